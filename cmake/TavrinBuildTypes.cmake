@@ -1,0 +1,39 @@
+# The four build types of the program. They behave alike; they differ in
+# optimisation, in the debug-only reports and in instrumentation.
+#   Debug    assertions, debugging channels, console, memory tracking, no optimisation
+#   Profile  optimised, the same reports
+#   Fastcap  optimised, every function bracketed by the call-counting hooks
+#   Testing  AddressSanitizer and UndefinedBehaviorSanitizer; what CI runs
+set(TAVRIN_BUILD_TYPES Debug Profile Fastcap Testing)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
+endif()
+set_property(CACHE CMAKE_BUILD_TYPE PROPERTY STRINGS ${TAVRIN_BUILD_TYPES})
+if(NOT CMAKE_BUILD_TYPE IN_LIST TAVRIN_BUILD_TYPES)
+  message(FATAL_ERROR "Unknown build type '${CMAKE_BUILD_TYPE}': use one of ${TAVRIN_BUILD_TYPES}")
+endif()
+
+foreach(lang C CXX)
+  set(CMAKE_${lang}_FLAGS_DEBUG   "-O0 -g")
+  set(CMAKE_${lang}_FLAGS_PROFILE "-O2 -g")
+  set(CMAKE_${lang}_FLAGS_FASTCAP "-O2 -g -finstrument-functions")
+  set(CMAKE_${lang}_FLAGS_TESTING "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
+endforeach()
+set(CMAKE_EXE_LINKER_FLAGS_DEBUG "")
+set(CMAKE_EXE_LINKER_FLAGS_PROFILE "")
+set(CMAKE_EXE_LINKER_FLAGS_FASTCAP "")
+set(CMAKE_EXE_LINKER_FLAGS_TESTING "-fsanitize=address,undefined")
+set(CMAKE_SHARED_LINKER_FLAGS_TESTING "-fsanitize=address,undefined")
+
+# Compile definitions every target sees: KQ_BUILD_<TYPE>, and KQ_DEBUG_TOOLS for
+# the builds that carry assertions, channels and development links.
+add_compile_definitions(
+  $<$<CONFIG:Debug>:KQ_BUILD_DEBUG=1>
+  $<$<CONFIG:Profile>:KQ_BUILD_PROFILE=1>
+  $<$<CONFIG:Fastcap>:KQ_BUILD_FASTCAP=1>
+  $<$<CONFIG:Testing>:KQ_BUILD_TESTING=1>)
+
+set(TAVRIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(TAVRIN_WERROR)
+  list(APPEND TAVRIN_WARNINGS -Werror)
+endif()

@@ -1,0 +1,46 @@
+# Helpers that give every subsystem the same shape:
+#   tavrin_subsystem(name DEPENDS ...)   src/<name>/**/*.cpp  -> library tavrin_<name>
+#   tavrin_test(name DEPENDS ...)        tests/<name>/**/*.cpp -> test program tests_<name>
+#   tavrin_bench(name DEPENDS ...)       bench/<name>/**/*.cpp -> benchmark program bench_<name>
+# Sources are found by glob so that adding a file needs no CMake edit.
+
+function(tavrin_warnings target)
+  target_compile_options(${target} PRIVATE ${TAVRIN_WARNINGS})
+endfunction()
+
+function(tavrin_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
+  add_library(tavrin_${name} STATIC ${sources})
+  target_include_directories(tavrin_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tavrin_${name} PUBLIC ${ARG_DEPENDS})
+  tavrin_warnings(tavrin_${name})
+endfunction()
+
+function(tavrin_test name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(tests_${name} ${sources})
+  target_include_directories(tests_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tests_${name} PRIVATE ${ARG_DEPENDS} tavrin_testsupport GTest::gtest GTest::gmock)
+  tavrin_warnings(tests_${name})
+  gtest_discover_tests(tests_${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TAVRIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+function(tavrin_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(bench_${name} ${sources})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
+  tavrin_warnings(bench_${name})
+endfunction()

@@ -1,0 +1,113 @@
+#include "platform/kernel/KernelDebug.h"
+
+#include <execinfo.h>
+#include <link.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace plat {
+
+void DebugPrint(const char* text) {
+    if (!text) return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+bool IsDebuggerPresent() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return false;
+    char line[256];
+    bool traced = false;
+    while (std::fgets(line, sizeof line, f)) {
+        int pid = 0;
+        if (std::sscanf(line, "TracerPid: %d", &pid) == 1) {
+            traced = pid != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return traced;
+}
+
+void DebugBreak() {
+    if (IsDebuggerPresent()) raise(SIGTRAP);
+}
+
+int CaptureStackBackTrace(void** frames, int maxFrames) {
+    if (!frames || maxFrames <= 0) return 0;
+    // backtrace() includes this function; drop it so frames[0] is our caller.
+    void* raw[64];
+    int want = maxFrames + 1 < 64 ? maxFrames + 1 : 64;
+    int got = backtrace(raw, want);
+    if (got <= 1) return 0;
+    int n = got - 1;
+    std::memcpy(frames, raw + 1, static_cast<std::size_t>(n) * sizeof(void*));
+    return n;
+}
+
+namespace {
+struct WalkContext {
+    bool (*visit)(const ModuleInfo&, void*);
+    void* context;
+    bool stopped;
+};
+
+int VisitPhdr(dl_phdr_info* info, std::size_t, void* data) {
+    auto* walk = static_cast<WalkContext*>(data);
+    if (walk->stopped) return 1;
+    std::uintptr_t low = ~std::uintptr_t(0), high = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const auto& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        std::uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+        std::uintptr_t end = start + ph.p_memsz;
+        if (start < low) low = start;
+        if (end > high) high = end;
+    }
+    ModuleInfo module{};
+    module.name = info->dlpi_name ? info->dlpi_name : "";
+    module.base = high > low ? low : info->dlpi_addr;
+    module.size = high > low ? high - low : 0;
+    struct stat st;
+    if (module.name[0] && stat(module.name, &st) == 0) module.timeStamp = static_cast<std::uint32_t>(st.st_mtime);
+    if (!walk->visit(module, walk->context)) {
+        walk->stopped = true;
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+void WalkModules(bool (*visit)(const ModuleInfo& module, void* context), void* context) {
+    if (!visit) return;
+    WalkContext walk{visit, context, false};
+    dl_iterate_phdr(VisitPhdr, &walk);
+}
+
+void RuntimeAssert(const char* condition, const char* file, int line) {
+    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition ? condition : "", file ? file : "", line);
+    std::fflush(stderr);
+    DebugBreak();
+}
+
+#if defined(KQ_BUILD_FASTCAP)
+namespace {
+std::atomic<std::uint64_t> gFastcapCalls{0};
+}
+extern "C" {
+__attribute__((no_instrument_function)) void __cyg_profile_func_enter(void*, void*) {
+    gFastcapCalls.fetch_add(1, std::memory_order_relaxed);
+}
+__attribute__((no_instrument_function)) void __cyg_profile_func_exit(void*, void*) {}
+}
+std::uint64_t FastcapCallCount() { return gFastcapCalls.load(std::memory_order_relaxed); }
+#else
+std::uint64_t FastcapCallCount() { return 0; }
+#endif
+
+}  // namespace plat

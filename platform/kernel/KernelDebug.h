@@ -1,0 +1,40 @@
+// The debug monitor's services: debug print, debugger query and break, stack
+// back-traces, the loaded-module walk and the runtime's assertion routine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+// Writes text unchanged to the debug output (standard error).
+void DebugPrint(const char* text);
+
+// True when a tracer (debugger) is attached to the process.
+bool IsDebuggerPresent();
+
+// Stops in the debugger when one is attached; does nothing otherwise.
+void DebugBreak();
+
+// Fills frames[0..maxFrames) with return addresses of the calling thread, innermost
+// first; answers how many were captured (0 on failure). frames[0] is the caller.
+int CaptureStackBackTrace(void** frames, int maxFrames);
+
+struct ModuleInfo {
+    const char* name;     // path of the module, "" for the main program on some hosts
+    std::uintptr_t base;  // load address
+    std::uint64_t size;   // bytes spanned by its loaded segments
+    std::uint32_t timeStamp;  // modification time of its file, 0 when unknown
+};
+
+// Calls visit for every loaded module until it returns false. Allocates nothing.
+void WalkModules(bool (*visit)(const ModuleInfo& module, void* context), void* context);
+
+// The runtime's assertion routine: reports the failure on the debug output and
+// breaks into an attached debugger. It returns; the caller decides what follows.
+void RuntimeAssert(const char* condition, const char* file, int line);
+
+// Number of instrumented function entries seen (Fastcap build; 0 elsewhere).
+std::uint64_t FastcapCallCount();
+
+}  // namespace plat

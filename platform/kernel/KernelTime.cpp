@@ -1,0 +1,29 @@
+#include "platform/kernel/KernelTime.h"
+
+#include <time.h>
+
+namespace plat {
+
+namespace {
+std::uint64_t MonotonicNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
+}
+const std::uint64_t gStartNs = MonotonicNs();
+}  // namespace
+
+// Like the console's tick count this counts from boot, so it is never near zero.
+std::uint32_t TickCountMs() { return static_cast<std::uint32_t>(MonotonicNs() / 1000000ull); }
+
+std::uint64_t PerformanceCounter() { return MonotonicNs() - gStartNs; }
+
+std::uint64_t PerformanceFrequency() { return 1000000000ull; }
+
+void SleepMs(std::uint32_t milliseconds) {
+    timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,19 @@
+// Clocks of the machine: a monotonic millisecond tick count and a high-resolution
+// performance counter with its frequency.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+// Milliseconds since the machine booted; wraps after 49.7 days like any 32-bit tick.
+std::uint32_t TickCountMs();
+
+// Counter ticks since the process started, and ticks per second.
+std::uint64_t PerformanceCounter();
+std::uint64_t PerformanceFrequency();
+
+// Suspends the calling thread.
+void SleepMs(std::uint32_t milliseconds);
+
+}  // namespace plat

@@ -1,0 +1,115 @@
+#include "core/debug/KQAssert.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/debug/KQDebugger.h"
+#include "core/files/KQStreamIO.h"
+#include "platform/kernel/KernelDebug.h"
+
+bool gAssertOnlyOnce = true;
+bool gAssertBreakEnabled = true;
+
+namespace {
+KQAssertHandler gAssertHandler = &KQDefaultAssertHandler;
+constexpr std::size_t kErrorTextSize = 1024;
+char gErrorText[kErrorTextSize];
+}  // namespace
+
+void KQAssertFailed(const char* file, std::int32_t line, const char* condition) {
+    if (gAssertHandler) gAssertHandler(file, line, condition);
+}
+
+KQAssertHandler KQGetAssertHandler() { return gAssertHandler; }
+
+KQAssertHandler KQSetAssertHandler(KQAssertHandler handler) {
+    KQAssertHandler previous = gAssertHandler;
+    gAssertHandler = handler;
+    return previous;
+}
+
+void KQWriteAssertReport(const char* file, std::int32_t line, const char* condition) {
+    if (!KQDebugger::Get(0)) return;
+    // Assertions can fire on other threads, so the report takes channel 0's lock.
+    KQDebugger::Lock(0);
+    KQDebugger& out = *KQDebugger::Instance(0);
+    out << file << "(" << line << ") : " << "Assertion Failed: " << condition << std::endl;
+    out.Flush();
+    KQDebugger::Unlock(0);
+}
+
+void KQDefaultAssertHandler(const char* file, std::int32_t line, const char* condition) {
+    KQWriteAssertReport(file, line, condition);
+    KQStackBackTrace();
+    if (gAssertBreakEnabled) plat::RuntimeAssert(condition, file, line);
+}
+
+bool KQVerifyAt(bool ok, std::atomic<bool>& fired, const char* file, std::int32_t line, const char* condition) {
+    if (!ok && (!fired.load(std::memory_order_relaxed) || !gAssertOnlyOnce)) {
+        fired.store(true, std::memory_order_relaxed);
+        KQAssertFailed(file, line, condition);
+    }
+    return ok;
+}
+
+int KQError(std::int32_t code, const char* format, ...) {
+    // Leave room for the appended end of line and the terminator.
+    va_list args;
+    va_start(args, format);
+    int written = std::vsnprintf(gErrorText, kErrorTextSize - 1, format ? format : "", args);
+    va_end(args);
+    std::size_t len = written < 0 ? 0 : static_cast<std::size_t>(written);
+    if (len > kErrorTextSize - 2) len = kErrorTextSize - 2;
+    gErrorText[len] = '\n';
+    gErrorText[len + 1] = '\0';
+    return KQFatalError(code);
+}
+
+const char* KQGetErrorText() { return gErrorText; }
+
+void KQStackBackTrace() { KQDumpModulesAndStack(); }
+
+namespace {
+void WriteChannel0Line(const char* text) {
+    if (!KQDebugger::Get(0)) return;
+    KQDebugger::Lock(0);
+    KQDebugger& out = *KQDebugger::Instance(0);
+    out << text;
+    out.Flush();
+    KQDebugger::Unlock(0);
+}
+
+bool WriteModuleLine(const plat::ModuleInfo& module, void*) {
+    char line[1200];
+    std::snprintf(line, sizeof line, "%s%s%s0x%08llx%s0x%08llx%s0x%08llx%s\n", "Module [", module.name, ", ",
+                  static_cast<unsigned long long>(module.base), ", ", static_cast<unsigned long long>(module.size),
+                  ", ", static_cast<unsigned long long>(module.timeStamp), "]");
+    WriteChannel0Line(line);
+    return true;
+}
+}  // namespace
+
+void KQDumpModulesAndStack() {
+    plat::WalkModules(&WriteModuleLine, nullptr);
+
+    constexpr int kMaxFrames = 32;
+    void* frames[kMaxFrames] = {};
+    int captured = plat::CaptureStackBackTrace(frames, kMaxFrames);
+    if (captured <= 0) {
+        WriteChannel0Line("DmCaptureStackBackTrace failed: 0\n");
+        return;
+    }
+    // The first entry is this function itself; list the callers after it.
+    char line[kMaxFrames * 24 + 16] = "Stack [";
+    std::size_t len = std::strlen(line);
+    bool any = false;
+    for (int i = 1; i < captured && i < kMaxFrames && frames[i]; ++i) {
+        len += static_cast<std::size_t>(std::snprintf(line + len, sizeof line - len, "0x%08llx, ",
+                                                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(frames[i]))));
+        any = true;
+    }
+    if (any) len -= 2;  // drop the last ", "
+    std::snprintf(line + len, sizeof line - len, "]\n");
+    WriteChannel0Line(line);
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/debug/KQAssert.h"
+#include "core/files/KQStreamIO.h"
+#include "support/TestDrives.h"
+
+namespace {
+
+struct Report {
+    std::string file;
+    int line;
+    std::string condition;
+};
+std::vector<Report> gReports;
+
+void RecordingHandler(const char* file, std::int32_t line, const char* condition) {
+    gReports.push_back({file, line, condition});
+}
+
+class AssertTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gReports.clear();
+        previous_ = KQSetAssertHandler(&RecordingHandler);
+        gAssertOnlyOnce = true;
+    }
+    void TearDown() override {
+        KQSetAssertHandler(previous_);
+        gAssertOnlyOnce = true;
+        gAssertBreakEnabled = true;
+    }
+    KQAssertHandler previous_ = nullptr;
+};
+
+int gEvaluations = 0;
+bool CountedFalse() {
+    ++gEvaluations;
+    return false;
+}
+
+void FailingSite() { KQASSERT(CountedFalse()); }
+
+TEST_F(AssertTest, OnceOnlyPolicyReportsFirstFailureAndSkipsCondition) {
+    gEvaluations = 0;
+    for (int i = 0; i < 5; ++i) FailingSite();
+    ASSERT_EQ(gReports.size(), 1u);
+    EXPECT_EQ(gReports[0].condition, "CountedFalse()");
+    EXPECT_EQ(gEvaluations, 1) << "a fired site must not evaluate its condition again";
+
+    gAssertOnlyOnce = false;  // "AssertEveryTime"
+    for (int i = 0; i < 3; ++i) FailingSite();
+    EXPECT_EQ(gReports.size(), 4u);
+
+    gAssertOnlyOnce = true;  // "AssertOnlyOnce": the fired site is silent again
+    FailingSite();
+    EXPECT_EQ(gReports.size(), 4u);
+}
+
+TEST_F(AssertTest, VerifyAlwaysEvaluatesAndYieldsTheCondition) {
+    int calls = 0;
+    auto check = [&](int v) { ++calls; return KQVERIFY(v > 0); };
+    EXPECT_FALSE(check(-1));
+    EXPECT_FALSE(check(-1));
+    EXPECT_TRUE(check(1));
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(gReports.size(), 1u);
+    EXPECT_EQ(gReports[0].condition, "v > 0");
+}
+
+TEST(AssertReport, DefaultHandlerWritesOneReportLine) {
+    tavrin::test::ChannelCapture channel0(0);
+    gAssertBreakEnabled = false;
+    KQDefaultAssertHandler("src/game/thing.cpp", 7, "ptr != nullptr");
+    gAssertBreakEnabled = true;
+    const std::string& text = channel0.Text();
+    const std::string expected = "src/game/thing.cpp(7) : Assertion Failed: ptr != nullptr\n";
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    // The modules and the stack follow the report line.
+    EXPECT_NE(text.find("Module ["), std::string::npos);
+    EXPECT_NE(text.find("Stack [0x"), std::string::npos);
+}
+
+int gFatalCode = -1;
+int RecordFatal(std::int32_t code) {
+    gFatalCode = code;
+    return 42;
+}
+
+TEST(AssertReport, ErrorFormatsIntoTheErrorTextAndRaisesTheCode) {
+    KQFatalErrorHandler previous = KQSetFatalErrorHandler(&RecordFatal);
+    EXPECT_EQ(KQError(0, "bad %s %d", "thing", 3), 42);
+    EXPECT_EQ(gFatalCode, 0);
+    EXPECT_STREQ(KQGetErrorText(), "bad thing 3\n");
+
+    std::string longText(5000, 'x');
+    KQError(1, "%s", longText.c_str());
+    std::string stored = KQGetErrorText();
+    EXPECT_EQ(stored.size(), 1023u);
+    EXPECT_EQ(stored.back(), '\n');
+    KQSetFatalErrorHandler(previous);
+}
+
+}  // namespace
