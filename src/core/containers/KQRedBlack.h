@@ -200,27 +200,27 @@ protected:
 };
 
 template <typename K, typename V>
-void KQRedBlack<K, V>::DeleteSubtree(Node* node) {
+void KQRedBlack<K, V>::DeleteSubtree(Node* pNode) {
     // Children before their parent, without recursion: descend to a node whose
     // children are both gone, delete it and go back up to its parent.
-    KQASSERT(node);
-    if (node == nullptr || node == mpZ) {
+    KQASSERT(pNode);
+    if (pNode == nullptr || pNode == mpZ) {
         return;
     }
-    Node* stop = node->mpParent;
-    while (node != stop) {
-        if (node->mpLeft != mpZ) {
-            Node* child = node->mpLeft;
-            node->mpLeft = mpZ;
-            node = child;
-        } else if (node->mpRight != mpZ) {
-            Node* child = node->mpRight;
-            node->mpRight = mpZ;
-            node = child;
+    Node* stop = pNode->mpParent;
+    while (pNode != stop) {
+        if (pNode->mpLeft != mpZ) {
+            Node* child = pNode->mpLeft;
+            pNode->mpLeft = mpZ;
+            pNode = child;
+        } else if (pNode->mpRight != mpZ) {
+            Node* child = pNode->mpRight;
+            pNode->mpRight = mpZ;
+            pNode = child;
         } else {
-            Node* parent = node->mpParent;
-            delete node;
-            node = parent;
+            Node* parent = pNode->mpParent;
+            delete pNode;
+            pNode = parent;
         }
     }
 }
