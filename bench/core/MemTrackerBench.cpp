@@ -10,11 +10,18 @@
 
 namespace {
 
+// Keeps a block alive in a register through an empty asm statement. (DoNotOptimize's
+// "+m,r" constraint on a pointer lets g++ with AddressSanitizer free the wrong value.)
+template <typename T>
+T* Keep(T* block) {
+    asm volatile("" : "+r"(block) : : "memory");
+    return block;
+}
+
 void BM_NewDeleteSmall(benchmark::State& state) {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        char* block = new char[size];
-        benchmark::DoNotOptimize(block);
+        char* block = Keep(new char[size]);
         delete[] block;
     }
 }
@@ -23,8 +30,7 @@ BENCHMARK(BM_NewDeleteSmall)->Arg(16)->Arg(64)->Arg(256);
 void BM_HeapAllocFreeSmall(benchmark::State& state) {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        void* block = plat::HeapAlloc(size);
-        benchmark::DoNotOptimize(block);
+        void* block = Keep(plat::HeapAlloc(size));
         plat::HeapFree(block);
     }
 }
@@ -36,8 +42,7 @@ void BM_NewDeleteWithLiveBlocks(benchmark::State& state) {
     live.reserve(static_cast<std::size_t>(state.range(0)));
     for (std::int64_t i = 0; i < state.range(0); ++i) live.push_back(new char[32]);
     for (auto _ : state) {
-        char* block = new char[32];
-        benchmark::DoNotOptimize(block);
+        char* block = Keep(new char[32]);
         delete[] block;
     }
     for (char* block : live) delete[] block;
@@ -49,8 +54,7 @@ void BM_NewDeleteTrackingLeaks(benchmark::State& state) {
     KQXMemTracker* tracker = KQXMemTracker::Instance();
     tracker->SetTrackLeaks(true);
     for (auto _ : state) {
-        char* block = new char[32];
-        benchmark::DoNotOptimize(block);
+        char* block = Keep(new char[32]);
         delete[] block;
     }
     tracker->SetTrackLeaks(false);

@@ -286,12 +286,30 @@ void KQXMemTracker::RemoveBlock(const void* address, PendingReports& reports) {
     type.mNumAllocations -= 1;
 }
 
-// Heap blocks are 16-byte aligned, so an address's low four bits carry nothing: turning
-// them to the top spreads neighbouring blocks over neighbouring home slots. The rotation
-// is one-to-one, and no address turns into the empty key.
+// The table's home slot is the key modulo its size, so the key must spread addresses
+// evenly: blocks of one size are made at a fixed stride, and raw addresses would pile
+// up in long probe runs. Multiplying by an odd constant and swapping the halves mixes
+// every address bit into the low bits, and is one-to-one, so a key still names exactly
+// one address. The one address that turns into the empty key is odd and outside the
+// 48-bit address space, so no block can have it.
+namespace {
+constexpr std::uint64_t kKeyMultiplier = 0x9E3779B97F4A7C15ull;
+
+constexpr std::uint64_t InverseOf(std::uint64_t odd) {
+    std::uint64_t inverse = odd;  // Newton's iteration doubles the correct low bits each step
+    for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+    return inverse;
+}
+constexpr std::uint64_t kAddressOfEmptyKey = ~std::uint64_t(0) * InverseOf(kKeyMultiplier);
+static_assert(kKeyMultiplier * InverseOf(kKeyMultiplier) == 1);
+static_assert((kAddressOfEmptyKey & 1) != 0, "a block address must never turn into the empty key");
+static_assert((kAddressOfEmptyKey >> 47) != 0 && (kAddressOfEmptyKey >> 47) != 0x1FFFF,
+              "a block address must never turn into the empty key");
+}  // namespace
+
 KQNumericHash<AllocationData>::Key KQXMemTracker::KeyOf(const void* address) {
-    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(address);
-    return (a >> 4) | (a << 60);
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)) * kKeyMultiplier;
+    return (mixed >> 32) | (mixed << 32);
 }
 
 // Up to ten return addresses, innermost first, from the caller of the tracker's entry
