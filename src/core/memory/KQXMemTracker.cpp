@@ -44,7 +44,7 @@ void ReportAt(std::atomic<bool>& fired, std::int32_t line, const char* condition
     KQAssertFailed(__FILE__, line, condition);
 }
 
-// One piece of a report on channel 0: written under the channel's lock and flushed.
+// One fragment of a report on channel 0: written under the channel's lock and flushed.
 void WriteChannel0(const char* text) {
     if (!KQDebugger::Get(0)) return;
     KQDebugger::Lock(0);
