@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -97,15 +96,17 @@ void RuntimeAssert(const char* condition, const char* file, int line) {
 
 #if defined(KQ_BUILD_FASTCAP)
 namespace {
-std::atomic<std::uint64_t> gFastcapCalls{0};
+// A plain word updated with the compiler's builtin: calling std::atomic's members
+// from the hook would re-enter the hook, since they are instrumented too.
+std::uint64_t gFastcapCalls = 0;
 }
 extern "C" {
 __attribute__((no_instrument_function)) void __cyg_profile_func_enter(void*, void*) {
-    gFastcapCalls.fetch_add(1, std::memory_order_relaxed);
+    __atomic_fetch_add(&gFastcapCalls, 1, __ATOMIC_RELAXED);
 }
 __attribute__((no_instrument_function)) void __cyg_profile_func_exit(void*, void*) {}
 }
-std::uint64_t FastcapCallCount() { return gFastcapCalls.load(std::memory_order_relaxed); }
+std::uint64_t FastcapCallCount() { return __atomic_load_n(&gFastcapCalls, __ATOMIC_RELAXED); }
 #else
 std::uint64_t FastcapCallCount() { return 0; }
 #endif

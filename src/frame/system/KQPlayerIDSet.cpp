@@ -1,0 +1,158 @@
+#include "frame/system/KQPlayerIDSet.h"
+
+#include <bit>
+
+#include "core/debug/KQDebugger.h"
+#include "core/files/KQStreamIO.h"
+
+void KQPlayerIDSet::LogRefusedSystemID(const char* operation, std::int32_t id) {
+    if (KQDebugger::Get(0)) {
+        KQDebugger::Lock(0);
+        *KQDebugger::Instance(0) << "KQPlayerIDSet::" << operation << "() : system id " << id
+                                 << " is not below " << kPlayerIDSetSystemCount << ", ignored" << std::endl;
+        KQDebugger::Instance(0)->Flush();
+        KQDebugger::Unlock(0);
+    }
+}
+
+void KQPlayerIDSet::Clear() {
+    for (SystemEntry& entry : mEntries) entry = SystemEntry{};
+    mSystemList = kSystemIDSet_Empty;
+}
+
+void KQPlayerIDSet::SetSystemPlayers(KQSystemIDValue id, std::uint8_t bits) {
+    KQASSERT(IsStorableID(id));
+    if (!IsStorableID(id)) {
+        LogRefusedSystemID("SetSystemPlayers", id);
+        return;
+    }
+    mEntries[id].mPlayers = bits;
+    mEntries[id].mPresent = true;
+    mSystemList = KQSystemID::GetSetWithID(mSystemList, id);
+}
+
+std::uint8_t KQPlayerIDSet::GetSystemPlayers(KQSystemIDValue id) const {
+    if (!IsStorableID(id)) return 0;
+    return mEntries[id].mPlayers;
+}
+
+void KQPlayerIDSet::AddPlayer(KQPlayerID id) {
+    const KQSystemIDValue system = static_cast<KQSystemIDValue>(id.mSystemID);
+    KQASSERT(IsStorableID(system));
+    if (!IsStorableID(system)) {
+        LogRefusedSystemID("AddPlayer", system);
+        return;
+    }
+    mEntries[system].mPlayers |= static_cast<std::uint8_t>(1u << id.mControllerIdx);
+    mEntries[system].mPresent = true;
+    mSystemList = KQSystemID::GetSetWithID(mSystemList, system);
+}
+
+void KQPlayerIDSet::RemovePlayer(KQPlayerID id) {
+    const KQSystemIDValue system = static_cast<KQSystemIDValue>(id.mSystemID);
+    if (IsStorableID(system) && mEntries[system].mPresent) {
+        SystemEntry& entry = mEntries[system];
+        entry.mPlayers &= static_cast<std::uint8_t>(~(1u << id.mControllerIdx));
+        if (entry.mPlayers == 0) {
+            entry.mPresent = false;
+            mSystemList = KQSystemID::GetSetWithoutID(mSystemList, system);
+        }
+    } else {
+        // An absent entry must not be named by the system set.
+        KQASSERT(!KQSystemID::SetIncludesID( mSystemList, id.mSystemID ));
+    }
+}
+
+bool KQPlayerIDSet::IncludesPlayer(KQPlayerID id) const {
+    const std::int32_t system = id.mSystemID;
+    return IsStorableID(system) && KQSystemID::SetIncludesID(mSystemList, static_cast<KQSystemIDValue>(system)) &&
+           (mEntries[system].mPlayers & (1u << id.mControllerIdx)) != 0;
+}
+
+bool KQPlayerIDSet::HasPlayer(KQSystemIDValue id, std::uint32_t controller) const {
+    if (!IsStorableID(id) || controller > 3) return false;
+    return KQSystemID::SetIncludesID(mSystemList, id) && (mEntries[id].mPlayers & (1u << controller)) != 0;
+}
+
+std::uint32_t KQPlayerIDSet::CountPlayers(KQSystemIDValue id) const {
+    if (!IsStorableID(id)) return 0;
+    return static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(mEntries[id].mPlayers & 0xF)));
+}
+
+KQPlayerIDSet KQPlayerIDSet::Union(const KQPlayerIDSet& a, const KQPlayerIDSet& b) {
+    KQPlayerIDSet result = a;
+    for (std::int32_t system = 0; system < kPlayerIDSetSystemCount; ++system) {
+        if (b.mEntries[system].mPresent) result.mEntries[system] = b.mEntries[system];
+    }
+    result.mSystemList = a.mSystemList | b.mSystemList;
+    return result;
+}
+
+void KQPlayerIDSet::Subtract(const KQPlayerIDSet& other, KQPlayerIDSet& set) {
+    for (std::int32_t system = 0; system < kPlayerIDSetSystemCount; ++system) {
+        if (!other.mEntries[system].mPresent) continue;
+        for (std::uint32_t controller = 0; controller < kMaxSplitScreenViews; ++controller) {
+            if (other.mEntries[system].mPlayers & (1u << controller)) {
+                set.RemovePlayer(KQPlayerID::Make(static_cast<std::uint32_t>(system), controller));
+            }
+        }
+    }
+}
+
+KQPlayerIDSet KQPlayerIDSet::ExtractSystem(const KQPlayerIDSet& set, KQSystemIDValue id) {
+    KQPlayerIDSet result;
+    if (IsStorableID(id) && set.mEntries[id].mPresent && set.mEntries[id].mPlayers != 0) {
+        result.SetSystemPlayers(id, set.mEntries[id].mPlayers);
+    }
+    return result;
+}
+
+std::uint8_t KQPlayerIDSet::GetControllerMask(std::uint32_t numPlayers, const KQPlayerID* players) {
+    if (!KQVERIFY(numPlayers <= kMaxSplitScreenViews)) return 0;
+    KQSystemIDSet playerSystems = kSystemIDSet_Empty;
+    std::uint8_t mask = 0;
+    for (std::uint32_t i = 0; i < numPlayers; ++i) {
+        if (i == 0) {
+            playerSystems = KQSystemID::GetSetWithID(kSystemIDSet_Empty, static_cast<KQSystemIDValue>(players[0].mSystemID));
+        } else {
+            KQASSERT(KQSystemID::SetIncludesID( playerSystems, players[i].mSystemID ));
+        }
+        mask |= static_cast<std::uint8_t>(1u << players[i].mControllerIdx);
+    }
+    return mask;
+}
+
+void KQPlayerIDSet::Write(std::ostream& out) const {
+    for (std::int32_t system = 0; system < kPlayerIDSetSystemCount; ++system) {
+        if (!mEntries[system].mPresent) continue;
+        const std::int8_t id = static_cast<std::int8_t>(system);
+        KQWriteChar(out, &id);
+        KQWriteByte(out, &mEntries[system].mPlayers);
+    }
+    const std::int8_t terminator = kSystemID_Undefined;
+    KQWriteChar(out, &terminator);
+}
+
+bool KQPlayerIDSet::Read(std::istream& in) {
+    Clear();
+    for (;;) {
+        std::int8_t system = kSystemID_Undefined;
+        KQReadChar(in, &system);
+        if (!in) break;  // the stream helper has raised the file error
+        if (system == kSystemID_Undefined) return true;
+        std::uint8_t players = 0;
+        KQReadByte(in, &players);
+        if (!in) break;
+        // A bad id from outside must not index past the entries: skip its pair.
+        if (!IsStorableID(system)) {
+            LogRefusedSystemID("Read", system);
+            continue;
+        }
+        mEntries[system].mPlayers = players;
+        mEntries[system].mPresent = true;
+        mSystemList = KQSystemID::GetSetWithID(mSystemList, system);
+    }
+    // A set cut short is not a destination anyone asked for.
+    Clear();
+    return false;
+}
