@@ -113,7 +113,7 @@ public:
     void Replace(Char from, Char to);
 
     static KQStringTemplate FromInt(std::int32_t value, std::int32_t width = 0);
-    static KQStringTemplate FromFloat(float value, std::int32_t width = 0, std::int32_t precision = 2);
+    static KQStringTemplate FromFloat(float value, std::int32_t width, std::int32_t precision);
     // "hh:mm:ss" in a static buffer that every call overwrites; hours wrap at 100.
     static const Char* FormatTime(std::uint32_t seconds);
     std::uint32_t Hash(std::uint32_t tableSize) const;
