@@ -9,8 +9,15 @@ function(tavrin_warnings target)
 endfunction()
 
 function(tavrin_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LINK_ALWAYS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  # LINK_ALWAYS sources (paths under src/<name>/) define what no program refers to by
+  # name, such as the replacement operator new: they leave the archive and their
+  # objects go on the link line of every program that links the library.
+  list(TRANSFORM ARG_LINK_ALWAYS PREPEND ${CMAKE_SOURCE_DIR}/src/${name}/)
+  if(ARG_LINK_ALWAYS)
+    list(REMOVE_ITEM sources ${ARG_LINK_ALWAYS})
+  endif()
   if(NOT sources)
     # Not built yet: an interface library keeps the dependency graph in place.
     add_library(tavrin_${name} INTERFACE)
@@ -23,6 +30,13 @@ function(tavrin_subsystem name)
   target_include_directories(tavrin_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(tavrin_${name} PUBLIC ${ARG_DEPENDS})
   tavrin_warnings(tavrin_${name})
+  if(ARG_LINK_ALWAYS)
+    add_library(tavrin_${name}_always OBJECT ${ARG_LINK_ALWAYS})
+    target_include_directories(tavrin_${name}_always PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(tavrin_${name}_always PRIVATE ${ARG_DEPENDS})
+    tavrin_warnings(tavrin_${name}_always)
+    target_link_libraries(tavrin_${name} INTERFACE $<TARGET_OBJECTS:tavrin_${name}_always>)
+  endif()
 endfunction()
 
 function(tavrin_test name)

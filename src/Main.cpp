@@ -3,6 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/memory/KQMemoryLog.h"
+
+namespace {
+// Memory logging is on for the whole run: switched on before main, with a first line.
+struct MemoryLogAtStart {
+    MemoryLogAtStart() {
+        KQEnableMemoryLog();
+        KQSetMemoryLogOn(true);
+        KQWriteMemoryLogLine("Main: begin");
+    }
+} gMemoryLogAtStart;
+}  // namespace
+
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {

@@ -3,11 +3,31 @@
 #include <malloc.h>
 #include <sys/sysinfo.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KQ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KQ_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(KQ_ADDRESS_SANITIZER)
+// AddressSanitizer keeps its own heap; glibc's figures do not see its blocks.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace plat {
+
+namespace {
+std::atomic<MemoryStatusSource> gMemoryStatusSource{nullptr};
+
+bool ReadKernelMemoryStatus(MemoryStatus& status);
+}  // namespace
 
 void* HeapAlloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
 
@@ -19,8 +39,42 @@ std::size_t HeapSize(const void* block) {
     return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
 }
 
+void* HeapAllocAligned(std::size_t size, std::size_t alignment) {
+    if (alignment < sizeof(void*)) alignment = sizeof(void*);
+    void* block = nullptr;
+    if (posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) return nullptr;
+    return block;
+}
+
+std::size_t HeapOverhead(const void* block) {
+    if (!block) return 0;
+#if defined(KQ_ADDRESS_SANITIZER)
+    return 16;  // the sanitizer's chunk header in the block's left red zone
+#else
+    return sizeof(std::size_t);  // glibc's chunk size word in front of the block
+#endif
+}
+
+std::uint64_t HeapBytesInUse() {
+#if defined(KQ_ADDRESS_SANITIZER)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    // Blocks in the arenas plus the large blocks the heap maps on their own.
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+#endif
+}
+
+void SetMemoryStatusSource(MemoryStatusSource source) { gMemoryStatusSource.store(source); }
+
 bool GetMemoryStatus(MemoryStatus& status) {
     status = MemoryStatus{};
+    if (MemoryStatusSource source = gMemoryStatusSource.load()) return source(status);
+    return ReadKernelMemoryStatus(status);
+}
+
+namespace {
+bool ReadKernelMemoryStatus(MemoryStatus& status) {
     // /proc/meminfo has MemAvailable, which counts reclaimable cache the way a
     // player would expect "available" to mean; sysinfo is the fallback.
     if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
@@ -44,5 +98,7 @@ bool GetMemoryStatus(MemoryStatus& status) {
     status.availablePhysical = static_cast<std::uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
     return true;
 }
+
+}  // namespace
 
 }  // namespace plat

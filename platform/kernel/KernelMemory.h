@@ -14,6 +14,18 @@ void* HeapRealloc(void* block, std::size_t size);
 void HeapFree(void* block);
 std::size_t HeapSize(const void* block);
 
+// A heap block whose address is a multiple of alignment (a power of two); freed with
+// HeapFree like any other block. Null when the heap cannot satisfy it.
+void* HeapAllocAligned(std::size_t size, std::size_t alignment);
+
+// Bookkeeping bytes the heap keeps beside every live block (its chunk header). The
+// same for every block of this heap, so a block reports the same figure when it is
+// made and when it is freed; 0 for null.
+std::size_t HeapOverhead(const void* block);
+
+// Bytes of the process heap's blocks now in use, the runtime heap's own count.
+std::uint64_t HeapBytesInUse();
+
 struct MemoryStatus {
     std::uint64_t totalPhysical = 0;      // bytes of physical memory in the machine
     std::uint64_t availablePhysical = 0;  // bytes the kernel reports as available now
@@ -21,5 +33,10 @@ struct MemoryStatus {
 
 // Reads the kernel's memory figures; false (and zeros) when they cannot be read.
 bool GetMemoryStatus(MemoryStatus& status);
+
+// Replaces the kernel as the source of GetMemoryStatus (tools and tests that need a
+// machine of known size); null restores the kernel.
+using MemoryStatusSource = bool (*)(MemoryStatus& status);
+void SetMemoryStatusSource(MemoryStatusSource source);
 
 }  // namespace plat

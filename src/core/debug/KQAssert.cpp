@@ -57,7 +57,9 @@ int KQError(std::int32_t code, const char* format, ...) {
     // Leave room for the appended end of line and the terminator.
     va_list args;
     va_start(args, format);
-    int written = std::vsnprintf(gErrorText, kErrorTextSize - 1, format ? format : "", args);
+    int written = 0;
+    gErrorText[0] = '\0';
+    if (format) written = std::vsnprintf(gErrorText, kErrorTextSize - 1, format, args);
     va_end(args);
     std::size_t len = written < 0 ? 0 : static_cast<std::size_t>(written);
     if (len > kErrorTextSize - 2) len = kErrorTextSize - 2;

@@ -151,7 +151,8 @@ void KQDebugPrintf(const char* format, ...) {
     char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+    buffer[0] = '\0';
+    if (format) std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     KQDebugPrint(buffer);
 }

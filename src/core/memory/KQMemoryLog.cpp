@@ -1,8 +1,9 @@
 #include "core/memory/KQMemoryLog.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <new>
 
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelMemory.h"
@@ -10,14 +11,19 @@
 namespace {
 bool gMemoryLogFlag = false;
 bool* gMemoryLogSwitch = nullptr;
-// A C stream rather than an ofstream: the log is written from inside pool growth
-// and start-up code, and must not allocate through the tracked operator new.
-std::FILE* gMemoryLogFile = nullptr;
-bool gMemoryLogOpened = false;
+
+// The stream lives in static storage, constructed on the first open and destroyed at
+// exit; after that no line is written (static destructors may still log).
+alignas(std::ofstream) unsigned char gStreamStorage[sizeof(std::ofstream)];
+std::ofstream* gMemoryLogFile = nullptr;
+std::ostream* gMemoryLogStream = nullptr;
+bool gMemoryLogClosed = false;
 std::uint64_t gReferenceAvailable = 0;
 
 void CloseMemoryLog() {
-    if (gMemoryLogFile) std::fclose(gMemoryLogFile);
+    gMemoryLogStream = nullptr;
+    gMemoryLogClosed = true;
+    if (gMemoryLogFile) gMemoryLogFile->~basic_ofstream();
     gMemoryLogFile = nullptr;
 }
 }  // namespace
@@ -28,30 +34,34 @@ void KQSetMemoryLogOn(bool on) { gMemoryLogFlag = on; }
 
 bool KQIsMemoryLogOn() { return gMemoryLogSwitch && *gMemoryLogSwitch; }
 
+bool* KQGetMemoryLogSwitch() { return gMemoryLogSwitch; }
+
 void KQOpenMemoryLog() {
-    if (!gMemoryLogOpened) {
-        gMemoryLogOpened = true;
+    if (gMemoryLogClosed) return;
+    if (!gMemoryLogFile) {
+        gMemoryLogFile = new (gStreamStorage) std::ofstream;
         char hostPath[2048];
-        if (plat::MapPath("d:\\memory.log", plat::PathUse::Write, hostPath, sizeof hostPath)) {
-            gMemoryLogFile = std::fopen(hostPath, "w");
-            std::atexit(CloseMemoryLog);
-        }
+        if (plat::MapPath("d:\\memory.log", plat::PathUse::Write, hostPath, sizeof hostPath))
+            gMemoryLogFile->open(hostPath, std::ios::out | std::ios::trunc);
+        std::atexit(CloseMemoryLog);
     }
+    gMemoryLogStream = gMemoryLogFile;
     plat::MemoryStatus status;
     plat::GetMemoryStatus(status);
     gReferenceAvailable = status.availablePhysical;
 }
 
+std::ostream* KQGetMemoryLog() { return gMemoryLogStream; }
+
 void KQWriteMemoryLogLine(const char* label) {
     if (!KQIsMemoryLogOn()) return;
     plat::MemoryStatus status;
     plat::GetMemoryStatus(status);
-    if (!gMemoryLogOpened) KQOpenMemoryLog();
-    if (gMemoryLogFile) {
-        long long drop = static_cast<long long>(gReferenceAvailable) - static_cast<long long>(status.availablePhysical);
-        unsigned long long inUse = status.totalPhysical - status.availablePhysical;
-        std::fprintf(gMemoryLogFile, "%lld <-- used by %s, %llu\n", drop, label ? label : "", inUse);
-        std::fflush(gMemoryLogFile);
+    if (!gMemoryLogStream) KQOpenMemoryLog();
+    if (gMemoryLogStream) {
+        const long long drop = static_cast<long long>(gReferenceAvailable) - static_cast<long long>(status.availablePhysical);
+        const unsigned long long inUse = status.totalPhysical - status.availablePhysical;
+        *gMemoryLogStream << drop << " <-- used by " << (label ? label : "") << ", " << inUse << std::endl;
     }
     gReferenceAvailable = status.availablePhysical;
 }

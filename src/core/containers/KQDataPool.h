@@ -1,0 +1,92 @@
+// KQDataPool: byte buffers cut from one fixed area of equal blocks, shared by reference
+// count and copied on write. Write: Allocate/Lock, Resize, Buffer, SetUsedSize, Unlock.
+#pragma once
+
+#include <cstdint>
+
+class KQDataPool;
+
+// One buffer record of a pool; only the pool makes them.
+class KQDataPoolBuffer {
+public:
+    // The buffer's bytes in the pool's data area.
+    std::uint8_t* Buffer() const;
+    std::uint16_t BufferSize() const { return mBufferSize; }
+    std::uint16_t UsedSize() const { return mUsedSize; }
+    // Sets the meaningful byte count of a locked buffer; a count above the buffer's
+    // size is refused.
+    void SetUsedSize(std::uint16_t usedSize);
+
+    std::uint8_t GetReferenceCount() const { return mReferenceCount; }
+    bool IsLocked() const { return mLocked; }
+    std::uint16_t GetStartBlock() const { return mStartBlock; }
+
+private:
+    friend class KQDataPool;
+    KQDataPoolBuffer() = default;
+    bool Resize(std::uint16_t newSize);
+
+    KQDataPool* mControlBlock = nullptr;
+    std::uint16_t mStartBlock = 0;
+    std::uint16_t mUsedSize = 0;
+    std::uint16_t mBufferSize = 0;
+    std::uint8_t mReferenceCount = 0;
+    bool mLocked = false;
+};
+
+// Buffers, records and bytes all come from tables made once by the constructor; the pool
+// takes no lock, so its users keep to one thread.
+class KQDataPool {
+public:
+    // A pool whose sizes are zero (or a single block), or whose tables could not be
+    // allocated, hands out nothing.
+    KQDataPool(std::uint16_t numberOfBuffers, std::uint16_t blockSize, std::uint16_t numberOfBlocks);
+    ~KQDataPool() { Destroy(); }
+    KQDataPool(const KQDataPool&) = delete;
+    KQDataPool& operator=(const KQDataPool&) = delete;
+
+    // A new, locked, empty buffer with one reference; null when every record is in use.
+    static KQDataPoolBuffer* Allocate(KQDataPool* poolControlBlock);
+    // One more reference on an unlocked buffer; null (no reference taken) at 255.
+    static KQDataPoolBuffer* AddRef(KQDataPoolBuffer* source);
+    // One reference less; the last one frees the record and its blocks.
+    static void Release(KQDataPoolBuffer* source);
+    // Makes a buffer writable: the same buffer when it has one reference, otherwise a
+    // locked copy (the caller keeps its reference on the source). Null when no record
+    // or blocks are free.
+    static KQDataPoolBuffer* Lock(KQDataPoolBuffer* source);
+    static void Unlock(KQDataPoolBuffer* source);
+    // Grows a locked buffer to at least newSize bytes, in place when the following
+    // blocks are free, else by moving it. Buffers never shrink.
+    static bool Resize(KQDataPoolBuffer* source, std::uint16_t newSize);
+
+    std::uint16_t GetNumberOfBuffers() const { return mNumberOfControlBuffers; }
+    std::uint16_t GetBlockSize() const { return mDataBufferBlockSize; }
+    std::uint16_t GetNumberOfBlocks() const { return mDataBufferNumberOfBlocks; }
+    bool IsBlockUsed(std::uint16_t block) const {
+        return block < mDataBufferNumberOfBlocks && mDataBufferBlockUsedTable[block] != 0;
+    }
+
+private:
+    friend class KQDataPoolBuffer;
+
+    void Destroy();
+    // Finds and marks a run of free blocks: first at multiples of the run length, then
+    // (for runs longer than one) at every start.
+    static bool FindFreeBlocks(KQDataPool* poolControlBlock, std::uint16_t numberOfBlocks, std::uint16_t* startingBlock);
+    void MarkBlocks(std::uint16_t start, std::uint16_t count, std::uint8_t used);
+
+    std::uint8_t* mDataBuffer = nullptr;
+    std::uint16_t mDataBufferBlockSize = 0;
+    std::uint16_t mDataBufferNumberOfBlocks = 0;
+    std::uint8_t* mDataBufferBlockUsedTable = nullptr;
+    KQDataPoolBuffer* mControlBuffers = nullptr;
+    std::uint16_t mNumberOfControlBuffers = 0;
+    std::uint8_t* mControlBufferUsedTable = nullptr;
+};
+
+// The program's pool: 512 buffer records, 32-byte blocks, 2048 blocks (64 KiB of data).
+inline constexpr std::uint16_t kDataPoolBuffers = 512;
+inline constexpr std::uint16_t kDataPoolBlockSize = 32;
+inline constexpr std::uint16_t kDataPoolBlocks = 2048;
+extern KQDataPool gDataPool;

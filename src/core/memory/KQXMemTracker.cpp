@@ -1,0 +1,454 @@
+#include "core/memory/KQXMemTracker.h"
+
+#include <cstdio>
+#include <mutex>
+#include <new>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "platform/kernel/KernelDebug.h"
+#include "platform/kernel/KernelMemory.h"
+
+std::atomic<KQXMemTracker*> KQXMemTracker::mInstance{nullptr};
+
+namespace {
+
+constexpr const char* kTypeNames[kNumMemoryTypes] = {
+    "Error",           "TotalMemory",          "OverheadMemory",    "TotalAlignmentMemory",
+    "GenericMemory",   "MemoryTracking",       "GlobalMemory",      "RenderInitMemory",
+    "DisplayMgrInitMemory", "StringMemory",    "SoundMemory",       "AIStructsMemory",
+    "CharacterMotionMemory", "FontMemory",     "UIMemory",          "MapMemory",
+    "CharacterMemory", "VehicleMemory",        "EffectMemory",      "MoviePlayerMemory",
+    "ReferenceMap",    "UIXMemory",            "MissionMemory",     "Reserved1",
+    "Reserved2",       "Reserved3",            "Reserved4"};
+
+// This thread holds the tracker's lock and is changing its table, or is making the
+// singleton. Nothing done then allocates; should something ever do, its block comes
+// straight from the heap rather than re-entering the half-done update.
+thread_local bool tInTracker = false;
+thread_local bool tCreating = false;
+// This thread is reporting one of the tracker's assertions; the report allocates, and
+// those allocations must not report again.
+thread_local bool tReporting = false;
+
+// The singleton is made on the first allocation, before any static constructor of ours
+// may have run, so this lock must need no construction.
+constinit std::mutex gCreateLock;
+
+bool IsValidType(std::int32_t type) { return type >= 0 && type < kNumMemoryTypes; }
+
+// Reports one assertion of the tracker at its own site, with the once-only policy.
+void ReportAt(std::atomic<bool>& fired, std::int32_t line, const char* condition) {
+    if (fired.load(std::memory_order_relaxed) && gAssertOnlyOnce) return;
+    fired.store(true, std::memory_order_relaxed);
+    KQAssertFailed(__FILE__, line, condition);
+}
+
+// One fragment of a report on channel 0: written under the channel's lock and flushed.
+void WriteChannel0(const char* text) {
+    if (!KQDebugger::Get(0)) return;
+    KQDebugger::Lock(0);
+    KQDebugger& out = *KQDebugger::Instance(0);
+    out << text;
+    out.Flush();
+    KQDebugger::Unlock(0);
+}
+
+bool WriteModuleLine(const plat::ModuleInfo& module, void*) {
+    char line[1200];
+    std::snprintf(line, sizeof line, "Module [%s, 0x%08llx, 0x%08llx, 0x%08llx]", module.name,
+                  static_cast<unsigned long long>(module.base), static_cast<unsigned long long>(module.size),
+                  static_cast<unsigned long long>(module.timeStamp));
+    WriteChannel0(line);
+    WriteChannel0("\n");
+    return true;
+}
+
+// Holds the tracker's lock and marks the thread as inside the tracker.
+class TrackerUpdate {
+public:
+    explicit TrackerUpdate(plat::CriticalSection& lock) : mLock(lock) {
+        mLock.Enter();
+        tInTracker = true;
+    }
+    ~TrackerUpdate() {
+        tInTracker = false;
+        mLock.Leave();
+    }
+    TrackerUpdate(const TrackerUpdate&) = delete;
+    TrackerUpdate& operator=(const TrackerUpdate&) = delete;
+
+private:
+    plat::CriticalSection& mLock;
+};
+
+}  // namespace
+
+// Assertions found while the lock is held are reported after it is released: a report
+// writes to a channel, and that allocates.
+struct KQXMemTracker::PendingReports {
+    bool overhead = false;
+    bool total = false;
+    bool type = false;
+    bool tableFull = false;
+};
+
+KQXMemTracker* KQXMemTracker::Instance() {
+    KQXMemTracker* tracker = mInstance.load(std::memory_order_acquire);
+    return tracker ? tracker : Create();
+}
+
+KQXMemTracker* KQXMemTracker::Create() {
+    std::lock_guard<std::mutex> guard(gCreateLock);
+    KQXMemTracker* tracker = mInstance.load(std::memory_order_acquire);
+    if (tracker) return tracker;
+
+    // The first back-trace loads the unwinder; do it now, outside every lock.
+    void* frames[2];
+    plat::CaptureStackBackTrace(frames, 2);
+
+    tCreating = true;
+    void* memory = plat::HeapAlloc(sizeof(KQXMemTracker));
+    if (memory) tracker = new (memory) KQXMemTracker(kAllocationTableSlots);
+    tCreating = false;
+    mInstance.store(tracker, std::memory_order_release);
+    return tracker;
+}
+
+void KQXMemTracker::SetInstance(KQXMemTracker* tracker) { mInstance.store(tracker, std::memory_order_release); }
+
+void KQXMemTracker::Destroy() {
+    KQXMemTracker* tracker = mInstance.exchange(nullptr, std::memory_order_acq_rel);
+    if (!tracker) return;
+    tracker->~KQXMemTracker();
+    plat::HeapFree(tracker);
+}
+
+void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment) {
+    const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : Instance();
+    if (!tracker) return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
+    return aligned ? tracker->AllocateAligned(size, alignment) : tracker->Allocate(size);
+}
+
+void KQXMemTracker::DeleteBlock(void* block) {
+    if (!block) return;
+    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : mInstance.load(std::memory_order_acquire);
+    if (tracker) tracker->Free(block);
+    else plat::HeapFree(block);
+}
+
+const char* KQXMemTracker::GetTypeName(std::int32_t type) { return IsValidType(type) ? kTypeNames[type] : ""; }
+
+KQXMemTracker::KQXMemTracker(std::uint32_t tableSlots) {
+    using Table = KQNumericHash<AllocationData>;
+    if (void* memory = plat::HeapAlloc(sizeof(Table))) mAllocationTable = new (memory) Table(kEmptyKey, AllocationData{}, tableSlots);
+
+    // The tracker's own cost shows under "MemoryTracking" from the start: the table
+    // object, its keys and its records, all entered under the table's address.
+    if (mAllocationTable) {
+        const std::uint32_t slots = mAllocationTable->GetSize();
+        mCurrentType.store(kMemoryTracking, std::memory_order_relaxed);
+        RecordXMemAlloc(mAllocationTable, static_cast<std::uint32_t>(sizeof(Table)));
+        RecordXMemAlloc(mAllocationTable, static_cast<std::uint32_t>(slots * sizeof(Table::Key)));
+        RecordXMemAlloc(mAllocationTable, static_cast<std::uint32_t>(slots * sizeof(AllocationData)));
+    }
+    mCurrentType.store(kGlobalMemory, std::memory_order_relaxed);
+}
+
+KQXMemTracker::~KQXMemTracker() {
+    if (mAllocationTable) {
+        mAllocationTable->~KQNumericHash<AllocationData>();
+        plat::HeapFree(mAllocationTable);
+    }
+}
+
+void* KQXMemTracker::Allocate(std::size_t size) {
+    void* block = nullptr;
+    if (size > kMaxAllocationSize) {
+        KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
+    } else {
+        block = plat::HeapAlloc(size);
+    }
+    return Record(block, size);
+}
+
+void* KQXMemTracker::AllocateAligned(std::size_t size, std::size_t alignment) {
+    void* block = nullptr;
+    if (size > kMaxAllocationSize) {
+        KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
+    } else {
+        block = plat::HeapAllocAligned(size, alignment);
+    }
+    return Record(block, size);
+}
+
+// Records a block fresh from the heap with its overhead, or answers null for a failed
+// request after giving the runtime's out-of-memory handler one call.
+__attribute__((noinline)) void* KQXMemTracker::Record(void* block, std::size_t size) {
+    if (!block) {
+        if (std::new_handler handler = std::get_new_handler()) handler();
+        return nullptr;
+    }
+    AllocationData data;
+    data.mTrackLeak = mTrackLeaks.load(std::memory_order_relaxed);
+    if (data.mTrackLeak) CaptureStack(data, 3);  // this function and Allocate
+    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    PendingReports reports;
+    {
+        TrackerUpdate update(mLock);
+        mMemoryTrackList[kOverheadMemory].mExclusiveMemory += overhead;
+        mMemoryTrackList[kOverheadMemory].mNumAllocations += 1;
+        data.mSize = static_cast<std::uint32_t>(size) + overhead;
+        AddBlock(block, data, reports);
+    }
+    Report(reports);
+    return block;
+}
+
+void KQXMemTracker::Free(void* block) {
+    if (!block) return;
+    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    PendingReports reports;
+    {
+        TrackerUpdate update(mLock);
+        MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
+        reports.overhead = !(track.mExclusiveMemory >= overhead);
+        track.mExclusiveMemory -= overhead;
+        track.mNumAllocations -= 1;
+        RemoveBlock(block, reports);
+    }
+    Report(reports);
+    plat::HeapFree(block);
+}
+
+void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {
+    if (tInTracker) return;
+    AllocationData data;
+    data.mTrackLeak = mTrackLeaks.load(std::memory_order_relaxed);
+    if (data.mTrackLeak) CaptureStack(data, 2);
+    data.mSize = size;
+    PendingReports reports;
+    {
+        TrackerUpdate update(mLock);
+        AddBlock(address, data, reports);
+    }
+    Report(reports);
+}
+
+void KQXMemTracker::RecordXMemFree(const void* address) {
+    if (tInTracker) return;
+    PendingReports reports;
+    {
+        TrackerUpdate update(mLock);
+        RemoveBlock(address, reports);
+    }
+    Report(reports);
+}
+
+// Under the lock: enters the block (data carries its size and stack) and counts it
+// under "TotalMemory" and the current type. A block the full table cannot take is
+// counted as untracked only, so that its free later balances.
+void KQXMemTracker::AddBlock(const void* address, AllocationData& data, PendingReports& reports) {
+    data.mKQXMemTrackType = mCurrentType.load(std::memory_order_relaxed);
+    const std::uint32_t i = mAllocationTable ? mAllocationTable->Insert(KeyOf(address), data)
+                                             : KQNumericHash<AllocationData>::kInvalidArrayIndex;
+    if (i == KQNumericHash<AllocationData>::kInvalidArrayIndex) {
+        ++mNumUntracked;
+        reports.tableFull = true;
+        return;
+    }
+    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
+    total.mExclusiveMemory += data.mSize;
+    total.mNumAllocations += 1;
+    MemoryTrack& type = mMemoryTrackList[data.mKQXMemTrackType];
+    type.mExclusiveMemory += data.mSize;
+    type.mNumAllocations += 1;
+}
+
+// Under the lock: takes the block out of the table and its counters. An address the
+// table does not hold is first taken as one of the untracked blocks; otherwise it is an
+// unmatched free and lowers the block counts of "TotalMemory" and "Error".
+void KQXMemTracker::RemoveBlock(const void* address, PendingReports& reports) {
+    AllocationData allocationData;
+    const bool found = mAllocationTable && mAllocationTable->Remove(KeyOf(address), allocationData);
+    if (!found && mNumUntracked > 0) {
+        --mNumUntracked;
+        return;
+    }
+    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
+    reports.total = reports.total || !(total.mExclusiveMemory >= allocationData.mSize);
+    total.mExclusiveMemory -= allocationData.mSize;
+    total.mNumAllocations -= 1;
+    MemoryTrack& type = mMemoryTrackList[allocationData.mKQXMemTrackType];
+    reports.type = reports.type || !(type.mExclusiveMemory >= allocationData.mSize);
+    type.mExclusiveMemory -= allocationData.mSize;
+    type.mNumAllocations -= 1;
+}
+
+// The table's home slot is the key modulo its size, so the key must spread addresses
+// evenly: blocks of one size are made at a fixed stride, and raw addresses would pile
+// up in long probe runs. Multiplying by an odd constant and swapping the halves mixes
+// every address bit into the low bits, and is one-to-one, so a key still names exactly
+// one address. The one address that turns into the empty key is odd and outside the
+// 48-bit address space, so no block can have it.
+namespace {
+constexpr std::uint64_t kKeyMultiplier = 0x9E3779B97F4A7C15ull;
+
+constexpr std::uint64_t InverseOf(std::uint64_t odd) {
+    std::uint64_t inverse = odd;  // Newton's iteration doubles the correct low bits each step
+    for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+    return inverse;
+}
+constexpr std::uint64_t kAddressOfEmptyKey = ~std::uint64_t(0) * InverseOf(kKeyMultiplier);
+static_assert(kKeyMultiplier * InverseOf(kKeyMultiplier) == 1);
+static_assert((kAddressOfEmptyKey & 1) != 0, "a block address must never turn into the empty key");
+static_assert((kAddressOfEmptyKey >> 47) != 0 && (kAddressOfEmptyKey >> 47) != 0x1FFFF,
+              "a block address must never turn into the empty key");
+}  // namespace
+
+KQNumericHash<AllocationData>::Key KQXMemTracker::KeyOf(const void* address) {
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)) * kKeyMultiplier;
+    return (mixed >> 32) | (mixed << 32);
+}
+
+// Up to ten return addresses, innermost first, from the caller of the tracker's entry
+// point up. skip counts the frames of the tracker itself, this function included.
+// Only blocks marked for leak tracking are given a stack: the leak report is its one
+// reader, and a back-trace costs some two hundred times the heap call it describes.
+__attribute__((noinline)) void KQXMemTracker::CaptureStack(AllocationData& data, int skip) {
+    constexpr int kMaxSkip = 3;
+    if (skip < 0 || skip > kMaxSkip) skip = kMaxSkip;
+    void* frames[AllocationData::kStackDepth + kMaxSkip] = {};
+    const int captured = plat::CaptureStackBackTrace(frames, AllocationData::kStackDepth + skip);
+    for (int i = skip, n = 0; i < captured && n < AllocationData::kStackDepth && frames[i]; ++i, ++n)
+        data.mStack[n] = reinterpret_cast<std::uintptr_t>(frames[i]);
+}
+
+void KQXMemTracker::Report(const PendingReports& reports) {
+    if (tReporting || !(reports.overhead || reports.total || reports.type || reports.tableFull)) return;
+    tReporting = true;
+    static std::atomic<bool> overheadFired{false}, totalFired{false}, typeFired{false};
+    if (reports.overhead)
+        ReportAt(overheadFired, __LINE__, "mMemoryTrackList[ kOverheadMemory ].mExclusiveMemory >= heapEntry.cbOverhead");
+    if (reports.total)
+        ReportAt(totalFired, __LINE__, "mMemoryTrackList[ kTotalMemory ].mExclusiveMemory >= allocationData.mSize");
+    if (reports.type)
+        ReportAt(typeFired, __LINE__,
+                 "mMemoryTrackList[ allocationData.mKQXMemTrackType ].mExclusiveMemory >= allocationData.mSize");
+    // A full table is reported once, whatever the assertion policy: from then on every
+    // allocation would find it full.
+    if (reports.tableFull && !mTableFullReported.exchange(true))
+        KQAssertFailed(__FILE__, __LINE__, "i != kInvalidArrayIndex");
+    tReporting = false;
+}
+
+void KQXMemTracker::SetCurrentType(std::int32_t type) {
+    if (!KQVERIFY(IsValidType(type))) return;
+    mCurrentType.store(type, std::memory_order_relaxed);
+}
+
+std::uint32_t KQXMemTracker::GetExclusiveMemory(std::int32_t type) const {
+    if (!IsValidType(type)) return 0;
+    plat::CriticalSectionScope lock(mLock);
+    return mMemoryTrackList[type].mExclusiveMemory;
+}
+
+std::uint32_t KQXMemTracker::GetNumAllocations(std::int32_t type) const {
+    if (!IsValidType(type)) return 0;
+    plat::CriticalSectionScope lock(mLock);
+    return mMemoryTrackList[type].mNumAllocations;
+}
+
+std::uint32_t KQXMemTracker::GetNumUntracked() const {
+    plat::CriticalSectionScope lock(mLock);
+    return mNumUntracked;
+}
+
+void KQXMemTracker::SetTrackLeaks(bool trackLeaks) { mTrackLeaks.store(trackLeaks, std::memory_order_relaxed); }
+
+bool KQXMemTracker::GetTrackLeaks() const { return mTrackLeaks.load(std::memory_order_relaxed); }
+
+void KQXMemTracker::DumpResults() const {
+    // Writing allocates and so moves the counters: report them as they were on entry.
+    MemoryTrack list[kNumMemoryTypes];
+    {
+        plat::CriticalSectionScope lock(mLock);
+        for (int i = 0; i < kNumMemoryTypes; ++i) list[i] = mMemoryTrackList[i];
+    }
+    char line[256];
+    WriteChannel0("\n");
+    WriteChannel0("    ------- begin KQXMemTracker::DumpResults() begin -------- \n");
+    WriteChannel0("\n");
+
+    plat::MemoryStatus status;
+    plat::GetMemoryStatus(status);
+    const std::uint64_t used = status.totalPhysical - status.availablePhysical;
+    std::snprintf(line, sizeof line, "Main: Total Pysical Memory: %llu\n", static_cast<unsigned long long>(status.totalPhysical));
+    WriteChannel0(line);
+    std::snprintf(line, sizeof line, "Main: Used memory: %llu\n", static_cast<unsigned long long>(used));
+    WriteChannel0(line);
+    WriteChannel0("\n");
+
+    for (int i = 0; i < kNumMemoryTypes; ++i) {
+        std::snprintf(line, sizeof line, "  %u %s    %u allocations\n", list[i].mExclusiveMemory, kTypeNames[i],
+                      list[i].mNumAllocations);
+        WriteChannel0(line);
+    }
+
+    WriteChannel0("\n");
+    std::snprintf(line, sizeof line, "Difference between used memory and allocated memory %lld\n",
+                  static_cast<long long>(used) - static_cast<long long>(list[kTotalMemory].mExclusiveMemory));
+    WriteChannel0(line);
+    WriteChannel0("\n");
+    WriteChannel0("    ------- end KQXMemTracker::DumpResults() end -------- \n");
+    WriteChannel0("\n");
+}
+
+void KQXMemTracker::DumpLeakResults() const {
+    WriteChannel0("\n");
+    WriteChannel0("    ------- begin KQXMemTracker::DumpLeakResults() begin -------- \n");
+    WriteChannel0("\n");
+    plat::WalkModules(&WriteModuleLine, nullptr);
+    WriteChannel0("\n");
+    WriteChannel0("  -size(bytes)-   -type-  -stack- \n");
+    WriteChannel0("\n");
+
+    // One slot at a time under the lock: writing a line allocates, which needs the lock.
+    std::uint64_t totalLeaked = 0;
+    const std::uint32_t slots = mAllocationTable ? mAllocationTable->GetSize() : 0;
+    char line[512];
+    for (std::uint32_t i = 0; i < slots; ++i) {
+        AllocationData data;
+        {
+            plat::CriticalSectionScope lock(mLock);
+            data = mAllocationTable->GetValueAt(i);
+        }
+        if (!data.mTrackLeak) continue;
+        totalLeaked += data.mSize;
+        int len = std::snprintf(line, sizeof line, "%u %s Stack [0x%08llx", data.mSize, GetTypeName(data.mKQXMemTrackType),
+                                static_cast<unsigned long long>(data.mStack[0]));
+        for (int s = 1; s < AllocationData::kStackDepth; ++s)
+            len += std::snprintf(line + len, sizeof line - static_cast<std::size_t>(len), ", 0x%08llx",
+                                 static_cast<unsigned long long>(data.mStack[s]));
+        std::snprintf(line + len, sizeof line - static_cast<std::size_t>(len), "]\n");
+        WriteChannel0(line);
+    }
+
+    std::snprintf(line, sizeof line, "%llu bytes of leaked memory\n", static_cast<unsigned long long>(totalLeaked));
+    WriteChannel0(line);
+    WriteChannel0("\n");
+    WriteChannel0("\n");
+    WriteChannel0("    ------- end KQXMemTracker::DumpLeakResults() end -------- \n");
+    WriteChannel0("\n");
+}
+
+MemoryTagScope::MemoryTagScope(std::int32_t type) {
+    KQXMemTracker* tracker = KQXMemTracker::Instance();
+    mPreviousType = tracker ? tracker->GetCurrentType() : kGlobalMemory;
+    if (tracker) tracker->SetCurrentType(type);
+}
+
+MemoryTagScope::~MemoryTagScope() {
+    if (KQXMemTracker* tracker = KQXMemTracker::Instance()) tracker->SetCurrentType(mPreviousType);
+}

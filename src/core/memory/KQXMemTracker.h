@@ -1,0 +1,166 @@
+// KQXMemTracker: counts every live heap block (all operator new forms and the platform's
+// allocation hooks) by memory type; MemoryTagScope sets the type. Thread-safe; never uses new.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/memory/KQNumericHash.h"
+#include "platform/kernel/KernelSync.h"
+
+// The memory types. The number is what MemoryTagScope takes; GetTypeName the report text.
+enum KQXMemTrackType : std::int32_t {
+    kErrorMemory = 0,           // "Error": frees of addresses the tracker does not know
+    kTotalMemory = 1,           // every tracked block
+    kOverheadMemory = 2,        // the heap's bookkeeping beside each block of new
+    kTotalAlignmentMemory = 3,
+    kGenericMemory = 4,
+    kMemoryTracking = 5,        // the tracker's own table
+    kGlobalMemory = 6,          // the type while no scope has changed it
+    kRenderInitMemory = 7,
+    kDisplayMgrInitMemory = 8,
+    kStringMemory = 9,
+    kSoundMemory = 10,
+    kAIStructsMemory = 11,
+    kCharacterMotionMemory = 12,
+    kFontMemory = 13,
+    kUIMemory = 14,
+    kMapMemory = 15,
+    kCharacterMemory = 16,
+    kVehicleMemory = 17,
+    kEffectMemory = 18,
+    kMoviePlayerMemory = 19,
+    kReferenceMap = 20,
+    kUIXMemory = 21,
+    kMissionMemory = 22,
+    kReserved1 = 23,
+    kReserved2 = 24,
+    kReserved3 = 25,
+    kReserved4 = 26,
+    kNumMemoryTypes = 27
+};
+
+// One live block: the bytes counted for it, its type, the ten return addresses above
+// the allocation (innermost first, unused entries 0; captured only while leak tracking
+// is on, for the leak report) and whether leak tracking was on.
+struct AllocationData {
+    static constexpr int kStackDepth = 10;
+
+    std::uint32_t mSize = 0;
+    std::int32_t mKQXMemTrackType = kErrorMemory;
+    std::uintptr_t mStack[kStackDepth] = {};
+    bool mTrackLeak = false;
+};
+
+class KQXMemTracker {
+public:
+    struct MemoryTrack {
+        std::uint32_t mNumAllocations;   // live blocks
+        std::uint32_t mExclusiveMemory;  // their bytes
+    };
+
+    static constexpr std::uint32_t kAllocationTableSlots = 131072;
+    static constexpr KQNumericHash<AllocationData>::Key kEmptyKey = ~KQNumericHash<AllocationData>::Key(0);
+    // Requests above this are refused: more than the whole machine the game was made for.
+    static constexpr std::size_t kMaxAllocationSize = 64000000;
+
+    // The process's tracker, made from the process heap on the first call.
+    static KQXMemTracker* Instance();
+    // Replace the singleton pointer / destroy the singleton; nothing in the game calls them.
+    static void SetInstance(KQXMemTracker* tracker);
+    static void Destroy();
+
+    // What the global operator new and delete call: the singleton's Allocate (or
+    // AllocateAligned above the default alignment) and Free. A thread that is inside the
+    // tracker's own bookkeeping is served from the heap directly, so the tracker never
+    // recurses into itself.
+    static void* NewBlock(std::size_t size, std::size_t alignment);
+    static void DeleteBlock(void* block);
+
+    // The printed name of a memory type ("" outside 0 to 26).
+    static const char* GetTypeName(std::int32_t type);
+
+    // A tracker whose table has tableSlots slots, made from the process heap; its own
+    // table is recorded under "MemoryTracking" at once. Instance() makes the standard one.
+    explicit KQXMemTracker(std::uint32_t tableSlots = kAllocationTableSlots);
+    ~KQXMemTracker();
+    KQXMemTracker(const KQXMemTracker&) = delete;
+    KQXMemTracker& operator=(const KQXMemTracker&) = delete;
+
+    // A counted heap block. A request above kMaxAllocationSize asserts and is refused;
+    // when no block can be had the runtime's new handler is called once and null is
+    // answered. AllocateAligned takes a power-of-two alignment.
+    void* Allocate(std::size_t size);
+    void* AllocateAligned(std::size_t size, std::size_t alignment);
+    // Takes back a block of Allocate; null does nothing.
+    void Free(void* block);
+
+    // Records a block somebody else allocated, under the current type, and forgets it.
+    void RecordXMemAlloc(const void* address, std::uint32_t size);
+    void RecordXMemFree(const void* address);
+
+    // The current memory type is process-wide, not per thread.
+    std::int32_t GetCurrentType() const { return mCurrentType.load(std::memory_order_relaxed); }
+    // Asserts and keeps the current type when type is not one of the 27.
+    void SetCurrentType(std::int32_t type);
+
+    // The two counters of a type (0 outside 0 to 26).
+    std::uint32_t GetExclusiveMemory(std::int32_t type) const;
+    std::uint32_t GetNumAllocations(std::int32_t type) const;
+
+    // Blocks that could not be entered in a full table and are still live; they are in
+    // no type's counters.
+    std::uint32_t GetNumUntracked() const;
+
+    // Whether new blocks are marked for DumpLeakResults.
+    void SetTrackLeaks(bool trackLeaks);
+    bool GetTrackLeaks() const;
+
+    // The allocation table, for walking all slots (GetSize, GetValueAt). Unlocked: read
+    // it only while no other thread allocates.
+    const KQNumericHash<AllocationData>* GetAllocationTable() const { return mAllocationTable; }
+
+    // The counters of every type, and the blocks marked for leak tracking, on channel 0.
+    void DumpResults() const;
+    void DumpLeakResults() const;
+
+private:
+    struct PendingReports;
+
+    static KQNumericHash<AllocationData>::Key KeyOf(const void* address);
+
+    static KQXMemTracker* Create();
+
+    void* Record(void* block, std::size_t size);
+    void AddBlock(const void* address, AllocationData& data, PendingReports& reports);
+    void RemoveBlock(const void* address, PendingReports& reports);
+    static void CaptureStack(AllocationData& data, int skip);
+    void Report(const PendingReports& reports);
+
+    std::atomic<std::int32_t> mCurrentType{kGlobalMemory};
+    MemoryTrack mMemoryTrackList[kNumMemoryTypes] = {};
+    KQNumericHash<AllocationData>* mAllocationTable = nullptr;
+    std::atomic<bool> mTrackLeaks{false};
+
+    // Other threads allocate too: the counters and the table are changed only under
+    // this lock, and nothing done under it allocates.
+    mutable plat::CriticalSection mLock;
+    std::uint32_t mNumUntracked = 0;
+    std::atomic<bool> mTableFullReported{false};
+
+    static std::atomic<KQXMemTracker*> mInstance;
+};
+
+// Sets the tracker's current memory type for its lifetime and restores the previous
+// one at its end. Scopes nest.
+class MemoryTagScope {
+public:
+    explicit MemoryTagScope(std::int32_t type);
+    ~MemoryTagScope();
+    MemoryTagScope(const MemoryTagScope&) = delete;
+    MemoryTagScope& operator=(const MemoryTagScope&) = delete;
+
+private:
+    std::int32_t mPreviousType;
+};

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "core/memory/KQNumericHash.h"
+
+namespace {
+
+constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+using Hash = KQNumericHash<int>;
+
+TEST(NumericHash, FindsInsertedKeysAndAnswersDefaultForMissingOnes) {
+    Hash hash(kEmpty, -1, 8);
+    EXPECT_EQ(hash.Insert(3, 30), 3u);  // home slot is key modulo size
+    EXPECT_EQ(hash.Insert(11, 110), 4u);  // same home: next slot
+    EXPECT_EQ(hash.Find(3), 30);
+    EXPECT_EQ(hash.Find(11), 110);
+    EXPECT_EQ(hash.Find(19), -1);
+    EXPECT_EQ(hash.Remove(19), -1);
+    EXPECT_EQ(hash.GetNumUsed(), 2u);
+}
+
+TEST(NumericHash, ProbingWrapsRoundAndFreedSlotsHideNothing) {
+    Hash hash(kEmpty, -1, 4);
+    EXPECT_EQ(hash.Insert(3, 1), 3u);
+    EXPECT_EQ(hash.Insert(7, 2), 0u);   // home 3 taken: wraps to slot 0
+    EXPECT_EQ(hash.Insert(11, 3), 1u);
+    // Freeing the first slot of the chain must not hide the keys after it.
+    EXPECT_EQ(hash.Remove(3), 1);
+    EXPECT_EQ(hash.Find(7), 2);
+    EXPECT_EQ(hash.Find(11), 3);
+    EXPECT_EQ(hash.GetValueAt(3), -1);
+    EXPECT_EQ(hash.Insert(15, 4), 3u);  // the freed home slot is used again
+}
+
+TEST(NumericHash, DuplicateKeysAreStoredAndRemovedOneAtATime) {
+    Hash hash(kEmpty, -1, 8);
+    hash.Insert(5, 50);
+    hash.Insert(5, 51);
+    EXPECT_EQ(hash.Remove(5), 50);
+    EXPECT_EQ(hash.Remove(5), 51);
+    EXPECT_EQ(hash.Remove(5), -1);
+    EXPECT_EQ(hash.GetNumUsed(), 0u);
+}
+
+TEST(NumericHash, FullTableRefusesWithoutDisturbingStoredPairs) {
+    Hash hash(kEmpty, -1, 4);
+    for (std::uint64_t key = 0; key < 4; ++key) ASSERT_NE(hash.Insert(key * 4, static_cast<int>(key)), Hash::kInvalidArrayIndex);
+    EXPECT_EQ(hash.Insert(100, 9), Hash::kInvalidArrayIndex);
+    for (std::uint64_t key = 0; key < 4; ++key) EXPECT_EQ(hash.Find(key * 4), static_cast<int>(key));
+    EXPECT_EQ(hash.Find(100), -1);
+
+    hash.Remove(8);
+    EXPECT_NE(hash.Insert(100, 9), Hash::kInvalidArrayIndex);
+    EXPECT_EQ(hash.Find(100), 9);
+}
+
+TEST(NumericHash, EmptyKeyAndZeroSizeAreRefusedSafely) {
+    Hash hash(kEmpty, -1, 4);
+    EXPECT_EQ(hash.Insert(kEmpty, 1), Hash::kInvalidArrayIndex);
+    EXPECT_EQ(hash.Remove(kEmpty), -1);
+    EXPECT_EQ(hash.GetNumUsed(), 0u);
+
+    KQAssertHandler previous = KQSetAssertHandler(+[](const char*, std::int32_t, const char*) {});
+    Hash none(kEmpty, -1, 0);  // asserts "mSize > 0"
+    KQSetAssertHandler(previous);
+    EXPECT_EQ(none.GetSize(), 0u);
+    EXPECT_EQ(none.Insert(1, 1), Hash::kInvalidArrayIndex);
+    EXPECT_EQ(none.Find(1), -1);
+    EXPECT_EQ(none.Remove(1), -1);
+}
+
+TEST(NumericHash, ClearEmptiesEverySlot) {
+    Hash hash(kEmpty, -1, 4);
+    hash.Insert(1, 10);
+    hash.Insert(2, 20);
+    hash.Clear();
+    EXPECT_EQ(hash.GetNumUsed(), 0u);
+    for (std::uint32_t i = 0; i < hash.GetSize(); ++i) EXPECT_EQ(hash.GetValueAt(i), -1);
+    EXPECT_EQ(hash.Find(1), -1);
+}
+
+}  // namespace
