@@ -7,6 +7,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/memory/KQXMemTracker.h"
 #include "core/text/StringValuePool.h"
 
 namespace {
@@ -35,9 +36,6 @@ struct StorageWidth<char16_t> {
 
 // The pool name as the memory log shows it.
 constexpr const char* kStringValuePoolName = "KQ_STRING_CLASS_NAME StringValue Pool";
-
-// Memory type under which the pools are made ("StringMemory").
-constexpr std::int32_t kStringMemoryType = 9;
 
 template <typename Char>
 struct StorageState {
@@ -82,9 +80,7 @@ template <typename Char>
 StringValuePool<Char>* KQStringStorage<Char>::GetStringValuePool() {
     StorageState<Char>& state = gState<Char>;
     if (!state.mValuePool) {
-        // TEMPORARY SEAM: made under memory type kStringMemoryType once the tracker's
-        // MemoryTagScope is available.
-        (void)kStringMemoryType;
+        MemoryTagScope tag(kStringMemory);  // counted as "StringMemory"
         state.mValuePool = new StringValuePool<Char>(StorageWidth<Char>::ValuesPerBlock(),
                                                      StorageWidth<Char>::ValueInitialBlocks(), 1, kStringValuePoolName);
     }
@@ -95,7 +91,7 @@ template <typename Char>
 KQCharBlockPool<Char>* KQStringStorage<Char>::GetBufferPool(std::int32_t bufferIndex) {
     StorageState<Char>& state = gState<Char>;
     if (!state.mBufferPools[0]) {
-        // TEMPORARY SEAM: made under memory type kStringMemoryType (see above).
+        MemoryTagScope tag(kStringMemory);
         std::int32_t previousSize = 0;
         for (std::int32_t i = 0; i < kNumStringBuffers; ++i) {
             std::int32_t size = StorageWidth<Char>::BufferSize(i);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "StringTestSupport.h"
+#include "core/memory/KQXMemTracker.h"
 #include "core/text/KQString.h"
 #include "core/text/StringValuePool.h"
 #include "support/TestDrives.h"
@@ -78,6 +79,19 @@ TEST_F(StringStorageTest, RecordsComeFromTheCountedPool) {
     EXPECT_EQ(released->mData, KQStringStorage<char>::EmptyBuffer());
     KQString next;
     EXPECT_EQ(next.GetStringValue(), released);
+}
+
+TEST_F(StringStorageTest, PoolsAreCountedAsStringMemory) {
+    KQString narrow("n");
+    KQUnicodeString wide(u"w");
+    std::uint64_t poolBytes = KQStringStorage<char>::GetStringValuePool()->GetTotalBytes() +
+                              KQStringStorage<char16_t>::GetStringValuePool()->GetTotalBytes();
+    for (std::int32_t i = 0; i < kNumStringBuffers; ++i) {
+        poolBytes += static_cast<std::uint64_t>(GetStringBufferCount(i)) * GetStringBufferSize(i);
+        poolBytes += static_cast<std::uint64_t>(GetUnicodeStringBufferCount(i)) * GetUnicodeStringBufferSize(i) * 2;
+    }
+    EXPECT_GE(KQXMemTracker::Instance()->GetExclusiveMemory(kStringMemory), poolBytes);
+    EXPECT_STREQ(KQStringStorage<char>::GetStringValuePool()->GetName(), "KQ_STRING_CLASS_NAME StringValue Pool");
 }
 
 TEST_F(StringStorageTest, StatisticsCountByAllocatedLength) {
