@@ -49,7 +49,19 @@ void AppendStdString(benchmark::State& state) {
         benchmark::DoNotOptimize(text.data());
     }
 }
+// Each append past the pooled classes takes a buffer of exactly the new length, so a
+// caller building a long text reserves its buffer first.
+void AppendKQStringReserved(benchmark::State& state) {
+    const std::size_t pieces = static_cast<std::size_t>(state.range(0)) / 8;
+    for (auto _ : state) {
+        KQString text;
+        text.Reserve(static_cast<std::uint16_t>(pieces * 8 + 1));
+        for (std::size_t i = 0; i < pieces; ++i) text += "abcdefgh";
+        benchmark::DoNotOptimize(text.CStr());
+    }
+}
 BENCHMARK(AppendKQString)->Name("Append/KQString")->Arg(48)->Arg(400);
+BENCHMARK(AppendKQStringReserved)->Name("Append/KQString-reserved")->Arg(48)->Arg(400);
 BENCHMARK(AppendStdString)->Name("Append/std::string")->Arg(48)->Arg(400);
 
 // Looks for a character and a word that sit at the end of the text.

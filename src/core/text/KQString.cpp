@@ -47,6 +47,11 @@ const Char* FindChar(const Char* text, Char c) {
     }
 }
 
+template <>
+const char* FindChar<char>(const char* text, char c) {
+    return std::strchr(text, c);
+}
+
 template <typename Char>
 const Char* FindText(const Char* text, const Char* needle) {
     for (;; ++text) {
@@ -400,14 +405,14 @@ std::uint16_t KQStringTemplate<Char>::Find(Char c) const {
 template <typename Char>
 std::uint16_t KQStringTemplate<Char>::Find(Char c, std::uint16_t startIndex) const {
     // A start past the end would search outside the text.
-    if (!KQVERIFY(startIndex<=Length())) return kNotFound;
+    if (startIndex != 0 && !KQVERIFY(startIndex<=Length())) return kNotFound;
     const Char* found = FindChar(mString->mData + startIndex, c);
     return found ? static_cast<std::uint16_t>(found - mString->mData) : kNotFound;
 }
 
 template <typename Char>
 std::uint16_t KQStringTemplate<Char>::Find(const KQStringTemplate& other, std::uint16_t startIndex) const {
-    if (!KQVERIFY(startIndex<=Length())) return kNotFound;
+    if (startIndex != 0 && !KQVERIFY(startIndex<=Length())) return kNotFound;
     const Char* found = FindText(mString->mData + startIndex, other.CStr());
     return found ? static_cast<std::uint16_t>(found - mString->mData) : kNotFound;
 }
