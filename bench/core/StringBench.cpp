@@ -32,31 +32,31 @@ void CopyStdString(benchmark::State& state) {
 BENCHMARK(CopyKQString)->Name("Copy/KQString")->Arg(8)->Arg(40)->Arg(400);
 BENCHMARK(CopyStdString)->Name("Copy/std::string")->Arg(8)->Arg(40)->Arg(400);
 
-// Builds a text of range(0) characters from 8-character pieces.
+// Builds a text of range(0) characters from 8-character chunks.
 void AppendKQString(benchmark::State& state) {
-    const std::size_t pieces = static_cast<std::size_t>(state.range(0)) / 8;
+    const std::size_t chunks = static_cast<std::size_t>(state.range(0)) / 8;
     for (auto _ : state) {
         KQString text;
-        for (std::size_t i = 0; i < pieces; ++i) text += "abcdefgh";
+        for (std::size_t i = 0; i < chunks; ++i) text += "abcdefgh";
         benchmark::DoNotOptimize(text.CStr());
     }
 }
 void AppendStdString(benchmark::State& state) {
-    const std::size_t pieces = static_cast<std::size_t>(state.range(0)) / 8;
+    const std::size_t chunks = static_cast<std::size_t>(state.range(0)) / 8;
     for (auto _ : state) {
         std::string text;
-        for (std::size_t i = 0; i < pieces; ++i) text += "abcdefgh";
+        for (std::size_t i = 0; i < chunks; ++i) text += "abcdefgh";
         benchmark::DoNotOptimize(text.data());
     }
 }
 // Each append past the pooled classes takes a buffer of exactly the new length, so a
 // caller building a long text reserves its buffer first.
 void AppendKQStringReserved(benchmark::State& state) {
-    const std::size_t pieces = static_cast<std::size_t>(state.range(0)) / 8;
+    const std::size_t chunks = static_cast<std::size_t>(state.range(0)) / 8;
     for (auto _ : state) {
         KQString text;
-        text.Reserve(static_cast<std::uint16_t>(pieces * 8 + 1));
-        for (std::size_t i = 0; i < pieces; ++i) text += "abcdefgh";
+        text.Reserve(static_cast<std::uint16_t>(chunks * 8 + 1));
+        for (std::size_t i = 0; i < chunks; ++i) text += "abcdefgh";
         benchmark::DoNotOptimize(text.CStr());
     }
 }
