@@ -132,13 +132,12 @@ KQMatrix43& KQMatrix43::Translate(float x, float y, float z) {
 
 KQMatrix43& KQMatrix43::operator*=(const KQMatrix43& other) {
     // The product of the 4x4 extensions: every row times the other's 3x3 part, and the
-    // other's translation added to the translation row.
-    // other may be this matrix, so it is copied first.
-    const KQMatrix43 b = other;
-    KQMatrixRows::PostMultiply(m, 4, 3, b.m);
-    m[9] += b.m[9];
-    m[10] += b.m[10];
-    m[11] += b.m[11];
+    // other's translation added to the translation row. A product with itself works on a copy.
+    if (&other == this) return *this *= KQMatrix43(other);
+    KQMatrixRows::PostMultiply(m, 4, 3, other.m);
+    m[9] += other.m[9];
+    m[10] += other.m[10];
+    m[11] += other.m[11];
     return *this;
 }
 
