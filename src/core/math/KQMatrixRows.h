@@ -1,9 +1,12 @@
-// Building blocks shared by the three matrix shapes: 3x3 rotation parts in row-major
-// order (Euler, quaternion, elementary, axis-angle) and 3x3 products, determinants, adjugates.
+// Building blocks shared by the three matrix shapes (not for other callers): row-major 3x3
+// rotations, products, determinants, adjugates, rigid inverses and the matrix text forms.
 #pragma once
 
 #include <cmath>
+#include <istream>
+#include <ostream>
 
+#include "core/math/KQMathhelp.h"
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
@@ -136,14 +139,6 @@ inline void InvertRigid(float* m, int stride, float* t, bool scaled) {
     t[2] = nt[2];
 }
 
-}  // namespace KQMatrixRows
-
-#include <istream>
-#include <ostream>
-
-#include "core/math/KQMathhelp.h"
-
-namespace KQMatrixRows {
 
 // "[<a,b,c>,<d,e,f>]": rows in angle brackets, no blanks.
 inline std::ostream& WriteText(std::ostream& out, const float* m, int rows, int columns) {
