@@ -60,7 +60,14 @@ public:
         }
         return pCur->mValue.mValue;
     }
-    const T& Get(const K& key) const { return const_cast<KQMap*>(this)->Get(key); }
+    const T& Get(const K& key) const {
+        const typename Base::Node* pCur = this->FindNode(key);
+        if (pCur == mpZ) {
+            KQASSERT(pCur != mpZ);
+            return KQResetToDefault(mMissValue);
+        }
+        return pCur->mValue.mValue;
+    }
 
     // Copies the value of key into value and answers true; false leaves value as it was.
     bool Lookup(const K& key, T& value) const {
@@ -76,5 +83,6 @@ protected:
     using Base::mpZ;
 
 private:
-    T mMissValue;
+    // What Get of an absent key refers to; made afresh on every miss.
+    mutable T mMissValue;
 };
