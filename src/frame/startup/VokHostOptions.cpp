@@ -1,0 +1,190 @@
+#include "frame/startup/VokHostOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/KernelDrives.h"
+
+namespace {
+
+VokHostOptions gHostOptions;
+
+bool Fail(char* error, std::size_t errorSize, const char* format, const char* what) {
+    if (error && errorSize) std::snprintf(error, errorSize, format, what);
+    return false;
+}
+
+// A whole decimal number in [low, high].
+bool ReadNumber(const char* text, long low, long high, std::int32_t& value) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || n < low || n > high) return false;
+    value = static_cast<std::int32_t>(n);
+    return true;
+}
+
+// Appends one launch-line word, quoted when it holds blanks, cutting the line at 254
+// characters as the launch file's reader does.
+void AppendWord(VokHostOptions& options, const char* word, std::size_t& length) {
+    const bool quote = std::strpbrk(word, " \t") != nullptr;
+    auto put = [&](char c) {
+        if (length + 1 < VokHostOptions::kLaunchLineSize) options.launchLine[length++] = c;
+    };
+    if (length > 0) put(' ');
+    if (quote) put('"');
+    for (const char* p = word; *p; ++p) put(*p);
+    if (quote) put('"');
+    options.launchLine[length] = '\0';
+}
+
+}  // namespace
+
+VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptions& options, char* error,
+                                 std::size_t errorSize) {
+    options = VokHostOptions();
+    if (error && errorSize) error[0] = '\0';
+    int i = 1;
+    for (; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--") == 0) {
+            ++i;
+            break;
+        }
+        if (std::strncmp(arg, "--", 2) != 0) break;  // the launch line starts here
+
+        // "--name value" or "--name=value".
+        std::string name(arg + 2);
+        const char* value = nullptr;
+        bool inlineValue = false;
+        if (std::size_t eq = name.find('='); eq != std::string::npos) {
+            value = arg + 2 + eq + 1;
+            name.resize(eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() -> const char* {
+            if (inlineValue) return value;
+            if (i + 1 < argc) return argv[++i];
+            return nullptr;
+        };
+        auto needValue = [&](const char*& slot) -> bool {
+            slot = takeValue();
+            if (!slot || !*slot) return Fail(error, errorSize, "option --%s needs a value", name.c_str());
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (inlineValue) return Fail(error, errorSize, "option --%s takes no value", name.c_str());
+            return true;
+        };
+
+        if (name == "help") {
+            if (!noValue()) return VokHostParse::Error;
+            options.help = true;
+        } else if (name == "headless") {
+            if (!noValue()) return VokHostParse::Error;
+            options.headless = true;
+        } else if (name == "data") {
+            if (!needValue(options.dataDirectory)) return VokHostParse::Error;
+        } else if (name == "userdata") {
+            if (!needValue(options.userDataDirectory)) return VokHostParse::Error;
+        } else if (name == "run-dir") {
+            if (!needValue(options.runDirectory)) return VokHostParse::Error;
+        } else if (name == "frames") {
+            const char* text = nullptr;
+            if (!needValue(text)) return VokHostParse::Error;
+            if (!ReadNumber(text, 1, 0x7FFFFFFF, options.frameLimit)) {
+                Fail(error, errorSize, "--frames needs a whole number of frames above 0, not '%s'", text);
+                return VokHostParse::Error;
+            }
+        } else if (name == "remote-console") {
+#if defined(KQ_DEBUG_TOOLS)
+            const char* text = nullptr;
+            if (!needValue(text)) return VokHostParse::Error;
+            if (!ReadNumber(text, 0, 65535, options.remoteConsolePort)) {
+                Fail(error, errorSize, "--remote-console needs a port from 0 to 65535, not '%s'", text);
+                return VokHostParse::Error;
+            }
+#else
+            Fail(error, errorSize, "option --%s is not available in this build", name.c_str());
+            return VokHostParse::Error;
+#endif
+        } else if (name == "demo-launcher") {
+            if (!needValue(options.demoLauncher)) return VokHostParse::Error;
+        } else if (name == "launch-data") {
+            if (!needValue(options.launchDataFile)) return VokHostParse::Error;
+        } else if (name == "fail-init") {
+#if defined(KQ_DEBUG_TOOLS)
+            if (!needValue(options.failInitialization)) return VokHostParse::Error;
+#else
+            Fail(error, errorSize, "option --%s is not available in this build", name.c_str());
+            return VokHostParse::Error;
+#endif
+        } else {
+            Fail(error, errorSize, "unknown option --%s", name.c_str());
+            return VokHostParse::Error;
+        }
+    }
+
+    std::size_t length = 0;
+    for (; i < argc; ++i) {
+        options.hasLaunchLine = true;
+        AppendWord(options, argv[i], length);
+    }
+    return options.help ? VokHostParse::Help : VokHostParse::Run;
+}
+
+bool VokApplyHostOptions(const VokHostOptions& options) {
+    auto refuse = [](const char* what, const char* directory) {
+        std::fprintf(stderr, "tavrin: cannot use %s directory '%s'\n", what, directory);
+        return false;
+    };
+    if (options.dataDirectory) {
+        if (!plat::SetDriveRoot('d', options.dataDirectory)) return refuse("data", options.dataDirectory);
+    }
+    if (options.runDirectory) {
+        const std::string run(options.runDirectory);
+        if (!plat::SetRunDirectory(run.c_str())) return refuse("run", options.runDirectory);
+        if (!plat::SetDriveRoot('t', (run + "/packages").c_str()) || !plat::SetDriveRoot('z', (run + "/scratch").c_str()))
+            return refuse("run", options.runDirectory);
+        if (!options.userDataDirectory && !plat::SetDriveRoot('u', (run + "/userdata").c_str()))
+            return refuse("run", options.runDirectory);
+    }
+    if (options.userDataDirectory) {
+        if (!plat::SetDriveRoot('u', options.userDataDirectory)) return refuse("user-data", options.userDataDirectory);
+    }
+    if (!plat::MakeHostDirectories(plat::GetRunDirectory())) return refuse("run", plat::GetRunDirectory());
+    return true;
+}
+
+void VokPrintHostUsage(std::FILE* out, const char* program) {
+    std::fprintf(out,
+                 "usage: %s [options] [--] [launch options...]\n"
+                 "\n"
+                 "Options:\n"
+                 "  --data DIR            game data, the d:\\ drive (default: data)\n"
+                 "  --userdata DIR        saved games and profiles, the u:\\ drive (default: RUN/userdata)\n"
+                 "  --run-dir DIR         logs (KV2.log, memory.log, ...), with RUN/packages (t:\\) and\n"
+                 "                        RUN/scratch (z:\\) (default: run)\n"
+                 "  --frames N            quit cleanly after N frames\n"
+                 "  --headless            no window, no display and no controllers\n"
+                 "  --demo-launcher PATH  program to start when a demo launcher's idle time-out expires\n"
+                 "  --launch-data FILE    launch data handed over by a demo launcher\n"
+#if defined(KQ_DEBUG_TOOLS)
+                 "  --remote-console PORT remote console \"KQCMD\" on 127.0.0.1:PORT (0: any free port)\n"
+                 "  --fail-init NAME      make one manager's initialisation fail (start-up tests),\n"
+                 "                        NAME as in the log, e.g. AI_MGR\n"
+#endif
+                 "  --help                this text\n"
+                 "\n"
+                 "Launch options (they replace d:\\commandLine.txt), for example:\n"
+                 "  -mission FILE -toe FILE    straight into a mission\n"
+                 "  -autoserve | -server       host a game\n",
+                 program ? program : "tavrin");
+}
+
+const VokHostOptions& VokGetHostOptions() { return gHostOptions; }
+
+void VokSetHostOptions(const VokHostOptions& options) { gHostOptions = options; }

@@ -1,0 +1,42 @@
+// Host options: the Linux-style options in front of the launch line ("--data DIR",
+// "--frames N", ...). Everything after them (or after "--") is the launch line, which
+// then takes the place of d:\commandLine.txt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+struct VokHostOptions {
+    static constexpr std::size_t kLaunchLineSize = 255;  // 254 characters and the terminator
+
+    const char* dataDirectory = nullptr;      // --data: host directory of d:\ (game data)
+    const char* userDataDirectory = nullptr;  // --userdata: host directory of u:\ (saves)
+    const char* runDirectory = nullptr;       // --run-dir: logs (files written to d:\), t:\ and z:\ below it
+    std::int32_t frameLimit = 0;              // --frames: quit after this many frames; 0 = no limit
+    bool headless = false;                    // --headless: no window, no display, no controllers
+    bool help = false;                        // --help
+    std::int32_t remoteConsolePort = -1;      // --remote-console: loopback port of "KQCMD"; -1 = off
+    const char* demoLauncher = nullptr;       // --demo-launcher: program started on the idle time-out
+    const char* launchDataFile = nullptr;     // --launch-data: file holding this run's launch data
+    const char* failInitialization = nullptr; // --fail-init: a manager whose initialisation fails (tests)
+
+    bool hasLaunchLine = false;               // launch-line words were given
+    char launchLine[kLaunchLineSize] = "";
+};
+
+enum class VokHostParse { Run, Help, Error };
+
+// Reads argv[1..argc). On Error, error holds one line saying what was wrong.
+VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptions& options, char* error,
+                                 std::size_t errorSize);
+
+// Points the drives at the chosen directories and creates the run directory. False, with
+// a line on standard error, when a directory cannot be used.
+bool VokApplyHostOptions(const VokHostOptions& options);
+
+void VokPrintHostUsage(std::FILE* out, const char* program);
+
+// The options of this run, as main parsed them (defaults before that).
+const VokHostOptions& VokGetHostOptions();
+void VokSetHostOptions(const VokHostOptions& options);

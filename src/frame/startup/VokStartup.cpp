@@ -1,0 +1,99 @@
+#include "frame/startup/VokStartup.h"
+
+#include <atomic>
+#include <new>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/files/KQStreamIO.h"
+#include "core/math/KQFastMath.h"
+#include "platform/kernel/KernelSync.h"
+#include "platform/kernel/KernelTime.h"
+#include "render/KQFatalErrorScreen.h"
+
+namespace {
+
+constexpr std::uint32_t kChannelHistory = 20;
+
+std::atomic<std::uint64_t> gMainThread{0};
+std::atomic<bool> gHandlingFatalError{false};
+std::atomic<std::uint64_t> gFatalErrorThread{0};
+
+void WriteLocked(std::uint16_t channel, const char* prefix, const char* text) {
+    if (!KQDebugger::Get(channel)) return;
+    KQDebugger::Lock(channel);
+    KQDebugger& out = *KQDebugger::Instance(channel);
+    out << prefix << text;
+    out.Flush();
+    KQDebugger::Unlock(channel);
+}
+
+}  // namespace
+
+bool VokIsMainThread() {
+    const std::uint64_t main = gMainThread.load();
+    return main == 0 || main == plat::CurrentThreadId();
+}
+
+int VokInitialSetup() {
+    gMainThread.store(plat::CurrentThreadId());
+    KQSetFatalErrorHandler(&VokErrorHandler);
+    std::set_new_handler(&VokOutOfMemoryHandler);
+
+    KQDebugger::Create(kChannelHistory, 0);
+    KQDebugger::Create(kChannelHistory, 2);
+    KQDebugger::Create(kChannelHistory, 1);
+    KQDebugger::Instance(0)->OpenLogFile("d:\\KV2.log");
+    KQDebugger::Instance(2)->OpenLogFile("d:\\KV2_ARTIST.log");
+    KQDebugger::Instance(1)->OpenLogFile("d:\\KV2_NETWORK_DEBUG.log");
+
+    KQFastMath::BuildTables();
+    return 0;
+}
+
+int VokFinalCleanup() {
+    KQDebugger::DestroyAll();
+    return 0;
+}
+
+const char* VokErrorHandlerText(std::int32_t type) {
+    switch (type) {
+        case kFatalError_OutOfMemory:
+            return "!!! VokErrorHandler has received a fatal OUT OF MEMORY ERROR. !!!\n";
+        case kFatalError_File:
+            return "!!! VokErrorHandler has received a fatal FILE ERROR. This usually means a required file was not present !!!\n";
+        case kFatalError_Network:
+            return "!!! VokErrorHandler has received a fatal NETWORK ERROR. !!!\n";
+        default:
+            return "!!! VokErrorHandler has received a fatal UNKNOWN ERROR. !!! Error message:\n";
+    }
+}
+
+int VokErrorHandler(std::int32_t type) {
+    const std::uint64_t self = plat::CurrentThreadId();
+    if (gHandlingFatalError.exchange(true)) {
+        // A fatal error while one is being reported: on the same thread the report
+        // itself failed, so end at once; another thread waits for the first to end
+        // the program.
+        if (gFatalErrorThread.load() == self) plat::ExitProcess(type == kFatalError_OutOfMemory ? kExitStatusMemoryError : kExitStatusDiscError);
+        for (;;) plat::SleepMs(1000);
+    }
+    gFatalErrorThread.store(self);
+
+    KQDumpModulesAndStack();
+    const char* text = VokErrorHandlerText(type);
+    WriteLocked(0, "", text);
+    WriteLocked(0, "", KQGetErrorText());
+    // Channel 2 is written without its lock by convention, but another thread may be
+    // the one failing here, so the report holds it like the others.
+    WriteLocked(2, "ARTIST_OUT: ", text);
+    WriteLocked(2, "ARTIST_OUT: ", KQGetErrorText());
+
+    // The main thread may free the channels; on any other thread the main thread's
+    // writers may still be using them, and the program ends at once anyway.
+    if (VokIsMainThread()) KQDebugger::DestroyAll();
+
+    KQShowFatalErrorScreen(type == kFatalError_OutOfMemory);
+}
+
+void VokOutOfMemoryHandler() { KQError(kFatalError_OutOfMemory, "%s", "The system has run out of memory"); }

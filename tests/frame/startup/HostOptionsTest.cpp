@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/startup/VokHostOptions.h"
+
+namespace {
+
+struct Parsed {
+    VokHostParse result;
+    VokHostOptions options;
+    std::string error;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "tavrin");
+    Parsed parsed;
+    char error[256];
+    parsed.result = VokParseHostOptions(static_cast<int>(args.size()), args.data(), parsed.options, error, sizeof error);
+    parsed.error = error;
+    return parsed;
+}
+
+TEST(HostOptions, ReadsEveryOptionInBothForms) {
+    Parsed p = Parse({"--data", "d1", "--userdata=u1", "--run-dir", "r1", "--frames=300", "--headless",
+                      "--demo-launcher", "/bin/launcher", "--launch-data", "ld.bin"});
+    ASSERT_EQ(p.result, VokHostParse::Run) << p.error;
+    EXPECT_STREQ(p.options.dataDirectory, "d1");
+    EXPECT_STREQ(p.options.userDataDirectory, "u1");
+    EXPECT_STREQ(p.options.runDirectory, "r1");
+    EXPECT_EQ(p.options.frameLimit, 300);
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_STREQ(p.options.demoLauncher, "/bin/launcher");
+    EXPECT_STREQ(p.options.launchDataFile, "ld.bin");
+    EXPECT_FALSE(p.options.hasLaunchLine);
+    EXPECT_EQ(p.options.remoteConsolePort, -1) << "the remote console is off unless asked for";
+
+    Parsed defaults = Parse({});
+    EXPECT_EQ(defaults.result, VokHostParse::Run);
+    EXPECT_EQ(defaults.options.frameLimit, 0);
+    EXPECT_FALSE(defaults.options.headless);
+    EXPECT_EQ(defaults.options.dataDirectory, nullptr);
+
+    EXPECT_EQ(Parse({"--headless", "--help"}).result, VokHostParse::Help);
+#if defined(KQ_DEBUG_TOOLS)
+    Parsed remote = Parse({"--remote-console", "0"});
+    ASSERT_EQ(remote.result, VokHostParse::Run);
+    EXPECT_EQ(remote.options.remoteConsolePort, 0);
+#endif
+}
+
+TEST(HostOptions, RefusesBadOptionsWithALine) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "option --frames needs a value"},
+        {{"--frames", "0"}, "--frames needs a whole number of frames above 0, not '0'"},
+        {{"--frames", "12x"}, "--frames needs a whole number of frames above 0, not '12x'"},
+        {{"--frames", "99999999999"}, "--frames needs a whole number of frames above 0, not '99999999999'"},
+        {{"--data="}, "option --data needs a value"},
+        {{"--headless=yes"}, "option --headless takes no value"},
+        {{"--fly"}, "unknown option --fly"},
+#if defined(KQ_DEBUG_TOOLS)
+        {{"--remote-console", "70000"}, "--remote-console needs a port from 0 to 65535, not '70000'"},
+#endif
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_EQ(p.result, VokHostParse::Error) << c.error;
+        EXPECT_EQ(p.error, c.error);
+    }
+}
+
+TEST(HostOptions, TheRestIsTheLaunchLine) {
+    Parsed p = Parse({"--headless", "-mission", "m1.mis", "-toe", "Toe File.toe"});
+    ASSERT_EQ(p.result, VokHostParse::Run);
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_TRUE(p.options.hasLaunchLine);
+    EXPECT_STREQ(p.options.launchLine, "-mission m1.mis -toe \"Toe File.toe\"") << "words with blanks are quoted";
+
+    Parsed dashes = Parse({"--", "--headless", "-server"});
+    EXPECT_FALSE(dashes.options.headless) << "after -- everything is launch line";
+    EXPECT_STREQ(dashes.options.launchLine, "--headless -server");
+
+    // Like the launch file, the line keeps at most 254 characters.
+    const std::string longWord(300, 'w');
+    Parsed cut = Parse({"-playername", longWord.c_str()});
+    EXPECT_EQ(std::string(cut.options.launchLine), "-playername " + std::string(254 - 12, 'w'));
+}
+
+}  // namespace
