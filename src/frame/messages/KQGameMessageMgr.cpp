@@ -108,7 +108,9 @@ KQGameMessageMgr* KQGameMessageMgr::Create() {
     return dynamic_cast<KQGameMessageMgr*>(sInstance);
 }
 
-KQGameMessageMgr::KQGameMessageMgr() : mRecordPool(128, 8, 1, "KQGameMessageMgr::ProcessorRec") {}
+KQGameMessageMgr::KQGameMessageMgr() : mRecordPool(128, 8, 1, "KQGameMessageMgr::ProcessorRec") {
+    mDispatchCursors.SetCapacity(16);  // nesting deeper than this grows it once
+}
 
 KQGameMessageMgr::~KQGameMessageMgr() {
     RemoveAllRecords();
@@ -182,8 +184,8 @@ void KQGameMessageMgr::RegisterProcessorShort(std::uint16_t id, IKQGameMessageHa
 
 void KQGameMessageMgr::FreeRecord(ProcessorRec* rec) {
     // A dispatch standing at this record ends there.
-    for (DispatchFrame* frame = mDispatchTop; frame; frame = frame->mOuter) {
-        if (frame->mCurrent == rec) frame->mCurrent = nullptr;
+    for (std::uint32_t depth = 0; depth < mDispatchDepth; ++depth) {
+        if (mDispatchCursors[depth] == rec) mDispatchCursors[depth] = nullptr;
     }
     if (rec->mOwnsHandler && rec->mHandler) rec->mHandler->Delete();
     rec->mHandler = nullptr;
@@ -245,22 +247,23 @@ void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
     const std::uint16_t id = msg->GetMessageID();
     if (!HasLists() || id > mMaxMessageID) return;  // nobody can have registered for it
 
-    // The frame follows the dispatch's position while processors send, register and
-    // unregister; the guard unlinks it however the dispatch ends.
-    struct FrameGuard {
-        KQGameMessageMgr* mMgr;
-        DispatchFrame mFrame;
-        ~FrameGuard() { mMgr->mDispatchTop = mFrame.mOuter; }
-    } guard{this, {mProcessorLists[id].mNext, mDispatchTop}};
-    mDispatchTop = &guard.mFrame;
+    // This dispatch's cursor follows its position while processors send, register and
+    // unregister; the guard drops it however the dispatch ends.
+    const std::uint32_t depth = mDispatchDepth;
+    if (mDispatchCursors.Size() <= depth && mDispatchCursors.Add(nullptr) == kKQInvalidIndex) return;
+    mDispatchCursors[depth] = mProcessorLists[id].mNext;
+    ++mDispatchDepth;
+    struct DepthGuard {
+        std::uint32_t& mDepth;
+        ~DepthGuard() { --mDepth; }
+    } guard{mDispatchDepth};
 
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor that removed
     // its own record ends the dispatch.
-    while (ProcessorRec* rec = guard.mFrame.mCurrent) {
+    while (ProcessorRec* rec = mDispatchCursors[depth]) {
         rec->mHandler->HandleMessage(msg);
-        if (!guard.mFrame.mCurrent) break;
-        guard.mFrame.mCurrent = guard.mFrame.mCurrent->mNext;
+        if (ProcessorRec* current = mDispatchCursors[depth]) mDispatchCursors[depth] = current->mNext;
     }
 }
 

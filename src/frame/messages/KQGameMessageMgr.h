@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/containers/KQArray.h"
 #include "core/containers/KQMemoryPool.h"
 #include "frame/manager/KQManager.h"
 #include "frame/messages/IKQGameMessageMgr.h"
@@ -79,13 +80,6 @@ protected:
     KQGameMessageMgr();
 
 private:
-    // One dispatch in progress; dispatches nest when processors send. Unregistering
-    // the record a dispatch is at ends that dispatch.
-    struct DispatchFrame {
-        ProcessorRec* mCurrent;
-        DispatchFrame* mOuter;
-    };
-
     void Dispatch(KQGameMessage* msg);
     void SendRemote(KQGameMessage* msg, bool immediate);
     void FreeRecord(ProcessorRec* rec);
@@ -101,5 +95,9 @@ private:
     ProcessorRec* mProcessorLists = nullptr;
     KQMemoryPool<ProcessorRec> mRecordPool;
     KQMessageNames mMessageNames;
-    DispatchFrame* mDispatchTop = nullptr;
+    // The record each dispatch in progress stands at, outermost first (dispatches nest
+    // when processors send). Unregistering a record a dispatch stands at ends that
+    // dispatch: its entry becomes null.
+    KQArray<ProcessorRec*> mDispatchCursors{16};
+    std::uint32_t mDispatchDepth = 0;
 };
