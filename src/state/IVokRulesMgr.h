@@ -59,11 +59,12 @@ private:
 // as until the rules manager exists, and the other consoles that tests play.
 class VokRulesStandIn : public IVokRulesMgr {
 public:
-    // System 0, master of every channel, every set holding system 0 without players.
+    // System 0, master of every channel, every set holding system 0 with the player on
+    // controller 0.
     VokRulesStandIn() {
         for (bool& master : mMaster) master = true;
         KQPlayerIDSet local;
-        local.SetSystemPlayers(0, 0);
+        local.SetSystemPlayers(0, 0x1);
         for (auto& channel : mSets)
             for (KQPlayerIDSet& set : channel) set = local;
     }

@@ -52,6 +52,24 @@ TEST_F(GameMessageTest, CreateGivesALocalMessageStampedWithTheGameClock) {
     EXPECT_TRUE(Asserted("mSenderPlayerNdx != kInvalidPlayerNdx"));
 }
 
+TEST_F(GameMessageTest, WithoutRulesManagerTheConsoleIsAloneAndMaster) {
+    IVokRulesMgr::Set(nullptr);
+    IVokRulesMgr* rules = IVokRulesMgr::Get();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->GetLocalSystemID(), 0);
+    EXPECT_TRUE(rules->IsMaster(kSystemChannel_Sim));
+    {
+        MessageRef msg(1);
+        EXPECT_EQ(msg->GetDestination().GetSystemPlayers(0), 0x1);
+        msg->SetDestinationAll(kSystemChannel_All);
+        EXPECT_TRUE(msg->IsProcessedLocally());
+        EXPECT_FALSE(msg->IsProcessedRemotely());
+        msg->RemoveLocalDestination();
+        EXPECT_EQ(msg->GetDestinationSystemIDSet(), 0u);
+    }
+    IVokRulesMgr::Set(&rules_);
+}
+
 TEST_F(GameMessageTest, PooledMessageComesBackClean) {
     KQGameMessage* first = KQGameMessage::Create(7);
     first->AddPayload(3);
