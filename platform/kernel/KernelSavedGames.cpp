@@ -10,6 +10,7 @@
 #include <openssl/params.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelErrors.h"
@@ -269,6 +271,7 @@ bool EnumerateSavedGames(const char* rootPath, SavedGameVisitor visit, void* con
     if (!HostRoot(letter, hostRoot, sizeof hostRoot)) return false;
     DIR* dir = ::opendir(hostRoot);
     if (!dir) return Fail(ErrorFromErrno(errno));
+    std::vector<SavedGameData> found;
     while (dirent* entry = ::readdir(dir)) {
         if (!IsDirectoryName(entry->d_name)) continue;
         char path[kMaxHostPath];
@@ -279,9 +282,13 @@ bool EnumerateSavedGames(const char* rootPath, SavedGameVisitor visit, void* con
         if (!ReadName(path, data.name)) continue;  // not (or not yet) a saved game
         if (!DirectoryPath(letter, entry->d_name, data.directory, sizeof data.directory)) continue;
         data.lastWriteTime = FileTimeOf(st);
-        if (!visit(data, context)) break;
+        found.push_back(data);
     }
     ::closedir(dir);
+    std::sort(found.begin(), found.end(),
+              [](const SavedGameData& a, const SavedGameData& b) { return a.lastWriteTime > b.lastWriteTime; });
+    for (const SavedGameData& data : found)
+        if (!visit(data, context)) break;
     SetLastError(kErrorSuccess);
     return true;
 }

@@ -38,9 +38,9 @@ bool CreateSavedGame(const char* rootPath, const char16_t* name, std::uint32_t d
 // Deletes the saved game called `name` with everything in its directory.
 bool DeleteSavedGame(const char* rootPath, const char16_t* name);
 
-// Calls visit once per saved game on the drive, in no particular order, until it answers
-// false. False with the last error set when the drive cannot be listed; a drive without
-// saved games lists nothing and answers true.
+// Calls visit once per saved game on the drive, newest first, until it answers false.
+// False with the last error set when the drive cannot be listed; a drive without saved
+// games lists nothing and answers true.
 using SavedGameVisitor = bool (*)(const SavedGameData& data, void* context);
 bool EnumerateSavedGames(const char* rootPath, SavedGameVisitor visit, void* context);
 

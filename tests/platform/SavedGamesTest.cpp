@@ -34,13 +34,14 @@ protected:
         plat::SetDriveRoot('u', mOldRoot.c_str());
     }
 
-    std::vector<std::u16string> List() {
+    // The names in the order the drive lists them, or sorted by name.
+    std::vector<std::u16string> List(bool byName = true) {
         std::vector<std::u16string> names;
         EXPECT_TRUE(plat::EnumerateSavedGames("U:\\", [](const plat::SavedGameData& data, void* context) {
             static_cast<std::vector<std::u16string>*>(context)->push_back(data.name);
             return true;
         }, &names));
-        std::sort(names.begin(), names.end());
+        if (byName) std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -86,6 +87,18 @@ TEST_F(SavedGameDrive, ListsOnlySavedGamesAndDeletes) {
     EXPECT_EQ(List(), (std::vector<std::u16string>{u"C_Two", u"Q_m1_a"}));
     EXPECT_FALSE(plat::DeleteSavedGame("U:\\", u"Profile"));
     EXPECT_EQ(plat::GetLastError(), plat::kErrorFileNotFound);
+}
+
+TEST_F(SavedGameDrive, ListsNewestFirst) {
+    auto now = std::filesystem::file_time_type::clock::now();
+    const char16_t* names[] = {u"Middle", u"Newest", u"Oldest"};
+    const int hoursAgo[] = {2, 1, 3};
+    for (int i = 0; i < 3; ++i) {
+        char dir[plat::kMaxSavedGamePath];
+        ASSERT_TRUE(plat::CreateSavedGame("U:\\", names[i], plat::kSavedGameOpenAlways, dir, sizeof dir));
+        std::filesystem::last_write_time(mRoot + "/" + std::string(dir + 3, 12), now - std::chrono::hours(hoursAgo[i]));
+    }
+    EXPECT_EQ(List(false), (std::vector<std::u16string>{u"Newest", u"Middle", u"Oldest"}));
 }
 
 TEST_F(SavedGameDrive, LongNamesAreCutTo128Characters) {
