@@ -1,12 +1,21 @@
 #include "core/savegame/KQXSavedGameMgr.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "core/debug/KQAssert.h"
 #include "platform/kernel/KernelErrors.h"
+
+// An assertion reported under a fixed condition text: the saved-game reports name the
+// data file's handle and the signature calls' status the same way in every build.
+#define KQ_SAVE_ASSERT(cond, text)                                       \
+    do {                                                                 \
+        static std::atomic<bool> kqSaveAssertFired_{false};              \
+        KQVerifyAt(static_cast<bool>(cond), kqSaveAssertFired_, __FILE__, __LINE__, text); \
+    } while (0)
 
 namespace {
 
@@ -114,14 +123,18 @@ std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* n
     if (!GetFileName(savedGame, mTargetPath, sizeof mTargetPath) ||
         !savedGame.GetFilePath(KQXSavedGame::kImageFileName, mImagePath, sizeof mImagePath))
         return FailWith(plat::kErrorInsufficientBuffer);
+    int n = std::snprintf(mWritePath, sizeof mWritePath, "%sS%d.tmp", savedGame.GetDirectory(), static_cast<int>(type));
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof mWritePath) return FailWith(plat::kErrorInsufficientBuffer);
     mPendingImagePath[0] = '\0';
     if (image != nullptr && savedGame.WriteImage(image, KQXSavedGame::kPendingImageFileName))
         savedGame.GetFilePath(KQXSavedGame::kPendingImageFileName, mPendingImagePath, sizeof mPendingImagePath);
 
-    int n = std::snprintf(mWritePath, sizeof mWritePath, "%sS%d.tmp", savedGame.GetDirectory(), static_cast<int>(type));
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof mWritePath) return FailWith(plat::kErrorInsufficientBuffer);
     mFileHandle = plat::FileOpen(mWritePath, plat::FileAccess::ReadWrite, plat::FileDisposition::CreateAlways);
-    if (!mFileHandle.IsValid()) return FailWith(plat::GetLastError());
+    if (!mFileHandle.IsValid()) {
+        result = FailWith(plat::GetLastError());
+        AbandonWrite();
+        return result;
+    }
 
     // The header is a place-holder until Close knows the size and the signature.
     std::uint8_t header[kHeaderSize] = {};
@@ -146,7 +159,7 @@ std::uint32_t KQXSavedGameMgr::WriteBytes(const void* data, std::uint32_t len) {
 }
 
 std::uint32_t KQXSavedGameMgr::WriteRecord(const void* data, std::uint32_t len) {
-    KQASSERT(mFileHandle.IsValid());
+    KQ_SAVE_ASSERT(mFileHandle.IsValid(), "mFileHandle != INVALID_HANDLE_VALUE");
     if (!mFileHandle.IsValid() || mOpenForRead || !mSignature) return kSavedGame_NotOpen;
     // A record the reader would refuse must not make a save that can never load.
     if (!KQVERIFY(len <= kMaxRecordLength && len > 0) || !data) {
@@ -158,11 +171,11 @@ std::uint32_t KQXSavedGameMgr::WriteRecord(const void* data, std::uint32_t len) 
     std::uint32_t result = WriteBytes(length, 4);
     if (result == kSavedGame_Success) {
         bool signedLength = plat::SignatureUpdate(mSignature, length, 4);
-        KQASSERT(signedLength);
+        KQ_SAVE_ASSERT(signedLength, "dwSuccess == ERROR_SUCCESS");
         result = WriteBytes(data, len);
         if (result == kSavedGame_Success) {
             bool signedData = plat::SignatureUpdate(mSignature, data, len);
-            KQASSERT(signedData);
+            KQ_SAVE_ASSERT(signedData, "dwSuccess == ERROR_SUCCESS");
         }
     }
     if (result != kSavedGame_Success && !mWriteFailure) mWriteFailure = result;
@@ -170,7 +183,7 @@ std::uint32_t KQXSavedGameMgr::WriteRecord(const void* data, std::uint32_t len) 
 }
 
 std::uint32_t KQXSavedGameMgr::Write(const void* data, std::uint32_t len) {
-    KQASSERT(mFileHandle.IsValid());
+    KQ_SAVE_ASSERT(mFileHandle.IsValid(), "mFileHandle != INVALID_HANDLE_VALUE");
     KQASSERT(mOpenForRead == false);
     if (!mFileHandle.IsValid() || mOpenForRead) return kSavedGame_NotOpen;
     std::uint32_t result = WriteBytes(data, len);
@@ -182,9 +195,9 @@ std::uint32_t KQXSavedGameMgr::Read(void* data, std::uint32_t len) {
     KQASSERT(mOpenForRead == true);
     if (!mFileHandle.IsValid()) return kSavedGame_NotOpen;
     std::uint32_t got = 0;
-    if (plat::FileRead(mFileHandle, data, len, &got) && got == len) return kSavedGame_Success;
-    return FailWith(got != len && plat::GetLastError() == plat::kErrorSuccess ? plat::kErrorHandleEof
-                                                                              : plat::GetLastError());
+    bool ok = plat::FileRead(mFileHandle, data, len, &got);
+    if (ok && got == len) return kSavedGame_Success;
+    return FailWith(ok ? plat::kErrorHandleEof : plat::GetLastError());  // short: the end came first
 }
 
 void KQXSavedGameMgr::AbandonWrite() {
@@ -205,8 +218,8 @@ std::uint32_t KQXSavedGameMgr::Close() {
         if (mFileHandle.IsValid()) plat::FileClose(mFileHandle);
         return kSavedGame_Success;
     }
-    KQASSERT(mFileHandle.IsValid());
-    KQASSERT(mSignature != nullptr);
+    KQ_SAVE_ASSERT(mFileHandle.IsValid(), "mFileHandle != INVALID_HANDLE_VALUE");
+    KQ_SAVE_ASSERT(mSignature != nullptr, "mSignature != INVALID_HANDLE_VALUE");
     if (!mFileHandle.IsValid() || !mSignature) return kSavedGame_NotOpen;
 
     std::uint32_t result = mWriteFailure;
@@ -216,7 +229,7 @@ std::uint32_t KQXSavedGameMgr::Close() {
         bool sized = plat::FileGetSize(mFileHandle, &size);
         bool signedOk = plat::SignatureEnd(mSignature, header + 4);
         mSignature = nullptr;
-        KQASSERT(signedOk);
+        KQ_SAVE_ASSERT(signedOk, "dwSuccess == ERROR_SUCCESS");
         if (!sized) {
             result = FailWith(plat::GetLastError());
         } else if (!signedOk) {
@@ -317,9 +330,10 @@ std::uint32_t KQXSavedGameMgr::OpenForRead(std::uint32_t index) {
     }
     std::uint8_t computed[plat::kSignatureSize];
     bool signedOk = plat::SignatureUpdate(signature, mContents, mContentsLen);
-    KQASSERT(signedOk);
-    signedOk = plat::SignatureEnd(signature, computed) && signedOk;
-    KQASSERT(signedOk);
+    KQ_SAVE_ASSERT(signedOk, "dwSuccess == ERROR_SUCCESS");
+    bool ended = plat::SignatureEnd(signature, computed);
+    KQ_SAVE_ASSERT(ended, "dwSuccess == ERROR_SUCCESS");
+    signedOk = signedOk && ended;
     if (!signedOk) return finish(kSavedGame_SignatureFailed);
     if (std::memcmp(computed, mStoredSignature, plat::kSignatureSize) != 0) return finish(kSavedGame_Damaged);
     return finish(kSavedGame_Success);
@@ -335,17 +349,20 @@ std::uint32_t KQXSavedGameMgr::ReadRecord(std::uint8_t** data, std::uint32_t* le
     // Both the length field and the record must lie inside what is left.
     std::uint32_t left = mContentsLen - static_cast<std::uint32_t>(mCurContentsPtr - mContents);
     if (left < 4) return kSavedGame_Damaged;
-    std::uint32_t length = ReadLE32(mCurContentsPtr);
-    KQASSERT(length <= 250000 && length > 0);
-    if (length == 0 || length > kMaxRecordLength || length > left - 4) return kSavedGame_Damaged;
-
-    std::uint8_t* buffer = new (std::nothrow) std::uint8_t[length];
-    KQASSERT(buffer);
-    if (!buffer) return kSavedGame_OutOfMemory;
-    std::memcpy(buffer, mCurContentsPtr + 4, length);
-    mCurContentsPtr += 4 + length;
-    *data = buffer;
-    *len = length;
+    *len = ReadLE32(mCurContentsPtr);
+    KQASSERT(*len <= 250000 && *len > 0);
+    if (*len == 0 || *len > kMaxRecordLength || *len > left - 4) {
+        *len = 0;
+        return kSavedGame_Damaged;
+    }
+    *data = new (std::nothrow) std::uint8_t[*len];
+    KQASSERT(*data);
+    if (!*data) {
+        *len = 0;
+        return kSavedGame_OutOfMemory;
+    }
+    std::memcpy(*data, mCurContentsPtr + 4, *len);
+    mCurContentsPtr += 4 + *len;
     return kSavedGame_Success;
 }
 

@@ -217,6 +217,7 @@ TEST_F(SavedGames, RecordLengthsAreCheckedAgainstWhatRemains) {
         EXPECT_EQ(Load(u"Crafted", 1, records), kSavedGame_Damaged) << c.what;
         EXPECT_TRUE(records.empty()) << c.what;
     }
+    EXPECT_TRUE(asserts.Fired("*len <= 250000 && *len > 0"));
     // A well-formed record followed by a short one: the first still reads.
     WriteSigned(path, Le32(3) + "abc" + Le32(9) + "ab");
     Records records;
@@ -323,6 +324,7 @@ TEST_F(SavedGames, BadRecordLengthsAreRefusedWhenWritten) {
 TEST_F(SavedGames, OneFileAtATime) {
     AssertRecorder asserts;
     EXPECT_EQ(mMgr->Close(), kSavedGame_NotOpen);
+    EXPECT_TRUE(asserts.Fired("mFileHandle != INVALID_HANDLE_VALUE"));
     std::uint8_t* data = nullptr;
     std::uint32_t len = 0;
     EXPECT_EQ(mMgr->ReadRecord(&data, &len), kSavedGame_NotOpen);
