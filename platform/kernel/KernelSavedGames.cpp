@@ -312,16 +312,6 @@ bool GetSavedGameBlocks(const char* directory, std::uint32_t* blocks) {
     return true;
 }
 
-bool GetSavedGameWriteTime(const char* directory, std::uint64_t* writeTime) {
-    if (writeTime) *writeTime = 0;
-    char hostPath[kMaxHostPath];
-    if (!HostDirectory(directory, hostPath, sizeof hostPath)) return false;
-    struct stat st;
-    if (::stat(hostPath, &st) != 0) return Fail(ErrorFromErrno(errno));
-    if (writeTime) *writeTime = FileTimeOf(st);
-    return true;
-}
-
 bool MountUtilityDrive() {
     char hostRoot[kMaxHostPath];
     return HostRoot('Z', hostRoot, sizeof hostRoot);

@@ -47,8 +47,6 @@ bool EnumerateSavedGames(const char* rootPath, SavedGameVisitor visit, void* con
 // The 16 KiB blocks a saved game's directory takes: one for the directory itself, and
 // each file rounded up to whole blocks.
 bool GetSavedGameBlocks(const char* directory, std::uint32_t* blocks);
-// The last-write time of a saved game's directory (with or without the final backslash).
-bool GetSavedGameWriteTime(const char* directory, std::uint64_t* writeTime);
 
 // Makes the utility drive "Z:\" ready for use.
 bool MountUtilityDrive();

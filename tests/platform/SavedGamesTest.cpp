@@ -132,9 +132,6 @@ TEST_F(SavedGameDrive, BlocksCountTheDirectoryAndWholeBlocksPerFile) {
     ASSERT_TRUE(tavrin::test::WriteHostFile('u', std::string(dir + 3, 12) + "/S0.xsv", std::string(16385, 'd')));
     ASSERT_TRUE(plat::GetSavedGameBlocks(dir, &blocks));
     EXPECT_EQ(blocks, 4u);
-    std::uint64_t time = 0;
-    EXPECT_TRUE(plat::GetSavedGameWriteTime(std::string(dir, 15).c_str(), &time));
-    EXPECT_GT(time, 116444736000000000ull);  // after 1970
 }
 
 TEST_F(SavedGameDrive, SignatureIsHmacSha1UnderTheDrivesOwnKey) {

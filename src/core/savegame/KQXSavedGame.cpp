@@ -7,6 +7,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/savegame/KQThumbnail.h"
 #include "platform/kernel/KernelErrors.h"
+#include "platform/kernel/KernelFiles.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ std::uint64_t KQXSavedGame::GetLastWriteTime() const {
         std::snprintf(directory, sizeof directory, "%s", mDirectory);
         std::size_t n = std::strlen(directory);
         if (n > 0 && directory[n - 1] == '\\') directory[n - 1] = '\0';
-        plat::GetSavedGameWriteTime(directory, &mLastWriteTime);
+        plat::FindFile(directory, &mLastWriteTime);
     }
     return mLastWriteTime;
 }

@@ -143,6 +143,11 @@ TEST_F(SavedGames, RoundTripsRecordsUnderTheSizeAndSignatureHeader) {
     EXPECT_EQ(saved.GetDriveLetter(), 'U');
     EXPECT_GT(saved.GetLastWriteTime(), 0u);
     EXPECT_EQ(mMgr->CountSavedGames(), 1u);
+    // Opening the same saved game by name finds its directory; its time is looked up.
+    KQXSavedGame opened;
+    ASSERT_EQ(opened.Create('u', u"C_Campaign", plat::kSavedGameOpenExisting, 2), kSavedGame_Success);
+    EXPECT_STREQ(opened.GetDirectory(), saved.GetDirectory());
+    EXPECT_EQ(opened.GetLastWriteTime(), saved.GetLastWriteTime());
 
     std::string path = DataFile(u"C_Campaign");
     EXPECT_EQ(std::filesystem::path(path).filename(), "S2.xsv");
