@@ -1,5 +1,7 @@
 # Helpers that give every subsystem the same shape:
-#   tavrin_subsystem(name DEPENDS ...)   src/<name>/**/*.cpp  -> library tavrin_<name>
+#   tavrin_subsystem(name DEPENDS ... [EXCLUDE dir...])
+#                                        src/<name>/**/*.cpp  -> library tavrin_<name>, without
+#                                        the sources under src/<name>/<dir> (a library of their own)
 #   tavrin_test(name DEPENDS ...)        tests/<name>/**/*.cpp -> test program tests_<name>
 #   tavrin_bench(name DEPENDS ...)       bench/<name>/**/*.cpp -> benchmark program bench_<name>
 # Sources are found by glob so that adding a file needs no CMake edit.
@@ -9,8 +11,11 @@ function(tavrin_warnings target)
 endfunction()
 
 function(tavrin_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LINK_ALWAYS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LINK_ALWAYS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  foreach(dir ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${name}/${dir}/")
+  endforeach()
   # LINK_ALWAYS sources (paths under src/<name>/) define what no program refers to by
   # name, such as the replacement operator new: they leave the archive and their
   # objects go on the link line of every program that links the library.
@@ -26,6 +31,9 @@ function(tavrin_subsystem name)
     return()
   endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
+  foreach(dir ${ARG_EXCLUDE})
+    list(FILTER headers EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${name}/${dir}/")
+  endforeach()
   add_library(tavrin_${name} STATIC ${sources} ${headers})
   target_include_directories(tavrin_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(tavrin_${name} PUBLIC ${ARG_DEPENDS})

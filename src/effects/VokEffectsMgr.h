@@ -1,0 +1,29 @@
+// VokEffectsMgr: the effects manager: world, weather and full-screen effects. Created by the game manager, which neither initialises, adds nor deletes it.
+// One instance; Create makes it and installs it behind IVokEffectsMgr::Get.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/IVokEffectsMgr.h"
+#include "frame/manager/KQManager.h"
+
+inline constexpr std::uint16_t kClassID_VokEffectsMgr = 147;
+
+class VokEffectsMgr : public IVokEffectsMgr, public KQManager {
+public:
+    // The existing manager, or a new one installed behind IVokEffectsMgr::Get.
+    static VokEffectsMgr* Create();
+    static VokEffectsMgr* Get() { return sInstance; }
+    ~VokEffectsMgr() override;
+
+    std::int32_t Initialize() override { return KQManager::Initialize(); }
+    VokEffectsMgr* GetManager() override { return this; }
+    std::int32_t RegisterMessageHandlers() override { return 0; }
+    const char* GetName() const override { return "Effects"; }
+    std::uint16_t GetClassID() const override { return kClassID_VokEffectsMgr; }
+
+private:
+    VokEffectsMgr() = default;
+
+    static VokEffectsMgr* sInstance;
+};

@@ -1,0 +1,34 @@
+// IVokSimulationMgr: the simulation manager as the rest of the game reaches it: the
+// per-frame world step and its memory report. Get answers null until
+// VokSimulationMgr::Create has made it.
+#pragma once
+
+#include <cstdint>
+
+class KQManager;
+
+class IVokSimulationMgr {
+public:
+    virtual ~IVokSimulationMgr() = default;
+
+    // 0, or the status of the first initialisation step that failed.
+    virtual std::int32_t Initialize() = 0;
+    // The manager's runnable, as the game manager holds it.
+    virtual KQManager* GetManager() = 0;
+    // The scene and AI memory statistics on channel 0, each between its two marker lines.
+    virtual void DumpMemoryStats() = 0;
+
+    static IVokSimulationMgr* Get() { return Slot(); }
+    // Installs the manager (null removes it); answers the one installed before.
+    static IVokSimulationMgr* Set(IVokSimulationMgr* manager) {
+        IVokSimulationMgr* previous = Slot();
+        Slot() = manager;
+        return previous;
+    }
+
+private:
+    static IVokSimulationMgr*& Slot() {
+        static IVokSimulationMgr* slot = nullptr;
+        return slot;
+    }
+};

@@ -1,0 +1,35 @@
+#include "sim/VokSimulationMgr.h"
+
+#include "core/debug/KQDebugger.h"
+
+VokSimulationMgr* VokSimulationMgr::sInstance = nullptr;
+
+namespace {
+void WriteLine(const char* text) {
+    if (!KQDebugger::Get(0)) return;
+    KQDebugger::Lock(0);
+    *KQDebugger::Instance(0) << text;
+    KQDebugger::Instance(0)->Flush();
+    KQDebugger::Unlock(0);
+}
+}  // namespace
+
+VokSimulationMgr* VokSimulationMgr::Create() {
+    if (sInstance) return sInstance;
+    sInstance = new VokSimulationMgr();
+    IVokSimulationMgr::Set(sInstance);
+    return sInstance;
+}
+
+VokSimulationMgr::~VokSimulationMgr() {
+    if (IVokSimulationMgr::Get() == this) IVokSimulationMgr::Set(nullptr);
+    if (sInstance == this) sInstance = nullptr;
+}
+
+void VokSimulationMgr::DumpMemoryStats() {
+    // No scene and no AI exist yet: the sections are empty.
+    WriteLine("  -- Sim Scene Memory Stats --\n");
+    WriteLine("  -- End Sim Scene Memory Stats --\n");
+    WriteLine("  -- AI Mgr Memory Stats --\n");
+    WriteLine("  -- End AI Mgr Memory Stats --\n");
+}

@@ -1,0 +1,54 @@
+// VokGameInfo: the description of one game session (the game being set up, hosted or
+// joined): its name, message of the day and option flags. Setters mark what changed.
+// Only what the game manager's hosting set-up needs exists yet.
+#pragma once
+
+#include <cstdint>
+
+#include "core/object/KQObject.h"
+#include "core/text/KQString.h"
+
+inline constexpr std::uint16_t kClassID_VokGameInfo = 129;
+
+// Option flags of a game description.
+inline constexpr std::uint32_t kGameInfoFlag_AutoServe = 0x40;   // an unattended host
+inline constexpr std::uint32_t kGameInfoFlag_HostFlag = 0x100;   // taken from the host player's profile flag
+
+// Bits of the changed-fields mask.
+inline constexpr std::uint64_t kGameInfoChanged_GameName = 0x1;
+inline constexpr std::uint64_t kGameInfoChanged_MOTD = 0x2;
+
+class VokGameInfo : public KQObject {
+public:
+    VokGameInfo();
+    ~VokGameInfo() override = default;
+
+    std::uint16_t GetClassID() const override { return kClassID_VokGameInfo; }
+
+    // Takes every setting of the other description; the change masks are copied too.
+    void Copy(const VokGameInfo& other);
+
+    void SetGameName(const KQString& name);
+    const KQString& GetGameName() const { return mGameName; }
+    void SetMOTD(const KQString& motd);
+    const KQString& GetMOTD() const { return mMOTD; }
+
+    // Sets or clears the flag's bits; the bits whose value changes are marked changed.
+    void SetFlag(std::uint32_t flag, bool on);
+    bool IsFlagSet(std::uint32_t flag) const { return (mFlags & flag) != 0; }
+    std::uint32_t GetFlags() const { return mFlags; }
+
+    std::uint64_t GetChangedFields() const { return mChangedFields; }
+    std::uint32_t GetChangedFlags() const { return mChangedFlags; }
+    void ClearChanges() {
+        mChangedFields = 0;
+        mChangedFlags = 0;
+    }
+
+private:
+    std::uint64_t mChangedFields = 0;
+    std::uint32_t mChangedFlags = 0;
+    KQString mGameName;
+    KQString mMOTD;
+    std::uint32_t mFlags = 0;
+};

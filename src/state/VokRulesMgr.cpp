@@ -1,0 +1,37 @@
+#include "state/VokRulesMgr.h"
+
+#include <cstdio>
+
+#include "core/debug/KQDebugger.h"
+
+VokRulesMgr* VokRulesMgr::sInstance = nullptr;
+
+VokRulesMgr* VokRulesMgr::Create() {
+    if (sInstance) return sInstance;
+    sInstance = new VokRulesMgr();
+    IVokRulesMgr::Set(sInstance);
+    return sInstance;
+}
+
+VokRulesMgr::~VokRulesMgr() {
+    if (IVokRulesMgr::Get() == this) IVokRulesMgr::Set(nullptr);
+    if (sInstance == this) sInstance = nullptr;
+}
+
+std::int32_t VokRulesMgr::Initialize(const char* title, std::uint32_t number, std::uint32_t versionA,
+                                     std::uint32_t versionB) {
+    const std::int32_t status = KQManager::Initialize();
+    if (status != 0) return status;
+    std::snprintf(mTitle, sizeof mTitle, "%s", title ? title : "");
+    mNumber = number;
+    mVersionA = versionA;
+    mVersionB = versionB;
+    if (KQDebugger::Get(0)) {
+        KQDebugger::Lock(0);
+        *KQDebugger::Instance(0) << "Game version = " << (versionA >> 24) << "." << ((versionA >> 16) & 0xFF) << "."
+                                 << ((versionA >> 8) & 0xFF) << "." << (versionA & 0xFF) << std::endl;
+        KQDebugger::Instance(0)->Flush();
+        KQDebugger::Unlock(0);
+    }
+    return 0;
+}
