@@ -22,9 +22,9 @@ std::vector<std::string> Words(const KQConsoleLine& line) {
     return words;
 }
 
-std::string Repeat(const std::string& piece, int times) {
+std::string Repeat(const std::string& unit, int times) {
     std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
+    for (int i = 0; i < times; ++i) text += unit;
     return text;
 }
 
