@@ -6,6 +6,13 @@
 
 VokRulesMgr* VokRulesMgr::sInstance = nullptr;
 
+VokRulesMgr::VokRulesMgr() {
+    // A single console is the master of every channel and has no slaves: what is sent
+    // to the slaves reaches nobody (and never comes back to this console).
+    for (std::uint8_t channel = 0; channel < kSystemChannelCount; ++channel)
+        SetPlayerIDSet(channel, kSystemScope_Slaves, KQPlayerIDSet());
+}
+
 VokRulesMgr* VokRulesMgr::Create() {
     if (sInstance) return sInstance;
     sInstance = new VokRulesMgr();

@@ -1,6 +1,6 @@
 // VokRulesMgr: the rules manager: this console's system id, the master system of each
 // channel and the player sets, the game's title and version words. For now the game
-// is a single console, system 0 and master of every channel (VokRulesStandIn's answers).
+// is a single console, system 0 and master of every channel, without slaves.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,11 @@
 #include "state/IVokRulesMgr.h"
 
 inline constexpr std::uint16_t kClassID_VokRulesMgr = 162;
+
+// Scopes of a channel's player sets: 0 this system, 1 all, 2 the master, 3 the slaves.
+inline constexpr std::uint8_t kSystemScope_Local = 0;
+inline constexpr std::uint8_t kSystemScope_Master = 2;
+inline constexpr std::uint8_t kSystemScope_Slaves = 3;
 
 class VokRulesMgr : public VokRulesStandIn, public KQManager {
 public:
@@ -31,7 +36,7 @@ public:
     std::uint32_t GetVersionB() const { return mVersionB; }
 
 private:
-    VokRulesMgr() = default;
+    VokRulesMgr();
     using KQManager::Initialize;
 
     char mTitle[64] = "";

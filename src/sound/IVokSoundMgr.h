@@ -1,0 +1,33 @@
+// IVokSoundMgr: the sound manager as the rest of the game reaches it. Get answers null
+// until VokSoundMgr::Create has made it.
+#pragma once
+
+#include <cstdint>
+
+class KQManager;
+
+class IVokSoundMgr {
+public:
+    virtual ~IVokSoundMgr() = default;
+
+    // 0, or the status of the first initialisation step that failed.
+    virtual std::int32_t Initialize() = 0;
+    // The manager's runnable.
+    virtual KQManager* GetManager() = 0;
+    // Stops the menu music when it plays and is not held.
+    virtual void StopMenuStream() = 0;
+
+    static IVokSoundMgr* Get() { return Slot(); }
+    // Installs the manager (null removes it); answers the one installed before.
+    static IVokSoundMgr* Set(IVokSoundMgr* manager) {
+        IVokSoundMgr* previous = Slot();
+        Slot() = manager;
+        return previous;
+    }
+
+private:
+    static IVokSoundMgr*& Slot() {
+        static IVokSoundMgr* slot = nullptr;
+        return slot;
+    }
+};

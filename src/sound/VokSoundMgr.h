@@ -1,0 +1,41 @@
+// VokSoundMgr: the sound manager: positioned and interface sounds, speech, streams and
+// voice chat. It makes the voice manager. No sound plays yet: the menu stream is only a
+// flag.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/manager/KQManager.h"
+#include "sound/IVokSoundMgr.h"
+#include "sound/VoiceManager.h"
+
+inline constexpr std::uint16_t kClassID_VokSoundMgr = 156;
+
+class VokSoundMgr : public IVokSoundMgr, public KQManager {
+public:
+    // The existing manager, or a new one installed behind IVokSoundMgr::Get; the voice
+    // manager is made with it (gVoiceManager).
+    static VokSoundMgr* Create();
+    static VokSoundMgr* Get() { return sInstance; }
+    ~VokSoundMgr() override;
+
+    std::int32_t Initialize() override { return KQManager::Initialize(); }
+    VokSoundMgr* GetManager() override { return this; }
+    std::int32_t RegisterMessageHandlers() override { return 0; }
+    const char* GetName() const override { return "Sound"; }
+    std::uint16_t GetClassID() const override { return kClassID_VokSoundMgr; }
+
+    void StopMenuStream() override;
+    void StartMenuStream() { mMenuStreamPlaying = true; }
+    bool IsMenuStreamPlaying() const { return mMenuStreamPlaying; }
+    void SetMenuStreamHeld(bool held) { mMenuStreamHeld = held; }
+
+private:
+    VokSoundMgr() = default;
+
+    bool mMenuStreamPlaying = false;
+    bool mMenuStreamHeld = false;
+    VoiceManager mVoiceManager;
+
+    static VokSoundMgr* sInstance;
+};

@@ -1,0 +1,16 @@
+// KQStrMgr: the string-table manager: the game's localised texts and colours by 32-bit
+// id. One instance, made by the game manager at start-up; no tables are loaded yet.
+#pragma once
+
+class KQStrMgr {
+public:
+    // Makes the manager when none exists; answers it.
+    static KQStrMgr* Create();
+    static KQStrMgr* Instance() { return sInstance; }
+    static void Destroy();
+
+private:
+    KQStrMgr() = default;
+
+    static KQStrMgr* sInstance;
+};

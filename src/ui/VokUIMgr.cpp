@@ -1,0 +1,63 @@
+#include "ui/VokUIMgr.h"
+
+#include "core/debug/KQDebugger.h"
+#include "frame/messages/KQGameMessageHandler.h"
+
+VokUIMgr* VokUIMgr::sInstance = nullptr;
+
+namespace {
+void WriteLine(const char* prefix, const char* text) {
+    if (!KQDebugger::Get(0)) return;
+    KQDebugger::Lock(0);
+    *KQDebugger::Instance(0) << prefix << text << "\n";
+    KQDebugger::Instance(0)->Flush();
+    KQDebugger::Unlock(0);
+}
+}  // namespace
+
+VokUIMgr* VokUIMgr::Create() {
+    if (sInstance) return sInstance;
+    sInstance = new VokUIMgr();
+    IVokUIMgr::Set(sInstance);
+    return sInstance;
+}
+
+VokUIMgr::~VokUIMgr() {
+    UnregisterMessageHandlers();
+    if (IVokUIMgr::Get() == this) IVokUIMgr::Set(nullptr);
+    if (sInstance == this) sInstance = nullptr;
+}
+
+std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool) { return KQManager::Initialize(); }
+
+std::int32_t VokUIMgr::RegisterMessageHandlers() {
+    KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_OpenScreen, &VokUIMgr::OnOpenScreen);
+    KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_CloseAllScreens, &VokUIMgr::OnCloseAllScreens);
+    mHandlersRegistered = true;
+    return 0;
+}
+
+void VokUIMgr::UnregisterMessageHandlers() {
+    if (!mHandlersRegistered) return;
+    mHandlersRegistered = false;
+    if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get()) {
+        messages->UnregisterProcessor(kMsgID_OpenScreen, this);
+        messages->UnregisterProcessor(kMsgID_CloseAllScreens, this);
+    }
+}
+
+void VokUIMgr::Shutdown() {
+    if (IsShutdown()) return;
+    UnregisterMessageHandlers();
+    KQManager::Shutdown();
+}
+
+void VokUIMgr::OnOpenScreen(KQGameMessage* msg) {
+    // Payloads: the screen to open it over, the screen's name and a flag.
+    if (!msg || msg->GetPayloadCount() < 2) return;
+    const char* name = msg->GetPayloadString(1);
+    mLastOpenedScreen = name ? name : "";
+    WriteLine("UI: open screen ", mLastOpenedScreen.CStr());
+}
+
+void VokUIMgr::OnCloseAllScreens(KQGameMessage*) { WriteLine("UI: close all screens", ""); }

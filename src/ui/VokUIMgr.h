@@ -1,0 +1,44 @@
+// VokUIMgr: the user-interface manager: the component tree of the front end with its
+// stack of open screens, fonts, the interface's sounds and each controller's cursor.
+// For now it keeps the cursors, remembers the screen last opened and writes each
+// opening and closing of screens on channel 0.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text/KQString.h"
+#include "frame/manager/KQManager.h"
+#include "ui/IVokUIMgr.h"
+
+class VokUIMgr : public VokUIStandIn, public KQManager {
+public:
+    // The existing manager, or a new one installed behind IVokUIMgr::Get.
+    static VokUIMgr* Create();
+    static VokUIMgr* Get() { return sInstance; }
+    ~VokUIMgr() override;
+
+    // Runs the manager phases; editor is true for the mission editor's title.
+    std::int32_t Initialize(const char* title, void* instance, void* previousInstance, std::int32_t showMode,
+                            bool editor);
+    VokUIMgr* GetManager() override { return this; }
+    std::int32_t RegisterMessageHandlers() override;
+    void Shutdown() override;
+    const char* GetName() const override { return "UI"; }
+    std::uint16_t GetClassID() const override { return 0; }
+
+    // The screen the last kMsgID_OpenScreen named ("" before any).
+    const KQString& GetLastOpenedScreen() const { return mLastOpenedScreen; }
+
+    void OnOpenScreen(KQGameMessage* msg);
+    void OnCloseAllScreens(KQGameMessage* msg);
+
+private:
+    VokUIMgr() = default;
+    using KQManager::Initialize;
+    void UnregisterMessageHandlers();
+
+    KQString mLastOpenedScreen;
+    bool mHandlersRegistered = false;
+
+    static VokUIMgr* sInstance;
+};
