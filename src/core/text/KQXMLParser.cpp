@@ -80,15 +80,16 @@ std::uint32_t KQXMLLexan::DecodeEntities(char* text, std::uint32_t length) {
 void KQXMLLexan::SetStream(std::istream* in) {
     // A stream that has already failed (a file that did not open) reads as empty.
     mIn = in && in->good() ? in->rdbuf() : nullptr;
+    mAtEnd = false;
     mError = kXMLLex_None;
     mLine = 1;
     mColumn = 1;
 }
 
-int KQXMLLexan::Peek() { return mIn ? mIn->sgetc() : kEnd; }
+int KQXMLLexan::Peek() { return mIn && !mAtEnd ? mIn->sgetc() : kEnd; }
 
 int KQXMLLexan::Get() {
-    const int c = mIn ? mIn->sbumpc() : kEnd;
+    const int c = mIn && !mAtEnd ? mIn->sbumpc() : kEnd;
     if (c == '\n') {
         ++mLine;
         mColumn = 1;
@@ -193,6 +194,7 @@ void KQXMLLexan::ReadComment(KQXMLToken& token) {
     std::uint32_t length = 0;
     for (;;) {
         int c = Get();
+        if (c == kEndByte) mAtEnd = true;
         if (c == kEnd || c == kEndByte || c == '<') return SetError(token, kXMLLex_Syntax);
         if (c == '-') {
             c = Get();
@@ -218,6 +220,8 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
         const int c = Peek();
         if (c == '<') break;
         if (c == kEnd || c == kEndByte) {
+            // The input ends here for every later token too.
+            mAtEnd = true;
             token.mKind = kXMLToken_EndOfInput;
             token.mText = FixedText(kXMLToken_None);
             return;
@@ -227,8 +231,9 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
     const std::uint32_t decoded = DecodeEntities(sTextBuffer, length);
     token.mKind = kXMLToken_Text;
     // A token kept unchanged need not be copied again.
-    if (decoded != token.mText.Length()) token.mText = sTextBuffer;
-    else if (std::memcmp(sTextBuffer, token.mText.CStr(), decoded) != 0) token.mText = sTextBuffer;
+    if (decoded != token.mText.Length() || std::memcmp(sTextBuffer, token.mText.CStr(), decoded) != 0) {
+        token.mText = sTextBuffer;
+    }
 }
 
 // ---- KQXMLParser ----

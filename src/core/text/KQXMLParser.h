@@ -71,6 +71,7 @@ private:
     void ReadComment(KQXMLToken& token);
 
     std::streambuf* mIn = nullptr;
+    bool mAtEnd = false;  // a byte of 255 ended a text run or comment
     KQXMLLexError mError = kXMLLex_None;
     std::uint32_t mLine = 1;
     std::uint32_t mColumn = 1;

@@ -184,6 +184,8 @@ TEST(XMLFile, MalformedDocumentsFailWithTheirErrorText) {
         {"<a><!-- x --y --></a>", kSyntax},        // "--" not followed by ">"
         {"<a><b>text", kEnd},
         {"<a>", kEnd},
+        {"<a>x\xFFy</a>", kEnd},                 // a byte of 255 ends the input in a text run
+        {"<a><!-- x\xFF --></a>", kSyntax},      // and in a comment
         {"", kSyntax},
     };
     for (const ErrorCase& c : cases) {
