@@ -34,6 +34,33 @@ const KQString& FixedText(KQXMLTokenKind kind) {
     }
 }
 
+// Names and short values repeat throughout a document (element and attribute names,
+// small numbers): they share one string record through this cache instead of each
+// taking a buffer of its own.
+constexpr std::uint32_t kSharedTextSlots = 256;
+constexpr std::uint32_t kSharedTextMaxLength = 32;
+
+void SetSharedText(KQString& text, const char* chars) {
+    struct Slot {
+        KQString text;
+        std::uint32_t length = 0;
+    };
+    static Slot sSlots[kSharedTextSlots];
+    const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(chars));
+    if (length == 0 || length > kSharedTextMaxLength) {
+        text = chars;
+        return;
+    }
+    std::uint32_t hash = 2166136261u;
+    for (std::uint32_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(chars[i])) * 16777619u;
+    Slot& slot = sSlots[hash % kSharedTextSlots];
+    if (slot.length != length || std::memcmp(slot.text.CStr(), chars, length) != 0) {
+        slot.text = chars;
+        slot.length = length;
+    }
+    text = slot.text;
+}
+
 void SetToken(KQXMLToken& token, KQXMLTokenKind kind) {
     token.mKind = kind;
     token.mText = FixedText(kind);
@@ -134,7 +161,7 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
         }
         DecodeEntities(sTextBuffer, length);
         token.mKind = kXMLToken_String;
-        token.mText = sTextBuffer;
+        SetSharedText(token.mText, sTextBuffer);
         return;
     }
 
@@ -176,7 +203,7 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
         }
         sTextBuffer[length] = '\0';
         token.mKind = kXMLToken_Name;
-        token.mText = sTextBuffer;
+        SetSharedText(token.mText, sTextBuffer);
         return;
     }
     if (c == '/') {
@@ -232,7 +259,7 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
     token.mKind = kXMLToken_Text;
     // A token kept unchanged need not be copied again.
     if (decoded != token.mText.Length() || std::memcmp(sTextBuffer, token.mText.CStr(), decoded) != 0) {
-        token.mText = sTextBuffer;
+        SetSharedText(token.mText, sTextBuffer);
     }
 }
 
