@@ -2,7 +2,8 @@
 #   tavrin_subsystem(name DEPENDS ... [EXCLUDE dir...])
 #                                        src/<name>/**/*.cpp  -> library tavrin_<name>, without
 #                                        the sources under src/<name>/<dir> (a library of their own)
-#   tavrin_test(name DEPENDS ...)        tests/<name>/**/*.cpp -> test program tests_<name>
+#   tavrin_test(name [DIR dir] DEPENDS ... [EXCLUDE dir...])
+#                                        tests/<dir, else name>/**/*.cpp -> test program tests_<name>
 #   tavrin_bench(name DEPENDS ...)       bench/<name>/**/*.cpp -> benchmark program bench_<name>
 # Sources are found by glob so that adding a file needs no CMake edit.
 
@@ -48,8 +49,14 @@ function(tavrin_subsystem name)
 endfunction()
 
 function(tavrin_test name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "DEPENDS;EXCLUDE" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${name})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+  foreach(dir ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/${dir}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
