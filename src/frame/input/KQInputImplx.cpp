@@ -11,7 +11,7 @@
 #include "core/debug/KQDebugger.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "platform/kernel/KernelTime.h"
-#include "sound/voice/VoiceManager.h"
+#include "sound/VoiceManager.h"
 
 bool gRecordInput = false;
 bool gPlayInputScript = false;
