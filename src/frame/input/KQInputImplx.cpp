@@ -9,6 +9,11 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "platform/kernel/KernelTime.h"
 #include "sound/VoiceManager.h"
@@ -106,6 +111,18 @@ constexpr std::int32_t kActiveStick = 600;  // beyond this a stick counts as inp
 constexpr std::uint8_t kAnalogPressed = 128;
 constexpr std::uint8_t kAnalogHeld = 30;
 
+// The ids the device set processes, and those it takes without doing anything.
+constexpr std::uint16_t kProcessedIDs[] = {kMsgID_SetGamepadShakeWithFalloff, kMsgID_SetGamepadRumble,
+                                           kMsgID_StopGamepadRumble,          kMsgID_ActivateController,
+                                           kMsgID_DeactivateController,       kMsgID_VoiceDefaultSettings,
+                                           kMsgID_GameStateChanged,           kMsgID_RemovePlayer};
+
+bool PayloadIs(const KQGameMessage* msg, std::uint32_t index, std::uint16_t classID) {
+    if (!msg || index >= msg->GetPayloadCount()) return false;
+    const KQObject* payload = msg->GetPayload(index);
+    return payload && payload->GetClassID() == classID;
+}
+
 }  // namespace
 
 KQInputImplx& KQInputImplx::Instance() {
@@ -120,13 +137,18 @@ KQInputImplx::~KQInputImplx() { Shutdown(); }
 void KQInputImplx::SetSystemClock(Clock clock) { gSystemClock = clock; }
 void KQInputImplx::SetRealClock(Clock clock) { gRealClock = clock; }
 std::uint32_t KQInputImplx::SystemTicks() { return gSystemClock ? gSystemClock() : plat::TickCountMs(); }
-std::uint32_t KQInputImplx::RealTicks() { return gRealClock ? gRealClock() : plat::TickCountMs(); }
+std::uint32_t KQInputImplx::RealTicks() {
+    if (gRealClock) return gRealClock();
+    KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetRealTicks() : plat::TickCountMs();
+}
 
 bool KQInputImplx::Initialize(std::uint32_t window) {
     (void)window;  // the display's window means nothing to the pads here
     plat::InputDeviceSource& devices = plat::GetInputDevices();
     if (!devices.Initialize()) LogLine("KQInputImplx::Initialize - the input devices could not be started");
 
+    RegisterProcessors();
     OpenPresentControllers();
 
     std::uint32_t keyboards = devices.GetDevices(plat::InputDeviceType::Keyboard);
@@ -184,7 +206,61 @@ void KQInputImplx::Shutdown() {
     mConnectedMask = 0;
     mControllerCount = 0;
     mKeyboardCount = 0;
+    UnregisterProcessors();
 }
+
+void KQInputImplx::RegisterProcessors() {
+    if (!IKQGameMessageMgr::Get()) return;
+    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_SetGamepadShakeWithFalloff, &KQInputImplx::OnShake, 0);
+    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_SetGamepadRumble, &KQInputImplx::OnRumble, 0);
+    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_StopGamepadRumble, &KQInputImplx::OnStopRumble, 0);
+    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_ActivateController, &KQInputImplx::OnControllerEnable, 0);
+    KQGameMessageHandler<KQInputImplx>::Register(this, kMsgID_DeactivateController, &KQInputImplx::OnControllerEnable,
+                                                 0);
+    for (std::uint16_t id : {kMsgID_VoiceDefaultSettings, kMsgID_GameStateChanged, kMsgID_RemovePlayer}) {
+        KQGameMessageHandler<KQInputImplx>::Register(this, id, &KQInputImplx::OnIgnored, 0);
+    }
+    mProcessorsRegistered = true;
+}
+
+void KQInputImplx::UnregisterProcessors() {
+    IKQGameMessageMgr* bus = IKQGameMessageMgr::Get();
+    if (!mProcessorsRegistered || !bus) return;
+    for (std::uint16_t id : kProcessedIDs) bus->UnregisterProcessor(id, this);
+    KQASSERT(!IKQGameMessageMgr::Get()->IsProcessorRegistered(this));
+    mProcessorsRegistered = false;
+}
+
+void KQInputImplx::OnShake(KQGameMessage* msg) {
+    if (!PayloadIs(msg, 0, kClassID_KQUChar) || !PayloadIs(msg, 1, kClassID_KQUShort) ||
+        !PayloadIs(msg, 2, kClassID_KQUShort) || !PayloadIs(msg, 3, kClassID_KQFloat) ||
+        !PayloadIs(msg, 4, kClassID_KQFloat)) {
+        return;
+    }
+    SetShakeWithFalloff(msg->GetPayloadUChar(0), msg->GetPayloadUShort(1), msg->GetPayloadUShort(2),
+                        msg->GetPayloadFloat(3), msg->GetPayloadFloat(4));
+}
+
+void KQInputImplx::OnRumble(KQGameMessage* msg) {
+    if (!PayloadIs(msg, 0, kClassID_KQInt) || !PayloadIs(msg, 1, kClassID_KQUShort) ||
+        !PayloadIs(msg, 2, kClassID_KQUShort)) {
+        return;
+    }
+    SetRumble(msg->GetPayloadInt(0), msg->GetPayloadUShort(1), msg->GetPayloadUShort(2));
+}
+
+void KQInputImplx::OnStopRumble(KQGameMessage* msg) {
+    if (PayloadIs(msg, 0, kClassID_KQUChar)) StopRumble(msg->GetPayloadUChar(0));
+}
+
+void KQInputImplx::OnControllerEnable(KQGameMessage* msg) {
+    bool enable = msg->GetMessageID() == kMsgID_ActivateController;
+    for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) {
+        if (PayloadIs(msg, i, kClassID_KQUChar)) SetControllerEnabled(msg->GetPayloadUChar(i), enable);
+    }
+}
+
+void KQInputImplx::OnIgnored(KQGameMessage* msg) { (void)msg; }
 
 void KQInputImplx::OpenPresentControllers() {
     plat::InputDeviceSource& devices = plat::GetInputDevices();
@@ -612,5 +688,9 @@ bool KQInputImplx::PlayInputScriptCommand(std::int32_t argc, const char* const* 
 }
 
 void KQInputImplx::SendControllerMessage(std::int32_t msgID, std::uint32_t port) {
-    (void)msgID, (void)port;
+    KQGameMessage* msg = KQGameMessage::Create(static_cast<std::uint16_t>(msgID));
+    if (!msg) return;
+    msg->AddPayload(static_cast<unsigned char>(port));
+    IKQGameMessageMgr::SendLocal(msg);
+    msg->Release();
 }

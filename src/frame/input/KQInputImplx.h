@@ -10,6 +10,8 @@
 #include "frame/input/KQInputScript.h"
 #include "platform/input/InputDevices.h"
 
+class KQGameMessage;
+
 // Chosen by the "recordinput" and "playinputscript" commands before Initialize.
 extern bool gRecordInput;
 extern bool gPlayInputScript;
@@ -114,6 +116,13 @@ private:
     void SequenceStep(std::int32_t button, std::uint8_t pressed);
     void ClearReleaseHistory();
     void SendControllerMessage(std::int32_t msgID, std::uint32_t port);
+    void RegisterProcessors();
+    void UnregisterProcessors();
+    void OnShake(KQGameMessage* msg);
+    void OnRumble(KQGameMessage* msg);
+    void OnStopRumble(KQGameMessage* msg);
+    void OnControllerEnable(KQGameMessage* msg);
+    void OnIgnored(KQGameMessage* msg);
 
     std::uint16_t mShakeLeft[kMaxInputControllers] = {};
     std::uint16_t mShakeRight[kMaxInputControllers] = {};
@@ -148,4 +157,5 @@ private:
     std::uint32_t mLastScriptClock = 0;
     ILiveEngine* mUIXEngine = nullptr;
     std::uint32_t mUIXInputFlags[kMaxInputControllers] = {};
+    bool mProcessorsRegistered = false;
 };
