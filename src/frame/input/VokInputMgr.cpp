@@ -11,6 +11,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "hud/IVokDisplayMgr.h"
+#include "render/KQPerfLabel.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/KQPlayerID.h"
@@ -602,6 +603,8 @@ std::int32_t VokInputMgr::DoubleClick(std::int32_t msgID) {
 }
 
 void VokInputMgr::Update() {
+    static KQPerfLabel label("GameMgr_InputMgr");
+    KQPerfScope scope(label);
     if (mFrontEndRebindPending) SetFrontEndControls(false, kInputAllControllers);
     if (!mHasFocus || !mActive || mIgnoreInput) return;
 

@@ -410,6 +410,43 @@ TEST_F(InputMgrTest, FocusIgnoreAndSkipStopEvents) {
     EXPECT_EQ(TapAnalog(plat::kPadA), Messages({"kMsgID_Accept c0 []"}));
 }
 
+TEST_F(InputMgrTest, RumbleAndControllerMessagesReachTheDeviceLayer) {
+    auto send = [&](std::uint16_t id, auto... payloads) {
+        KQGameMessage* msg = KQGameMessage::Create(id);
+        (msg->AddPayload(payloads), ...);
+        IKQGameMessageMgr::SendLocal(msg);
+        msg->Release();
+    };
+    send(kMsgID_SetGamepadRumble, 0, static_cast<unsigned short>(1000), static_cast<unsigned short>(2000));
+    Frame();
+    EXPECT_EQ(devices_.motorLeft[0], 1000);
+    EXPECT_EQ(devices_.motorRight[0], 2000);
+    send(kMsgID_SetGamepadShakeWithFalloff, static_cast<unsigned char>(0), static_cast<unsigned short>(30000),
+         static_cast<unsigned short>(30000), 1.0f, 1.0f);
+    Frame();
+    EXPECT_GT(devices_.motorLeft[0], 20000);
+    send(kMsgID_StopGamepadRumble, static_cast<unsigned char>(0));
+    FakeInputClock::now += 2000;
+    Frame();
+    EXPECT_EQ(devices_.motorLeft[0], 0);
+    EXPECT_EQ(devices_.motorRight[0], 0);
+
+    // A rumble for a port outside 0-3, or payloads of the wrong kind, change nothing.
+    send(kMsgID_SetGamepadRumble, 9, static_cast<unsigned short>(1), static_cast<unsigned short>(1));
+    send(kMsgID_SetGamepadRumble, static_cast<unsigned char>(0), static_cast<unsigned short>(1), static_cast<unsigned short>(1));
+    int sent = devices_.setStates;
+    Frame();
+    EXPECT_EQ(devices_.setStates, sent);
+    EXPECT_NE(log_.Text().find("KQInputImplx::SetRumble: controller out of range, ignored: 9"), std::string::npos);
+
+    // A deactivated pad makes no events; every payload of the message names a port.
+    mgr_input_->SetFrontEndControls(true, kInputAllControllers);
+    send(kMsgID_DeactivateController, static_cast<unsigned char>(0), static_cast<unsigned char>(200));
+    EXPECT_TRUE(TapAnalog(plat::kPadA).empty());
+    send(kMsgID_ActivateController, static_cast<unsigned char>(0));
+    EXPECT_EQ(TapAnalog(plat::kPadA), Messages({"kMsgID_Accept c0 []"}));
+}
+
 // One run of pad input under the front-end and game sets is recorded; the script played
 // back without any pad sends the same messages.
 TEST_F(InputMgrTest, RecordedScriptReplaysTheSameMessages) {
