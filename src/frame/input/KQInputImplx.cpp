@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
@@ -33,6 +34,15 @@ void LogLine(const char* text) {
         *KQDebugger::Instance(0) << text << std::endl;
         KQDebugger::Instance(0)->Flush();
         KQDebugger::Unlock(0);
+    }
+}
+
+// Console output when the console exists, the main log otherwise.
+void PrintLine(const char* text) {
+    if (KQConsole* console = KQConsole::GetInstancePointer()) {
+        console->Print("%s\n", text);
+    } else {
+        LogLine(text);
     }
 }
 
@@ -673,12 +683,12 @@ void KQInputImplx::RecordInputCommand() {
 
 bool KQInputImplx::PlayInputScriptCommand(std::int32_t argc, const char* const* argv) {
     if (argc < 2 || !argv || !argv[1] || !argv[1][0]) {
-        LogLine("Usage: playinputscript <script file>");
+        PrintLine("Usage: playinputscript <script file>");
         return false;
     }
     std::size_t length = std::strlen(argv[1]);
     if (length >= kInputScriptNameSize) {
-        LogLine("playinputscript: the script name is too long");
+        PrintLine("playinputscript: the script name is too long");
         return false;
     }
     std::memcpy(gInputScriptName, argv[1], length + 1);
@@ -694,3 +704,4 @@ void KQInputImplx::SendControllerMessage(std::int32_t msgID, std::uint32_t port)
     IKQGameMessageMgr::SendLocal(msg);
     msg->Release();
 }
+

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
@@ -191,6 +192,14 @@ void VokInputMgr::RegisterCheatSequences() {
                                   cheat.buttons[3], cheat.buttons[4]);
         CheatDescriptions().Add(KQString(cheat.description));
     }
+}
+
+void VokInputMgr::PrintCheats() {
+    FormatCheatDescriptions();
+    KQConsole* console = KQConsole::GetInstancePointer();
+    if (!console) return;
+    console->Print("Cheats:\n");
+    for (const KQString& description : CheatDescriptions()) console->Print("%s\n", description.CStr());
 }
 
 const KQArray<KQString>& VokInputMgr::GetCheatDescriptions() { return CheatDescriptions(); }

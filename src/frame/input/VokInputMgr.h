@@ -76,6 +76,8 @@ public:
     // button letters ("ChickenMode B B A A").
     static const KQArray<KQString>& GetCheatDescriptions();
     static void FormatCheatDescriptions();
+    // The command itself: "Cheats:" and each description on the console.
+    static void PrintCheats();
 
     // Inspection for tools and tests.
     std::int32_t GetCursorX(std::uint32_t controller) const { return mCursorX[controller & 3u]; }
