@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/ConsoleTestSupport.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/input/FakeInputDevices.h"
 #include "frame/input/KQInputImplx.h"
@@ -360,7 +361,20 @@ TEST_F(InputMgrTest, VoiceDefaultsFollowTheMultiplayerModes) {
 }
 
 TEST_F(InputMgrTest, CheatListIsReformattedOnce) {
-    VokInputMgr::FormatCheatDescriptions();
+    KQConsole& console = tavrin::test::ReadyConsole();
+    static std::string output;
+    console.SetOutputCallback([](const char* text) { output += text; });
+    std::string printed[2];
+    for (std::string& text : printed) {
+        output.clear();
+        console.Execute(false, "%s", "cheats");
+        text = output;
+    }
+    console.SetOutputCallback(nullptr);
+    EXPECT_EQ(printed[0].rfind("Cheats:\nChickenMode B B A A\nSlowMotionMode B B A B\n", 0), 0u) << printed[0];
+    EXPECT_NE(printed[0].find("\nTurnOffRendering X X X Y Y\n"), std::string::npos);
+    EXPECT_EQ(printed[1], printed[0]);
+
     const KQArray<KQString>& list = VokInputMgr::GetCheatDescriptions();
     ASSERT_EQ(list.Size(), 23u);
     EXPECT_STREQ(list[0].CStr(), "ChickenMode B B A A");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/ConsoleTestSupport.h"
 #include "frame/input/KQInputImplx.h"
 #include "frame/input/KQInputScript.h"
 #include "frame/input/FakeInputDevices.h"
@@ -194,24 +195,39 @@ TEST_F(InputScriptTest, AFullFrameLeavesTheRestForTheNext) {
     EXPECT_EQ(input.GetScriptPosition(), 40u);
 }
 
-TEST_F(InputScriptTest, PlayCommandChecksItsArgument) {
-    tavrin::test::ChannelCapture log;
-    const char* none[] = {"playinputscript"};
-    EXPECT_FALSE(KQInputImplx::PlayInputScriptCommand(1, none));
-    EXPECT_NE(log.Text().find("Usage: playinputscript <script file>"), std::string::npos);
+TEST_F(InputScriptTest, ConsoleCommandsChooseRecordingOrPlayback) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    static std::string output;
+    output.clear();
+    console.SetOutputCallback([](const char* text) { output += text; });
+
+    ASSERT_TRUE(console.Execute(false, "%s", "recordinput"));
+    EXPECT_TRUE(gRecordInput);
     EXPECT_FALSE(gPlayInputScript);
 
+    // Without its argument the command prints its usage and changes nothing.
+    console.Execute(false, "%s", "playinputscript");
+    EXPECT_EQ(output, "Usage: playinputscript <script file>\n");
+    EXPECT_TRUE(gRecordInput);
+    EXPECT_FALSE(gPlayInputScript);
+
+    ASSERT_TRUE(console.Execute(false, "%s", "playinputscript d:\\nosuch.npt"));
+    EXPECT_TRUE(gPlayInputScript);
+    EXPECT_FALSE(gRecordInput);
+    EXPECT_STREQ(gInputScriptName, "d:\\nosuch.npt");
+    // A missing file switches playback off.
+    ScriptInput input;
+    input.Initialize(0);
+    EXPECT_FALSE(gPlayInputScript);
+
+    // A name that does not fit the 128-character buffer is refused, not cut.
+    output.clear();
     std::string longName(kInputScriptNameSize, 'a');
     const char* tooLong[] = {"playinputscript", longName.c_str()};
     EXPECT_FALSE(KQInputImplx::PlayInputScriptCommand(2, tooLong));
     EXPECT_FALSE(gPlayInputScript);
-
-    // A missing file switches playback off.
-    const char* missing[] = {"playinputscript", "d:\\nosuch.npt"};
-    EXPECT_TRUE(KQInputImplx::PlayInputScriptCommand(2, missing));
-    ScriptInput input;
-    input.Initialize(0);
-    EXPECT_FALSE(gPlayInputScript);
+    EXPECT_EQ(output, "playinputscript: the script name is too long\n");
+    console.SetOutputCallback(nullptr);
 }
 
 }  // namespace
