@@ -1,0 +1,113 @@
+#include "frame/classes/KQClassUtils.h"
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/files/KQStreamIO.h"
+#include "core/object/KQPrimitives.h"
+
+IKQClassUtils* IKQClassUtils::sInstance = nullptr;
+
+namespace {
+
+void LogRefusedClassID(std::uint32_t id, const char* reason) {
+    if (KQDebugger::Get(0)) {
+        KQDebugger::Lock(0);
+        *KQDebugger::Instance(0) << "KQClassUtils: Could not create object for class id " << id << " (" << reason
+                                 << ")" << std::endl;
+        KQDebugger::Instance(0)->Flush();
+        KQDebugger::Unlock(0);
+    }
+}
+
+}  // namespace
+
+KQClassUtils* KQClassUtils::Create() {
+    if (!sInstance) sInstance = new KQClassUtils;
+    return static_cast<KQClassUtils*>(sInstance);
+}
+
+KQClassUtils::KQClassUtils() {
+    for (KQClassCreator& creator : mCreators) creator = nullptr;
+}
+
+KQClassUtils::~KQClassUtils() {
+    if (sInstance == this) sInstance = nullptr;
+}
+
+std::int32_t KQClassUtils::Initialize() {
+    for (KQClassCreator& creator : mCreators) creator = nullptr;
+    RegisterCoreClasses();
+    RegisterPlatformClasses();
+    RegisterTitleClasses();
+    return 0;
+}
+
+void KQClassUtils::RegisterClass(std::uint32_t id, KQClassCreator creator) {
+    if (id == 0 || id >= kMaxClassIDs) return;
+    mCreators[id] = creator;
+}
+
+KQStreamable* KQClassUtils::CreateObject(std::uint32_t id) {
+    if (id == 0 || id >= kMaxClassIDs) {
+        LogRefusedClassID(id, "out of range");
+        return nullptr;
+    }
+    if (!mCreators[id]) {
+        LogRefusedClassID(id, "not registered");
+        return nullptr;
+    }
+    return mCreators[id]();
+}
+
+KQStreamable* KQClassUtils::ReadStreamable(std::istream& in) {
+    std::uint16_t id = 0;
+    KQReadUInt16(in, &id);
+    if (id == 0) return nullptr;  // a null object, or the id could not be read
+    KQStreamable* object = CreateObject(id);
+    if (object) object->Read(in);
+    return object;
+}
+
+void KQClassUtils::WriteStreamable(const KQStreamable* object, std::ostream& out) {
+    const std::uint16_t id = object ? object->GetClassID() : 0;
+    KQWriteUInt16(out, &id);
+    if (object) object->Write(out);
+}
+
+KQObject* KQClassUtils::ReadObject(std::istream& in) {
+    KQStreamable* rval = ReadStreamable(in);
+    KQASSERT((dynamic_cast< KQObject* > (rval)));
+    KQObject* object = dynamic_cast<KQObject*>(rval);
+    // A streamable that is no KQObject cannot be handed out here, and nobody else
+    // holds it: it is deleted rather than lost.
+    if (rval && !object) delete rval;
+    return object;
+}
+
+void KQClassUtils::WriteObject(const KQObject* object, std::ostream& out) { WriteStreamable(object, out); }
+
+bool KQClassUtils::QueryReady(std::uint32_t argument) {
+    (void)argument;
+    return true;
+}
+
+void KQClassUtils::RegisterCoreClasses() {
+    RegisterClass(kClassID_KQBool, []() -> KQStreamable* { return KQBool::Create(); });
+    RegisterClass(kClassID_KQChar, []() -> KQStreamable* { return KQChar::Create(); });
+    RegisterClass(kClassID_KQUChar, []() -> KQStreamable* { return KQUChar::Create(); });
+    RegisterClass(kClassID_KQShort, []() -> KQStreamable* { return KQShort::Create(); });
+    RegisterClass(kClassID_KQUShort, []() -> KQStreamable* { return KQUShort::Create(); });
+    RegisterClass(kClassID_KQInt, []() -> KQStreamable* { return KQInt::Create(); });
+    RegisterClass(kClassID_KQUInt, []() -> KQStreamable* { return KQUInt::Create(); });
+    RegisterClass(kClassID_KQLong, []() -> KQStreamable* { return KQLong::Create(); });
+    RegisterClass(kClassID_KQULong, []() -> KQStreamable* { return KQULong::Create(); });
+    RegisterClass(kClassID_KQInt64, []() -> KQStreamable* { return KQInt64::Create(); });
+    RegisterClass(kClassID_KQFloat, []() -> KQStreamable* { return KQFloat::Create(); });
+    RegisterClass(kClassID_KQFloat2, []() -> KQStreamable* { return KQFloat2::Create(); });
+    RegisterClass(kClassID_KQFloat3, []() -> KQStreamable* { return KQFloat3::Create(); });
+    RegisterClass(kClassID_KQFloat4, []() -> KQStreamable* { return KQFloat4::Create(); });
+    RegisterClass(kClassID_KQDouble, []() -> KQStreamable* { return KQDouble::Create(); });
+    RegisterClass(kClassID_KQStr, []() -> KQStreamable* { return KQStr::Create(); });
+    RegisterClass(kClassID_KQUIStr, []() -> KQStreamable* { return KQUIStr::Create(); });
+    RegisterClass(kClassID_KQVoidPtr, []() -> KQStreamable* { return KQVoidPtr::Create(); });
+}
