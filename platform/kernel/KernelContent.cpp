@@ -33,13 +33,13 @@ bool Fail(std::uint32_t error) {
 char* ReadHostFile(const char* hostPath, std::size_t maxBytes, std::size_t* size) {
     const int fd = open(hostPath, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        SetLastError(errno == ENOENT ? kError_FileNotFound : kError_AccessDenied);
+        SetLastError(errno == ENOENT ? kErrorFileNotFound : kErrorAccessDenied);
         return nullptr;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         close(fd);
-        SetLastError(kError_InvalidParameter);
+        SetLastError(kErrorInvalidParameter);
         return nullptr;
     }
     const std::size_t length = static_cast<std::size_t>(st.st_size);
@@ -230,12 +230,12 @@ bool NextPackage(FindState* state, ContentData* data) {
         *data = found;
         return true;
     }
-    return Fail(kError_NoMoreFiles);
+    return Fail(kErrorNoMoreFiles);
 }
 
 bool HashHostFile(const char* hostPath, std::uint8_t signature[kContentSignatureSize], std::uint64_t* size) {
     const int fd = open(hostPath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail(kError_FileNotFound);
+    if (fd < 0) return Fail(kErrorFileNotFound);
     ContentSignatureBuilder builder;
     char buffer[16384];
     std::uint64_t total = 0;
@@ -244,7 +244,7 @@ bool HashHostFile(const char* hostPath, std::uint8_t signature[kContentSignature
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             close(fd);
-            return Fail(kError_IoFailure);
+            return Fail(kErrorGenFailure);
         }
         if (got == 0) break;
         builder.Update(buffer, static_cast<std::size_t>(got));
@@ -258,16 +258,16 @@ bool HashHostFile(const char* hostPath, std::uint8_t signature[kContentSignature
 // Writes a "file" line for every file below gameDirectory; relative is its path from
 // the package root ("" for the root itself).
 bool WriteFileLines(std::FILE* out, const char* gameDirectory, const char* relative, int depth) {
-    if (depth > 64) return Fail(kError_BadPathName);
+    if (depth > 64) return Fail(kErrorBadPathName);
     DirectorySearch search;
     if (!search.Open(gameDirectory)) return false;
     FindData entry;
     while (search.Next(&entry)) {
         char childGame[PATH_MAX], childRelative[PATH_MAX];
-        if (!JoinGamePath(childGame, sizeof childGame, gameDirectory, entry.name)) return Fail(kError_BadPathName);
+        if (!JoinGamePath(childGame, sizeof childGame, gameDirectory, entry.name)) return Fail(kErrorBadPathName);
         const int written = std::snprintf(childRelative, sizeof childRelative, "%s%s%s", relative,
                                           relative[0] ? "\\" : "", entry.name);
-        if (written < 0 || static_cast<std::size_t>(written) >= sizeof childRelative) return Fail(kError_BadPathName);
+        if (written < 0 || static_cast<std::size_t>(written) >= sizeof childRelative) return Fail(kErrorBadPathName);
         if (entry.attributes.attributes & kFileAttribute_Directory) {
             if (!WriteFileLines(out, childGame, childRelative, depth + 1)) return false;
             continue;
@@ -279,7 +279,7 @@ bool WriteFileLines(std::FILE* out, const char* gameDirectory, const char* relat
             continue;
         }
         char host[PATH_MAX];
-        if (!MapPath(childGame, PathUse::Read, host, sizeof host)) return Fail(kError_BadPathName);
+        if (!MapPath(childGame, PathUse::Read, host, sizeof host)) return Fail(kErrorBadPathName);
         std::uint8_t signature[kContentSignatureSize];
         std::uint64_t size = 0;
         if (!HashHostFile(host, signature, &size)) return false;
@@ -300,7 +300,7 @@ struct ContentSignatures {
 
 ContentFindHandle FindFirstContent(const char* rootGamePath, std::uint64_t offeringFilter, ContentData* data) {
     if (!rootGamePath || !data || std::strlen(rootGamePath) >= kContentDirectoryMax - 1) {
-        SetLastError(kError_InvalidParameter);
+        SetLastError(kErrorInvalidParameter);
         return kInvalidContentFind;
     }
     FindState* state = new FindState;
@@ -314,7 +314,7 @@ ContentFindHandle FindFirstContent(const char* rootGamePath, std::uint64_t offer
 }
 
 bool FindNextContent(ContentFindHandle handle, ContentData* data) {
-    if (handle == kInvalidContentFind || handle == 0 || !data) return Fail(kError_InvalidHandle);
+    if (handle == kInvalidContentFind || handle == 0 || !data) return Fail(kErrorInvalidHandle);
     return NextPackage(reinterpret_cast<FindState*>(handle), data);
 }
 
@@ -326,7 +326,7 @@ void FindContentClose(ContentFindHandle handle) {
 bool RemoveContent(const char* packageGamePath) {
     if (!packageGamePath || std::tolower(static_cast<unsigned char>(packageGamePath[0])) != 't' ||
         packageGamePath[1] != ':') {
-        return Fail(kError_AccessDenied);
+        return Fail(kErrorAccessDenied);
     }
     return RemoveDirectoryTree(packageGamePath);
 }
@@ -335,7 +335,7 @@ ContentSignatures* OpenContentSignatures(const char* packageGamePath) {
     char metaPath[PATH_MAX], host[PATH_MAX];
     if (!packageGamePath || !JoinGamePath(metaPath, sizeof metaPath, packageGamePath, kContentMetaFileName) ||
         !MapPath(metaPath, PathUse::Read, host, sizeof host)) {
-        SetLastError(kError_BadPathName);
+        SetLastError(kErrorBadPathName);
         return nullptr;
     }
     std::size_t size = 0;
@@ -343,7 +343,7 @@ ContentSignatures* OpenContentSignatures(const char* packageGamePath) {
     if (!text) return nullptr;
     if (std::strncmp(text, kMetaMagic, std::strlen(kMetaMagic)) != 0) {
         delete[] text;
-        SetLastError(kError_InvalidParameter);
+        SetLastError(kErrorInvalidParameter);
         return nullptr;
     }
     // Every entry takes a line of more than 40 characters, which bounds the table.
@@ -383,7 +383,7 @@ ContentSignatures* OpenContentSignatures(const char* packageGamePath) {
     });
     if (bad) {
         CloseContentSignatures(table);
-        SetLastError(kError_InvalidParameter);
+        SetLastError(kErrorInvalidParameter);
         return nullptr;
     }
     std::sort(table->entries, table->entries + table->count,
@@ -393,17 +393,17 @@ ContentSignatures* OpenContentSignatures(const char* packageGamePath) {
 
 bool FindContentSignature(const ContentSignatures* table, const char* relativePath, std::uint64_t size,
                           std::uint8_t signature[kContentSignatureSize]) {
-    if (!table || !relativePath) return Fail(kError_InvalidHandle);
+    if (!table || !relativePath) return Fail(kErrorInvalidHandle);
     char key[PATH_MAX];
     const std::size_t length = std::strlen(relativePath);
-    if (length >= sizeof key) return Fail(kError_BadPathName);
+    if (length >= sizeof key) return Fail(kErrorBadPathName);
     std::memcpy(key, relativePath, length + 1);
     NormalisePath(key);
     const SignatureEntry* begin = table->entries;
     const SignatureEntry* end = begin + table->count;
     const SignatureEntry* found = std::lower_bound(
         begin, end, key, [](const SignatureEntry& e, const char* k) { return std::strcmp(e.path, k) < 0; });
-    if (found == end || std::strcmp(found->path, key) != 0 || found->size != size) return Fail(kError_FileNotFound);
+    if (found == end || std::strcmp(found->path, key) != 0 || found->size != size) return Fail(kErrorFileNotFound);
     std::memcpy(signature, found->signature, kContentSignatureSize);
     return true;
 }
@@ -430,14 +430,14 @@ void ContentSignatureBuilder::Update(const void* data, std::size_t size) {
 
 bool ContentSignatureBuilder::Finish(std::uint8_t signature[kContentSignatureSize]) {
     std::memset(signature, 0, kContentSignatureSize);
-    if (!mContext) return Fail(kError_NotEnoughMemory);
+    if (!mContext) return Fail(kErrorNotEnoughMemory);
     EVP_MD_CTX* context = static_cast<EVP_MD_CTX*>(mContext);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     const bool ok = EVP_DigestFinal_ex(context, digest, &length) == 1 && length == kContentSignatureSize;
     if (ok) std::memcpy(signature, digest, kContentSignatureSize);
     EVP_DigestInit_ex(context, EVP_sha1(), nullptr);
-    return ok ? true : Fail(kError_IoFailure);
+    return ok ? true : Fail(kErrorGenFailure);
 }
 
 bool CalculateContentSignature(const void* data, std::size_t size, std::uint8_t signature[kContentSignatureSize]) {
@@ -451,13 +451,13 @@ bool WriteContentMeta(const char* packageGamePath, std::uint64_t offeringId, std
     char metaPath[PATH_MAX], host[PATH_MAX], temporary[PATH_MAX + 8];
     if (!packageGamePath || !JoinGamePath(metaPath, sizeof metaPath, packageGamePath, kContentMetaFileName) ||
         !MapPath(metaPath, PathUse::Write, host, sizeof host)) {
-        return Fail(kError_BadPathName);
+        return Fail(kErrorBadPathName);
     }
     // Written beside the old one and renamed over it, so a package never shows a
     // half-written description.
     std::snprintf(temporary, sizeof temporary, "%s.new", host);
     std::FILE* out = std::fopen(temporary, "wb");
-    if (!out) return Fail(kError_AccessDenied);
+    if (!out) return Fail(kErrorAccessDenied);
     std::fprintf(out, "%s\noffering %016llx\nflags %08x\nname ", kMetaMagic,
                  static_cast<unsigned long long>(offeringId), flags);
     WriteUtf8(out, displayName);
@@ -467,7 +467,7 @@ bool WriteContentMeta(const char* packageGamePath, std::uint64_t offeringId, std
     if (ok) ok = std::rename(temporary, host) == 0;
     if (!ok) {
         std::remove(temporary);
-        return Fail(GetLastError() == kError_Success ? kError_IoFailure : GetLastError());
+        return Fail(GetLastError() == kErrorSuccess ? kErrorGenFailure : GetLastError());
     }
     return true;
 }

@@ -18,40 +18,21 @@ namespace plat {
 
 namespace {
 
-thread_local std::uint32_t tLastError = kError_Success;
-
 // Seconds from 1601-01-01 to the Unix epoch.
 constexpr std::uint64_t kEpochDifferenceSeconds = 11644473600ull;
 
-std::uint32_t ErrorFromErrno(int error) {
-    switch (error) {
-        case 0: return kError_Success;
-        case ENOENT: return kError_FileNotFound;
-        case ENOTDIR: return kError_PathNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS: return kError_AccessDenied;
-        case EEXIST: return kError_AlreadyExists;
-        case ENOTEMPTY: return kError_DirNotEmpty;
-        case ENOMEM: return kError_NotEnoughMemory;
-        case ENAMETOOLONG: return kError_BadPathName;
-        case EINVAL: return kError_InvalidParameter;
-        default: return kError_IoFailure;
-    }
-}
-
 bool FailErrno() {
-    tLastError = ErrorFromErrno(errno);
+    SetLastError(ErrorFromErrno(errno));
     return false;
 }
 
 bool Fail(std::uint32_t error) {
-    tLastError = error;
+    SetLastError(error);
     return false;
 }
 
 bool Map(const char* gamePath, PathUse use, char (&host)[PATH_MAX]) {
-    if (!gamePath || !MapPath(gamePath, use, host, sizeof host)) return Fail(kError_BadPathName);
+    if (!gamePath || !MapPath(gamePath, use, host, sizeof host)) return Fail(kErrorBadPathName);
     return true;
 }
 
@@ -82,10 +63,6 @@ int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
 
 }  // namespace
 
-std::uint32_t GetLastError() { return tLastError; }
-
-void SetLastError(std::uint32_t error) { tLastError = error; }
-
 bool GetFileAttributes(const char* gamePath, FileAttributes* attributes) {
     char host[PATH_MAX];
     if (!Map(gamePath, PathUse::Read, host)) return false;
@@ -100,7 +77,7 @@ bool DirectorySearch::Open(const char* gameDirectory) {
     char host[PATH_MAX];
     if (!Map(gameDirectory, PathUse::Read, host)) return false;
     const std::size_t hostLength = std::strlen(host);
-    if (hostLength >= sizeof mHostDirectory) return Fail(kError_BadPathName);
+    if (hostLength >= sizeof mHostDirectory) return Fail(kErrorBadPathName);
     DIR* dir = opendir(host);
     if (!dir) return FailErrno();
     std::memcpy(mHostDirectory, host, hostLength + 1);
@@ -155,7 +132,7 @@ bool DirectorySearch::Next(FindData* data) {
         FillAttributes(st, &data->attributes);
         return true;
     }
-    return Fail(kError_NoMoreFiles);
+    return Fail(kErrorNoMoreFiles);
 }
 
 void DirectorySearch::Close() {
@@ -185,10 +162,10 @@ bool DeleteFile(const char* gamePath) {
 bool RemoveDirectoryTree(const char* gamePath) {
     char host[PATH_MAX];
     if (!Map(gamePath, PathUse::Write, host)) return false;
-    if (NamesDriveRoot(gamePath)) return Fail(kError_AccessDenied);
+    if (NamesDriveRoot(gamePath)) return Fail(kErrorAccessDenied);
     struct stat st;
     if (lstat(host, &st) != 0) return FailErrno();
-    if (!S_ISDIR(st.st_mode)) return Fail(kError_PathNotFound);
+    if (!S_ISDIR(st.st_mode)) return Fail(kErrorPathNotFound);
     if (nftw(host, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) != 0) return FailErrno();
     return true;
 }
@@ -202,19 +179,17 @@ bool CopyFile(const char* sourceGamePath, const char* targetGamePath, bool failI
     if (fstat(in, &st) != 0) {
         const int error = errno;
         close(in);
-        tLastError = ErrorFromErrno(error);
-        return false;
+        return Fail(ErrorFromErrno(error));
     }
     if (S_ISDIR(st.st_mode)) {
         close(in);
-        return Fail(kError_AccessDenied);
+        return Fail(kErrorAccessDenied);
     }
     const int out = open(target, O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), 0644);
     if (out < 0) {
         const int error = errno;
         close(in);
-        tLastError = error == EEXIST ? kError_FileExists : ErrorFromErrno(error);
-        return false;
+        return Fail(error == EEXIST ? kErrorFileExists : ErrorFromErrno(error));
     }
     char buffer[16384];
     bool ok = true;
@@ -250,10 +225,10 @@ bool MoveFile(const char* sourceGamePath, const char* targetGamePath, bool repla
         return true;
     }
     if (renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return errno == EEXIST ? Fail(kError_AlreadyExists) : FailErrno();
+    if (errno != EINVAL && errno != ENOSYS) return errno == EEXIST ? Fail(kErrorAlreadyExists) : FailErrno();
     // The host's file system cannot refuse atomically: look first.
     struct stat st;
-    if (lstat(target, &st) == 0) return Fail(kError_AlreadyExists);
+    if (lstat(target, &st) == 0) return Fail(kErrorAlreadyExists);
     if (rename(source, target) != 0) return FailErrno();
     return true;
 }

@@ -1,33 +1,14 @@
 // Files and directories on game paths: directory listings, attributes and times,
 // copy, rename, create and remove. Paths go through the drive map (KernelDrives.h);
-// every call that fails sets the last error (GetLastError) and answers false.
+// every call that fails sets the last error (GetLastError, KernelErrors.h) and answers false.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/kernel/KernelErrors.h"
+
 namespace plat {
-
-// Codes of GetLastError, after the console's numbering.
-enum : std::uint32_t {
-    kError_Success = 0,
-    kError_FileNotFound = 2,
-    kError_PathNotFound = 3,
-    kError_AccessDenied = 5,
-    kError_InvalidHandle = 6,
-    kError_NotEnoughMemory = 8,
-    kError_InvalidParameter = 87,
-    kError_AlreadyExists = 183,
-    kError_NoMoreFiles = 18,
-    kError_FileExists = 80,
-    kError_BadPathName = 161,
-    kError_DirNotEmpty = 145,
-    kError_IoFailure = 1117,
-};
-
-// The error of the calling thread's last failed platform call.
-std::uint32_t GetLastError();
-void SetLastError(std::uint32_t error);
 
 // Attribute bits, as the console reports them.
 enum : std::uint32_t {
@@ -64,7 +45,7 @@ public:
 
     // False (with the last error set) when the directory cannot be read.
     bool Open(const char* gameDirectory);
-    // False when no entry is left (last error kError_NoMoreFiles).
+    // False when no entry is left (last error kErrorNoMoreFiles).
     bool Next(FindData* data);
     void Close();
 

@@ -1,7 +1,9 @@
 #include "platform/kernel/KernelMemory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -63,6 +65,25 @@ std::uint64_t HeapBytesInUse() {
     struct mallinfo2 info = mallinfo2();
     return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
 #endif
+}
+
+namespace {
+std::size_t PageRound(std::size_t size) {
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (size == 0) return page;
+    return size > SIZE_MAX - page ? 0 : (size + page - 1) / page * page;
+}
+}  // namespace
+
+void* PageAlloc(std::size_t size) {
+    std::size_t bytes = PageRound(size);
+    if (bytes == 0) return nullptr;
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+void PageFree(void* block, std::size_t size) {
+    if (block) munmap(block, PageRound(size));
 }
 
 void SetMemoryStatusSource(MemoryStatusSource source) { gMemoryStatusSource.store(source); }

@@ -34,6 +34,13 @@ struct MemoryStatus {
 // Reads the kernel's memory figures; false (and zeros) when they cannot be read.
 bool GetMemoryStatus(MemoryStatus& status);
 
+// Committed read-write pages straight from the virtual memory, outside the heap (and so
+// outside the memory tracker): for big blocks that live as long as one job, such as a
+// whole file read into memory. The block is not promised to be zero-filled; a size of 0
+// still gives a block (one page). PageFree takes the size PageAlloc was given.
+void* PageAlloc(std::size_t size);
+void PageFree(void* block, std::size_t size);
+
 // Replaces the kernel as the source of GetMemoryStatus (tools and tests that need a
 // machine of known size); null restores the kernel.
 using MemoryStatusSource = bool (*)(MemoryStatus& status);

@@ -58,7 +58,7 @@ TEST(Content, EnumeratesPackagesInDirectoryOrder) {
         found.push_back(line);
         EXPECT_EQ(std::u16string(data.displayName), u"Pack \u00e9");
     } while (plat::FindNextContent(handle, &data));
-    EXPECT_EQ(plat::GetLastError(), plat::kError_NoMoreFiles);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorNoMoreFiles);
     plat::FindContentClose(handle);
     EXPECT_EQ(found, (std::vector<std::string>{"t:\\enum\\pack_a 4d53000400000005 11", "t:\\enum\\pack_b 4d530004000000c2 11"}));
 

@@ -20,7 +20,7 @@ std::vector<std::string> List(const char* gameDirectory) {
     while (search.Next(&data)) {
         names.push_back(std::string(data.name) + ((data.attributes.attributes & plat::kFileAttribute_Directory) ? "/" : ""));
     }
-    EXPECT_EQ(plat::GetLastError(), plat::kError_NoMoreFiles);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorNoMoreFiles);
     return names;
 }
 
@@ -31,7 +31,7 @@ TEST(FileSystem, ListsADirectoryInNameOrder) {
     EXPECT_EQ(List("d:\\fs1"), (std::vector<std::string>{"Alpha.txt", "alpha.txt", "beta/", "zeta.txt"}));
     EXPECT_EQ(List("d:\\fs1\\"), List("d:\\fs1"));
     EXPECT_EQ(List("d:\\no-such-directory"), std::vector<std::string>{"<failed>"});
-    EXPECT_EQ(plat::GetLastError(), plat::kError_FileNotFound);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorFileNotFound);
     EXPECT_EQ(List("d:\\..\\escape"), std::vector<std::string>{"<failed>"});
 }
 
@@ -46,20 +46,20 @@ TEST(FileSystem, ReportsAttributesAndTimes) {
     // Some time after 2020-01-01 in 100 ns units since 1601.
     EXPECT_GT(file.writeTime, 132223104000000000ull);
     EXPECT_FALSE(plat::GetFileAttributes("z:\\attr\\missing", &file));
-    EXPECT_EQ(plat::GetLastError(), plat::kError_FileNotFound);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorFileNotFound);
 }
 
 TEST(FileSystem, CopiesMovesCreatesAndRemoves) {
     ASSERT_TRUE(WriteHostFile('d', "copy/source.txt", "payload"));
     ASSERT_TRUE(plat::CreateDirectory("z:\\copy"));
     EXPECT_FALSE(plat::CreateDirectory("z:\\copy"));
-    EXPECT_EQ(plat::GetLastError(), plat::kError_AlreadyExists);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorAlreadyExists);
 
     ASSERT_TRUE(plat::CopyFile("d:\\copy\\source.txt", "z:\\copy\\target.txt", true));
     EXPECT_EQ(ReadHostFile(HostDir('z') + "/copy/target.txt"), "payload");
     ASSERT_TRUE(WriteHostFile('z', "copy/target.txt", "old"));
     EXPECT_FALSE(plat::CopyFile("d:\\copy\\source.txt", "z:\\copy\\target.txt", true));
-    EXPECT_EQ(plat::GetLastError(), plat::kError_FileExists);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorFileExists);
     EXPECT_EQ(ReadHostFile(HostDir('z') + "/copy/target.txt"), "old");
     ASSERT_TRUE(plat::CopyFile("d:\\copy\\source.txt", "z:\\copy\\target.txt", false));
     EXPECT_EQ(ReadHostFile(HostDir('z') + "/copy/target.txt"), "payload");
@@ -74,7 +74,7 @@ TEST(FileSystem, CopiesMovesCreatesAndRemoves) {
 
     ASSERT_TRUE(WriteHostFile('z', "copy/deep/er/file.txt", "x"));
     EXPECT_FALSE(plat::RemoveDirectoryTree("z:\\"));
-    EXPECT_EQ(plat::GetLastError(), plat::kError_AccessDenied);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorAccessDenied);
     ASSERT_TRUE(plat::DeleteFile("z:\\copy\\moved.txt"));
     ASSERT_TRUE(plat::RemoveDirectoryTree("z:\\copy"));
     EXPECT_FALSE(plat::GetFileAttributes("z:\\copy", nullptr));

@@ -1,6 +1,7 @@
 #include "core/object/KQObject.h"
 
 #include "core/debug/KQAssert.h"
+#include "core/math/KQVector.h"
 
 namespace {
 constexpr std::uint32_t kFill32 = 0xCDCDCDCDu;
@@ -8,7 +9,9 @@ constexpr std::uint64_t kFill64 = 0xCDCDCDCDCDCDCDCDull;
 // What the pointer getters answer when a class does not hold that type.
 constexpr char kNoText[1] = {0};
 constexpr char16_t kNoWideText[1] = {0};
-constexpr float kNoFloats[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+const KQVector2 kNoVector2(0.0f, 0.0f);
+const KQVector3 kNoVector3(0.0f, 0.0f, 0.0f);
+const KQVector4 kNoVector4(0.0f, 0.0f, 0.0f, 0.0f);
 }  // namespace
 
 void KQObject::Read(std::istream& in) {
@@ -106,19 +109,19 @@ const char16_t* KQObject::GetUIStr() const {
     return kNoWideText;
 }
 
-const float* KQObject::GetFloat2() const {
+const KQVector2* KQObject::GetFloat2() const {
     KQASSERT(false);
-    return kNoFloats;
+    return &kNoVector2;
 }
 
-const float* KQObject::GetFloat3() const {
+const KQVector3* KQObject::GetFloat3() const {
     KQASSERT(false);
-    return kNoFloats;
+    return &kNoVector3;
 }
 
-const float* KQObject::GetFloat4() const {
+const KQVector4* KQObject::GetFloat4() const {
     KQASSERT(false);
-    return kNoFloats;
+    return &kNoVector4;
 }
 
 void KQObject::Destroy() { delete this; }

@@ -6,6 +6,10 @@
 
 #include "core/object/KQStreamable.h"
 
+class KQVector2;
+class KQVector3;
+class KQVector4;
+
 class KQObject : public KQStreamable {
 public:
     static constexpr std::uint8_t kMaxRefCount = 0xFF;
@@ -42,9 +46,9 @@ public:
     // that belong to no object; a caller must not rely on them.
     virtual const char* GetStr() const;
     virtual const char16_t* GetUIStr() const;
-    virtual const float* GetFloat2() const;
-    virtual const float* GetFloat3() const;
-    virtual const float* GetFloat4() const;
+    virtual const KQVector2* GetFloat2() const;
+    virtual const KQVector3* GetFloat3() const;
+    virtual const KQVector4* GetFloat4() const;
 
     // A count that would pass 255 is not wrapped: the extra reference is refused
     // with an assertion and the object is pinned, so Release never destroys it

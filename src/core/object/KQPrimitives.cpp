@@ -240,7 +240,7 @@ void KQFloat::Destroy() { GetPool().Free(this); }
 
 KQMemoryPool<KQFloat2>& KQFloat2::GetPool() { return Pools().mFloat2; }
 KQFloat2* KQFloat2::Create() { return TakeFromPool(GetPool()); }
-KQFloat2* KQFloat2::Create(const float* value) {
+KQFloat2* KQFloat2::Create(const KQVector2* value) {
     KQFloat2* object = Create();
     if (object) object->SetValue(value);
     return object;
@@ -250,18 +250,16 @@ KQFloat2* KQFloat2::Create(std::istream& in) {
     if (object) object->Read(in);
     return object;
 }
-void KQFloat2::SetValue(const float* value) {
-    if (!value) return;
-    mValue[0] = value[0];
-    mValue[1] = value[1];
+void KQFloat2::SetValue(const KQVector2* value) {
+    if (value) mValue = *value;
 }
-void KQFloat2::Read(std::istream& in) { KQReadData(in, mValue, sizeof mValue); }
-void KQFloat2::Write(std::ostream& out) const { KQWriteData(out, mValue, sizeof mValue); }
+void KQFloat2::Read(std::istream& in) { KQReadData(in, &mValue, sizeof mValue); }
+void KQFloat2::Write(std::ostream& out) const { KQWriteData(out, &mValue, sizeof mValue); }
 void KQFloat2::Destroy() { GetPool().Free(this); }
 
 KQMemoryPool<KQFloat3>& KQFloat3::GetPool() { return Pools().mFloat3; }
 KQFloat3* KQFloat3::Create() { return TakeFromPool(GetPool()); }
-KQFloat3* KQFloat3::Create(const float* value) {
+KQFloat3* KQFloat3::Create(const KQVector3* value) {
     KQFloat3* object = Create();
     if (object) object->SetValue(value);
     return object;
@@ -271,17 +269,16 @@ KQFloat3* KQFloat3::Create(std::istream& in) {
     if (object) object->Read(in);
     return object;
 }
-void KQFloat3::SetValue(const float* value) {
-    if (!value) return;
-    for (int i = 0; i < 3; ++i) mValue[i] = value[i];
+void KQFloat3::SetValue(const KQVector3* value) {
+    if (value) mValue = *value;
 }
-void KQFloat3::Read(std::istream& in) { KQReadData(in, mValue, sizeof mValue); }
-void KQFloat3::Write(std::ostream& out) const { KQWriteData(out, mValue, sizeof mValue); }
+void KQFloat3::Read(std::istream& in) { KQReadData(in, &mValue, sizeof mValue); }
+void KQFloat3::Write(std::ostream& out) const { KQWriteData(out, &mValue, sizeof mValue); }
 void KQFloat3::Destroy() { GetPool().Free(this); }
 
 KQMemoryPool<KQFloat4>& KQFloat4::GetPool() { return Pools().mFloat4; }
 KQFloat4* KQFloat4::Create() { return TakeFromPool(GetPool()); }
-KQFloat4* KQFloat4::Create(const float* value) {
+KQFloat4* KQFloat4::Create(const KQVector4* value) {
     KQFloat4* object = Create();
     if (object) object->SetValue(value);
     return object;
@@ -291,12 +288,11 @@ KQFloat4* KQFloat4::Create(std::istream& in) {
     if (object) object->Read(in);
     return object;
 }
-void KQFloat4::SetValue(const float* value) {
-    if (!value) return;
-    for (int i = 0; i < 4; ++i) mValue[i] = value[i];
+void KQFloat4::SetValue(const KQVector4* value) {
+    if (value) mValue = *value;
 }
-void KQFloat4::Read(std::istream& in) { KQReadData(in, mValue, sizeof mValue); }
-void KQFloat4::Write(std::ostream& out) const { KQWriteData(out, mValue, sizeof mValue); }
+void KQFloat4::Read(std::istream& in) { KQReadData(in, &mValue, sizeof mValue); }
+void KQFloat4::Write(std::ostream& out) const { KQWriteData(out, &mValue, sizeof mValue); }
 void KQFloat4::Destroy() { GetPool().Free(this); }
 
 // KQDouble

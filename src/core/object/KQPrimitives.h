@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "core/containers/KQMemoryPool.h"
+#include "core/math/KQVector.h"
 #include "core/object/KQObject.h"
 #include "core/text/KQString.h"
 
@@ -237,66 +238,66 @@ private:
     float mValue = 0.0f;
 };
 
-// The vector wrappers take and answer their floats as arrays (a KQVector3 converts
-// to one). Create with a null pointer leaves the floats as the pool left them.
+// The vector wrappers hold a KQVector2/3/4 and take and answer pointers to one.
+// Create with a null pointer leaves the floats as the pool left them.
 class KQFloat2 : public KQObject {
 public:
     static KQFloat2* Create();
-    static KQFloat2* Create(const float* value);
+    static KQFloat2* Create(const KQVector2* value);
     static KQFloat2* Create(std::istream& in);
     static KQMemoryPool<KQFloat2>& GetPool();
 
     std::uint16_t GetClassID() const override { return kClassID_KQFloat2; }
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
-    const float* GetFloat2() const override { return mValue; }
-    void SetValue(const float* value);  // null changes nothing
+    const KQVector2* GetFloat2() const override { return &mValue; }
+    void SetValue(const KQVector2* value);  // null changes nothing
 
 protected:
     void Destroy() override;
 
 private:
-    float mValue[2] = {};
+    KQVector2 mValue{};
 };
 
 class KQFloat3 : public KQObject {
 public:
     static KQFloat3* Create();
-    static KQFloat3* Create(const float* value);
+    static KQFloat3* Create(const KQVector3* value);
     static KQFloat3* Create(std::istream& in);
     static KQMemoryPool<KQFloat3>& GetPool();
 
     std::uint16_t GetClassID() const override { return kClassID_KQFloat3; }
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
-    const float* GetFloat3() const override { return mValue; }
-    void SetValue(const float* value);  // null changes nothing
+    const KQVector3* GetFloat3() const override { return &mValue; }
+    void SetValue(const KQVector3* value);  // null changes nothing
 
 protected:
     void Destroy() override;
 
 private:
-    float mValue[3] = {};
+    KQVector3 mValue{};
 };
 
 class KQFloat4 : public KQObject {
 public:
     static KQFloat4* Create();
-    static KQFloat4* Create(const float* value);
+    static KQFloat4* Create(const KQVector4* value);
     static KQFloat4* Create(std::istream& in);
     static KQMemoryPool<KQFloat4>& GetPool();
 
     std::uint16_t GetClassID() const override { return kClassID_KQFloat4; }
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
-    const float* GetFloat4() const override { return mValue; }
-    void SetValue(const float* value);  // null changes nothing
+    const KQVector4* GetFloat4() const override { return &mValue; }
+    void SetValue(const KQVector4* value);  // null changes nothing
 
 protected:
     void Destroy() override;
 
 private:
-    float mValue[4] = {};
+    KQVector4 mValue{};
 };
 
 // No value form of Create: take Create() and SetValue.

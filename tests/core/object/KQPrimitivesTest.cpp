@@ -66,9 +66,9 @@ std::string Answer(const KQObject& object, int getter) {
             text << '"';
             break;
         }
-        case kFloat2: text << Floats(object.GetFloat2(), 2); break;
-        case kFloat3: text << Floats(object.GetFloat3(), 3); break;
-        case kFloat4: text << Floats(object.GetFloat4(), 4); break;
+        case kFloat2: text << Floats(&object.GetFloat2()->x, 2); break;
+        case kFloat3: text << Floats(&object.GetFloat3()->x, 3); break;
+        case kFloat4: text << Floats(&object.GetFloat4()->x, 4); break;
     }
     return text.str();
 }
@@ -86,7 +86,9 @@ PoolInfo Info() {
     return {pool.GetName(), pool.GetBlockSize(), pool.GetNumberAllocatedBlocks(), pool.GetGrowBlockCount()};
 }
 
-const float kVector[4] = {1.5f, -2.0f, 3.25f, 4.0f};
+const KQVector2 kVector2(1.5f, -2.0f);
+const KQVector3 kVector3(1.5f, -2.0f, 3.25f);
+const KQVector4 kVector4(1.5f, -2.0f, 3.25f, 4.0f);
 int gPointee = 0;
 
 struct WrapperCase {
@@ -112,9 +114,9 @@ std::vector<WrapperCase> WrapperCases() {
         {"KQLong", [] { return KQLong::Create(-7); }, 10, Info<KQLong>, 16, 1, kLong, "-7"},
         {"KQULong", [] { return KQULong::Create(7u); }, 11, Info<KQULong>, 16, 1, kULong, "7"},
         {"KQFloat", [] { return KQFloat::Create(1.5f); }, 12, Info<KQFloat>, 16, 1, kFloat, "1.5"},
-        {"KQFloat2", [] { return KQFloat2::Create(kVector); }, 13, Info<KQFloat2>, 16, 1, kFloat2, "1.5,-2"},
-        {"KQFloat3", [] { return KQFloat3::Create(kVector); }, 14, Info<KQFloat3>, 32, 1, kFloat3, "1.5,-2,3.25"},
-        {"KQFloat4", [] { return KQFloat4::Create(kVector); }, 15, Info<KQFloat4>, 16, 1, kFloat4, "1.5,-2,3.25,4"},
+        {"KQFloat2", [] { return KQFloat2::Create(&kVector2); }, 13, Info<KQFloat2>, 16, 1, kFloat2, "1.5,-2"},
+        {"KQFloat3", [] { return KQFloat3::Create(&kVector3); }, 14, Info<KQFloat3>, 32, 1, kFloat3, "1.5,-2,3.25"},
+        {"KQFloat4", [] { return KQFloat4::Create(&kVector4); }, 15, Info<KQFloat4>, 16, 1, kFloat4, "1.5,-2,3.25,4"},
         {"KQDouble", [] { KQDouble* d = KQDouble::Create(); d->SetValue(2.5); return d; }, 16, Info<KQDouble>, 16, 1, kDouble, "2.5"},
         {"KQStr", [] { return KQStr::Create("hi"); }, 17, Info<KQStr>, 32, 1, kStr, "\"hi\""},
         {"KQInt64", [] { return KQInt64::Create(-5000000000ll); }, 18, Info<KQInt64>, 16, 1, kInt64, "-5000000000"},
@@ -190,11 +192,11 @@ TEST_F(KQPrimitivesTest, ReleasedObjectsGoBackToTheirPoolLastInFirstOut) {
     reused->Release();
 
     // A vector wrapper created from a null pointer keeps what the pool object held.
-    KQFloat3* vector = KQFloat3::Create(kVector);
+    KQFloat3* vector = KQFloat3::Create(&kVector3);
     vector->Release();
-    KQFloat3* fromNull = KQFloat3::Create(static_cast<const float*>(nullptr));
+    KQFloat3* fromNull = KQFloat3::Create(static_cast<const KQVector3*>(nullptr));
     ASSERT_EQ(fromNull, vector);
-    EXPECT_EQ(Floats(fromNull->GetFloat3(), 3), "1.5,-2,3.25");
+    EXPECT_EQ(Floats(&fromNull->GetFloat3()->x, 3), "1.5,-2,3.25");
     fromNull->Release();
     EXPECT_TRUE(TakeAsserts().empty());
 }
@@ -240,9 +242,9 @@ KQObject* CreateAndRead(std::istream& in) {
 }
 
 std::vector<BinaryCase> BinaryCases() {
-    const float two[2] = {1.0f, -2.0f};
-    const float three[3] = {1.0f, -2.0f, 0.5f};
-    const float four[4] = {1.0f, -2.0f, 0.5f, 0.0f};
+    const KQVector2 two(1.0f, -2.0f);
+    const KQVector3 three(1.0f, -2.0f, 0.5f);
+    const KQVector4 four(1.0f, -2.0f, 0.5f, 0.0f);
     return {
         {"KQBool", [] { return KQBool::Create(true); }, [](std::istream& in) { return KQBool::Create(in); }, Bytes({0x01})},
         {"KQChar", [] { return KQChar::Create(-2); }, [](std::istream& in) { return KQChar::Create(in); }, Bytes({0xFE})},
@@ -254,11 +256,11 @@ std::vector<BinaryCase> BinaryCases() {
         {"KQLong", [] { return KQLong::Create(-16); }, [](std::istream& in) { return KQLong::Create(in); }, Bytes({0xF0, 0xFF, 0xFF, 0xFF})},
         {"KQULong", [] { return KQULong::Create(0x01020304u); }, [](std::istream& in) { return KQULong::Create(in); }, Bytes({0x04, 0x03, 0x02, 0x01})},
         {"KQFloat", [] { return KQFloat::Create(1.0f); }, [](std::istream& in) { return KQFloat::Create(in); }, Bytes({0x00, 0x00, 0x80, 0x3F})},
-        {"KQFloat2", [two] { return KQFloat2::Create(two); }, [](std::istream& in) { return KQFloat2::Create(in); },
+        {"KQFloat2", [two] { return KQFloat2::Create(&two); }, [](std::istream& in) { return KQFloat2::Create(in); },
          Bytes({0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0})},
-        {"KQFloat3", [three] { return KQFloat3::Create(three); }, [](std::istream& in) { return KQFloat3::Create(in); },
+        {"KQFloat3", [three] { return KQFloat3::Create(&three); }, [](std::istream& in) { return KQFloat3::Create(in); },
          Bytes({0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x3F})},
-        {"KQFloat4", [four] { return KQFloat4::Create(four); }, [](std::istream& in) { return KQFloat4::Create(in); },
+        {"KQFloat4", [four] { return KQFloat4::Create(&four); }, [](std::istream& in) { return KQFloat4::Create(in); },
          Bytes({0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x00})},
         {"KQDouble", [] { KQDouble* d = KQDouble::Create(); d->SetValue(1.0); return d; }, [](std::istream& in) { return KQDouble::Create(in); },
          Bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F})},

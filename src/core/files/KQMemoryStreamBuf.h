@@ -1,0 +1,20 @@
+// KQMemoryStreamBuf: a read-only stream buffer over bytes someone else owns, so that an
+// input stream parses them in place without a copy. Seeking works; writing does not.
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+
+class KQMemoryStreamBuf : public std::streambuf {
+public:
+    KQMemoryStreamBuf() = default;
+    KQMemoryStreamBuf(const void* data, std::size_t size) { Reset(data, size); }
+
+    // Points the buffer at new bytes (null and 0 for none) and rewinds it.
+    void Reset(const void* data, std::size_t size);
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+    std::streamsize showmanyc() override;
+};
