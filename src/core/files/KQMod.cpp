@@ -289,7 +289,7 @@ bool KQMod::InitWithValidation(const KQString& path) {
     return true;
 }
 
-bool KQMod::IsFileChanged(const KQString& fullPath, const plat::ContentSignatures* signatures) const {
+bool KQMod::IsFileChanged(const KQString& fullPath, const plat::ContentSignatures* sigHandle) const {
     std::ifstream in;
     if (!OpenHostInput(fullPath, in, std::ios::in | std::ios::binary)) {
         KQFilesLog("KQMod::IsFileChanged was unable to open file: ", fullPath.CStr());
@@ -306,9 +306,9 @@ bool KQMod::IsFileChanged(const KQString& fullPath, const plat::ContentSignature
     if (std::strncmp(relative, mp->mPath.CStr(), rootLength) == 0 && relative[rootLength] == '\\') {
         relative += rootLength + 1;
     }
-    KQASSERT(signatures);
+    KQASSERT(sigHandle);
     std::uint8_t stored[plat::kContentSignatureSize];
-    if (!signatures || !plat::FindContentSignature(signatures, relative, attributes.size, stored)) {
+    if (!sigHandle || !plat::FindContentSignature(sigHandle, relative, attributes.size, stored)) {
         if (KQDebugger::Get(0)) {
             KQDebugger::Lock(0);
             *KQDebugger::Instance(0) << "KQMod::IsFileChanged was unable to locate file by name in sig file: "

@@ -57,7 +57,7 @@ public:
     // One step of the scan: the directory and, depth first, everything below it.
     void AddPathAndFiles(const KQString& path);
     // True when the file does not match its signature or cannot be checked.
-    bool IsFileChanged(const KQString& fullPath, const plat::ContentSignatures* signatures) const;
+    bool IsFileChanged(const KQString& fullPath, const plat::ContentSignatures* sigHandle) const;
 
     // The console variable "checkfordupefiles": the scan reports files whose name an
     // earlier directory of the same mod already holds.

@@ -1,5 +1,6 @@
 #include "core/files/KQModSystem.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -134,15 +135,16 @@ std::int32_t KQModSystem::FindModByName(const KQUnicodeString& name) const {
 }
 
 KQMod* KQModSystem::GetMod(std::uint32_t i) const {
-    if (!KQVERIFY(i < mp->mMods.Size())) return nullptr;
+    static std::atomic<bool> fired{false};
+    if (!KQVerifyAt(i < mp->mMods.Size(), fired, __FILE__, __LINE__, "i < mp->mMods.size()")) return nullptr;
     return mp->mMods[i];
 }
 
 std::uint32_t KQModSystem::GetNumMods() const { return mp->mMods.Size(); }
 
 void KQModSystem::DeleteMod(std::uint32_t modNdx) {
-    KQASSERT(modNdx < mp->mMods.Size());
-    if (modNdx >= mp->mMods.Size()) {
+    static std::atomic<bool> fired{false};
+    if (!KQVerifyAt(modNdx < mp->mMods.Size(), fired, __FILE__, __LINE__, "modNdx < mp->mMods.size()")) {
         KQFilesLog("KQModSystem::DeleteMod has an invalid mod index!");
         return;
     }
@@ -521,7 +523,7 @@ void KQModSystem::SortMods() {
         if (byId[id]) place(byId[id]);
     }
     for (KQMod* mod : unplaced) place(mod);
-    KQASSERT(i == GetNumMods() || GetNumMods() == 0);
+    if (GetNumMods() > 0) KQASSERT(i == GetNumMods());
 }
 
 // ---------------------------------------------------------------------------- globs

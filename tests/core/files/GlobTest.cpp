@@ -102,6 +102,21 @@ TEST_F(GlobTest, ReadsEveryPackingInBothBufferModes) {
     EXPECT_EQ(log_.Text(), "");
 }
 
+TEST_F(GlobTest, PacksADirectoryTree) {
+    ASSERT_TRUE(tavrin::test::WriteHostFile('z', "tree/weapons/KR_Rifle.xml", "<GunFile/>"));
+    ASSERT_TRUE(tavrin::test::WriteHostFile('z', "tree/a.txt", std::string(3000, 'a')));
+    ASSERT_TRUE(tavrin::test::WriteHostFile('z', "tree/empty.bin", ""));
+    std::vector<globpack::InputFile> files;
+    std::string error;
+    ASSERT_TRUE(globpack::ReadDirectory(tavrin::test::HostDir('z') + "/tree", files, &error)) << error;
+    KQGlobInfo glob;
+    ASSERT_EQ(Open(glob, Packed(files, globpack::Packing::Smaller)), KQGlobInfo::OpenResult::Opened);
+    EXPECT_EQ(ReadAll(glob), (std::vector<std::string>{"a.txt=" + std::string(3000, 'a'), "empty.bin=",
+                                                      "weapons\\KR_Rifle.xml=<GunFile/>"}));
+    EXPECT_FALSE(globpack::ReadDirectory(tavrin::test::HostDir('z') + "/no_such_tree", files, &error));
+    EXPECT_NE(error.find("no_such_tree"), std::string::npos);
+}
+
 TEST_F(GlobTest, RefusesBadHeaders) {
     struct Case {
         const char* what;

@@ -176,9 +176,10 @@ TEST_F(ModSystemTest, AddsAndDeletesMods) {
     mods.DeleteMod(7);
     EXPECT_EQ(log_.Text(),
               "KQModSystem::DeleteMod cannot delete mod 0! \nKQModSystem::DeleteMod has an invalid mod index!\n");
-    EXPECT_TRUE(asserts.Fired("modNdx < mp->mMods.Size()"));
+    EXPECT_TRUE(asserts.Fired("modNdx < mp->mMods.size()"));
     EXPECT_EQ(mods.GetNumMods(), 2u);
     EXPECT_EQ(mods.GetMod(7), nullptr);
+    EXPECT_TRUE(asserts.Fired("i < mp->mMods.size()"));
 
     mods.DeleteMod(1);
     EXPECT_EQ(mods.GetNumMods(), 1u);
