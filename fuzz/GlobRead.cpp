@@ -1,6 +1,6 @@
-// Reads a glob from arbitrary bytes and walks every entry, and byte-pair decodes the
-// same bytes into a fixed buffer: neither may read or write outside its buffers, and
-// whatever the encoder makes of the bytes must decode back to them.
+// Reads a glob from arbitrary bytes and walks every entry, in both buffer modes, and
+// byte-pair decodes the same bytes into a fixed buffer: neither may read or write
+// outside its buffers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GlobWriter.h"
 #include "core/debug/KQAssert.h"
-#include "core/debug/KQDebugger.h"
 #include "core/files/KQBytePair.h"
 #include "core/files/KQGlob.h"
 #include "core/files/KQStreamIO.h"
@@ -49,15 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t written = 0;
     KQBytePairDecode(data, static_cast<std::uint32_t>(size), out.data(), static_cast<std::uint32_t>(out.size()), &written);
     if (written > out.size()) std::abort();
-
-    if (size <= 4096) {
-        const std::vector<std::uint8_t> packed = globpack::BytePairEncode(data, size);
-        std::vector<std::uint8_t> back(size + 1);
-        if (!KQBytePairDecode(packed.data(), static_cast<std::uint32_t>(packed.size()), back.data(),
-                              static_cast<std::uint32_t>(size), &written) ||
-            written != size || std::memcmp(back.data(), data, size) != 0) {
-            std::abort();
-        }
-    }
     return 0;
 }

@@ -16,13 +16,14 @@ constexpr std::size_t kBlockSize = 8192;
 // A pair must occur this often to pay for its table entry.
 constexpr std::uint32_t kMinPairCount = 3;
 
-void EncodeBlock(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+// counts holds 65536 zeros on entry and on return: one per byte pair.
+void EncodeBlock(const std::uint8_t* data, std::size_t size, std::vector<std::uint32_t>& counts,
+                 std::vector<std::uint8_t>& out) {
     std::vector<std::uint8_t> buffer(data, data + size);
     std::array<std::uint8_t, 256> left, right{};
     std::array<bool, 256> inUse{};
     for (int c = 0; c < 256; ++c) left[c] = static_cast<std::uint8_t>(c);
     for (std::uint8_t b : buffer) inUse[b] = true;
-    std::vector<std::uint32_t> counts(65536, 0);
 
     int freeCode = 255;
     for (;;) {
@@ -95,8 +96,9 @@ void PutInt32(std::ostream& out, std::uint32_t value) {
 
 std::vector<std::uint8_t> BytePairEncode(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> out;
+    std::vector<std::uint32_t> counts(65536, 0);
     for (std::size_t start = 0; start < size; start += kBlockSize) {
-        EncodeBlock(data + start, std::min(kBlockSize, size - start), out);
+        EncodeBlock(data + start, std::min(kBlockSize, size - start), counts, out);
     }
     return out;
 }
