@@ -73,33 +73,26 @@ const char* KQGetErrorText() { return gErrorText; }
 void KQStackBackTrace() { KQDumpModulesAndStack(); }
 
 namespace {
-void WriteChannel0Line(const char* text) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    KQDebugger& out = *KQDebugger::Instance(0);
-    out << text;
-    out.Flush();
-    KQDebugger::Unlock(0);
-}
-
 bool WriteModuleLine(const plat::ModuleInfo& module, void*) {
     char line[1200];
     std::snprintf(line, sizeof line, "%s%s%s0x%08llx%s0x%08llx%s0x%08llx%s\n", "Module [", module.name, ", ",
                   static_cast<unsigned long long>(module.base), ", ", static_cast<unsigned long long>(module.size),
                   ", ", static_cast<unsigned long long>(module.timeStamp), "]");
-    WriteChannel0Line(line);
+    KQWriteChannel0(line);
     return true;
 }
 }  // namespace
 
+void KQDumpModules() { plat::WalkModules(&WriteModuleLine, nullptr); }
+
 void KQDumpModulesAndStack() {
-    plat::WalkModules(&WriteModuleLine, nullptr);
+    KQDumpModules();
 
     constexpr int kMaxFrames = 32;
     void* frames[kMaxFrames] = {};
     int captured = plat::CaptureStackBackTrace(frames, kMaxFrames);
     if (captured <= 0) {
-        WriteChannel0Line("DmCaptureStackBackTrace failed: 0\n");
+        KQWriteChannel0("DmCaptureStackBackTrace failed: 0\n");
         return;
     }
     // The first entry is this function itself; list the callers after it.
@@ -113,5 +106,5 @@ void KQDumpModulesAndStack() {
     }
     if (any) len -= 2;  // drop the last ", "
     std::snprintf(line + len, sizeof line - len, "]\n");
-    WriteChannel0Line(line);
+    KQWriteChannel0(line);
 }

@@ -32,6 +32,8 @@ const char* KQGetErrorText();
 
 void KQStackBackTrace();
 void KQDumpModulesAndStack();
+// Writes one "Module [name, 0xbase, 0xsize, 0xtime]" line per loaded module on channel 0.
+void KQDumpModules();
 
 // Site helper for KQVERIFY: reports like KQASSERT but always evaluates and returns
 // the condition, so callers can refuse the operation after asserting.

@@ -157,6 +157,15 @@ void KQDebugPrintf(const char* format, ...) {
     KQDebugPrint(buffer);
 }
 
+void KQWriteChannel0(const char* text) {
+    if (!KQDebugger::Get(0)) return;
+    KQDebugger::Lock(0);
+    KQDebugger& out = *KQDebugger::Instance(0);
+    out << (text ? text : "");
+    out.Flush();
+    KQDebugger::Unlock(0);
+}
+
 void KQDebugPrint(const char* text) {
     if (!KQDebugger::Get(0)) return;
     // Other threads print too, so the helper holds channel 0's lock while it writes.

@@ -70,6 +70,9 @@ private:
 // The platform's millisecond tick count, used for message expiry.
 std::uint32_t KQGetTimeMs();
 
+// Writes text on channel 0 under its lock and flushes it (nothing when it is missing).
+void KQWriteChannel0(const char* text);
+
 // Print helpers on channel 0 (written only when it exists).
 void KQDebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void KQDebugPrint(const char* text);

@@ -44,26 +44,6 @@ void ReportAt(std::atomic<bool>& fired, std::int32_t line, const char* condition
     KQAssertFailed(__FILE__, line, condition);
 }
 
-// One fragment of a report on channel 0: written under the channel's lock and flushed.
-void WriteChannel0(const char* text) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    KQDebugger& out = *KQDebugger::Instance(0);
-    out << text;
-    out.Flush();
-    KQDebugger::Unlock(0);
-}
-
-bool WriteModuleLine(const plat::ModuleInfo& module, void*) {
-    char line[1200];
-    std::snprintf(line, sizeof line, "Module [%s, 0x%08llx, 0x%08llx, 0x%08llx]", module.name,
-                  static_cast<unsigned long long>(module.base), static_cast<unsigned long long>(module.size),
-                  static_cast<unsigned long long>(module.timeStamp));
-    WriteChannel0(line);
-    WriteChannel0("\n");
-    return true;
-}
-
 // Holds the tracker's lock and marks the thread as inside the tracker.
 class TrackerUpdate {
 public:
@@ -377,42 +357,42 @@ void KQXMemTracker::DumpResults() const {
         for (int i = 0; i < kNumMemoryTypes; ++i) list[i] = mMemoryTrackList[i];
     }
     char line[256];
-    WriteChannel0("\n");
-    WriteChannel0("    ------- begin KQXMemTracker::DumpResults() begin -------- \n");
-    WriteChannel0("\n");
+    KQWriteChannel0("\n");
+    KQWriteChannel0("    ------- begin KQXMemTracker::DumpResults() begin -------- \n");
+    KQWriteChannel0("\n");
 
     plat::MemoryStatus status;
     plat::GetMemoryStatus(status);
     const std::uint64_t used = status.totalPhysical - status.availablePhysical;
     std::snprintf(line, sizeof line, "Main: Total Pysical Memory: %llu\n", static_cast<unsigned long long>(status.totalPhysical));
-    WriteChannel0(line);
+    KQWriteChannel0(line);
     std::snprintf(line, sizeof line, "Main: Used memory: %llu\n", static_cast<unsigned long long>(used));
-    WriteChannel0(line);
-    WriteChannel0("\n");
+    KQWriteChannel0(line);
+    KQWriteChannel0("\n");
 
     for (int i = 0; i < kNumMemoryTypes; ++i) {
         std::snprintf(line, sizeof line, "  %u %s    %u allocations\n", list[i].mExclusiveMemory, kTypeNames[i],
                       list[i].mNumAllocations);
-        WriteChannel0(line);
+        KQWriteChannel0(line);
     }
 
-    WriteChannel0("\n");
+    KQWriteChannel0("\n");
     std::snprintf(line, sizeof line, "Difference between used memory and allocated memory %lld\n",
                   static_cast<long long>(used) - static_cast<long long>(list[kTotalMemory].mExclusiveMemory));
-    WriteChannel0(line);
-    WriteChannel0("\n");
-    WriteChannel0("    ------- end KQXMemTracker::DumpResults() end -------- \n");
-    WriteChannel0("\n");
+    KQWriteChannel0(line);
+    KQWriteChannel0("\n");
+    KQWriteChannel0("    ------- end KQXMemTracker::DumpResults() end -------- \n");
+    KQWriteChannel0("\n");
 }
 
 void KQXMemTracker::DumpLeakResults() const {
-    WriteChannel0("\n");
-    WriteChannel0("    ------- begin KQXMemTracker::DumpLeakResults() begin -------- \n");
-    WriteChannel0("\n");
-    plat::WalkModules(&WriteModuleLine, nullptr);
-    WriteChannel0("\n");
-    WriteChannel0("  -size(bytes)-   -type-  -stack- \n");
-    WriteChannel0("\n");
+    KQWriteChannel0("\n");
+    KQWriteChannel0("    ------- begin KQXMemTracker::DumpLeakResults() begin -------- \n");
+    KQWriteChannel0("\n");
+    KQDumpModules();
+    KQWriteChannel0("\n");
+    KQWriteChannel0("  -size(bytes)-   -type-  -stack- \n");
+    KQWriteChannel0("\n");
 
     // One slot at a time under the lock: writing a line allocates, which needs the lock.
     std::uint64_t totalLeaked = 0;
@@ -432,15 +412,15 @@ void KQXMemTracker::DumpLeakResults() const {
             len += std::snprintf(line + len, sizeof line - static_cast<std::size_t>(len), ", 0x%08llx",
                                  static_cast<unsigned long long>(data.mStack[s]));
         std::snprintf(line + len, sizeof line - static_cast<std::size_t>(len), "]\n");
-        WriteChannel0(line);
+        KQWriteChannel0(line);
     }
 
     std::snprintf(line, sizeof line, "%llu bytes of leaked memory\n", static_cast<unsigned long long>(totalLeaked));
-    WriteChannel0(line);
-    WriteChannel0("\n");
-    WriteChannel0("\n");
-    WriteChannel0("    ------- end KQXMemTracker::DumpLeakResults() end -------- \n");
-    WriteChannel0("\n");
+    KQWriteChannel0(line);
+    KQWriteChannel0("\n");
+    KQWriteChannel0("\n");
+    KQWriteChannel0("    ------- end KQXMemTracker::DumpLeakResults() end -------- \n");
+    KQWriteChannel0("\n");
 }
 
 MemoryTagScope::MemoryTagScope(std::int32_t type) {

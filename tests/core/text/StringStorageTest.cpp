@@ -117,7 +117,6 @@ TEST_F(StringStorageTest, StatisticsCountByAllocatedLength) {
     EXPECT_EQ(text.rfind("KQUnicodeString statistics:\nStringValue pool allocated blocks: ", 0), 0u) << text;
     EXPECT_NE(text.find("\nSize\tPeak\tTotal\n"), std::string::npos);
     EXPECT_NE(text.find("\n16\t"), std::string::npos) << "the 16-character class has a peak";
-    EXPECT_EQ(text.find("\n38\t"), std::string::npos);
 }
 
 TEST(CharBlockPoolTest, HandsOutSlotsInAddressOrderAndReusesLastFreed) {

@@ -1,0 +1,91 @@
+// Splits arbitrary bytes as a console line and runs them through the console: the
+// words and the pending text must stay inside the line's buffers, each pending text
+// must be shorter than the command it came from, and running the line (variables of
+// every type, aliases, nesting) must neither crash nor grow without bound.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/console/KQConsole.h"
+#include "core/console/KQConsoleLine.h"
+#include "core/debug/KQAssert.h"
+#include "core/files/KQStreamIO.h"
+#include "platform/kernel/KernelDrives.h"
+
+namespace {
+
+int IgnoreFatal(std::int32_t) { return 0; }
+void IgnoreAssert(const char*, std::int32_t, const char*) {}
+
+float gFuzzFloat = 1.0f;
+std::int32_t gFuzzInt = 1;
+bool gFuzzBool = false;
+KQString gFuzzString;
+KQConsoleVariable gFuzzFloatVar("fuzzFloat", &gFuzzFloat, "float", 0);
+KQConsoleVariable gFuzzIntVar("fuzzInt", &gFuzzInt, "int", 0);
+KQConsoleVariable gFuzzBoolVar("fuzzBool", &gFuzzBool, "bool", 0);
+KQConsoleVariable gFuzzStringVar("fuzzString", &gFuzzString, "KQConsoleString", 0);
+
+void CheckLine(const KQConsoleLine& line, std::size_t length) {
+    const char* begin = line.mCommand;
+    const char* end = line.mCommand + kConsoleLineSize;
+    if (line.mNumWords < 0 || line.mNumWords > kConsoleMaxWords) std::abort();
+    const char* previous = begin;
+    for (std::int32_t i = 0; i < line.mNumWords; ++i) {
+        const char* word = line.mWords[i];
+        if (word < previous || word >= end) std::abort();
+        // Terminated inside the buffer.
+        if (std::memchr(word, '\0', static_cast<std::size_t>(end - word)) == nullptr) std::abort();
+        previous = word + std::strlen(word);
+    }
+    const std::size_t pending = std::strlen(line.mPending);
+    if (pending >= kConsoleLineSize || (length > 0 && pending >= length)) std::abort();
+}
+
+KQConsole& Console() {
+    static KQConsole* console = [] {
+        KQSetFatalErrorHandler(&IgnoreFatal);
+        KQSetAssertHandler(&IgnoreAssert);
+        // Command files named by the input are looked for where there are none.
+        plat::SetDriveRoot('d', "/nonexistent/tavrin-fuzz");
+        KQConsole::Create();
+        KQConsole* c = KQConsole::Instance();
+        c->RegisterPending(c);
+        c->DisableHistory();
+        return c;
+    }();
+    return *console;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KQConsole& console = Console();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const char* text = bytes.c_str();
+    const std::size_t length = std::strlen(text);
+
+    KQConsoleLine line;
+    const bool fits = KQSplitConsoleLine(text, line);
+    if (fits != (length < kConsoleLineSize)) std::abort();
+    if (!fits) {
+        if (line.mNumWords != 0 || line.mPending[0] != '\0') std::abort();
+    } else {
+        // Follow the line command by command, as the console does.
+        std::size_t commandLength = length;
+        for (int commands = 0; commands <= static_cast<int>(kConsoleLineSize); ++commands) {
+            CheckLine(line, commandLength);
+            if (line.mPending[0] == '\0') break;
+            commandLength = std::strlen(line.mPending);
+            std::memcpy(line.mCommand, line.mPending, sizeof line.mCommand);
+            KQSplitConsoleCommand(line);
+        }
+    }
+
+    KQConsole::GetAliasMap()->Clear();
+    console.Execute(false, "%s", text);
+    if (console.GetHistorySize() != 0) std::abort();
+    return 0;
+}

@@ -1,0 +1,69 @@
+// Reads game messages and compact destinations from arbitrary bytes, as the networking
+// layer does with a peer's packets. Accepted messages hold only data-carrying typed values,
+// at most 255 of them, and write back to bytes that read the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "core/debug/KQAssert.h"
+#include "core/files/KQStreamIO.h"
+#include "frame/classes/KQClassUtils.h"
+#include "frame/messages/KQGameMessage.h"
+#include "state/KQFileException.h"
+
+namespace {
+int IgnoreFatal(std::int32_t) { return 0; }
+void IgnoreAssert(const char*, std::int32_t, const char*) {}
+
+std::string Written(const KQGameMessage* msg) {
+    std::ostringstream out;
+    msg->Write(out);
+    return out.str();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KQSetFatalErrorHandler(&IgnoreFatal);
+    KQSetAssertHandler(&IgnoreAssert);
+    static KQClassUtils* registry = [] {
+        KQClassUtils* made = KQClassUtils::Create();
+        made->Initialize();
+        made->RegisterClass(kClassID_KQGameMessage, [] { return static_cast<KQStreamable*>(KQGameMessage::Create()); });
+        return made;
+    }();
+    (void)registry;
+
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::istringstream in(bytes);
+    for (int count = 0; count < 64 && in.good(); ++count) {
+        KQGameMessage* msg = KQGameMessage::Create();
+        const bool read = msg->ReadMessage(in);
+        if (msg->GetPayloadCount() > kMaxMessagePayloads) std::abort();
+        for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) {
+            const KQObject* load = msg->GetPayload(i);
+            if (!load || !KQGameMessage::IsStreamPayloadClass(load->GetClassID())) std::abort();
+        }
+        if (read) {
+            const std::string once = Written(msg);
+            KQGameMessage* back = KQGameMessage::Create();
+            std::istringstream again(once);
+            try {
+                back->Read(again);
+            } catch (const KQFileException&) {
+                std::abort();
+            }
+            if (Written(back) != once) std::abort();
+            back->Release();
+        }
+        msg->Release();
+    }
+
+    // The compact destination takes any nine bytes.
+    std::istringstream destination(bytes);
+    KQGameMessage* msg = KQGameMessage::Create();
+    if (msg->ReadDestination(destination) && (msg->GetDestinationSystemIDSet() >> kPlayerIDSetSystemCount) != 0) std::abort();
+    msg->Release();
+    return 0;
+}

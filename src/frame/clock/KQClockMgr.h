@@ -1,0 +1,74 @@
+// KQClockMgr: the game clock (scaled, clamped to 0.1 s a frame, stopped while suspended) and
+// the real clock (unscaled, never stopped), stepped once a frame. A new one has a paused game clock.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+
+#include "frame/clock/KQClock.h"
+#include "frame/manager/KQManager.h"
+
+inline constexpr std::uint16_t kClassID_KQClockMgr = 22;
+
+// Where the clocks read the millisecond tick; tests install their own.
+using KQTickSource = std::uint32_t (*)();
+
+class KQClockMgr : public KQManager {
+public:
+    // The clock manager, made on the first call.
+    static KQClockMgr* Create();
+    // The clock manager, or null before Create.
+    static KQClockMgr* Get() { return sInstance; }
+
+    // Replaces the tick source (null restores KQGetTimeMs); answers the previous one.
+    static KQTickSource SetTickSource(KQTickSource source);
+    static std::uint32_t ReadTicks();
+
+    ~KQClockMgr() override;
+
+    // Resets both clocks and pauses the clamped game clock; runs none of the base's
+    // phases. Answers 0.
+    std::int32_t Initialize() override;
+    KQClockMgr* GetManager() override { return this; }
+    std::int32_t RegisterMessageHandlers() override { return 0; }
+    const char* GetName() const override { return "Clock"; }
+
+    // The game clock, then the real clock.
+    void Update() override;
+    // Pause and resume the game clock; the run-state word stays as it is.
+    void Suspend() override;
+    void Unsuspend() override;
+    // Initialize again: the game clock ends up paused.
+    void Reset() override;
+
+    std::uint16_t GetClassID() const override { return kClassID_KQClockMgr; }
+    // The game clock's 38 bytes, then the real clock's.
+    void Read(std::istream& in) override;
+    void Write(std::ostream& out) const override;
+
+    float GetCurrentTime() const { return mGameClock.GetCurrentTime(); }
+    float GetFrameTime() const { return mGameClock.GetFrameTime(); }
+    std::uint32_t GetCurrentTicks() const { return mGameClock.GetCurrentTicks(); }
+    float GetUnscaledTime() const { return mGameClock.GetRunningTime(); }
+    bool IsClockPaused() const { return mGameClock.IsPaused(); }
+    // Negative scales are held at 0.
+    void SetTimeScale(float scale) { mGameClock.SetTimeScale(scale); }
+    float GetTimeScale() const { return mGameClock.GetTimeScale(); }
+
+    float GetRealTime() const { return mRealClock.GetCurrentTime(); }
+    std::uint32_t GetRealTicks() const { return mRealClock.GetTotalTicks(); }
+    float GetRealFrameTime() const { return mRealClock.GetFrameTime(); }
+
+    const KQClock& GetGameClock() const { return mGameClock; }
+    const KQClock& GetRealClock() const { return mRealClock; }
+
+protected:
+    KQClockMgr();
+
+private:
+    static KQClockMgr* sInstance;
+
+    KQClock mGameClock;
+    KQClock mRealClock;
+};

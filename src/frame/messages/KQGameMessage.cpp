@@ -1,0 +1,466 @@
+#include "frame/messages/KQGameMessage.h"
+
+#include <cmath>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/files/KQStreamIO.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/classes/IKQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "state/IVokRulesMgr.h"
+#include "state/KQFileException.h"
+
+namespace {
+
+// A payload array that grew past this many entries is reported once per run.
+constexpr std::uint32_t kPayloadCapacityReport = 32;
+bool gPayloadCapacityReported = false;
+
+// Messages: 32 per block, one block made before the main function runs.
+KQMemoryPool<KQGameMessage>& MessagePool() {
+    static KQMemoryPool<KQGameMessage> pool(32, 1, 1, "KQGameMessage");
+    return pool;
+}
+[[maybe_unused]] const bool sPoolBuilt = (MessagePool(), true);
+
+// Smallest payload record: a class id and a one-byte value.
+constexpr std::uint64_t kMinPayloadRecordSize = 3;
+
+void LogLine(const char* text, std::uint32_t value) {
+    if (KQDebugger::Get(0)) {
+        KQDebugger::Lock(0);
+        *KQDebugger::Instance(0) << text << value << std::endl;
+        KQDebugger::Instance(0)->Flush();
+        KQDebugger::Unlock(0);
+    }
+}
+
+}  // namespace
+
+// --- Creation and lifetime
+
+KQMemoryPool<KQGameMessage>& KQGameMessage::GetPool() { return MessagePool(); }
+
+KQGameMessage* KQGameMessage::Create() {
+    KQGameMessage* msg = MessagePool().Allocate();
+    if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
+    msg->Init();
+    return msg;
+}
+
+KQGameMessage* KQGameMessage::Create(std::uint16_t id) {
+    KQGameMessage* msg = Create();
+    if (msg) msg->mMessageID = id;
+    return msg;
+}
+
+void KQGameMessage::Init() {
+    InitRefCount();
+    ReleasePayloads();  // normally empty already; the storage stays for reuse
+    const KQClockMgr* clock = KQClockMgr::Get();
+    mTimestamp = clock ? clock->GetCurrentTime() : 0.0f;
+    mQueueNext = nullptr;
+    mQueue = nullptr;
+    mMessageID = 0;
+    mSender = IVokRulesMgr::Get()->GetLocalSystemID();
+    mSenderPlayerNdx = kInvalidPlayerNdx;
+    SetDestinationSystem(mSender);
+    mIncoming = false;
+}
+
+void KQGameMessage::ReleasePayloads() {
+    for (std::uint32_t i = mPayloads.Size(); i-- > 0;) {
+        if (mPayloads[i]) mPayloads[i]->Release();
+    }
+    if (mPayloads.Size() != 0) mPayloads.Resize(0);
+}
+
+void KQGameMessage::Destroy() {
+    ReleasePayloads();
+    if (mPayloads.Capacity() > kPayloadCapacityReport && !gPayloadCapacityReported) {
+        gPayloadCapacityReported = true;
+        LogLine("KQGameMessage::Destroy(): Allocated Payload size is > ", kPayloadCapacityReport);
+    }
+    MessagePool().Free(this);
+}
+
+bool KQGameMessage::HasReportedPayloadCapacity() { return gPayloadCapacityReported; }
+
+std::uint8_t KQGameMessage::GetSenderPlayerNdx() const {
+    KQASSERT(mSenderPlayerNdx != kInvalidPlayerNdx);
+    return mSenderPlayerNdx;
+}
+
+// --- Payloads
+
+bool KQGameMessage::CanAddPayload() const {
+    // The stream form counts payloads in one byte.
+    return KQVERIFY(GetPayloadCount() < kMaxMessagePayloads);
+}
+
+void KQGameMessage::AppendOwned(KQObject* value) {
+    if (!value) return;
+    if (mPayloads.Add(value) == kKQInvalidIndex) value->Release();  // no memory: not added
+}
+
+void KQGameMessage::AddPayload(bool value) {
+    if (CanAddPayload()) AppendOwned(KQBool::Create(value));
+}
+void KQGameMessage::AddPayload(char value) {
+    if (CanAddPayload()) AppendOwned(KQChar::Create(static_cast<std::int8_t>(value)));
+}
+void KQGameMessage::AddPayload(signed char value) {
+    if (CanAddPayload()) AppendOwned(KQChar::Create(value));
+}
+void KQGameMessage::AddPayload(unsigned char value) {
+    if (CanAddPayload()) AppendOwned(KQUChar::Create(value));
+}
+void KQGameMessage::AddPayload(short value) {
+    if (CanAddPayload()) AppendOwned(KQShort::Create(value));
+}
+void KQGameMessage::AddPayload(unsigned short value) {
+    if (CanAddPayload()) AppendOwned(KQUShort::Create(value));
+}
+void KQGameMessage::AddPayload(int value) {
+    if (CanAddPayload()) AppendOwned(KQInt::Create(value));
+}
+void KQGameMessage::AddPayload(unsigned int value) {
+    if (CanAddPayload()) AppendOwned(KQUInt::Create(value));
+}
+void KQGameMessage::AddPayloadLong(std::int32_t value) {
+    if (CanAddPayload()) AppendOwned(KQLong::Create(value));
+}
+void KQGameMessage::AddPayloadULong(std::uint32_t value) {
+    if (CanAddPayload()) AppendOwned(KQULong::Create(value));
+}
+void KQGameMessage::AddPayloadInt64(std::int64_t value) {
+    if (CanAddPayload()) AppendOwned(KQInt64::Create(value));
+}
+void KQGameMessage::AddPayload(float value) {
+    if (CanAddPayload()) AppendOwned(KQFloat::Create(value));
+}
+void KQGameMessage::AddPayload(const KQVector2& value) {
+    if (CanAddPayload()) AppendOwned(KQFloat2::Create(&value));
+}
+void KQGameMessage::AddPayload(const KQVector3& value) {
+    if (CanAddPayload()) AppendOwned(KQFloat3::Create(&value));
+}
+void KQGameMessage::AddPayload(const KQVector4& value) {
+    if (CanAddPayload()) AppendOwned(KQFloat4::Create(&value));
+}
+void KQGameMessage::AddPayload(const KQQuat& value) {
+    const KQVector4 floats(value.x, value.y, value.z, value.w);
+    if (CanAddPayload()) AppendOwned(KQFloat4::Create(&floats));
+}
+void KQGameMessage::AddPayload(const char* text) {
+    if (CanAddPayload()) AppendOwned(KQStr::Create(text ? text : ""));
+}
+void KQGameMessage::AddPayload(const KQString& text) { AddPayload(text.CStr()); }
+void KQGameMessage::AddPayload(const char16_t* text) {
+    if (CanAddPayload()) AppendOwned(KQUIStr::Create(text ? text : u""));
+}
+void KQGameMessage::AddPayload(const KQUnicodeString& text) { AddPayload(text.CStr()); }
+void KQGameMessage::AddPayload(void* pointer) {
+    if (CanAddPayload()) AppendOwned(KQVoidPtr::Create(pointer));
+}
+
+void KQGameMessage::AddPayload(KQObject* object) {
+    if (!object || !CanAddPayload()) return;
+    object->AddRef();
+    AppendOwned(object);
+}
+
+void KQGameMessage::AddPayloadsFrom(const KQGameMessage* msg) {
+    if (!msg || msg == this) {
+        // Adding a message's payloads to itself would run while the list grows.
+        KQASSERT(msg != this);
+        return;
+    }
+    for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) AddPayload(msg->mPayloads.Get(i));
+}
+
+KQObject* KQGameMessage::GetPayload(std::uint32_t index) const {
+    if (!KQVERIFY(index < GetPayloadCount())) return nullptr;
+    return mPayloads.Get(index);
+}
+
+const KQObject* KQGameMessage::GetPayloadChecked(std::uint32_t index, std::uint16_t classID) const {
+    if (index >= GetPayloadCount()) return nullptr;
+    const KQObject* load = mPayloads.Get(index);
+    return load && load->GetClassID() == classID ? load : nullptr;
+}
+
+bool KQGameMessage::HasPayloads(std::initializer_list<std::uint16_t> classIDs) const {
+    std::uint32_t index = 0;
+    for (std::uint16_t classID : classIDs) {
+        if (!GetPayloadChecked(index++, classID)) return false;
+    }
+    return true;
+}
+
+const KQObject* KQGameMessage::TypedPayload(std::uint32_t index, std::uint16_t classID, const char* assertion) const {
+    static std::atomic<bool> indexFired{false};
+    if (index >= GetPayloadCount()) {
+        KQVerifyAt(false, indexFired, __FILE__, __LINE__, "index < mSize");
+        return nullptr;
+    }
+    const KQObject* load = mPayloads.Get(index);
+    // One once-only site per expected class, as each getter has its own assertion.
+    static std::atomic<bool> classFired[256];
+    if (load->GetClassID() != classID) KQVerifyAt(false, classFired[classID & 0xFF], __FILE__, __LINE__, assertion);
+    return load;
+}
+
+// A payload of another class answers the filler of the getter's type (typed values
+// assert for types they do not hold); a missing payload answers Missing.
+#define KQ_TYPED_GETTER(Result, Name, Getter, Class, Missing)                                          \
+    Result KQGameMessage::Name(std::uint32_t index) const {                                          \
+        const KQObject* load = TypedPayload(index, kClassID_##Class, "load->GetClassID() == kClassID_" #Class); \
+        return load ? static_cast<Result>(load->Getter()) : Missing;                                 \
+    }
+
+KQ_TYPED_GETTER(bool, GetPayloadBool, GetBool, KQBool, false)
+KQ_TYPED_GETTER(char, GetPayloadChar, GetChar, KQChar, 0)
+KQ_TYPED_GETTER(unsigned char, GetPayloadUChar, GetUChar, KQUChar, 0)
+KQ_TYPED_GETTER(short, GetPayloadShort, GetShort, KQShort, 0)
+KQ_TYPED_GETTER(unsigned short, GetPayloadUShort, GetUShort, KQUShort, 0)
+KQ_TYPED_GETTER(int, GetPayloadInt, GetInt, KQInt, 0)
+KQ_TYPED_GETTER(unsigned int, GetPayloadUInt, GetUInt, KQUInt, 0u)
+KQ_TYPED_GETTER(std::int32_t, GetPayloadLong, GetLong, KQLong, 0)
+KQ_TYPED_GETTER(std::uint32_t, GetPayloadULong, GetULong, KQULong, 0u)
+KQ_TYPED_GETTER(std::int64_t, GetPayloadInt64, GetInt64, KQInt64, 0)
+KQ_TYPED_GETTER(float, GetPayloadFloat, GetFloat, KQFloat, 0.0f)
+KQ_TYPED_GETTER(const char*, GetPayloadString, GetStr, KQStr, "")
+KQ_TYPED_GETTER(const char16_t*, GetPayloadUIStr, GetUIStr, KQUIStr, u"")
+KQ_TYPED_GETTER(void*, GetPayloadVoidPtr, GetVoidPtr, KQVoidPtr, nullptr)
+
+#undef KQ_TYPED_GETTER
+
+KQVector2 KQGameMessage::GetPayloadFloat2(std::uint32_t index) const {
+    const KQObject* load = TypedPayload(index, kClassID_KQFloat2, "load->GetClassID() == kClassID_KQFloat2");
+    return load ? *load->GetFloat2() : KQVector2(0.0f, 0.0f);
+}
+
+KQVector3 KQGameMessage::GetPayloadFloat3(std::uint32_t index) const {
+    const KQObject* load = TypedPayload(index, kClassID_KQFloat3, "load->GetClassID() == kClassID_KQFloat3");
+    return load ? *load->GetFloat3() : KQVector3(0.0f, 0.0f, 0.0f);
+}
+
+KQVector4 KQGameMessage::GetPayloadFloat4(std::uint32_t index) const {
+    const KQObject* load = TypedPayload(index, kClassID_KQFloat4, "load->GetClassID() == kClassID_KQFloat4");
+    return load ? *load->GetFloat4() : KQVector4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// --- Destination
+
+void KQGameMessage::SetDestination(std::uint8_t channel, std::uint8_t scope) {
+    mDestination = IVokRulesMgr::Get()->GetPlayerIDSet(channel, scope);
+}
+
+void KQGameMessage::SetDestinationAll(std::uint8_t channel) { SetDestination(channel, kSystemScope_All); }
+
+void KQGameMessage::AddDestinationScope2(std::uint8_t channel) {
+    mDestination = KQPlayerIDSet::Union(mDestination, IVokRulesMgr::Get()->GetPlayerIDSet(channel, 2));
+}
+
+void KQGameMessage::SetDestinationSystem(KQSystemIDValue id) {
+    mDestination.Clear();
+    AddDestinationSystemID(id);
+}
+
+void KQGameMessage::AddDestinationSystemID(KQSystemIDValue id) {
+    mDestination = KQPlayerIDSet::Union(mDestination, IVokRulesMgr::Get()->GetSystemSet(id));
+}
+
+void KQGameMessage::SetDestinationByMask(KQSystemIDSet systems) {
+    mDestination.Clear();
+    const IVokRulesMgr* rules = IVokRulesMgr::Get();
+    for (KQSystemIDValue id = 0; id < kPlayerIDSetSystemCount; ++id) {
+        if (KQSystemID::SetIncludesID(systems, id)) mDestination = KQPlayerIDSet::Union(mDestination, rules->GetSystemSet(id));
+    }
+}
+
+void KQGameMessage::RemoveDestinationSystem(KQSystemIDValue id) {
+    KQPlayerIDSet::Subtract(IVokRulesMgr::Get()->GetSystemSet(id), mDestination);
+}
+
+void KQGameMessage::SetDestinationAllExcept(std::uint8_t channel, KQSystemIDValue id) {
+    SetDestinationAll(channel);
+    RemoveDestinationSystem(id);
+}
+
+void KQGameMessage::RemoveLocalDestination() { RemoveDestinationSystem(IVokRulesMgr::Get()->GetLocalSystemID()); }
+
+bool KQGameMessage::IsProcessedLocally() const {
+    const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
+    return KQSystemID::IsValidID(local) && KQSystemID::SetIncludesID(mDestination.GetSystemIDSet(), local);
+}
+
+bool KQGameMessage::IsProcessedRemotely() const {
+    KQSystemIDSet others = mDestination.GetSystemIDSet();
+    const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
+    if (KQSystemID::IsValidID(local)) others = KQSystemID::GetSetWithoutID(others, local);
+    return others != kSystemIDSet_Empty;
+}
+
+void KQGameMessage::WriteDestination(std::ostream& out) const {
+    for (std::uint32_t k = 0; k < kCompactDestinationSize; ++k) {
+        const KQSystemIDValue even = static_cast<KQSystemIDValue>(2 * k);
+        const KQSystemIDValue odd = static_cast<KQSystemIDValue>(2 * k + 1);
+        const std::uint8_t byte = static_cast<std::uint8_t>((mDestination.GetSystemPlayers(even) & 0xF) |
+                                                            ((mDestination.GetSystemPlayers(odd) & 0xF) << 4));
+        KQWriteByte(out, &byte);
+    }
+}
+
+bool KQGameMessage::ReadDestination(std::istream& in) {
+    std::uint8_t bytes[kCompactDestinationSize];
+    KQReadData(in, bytes, sizeof bytes);
+    if (!in) return false;  // nothing is added from a cut-short form
+    for (std::uint32_t k = 0; k < kCompactDestinationSize; ++k) {
+        const std::uint8_t low = bytes[k] & 0xF;
+        const std::uint8_t high = static_cast<std::uint8_t>(bytes[k] >> 4);
+        if (low) mDestination.SetSystemPlayers(static_cast<KQSystemIDValue>(2 * k), low);
+        if (high) mDestination.SetSystemPlayers(static_cast<KQSystemIDValue>(2 * k + 1), high);
+    }
+    return true;
+}
+
+// --- Stream form
+
+void KQGameMessage::WriteMessageID(std::ostream& out) const { KQWriteUInt16(out, &mMessageID); }
+
+void KQGameMessage::WriteTimestamp(std::ostream& out) const {
+    // Whole seconds modulo 65536 and the fraction in 1/256 s. The clock never runs
+    // backwards; a time that is not a finite positive number is written as 0.
+    const float t = std::isfinite(mTimestamp) && mTimestamp > 0.0f ? mTimestamp : 0.0f;
+    const double whole = std::floor(static_cast<double>(t));
+    const std::uint16_t seconds = static_cast<std::uint16_t>(static_cast<std::uint64_t>(whole) & 0xFFFF);
+    const std::uint8_t fraction = static_cast<std::uint8_t>((static_cast<double>(t) - whole) * 256.0);
+    KQWriteUInt16(out, &seconds);
+    KQWriteByte(out, &fraction);
+}
+
+bool KQGameMessage::ReadTimestamp(std::istream& in) {
+    std::uint16_t seconds = 0;
+    std::uint8_t fraction = 0;
+    KQReadUInt16(in, &seconds);
+    KQReadByte(in, &fraction);
+    if (!in) return false;
+    mTimestamp = static_cast<float>(seconds) + static_cast<float>(fraction) / 256.0f;
+    return true;
+}
+
+void KQGameMessage::WritePayload(std::uint32_t index, std::ostream& out) const {
+    const KQObject* obj = index < GetPayloadCount() ? mPayloads.Get(index) : nullptr;
+    if (!KQVERIFY(obj)) return;
+    obj->Write(out);
+}
+
+void KQGameMessage::WritePayloadBodies(std::ostream& out) const {
+    for (std::uint32_t i = 0; i < GetPayloadCount(); ++i) WritePayload(i, out);
+}
+
+void KQGameMessage::WritePayloads(std::ostream& out) const {
+    // AddPayload keeps to 255, so the count always fits its byte.
+    KQASSERT(GetPayloadCount() < 256);
+    const std::uint8_t count = static_cast<std::uint8_t>(GetPayloadCount());
+    KQWriteByte(out, &count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const KQObject* load = mPayloads.Get(i);
+        const std::uint16_t classID = load->GetClassID();
+        KQWriteUInt16(out, &classID);
+        load->Write(out);
+    }
+}
+
+void KQGameMessage::Write(std::ostream& out) const {
+    WriteMessageID(out);
+    WriteTimestamp(out);
+    KQWriteByte(out, &mSenderPlayerNdx);
+    WritePayloads(out);
+}
+
+bool KQGameMessage::IsStreamPayloadClass(std::uint16_t classID) {
+    return classID == kClassID_KQBool || (classID >= kClassID_KQChar && classID <= kClassID_KQInt64) ||
+           classID == kClassID_KQUIStr;
+}
+
+bool KQGameMessage::ReadPayloadRecord(std::istream& in) {
+    std::uint16_t classID = 0;
+    KQReadUInt16(in, &classID);
+    if (!in) return false;
+    // Only values that carry their data travel: a pointer from another console, an
+    // unknown class or any other object is refused before anything is made.
+    IKQClassUtils* classes = IKQClassUtils::Get();
+    KQStreamable* made = IsStreamPayloadClass(classID) && classes ? classes->CreateObject(classID) : nullptr;
+    KQObject* load = dynamic_cast<KQObject*>(made);
+    if (!load || load->GetClassID() != classID) {
+        if (load) {
+            load->Release();
+        } else {
+            delete made;  // not a reference-counted object at all
+        }
+        LogLine("KQGameMessage: Could not create object for id ", classID);
+        return false;
+    }
+    load->Read(in);
+    if (!in) {
+        load->Release();  // the stream helpers have raised the file error
+        return false;
+    }
+    AppendOwned(load);
+    return true;
+}
+
+bool KQGameMessage::ReadPayloads(std::istream& in) {
+    std::uint8_t count = 0;
+    KQReadByte(in, &count);
+    if (!in) return false;
+    std::uint64_t bytesLeft = 0;
+    if (KQStreamBytesLeft(in, bytesLeft) && count * kMinPayloadRecordSize > bytesLeft) {
+        LogLine("KQGameMessage: payload count larger than the stream holds: ", count);
+        return false;
+    }
+    if (GetPayloadCount() + count > kMaxMessagePayloads) {
+        LogLine("KQGameMessage: too many payloads: ", GetPayloadCount() + count);
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!ReadPayloadRecord(in)) return false;
+    }
+    return true;
+}
+
+bool KQGameMessage::ReadMessage(std::istream& in) {
+    ReleasePayloads();
+    std::uint16_t id = 0;
+    KQReadUInt16(in, &id);
+    if (!in) return false;
+    mMessageID = id;
+    if (!ReadTimestamp(in)) return false;
+    KQReadByte(in, &mSenderPlayerNdx);
+    if (!in) return false;
+    return ReadPayloads(in);
+}
+
+void KQGameMessage::Read(std::istream& in) {
+    if (!ReadMessage(in)) throw KQFileException();
+}
+
+void KQGameMessage::Dump(std::ostream& out) const {
+    out << "MessageID: " << mMessageID << "\n";
+    out << "Timestamp: " << mTimestamp << "\n";
+    out << "Sending PlayerNdx: " << static_cast<std::uint32_t>(mSenderPlayerNdx) << "\n";
+    out << "Payloads:  " << GetPayloadCount() << "\n";
+    for (std::uint32_t i = 0; i < GetPayloadCount(); ++i) {
+        const KQObject* load = mPayloads.Get(i);
+        out << "Payload " << i << " : ";
+        if (load) {
+            load->Print(out);
+        } else {
+            out << "NULL\n";
+        }
+    }
+}

@@ -1,0 +1,239 @@
+// KQGameMessage: a pooled, reference-counted game message: id, game-clock timestamp, sender,
+// destination players, causing player and up to 255 typed payloads it holds a reference on.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <istream>
+#include <ostream>
+
+#include "core/containers/KQArray.h"
+#include "core/containers/KQMemoryPool.h"
+#include "core/math/KQQuat.h"
+#include "core/math/KQVector.h"
+#include "core/object/KQObject.h"
+#include "core/text/KQString.h"
+#include "frame/system/KQPlayerIDSet.h"
+
+class KQGameMessageQueue;
+
+inline constexpr std::uint16_t kClassID_KQGameMessage = 179;
+// No player caused the message.
+inline constexpr std::uint8_t kInvalidPlayerNdx = 255;
+// The stream form counts payloads in one byte.
+inline constexpr std::uint32_t kMaxMessagePayloads = 255;
+// Bytes of the stream form before the payload records, and of the compact destination.
+inline constexpr std::uint32_t kMessageHeaderSize = 7;
+inline constexpr std::uint32_t kCompactDestinationSize = 9;
+
+class KQGameMessage : public KQObject {
+public:
+    // A message from the pool with one reference (the caller's), stamped with the game
+    // clock's time, sent by this system to this system alone, no player, no payloads.
+    static KQGameMessage* Create();
+    static KQGameMessage* Create(std::uint16_t id);
+    static KQMemoryPool<KQGameMessage>& GetPool();
+
+    // Pool storage only: take messages with Create.
+    KQGameMessage() = default;
+
+    std::uint16_t GetClassID() const override { return kClassID_KQGameMessage; }
+
+    std::uint16_t GetMessageID() const { return mMessageID; }
+    void SetMessageID(std::uint16_t id) { mMessageID = id; }
+    float GetTimestamp() const { return mTimestamp; }
+    // Restamps the message (Create stamps it with the game clock).
+    void SetTimestamp(float seconds) { mTimestamp = seconds; }
+    KQSystemIDValue GetSender() const { return mSender; }
+    void SetSender(KQSystemIDValue id) { mSender = id; }
+    // True for a message that arrived from another console.
+    bool IsIncoming() const { return mIncoming; }
+    void SetIncoming() { mIncoming = true; }
+    void SetSenderPlayerNdx(std::uint8_t index) { mSenderPlayerNdx = index; }
+    // Asserts when no player is set (and answers kInvalidPlayerNdx).
+    std::uint8_t GetSenderPlayerNdx() const;
+
+    // --- Payloads: add them in the order the processors read them. Each AddPayload of a
+    // value takes a fresh typed value from its pool; past 255 payloads nothing is added
+    // (an assertion reports it). The host's long is 64 bits, so the 32-bit "long"
+    // classes and the 64-bit one have named adders.
+    void AddPayload(bool value);
+    void AddPayload(char value);
+    void AddPayload(signed char value);
+    void AddPayload(unsigned char value);
+    void AddPayload(short value);
+    void AddPayload(unsigned short value);
+    void AddPayload(int value);
+    void AddPayload(unsigned int value);
+    void AddPayloadLong(std::int32_t value);
+    void AddPayloadULong(std::uint32_t value);
+    void AddPayloadInt64(std::int64_t value);
+    void AddPayload(float value);
+    void AddPayload(const KQVector2& value);
+    void AddPayload(const KQVector3& value);
+    void AddPayload(const KQVector4& value);
+    void AddPayload(const KQQuat& value);  // x, y, z, w
+    void AddPayload(const char* text);  // copied; null adds an empty text
+    void AddPayload(const KQString& text);
+    void AddPayload(const char16_t* text);  // copied; null adds an empty text
+    void AddPayload(const KQUnicodeString& text);
+    // Means something on this console only: it cannot be written to a stream.
+    void AddPayload(void* pointer);
+    // An existing typed value; the message takes a reference of its own. Null is ignored.
+    void AddPayload(KQObject* object);
+    void AddPayload(long) = delete;  // choose AddPayloadLong or AddPayloadInt64
+    void AddPayload(unsigned long) = delete;
+    void AddPayload(long long) = delete;
+    void AddPayload(unsigned long long) = delete;
+    void AddPayload(double) = delete;  // a double is made only from a stream
+    // Every payload of the other message, in order, each with a reference of its own.
+    void AddPayloadsFrom(const KQGameMessage* msg);
+    // A fresh typed value of class Wrapper read from the stream and appended; the
+    // networking layer rebuilds payloads with it. A failed read appends nothing.
+    template <typename Wrapper>
+    bool AddPayloadFromStream(std::istream& in) {
+        if (!CanAddPayload()) return false;
+        Wrapper* value = Wrapper::Create(in);
+        if (!in) {
+            value->Release();
+            return false;
+        }
+        mPayloads.Add(value);
+        return true;
+    }
+
+    std::uint32_t GetPayloadCount() const { return mPayloads.Size(); }
+    // The payload at index; an index at or past the count asserts and answers null.
+    KQObject* GetPayload(std::uint32_t index) const;
+
+    // Typed getters. A payload of another class asserts "load->GetClassID() ==
+    // kClassID_<class>" and answers that getter's filler; an index past the count
+    // asserts "index < mSize" and answers 0, false, an empty text or null. Texts
+    // behind the pointers live while the message is held.
+    bool GetPayloadBool(std::uint32_t index) const;
+    char GetPayloadChar(std::uint32_t index) const;
+    unsigned char GetPayloadUChar(std::uint32_t index) const;
+    short GetPayloadShort(std::uint32_t index) const;
+    unsigned short GetPayloadUShort(std::uint32_t index) const;
+    int GetPayloadInt(std::uint32_t index) const;
+    unsigned int GetPayloadUInt(std::uint32_t index) const;
+    std::int32_t GetPayloadLong(std::uint32_t index) const;
+    std::uint32_t GetPayloadULong(std::uint32_t index) const;
+    std::int64_t GetPayloadInt64(std::uint32_t index) const;
+    float GetPayloadFloat(std::uint32_t index) const;
+    KQVector2 GetPayloadFloat2(std::uint32_t index) const;
+    KQVector3 GetPayloadFloat3(std::uint32_t index) const;
+    KQVector4 GetPayloadFloat4(std::uint32_t index) const;
+    const char* GetPayloadString(std::uint32_t index) const;
+    const char16_t* GetPayloadUIStr(std::uint32_t index) const;
+    void* GetPayloadVoidPtr(std::uint32_t index) const;
+
+    // The same, storing the value in the out argument as well.
+    bool GetPayload(std::uint32_t index, bool& value) const { return value = GetPayloadBool(index); }
+    char GetPayload(std::uint32_t index, char& value) const { return value = GetPayloadChar(index); }
+    unsigned char GetPayload(std::uint32_t index, unsigned char& value) const { return value = GetPayloadUChar(index); }
+    short GetPayload(std::uint32_t index, short& value) const { return value = GetPayloadShort(index); }
+    unsigned short GetPayload(std::uint32_t index, unsigned short& value) const { return value = GetPayloadUShort(index); }
+    int GetPayload(std::uint32_t index, int& value) const { return value = GetPayloadInt(index); }
+    unsigned int GetPayload(std::uint32_t index, unsigned int& value) const { return value = GetPayloadUInt(index); }
+    float GetPayload(std::uint32_t index, float& value) const { return value = GetPayloadFloat(index); }
+    KQVector2 GetPayload(std::uint32_t index, KQVector2& value) const { return value = GetPayloadFloat2(index); }
+    KQVector3 GetPayload(std::uint32_t index, KQVector3& value) const { return value = GetPayloadFloat3(index); }
+    KQVector4 GetPayload(std::uint32_t index, KQVector4& value) const { return value = GetPayloadFloat4(index); }
+    const char* GetPayload(std::uint32_t index, const char*& value) const { return value = GetPayloadString(index); }
+    const char16_t* GetPayload(std::uint32_t index, const char16_t*& value) const { return value = GetPayloadUIStr(index); }
+    void* GetPayload(std::uint32_t index, void*& value) const { return value = GetPayloadVoidPtr(index); }
+
+    // Checked access for processors of messages that may come from another console:
+    // the payload at index when it exists and is of the class, else null; no assertion.
+    const KQObject* GetPayloadChecked(std::uint32_t index, std::uint16_t classID) const;
+    // True when the message holds at least these payloads with these classes, in order.
+    bool HasPayloads(std::initializer_list<std::uint16_t> classIDs) const;
+
+    // --- Destination. Each asks the rules manager for the sets it combines.
+    void SetDestination(std::uint8_t channel, std::uint8_t scope);
+    void SetDestinationAll(std::uint8_t channel);
+    void SetDestinationScope0(std::uint8_t channel) { SetDestination(channel, 0); }
+    void SetDestinationScope2(std::uint8_t channel) { SetDestination(channel, 2); }
+    void SetDestinationScope3(std::uint8_t channel) { SetDestination(channel, 3); }
+    void AddDestinationScope2(std::uint8_t channel);
+    // That system alone, with its players as the rules manager lists them.
+    void SetDestinationSystem(KQSystemIDValue id);
+    void AddDestinationSystemID(KQSystemIDValue id);
+    // The systems 0 to 17 whose bits are set.
+    void SetDestinationByMask(KQSystemIDSet systems);
+    // Removes the system's listed players; a system listed without players stays.
+    void RemoveDestinationSystem(KQSystemIDValue id);
+    void SetDestinationAllExcept(std::uint8_t channel, KQSystemIDValue id);
+    void RemoveLocalDestination();
+    bool IsProcessedLocally() const;
+    // True when the destination names a system other than this one.
+    bool IsProcessedRemotely() const;
+    KQSystemIDSet GetDestinationSystemIDSet() const { return mDestination.GetSystemIDSet(); }
+    const KQPlayerIDSet& GetDestination() const { return mDestination; }
+    void SetDestinationSet(const KQPlayerIDSet& destination) { mDestination = destination; }
+    // Compact form, 9 bytes: byte k holds the player bits of system 2k in its low four
+    // bits and of system 2k+1 in its high four. Reading adds to the destination.
+    void WriteDestination(std::ostream& out) const;
+    bool ReadDestination(std::istream& in);
+
+    // --- Stream form: id (2), whole seconds of the timestamp modulo 65536 (2), its
+    // fraction in 1/256 s (1), the causing player (1), the payload count (1), then per
+    // payload its class id (2) and binary form. Sender, destination and the incoming
+    // flag are not part of it.
+    void Write(std::ostream& out) const override;
+    // Replaces id, timestamp, player and payloads. A payload class other than the data
+    // typed values (a pointer, an unknown or unregistered id), a count the stream cannot
+    // hold or a stream that ends is logged and refused: ReadMessage answers false and
+    // Read throws KQFileException. Payloads read before the fault stay.
+    void Read(std::istream& in) override;
+    bool ReadMessage(std::istream& in);
+
+    // Pieces of the stream form for the networking layer's own encodings.
+    void WriteMessageID(std::ostream& out) const;
+    void WriteTimestamp(std::ostream& out) const;
+    bool ReadTimestamp(std::istream& in);
+    // The count byte and the payload records; reading appends to the payloads.
+    void WritePayloads(std::ostream& out) const;
+    bool ReadPayloads(std::istream& in);
+    // One payload's binary form, without its class id; every payload's, in order.
+    void WritePayload(std::uint32_t index, std::ostream& out) const;
+    void WritePayloadBodies(std::ostream& out) const;
+
+    // True for the classes a payload read from a stream may have: the typed values that
+    // carry data (everything but KQVoidPtr).
+    static bool IsStreamPayloadClass(std::uint16_t classID);
+
+    // Text lines: id, timestamp, player, payload count, then each payload's print.
+    void Dump(std::ostream& out) const;
+
+    // Whether the payload capacity report has been written in this run (tests).
+    static bool HasReportedPayloadCapacity();
+
+protected:
+    // Releases the payloads, last first, and returns the message to its pool.
+    void Destroy() override;
+
+private:
+    friend class KQGameMessageQueue;
+
+    void Init();
+    void ReleasePayloads();
+    bool CanAddPayload() const;
+    void AppendOwned(KQObject* value);
+    // The payload at index when it has the class; otherwise asserts with the text and
+    // answers null.
+    const KQObject* TypedPayload(std::uint32_t index, std::uint16_t classID, const char* assertion) const;
+    bool ReadPayloadRecord(std::istream& in);
+
+    std::uint16_t mMessageID = 0;
+    float mTimestamp = 0.0f;
+    KQSystemIDValue mSender = 0;
+    KQPlayerIDSet mDestination;
+    bool mIncoming = false;
+    std::uint8_t mSenderPlayerNdx = kInvalidPlayerNdx;
+    KQArray<KQObject*> mPayloads{4};
+    // The intrusive link of the queue that holds the message, and that queue.
+    KQGameMessage* mQueueNext = nullptr;
+    KQGameMessageQueue* mQueue = nullptr;
+};

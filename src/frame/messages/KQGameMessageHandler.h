@@ -1,0 +1,57 @@
+// KQGameMessageHandler<T>: binds an object and one of its member functions to message ids.
+// Register hands a new handler to the message manager, which owns and later deletes it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/debug/KQAssert.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+
+class KQGameMessage;
+
+// A processor of messages, as the message manager calls it.
+class IKQGameMessageHandler {
+public:
+    virtual ~IKQGameMessageHandler() = default;
+    virtual void HandleMessage(KQGameMessage* msg) = 0;
+    // True when the handler belongs to that object.
+    virtual bool IsFor(const void* object) const = 0;
+    // Destroys the handler.
+    virtual void Delete() = 0;
+    // The object the handler belongs to.
+    virtual const void* GetObject() const = 0;
+};
+
+template <typename T>
+class KQGameMessageHandler : public IKQGameMessageHandler {
+public:
+    using Method = void (T::*)(KQGameMessage*);
+
+    KQGameMessageHandler(T* object, Method method) : mObject(object), mMethod(method) {}
+
+    // Registers object->method for the id with an owned handler. The object must
+    // unregister (UnregisterProcessor per id) before it is destroyed.
+    static void Register(T* object, std::uint16_t id, Method method, std::int32_t priority = 0) {
+        IKQGameMessageMgr* mgr = IKQGameMessageMgr::Get();
+        if (!KQVERIFY(mgr)) return;
+        mgr->RegisterProcessor(id, new KQGameMessageHandler(object, method), priority, true);
+    }
+
+    // The member function may unregister this handler, which deletes it: nothing of
+    // the handler is touched after the call.
+    void HandleMessage(KQGameMessage* msg) override {
+        KQASSERT(mObject);
+        if (mObject) (mObject->*mMethod)(msg);
+    }
+    bool IsFor(const void* obj) const override {
+        KQASSERT(obj);
+        KQASSERT(mObject);
+        return static_cast<const void*>(mObject) == obj;
+    }
+    void Delete() override { delete this; }
+    const void* GetObject() const override { return mObject; }
+
+private:
+    T* mObject;
+    Method mMethod;
+};

@@ -1,0 +1,351 @@
+#include "frame/messages/KQGameMessageMgr.h"
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/classes/IKQClassUtils.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "netgame/IVokNetworkMgr.h"
+#include "render/KQPerfLabel.h"
+#include "state/IVokRulesMgr.h"
+
+IKQGameMessageMgr* IKQGameMessageMgr::sInstance = nullptr;
+
+namespace {
+
+KQStreamable* CreateMessageObject() { return KQGameMessage::Create(); }
+
+void LogLine(const char* text) {
+    if (KQDebugger::Get(0)) {
+        KQDebugger::Lock(0);
+        *KQDebugger::Instance(0) << text << std::endl;
+        KQDebugger::Instance(0)->Flush();
+        KQDebugger::Unlock(0);
+    }
+}
+
+}  // namespace
+
+// --- Static send and post functions
+
+void IKQGameMessageMgr::Send(KQGameMessage* msg, bool immediate) {
+    if (sInstance && msg) sInstance->ProcessMessage(msg, immediate);
+}
+
+void IKQGameMessageMgr::Post(KQGameMessage* msg) {
+    if (sInstance && msg) sInstance->PostMessage(msg);
+}
+
+void IKQGameMessageMgr::SendLocal(KQGameMessage* msg) {
+    if (!msg) return;
+    msg->SetDestinationSystem(IVokRulesMgr::Get()->GetLocalSystemID());
+    Send(msg, false);
+}
+
+void IKQGameMessageMgr::PostLocal(KQGameMessage* msg) {
+    if (!msg) return;
+    msg->SetDestinationSystem(IVokRulesMgr::Get()->GetLocalSystemID());
+    Post(msg);
+}
+
+void IKQGameMessageMgr::SendScope0(std::uint8_t channel, KQGameMessage* msg) {
+    if (!msg) return;
+    msg->SetDestinationScope0(channel);
+    Send(msg, false);
+}
+
+void IKQGameMessageMgr::SendScope2(std::uint8_t channel, KQGameMessage* msg) {
+    if (!msg) return;
+    msg->SetDestinationScope2(channel);
+    Send(msg, false);
+}
+
+void IKQGameMessageMgr::SendAll(std::uint8_t channel, KQGameMessage* msg) {
+    if (!msg) return;
+    msg->SetDestinationAll(channel);
+    Send(msg, false);
+}
+
+void IKQGameMessageMgr::MasterSend(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
+    if (sInstance && msg) sInstance->MasterSendMessage(channel, msg, immediate);
+}
+
+void IKQGameMessageMgr::MasterSendScope0(std::uint8_t channel, KQGameMessage* msg) {
+    if (!msg) return;
+    msg->SetDestinationScope0(channel);
+    MasterSend(channel, msg, false);
+}
+
+void IKQGameMessageMgr::MasterSendScope3(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
+    if (!msg) return;
+    msg->SetDestinationScope3(channel);
+    MasterSend(channel, msg, immediate);
+}
+
+void IKQGameMessageMgr::MasterSendAll(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
+    if (!msg) return;
+    msg->SetDestinationAll(channel);
+    MasterSend(channel, msg, immediate);
+}
+
+void IKQGameMessageMgr::MasterPostScope0(std::uint8_t channel, KQGameMessage* msg) {
+    if (!msg) return;
+    msg->SetDestinationScope0(channel);
+    if (sInstance) sInstance->MasterPost(channel, msg, false);
+}
+
+void IKQGameMessageMgr::MasterPostAll(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
+    if (!msg) return;
+    msg->SetDestinationAll(channel);
+    if (sInstance) sInstance->MasterPost(channel, msg, immediate);
+}
+
+// --- The manager
+
+KQGameMessageMgr* KQGameMessageMgr::Create() {
+    if (!sInstance) sInstance = new KQGameMessageMgr;
+    return dynamic_cast<KQGameMessageMgr*>(sInstance);
+}
+
+KQGameMessageMgr::KQGameMessageMgr() : mRecordPool(128, 8, 1, "KQGameMessageMgr::ProcessorRec") {
+    mDispatchCursors.SetCapacity(16);  // nesting deeper than this grows it once
+}
+
+KQGameMessageMgr::~KQGameMessageMgr() {
+    RemoveAllRecords();
+    delete[] mProcessorLists;
+    mProcessorLists = nullptr;
+    ReleaseQueue(mBufferedQueue);
+    ReleaseQueue(mPostedQueue);
+    if (sInstance == this) sInstance = nullptr;
+}
+
+void KQGameMessageMgr::ReleaseQueue(KQGameMessageQueue& queue) {
+    // Each queued message carries the manager's reference besides the queue's.
+    while (KQGameMessage* msg = queue.Pop()) msg->Release();
+}
+
+std::int32_t KQGameMessageMgr::Initialize() {
+    const std::int32_t status = KQManager::Initialize();
+    if (status != 0) mInitialized = false;
+    return status;
+}
+
+std::int32_t KQGameMessageMgr::RegisterMessageClasses() {
+    if (IKQClassUtils* classes = IKQClassUtils::Get()) classes->RegisterClass(kClassID_KQGameMessage, &CreateMessageObject);
+    return 0;
+}
+
+std::int32_t KQGameMessageMgr::RegisterMessageHandlers() {
+    if (!mProcessorLists) {
+        mProcessorLists = new ProcessorRec[static_cast<std::size_t>(mMaxMessageID) + 1];
+        for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) mProcessorLists[id].mPriority = -1;
+    }
+    using Handler = KQGameMessageHandler<KQGameMessageMgr>;
+    Handler::Register(this, kMsgID_GameStateRequest, &KQGameMessageMgr::OnGameStateRequest, 0);
+    Handler::Register(this, kMsgID_GameStateChanged, &KQGameMessageMgr::OnGameStateChanged, 0);
+    Handler::Register(this, kMsgID_Reset, &KQGameMessageMgr::OnReset, 0);
+    Handler::Register(this, kMsgID_BufferMessages, &KQGameMessageMgr::OnBufferMessages, 0);
+    return 0;
+}
+
+// --- Registration
+
+void KQGameMessageMgr::RegisterProcessor(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority,
+                                         bool ownsHandler) {
+    if (!KQVERIFY(handler)) return;
+    const bool aboveZero = KQVERIFY(id > 0);
+    const bool inRange = KQVERIFY(id <= mMaxMessageID);
+    // An id outside the lists, or lists not made yet, would be written past them.
+    ProcessorRec* rec = aboveZero && inRange && KQVERIFY(HasLists()) ? mRecordPool.Allocate() : nullptr;
+    if (!rec) {
+        if (ownsHandler) handler->Delete();
+        return;
+    }
+
+    // One record per object and id: a new registration replaces the earlier one.
+    UnregisterProcessor(id, handler->GetObject());
+
+    rec->mHandler = handler;
+    rec->mPriority = priority;
+    rec->mOwnsHandler = ownsHandler;
+    // Before the first record of lower or equal priority: descending priority, and the
+    // latest registration first among equals.
+    ProcessorRec* prev = &mProcessorLists[id];
+    while (prev->mNext && prev->mNext->mPriority > priority) prev = prev->mNext;
+    rec->mNext = prev->mNext;
+    prev->mNext = rec;
+}
+
+void KQGameMessageMgr::RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority) {
+    RegisterProcessor(id, handler, priority, false);
+}
+
+void KQGameMessageMgr::FreeRecord(ProcessorRec* rec) {
+    // A dispatch standing at this record ends there.
+    for (std::uint32_t depth = 0; depth < mDispatchDepth; ++depth) {
+        if (mDispatchCursors[depth] == rec) mDispatchCursors[depth] = nullptr;
+    }
+    if (rec->mOwnsHandler && rec->mHandler) rec->mHandler->Delete();
+    rec->mHandler = nullptr;
+    rec->mPriority = 0;
+    rec->mOwnsHandler = false;
+    rec->mNext = nullptr;
+    mRecordPool.Free(rec);
+}
+
+void KQGameMessageMgr::UnregisterProcessor(std::uint16_t id, const void* object) {
+    if (!HasLists() || id > mMaxMessageID) return;
+    for (ProcessorRec* prev = &mProcessorLists[id]; prev->mNext; prev = prev->mNext) {
+        ProcessorRec* rec = prev->mNext;
+        if (rec->mHandler->IsFor(object)) {
+            prev->mNext = rec->mNext;
+            FreeRecord(rec);
+            return;
+        }
+    }
+}
+
+bool KQGameMessageMgr::IsProcessorRegistered(const void* object) const {
+    if (!HasLists()) return false;
+    for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) {
+        for (const ProcessorRec* rec = mProcessorLists[id].mNext; rec; rec = rec->mNext) {
+            if (rec->mHandler->IsFor(object)) return true;
+        }
+    }
+    return false;
+}
+
+std::int32_t KQGameMessageMgr::GetProcessorCount(std::uint16_t id) const {
+    if (!HasLists() || id > mMaxMessageID) return 0;
+    std::int32_t count = 0;
+    for (const ProcessorRec* rec = mProcessorLists[id].mNext; rec; rec = rec->mNext) ++count;
+    return count;
+}
+
+void KQGameMessageMgr::RemoveAllRecords() {
+    if (!HasLists()) return;
+    for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) {
+        ProcessorRec& head = mProcessorLists[id];
+        while (ProcessorRec* rec = head.mNext) {
+            head.mNext = rec->mNext;
+            FreeRecord(rec);
+        }
+    }
+}
+
+void KQGameMessageMgr::Shutdown() {
+    if (IsShutdown()) return;
+    RemoveAllRecords();
+    KQManager::Shutdown();
+}
+
+// --- Dispatch
+
+void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
+    const std::uint16_t id = msg->GetMessageID();
+    if (!HasLists() || id > mMaxMessageID) return;  // nobody can have registered for it
+
+    // This dispatch's cursor follows its position while processors send, register and
+    // unregister; the guard drops it however the dispatch ends.
+    const std::uint32_t depth = mDispatchDepth;
+    if (mDispatchCursors.Size() <= depth && mDispatchCursors.Add(nullptr) == kKQInvalidIndex) return;
+    mDispatchCursors[depth] = mProcessorLists[id].mNext;
+    ++mDispatchDepth;
+    struct DepthGuard {
+        std::uint32_t& mDepth;
+        ~DepthGuard() { --mDepth; }
+    } guard{mDispatchDepth};
+
+    // After each call go on with the record that now follows the current one: records
+    // added behind it are reached, removed ones are not, and a processor that removed
+    // its own record ends the dispatch.
+    while (ProcessorRec* rec = mDispatchCursors[depth]) {
+        rec->mHandler->HandleMessage(msg);
+        if (ProcessorRec* current = mDispatchCursors[depth]) mDispatchCursors[depth] = current->mNext;
+    }
+}
+
+void KQGameMessageMgr::SendRemote(KQGameMessage* msg, bool immediate) {
+    if (IVokNetworkMgr* network = IVokNetworkMgr::Get()) network->SendRemote(msg, immediate);
+}
+
+std::int32_t KQGameMessageMgr::ProcessMessage(KQGameMessage* msg, bool immediate) {
+    if (!msg) return 0;
+    if (mBufferRequestCount > 0) {
+        msg->AddRef();  // the manager's own, released when the message is sent
+        if (!mBufferedQueue.Push(msg)) msg->Release();
+    } else {
+        SendNow(msg, immediate);
+    }
+    return 0;
+}
+
+void KQGameMessageMgr::SendNow(KQGameMessage* msg, bool immediate) {
+    if (!msg) return;
+    // A message from another console has been routed already: it is for this one.
+    if (msg->IsIncoming()) {
+        Dispatch(msg);
+        return;
+    }
+    if (msg->IsProcessedRemotely()) SendRemote(msg, immediate);
+    if (msg->IsProcessedLocally()) Dispatch(msg);
+}
+
+void KQGameMessageMgr::PostMessage(KQGameMessage* msg) {
+    if (!msg) return;
+    msg->AddRef();  // the manager's own, released after delivery
+    if (!mPostedQueue.Push(msg)) msg->Release();
+}
+
+void KQGameMessageMgr::HandleNoRef(KQGameMessage* msg) {
+    if (!msg) return;
+    ProcessMessage(msg, false);
+    msg->Release();
+}
+
+void KQGameMessageMgr::MasterSendMessage(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
+    if (!IVokRulesMgr::Get()->IsMaster(channel)) return;
+    IKQGameMessageMgr::Send(msg, immediate);
+}
+
+void KQGameMessageMgr::MasterPost(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
+    if (!msg || !IVokRulesMgr::Get()->IsMaster(channel)) return;
+    if (msg->IsProcessedRemotely()) {
+        KQASSERT(msg->IsIncoming() == false);
+        SendRemote(msg, immediate);
+    }
+    // The processors here get it at the next update, whatever its destination.
+    PostMessage(msg);
+}
+
+void KQGameMessageMgr::Update() {
+    static KQPerfLabel label("GameMgr_GameMessageMgr");
+    KQPerfScope scope(label);
+    // Messages posted by processors meanwhile join the queue and go out in this update.
+    while (KQGameMessage* msg = mPostedQueue.Pop()) {
+        Dispatch(msg);
+        msg->Release();
+    }
+}
+
+void KQGameMessageMgr::OnBufferMessages(KQGameMessage* msg) {
+    const KQObject* open = msg->GetPayloadChecked(0, kClassID_KQBool);
+    if (!open) {
+        LogLine("KQGameMessageMgr: buffer request without its boolean payload, ignored");
+        return;
+    }
+    if (open->GetBool()) {
+        ++mBufferRequestCount;
+        return;
+    }
+    // A close without an open request would leave the count below 0, and the next
+    // request would then buffer nothing.
+    if (!KQVERIFY(mBufferRequestCount > 0)) return;
+    if (--mBufferRequestCount != 0) return;
+    while (KQGameMessage* held = mBufferedQueue.Pop()) {
+        SendNow(held, false);
+        held->Release();
+    }
+}

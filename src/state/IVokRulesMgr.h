@@ -1,0 +1,103 @@
+// IVokRulesMgr: what the frame and the message bus ask of the rules manager: this console's
+// system id, the master of each channel and the player sets. Get never answers null.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/system/KQPlayerIDSet.h"
+
+// Channels of the game whose master system the rules manager tracks.
+inline constexpr std::uint8_t kSystemChannel_All = 0;
+inline constexpr std::uint8_t kSystemChannel_Sim = 1;
+inline constexpr std::uint8_t kSystemChannel_Players = 2;
+inline constexpr std::uint8_t kSystemChannelCount = 3;
+
+// Scopes of a channel's player sets; scope 1 means every system of the game.
+inline constexpr std::uint8_t kSystemScope_All = 1;
+inline constexpr std::uint8_t kSystemScopeCount = 4;
+
+class IVokRulesMgr {
+public:
+    virtual ~IVokRulesMgr() = default;
+
+    // This console's system id (0 to 63).
+    virtual KQSystemIDValue GetLocalSystemID() const = 0;
+    // True when this console is the master system of the channel.
+    virtual bool IsMaster(std::uint8_t channel) const = 0;
+    // A copy of the player set of (channel, scope); the one-argument form uses scope 2.
+    virtual KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel, std::uint8_t scope) const = 0;
+    KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel) const { return GetPlayerIDSet(channel, 2); }
+
+    // A set holding only the given system, with the players that the set of channel
+    // all, scope all lists for it; the system is present even without players.
+    virtual KQPlayerIDSet GetSystemSet(KQSystemIDValue id) const {
+        KQPlayerIDSet set;
+        if (!KQPlayerIDSet::IsStorableID(id)) return set;
+        set.SetSystemPlayers(id, GetPlayerIDSet(kSystemChannel_All, kSystemScope_All).GetSystemPlayers(id));
+        return set;
+    }
+
+    // The installed rules manager, or, before one is installed, a single console that
+    // is system 0 and master of every channel (VokRulesStandIn's defaults).
+    static IVokRulesMgr* Get();
+    // Installs the rules manager (null goes back to the single console); answers the
+    // one installed before.
+    static IVokRulesMgr* Set(IVokRulesMgr* rules) {
+        IVokRulesMgr* previous = Slot();
+        Slot() = rules;
+        return previous;
+    }
+
+private:
+    static IVokRulesMgr*& Slot() {
+        static IVokRulesMgr* slot = nullptr;
+        return slot;
+    }
+};
+
+// Rules of a console whose answers are set by hand: the single console the program runs
+// as until the rules manager exists, and the other consoles that tests play.
+class VokRulesStandIn : public IVokRulesMgr {
+public:
+    // System 0, master of every channel, every set holding system 0 with the player on
+    // controller 0.
+    VokRulesStandIn() {
+        for (bool& master : mMaster) master = true;
+        KQPlayerIDSet local;
+        local.SetSystemPlayers(0, 0x1);
+        for (auto& channel : mSets)
+            for (KQPlayerIDSet& set : channel) set = local;
+    }
+
+    KQSystemIDValue GetLocalSystemID() const override { return mLocalSystemID; }
+    bool IsMaster(std::uint8_t channel) const override { return channel < kSystemChannelCount && mMaster[channel]; }
+    using IVokRulesMgr::GetPlayerIDSet;
+    KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel, std::uint8_t scope) const override {
+        if (channel >= kSystemChannelCount || scope >= kSystemScopeCount) return KQPlayerIDSet();
+        return mSets[channel][scope];
+    }
+
+    void SetLocalSystemID(KQSystemIDValue id) { mLocalSystemID = id; }
+    void SetMaster(std::uint8_t channel, bool master) {
+        if (channel < kSystemChannelCount) mMaster[channel] = master;
+    }
+    void SetPlayerIDSet(std::uint8_t channel, std::uint8_t scope, const KQPlayerIDSet& set) {
+        if (channel < kSystemChannelCount && scope < kSystemScopeCount) mSets[channel][scope] = set;
+    }
+    // The same set for every channel and scope.
+    void SetAllPlayerIDSets(const KQPlayerIDSet& set) {
+        for (auto& channel : mSets)
+            for (KQPlayerIDSet& s : channel) s = set;
+    }
+
+private:
+    KQSystemIDValue mLocalSystemID = 0;
+    bool mMaster[kSystemChannelCount];
+    KQPlayerIDSet mSets[kSystemChannelCount][kSystemScopeCount];
+};
+
+inline IVokRulesMgr* IVokRulesMgr::Get() {
+    static VokRulesStandIn singleConsole;
+    IVokRulesMgr* rules = Slot();
+    return rules ? rules : &singleConsole;
+}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "core/files/KQStreamIO.h"
+#include "frame/clock/KQClock.h"
+#include "frame/clock/KQClockMgr.h"
+
+namespace {
+
+std::uint32_t gNow = 0;
+std::uint32_t FakeTicks() { return gNow; }
+
+int IgnoreFatal(std::int32_t) { return 0; }
+
+class ClockTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gNow = 5000;
+        previous_ = KQClockMgr::SetTickSource(&FakeTicks);
+        clock_ = KQClockMgr::Create();
+        clock_->Initialize();
+    }
+    void TearDown() override {
+        delete clock_;
+        KQClockMgr::SetTickSource(previous_);
+    }
+
+    // Starts the game clock and lets one frame of the given length pass.
+    void Frame(std::uint32_t ms) {
+        gNow += ms;
+        clock_->Update();
+    }
+    void Running() {
+        clock_->Unsuspend();
+        Frame(0);
+    }
+
+    KQClockMgr* clock_ = nullptr;
+    KQTickSource previous_ = nullptr;
+};
+
+TEST_F(ClockTest, NewManagerHasPausedClampedGameClock) {
+    EXPECT_EQ(KQClockMgr::Get(), clock_);
+    EXPECT_STREQ(clock_->GetName(), "Clock");
+    EXPECT_EQ(clock_->GetClassID(), 22);
+    EXPECT_TRUE(clock_->IsClockPaused());
+    EXPECT_TRUE(clock_->GetGameClock().IsClamped());
+    EXPECT_FALSE(clock_->GetRealClock().IsPaused());
+    Frame(40);
+    EXPECT_EQ(clock_->GetCurrentTime(), 0.0f);
+    EXPECT_FLOAT_EQ(clock_->GetRealTime(), 0.04f);
+    EXPECT_EQ(clock_->GetCurrentTicks(), 5040u);
+}
+
+TEST_F(ClockTest, LongFrameIsClampedOnTheGameClockOnly) {
+    Running();
+    Frame(250);
+    EXPECT_FLOAT_EQ(clock_->GetCurrentTime(), 0.1f);
+    EXPECT_FLOAT_EQ(clock_->GetFrameTime(), 0.1f);
+    EXPECT_FLOAT_EQ(clock_->GetUnscaledTime(), 0.25f);
+    EXPECT_FLOAT_EQ(clock_->GetRealTime(), 0.25f);
+    EXPECT_FLOAT_EQ(clock_->GetRealFrameTime(), 0.25f);
+    EXPECT_EQ(clock_->GetRealTicks(), 250u);
+}
+
+TEST_F(ClockTest, ScaleAndClamp) {
+    struct Case {
+        float scale;
+        std::uint32_t frameMs;
+        std::uint32_t ticks;
+    };
+    const Case cases[] = {
+        {2.0f, 250, 500},   // no clamp at 1.01 and above
+        {1.01f, 250, 253},  // 252.5 rounded up
+        {1.0f, 100, 100},   // exactly the clamp
+        {0.5f, 33, 17},     // 16.5 rounded up
+        {0.5f, 400, 100},   // slow speed is clamped too
+        {-1.0f, 50, 0},     // a negative scale is held at 0
+        {std::numeric_limits<float>::quiet_NaN(), 50, 0},
+    };
+    for (const Case& c : cases) {
+        clock_->Initialize();
+        Running();
+        clock_->SetTimeScale(c.scale);
+        Frame(c.frameMs);
+        EXPECT_EQ(clock_->GetGameClock().GetFrameTicks(), c.ticks) << c.scale << " x " << c.frameMs;
+        EXPECT_EQ(clock_->GetGameClock().GetTotalTicks(), c.ticks) << c.scale << " x " << c.frameMs;
+        EXPECT_GE(clock_->GetTimeScale(), 0.0f);
+        EXPECT_FLOAT_EQ(clock_->GetUnscaledTime(), static_cast<float>(c.frameMs) * 0.001f) << "running time is unscaled";
+    }
+}
+
+TEST_F(ClockTest, SuspendStopsTheGameClockAndSkipsThePause) {
+    Running();
+    Frame(50);
+    clock_->Suspend();
+    EXPECT_TRUE(clock_->IsClockPaused());
+    EXPECT_EQ(clock_->GetState(), 0) << "the run state is not touched";
+    Frame(70);
+    Frame(70);
+    EXPECT_EQ(clock_->GetFrameTime(), 0.0f);
+    EXPECT_FLOAT_EQ(clock_->GetCurrentTime(), 0.05f);
+    EXPECT_FLOAT_EQ(clock_->GetUnscaledTime(), 0.05f);
+    EXPECT_FLOAT_EQ(clock_->GetRealTime(), 0.19f) << "the real clock never stops";
+    clock_->Unsuspend();
+    Frame(30);
+    EXPECT_FLOAT_EQ(clock_->GetFrameTime(), 0.03f) << "only the time since the last update";
+    EXPECT_FLOAT_EQ(clock_->GetCurrentTime(), 0.08f);
+}
+
+TEST_F(ClockTest, PauseAndResumeOfTheManagerLeaveTheClocks) {
+    Running();
+    clock_->Pause();
+    Frame(20);
+    EXPECT_FALSE(clock_->IsClockPaused());
+    EXPECT_FLOAT_EQ(clock_->GetCurrentTime(), 0.02f);
+    clock_->Reset();
+    EXPECT_TRUE(clock_->IsClockPaused());
+    EXPECT_EQ(clock_->GetCurrentTime(), 0.0f);
+}
+
+TEST_F(ClockTest, TickCounterWrap) {
+    gNow = 0xFFFFFFFFu - 16;
+    clock_->Initialize();
+    Running();
+    gNow = 16;
+    clock_->Update();
+    EXPECT_EQ(clock_->GetGameClock().GetFrameTicks(), 33u);  // from 2^32 - 17 to 16
+    KQClock clock;
+    clock.Reset(0xFFFFFFF0u);
+    clock.Update(16);
+    EXPECT_EQ(clock.GetFrameTicks(), 32u);
+    EXPECT_EQ(clock.GetRunningTicks(), 32u);
+}
+
+template <typename T>
+T At(const std::string& bytes, std::size_t offset) {
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
+
+TEST_F(ClockTest, StreamLayoutAndRoundTrip) {
+    Running();
+    clock_->SetTimeScale(0.5f);
+    Frame(60);
+    Frame(40);
+    clock_->Suspend();
+
+    std::ostringstream out;
+    clock_->Write(out);
+    const std::string bytes = out.str();
+    ASSERT_EQ(bytes.size(), 2 * kClockStreamSize);
+    const KQClock& game = clock_->GetGameClock();
+    EXPECT_EQ(At<std::uint32_t>(bytes, 0), 20u);  // frame ticks: 40 ms at half speed
+    EXPECT_EQ(At<std::uint32_t>(bytes, 4), 50u);
+    EXPECT_EQ(At<std::uint32_t>(bytes, 8), 100u);
+    EXPECT_EQ(At<std::uint32_t>(bytes, 12), 5100u);
+    EXPECT_EQ(At<std::uint32_t>(bytes, 16), 5100u);  // pause tick: the tick of the last update
+    EXPECT_EQ(At<float>(bytes, 20), game.GetFrameTime());
+    EXPECT_EQ(At<float>(bytes, 24), game.GetCurrentTime());
+    EXPECT_EQ(At<float>(bytes, 28), game.GetRunningTime());
+    EXPECT_EQ(At<float>(bytes, 32), 0.5f);
+    EXPECT_EQ(bytes[36], 1);
+    EXPECT_EQ(bytes[37], 1);
+    EXPECT_EQ(bytes[38 + 36], 0) << "the real clock is not paused";
+    EXPECT_EQ(bytes[38 + 37], 0) << "nor clamped";
+
+    // Read on a later run: the tick count starts from now, the time paused carries over.
+    KQClockMgr* saved = clock_;
+    gNow = 90000;
+    std::istringstream in(bytes);
+    saved->Initialize();
+    saved->Read(in);
+    EXPECT_EQ(saved->GetGameClock().GetCurrentTicks(), 90000u);
+    EXPECT_EQ(saved->GetGameClock().GetPauseTicks(), 5100u + (90000u - 5100u));
+    EXPECT_TRUE(saved->IsClockPaused());
+    EXPECT_FLOAT_EQ(saved->GetCurrentTime(), 0.05f);
+    std::ostringstream again;
+    saved->Write(again);
+    std::string expected = bytes;
+    const std::uint32_t now = 90000;
+    std::memcpy(expected.data() + 12, &now, 4);  // current tick: now
+    std::memcpy(expected.data() + 16, &now, 4);  // pause tick moved along by the same
+    std::memcpy(expected.data() + 38 + 12, &now, 4);
+    EXPECT_EQ(again.str(), expected);
+}
+
+TEST_F(ClockTest, ReadRefusesWhatCannotBeAClock) {
+    KQFatalErrorHandler previousFatal = KQSetFatalErrorHandler(&IgnoreFatal);
+    Running();
+    Frame(30);
+
+    // A stream cut short leaves the clock as it was.
+    std::istringstream shortIn(std::string(20, '\x01'));
+    KQClock clock = clock_->GetGameClock();
+    EXPECT_FALSE(clock.Read(shortIn, 7000));
+    EXPECT_EQ(clock.GetCurrentTime(), clock_->GetCurrentTime());
+    EXPECT_EQ(clock.GetCurrentTicks(), clock_->GetCurrentTicks());
+
+    // A negative stored scale is held at 0; flag bytes other than 0 and 1 are true.
+    std::ostringstream out;
+    clock_->GetGameClock().Write(out);
+    std::string bytes = out.str();
+    const float negative = -3.0f;
+    std::memcpy(bytes.data() + 32, &negative, 4);
+    bytes[36] = 7;
+    std::istringstream in(bytes);
+    EXPECT_TRUE(clock.Read(in, 7000));
+    EXPECT_EQ(clock.GetTimeScale(), 0.0f);
+    EXPECT_TRUE(clock.IsPaused());
+    KQSetFatalErrorHandler(previousFatal);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The frame's message world for one test: class registry, clock on a fake tick, a
+// message manager, rules that can play master or client, and a network that records.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/debug/KQAssert.h"
+#include "core/files/KQStreamIO.h"
+#include "frame/classes/KQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageMgr.h"
+#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokRulesMgr.h"
+#include "support/TestDrives.h"
+
+namespace bus_test {
+
+// Everything the processors and the network see, in order.
+inline std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+inline std::vector<std::string>& Asserts() {
+    static std::vector<std::string> asserts;
+    return asserts;
+}
+
+inline std::vector<int>& FatalCodes() {
+    static std::vector<int> codes;
+    return codes;
+}
+
+class RecordingNetwork : public IVokNetworkMgr {
+public:
+    void SendRemote(KQGameMessage* msg, bool immediate) override {
+        Log().push_back(std::string("net:") + std::to_string(msg->GetMessageID()) + (immediate ? "!" : ""));
+    }
+};
+
+inline std::uint32_t& FakeNow() {
+    static std::uint32_t now = 1000;
+    return now;
+}
+
+class BusTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Log().clear();
+        Asserts().clear();
+        FatalCodes().clear();
+        previousAssert_ = KQSetAssertHandler([](const char*, std::int32_t, const char* condition) {
+            Asserts().push_back(condition);
+        });
+        previousFatal_ = KQSetFatalErrorHandler([](std::int32_t code) {
+            FatalCodes().push_back(code);
+            return 0;
+        });
+        previousOnce_ = gAssertOnlyOnce;
+        gAssertOnlyOnce = false;
+
+        FakeNow() = 1000;
+        previousTicks_ = KQClockMgr::SetTickSource([] { return FakeNow(); });
+        KQClassUtils::Create()->Initialize();
+        clock_ = KQClockMgr::Create();
+        previousRules_ = IVokRulesMgr::Set(&rules_);
+        previousNetwork_ = IVokNetworkMgr::Set(&network_);
+        mgr_ = KQGameMessageMgr::Create();
+        ASSERT_EQ(mgr_->Initialize(), 0);
+    }
+
+    void TearDown() override {
+        delete mgr_;
+        delete clock_;
+        IVokNetworkMgr::Set(previousNetwork_);
+        IVokRulesMgr::Set(previousRules_);
+        KQClockMgr::SetTickSource(previousTicks_);
+        gAssertOnlyOnce = previousOnce_;
+        KQSetFatalErrorHandler(previousFatal_);
+        KQSetAssertHandler(previousAssert_);
+    }
+
+    bool Asserted(const std::string& condition) const {
+        for (const std::string& c : Asserts())
+            if (c == condition) return true;
+        return false;
+    }
+
+    // Rules of a game of three systems 0, 1 and 2, each with the player on controller
+    // 0; this console is `local`, master of every channel when `master`.
+    void PlayThreeSystems(KQSystemIDValue local, bool master) {
+        KQPlayerIDSet all;
+        for (KQSystemIDValue s = 0; s < 3; ++s) all.SetSystemPlayers(s, 0x1);
+        rules_.SetAllPlayerIDSets(all);
+        rules_.SetLocalSystemID(local);
+        for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) rules_.SetMaster(c, master);
+    }
+
+    tavrin::test::ChannelCapture log_{0};
+    VokRulesStandIn rules_;
+    RecordingNetwork network_;
+    KQClockMgr* clock_ = nullptr;
+    KQGameMessageMgr* mgr_ = nullptr;
+
+private:
+    KQAssertHandler previousAssert_ = nullptr;
+    KQFatalErrorHandler previousFatal_ = nullptr;
+    KQTickSource previousTicks_ = nullptr;
+    IVokRulesMgr* previousRules_ = nullptr;
+    IVokNetworkMgr* previousNetwork_ = nullptr;
+    bool previousOnce_ = true;
+};
+
+// Owns one message reference for the scope of a test.
+class MessageRef {
+public:
+    explicit MessageRef(std::uint16_t id) : mMsg(KQGameMessage::Create(id)) {}
+    ~MessageRef() {
+        if (mMsg) mMsg->Release();
+    }
+    MessageRef(const MessageRef&) = delete;
+    MessageRef& operator=(const MessageRef&) = delete;
+    KQGameMessage* operator->() const { return mMsg; }
+    KQGameMessage* get() const { return mMsg; }
+
+private:
+    KQGameMessage* mMsg;
+};
+
+}  // namespace bus_test
