@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ModFixtures.h"
+#include "core/console/ConsoleTestSupport.h"
 #include "core/containers/AssertRecorder.h"
 #include "core/files/KQMod.h"
 #include "support/TestDrives.h"
@@ -47,10 +48,14 @@ TEST_F(ModTest, ScanFindsTheFileScannedFirst) {
     EXPECT_TRUE(mod.HasDirectory(KQString("d:\\base\\b\\")));
     EXPECT_EQ(log_.Text(), "");
 
-    KQMod::CheckForDupeFiles() = true;
+    KQConsole& console = tavrin::test::ReadyConsole();
+    EXPECT_TRUE(console.Execute(false, "checkfordupefiles true"));
+    EXPECT_TRUE(KQMod::CheckForDupeFiles());
     KQMod again;
     again.Init(KQString("d:\\base"));
-    KQMod::CheckForDupeFiles() = false;
+    console.Execute(false, "checkfordupefiles false");
+    EXPECT_FALSE(KQMod::CheckForDupeFiles());
+    EXPECT_TRUE(KQConsole::GetFunctionMap()->Find(KQString("nocache")) != KQConsole::GetFunctionMap()->End());
     EXPECT_EQ(log_.Text(), "KQMod::AddPathAndFiles found dupe file: d:\\base\\a\\same.txt\n");
 }
 
