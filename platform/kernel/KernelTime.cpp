@@ -2,6 +2,10 @@
 
 #include <time.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -19,6 +23,18 @@ std::uint32_t TickCountMs() { return static_cast<std::uint32_t>(MonotonicNs() / 
 std::uint64_t PerformanceCounter() { return MonotonicNs() - gStartNs; }
 
 std::uint64_t PerformanceFrequency() { return 1000000000ull; }
+
+std::uint64_t ReadTimeStampCounter() {
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#elif defined(__aarch64__)
+    std::uint64_t ticks;
+    asm volatile("mrs %0, cntvct_el0" : "=r"(ticks));
+    return ticks;
+#else
+    return MonotonicNs();
+#endif
+}
 
 void SleepMs(std::uint32_t milliseconds) {
     timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};

@@ -13,6 +13,10 @@ std::uint32_t TickCountMs();
 std::uint64_t PerformanceCounter();
 std::uint64_t PerformanceFrequency();
 
+// The processor's raw cycle counter (the time-stamp counter on x86). Its rate is
+// not reported here: callers that need it measure it against PerformanceCounter.
+std::uint64_t ReadTimeStampCounter();
+
 // Suspends the calling thread.
 void SleepMs(std::uint32_t milliseconds);
 

@@ -1,0 +1,392 @@
+#include "core/text/KQXMLFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
+#include "core/text/KQXMLParser.h"
+
+namespace {
+// The innermost live document: tags made without a named owner join it.
+KQXMLFile* sCurrentFile = nullptr;
+// Tags made while no document was alive; the next document's construction frees them.
+KQXMLTag* sLooseTags = nullptr;
+
+// A freed tag keeps its attribute storage for the next document, up to this many.
+constexpr std::uint32_t kKeptAttributeCapacity = 64;
+
+void WriteTabs(std::ostream& out, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) out.put('\t');
+}
+
+// Attribute values and contents: the four markup characters become entities.
+void WriteEscaped(std::ostream& out, const KQString& text) {
+    const char* run = text.CStr();
+    const char* p = run;
+    for (; *p != '\0'; ++p) {
+        const char* entity = nullptr;
+        switch (*p) {
+            case '"': entity = "&quot;"; break;
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            default: continue;
+        }
+        out.write(run, p - run);
+        out << entity;
+        run = p + 1;
+    }
+    out.write(run, p - run);
+}
+
+void LogLine(const char* first, const char* second, const char* third) {
+    if (!KQDebugger::Get(0)) return;
+    KQDebugger::Lock(0);
+    *KQDebugger::Instance(0) << first << second << third << std::endl;
+    KQDebugger::Instance(0)->Flush();
+    KQDebugger::Unlock(0);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+}
+
+// The value of the hexadecimal digit pairs from text[first] to text[last].
+std::uint32_t HexField(const char* text, int first, int last) {
+    std::uint32_t value = 0;
+    for (int i = first; i <= last; ++i) value = value * 16 + static_cast<std::uint32_t>(HexDigit(text[i]));
+    return value;
+}
+}  // namespace
+
+// ---- KQXMLComment and KQXMLTag ----
+
+void KQXMLComment::SetText(const char* text) {
+    mText = "<!--";
+    mText += text ? text : "";
+    mText += "-->";
+}
+
+KQXMLTag* KQXMLTag::Create(const char* name) { return Create(name, KQXMLFile::Current()); }
+
+KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
+    KQXMLTag* tag = KQXMLFile::GetTagPool().Allocate();
+    if (!tag) return nullptr;
+    tag->Reset();
+    if (name) tag->SetName(name);
+    if (owner) {
+        owner->Adopt(tag);
+    } else {
+        tag->mOwnedNext = sLooseTags;
+        sLooseTags = tag;
+    }
+    return tag;
+}
+
+void KQXMLTag::Reset() {
+    const std::uint32_t count = mAttributes.Size();
+    if (count > 0) {
+        if (mAttributes.Capacity() > kKeptAttributeCapacity) {
+            mAttributes.Clear();
+        } else {
+            // Keep the storage, but let go of the texts.
+            for (std::uint32_t i = 0; i < count; ++i) {
+                mAttributes[i].SetName("");
+                mAttributes[i].SetValue("");
+            }
+            mAttributes.Resize(0);
+        }
+    }
+    if (!mContent.IsEmpty()) mContent.SetText("");
+    mNext = nullptr;
+    mFirstChild = nullptr;
+    mLastChild = nullptr;
+}
+
+bool KQXMLTag::GetContentBool() const {
+    KQASSERT_TEXT(!mContent.IsEmpty(), "mContent.Value()");
+    return mContent.GetText() == "TRUE";
+}
+
+KQGuid KQXMLTag::GetContentGuid() const {
+    KQGuid guid;
+    const KQString& text = mContent.GetText();
+    if (text.IsEmpty()) {
+        LogLine("KQXMLTag: GUID value not found", "", "");
+        return guid;
+    }
+    if (text.Length() != 38) {
+        LogLine("KQXMLTag: GUID value of ", text.CStr(), " is not the right length");
+        return guid;
+    }
+    const char* s = text.CStr();
+    guid.mData1 = HexField(s, 1, 8);
+    guid.mData2 = static_cast<std::uint16_t>(HexField(s, 10, 13));
+    guid.mData3 = static_cast<std::uint16_t>(HexField(s, 15, 18));
+    guid.mData4[0] = static_cast<std::uint8_t>(HexField(s, 20, 21));
+    guid.mData4[1] = static_cast<std::uint8_t>(HexField(s, 22, 23));
+    for (int i = 0; i < 6; ++i) guid.mData4[2 + i] = static_cast<std::uint8_t>(HexField(s, 25 + 2 * i, 26 + 2 * i));
+    return guid;
+}
+
+std::uint32_t KQXMLTag::GetNumChildren() const {
+    std::uint32_t count = 0;
+    for (const KQXMLTag* child = mFirstChild; child; child = child->mNext) ++count;
+    return count;
+}
+
+const KQXMLAttribute& KQXMLTag::GetAttribute(std::uint32_t index) const {
+    static const KQXMLAttribute sEmpty;
+    if (!KQVERIFY_TEXT(index < mAttributes.Size(), "index < (UInt32)mAttributes.Size()")) return sEmpty;
+    return mAttributes[index];
+}
+
+bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
+    for (const KQXMLAttribute& attribute : mAttributes) {
+        if (attribute.GetName() == name) {
+            value = attribute.GetValue();
+            return true;
+        }
+    }
+    return false;
+}
+
+void KQXMLTag::AddChild(KQXMLTag* child) {
+    if (!KQVERIFY(child != NULL)) return;
+    child->mNext = nullptr;
+    if (mLastChild) {
+        mLastChild->mNext = child;
+    } else {
+        mFirstChild = child;
+    }
+    mLastChild = child;
+}
+
+void KQXMLTag::AddAttribute(const char* name, const char* value) {
+    KQXMLAttribute attribute;
+    attribute.SetName(name);
+    attribute.SetValue(value);
+    mAttributes.Add(attribute);
+}
+
+void KQXMLTag::AddAttribute(const char* name, std::int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    AddAttribute(name, text);
+}
+
+void KQXMLTag::AddAttribute(const char* name, std::uint32_t value) { AddAttribute(name, static_cast<std::int32_t>(value)); }
+
+void KQXMLTag::AddAttribute(const char* name, float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    AddAttribute(name, text);
+}
+
+void KQXMLTag::AddAttribute(const KQString& name, const KQString& value) {
+    KQXMLAttribute attribute;
+    attribute.SetName(name);
+    attribute.SetValue(value);
+    mAttributes.Add(attribute);
+}
+
+// ---- KQXMLFile ----
+
+KQMemoryPool<KQXMLTag>& KQXMLFile::GetTagPool() {
+    static KQMemoryPool<KQXMLTag> sPool(256, 4, 1, "XMLTags");
+    return sPool;
+}
+
+KQXMLFile* KQXMLFile::Current() { return sCurrentFile; }
+
+KQXMLFile::KQXMLFile() {
+    GetTagPool();
+    ReleaseTags(sLooseTags);
+    mOuter = sCurrentFile;
+    sCurrentFile = this;
+}
+
+KQXMLFile::KQXMLFile(const char* rootName) : KQXMLFile() { mRoot = KQXMLTag::Create(rootName, this); }
+
+KQXMLFile::~KQXMLFile() {
+    delete mParser;
+    mParser = nullptr;
+    // Documents may go in any order: unlink this one wherever it stands.
+    if (sCurrentFile == this) {
+        sCurrentFile = mOuter;
+    } else {
+        for (KQXMLFile* file = sCurrentFile; file; file = file->mOuter) {
+            if (file->mOuter == this) {
+                file->mOuter = mOuter;
+                break;
+            }
+        }
+    }
+    ReleaseTags(mOwnedTags);
+    mRoot = nullptr;
+}
+
+void KQXMLFile::Adopt(KQXMLTag* tag) {
+    tag->mOwnedNext = mOwnedTags;
+    mOwnedTags = tag;
+}
+
+void KQXMLFile::ReleaseTags(KQXMLTag*& list) {
+    KQMemoryPool<KQXMLTag>& pool = GetTagPool();
+    KQXMLTag* tag = list;
+    list = nullptr;
+    while (tag) {
+        KQXMLTag* next = tag->mOwnedNext;
+        tag->Reset();
+        if (!tag->mName.IsEmpty()) tag->mName = "";
+        tag->mOwnedNext = nullptr;
+        pool.Free(tag);
+        tag = next;
+    }
+}
+
+bool KQXMLFile::Parse(std::istream& in, const char* fileName) {
+    delete mParser;
+    mParser = new KQXMLParser(this);
+    mFileName = fileName ? fileName : "";
+    return mParser->Parse(in, nullptr, fileName);
+}
+
+KQXMLTag* KQXMLFile::GetRootTag(const char* name) const {
+    if (!KQVERIFY_TEXT(mParser != nullptr, "mParser")) return nullptr;
+    KQXMLTag* root = mParser->GetRoot();
+    if (root && name && root->GetName() == name) return root;
+    return nullptr;
+}
+
+const char* KQXMLFile::GetErrorText() const {
+    if (!KQVERIFY_TEXT(mParser != nullptr, "mParser")) return "";
+    return mParser->GetErrorText();
+}
+
+KQXMLTag* KQXMLFile::GetRoot() const {
+    KQASSERT_TEXT(mRoot != nullptr, "mRoot");
+    return mRoot;
+}
+
+void KQXMLFile::Write(std::ostream& out, bool attributesOnSeparateLines) const {
+    WriteTree(out, mRoot, attributesOnSeparateLines);
+}
+
+void KQXMLFile::WriteTree(std::ostream& out, const KQXMLTag* root, bool attributesOnSeparateLines) {
+    if (root) WriteTag(out, root, 0, attributesOnSeparateLines);
+    out.put('\n');
+}
+
+void KQXMLFile::WriteTag(std::ostream& out, const KQXMLTag* tag, std::uint32_t depth, bool attributesOnSeparateLines) {
+    WriteTabs(out, depth);
+    out << '<' << tag->mName;
+    for (const KQXMLAttribute& attribute : tag->mAttributes) {
+        if (attributesOnSeparateLines) {
+            out.put('\n');
+            WriteTabs(out, depth + 1);
+        } else {
+            out.put(' ');
+        }
+        out << attribute.GetName() << " = \"";
+        WriteEscaped(out, attribute.GetValue());
+        out.put('"');
+    }
+    if (tag->mFirstChild) {
+        out.put('>');
+        for (const KQXMLTag* child = tag->mFirstChild; child; child = child->mNext) {
+            out << std::endl;
+            WriteTag(out, child, depth + 1, attributesOnSeparateLines);
+        }
+        out.put('\n');
+        WriteTabs(out, depth);
+        out << "</" << tag->mName << '>';
+    } else if (!tag->mContent.IsEmpty()) {
+        out.put('>');
+        WriteEscaped(out, tag->mContent.GetText());
+        out << "</" << tag->mName << '>';
+    } else {
+        out << "/>";
+    }
+}
+
+KQXMLTag* KQXMLFile::NewTag(const char* name) { return KQXMLTag::Create(name, this); }
+
+KQXMLTag* KQXMLFile::NewStringTag(const char* name, const char* text) {
+    KQXMLTag* tag = NewTag(name);
+    if (tag) tag->SetContent(text);
+    return tag;
+}
+
+KQXMLTag* KQXMLFile::NewFloatTag(const char* name, float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    return NewStringTag(name, text);
+}
+
+KQXMLTag* KQXMLFile::NewIntTag(const char* name, std::int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    return NewStringTag(name, text);
+}
+
+KQXMLTag* KQXMLFile::NewIntTag(const char* name, std::uint32_t value) { return NewIntTag(name, static_cast<std::int32_t>(value)); }
+
+KQXMLTag* KQXMLFile::NewBoolTag(const char* name, bool value) { return NewStringTag(name, value ? "TRUE" : "FALSE"); }
+
+KQXMLTag* KQXMLFile::NewGuidTag(const char* name, const KQGuid& guid) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "{%.8x-%.4x-%.4x-%.2x%.2x-%.2x%.2x%.2x%.2x%.2x%.2x}", static_cast<unsigned>(guid.mData1),
+                  static_cast<unsigned>(guid.mData2), static_cast<unsigned>(guid.mData3), guid.mData4[0], guid.mData4[1],
+                  guid.mData4[2], guid.mData4[3], guid.mData4[4], guid.mData4[5], guid.mData4[6], guid.mData4[7]);
+    KQASSERT(::strlen( buf ) < 39);
+    return NewStringTag(name, buf);
+}
+
+void KQXMLFile::FormatVector3(const KQVector3& vector, char* buffer, std::size_t bufferSize) {
+    if (!buffer || bufferSize == 0) return;
+    std::snprintf(buffer, bufferSize, "%.2f;%.2f;%.2f;", static_cast<double>(vector.x), static_cast<double>(vector.y),
+                  static_cast<double>(vector.z));
+}
+
+KQVector3 KQXMLFile::ReadFloatList(const KQString& text, const char* fileName) {
+    KQVector3 vector;
+    ReadFloatList(text, vector, fileName);
+    return vector;
+}
+
+bool KQXMLFile::ReadFloatList(const KQString& text, KQVector3& vector, const char* fileName) {
+    float components[3] = {0.0f, 0.0f, 0.0f};
+    char buffer[kFloatFieldSize];
+    std::uint32_t bufferIndex = 0;
+    std::uint32_t v3Index = 0;
+    for (const char* p = text.CStr(); *p != '\0' && v3Index < 3; ++p) {
+        if (*p == ';') {
+            buffer[bufferIndex] = '\0';
+            components[v3Index++] = static_cast<float>(std::strtod(buffer, nullptr));
+            bufferIndex = 0;
+            continue;
+        }
+        if (!KQVERIFY_TEXT(bufferIndex < kFloatFieldSize - 1, "bufferIndex < 128")) {
+            // A field no number needs: the whole list is refused.
+            if (KQDebugger::Get(0)) {
+                KQDebugger::Lock(0);
+                *KQDebugger::Instance(0) << "KQXMLFile: " << (fileName && *fileName ? fileName : "(unnamed)")
+                                          << ": float list field longer than " << kFloatFieldSize - 1
+                                          << " characters refused" << std::endl;
+                KQDebugger::Instance(0)->Flush();
+                KQDebugger::Unlock(0);
+            }
+            vector = KQVector3(0.0f, 0.0f, 0.0f);
+            return false;
+        }
+        buffer[bufferIndex++] = *p;
+    }
+    vector = KQVector3(components[0], components[1], components[2]);
+    KQASSERT(v3Index == 3);
+    return v3Index == 3;
+}

@@ -1,0 +1,91 @@
+// KQXMLFile: one XML document of the engine's dialect, parsed from a stream or built and
+// written in the engine's layout (tabs, name = "value"). Its tags live until it is destroyed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+
+#include "core/containers/KQMemoryPool.h"
+#include "core/files/KQGuid.h"
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+#include "core/text/KQXMLTag.h"
+
+class KQXMLParser;
+
+class KQXMLFile {
+public:
+    // Characters of one ReadFloatList field; longer fields are refused.
+    static constexpr std::uint32_t kFloatFieldSize = 128;
+
+    // For reading: no root until Parse.
+    KQXMLFile();
+    // For writing: a root element of the given name.
+    explicit KQXMLFile(const char* rootName);
+    // Gives this document's tags back to the pool.
+    ~KQXMLFile();
+    KQXMLFile(const KQXMLFile&) = delete;
+    KQXMLFile& operator=(const KQXMLFile&) = delete;
+
+    // Parses one element from the stream (replacing an earlier parse; the earlier tags
+    // stay until the document goes). `fileName` names the file in the log line of a
+    // refused document. True when the text was read without error.
+    bool Parse(std::istream& in, const char* fileName = nullptr);
+    // The parsed root when its name is exactly `name`, else null. Asserts a parse.
+    KQXMLTag* GetRootTag(const char* name) const;
+    // After a failed Parse: "XML Parse Error - syntax error", "... - unexpected end of
+    // file", "... - token too long" or "... - elements nested too deeply".
+    const char* GetErrorText() const;
+    // The file name given to Parse (empty when none was).
+    const KQString& GetFileName() const { return mFileName; }
+
+    // The root of a document being written; asserts there is one.
+    KQXMLTag* GetRoot() const;
+    // Writes the tree from the root and a final line feed. Attributes go on the tag's
+    // line, or one per line with attributesOnSeparateLines.
+    void Write(std::ostream& out, bool attributesOnSeparateLines = false) const;
+    // The same layout for any tree, such as a parsed one (nothing but the line feed for null).
+    static void WriteTree(std::ostream& out, const KQXMLTag* root, bool attributesOnSeparateLines = false);
+
+    // New tags of this document with the given name and content.
+    KQXMLTag* NewTag(const char* name);
+    KQXMLTag* NewStringTag(const char* name, const char* text);
+    KQXMLTag* NewFloatTag(const char* name, float value);  // "%f"
+    KQXMLTag* NewIntTag(const char* name, std::int32_t value);
+    KQXMLTag* NewIntTag(const char* name, std::uint32_t value);  // as a signed number
+    KQXMLTag* NewBoolTag(const char* name, bool value);          // "TRUE" or "FALSE"
+    KQXMLTag* NewGuidTag(const char* name, const KQGuid& guid);  // "{xxxxxxxx-xxxx-...}"
+
+    // "%.2f;%.2f;%.2f;" into the buffer, cut to its size.
+    static void FormatVector3(const KQVector3& vector, char* buffer, std::size_t bufferSize);
+    template <std::size_t N>
+    static void FormatVector3(const KQVector3& vector, char (&buffer)[N]) {
+        FormatVector3(vector, buffer, N);
+    }
+    // Reads three ";"-terminated decimal fields ("1.00;2.00;3.00;"); text after the
+    // third ";" is ignored. Missing components are 0. A field of kFloatFieldSize or
+    // more characters refuses the whole list (zero vector, log line naming fileName).
+    static KQVector3 ReadFloatList(const KQString& text, const char* fileName = nullptr);
+    static bool ReadFloatList(const KQString& text, KQVector3& vector, const char* fileName = nullptr);
+
+    // The shared pool of every document's tags (made on the first call).
+    static KQMemoryPool<KQXMLTag>& GetTagPool();
+
+private:
+    friend class KQXMLTag;
+
+    // The document that tags made without a named owner join: the most recently
+    // constructed one still alive, or null.
+    static KQXMLFile* Current();
+    void Adopt(KQXMLTag* tag);
+    static void ReleaseTags(KQXMLTag*& list);
+    static void WriteTag(std::ostream& out, const KQXMLTag* tag, std::uint32_t depth, bool attributesOnSeparateLines);
+
+    KQXMLTag* mRoot = nullptr;
+    KQXMLParser* mParser = nullptr;
+    KQString mFileName;
+    KQXMLTag* mOwnedTags = nullptr;  // every tag this document took from the pool
+    KQXMLFile* mOuter = nullptr;     // the document that was current before this one
+};

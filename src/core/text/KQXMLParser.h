@@ -1,0 +1,126 @@
+// The XML reader: KQXMLLexan splits a character stream into tokens and KQXMLParser builds
+// a KQXMLTag tree from them. One parse at a time: the analyser's text buffer is shared.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+
+#include "core/text/KQString.h"
+
+class KQXMLFile;
+class KQXMLTag;
+
+enum KQXMLTokenKind : std::int32_t {
+    kXMLToken_CommentOpener = 0,  // only inside the analyser
+    kXMLToken_ElementOpener = 2,  // "<"
+    kXMLToken_EndTagOpener = 3,   // "</"
+    kXMLToken_Text = 4,
+    kXMLToken_TagCloser = 5,  // ">"
+    kXMLToken_MarkupDeclaration = 7,  // "<!" not followed by "--"
+    kXMLToken_Comment = 8,
+    kXMLToken_Equals = 9,
+    kXMLToken_Name = 12,
+    kXMLToken_String = 13,
+    kXMLToken_None = 14,  // nothing recognised
+    kXMLToken_EndOfInput = 15,
+    kXMLToken_Error = 16,
+    kXMLToken_EmptyElementCloser = 17,  // "/>"
+};
+
+struct KQXMLToken {
+    KQXMLToken() = default;
+    explicit KQXMLToken(KQXMLTokenKind kind) : mKind(kind) {}
+
+    KQXMLTokenKind mKind = kXMLToken_None;
+    KQString mText;
+};
+
+// Why the analyser gave an error token or gave up on the input.
+enum KQXMLLexError : std::int32_t {
+    kXMLLex_None = 0,
+    kXMLLex_Syntax,          // an ordinary lexical error
+    kXMLLex_TooLong,         // a name, string, text run or comment beyond kMaxTextLength
+    kXMLLex_UnclosedString,  // the input ended inside a quoted string
+};
+
+class KQXMLLexan {
+public:
+    // The longest name, quoted string, text run or comment body; KQString holds no more.
+    static constexpr std::uint32_t kMaxTextLength = kMaxStringLength;
+
+    void SetStream(std::istream* in);
+    void NextToken(KQXMLToken& token);
+    // Turns the token in hand into a text run: its text and every character up to the
+    // next "<", decoded. The end of the input first gives an end-of-input token.
+    void ReadText(KQXMLToken& token);
+
+    KQXMLLexError GetError() const { return mError; }
+    std::uint32_t GetLine() const { return mLine; }
+
+    static bool IsNameStart(int c);
+    static bool IsNameChar(int c);
+    // Replaces "&amp;", "&lt;", "&gt;" and "&quot;" in place; returns the new length.
+    static std::uint32_t DecodeEntities(char* text, std::uint32_t length);
+
+private:
+    int Peek();
+    int Get();
+    // Appends to the shared buffer; false (and the too-long error) when it is full.
+    bool Append(std::uint32_t& length, int c);
+    void SetError(KQXMLToken& token, KQXMLLexError error);
+    void ReadComment(KQXMLToken& token);
+
+    std::streambuf* mIn = nullptr;
+    bool mAtEnd = false;  // a byte of 255 ended a text run or comment
+    KQXMLLexError mError = kXMLLex_None;
+    std::uint32_t mLine = 1;
+    std::uint32_t mColumn = 1;
+};
+
+class KQXMLParser {
+public:
+    // Elements nested deeper than this are refused (the parser recurses per level).
+    static constexpr std::uint32_t kMaxDepth = 256;
+
+    // Tags go to `owner` when given, else as KQXMLTag::Create places them.
+    explicit KQXMLParser(KQXMLFile* owner = nullptr);
+    KQXMLParser(const KQXMLParser&) = delete;
+    KQXMLParser& operator=(const KQXMLParser&) = delete;
+
+    // Reads one element from the stream. With a stop name, parsing ends at the first
+    // element of that name, which is dropped. `sourceName` names the input in the
+    // log line of a refused document. True when there was no error.
+    bool Parse(std::istream& in, const char* stopName = nullptr, const char* sourceName = nullptr);
+    KQXMLTag* GetRoot() const { return mRoot; }
+    // Asserts that there was an error.
+    const char* GetErrorText() const;
+    bool HasError() const { return mError; }
+
+private:
+    void Advance();
+    bool Expect(KQXMLTokenKind kind);
+    void RaiseError(const char* text);
+    void RaiseSyntaxError();
+    // Raises a refusal of hostile input and logs it with the source name and line.
+    void Refuse(const char* text);
+    void CheckLexError();
+    void ParseElement(KQXMLTag* tag, std::uint32_t depth);
+    bool ParseStartTag(KQXMLTag* tag);
+    bool ParseName();
+    void ParseAttribute(KQXMLTag* tag);
+    void ParseContent(KQXMLTag* tag, std::uint32_t depth);
+    void ParseEndTag();
+    KQXMLTag* NewTag();
+
+    bool mError = false;
+    bool mStop = false;
+    bool mDiscard = false;
+    KQString mErrorText;
+    KQXMLToken mToken;
+    KQXMLLexan mLexan;
+    KQXMLTag* mRoot = nullptr;
+    std::istream* mIn = nullptr;
+    const char* mStopName = nullptr;
+    KQXMLFile* mOwner = nullptr;
+    const char* mSourceName = nullptr;
+};

@@ -1,0 +1,112 @@
+// One element of an XML document (KQXMLTag) with its attributes and text content. Tags
+// come from a shared pool and belong to the KQXMLFile they were made for, until it goes.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/KQArray.h"
+#include "core/files/KQGuid.h"
+#include "core/text/KQString.h"
+
+class KQXMLFile;
+
+// A name and a value; setting either from a null or empty text stores an empty text.
+class KQXMLAttribute {
+public:
+    const KQString& GetName() const { return mName; }
+    const KQString& GetValue() const { return mValue; }
+    void SetName(const char* name) { mName = name ? name : ""; }
+    void SetName(const KQString& name) { mName = name; }
+    void SetValue(const char* value) { mValue = value ? value : ""; }
+    void SetValue(const KQString& value) { mValue = value; }
+
+private:
+    KQString mName;
+    KQString mValue;
+};
+
+// The text of an element.
+class KQXMLContent {
+public:
+    KQXMLContent() = default;
+    virtual ~KQXMLContent() = default;
+    KQXMLContent(const KQXMLContent&) = default;
+    KQXMLContent& operator=(const KQXMLContent&) = default;
+
+    virtual void SetText(const char* text) { mText = text ? text : ""; }
+    // Shares the string's text instead of copying it.
+    virtual void SetText(const KQString& text) { mText = text; }
+    const KQString& GetText() const { return mText; }
+    bool IsEmpty() const { return mText.IsEmpty(); }
+
+protected:
+    KQString mText;
+};
+
+// A content that holds a comment: "<!--", the text and "-->".
+class KQXMLComment : public KQXMLContent {
+public:
+    void SetText(const char* text) override;
+    void SetText(const KQString& text) override { SetText(text.CStr()); }
+};
+
+class KQXMLTag {
+public:
+    KQXMLTag() : mAttributes(10) {}
+    // Tags live in the pool and in their document's list: they are never copied.
+    KQXMLTag(const KQXMLTag&) = delete;
+    KQXMLTag& operator=(const KQXMLTag&) = delete;
+
+    // A reset tag from the pool, named when a name is given. It belongs to the most
+    // recently constructed KQXMLFile still alive; KQXMLFile's factories name their own.
+    static KQXMLTag* Create(const char* name = nullptr);
+    static KQXMLTag* Create(const char* name, KQXMLFile* owner);
+
+    // Empties the attributes and the content and clears both links; the name stays.
+    void Reset();
+
+    const KQString& GetName() const { return mName; }
+    const KQString& GetContent() const { return mContent.GetText(); }
+    // True only for the content "TRUE"; asserts that there is a content.
+    bool GetContentBool() const;
+    // The content read as "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"; the zero GUID, with
+    // a log line, when it is missing or not 38 characters long.
+    KQGuid GetContentGuid() const;
+    KQXMLTag* GetFirstChild() const { return mFirstChild; }
+    KQXMLTag* GetNext() const { return mNext; }
+    std::uint32_t GetNumChildren() const;
+    std::uint32_t GetNumAttributes() const { return mAttributes.Size(); }
+    // Asserts the index; out of range answers an empty attribute.
+    const KQXMLAttribute& GetAttribute(std::uint32_t index) const;
+    // The value of the first attribute of that name (exact match); false when none.
+    bool GetAttributeValue(const char* name, KQString& value) const;
+
+    void SetName(const char* name) { mName = name ? name : ""; }
+    void SetName(const KQString& name) { mName = name; }
+    void SetContent(const char* text) { mContent.SetText(text); }
+    void SetContent(const KQString& text) { mContent.SetText(text); }
+    // Appends at the end of the children.
+    void AddChild(KQXMLTag* child);
+    // Attributes keep the order they were added in, duplicates included. Integers are
+    // written in decimal as signed 32-bit numbers, floats with "%g".
+    void AddAttribute(const char* name, const char* value);
+    void AddAttribute(const char* name, std::int32_t value);
+    void AddAttribute(const char* name, std::uint32_t value);
+    void AddAttribute(const char* name, float value);
+    void AddAttribute(const KQString& name, const KQString& value);
+    // Comments in an element's content are read and dropped.
+    void AddComment(const char*) {}
+
+private:
+    friend class KQXMLFile;
+
+    KQString mName;
+    KQArray<KQXMLAttribute> mAttributes;
+    KQXMLContent mContent;
+    KQXMLTag* mNext = nullptr;
+    KQXMLTag* mFirstChild = nullptr;
+    // The last child, so that appending does not walk the children.
+    KQXMLTag* mLastChild = nullptr;
+    // The next tag of the same owner (document, or the list of tags made without one).
+    KQXMLTag* mOwnedNext = nullptr;
+};

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+#include "core/containers/AssertRecorder.h"
+#include "core/text/KQXMLFile.h"
+#include "core/text/KQXMLParser.h"
+#include "support/TestDrives.h"
+
+namespace {
+
+using tavrin::test::AssertRecorder;
+using tavrin::test::ChannelCapture;
+
+// Parses text into the document; the result of Parse.
+bool ParseText(KQXMLFile& file, const std::string& text, const char* name = "test.xml") {
+    std::istringstream in(text);
+    return file.Parse(in, name);
+}
+
+std::string WriteText(const KQXMLTag* root, bool separateLines = false) {
+    std::ostringstream out;
+    KQXMLFile::WriteTree(out, root, separateLines);
+    return out.str();
+}
+
+std::string ReadSourceFile(const std::string& relative) {
+    const char* root = std::getenv("TAVRIN_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first child of `tag` named `name`, or null.
+const KQXMLTag* Child(const KQXMLTag* tag, const char* name) {
+    for (const KQXMLTag* child = tag->GetFirstChild(); child; child = child->GetNext()) {
+        if (child->GetName() == name) return child;
+    }
+    return nullptr;
+}
+
+// ---- Round trips in the engine's layout ----
+
+TEST(XMLFile, DataFilesReadAndWriteBackByteForByte) {
+    for (const char* name : {"data/campaign.xml", "data/rifle_grenade.prj"}) {
+        SCOPED_TRACE(name);
+        const std::string text = ReadSourceFile(name);
+        ASSERT_FALSE(text.empty());
+        KQXMLFile file;
+        ASSERT_TRUE(ParseText(file, text, name));
+        KQXMLTag* root = file.GetRootTag(text.substr(1, text.find('>') - 1).c_str());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(WriteText(root), text);
+    }
+}
+
+TEST(XMLFile, WriterLayoutWithAttributesInlineAndOnSeparateLines) {
+    KQXMLFile file("MissionFile");
+    KQXMLTag* root = file.GetRoot();
+    root->AddChild(file.NewFloatTag("VersionNumber", 2.0f));
+    KQXMLTag* units = file.NewTag("Units");
+    KQXMLTag* company = file.NewTag("Company");
+    company->AddAttribute("VeskId", 12);
+    company->AddAttribute("Name", "Alpha \"A\" & <B>");
+    company->AddAttribute("Scale", 0.5f);
+    company->AddAttribute("Mask", 0xFFFFFFFFu);
+    units->AddChild(company);
+    root->AddChild(units);
+    root->AddChild(file.NewTag("ZoneList"));
+    root->AddChild(file.NewBoolTag("Night", true));
+    root->AddChild(file.NewIntTag("Count", -3));
+    root->AddChild(file.NewStringTag("Note", "it's 5 > 4"));
+
+    std::ostringstream inlineOut;
+    file.Write(inlineOut);
+    EXPECT_EQ(inlineOut.str(),
+              "<MissionFile>\n"
+              "\t<VersionNumber>2.000000</VersionNumber>\n"
+              "\t<Units>\n"
+              "\t\t<Company VeskId = \"12\" Name = \"Alpha &quot;A&quot; &amp; &lt;B&gt;\" Scale = \"0.5\" Mask = \"-1\"/>\n"
+              "\t</Units>\n"
+              "\t<ZoneList/>\n"
+              "\t<Night>TRUE</Night>\n"
+              "\t<Count>-3</Count>\n"
+              "\t<Note>it's 5 &gt; 4</Note>\n"
+              "</MissionFile>\n");
+
+    std::ostringstream separateOut;
+    KQXMLFile::WriteTree(separateOut, units, true);
+    EXPECT_EQ(separateOut.str(),
+              "<Units>\n"
+              "\t<Company\n"
+              "\t\tVeskId = \"12\"\n"
+              "\t\tName = \"Alpha &quot;A&quot; &amp; &lt;B&gt;\"\n"
+              "\t\tScale = \"0.5\"\n"
+              "\t\tMask = \"-1\"/>\n"
+              "</Units>\n");
+
+    // What was written reads back to the same names, attributes and contents.
+    KQXMLFile again;
+    ASSERT_TRUE(ParseText(again, inlineOut.str()));
+    const KQXMLTag* readRoot = again.GetRootTag("MissionFile");
+    ASSERT_NE(readRoot, nullptr);
+    EXPECT_EQ(WriteText(readRoot), inlineOut.str());
+    const KQXMLTag* readCompany = Child(Child(readRoot, "Units"), "Company");
+    ASSERT_NE(readCompany, nullptr);
+    KQString value;
+    ASSERT_TRUE(readCompany->GetAttributeValue("Name", value));
+    EXPECT_STREQ(value.CStr(), "Alpha \"A\" & <B>");
+    EXPECT_TRUE(Child(readRoot, "Night")->GetContentBool());
+}
+
+TEST(XMLFile, WritingWithoutRootGivesOnlyTheLineFeed) {
+    std::ostringstream out;
+    KQXMLFile::WriteTree(out, nullptr);
+    EXPECT_EQ(out.str(), "\n");
+}
+
+// ---- Reading: the dialect's edge cases ----
+
+struct ContentCase {
+    const char* text;
+    const char* content;
+};
+
+TEST(XMLFile, ContentAndAttributeReadings) {
+    const ContentCase cases[] = {
+        {"<a>  padded  </a>", "padded  "},              // leading blanks lost, trailing kept
+        {"<a>first<b/>last</a>", "last"},               // the last text run stays
+        {"<a>&amp;lt;</a>", "&lt;"},                    // one decoding pass
+        {"<a>&apos;x&amp</a>", "&apos;x&amp"},          // unknown or unfinished entities stay
+        {"<a>'quoted' rest</a>", "quoted rest"},        // a leading quoted part loses its quotes
+        {"<a>x<!-- note -->y</a>", "y"},                // comments are dropped
+        {"<a>\n\t<b/>\n</a>", ""},                      // white space between children is no content
+        {"<a>say &quot;hi&quot;</a>", "say \"hi\""},
+        {"<a><!DOCTYPE x></a>", "OCTYPE x>"},           // "<!" inside content starts a text run
+        {"<a>1.00;2.00;3.00;</a>", "1.00;2.00;3.00;"},
+    };
+    for (const ContentCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        KQXMLFile file;
+        ASSERT_TRUE(ParseText(file, c.text));
+        const KQXMLTag* root = file.GetRootTag("a");
+        ASSERT_NE(root, nullptr);
+        EXPECT_STREQ(root->GetContent().CStr(), c.content);
+    }
+
+    KQXMLFile file;
+    ASSERT_TRUE(ParseText(file, "<a one='1' two=\"2\" three=x-y.z four = 44 one=\"again\"></b>"));
+    const KQXMLTag* root = file.GetRootTag("a");  // the mismatched end tag is accepted
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetNumAttributes(), 5u);
+    const char* expected[][2] = {{"one", "1"}, {"two", "2"}, {"three", "x-y.z"}, {"four", "44"}, {"one", "again"}};
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        EXPECT_STREQ(root->GetAttribute(i).GetName().CStr(), expected[i][0]);
+        EXPECT_STREQ(root->GetAttribute(i).GetValue().CStr(), expected[i][1]);
+    }
+    KQString value;
+    EXPECT_TRUE(root->GetAttributeValue("one", value));
+    EXPECT_STREQ(value.CStr(), "1");  // the first of duplicates
+    EXPECT_FALSE(root->GetAttributeValue("ONE", value));
+    EXPECT_EQ(file.GetRootTag("A"), nullptr);  // root names match exactly
+}
+
+struct ErrorCase {
+    const char* text;
+    const char* error;
+};
+
+TEST(XMLFile, MalformedDocumentsFailWithTheirErrorText) {
+    const char* const kSyntax = "XML Parse Error - syntax error";
+    const char* const kEnd = "XML Parse Error - unexpected end of file";
+    const ErrorCase cases[] = {
+        {"<?xml version=\"1.0\"?><a/>", kSyntax},  // no declaration before the root
+        {"<!-- c --><a/>", kSyntax},               // nor a comment
+        {"<a>/x</a>", kSyntax},                    // "/" not followed by ">"
+        {"<a b></a>", kSyntax},                    // attribute without "="
+        {"<a><!-- x < y --></a>", kSyntax},        // "<" inside a comment
+        {"<a><!-- x --y --></a>", kSyntax},        // "--" not followed by ">"
+        {"<a><b>text", kEnd},
+        {"<a>", kEnd},
+        {"<a>x\xFFy</a>", kEnd},                 // a byte of 255 ends the input in a text run
+        {"<a><!-- x\xFF --></a>", kSyntax},      // and in a comment
+        {"", kSyntax},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        KQXMLFile file;
+        EXPECT_FALSE(ParseText(file, c.text));
+        EXPECT_STREQ(file.GetErrorText(), c.error);
+    }
+
+    // The tags read before the error stay in place under the root.
+    KQXMLFile partial;
+    EXPECT_FALSE(ParseText(partial, "<a><b>1</b><c>2</c><d>"));
+    const KQXMLTag* root = partial.GetRootTag("a");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetNumChildren(), 3u);
+}
+
+TEST(XMLFile, StopNameEndsTheParseAndDropsThatElement) {
+    KQXMLFile owner;
+    KQXMLParser parser(&owner);
+    std::istringstream in("<a><b>1</b><stop><c/></stop><d/></a>");
+    EXPECT_TRUE(parser.Parse(in, "stop"));
+    ASSERT_NE(parser.GetRoot(), nullptr);
+    EXPECT_EQ(parser.GetRoot()->GetNumChildren(), 1u);
+    EXPECT_STREQ(parser.GetRoot()->GetFirstChild()->GetName().CStr(), "b");
+
+    std::istringstream rootStop("<stop/>");
+    EXPECT_TRUE(parser.Parse(rootStop, "stop"));
+    EXPECT_EQ(parser.GetRoot(), nullptr);
+}
+
+// ---- Refusal of hostile input ----
+
+TEST(XMLFile, HostileDocumentsAreRefusedWithTheFileName) {
+    const std::string longText(KQXMLLexan::kMaxTextLength + 1, 'x');
+    std::string deep;
+    for (std::uint32_t i = 0; i <= KQXMLParser::kMaxDepth; ++i) deep += "<n>";
+    const char* const kTooLong = "XML Parse Error - token too long";
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"<" + longText + "/>", kTooLong},                       // name
+        {"<a b=\"" + longText + "\"/>", kTooLong},               // quoted value
+        {"<a>" + longText + "</a>", kTooLong},                   // text run
+        {"<a>'" + longText.substr(10) + "'" + longText.substr(10) + "</a>", kTooLong},  // string + run
+        {"<a><!--" + longText + "--></a>", kTooLong},            // comment
+        {"<a b=\"never closed/>", "XML Parse Error - unexpected end of file"},
+        {deep, "XML Parse Error - elements nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        ChannelCapture log(0);
+        KQXMLFile file;
+        EXPECT_FALSE(ParseText(file, c.text, "dlc_mission.mis"));
+        EXPECT_STREQ(file.GetErrorText(), c.error);
+        EXPECT_NE(log.Text().find("dlc_mission.mis: " + std::string(c.error)), std::string::npos) << log.Text();
+    }
+
+    // The limits themselves are accepted.
+    const std::string longest(KQXMLLexan::kMaxTextLength, 'y');
+    KQXMLFile file;
+    ASSERT_TRUE(ParseText(file, "<a b=\"" + longest + "\">" + longest + "</a>"));
+    EXPECT_EQ(file.GetRootTag("a")->GetContent().Length(), KQXMLLexan::kMaxTextLength);
+    std::string deepest;
+    for (std::uint32_t i = 0; i < KQXMLParser::kMaxDepth; ++i) deepest += "<n>";
+    for (std::uint32_t i = 0; i < KQXMLParser::kMaxDepth; ++i) deepest += "</n>";
+    KQXMLFile nested;
+    EXPECT_TRUE(ParseText(nested, deepest));
+}
+
+// ---- Tag ownership ----
+
+TEST(XMLFile, TagsLiveUntilTheirOwnDocumentGoes) {
+    KQXMLFile first;
+    ASSERT_TRUE(ParseText(first, "<first><value>1</value></first>"));
+    const KQXMLTag* firstRoot = first.GetRootTag("first");
+    ASSERT_NE(firstRoot, nullptr);
+
+    // Another document read meanwhile leaves the first one's tags alone.
+    {
+        KQXMLFile second;
+        ASSERT_TRUE(ParseText(second, "<second><value>2</value><value>3</value></second>"));
+        EXPECT_EQ(second.GetRootTag("second")->GetNumChildren(), 2u);
+        KQXMLFile writer("third");
+        writer.GetRoot()->AddChild(writer.NewStringTag("value", "4"));
+    }
+    KQXMLFile fourth;
+    ASSERT_TRUE(ParseText(fourth, "<fourth><value>5</value></fourth>"));
+
+    EXPECT_STREQ(firstRoot->GetName().CStr(), "first");
+    ASSERT_EQ(firstRoot->GetNumChildren(), 1u);
+    EXPECT_STREQ(firstRoot->GetFirstChild()->GetContent().CStr(), "1");
+
+    // A second parse of the same document keeps the earlier tags too.
+    ASSERT_TRUE(ParseText(first, "<again/>"));
+    EXPECT_STREQ(firstRoot->GetFirstChild()->GetContent().CStr(), "1");
+}
+
+TEST(XMLFile, DocumentsGiveTheirTagsBackToThePool) {
+    KQMemoryPool<KQXMLTag>& pool = KQXMLFile::GetTagPool();
+    std::string text = "<list>";
+    for (int i = 0; i < 600; ++i) text += "<item id=\"" + std::to_string(i) + "\">x</item>";
+    text += "</list>";
+    {
+        KQXMLFile warm;
+        ASSERT_TRUE(ParseText(warm, text));
+    }
+    const std::uint32_t blocks = pool.GetNumberAllocatedBlocks();
+    for (int round = 0; round < 10; ++round) {
+        KQXMLFile file;
+        ASSERT_TRUE(ParseText(file, text));
+        ASSERT_EQ(file.GetRootTag("list")->GetNumChildren(), 600u);
+    }
+    EXPECT_EQ(pool.GetNumberAllocatedBlocks(), blocks);
+
+    // Tags come back reset: no name, attributes, content or links of their last use.
+    KQXMLFile file;
+    KQXMLTag* tag = KQXMLTag::Create();
+    EXPECT_TRUE(tag->GetName().IsEmpty());
+    EXPECT_EQ(tag->GetNumAttributes(), 0u);
+    EXPECT_TRUE(tag->GetContent().IsEmpty());
+    EXPECT_EQ(tag->GetFirstChild(), nullptr);
+    EXPECT_EQ(tag->GetNext(), nullptr);
+}
+
+TEST(XMLFile, TagsAreNeitherCopiedNorAssigned) {
+    static_assert(!std::is_copy_constructible_v<KQXMLTag>);
+    static_assert(!std::is_copy_assignable_v<KQXMLTag>);
+    static_assert(!std::is_copy_constructible_v<KQXMLFile>);
+}
+
+// ---- Helpers: values, GUIDs, float lists ----
+
+TEST(XMLFile, AccessorsAssertOnMisuse) {
+    AssertRecorder asserts;
+    KQXMLFile file;
+    EXPECT_EQ(file.GetRootTag("a"), nullptr);
+    EXPECT_TRUE(asserts.Fired("mParser"));
+    EXPECT_EQ(file.GetRoot(), nullptr);
+    EXPECT_TRUE(asserts.Fired("mRoot"));
+
+    ASSERT_TRUE(ParseText(file, "<a x=\"1\"><b/><c>FALSE</c></a>"));
+    const KQXMLTag* root = file.GetRootTag("a");
+    EXPECT_TRUE(root->GetAttribute(5).GetName().IsEmpty());
+    EXPECT_TRUE(asserts.Fired("index < (UInt32)mAttributes.Size()"));
+    EXPECT_FALSE(Child(root, "c")->GetContentBool());
+    EXPECT_FALSE(Child(root, "b")->GetContentBool());
+    EXPECT_TRUE(asserts.Fired("mContent.Value()"));
+    asserts.Clear();
+    EXPECT_STREQ(file.GetErrorText(), "");
+    EXPECT_TRUE(asserts.Fired("mError"));
+}
+
+TEST(XMLFile, GuidTagsReadBack) {
+    KQGuid guid;
+    guid.mData1 = 0x0123abcd;
+    guid.mData2 = 0x4567;
+    guid.mData3 = 0x89ef;
+    const std::uint8_t bytes[8] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0xaa, 0xff};
+    for (int i = 0; i < 8; ++i) guid.mData4[i] = bytes[i];
+
+    KQXMLFile file("g");
+    KQXMLTag* tag = file.NewGuidTag("Guid", guid);
+    EXPECT_STREQ(tag->GetContent().CStr(), "{0123abcd-4567-89ef-0011-22334455aaff}");
+    EXPECT_EQ(tag->GetContentGuid(), guid);
+
+    // Only lower-case digits count; anything else reads as 0.
+    tag->SetContent("{0123ABCD-4567-89ef-0011-22334455aaff}");
+    EXPECT_EQ(tag->GetContentGuid().mData1, 0x01230000u);
+
+    ChannelCapture log(0);
+    tag->SetContent("{0123abcd}");
+    EXPECT_EQ(tag->GetContentGuid(), KQGuid());
+    tag->SetContent("");
+    EXPECT_EQ(tag->GetContentGuid(), KQGuid());
+    EXPECT_EQ(log.Text(),
+              "KQXMLTag: GUID value of {0123abcd} is not the right length\n"
+              "KQXMLTag: GUID value not found\n");
+}
+
+TEST(XMLFile, FloatListsAndVectors) {
+    char buffer[64];
+    KQXMLFile::FormatVector3(KQVector3(1.0f, -2.5f, 0.25f), buffer);
+    EXPECT_STREQ(buffer, "1.00;-2.50;0.25;");
+    char small[8];
+    KQXMLFile::FormatVector3(KQVector3(100.0f, 200.0f, 300.0f), small);
+    EXPECT_STREQ(small, "100.00;");  // cut to the buffer, never past it
+
+    KQVector3 v = KQXMLFile::ReadFloatList(KQString("1.00;-2.50;0.13;ignored"));
+    EXPECT_FLOAT_EQ(v.x, 1.0f);
+    EXPECT_FLOAT_EQ(v.y, -2.5f);
+    EXPECT_FLOAT_EQ(v.z, 0.13f);
+
+    v = KQXMLFile::ReadFloatList(KQString("4;5;6;7;8;"));  // fields after the third are ignored
+    EXPECT_FLOAT_EQ(v.z, 6.0f);
+
+    AssertRecorder asserts;
+    EXPECT_FALSE(KQXMLFile::ReadFloatList(KQString("7;8"), v));
+    EXPECT_TRUE(asserts.Fired("v3Index == 3"));
+    EXPECT_FLOAT_EQ(v.x, 7.0f);
+    EXPECT_FLOAT_EQ(v.y, 0.0f);  // missing components are 0
+    EXPECT_FLOAT_EQ(v.z, 0.0f);
+
+    ChannelCapture log(0);
+    const std::string longest(KQXMLFile::kFloatFieldSize - 1, '1');
+    EXPECT_TRUE(KQXMLFile::ReadFloatList(KQString(("1;2;" + longest + ";").c_str()), v));
+    const std::string tooLong(KQXMLFile::kFloatFieldSize, '1');
+    EXPECT_FALSE(KQXMLFile::ReadFloatList(KQString(("1;2;" + tooLong + ";").c_str()), v, "dlc_unit.mis"));
+    EXPECT_TRUE(asserts.Fired("bufferIndex < 128"));
+    EXPECT_TRUE(v.IsZero());
+    EXPECT_EQ(log.Text(), "KQXMLFile: dlc_unit.mis: float list field longer than 127 characters refused\n");
+}
+
+}  // namespace
