@@ -31,7 +31,9 @@ add_compile_definitions(
   $<$<CONFIG:Debug>:KQ_BUILD_DEBUG=1>
   $<$<CONFIG:Profile>:KQ_BUILD_PROFILE=1>
   $<$<CONFIG:Fastcap>:KQ_BUILD_FASTCAP=1>
-  $<$<CONFIG:Testing>:KQ_BUILD_TESTING=1>)
+  $<$<CONFIG:Testing>:KQ_BUILD_TESTING=1>
+  # All four are development builds; a release build would leave this out.
+  $<$<CONFIG:Debug,Profile,Fastcap,Testing>:KQ_DEBUG_TOOLS=1>)
 
 set(TAVRIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(TAVRIN_WERROR)
