@@ -38,8 +38,11 @@ public:
     }
 
     // The member function may unregister this handler, which deletes it: nothing of
-    // the handler is touched after the call.
-    void HandleMessage(KQGameMessage* msg) override {
+    // the handler is touched after the call. The vptr check is off for this call: a
+    // handler bound to a virtual of a non-primary base (KQManager::OnGameStateChanged
+    // on a manager that derives from its interface first) is a valid call, which the
+    // sanitizer's check reports wrongly after adjusting `this` to the base subobject.
+    __attribute__((no_sanitize("vptr"))) void HandleMessage(KQGameMessage* msg) override {
         KQASSERT(mObject);
         if (mObject) (mObject->*mMethod)(msg);
     }

@@ -160,10 +160,13 @@ TEST_F(ConsoleTest, RestrictedEntriesRefuseCheckedCallers) {
 
 TEST_F(ConsoleTest, BuiltInCommandsPrintTheirTexts) {
     const std::string commands = Run("listcmds");
-    EXPECT_NE(commands.find("  Alias\n  AssertEveryTime\n  AssertOnlyOnce\n  Echo\n  Exec\n  Help\n  Listcmds\n"
-                            "  Listtypes\n  Listvars\n  Rem\n"),
-              std::string::npos)
-        << commands;
+    // Other subsystems link commands of their own into the list, in name order.
+    std::size_t at = 0;
+    for (const char* name : {"Alias", "AssertEveryTime", "AssertOnlyOnce", "Echo", "Exec", "Help", "Listcmds",
+                             "Listtypes", "Listvars", "Rem"}) {
+        at = commands.find("  " + std::string(name) + "\n", at);
+        EXPECT_NE(at, std::string::npos) << name << " in\n" << commands;
+    }
     EXPECT_EQ(Run("Help"), "Help: Executing \"listcmds\"\n" + commands);
     EXPECT_EQ(Run("Listcmds li"), "  Listcmds\n  Listtypes\n  Listvars\n");
     EXPECT_EQ(Run("Listcmds A"), "  Alias\n  AssertEveryTime\n  AssertOnlyOnce\n");

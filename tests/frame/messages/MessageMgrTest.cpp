@@ -414,7 +414,7 @@ public:
 };
 
 TEST_F(MessageMgrTest, UpdateIsTimedUnderItsLabel) {
-    RecordingLabels labels;
+    static RecordingLabels labels;  // labels cache their registry: keep one for the process
     IKQPerfLabels* previous = IKQPerfLabels::Set(&labels);
     Listener l("l");
     l.Register(kID);

@@ -1,0 +1,56 @@
+// IVokDisplayMgr: what the frame asks of the display manager: its window value and the
+// screen size in pixels. Get never answers null: before a display exists, the console's
+// 640 x 480 stands in.
+#pragma once
+
+#include <cstdint>
+
+class IVokDisplayMgr {
+public:
+    virtual ~IVokDisplayMgr() = default;
+
+    // Handed to the input manager's Initialize; no device of this machine reads it.
+    virtual std::uint32_t GetWindow() const = 0;
+    virtual std::int32_t GetScreenWidth() const = 0;
+    virtual std::int32_t GetScreenHeight() const = 0;
+
+    static IVokDisplayMgr* Get();
+    // Installs the display manager (null goes back to the stand-in); answers the previous one.
+    static IVokDisplayMgr* Set(IVokDisplayMgr* display) {
+        IVokDisplayMgr* previous = Slot();
+        Slot() = display;
+        return previous;
+    }
+
+private:
+    static IVokDisplayMgr*& Slot() {
+        static IVokDisplayMgr* slot = nullptr;
+        return slot;
+    }
+};
+
+// A display of a size set by hand.
+class VokDisplayStandIn : public IVokDisplayMgr {
+public:
+    std::uint32_t GetWindow() const override { return mWindow; }
+    std::int32_t GetScreenWidth() const override { return mWidth; }
+    std::int32_t GetScreenHeight() const override { return mHeight; }
+
+    // Sizes below one pixel are held at one, so that cursors always have a screen.
+    void SetScreenSize(std::int32_t width, std::int32_t height) {
+        mWidth = width > 0 ? width : 1;
+        mHeight = height > 0 ? height : 1;
+    }
+    void SetWindow(std::uint32_t window) { mWindow = window; }
+
+private:
+    std::uint32_t mWindow = 0;
+    std::int32_t mWidth = 640;
+    std::int32_t mHeight = 480;
+};
+
+inline IVokDisplayMgr* IVokDisplayMgr::Get() {
+    static VokDisplayStandIn console;
+    IVokDisplayMgr* display = Slot();
+    return display ? display : &console;
+}

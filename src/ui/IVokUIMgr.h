@@ -1,0 +1,64 @@
+// IVokUIMgr: what the frame asks of the user-interface manager: the screen cursor of each
+// controller. Get never answers null: before the UI manager exists, a stand-in keeps the
+// positions and announces them as the UI manager does.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "state/KQPlayerID.h"
+
+class IVokUIMgr {
+public:
+    virtual ~IVokUIMgr() = default;
+
+    // Stores the controller's cursor and sends kMsgID_MouseMoved on this console with x, y
+    // (32-bit signed longs) and the controller (32-bit signed int).
+    virtual void SetCursorPosition(std::int32_t x, std::int32_t y, std::int32_t controller) = 0;
+
+    static IVokUIMgr* Get();
+    // Installs the UI manager (null goes back to the stand-in); answers the previous one.
+    static IVokUIMgr* Set(IVokUIMgr* ui) {
+        IVokUIMgr* previous = Slot();
+        Slot() = ui;
+        return previous;
+    }
+
+private:
+    static IVokUIMgr*& Slot() {
+        static IVokUIMgr* slot = nullptr;
+        return slot;
+    }
+};
+
+class VokUIStandIn : public IVokUIMgr {
+public:
+    void SetCursorPosition(std::int32_t x, std::int32_t y, std::int32_t controller) override {
+        if (controller >= 0 && controller < static_cast<std::int32_t>(kMaxSplitScreenViews)) {
+            mCursorX[controller] = x;
+            mCursorY[controller] = y;
+        }
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_MouseMoved);
+        if (!msg) return;
+        msg->AddPayloadLong(x);
+        msg->AddPayloadLong(y);
+        msg->AddPayload(static_cast<int>(controller));
+        IKQGameMessageMgr::SendLocal(msg);
+        msg->Release();
+    }
+
+    std::int32_t GetCursorX(std::uint32_t controller) const { return controller < kMaxSplitScreenViews ? mCursorX[controller] : 0; }
+    std::int32_t GetCursorY(std::uint32_t controller) const { return controller < kMaxSplitScreenViews ? mCursorY[controller] : 0; }
+
+private:
+    std::int32_t mCursorX[kMaxSplitScreenViews] = {};
+    std::int32_t mCursorY[kMaxSplitScreenViews] = {};
+};
+
+inline IVokUIMgr* IVokUIMgr::Get() {
+    static VokUIStandIn standIn;
+    IVokUIMgr* ui = Slot();
+    return ui ? ui : &standIn;
+}
