@@ -108,7 +108,8 @@ bool VokReadLaunchFile(char* line, std::size_t size) {
     char hostPath[2048];
     if (!plat::MapPath("d:\\commandLine.txt", plat::PathUse::Read, hostPath, sizeof hostPath)) return false;
     std::ifstream file(hostPath);
-    if (!file.good() || file.peek() == std::ifstream::traits_type::eof()) return file.good();
+    if (!file.is_open()) return false;
+    if (file.peek() == std::ifstream::traits_type::eof()) return true;  // an empty file: an empty line
     // A longer first line keeps its first size - 1 characters.
     file.getline(line, static_cast<std::streamsize>(size));
     return true;

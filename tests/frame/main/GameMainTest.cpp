@@ -86,14 +86,17 @@ TEST(GameMain, TheAssertionHandlerReportsAndMayTurnIntoAFatalError) {
 }
 
 // A second exception while the first is being reported is not reported again.
-void ReenterFilter(const char*) { VokExceptionFilter(0xC0000094, nullptr); }
+std::string gFilterText;
+void ReenterFilter(const char* text) {
+    gFilterText += text;
+    VokExceptionFilter(0xC0000094, nullptr);
+}
 
 TEST(GameMain, TheExceptionFilterReportsOnceAndAnswersToRunTheHandler) {
     ChannelCapture channel;
     KQDebugger::Get(0)->SetOutputCallback(&ReenterFilter);
     EXPECT_EQ(VokExceptionFilter(0xC0000005, nullptr), 1) << "no debugger: the handler runs";
-    KQDebugger::Get(0)->SetOutputCallback(nullptr);
-    const std::string& text = channel.Text();
+    const std::string& text = gFilterText;
     EXPECT_NE(text.find("The system has trapped an unhandled exception of type EXCEPTION_ACCESS_VIOLATION. This error "
                         "is fatal.\n"),
               std::string::npos);
