@@ -6,6 +6,7 @@
 #include "frame/main/GameMain.h"
 #include "frame/startup/VokHostOptions.h"
 #include "hud/VokDisplayMgr.h"
+#include "platform/input/InputDevices.h"
 #include "platform/kernel/KernelDevMonitor.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelLaunch.h"
@@ -16,6 +17,23 @@ namespace {
 struct InstallAssertHandler {
     InstallAssertHandler() { KQSetAssertHandler(&VokAssertHandler); }
 } gInstallAssertHandler;
+
+// A headless run has no controllers and no keyboards: every port stays empty.
+class NoInputDevices : public plat::InputDeviceSource {
+public:
+    bool Initialize() override { return true; }
+    void Shutdown() override {}
+    std::uint32_t GetDevices(plat::InputDeviceType) override { return 0; }
+    bool GetDeviceChanges(plat::InputDeviceType, std::uint32_t& inserted, std::uint32_t& removed) override {
+        inserted = removed = 0;
+        return true;
+    }
+    bool Open(plat::InputDeviceType, std::uint32_t) override { return false; }
+    void Close(plat::InputDeviceType, std::uint32_t) override {}
+    bool GetState(std::uint32_t, plat::PadState&) override { return false; }
+    bool SetState(std::uint32_t, plat::PadFeedback&) override { return false; }
+    bool GetKeystroke(std::uint32_t, plat::Keystroke&) override { return false; }
+} gNoInputDevices;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +55,7 @@ int main(int argc, char** argv) {
     plat::SetProgramArguments(argc, argv);
     if (options.launchDataFile) plat::SetLaunchDataFile(options.launchDataFile);
     VokDisplayMgr::SetHeadless(options.headless);
+    if (options.headless) plat::SetInputDeviceSource(&gNoInputDevices);
 
     if (options.remoteConsolePort >= 0) {
         std::uint16_t port = 0;

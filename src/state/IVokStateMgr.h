@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/debug/KQDebugger.h"
 #include "state/KQPlayerID.h"
 
 // The game state word: phase in bits 24-31, mode in 16-23, screen in 8-15, status in 0-7.
@@ -57,6 +58,20 @@ public:
     static bool IsMultiplayerModeValue(std::uint8_t mode) {
         return mode == kGameStateMode_MultiplayerServer || mode == kGameStateMode_MultiplayerClient;
     }
+    // The state word with its phase, mode or screen byte replaced. Each writes that it is
+    // deprecated on channel 0.
+    static std::uint32_t ChangeGameStatePhase(std::uint32_t state, std::uint8_t phase) {
+        WriteDeprecated("IVokStateMgr::ChangeGameStatePhase() deprecated\n");
+        return (state & 0x00FFFFFFu) | (static_cast<std::uint32_t>(phase) << 24);
+    }
+    static std::uint32_t ChangeGameStateMode(std::uint32_t state, std::uint8_t mode) {
+        WriteDeprecated("IVokStateMgr::ChangeGameStateMode() deprecated\n");
+        return (state & 0xFF00FFFFu) | (static_cast<std::uint32_t>(mode) << 16);
+    }
+    static std::uint32_t ChangeGameStateScreen(std::uint32_t state, std::uint8_t screen) {
+        WriteDeprecated("IVokStateMgr::ChangeGameStateScreen() deprecated\n");
+        return (state & 0xFFFF00FFu) | (static_cast<std::uint32_t>(screen) << 8);
+    }
     bool IsActionPhase() const { return GetGameStatePhase(GetGameState()) == kGameStatePhase_Action; }
     bool IsMultiplayerMode() const { return IsMultiplayerModeValue(GetGameStateMode(GetGameState())); }
 
@@ -71,6 +86,14 @@ public:
     }
 
 private:
+    static void WriteDeprecated(const char* text) {
+        if (!KQDebugger::Get(0)) return;
+        KQDebugger::Lock(0);
+        *KQDebugger::Instance(0) << text;
+        KQDebugger::Instance(0)->Flush();
+        KQDebugger::Unlock(0);
+    }
+
     static IVokStateMgr*& Slot() {
         static IVokStateMgr* slot = nullptr;
         return slot;

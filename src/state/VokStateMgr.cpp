@@ -156,21 +156,6 @@ void VokStateMgr::PushGameState() {
     if (mStateStack.SetSize(n + 1)) mStateStack[n] = mGameState;
 }
 
-std::uint32_t VokStateMgr::ChangeGameStatePhase(std::uint32_t state, std::uint8_t phase) {
-    WriteLine("IVokStateMgr::ChangeGameStatePhase() deprecated\n");
-    return (state & 0x00FFFFFFu) | (static_cast<std::uint32_t>(phase) << 24);
-}
-
-std::uint32_t VokStateMgr::ChangeGameStateMode(std::uint32_t state, std::uint8_t mode) {
-    WriteLine("IVokStateMgr::ChangeGameStateMode() deprecated\n");
-    return (state & 0xFF00FFFFu) | (static_cast<std::uint32_t>(mode) << 16);
-}
-
-std::uint32_t VokStateMgr::ChangeGameStateScreen(std::uint32_t state, std::uint8_t screen) {
-    WriteLine("IVokStateMgr::ChangeGameStateScreen() deprecated\n");
-    return (state & 0xFFFF00FFu) | (static_cast<std::uint32_t>(screen) << 8);
-}
-
 void VokStateMgr::ParseLaunchOptions(const char* launchLine) {
     if (mLaunchLineParsed || !launchLine || !launchLine[0]) return;
     mLaunchLineParsed = true;

@@ -82,11 +82,6 @@ public:
     // Parses a launch line once (a later call does nothing).
     void ParseLaunchOptions(const char* launchLine);
 
-    // The state word with one byte replaced. Each writes that it is deprecated on channel 0.
-    static std::uint32_t ChangeGameStatePhase(std::uint32_t state, std::uint8_t phase);
-    static std::uint32_t ChangeGameStateMode(std::uint32_t state, std::uint8_t mode);
-    static std::uint32_t ChangeGameStateScreen(std::uint32_t state, std::uint8_t screen);
-
     void OnChangeGameStates(KQGameMessage* msg);
 
 private:

@@ -499,8 +499,8 @@ void VokGameMgr::OnMainMenu(KQGameMessage*) {
 }
 
 void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
-    std::uint32_t state = VokStateMgr::ChangeGameStatePhase(0, 3);
-    state = VokStateMgr::ChangeGameStateMode(state, 1);
+    std::uint32_t state = IVokStateMgr::ChangeGameStatePhase(0, 3);
+    state = IVokStateMgr::ChangeGameStateMode(state, 1);
     SendChangeGameStates(state);
     SendLocal(kMsgID_Reset);
     if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->RequestStateSync(1, true, false, false, false);
@@ -603,7 +603,7 @@ void VokGameMgr::Update() {
     static KQPerfLabel sLabel("GameMgr");
     KQPerfScope scope(sLabel);
 
-    if (!mInitialized) WriteLine("VokGameMgr::Update() not initialized!");
+    if (!mInitialized) WriteLine("VokGameMgr::Update() not initialized!\n");
 
     const bool statistics = FrameStatisticsOn();
     if (statistics) {
@@ -646,22 +646,21 @@ void VokGameMgr::LaunchDemoLauncher() {
     // Only a launcher the user configured on this machine is started; the path in the
     // launch data came from outside and is never run.
     const char* launcher = VokGetHostOptions().demoLauncher;
-    if (!launcher || !launcher[0]) {
-        WriteLine("VokGameMgr: no demo launcher configured (--demo-launcher); the game ends instead.\n");
-        KQGameMessage* quit = KQGameMessage::Create(kMsgID_Quit);
-        if (quit) {
-            IKQGameMessageMgr::SendLocal(quit);
-            quit->Release();
-        }
-        KQInputImplx::Instance().SetIdleTimeout(0);
-        return;
+    if (launcher && launcher[0]) {
+        delete VokSoundMgr::Get();
+        const std::uint32_t result = plat::LaunchProgram(launcher, mLaunchData, sizeof mLaunchData);
+        char line[160];
+        std::snprintf(line, sizeof line, "VokGameMgr: could not start the demo launcher (%u).\n", result);
+        WriteLine(line);
+    } else {
+        WriteLine("VokGameMgr: no demo launcher configured (--demo-launcher).\n");
     }
-    delete VokSoundMgr::Get();
-    const std::uint32_t result = plat::LaunchProgram(launcher, mLaunchData, sizeof mLaunchData);
-    char line[160];
-    std::snprintf(line, sizeof line, "VokGameMgr: could not start the demo launcher (%u).\n", result);
-    WriteLine(line);
+    // The hand-over did not happen: the game ends, as it would have left for the launcher.
     KQInputImplx::Instance().SetIdleTimeout(0);
+    KQGameMessage* quit = KQGameMessage::Create(kMsgID_Quit);
+    if (!quit) return;
+    IKQGameMessageMgr::SendLocal(quit);
+    quit->Release();
 }
 
 void VokGameMgr::Shutdown() {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackTool.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -41,6 +42,7 @@ public:
     }
 
     fs::path Root() const { return mRoot; }
+    std::string StandardError() const { return ReadFile(mRoot / "stderr.txt"); }
     fs::path RunDir() const { return mRoot / "run"; }
     std::string Log(const char* name = "KV2.log") const { return ReadFile(RunDir() / name); }
     void WriteData(const std::string& name, const std::string& bytes) const {
@@ -54,8 +56,11 @@ public:
         args.insert(args.end(), extra.begin(), extra.end());
         const pid_t pid = fork();
         if (pid == 0) {
+            // The channels echo to standard error: it goes to a file of the run.
+            const int err = open((mRoot / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);  // the channels echo to standard error
+            dup2(err, STDERR_FILENO);
+            dup2(null, STDOUT_FILENO);
             for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
             std::vector<char*> argv;
             for (std::string& arg : args) argv.push_back(arg.data());
@@ -176,6 +181,55 @@ TEST(Program, TerminateEndsTheRunCleanly) {
     EXPECT_EQ(ProgramRun::Wait(pid), 0);
     EXPECT_TRUE(Has(run.Log(), "Main: quit requested by a signal\n"));
     EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main"));
+}
+
+TEST(Program, TheRemoteConsoleRunsCommandsOnTheMainThreadAndSendsTheStatistics) {
+    ProgramRun run("remote");
+    const pid_t pid = run.Start({"--headless", "--remote-console", "0"});
+    // The program says on standard error where it listens.
+    const std::string marker = "remote console on 127.0.0.1:";
+    std::string err;
+    for (int i = 0; i < 1000 && (err = run.StandardError()).find(marker) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::size_t at = err.find(marker);
+    ASSERT_NE(at, std::string::npos) << err;
+    const int port = std::atoi(err.c_str() + at + marker.size());
+    ASSERT_GT(port, 0);
+
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    // Until the game manager has connected the link, "KQCMD" is unknown.
+    std::string reply;
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(tool.SendRaw("KQCMD!__connect__\n"));
+        reply = tool.ReadLine();
+        if (reply == "200- Connected.") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(reply, "200- Connected.");
+
+    ASSERT_TRUE(tool.SendRaw("KQCMD!Echo from the tool\n"));
+    ASSERT_TRUE(tool.SendRaw("KQCMD!dumpmemory\n"));
+    bool echoed = false, statistics = false, busy = false;
+    for (int i = 0; i < 400 && !(echoed && statistics); ++i) {
+        const std::string line = tool.ReadLine(100);
+        // One command waits at a time: the second is refused until the first has run.
+        busy = busy || line == "400- Cannot execute - previous command still pending";
+        if (line == "KQCMD!from the tool") {
+            echoed = true;
+            if (busy) {
+                ASSERT_TRUE(tool.SendRaw("KQCMD!dumpmemory\n"));
+            }
+        }
+        statistics = statistics || line == "KQCMD!STATISTICSSTART_";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(echoed) << "the console's output goes back to the tool";
+    EXPECT_TRUE(statistics) << "the performance counters report once a second";
+
+    kill(pid, SIGINT);
+    EXPECT_EQ(ProgramRun::Wait(pid), 0);
+    EXPECT_TRUE(Has(run.Log(), "-- Dump Memory Stats --\n"));
 }
 
 // Launch data of a demo launcher: its id, run mode, time-out and the two paths.
