@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -166,6 +168,24 @@ TEST(GameMain, AllocationHooksBookAlignedSizesByAllocatorAndCategory) {
     EXPECT_EQ(XMemAllocatorCounter(142), 22);
     EXPECT_EQ(XMemAllocatorCounter(191), 23);
     EXPECT_EQ(XMemAllocatorCounter(192), 24);
+}
+
+TEST(GameMain, AllocationHooksOnSeveralThreadsKeepTheCountersExact) {
+    TavPerfCounters* counters = TavPerfCounters::Get();
+    std::int32_t before[kNumPerfMemoryCounters];
+    for (std::int32_t i = 0; i < kNumPerfMemoryCounters; ++i) before[i] = counters->GetCounter(i);
+    const std::uint32_t attributes = Attributes(plat::kXAllocMemTypeHeap, 2, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                void* block = XMemAlloc(static_cast<std::size_t>(1 + i % 64), attributes);
+                XMemFree(block, attributes);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::int32_t i = 0; i < kNumPerfMemoryCounters; ++i) EXPECT_EQ(counters->GetCounter(i), before[i]) << i;
 }
 
 TEST(GameMain, AnAllocationAboveTheMachinesMemoryIsAFatalOutOfMemoryError) {
