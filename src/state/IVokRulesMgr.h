@@ -60,13 +60,15 @@ private:
 class VokRulesStandIn : public IVokRulesMgr {
 public:
     // System 0, master of every channel, every set holding system 0 with the player on
-    // controller 0.
+    // controller 0, except the slaves: a single console has none, so what goes to the
+    // slaves reaches nobody (and never comes back to this console).
     VokRulesStandIn() {
         for (bool& master : mMaster) master = true;
         KQPlayerIDSet local;
         local.SetSystemPlayers(0, 0x1);
         for (auto& channel : mSets)
             for (KQPlayerIDSet& set : channel) set = local;
+        for (auto& channel : mSets) channel[kSlavesScope] = KQPlayerIDSet();
     }
 
     KQSystemIDValue GetLocalSystemID() const override { return mLocalSystemID; }
@@ -91,6 +93,7 @@ public:
     }
 
 private:
+    static constexpr std::uint8_t kSlavesScope = 3;
     KQSystemIDValue mLocalSystemID = 0;
     bool mMaster[kSystemChannelCount];
     KQPlayerIDSet mSets[kSystemChannelCount][kSystemScopeCount];

@@ -64,7 +64,7 @@ public:
     std::int32_t GetChildCount() const { return mChildCount; }
     // The child at index, or null outside 0 to GetChildCount() - 1.
     KQRunnable* GetChild(std::int32_t index) const {
-        return index >= 0 && index < mChildCount ? mChildren[index] : nullptr;
+        return index >= 0 && index < mChildCount && index < kMaxManagerChildren ? mChildren[index] : nullptr;
     }
 
 protected:
