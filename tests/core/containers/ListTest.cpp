@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "AssertRecorder.h"
 #include "core/containers/KQList.h"
 #include "core/files/KQStreamIO.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 
@@ -85,15 +85,8 @@ TEST(KQList, MisuseAssertsWithoutTouchingMemory) {
 
 std::string Raw(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-std::vector<int> gFatalCodes;
-int RecordFatal(std::int32_t code) {
-    gFatalCodes.push_back(code);
-    return 0;
-}
-
 TEST(KQList, IntegerListBinaryForm) {
-    gFatalCodes.clear();
-    KQFatalErrorHandler previous = KQSetFatalErrorHandler(&RecordFatal);
+    tavrin::test::FatalErrorRecorder fatal;
     AssertRecorder asserts;
 
     KQList<std::int32_t> list;
@@ -108,20 +101,18 @@ TEST(KQList, IntegerListBinaryForm) {
     std::istringstream in(expected);
     ReadBinary(in, read);
     EXPECT_EQ(Values(read), Values(list));
-    EXPECT_TRUE(gFatalCodes.empty());
+    EXPECT_TRUE(fatal.None());
 
     // A count beyond the data keeps the values read before the failed read.
     std::istringstream truncated(Raw({5, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0}));
     ReadBinary(truncated, read);
     EXPECT_EQ(Values(read), (std::vector<std::int32_t>{7, 8}));
-    EXPECT_EQ(gFatalCodes, std::vector<int>({kFatalError_File}));
+    EXPECT_EQ(fatal.Codes(), std::vector<int>({kFatalError_File}));
 
     std::istringstream negative(Raw({0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0}));
     ReadBinary(negative, read);
     EXPECT_TRUE(asserts.Fired("size >= 0"));
     EXPECT_TRUE(read.IsEmpty());
-
-    KQSetFatalErrorHandler(previous);
 }
 
 }  // namespace

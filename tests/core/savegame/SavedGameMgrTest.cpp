@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/containers/AssertRecorder.h"
 #include "core/savegame/KQThumbnail.h"
 #include "core/savegame/KQXSavedGameMgr.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelErrors.h"
 #include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelSavedGames.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
