@@ -106,24 +106,14 @@ void KQModSystem::AddDiscMod() { AddMod(KQString("d:\\")); }
 
 std::int32_t KQModSystem::AddMod(const KQString& path) {
     KQASSERT(path.IsLowerCase());
-    const std::int32_t existing = FindMod(path);
-    if (existing >= 0) {
-        KQFilesLog("KQModSystem::AddMod. Warning! Trying to add mod that is already in the system: ", path.CStr());
-        return existing;
-    }
-    KQMod* mod = new (std::nothrow) KQMod;
-    KQASSERT(mod);
-    if (!mod) return -1;
-    if (!mod->Init(path)) {
-        delete mod;
-        return -1;
-    }
-    mp->mMods.Add(mod);
-    KQASSERT(mp->mMods.Size() > 0);
-    return static_cast<std::int32_t>(mp->mMods.Size()) - 1;
+    return AddNewMod(path, &KQMod::Init);
 }
 
 std::int32_t KQModSystem::AddMod(const KQString& path, bool validate) {
+    return AddNewMod(path, validate ? &KQMod::InitWithValidation : &KQMod::InitFromDirectoryFile);
+}
+
+std::int32_t KQModSystem::AddNewMod(const KQString& path, bool (KQMod::*init)(const KQString&)) {
     const std::int32_t existing = FindMod(path);
     if (existing >= 0) {
         KQFilesLog("KQModSystem::AddMod. Warning! Trying to add mod that is already in the system: ", path.CStr());
@@ -132,8 +122,7 @@ std::int32_t KQModSystem::AddMod(const KQString& path, bool validate) {
     KQMod* mod = new (std::nothrow) KQMod;
     KQASSERT(mod);
     if (!mod) return -1;
-    const bool built = validate ? mod->InitWithValidation(path) : mod->InitFromDirectoryFile(path);
-    if (!built) {
+    if (!(mod->*init)(path)) {
         delete mod;
         return -1;
     }
