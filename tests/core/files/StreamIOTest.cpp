@@ -5,6 +5,7 @@
 
 #include "core/files/KQStreamIO.h"
 #include "support/AssertRecorder.h"
+#include "support/TestBytes.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -14,7 +15,7 @@ protected:
     tavrin::test::FatalErrorRecorder fatal_;
 };
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+using tavrin::test::Bytes;
 
 TEST_F(StreamIOTest, WritesRawLittleEndianValues) {
     std::ostringstream out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/AssertRecorder.h"
+#include "support/TestBytes.h"
 
 namespace tavrin::test {
 
@@ -24,8 +25,6 @@ private:
     AssertRecorder mAsserts;
     FatalErrorRecorder mFatalErrors;
 };
-
-inline std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 inline std::string Hex(const std::string& bytes) {
     std::string text;

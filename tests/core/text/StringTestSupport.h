@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/AssertRecorder.h"
+#include "support/TestBytes.h"
 
 namespace tavrin::test {
 
@@ -22,7 +23,5 @@ private:
     AssertRecorder mAsserts;
     FatalErrorRecorder mFatalErrors;
 };
-
-inline std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 }  // namespace tavrin::test

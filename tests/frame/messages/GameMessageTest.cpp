@@ -8,13 +8,14 @@
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "state/KQFileException.h"
+#include "support/TestBytes.h"
 
 namespace {
 
 using bus_test::BusTest;
 using bus_test::MessageRef;
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+using tavrin::test::Bytes;
 
 std::string Written(const KQGameMessage* msg) {
     std::ostringstream out;

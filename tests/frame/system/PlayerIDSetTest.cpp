@@ -7,11 +7,12 @@
 #include "core/files/KQStreamIO.h"
 #include "frame/system/KQPlayerIDSet.h"
 #include "support/AssertRecorder.h"
+#include "support/TestBytes.h"
 #include "support/TestDrives.h"
 
 namespace {
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+using tavrin::test::Bytes;
 
 KQPlayerID Player(std::uint8_t byte) { return KQPlayerID(byte); }
 
