@@ -7,19 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "FuzzSupport.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/classes/KQClassUtils.h"
 
 namespace {
-int gFatalErrors = 0;
-int CountFatal(std::int32_t) {
-    ++gFatalErrors;
-    return 0;
-}
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
-
 std::string Written(KQClassUtils& registry, const KQStreamable* object) {
     std::ostringstream out;
     registry.WriteStreamable(object, out);
@@ -28,8 +20,7 @@ std::string Written(KQClassUtils& registry, const KQStreamable* object) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    KQSetFatalErrorHandler(&CountFatal);
-    KQSetAssertHandler(&IgnoreAssert);
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     static KQClassUtils* registry = [] {
         KQClassUtils* made = KQClassUtils::Create();
         made->Initialize();
@@ -37,19 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
 
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    int& fatalErrors = tavrin::fuzz::FatalErrorCount();
     // At most a few hundred objects per input: each takes at least its two id bytes.
     for (int count = 0; count < 512 && in.good(); ++count) {
-        gFatalErrors = 0;
+        fatalErrors = 0;
         KQStreamable* read = registry->ReadStreamable(in);
         if (!read) continue;
         KQObject* object = dynamic_cast<KQObject*>(read);
         if (!object || object->GetRefCount() != 1) std::abort();
         if (object->GetClassID() == kClassID_KQVoidPtr && object->GetVoidPtr() != nullptr) std::abort();
-        if (gFatalErrors == 0) {
+        if (fatalErrors == 0) {
             const std::string once = Written(*registry, object);
             std::istringstream again(once);
             KQStreamable* back = registry->ReadStreamable(again);
-            if (!back || gFatalErrors != 0) std::abort();
+            if (!back || fatalErrors != 0) std::abort();
             if (Written(*registry, back) != once) std::abort();
             static_cast<KQObject*>(back)->Release();
         }

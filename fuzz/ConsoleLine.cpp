@@ -8,16 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/console/KQConsole.h"
 #include "core/console/KQConsoleLine.h"
-#include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
 #include "platform/kernel/KernelDrives.h"
 
 namespace {
-
-int IgnoreFatal(std::int32_t) { return 0; }
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
 
 float gFuzzFloat = 1.0f;
 std::int32_t gFuzzInt = 1;
@@ -46,8 +42,7 @@ void CheckLine(const KQConsoleLine& line, std::size_t length) {
 
 KQConsole& Console() {
     static KQConsole* console = [] {
-        KQSetFatalErrorHandler(&IgnoreFatal);
-        KQSetAssertHandler(&IgnoreAssert);
+        tavrin::fuzz::IgnoreAssertsAndFatalErrors();
         // Command files named by the input are looked for where there are none.
         plat::SetDriveRoot('d', "/nonexistent/tavrin-fuzz");
         KQConsole::Create();

@@ -5,15 +5,11 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/containers/KQArray.h"
 #include "core/containers/KQList.h"
-#include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
 
 namespace {
-int IgnoreFatalError(std::int32_t) { return 0; }
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
-
 struct Record {
     float position[3];
     std::uint32_t color;
@@ -22,8 +18,7 @@ struct Record {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool initialised = [] {
-        KQSetFatalErrorHandler(&IgnoreFatalError);
-        KQSetAssertHandler(&IgnoreAssert);
+        tavrin::fuzz::IgnoreAssertsAndFatalErrors();
         return true;
     }();
     (void)initialised;

@@ -7,16 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "FuzzSupport.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/messages/KQGameMessage.h"
 #include "state/KQFileException.h"
 
 namespace {
-int IgnoreFatal(std::int32_t) { return 0; }
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
-
 std::string Written(const KQGameMessage* msg) {
     std::ostringstream out;
     msg->Write(out);
@@ -25,8 +21,7 @@ std::string Written(const KQGameMessage* msg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    KQSetFatalErrorHandler(&IgnoreFatal);
-    KQSetAssertHandler(&IgnoreAssert);
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     static KQClassUtils* registry = [] {
         KQClassUtils* made = KQClassUtils::Create();
         made->Initialize();

@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/debug/KQAssert.h"
+#include "FuzzSupport.h"
 #include "core/files/KQBytePair.h"
 #include "core/files/KQGlob.h"
-#include "core/files/KQStreamIO.h"
-
-namespace {
-int IgnoreFatal(std::int32_t) { return 0; }
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    KQSetFatalErrorHandler(&IgnoreFatal);
-    KQSetAssertHandler(&IgnoreAssert);
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     // Keep the buffers a header may ask for small enough for many runs a second.
     KQGlobInfo::SetEntrySizeLimit(1u << 16);
 

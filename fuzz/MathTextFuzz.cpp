@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/debug/KQAssert.h"
+#include "FuzzSupport.h"
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQFastMath.h"
 #include "core/math/KQMatrix.h"
@@ -14,13 +14,9 @@
 #include "core/math/KQPlane.h"
 #include "core/math/KQQuat.h"
 
-namespace {
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     KQFastMath::BuildTables();
-    KQSetAssertHandler(&IgnoreAssert);  // a zero normal or quaternion asserts in Normalize
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();  // a zero normal or quaternion asserts in Normalize
     return 0;
 }
 

@@ -7,13 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/debug/KQAssert.h"
+#include "FuzzSupport.h"
 #include "core/files/KQPath.h"
 #include "core/text/KQString.h"
 
 namespace {
-
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
 
 // Fills a guarded buffer through one buffer form and checks nothing outside it changed.
 void CheckBufferForm(bool (*function)(char*, std::size_t, const char*), const char* path, std::size_t outSize) {
@@ -32,7 +30,7 @@ void CheckBufferForm(bool (*function)(char*, std::size_t, const char*), const ch
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    KQSetAssertHandler(&IgnoreAssert);
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     if (size < 1) return 0;
     const std::size_t outSize = data[0] % 65;  // 0 to 64
     // The rest: a path, a zero byte and an argument for the editing forms.

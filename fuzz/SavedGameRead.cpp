@@ -8,15 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "core/debug/KQAssert.h"
+#include "FuzzSupport.h"
 #include "core/savegame/KQThumbnail.h"
 #include "core/savegame/KQXSavedGameMgr.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelSavedGames.h"
 
 namespace {
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
-
 std::string gRoot;
 std::string gDataFile;  // host path of the one saved game's data file
 
@@ -61,7 +59,7 @@ void WriteDataFile(const std::uint8_t* data, std::size_t size, bool sign) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = SetUpDrive();
     if (!ready) std::abort();
-    KQSetAssertHandler(&IgnoreAssert);
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
 
     KQComPtr<KQSurface> image = KQDecodeThumbnail(data, size);
     if (image != nullptr && (image->GetWidth() == 0 || image->GetWidth() > KQSurface::kMaxSide)) std::abort();

@@ -6,14 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "FuzzSupport.h"
 #include "core/text/KQString.h"
 
 namespace {
-int IgnoreFatal(std::int32_t) { return 0; }
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
-
 template <typename String>
 void ReadAll(const std::string& bytes) {
     std::istringstream in(bytes);
@@ -38,8 +34,7 @@ void ReadAll(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    KQSetFatalErrorHandler(&IgnoreFatal);
-    KQSetAssertHandler(&IgnoreAssert);
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     ReadAll<KQString>(bytes);
     ReadAll<KQUnicodeString>(bytes);

@@ -7,18 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "FuzzSupport.h"
 #include "core/text/KQParser.h"
 
-namespace {
-int IgnoreFatal(std::int32_t) { return 0; }
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    KQSetFatalErrorHandler(&IgnoreFatal);
-    KQSetAssertHandler(&IgnoreAssert);
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
 
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     KQParser parser(&in);

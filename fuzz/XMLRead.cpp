@@ -8,15 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "FuzzSupport.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLParser.h"
 
 namespace {
-int IgnoreFatal(std::int32_t) { return 0; }
-void IgnoreAssert(const char*, std::int32_t, const char*) {}
-
 bool IsKnownError(const char* text) {
     static const char* const kErrors[] = {
         "XML Parse Error - syntax error",
@@ -55,8 +51,7 @@ std::string Written(const KQXMLTag* root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    KQSetFatalErrorHandler(&IgnoreFatal);
-    KQSetAssertHandler(&IgnoreAssert);
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     KQXMLFile first;

@@ -22,18 +22,6 @@ using tavrin::test::HostDir;
 // Each test gets a user-data directory of its own, so that keys and saves never mix.
 class SavedGameDrive : public ::testing::Test {
 protected:
-    void SetUp() override {
-        mOldRoot = plat::GetDriveRoot('u');
-        mRoot = tavrin::test::UseTemporaryDrives() + "/" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(mRoot);
-        plat::SetDriveRoot('u', mRoot.c_str());
-    }
-    void TearDown() override {
-        plat::SetDriveRemoved('u', false);
-        plat::SetDriveRoot('u', mOldRoot.c_str());
-    }
-
     // The names in the order the drive lists them, or sorted by name.
     std::vector<std::u16string> List(bool byName = true) {
         std::vector<std::u16string> names;
@@ -45,8 +33,7 @@ protected:
         return names;
     }
 
-    std::string mRoot;
-    std::string mOldRoot;
+    tavrin::test::TestUserDrive mDrive;
 };
 
 TEST_F(SavedGameDrive, OpenAlwaysCreatesOnceAndFindsItAgain) {
@@ -60,7 +47,7 @@ TEST_F(SavedGameDrive, OpenAlwaysCreatesOnceAndFindsItAgain) {
     EXPECT_STREQ(first, again);
     ASSERT_TRUE(plat::CreateSavedGame("U:\\", u"C_First", plat::kSavedGameOpenExisting, again, sizeof again));
     EXPECT_STREQ(first, again);
-    EXPECT_TRUE(std::filesystem::is_directory(mRoot + "/" + std::string(first + 3, 12)));
+    EXPECT_TRUE(std::filesystem::is_directory(mDrive.Root() + "/" + std::string(first + 3, 12)));
 
     EXPECT_FALSE(plat::CreateSavedGame("U:\\", u"C_First", plat::kSavedGameCreateNew, again, sizeof again));
     EXPECT_EQ(plat::GetLastError(), plat::kErrorAlreadyExists);
@@ -78,8 +65,8 @@ TEST_F(SavedGameDrive, ListsOnlySavedGamesAndDeletes) {
     for (const char16_t* name : {u"Q_m1_a", u"Profile", u"C_Two"})
         ASSERT_TRUE(plat::CreateSavedGame("U:\\", name, plat::kSavedGameOpenAlways, dir, sizeof dir));
     // Other things on the drive are not saved games.
-    std::filesystem::create_directories(mRoot + "/0123456789AB");
-    std::filesystem::create_directories(mRoot + "/notasave");
+    std::filesystem::create_directories(mDrive.Root() + "/0123456789AB");
+    std::filesystem::create_directories(mDrive.Root() + "/notasave");
     ASSERT_TRUE(tavrin::test::WriteHostFile('u', "loose.bin", "x"));
     EXPECT_EQ(List(), (std::vector<std::u16string>{u"C_Two", u"Profile", u"Q_m1_a"}));
 
@@ -96,7 +83,8 @@ TEST_F(SavedGameDrive, ListsNewestFirst) {
     for (int i = 0; i < 3; ++i) {
         char dir[plat::kMaxSavedGamePath];
         ASSERT_TRUE(plat::CreateSavedGame("U:\\", names[i], plat::kSavedGameOpenAlways, dir, sizeof dir));
-        std::filesystem::last_write_time(mRoot + "/" + std::string(dir + 3, 12), now - std::chrono::hours(hoursAgo[i]));
+        std::filesystem::last_write_time(mDrive.Root() + "/" + std::string(dir + 3, 12),
+                                         now - std::chrono::hours(hoursAgo[i]));
     }
     EXPECT_EQ(List(false), (std::vector<std::u16string>{u"Newest", u"Middle", u"Oldest"}));
 }
@@ -125,7 +113,7 @@ TEST_F(SavedGameDrive, MissingDrivesReportDeviceNotConnected) {
 TEST_F(SavedGameDrive, BlocksCountTheDirectoryAndWholeBlocksPerFile) {
     char dir[plat::kMaxSavedGamePath];
     ASSERT_TRUE(plat::CreateSavedGame("U:\\", u"Blocks", plat::kSavedGameOpenAlways, dir, sizeof dir));
-    std::string hostDir = mRoot + "/" + std::string(dir + 3, 12);
+    std::string hostDir = mDrive.Root() + "/" + std::string(dir + 3, 12);
     std::uint32_t blocks = 0;
     ASSERT_TRUE(plat::GetSavedGameBlocks(dir, &blocks));
     EXPECT_EQ(blocks, 2u);  // the directory and its name
@@ -160,7 +148,7 @@ TEST_F(SavedGameDrive, EachUserDataDirectoryMakesAndKeepsItsOwnKey) {
         return out;
     };
     std::vector<std::uint8_t> first = sign();
-    std::string keyPath = mRoot + "/SaveKey.bin";
+    std::string keyPath = mDrive.Root() + "/SaveKey.bin";
     ASSERT_TRUE(std::filesystem::exists(keyPath));
     EXPECT_EQ(std::filesystem::file_size(keyPath), 32u);
     struct stat st;
@@ -168,18 +156,18 @@ TEST_F(SavedGameDrive, EachUserDataDirectoryMakesAndKeepsItsOwnKey) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(sign(), first);
 
-    std::string other = mRoot + "-other";
+    std::string other = mDrive.Root() + "-other";
     std::filesystem::create_directories(other);
     plat::SetDriveRoot('u', other.c_str());
     EXPECT_NE(sign(), first);
-    plat::SetDriveRoot('u', mRoot.c_str());
+    plat::SetDriveRoot('u', mDrive.Root().c_str());
     EXPECT_EQ(sign(), first);  // the key was kept, not made again
 
     // A key file that is not a key is replaced.
     ASSERT_TRUE(tavrin::test::WriteHostFile('u', "SaveKey.bin", "short"));
     plat::SetDriveRoot('u', other.c_str());
     sign();
-    plat::SetDriveRoot('u', mRoot.c_str());
+    plat::SetDriveRoot('u', mDrive.Root().c_str());
     EXPECT_NE(sign(), first);
     EXPECT_EQ(std::filesystem::file_size(keyPath), 32u);
 }

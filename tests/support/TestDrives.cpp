@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "core/debug/KQDebugger.h"
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
 
 namespace tavrin::test {
 
@@ -67,6 +70,18 @@ std::string ReadHostFile(const std::string& hostPath) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+TestUserDrive::TestUserDrive() : mPreviousRoot(HostDir('u')) {
+    mRoot = UseTemporaryDrives() + "/user-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(mRoot);
+    plat::SetDriveRoot('u', mRoot.c_str());
+}
+
+TestUserDrive::~TestUserDrive() {
+    plat::SetDriveSpaceLimit('u', 0);
+    plat::SetDriveRemoved('u', false);
+    plat::SetDriveRoot('u', mPreviousRoot.c_str());
 }
 
 ChannelCapture::ChannelCapture(std::uint16_t index) : mIndex(index) {

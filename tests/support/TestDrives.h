@@ -18,6 +18,22 @@ std::string HostDir(char drive);
 bool WriteHostFile(char drive, const std::string& relativePath, const std::string& bytes);
 std::string ReadHostFile(const std::string& hostPath);
 
+// Gives u: a directory of its own, named after the running test, below the temporary
+// drives while it lives; then u: is back where it was, present and without a space limit.
+class TestUserDrive {
+public:
+    TestUserDrive();
+    ~TestUserDrive();
+    TestUserDrive(const TestUserDrive&) = delete;
+    TestUserDrive& operator=(const TestUserDrive&) = delete;
+
+    const std::string& Root() const { return mRoot; }  // the host directory
+
+private:
+    std::string mRoot;
+    std::string mPreviousRoot;
+};
+
 // Creates debugging channel `index` for the lifetime of the object with its debug
 // output off, and collects everything flushed to it.
 class ChannelCapture {

@@ -159,6 +159,7 @@ void KQDebugPrintf(const char* format, ...) {
 
 void KQWriteChannel0(const char* text) {
     if (!KQDebugger::Get(0)) return;
+    // Other threads print too, so the writer holds channel 0's lock while it writes.
     KQDebugger::Lock(0);
     KQDebugger& out = *KQDebugger::Instance(0);
     out << (text ? text : "");
@@ -166,15 +167,7 @@ void KQWriteChannel0(const char* text) {
     KQDebugger::Unlock(0);
 }
 
-void KQDebugPrint(const char* text) {
-    if (!KQDebugger::Get(0)) return;
-    // Other threads print too, so the helper holds channel 0's lock while it writes.
-    KQDebugger::Lock(0);
-    KQDebugger& out = *KQDebugger::Instance(0);
-    out << (text ? text : "");
-    out.Flush();
-    KQDebugger::Unlock(0);
-}
+void KQDebugPrint(const char* text) { KQWriteChannel0(text); }
 
 namespace {
 void ScreenMessage(const char* text, std::int32_t slot, std::uint32_t lifetimeMs, bool timed) {

@@ -8,6 +8,17 @@
 namespace {
 // Performance-counter ticks the frequency measurement waits for.
 constexpr std::uint64_t kFrequencyWaitTicks = 250000;
+
+// Writes one report on channel 0 under its lock, when the channel exists.
+template <typename Write>
+void WriteReport(Write write) {
+    if (!KQDebugger::Get(0)) return;
+    KQDebugger::Lock(0);
+    KQDebugger& out = *KQDebugger::Instance(0);
+    write(out);
+    out.Flush();
+    KQDebugger::Unlock(0);
+}
 }  // namespace
 
 float KQPerfMeter::MeasureFrequency() {
@@ -61,43 +72,34 @@ void KQPerfMeter::Stop(std::uint32_t index) {
 
 void KQPerfMeter::PrintSummary(const char* label, std::uint32_t index) {
     const KQPerfSample& sample = mSamples[index];
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    KQDebugger& out = *KQDebugger::Instance(0);
-    if (sample.mCalls == 0) {
-        out << label << " : no calls" << std::endl;
-    } else {
+    WriteReport([&](KQDebugger& out) {
+        if (sample.mCalls == 0) {
+            out << label << " : no calls" << std::endl;
+            return;
+        }
         const std::uint32_t totalCycles = static_cast<std::uint32_t>(sample.mTotalCycles);
         out << label << " : " << sample.mCalls << " calls using " << totalCycles << " cycles @" << mFrequency
             << " frequency." << std::endl;
         out << label << " : Time per call = " << totalCycles / sample.mCalls << " cycles = "
             << sample.mTotalMilliseconds / static_cast<float>(sample.mCalls) << " milliseconds." << std::endl;
-    }
-    out.Flush();
-    KQDebugger::Unlock(0);
+    });
 }
 
 void KQPerfMeter::PrintAverage(const char* label, std::uint32_t index) {
     const KQPerfSample& sample = mSamples[index];
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    KQDebugger& out = *KQDebugger::Instance(0);
-    if (sample.mCalls == 0) {
-        out << label << " : no calls" << std::endl;
-    } else {
+    WriteReport([&](KQDebugger& out) {
+        if (sample.mCalls == 0) {
+            out << label << " : no calls" << std::endl;
+            return;
+        }
         out << label << " : " << sample.mTotalMilliseconds / static_cast<float>(sample.mCalls) << " milliseconds."
             << std::endl;
-    }
-    out.Flush();
-    KQDebugger::Unlock(0);
+    });
 }
 
 void KQPerfMeter::PrintLast(const char* label, std::uint32_t index) {
     const KQPerfSample& sample = mSamples[index];
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    KQDebugger& out = *KQDebugger::Instance(0);
-    out << label << " : " << sample.mLastMilliseconds << " milliseconds." << std::endl;
-    out.Flush();
-    KQDebugger::Unlock(0);
+    WriteReport([&](KQDebugger& out) {
+        out << label << " : " << sample.mLastMilliseconds << " milliseconds." << std::endl;
+    });
 }

@@ -50,6 +50,30 @@ std::ios::openmode StreamMode(std::uint32_t mode) {
     return result;
 }
 
+// Opens a file stream (std::ifstream or std::ofstream) on a game path. A name without a
+// drive is looked for through the mods first, so it can only be opened, for writing too,
+// where a file of that name exists. Not finding the file, or a stream that does not
+// open, is an ordinary failure for the caller to report, not a fatal error: it is
+// logged under `caller` and answers null.
+template <typename FileStream>
+FileStream* OpenFileStream(const KQModSystem& mods, const KQString& name, plat::PathUse use, std::ios::openmode mode,
+                           const char* caller) {
+    KQString fullName(name);
+    if (KQStripPathToDrive(name).IsEmpty() && !mods.FindFile(name, &fullName)) {
+        KQFilesLog(caller, ": Unable to open ", name.CStr());
+        return nullptr;
+    }
+    FileStream* stream = new (std::nothrow) FileStream;
+    char host[PATH_MAX];
+    if (stream && plat::MapPath(fullName.CStr(), use, host, sizeof host)) stream->open(host, mode);
+    if (!stream || !stream->is_open() || !stream->good()) {
+        delete stream;
+        KQFilesLog(caller, ": Stream open failure on ", fullName.CStr());
+        return nullptr;
+    }
+    return stream;
+}
+
 std::uint32_t PackageId(std::uint64_t offeringId) { return static_cast<std::uint32_t>(offeringId & 0xFFFF); }
 
 KQString LowerCasePath(const char* path) {
@@ -82,24 +106,14 @@ void KQModSystem::AddDiscMod() { AddMod(KQString("d:\\")); }
 
 std::int32_t KQModSystem::AddMod(const KQString& path) {
     KQASSERT(path.IsLowerCase());
-    const std::int32_t existing = FindMod(path);
-    if (existing >= 0) {
-        KQFilesLog("KQModSystem::AddMod. Warning! Trying to add mod that is already in the system: ", path.CStr());
-        return existing;
-    }
-    KQMod* mod = new (std::nothrow) KQMod;
-    KQASSERT(mod);
-    if (!mod) return -1;
-    if (!mod->Init(path)) {
-        delete mod;
-        return -1;
-    }
-    mp->mMods.Add(mod);
-    KQASSERT(mp->mMods.Size() > 0);
-    return static_cast<std::int32_t>(mp->mMods.Size()) - 1;
+    return AddNewMod(path, &KQMod::Init);
 }
 
 std::int32_t KQModSystem::AddMod(const KQString& path, bool validate) {
+    return AddNewMod(path, validate ? &KQMod::InitWithValidation : &KQMod::InitFromDirectoryFile);
+}
+
+std::int32_t KQModSystem::AddNewMod(const KQString& path, bool (KQMod::*init)(const KQString&)) {
     const std::int32_t existing = FindMod(path);
     if (existing >= 0) {
         KQFilesLog("KQModSystem::AddMod. Warning! Trying to add mod that is already in the system: ", path.CStr());
@@ -108,8 +122,7 @@ std::int32_t KQModSystem::AddMod(const KQString& path, bool validate) {
     KQMod* mod = new (std::nothrow) KQMod;
     KQASSERT(mod);
     if (!mod) return -1;
-    const bool built = validate ? mod->InitWithValidation(path) : mod->InitFromDirectoryFile(path);
-    if (!built) {
+    if (!(mod->*init)(path)) {
         delete mod;
         return -1;
     }
@@ -237,22 +250,9 @@ std::int32_t KQModSystem::GetOpenInputStreamCount() { return gOpenInputStreams; 
 
 std::istream* KQModSystem::OpenForRead(const KQString& name, std::uint32_t mode) {
     KQASSERT(name.LengthGreaterThanZero() && name.IsLowerCase());
-    KQString fullName(name);
-    if (KQStripPathToDrive(name).IsEmpty() && !FindFile(name, &fullName)) {
-        KQFilesLog("KQModSystem::OpenForRead: Unable to open ", name.CStr());
-        return nullptr;
-    }
-    std::ifstream* in = new (std::nothrow) std::ifstream;
-    char host[PATH_MAX];
-    if (in && plat::MapPath(fullName.CStr(), plat::PathUse::Read, host, sizeof host)) {
-        in->open(host, StreamMode(mode) | std::ios::in);
-    }
-    if (!in || !in->is_open() || !in->good()) {
-        delete in;
-        KQFilesLog("KQModSystem::OpenForRead: Stream open failure on ", fullName.CStr());
-        return nullptr;
-    }
-    if (++gOpenInputStreams > 5) KQFilesLog("KQModSystem::OpenForRead More than 5 Input Streams are Open!");
+    std::ifstream* in = OpenFileStream<std::ifstream>(*this, name, plat::PathUse::Read, StreamMode(mode) | std::ios::in,
+                                                      "KQModSystem::OpenForRead");
+    if (in && ++gOpenInputStreams > 5) KQFilesLog("KQModSystem::OpenForRead More than 5 Input Streams are Open!");
     return in;
 }
 
@@ -265,24 +265,8 @@ void KQModSystem::CloseForRead(std::istream* strm) {
 
 std::ostream* KQModSystem::OpenForWrite(const KQString& name, std::uint32_t mode) {
     KQASSERT(name.LengthGreaterThanZero() && name.IsLowerCase());
-    KQString fullName(name);
-    // A name without a drive can only be written where a file of that name exists.
-    // Not finding one is an ordinary failure for the caller to report, not a fatal error.
-    if (KQStripPathToDrive(name).IsEmpty() && !FindFile(name, &fullName)) {
-        KQFilesLog("KQModSystem::OpenForWrite: Unable to open ", name.CStr());
-        return nullptr;
-    }
-    std::ofstream* out = new (std::nothrow) std::ofstream;
-    char host[PATH_MAX];
-    if (out && plat::MapPath(fullName.CStr(), plat::PathUse::Write, host, sizeof host)) {
-        out->open(host, StreamMode(mode) | std::ios::out);
-    }
-    if (!out || !out->is_open() || !out->good()) {
-        delete out;
-        KQFilesLog("KQModSystem::OpenForWrite: Stream open failure on ", fullName.CStr());
-        return nullptr;
-    }
-    return out;
+    return OpenFileStream<std::ofstream>(*this, name, plat::PathUse::Write, StreamMode(mode) | std::ios::out,
+                                         "KQModSystem::OpenForWrite");
 }
 
 void KQModSystem::CloseForWrite(std::ostream* strm) {

@@ -99,6 +99,9 @@ public:
     void SetGlobGrowable(std::int32_t globHandle);
 
 private:
+    // Both AddMods: the index of a mod already there for the path, else a new mod
+    // built by `init` and added, or -1 when it cannot be made or built.
+    std::int32_t AddNewMod(const KQString& path, bool (KQMod::*init)(const KQString&));
     std::int32_t LoadPackage(const plat::ContentData& content, bool validate);
     bool IsPackageAcceptable(const plat::ContentData& content) const;
     void RemovePackageMods();

@@ -136,46 +136,34 @@ KQMatrix& KQMatrix::Transpose() {
 }
 
 KQMatrix& KQMatrix::Scale(float x, float y, float z) {
-    float s[9];
-    KQMatrixRows::Diagonal(x, y, z, s);
-    KQMatrixRows::PostMultiply(m, 4, 4, s);
+    KQMatrixRows::ScaleRows(m, 4, x, y, z);
     return *this;
 }
 
 KQMatrix& KQMatrix::Rotate(const KQQuat& q) {
-    float r[9];
-    KQMatrixRows::Quat(q, r);
-    KQMatrixRows::PostMultiply(m, 4, 4, r);
+    KQMatrixRows::RotateRows(m, 4, q);
     return *this;
 }
 
 KQMatrix& KQMatrix::Rotate(const KQVector3& axis, float angle) { return Rotate(KQQuat(axis, angle)); }
 
 KQMatrix& KQMatrix::Rotate(const KQVector3& euler) {
-    float r[9];
-    KQMatrixRows::Euler(euler, r);
-    KQMatrixRows::PostMultiply(m, 4, 4, r);
+    KQMatrixRows::RotateRows(m, 4, euler);
     return *this;
 }
 
 KQMatrix& KQMatrix::RotateX(float angle) {
-    float r[9];
-    KQMatrixRows::RotationX(angle, r);
-    KQMatrixRows::PostMultiply(m, 4, 4, r);
+    KQMatrixRows::RotateRowsX(m, 4, angle);
     return *this;
 }
 
 KQMatrix& KQMatrix::RotateY(float angle) {
-    float r[9];
-    KQMatrixRows::RotationY(angle, r);
-    KQMatrixRows::PostMultiply(m, 4, 4, r);
+    KQMatrixRows::RotateRowsY(m, 4, angle);
     return *this;
 }
 
 KQMatrix& KQMatrix::RotateZ(float angle) {
-    float r[9];
-    KQMatrixRows::RotationZ(angle, r);
-    KQMatrixRows::PostMultiply(m, 4, 4, r);
+    KQMatrixRows::RotateRowsZ(m, 4, angle);
     return *this;
 }
 
@@ -237,20 +225,12 @@ KQMatrix& KQMatrix::Invert() {
 }
 
 KQMatrix& KQMatrix::InvertOrthogonal() {
-    float t[3] = {m[12], m[13], m[14]};
-    KQMatrixRows::InvertRigid(m, 4, t, true);
-    m[12] = t[0];
-    m[13] = t[1];
-    m[14] = t[2];
+    KQMatrixRows::InvertRigid(m, 4, m + 12, true);
     return *this;
 }
 
 KQMatrix& KQMatrix::InvertOrthonormal() {
-    float t[3] = {m[12], m[13], m[14]};
-    KQMatrixRows::InvertRigid(m, 4, t, false);
-    m[12] = t[0];
-    m[13] = t[1];
-    m[14] = t[2];
+    KQMatrixRows::InvertRigid(m, 4, m + 12, false);
     return *this;
 }
 

@@ -24,8 +24,7 @@ KQMatrix43::KQMatrix43(const KQMatrix33& other) {
 
 KQMatrix43& KQMatrix43::Identity() {
     KQMatrixRows::Identity(m);
-    m[9] = m[10] = m[11] = 0.0f;
-    return *this;
+    return ClearTranslation();
 }
 
 KQMatrix43& KQMatrix43::Zero() {
@@ -35,14 +34,12 @@ KQMatrix43& KQMatrix43::Zero() {
 
 KQMatrix43& KQMatrix43::SetRotation(const KQQuat& q) {
     KQMatrixRows::Quat(q, m);
-    m[9] = m[10] = m[11] = 0.0f;
-    return *this;
+    return ClearTranslation();
 }
 
 KQMatrix43& KQMatrix43::SetRotation(const KQVector3& euler) {
     KQMatrixRows::Euler(euler, m);
-    m[9] = m[10] = m[11] = 0.0f;
-    return *this;
+    return ClearTranslation();
 }
 
 KQMatrix43 KQMatrix43::FromAxisAngle(const KQVector3& axis, float angle) { return KQMatrix43(KQQuat(axis, angle)); }
@@ -57,69 +54,53 @@ KQMatrix43& KQMatrix43::SetTranslation(float x, float y, float z) {
 
 KQMatrix43& KQMatrix43::SetScale(float x, float y, float z) {
     KQMatrixRows::Diagonal(x, y, z, m);
-    m[9] = m[10] = m[11] = 0.0f;
-    return *this;
+    return ClearTranslation();
 }
 
 KQMatrix43& KQMatrix43::SetRotationX(float angle) {
     KQMatrixRows::RotationX(angle, m);
-    m[9] = m[10] = m[11] = 0.0f;
-    return *this;
+    return ClearTranslation();
 }
 
 KQMatrix43& KQMatrix43::SetRotationY(float angle) {
     KQMatrixRows::RotationY(angle, m);
-    m[9] = m[10] = m[11] = 0.0f;
-    return *this;
+    return ClearTranslation();
 }
 
 KQMatrix43& KQMatrix43::SetRotationZ(float angle) {
     KQMatrixRows::RotationZ(angle, m);
-    m[9] = m[10] = m[11] = 0.0f;
-    return *this;
+    return ClearTranslation();
 }
 
 KQMatrix43& KQMatrix43::Scale(float x, float y, float z) {
-    float s[9];
-    KQMatrixRows::Diagonal(x, y, z, s);
-    KQMatrixRows::PostMultiply(m, 4, 3, s);
+    KQMatrixRows::ScaleRows(m, 3, x, y, z);
     return *this;
 }
 
 KQMatrix43& KQMatrix43::Rotate(const KQQuat& q) {
-    float r[9];
-    KQMatrixRows::Quat(q, r);
-    KQMatrixRows::PostMultiply(m, 4, 3, r);
+    KQMatrixRows::RotateRows(m, 3, q);
     return *this;
 }
 
 KQMatrix43& KQMatrix43::Rotate(const KQVector3& axis, float angle) { return Rotate(KQQuat(axis, angle)); }
 
 KQMatrix43& KQMatrix43::Rotate(const KQVector3& euler) {
-    float r[9];
-    KQMatrixRows::Euler(euler, r);
-    KQMatrixRows::PostMultiply(m, 4, 3, r);
+    KQMatrixRows::RotateRows(m, 3, euler);
     return *this;
 }
 
 KQMatrix43& KQMatrix43::RotateX(float angle) {
-    float r[9];
-    KQMatrixRows::RotationX(angle, r);
-    KQMatrixRows::PostMultiply(m, 4, 3, r);
+    KQMatrixRows::RotateRowsX(m, 3, angle);
     return *this;
 }
 
 KQMatrix43& KQMatrix43::RotateY(float angle) {
-    float r[9];
-    KQMatrixRows::RotationY(angle, r);
-    KQMatrixRows::PostMultiply(m, 4, 3, r);
+    KQMatrixRows::RotateRowsY(m, 3, angle);
     return *this;
 }
 
 KQMatrix43& KQMatrix43::RotateZ(float angle) {
-    float r[9];
-    KQMatrixRows::RotationZ(angle, r);
-    KQMatrixRows::PostMultiply(m, 4, 3, r);
+    KQMatrixRows::RotateRowsZ(m, 3, angle);
     return *this;
 }
 

@@ -1,5 +1,6 @@
 // Building blocks shared by the three matrix shapes (not for other callers): row-major 3x3
-// rotations, products, determinants, adjugates, rigid inverses and the matrix text forms.
+// rotations, products, row scaling and rotation, determinants, adjugates, rigid inverses
+// and the matrix text forms.
 #pragma once
 
 #include <cmath>
@@ -88,6 +89,44 @@ inline void PostMultiply(float* m, int rows, int stride, const float x3[9]) {
         row[1] = a * x3[1] + b * x3[4] + c * x3[7];
         row[2] = a * x3[2] + b * x3[5] + c * x3[8];
     }
+}
+
+// Scale and Rotate of the 4x4 (stride 4) and the 4x3 (stride 3): all four rows times
+// the scale or rotation, so the translation row turns and scales with the rest.
+inline void ScaleRows(float* m, int stride, float x, float y, float z) {
+    float s[9];
+    Diagonal(x, y, z, s);
+    PostMultiply(m, 4, stride, s);
+}
+
+inline void RotateRows(float* m, int stride, const KQQuat& q) {
+    float r[9];
+    Quat(q, r);
+    PostMultiply(m, 4, stride, r);
+}
+
+inline void RotateRows(float* m, int stride, const KQVector3& euler) {
+    float r[9];
+    Euler(euler, r);
+    PostMultiply(m, 4, stride, r);
+}
+
+inline void RotateRowsX(float* m, int stride, float a) {
+    float r[9];
+    RotationX(a, r);
+    PostMultiply(m, 4, stride, r);
+}
+
+inline void RotateRowsY(float* m, int stride, float a) {
+    float r[9];
+    RotationY(a, r);
+    PostMultiply(m, 4, stride, r);
+}
+
+inline void RotateRowsZ(float* m, int stride, float a) {
+    float r[9];
+    RotationZ(a, r);
+    PostMultiply(m, 4, stride, r);
 }
 
 // Determinant of the 3x3 whose rows start at m, m + stride, m + 2 * stride.

@@ -38,6 +38,16 @@ int CompareText<char>(const char* a, const char* b) {
     return std::strcmp(a, b);
 }
 
+// A string of the text snprintf printed (at most 63 characters), each byte widened to Char.
+template <typename Char>
+KQStringTemplate<Char> FromPrinted(const char* text) {
+    Char converted[64];
+    std::size_t i = 0;
+    for (; text[i] && i < 63; ++i) converted[i] = static_cast<Char>(text[i]);
+    converted[i] = 0;
+    return KQStringTemplate<Char>(converted);
+}
+
 // The first occurrence of c, the terminator included (so a zero finds the end).
 template <typename Char>
 const Char* FindChar(const Char* text, Char c) {
@@ -523,22 +533,14 @@ KQStringTemplate<Char> KQStringTemplate<Char>::FromInt(std::int32_t value, std::
     // Printed within the buffer whatever the width asks for.
     char text[32];
     std::snprintf(text, sizeof text, "%0*d", width, value);
-    Char converted[32];
-    std::size_t i = 0;
-    for (; text[i]; ++i) converted[i] = static_cast<Char>(text[i]);
-    converted[i] = 0;
-    return KQStringTemplate(converted);
+    return FromPrinted<Char>(text);
 }
 
 template <typename Char>
 KQStringTemplate<Char> KQStringTemplate<Char>::FromFloat(float value, std::int32_t width, std::int32_t precision) {
     char text[64];
     std::snprintf(text, sizeof text, "%*.*f", width, precision, static_cast<double>(value));
-    Char converted[64];
-    std::size_t i = 0;
-    for (; text[i]; ++i) converted[i] = static_cast<Char>(text[i]);
-    converted[i] = 0;
-    return KQStringTemplate(converted);
+    return FromPrinted<Char>(text);
 }
 
 template <typename Char>

@@ -14,6 +14,7 @@
 #include "core/console/KQConsoleLine.h"
 #include "core/console/KQConsolePeer.h"
 #include "core/debug/KQAssert.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -43,9 +44,6 @@ KQConsoleVariable gDupFirstVariable("TestDup", &gDupFirst, "int", 0);
 KQConsoleVariable gDupSecondVariable("testdup", &gDupSecond, "int", 0);
 KQConsoleVariable gOddVariable("testOdd", &gOddValue, "KQMystery", 0);
 KQConsoleVariable gExecIntVariable("execInt", &gExecInt, "int", 0);
-
-std::vector<std::string> gAssertConditions;
-void RecordAssert(const char*, std::int32_t, const char* condition) { gAssertConditions.push_back(condition); }
 
 std::string TooLongMessage(const std::string& line) {
     char text[160];
@@ -183,21 +181,19 @@ TEST_F(ConsoleTest, BuiltInCommandsPrintTheirTexts) {
 }
 
 TEST_F(ConsoleTest, AssertionPolicyCommands) {
-    const KQAssertHandler previous = KQSetAssertHandler(&RecordAssert);
-    gAssertConditions.clear();
+    tavrin::test::AssertRecorder asserts;
     auto failingSite = [] { KQASSERT(gExecInt == 12345); };
     gExecInt = 0;
 
     Run("AssertEveryTime");
     EXPECT_FALSE(gAssertOnlyOnce);
     for (int i = 0; i < 3; ++i) failingSite();
-    EXPECT_EQ(gAssertConditions.size(), 3u);
+    EXPECT_EQ(asserts.Count(), 3u);
 
     Run("assertonlyonce");
     EXPECT_TRUE(gAssertOnlyOnce);
     failingSite();
-    EXPECT_EQ(gAssertConditions.size(), 3u) << "a site that has fired stays quiet";
-    KQSetAssertHandler(previous);
+    EXPECT_EQ(asserts.Count(), 3u) << "a site that has fired stays quiet";
 }
 
 TEST_F(ConsoleTest, ExecRunsEveryLineOfAFile) {
@@ -413,13 +409,11 @@ std::string gChildOutput;
 TEST(ConsoleLifecycleDeathTest, DestroyEmptiesTheMapsAndCreateStartsAfresh) {
     EXPECT_EXIT(
         {
-            gAssertConditions.clear();
             KQConsole& first = tavrin::test::ReadyConsole();
             REQUIRE(!KQConsole::Create());
             REQUIRE(KQConsole::GetFunctionMap()->GetCount() > 0);
             first.Execute(false, "Alias gone Echo gone");
-            KQSetAssertHandler(&RecordAssert);
-            gAssertOnlyOnce = false;
+            tavrin::test::AssertRecorder asserts;
 
             KQConsole::Destroy();
             REQUIRE(KQConsole::GetInstancePointer() == nullptr);
@@ -427,7 +421,7 @@ TEST(ConsoleLifecycleDeathTest, DestroyEmptiesTheMapsAndCreateStartsAfresh) {
             REQUIRE(KQConsole::GetVariableMap()->GetCount() == 0);
             REQUIRE(KQConsole::GetAliasMap()->GetCount() == 0);
             REQUIRE(KQConsole::Instance() == nullptr);
-            REQUIRE(gAssertConditions.size() == 1 && gAssertConditions[0] == "KQConsole::Instance() != NULL");
+            REQUIRE(asserts.Conditions() == std::vector<std::string>{"KQConsole::Instance() != NULL"});
 
             REQUIRE(KQConsole::Create());
             KQConsole& fresh = *KQConsole::Instance();
@@ -448,26 +442,26 @@ TEST(ConsoleLifecycleDeathTest, DestroyEmptiesTheMapsAndCreateStartsAfresh) {
             REQUIRE(lateCalls == 1);
 
             // A full pending set refuses further registrations instead of overrunning.
-            gAssertConditions.clear();
+            asserts.Clear();
             std::vector<std::unique_ptr<KQConsoleFunction>> records;
             for (int i = 0; i < kConsoleMaxPending; ++i) {
                 records.push_back(std::make_unique<KQConsoleFunction>("Fill", nullptr, 0, false));
             }
-            REQUIRE(gAssertConditions.size() == 1 && gAssertConditions[0] == "set.mCount < kConsoleMaxPending");
+            REQUIRE(asserts.Conditions() == std::vector<std::string>{"set.mCount < kConsoleMaxPending"});
 
             // A second console is refused as the singleton.
             KQConsole other;
             KQConsole::SetInstance(&other);
             REQUIRE(KQConsole::GetInstancePointer() == &fresh);
-            REQUIRE(gAssertConditions.back() == "!s_instance");
+            REQUIRE(asserts.Conditions().back() == "!s_instance");
 
             // Null records are refused.
             KQConsole::AddFunction(nullptr);
-            REQUIRE(gAssertConditions.back() == "func");
+            REQUIRE(asserts.Conditions().back() == "func");
             KQConsole::AddVariable(nullptr);
-            REQUIRE(gAssertConditions.back() == "var");
+            REQUIRE(asserts.Conditions().back() == "var");
             KQConsole::AddVarHandler(nullptr);
-            REQUIRE(gAssertConditions.back() == "varHandler");
+            REQUIRE(asserts.Conditions().back() == "varHandler");
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");

@@ -9,8 +9,8 @@
 #include "core/containers/KQArray.h"
 #include "core/containers/KQArray16.h"
 #include "core/containers/KQStackArray.h"
-#include "AssertRecorder.h"
 #include "core/files/KQStreamIO.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -157,20 +157,9 @@ struct Vertex {
     std::uint32_t color;
 };
 
-std::vector<int> gFatalCodes;
-int RecordFatal(std::int32_t code) {
-    gFatalCodes.push_back(code);
-    return 0;
-}
-
 class KQArrayBinary : public testing::Test {
 protected:
-    void SetUp() override {
-        gFatalCodes.clear();
-        previous_ = KQSetFatalErrorHandler(&RecordFatal);
-    }
-    void TearDown() override { KQSetFatalErrorHandler(previous_); }
-    KQFatalErrorHandler previous_ = nullptr;
+    tavrin::test::FatalErrorRecorder fatal_;
 };
 
 std::string Raw(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -194,7 +183,7 @@ TEST_F(KQArrayBinary, RoundTripsByteForByte) {
     std::ostringstream again;
     WriteBinary(again, read);
     EXPECT_EQ(again.str(), expected);
-    EXPECT_TRUE(gFatalCodes.empty());
+    EXPECT_TRUE(fatal_.None());
 
     std::ostringstream emptyOut;
     WriteBinary(emptyOut, KQArray<Vertex>(1));
@@ -209,7 +198,7 @@ TEST_F(KQArrayBinary, ZeroCountEmptiesButKeepsStorage) {
     ReadBinary(in, array);
     EXPECT_EQ(array.Size(), 0u);
     EXPECT_EQ(array.Capacity(), capacity);
-    EXPECT_TRUE(gFatalCodes.empty());
+    EXPECT_TRUE(fatal_.None());
 }
 
 TEST_F(KQArrayBinary, CountBeyondTheStreamIsAReadFailureWithoutAllocation) {
@@ -222,12 +211,12 @@ TEST_F(KQArrayBinary, CountBeyondTheStreamIsAReadFailureWithoutAllocation) {
         {Raw({3, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}), "one element short by a byte"},
     };
     for (const Case& c : cases) {
-        gFatalCodes.clear();
+        fatal_.Clear();
         KQArray<std::uint32_t> array(1);
         array.Add(42);
         std::istringstream in(c.bytes);
         ReadBinary(in, array);
-        EXPECT_EQ(gFatalCodes, std::vector<int>({kFatalError_File})) << c.what;
+        EXPECT_EQ(fatal_.Codes(), std::vector<int>({kFatalError_File})) << c.what;
         EXPECT_EQ(array.Size(), 0u) << c.what;
         EXPECT_EQ(array.Capacity(), 4u) << c.what << ": nothing was allocated for the count";
         EXPECT_TRUE(in.fail()) << c.what;
@@ -258,14 +247,14 @@ TEST_F(KQArrayBinary, StreamsThatCannotSeekAreReadInBoundedChunks) {
     ASSERT_EQ(array.Size(), 10000u);
     EXPECT_EQ(array[0], 0u);
     EXPECT_EQ(array[9999], 9999u);
-    EXPECT_TRUE(gFatalCodes.empty());
+    EXPECT_TRUE(fatal_.None());
 
     ForwardOnlyBuffer lyingBuffer(Raw({0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}));
     std::istream lying(&lyingBuffer);
     KQArray<std::uint32_t> lied(1);
     ReadBinary(lying, lied);
     EXPECT_EQ(lied.Size(), 0u);
-    EXPECT_EQ(gFatalCodes, std::vector<int>({kFatalError_File}));
+    EXPECT_EQ(fatal_.Codes(), std::vector<int>({kFatalError_File}));
     EXPECT_LE(lied.Capacity(), 1024u) << "storage stays near what the stream delivered";
 }
 

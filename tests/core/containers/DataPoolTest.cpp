@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "AssertRecorder.h"
 #include "core/containers/KQDataPool.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 

@@ -5,26 +5,14 @@
 
 #include "core/containers/KQHash.h"
 #include "core/containers/KQMap.h"
-#include "core/debug/KQAssert.h"
 #include "core/text/KQString.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 
-std::vector<std::string> gConditions;
-void RecordingHandler(const char*, std::int32_t, const char* condition) { gConditions.push_back(condition); }
-
 class HashTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gConditions.clear();
-        previous_ = KQSetAssertHandler(&RecordingHandler);
-        gAssertOnlyOnce = false;
-    }
-    void TearDown() override {
-        KQSetAssertHandler(previous_);
-        gAssertOnlyOnce = true;
-    }
-    KQAssertHandler previous_ = nullptr;
+    tavrin::test::AssertRecorder asserts_;
 };
 
 TEST_F(HashTest, StartSlotUsesSignedCharactersTimesLength) {
@@ -40,9 +28,9 @@ TEST_F(HashTest, FullTableRefusesTheFifthInsertion) {
     KQHash<int> hash("", -1, 4);
     const char* keys[] = {"alpha", "bravo", "charlie", "delta"};
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(hash.Insert(keys[i], i));
-    EXPECT_TRUE(gConditions.empty());
+    EXPECT_TRUE(asserts_.None());
     EXPECT_FALSE(hash.Insert("echo", 4));
-    EXPECT_EQ(gConditions, (std::vector<std::string>{"i != kInvalidArrayIndex"}));
+    EXPECT_EQ(asserts_.Conditions(), (std::vector<std::string>{"i != kInvalidArrayIndex"}));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(hash.Lookup(keys[i]), i) << keys[i];
     EXPECT_EQ(hash.Lookup("echo"), -1);
     // A freed slot takes the next insertion.
@@ -72,7 +60,7 @@ TEST_F(HashTest, DuplicateKeysAndCollisionsFollowTheProbeOrder) {
     EXPECT_EQ(hash.Lookup("ab"), -1);
     EXPECT_EQ(hash.Remove("ab"), -1);
     EXPECT_EQ(hash.Lookup("never"), -1);
-    EXPECT_TRUE(gConditions.empty());
+    EXPECT_TRUE(asserts_.None());
 }
 
 TEST_F(HashTest, ProbingWrapsFromTheLastSlotToTheFirst) {
@@ -91,12 +79,12 @@ TEST_F(HashTest, UsageErrorsAreReportedAndRefused) {
     EXPECT_FALSE(hash.Insert("<free>", 6)) << "the slot would still read as free";
     EXPECT_EQ(hash.Lookup(""), -1);
     EXPECT_EQ(hash.Lookup("<free>"), -1);
-    EXPECT_EQ(gConditions,
+    EXPECT_EQ(asserts_.Conditions(),
               (std::vector<std::string>{"key.Length() != 0", "key != mEmptyKey", "key.Length() != 0"}));
 
-    gConditions.clear();
+    asserts_.Clear();
     KQHash<int> none("", -1, 0);
-    EXPECT_EQ(gConditions, (std::vector<std::string>{"mSize > 0"}));
+    EXPECT_EQ(asserts_.Conditions(), (std::vector<std::string>{"mSize > 0"}));
     EXPECT_EQ(none.GetSize(), 0);
     EXPECT_FALSE(none.Insert("a", 1));
     EXPECT_EQ(none.Lookup("a"), -1);

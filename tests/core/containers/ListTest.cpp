@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "AssertRecorder.h"
 #include "core/containers/KQList.h"
 #include "core/files/KQStreamIO.h"
+#include "support/AssertRecorder.h"
+#include "support/TestBytes.h"
 
 namespace {
 
 using tavrin::test::AssertRecorder;
+using tavrin::test::Bytes;
 
 std::vector<std::int32_t> Values(const KQList<std::int32_t>& list) {
     std::vector<std::int32_t> values;
@@ -83,24 +85,15 @@ TEST(KQList, MisuseAssertsWithoutTouchingMemory) {
     EXPECT_EQ(list.GetCount(), 1);
 }
 
-std::string Raw(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-std::vector<int> gFatalCodes;
-int RecordFatal(std::int32_t code) {
-    gFatalCodes.push_back(code);
-    return 0;
-}
-
 TEST(KQList, IntegerListBinaryForm) {
-    gFatalCodes.clear();
-    KQFatalErrorHandler previous = KQSetFatalErrorHandler(&RecordFatal);
+    tavrin::test::FatalErrorRecorder fatal;
     AssertRecorder asserts;
 
     KQList<std::int32_t> list;
     for (std::int32_t v : {1, -2, 0x01020304}) list.AddTail(v);
     std::ostringstream out;
     WriteBinary(out, list);
-    const std::string expected = Raw({3, 0, 0, 0, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1});
+    const std::string expected = Bytes({3, 0, 0, 0, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1});
     EXPECT_EQ(out.str(), expected);
 
     KQList<std::int32_t> read;
@@ -108,20 +101,18 @@ TEST(KQList, IntegerListBinaryForm) {
     std::istringstream in(expected);
     ReadBinary(in, read);
     EXPECT_EQ(Values(read), Values(list));
-    EXPECT_TRUE(gFatalCodes.empty());
+    EXPECT_TRUE(fatal.None());
 
     // A count beyond the data keeps the values read before the failed read.
-    std::istringstream truncated(Raw({5, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0}));
+    std::istringstream truncated(Bytes({5, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0}));
     ReadBinary(truncated, read);
     EXPECT_EQ(Values(read), (std::vector<std::int32_t>{7, 8}));
-    EXPECT_EQ(gFatalCodes, std::vector<int>({kFatalError_File}));
+    EXPECT_EQ(fatal.Codes(), std::vector<int>({kFatalError_File}));
 
-    std::istringstream negative(Raw({0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0}));
+    std::istringstream negative(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0}));
     ReadBinary(negative, read);
     EXPECT_TRUE(asserts.Fired("size >= 0"));
     EXPECT_TRUE(read.IsEmpty());
-
-    KQSetFatalErrorHandler(previous);
 }
 
 }  // namespace

@@ -7,26 +7,13 @@
 
 #include "core/containers/KQMap.h"
 #include "core/containers/KQSet.h"
-#include "core/debug/KQAssert.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 
-std::vector<std::string> gConditions;
-void RecordingHandler(const char*, std::int32_t, const char* condition) { gConditions.push_back(condition); }
-
-// Records assertion reports instead of stopping, and reports every failure.
 class MapTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gConditions.clear();
-        previous_ = KQSetAssertHandler(&RecordingHandler);
-        gAssertOnlyOnce = false;
-    }
-    void TearDown() override {
-        KQSetAssertHandler(previous_);
-        gAssertOnlyOnce = true;
-    }
-    KQAssertHandler previous_ = nullptr;
+    tavrin::test::AssertRecorder asserts_;
 };
 
 // Checks the red-black rules, the order and the parent links below node; answers the
@@ -128,7 +115,7 @@ TEST_F(MapTest, RandomSequencesMatchStdMapAndKeepTheRules) {
         EXPECT_EQ(map.GetCount(), 0);
         EXPECT_EQ(map.Begin(), map.End());
     }
-    EXPECT_TRUE(gConditions.empty());
+    EXPECT_TRUE(asserts_.None());
 }
 
 TEST_F(MapTest, AscendingInsertionsStayBalanced) {
@@ -148,7 +135,7 @@ TEST_F(MapTest, EmptyTree) {
     EXPECT_EQ(map.Find(5), map.End());
     EXPECT_FALSE(map.Remove(5));
     EXPECT_EQ(map.GetRoot(), map.GetSentinel());
-    EXPECT_TRUE(gConditions.empty());
+    EXPECT_TRUE(asserts_.None());
 }
 
 TEST_F(MapTest, InsertingOneTwoThreePutsTwoAtTheRoot) {
@@ -207,7 +194,7 @@ TEST_F(MapTest, GetOfAnAbsentKeyAssertsAndCorruptsNothing) {
     KQMap<int, int> map;
     map.Insert(1, 10);
     int& missing = map.Get(2);
-    ASSERT_EQ(gConditions, (std::vector<std::string>{"pCur != mpZ"}));
+    ASSERT_EQ(asserts_.Conditions(), (std::vector<std::string>{"pCur != mpZ"}));
     EXPECT_EQ(missing, 0);
     missing = 1234;  // a careless caller writes through the result
 
@@ -220,7 +207,7 @@ TEST_F(MapTest, GetOfAnAbsentKeyAssertsAndCorruptsNothing) {
     EXPECT_EQ(map.GetSentinel()->mValue.mValue, 0) << "the sentinel's value must stay untouched";
     EXPECT_EQ(map.Get(1), 10);
     EXPECT_EQ(map.GetCount(), 1);
-    EXPECT_EQ(gConditions.size(), 3u);
+    EXPECT_EQ(asserts_.Count(), 3u);
 }
 
 TEST_F(MapTest, EndIteratorAccessAssertsAndYieldsDefaults) {
@@ -232,7 +219,7 @@ TEST_F(MapTest, EndIteratorAccessAssertsAndYieldsDefaults) {
     (*end).mValue = 66;
     EXPECT_EQ((*end).mValue, 0);
     EXPECT_EQ(end.GetNode(), nullptr);
-    EXPECT_EQ(gConditions, (std::vector<std::string>{"false", "false", "false", "false", "false", "mNode"}));
+    EXPECT_EQ(asserts_.Conditions(), (std::vector<std::string>{"false", "false", "false", "false", "false", "mNode"}));
 }
 
 TEST_F(MapTest, IteratorsSurviveRemovalOfOtherElements) {

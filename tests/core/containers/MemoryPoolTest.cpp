@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "AssertRecorder.h"
 #include "core/containers/KQMemoryPool.h"
 #include "core/memory/KQMemoryLog.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "AssertRecorder.h"
 #include "core/containers/KQIndexedQueue.h"
 #include "core/containers/KQPoolQueue.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 

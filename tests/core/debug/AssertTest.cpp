@@ -5,34 +5,17 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/files/KQStreamIO.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
 
-struct Report {
-    std::string file;
-    int line;
-    std::string condition;
-};
-std::vector<Report> gReports;
-
-void RecordingHandler(const char* file, std::int32_t line, const char* condition) {
-    gReports.push_back({file, line, condition});
-}
-
+// Records the reports under the default once-only policy, which these tests exercise.
 class AssertTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gReports.clear();
-        previous_ = KQSetAssertHandler(&RecordingHandler);
-        gAssertOnlyOnce = true;
-    }
-    void TearDown() override {
-        KQSetAssertHandler(previous_);
-        gAssertOnlyOnce = true;
-        gAssertBreakEnabled = true;
-    }
-    KQAssertHandler previous_ = nullptr;
+    void SetUp() override { gAssertOnlyOnce = true; }
+    void TearDown() override { gAssertBreakEnabled = true; }
+    tavrin::test::AssertRecorder asserts_;
 };
 
 int gEvaluations = 0;
@@ -46,17 +29,17 @@ void FailingSite() { KQASSERT(CountedFalse()); }
 TEST_F(AssertTest, OnceOnlyPolicyReportsFirstFailureAndSkipsCondition) {
     gEvaluations = 0;
     for (int i = 0; i < 5; ++i) FailingSite();
-    ASSERT_EQ(gReports.size(), 1u);
-    EXPECT_EQ(gReports[0].condition, "CountedFalse()");
+    ASSERT_EQ(asserts_.Count(), 1u);
+    EXPECT_EQ(asserts_.Conditions()[0], "CountedFalse()");
     EXPECT_EQ(gEvaluations, 1) << "a fired site must not evaluate its condition again";
 
     gAssertOnlyOnce = false;  // "AssertEveryTime"
     for (int i = 0; i < 3; ++i) FailingSite();
-    EXPECT_EQ(gReports.size(), 4u);
+    EXPECT_EQ(asserts_.Count(), 4u);
 
     gAssertOnlyOnce = true;  // "AssertOnlyOnce": the fired site is silent again
     FailingSite();
-    EXPECT_EQ(gReports.size(), 4u);
+    EXPECT_EQ(asserts_.Count(), 4u);
 }
 
 TEST_F(AssertTest, VerifyAlwaysEvaluatesAndYieldsTheCondition) {
@@ -66,8 +49,8 @@ TEST_F(AssertTest, VerifyAlwaysEvaluatesAndYieldsTheCondition) {
     EXPECT_FALSE(check(-1));
     EXPECT_TRUE(check(1));
     EXPECT_EQ(calls, 3);
-    EXPECT_EQ(gReports.size(), 1u);
-    EXPECT_EQ(gReports[0].condition, "v > 0");
+    EXPECT_EQ(asserts_.Count(), 1u);
+    EXPECT_EQ(asserts_.Conditions()[0], "v > 0");
 }
 
 TEST(AssertReport, DefaultHandlerWritesOneReportLine) {
@@ -84,16 +67,10 @@ TEST(AssertReport, DefaultHandlerWritesOneReportLine) {
     EXPECT_NE(text.find("Stack [0x"), std::string::npos);
 }
 
-int gFatalCode = -1;
-int RecordFatal(std::int32_t code) {
-    gFatalCode = code;
-    return 42;
-}
-
 TEST(AssertReport, ErrorFormatsIntoTheErrorTextAndRaisesTheCode) {
-    KQFatalErrorHandler previous = KQSetFatalErrorHandler(&RecordFatal);
+    tavrin::test::FatalErrorRecorder fatal(42);
     EXPECT_EQ(KQError(0, "bad %s %d", "thing", 3), 42);
-    EXPECT_EQ(gFatalCode, 0);
+    EXPECT_EQ(fatal.Codes(), std::vector<int>{0});
     EXPECT_STREQ(KQGetErrorText(), "bad thing 3\n");
 
     std::string longText(5000, 'x');
@@ -101,7 +78,6 @@ TEST(AssertReport, ErrorFormatsIntoTheErrorTextAndRaisesTheCode) {
     std::string stored = KQGetErrorText();
     EXPECT_EQ(stored.size(), 1023u);
     EXPECT_EQ(stored.back(), '\n');
-    KQSetFatalErrorHandler(previous);
 }
 
 }  // namespace

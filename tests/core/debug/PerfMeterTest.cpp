@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/containers/AssertRecorder.h"
 #include "core/debug/KQPerfMeter.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {

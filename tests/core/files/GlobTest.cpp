@@ -8,15 +8,10 @@
 #include "GlobWriter.h"
 #include "core/files/KQGlob.h"
 #include "core/files/KQStreamIO.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
-
-int gFatalErrors = 0;
-int CountFatal(std::int32_t) {
-    ++gFatalErrors;
-    return 0;
-}
 
 // Raw glob bytes, for the layouts the packing tool never writes.
 struct RawGlob {
@@ -48,13 +43,8 @@ std::string Packed(const std::vector<globpack::InputFile>& files, globpack::Pack
 
 class GlobTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gFatalErrors = 0;
-        previous_ = KQSetFatalErrorHandler(&CountFatal);
-    }
     void TearDown() override {
-        KQSetFatalErrorHandler(previous_);
-        EXPECT_EQ(gFatalErrors, 0) << "a bad glob is an error for that file, never a fatal error";
+        EXPECT_TRUE(fatal_.None()) << "a bad glob is an error for that file, never a fatal error";
     }
 
     KQGlobInfo::OpenResult Open(KQGlobInfo& glob, const std::string& bytes) {
@@ -75,7 +65,7 @@ protected:
     }
 
     tavrin::test::ChannelCapture log_;
-    KQFatalErrorHandler previous_ = nullptr;
+    tavrin::test::FatalErrorRecorder fatal_;
 };
 
 TEST_F(GlobTest, ReadsEveryPackingInBothBufferModes) {

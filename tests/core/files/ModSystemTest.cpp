@@ -9,11 +9,11 @@
 #include "FakeDataServer.h"
 #include "GlobWriter.h"
 #include "ModFixtures.h"
-#include "core/containers/AssertRecorder.h"
 #include "core/files/KQDataServer.h"
 #include "core/files/KQMod.h"
 #include "core/files/KQModSystem.h"
 #include "core/files/KQStreamIO.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -23,12 +23,6 @@ using tavrin::test::HostDir;
 using tavrin::test::MakePackage;
 using tavrin::test::ReadHostFile;
 using tavrin::test::WriteHostFile;
-
-int gFatalErrors = 0;
-int CountFatal(std::int32_t) {
-    ++gFatalErrors;
-    return 0;
-}
 
 std::vector<std::string> Strings(const KQArray<KQString>& array) {
     std::vector<std::string> out;
@@ -40,14 +34,7 @@ constexpr std::uint64_t Offering(std::uint32_t id) { return 0x4D53000400000000ul
 
 class ModSystemTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gFatalErrors = 0;
-        previousFatal_ = KQSetFatalErrorHandler(&CountFatal);
-    }
-    void TearDown() override {
-        KQSetFatalErrorHandler(previousFatal_);
-        EXPECT_EQ(gFatalErrors, 0);
-    }
+    void TearDown() override { EXPECT_TRUE(fatal_.None()); }
 
     std::string Find(KQModSystem& mods, const char* name) {
         KQString full;
@@ -66,7 +53,7 @@ protected:
 
     tavrin::test::FreshDrives drives_;
     tavrin::test::ChannelCapture log_;
-    KQFatalErrorHandler previousFatal_ = nullptr;
+    tavrin::test::FatalErrorRecorder fatal_;
 };
 
 TEST_F(ModSystemTest, BaseDataHidesPackageFilesOfTheSameName) {

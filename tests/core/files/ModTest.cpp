@@ -6,8 +6,8 @@
 
 #include "ModFixtures.h"
 #include "core/console/ConsoleTestSupport.h"
-#include "core/containers/AssertRecorder.h"
 #include "core/files/KQMod.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {

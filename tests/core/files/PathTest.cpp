@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/debug/KQAssert.h"
 #include "core/files/KQPath.h"
 #include "core/text/KQString.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -105,17 +105,14 @@ TEST(Path, PutsPathsTogether) {
     EXPECT_EQ(S(KQToPlatformPath("d:\\a\\b")), "d:\\a\\b");
 }
 
-void IgnoreAssertion(const char*, std::int32_t, const char*) {}
-
 TEST(Path, EditsThatWouldNotFitLeaveThePath) {
-    const KQAssertHandler previous = KQSetAssertHandler(&IgnoreAssertion);
+    tavrin::test::AssertRecorder asserts;
     KQString path(std::string(65000, 'a').c_str());
     const KQString longRoot((std::string("t:\\") + std::string(600, 'r')).c_str());
     KQChangeRoot(path, longRoot);
     EXPECT_EQ(path.Length(), 65000u);
     KQChangeFileExtension(path, "ext");
     EXPECT_EQ(path.Length(), 65004u);
-    KQSetAssertHandler(previous);
 }
 
 TEST(Path, BufferFormsKeepToTheBufferSize) {

@@ -4,27 +4,18 @@
 #include <vector>
 
 #include "core/files/KQStreamIO.h"
+#include "support/AssertRecorder.h"
+#include "support/TestBytes.h"
 #include "support/TestDrives.h"
 
 namespace {
 
-std::vector<int> gCodes;
-int RecordFatal(std::int32_t code) {
-    gCodes.push_back(code);
-    return 0;
-}
-
 class StreamIOTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gCodes.clear();
-        previous_ = KQSetFatalErrorHandler(&RecordFatal);
-    }
-    void TearDown() override { KQSetFatalErrorHandler(previous_); }
-    KQFatalErrorHandler previous_ = nullptr;
+    tavrin::test::FatalErrorRecorder fatal_;
 };
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+using tavrin::test::Bytes;
 
 TEST_F(StreamIOTest, WritesRawLittleEndianValues) {
     std::ostringstream out;
@@ -57,19 +48,19 @@ TEST_F(StreamIOTest, WritesRawLittleEndianValues) {
     EXPECT_EQ(c, 0xBEEF);
     EXPECT_EQ(d, big);
     EXPECT_EQ(e.z, -2.0f);
-    EXPECT_TRUE(gCodes.empty());
+    EXPECT_TRUE(fatal_.None());
 }
 
 TEST_F(StreamIOTest, ShortReadCallsHandlerOnceAndEmptyStreamTwice) {
     std::istringstream shortStream(Bytes({1, 2}));
     std::uint32_t value = 0;
     KQReadUInt32(shortStream, &value);
-    EXPECT_EQ(gCodes, std::vector<int>({2}));
+    EXPECT_EQ(fatal_.Codes(), std::vector<int>({2}));
 
-    gCodes.clear();
+    fatal_.Clear();
     std::istringstream empty("");
     KQReadUInt32(empty, &value);
-    EXPECT_EQ(gCodes, std::vector<int>({2, 2}));
+    EXPECT_EQ(fatal_.Codes(), std::vector<int>({2, 2}));
 }
 
 TEST_F(StreamIOTest, BytesLeftTellsWhatASeekableStreamHolds) {

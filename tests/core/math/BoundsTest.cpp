@@ -10,6 +10,7 @@
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQPlane.h"
 #include "core/math/KQQuat.h"
+#include "support/AssertRecorder.h"
 #include "tests/core/math/MathTestSupport.h"
 
 namespace {
@@ -53,12 +54,12 @@ TEST(BoundboxTest, PointArraysAndTheirRefusals) {
     EXPECT_EQ(box.SetFromPoints(3, points), 3);
     mathtest::ExpectNear(box.GetMax(), 1, 3, 4, 0);
 
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     EXPECT_EQ(box.AddPoints(0, points), 0);
     mathtest::ExpectNear(box.GetMax(), 1, 3, 4, 0);
     EXPECT_EQ(box.AddPoints(2, nullptr), 0);  // refused, not dereferenced
     EXPECT_EQ(asserts.Count(), 2u);
-    EXPECT_TRUE(asserts.Saw("( numberPoints > 0 ) && ( pointArray != 0 )"));
+    EXPECT_TRUE(asserts.Fired("( numberPoints > 0 ) && ( pointArray != 0 )"));
     EXPECT_EQ(box.SetFromPoints(-1, points), 0);
     EXPECT_TRUE(box == KQBoundbox());
 }
@@ -72,9 +73,9 @@ TEST(BoundboxTest, CornerOrder) {
         mathtest::ExpectNear(box.GetCorner(i), expected[i][0], expected[i][1], expected[i][2], 0);
         EXPECT_TRUE(corners[i] == box.GetCorner(i));
     }
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     box.GetCorner(8);
-    EXPECT_TRUE(asserts.Saw("false"));
+    EXPECT_TRUE(asserts.Fired("false"));
 }
 
 TEST(BoundboxTest, ContainmentAndOverlap) {
@@ -160,7 +161,7 @@ TEST(BoundboxTest, SphereAndCapsuleOfABox) {
         {KQBoundbox(KQVector3(-1, -1, 0), KQVector3(1, 1, 6)), {0, 0, 1}, {0, 0, 5}, 1},
         {KQBoundbox(KQVector3(0, 0, 0), KQVector3(2, 2, 2)), {1, 1, 1}, {1, 1, 1}, 1},  // tie: x, a point
     };
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     for (const Case& c : cases) {
         KQVector3 a, b;
         c.box.GetCapsule(a, b, radius);
@@ -265,7 +266,7 @@ TEST(BoundingSphereTest, FromPointsEnclosesEveryPoint) {
         const KQVector3 dir(std::cos(a) * std::sin(b), std::sin(a) * std::sin(b), std::cos(b));
         vertices.push_back({KQVector3(10, -3, 2) + dir * 5.0f, dir, 0.0f, 0.0f});
     }
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     s.FromPoints(static_cast<int>(vertices.size()), &vertices[0].position, sizeof(Vertex));
     EXPECT_EQ(asserts.Count(), 0u);
     for (const Vertex& v : vertices) EXPECT_LE(v.position.Distance(s.GetCenter()), s.GetRadius() * 1.005f);
@@ -287,15 +288,15 @@ TEST(BoundingSphereTest, FromIndexedPointsUsesOnlyValidIndices) {
     mathtest::ExpectNear(s.GetCenter(), 0, 0, 0, 1e-6);
     EXPECT_NEAR(s.GetRadius(), 1.0f, 1e-6f);
 
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     const std::uint16_t broken[] = {7, 1, 65535, 2, 3};
     s.FromIndexedPoints(4, points, 5, broken);
-    EXPECT_TRUE(asserts.Saw("pointConnectivity[i] < numberPoints"));
+    EXPECT_TRUE(asserts.Fired("pointConnectivity[i] < numberPoints"));
     mathtest::ExpectNear(s.GetCenter(), 0, 0, 0, 1e-6);
     EXPECT_NEAR(s.GetRadius(), 1.0f, 1e-6f);
 
     s.FromIndexedPoints(4, points, 0, indices);
-    EXPECT_TRUE(asserts.Saw("( numberPointConnectivity > 0 ) && ( pointConnectivity != 0)"));
+    EXPECT_TRUE(asserts.Fired("( numberPointConnectivity > 0 ) && ( pointConnectivity != 0)"));
     EXPECT_TRUE(s == KQBoundingSphere());
 }
 

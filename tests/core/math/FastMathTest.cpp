@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/math/KQFastMath.h"
+#include "support/AssertRecorder.h"
 #include "tests/core/math/MathTestSupport.h"
 
 namespace {
@@ -63,16 +64,16 @@ TEST(FastMathTest, BuildTablesTwiceLeavesTablesUnchanged) {
 }
 
 TEST(FastMathTest, AssertsOnUnbuiltTablesAndTinyReciprocalArguments) {
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     (void)KQFastMath::InvSqrt(0.0f);
-    EXPECT_TRUE(asserts.Saw("x >= FLT_EPSILON_SQUARED"));
+    EXPECT_TRUE(asserts.Fired("x >= FLT_EPSILON_SQUARED"));
     (void)KQFastMath::InvSqrt(-1.0f);
     EXPECT_EQ(asserts.Count(), 2u);
 
     KQFastMath::gBuiltTables = false;  // as before start-up
     (void)KQFastMath::Sqrt(4.0f);
     KQFastMath::gBuiltTables = true;
-    EXPECT_TRUE(asserts.Saw("gBuiltTables"));
+    EXPECT_TRUE(asserts.Fired("gBuiltTables"));
 }
 
 }  // namespace

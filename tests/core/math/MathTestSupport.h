@@ -1,53 +1,18 @@
-// Helpers of the math tests: an assertion recorder and double-precision reference
-// matrices (row vectors, row-major) to compare the float code against.
+// Helpers of the math tests: double-precision reference matrices (row vectors,
+// row-major) to compare the float code against.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
-#include <vector>
+#include <utility>
 
-#include "core/debug/KQAssert.h"
 #include "core/math/KQMatrix.h"
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQMatrix43.h"
 #include "core/math/KQVector.h"
 
 namespace mathtest {
-
-// Records every assertion (each time, not once per site) while it lives.
-class AssertRecorder {
-public:
-    AssertRecorder() {
-        Conditions().clear();
-        mPrevious = KQSetAssertHandler(&Record);
-        mPreviousOnce = gAssertOnlyOnce;
-        gAssertOnlyOnce = false;
-    }
-    ~AssertRecorder() {
-        KQSetAssertHandler(mPrevious);
-        gAssertOnlyOnce = mPreviousOnce;
-    }
-    AssertRecorder(const AssertRecorder&) = delete;
-    AssertRecorder& operator=(const AssertRecorder&) = delete;
-
-    static std::vector<std::string>& Conditions() {
-        static std::vector<std::string> conditions;
-        return conditions;
-    }
-    bool Saw(const std::string& condition) const {
-        for (const std::string& c : Conditions())
-            if (c == condition) return true;
-        return false;
-    }
-    std::size_t Count() const { return Conditions().size(); }
-
-private:
-    static void Record(const char*, std::int32_t, const char* condition) { Conditions().push_back(condition); }
-    KQAssertHandler mPrevious;
-    bool mPreviousOnce;
-};
 
 // 3x3 double matrix for row vectors.
 struct D3 {

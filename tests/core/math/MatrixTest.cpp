@@ -8,6 +8,7 @@
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQMatrix43.h"
 #include "core/math/KQQuat.h"
+#include "support/AssertRecorder.h"
 #include "tests/core/math/MathTestSupport.h"
 
 namespace {
@@ -63,9 +64,9 @@ TEST(MatrixTest, AxisAngleRotationOf3x3AndItsAssertion) {
     m.SetRotation(axis, 1.3f);
     mathtest::ExpectNear(m.m, 3, D3::AxisAngle(axis.x, axis.y, axis.z, 1.3), 2e-6);
 
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     m.SetRotation(KQVector3(0.0f, 0.0f, 2.0f), 0.5f);
-    EXPECT_TRUE(asserts.Saw("::IsZero(x*x + y*y + z*z - 1.0f)"));
+    EXPECT_TRUE(asserts.Fired("::IsZero(x*x + y*y + z*z - 1.0f)"));
     EXPECT_FLOAT_EQ(m(2, 2), 4.0f * (1.0f - std::cos(0.5f)) + std::cos(0.5f));  // still built
 }
 

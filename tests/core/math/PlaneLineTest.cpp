@@ -6,6 +6,7 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQPlane.h"
 #include "core/math/KQQuat.h"
+#include "support/AssertRecorder.h"
 #include "tests/core/math/MathTestSupport.h"
 
 namespace {
@@ -92,10 +93,10 @@ TEST(LineTest, PointDistance) {
     mathtest::ExpectNear(line.GetOrigin(), 1, 1, 0, 0);
     mathtest::ExpectNear(line.GetVector(), 0, 0, 1, 0);
 
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     const KQLine3 loose(KQVector3(0, 0, 0), KQVector3(0, 0, 2));
     EXPECT_FLOAT_EQ(loose.DistanceSquared(KQVector3(1, 0, 0)), 4.0f);  // computed with it anyway
-    EXPECT_TRUE(asserts.Saw("mVector.IsUnit() == true"));
+    EXPECT_TRUE(asserts.Fired("mVector.IsUnit() == true"));
 }
 
 TEST(LineTest, SegmentDistanceAgainstSampledMinimum) {

@@ -8,6 +8,7 @@
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQMatrix43.h"
 #include "core/math/KQQuat.h"
+#include "support/AssertRecorder.h"
 #include "tests/core/math/MathTestSupport.h"
 
 namespace {
@@ -252,9 +253,9 @@ TEST(QuatTest, AngleBetweenIsHalfTheRelativeRotation) {
     const KQQuat r = KQQuat(KQVector3(0, 1, 0), 0.8f) * q;
     EXPECT_NEAR(KQQuat::AngleBetween(q, r), 0.4f, 1e-5f);
 
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     EXPECT_FLOAT_EQ(KQQuat::AngleBetween(KQQuat(NAN, 0, 0, 0), q), -kKQPi);
-    EXPECT_TRUE(asserts.Saw("false"));
+    EXPECT_TRUE(asserts.Fired("false"));
 }
 
 TEST(QuatTest, ExpAndLogAreInverse) {
@@ -276,12 +277,12 @@ TEST(QuatTest, ExpAndLogAreInverse) {
 }
 
 TEST(QuatTest, UnitCheckValidityAndNormalize) {
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     EXPECT_TRUE(KQQuat().IsUnit());
     EXPECT_TRUE(KQQuat(0, 0, 0, 1.0015f).IsUnit());
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_FALSE(KQQuat(0, 0, 0, 1.003f).IsUnit());
-    EXPECT_TRUE(asserts.Saw("check <= 0.002f"));
+    EXPECT_TRUE(asserts.Fired("check <= 0.002f"));
 
     KQQuat q(1, 2, 3, 4);
     q.Normalize();

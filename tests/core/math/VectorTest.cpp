@@ -6,6 +6,7 @@
 
 #include "core/files/KQStreamIO.h"
 #include "core/math/KQVector.h"
+#include "support/AssertRecorder.h"
 #include "tests/core/math/MathTestSupport.h"
 
 namespace {
@@ -92,10 +93,10 @@ TEST(VectorTest, SnapNearZeroAndValidity) {
 }
 
 TEST(VectorTest, NormalizeOfZeroAsserts) {
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     KQVector3 v(0.0f, 0.0f, 0.0f);
     v.Normalize();
-    EXPECT_TRUE(asserts.Saw("x >= FLT_EPSILON_SQUARED"));
+    EXPECT_TRUE(asserts.Fired("x >= FLT_EPSILON_SQUARED"));
 }
 
 TEST(VectorTest, TextFormWritesAndReadsBack) {
@@ -166,13 +167,13 @@ TEST(VectorTest, ScalarHelpers) {
     EXPECT_EQ(a, 2.0f);
     EXPECT_EQ(KQFabs(-3.0f), 3.0f);
 
-    mathtest::AssertRecorder asserts;
+    tavrin::test::AssertRecorder asserts;
     EXPECT_FLOAT_EQ(KQAcosClamped(0.5f), std::acos(0.5f));
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_EQ(KQAcosClamped(1.0001f), 0.0f);
     EXPECT_FLOAT_EQ(KQAcosClamped(-1.5f), kKQPi);
     EXPECT_EQ(asserts.Count(), 2u);
-    EXPECT_TRUE(asserts.Saw("num <= 1.0f && num >= -1.0f"));
+    EXPECT_TRUE(asserts.Fired("num <= 1.0f && num >= -1.0f"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/memory/KQNumericHash.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ TEST(NumericHash, EmptyKeyAndZeroSizeAreRefusedSafely) {
     EXPECT_EQ(hash.Remove(kEmpty), -1);
     EXPECT_EQ(hash.GetNumUsed(), 0u);
 
-    KQAssertHandler previous = KQSetAssertHandler(+[](const char*, std::int32_t, const char*) {});
-    Hash none(kEmpty, -1, 0);  // asserts "mSize > 0"
-    KQSetAssertHandler(previous);
+    tavrin::test::AssertRecorder asserts;
+    Hash none(kEmpty, -1, 0);
+    EXPECT_TRUE(asserts.Fired("mSize > 0"));
     EXPECT_EQ(none.GetSize(), 0u);
     EXPECT_EQ(none.Insert(1, 1), Hash::kInvalidArrayIndex);
     EXPECT_EQ(none.Find(1), -1);

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/containers/AssertRecorder.h"
 #include "core/savegame/KQThumbnail.h"
 #include "core/savegame/KQXSavedGameMgr.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelErrors.h"
 #include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelSavedGames.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -44,19 +44,14 @@ std::string Le32(std::uint32_t value) {
 class SavedGames : public ::testing::Test {
 protected:
     void SetUp() override {
-        mOldRoot = plat::GetDriveRoot('u');
-        mRoot = tavrin::test::UseTemporaryDrives() + "/saves-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(mRoot);
-        plat::SetDriveRoot('u', mRoot.c_str());
         mMgr = std::make_unique<KQXSavedGameMgr>();
         mMgr->Init();
     }
     void TearDown() override {
+        // The manager goes with the drive present and unlimited again.
         plat::SetDriveSpaceLimit('u', 0);
         plat::SetDriveRemoved('u', false);
         mMgr.reset();
-        plat::SetDriveRoot('u', mOldRoot.c_str());
     }
 
     // Saves the records; answers the first failing code, or Close's.
@@ -119,8 +114,7 @@ protected:
         return names;
     }
 
-    std::string mRoot;
-    std::string mOldRoot;
+    tavrin::test::TestUserDrive mDrive;
     std::unique_ptr<KQXSavedGameMgr> mMgr;
 };
 
@@ -232,16 +226,16 @@ TEST_F(SavedGames, RecordLengthsAreCheckedAgainstWhatRemains) {
 
 TEST_F(SavedGames, SavesFromAnotherUserDataDirectoryFailTheirCheck) {
     ASSERT_EQ(Save(u"Moved", 0, {"data"}), kSavedGame_Success);
-    std::string other = mRoot + "-other";
+    std::string other = mDrive.Root() + "-other";
     std::filesystem::create_directories(other);
-    for (const auto& entry : std::filesystem::directory_iterator(mRoot))
+    for (const auto& entry : std::filesystem::directory_iterator(mDrive.Root()))
         if (entry.is_directory())
             std::filesystem::copy(entry.path(), other + "/" + entry.path().filename().string(),
                                   std::filesystem::copy_options::recursive);
     plat::SetDriveRoot('u', other.c_str());
     Records records;
     EXPECT_EQ(Load(u"Moved", 1, records), kSavedGame_Damaged);
-    plat::SetDriveRoot('u', mRoot.c_str());
+    plat::SetDriveRoot('u', mDrive.Root().c_str());
     EXPECT_EQ(Load(u"Moved", 1, records), kSavedGame_Success);
 }
 

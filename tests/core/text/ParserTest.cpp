@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/containers/AssertRecorder.h"
 #include "core/text/KQParser.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {

@@ -4,29 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "support/AssertRecorder.h"
+#include "support/TestBytes.h"
 
 namespace tavrin::test {
 
 class StringTest : public testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Conditions reported since the last call, then forgotten.
-    std::vector<std::string> TakeAsserts();
-    std::vector<int> TakeFatalErrors();
+    std::vector<std::string> TakeAsserts() { return mAsserts.TakeConditions(); }
+    std::vector<int> TakeFatalErrors() { return mFatalErrors.Take(); }
 
 private:
-    KQAssertHandler mPreviousAssert = nullptr;
-    KQFatalErrorHandler mPreviousFatal = nullptr;
-    bool mPreviousOnlyOnce = true;
+    AssertRecorder mAsserts;
+    FatalErrorRecorder mFatalErrors;
 };
-
-inline std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 }  // namespace tavrin::test

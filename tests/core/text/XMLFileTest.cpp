@@ -6,9 +6,9 @@
 #include <string>
 #include <type_traits>
 
-#include "core/containers/AssertRecorder.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLParser.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/containers/AssertRecorder.h"
 #include "core/version/KQGameVersion.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 #include "transport/comm/KQCommBuffer.h"
 

@@ -9,13 +9,12 @@
 #include "core/files/KQStreamIO.h"
 #include "frame/clock/KQClock.h"
 #include "frame/clock/KQClockMgr.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 
 std::uint32_t gNow = 0;
 std::uint32_t FakeTicks() { return gNow; }
-
-int IgnoreFatal(std::int32_t) { return 0; }
 
 class ClockTest : public testing::Test {
 protected:
@@ -192,7 +191,7 @@ TEST_F(ClockTest, StreamLayoutAndRoundTrip) {
 }
 
 TEST_F(ClockTest, ReadRefusesWhatCannotBeAClock) {
-    KQFatalErrorHandler previousFatal = KQSetFatalErrorHandler(&IgnoreFatal);
+    tavrin::test::FatalErrorRecorder fatal;
     Running();
     Frame(30);
 
@@ -214,7 +213,6 @@ TEST_F(ClockTest, ReadRefusesWhatCannotBeAClock) {
     EXPECT_TRUE(clock.Read(in, 7000));
     EXPECT_EQ(clock.GetTimeScale(), 0.0f);
     EXPECT_TRUE(clock.IsPaused());
-    KQSetFatalErrorHandler(previousFatal);
 }
 
 }  // namespace

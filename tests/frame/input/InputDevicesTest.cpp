@@ -6,42 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "frame/input/InputFixture.h"
 #include "frame/input/KQInputImplx.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "frame/input/FakeInputDevices.h"
 #include "support/TestDrives.h"
 
+using tavrin::test::EventInput;
 using tavrin::test::FakeInputClock;
-using tavrin::test::FakeInputDevices;
 
 namespace {
 
-class TestInput : public KQInputImplx {
-public:
-    TestInput() = default;
-
-    std::vector<KQInputEvent> Events() {
-        const KQInputEvent* events = nullptr;
-        std::int32_t count = 0;
-        GetEvents(events, count);
-        return std::vector<KQInputEvent>(events, events + count);
-    }
-};
-
-class InputDevicesTest : public testing::Test {
+class InputDevicesTest : public tavrin::test::InputTest {
 protected:
-    void SetUp() override {
-        FakeInputClock::now = 1000;
-        KQInputImplx::SetSystemClock(FakeInputClock::Read);
-        KQInputImplx::SetRealClock(FakeInputClock::Read);
-        gRecordInput = gPlayInputScript = false;
-    }
-    void TearDown() override {
-        KQInputImplx::SetSystemClock(nullptr);
-        KQInputImplx::SetRealClock(nullptr);
-        gRecordInput = gPlayInputScript = false;
-    }
-
     // A pad in port 0, enabled and polled once so that it has a previous state.
     void StartWithPad() {
         devices.Plug(0);
@@ -78,8 +54,7 @@ protected:
         return all;
     }
 
-    FakeInputDevices devices;
-    TestInput input;
+    EventInput input;
 };
 
 TEST_F(InputDevicesTest, InsertedPadIsConnectedAndItsFirstPollOnlyStoresState) {

@@ -10,6 +10,7 @@
 #include "core/console/ConsoleTestSupport.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/input/FakeInputDevices.h"
+#include "frame/input/InputFixture.h"
 #include "frame/input/KQInputImplx.h"
 #include "frame/input/VokInputMgr.h"
 #include "frame/messages/BusFixture.h"
@@ -87,10 +88,6 @@ class InputMgrTest : public bus_test::BusTest {
 protected:
     void SetUp() override {
         BusTest::SetUp();
-        FakeInputClock::now = 1000;
-        KQInputImplx::SetSystemClock(FakeInputClock::Read);
-        KQInputImplx::SetRealClock(FakeInputClock::Read);
-        gRecordInput = gPlayInputScript = false;
         previousState_ = IVokStateMgr::Set(&state_);
         previousDisplay_ = IVokDisplayMgr::Set(&display_);
         devices_.Plug(0);
@@ -109,9 +106,6 @@ protected:
         KQInputImplx::Instance().SetControllerEnabled(1, false);
         IVokDisplayMgr::Set(previousDisplay_);
         IVokStateMgr::Set(previousState_);
-        KQInputImplx::SetSystemClock(nullptr);
-        KQInputImplx::SetRealClock(nullptr);
-        gRecordInput = gPlayInputScript = false;
         BusTest::TearDown();
     }
 
@@ -155,6 +149,7 @@ protected:
         mgr_input_->SetGameControls(kInputAllPlayers);
     }
 
+    tavrin::test::FakeInputClocks clocks_;
     FakeInputDevices devices_;
     VokStateStandIn state_;
     VokDisplayStandIn display_;

@@ -7,26 +7,16 @@
 #include <vector>
 
 #include "core/console/ConsoleTestSupport.h"
+#include "frame/input/InputFixture.h"
 #include "frame/input/KQInputImplx.h"
 #include "frame/input/KQInputScript.h"
-#include "frame/input/FakeInputDevices.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "support/TestDrives.h"
 
+using tavrin::test::EventInput;
 using tavrin::test::FakeInputClock;
-using tavrin::test::FakeInputDevices;
 
 namespace {
-
-class ScriptInput : public KQInputImplx {
-public:
-    std::vector<KQInputEvent> Events() {
-        const KQInputEvent* events = nullptr;
-        std::int32_t count = 0;
-        GetEvents(events, count);
-        return std::vector<KQInputEvent>(events, events + count);
-    }
-};
 
 std::string Entry(std::uint32_t time, std::int32_t msg, std::int32_t button, std::int32_t value, std::int32_t flags = 0,
                   int analog = 0, int marked = 0, int controller = 0) {
@@ -36,30 +26,16 @@ std::string Entry(std::uint32_t time, std::int32_t msg, std::int32_t button, std
     return text.str();
 }
 
-class InputScriptTest : public testing::Test {
+class InputScriptTest : public tavrin::test::InputTest {
 protected:
-    void SetUp() override {
-        FakeInputClock::now = 1000;
-        KQInputImplx::SetSystemClock(FakeInputClock::Read);
-        KQInputImplx::SetRealClock(FakeInputClock::Read);
-        gRecordInput = gPlayInputScript = false;
-    }
-    void TearDown() override {
-        KQInputImplx::SetSystemClock(nullptr);
-        KQInputImplx::SetRealClock(nullptr);
-        gRecordInput = gPlayInputScript = false;
-    }
-
     // Starts playback of a script file written under the data drive.
-    void Play(ScriptInput& input, const std::string& name, const std::string& text) {
+    void Play(EventInput& input, const std::string& name, const std::string& text) {
         ASSERT_TRUE(tavrin::test::WriteHostFile('d', name, text));
         std::string gamePath = "d:\\" + name;
         const char* argv[] = {"playinputscript", gamePath.c_str()};
         ASSERT_TRUE(KQInputImplx::PlayInputScriptCommand(2, argv));
         input.Initialize(0);
     }
-
-    FakeInputDevices devices;
 };
 
 TEST_F(InputScriptTest, EventsAreWrittenAsEightLinesAndReadBack) {
@@ -115,7 +91,7 @@ TEST_F(InputScriptTest, RecordedRunPlaysBackTheSameEvents) {
     devices.Plug(0);
     std::vector<KQInputEvent> recorded;
     {
-        ScriptInput input;
+        EventInput input;
         KQInputImplx::RecordInputCommand();
         input.Initialize(0);
         input.SetControllerEnabled(0, true);
@@ -139,7 +115,7 @@ TEST_F(InputScriptTest, RecordedRunPlaysBackTheSameEvents) {
     ASSERT_TRUE(KQInputImplx::PlayInputScriptCommand(2, argv));
     EXPECT_FALSE(gRecordInput);
     devices.Remove(0);  // played back without any pad
-    ScriptInput player;
+    EventInput player;
     FakeInputClock::now = 1000;
     player.Initialize(0);
     ASSERT_EQ(player.GetScriptSize(), recorded.size());
@@ -161,7 +137,7 @@ TEST_F(InputScriptTest, RecordedRunPlaysBackTheSameEvents) {
 }
 
 TEST_F(InputScriptTest, TimesThatDropWaitForTheClockRestart) {
-    ScriptInput input;
+    EventInput input;
     FakeInputClock::now = 89000;
     Play(input, "drop.npt", Entry(90000, kMsgID_Accept, 15, 1) + Entry(500, kMsgID_Back, 16, 1));
     ASSERT_EQ(input.GetScriptSize(), 2u);
@@ -185,7 +161,7 @@ TEST_F(InputScriptTest, TimesThatDropWaitForTheClockRestart) {
 TEST_F(InputScriptTest, AFullFrameLeavesTheRestForTheNext) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += Entry(1500, kMsgID_Accept, 15, i % 2);
-    ScriptInput input;
+    EventInput input;
     Play(input, "full.npt", text);
     FakeInputClock::now = 1501;
     input.Update();
@@ -216,7 +192,7 @@ TEST_F(InputScriptTest, ConsoleCommandsChooseRecordingOrPlayback) {
     EXPECT_FALSE(gRecordInput);
     EXPECT_STREQ(gInputScriptName, "d:\\nosuch.npt");
     // A missing file switches playback off.
-    ScriptInput input;
+    EventInput input;
     input.Initialize(0);
     EXPECT_FALSE(gPlayInputScript);
 

@@ -1,5 +1,6 @@
 // The frame's message world for one test: class registry, clock on a fake tick, a
-// message manager, rules that can play master or client, and a network that records.
+// message manager, rules that can play master or client, a network that records, and
+// recorders of the assertions and fatal errors.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/debug/KQAssert.h"
 #include "core/files/KQStreamIO.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
@@ -15,6 +15,7 @@
 #include "frame/messages/KQGameMessageMgr.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "state/IVokRulesMgr.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace bus_test {
@@ -23,16 +24,6 @@ namespace bus_test {
 inline std::vector<std::string>& Log() {
     static std::vector<std::string> log;
     return log;
-}
-
-inline std::vector<std::string>& Asserts() {
-    static std::vector<std::string> asserts;
-    return asserts;
-}
-
-inline std::vector<int>& FatalCodes() {
-    static std::vector<int> codes;
-    return codes;
 }
 
 class RecordingNetwork : public IVokNetworkMgr {
@@ -51,18 +42,6 @@ class BusTest : public testing::Test {
 protected:
     void SetUp() override {
         Log().clear();
-        Asserts().clear();
-        FatalCodes().clear();
-        previousAssert_ = KQSetAssertHandler([](const char*, std::int32_t, const char* condition) {
-            Asserts().push_back(condition);
-        });
-        previousFatal_ = KQSetFatalErrorHandler([](std::int32_t code) {
-            FatalCodes().push_back(code);
-            return 0;
-        });
-        previousOnce_ = gAssertOnlyOnce;
-        gAssertOnlyOnce = false;
-
         FakeNow() = 1000;
         previousTicks_ = KQClockMgr::SetTickSource([] { return FakeNow(); });
         KQClassUtils::Create()->Initialize();
@@ -79,16 +58,9 @@ protected:
         IVokNetworkMgr::Set(previousNetwork_);
         IVokRulesMgr::Set(previousRules_);
         KQClockMgr::SetTickSource(previousTicks_);
-        gAssertOnlyOnce = previousOnce_;
-        KQSetFatalErrorHandler(previousFatal_);
-        KQSetAssertHandler(previousAssert_);
     }
 
-    bool Asserted(const std::string& condition) const {
-        for (const std::string& c : Asserts())
-            if (c == condition) return true;
-        return false;
-    }
+    bool Asserted(const std::string& condition) const { return asserts_.Fired(condition); }
 
     // Rules of a game of three systems 0, 1 and 2, each with the player on controller
     // 0; this console is `local`, master of every channel when `master`.
@@ -105,14 +77,14 @@ protected:
     RecordingNetwork network_;
     KQClockMgr* clock_ = nullptr;
     KQGameMessageMgr* mgr_ = nullptr;
+    // Every assertion and fatal error of the test is recorded, not reported.
+    tavrin::test::AssertRecorder asserts_;
+    tavrin::test::FatalErrorRecorder fatal_;
 
 private:
-    KQAssertHandler previousAssert_ = nullptr;
-    KQFatalErrorHandler previousFatal_ = nullptr;
     KQTickSource previousTicks_ = nullptr;
     IVokRulesMgr* previousRules_ = nullptr;
     IVokNetworkMgr* previousNetwork_ = nullptr;
-    bool previousOnce_ = true;
 };
 
 // Owns one message reference for the scope of a test.

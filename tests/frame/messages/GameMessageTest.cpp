@@ -8,14 +8,14 @@
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "state/KQFileException.h"
+#include "support/TestBytes.h"
 
 namespace {
 
 using bus_test::BusTest;
-using bus_test::Asserts;
 using bus_test::MessageRef;
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+using tavrin::test::Bytes;
 
 std::string Written(const KQGameMessage* msg) {
     std::ostringstream out;
@@ -143,7 +143,7 @@ TEST_F(GameMessageTest, TypedGettersCheckTheClass) {
     float f = 0.0f;
     EXPECT_EQ(msg->GetPayload(10, f), 1.5f);
     EXPECT_EQ(f, 1.5f);
-    EXPECT_TRUE(Asserts().empty());
+    EXPECT_TRUE(asserts_.None());
 
     // Another class: the getter's assertion, and the filler of that type.
     EXPECT_EQ(msg->GetPayloadBool(5), true);
@@ -152,7 +152,7 @@ TEST_F(GameMessageTest, TypedGettersCheckTheClass) {
     EXPECT_TRUE(Asserted("load->GetClassID() == kClassID_KQInt"));
     EXPECT_STREQ(msg->GetPayloadString(16), "");
     // Past the count: an assertion and a zero value, never a dangling payload.
-    Asserts().clear();
+    asserts_.Clear();
     EXPECT_EQ(msg->GetPayloadInt(17), 0);
     EXPECT_STREQ(msg->GetPayloadString(200), "");
     EXPECT_EQ(msg->GetPayloadFloat3(17).x, 0.0f);
@@ -171,7 +171,7 @@ TEST_F(GameMessageTest, CheckedAccessorFailsQuietly) {
     EXPECT_TRUE(msg->HasPayloads({kClassID_KQBool}));
     EXPECT_FALSE(msg->HasPayloads({kClassID_KQInt}));
     EXPECT_FALSE(msg->HasPayloads({kClassID_KQBool, kClassID_KQInt, kClassID_KQInt}));
-    EXPECT_TRUE(Asserts().empty());
+    EXPECT_TRUE(asserts_.None());
 }
 
 TEST_F(GameMessageTest, AtMost255Payloads) {
@@ -298,7 +298,7 @@ TEST_F(GameMessageTest, ReadRefusesPayloadsThatCarryNoData) {
         std::istringstream again(c.bytes);
         EXPECT_THROW(thrown->Read(again), KQFileException) << c.what;
     }
-    EXPECT_TRUE(bus_test::FatalCodes().empty()) << "refusals are not file errors";
+    EXPECT_TRUE(fatal_.None()) << "refusals are not file errors";
 }
 
 TEST_F(GameMessageTest, ReadOfACutShortStreamRaisesTheFileError) {
@@ -307,14 +307,14 @@ TEST_F(GameMessageTest, ReadOfACutShortStreamRaisesTheFileError) {
     source->AddPayload("hello");
     const std::string bytes = Written(source.get());
     for (std::size_t length = 0; length < bytes.size(); ++length) {
-        bus_test::FatalCodes().clear();
+        fatal_.Clear();
         MessageRef msg(0);
         std::istringstream in(bytes.substr(0, length));
         EXPECT_FALSE(msg->ReadMessage(in)) << length;
         // A cut inside the header is a file error; inside the payloads the count
         // check may refuse the message first.
         if (length < kMessageHeaderSize) {
-            EXPECT_FALSE(bus_test::FatalCodes().empty()) << length;
+            EXPECT_FALSE(fatal_.None()) << length;
         }
         EXPECT_LE(msg->GetPayloadCount(), 1u) << length;
     }

@@ -9,7 +9,7 @@ TEST_F(BusTest, StateChangedReachesTheManagersOwnProcessor) {
     msg->AddPayload(static_cast<std::uint32_t>(0x01020304));
     IKQGameMessageMgr::SendLocal(msg);
     msg->Release();
-    EXPECT_TRUE(FatalCodes().empty());
+    EXPECT_TRUE(fatal_.None());
 }
 
 }  // namespace

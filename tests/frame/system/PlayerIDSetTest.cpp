@@ -4,40 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "core/debug/KQAssert.h"
 #include "core/files/KQStreamIO.h"
 #include "frame/system/KQPlayerIDSet.h"
+#include "support/AssertRecorder.h"
+#include "support/TestBytes.h"
 #include "support/TestDrives.h"
 
 namespace {
 
-std::vector<std::string> gConditions;
-std::vector<int> gFatalCodes;
-void RecordAssert(const char*, std::int32_t, const char* condition) { gConditions.push_back(condition); }
-int RecordFatal(std::int32_t code) {
-    gFatalCodes.push_back(code);
-    return 0;
-}
-
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+using tavrin::test::Bytes;
 
 KQPlayerID Player(std::uint8_t byte) { return KQPlayerID(byte); }
 
 class PlayerIDSetTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gConditions.clear();
-        gFatalCodes.clear();
-        previousAssert_ = KQSetAssertHandler(&RecordAssert);
-        previousFatal_ = KQSetFatalErrorHandler(&RecordFatal);
-        gAssertOnlyOnce = false;
-    }
-    void TearDown() override {
-        KQSetAssertHandler(previousAssert_);
-        KQSetFatalErrorHandler(previousFatal_);
-        gAssertOnlyOnce = true;
-    }
-
     static std::string Written(const KQPlayerIDSet& set) {
         std::ostringstream out;
         set.Write(out);
@@ -45,8 +25,8 @@ protected:
     }
 
     tavrin::test::ChannelCapture log_{0};
-    KQAssertHandler previousAssert_ = nullptr;
-    KQFatalErrorHandler previousFatal_ = nullptr;
+    tavrin::test::AssertRecorder asserts_;
+    tavrin::test::FatalErrorRecorder fatal_;
 };
 
 TEST(PlayerIDTest, PacksSystemAndController) {
@@ -84,7 +64,7 @@ TEST_F(PlayerIDSetTest, AddAndRemovePlayersKeepTheSystemSetInStep) {
     // Removing from an absent system changes nothing and the invariant check holds.
     set.RemovePlayer(Player(5));
     EXPECT_TRUE(set.IsEmpty());
-    EXPECT_TRUE(gConditions.empty());
+    EXPECT_TRUE(asserts_.None());
 }
 
 TEST_F(PlayerIDSetTest, SystemPlayersAndQueriesAtTheEdges) {
@@ -106,7 +86,7 @@ TEST_F(PlayerIDSetTest, SystemPlayersAndQueriesAtTheEdges) {
     EXPECT_FALSE(set.HasPlayer(40, 0));
     EXPECT_EQ(set.CountPlayers(40), 0u);
     EXPECT_FALSE(set.IncludesPlayer(KQPlayerID()));
-    EXPECT_TRUE(gConditions.empty());
+    EXPECT_TRUE(asserts_.None());
 
     set.Clear();
     EXPECT_EQ(set, KQPlayerIDSet());
@@ -134,7 +114,7 @@ TEST_F(PlayerIDSetTest, UnionSubtractAndExtract) {
     KQPlayerIDSet::Subtract(gone, rest);
     EXPECT_EQ(rest.GetSystemPlayers(4), 0x2);
     EXPECT_EQ(rest.GetSystemIDSet(), (1u << 2) | (1u << 4)) << "system 9 lost its last player";
-    EXPECT_TRUE(gConditions.empty());
+    EXPECT_TRUE(asserts_.None());
 
     const KQPlayerIDSet four = KQPlayerIDSet::ExtractSystem(both, 4);
     EXPECT_EQ(four.GetSystemIDSet(), 1u << 4);
@@ -150,18 +130,18 @@ TEST_F(PlayerIDSetTest, ControllerMaskOfOneSystemsPlayers) {
     const KQPlayerID two[] = {Player(0x41), Player(0xC1)};
     EXPECT_EQ(KQPlayerIDSet::GetControllerMask(2, two), 0xA);
     EXPECT_EQ(KQPlayerIDSet::GetControllerMask(0, nullptr), 0);
-    EXPECT_TRUE(gConditions.empty());
+    EXPECT_TRUE(asserts_.None());
 
     const KQPlayerID mixed[] = {Player(0x01), Player(0x42)};  // systems 1 and 2
     EXPECT_EQ(KQPlayerIDSet::GetControllerMask(2, mixed), 0x3);
-    ASSERT_EQ(gConditions.size(), 1u);
-    EXPECT_EQ(gConditions[0], "KQSystemID::SetIncludesID( playerSystems, players[i].mSystemID )");
+    ASSERT_EQ(asserts_.Count(), 1u);
+    EXPECT_EQ(asserts_.Conditions()[0], "KQSystemID::SetIncludesID( playerSystems, players[i].mSystemID )");
 
-    gConditions.clear();
+    asserts_.Clear();
     const KQPlayerID five[] = {Player(0), Player(0x40), Player(0x80), Player(0xC0), Player(0)};
     EXPECT_EQ(KQPlayerIDSet::GetControllerMask(5, five), 0);
-    ASSERT_EQ(gConditions.size(), 1u);
-    EXPECT_EQ(gConditions[0], "numPlayers <= kMaxSplitScreenViews");
+    ASSERT_EQ(asserts_.Count(), 1u);
+    EXPECT_EQ(asserts_.Conditions()[0], "numPlayers <= kMaxSplitScreenViews");
 }
 
 TEST_F(PlayerIDSetTest, BinaryFormByteForByte) {
@@ -182,7 +162,7 @@ TEST_F(PlayerIDSetTest, BinaryFormByteForByte) {
     EXPECT_TRUE(back.Read(in));
     EXPECT_EQ(back, set);
     EXPECT_EQ(in.tellg(), std::streampos(7)) << "Read stops after the terminator";
-    EXPECT_TRUE(gFatalCodes.empty());
+    EXPECT_TRUE(fatal_.None());
 }
 
 // Ids 18 and above (and negatives other than the terminator) from a stream would index
@@ -196,7 +176,7 @@ TEST_F(PlayerIDSetTest, ReadSkipsSystemIdsItCannotStore) {
     const std::string& text = log_.Text();
     for (const char* id : {" 18 ", " 63 ", " -5 ", " 127 "})
         EXPECT_NE(text.find(std::string("KQPlayerIDSet::Read() : system id") + id), std::string::npos) << id;
-    EXPECT_TRUE(gFatalCodes.empty());
+    EXPECT_TRUE(fatal_.None());
 }
 
 TEST_F(PlayerIDSetTest, ReadOfACutStreamFailsAndLeavesTheSetEmpty) {
@@ -206,14 +186,14 @@ TEST_F(PlayerIDSetTest, ReadOfACutStreamFailsAndLeavesTheSetEmpty) {
         Bytes({0x01, 0x01, 0x02}),  // a pair cut in half
     };
     for (const std::string& bytes : cases) {
-        gFatalCodes.clear();
+        fatal_.Clear();
         std::istringstream in(bytes);
         KQPlayerIDSet set;
         set.SetSystemPlayers(4, 0x1);
         EXPECT_FALSE(set.Read(in)) << bytes.size();
         EXPECT_EQ(set, KQPlayerIDSet());
-        ASSERT_FALSE(gFatalCodes.empty());
-        EXPECT_EQ(gFatalCodes.front(), kFatalError_File);
+        ASSERT_FALSE(fatal_.None());
+        EXPECT_EQ(fatal_.Codes().front(), kFatalError_File);
     }
 }
 
@@ -233,7 +213,7 @@ TEST_F(PlayerIDSetTest, PlayersAndSystemsAbove17AreRefused) {
     EXPECT_FALSE(set.IncludesPlayer(KQPlayerID::Make(18, 0)));
     EXPECT_EQ(set, before);
 
-    EXPECT_EQ(gConditions.size(), 4u);
+    EXPECT_EQ(asserts_.Count(), 4u);
     const std::string& text = log_.Text();
     EXPECT_NE(text.find("KQPlayerIDSet::AddPlayer() : system id 18 "), std::string::npos);
     EXPECT_NE(text.find("KQPlayerIDSet::AddPlayer() : system id 63 "), std::string::npos);

@@ -3,26 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "core/debug/KQAssert.h"
 #include "frame/system/KQSystemID.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 
-std::vector<std::string> gConditions;
-void RecordAssert(const char*, std::int32_t, const char* condition) { gConditions.push_back(condition); }
-
 class SystemIDTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gConditions.clear();
-        previous_ = KQSetAssertHandler(&RecordAssert);
-        gAssertOnlyOnce = false;
-    }
-    void TearDown() override {
-        KQSetAssertHandler(previous_);
-        gAssertOnlyOnce = true;
-    }
-    KQAssertHandler previous_ = nullptr;
+    tavrin::test::AssertRecorder asserts_;
 };
 
 TEST_F(SystemIDTest, SetOperationsOnTheLowAndHighBits) {
@@ -40,7 +28,7 @@ TEST_F(SystemIDTest, SetOperationsOnTheLowAndHighBits) {
         EXPECT_EQ(KQSystemID::GetSetWithID(with, c.id), with) << "adding twice changes nothing";
         EXPECT_EQ(KQSystemID::GetSetWithoutID(kSystemIDSet_Empty, c.id), kSystemIDSet_Empty);
     }
-    EXPECT_TRUE(gConditions.empty());
+    EXPECT_TRUE(asserts_.None());
 }
 
 // Ids without a bit: -1 asserts; none of them may shift out of range or change a set.
@@ -51,8 +39,8 @@ TEST_F(SystemIDTest, IdsOutsideTheSetAreIgnored) {
         EXPECT_EQ(KQSystemID::GetSetWithID(0x5, id), 0x5u);
         EXPECT_EQ(KQSystemID::GetSetWithoutID(all, id), all);
     }
-    ASSERT_EQ(gConditions.size(), 3u) << "only the undefined id asserts, once per operation";
-    for (const std::string& condition : gConditions) EXPECT_EQ(condition, "id != kSystemID_Undefined");
+    ASSERT_EQ(asserts_.Count(), 3u) << "only the undefined id asserts, once per operation";
+    for (const std::string& condition : asserts_.Conditions()) EXPECT_EQ(condition, "id != kSystemID_Undefined");
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// Shared by the fuzz targets: malformed input is expected to raise assertions and fatal
+// errors, so a target installs handlers that let the code go on, and may count the latter.
+#pragma once
+
+#include <cstdint>
+
+#include "core/debug/KQAssert.h"
+#include "core/files/KQStreamIO.h"
+
+namespace tavrin::fuzz {
+
+// Fatal errors raised since the target last set it to 0.
+inline int& FatalErrorCount() {
+    static int count = 0;
+    return count;
+}
+
+inline void IgnoreAssert(const char*, std::int32_t, const char*) {}
+
+inline int CountFatalError(std::int32_t) {
+    ++FatalErrorCount();
+    return 0;
+}
+
+// Assertions report nothing; fatal errors are counted and answer 0, so the caller goes on.
+inline void IgnoreAssertsAndFatalErrors() {
+    KQSetAssertHandler(&IgnoreAssert);
+    KQSetFatalErrorHandler(&CountFatalError);
+}
+
+}  // namespace tavrin::fuzz
