@@ -1,8 +1,9 @@
 // The program's entry: reads the host options (directories, frame limit, headless run,
-// remote console), installs the signal handlers and hands over to GameMain.
+// remote console, data server), installs the signal handlers and hands over to GameMain.
 #include <cstdio>
 
 #include "core/debug/KQAssert.h"
+#include "core/files/KQDataServer.h"
 #include "frame/main/GameMain.h"
 #include "frame/startup/VokHostOptions.h"
 #include "hud/VokDisplayMgr.h"
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "tavrin: remote console on 127.0.0.1:%u\n", static_cast<unsigned>(port));
     }
+
+#if defined(KQ_DEBUG_TOOLS)
+    // The data-server link must be enabled before the game manager makes the mod system.
+    if (options.dataServerPort > 0) KQDataServerEnable(static_cast<std::uint16_t>(options.dataServerPort), "d:");
+#endif
 
     std::fprintf(stderr, "tavrin: logs in %s (KV2.log, KV2_ARTIST.log, KV2_NETWORK_DEBUG.log, memory.log)\n",
                  plat::GetRunDirectory());

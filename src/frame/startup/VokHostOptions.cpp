@@ -111,6 +111,18 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
             Fail(error, errorSize, "option --%s is not available in this build", name.c_str());
             return VokHostParse::Error;
 #endif
+        } else if (name == "data-server") {
+#if defined(KQ_DEBUG_TOOLS)
+            const char* text = nullptr;
+            if (!needValue(text)) return VokHostParse::Error;
+            if (!ReadNumber(text, 1, 65535, options.dataServerPort)) {
+                Fail(error, errorSize, "--data-server needs a port from 1 to 65535, not '%s'", text);
+                return VokHostParse::Error;
+            }
+#else
+            Fail(error, errorSize, "option --%s is not available in this build", name.c_str());
+            return VokHostParse::Error;
+#endif
         } else if (name == "demo-launcher") {
             if (!needValue(options.demoLauncher)) return VokHostParse::Error;
         } else if (name == "launch-data") {
@@ -174,6 +186,7 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --launch-data FILE    launch data handed over by a demo launcher\n"
 #if defined(KQ_DEBUG_TOOLS)
                  "  --remote-console PORT remote console \"KQCMD\" on 127.0.0.1:PORT (0: any free port)\n"
+                 "  --data-server PORT    find files through the development data server on 127.0.0.1:PORT\n"
                  "  --fail-init NAME      make one manager's initialisation fail (start-up tests),\n"
                  "                        NAME as in the log, e.g. AI_MGR\n"
 #endif

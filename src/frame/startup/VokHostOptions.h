@@ -17,6 +17,7 @@ struct VokHostOptions {
     bool headless = false;                    // --headless: no window, no display, no controllers
     bool help = false;                        // --help
     std::int32_t remoteConsolePort = -1;      // --remote-console: loopback port of "KQCMD"; -1 = off
+    std::int32_t dataServerPort = -1;         // --data-server: loopback port of the data server "KQDS"; -1 = off
     const char* demoLauncher = nullptr;       // --demo-launcher: program started on the idle time-out
     const char* launchDataFile = nullptr;     // --launch-data: file holding this run's launch data
     const char* failInitialization = nullptr; // --fail-init: a manager whose initialisation fails (tests)

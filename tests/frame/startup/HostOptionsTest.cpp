@@ -47,6 +47,10 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
     Parsed remote = Parse({"--remote-console", "0"});
     ASSERT_EQ(remote.result, VokHostParse::Run);
     EXPECT_EQ(remote.options.remoteConsolePort, 0);
+    EXPECT_EQ(remote.options.dataServerPort, -1) << "the data-server link is off unless asked for";
+    Parsed dataServer = Parse({"--data-server", "27960"});
+    ASSERT_EQ(dataServer.result, VokHostParse::Run);
+    EXPECT_EQ(dataServer.options.dataServerPort, 27960);
 #endif
 }
 
@@ -65,6 +69,7 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--fly"}, "unknown option --fly"},
 #if defined(KQ_DEBUG_TOOLS)
         {{"--remote-console", "70000"}, "--remote-console needs a port from 0 to 65535, not '70000'"},
+        {{"--data-server", "0"}, "--data-server needs a port from 1 to 65535, not '0'"},
 #endif
     };
     for (const Case& c : cases) {
