@@ -20,21 +20,7 @@ struct InstallAssertHandler {
 } gInstallAssertHandler;
 
 // A headless run has no controllers and no keyboards: every port stays empty.
-class NoInputDevices : public plat::InputDeviceSource {
-public:
-    bool Initialize() override { return true; }
-    void Shutdown() override {}
-    std::uint32_t GetDevices(plat::InputDeviceType) override { return 0; }
-    bool GetDeviceChanges(plat::InputDeviceType, std::uint32_t& inserted, std::uint32_t& removed) override {
-        inserted = removed = 0;
-        return true;
-    }
-    bool Open(plat::InputDeviceType, std::uint32_t) override { return false; }
-    void Close(plat::InputDeviceType, std::uint32_t) override {}
-    bool GetState(std::uint32_t, plat::PadState&) override { return false; }
-    bool SetState(std::uint32_t, plat::PadFeedback&) override { return false; }
-    bool GetKeystroke(std::uint32_t, plat::Keystroke&) override { return false; }
-} gNoInputDevices;
+plat::NoInputDevices gNoInputDevices;
 }  // namespace
 
 int main(int argc, char** argv) {

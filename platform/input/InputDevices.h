@@ -90,6 +90,23 @@ public:
     virtual bool GetKeystroke(std::uint32_t port, Keystroke& keystroke) = 0;
 };
 
+// A source with no devices at all: every port stays empty (headless runs, tests).
+class NoInputDevices : public InputDeviceSource {
+public:
+    bool Initialize() override { return true; }
+    void Shutdown() override {}
+    std::uint32_t GetDevices(InputDeviceType) override { return 0; }
+    bool GetDeviceChanges(InputDeviceType, std::uint32_t& inserted, std::uint32_t& removed) override {
+        inserted = removed = 0;
+        return true;
+    }
+    bool Open(InputDeviceType, std::uint32_t) override { return false; }
+    void Close(InputDeviceType, std::uint32_t) override {}
+    bool GetState(std::uint32_t, PadState&) override { return false; }
+    bool SetState(std::uint32_t, PadFeedback&) override { return false; }
+    bool GetKeystroke(std::uint32_t, Keystroke&) override { return false; }
+};
+
 // The source in use: the installed one, else the SDL2 source (made on first use).
 InputDeviceSource& GetInputDevices();
 // Installs a source (tests, tools); null goes back to the SDL2 source.

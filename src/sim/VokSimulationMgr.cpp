@@ -5,13 +5,7 @@
 VokSimulationMgr* VokSimulationMgr::sInstance = nullptr;
 
 namespace {
-void WriteLine(const char* text) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    *KQDebugger::Instance(0) << text;
-    KQDebugger::Instance(0)->Flush();
-    KQDebugger::Unlock(0);
-}
+void WriteLine(const char* text) { KQWriteChannel0(text); }
 }  // namespace
 
 VokSimulationMgr* VokSimulationMgr::Create() {

@@ -86,13 +86,7 @@ public:
     }
 
 private:
-    static void WriteDeprecated(const char* text) {
-        if (!KQDebugger::Get(0)) return;
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << text;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    static void WriteDeprecated(const char* text) { KQWriteChannel0(text); }
 
     static IVokStateMgr*& Slot() {
         static IVokStateMgr* slot = nullptr;

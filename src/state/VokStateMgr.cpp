@@ -16,13 +16,7 @@ VokStateMgr* VokStateMgr::sInstance = nullptr;
 
 namespace {
 
-void WriteLine(const char* text) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    *KQDebugger::Instance(0) << text;
-    KQDebugger::Instance(0)->Flush();
-    KQDebugger::Unlock(0);
-}
+void WriteLine(const char* text) { KQWriteChannel0(text); }
 
 // The launch line's tokens: separated by blanks, tabs and line ends; a token that begins
 // with a double quote runs to the next one; "//" and "/* */" comments are skipped.

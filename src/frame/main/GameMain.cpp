@@ -50,13 +50,7 @@ char myCommandLine[VokHostOptions::kLaunchLineSize];
 
 void Checkpoint(const char* label) { KQWriteMemoryLogLine(label); }
 
-void WriteLine(const char* text) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    *KQDebugger::Instance(0) << text;
-    KQDebugger::Instance(0)->Flush();
-    KQDebugger::Unlock(0);
-}
+void WriteLine(const char* text) { KQWriteChannel0(text); }
 
 void SendQuit() {
     KQGameMessage* msg = KQGameMessage::Create(kMsgID_Quit);

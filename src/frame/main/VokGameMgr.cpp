@@ -53,13 +53,7 @@ void DumpMemoryCommand(KQConsoleVariable*, std::int32_t, char**) {
 KQConsoleFunction gDumpMemoryCommand("dumpmemory", &DumpMemoryCommand, 0, false);
 
 // One line on channel 0, under its lock, when the channel exists.
-void WriteLine(const char* text) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    *KQDebugger::Instance(0) << text;
-    KQDebugger::Instance(0)->Flush();
-    KQDebugger::Unlock(0);
-}
+void WriteLine(const char* text) { KQWriteChannel0(text); }
 
 void Checkpoint(const char* label) { KQWriteMemoryLogLine(label); }
 

@@ -19,13 +19,7 @@ namespace {
 
 constexpr double kBytesPerMB = 1048576.0;
 
-void WriteLine(const std::string& text) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    *KQDebugger::Instance(0) << text;
-    KQDebugger::Instance(0)->Flush();
-    KQDebugger::Unlock(0);
-}
+void WriteLine(const std::string& text) { KQWriteChannel0(text.c_str()); }
 
 // "<MB> <name>    <count> allocations" with the stream's default float form.
 std::string TypeLine(std::int32_t type) {

@@ -29,22 +29,6 @@ namespace {
 
 using tavrin::test::ChannelCapture;
 
-class NoDevices : public plat::InputDeviceSource {
-public:
-    bool Initialize() override { return true; }
-    void Shutdown() override {}
-    std::uint32_t GetDevices(plat::InputDeviceType) override { return 0; }
-    bool GetDeviceChanges(plat::InputDeviceType, std::uint32_t& in, std::uint32_t& out) override {
-        in = out = 0;
-        return true;
-    }
-    bool Open(plat::InputDeviceType, std::uint32_t) override { return false; }
-    void Close(plat::InputDeviceType, std::uint32_t) override {}
-    bool GetState(std::uint32_t, plat::PadState&) override { return false; }
-    bool SetState(std::uint32_t, plat::PadFeedback&) override { return false; }
-    bool GetKeystroke(std::uint32_t, plat::Keystroke&) override { return false; }
-};
-
 // Records the messages of some ids as "<id>" followed by its text payloads.
 class Recorder {
 public:
@@ -105,7 +89,7 @@ protected:
     VokGameMgr* game = nullptr;
 
 private:
-    NoDevices mNoDevices;
+    plat::NoInputDevices mNoDevices;
 };
 
 TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
