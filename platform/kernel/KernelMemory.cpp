@@ -1,12 +1,12 @@
 #include "platform/kernel/KernelMemory.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,22 +95,32 @@ bool GetMemoryStatus(MemoryStatus& status) {
 }
 
 namespace {
+// The value in kB after "key" in the text of /proc/meminfo; false when absent.
+bool FindMeminfoKb(const char* text, const char* key, unsigned long long& kb) {
+    const char* at = std::strstr(text, key);
+    if (!at) return false;
+    char* end = nullptr;
+    kb = std::strtoull(at + std::strlen(key), &end, 10);
+    return end != at + std::strlen(key);
+}
+
 bool ReadKernelMemoryStatus(MemoryStatus& status) {
-    // /proc/meminfo has MemAvailable, which counts reclaimable cache the way a
-    // player would expect "available" to mean; sysinfo is the fallback.
-    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
-        char line[256];
+    // /proc/meminfo has MemAvailable, which counts reclaimable cache the way a player
+    // would expect "available" to mean; sysinfo is the fallback. The performance
+    // counters read it every frame, so the file stays open and is re-read in place,
+    // into a stack buffer, with no allocation.
+    static const int meminfo = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (meminfo >= 0) {
+        char text[4096];
+        const ssize_t got = pread(meminfo, text, sizeof text - 1, 0);
         unsigned long long totalKb = 0, availKb = 0;
-        bool haveTotal = false, haveAvail = false;
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::sscanf(line, "MemTotal: %llu kB", &totalKb) == 1) haveTotal = true;
-            else if (std::sscanf(line, "MemAvailable: %llu kB", &availKb) == 1) haveAvail = true;
-        }
-        std::fclose(f);
-        if (haveTotal && haveAvail) {
-            status.totalPhysical = totalKb * 1024ull;
-            status.availablePhysical = availKb * 1024ull;
-            return true;
+        if (got > 0) {
+            text[got] = '\0';
+            if (FindMeminfoKb(text, "MemTotal:", totalKb) && FindMeminfoKb(text, "MemAvailable:", availKb)) {
+                status.totalPhysical = totalKb * 1024ull;
+                status.availablePhysical = availKb * 1024ull;
+                return true;
+            }
         }
     }
     struct sysinfo info;

@@ -319,7 +319,7 @@ void TavPerfCounters::UpdateAt(std::uint64_t now) {
 void TavPerfCounters::UpdateMemory() {
     plat::MemoryStatus status;
     plat::GetMemoryStatus(status);
-    mCurrentUsedMemory = static_cast<std::uint32_t>(status.totalPhysical - status.availablePhysical);
+    mCurrentUsedMemory = status.totalPhysical - status.availablePhysical;
     if (mCurrentUsedMemory > mPeakUsedMemory) mPeakUsedMemory = mCurrentUsedMemory;
 }
 

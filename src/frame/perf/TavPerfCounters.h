@@ -103,8 +103,8 @@ public:
     void AddCategoryDrawCount(std::int32_t category, std::int32_t amount, std::int32_t statistic);
     std::int32_t GetFrameDrawCount(std::int32_t statistic) const;
 
-    std::uint32_t GetCurrentUsedMemory() const { return mCurrentUsedMemory; }
-    std::uint32_t GetPeakUsedMemory() const { return mPeakUsedMemory; }
+    std::uint64_t GetCurrentUsedMemory() const { return mCurrentUsedMemory; }
+    std::uint64_t GetPeakUsedMemory() const { return mPeakUsedMemory; }
     float GetMinFrameTime() const { return mMinFrameTime; }
     float GetMaxFrameTime() const { return mMaxFrameTime; }
     std::int32_t GetFrameCount() const { return mFrameCount; }
@@ -132,8 +132,8 @@ private:
                            std::int32_t depth);
 
     std::uint32_t mStaticCollisionMemory = 0;
-    std::uint32_t mCurrentUsedMemory = 0;
-    std::uint32_t mPeakUsedMemory = 0;
+    std::uint64_t mCurrentUsedMemory = 0;  // bytes: hosts have more than 4 GiB
+    std::uint64_t mPeakUsedMemory = 0;
     std::uint64_t mLastReportTime = 0;
     std::int32_t mFrameCount = 0;
     std::uint64_t mLastFrameTime = 0;
