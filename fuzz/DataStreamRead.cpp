@@ -12,7 +12,7 @@
 #include "data/campaign/CampaignStateFile.h"
 #include "data/script/ScriptData.h"
 #include "state/IVokDataMgr.h"
-#include "state/KQFileException.h"
+#include "core/files/KQFileException.h"
 
 class ActorData {};
 

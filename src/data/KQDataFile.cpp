@@ -5,7 +5,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataValues.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 
 bool KQReadCount(std::istream& in, std::uint32_t& count, std::uint32_t minItemBytes, const char* who) {
     count = 0;

@@ -1,7 +1,7 @@
 #include "state/VokDataMgr.h"
 
 #include "core/debug/KQDebugger.h"
-#include "state/KQFileException.h"
+#include "core/files/KQFileException.h"
 
 VokDataMgr* VokDataMgr::Get() { return dynamic_cast<VokDataMgr*>(IVokDataMgr::Get()); }
 

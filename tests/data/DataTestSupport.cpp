@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/kernel/KernelDrives.h"
-#include "state/KQFileException.h"
+#include "core/files/KQFileException.h"
 #include "support/TestDrives.h"
 
 namespace tavrin::test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/files/KQModSystem.h"
-#include "state/KQFileException.h"
+#include "core/files/KQFileException.h"
 #include "state/VokDataMgr.h"
 #include "support/TestDrives.h"
 

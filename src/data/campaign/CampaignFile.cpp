@@ -1,7 +1,7 @@
 #include "data/campaign/CampaignFile.h"
 
 #include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"

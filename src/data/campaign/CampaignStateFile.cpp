@@ -6,7 +6,7 @@
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQPath.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "data/KQDataStream.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQPath.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "state/IVokDataMgr.h"
-#include "state/KQFileException.h"
+#include "core/files/KQFileException.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
