@@ -5,7 +5,7 @@
 //
 // A subclass with an XML form names itself and its root element, implements ReadTags
 // (the root's children, in document order, unknown ones skipped) and WriteTags, and
-// forwards Load, Save and LoadFromStream to LoadXML, SaveXML and ParseXML. Values inside
+// forwards Load and Save to LoadXML and SaveXML; LoadFromStream parses an open stream. Values inside
 // elements follow KQDataValues.h. A subclass with a binary form calls the base Read and
 // Write first and adds its own sizes to GetStreamSize.
 #pragma once
@@ -35,6 +35,9 @@ public:
     virtual bool Load(const KQString& path) = 0;
     // Writes the object in its XML form; true when the file was written.
     virtual bool Save(const KQString& path) = 0;
+    // Reads the XML form from an open text stream (the data manager hands over the
+    // files of its data glob this way); it does not call SetDefaults first.
+    virtual bool LoadFromStream(std::istream& in) { return ParseXML(in); }
     // Every field back to its default (the version to the current one); lists emptied.
     virtual void SetDefaults() = 0;
     // The exact number of bytes Write produces: 8 plus the file name's length here.

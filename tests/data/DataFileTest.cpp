@@ -26,7 +26,6 @@ public:
 
     bool Load(const KQString& path) override { return LoadXML(path); }
     bool Save(const KQString& path) override { return SaveXML(path); }
-    bool LoadFromStream(std::istream& in) { return ParseXML(in); }
     void SetDefaults() override {
         ResetVersion();
         mCount = 7;

@@ -17,7 +17,6 @@ public:
     // <Campaign><Mission><Filename>name</Filename></Mission>...</Campaign>; no version element.
     bool Load(const KQString& path) override;
     bool Save(const KQString& path) override;
-    bool LoadFromStream(std::istream& in) { return ParseXML(in); }
     // Empties the mission list; the version and file name stay.
     void SetDefaults() override;
 

@@ -35,6 +35,7 @@ public:
 
     bool Load(const KQString&) override { return true; }
     bool Save(const KQString&) override { return true; }
+    bool LoadFromStream(std::istream&) override { return true; }
     // Every default; the mission rosters are emptied, the current roster is kept. The
     // coop flag follows the file name.
     void SetDefaults() override;
