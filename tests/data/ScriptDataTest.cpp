@@ -78,6 +78,10 @@ TEST(ScriptData, ReadsOnlyItsFiveElements) {
     EXPECT_EQ(refused, (std::vector<std::string>{"Engine"}));
     EXPECT_EQ(Dependencies(script, kScriptDep_Actor), "sgt_vane/3 ");
     EXPECT_EQ(Dependencies(script, kScriptDep_Zone), "alpha/7 noid/0 /4294967295 ");
+    EXPECT_EQ(script.GetNumZoneDependencies(), 3u);
+    EXPECT_EQ(script.GetZoneDependencyId(0), 7u);
+    EXPECT_EQ(script.GetZoneDependency(1).mTag, "noid");
+    EXPECT_EQ(script.GetNumTeamDependencies(), 0u);
     EXPECT_EQ(script.GetTable(), 5);
     EXPECT_EQ(script.GetScriptCompiled(), "code");
     EXPECT_EQ(script.GetScriptSource(), "src");

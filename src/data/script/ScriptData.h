@@ -91,6 +91,26 @@ public:
     // The element name of a kind ("Actor" ... "Barrage").
     static const char* GetKindName(ScriptDependencyKind kind);
 
+    // The same by name, one set per kind: GetNumActorDependencies, GetActorDependency,
+    // GetActorDependencyId, and so on for Team ... Barrage.
+#define KQ_SCRIPT_DEPENDENCY_ACCESSORS(Kind)                                                        \
+    std::uint32_t GetNum##Kind##Dependencies() const { return GetNumDependencies(kScriptDep_##Kind); } \
+    const ScriptDependency& Get##Kind##Dependency(std::uint32_t index) const {                      \
+        return GetDependency(kScriptDep_##Kind, index);                                             \
+    }                                                                                               \
+    std::uint32_t Get##Kind##DependencyId(std::uint32_t index) const { return GetDependencyId(kScriptDep_##Kind, index); }
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Actor)
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Team)
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Platoon)
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Company)
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Vehicle)
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Plan)
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Zone)
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Object)
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Effect)
+    KQ_SCRIPT_DEPENDENCY_ACCESSORS(Barrage)
+#undef KQ_SCRIPT_DEPENDENCY_ACCESSORS
+
     const KQString& GetScriptCompiled() const { return mScriptCompiled; }
     void SetScriptCompiled(const KQString& text) { mScriptCompiled = text; }
     const KQString& GetScriptSource() const { return mScriptSource; }
