@@ -8,6 +8,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 
 std::uint16_t KQDataFile::GetClassID() const {
@@ -16,9 +17,9 @@ std::uint16_t KQDataFile::GetClassID() const {
 }
 
 void KQDataFile::Read(std::istream& in) {
+    if (!KQHasBytes(in, 4, "KQDataFile::Read")) return;
     KQReadFloat(in, &mVersion);
-    if (!in) return;
-    KQString::ReadBinary(in, mFileName);
+    KQReadString(in, mFileName, "KQDataFile::Read");
 }
 
 void KQDataFile::Write(std::ostream& out) const {

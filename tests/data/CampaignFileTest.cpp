@@ -133,6 +133,7 @@ TEST(CampaignFile, DamagedStreamsFailAndLeaveNoMissions) {
         std::istringstream in(c.bytes);
         campaign.Read(in);
         EXPECT_FALSE(in) << c.what;
+        EXPECT_TRUE(fatal.None()) << c.what;  // refused, never a file error
         EXPECT_EQ(campaign.GetNumMissions(), 0u) << c.what;
     }
 }

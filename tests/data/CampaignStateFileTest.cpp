@@ -309,6 +309,7 @@ TEST(CampaignState, DamagedStreamsFailTheRead) {
         std::istringstream in(c.bytes);
         state.Read(in);
         EXPECT_FALSE(in) << c.what << " (" << c.bytes.size() << " bytes)";
+        EXPECT_TRUE(fatal.None()) << c.what;  // refused, never a file error
     }
 }
 

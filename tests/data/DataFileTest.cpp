@@ -236,6 +236,18 @@ TEST(DataFile, BaseBinaryFormIsVersionThenFileName) {
     back.Read(in);
     EXPECT_EQ(back.GetFileName(), "abc.xml");
     EXPECT_FLOAT_EQ(back.GetVersion(), 1.5f);
+
+    // Cut inside the version, the length or the name: refused without a file error.
+    for (std::size_t cut : {std::size_t{2}, std::size_t{6}, bytes.size() - 1}) {
+        tavrin::test::FatalErrorRecorder fatal;
+        ChannelCapture log;
+        SampleFile shortened;
+        std::istringstream shortIn(bytes.substr(0, cut));
+        shortened.Read(shortIn);
+        EXPECT_FALSE(shortIn) << cut;
+        EXPECT_TRUE(fatal.None()) << cut;
+        EXPECT_TRUE(shortened.GetFileName().IsEmpty()) << cut;
+    }
 }
 
 TEST(DataFile, TheBaseHasNoClassID) {

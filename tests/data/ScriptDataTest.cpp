@@ -282,6 +282,7 @@ TEST(ScriptData, DamagedStreamsFailAndLeaveNothing) {
             script.Read(in);
         }
         EXPECT_FALSE(in) << c.what;
+        EXPECT_TRUE(fatal.None()) << c.what;  // refused, never a file error
         EXPECT_EQ(script.GetNumObjectives(), 0u) << c.what;
         EXPECT_EQ(script.GetNumDependencies(kScriptDep_Actor), 0u) << c.what;
         EXPECT_TRUE(script.GetScriptCompiled().IsEmpty()) << c.what;

@@ -50,8 +50,7 @@ void CampaignFile::Read(std::istream& in) {
     mMissions.SetCapacity(count < kMaxReserved ? count : kMaxReserved);
     for (std::uint32_t i = 0; i < count; ++i) {
         KQString fileName;
-        KQString::ReadBinary(in, fileName);
-        if (!in) {
+        if (!KQReadString(in, fileName, "CampaignFile::Read")) {
             SetDefaults();
             return;
         }

@@ -26,8 +26,7 @@ void WriteNarrow(std::ostream& out, const KQUnicodeString& text) {
 
 bool ReadWide(std::istream& in, KQUnicodeString& text) {
     KQString narrow;
-    KQString::ReadBinary(in, narrow);
-    if (!in) return false;
+    if (!KQReadString(in, narrow, kReader)) return false;
     text.Set(narrow.CStr());
     return true;
 }
@@ -150,6 +149,7 @@ bool CampaignStateFile::ReadRoster(std::istream& in, PersistentRoster& roster) {
     for (std::uint32_t i = 0; i < count; ++i) {
         PersistentActor& entry = roster[i];
         std::int32_t marker = 0;
+        if (!KQHasBytes(in, 4, kReader)) return false;
         KQReadInt32(in, &marker);
         if (!in) return false;
         if (marker == kInactiveMarker) {
@@ -158,8 +158,7 @@ bool CampaignStateFile::ReadRoster(std::istream& in, PersistentRoster& roster) {
             continue;
         }
         KQString name;
-        KQString::ReadBinary(in, name);
-        if (!in) return false;
+        if (!KQReadString(in, name, kReader)) return false;
         if (!PersistentActor::IsAcceptableName(name)) {
             KQFailStream(in, kReader, "refused actor name ", name.CStr());
             return false;
@@ -169,6 +168,7 @@ bool CampaignStateFile::ReadRoster(std::istream& in, PersistentRoster& roster) {
             return false;
         }
         entry.SetActive(true);
+        if (!KQHasBytes(in, PersistentActor::kSavedFieldBytes, kReader)) return false;
         entry.ReadSavedFields(in);
         if (!in) return false;
     }
@@ -201,6 +201,7 @@ std::uint32_t CampaignStateFile::RosterStreamSize(const PersistentRoster& roster
 void CampaignStateFile::Read(std::istream& in) {
     SetDefaults();
     if (!ReadWide(in, mExtraText) || !ReadWide(in, mSaveName)) return;
+    if (!KQHasBytes(in, 12, kReader)) return;
     KQReadInt32(in, &mDifficulty);
     KQReadInt32(in, &mLastMissionCompleted);
     KQReadInt32(in, &mCurrentMissionNumber);
@@ -216,15 +217,15 @@ void CampaignStateFile::Read(std::istream& in) {
         if (!ReadRoster(in, *roster)) return;
     }
     if (!ReadRoster(in, mCurrentRoster)) return;
+    if (!KQHasBytes(in, 1, kReader)) return;
     KQReadByte(in, &mFlags);
     if (!in || !(mFlags & kCampaignFlag_Coop)) return;
+    if (!KQHasBytes(in, 16, kReader)) return;
     KQReadInt32(in, &mIFFType);
     KQReadInt32(in, &mVoiceSetting);
     KQReadInt32(in, &mAfterActionTimer);
     KQReadInt32(in, &mSetupTime);
-    if (!in) return;
-    KQString::ReadBinary(in, mKitRestriction);
-    if (!in) return;
+    if (!KQReadString(in, mKitRestriction, kReader) || !KQHasBytes(in, 1, kReader)) return;
     KQReadByte(in, &mMaxPlayers);
 }
 

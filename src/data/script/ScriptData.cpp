@@ -41,14 +41,16 @@ void ScriptObjective::Write(std::ostream& out) const {
 }
 
 void ScriptObjective::Read(std::istream& in) {
+    constexpr const char* kWho = "ScriptObjective::Read";
     std::uint8_t addPregame = 0;
     std::uint8_t secondary = 0;
+    if (!KQHasBytes(in, 4, kWho)) return;
     KQReadInt32(in, &mScriptId);
-    KQString::ReadBinary(in, mText);
+    if (!KQReadString(in, mText, kWho) || !KQHasBytes(in, 6, kWho)) return;
     KQReadInt32(in, &mStringId);
     KQReadByte(in, &addPregame);
     KQReadByte(in, &secondary);
-    KQString::ReadBinary(in, mName);
+    if (!KQReadString(in, mName, kWho) || !KQHasBytes(in, 8, kWho)) return;
     KQReadInt32(in, &mTargetScriptId);
     KQReadInt32(in, &mScore);
     mAddPregame = addPregame != 0;
@@ -270,9 +272,9 @@ void ScriptData::Read(std::istream& in) {
         ScriptObjective objective;
         std::uint8_t addPregame = 0;
         std::uint8_t secondary = 0;
+        if (!KQHasBytes(in, 4, kReader)) return Clear();
         KQReadInt32(in, &objective.mScriptId);
-        if (!in) return Clear();
-        KQString::ReadBinary(in, objective.mText);
+        if (!KQReadString(in, objective.mText, kReader) || !KQHasBytes(in, 10, kReader)) return Clear();
         KQReadByte(in, &addPregame);
         KQReadByte(in, &secondary);
         KQReadInt32(in, &objective.mTargetScriptId);
@@ -286,17 +288,16 @@ void ScriptData::Read(std::istream& in) {
         if (!KQReadCount(in, count, kDependencyMinBytes, kReader)) return Clear();
         for (std::uint32_t i = 0; i < count; ++i) {
             ScriptDependency dependency;
-            KQString::ReadBinary(in, dependency.mTag);
-            if (!in) return Clear();
+            if (!KQReadString(in, dependency.mTag, kReader) || !KQHasBytes(in, 4, kReader)) return Clear();
             KQReadUInt32(in, &dependency.mId);
             if (!in) return Clear();
             list.Add(dependency);
         }
     }
-    KQString::ReadBinary(in, mScriptCompiled);
-    if (!in) return Clear();
-    KQString::ReadBinary(in, mScriptSource);
-    if (!in) return Clear();
+    if (!KQReadString(in, mScriptCompiled, kReader) || !KQReadString(in, mScriptSource, kReader) ||
+        !KQHasBytes(in, 4, kReader)) {
+        return Clear();
+    }
     KQReadInt32(in, &mTable);
     if (!in) return Clear();
 }
@@ -335,13 +336,11 @@ void ScriptData::ReadObjectiveStream(std::istream& in) {
         ScriptObjective objective;
         std::uint8_t addPregame = 0;
         std::uint8_t secondary = 0;
+        if (!KQHasBytes(in, 8, kObjectiveReader)) return Clear();
         KQReadInt32(in, &objective.mScriptId);
         KQReadInt32(in, &objective.mStringId);
-        if (!in) return Clear();
-        if (objective.mStringId == -1) {
-            KQString::ReadBinary(in, objective.mText);
-            if (!in) return Clear();
-        }
+        if (objective.mStringId == -1 && !KQReadString(in, objective.mText, kObjectiveReader)) return Clear();
+        if (!KQHasBytes(in, 10, kObjectiveReader)) return Clear();
         KQReadByte(in, &addPregame);
         KQReadByte(in, &secondary);
         KQReadInt32(in, &objective.mTargetScriptId);
