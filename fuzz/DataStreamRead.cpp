@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as the binary forms of the campaign state and of mission script
 // data (full and objective forms). A read either succeeds, and then writes back exactly
-// GetStreamSize bytes, or fails the stream; every actor data record is given back.
+// GetStreamSize bytes, or fails the stream without raising the file error; every actor
+// data record is given back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +61,7 @@ void Check(const std::string& bytes, ReadFn read, WriteFn write, SizeFn size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    tavrin::fuzz::FatalErrorCount() = 0;
     static FuzzDataMgr manager;
     IVokDataMgr::Set(&manager);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -78,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes, [](ScriptData& s, std::istream& in) { s.ReadObjectiveStream(in); },
         [](const ScriptData& s, std::ostream& out) { s.WriteObjectiveStream(out); },
         [](const ScriptData& s) { return s.GetObjectiveStreamSize(); });
+    if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
     return 0;
 }
