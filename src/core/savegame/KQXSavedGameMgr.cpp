@@ -130,7 +130,7 @@ std::uint32_t KQXSavedGameMgr::SignatureRefused() {
     return kSavedGame_SignatureFailed;
 }
 
-std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* name, const KQComPtr<KQSurface>& image,
+std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* name, const KQImage* image,
                                             std::int32_t announcedSize) {
     if (IsOpen()) return kSavedGame_AlreadyOpen;
     if (announcedSize > 0 && !HasRoomFor(static_cast<std::uint64_t>(announcedSize), nullptr))
@@ -166,7 +166,7 @@ std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* n
         return result;
     }
     mPendingImagePath[0] = '\0';
-    if (image != nullptr && savedGame.WriteImage(image, KQXSavedGame::kPendingImageFileName))
+    if (image && savedGame.WriteImage(*image, KQXSavedGame::kPendingImageFileName))
         savedGame.GetFilePath(KQXSavedGame::kPendingImageFileName, mPendingImagePath, sizeof mPendingImagePath);
 
     mFileHandle = plat::FileOpen(mWritePath, plat::FileAccess::ReadWrite, plat::FileDisposition::CreateAlways);
