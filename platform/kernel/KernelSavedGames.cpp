@@ -397,9 +397,15 @@ bool LoadKey(const char* hostRoot, SignatureUse use, unsigned char (&key)[kKeySi
         bool ok = ::write(fd, key, kKeySize) == static_cast<ssize_t>(kKeySize) && ::fsync(fd) == 0;
         int writeError = errno;
         ::close(fd);
-        // link, not rename: a key that appeared meanwhile is kept and read instead.
+        // link, not rename: a key that appeared meanwhile is kept and read instead. A
+        // file system without hard links gets the rename.
         bool linked = ok && ::link(temp, path) == 0;
-        if (ok && !linked) writeError = errno;
+        if (ok && !linked) {
+            writeError = errno;
+            if (writeError == EPERM || writeError == ENOTSUP || writeError == EOPNOTSUPP || writeError == EMLINK)
+                linked = ::rename(temp, path) == 0;
+            if (!linked && writeError != EEXIST) writeError = errno;
+        }
         ::unlink(temp);
         if (linked) return true;
         if (!ok || writeError != EEXIST) return Fail(ErrorFromErrno(writeError));
