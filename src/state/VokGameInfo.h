@@ -27,6 +27,8 @@ public:
 
     // Takes every setting of the other description; the change masks are copied too.
     void Copy(const VokGameInfo& other);
+    // Every setting back to its default, nothing marked changed.
+    void SetDefaults();
 
     void SetGameName(const KQString& name);
     const KQString& GetGameName() const { return mGameName; }
@@ -37,6 +39,10 @@ public:
     void SetFlag(std::uint32_t flag, bool on);
     bool IsFlagSet(std::uint32_t flag) const { return (mFlags & flag) != 0; }
     std::uint32_t GetFlags() const { return mFlags; }
+
+    // The players connected to the game, as the game list shows them.
+    std::int32_t GetConnectedPlayerCount() const { return mConnectedPlayers; }
+    void SetConnectedPlayerCount(std::int32_t count) { mConnectedPlayers = count; }
 
     std::uint64_t GetChangedFields() const { return mChangedFields; }
     std::uint32_t GetChangedFlags() const { return mChangedFlags; }
@@ -51,4 +57,5 @@ private:
     KQString mGameName;
     KQString mMOTD;
     std::uint32_t mFlags = 0;
+    std::int32_t mConnectedPlayers = 0;
 };

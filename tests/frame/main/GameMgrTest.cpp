@@ -170,13 +170,16 @@ TEST_F(GameManager, TheFirstFrameReportSendsZerosAndClearingResetsTheRunningPeak
 TEST_F(GameManager, AutoServeHostsAnUnattendedGameAndOpensTheJoinScreen) {
     ASSERT_EQ(Start("-autoserve"), 0);
     VokSoundMgr::Get()->StartMenuStream();
-    VokStateMgr::Get()->GetLocalPlayer(0).mName = "Host";
+    VokStateMgr::Get()->GetPlayerOptions(0).mName = "Host";
     Recorder recorder({kMsgID_TakeServerSemaphore, kMsgID_RequestServerOptionsUpdate, kMsgID_ReleaseServerSemaphore});
     game->PostInitialize();
     EXPECT_FALSE(VokSoundMgr::Get()->IsMenuStreamPlaying());
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"362", "367", "361"}));
     EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03021600u);
-    EXPECT_EQ(VokStateMgr::Get()->GetPushedStateCount(), 1u);
+    // The start word was pushed before the request, which changes the phase and so
+    // empties the stack again.
+    EXPECT_EQ(VokStateMgr::Get()->GetGameStateStackSize(), 0u);
+    EXPECT_EQ(VokStateMgr::Get()->GetPreviousGameState(), VokStateMgr::kInitialGameState);
     game->Update();
     EXPECT_EQ(VokUIMgr::Get()->GetLastOpenedScreen(), "CLIENT_JOIN");
 }
