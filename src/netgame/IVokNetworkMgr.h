@@ -19,6 +19,8 @@ public:
     virtual void EnableMessageDump() {}
     // The number of used player slots of the game; 0 without a network game.
     virtual std::int32_t GetPlayerCount() const { return 0; }
+    // Whether the console's network link is up; a console without one counts as up.
+    virtual bool IsEthernetLinkUp() const { return true; }
 
     // The installed network manager; null (messages stay on this console) before one is.
     static IVokNetworkMgr* Get() { return Slot(); }

@@ -16,7 +16,7 @@ void VokGameInfo::SetDefaults() {
     mChangedFlags = 0;
     mGameName = "[NUL game]";
     mMOTD.Clear();
-    mFlags = 0;
+    mFlags = kGameInfoFlag_ThreatIndicatorAllowed;
     mConnectedPlayers = 0;
 }
 

@@ -13,6 +13,7 @@ inline constexpr std::uint16_t kClassID_VokGameInfo = 129;
 // Option flags of a game description.
 inline constexpr std::uint32_t kGameInfoFlag_AutoServe = 0x40;   // an unattended host
 inline constexpr std::uint32_t kGameInfoFlag_HostFlag = 0x100;   // taken from the host player's profile flag
+inline constexpr std::uint32_t kGameInfoFlag_ThreatIndicatorAllowed = 0x4000;
 
 // Bits of the changed-fields mask.
 inline constexpr std::uint64_t kGameInfoChanged_GameName = 0x1;
@@ -27,7 +28,8 @@ public:
 
     // Takes every setting of the other description; the change masks are copied too.
     void Copy(const VokGameInfo& other);
-    // Every setting back to its default, nothing marked changed.
+    // Every setting back to its default (the threat indicator allowed), nothing marked
+    // changed.
     void SetDefaults();
 
     void SetGameName(const KQString& name);

@@ -6,6 +6,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -37,6 +38,8 @@ const ProcessorEntry kProcessors[] = {
     {kMsgID_UpdateLocalSystemID, &VokStateMgr::HandleUpdateLocalSystemID},
     {kMsgID_ToggleObserverMode, &VokStateMgr::HandleToggleObserverMode},
     {kMsgID_ChangeGameStates, &VokStateMgr::ProcessMessage},
+    {kMsgID_LoadMap, &VokStateMgr::HandleLoadMap},
+    {kMsgID_LoadEnvironment, &VokStateMgr::HandleLoadEnvironment},
     {kMsgID_RebootToDashboard, &VokStateMgr::HandleRebootToDashboard},
     {kMsgID_PlayerAddedVoiceDevice, &VokStateMgr::HandlePlayerAddedVoiceDevice},
     {kMsgID_PlayerRemovedVoiceDevice, &VokStateMgr::HandlePlayerRemovedVoiceDevice},
@@ -208,6 +211,9 @@ std::int32_t VokStateMgr::Initialize(const char* title, const char* launchLine) 
         mPlayerInfo[i].SetName(mSlots[i].mOptions.GetPlayerName().CStr());
         mPlayerInfo[i].SetControllerIdx(i);
     }
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    mLinkUp = network ? network->IsEthernetLinkUp() : true;
+    mLastLinkCheck = 0.0f;
     ParseLaunchOptions();  // nothing: the line is parsed already
     return 0;
 }
@@ -235,6 +241,7 @@ void VokStateMgr::Shutdown() {
 
 void VokStateMgr::Reset() {
     ResetPlayerSlots();
+    mLastLinkCheck = 0.0f;
     KQManager::Reset();
 }
 
@@ -245,8 +252,23 @@ void VokStateMgr::Update() {
         SetLaunchFlag(kLaunchFlag_PlayJournal, false);
         SendLocalID(kMsgID_JournalPlayRequest);
     }
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const KQClockMgr* clock = KQClockMgr::Get();
+    const float now = clock ? clock->GetRealTime() : 0.0f;
+    if (now - mLastLinkCheck >= 0.5f) {
+        const bool up = network ? network->IsEthernetLinkUp() : true;
+        if (up != mLinkUp) {
+            if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_XboxConnectionStatus)) {
+                msg->AddPayload(up);
+                msg->AddPayload(mLinkUp);
+                IKQGameMessageMgr::SendLocal(msg);
+                msg->Release();
+            }
+        }
+        mLinkUp = up;
+        mLastLinkCheck = now;
+    }
     if (mRefreshPlayerCount) {
-        const IVokNetworkMgr* network = IVokNetworkMgr::Get();
         mLocalGameInfo->SetConnectedPlayerCount(network ? network->GetPlayerCount() : 0);
         mRefreshPlayerCount = false;
     }
@@ -394,6 +416,20 @@ void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
             mPlayerInfo[i].GetOnlineUserInfo().mUserName.Clear();
         }
     }
+}
+
+void VokStateMgr::HandleLoadMap(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleLoadMap";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
+    mMapFileName = msg->GetPayloadString(0);
+}
+
+void VokStateMgr::HandleLoadEnvironment(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleLoadEnvironment";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
+    mEnvironmentFileName = msg->GetPayloadString(0);
 }
 
 void VokStateMgr::HandleToggleObserverMode(KQGameMessage* msg) {

@@ -39,6 +39,8 @@ public:
     std::int32_t Initialize(const char* title, const char* launchLine);
     VokStateMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override;
+    // The local game description back to its defaults.
+    void PostInitialize() override { mLocalGameInfo->SetDefaults(); }
     void Update() override;
     void Reset() override;
     void Shutdown() override;
@@ -125,6 +127,15 @@ public:
     VokPlayerInfo& GetLocalPlayerInfo(std::uint32_t controller);
     bool IsPlayerCountRefreshPending() const { return mRefreshPlayerCount; }
 
+    // The network link as the update last saw it (checked every half second of real time).
+    bool GetLinkStatus() const { return mLinkUp; }
+    // The map and environment files of the mission being loaded ("" before any).
+    const KQString& GetMapFileName() const { return mMapFileName; }
+    void ClearMapFileName() { mMapFileName.Clear(); }
+    const KQString& GetEnvironmentFileName() const { return mEnvironmentFileName; }
+    // The game allows the threat indicator and the player's options turn it on.
+    bool IsThreatIndicatorOn(std::uint32_t controller) const;
+
     VokGameInfo& GetLocalGameInfo() { return *mLocalGameInfo; }
     VokPlatformOptions& GetPlatformOptions() { return mPlatformOptions; }
 
@@ -145,6 +156,8 @@ public:
     void HandleRemoveLogicalSystem(KQGameMessage* msg);
     void HandleServerJoinableStateUpdate(KQGameMessage* msg);
     void HandleXboxLogoffComplete(KQGameMessage* msg);
+    void HandleLoadMap(KQGameMessage* msg);
+    void HandleLoadEnvironment(KQGameMessage* msg);
 
     // Hands the 3072-byte block to the platform's return to the launcher, then ends the
     // game with kMsgID_Quit.
@@ -181,6 +194,11 @@ private:
     VokPlayerInfo mPlayerInfo[kMaxSplitScreenViews];
     std::uint8_t mFirstActivePlayer = kNoLocalPlayer;
     bool mRefreshPlayerCount = false;
+
+    bool mLinkUp = true;
+    float mLastLinkCheck = 0.0f;
+    KQString mMapFileName;
+    KQString mEnvironmentFileName;
 
     VokGameInfo* mLocalGameInfo;
     VokPlatformOptions mPlatformOptions;

@@ -68,6 +68,11 @@ std::uint8_t VokStateMgr::GetControlLayout(std::uint32_t controller) const {
     return controller < kMaxSplitScreenViews ? mSlots[controller].mOptions.mControlLayout : 0;
 }
 
+bool VokStateMgr::IsThreatIndicatorOn(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews && mLocalGameInfo->IsFlagSet(kGameInfoFlag_ThreatIndicatorAllowed) &&
+           mSlots[controller].mOptions.mThreatIndicator;
+}
+
 bool VokStateMgr::GetVoiceFlag(std::uint32_t controller) const {
     return controller < kMaxSplitScreenViews && mSlots[controller].mOptions.mVoice != 0;
 }
@@ -168,7 +173,9 @@ VokPlayerInfo& VokStateMgr::GetLocalPlayerInfo(std::uint32_t controller) {
 // --- Processors.
 
 void VokStateMgr::OnReset(KQGameMessage* msg) {
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::OnReset")) return;
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
+                   "VokStateMgr::OnReset"))
+        return;
     const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
     for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i)
         mPlayerInfo[i].ResetForSinglePlayer(local,

@@ -39,6 +39,8 @@ public:
             char text[16];
             if (msg->GetPayloadChecked(i, kClassID_KQULong)) {
                 std::snprintf(text, sizeof text, " %08X", msg->GetPayloadULong(i));
+            } else if (msg->GetPayloadChecked(i, kClassID_KQBool)) {
+                std::snprintf(text, sizeof text, msg->GetPayloadBool(i) ? " true" : " false");
             } else if (msg->GetPayloadChecked(i, kClassID_KQUChar)) {
                 std::snprintf(text, sizeof text, " c%u", msg->GetPayloadUChar(i));
             } else {

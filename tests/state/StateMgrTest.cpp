@@ -167,5 +167,79 @@ TEST_F(StateTest, ReturningToTheDashboardHandsTheBlockOverAndQuits) {
     for (std::size_t i = 16; i < plat::kLaunchDataSize; ++i) ASSERT_EQ(block[i], 0) << i;
 }
 
+TEST_F(StateTest, ALinkChangeIsReportedOnceWithinHalfASecond) {
+    struct LinkNetwork : bus_test::RecordingNetwork {
+        bool IsEthernetLinkUp() const override { return mUp; }
+        bool mUp = true;
+    } network;
+    IVokNetworkMgr* previous = IVokNetworkMgr::Set(&network);
+    Recorder recorder({kMsgID_XboxConnectionStatus});
+    auto advance = [&](std::uint32_t milliseconds) {
+        bus_test::FakeNow() += milliseconds;
+        clock_->Update();
+        state_->Update();
+    };
+    EXPECT_TRUE(state_->GetLinkStatus());
+    advance(600);
+    EXPECT_TRUE(Take().empty()) << "no change, no message";
+    network.mUp = false;
+    advance(300);
+    advance(300);
+    EXPECT_EQ(Take(), (Strings{"1178 false true"}));
+    EXPECT_FALSE(state_->GetLinkStatus());
+    advance(600);
+    EXPECT_TRUE(Take().empty());
+    IVokNetworkMgr::Set(previous);
+}
+
+// Each message that changes this console's state, sent by system 1, which is neither
+// this console nor the master: it is dropped with a line and changes nothing.
+TEST_F(StateTest, MessagesFromAnotherConsoleAreDroppedWithALine) {
+    PlayClient(2);
+    state_->ActivatePlayer(0);
+    struct Case {
+        std::uint16_t id;
+        void (*fill)(KQGameMessage*);
+    };
+    const Case cases[] = {
+        {kMsgID_ChangeGameStates, [](KQGameMessage* m) { m->AddPayloadULong(0x03030000); }},
+        {kMsgID_GameStateChanged,
+         [](KQGameMessage* m) {
+             m->AddPayloadULong(0x03010000);
+             m->AddPayloadULong(0x03020000);
+         }},
+        {kMsgID_Reset, [](KQGameMessage*) {}},
+        {kMsgID_LocalControlAvatar, [](KQGameMessage* m) { m->AddPayloadULong(77); }},
+        {kMsgID_FollowHuman, [](KQGameMessage* m) { m->AddPayloadULong(77); }},
+        {kMsgID_UpdateLocalSystemID, [](KQGameMessage* m) { m->AddPayload(static_cast<unsigned char>(9)); }},
+        {kMsgID_AddLogicalSystem,
+         [](KQGameMessage* m) {
+             for (unsigned char b : {2, 2, 2}) m->AddPayload(b);
+         }},
+        {kMsgID_ServerJoinableStateUpdate, [](KQGameMessage* m) { m->AddPayload(5); }},
+        {kMsgID_XboxLogoffComplete, [](KQGameMessage*) {}},
+        {kMsgID_LoadMap, [](KQGameMessage* m) { m->AddPayload("evil.map"); }},
+        {kMsgID_RebootToDashboard, [](KQGameMessage* m) { m->AddPayloadULong(1); }},
+    };
+    state_->GetLocalPlayerInfo(0).SetLoggedInToLive(true);
+    for (const Case& c : cases) {
+        log_.Clear();
+        MessageRef msg(c.id);
+        c.fill(msg.get());
+        msg->SetDestinationSystem(2);
+        Deliver(msg.get(), 1);
+        EXPECT_NE(log_.Text().find("dropped"), std::string::npos) << c.id;
+    }
+    EXPECT_EQ(state_->GetGameState(), 0x01000100u);
+    EXPECT_EQ(state_->GetAvatarID(0), kInvalidGameObjectID);
+    EXPECT_EQ(state_->GetFollowedHumanID(0), kInvalidGameObjectID);
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetSystemID(), kSystemID_Undefined);
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetDisplayName(), "");
+    EXPECT_FALSE(state_->IsPlayerCountRefreshPending());
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetOnlineUserInfo().mJoinableState, 0);
+    EXPECT_TRUE(state_->GetLocalPlayerInfo(0).IsLoggedInToLive());
+    EXPECT_EQ(state_->GetMapFileName(), "");
+}
+
 }  // namespace
 }  // namespace state_test
