@@ -7,7 +7,7 @@
 
 #include "core/text/KQString.h"
 #include "frame/system/KQSystemID.h"
-#include "state/KQPlayerID.h"
+#include "frame/system/KQPlayerID.h"
 #include "state/KQXbOnlineUserInfo.h"
 
 class VokPlayerInfo {

@@ -13,7 +13,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "platform/kernel/KernelLaunch.h"
-#include "render/KQPerfLabel.h"
+#include "render/IKQPerfLabels.h"
 #include "state/IVokRulesMgr.h"
 #include "ui/IVokUIMgr.h"
 

@@ -1,13 +1,12 @@
 // The launch options: the line kept from d:\commandLine.txt (or the host's launch
 // options) and its parse into flags, names and values.
-#include <strings.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include "core/console/KQConsoleWords.h"
 #include "core/debug/KQDebugger.h"
 #include "core/text/KQParser.h"
 #include "netgame/IVokNetworkMgr.h"
@@ -113,7 +112,7 @@ void VokStateMgr::ParseLaunchOptions() {
         bool known = false;
         for (int option = 0; option < kOption_Count; ++option) {
             const LaunchOptionEntry& entry = kLaunchOptions[option];
-            if (strcasecmp(current, entry.text) != 0) continue;
+            if (!KQConsoleEqualsIgnoreCase(current, entry.text)) continue;
             known = true;
             if (entry.takesArgument)
                 CopyToken(current, parser.GetToken() ? parser.GetTokenText() : "");

@@ -7,7 +7,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "state/IVokRulesMgr.h"
-#include "state/KQPlayerID.h"
+#include "frame/system/KQPlayerID.h"
 
 namespace {
 
