@@ -449,6 +449,8 @@ void VokStateMgr::HandleRebootToDashboard(KQGameMessage* msg) {
     const std::uint32_t count = msg->GetPayloadCount() < 4 ? msg->GetPayloadCount() : 4;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!msg->GetPayloadChecked(i, kClassID_KQULong)) {
+            // A later payload of another class: refused and logged as malformed (the
+            // four-word form fails on it).
             KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong, kClassID_KQULong, kClassID_KQULong}, kWho);
             return;
         }

@@ -19,6 +19,7 @@
 #include "netgame/VokNetworkMgr.h"
 #include "platform/input/InputDevices.h"
 #include "platform/kernel/KernelLaunch.h"
+#include "sim/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
 #include "state/VokGameInfo.h"
 #include "state/VokStateMgr.h"
@@ -111,6 +112,20 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     SendLocal(kMsgID_Quit);
     EXPECT_FALSE(game->IsRunning()) << "kMsgID_Quit stops the game manager";
     EXPECT_FALSE(game->GetChild(6)->IsRunning()) << "and its children";
+}
+
+TEST_F(GameManager, LaunchValuesReachTheManagersAndTheDashboardEndsTheGame) {
+    ASSERT_EQ(Start("-runspeed 2.5 -nwmsgdump"), 0);
+    EXPECT_EQ(VokSimulationMgr::Get()->GetPlayerRunSpeed(), 2.5f);
+    EXPECT_TRUE(VokNetworkMgr::Get()->IsMessageDumpEnabled());
+    game->Start();
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_RebootToDashboard);
+    msg->AddPayloadULong(7);
+    IKQGameMessageMgr::SendLocal(msg);
+    msg->Release();
+    EXPECT_FALSE(game->IsRunning()) << "the game ends the normal way";
+    EXPECT_TRUE(plat::IsQuitToLauncherRequested());
+    EXPECT_EQ(plat::GetQuitToLauncherData()[0], 7);
 }
 
 TEST_F(GameManager, AManagerThatFailsStopsTheStartWithItsName) {
