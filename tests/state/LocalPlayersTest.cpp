@@ -112,6 +112,18 @@ TEST_F(LocalPlayersTest, VoiceDevicesOfThisConsolesPlayers) {
     SendBytes(kMsgID_PlayerRemovedVoiceDevice, {player2});
     EXPECT_FALSE(state_->GetLocalPlayerInfo(2).HasVoiceDevice());
     EXPECT_TRUE(state_->GetLocalPlayerInfo(2).IsVoiceThroughSpeakers());
+
+    auto speakers = [&](bool on) {
+        MessageRef msg(kMsgID_PlayerUsingVoiceOverSpeakers);
+        msg->AddPayload(player2);
+        msg->AddPayload(on);
+        Deliver(msg.get());
+    };
+    speakers(false);
+    EXPECT_TRUE(state_->GetLocalPlayerInfo(2).IsVoiceThroughSpeakers()) << "controller 2 does not play";
+    state_->ActivatePlayer(2);
+    speakers(false);
+    EXPECT_FALSE(state_->GetLocalPlayerInfo(2).IsVoiceThroughSpeakers());
 }
 
 TEST_F(LocalPlayersTest, SplitScreenPlayersGetSuffixesWhenTheirSystemJoins) {
@@ -128,6 +140,44 @@ TEST_F(LocalPlayersTest, SplitScreenPlayersGetSuffixesWhenTheirSystemJoins) {
 
     SendBytes(kMsgID_RemoveLogicalSystem, {4, kSystemChannel_Players, 2}, 0);
     EXPECT_FALSE(state_->IsPlayerCountRefreshPending()) << "only this console's network layer reports systems";
+}
+
+TEST_F(LocalPlayersTest, MalformedPlayerMessagesChangeNothing) {
+    state_->ActivatePlayer(0);
+    state_->ActivatePlayer(1);
+    struct Case {
+        std::uint16_t id;
+        void (*fill)(KQGameMessage*);
+    };
+    const Case cases[] = {
+        {kMsgID_LocalControlAvatar, [](KQGameMessage*) {}},
+        {kMsgID_LocalControlAvatar, [](KQGameMessage* m) { m->AddPayload(700); }},  // an int
+        {kMsgID_FollowHuman, [](KQGameMessage* m) { m->AddPayload("700"); }},
+        {kMsgID_UpdateLocalSystemID, [](KQGameMessage* m) { m->AddPayloadULong(5); }},
+        {kMsgID_PlayerAddedVoiceDevice, [](KQGameMessage* m) { m->AddPayload(true); }},
+        {kMsgID_PlayerUsingVoiceOverSpeakers,
+         [](KQGameMessage* m) { m->AddPayload(static_cast<unsigned char>(KQPlayerID::Make(0, 1).GetByte())); }},
+        {kMsgID_AddLogicalSystem,
+         [](KQGameMessage* m) {
+             m->AddPayload(static_cast<unsigned char>(0));
+             m->AddPayload(static_cast<unsigned char>(kSystemChannel_Players));
+         }},
+    };
+    for (const Case& c : cases) {
+        MessageRef msg(c.id);
+        c.fill(msg.get());
+        Deliver(msg.get());
+    }
+    for (std::uint32_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(state_->GetAvatarID(c), kInvalidGameObjectID);
+        EXPECT_EQ(state_->GetFollowedHumanID(c), kInvalidGameObjectID);
+        EXPECT_EQ(state_->GetLocalPlayerInfo(c).GetSystemID(), kSystemID_Undefined);
+        EXPECT_FALSE(state_->GetLocalPlayerInfo(c).HasVoiceDevice());
+        EXPECT_FALSE(state_->GetLocalPlayerInfo(c).IsVoiceThroughSpeakers());
+        EXPECT_EQ(state_->GetLocalPlayerInfo(c).GetDisplayName(), "");
+    }
+    EXPECT_FALSE(state_->IsPlayerCountRefreshPending());
+    EXPECT_TRUE(fatal_.None());
 }
 
 TEST_F(LocalPlayersTest, ControllerMessagesFollowTheActiveSlots) {
