@@ -495,13 +495,14 @@ private:
         } else {
             glDisable(GL_BLEND);
         }
-        // Screen winding is the mirror of GL's (y runs downwards): the console's
-        // counter-clockwise culling removes GL's clockwise faces.
+        // The picture is not mirrored on its way to GL, so windings look the same: front
+        // faces are clockwise as on the console, and its counter-clockwise culling removes
+        // GL's back faces.
         if (rs[kRS_CullMode] == kCullNone) {
             glDisable(GL_CULL_FACE);
         } else {
             glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CCW);
+            glFrontFace(GL_CW);
             glCullFace(rs[kRS_CullMode] == kCullCW ? GL_FRONT : GL_BACK);
         }
         const std::uint32_t fill = rs[kRS_FillMode];

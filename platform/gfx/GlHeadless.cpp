@@ -14,7 +14,8 @@ public:
     ~HeadlessGlContext() override {
         eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(mDisplay, mContext);
-        eglTerminate(mDisplay);
+        // The display stays initialised for the next device: terminating it unloads the
+        // driver, which costs its start-up again and loses track of its own allocations.
     }
     bool MakeCurrent() override {
         return eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, mContext) == EGL_TRUE;

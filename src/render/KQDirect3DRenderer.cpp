@@ -421,6 +421,8 @@ bool KQDirect3DRenderer::WriteScreenshot(const char* hostPath) {
     mDevice->GetBackBufferDesc(&desc);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(desc.width) * desc.height * 4);
     if (plat::GfxFailed(mDevice->ReadBackBuffer(pixels.data(), pixels.size()))) return false;
+    // The picture as the screen shows it: opaque, whatever alpha the frame left behind.
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
     return plat::WritePng(hostPath, desc.width, desc.height, pixels.data());
 }
 
