@@ -15,7 +15,7 @@
 #include "platform/kernel/KernelMemory.h"
 #include "platform/kernel/KernelTime.h"
 #include "render/KQDeviceCheck.h"
-#include "render/KQFatalErrorScreen.h"
+#include "render/IKQFatalErrorScreen.h"
 #include "render/KQSavedRenderState.h"
 
 namespace {

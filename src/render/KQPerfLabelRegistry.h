@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/KQPerfLabel.h"
-#include "render/KQPerfLabelReport.h"
+#include "render/IKQPerfLabels.h"
+#include "render/IKQPerfLabelReport.h"
 
 class KQPerfLabelRegistry final : public IKQPerfLabels, public IKQPerfLabelReport {
 public:

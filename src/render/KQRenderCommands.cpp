@@ -9,7 +9,7 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "platform/kernel/KernelDrives.h"
-#include "render/IKQRoomLights.h"
+#include "render/KQRoomLights.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQSceneShaderSettings.h"
 #include "render/KQTextureStage.h"
@@ -82,7 +82,7 @@ void PrintColor(const char* format, const KQColor& color) {
 }
 
 void AmbientColorCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    IKQRoomLights* lights = IKQRoomLights::Get();
+    KQRoomLights* lights = KQRoomLights::Get();
     KQColor* color = lights ? lights->GetAmbientColor() : nullptr;
     if (!color) {
         Print("No room. cannot set color.\n");
@@ -93,7 +93,7 @@ void AmbientColorCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 }
 
 void SunColorCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    IKQRoomLights* lights = IKQRoomLights::Get();
+    KQRoomLights* lights = KQRoomLights::Get();
     KQColor* color = lights ? lights->GetSunColor() : nullptr;
     if (!color) {
         Print("No room. cannot set color.\n");
@@ -104,7 +104,7 @@ void SunColorCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
 }
 
 void SunDirCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    IKQRoomLights* lights = IKQRoomLights::Get();
+    KQRoomLights* lights = KQRoomLights::Get();
     KQVector3* direction = lights ? lights->GetSunDirection() : nullptr;
     if (!direction) {
         Print("No room. cannot set direction.\n");

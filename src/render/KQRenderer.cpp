@@ -8,7 +8,8 @@
 #include "platform/kernel/KernelSignals.h"
 #include "platform/kernel/KernelTime.h"
 #include "render/KQDeviceCheck.h"
-#include "render/KQFatalErrorScreen.h"
+#include "render/KQSolidSurface.h"
+#include "render/IKQFatalErrorScreen.h"
 
 KQRenderer* KQRenderer::sRenderer = nullptr;
 
@@ -54,14 +55,14 @@ void KQRenderer::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t wid
     KQ_FAIL_ASSERT(mDevice->SetViewport(plat::GfxViewport{x, y, width, height, 0.0f, 1.0f}));
 }
 
-plat::GfxTexture* KQRenderer::GetSurfaceTexture(KQSurface* surface) {
+plat::GfxTexture* KQRenderer::GetSurfaceTexture(IKQSurface* surface) {
     if (!surface || !mDevice) return nullptr;
     for (const SurfaceTexture& entry : mSurfaceTextures) {
         if (entry.surface.Get() == surface) return entry.texture;
     }
-    plat::GfxTexture* texture = mDevice->CreateTexture(surface->GetWidth(), surface->GetHeight(), surface->GetPixels());
+    plat::GfxTexture* texture = mDevice->CreateTexture(surface->GetWidth(), surface->GetHeight(), surface->GetPixelData());
     if (!texture) return nullptr;
-    mSurfaceTextures.push_back(SurfaceTexture{KQComPtr<KQSurface>(surface), texture});
+    mSurfaceTextures.push_back(SurfaceTexture{KQComPtr<IKQSurface>(surface), texture});
     return texture;
 }
 
@@ -72,12 +73,9 @@ void KQRenderer::ReleaseSurfaceTextures() {
     mSurfaceTextures.clear();
 }
 
-KQComPtr<KQSurface> KQRenderer::GetSurface(const char*, std::uint32_t) {
-    KQComPtr<KQSurface> surface = KQSurface::Create(1, 1);
-    if (surface == nullptr) return surface;
-    std::uint8_t* pixel = surface->GetPixels();
-    pixel[0] = pixel[1] = pixel[2] = pixel[3] = 0xFF;
-    return surface;
+KQComPtr<IKQSurface> KQRenderer::GetSurface(const char*, std::uint32_t) {
+    static const std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    return KQSolidSurface::Create(1, 1, kWhite);
 }
 
 KQScreenRect KQRenderer::FatalScreenRect(std::uint32_t bufferWidth, std::uint32_t bufferHeight,

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/savegame/KQComPtr.h"
-#include "core/savegame/KQSurface.h"
+#include "render/KQComPtr.h"
+#include "scene/IKQSurface.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/IKQRenderer.h"
 #include "render/KQRendererGlobal.h"
@@ -64,7 +64,7 @@ public:
     plat::GfxDevice* GetDevice() const { return mDevice; }
     bool IsInitialized() const { return mInitialized; }
     bool IsDeviceReady() const { return mDeviceReady; }
-    const KQComPtr<KQSurface>& GetDefaultSurface() const { return mDefaultSurface; }
+    const KQComPtr<IKQSurface>& GetDefaultSurface() const { return mDefaultSurface; }
     void SetShowStatistics(bool show) { mShowStatistics = show; }
     void ToggleShowStatistics() { mShowStatistics = !mShowStatistics; }
     bool GetShowStatistics() const { return mShowStatistics; }
@@ -73,10 +73,10 @@ public:
 
     // The texture a surface is drawn with, made from its pixels on first use and kept
     // (with a reference to the surface) until Shutdown; null without a device.
-    plat::GfxTexture* GetSurfaceTexture(KQSurface* surface);
+    plat::GfxTexture* GetSurfaceTexture(IKQSurface* surface);
     // A surface by texture name. Until textures are read from files every name answers
     // the plain white surface; null when memory runs out.
-    KQComPtr<KQSurface> GetSurface(const char* name, std::uint32_t memoryBlock);
+    KQComPtr<IKQSurface> GetSurface(const char* name, std::uint32_t memoryBlock);
 
     // The fatal-error screen: the memory-error or disc-error picture, centred and held to
     // the back buffer. With a window it stays up until the program is asked to quit;
@@ -102,7 +102,7 @@ protected:
     std::uint32_t mFrameCount = 0;
     std::int32_t mStatisticsX = 50;
     std::int32_t mStatisticsY = 50;
-    KQComPtr<KQSurface> mDefaultSurface;
+    KQComPtr<IKQSurface> mDefaultSurface;
     std::uint32_t mMemoryInUse = 0;
     std::uint32_t mMostMemoryInUse = 0;
     plat::GfxSystem* mDirect3D = nullptr;
@@ -112,7 +112,7 @@ protected:
 
 private:
     struct SurfaceTexture {
-        KQComPtr<KQSurface> surface;
+        KQComPtr<IKQSurface> surface;
         plat::GfxTexture* texture = nullptr;
     };
     std::vector<SurfaceTexture> mSurfaceTextures;

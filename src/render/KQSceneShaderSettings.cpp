@@ -2,14 +2,14 @@
 
 #include "core/debug/KQAssert.h"
 #include "platform/gfx/GfxTypes.h"
-#include "render/IKQRoomLights.h"
+#include "render/KQRoomLights.h"
 #include "render/KQSavedRenderState.h"
 
 bool gFogEnable = false;
 float gFogNear = 1000.0f;
 float gFogFar = 2000.0f;
 KQColor gFogColor(0.0f, 0.0f, 0.0f, 1.0f);
-KQTextureStage gEnvironmentStage(KQComPtr<KQSurface>(), 0, 1.0f, 1.0f, 0.0f, 0.0f, 5);
+KQTextureStage gEnvironmentStage(KQComPtr<IKQSurface>(), 0, 1.0f, 1.0f, 0.0f, 0.0f, 5);
 bool gShaderLayers[6] = {true, true, true, true, true, true};
 
 namespace {
@@ -64,7 +64,7 @@ void SetFillMode(std::uint32_t mode) {
 std::uint32_t GetFillMode() { return gFillMode; }
 
 KQColor GetAmbientColor() {
-    IKQRoomLights* lights = IKQRoomLights::Get();
+    KQRoomLights* lights = KQRoomLights::Get();
     const KQColor* ambient = lights ? lights->GetCurrentAmbientColor() : nullptr;
     return ambient ? *ambient : KQColor(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -25,7 +25,7 @@ bool NearlyEqual(const KQVector2& a, const KQVector2& b) {
 
 }  // namespace
 
-KQTextureStage::KQTextureStage(const KQComPtr<KQSurface>& surface, std::uint32_t addressMode, float scaleU,
+KQTextureStage::KQTextureStage(const KQComPtr<IKQSurface>& surface, std::uint32_t addressMode, float scaleU,
                                float scaleV, float offsetU, float offsetV, std::uint32_t filterMode,
                                std::uint32_t animated, const KQAnimatedTextureParams& params) {
     Set(surface, addressMode, scaleU, scaleV, offsetU, offsetV, filterMode, animated, params);
@@ -45,7 +45,7 @@ KQTextureStage& KQTextureStage::operator=(const KQTextureStage& other) {
     return *this;
 }
 
-void KQTextureStage::Set(const KQComPtr<KQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
+void KQTextureStage::Set(const KQComPtr<IKQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
                          float offsetU, float offsetV, std::uint32_t filterMode, std::uint32_t animated,
                          const KQAnimatedTextureParams& params) {
     mSurface = surface;
@@ -137,7 +137,7 @@ void ApplyTextureStage(std::uint32_t stage, const KQTextureStage& textureStage) 
         default: KQASSERT(0); break;
     }
 
-    KQSurface* surface = textureStage.GetSurface().Get();
+    IKQSurface* surface = textureStage.GetSurface().Get();
     if (!surface || !gRenderer) return;
     TavPerfCounters* counters = TavPerfCounters::Get();
     const std::int32_t previous = counters->GetAllocationCategory();

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
-#include "core/savegame/KQComPtr.h"
-#include "core/savegame/KQSurface.h"
+#include "render/KQComPtr.h"
+#include "scene/IKQSurface.h"
 #include "render/IKQAnimatedTexture.h"
 
 class KQTextureStage {
@@ -15,7 +15,7 @@ public:
     // Address modes: 0 wrap U, V, W; 1 wrap U, clamp V; 2 clamp U, wrap V; 3 clamp U, V, W;
     // 4 border U, V, W. Filter modes 0-5 (see ApplyTextureStage).
     KQTextureStage() = default;
-    KQTextureStage(const KQComPtr<KQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
+    KQTextureStage(const KQComPtr<IKQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
                    float offsetU, float offsetV, std::uint32_t filterMode, std::uint32_t animated = 0,
                    const KQAnimatedTextureParams& params = KQAnimatedTextureParams());
     KQTextureStage(const KQTextureStage& other) { *this = other; }
@@ -24,7 +24,7 @@ public:
 
     // Stores the fields; with animated 1 the stage's effect is made anew from params (the
     // effect it had is freed first), otherwise the effect it has stays.
-    void Set(const KQComPtr<KQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
+    void Set(const KQComPtr<IKQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
              float offsetU, float offsetV, std::uint32_t filterMode, std::uint32_t animated = 0,
              const KQAnimatedTextureParams& params = KQAnimatedTextureParams());
 
@@ -39,14 +39,14 @@ public:
     const KQVector2& GetUVOffset() const { return mUVOffset; }
     std::uint32_t GetAddressMode() const { return mAddressMode; }
     void SetAddressMode(std::uint32_t mode) { mAddressMode = mode; }
-    const KQComPtr<KQSurface>& GetSurface() const { return mSurface; }
-    void SetSurface(const KQComPtr<KQSurface>& surface) { mSurface = surface; }
+    const KQComPtr<IKQSurface>& GetSurface() const { return mSurface; }
+    void SetSurface(const KQComPtr<IKQSurface>& surface) { mSurface = surface; }
     IKQAnimatedTexture* GetAnimation() const { return mAnimation; }
 
 private:
     void MakeAnimation(const KQAnimatedTextureParams& params);
 
-    KQComPtr<KQSurface> mSurface;
+    KQComPtr<IKQSurface> mSurface;
     std::uint32_t mAddressMode = 0;
     std::uint32_t mFilterMode = 0;
     KQVector2 mUVScale{1.0f, 1.0f};

@@ -2,7 +2,7 @@
 // address for output arguments only while empty.
 #include <gtest/gtest.h>
 
-#include "core/savegame/KQComPtr.h"
+#include "render/KQComPtr.h"
 #include "support/AssertRecorder.h"
 
 namespace {

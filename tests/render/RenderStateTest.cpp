@@ -10,6 +10,7 @@
 #include "render/KQRenderStateRecords.h"
 #include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"
+#include "render/KQSolidSurface.h"
 #include "render/KQTextureStage.h"
 #include "render/RecordingRendererFixture.h"
 #include "support/AssertRecorder.h"
@@ -197,7 +198,8 @@ TEST(TextureStage, AnimatedSetReplacesAndFreesTheEffect) {
 }
 
 TEST(TextureStage, SameBindingWithinAMillionth) {
-    const KQComPtr<KQSurface> surface = KQSurface::Create(2, 2);
+    static const std::uint8_t kGrey[4] = {128, 128, 128, 255};
+    const KQComPtr<IKQSurface> surface = KQSolidSurface::Create(2, 2, kGrey);
     const KQTextureStage a(surface, 3, 1.0f, 2.0f, 0.5f, 0.25f, 5);
     const struct {
         KQTextureStage other;
@@ -207,7 +209,7 @@ TEST(TextureStage, SameBindingWithinAMillionth) {
         {KQTextureStage(surface, 3, 1.0f, 2.0f, 0.5f + 1e-5f, 0.25f, 5), false},
         {KQTextureStage(surface, 2, 1.0f, 2.0f, 0.5f, 0.25f, 5), false},
         {KQTextureStage(surface, 3, 1.0f, 2.0f, 0.5f, 0.25f, 4), false},
-        {KQTextureStage(KQSurface::Create(2, 2), 3, 1.0f, 2.0f, 0.5f, 0.25f, 5), false},
+        {KQTextureStage(KQSolidSurface::Create(2, 2, kGrey), 3, 1.0f, 2.0f, 0.5f, 0.25f, 5), false},
     };
     for (const auto& c : cases) EXPECT_EQ(a.IsSameBinding(c.other), c.same);
 }
