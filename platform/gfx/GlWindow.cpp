@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/gfx/GlContext.h"
+#include "platform/kernel/KernelSignals.h"
 
 namespace plat {
 
@@ -28,6 +29,10 @@ public:
                           windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         SDL_GL_SwapWindow(mWindow);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        // Closing the window asks the program to quit, as the quit signals do.
+        SDL_PumpEvents();
+        SDL_Event event;
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) RequestQuit();
     }
     void Resize(std::uint32_t width, std::uint32_t height) override {
         SDL_SetWindowSize(mWindow, static_cast<int>(width), static_cast<int>(height));

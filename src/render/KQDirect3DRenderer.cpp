@@ -76,7 +76,11 @@ void PresentFatalScreen(bool outOfMemory) {
 KQDirect3DRenderer* KQDirect3DRenderer::Create() {
     KQASSERT(!sRenderer);
     if (sRenderer) return static_cast<KQDirect3DRenderer*>(sRenderer);
-    return new (std::nothrow) KQDirect3DRenderer();
+    auto* renderer = new (std::nothrow) KQDirect3DRenderer();
+    // Without memory for the renderer nothing can be shown: the fatal out-of-memory error,
+    // never a missing renderer found later.
+    if (!renderer) KQError(1, "Out of memory creating the renderer");
+    return renderer;
 }
 
 KQDirect3DRenderer::~KQDirect3DRenderer() {
