@@ -339,7 +339,15 @@ public:
             case 4: mode = GL_LINE_STRIP; break;
             case 6: mode = GL_TRIANGLE_STRIP; break;
             case 7: mode = GL_TRIANGLE_FAN; break;
-            case kPrimQuadList: QuadsToTriangles(); break;
+            case kPrimQuadList:
+                // A quad in wire frame shows its four edges, not the diagonal of its halves.
+                if (mRenderStates[kRS_FillMode] == kFillWireframe) {
+                    QuadsToEdges();
+                    mode = GL_LINES;
+                } else {
+                    QuadsToTriangles();
+                }
+                break;
             default: break;
         }
         ApplyState();
@@ -470,6 +478,20 @@ private:
             t[3] = v[0];
             t[4] = v[2];
             t[5] = v[3];
+        }
+        mVertices.swap(mScratch);
+    }
+
+    void QuadsToEdges() {
+        const std::size_t quads = mVertices.size() / 4;
+        mScratch.resize(quads * 8);
+        for (std::size_t q = 0; q < quads; ++q) {
+            const GlVertex* v = &mVertices[q * 4];
+            GlVertex* e = &mScratch[q * 8];
+            for (int i = 0; i < 4; ++i) {
+                e[i * 2] = v[i];
+                e[i * 2 + 1] = v[(i + 1) % 4];
+            }
         }
         mVertices.swap(mScratch);
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/GfxDevice.h"
@@ -99,6 +100,54 @@ TEST_F(HeadlessGl, ClearedFrameWithOneFlatQuadMatchesTheReference) {
     int worst = 0;
     for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - expected[i]));
     EXPECT_LE(worst, 3);
+}
+
+// Whether a flat white quad over a black clear reaches the centre pixel, by the states set.
+TEST_F(HeadlessGl, StatesDecideWhatIsDrawn) {
+    struct Case {
+        const char* name;
+        bool counterClockwise;
+        std::uint32_t cull;
+        std::uint32_t alphaTest;  // 0 off, else the reference, compared greater
+        std::uint32_t zFunc;
+        std::uint32_t fill;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"clockwise, default culling", false, plat::kCullCCW, 0, plat::kCmpNever + 3, plat::kFillSolid, true},
+        {"counter-clockwise culled", true, plat::kCullCCW, 0, plat::kCmpNever + 3, plat::kFillSolid, false},
+        {"counter-clockwise kept by CW culling", true, plat::kCullCW, 0, plat::kCmpNever + 3, plat::kFillSolid, true},
+        {"clockwise culled by CW culling", false, plat::kCullCW, 0, plat::kCmpNever + 3, plat::kFillSolid, false},
+        {"no culling", true, plat::kCullNone, 0, plat::kCmpNever + 3, plat::kFillSolid, true},
+        {"alpha 0x80 passes greater than 0x40", false, plat::kCullCCW, 0x40, plat::kCmpNever + 3, plat::kFillSolid, true},
+        {"alpha 0x80 fails greater than 0xC0", false, plat::kCullCCW, 0xC0, plat::kCmpNever + 3, plat::kFillSolid, false},
+        {"depth never", false, plat::kCullCCW, 0, plat::kCmpNever, plat::kFillSolid, false},
+        {"wire frame leaves the centre", false, plat::kCullCCW, 0, plat::kCmpNever + 3, plat::kFillWireframe, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+        device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTFactor);
+        device->SetTextureStageState(0, plat::kTSS_AlphaOp, plat::kTopSelectArg1);
+        device->SetTextureStageState(0, plat::kTSS_AlphaArg1, plat::kTaTFactor);
+        device->SetRenderState(plat::kRS_TextureFactor, 0x80FFFFFFu);
+        device->SetRenderState(plat::kRS_CullMode, c.cull);
+        device->SetRenderState(plat::kRS_AlphaTestEnable, c.alphaTest ? 1 : 0);
+        device->SetRenderState(plat::kRS_AlphaFunc, plat::kCmpNever + 4);
+        device->SetRenderState(plat::kRS_AlphaRef, c.alphaTest);
+        device->SetRenderState(plat::kRS_ZFunc, c.zFunc);
+        device->SetRenderState(plat::kRS_FillMode, c.fill);
+        device->SetVertexShader(plat::kFvfXyzRhw);
+        Vertex quad[4] = {{7.5f, 7.5f, 0.5f, 1.0f}, {55.5f, 7.5f, 0.5f, 1.0f},
+                          {55.5f, 55.5f, 0.5f, 1.0f}, {7.5f, 55.5f, 0.5f, 1.0f}};
+        if (c.counterClockwise) std::swap(quad[1], quad[3]);
+        device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex));
+        device->EndScene();
+        const std::vector<std::uint8_t> pixels = Read();
+        EXPECT_EQ(pixels[(32 * 64 + 32) * 4] == 0xFF, c.drawn);
+    }
 }
 
 TEST_F(HeadlessGl, RefusesWhatItCannotDraw) {
