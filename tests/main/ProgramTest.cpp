@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,16 +184,30 @@ TEST(Program, RefusesBadHostOptions) {
     EXPECT_EQ(run.Run({"--help"}), 0);
 }
 
-TEST(Program, TerminateEndsTheRunCleanly) {
-    ProgramRun run("sigterm");
+TEST(Program, TerminateInterruptAndHangUpEndTheRunCleanly) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ProgramRun run("signal" + std::to_string(signal));
+        const pid_t pid = run.Start({"--headless"});
+        // Wait for the frame loop.
+        for (int i = 0; i < 1000 && !Has(run.Log("memory.log"), "Main: Game started"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(Has(run.Log("memory.log"), "Main: Game started")) << signal;
+        kill(pid, signal);
+        EXPECT_EQ(ProgramRun::Wait(pid), 0) << signal;
+        EXPECT_TRUE(Has(run.Log(), "Main: quit requested by a signal\n")) << signal;
+        EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main")) << signal;
+    }
+}
+
+TEST(Program, ALaunchFileThatIsAFifoNeitherBlocksTheStartNorTheQuit) {
+    ProgramRun run("fifo");
+    ASSERT_EQ(mkfifo((run.Root() / "data" / "commandLine.txt").c_str(), 0600), 0);
     const pid_t pid = run.Start({"--headless"});
-    // Wait for the frame loop.
     for (int i = 0; i < 1000 && !Has(run.Log("memory.log"), "Main: Game started"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Has(run.Log("memory.log"), "Main: Game started"));
+    EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Game started"));
     kill(pid, SIGTERM);
     EXPECT_EQ(ProgramRun::Wait(pid), 0);
-    EXPECT_TRUE(Has(run.Log(), "Main: quit requested by a signal\n"));
     EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main"));
 }
 
