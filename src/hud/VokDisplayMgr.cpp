@@ -1,5 +1,6 @@
 #include "hud/VokDisplayMgr.h"
 
+#include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/startup/VokHostOptions.h"
 #include "platform/gfx/GfxDevice.h"
@@ -11,6 +12,26 @@
 
 VokDisplayMgr* VokDisplayMgr::sInstance = nullptr;
 bool VokDisplayMgr::sHeadless = false;
+
+namespace {
+
+// "ShowFrameCounter", "HideFrameCounter" and "ToggleShowFrameRate": the renderer's frame
+// statistics, shown from the next frame.
+void ShowFrameCounterCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->SetShowFrameCounter(true);
+}
+void HideFrameCounterCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->SetShowFrameCounter(false);
+}
+void ToggleShowFrameRateCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->SetShowFrameCounter(!display->GetShowFrameCounter());
+}
+
+KQConsoleFunction gShowFrameCounterFunction("ShowFrameCounter", ShowFrameCounterCommand, 0, false);
+KQConsoleFunction gHideFrameCounterFunction("HideFrameCounter", HideFrameCounterCommand, 0, false);
+KQConsoleFunction gToggleShowFrameRateFunction("ToggleShowFrameRate", ToggleShowFrameRateCommand, 0, false);
+
+}  // namespace
 
 VokDisplayMgr* VokDisplayMgr::Create(std::uint32_t displayArgument) {
     if (sInstance) return sInstance;

@@ -20,6 +20,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/input/InputDevices.h"
 #include "platform/kernel/KernelLaunch.h"
+#include "core/console/KQConsole.h"
 #include "render/KQRenderer.h"
 #include "sound/VokSoundMgr.h"
 #include "state/VokGameInfo.h"
@@ -113,6 +114,10 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     EXPECT_EQ(VokNetworkMgr::Get()->GetUpdateCount(), before + 2);
     ASSERT_NE(gRenderer, nullptr) << "the display manager starts the renderer";
     EXPECT_EQ(gRenderer->GetFrameCount(), 1u) << "and the frame is begun and presented";
+    KQConsole::Instance()->Execute(false, "ToggleShowFrameRate");
+    game->Update();
+    EXPECT_TRUE(gRenderer->GetShowStatistics()) << "the frame counter's command reaches the renderer";
+    EXPECT_EQ(gRenderer->GetFrameCount(), 2u);
 
     SendLocal(kMsgID_Quit);
     EXPECT_FALSE(game->IsRunning()) << "kMsgID_Quit stops the game manager";

@@ -306,6 +306,14 @@ TEST_F(RecordingRendererTest, ConsoleFsaaResetsWithTheOtherMultisampleOnly) {
     EXPECT_EQ(renderer->GetFrameRateReportInterval(), 250u);
 }
 
+TEST_F(RecordingRendererTest, ConsoleScreenshotGoesToTheRunDirectory) {
+    ASSERT_TRUE(Start());
+    KQConsole& console = tavrin::test::ReadyConsole();
+    console.Execute(false, "screenshot console.png");
+    EXPECT_FALSE(tavrin::test::ReadHostFile(tavrin::test::HostDir('r') + "/console.png").empty());
+    EXPECT_EQ(device->CountCalls(GfxOp::ReadBackBuffer), 1u);
+}
+
 TEST_F(RecordingRendererTest, CapabilityQueries) {
     system.RefuseTextureFormat(plat::kFmtDXT4);
     ASSERT_TRUE(Start());
