@@ -33,6 +33,9 @@ public:
     // Draws "d:\shell\art\splash.dds" full-screen once; nothing without a device.
     static void ShowSplash();
 
+    // The display argument the game manager was started with.
+    std::uint32_t GetDisplayArgument() const { return mDisplayArgument; }
+
     // The renderer's flags: always 8, 0x10 with the "+stencil" launch option.
     static std::uint32_t RendererFlags(bool stencil) { return 8u | (stencil ? 0x10u : 0u); }
 
