@@ -133,11 +133,15 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
         const char* absent;    // one it does not
     };
     const Case cases[] = {
-        {{"-mission", "m1.mis", "-toe", "t1.toe"}, "Game state: phase 6, mode 1, screen 30, status 0\n", "UI: open screen"},
-        {{"-MISSION", "m1.mis"}, "UI: open screen INTRO_MOVIE\n", "Game state: phase 6"},
+        {{"-mission", "m1.mis", "-toe", "t1.toe"},
+         "Phase is Action - Mode is SinglePlayer\nVokStateMgr: ChangeGameState() - Screen is Action Menu Screen",
+         "UI: open screen"},
+        {{"-MISSION", "m1.mis"}, "UI: open screen INTRO_MOVIE\n", "Phase is Action"},
         {{"-autoserve"}, "UI: open screen CLIENT_JOIN\n", "MULTI_PREGAME"},
         {{"-server"}, "UI: open screen MULTI_PREGAME\n", "CLIENT_JOIN"},
-        {{"-server", "-autoserve"}, "Game state: phase 3, mode 2, screen 22, status 0\n", "MULTI_PREGAME"},
+        {{"-server", "-autoserve"},
+         "Phase is Shell - Mode is MultiplayerServer\nVokStateMgr: ChangeGameState() - Screen is Multiplayer Join Screen",
+         "MULTI_PREGAME"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -151,7 +155,9 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
     }
     ProgramRun server("server-screen");
     ASSERT_EQ(server.Run({"--headless", "--frames", "3", "-server"}), 0);
-    EXPECT_TRUE(Has(server.Log(), "Game state: phase 3, mode 2, screen 25, status 0\n"));
+    // Screen 25 has no name in the change log.
+    EXPECT_TRUE(Has(server.Log(), "Phase is Shell - Mode is MultiplayerServer\nVokStateMgr: ChangeGameState() - Screen is "
+                                  "None - Status is None\n"));
 }
 
 TEST(Program, ReadsTheLaunchFileWhenNoLaunchOptionsAreGiven) {
