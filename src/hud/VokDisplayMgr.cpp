@@ -66,7 +66,7 @@ void VokDisplayMgr::CreateRenderer() {
     if (!renderer) return;
     gRenderer = renderer;
     IVokStateMgr* state = IVokStateMgr::Get();
-    const bool stencil = state && state->TestLaunchFlags(kLaunchFlag_Stencil);
+    const bool stencil = state && state->IsLaunchFlagSet(kLaunchFlag_Stencil);
     if (!renderer->Initialize(GetWindow(), RendererFlags(stencil), "white.kqb")) {
         KQWriteChannel0("VokDisplayMgr: the renderer could not start; no pictures are drawn\n");
         delete renderer;
