@@ -327,9 +327,10 @@ void WriteEffect(KQXMLTag& list, const SetupFileEffectEntry& effect) {
     if (effect.mRoom != 0) WriteInt(*tag, "Room", effect.mRoom);
     if (effect.mDuration != 0.0f) WriteFloat(*tag, "Duration", effect.mDuration);
     if (effect.mDelay != 0.0f) WriteFloat(*tag, "Delay", effect.mDelay);
-    if (effect.mScale != 0.0f) WriteFloat(*tag, "Scale", effect.mScale);
+    // Scale and FadeOutKey do not default to 0: a 0 left out would read back as 1.
+    WriteFloat(*tag, "Scale", effect.mScale);
     if (effect.mFadeInKey != 0.0f) WriteFloat(*tag, "FadeInKey", effect.mFadeInKey);
-    if (effect.mFadeOutKey != 0.0f) WriteFloat(*tag, "FadeOutKey", effect.mFadeOutKey);
+    WriteFloat(*tag, "FadeOutKey", effect.mFadeOutKey);
     WriteFlag(*tag, "Startup", effect.mStartup);
     WriteFlag(*tag, "Grounded", effect.mGrounded);
     if (effect.mSet != -1) WriteInt(*tag, "Set", effect.mSet);
@@ -862,7 +863,8 @@ void SetupFileData::WriteEngineSections(KQXMLTag& element) const {
         KQXMLTag* tag = rooms ? NewChild(*rooms, "Room") : nullptr;
         if (!tag) continue;
         WriteInt(*tag, "Room", room.mRoom);
-        if (room.mEnvTag != 0) WriteInt(*tag, "EnvTag", room.mEnvTag);
+        // Written also when 0: left out, it would read back as the default 19.
+        WriteInt(*tag, "EnvTag", room.mEnvTag);
         WriteFlag(*tag, "Cold", room.mCold);
     }
     if (mObjects.Size() != 0) {
