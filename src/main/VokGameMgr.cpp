@@ -7,6 +7,7 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/files/KQFileException.h"
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "core/memory/KQMemoryLog.h"
@@ -128,6 +129,8 @@ bool ForcedFailure(const char* name) {
 }
 
 constexpr std::int32_t kForcedFailureStatus = 1;
+// The status of a step whose manager threw KQFileException.
+constexpr std::int32_t kFileExceptionStatus = 2;
 
 // The managers under the names their start-up assertions print.
 struct CLOCK_MGR { static KQClockMgr* Get() { return KQClockMgr::Get(); } };
@@ -318,7 +321,16 @@ std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t 
     // writes its failure text and status, or its checkpoint on success.
     auto step = [](const char* name, auto&& initialize, const char* failure, bool withStatus,
                    const char* checkpoint) -> std::int32_t {
-        const std::int32_t status = ForcedFailure(name) ? kForcedFailureStatus : initialize();
+        // A data file a manager cannot do without ends its step as a failure; the
+        // exception never leaves the start-up (the manager has logged its reason).
+        std::int32_t status = kForcedFailureStatus;
+        if (!ForcedFailure(name)) {
+            try {
+                status = initialize();
+            } catch (const KQFileException&) {
+                status = kFileExceptionStatus;
+            }
+        }
         if (status == 0) {
             Checkpoint(checkpoint);
             return 0;
@@ -497,7 +509,7 @@ void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
     state = IVokStateMgr::ChangeGameStateMode(state, 1);
     SendChangeGameStates(state);
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->RequestStateSync(1, true, false, false, false);
+    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->SyncState(1, true, false, false, false);
     Reset();
     KQGameMessage* msg = KQGameMessage::Create(kMsgID_ExitToShell);
     if (!msg) return;
@@ -508,7 +520,7 @@ void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
 void VokGameMgr::ReturnToMainMenu() {
     SendChangeGameStates(MakeState(mStartScreenShown ? 3 : 2, 1, 0));
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* state = VokStateMgr::Get()) state->RequestStateSync(1, true, false, false, false);
+    if (VokStateMgr* state = VokStateMgr::Get()) state->SyncState(1, true, false, false, false);
 
     KQGameMessage* close = KQGameMessage::Create(kMsgID_CloseAllScreens);
     if (close) {
@@ -538,11 +550,11 @@ void VokGameMgr::PostInitialize() {
         PostOpenScreen("INTRO_MOVIE");
         return;
     }
-    if (state->TestLaunchFlags(kLaunchFlag_Mission) && state->TestLaunchFlags(kLaunchFlag_Toe)) {
+    if (state->IsLaunchFlagSet(kLaunchFlag_Mission) && state->IsLaunchFlagSet(kLaunchFlag_Toe)) {
         SendChangeGameStates(MakeState(6, 1, 30));
         return;
     }
-    if (state->TestLaunchFlags(kLaunchFlag_AutoServe)) {
+    if (state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StopMenuStream();
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(true);
@@ -552,7 +564,7 @@ void VokGameMgr::PostInitialize() {
         PostOpenScreen("CLIENT_JOIN");
         return;
     }
-    if (state->TestLaunchFlags(kLaunchFlag_Server)) {
+    if (state->IsLaunchFlagSet(kLaunchFlag_Server)) {
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(false);
         std::uint32_t word = state->GetGameState();
@@ -569,7 +581,7 @@ void VokGameMgr::SetUpHostedGame(bool autoServe) {
     if (!state) return;
     VokGameInfo* info = new VokGameInfo;
     info->Copy(state->GetLocalGameInfo());
-    const VokPlayerProfile& host = state->GetLocalPlayer(state->GetPrimaryLocalPlayerIndex());
+    const VokPlayerOptions& host = state->GetPlayerOptions(state->GetFirstActivePlayerNdx());
     info->SetGameName(host.mName);
     info->SetMOTD(host.mMOTD);
     info->SetFlag(kGameInfoFlag_AutoServe, autoServe);
