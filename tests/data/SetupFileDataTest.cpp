@@ -404,11 +404,12 @@ void FillStreamSample(SetupFileData& setup) {
     sounding.mPolygonPoints.Add(KQVector3(0, 1, 0));
     setup.AddZone(sounding);
 
-    SetupFileObjectEntry object;  // not carried
-    object.mVeskId = 50;
-    setup.GetNextVeskId();
-    setup.AddRoom(SetupFileRoomEntry());
-    (void)object;
+    setup.AddRoom(SetupFileRoomEntry());  // a room with its defaults travels too
+
+    SetupFileTeamEntry team;  // units do not travel
+    team.mVeskId = 60;
+    team.mName = "Alpha";
+    setup.AddTeam(team);
 }
 
 TEST(SetupFileData, BinaryFormRoundTripsWithItsExactSize) {
@@ -451,6 +452,7 @@ TEST(SetupFileData, BinaryFormRoundTripsWithItsExactSize) {
     EXPECT_EQ(back.GetZone(1).mPolygonPoints.Size(), 3u);
     EXPECT_TRUE(back.GetZone(0).mCoopBase && back.GetZone(0).mAssaultPlatoonSet);
     EXPECT_EQ(back.GetZone(0).mAssaultPlatoon, 2);
+    EXPECT_EQ(back.GetNumTeams(), 0u);
 }
 
 TEST(SetupFileData, DamagedBinaryFormsFailAndLeaveNothing) {
