@@ -2,9 +2,11 @@
 // the other systems of its destination. Get answers null while no network manager exists.
 #pragma once
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQGameMessage;
 
-class IVokNetworkMgr {
+class IVokNetworkMgr : public KQServiceSlot<IVokNetworkMgr> {
 public:
     virtual ~IVokNetworkMgr() = default;
 
@@ -12,19 +14,4 @@ public:
     // a network is active; with immediate set the output goes out at once. The caller
     // keeps its reference: nothing is taken over.
     virtual void SendRemote(KQGameMessage* msg, bool immediate) = 0;
-
-    // The installed network manager; null (messages stay on this console) before one is.
-    static IVokNetworkMgr* Get() { return Slot(); }
-    // Installs the network manager (null removes it); answers the one installed before.
-    static IVokNetworkMgr* Set(IVokNetworkMgr* network) {
-        IVokNetworkMgr* previous = Slot();
-        Slot() = network;
-        return previous;
-    }
-
-private:
-    static IVokNetworkMgr*& Slot() {
-        static IVokNetworkMgr* slot = nullptr;
-        return slot;
-    }
 };

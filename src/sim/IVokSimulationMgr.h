@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokSimulationMgr {
+class IVokSimulationMgr : public KQServiceSlot<IVokSimulationMgr> {
 public:
     virtual ~IVokSimulationMgr() = default;
 
@@ -17,18 +19,4 @@ public:
     virtual KQManager* GetManager() = 0;
     // The scene and AI memory statistics on channel 0, each between its two marker lines.
     virtual void DumpMemoryStats() = 0;
-
-    static IVokSimulationMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokSimulationMgr* Set(IVokSimulationMgr* manager) {
-        IVokSimulationMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokSimulationMgr*& Slot() {
-        static IVokSimulationMgr* slot = nullptr;
-        return slot;
-    }
 };

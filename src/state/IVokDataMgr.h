@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokDataMgr {
+class IVokDataMgr : public KQServiceSlot<IVokDataMgr> {
 public:
     virtual ~IVokDataMgr() = default;
 
@@ -15,18 +17,4 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
-
-    static IVokDataMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokDataMgr* Set(IVokDataMgr* manager) {
-        IVokDataMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokDataMgr*& Slot() {
-        static IVokDataMgr* slot = nullptr;
-        return slot;
-    }
 };
