@@ -31,6 +31,9 @@ public:
     static void SetHeadless(bool headless) { sHeadless = headless; }
     static bool IsHeadless() { return sHeadless; }
 
+    // The display argument the game manager made it with, kept for the renderer.
+    std::uint32_t GetDisplayArgument() const { return mDisplayArgument; }
+
 private:
     explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {}
 
