@@ -1,0 +1,87 @@
+// The program's entry: reads the host options (directories, frame limit, headless run,
+// remote console, data server), installs the signal handlers and hands over to GameMain.
+#include <cstdio>
+
+#include "core/debug/KQAssert.h"
+#include "core/files/KQDataServer.h"
+#include "frame/startup/VokHostOptions.h"
+#include "hud/VokDisplayMgr.h"
+#include "main/GameMain.h"
+#include "platform/input/InputDevices.h"
+#include "platform/kernel/KernelDevMonitor.h"
+#include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelLaunch.h"
+#include "platform/kernel/KernelSignals.h"
+
+namespace {
+// The game's assertion handler is in place before anything else runs.
+struct InstallAssertHandler {
+    InstallAssertHandler() { KQSetAssertHandler(&VokAssertHandler); }
+} gInstallAssertHandler;
+
+// A headless run has no controllers and no keyboards: every port stays empty.
+plat::NoInputDevices gNoInputDevices;
+
+// The version text and, beside it, the game version that the log's "Game version = "
+// line prints: the version word's four bytes.
+void PrintVersion(std::FILE* out) {
+    const std::uint32_t word = VokVersionWord(kVokVersionText);
+    std::fprintf(out, "Tavrin %s (game version %u.%u.%u.%u)", kVokVersionText, word >> 24, (word >> 16) & 0xFFu,
+                 (word >> 8) & 0xFFu, word & 0xFFu);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    VokHostOptions options;
+    char error[256];
+    switch (VokParseHostOptions(argc, argv, options, error, sizeof error)) {
+        case VokHostParse::Help:
+            PrintVersion(stdout);
+            std::printf("\n");
+            VokPrintHostUsage(stdout, argv[0]);
+            return 0;
+        case VokHostParse::Error:
+            std::fprintf(stderr, "tavrin: %s (try --help)\n", error);
+            return 2;
+        case VokHostParse::Run:
+            break;
+    }
+    if (!VokApplyHostOptions(options)) return 2;
+    VokSetHostOptions(options);
+    plat::SetProgramArguments(argc, argv);
+    if (options.launchDataFile) plat::SetLaunchDataFile(options.launchDataFile);
+    VokDisplayMgr::SetHeadless(options.headless);
+    if (options.headless) plat::SetInputDeviceSource(&gNoInputDevices);
+
+    // One line on what this run is: the program, its data, its logs, window and frames.
+    std::fprintf(stderr, "tavrin: ");
+    PrintVersion(stderr);
+    std::fprintf(stderr, ", data %s, logs in %s (KV2.log, KV2_ARTIST.log, KV2_NETWORK_DEBUG.log, memory.log), %s, ",
+                 plat::GetDriveRoot('d'), plat::GetRunDirectory(), options.headless ? "headless" : "window");
+    if (options.frameLimit > 0) {
+        std::fprintf(stderr, "%d frames\n", static_cast<int>(options.frameLimit));
+    } else {
+        std::fprintf(stderr, "until quit\n");
+    }
+
+    if (options.remoteConsolePort >= 0) {
+        std::uint16_t port = 0;
+        if (!plat::StartDevMonitor(static_cast<std::uint16_t>(options.remoteConsolePort), &port)) {
+            std::fprintf(stderr, "tavrin: cannot listen for the remote console on 127.0.0.1:%d\n",
+                         options.remoteConsolePort);
+            return 2;
+        }
+        std::fprintf(stderr, "tavrin: remote console on 127.0.0.1:%u\n", static_cast<unsigned>(port));
+    }
+
+#if defined(KQ_DEBUG_TOOLS)
+    // The data-server link must be enabled before the game manager makes the mod system.
+    if (options.dataServerPort > 0) KQDataServerEnable(static_cast<std::uint16_t>(options.dataServerPort), "d:");
+#endif
+
+    plat::InstallQuitSignals();
+    VokInstallExceptionHandlers();
+    const int status = GameMain(nullptr, nullptr, nullptr, 1);
+    plat::StopDevMonitor();
+    return status;
+}
