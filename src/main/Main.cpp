@@ -7,6 +7,7 @@
 #include "frame/startup/VokHostOptions.h"
 #include "hud/VokDisplayMgr.h"
 #include "main/GameMain.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/input/InputDevices.h"
 #include "platform/kernel/KernelDevMonitor.h"
 #include "platform/kernel/KernelDrives.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrin: ");
     PrintVersion(stderr);
     std::fprintf(stderr, ", data %s, logs in %s (KV2.log, KV2_ARTIST.log, KV2_NETWORK_DEBUG.log, memory.log), %s, ",
-                 plat::GetDriveRoot('d'), plat::GetRunDirectory(), options.headless ? "headless" : "window");
+                 plat::GetDriveRoot('d'), plat::GetRunDirectory(),
+                 options.headless ? "headless" : plat::HasDisplay() ? "window" : "off screen (no display)");
     if (options.frameLimit > 0) {
         std::fprintf(stderr, "%d frames\n", static_cast<int>(options.frameLimit));
     } else {

@@ -385,8 +385,13 @@ std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t 
                   "VokGameMgr::Initialize: UI manager initialized");
     if (status != 0) return status;
 
-    KQASSERT(INPUT_MGR::Get());
     KQASSERT(DISPLAY_MGR::Get());
+    status = step("DISPLAY_MGR", [] { return DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize DISPLAY_MGR: ", true,
+                  "VokGameMgr::Initialize: Display manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(INPUT_MGR::Get());
     const std::uint32_t window = DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->GetWindow() : 0;
     status = step("INPUT_MGR", [&] { return INPUT_MGR::Get() ? INPUT_MGR::Get()->Initialize(window) : kMissing; },
                   "VokGameMgr::Initialize() : Could not initialize INPUT_MGR", false,
@@ -445,6 +450,7 @@ std::int32_t VokGameMgr::AddChildManagers() {
     add(IVokScriptMgr::Get() ? IVokScriptMgr::Get()->GetManager() : nullptr);
     add(VokRulesMgr::Get());
     add(IKQXboxOnlineMgr::Get() ? IKQXboxOnlineMgr::Get()->GetManager() : nullptr);
+    add(VokDisplayMgr::Get());  // last: it presents the frame the others drew
     if (FrameStatisticsOn()) mFrameMeter.Init(static_cast<std::uint32_t>(GetChildCount() + 1));
     return 0;
 }
@@ -498,7 +504,7 @@ void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
     state = IVokStateMgr::ChangeGameStateMode(state, 1);
     SendChangeGameStates(state);
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->RequestStateSync(1, true, false, false, false);
+    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->SyncState(1, true, false, false, false);
     Reset();
     KQGameMessage* msg = KQGameMessage::Create(kMsgID_ExitToShell);
     if (!msg) return;
@@ -509,7 +515,7 @@ void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
 void VokGameMgr::ReturnToMainMenu() {
     SendChangeGameStates(MakeState(mStartScreenShown ? 3 : 2, 1, 0));
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* state = VokStateMgr::Get()) state->RequestStateSync(1, true, false, false, false);
+    if (VokStateMgr* state = VokStateMgr::Get()) state->SyncState(1, true, false, false, false);
 
     KQGameMessage* close = KQGameMessage::Create(kMsgID_CloseAllScreens);
     if (close) {
@@ -539,11 +545,11 @@ void VokGameMgr::PostInitialize() {
         PostOpenScreen("INTRO_MOVIE");
         return;
     }
-    if (state->TestLaunchFlags(kLaunchFlag_Mission) && state->TestLaunchFlags(kLaunchFlag_Toe)) {
+    if (state->IsLaunchFlagSet(kLaunchFlag_Mission) && state->IsLaunchFlagSet(kLaunchFlag_Toe)) {
         SendChangeGameStates(MakeState(6, 1, 30));
         return;
     }
-    if (state->TestLaunchFlags(kLaunchFlag_AutoServe)) {
+    if (state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StopMenuStream();
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(true);
@@ -553,7 +559,7 @@ void VokGameMgr::PostInitialize() {
         PostOpenScreen("CLIENT_JOIN");
         return;
     }
-    if (state->TestLaunchFlags(kLaunchFlag_Server)) {
+    if (state->IsLaunchFlagSet(kLaunchFlag_Server)) {
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(false);
         std::uint32_t word = state->GetGameState();
@@ -570,7 +576,7 @@ void VokGameMgr::SetUpHostedGame(bool autoServe) {
     if (!state) return;
     VokGameInfo* info = new VokGameInfo;
     info->Copy(state->GetLocalGameInfo());
-    const VokPlayerProfile& host = state->GetLocalPlayer(state->GetPrimaryLocalPlayerIndex());
+    const VokPlayerOptions& host = state->GetPlayerOptions(state->GetFirstActivePlayerNdx());
     info->SetGameName(host.mName);
     info->SetMOTD(host.mMOTD);
     info->SetFlag(kGameInfoFlag_AutoServe, autoServe);
@@ -672,6 +678,7 @@ void VokGameMgr::DestroyGameManagers() {
     delete VokSimulationMgr::Get();
     delete VokScriptMgr::Get();
     delete VokUIMgr::Get();
+    delete VokDisplayMgr::Get();
     delete VokNetworkMgr::Get();
     delete KQXboxOnlineMgr::Get();
 }
