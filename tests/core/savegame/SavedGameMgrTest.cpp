@@ -235,7 +235,7 @@ TEST_F(SavedGames, RecordLengthsAreCheckedAgainstWhatRemains) {
     EXPECT_EQ(Load(u"Crafted", 2, records), kSavedGame_Damaged);
     EXPECT_EQ(records, (Records{"abc"}));
     // A record that ends exactly at the end of the file reads whole.
-    WriteSigned(path, Le32(3) + "abc" + Le32(10) + std::string(10, 'r'));
+    WriteSigned(u"Crafted", Le32(3) + "abc" + Le32(10) + std::string(10, 'r'));
     records.clear();
     EXPECT_EQ(Load(u"Crafted", 2, records), kSavedGame_Success);
     EXPECT_EQ(records, (Records{"abc", std::string(10, 'r')}));
