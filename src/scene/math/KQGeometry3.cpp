@@ -1,5 +1,6 @@
 #include "scene/math/KQGeometry3.h"
 
+#include <atomic>
 #include <cfloat>
 
 #include "core/debug/KQAssert.h"
@@ -144,8 +145,9 @@ bool ClosestPointsOnLines(const KQLine3& line1, float& s1, const KQLine3& line2,
 }
 
 bool ClosestPointsOnUnitLines(const KQLine3& line1, float& t1, const KQLine3& line2, float& t2, float threshold) {
-    KQASSERT(line1.GetVector().IsUnit() == true);
-    KQASSERT(line2.GetVector().IsUnit() == true);
+    static std::atomic<bool> fired1{false}, fired2{false};
+    KQVerifyAt(line1.GetVector().IsUnit(), fired1, __FILE__, __LINE__, "line1.mVector.IsUnit() == true");
+    KQVerifyAt(line2.GetVector().IsUnit(), fired2, __FILE__, __LINE__, "line2.mVector.IsUnit() == true");
     return LineFractions(line1.GetOrigin(), line1.GetVector(), line2.GetOrigin(), line2.GetVector(), threshold, false,
                          t1, t2);
 }
