@@ -36,12 +36,6 @@ int KQPlaneClassifyBox(const KQPlane& plane, const KQVector3& boxMin, const KQVe
     return kClassify_Intersecting;
 }
 
-int KQPlaneClassifySphere(const KQPlane& plane, const KQVector3& center, float radius) {
-    const float distance = plane.DistanceTo(center);
-    if (KQFabs(distance) < radius) return kClassify_Intersecting;
-    return distance > 0.0f ? kClassify_Outside : kClassify_Inside;
-}
-
 int KQFrustumClassifyBox(const KQPlane planes[kFrustum_PlaneCount], const KQVector3& boxMin, const KQVector3& boxMax,
                          std::uint32_t* mask) {
     bool crossing = false;
@@ -55,16 +49,6 @@ int KQFrustumClassifyBox(const KQPlane planes[kFrustum_PlaneCount], const KQVect
         } else if (mask) {
             *mask &= ~bit;
         }
-    }
-    return crossing ? kClassify_Intersecting : kClassify_Inside;
-}
-
-int KQFrustumClassifySphere(const KQPlane planes[kFrustum_PlaneCount], const KQVector3& center, float radius) {
-    bool crossing = false;
-    for (int i = 0; i < kFrustum_PlaneCount; ++i) {
-        const int side = KQPlaneClassifySphere(planes[i], center, radius);
-        if (side == kClassify_Outside) return kClassify_Outside;
-        if (side == kClassify_Intersecting) crossing = true;
     }
     return crossing ? kClassify_Intersecting : kClassify_Inside;
 }
@@ -229,25 +213,29 @@ bool KQRayIntersectsTriangle(const KQVector3& origin, const KQVector3& direction
     const KQVector3 pvec = direction.Cross(edge2);
     const float det = edge1.Dot(pvec);
     const KQVector3 tvec = origin - a;
-    const KQVector3 qvec = tvec.Cross(edge1);
-    float uu, vv;
+    // Each weight is tested as soon as it is known, so that most misses stop early.
+    float uu, vv, tt;
     if (det > kFrustumEpsilon) {
         uu = tvec.Dot(pvec);
         if (uu < 0.0f || uu > det) return false;
+        const KQVector3 qvec = tvec.Cross(edge1);
         vv = direction.Dot(qvec);
         if (vv < 0.0f || uu + vv > det) return false;
+        tt = edge2.Dot(qvec);
+        if (!(tt >= 0.0f)) return false;  // t = tt / det must not be negative
     } else if (det < -kFrustumEpsilon && twoSided) {
         uu = tvec.Dot(pvec);
         if (uu > 0.0f || uu < det) return false;
+        const KQVector3 qvec = tvec.Cross(edge1);
         vv = direction.Dot(qvec);
         if (vv > 0.0f || uu + vv < det) return false;
+        tt = edge2.Dot(qvec);
+        if (!(tt <= 0.0f)) return false;
     } else {
         return false;
     }
     const float inverse = 1.0f / det;
-    const float tt = edge2.Dot(qvec) * inverse;
-    if (!(tt >= 0.0f)) return false;
-    t = tt;
+    t = tt * inverse;
     u = uu * inverse;
     v = vv * inverse;
     return true;

@@ -39,14 +39,32 @@ void KQExtractFrustumPlanes(const KQMatrix& transposedViewProjection, KQPlane pl
 
 // A box touching the plane from inside is inside; one touching it from outside crosses.
 int KQPlaneClassifyBox(const KQPlane& plane, const KQVector3& boxMin, const KQVector3& boxMax);
-// A centre exactly one radius out is outside, exactly one radius in is inside.
-int KQPlaneClassifySphere(const KQPlane& plane, const KQVector3& center, float radius);
+// A centre exactly one radius out is outside, exactly one radius in is inside. Inline:
+// culling calls it for every object.
+inline int KQPlaneClassifySphere(const KQPlane& plane, const KQVector3& center, float radius) {
+    const float distance = plane.DistanceTo(center);
+    // -radius < distance < radius is |distance| < radius, in two compares.
+    if (distance < radius && distance > -radius) return kClassify_Intersecting;
+    return distance > 0.0f ? kClassify_Outside : kClassify_Inside;
+}
 
 // Tests the planes whose bit is set in *mask (all six when mask is null) and clears the
 // bits of the planes the box lies wholly inside.
 int KQFrustumClassifyBox(const KQPlane planes[kFrustum_PlaneCount], const KQVector3& boxMin, const KQVector3& boxMax,
                          std::uint32_t* mask);
-int KQFrustumClassifySphere(const KQPlane planes[kFrustum_PlaneCount], const KQVector3& center, float radius);
+inline int KQFrustumClassifySphere(const KQPlane planes[kFrustum_PlaneCount], const KQVector3& center, float radius) {
+    // KQPlaneClassifySphere per plane, with the common case (well inside) first.
+    bool crossing = false;
+    for (int i = 0; i < kFrustum_PlaneCount; ++i) {
+        const float distance = planes[i].DistanceTo(center);
+        if (distance < radius) {
+            if (distance > -radius) crossing = true;
+        } else if (distance > 0.0f) {
+            return kClassify_Outside;
+        }
+    }
+    return crossing ? kClassify_Intersecting : kClassify_Inside;
+}
 // 2 as soon as a vertex lies inside; 1 when an edge crosses the frustum or a frustum
 // edge crosses the triangle; else 0.
 int KQFrustumClassifyTriangle(const KQVector3 corners[kFrustumCornerCount], const KQPlane planes[kFrustum_PlaneCount],
