@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ready) std::abort();
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
 
-    KQComPtr<KQSurface> image = KQDecodeThumbnail(data, size);
-    if (image != nullptr && (image->GetWidth() == 0 || image->GetWidth() > KQSurface::kMaxSide)) std::abort();
+    KQImage image = KQDecodeThumbnail(data, size);
+    if (!image.IsEmpty() && (image.GetWidth() == 0 || image.GetWidth() > KQImage::kMaxSide)) std::abort();
 
     if (size == 0) return 0;
     WriteDataFile(data + 1, size - 1, (data[0] & 1) != 0);

@@ -52,7 +52,7 @@ void KQXSavedGame::Clear() {
     mName[0] = 0;
     mDirectory[0] = '\0';
     mSize = -1;
-    mImage = nullptr;
+    mImage.Clear();
     mImageUnread = 1;
     mLastWriteTime = 0;
 }
@@ -89,13 +89,13 @@ std::uint32_t KQXSavedGame::Delete() {
     return error == plat::kErrorDeviceNotConnected ? kSavedGame_DeviceRemoved : kSavedGame_Failed;
 }
 
-bool KQXSavedGame::WriteImage(const KQComPtr<KQSurface>& image) { return WriteImage(image, kImageFileName); }
+bool KQXSavedGame::WriteImage(const KQImage& image) { return WriteImage(image, kImageFileName); }
 
-bool KQXSavedGame::WriteImage(const KQComPtr<KQSurface>& image, const char* fileName) {
-    if (IsEmpty() || image == nullptr) return false;
+bool KQXSavedGame::WriteImage(const KQImage& image, const char* fileName) {
+    if (IsEmpty() || image.IsEmpty()) return false;
     char path[kMaxDirectory + 16];
-    if (!GetFilePath(fileName, path, sizeof path) || !KQWriteThumbnail(*image, path)) return false;
-    mImage = nullptr;
+    if (!GetFilePath(fileName, path, sizeof path) || !KQWriteThumbnail(image, path)) return false;
+    mImage.Clear();
     mImageUnread = 1;
     mSize = -1;
     return true;
@@ -113,8 +113,11 @@ bool KQXSavedGame::GetFilePath(const char* fileName, char* path, std::size_t siz
     return true;
 }
 
-KQComPtr<KQSurface> KQXSavedGame::GetImage() const {
-    if (IsEmpty()) return nullptr;
+const KQImage& KQXSavedGame::GetImage() const {
+    if (IsEmpty()) {
+        static const KQImage kNone;
+        return kNone;
+    }
     if (mImageUnread) {
         mImageUnread = 0;
         char path[kMaxDirectory + 16];

@@ -106,7 +106,7 @@ std::uint32_t KQXSavedGameMgr::FailWith(std::uint32_t error) {
     return error == plat::kErrorDeviceNotConnected ? kSavedGame_DeviceRemoved : kSavedGame_Failed;
 }
 
-std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* name, const KQComPtr<KQSurface>& image,
+std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* name, const KQImage* image,
                                             std::int32_t announcedSize) {
     if (IsOpen()) return kSavedGame_AlreadyOpen;
     if (announcedSize > 0 && !HasRoomFor(static_cast<std::uint64_t>(announcedSize), nullptr))
@@ -126,7 +126,7 @@ std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* n
     int n = std::snprintf(mWritePath, sizeof mWritePath, "%sS%d.tmp", savedGame.GetDirectory(), static_cast<int>(type));
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof mWritePath) return FailWith(plat::kErrorInsufficientBuffer);
     mPendingImagePath[0] = '\0';
-    if (image != nullptr && savedGame.WriteImage(image, KQXSavedGame::kPendingImageFileName))
+    if (image && savedGame.WriteImage(*image, KQXSavedGame::kPendingImageFileName))
         savedGame.GetFilePath(KQXSavedGame::kPendingImageFileName, mPendingImagePath, sizeof mPendingImagePath);
 
     mFileHandle = plat::FileOpen(mWritePath, plat::FileAccess::ReadWrite, plat::FileDisposition::CreateAlways);

@@ -42,7 +42,7 @@ public:
 
     // Save: OpenForWrite (announcedSize above 0 is checked with HasRoomFor first),
     // WriteRecord for each record, Close. The image may be null.
-    std::uint32_t OpenForWrite(std::int32_t type, const char16_t* name, const KQComPtr<KQSurface>& image,
+    std::uint32_t OpenForWrite(std::int32_t type, const char16_t* name, const KQImage* image,
                                std::int32_t announcedSize);
     std::uint32_t WriteRecord(const void* data, std::uint32_t len);
     // Load: OpenForRead with a list index (reads and checks the whole file), ReadRecord

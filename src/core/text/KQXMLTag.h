@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
-#include "core/files/KQGuid.h"
+#include "core/streams/KQGuid.h"
 #include "core/text/KQString.h"
 
 class KQXMLFile;

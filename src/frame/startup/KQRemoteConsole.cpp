@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <thread>
 
 #include "core/console/KQConsole.h"
 #include "core/console/KQConsolePeer.h"
+#include "core/console/KQConsoleWords.h"
 #include "platform/kernel/KernelDevMonitor.h"
 #include "platform/kernel/KernelSync.h"
 
@@ -56,7 +56,7 @@ std::uint32_t KQRemoteConsole::ProcessCommand(const char* command, char* respons
     // Skip the processor name and its separator.
     const std::size_t skip = std::strlen(kProcessorName) + 1;
     const char* rest = std::strlen(command) >= skip ? command + skip : "";
-    if (strncasecmp(rest, "__connect__", 11) == 0) {
+    if (KQConsoleEqualsIgnoreCaseN(rest, "__connect__", 11)) {
         CopyResponse(response, responseSize, "Connected.");
         return plat::kDmSuccess;
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/savegame/KQThumbnail.h"
@@ -56,7 +57,7 @@ protected:
 
     // Saves the records; answers the first failing code, or Close's.
     std::uint32_t Save(const char16_t* name, std::int32_t type, const Records& records,
-                       const KQComPtr<KQSurface>& image = nullptr) {
+                       const KQImage* image = nullptr) {
         std::uint32_t result = mMgr->OpenForWrite(type, name, image, -1);
         if (result != kSavedGame_Success) return result;
         std::uint32_t first = kSavedGame_Success;
@@ -121,13 +122,13 @@ protected:
 const Records kThreeRecords = {std::string(1, 'a'), std::string(1000, 'b'), std::string(250000, 'c')};
 
 TEST_F(SavedGames, RoundTripsRecordsUnderTheSizeAndSignatureHeader) {
-    KQComPtr<KQSurface> image = KQSurface::Create(128, 96);
-    ASSERT_NE(image, nullptr);
+    KQImage image;
+    ASSERT_TRUE(image.Create(128, 96));
     for (std::uint32_t i = 0; i < 128 * 96; ++i) {
-        image->GetPixels()[i * 4 + 0] = 255;
-        image->GetPixels()[i * 4 + 3] = 255;
+        image.GetPixels()[i * 4 + 0] = 255;
+        image.GetPixels()[i * 4 + 3] = 255;
     }
-    ASSERT_EQ(Save(u"C_Campaign", kSavedGameType_Campaign, kThreeRecords, image), kSavedGame_Success);
+    ASSERT_EQ(Save(u"C_Campaign", kSavedGameType_Campaign, kThreeRecords, &image), kSavedGame_Success);
 
     mMgr->RefreshList();
     ASSERT_EQ(mMgr->GetNumSavedGames(), 1u);
@@ -154,11 +155,11 @@ TEST_F(SavedGames, RoundTripsRecordsUnderTheSizeAndSignatureHeader) {
     EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"S2.xsv", "SaveImage.xbx", "SaveName.dat"}));
     EXPECT_EQ(saved.GetSize(), 3 * 16384 + 16 * 16384);  // directory, name, image and 16 blocks of data
 
-    KQComPtr<KQSurface> thumbnail = saved.GetImage();
-    ASSERT_NE(thumbnail, nullptr);
-    EXPECT_EQ(thumbnail->GetWidth(), 64u);
-    EXPECT_EQ(thumbnail->GetPixels()[0], 255);
-    EXPECT_EQ(thumbnail->GetPixels()[2], 0);
+    const KQImage& thumbnail = saved.GetImage();
+    ASSERT_FALSE(thumbnail.IsEmpty());
+    EXPECT_EQ(thumbnail.GetWidth(), 64u);
+    EXPECT_EQ(thumbnail.GetPixels()[0], 255);
+    EXPECT_EQ(thumbnail.GetPixels()[2], 0);
 
     Records records;
     EXPECT_EQ(Load(u"C_Campaign", 3, records), kSavedGame_Success);
@@ -251,8 +252,9 @@ TEST_F(SavedGames, SmallerSaveOverALargerOneLoads) {
 }
 
 TEST_F(SavedGames, DiskFullMidwayKeepsThePreviousSave) {
-    KQComPtr<KQSurface> red = KQSurface::Create(64, 64);
-    ASSERT_EQ(Save(u"C_Slot", 2, {"old one", "old two"}, red), kSavedGame_Success);
+    KQImage red;
+    ASSERT_TRUE(red.Create(64, 64));
+    ASSERT_EQ(Save(u"C_Slot", 2, {"old one", "old two"}, &red), kSavedGame_Success);
     std::string path = DataFile(u"C_Slot");
     std::string dir = std::filesystem::path(path).parent_path().string();
     std::string oldImage = ReadFile(dir + "/SaveImage.xbx");
@@ -265,9 +267,10 @@ TEST_F(SavedGames, DiskFullMidwayKeepsThePreviousSave) {
     mMgr->UpdateFreeSpace();
     EXPECT_EQ(mMgr->GetFreeBlocks(), 4u);
 
-    KQComPtr<KQSurface> blue = KQSurface::Create(64, 64);
-    for (std::uint32_t i = 0; i < 64 * 64; ++i) blue->GetPixels()[i * 4 + 2] = 255;
-    ASSERT_EQ(mMgr->OpenForWrite(2, u"C_Slot", blue, -1), kSavedGame_Success);
+    KQImage blue;
+    ASSERT_TRUE(blue.Create(64, 64));
+    for (std::uint32_t i = 0; i < 64 * 64; ++i) blue.GetPixels()[i * 4 + 2] = 255;
+    ASSERT_EQ(mMgr->OpenForWrite(2, u"C_Slot", &blue, -1), kSavedGame_Success);
     std::string first(30000, 'n');
     EXPECT_EQ(mMgr->WriteRecord(first.data(), static_cast<std::uint32_t>(first.size())), kSavedGame_Success);
     std::string second(200000, 'n');
@@ -452,20 +455,27 @@ TEST(SavedGameNames, TypeAndMissionIDComeFromTheName) {
     EXPECT_TRUE(asserts.Fired("FigureOutType() == 1"));
 }
 
-TEST(SavedGameRecord, CopiesShareTheImage) {
-    KQComPtr<KQSurface> image = KQSurface::Create(4, 4);
-    KQComPtr<KQSurface> copy = image;
-    EXPECT_EQ(copy.Get(), image.Get());
-    copy = nullptr;
-    EXPECT_NE(image, nullptr);
-    EXPECT_EQ(KQSurface::Create(0, 4), nullptr);
-    EXPECT_EQ(KQSurface::Create(4, KQSurface::kMaxSide + 1), nullptr);
+TEST(SavedGameRecord, ImagesCopyTheirPixelsAndRefuseBadSides) {
+    KQImage image;
+    ASSERT_TRUE(image.Create(4, 4));
+    image.GetPixels()[0] = 7;
+    KQImage copy = image;
+    ASSERT_FALSE(copy.IsEmpty());
+    EXPECT_NE(copy.GetPixels(), image.GetPixels());
+    EXPECT_EQ(copy.GetPixels()[0], 7);
+    KQImage moved = std::move(copy);
+    EXPECT_TRUE(copy.IsEmpty());  // a moved-from image is empty
+    EXPECT_EQ(moved.GetWidth(), 4u);
+    KQImage bad;
+    EXPECT_FALSE(bad.Create(0, 4));
+    EXPECT_FALSE(bad.Create(4, KQImage::kMaxSide + 1));
+    EXPECT_TRUE(bad.IsEmpty());
     KQXSavedGame empty;
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_EQ(empty.GetSize(), 0);
     EXPECT_EQ(empty.GetLastWriteTime(), 0u);
     EXPECT_FALSE(empty.WriteImage(image));
-    EXPECT_EQ(empty.GetImage(), nullptr);
+    EXPECT_TRUE(empty.GetImage().IsEmpty());
 }
 
 }  // namespace
