@@ -82,6 +82,9 @@ TEST_F(FrustumTest, SpheresAndBoxes) {
         {KQVector3(0, 0, -5), 1, kClassify_Outside},       {KQVector3(0, 0, 12), 1, kClassify_Outside},
         {KQVector3(-20, 0, 5), 1, kClassify_Outside},      {KQVector3(5, 0, 5), 0.5f, kClassify_Intersecting},
         {KQVector3(0, 0, 5), 100, kClassify_Intersecting},
+        {KQVector3(0, 0, 0), 1, kClassify_Outside},  // exactly one radius out of the near plane
+        {KQVector3(0, 0, 2), 1, kClassify_Inside},   // exactly one radius in
+        {KQVector3(0, 0, 1), 0, kClassify_Inside},   // a point on the near plane
     };
     for (const auto& s : spheres)
         EXPECT_EQ(KQFrustumClassifySphere(mPlanes, s.center, s.radius), s.result) << s.center;
