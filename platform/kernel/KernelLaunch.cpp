@@ -1,5 +1,6 @@
 #include "platform/kernel/KernelLaunch.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,12 +9,16 @@
 #include <cstring>
 
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
 
 namespace plat {
 
 namespace {
 
 char gLaunchDataFile[PATH_MAX] = "";
+
+std::uint8_t gLauncherData[kLaunchDataSize] = {};
+bool gQuitToLauncher = false;
 
 int gArgc = 0;
 char** gArgv = nullptr;
@@ -37,8 +42,12 @@ void SetLaunchDataFile(const char* hostPath) {
 std::uint32_t GetLaunchInfo(std::uint32_t* type, std::uint8_t* data) {
     const char* path = LaunchDataPath();
     if (!path) return kLaunchErrorNotFound;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return kLaunchErrorFileNotFound;
+    const int fd = OpenRegularHostFile(path, O_RDONLY, 0);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0) ::close(fd);
+        return kLaunchErrorFileNotFound;
+    }
     if (data) {
         std::memset(data, 0, kLaunchDataSize);
         std::size_t got = std::fread(data, 1, kLaunchDataSize, file);
@@ -76,6 +85,16 @@ std::uint32_t LaunchProgram(const char* hostPath, const void* data, std::size_t 
     execv(hostPath, arguments);
     return kLaunchErrorFileNotFound;
 }
+
+void QuitToLauncher(const void* data, std::size_t size) {
+    std::memset(gLauncherData, 0, sizeof gLauncherData);
+    if (data) std::memcpy(gLauncherData, data, size < sizeof gLauncherData ? size : sizeof gLauncherData);
+    gQuitToLauncher = true;
+}
+
+bool IsQuitToLauncherRequested() { return gQuitToLauncher; }
+
+const std::uint8_t* GetQuitToLauncherData() { return gLauncherData; }
 
 void SetProgramArguments(int argc, char** argv) {
     gArgc = argc;

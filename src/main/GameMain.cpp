@@ -21,6 +21,7 @@
 #include "main/VokGameMgr.h"
 #include "platform/kernel/KernelDebug.h"
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelLaunch.h"
 #include "platform/kernel/KernelTime.h"
 #include "render/IKQFatalErrorScreen.h"
@@ -101,8 +102,8 @@ bool VokReadLaunchFile(char* line, std::size_t size) {
     line[0] = '\0';
     char hostPath[2048];
     if (!plat::MapPath("d:\\commandLine.txt", plat::PathUse::Read, hostPath, sizeof hostPath)) return false;
-    std::ifstream file(hostPath);
-    if (!file.is_open()) return false;
+    std::ifstream file;
+    if (!plat::OpenRegularFileStream(hostPath, file)) return false;
     if (file.peek() == std::ifstream::traits_type::eof()) return true;  // an empty file: an empty line
     // A longer first line keeps its first size - 1 characters.
     file.getline(line, static_cast<std::streamsize>(size));

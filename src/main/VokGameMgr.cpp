@@ -497,7 +497,7 @@ void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
     state = IVokStateMgr::ChangeGameStateMode(state, 1);
     SendChangeGameStates(state);
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->RequestStateSync(1, true, false, false, false);
+    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->SyncState(1, true, false, false, false);
     Reset();
     KQGameMessage* msg = KQGameMessage::Create(kMsgID_ExitToShell);
     if (!msg) return;
@@ -508,7 +508,7 @@ void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
 void VokGameMgr::ReturnToMainMenu() {
     SendChangeGameStates(MakeState(mStartScreenShown ? 3 : 2, 1, 0));
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* state = VokStateMgr::Get()) state->RequestStateSync(1, true, false, false, false);
+    if (VokStateMgr* state = VokStateMgr::Get()) state->SyncState(1, true, false, false, false);
 
     KQGameMessage* close = KQGameMessage::Create(kMsgID_CloseAllScreens);
     if (close) {
@@ -538,11 +538,11 @@ void VokGameMgr::PostInitialize() {
         PostOpenScreen("INTRO_MOVIE");
         return;
     }
-    if (state->TestLaunchFlags(kLaunchFlag_Mission) && state->TestLaunchFlags(kLaunchFlag_Toe)) {
+    if (state->IsLaunchFlagSet(kLaunchFlag_Mission) && state->IsLaunchFlagSet(kLaunchFlag_Toe)) {
         SendChangeGameStates(MakeState(6, 1, 30));
         return;
     }
-    if (state->TestLaunchFlags(kLaunchFlag_AutoServe)) {
+    if (state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StopMenuStream();
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(true);
@@ -552,7 +552,7 @@ void VokGameMgr::PostInitialize() {
         PostOpenScreen("CLIENT_JOIN");
         return;
     }
-    if (state->TestLaunchFlags(kLaunchFlag_Server)) {
+    if (state->IsLaunchFlagSet(kLaunchFlag_Server)) {
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(false);
         std::uint32_t word = state->GetGameState();
@@ -569,7 +569,7 @@ void VokGameMgr::SetUpHostedGame(bool autoServe) {
     if (!state) return;
     VokGameInfo* info = new VokGameInfo;
     info->Copy(state->GetLocalGameInfo());
-    const VokPlayerProfile& host = state->GetLocalPlayer(state->GetPrimaryLocalPlayerIndex());
+    const VokPlayerOptions& host = state->GetPlayerOptions(state->GetFirstActivePlayerNdx());
     info->SetGameName(host.mName);
     info->SetMOTD(host.mMOTD);
     info->SetFlag(kGameInfoFlag_AutoServe, autoServe);

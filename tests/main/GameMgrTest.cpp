@@ -19,6 +19,7 @@
 #include "netgame/VokNetworkMgr.h"
 #include "platform/input/InputDevices.h"
 #include "platform/kernel/KernelLaunch.h"
+#include "sim/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
 #include "state/VokGameInfo.h"
 #include "state/VokStateMgr.h"
@@ -113,6 +114,20 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     EXPECT_FALSE(game->GetChild(6)->IsRunning()) << "and its children";
 }
 
+TEST_F(GameManager, LaunchValuesReachTheManagersAndTheDashboardEndsTheGame) {
+    ASSERT_EQ(Start("-runspeed 2.5 -nwmsgdump"), 0);
+    EXPECT_EQ(VokSimulationMgr::Get()->GetPlayerRunSpeed(), 2.5f);
+    EXPECT_TRUE(VokNetworkMgr::Get()->IsMessageDumpEnabled());
+    game->Start();
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_RebootToDashboard);
+    msg->AddPayloadULong(7);
+    IKQGameMessageMgr::SendLocal(msg);
+    msg->Release();
+    EXPECT_FALSE(game->IsRunning()) << "the game ends the normal way";
+    EXPECT_TRUE(plat::IsQuitToLauncherRequested());
+    EXPECT_EQ(plat::GetQuitToLauncherData()[0], 7);
+}
+
 TEST_F(GameManager, AManagerThatFailsStopsTheStartWithItsName) {
     EXPECT_EQ(Start(nullptr, "SIM_MGR"), 1);
     EXPECT_FALSE(game->IsInitialized());
@@ -170,13 +185,16 @@ TEST_F(GameManager, TheFirstFrameReportSendsZerosAndClearingResetsTheRunningPeak
 TEST_F(GameManager, AutoServeHostsAnUnattendedGameAndOpensTheJoinScreen) {
     ASSERT_EQ(Start("-autoserve"), 0);
     VokSoundMgr::Get()->StartMenuStream();
-    VokStateMgr::Get()->GetLocalPlayer(0).mName = "Host";
+    VokStateMgr::Get()->GetPlayerOptions(0).mName = "Host";
     Recorder recorder({kMsgID_TakeServerSemaphore, kMsgID_RequestServerOptionsUpdate, kMsgID_ReleaseServerSemaphore});
     game->PostInitialize();
     EXPECT_FALSE(VokSoundMgr::Get()->IsMenuStreamPlaying());
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"362", "367", "361"}));
     EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03021600u);
-    EXPECT_EQ(VokStateMgr::Get()->GetPushedStateCount(), 1u);
+    // The start word was pushed before the request, which changes the phase and so
+    // empties the stack again.
+    EXPECT_EQ(VokStateMgr::Get()->GetGameStateStackSize(), 0u);
+    EXPECT_EQ(VokStateMgr::Get()->GetPreviousGameState(), VokStateMgr::kInitialGameState);
     game->Update();
     EXPECT_EQ(VokUIMgr::Get()->GetLastOpenedScreen(), "CLIENT_JOIN");
 }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,11 +123,15 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
         const char* absent;    // one it does not
     };
     const Case cases[] = {
-        {{"-mission", "m1.mis", "-toe", "t1.toe"}, "Game state: phase 6, mode 1, screen 30, status 0\n", "UI: open screen"},
-        {{"-MISSION", "m1.mis"}, "UI: open screen INTRO_MOVIE\n", "Game state: phase 6"},
+        {{"-mission", "m1.mis", "-toe", "t1.toe"},
+         "Phase is Action - Mode is SinglePlayer\nVokStateMgr: ChangeGameState() - Screen is Action Menu Screen",
+         "UI: open screen"},
+        {{"-MISSION", "m1.mis"}, "UI: open screen INTRO_MOVIE\n", "Phase is Action"},
         {{"-autoserve"}, "UI: open screen CLIENT_JOIN\n", "MULTI_PREGAME"},
         {{"-server"}, "UI: open screen MULTI_PREGAME\n", "CLIENT_JOIN"},
-        {{"-server", "-autoserve"}, "Game state: phase 3, mode 2, screen 22, status 0\n", "MULTI_PREGAME"},
+        {{"-server", "-autoserve"},
+         "Phase is Shell - Mode is MultiplayerServer\nVokStateMgr: ChangeGameState() - Screen is Multiplayer Join Screen",
+         "MULTI_PREGAME"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -140,7 +145,9 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
     }
     ProgramRun server("server-screen");
     ASSERT_EQ(server.Run({"--headless", "--frames", "3", "-server"}), 0);
-    EXPECT_TRUE(Has(server.Log(), "Game state: phase 3, mode 2, screen 25, status 0\n"));
+    // Screen 25 has no name in the change log.
+    EXPECT_TRUE(Has(server.Log(), "Phase is Shell - Mode is MultiplayerServer\nVokStateMgr: ChangeGameState() - Screen is "
+                                  "None - Status is None\n"));
 }
 
 TEST(Program, ReadsTheLaunchFileWhenNoLaunchOptionsAreGiven) {
@@ -170,16 +177,30 @@ TEST(Program, RefusesBadHostOptions) {
     EXPECT_EQ(run.Run({"--help"}), 0);
 }
 
-TEST(Program, TerminateEndsTheRunCleanly) {
-    ProgramRun run("sigterm");
+TEST(Program, TerminateInterruptAndHangUpEndTheRunCleanly) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ProgramRun run("signal" + std::to_string(signal));
+        const pid_t pid = run.Start({"--headless"});
+        // Wait for the frame loop.
+        for (int i = 0; i < 1000 && !Has(run.Log("memory.log"), "Main: Game started"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(Has(run.Log("memory.log"), "Main: Game started")) << signal;
+        kill(pid, signal);
+        EXPECT_EQ(ProgramRun::Wait(pid), 0) << signal;
+        EXPECT_TRUE(Has(run.Log(), "Main: quit requested by a signal\n")) << signal;
+        EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main")) << signal;
+    }
+}
+
+TEST(Program, ALaunchFileThatIsAFifoNeitherBlocksTheStartNorTheQuit) {
+    ProgramRun run("fifo");
+    ASSERT_EQ(mkfifo((run.Root() / "data" / "commandLine.txt").c_str(), 0600), 0);
     const pid_t pid = run.Start({"--headless"});
-    // Wait for the frame loop.
     for (int i = 0; i < 1000 && !Has(run.Log("memory.log"), "Main: Game started"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Has(run.Log("memory.log"), "Main: Game started"));
+    EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Game started"));
     kill(pid, SIGTERM);
     EXPECT_EQ(ProgramRun::Wait(pid), 0);
-    EXPECT_TRUE(Has(run.Log(), "Main: quit requested by a signal\n"));
     EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main"));
 }
 

@@ -36,7 +36,8 @@ void KQXSavedGameDrive::SetLetter(char letter) {
     mFreeBlocks = 0;
 }
 
-KQXSavedGame::KQXSavedGame() : mSize(-1), mImageUnread(1), mType(kSavedGameType_Profile), mLastWriteTime(0) {
+KQXSavedGame::KQXSavedGame()
+    : mSize(-1), mImageUnread(1), mType(kSavedGameType_Profile), mLastWriteTime(0), mDamaged(false) {
     mName[0] = 0;
     mDirectory[0] = '\0';
 }
@@ -46,6 +47,7 @@ KQXSavedGame::KQXSavedGame(const plat::SavedGameData& data) : KQXSavedGame() {
     std::snprintf(mDirectory, sizeof mDirectory, "%s", data.directory);
     mType = FigureOutType();
     mLastWriteTime = data.lastWriteTime;
+    mDamaged = data.damaged;
 }
 
 void KQXSavedGame::Clear() {
@@ -55,6 +57,7 @@ void KQXSavedGame::Clear() {
     mImage.Clear();
     mImageUnread = 1;
     mLastWriteTime = 0;
+    mDamaged = false;
 }
 
 void KQXSavedGame::CopyName(const char16_t* name) {
@@ -82,7 +85,7 @@ std::uint32_t KQXSavedGame::Delete() {
     KQASSERT(!IsEmpty());
     if (IsEmpty()) return kSavedGame_Failed;
     char root[4] = {GetDriveLetter(), ':', '\\', '\0'};
-    bool ok = plat::DeleteSavedGame(root, mName);
+    bool ok = mDamaged ? plat::DeleteSavedGameDirectory(mDirectory) : plat::DeleteSavedGame(root, mName);
     std::uint32_t error = plat::GetLastError();
     Clear();
     if (ok) return kSavedGame_Success;

@@ -83,6 +83,9 @@ public:
 
     void Clear();
     bool IsEmpty() const { return mName[0] == 0; }
+    // Listed without its name file (missing, empty or damaged): the name is its
+    // directory's, and it can only be deleted.
+    bool IsDamaged() const { return mDamaged; }
     const char16_t* GetName() const { return mName; }
     KQUnicodeString GetNameCopy() const { return KQUnicodeString(mName); }
     const char* GetDirectory() const { return mDirectory; }
@@ -108,4 +111,5 @@ private:
     mutable std::uint8_t mImageUnread;        // 1 until GetImage has looked for the file
     std::int32_t mType;
     mutable std::uint64_t mLastWriteTime;     // 0 until first asked
+    bool mDamaged;
 };

@@ -96,10 +96,19 @@ protected:
         return HostPath(path);
     }
 
-    // Writes a data file with a correct size and signature around the given contents.
-    void WriteSigned(const std::string& hostPath, const std::string& contents) {
-        plat::SignatureContext* context = plat::SignatureBegin("U:\\");
+    std::string Directory(const char16_t* name) {
+        mMgr->RefreshList();
+        std::int32_t index = mMgr->FindByName(name);
+        return index < 0 ? std::string() : mMgr->GetSavedGame(static_cast<std::uint32_t>(index)).GetDirectory();
+    }
+
+    // Writes the named saved game's data file with a correct size and signature around
+    // the given contents.
+    void WriteSigned(const char16_t* name, const std::string& contents) {
+        std::string hostPath = DataFile(name);
+        plat::SignatureContext* context = plat::SignatureBegin("U:\\", plat::SignatureUse::Check);
         ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(KQXSavedGameMgr::SignIdentity(context, Directory(name).c_str()));
         plat::SignatureUpdate(context, contents.data(), contents.size());
         std::uint8_t signature[plat::kSignatureSize];
         ASSERT_TRUE(plat::SignatureEnd(context, signature));
@@ -200,7 +209,6 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndLeaveNothingOpen) {
 
 TEST_F(SavedGames, RecordLengthsAreCheckedAgainstWhatRemains) {
     ASSERT_EQ(Save(u"Crafted", 0, {"x"}), kSavedGame_Success);
-    std::string path = DataFile(u"Crafted");
     AssertRecorder asserts;
     struct Case {
         const char* what;
@@ -212,14 +220,14 @@ TEST_F(SavedGames, RecordLengthsAreCheckedAgainstWhatRemains) {
         {"a cut length field", std::string("\x05\x00", 2)},
     };
     for (const Case& c : cases) {
-        WriteSigned(path, c.contents);
+        WriteSigned(u"Crafted", c.contents);
         Records records;
         EXPECT_EQ(Load(u"Crafted", 1, records), kSavedGame_Damaged) << c.what;
         EXPECT_TRUE(records.empty()) << c.what;
     }
     EXPECT_TRUE(asserts.Fired("*len <= 250000 && *len > 0"));
     // A well-formed record followed by a short one: the first still reads.
-    WriteSigned(path, Le32(3) + "abc" + Le32(9) + "ab");
+    WriteSigned(u"Crafted", Le32(3) + "abc" + Le32(9) + "ab");
     Records records;
     EXPECT_EQ(Load(u"Crafted", 2, records), kSavedGame_Damaged);
     EXPECT_EQ(records, (Records{"abc"}));
@@ -238,6 +246,113 @@ TEST_F(SavedGames, SavesFromAnotherUserDataDirectoryFailTheirCheck) {
     EXPECT_EQ(Load(u"Moved", 1, records), kSavedGame_Damaged);
     plat::SetDriveRoot('u', mDrive.Root().c_str());
     EXPECT_EQ(Load(u"Moved", 1, records), kSavedGame_Success);
+}
+
+TEST_F(SavedGames, ADataFileCopiedIntoAnotherSavedGameIsDamaged) {
+    ASSERT_EQ(Save(u"C_Alpha", 2, {"alpha's data"}), kSavedGame_Success);
+    ASSERT_EQ(Save(u"C_Charlie", 2, {"charlie's data"}), kSavedGame_Success);
+    WriteFile(DataFile(u"C_Charlie"), ReadFile(DataFile(u"C_Alpha")));
+    Records records;
+    EXPECT_EQ(Load(u"C_Charlie", 1, records), kSavedGame_Damaged);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(Load(u"C_Alpha", 1, records), kSavedGame_Success);
+    EXPECT_EQ(records, (Records{"alpha's data"}));
+}
+
+TEST_F(SavedGames, ALoadNeverTouchesTheKey) {
+    ASSERT_EQ(Save(u"Kept", 0, {"kept"}), kSavedGame_Success);
+    const std::string keyPath = mDrive.Root() + "/SaveKey.bin";
+    const std::string key = ReadFile(keyPath);
+    ASSERT_EQ(key.size(), 32u);
+    tavrin::test::ChannelCapture log;
+    Records records;
+    // A key of the wrong size is refused with a line naming it, for loads and saves.
+    for (const std::string& bad : {key + "x", std::string("short"), std::string()}) {
+        WriteFile(keyPath, bad);
+        log.Clear();
+        EXPECT_EQ(Load(u"Kept", 1, records), kSavedGame_SignatureFailed) << bad.size();
+        EXPECT_NE(log.Text().find("U:\\SaveKey.bin"), std::string::npos) << log.Text();
+        EXPECT_EQ(Save(u"Kept", 0, {"lost"}), kSavedGame_SignatureFailed) << bad.size();
+        EXPECT_EQ(Save(u"New", 0, {"lost"}), kSavedGame_SignatureFailed) << bad.size();
+        EXPECT_EQ(ReadFile(keyPath), bad) << bad.size();
+    }
+    mMgr->RefreshList();
+    EXPECT_EQ(mMgr->GetNumSavedGames(), 1u) << "nothing was created without a key";
+    WriteFile(keyPath, key);
+    EXPECT_EQ(Load(u"Kept", 1, records), kSavedGame_Success);
+    EXPECT_EQ(records, (Records{"kept"}));
+
+    // Without a key every load is refused as damaged, and none is made.
+    std::filesystem::remove(keyPath);
+    EXPECT_EQ(Load(u"Kept", 1, records), kSavedGame_Damaged);
+    EXPECT_FALSE(std::filesystem::exists(keyPath));
+    // The next save makes one.
+    ASSERT_EQ(Save(u"First", 0, {"first"}), kSavedGame_Success);
+    EXPECT_EQ(ReadFile(keyPath).size(), 32u);
+    EXPECT_EQ(Load(u"First", 1, records), kSavedGame_Success);
+}
+
+TEST_F(SavedGames, SavedGamesWhoseNameCannotBeReadAreListedAsDamaged) {
+    ASSERT_EQ(Save(u"Good", 0, {"good"}), kSavedGame_Success);
+    AssertRecorder asserts;
+    struct Case {
+        const char* what;
+        const char* bytes;  // null: no name file
+        std::size_t size;
+    } cases[] = {
+        {"missing", nullptr, 0},
+        {"empty", "", 0},
+        {"another magic", "SVNX\x01\x00\x00\x00A\x00", 10},
+        {"a count of zero", "SVNM\x00\x00\x00\x00", 8},
+        {"cut short", "SVNM\x05\x00\x00\x00A\x00", 10},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Save(u"Broken", 0, {"broken"}), kSavedGame_Success) << c.what;
+        std::string directory = Directory(u"Broken");
+        std::string hostDirectory = HostPath(directory.c_str());
+        std::string nameFile = hostDirectory + "/SaveName.dat";
+        if (c.bytes) WriteFile(nameFile, std::string(c.bytes, c.size));
+        else std::filesystem::remove(nameFile);
+
+        mMgr->RefreshList();
+        ASSERT_EQ(mMgr->GetNumSavedGames(), 2u) << c.what;
+        EXPECT_EQ(mMgr->CountSavedGames(), 2u) << c.what;
+        EXPECT_EQ(mMgr->FindByName(u"Broken"), -1) << c.what;
+        std::uint32_t damaged = mMgr->GetSavedGame(0).IsDamaged() ? 0 : 1;
+        const KQXSavedGame& entry = mMgr->GetSavedGame(damaged);
+        ASSERT_TRUE(entry.IsDamaged()) << c.what;
+        EXPECT_FALSE(mMgr->GetSavedGame(1 - damaged).IsDamaged()) << c.what;
+        // Listed under its directory's name, so that the player can tell it and delete it.
+        std::u16string name(entry.GetName());
+        EXPECT_EQ(std::string(name.begin(), name.end()), directory.substr(3, 12)) << c.what;
+        EXPECT_STREQ(entry.GetDirectory(), directory.c_str()) << c.what;
+        EXPECT_EQ(mMgr->OpenForRead(damaged), kSavedGame_Damaged) << c.what;
+        EXPECT_EQ(mMgr->DeleteSavedGame(damaged), kSavedGame_Success) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(hostDirectory)) << c.what;
+        EXPECT_EQ(mMgr->GetNumSavedGames(), 1u) << c.what;
+    }
+    Records records;
+    EXPECT_EQ(Load(u"Good", 1, records), kSavedGame_Success);
+}
+
+TEST_F(SavedGames, DataFilesAboveTheMaximumSizeAreDamagedBeforeAnythingIsRead) {
+    ASSERT_EQ(Save(u"Huge", 0, {"x"}), kSavedGame_Success);
+    std::string path = DataFile(u"Huge");
+    // Just above the maximum and correctly signed, with well-formed records.
+    std::string contents;
+    const std::string record(KQXSavedGameMgr::kMaxRecordLength, 'r');
+    while (24 + contents.size() <= KQXSavedGameMgr::kMaxFileSize) contents += Le32(KQXSavedGameMgr::kMaxRecordLength) + record;
+    WriteSigned(u"Huge", contents);
+    mMgr->RefreshList();
+    EXPECT_EQ(mMgr->OpenForRead(0), kSavedGame_Damaged);
+
+    // 3 GB, sparse, its size field matching: refused without allocating it.
+    const std::uint64_t size = 3ull << 30;
+    WriteFile(path, Le32(static_cast<std::uint32_t>(size)) + std::string(20, 's'));
+    std::filesystem::resize_file(path, size);
+    mMgr->RefreshList();
+    EXPECT_EQ(mMgr->OpenForRead(0), kSavedGame_Damaged);
+    std::filesystem::remove(path);
 }
 
 TEST_F(SavedGames, SmallerSaveOverALargerOneLoads) {
