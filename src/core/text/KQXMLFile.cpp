@@ -17,7 +17,7 @@ KQXMLTag* sLooseTags = nullptr;
 
 // Attribute storage chunks: the first one, and the largest a chunk grows to.
 constexpr std::size_t kFirstChunkSize = 2048;
-constexpr std::size_t kLargestChunkSize = 256 * 1024;
+constexpr std::size_t kLargestChunkSize = 64 * 1024;  // below the C library's mapping threshold
 
 // What a freed tag's name and content are set to: a shared empty text, so that letting
 // go of a text never takes a new record. A record shares at most 65535 times, so the

@@ -1,6 +1,5 @@
 #include "core/text/KQXMLParser.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -12,7 +11,7 @@
 namespace {
 // The parse buffer: the whole document, read once. It is kept for the next parse
 // while it is small; a large one goes when its parse ends.
-constexpr std::size_t kKeptBufferSize = 64 * 1024;
+constexpr std::size_t kKeptBufferSize = 1024 * 1024;
 constexpr std::size_t kFirstReadSize = 16 * 1024;
 char* sBuffer = nullptr;
 std::size_t sBufferCapacity = 0;
@@ -52,27 +51,52 @@ std::uint32_t TextLength(const char* text, std::uint32_t length) {
     return zero ? static_cast<std::uint32_t>(static_cast<const char*>(zero) - text) : length;
 }
 
+// The buffer holds this many readable bytes past the document's end, the first of them
+// zero: scans stop there without a bounds check, and short texts are read in words.
+constexpr std::size_t kBufferPadding = 16;
+
+std::uint64_t LoadWord(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
 // Names and short values repeat throughout a document (element and attribute names,
 // small numbers): they share one string record through this cache instead of each
-// taking a buffer of its own.
-constexpr std::uint32_t kSharedTextSlots = 512;
+// taking a buffer of its own. Texts lie in the parse buffer, so reading a word past a
+// short text stays inside it.
+constexpr std::uint32_t kSharedTextSlots = 1024;
 constexpr std::uint32_t kSharedTextMaxLength = 32;
 
-KQString MakeText(const char* text, std::uint32_t length) {
-    if (length == 0 || length > kSharedTextMaxLength) return KQString(text, static_cast<unsigned short>(length));
-    struct Slot {
-        KQString text;
-        std::uint32_t length = 0;
-    };
-    static Slot sSlots[kSharedTextSlots];
-    std::uint32_t hash = 2166136261u;
-    for (std::uint32_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    Slot& slot = sSlots[hash % kSharedTextSlots];
-    if (slot.length != length || std::memcmp(slot.text.CStr(), text, length) != 0) {
+struct SharedTextSlot {
+    std::uint64_t words[kSharedTextMaxLength / 8];  // the text, zero-padded
+    std::uint32_t length = 0;
+    KQString text;
+};
+SharedTextSlot sSharedTexts[kSharedTextSlots];
+
+// The shared string of a text of 1 to kSharedTextMaxLength characters.
+const KQString& SharedText(const char* text, std::uint32_t length) {
+    std::uint64_t words[kSharedTextMaxLength / 8] = {};
+    const std::uint32_t count = (length + 7) / 8;
+    for (std::uint32_t i = 0; i < count; ++i) words[i] = LoadWord(text + 8 * i);
+    if (length % 8 != 0) words[count - 1] &= (std::uint64_t{1} << (8 * (length % 8))) - 1;
+    std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[count - 1] * 0xC2B2AE3D27D4EB4Full) ^ length;
+    hash ^= hash >> 29;
+    SharedTextSlot& slot = sSharedTexts[(hash * 0x9E3779B97F4A7C15ull) >> 54];
+    bool same = slot.length == length;
+    for (std::uint32_t i = 0; same && i < count; ++i) same = slot.words[i] == words[i];
+    if (!same) {
         slot.text = KQString(text, static_cast<unsigned short>(length));
+        std::memcpy(slot.words, words, sizeof words);
         slot.length = length;
     }
     return slot.text;
+}
+
+KQString MakeText(const char* text, std::uint32_t length) {
+    if (length > 0 && length <= kSharedTextMaxLength) return SharedText(text, length);
+    return KQString(text, static_cast<unsigned short>(length));
 }
 }  // namespace
 
@@ -89,10 +113,8 @@ std::uint32_t KQXMLLexan::DecodeEntities(char* text, std::uint32_t length) {
         char value;
     };
     static const Entity kEntities[] = {{"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}};
-    char* first = static_cast<char*>(std::memchr(text, '&', length));
-    if (!first) return length;
-    std::uint32_t out = static_cast<std::uint32_t>(first - text);
-    for (std::uint32_t in = out; in < length;) {
+    std::uint32_t out = 0;
+    for (std::uint32_t in = 0; in < length;) {
         if (text[in] == '&') {
             bool decoded = false;
             for (const Entity& entity : kEntities) {
@@ -121,7 +143,7 @@ void KQXMLLexan::SetText(char* begin, char* end) {
 
 void KQXMLLexan::CountLinesTo(const char* p) {
     if (p <= mCounted) return;
-    mLine += static_cast<std::uint32_t>(std::count(mCounted, p, '\n'));
+    for (const char* q = mCounted; (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(p - q)))); ++q) ++mLine;
     mCounted = p;
 }
 
@@ -143,7 +165,7 @@ void KQXMLLexan::SetError(KQXMLToken& token, KQXMLLexError error) {
 
 void KQXMLLexan::NextToken(KQXMLToken& token) {
     mError = kXMLLex_None;
-    while (mPos < mEnd && Is(*mPos, kBlank)) ++mPos;
+    while (Is(*mPos, kBlank)) ++mPos;  // the byte at mEnd is never blank
     // A token with no text of its own sits where it ends, so a text run can go on from it.
     if (mPos == mEnd) return SetFixed(token, kXMLToken_EndOfInput, mPos, 0);
     char* const start = mPos;
@@ -162,8 +184,11 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
             mPos = mEnd;
             return SetError(token, kXMLLex_UnclosedString);
         }
-        CountLinesTo(close);
-        const std::uint32_t decoded = DecodeEntities(text, static_cast<std::uint32_t>(length));
+        std::uint32_t decoded = static_cast<std::uint32_t>(length);
+        if (std::memchr(text, '&', length)) {
+            CountLinesTo(close);
+            decoded = DecodeEntities(text, decoded);
+        }
         mPos = close + 1;
         return SetFixed(token, kXMLToken_String, text, TextLength(text, decoded));
     }
@@ -197,7 +222,7 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
     }
     if (Is(c, kNameStart)) {
         char* p = start + 1;
-        while (p < mEnd && Is(*p, kNameChar)) ++p;
+        while (Is(*p, kNameChar)) ++p;  // nor part of a name
         if (static_cast<std::size_t>(p - start) > kMaxTextLength) {
             mPos = start + kMaxTextLength + 1;
             return SetError(token, kXMLLex_TooLong);
@@ -235,7 +260,7 @@ void KQXMLLexan::ReadComment(KQXMLToken& token) {
     };
     for (;;) {
         int c = get();
-        if (c == 0xFF) mEnd = mPos;  // the input ends here for every later token
+        if (c == 0xFF) mEnd = --mPos;  // the input ends here for every later token
         if (c < 0 || c == 0xFF || c == '<') return fail(kXMLLex_Syntax);
         if (c == '-') {
             c = get();
@@ -273,10 +298,16 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
     // The run is the token's text followed by the characters read now. A token whose
     // text lies elsewhere (a decoded string) is moved up against them first; the
     // space between holds at least as many bytes as its text.
-    CountLinesTo(stop);
     char* run = from - token.mLength;
-    if (token.mText != run && token.mLength > 0) std::memmove(run, token.mText, token.mLength);
-    const std::uint32_t decoded = DecodeEntities(run, static_cast<std::uint32_t>(total));
+    if (token.mText != run && token.mLength > 0) {
+        CountLinesTo(from);
+        std::memmove(run, token.mText, token.mLength);
+    }
+    std::uint32_t decoded = static_cast<std::uint32_t>(total);
+    if (std::memchr(run, '&', total)) {
+        CountLinesTo(stop);
+        decoded = DecodeEntities(run, decoded);
+    }
     SetFixed(token, kXMLToken_Text, run, TextLength(run, decoded));
 }
 
@@ -292,28 +323,28 @@ const char* KQXMLParser::GetErrorText() const {
 bool KQXMLParser::ReadStream(std::istream& in) {
     // A stream that has already failed (a file that did not open) reads as empty.
     std::streambuf* source = in.good() ? in.rdbuf() : nullptr;
+    const std::streamsize available = source ? source->in_avail() : 0;
+    std::size_t want = available > 0 ? static_cast<std::size_t>(available) + 1 : kFirstReadSize;
     std::size_t size = 0;
-    if (source) {
-        const std::streamsize available = source->in_avail();
-        std::size_t want = available > 0 ? static_cast<std::size_t>(available) + 1 : kFirstReadSize;
-        for (;;) {
-            if (sBufferCapacity < size + want) {
-                std::size_t capacity = sBufferCapacity * 2;
-                if (capacity < size + want) capacity = size + want;
-                char* grown = new (std::nothrow) char[capacity];
-                if (!grown) return false;
-                if (size > 0) std::memcpy(grown, sBuffer, size);
-                delete[] sBuffer;
-                sBuffer = grown;
-                sBufferCapacity = capacity;
-            }
-            const std::streamsize got = source->sgetn(sBuffer + size, static_cast<std::streamsize>(sBufferCapacity - size));
-            if (got <= 0) break;
-            size += static_cast<std::size_t>(got);
-            if (size > kMaxDocumentSize) return false;
-            want = size < sBufferCapacity ? 1 : sBufferCapacity;
+    for (;;) {
+        if (sBufferCapacity < size + want) {
+            std::size_t capacity = sBufferCapacity * 2;
+            if (capacity < size + want) capacity = size + want;
+            char* grown = new (std::nothrow) char[capacity + kBufferPadding];
+            if (!grown) return false;
+            if (size > 0) std::memcpy(grown, sBuffer, size);
+            delete[] sBuffer;
+            sBuffer = grown;
+            sBufferCapacity = capacity;
         }
+        if (!source) break;
+        const std::streamsize got = source->sgetn(sBuffer + size, static_cast<std::streamsize>(sBufferCapacity - size));
+        if (got <= 0) break;
+        size += static_cast<std::size_t>(got);
+        if (size > kMaxDocumentSize) return false;
+        want = size < sBufferCapacity ? 1 : sBufferCapacity;
     }
+    std::memset(sBuffer + size, 0, kBufferPadding);
     mLexan.SetText(sBuffer, sBuffer + size);
     return true;
 }
@@ -327,7 +358,6 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
     mSourceName = sourceName;
     mRoot = nullptr;
     if (!ReadStream(in)) {
-        mLexan.SetText(sBuffer, sBuffer);
         Refuse(kTooLargeError);
     } else {
         Advance();
