@@ -114,7 +114,9 @@ FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition dis
         SetLastError(kErrorAccessDenied);
         return file;
     }
-    if (sequential) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The read-ahead hint pays only for files of more than a few pages; for the small
+    // ones it is one more system call per open.
+    if (sequential && st.st_size > 65536) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     file.descriptor = fd;
     file.drive = drive;
     SetLastError(kErrorSuccess);

@@ -89,6 +89,8 @@ public:
     bool operator!=(const Char* chars) const;  // null always differs
     friend bool operator==(const Char* chars, const KQStringTemplate& string) { return string == chars; }
     bool operator<(const KQStringTemplate& other) const;  // the platform's ordering, for sorted keys
+    // The same ordering in one pass: below 0, 0 or above 0.
+    int Compare(const KQStringTemplate& other) const;
 
     bool StartsWith(const Char* prefix) const;
     bool StartsWith(const KQStringTemplate& prefix) const { return StartsWith(prefix.CStr()); }
@@ -159,6 +161,12 @@ private:
 
 using KQString = KQStringTemplate<char>;
 using KQUnicodeString = KQStringTemplate<char16_t>;
+
+// Sorted containers order string keys with one comparison per step.
+template <typename Char>
+int KQKeyCompare(const KQStringTemplate<Char>& a, const KQStringTemplate<Char>& b) {
+    return a.Compare(b);
+}
 
 template <typename Char>
 KQStringTemplate<Char> operator+(const KQStringTemplate<Char>& string, const Char* chars);

@@ -98,6 +98,14 @@ KQString MakeText(const char* text, std::uint32_t length) {
     if (length > 0 && length <= kSharedTextMaxLength) return SharedText(text, length);
     return KQString(text, static_cast<unsigned short>(length));
 }
+
+// Values: words repeat (file names, sides, flags) but numbers seldom do (ids, positions),
+// so a value that starts like a number is not looked up.
+KQString MakeValue(const char* text, std::uint32_t length) {
+    if (length > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.'))
+        return KQString(text, static_cast<unsigned short>(length));
+    return MakeText(text, length);
+}
 }  // namespace
 
 // ---- KQXMLLexan ----
@@ -486,7 +494,7 @@ void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
     for (std::uint32_t i = 0; i < count; ++i) {
         const Span& name = mAttributeSpans[2 * i];
         const Span& value = mAttributeSpans[2 * i + 1];
-        tag->AppendAttribute(MakeText(name.mText, name.mLength), MakeText(value.mText, value.mLength));
+        tag->AppendAttribute(MakeText(name.mText, name.mLength), MakeValue(value.mText, value.mLength));
     }
     mAttributeSpans.clear();
 }
@@ -516,7 +524,7 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
                 mLexan.ReadText(mToken);
                 CheckLexError();
                 if (mError) return;
-                if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) tag->SetContent(MakeText(mToken.mText, mToken.mLength));
+                if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) tag->SetContent(MakeValue(mToken.mText, mToken.mLength));
                 Advance();
                 break;
         }
