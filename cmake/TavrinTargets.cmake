@@ -1,9 +1,9 @@
 # Helpers that give every subsystem the same shape:
-#   tavrin_subsystem(name DEPENDS ... [EXCLUDE dir...])
-#                                        src/<name>/**/*.cpp  -> library tavrin_<name>, without
-#                                        the sources under src/<name>/<dir> (a library of their own)
-#   tavrin_test(name [DIR dir] DEPENDS ... [EXCLUDE dir...])
-#                                        tests/<dir, else name>/**/*.cpp -> test program tests_<name>
+#   tavrin_subsystem(name DEPENDS ... [LINK_ALWAYS src...] [PROGRAM target src])
+#                                        src/<name>/**/*.cpp  -> library tavrin_<name>; a PROGRAM
+#                                        source (the main function) leaves the library and is
+#                                        built into the program <target>, linked with the library
+#   tavrin_test(name DEPENDS ...)        tests/<name>/**/*.cpp -> test program tests_<name>
 #   tavrin_bench(name DEPENDS ...)       bench/<name>/**/*.cpp -> benchmark program bench_<name>
 # Sources are found by glob so that adding a file needs no CMake edit.
 
@@ -12,11 +12,14 @@ function(tavrin_warnings target)
 endfunction()
 
 function(tavrin_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LINK_ALWAYS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LINK_ALWAYS;PROGRAM" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
-  foreach(dir ${ARG_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${name}/${dir}/")
-  endforeach()
+  if(ARG_PROGRAM)
+    list(GET ARG_PROGRAM 0 program)
+    list(GET ARG_PROGRAM 1 program_source)
+    set(program_source ${CMAKE_SOURCE_DIR}/src/${name}/${program_source})
+    list(REMOVE_ITEM sources ${program_source})
+  endif()
   # LINK_ALWAYS sources (paths under src/<name>/) define what no program refers to by
   # name, such as the replacement operator new: they leave the archive and their
   # objects go on the link line of every program that links the library.
@@ -32,9 +35,6 @@ function(tavrin_subsystem name)
     return()
   endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
-  foreach(dir ${ARG_EXCLUDE})
-    list(FILTER headers EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${name}/${dir}/")
-  endforeach()
   add_library(tavrin_${name} STATIC ${sources} ${headers})
   target_include_directories(tavrin_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(tavrin_${name} PUBLIC ${ARG_DEPENDS})
@@ -46,17 +46,16 @@ function(tavrin_subsystem name)
     tavrin_warnings(tavrin_${name}_always)
     target_link_libraries(tavrin_${name} INTERFACE $<TARGET_OBJECTS:tavrin_${name}_always>)
   endif()
+  if(ARG_PROGRAM)
+    add_executable(${program} ${program_source})
+    target_link_libraries(${program} PRIVATE tavrin_${name})
+    tavrin_warnings(${program})
+  endif()
 endfunction()
 
 function(tavrin_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPENDS;EXCLUDE" ${ARGN})
-  if(NOT ARG_DIR)
-    set(ARG_DIR ${name})
-  endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
-  foreach(dir ${ARG_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/${dir}/")
-  endforeach()
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
     return()
   endif()

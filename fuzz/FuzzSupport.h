@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "core/debug/KQFatalError.h"
 
 namespace tavrin::fuzz {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "core/files/KQFileException.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/messages/KQGameMessage.h"
-#include "state/KQFileException.h"
 
 namespace {
 std::string Written(const KQGameMessage* msg) {

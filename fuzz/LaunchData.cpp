@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
-#include "frame/main/VokGameMgr.h"
+#include "core/debug/KQFatalError.h"
 #include "frame/startup/KQRemoteConsole.h"
+#include "main/VokGameMgr.h"
 #include "state/VokStateMgr.h"
 
 namespace {

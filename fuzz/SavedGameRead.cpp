@@ -16,7 +16,8 @@
 
 namespace {
 std::string gRoot;
-std::string gDataFile;  // host path of the one saved game's data file
+std::string gDataFile;   // host path of the one saved game's data file
+std::string gDirectory;  // its saved game's directory path
 
 void RemoveRoot() {
     std::error_code ec;
@@ -31,6 +32,7 @@ bool SetUpDrive() {
     plat::SetDriveRoot('u', gRoot.c_str());
     char directory[plat::kMaxSavedGamePath];
     if (!plat::CreateSavedGame("U:\\", u"Fuzz", plat::kSavedGameOpenAlways, directory, sizeof directory)) return false;
+    gDirectory = directory;
     char host[4096];
     std::string file = std::string(directory) + "S0.xsv";
     if (!plat::MapPath(file.c_str(), plat::PathUse::Write, host, sizeof host)) return false;
@@ -45,8 +47,8 @@ void WriteDataFile(const std::uint8_t* data, std::size_t size, bool sign) {
         std::uint8_t header[24];
         std::uint32_t total = static_cast<std::uint32_t>(size + 24);
         for (int i = 0; i < 4; ++i) header[i] = static_cast<std::uint8_t>(total >> (8 * i));
-        plat::SignatureContext* context = plat::SignatureBegin("U:\\");
-        if (!context) std::abort();
+        plat::SignatureContext* context = plat::SignatureBegin("U:\\", plat::SignatureUse::Sign);
+        if (!context || !KQXSavedGameMgr::SignIdentity(context, gDirectory.c_str())) std::abort();
         plat::SignatureUpdate(context, data, size);
         plat::SignatureEnd(context, header + 4);
         std::fwrite(header, 1, sizeof header, f);
@@ -61,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ready) std::abort();
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
 
-    KQComPtr<KQSurface> image = KQDecodeThumbnail(data, size);
-    if (image != nullptr && (image->GetWidth() == 0 || image->GetWidth() > KQSurface::kMaxSide)) std::abort();
+    KQImage image = KQDecodeThumbnail(data, size);
+    if (!image.IsEmpty() && (image.GetWidth() == 0 || image.GetWidth() > KQImage::kMaxSide)) std::abort();
 
     if (size == 0) return 0;
     WriteDataFile(data + 1, size - 1, (data[0] & 1) != 0);

@@ -12,8 +12,8 @@
 #include "GlobWriter.h"
 #include "core/files/KQBytePair.h"
 #include "core/files/KQGlob.h"
-#include "core/files/KQMemoryStream.h"
 #include "core/files/KQModSystem.h"
+#include "core/streams/KQMemoryStream.h"
 #include "platform/kernel/KernelContent.h"
 #include "platform/kernel/KernelDrives.h"
 

@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
+#include "platform/kernel/KernelSignals.h"
 #include "platform/kernel/KernelFileSystem.h"
 
 namespace plat {
@@ -31,13 +33,10 @@ bool Fail(std::uint32_t error) {
 
 // Reads a whole host file of at most maxBytes into a new[] block with a terminator.
 char* ReadHostFile(const char* hostPath, std::size_t maxBytes, std::size_t* size) {
-    const int fd = open(hostPath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        SetLastError(errno == ENOENT ? kErrorFileNotFound : kErrorAccessDenied);
-        return nullptr;
-    }
+    const int fd = OpenRegularHostFile(hostPath, O_RDONLY, 0);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    if (fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         close(fd);
         SetLastError(kErrorInvalidParameter);
         return nullptr;
@@ -47,7 +46,7 @@ char* ReadHostFile(const char* hostPath, std::size_t maxBytes, std::size_t* size
     std::size_t done = 0;
     while (done < length) {
         const ssize_t got = read(fd, bytes + done, length - done);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR && !IsQuitRequested()) continue;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }
@@ -234,14 +233,14 @@ bool NextPackage(FindState* state, ContentData* data) {
 }
 
 bool HashHostFile(const char* hostPath, std::uint8_t signature[kContentSignatureSize], std::uint64_t* size) {
-    const int fd = open(hostPath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail(kErrorFileNotFound);
+    const int fd = OpenRegularHostFile(hostPath, O_RDONLY, 0);
+    if (fd < 0) return false;
     ContentSignatureBuilder builder;
     char buffer[16384];
     std::uint64_t total = 0;
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR && !IsQuitRequested()) continue;
         if (got < 0) {
             close(fd);
             return Fail(kErrorGenFailure);

@@ -31,6 +31,7 @@ struct Client {
     bool lineCut = false;  // the current line overflowed; its rest is being dropped
     char output[kOutputCapacity];
     std::size_t outputLength = 0;  // guarded by gLock
+    bool dropping = false;         // its output queue overflowed: the monitor's thread closes it
 };
 
 struct Processor {
@@ -49,6 +50,7 @@ struct Monitor {
 
 std::mutex gLock;
 Monitor* gMonitor = nullptr;  // guarded by gLock for the other threads
+std::uint32_t gDroppedTools = 0;  // guarded by gLock
 
 void Wake(Monitor& monitor) {
     const char byte = 1;
@@ -67,13 +69,31 @@ bool Queue(Client& client, const char* text, std::size_t length) {
     return true;
 }
 
-void CloseClient(Client& client) {
-    std::lock_guard<std::mutex> hold(gLock);
+// Closes a connection; the caller holds gLock.
+void CloseClientLocked(Client& client) {
     if (client.socket >= 0) close(client.socket);
     client.socket = -1;
     client.lineLength = 0;
     client.lineCut = false;
     client.outputLength = 0;
+    client.dropping = false;
+}
+
+void CloseClient(Client& client) {
+    std::lock_guard<std::mutex> hold(gLock);
+    CloseClientLocked(client);
+}
+
+// Queues a line for one tool, or marks a tool whose queue has no room for it to be
+// dropped: one tool that does not read must not hold up the others. The caller holds
+// gLock.
+bool QueueOrDrop(Client& client, const char* text, std::size_t length) {
+    if (client.socket < 0 || client.dropping) return false;
+    if (Queue(client, text, length)) return true;
+    client.dropping = true;
+    client.outputLength = 0;
+    ++gDroppedTools;
+    return false;
 }
 
 void RunLine(Monitor& monitor, Client& client) {
@@ -108,7 +128,7 @@ void RunLine(Monitor& monitor, Client& client) {
         std::snprintf(reply, sizeof reply, "%s%s", status == kDmSuccess ? "200- " : "400- ", response);
     }
     std::lock_guard<std::mutex> hold(gLock);
-    Queue(client, reply, std::strlen(reply));
+    QueueOrDrop(client, reply, std::strlen(reply));
 }
 
 void ReadFrom(Monitor& monitor, Client& client) {
@@ -135,7 +155,7 @@ void ReadFrom(Monitor& monitor, Client& client) {
 
 void WriteTo(Client& client) {
     std::lock_guard<std::mutex> hold(gLock);
-    if (client.outputLength == 0) return;
+    if (client.outputLength == 0 || client.dropping) return;
     const ssize_t sent = send(client.socket, client.output, client.outputLength, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent <= 0) {
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
@@ -158,6 +178,7 @@ void Accept(Monitor& monitor) {
             client.lineLength = 0;
             client.lineCut = false;
             client.outputLength = 0;
+            client.dropping = false;
             return;
         }
     }
@@ -177,6 +198,7 @@ void Run(Monitor* monitor) {
             std::lock_guard<std::mutex> hold(gLock);
             for (int i = 0; i < kMaxClients; ++i) {
                 Client& client = monitor->clients[i];
+                if (client.dropping) CloseClientLocked(client);
                 if (client.socket < 0) continue;
                 short events = POLLIN;
                 if (client.outputLength > 0) events |= POLLOUT;
@@ -186,6 +208,11 @@ void Run(Monitor* monitor) {
         }
         if (poll(fds, static_cast<nfds_t>(count), kPollMs) < 0 && errno != EINTR) break;
 
+        {
+            std::lock_guard<std::mutex> hold(gLock);
+            for (Client& client : monitor->clients)
+                if (client.dropping) CloseClientLocked(client);
+        }
         if (fds[0].revents & (POLLIN | POLLHUP)) {
             char drain[64];
             ssize_t n = read(monitor->wakeRead, drain, sizeof drain);
@@ -288,16 +315,18 @@ std::uint32_t SendNotification(const char* text) {
     if (length > kDmMaxLineLength) length = kDmMaxLineLength;
     std::lock_guard<std::mutex> hold(gLock);
     if (!gMonitor) return kDmNotRunning;
-    // All or nothing: a tool whose queue is full makes the sender try again.
-    for (const Client& client : gMonitor->clients) {
-        if (client.socket >= 0 && client.outputLength + length + 1 > kOutputCapacity) return kDmBusy;
-    }
+    const std::uint32_t droppedBefore = gDroppedTools;
     bool any = false;
-    for (Client& client : gMonitor->clients) {
-        if (client.socket >= 0) any = Queue(client, text, length) || any;
-    }
-    if (any) Wake(*gMonitor);
+    for (Client& client : gMonitor->clients) any = QueueOrDrop(client, text, length) || any;
+    if (any || gDroppedTools != droppedBefore) Wake(*gMonitor);
     return kDmSuccess;
+}
+
+std::uint32_t TakeDroppedTools() {
+    std::lock_guard<std::mutex> hold(gLock);
+    const std::uint32_t dropped = gDroppedTools;
+    gDroppedTools = 0;
+    return dropped;
 }
 
 }  // namespace plat

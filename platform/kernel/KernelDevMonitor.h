@@ -39,9 +39,13 @@ bool IsDevMonitorRunning();
 // or the table is full. Registering a name again replaces its processor.
 std::int32_t RegisterCommandProcessor(const char* name, DmCommandProcessor processor);
 
-// Queues a notification line for every connected tool. kDmBusy when a tool's queue has
-// no room for it (nothing is queued then), kDmNotRunning without a monitor; kDmSuccess
+// Queues a notification line for every connected tool. Each tool's output is queued on
+// its own and bounded: a tool whose queue has no room for a line (or for a reply) is
+// disconnected, and the others go on. kDmNotRunning without a monitor; kDmSuccess
 // otherwise, also when no tool is connected.
 std::uint32_t SendNotification(const char* text);
+// The number of tools disconnected so far because they did not read their output, and
+// starts the count again (for the caller's log).
+std::uint32_t TakeDroppedTools();
 
 }  // namespace plat

@@ -13,6 +13,7 @@ enum : std::uint32_t {
     kErrorPathNotFound = 3,
     kErrorAccessDenied = 5,
     kErrorInvalidHandle = 6,
+    kErrorInvalidData = 13,
     kErrorNotEnoughMemory = 8,
     kErrorNoMoreFiles = 18,
     kErrorFileExists = 80,
@@ -25,6 +26,7 @@ enum : std::uint32_t {
     kErrorBadPathName = 161,
     kErrorAlreadyExists = 183,
     kErrorMoreData = 234,
+    kErrorOperationAborted = 995,
     kErrorDeviceNotConnected = 1167,
     kErrorInvalidUserBuffer = 1784,
 };

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelErrors.h"
+#include "platform/kernel/KernelSignals.h"
 
 namespace plat {
 
@@ -87,6 +89,48 @@ std::uint64_t UsedBytes(char drive) {
 
 }  // namespace
 
+int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode, std::uint64_t* size) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; with it nothing waits, and
+    // whatever is not a regular file is closed again before it is read.
+    int fd = -1;
+    do {
+        fd = ::open(hostPath, flags | O_CLOEXEC | O_NONBLOCK, static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR && !IsQuitRequested());
+    if (fd < 0) {
+        if (errno == EINTR) Fail(kErrorOperationAborted);
+        else FailErrno();
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        Fail(kErrorAccessDenied);
+        return -1;
+    }
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
+    SetLastError(kErrorSuccess);
+    return fd;
+}
+
+bool OpenRegularFileStream(const char* hostPath, std::ifstream& in, std::ios::openmode mode) {
+    if (in.is_open()) in.close();
+    in.clear();
+    int fd = OpenRegularHostFile(hostPath, O_RDONLY, 0);
+    if (fd < 0) return false;
+    // The stream opens the very file that was checked, through its descriptor's link,
+    // so it cannot be swapped for a FIFO in between; without /proc, the path itself.
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    in.open(link, mode | std::ios::in);
+    if (!in.is_open()) {
+        in.clear();
+        in.open(hostPath, mode | std::ios::in);
+    }
+    ::close(fd);
+    if (!in.is_open()) return Fail(kErrorAccessDenied);
+    return true;
+}
+
 FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition disposition, bool sequential) {
     FileHandle file;
     char drive = DriveOf(gamePath);
@@ -101,22 +145,14 @@ FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition dis
         SetLastError(kErrorPathNotFound);
         return file;
     }
-    int flags = O_CLOEXEC | (access == FileAccess::Read ? O_RDONLY : O_RDWR);
+    int flags = access == FileAccess::Read ? O_RDONLY : O_RDWR;
     if (disposition == FileDisposition::CreateAlways) flags |= O_CREAT | O_TRUNC;
-    int fd = ::open(hostPath, flags, 0644);
-    if (fd < 0) {
-        FailErrno();
-        return file;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        SetLastError(kErrorAccessDenied);
-        return file;
-    }
+    std::uint64_t size = 0;
+    int fd = OpenRegularHostFile(hostPath, flags, 0644, &size);
+    if (fd < 0) return file;
     // The read-ahead hint pays only for files of more than a few pages; for the small
     // ones it is one more system call per open.
-    if (sequential && st.st_size > 65536) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (sequential && size > 65536) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     file.descriptor = fd;
     file.drive = drive;
     SetLastError(kErrorSuccess);
@@ -132,9 +168,9 @@ bool FileRead(FileHandle& file, void* buffer, std::uint32_t bytes, std::uint32_t
     while (done < bytes) {
         ssize_t n = ::read(file.descriptor, static_cast<char*>(buffer) + done, bytes - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && !IsQuitRequested()) continue;
             if (bytesRead) *bytesRead = done;
-            return FailErrno();
+            return errno == EINTR ? Fail(kErrorOperationAborted) : FailErrno();
         }
         if (n == 0) break;  // end of file
         done += static_cast<std::uint32_t>(n);

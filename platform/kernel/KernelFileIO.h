@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 
 namespace plat {
 
@@ -20,7 +21,16 @@ enum class FileDisposition {
     CreateAlways,  // creates the file or empties the one there
 };
 
-// Opens a game path, unshared. `sequential` hints that the file is read once from start
+// Host files the program reads are opened only when they are regular files: a FIFO, a
+// device or a directory is refused with kErrorAccessDenied, and the open never waits.
+// A read or open that a quit signal interrupts fails with kErrorOperationAborted.
+// Opens the host path with the open flags (O_CLOEXEC is added); the descriptor, or -1
+// with the last error set. `size`, when given, receives the file's size.
+int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode, std::uint64_t* size = nullptr);
+// Opens an input stream (std::ios::in is added to the mode) on a regular host file.
+bool OpenRegularFileStream(const char* hostPath, std::ifstream& in, std::ios::openmode mode = std::ios::in);
+
+// Opens a game path, unshared; only a regular file (above). `sequential` hints that the file is read once from start
 // to end. Directories of a path being created must exist already.
 FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition disposition, bool sequential = false);
 

@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
+#include "platform/kernel/KernelSignals.h"
 
 namespace plat {
 
@@ -173,8 +175,8 @@ bool RemoveDirectoryTree(const char* gamePath) {
 bool CopyFile(const char* sourceGamePath, const char* targetGamePath, bool failIfExists) {
     char source[PATH_MAX], target[PATH_MAX];
     if (!Map(sourceGamePath, PathUse::Read, source) || !Map(targetGamePath, PathUse::Write, target)) return false;
-    const int in = open(source, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return FailErrno();
+    const int in = OpenRegularHostFile(source, O_RDONLY, 0);
+    if (in < 0) return false;
     struct stat st;
     if (fstat(in, &st) != 0) {
         const int error = errno;
@@ -197,8 +199,8 @@ bool CopyFile(const char* sourceGamePath, const char* targetGamePath, bool failI
         const ssize_t got = read(in, buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
-            if (errno == EINTR) continue;
-            ok = FailErrno();
+            if (errno == EINTR && !IsQuitRequested()) continue;
+            ok = errno == EINTR ? Fail(kErrorOperationAborted) : FailErrno();
             break;
         }
         for (ssize_t done = 0; done < got;) {

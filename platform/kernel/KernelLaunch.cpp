@@ -1,5 +1,6 @@
 #include "platform/kernel/KernelLaunch.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
 
 namespace plat {
 
@@ -37,8 +39,12 @@ void SetLaunchDataFile(const char* hostPath) {
 std::uint32_t GetLaunchInfo(std::uint32_t* type, std::uint8_t* data) {
     const char* path = LaunchDataPath();
     if (!path) return kLaunchErrorNotFound;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return kLaunchErrorFileNotFound;
+    const int fd = OpenRegularHostFile(path, O_RDONLY, 0);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0) ::close(fd);
+        return kLaunchErrorFileNotFound;
+    }
     if (data) {
         std::memset(data, 0, kLaunchDataSize);
         std::size_t got = std::fread(data, 1, kLaunchDataSize, file);

@@ -23,7 +23,7 @@
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelErrors.h"
 #include "platform/kernel/KernelFileIO.h"
-#include "platform/kernel/KernelSync.h"
+#include "platform/kernel/KernelSignals.h"
 
 namespace plat {
 
@@ -40,7 +40,6 @@ constexpr const char* kNameTempFile = "SaveName.tmp";
 constexpr char kNameMagic[4] = {'S', 'V', 'N', 'M'};
 
 // In the drive's root: the signing key, made once per user-data directory.
-constexpr const char* kKeyFile = "SaveKey.bin";
 constexpr const char* kKeyTempFile = "SaveKey.tmp";
 constexpr std::size_t kKeySize = 32;
 
@@ -94,11 +93,16 @@ bool IsDirectoryName(const char* name) {
 bool ReadName(const char* hostDirectory, char16_t (&name)[kMaxSavedGameName + 1]) {
     char path[kMaxHostPath];
     if (!JoinHost(path, sizeof path, hostDirectory, kNameFile)) return false;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    int fd = OpenRegularHostFile(path, O_RDONLY, 0);
+    if (fd < 0) return false;
     unsigned char buffer[8 + 2 * kMaxSavedGameName + 1];
-    std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
-    std::fclose(f);
+    std::size_t got = 0;
+    while (got < sizeof buffer) {
+        ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
+        if (n > 0) got += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR || IsQuitRequested()) break;
+    }
+    ::close(fd);
     if (got < 8 || std::memcmp(buffer, kNameMagic, 4) != 0) return false;
     std::uint32_t count = buffer[4] | buffer[5] << 8 | buffer[6] << 16 | static_cast<std::uint32_t>(buffer[7]) << 24;
     if (count == 0 || count > kMaxSavedGameName || got != 8 + 2 * count) return false;
@@ -263,6 +267,30 @@ bool DeleteSavedGame(const char* rootPath, const char16_t* name) {
     return true;
 }
 
+bool DeleteSavedGameDirectory(const char* directory) {
+    char letter = RootLetter(directory);
+    if (!letter) return false;
+    // Only "X:\<directory name>\" (the final backslash optional) names a saved game.
+    char directoryName[kDirectoryNameLength + 1] = "";
+    const char* name = directory + 2;
+    if (*name == '\\') ++name;
+    std::size_t length = std::strlen(name);
+    if (length > 0 && name[length - 1] == '\\') --length;
+    if (length == kDirectoryNameLength) std::memcpy(directoryName, name, kDirectoryNameLength);
+    if (!IsDirectoryName(directoryName)) return Fail(kErrorInvalidParameter);
+    char hostRoot[kMaxHostPath];
+    char hostPath[kMaxHostPath];
+    if (!HostRoot(letter, hostRoot, sizeof hostRoot)) return false;
+    if (!JoinHost(hostPath, sizeof hostPath, hostRoot, directoryName)) return Fail(kErrorInsufficientBuffer);
+    struct stat st;
+    if (::lstat(hostPath, &st) != 0 || !S_ISDIR(st.st_mode)) return Fail(kErrorFileNotFound);
+    std::error_code ec;
+    std::filesystem::remove_all(hostPath, ec);
+    if (ec) return Fail(ErrorFromErrno(ec.value()));
+    SetLastError(kErrorSuccess);
+    return true;
+}
+
 bool EnumerateSavedGames(const char* rootPath, SavedGameVisitor visit, void* context) {
     char letter = RootLetter(rootPath);
     if (!letter) return false;
@@ -279,7 +307,10 @@ bool EnumerateSavedGames(const char* rootPath, SavedGameVisitor visit, void* con
         struct stat st;
         if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         SavedGameData data;
-        if (!ReadName(path, data.name)) continue;  // not (or not yet) a saved game
+        data.damaged = !ReadName(path, data.name);
+        if (data.damaged) {
+            for (std::size_t i = 0; i <= kDirectoryNameLength; ++i) data.name[i] = static_cast<char16_t>(entry->d_name[i]);
+        }
         if (!DirectoryPath(letter, entry->d_name, data.directory, sizeof data.directory)) continue;
         data.lastWriteTime = FileTimeOf(st);
         found.push_back(data);
@@ -325,51 +356,61 @@ struct SignatureContext {
 
 namespace {
 
-struct KeyCache {
-    CriticalSection lock;
-    char hostRoot[kMaxHostPath] = "";
-    unsigned char key[kKeySize] = {};
-    bool valid = false;
-};
-
-KeyCache& Keys() {
-    static KeyCache cache;
-    return cache;
-}
-
-// Reads the drive's key; makes and keeps a new one when there is none or the file is
-// not a key. Any other read failure is reported, never papered over with a new key.
-bool LoadKey(const char* hostRoot, unsigned char (&key)[kKeySize]) {
+// Reads the drive's key. A missing key is made (and kept) only for a signature that
+// signs a save; a check answers kErrorFileNotFound. A key file of the wrong size is
+// never replaced: kErrorInvalidData, so that the saves it signed stay loadable once it
+// is put right.
+bool LoadKey(const char* hostRoot, SignatureUse use, unsigned char (&key)[kKeySize]) {
     char path[kMaxHostPath];
     char temp[kMaxHostPath];
-    if (!JoinHost(path, sizeof path, hostRoot, kKeyFile) || !JoinHost(temp, sizeof temp, hostRoot, kKeyTempFile))
+    if (!JoinHost(path, sizeof path, hostRoot, kSaveKeyFileName) || !JoinHost(temp, sizeof temp, hostRoot, kKeyTempFile))
         return Fail(kErrorInsufficientBuffer);
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        unsigned char buffer[kKeySize + 1];
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        int readError = errno;
-        ::close(fd);
-        if (got == static_cast<ssize_t>(kKeySize)) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = OpenRegularHostFile(path, O_RDONLY, 0);
+        if (fd >= 0) {
+            unsigned char buffer[kKeySize + 1];
+            std::size_t got = 0;
+            int readError = 0;
+            while (got < sizeof buffer) {
+                ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
+                if (n > 0) {
+                    got += static_cast<std::size_t>(n);
+                } else if (n == 0) {
+                    break;
+                } else if (errno != EINTR || IsQuitRequested()) {
+                    readError = errno;
+                    break;
+                }
+            }
+            ::close(fd);
+            if (readError) return Fail(readError == EINTR ? kErrorOperationAborted : ErrorFromErrno(readError));
+            if (got != kKeySize) return Fail(kErrorInvalidData);
             std::memcpy(key, buffer, kKeySize);
             return true;
         }
-        if (got < 0) return Fail(ErrorFromErrno(readError));
-    } else if (errno != ENOENT) {
-        return Fail(ErrorFromErrno(errno));
-    }
-    if (RAND_bytes(key, static_cast<int>(kKeySize)) != 1) return Fail(kErrorGenFailure);
-    fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return Fail(ErrorFromErrno(errno));
-    bool ok = ::write(fd, key, kKeySize) == static_cast<ssize_t>(kKeySize) && ::fsync(fd) == 0;
-    int writeError = errno;
-    ::close(fd);
-    if (!ok || ::rename(temp, path) != 0) {
-        if (ok) writeError = errno;
+        if (GetLastError() != kErrorFileNotFound) return false;
+        if (use != SignatureUse::Sign) return Fail(kErrorFileNotFound);
+
+        if (RAND_bytes(key, static_cast<int>(kKeySize)) != 1) return Fail(kErrorGenFailure);
+        fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return Fail(ErrorFromErrno(errno));
+        bool ok = ::write(fd, key, kKeySize) == static_cast<ssize_t>(kKeySize) && ::fsync(fd) == 0;
+        int writeError = errno;
+        ::close(fd);
+        // link, not rename: a key that appeared meanwhile is kept and read instead. A
+        // file system without hard links gets the rename.
+        bool linked = ok && ::link(temp, path) == 0;
+        if (ok && !linked) {
+            writeError = errno;
+            if (writeError == EPERM || writeError == ENOTSUP || writeError == EOPNOTSUPP || writeError == EMLINK)
+                linked = ::rename(temp, path) == 0;
+            if (!linked && writeError != EEXIST) writeError = errno;
+        }
         ::unlink(temp);
-        return Fail(ErrorFromErrno(writeError));
+        if (linked) return true;
+        if (!ok || writeError != EEXIST) return Fail(ErrorFromErrno(writeError));
     }
-    return true;
+    return Fail(kErrorGenFailure);
 }
 
 EVP_MAC* HmacAlgorithm() {
@@ -379,24 +420,15 @@ EVP_MAC* HmacAlgorithm() {
 
 }  // namespace
 
-SignatureContext* SignatureBegin(const char* rootPath) {
+SignatureContext* SignatureBegin(const char* rootPath, SignatureUse use) {
     char letter = RootLetter(rootPath);
     if (!letter) return nullptr;
     char hostRoot[kMaxHostPath];
     if (!HostRoot(letter, hostRoot, sizeof hostRoot)) return nullptr;
 
+    // The key is read for every signature: the file on the drive is what counts.
     unsigned char key[kKeySize];
-    {
-        KeyCache& cache = Keys();
-        CriticalSectionScope hold(cache.lock);
-        if (!cache.valid || std::strcmp(cache.hostRoot, hostRoot) != 0) {
-            cache.valid = false;
-            if (!LoadKey(hostRoot, cache.key)) return nullptr;
-            std::snprintf(cache.hostRoot, sizeof cache.hostRoot, "%s", hostRoot);
-            cache.valid = true;
-        }
-        std::memcpy(key, cache.key, kKeySize);
-    }
+    if (!LoadKey(hostRoot, use, key)) return nullptr;
 
     EVP_MAC* algorithm = HmacAlgorithm();
     if (!algorithm) {

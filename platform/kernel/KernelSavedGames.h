@@ -13,11 +13,14 @@ inline constexpr std::uint32_t kMaxSavedGamePath = 260;   // characters of a dir
 inline constexpr std::uint32_t kSavedGameBlockSize = 16384;
 inline constexpr std::uint32_t kSignatureSize = 20;
 
-// What the listing gives for one saved game.
+// What the listing gives for one saved game. A saved game whose name file is missing,
+// empty or damaged is listed too, as damaged, under its directory's name, so that the
+// player can delete it.
 struct SavedGameData {
     char16_t name[kMaxSavedGameName + 1];  // display name, terminated
     char directory[kMaxSavedGamePath];     // game path of its directory, e.g. "U:\1A2B3C4D5E6F\"
     std::uint64_t lastWriteTime;           // 100 ns units since 1601-01-01
+    bool damaged;                          // the name is the directory's, not the player's
 };
 
 // Creation dispositions, as the console numbers them.
@@ -37,6 +40,8 @@ bool CreateSavedGame(const char* rootPath, const char16_t* name, std::uint32_t d
                      std::size_t directorySize);
 // Deletes the saved game called `name` with everything in its directory.
 bool DeleteSavedGame(const char* rootPath, const char16_t* name);
+// Deletes the saved game whose directory path the listing gave (also a damaged one).
+bool DeleteSavedGameDirectory(const char* directory);
 
 // Calls visit once per saved game on the drive, newest first, until it answers false.
 // False with the last error set when the drive cannot be listed; a drive without saved
@@ -52,11 +57,18 @@ bool GetSavedGameBlocks(const char* directory, std::uint32_t* blocks);
 bool MountUtilityDrive();
 
 // A running content signature: a keyed hash (HMAC-SHA1, 20 bytes) under a random key
-// made the first time a drive's saved games are signed and kept in the drive's own
-// directory, so that a saved game copied from another user-data directory fails its check.
+// kept in the drive's own directory ("SaveKey.bin", 32 bytes), so that a saved game
+// copied from another user-data directory fails its check.
 struct SignatureContext;
-// Null, with the last error set, when the key cannot be read or made.
-SignatureContext* SignatureBegin(const char* rootPath);
+inline constexpr const char* kSaveKeyFileName = "SaveKey.bin";
+enum class SignatureUse {
+    Check,  // a load: the key must be there already
+    Sign,   // a save: the first one makes the key when the drive has none
+};
+// Null, with the last error set, when the key cannot be read or made: kErrorFileNotFound
+// when a check finds no key, kErrorInvalidData when the key file holds no key (it is
+// left as it is, and nothing is signed or checked with it).
+SignatureContext* SignatureBegin(const char* rootPath, SignatureUse use);
 bool SignatureUpdate(SignatureContext* context, const void* data, std::size_t bytes);
 // Writes the signature and frees the context; a null `signature` only frees it.
 bool SignatureEnd(SignatureContext* context, std::uint8_t* signature);

@@ -135,9 +135,10 @@ void InstallQuitSignals() {
     struct sigaction action {};
     action.sa_handler = &OnQuitSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // No SA_RESTART: a read or an open blocked when the signal comes returns, and the
+    // file layer gives up on it instead of waiting on (KernelFileIO.h).
+    action.sa_flags = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 bool IsQuitRequested() { return gQuitRequested.load(); }

@@ -1,5 +1,5 @@
-// Process signals as the game sees them: SIGINT and SIGTERM become a quit request that
-// the main loop polls; fatal faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL) become the
+// Process signals as the game sees them: SIGINT, SIGTERM and SIGHUP become a quit request
+// that the main loop polls (and that interrupts a blocked file read); fatal faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL) become the
 // console's unhandled exceptions, with the console's exception codes, for one filter.
 #pragma once
 
@@ -38,7 +38,8 @@ struct FaultInfo {
 // The fault's console exception code from a host signal and its si_code.
 std::uint32_t ExceptionCodeOf(int signal, int signalCode, bool stackOverflow);
 
-// Quit requests: after InstallQuitSignals, SIGINT and SIGTERM only set a flag.
+// Quit requests: after InstallQuitSignals, SIGINT, SIGTERM and SIGHUP only set a flag
+// (a system call they interrupt is not restarted).
 // A second signal while the first is still pending ends the process at once.
 void InstallQuitSignals();
 bool IsQuitRequested();

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "frame/manager/KQManager.h"
+#include "sound/IVoiceManager.h"
 #include "sound/IVokSoundMgr.h"
-#include "sound/VoiceManager.h"
 
 inline constexpr std::uint16_t kClassID_VokSoundMgr = 156;
 

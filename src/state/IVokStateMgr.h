@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/debug/KQDebugger.h"
-#include "state/KQPlayerID.h"
+#include "frame/system/KQPlayerID.h"
 
 // The game state word: phase in bits 24-31, mode in 16-23, screen in 8-15, status in 0-7.
 inline constexpr std::uint8_t kGameStatePhase_Action = 6;

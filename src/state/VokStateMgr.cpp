@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
+#include "core/console/KQConsoleWords.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/messages/KQGameMessage.h"
@@ -178,7 +178,7 @@ void VokStateMgr::ParseLaunchOptions(const char* launchLine) {
     for (std::uint32_t i = 0; i < tokens.Count(); ++i) {
         const char* current = tokens.At(i);
         for (int option = 0; option < kNumOptions; ++option) {
-            if (strcasecmp(current, kOptions[option].text) != 0) continue;
+            if (!KQConsoleEqualsIgnoreCase(current, kOptions[option].text)) continue;
             const char* argument = "";
             if (kOptions[option].takesArgument) {
                 argument = i + 1 < tokens.Count() ? tokens.At(++i) : "";

@@ -8,7 +8,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "state/KQPlayerID.h"
+#include "frame/system/KQPlayerID.h"
 
 class IVokUIMgr {
 public:

@@ -90,6 +90,35 @@ TEST(Content, LooksSignaturesUpByRelativePath) {
     EXPECT_EQ(plat::OpenContentSignatures("t:\\sig\\broken"), nullptr);
 }
 
+TEST(Content, ManifestsWithEitherLineEndAreRead) {
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        const std::string root = lineEnd[0] == '\r' ? "crlf" : "lf";
+        MakePackage(root, "pack", 0x4D5300040000000Aull, {{"maps/Town.xmap", "abc"}});
+        const std::string path = tavrin::test::HostDir('t') + "/" + root + "/pack/contentmeta.xbx";
+        std::string text, converted;
+        text = tavrin::test::ReadHostFile(path);
+        for (char c : text) {
+            if (c == '\n') converted += lineEnd;
+            else converted += c;
+        }
+        ASSERT_TRUE(WriteHostFile('t', root + "/pack/contentmeta.xbx", converted));
+
+        plat::ContentData data;
+        plat::ContentFindHandle handle = plat::FindFirstContent(("t:\\" + root).c_str(), 0, &data);
+        ASSERT_NE(handle, plat::kInvalidContentFind) << root;
+        EXPECT_EQ(data.offeringId, 0x4D5300040000000Aull) << root;
+        EXPECT_EQ(data.flags, 0x11u) << root;
+        EXPECT_EQ(std::u16string(data.displayName), u"Pack \u00e9") << root;
+        plat::FindContentClose(handle);
+
+        plat::ContentSignatures* table = plat::OpenContentSignatures(("t:\\" + root + "\\pack").c_str());
+        ASSERT_NE(table, nullptr) << root;
+        std::uint8_t signature[plat::kContentSignatureSize];
+        EXPECT_TRUE(plat::FindContentSignature(table, "maps\\town.xmap", 3, signature)) << root;
+        plat::CloseContentSignatures(table);
+    }
+}
+
 TEST(Content, RemovesOnlyPackageDirectories) {
     MakePackage("rm", "pack", 0x4D53000400000003ull, {{"directory.txt", "a\n"}, {"a", "1"}});
     ASSERT_TRUE(WriteHostFile('z', "keep/file.txt", "x"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/kernel/KernelDevMonitor.h"
 #include "support/LoopbackTool.h"
@@ -79,6 +81,62 @@ TEST_F(DevMonitor, NotificationsReachEveryConnectedTool) {
     EXPECT_EQ(first.ReadLine(), "KQCMD!two");
     EXPECT_EQ(second.ReadLine(), "KQCMD!one");
     EXPECT_EQ(second.ReadLine(), "KQCMD!two");
+}
+
+TEST_F(DevMonitor, AToolThatNeverReadsIsDroppedAndTheOthersGoOn) {
+    ASSERT_GE(plat::RegisterCommandProcessor("KQCMD", &Echo), 0);
+    plat::TakeDroppedTools();
+    // The silent tool takes little into its own buffer and never reads.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(mPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    Tool reader(mPort);
+    ASSERT_TRUE(reader.Connected());
+    ASSERT_TRUE(reader.SendRaw("KQCMD!sync\n"));
+    ASSERT_EQ(reader.ReadLine(), "200- got 10");
+
+    std::atomic<int> received{0};
+    std::atomic<bool> inOrder{true};
+    std::thread reading([&] {
+        for (;;) {
+            const std::string line = reader.ReadLine(5000);
+            if (line.empty() || line == "KQCMD!end") return;
+            if (line != "KQCMD!" + std::to_string(received.load()) + std::string(1000, '.')) inOrder = false;
+            ++received;
+        }
+    });
+    // Lines are sent no faster than the reading tool takes them, until the silent one
+    // is dropped (its socket buffers and its queue are full by then).
+    int sent = 0;
+    std::uint32_t dropped = 0;
+    for (; sent < 40000 && dropped == 0; ++sent) {
+        while (sent - received.load() > 16) std::this_thread::yield();
+        const std::string line = "KQCMD!" + std::to_string(sent) + std::string(1000, '.');
+        ASSERT_EQ(plat::SendNotification(line.c_str()), plat::kDmSuccess) << sent;
+        dropped = plat::TakeDroppedTools();
+    }
+    EXPECT_EQ(dropped, 1u);
+    for (int i = 0; i < 20; ++i, ++sent) {
+        const std::string line = "KQCMD!" + std::to_string(sent) + std::string(1000, '.');
+        EXPECT_EQ(plat::SendNotification(line.c_str()), plat::kDmSuccess);
+    }
+    EXPECT_EQ(plat::SendNotification("KQCMD!end"), plat::kDmSuccess);
+    reading.join();
+    EXPECT_EQ(received.load(), sent) << "every line reached the reading tool";
+    EXPECT_TRUE(inOrder.load());
+    EXPECT_EQ(plat::TakeDroppedTools(), 0u);
+    // The silent tool finds its connection closed once it reads what it was sent.
+    char buffer[65536];
+    ssize_t got = 0;
+    for (int i = 0; i < 1000 && (got = recv(silent, buffer, sizeof buffer, 0)) > 0; ++i) {
+    }
+    EXPECT_EQ(got, 0);
+    close(silent);
 }
 
 TEST(DevMonitorOff, RefusesProcessorsAndNotifications) {

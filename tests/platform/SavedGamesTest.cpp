@@ -64,13 +64,22 @@ TEST_F(SavedGameDrive, ListsOnlySavedGamesAndDeletes) {
     char dir[plat::kMaxSavedGamePath];
     for (const char16_t* name : {u"Q_m1_a", u"Profile", u"C_Two"})
         ASSERT_TRUE(plat::CreateSavedGame("U:\\", name, plat::kSavedGameOpenAlways, dir, sizeof dir));
-    // Other things on the drive are not saved games.
+    // Other things on the drive are not saved games; a saved game's directory without
+    // its name file is one, listed as damaged under the directory's name.
     std::filesystem::create_directories(mDrive.Root() + "/0123456789AB");
     std::filesystem::create_directories(mDrive.Root() + "/notasave");
+    std::filesystem::create_directories(mDrive.Root() + "/0123456789ab");
     ASSERT_TRUE(tavrin::test::WriteHostFile('u', "loose.bin", "x"));
-    EXPECT_EQ(List(), (std::vector<std::u16string>{u"C_Two", u"Profile", u"Q_m1_a"}));
+    ASSERT_TRUE(tavrin::test::WriteHostFile('u', "ABCDEF012345", "a file"));
+    EXPECT_EQ(List(), (std::vector<std::u16string>{u"0123456789AB", u"C_Two", u"Profile", u"Q_m1_a"}));
 
     EXPECT_TRUE(plat::DeleteSavedGame("U:\\", u"Profile"));
+    EXPECT_FALSE(plat::DeleteSavedGame("U:\\", u"0123456789AB")) << "a damaged one has no name";
+    EXPECT_FALSE(plat::DeleteSavedGameDirectory("U:\\notasave\\"));
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorInvalidParameter);
+    EXPECT_FALSE(plat::DeleteSavedGameDirectory("U:\\ABCDEF012345\\"));
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorFileNotFound);
+    EXPECT_TRUE(plat::DeleteSavedGameDirectory("U:\\0123456789AB\\"));
     EXPECT_EQ(List(), (std::vector<std::u16string>{u"C_Two", u"Q_m1_a"}));
     EXPECT_FALSE(plat::DeleteSavedGame("U:\\", u"Profile"));
     EXPECT_EQ(plat::GetLastError(), plat::kErrorFileNotFound);
@@ -106,7 +115,7 @@ TEST_F(SavedGameDrive, MissingDrivesReportDeviceNotConnected) {
     plat::SetDriveRemoved('u', true);
     EXPECT_FALSE(plat::CreateSavedGame("U:\\", u"Gone", plat::kSavedGameOpenAlways, dir, sizeof dir));
     EXPECT_EQ(plat::GetLastError(), plat::kErrorDeviceNotConnected);
-    EXPECT_EQ(plat::SignatureBegin("U:\\"), nullptr);
+    EXPECT_EQ(plat::SignatureBegin("U:\\", plat::SignatureUse::Sign), nullptr);
     EXPECT_EQ(plat::GetLastError(), plat::kErrorDeviceNotConnected);
 }
 
@@ -127,7 +136,7 @@ TEST_F(SavedGameDrive, SignatureIsHmacSha1UnderTheDrivesOwnKey) {
     std::string key;
     for (int i = 0; i < 32; ++i) key.push_back(static_cast<char>(i));
     ASSERT_TRUE(tavrin::test::WriteHostFile('u', "SaveKey.bin", key));
-    plat::SignatureContext* context = plat::SignatureBegin("U:\\");
+    plat::SignatureContext* context = plat::SignatureBegin("U:\\", plat::SignatureUse::Check);
     ASSERT_NE(context, nullptr);
     EXPECT_TRUE(plat::SignatureUpdate(context, "Hi ", 3));
     EXPECT_TRUE(plat::SignatureUpdate(context, "There", 5));
@@ -141,7 +150,7 @@ TEST_F(SavedGameDrive, SignatureIsHmacSha1UnderTheDrivesOwnKey) {
 TEST_F(SavedGameDrive, EachUserDataDirectoryMakesAndKeepsItsOwnKey) {
     auto sign = []() {
         std::vector<std::uint8_t> out(plat::kSignatureSize);
-        plat::SignatureContext* context = plat::SignatureBegin("U:\\");
+        plat::SignatureContext* context = plat::SignatureBegin("U:\\", plat::SignatureUse::Sign);
         EXPECT_NE(context, nullptr);
         plat::SignatureUpdate(context, "save", 4);
         plat::SignatureEnd(context, out.data());
@@ -162,14 +171,33 @@ TEST_F(SavedGameDrive, EachUserDataDirectoryMakesAndKeepsItsOwnKey) {
     EXPECT_NE(sign(), first);
     plat::SetDriveRoot('u', mDrive.Root().c_str());
     EXPECT_EQ(sign(), first);  // the key was kept, not made again
+}
 
-    // A key file that is not a key is replaced.
-    ASSERT_TRUE(tavrin::test::WriteHostFile('u', "SaveKey.bin", "short"));
-    plat::SetDriveRoot('u', other.c_str());
-    sign();
-    plat::SetDriveRoot('u', mDrive.Root().c_str());
-    EXPECT_NE(sign(), first);
-    EXPECT_EQ(std::filesystem::file_size(keyPath), 32u);
+TEST_F(SavedGameDrive, OnlyASaveMakesAKeyAndAKeyOfTheWrongSizeIsLeftAsItIs) {
+    std::string keyPath = mDrive.Root() + "/SaveKey.bin";
+    // A check on a drive without a key makes none.
+    EXPECT_EQ(plat::SignatureBegin("U:\\", plat::SignatureUse::Check), nullptr);
+    EXPECT_EQ(plat::GetLastError(), plat::kErrorFileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(keyPath));
+
+    const std::string key(32, 'k');
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a trailing byte", key + "x"}, {"5 bytes", "short"}, {"empty", ""}, {"one byte short", key.substr(1)}};
+    for (const Case& c : cases) {
+        for (plat::SignatureUse use : {plat::SignatureUse::Check, plat::SignatureUse::Sign}) {
+            ASSERT_TRUE(tavrin::test::WriteHostFile('u', "SaveKey.bin", c.bytes));
+            EXPECT_EQ(plat::SignatureBegin("U:\\", use), nullptr) << c.what;
+            EXPECT_EQ(plat::GetLastError(), plat::kErrorInvalidData) << c.what;
+            EXPECT_EQ(tavrin::test::ReadHostFile(keyPath), c.bytes) << c.what;
+        }
+    }
+    ASSERT_TRUE(tavrin::test::WriteHostFile('u', "SaveKey.bin", key));
+    plat::SignatureContext* context = plat::SignatureBegin("U:\\", plat::SignatureUse::Check);
+    EXPECT_NE(context, nullptr);
+    plat::SignatureEnd(context, nullptr);
 }
 
 TEST(Texture, Dxt1KeepsColoursItCanHoldExactly) {

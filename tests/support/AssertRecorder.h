@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "core/debug/KQFatalError.h"
 
 namespace tavrin::test {
 

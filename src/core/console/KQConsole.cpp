@@ -11,6 +11,7 @@
 #include "core/console/KQConsoleWords.h"
 #include "core/debug/KQDebugger.h"
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
 
 KQConsole* KQConsole::s_instance = nullptr;
 
@@ -314,7 +315,7 @@ bool KQConsole::ExecFileLines(const char* path) {
     std::ifstream in;
     char hostPath[2048];
     if (path && plat::MapPath(path, plat::PathUse::Read, hostPath, sizeof hostPath)) {
-        in.open(hostPath, std::ios::in | std::ios::binary);
+        plat::OpenRegularFileStream(hostPath, in, std::ios::in | std::ios::binary);
     }
     if (!in.is_open()) {
         Print("Cannot open \"%s\"\n", shown);

@@ -12,7 +12,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 
 // What the adding operations return when they could not add (out of memory, bad index).
 inline constexpr std::uint32_t kKQInvalidIndex = 0xFFFFFFFFu;

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 
 template <typename T>
 struct KQListNode {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQStreamIO.h"
+#include "core/debug/KQFatalError.h"
 #include "platform/kernel/KernelDebug.h"
 
 bool gAssertOnlyOnce = true;

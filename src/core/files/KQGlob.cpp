@@ -5,7 +5,7 @@
 
 #include "core/files/KQBytePair.h"
 #include "core/files/KQFilesLog.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <istream>
 
-#include "core/files/KQMemoryStream.h"
+#include "core/streams/KQMemoryStream.h"
 
 // Glob format: a header of four 32-bit little-endian values (version 2, entry count,
 // largest uncompressed size, largest stored size of a compressed entry), then per

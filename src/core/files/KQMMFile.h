@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <istream>
 
-#include "core/files/KQMemoryStreamBuf.h"
+#include "core/streams/KQMemoryStreamBuf.h"
 #include "platform/kernel/KernelFileIO.h"
 
 class KQMMFile {

@@ -11,6 +11,7 @@
 #include "core/files/KQFilesLog.h"
 #include "core/files/KQPath.h"
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelFileSystem.h"
 
 struct KQModData {
@@ -61,8 +62,7 @@ void LowerCase(char* text) {
 bool OpenHostInput(const KQString& gamePath, std::ifstream& in, std::ios::openmode mode) {
     char host[PATH_MAX];
     if (!plat::MapPath(gamePath.CStr(), plat::PathUse::Read, host, sizeof host)) return false;
-    in.open(host, mode);
-    return in.is_open() && in.good();
+    return plat::OpenRegularFileStream(host, in, mode) && in.good();
 }
 
 }  // namespace

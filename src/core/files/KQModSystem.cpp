@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <type_traits>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -15,6 +16,7 @@
 #include "core/files/KQMod.h"
 #include "core/files/KQPath.h"
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelFileSystem.h"
 
 struct KQModSystemData {
@@ -65,7 +67,11 @@ FileStream* OpenFileStream(const KQModSystem& mods, const KQString& name, plat::
     }
     FileStream* stream = new (std::nothrow) FileStream;
     char host[PATH_MAX];
-    if (stream && plat::MapPath(fullName.CStr(), use, host, sizeof host)) stream->open(host, mode);
+    if (stream && plat::MapPath(fullName.CStr(), use, host, sizeof host)) {
+        // What is read must be a regular file: a FIFO or a device would block or never end.
+        if constexpr (std::is_same_v<FileStream, std::ifstream>) plat::OpenRegularFileStream(host, *stream, mode);
+        else stream->open(host, mode);
+    }
     if (!stream || !stream->is_open() || !stream->good()) {
         delete stream;
         KQFilesLog(caller, ": Stream open failure on ", fullName.CStr());
@@ -533,7 +539,7 @@ bool KQModSystem::OpenGlob(const KQString& path, std::int32_t* globHandle) {
     std::ifstream* in = new (std::nothrow) std::ifstream;
     char host[PATH_MAX];
     if (in && plat::MapPath(path.CStr(), plat::PathUse::Read, host, sizeof host)) {
-        in->open(host, std::ios::in | std::ios::binary);
+        plat::OpenRegularFileStream(host, *in, std::ios::in | std::ios::binary);
     }
     if (!in || !in->is_open() || !in->good()) {
         delete in;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/files/KQStreamIO.h"
 #include "core/math/KQMatrix.h"
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQMatrixRows.h"
 #include "core/math/KQQuat.h"
+#include "core/streams/KQStreamIO.h"
 
 KQMatrix43::KQMatrix43(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
                        float m22, float tx, float ty, float tz)

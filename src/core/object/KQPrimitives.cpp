@@ -1,7 +1,7 @@
 #include "core/object/KQPrimitives.h"
 
 #include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ std::uint16_t Get16(const std::uint8_t* at) { return static_cast<std::uint16_t>(
 
 // Each target pixel is the average of the source pixels it covers (at least one), so
 // a large picture is filtered down and a small one is enlarged without gaps.
-void Scale(const KQSurface& source, std::uint8_t* target) {
+void Scale(const KQImage& source, std::uint8_t* target) {
     const std::uint32_t sw = source.GetWidth();
     const std::uint32_t sh = source.GetHeight();
     const std::uint8_t* pixels = source.GetPixels();
@@ -64,7 +64,7 @@ void ReportImageFailure(const char* file, int line, const char* text, std::uint3
 
 }  // namespace
 
-bool KQWriteThumbnail(const KQSurface& source, const char* gamePath) {
+bool KQWriteThumbnail(const KQImage& source, const char* gamePath) {
     if (!gamePath || !source.GetPixels()) return false;
     static_assert(kThumbnailSide % 4 == 0, "whole DXT1 blocks");
     constexpr std::uint32_t kDataSize = kPixels / 2;  // 8 bytes per 16 pixels
@@ -99,9 +99,9 @@ bool KQWriteThumbnail(const KQSurface& source, const char* gamePath) {
     return false;
 }
 
-KQComPtr<KQSurface> KQDecodeThumbnail(const void* bytes, std::size_t size) {
+KQImage KQDecodeThumbnail(const void* bytes, std::size_t size) {
     const std::uint8_t* at = static_cast<const std::uint8_t*>(bytes);
-    if (!at || size < kThumbnailHeaderSize || std::memcmp(at, kMagic, 4) != 0) return nullptr;
+    if (!at || size < kThumbnailHeaderSize || std::memcmp(at, kMagic, 4) != 0) return {};
     std::uint32_t fileSize = Get32(at + 4);
     std::uint32_t headerSize = Get32(at + 8);
     std::uint32_t format = Get32(at + 12);
@@ -111,21 +111,21 @@ KQComPtr<KQSurface> KQDecodeThumbnail(const void* bytes, std::size_t size) {
     std::uint32_t offset = Get32(at + 24);
     std::uint32_t dataSize = Get32(at + 28);
     if (fileSize != size || headerSize != kThumbnailHeaderSize || format != kThumbnailFormatDxt1 || levels != 1)
-        return nullptr;
-    if (width == 0 || height == 0 || width > KQSurface::kMaxSide || height > KQSurface::kMaxSide) return nullptr;
-    if (dataSize != plat::Dxt1Size(width, height)) return nullptr;
-    if (offset < headerSize || offset > size || dataSize > size - offset) return nullptr;
-    KQComPtr<KQSurface> surface = KQSurface::Create(width, height);
-    if (surface == nullptr) return nullptr;
-    if (!plat::DecompressDxt1(at + offset, width, height, surface->GetPixels())) return nullptr;
-    return surface;
+        return {};
+    if (width == 0 || height == 0 || width > KQImage::kMaxSide || height > KQImage::kMaxSide) return {};
+    if (dataSize != plat::Dxt1Size(width, height)) return {};
+    if (offset < headerSize || offset > size || dataSize > size - offset) return {};
+    KQImage image;
+    if (!image.Create(width, height)) return {};
+    if (!plat::DecompressDxt1(at + offset, width, height, image.GetPixels())) return {};
+    return image;
 }
 
-KQComPtr<KQSurface> KQReadThumbnail(const char* gamePath) {
+KQImage KQReadThumbnail(const char* gamePath) {
     KQWholeFile file;
     KQWholeFileClear(file);
     const void* bytes = KQWholeFileOpen(file, gamePath);
-    KQComPtr<KQSurface> surface = bytes ? KQDecodeThumbnail(bytes, file.mSize) : nullptr;
+    KQImage image = bytes ? KQDecodeThumbnail(bytes, file.mSize) : KQImage();
     KQWholeFileRelease(file);
-    return surface;
+    return image;
 }

@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/savegame/KQComPtr.h"
-#include "core/savegame/KQSurface.h"
+#include "core/savegame/KQImage.h"
 
 // Layout, all integers little-endian:
 //   0  4  "KQPR"
@@ -21,13 +20,13 @@ inline constexpr std::uint32_t kThumbnailSide = 64;
 inline constexpr std::uint32_t kThumbnailHeaderSize = 32;
 inline constexpr std::uint32_t kThumbnailFormatDxt1 = 1;
 
-// Scales the surface to 64 x 64 (averaging the source pixels under each target pixel),
+// Scales the picture to 64 x 64 (averaging the source pixels under each target pixel),
 // compresses it and writes the file at a game path. A failed write leaves any earlier
 // file in place. False on any failure.
-bool KQWriteThumbnail(const KQSurface& source, const char* gamePath);
+bool KQWriteThumbnail(const KQImage& source, const char* gamePath);
 
-// Reads a thumbnail file back into a surface; null when it is missing or not a
+// Reads a thumbnail file back into a picture; empty when it is missing or not a
 // thumbnail in the layout above.
-KQComPtr<KQSurface> KQReadThumbnail(const char* gamePath);
+KQImage KQReadThumbnail(const char* gamePath);
 // The same check and decoding over bytes in memory.
-KQComPtr<KQSurface> KQDecodeThumbnail(const void* bytes, std::size_t size);
+KQImage KQDecodeThumbnail(const void* bytes, std::size_t size);

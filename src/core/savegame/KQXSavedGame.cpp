@@ -36,7 +36,8 @@ void KQXSavedGameDrive::SetLetter(char letter) {
     mFreeBlocks = 0;
 }
 
-KQXSavedGame::KQXSavedGame() : mSize(-1), mImageUnread(1), mType(kSavedGameType_Profile), mLastWriteTime(0) {
+KQXSavedGame::KQXSavedGame()
+    : mSize(-1), mImageUnread(1), mType(kSavedGameType_Profile), mLastWriteTime(0), mDamaged(false) {
     mName[0] = 0;
     mDirectory[0] = '\0';
 }
@@ -46,15 +47,17 @@ KQXSavedGame::KQXSavedGame(const plat::SavedGameData& data) : KQXSavedGame() {
     std::snprintf(mDirectory, sizeof mDirectory, "%s", data.directory);
     mType = FigureOutType();
     mLastWriteTime = data.lastWriteTime;
+    mDamaged = data.damaged;
 }
 
 void KQXSavedGame::Clear() {
     mName[0] = 0;
     mDirectory[0] = '\0';
     mSize = -1;
-    mImage = nullptr;
+    mImage.Clear();
     mImageUnread = 1;
     mLastWriteTime = 0;
+    mDamaged = false;
 }
 
 void KQXSavedGame::CopyName(const char16_t* name) {
@@ -82,20 +85,20 @@ std::uint32_t KQXSavedGame::Delete() {
     KQASSERT(!IsEmpty());
     if (IsEmpty()) return kSavedGame_Failed;
     char root[4] = {GetDriveLetter(), ':', '\\', '\0'};
-    bool ok = plat::DeleteSavedGame(root, mName);
+    bool ok = mDamaged ? plat::DeleteSavedGameDirectory(mDirectory) : plat::DeleteSavedGame(root, mName);
     std::uint32_t error = plat::GetLastError();
     Clear();
     if (ok) return kSavedGame_Success;
     return error == plat::kErrorDeviceNotConnected ? kSavedGame_DeviceRemoved : kSavedGame_Failed;
 }
 
-bool KQXSavedGame::WriteImage(const KQComPtr<KQSurface>& image) { return WriteImage(image, kImageFileName); }
+bool KQXSavedGame::WriteImage(const KQImage& image) { return WriteImage(image, kImageFileName); }
 
-bool KQXSavedGame::WriteImage(const KQComPtr<KQSurface>& image, const char* fileName) {
-    if (IsEmpty() || image == nullptr) return false;
+bool KQXSavedGame::WriteImage(const KQImage& image, const char* fileName) {
+    if (IsEmpty() || image.IsEmpty()) return false;
     char path[kMaxDirectory + 16];
-    if (!GetFilePath(fileName, path, sizeof path) || !KQWriteThumbnail(*image, path)) return false;
-    mImage = nullptr;
+    if (!GetFilePath(fileName, path, sizeof path) || !KQWriteThumbnail(image, path)) return false;
+    mImage.Clear();
     mImageUnread = 1;
     mSize = -1;
     return true;
@@ -113,8 +116,11 @@ bool KQXSavedGame::GetFilePath(const char* fileName, char* path, std::size_t siz
     return true;
 }
 
-KQComPtr<KQSurface> KQXSavedGame::GetImage() const {
-    if (IsEmpty()) return nullptr;
+const KQImage& KQXSavedGame::GetImage() const {
+    if (IsEmpty()) {
+        static const KQImage kNone;
+        return kNone;
+    }
     if (mImageUnread) {
         mImageUnread = 0;
         char path[kMaxDirectory + 16];

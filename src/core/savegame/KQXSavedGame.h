@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/savegame/KQComPtr.h"
-#include "core/savegame/KQSurface.h"
+#include "core/savegame/KQImage.h"
 #include "core/text/KQString.h"
 #include "platform/kernel/KernelSavedGames.h"
 
@@ -73,17 +72,20 @@ public:
     std::uint32_t Create(char driveLetter, const char16_t* saveGameName, std::uint32_t disposition, std::int32_t type);
     // Deletes it with all its files and clears this record.
     std::uint32_t Delete();
-    // Writes the thumbnail "SaveImage.xbx" from the surface; false on any failure.
-    bool WriteImage(const KQComPtr<KQSurface>& image);
+    // Writes the thumbnail "SaveImage.xbx" from the picture; false on any failure.
+    bool WriteImage(const KQImage& image);
     // The same under another file name in the saved game's directory.
-    bool WriteImage(const KQComPtr<KQSurface>& image, const char* fileName);
+    bool WriteImage(const KQImage& image, const char* fileName);
     // The game path of a file in the saved game's directory; false when it does not fit.
     bool GetFilePath(const char* fileName, char* path, std::size_t size) const;
-    // The thumbnail, read from "SaveImage.xbx" on first use; null when there is none.
-    KQComPtr<KQSurface> GetImage() const;
+    // The thumbnail, read from "SaveImage.xbx" on first use; empty when there is none.
+    const KQImage& GetImage() const;
 
     void Clear();
     bool IsEmpty() const { return mName[0] == 0; }
+    // Listed without its name file (missing, empty or damaged): the name is its
+    // directory's, and it can only be deleted.
+    bool IsDamaged() const { return mDamaged; }
     const char16_t* GetName() const { return mName; }
     KQUnicodeString GetNameCopy() const { return KQUnicodeString(mName); }
     const char* GetDirectory() const { return mDirectory; }
@@ -105,8 +107,9 @@ private:
     char16_t mName[kMaxName + 1];
     char mDirectory[kMaxDirectory];
     mutable std::int64_t mSize;               // -1 until first asked
-    mutable KQComPtr<KQSurface> mImage;
+    mutable KQImage mImage;
     mutable std::uint8_t mImageUnread;        // 1 until GetImage has looked for the file
     std::int32_t mType;
     mutable std::uint64_t mLastWriteTime;     // 0 until first asked
+    bool mDamaged;
 };

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
 #include "platform/kernel/KernelErrors.h"
 
 // An assertion reported under a fixed condition text: the saved-game reports name the
@@ -53,7 +54,8 @@ KQXSavedGameMgr::KQXSavedGameMgr()
       mTargetPath{},
       mImagePath{},
       mPendingImagePath{},
-      mWriteFailure(0) {}
+      mWriteFailure(0),
+      mWrittenSize(0) {}
 
 KQXSavedGameMgr::~KQXSavedGameMgr() {
     // A save still open is abandoned: the old data file stays.
@@ -106,27 +108,65 @@ std::uint32_t KQXSavedGameMgr::FailWith(std::uint32_t error) {
     return error == plat::kErrorDeviceNotConnected ? kSavedGame_DeviceRemoved : kSavedGame_Failed;
 }
 
-std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* name, const KQComPtr<KQSurface>& image,
+bool KQXSavedGameMgr::SignIdentity(plat::SignatureContext* signature, const char* directory) {
+    if (!signature || !directory) return false;
+    const char* name = directory;
+    if (name[0] && name[1] == ':') name += 2;
+    while (*name == '\\') ++name;
+    std::size_t length = std::strlen(name);
+    while (length > 0 && name[length - 1] == '\\') --length;
+    std::uint8_t count[4];
+    WriteLE32(count, static_cast<std::uint32_t>(length));
+    return plat::SignatureUpdate(signature, count, sizeof count) && plat::SignatureUpdate(signature, name, length);
+}
+
+std::uint32_t KQXSavedGameMgr::SignatureRefused() {
+    mLastError = plat::GetLastError();
+    if (mLastError == plat::kErrorDeviceNotConnected) return kSavedGame_DeviceRemoved;
+    if (mLastError == plat::kErrorInvalidData)
+        KQDebugPrintf("KQXSavedGameMgr: %s%s is not a saved-game key (wrong size); it is left as it is and saved games "
+                      "are neither written nor loaded\n",
+                      mDrive.GetRootPath(), plat::kSaveKeyFileName);
+    return kSavedGame_SignatureFailed;
+}
+
+std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* name, const KQImage* image,
                                             std::int32_t announcedSize) {
     if (IsOpen()) return kSavedGame_AlreadyOpen;
     if (announcedSize > 0 && !HasRoomFor(static_cast<std::uint64_t>(announcedSize), nullptr))
         return kSavedGame_NotEnoughSpace;
     mOpenForRead = false;
     mWriteFailure = 0;
+    mWrittenSize = 0;
+
+    // The key is looked at (and made for the drive's first save) before anything is
+    // created, so that a drive whose key cannot be used is left as it is.
+    mSignature = plat::SignatureBegin(mDrive.GetRootPath(), plat::SignatureUse::Sign);
+    if (!mSignature) return SignatureRefused();
 
     KQXSavedGame savedGame;
     std::uint32_t result = savedGame.Create(GetDriveLetter(), name, plat::kSavedGameOpenAlways, type);
-    if (result != kSavedGame_Success) return result;
+    if (result == kSavedGame_Success && !SignIdentity(mSignature, savedGame.GetDirectory()))
+        result = kSavedGame_SignatureFailed;
+    if (result != kSavedGame_Success) {
+        plat::SignatureEnd(mSignature, nullptr);
+        mSignature = nullptr;
+        return result;
+    }
 
     // The records go to a file beside the data file, the thumbnail likewise; Close puts
     // them in the old files' places.
-    if (!GetFileName(savedGame, mTargetPath, sizeof mTargetPath) ||
-        !savedGame.GetFilePath(KQXSavedGame::kImageFileName, mImagePath, sizeof mImagePath))
-        return FailWith(plat::kErrorInsufficientBuffer);
     int n = std::snprintf(mWritePath, sizeof mWritePath, "%sS%d.tmp", savedGame.GetDirectory(), static_cast<int>(type));
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof mWritePath) return FailWith(plat::kErrorInsufficientBuffer);
+    if (!GetFileName(savedGame, mTargetPath, sizeof mTargetPath) ||
+        !savedGame.GetFilePath(KQXSavedGame::kImageFileName, mImagePath, sizeof mImagePath) || n <= 0 ||
+        static_cast<std::size_t>(n) >= sizeof mWritePath) {
+        mWritePath[0] = '\0';
+        result = FailWith(plat::kErrorInsufficientBuffer);
+        AbandonWrite();
+        return result;
+    }
     mPendingImagePath[0] = '\0';
-    if (image != nullptr && savedGame.WriteImage(image, KQXSavedGame::kPendingImageFileName))
+    if (image && savedGame.WriteImage(*image, KQXSavedGame::kPendingImageFileName))
         savedGame.GetFilePath(KQXSavedGame::kPendingImageFileName, mPendingImagePath, sizeof mPendingImagePath);
 
     mFileHandle = plat::FileOpen(mWritePath, plat::FileAccess::ReadWrite, plat::FileDisposition::CreateAlways);
@@ -143,12 +183,7 @@ std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* n
         AbandonWrite();
         return result;
     }
-    mSignature = plat::SignatureBegin(mDrive.GetRootPath());
-    if (!mSignature) {
-        mLastError = plat::GetLastError();
-        AbandonWrite();
-        return kSavedGame_SignatureFailed;
-    }
+    mWrittenSize = kHeaderSize;
     return kSavedGame_Success;
 }
 
@@ -162,10 +197,11 @@ std::uint32_t KQXSavedGameMgr::WriteRecord(const void* data, std::uint32_t len) 
     KQ_SAVE_ASSERT(mFileHandle.IsValid(), "mFileHandle != INVALID_HANDLE_VALUE");
     if (!mFileHandle.IsValid() || mOpenForRead || !mSignature) return kSavedGame_NotOpen;
     // A record the reader would refuse must not make a save that can never load.
-    if (!KQVERIFY(len <= kMaxRecordLength && len > 0) || !data) {
+    if (!KQVERIFY(len <= kMaxRecordLength && len > 0) || !data || mWrittenSize + 4 + len > kMaxFileSize) {
         if (!mWriteFailure) mWriteFailure = kSavedGame_Damaged;
         return kSavedGame_Damaged;
     }
+    mWrittenSize += 4 + len;
     std::uint8_t length[4];
     WriteLE32(length, len);
     std::uint32_t result = WriteBytes(length, 4);
@@ -188,6 +224,7 @@ std::uint32_t KQXSavedGameMgr::Write(const void* data, std::uint32_t len) {
     if (!mFileHandle.IsValid() || mOpenForRead) return kSavedGame_NotOpen;
     std::uint32_t result = WriteBytes(data, len);
     if (result != kSavedGame_Success && !mWriteFailure) mWriteFailure = result;
+    mWrittenSize += len;
     return result;
 }
 
@@ -204,7 +241,7 @@ void KQXSavedGameMgr::AbandonWrite() {
     if (mSignature) plat::SignatureEnd(mSignature, nullptr);
     mSignature = nullptr;
     if (mFileHandle.IsValid()) plat::FileClose(mFileHandle);
-    plat::FileDelete(mWritePath);
+    if (mWritePath[0]) plat::FileDelete(mWritePath);
     if (mPendingImagePath[0]) plat::FileDelete(mPendingImagePath);
     mWritePath[0] = '\0';
     mTargetPath[0] = '\0';
@@ -234,8 +271,8 @@ std::uint32_t KQXSavedGameMgr::Close() {
             result = FailWith(plat::GetLastError());
         } else if (!signedOk) {
             result = kSavedGame_SignatureFailed;
-        } else if (size >= kFourGiB) {
-            result = kSavedGame_Damaged;  // the size field could not hold it
+        } else if (size > kMaxFileSize) {
+            result = kSavedGame_Damaged;  // no load would take it
         } else {
             WriteLE32(header, static_cast<std::uint32_t>(size));
             if (!plat::FileSeek(mFileHandle, 0)) result = FailWith(plat::GetLastError());
@@ -274,6 +311,7 @@ void KQXSavedGameMgr::FreeContents() {
 std::uint32_t KQXSavedGameMgr::OpenForRead(std::uint32_t index) {
     if (IsOpen()) return kSavedGame_AlreadyOpen;
     if (!KQVERIFY(index < mSavedGames.Size()) || mSavedGames[index].IsEmpty()) return kSavedGame_Failed;
+    if (mSavedGames[index].IsDamaged()) return kSavedGame_Damaged;
     mOpenForRead = true;
 
     char path[kMaxFileName];
@@ -301,13 +339,23 @@ std::uint32_t KQXSavedGameMgr::OpenForRead(std::uint32_t index) {
     std::uint64_t fileSize = 0;
     if (!plat::FileGetSize(file, &fileSize)) return finish(FailWith(plat::GetLastError()));
     if (!plat::FileRead(file, header, kHeaderSize, &got)) return finish(FailWith(plat::GetLastError()));
-    // A file too short for its header, or whose size field disagrees, is damaged.
-    if (got != kHeaderSize || fileSize == 0 || ReadLE32(header) != fileSize) return finish(kSavedGame_Damaged);
+    // A file too short for its header, whose size field disagrees, or larger than any
+    // save, is damaged; nothing is allocated for it.
+    if (got != kHeaderSize || fileSize == 0 || ReadLE32(header) != fileSize || fileSize > kMaxFileSize)
+        return finish(kSavedGame_Damaged);
     std::memcpy(mStoredSignature, header + 4, plat::kSignatureSize);
 
-    plat::SignatureContext* signature = plat::SignatureBegin(mDrive.GetRootPath());
+    // A load never makes a key: without one no save of the drive can be trusted.
+    plat::SignatureContext* signature = plat::SignatureBegin(mDrive.GetRootPath(), plat::SignatureUse::Check);
     if (!signature) {
-        mLastError = plat::GetLastError();
+        if (plat::GetLastError() == plat::kErrorFileNotFound) {
+            mLastError = plat::kErrorFileNotFound;
+            return finish(kSavedGame_Damaged);
+        }
+        return finish(SignatureRefused());
+    }
+    if (!SignIdentity(signature, mSavedGames[index].GetDirectory())) {
+        plat::SignatureEnd(signature, nullptr);
         return finish(kSavedGame_SignatureFailed);
     }
     KQASSERT(mContents == NULL);
@@ -388,13 +436,13 @@ void KQXSavedGameMgr::DeleteAllSavedGames() {
 
 std::int32_t KQXSavedGameMgr::FindByName(const char16_t* name) const {
     for (std::uint32_t i = 0; i < mSavedGames.Size(); ++i)
-        if (SameName(mSavedGames[i].GetName(), name)) return static_cast<std::int32_t>(i);
+        if (!mSavedGames[i].IsDamaged() && SameName(mSavedGames[i].GetName(), name)) return static_cast<std::int32_t>(i);
     return -1;
 }
 
 std::int32_t KQXSavedGameMgr::FindByNameAndType(const char16_t* name, std::int32_t type) const {
     for (std::uint32_t i = 0; i < mSavedGames.Size(); ++i)
-        if (mSavedGames[i].GetType() == type && SameName(mSavedGames[i].GetName(), name))
+        if (!mSavedGames[i].IsDamaged() && mSavedGames[i].GetType() == type && SameName(mSavedGames[i].GetName(), name))
             return static_cast<std::int32_t>(i);
     return -1;
 }

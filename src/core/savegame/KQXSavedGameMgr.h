@@ -14,6 +14,8 @@
 //   0  4  total file size in bytes, header included
 //   4 20  signature of every byte from offset 24 to the end
 //  24     records: a 32-bit length n (1 to 250000), then n bytes
+// The signature is made under the drive's key over the saved game's identity (see
+// SignIdentity) and then the records. A file larger than kMaxFileSize is damaged.
 // A save is written beside the old data file (and thumbnail) and takes their place only
 // when it is complete, so a failed or interrupted save leaves the previous one loadable.
 class KQXSavedGameMgr {
@@ -22,6 +24,16 @@ public:
     static constexpr std::uint32_t kMaxRecordLength = 250000;
     static constexpr std::uint32_t kBlockSize = plat::kSavedGameBlockSize;
     static constexpr std::uint32_t kMaxFileName = KQXSavedGame::kMaxDirectory + 16;
+    // A data file is read whole into memory; no save of this game comes near this size
+    // (a quarter of the memory of the machine it was made for), and a larger file is
+    // refused as damaged before anything is allocated for it. Saves stop short of it too.
+    static constexpr std::uint32_t kMaxFileSize = 16u << 20;
+
+    // Adds the saved game's identity, the name of its directory (the directory path
+    // "U:\1A2B3C4D5E6F\" gives "1A2B3C4D5E6F"), to a signature just begun: a data file
+    // copied over another saved game's fails that one's check. False when it cannot be
+    // added.
+    static bool SignIdentity(plat::SignatureContext* signature, const char* directory);
 
     KQXSavedGameMgr();
     ~KQXSavedGameMgr();
@@ -42,7 +54,7 @@ public:
 
     // Save: OpenForWrite (announcedSize above 0 is checked with HasRoomFor first),
     // WriteRecord for each record, Close. The image may be null.
-    std::uint32_t OpenForWrite(std::int32_t type, const char16_t* name, const KQComPtr<KQSurface>& image,
+    std::uint32_t OpenForWrite(std::int32_t type, const char16_t* name, const KQImage* image,
                                std::int32_t announcedSize);
     std::uint32_t WriteRecord(const void* data, std::uint32_t len);
     // Load: OpenForRead with a list index (reads and checks the whole file), ReadRecord
@@ -58,7 +70,8 @@ public:
 
     std::uint32_t DeleteSavedGame(std::uint32_t index);
     void DeleteAllSavedGames();
-    // Index in the list, or -1.
+    // Index in the list, or -1. Damaged entries (KQXSavedGame::IsDamaged) have no name
+    // to find them by; they are listed for deletion only, and load as damaged.
     std::int32_t FindByName(const char16_t* name) const;
     std::int32_t FindByNameAndType(const char16_t* name, std::int32_t type) const;
 
@@ -89,6 +102,9 @@ private:
     std::uint32_t WriteBytes(const void* data, std::uint32_t len);
     void AbandonWrite();
     void FreeContents();
+    // Answers the code for a signature that could not begin, with a log line for a key
+    // file that holds no key.
+    std::uint32_t SignatureRefused();
 
     KQXSavedGameDrive mDrive;
     KQArray<KQXSavedGame> mSavedGames;
@@ -108,4 +124,5 @@ private:
     char mImagePath[kMaxFileName];         // the finished save's thumbnail
     char mPendingImagePath[kMaxFileName];  // its new thumbnail, or "" when none was written
     std::uint32_t mWriteFailure;
+    std::uint64_t mWrittenSize;  // bytes of the data file written so far
 };

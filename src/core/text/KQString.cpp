@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cwctype>
 
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 
 // Reports a failed condition under the given text, once per site like KQVERIFY, for
 // checks whose reported text names an expression this code does not re-evaluate.

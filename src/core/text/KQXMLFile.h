@@ -8,8 +8,8 @@
 #include <ostream>
 
 #include "core/containers/KQMemoryPool.h"
-#include "core/files/KQGuid.h"
 #include "core/math/KQVector.h"
+#include "core/streams/KQGuid.h"
 #include "core/text/KQString.h"
 #include "core/text/KQXMLTag.h"
 

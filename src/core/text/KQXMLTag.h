@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/files/KQGuid.h"
+#include "core/streams/KQGuid.h"
 #include "core/text/KQString.h"
 
 class KQXMLFile;

@@ -7,7 +7,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
-#include "transport/comm/KQCommBuffer.h"
+#include "core/streams/KQCommBuffer.h"
 
 namespace {
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }

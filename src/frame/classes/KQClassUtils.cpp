@@ -2,8 +2,8 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQStreamIO.h"
 #include "core/object/KQPrimitives.h"
+#include "core/streams/KQStreamIO.h"
 
 IKQClassUtils* IKQClassUtils::sInstance = nullptr;
 

@@ -1,6 +1,6 @@
 #include "frame/clock/KQClock.h"
 
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 
 void KQClock::Reset(std::uint32_t now) {
     mLastTicks = now;

@@ -17,7 +17,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "platform/kernel/KernelTime.h"
-#include "sound/VoiceManager.h"
+#include "sound/IVoiceManager.h"
 
 bool gRecordInput = false;
 bool gPlayInputScript = false;

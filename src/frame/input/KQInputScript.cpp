@@ -5,6 +5,7 @@
 
 #include "core/debug/KQDebugger.h"
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
 
 namespace {
 
@@ -110,14 +111,12 @@ std::uint32_t KQReadInputScript(const char* text, std::size_t length, KQArray<KQ
 
 bool KQOpenInputScriptForRead(const char* gamePath, std::ifstream& in) {
     char host[1024];
-    if (plat::MapPath(gamePath, plat::PathUse::Write, host, sizeof host)) {
-        in.open(host, std::ios::in | std::ios::binary);
-        if (in.is_open()) return true;
-        in.clear();
-    }
+    if (plat::MapPath(gamePath, plat::PathUse::Write, host, sizeof host) &&
+        plat::OpenRegularFileStream(host, in, std::ios::in | std::ios::binary))
+        return true;
+    in.clear();
     if (!plat::MapPath(gamePath, plat::PathUse::Read, host, sizeof host)) return false;
-    in.open(host, std::ios::in | std::ios::binary);
-    return in.is_open();
+    return plat::OpenRegularFileStream(host, in, std::ios::in | std::ios::binary);
 }
 
 bool KQOpenInputScriptForWrite(const char* gamePath, bool append, std::ofstream& out) {

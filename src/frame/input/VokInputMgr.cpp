@@ -11,11 +11,11 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/system/KQPlayerID.h"
 #include "hud/IVokDisplayMgr.h"
-#include "render/KQPerfLabel.h"
+#include "render/IKQPerfLabels.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
-#include "state/KQPlayerID.h"
 #include "ui/IVokUIMgr.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQStreamIO.h"
+#include "core/files/KQFileException.h"
 #include "core/object/KQPrimitives.h"
+#include "core/streams/KQStreamIO.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/KQFileException.h"
 
 namespace {
 

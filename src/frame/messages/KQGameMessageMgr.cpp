@@ -7,7 +7,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "netgame/IVokNetworkMgr.h"
-#include "render/KQPerfLabel.h"
+#include "render/IKQPerfLabels.h"
 #include "state/IVokRulesMgr.h"
 
 IKQGameMessageMgr* IKQGameMessageMgr::sInstance = nullptr;

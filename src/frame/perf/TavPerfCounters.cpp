@@ -12,8 +12,8 @@
 #include "frame/startup/KQRemoteConsole.h"
 #include "platform/kernel/KernelMemory.h"
 #include "platform/kernel/KernelTime.h"
-#include "render/KQPerfLabel.h"
-#include "render/KQPerfLabelReport.h"
+#include "render/IKQPerfLabelReport.h"
+#include "render/IKQPerfLabels.h"
 
 bool gSendProfileData = true;
 float gUpdateProfileTime = 0.0f;

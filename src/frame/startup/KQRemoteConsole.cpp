@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
-#include <thread>
 
 #include "core/console/KQConsole.h"
 #include "core/console/KQConsolePeer.h"
+#include "core/console/KQConsoleWords.h"
+#include "core/debug/KQDebugger.h"
 #include "platform/kernel/KernelDevMonitor.h"
 #include "platform/kernel/KernelSync.h"
 
@@ -27,10 +27,8 @@ void Notify(const char* line, std::size_t length) {
     char text[KQRemoteConsole::kLineSize + 8];
     if (length > KQRemoteConsole::kLineSize - 1) length = KQRemoteConsole::kLineSize - 1;
     std::snprintf(text, sizeof text, "%s!%.*s", KQRemoteConsole::kProcessorName, static_cast<int>(length), line);
-    for (int attempt = 0; attempt < KQRemoteConsole::kMaxSendAttempts; ++attempt) {
-        if (plat::SendNotification(text) != plat::kDmBusy) return;
-        std::this_thread::yield();
-    }
+    // Never waits: a tool that cannot take the line is dropped by the monitor (logged by Poll).
+    plat::SendNotification(text);
 }
 
 }  // namespace
@@ -56,7 +54,7 @@ std::uint32_t KQRemoteConsole::ProcessCommand(const char* command, char* respons
     // Skip the processor name and its separator.
     const std::size_t skip = std::strlen(kProcessorName) + 1;
     const char* rest = std::strlen(command) >= skip ? command + skip : "";
-    if (strncasecmp(rest, "__connect__", 11) == 0) {
+    if (KQConsoleEqualsIgnoreCaseN(rest, "__connect__", 11)) {
         CopyResponse(response, responseSize, "Connected.");
         return plat::kDmSuccess;
     }
@@ -71,6 +69,8 @@ std::uint32_t KQRemoteConsole::ProcessCommand(const char* command, char* respons
 }
 
 bool KQRemoteConsole::Poll() {
+    if (std::uint32_t dropped = plat::TakeDroppedTools())
+        KQDebugPrintf("KQRemoteConsole: dropped %u tool connection(s) that did not read their output\n", dropped);
     if (!gHasPending.load()) return false;
     char command[kPendingSize];
     {

@@ -11,7 +11,6 @@ public:
     static constexpr const char* kProcessorName = "KQCMD";
     static constexpr std::size_t kPendingSize = 6144;  // pending command, terminator included
     static constexpr std::size_t kLineSize = 1024;     // one sent line, terminator included
-    static constexpr int kMaxSendAttempts = 501;
 
     // Registers "KQCMD" with the debug monitor and makes Send the console's output
     // callback. True when connected (also when already connected); false when the
@@ -26,12 +25,13 @@ public:
     // waits (the busy status). A command longer than the pending buffer is cut.
     static std::uint32_t ProcessCommand(const char* command, char* response, std::size_t responseSize);
 
-    // Runs the pending command, if any, as a console command line. Main thread, once a
-    // frame. True when a command ran.
+    // Runs the pending command, if any, as a console command line, after logging any
+    // tool the monitor dropped for not reading its output. Main thread, once a frame.
+    // True when a command ran.
     static bool Poll();
 
-    // Sends a text to the tool, one notification "KQCMD!<line>" per line; lines longer
-    // than 1023 characters are cut.
+    // Sends a text to the tools, one notification "KQCMD!<line>" per line; lines longer
+    // than 1023 characters are cut. Never waits for a tool.
     static void Send(const char* text);
     static void SendText(const char* text);
 };

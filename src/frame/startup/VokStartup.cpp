@@ -5,11 +5,11 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQStreamIO.h"
+#include "core/debug/KQFatalError.h"
 #include "core/math/KQFastMath.h"
 #include "platform/kernel/KernelSync.h"
 #include "platform/kernel/KernelTime.h"
-#include "render/KQFatalErrorScreen.h"
+#include "render/IKQFatalErrorScreen.h"
 
 namespace {
 

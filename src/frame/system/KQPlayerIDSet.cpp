@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 
 void KQPlayerIDSet::LogRefusedSystemID(const char* operation, std::int32_t id) {
     if (KQDebugger::Get(0)) {

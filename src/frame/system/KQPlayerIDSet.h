@@ -7,8 +7,8 @@
 #include <istream>
 #include <ostream>
 
+#include "frame/system/KQPlayerID.h"
 #include "frame/system/KQSystemID.h"
-#include "state/KQPlayerID.h"
 
 // The systems a player set can hold: ids 0 to 17.
 inline constexpr std::int32_t kPlayerIDSetSystemCount = 18;

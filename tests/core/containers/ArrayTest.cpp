@@ -9,7 +9,7 @@
 #include "core/containers/KQArray.h"
 #include "core/containers/KQArray16.h"
 #include "core/containers/KQStackArray.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 

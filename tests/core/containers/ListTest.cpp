@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/containers/KQList.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "support/TestBytes.h"
 

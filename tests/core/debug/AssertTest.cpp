@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/debug/KQAssert.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 

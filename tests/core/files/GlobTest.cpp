@@ -7,7 +7,7 @@
 
 #include "GlobWriter.h"
 #include "core/files/KQGlob.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/files/KQMMFile.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "platform/kernel/KernelDrives.h"
 #include "support/TestDrives.h"
 

@@ -12,7 +12,7 @@
 #include "core/files/KQDataServer.h"
 #include "core/files/KQMod.h"
 #include "core/files/KQModSystem.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 

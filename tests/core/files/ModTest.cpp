@@ -112,6 +112,14 @@ TEST_F(ModTest, ValidationChecksEveryListedFile) {
          "KQMod::InitWithValidation detected a bad directory file: t:\\escaping\\directory.txt"},
         {"nosignatures", {{"a.txt", "A"}}, [](const std::string& d) { fs::remove(HostDir('t') + "/" + d + "/contentmeta.xbx"); },
          false, "KQMod::InitWithValidation was unable to open content signatures! Err: 2"},
+        {"crlfmanifest", {{"a.txt", "A"}, {"maps/b.xmap", "B"}},
+         [](const std::string& d) {
+             const std::string manifest = d + "/contentmeta.xbx";
+             std::string crlf;
+             for (char c : tavrin::test::ReadHostFile(HostDir('t') + "/" + manifest)) crlf += c == '\n' ? "\r\n" : std::string(1, c);
+             WriteHostFile('t', manifest, crlf);
+         },
+         true, ""},
     };
     for (const Case& c : cases) {
         MakePackage(c.name, 0x4D53000400000001ull, c.files);

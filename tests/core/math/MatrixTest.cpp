@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/files/KQStreamIO.h"
 #include "core/math/KQMatrix.h"
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQMatrix43.h"
 #include "core/math/KQQuat.h"
+#include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "tests/core/math/MathTestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <sstream>
 
-#include "core/files/KQStreamIO.h"
 #include "core/math/KQVector.h"
+#include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "tests/core/math/MathTestSupport.h"
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/savegame/KQThumbnail.h"
@@ -56,7 +57,7 @@ protected:
 
     // Saves the records; answers the first failing code, or Close's.
     std::uint32_t Save(const char16_t* name, std::int32_t type, const Records& records,
-                       const KQComPtr<KQSurface>& image = nullptr) {
+                       const KQImage* image = nullptr) {
         std::uint32_t result = mMgr->OpenForWrite(type, name, image, -1);
         if (result != kSavedGame_Success) return result;
         std::uint32_t first = kSavedGame_Success;
@@ -95,10 +96,19 @@ protected:
         return HostPath(path);
     }
 
-    // Writes a data file with a correct size and signature around the given contents.
-    void WriteSigned(const std::string& hostPath, const std::string& contents) {
-        plat::SignatureContext* context = plat::SignatureBegin("U:\\");
+    std::string Directory(const char16_t* name) {
+        mMgr->RefreshList();
+        std::int32_t index = mMgr->FindByName(name);
+        return index < 0 ? std::string() : mMgr->GetSavedGame(static_cast<std::uint32_t>(index)).GetDirectory();
+    }
+
+    // Writes the named saved game's data file with a correct size and signature around
+    // the given contents.
+    void WriteSigned(const char16_t* name, const std::string& contents) {
+        std::string hostPath = DataFile(name);
+        plat::SignatureContext* context = plat::SignatureBegin("U:\\", plat::SignatureUse::Check);
         ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(KQXSavedGameMgr::SignIdentity(context, Directory(name).c_str()));
         plat::SignatureUpdate(context, contents.data(), contents.size());
         std::uint8_t signature[plat::kSignatureSize];
         ASSERT_TRUE(plat::SignatureEnd(context, signature));
@@ -121,13 +131,13 @@ protected:
 const Records kThreeRecords = {std::string(1, 'a'), std::string(1000, 'b'), std::string(250000, 'c')};
 
 TEST_F(SavedGames, RoundTripsRecordsUnderTheSizeAndSignatureHeader) {
-    KQComPtr<KQSurface> image = KQSurface::Create(128, 96);
-    ASSERT_NE(image, nullptr);
+    KQImage image;
+    ASSERT_TRUE(image.Create(128, 96));
     for (std::uint32_t i = 0; i < 128 * 96; ++i) {
-        image->GetPixels()[i * 4 + 0] = 255;
-        image->GetPixels()[i * 4 + 3] = 255;
+        image.GetPixels()[i * 4 + 0] = 255;
+        image.GetPixels()[i * 4 + 3] = 255;
     }
-    ASSERT_EQ(Save(u"C_Campaign", kSavedGameType_Campaign, kThreeRecords, image), kSavedGame_Success);
+    ASSERT_EQ(Save(u"C_Campaign", kSavedGameType_Campaign, kThreeRecords, &image), kSavedGame_Success);
 
     mMgr->RefreshList();
     ASSERT_EQ(mMgr->GetNumSavedGames(), 1u);
@@ -154,11 +164,11 @@ TEST_F(SavedGames, RoundTripsRecordsUnderTheSizeAndSignatureHeader) {
     EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"S2.xsv", "SaveImage.xbx", "SaveName.dat"}));
     EXPECT_EQ(saved.GetSize(), 3 * 16384 + 16 * 16384);  // directory, name, image and 16 blocks of data
 
-    KQComPtr<KQSurface> thumbnail = saved.GetImage();
-    ASSERT_NE(thumbnail, nullptr);
-    EXPECT_EQ(thumbnail->GetWidth(), 64u);
-    EXPECT_EQ(thumbnail->GetPixels()[0], 255);
-    EXPECT_EQ(thumbnail->GetPixels()[2], 0);
+    const KQImage& thumbnail = saved.GetImage();
+    ASSERT_FALSE(thumbnail.IsEmpty());
+    EXPECT_EQ(thumbnail.GetWidth(), 64u);
+    EXPECT_EQ(thumbnail.GetPixels()[0], 255);
+    EXPECT_EQ(thumbnail.GetPixels()[2], 0);
 
     Records records;
     EXPECT_EQ(Load(u"C_Campaign", 3, records), kSavedGame_Success);
@@ -199,7 +209,6 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndLeaveNothingOpen) {
 
 TEST_F(SavedGames, RecordLengthsAreCheckedAgainstWhatRemains) {
     ASSERT_EQ(Save(u"Crafted", 0, {"x"}), kSavedGame_Success);
-    std::string path = DataFile(u"Crafted");
     AssertRecorder asserts;
     struct Case {
         const char* what;
@@ -211,14 +220,14 @@ TEST_F(SavedGames, RecordLengthsAreCheckedAgainstWhatRemains) {
         {"a cut length field", std::string("\x05\x00", 2)},
     };
     for (const Case& c : cases) {
-        WriteSigned(path, c.contents);
+        WriteSigned(u"Crafted", c.contents);
         Records records;
         EXPECT_EQ(Load(u"Crafted", 1, records), kSavedGame_Damaged) << c.what;
         EXPECT_TRUE(records.empty()) << c.what;
     }
     EXPECT_TRUE(asserts.Fired("*len <= 250000 && *len > 0"));
     // A well-formed record followed by a short one: the first still reads.
-    WriteSigned(path, Le32(3) + "abc" + Le32(9) + "ab");
+    WriteSigned(u"Crafted", Le32(3) + "abc" + Le32(9) + "ab");
     Records records;
     EXPECT_EQ(Load(u"Crafted", 2, records), kSavedGame_Damaged);
     EXPECT_EQ(records, (Records{"abc"}));
@@ -239,6 +248,113 @@ TEST_F(SavedGames, SavesFromAnotherUserDataDirectoryFailTheirCheck) {
     EXPECT_EQ(Load(u"Moved", 1, records), kSavedGame_Success);
 }
 
+TEST_F(SavedGames, ADataFileCopiedIntoAnotherSavedGameIsDamaged) {
+    ASSERT_EQ(Save(u"C_Alpha", 2, {"alpha's data"}), kSavedGame_Success);
+    ASSERT_EQ(Save(u"C_Charlie", 2, {"charlie's data"}), kSavedGame_Success);
+    WriteFile(DataFile(u"C_Charlie"), ReadFile(DataFile(u"C_Alpha")));
+    Records records;
+    EXPECT_EQ(Load(u"C_Charlie", 1, records), kSavedGame_Damaged);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(Load(u"C_Alpha", 1, records), kSavedGame_Success);
+    EXPECT_EQ(records, (Records{"alpha's data"}));
+}
+
+TEST_F(SavedGames, ALoadNeverTouchesTheKey) {
+    ASSERT_EQ(Save(u"Kept", 0, {"kept"}), kSavedGame_Success);
+    const std::string keyPath = mDrive.Root() + "/SaveKey.bin";
+    const std::string key = ReadFile(keyPath);
+    ASSERT_EQ(key.size(), 32u);
+    tavrin::test::ChannelCapture log;
+    Records records;
+    // A key of the wrong size is refused with a line naming it, for loads and saves.
+    for (const std::string& bad : {key + "x", std::string("short"), std::string()}) {
+        WriteFile(keyPath, bad);
+        log.Clear();
+        EXPECT_EQ(Load(u"Kept", 1, records), kSavedGame_SignatureFailed) << bad.size();
+        EXPECT_NE(log.Text().find("U:\\SaveKey.bin"), std::string::npos) << log.Text();
+        EXPECT_EQ(Save(u"Kept", 0, {"lost"}), kSavedGame_SignatureFailed) << bad.size();
+        EXPECT_EQ(Save(u"New", 0, {"lost"}), kSavedGame_SignatureFailed) << bad.size();
+        EXPECT_EQ(ReadFile(keyPath), bad) << bad.size();
+    }
+    mMgr->RefreshList();
+    EXPECT_EQ(mMgr->GetNumSavedGames(), 1u) << "nothing was created without a key";
+    WriteFile(keyPath, key);
+    EXPECT_EQ(Load(u"Kept", 1, records), kSavedGame_Success);
+    EXPECT_EQ(records, (Records{"kept"}));
+
+    // Without a key every load is refused as damaged, and none is made.
+    std::filesystem::remove(keyPath);
+    EXPECT_EQ(Load(u"Kept", 1, records), kSavedGame_Damaged);
+    EXPECT_FALSE(std::filesystem::exists(keyPath));
+    // The next save makes one.
+    ASSERT_EQ(Save(u"First", 0, {"first"}), kSavedGame_Success);
+    EXPECT_EQ(ReadFile(keyPath).size(), 32u);
+    EXPECT_EQ(Load(u"First", 1, records), kSavedGame_Success);
+}
+
+TEST_F(SavedGames, SavedGamesWhoseNameCannotBeReadAreListedAsDamaged) {
+    ASSERT_EQ(Save(u"Good", 0, {"good"}), kSavedGame_Success);
+    AssertRecorder asserts;
+    struct Case {
+        const char* what;
+        const char* bytes;  // null: no name file
+        std::size_t size;
+    } cases[] = {
+        {"missing", nullptr, 0},
+        {"empty", "", 0},
+        {"another magic", "SVNX\x01\x00\x00\x00A\x00", 10},
+        {"a count of zero", "SVNM\x00\x00\x00\x00", 8},
+        {"cut short", "SVNM\x05\x00\x00\x00A\x00", 10},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Save(u"Broken", 0, {"broken"}), kSavedGame_Success) << c.what;
+        std::string directory = Directory(u"Broken");
+        std::string hostDirectory = HostPath(directory.c_str());
+        std::string nameFile = hostDirectory + "/SaveName.dat";
+        if (c.bytes) WriteFile(nameFile, std::string(c.bytes, c.size));
+        else std::filesystem::remove(nameFile);
+
+        mMgr->RefreshList();
+        ASSERT_EQ(mMgr->GetNumSavedGames(), 2u) << c.what;
+        EXPECT_EQ(mMgr->CountSavedGames(), 2u) << c.what;
+        EXPECT_EQ(mMgr->FindByName(u"Broken"), -1) << c.what;
+        std::uint32_t damaged = mMgr->GetSavedGame(0).IsDamaged() ? 0 : 1;
+        const KQXSavedGame& entry = mMgr->GetSavedGame(damaged);
+        ASSERT_TRUE(entry.IsDamaged()) << c.what;
+        EXPECT_FALSE(mMgr->GetSavedGame(1 - damaged).IsDamaged()) << c.what;
+        // Listed under its directory's name, so that the player can tell it and delete it.
+        std::u16string name(entry.GetName());
+        EXPECT_EQ(std::string(name.begin(), name.end()), directory.substr(3, 12)) << c.what;
+        EXPECT_STREQ(entry.GetDirectory(), directory.c_str()) << c.what;
+        EXPECT_EQ(mMgr->OpenForRead(damaged), kSavedGame_Damaged) << c.what;
+        EXPECT_EQ(mMgr->DeleteSavedGame(damaged), kSavedGame_Success) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(hostDirectory)) << c.what;
+        EXPECT_EQ(mMgr->GetNumSavedGames(), 1u) << c.what;
+    }
+    Records records;
+    EXPECT_EQ(Load(u"Good", 1, records), kSavedGame_Success);
+}
+
+TEST_F(SavedGames, DataFilesAboveTheMaximumSizeAreDamagedBeforeAnythingIsRead) {
+    ASSERT_EQ(Save(u"Huge", 0, {"x"}), kSavedGame_Success);
+    std::string path = DataFile(u"Huge");
+    // Just above the maximum and correctly signed, with well-formed records.
+    std::string contents;
+    const std::string record(KQXSavedGameMgr::kMaxRecordLength, 'r');
+    while (24 + contents.size() <= KQXSavedGameMgr::kMaxFileSize) contents += Le32(KQXSavedGameMgr::kMaxRecordLength) + record;
+    WriteSigned(u"Huge", contents);
+    mMgr->RefreshList();
+    EXPECT_EQ(mMgr->OpenForRead(0), kSavedGame_Damaged);
+
+    // 3 GB, sparse, its size field matching: refused without allocating it.
+    const std::uint64_t size = 3ull << 30;
+    WriteFile(path, Le32(static_cast<std::uint32_t>(size)) + std::string(20, 's'));
+    std::filesystem::resize_file(path, size);
+    mMgr->RefreshList();
+    EXPECT_EQ(mMgr->OpenForRead(0), kSavedGame_Damaged);
+    std::filesystem::remove(path);
+}
+
 TEST_F(SavedGames, SmallerSaveOverALargerOneLoads) {
     ASSERT_EQ(Save(u"Q_m01_slot", 1, kThreeRecords), kSavedGame_Success);
     ASSERT_EQ(Save(u"Q_m01_slot", 1, {"tiny"}), kSavedGame_Success);
@@ -251,8 +367,9 @@ TEST_F(SavedGames, SmallerSaveOverALargerOneLoads) {
 }
 
 TEST_F(SavedGames, DiskFullMidwayKeepsThePreviousSave) {
-    KQComPtr<KQSurface> red = KQSurface::Create(64, 64);
-    ASSERT_EQ(Save(u"C_Slot", 2, {"old one", "old two"}, red), kSavedGame_Success);
+    KQImage red;
+    ASSERT_TRUE(red.Create(64, 64));
+    ASSERT_EQ(Save(u"C_Slot", 2, {"old one", "old two"}, &red), kSavedGame_Success);
     std::string path = DataFile(u"C_Slot");
     std::string dir = std::filesystem::path(path).parent_path().string();
     std::string oldImage = ReadFile(dir + "/SaveImage.xbx");
@@ -265,9 +382,10 @@ TEST_F(SavedGames, DiskFullMidwayKeepsThePreviousSave) {
     mMgr->UpdateFreeSpace();
     EXPECT_EQ(mMgr->GetFreeBlocks(), 4u);
 
-    KQComPtr<KQSurface> blue = KQSurface::Create(64, 64);
-    for (std::uint32_t i = 0; i < 64 * 64; ++i) blue->GetPixels()[i * 4 + 2] = 255;
-    ASSERT_EQ(mMgr->OpenForWrite(2, u"C_Slot", blue, -1), kSavedGame_Success);
+    KQImage blue;
+    ASSERT_TRUE(blue.Create(64, 64));
+    for (std::uint32_t i = 0; i < 64 * 64; ++i) blue.GetPixels()[i * 4 + 2] = 255;
+    ASSERT_EQ(mMgr->OpenForWrite(2, u"C_Slot", &blue, -1), kSavedGame_Success);
     std::string first(30000, 'n');
     EXPECT_EQ(mMgr->WriteRecord(first.data(), static_cast<std::uint32_t>(first.size())), kSavedGame_Success);
     std::string second(200000, 'n');
@@ -452,20 +570,27 @@ TEST(SavedGameNames, TypeAndMissionIDComeFromTheName) {
     EXPECT_TRUE(asserts.Fired("FigureOutType() == 1"));
 }
 
-TEST(SavedGameRecord, CopiesShareTheImage) {
-    KQComPtr<KQSurface> image = KQSurface::Create(4, 4);
-    KQComPtr<KQSurface> copy = image;
-    EXPECT_EQ(copy.Get(), image.Get());
-    copy = nullptr;
-    EXPECT_NE(image, nullptr);
-    EXPECT_EQ(KQSurface::Create(0, 4), nullptr);
-    EXPECT_EQ(KQSurface::Create(4, KQSurface::kMaxSide + 1), nullptr);
+TEST(SavedGameRecord, ImagesCopyTheirPixelsAndRefuseBadSides) {
+    KQImage image;
+    ASSERT_TRUE(image.Create(4, 4));
+    image.GetPixels()[0] = 7;
+    KQImage copy = image;
+    ASSERT_FALSE(copy.IsEmpty());
+    EXPECT_NE(copy.GetPixels(), image.GetPixels());
+    EXPECT_EQ(copy.GetPixels()[0], 7);
+    KQImage moved = std::move(copy);
+    EXPECT_TRUE(copy.IsEmpty());  // a moved-from image is empty
+    EXPECT_EQ(moved.GetWidth(), 4u);
+    KQImage bad;
+    EXPECT_FALSE(bad.Create(0, 4));
+    EXPECT_FALSE(bad.Create(4, KQImage::kMaxSide + 1));
+    EXPECT_TRUE(bad.IsEmpty());
     KQXSavedGame empty;
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_EQ(empty.GetSize(), 0);
     EXPECT_EQ(empty.GetLastWriteTime(), 0u);
     EXPECT_FALSE(empty.WriteImage(image));
-    EXPECT_EQ(empty.GetImage(), nullptr);
+    EXPECT_TRUE(empty.GetImage().IsEmpty());
 }
 
 }  // namespace

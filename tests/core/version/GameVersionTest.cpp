@@ -3,10 +3,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/streams/KQCommBuffer.h"
 #include "core/version/KQGameVersion.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
-#include "transport/comm/KQCommBuffer.h"
 
 namespace {
 

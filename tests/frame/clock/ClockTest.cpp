@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "frame/clock/KQClock.h"
 #include "frame/clock/KQClockMgr.h"
 #include "support/AssertRecorder.h"

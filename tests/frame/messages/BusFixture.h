@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"

@@ -4,10 +4,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/files/KQFileException.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "state/KQFileException.h"
 #include "support/TestBytes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "render/KQPerfLabel.h"
+#include "render/IKQPerfLabels.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/console/ConsoleTestSupport.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "platform/kernel/KernelTime.h"
-#include "render/KQPerfLabelReport.h"
+#include "render/IKQPerfLabelReport.h"
 
 namespace {
 

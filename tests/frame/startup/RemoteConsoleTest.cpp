@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "core/console/ConsoleTestSupport.h"
 #include "frame/startup/KQRemoteConsole.h"
 #include "platform/kernel/KernelDevMonitor.h"
 #include "support/LoopbackTool.h"
+#include "support/TestDrives.h"
 
 namespace {
 
@@ -95,6 +98,41 @@ TEST_F(RemoteConsole, AConnectedToolRunsCommandsAndReceivesTheConsolesOutputLine
     EXPECT_TRUE(KQRemoteConsole::Disconnect());
     EXPECT_FALSE(KQRemoteConsole::IsConnected());
     console->SetOutputCallback(nullptr);
+    plat::StopDevMonitor();
+}
+
+TEST_F(RemoteConsole, AToolThatNeverReadsIsDroppedWithALogLineAndTheOtherGetsEverything) {
+    std::uint16_t port = 0;
+    ASSERT_TRUE(plat::StartDevMonitor(0, &port));
+    ASSERT_TRUE(KQRemoteConsole::Connect());
+    tavrin::test::LoopbackTool silent(port);  // never reads
+    tavrin::test::LoopbackTool reader(port);
+    ASSERT_TRUE(silent.Connected() && reader.Connected());
+    ASSERT_TRUE(reader.SendRaw("KQCMD!__connect__\n"));
+    ASSERT_EQ(reader.ReadLine(), "200- Connected.");
+    tavrin::test::ChannelCapture log;
+
+    std::atomic<int> received{0};
+    std::thread reading([&] {
+        while (reader.ReadLine(5000).rfind("KQCMD!line", 0) == 0) ++received;
+    });
+    const std::string line = "line" + std::string(1000, '.');
+    int sent = 0;
+    for (; sent < 40000 && log.Text().find("dropped") == std::string::npos; ++sent) {
+        // No faster than the reading tool takes the lines.
+        while (sent - received.load() > 16) std::this_thread::yield();
+        KQRemoteConsole::SendText(line.c_str());
+        if (sent % 64 == 0) KQRemoteConsole::Poll();
+    }
+    KQRemoteConsole::SendText("end");
+    reading.join();
+    EXPECT_NE(log.Text().find("KQRemoteConsole: dropped 1 tool connection(s) that did not read their output\n"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(received.load(), sent);
+
+    KQRemoteConsole::Disconnect();
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->SetOutputCallback(nullptr);
     plat::StopDevMonitor();
 }
 

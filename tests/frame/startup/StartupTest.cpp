@@ -8,9 +8,9 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "frame/startup/VokStartup.h"
-#include "render/KQFatalErrorScreen.h"
+#include "render/IKQFatalErrorScreen.h"
 #include "support/TestDrives.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/files/KQStreamIO.h"
+#include "core/streams/KQStreamIO.h"
 #include "frame/system/KQPlayerIDSet.h"
 #include "support/AssertRecorder.h"
 #include "support/TestBytes.h"

@@ -1,0 +1,771 @@
+#include "main/VokGameMgr.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ai/VokAIMgr.h"
+#include "core/console/KQConsole.h"
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/files/KQModSystem.h"
+#include "core/files/KQPath.h"
+#include "core/memory/KQMemoryLog.h"
+#include "effects/VokEffectsMgr.h"
+#include "effects/VokUIDataMgr.h"
+#include "frame/classes/KQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/input/KQInputImplx.h"
+#include "frame/input/VokInputMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQGameMessageMgr.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/perf/TavPerfCounters.h"
+#include "frame/startup/KQRemoteConsole.h"
+#include "frame/startup/VokHostOptions.h"
+#include "hud/VokDisplayMgr.h"
+#include "netgame/VokNetworkMgr.h"
+#include "online/KQXboxOnlineMgr.h"
+#include "platform/kernel/KernelDevMonitor.h"
+#include "render/IKQPerfLabels.h"
+#include "render/KQRendererGlobal.h"
+#include "script/VokScriptMgr.h"
+#include "sim/VokObjectMgr.h"
+#include "sim/VokSimulationMgr.h"
+#include "sound/VokSoundMgr.h"
+#include "state/VokConstants.h"
+#include "state/VokDataMgr.h"
+#include "state/VokRulesMgr.h"
+#include "state/VokStateMgr.h"
+#include "ui/KQStrMgr.h"
+#include "ui/VokUIMgr.h"
+
+VokGameMgr* VokGameMgr::sInstance = nullptr;
+bool gUpdatePerfCounters = true;
+
+namespace {
+
+KQConsoleVariable gUpdatePerfCountersVariable("updateperfcounters", &gUpdatePerfCounters, "bool", 0);
+
+void DumpMemoryCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokGameMgr* game = VokGameMgr::Get()) game->DumpMemoryStats();
+}
+KQConsoleFunction gDumpMemoryCommand("dumpmemory", &DumpMemoryCommand, 0, false);
+
+// One line on channel 0, under its lock, when the channel exists.
+void WriteLine(const char* text) { KQWriteChannel0(text); }
+
+void Checkpoint(const char* label) { KQWriteMemoryLogLine(label); }
+
+// The memory-log checkpoint after a manager has been created.
+void CreatedCheckpoint(const char* name) {
+    char label[128];
+    std::snprintf(label, sizeof label, "VokGameMgr::Initialize: %s created", name);
+    Checkpoint(label);
+}
+
+std::uint32_t ReadLittleEndian32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Copies a zero-terminated path of at most size bytes; an unterminated one is cut.
+void CopyPath(char* out, std::size_t size, const std::uint8_t* in) {
+    std::size_t n = 0;
+    while (n + 1 < size && in[n] != 0) {
+        out[n] = static_cast<char>(in[n]);
+        ++n;
+    }
+    out[n] = '\0';
+}
+
+void SendLocal(std::uint16_t id) {
+    KQGameMessage* msg = KQGameMessage::Create(id);
+    if (!msg) return;
+    IKQGameMessageMgr::SendLocal(msg);
+    msg->Release();
+}
+
+void SendChangeGameStates(std::uint32_t state) {
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ChangeGameStates);
+    if (!msg) return;
+    msg->AddPayloadULong(state);
+    IKQGameMessageMgr::SendLocal(msg);
+    msg->Release();
+}
+
+void PostOpenScreen(const char* screen) {
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_OpenScreen);
+    if (!msg) return;
+    msg->AddPayload("");
+    msg->AddPayload(screen);
+    msg->AddPayload(false);
+    IKQGameMessageMgr::PostLocal(msg);
+    msg->Release();
+}
+
+std::uint32_t MakeState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen) {
+    return static_cast<std::uint32_t>(phase) << 24 | static_cast<std::uint32_t>(mode) << 16 |
+           static_cast<std::uint32_t>(screen) << 8;
+}
+
+// The frame statistics switch of the platform options.
+bool FrameStatisticsOn() {
+    VokStateMgr* state = VokStateMgr::Get();
+    return state && state->GetPlatformOptions().mFrameStatistics;
+}
+
+// A development run can make one manager's initialisation fail, to exercise the
+// start-up's failure path; the name is the one of the failure text ("AI_MGR").
+bool ForcedFailure(const char* name) {
+#if defined(KQ_DEBUG_TOOLS)
+    const char* failing = VokGetHostOptions().failInitialization;
+    return failing && std::strcmp(failing, name) == 0;
+#else
+    (void)name;
+    return false;
+#endif
+}
+
+constexpr std::int32_t kForcedFailureStatus = 1;
+
+// The managers under the names their start-up assertions print.
+struct CLOCK_MGR { static KQClockMgr* Get() { return KQClockMgr::Get(); } };
+struct CLASS_UTILS { static IKQClassUtils* Get() { return IKQClassUtils::Get(); } };
+struct MESSAGE_MGR { static IKQGameMessageMgr* Get() { return IKQGameMessageMgr::Get(); } };
+struct STATE_MGR { static VokStateMgr* Get() { return VokStateMgr::Get(); } };
+struct RULES_MGR { static VokRulesMgr* Get() { return VokRulesMgr::Get(); } };
+struct AI_MGR { static IVokAIMgr* Get() { return IVokAIMgr::Get(); } };
+struct UI_MGR { static VokUIMgr* Get() { return VokUIMgr::Get(); } };
+struct INPUT_MGR { static IVokInputMgr* Get() { return IVokInputMgr::Get(); } };
+struct DISPLAY_MGR { static VokDisplayMgr* Get() { return VokDisplayMgr::Get(); } };
+struct DATA_MGR { static IVokDataMgr* Get() { return IVokDataMgr::Get(); } };
+struct SIM_MGR { static IVokSimulationMgr* Get() { return IVokSimulationMgr::Get(); } };
+struct SCRIPT_MGR { static IVokScriptMgr* Get() { return IVokScriptMgr::Get(); } };
+struct NETWORK_MGR { static VokNetworkMgr* Get() { return VokNetworkMgr::Get(); } };
+struct XBOX_ONLINE_MGR { static IKQXboxOnlineMgr* Get() { return IKQXboxOnlineMgr::Get(); } };
+
+}  // namespace
+
+VokDemoLaunchData VokDemoLaunchData::From(const std::uint8_t* block) {
+    VokDemoLaunchData data;
+    data.dwID = ReadLittleEndian32(block);
+    data.dwRunmode = ReadLittleEndian32(block + 4);
+    data.dwTimeout = ReadLittleEndian32(block + 8);
+    CopyPath(data.szLauncherXBE, kPathSize, block + 12);
+    CopyPath(data.szLaunchedXBE, kPathSize, block + 12 + kPathSize);
+    return data;
+}
+
+VokGameMgr* VokGameMgr::Create() {
+    if (!sInstance) sInstance = new VokGameMgr();
+    return sInstance;
+}
+
+VokGameMgr::VokGameMgr() {
+    KQConsole::Create();
+    KQConsole::Instance()->RegisterPending(KQConsole::Instance());
+
+    const bool result = KQRemoteConsole::Connect();
+    // Without a running debug monitor (no --remote-console) the link is simply absent.
+    if (plat::IsDevMonitorRunning()) KQASSERT(result);
+
+    ReadLaunchInfo();
+    InitModsSystem();
+    KQStrMgr::Create();
+    Checkpoint("VokGameMgr::VokGameMgr: KQStrMgr created");
+}
+
+VokGameMgr::~VokGameMgr() {
+    UnregisterMessageHandlers();
+    delete mModSystem;
+    mModSystem = nullptr;
+    if (sInstance == this) sInstance = nullptr;
+    const bool result = KQRemoteConsole::Disconnect();
+    KQASSERT(result);
+    KQConsole::Destroy();
+}
+
+void VokGameMgr::ReadLaunchInfo() {
+    WriteLine("XGetLaunchInfo() \n");
+    std::uint32_t type = 0;
+    const std::uint32_t result = plat::GetLaunchInfo(&type, mLaunchData);
+    if (result == plat::kLaunchErrorNotFound) {
+        WriteLine("XGetLaunchInfo() = ERROR_NOT_FOUND \n");
+        return;
+    }
+    if (result != plat::kLaunchSuccess) return;
+    if (type == plat::kLaunchDataTypeFromDashboard) {
+        WriteLine("dwLaunchDataType = LDT_FROM_DASHBOARD \n");
+        return;
+    }
+    if (type == plat::kLaunchDataTypeFromDebuggerCmdline) {
+        WriteLine("dwLaunchDataType = LDT_FROM_DEBUGGER_CMDLINE \n");
+        return;
+    }
+    if (type != plat::kLaunchDataTypeTitle) return;
+    WriteLine("dwLaunchDataType = LDT_TITLE \n");
+    const VokDemoLaunchData data = VokDemoLaunchData::From(mLaunchData);
+    if (data.dwID != VokDemoLaunchData::kID) return;
+    mLaunchedByDemoLauncher = true;
+    mDemoLaunch = data;
+    char line[160];
+    std::snprintf(line, sizeof line, "Setting the Launcher values. dwID: %u\n", data.dwID);
+    WriteLine(line);
+    std::snprintf(line, sizeof line, "Setting the Launcher values. dwRunmode: %u\n", data.dwRunmode);
+    WriteLine(line);
+    std::snprintf(line, sizeof line, "Setting the Launcher values. dwTimeout: %u\n", data.dwTimeout);
+    WriteLine(line);
+    std::snprintf(line, sizeof line, "Setting the Launcher values. szLauncherXBE: %s\n", data.szLauncherXBE);
+    WriteLine(line);
+    std::snprintf(line, sizeof line, "Setting the Launcher values. szLaunchedXBE: %s\n", data.szLaunchedXBE);
+    WriteLine(line);
+}
+
+void VokGameMgr::InitModsSystem() {
+    Checkpoint("VokGameMgr::InitModsSystem: begin");
+    mModSystem = new KQModSystem();
+    Checkpoint("VokGameMgr::InitModsSystem: KQModSystem created");
+    if (mLaunchedByDemoLauncher) {
+        const KQString launched(mDemoLaunch.szLaunchedXBE);
+        KQString base = KQStripPathToDrive(launched);
+        base += KQGetDirectory(launched);
+        base.ToLower();
+        mModSystem->AddMod(base);
+    } else {
+        mModSystem->AddDiscMod();
+    }
+    Checkpoint("VokGameMgr::InitModsSystem: initialized");
+}
+
+std::int32_t VokGameMgr::Initialize(std::uint32_t number, std::uint32_t versionA, std::uint32_t versionB,
+                                    const char* title, std::uint32_t constantsFlag, std::uint32_t displayArgument,
+                                    void* instance, void* previousInstance, const char* commandLine,
+                                    std::int32_t showMode) {
+    CreateCoreManagers(title, constantsFlag);
+    CreateGameManagers(displayArgument);
+    CreateExtraManagers();
+
+    std::int32_t status =
+        InitializeManagers(number, versionA, versionB, title, instance, previousInstance, commandLine, showMode);
+    if (status != 0) {
+        mInitialized = false;
+        return status;
+    }
+    status = KQManager::Initialize();
+    if (status != 0) {
+        mInitialized = false;
+        return status;
+    }
+    if (mLaunchedByDemoLauncher) KQInputImplx::Instance().SetIdleTimeout(GetDemoTimeout());
+    Checkpoint("VokGameMgr::Initialize: Game fully initialized");
+    mInitialized = true;
+    return 0;
+}
+
+void VokGameMgr::CreateCoreManagers(const char* title, std::uint32_t constantsFlag) {
+    Checkpoint("VokGameMgr::Initialize: begin");
+    KQClockMgr::Create();
+    CreatedCheckpoint("Clock");
+    if (!VokConstants::Get()) VokConstants::Create(title, constantsFlag);
+    CreatedCheckpoint("Constants");
+    KQGameMessageMgr::Create();
+    CreatedCheckpoint("Message manager");
+    VokStateMgr::Create();
+    CreatedCheckpoint("State manager");
+    VokRulesMgr::Create();
+    CreatedCheckpoint("Rules manager");
+    KQClassUtils::Create();
+    CreatedCheckpoint("Class utilities");
+    if (!VokDataMgr::Get()) SetDataMgr(new VokDataMgr());
+    CreatedCheckpoint("Data manager");
+    VokInputMgr::Create();
+    CreatedCheckpoint("Input manager");
+}
+
+void VokGameMgr::CreateGameManagers(std::uint32_t displayArgument) {
+    VokAIMgr::Create();
+    CreatedCheckpoint("AI manager");
+    VokObjectMgr::Create();
+    CreatedCheckpoint("Game object manager");
+    VokSimulationMgr::Create();
+    CreatedCheckpoint("Simulation manager");
+    VokScriptMgr::Create();
+    CreatedCheckpoint("Script manager");
+    VokDisplayMgr::Create(displayArgument);
+    CreatedCheckpoint("Display manager");
+    VokEffectsMgr::Create();
+    CreatedCheckpoint("Effects manager");
+    VokSoundMgr::Create();
+    CreatedCheckpoint("Sound manager");
+    VokUIDataMgr::Create();
+    CreatedCheckpoint("UI data manager");
+    VokUIMgr::Create();
+    CreatedCheckpoint("UI manager");
+    VokNetworkMgr::Create();
+    CreatedCheckpoint("Network manager");
+    KQXboxOnlineMgr::Create();
+    CreatedCheckpoint("Xbox Online manager");
+}
+
+std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t versionA, std::uint32_t versionB,
+                                            const char* title, void* instance, void* previousInstance,
+                                            const char* commandLine, std::int32_t showMode) {
+    // The memory in use before the managers start taking it.
+    TavPerfCounters::Get()->UpdateMemory();
+
+    // Runs one manager's initialisation (unless a development run makes it fail) and
+    // writes its failure text and status, or its checkpoint on success.
+    auto step = [](const char* name, auto&& initialize, const char* failure, bool withStatus,
+                   const char* checkpoint) -> std::int32_t {
+        const std::int32_t status = ForcedFailure(name) ? kForcedFailureStatus : initialize();
+        if (status == 0) {
+            Checkpoint(checkpoint);
+            return 0;
+        }
+        if (KQDebugger::Get(0)) {
+            KQDebugger::Lock(0);
+            *KQDebugger::Instance(0) << failure;
+            if (withStatus) *KQDebugger::Instance(0) << status;
+            *KQDebugger::Instance(0) << std::endl;
+            KQDebugger::Instance(0)->Flush();
+            KQDebugger::Unlock(0);
+        }
+        return status;
+    };
+    // A manager that is missing (its assertion has fired) fails its step.
+    constexpr std::int32_t kMissing = 1;
+    std::int32_t status;
+
+    KQASSERT(CLOCK_MGR::Get());
+
+    KQASSERT(CLASS_UTILS::Get());
+    status = step("CLASS_UTILS", [] { return CLASS_UTILS::Get() ? CLASS_UTILS::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize CLASS_UTILS: ", true,
+                  "VokGameMgr::Initialize: Class utilities initialized");
+    if (status != 0) return status;
+
+    KQASSERT(MESSAGE_MGR::Get());
+    status = step("MESSAGE_MGR", [] { return MESSAGE_MGR::Get() ? MESSAGE_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize MESSAGE_MGR: ", true,
+                  "VokGameMgr::Initialize: Message manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(STATE_MGR::Get());
+    status = step("STATE_MGR",
+                  [&] { return STATE_MGR::Get() ? STATE_MGR::Get()->Initialize(title, commandLine) : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize STATE_MGR: ", true,
+                  "VokGameMgr::Initialize: State manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(RULES_MGR::Get());
+    status = step("RULES_MGR",
+                  [&] {
+                      return RULES_MGR::Get() ? RULES_MGR::Get()->Initialize(title, number, versionA, versionB) : kMissing;
+                  },
+                  "VokGameMgr::Initialize() : Could not initialize RULES_MGR: ", true,
+                  "VokGameMgr::Initialize: Rules manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(AI_MGR::Get());
+    status = step("AI_MGR", [] { return AI_MGR::Get() ? AI_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize AI_MGR: ", true,
+                  "VokGameMgr::Initialize: AI manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(UI_MGR::Get());
+    const bool editor = title && std::strcmp(title, "TavED") == 0;
+    status = step("UI_MGR",
+                  [&] {
+                      return UI_MGR::Get() ? UI_MGR::Get()->Initialize(title, instance, previousInstance, showMode, editor)
+                                           : kMissing;
+                  },
+                  "VokGameMgr::Initialize() : Could not initialize UI_MGR: ", true,
+                  "VokGameMgr::Initialize: UI manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(INPUT_MGR::Get());
+    KQASSERT(DISPLAY_MGR::Get());
+    const std::uint32_t window = DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->GetWindow() : 0;
+    status = step("INPUT_MGR", [&] { return INPUT_MGR::Get() ? INPUT_MGR::Get()->Initialize(window) : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize INPUT_MGR", false,
+                  "VokGameMgr::Initialize: Input manager initialized");
+    if (status != 0) return status;
+
+    // The voice engine starts after the input manager; its result is not examined.
+    if (gVoiceManager) gVoiceManager->Initialize();
+
+    KQASSERT(DATA_MGR::Get());
+    status = step("DATA_MGR", [] { return DATA_MGR::Get() ? DATA_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize DATA_MGR: ", true,
+                  "VokGameMgr::Initialize: Data manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(SIM_MGR::Get());
+    status = step("SIM_MGR", [] { return SIM_MGR::Get() ? SIM_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize SIM_MGR: ", true,
+                  "VokGameMgr::Initialize: Simulation manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(SCRIPT_MGR::Get());
+    status = step("SCRIPT_MGR", [] { return SCRIPT_MGR::Get() ? SCRIPT_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize SCRIPT_MGR: ", true,
+                  "VokGameMgr::Initialize: Script manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(NETWORK_MGR::Get());
+    status = step("NETWORK_MGR", [] { return NETWORK_MGR::Get() ? NETWORK_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize NETWORK_MGR: ", true,
+                  "VokGameMgr::Initialize: Network manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(XBOX_ONLINE_MGR::Get());
+    status = step("KQXboxOnlineMgr",
+                  [] { return XBOX_ONLINE_MGR::Get() ? XBOX_ONLINE_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize KQXboxOnlineMgr: ", true,
+                  "VokGameMgr::Initialize: Xbox Online manager initialized");
+    return status;
+}
+
+std::int32_t VokGameMgr::AddChildManagers() {
+    auto add = [this](KQManager* manager) {
+        if (manager) AddChild(manager);
+    };
+    add(IKQGameMessageMgr::Get() ? IKQGameMessageMgr::Get()->GetManager() : nullptr);
+    add(KQClockMgr::Get());
+    add(VokNetworkMgr::Get());
+    add(IVokInputMgr::Get() ? IVokInputMgr::Get()->GetManager() : nullptr);
+    add(IVokSimulationMgr::Get() ? IVokSimulationMgr::Get()->GetManager() : nullptr);
+    add(VokNetworkMgr::Get());  // the network manager runs twice a frame
+    add(VokUIMgr::Get());
+    add(IVokDataMgr::Get() ? IVokDataMgr::Get()->GetManager() : nullptr);
+    add(VokStateMgr::Get());
+    add(IVokAIMgr::Get() ? IVokAIMgr::Get()->GetManager() : nullptr);
+    add(IVokScriptMgr::Get() ? IVokScriptMgr::Get()->GetManager() : nullptr);
+    add(VokRulesMgr::Get());
+    add(IKQXboxOnlineMgr::Get() ? IKQXboxOnlineMgr::Get()->GetManager() : nullptr);
+    if (FrameStatisticsOn()) mFrameMeter.Init(static_cast<std::uint32_t>(GetChildCount() + 1));
+    return 0;
+}
+
+std::int32_t VokGameMgr::RegisterMessageHandlers() {
+    using Handler = KQGameMessageHandler<VokGameMgr>;
+    Handler::Register(this, kMsgID_Quit, &VokGameMgr::OnQuit);
+    Handler::Register(this, kMsgID_MultiplayerSessionClosed, &VokGameMgr::OnMultiplayerSessionClosed);
+    Handler::Register(this, kMsgID_ClearMilliseconds, &VokGameMgr::OnClearMilliseconds);
+    Handler::Register(this, kMsgID_DumpLeakFinder, &VokGameMgr::OnDumpLeakFinder);
+    Handler::Register(this, kMsgID_GameStateRequest, &VokGameMgr::OnGameStateRequest);
+    Handler::Register(this, kMsgID_GameStateChanged, &VokGameMgr::OnGameStateChanged);
+    Handler::Register(this, kMsgID_Reset, &VokGameMgr::OnReset);
+    Handler::Register(this, kMsgID_ResetMission, &VokGameMgr::OnResetMission);
+    Handler::Register(this, kMsgID_UserConnectFailed, &VokGameMgr::OnUserDisconnected);
+    Handler::Register(this, kMsgID_UserDisconnected, &VokGameMgr::OnUserDisconnected);
+    Handler::Register(this, kMsgID_MainMenu, &VokGameMgr::OnMainMenu);
+    mHandlersRegistered = true;
+    return 0;
+}
+
+void VokGameMgr::UnregisterMessageHandlers() {
+    if (!mHandlersRegistered) return;
+    mHandlersRegistered = false;
+    IKQGameMessageMgr* messages = IKQGameMessageMgr::Get();
+    if (!messages) return;
+    static const std::uint16_t kIDs[] = {kMsgID_Quit,       kMsgID_MultiplayerSessionClosed, kMsgID_ClearMilliseconds,
+                                         kMsgID_DumpLeakFinder, kMsgID_GameStateRequest,    kMsgID_GameStateChanged,
+                                         kMsgID_Reset,      kMsgID_ResetMission,             kMsgID_UserConnectFailed,
+                                         kMsgID_UserDisconnected, kMsgID_MainMenu};
+    for (std::uint16_t id : kIDs) messages->UnregisterProcessor(id, this);
+}
+
+void VokGameMgr::OnQuit(KQGameMessage*) { Stop(); }
+
+void VokGameMgr::OnClearMilliseconds(KQGameMessage*) {
+    for (float& peak : mRunningPeaks) peak = 0.0f;
+}
+
+void VokGameMgr::OnResetMission(KQGameMessage*) { Reset(); }
+
+void VokGameMgr::OnUserDisconnected(KQGameMessage*) { SendLocal(kMsgID_MultiplayerSessionClosed); }
+
+void VokGameMgr::OnMainMenu(KQGameMessage*) {
+    ReturnToMainMenu();
+    Reset();
+}
+
+void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
+    std::uint32_t state = IVokStateMgr::ChangeGameStatePhase(0, 3);
+    state = IVokStateMgr::ChangeGameStateMode(state, 1);
+    SendChangeGameStates(state);
+    SendLocal(kMsgID_Reset);
+    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->RequestStateSync(1, true, false, false, false);
+    Reset();
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ExitToShell);
+    if (!msg) return;
+    IKQGameMessageMgr::PostLocal(msg);
+    msg->Release();
+}
+
+void VokGameMgr::ReturnToMainMenu() {
+    SendChangeGameStates(MakeState(mStartScreenShown ? 3 : 2, 1, 0));
+    SendLocal(kMsgID_Reset);
+    if (VokStateMgr* state = VokStateMgr::Get()) state->RequestStateSync(1, true, false, false, false);
+
+    KQGameMessage* close = KQGameMessage::Create(kMsgID_CloseAllScreens);
+    if (close) {
+        IKQGameMessageMgr::MasterSendAll(1, close, false);
+        close->Release();
+    }
+    const char* screen = "MAIN";
+    if (!mStartScreenShown) {
+        mStartScreenShown = true;
+        screen = "STARTSCREEN";
+    }
+    PostOpenScreen(screen);
+}
+
+void VokGameMgr::Reset() {
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ResetMission);
+    if (msg) {
+        IKQGameMessageMgr::MasterSendScope3(1, msg, false);
+        msg->Release();
+    }
+    KQManager::Reset();
+}
+
+void VokGameMgr::PostInitialize() {
+    VokStateMgr* state = VokStateMgr::Get();
+    if (!state) {
+        PostOpenScreen("INTRO_MOVIE");
+        return;
+    }
+    if (state->TestLaunchFlags(kLaunchFlag_Mission) && state->TestLaunchFlags(kLaunchFlag_Toe)) {
+        SendChangeGameStates(MakeState(6, 1, 30));
+        return;
+    }
+    if (state->TestLaunchFlags(kLaunchFlag_AutoServe)) {
+        if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StopMenuStream();
+        if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
+        SetUpHostedGame(true);
+        std::uint32_t word = state->GetGameState();
+        word = (word & 0x000000FFu) | MakeState(3, 2, 22);
+        SendChangeGameStates(word);
+        PostOpenScreen("CLIENT_JOIN");
+        return;
+    }
+    if (state->TestLaunchFlags(kLaunchFlag_Server)) {
+        if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
+        SetUpHostedGame(false);
+        std::uint32_t word = state->GetGameState();
+        word = (word & 0x000000FFu) | MakeState(3, 2, 25);
+        SendChangeGameStates(word);
+        PostOpenScreen("MULTI_PREGAME");
+        return;
+    }
+    PostOpenScreen("INTRO_MOVIE");
+}
+
+void VokGameMgr::SetUpHostedGame(bool autoServe) {
+    VokStateMgr* state = VokStateMgr::Get();
+    if (!state) return;
+    VokGameInfo* info = new VokGameInfo;
+    info->Copy(state->GetLocalGameInfo());
+    const VokPlayerProfile& host = state->GetLocalPlayer(state->GetPrimaryLocalPlayerIndex());
+    info->SetGameName(host.mName);
+    info->SetMOTD(host.mMOTD);
+    info->SetFlag(kGameInfoFlag_AutoServe, autoServe);
+    info->SetFlag(kGameInfoFlag_HostFlag, host.mFlags != 0);
+
+    if (KQGameMessage* take = KQGameMessage::Create(kMsgID_TakeServerSemaphore)) {
+        take->AddPayload(static_cast<char>(IVokRulesMgr::Get()->GetLocalSystemID()));
+        IKQGameMessageMgr::MasterSendAll(1, take, false);
+        take->Release();
+    }
+    if (KQGameMessage* options = KQGameMessage::Create(kMsgID_RequestServerOptionsUpdate)) {
+        options->AddPayload(static_cast<KQObject*>(info));
+        IKQGameMessageMgr::MasterSendScope0(1, options);
+        options->Release();
+    }
+    if (KQGameMessage* release = KQGameMessage::Create(kMsgID_ReleaseServerSemaphore)) {
+        IKQGameMessageMgr::MasterSendAll(1, release, false);
+        release->Release();
+    }
+    state->PushGameState();
+    info->Release();
+}
+
+void VokGameMgr::Update() {
+    static KQPerfLabel sLabel("GameMgr");
+    KQPerfScope scope(sLabel);
+
+    if (!mInitialized) WriteLine("VokGameMgr::Update() not initialized!\n");
+
+    const bool statistics = FrameStatisticsOn();
+    if (statistics) {
+        if (mFrameMeter.IsInitialized()) {
+            mFrameMeter.Start(0);
+        } else {
+            mFrameMeter.Init(static_cast<std::uint32_t>(GetChildCount() + 1));
+        }
+    }
+
+    KQRemoteConsole::Poll();
+
+    const bool timing = statistics && mFrameMeter.IsInitialized();
+    for (std::int32_t i = 0; i < GetChildCount(); ++i) {
+        KQRunnable* child = GetChild(i);
+        const auto slot = static_cast<std::uint32_t>(i + 1);
+        if (timing) mFrameMeter.Start(slot);
+        child->Update();
+        if (timing) {
+            mFrameMeter.Stop(slot);
+            child->SetLastUpdateTime(mFrameMeter.GetSample(slot).mLastMilliseconds);
+        }
+    }
+    if (timing) {
+        mFrameMeter.Stop(0);
+        SetLastUpdateTime(mFrameMeter.GetSample(0).mLastMilliseconds);
+        ReportFrameTimes();
+    }
+
+    if (gUpdatePerfCounters) TavPerfCounters::Get()->Update();
+
+    if (KQInputImplx::Instance().IsIdleTimeExpired()) {
+        WriteLine("VokGameMgr: Timeout has occurred.\n");
+        LaunchDemoLauncher();
+    }
+}
+
+void VokGameMgr::LaunchDemoLauncher() {
+    if (!mLaunchedByDemoLauncher) return;
+    // Only a launcher the user configured on this machine is started; the path in the
+    // launch data came from outside and is never run.
+    const char* launcher = VokGetHostOptions().demoLauncher;
+    if (launcher && launcher[0]) {
+        delete VokSoundMgr::Get();
+        const std::uint32_t result = plat::LaunchProgram(launcher, mLaunchData, sizeof mLaunchData);
+        char line[160];
+        std::snprintf(line, sizeof line, "VokGameMgr: could not start the demo launcher (%u).\n", result);
+        WriteLine(line);
+    } else {
+        WriteLine("VokGameMgr: no demo launcher configured (--demo-launcher).\n");
+    }
+    // The hand-over did not happen: the game ends, as it would have left for the launcher.
+    KQInputImplx::Instance().SetIdleTimeout(0);
+    KQGameMessage* quit = KQGameMessage::Create(kMsgID_Quit);
+    if (!quit) return;
+    IKQGameMessageMgr::SendLocal(quit);
+    quit->Release();
+}
+
+void VokGameMgr::Shutdown() {
+    if (IsShutdown()) return;
+    if (VokStateMgr* state = VokStateMgr::Get()) state->GetPlatformOptions().AdvanceRotatingCounter();
+    UnregisterMessageHandlers();
+    KQManager::Shutdown();
+    DestroyGameManagers();
+    DestroyCoreManagers();
+}
+
+void VokGameMgr::DestroyGameManagers() {
+    delete VokAIMgr::Get();
+    delete VokSimulationMgr::Get();
+    delete VokScriptMgr::Get();
+    delete VokUIMgr::Get();
+    delete VokNetworkMgr::Get();
+    delete KQXboxOnlineMgr::Get();
+}
+
+void VokGameMgr::DestroyCoreManagers() {
+    delete static_cast<KQClassUtils*>(IKQClassUtils::Get());
+    VokConstants::Destroy();
+    if (IVokDataMgr* data = IVokDataMgr::Get()) delete data;
+    delete VokRulesMgr::Get();
+    delete VokStateMgr::Get();
+    delete VokInputMgr::Get();
+    delete KQClockMgr::Get();
+    if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get()) delete messages->GetManager();
+}
+
+void VokGameMgr::Read(std::istream& in) {
+    if (KQClockMgr* clock = KQClockMgr::Get()) clock->Read(in);
+    if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->Read(in);
+    if (VokAIMgr* ai = VokAIMgr::Get()) ai->Read(in);
+    if (VokRulesMgr* rules = VokRulesMgr::Get()) rules->Read(in);
+    if (VokScriptMgr* script = VokScriptMgr::Get()) script->Read(in);
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->Read(in);
+    if (VokEffectsMgr* effects = VokEffectsMgr::Get()) effects->Read(in);
+    if (VokUIMgr* ui = VokUIMgr::Get()) ui->Read(in);
+}
+
+void VokGameMgr::Write(std::ostream& out) const {
+    if (KQClockMgr* clock = KQClockMgr::Get()) clock->Write(out);
+    if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->Write(out);
+    if (VokAIMgr* ai = VokAIMgr::Get()) ai->Write(out);
+    if (VokRulesMgr* rules = VokRulesMgr::Get()) rules->Write(out);
+    if (VokScriptMgr* script = VokScriptMgr::Get()) script->Write(out);
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->Write(out);
+    if (VokEffectsMgr* effects = VokEffectsMgr::Get()) effects->Write(out);
+    if (VokUIMgr* ui = VokUIMgr::Get()) ui->Write(out);
+}
+
+// The service locator: each setter fills the slot behind its manager's Get.
+void VokGameMgr::SetAIMgr(IVokAIMgr* manager) { IVokAIMgr::Set(manager); }
+void VokGameMgr::SetClassUtils(IKQClassUtils* manager) { KQASSERT(manager == IKQClassUtils::Get()); }
+void VokGameMgr::SetClockMgr(KQClockMgr* manager) { KQASSERT(manager == KQClockMgr::Get()); }
+void VokGameMgr::SetDataMgr(IVokDataMgr* manager) { IVokDataMgr::Set(manager); }
+void VokGameMgr::SetDisplayMgr(IVokDisplayMgr* manager) { IVokDisplayMgr::Set(manager); }
+void VokGameMgr::SetEffectsMgr(IVokEffectsMgr* manager) { IVokEffectsMgr::Set(manager); }
+void VokGameMgr::SetObjectMgr(IVokObjectMgr* manager) { IVokObjectMgr::Set(manager); }
+void VokGameMgr::SetInputMgr(IVokInputMgr* manager) { KQASSERT(manager == IVokInputMgr::Get()); }
+void VokGameMgr::SetMessageMgr(IKQGameMessageMgr* manager) { KQASSERT(manager == IKQGameMessageMgr::Get()); }
+void VokGameMgr::SetNetworkMgr(IVokNetworkMgr* manager) { IVokNetworkMgr::Set(manager); }
+void VokGameMgr::SetRenderer(KQRenderer* renderer) { gRenderer = renderer; }
+void VokGameMgr::SetRulesMgr(IVokRulesMgr* manager) { IVokRulesMgr::Set(manager); }
+void VokGameMgr::SetScriptMgr(IVokScriptMgr* manager) { IVokScriptMgr::Set(manager); }
+void VokGameMgr::SetSimulationMgr(IVokSimulationMgr* manager) { IVokSimulationMgr::Set(manager); }
+void VokGameMgr::SetSoundMgr(IVokSoundMgr* manager) { IVokSoundMgr::Set(manager); }
+void VokGameMgr::SetStateMgr(IVokStateMgr* manager) { IVokStateMgr::Set(manager); }
+void VokGameMgr::SetUIMgr(IVokUIMgr* manager) { IVokUIMgr::Set(manager); }
+void VokGameMgr::SetUIDataMgr(IVokUIDataMgr* manager) { IVokUIDataMgr::Set(manager); }
+void VokGameMgr::SetXboxOnlineMgr(IKQXboxOnlineMgr* manager) { IKQXboxOnlineMgr::Set(manager); }
+
+IVokAIMgr* VokGameMgr::GetAIMgr() { return IVokAIMgr::Get(); }
+IKQClassUtils* VokGameMgr::GetClassUtils() { return IKQClassUtils::Get(); }
+KQClockMgr* VokGameMgr::GetClockMgr() { return KQClockMgr::Get(); }
+VokConstants* VokGameMgr::GetConstants() { return VokConstants::Get(); }
+IVokDataMgr* VokGameMgr::GetDataMgr() { return IVokDataMgr::Get(); }
+IVokDisplayMgr* VokGameMgr::GetDisplayMgr() { return VokDisplayMgr::Get(); }
+IVokEffectsMgr* VokGameMgr::GetEffectsMgr() { return IVokEffectsMgr::Get(); }
+IVokObjectMgr* VokGameMgr::GetObjectMgr() { return IVokObjectMgr::Get(); }
+IVokInputMgr* VokGameMgr::GetInputMgr() { return IVokInputMgr::Get(); }
+IKQGameMessageMgr* VokGameMgr::GetMessageMgr() { return IKQGameMessageMgr::Get(); }
+IVokNetworkMgr* VokGameMgr::GetNetworkMgr() { return IVokNetworkMgr::Get(); }
+KQRenderer* VokGameMgr::GetRenderer() { return gRenderer; }
+IVokRulesMgr* VokGameMgr::GetRulesMgr() { return VokRulesMgr::Get(); }
+IVokScriptMgr* VokGameMgr::GetScriptMgr() { return IVokScriptMgr::Get(); }
+IVokSimulationMgr* VokGameMgr::GetSimulationMgr() { return IVokSimulationMgr::Get(); }
+IVokSoundMgr* VokGameMgr::GetSoundMgr() { return IVokSoundMgr::Get(); }
+IVokStateMgr* VokGameMgr::GetStateMgr() { return VokStateMgr::Get(); }
+IVokUIMgr* VokGameMgr::GetUIMgr() { return VokUIMgr::Get(); }
+IVokUIDataMgr* VokGameMgr::GetUIDataMgr() { return IVokUIDataMgr::Get(); }
+IKQXboxOnlineMgr* VokGameMgr::GetXboxOnlineMgr() { return IKQXboxOnlineMgr::Get(); }
+
+KQDebugger* VokGameMgr::GetDebugChannel() { return KQDebugger::Get(0); }
+
+std::ostream* VokGameMgr::GetMemoryLog() {
+    if (!KQGetMemoryLog()) KQOpenMemoryLog();
+    return KQGetMemoryLog();
+}
+
+bool* VokGameMgr::GetMemoryLogSwitch() {
+    if (!KQGetMemoryLogSwitch()) KQEnableMemoryLog();
+    return KQGetMemoryLogSwitch();
+}
+
+KQStrMgr* VokGameMgr::GetStringTableMgr() { return KQStrMgr::Instance(); }
+
+KQConsole* VokGameMgr::GetConsole() { return KQConsole::GetInstancePointer(); }
+
+void VokGameMgr::RegisterPendingConsoleEntries(KQConsole* source) {
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->RegisterPending(source);
+}

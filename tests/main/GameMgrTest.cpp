@@ -1,0 +1,243 @@
+// The game manager in this process: its children and their frame order, the start that
+// fails, the message processors, the game set-up from the launch options, the frame
+// report and the memory report.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/input/IVokInputMgr.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/startup/VokHostOptions.h"
+#include "main/VokGameMgr.h"
+#include "netgame/VokNetworkMgr.h"
+#include "platform/input/InputDevices.h"
+#include "platform/kernel/KernelLaunch.h"
+#include "sound/VokSoundMgr.h"
+#include "state/VokGameInfo.h"
+#include "state/VokStateMgr.h"
+#include "support/TestDrives.h"
+#include "ui/VokUIMgr.h"
+
+namespace {
+
+using tavrin::test::ChannelCapture;
+
+// Records the messages of some ids as "<id>" followed by its text payloads.
+class Recorder {
+public:
+    explicit Recorder(std::initializer_list<std::uint16_t> ids) : mIds(ids) {
+        for (std::uint16_t id : mIds) KQGameMessageHandler<Recorder>::Register(this, id, &Recorder::On);
+    }
+    ~Recorder() {
+        for (std::uint16_t id : mIds) IKQGameMessageMgr::Get()->UnregisterProcessor(id, this);
+        if (last) last->Release();
+    }
+    void On(KQGameMessage* msg) {
+        std::string text = std::to_string(msg->GetMessageID());
+        for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) {
+            KQObject* payload = msg->GetPayload(i);
+            if (payload && payload->GetClassID() == kClassID_KQStr) text += "|" + std::string(msg->GetPayloadString(i));
+        }
+        seen.push_back(text);
+        if (last) last->Release();
+        last = msg;  // kept for a closer look
+        last->AddRef();
+    }
+    std::vector<std::string> seen;
+    KQGameMessage* last = nullptr;  // the last message, with a reference held
+
+private:
+    std::vector<std::uint16_t> mIds;
+};
+
+class GameManager : public testing::Test {
+protected:
+    void TearDown() override {
+        if (game) {
+            game->Shutdown();
+            game->Release();
+        }
+        VokSetHostOptions(VokHostOptions());
+        plat::SetInputDeviceSource(nullptr);
+        plat::SetLaunchDataFile(nullptr);
+    }
+
+    // Creates and initialises the game manager; answers Initialize's status.
+    std::int32_t Start(const char* launchLine = nullptr, const char* failing = nullptr) {
+        VokHostOptions options;
+        options.failInitialization = failing;
+        VokSetHostOptions(options);
+        plat::SetInputDeviceSource(&mNoDevices);
+        game = VokGameMgr::Create();
+        return game->Initialize(10003, 5, 5, "Korrin Vale 2", 0, 0, nullptr, nullptr, launchLine, 1);
+    }
+
+    static void SendLocal(std::uint16_t id) {
+        KQGameMessage* msg = KQGameMessage::Create(id);
+        IKQGameMessageMgr::SendLocal(msg);
+        msg->Release();
+    }
+
+    ChannelCapture channel;
+    VokGameMgr* game = nullptr;
+
+private:
+    plat::NoInputDevices mNoDevices;
+};
+
+TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
+    ASSERT_EQ(Start(), 0);
+    EXPECT_TRUE(game->IsInitialized());
+    EXPECT_EQ(VokGameMgr::Create(), game) << "a second Create answers the first";
+    const std::vector<std::string> expected = {"Messaging", "Clock", "Network", game->GetChild(3)->GetName(),
+                                               "Simulation", "Network", "UI", "Data", "Game State", "AI", "Script",
+                                               "Rules", "XboxOnline"};
+    ASSERT_EQ(game->GetChildCount(), 13);
+    for (std::int32_t i = 0; i < 13; ++i) EXPECT_EQ(game->GetChild(i)->GetName(), expected[i]) << i;
+    EXPECT_EQ(game->GetChild(3), game->GetInputMgr()->GetManager());
+
+    const std::uint32_t before = VokNetworkMgr::Get()->GetUpdateCount();
+    game->Start();
+    game->Update();
+    EXPECT_EQ(VokNetworkMgr::Get()->GetUpdateCount(), before + 2);
+
+    SendLocal(kMsgID_Quit);
+    EXPECT_FALSE(game->IsRunning()) << "kMsgID_Quit stops the game manager";
+    EXPECT_FALSE(game->GetChild(6)->IsRunning()) << "and its children";
+}
+
+TEST_F(GameManager, AManagerThatFailsStopsTheStartWithItsName) {
+    EXPECT_EQ(Start(nullptr, "SIM_MGR"), 1);
+    EXPECT_FALSE(game->IsInitialized());
+    EXPECT_NE(channel.Text().find("VokGameMgr::Initialize() : Could not initialize SIM_MGR: 1\n"), std::string::npos);
+    EXPECT_TRUE(VokUIMgr::Get()->IsInitialized()) << "the managers before it are initialised";
+    EXPECT_EQ(game->GetChildCount(), 0) << "no children are added";
+}
+
+TEST_F(GameManager, TheInputManagersFailureHasNoStatus) {
+    EXPECT_EQ(Start(nullptr, "INPUT_MGR"), 1);
+    EXPECT_NE(channel.Text().find("VokGameMgr::Initialize() : Could not initialize INPUT_MGR\n"), std::string::npos);
+}
+
+TEST_F(GameManager, TheMainMenuOpensTheStartScreenFirstAndTheMainMenuAfter) {
+    ASSERT_EQ(Start(), 0);
+    game->Start();
+    SendLocal(kMsgID_MainMenu);
+    EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x02010000u);
+    game->Update();  // the posted screen is delivered at the next frame
+    EXPECT_EQ(VokUIMgr::Get()->GetLastOpenedScreen(), "STARTSCREEN");
+    SendLocal(kMsgID_MainMenu);
+    EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03010000u);
+    game->Update();
+    EXPECT_EQ(VokUIMgr::Get()->GetLastOpenedScreen(), "MAIN");
+    EXPECT_NE(channel.Text().find("UI: close all screens\n"), std::string::npos);
+}
+
+TEST_F(GameManager, AFailedConnectionReturnsToTheShell) {
+    ASSERT_EQ(Start(), 0);
+    game->Start();
+    Recorder recorder({kMsgID_MultiplayerSessionClosed, kMsgID_ExitToShell, kMsgID_Reset});
+    SendLocal(kMsgID_UserConnectFailed);
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"83", "129"}));
+    EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03010000u);
+    game->Update();
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"83", "129", "160"})) << "the exit to the shell is posted";
+}
+
+TEST_F(GameManager, TheFirstFrameReportSendsZerosAndClearingResetsTheRunningPeaks) {
+    ASSERT_EQ(Start(), 0);
+    Recorder recorder({kMsgID_SetDebugData});
+    game->ReportFrameTimes();
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"186|Simulation|0.00ms  0.00ms", "186|Data|0.00ms  0.00ms",
+                                                        "186|Script|0.00ms  0.00ms", "186|Game|0.00, 0.00"}));
+    game->GetChild(4)->SetLastUpdateTime(3.5f);
+    game->ReportFrameTimes();
+    EXPECT_EQ(recorder.seen[4], "186|Simulation|3.50ms  3.50ms");
+    game->GetChild(4)->SetLastUpdateTime(1.0f);
+    game->ReportFrameTimes();
+    EXPECT_EQ(recorder.seen[8], "186|Simulation|1.00ms  3.50ms") << "the peak stays";
+    SendLocal(kMsgID_ClearMilliseconds);
+    EXPECT_EQ(game->GetRunningPeak(0), 0.0f);
+}
+
+TEST_F(GameManager, AutoServeHostsAnUnattendedGameAndOpensTheJoinScreen) {
+    ASSERT_EQ(Start("-autoserve"), 0);
+    VokSoundMgr::Get()->StartMenuStream();
+    VokStateMgr::Get()->GetLocalPlayer(0).mName = "Host";
+    Recorder recorder({kMsgID_TakeServerSemaphore, kMsgID_RequestServerOptionsUpdate, kMsgID_ReleaseServerSemaphore});
+    game->PostInitialize();
+    EXPECT_FALSE(VokSoundMgr::Get()->IsMenuStreamPlaying());
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"362", "367", "361"}));
+    EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03021600u);
+    EXPECT_EQ(VokStateMgr::Get()->GetPushedStateCount(), 1u);
+    game->Update();
+    EXPECT_EQ(VokUIMgr::Get()->GetLastOpenedScreen(), "CLIENT_JOIN");
+}
+
+TEST_F(GameManager, AServerKeepsTheMenuMusicAndDescribesAnAttendedGame) {
+    ASSERT_EQ(Start("-server"), 0);
+    VokSoundMgr::Get()->StartMenuStream();
+    Recorder recorder({kMsgID_RequestServerOptionsUpdate});
+    game->PostInitialize();
+    EXPECT_TRUE(VokSoundMgr::Get()->IsMenuStreamPlaying());
+    ASSERT_NE(recorder.last, nullptr);
+    const auto* info = dynamic_cast<const VokGameInfo*>(recorder.last->GetPayload(0));
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->IsFlagSet(kGameInfoFlag_AutoServe));
+    EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03021900u);
+    VokSoundMgr::Get()->StopMenuStream();
+}
+
+TEST_F(GameManager, TheMemoryReportListsTheFourMemoryClasses) {
+    ASSERT_EQ(Start(), 0);
+    channel.Clear();
+    game->DumpMemoryStats();
+    const std::string& text = channel.Text();
+    for (const char* part :
+         {"\n-- Dump Memory Stats --\n  -- Sim Scene Memory Stats --\n", "-- End Dump Memory Stats --\n\n",
+          "    ------- begin KQXMemTracker::DumpResults() begin -------- \n", "Main: Total Pysical Memory: ",
+          "Main: Used virtual memory: ", " MemoryTracking    ", "  Standard Memory\n",
+          " exe, fragmentation, statics\n", " StringMemory    ", " Standard Memory (exe, allocation overhead",
+          "  Buffer Memory\n", "  Fixed Data Memory\n", "  Mission Memory\n", " ReferenceMap    ",
+          " Mission Memory (map,character,vehicle,effects,ref map)\n",
+          "    ------- end KQXMemTracker::DumpResults() end -------- \n"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+TEST_F(GameManager, ADemoLaunchersDataArmsTheIdleTimeOut) {
+    std::string block(plat::kLaunchDataSize, '\0');
+    const std::uint32_t words[3] = {0x43445831, 2, 1234};
+    std::memcpy(block.data(), words, sizeof words);
+    std::memcpy(block.data() + 12, "d:\\launcher.xbe", 15);
+    std::memcpy(block.data() + 76, std::string(64, 'y').data(), 64);  // no terminator in its field
+    ASSERT_TRUE(tavrin::test::WriteHostFile('z', "demo.bin", block));
+    plat::SetLaunchDataFile((tavrin::test::HostDir('z') + "/demo.bin").c_str());
+    ASSERT_EQ(Start(), 0);
+    EXPECT_TRUE(game->IsLaunchedByDemoLauncher());
+    EXPECT_EQ(game->GetDemoTimeout(), 1234u);
+    EXPECT_EQ(std::string(game->GetDemoLaunchData().szLaunchedXBE), std::string(63, 'y'));
+    EXPECT_NE(channel.Text().find("dwLaunchDataType = LDT_TITLE \nSetting the Launcher values. dwID: 1128552497\n"
+                                  "Setting the Launcher values. dwRunmode: 2\n"),
+              std::string::npos);
+}
+
+TEST_F(GameManager, LaunchDataOfAnotherKindLeavesTheGameInNormalMode) {
+    const std::string block(16, 'x');
+    ASSERT_TRUE(tavrin::test::WriteHostFile('z', "other.bin", block));
+    plat::SetLaunchDataFile((tavrin::test::HostDir('z') + "/other.bin").c_str());
+    ASSERT_EQ(Start(), 0);
+    EXPECT_FALSE(game->IsLaunchedByDemoLauncher());
+    EXPECT_EQ(game->GetDemoTimeout(), 0u);
+    game->LaunchDemoLauncher();  // not started by a launcher: nothing happens
+    game->Start();
+    EXPECT_TRUE(game->IsRunning());
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The program started as a process: headless runs with a frame limit, the first screen
+// chosen by the launch options, a start that fails, a clean quit on SIGTERM and the
+// demo launcher's time-out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/LoopbackTool.h"
+#include "support/TestDrives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of the program in directories of its own.
+class ProgramRun {
+public:
+    explicit ProgramRun(const std::string& name) {
+        mRoot = fs::path(tavrin::test::UseTemporaryDrives()) / ("program-" + name);
+        fs::create_directories(mRoot / "data");
+        fs::create_directories(mRoot / "run");
+    }
+
+    fs::path Root() const { return mRoot; }
+    std::string StandardError() const { return ReadFile(mRoot / "stderr.txt"); }
+    fs::path RunDir() const { return mRoot / "run"; }
+    std::string Log(const char* name = "KV2.log") const { return ReadFile(RunDir() / name); }
+    void WriteData(const std::string& name, const std::string& bytes) const {
+        std::ofstream(mRoot / "data" / name, std::ios::binary) << bytes;
+    }
+
+    // Starts the program with the standard directories and these arguments.
+    pid_t Start(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {}) {
+        std::vector<std::string> args = {TAVRIN_PROGRAM, "--data", (mRoot / "data").string(), "--run-dir",
+                                         RunDir().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // The channels echo to standard error: it goes to a file of the run.
+            const int err = open((mRoot / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(err, STDERR_FILENO);
+            dup2(null, STDOUT_FILENO);
+            for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // The exit status, or -signal when a signal ended it; -1000 after 60 seconds.
+    static int Wait(pid_t pid) {
+        for (int i = 0; i < 6000; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                if (WIFEXITED(status)) return WEXITSTATUS(status);
+                if (WIFSIGNALED(status)) return -WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1000;
+    }
+
+    int Run(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {}) {
+        return Wait(Start(extra, environment));
+    }
+
+private:
+    fs::path mRoot;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
+    ProgramRun run("frames");
+    ASSERT_EQ(run.Run({"--headless", "--frames", "12"}), 0);
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "XGetLaunchInfo() = ERROR_NOT_FOUND \n")) << log;
+    EXPECT_TRUE(Has(log, "Game version = 0.0.0.5\n")) << log;
+    EXPECT_TRUE(Has(log, "UI: open screen INTRO_MOVIE\n")) << log;
+    EXPECT_TRUE(Has(log, "Main: frame limit of 12 frames reached\n")) << log;
+    EXPECT_FALSE(Has(log, "Assertion Failed")) << log;
+
+    const std::string memory = run.Log("memory.log");
+    for (const char* label : {"Main: Memory at start", "VokGameMgr::Initialize: Xbox Online manager initialized",
+                              "VokGameMgr::Initialize: Game fully initialized", "Main: Game started",
+                              "Main: Game shutdown", "Main: Leaving main"})
+        EXPECT_TRUE(Has(memory, std::string(" <-- used by ") + label + ", ")) << label;
+    EXPECT_TRUE(fs::exists(run.RunDir() / "KV2_ARTIST.log"));
+    EXPECT_TRUE(fs::exists(run.RunDir() / "KV2_NETWORK_DEBUG.log"));
+}
+
+TEST(Program, LaunchOptionsPickTheFirstScreen) {
+    struct Case {
+        std::vector<std::string> launch;
+        const char* expected;  // a line the run writes
+        const char* absent;    // one it does not
+    };
+    const Case cases[] = {
+        {{"-mission", "m1.mis", "-toe", "t1.toe"}, "Game state: phase 6, mode 1, screen 30, status 0\n", "UI: open screen"},
+        {{"-MISSION", "m1.mis"}, "UI: open screen INTRO_MOVIE\n", "Game state: phase 6"},
+        {{"-autoserve"}, "UI: open screen CLIENT_JOIN\n", "MULTI_PREGAME"},
+        {{"-server"}, "UI: open screen MULTI_PREGAME\n", "CLIENT_JOIN"},
+        {{"-server", "-autoserve"}, "Game state: phase 3, mode 2, screen 22, status 0\n", "MULTI_PREGAME"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        ProgramRun run("launch" + std::to_string(index++));
+        std::vector<std::string> args = {"--headless", "--frames", "3"};
+        args.insert(args.end(), c.launch.begin(), c.launch.end());
+        ASSERT_EQ(run.Run(args), 0);
+        const std::string log = run.Log();
+        EXPECT_TRUE(Has(log, c.expected)) << c.launch[0] << "\n" << log;
+        EXPECT_FALSE(Has(log, c.absent)) << c.launch[0] << "\n" << log;
+    }
+    ProgramRun server("server-screen");
+    ASSERT_EQ(server.Run({"--headless", "--frames", "3", "-server"}), 0);
+    EXPECT_TRUE(Has(server.Log(), "Game state: phase 3, mode 2, screen 25, status 0\n"));
+}
+
+TEST(Program, ReadsTheLaunchFileWhenNoLaunchOptionsAreGiven) {
+    ProgramRun run("launchfile");
+    run.WriteData("commandLine.txt", "-server memdump\n-autoserve\n");
+    ASSERT_EQ(run.Run({"--headless", "--frames", "3"}), 0);
+    EXPECT_TRUE(Has(run.Log(), "UI: open screen MULTI_PREGAME\n")) << "only the first line counts";
+}
+
+TEST(Program, AManagerThatFailsStopsTheStart) {
+    ProgramRun run("failinit");
+    // The start ends without a shutdown, as on the console; the managers stay behind.
+    const int status = run.Run({"--headless", "--frames", "3", "--fail-init", "SCRIPT_MGR"},
+                               {"ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(status, 1);
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "VokGameMgr::Initialize() : Could not initialize SCRIPT_MGR: 1\n")) << log;
+    const std::string memory = run.Log("memory.log");
+    EXPECT_TRUE(Has(memory, "VokGameMgr::Initialize: Simulation manager initialized"));
+    EXPECT_FALSE(Has(memory, "VokGameMgr::Initialize: Script manager initialized"));
+    EXPECT_FALSE(Has(memory, "Main: Game initialized"));
+}
+
+TEST(Program, RefusesBadHostOptions) {
+    ProgramRun run("badoptions");
+    EXPECT_EQ(run.Run({"--frames", "none"}), 2);
+    EXPECT_EQ(run.Run({"--help"}), 0);
+}
+
+TEST(Program, TerminateInterruptAndHangUpEndTheRunCleanly) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ProgramRun run("signal" + std::to_string(signal));
+        const pid_t pid = run.Start({"--headless"});
+        // Wait for the frame loop.
+        for (int i = 0; i < 1000 && !Has(run.Log("memory.log"), "Main: Game started"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(Has(run.Log("memory.log"), "Main: Game started")) << signal;
+        kill(pid, signal);
+        EXPECT_EQ(ProgramRun::Wait(pid), 0) << signal;
+        EXPECT_TRUE(Has(run.Log(), "Main: quit requested by a signal\n")) << signal;
+        EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main")) << signal;
+    }
+}
+
+TEST(Program, ALaunchFileThatIsAFifoNeitherBlocksTheStartNorTheQuit) {
+    ProgramRun run("fifo");
+    ASSERT_EQ(mkfifo((run.Root() / "data" / "commandLine.txt").c_str(), 0600), 0);
+    const pid_t pid = run.Start({"--headless"});
+    for (int i = 0; i < 1000 && !Has(run.Log("memory.log"), "Main: Game started"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Game started"));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(ProgramRun::Wait(pid), 0);
+    EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main"));
+}
+
+TEST(Program, TheRemoteConsoleRunsCommandsOnTheMainThreadAndSendsTheStatistics) {
+    ProgramRun run("remote");
+    const pid_t pid = run.Start({"--headless", "--remote-console", "0"});
+    // The program says on standard error where it listens.
+    const std::string marker = "remote console on 127.0.0.1:";
+    std::string err;
+    for (int i = 0; i < 1000 && (err = run.StandardError()).find(marker) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::size_t at = err.find(marker);
+    ASSERT_NE(at, std::string::npos) << err;
+    const int port = std::atoi(err.c_str() + at + marker.size());
+    ASSERT_GT(port, 0);
+
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    // Until the game manager has connected the link, "KQCMD" is unknown.
+    std::string reply;
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(tool.SendRaw("KQCMD!__connect__\n"));
+        reply = tool.ReadLine();
+        if (reply == "200- Connected.") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(reply, "200- Connected.");
+
+    ASSERT_TRUE(tool.SendRaw("KQCMD!Echo from the tool\n"));
+    ASSERT_TRUE(tool.SendRaw("KQCMD!dumpmemory\n"));
+    bool echoed = false, statistics = false, busy = false;
+    for (int i = 0; i < 400 && !(echoed && statistics); ++i) {
+        const std::string line = tool.ReadLine(100);
+        // One command waits at a time: the second is refused until the first has run.
+        busy = busy || line == "400- Cannot execute - previous command still pending";
+        if (line == "KQCMD!from the tool") {
+            echoed = true;
+            if (busy) {
+                ASSERT_TRUE(tool.SendRaw("KQCMD!dumpmemory\n"));
+            }
+        }
+        statistics = statistics || line == "KQCMD!STATISTICSSTART_";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(echoed) << "the console's output goes back to the tool";
+    EXPECT_TRUE(statistics) << "the performance counters report once a second";
+
+    kill(pid, SIGINT);
+    EXPECT_EQ(ProgramRun::Wait(pid), 0);
+    EXPECT_TRUE(Has(run.Log(), "-- Dump Memory Stats --\n"));
+}
+
+// Launch data of a demo launcher: its id, run mode, time-out and the two paths.
+std::string DemoLaunchData(std::uint32_t timeout, const std::string& launcher, const std::string& launched) {
+    std::string block(3072, '\0');
+    const std::uint32_t words[3] = {0x43445831, 7, timeout};
+    std::memcpy(block.data(), words, sizeof words);
+    std::memcpy(block.data() + 12, launcher.data(), std::min<std::size_t>(launcher.size(), 64));
+    std::memcpy(block.data() + 76, launched.data(), std::min<std::size_t>(launched.size(), 64));
+    return block;
+}
+
+TEST(Program, TheIdleTimeOutStartsOnlyTheConfiguredLauncher) {
+    ProgramRun run("demo");
+    const fs::path configured = run.Root() / "launcher.sh";
+    const fs::path fromData = run.Root() / "intruder.sh";
+    std::ofstream(configured) << "#!/bin/sh\ncp \"$TAVRIN_LAUNCH_DATA\" \"" << (run.Root() / "handed-over.bin").string()
+                              << "\"\n";
+    std::ofstream(fromData) << "#!/bin/sh\ntouch \"" << (run.Root() / "intruder-ran").string() << "\"\n";
+    fs::permissions(configured, fs::perms::owner_all);
+    fs::permissions(fromData, fs::perms::owner_all);
+    // The launch data names another launcher and a path longer than its 64-byte field.
+    const std::string data = DemoLaunchData(200, fromData.string(), "d:\\demo\\" + std::string(80, 'x'));
+    run.WriteData("launch.bin", data);
+
+    ASSERT_EQ(run.Run({"--headless", "--launch-data", (run.Root() / "data" / "launch.bin").string(), "--demo-launcher",
+                       configured.string()}),
+              0);
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "Setting the Launcher values. dwID: 1128552497\n")) << log;
+    EXPECT_TRUE(Has(log, "Setting the Launcher values. dwTimeout: 200\n")) << log;
+    EXPECT_TRUE(Has(log, "Setting the Launcher values. szLaunchedXBE: d:\\demo\\" + std::string(63 - 8, 'x') + "\n"))
+        << "paths are cut at their field";
+    EXPECT_TRUE(Has(log, "VokGameMgr: Timeout has occurred.\n")) << log;
+    EXPECT_EQ(ReadFile(run.Root() / "handed-over.bin"), data) << "the launcher gets the whole launch data";
+    EXPECT_FALSE(fs::exists(run.Root() / "intruder-ran"));
+
+    // Without a configured launcher the time-out ends the game instead.
+    ProgramRun alone("demo-alone");
+    alone.WriteData("launch.bin", data);
+    ASSERT_EQ(alone.Run({"--headless", "--launch-data", (alone.Root() / "data" / "launch.bin").string()}), 0);
+    EXPECT_TRUE(Has(alone.Log(), "VokGameMgr: Timeout has occurred.\n"));
+    EXPECT_TRUE(Has(alone.Log("memory.log"), "Main: Leaving main"));
+    EXPECT_FALSE(fs::exists(run.Root() / "intruder-ran"));
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+#include "core/files/KQFile.h"
+#include "platform/kernel/KernelDebug.h"

@@ -1,0 +1,3 @@
+#include "core/files/KQFile.h"
+#include "state/IState.h"
+#include "state/State.h"

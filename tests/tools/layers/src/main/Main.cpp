@@ -1,0 +1,3 @@
+#include "main/IMain.h"
+#include "state/State.h"
+  #  include "frame/Frame.h"

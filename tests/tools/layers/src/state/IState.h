@@ -1,0 +1,3 @@
+#include "frame/Frame.h"
+#include "main/IMain.h"
+#include "state/State.h"
