@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(line, data, length);
     line[length] = '\0';
     VokStateMgr* state = VokStateMgr::Create();
-    state->ParseLaunchOptions(line);
+    state->KeepLaunchLine(line);
+    state->ParseLaunchOptions();
     if (state->GetMissionFileName().Length() >= VokStateMgr::kLaunchLineSize) std::abort();
     delete state;
 

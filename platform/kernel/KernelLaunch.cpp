@@ -17,6 +17,9 @@ namespace {
 
 char gLaunchDataFile[PATH_MAX] = "";
 
+std::uint8_t gLauncherData[kLaunchDataSize] = {};
+bool gQuitToLauncher = false;
+
 int gArgc = 0;
 char** gArgv = nullptr;
 
@@ -82,6 +85,16 @@ std::uint32_t LaunchProgram(const char* hostPath, const void* data, std::size_t 
     execv(hostPath, arguments);
     return kLaunchErrorFileNotFound;
 }
+
+void QuitToLauncher(const void* data, std::size_t size) {
+    std::memset(gLauncherData, 0, sizeof gLauncherData);
+    if (data) std::memcpy(gLauncherData, data, size < sizeof gLauncherData ? size : sizeof gLauncherData);
+    gQuitToLauncher = true;
+}
+
+bool IsQuitToLauncherRequested() { return gQuitToLauncher; }
+
+const std::uint8_t* GetQuitToLauncherData() { return gLauncherData; }
 
 void SetProgramArguments(int argc, char** argv) {
     gArgc = argc;

@@ -37,6 +37,15 @@ std::uint32_t GetLaunchInfo(std::uint32_t* type, std::uint8_t* data);
 // data (type title). Returns only on failure, with an error code.
 std::uint32_t LaunchProgram(const char* hostPath, const void* data, std::size_t size);
 
+// Leaving for the launcher this program was started from (the console's dashboard):
+// keeps the block of launch data (at most kLaunchDataSize bytes, the rest zero) for
+// whoever starts the launcher. There is no launcher on this host: the caller then ends
+// the program the normal way.
+void QuitToLauncher(const void* data, std::size_t size);
+bool IsQuitToLauncherRequested();
+// The kept block (kLaunchDataSize bytes; zeros before any request).
+const std::uint8_t* GetQuitToLauncherData();
+
 // The arguments the program was started with, kept for RestartProgram.
 void SetProgramArguments(int argc, char** argv);
 // Starts this program again in place of the running one, with the same arguments

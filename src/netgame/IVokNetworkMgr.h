@@ -2,6 +2,8 @@
 // the other systems of its destination. Get answers null while no network manager exists.
 #pragma once
 
+#include <cstdint>
+
 class KQGameMessage;
 
 class IVokNetworkMgr {
@@ -12,6 +14,13 @@ public:
     // a network is active; with immediate set the output goes out at once. The caller
     // keeps its reference: nothing is taken over.
     virtual void SendRemote(KQGameMessage* msg, bool immediate) = 0;
+    // Turns on the dump of network messages on channel 0 (the launch option
+    // "-nwmsgdump"); the console command "nwmsgdump" turns it off.
+    virtual void EnableMessageDump() {}
+    // The number of used player slots of the game; 0 without a network game.
+    virtual std::int32_t GetPlayerCount() const { return 0; }
+    // Whether the console's network link is up; a console without one counts as up.
+    virtual bool IsEthernetLinkUp() const { return true; }
 
     // The installed network manager; null (messages stay on this console) before one is.
     static IVokNetworkMgr* Get() { return Slot(); }

@@ -26,6 +26,8 @@ public:
 
     // No network is active: nothing leaves this console.
     void SendRemote(KQGameMessage* msg, bool immediate) override;
+    void EnableMessageDump() override { mMessageDump = true; }
+    bool IsMessageDumpEnabled() const { return mMessageDump; }
 
     // Updates since creation (twice per frame of the game manager).
     std::uint32_t GetUpdateCount() const { return mUpdateCount; }
@@ -35,5 +37,6 @@ private:
     VokNetworkMgr() = default;
 
     std::uint32_t mUpdateCount = 0;
+    bool mMessageDump = false;
     static VokNetworkMgr* sInstance;
 };

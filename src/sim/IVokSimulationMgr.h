@@ -17,6 +17,8 @@ public:
     virtual KQManager* GetManager() = 0;
     // The scene and AI memory statistics on channel 0, each between its two marker lines.
     virtual void DumpMemoryStats() = 0;
+    // The factor on the run speed of every player's soldier (1 by default).
+    virtual void SetPlayerRunSpeed(float factor) = 0;
 
     static IVokSimulationMgr* Get() { return Slot(); }
     // Installs the manager (null removes it); answers the one installed before.

@@ -23,9 +23,13 @@ public:
     const char* GetName() const override { return "Simulation"; }
     std::uint16_t GetClassID() const override { return kClassID_VokSimulationMgr; }
     void DumpMemoryStats() override;
+    void SetPlayerRunSpeed(float factor) override { mPlayerRunSpeed = factor; }
+    float GetPlayerRunSpeed() const { return mPlayerRunSpeed; }
 
 private:
     VokSimulationMgr() = default;
+
+    float mPlayerRunSpeed = 1.0f;
 
     static VokSimulationMgr* sInstance;
 };

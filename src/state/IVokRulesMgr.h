@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/text/KQString.h"
 #include "frame/system/KQPlayerIDSet.h"
 
 // Channels of the game whose master system the rules manager tracks.
@@ -24,6 +25,9 @@ public:
     virtual KQSystemIDValue GetLocalSystemID() const = 0;
     // True when this console is the master system of the channel.
     virtual bool IsMaster(std::uint8_t channel) const = 0;
+    // The system id of the channel's master; kSystemID_Undefined when none is known.
+    virtual KQSystemIDValue GetMasterSystemID(std::uint8_t channel) const = 0;
+    bool IsServer() const { return IsMaster(kSystemChannel_Sim); }
     // A copy of the player set of (channel, scope); the one-argument form uses scope 2.
     virtual KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel, std::uint8_t scope) const = 0;
     KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel) const { return GetPlayerIDSet(channel, 2); }
@@ -36,6 +40,12 @@ public:
         set.SetSystemPlayers(id, GetPlayerIDSet(kSystemChannel_All, kSystemScope_All).GetSystemPlayers(id));
         return set;
     }
+
+    // The game's passwords: type 0 to join, type 1 for remote server access. A
+    // password is kept and compared, never written anywhere.
+    static constexpr int kPasswordType_Count = 2;
+    virtual void SetPassword(int type, const char* text) = 0;
+    virtual bool MatchesPassword(int type, const char* text) const = 0;
 
     // The installed rules manager, or, before one is installed, a single console that
     // is system 0 and master of every channel (VokRulesStandIn's defaults).
@@ -73,6 +83,17 @@ public:
 
     KQSystemIDValue GetLocalSystemID() const override { return mLocalSystemID; }
     bool IsMaster(std::uint8_t channel) const override { return channel < kSystemChannelCount && mMaster[channel]; }
+    KQSystemIDValue GetMasterSystemID(std::uint8_t channel) const override {
+        if (channel >= kSystemChannelCount) return kSystemID_Undefined;
+        return mMaster[channel] ? mLocalSystemID : mMasterSystemID[channel];
+    }
+    void SetPassword(int type, const char* text) override {
+        KQASSERT((type >= 0) && (type < kPasswordType_Count));
+        if (type >= 0 && type < kPasswordType_Count) mPasswords[type] = text ? text : "";
+    }
+    bool MatchesPassword(int type, const char* text) const override {
+        return type >= 0 && type < kPasswordType_Count && mPasswords[type] == (text ? text : "");
+    }
     using IVokRulesMgr::GetPlayerIDSet;
     KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel, std::uint8_t scope) const override {
         if (channel >= kSystemChannelCount || scope >= kSystemScopeCount) return KQPlayerIDSet();
@@ -82,6 +103,12 @@ public:
     void SetLocalSystemID(KQSystemIDValue id) { mLocalSystemID = id; }
     void SetMaster(std::uint8_t channel, bool master) {
         if (channel < kSystemChannelCount) mMaster[channel] = master;
+    }
+    // Another system (or this one) becomes the channel's master.
+    void SetMasterSystemID(std::uint8_t channel, KQSystemIDValue id) {
+        if (channel >= kSystemChannelCount) return;
+        mMasterSystemID[channel] = id;
+        mMaster[channel] = id == mLocalSystemID;
     }
     void SetPlayerIDSet(std::uint8_t channel, std::uint8_t scope, const KQPlayerIDSet& set) {
         if (channel < kSystemChannelCount && scope < kSystemScopeCount) mSets[channel][scope] = set;
@@ -96,6 +123,9 @@ private:
     static constexpr std::uint8_t kSlavesScope = 3;
     KQSystemIDValue mLocalSystemID = 0;
     bool mMaster[kSystemChannelCount];
+    KQSystemIDValue mMasterSystemID[kSystemChannelCount] = {kSystemID_Undefined, kSystemID_Undefined,
+                                                            kSystemID_Undefined};
+    KQString mPasswords[kPasswordType_Count];
     KQPlayerIDSet mSets[kSystemChannelCount][kSystemScopeCount];
 };
 

@@ -1,6 +1,6 @@
-// IVokStateMgr: what the frame asks of the game-state manager: the packed game state, the
-// launch options and the local players. Get never answers null; player indices outside
-// 0-3 get the answers of an absent player.
+// IVokStateMgr: the game-state manager as the rest of the game reaches it: the packed game
+// state word and its predicates, the launch flags and the local players. Get never
+// answers null; controllers outside 0-3 get the answers of an absent player.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +9,56 @@
 #include "frame/system/KQPlayerID.h"
 
 // The game state word: phase in bits 24-31, mode in 16-23, screen in 8-15, status in 0-7.
+inline constexpr std::uint8_t kGameStatePhase_Init = 1;
+inline constexpr std::uint8_t kGameStatePhase_PreShell = 2;
+inline constexpr std::uint8_t kGameStatePhase_Shell = 3;
+inline constexpr std::uint8_t kGameStatePhase_PostShell = 4;
+inline constexpr std::uint8_t kGameStatePhase_PreAction = 5;
 inline constexpr std::uint8_t kGameStatePhase_Action = 6;
+inline constexpr std::uint8_t kGameStatePhase_PostAction = 7;
+inline constexpr std::uint8_t kGameStatePhase_Term = 8;
+
 inline constexpr std::uint8_t kGameStateMode_SinglePlayer = 1;
 inline constexpr std::uint8_t kGameStateMode_MultiplayerServer = 2;
 inline constexpr std::uint8_t kGameStateMode_MultiplayerClient = 3;
 
-// Bits of the launch-option word, set by the launch-line parser.
+// Screens 6, 25 to 28 and 31 have no name here; the multiplayer front end still uses
+// 25 to 28.
+inline constexpr std::uint8_t kGameStateScreen_Splash = 1;
+inline constexpr std::uint8_t kGameStateScreen_MainMenu = 2;
+inline constexpr std::uint8_t kGameStateScreen_SinglePlayerMenu = 3;
+inline constexpr std::uint8_t kGameStateScreen_Menu4 = 4;
+inline constexpr std::uint8_t kGameStateScreen_MultiplayerMenu = 5;
+inline constexpr std::uint8_t kGameStateScreen_OptionsMenu = 7;
+inline constexpr std::uint8_t kGameStateScreen_CreditsMenu = 8;
+inline constexpr std::uint8_t kGameStateScreen_Briefing = 9;
+inline constexpr std::uint8_t kGameStateScreen_Platoon = 10;
+inline constexpr std::uint8_t kGameStateScreen_Kit = 11;
+inline constexpr std::uint8_t kGameStateScreen_MissionSetup = 12;
+inline constexpr std::uint8_t kGameStateScreen_Debriefing = 13;
+inline constexpr std::uint8_t kGameStateScreen_ServerSetup = 14;
+inline constexpr std::uint8_t kGameStateScreen_MultiplayerSetup = 15;
+inline constexpr std::uint8_t kGameStateScreen_Pregame = 16;
+inline constexpr std::uint8_t kGameStateScreen_MPConnect = 17;
+inline constexpr std::uint8_t kGameStateScreen_MPGameName = 18;
+inline constexpr std::uint8_t kGameStateScreen_MPGameSearch = 19;
+inline constexpr std::uint8_t kGameStateScreen_MPGameType = 20;
+inline constexpr std::uint8_t kGameStateScreen_MPGameSelect = 21;
+inline constexpr std::uint8_t kGameStateScreen_MPJoin = 22;
+inline constexpr std::uint8_t kGameStateScreen_MPBriefing = 23;
+inline constexpr std::uint8_t kGameStateScreen_MPRoster = 24;
+inline constexpr std::uint8_t kGameStateScreen_MissionLoading = 29;
+inline constexpr std::uint8_t kGameStateScreen_ActionMenu = 30;
+
+inline constexpr std::uint8_t kGameStateStatus_Waiting = 1;
+inline constexpr std::uint8_t kGameStateStatus_Loading = 2;
+inline constexpr std::uint8_t kGameStateStatus_Running = 3;
+
+// Bits of the launch-option word, set by the launch-line parser (4 by the journal).
 enum VokLaunchFlag : std::uint32_t {
     kLaunchFlag_Mission = 0x1,
     kLaunchFlag_Toe = 0x2,
+    kLaunchFlag_PlayJournal = 0x4,
     kLaunchFlag_Stencil = 0x10,
     kLaunchFlag_AutoServe = 0x20,
     kLaunchFlag_ModSet = 0x40,
@@ -30,50 +71,111 @@ enum VokLaunchFlag : std::uint32_t {
 
 // A game-object id that names nothing.
 inline constexpr std::uint32_t kInvalidGameObjectID = 0xFFFFFFFFu;
+// A controller index that names no local player.
+inline constexpr std::uint8_t kNoLocalPlayer = 255;
 
 class IVokStateMgr {
 public:
     virtual ~IVokStateMgr() = default;
 
+    // The current word, and the word it replaced (0 before the first change).
     virtual std::uint32_t GetGameState() const = 0;
+    virtual std::uint32_t GetPreviousGameState() const = 0;
     // True when any bit of the mask is set in the launch-option word.
-    virtual bool TestLaunchFlags(std::uint32_t mask) const = 0;
-    // Local players (0-3).
-    virtual bool IsLocalPlayerActive(std::uint32_t player) const = 0;
-    virtual bool IsObserver(std::uint32_t player) const = 0;
-    // The player joined the game as an observer (bit 5 of its player info's flags).
-    virtual bool StartedAsObserver(std::uint32_t player) const = 0;
-    // The soldier the player controls, or the object an observer watches.
-    virtual std::uint32_t GetAvatarID(std::uint32_t player) const = 0;
-    virtual std::uint32_t GetObservedID(std::uint32_t player) const = 0;
-    // 0-3; 0 when none is set.
-    virtual std::uint8_t GetPrimaryLocalPlayerIndex() const = 0;
-    // From the player's profile: which of the four in-game button layouts (0-3) the
-    // player chose, and the voice flag.
-    virtual std::uint8_t GetControlLayout(std::uint32_t player) const = 0;
-    virtual bool GetVoiceFlag(std::uint32_t player) const = 0;
+    virtual bool IsLaunchFlagSet(std::uint32_t mask) const = 0;
 
-    static std::uint8_t GetGameStatePhase(std::uint32_t state) { return static_cast<std::uint8_t>(state >> 24); }
-    static std::uint8_t GetGameStateMode(std::uint32_t state) { return static_cast<std::uint8_t>(state >> 16); }
-    static bool IsMultiplayerModeValue(std::uint8_t mode) {
+    // Local players (controllers 0-3).
+    virtual bool IsPlayerActive(std::uint32_t controller) const = 0;
+    // The observer flag of an active player.
+    virtual bool InObserverMode(std::uint32_t controller) const = 0;
+    // The player joined the game as an observer.
+    virtual bool StartedAsObserver(std::uint32_t controller) const = 0;
+    // The object the player controls, and the soldier its view follows.
+    virtual std::uint32_t GetAvatarID(std::uint32_t controller) const = 0;
+    virtual std::uint32_t GetFollowedHumanID(std::uint32_t controller) const = 0;
+    // The lowest active controller; 0 when none is active.
+    virtual std::uint8_t GetFirstActivePlayerNdx() const = 0;
+    // From the player's options: which of the four in-game button layouts (0-3) the
+    // player chose, and the voice flag.
+    virtual std::uint8_t GetControlLayout(std::uint32_t controller) const = 0;
+    virtual bool GetVoiceFlag(std::uint32_t controller) const = 0;
+
+    // --- The state word's fields. Each argument of MakeGameState is cut to 8 bits.
+    static constexpr std::uint32_t MakeGameState(std::uint32_t phase, std::uint32_t mode, std::uint32_t screen,
+                                                 std::uint32_t status) {
+        return (phase & 0xFF) << 24 | (mode & 0xFF) << 16 | (screen & 0xFF) << 8 | (status & 0xFF);
+    }
+    static constexpr std::uint8_t GetStatePhase(std::uint32_t word) { return static_cast<std::uint8_t>(word >> 24); }
+    static constexpr std::uint8_t GetGameStateMode(std::uint32_t word) { return static_cast<std::uint8_t>(word >> 16); }
+    static constexpr std::uint8_t GetGameStateScreen(std::uint32_t word) { return static_cast<std::uint8_t>(word >> 8); }
+    static constexpr std::uint8_t GetGameStateStatus(std::uint32_t word) { return static_cast<std::uint8_t>(word); }
+    static constexpr bool IsGameStatePhase(std::uint32_t word, std::uint8_t phase) { return GetStatePhase(word) == phase; }
+    static constexpr bool IsGameStateMode(std::uint32_t word, std::uint8_t mode) { return GetGameStateMode(word) == mode; }
+    static constexpr bool IsGameStateScreen(std::uint32_t word, std::uint8_t screen) {
+        return GetGameStateScreen(word) == screen;
+    }
+    static constexpr bool IsGameStateStatus(std::uint32_t word, std::uint8_t status) {
+        return GetGameStateStatus(word) == status;
+    }
+    static constexpr bool IsMultiplayerModeValue(std::uint8_t mode) {
         return mode == kGameStateMode_MultiplayerServer || mode == kGameStateMode_MultiplayerClient;
     }
-    // The state word with its phase, mode or screen byte replaced. Each writes that it is
+    // The word with its phase, mode or screen byte replaced. Each writes that it is
     // deprecated on channel 0.
-    static std::uint32_t ChangeGameStatePhase(std::uint32_t state, std::uint8_t phase) {
+    static std::uint32_t ChangeGameStatePhase(std::uint32_t word, std::uint8_t phase) {
         WriteDeprecated("IVokStateMgr::ChangeGameStatePhase() deprecated\n");
-        return (state & 0x00FFFFFFu) | (static_cast<std::uint32_t>(phase) << 24);
+        return (word & 0x00FFFFFFu) | (static_cast<std::uint32_t>(phase) << 24);
     }
-    static std::uint32_t ChangeGameStateMode(std::uint32_t state, std::uint8_t mode) {
+    static std::uint32_t ChangeGameStateMode(std::uint32_t word, std::uint8_t mode) {
         WriteDeprecated("IVokStateMgr::ChangeGameStateMode() deprecated\n");
-        return (state & 0xFF00FFFFu) | (static_cast<std::uint32_t>(mode) << 16);
+        return (word & 0xFF00FFFFu) | (static_cast<std::uint32_t>(mode) << 16);
     }
-    static std::uint32_t ChangeGameStateScreen(std::uint32_t state, std::uint8_t screen) {
+    static std::uint32_t ChangeGameStateScreen(std::uint32_t word, std::uint8_t screen) {
         WriteDeprecated("IVokStateMgr::ChangeGameStateScreen() deprecated\n");
-        return (state & 0xFFFF00FFu) | (static_cast<std::uint32_t>(screen) << 8);
+        return (word & 0xFFFF00FFu) | (static_cast<std::uint32_t>(screen) << 8);
     }
-    bool IsActionPhase() const { return GetGameStatePhase(GetGameState()) == kGameStatePhase_Action; }
-    bool IsMultiplayerMode() const { return IsMultiplayerModeValue(GetGameStateMode(GetGameState())); }
+
+    // --- The fields of the current and the previous word.
+    bool HasGameStateChanged() const { return GetPreviousGameState() != GetGameState(); }
+    std::uint8_t GetGameStatePhase() const { return GetStatePhase(GetGameState()); }
+    std::uint8_t GetPreviousGameStatePhase() const { return GetStatePhase(GetPreviousGameState()); }
+    bool HasGameStatePhaseChanged() const { return GetPreviousGameStatePhase() != GetGameStatePhase(); }
+    std::uint8_t GetCurrentGameStateMode() const { return GetGameStateMode(GetGameState()); }
+    std::uint8_t GetPreviousGameStateMode() const { return GetGameStateMode(GetPreviousGameState()); }
+    bool HasGameStateModeChanged() const { return GetPreviousGameStateMode() != GetCurrentGameStateMode(); }
+    std::uint8_t GetCurrentGameStateScreen() const { return GetGameStateScreen(GetGameState()); }
+    std::uint8_t GetPreviousGameStateScreen() const { return GetGameStateScreen(GetPreviousGameState()); }
+    bool HasGameStateScreenChanged() const { return GetPreviousGameStateScreen() != GetCurrentGameStateScreen(); }
+    std::uint8_t GetCurrentGameStateStatus() const { return GetGameStateStatus(GetGameState()); }
+    std::uint8_t GetPreviousGameStateStatus() const { return GetGameStateStatus(GetPreviousGameState()); }
+    bool HasGameStateStatusChanged() const { return GetPreviousGameStateStatus() != GetCurrentGameStateStatus(); }
+
+    bool InInitPhase() const { return IsGameStatePhase(GetGameState(), kGameStatePhase_Init); }
+    bool InShellPhase() const { return IsGameStatePhase(GetGameState(), kGameStatePhase_Shell); }
+    bool InPostShellPhase() const { return IsGameStatePhase(GetGameState(), kGameStatePhase_PostShell); }
+    bool InPreActionPhase() const { return IsGameStatePhase(GetGameState(), kGameStatePhase_PreAction); }
+    bool InActionPhase() const { return IsGameStatePhase(GetGameState(), kGameStatePhase_Action); }
+    bool InPostActionPhase() const { return IsGameStatePhase(GetGameState(), kGameStatePhase_PostAction); }
+    bool InTermPhase() const { return IsGameStatePhase(GetGameState(), kGameStatePhase_Term); }
+    bool InSinglePlayerMode() const { return IsGameStateMode(GetGameState(), kGameStateMode_SinglePlayer); }
+    bool InMultiplayerServerMode() const { return IsGameStateMode(GetGameState(), kGameStateMode_MultiplayerServer); }
+    bool InMultiplayerClientMode() const { return IsGameStateMode(GetGameState(), kGameStateMode_MultiplayerClient); }
+    bool InMultiplayerMode() const { return InMultiplayerServerMode() || InMultiplayerClientMode(); }
+    bool InWaitingStatus() const { return IsGameStateStatus(GetGameState(), kGameStateStatus_Waiting); }
+    bool InLoadingStatus() const { return IsGameStateStatus(GetGameState(), kGameStateStatus_Loading); }
+    bool InRunningStatus() const { return IsGameStateStatus(GetGameState(), kGameStateStatus_Running); }
+    // The screen of the current word, and of the previous one.
+    bool InScreen(std::uint8_t screen) const { return IsGameStateScreen(GetGameState(), screen); }
+    bool WasInScreen(std::uint8_t screen) const { return IsGameStateScreen(GetPreviousGameState(), screen); }
+    bool InSplashScreen() const { return InScreen(kGameStateScreen_Splash); }
+    bool InMainMenuScreen() const { return InScreen(kGameStateScreen_MainMenu); }
+    bool InBriefingScreen() const { return InScreen(kGameStateScreen_Briefing); }
+    bool InDebriefingScreen() const { return InScreen(kGameStateScreen_Debriefing); }
+    bool InServerSetupScreen() const { return InScreen(kGameStateScreen_ServerSetup); }
+    bool InPregameScreen() const { return InScreen(kGameStateScreen_Pregame); }
+    bool InMPJoinScreen() const { return InScreen(kGameStateScreen_MPJoin); }
+    bool InMissionLoadingScreen() const { return InScreen(kGameStateScreen_MissionLoading); }
+    bool InActionMenuScreen() const { return InScreen(kGameStateScreen_ActionMenu); }
 
     // The installed state manager, or, before one is installed, a front end with no
     // local player (VokStateStandIn's defaults).
@@ -103,42 +205,50 @@ public:
         bool mObserver = false;
         bool mStartedAsObserver = false;
         std::uint32_t mAvatarID = kInvalidGameObjectID;
-        std::uint32_t mObservedID = kInvalidGameObjectID;
+        std::uint32_t mFollowedHumanID = kInvalidGameObjectID;
         std::uint8_t mControlLayout = 0;
         bool mVoiceFlag = false;
     };
 
     std::uint32_t GetGameState() const override { return mGameState; }
-    bool TestLaunchFlags(std::uint32_t mask) const override { return (mLaunchFlags & mask) != 0; }
-    bool IsLocalPlayerActive(std::uint32_t player) const override { return At(player).mActive; }
-    bool IsObserver(std::uint32_t player) const override { return At(player).mActive && At(player).mObserver; }
-    bool StartedAsObserver(std::uint32_t player) const override { return At(player).mStartedAsObserver; }
-    std::uint32_t GetAvatarID(std::uint32_t player) const override { return At(player).mAvatarID; }
-    std::uint32_t GetObservedID(std::uint32_t player) const override { return At(player).mObservedID; }
-    std::uint8_t GetPrimaryLocalPlayerIndex() const override { return mPrimary < kMaxSplitScreenViews ? mPrimary : 0; }
-    std::uint8_t GetControlLayout(std::uint32_t player) const override { return At(player).mControlLayout; }
-    bool GetVoiceFlag(std::uint32_t player) const override { return At(player).mVoiceFlag; }
+    std::uint32_t GetPreviousGameState() const override { return mPreviousGameState; }
+    bool IsLaunchFlagSet(std::uint32_t mask) const override { return (mLaunchFlags & mask) != 0; }
+    bool IsPlayerActive(std::uint32_t controller) const override { return At(controller).mActive; }
+    bool InObserverMode(std::uint32_t controller) const override {
+        return At(controller).mActive && At(controller).mObserver;
+    }
+    bool StartedAsObserver(std::uint32_t controller) const override { return At(controller).mStartedAsObserver; }
+    std::uint32_t GetAvatarID(std::uint32_t controller) const override { return At(controller).mAvatarID; }
+    std::uint32_t GetFollowedHumanID(std::uint32_t controller) const override {
+        return At(controller).mFollowedHumanID;
+    }
+    std::uint8_t GetFirstActivePlayerNdx() const override { return mFirst < kMaxSplitScreenViews ? mFirst : 0; }
+    std::uint8_t GetControlLayout(std::uint32_t controller) const override { return At(controller).mControlLayout; }
+    bool GetVoiceFlag(std::uint32_t controller) const override { return At(controller).mVoiceFlag; }
 
     // phase, mode, screen and status packed into the state word.
     void SetGameState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen = 0, std::uint8_t status = 0) {
-        mGameState = (static_cast<std::uint32_t>(phase) << 24) | (static_cast<std::uint32_t>(mode) << 16) |
-                     (static_cast<std::uint32_t>(screen) << 8) | status;
+        mGameState = MakeGameState(phase, mode, screen, status);
     }
     void SetGameStateWord(std::uint32_t state) { mGameState = state; }
+    void SetPreviousGameStateWord(std::uint32_t state) { mPreviousGameState = state; }
     void SetLaunchFlags(std::uint32_t flags) { mLaunchFlags = flags; }
-    void SetPrimaryLocalPlayerIndex(std::uint8_t index) { mPrimary = index; }
+    void SetFirstActivePlayerNdx(std::uint8_t index) { mFirst = index; }
     // The player record to change; indices outside 0-3 reach a scratch record.
-    Player& PlayerAt(std::uint32_t player) { return player < kMaxSplitScreenViews ? mPlayers[player] : mScratch; }
+    Player& PlayerAt(std::uint32_t controller) {
+        return controller < kMaxSplitScreenViews ? mPlayers[controller] : mScratch;
+    }
 
 private:
-    const Player& At(std::uint32_t player) const {
+    const Player& At(std::uint32_t controller) const {
         static const Player absent;
-        return player < kMaxSplitScreenViews ? mPlayers[player] : absent;
+        return controller < kMaxSplitScreenViews ? mPlayers[controller] : absent;
     }
 
     std::uint32_t mGameState = 0;
+    std::uint32_t mPreviousGameState = 0;
     std::uint32_t mLaunchFlags = 0;
-    std::uint8_t mPrimary = kPlayerID_Undefined;
+    std::uint8_t mFirst = kNoLocalPlayer;
     Player mPlayers[kMaxSplitScreenViews];
     Player mScratch;
 };

@@ -1,6 +1,6 @@
 #include "state/VokGameInfo.h"
 
-VokGameInfo::VokGameInfo() : mGameName("[NUL game]") {}
+VokGameInfo::VokGameInfo() { SetDefaults(); }
 
 void VokGameInfo::Copy(const VokGameInfo& other) {
     mChangedFields = other.mChangedFields;
@@ -8,6 +8,16 @@ void VokGameInfo::Copy(const VokGameInfo& other) {
     mGameName = other.mGameName;
     mMOTD = other.mMOTD;
     mFlags = other.mFlags;
+    mConnectedPlayers = other.mConnectedPlayers;
+}
+
+void VokGameInfo::SetDefaults() {
+    mChangedFields = 0;
+    mChangedFlags = 0;
+    mGameName = "[NUL game]";
+    mMOTD.Clear();
+    mFlags = kGameInfoFlag_ThreatIndicatorAllowed;
+    mConnectedPlayers = 0;
 }
 
 void VokGameInfo::SetGameName(const KQString& name) {

@@ -13,6 +13,7 @@ inline constexpr std::uint16_t kClassID_VokGameInfo = 129;
 // Option flags of a game description.
 inline constexpr std::uint32_t kGameInfoFlag_AutoServe = 0x40;   // an unattended host
 inline constexpr std::uint32_t kGameInfoFlag_HostFlag = 0x100;   // taken from the host player's profile flag
+inline constexpr std::uint32_t kGameInfoFlag_ThreatIndicatorAllowed = 0x4000;
 
 // Bits of the changed-fields mask.
 inline constexpr std::uint64_t kGameInfoChanged_GameName = 0x1;
@@ -27,6 +28,9 @@ public:
 
     // Takes every setting of the other description; the change masks are copied too.
     void Copy(const VokGameInfo& other);
+    // Every setting back to its default (the threat indicator allowed), nothing marked
+    // changed.
+    void SetDefaults();
 
     void SetGameName(const KQString& name);
     const KQString& GetGameName() const { return mGameName; }
@@ -37,6 +41,10 @@ public:
     void SetFlag(std::uint32_t flag, bool on);
     bool IsFlagSet(std::uint32_t flag) const { return (mFlags & flag) != 0; }
     std::uint32_t GetFlags() const { return mFlags; }
+
+    // The players connected to the game, as the game list shows them.
+    std::int32_t GetConnectedPlayerCount() const { return mConnectedPlayers; }
+    void SetConnectedPlayerCount(std::int32_t count) { mConnectedPlayers = count; }
 
     std::uint64_t GetChangedFields() const { return mChangedFields; }
     std::uint32_t GetChangedFlags() const { return mChangedFlags; }
@@ -51,4 +59,5 @@ private:
     KQString mGameName;
     KQString mMOTD;
     std::uint32_t mFlags = 0;
+    std::int32_t mConnectedPlayers = 0;
 };

@@ -1,71 +1,191 @@
 #include "state/VokStateMgr.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "core/console/KQConsoleWords.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+#include "netgame/IVokNetworkMgr.h"
+#include "platform/kernel/KernelLaunch.h"
+#include "render/IKQPerfLabels.h"
 #include "state/IVokRulesMgr.h"
+#include "ui/IVokUIMgr.h"
 
 VokStateMgr* VokStateMgr::sInstance = nullptr;
 
 namespace {
 
-void WriteLine(const char* text) { KQWriteChannel0(text); }
+using Processor = void (VokStateMgr::*)(KQGameMessage*);
 
-// The launch line's tokens: separated by blanks, tabs and line ends; a token that begins
-// with a double quote runs to the next one; "//" and "/* */" comments are skipped.
-class LaunchTokens {
-public:
-    explicit LaunchTokens(const char* line) {
-        const char* p = line ? line : "";
-        while (*p && mCount < kMaxTokens) {
-            if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') {
-                ++p;
-            } else if (p[0] == '/' && p[1] == '/') {
-                while (*p && *p != '\n') ++p;
-            } else if (p[0] == '/' && p[1] == '*') {
-                const char* end = std::strstr(p + 2, "*/");
-                p = end ? end + 2 : p + std::strlen(p);
-            } else {
-                char* out = mText[mCount];
-                std::size_t n = 0;
-                if (*p == '"') {
-                    ++p;
-                    while (*p && *p != '"') Put(out, n, *p++);
-                    if (*p == '"') ++p;
-                } else {
-                    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') Put(out, n, *p++);
-                }
-                out[n] = '\0';
-                ++mCount;
-            }
-        }
-    }
-
-    std::uint32_t Count() const { return mCount; }
-    const char* At(std::uint32_t i) const { return i < mCount ? mText[i] : ""; }
-
-private:
-    static constexpr std::uint32_t kMaxTokens = 128;
-    static constexpr std::size_t kMaxToken = VokStateMgr::kLaunchLineSize;
-
-    static void Put(char* out, std::size_t& n, char c) {
-        if (n + 1 < kMaxToken) out[n++] = c;
-    }
-
-    char mText[kMaxTokens][kMaxToken];
-    std::uint32_t mCount = 0;
+struct ProcessorEntry {
+    std::uint16_t id;
+    Processor processor;
 };
+
+// The processors, registered in this order with priority 0.
+const ProcessorEntry kProcessors[] = {
+    {kMsgID_GameStateChanged, &VokStateMgr::OnGameStateChanged},
+    {kMsgID_Reset, &VokStateMgr::OnReset},
+    {kMsgID_SyncState, &VokStateMgr::HandleSyncState},
+    {kMsgID_LocalControlAvatar, &VokStateMgr::HandleLocalControlAvatar},
+    {kMsgID_FollowHuman, &VokStateMgr::HandleFollowHuman},
+    {kMsgID_UpdateLocalSystemID, &VokStateMgr::HandleUpdateLocalSystemID},
+    {kMsgID_ToggleObserverMode, &VokStateMgr::HandleToggleObserverMode},
+    {kMsgID_ChangeGameStates, &VokStateMgr::ProcessMessage},
+    {kMsgID_LoadMap, &VokStateMgr::HandleLoadMap},
+    {kMsgID_LoadEnvironment, &VokStateMgr::HandleLoadEnvironment},
+    {kMsgID_RebootToDashboard, &VokStateMgr::HandleRebootToDashboard},
+    {kMsgID_PlayerAddedVoiceDevice, &VokStateMgr::HandlePlayerAddedVoiceDevice},
+    {kMsgID_PlayerRemovedVoiceDevice, &VokStateMgr::HandlePlayerRemovedVoiceDevice},
+    {kMsgID_AddLogicalSystem, &VokStateMgr::HandleAddLogicalSystem},
+    {kMsgID_RemoveLogicalSystem, &VokStateMgr::HandleRemoveLogicalSystem},
+    {kMsgID_ServerJoinableStateUpdate, &VokStateMgr::HandleServerJoinableStateUpdate},
+    {kMsgID_XboxLogoffComplete, &VokStateMgr::HandleXboxLogoffComplete},
+    {kMsgID_PlayerUsingVoiceOverSpeakers, &VokStateMgr::HandlePlayerUsingVoiceOverSpeakers},
+};
+
+// Names of the fields as the change log writes them.
+const char* PhaseLogName(std::uint8_t phase) {
+    switch (phase) {
+        case kGameStatePhase_Init: return "Init";
+        case kGameStatePhase_Shell: return "Shell";
+        case kGameStatePhase_PostShell: return "PostShell";
+        case kGameStatePhase_Action: return "Action";
+        case kGameStatePhase_PostAction: return "PostAction";
+        case kGameStatePhase_Term: return "Term";
+        default: return "None";
+    }
+}
+
+const char* ModeLogName(std::uint8_t mode) {
+    switch (mode) {
+        case kGameStateMode_SinglePlayer: return "SinglePlayer";
+        case kGameStateMode_MultiplayerServer: return "MultiplayerServer";
+        case kGameStateMode_MultiplayerClient: return "MultiplayerClient";
+        default: return "None";
+    }
+}
+
+const char* StatusLogName(std::uint8_t status) {
+    static const char* const kNames[] = {"None", "Waiting", "Loading", "Running"};
+    return status < 4 ? kNames[status] : "None";
+}
+
+const char* ScreenLogName(std::uint8_t screen) {
+    static const char* const kNames[32] = {
+        "None",
+        "Splash Menu",
+        "Main Menu Screen",
+        "Single Player Menu Screen",
+        "None",
+        "Multiplayer Menu Screen",
+        "None",
+        "Options Menu Screen",
+        "Credits Menu Screen",
+        "Briefing Screen",
+        "Platoon Screen",
+        "Kit Screen",
+        "Mission Setup Screen",
+        "Debriefing Screen",
+        "Server Setup Screen",
+        "Multiplayer Setup Screen",
+        "Pregame Screen",
+        "Multiplayer Connect Screen",
+        "Multiplayer Game Name Screen",
+        "Multiplayer Game Search Screen",
+        "Multiplayer Game Type Screen",
+        "Multiplayer Game Select Screen",
+        "Multiplayer Join Screen",
+        "Multiplayer Briefing Screen",
+        "Multiplayer Roster Screen",
+        "None",
+        "None",
+        "None",
+        "None",
+        "Mission Loading Screen",
+        "Action Menu Screen",
+        "None",
+    };
+    return screen < 32 ? kNames[screen] : "None";
+}
+
+// Names of the fields as the state printer writes them.
+const char* ModePrintName(std::uint8_t mode) {
+    switch (mode) {
+        case kGameStateMode_SinglePlayer: return "Single Player mode";
+        case kGameStateMode_MultiplayerServer: return "Multiplayer Server mode";
+        case kGameStateMode_MultiplayerClient: return "Multiplayer Client mode";
+        default: return "Unknown mode";
+    }
+}
+
+const char* PhasePrintName(std::uint8_t phase) {
+    static const char* const kNames[] = {"Pre-Shell phase",  "Shell phase",  "Post-Shell phase",
+                                         "Pre-Action phase", "Action phase", "Post-Action phase"};
+    return phase >= 2 && phase <= 7 ? kNames[phase - 2] : "Unknown phase";
+}
+
+const char* StatusPrintName(std::uint8_t status) {
+    static const char* const kNames[] = {"Unknown status", "Waiting status", "Loading status", "Running status"};
+    return status < 4 ? kNames[status] : "Unknown status";
+}
+
+const char* ScreenPrintName(std::uint8_t screen) {
+    if (screen >= 1 && screen <= 8) return "Not itemized screens (Menus)";
+    if (screen >= 17 && screen <= 24) return "Unused screen (XBOX)";
+    switch (screen) {
+        case 9: return "Briefing screen";
+        case 10: return "Platoon screen";
+        case 11: return "Kit screen";
+        case 12: return "Mission Setup screen";
+        case 13: return "Debriefing screen";
+        case 14: return "Mutliplayer Setup screen";
+        case 15: return "Multiplayer Setup screen";
+        case 16: return "Pregame screen";
+        case 25: return "Link Play Player Setup screen";
+        case 26: return "Link Play Server Setup screen";
+        case 29: return "Mission Loading screen";
+        case 30: return "Action Menu screen";
+        case 31: return "After Action Menu screen";
+        default: return "Unknown screen";
+    }
+}
+
+void SendTwoWords(std::uint16_t id, std::uint32_t first, std::uint32_t second, bool post) {
+    KQGameMessage* msg = KQGameMessage::Create(id);
+    if (!msg) return;
+    msg->AddPayloadULong(first);
+    msg->AddPayloadULong(second);
+    if (post) {
+        IKQGameMessageMgr::PostLocal(msg);
+    } else {
+        IKQGameMessageMgr::SendLocal(msg);
+    }
+    msg->Release();
+}
+
+void SendLocalID(std::uint16_t id) {
+    KQGameMessage* msg = KQGameMessage::Create(id);
+    if (!msg) return;
+    IKQGameMessageMgr::SendLocal(msg);
+    msg->Release();
+}
+
+void PutLittleEndian(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
 
 }  // namespace
 
-VokStateMgr::VokStateMgr() : mLocalGameInfo(new VokGameInfo) {}
+VokStateMgr::VokStateMgr() : mLocalGameInfo(new VokGameInfo) {
+    for (std::uint8_t i = 0; i < kMaxSplitScreenViews; ++i) mPlayerInfo[i].SetControllerIdx(i);
+}
 
 VokStateMgr* VokStateMgr::Create() {
     if (sInstance) return sInstance;
@@ -75,142 +195,272 @@ VokStateMgr* VokStateMgr::Create() {
 }
 
 VokStateMgr::~VokStateMgr() {
-    if (mHandlersRegistered && IKQGameMessageMgr::Get())
-        IKQGameMessageMgr::Get()->UnregisterProcessor(kMsgID_ChangeGameStates, this);
+    UnregisterMessageHandlers();
     mLocalGameInfo->Release();
     if (IVokStateMgr::Get() == this) IVokStateMgr::Set(nullptr);
     if (sInstance == this) sInstance = nullptr;
 }
 
-std::int32_t VokStateMgr::Initialize(const char* title, const char* commandLine) {
+std::int32_t VokStateMgr::Initialize(const char* title, const char* launchLine) {
+    (void)title;
     const std::int32_t status = KQManager::Initialize();
     if (status != 0) return status;
-    ParseLaunchOptions(commandLine);
+    KeepLaunchLine(launchLine);
+    ParseLaunchOptions();
+    for (std::uint8_t i = 0; i < kMaxSplitScreenViews; ++i) {
+        mPlayerInfo[i].SetName(mSlots[i].mOptions.GetPlayerName().CStr());
+        mPlayerInfo[i].SetControllerIdx(i);
+    }
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    mLinkUp = network ? network->IsEthernetLinkUp() : true;
+    mLastLinkCheck = 0.0f;
+    ParseLaunchOptions();  // nothing: the line is parsed already
     return 0;
 }
 
 std::int32_t VokStateMgr::RegisterMessageHandlers() {
-    KQGameMessageHandler<VokStateMgr>::Register(this, kMsgID_ChangeGameStates, &VokStateMgr::OnChangeGameStates, 100);
+    for (const ProcessorEntry& entry : kProcessors)
+        KQGameMessageHandler<VokStateMgr>::Register(this, entry.id, entry.processor, 0);
     mHandlersRegistered = true;
     return 0;
 }
 
+void VokStateMgr::UnregisterMessageHandlers() {
+    if (!mHandlersRegistered) return;
+    mHandlersRegistered = false;
+    IKQGameMessageMgr* messages = IKQGameMessageMgr::Get();
+    if (!messages) return;
+    for (const ProcessorEntry& entry : kProcessors) messages->UnregisterProcessor(entry.id, this);
+}
+
 void VokStateMgr::Shutdown() {
     if (IsShutdown()) return;
-    if (mHandlersRegistered && IKQGameMessageMgr::Get())
-        IKQGameMessageMgr::Get()->UnregisterProcessor(kMsgID_ChangeGameStates, this);
-    mHandlersRegistered = false;
+    UnregisterMessageHandlers();
     KQManager::Shutdown();
 }
 
-void VokStateMgr::OnChangeGameStates(KQGameMessage* msg) {
-    if (!msg || msg->GetPayloadCount() < 1) return;
-    mGameState = msg->GetPayloadULong(0);
-    char line[128];
-    std::snprintf(line, sizeof line, "Game state: phase %u, mode %u, screen %u, status %u\n", mGameState >> 24,
-                  (mGameState >> 16) & 0xFF, (mGameState >> 8) & 0xFF, mGameState & 0xFF);
-    WriteLine(line);
+void VokStateMgr::Reset() {
+    ResetPlayerSlots();
+    mLastLinkCheck = 0.0f;
+    KQManager::Reset();
 }
 
-bool VokStateMgr::IsLocalPlayerActive(std::uint32_t) const { return false; }
-bool VokStateMgr::IsObserver(std::uint32_t) const { return false; }
-bool VokStateMgr::StartedAsObserver(std::uint32_t) const { return false; }
-std::uint32_t VokStateMgr::GetAvatarID(std::uint32_t) const { return kInvalidGameObjectID; }
-std::uint32_t VokStateMgr::GetObservedID(std::uint32_t) const { return kInvalidGameObjectID; }
-std::uint8_t VokStateMgr::GetPrimaryLocalPlayerIndex() const { return 0; }
-
-std::uint8_t VokStateMgr::GetControlLayout(std::uint32_t player) const {
-    return player < kMaxSplitScreenViews ? mLocalPlayers[player].mControlLayout : 0;
+void VokStateMgr::Update() {
+    static KQPerfLabel sLabel("GameMgr_StateMgr");
+    KQPerfScope scope(sLabel);
+    if (IsLaunchFlagSet(kLaunchFlag_PlayJournal)) {
+        SetLaunchFlag(kLaunchFlag_PlayJournal, false);
+        SendLocalID(kMsgID_JournalPlayRequest);
+    }
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const KQClockMgr* clock = KQClockMgr::Get();
+    const float now = clock ? clock->GetRealTime() : 0.0f;
+    if (now - mLastLinkCheck >= 0.5f) {
+        const bool up = network ? network->IsEthernetLinkUp() : true;
+        if (up != mLinkUp) {
+            if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_XboxConnectionStatus)) {
+                msg->AddPayload(up);
+                msg->AddPayload(mLinkUp);
+                IKQGameMessageMgr::SendLocal(msg);
+                msg->Release();
+            }
+        }
+        mLinkUp = up;
+        mLastLinkCheck = now;
+    }
+    if (mRefreshPlayerCount) {
+        mLocalGameInfo->SetConnectedPlayerCount(network ? network->GetPlayerCount() : 0);
+        mRefreshPlayerCount = false;
+    }
+    KQManager::Update();
 }
 
-bool VokStateMgr::GetVoiceFlag(std::uint32_t player) const {
-    return player < kMaxSplitScreenViews && mLocalPlayers[player].mVoice != 0;
+// --- The game state word.
+
+void VokStateMgr::ChangeGameState(std::uint32_t word) {
+    mPreviousGameState = mGameState;
+    mGameState = word;
+    if (HasGameStatePhaseChanged()) ClearGameStateStack();
+
+    char line[160];
+    std::snprintf(line, sizeof line, "VokStateMgr: ChangeGameState() - Phase is %s - Mode is %s\n",
+                  PhaseLogName(GetGameStatePhase()), ModeLogName(GetCurrentGameStateMode()));
+    KQWriteChannel0(line);
+
+    if (HasGameStateModeChanged() && InSinglePlayerMode() && IsMultiplayerModeValue(GetPreviousGameStateMode())) {
+        const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
+        for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
+            if (!mSlots[i].mActive) continue;
+            mPlayerInfo[i].ResetForSinglePlayer(
+                local, mPlayerNameGiven ? mLaunchPlayerName : mSlots[i].mOptions.GetPlayerName());
+        }
+    }
+
+    std::snprintf(line, sizeof line, "VokStateMgr: ChangeGameState() - Screen is %s - Status is %s\n",
+                  ScreenLogName(GetCurrentGameStateScreen()), StatusLogName(GetCurrentGameStateStatus()));
+    KQWriteChannel0(line);
 }
 
-VokPlayerProfile& VokStateMgr::GetLocalPlayer(std::uint32_t playerNdx) {
-    KQASSERT(playerNdx < kMaxSplitScreenViews);
-    return mLocalPlayers[playerNdx < kMaxSplitScreenViews ? playerNdx : 0];
+void VokStateMgr::PrintGameState(std::uint32_t word) {
+    char line[256];
+    std::snprintf(line, sizeof line, "          GameMode: %s          GamePhase: %s            GameScreen: %s"
+                  "            Game Status: %s\n",
+                  ModePrintName(GetGameStateMode(word)), PhasePrintName(GetStatePhase(word)),
+                  ScreenPrintName(GetGameStateScreen(word)), StatusPrintName(GetGameStateStatus(word)));
+    KQWriteChannel0(line);
 }
 
-void VokStateMgr::RequestStateSync(std::uint8_t channel, bool phase, bool mode, bool screen, bool status) {
+void VokStateMgr::PrintGameStateStack() const {
+    KQWriteChannel0("VokStateMgr::PrintGameStateStack()\n");
+    KQWriteChannel0("********** Current State ******************\n");
+    PrintGameState(mGameState);
+    KQWriteChannel0("********** Previous State *****************\n");
+    PrintGameState(mPreviousGameState);
+    KQWriteChannel0("********** Top of Game State Stack ********\n");
+    for (std::uint32_t i = mStateStack.Size(); i > 0; --i) PrintGameState(mStateStack[i - 1]);
+    KQWriteChannel0("********** Bottom of Game State Stack *****\n");
+}
+
+void VokStateMgr::PushGameState() { mStateStack.Add(mGameState); }
+
+std::uint32_t VokStateMgr::PopGameState() {
+    const std::uint32_t n = mStateStack.Size();
+    if (n == 0) return mGameState;
+    const std::uint32_t top = mStateStack[n - 1];
+    mStateStack.Resize(n - 1);
+    return top;
+}
+
+std::uint32_t VokStateMgr::PeekGameState(std::uint32_t depth) const {
+    const std::uint32_t n = mStateStack.Size();
+    if (depth == 0 || depth > n) return 0;
+    return mStateStack[n - depth];
+}
+
+void VokStateMgr::SyncState(std::uint8_t channel, bool takePhase, bool takeMode, bool takeScreen, bool takeStatus) {
     if (!IVokRulesMgr::Get()->IsMaster(channel)) return;
     KQGameMessage* msg = KQGameMessage::Create(kMsgID_SyncState);
     if (!msg) return;
     msg->AddPayloadULong(mGameState);
-    msg->AddPayload(phase);
-    msg->AddPayload(mode);
-    msg->AddPayload(screen);
-    msg->AddPayload(status);
+    msg->AddPayload(takePhase);
+    msg->AddPayload(takeMode);
+    msg->AddPayload(takeScreen);
+    msg->AddPayload(takeStatus);
     IKQGameMessageMgr::MasterSendScope3(channel, msg, true);
     msg->Release();
 }
 
-void VokStateMgr::PushGameState() {
-    const std::uint32_t n = mStateStack.Size();
-    if (mStateStack.SetSize(n + 1)) mStateStack[n] = mGameState;
+// --- Processors of the game state.
+
+void VokStateMgr::ProcessMessage(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::ProcessMessage";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
+    const std::uint32_t requested = msg->GetPayloadULong(0);
+    const std::uint32_t current = mGameState;
+    if (requested == current) {
+        KQWriteChannel0("VokStateMgr::ProcessMessage() duplicate state change request\n");
+        PrintGameState(requested);
+        return;
+    }
+    // Every local processor sees the request while the old word is still current.
+    SendTwoWords(kMsgID_GameStateRequest, requested, current, false);
+    ChangeGameState(requested);
+    IVokUIMgr::Get()->Update();
+    SendTwoWords(kMsgID_GameStateChanged, requested, current, true);
+    IVokUIMgr::Get()->Update();
 }
 
-void VokStateMgr::ParseLaunchOptions(const char* launchLine) {
-    if (mLaunchLineParsed || !launchLine || !launchLine[0]) return;
-    mLaunchLineParsed = true;
-    const LaunchTokens tokens(launchLine);
+void VokStateMgr::HandleSyncState(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleSyncState";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQBool, kClassID_KQBool, kClassID_KQBool, kClassID_KQBool},
+                       kWho))
+        return;
+    if (IVokRulesMgr::Get()->IsServer()) return;
+    const std::uint32_t received = msg->GetPayloadULong(0);
+    static const std::uint32_t kFieldMasks[4] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    std::uint32_t word = mGameState;
+    for (std::uint32_t field = 0; field < 4; ++field) {
+        if (msg->GetPayloadBool(field + 1)) word = (word & ~kFieldMasks[field]) | (received & kFieldMasks[field]);
+    }
+    if (word == mGameState) return;
+    KQGameMessage* request = KQGameMessage::Create(kMsgID_ChangeGameStates);
+    if (!request) return;
+    request->AddPayloadULong(word);
+    IKQGameMessageMgr::SendLocal(request);
+    request->Release();
+}
 
-    // The options in the order they are compared. An option with an argument makes the
-    // argument the current token, which the options further down then see.
-    enum Option { kMission, kToe, kAutoServe, kServer, kClient, kPassword, kBuildBinary, kStencil, kNwMsgDump,
-                  kModSet, kServerScript, kSplitScreen, kRunSpeed, kPlayerName, kNumOptions };
-    struct Entry {
-        const char* text;
-        bool takesArgument;
-        std::uint32_t flag;
-    };
-    static const Entry kOptions[kNumOptions] = {
-        {"-mission", true, kLaunchFlag_Mission},  {"-toe", true, kLaunchFlag_Toe},
-        {"-autoserve", false, kLaunchFlag_AutoServe}, {"-server", false, kLaunchFlag_Server},
-        {"-client", true, kLaunchFlag_Client},    {"-password", true, 0},
-        {"-buildbinary", false, kLaunchFlag_BuildBinary}, {"+stencil", false, kLaunchFlag_Stencil},
-        {"-nwmsgdump", false, 0},                 {"-modset", true, kLaunchFlag_ModSet},
-        {"-serverscript", true, kLaunchFlag_ServerScript}, {"-splitscreen", false, kLaunchFlag_SplitScreen},
-        {"-runspeed", true, 0},                   {"-playername", true, 0},
-    };
+void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::OnGameStateChanged";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, kWho)) return;
+    const std::uint8_t newMode = GetGameStateMode(msg->GetPayloadULong(0));
+    const std::uint8_t oldMode = GetGameStateMode(msg->GetPayloadULong(1));
 
-    char line[VokStateMgr::kLaunchLineSize + 64];
-    for (std::uint32_t i = 0; i < tokens.Count(); ++i) {
-        const char* current = tokens.At(i);
-        for (int option = 0; option < kNumOptions; ++option) {
-            if (!KQConsoleEqualsIgnoreCase(current, kOptions[option].text)) continue;
-            const char* argument = "";
-            if (kOptions[option].takesArgument) {
-                argument = i + 1 < tokens.Count() ? tokens.At(++i) : "";
-                current = argument;
-            }
-            mLaunchFlags |= kOptions[option].flag;
-            switch (option) {
-                case kMission: mMissionFileName = argument; break;
-                case kToe: mTOEFileName = argument; break;
-                case kClient:
-                    mServerAddress = argument;
-                    std::snprintf(line, sizeof line, "Reading server address: [%s]\n", argument);
-                    WriteLine(line);
-                    break;
-                case kNwMsgDump: WriteLine("Network messages enabled. Use nwmsgdump on console to disable.\n"); break;
-                case kModSet:
-                    mModSetFileName = argument;
-                    std::snprintf(line, sizeof line, "Mods setting file specified: %s\n", argument);
-                    WriteLine(line);
-                    break;
-                case kServerScript:
-                    mServerScriptFileName = argument;
-                    std::snprintf(line, sizeof line, "Server script file specified: %s\n", argument);
-                    WriteLine(line);
-                    break;
-                case kRunSpeed:
-                    std::snprintf(line, sizeof line, "Player Run Speed: %g\n", static_cast<double>(std::strtof(argument, nullptr)));
-                    WriteLine(line);
-                    break;
-                case kPlayerName: mLaunchPlayerName = argument; break;
-                default: break;
-            }
+    if (oldMode != kGameStateMode_SinglePlayer && newMode == kGameStateMode_SinglePlayer) {
+        for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
+            if (!mSlots[i].mActive) continue;
+            KQXbOnlineUserInfo& online = mPlayerInfo[i].GetOnlineUserInfo();
+            online.mJoinableState = 0xFFFF;
+            online.ClearSessionID();
+        }
+        KQASSERT(mLocalGameInfo);
+        mLocalGameInfo->SetDefaults();
+    }
+    if (oldMode == kGameStateMode_SinglePlayer && newMode != kGameStateMode_SinglePlayer) {
+        for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
+            if (!mSlots[i].mActive) continue;
+            mPlayerInfo[i].ClearDisplayName();
+            mPlayerInfo[i].GetOnlineUserInfo().mUserName.Clear();
         }
     }
+}
+
+void VokStateMgr::HandleLoadMap(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleLoadMap";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
+    mMapFileName = msg->GetPayloadString(0);
+}
+
+void VokStateMgr::HandleLoadEnvironment(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleLoadEnvironment";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
+    mEnvironmentFileName = msg->GetPayloadString(0);
+}
+
+void VokStateMgr::HandleToggleObserverMode(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleToggleObserverMode")) return;
+    KQASSERT(false);
+}
+
+// --- The return to the launcher.
+
+void VokStateMgr::HandleRebootToDashboard(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleRebootToDashboard";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
+    // Payloads 0 to 3, where present, go to bytes 0, 8, 12 and 4 of the block.
+    static const std::uint32_t kOffsets[4] = {0, 8, 12, 4};
+    std::uint8_t block[kLauncherDataSize] = {};
+    const std::uint32_t count = msg->GetPayloadCount() < 4 ? msg->GetPayloadCount() : 4;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!msg->GetPayloadChecked(i, kClassID_KQULong)) {
+            // A later payload of another class: refused and logged as malformed (the
+            // four-word form fails on it).
+            KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong, kClassID_KQULong, kClassID_KQULong}, kWho);
+            return;
+        }
+        PutLittleEndian(block + kOffsets[i], msg->GetPayloadULong(i));
+    }
+    LaunchDashboard(block);
+}
+
+void VokStateMgr::LaunchDashboard(const std::uint8_t* launchData) {
+    plat::QuitToLauncher(launchData, kLauncherDataSize);
+    KQWriteChannel0("VokStateMgr::LaunchDashboard - leaving for the launcher\n");
+    SendLocalID(kMsgID_Quit);
 }

@@ -1,7 +1,6 @@
-// VokStateMgr: the game-state manager: the packed game state word and its stack of
-// previous states, the launch options parsed from the launch line, the local players and
-// the description of the game being set up. For now a state change request is applied
-// as it comes and written on channel 0; there are no local players yet.
+// VokStateMgr: the game-state manager: the packed game state word, which changes only
+// through kMsgID_ChangeGameStates requests, its stack of saved words, the launch options,
+// the four local player slots with their player records, and the return to the launcher.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +10,10 @@
 #include "frame/manager/KQManager.h"
 #include "state/IVokStateMgr.h"
 #include "state/VokGameInfo.h"
+#include "state/VokLocalPlayerSlot.h"
+#include "state/VokPlayerInfo.h"
 
 inline constexpr std::uint16_t kClassID_VokStateMgr = 163;
-
-// One local player's profile record.
-struct VokPlayerProfile {
-    KQString mName;
-    KQString mMOTD;                // the text a hosted game takes as its message of the day
-    std::uint8_t mFlags = 0;       // a hosted game takes its HostFlag from it
-    std::uint8_t mControlLayout = 0;  // which of the four in-game button layouts (0-3)
-    std::uint8_t mVoice = 0;
-};
 
 // The platform options of this console.
 struct VokPlatformOptions {
@@ -34,71 +26,180 @@ struct VokPlatformOptions {
 class VokStateMgr : public IVokStateMgr, public KQManager {
 public:
     static constexpr std::uint32_t kLaunchLineSize = 255;  // 254 characters and the terminator
+    static constexpr std::uint32_t kInitialGameState = 0x01000100;  // Init phase, Splash screen
+    static constexpr std::uint32_t kLauncherDataSize = 3072;
 
     // The existing manager, or a new one installed behind IVokStateMgr::Get.
     static VokStateMgr* Create();
     static VokStateMgr* Get() { return sInstance; }
     ~VokStateMgr() override;
 
-    // Runs the manager phases, then parses the launch options of the command line.
-    std::int32_t Initialize(const char* title, const char* commandLine);
+    // Runs the manager phases, keeps and parses the launch line (the first argument is
+    // not used); 0 or the failing phase's status.
+    std::int32_t Initialize(const char* title, const char* launchLine);
     VokStateMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override;
+    // The local game description back to its defaults.
+    void PostInitialize() override { mLocalGameInfo->SetDefaults(); }
+    void Update() override;
+    void Reset() override;
     void Shutdown() override;
     const char* GetName() const override { return "Game State"; }
     std::uint16_t GetClassID() const override { return kClassID_VokStateMgr; }
 
-    // IVokStateMgr.
+    // --- The game state word.
     std::uint32_t GetGameState() const override { return mGameState; }
-    bool TestLaunchFlags(std::uint32_t mask) const override { return (mLaunchFlags & mask) != 0; }
-    bool IsLocalPlayerActive(std::uint32_t player) const override;
-    bool IsObserver(std::uint32_t player) const override;
-    bool StartedAsObserver(std::uint32_t player) const override;
-    std::uint32_t GetAvatarID(std::uint32_t player) const override;
-    std::uint32_t GetObservedID(std::uint32_t player) const override;
-    std::uint8_t GetPrimaryLocalPlayerIndex() const override;
-    std::uint8_t GetControlLayout(std::uint32_t player) const override;
-    bool GetVoiceFlag(std::uint32_t player) const override;
+    std::uint32_t GetPreviousGameState() const override { return mPreviousGameState; }
+    // Makes the word current: the previous word is kept, a new phase empties the stack,
+    // and the change is written on channel 0. Only the request processor calls it.
+    void ChangeGameState(std::uint32_t word);
+    // The word on channel 0: mode, phase, screen and status names on one line.
+    static void PrintGameState(std::uint32_t word);
+    void PrintGameStateStack() const;
 
-    // On the master of the channel: sends kMsgID_SyncState with the state word and the
-    // four take-field flags at once to the channel's scope-3 set. Elsewhere nothing.
-    void RequestStateSync(std::uint8_t channel, bool phase, bool mode, bool screen, bool status);
+    // The stack of saved words; its top is the last pushed.
+    void ClearGameStateStack() { mStateStack.Clear(); }
     void PushGameState();
-    std::uint32_t GetPushedStateCount() const { return mStateStack.Size(); }
+    // Removes and answers the top word; the current word when the stack is empty.
+    std::uint32_t PopGameState();
+    // The word `depth` places from the top (1 = top); 0 past the bottom and for depth 0.
+    std::uint32_t PeekGameState(std::uint32_t depth) const;
+    std::uint32_t GetGameStateStackSize() const { return mStateStack.Size(); }
 
-    // Asserts "playerNdx < kMaxSplitScreenViews"; other indices reach player 0.
-    VokPlayerProfile& GetLocalPlayer(std::uint32_t playerNdx);
-    VokGameInfo& GetLocalGameInfo() { return *mLocalGameInfo; }
-    VokPlatformOptions& GetPlatformOptions() { return mPlatformOptions; }
+    // On the master of the channel: sends kMsgID_SyncState with the current word and the
+    // four take-field flags at once to the channel's scope-3 set. Elsewhere nothing.
+    void SyncState(std::uint8_t channel, bool takePhase, bool takeMode, bool takeScreen, bool takeStatus);
 
-    // The launch options (flags of IVokStateMgr.h) and their arguments.
+    // --- Launch options (flags of IVokStateMgr.h) and their arguments.
+    bool IsLaunchFlagSet(std::uint32_t mask) const override { return (mLaunchFlags & mask) != 0; }
+    void SetLaunchFlag(std::uint32_t mask, bool on) { mLaunchFlags = on ? (mLaunchFlags | mask) : (mLaunchFlags & ~mask); }
     std::uint32_t GetLaunchFlags() const { return mLaunchFlags; }
+    // Keeps a launch line (at most 254 characters; a longer one is cut and the cut is
+    // logged) and marks it present and not parsed. Null or "" keeps nothing.
+    void KeepLaunchLine(const char* line);
+    const char* GetLaunchLine() const { return mLaunchLine; }
+    bool HasLaunchLine() const { return mHasLaunchLine; }
+    void SetHasLaunchLine(bool on) { mHasLaunchLine = on; }
+    bool IsLaunchLineParsed() const { return mLaunchLineParsed; }
+    void SetLaunchLineParsed(bool on) { mLaunchLineParsed = on; }
+    // Parses the kept line once; nothing without a line or after the first parse.
+    void ParseLaunchOptions();
     const KQString& GetMissionFileName() const { return mMissionFileName; }
     const KQString& GetTOEFileName() const { return mTOEFileName; }
     const KQString& GetServerAddress() const { return mServerAddress; }
     const KQString& GetModSetFileName() const { return mModSetFileName; }
     const KQString& GetServerScriptFileName() const { return mServerScriptFileName; }
+    bool IsPlayerNameGiven() const { return mPlayerNameGiven; }
     const KQString& GetLaunchPlayerName() const { return mLaunchPlayerName; }
-    // Parses a launch line once (a later call does nothing).
-    void ParseLaunchOptions(const char* launchLine);
 
-    void OnChangeGameStates(KQGameMessage* msg);
+    // --- Local players. Controllers outside 0-3 are refused with an assertion (and get
+    // the answers of an inactive slot).
+    bool IsPlayerActive(std::uint32_t controller) const override;
+    bool InObserverMode(std::uint32_t controller) const override;
+    bool StartedAsObserver(std::uint32_t controller) const override;
+    std::uint32_t GetAvatarID(std::uint32_t controller) const override;
+    std::uint32_t GetFollowedHumanID(std::uint32_t controller) const override;
+    std::uint8_t GetFirstActivePlayerNdx() const override;
+    std::uint8_t GetControlLayout(std::uint32_t controller) const override;
+    bool GetVoiceFlag(std::uint32_t controller) const override;
+    // Activates the controller's slot: its record is named "defPlaya" and, when not signed
+    // in, gets a substitute online id; the lowest active controller is kept.
+    void ActivatePlayer(std::uint32_t controller);
+    void DeactivateAllPlayers();
+    std::uint32_t GetActivePlayerCount() const;
+    // Bit i set for each active controller i.
+    void GetActivePlayerMask(std::uint8_t& mask) const;
+    // The record's player id when the slot is active, else 255.
+    void GetPlayerID(std::uint8_t& playerID, std::uint32_t controller) const;
+    // The first controller whose slot holds the id; 255 when none.
+    std::uint8_t FindPlayerByAvatar(std::uint32_t id) const;
+    std::uint8_t FindPlayerByFollowedHuman(std::uint32_t id) const;
+    void ActivateObserverMode(std::uint32_t controller);
+    void DeactivateObserverMode(std::uint32_t controller);
+    // kMsgID_ActivateController and kMsgID_DeactivateController to this console: every
+    // controller; the active ones; only the given one when it is active.
+    void ActivateAllControllers();
+    void ActivateControllersOfActivePlayers();
+    void ActivateControllerOfPlayer(std::uint32_t controller);
+    void TogglePlayerOnlineFlag(std::uint32_t controller);
+    std::uint8_t GetPlayerOnlineFlag(std::uint32_t controller) const;
+    VokPlayerOptions& GetPlayerOptions(std::uint32_t controller);
+    VokPlayerInfo& GetLocalPlayerInfo(std::uint32_t controller);
+    bool IsPlayerCountRefreshPending() const { return mRefreshPlayerCount; }
+
+    // The network link as the update last saw it (checked every half second of real time).
+    bool GetLinkStatus() const { return mLinkUp; }
+    // The map and environment files of the mission being loaded ("" before any).
+    const KQString& GetMapFileName() const { return mMapFileName; }
+    void ClearMapFileName() { mMapFileName.Clear(); }
+    const KQString& GetEnvironmentFileName() const { return mEnvironmentFileName; }
+    // The game allows the threat indicator and the player's options turn it on.
+    bool IsThreatIndicatorOn(std::uint32_t controller) const;
+
+    VokGameInfo& GetLocalGameInfo() { return *mLocalGameInfo; }
+    VokPlatformOptions& GetPlatformOptions() { return mPlatformOptions; }
+
+    // --- Processors.
+    void OnGameStateChanged(KQGameMessage* msg) override;
+    void OnReset(KQGameMessage* msg) override;
+    void ProcessMessage(KQGameMessage* msg);  // kMsgID_ChangeGameStates
+    void HandleSyncState(KQGameMessage* msg);
+    void HandleRebootToDashboard(KQGameMessage* msg);
+    void HandleToggleObserverMode(KQGameMessage* msg);
+    void HandleLocalControlAvatar(KQGameMessage* msg);
+    void HandleFollowHuman(KQGameMessage* msg);
+    void HandleUpdateLocalSystemID(KQGameMessage* msg);
+    void HandlePlayerAddedVoiceDevice(KQGameMessage* msg);
+    void HandlePlayerRemovedVoiceDevice(KQGameMessage* msg);
+    void HandlePlayerUsingVoiceOverSpeakers(KQGameMessage* msg);
+    void HandleAddLogicalSystem(KQGameMessage* msg);
+    void HandleRemoveLogicalSystem(KQGameMessage* msg);
+    void HandleServerJoinableStateUpdate(KQGameMessage* msg);
+    void HandleXboxLogoffComplete(KQGameMessage* msg);
+    void HandleLoadMap(KQGameMessage* msg);
+    void HandleLoadEnvironment(KQGameMessage* msg);
+
+    // Hands the 3072-byte block to the platform's return to the launcher, then ends the
+    // game with kMsgID_Quit.
+    void LaunchDashboard(const std::uint8_t* launchData);
 
 private:
     VokStateMgr();
     using KQManager::Initialize;
+    void UnregisterMessageHandlers();
+    // The controller when it is 0-3; otherwise asserts and answers false.
+    static bool IsController(std::uint32_t controller);
+    void SendControllerMessages(std::uint8_t activeMask);
+    // A voice-device message's local player record, or null for another console's player.
+    VokPlayerInfo* LocalRecordOf(KQGameMessage* msg, const char* processor);
+    void ResetPlayerSlots();
 
-    std::uint32_t mGameState = 0;
+    std::uint32_t mGameState = kInitialGameState;
+    std::uint32_t mPreviousGameState = 0;
     KQArray<std::uint32_t> mStateStack{8};
+
     std::uint32_t mLaunchFlags = 0;
+    char mLaunchLine[kLaunchLineSize] = "";
+    bool mHasLaunchLine = false;
     bool mLaunchLineParsed = false;
     KQString mMissionFileName;
     KQString mTOEFileName;
     KQString mServerAddress;
     KQString mModSetFileName;
     KQString mServerScriptFileName;
+    bool mPlayerNameGiven = false;
     KQString mLaunchPlayerName;
-    VokPlayerProfile mLocalPlayers[kMaxSplitScreenViews];
+
+    VokLocalPlayerSlot mSlots[kMaxSplitScreenViews];
+    VokPlayerInfo mPlayerInfo[kMaxSplitScreenViews];
+    std::uint8_t mFirstActivePlayer = kNoLocalPlayer;
+    bool mRefreshPlayerCount = false;
+
+    bool mLinkUp = true;
+    float mLastLinkCheck = 0.0f;
+    KQString mMapFileName;
+    KQString mEnvironmentFileName;
+
     VokGameInfo* mLocalGameInfo;
     VokPlatformOptions mPlatformOptions;
     bool mHandlersRegistered = false;

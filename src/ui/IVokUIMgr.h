@@ -17,6 +17,9 @@ public:
     // Stores the controller's cursor and sends kMsgID_MouseMoved on this console with x, y
     // (32-bit signed longs) and the controller (32-bit signed int).
     virtual void SetCursorPosition(std::int32_t x, std::int32_t y, std::int32_t controller) = 0;
+    // One update of the user interface (a frame of it), outside the game manager's own
+    // updates: the state manager runs it around a change of the game state.
+    virtual void Update() = 0;
 
     static IVokUIMgr* Get();
     // Installs the UI manager (null goes back to the stand-in); answers the previous one.
@@ -49,12 +52,17 @@ public:
         msg->Release();
     }
 
+    // The stand-in draws nothing; it counts the updates asked of it.
+    void Update() override { ++mUpdateCount; }
+    std::uint32_t GetUpdateCount() const { return mUpdateCount; }
+
     std::int32_t GetCursorX(std::uint32_t controller) const { return controller < kMaxSplitScreenViews ? mCursorX[controller] : 0; }
     std::int32_t GetCursorY(std::uint32_t controller) const { return controller < kMaxSplitScreenViews ? mCursorY[controller] : 0; }
 
 private:
     std::int32_t mCursorX[kMaxSplitScreenViews] = {};
     std::int32_t mCursorY[kMaxSplitScreenViews] = {};
+    std::uint32_t mUpdateCount = 0;
 };
 
 inline IVokUIMgr* IVokUIMgr::Get() {

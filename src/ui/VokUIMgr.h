@@ -24,6 +24,8 @@ public:
     std::int32_t RegisterMessageHandlers() override;
     void Shutdown() override;
     const char* GetName() const override { return "UI"; }
+    // The manager's update, also when asked through IVokUIMgr.
+    void Update() override { KQManager::Update(); }
     std::uint16_t GetClassID() const override { return 0; }
 
     // The screen the last kMsgID_OpenScreen named ("" before any).

@@ -17,8 +17,12 @@
 #include "frame/startup/VokHostOptions.h"
 #include "main/VokGameMgr.h"
 #include "netgame/VokNetworkMgr.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/input/InputDevices.h"
 #include "platform/kernel/KernelLaunch.h"
+#include "core/console/KQConsole.h"
+#include "render/KQRenderer.h"
+#include "sim/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
 #include "state/VokGameInfo.h"
 #include "state/VokStateMgr.h"
@@ -67,6 +71,7 @@ protected:
         VokSetHostOptions(VokHostOptions());
         plat::SetInputDeviceSource(nullptr);
         plat::SetLaunchDataFile(nullptr);
+        plat::SetGfxBackend(plat::GfxBackend::Headless);
     }
 
     // Creates and initialises the game manager; answers Initialize's status.
@@ -75,6 +80,7 @@ protected:
         options.failInitialization = failing;
         VokSetHostOptions(options);
         plat::SetInputDeviceSource(&mNoDevices);
+        plat::SetGfxBackend(plat::GfxBackend::Recording);  // the renderer draws nothing here
         game = VokGameMgr::Create();
         return game->Initialize(10003, 5, 5, "Korrin Vale 2", 0, 0, nullptr, nullptr, launchLine, 1);
     }
@@ -98,19 +104,39 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     EXPECT_EQ(VokGameMgr::Create(), game) << "a second Create answers the first";
     const std::vector<std::string> expected = {"Messaging", "Clock", "Network", game->GetChild(3)->GetName(),
                                                "Simulation", "Network", "UI", "Data", "Game State", "AI", "Script",
-                                               "Rules", "XboxOnline"};
-    ASSERT_EQ(game->GetChildCount(), 13);
-    for (std::int32_t i = 0; i < 13; ++i) EXPECT_EQ(game->GetChild(i)->GetName(), expected[i]) << i;
+                                               "Rules", "XboxOnline", "Display"};
+    ASSERT_EQ(game->GetChildCount(), 14);
+    for (std::int32_t i = 0; i < 14; ++i) EXPECT_EQ(game->GetChild(i)->GetName(), expected[i]) << i;
     EXPECT_EQ(game->GetChild(3), game->GetInputMgr()->GetManager());
 
     const std::uint32_t before = VokNetworkMgr::Get()->GetUpdateCount();
     game->Start();
     game->Update();
     EXPECT_EQ(VokNetworkMgr::Get()->GetUpdateCount(), before + 2);
+    ASSERT_NE(gRenderer, nullptr) << "the display manager starts the renderer";
+    EXPECT_EQ(gRenderer->GetFrameCount(), 1u) << "and the frame is begun and presented";
+    KQConsole::Instance()->Execute(false, "ToggleShowFrameRate");
+    game->Update();
+    EXPECT_TRUE(gRenderer->GetShowStatistics()) << "the frame counter's command reaches the renderer";
+    EXPECT_EQ(gRenderer->GetFrameCount(), 2u);
 
     SendLocal(kMsgID_Quit);
     EXPECT_FALSE(game->IsRunning()) << "kMsgID_Quit stops the game manager";
     EXPECT_FALSE(game->GetChild(6)->IsRunning()) << "and its children";
+}
+
+TEST_F(GameManager, LaunchValuesReachTheManagersAndTheDashboardEndsTheGame) {
+    ASSERT_EQ(Start("-runspeed 2.5 -nwmsgdump"), 0);
+    EXPECT_EQ(VokSimulationMgr::Get()->GetPlayerRunSpeed(), 2.5f);
+    EXPECT_TRUE(VokNetworkMgr::Get()->IsMessageDumpEnabled());
+    game->Start();
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_RebootToDashboard);
+    msg->AddPayloadULong(7);
+    IKQGameMessageMgr::SendLocal(msg);
+    msg->Release();
+    EXPECT_FALSE(game->IsRunning()) << "the game ends the normal way";
+    EXPECT_TRUE(plat::IsQuitToLauncherRequested());
+    EXPECT_EQ(plat::GetQuitToLauncherData()[0], 7);
 }
 
 TEST_F(GameManager, AManagerThatFailsStopsTheStartWithItsName) {
@@ -170,13 +196,16 @@ TEST_F(GameManager, TheFirstFrameReportSendsZerosAndClearingResetsTheRunningPeak
 TEST_F(GameManager, AutoServeHostsAnUnattendedGameAndOpensTheJoinScreen) {
     ASSERT_EQ(Start("-autoserve"), 0);
     VokSoundMgr::Get()->StartMenuStream();
-    VokStateMgr::Get()->GetLocalPlayer(0).mName = "Host";
+    VokStateMgr::Get()->GetPlayerOptions(0).mName = "Host";
     Recorder recorder({kMsgID_TakeServerSemaphore, kMsgID_RequestServerOptionsUpdate, kMsgID_ReleaseServerSemaphore});
     game->PostInitialize();
     EXPECT_FALSE(VokSoundMgr::Get()->IsMenuStreamPlaying());
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"362", "367", "361"}));
     EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03021600u);
-    EXPECT_EQ(VokStateMgr::Get()->GetPushedStateCount(), 1u);
+    // The start word was pushed before the request, which changes the phase and so
+    // empties the stack again.
+    EXPECT_EQ(VokStateMgr::Get()->GetGameStateStackSize(), 0u);
+    EXPECT_EQ(VokStateMgr::Get()->GetPreviousGameState(), VokStateMgr::kInitialGameState);
     game->Update();
     EXPECT_EQ(VokUIMgr::Get()->GetLastOpenedScreen(), "CLIENT_JOIN");
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/LoopbackTool.h"
+#include "platform/gfx/PngFile.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -99,8 +100,16 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
     ProgramRun run("frames");
-    ASSERT_EQ(run.Run({"--headless", "--frames", "12"}), 0);
+    const std::string shot = (run.RunDir() / "shot.png").string();
+    ASSERT_EQ(run.Run({"--headless", "--frames", "12", "--screenshot", "10:" + shot}), 0);
     const std::string log = run.Log();
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, pixels)) << "frame 10 is written as a PNG";
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, 480u);
+    EXPECT_EQ(pixels[3], 255u);
     EXPECT_TRUE(Has(log, "XGetLaunchInfo() = ERROR_NOT_FOUND \n")) << log;
     EXPECT_TRUE(Has(log, "Game version = 0.0.0.5\n")) << log;
     EXPECT_TRUE(Has(log, "UI: open screen INTRO_MOVIE\n")) << log;
@@ -108,7 +117,8 @@ TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
     EXPECT_FALSE(Has(log, "Assertion Failed")) << log;
 
     const std::string memory = run.Log("memory.log");
-    for (const char* label : {"Main: Memory at start", "VokGameMgr::Initialize: Xbox Online manager initialized",
+    for (const char* label : {"Main: Memory at start", "KQDirect3DRenderer::Initialize(): BuildDeviceList",
+                              "KQDirect3DRenderer::Initialize(): initialized 3d environment", "VokGameMgr::Initialize: Xbox Online manager initialized",
                               "VokGameMgr::Initialize: Game fully initialized", "Main: Game started",
                               "Main: Game shutdown", "Main: Leaving main"})
         EXPECT_TRUE(Has(memory, std::string(" <-- used by ") + label + ", ")) << label;
@@ -123,11 +133,15 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
         const char* absent;    // one it does not
     };
     const Case cases[] = {
-        {{"-mission", "m1.mis", "-toe", "t1.toe"}, "Game state: phase 6, mode 1, screen 30, status 0\n", "UI: open screen"},
-        {{"-MISSION", "m1.mis"}, "UI: open screen INTRO_MOVIE\n", "Game state: phase 6"},
+        {{"-mission", "m1.mis", "-toe", "t1.toe"},
+         "Phase is Action - Mode is SinglePlayer\nVokStateMgr: ChangeGameState() - Screen is Action Menu Screen",
+         "UI: open screen"},
+        {{"-MISSION", "m1.mis"}, "UI: open screen INTRO_MOVIE\n", "Phase is Action"},
         {{"-autoserve"}, "UI: open screen CLIENT_JOIN\n", "MULTI_PREGAME"},
         {{"-server"}, "UI: open screen MULTI_PREGAME\n", "CLIENT_JOIN"},
-        {{"-server", "-autoserve"}, "Game state: phase 3, mode 2, screen 22, status 0\n", "MULTI_PREGAME"},
+        {{"-server", "-autoserve"},
+         "Phase is Shell - Mode is MultiplayerServer\nVokStateMgr: ChangeGameState() - Screen is Multiplayer Join Screen",
+         "MULTI_PREGAME"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -141,7 +155,9 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
     }
     ProgramRun server("server-screen");
     ASSERT_EQ(server.Run({"--headless", "--frames", "3", "-server"}), 0);
-    EXPECT_TRUE(Has(server.Log(), "Game state: phase 3, mode 2, screen 25, status 0\n"));
+    // Screen 25 has no name in the change log.
+    EXPECT_TRUE(Has(server.Log(), "Phase is Shell - Mode is MultiplayerServer\nVokStateMgr: ChangeGameState() - Screen is "
+                                  "None - Status is None\n"));
 }
 
 TEST(Program, ReadsTheLaunchFileWhenNoLaunchOptionsAreGiven) {
@@ -168,6 +184,9 @@ TEST(Program, AManagerThatFailsStopsTheStart) {
 TEST(Program, RefusesBadHostOptions) {
     ProgramRun run("badoptions");
     EXPECT_EQ(run.Run({"--frames", "none"}), 2);
+    EXPECT_EQ(run.Run({"--screenshot", "0:shot.png"}), 2);
+    EXPECT_EQ(run.Run({"--screenshot", "12"}), 2);
+    EXPECT_EQ(run.Run({"--tv-mode", "4k"}), 2);
     EXPECT_EQ(run.Run({"--help"}), 0);
 }
 

@@ -176,7 +176,7 @@ void VokInputMgr::UnsupportedOperation() { KQASSERT(FALSE); }
 
 void VokInputMgr::NotifyVoiceOverSpeakers(bool on) {
     IVokRulesMgr* rules = IVokRulesMgr::Get();
-    std::uint8_t primary = IVokStateMgr::Get()->GetPrimaryLocalPlayerIndex();
+    std::uint8_t primary = IVokStateMgr::Get()->GetFirstActivePlayerNdx();
     KQPlayerID player = KQPlayerID::Make(rules->GetLocalSystemID(), primary);
     KQGameMessage* msg = KQGameMessage::Create(kMsgID_NotifyServerUsingVoiceOverSpeakers);
     if (!msg) return;
@@ -342,7 +342,7 @@ void VokInputMgr::SetCommandMapControls() {
 }
 
 void VokInputMgr::SetQuitOnlyControls() {
-    if (IVokStateMgr::Get()->TestLaunchFlags(kLaunchFlag_AutoServe)) return;
+    if (IVokStateMgr::Get()->IsLaunchFlagSet(kLaunchFlag_AutoServe)) return;
     mFrontEndRebindPending = false;
     ResetAllAvatarActions();
     SetRebindGuards();
@@ -373,7 +373,7 @@ void VokInputMgr::SetAcceptOnlyControls(std::uint8_t controller) {
 }
 
 void VokInputMgr::SetActionMenuControls(std::uint8_t player) {
-    if (IVokStateMgr::Get()->TestLaunchFlags(kLaunchFlag_AutoServe)) return;
+    if (IVokStateMgr::Get()->IsLaunchFlagSet(kLaunchFlag_AutoServe)) return;
     if (player >= kMaxInputControllers) {
         LogIgnored("VokInputMgr::SetActionMenuControls", "player", player);
         return;
@@ -392,7 +392,7 @@ void VokInputMgr::SetActionMenuControls(std::uint8_t player) {
 }
 
 void VokInputMgr::SetCommandMenuControls() {
-    if (IVokStateMgr::Get()->TestLaunchFlags(kLaunchFlag_AutoServe)) return;
+    if (IVokStateMgr::Get()->IsLaunchFlagSet(kLaunchFlag_AutoServe)) return;
     mFrontEndRebindPending = false;
     SetRebindGuards();
     ResetAllAvatarActions();
@@ -460,8 +460,8 @@ void VokInputMgr::BindSpawnZoneLayout(std::uint32_t c) {
 // the game layout otherwise.
 void VokInputMgr::BindPlayerLayout(std::uint32_t player) {
     IVokStateMgr* state = IVokStateMgr::Get();
-    bool observer = state->IsObserver(player) || state->StartedAsObserver(player);
-    if (observer && state->IsMultiplayerMode()) {
+    bool observer = state->InObserverMode(player) || state->StartedAsObserver(player);
+    if (observer && state->InMultiplayerMode()) {
         BindObserverLayout(player);
     } else {
         BindGameLayout(player);
@@ -470,7 +470,7 @@ void VokInputMgr::BindPlayerLayout(std::uint32_t player) {
 
 void VokInputMgr::SetGameControls(std::uint8_t player) {
     IVokStateMgr* state = IVokStateMgr::Get();
-    if (state->TestLaunchFlags(kLaunchFlag_AutoServe)) return;
+    if (state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) return;
     mFrontEndRebindPending = false;
     Input().SetSequenceDetection(false);
     mDoubleClickEnabled = false;
@@ -478,7 +478,7 @@ void VokInputMgr::SetGameControls(std::uint8_t player) {
         SetRebindGuards();
         Input().ClearAllBindings();
         for (std::uint32_t p = 0; p < kMaxSplitScreenViews; ++p) {
-            if (state->IsLocalPlayerActive(p)) BindPlayerLayout(p);
+            if (state->IsPlayerActive(p)) BindPlayerLayout(p);
         }
         return;
     }
@@ -495,10 +495,10 @@ void VokInputMgr::SetSpawnZoneControls(std::uint8_t player, bool on) {
         return;
     }
     IVokStateMgr* state = IVokStateMgr::Get();
-    if (!state->IsLocalPlayerActive(player)) return;
+    if (!state->IsPlayerActive(player)) return;
     if (on) {
         BindSpawnZoneLayout(player);
-    } else if (state->IsObserver(player) && state->IsMultiplayerMode()) {
+    } else if (state->InObserverMode(player) && state->InMultiplayerMode()) {
         BindObserverLayout(player);
     } else {
         BindGameLayout(player);
@@ -507,7 +507,7 @@ void VokInputMgr::SetSpawnZoneControls(std::uint8_t player, bool on) {
 
 void VokInputMgr::ResetAvatarActions(std::uint8_t player) {
     IVokStateMgr* state = IVokStateMgr::Get();
-    if (!state->IsActionPhase() || player >= kMaxSplitScreenViews) return;
+    if (!state->InActionPhase() || player >= kMaxSplitScreenViews) return;
     std::uint32_t avatar = state->GetAvatarID(player);
     if (avatar == kInvalidGameObjectID) return;
     KQGameMessage* msg = KQGameMessage::Create(kMsgID_ResetAvatarActions);
@@ -555,7 +555,7 @@ void VokInputMgr::UpdateCursors() {
     if (!mHasFocus || !mActive) return;
     IVokDisplayMgr* display = IVokDisplayMgr::Get();
     std::int32_t w = display->GetScreenWidth(), h = display->GetScreenHeight();
-    bool autoServe = IVokStateMgr::Get()->TestLaunchFlags(kLaunchFlag_AutoServe);
+    bool autoServe = IVokStateMgr::Get()->IsLaunchFlagSet(kLaunchFlag_AutoServe);
     for (std::uint32_t c = 0; c < kMaxInputControllers; ++c) {
         if (autoServe) {
             std::int32_t x = 0, y = 0;
@@ -696,7 +696,7 @@ void VokInputMgr::Update() {
         mLastKeyPress[1] = state;
     }
 
-    if (IVokStateMgr::Get()->IsActionPhase() && mRecentreCursors) {
+    if (IVokStateMgr::Get()->InActionPhase() && mRecentreCursors) {
         for (std::uint32_t c = 0; c < kMaxInputControllers; ++c) CentreCursor(c);
     }
     UpdateCursors();
@@ -713,7 +713,7 @@ void VokInputMgr::SendEventMessage(std::int32_t msgID, std::int32_t value, std::
     IVokStateMgr* state = IVokStateMgr::Get();
     bool wantTarget = (flags & kInputFlag_PayloadTarget) != 0;
     std::uint32_t payloadFlags = flags;
-    bool observer = state->IsObserver(c);
+    bool observer = state->InObserverMode(c);
     if (wantTarget && (flags & kInputFlag_Observer) && observer) {
         struct { std::int32_t from, to; } observerForms[] = {
             {kMsgID_WeaponZoomIn, kMsgID_WeaponZoomInObserver},   {kMsgID_WeaponZoomOut, kMsgID_WeaponZoomOutObserver},
@@ -731,7 +731,7 @@ void VokInputMgr::SendEventMessage(std::int32_t msgID, std::int32_t value, std::
     std::uint32_t target = kInvalidGameObjectID;
     if (wantTarget) {
         if (!(flags & kInputFlag_Observer) && observer) return;
-        target = ((flags & kInputFlag_Observer) && observer) ? state->GetObservedID(c) : state->GetAvatarID(c);
+        target = ((flags & kInputFlag_Observer) && observer) ? state->GetFollowedHumanID(c) : state->GetAvatarID(c);
         if (target == kInvalidGameObjectID) return;
     }
     KQGameMessage* msg = KQGameMessage::Create(static_cast<std::uint16_t>(msgID));
@@ -795,7 +795,7 @@ void VokInputMgr::HandleMessage(KQGameMessage* msg) {
     if (!msg) return;
     std::uint16_t id = msg->GetMessageID();
     if (id == kMsgID_GameStateChanged) {
-        if (IVokStateMgr::Get()->IsActionPhase()) {
+        if (IVokStateMgr::Get()->InActionPhase()) {
             SetGameControls(kInputAllPlayers);
         } else {
             SetFrontEndControls(false, kInputAllControllers);
@@ -857,7 +857,7 @@ void VokInputMgr::OnGameStateChanged(KQGameMessage* msg) {
                    (oldMode == kGameStateMode_MultiplayerServer && newMode != kGameStateMode_MultiplayerServer);
     if (entering) {
         IVokStateMgr* state = IVokStateMgr::Get();
-        SendVoiceDefaults(true, true, state->GetVoiceFlag(state->GetPrimaryLocalPlayerIndex()));
+        SendVoiceDefaults(true, true, state->GetVoiceFlag(state->GetFirstActivePlayerNdx()));
     } else if (leaving) {
         SendVoiceDefaults(false, false, false);
     }
@@ -865,7 +865,7 @@ void VokInputMgr::OnGameStateChanged(KQGameMessage* msg) {
 
 void VokInputMgr::OnGamePadInserted(KQGameMessage* msg) {
     (void)msg;
-    if (!IVokStateMgr::Get()->IsActionPhase()) SetFrontEndControls(false, kInputAllControllers);
+    if (!IVokStateMgr::Get()->InActionPhase()) SetFrontEndControls(false, kInputAllControllers);
 }
 
 void VokInputMgr::OnSetLetterBoxMode(KQGameMessage* msg) {

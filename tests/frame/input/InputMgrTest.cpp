@@ -231,7 +231,7 @@ TEST_F(InputMgrTest, ObserversGetTheObserverForms) {
     VokStateStandIn::Player& p = state_.PlayerAt(0);
     p.mActive = true;
     p.mObserver = true;
-    p.mObservedID = 501;
+    p.mFollowedHumanID = 501;
     mgr_input_->SetGameControls(kInputAllPlayers);
     // X is ViewActionMenu 0x2320: its observer form carries no target.
     EXPECT_EQ(TapAnalog(plat::kPadX), Messages({"kMsgID_ToggleNightVisionObserver c0 [true]", "kMsgID_ToggleNightVisionObserver c0 [false]"}));

@@ -1,0 +1,296 @@
+// The local players: one slot and one player record per controller of this console, and
+// the messages that change what they control, follow and are called.
+#include "core/debug/KQAssert.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+#include "state/IVokRulesMgr.h"
+#include "state/VokStateMgr.h"
+
+namespace {
+
+// The name a player record takes when its controller joins.
+const char16_t* const kDefaultPlayerName = u"defPlaya";
+
+// The controllers of this console that the message's destination names, bit i for
+// controller i.
+std::uint8_t LocalControllersOf(const KQGameMessage* msg) {
+    return msg->GetDestination().GetSystemPlayers(IVokRulesMgr::Get()->GetLocalSystemID()) & 0xF;
+}
+
+void SendControllers(std::uint16_t id, std::uint8_t mask) {
+    KQGameMessage* msg = KQGameMessage::Create(id);
+    if (!msg) return;
+    for (std::uint8_t c = 0; c < kMaxSplitScreenViews; ++c)
+        if (mask & (1u << c)) msg->AddPayload(static_cast<unsigned char>(c));
+    IKQGameMessageMgr::SendLocal(msg);
+    msg->Release();
+}
+
+}  // namespace
+
+bool VokStateMgr::IsController(std::uint32_t controller) {
+    KQASSERT(controller < kMaxSplitScreenViews);
+    return controller < kMaxSplitScreenViews;
+}
+
+void VokStateMgr::ResetPlayerSlots() {
+    for (VokLocalPlayerSlot& slot : mSlots) slot.Reset();
+}
+
+bool VokStateMgr::IsPlayerActive(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews && mSlots[controller].mActive;
+}
+
+bool VokStateMgr::InObserverMode(std::uint32_t controller) const {
+    return IsPlayerActive(controller) && mSlots[controller].mObserver;
+}
+
+bool VokStateMgr::StartedAsObserver(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews && mPlayerInfo[controller].StartedAsObserver();
+}
+
+std::uint32_t VokStateMgr::GetAvatarID(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews ? mSlots[controller].mAvatarID : kInvalidGameObjectID;
+}
+
+std::uint32_t VokStateMgr::GetFollowedHumanID(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews ? mSlots[controller].mFollowedHumanID : kInvalidGameObjectID;
+}
+
+std::uint8_t VokStateMgr::GetFirstActivePlayerNdx() const {
+    return mFirstActivePlayer < kMaxSplitScreenViews ? mFirstActivePlayer : 0;
+}
+
+std::uint8_t VokStateMgr::GetControlLayout(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews ? mSlots[controller].mOptions.mControlLayout : 0;
+}
+
+bool VokStateMgr::IsThreatIndicatorOn(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews && mLocalGameInfo->IsFlagSet(kGameInfoFlag_ThreatIndicatorAllowed) &&
+           mSlots[controller].mOptions.mThreatIndicator;
+}
+
+bool VokStateMgr::GetVoiceFlag(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews && mSlots[controller].mOptions.mVoice != 0;
+}
+
+void VokStateMgr::ActivatePlayer(std::uint32_t controller) {
+    if (!IsController(controller)) return;
+    mSlots[controller].mActive = true;
+    VokPlayerInfo& record = mPlayerInfo[controller];
+    record.SetName(kDefaultPlayerName);
+    if (!record.IsLoggedInToLive()) record.GetOnlineUserInfo().SetSubstituteUserID(record.GetPlayerID());
+    if (mFirstActivePlayer == kNoLocalPlayer || controller < mFirstActivePlayer)
+        mFirstActivePlayer = static_cast<std::uint8_t>(controller);
+}
+
+void VokStateMgr::DeactivateAllPlayers() {
+    for (VokLocalPlayerSlot& slot : mSlots) slot.mActive = false;
+    mFirstActivePlayer = kNoLocalPlayer;
+}
+
+std::uint32_t VokStateMgr::GetActivePlayerCount() const {
+    std::uint32_t count = 0;
+    for (const VokLocalPlayerSlot& slot : mSlots) count += slot.mActive ? 1 : 0;
+    return count;
+}
+
+void VokStateMgr::GetActivePlayerMask(std::uint8_t& mask) const {
+    mask = 0;
+    for (std::uint8_t c = 0; c < kMaxSplitScreenViews; ++c)
+        if (mSlots[c].mActive) mask |= static_cast<std::uint8_t>(1u << c);
+}
+
+void VokStateMgr::GetPlayerID(std::uint8_t& playerID, std::uint32_t controller) const {
+    playerID = IsPlayerActive(controller) ? mPlayerInfo[controller].GetPlayerID() : kPlayerID_Undefined;
+}
+
+std::uint8_t VokStateMgr::FindPlayerByAvatar(std::uint32_t id) const {
+    for (std::uint8_t c = 0; c < kMaxSplitScreenViews; ++c)
+        if (mSlots[c].mAvatarID == id) return c;
+    return kNoLocalPlayer;
+}
+
+std::uint8_t VokStateMgr::FindPlayerByFollowedHuman(std::uint32_t id) const {
+    for (std::uint8_t c = 0; c < kMaxSplitScreenViews; ++c)
+        if (mSlots[c].mFollowedHumanID == id) return c;
+    return kNoLocalPlayer;
+}
+
+void VokStateMgr::ActivateObserverMode(std::uint32_t controller) {
+    KQASSERT(IsPlayerActive(controller));
+    if (!IsPlayerActive(controller)) return;
+    mSlots[controller].mObserver = true;
+    SendControllers(kMsgID_ActivateObserverMode, static_cast<std::uint8_t>(1u << controller));
+}
+
+void VokStateMgr::DeactivateObserverMode(std::uint32_t controller) {
+    KQASSERT(IsPlayerActive(controller));
+    if (!IsPlayerActive(controller)) return;
+    mSlots[controller].mObserver = false;
+    SendControllers(kMsgID_DeactivateObserverMode, static_cast<std::uint8_t>(1u << controller));
+}
+
+void VokStateMgr::ActivateAllControllers() { SendControllers(kMsgID_ActivateController, 0xF); }
+
+void VokStateMgr::SendControllerMessages(std::uint8_t activeMask) {
+    SendControllers(kMsgID_ActivateController, activeMask);
+    SendControllers(kMsgID_DeactivateController, static_cast<std::uint8_t>(~activeMask & 0xF));
+}
+
+void VokStateMgr::ActivateControllersOfActivePlayers() {
+    std::uint8_t mask = 0;
+    GetActivePlayerMask(mask);
+    SendControllerMessages(mask);
+}
+
+void VokStateMgr::ActivateControllerOfPlayer(std::uint32_t controller) {
+    if (!IsController(controller)) return;
+    SendControllerMessages(IsPlayerActive(controller) ? static_cast<std::uint8_t>(1u << controller) : 0);
+}
+
+void VokStateMgr::TogglePlayerOnlineFlag(std::uint32_t controller) {
+    if (!IsController(controller)) return;
+    std::uint8_t& flag = mPlayerInfo[controller].GetOnlineUserInfo().mOnlineFlag;
+    flag = flag == 0 ? 1 : 0;
+}
+
+std::uint8_t VokStateMgr::GetPlayerOnlineFlag(std::uint32_t controller) const {
+    return controller < kMaxSplitScreenViews ? mPlayerInfo[controller].GetOnlineUserInfo().mOnlineFlag : 0;
+}
+
+VokPlayerOptions& VokStateMgr::GetPlayerOptions(std::uint32_t controller) {
+    return mSlots[IsController(controller) ? controller : 0].mOptions;
+}
+
+VokPlayerInfo& VokStateMgr::GetLocalPlayerInfo(std::uint32_t controller) {
+    return mPlayerInfo[IsController(controller) ? controller : 0];
+}
+
+// --- Processors.
+
+void VokStateMgr::OnReset(KQGameMessage* msg) {
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
+                   "VokStateMgr::OnReset"))
+        return;
+    const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
+    for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i)
+        mPlayerInfo[i].ResetForSinglePlayer(local,
+                                            mPlayerNameGiven ? mLaunchPlayerName : mSlots[i].mOptions.GetPlayerName());
+}
+
+void VokStateMgr::HandleLocalControlAvatar(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleLocalControlAvatar";
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
+    const std::uint32_t avatar = msg->GetPayloadULong(0);
+    const std::uint8_t controllers = LocalControllersOf(msg);
+    for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c)
+        if (controllers & (1u << c)) mSlots[c].mAvatarID = avatar;
+}
+
+void VokStateMgr::HandleFollowHuman(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleFollowHuman";
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
+    const std::uint8_t controllers = LocalControllersOf(msg);
+    std::uint32_t controllerNdx = 0;
+    while (controllerNdx < kMaxSplitScreenViews && !(controllers & (1u << controllerNdx))) ++controllerNdx;
+    KQASSERT(controllerNdx < kMaxSplitScreenViews);
+    if (controllerNdx < kMaxSplitScreenViews) mSlots[controllerNdx].mFollowedHumanID = msg->GetPayloadULong(0);
+}
+
+void VokStateMgr::HandleUpdateLocalSystemID(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleUpdateLocalSystemID";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    const std::uint8_t system = msg->GetPayloadUChar(0);
+    if (!KQPlayerIDSet::IsStorableID(system)) {
+        KQWriteChannel0("VokStateMgr::HandleUpdateLocalSystemID - system id out of range, ignored\n");
+        return;
+    }
+    for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c) {
+        if (!mSlots[c].mActive) continue;
+        VokPlayerInfo& record = mPlayerInfo[c];
+        record.SetSystemID(static_cast<KQSystemIDValue>(system));
+        if (!record.IsLoggedInToLive()) record.GetOnlineUserInfo().SetSubstituteUserID(record.GetPlayerID());
+    }
+}
+
+VokPlayerInfo* VokStateMgr::LocalRecordOf(KQGameMessage* msg, const char* processor) {
+    if (!KQHasPayloads(msg, {kClassID_KQUChar}, processor)) return nullptr;
+    const KQPlayerID player(msg->GetPayloadUChar(0));
+    if (!KQMaySend(msg, KQSenderRight::OwnerOf(player.GetByte()), processor)) return nullptr;
+    if (player.mSystemID != IVokRulesMgr::Get()->GetLocalSystemID()) return nullptr;
+    return &mPlayerInfo[player.mControllerIdx];
+}
+
+void VokStateMgr::HandlePlayerAddedVoiceDevice(KQGameMessage* msg) {
+    VokPlayerInfo* record = LocalRecordOf(msg, "VokStateMgr::HandlePlayerAddedVoiceDevice");
+    if (!record) return;
+    record->SetVoiceDevice(true);
+    record->SetVoiceThroughSpeakers(false);
+}
+
+void VokStateMgr::HandlePlayerRemovedVoiceDevice(KQGameMessage* msg) {
+    VokPlayerInfo* record = LocalRecordOf(msg, "VokStateMgr::HandlePlayerRemovedVoiceDevice");
+    if (!record) return;
+    record->SetVoiceDevice(false);
+    record->SetVoiceThroughSpeakers(true);
+}
+
+void VokStateMgr::HandlePlayerUsingVoiceOverSpeakers(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandlePlayerUsingVoiceOverSpeakers";
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQBool}, kWho)) return;
+    VokPlayerInfo* record = LocalRecordOf(msg, kWho);
+    if (!record || !IsPlayerActive(record->GetControllerIdx())) return;
+    record->SetVoiceThroughSpeakers(msg->GetPayloadBool(1));
+}
+
+void VokStateMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleAddLogicalSystem";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
+    const std::uint8_t system = msg->GetPayloadUChar(0);
+    const std::uint8_t channel = msg->GetPayloadUChar(1);
+    const std::uint8_t scope = msg->GetPayloadUChar(2);
+    if (channel == kSystemChannel_Players) {
+        mRefreshPlayerCount = true;
+        if (system == static_cast<std::uint8_t>(IVokRulesMgr::Get()->GetLocalSystemID()) && GetActivePlayerCount() > 1) {
+            std::uint32_t number = 0;
+            for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c)
+                if (mSlots[c].mActive) mPlayerInfo[c].SetSplitScreenSuffix(++number);
+        }
+    }
+    // A console that joins after the mission takes the host's phase.
+    if (channel == kSystemChannel_Sim && scope == 3 && InPostActionPhase() && InMultiplayerServerMode())
+        SyncState(kSystemChannel_Sim, true, false, false, false);
+}
+
+void VokStateMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleRemoveLogicalSystem";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
+    if (msg->GetPayloadUChar(1) == kSystemChannel_Players) mRefreshPlayerCount = true;
+}
+
+void VokStateMgr::HandleServerJoinableStateUpdate(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleServerJoinableStateUpdate";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQInt}, kWho)) return;
+    const auto value = static_cast<std::uint16_t>(msg->GetPayloadInt(0) & 0xFFFF);
+    for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c)
+        if (mSlots[c].mActive) mPlayerInfo[c].GetOnlineUserInfo().mJoinableState = value;
+}
+
+void VokStateMgr::HandleXboxLogoffComplete(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleXboxLogoffComplete")) return;
+    for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c) {
+        if (!mSlots[c].mActive) continue;
+        mPlayerInfo[c].GetOnlineUserInfo().Reset();
+        mPlayerInfo[c].SetLoggedInToLive(false);
+    }
+}

@@ -1,0 +1,65 @@
+#include "core/object/KQPrimitives.h"
+#include "frame/messages/BusFixture.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+
+namespace bus_test {
+namespace {
+
+class MessageRightsTest : public BusTest {};
+
+TEST_F(MessageRightsTest, WhoMaySendWhat) {
+    // This console is system 2 of three; system 0 is master of every channel.
+    PlayThreeSystems(2, false);
+    for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) rules_.SetMasterSystemID(c, 0);
+    const std::uint8_t playerOf1 = KQPlayerID::Make(1, 3).GetByte();
+    struct Case {
+        KQSystemIDValue from;  // kSystemID_Undefined: made on this console
+        KQSenderRight right;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {kSystemID_Undefined, KQSenderRight::LocalOnly(), true},
+        {kSystemID_Undefined, KQSenderRight::MasterOf(kSystemChannel_Sim), true},
+        {0, KQSenderRight::LocalOnly(), false},
+        {0, KQSenderRight::MasterOf(kSystemChannel_Sim), true},
+        {1, KQSenderRight::MasterOf(kSystemChannel_Sim), false},
+        {2, KQSenderRight::MasterOf(kSystemChannel_Sim), false},  // claims to be this console
+        {1, KQSenderRight::OwnerOf(playerOf1), true},
+        {0, KQSenderRight::OwnerOf(playerOf1), false},
+        {-5, KQSenderRight::OwnerOf(playerOf1), false},
+        {1, KQSenderRight::Anyone(), true},
+        {2, KQSenderRight::Anyone(), true},
+    };
+    for (const Case& c : cases) {
+        MessageRef msg(kMsgID_SyncState);
+        if (c.from != kSystemID_Undefined) {
+            msg->SetSender(c.from);
+            msg->SetIncoming();
+        }
+        log_.Clear();
+        EXPECT_EQ(KQMaySend(msg.get(), c.right, "Test"), c.allowed) << int(c.from) << " rule " << int(c.right.mRule);
+        EXPECT_EQ(log_.Text().empty(), c.allowed) << log_.Text();
+    }
+
+    MessageRef msg(kMsgID_SyncState);
+    msg->SetSender(1);
+    msg->SetIncoming();
+    log_.Clear();
+    EXPECT_FALSE(KQMaySend(msg.get(), {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(1)}, "Test"));
+    EXPECT_EQ(log_.Text(), "Test - dropped kMsgID_SyncState (41) from system 1: local only or master of channel 1\n");
+}
+
+TEST_F(MessageRightsTest, MalformedPayloadsAreLoggedOncePerMessageID) {
+    MessageRef good(kMsgID_RebootToDashboard);
+    good->AddPayloadULong(1);
+    good->AddPayload(true);
+    EXPECT_TRUE(KQHasPayloads(good.get(), {kClassID_KQULong, kClassID_KQBool}, "Test"));
+    EXPECT_TRUE(KQHasPayloads(good.get(), {kClassID_KQULong}, "Test")) << "more payloads than asked for";
+    EXPECT_FALSE(KQHasPayloads(good.get(), {kClassID_KQBool}, "Test"));
+    EXPECT_FALSE(KQHasPayloads(good.get(), {kClassID_KQULong, kClassID_KQBool, kClassID_KQBool}, "Test"));
+    EXPECT_EQ(log_.Text(), "Test - malformed kMsgID_RebootToDashboard (40), ignored\n");
+}
+
+}  // namespace
+}  // namespace bus_test
