@@ -7,26 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/debug/KQDebugger.h"
 #include "render/bitmap/KQB.h"
-#include "support/AssertRecorder.h"
+#include "support/TestDrives.h"
 
 namespace {
 
-std::string gChannel0;
-
-// Collects what channel 0 receives while a test runs.
-class ChannelZero {
-public:
-    ChannelZero() {
-        if (!KQDebugger::Get(0)) KQDebugger::Create(4, 0);
-        KQDebugger::Get(0)->SetDebugOutput(false);
-        KQDebugger::Get(0)->SetOutputCallback([](const char* text) { gChannel0 += text; });
-        gChannel0.clear();
-    }
-    ~ChannelZero() { KQDebugger::Get(0)->SetOutputCallback(nullptr); }
-    const std::string& Text() const { return gChannel0; }
-};
+using ChannelZero = tavrin::test::ChannelCapture;
 
 std::string Written(KQB& image) {
     std::ostringstream out;
