@@ -7,6 +7,7 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/files/KQFileException.h"
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "core/memory/KQMemoryLog.h"
@@ -128,6 +129,8 @@ bool ForcedFailure(const char* name) {
 }
 
 constexpr std::int32_t kForcedFailureStatus = 1;
+// The status of a step whose manager threw KQFileException.
+constexpr std::int32_t kFileExceptionStatus = 2;
 
 // The managers under the names their start-up assertions print.
 struct CLOCK_MGR { static KQClockMgr* Get() { return KQClockMgr::Get(); } };
@@ -191,7 +194,8 @@ void VokGameMgr::ReadLaunchInfo() {
     std::uint32_t type = 0;
     const std::uint32_t result = plat::GetLaunchInfo(&type, mLaunchData);
     if (result == plat::kLaunchErrorNotFound) {
-        WriteLine("XGetLaunchInfo() = ERROR_NOT_FOUND \n");
+        // Not an error: no program handed launch data over, the usual start.
+        WriteLine("XGetLaunchInfo(): no launch data, started directly\n");
         return;
     }
     if (result != plat::kLaunchSuccess) return;
@@ -318,19 +322,25 @@ std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t 
     // writes its failure text and status, or its checkpoint on success.
     auto step = [](const char* name, auto&& initialize, const char* failure, bool withStatus,
                    const char* checkpoint) -> std::int32_t {
-        const std::int32_t status = ForcedFailure(name) ? kForcedFailureStatus : initialize();
+        // A data file a manager cannot do without ends its step as a failure; the
+        // exception never leaves the start-up (the manager has logged its reason).
+        std::int32_t status = kForcedFailureStatus;
+        if (!ForcedFailure(name)) {
+            try {
+                status = initialize();
+            } catch (const KQFileException&) {
+                status = kFileExceptionStatus;
+            }
+        }
         if (status == 0) {
             Checkpoint(checkpoint);
             return 0;
         }
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << failure;
-            if (withStatus) *KQDebugger::Instance(0) << status;
-            *KQDebugger::Instance(0) << std::endl;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelWrite(0, [&](KQDebugger& out) {
+            out << failure;
+            if (withStatus) out << status;
+            out << '\n';
+        });
         return status;
     };
     // A manager that is missing (its assertion has fired) fails its step.
