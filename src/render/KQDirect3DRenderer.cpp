@@ -115,6 +115,7 @@ bool KQDirect3DRenderer::Initialize(std::uint32_t window, std::uint32_t flags, c
     const char* name = defaultTexture ? defaultTexture : "";
     mDefaultSurface = GetSurface(name, 0);
     if (mDefaultSurface == nullptr) KQError(2, "Could not load default surface %s", name);
+    GetSurfaceManager().SetDefaultSurface(mDefaultSurface);
 
     mGamma.Initialize(mDevice, mCaps);
     KQWriteMemoryLogLine("KQDirect3DRenderer::Initialize(): statics initialized");

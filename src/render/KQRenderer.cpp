@@ -22,14 +22,21 @@ void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag,
     KQWriteChannel0(text);
 }
 
-KQRenderer::KQRenderer() {
+KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()) {
     KQASSERT(!sRenderer);
     sRenderer = this;
+    // Until the default texture file is read, a texture no file supplies is drawn plain white.
+    static const std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    mSurfaceManager->SetDefaultSurface(KQSolidSurface::Create(1, 1, kWhite));
 }
 
 KQRenderer::~KQRenderer() {
     ReleaseSurfaceTextures();
     mDefaultSurface = nullptr;
+    // Last, so that its leak report names every surface still held by anything.
+    mSurfaceManager->SetDefaultSurface(nullptr);
+    delete mSurfaceManager;
+    mSurfaceManager = nullptr;
     if (sRenderer == this) sRenderer = nullptr;
     if (gRenderer == this) gRenderer = nullptr;
 }
@@ -73,9 +80,17 @@ void KQRenderer::ReleaseSurfaceTextures() {
     mSurfaceTextures.clear();
 }
 
-KQComPtr<IKQSurface> KQRenderer::GetSurface(const char*, std::uint32_t) {
-    static const std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    return KQSolidSurface::Create(1, 1, kWhite);
+void KQRenderer::ForgetSurfaceTexture(IKQSurface* surface) {
+    for (auto it = mSurfaceTextures.begin(); it != mSurfaceTextures.end(); ++it) {
+        if (it->surface.Get() != surface) continue;
+        if (mDevice) mDevice->DestroyTexture(it->texture);
+        mSurfaceTextures.erase(it);
+        return;
+    }
+}
+
+KQComPtr<IKQSurface> KQRenderer::GetSurface(const char* name, std::uint32_t memoryBlock) {
+    return mSurfaceManager->GetSurface(name, memoryBlock);
 }
 
 KQScreenRect KQRenderer::FatalScreenRect(std::uint32_t bufferWidth, std::uint32_t bufferHeight,

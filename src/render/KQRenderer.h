@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/KQComPtr.h"
+#include "render/texture/KQSurfaceManager.h"
 #include "scene/IKQSurface.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/IKQRenderer.h"
@@ -74,9 +75,13 @@ public:
     // The texture a surface is drawn with, made from its pixels on first use and kept
     // (with a reference to the surface) until Shutdown; null without a device.
     plat::GfxTexture* GetSurfaceTexture(IKQSurface* surface);
-    // A surface by texture name. Until textures are read from files every name answers
-    // the plain white surface; null when memory runs out.
+    // Drops the texture made for a surface (its pixels changed: a reload); the next use
+    // makes it again.
+    void ForgetSurfaceTexture(IKQSurface* surface);
+    // A surface by texture name through the surface registry: the loaded texture, or the
+    // default surface when no file supplies it.
     KQComPtr<IKQSurface> GetSurface(const char* name, std::uint32_t memoryBlock);
+    KQSurfaceManager& GetSurfaceManager() { return *mSurfaceManager; }
 
     // The fatal-error screen: the memory-error or disc-error picture, centred and held to
     // the back buffer. With a window it stays up until the program is asked to quit;
@@ -116,4 +121,5 @@ private:
         plat::GfxTexture* texture = nullptr;
     };
     std::vector<SurfaceTexture> mSurfaceTextures;
+    KQSurfaceManager* mSurfaceManager = nullptr;
 };

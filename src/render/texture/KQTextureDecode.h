@@ -1,0 +1,40 @@
+// Decoding of texture files into RGBA pixels (8 bits a channel, rows top to bottom): the
+// engine bitmap, DDS, the packed resource form "KQPR" and, through the graphics layer, the
+// common picture files. Every reader checks sizes against the bytes it was given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class KQB;
+
+// A decoded picture: its top level only.
+struct KQDecodedTexture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Decodes DXT1 to DXT5 (format 1 to 5) blocks of a width x height picture; false when
+// size is short of the blocks the picture needs.
+bool KQDecodeDxt(std::uint32_t format, const std::uint8_t* blocks, std::size_t size, std::uint32_t width,
+                 std::uint32_t height, KQDecodedTexture& out);
+
+// The top level of a read bitmap; false for palettised images and kFormatNone, which make
+// no texture.
+bool KQDecodeKQB(const KQB& image, KQDecodedTexture& out);
+
+// A DDS file: DXT1 to DXT5, 16-, 24- and 32-bit RGB(A) by masks, 8-bit luminance and
+// 8-bit alpha. False for anything else (cube maps, volume textures, extended headers).
+bool KQDecodeDds(const std::uint8_t* bytes, std::size_t size, KQDecodedTexture& out);
+
+// The engine's packed resource form: "KQPR", a 32-byte header, then linear DXT1 blocks.
+bool KQDecodePackedResource(const std::uint8_t* bytes, std::size_t size, KQDecodedTexture& out);
+inline bool KQIsPackedResource(const std::uint8_t* bytes, std::size_t size) {
+    return size >= 4 && bytes[0] == 'K' && bytes[1] == 'Q' && bytes[2] == 'P' && bytes[3] == 'R';
+}
+
+// A whole texture file chosen by its extension (lower case, without the dot): "kqb", "xpr"
+// or a "KQPR" file, "dds", else a picture for the graphics layer (TGA, BMP, PNG, JPG).
+bool KQDecodeTextureFile(const char* extension, const std::uint8_t* bytes, std::size_t size, KQDecodedTexture& out);

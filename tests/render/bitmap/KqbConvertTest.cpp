@@ -1,0 +1,65 @@
+// The kqbconvert tool's conversion, and the textures it made for data/.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "KqbConvert.h"
+#include "render/bitmap/KQB.h"
+
+namespace {
+
+TEST(KqbConvertTest, EachFormatStoresItsPixelLayout) {
+    // One pixel: red 0xF8, green 0x84, blue 0x10, alpha 0x80.
+    const std::vector<std::uint8_t> rgba = {0xF8, 0x84, 0x10, 0x80};
+    struct Case {
+        kqbconvert::Format format;
+        std::uint32_t kqbFormat;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {kqbconvert::Format::A8R8G8B8, KQB::kFormatA8R8G8B8, {0x80, 0xF8, 0x84, 0x10}},
+        {kqbconvert::Format::R8G8B8, KQB::kFormatR8G8B8, {0xF8, 0x84, 0x10}},
+        {kqbconvert::Format::R5G6B5, KQB::kFormatR5G6B5, {0x22, 0xFC}},    // 11111 100001 00010
+        {kqbconvert::Format::A4R4G4B4, KQB::kFormatA4R4G4B4, {0x81, 0x8F}},  // 1000 1111 1000 0001
+        {kqbconvert::Format::A1R5G5B5, KQB::kFormatA1R5G5B5, {0x02, 0xFE}},  // 1 11111 10000 00010
+    };
+    for (const Case& c : cases) {
+        KQB image;
+        ASSERT_TRUE(kqbconvert::Convert(rgba, 1, 1, c.format, false, image));
+        EXPECT_EQ(image.GetPixelFormat(), c.kqbFormat);
+        EXPECT_EQ(std::vector<std::uint8_t>(image.GetPixels(), image.GetPixels() + c.bytes.size()), c.bytes)
+            << c.kqbFormat;
+    }
+}
+
+TEST(KqbConvertTest, MipLevelsAverageTheLevelAbove) {
+    std::vector<std::uint8_t> rgba(16 * 16 * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = (i / 4) % 2 ? 200 : 100;  // red alternates by column
+    KQB image;
+    ASSERT_TRUE(kqbconvert::Convert(rgba, 16, 16, kqbconvert::Format::A8R8G8B8, true, image));
+    ASSERT_EQ(image.GetStoredMipLevels(), 1u);
+    EXPECT_EQ(image.GetMipMapWidth(0), 8u);
+    EXPECT_EQ(image.GetMipMapPixels(0)[1], 150) << "red of the first 8 x 8 pixel";
+    EXPECT_FALSE(kqbconvert::Convert(rgba, 8, 8, kqbconvert::Format::A8R8G8B8, false, image)) << "size mismatch";
+}
+
+TEST(KqbConvertTest, TheDataTexturesRead) {
+    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    struct Case {
+        const char* file;
+        std::uint32_t side, format, levels;
+    };
+    for (const Case c : {Case{"white.kqb", 8, KQB::kFormatA8R8G8B8, 0}, Case{"checker.kqb", 64, KQB::kFormatA8R8G8B8, 3},
+                         Case{"fontpage.kqb", 128, KQB::kFormatA4R4G4B4, 0}}) {
+        KQB image;
+        ASSERT_TRUE(image.Load(std::string(source) + "/data/textures/" + c.file)) << c.file;
+        EXPECT_EQ(image.GetWidth(), c.side) << c.file;
+        EXPECT_EQ(image.GetPixelFormat(), c.format) << c.file;
+        EXPECT_EQ(image.GetStoredMipLevels(), c.levels) << c.file;
+    }
+}
+
+}  // namespace

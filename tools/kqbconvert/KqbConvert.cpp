@@ -1,0 +1,112 @@
+#include "KqbConvert.h"
+
+#include <cstring>
+
+namespace kqbconvert {
+namespace {
+
+void Bits(Format format, std::uint32_t bits[4]) {
+    static const std::uint32_t table[][4] = {{8, 8, 8, 8}, {8, 8, 8, 0}, {5, 6, 5, 0}, {4, 4, 4, 4}, {5, 5, 5, 1}};
+    std::memcpy(bits, table[static_cast<int>(format)], sizeof(table[0]));
+}
+
+// One pixel of the format from RGBA bytes.
+void Store(Format format, const std::uint8_t* p, std::uint8_t* out) {
+    const std::uint32_t r = p[0], g = p[1], b = p[2], a = p[3];
+    std::uint16_t word = 0;
+    switch (format) {
+        case Format::A8R8G8B8:
+            out[0] = p[3];
+            out[1] = p[0];
+            out[2] = p[1];
+            out[3] = p[2];
+            return;
+        case Format::R8G8B8:
+            std::memcpy(out, p, 3);
+            return;
+        case Format::R5G6B5: word = static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)); break;
+        case Format::A4R4G4B4:
+            word = static_cast<std::uint16_t>((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+            break;
+        case Format::A1R5G5B5:
+            word = static_cast<std::uint16_t>((a >= 128 ? 1u : 0u) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+            break;
+    }
+    std::memcpy(out, &word, 2);
+}
+
+void StoreLevel(Format format, const std::vector<std::uint8_t>& rgba, std::uint32_t bytesPerPixel, std::uint8_t* out) {
+    for (std::size_t i = 0; i * 4 < rgba.size(); ++i) Store(format, &rgba[i * 4], out + i * bytesPerPixel);
+}
+
+std::vector<std::uint8_t> Halve(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t w = width / 2, h = height / 2;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            for (std::uint32_t c = 0; c < 4; ++c) {
+                auto at = [&](std::uint32_t sx, std::uint32_t sy) {
+                    return static_cast<std::uint32_t>(rgba[(static_cast<std::size_t>(sy) * width + sx) * 4 + c]);
+                };
+                const std::uint32_t sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                          at(2 * x + 1, 2 * y + 1);
+                out[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height, Format format,
+             bool mipMaps, KQB& image) {
+    std::uint32_t bits[4];
+    Bits(format, bits);
+    if (rgba.size() != static_cast<std::size_t>(width) * height * 4) return false;
+    if (!image.Create(width, height, bits[0], bits[1], bits[2], bits[3])) return false;
+    const std::uint32_t bytesPerPixel = image.GetPixelDataSize(1, 1);
+    StoreLevel(format, rgba, bytesPerPixel, image.GetPixels());
+    image.GetAttributes().mMipMapCount = 0;
+    image.GetAttributes().SetMipMapsEnabled(mipMaps);
+    if (!mipMaps) return true;
+    const std::uint32_t levels = image.AllocateMipMaps();
+    std::vector<std::uint8_t> level = rgba;
+    std::uint32_t w = width, h = height;
+    for (std::uint32_t n = 0; n < levels; ++n) {
+        level = Halve(level, w, h);
+        w /= 2;
+        h /= 2;
+        StoreLevel(format, level, bytesPerPixel, image.GetMipMapPixels(n));
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
+    for (std::uint32_t y = 0; y < side; ++y) {
+        for (std::uint32_t x = 0; x < side; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * side + x) * 4];
+            if (name == "white") {
+                std::memset(p, 0xFF, 4);
+            } else if (name == "checker") {
+                const std::uint8_t v = ((x / 8 + y / 8) % 2) ? 0xFF : 0x80;
+                p[0] = p[1] = p[2] = v;
+                p[3] = 0xFF;
+            } else if (name == "fontpage") {
+                // A 16 x 16 grid of cells, each with a hollow box standing in for a glyph.
+                const std::uint32_t cell = side / 16 ? side / 16 : 1;
+                const std::uint32_t cx = x % cell, cy = y % cell;
+                const bool edge = cell >= 4 && (cx == 1 || cx == cell - 2 || cy == 1 || cy == cell - 2) &&
+                                  cx >= 1 && cx <= cell - 2 && cy >= 1 && cy <= cell - 2;
+                p[0] = p[1] = p[2] = 0xFF;
+                p[3] = edge ? 0xFF : 0;
+            } else {
+                return {};
+            }
+        }
+    }
+    return rgba;
+}
+
+}  // namespace kqbconvert

@@ -1,0 +1,25 @@
+// The picture-to-bitmap conversion of the kqbconvert tool: RGBA pixels become a .kqb image
+// in one of the uncompressed formats, with box-filtered mip levels when asked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/bitmap/KQB.h"
+
+namespace kqbconvert {
+
+enum class Format { A8R8G8B8, R8G8B8, R5G6B5, A4R4G4B4, A1R5G5B5 };
+
+// Fills image from width x height RGBA pixels (rows top to bottom). With mipMaps, the levels
+// the size allows (both sides powers of two, down to 8 pixels) are made by averaging 2 x 2
+// pixels. False for a size of 0 or above 4096.
+bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height, Format format,
+             bool mipMaps, KQB& image);
+
+// Our own small textures: "white" (one colour), "checker" (grey and white 8-pixel squares)
+// and "fontpage" (a placeholder glyph grid, white on transparent). Empty for another name.
+std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side);
+
+}  // namespace kqbconvert

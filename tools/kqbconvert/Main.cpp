@@ -1,0 +1,88 @@
+// kqbconvert: converts a PNG or TGA picture into the engine's .kqb bitmap, or writes one of
+// our own small pattern textures.
+//   kqbconvert [--format argb8888|rgb888|rgb565|argb4444|argb1555] [--mipmaps] <in.png|in.tga> <out.kqb>
+//   kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage <side> <out.kqb>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "KqbConvert.h"
+#include "platform/gfx/ImageDecode.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: kqbconvert [--format argb8888|rgb888|rgb565|argb4444|argb1555] [--mipmaps] "
+                 "<in.png|in.tga> <out.kqb>\n"
+                 "       kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage <side> <out.kqb>\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kqbconvert::Format format = kqbconvert::Format::A8R8G8B8;
+    bool mipMaps = false;
+    bool pattern = false;
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--mipmaps") == 0) {
+            mipMaps = true;
+        } else if (std::strcmp(argv[i], "--pattern") == 0) {
+            pattern = true;
+        } else if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
+            const std::string name = argv[++i];
+            if (name == "argb8888") format = kqbconvert::Format::A8R8G8B8;
+            else if (name == "rgb888") format = kqbconvert::Format::R8G8B8;
+            else if (name == "rgb565") format = kqbconvert::Format::R5G6B5;
+            else if (name == "argb4444") format = kqbconvert::Format::A4R4G4B4;
+            else if (name == "argb1555") format = kqbconvert::Format::A1R5G5B5;
+            else return Usage();
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            return Usage();
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t width = 0, height = 0;
+    if (pattern) {
+        if (positional.size() != 3) return Usage();
+        const long side = std::strtol(positional[1], nullptr, 10);
+        if (side < 1 || side > 4096) return Usage();
+        width = height = static_cast<std::uint32_t>(side);
+        rgba = kqbconvert::Pattern(positional[0], width);
+        if (rgba.empty()) return Usage();
+    } else {
+        if (positional.size() != 2) return Usage();
+        std::ifstream in(positional[0], std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            std::fprintf(stderr, "kqbconvert: cannot read %s\n", positional[0]);
+            return 1;
+        }
+        if (!plat::DecodeImage(bytes.data(), bytes.size(), width, height, rgba)) {
+            std::fprintf(stderr, "kqbconvert: %s is not a picture this tool reads (PNG, TGA), or too large\n",
+                         positional[0]);
+            return 1;
+        }
+    }
+
+    KQB image;
+    if (!kqbconvert::Convert(rgba, width, height, format, mipMaps, image)) {
+        std::fprintf(stderr, "kqbconvert: cannot convert a %ux%u picture\n", width, height);
+        return 1;
+    }
+    image.SetName(positional.back());
+    if (!image.Save()) {
+        std::fprintf(stderr, "kqbconvert: cannot write %s\n", positional.back());
+        return 1;
+    }
+    return 0;
+}
