@@ -396,8 +396,13 @@ std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t 
                   "VokGameMgr::Initialize: UI manager initialized");
     if (status != 0) return status;
 
-    KQASSERT(INPUT_MGR::Get());
     KQASSERT(DISPLAY_MGR::Get());
+    status = step("DISPLAY_MGR", [] { return DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize DISPLAY_MGR: ", true,
+                  "VokGameMgr::Initialize: Display manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(INPUT_MGR::Get());
     const std::uint32_t window = DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->GetWindow() : 0;
     status = step("INPUT_MGR", [&] { return INPUT_MGR::Get() ? INPUT_MGR::Get()->Initialize(window) : kMissing; },
                   "VokGameMgr::Initialize() : Could not initialize INPUT_MGR", false,
@@ -456,6 +461,7 @@ std::int32_t VokGameMgr::AddChildManagers() {
     add(IVokScriptMgr::Get() ? IVokScriptMgr::Get()->GetManager() : nullptr);
     add(VokRulesMgr::Get());
     add(IKQXboxOnlineMgr::Get() ? IKQXboxOnlineMgr::Get()->GetManager() : nullptr);
+    add(VokDisplayMgr::Get());  // last: it presents the frame the others drew
     if (FrameStatisticsOn()) mFrameMeter.Init(static_cast<std::uint32_t>(GetChildCount() + 1));
     return 0;
 }
@@ -683,6 +689,7 @@ void VokGameMgr::DestroyGameManagers() {
     delete VokSimulationMgr::Get();
     delete VokScriptMgr::Get();
     delete VokUIMgr::Get();
+    delete VokDisplayMgr::Get();
     delete VokNetworkMgr::Get();
     delete KQXboxOnlineMgr::Get();
 }
