@@ -155,6 +155,7 @@ bool MissionFile::LoadShell(const KQString& path) { return LoadAt(nullptr, path,
 bool MissionFile::LoadLobby(const KQString& path) { return LoadAt(nullptr, path, kLoadDepth_Lobby); }
 bool MissionFile::LoadLobby(std::istream& in) { return LoadAt(&in, KQString(), kLoadDepth_Lobby); }
 bool MissionFile::LoadEngine(const KQString& path) { return LoadAt(nullptr, path, kLoadDepth_Engine); }
+bool MissionFile::LoadEngine(std::istream& in) { return LoadAt(&in, KQString(), kLoadDepth_Engine); }
 bool MissionFile::LoadEditor(const KQString& path) { return LoadAt(nullptr, path, kLoadDepth_Editor); }
 
 bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_t depth) {

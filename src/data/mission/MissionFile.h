@@ -45,6 +45,7 @@ public:
     bool LoadLobby(const KQString& path);
     bool LoadLobby(std::istream& in);
     bool LoadEngine(const KQString& path);
+    bool LoadEngine(std::istream& in);
     bool LoadEditor(const KQString& path);
     bool Load(const KQString& path) override { return LoadEditor(path); }
     bool LoadFromStream(std::istream& in) override { return LoadAt(&in, KQString(), kLoadDepth_Editor); }
