@@ -109,15 +109,20 @@ void SetupFileData::AddHeliGridPoint(const SetupFileHeliGridPointEntry& heliGrid
     mHeliGridPoints.Add(heliGridPointEntry);
 }
 
-void SetupFileData::AddWaypoint(const SetupFileWaypointEntry& waypointEntry) {
+bool SetupFileData::AddWaypoint(const SetupFileWaypointEntry& waypointEntry) {
     KQASSERT_TEXT(waypointEntry.mVeskId > 0, "waypointEntry.mVeskId > 0");
-    if (mWaypoints.Add(waypointEntry) == kKQInvalidIndex) return;
-    const std::int32_t links = waypointEntry.mValidLinks < kMaxWaypointLinks ? waypointEntry.mValidLinks : kMaxWaypointLinks;
-    for (std::int32_t i = 0; i < links; ++i) {
-        SetupFileWaypointEntry* other = FindWaypoint(waypointEntry.mLinks[i].mVeskId);
-        if (!KQVERIFY_TEXT(other != nullptr, "linkedWaypoint != NULL")) continue;
-        other->AddLink(waypointEntry.mVeskId);
+    if (waypointEntry.mValidLinks < 0 || waypointEntry.mValidLinks > kMaxWaypointLinks) return false;
+    // Every reverse link must fit before anything changes, so links stay symmetric.
+    for (std::int32_t i = 0; i < waypointEntry.mValidLinks; ++i) {
+        const SetupFileWaypointEntry* other = FindWaypoint(waypointEntry.mLinks[i].mVeskId);
+        if (!KQVERIFY_TEXT(other != nullptr, "linkedWaypoint != NULL")) return false;
+        if (!KQVERIFY_TEXT(other->mValidLinks < kMaxWaypointLinks, "mValidLinks < kMaxWaypointLinks")) return false;
     }
+    if (mWaypoints.Add(waypointEntry) == kKQInvalidIndex) return false;
+    for (std::int32_t i = 0; i < waypointEntry.mValidLinks; ++i) {
+        FindWaypoint(waypointEntry.mLinks[i].mVeskId)->AddLink(waypointEntry.mVeskId);
+    }
+    return true;
 }
 
 // ------------------------------------------------------------------------- finding

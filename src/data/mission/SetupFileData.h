@@ -84,8 +84,9 @@ public:
     void AddSound(const SetupFileSoundEntry& soundEntry);
     void AddZone(const SetupFileZoneEntry& zoneEntry);
     void AddHeliGridPoint(const SetupFileHeliGridPointEntry& heliGridPointEntry);
-    // Also links every waypoint the new one names back to it (those must be in the setup).
-    void AddWaypoint(const SetupFileWaypointEntry& waypointEntry);
+    // Also links every waypoint the new one names back to it. Refused (false, nothing
+    // added) when a named waypoint is missing or already has all its links.
+    bool AddWaypoint(const SetupFileWaypointEntry& waypointEntry);
     void AddRoom(const SetupFileRoomEntry& roomEntry) { mRooms.Add(roomEntry); }
 
     // ---- the first entry with that editor id, or null
@@ -103,6 +104,68 @@ public:
     const SetupFileZoneEntry* FindZone(std::int32_t id) const;
     SetupFileWaypointEntry* FindWaypoint(std::int32_t id);
     const SetupFileWaypointEntry* FindWaypoint(std::int32_t id) const;
+
+    // ---- editing: index lookups, steps, plan assignment, removals
+    // The band's first id (1, 20001 or 40001, from the counter's band), raised past every
+    // id of the setup, steps included. Logs the result on debugging channel 0.
+    void RecomputeNextVeskId();
+
+    // The index of the first entry with that editor id (rooms: that room number), or -1
+    // with a failed assertion when none has it.
+#define KQ_SETUP_INDEX(Kind) std::int32_t Find##Kind##Index(std::int32_t id) const;
+    KQ_SETUP_INDEX(Actor) KQ_SETUP_INDEX(Barrage) KQ_SETUP_INDEX(Company) KQ_SETUP_INDEX(Effect)
+    KQ_SETUP_INDEX(Note) KQ_SETUP_INDEX(Object) KQ_SETUP_INDEX(Plan) KQ_SETUP_INDEX(Platoon)
+    KQ_SETUP_INDEX(ReferencePoint) KQ_SETUP_INDEX(TrainCar) KQ_SETUP_INDEX(RespawnCamera)
+    KQ_SETUP_INDEX(HeliGridPoint) KQ_SETUP_INDEX(Room) KQ_SETUP_INDEX(Sound) KQ_SETUP_INDEX(Station)
+    KQ_SETUP_INDEX(SupplyPoint) KQ_SETUP_INDEX(Team) KQ_SETUP_INDEX(Vehicle) KQ_SETUP_INDEX(Waypoint)
+    KQ_SETUP_INDEX(Zone)
+#undef KQ_SETUP_INDEX
+
+    // The first plan (in array order) holding a step of that editor id, the step, and
+    // its position in the plan from 1 (0: no plan holds it).
+    SetupFilePlanEntry* FindPlanOfStep(std::int32_t stepId);
+    SetupFilePlanEntry::Step* FindStep(std::int32_t stepId);
+    std::int32_t GetStepNumber(std::int32_t stepId) const;
+
+    // Ties a free plan to a holder without one and answers the plan; a missing id, a
+    // holder that already has a plan or a plan that already has one is refused (null).
+    SetupFilePlanEntry* AssignPlanToTeam(std::int32_t teamId, std::int32_t planId);
+    SetupFilePlanEntry* AssignPlanToVehicle(std::int32_t vehicleId, std::int32_t planId);
+    SetupFilePlanEntry* AssignPlanToWaypoint(std::int32_t waypointId, std::int32_t planId);
+
+    // Removes the first entry with that id (rooms: room number) and answers true; an id
+    // that names none is refused (false). `cascade` also removes what the entry owns
+    // (company: platoons and vehicles; platoon: teams; team: actors and plan; vehicle:
+    // plan); `detach` removes the id from the lists of its owners (plan: frees its holder).
+    // A waypoint always takes its reverse links and its plan with it, a helicopter grid
+    // point its connections, a sound its points. The removal callback hears the kinds
+    // scripts know, before the entry goes.
+    bool RemoveActor(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveCompany(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemovePlatoon(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveTeam(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveVehicle(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemovePlan(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveWaypoint(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveHeliGridPoint(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveSound(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveBarrage(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveEffect(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveObject(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveReferencePoint(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveTrainCar(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveSupplyPoint(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveZone(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveNote(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveRespawnCamera(std::int32_t id, bool cascade = false, bool detach = false);
+    bool RemoveRoom(std::int32_t roomNumber, bool cascade = false, bool detach = false);
+    bool RemoveStation(std::int32_t id, bool cascade = false, bool detach = false);
+
+    // A zone the map itself needs (spawn, base, point, area, sound, barrage ...).
+    static bool IsSpecialZone(const SetupFileZoneEntry& zone);
+    // Strips the setup to the map's fixed content: rooms, objects, sounds, barrages,
+    // start-up effects, special zones and the id counter stay.
+    void RemoveMissionContent();
 
     // ---- per kind: a count and the entry of an index (out of range asserts and answers
     // a scratch entry), in array order
@@ -160,6 +223,8 @@ protected:
     void WritePlanList(KQXMLTag& parent) const;
     // The step elements of one plan into its "Plan" element.
     void WritePlanSteps(KQXMLTag& tag, const SetupFilePlanEntry& plan) const;
+    // The attributes of a step's kind (not its editor id); a path's points as children.
+    void WriteStepAttributes(KQXMLTag& tag, const SetupFilePlanEntry::Step& step) const;
 
     std::int32_t mNextVeskId = 1;
     RemovalCallback mRemovalCallback = nullptr;
@@ -186,4 +251,7 @@ protected:
 
 private:
     void ReadCompany(const KQXMLTag& tag);
+    void Notify(const char* kind, std::int32_t scriptId) const {
+        if (mRemovalCallback) mRemovalCallback(kind, scriptId);
+    }
 };

@@ -1,0 +1,542 @@
+#include "data/mission/MissionFile.h"
+
+#include <cstdio>
+#include <new>
+
+#include "core/debug/KQAssertText.h"
+#include "core/files/KQModSystem.h"
+#include "core/streams/KQStreamIO.h"
+#include "core/text/KQXMLFile.h"
+#include "core/text/KQXMLTag.h"
+#include "data/KQDataStream.h"
+#include "data/KQDataValues.h"
+#include "data/mission/SetupFileData.h"
+#include "data/script/ScriptData.h"
+
+namespace {
+
+using KQDataValues::ReadFlag;
+using KQDataValues::ReadFloat;
+using KQDataValues::ReadInt;
+
+const char* const kDefaultPlayerCGS = "rifleman_vane.cgs";
+const char* const kDefaultPlayerCMS = "player_woods.cms";
+const char* const kDefaultPlayerWSF = "npc_m4.wsf";
+const char* const kDefaultLoneWolfProjectile = "lw_support.prj";
+
+const char* const kTeammateCGSNames[] = {"TeammateCGS0", "TeammateCGS1", "TeammateCGS2"};
+const char* const kTeammateCMSNames[] = {"TeammateCMS0", "TeammateCMS1", "TeammateCMS2"};
+const char* const kTeammateWSFNames[] = {"TeammateWSF0", "TeammateWSF1", "TeammateWSF2"};
+
+// The part after the last backslash: kit files are written without their directory.
+KQString AfterLastBackslash(const KQString& path) {
+    const char* text = path.CStr();
+    const char* start = text;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\\') start = p + 1;
+    }
+    return start == text ? path : KQString(start);
+}
+
+void AddTextIfSet(KQXMLTag& parent, const char* name, const KQString& value) {
+    if (value.LengthGreaterThanZero()) KQDataValues::AddElement(parent, name, value.CStr());
+}
+void AddIdIfSet(KQXMLTag& parent, const char* name, std::int32_t id) {
+    if (id != -1) KQDataValues::AddInt(parent, name, id);
+}
+
+void WriteString(std::ostream& out, const KQString& text) { KQString::WriteBinary(out, text); }
+void WriteInt(std::ostream& out, std::int32_t value) { KQWriteInt32(out, &value); }
+void WriteFlag(std::ostream& out, bool value) {
+    const std::uint8_t byte = value ? 1 : 0;
+    KQWriteByte(out, &byte);
+}
+
+// Each reader answers false once the stream failed; later items are then skipped.
+bool ReadInt32(std::istream& in, std::int32_t& value) {
+    if (!KQHasBytes(in, 4, "MissionFile::Read")) return false;
+    KQReadInt32(in, &value);
+    return !in.fail();
+}
+bool ReadFlagByte(std::istream& in, bool& value) {
+    if (!KQHasBytes(in, 1, "MissionFile::Read")) return false;
+    std::uint8_t byte = 0;
+    KQReadByte(in, &byte);
+    value = byte != 0;
+    return !in.fail();
+}
+bool ReadText(std::istream& in, KQString& text) { return KQReadString(in, text, "MissionFile::Read"); }
+
+// An id, then its text only when the id is -1.
+void WriteIdText(std::ostream& out, std::int32_t id, const KQString& text) {
+    WriteInt(out, id);
+    if (id == -1) WriteString(out, text);
+}
+bool ReadIdText(std::istream& in, std::int32_t& id, KQString& text) {
+    if (!ReadInt32(in, id)) return false;
+    return id != -1 || ReadText(in, text);
+}
+std::uint32_t IdTextSize(std::int32_t id, const KQString& text) { return 4u + (id == -1 ? 4u + text.Length() : 0u); }
+
+}  // namespace
+
+MissionFile::MissionFile()
+    : KQDataFile(kCurrentVersion),
+      mMapName("Custom Map"),
+      mName("Custom Mission"),
+      mSetupFileData(new SetupFileData()),
+      mScriptData(new ScriptData()) {}
+
+MissionFile::~MissionFile() {
+    delete mSetupFileData;
+    delete mScriptData;
+}
+
+void MissionFile::SetDefaults() {
+    ResetVersion();
+    mLoaded = false;
+    mLoadDepth = kLoadDepth_None;
+    mVehicleGridFile = KQString();
+    mSoundFile = KQString();
+    mEnvironment = KQString();
+    mMapShots = KQString();
+    mDestructibleObjects = KQString();
+    mMapName = "Custom Map";
+    mMapNameId = -1;
+    mGameTypes = false;
+    mFogSpot = 90.0f;
+    mRain = false;
+    mSnow = false;
+    mWeather = 0.5f;
+    mWind = 0.5f;
+    mFogOverride = false;
+    mFogNear = 80.0f;
+    mFogFar = 100.0f;
+    mFogRed = mFogGreen = mFogBlue = 170;
+    mPoints = mBases = mCentralArea = mVale = false;
+    mSinglePlayer = mCoop = mSolo = mTeam = mRequiresUnlocking = mLiveOnly = false;
+    mName = "Custom Mission";
+    mNameId = -1;
+    mGTFName = KQString();
+    mRecommendedMinPlayers = 2;
+    mRecommendedMaxPlayers = 16;
+    mBriefingMovieName = KQString();
+    mLocationText = mDateText = mTimeText = mBriefingText = KQString();
+    mLocationId = mDateId = mTimeId = mBriefingId = -1;
+    mBriefingCycleImage = mBriefingImage = KQString();
+    mBriefingImageX = mBriefingImageY = 0;
+    mWeatherIndex = 0;
+    mPlayerCGS = kDefaultPlayerCGS;
+    mPlayerCMS = kDefaultPlayerCMS;
+    mPlayerWSF = kDefaultPlayerWSF;
+    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
+        mTeammateCGS[i] = mTeammateCMS[i] = mTeammateWSF[i] = KQString();
+    }
+    mLoneWolfProjectile = kDefaultLoneWolfProjectile;
+    mSetupFileData->Clear();
+    mScriptData->Clear();
+}
+
+namespace {
+const KQString& TeammateName(const KQString (&names)[MissionFile::kMaxTeammateCount], std::int32_t index) {
+    static const KQString empty;
+    if (!KQVERIFY_TEXT(index >= 0 && index < MissionFile::kMaxTeammateCount, "index<kMaxTeammateCount")) return empty;
+    return names[index];
+}
+}  // namespace
+
+const KQString& MissionFile::GetTeammateCGS(std::int32_t index) const { return TeammateName(mTeammateCGS, index); }
+const KQString& MissionFile::GetTeammateCMS(std::int32_t index) const { return TeammateName(mTeammateCMS, index); }
+const KQString& MissionFile::GetTeammateWSF(std::int32_t index) const { return TeammateName(mTeammateWSF, index); }
+
+// ------------------------------------------------------------------------- loading
+
+bool MissionFile::LoadShell(const KQString& path) { return LoadAt(nullptr, path, kLoadDepth_Shell); }
+bool MissionFile::LoadLobby(const KQString& path) { return LoadAt(nullptr, path, kLoadDepth_Lobby); }
+bool MissionFile::LoadLobby(std::istream& in) { return LoadAt(&in, KQString(), kLoadDepth_Lobby); }
+bool MissionFile::LoadEngine(const KQString& path) { return LoadAt(nullptr, path, kLoadDepth_Engine); }
+bool MissionFile::LoadEngine(std::istream& in) { return LoadAt(&in, KQString(), kLoadDepth_Engine); }
+bool MissionFile::LoadEditor(const KQString& path) { return LoadAt(nullptr, path, kLoadDepth_Editor); }
+
+bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_t depth) {
+    SetDefaults();
+    KQXMLFile document;
+    bool parsed = false;
+    if (stream) {
+        parsed = document.Parse(*stream, mFileName.CStr());
+    } else {
+        KQModSystem* mods = KQModSystem::Get();
+        std::istream* in = mods && path.LengthGreaterThanZero() ? mods->OpenForReadText(path) : nullptr;
+        if (!in) {
+            LogLine("Could not open file ", path.CStr());
+            return false;
+        }
+        parsed = document.Parse(*in, path.CStr());
+        mods->CloseForRead(in);
+    }
+    if (!parsed) {
+        LogLine(document.GetErrorText());
+        return false;
+    }
+    const KQXMLTag* root = document.GetRootTag(GetRootName());
+    if (!root) {
+        LogLine("Invalid XML root node");
+        return false;
+    }
+    for (const KQXMLTag* tag = root->GetFirstChild(); tag; tag = tag->GetNext()) {
+        const KQString& name = tag->GetName();
+        if (name == "VersionNumber") {
+            ReadVersion(*tag);
+        } else if (name == "Shell") {
+            ReadShell(*tag);
+        } else if (name == "Lobby" && depth >= kLoadDepth_Lobby) {
+            ReadLobby(*tag);
+        } else if (name == "Engine" && depth >= kLoadDepth_Engine) {
+            ReadEngine(*tag);
+        } else if (name == "Editor" && depth >= kLoadDepth_Editor) {
+            ReadEditor(*tag);
+        }
+    }
+    mLoaded = true;
+    mLoadDepth = depth;
+    return true;
+}
+
+void MissionFile::ReadShell(const KQXMLTag& section) {
+    for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
+        const KQString& name = tag->GetName();
+        const KQString& text = tag->GetContent();
+        if (name == "VehicleGridFile") mVehicleGridFile = text;
+        else if (name == "SoundFile") mSoundFile = text;
+        else if (name == "Environment") mEnvironment = text;
+        else if (name == "MapShots") mMapShots = text;
+        else if (name == "DestructibleObjects") mDestructibleObjects = text;
+        else if (name == "MapName") mMapName = text;
+        else if (name == "Name") mName = text;
+        else if (name == "GTFName") mGTFName = text;
+        else if (name == "MapNameId") mMapNameId = ReadInt(text);
+        else if (name == "NameId") mNameId = ReadInt(text);
+        else if (name == "RecommendedMinPlayers") mRecommendedMinPlayers = ReadInt(text);
+        else if (name == "RecommendedMaxPlayers") mRecommendedMaxPlayers = ReadInt(text);
+        else if (name == "SinglePlayer") mSinglePlayer = ReadFlag(text);
+        else if (name == "GameTypes") mGameTypes = ReadFlag(text);
+        else if (name == "Coop") mCoop = ReadFlag(text);
+        else if (name == "Solo") mSolo = ReadFlag(text);
+        else if (name == "Team") mTeam = ReadFlag(text);
+        else if (name == "RequiresUnlocking") mRequiresUnlocking = ReadFlag(text);
+        else if (name == "LiveOnly") mLiveOnly = ReadFlag(text);
+        else if (name == "Points") mPoints = ReadFlag(text);
+        else if (name == "Bases") mBases = ReadFlag(text);
+        else if (name == "CentralArea") mCentralArea = ReadFlag(text);
+        else if (name == "Vale") mVale = ReadFlag(text);
+        else mSetupFileData->ReadShellSection(*tag);
+    }
+}
+
+void MissionFile::ReadLobby(const KQXMLTag& section) {
+    for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
+        const KQString& name = tag->GetName();
+        const KQString& text = tag->GetContent();
+        if (name == "Coop") mCoop = ReadFlag(text);
+        else if (name == "Solo") mSolo = ReadFlag(text);
+        else if (name == "Team") mTeam = ReadFlag(text);
+        else if (name == "LobbyCfg") mSolo = text == "3";
+        else if (name == "RequiresUnlocking") mRequiresUnlocking = ReadFlag(text);
+        else if (name == "LiveOnly") mLiveOnly = ReadFlag(text);
+        else mSetupFileData->ReadShellSection(*tag);
+    }
+}
+
+bool MissionFile::ReadBriefing(const KQXMLTag& tag) {
+    const KQString& name = tag.GetName();
+    const KQString& text = tag.GetContent();
+    if (name == "BriefingMovieName") mBriefingMovieName = text;
+    else if (name == "LocationText") mLocationText = text;
+    else if (name == "DateText") mDateText = text;
+    else if (name == "TimeText") mTimeText = text;
+    else if (name == "BriefingText") mBriefingText = text;
+    else if (name == "BriefingCycleImage") mBriefingCycleImage = text;
+    else if (name == "BriefingImage") mBriefingImage = text;
+    else if (name == "LocationId") mLocationId = ReadInt(text);
+    else if (name == "DateId") mDateId = ReadInt(text);
+    else if (name == "TimeId") mTimeId = ReadInt(text);
+    else if (name == "BriefingId") mBriefingId = ReadInt(text);
+    else if (name == "WeatherIndex") mWeatherIndex = ReadInt(text);
+    else if (name == "BriefingImageX") mBriefingImageX = ReadInt(text);
+    else if (name == "BriefingImageY") mBriefingImageY = ReadInt(text);
+    else return false;
+    return true;
+}
+
+void MissionFile::ReadEngine(const KQXMLTag& section) {
+    for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
+        if (mSetupFileData->ReadEngineSection(*tag)) continue;
+        if (mScriptData->ReadElement(tag)) continue;
+        if (ReadBriefing(*tag)) continue;
+        const KQString& name = tag->GetName();
+        const KQString& text = tag->GetContent();
+        if (name == "Rain") {
+            mRain = ReadFlag(text);
+        } else if (name == "Snow") {
+            mSnow = ReadFlag(text);
+        } else if (name == "Weather") {
+            mWeather = ReadFloat(text);
+        } else if (name == "Wind") {
+            mWind = ReadFloat(text);
+        } else if (name == "FogOverride") {
+            mFogOverride = true;
+            for (std::uint32_t i = 0; i < tag->GetNumAttributes(); ++i) {
+                const KQXMLAttribute& attribute = tag->GetAttribute(i);
+                const KQString& attributeName = attribute.GetName();
+                if (attributeName == "Near") mFogNear = ReadFloat(attribute.GetValue());
+                else if (attributeName == "Far") mFogFar = ReadFloat(attribute.GetValue());
+                else if (attributeName == "Spot") mFogSpot = ReadFloat(attribute.GetValue());
+                else if (attributeName == "Red") mFogRed = ReadInt(attribute.GetValue());
+                else if (attributeName == "Green") mFogGreen = ReadInt(attribute.GetValue());
+                else if (attributeName == "Blue") mFogBlue = ReadInt(attribute.GetValue());
+            }
+        } else if (name == "PlayerCGS") {
+            mPlayerCGS = text;
+        } else if (name == "PlayerCMS") {
+            mPlayerCMS = text;
+        } else if (name == "PlayerWSF") {
+            mPlayerWSF = text;
+        } else if (name == "LoneWolfProjectile") {
+            mLoneWolfProjectile = text;
+        } else {
+            for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
+                if (name == kTeammateCGSNames[i]) mTeammateCGS[i] = text;
+                if (name == kTeammateCMSNames[i]) mTeammateCMS[i] = text;
+                if (name == kTeammateWSFNames[i]) mTeammateWSF[i] = text;
+            }
+        }
+    }
+}
+
+void MissionFile::ReadEditor(const KQXMLTag& section) {
+    for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
+        if (!mSetupFileData->ReadEditorSection(*tag)) mScriptData->ReadElement(tag);
+    }
+}
+
+// ------------------------------------------------------------------------- saving
+
+void MissionFile::UpdateGameTypeFlags() {
+    bool points[16] = {};
+    bool bases[4] = {};
+    bool valeIn = false;
+    bool valeOut = false;
+    mCentralArea = false;
+    for (std::uint32_t i = 0; i < mSetupFileData->GetNumZones(); ++i) {
+        const SetupFileZoneEntry& zone = mSetupFileData->GetZone(i);
+        if (zone.mPoint >= 0 && zone.mPoint < 16) points[zone.mPoint] = true;
+        if (zone.mBase >= 0 && zone.mBase < 4) bases[zone.mBase] = true;
+        mCentralArea = mCentralArea || zone.mCentralArea;
+        valeIn = valeIn || zone.mValeIn;
+        valeOut = valeOut || zone.mValeOut;
+    }
+    mPoints = true;
+    for (bool point : points) mPoints = mPoints && point;
+    mBases = true;
+    for (bool base : bases) mBases = mBases && base;
+    mVale = valeIn && valeOut;
+}
+
+bool MissionFile::Save(const KQString& path) {
+    if (mLoadDepth != kLoadDepth_Editor && mLoadDepth != kLoadDepth_None) {
+        // A mission read only to a shallower depth holds no units, plans or script.
+        LogLine("Refused to save ", path.CStr(), ": not loaded to Editor depth");
+        return false;
+    }
+    UpdateGameTypeFlags();
+    KQXMLFile document(GetRootName());
+    KQXMLTag& root = *document.GetRoot();
+    KQDataValues::AddFloat(root, "VersionNumber", kCurrentVersion, "%f");
+    if (KQXMLTag* shell = KQDataValues::AddElement(root, "Shell")) WriteShell(*shell);
+    if (KQXMLTag* engine = KQDataValues::AddElement(root, "Engine")) WriteEngine(*engine);
+    if (KQXMLTag* editor = KQDataValues::AddElement(root, "Editor")) WriteEditor(*editor);
+    KQModSystem* mods = KQModSystem::Get();
+    std::ostream* out = mods && path.LengthGreaterThanZero() ? mods->OpenForWriteText(path) : nullptr;
+    if (!out) {
+        LogLine("Could not open ", path.CStr(), " for saving");
+        return false;
+    }
+    KQASSERT_TEXT(out->good(), "outputStream->good()");
+    document.Write(*out);
+    out->flush();
+    const bool written = !out->fail();
+    mods->CloseForWrite(out);
+    if (!written) LogLine("Could not write ", path.CStr());
+    return written;
+}
+
+void MissionFile::WriteShell(KQXMLTag& section) const {
+    AddTextIfSet(section, "VehicleGridFile", mVehicleGridFile);
+    AddTextIfSet(section, "Environment", mEnvironment);
+    AddTextIfSet(section, "SoundFile", mSoundFile);
+    AddTextIfSet(section, "MapShots", mMapShots);
+    AddTextIfSet(section, "DestructibleObjects", mDestructibleObjects);
+    KQDataValues::AddElement(section, "MapName", mMapName.CStr());
+    AddIdIfSet(section, "MapNameId", mMapNameId);
+    KQDataValues::AddElement(section, "Name", mName.CStr());
+    AddIdIfSet(section, "NameId", mNameId);
+    KQDataValues::AddElement(section, "GTFName", mGTFName.CStr());
+    KQDataValues::AddFlagIfSet(section, "SinglePlayer", mSinglePlayer);
+    KQDataValues::AddFlagIfSet(section, "GameTypes", mGameTypes);
+    KQDataValues::AddInt(section, "RecommendedMinPlayers", mRecommendedMinPlayers);
+    KQDataValues::AddInt(section, "RecommendedMaxPlayers", mRecommendedMaxPlayers);
+    KQDataValues::AddFlagIfSet(section, "Coop", mCoop);
+    KQDataValues::AddFlagIfSet(section, "Solo", mSolo);
+    KQDataValues::AddFlagIfSet(section, "Team", mTeam);
+    KQDataValues::AddFlagIfSet(section, "RequiresUnlocking", mRequiresUnlocking);
+    KQDataValues::AddFlagIfSet(section, "LiveOnly", mLiveOnly);
+    KQDataValues::AddFlagIfSet(section, "Points", mPoints);
+    KQDataValues::AddFlagIfSet(section, "Bases", mBases);
+    KQDataValues::AddFlagIfSet(section, "CentralArea", mCentralArea);
+    KQDataValues::AddFlagIfSet(section, "Vale", mVale);
+}
+
+void MissionFile::WriteEngine(KQXMLTag& section) const {
+    KQDataValues::AddFlagIfSet(section, "Rain", mRain);
+    KQDataValues::AddFlagIfSet(section, "Snow", mSnow);
+    if (mRain || mSnow) KQDataValues::AddFloat(section, "Weather", mWeather, "%g");
+    KQDataValues::AddFloat(section, "Wind", mWind, "%g");
+    if (mFogOverride) {
+        if (KQXMLTag* fog = KQDataValues::AddElement(section, "FogOverride")) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(mFogNear));
+            fog->AddAttribute("Near", text);
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(mFogFar));
+            fog->AddAttribute("Far", text);
+            fog->AddAttribute("Red", mFogRed);
+            fog->AddAttribute("Green", mFogGreen);
+            fog->AddAttribute("Blue", mFogBlue);
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(mFogSpot));
+            fog->AddAttribute("Spot", text);
+        }
+    }
+    AddTextIfSet(section, "BriefingMovieName", mBriefingMovieName);
+    AddTextIfSet(section, "LocationText", mLocationText);
+    AddIdIfSet(section, "LocationId", mLocationId);
+    AddTextIfSet(section, "DateText", mDateText);
+    AddIdIfSet(section, "DateId", mDateId);
+    AddTextIfSet(section, "TimeText", mTimeText);
+    AddIdIfSet(section, "TimeId", mTimeId);
+    AddTextIfSet(section, "BriefingText", mBriefingText);
+    AddIdIfSet(section, "BriefingId", mBriefingId);
+    AddTextIfSet(section, "BriefingCycleImage", mBriefingCycleImage);
+    AddTextIfSet(section, "BriefingImage", mBriefingImage);
+    KQDataValues::AddInt(section, "BriefingImageX", mBriefingImageX);
+    KQDataValues::AddInt(section, "BriefingImageY", mBriefingImageY);
+    KQDataValues::AddInt(section, "WeatherIndex", mWeatherIndex);
+    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
+        AddTextIfSet(section, kTeammateCGSNames[i], AfterLastBackslash(mTeammateCGS[i]));
+    }
+    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
+        AddTextIfSet(section, kTeammateCMSNames[i], AfterLastBackslash(mTeammateCMS[i]));
+    }
+    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
+        AddTextIfSet(section, kTeammateWSFNames[i], AfterLastBackslash(mTeammateWSF[i]));
+    }
+    AddTextIfSet(section, "PlayerCGS", AfterLastBackslash(mPlayerCGS));
+    AddTextIfSet(section, "PlayerCMS", AfterLastBackslash(mPlayerCMS));
+    AddTextIfSet(section, "PlayerWSF", AfterLastBackslash(mPlayerWSF));
+    AddTextIfSet(section, "LoneWolfProjectile", AfterLastBackslash(mLoneWolfProjectile));
+    mSetupFileData->WriteEngineSections(section);
+    mScriptData->WriteTags(section);
+}
+
+void MissionFile::WriteEditor(KQXMLTag& section) const {
+    mSetupFileData->WriteEditorSections(section);
+    mScriptData->WriteScriptSource(section);
+}
+
+// ------------------------------------------------------------------------- binary form
+
+void MissionFile::Write(std::ostream& out) const {
+    KQDataFile::Write(out);
+    WriteInt(out, mLoadDepth);
+    WriteString(out, mMapShots);
+    WriteIdText(out, mMapNameId, mMapName);
+    WriteFlag(out, mGameTypes);
+    WriteFlag(out, mPoints);
+    WriteFlag(out, mBases);
+    WriteFlag(out, mCentralArea);
+    WriteFlag(out, mVale);
+    WriteIdText(out, mNameId, mName);
+    WriteFlag(out, mSinglePlayer);
+    WriteFlag(out, mCoop);
+    WriteFlag(out, mSolo);
+    WriteFlag(out, mTeam);
+    WriteFlag(out, mRequiresUnlocking);
+    WriteFlag(out, mLiveOnly);
+    WriteString(out, mGTFName);
+    if (!IsEngineLoaded()) return;
+    WriteString(out, mVehicleGridFile);
+    WriteString(out, mEnvironment);
+    WriteString(out, mDestructibleObjects);
+    WriteString(out, mSoundFile);
+    WriteIdText(out, mLocationId, mLocationText);
+    WriteIdText(out, mDateId, mDateText);
+    WriteIdText(out, mTimeId, mTimeText);
+    WriteIdText(out, mBriefingId, mBriefingText);
+    WriteInt(out, mWeatherIndex);
+    mSetupFileData->Write(out);
+    mScriptData->Write(out);
+}
+
+void MissionFile::Read(std::istream& in) {
+    SetDefaults();
+    KQDataFile::Read(in);
+    std::int32_t depth = 0;
+    bool ok = !in.fail() && ReadInt32(in, depth);
+    if (ok && (depth < kLoadDepth_None || depth > kLoadDepth_Editor)) {
+        KQFailStream(in, "MissionFile::Read", "load depth out of range");
+        ok = false;
+    }
+    ok = ok && ReadText(in, mMapShots) && ReadIdText(in, mMapNameId, mMapName);
+    ok = ok && ReadFlagByte(in, mGameTypes) && ReadFlagByte(in, mPoints) && ReadFlagByte(in, mBases) &&
+         ReadFlagByte(in, mCentralArea) && ReadFlagByte(in, mVale);
+    ok = ok && ReadIdText(in, mNameId, mName);
+    ok = ok && ReadFlagByte(in, mSinglePlayer) && ReadFlagByte(in, mCoop) && ReadFlagByte(in, mSolo) &&
+         ReadFlagByte(in, mTeam) && ReadFlagByte(in, mRequiresUnlocking) && ReadFlagByte(in, mLiveOnly);
+    ok = ok && ReadText(in, mGTFName);
+    if (ok && depth > kLoadDepth_Lobby) {
+        ok = ReadText(in, mVehicleGridFile) && ReadText(in, mEnvironment) && ReadText(in, mDestructibleObjects) &&
+             ReadText(in, mSoundFile) && ReadIdText(in, mLocationId, mLocationText) &&
+             ReadIdText(in, mDateId, mDateText) && ReadIdText(in, mTimeId, mTimeText) &&
+             ReadIdText(in, mBriefingId, mBriefingText) && ReadInt32(in, mWeatherIndex);
+        if (ok) mSetupFileData->Read(in);
+        ok = ok && !in.fail();
+        if (ok) mScriptData->Read(in);
+        ok = ok && !in.fail();
+    }
+    if (!ok) {
+        // Nothing of a damaged form is kept.
+        SetDefaults();
+        in.setstate(std::ios::failbit);
+        return;
+    }
+    mLoadDepth = depth;
+    mLoaded = true;
+}
+
+std::uint32_t MissionFile::GetStreamSize() const {
+    std::uint32_t size = KQDataFile::GetStreamSize() + 4u;
+    size += 4u + mMapShots.Length();
+    size += IdTextSize(mMapNameId, mMapName);
+    size += IdTextSize(mNameId, mName);
+    size += 4u + mGTFName.Length();
+    size += 11u;
+    if (!IsEngineLoaded()) return size;
+    size += 4u + mVehicleGridFile.Length();
+    size += 4u + mEnvironment.Length();
+    size += 4u + mDestructibleObjects.Length();
+    size += 4u + mSoundFile.Length();
+    size += IdTextSize(mLocationId, mLocationText) + IdTextSize(mDateId, mDateText) + IdTextSize(mTimeId, mTimeText) +
+            IdTextSize(mBriefingId, mBriefingText);
+    size += 4u;
+    size += mSetupFileData->GetStreamSize();
+    size += mScriptData->GetStreamSize();
+    return size;
+}
