@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class KQManager;
+struct SelectiveOption;
 
 class IVokSoundMgr {
 public:
@@ -16,6 +17,9 @@ public:
     virtual KQManager* GetManager() = 0;
     // Stops the menu music when it plays and is not held.
     virtual void StopMenuStream() = 0;
+    // Fills a gun fire mode's sound fields from its start and end sound names, which it
+    // leaves upper-cased; fields without a matching weapon sound stay -1.
+    virtual void ResolveWeaponSounds(SelectiveOption& option) = 0;
 
     static IVokSoundMgr* Get() { return Slot(); }
     // Installs the manager (null removes it); answers the one installed before.
