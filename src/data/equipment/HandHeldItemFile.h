@@ -30,7 +30,7 @@ public:
     std::uint32_t GetStreamSize() const override;
 
     // The debug listing, the explosion's own included.
-    void Print(std::ostream& out) const;
+    void Print(std::ostream& out) const override;
 
     const KQString& GetNameToken() const { return mNameToken; }
     void SetNameToken(const KQString& token) { mNameToken = token; }

@@ -38,7 +38,7 @@ public:
     std::uint32_t GetStreamSize() const override;
 
     // The debug listing, the explosion's own included.
-    void Print(std::ostream& out) const;
+    void Print(std::ostream& out) const override;
 
     std::int32_t GetType() const { return mType; }
     void SetType(std::int32_t type) { mType = type; }

@@ -47,7 +47,7 @@ public:
     void Write(std::ostream& out) const override;
     std::uint32_t GetStreamSize() const override;
 
-    void Print(std::ostream& out) const;
+    void Print(std::ostream& out) const override;
     // "Truck" ... "Mini-Mission Tank"; empty for a value without a name.
     static const char* GetTypeName(std::int32_t type);
 
