@@ -194,7 +194,8 @@ void VokGameMgr::ReadLaunchInfo() {
     std::uint32_t type = 0;
     const std::uint32_t result = plat::GetLaunchInfo(&type, mLaunchData);
     if (result == plat::kLaunchErrorNotFound) {
-        WriteLine("XGetLaunchInfo() = ERROR_NOT_FOUND \n");
+        // Not an error: no program handed launch data over, the usual start.
+        WriteLine("XGetLaunchInfo(): no launch data, started directly\n");
         return;
     }
     if (result != plat::kLaunchSuccess) return;
@@ -335,14 +336,11 @@ std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t 
             Checkpoint(checkpoint);
             return 0;
         }
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << failure;
-            if (withStatus) *KQDebugger::Instance(0) << status;
-            *KQDebugger::Instance(0) << std::endl;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelWrite(0, [&](KQDebugger& out) {
+            out << failure;
+            if (withStatus) out << status;
+            out << '\n';
+        });
         return status;
     };
     // A manager that is missing (its assertion has fired) fails its step.

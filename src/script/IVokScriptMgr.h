@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokScriptMgr {
+class IVokScriptMgr : public KQServiceSlot<IVokScriptMgr> {
 public:
     virtual ~IVokScriptMgr() = default;
 
@@ -14,18 +16,4 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
-
-    static IVokScriptMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokScriptMgr* Set(IVokScriptMgr* manager) {
-        IVokScriptMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokScriptMgr*& Slot() {
-        static IVokScriptMgr* slot = nullptr;
-        return slot;
-    }
 };

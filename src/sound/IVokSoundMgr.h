@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 struct SelectiveOption;
 
-class IVokSoundMgr {
+class IVokSoundMgr : public KQServiceSlot<IVokSoundMgr> {
 public:
     virtual ~IVokSoundMgr() = default;
 
@@ -20,18 +22,4 @@ public:
     // Fills a gun fire mode's sound fields from its start and end sound names, which it
     // leaves upper-cased; fields without a matching weapon sound stay -1.
     virtual void ResolveWeaponSounds(SelectiveOption& option) = 0;
-
-    static IVokSoundMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokSoundMgr* Set(IVokSoundMgr* manager) {
-        IVokSoundMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokSoundMgr*& Slot() {
-        static IVokSoundMgr* slot = nullptr;
-        return slot;
-    }
 };

@@ -33,12 +33,7 @@ std::int32_t VokRulesMgr::Initialize(const char* title, std::uint32_t number, st
     mNumber = number;
     mVersionA = versionA;
     mVersionB = versionB;
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << "Game version = " << (versionA >> 24) << "." << ((versionA >> 16) & 0xFF) << "."
-                                 << ((versionA >> 8) & 0xFF) << "." << (versionA & 0xFF) << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, "Game version = ", versionA >> 24, ".", (versionA >> 16) & 0xFF, ".", (versionA >> 8) & 0xFF, ".",
+                  versionA & 0xFF);
     return 0;
 }
