@@ -7,6 +7,7 @@
 #include "frame/manager/KQServiceSlot.h"
 
 class KQManager;
+struct SelectiveOption;
 
 class IVokSoundMgr : public KQServiceSlot<IVokSoundMgr> {
 public:
@@ -18,4 +19,7 @@ public:
     virtual KQManager* GetManager() = 0;
     // Stops the menu music when it plays and is not held.
     virtual void StopMenuStream() = 0;
+    // Fills a gun fire mode's sound fields from its start and end sound names, which it
+    // leaves upper-cased; fields without a matching weapon sound stay -1.
+    virtual void ResolveWeaponSounds(SelectiveOption& option) = 0;
 };

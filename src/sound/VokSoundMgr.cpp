@@ -1,5 +1,7 @@
 #include "sound/VokSoundMgr.h"
 
+#include "data/equipment/GunFile.h"
+
 VokSoundMgr* VokSoundMgr::sInstance = nullptr;
 
 VokSoundMgr* VokSoundMgr::Create() {
@@ -18,4 +20,9 @@ VokSoundMgr::~VokSoundMgr() {
 
 void VokSoundMgr::StopMenuStream() {
     if (mMenuStreamPlaying && !mMenuStreamHeld) mMenuStreamPlaying = false;
+}
+
+void VokSoundMgr::ResolveWeaponSounds(SelectiveOption& option) {
+    option.mStartSound.ToUpper();
+    option.mEndSound.ToUpper();
 }

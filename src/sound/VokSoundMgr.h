@@ -26,6 +26,8 @@ public:
     std::uint16_t GetClassID() const override { return kClassID_VokSoundMgr; }
 
     void StopMenuStream() override;
+    // No weapon sounds are loaded yet: the names are upper-cased, the fields stay -1.
+    void ResolveWeaponSounds(SelectiveOption& option) override;
     void StartMenuStream() { mMenuStreamPlaying = true; }
     bool IsMenuStreamPlaying() const { return mMenuStreamPlaying; }
     void SetMenuStreamHeld(bool held) { mMenuStreamHeld = held; }

@@ -2,6 +2,8 @@
 
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQFileException.h"
+#include "data/equipment/EquipmentClasses.h"
+#include "frame/classes/IKQClassUtils.h"
 
 VokDataMgr* VokDataMgr::Get() { return dynamic_cast<VokDataMgr*>(IVokDataMgr::Get()); }
 
@@ -19,6 +21,11 @@ std::int32_t VokDataMgr::Initialize() {
         mInitialized = false;
         return kDataMgr_RequiredFileFailed;
     }
+    return 0;
+}
+
+std::int32_t VokDataMgr::RegisterClasses() {
+    if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterEquipmentClasses(*classes);
     return 0;
 }
 

@@ -30,6 +30,8 @@ public:
     VokDataMgr* GetManager() override { return this; }
     void Reset() override { KQManager::Reset(); }
     std::int32_t RegisterMessageHandlers() override { return 0; }
+    // The data files that travel by class id, with the class registry when it exists.
+    std::int32_t RegisterClasses() override;
     const char* GetName() const override { return "Data"; }
     std::uint16_t GetClassID() const override { return kClassID_VokDataMgr; }
 

@@ -1,0 +1,239 @@
+#include "data/equipment/ExplosionData.h"
+
+#include <string>
+
+#include "core/streams/KQStreamIO.h"
+#include "core/text/KQXMLTag.h"
+#include "data/KQDataStream.h"
+#include "data/KQDataValues.h"
+
+namespace {
+
+constexpr const char* kReader = "ExplosionData::Read";
+
+constexpr const char* kVisualTypeNames[ExplosionData::kNumberOfVisualTypes] = {
+    "No visual",  "Frag Grenade", "AT4 Missile", "Claymore", "Helo Rocket",      "Hellfire Missile", "Dumb Bomb",
+    "Napalm",     "Mortar 60mm",  "Mortar 81mm", "WP Shell", "105 mm Artillery", "Cluster",          "Katyusha"};
+
+constexpr int kZoneValues = 5;
+constexpr const char* kZoneNames[kZoneValues] = {"ZoneNearHalfHeight", "ZoneNearHalfWidth", "ZoneFarHalfHeight",
+                                                 "ZoneFarHalfWidth", "ZoneLength"};
+
+float& ZoneField(ExplosionZone& zone, int index) {
+    switch (index) {
+        case 0: return zone.mNearHalfHeight;
+        case 1: return zone.mNearHalfWidth;
+        case 2: return zone.mFarHalfHeight;
+        case 3: return zone.mFarHalfWidth;
+        default: return zone.mLength;
+    }
+}
+
+float ZoneValue(const ExplosionZone& zone, int index) { return ZoneField(const_cast<ExplosionZone&>(zone), index); }
+
+constexpr int kCoefficientValues = 5;
+constexpr const char* kCoefficientNames[kCoefficientValues] = {"CombatCoefficientV0", "CombatCoefficientV1",
+                                                               "CombatCoefficientV2", "CombatCoefficientK1",
+                                                               "CombatCoefficientK2"};
+
+float& CoefficientField(CombatCoefficients& set, int index) {
+    switch (index) {
+        case 0: return set.mV0;
+        case 1: return set.mV1;
+        case 2: return set.mV2;
+        case 3: return set.mK1;
+        default: return set.mK2;
+    }
+}
+
+float CoefficientValue(const CombatCoefficients& set, int index) {
+    return CoefficientField(const_cast<CombatCoefficients&>(set), index);
+}
+
+bool IsVisualType(std::int32_t type) { return type >= 0 && type < ExplosionData::kNumberOfVisualTypes; }
+
+}  // namespace
+
+const char* ExplosionData::GetVisualTypeName(std::int32_t type) {
+    return IsVisualType(type) ? kVisualTypeNames[type] : "Unknown";
+}
+
+bool ExplosionData::SetVisualType(std::int32_t type) {
+    if (!IsVisualType(type)) return false;
+    mVisualType = type;
+    return true;
+}
+
+// ------------------------------------------------------------------------- XML form
+
+bool ExplosionData::ReadElement(const KQXMLTag* tag) {
+    if (!tag) return false;
+    const KQString& name = tag->GetName();
+    const KQString& text = tag->GetContent();
+    if (name == "ExplosionDataVersion") {
+        mVersion = static_cast<std::uint32_t>(KQDataValues::ReadInt(text));
+    } else if (name == "VisualExplosionType") {
+        SetVisualType(KQDataValues::ReadInt(text));
+    } else if (name == "IsDirectional") {
+        mIsDirectional = text == "TRUE";
+    } else if (name == "BlastRadius") {
+        SetBlastRadius(KQDataValues::ReadFloat(text));
+    } else if (name == "BackBlastRadius") {
+        SetBackBlastRadius(KQDataValues::ReadFloat(text));
+    } else if (name == "DamageThroughWalls") {
+        mDamageThroughWalls = KQDataValues::ReadFloat(text);
+    } else if (name == "FrontZone") {
+        ReadZone(*tag, mFrontZone);
+    } else if (name == "BackZone") {
+        ReadZone(*tag, mBackZone);
+    } else if (name == "CombatCoefficient") {
+        ReadCoefficients(*tag);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ExplosionData::ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone) {
+    for (const KQXMLTag* child = zoneTag.GetFirstChild(); child; child = child->GetNext()) {
+        for (int i = 0; i < kZoneValues; ++i) {
+            if (child->GetName() == kZoneNames[i]) ZoneField(zone, i) = KQDataValues::ReadFloat(child->GetContent());
+        }
+    }
+}
+
+void ExplosionData::ReadCoefficients(const KQXMLTag& coefficientTag) {
+    // Values before any index go to set 0; values under an index outside 0 to 3 are dropped.
+    CombatCoefficients* set = &mCoefficients[0];
+    for (const KQXMLTag* child = coefficientTag.GetFirstChild(); child; child = child->GetNext()) {
+        if (child->GetName() == "CombatCoefficientIndex") {
+            const std::int32_t index = KQDataValues::ReadInt(child->GetContent());
+            set = index >= 0 ? EditCoefficients(static_cast<std::uint32_t>(index)) : nullptr;
+            continue;
+        }
+        for (int i = 0; i < kCoefficientValues; ++i) {
+            if (set && child->GetName() == kCoefficientNames[i]) {
+                CoefficientField(*set, i) = KQDataValues::ReadFloat(child->GetContent());
+            }
+        }
+    }
+}
+
+void ExplosionData::WriteXML(KQXMLTag& parent) const {
+    KQDataValues::AddULong(parent, "ExplosionDataVersion", mVersion);
+    KQDataValues::AddInt(parent, "VisualExplosionType", mVisualType);
+    KQDataValues::AddElement(parent, "IsDirectional", mIsDirectional ? "TRUE" : "FALSE");
+    KQDataValues::AddFloat(parent, "DamageThroughWalls", mDamageThroughWalls);
+    KQDataValues::AddFloat(parent, "BlastRadius", mBlastRadius);
+    if (mIsDirectional) {
+        KQDataValues::AddFloat(parent, "BackBlastRadius", mBackBlastRadius);
+        const char* zoneElements[2] = {"FrontZone", "BackZone"};
+        const ExplosionZone* zones[2] = {&mFrontZone, &mBackZone};
+        for (int z = 0; z < 2; ++z) {
+            KQXMLTag* zoneTag = KQDataValues::AddElement(parent, zoneElements[z]);
+            if (!zoneTag) continue;
+            for (int i = 0; i < kZoneValues; ++i) KQDataValues::AddFloat(*zoneTag, kZoneNames[i], ZoneValue(*zones[z], i));
+        }
+    }
+    const std::uint32_t sets = mIsDirectional ? kNumberOfCoefficientSets : 1;
+    for (std::uint32_t s = 0; s < sets; ++s) {
+        KQXMLTag* setTag = KQDataValues::AddElement(parent, "CombatCoefficient");
+        if (!setTag) continue;
+        KQDataValues::AddInt(*setTag, "CombatCoefficientIndex", static_cast<std::int32_t>(s));
+        for (int i = 0; i < kCoefficientValues; ++i) {
+            KQDataValues::AddFloat(*setTag, kCoefficientNames[i], CoefficientValue(mCoefficients[s], i));
+        }
+    }
+}
+
+// ------------------------------------------------------------------------- binary form
+
+void ExplosionData::Read(std::istream& in) {
+    if (!KQHasBytes(in, kStreamSize, kReader)) return;
+    std::uint8_t directional = 0;
+    std::int32_t visualType = 0;
+    KQReadUInt32(in, &mVersion);
+    KQReadByte(in, &directional);
+    KQReadInt32(in, &visualType);
+    float* floats[15] = {&mBlastRadius,
+                         &mBlastRadiusSquared,
+                         &mFrontZone.mNearHalfHeight,
+                         &mFrontZone.mNearHalfWidth,
+                         &mFrontZone.mFarHalfHeight,
+                         &mFrontZone.mFarHalfWidth,
+                         &mFrontZone.mLength,
+                         &mBackZone.mNearHalfHeight,
+                         &mBackZone.mNearHalfWidth,
+                         &mBackZone.mFarHalfHeight,
+                         &mBackZone.mFarHalfWidth,
+                         &mBackZone.mLength,
+                         &mBackBlastRadius,
+                         &mBackBlastRadiusSquared,
+                         &mDamageThroughWalls};
+    for (float* value : floats) KQReadFloat(in, value);
+    for (CombatCoefficients& set : mCoefficients) {
+        for (int i = 0; i < kCoefficientValues; ++i) KQReadFloat(in, &CoefficientField(set, i));
+    }
+    if (!in) return;
+    mIsDirectional = directional != 0;
+    if (!SetVisualType(visualType)) {
+        KQFailStream(in, kReader, "visual explosion type out of range: ", std::to_string(visualType).c_str());
+    }
+}
+
+void ExplosionData::Write(std::ostream& out) const {
+    const std::uint8_t directional = mIsDirectional ? 1 : 0;
+    KQWriteUInt32(out, &mVersion);
+    KQWriteByte(out, &directional);
+    KQWriteInt32(out, &mVisualType);
+    const float floats[15] = {mBlastRadius,
+                              mBlastRadiusSquared,
+                              mFrontZone.mNearHalfHeight,
+                              mFrontZone.mNearHalfWidth,
+                              mFrontZone.mFarHalfHeight,
+                              mFrontZone.mFarHalfWidth,
+                              mFrontZone.mLength,
+                              mBackZone.mNearHalfHeight,
+                              mBackZone.mNearHalfWidth,
+                              mBackZone.mFarHalfHeight,
+                              mBackZone.mFarHalfWidth,
+                              mBackZone.mLength,
+                              mBackBlastRadius,
+                              mBackBlastRadiusSquared,
+                              mDamageThroughWalls};
+    for (const float& value : floats) KQWriteFloat(out, &value);
+    for (const CombatCoefficients& set : mCoefficients) {
+        for (int i = 0; i < kCoefficientValues; ++i) {
+            const float value = CoefficientValue(set, i);
+            KQWriteFloat(out, &value);
+        }
+    }
+}
+
+void ExplosionData::Print(std::ostream& out) const {
+    out << std::string(42, '-') << '\n';
+    out << "Explosion data: " << '\n';
+    out << "Version: " << mVersion << '\n';
+    out << "IsDirectional: " << (mIsDirectional ? 1 : 0) << '\n';
+    out << "Visual Explosion Type: " << GetVisualTypeName(mVisualType) << '\n';
+    out << "Damage through walls multiplier: " << mDamageThroughWalls << '\n';
+    out << "Blast Radius: " << mBlastRadius << '\n';
+    out << "Blast Radius sq'd: " << mBlastRadiusSquared << '\n';
+    out << "Back Blast Radius: " << mBackBlastRadius << '\n';
+    out << "Back Blast Radius sq'd: " << mBackBlastRadiusSquared << '\n';
+    const char* zoneLabels[2] = {"Front zone ", "Back zone "};
+    const char* valueLabels[kZoneValues] = {"near half height: ", "near half width: ", "far half height: ",
+                                            "far half width: ", "length: "};
+    const ExplosionZone* zones[2] = {&mFrontZone, &mBackZone};
+    for (int z = 0; z < 2; ++z) {
+        for (int i = 0; i < kZoneValues; ++i) out << zoneLabels[z] << valueLabels[i] << ZoneValue(*zones[z], i) << '\n';
+    }
+    const char* coefficientLabels[kCoefficientValues] = {"Velocity Coefficients - 0: ", "Velocity Coefficient - 1: ",
+                                                         "Velocity Coefficient - 2: ", "Kill Coefficient - 1: ",
+                                                         "Kill Coefficient - 2: "};
+    for (int i = 0; i < kCoefficientValues; ++i) {
+        out << coefficientLabels[i];
+        for (const CombatCoefficients& set : mCoefficients) out << CoefficientValue(set, i) << "; ";
+        out << '\n';
+    }
+}
