@@ -178,22 +178,14 @@ void VokRulesMgr::SendScores(std::uint8_t channel) {
     }
 }
 
-std::int32_t VokRulesMgr::ComputeJoinableState() const {
-    const VokStateMgr* stateMgr = VokStateMgr::Get();
-    if (!stateMgr) return -1;
-    const VokGameInfo& info = const_cast<VokStateMgr*>(stateMgr)->GetLocalGameInfo();
-    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    const std::int32_t privateFilled = info.GetPrivatePlayersFilled();
-    const std::int32_t publicInUse = (network ? network->GetPlayerCount() : 0) - privateFilled;
-    const bool publicFree = publicInUse < info.GetMaxPublicPlayers();
-    const bool privateFree = privateFilled < info.GetMaxPrivatePlayers();
+std::int32_t VokRulesMgr::ComputeJoinableState(const VokGameInfo& info, std::int32_t playerCount) {
     if (info.IsFlagSet(kGameInfoFlag_ServerLocked)) return -1;
-    if (!info.IsFlagSet(kGameInfoFlag_Private)) {
-        if (publicFree && privateFree) return 2;
-        if (publicFree) return 0;
-        if (privateFree) return 1;
-        return -1;
-    }
+    const std::int32_t privateFilled = info.GetPrivatePlayersFilled();
+    const bool publicFree = playerCount - privateFilled < info.GetMaxPublicPlayers();
+    const bool privateFree = privateFilled < info.GetMaxPrivatePlayers();
+    if (info.IsFlagSet(kGameInfoFlag_Private)) return privateFree ? 1 : -1;
+    if (publicFree && privateFree) return 2;
+    if (publicFree) return 0;
     return privateFree ? 1 : -1;
 }
 
@@ -201,7 +193,11 @@ void VokRulesMgr::UpdateJoinableState() {
     if (mJoinableStateDirty && IVokStateMgr::Get()->InMultiplayerServerMode()) {
         KQGameMessage* msg = KQGameMessage::Create(kMsgID_ServerJoinableStateUpdate);
         if (msg) {
-            msg->AddPayload(static_cast<int>(ComputeJoinableState()));
+            const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+            VokStateMgr* state = VokStateMgr::Get();
+            const std::int32_t joinable =
+                state ? ComputeJoinableState(state->GetLocalGameInfo(), network ? network->GetPlayerCount() : 0) : -1;
+            msg->AddPayload(static_cast<int>(joinable));
             IKQGameMessageMgr::MasterSendAll(kSystemChannel_Players, msg);
             msg->Release();
         }

@@ -11,6 +11,7 @@
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokRulesMgr.h"
+#include "state/VokGameInfo.h"
 
 inline constexpr std::uint16_t kClassID_VokRulesMgr = 162;
 
@@ -174,6 +175,11 @@ public:
     // The joinable state must be announced again at the next update (the server only).
     void MarkJoinableStateDirty() { mJoinableStateDirty = 1; }
     bool IsJoinableStateDirty() const { return mJoinableStateDirty != 0; }
+    // Whether a game with this description and this many connected players can be
+    // joined: -1 not at all, 0 on public places, 1 on private places (invited
+    // friends), 2 on both. A server-locked game takes nobody, a private one only
+    // invited friends.
+    static std::int32_t ComputeJoinableState(const VokGameInfo& info, std::int32_t playerCount);
 
     // --- The force, objectives and results as far as the rules keep them.
     std::uint32_t GetNumberOfCompanies() const { return mCompanyList.Size(); }
@@ -267,8 +273,6 @@ private:
     void UpdateLimits();
     void UpdateScoreBroadcasts();
     void UpdateJoinableState();
-    // The joinable state of the local game description, -1 to 2.
-    std::int32_t ComputeJoinableState() const;
     void SendScores(std::uint8_t channel);
     void PromoteWaitingSystems();
     static std::uint32_t NowTicks();
