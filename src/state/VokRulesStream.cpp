@@ -146,7 +146,8 @@ bool VokRulesMgr::ReadRules(std::istream& in) {
     for (std::uint8_t& toggle : toggles) toggle = r.Get<std::uint8_t>();
     const auto difficulty = r.Get<std::int32_t>();
     const auto humanCount = r.Get<std::uint8_t>();
-    if (r.Ok() && humanCount > kMaxHumanPlayers) r.Fail("human-player count", humanCount);
+    if (r.Ok() && (humanCount > kMaxHumanPlayers || std::uint64_t{humanCount} * kHumanEntryBytes > r.Left()))
+        r.Fail("human-player count", humanCount);
     HumanEntry humans[kMaxHumanPlayers];
     for (std::uint32_t i = 0; i < humanCount && r.Ok(); ++i) {
         HumanEntry& entry = humans[i];

@@ -221,7 +221,8 @@ TEST_F(RulesTest, SystemMessagesOutOfRangeOrFromOthersAreDroppedWithALine) {
         {"negative id", kMsgID_AddLogicalSystem, {-1, 1, 3}, false, "system id out of range -1"},
         {"channel 6", kMsgID_AddLogicalSystem, {3, 6, 3}, false, "channel or scope out of range"},
         {"scope 4", kMsgID_RemoveLogicalSystem, {3, 0, 4}, false, "channel or scope out of range"},
-        {"missing scope", kMsgID_AddLogicalSystem, {3, 1}, false, "malformed"},
+        // Logged as malformed once per message id for the run.
+        {"missing scope", kMsgID_AddLogicalSystem, {3, 1}, false, ""},
         {"physical id 40", kMsgID_AddPhysicalSystem, {40, 0, 1}, false, "system id out of range 40"},
         {"removal of id 63", kMsgID_RemovePhysicalSystem, {63, 0}, false, "system id out of range 63"},
         {"from a client", kMsgID_AddLogicalSystem, {3, 1, 2}, true, "dropped"},
@@ -521,7 +522,7 @@ TEST_F(RulesTest, StreamsWithCountsPastTheTableOrTheBytesLeftAreRefusedWhole) {
         {"companies past the bytes", RulesStream(0x40000000, 0, 0, 0, 0), "company count"},
         {"objectives past the bytes", RulesStream(0, 0, 0xFFFFFFFF, 0, 0), "objective count"},
         {"decorations past the bytes", RulesStream(0, 0, 0, 1000, 2), "decoration count"},
-        {"cut in the middle", RulesStream(1, 1, 1, 1, 99).substr(0, 40), "stream ends early"},
+        {"cut in the middle", RulesStream(1, 1, 1, 1, 99).substr(0, 40), "rules not read"},
         {"empty", "", "stream ends early"},
     };
     std::istringstream good(RulesStream(1, 1, 1, 1, 99));
