@@ -1,7 +1,37 @@
 #include "hud/VokDisplayMgr.h"
 
+#include "core/console/KQConsole.h"
+#include "core/debug/KQDebugger.h"
+#include "frame/startup/VokHostOptions.h"
+#include "platform/gfx/GfxDevice.h"
+#include "render/KQDirect3DRenderer.h"
+#include "render/KQPerfLabelRegistry.h"
+#include "render/KQRendererGlobal.h"
+#include "render/KQSavedRenderState.h"
+#include "state/IVokStateMgr.h"
+
 VokDisplayMgr* VokDisplayMgr::sInstance = nullptr;
 bool VokDisplayMgr::sHeadless = false;
+
+namespace {
+
+// "ShowFrameCounter", "HideFrameCounter" and "ToggleShowFrameRate": the renderer's frame
+// statistics, shown from the next frame.
+void ShowFrameCounterCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->SetShowFrameCounter(true);
+}
+void HideFrameCounterCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->SetShowFrameCounter(false);
+}
+void ToggleShowFrameRateCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->SetShowFrameCounter(!display->GetShowFrameCounter());
+}
+
+KQConsoleFunction gShowFrameCounterFunction("ShowFrameCounter", ShowFrameCounterCommand, 0, false);
+KQConsoleFunction gHideFrameCounterFunction("HideFrameCounter", HideFrameCounterCommand, 0, false);
+KQConsoleFunction gToggleShowFrameRateFunction("ToggleShowFrameRate", ToggleShowFrameRateCommand, 0, false);
+
+}  // namespace
 
 VokDisplayMgr* VokDisplayMgr::Create(std::uint32_t displayArgument) {
     if (sInstance) return sInstance;
@@ -11,8 +41,63 @@ VokDisplayMgr* VokDisplayMgr::Create(std::uint32_t displayArgument) {
 }
 
 VokDisplayMgr::~VokDisplayMgr() {
+    Shutdown();
     if (IVokDisplayMgr::Get() == this) IVokDisplayMgr::Set(nullptr);
     if (sInstance == this) sInstance = nullptr;
+}
+
+std::int32_t VokDisplayMgr::Initialize() {
+    const std::int32_t status = KQManager::Initialize();
+    if (status != 0) return status;
+    CreateRenderer();
+    return 0;
+}
+
+void VokDisplayMgr::CreateRenderer() {
+    if (gRenderer) return;
+    KQPerfLabelRegistry::Instance();
+    const VokHostOptions& options = VokGetHostOptions();
+    plat::SetVideoFlags(options.videoFlags);
+    if (plat::GetGfxBackend() != plat::GfxBackend::Recording) {
+        plat::SetGfxBackend(!sHeadless && plat::HasDisplay() ? plat::GfxBackend::Window : plat::GfxBackend::Headless);
+    }
+
+    KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
+    if (!renderer) return;
+    gRenderer = renderer;
+    IVokStateMgr* state = IVokStateMgr::Get();
+    const bool stencil = state && state->IsLaunchFlagSet(kLaunchFlag_Stencil);
+    if (!renderer->Initialize(GetWindow(), RendererFlags(stencil), "white.kqb")) {
+        KQWriteChannel0("VokDisplayMgr: the renderer could not start; no pictures are drawn\n");
+        delete renderer;
+        gRenderer = nullptr;
+        return;
+    }
+    SetScreenSize(static_cast<std::int32_t>(renderer->GetScreenWidth()),
+                  static_cast<std::int32_t>(renderer->GetScreenHeight()));
+    if (options.screenshotPath) renderer->RequestScreenshot(options.screenshotFrame, options.screenshotPath);
+}
+
+void VokDisplayMgr::Update() {
+    KQManager::Update();
+    KQRenderer* renderer = gRenderer;
+    if (!renderer || !renderer->IsInitialized()) return;
+    renderer->SetShowStatistics(mShowFrameCounter);
+    {
+        KQPixEvent event("VokUIMgr::BeginScene");
+        // No scene is loaded yet: the colour buffer is cleared to black every frame.
+        renderer->BeginFrame(true, true, 0);
+    }
+    renderer->Present();
+}
+
+void VokDisplayMgr::Shutdown() {
+    if (KQRenderer* renderer = gRenderer) {
+        renderer->Shutdown();
+        delete renderer;
+        gRenderer = nullptr;
+    }
+    if (!IsShutdown()) KQManager::Shutdown();
 }
 
 void VokDisplayMgr::DumpMemoryStats() {}

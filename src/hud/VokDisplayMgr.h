@@ -1,6 +1,6 @@
 // VokDisplayMgr: the display manager: creates the renderer and the cameras and draws each
-// player's view with its HUD. No renderer exists yet: the display is the console's
-// 640 x 480 screen without a window, so a headless run and a windowed one look alike.
+// player's view with its HUD. It makes the one renderer when it is initialised (in a window
+// when a display exists and the run is not headless) and begins and presents every frame.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,13 @@ public:
     static VokDisplayMgr* Get() { return sInstance; }
     ~VokDisplayMgr() override;
 
-    std::int32_t Initialize() override { return KQManager::Initialize(); }
+    // Runs the manager phases, then makes and starts the renderer. A renderer that cannot
+    // start is deleted and the game goes on without pictures.
+    std::int32_t Initialize() override;
+    // Begins the frame (the colour is cleared while no scene is loaded) and presents it.
+    void Update() override;
+    // Shuts the renderer down and deletes it.
+    void Shutdown() override;
     VokDisplayMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override { return 0; }
     const char* GetName() const override { return "Display"; }
@@ -27,14 +33,27 @@ public:
     // Draws "d:\shell\art\splash.dds" full-screen once; nothing without a device.
     static void ShowSplash();
 
-    // A headless run never opens a window or a device.
+    // The display argument the game manager was started with.
+    std::uint32_t GetDisplayArgument() const { return mDisplayArgument; }
+
+    // The renderer's flags: always 8, 0x10 with the "+stencil" launch option.
+    static std::uint32_t RendererFlags(bool stencil) { return 8u | (stencil ? 0x10u : 0u); }
+
+    // The frame counter and statistics ("ShowFrameCounter", "HideFrameCounter").
+    void SetShowFrameCounter(bool show) { mShowFrameCounter = show; }
+    bool GetShowFrameCounter() const { return mShowFrameCounter; }
+
+    // A headless run never opens a window.
     static void SetHeadless(bool headless) { sHeadless = headless; }
     static bool IsHeadless() { return sHeadless; }
 
 private:
     explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {}
 
+    void CreateRenderer();
+
     std::uint32_t mDisplayArgument;
+    bool mShowFrameCounter = false;
     static VokDisplayMgr* sInstance;
     static bool sHeadless;
 };

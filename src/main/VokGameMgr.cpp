@@ -7,6 +7,7 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/files/KQFileException.h"
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "core/memory/KQMemoryLog.h"
@@ -128,6 +129,8 @@ bool ForcedFailure(const char* name) {
 }
 
 constexpr std::int32_t kForcedFailureStatus = 1;
+// The status of a step whose manager threw KQFileException.
+constexpr std::int32_t kFileExceptionStatus = 2;
 
 // The managers under the names their start-up assertions print.
 struct CLOCK_MGR { static KQClockMgr* Get() { return KQClockMgr::Get(); } };
@@ -318,7 +321,16 @@ std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t 
     // writes its failure text and status, or its checkpoint on success.
     auto step = [](const char* name, auto&& initialize, const char* failure, bool withStatus,
                    const char* checkpoint) -> std::int32_t {
-        const std::int32_t status = ForcedFailure(name) ? kForcedFailureStatus : initialize();
+        // A data file a manager cannot do without ends its step as a failure; the
+        // exception never leaves the start-up (the manager has logged its reason).
+        std::int32_t status = kForcedFailureStatus;
+        if (!ForcedFailure(name)) {
+            try {
+                status = initialize();
+            } catch (const KQFileException&) {
+                status = kFileExceptionStatus;
+            }
+        }
         if (status == 0) {
             Checkpoint(checkpoint);
             return 0;
@@ -384,8 +396,13 @@ std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t 
                   "VokGameMgr::Initialize: UI manager initialized");
     if (status != 0) return status;
 
-    KQASSERT(INPUT_MGR::Get());
     KQASSERT(DISPLAY_MGR::Get());
+    status = step("DISPLAY_MGR", [] { return DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->Initialize() : kMissing; },
+                  "VokGameMgr::Initialize() : Could not initialize DISPLAY_MGR: ", true,
+                  "VokGameMgr::Initialize: Display manager initialized");
+    if (status != 0) return status;
+
+    KQASSERT(INPUT_MGR::Get());
     const std::uint32_t window = DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->GetWindow() : 0;
     status = step("INPUT_MGR", [&] { return INPUT_MGR::Get() ? INPUT_MGR::Get()->Initialize(window) : kMissing; },
                   "VokGameMgr::Initialize() : Could not initialize INPUT_MGR", false,
@@ -444,6 +461,7 @@ std::int32_t VokGameMgr::AddChildManagers() {
     add(IVokScriptMgr::Get() ? IVokScriptMgr::Get()->GetManager() : nullptr);
     add(VokRulesMgr::Get());
     add(IKQXboxOnlineMgr::Get() ? IKQXboxOnlineMgr::Get()->GetManager() : nullptr);
+    add(VokDisplayMgr::Get());  // last: it presents the frame the others drew
     if (FrameStatisticsOn()) mFrameMeter.Init(static_cast<std::uint32_t>(GetChildCount() + 1));
     return 0;
 }
@@ -671,6 +689,7 @@ void VokGameMgr::DestroyGameManagers() {
     delete VokSimulationMgr::Get();
     delete VokScriptMgr::Get();
     delete VokUIMgr::Get();
+    delete VokDisplayMgr::Get();
     delete VokNetworkMgr::Get();
     delete KQXboxOnlineMgr::Get();
 }

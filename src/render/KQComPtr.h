@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "core/debug/KQAssert.h"
 
@@ -31,7 +32,7 @@ public:
         return *this;
     }
     KQComPtr& operator=(KQComPtr&& other) noexcept {
-        if (this != &other) {
+        if (this != std::addressof(other)) {
             T* old = p;
             p = other.p;
             other.p = nullptr;
@@ -56,6 +57,13 @@ public:
         KQASSERT(p!=NULL);
         return *p;
     }
+    // The pointer's address, for a call that fills it with a reference the pointer then
+    // owns; the pointer must be empty, or its object would leak.
+    T** operator&() {
+        KQASSERT(p==NULL);
+        return &p;
+    }
+    bool operator==(const T* object) const { return p == object; }
     bool operator==(std::nullptr_t) const { return p == nullptr; }
     bool operator!=(std::nullptr_t) const { return p != nullptr; }
 

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "render/KQComPtr.h"
+#include "scene/IKQSurface.h"
 
-class KQSurface {
+class KQSurface final : public IKQSurface {
 public:
     static constexpr std::uint32_t kMaxSide = 4096;
 
@@ -14,11 +15,12 @@ public:
     // kMaxSide, or when memory runs out.
     static KQComPtr<KQSurface> Create(std::uint32_t width, std::uint32_t height);
 
-    void AddRef() { ++mRefCount; }
-    void Release();
+    void AddRef() override { ++mRefCount; }
+    void Release() override;
 
-    std::uint32_t GetWidth() const { return mWidth; }
-    std::uint32_t GetHeight() const { return mHeight; }
+    std::uint32_t GetWidth() const override { return mWidth; }
+    std::uint32_t GetHeight() const override { return mHeight; }
+    const std::uint8_t* GetPixelData() const override { return mPixels; }
     // width * height * 4 bytes: red, green, blue, alpha for each pixel.
     std::uint8_t* GetPixels() { return mPixels; }
     const std::uint8_t* GetPixels() const { return mPixels; }

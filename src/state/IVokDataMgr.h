@@ -1,20 +1,345 @@
-// IVokDataMgr: the data manager as the rest of the game reaches it: the game's static
-// data tables (weapons, vehicles, game types, missions, ...). Get answers null until
-// the game manager has installed one.
+// IVokDataMgr: the data manager as the rest of the game reaches it: the loaded data files
+// by 16-bit index or by lower-case file name, the campaign, actor data and dossiers.
+// Get answers null until the game manager has installed one. Indices are unsigned 16-bit
+// and kNullDataIndex (0xFFFF) means no entry. Pointers handed out stay valid until the
+// next reset of their table. Every service answers "nothing loaded" (null, 0, 0xFFFF,
+// false) unless the installed manager serves it, so stand-ins and test fakes override
+// only what they use.
 #pragma once
 
 #include <cstdint>
 
+#include "core/containers/KQArray.h"
+#include "core/text/KQString.h"
+
 class KQManager;
+class KQXSavedGame;
+struct KQPlayerID;
+
+class ActorData;
+class CampaignFile;
+class CampaignStateFile;
+class CharacterGameSetFile;
+class CharacterModelSetFile;
+class CombatModelFile;
+class DedServerScript;
+class Dossier;
+class EnvironmentFile;
+class ExplosionData;
+class GameTypeFile;
+class GunFile;
+class HandHeldItemFile;
+class MissionFile;
+class ProjectileFile;
+class SoundFileReader;
+class SpecialEffectsFile;
+class TOEFile;
+class VehicleFile;
+class VehicleGridFileReader;
+class WeaponSetFile;
+
+inline constexpr std::uint16_t kNullDataIndex = 0xFFFF;
 
 class IVokDataMgr {
 public:
     virtual ~IVokDataMgr() = default;
 
+    // ---- start-up and reloading
     // 0, or the status of the first initialisation step that failed.
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
+    // Reloads the start-up tables; pointers into them become invalid.
+    virtual void Reset() {}
+    // Activates exactly the given 8-byte content package set and reloads when it changed.
+    virtual void ConfigureContent(const std::uint8_t packages[8]) { (void)packages; }
+
+    // ---- equipment and character sets by index and by name (names are lower case)
+    virtual HandHeldItemFile* GetHandHeldItem(std::uint16_t index) { return Nothing<HandHeldItemFile>(index); }
+    virtual HandHeldItemFile* GetHandHeldItemByName(const KQString& name) { return Nothing<HandHeldItemFile>(name); }
+    virtual ProjectileFile* GetProjectile(std::uint16_t index) { return Nothing<ProjectileFile>(index); }
+    virtual ProjectileFile* GetProjectileByName(const KQString& name) { return Nothing<ProjectileFile>(name); }
+    virtual GunFile* GetGun(std::uint16_t index) { return Nothing<GunFile>(index); }
+    virtual GunFile* GetGunByName(const KQString& name) { return Nothing<GunFile>(name); }
+    virtual WeaponSetFile* GetWeaponSet(std::uint16_t index) { return Nothing<WeaponSetFile>(index); }
+    virtual WeaponSetFile* GetWeaponSetByPath(const KQString& path) { return Nothing<WeaponSetFile>(path); }
+    virtual CharacterModelSetFile* GetCharacterModelSet(std::uint16_t index) { return Nothing<CharacterModelSetFile>(index); }
+    virtual CharacterModelSetFile* GetCharacterModelSetByPath(const KQString& path) {
+        return Nothing<CharacterModelSetFile>(path);
+    }
+    virtual CharacterGameSetFile* GetCharacterGameSet(std::uint16_t index) { return Nothing<CharacterGameSetFile>(index); }
+    virtual CharacterGameSetFile* GetCharacterGameSetByPath(const KQString& path) {
+        return Nothing<CharacterGameSetFile>(path);
+    }
+    virtual CharacterModelSetFile* GetMPCharacterModelSet(std::uint16_t index) {
+        return Nothing<CharacterModelSetFile>(index);
+    }
+    virtual CharacterModelSetFile* GetMPCharacterModelSetByName(const KQString& name) {
+        return Nothing<CharacterModelSetFile>(name);
+    }
+    virtual CharacterGameSetFile* GetMPCharacterGameSet(std::uint16_t index) { return Nothing<CharacterGameSetFile>(index); }
+    virtual CharacterGameSetFile* GetMPCharacterGameSetByName(const KQString& name) {
+        return Nothing<CharacterGameSetFile>(name);
+    }
+    virtual VehicleFile* GetVehicle(std::uint16_t index) { return Nothing<VehicleFile>(index); }
+    virtual VehicleFile* GetVehicleByName(const KQString& name) { return Nothing<VehicleFile>(name); }
+
+    // ---- game types and mission lobbies
+    virtual GameTypeFile* GetCurrentGameType() { return nullptr; }
+    virtual GameTypeFile* GetGameType(std::uint16_t index) { return Nothing<GameTypeFile>(index); }
+    virtual GameTypeFile* GetGameTypeByName(const KQString& name) { return Nothing<GameTypeFile>(name); }
+    virtual MissionFile* GetMissionLobby(std::uint16_t index) { return Nothing<MissionFile>(index); }
+    virtual MissionFile* GetMissionLobbyByPath(const KQString& path) { return Nothing<MissionFile>(path); }
+    virtual WeaponSetFile* GetKitRestriction(std::uint16_t index) { return Nothing<WeaponSetFile>(index); }
+    virtual WeaponSetFile* GetKitRestrictionByName(const KQString& name) { return Nothing<WeaponSetFile>(name); }
+    // The first lobby whose file name contains the text (case-sensitive); null for "".
+    virtual MissionFile* FindMissionLobby(const KQString& text) { return Nothing<MissionFile>(text); }
+
+    // ---- the single files of the map in play, loaded when the path changes
+    virtual SoundFileReader* GetSoundFile() { return nullptr; }
+    virtual void LoadSoundFile(const KQString& path) { (void)path; }
+    virtual VehicleGridFileReader* GetVehicleGridFile() { return nullptr; }
+    virtual void LoadVehicleGridFile(const KQString& path) { (void)path; }
+
+    // ---- the campaign
+    // Replaces the campaign state with a fresh one for a wide save name and a difficulty
+    // (0 normal, 1 hard) and builds its first squad.
+    virtual void StartNewCampaign(const char16_t* name, std::int32_t difficulty) {
+        (void)name;
+        (void)difficulty;
+    }
+    virtual CampaignStateFile* GetCurrentCampaignState() { return nullptr; }
+    virtual CampaignFile* GetCampaignFile() { return nullptr; }
+
+    // ---- indices by file name (kNullDataIndex when not registered)
+    // An item file's index in its table and the class id of that table (34 gun, 35
+    // projectile, 49 hand-held item).
+    virtual std::uint16_t GetInventoryObjectIndex(const KQString& name, std::uint16_t* classID) {
+        (void)name;
+        if (classID) *classID = 0;
+        return kNullDataIndex;
+    }
+    virtual std::uint16_t GetHandHeldItemIndex(const KQString& name) { return NoIndex(name); }
+    virtual std::uint16_t GetProjectileIndex(const KQString& name) { return NoIndex(name); }
+    virtual std::uint16_t GetGunIndex(const KQString& name) { return NoIndex(name); }
+    // The three set lookups load a set on first use. A set that cannot be found or
+    // loaded throws KQFileException after its log line; they never answer the null index.
+    virtual std::uint16_t GetWeaponSetIndex(const KQString& path) { return NoIndex(path); }
+    virtual std::uint16_t GetCharacterModelSetIndex(const KQString& path) { return NoIndex(path); }
+    virtual std::uint16_t GetCharacterGameSetIndex(const KQString& path) { return NoIndex(path); }
+    virtual std::uint16_t GetVehicleIndex(const KQString& name) { return NoIndex(name); }
+    virtual std::uint16_t GetGameTypeIndex(const KQString& name) { return NoIndex(name); }
+    virtual std::uint16_t GetMissionLobbyIndex(const KQString& name) { return NoIndex(name); }
+    virtual std::uint16_t GetKitRestrictionIndex(const KQString& name) { return NoIndex(name); }
+    virtual std::uint16_t GetMPCharacterModelSetIndex(const KQString& name) { return NoIndex(name); }
+    virtual std::uint16_t GetMPCharacterGameSetIndex(const KQString& name) { return NoIndex(name); }
+
+    // ---- table sizes (entries whose file failed to read count too)
+    virtual std::uint16_t GetNumHandHeldItems() const { return 0; }
+    virtual std::uint16_t GetNumProjectiles() const { return 0; }
+    virtual std::uint16_t GetNumGuns() const { return 0; }
+    virtual std::uint16_t GetNumCharacterModelSets() const { return 0; }
+    virtual std::uint16_t GetNumCharacterGameSets() const { return 0; }
+    virtual std::uint16_t GetNumWeaponSets() const { return 0; }
+    virtual std::uint16_t GetNumVehicles() const { return 0; }
+    virtual std::uint16_t GetNumGameTypes() const { return 0; }
+    virtual std::uint16_t GetNumMissionLobbies() const { return 0; }
+    virtual std::uint16_t GetNumKitRestrictions() const { return 0; }
+    virtual std::uint16_t GetNumMPCharacterGameSets() const { return 0; }
+    virtual std::uint16_t GetNumMPCharacterModelSets() const { return 0; }
+
+    // ---- the combat model, missions and the other single files
+    virtual CombatModelFile* GetCombatModel() { return nullptr; }
+    // The file name of the lobby of an index (empty when there is none).
+    virtual KQString GetMissionLobbyFileName(std::uint16_t index) {
+        (void)index;
+        return KQString();
+    }
+    virtual std::uint16_t GetNumMissionFiles() const { return 0; }
+    virtual TOEFile* GetTOEFile() { return nullptr; }
+    virtual void LoadTOEFile(const KQString& path) { (void)path; }
+    virtual void ClearTOEFile() {}
+    // The current mission: the one the host locked, loaded in full.
+    virtual MissionFile* GetMission() { return nullptr; }
+    virtual bool IsCurrentMissionSinglePlayerVehicle() { return false; }
+    virtual EnvironmentFile* GetEnvironmentFile() { return nullptr; }
+    virtual void LoadEnvironmentFile(const KQString& path) { (void)path; }
+    // The model set that belongs to a character game set: actor\x\soldier1.cgs gives
+    // soldier1_woods.cms.
+    virtual void GetCharacterModelSetNameForGameSet(const KQString& gameSet, KQString& modelSet) {
+        (void)gameSet;
+        modelSet.Clear();
+    }
+    virtual SpecialEffectsFile* GetSpecialEffectsFile() { return nullptr; }
+    virtual void LoadSpecialEffectsFile(const KQString& path) { (void)path; }
+
+    // ---- mission lists of the lobby kinds
+    // Fills `lists` with the mission list indices that a lobby configuration offers.
+    virtual void GetGameTypesOfLobby(std::int32_t lobbyConfig, KQArray<std::uint16_t>& lists) {
+        (void)lobbyConfig;
+        lists.Clear();
+    }
+    // Copies one mission list as lobby file names or lobby indices; answers the count.
+    virtual std::uint32_t GetMissionNames(std::uint32_t list, KQArray<KQString>& names) { return NoList(list, names); }
+    virtual std::uint32_t GetMissionIndices(std::uint32_t list, KQArray<std::uint16_t>& indices) {
+        return NoList(list, indices);
+    }
+    virtual std::uint32_t GetSinglePlayerVehicleMissionNames(KQArray<KQString>& names) { return NoList(0, names); }
+    virtual std::uint32_t GetSinglePlayerVehicleMissionIndices(KQArray<std::uint16_t>& indices) {
+        return NoList(0, indices);
+    }
+    virtual std::uint32_t GetSinglePlayerMissionNames(KQArray<KQString>& names) { return NoList(0, names); }
+    virtual std::uint32_t GetSinglePlayerMissionIndices(KQArray<std::uint16_t>& indices) { return NoList(0, indices); }
+    virtual std::uint32_t GetCoopMissionNames(KQArray<KQString>& names) { return NoList(0, names); }
+    virtual std::uint32_t GetCoopMissionIndices(KQArray<std::uint16_t>& indices) { return NoList(0, indices); }
+    virtual bool IsSinglePlayerVehicleMission(std::uint16_t index) { return Never(index); }
+    virtual bool IsSinglePlayerVehicleMissionName(const KQString& name) { return Never(name); }
+    virtual bool IsSinglePlayerMission(std::uint16_t index) { return Never(index); }
+    virtual bool IsSinglePlayerMissionName(const KQString& name) { return Never(name); }
+    virtual bool IsCoopMission(std::uint16_t index) { return Never(index); }
+    virtual bool IsCoopMissionName(const KQString& name) { return Never(name); }
+    virtual bool IsSinglePlayerVehicleList(std::uint32_t list) { return Never(list); }
+    virtual bool IsSinglePlayerMissionList(std::uint32_t list) { return Never(list); }
+    virtual bool IsCoopMissionList(std::uint32_t list) { return Never(list); }
+    virtual void SetInCampaignMode(bool on) { (void)on; }
+    virtual bool InCampaignMode() const { return false; }
+
+    // ---- actor data and explosions
+    // A new actor data record for a multiplayer player from the named multiplayer sets,
+    // or null; the caller gives it back with DestroyActorData.
+    virtual ActorData* GenerateActorData(const KQPlayerID& player, const KQString& modelSet, const KQString& gameSet) {
+        (void)player;
+        (void)modelSet;
+        (void)gameSet;
+        return nullptr;
+    }
+    // A new actor data record from a model set and a game set path (loaded on first use).
+    virtual ActorData* GenerateActorData(const KQString& modelSetPath, const KQString& gameSetPath) {
+        (void)modelSetPath;
+        (void)gameSetPath;
+        return nullptr;
+    }
+    // A record with its defaults, and its disposal (nothing for null).
+    virtual ActorData* CreateActorData() { return nullptr; }
+    virtual void DestroyActorData(ActorData* actor) { (void)actor; }
+    // Gives a persistent actor's record the name of its character game set file and lets
+    // the game set of gameSetIndex (type, voice, names) and the model set of modelSetIndex
+    // (body, attachments, face) fill it; false when either index names no set.
+    virtual bool FillActorData(ActorData* actor, const KQString& gameSetName, std::uint16_t gameSetIndex,
+                               std::uint16_t modelSetIndex) {
+        (void)actor;
+        (void)gameSetName;
+        (void)gameSetIndex;
+        (void)modelSetIndex;
+        return false;
+    }
+    virtual ExplosionData* GetDirectionalExplosionData() { return nullptr; }
+    virtual ExplosionData* GetDefaultSurfaceExplosionData() { return nullptr; }
+    virtual ExplosionData* GetSurfaceExplosionData(std::uint32_t surfaceID) { return Nothing<ExplosionData>(surfaceID); }
+    virtual std::uint32_t GetNumGeneralExplosions() const { return 0; }
+    virtual ExplosionData* GetGeneralExplosionData(std::uint32_t index) { return Nothing<ExplosionData>(index); }
+
+    // ---- mission lobbies and character data
+    virtual void ResetMissionLobbies() {}
+    virtual void LoadMissionLobbies() {}
+    virtual bool AreMissionLobbiesLoaded() const { return false; }
+    // Empties the character game sets, model sets and weapon sets.
+    virtual void ResetCharacterData() {}
+    virtual void ReloadData() { Reset(); }
+    virtual bool GetConstantsFlag() const { return false; }
+    virtual std::uint16_t GetCurrentGameTypeIndex() const { return kNullDataIndex; }
+
+    // ---- the dedicated-server script (host only)
+    virtual DedServerScript* GetServerScript() { return nullptr; }
+    virtual bool SaveServerScript() { return false; }
+    // Loads and starts the script of a lobby kind, advances it after a finished game, stops it.
+    virtual void ActivateASS(std::int32_t lobbyConfig) { (void)lobbyConfig; }
+    virtual void UpdateASS() {}
+    virtual void DeactivateASS() {}
+
+    // ---- character and weapon sets handed over from a mission's character glob
+    virtual void AddCharacterGameSet(std::istream& in, const KQString& name) { NoAdd(in, name); }
+    virtual void AddCharacterModelSet(std::istream& in, const KQString& name) { NoAdd(in, name); }
+    virtual void AddWeaponSet(std::istream& in, const KQString& name) { NoAdd(in, name); }
+
+    // ---- the saved-game store and the dossiers (player profiles). Codes: 0 = success.
+    virtual void RefreshSavedGames() {}
+    virtual std::uint32_t GetNumSavedGames() const { return 0; }
+    virtual KQXSavedGame* GetSavedGame(std::uint32_t index) { return Nothing<KQXSavedGame>(index); }
+    virtual bool DeleteSavedGameEntry(std::uint32_t index) { return Never(index); }
+    virtual std::uint32_t GetFreeBlocks() const { return 0; }
+    virtual std::uint32_t GetBlockSize() const { return 16384; }
+    virtual std::uint32_t GetMaxSaveSizeOnDisk() const { return 0; }
+    virtual std::uint32_t GetStorageDevice() const { return 0; }
+    virtual std::uint32_t GetMissingBlocks(std::uint32_t size) const {
+        (void)size;
+        return 0;
+    }
+    // Index of the first entry with that wide name and kind, -1 when none.
+    virtual std::int32_t FindSavedGame(const char16_t* name, std::uint32_t kind) {
+        (void)name;
+        (void)kind;
+        return -1;
+    }
+    virtual std::int32_t LoadDossier(std::uint8_t playerSlot, std::uint32_t storeIndex) {
+        (void)playerSlot;
+        (void)storeIndex;
+        return 1;
+    }
+    virtual void GetDossierName(KQUnicodeString& name, std::uint8_t playerSlot) {
+        (void)playerSlot;
+        name.Clear();
+    }
+    virtual std::int32_t CreateNewDossier(const char16_t* name) {
+        (void)name;
+        return 1;
+    }
+    virtual bool DeleteDossier(std::uint32_t storeIndex) { return Never(storeIndex); }
+    virtual std::int32_t SaveDossier(std::uint8_t playerSlot) {
+        (void)playerSlot;
+        return 1;
+    }
+    virtual bool DidDossierLoadFail() const { return false; }
+    virtual void ClearDossierLoadFailed() {}
+    virtual std::uint8_t GetDossierSetting(std::uint8_t playerSlot) {
+        (void)playerSlot;
+        return 0;
+    }
+    virtual void SetDossierSetting(std::uint8_t playerSlot, std::uint8_t value) {
+        (void)playerSlot;
+        (void)value;
+    }
+    virtual std::int32_t SaveEditDossier(const char16_t* name) {
+        (void)name;
+        return 1;
+    }
+    virtual std::int32_t LoadEditDossier(std::uint32_t storeIndex) {
+        (void)storeIndex;
+        return 1;
+    }
+    virtual Dossier* GetActiveEditDossier() { return nullptr; }
+    virtual void RenameEditDossier(const char16_t* name, std::uint32_t storeIndex) {
+        (void)name;
+        (void)storeIndex;
+    }
+    virtual void SelectEditDossier() {}
+    virtual Dossier* GetSinglePlayerDossier() { return nullptr; }
+    virtual void GetSinglePlayerDossierName(KQUnicodeString& name) { name.Clear(); }
+    virtual bool HasSpaceForMaxSave() const { return false; }
+    virtual std::uint32_t GetDossierBlocks(bool dossierSize) const {
+        (void)dossierSize;
+        return 0;
+    }
+    virtual std::uint32_t GetMissingDossierBlocks(bool dossierSize) const {
+        (void)dossierSize;
+        return 0;
+    }
+    virtual void GetDefaultDossierName(KQUnicodeString& name) { name.Clear(); }
+    virtual std::uint32_t GetDossierSize() const { return 2500; }
+    virtual bool IsStorageAvailable() const { return false; }
+    virtual bool GetStorageStatus() const { return false; }
+    virtual bool GetStorageStatusBit1() const { return false; }
+    virtual bool GetStorageStatusBit2() const { return false; }
 
     static IVokDataMgr* Get() { return Slot(); }
     // Installs the manager (null removes it); answers the one installed before.
@@ -25,6 +350,26 @@ public:
     }
 
 private:
+    // The answers of a manager that has nothing loaded.
+    template <typename T, typename Key>
+    static T* Nothing(const Key&) {
+        return nullptr;
+    }
+    template <typename Key>
+    static std::uint16_t NoIndex(const Key&) {
+        return kNullDataIndex;
+    }
+    template <typename Key>
+    static bool Never(const Key&) {
+        return false;
+    }
+    template <typename T>
+    static std::uint32_t NoList(std::uint32_t, KQArray<T>& out) {
+        out.Clear();
+        return 0;
+    }
+    static void NoAdd(std::istream&, const KQString&) {}
+
     static IVokDataMgr*& Slot() {
         static IVokDataMgr* slot = nullptr;
         return slot;

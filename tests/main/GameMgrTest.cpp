@@ -17,8 +17,11 @@
 #include "frame/startup/VokHostOptions.h"
 #include "main/VokGameMgr.h"
 #include "netgame/VokNetworkMgr.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/input/InputDevices.h"
 #include "platform/kernel/KernelLaunch.h"
+#include "core/console/KQConsole.h"
+#include "render/KQRenderer.h"
 #include "sim/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
 #include "state/VokGameInfo.h"
@@ -68,6 +71,7 @@ protected:
         VokSetHostOptions(VokHostOptions());
         plat::SetInputDeviceSource(nullptr);
         plat::SetLaunchDataFile(nullptr);
+        plat::SetGfxBackend(plat::GfxBackend::Headless);
     }
 
     // Creates and initialises the game manager; answers Initialize's status.
@@ -76,6 +80,7 @@ protected:
         options.failInitialization = failing;
         VokSetHostOptions(options);
         plat::SetInputDeviceSource(&mNoDevices);
+        plat::SetGfxBackend(plat::GfxBackend::Recording);  // the renderer draws nothing here
         game = VokGameMgr::Create();
         return game->Initialize(10003, 5, 5, "Korrin Vale 2", 0, 0, nullptr, nullptr, launchLine, 1);
     }
@@ -99,15 +104,21 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     EXPECT_EQ(VokGameMgr::Create(), game) << "a second Create answers the first";
     const std::vector<std::string> expected = {"Messaging", "Clock", "Network", game->GetChild(3)->GetName(),
                                                "Simulation", "Network", "UI", "Data", "Game State", "AI", "Script",
-                                               "Rules", "XboxOnline"};
-    ASSERT_EQ(game->GetChildCount(), 13);
-    for (std::int32_t i = 0; i < 13; ++i) EXPECT_EQ(game->GetChild(i)->GetName(), expected[i]) << i;
+                                               "Rules", "XboxOnline", "Display"};
+    ASSERT_EQ(game->GetChildCount(), 14);
+    for (std::int32_t i = 0; i < 14; ++i) EXPECT_EQ(game->GetChild(i)->GetName(), expected[i]) << i;
     EXPECT_EQ(game->GetChild(3), game->GetInputMgr()->GetManager());
 
     const std::uint32_t before = VokNetworkMgr::Get()->GetUpdateCount();
     game->Start();
     game->Update();
     EXPECT_EQ(VokNetworkMgr::Get()->GetUpdateCount(), before + 2);
+    ASSERT_NE(gRenderer, nullptr) << "the display manager starts the renderer";
+    EXPECT_EQ(gRenderer->GetFrameCount(), 1u) << "and the frame is begun and presented";
+    KQConsole::Instance()->Execute(false, "ToggleShowFrameRate");
+    game->Update();
+    EXPECT_TRUE(gRenderer->GetShowStatistics()) << "the frame counter's command reaches the renderer";
+    EXPECT_EQ(gRenderer->GetFrameCount(), 2u);
 
     SendLocal(kMsgID_Quit);
     EXPECT_FALSE(game->IsRunning()) << "kMsgID_Quit stops the game manager";

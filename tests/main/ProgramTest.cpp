@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/LoopbackTool.h"
+#include "platform/gfx/PngFile.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -99,8 +100,16 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
     ProgramRun run("frames");
-    ASSERT_EQ(run.Run({"--headless", "--frames", "12"}), 0);
+    const std::string shot = (run.RunDir() / "shot.png").string();
+    ASSERT_EQ(run.Run({"--headless", "--frames", "12", "--screenshot", "10:" + shot}), 0);
     const std::string log = run.Log();
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, pixels)) << "frame 10 is written as a PNG";
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, 480u);
+    EXPECT_EQ(pixels[3], 255u);
     EXPECT_TRUE(Has(log, "XGetLaunchInfo() = ERROR_NOT_FOUND \n")) << log;
     EXPECT_TRUE(Has(log, "Game version = 0.0.0.5\n")) << log;
     EXPECT_TRUE(Has(log, "UI: open screen INTRO_MOVIE\n")) << log;
@@ -108,7 +117,8 @@ TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
     EXPECT_FALSE(Has(log, "Assertion Failed")) << log;
 
     const std::string memory = run.Log("memory.log");
-    for (const char* label : {"Main: Memory at start", "VokGameMgr::Initialize: Xbox Online manager initialized",
+    for (const char* label : {"Main: Memory at start", "KQDirect3DRenderer::Initialize(): BuildDeviceList",
+                              "KQDirect3DRenderer::Initialize(): initialized 3d environment", "VokGameMgr::Initialize: Xbox Online manager initialized",
                               "VokGameMgr::Initialize: Game fully initialized", "Main: Game started",
                               "Main: Game shutdown", "Main: Leaving main"})
         EXPECT_TRUE(Has(memory, std::string(" <-- used by ") + label + ", ")) << label;
@@ -174,6 +184,9 @@ TEST(Program, AManagerThatFailsStopsTheStart) {
 TEST(Program, RefusesBadHostOptions) {
     ProgramRun run("badoptions");
     EXPECT_EQ(run.Run({"--frames", "none"}), 2);
+    EXPECT_EQ(run.Run({"--screenshot", "0:shot.png"}), 2);
+    EXPECT_EQ(run.Run({"--screenshot", "12"}), 2);
+    EXPECT_EQ(run.Run({"--tv-mode", "4k"}), 2);
     EXPECT_EQ(run.Run({"--help"}), 0);
 }
 

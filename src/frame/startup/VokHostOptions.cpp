@@ -123,6 +123,33 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
             Fail(error, errorSize, "option --%s is not available in this build", name.c_str());
             return VokHostParse::Error;
 #endif
+        } else if (name == "screenshot") {
+            const char* text = nullptr;
+            if (!needValue(text)) return VokHostParse::Error;
+            const char* colon = std::strchr(text, ':');
+            std::int32_t frame = 0;
+            if (!colon || !colon[1] || !ReadNumber(std::string(text, colon).c_str(), 1, 0x7FFFFFFF, frame)) {
+                Fail(error, errorSize, "--screenshot needs FRAME:FILE with a frame above 0, not '%s'", text);
+                return VokHostParse::Error;
+            }
+            options.screenshotFrame = static_cast<std::uint32_t>(frame);
+            options.screenshotPath = colon + 1;
+        } else if (name == "widescreen") {
+            if (!noValue()) return VokHostParse::Error;
+            options.videoFlags |= 1u;
+        } else if (name == "tv-mode") {
+            const char* text = nullptr;
+            if (!needValue(text)) return VokHostParse::Error;
+            if (std::strcmp(text, "720p") == 0) {
+                options.videoFlags |= 2u;
+            } else if (std::strcmp(text, "1080i") == 0) {
+                options.videoFlags |= 4u;
+            } else if (std::strcmp(text, "480p") == 0) {
+                options.videoFlags |= 8u;
+            } else {
+                Fail(error, errorSize, "--tv-mode takes 480p, 720p or 1080i, not '%s'", text);
+                return VokHostParse::Error;
+            }
         } else if (name == "demo-launcher") {
             if (!needValue(options.demoLauncher)) return VokHostParse::Error;
         } else if (name == "launch-data") {
@@ -181,7 +208,11 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --run-dir DIR         logs (KV2.log, memory.log, ...), with RUN/packages (t:\\) and\n"
                  "                        RUN/scratch (z:\\) (default: run)\n"
                  "  --frames N            quit cleanly after N frames\n"
-                 "  --headless            no window, no display and no controllers\n"
+                 "  --headless            no window, no display and no controllers (frames are drawn\n"
+                 "                        off screen)\n"
+                 "  --screenshot N:FILE   write frame N as a PNG to FILE\n"
+                 "  --widescreen          the TV is wide screen; with --tv-mode the back buffer grows\n"
+                 "  --tv-mode MODE        the HD mode the TV takes: 480p, 720p or 1080i\n"
                  "  --demo-launcher PATH  program to start when a demo launcher's idle time-out expires\n"
                  "  --launch-data FILE    launch data handed over by a demo launcher\n"
 #if defined(KQ_DEBUG_TOOLS)

@@ -43,6 +43,14 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(defaults.options.dataDirectory, nullptr);
 
     EXPECT_EQ(Parse({"--headless", "--help"}).result, VokHostParse::Help);
+
+    Parsed video = Parse({"--screenshot", "100:run/a:b.png", "--widescreen", "--tv-mode=720p", "--tv-mode", "1080i"});
+    ASSERT_EQ(video.result, VokHostParse::Run) << video.error;
+    EXPECT_EQ(video.options.screenshotFrame, 100u);
+    EXPECT_STREQ(video.options.screenshotPath, "run/a:b.png") << "the file is all after the first colon";
+    EXPECT_EQ(video.options.videoFlags, 1u | 2u | 4u);
+    EXPECT_EQ(defaults.options.screenshotPath, nullptr);
+    EXPECT_EQ(defaults.options.videoFlags, 0u);
 #if defined(KQ_DEBUG_TOOLS)
     Parsed remote = Parse({"--remote-console", "0"});
     ASSERT_EQ(remote.result, VokHostParse::Run);
@@ -67,6 +75,11 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--data="}, "option --data needs a value"},
         {{"--headless=yes"}, "option --headless takes no value"},
         {{"--fly"}, "unknown option --fly"},
+        {{"--screenshot", "0:x.png"}, "--screenshot needs FRAME:FILE with a frame above 0, not '0:x.png'"},
+        {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE with a frame above 0, not '5:'"},
+        {{"--screenshot", "x.png"}, "--screenshot needs FRAME:FILE with a frame above 0, not 'x.png'"},
+        {{"--tv-mode", "4k"}, "--tv-mode takes 480p, 720p or 1080i, not '4k'"},
+        {{"--widescreen=1"}, "option --widescreen takes no value"},
 #if defined(KQ_DEBUG_TOOLS)
         {{"--remote-console", "70000"}, "--remote-console needs a port from 0 to 65535, not '70000'"},
         {{"--data-server", "0"}, "--data-server needs a port from 1 to 65535, not '0'"},

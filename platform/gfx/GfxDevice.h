@@ -1,0 +1,100 @@
+// The graphics device and the graphics system that makes it: the renderer's one way to the
+// GPU. Calls carry the console's Direct3D meanings and numbers (GfxTypes.h); a backend maps
+// them to GL in a window, to GL without a display, or records them for tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gfx/GfxTypes.h"
+
+namespace plat {
+
+// A texture of the device: RGBA pixels, 8 bits a channel, rows top to bottom.
+class GfxTexture {
+public:
+    virtual ~GfxTexture() = default;
+    virtual std::uint32_t GetWidth() const = 0;
+    virtual std::uint32_t GetHeight() const = 0;
+};
+
+class GfxDevice {
+public:
+    virtual ~GfxDevice() = default;
+
+    // Resets the device with new presentation parameters (the back buffer is made again).
+    virtual GfxResult Reset(const GfxPresentParams& params) = 0;
+    virtual void GetDeviceCaps(GfxCaps* caps) const = 0;
+    virtual GfxResult GetBackBufferDesc(GfxSurfaceDesc* desc) const = 0;
+
+    virtual GfxResult SetRenderState(std::uint32_t state, std::uint32_t value) = 0;
+    // The value last set (the device's defaults before that); 0 for a state out of range.
+    virtual std::uint32_t GetRenderState(std::uint32_t state) const = 0;
+    virtual GfxResult SetTextureStageState(std::uint32_t stage, std::uint32_t state, std::uint32_t value) = 0;
+    virtual std::uint32_t GetTextureStageState(std::uint32_t stage, std::uint32_t state) const = 0;
+
+    // A width x height texture filled from rgba (width * height * 4 bytes, or null for
+    // transparent black); null when the size is 0, above 4096 or memory runs out.
+    virtual GfxTexture* CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba) = 0;
+    virtual void DestroyTexture(GfxTexture* texture) = 0;
+    virtual GfxResult SetTexture(std::uint32_t stage, GfxTexture* texture) = 0;
+
+    virtual GfxResult SetViewport(const GfxViewport& viewport) = 0;
+    virtual GfxResult Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) = 0;
+    virtual GfxResult BeginScene() = 0;
+    virtual GfxResult EndScene() = 0;
+    virtual GfxResult Present() = 0;
+
+    // Vertex streams and the index buffer; the renderer only unbinds them (null) so far.
+    virtual GfxResult SetStreamSource(std::uint32_t stream, const void* buffer, std::uint32_t stride) = 0;
+    virtual GfxResult SetIndices(const void* buffer, std::uint32_t baseVertex) = 0;
+    // The vertex format of the next immediate draws (kFvf... bits).
+    virtual GfxResult SetVertexShader(std::uint32_t vertexFormat) = 0;
+    // Draws primitiveCount primitives from vertices in memory, stride bytes apart.
+    virtual GfxResult DrawPrimitiveUP(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                      const void* vertices, std::uint32_t stride) = 0;
+
+    // Copies the back buffer into rgba (width * height * 4 bytes, rows top to bottom).
+    virtual GfxResult ReadBackBuffer(std::uint8_t* rgba, std::size_t size) = 0;
+};
+
+// The graphics system: the adapters, their modes and capabilities, and device creation.
+class GfxSystem {
+public:
+    virtual ~GfxSystem() = default;
+
+    virtual std::uint32_t GetAdapterCount() const = 0;
+    virtual GfxResult GetAdapterIdentifier(std::uint32_t adapter, GfxAdapterIdentifier* id) const = 0;
+    virtual std::uint32_t GetAdapterModeCount(std::uint32_t adapter) const = 0;
+    virtual GfxResult EnumAdapterModes(std::uint32_t adapter, std::uint32_t mode, GfxDisplayMode* out) const = 0;
+    virtual GfxResult GetAdapterDisplayMode(std::uint32_t adapter, GfxDisplayMode* out) const = 0;
+    virtual GfxResult GetDeviceCaps(std::uint32_t adapter, std::uint32_t deviceType, GfxCaps* caps) const = 0;
+    virtual GfxResult CheckDeviceType(std::uint32_t adapter, std::uint32_t deviceType, std::uint32_t displayFormat,
+                                      std::uint32_t backBufferFormat, bool windowed) const = 0;
+    virtual GfxResult CheckDeviceFormat(std::uint32_t adapter, std::uint32_t deviceType, std::uint32_t adapterFormat,
+                                        std::uint32_t usage, std::uint32_t resourceType,
+                                        std::uint32_t checkFormat) const = 0;
+    // Makes the device (owned by the caller, deleted before the system).
+    virtual GfxResult CreateDevice(std::uint32_t adapter, std::uint32_t deviceType, std::uint32_t window,
+                                   std::uint32_t behaviour, const GfxPresentParams& params, GfxDevice** device) = 0;
+};
+
+enum class GfxBackend { Headless, Window, Recording };
+
+// True when a display server is named in the environment (X11 or Wayland).
+bool HasDisplay();
+
+// The backend GfxCreateSystem uses (Headless by default).
+void SetGfxBackend(GfxBackend backend);
+GfxBackend GetGfxBackend();
+// A new graphics system of the chosen backend; null when the backend cannot start (no GL,
+// no display). Give it back with GfxReleaseSystem after its devices are deleted.
+GfxSystem* GfxCreateSystem();
+void GfxReleaseSystem(GfxSystem* system);
+
+// The modes every GL backend offers, 640 x 480 first: each size in X8R8G8B8, A8R8G8B8
+// and R5G6B5.
+std::uint32_t GlModeCount();
+GfxDisplayMode GlMode(std::uint32_t index);
+
+}  // namespace plat

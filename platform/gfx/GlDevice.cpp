@@ -1,0 +1,672 @@
+// The GL device: the console's render states, texture stages and immediate draws carried by
+// OpenGL 3.3 core. Frames are drawn into a framebuffer object of the back buffer's size;
+// screen positions (pixel centres at whole numbers, y downwards) become GL's coordinates in
+// the vertex program, so reading the frame back gives rows top to bottom.
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/gfx/GlContext.h"
+
+namespace plat {
+
+namespace {
+
+const char* const kVertexProgram = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUV;
+uniform vec2 uTargetSize;
+out vec4 vColor;
+out vec2 vUV;
+void main() {
+    vec2 p = (aPosition.xy + 0.5) / uTargetSize;
+    gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, aPosition.z * 2.0 - 1.0, 1.0);
+    vColor = aColor.bgra;
+    vUV = aUV;
+}
+)";
+
+// Texture stage 0 of the fixed-function pipeline: one colour and one alpha operation on
+// two arguments (diffuse, current, texture, texture factor; alpha replicated on request),
+// then the alpha test.
+const char* const kFragmentProgram = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUV;
+uniform ivec3 uColorStage;
+uniform ivec3 uAlphaStage;
+uniform vec4 uTextureFactor;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+uniform int uAlphaFunc;
+uniform float uAlphaRef;
+out vec4 oColor;
+vec4 Argument(int code, vec4 tex) {
+    int which = code & 15;
+    vec4 v = which == 2 ? tex : (which == 3 ? uTextureFactor : vColor);
+    return (code & 32) != 0 ? vec4(v.a) : v;
+}
+vec4 Operate(ivec3 stage, vec4 tex) {
+    vec4 a = Argument(stage.y, tex);
+    vec4 b = Argument(stage.z, tex);
+    if (stage.x == 2) return a;
+    if (stage.x == 3) return b;
+    if (stage.x == 4) return a * b;
+    if (stage.x == 7) return min(a + b, vec4(1.0));
+    return vColor;
+}
+bool Passes(float a) {
+    if (uAlphaFunc == 0) return false;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return abs(a - uAlphaRef) < 0.5 / 255.0;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return abs(a - uAlphaRef) >= 0.5 / 255.0;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return true;
+}
+void main() {
+    vec4 tex = uHasTexture != 0 ? texture(uTexture, vUV) : vec4(1.0);
+    vec4 color = Operate(uColorStage, tex);
+    vec4 alpha = Operate(uAlphaStage, tex);
+    oColor = vec4(color.rgb, alpha.a);
+    if (!Passes(oColor.a)) discard;
+}
+)";
+
+class GlTexture final : public GfxTexture {
+public:
+    GlTexture(GLuint name, std::uint32_t width, std::uint32_t height) : mName(name), mWidth(width), mHeight(height) {}
+    ~GlTexture() override { glDeleteTextures(1, &mName); }
+    std::uint32_t GetWidth() const override { return mWidth; }
+    std::uint32_t GetHeight() const override { return mHeight; }
+    GLuint GetName() const { return mName; }
+
+private:
+    GLuint mName;
+    std::uint32_t mWidth;
+    std::uint32_t mHeight;
+};
+
+// One vertex as the vertex program reads it.
+struct GlVertex {
+    float position[4];
+    std::uint32_t color;
+    float uv[2];
+};
+
+GLenum BlendFactor(std::uint32_t value) {
+    switch (value) {
+        case kBlendZero: return GL_ZERO;
+        case kBlendOne: return GL_ONE;
+        case kBlendSrcColor: return GL_SRC_COLOR;
+        case kBlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case kBlendSrcAlpha: return GL_SRC_ALPHA;
+        case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case kBlendDestAlpha: return GL_DST_ALPHA;
+        case kBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case kBlendDestColor: return GL_DST_COLOR;
+        case kBlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+        default: return GL_ONE;
+    }
+}
+
+GLenum Comparison(std::uint32_t value) {
+    static const GLenum kFunctions[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                        GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return value >= kCmpNever && value <= kCmpAlways ? kFunctions[value - kCmpNever] : GL_ALWAYS;
+}
+
+GLint Address(std::uint32_t value) {
+    switch (value) {
+        case kTexAddressMirror: return GL_MIRRORED_REPEAT;
+        case kTexAddressClamp: return GL_CLAMP_TO_EDGE;
+        case kTexAddressBorder: return GL_CLAMP_TO_BORDER;
+        default: return GL_REPEAT;
+    }
+}
+
+// Vertices of primitiveCount primitives of a type; 0 for an unknown type.
+std::uint32_t VertexCount(std::uint32_t type, std::uint32_t count) {
+    switch (type) {
+        case 1: return count;
+        case kPrimLineList: return count * 2;
+        case 4: return count + 1;
+        case kPrimTriangleList: return count * 3;
+        case 6:
+        case 7: return count + 2;
+        case kPrimQuadList: return count * 4;
+        default: return 0;
+    }
+}
+
+GLuint Compile(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = "";
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "tavrin: the fixed-function program does not compile: %s\n", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+class GlDevice final : public GfxDevice {
+public:
+    GlDevice(GlContext* context, const GfxCaps& caps) : mContext(context), mCaps(caps) { SetDefaults(); }
+    ~GlDevice() override {
+        mContext->MakeCurrent();
+        DestroyTarget();
+        if (mProgram) glDeleteProgram(mProgram);
+        if (mBuffer) glDeleteBuffers(1, &mBuffer);
+        if (mVertexArray) glDeleteVertexArrays(1, &mVertexArray);
+    }
+
+    bool Start(const GfxPresentParams& params) {
+        if (!mContext->MakeCurrent()) return false;
+        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexProgram);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentProgram);
+        if (!vs || !fs) return false;
+        mProgram = glCreateProgram();
+        glAttachShader(mProgram, vs);
+        glAttachShader(mProgram, fs);
+        glLinkProgram(mProgram);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
+        if (!linked) return false;
+        mTargetSizeLocation = glGetUniformLocation(mProgram, "uTargetSize");
+        mColorStageLocation = glGetUniformLocation(mProgram, "uColorStage");
+        mAlphaStageLocation = glGetUniformLocation(mProgram, "uAlphaStage");
+        mTextureFactorLocation = glGetUniformLocation(mProgram, "uTextureFactor");
+        mHasTextureLocation = glGetUniformLocation(mProgram, "uHasTexture");
+        mAlphaFuncLocation = glGetUniformLocation(mProgram, "uAlphaFunc");
+        mAlphaRefLocation = glGetUniformLocation(mProgram, "uAlphaRef");
+        glUseProgram(mProgram);
+        glUniform1i(glGetUniformLocation(mProgram, "uTexture"), 0);
+
+        glGenVertexArrays(1, &mVertexArray);
+        glBindVertexArray(mVertexArray);
+        glGenBuffers(1, &mBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(GlVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlVertex),
+                              reinterpret_cast<const void*>(offsetof(GlVertex, color)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex),
+                              reinterpret_cast<const void*>(offsetof(GlVertex, uv)));
+        return MakeTarget(params);
+    }
+
+    GfxResult Reset(const GfxPresentParams& params) override {
+        if (!mContext->MakeCurrent()) return kGfxErrDeviceLost;
+        DestroyTarget();
+        return MakeTarget(params) ? kGfxOk : kGfxErrOutOfVideoMemory;
+    }
+    void GetDeviceCaps(GfxCaps* caps) const override { *caps = mCaps; }
+    GfxResult GetBackBufferDesc(GfxSurfaceDesc* desc) const override {
+        desc->format = mParams.backBufferFormat;
+        desc->width = mParams.backBufferWidth;
+        desc->height = mParams.backBufferHeight;
+        return kGfxOk;
+    }
+
+    GfxResult SetRenderState(std::uint32_t state, std::uint32_t value) override {
+        if (state >= kGfxRenderStateCount) return kGfxErrInvalidCall;
+        mRenderStates[state] = value;
+        return kGfxOk;
+    }
+    std::uint32_t GetRenderState(std::uint32_t state) const override {
+        return state < kGfxRenderStateCount ? mRenderStates[state] : 0;
+    }
+    GfxResult SetTextureStageState(std::uint32_t stage, std::uint32_t state, std::uint32_t value) override {
+        if (stage >= kGfxStageCount || state >= kGfxStageStateCount) return kGfxErrInvalidCall;
+        mStageStates[stage][state] = value;
+        return kGfxOk;
+    }
+    std::uint32_t GetTextureStageState(std::uint32_t stage, std::uint32_t state) const override {
+        return stage < kGfxStageCount && state < kGfxStageStateCount ? mStageStates[stage][state] : 0;
+    }
+
+    GfxTexture* CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba) override {
+        if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        auto* texture = new (std::nothrow) GlTexture(name, width, height);
+        if (!texture) glDeleteTextures(1, &name);
+        return texture;
+    }
+    void DestroyTexture(GfxTexture* texture) override {
+        for (GfxTexture*& bound : mTextures) {
+            if (bound == texture) bound = nullptr;
+        }
+        delete texture;
+    }
+    GfxResult SetTexture(std::uint32_t stage, GfxTexture* texture) override {
+        if (stage >= kGfxStageCount) return kGfxErrInvalidCall;
+        mTextures[stage] = texture;
+        return kGfxOk;
+    }
+
+    GfxResult SetViewport(const GfxViewport& viewport) override {
+        if (viewport.width == 0 || viewport.height == 0 ||
+            viewport.x + viewport.width > mParams.backBufferWidth ||
+            viewport.y + viewport.height > mParams.backBufferHeight)
+            return kGfxErrInvalidCall;
+        mViewport = viewport;
+        return kGfxOk;
+    }
+
+    GfxResult Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override {
+        GLbitfield mask = 0;
+        ApplyScissor();
+        if (flags & kClearTarget) {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
+                         ((argb >> 24) & 0xFF) / 255.0f);
+            mask |= GL_COLOR_BUFFER_BIT;
+        }
+        if (flags & kClearZBuffer) {
+            glDepthMask(GL_TRUE);
+            glClearDepth(z);
+            mask |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (flags & kClearStencil) {
+            glStencilMask(0xFF);
+            glClearStencil(static_cast<GLint>(stencil));
+            mask |= GL_STENCIL_BUFFER_BIT;
+        }
+        if (mask) glClear(mask);
+        return kGfxOk;
+    }
+
+    GfxResult BeginScene() override {
+        if (mInScene) return kGfxErrInvalidCall;
+        mInScene = true;
+        return kGfxOk;
+    }
+    GfxResult EndScene() override {
+        if (!mInScene) return kGfxErrInvalidCall;
+        mInScene = false;
+        return kGfxOk;
+    }
+    GfxResult Present() override {
+        mContext->Show(mFramebuffer, mParams.backBufferWidth, mParams.backBufferHeight);
+        return kGfxOk;
+    }
+
+    GfxResult SetStreamSource(std::uint32_t stream, const void*, std::uint32_t) override {
+        return stream < 16 ? kGfxOk : kGfxErrInvalidCall;
+    }
+    GfxResult SetIndices(const void*, std::uint32_t) override { return kGfxOk; }
+    GfxResult SetVertexShader(std::uint32_t vertexFormat) override {
+        mVertexFormat = vertexFormat;
+        return kGfxOk;
+    }
+
+    GfxResult DrawPrimitiveUP(std::uint32_t type, std::uint32_t count, const void* vertices,
+                              std::uint32_t stride) override {
+        // Screen-space vertices only: position with reciprocal w, then diffuse, then one
+        // texture coordinate pair, each when the format has it.
+        if (!(mVertexFormat & kFvfXyzRhw) || !vertices) return kGfxErrInvalidCall;
+        const std::uint32_t need = 16 + ((mVertexFormat & kFvfDiffuse) ? 4 : 0) + ((mVertexFormat & kFvfTex1) ? 8 : 0);
+        const std::uint32_t n = VertexCount(type, count);
+        if (stride < need || n == 0 || count > (1u << 20)) return kGfxErrInvalidCall;
+        if (!Unpack(static_cast<const std::uint8_t*>(vertices), n, stride)) return kGfxErrOutOfMemory;
+
+        GLenum mode = GL_TRIANGLES;
+        switch (type) {
+            case 1: mode = GL_POINTS; break;
+            case kPrimLineList: mode = GL_LINES; break;
+            case 4: mode = GL_LINE_STRIP; break;
+            case 6: mode = GL_TRIANGLE_STRIP; break;
+            case 7: mode = GL_TRIANGLE_FAN; break;
+            case kPrimQuadList:
+                // A quad in wire frame shows its four edges, not the diagonal of its halves.
+                if (mRenderStates[kRS_FillMode] == kFillWireframe) {
+                    QuadsToEdges();
+                    mode = GL_LINES;
+                } else {
+                    QuadsToTriangles();
+                }
+                break;
+            default: break;
+        }
+        ApplyState();
+        glBindVertexArray(mVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(GlVertex)), mVertices.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(mVertices.size()));
+        return kGfxOk;
+    }
+
+    GfxResult ReadBackBuffer(std::uint8_t* rgba, std::size_t size) override {
+        const std::uint32_t width = mParams.backBufferWidth;
+        const std::uint32_t height = mParams.backBufferHeight;
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        if (!rgba || size < row * height) return kGfxErrInvalidCall;
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba);
+        // GL's rows run bottom to top.
+        std::vector<std::uint8_t> swap(row);
+        for (std::uint32_t y = 0; y < height / 2; ++y) {
+            std::uint8_t* top = rgba + row * y;
+            std::uint8_t* bottom = rgba + row * (height - 1 - y);
+            std::memcpy(swap.data(), top, row);
+            std::memcpy(top, bottom, row);
+            std::memcpy(bottom, swap.data(), row);
+        }
+        return kGfxOk;
+    }
+
+private:
+    void SetDefaults() {
+        mRenderStates.fill(0);
+        mRenderStates[kRS_ZEnable] = 1;
+        mRenderStates[kRS_ZWriteEnable] = 1;
+        mRenderStates[kRS_ZFunc] = kCmpNever + 3;
+        mRenderStates[kRS_AlphaFunc] = kCmpAlways;
+        mRenderStates[kRS_SrcBlend] = kBlendOne;
+        mRenderStates[kRS_DestBlend] = kBlendZero;
+        mRenderStates[kRS_CullMode] = kCullCCW;
+        mRenderStates[kRS_FillMode] = kFillSolid;
+        mRenderStates[kRS_Lighting] = 1;
+        mRenderStates[kRS_TextureFactor] = 0xFFFFFFFFu;
+        for (auto& stage : mStageStates) {
+            stage.fill(0);
+            stage[kTSS_AddressU] = stage[kTSS_AddressV] = stage[kTSS_AddressW] = kTexAddressWrap;
+            stage[kTSS_MagFilter] = stage[kTSS_MinFilter] = kTexFilterPoint;
+            stage[kTSS_MaxAnisotropy] = 1;
+            stage[kTSS_ColorOp] = stage[kTSS_AlphaOp] = kTopDisable;
+            stage[kTSS_ColorArg1] = stage[kTSS_AlphaArg1] = kTaTexture;
+            stage[kTSS_ColorArg2] = stage[kTSS_AlphaArg2] = kTaCurrent;
+        }
+        mStageStates[0][kTSS_ColorOp] = kTopModulate;
+        mStageStates[0][kTSS_AlphaOp] = kTopSelectArg1;
+    }
+
+    bool MakeTarget(const GfxPresentParams& params) {
+        mParams = params;
+        const auto width = static_cast<GLsizei>(params.backBufferWidth);
+        const auto height = static_cast<GLsizei>(params.backBufferHeight);
+        if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
+        mContext->Resize(params.backBufferWidth, params.backBufferHeight);
+        glGenFramebuffers(1, &mFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glGenRenderbuffers(2, mRenderbuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mRenderbuffers[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mRenderbuffers[1]);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        mViewport = GfxViewport{0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
+        glViewport(0, 0, width, height);
+        return true;
+    }
+
+    void DestroyTarget() {
+        if (mFramebuffer) glDeleteFramebuffers(1, &mFramebuffer);
+        if (mRenderbuffers[0]) glDeleteRenderbuffers(2, mRenderbuffers);
+        mFramebuffer = 0;
+        mRenderbuffers[0] = mRenderbuffers[1] = 0;
+    }
+
+    void ApplyScissor() {
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(mViewport.x),
+                  static_cast<GLint>(mParams.backBufferHeight - mViewport.y - mViewport.height),
+                  static_cast<GLsizei>(mViewport.width), static_cast<GLsizei>(mViewport.height));
+    }
+
+    bool Unpack(const std::uint8_t* data, std::uint32_t n, std::uint32_t stride) {
+        try {
+            mVertices.resize(n);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        const bool diffuse = (mVertexFormat & kFvfDiffuse) != 0;
+        const bool tex = (mVertexFormat & kFvfTex1) != 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint8_t* v = data + static_cast<std::size_t>(i) * stride;
+            GlVertex& out = mVertices[i];
+            std::memcpy(out.position, v, 16);
+            std::size_t offset = 16;
+            out.color = 0xFFFFFFFFu;
+            if (diffuse) {
+                std::memcpy(&out.color, v + offset, 4);
+                offset += 4;
+            }
+            out.uv[0] = out.uv[1] = 0.0f;
+            if (tex) std::memcpy(out.uv, v + offset, 8);
+        }
+        return true;
+    }
+
+    void QuadsToTriangles() {
+        const std::size_t quads = mVertices.size() / 4;
+        mScratch.resize(quads * 6);
+        for (std::size_t q = 0; q < quads; ++q) {
+            const GlVertex* v = &mVertices[q * 4];
+            GlVertex* t = &mScratch[q * 6];
+            t[0] = v[0];
+            t[1] = v[1];
+            t[2] = v[2];
+            t[3] = v[0];
+            t[4] = v[2];
+            t[5] = v[3];
+        }
+        mVertices.swap(mScratch);
+    }
+
+    void QuadsToEdges() {
+        const std::size_t quads = mVertices.size() / 4;
+        mScratch.resize(quads * 8);
+        for (std::size_t q = 0; q < quads; ++q) {
+            const GlVertex* v = &mVertices[q * 4];
+            GlVertex* e = &mScratch[q * 8];
+            for (int i = 0; i < 4; ++i) {
+                e[i * 2] = v[i];
+                e[i * 2 + 1] = v[(i + 1) % 4];
+            }
+        }
+        mVertices.swap(mScratch);
+    }
+
+    void ApplyState() {
+        ApplyScissor();
+        glViewport(0, 0, static_cast<GLsizei>(mParams.backBufferWidth), static_cast<GLsizei>(mParams.backBufferHeight));
+        glUseProgram(mProgram);
+        glUniform2f(mTargetSizeLocation, static_cast<float>(mParams.backBufferWidth),
+                    static_cast<float>(mParams.backBufferHeight));
+
+        const auto& rs = mRenderStates;
+        if (rs[kRS_ZEnable]) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(Comparison(rs[kRS_ZFunc]));
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glDepthMask(rs[kRS_ZWriteEnable] ? GL_TRUE : GL_FALSE);
+        if (rs[kRS_AlphaBlendEnable]) {
+            glEnable(GL_BLEND);
+            glBlendFunc(BlendFactor(rs[kRS_SrcBlend]), BlendFactor(rs[kRS_DestBlend]));
+        } else {
+            glDisable(GL_BLEND);
+        }
+        // The picture is not mirrored on its way to GL, so windings look the same: front
+        // faces are clockwise as on the console, and its counter-clockwise culling removes
+        // GL's back faces.
+        if (rs[kRS_CullMode] == kCullNone) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            glCullFace(rs[kRS_CullMode] == kCullCW ? GL_FRONT : GL_BACK);
+        }
+        const std::uint32_t fill = rs[kRS_FillMode];
+        glPolygonMode(GL_FRONT_AND_BACK, fill == kFillPoint ? GL_POINT : (fill == kFillWireframe ? GL_LINE : GL_FILL));
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+        const auto& stage = mStageStates[0];
+        glUniform3i(mColorStageLocation, static_cast<GLint>(stage[kTSS_ColorOp]),
+                    static_cast<GLint>(stage[kTSS_ColorArg1]), static_cast<GLint>(stage[kTSS_ColorArg2]));
+        glUniform3i(mAlphaStageLocation, static_cast<GLint>(stage[kTSS_AlphaOp]),
+                    static_cast<GLint>(stage[kTSS_AlphaArg1]), static_cast<GLint>(stage[kTSS_AlphaArg2]));
+        const std::uint32_t factor = rs[kRS_TextureFactor];
+        glUniform4f(mTextureFactorLocation, ((factor >> 16) & 0xFF) / 255.0f, ((factor >> 8) & 0xFF) / 255.0f,
+                    (factor & 0xFF) / 255.0f, ((factor >> 24) & 0xFF) / 255.0f);
+        const std::uint32_t alphaFunc = rs[kRS_AlphaTestEnable] ? rs[kRS_AlphaFunc] : kCmpAlways;
+        glUniform1i(mAlphaFuncLocation,
+                    alphaFunc >= kCmpNever && alphaFunc <= kCmpAlways ? static_cast<GLint>(alphaFunc - kCmpNever) : 7);
+        glUniform1f(mAlphaRefLocation, static_cast<float>(rs[kRS_AlphaRef] & 0xFF) / 255.0f);
+
+        auto* texture = static_cast<GlTexture*>(mTextures[0]);
+        glUniform1i(mHasTextureLocation, texture ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture->GetName() : 0);
+        if (texture) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Address(stage[kTSS_AddressU]));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, Address(stage[kTSS_AddressV]));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                            stage[kTSS_MagFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            stage[kTSS_MinFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR);
+        }
+    }
+
+    std::unique_ptr<GlContext> mContext;
+    GfxCaps mCaps;
+    GfxPresentParams mParams;
+    GfxViewport mViewport;
+    GLuint mProgram = 0;
+    GLuint mVertexArray = 0;
+    GLuint mBuffer = 0;
+    GLuint mFramebuffer = 0;
+    GLuint mRenderbuffers[2] = {0, 0};
+    GLint mTargetSizeLocation = -1;
+    GLint mColorStageLocation = -1;
+    GLint mAlphaStageLocation = -1;
+    GLint mTextureFactorLocation = -1;
+    GLint mHasTextureLocation = -1;
+    GLint mAlphaFuncLocation = -1;
+    GLint mAlphaRefLocation = -1;
+    std::array<std::uint32_t, kGfxRenderStateCount> mRenderStates{};
+    std::array<std::array<std::uint32_t, kGfxStageStateCount>, kGfxStageCount> mStageStates{};
+    std::array<GfxTexture*, kGfxStageCount> mTextures{};
+    std::uint32_t mVertexFormat = 0;
+    std::vector<GlVertex> mVertices;
+    std::vector<GlVertex> mScratch;
+    bool mInScene = false;
+};
+
+class GlSystem final : public GfxSystem {
+public:
+    explicit GlSystem(bool window) : mWindow(window) {}
+
+    std::uint32_t GetAdapterCount() const override { return 1; }
+    GfxResult GetAdapterIdentifier(std::uint32_t adapter, GfxAdapterIdentifier* id) const override {
+        if (adapter != 0) return kGfxErrInvalidCall;
+        *id = GfxAdapterIdentifier();
+        std::snprintf(id->driver, sizeof id->driver, "%s", mWindow ? "gl-window" : "gl-headless");
+        std::snprintf(id->description, sizeof id->description, "OpenGL 3.3 core");
+        return kGfxOk;
+    }
+    std::uint32_t GetAdapterModeCount(std::uint32_t adapter) const override { return adapter == 0 ? GlModeCount() : 0; }
+    GfxResult EnumAdapterModes(std::uint32_t adapter, std::uint32_t mode, GfxDisplayMode* out) const override {
+        if (adapter != 0 || mode >= GlModeCount()) return kGfxErrInvalidCall;
+        *out = GlMode(mode);
+        return kGfxOk;
+    }
+    GfxResult GetAdapterDisplayMode(std::uint32_t adapter, GfxDisplayMode* out) const override {
+        if (adapter != 0) return kGfxErrInvalidCall;
+        *out = GlMode(0);
+        return kGfxOk;
+    }
+    GfxResult GetDeviceCaps(std::uint32_t adapter, std::uint32_t deviceType, GfxCaps* caps) const override {
+        if (adapter != 0) return kGfxErrInvalidCall;
+        *caps = GfxCaps{deviceType, 0, kDevCapsHwTransformAndLight, 64.0f};
+        return kGfxOk;
+    }
+    GfxResult CheckDeviceType(std::uint32_t adapter, std::uint32_t, std::uint32_t displayFormat, std::uint32_t,
+                              bool) const override {
+        if (adapter != 0) return kGfxErrInvalidCall;
+        for (std::uint32_t i = 0; i < GlModeCount(); ++i) {
+            if (GlMode(i).format == displayFormat) return kGfxOk;
+        }
+        return kGfxErrNotAvailable;
+    }
+    // Mesa takes the S3TC formats and the linear colour formats as textures.
+    GfxResult CheckDeviceFormat(std::uint32_t adapter, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                std::uint32_t format) const override {
+        if (adapter != 0) return kGfxErrInvalidCall;
+        switch (format) {
+            case kFmtDXT1:
+            case kFmtDXT2:
+            case kFmtDXT4:
+            case kFmtLinR5G6B5:
+            case kFmtLinA1R5G5B5:
+            case kFmtLinX1R5G5B5:
+            case kFmtLinA8R8G8B8:
+            case kFmtLinX8R8G8B8:
+            case kFmtA8R8G8B8: return kGfxOk;
+            default: return kGfxErrNotAvailable;
+        }
+    }
+    GfxResult CreateDevice(std::uint32_t adapter, std::uint32_t deviceType, std::uint32_t, std::uint32_t,
+                           const GfxPresentParams& params, GfxDevice** device) override {
+        *device = nullptr;
+        if (adapter != 0) return kGfxErrInvalidCall;
+        GlContext* context = mWindow ? CreateWindowGlContext(params.backBufferWidth, params.backBufferHeight)
+                                     : CreateHeadlessGlContext();
+        if (!context) return kGfxErrNotAvailable;
+        GfxCaps caps{deviceType, 0, kDevCapsHwTransformAndLight, 64.0f};
+        *device = CreateGlDevice(context, params, caps);
+        return *device ? kGfxOk : kGfxErrNotAvailable;
+    }
+
+private:
+    bool mWindow;
+};
+
+}  // namespace
+
+GfxDevice* CreateGlDevice(GlContext* context, const GfxPresentParams& params, const GfxCaps& caps) {
+    auto* device = new (std::nothrow) GlDevice(context, caps);
+    if (!device) {
+        delete context;
+        return nullptr;
+    }
+    if (!device->Start(params)) {
+        delete device;
+        return nullptr;
+    }
+    return device;
+}
+
+GfxSystem* CreateGlSystem(bool window) { return new (std::nothrow) GlSystem(window); }
+
+}  // namespace plat

@@ -1,0 +1,17 @@
+// PNG files through libpng: screenshots are written with it, and tests read reference
+// images back. Pixels are RGBA, 8 bits a channel, rows top to bottom.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace plat {
+
+// Writes a width x height image to a host path; false when the file cannot be written.
+bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba);
+
+// Reads a PNG of at most 4096 x 4096 pixels (any colour type, converted to RGBA); false,
+// with nothing changed, when the file is missing, broken or too large.
+bool ReadPng(const char* hostPath, std::uint32_t& width, std::uint32_t& height, std::vector<std::uint8_t>& rgba);
+
+}  // namespace plat

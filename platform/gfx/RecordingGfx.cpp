@@ -1,0 +1,242 @@
+#include "platform/gfx/RecordingGfx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace plat {
+
+namespace {
+
+class RecordingTexture final : public GfxTexture {
+public:
+    RecordingTexture(std::uint32_t width, std::uint32_t height) : mWidth(width), mHeight(height) {}
+    std::uint32_t GetWidth() const override { return mWidth; }
+    std::uint32_t GetHeight() const override { return mHeight; }
+
+private:
+    std::uint32_t mWidth;
+    std::uint32_t mHeight;
+};
+
+std::uint32_t FloatBits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+std::uint32_t PointerBits(const void* p) { return p ? 1u : 0u; }
+
+}  // namespace
+
+RecordingGfxDevice::RecordingGfxDevice(const GfxPresentParams& params, const GfxCaps& caps)
+    : mParams(params), mCaps(caps) {
+    // The device's defaults, as a fresh device has them.
+    mRenderStates[kRS_ZEnable] = 1;
+    mRenderStates[kRS_ZWriteEnable] = 1;
+    mRenderStates[kRS_ZFunc] = kCmpNever + 3;
+    mRenderStates[kRS_AlphaFunc] = kCmpAlways;
+    mRenderStates[kRS_SrcBlend] = kBlendOne;
+    mRenderStates[kRS_DestBlend] = kBlendZero;
+    mRenderStates[kRS_CullMode] = kCullCCW;
+    mRenderStates[kRS_FillMode] = kFillSolid;
+    mRenderStates[kRS_Lighting] = 1;
+    mRenderStates[kRS_TextureFactor] = 0xFFFFFFFFu;
+    for (auto& stage : mStageStates) {
+        stage[kTSS_AddressU] = stage[kTSS_AddressV] = stage[kTSS_AddressW] = kTexAddressWrap;
+        stage[kTSS_MagFilter] = stage[kTSS_MinFilter] = kTexFilterPoint;
+        stage[kTSS_MaxAnisotropy] = 1;
+        stage[kTSS_ColorOp] = stage[kTSS_AlphaOp] = kTopDisable;
+        stage[kTSS_ColorArg1] = stage[kTSS_AlphaArg1] = kTaTexture;
+        stage[kTSS_ColorArg2] = stage[kTSS_AlphaArg2] = kTaCurrent;
+    }
+    mStageStates[0][kTSS_ColorOp] = kTopModulate;
+    mStageStates[0][kTSS_AlphaOp] = kTopSelectArg1;
+}
+
+RecordingGfxDevice::~RecordingGfxDevice() = default;
+
+std::size_t RecordingGfxDevice::CountCalls(GfxOp op) const {
+    return static_cast<std::size_t>(
+        std::count_if(mCalls.begin(), mCalls.end(), [op](const GfxCall& call) { return call.op == op; }));
+}
+
+GfxResult RecordingGfxDevice::Record(GfxOp op, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    if (mRecording) mCalls.push_back(GfxCall{op, a, b, c, d});
+    return mResults[static_cast<std::size_t>(op)];
+}
+
+GfxResult RecordingGfxDevice::Reset(const GfxPresentParams& params) {
+    const GfxResult result = Record(GfxOp::Reset, params.backBufferWidth, params.backBufferHeight,
+                                    params.multiSampleType, params.flags);
+    if (!GfxFailed(result)) mParams = params;
+    return result;
+}
+
+GfxResult RecordingGfxDevice::GetBackBufferDesc(GfxSurfaceDesc* desc) const {
+    desc->format = mParams.backBufferFormat;
+    desc->width = mParams.backBufferWidth;
+    desc->height = mParams.backBufferHeight;
+    return kGfxOk;
+}
+
+GfxResult RecordingGfxDevice::SetRenderState(std::uint32_t state, std::uint32_t value) {
+    const GfxResult result = Record(GfxOp::SetRenderState, state, value);
+    if (state < kGfxRenderStateCount && !GfxFailed(result)) mRenderStates[state] = value;
+    return state < kGfxRenderStateCount ? result : kGfxErrInvalidCall;
+}
+
+std::uint32_t RecordingGfxDevice::GetRenderState(std::uint32_t state) const {
+    return state < kGfxRenderStateCount ? mRenderStates[state] : 0;
+}
+
+GfxResult RecordingGfxDevice::SetTextureStageState(std::uint32_t stage, std::uint32_t state, std::uint32_t value) {
+    const GfxResult result = Record(GfxOp::SetTextureStageState, stage, state, value);
+    if (stage >= kGfxStageCount || state >= kGfxStageStateCount) return kGfxErrInvalidCall;
+    if (!GfxFailed(result)) mStageStates[stage][state] = value;
+    return result;
+}
+
+std::uint32_t RecordingGfxDevice::GetTextureStageState(std::uint32_t stage, std::uint32_t state) const {
+    return stage < kGfxStageCount && state < kGfxStageStateCount ? mStageStates[stage][state] : 0;
+}
+
+GfxTexture* RecordingGfxDevice::CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t*) {
+    Record(GfxOp::CreateTexture, width, height);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
+    return new (std::nothrow) RecordingTexture(width, height);
+}
+
+void RecordingGfxDevice::DestroyTexture(GfxTexture* texture) {
+    Record(GfxOp::DestroyTexture, PointerBits(texture));
+    for (GfxTexture*& bound : mTextures) {
+        if (bound == texture) bound = nullptr;
+    }
+    delete texture;
+}
+
+GfxResult RecordingGfxDevice::SetTexture(std::uint32_t stage, GfxTexture* texture) {
+    const GfxResult result = Record(GfxOp::SetTexture, stage, PointerBits(texture));
+    if (stage >= kGfxStageCount) return kGfxErrInvalidCall;
+    if (!GfxFailed(result)) mTextures[stage] = texture;
+    return result;
+}
+
+GfxResult RecordingGfxDevice::SetViewport(const GfxViewport& viewport) {
+    return Record(GfxOp::SetViewport, viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
+GfxResult RecordingGfxDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) {
+    const GfxResult result = Record(GfxOp::Clear, flags, argb, FloatBits(z), stencil);
+    if ((flags & kClearTarget) && !GfxFailed(result)) mLastClearColor = argb;
+    return result;
+}
+
+GfxResult RecordingGfxDevice::BeginScene() { return Record(GfxOp::BeginScene); }
+GfxResult RecordingGfxDevice::EndScene() { return Record(GfxOp::EndScene); }
+GfxResult RecordingGfxDevice::Present() { return Record(GfxOp::Present); }
+
+GfxResult RecordingGfxDevice::SetStreamSource(std::uint32_t stream, const void* buffer, std::uint32_t stride) {
+    return Record(GfxOp::SetStreamSource, stream, PointerBits(buffer), stride);
+}
+
+GfxResult RecordingGfxDevice::SetIndices(const void* buffer, std::uint32_t baseVertex) {
+    return Record(GfxOp::SetIndices, PointerBits(buffer), baseVertex);
+}
+
+GfxResult RecordingGfxDevice::SetVertexShader(std::uint32_t vertexFormat) {
+    return Record(GfxOp::SetVertexShader, vertexFormat);
+}
+
+GfxResult RecordingGfxDevice::DrawPrimitiveUP(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                              const void* vertices, std::uint32_t stride) {
+    return Record(GfxOp::DrawPrimitiveUP, primitiveType, primitiveCount, PointerBits(vertices), stride);
+}
+
+// Nothing is drawn: the back buffer reads as the last clear colour.
+GfxResult RecordingGfxDevice::ReadBackBuffer(std::uint8_t* rgba, std::size_t size) {
+    const GfxResult result = Record(GfxOp::ReadBackBuffer);
+    const std::size_t need = static_cast<std::size_t>(mParams.backBufferWidth) * mParams.backBufferHeight * 4;
+    if (GfxFailed(result)) return result;
+    if (!rgba || size < need) return kGfxErrInvalidCall;
+    for (std::size_t i = 0; i < need; i += 4) {
+        rgba[i] = static_cast<std::uint8_t>(mLastClearColor >> 16);
+        rgba[i + 1] = static_cast<std::uint8_t>(mLastClearColor >> 8);
+        rgba[i + 2] = static_cast<std::uint8_t>(mLastClearColor);
+        rgba[i + 3] = static_cast<std::uint8_t>(mLastClearColor >> 24);
+    }
+    return kGfxOk;
+}
+
+RecordingGfxSystem::RecordingGfxSystem() {
+    for (std::uint32_t i = 0; i < GlModeCount(); ++i) mModes.push_back(GlMode(i));
+    mCurrentMode = GlMode(0);
+    mCaps.deviceType = kDeviceTypeHardware;
+    mCaps.devCaps = kDevCapsHwTransformAndLight;
+    mCaps.maxPointSize = 64.0f;
+}
+
+GfxResult RecordingGfxSystem::GetAdapterIdentifier(std::uint32_t adapter, GfxAdapterIdentifier* id) const {
+    if (adapter >= mAdapterCount) return kGfxErrInvalidCall;
+    *id = GfxAdapterIdentifier();
+    std::snprintf(id->driver, sizeof id->driver, "recording");
+    std::snprintf(id->description, sizeof id->description, "recording adapter %u", adapter);
+    return kGfxOk;
+}
+
+std::uint32_t RecordingGfxSystem::GetAdapterModeCount(std::uint32_t adapter) const {
+    return adapter < mAdapterCount ? static_cast<std::uint32_t>(mModes.size()) : 0;
+}
+
+GfxResult RecordingGfxSystem::EnumAdapterModes(std::uint32_t adapter, std::uint32_t mode, GfxDisplayMode* out) const {
+    if (adapter >= mAdapterCount || mode >= mModes.size()) return kGfxErrInvalidCall;
+    *out = mModes[mode];
+    return kGfxOk;
+}
+
+GfxResult RecordingGfxSystem::GetAdapterDisplayMode(std::uint32_t adapter, GfxDisplayMode* out) const {
+    if (adapter >= mAdapterCount) return kGfxErrInvalidCall;
+    *out = mCurrentMode;
+    return kGfxOk;
+}
+
+GfxResult RecordingGfxSystem::GetDeviceCaps(std::uint32_t adapter, std::uint32_t, GfxCaps* caps) const {
+    if (adapter >= mAdapterCount) return kGfxErrInvalidCall;
+    *caps = mCaps;
+    caps->adapterOrdinal = adapter;
+    return kGfxOk;
+}
+
+GfxResult RecordingGfxSystem::CheckDeviceType(std::uint32_t adapter, std::uint32_t, std::uint32_t displayFormat,
+                                              std::uint32_t, bool) const {
+    if (adapter >= mAdapterCount) return kGfxErrInvalidCall;
+    const bool refused = std::find(mRefusedDeviceFormats.begin(), mRefusedDeviceFormats.end(), displayFormat) !=
+                         mRefusedDeviceFormats.end();
+    return refused ? kGfxErrNotAvailable : kGfxOk;
+}
+
+GfxResult RecordingGfxSystem::CheckDeviceFormat(std::uint32_t adapter, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                std::uint32_t, std::uint32_t checkFormat) const {
+    if (adapter >= mAdapterCount) return kGfxErrInvalidCall;
+    const bool refused = std::find(mRefusedTextureFormats.begin(), mRefusedTextureFormats.end(), checkFormat) !=
+                         mRefusedTextureFormats.end();
+    return refused ? kGfxErrNotAvailable : kGfxOk;
+}
+
+GfxResult RecordingGfxSystem::CreateDevice(std::uint32_t adapter, std::uint32_t, std::uint32_t,
+                                           std::uint32_t behaviour, const GfxPresentParams& params,
+                                           GfxDevice** device) {
+    *device = nullptr;
+    if (adapter >= mAdapterCount) return kGfxErrInvalidCall;
+    if (GfxFailed(mCreateResult)) return mCreateResult;
+    GfxCaps caps = mCaps;
+    caps.adapterOrdinal = adapter;
+    mLastDevice = new (std::nothrow) RecordingGfxDevice(params, caps);
+    if (!mLastDevice) return kGfxErrOutOfMemory;
+    mCreateBehaviour = behaviour;
+    *device = mLastDevice;
+    return kGfxOk;
+}
+
+}  // namespace plat

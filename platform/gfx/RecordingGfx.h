@@ -1,0 +1,144 @@
+// The recording backend: a graphics system and device that draw nothing and write down
+// every device call with its arguments, so tests can check what the renderer asked for.
+// The system's adapters, modes and check results are set by the test.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/GfxDevice.h"
+
+namespace plat {
+
+enum class GfxOp : std::uint8_t {
+    Reset,
+    SetRenderState,
+    SetTextureStageState,
+    CreateTexture,
+    DestroyTexture,
+    SetTexture,
+    SetViewport,
+    Clear,
+    BeginScene,
+    EndScene,
+    Present,
+    SetStreamSource,
+    SetIndices,
+    SetVertexShader,
+    DrawPrimitiveUP,
+    ReadBackBuffer,
+    Count
+};
+
+// One recorded call: its operation and up to four integer arguments (floats by their bits).
+struct GfxCall {
+    GfxOp op;
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    std::uint32_t c = 0;
+    std::uint32_t d = 0;
+};
+
+class RecordingGfxDevice final : public GfxDevice {
+public:
+    RecordingGfxDevice(const GfxPresentParams& params, const GfxCaps& caps);
+    ~RecordingGfxDevice() override;
+
+    // Every call so far, in order; Forget empties the list.
+    const std::vector<GfxCall>& GetCalls() const { return mCalls; }
+    void Forget() { mCalls.clear(); }
+    std::size_t CountCalls(GfxOp op) const;
+    // The result the next calls of op answer (kGfxOk until set).
+    void SetResult(GfxOp op, GfxResult result) { mResults[static_cast<std::size_t>(op)] = result; }
+    const GfxPresentParams& GetPresentParams() const { return mParams; }
+    GfxTexture* GetTexture(std::uint32_t stage) const { return stage < kGfxStageCount ? mTextures[stage] : nullptr; }
+    // While off, calls are answered but not written down (benchmarks).
+    void SetRecording(bool on) { mRecording = on; }
+
+    GfxResult Reset(const GfxPresentParams& params) override;
+    void GetDeviceCaps(GfxCaps* caps) const override { *caps = mCaps; }
+    GfxResult GetBackBufferDesc(GfxSurfaceDesc* desc) const override;
+    GfxResult SetRenderState(std::uint32_t state, std::uint32_t value) override;
+    std::uint32_t GetRenderState(std::uint32_t state) const override;
+    GfxResult SetTextureStageState(std::uint32_t stage, std::uint32_t state, std::uint32_t value) override;
+    std::uint32_t GetTextureStageState(std::uint32_t stage, std::uint32_t state) const override;
+    GfxTexture* CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba) override;
+    void DestroyTexture(GfxTexture* texture) override;
+    GfxResult SetTexture(std::uint32_t stage, GfxTexture* texture) override;
+    GfxResult SetViewport(const GfxViewport& viewport) override;
+    GfxResult Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) override;
+    GfxResult BeginScene() override;
+    GfxResult EndScene() override;
+    GfxResult Present() override;
+    GfxResult SetStreamSource(std::uint32_t stream, const void* buffer, std::uint32_t stride) override;
+    GfxResult SetIndices(const void* buffer, std::uint32_t baseVertex) override;
+    GfxResult SetVertexShader(std::uint32_t vertexFormat) override;
+    GfxResult DrawPrimitiveUP(std::uint32_t primitiveType, std::uint32_t primitiveCount, const void* vertices,
+                              std::uint32_t stride) override;
+    GfxResult ReadBackBuffer(std::uint8_t* rgba, std::size_t size) override;
+
+private:
+    GfxResult Record(GfxOp op, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
+
+    GfxPresentParams mParams;
+    GfxCaps mCaps;
+    std::vector<GfxCall> mCalls;
+    std::array<GfxResult, static_cast<std::size_t>(GfxOp::Count)> mResults{};
+    std::array<std::uint32_t, kGfxRenderStateCount> mRenderStates{};
+    std::array<std::array<std::uint32_t, kGfxStageStateCount>, kGfxStageCount> mStageStates{};
+    std::array<GfxTexture*, kGfxStageCount> mTextures{};
+    std::uint32_t mLastClearColor = 0;
+    bool mRecording = true;
+};
+
+class RecordingGfxSystem final : public GfxSystem {
+public:
+    // One adapter with the GL backends' modes, current mode 640 x 480 X8R8G8B8,
+    // hardware transform and lighting, every format and device type accepted.
+    RecordingGfxSystem();
+
+    // Test set-up.
+    void SetAdapterCount(std::uint32_t count) { mAdapterCount = count; }
+    void SetModes(std::vector<GfxDisplayMode> modes) { mModes = std::move(modes); }
+    void SetCurrentMode(const GfxDisplayMode& mode) { mCurrentMode = mode; }
+    void SetCaps(const GfxCaps& caps) { mCaps = caps; }
+    // Formats CheckDeviceType refuses / CheckDeviceFormat refuses.
+    void RefuseDeviceFormat(std::uint32_t format) { mRefusedDeviceFormats.push_back(format); }
+    void RefuseTextureFormat(std::uint32_t format) { mRefusedTextureFormats.push_back(format); }
+    void SetCreateResult(GfxResult result) { mCreateResult = result; }
+    // The last device made (owned by whoever asked for it); null before.
+    RecordingGfxDevice* GetLastDevice() const { return mLastDevice; }
+    std::uint32_t GetCreateBehaviour() const { return mCreateBehaviour; }
+
+    std::uint32_t GetAdapterCount() const override { return mAdapterCount; }
+    GfxResult GetAdapterIdentifier(std::uint32_t adapter, GfxAdapterIdentifier* id) const override;
+    std::uint32_t GetAdapterModeCount(std::uint32_t adapter) const override;
+    GfxResult EnumAdapterModes(std::uint32_t adapter, std::uint32_t mode, GfxDisplayMode* out) const override;
+    GfxResult GetAdapterDisplayMode(std::uint32_t adapter, GfxDisplayMode* out) const override;
+    GfxResult GetDeviceCaps(std::uint32_t adapter, std::uint32_t deviceType, GfxCaps* caps) const override;
+    GfxResult CheckDeviceType(std::uint32_t adapter, std::uint32_t deviceType, std::uint32_t displayFormat,
+                              std::uint32_t backBufferFormat, bool windowed) const override;
+    GfxResult CheckDeviceFormat(std::uint32_t adapter, std::uint32_t deviceType, std::uint32_t adapterFormat,
+                                std::uint32_t usage, std::uint32_t resourceType,
+                                std::uint32_t checkFormat) const override;
+    GfxResult CreateDevice(std::uint32_t adapter, std::uint32_t deviceType, std::uint32_t window,
+                           std::uint32_t behaviour, const GfxPresentParams& params, GfxDevice** device) override;
+
+private:
+    std::uint32_t mAdapterCount = 1;
+    std::vector<GfxDisplayMode> mModes;
+    GfxDisplayMode mCurrentMode;
+    GfxCaps mCaps;
+    std::vector<std::uint32_t> mRefusedDeviceFormats;
+    std::vector<std::uint32_t> mRefusedTextureFormats;
+    GfxResult mCreateResult = kGfxOk;
+    RecordingGfxDevice* mLastDevice = nullptr;
+    std::uint32_t mCreateBehaviour = 0;
+};
+
+// Makes GfxCreateSystem answer this system (not owned; null goes back to the backend).
+// Tests install a RecordingGfxSystem here so that code that makes its own system gets it.
+void SetGfxSystemOverride(GfxSystem* system);
+
+}  // namespace plat

@@ -1,0 +1,101 @@
+#include "data/KQDataFile.h"
+
+#include <string>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/files/KQModSystem.h"
+#include "core/streams/KQStreamIO.h"
+#include "core/text/KQXMLFile.h"
+#include "core/text/KQXMLTag.h"
+#include "data/KQDataStream.h"
+#include "data/KQDataValues.h"
+
+std::uint16_t KQDataFile::GetClassID() const {
+    KQASSERT(false);
+    return 0;
+}
+
+void KQDataFile::Read(std::istream& in) {
+    if (!KQHasBytes(in, 4, "KQDataFile::Read")) return;
+    KQReadFloat(in, &mVersion);
+    KQReadString(in, mFileName, "KQDataFile::Read");
+}
+
+void KQDataFile::Write(std::ostream& out) const {
+    KQWriteFloat(out, &mVersion);
+    KQString::WriteBinary(out, mFileName);
+}
+
+std::uint32_t KQDataFile::GetStreamSize() const { return 8u + mFileName.Length(); }
+
+bool KQDataFile::LoadXML(const KQString& path) {
+    SetDefaults();
+    KQModSystem* mods = KQModSystem::Get();
+    std::istream* in = mods && path.LengthGreaterThanZero() ? mods->OpenForReadText(path) : nullptr;
+    if (!in) {
+        LogLine("Could not open file ", path.CStr());
+        return false;
+    }
+    KQXMLFile document;
+    const bool parsed = document.Parse(*in, path.CStr());
+    mods->CloseForRead(in);
+    if (!parsed) {
+        LogLine(document.GetErrorText());
+        return false;
+    }
+    const KQXMLTag* root = document.GetRootTag(GetRootName());
+    if (!root) {
+        LogLine("Invalid XML root node");
+        return false;
+    }
+    ReadTags(*root);
+    return true;
+}
+
+bool KQDataFile::ParseXML(std::istream& in) {
+    KQXMLFile document;
+    if (!document.Parse(in, mFileName.CStr())) {
+        LogLine(document.GetErrorText());
+        return false;
+    }
+    const KQXMLTag* root = document.GetRootTag(GetRootName());
+    if (!root) {
+        LogLine("Invalid XML root node");
+        return false;
+    }
+    ReadTags(*root);
+    return true;
+}
+
+bool KQDataFile::SaveXML(const KQString& path) const {
+    KQXMLFile document(GetRootName());
+    WriteTags(*document.GetRoot());
+    KQModSystem* mods = KQModSystem::Get();
+    std::ostream* out = mods && path.LengthGreaterThanZero() ? mods->OpenForWriteText(path) : nullptr;
+    if (!out) {
+        LogLine("Could not open ", path.CStr(), " for saving");
+        return false;
+    }
+    document.Write(*out);
+    out->flush();
+    const bool written = !out->fail();
+    mods->CloseForWrite(out);
+    if (!written) LogLine("Could not write ", path.CStr());
+    return written;
+}
+
+void KQDataFile::WriteVersion(KQXMLTag& root) const { KQDataValues::AddFloat(root, "VersionNumber", mVersion, "%f"); }
+
+float KQDataFile::ReadVersionText(const KQXMLTag& tag) { return KQDataValues::ReadFloat(tag.GetContent()); }
+
+void KQDataFile::LogLine(const char* text, const char* more, const char* last) const {
+    if (!KQDebugger::Get(0)) return;
+    std::string line = GetDataClassName();
+    line += ": ";
+    line += text ? text : "";
+    line += more ? more : "";
+    line += last ? last : "";
+    line += '\n';
+    KQWriteChannel0(line.c_str());
+}

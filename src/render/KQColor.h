@@ -1,0 +1,39 @@
+// KQColor: the engine's colour, four float channels red, green, blue, alpha (0 none, 1
+// full), with its 8-bit and packed ARGB forms and its text form "r, g, b, a".
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+class KQColor {
+public:
+    KQColor() = default;
+    KQColor(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha) {}
+    // Channels as 0-255 integers.
+    KQColor(int red, int green, int blue, int alpha) { SetBytes(red, green, blue, alpha); }
+    explicit KQColor(std::uint32_t argb) { SetARGB(argb); }
+
+    void SetARGB(std::uint32_t argb);
+    KQColor& Set(int red, int green, int blue, int alpha) {
+        SetBytes(red, green, blue, alpha);
+        return *this;
+    }
+    void SetBytes(int red, int green, int blue, int alpha);
+
+    float GetAlpha() const { return a; }
+    // Alpha x 255, rounded to the nearest (ties to even), held to 0-255.
+    std::uint8_t GetAlphaByte() const;
+    // alpha << 24 | red << 16 | green << 8 | blue, each channel x 255 rounded and held
+    // to 0-255, so a channel out of range never spills into its neighbours.
+    std::uint32_t ToARGB() const;
+
+    bool operator==(const KQColor& other) const = default;
+
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+};
+
+std::ostream& operator<<(std::ostream& out, const KQColor& color);
+std::istream& operator>>(std::istream& in, KQColor& color);

@@ -1,0 +1,436 @@
+#include "render/KQDirect3DRenderer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/memory/KQMemoryLog.h"
+#include "core/memory/KQXMemTracker.h"
+#include "frame/perf/TavPerfCounters.h"
+#include "platform/gfx/PngFile.h"
+#include "platform/kernel/KernelMemory.h"
+#include "platform/kernel/KernelTime.h"
+#include "render/KQDeviceCheck.h"
+#include "render/IKQFatalErrorScreen.h"
+#include "render/KQSavedRenderState.h"
+
+namespace {
+
+// The renderer's memory tag and the performance counters' allocation categories.
+constexpr std::int32_t kRendererMemoryTag = 7;
+constexpr std::int32_t kDeviceAllocationCategory = 27;
+constexpr std::int32_t kDefaultAllocationCategory = 26;
+// Performance counter of the primitives drawn.
+constexpr std::int32_t kPrimitiveCounter = 4;
+
+// Frames counted towards the next statistics update (one count for the program).
+std::uint32_t gFramesSinceUpdate = 0;
+
+float NowSeconds() { return static_cast<float>(plat::TickCountMs()) / 1000.0f; }
+
+// Rank of a mode format in the sort; -1 for a format outside the ranked five.
+int FormatRank(std::uint32_t format) {
+    static const std::uint32_t kRanked[] = {plat::kFmtLinA1R5G5B5, plat::kFmtLinX1R5G5B5, plat::kFmtLinR5G6B5,
+                                            plat::kFmtLinA8R8G8B8, plat::kFmtLinX8R8G8B8};
+    for (int i = 0; i < 5; ++i) {
+        if (kRanked[i] == format) return i;
+    }
+    return -1;
+}
+
+int CompareModes(const KQDirect3DRenderer::Mode& a, const KQDirect3DRenderer::Mode& b) {
+    if (a.format != b.format) {
+        const int rankA = FormatRank(a.format);
+        const int rankB = FormatRank(b.format);
+        if (rankA >= 0 && rankB >= 0) return rankA < rankB ? -1 : 1;
+    }
+    if (a.width != b.width) return a.width < b.width ? -1 : 1;
+    if (a.height != b.height) return a.height < b.height ? -1 : 1;
+    return 0;
+}
+
+bool Is32Bit(std::uint32_t format) { return format == plat::kFmtLinA8R8G8B8 || format == plat::kFmtLinX8R8G8B8; }
+
+void FormatLine(char16_t* line, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void FormatLine(char16_t* line, std::size_t size, const char* format, ...) {
+    char text[64];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::size_t i = 0;
+    for (; i + 1 < size && text[i]; ++i) line[i] = static_cast<unsigned char>(text[i]);
+    line[i] = u'\0';
+}
+
+void PresentFatalScreen(bool outOfMemory) {
+    if (KQRenderer* renderer = KQRenderer::Get()) renderer->ShowFatalErrorScreen(outOfMemory);
+}
+
+}  // namespace
+
+KQDirect3DRenderer* KQDirect3DRenderer::Create() {
+    KQASSERT(!sRenderer);
+    if (sRenderer) return static_cast<KQDirect3DRenderer*>(sRenderer);
+    auto* renderer = new (std::nothrow) KQDirect3DRenderer();
+    // Without memory for the renderer nothing can be shown: the fatal out-of-memory error,
+    // never a missing renderer found later.
+    if (!renderer) KQError(1, "Out of memory creating the renderer");
+    return renderer;
+}
+
+KQDirect3DRenderer::~KQDirect3DRenderer() {
+    if (mDevice || mDirect3D) Shutdown();
+    if (KQFatalScreenPresenterSlot() == &PresentFatalScreen) KQFatalScreenPresenterSlot() = nullptr;
+}
+
+std::int32_t KQDirect3DRenderer::GetColorBits() const { return Is32Bit(mPresentParams.backBufferFormat) ? 32 : 16; }
+
+bool KQDirect3DRenderer::Initialize(std::uint32_t window, std::uint32_t flags, const char* defaultTexture) {
+    MemoryTagScope tag(kRendererMemoryTag);
+    mWindow = window;
+    mStencilOption = (flags & kStencilFlag) != 0;
+
+    mDirect3D = plat::GfxCreateSystem();
+    KQASSERT(mDirect3D && "Failed to create IDirect3D. Usually this means the Xbox is hosed somehow.");
+    if (!mDirect3D) return false;
+    KQWriteMemoryLogLine("KQDirect3DRenderer::Initialize(): Direct3DCreate8");
+
+    if (!BuildDeviceList()) {
+        ReleaseDevice();
+        return false;
+    }
+    KQWriteMemoryLogLine("KQDirect3DRenderer::Initialize(): BuildDeviceList");
+    if (!InitializeEnvironment()) {
+        ReleaseDevice();
+        return false;
+    }
+    KQWriteMemoryLogLine("KQDirect3DRenderer::Initialize(): initialized 3d environment");
+    KQFatalScreenPresenterSlot() = &PresentFatalScreen;
+
+    const char* name = defaultTexture ? defaultTexture : "";
+    mDefaultSurface = GetSurface(name, 0);
+    if (mDefaultSurface == nullptr) KQError(2, "Could not load default surface %s", name);
+
+    mGamma.Initialize(mDevice, mCaps);
+    KQWriteMemoryLogLine("KQDirect3DRenderer::Initialize(): statics initialized");
+    if (!KQRenderer::Initialize(window, flags, defaultTexture)) return false;
+    mInitialized = true;
+    return true;
+}
+
+bool KQDirect3DRenderer::BuildDeviceList() {
+    mAdapterCount = 0;
+    const std::uint32_t adapters = mDirect3D->GetAdapterCount();
+    for (std::uint32_t ordinal = 0; ordinal < adapters && mAdapterCount < kMaxAdapters; ++ordinal) {
+        Adapter& adapter = mAdapters[mAdapterCount];
+        adapter = Adapter();
+        mDirect3D->GetAdapterIdentifier(ordinal, &adapter.identifier);
+        adapter.ordinal = ordinal;
+
+        plat::GfxDisplayMode current;
+        mDirect3D->GetAdapterDisplayMode(ordinal, &current);
+        std::uint32_t formats[kMaxScratchFormats];
+        std::uint32_t formatCount = 0;
+        formats[formatCount++] = current.format;
+
+        // Modes of at least 640 x 480, one per size and format; the scratch lists are
+        // bounded, and what does not fit is left out.
+        Mode modes[kMaxScratchModes];
+        std::uint32_t modeCount = 0;
+        const std::uint32_t listed = mDirect3D->GetAdapterModeCount(ordinal);
+        for (std::uint32_t i = 0; i < listed; ++i) {
+            plat::GfxDisplayMode mode;
+            if (plat::GfxFailed(mDirect3D->EnumAdapterModes(ordinal, i, &mode))) continue;
+            if (mode.width <= 639 || mode.height <= 479) continue;
+            bool seen = false;
+            for (std::uint32_t m = 0; m < modeCount && !seen; ++m) {
+                seen = modes[m].width == mode.width && modes[m].height == mode.height && modes[m].format == mode.format;
+            }
+            if (seen || modeCount == kMaxScratchModes) continue;
+            modes[modeCount++] = Mode{mode.width, mode.height, mode.format, 0};
+            bool known = false;
+            for (std::uint32_t f = 0; f < formatCount && !known; ++f) known = formats[f] == mode.format;
+            if (!known && formatCount < kMaxScratchFormats) formats[formatCount++] = mode.format;
+        }
+        SortModes(modes, modeCount);
+
+        mDirect3D->GetDeviceCaps(ordinal, plat::kDeviceTypeHardware, &adapter.caps);
+        adapter.currentMode = 0;
+        adapter.modeCount = 0;
+
+        std::uint32_t behaviours[kMaxScratchFormats] = {};
+        for (std::uint32_t f = 0; f < formatCount; ++f) {
+            if (plat::GfxFailed(
+                    mDirect3D->CheckDeviceType(ordinal, plat::kDeviceTypeHardware, formats[f], formats[f], false)))
+                continue;
+            behaviours[f] = (adapter.caps.devCaps & plat::kDevCapsHwTransformAndLight)
+                                ? plat::kCreateHardwareVertexProcessing
+                                : plat::kCreateSoftwareVertexProcessing;
+        }
+        for (std::uint32_t m = 0; m < modeCount && adapter.modeCount < kMaxAdapterModes; ++m) {
+            for (std::uint32_t f = 0; f < formatCount; ++f) {
+                if (formats[f] != modes[m].format || behaviours[f] == 0) continue;
+                Mode confirmed = modes[m];
+                confirmed.behaviour = behaviours[f];
+                adapter.modes[adapter.modeCount++] = confirmed;
+                break;
+            }
+        }
+        adapter.currentMode = ChooseMode(adapter.modes, adapter.modeCount);
+        if (adapter.modeCount > 0) ++mAdapterCount;
+    }
+    if (mAdapterCount == 0) return false;
+    mCurrentAdapter = 0;
+    return true;
+}
+
+void KQDirect3DRenderer::SortModes(Mode* modes, std::uint32_t count) {
+    // Insertion sort: at most a hundred modes, and it stays within the list whatever the
+    // order of formats outside the ranked five.
+    for (std::uint32_t i = 1; i < count; ++i) {
+        const Mode mode = modes[i];
+        std::uint32_t j = i;
+        while (j > 0 && CompareModes(mode, modes[j - 1]) < 0) {
+            modes[j] = modes[j - 1];
+            --j;
+        }
+        modes[j] = mode;
+    }
+}
+
+std::uint32_t KQDirect3DRenderer::ChooseMode(const Mode* modes, std::uint32_t count) {
+    std::uint32_t chosen = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (modes[i].width != 640 || modes[i].height != 480) continue;
+        chosen = i;
+        if (Is32Bit(modes[i].format)) break;
+    }
+    return chosen;
+}
+
+plat::GfxPresentParams KQDirect3DRenderer::MakePresentParams(std::uint32_t modeFormat, std::uint32_t window,
+                                                             std::uint32_t videoFlags,
+                                                             std::uint32_t depthStencilFormat) {
+    plat::GfxPresentParams params;
+    params.backBufferWidth = 640;
+    params.backBufferHeight = 480;
+    params.backBufferFormat = modeFormat;
+    params.backBufferCount = 1;
+    params.multiSampleType = plat::kMultisampleNone;
+    params.swapEffect = plat::kSwapEffectDiscard;
+    params.deviceWindow = window;
+    params.enableAutoDepthStencil = 1;
+    params.autoDepthStencilFormat = depthStencilFormat;
+    if (videoFlags & plat::kVideoWideScreen) {
+        if (videoFlags & plat::kVideo1080i) {
+            params.backBufferWidth = 1920;
+            params.backBufferHeight = 1080;
+            params.flags |= plat::kPresentFlagWideScreen | plat::kPresentFlagInterlaced;
+        } else if (videoFlags & plat::kVideo720p) {
+            params.backBufferWidth = 1280;
+            params.backBufferHeight = 720;
+            params.flags |= plat::kPresentFlagWideScreen | plat::kPresentFlagProgressive;
+        } else if (videoFlags & plat::kVideo480p) {
+            params.backBufferWidth = 720;
+            params.backBufferHeight = 480;
+            params.flags |= plat::kPresentFlagWideScreen | plat::kPresentFlagProgressive;
+        }
+    }
+    return params;
+}
+
+bool KQDirect3DRenderer::InitializeEnvironment() {
+    const Adapter& adapter = mAdapters[mCurrentAdapter];
+    const Mode& mode = adapter.modes[adapter.currentMode];
+    mPresentParams = MakePresentParams(mode.format, mWindow, plat::GetVideoFlags(), mDepthStencilFormat);
+    mPresentParams.enableAutoDepthStencil = mDepthStencilEnable;
+    if (mStencilOption && mode.format != plat::kFmtLinX8R8G8B8) mStencilOption = false;
+
+    TavPerfCounters* counters = TavPerfCounters::Get();
+    counters->SetAllocationCategory(kDeviceAllocationCategory);
+    const plat::GfxResult result = mDirect3D->CreateDevice(adapter.ordinal, plat::kDeviceTypeHardware, mWindow,
+                                                           mode.behaviour, mPresentParams, &mDevice);
+    counters->SetAllocationCategory(kDefaultAllocationCategory);
+    if (plat::GfxFailed(result) || !mDevice) return false;
+    ReadDeviceDescription();
+    mDeviceReady = true;
+    return true;
+}
+
+void KQDirect3DRenderer::ReadDeviceDescription() {
+    mDevice->GetDeviceCaps(&mCaps);
+    mDevice->GetBackBufferDesc(&mBackBufferDesc);
+}
+
+bool KQDirect3DRenderer::CreateFatalScreenDevice() {
+    if (!mDirect3D) mDirect3D = plat::GfxCreateSystem();
+    if (!mDirect3D) return false;
+    mPresentParams = MakePresentParams(plat::kFmtA8R8G8B8, mWindow, 0, plat::kFmtD24S8);
+    mPresentParams.presentationInterval = 1;
+    return !plat::GfxFailed(mDirect3D->CreateDevice(0, plat::kDeviceTypeHardware, mWindow,
+                                                    plat::kCreateHardwareVertexProcessing, mPresentParams,
+                                                    &mDevice)) &&
+           mDevice;
+}
+
+void KQDirect3DRenderer::ResetDevice() {
+    mInitialized = false;
+    if (!mDevice) return;
+    if (plat::GfxFailed(mDevice->Reset(mPresentParams))) {
+        KQWriteChannel0("Failed to Reset Device\n");
+        return;
+    }
+    ReadDeviceDescription();
+    mInitialized = true;
+}
+
+bool KQDirect3DRenderer::SetSuspended(bool suspended) {
+    mSuspended = suspended;
+    mInitialized = !suspended;
+    return true;
+}
+
+bool KQDirect3DRenderer::SetDisplayOptions(bool* changed, const std::uint32_t*) {
+    if (changed) *changed = false;
+    return true;
+}
+
+void KQDirect3DRenderer::BeginFrame(bool clearDepth, bool clearColor, std::uint32_t color) {
+    KQRenderer::BeginFrame(clearDepth, clearColor, color);
+    mFrameStart = NowSeconds();
+    Clear(clearDepth, clearColor, color);
+    if (mDevice) KQ_FAIL_TEST(mDevice->BeginScene());
+}
+
+void KQDirect3DRenderer::Clear(bool clearDepth, bool clearColor, std::uint32_t color) {
+    if (!clearDepth && !clearColor) return;
+    if (!mDevice) return;
+    const std::uint32_t flags = (clearDepth ? plat::kClearZBuffer : 0u) |
+                                (clearDepth && mStencilOption ? plat::kClearStencil : 0u) |
+                                (clearColor ? plat::kClearTarget : 0u);
+    KQ_FAIL_TEST(mDevice->Clear(flags, color, 1.0f, 0));
+}
+
+void KQDirect3DRenderer::Present() {
+    if (!mDevice) return;
+    {
+        KQPixEvent endFrame("EndFrame");
+        KQ_FAIL_ASSERT(mDevice->SetStreamSource(0, nullptr, 0));
+        KQ_FAIL_ASSERT(mDevice->SetStreamSource(1, nullptr, 0));
+        KQ_FAIL_ASSERT(mDevice->SetIndices(nullptr, 0));
+        {
+            KQPixEvent gamma("KQDirect3DGamma::AdjustGamma");
+            mGamma.AdjustGamma(mFrameTime);
+        }
+        if (mShowStatistics) UpdateStatistics();
+        KQ_FAIL_TEST(mDevice->EndScene());
+    }
+    if (mScreenshotPath[0] && mFrameCount == mScreenshotFrame) {
+        if (!WriteScreenshot(mScreenshotPath)) {
+            char line[600];
+            std::snprintf(line, sizeof line, "Could not write the screenshot %s\n", mScreenshotPath);
+            KQWriteChannel0(line);
+        }
+        mScreenshotPath[0] = '\0';
+    }
+    KQ_FAIL_TEST(mDevice->Present());
+    mAccumulatedDrawTime += NowSeconds() - mFrameStart;
+}
+
+std::uint32_t KQDirect3DRenderer::StatisticsColor(float framesPerSecond) {
+    if (framesPerSecond < 30.0f) return 0xFFFF0000u;
+    if (framesPerSecond < 60.0f) return 0xFFFFFF00u;
+    return 0xFF00FF00u;
+}
+
+void KQDirect3DRenderer::UpdateStatistics() {
+    const float now = NowSeconds();
+    mTimeSinceUpdate = now - mLastStatisticsTime;
+    ++gFramesSinceUpdate;
+    if (mTimeSinceUpdate > 1.0f) {
+        mFramesPerSecond = static_cast<float>(gFramesSinceUpdate) / (now - mLastStatisticsTime);
+        const float averageDrawTime = mAccumulatedDrawTime / static_cast<float>(gFramesSinceUpdate);
+        mAccumulatedDrawTime = 0.0f;
+        mLastStatisticsTime = now;
+        gFramesSinceUpdate = 0;
+        const Adapter& adapter = mAdapters[mCurrentAdapter];
+        const std::int32_t bits =
+            mAdapterCount > 0 && Is32Bit(adapter.modes[adapter.currentMode].format) ? 32 : 16;
+        FormatLine(mStatisticsLines[0], 40, "%.00f f/s (%ux%ux%d)", static_cast<double>(mFramesPerSecond),
+                   mPresentParams.backBufferWidth, mPresentParams.backBufferHeight, bits);
+        FormatLine(mStatisticsLines[1], 40, "%.1f ms total frame time", 1000.0 / static_cast<double>(mFramesPerSecond));
+        FormatLine(mStatisticsLines[2], 40, "%.1f ms draw time", 1000.0 * static_cast<double>(averageDrawTime));
+    }
+    const std::uint32_t color = StatisticsColor(mFramesPerSecond);
+    FormatLine(mStatisticsLines[3], 40, "%d total primitives", TavPerfCounters::Get()->GetCounter(kPrimitiveCounter));
+
+    plat::MemoryStatus status;
+    plat::GetMemoryStatus(status);
+    const std::uint64_t used = status.totalPhysical - status.availablePhysical;
+    mMemoryInUse = static_cast<std::uint32_t>(used > 0xFFFFFFFFu ? 0xFFFFFFFFu : used);
+    if (mMemoryInUse > mMostMemoryInUse) mMostMemoryInUse = mMemoryInUse;
+    // The lines are kept for the text drawing that comes with the fonts.
+    (void)color;
+}
+
+void KQDirect3DRenderer::DrawText(std::int32_t, std::int32_t, std::uint32_t, const char*, float) {}
+
+bool KQDirect3DRenderer::Shutdown() {
+    KQRenderer::Shutdown();
+    mDeviceReady = false;
+    mInitialized = false;
+    mGamma.Shutdown();
+    ReleaseDevice();
+    return true;
+}
+
+void KQDirect3DRenderer::ReleaseDevice() {
+    delete mDevice;
+    mDevice = nullptr;
+    if (mDirect3D) plat::GfxReleaseSystem(mDirect3D);
+    mDirect3D = nullptr;
+}
+
+bool KQDirect3DRenderer::SupportsFormat(std::uint32_t format) const {
+    if (!mDirect3D) return false;
+    return !plat::GfxFailed(mDirect3D->CheckDeviceFormat(mCaps.adapterOrdinal, mCaps.deviceType,
+                                                         mPresentParams.backBufferFormat, 0,
+                                                         plat::kResourceTypeTexture, format));
+}
+
+void KQDirect3DRenderer::ToggleVSync() {
+    if (!mDevice) return;
+    const std::uint32_t interval = mDevice->GetRenderState(plat::kRS_PresentationInterval);
+    mDevice->SetRenderState(plat::kRS_PresentationInterval, interval == mPresentParams.presentationInterval
+                                                                 ? plat::kPresentIntervalImmediate
+                                                                 : mPresentParams.presentationInterval);
+}
+
+void KQDirect3DRenderer::ToggleMultisampling() {
+    if (!mDevice) return;
+    plat::GfxPresentParams params = mPresentParams;
+    params.multiSampleType = mPresentParams.multiSampleType == plat::kMultisampleNone ? plat::kMultisample2Quincunx
+                                                                                       : plat::kMultisampleNone;
+    KQ_FAIL_ASSERT(mDevice->Reset(params));
+}
+
+bool KQDirect3DRenderer::WriteScreenshot(const char* hostPath) {
+    if (!mDevice || !hostPath) return false;
+    plat::GfxSurfaceDesc desc;
+    mDevice->GetBackBufferDesc(&desc);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(desc.width) * desc.height * 4);
+    if (plat::GfxFailed(mDevice->ReadBackBuffer(pixels.data(), pixels.size()))) return false;
+    // The picture as the screen shows it: opaque, whatever alpha the frame left behind.
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
+    return plat::WritePng(hostPath, desc.width, desc.height, pixels.data());
+}
+
+void KQDirect3DRenderer::RequestScreenshot(std::uint32_t frame, const char* hostPath) {
+    mScreenshotFrame = frame;
+    std::snprintf(mScreenshotPath, sizeof mScreenshotPath, "%s", hostPath ? hostPath : "");
+}

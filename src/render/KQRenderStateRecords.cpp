@@ -1,0 +1,95 @@
+#include "render/KQRenderStateRecords.h"
+
+#include "core/debug/KQAssert.h"
+#include "platform/gfx/GfxTypes.h"
+#include "render/KQSavedRenderState.h"
+
+namespace {
+
+constexpr std::uint32_t kNoValue = 0xFFFFFFFFu;
+
+// The comparison's device value; kNoValue outside 0-7.
+std::uint32_t ComparisonValue(std::uint32_t code) { return code <= 7 ? plat::kCmpNever + code : kNoValue; }
+
+}  // namespace
+
+std::uint32_t KQBlendFactorValue(std::uint32_t code) {
+    static const std::uint32_t kValues[] = {plat::kBlendZero,         plat::kBlendOne,         plat::kBlendSrcAlpha,
+                                            plat::kBlendInvSrcAlpha,  plat::kBlendSrcColor,    plat::kBlendInvSrcColor,
+                                            plat::kBlendDestColor,    plat::kBlendInvDestColor, plat::kBlendDestAlpha,
+                                            plat::kBlendInvDestAlpha};
+    return code < sizeof kValues / sizeof kValues[0] ? kValues[code] : kNoValue;
+}
+
+void ApplyBlendState(const KQBlendState& state) {
+    plat::GfxDevice* device = KQGetRenderDevice();
+    if (!device) return;
+    if (state.mode <= 1) {
+        device->SetRenderState(plat::kRS_AlphaBlendEnable, state.mode == 0 ? 1u : 0u);
+    } else {
+        KQASSERT(0);
+    }
+    const std::uint32_t source = KQBlendFactorValue(state.source);
+    if (source != kNoValue) {
+        device->SetRenderState(plat::kRS_SrcBlend, source);
+    } else {
+        KQASSERT(0);
+    }
+    const std::uint32_t destination = KQBlendFactorValue(state.destination);
+    if (destination != kNoValue) {
+        device->SetRenderState(plat::kRS_DestBlend, destination);
+    } else {
+        KQASSERT(0);
+    }
+}
+
+void ApplyAlphaTestState(const KQAlphaTestState& state) {
+    plat::GfxDevice* device = KQGetRenderDevice();
+    if (!device) return;
+    if (state.mode <= 1) {
+        device->SetRenderState(plat::kRS_AlphaTestEnable, state.mode == 0 ? 1u : 0u);
+    } else {
+        KQASSERT(0);
+    }
+    const std::uint32_t comparison = ComparisonValue(state.comparison);
+    if (comparison != kNoValue) {
+        device->SetRenderState(plat::kRS_AlphaFunc, comparison);
+    } else {
+        KQASSERT(0);
+    }
+    device->SetRenderState(plat::kRS_AlphaRef, state.reference);
+}
+
+void ApplyDepthState(const KQDepthState& state) {
+    plat::GfxDevice* device = KQGetRenderDevice();
+    if (!device) return;
+    if (state.enable <= 1) {
+        device->SetRenderState(plat::kRS_ZEnable, state.enable);
+    } else {
+        KQASSERT(false);
+    }
+    const std::uint32_t comparison = ComparisonValue(state.comparison);
+    if (comparison != kNoValue) {
+        device->SetRenderState(plat::kRS_ZFunc, comparison);
+    } else {
+        KQASSERT(0);
+    }
+    if (state.write <= 1) {
+        device->SetRenderState(plat::kRS_ZWriteEnable, state.write);
+    } else {
+        KQASSERT(0);
+    }
+}
+
+void ApplyBlendState(std::uint32_t mode, std::uint32_t source, std::uint32_t destination) {
+    ApplyBlendState(KQBlendState{mode, source, destination});
+}
+
+void ApplyAlphaTestState(std::uint32_t mode, std::uint32_t comparison, std::uint8_t reference) {
+    ApplyAlphaTestState(KQAlphaTestState{mode, comparison, reference});
+}
+
+void ApplyDepthState(std::uint32_t enable, std::uint32_t comparison, std::uint32_t write, std::uint32_t reserved0,
+                     std::uint32_t reserved1) {
+    ApplyDepthState(KQDepthState{enable, comparison, write, reserved0, reserved1});
+}

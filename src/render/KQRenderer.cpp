@@ -1,0 +1,167 @@
+#include "render/KQRenderer.h"
+
+#include <cstdio>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "platform/kernel/KernelDebug.h"
+#include "platform/kernel/KernelSignals.h"
+#include "platform/kernel/KernelTime.h"
+#include "render/KQDeviceCheck.h"
+#include "render/KQSolidSurface.h"
+#include "render/IKQFatalErrorScreen.h"
+
+KQRenderer* KQRenderer::sRenderer = nullptr;
+
+plat::GfxDevice* KQGetRenderDevice() { return gRenderer ? gRenderer->GetDevice() : nullptr; }
+
+void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag, plat::GfxResult result) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%s(%d) : %s (hr=%s)\n", file, static_cast<int>(line), tag,
+                  plat::GfxResultText(result));
+    KQWriteChannel0(text);
+}
+
+KQRenderer::KQRenderer() {
+    KQASSERT(!sRenderer);
+    sRenderer = this;
+}
+
+KQRenderer::~KQRenderer() {
+    ReleaseSurfaceTextures();
+    mDefaultSurface = nullptr;
+    if (sRenderer == this) sRenderer = nullptr;
+    if (gRenderer == this) gRenderer = nullptr;
+}
+
+bool KQRenderer::Initialize(std::uint32_t, std::uint32_t, const char*) { return true; }
+
+bool KQRenderer::Shutdown() {
+    ReleaseSurfaceTextures();
+    return true;
+}
+
+void KQRenderer::BeginFrame(bool, bool, std::uint32_t) { ++mFrameCount; }
+
+bool KQRenderer::SetDisplayOptions(bool* changed, const std::uint32_t*) {
+    if (changed) *changed = false;
+    return true;
+}
+
+void KQRenderer::DrawText(std::int32_t, std::int32_t, std::uint32_t, const char*, float) { KQASSERT(false); }
+
+void KQRenderer::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+    if (!mDevice) return;
+    KQ_FAIL_ASSERT(mDevice->SetViewport(plat::GfxViewport{x, y, width, height, 0.0f, 1.0f}));
+}
+
+plat::GfxTexture* KQRenderer::GetSurfaceTexture(IKQSurface* surface) {
+    if (!surface || !mDevice) return nullptr;
+    for (const SurfaceTexture& entry : mSurfaceTextures) {
+        if (entry.surface.Get() == surface) return entry.texture;
+    }
+    plat::GfxTexture* texture = mDevice->CreateTexture(surface->GetWidth(), surface->GetHeight(), surface->GetPixelData());
+    if (!texture) return nullptr;
+    mSurfaceTextures.push_back(SurfaceTexture{KQComPtr<IKQSurface>(surface), texture});
+    return texture;
+}
+
+void KQRenderer::ReleaseSurfaceTextures() {
+    for (SurfaceTexture& entry : mSurfaceTextures) {
+        if (mDevice) mDevice->DestroyTexture(entry.texture);
+    }
+    mSurfaceTextures.clear();
+}
+
+KQComPtr<IKQSurface> KQRenderer::GetSurface(const char*, std::uint32_t) {
+    static const std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    return KQSolidSurface::Create(1, 1, kWhite);
+}
+
+KQScreenRect KQRenderer::FatalScreenRect(std::uint32_t bufferWidth, std::uint32_t bufferHeight,
+                                         std::uint32_t pictureWidth, std::uint32_t pictureHeight) {
+    // A picture larger than the buffer is cut to it rather than drawn past its edges.
+    const std::int64_t width = pictureWidth < bufferWidth ? pictureWidth : bufferWidth;
+    const std::int64_t height = pictureHeight < bufferHeight ? pictureHeight : bufferHeight;
+    KQScreenRect rect;
+    rect.left = static_cast<std::int32_t>((bufferWidth - width) / 2);
+    rect.right = static_cast<std::int32_t>((bufferWidth + width) / 2);
+    rect.top = static_cast<std::int32_t>((bufferHeight - height) / 2);
+    rect.bottom = static_cast<std::int32_t>((bufferHeight + height) / 2);
+    return rect;
+}
+
+void KQRenderer::MakeFatalScreenPicture(bool outOfMemory, std::uint32_t& width, std::uint32_t& height,
+                                        std::vector<std::uint8_t>& rgba) {
+    // A dark panel with a border and an exclamation mark, red for memory, amber for the disc.
+    width = 256;
+    height = 128;
+    rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    const std::uint8_t accent[3] = {static_cast<std::uint8_t>(outOfMemory ? 200 : 230),
+                                    static_cast<std::uint8_t>(outOfMemory ? 40 : 160), 40};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            const bool border = x < 6 || y < 6 || x >= width - 6 || y >= height - 6;
+            const bool bar = x >= 120 && x < 136 && y >= 24 && y < 80;
+            const bool dot = x >= 120 && x < 136 && y >= 90 && y < 104;
+            const bool lit = border || bar || dot;
+            p[0] = lit ? accent[0] : 32;
+            p[1] = lit ? accent[1] : 32;
+            p[2] = lit ? accent[2] : 40;
+            p[3] = 255;
+        }
+    }
+}
+
+void KQRenderer::ShowFatalErrorScreen(bool outOfMemory) {
+    if (!mDevice && !CreateFatalScreenDevice()) return;
+    if (plat::IsDebuggerPresent()) KQASSERT(!"VokErrorHandler has found an error! Error dialog inc!");
+
+    std::uint32_t pictureWidth = 0;
+    std::uint32_t pictureHeight = 0;
+    std::vector<std::uint8_t> pixels;
+    MakeFatalScreenPicture(outOfMemory, pictureWidth, pictureHeight, pixels);
+    plat::GfxTexture* picture = mDevice->CreateTexture(pictureWidth, pictureHeight, pixels.data());
+
+    plat::GfxSurfaceDesc buffer;
+    mDevice->GetBackBufferDesc(&buffer);
+    mDevice->SetViewport(plat::GfxViewport{0, 0, buffer.width, buffer.height, 0.0f, 1.0f});
+    mDevice->SetTexture(0, picture);
+    mDevice->SetVertexShader(plat::kFvfXyzRhw | plat::kFvfTex1);
+    mDevice->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    mDevice->SetRenderState(plat::kRS_ZWriteEnable, 0);
+    mDevice->SetRenderState(plat::kRS_ZEnable, 0);
+    mDevice->SetRenderState(plat::kRS_AlphaBlendEnable, 0);
+    mDevice->SetRenderState(plat::kRS_AlphaTestEnable, 0);
+    mDevice->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+    mDevice->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTexture);
+    mDevice->SetTextureStageState(0, plat::kTSS_AlphaOp, plat::kTopSelectArg1);
+    mDevice->SetTextureStageState(0, plat::kTSS_AlphaArg1, plat::kTaTexture);
+    mDevice->SetTextureStageState(0, plat::kTSS_MinFilter, plat::kTexFilterLinear);
+    mDevice->SetTextureStageState(0, plat::kTSS_MagFilter, plat::kTexFilterLinear);
+    mDevice->SetTextureStageState(0, plat::kTSS_MipFilter, plat::kTexFilterNone);
+    mDevice->SetTextureStageState(1, plat::kTSS_ColorOp, plat::kTopDisable);
+    mDevice->SetTextureStageState(1, plat::kTSS_AlphaOp, plat::kTopDisable);
+
+    const KQScreenRect rect = FatalScreenRect(buffer.width, buffer.height, pictureWidth, pictureHeight);
+    const float l = static_cast<float>(rect.left) - 0.5f;
+    const float r = static_cast<float>(rect.right) - 0.5f;
+    const float t = static_cast<float>(rect.top) - 0.5f;
+    const float b = static_cast<float>(rect.bottom) - 0.5f;
+    const float quad[4][6] = {{l, t, 0.0f, 1.0f, 0.0f, 0.0f},
+                              {r, t, 0.0f, 1.0f, 1.0f, 0.0f},
+                              {r, b, 0.0f, 1.0f, 1.0f, 1.0f},
+                              {l, b, 0.0f, 1.0f, 0.0f, 1.0f}};
+    const bool window = plat::GetGfxBackend() == plat::GfxBackend::Window;
+    do {
+        mDevice->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+        mDevice->BeginScene();
+        mDevice->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof quad[0]);
+        mDevice->EndScene();
+        mDevice->Present();
+        if (window) plat::SleepMs(50);
+    } while (window && !plat::IsQuitRequested());
+    mDevice->SetTexture(0, nullptr);
+    mDevice->DestroyTexture(picture);
+}

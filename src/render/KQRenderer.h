@@ -1,0 +1,119 @@
+// KQRenderer: the device-independent part of the one renderer: frame count, statistics
+// switch, default surface, the device textures of surfaces, and the fatal-error screen.
+// KQDirect3DRenderer supplies the device; reach the renderer through gRenderer or Get.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/KQComPtr.h"
+#include "scene/IKQSurface.h"
+#include "platform/gfx/GfxDevice.h"
+#include "render/IKQRenderer.h"
+#include "render/KQRendererGlobal.h"
+
+// The picture's corners on the back buffer (pixels; right and bottom exclusive).
+struct KQScreenRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+class KQRenderer : public IKQRenderer {
+public:
+    KQRenderer();
+    virtual ~KQRenderer();
+    KQRenderer(const KQRenderer&) = delete;
+    KQRenderer& operator=(const KQRenderer&) = delete;
+
+    // The one renderer (the same as gRenderer once the display manager has stored it).
+    static KQRenderer* Get() { return sRenderer; }
+
+    std::uint32_t GetFrameCount() const override { return mFrameCount; }
+
+    // Initialize and Shutdown of the device-independent part (the derived renderer calls
+    // them after its device exists and before it goes).
+    virtual bool Initialize(std::uint32_t window, std::uint32_t flags, const char* defaultTexture);
+    virtual bool Shutdown();
+
+    virtual std::uint32_t GetScreenWidth() const = 0;
+    virtual std::uint32_t GetScreenHeight() const = 0;
+    virtual std::int32_t GetColorBits() const = 0;
+    virtual std::int32_t GetDepthBits() const = 0;
+    virtual bool SetSuspended(bool suspended) = 0;
+    // The frame count grows by one.
+    virtual void BeginFrame(bool clearDepth, bool clearColor, std::uint32_t color);
+    virtual void Present() = 0;
+    virtual void Clear(bool clearDepth, bool clearColor, std::uint32_t color) = 0;
+    virtual void SetGamma(float level) = 0;
+    virtual float GetGamma() const = 0;
+    virtual bool IsGammaSupported() const = 0;
+    // Writes false to changed; the base changes nothing and answers true.
+    virtual bool SetDisplayOptions(bool* changed, const std::uint32_t options[5]);
+    virtual void SetFrameTime(float) {}
+    virtual bool SupportsDXT1() const = 0;
+    virtual bool SupportsDXT2() const = 0;
+    virtual bool SupportsDXT3() const = 0;
+    virtual bool SupportsDXT4() const = 0;
+    virtual bool SupportsDXT5() const = 0;
+    virtual bool SupportsPointSprites() const = 0;
+    // Text at pixel (x, y); the base asserts, the device renderer draws it.
+    virtual void DrawText(std::int32_t x, std::int32_t y, std::uint32_t color, const char* text, float scale);
+
+    plat::GfxDevice* GetDevice() const { return mDevice; }
+    bool IsInitialized() const { return mInitialized; }
+    bool IsDeviceReady() const { return mDeviceReady; }
+    const KQComPtr<IKQSurface>& GetDefaultSurface() const { return mDefaultSurface; }
+    void SetShowStatistics(bool show) { mShowStatistics = show; }
+    void ToggleShowStatistics() { mShowStatistics = !mShowStatistics; }
+    bool GetShowStatistics() const { return mShowStatistics; }
+    // Sets the device viewport (depth 0 to 1); a refused rectangle is a FAIL_ASSERT report.
+    void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
+
+    // The texture a surface is drawn with, made from its pixels on first use and kept
+    // (with a reference to the surface) until Shutdown; null without a device.
+    plat::GfxTexture* GetSurfaceTexture(IKQSurface* surface);
+    // A surface by texture name. Until textures are read from files every name answers
+    // the plain white surface; null when memory runs out.
+    KQComPtr<IKQSurface> GetSurface(const char* name, std::uint32_t memoryBlock);
+
+    // The fatal-error screen: the memory-error or disc-error picture, centred and held to
+    // the back buffer. With a window it stays up until the program is asked to quit;
+    // headless it is drawn once. The caller then ends the program.
+    void ShowFatalErrorScreen(bool outOfMemory);
+    // Where a picture of that size goes on a back buffer of that size: centred, and never
+    // past the buffer's edges.
+    static KQScreenRect FatalScreenRect(std::uint32_t bufferWidth, std::uint32_t bufferHeight,
+                                        std::uint32_t pictureWidth, std::uint32_t pictureHeight);
+    // The picture of the fatal-error screen (RGBA, rows top to bottom).
+    static void MakeFatalScreenPicture(bool outOfMemory, std::uint32_t& width, std::uint32_t& height,
+                                       std::vector<std::uint8_t>& rgba);
+
+protected:
+    // Makes a 640 x 480 device for the fatal-error screen when none exists; false when
+    // none can be made.
+    virtual bool CreateFatalScreenDevice() = 0;
+    void ReleaseSurfaceTextures();
+
+    bool mInitialized = false;
+    bool mDeviceReady = false;
+    bool mShowStatistics = false;
+    std::uint32_t mFrameCount = 0;
+    std::int32_t mStatisticsX = 50;
+    std::int32_t mStatisticsY = 50;
+    KQComPtr<IKQSurface> mDefaultSurface;
+    std::uint32_t mMemoryInUse = 0;
+    std::uint32_t mMostMemoryInUse = 0;
+    plat::GfxSystem* mDirect3D = nullptr;
+    plat::GfxDevice* mDevice = nullptr;
+
+    static KQRenderer* sRenderer;
+
+private:
+    struct SurfaceTexture {
+        KQComPtr<IKQSurface> surface;
+        plat::GfxTexture* texture = nullptr;
+    };
+    std::vector<SurfaceTexture> mSurfaceTextures;
+};

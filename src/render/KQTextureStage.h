@@ -1,0 +1,65 @@
+// KQTextureStage: one texture binding of a material, mesh, effect or screen model: the
+// surface, its addressing and filtering, the texture-coordinate scale and offset, and an
+// optional animated-texture effect the stage owns. ApplyTextureStage makes it device state.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQVector.h"
+#include "render/KQComPtr.h"
+#include "scene/IKQSurface.h"
+#include "render/IKQAnimatedTexture.h"
+
+class KQTextureStage {
+public:
+    // Address modes: 0 wrap U, V, W; 1 wrap U, clamp V; 2 clamp U, wrap V; 3 clamp U, V, W;
+    // 4 border U, V, W. Filter modes 0-5 (see ApplyTextureStage).
+    KQTextureStage() = default;
+    KQTextureStage(const KQComPtr<IKQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
+                   float offsetU, float offsetV, std::uint32_t filterMode, std::uint32_t animated = 0,
+                   const KQAnimatedTextureParams& params = KQAnimatedTextureParams());
+    KQTextureStage(const KQTextureStage& other) { *this = other; }
+    KQTextureStage& operator=(const KQTextureStage& other);
+    ~KQTextureStage();
+
+    // Stores the fields; with animated 1 the stage's effect is made anew from params (the
+    // effect it had is freed first), otherwise the effect it has stays.
+    void Set(const KQComPtr<IKQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
+             float offsetU, float offsetV, std::uint32_t filterMode, std::uint32_t animated = 0,
+             const KQAnimatedTextureParams& params = KQAnimatedTextureParams());
+
+    // Same surface, address and filter mode, and scale and offset equal within 1e-6; the
+    // effects are not compared.
+    bool IsSameBinding(const KQTextureStage& other) const;
+
+    void SetFilterMode(std::uint32_t mode) { mFilterMode = mode; }
+    std::uint32_t GetFilterMode() const { return mFilterMode; }
+    void SetUVScale(float u, float v) { mUVScale = KQVector2(u, v); }
+    const KQVector2& GetUVScale() const { return mUVScale; }
+    const KQVector2& GetUVOffset() const { return mUVOffset; }
+    std::uint32_t GetAddressMode() const { return mAddressMode; }
+    void SetAddressMode(std::uint32_t mode) { mAddressMode = mode; }
+    const KQComPtr<IKQSurface>& GetSurface() const { return mSurface; }
+    void SetSurface(const KQComPtr<IKQSurface>& surface) { mSurface = surface; }
+    IKQAnimatedTexture* GetAnimation() const { return mAnimation; }
+
+private:
+    void MakeAnimation(const KQAnimatedTextureParams& params);
+
+    KQComPtr<IKQSurface> mSurface;
+    std::uint32_t mAddressMode = 0;
+    std::uint32_t mFilterMode = 0;
+    KQVector2 mUVScale{1.0f, 1.0f};
+    KQVector2 mUVOffset{0.0f, 0.0f};
+    IKQAnimatedTexture* mAnimation = nullptr;
+};
+
+// Makes the stage's filtering and addressing device state on a device stage and, when it
+// has a surface, binds the surface's texture. An empty surface leaves the binding alone.
+void ApplyTextureStage(std::uint32_t stage, const KQTextureStage& textureStage);
+
+// The console variables that filter mode 5 reads.
+extern bool gTextureMipBias;        // "textureMipBias"
+extern float gTextureMipBiasLevel;  // "textureMipBiasLevel"
+extern bool gTextureAniso;          // "textureAniso"
+extern std::int32_t gTextureAnisoLevel;  // "textureAnisoLevel"

@@ -1,0 +1,19 @@
+// IKQSurface: a texture surface as the renderer sees it: a reference-counted RGBA picture
+// (8 bits a channel, rows top to bottom). The renderer binds it through a device texture it
+// makes from the pixels; hold it through KQComPtr.
+#pragma once
+
+#include <cstdint>
+
+class IKQSurface {
+public:
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    virtual std::uint32_t GetWidth() const = 0;
+    virtual std::uint32_t GetHeight() const = 0;
+    // GetWidth() * GetHeight() * 4 bytes.
+    virtual const std::uint8_t* GetPixelData() const = 0;
+
+protected:
+    ~IKQSurface() = default;
+};

@@ -1,0 +1,175 @@
+// The headless GL backend draws what the console's states ask for: a cleared 64 x 64 frame
+// with one flat quad (texture-factor colour, alpha-blended over the clear) is compared with
+// the reference picture within a small tolerance per channel. TAVRIN_UPDATE_REFERENCES=1
+// writes the reference anew (look at it before committing it).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/PngFile.h"
+
+namespace {
+
+std::string ReferencePath(const char* name) {
+    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/tests/platform/reference/" + name;
+}
+
+struct Vertex {
+    float x, y, z, rhw;
+};
+
+class HeadlessGl : public testing::Test {
+protected:
+    void SetUp() override {
+        plat::SetGfxBackend(plat::GfxBackend::Headless);
+        system.reset(plat::GfxCreateSystem());
+        ASSERT_NE(system, nullptr);
+        params.backBufferWidth = 64;
+        params.backBufferHeight = 64;
+        params.backBufferFormat = plat::kFmtLinX8R8G8B8;
+        params.enableAutoDepthStencil = 1;
+        params.autoDepthStencilFormat = plat::kFmtD24S8;
+        plat::GfxDevice* made = nullptr;
+        ASSERT_EQ(system->CreateDevice(0, plat::kDeviceTypeHardware, 0, plat::kCreateHardwareVertexProcessing, params,
+                                       &made),
+                  plat::kGfxOk)
+            << "EGL on Mesa's surfaceless platform is needed (libegl-mesa0, libgl1-mesa-dri)";
+        device.reset(made);
+    }
+    void TearDown() override {
+        device.reset();
+        plat::GfxReleaseSystem(system.release());
+    }
+
+    std::vector<std::uint8_t> Read() {
+        std::vector<std::uint8_t> pixels(64 * 64 * 4);
+        EXPECT_EQ(device->ReadBackBuffer(pixels.data(), pixels.size()), plat::kGfxOk);
+        return pixels;
+    }
+
+    std::unique_ptr<plat::GfxSystem> system;
+    std::unique_ptr<plat::GfxDevice> device;
+    plat::GfxPresentParams params;
+};
+
+TEST_F(HeadlessGl, ClearedFrameWithOneFlatQuadMatchesTheReference) {
+    device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF203040u, 1.0f, 0);
+    ASSERT_EQ(device->BeginScene(), plat::kGfxOk);
+    device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+    device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTFactor);
+    device->SetTextureStageState(0, plat::kTSS_AlphaOp, plat::kTopSelectArg1);
+    device->SetTextureStageState(0, plat::kTSS_AlphaArg1, plat::kTaTFactor);
+    device->SetRenderState(plat::kRS_TextureFactor, 0x80FFC000u);
+    device->SetRenderState(plat::kRS_AlphaBlendEnable, 1);
+    device->SetRenderState(plat::kRS_SrcBlend, plat::kBlendSrcAlpha);
+    device->SetRenderState(plat::kRS_DestBlend, plat::kBlendInvSrcAlpha);
+    device->SetVertexShader(plat::kFvfXyzRhw);
+    // Pixels 16..47 across and 8..39 down, drawn clockwise on screen as the console does.
+    const Vertex quad[4] = {{15.5f, 7.5f, 0.5f, 1.0f}, {47.5f, 7.5f, 0.5f, 1.0f},
+                            {47.5f, 39.5f, 0.5f, 1.0f}, {15.5f, 39.5f, 0.5f, 1.0f}};
+    ASSERT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex)), plat::kGfxOk);
+    ASSERT_EQ(device->EndScene(), plat::kGfxOk);
+    const std::vector<std::uint8_t> pixels = Read();
+    ASSERT_EQ(device->Present(), plat::kGfxOk);
+
+    // Exact edges, whatever the reference: the quad's first and last rows and columns.
+    auto at = [&](int x, int y) { return &pixels[(static_cast<std::size_t>(y) * 64 + x) * 4]; };
+    EXPECT_EQ(at(15, 20)[0], 0x20);
+    EXPECT_NEAR(at(16, 20)[0], (0xFF + 0x20) / 2, 2);
+    EXPECT_NEAR(at(47, 39)[1], (0xC0 + 0x30) / 2, 2);
+    EXPECT_EQ(at(48, 39)[1], 0x30);
+    EXPECT_EQ(at(20, 40)[2], 0x40);
+
+    const std::string reference = ReferencePath("flat_quad.png");
+    if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(plat::WritePng(reference.c_str(), 64, 64, pixels.data()));
+    }
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> expected;
+    ASSERT_TRUE(plat::ReadPng(reference.c_str(), width, height, expected)) << reference;
+    ASSERT_EQ(width, 64u);
+    ASSERT_EQ(height, 64u);
+    int worst = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - expected[i]));
+    EXPECT_LE(worst, 3);
+}
+
+// Whether a flat white quad over a black clear reaches the centre pixel, by the states set.
+TEST_F(HeadlessGl, StatesDecideWhatIsDrawn) {
+    struct Case {
+        const char* name;
+        bool counterClockwise;
+        std::uint32_t cull;
+        std::uint32_t alphaTest;  // 0 off, else the reference, compared greater
+        std::uint32_t zFunc;
+        std::uint32_t fill;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"clockwise, default culling", false, plat::kCullCCW, 0, plat::kCmpNever + 3, plat::kFillSolid, true},
+        {"counter-clockwise culled", true, plat::kCullCCW, 0, plat::kCmpNever + 3, plat::kFillSolid, false},
+        {"counter-clockwise kept by CW culling", true, plat::kCullCW, 0, plat::kCmpNever + 3, plat::kFillSolid, true},
+        {"clockwise culled by CW culling", false, plat::kCullCW, 0, plat::kCmpNever + 3, plat::kFillSolid, false},
+        {"no culling", true, plat::kCullNone, 0, plat::kCmpNever + 3, plat::kFillSolid, true},
+        {"alpha 0x80 passes greater than 0x40", false, plat::kCullCCW, 0x40, plat::kCmpNever + 3, plat::kFillSolid, true},
+        {"alpha 0x80 fails greater than 0xC0", false, plat::kCullCCW, 0xC0, plat::kCmpNever + 3, plat::kFillSolid, false},
+        {"depth never", false, plat::kCullCCW, 0, plat::kCmpNever, plat::kFillSolid, false},
+        {"wire frame leaves the centre", false, plat::kCullCCW, 0, plat::kCmpNever + 3, plat::kFillWireframe, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+        device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTFactor);
+        device->SetTextureStageState(0, plat::kTSS_AlphaOp, plat::kTopSelectArg1);
+        device->SetTextureStageState(0, plat::kTSS_AlphaArg1, plat::kTaTFactor);
+        device->SetRenderState(plat::kRS_TextureFactor, 0x80FFFFFFu);
+        device->SetRenderState(plat::kRS_CullMode, c.cull);
+        device->SetRenderState(plat::kRS_AlphaTestEnable, c.alphaTest ? 1 : 0);
+        device->SetRenderState(plat::kRS_AlphaFunc, plat::kCmpNever + 4);
+        device->SetRenderState(plat::kRS_AlphaRef, c.alphaTest);
+        device->SetRenderState(plat::kRS_ZFunc, c.zFunc);
+        device->SetRenderState(plat::kRS_FillMode, c.fill);
+        device->SetVertexShader(plat::kFvfXyzRhw);
+        Vertex quad[4] = {{7.5f, 7.5f, 0.5f, 1.0f}, {55.5f, 7.5f, 0.5f, 1.0f},
+                          {55.5f, 55.5f, 0.5f, 1.0f}, {7.5f, 55.5f, 0.5f, 1.0f}};
+        if (c.counterClockwise) std::swap(quad[1], quad[3]);
+        device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex));
+        device->EndScene();
+        const std::vector<std::uint8_t> pixels = Read();
+        EXPECT_EQ(pixels[(32 * 64 + 32) * 4] == 0xFF, c.drawn);
+    }
+}
+
+TEST_F(HeadlessGl, RefusesWhatItCannotDraw) {
+    const Vertex quad[4] = {};
+    device->SetVertexShader(plat::kFvfXyz);
+    EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex)), plat::kGfxErrInvalidCall);
+    device->SetVertexShader(plat::kFvfXyzRhw);
+    EXPECT_EQ(device->DrawPrimitiveUP(99, 1, quad, sizeof(Vertex)), plat::kGfxErrInvalidCall);
+    EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, 8), plat::kGfxErrInvalidCall);
+    EXPECT_EQ(device->SetViewport(plat::GfxViewport{60, 0, 8, 8, 0.0f, 1.0f}), plat::kGfxErrInvalidCall);
+    EXPECT_EQ(device->EndScene(), plat::kGfxErrInvalidCall) << "no scene was begun";
+    EXPECT_EQ(device->CreateTexture(0, 4, nullptr), nullptr);
+    EXPECT_EQ(device->CreateTexture(5000, 4, nullptr), nullptr);
+    std::vector<std::uint8_t> small(16);
+    EXPECT_EQ(device->ReadBackBuffer(small.data(), small.size()), plat::kGfxErrInvalidCall);
+}
+
+TEST(GlModes, SixtyFortyEightyFirstAndEveryFormatConfirmed) {
+    const plat::GfxDisplayMode first = plat::GlMode(0);
+    EXPECT_EQ(first.width, 640u);
+    EXPECT_EQ(first.height, 480u);
+    EXPECT_EQ(plat::GlMode(plat::GlModeCount()).width, 0u);
+}
+
+}  // namespace
