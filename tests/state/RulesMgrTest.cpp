@@ -185,6 +185,45 @@ TEST_F(RulesTest, AClientTakesItsSystemIDAndTellsThisConsole) {
     EXPECT_EQ(rules_->GetRemoteSystemIDSet(kSystemChannel_All), 0x1u);
 }
 
+TEST_F(RulesTest, OnAClientTheHostMovesAWaitingConsoleIntoTheGame) {
+    rules_->SetLocalSystemID(2);
+    Connect(0);
+    Connect(5);
+    for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) Join(0, c, kSystemScope_Master);
+    Join(5, kSystemChannel_Waiting, kSystemScope_Slaves);
+    // From the host (master of channel All), as promotion sends them.
+    MessageRef remove(kMsgID_RemoveLogicalSystem);
+    remove->AddPayload(static_cast<char>(5));
+    remove->AddPayload(static_cast<unsigned char>(kSystemChannel_Waiting));
+    remove->AddPayload(static_cast<unsigned char>(kSystemScope_Slaves));
+    Deliver(remove.get(), 0);
+    MessageRef add(kMsgID_AddLogicalSystem);
+    add->AddPayload(static_cast<char>(5));
+    add->AddPayload(static_cast<unsigned char>(kSystemChannel_Sim));
+    add->AddPayload(static_cast<unsigned char>(kSystemScope_Slaves));
+    Deliver(add.get(), 0);
+    EXPECT_FALSE(rules_->HasWaitingSystems());
+    EXPECT_TRUE(KQSystemID::SetIncludesID(Systems(kSystemChannel_Sim, kSystemScope_Slaves), 5));
+    EXPECT_EQ(rules_->GetMasterSystemID(kSystemChannel_Sim), 0);
+    EXPECT_TRUE(rules_->IsClient());
+}
+
+TEST_F(RulesTest, AVoiceDeviceIsAnnouncedToTheSimulationWithThePlayersID) {
+    Recorder added({kMsgID_PlayerAddedVoiceDevice, kMsgID_PlayerRemovedVoiceDevice});
+    PlayThreeSystemsOnTheRules();
+    rules_->SetLocalSystemID(1);
+    Log().clear();
+    MessageRef inserted(kMsgID_VoiceDeviceInserted);
+    inserted->AddPayloadULong(3);
+    Deliver(inserted.get());
+    MessageRef bad(kMsgID_VoiceDeviceRemoved);
+    bad->AddPayloadULong(4);
+    Deliver(bad.get());
+    const std::string player = " c" + std::to_string(KQPlayerID::Make(1, 3).GetByte());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"net:108!", "108" + player}));
+    EXPECT_NE(log_.Text().find("controller out of range 4"), std::string::npos);
+}
+
 TEST_F(RulesTest, ControllersOfThisConsoleEnterAndLeaveEveryChannel) {
     state_.PlayerAt(0).mActive = true;
     rules_->ResetSystems();
