@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokAIMgr {
+class IVokAIMgr : public KQServiceSlot<IVokAIMgr> {
 public:
     virtual ~IVokAIMgr() = default;
 
@@ -15,18 +17,4 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
-
-    static IVokAIMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokAIMgr* Set(IVokAIMgr* manager) {
-        IVokAIMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokAIMgr*& Slot() {
-        static IVokAIMgr* slot = nullptr;
-        return slot;
-    }
 };

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokEffectsMgr {
+class IVokEffectsMgr : public KQServiceSlot<IVokEffectsMgr> {
 public:
     virtual ~IVokEffectsMgr() = default;
 
@@ -14,18 +16,4 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
-
-    static IVokEffectsMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokEffectsMgr* Set(IVokEffectsMgr* manager) {
-        IVokEffectsMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokEffectsMgr*& Slot() {
-        static IVokEffectsMgr* slot = nullptr;
-        return slot;
-    }
 };

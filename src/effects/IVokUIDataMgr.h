@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokUIDataMgr {
+class IVokUIDataMgr : public KQServiceSlot<IVokUIDataMgr> {
 public:
     virtual ~IVokUIDataMgr() = default;
 
@@ -14,18 +16,4 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
-
-    static IVokUIDataMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokUIDataMgr* Set(IVokUIDataMgr* manager) {
-        IVokUIDataMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokUIDataMgr*& Slot() {
-        static IVokUIDataMgr* slot = nullptr;
-        return slot;
-    }
 };

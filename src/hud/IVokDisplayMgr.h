@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-class IVokDisplayMgr {
+#include "frame/manager/KQServiceSlot.h"
+
+class IVokDisplayMgr : public KQServiceSlot<IVokDisplayMgr> {
 public:
     virtual ~IVokDisplayMgr() = default;
 
@@ -18,18 +20,6 @@ public:
     virtual void UpdateProgressSync() {}
 
     static IVokDisplayMgr* Get();
-    // Installs the display manager (null goes back to the stand-in); answers the previous one.
-    static IVokDisplayMgr* Set(IVokDisplayMgr* display) {
-        IVokDisplayMgr* previous = Slot();
-        Slot() = display;
-        return previous;
-    }
-
-private:
-    static IVokDisplayMgr*& Slot() {
-        static IVokDisplayMgr* slot = nullptr;
-        return slot;
-    }
 };
 
 // A display of a size set by hand.
@@ -54,6 +44,6 @@ private:
 
 inline IVokDisplayMgr* IVokDisplayMgr::Get() {
     static VokDisplayStandIn console;
-    IVokDisplayMgr* display = Slot();
+    IVokDisplayMgr* display = Installed();
     return display ? display : &console;
 }

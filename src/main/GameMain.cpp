@@ -220,13 +220,8 @@ const char* VokExceptionName(std::uint32_t code) {
 int VokExceptionFilter(std::uint32_t code, const plat::FaultInfo* pointers) {
     static std::atomic<bool> sReporting{false};
     if (!sReporting.exchange(true)) {
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << "The system has trapped an unhandled exception of type " << VokExceptionName(code)
-                                     << ". This error is fatal.\n";
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelLine(0, "The system has trapped an unhandled exception of type ", VokExceptionName(code),
+                      ". This error is fatal.");
         VokDumpExceptionStack(pointers);
         sReporting.store(false);
     }

@@ -335,14 +335,11 @@ std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t 
             Checkpoint(checkpoint);
             return 0;
         }
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << failure;
-            if (withStatus) *KQDebugger::Instance(0) << status;
-            *KQDebugger::Instance(0) << std::endl;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelWrite(0, [&](KQDebugger& out) {
+            out << failure;
+            if (withStatus) out << status;
+            out << '\n';
+        });
         return status;
     };
     // A manager that is missing (its assertion has fired) fails its step.

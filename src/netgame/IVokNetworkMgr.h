@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQGameMessage;
 
-class IVokNetworkMgr {
+class IVokNetworkMgr : public KQServiceSlot<IVokNetworkMgr> {
 public:
     virtual ~IVokNetworkMgr() = default;
 
@@ -24,19 +26,4 @@ public:
     virtual bool HasActiveConnection() const { return false; }
     // Whether the console's network link is up; a console without one counts as up.
     virtual bool IsEthernetLinkUp() const { return true; }
-
-    // The installed network manager; null (messages stay on this console) before one is.
-    static IVokNetworkMgr* Get() { return Slot(); }
-    // Installs the network manager (null removes it); answers the one installed before.
-    static IVokNetworkMgr* Set(IVokNetworkMgr* network) {
-        IVokNetworkMgr* previous = Slot();
-        Slot() = network;
-        return previous;
-    }
-
-private:
-    static IVokNetworkMgr*& Slot() {
-        static IVokNetworkMgr* slot = nullptr;
-        return slot;
-    }
 };

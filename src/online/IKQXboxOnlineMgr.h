@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IKQXboxOnlineMgr {
+class IKQXboxOnlineMgr : public KQServiceSlot<IKQXboxOnlineMgr> {
 public:
     virtual ~IKQXboxOnlineMgr() = default;
 
@@ -14,18 +16,4 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
-
-    static IKQXboxOnlineMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IKQXboxOnlineMgr* Set(IKQXboxOnlineMgr* manager) {
-        IKQXboxOnlineMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IKQXboxOnlineMgr*& Slot() {
-        static IKQXboxOnlineMgr* slot = nullptr;
-        return slot;
-    }
 };

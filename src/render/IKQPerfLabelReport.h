@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 // The performance-label registry, as its once-a-second reader sees it. Labels are kept
 // in ascending name order; a name joins caller and callee with an underscore.
-class IKQPerfLabelReport {
+class IKQPerfLabelReport : public KQServiceSlot<IKQPerfLabelReport> {
 public:
     virtual ~IKQPerfLabelReport() = default;
 
@@ -17,40 +19,14 @@ public:
     virtual const char* GetLabelName(std::uint32_t index) const = 0;
     // Milliseconds recorded by the last RecordAndRestart.
     virtual float GetRecordedMs(std::uint32_t index) const = 0;
-
-    static IKQPerfLabelReport* Get() { return Slot(); }
-    static IKQPerfLabelReport* Set(IKQPerfLabelReport* report) {
-        IKQPerfLabelReport* previous = Slot();
-        Slot() = report;
-        return previous;
-    }
-
-private:
-    static IKQPerfLabelReport*& Slot() {
-        static IKQPerfLabelReport* slot = nullptr;
-        return slot;
-    }
 };
 
 // The renderer's named memory registry: byte counts under names ("MAPMEM...").
-class IKQNamedMemory {
+class IKQNamedMemory : public KQServiceSlot<IKQNamedMemory> {
 public:
     virtual ~IKQNamedMemory() = default;
 
     virtual std::uint32_t GetEntryCount() const = 0;
     virtual const char* GetEntryName(std::uint32_t index) const = 0;
     virtual std::uint32_t GetEntryBytes(std::uint32_t index) const = 0;
-
-    static IKQNamedMemory* Get() { return Slot(); }
-    static IKQNamedMemory* Set(IKQNamedMemory* registry) {
-        IKQNamedMemory* previous = Slot();
-        Slot() = registry;
-        return previous;
-    }
-
-private:
-    static IKQNamedMemory*& Slot() {
-        static IKQNamedMemory* slot = nullptr;
-        return slot;
-    }
 };

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 // The renderer's registry of performance labels as the profiling sites see it: labels by
 // name with their ids, and the timing scopes opened and closed on them.
-class IKQPerfLabels {
+class IKQPerfLabels : public KQServiceSlot<IKQPerfLabels> {
 public:
     virtual ~IKQPerfLabels() = default;
 
@@ -14,21 +16,6 @@ public:
     virtual std::int32_t FindOrAddLabel(const char* name) = 0;
     virtual void OpenScope(std::int32_t id) = 0;
     virtual void CloseScope(std::int32_t id) = 0;
-
-    // The installed registry, or null before the renderer installs one.
-    static IKQPerfLabels* Get() { return Slot(); }
-    // Installs the registry (null removes it); answers the one installed before.
-    static IKQPerfLabels* Set(IKQPerfLabels* labels) {
-        IKQPerfLabels* previous = Slot();
-        Slot() = labels;
-        return previous;
-    }
-
-private:
-    static IKQPerfLabels*& Slot() {
-        static IKQPerfLabels* slot = nullptr;
-        return slot;
-    }
 };
 
 // The static label of one profiling site. The text must outlive the label (a literal).

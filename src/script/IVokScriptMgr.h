@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokScriptMgr {
+class IVokScriptMgr : public KQServiceSlot<IVokScriptMgr> {
 public:
     virtual ~IVokScriptMgr() = default;
 
@@ -18,18 +20,4 @@ public:
     // out, and a company reached the score limit. Each comes at most once a mission.
     virtual void OnGameTimerExpired() {}
     virtual void OnScoreLimitReached() {}
-
-    static IVokScriptMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokScriptMgr* Set(IVokScriptMgr* manager) {
-        IVokScriptMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokScriptMgr*& Slot() {
-        static IVokScriptMgr* slot = nullptr;
-        return slot;
-    }
 };

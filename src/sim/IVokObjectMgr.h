@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokObjectMgr {
+class IVokObjectMgr : public KQServiceSlot<IVokObjectMgr> {
 public:
     virtual ~IVokObjectMgr() = default;
 
@@ -14,18 +16,4 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
-
-    static IVokObjectMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokObjectMgr* Set(IVokObjectMgr* manager) {
-        IVokObjectMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokObjectMgr*& Slot() {
-        static IVokObjectMgr* slot = nullptr;
-        return slot;
-    }
 };

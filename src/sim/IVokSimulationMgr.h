@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokSimulationMgr {
+class IVokSimulationMgr : public KQServiceSlot<IVokSimulationMgr> {
 public:
     virtual ~IVokSimulationMgr() = default;
 
@@ -19,18 +21,4 @@ public:
     virtual void DumpMemoryStats() = 0;
     // The factor on the run speed of every player's soldier (1 by default).
     virtual void SetPlayerRunSpeed(float factor) = 0;
-
-    static IVokSimulationMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokSimulationMgr* Set(IVokSimulationMgr* manager) {
-        IVokSimulationMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokSimulationMgr*& Slot() {
-        static IVokSimulationMgr* slot = nullptr;
-        return slot;
-    }
 };

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 
-class IVokSoundMgr {
+class IVokSoundMgr : public KQServiceSlot<IVokSoundMgr> {
 public:
     virtual ~IVokSoundMgr() = default;
 
@@ -16,18 +18,4 @@ public:
     virtual KQManager* GetManager() = 0;
     // Stops the menu music when it plays and is not held.
     virtual void StopMenuStream() = 0;
-
-    static IVokSoundMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokSoundMgr* Set(IVokSoundMgr* manager) {
-        IVokSoundMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
-private:
-    static IVokSoundMgr*& Slot() {
-        static IVokSoundMgr* slot = nullptr;
-        return slot;
-    }
 };

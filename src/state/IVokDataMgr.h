@@ -11,6 +11,7 @@
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
+#include "frame/manager/KQServiceSlot.h"
 
 class KQManager;
 class KQXSavedGame;
@@ -40,7 +41,7 @@ class WeaponSetFile;
 
 inline constexpr std::uint16_t kNullDataIndex = 0xFFFF;
 
-class IVokDataMgr {
+class IVokDataMgr : public KQServiceSlot<IVokDataMgr> {
 public:
     virtual ~IVokDataMgr() = default;
 
@@ -341,14 +342,6 @@ public:
     virtual bool GetStorageStatusBit1() const { return false; }
     virtual bool GetStorageStatusBit2() const { return false; }
 
-    static IVokDataMgr* Get() { return Slot(); }
-    // Installs the manager (null removes it); answers the one installed before.
-    static IVokDataMgr* Set(IVokDataMgr* manager) {
-        IVokDataMgr* previous = Slot();
-        Slot() = manager;
-        return previous;
-    }
-
 private:
     // The answers of a manager that has nothing loaded.
     template <typename T, typename Key>
@@ -369,9 +362,4 @@ private:
         return 0;
     }
     static void NoAdd(std::istream&, const KQString&) {}
-
-    static IVokDataMgr*& Slot() {
-        static IVokDataMgr* slot = nullptr;
-        return slot;
-    }
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/text/KQString.h"
+#include "frame/manager/KQServiceSlot.h"
 #include "frame/system/KQPlayerIDSet.h"
 
 // Channels of the game whose master system the rules manager tracks: every console,
@@ -27,7 +28,7 @@ inline constexpr std::uint8_t kSystemScope_Master = 2;
 inline constexpr std::uint8_t kSystemScope_Slaves = 3;
 inline constexpr std::uint8_t kSystemScopeCount = 4;
 
-class IVokRulesMgr {
+class IVokRulesMgr : public KQServiceSlot<IVokRulesMgr> {
 public:
     virtual ~IVokRulesMgr() = default;
 
@@ -101,19 +102,6 @@ public:
     // The installed rules manager, or, before one is installed, a single console that
     // is system 0 and master of every channel (VokRulesStandIn's defaults).
     static IVokRulesMgr* Get();
-    // Installs the rules manager (null goes back to the single console); answers the
-    // one installed before.
-    static IVokRulesMgr* Set(IVokRulesMgr* rules) {
-        IVokRulesMgr* previous = Slot();
-        Slot() = rules;
-        return previous;
-    }
-
-private:
-    static IVokRulesMgr*& Slot() {
-        static IVokRulesMgr* slot = nullptr;
-        return slot;
-    }
 };
 
 // Rules of a console whose answers are set by hand: the single console the program runs
@@ -182,6 +170,6 @@ private:
 
 inline IVokRulesMgr* IVokRulesMgr::Get() {
     static VokRulesStandIn singleConsole;
-    IVokRulesMgr* rules = Slot();
+    IVokRulesMgr* rules = Installed();
     return rules ? rules : &singleConsole;
 }

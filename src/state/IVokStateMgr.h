@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/debug/KQDebugger.h"
+#include "frame/manager/KQServiceSlot.h"
 #include "frame/system/KQPlayerID.h"
 
 // The game state word: phase in bits 24-31, mode in 16-23, screen in 8-15, status in 0-7.
@@ -74,7 +75,7 @@ inline constexpr std::uint32_t kInvalidGameObjectID = 0xFFFFFFFFu;
 // A controller index that names no local player.
 inline constexpr std::uint8_t kNoLocalPlayer = 255;
 
-class IVokStateMgr {
+class IVokStateMgr : public KQServiceSlot<IVokStateMgr> {
 public:
     virtual ~IVokStateMgr() = default;
 
@@ -180,20 +181,9 @@ public:
     // The installed state manager, or, before one is installed, a front end with no
     // local player (VokStateStandIn's defaults).
     static IVokStateMgr* Get();
-    // Installs the state manager (null goes back to the stand-in); answers the previous one.
-    static IVokStateMgr* Set(IVokStateMgr* state) {
-        IVokStateMgr* previous = Slot();
-        Slot() = state;
-        return previous;
-    }
 
 private:
     static void WriteDeprecated(const char* text) { KQWriteChannel0(text); }
-
-    static IVokStateMgr*& Slot() {
-        static IVokStateMgr* slot = nullptr;
-        return slot;
-    }
 };
 
 // A state manager whose answers are set by hand: the game before the state manager
@@ -255,6 +245,6 @@ private:
 
 inline IVokStateMgr* IVokStateMgr::Get() {
     static VokStateStandIn frontEnd;
-    IVokStateMgr* state = Slot();
+    IVokStateMgr* state = Installed();
     return state ? state : &frontEnd;
 }

@@ -1,7 +1,5 @@
 #include "state/VokRulesMgr.h"
 
-#include <cstdio>
-
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/clock/KQClockMgr.h"
@@ -80,12 +78,8 @@ std::int32_t VokRulesMgr::Initialize(const char* name, std::int32_t launchOption
     mLaunchOption = launchOption;
     mVersion = version;
     mRequiredVersion = requiredVersion;
-    if (KQDebugger::Get(0)) {
-        char line[64];
-        std::snprintf(line, sizeof line, "Game version = %u.%u.%u.%u\n", version >> 24, (version >> 16) & 0xFF,
-                      (version >> 8) & 0xFF, version & 0xFF);
-        KQWriteChannel0(line);
-    }
+    KQChannelLine(0, "Game version = ", version >> 24, ".", (version >> 16) & 0xFF, ".", (version >> 8) & 0xFF, ".",
+                  version & 0xFF);
     ResetSystems();
     return 0;
 }

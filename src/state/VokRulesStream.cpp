@@ -2,7 +2,6 @@
 // objectives and decorations as the host sends them to a console that joins.
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "core/debug/KQDebugger.h"
@@ -56,10 +55,7 @@ public:
     void Fail(const char* what, std::uint64_t value) {
         if (!mOk) return;
         mOk = false;
-        char line[128];
-        std::snprintf(line, sizeof line, "VokRulesMgr::Read - %s %llu out of range, rules not read\n", what,
-                      static_cast<unsigned long long>(value));
-        KQWriteChannel0(line);
+        KQChannelLine(0, "VokRulesMgr::Read - ", what, " ", value, " out of range, rules not read");
     }
 
 private:
@@ -130,7 +126,7 @@ void VokRulesMgr::Write(std::ostream& out) const {
 bool VokRulesMgr::ReadRules(std::istream& in) {
     BoundedReader r(in);
     if (!r.Ok()) {
-        KQWriteChannel0("VokRulesMgr::Read - stream unreadable, rules not read\n");
+        KQChannelLine(0, "VokRulesMgr::Read - stream unreadable, rules not read");
         return false;
     }
     const auto timeLimitEnabled = r.Get<std::uint8_t>();

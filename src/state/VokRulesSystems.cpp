@@ -1,7 +1,5 @@
 // The rules manager's book of systems: which system is master of each channel and which
 // players belong to each channel and scope, as consoles and controllers come and go.
-#include <cstdio>
-
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/IKQGameMessageMgr.h"
@@ -15,9 +13,7 @@
 namespace {
 
 void LogDropped(const char* processor, const char* reason, std::int32_t value) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%s - %s %d, message dropped\n", processor, reason, value);
-    KQWriteChannel0(line);
+    KQChannelLine(0, processor, " - ", reason, " ", value, ", message dropped");
 }
 
 // Adds each player of from to the set (a union would replace a system's players).

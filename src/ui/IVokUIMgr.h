@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/system/KQPlayerID.h"
 
-class IVokUIMgr {
+class IVokUIMgr : public KQServiceSlot<IVokUIMgr> {
 public:
     virtual ~IVokUIMgr() = default;
 
@@ -22,18 +23,6 @@ public:
     virtual void Update() = 0;
 
     static IVokUIMgr* Get();
-    // Installs the UI manager (null goes back to the stand-in); answers the previous one.
-    static IVokUIMgr* Set(IVokUIMgr* ui) {
-        IVokUIMgr* previous = Slot();
-        Slot() = ui;
-        return previous;
-    }
-
-private:
-    static IVokUIMgr*& Slot() {
-        static IVokUIMgr* slot = nullptr;
-        return slot;
-    }
 };
 
 class VokUIStandIn : public IVokUIMgr {
@@ -67,6 +56,6 @@ private:
 
 inline IVokUIMgr* IVokUIMgr::Get() {
     static VokUIStandIn standIn;
-    IVokUIMgr* ui = Slot();
+    IVokUIMgr* ui = Installed();
     return ui ? ui : &standIn;
 }

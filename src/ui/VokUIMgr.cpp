@@ -6,13 +6,7 @@
 VokUIMgr* VokUIMgr::sInstance = nullptr;
 
 namespace {
-void WriteLine(const char* prefix, const char* text) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    *KQDebugger::Instance(0) << prefix << text << "\n";
-    KQDebugger::Instance(0)->Flush();
-    KQDebugger::Unlock(0);
-}
+void WriteLine(const char* prefix, const char* text) { KQChannelLine(0, prefix, text); }
 }  // namespace
 
 VokUIMgr* VokUIMgr::Create() {

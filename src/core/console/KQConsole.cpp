@@ -289,11 +289,8 @@ bool KQConsole::ExecuteFromLink(const KQConsolePeer& peer, const char* line) {
         if (KQDebugger::Get(0)) {
             char from[64];
             peer.Describe(from, sizeof from);
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << "KQConsole: refused a console line from " << from
-                                     << ": only local development links may run console lines" << std::endl;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
+            KQChannelLine(0, "KQConsole: refused a console line from ", from,
+                          ": only local development links may run console lines");
         }
         return false;
     }

@@ -26,12 +26,7 @@ public:
 
     explicit KQArray(std::uint32_t addSizeValue = 1) {
         if (!KQVERIFY(addSizeValue>0)) {
-            if (KQDebugger::Get(0)) {
-                KQDebugger::Lock(0);
-                *KQDebugger::Instance(0) << "add size is zero!\n";
-                KQDebugger::Instance(0)->Flush();
-                KQDebugger::Unlock(0);
-            }
+            KQChannelLine(0, "add size is zero!");
             addSizeValue = 1;
         }
         mAddSize = addSizeValue > kMinimumStep ? addSizeValue : kMinimumStep;
@@ -250,13 +245,8 @@ private:
     }
 
     static void RefuseCount(std::istream& in, std::uint32_t count, std::uint64_t bytesLeft) {
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << "KQArray::ReadBinary: " << count << " elements of " << sizeof(T)
-                                      << " bytes do not fit the " << bytesLeft << " bytes left" << std::endl;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelLine(0, "KQArray::ReadBinary: ", count, " elements of ", sizeof(T), " bytes do not fit the ",
+                      bytesLeft, " bytes left");
         in.setstate(std::ios::failbit);
         KQFatalError(kFatalError_File);
     }

@@ -30,13 +30,8 @@ KQAssertHandler KQSetAssertHandler(KQAssertHandler handler) {
 }
 
 void KQWriteAssertReport(const char* file, std::int32_t line, const char* condition) {
-    if (!KQDebugger::Get(0)) return;
-    // Assertions can fire on other threads, so the report takes channel 0's lock.
-    KQDebugger::Lock(0);
-    KQDebugger& out = *KQDebugger::Instance(0);
-    out << file << "(" << line << ") : " << "Assertion Failed: " << condition << std::endl;
-    out.Flush();
-    KQDebugger::Unlock(0);
+    // Assertions can fire on other threads; the channel's lock keeps the line whole.
+    KQChannelLine(0, file, "(", line, ") : ", "Assertion Failed: ", condition);
 }
 
 void KQDefaultAssertHandler(const char* file, std::int32_t line, const char* condition) {

@@ -70,6 +70,20 @@ void KQDebugger::Unlock(std::uint16_t index) {
     if (debugger) debugger->mLock.Leave();
 }
 
+KQDebugger* KQDebugger::BeginWrite(std::uint16_t index) {
+    KQDebugger* debugger = Get(index);
+    if (debugger) debugger->mLock.Enter();
+    return debugger;
+}
+
+void KQDebugger::EndWrite(std::uint16_t index) {
+    KQDebugger* debugger = Get(index);
+    KQASSERT(debugger);
+    if (!debugger) return;
+    debugger->Flush();
+    debugger->mLock.Leave();
+}
+
 void KQDebugger::OpenLogFile(const char* path) {
     char hostPath[2048];
     if (path && plat::MapPath(path, plat::PathUse::Write, hostPath, sizeof hostPath)) {
@@ -146,26 +160,31 @@ void KQDebugger::ExpireMessages() {
 
 std::uint32_t KQGetTimeMs() { return plat::TickCountMs(); }
 
-void KQDebugPrintf(const char* format, ...) {
-    if (!KQDebugger::Get(0)) return;
+namespace {
+void ChannelVPrintf(std::uint16_t channel, const char* format, va_list args) {
+    if (!KQDebugger::Get(channel)) return;
     char buffer[1024];
-    va_list args;
-    va_start(args, format);
     buffer[0] = '\0';
     if (format) std::vsnprintf(buffer, sizeof buffer, format, args);
+    KQChannelText(channel, static_cast<const char*>(buffer));
+}
+}  // namespace
+
+void KQDebugPrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ChannelVPrintf(0, format, args);
     va_end(args);
-    KQDebugPrint(buffer);
 }
 
-void KQWriteChannel0(const char* text) {
-    if (!KQDebugger::Get(0)) return;
-    // Other threads print too, so the writer holds channel 0's lock while it writes.
-    KQDebugger::Lock(0);
-    KQDebugger& out = *KQDebugger::Instance(0);
-    out << (text ? text : "");
-    out.Flush();
-    KQDebugger::Unlock(0);
+void KQChannelPrintf(std::uint16_t channel, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ChannelVPrintf(channel, format, args);
+    va_end(args);
 }
+
+void KQWriteChannel0(const char* text) { KQChannelText(0, text ? text : ""); }
 
 void KQDebugPrint(const char* text) { KQWriteChannel0(text); }
 

@@ -34,6 +34,10 @@ public:
     static void DestroyAll();
     static void Lock(std::uint16_t index);
     static void Unlock(std::uint16_t index);
+    // The channel, locked for writing, or null when it does not exist; EndWrite flushes
+    // and unlocks it. Callers use KQChannelWrite and its kin below.
+    static KQDebugger* BeginWrite(std::uint16_t index);
+    static void EndWrite(std::uint16_t index);
 
     // Opens the channel's log file (a game path, e.g. "d:\KV2.log"), emptying it.
     void OpenLogFile(const char* path);
@@ -69,6 +73,28 @@ private:
 
 // The platform's millisecond tick count, used for message expiry.
 std::uint32_t KQGetTimeMs();
+
+// The one way to write to a channel: under the channel's lock, the values one after
+// another as stream insertions, then Flush. Nothing when the channel does not exist.
+// KQChannelLine ends the text with an end of line, KQChannelText writes it as it is,
+// KQChannelPrintf formats it (1023 characters at most), and KQChannelWrite hands the
+// locked channel to a function for text built in steps (loops, conditions).
+template <typename Write>
+void KQChannelWrite(std::uint16_t channel, Write&& write) {
+    KQDebugger* out = KQDebugger::BeginWrite(channel);
+    if (!out) return;
+    write(*out);
+    KQDebugger::EndWrite(channel);
+}
+template <typename... Values>
+void KQChannelText(std::uint16_t channel, const Values&... values) {
+    KQChannelWrite(channel, [&](KQDebugger& out) { ((out << values), ...); });
+}
+template <typename... Values>
+void KQChannelLine(std::uint16_t channel, const Values&... values) {
+    KQChannelWrite(channel, [&](KQDebugger& out) { ((out << values), ...) << '\n'; });
+}
+void KQChannelPrintf(std::uint16_t channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Writes text on channel 0 under its lock and flushes it (nothing when it is missing).
 void KQWriteChannel0(const char* text);

@@ -16,13 +16,7 @@ KQFatalErrorHandler KQGetFatalErrorHandler() { return gFatalErrorHandler; }
 
 int KQFatalError(std::int32_t code) {
     if (gFatalErrorHandler) return gFatalErrorHandler(code);
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        KQDebugger& out = *KQDebugger::Instance(0);
-        out << "No error handling func. Error " << code << " has occurred!";
-        out.Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelText(0, "No error handling func. Error ", code, " has occurred!");
     return 0;
 }
 

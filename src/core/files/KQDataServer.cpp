@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQFilesLog.h"
 
 #if defined(KQ_DEBUG_TOOLS)
 
@@ -116,7 +115,7 @@ void Pump(DataServerLink& link, std::uint32_t waitMs) {
         // A whole inbox without an end of line: the line is too long to be an answer.
         std::uint32_t sequence = 0;
         if (!link.discarding && ParseSequence(link.inbox, link.inboxUsed, &sequence) && sequence == link.sequence) {
-            KQFilesLog("KQDataServer: refused an answer longer than 511 characters");
+            KQChannelLine(0, "KQDataServer: refused an answer longer than 511 characters");
             plat::CriticalSectionScope hold(link.lock);
             link.refused = true;
         }
@@ -125,7 +124,7 @@ void Pump(DataServerLink& link, std::uint32_t waitMs) {
     }
     const int got = plat::SocketReceive(link.socket, link.inbox + link.inboxUsed, kInboxSize - link.inboxUsed, waitMs);
     if (got < 0) {
-        KQFilesLog("KQDataServer: the data server closed the link");
+        KQChannelLine(0, "KQDataServer: the data server closed the link");
         CloseLink(link);
         return;
     }
@@ -223,12 +222,12 @@ bool KQDataServerSend(const char* request) {
         link.refused = false;
     }
     if (std::strlen(request) + std::strlen(kDataServerName) + 1 >= kDataServerTextSize) {
-        KQFilesLog("KQDataServer: refused a request longer than 511 characters: ", request);
+        KQChannelLine(0, "KQDataServer: refused a request longer than 511 characters: ", request);
         return false;
     }
     ++link.sequence;
     if (!SendLine(link, request)) {
-        KQFilesLog("KQDataServer: the data server stopped taking requests");
+        KQChannelLine(0, "KQDataServer: the data server stopped taking requests");
         CloseLink(link);
         return false;
     }
@@ -279,7 +278,7 @@ bool KQDataServerResolvePath(const char* answer, char* fullPath, std::size_t ful
         part = *end ? end + 1 : end;
     }
     if (refused) {
-        KQFilesLog("KQDataServer: refused a path outside its root: ", answer);
+        KQChannelLine(0, "KQDataServer: refused a path outside its root: ", answer);
         return false;
     }
     const DataServerLink& link = Link();

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/debug/KQDebugger.h"
 #include "core/files/KQBytePair.h"
-#include "core/files/KQFilesLog.h"
 #include "core/streams/KQStreamIO.h"
 
 namespace {
@@ -82,7 +82,7 @@ bool KQGlobInfo::Skip(std::uint32_t size) {
 }
 
 std::iostream* KQGlobInfo::Stop(const char* reason) {
-    KQFilesLog("KQModSystem::GetNextGlobFile. Stopped reading glob ", mPath, reason);
+    KQChannelLine(0, "KQModSystem::GetNextGlobFile. Stopped reading glob ", mPath, reason);
     mBroken = true;
     return nullptr;
 }
@@ -181,7 +181,7 @@ std::iostream* KQGlobInfo::Next(const char** name, std::uint32_t* nameLength) {
         const std::uint32_t uncompressed = static_cast<std::uint32_t>(uncompressedSize);
 
         if (type != kGlobStored && type != kGlobBytePair) {
-            KQFilesLog("KQModSystem::GetNextGlobFile. Skipped entry of unknown compression type: ", mName);
+            KQChannelLine(0, "KQModSystem::GetNextGlobFile. Skipped entry of unknown compression type: ", mName);
             if (!Skip(stored)) return Stop(" because an entry was cut short");
             continue;
         }
@@ -202,7 +202,7 @@ std::iostream* KQGlobInfo::Next(const char** name, std::uint32_t* nameLength) {
             std::uint32_t decoded = 0;
             if (!KQBytePairDecode(mCompressed, stored, mUncompressed, uncompressed, &decoded) ||
                 decoded != uncompressed) {
-                KQFilesLog("KQModSystem::GetNextGlobFile. Skipped entry with bad byte-pair data: ", mName);
+                KQChannelLine(0, "KQModSystem::GetNextGlobFile. Skipped entry with bad byte-pair data: ", mName);
                 continue;
             }
             mDataLength = uncompressedSize;

@@ -83,23 +83,13 @@ const void* KQMMFile::Open(const char* fullPath) {
     if (result.stage == ReadStage::NotOpened) return nullptr;
 
     if (result.stage == ReadStage::TooLarge || result.stage == ReadStage::NoMemory) {
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << "KQMMFile: Couldn't allocate " << result.size << " bytes to read file ["
-                                     << fullPath << "] into memory.\n";
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelLine(0, "KQMMFile: Couldn't allocate ", result.size, " bytes to read file [", fullPath,
+                      "] into memory.");
         return nullptr;
     }
     if (result.stage == ReadStage::ReadFailed) {
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << "KQMMFile: Could not read file [" << fullPath << "]\n";
-            if (const char* line = ReadErrorLine(result.error)) *KQDebugger::Instance(0) << line;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        const char* line = ReadErrorLine(result.error);
+        KQChannelText(0, "KQMMFile: Could not read file [", fullPath, "]\n", line ? line : "");
         return nullptr;
     }
 

@@ -8,7 +8,6 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQFilesLog.h"
 #include "core/files/KQPath.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileIO.h"
@@ -117,7 +116,7 @@ void KQMod::EndBuild() {
 std::int32_t KQMod::AddDirectory(const KQString& directory) {
     if (mp->mNumPaths >= kModMaxDirectories) {
         if (!mp->mLimitReported) {
-            KQFilesLog("KQMod: more than 256 directories; the rest of the mod is left out: ", mp->mPath.CStr());
+            KQChannelLine(0, "KQMod: more than 256 directories; the rest of the mod is left out: ", mp->mPath.CStr());
             mp->mLimitReported = true;
         }
         return -1;
@@ -129,7 +128,7 @@ std::int32_t KQMod::AddDirectory(const KQString& directory) {
 bool KQMod::AddFile(const KQString& name, std::uint32_t directoryIndex) {
     if (mp->mNumFiles >= kModMaxFiles) {
         if (!mp->mLimitReported) {
-            KQFilesLog("KQMod: more than 6000 files; the rest of the mod is left out: ", mp->mPath.CStr());
+            KQChannelLine(0, "KQMod: more than 6000 files; the rest of the mod is left out: ", mp->mPath.CStr());
             mp->mLimitReported = true;
         }
         return false;
@@ -187,7 +186,7 @@ void KQMod::AddPathAndFiles(const KQString& origBasePath) {
         const KQString name(entry.name);
         if (CheckForDupeFiles()) {
             KQString first;
-            if (FindFile(name, &first)) KQFilesLog("KQMod::AddPathAndFiles found dupe file: ", first.CStr());
+            if (FindFile(name, &first)) KQChannelLine(0, "KQMod::AddPathAndFiles found dupe file: ", first.CStr());
         }
         AddFile(name, static_cast<std::uint32_t>(pathNdx));
     }
@@ -216,7 +215,8 @@ bool KQMod::ReadDirectoryFile() {
             // No end of line within the buffer: the line is too long to be a path.
             in.clear();
             in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-            KQFilesLog("KQMod::InitFromDirectoryFile refused a line longer than 511 characters in ", mp->mPath.CStr());
+            KQChannelLine(0, "KQMod::InitFromDirectoryFile refused a line longer than 511 characters in ",
+                          mp->mPath.CStr());
             allTaken = false;
             continue;
         }
@@ -224,12 +224,13 @@ bool KQMod::ReadDirectoryFile() {
         std::size_t length = std::strlen(line);
         if (length > 0 && line[length - 1] == '\r') line[--length] = '\0';
         if (length > kModMaxDirectoryLine) {
-            KQFilesLog("KQMod::InitFromDirectoryFile refused a line longer than 511 characters in ", mp->mPath.CStr());
+            KQChannelLine(0, "KQMod::InitFromDirectoryFile refused a line longer than 511 characters in ",
+                          mp->mPath.CStr());
             allTaken = false;
         } else if (length > 0) {
             LowerCase(line);
             if (!IsConfinedPath(line)) {
-                KQFilesLog("KQMod::InitFromDirectoryFile refused a path outside the package: ", line);
+                KQChannelLine(0, "KQMod::InitFromDirectoryFile refused a path outside the package: ", line);
                 allTaken = false;
             } else {
                 const char* fileName = FileNamePart(line);
@@ -260,18 +261,19 @@ bool KQMod::InitWithValidation(const KQString& path) {
 
     plat::ContentSignatures* signatures = plat::OpenContentSignatures(root.CStr());
     if (!signatures) {
-        KQFilesLogNumber("KQMod::InitWithValidation was unable to open content signatures! Err: ", plat::GetLastError());
+        KQChannelLine(0, "KQMod::InitWithValidation was unable to open content signatures! Err: ",
+                      plat::GetLastError());
         return false;
     }
     const KQString directoryFile = root + "\\directory.txt";
     if (IsFileChanged(directoryFile, signatures)) {
-        KQFilesLog("KQMod::InitWithValidation detected a changed file: ", directoryFile.CStr());
+        KQChannelLine(0, "KQMod::InitWithValidation detected a changed file: ", directoryFile.CStr());
         plat::CloseContentSignatures(signatures);
         return false;
     }
     if (!ReadDirectoryFile()) {
         // A listing that names paths outside the package is not a sound package.
-        KQFilesLog("KQMod::InitWithValidation detected a bad directory file: ", directoryFile.CStr());
+        KQChannelLine(0, "KQMod::InitWithValidation detected a bad directory file: ", directoryFile.CStr());
         plat::CloseContentSignatures(signatures);
         return false;
     }
@@ -279,7 +281,7 @@ bool KQMod::InitWithValidation(const KQString& path) {
         if (mp->mFiles[i] == plat::kContentMetaFileName) continue;
         const KQString file = mp->mDirectories[mp->mFileDirectories[i]] + mp->mFiles[i];
         if (IsFileChanged(file, signatures)) {
-            KQFilesLog("KQMod::InitWithValidation detected a changed file: ", file.CStr());
+            KQChannelLine(0, "KQMod::InitWithValidation detected a changed file: ", file.CStr());
             plat::CloseContentSignatures(signatures);
             return false;
         }
@@ -292,12 +294,12 @@ bool KQMod::InitWithValidation(const KQString& path) {
 bool KQMod::IsFileChanged(const KQString& fullPath, const plat::ContentSignatures* sigHandle) const {
     std::ifstream in;
     if (!OpenHostInput(fullPath, in, std::ios::in | std::ios::binary)) {
-        KQFilesLog("KQMod::IsFileChanged was unable to open file: ", fullPath.CStr());
+        KQChannelLine(0, "KQMod::IsFileChanged was unable to open file: ", fullPath.CStr());
         return true;
     }
     plat::FileAttributes attributes;
     if (!plat::GetFileAttributes(fullPath.CStr(), &attributes) || attributes.size == 0) {
-        KQFilesLog("KQMod::IsFileChanged zero sized file found and skipped: ", fullPath.CStr());
+        KQChannelLine(0, "KQMod::IsFileChanged zero sized file found and skipped: ", fullPath.CStr());
         return true;
     }
     // The signature table knows the file by its path below the package root.
@@ -309,13 +311,8 @@ bool KQMod::IsFileChanged(const KQString& fullPath, const plat::ContentSignature
     KQASSERT(sigHandle);
     std::uint8_t stored[plat::kContentSignatureSize];
     if (!sigHandle || !plat::FindContentSignature(sigHandle, relative, attributes.size, stored)) {
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << "KQMod::IsFileChanged was unable to locate file by name in sig file: "
-                                     << fullPath.CStr() << ". Error: " << plat::GetLastError() << std::endl;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelLine(0, "KQMod::IsFileChanged was unable to locate file by name in sig file: ", fullPath.CStr(),
+                      ". Error: ", plat::GetLastError());
         return true;
     }
     // Hashed piece by piece: a large file never needs a buffer of its own size.
@@ -401,16 +398,12 @@ bool KQMod::HasDirectory(const KQString& path) const {
 }
 
 std::uint32_t KQMod::Dump() const {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        KQDebugger& out = *KQDebugger::Instance(0);
+    KQChannelWrite(0, [this](KQDebugger& out) {
         out << "---- Directories ---- " << std::endl;
         for (std::uint32_t i = 0; i < mp->mNumPaths; ++i) out << i << ": " << mp->mDirectories[i].CStr() << std::endl;
         out << "---- Files ---- " << std::endl;
         for (std::uint32_t i = 0; i < mp->mNumFiles; ++i) out << i << ": " << mp->mFiles[i].CStr() << std::endl;
-        out.Flush();
-        KQDebugger::Unlock(0);
-    }
+    });
     return mp->mNumFiles;
 }
 

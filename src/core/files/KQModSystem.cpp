@@ -11,7 +11,6 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQDataServer.h"
-#include "core/files/KQFilesLog.h"
 #include "core/files/KQGlob.h"
 #include "core/files/KQMod.h"
 #include "core/files/KQPath.h"
@@ -62,7 +61,7 @@ FileStream* OpenFileStream(const KQModSystem& mods, const KQString& name, plat::
                            const char* caller) {
     KQString fullName(name);
     if (KQStripPathToDrive(name).IsEmpty() && !mods.FindFile(name, &fullName)) {
-        KQFilesLog(caller, ": Unable to open ", name.CStr());
+        KQChannelLine(0, caller, ": Unable to open ", name.CStr());
         return nullptr;
     }
     FileStream* stream = new (std::nothrow) FileStream;
@@ -74,7 +73,7 @@ FileStream* OpenFileStream(const KQModSystem& mods, const KQString& name, plat::
     }
     if (!stream || !stream->is_open() || !stream->good()) {
         delete stream;
-        KQFilesLog(caller, ": Stream open failure on ", fullName.CStr());
+        KQChannelLine(0, caller, ": Stream open failure on ", fullName.CStr());
         return nullptr;
     }
     return stream;
@@ -122,7 +121,8 @@ std::int32_t KQModSystem::AddMod(const KQString& path, bool validate) {
 std::int32_t KQModSystem::AddNewMod(const KQString& path, bool (KQMod::*init)(const KQString&)) {
     const std::int32_t existing = FindMod(path);
     if (existing >= 0) {
-        KQFilesLog("KQModSystem::AddMod. Warning! Trying to add mod that is already in the system: ", path.CStr());
+        KQChannelLine(0, "KQModSystem::AddMod. Warning! Trying to add mod that is already in the system: ",
+                      path.CStr());
         return existing;
     }
     KQMod* mod = new (std::nothrow) KQMod;
@@ -138,7 +138,7 @@ std::int32_t KQModSystem::AddNewMod(const KQString& path, bool (KQMod::*init)(co
 }
 
 std::int32_t KQModSystem::FindMod(const KQString& path) const {
-    KQFilesLog("KQModSystem::FindMod: ", path.CStr());
+    KQChannelLine(0, "KQModSystem::FindMod: ", path.CStr());
     KQASSERT(path.IsLowerCase());
     for (std::uint32_t i = 0; i < mp->mMods.Size(); ++i) {
         if (mp->mMods[i]->GetPath() == path) return static_cast<std::int32_t>(i);
@@ -164,11 +164,11 @@ std::uint32_t KQModSystem::GetNumMods() const { return mp->mMods.Size(); }
 void KQModSystem::DeleteMod(std::uint32_t modNdx) {
     static std::atomic<bool> fired{false};
     if (!KQVerifyAt(modNdx < mp->mMods.Size(), fired, __FILE__, __LINE__, "modNdx < mp->mMods.size()")) {
-        KQFilesLog("KQModSystem::DeleteMod has an invalid mod index!");
+        KQChannelLine(0, "KQModSystem::DeleteMod has an invalid mod index!");
         return;
     }
     if (modNdx == 0) {
-        KQFilesLog("KQModSystem::DeleteMod cannot delete mod 0! ");
+        KQChannelLine(0, "KQModSystem::DeleteMod cannot delete mod 0! ");
         return;
     }
     mp->mMods[modNdx]->RemoveContent();
@@ -258,7 +258,8 @@ std::istream* KQModSystem::OpenForRead(const KQString& name, std::uint32_t mode)
     KQASSERT(name.LengthGreaterThanZero() && name.IsLowerCase());
     std::ifstream* in = OpenFileStream<std::ifstream>(*this, name, plat::PathUse::Read, StreamMode(mode) | std::ios::in,
                                                       "KQModSystem::OpenForRead");
-    if (in && ++gOpenInputStreams > 5) KQFilesLog("KQModSystem::OpenForRead More than 5 Input Streams are Open!");
+    if (in && ++gOpenInputStreams > 5)
+        KQChannelLine(0, "KQModSystem::OpenForRead More than 5 Input Streams are Open!");
     return in;
 }
 
@@ -314,27 +315,16 @@ bool KQModSystem::HasContentPackages() const {
 bool KQModSystem::IsPackageAcceptable(const plat::ContentData& content) const {
     const std::uint32_t id = PackageId(content.offeringId);
     if (id == 0 || id > kMaxPackageId) {
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << "KQModSystem: refused content package " << content.directory
-                                     << " because its package id " << id << " is not between 1 and 63" << std::endl;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelLine(0, "KQModSystem: refused content package ", content.directory, " because its package id ", id,
+                      " is not between 1 and 63");
         return false;
     }
     const KQString path = LowerCasePath(content.directory);
     for (std::uint32_t i = 1; i < mp->mMods.Size(); ++i) {
         const KQMod* mod = mp->mMods[i];
         if (mod->IsXboxContentPackage() && PackageId(mod->GetOfferingId()) == id && mod->GetPath() != path) {
-            if (KQDebugger::Get(0)) {
-                KQDebugger::Lock(0);
-                *KQDebugger::Instance(0) << "KQModSystem: refused content package " << content.directory
-                                         << " because package id " << id << " is already loaded from "
-                                         << mod->GetPath().CStr() << std::endl;
-                KQDebugger::Instance(0)->Flush();
-                KQDebugger::Unlock(0);
-            }
+            KQChannelLine(0, "KQModSystem: refused content package ", content.directory, " because package id ", id,
+                          " is already loaded from ", mod->GetPath().CStr());
             return false;
         }
     }
@@ -361,7 +351,7 @@ bool KQModSystem::ValidateAndLoadMod(std::uint32_t* failedId, KQString* path) {
     if (!mp->mContentEnded && mp->mContentFind == plat::kInvalidContentFind) {
         mp->mContentFind = plat::FindFirstContent(kContentRoot, 0, &content);
         if (mp->mContentFind == plat::kInvalidContentFind) {
-            KQFilesLogNumber("KQModSystem::ValidateAndLoadMod found no mods.  Error=", plat::GetLastError());
+            KQChannelLine(0, "KQModSystem::ValidateAndLoadMod found no mods.  Error=", plat::GetLastError());
             *failedId = kNoPackageId;
             return false;
         }
@@ -406,7 +396,7 @@ void KQModSystem::ActivateAllXBoxMods() {
     plat::ContentData content;
     const plat::ContentFindHandle find = plat::FindFirstContent(kContentRoot, 0, &content);
     if (find == plat::kInvalidContentFind) {
-        KQFilesLogNumber("KQModSystem::ActivateAllXBoxMods found no mods. Err: ", plat::GetLastError());
+        KQChannelLine(0, "KQModSystem::ActivateAllXBoxMods found no mods. Err: ", plat::GetLastError());
         return;
     }
     do {
@@ -422,7 +412,7 @@ void KQModSystem::ActivatePackages(const std::uint8_t packages[kPackageSetBytes]
     plat::ContentData content;
     const plat::ContentFindHandle find = plat::FindFirstContent(kContentRoot, 0, &content);
     if (find == plat::kInvalidContentFind) {
-        KQFilesLogNumber("KQModSystem::ActivatePackages found no mods. Err: ", plat::GetLastError());
+        KQChannelLine(0, "KQModSystem::ActivatePackages found no mods. Err: ", plat::GetLastError());
         return;
     }
     do {
@@ -500,13 +490,7 @@ void KQModSystem::SortMods() {
     std::uint32_t i = 1;
     auto place = [this, &i](KQMod* mod) {
         mp->mMods[i] = mod;
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << "KQModSystem::SortMods - Mod " << i << " = Package " << mod->GetOfferingId()
-                                     << std::endl;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelLine(0, "KQModSystem::SortMods - Mod ", i, " = Package ", mod->GetOfferingId());
         ++i;
     };
     for (std::uint32_t id = 1; id <= kMaxPackageId; ++id) {
@@ -550,11 +534,13 @@ bool KQModSystem::OpenGlob(const KQString& path, std::int32_t* globHandle) {
         case KQGlobInfo::OpenResult::Opened:
             break;
         case KQGlobInfo::OpenResult::BadVersion:
-            KQFilesLog("KQModSystem::OpenGlob. Unable to open glob ", path.CStr(), " because the version was bad ");
+            KQChannelLine(0, "KQModSystem::OpenGlob. Unable to open glob ", path.CStr(),
+                          " because the version was bad ");
             delete info;
             return false;
         case KQGlobInfo::OpenResult::BadHeader:
-            KQFilesLog("KQModSystem::OpenGlob. Unable to open glob ", path.CStr(), " because the header was bad");
+            KQChannelLine(0, "KQModSystem::OpenGlob. Unable to open glob ", path.CStr(),
+                          " because the header was bad");
             delete info;
             return false;
     }

@@ -135,38 +135,6 @@ KQMatrix& KQMatrix::Transpose() {
     return *this;
 }
 
-KQMatrix& KQMatrix::Scale(float x, float y, float z) {
-    KQMatrixRows::ScaleRows(m, 4, x, y, z);
-    return *this;
-}
-
-KQMatrix& KQMatrix::Rotate(const KQQuat& q) {
-    KQMatrixRows::RotateRows(m, 4, q);
-    return *this;
-}
-
-KQMatrix& KQMatrix::Rotate(const KQVector3& axis, float angle) { return Rotate(KQQuat(axis, angle)); }
-
-KQMatrix& KQMatrix::Rotate(const KQVector3& euler) {
-    KQMatrixRows::RotateRows(m, 4, euler);
-    return *this;
-}
-
-KQMatrix& KQMatrix::RotateX(float angle) {
-    KQMatrixRows::RotateRowsX(m, 4, angle);
-    return *this;
-}
-
-KQMatrix& KQMatrix::RotateY(float angle) {
-    KQMatrixRows::RotateRowsY(m, 4, angle);
-    return *this;
-}
-
-KQMatrix& KQMatrix::RotateZ(float angle) {
-    KQMatrixRows::RotateRowsZ(m, 4, angle);
-    return *this;
-}
-
 KQMatrix& KQMatrix::Shear(const KQVector3& s) {
     float h[9];
     KQMatrixRows::Identity(h);
@@ -254,20 +222,6 @@ KQVector3 KQMatrix::TransformVector(const KQVector3& v) const {
 
 KQVector4 KQMatrix::TransformByInverse(const KQVector4& v) const { return ::Inverse(*this) * v; }
 
-KQMatrix Scale(const KQMatrix& m, const KQVector3& s) { return KQMatrix(m).Scale(s); }
-KQMatrix Scale(const KQMatrix& m, float s) { return KQMatrix(m).Scale(s); }
-KQMatrix Scale(const KQMatrix& m, float x, float y, float z) { return KQMatrix(m).Scale(x, y, z); }
-KQMatrix ScaleX(const KQMatrix& m, float s) { return KQMatrix(m).ScaleX(s); }
-KQMatrix ScaleY(const KQMatrix& m, float s) { return KQMatrix(m).ScaleY(s); }
-KQMatrix ScaleZ(const KQMatrix& m, float s) { return KQMatrix(m).ScaleZ(s); }
-KQMatrix Rotate(const KQMatrix& m, const KQQuat& q) { return KQMatrix(m).Rotate(q); }
-KQMatrix Rotate(const KQMatrix& m, const KQVector3& axis, float angle) { return KQMatrix(m).Rotate(axis, angle); }
-KQMatrix Rotate(const KQMatrix& m, const KQVector3& euler) { return KQMatrix(m).Rotate(euler); }
-KQMatrix Rotate(const KQMatrix& m, float ex, float ey, float ez) { return KQMatrix(m).Rotate(ex, ey, ez); }
-KQMatrix RotateX(const KQMatrix& m, float angle) { return KQMatrix(m).RotateX(angle); }
-KQMatrix RotateY(const KQMatrix& m, float angle) { return KQMatrix(m).RotateY(angle); }
-KQMatrix RotateZ(const KQMatrix& m, float angle) { return KQMatrix(m).RotateZ(angle); }
-
 KQMatrix Translate(const KQMatrix& m, float x, float y, float z) {
     KQMatrix out(m);
     out.m[12] += x;
@@ -311,9 +265,6 @@ KQMatrix Inverse(const KQMatrix& m) {
     m.Adjoint(out);
     return out * (1.0f / d);
 }
-
-KQMatrix InverseOrthogonal(const KQMatrix& m) { return KQMatrix(m).InvertOrthogonal(); }
-KQMatrix InverseOrthonormal(const KQMatrix& m) { return KQMatrix(m).InvertOrthonormal(); }
 
 KQVector4 operator*(const KQVector4& v, const KQMatrix& m) {
     const float* a = m.m;

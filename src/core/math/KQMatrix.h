@@ -5,13 +5,14 @@
 #include <istream>
 #include <ostream>
 
+#include "core/math/KQMatrixOps.h"
 #include "core/math/KQVector.h"
 
 class KQMatrix43;
 class KQMatrix33;
 class KQQuat;
 
-class KQMatrix {
+class KQMatrix : public KQMatrixOps<KQMatrix, 4> {
 public:
     float m[16];
 
@@ -53,21 +54,7 @@ public:
 
     KQMatrix& Transpose();
 
-    // M becomes M x S (S diagonal).
-    KQMatrix& Scale(const KQVector3& s) { return Scale(s.x, s.y, s.z); }
-    KQMatrix& Scale(float s) { return Scale(s, s, s); }
-    KQMatrix& Scale(float x, float y, float z);
-    KQMatrix& ScaleX(float s) { return Scale(s, 1.0f, 1.0f); }
-    KQMatrix& ScaleY(float s) { return Scale(1.0f, s, 1.0f); }
-    KQMatrix& ScaleZ(float s) { return Scale(1.0f, 1.0f, s); }
-    // M becomes M x R.
-    KQMatrix& Rotate(const KQQuat& q);
-    KQMatrix& Rotate(const KQVector3& axis, float angle);
-    KQMatrix& Rotate(const KQVector3& euler);
-    KQMatrix& Rotate(float ex, float ey, float ez) { return Rotate(KQVector3(ex, ey, ez)); }
-    KQMatrix& RotateX(float angle);
-    KQMatrix& RotateY(float angle);
-    KQMatrix& RotateZ(float angle);
+    // Scale and Rotate (M becomes M x S, M x R) come from KQMatrixOps.
     // M becomes M x H, H the identity with (0,2) = s.x, (1,2) = s.y, (2,1) = s.z.
     KQMatrix& Shear(const KQVector3& s);
 
@@ -100,19 +87,6 @@ public:
 
 static_assert(sizeof(KQMatrix) == 64, "KQMatrix is sixteen floats");
 
-KQMatrix Scale(const KQMatrix& m, const KQVector3& s);
-KQMatrix Scale(const KQMatrix& m, float s);
-KQMatrix Scale(const KQMatrix& m, float x, float y, float z);
-KQMatrix ScaleX(const KQMatrix& m, float s);
-KQMatrix ScaleY(const KQMatrix& m, float s);
-KQMatrix ScaleZ(const KQMatrix& m, float s);
-KQMatrix Rotate(const KQMatrix& m, const KQQuat& q);
-KQMatrix Rotate(const KQMatrix& m, const KQVector3& axis, float angle);
-KQMatrix Rotate(const KQMatrix& m, const KQVector3& euler);
-KQMatrix Rotate(const KQMatrix& m, float ex, float ey, float ez);
-KQMatrix RotateX(const KQMatrix& m, float angle);
-KQMatrix RotateY(const KQMatrix& m, float angle);
-KQMatrix RotateZ(const KQMatrix& m, float angle);
 // Add the offset to the translation row; all else unchanged.
 KQMatrix Translate(const KQMatrix& m, const KQVector3& t);
 KQMatrix Translate(const KQMatrix& m, float x, float y, float z);
@@ -129,8 +103,6 @@ KQMatrix operator*(float s, const KQMatrix& m);
 KQMatrix operator/(const KQMatrix& m, float s);
 // General inverse; a determinant within the zero tolerance gives the zero matrix.
 KQMatrix Inverse(const KQMatrix& m);
-KQMatrix InverseOrthogonal(const KQMatrix& m);
-KQMatrix InverseOrthonormal(const KQMatrix& m);
 
 // Row form v x M.
 KQVector4 operator*(const KQVector4& v, const KQMatrix& m);

@@ -72,38 +72,6 @@ KQMatrix43& KQMatrix43::SetRotationZ(float angle) {
     return ClearTranslation();
 }
 
-KQMatrix43& KQMatrix43::Scale(float x, float y, float z) {
-    KQMatrixRows::ScaleRows(m, 3, x, y, z);
-    return *this;
-}
-
-KQMatrix43& KQMatrix43::Rotate(const KQQuat& q) {
-    KQMatrixRows::RotateRows(m, 3, q);
-    return *this;
-}
-
-KQMatrix43& KQMatrix43::Rotate(const KQVector3& axis, float angle) { return Rotate(KQQuat(axis, angle)); }
-
-KQMatrix43& KQMatrix43::Rotate(const KQVector3& euler) {
-    KQMatrixRows::RotateRows(m, 3, euler);
-    return *this;
-}
-
-KQMatrix43& KQMatrix43::RotateX(float angle) {
-    KQMatrixRows::RotateRowsX(m, 3, angle);
-    return *this;
-}
-
-KQMatrix43& KQMatrix43::RotateY(float angle) {
-    KQMatrixRows::RotateRowsY(m, 3, angle);
-    return *this;
-}
-
-KQMatrix43& KQMatrix43::RotateZ(float angle) {
-    KQMatrixRows::RotateRowsZ(m, 3, angle);
-    return *this;
-}
-
 KQMatrix43& KQMatrix43::Translate(float x, float y, float z) {
     m[9] += x;
     m[10] += y;
@@ -209,19 +177,6 @@ KQVector3 KQMatrix43::TransformVector(const KQVector3& v) const {
 
 KQVector4 KQMatrix43::TransformByInverse(const KQVector4& v) const { return ::Inverse(*this) * v; }
 
-KQMatrix43 Scale(const KQMatrix43& m, const KQVector3& s) { return KQMatrix43(m).Scale(s); }
-KQMatrix43 Scale(const KQMatrix43& m, float s) { return KQMatrix43(m).Scale(s); }
-KQMatrix43 Scale(const KQMatrix43& m, float x, float y, float z) { return KQMatrix43(m).Scale(x, y, z); }
-KQMatrix43 ScaleX(const KQMatrix43& m, float s) { return KQMatrix43(m).ScaleX(s); }
-KQMatrix43 ScaleY(const KQMatrix43& m, float s) { return KQMatrix43(m).ScaleY(s); }
-KQMatrix43 ScaleZ(const KQMatrix43& m, float s) { return KQMatrix43(m).ScaleZ(s); }
-KQMatrix43 Rotate(const KQMatrix43& m, const KQQuat& q) { return KQMatrix43(m).Rotate(q); }
-KQMatrix43 Rotate(const KQMatrix43& m, const KQVector3& axis, float angle) { return KQMatrix43(m).Rotate(axis, angle); }
-KQMatrix43 Rotate(const KQMatrix43& m, const KQVector3& euler) { return KQMatrix43(m).Rotate(euler); }
-KQMatrix43 Rotate(const KQMatrix43& m, float ex, float ey, float ez) { return KQMatrix43(m).Rotate(ex, ey, ez); }
-KQMatrix43 RotateX(const KQMatrix43& m, float angle) { return KQMatrix43(m).RotateX(angle); }
-KQMatrix43 RotateY(const KQMatrix43& m, float angle) { return KQMatrix43(m).RotateY(angle); }
-KQMatrix43 RotateZ(const KQMatrix43& m, float angle) { return KQMatrix43(m).RotateZ(angle); }
 KQMatrix43 Translate(const KQMatrix43& m, const KQVector3& t) { return KQMatrix43(m).Translate(t); }
 KQMatrix43 Translate(const KQMatrix43& m, float x, float y, float z) { return KQMatrix43(m).Translate(x, y, z); }
 KQMatrix43 TranslateX(const KQMatrix43& m, float x) { return KQMatrix43(m).TranslateX(x); }
@@ -242,9 +197,6 @@ KQMatrix43 Inverse(const KQMatrix43& m) {
     m.Adjoint(out);
     return out *= (1.0f / d);
 }
-
-KQMatrix43 InverseOrthogonal(const KQMatrix43& m) { return KQMatrix43(m).InvertOrthogonal(); }
-KQMatrix43 InverseOrthonormal(const KQMatrix43& m) { return KQMatrix43(m).InvertOrthonormal(); }
 
 KQVector4 operator*(const KQVector4& v, const KQMatrix43& m) {
     const float* a = m.m;

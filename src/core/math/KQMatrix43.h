@@ -5,13 +5,14 @@
 #include <istream>
 #include <ostream>
 
+#include "core/math/KQMatrixOps.h"
 #include "core/math/KQVector.h"
 
 class KQMatrix;
 class KQMatrix33;
 class KQQuat;
 
-class KQMatrix43 {
+class KQMatrix43 : public KQMatrixOps<KQMatrix43, 3> {
 public:
     float m[12];
 
@@ -45,21 +46,7 @@ public:
     float operator()(int row, int column) const { return m[row * 3 + column]; }
     float& operator()(int row, int column) { return m[row * 3 + column]; }
 
-    // M becomes M x S (S diagonal): the scale acts after what M already does.
-    KQMatrix43& Scale(const KQVector3& s) { return Scale(s.x, s.y, s.z); }
-    KQMatrix43& Scale(float s) { return Scale(s, s, s); }
-    KQMatrix43& Scale(float x, float y, float z);
-    KQMatrix43& ScaleX(float s) { return Scale(s, 1.0f, 1.0f); }
-    KQMatrix43& ScaleY(float s) { return Scale(1.0f, s, 1.0f); }
-    KQMatrix43& ScaleZ(float s) { return Scale(1.0f, 1.0f, s); }
-    // M becomes M x R.
-    KQMatrix43& Rotate(const KQQuat& q);
-    KQMatrix43& Rotate(const KQVector3& axis, float angle);
-    KQMatrix43& Rotate(const KQVector3& euler);
-    KQMatrix43& Rotate(float ex, float ey, float ez) { return Rotate(KQVector3(ex, ey, ez)); }
-    KQMatrix43& RotateX(float angle);
-    KQMatrix43& RotateY(float angle);
-    KQMatrix43& RotateZ(float angle);
+    // Scale and Rotate (M becomes M x S, M x R) come from KQMatrixOps.
     // Adds the offset to the translation row.
     KQMatrix43& Translate(const KQVector3& t) { return Translate(t.x, t.y, t.z); }
     KQMatrix43& Translate(float x, float y, float z);
@@ -105,19 +92,6 @@ public:
 
 static_assert(sizeof(KQMatrix43) == 48, "KQMatrix43 travels as twelve raw floats");
 
-KQMatrix43 Scale(const KQMatrix43& m, const KQVector3& s);
-KQMatrix43 Scale(const KQMatrix43& m, float s);
-KQMatrix43 Scale(const KQMatrix43& m, float x, float y, float z);
-KQMatrix43 ScaleX(const KQMatrix43& m, float s);
-KQMatrix43 ScaleY(const KQMatrix43& m, float s);
-KQMatrix43 ScaleZ(const KQMatrix43& m, float s);
-KQMatrix43 Rotate(const KQMatrix43& m, const KQQuat& q);
-KQMatrix43 Rotate(const KQMatrix43& m, const KQVector3& axis, float angle);
-KQMatrix43 Rotate(const KQMatrix43& m, const KQVector3& euler);
-KQMatrix43 Rotate(const KQMatrix43& m, float ex, float ey, float ez);
-KQMatrix43 RotateX(const KQMatrix43& m, float angle);
-KQMatrix43 RotateY(const KQMatrix43& m, float angle);
-KQMatrix43 RotateZ(const KQMatrix43& m, float angle);
 KQMatrix43 Translate(const KQMatrix43& m, const KQVector3& t);
 KQMatrix43 Translate(const KQMatrix43& m, float x, float y, float z);
 KQMatrix43 TranslateX(const KQMatrix43& m, float x);
@@ -131,8 +105,6 @@ KQMatrix43 operator*(const KQMatrix43& m, float s);
 KQMatrix43 operator*(float s, const KQMatrix43& m);
 KQMatrix43 operator/(const KQMatrix43& m, float s);
 KQMatrix43 Inverse(const KQMatrix43& m);
-KQMatrix43 InverseOrthogonal(const KQMatrix43& m);
-KQMatrix43 InverseOrthonormal(const KQMatrix43& m);
 
 // Row form v x M: the result's w is v.w.
 KQVector4 operator*(const KQVector4& v, const KQMatrix43& m);

@@ -64,11 +64,5 @@ void KQMemoryCheck::WriteReport(const Reading& from, const char* fromText, const
     std::snprintf(lines[1], sizeof lines[1], "%s%s : %llu]", toText, to.mLabel,
                   static_cast<unsigned long long>(to.mNormalBlockBytes));
     std::snprintf(lines[2], sizeof lines[2], "%s%lld", deltaText, delta);
-    for (const char* line : lines) {
-        KQDebugger::Lock(0);
-        KQDebugger& out = *KQDebugger::Instance(0);
-        out << line << std::endl;
-        out.Flush();
-        KQDebugger::Unlock(0);
-    }
+    for (const char* line : lines) KQChannelLine(0, line);
 }

@@ -53,13 +53,7 @@ void Scale(const KQImage& source, std::uint8_t* target) {
 }
 
 void ReportImageFailure(const char* file, int line, const char* text, std::uint32_t code) {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << file << "(" << line << ") : FAIL_ASSERT:" << text << " (hr=" << code << ")"
-                                 << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, file, "(", line, ") : FAIL_ASSERT:", text, " (hr=", code, ")");
 }
 
 }  // namespace

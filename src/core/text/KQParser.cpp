@@ -47,13 +47,7 @@ bool KQParser::ReadLine() {
             mLine[0] = '\0';
             mEndOfInput = true;
             mLineTooLong = true;
-            if (KQDebugger::Get(0)) {
-                KQDebugger::Lock(0);
-                *KQDebugger::Instance(0) << "KQParser: line " << mLineNumber + 1 << " is longer than "
-                                          << kMaxLineLength << " characters" << std::endl;
-                KQDebugger::Instance(0)->Flush();
-                KQDebugger::Unlock(0);
-            }
+            KQChannelLine(0, "KQParser: line ", mLineNumber + 1, " is longer than ", kMaxLineLength, " characters");
             return Fail(kStatus_LineTooLong);
         }
         mLine[length++] = static_cast<char>(c);

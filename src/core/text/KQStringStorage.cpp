@@ -247,13 +247,7 @@ template <typename Char>
 void KQStringStorage<Char>::DumpStatistics() {
     if (!KQDebugger::Get(0)) return;
     StorageState<Char>& state = gState<Char>;
-    auto writeLine = [](auto&&... parts) {
-        KQDebugger::Lock(0);
-        KQDebugger& out = *KQDebugger::Instance(0);
-        (out << ... << parts) << std::endl;
-        out.Flush();
-        KQDebugger::Unlock(0);
-    };
+    auto writeLine = [](const auto&... parts) { KQChannelLine(0, parts...); };
     writeLine(StorageWidth<Char>::kStatisticsTitle);
     writeLine("StringValue pool allocated blocks: ", state.mValuePool ? state.mValuePool->GetNumberAllocatedBlocks() : 0);
     writeLine("Size\tPeak\tTotal");

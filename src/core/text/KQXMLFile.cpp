@@ -41,13 +41,7 @@ void WriteEscaped(std::ostream& out, const KQString& text) {
     out.write(run, p - run);
 }
 
-void LogLine(const char* first, const char* second, const char* third) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    *KQDebugger::Instance(0) << first << second << third << std::endl;
-    KQDebugger::Instance(0)->Flush();
-    KQDebugger::Unlock(0);
-}
+void LogLine(const char* first, const char* second, const char* third) { KQChannelLine(0, first, second, third); }
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -373,14 +367,8 @@ bool KQXMLFile::ReadFloatList(const KQString& text, KQVector3& vector, const cha
         }
         if (!KQVERIFY_TEXT(bufferIndex < kFloatFieldSize - 1, "bufferIndex < 128")) {
             // A field no number needs: the whole list is refused.
-            if (KQDebugger::Get(0)) {
-                KQDebugger::Lock(0);
-                *KQDebugger::Instance(0) << "KQXMLFile: " << (fileName && *fileName ? fileName : "(unnamed)")
-                                          << ": float list field longer than " << kFloatFieldSize - 1
-                                          << " characters refused" << std::endl;
-                KQDebugger::Instance(0)->Flush();
-                KQDebugger::Unlock(0);
-            }
+            KQChannelLine(0, "KQXMLFile: ", (fileName && *fileName ? fileName : "(unnamed)"),
+                          ": float list field longer than ", kFloatFieldSize - 1, " characters refused");
             vector = KQVector3(0.0f, 0.0f, 0.0f);
             return false;
         }

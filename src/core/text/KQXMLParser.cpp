@@ -305,12 +305,8 @@ void KQXMLParser::RaiseSyntaxError() { RaiseError(kSyntaxError); }
 void KQXMLParser::Refuse(const char* text) {
     if (mError) return;
     RaiseError(text);
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    *KQDebugger::Instance(0) << "KQXMLParser: " << (mSourceName && *mSourceName ? mSourceName : "(unnamed)") << ": "
-                              << text << " at line " << mLexan.GetLine() << std::endl;
-    KQDebugger::Instance(0)->Flush();
-    KQDebugger::Unlock(0);
+    KQChannelLine(0, "KQXMLParser: ", mSourceName && *mSourceName ? mSourceName : "(unnamed)", ": ", text,
+                  " at line ", mLexan.GetLine());
 }
 
 void KQXMLParser::CheckLexError() {

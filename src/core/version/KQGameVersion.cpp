@@ -69,13 +69,7 @@ bool KQGameVersion::Decode(KQCommBuffer* buffer) {
     KQASSERT_TEXT(patchOk, "mPatchLevel == '\\0' || ( isalpha( mPatchLevel ) && isupper( mPatchLevel ) )");
     if (!patchOk) {
         // A version from the network with a patch byte no sender writes is refused.
-        if (KQDebugger::Get(0)) {
-            KQDebugger::Lock(0);
-            *KQDebugger::Instance(0) << "KQGameVersion: refused a version with patch byte "
-                                      << static_cast<unsigned int>(fields[2]) << std::endl;
-            KQDebugger::Instance(0)->Flush();
-            KQDebugger::Unlock(0);
-        }
+        KQChannelLine(0, "KQGameVersion: refused a version with patch byte ", static_cast<unsigned int>(fields[2]));
         return false;
     }
     mMajorVersion = fields[0];

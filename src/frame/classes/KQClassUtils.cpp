@@ -10,13 +10,7 @@ IKQClassUtils* IKQClassUtils::sInstance = nullptr;
 namespace {
 
 void LogRefusedClassID(std::uint32_t id, const char* reason) {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << "KQClassUtils: Could not create object for class id " << id << " (" << reason
-                                 << ")" << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, "KQClassUtils: Could not create object for class id ", id, " (", reason, ")");
 }
 
 }  // namespace

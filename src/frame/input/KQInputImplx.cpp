@@ -29,12 +29,7 @@ KQInputImplx::Clock gSystemClock = nullptr;
 KQInputImplx::Clock gRealClock = nullptr;
 
 void LogLine(const char* text) {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << text << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, text);
 }
 
 // Console output when the console exists, the main log otherwise.
@@ -47,22 +42,12 @@ void PrintLine(const char* text) {
 }
 
 void LogValue(const char* text, std::int64_t value) {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << text << value << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, text, value);
 }
 
 bool ControllerInRange(std::int64_t controller, const char* where) {
     if (controller >= 0 && controller < static_cast<std::int64_t>(kMaxInputControllers)) return true;
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << where << ": controller out of range, ignored: " << controller << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, where, ": controller out of range, ignored: ", controller);
     return false;
 }
 

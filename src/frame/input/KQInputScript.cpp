@@ -10,12 +10,7 @@
 namespace {
 
 void LogScriptLine(const char* text, std::int32_t value) {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << text << value << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, text, value);
 }
 
 // Whitespace-separated decimal tokens of the script text.

@@ -32,12 +32,7 @@ KQArray<KQString>& CheatDescriptions() {
 bool gCheatsNeedFormatting = true;
 
 void LogIgnored(const char* where, const char* what, std::int64_t value) {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << where << ": " << what << " out of range, ignored: " << value << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, where, ": ", what, " out of range, ignored: ", value);
 }
 
 // The payload at index when the message has it and it is of the class; a sender's

@@ -28,12 +28,7 @@ KQMemoryPool<KQGameMessage>& MessagePool() {
 constexpr std::uint64_t kMinPayloadRecordSize = 3;
 
 void LogLine(const char* text, std::uint32_t value) {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << text << value << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, text, value);
 }
 
 }  // namespace

@@ -17,12 +17,7 @@ namespace {
 KQStreamable* CreateMessageObject() { return KQGameMessage::Create(); }
 
 void LogLine(const char* text) {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << text << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, text);
 }
 
 }  // namespace

@@ -12,12 +12,7 @@ constexpr std::uint64_t kFrequencyWaitTicks = 250000;
 // Writes one report on channel 0 under its lock, when the channel exists.
 template <typename Write>
 void WriteReport(Write write) {
-    if (!KQDebugger::Get(0)) return;
-    KQDebugger::Lock(0);
-    KQDebugger& out = *KQDebugger::Instance(0);
-    write(out);
-    out.Flush();
-    KQDebugger::Unlock(0);
+    KQChannelWrite(0, write);
 }
 }  // namespace
 

@@ -19,14 +19,7 @@ std::atomic<std::uint64_t> gMainThread{0};
 std::atomic<bool> gHandlingFatalError{false};
 std::atomic<std::uint64_t> gFatalErrorThread{0};
 
-void WriteLocked(std::uint16_t channel, const char* prefix, const char* text) {
-    if (!KQDebugger::Get(channel)) return;
-    KQDebugger::Lock(channel);
-    KQDebugger& out = *KQDebugger::Instance(channel);
-    out << prefix << text;
-    out.Flush();
-    KQDebugger::Unlock(channel);
-}
+void WriteLocked(std::uint16_t channel, const char* prefix, const char* text) { KQChannelText(channel, prefix, text); }
 
 }  // namespace
 

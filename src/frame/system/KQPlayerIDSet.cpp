@@ -6,13 +6,8 @@
 #include "core/streams/KQStreamIO.h"
 
 void KQPlayerIDSet::LogRefusedSystemID(const char* operation, std::int32_t id) {
-    if (KQDebugger::Get(0)) {
-        KQDebugger::Lock(0);
-        *KQDebugger::Instance(0) << "KQPlayerIDSet::" << operation << "() : system id " << id
-                                 << " is not below " << kPlayerIDSetSystemCount << ", ignored" << std::endl;
-        KQDebugger::Instance(0)->Flush();
-        KQDebugger::Unlock(0);
-    }
+    KQChannelLine(0, "KQPlayerIDSet::", operation, "() : system id ", id, " is not below ", kPlayerIDSetSystemCount,
+                  ", ignored");
 }
 
 void KQPlayerIDSet::Clear() {

@@ -26,6 +26,23 @@ TEST(Debugger, FlushWritesExactlyWhatWasInsertedToLogAndCallback) {
     EXPECT_EQ(tavrin::test::ReadHostFile(tavrin::test::HostDir('r') + "/KV2_NETWORK_DEBUG.log"), "hello 42\n");
 }
 
+TEST(Debugger, ChannelCallsWriteOneFlushedTextEach) {
+    tavrin::test::ChannelCapture channel(4);
+    KQChannelLine(4, "line ", 7, ' ', 2.5f);
+    KQChannelText(4, "text without end");
+    KQChannelPrintf(4, "[%03d|%s]", 5, "x");
+    KQChannelWrite(4, [](KQDebugger& out) {
+        for (int i = 0; i < 3; ++i) out << i;
+    });
+    EXPECT_EQ(channel.Text(), "line 7 2.5\ntext without end[005|x]012");
+    // A channel that does not exist is left alone, and the write function is not called.
+    bool called = false;
+    KQChannelLine(9, "nowhere");
+    KQChannelPrintf(9, "%s", "nowhere");
+    KQChannelWrite(9, [&](KQDebugger&) { called = true; });
+    EXPECT_FALSE(called);
+}
+
 TEST(Debugger, UnopenableLogFileIsReportedOnTheChannel) {
     tavrin::test::ChannelCapture channel(2);
     KQDebugger::Get(2)->OpenLogFile("d:\\..\\escape.log");
