@@ -15,6 +15,9 @@ public:
     virtual std::uint32_t GetWindow() const = 0;
     virtual std::int32_t GetScreenWidth() const = 0;
     virtual std::int32_t GetScreenHeight() const = 0;
+    // The rules of a game in progress have arrived (a console joining late): the loading
+    // display moves on.
+    virtual void UpdateProgressSync() {}
 
     static IVokDisplayMgr* Get();
 };

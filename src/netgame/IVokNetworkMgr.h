@@ -21,6 +21,9 @@ public:
     virtual void EnableMessageDump() {}
     // The number of used player slots of the game; 0 without a network game.
     virtual std::int32_t GetPlayerCount() const { return 0; }
+    // Whether a network game is connected (a host with its session open, or a client
+    // joined to one).
+    virtual bool HasActiveConnection() const { return false; }
     // Whether the console's network link is up; a console without one counts as up.
     virtual bool IsEthernetLinkUp() const { return true; }
 };

@@ -16,4 +16,8 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
+    // The rules manager's notices to the mission's scripts: the mission's time limit ran
+    // out, and a company reached the score limit. Each comes at most once a mission.
+    virtual void OnGameTimerExpired() {}
+    virtual void OnScoreLimitReached() {}
 };

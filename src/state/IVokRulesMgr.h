@@ -8,14 +8,24 @@
 #include "frame/manager/KQServiceSlot.h"
 #include "frame/system/KQPlayerIDSet.h"
 
-// Channels of the game whose master system the rules manager tracks.
+// Channels of the game whose master system the rules manager tracks: every console,
+// the simulation (its master is the host), player records and the lobby, text and voice
+// chat, one without special use, and the consoles that joined during a mission and wait
+// for the next one.
 inline constexpr std::uint8_t kSystemChannel_All = 0;
 inline constexpr std::uint8_t kSystemChannel_Sim = 1;
 inline constexpr std::uint8_t kSystemChannel_Players = 2;
-inline constexpr std::uint8_t kSystemChannelCount = 3;
+inline constexpr std::uint8_t kSystemChannel_Chat = 3;
+inline constexpr std::uint8_t kSystemChannel_Spare = 4;
+inline constexpr std::uint8_t kSystemChannel_Waiting = 5;
+inline constexpr std::uint8_t kSystemChannelCount = 6;
 
-// Scopes of a channel's player sets; scope 1 means every system of the game.
+// Scopes of a channel's player sets: 0 this system's players, 1 every system of the
+// channel, 2 the master's players, 3 the slaves' players.
+inline constexpr std::uint8_t kSystemScope_Local = 0;
 inline constexpr std::uint8_t kSystemScope_All = 1;
+inline constexpr std::uint8_t kSystemScope_Master = 2;
+inline constexpr std::uint8_t kSystemScope_Slaves = 3;
 inline constexpr std::uint8_t kSystemScopeCount = 4;
 
 class IVokRulesMgr : public KQServiceSlot<IVokRulesMgr> {
@@ -28,10 +38,51 @@ public:
     virtual bool IsMaster(std::uint8_t channel) const = 0;
     // The system id of the channel's master; kSystemID_Undefined when none is known.
     virtual KQSystemIDValue GetMasterSystemID(std::uint8_t channel) const = 0;
+    bool IsSlave(std::uint8_t channel) const { return !IsMaster(channel); }
     bool IsServer() const { return IsMaster(kSystemChannel_Sim); }
+    bool IsClient() const { return !IsServer(); }
     // A copy of the player set of (channel, scope); the one-argument form uses scope 2.
     virtual KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel, std::uint8_t scope) const = 0;
     KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel) const { return GetPlayerIDSet(channel, 2); }
+
+    // The 64-bit system set of (channel, scope).
+    KQSystemIDSet GetSystemIDSet(std::uint8_t channel, std::uint8_t scope) const {
+        return GetPlayerIDSet(channel, scope).GetSystemIDSet();
+    }
+    // Every system of the channel but this one.
+    KQSystemIDSet GetRemoteSystemIDSet(std::uint8_t channel) const {
+        return KQSystemID::GetSetWithoutID(GetSystemIDSet(channel, kSystemScope_All), GetLocalSystemID());
+    }
+    // The player on the controller of this console, and of the channel's master.
+    KQPlayerID GetLocalPlayerID(std::uint32_t controller) const {
+        return KQPlayerID::Make(static_cast<std::uint8_t>(GetLocalSystemID()), controller);
+    }
+    KQPlayerID GetMasterPlayerID(std::uint32_t controller, std::uint8_t channel) const {
+        return KQPlayerID::Make(static_cast<std::uint8_t>(GetMasterSystemID(channel)), controller);
+    }
+
+    // Debug toggles for testers; each is off unless the rules manager's messages turn it
+    // on. Cheats-used is set by every toggle but no-human-damage.
+    enum DebugToggle : std::uint8_t {
+        kToggle_Shadow,
+        kToggle_TeamShadow,
+        kToggle_Superman,
+        kToggle_TeamSuperman,
+        kToggle_AllSuperman,
+        kToggle_NoHumanDamage,
+        kToggle_InfiniteAmmo,
+        kToggle_CheatsUsed,
+        kToggleCount
+    };
+    virtual std::uint8_t GetDebugToggle(DebugToggle toggle) const { return 0; }
+    std::uint8_t IsShadowOn() const { return GetDebugToggle(kToggle_Shadow); }
+    std::uint8_t IsTeamShadowOn() const { return GetDebugToggle(kToggle_TeamShadow); }
+    std::uint8_t IsSupermanOn() const { return GetDebugToggle(kToggle_Superman); }
+    std::uint8_t IsTeamSupermanOn() const { return GetDebugToggle(kToggle_TeamSuperman); }
+    std::uint8_t IsAllSupermanOn() const { return GetDebugToggle(kToggle_AllSuperman); }
+    std::uint8_t IsNoHumanDamageOn() const { return GetDebugToggle(kToggle_NoHumanDamage); }
+    std::uint8_t IsInfiniteAmmoOn() const { return GetDebugToggle(kToggle_InfiniteAmmo); }
+    std::uint8_t AreCheatsUsed() const { return GetDebugToggle(kToggle_CheatsUsed); }
 
     // A set holding only the given system, with the players that the set of channel
     // all, scope all lists for it; the system is present even without players.
@@ -66,7 +117,7 @@ public:
         local.SetSystemPlayers(0, 0x1);
         for (auto& channel : mSets)
             for (KQPlayerIDSet& set : channel) set = local;
-        for (auto& channel : mSets) channel[kSlavesScope] = KQPlayerIDSet();
+        for (auto& channel : mSets) channel[kSystemScope_Slaves] = KQPlayerIDSet();
     }
 
     KQSystemIDValue GetLocalSystemID() const override { return mLocalSystemID; }
@@ -108,11 +159,11 @@ public:
     }
 
 private:
-    static constexpr std::uint8_t kSlavesScope = 3;
     KQSystemIDValue mLocalSystemID = 0;
     bool mMaster[kSystemChannelCount];
     KQSystemIDValue mMasterSystemID[kSystemChannelCount] = {kSystemID_Undefined, kSystemID_Undefined,
-                                                            kSystemID_Undefined};
+                                                            kSystemID_Undefined, kSystemID_Undefined,
+                                                            kSystemID_Undefined, kSystemID_Undefined};
     KQString mPasswords[kPasswordType_Count];
     KQPlayerIDSet mSets[kSystemChannelCount][kSystemScopeCount];
 };

@@ -9,6 +9,9 @@ void VokGameInfo::Copy(const VokGameInfo& other) {
     mMOTD = other.mMOTD;
     mFlags = other.mFlags;
     mConnectedPlayers = other.mConnectedPlayers;
+    mMaxPublicPlayers = other.mMaxPublicPlayers;
+    mMaxPrivatePlayers = other.mMaxPrivatePlayers;
+    mPrivatePlayersFilled = other.mPrivatePlayersFilled;
 }
 
 void VokGameInfo::SetDefaults() {
@@ -18,6 +21,9 @@ void VokGameInfo::SetDefaults() {
     mMOTD.Clear();
     mFlags = kGameInfoFlag_ThreatIndicatorAllowed;
     mConnectedPlayers = 0;
+    mMaxPublicPlayers = 0;
+    mMaxPrivatePlayers = 0;
+    mPrivatePlayersFilled = 0;
 }
 
 void VokGameInfo::SetGameName(const KQString& name) {

@@ -11,6 +11,8 @@
 inline constexpr std::uint16_t kClassID_VokGameInfo = 129;
 
 // Option flags of a game description.
+inline constexpr std::uint32_t kGameInfoFlag_Private = 0x8;       // only invited players may join
+inline constexpr std::uint32_t kGameInfoFlag_ServerLocked = 0x20; // nobody may join
 inline constexpr std::uint32_t kGameInfoFlag_AutoServe = 0x40;   // an unattended host
 inline constexpr std::uint32_t kGameInfoFlag_HostFlag = 0x100;   // taken from the host player's profile flag
 inline constexpr std::uint32_t kGameInfoFlag_ThreatIndicatorAllowed = 0x4000;
@@ -46,6 +48,15 @@ public:
     std::int32_t GetConnectedPlayerCount() const { return mConnectedPlayers; }
     void SetConnectedPlayerCount(std::int32_t count) { mConnectedPlayers = count; }
 
+    // Places of the game: public ones, private ones (for invited friends) and the private
+    // ones taken.
+    std::int32_t GetMaxPublicPlayers() const { return mMaxPublicPlayers; }
+    void SetMaxPublicPlayers(std::int32_t count) { mMaxPublicPlayers = count; }
+    std::int32_t GetMaxPrivatePlayers() const { return mMaxPrivatePlayers; }
+    void SetMaxPrivatePlayers(std::int32_t count) { mMaxPrivatePlayers = count; }
+    std::int32_t GetPrivatePlayersFilled() const { return mPrivatePlayersFilled; }
+    void SetPrivatePlayersFilled(std::int32_t count) { mPrivatePlayersFilled = count; }
+
     std::uint64_t GetChangedFields() const { return mChangedFields; }
     std::uint32_t GetChangedFlags() const { return mChangedFlags; }
     void ClearChanges() {
@@ -60,4 +71,7 @@ private:
     KQString mMOTD;
     std::uint32_t mFlags = 0;
     std::int32_t mConnectedPlayers = 0;
+    std::int32_t mMaxPublicPlayers = 0;
+    std::int32_t mMaxPrivatePlayers = 0;
+    std::int32_t mPrivatePlayersFilled = 0;
 };

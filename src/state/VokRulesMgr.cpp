@@ -1,17 +1,58 @@
 #include "state/VokRulesMgr.h"
 
-#include <cstdio>
-
 #include "core/debug/KQDebugger.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+#include "netgame/IVokNetworkMgr.h"
+#include "script/IVokScriptMgr.h"
+#include "state/VokStateMgr.h"
 
 VokRulesMgr* VokRulesMgr::sInstance = nullptr;
 
-VokRulesMgr::VokRulesMgr() {
-    // A single console is the master of every channel and has no slaves: what is sent
-    // to the slaves reaches nobody (and never comes back to this console).
-    for (std::uint8_t channel = 0; channel < kSystemChannelCount; ++channel)
-        SetPlayerIDSet(channel, kSystemScope_Slaves, KQPlayerIDSet());
-}
+namespace {
+
+using Processor = void (VokRulesMgr::*)(KQGameMessage*);
+
+struct ProcessorEntry {
+    std::uint16_t id;
+    Processor processor;
+    std::int32_t priority;
+};
+
+// The system messages run first so that the book is current for every other manager's
+// processor of the same ids.
+constexpr std::int32_t kSystemPriority = 100;
+
+const ProcessorEntry kProcessors[] = {
+    {kMsgID_GameStateChanged, &VokRulesMgr::OnGameStateChanged, 0},
+    {kMsgID_Reset, &VokRulesMgr::OnReset, 0},
+    {kMsgID_AddLogicalSystem, &VokRulesMgr::HandleAddLogicalSystem, kSystemPriority},
+    {kMsgID_RemoveLogicalSystem, &VokRulesMgr::HandleRemoveLogicalSystem, kSystemPriority},
+    {kMsgID_AddPhysicalSystem, &VokRulesMgr::HandleAddPhysicalSystem, kSystemPriority},
+    {kMsgID_RemovePhysicalSystem, &VokRulesMgr::HandleRemovePhysicalSystem, kSystemPriority},
+    {kMsgID_VoiceDeviceInserted, &VokRulesMgr::HandleVoiceDevice, 0},
+    {kMsgID_VoiceDeviceRemoved, &VokRulesMgr::HandleVoiceDevice, 0},
+    {kMsgID_ActivateController, &VokRulesMgr::HandleActivateController, 0},
+    {kMsgID_DeactivateController, &VokRulesMgr::HandleDeactivateController, 0},
+    {kMsgID_ToggleShadow, &VokRulesMgr::HandleToggle, 0},
+    {kMsgID_ToggleTeamShadow, &VokRulesMgr::HandleToggle, 0},
+    {kMsgID_ToggleSuperman, &VokRulesMgr::HandleToggle, 0},
+    {kMsgID_ToggleTeamSuperman, &VokRulesMgr::HandleToggle, 0},
+    {kMsgID_ToggleAllSuperman, &VokRulesMgr::HandleToggle, 0},
+    {kMsgID_SetNoHumanDamage, &VokRulesMgr::HandleSetNoHumanDamage, 0},
+    {kMsgID_ToggleInfiniteAmmo, &VokRulesMgr::HandleToggleInfiniteAmmo, 0},
+    {kMsgID_ResetMission, &VokRulesMgr::HandleResetMission, 0},
+    {kMsgID_ControllerDamaged, &VokRulesMgr::HandleControllerDamaged, 0},
+    {kMsgID_ChangeGameStates, &VokRulesMgr::HandleChangeGameStates, 0},
+};
+
+}  // namespace
+
+VokRulesMgr::VokRulesMgr() { ResetSystems(); }
 
 VokRulesMgr* VokRulesMgr::Create() {
     if (sInstance) return sInstance;
@@ -21,19 +62,371 @@ VokRulesMgr* VokRulesMgr::Create() {
 }
 
 VokRulesMgr::~VokRulesMgr() {
+    UnregisterMessageHandlers();
     if (IVokRulesMgr::Get() == this) IVokRulesMgr::Set(nullptr);
     if (sInstance == this) sInstance = nullptr;
 }
 
-std::int32_t VokRulesMgr::Initialize(const char* title, std::uint32_t number, std::uint32_t versionA,
-                                     std::uint32_t versionB) {
+std::int32_t VokRulesMgr::Initialize(const char* name, std::int32_t launchOption, std::uint32_t version,
+                                     std::uint32_t requiredVersion) {
     const std::int32_t status = KQManager::Initialize();
-    if (status != 0) return status;
-    std::snprintf(mTitle, sizeof mTitle, "%s", title ? title : "");
-    mNumber = number;
-    mVersionA = versionA;
-    mVersionB = versionB;
-    KQChannelLine(0, "Game version = ", versionA >> 24, ".", (versionA >> 16) & 0xFF, ".", (versionA >> 8) & 0xFF, ".",
-                  versionA & 0xFF);
+    if (status != 0) {
+        mInitialized = false;
+        return status;
+    }
+    mGameName = name ? name : "";
+    mLaunchOption = launchOption;
+    mVersion = version;
+    mRequiredVersion = requiredVersion;
+    KQChannelLine(0, "Game version = ", version >> 24, ".", (version >> 16) & 0xFF, ".", (version >> 8) & 0xFF, ".",
+                  version & 0xFF);
+    ResetSystems();
     return 0;
+}
+
+std::int32_t VokRulesMgr::RegisterMessageHandlers() {
+    // Without a message bus (tools, tests of the book alone) there is nothing to hear.
+    if (!IKQGameMessageMgr::Get()) return 0;
+    for (const ProcessorEntry& entry : kProcessors)
+        KQGameMessageHandler<VokRulesMgr>::Register(this, entry.id, entry.processor, entry.priority);
+    mHandlersRegistered = true;
+    return 0;
+}
+
+void VokRulesMgr::UnregisterMessageHandlers() {
+    if (!mHandlersRegistered) return;
+    mHandlersRegistered = false;
+    IKQGameMessageMgr* messages = IKQGameMessageMgr::Get();
+    if (!messages) return;
+    for (const ProcessorEntry& entry : kProcessors) messages->UnregisterProcessor(entry.id, this);
+}
+
+void VokRulesMgr::Shutdown() {
+    if (IsShutdown()) return;
+    UnregisterMessageHandlers();
+    KQManager::Shutdown();
+}
+
+std::uint32_t VokRulesMgr::NowTicks() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTicks() : 0;
+}
+
+float VokRulesMgr::NowSeconds() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTime() : 0.0f;
+}
+
+// --- Per-frame update.
+
+void VokRulesMgr::Update() {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    if (state->InActionPhase()) {
+        UpdateLimits();
+        const KQClockMgr* clock = KQClockMgr::Get();
+        if (state->InMultiplayerMode() && IsServer() && clock && !clock->IsClockPaused()) UpdateScoreBroadcasts();
+    }
+    UpdateJoinableState();
+    KQManager::Update();
+}
+
+void VokRulesMgr::UpdateLimits() {
+    if (mTimeLimitEnabled && !mTimeLimitReached &&
+        NowSeconds() - mMissionStartTime > static_cast<float>(mTimeLimitSeconds)) {
+        if (IVokScriptMgr* script = IVokScriptMgr::Get()) script->OnGameTimerExpired();
+        mTimeLimitReached = 1;
+        return;  // the score limit waits for the next frame
+    }
+    if (!mScoreLimitEnabled || mScoreLimitReached) return;
+    for (const Company& company : mCompanyList) {
+        if (company.mScore >= static_cast<std::int32_t>(mScoreLimit)) {
+            if (IVokScriptMgr* script = IVokScriptMgr::Get()) script->OnScoreLimitReached();
+            mScoreLimitReached = 1;
+            return;
+        }
+    }
+}
+
+void VokRulesMgr::UpdateScoreBroadcasts() {
+    const std::uint32_t now = NowTicks();
+    if (now >= mNextFullScoreTick) {
+        mNextFullScoreTick = now + kScoreBroadcastPeriodMs;
+        SendScores(kSystemChannel_Sim);
+    } else if (now >= mNextScoreUpdateTick) {
+        mNextScoreUpdateTick = now + kScoreBroadcastPeriodMs;
+        if (HasWaitingSystems()) SendScores(kSystemChannel_Waiting);
+    }
+}
+
+void VokRulesMgr::SendScores(std::uint8_t channel) {
+    // The shooter table goes with the score records; the companies' scores follow on
+    // every channel but the waiting consoles'.
+    if (channel == kSystemChannel_Waiting) return;
+    for (std::uint32_t i = 0; i < mCompanyList.Size(); ++i) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetCompanyScore);
+        if (!msg) return;
+        msg->AddPayload(static_cast<int>(i));
+        msg->AddPayload(static_cast<int>(mCompanyList[i].mScore));
+        IKQGameMessageMgr::MasterSendScope3(channel, msg);
+        msg->Release();
+    }
+}
+
+std::int32_t VokRulesMgr::ComputeJoinableState(const VokGameInfo& info, std::int32_t playerCount) {
+    if (info.IsFlagSet(kGameInfoFlag_ServerLocked)) return -1;
+    const std::int32_t privateFilled = info.GetPrivatePlayersFilled();
+    const bool publicFree = playerCount - privateFilled < info.GetMaxPublicPlayers();
+    const bool privateFree = privateFilled < info.GetMaxPrivatePlayers();
+    if (info.IsFlagSet(kGameInfoFlag_Private)) return privateFree ? 1 : -1;
+    if (publicFree && privateFree) return 2;
+    if (publicFree) return 0;
+    return privateFree ? 1 : -1;
+}
+
+void VokRulesMgr::UpdateJoinableState() {
+    if (mJoinableStateDirty && IVokStateMgr::Get()->InMultiplayerServerMode()) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_ServerJoinableStateUpdate);
+        if (msg) {
+            const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+            VokStateMgr* state = VokStateMgr::Get();
+            const std::int32_t joinable =
+                state ? ComputeJoinableState(state->GetLocalGameInfo(), network ? network->GetPlayerCount() : 0) : -1;
+            msg->AddPayload(static_cast<int>(joinable));
+            IKQGameMessageMgr::MasterSendAll(kSystemChannel_Players, msg);
+            msg->Release();
+        }
+    }
+    mJoinableStateDirty = 0;
+}
+
+// --- Game state.
+
+void VokRulesMgr::OnGameStateChanged(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::OnGameStateChanged";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong}, kWho)) return;
+    const std::uint32_t now = msg->GetPayloadULong(0);
+    const std::uint32_t old = msg->GetPayloadULong(1);
+    const std::uint8_t newMode = IVokStateMgr::GetGameStateMode(now);
+    const std::uint8_t oldMode = IVokStateMgr::GetGameStateMode(old);
+    const std::uint8_t newPhase = IVokStateMgr::GetStatePhase(now);
+    const std::uint8_t oldPhase = IVokStateMgr::GetStatePhase(old);
+    const bool server = newMode == kGameStateMode_MultiplayerServer;
+
+    if (server && oldMode != kGameStateMode_MultiplayerServer) ClearInvitedFriends();
+    if (oldMode == kGameStateMode_MultiplayerServer && newMode == kGameStateMode_SinglePlayer) SetTimeLimit(false, 0);
+    if (server && oldPhase == kGameStatePhase_PostAction) {
+        mDeadPlayers.Clear();
+        mObserverPlayers.Clear();
+    }
+    if (server && oldPhase == kGameStatePhase_Action && newPhase == kGameStatePhase_PostAction)
+        PromoteWaitingSystems();
+    if (oldPhase != kGameStatePhase_Action && newPhase == kGameStatePhase_Action) {
+        const std::uint32_t ticks = NowTicks();
+        mNextFullScoreTick = ticks;
+        mNextScoreUpdateTick = ticks + kFirstScoreUpdateDelayMs;
+    }
+}
+
+void VokRulesMgr::HandleChangeGameStates(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleChangeGameStates";
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQULong}, kWho)) return;
+    const std::uint8_t phase = IVokStateMgr::GetStatePhase(msg->GetPayloadULong(0));
+    if (phase == kGameStatePhase_Action) {
+        // A console that joined late shares the host's mission clock.
+        mMissionStartTime = NowSeconds() - mMissionElapsedAtSync;
+    } else if (phase == kGameStatePhase_PostAction) {
+        mMissionEndTime = NowSeconds();
+    }
+}
+
+void VokRulesMgr::PromoteWaitingSystems() {
+    if (VokStateMgr* state = VokStateMgr::Get()) state->SyncState(kSystemChannel_Waiting, true, false, true, false);
+    const KQSystemIDSet waiting = GetSystemIDSet(kSystemChannel_Waiting, kSystemScope_Slaves);
+    for (std::int32_t id = 0; id < kPromotedSystemIDCount; ++id) {
+        if (!KQSystemID::SetIncludesID(waiting, static_cast<KQSystemIDValue>(id))) continue;
+        const char system = static_cast<char>(id);
+        KQGameMessage* remove = KQGameMessage::Create(kMsgID_RemoveLogicalSystem);
+        KQGameMessage* add = KQGameMessage::Create(kMsgID_AddLogicalSystem);
+        KQGameMessage* playing = KQGameMessage::Create(kMsgID_SetPlayerState);
+        if (remove && add && playing) {
+            remove->AddPayload(system);
+            remove->AddPayload(static_cast<unsigned char>(kSystemChannel_Waiting));
+            remove->AddPayload(static_cast<unsigned char>(kSystemScope_Slaves));
+            add->AddPayload(system);
+            add->AddPayload(static_cast<unsigned char>(kSystemChannel_Sim));
+            add->AddPayload(static_cast<unsigned char>(kSystemScope_Slaves));
+            playing->AddPayload(system);
+            playing->AddPayload(1);
+            IKQGameMessageMgr::MasterSendAll(kSystemChannel_All, remove);
+            IKQGameMessageMgr::MasterSendAll(kSystemChannel_All, add);
+            IKQGameMessageMgr::MasterSendAll(kSystemChannel_All, playing);
+        }
+        if (remove) remove->Release();
+        if (add) add->Release();
+        if (playing) playing->Release();
+    }
+}
+
+// --- Resets.
+
+void VokRulesMgr::OnReset(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokRulesMgr::OnReset")) return;
+    ResetSystems();
+    ResetMission();
+}
+
+void VokRulesMgr::HandleResetMission(KQGameMessage* msg) {
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
+                   "VokRulesMgr::HandleResetMission"))
+        return;
+    ResetMission();
+}
+
+void VokRulesMgr::ResetMission() {
+    mPreviousEndGameResult = mEndGameResult;
+    mPreviousEndGameMovie = mEndGameMovie;
+    mPreviousEndGameText = mEndGameText;
+    mCompanyList.Clear();
+    for (HumanEntry& entry : mHumanPlayers) entry = HumanEntry();
+    mHumanPlayerCount = 0;
+    mTimeLimitReached = 0;
+    mScoreLimitReached = 0;
+    mMissionElapsedAtSync = 0.0f;
+    mEndGameReceived = 0;
+    mEndGameResult = 0;
+    mEndGameMovie = -1;
+    for (std::uint8_t& toggle : mDebugToggles) toggle = 0;
+    mDecorations.Clear();
+    mEndGameMovieName.Clear();
+    mDeadPlayers.Clear();
+    mObserverPlayers.Clear();
+}
+
+void VokRulesMgr::SetEndGame(std::int32_t result, std::int32_t movie, const KQString& text) {
+    mEndGameReceived = 1;
+    mEndGameResult = result;
+    mEndGameMovie = movie;
+    mEndGameText = text;
+}
+
+std::uint32_t VokRulesMgr::AddCompany(std::int32_t score) { return mCompanyList.Add(Company{score}); }
+
+void VokRulesMgr::SetCompanyScore(std::uint32_t company, std::int32_t score) {
+    KQASSERT(company < mCompanyList.Size());
+    if (company < mCompanyList.Size()) mCompanyList[company].mScore = score;
+}
+
+bool VokRulesMgr::AddHumanEntry(const HumanEntry& entry) {
+    if (mHumanPlayerCount >= kMaxHumanPlayers) return false;
+    HumanEntry& slot = mHumanPlayers[mHumanPlayerCount++];
+    slot = entry;
+    slot.mUsed = 1;
+    return true;
+}
+
+// --- Debug toggles.
+
+void VokRulesMgr::HandleToggle(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokRulesMgr::HandleToggle")) return;
+    if (!IVokStateMgr::Get()->InSinglePlayerMode()) return;
+    const std::uint32_t index = msg->GetMessageID() - kMsgID_ToggleShadow;
+    if (index > kToggle_AllSuperman) return;
+    mDebugToggles[index] = mDebugToggles[index] == 0 ? 1 : 0;
+    mDebugToggles[kToggle_CheatsUsed] = 1;
+}
+
+void VokRulesMgr::HandleToggleInfiniteAmmo(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleToggleInfiniteAmmo";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!IVokStateMgr::Get()->InSinglePlayerMode()) return;
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    mDebugToggles[kToggle_InfiniteAmmo] = msg->GetPayloadBool(0) ? 1 : 0;
+    mDebugToggles[kToggle_CheatsUsed] = 1;
+}
+
+void VokRulesMgr::HandleSetNoHumanDamage(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleSetNoHumanDamage";
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    mDebugToggles[kToggle_NoHumanDamage] = msg->GetPayloadBool(0) ? 1 : 0;
+}
+
+// --- Passwords.
+
+void VokRulesMgr::SetPassword(int type, const char* text) {
+    KQASSERT(IsPasswordType(type));
+    if (IsPasswordType(type)) mPasswords[type].mText = text ? text : "";
+}
+
+bool VokRulesMgr::MatchesPassword(int type, const char* text) const {
+    return IsPasswordType(type) && mPasswords[type].mText == (text ? text : "");
+}
+
+// --- Invited friends.
+
+bool VokRulesMgr::AddInvitedFriend(std::uint64_t userID, std::uint8_t invitingPlayer) {
+    for (InvitedFriend& entry : mInvitedFriends) {
+        if (entry.mUsed) continue;
+        entry.mUserID = userID;
+        entry.mInvitingPlayer = invitingPlayer;
+        entry.mUsed = 1;
+        entry.mAnsweringPlayer = kPlayerID_Undefined;
+        return true;
+    }
+    return false;
+}
+
+std::int32_t VokRulesMgr::FindInvitedFriend(std::uint64_t userID) const {
+    for (std::uint32_t i = 0; i < kMaxInvitedFriends; ++i)
+        if (mInvitedFriends[i].mUsed && mInvitedFriends[i].mUserID == userID) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+bool VokRulesMgr::SetInvitedFriendAnswer(std::uint64_t userID, std::uint8_t playerID) {
+    const std::int32_t index = FindInvitedFriend(userID);
+    if (index < 0) return false;
+    mInvitedFriends[index].mAnsweringPlayer = playerID;
+    return true;
+}
+
+bool VokRulesMgr::RemoveInvitedFriend(std::uint64_t userID, std::uint8_t invitingPlayer) {
+    const std::int32_t index = FindInvitedFriend(userID);
+    if (index < 0) return false;
+    KQASSERT(invitingPlayer == mInvitedFriends[index].mInvitingPlayer);
+    mInvitedFriends[index] = InvitedFriend();
+    return true;
+}
+
+std::uint32_t VokRulesMgr::RemoveInvitationsOf(std::uint8_t playerID) {
+    std::uint32_t freed = 0;
+    for (InvitedFriend& entry : mInvitedFriends) {
+        if (entry.mUsed && entry.mInvitingPlayer == playerID) {
+            entry = InvitedFriend();
+            ++freed;
+        }
+    }
+    return freed;
+}
+
+bool VokRulesMgr::FreeAnsweredInvitation(std::uint8_t playerID) {
+    for (InvitedFriend& entry : mInvitedFriends) {
+        if (entry.mUsed && entry.mAnsweringPlayer == playerID) {
+            entry = InvitedFriend();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t VokRulesMgr::CountUnansweredInvitations() const {
+    std::uint32_t count = 0;
+    for (const InvitedFriend& entry : mInvitedFriends)
+        if (entry.mUsed && entry.mAnsweringPlayer == kPlayerID_Undefined) ++count;
+    return count;
+}
+
+void VokRulesMgr::ClearInvitedFriends() {
+    for (InvitedFriend& entry : mInvitedFriends) entry = InvitedFriend();
 }

@@ -1,48 +1,325 @@
-// VokRulesMgr: the rules manager: this console's system id, the master system of each
-// channel and the player sets, the game's title and version words. For now the game
-// is a single console, system 0 and master of every channel, without slaves.
+// VokRulesMgr: the referee and book-keeper of the consoles in a game: this console's system
+// id, the master and player sets of each channel, the mission's limits, toggles and results.
+// One per console, made by the game manager; messages from other consoles are checked first.
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 
+#include "core/containers/KQArray.h"
+#include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokRulesMgr.h"
+#include "state/VokGameInfo.h"
 
 inline constexpr std::uint16_t kClassID_VokRulesMgr = 162;
 
-// Scopes of a channel's player sets: 0 this system, 1 all, 2 the master, 3 the slaves.
-inline constexpr std::uint8_t kSystemScope_Local = 0;
-inline constexpr std::uint8_t kSystemScope_Master = 2;
-inline constexpr std::uint8_t kSystemScope_Slaves = 3;
+// Human players the force can place in fire teams.
+inline constexpr std::uint32_t kMaxHumanPlayers = 16;
+// Invitations of online friends in flight.
+inline constexpr std::uint32_t kMaxInvitedFriends = 18;
+// System ids that the end of a mission moves from the waiting channel into the game.
+inline constexpr std::int32_t kPromotedSystemIDCount = 61;
 
-class VokRulesMgr : public VokRulesStandIn, public KQManager {
+// Squads of a company.
+inline constexpr std::int32_t kSquad_Blue = 0;
+inline constexpr std::int32_t kSquad_Gold = 1;
+inline constexpr std::int32_t kSquad_None = 2;
+
+// The milliseconds between two score broadcasts of a kind, and the delay of the first
+// partial one after the Action phase begins.
+inline constexpr std::uint32_t kScoreBroadcastPeriodMs = 5000;
+inline constexpr std::uint32_t kFirstScoreUpdateDelayMs = 2500;
+
+class VokRulesMgr : public IVokRulesMgr, public KQManager {
 public:
+    // A human player placed in a fire team.
+    struct HumanEntry {
+        std::uint8_t mPlayerID = kPlayerID_Undefined;
+        std::uint32_t mCompany = 0;
+        std::uint32_t mPlatoon = 0;
+        std::uint32_t mFireTeam = 0;
+        std::int32_t mSquad = kSquad_Blue;
+        std::uint8_t mOnThisConsole = 0;
+        std::uint8_t mUsed = 0;
+        bool operator==(const HumanEntry&) const = default;
+    };
+    // A mission objective's id and state, and a decoration given to a player.
+    struct Objective {
+        std::uint32_t mID = 0;
+        std::int32_t mState = 0;
+        bool operator==(const Objective&) const = default;
+    };
+    struct Decoration {
+        std::uint32_t mPlayerValue = 0;
+        std::int32_t mDecorationID = 0;
+        bool operator==(const Decoration&) const = default;
+    };
+    // A company of the mission's force as the rules see it until the force records
+    // exist: its score, and its streamed form of one i32 (the score).
+    struct Company {
+        std::int32_t mScore = 0;
+        bool operator==(const Company&) const = default;
+    };
+
     // The existing manager, or a new one installed behind IVokRulesMgr::Get.
     static VokRulesMgr* Create();
     static VokRulesMgr* Get() { return sInstance; }
     ~VokRulesMgr() override;
 
-    // Runs the manager phases, keeps the title, number and version words, and writes
-    // "Game version = " with version word A's four bytes, highest first, on channel 0.
-    std::int32_t Initialize(const char* title, std::uint32_t number, std::uint32_t versionA, std::uint32_t versionB);
+    // Runs the manager phases; on success keeps the four values, writes "Game version = "
+    // with the version's four bytes, highest first, on channel 0 and resets the systems.
+    std::int32_t Initialize(const char* name, std::int32_t launchOption, std::uint32_t version,
+                            std::uint32_t requiredVersion);
     VokRulesMgr* GetManager() override { return this; }
-    std::int32_t RegisterMessageHandlers() override { return 0; }
+    std::int32_t RegisterMessageHandlers() override;
+    void Update() override;
+    void Shutdown() override;
     const char* GetName() const override { return "Rules"; }
     std::uint16_t GetClassID() const override { return kClassID_VokRulesMgr; }
 
-    const char* GetTitle() const { return mTitle; }
-    std::uint32_t GetNumber() const { return mNumber; }
-    std::uint32_t GetVersionA() const { return mVersionA; }
-    std::uint32_t GetVersionB() const { return mVersionB; }
+    const KQString& GetGameName() const { return mGameName; }
+    std::int32_t GetLaunchOption() const { return mLaunchOption; }
+    std::uint32_t GetVersion() const { return mVersion; }
+    std::uint32_t GetRequiredVersion() const { return mRequiredVersion; }
+    void SetGameTick(std::uint32_t tick) { mGameTick = tick; }
+    std::uint32_t GetGameTick() const { return mGameTick; }
+    std::int32_t GetFrontEndValue() const { return mFrontEndValue; }
+    void SetFrontEndValue(std::int32_t value) { mFrontEndValue = value; }
+    std::int32_t GetDifficultyLevel() const { return mDifficulty; }
+    void SetDifficultyLevel(std::int32_t level) { mDifficulty = level; }
+
+    // --- Systems, masters and player sets.
+    KQSystemIDValue GetLocalSystemID() const override { return mLocalSystemID; }
+    bool IsMaster(std::uint8_t channel) const override {
+        return channel < kSystemChannelCount && mMasterSystemID[channel] == mLocalSystemID;
+    }
+    KQSystemIDValue GetMasterSystemID(std::uint8_t channel) const override {
+        return channel < kSystemChannelCount ? mMasterSystemID[channel] : kSystemID_Undefined;
+    }
+    using IVokRulesMgr::GetPlayerIDSet;
+    KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel, std::uint8_t scope) const override;
+    // Every channel's players of the old local system leave its local and all scopes;
+    // the new system's local players join (All, all) and (All, local), and
+    // kMsgID_UpdateLocalSystemID goes to this console. The masters stay. Ids above 17
+    // are refused with a line.
+    void SetLocalSystemID(KQSystemIDValue id);
+    // The system becomes the channel's master; its players (exactly the given set,
+    // which names that system alone) move to the master and all scopes of every channel.
+    void SetMaster(KQSystemIDValue id, const KQPlayerIDSet& masterPlayers, std::uint8_t channel);
+    // This system again, master of every channel, alone in every scope but the slaves.
+    void ResetSystems();
+    // The active local players of this console, or the local system with all four
+    // controllers when none is active.
+    KQPlayerIDSet GetLocalPlayerSet() const;
+    // The system's entry of (All, all).
+    KQPlayerIDSet GetSystemPlayerSet(KQSystemIDValue id) const;
+    // Channel 5 has slave systems: consoles waiting for the next mission.
+    bool HasWaitingSystems() const;
+
+    // --- Chat. Modes: -1 nobody, 0 everyone, 1 company, 2 platoon, 3 spectators, 4 the
+    // living players of the game; others as 0.
+    KQPlayerIDSet GetChatDestinationSet(KQPlayerID player, std::int32_t mode, bool spectator) const;
+    KQPlayerIDSet GetVoiceChatGroup(KQPlayerID player, std::int32_t mode) const;
+    // On the server: 0 outside the Action phase; 3 for an observer, a dead player or a
+    // waiting console's player; 1 in co-operative and team lobbies; 4 otherwise.
+    std::uint8_t GetVoiceChatGroupType(KQPlayerID talker) const;
+    const KQPlayerIDSet& GetDeadPlayers() const { return mDeadPlayers; }
+    const KQPlayerIDSet& GetObserverPlayers() const { return mObserverPlayers; }
+    void SetPlayerDead(KQPlayerID player) { mDeadPlayers.AddPlayer(player); }
+    void SetPlayerObserver(KQPlayerID player) { mObserverPlayers.AddPlayer(player); }
+    bool IsSystemAlive(KQSystemIDValue id) const {
+        return !KQSystemID::SetIncludesID(mDeadPlayers.GetSystemIDSet(), id);
+    }
+
+    // --- Invited friends (online user ids, 0 never names a friend).
+    bool AddInvitedFriend(std::uint64_t userID, std::uint8_t invitingPlayer);
+    std::int32_t FindInvitedFriend(std::uint64_t userID) const;
+    bool IsInvitedFriend(std::uint64_t userID) const { return FindInvitedFriend(userID) >= 0; }
+    bool IsNotInvitedFriend(std::uint64_t userID) const { return !IsInvitedFriend(userID); }
+    bool SetInvitedFriendAnswer(std::uint64_t userID, std::uint8_t playerID);
+    bool RemoveInvitedFriend(std::uint64_t userID, std::uint8_t invitingPlayer);
+    std::uint32_t RemoveInvitationsOf(std::uint8_t playerID);
+    bool FreeAnsweredInvitation(std::uint8_t playerID);
+    std::uint32_t CountUnansweredInvitations() const;
+    void ClearInvitedFriends();
+
+    // --- Passwords: kind 0 to join, kind 1 for server access; kept and compared, never
+    // written anywhere.
+    void SetPassword(int type, const char* text) override;
+    bool MatchesPassword(int type, const char* text) const override;
+    bool IsPasswordRequired(int type) const { return IsPasswordType(type) && mPasswords[type].mRequired != 0; }
+    void SetPasswordRequired(int type, bool required) {
+        if (IsPasswordType(type)) mPasswords[type].mRequired = required ? 1 : 0;
+    }
+    bool IsPasswordValid(int type) const { return IsPasswordType(type) && mPasswords[type].mValid != 0; }
+
+    // --- Mission limits and clock.
+    void SetTimeLimit(bool enabled, std::uint32_t seconds) {
+        mTimeLimitEnabled = enabled ? 1 : 0;
+        mTimeLimitSeconds = seconds;
+    }
+    bool IsTimeLimitEnabled() const { return mTimeLimitEnabled != 0; }
+    bool IsTimeLimitReached() const { return mTimeLimitReached != 0; }
+    std::uint32_t GetTimeLimitSeconds() const { return mTimeLimitSeconds; }
+    void SetScoreLimit(bool enabled, std::uint16_t score) {
+        mScoreLimitEnabled = enabled ? 1 : 0;
+        mScoreLimit = score;
+    }
+    bool IsScoreLimitReached() const { return mScoreLimitReached != 0; }
+    float GetMissionStartTime() const { return mMissionStartTime; }
+    float GetMissionEndTime() const { return mMissionEndTime; }
+    std::uint32_t GetNextFullScoreTick() const { return mNextFullScoreTick; }
+    std::uint32_t GetNextScoreUpdateTick() const { return mNextScoreUpdateTick; }
+    // The joinable state must be announced again at the next update (the server only).
+    void MarkJoinableStateDirty() { mJoinableStateDirty = 1; }
+    bool IsJoinableStateDirty() const { return mJoinableStateDirty != 0; }
+    // Whether a game with this description and this many connected players can be
+    // joined: -1 not at all, 0 on public places, 1 on private places (invited
+    // friends), 2 on both. A server-locked game takes nobody, a private one only
+    // invited friends.
+    static std::int32_t ComputeJoinableState(const VokGameInfo& info, std::int32_t playerCount);
+
+    // --- The force, objectives and results as far as the rules keep them.
+    std::uint32_t GetNumberOfCompanies() const { return mCompanyList.Size(); }
+    // Appends a company with the score; its index.
+    std::uint32_t AddCompany(std::int32_t score);
+    void SetCompanyScore(std::uint32_t company, std::int32_t score);
+    std::uint32_t GetHumanPlayerCount() const { return mHumanPlayerCount; }
+    // The entry at index, or null outside 0 to 15.
+    const HumanEntry* GetHumanEntry(std::uint32_t index) const {
+        return index < kMaxHumanPlayers ? &mHumanPlayers[index] : nullptr;
+    }
+    // Places a human player in the next free entry; false when all 16 are used.
+    bool AddHumanEntry(const HumanEntry& entry);
+    std::uint32_t GetNumberOfObjectives() const { return mObjectives.Size(); }
+    const Objective& GetObjective(std::uint32_t index) const { return mObjectives[index]; }
+    void AddObjective(std::uint32_t id, std::int32_t state) { mObjectives.Add(Objective{id, state}); }
+    std::uint32_t GetNumberOfDecorations() const { return mDecorations.Size(); }
+    const Decoration& GetDecoration(std::uint32_t index) const { return mDecorations[index]; }
+    void AddDecoration(std::uint32_t playerValue, std::int32_t id) { mDecorations.Add(Decoration{playerValue, id}); }
+    const KQString& GetEndGameMovieName() const { return mEndGameMovieName; }
+    void SetEndGameMovieName(const KQString& path) { mEndGameMovieName = path; }
+    bool IsEndGameReceived() const { return mEndGameReceived != 0; }
+    std::int32_t GetEndGameResult() const { return mEndGameResult; }
+    std::int32_t GetEndGameMovie() const { return mEndGameMovie; }
+    void SetEndGame(std::int32_t result, std::int32_t movie, const KQString& text);
+    std::int32_t GetPreviousEndGameResult() const { return mPreviousEndGameResult; }
+    float GetMissionElapsedAtSync() const { return mMissionElapsedAtSync; }
+
+    // --- Debug toggles.
+    std::uint8_t GetDebugToggle(DebugToggle toggle) const override {
+        return toggle < kToggleCount ? mDebugToggles[toggle] : 0;
+    }
+
+    // Everything of the mission back to its start: results kept as the previous ones,
+    // companies, human entries, objectives, decorations, limits' reached flags, toggles,
+    // dead and observer players.
+    void ResetMission();
+
+    // --- Streamed form (raw little-endian). ReadRules refuses, with a line and without
+    // changing anything, a stream whose counts pass the 16 human entries or the bytes
+    // left, or that ends early; Read is ReadRules for callers of the object form.
+    void Write(std::ostream& out) const override;
+    void Read(std::istream& in) override { ReadRules(in); }
+    bool ReadRules(std::istream& in);
+
+    // --- Processors.
+    void OnGameStateChanged(KQGameMessage* msg) override;
+    void OnReset(KQGameMessage* msg) override;
+    void HandleChangeGameStates(KQGameMessage* msg);
+    void HandleResetMission(KQGameMessage* msg);
+    void HandleAddPhysicalSystem(KQGameMessage* msg);
+    void HandleAddLogicalSystem(KQGameMessage* msg);
+    void HandleRemoveLogicalSystem(KQGameMessage* msg);
+    void HandleRemovePhysicalSystem(KQGameMessage* msg);
+    void HandleActivateController(KQGameMessage* msg);
+    void HandleDeactivateController(KQGameMessage* msg);
+    void HandleVoiceDevice(KQGameMessage* msg);
+    void HandleToggle(KQGameMessage* msg);
+    void HandleSetNoHumanDamage(KQGameMessage* msg);
+    void HandleToggleInfiniteAmmo(KQGameMessage* msg);
+    void HandleControllerDamaged(KQGameMessage*) {}
 
 private:
+    struct Password {
+        std::uint8_t mRequired = 0;
+        std::uint8_t mValid = 1;
+        KQString mText;
+    };
+    struct InvitedFriend {
+        std::uint64_t mUserID = 0;
+        std::uint8_t mInvitingPlayer = kPlayerID_Undefined;
+        std::uint8_t mUsed = 0;
+        std::uint8_t mAnsweringPlayer = kPlayerID_Undefined;
+    };
+
     VokRulesMgr();
     using KQManager::Initialize;
+    void UnregisterMessageHandlers();
+    static bool IsPasswordType(int type) { return type >= 0 && type < kPasswordType_Count; }
 
-    char mTitle[64] = "";
-    std::uint32_t mNumber = 0;
-    std::uint32_t mVersionA = 0;
-    std::uint32_t mVersionB = 0;
+    // Book operations on (channel, scope).
+    void MergeInto(std::uint8_t channel, std::uint8_t scope, const KQPlayerIDSet& set);
+    void RemoveSystemPlayers(std::uint8_t channel, std::uint8_t scope, KQSystemIDValue id);
+    // The system of the first payload when it is a char or byte below 18; else a line.
+    static bool ReadSystemID(KQGameMessage* msg, KQSystemIDValue& id, const char* processor);
+    void ApplyAddLogicalSystem(KQSystemIDValue id, std::uint8_t channel, std::uint8_t scope);
+    void ApplyRemoveLogicalSystem(KQSystemIDValue id, std::uint8_t channel);
+    // The company's players as the chat rules see them (none until the force exists).
+    KQPlayerIDSet ChatSetOfMode(KQPlayerID player, std::int32_t mode) const;
+
+    void UpdateLimits();
+    void UpdateScoreBroadcasts();
+    void UpdateJoinableState();
+    void SendScores(std::uint8_t channel);
+    void PromoteWaitingSystems();
+    static std::uint32_t NowTicks();
+    static float NowSeconds();
+
+    KQArray<Company> mCompanyList{2};
+    std::uint8_t mTimeLimitEnabled = 0;
+    std::uint8_t mTimeLimitReached = 0;
+    std::uint32_t mTimeLimitSeconds = 60;
+    std::uint8_t mScoreLimitEnabled = 0;
+    std::uint8_t mScoreLimitReached = 0;
+    std::uint16_t mScoreLimit = 0;
+    HumanEntry mHumanPlayers[kMaxHumanPlayers];
+    std::uint8_t mHumanPlayerCount = 0;
+    std::uint8_t mEndGameReceived = 0;
+    std::int32_t mEndGameResult = 0;
+    std::int32_t mEndGameMovie = -1;
+    KQString mEndGameText;
+    std::int32_t mPreviousEndGameResult = 0;
+    std::int32_t mPreviousEndGameMovie = -1;
+    KQString mPreviousEndGameText;
+    std::int32_t mFrontEndValue = 0;
+    std::uint8_t mDebugToggles[kToggleCount] = {};
+    std::int32_t mDifficulty = 0;
+    float mMissionStartTime = 0.0f;
+    float mMissionEndTime = 0.0f;
+    KQString mGameTypeFile;
+    std::uint32_t mNextFullScoreTick = 0;
+    std::uint32_t mNextScoreUpdateTick = 0;
+    float mMissionElapsedAtSync = 0.0f;
+    KQArray<Objective> mObjectives{6};
+    KQArray<Decoration> mDecorations{4};
+    KQString mEndGameMovieName;
+    KQPlayerIDSet mDeadPlayers;
+    KQPlayerIDSet mObserverPlayers;
+    KQString mGameName{"<unnamed>"};
+    std::uint32_t mVersion = 0;
+    std::uint32_t mRequiredVersion = 0;
+    std::uint32_t mGameTick = 0;
+    std::int32_t mLaunchOption = -1;
+    std::uint8_t mJoinableStateDirty = 0;
+    Password mPasswords[kPasswordType_Count];
+    KQSystemIDValue mLocalSystemID = 0;
+    KQSystemIDValue mMasterSystemID[kSystemChannelCount] = {};
+    KQPlayerIDSet mPlayerIDSets[kSystemChannelCount][kSystemScopeCount];
+    InvitedFriend mInvitedFriends[kMaxInvitedFriends];
+    bool mHandlersRegistered = false;
 
     static VokRulesMgr* sInstance;
 };

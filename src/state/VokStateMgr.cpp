@@ -256,16 +256,16 @@ void VokStateMgr::Update() {
     const KQClockMgr* clock = KQClockMgr::Get();
     const float now = clock ? clock->GetRealTime() : 0.0f;
     if (now - mLastLinkCheck >= 0.5f) {
-        const bool up = network ? network->IsEthernetLinkUp() : true;
-        if (up != mLinkUp) {
+        const bool previous = mLinkUp;
+        UpdateConnectionStatus();
+        if (mLinkUp != previous) {
             if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_XboxConnectionStatus)) {
-                msg->AddPayload(up);
                 msg->AddPayload(mLinkUp);
+                msg->AddPayload(previous);
                 IKQGameMessageMgr::SendLocal(msg);
                 msg->Release();
             }
         }
-        mLinkUp = up;
         mLastLinkCheck = now;
     }
     if (mRefreshPlayerCount) {
@@ -273,6 +273,11 @@ void VokStateMgr::Update() {
         mRefreshPlayerCount = false;
     }
     KQManager::Update();
+}
+
+void VokStateMgr::UpdateConnectionStatus() {
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    mLinkUp = network ? network->IsEthernetLinkUp() : true;
 }
 
 // --- The game state word.

@@ -129,6 +129,14 @@ public:
 
     // The network link as the update last saw it (checked every half second of real time).
     bool GetLinkStatus() const { return mLinkUp; }
+    // Takes the network manager's current link status (up without a network manager).
+    void UpdateConnectionStatus();
+    // The screen (bits 8-15) and status (bits 0-7) of a packed state word.
+    static constexpr std::uint8_t GetStateScreen(std::uint32_t word) { return GetGameStateScreen(word); }
+    static constexpr std::uint8_t GetStateStatus(std::uint32_t word) { return GetGameStateStatus(word); }
+    // The lobby's launch countdown: 0 idle; the lobby sets the other states.
+    bool IsLobbyCountdownState(std::uint8_t state) const { return mLobbyCountdownState == state; }
+    void SetLobbyCountdownState(std::uint8_t state) { mLobbyCountdownState = state; }
     // The map and environment files of the mission being loaded ("" before any).
     const KQString& GetMapFileName() const { return mMapFileName; }
     void ClearMapFileName() { mMapFileName.Clear(); }
@@ -196,6 +204,7 @@ private:
     bool mRefreshPlayerCount = false;
 
     bool mLinkUp = true;
+    std::uint8_t mLobbyCountdownState = 0;
     float mLastLinkCheck = 0.0f;
     KQString mMapFileName;
     KQString mEnvironmentFileName;

@@ -18,6 +18,13 @@ TEST(GameStateWord, PackingAndFields) {
     EXPECT_EQ(log.Text(), "IVokStateMgr::ChangeGameStatePhase() deprecated\n");
 }
 
+TEST(GameStateWord, ScreenAndStatusOfAPackedWord) {
+    const std::uint32_t word = IVokStateMgr::MakeGameState(6, 2, 29, 3);
+    static_assert(VokStateMgr::GetStateScreen(IVokStateMgr::MakeGameState(6, 2, 29, 3)) == 29);
+    EXPECT_EQ(VokStateMgr::GetStateScreen(word), 29);
+    EXPECT_EQ(VokStateMgr::GetStateStatus(word), 3);
+}
+
 TEST_F(StateTest, StartsInTheInitPhaseOnTheSplashScreen) {
     EXPECT_EQ(state_->GetGameState(), 0x01000100u);
     EXPECT_EQ(state_->GetPreviousGameState(), 0u);

@@ -15,6 +15,12 @@ void KQPlayerIDSet::Clear() {
     mSystemList = kSystemIDSet_Empty;
 }
 
+void KQPlayerIDSet::RemoveSystem(KQSystemIDValue id) {
+    if (!IsStorableID(id)) return;
+    mEntries[id] = SystemEntry();
+    mSystemList = KQSystemID::GetSetWithoutID(mSystemList, id);
+}
+
 void KQPlayerIDSet::SetSystemPlayers(KQSystemIDValue id, std::uint8_t bits) {
     KQASSERT(IsStorableID(id));
     if (!IsStorableID(id)) {

@@ -26,6 +26,8 @@ public:
 
     // Makes the system present with exactly these player bits (0 is allowed).
     void SetSystemPlayers(KQSystemIDValue id, std::uint8_t bits);
+    // Makes the system absent, whatever its player bits; ids outside 0 to 17 change nothing.
+    void RemoveSystem(KQSystemIDValue id);
     // The system's player bits; 0 for an absent system and any id outside 0 to 17.
     std::uint8_t GetSystemPlayers(KQSystemIDValue id) const;
 
