@@ -1,5 +1,7 @@
 #include "main/VokGameMgr.h"
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -148,6 +150,193 @@ struct SCRIPT_MGR { static IVokScriptMgr* Get() { return IVokScriptMgr::Get(); }
 struct NETWORK_MGR { static VokNetworkMgr* Get() { return VokNetworkMgr::Get(); } };
 struct XBOX_ONLINE_MGR { static IKQXboxOnlineMgr* Get() { return IKQXboxOnlineMgr::Get(); } };
 
+// A manager that is missing (its assertion has fired) fails its step.
+constexpr std::int32_t kMissing = 1;
+
+template <class Manager>
+bool Exists() {
+    return Manager::Get() != nullptr;
+}
+
+template <class Manager>
+std::int32_t InitializeAlone(const VokGameMgr::StartArgs&) {
+    return Manager::Get() ? Manager::Get()->Initialize() : kMissing;
+}
+
+template <class Manager>
+void Delete() {
+    delete Manager::Get();
+}
+
+// One manager's part in the start-up and shut-down. The table lists the managers in
+// creation order; initAt and destroyAt place a manager in the other two orders
+// (1 first, 0 leaves it out of that phase). The label names its checkpoints
+// ("<label> created", "<label> initialized").
+struct ManagerRow {
+    const char* label = nullptr;
+    void (*create)(const VokGameMgr::StartArgs&) = nullptr;
+
+    std::int32_t initAt = 0;
+    const char* check = nullptr;  // the asserted expression that the manager exists
+    bool (*present)() = nullptr;
+    // The name of the failure text and of a forced failure.
+    const char* name = nullptr;
+    // Null: the manager is only asserted to exist.
+    std::int32_t (*initialize)(const VokGameMgr::StartArgs&) = nullptr;
+    bool failureWithStatus = true;
+    void (*afterInitialize)() = nullptr;  // run once the step has succeeded
+
+    std::int32_t destroyAt = 0;
+    void (*destroy)() = nullptr;
+};
+
+using Args = VokGameMgr::StartArgs;
+
+constexpr ManagerRow kManagers[] = {
+    {.label = "Clock",
+     .create = [](const Args&) { KQClockMgr::Create(); },
+     .initAt = 1, .check = "CLOCK_MGR::Get()", .present = Exists<CLOCK_MGR>,
+     .destroyAt = 14, .destroy = Delete<KQClockMgr>},
+    {.label = "Constants",
+     .create = [](const Args& a) { if (!VokConstants::Get()) VokConstants::Create(a.title, a.constantsFlag); },
+     .destroyAt = 9, .destroy = [] { VokConstants::Destroy(); }},
+    {.label = "Message manager",
+     .create = [](const Args&) { KQGameMessageMgr::Create(); },
+     .initAt = 3, .check = "MESSAGE_MGR::Get()", .present = Exists<MESSAGE_MGR>, .name = "MESSAGE_MGR",
+     .initialize = InitializeAlone<MESSAGE_MGR>,
+     .destroyAt = 15,
+     .destroy = [] { if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get()) delete messages->GetManager(); }},
+    {.label = "State manager",
+     .create = [](const Args&) { VokStateMgr::Create(); },
+     .initAt = 4, .check = "STATE_MGR::Get()", .present = Exists<STATE_MGR>, .name = "STATE_MGR",
+     .initialize = [](const Args& a) {
+         return STATE_MGR::Get() ? STATE_MGR::Get()->Initialize(a.title, a.commandLine) : kMissing;
+     },
+     .destroyAt = 12, .destroy = Delete<VokStateMgr>},
+    {.label = "Rules manager",
+     .create = [](const Args&) { VokRulesMgr::Create(); },
+     .initAt = 5, .check = "RULES_MGR::Get()", .present = Exists<RULES_MGR>, .name = "RULES_MGR",
+     .initialize = [](const Args& a) {
+         return RULES_MGR::Get() ? RULES_MGR::Get()->Initialize(a.title, a.number, a.versionA, a.versionB) : kMissing;
+     },
+     .destroyAt = 11, .destroy = Delete<VokRulesMgr>},
+    {.label = "Class utilities",
+     .create = [](const Args&) { KQClassUtils::Create(); },
+     .initAt = 2, .check = "CLASS_UTILS::Get()", .present = Exists<CLASS_UTILS>, .name = "CLASS_UTILS",
+     .initialize = InitializeAlone<CLASS_UTILS>,
+     .destroyAt = 8, .destroy = [] { delete static_cast<KQClassUtils*>(IKQClassUtils::Get()); }},
+    {.label = "Data manager",
+     .create = [](const Args& a) { if (!VokDataMgr::Get()) a.game->SetDataMgr(new VokDataMgr()); },
+     .initAt = 10, .check = "DATA_MGR::Get()", .present = Exists<DATA_MGR>, .name = "DATA_MGR",
+     .initialize = InitializeAlone<DATA_MGR>,
+     .destroyAt = 10, .destroy = [] { if (IVokDataMgr* data = IVokDataMgr::Get()) delete data; }},
+    {.label = "Input manager",
+     .create = [](const Args&) { VokInputMgr::Create(); },
+     .initAt = 9, .check = "INPUT_MGR::Get()", .present = Exists<INPUT_MGR>, .name = "INPUT_MGR",
+     .initialize = [](const Args&) {
+         const std::uint32_t window = DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->GetWindow() : 0;
+         return INPUT_MGR::Get() ? INPUT_MGR::Get()->Initialize(window) : kMissing;
+     },
+     .failureWithStatus = false,
+     // The voice engine starts after the input manager; its result is not examined.
+     .afterInitialize = [] { if (gVoiceManager) gVoiceManager->Initialize(); },
+     .destroyAt = 13, .destroy = Delete<VokInputMgr>},
+    {.label = "AI manager",
+     .create = [](const Args&) { VokAIMgr::Create(); },
+     .initAt = 6, .check = "AI_MGR::Get()", .present = Exists<AI_MGR>, .name = "AI_MGR",
+     .initialize = InitializeAlone<AI_MGR>,
+     .destroyAt = 1, .destroy = Delete<VokAIMgr>},
+    {.label = "Game object manager", .create = [](const Args&) { VokObjectMgr::Create(); }},
+    {.label = "Simulation manager",
+     .create = [](const Args&) { VokSimulationMgr::Create(); },
+     .initAt = 11, .check = "SIM_MGR::Get()", .present = Exists<SIM_MGR>, .name = "SIM_MGR",
+     .initialize = InitializeAlone<SIM_MGR>,
+     .destroyAt = 2, .destroy = Delete<VokSimulationMgr>},
+    {.label = "Script manager",
+     .create = [](const Args&) { VokScriptMgr::Create(); },
+     .initAt = 12, .check = "SCRIPT_MGR::Get()", .present = Exists<SCRIPT_MGR>, .name = "SCRIPT_MGR",
+     .initialize = InitializeAlone<SCRIPT_MGR>,
+     .destroyAt = 3, .destroy = Delete<VokScriptMgr>},
+    {.label = "Display manager",
+     .create = [](const Args& a) { VokDisplayMgr::Create(a.displayArgument); },
+     .initAt = 8, .check = "DISPLAY_MGR::Get()", .present = Exists<DISPLAY_MGR>, .name = "DISPLAY_MGR",
+     .initialize = InitializeAlone<DISPLAY_MGR>,
+     .destroyAt = 5, .destroy = Delete<VokDisplayMgr>},
+    {.label = "Effects manager", .create = [](const Args&) { VokEffectsMgr::Create(); }},
+    {.label = "Sound manager", .create = [](const Args&) { VokSoundMgr::Create(); }},
+    {.label = "UI data manager", .create = [](const Args&) { VokUIDataMgr::Create(); }},
+    {.label = "UI manager",
+     .create = [](const Args&) { VokUIMgr::Create(); },
+     .initAt = 7, .check = "UI_MGR::Get()", .present = Exists<UI_MGR>, .name = "UI_MGR",
+     .initialize = [](const Args& a) {
+         const bool editor = a.title && std::strcmp(a.title, "TavED") == 0;
+         return UI_MGR::Get() ? UI_MGR::Get()->Initialize(a.title, a.instance, a.previousInstance, a.showMode, editor)
+                              : kMissing;
+     },
+     .destroyAt = 4, .destroy = Delete<VokUIMgr>},
+    {.label = "Network manager",
+     .create = [](const Args&) { VokNetworkMgr::Create(); },
+     .initAt = 13, .check = "NETWORK_MGR::Get()", .present = Exists<NETWORK_MGR>, .name = "NETWORK_MGR",
+     .initialize = InitializeAlone<NETWORK_MGR>,
+     .destroyAt = 6, .destroy = Delete<VokNetworkMgr>},
+    {.label = "Xbox Online manager",
+     .create = [](const Args&) { KQXboxOnlineMgr::Create(); },
+     .initAt = 14, .check = "XBOX_ONLINE_MGR::Get()", .present = Exists<XBOX_ONLINE_MGR>, .name = "KQXboxOnlineMgr",
+     .initialize = InitializeAlone<XBOX_ONLINE_MGR>,
+     .destroyAt = 7, .destroy = Delete<KQXboxOnlineMgr>},
+};
+constexpr std::size_t kManagerCount = std::size(kManagers);
+
+// Whether the places a phase gives its managers run 1..n, each once.
+constexpr bool IsOrder(std::int32_t ManagerRow::*place) {
+    std::size_t count = 0;
+    for (const ManagerRow& row : kManagers) count += row.*place != 0 ? 1 : 0;
+    for (std::size_t at = 1; at <= count; ++at) {
+        std::size_t found = 0;
+        for (const ManagerRow& row : kManagers) found += row.*place == static_cast<std::int32_t>(at) ? 1 : 0;
+        if (found != 1) return false;
+    }
+    return true;
+}
+static_assert(IsOrder(&ManagerRow::initAt), "each manager has its own place in the initialise order");
+static_assert(IsOrder(&ManagerRow::destroyAt), "each manager has its own place in the destroy order");
+
+// The rows that take part in a phase, in that phase's order; the rest are null.
+struct PhaseOrder {
+    std::array<const ManagerRow*, kManagerCount> rows{};
+    explicit PhaseOrder(std::int32_t ManagerRow::*place) {
+        for (const ManagerRow& row : kManagers)
+            if (row.*place != 0) rows[static_cast<std::size_t>(row.*place - 1)] = &row;
+    }
+};
+
+// Runs one manager's initialisation (unless a development run makes it fail) and
+// writes its failure text and status, or its checkpoint on success.
+std::int32_t InitializeStep(const ManagerRow& row, const Args& args) {
+    // A data file a manager cannot do without ends its step as a failure; the
+    // exception never leaves the start-up (the manager has logged its reason).
+    std::int32_t status = kForcedFailureStatus;
+    if (!ForcedFailure(row.name)) {
+        try {
+            status = row.initialize(args);
+        } catch (const KQFileException&) {
+            status = kFileExceptionStatus;
+        }
+    }
+    if (status == 0) {
+        char label[128];
+        std::snprintf(label, sizeof label, "VokGameMgr::Initialize: %s initialized", row.label);
+        Checkpoint(label);
+        return 0;
+    }
+    KQChannelWrite(0, [&](KQDebugger& out) {
+        out << "VokGameMgr::Initialize() : Could not initialize " << row.name;
+        if (row.failureWithStatus) out << ": " << status;
+        out << '\n';
+    });
+    return status;
+}
+
 }  // namespace
 
 VokDemoLaunchData VokDemoLaunchData::From(const std::uint8_t* block) {
@@ -246,12 +435,11 @@ std::int32_t VokGameMgr::Initialize(std::uint32_t number, std::uint32_t versionA
                                     const char* title, std::uint32_t constantsFlag, std::uint32_t displayArgument,
                                     void* instance, void* previousInstance, const char* commandLine,
                                     std::int32_t showMode) {
-    CreateCoreManagers(title, constantsFlag);
-    CreateGameManagers(displayArgument);
-    CreateExtraManagers();
+    const StartArgs args{number,   versionA,         versionB,    title,    constantsFlag, displayArgument,
+                         instance, previousInstance, commandLine, showMode, this};
+    CreateManagers(args);
 
-    std::int32_t status =
-        InitializeManagers(number, versionA, versionB, title, instance, previousInstance, commandLine, showMode);
+    std::int32_t status = InitializeManagers(args);
     if (status != 0) {
         mInitialized = false;
         return status;
@@ -267,179 +455,31 @@ std::int32_t VokGameMgr::Initialize(std::uint32_t number, std::uint32_t versionA
     return 0;
 }
 
-void VokGameMgr::CreateCoreManagers(const char* title, std::uint32_t constantsFlag) {
+void VokGameMgr::CreateManagers(const StartArgs& args) {
     Checkpoint("VokGameMgr::Initialize: begin");
-    KQClockMgr::Create();
-    CreatedCheckpoint("Clock");
-    if (!VokConstants::Get()) VokConstants::Create(title, constantsFlag);
-    CreatedCheckpoint("Constants");
-    KQGameMessageMgr::Create();
-    CreatedCheckpoint("Message manager");
-    VokStateMgr::Create();
-    CreatedCheckpoint("State manager");
-    VokRulesMgr::Create();
-    CreatedCheckpoint("Rules manager");
-    KQClassUtils::Create();
-    CreatedCheckpoint("Class utilities");
-    if (!VokDataMgr::Get()) SetDataMgr(new VokDataMgr());
-    CreatedCheckpoint("Data manager");
-    VokInputMgr::Create();
-    CreatedCheckpoint("Input manager");
+    for (const ManagerRow& row : kManagers) {
+        row.create(args);
+        CreatedCheckpoint(row.label);
+    }
 }
 
-void VokGameMgr::CreateGameManagers(std::uint32_t displayArgument) {
-    VokAIMgr::Create();
-    CreatedCheckpoint("AI manager");
-    VokObjectMgr::Create();
-    CreatedCheckpoint("Game object manager");
-    VokSimulationMgr::Create();
-    CreatedCheckpoint("Simulation manager");
-    VokScriptMgr::Create();
-    CreatedCheckpoint("Script manager");
-    VokDisplayMgr::Create(displayArgument);
-    CreatedCheckpoint("Display manager");
-    VokEffectsMgr::Create();
-    CreatedCheckpoint("Effects manager");
-    VokSoundMgr::Create();
-    CreatedCheckpoint("Sound manager");
-    VokUIDataMgr::Create();
-    CreatedCheckpoint("UI data manager");
-    VokUIMgr::Create();
-    CreatedCheckpoint("UI manager");
-    VokNetworkMgr::Create();
-    CreatedCheckpoint("Network manager");
-    KQXboxOnlineMgr::Create();
-    CreatedCheckpoint("Xbox Online manager");
-}
-
-std::int32_t VokGameMgr::InitializeManagers(std::uint32_t number, std::uint32_t versionA, std::uint32_t versionB,
-                                            const char* title, void* instance, void* previousInstance,
-                                            const char* commandLine, std::int32_t showMode) {
+std::int32_t VokGameMgr::InitializeManagers(const StartArgs& args) {
     // The memory in use before the managers start taking it.
     TavPerfCounters::Get()->UpdateMemory();
 
-    // Runs one manager's initialisation (unless a development run makes it fail) and
-    // writes its failure text and status, or its checkpoint on success.
-    auto step = [](const char* name, auto&& initialize, const char* failure, bool withStatus,
-                   const char* checkpoint) -> std::int32_t {
-        // A data file a manager cannot do without ends its step as a failure; the
-        // exception never leaves the start-up (the manager has logged its reason).
-        std::int32_t status = kForcedFailureStatus;
-        if (!ForcedFailure(name)) {
-            try {
-                status = initialize();
-            } catch (const KQFileException&) {
-                status = kFileExceptionStatus;
-            }
-        }
-        if (status == 0) {
-            Checkpoint(checkpoint);
-            return 0;
-        }
-        KQChannelWrite(0, [&](KQDebugger& out) {
-            out << failure;
-            if (withStatus) out << status;
-            out << '\n';
-        });
-        return status;
-    };
-    // A manager that is missing (its assertion has fired) fails its step.
-    constexpr std::int32_t kMissing = 1;
-    std::int32_t status;
-
-    KQASSERT(CLOCK_MGR::Get());
-
-    KQASSERT(CLASS_UTILS::Get());
-    status = step("CLASS_UTILS", [] { return CLASS_UTILS::Get() ? CLASS_UTILS::Get()->Initialize() : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize CLASS_UTILS: ", true,
-                  "VokGameMgr::Initialize: Class utilities initialized");
-    if (status != 0) return status;
-
-    KQASSERT(MESSAGE_MGR::Get());
-    status = step("MESSAGE_MGR", [] { return MESSAGE_MGR::Get() ? MESSAGE_MGR::Get()->Initialize() : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize MESSAGE_MGR: ", true,
-                  "VokGameMgr::Initialize: Message manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(STATE_MGR::Get());
-    status = step("STATE_MGR",
-                  [&] { return STATE_MGR::Get() ? STATE_MGR::Get()->Initialize(title, commandLine) : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize STATE_MGR: ", true,
-                  "VokGameMgr::Initialize: State manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(RULES_MGR::Get());
-    status = step("RULES_MGR",
-                  [&] {
-                      return RULES_MGR::Get() ? RULES_MGR::Get()->Initialize(title, number, versionA, versionB) : kMissing;
-                  },
-                  "VokGameMgr::Initialize() : Could not initialize RULES_MGR: ", true,
-                  "VokGameMgr::Initialize: Rules manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(AI_MGR::Get());
-    status = step("AI_MGR", [] { return AI_MGR::Get() ? AI_MGR::Get()->Initialize() : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize AI_MGR: ", true,
-                  "VokGameMgr::Initialize: AI manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(UI_MGR::Get());
-    const bool editor = title && std::strcmp(title, "TavED") == 0;
-    status = step("UI_MGR",
-                  [&] {
-                      return UI_MGR::Get() ? UI_MGR::Get()->Initialize(title, instance, previousInstance, showMode, editor)
-                                           : kMissing;
-                  },
-                  "VokGameMgr::Initialize() : Could not initialize UI_MGR: ", true,
-                  "VokGameMgr::Initialize: UI manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(DISPLAY_MGR::Get());
-    status = step("DISPLAY_MGR", [] { return DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->Initialize() : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize DISPLAY_MGR: ", true,
-                  "VokGameMgr::Initialize: Display manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(INPUT_MGR::Get());
-    const std::uint32_t window = DISPLAY_MGR::Get() ? DISPLAY_MGR::Get()->GetWindow() : 0;
-    status = step("INPUT_MGR", [&] { return INPUT_MGR::Get() ? INPUT_MGR::Get()->Initialize(window) : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize INPUT_MGR", false,
-                  "VokGameMgr::Initialize: Input manager initialized");
-    if (status != 0) return status;
-
-    // The voice engine starts after the input manager; its result is not examined.
-    if (gVoiceManager) gVoiceManager->Initialize();
-
-    KQASSERT(DATA_MGR::Get());
-    status = step("DATA_MGR", [] { return DATA_MGR::Get() ? DATA_MGR::Get()->Initialize() : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize DATA_MGR: ", true,
-                  "VokGameMgr::Initialize: Data manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(SIM_MGR::Get());
-    status = step("SIM_MGR", [] { return SIM_MGR::Get() ? SIM_MGR::Get()->Initialize() : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize SIM_MGR: ", true,
-                  "VokGameMgr::Initialize: Simulation manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(SCRIPT_MGR::Get());
-    status = step("SCRIPT_MGR", [] { return SCRIPT_MGR::Get() ? SCRIPT_MGR::Get()->Initialize() : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize SCRIPT_MGR: ", true,
-                  "VokGameMgr::Initialize: Script manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(NETWORK_MGR::Get());
-    status = step("NETWORK_MGR", [] { return NETWORK_MGR::Get() ? NETWORK_MGR::Get()->Initialize() : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize NETWORK_MGR: ", true,
-                  "VokGameMgr::Initialize: Network manager initialized");
-    if (status != 0) return status;
-
-    KQASSERT(XBOX_ONLINE_MGR::Get());
-    status = step("KQXboxOnlineMgr",
-                  [] { return XBOX_ONLINE_MGR::Get() ? XBOX_ONLINE_MGR::Get()->Initialize() : kMissing; },
-                  "VokGameMgr::Initialize() : Could not initialize KQXboxOnlineMgr: ", true,
-                  "VokGameMgr::Initialize: Xbox Online manager initialized");
-    return status;
+    // Each manager's assertion fires once, as a site of its own would.
+    static std::array<std::atomic<bool>, kManagerCount> sMissingReported{};
+    static const PhaseOrder sOrder(&ManagerRow::initAt);
+    for (const ManagerRow* row : sOrder.rows) {
+        if (!row) break;
+        KQVerifyAt(row->present(), sMissingReported[static_cast<std::size_t>(row - kManagers)], __FILE__, __LINE__,
+                   row->check);
+        if (!row->initialize) continue;
+        const std::int32_t status = InitializeStep(*row, args);
+        if (status != 0) return status;
+        if (row->afterInitialize) row->afterInitialize();
+    }
+    return 0;
 }
 
 std::int32_t VokGameMgr::AddChildManagers() {
@@ -678,29 +718,15 @@ void VokGameMgr::Shutdown() {
     if (VokStateMgr* state = VokStateMgr::Get()) state->GetPlatformOptions().AdvanceRotatingCounter();
     UnregisterMessageHandlers();
     KQManager::Shutdown();
-    DestroyGameManagers();
-    DestroyCoreManagers();
+    DestroyManagers();
 }
 
-void VokGameMgr::DestroyGameManagers() {
-    delete VokAIMgr::Get();
-    delete VokSimulationMgr::Get();
-    delete VokScriptMgr::Get();
-    delete VokUIMgr::Get();
-    delete VokDisplayMgr::Get();
-    delete VokNetworkMgr::Get();
-    delete KQXboxOnlineMgr::Get();
-}
-
-void VokGameMgr::DestroyCoreManagers() {
-    delete static_cast<KQClassUtils*>(IKQClassUtils::Get());
-    VokConstants::Destroy();
-    if (IVokDataMgr* data = IVokDataMgr::Get()) delete data;
-    delete VokRulesMgr::Get();
-    delete VokStateMgr::Get();
-    delete VokInputMgr::Get();
-    delete KQClockMgr::Get();
-    if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get()) delete messages->GetManager();
+void VokGameMgr::DestroyManagers() {
+    static const PhaseOrder sOrder(&ManagerRow::destroyAt);
+    for (const ManagerRow* row : sOrder.rows) {
+        if (!row) break;
+        row->destroy();
+    }
 }
 
 void VokGameMgr::Read(std::istream& in) {

@@ -33,6 +33,21 @@ public:
     static constexpr std::int32_t kReportedChildren[3] = {4, 7, 10};
     static constexpr std::uint32_t kPeakWindowTicks = 5000;
 
+    // What Initialize was given, handed to each manager's create and initialise calls.
+    struct StartArgs {
+        std::uint32_t number;
+        std::uint32_t versionA;
+        std::uint32_t versionB;
+        const char* title;
+        std::uint32_t constantsFlag;
+        std::uint32_t displayArgument;
+        void* instance;
+        void* previousInstance;
+        const char* commandLine;
+        std::int32_t showMode;
+        VokGameMgr* game;
+    };
+
     // The game manager, made on the first call.
     static VokGameMgr* Create();
     static VokGameMgr* Get() { return sInstance; }
@@ -152,14 +167,10 @@ protected:
 private:
     void ReadLaunchInfo();
     void InitModsSystem();
-    void CreateCoreManagers(const char* title, std::uint32_t constantsFlag);
-    void CreateGameManagers(std::uint32_t displayArgument);
-    void CreateExtraManagers() {}
-    std::int32_t InitializeManagers(std::uint32_t number, std::uint32_t versionA, std::uint32_t versionB,
-                                    const char* title, void* instance, void* previousInstance,
-                                    const char* commandLine, std::int32_t showMode);
-    void DestroyGameManagers();
-    void DestroyCoreManagers();
+    // The managers' three phases, each run from the one table of managers.
+    void CreateManagers(const StartArgs& args);
+    std::int32_t InitializeManagers(const StartArgs& args);
+    void DestroyManagers();
     void UnregisterMessageHandlers();
     void SetUpHostedGame(bool autoServe);
     void SendFrameTime(const char* name, float milliseconds, float peak, const char* format);
