@@ -11,9 +11,66 @@
 
 namespace plat {
 
+namespace {
+// Blanks at the end of the last text this thread printed: written when more of the same
+// line follows, dropped when the line ends there.
+thread_local char tHeldBlanks[32];
+thread_local std::size_t tHeldLength = 0;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+void WriteHeldBlanks() {
+    if (tHeldLength) std::fwrite(tHeldBlanks, 1, tHeldLength, stderr);
+    tHeldLength = 0;
+}
+
+// Keeps blanks that end a text until the next text shows whether the line goes on.
+void HoldBlanks(const char* from, std::size_t length) {
+    if (tHeldLength + length > sizeof tHeldBlanks) {
+        WriteHeldBlanks();
+        if (length > sizeof tHeldBlanks) {
+            std::fwrite(from, 1, length, stderr);
+            return;
+        }
+    }
+    std::memcpy(tHeldBlanks + tHeldLength, from, length);
+    tHeldLength += length;
+}
+}  // namespace
+
 void DebugPrint(const char* text) {
     if (!text) return;
-    std::fputs(text, stderr);
+    const char* from = text;  // the start of what is still to be written
+    const char* p = text;
+    while (*p) {
+        if (!IsBlank(*p)) {
+            if (p == text) {
+                // The held blanks ended a line, or were inside one.
+                if (*p == '\n') {
+                    tHeldLength = 0;
+                } else {
+                    WriteHeldBlanks();
+                }
+            }
+            ++p;
+            continue;
+        }
+        const char* end = p;
+        while (IsBlank(*end)) ++end;
+        if (*end == '\n') {
+            std::fwrite(from, 1, static_cast<std::size_t>(p - from), stderr);
+            if (p == text) tHeldLength = 0;
+            from = end;
+        } else if (*end == '\0') {
+            std::fwrite(from, 1, static_cast<std::size_t>(p - from), stderr);
+            HoldBlanks(p, static_cast<std::size_t>(end - p));
+            from = end;
+        } else if (p == text) {
+            WriteHeldBlanks();
+        }
+        p = end;
+    }
+    std::fwrite(from, 1, static_cast<std::size_t>(p - from), stderr);
     std::fflush(stderr);
 }
 

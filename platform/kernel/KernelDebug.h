@@ -7,7 +7,9 @@
 
 namespace plat {
 
-// Writes text unchanged to the debug output (standard error).
+// Writes text to the debug output (standard error), without the blanks that end a line
+// (blanks at the end of a text wait for the next text of the same thread to show whether
+// the line ends there).
 void DebugPrint(const char* text);
 
 // True when a tracer (debugger) is attached to the process.

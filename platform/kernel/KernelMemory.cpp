@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -95,38 +94,26 @@ bool GetMemoryStatus(MemoryStatus& status) {
 }
 
 namespace {
-// The value in kB after "key" in the text of /proc/meminfo; false when absent.
-bool FindMeminfoKb(const char* text, const char* key, unsigned long long& kb) {
-    const char* at = std::strstr(text, key);
-    if (!at) return false;
-    char* end = nullptr;
-    kb = std::strtoull(at + std::strlen(key), &end, 10);
-    return end != at + std::strlen(key);
-}
-
 bool ReadKernelMemoryStatus(MemoryStatus& status) {
-    // /proc/meminfo has MemAvailable, which counts reclaimable cache the way a player
-    // would expect "available" to mean; sysinfo is the fallback. The performance
-    // counters read it every frame, so the file stays open and is re-read in place,
-    // into a stack buffer, with no allocation.
-    static const int meminfo = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
-    if (meminfo >= 0) {
-        char text[4096];
-        const ssize_t got = pread(meminfo, text, sizeof text - 1, 0);
-        unsigned long long totalKb = 0, availKb = 0;
-        if (got > 0) {
-            text[got] = '\0';
-            if (FindMeminfoKb(text, "MemTotal:", totalKb) && FindMeminfoKb(text, "MemAvailable:", availKb)) {
-                status.totalPhysical = totalKb * 1024ull;
-                status.availablePhysical = availKb * 1024ull;
-                return true;
-            }
-        }
-    }
-    struct sysinfo info;
-    if (sysinfo(&info) != 0) return false;
-    status.totalPhysical = static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
-    status.availablePhysical = static_cast<std::uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
+    // The resident pages are the second number of /proc/self/statm. The performance
+    // counters read it every frame, so the file stays open and is re-read in place, into
+    // a stack buffer, with no allocation.
+    static const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    static const std::uint64_t pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    if (statm < 0) return false;
+    char text[128];
+    const ssize_t got = pread(statm, text, sizeof text - 1, 0);
+    if (got <= 0) return false;
+    text[got] = '\0';
+    char* end = nullptr;
+    std::strtoull(text, &end, 10);  // the whole size of the address space: not used
+    const char* resident = end;
+    const unsigned long long pages = std::strtoull(resident, &end, 10);
+    if (end == resident) return false;
+    status.totalPhysical = kMemoryBudget;
+    status.usedPhysical = pages * pageSize;
+    status.availablePhysical = status.usedPhysical < kMemoryBudget ? kMemoryBudget - status.usedPhysical : 0;
+    status.heapInUse = HeapBytesInUse();
     return true;
 }
 

@@ -26,12 +26,19 @@ std::size_t HeapOverhead(const void* block);
 // Bytes of the process heap's blocks now in use, the runtime heap's own count.
 std::uint64_t HeapBytesInUse();
 
+// The memory the program may use: the console's whole memory, all of it the game's.
+inline constexpr std::uint64_t kMemoryBudget = 64ull * 1024 * 1024;
+
+// This process's memory as the console saw its own: the physical memory is the budget,
+// and what is used of it is this process's alone (the rest of the machine is not counted).
 struct MemoryStatus {
-    std::uint64_t totalPhysical = 0;      // bytes of physical memory in the machine
-    std::uint64_t availablePhysical = 0;  // bytes the kernel reports as available now
+    std::uint64_t totalPhysical = 0;      // the budget, kMemoryBudget
+    std::uint64_t availablePhysical = 0;  // the budget less usedPhysical; 0 once it is all used
+    std::uint64_t usedPhysical = 0;       // this process's resident memory (may pass the budget)
+    std::uint64_t heapInUse = 0;          // of which heap blocks in use (HeapBytesInUse)
 };
 
-// Reads the kernel's memory figures; false (and zeros) when they cannot be read.
+// Reads this process's memory figures; false (and zeros) when they cannot be read.
 bool GetMemoryStatus(MemoryStatus& status);
 
 // Committed read-write pages straight from the virtual memory, outside the heap (and so
@@ -42,7 +49,7 @@ void* PageAlloc(std::size_t size);
 void PageFree(void* block, std::size_t size);
 
 // Replaces the kernel as the source of GetMemoryStatus (tools and tests that need a
-// machine of known size); null restores the kernel.
+// process of known size); null restores the kernel.
 using MemoryStatusSource = bool (*)(MemoryStatus& status);
 void SetMemoryStatusSource(MemoryStatusSource source);
 

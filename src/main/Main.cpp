@@ -7,6 +7,7 @@
 #include "frame/startup/VokHostOptions.h"
 #include "hud/VokDisplayMgr.h"
 #include "main/GameMain.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/input/InputDevices.h"
 #include "platform/kernel/KernelDevMonitor.h"
 #include "platform/kernel/KernelDrives.h"
@@ -21,6 +22,14 @@ struct InstallAssertHandler {
 
 // A headless run has no controllers and no keyboards: every port stays empty.
 plat::NoInputDevices gNoInputDevices;
+
+// The version text and, beside it, the game version that the log's "Game version = "
+// line prints: the version word's four bytes.
+void PrintVersion(std::FILE* out) {
+    const std::uint32_t word = VokVersionWord(kVokVersionText);
+    std::fprintf(out, "Tavrin %s (game version %u.%u.%u.%u)", kVokVersionText, word >> 24, (word >> 16) & 0xFFu,
+                 (word >> 8) & 0xFFu, word & 0xFFu);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,7 +37,8 @@ int main(int argc, char** argv) {
     char error[256];
     switch (VokParseHostOptions(argc, argv, options, error, sizeof error)) {
         case VokHostParse::Help:
-            std::printf("Tavrin %s\n", TAVRIN_VERSION_TEXT);
+            PrintVersion(stdout);
+            std::printf("\n");
             VokPrintHostUsage(stdout, argv[0]);
             return 0;
         case VokHostParse::Error:
@@ -44,6 +54,18 @@ int main(int argc, char** argv) {
     VokDisplayMgr::SetHeadless(options.headless);
     if (options.headless) plat::SetInputDeviceSource(&gNoInputDevices);
 
+    // One line on what this run is: the program, its data, its logs, window and frames.
+    std::fprintf(stderr, "tavrin: ");
+    PrintVersion(stderr);
+    std::fprintf(stderr, ", data %s, logs in %s (KV2.log, KV2_ARTIST.log, KV2_NETWORK_DEBUG.log, memory.log), %s, ",
+                 plat::GetDriveRoot('d'), plat::GetRunDirectory(),
+                 options.headless ? "headless" : plat::HasDisplay() ? "window" : "off screen (no display)");
+    if (options.frameLimit > 0) {
+        std::fprintf(stderr, "%d frames\n", static_cast<int>(options.frameLimit));
+    } else {
+        std::fprintf(stderr, "until quit\n");
+    }
+
     if (options.remoteConsolePort >= 0) {
         std::uint16_t port = 0;
         if (!plat::StartDevMonitor(static_cast<std::uint16_t>(options.remoteConsolePort), &port)) {
@@ -58,9 +80,6 @@ int main(int argc, char** argv) {
     // The data-server link must be enabled before the game manager makes the mod system.
     if (options.dataServerPort > 0) KQDataServerEnable(static_cast<std::uint16_t>(options.dataServerPort), "d:");
 #endif
-
-    std::fprintf(stderr, "tavrin: logs in %s (KV2.log, KV2_ARTIST.log, KV2_NETWORK_DEBUG.log, memory.log)\n",
-                 plat::GetRunDirectory());
 
     plat::InstallQuitSignals();
     VokInstallExceptionHandlers();

@@ -194,7 +194,8 @@ void VokGameMgr::ReadLaunchInfo() {
     std::uint32_t type = 0;
     const std::uint32_t result = plat::GetLaunchInfo(&type, mLaunchData);
     if (result == plat::kLaunchErrorNotFound) {
-        WriteLine("XGetLaunchInfo() = ERROR_NOT_FOUND \n");
+        // Not an error: no program handed launch data over, the usual start.
+        WriteLine("XGetLaunchInfo(): no launch data, started directly\n");
         return;
     }
     if (result != plat::kLaunchSuccess) return;

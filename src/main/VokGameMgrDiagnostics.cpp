@@ -107,7 +107,7 @@ void VokGameMgr::DumpMemoryStats() {
     plat::GetMemoryStatus(memory);
     plat::AddressSpaceStatus addressSpace;
     plat::GetAddressSpaceStatus(addressSpace);
-    const std::uint64_t usedPhysical = memory.totalPhysical - memory.availablePhysical;
+    const std::uint64_t usedPhysical = memory.usedPhysical;
     {
         std::ostringstream line;
         line << "Main: Total Pysical Memory: " << memory.totalPhysical << "\n";

@@ -41,6 +41,7 @@ public:
         mRoot = fs::path(tavrin::test::UseTemporaryDrives()) / ("program-" + name);
         fs::create_directories(mRoot / "data");
         fs::create_directories(mRoot / "run");
+        WriteData("campaign.xml", "<Campaign/>\n");
     }
 
     fs::path Root() const { return mRoot; }
@@ -110,11 +111,21 @@ TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
     EXPECT_EQ(width, 640u);
     EXPECT_EQ(height, 480u);
     EXPECT_EQ(pixels[3], 255u);
-    EXPECT_TRUE(Has(log, "XGetLaunchInfo() = ERROR_NOT_FOUND \n")) << log;
+    EXPECT_TRUE(Has(log, "XGetLaunchInfo(): no launch data, started directly\n")) << log;
     EXPECT_TRUE(Has(log, "Game version = 0.0.0.5\n")) << log;
     EXPECT_TRUE(Has(log, "UI: open screen INTRO_MOVIE\n")) << log;
     EXPECT_TRUE(Has(log, "Main: frame limit of 12 frames reached\n")) << log;
     EXPECT_FALSE(Has(log, "Assertion Failed")) << log;
+
+    // The terminal: one line on the run first, the version as the log prints it, no
+    // line ending in blanks.
+    const std::string err = run.StandardError();
+    EXPECT_EQ(err.rfind("tavrin: Tavrin 2.0.0.5 (game version 0.0.0.5), data " + (run.Root() / "data").string() +
+                            ", logs in " + run.RunDir().string(), 0),
+              0u)
+        << err;
+    EXPECT_TRUE(Has(err.substr(0, err.find('\n')), ", headless, 12 frames")) << err;
+    EXPECT_FALSE(Has(err, " \n")) << err;
 
     const std::string memory = run.Log("memory.log");
     for (const char* label : {"Main: Memory at start", "KQDirect3DRenderer::Initialize(): BuildDeviceList",
@@ -187,6 +198,10 @@ TEST(Program, RefusesBadHostOptions) {
     EXPECT_EQ(run.Run({"--screenshot", "0:shot.png"}), 2);
     EXPECT_EQ(run.Run({"--screenshot", "12"}), 2);
     EXPECT_EQ(run.Run({"--tv-mode", "4k"}), 2);
+    EXPECT_EQ(run.Run({"--headless", "-server", "--frames", "60"}), 2);
+    EXPECT_TRUE(Has(run.StandardError(), "option --frames follows the launch option -server")) << run.StandardError();
+    EXPECT_EQ(run.Run({"--data", (run.Root() / "missing").string()}), 2);
+    EXPECT_TRUE(Has(run.StandardError(), "/missing' does not exist")) << run.StandardError();
     EXPECT_EQ(run.Run({"--help"}), 0);
 }
 

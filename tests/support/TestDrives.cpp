@@ -17,9 +17,20 @@ namespace {
 std::string gRoot;
 std::string gCaptured[kMaxNumDebuggers];
 
+// The variable through which a test program hands its temporary directory to the
+// death-test children it starts anew (they run main again, then die without cleaning up).
+constexpr const char* kRootVariable = "TAVRIN_TEST_ROOT";
+
+// A death-test child, forked or started anew with the flag that names its test.
+bool InDeathTestChild() {
+    return testing::internal::InDeathTestChild() || !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+// Only the program that made the directory removes it: a death-test child that ends
+// through exit must not take the directory from under its parent.
 void RemoveRoot() {
     std::error_code ec;
-    if (!gRoot.empty()) std::filesystem::remove_all(gRoot, ec);
+    if (!gRoot.empty() && !InDeathTestChild()) std::filesystem::remove_all(gRoot, ec);
 }
 
 template <std::uint16_t Index>
@@ -34,10 +45,16 @@ constexpr Collector kCollectors[kMaxNumDebuggers] = {Collect<0>, Collect<1>, Col
 
 const std::string& UseTemporaryDrives() {
     if (!gRoot.empty()) return gRoot;
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    gRoot = pattern;
-    std::atexit(RemoveRoot);
+    const char* inherited = std::getenv(kRootVariable);
+    if (InDeathTestChild() && inherited && *inherited) {
+        gRoot = inherited;  // the parent's directory, which the parent removes
+    } else {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        gRoot = pattern;
+        setenv(kRootVariable, gRoot.c_str(), 1);
+        std::atexit(RemoveRoot);
+    }
     const struct { char drive; const char* name; } drives[] = {{'d', "data"}, {'t', "packages"}, {'u', "userdata"}, {'z', "scratch"}};
     for (const auto& d : drives) {
         std::string dir = gRoot + "/" + d.name;

@@ -8,7 +8,8 @@
 namespace tavrin::test {
 
 // Points d:, t:, u:, z: and the run directory at subdirectories of a new temporary
-// directory (removed at exit). Answers its host path.
+// directory (removed at exit). Answers its host path. A death-test child started anew
+// uses its parent's directory instead, so that nothing is left behind when it dies.
 const std::string& UseTemporaryDrives();
 
 // The host directory behind a drive letter, or the run directory for 'r'.

@@ -18,7 +18,7 @@ alignas(std::ofstream) unsigned char gStreamStorage[sizeof(std::ofstream)];
 std::ofstream* gMemoryLogFile = nullptr;
 std::ostream* gMemoryLogStream = nullptr;
 bool gMemoryLogClosed = false;
-std::uint64_t gReferenceAvailable = 0;
+std::uint64_t gReferenceUsed = 0;
 
 void CloseMemoryLog() {
     gMemoryLogStream = nullptr;
@@ -48,7 +48,7 @@ void KQOpenMemoryLog() {
     gMemoryLogStream = gMemoryLogFile;
     plat::MemoryStatus status;
     plat::GetMemoryStatus(status);
-    gReferenceAvailable = status.availablePhysical;
+    gReferenceUsed = status.usedPhysical;
 }
 
 std::ostream* KQGetMemoryLog() { return gMemoryLogStream; }
@@ -59,9 +59,11 @@ void KQWriteMemoryLogLine(const char* label) {
     plat::GetMemoryStatus(status);
     if (!gMemoryLogStream) KQOpenMemoryLog();
     if (gMemoryLogStream) {
-        const long long drop = static_cast<long long>(gReferenceAvailable) - static_cast<long long>(status.availablePhysical);
-        const unsigned long long inUse = status.totalPhysical - status.availablePhysical;
-        *gMemoryLogStream << drop << " <-- used by " << (label ? label : "") << ", " << inUse << std::endl;
+        // The drop in available memory is the growth of what this process uses, counted
+        // from the used figure so that it stays true past the budget.
+        const long long drop = static_cast<long long>(status.usedPhysical) - static_cast<long long>(gReferenceUsed);
+        *gMemoryLogStream << drop << " <-- used by " << (label ? label : "") << ", " << status.usedPhysical << " (heap "
+                          << status.heapInUse << ", budget " << status.totalPhysical << ")" << std::endl;
     }
-    gReferenceAvailable = status.availablePhysical;
+    gReferenceUsed = status.usedPhysical;
 }

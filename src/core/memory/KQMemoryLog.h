@@ -1,5 +1,5 @@
 // The memory log "d:\memory.log": one line per start-up step or pool growth telling
-// how much available physical memory it took. Writers test KQIsMemoryLogOn first.
+// how much of its memory budget the process used for it. Writers test KQIsMemoryLogOn first.
 #pragma once
 
 #include <ostream>
@@ -12,13 +12,15 @@ bool KQIsMemoryLogOn();
 // The switch: null until KQEnableMemoryLog, then the static bool it points at.
 bool* KQGetMemoryLogSwitch();
 
-// Opens "d:\memory.log" on the first call (emptied) and takes the current available
-// memory as the reference for the next line.
+// Opens "d:\memory.log" on the first call (emptied) and takes the memory now in use as
+// the reference for the next line.
 void KQOpenMemoryLog();
 // The memory-log stream: null until KQOpenMemoryLog, and again once it is closed at exit.
 std::ostream* KQGetMemoryLog();
 
-// Writes "<drop since last line> <-- used by <label>, <bytes in use>" and an end of
-// line, then makes the current available memory the new reference. The drop is
-// negative when memory grew. Opens the log when needed. Writes nothing when logging is off.
+// Writes "<drop since last line> <-- used by <label>, <bytes in use> (heap <heap bytes>,
+// budget <budget>)" and an end of line, then makes the current figures the new reference.
+// The figures are this process's own (plat::MemoryStatus); the drop in available memory
+// is negative when memory came back. Opens the log when needed. Writes nothing when
+// logging is off.
 void KQWriteMemoryLogLine(const char* label);

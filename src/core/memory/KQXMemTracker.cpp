@@ -363,7 +363,7 @@ void KQXMemTracker::DumpResults() const {
 
     plat::MemoryStatus status;
     plat::GetMemoryStatus(status);
-    const std::uint64_t used = status.totalPhysical - status.availablePhysical;
+    const std::uint64_t used = status.usedPhysical;
     std::snprintf(line, sizeof line, "Main: Total Pysical Memory: %llu\n", static_cast<unsigned long long>(status.totalPhysical));
     KQWriteChannel0(line);
     std::snprintf(line, sizeof line, "Main: Used memory: %llu\n", static_cast<unsigned long long>(used));

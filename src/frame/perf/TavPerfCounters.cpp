@@ -319,7 +319,7 @@ void TavPerfCounters::UpdateAt(std::uint64_t now) {
 void TavPerfCounters::UpdateMemory() {
     plat::MemoryStatus status;
     plat::GetMemoryStatus(status);
-    mCurrentUsedMemory = status.totalPhysical - status.availablePhysical;
+    mCurrentUsedMemory = status.usedPhysical;
     if (mCurrentUsedMemory > mPeakUsedMemory) mPeakUsedMemory = mCurrentUsedMemory;
 }
 

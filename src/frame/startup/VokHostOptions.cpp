@@ -6,10 +6,14 @@
 #include <string>
 
 #include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileSystem.h"
 
 namespace {
 
 VokHostOptions gHostOptions;
+
+// Files of which a data directory holds at least one: the campaign list or the data glob.
+constexpr const char* kGameDataFiles[] = {"d:\\campaign.xml", "d:\\vokdata.glb"};
 
 bool Fail(char* error, std::size_t errorSize, const char* format, const char* what) {
     if (error && errorSize) std::snprintf(error, errorSize, format, what);
@@ -41,6 +45,25 @@ void AppendWord(VokHostOptions& options, const char* word, std::size_t& length) 
     options.launchLine[length] = '\0';
 }
 
+// The data directory exists and holds the game's data: the campaign list or the data
+// glob that every start loads. Otherwise a line on standard error says what is wrong.
+bool HoldsGameData(const char* directory) {
+    plat::FileAttributes attributes;
+    if (!plat::GetFileAttributes("d:\\", &attributes)) {
+        std::fprintf(stderr, "tavrin: data directory '%s' does not exist\n", directory);
+        return false;
+    }
+    if (!(attributes.attributes & plat::kFileAttribute_Directory)) {
+        std::fprintf(stderr, "tavrin: data directory '%s' is not a directory\n", directory);
+        return false;
+    }
+    for (const char* file : kGameDataFiles)
+        if (plat::GetFileAttributes(file, &attributes)) return true;
+    std::fprintf(stderr, "tavrin: '%s' holds no game data (neither campaign.xml nor vokdata.glb); "
+                 "--data names the game's data directory, such as data/ of the source tree\n", directory);
+    return false;
+}
+
 }  // namespace
 
 VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptions& options, char* error,
@@ -48,10 +71,12 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
     options = VokHostOptions();
     if (error && errorSize) error[0] = '\0';
     int i = 1;
+    bool separated = false;  // "--" ended the host options
     for (; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--") == 0) {
             ++i;
+            separated = true;
             break;
         }
         if (std::strncmp(arg, "--", 2) != 0) break;  // the launch line starts here
@@ -167,6 +192,20 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
         }
     }
 
+    // A host option after the launch words would otherwise become a launch word that
+    // nothing reads ("-server --frames 60" running without a frame limit): refuse it,
+    // unless "--" said that everything after it is launch line.
+    if (!separated) {
+        for (int j = i; j < argc; ++j) {
+            if (std::strncmp(argv[j], "--", 2) == 0 && argv[j][2] != '\0') {
+                if (error && errorSize)
+                    std::snprintf(error, errorSize, "option %s follows the launch option %s: host options come first",
+                                  argv[j], argv[i]);
+                return VokHostParse::Error;
+            }
+        }
+    }
+
     std::size_t length = 0;
     for (; i < argc; ++i) {
         options.hasLaunchLine = true;
@@ -182,6 +221,7 @@ bool VokApplyHostOptions(const VokHostOptions& options) {
     };
     if (options.dataDirectory) {
         if (!plat::SetDriveRoot('d', options.dataDirectory)) return refuse("data", options.dataDirectory);
+        if (!HoldsGameData(options.dataDirectory)) return false;
     }
     if (options.runDirectory) {
         const std::string run(options.runDirectory);
@@ -223,7 +263,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
 #endif
                  "  --help                this text\n"
                  "\n"
-                 "Launch options (they replace d:\\commandLine.txt), for example:\n"
+                 "Launch options come after every host option (they replace d:\\commandLine.txt),\n"
+                 "for example:\n"
                  "  -mission FILE -toe FILE    straight into a mission\n"
                  "  -autoserve | -server       host a game\n",
                  program ? program : "tavrin");

@@ -31,12 +31,14 @@ struct VokHostOptions {
 
 enum class VokHostParse { Run, Help, Error };
 
-// Reads argv[1..argc). On Error, error holds one line saying what was wrong.
+// Reads argv[1..argc). On Error, error holds one line saying what was wrong; a host
+// option after the first launch word is an error unless "--" came before the launch line.
 VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptions& options, char* error,
                                  std::size_t errorSize);
 
 // Points the drives at the chosen directories and creates the run directory. False, with
-// a line on standard error, when a directory cannot be used.
+// a line on standard error, when a directory cannot be used, or when --data names one that
+// does not exist or holds no game data (neither campaign.xml nor vokdata.glb).
 bool VokApplyHostOptions(const VokHostOptions& options);
 
 void VokPrintHostUsage(std::FILE* out, const char* program);

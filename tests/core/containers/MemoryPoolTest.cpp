@@ -5,6 +5,7 @@
 
 #include "core/containers/KQMemoryPool.h"
 #include "core/memory/KQMemoryLog.h"
+#include "platform/kernel/KernelMemory.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
@@ -165,16 +166,20 @@ TEST(KQMemoryPool, GrowthWritesOneMemoryLogLineWhenLoggingIsOn) {
         const std::string after = tavrin::test::ReadHostFile(logPath);
         ASSERT_GT(after.size(), before.size());
         const std::string line = after.substr(before.size());
-        // "<drop> <-- used by <label>, <in use>" with decimal numbers.
+        // "<drop> <-- used by <label>, <in use> (heap <heap>, budget <budget>)" with
+        // decimal numbers.
         const std::string label = " <-- used by KQMemoryPool::ExtendPool Things to 2 at 32 total bytes, ";
         const std::size_t at = line.find(label);
         ASSERT_NE(at, std::string::npos) << line;
         const std::string drop = line.substr(0, at);
-        const std::string inUse = line.substr(at + label.size());
+        const std::string figures = line.substr(at + label.size());
         EXPECT_TRUE(IsDecimal(drop[0] == '-' ? drop.substr(1) : drop)) << line;
-        ASSERT_FALSE(inUse.empty());
-        EXPECT_EQ(inUse.back(), '\n');
-        EXPECT_TRUE(IsDecimal(inUse.substr(0, inUse.size() - 1))) << line;
+        const std::size_t heap = figures.find(" (heap ");
+        const std::size_t budget = figures.find(", budget ");
+        ASSERT_TRUE(heap != std::string::npos && budget != std::string::npos && heap < budget) << line;
+        EXPECT_TRUE(IsDecimal(figures.substr(0, heap))) << line;
+        EXPECT_TRUE(IsDecimal(figures.substr(heap + 7, budget - heap - 7))) << line;
+        EXPECT_EQ(figures.substr(budget + 9), std::to_string(plat::kMemoryBudget) + ")\n") << line;
     }
     KQSetMemoryLogOn(false);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,10 @@ TEST_F(DataServerTest, DisconnectsAfterATimeout) {
     EXPECT_GE(plat::TickCountMs() - start, 290u);
     EXPECT_EQ(log_.Text(), "Data server TIMED OUT!!!\n");
     EXPECT_FALSE(KQDataServerIsConnected());
-    const std::uint32_t again = plat::TickCountMs();
+    // Once given up, the link sends nothing more: the next request is refused at once.
     EXPECT_EQ(Ask("fast.xml"), "<not sent>");
-    EXPECT_LT(plat::TickCountMs() - again, 50u);
+    const std::vector<std::string> requests = server.Requests();
+    EXPECT_TRUE(std::find(requests.begin(), requests.end(), "fast.xml") == requests.end());
 }
 
 TEST_F(DataServerTest, NoticesAServerThatGoesAway) {

@@ -8,9 +8,11 @@
 
 namespace {
 
-plat::MemoryStatus gMachine;
+// A process of known size: what it uses of the 64 MiB budget, and its heap.
+plat::MemoryStatus gProcess;
 bool FakeMemoryStatus(plat::MemoryStatus& status) {
-    status = gMachine;
+    status = gProcess;
+    status.availablePhysical = status.usedPhysical < status.totalPhysical ? status.totalPhysical - status.usedPhysical : 0;
     return true;
 }
 
@@ -22,32 +24,45 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 TEST(MemoryLog, LineStartsWithTheDropInAvailableMemory) {
     plat::SetMemoryStatusSource(&FakeMemoryStatus);
-    gMachine.totalPhysical = 67108864;
-    gMachine.availablePhysical = 50000000;
+    gProcess.totalPhysical = 67108864;
+    gProcess.usedPhysical = 17108864;
+    gProcess.heapInUse = 9000000;
     KQEnableMemoryLog();
     ASSERT_NE(KQGetMemoryLogSwitch(), nullptr);
     *KQGetMemoryLogSwitch() = true;
     KQOpenMemoryLog();
     ASSERT_NE(KQGetMemoryLog(), nullptr);
 
-    gMachine.availablePhysical -= 1000;
+    gProcess.usedPhysical += 1000;
+    gProcess.heapInUse += 800;
     KQWriteMemoryLogLine("Main: begin");
-    EXPECT_TRUE(EndsWith(MemoryLogText(), "1000 <-- used by Main: begin, 17109864\n")) << MemoryLogText();
+    EXPECT_TRUE(EndsWith(MemoryLogText(), "1000 <-- used by Main: begin, 17109864 (heap 9000800, budget 67108864)\n"))
+        << MemoryLogText();
 
-    gMachine.availablePhysical += 5000;  // memory came back: the first number is negative
+    gProcess.usedPhysical -= 5000;  // memory came back: the first number is negative
     KQWriteMemoryLogLine("pool");
-    EXPECT_TRUE(EndsWith(MemoryLogText(), "-5000 <-- used by pool, 17104864\n")) << MemoryLogText();
+    EXPECT_TRUE(EndsWith(MemoryLogText(), "-5000 <-- used by pool, 17104864 (heap 9000800, budget 67108864)\n"))
+        << MemoryLogText();
 
     KQSetMemoryLogOn(false);
     const std::string before = MemoryLogText();
-    gMachine.availablePhysical -= 100;
+    gProcess.usedPhysical += 100;
     KQWriteMemoryLogLine("off");
     EXPECT_EQ(MemoryLogText(), before);
 
     // The reference moved with every line written, not with the skipped one.
     KQSetMemoryLogOn(true);
     KQWriteMemoryLogLine("on again");
-    EXPECT_TRUE(EndsWith(MemoryLogText(), "100 <-- used by on again, 17104964\n")) << MemoryLogText();
+    EXPECT_TRUE(EndsWith(MemoryLogText(), "100 <-- used by on again, 17104964 (heap 9000800, budget 67108864)\n"))
+        << MemoryLogText();
+
+    // Past the budget nothing is available any more, yet the drop still tells the growth.
+    gProcess.usedPhysical = 67108864 + 4096;
+    KQWriteMemoryLogLine("over");
+    gProcess.usedPhysical += 4096;
+    KQWriteMemoryLogLine("further over");
+    EXPECT_TRUE(EndsWith(MemoryLogText(), "4096 <-- used by further over, 67117056 (heap 9000800, budget 67108864)\n"))
+        << MemoryLogText();
     plat::SetMemoryStatusSource(nullptr);
 }
 

@@ -349,10 +349,11 @@ TEST(XMemTracker, ConcurrentAllocationKeepsCountsExact) {
     ExpectSameCounters(before, after);
 }
 
-// The machine the report tests see: 64 MiB, of which 40000000 bytes are available.
+// The process the report tests see: 27108864 bytes used of a 64 MiB budget.
 bool FixedMemoryStatus(plat::MemoryStatus& status) {
     status.totalPhysical = 67108864;
     status.availablePhysical = 40000000;
+    status.usedPhysical = 27108864;
     return true;
 }
 

@@ -215,6 +215,9 @@ TEST_F(SavedGames, RecordLengthsAreCheckedAgainstWhatRemains) {
         std::string contents;
     } cases[] = {
         {"a length past the end", Le32(100) + std::string(10, 'r')},
+        // Within the 4 bytes of the length field itself: still past the record's end.
+        {"a length one byte past the end", Le32(11) + std::string(10, 'r')},
+        {"a length four bytes past the end", Le32(14) + std::string(10, 'r')},
         {"a length of zero", Le32(0) + std::string(10, 'r')},
         {"a length above 250000", Le32(250001) + std::string(250001, 'r')},
         {"a cut length field", std::string("\x05\x00", 2)},
@@ -231,6 +234,11 @@ TEST_F(SavedGames, RecordLengthsAreCheckedAgainstWhatRemains) {
     Records records;
     EXPECT_EQ(Load(u"Crafted", 2, records), kSavedGame_Damaged);
     EXPECT_EQ(records, (Records{"abc"}));
+    // A record that ends exactly at the end of the file reads whole.
+    WriteSigned(u"Crafted", Le32(3) + "abc" + Le32(10) + std::string(10, 'r'));
+    records.clear();
+    EXPECT_EQ(Load(u"Crafted", 2, records), kSavedGame_Success);
+    EXPECT_EQ(records, (Records{"abc", std::string(10, 'r')}));
 }
 
 TEST_F(SavedGames, SavesFromAnotherUserDataDirectoryFailTheirCheck) {

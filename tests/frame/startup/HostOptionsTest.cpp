@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "frame/startup/VokHostOptions.h"
+#include "platform/kernel/KernelDrives.h"
+#include "support/TestDrives.h"
 
 namespace {
 
@@ -80,6 +84,11 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--screenshot", "x.png"}, "--screenshot needs FRAME:FILE with a frame above 0, not 'x.png'"},
         {{"--tv-mode", "4k"}, "--tv-mode takes 480p, 720p or 1080i, not '4k'"},
         {{"--widescreen=1"}, "option --widescreen takes no value"},
+        // A host option after a launch word would be swallowed into the launch line.
+        {{"-server", "--frames", "60"}, "option --frames follows the launch option -server: host options come first"},
+        {{"--headless", "-mission", "m1.mis", "--frames=60"},
+         "option --frames=60 follows the launch option -mission: host options come first"},
+        {{"-server", "--fly"}, "option --fly follows the launch option -server: host options come first"},
 #if defined(KQ_DEBUG_TOOLS)
         {{"--remote-console", "70000"}, "--remote-console needs a port from 0 to 65535, not '70000'"},
         {{"--data-server", "0"}, "--data-server needs a port from 1 to 65535, not '0'"},
@@ -102,11 +111,56 @@ TEST(HostOptions, TheRestIsTheLaunchLine) {
     Parsed dashes = Parse({"--", "--headless", "-server"});
     EXPECT_FALSE(dashes.options.headless) << "after -- everything is launch line";
     EXPECT_STREQ(dashes.options.launchLine, "--headless -server");
+    Parsed late = Parse({"--frames", "5", "--", "-server", "--frames", "60"});
+    ASSERT_EQ(late.result, VokHostParse::Run) << late.error;
+    EXPECT_EQ(late.options.frameLimit, 5);
+    EXPECT_STREQ(late.options.launchLine, "-server --frames 60");
 
     // Like the launch file, the line keeps at most 254 characters.
     const std::string longWord(300, 'w');
     Parsed cut = Parse({"-playername", longWord.c_str()});
     EXPECT_EQ(std::string(cut.options.launchLine), "-playername " + std::string(254 - 12, 'w'));
+}
+
+// --data must name a directory with the game's data; the refusal says which case it is.
+TEST(HostOptions, TheDataDirectoryMustHoldGameData) {
+    namespace fs = std::filesystem;
+    using tavrin::test::UseTemporaryDrives;
+    const std::string root = UseTemporaryDrives() + "/host-data";
+    fs::create_directories(root + "/empty");
+    fs::create_directories(root + "/campaign");
+    fs::create_directories(root + "/glob");
+    std::ofstream(root + "/campaign/campaign.xml") << "<Campaign/>\n";
+    std::ofstream(root + "/glob/vokdata.glb") << "glob";
+    std::ofstream(root + "/file") << "not a directory";
+    const std::string previous = plat::GetDriveRoot('d');
+
+    struct Case {
+        std::string directory;
+        bool usable;
+        const char* says;  // part of the line on standard error
+    };
+    const Case cases[] = {
+        {root + "/campaign", true, ""},
+        {root + "/glob", true, ""},
+        {root + "/missing", false, "/missing' does not exist"},
+        {root + "/file", false, "/file' is not a directory"},
+        {root + "/empty", false, "/empty' holds no game data (neither campaign.xml nor vokdata.glb)"},
+    };
+    for (const Case& c : cases) {
+        VokHostOptions options;
+        options.dataDirectory = c.directory.c_str();
+        testing::internal::CaptureStderr();
+        const bool usable = VokApplyHostOptions(options);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(usable, c.usable) << c.directory;
+        if (c.usable) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        }
+    }
+    plat::SetDriveRoot('d', previous.c_str());
 }
 
 }  // namespace
