@@ -72,8 +72,12 @@ struct FindFixture {
     }
 };
 
+// The fixture, with d: and t: pointed at its directories again: other benchmarks of
+// this program move them, and benchmarks may run in any order.
 FindFixture& Fixture() {
     static FindFixture fixture;
+    plat::SetDriveRoot('d', (gRoot + "/d").c_str());
+    plat::SetDriveRoot('t', (gRoot + "/t").c_str());
     return fixture;
 }
 

@@ -15,7 +15,8 @@
 
 namespace {
 
-// Points d: and u: at a fresh temporary directory, once; it is removed at exit.
+// Points d: and u: at a fresh temporary directory (made once, removed at exit), on
+// every call: other benchmarks of this program move d:, and benchmarks may run in any order.
 char gRoot[512];
 
 void RemoveRoot() {
@@ -29,12 +30,13 @@ std::string BenchRoot() {
         if (pattern.size() >= sizeof gRoot || !mkdtemp(pattern.data())) std::abort();
         std::filesystem::create_directories(pattern + "/data");
         std::filesystem::create_directories(pattern + "/userdata");
-        plat::SetDriveRoot('d', (pattern + "/data").c_str());
-        plat::SetDriveRoot('u', (pattern + "/userdata").c_str());
         pattern.copy(gRoot, pattern.size());
         std::atexit(RemoveRoot);
     }
-    return gRoot;
+    const std::string root = gRoot;
+    plat::SetDriveRoot('d', (root + "/data").c_str());
+    plat::SetDriveRoot('u', (root + "/userdata").c_str());
+    return root;
 }
 
 std::string MakeFile(std::size_t size) {
@@ -49,7 +51,12 @@ void WholeFileKQMMFile(benchmark::State& state) {
     const std::string path = "d:\\" + MakeFile(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         KQMMFile file(path.c_str());
-        benchmark::DoNotOptimize(file.GetStreamPtr()->get());
+        std::istream* in = file.GetStreamPtr();
+        if (!in) {
+            state.SkipWithError("the file could not be read");
+            break;
+        }
+        benchmark::DoNotOptimize(in->get());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }

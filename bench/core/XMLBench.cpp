@@ -34,11 +34,12 @@ std::string Vector(int i) {
 }
 
 // A mission-like document in the writer's layout: companies of platoons of teams of
-// actors, then zones and waypoints, every entry with its attributes.
-std::string MakeMission() {
+// actors, then zones and waypoints, every entry with its attributes. Scale 1 gives some
+// 290 KB, scale 10 some 3 MB.
+std::string MakeMission(int scale = 1) {
     std::string text = "<MissionFile>\n\t<VersionNumber>2.000000</VersionNumber>\n\t<Units>\n";
     int id = 1;
-    for (int c = 0; c < 12; ++c) {
+    for (int c = 0; c < 12 * scale; ++c) {
         text += "\t\t<Company VeskId = \"" + std::to_string(id++) + "\" ScriptId = \"0\" Name = \"Company " +
                 std::to_string(c) + "\" Allied = \"" + (c % 2 ? "Enemy" : "Allied") + "\">\n";
         for (int p = 0; p < 4; ++p) {
@@ -59,11 +60,11 @@ std::string MakeMission() {
         text += "\t\t</Company>\n";
     }
     text += "\t</Units>\n\t<WaypointList>\n";
-    for (int w = 0; w < 1500; ++w) {
+    for (int w = 0; w < 1500 * scale; ++w) {
         text += "\t\t<Waypoint VeskId = \"" + std::to_string(id++) + "\" Pos = \"" + Vector(w) + "\" Radius = \"2.5\"/>\n";
     }
     text += "\t</WaypointList>\n\t<ZoneList>\n";
-    for (int z = 0; z < 300; ++z) {
+    for (int z = 0; z < 300 * scale; ++z) {
         text += "\t\t<Zone VeskId = \"" + std::to_string(id++) + "\">\n\t\t\t<Name>Zone " + std::to_string(z) +
                 "</Name>\n\t\t\t<Pos>" + Vector(z) + "</Pos>\n\t\t\t<Extent>" + Vector(z + 1) +
                 "</Extent>\n\t\t</Zone>\n";
@@ -94,6 +95,10 @@ std::vector<std::string> MakeSmallFiles() {
 
 const std::string& Mission() {
     static const std::string text = MakeMission();
+    return text;
+}
+const std::string& LargeMission() {
+    static const std::string text = MakeMission(10);
     return text;
 }
 const std::vector<std::string>& SmallFiles() {
@@ -134,6 +139,12 @@ void SmallFilesKQXMLFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * Bytes(SmallFiles()));
 }
 BENCHMARK(MissionKQXMLFile)->Name("XMLParse/Mission/KQXMLFile")->Unit(benchmark::kMicrosecond);
+void LargeMissionKQXMLFile(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(ParseKQ(LargeMission(), "MissionFile"));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(LargeMission().size()));
+    state.counters["nodes"] = ParseKQ(LargeMission(), "MissionFile");
+}
+BENCHMARK(LargeMissionKQXMLFile)->Name("XMLParse/Mission3MB/KQXMLFile")->Unit(benchmark::kMicrosecond);
 
 #if defined(TAVRIN_HAVE_PUGIXML)
 std::uint32_t Walk(const pugi::xml_node& node) {
@@ -164,6 +175,12 @@ void SmallFilesPugixml(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * Bytes(SmallFiles()));
 }
 BENCHMARK(MissionPugixml)->Name("XMLParse/Mission/pugixml")->Unit(benchmark::kMicrosecond);
+void LargeMissionPugixml(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(ParsePugi(LargeMission(), "MissionFile"));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(LargeMission().size()));
+    state.counters["nodes"] = ParsePugi(LargeMission(), "MissionFile");
+}
+BENCHMARK(LargeMissionPugixml)->Name("XMLParse/Mission3MB/pugixml")->Unit(benchmark::kMicrosecond);
 #endif
 
 BENCHMARK(SmallFilesKQXMLFile)->Name("XMLParse/200SmallFiles/KQXMLFile")->Unit(benchmark::kMicrosecond);

@@ -89,7 +89,7 @@ std::uint64_t UsedBytes(char drive) {
 
 }  // namespace
 
-int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode) {
+int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode, std::uint64_t* size) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer; with it nothing waits, and
     // whatever is not a regular file is closed again before it is read.
     int fd = -1;
@@ -107,6 +107,7 @@ int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode) {
         Fail(kErrorAccessDenied);
         return -1;
     }
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
     SetLastError(kErrorSuccess);
     return fd;
 }
@@ -146,9 +147,12 @@ FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition dis
     }
     int flags = access == FileAccess::Read ? O_RDONLY : O_RDWR;
     if (disposition == FileDisposition::CreateAlways) flags |= O_CREAT | O_TRUNC;
-    int fd = OpenRegularHostFile(hostPath, flags, 0644);
+    std::uint64_t size = 0;
+    int fd = OpenRegularHostFile(hostPath, flags, 0644, &size);
     if (fd < 0) return file;
-    if (sequential) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The read-ahead hint pays only for files of more than a few pages; for the small
+    // ones it is one more system call per open.
+    if (sequential && size > 65536) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     file.descriptor = fd;
     file.drive = drive;
     SetLastError(kErrorSuccess);

@@ -25,8 +25,8 @@ enum class FileDisposition {
 // device or a directory is refused with kErrorAccessDenied, and the open never waits.
 // A read or open that a quit signal interrupts fails with kErrorOperationAborted.
 // Opens the host path with the open flags (O_CLOEXEC is added); the descriptor, or -1
-// with the last error set.
-int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode);
+// with the last error set. `size`, when given, receives the file's size.
+int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode, std::uint64_t* size = nullptr);
 // Opens an input stream (std::ios::in is added to the mode) on a regular host file.
 bool OpenRegularFileStream(const char* hostPath, std::ifstream& in, std::ios::openmode mode = std::ios::in);
 

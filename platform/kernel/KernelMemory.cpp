@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KQ_ADDRESS_SANITIZER 1
@@ -74,15 +75,59 @@ std::size_t PageRound(std::size_t size) {
 }
 }  // namespace
 
+namespace {
+// Freed page blocks are kept for the next PageAlloc of the same page count: mapping and
+// unmapping per job (every whole-file read) costs far more than the job, unmapping
+// above all. A few small blocks are kept; larger ones are unmapped at once.
+constexpr std::size_t kKeptBlocks = 4;
+constexpr std::size_t kLargestKeptBlock = 1024 * 1024 + 65536;
+struct KeptBlock {
+    void* block = nullptr;
+    std::size_t bytes = 0;
+};
+std::mutex gKeptLock;
+KeptBlock gKept[kKeptBlocks];
+}  // namespace
+
 void* PageAlloc(std::size_t size) {
     std::size_t bytes = PageRound(size);
     if (bytes == 0) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(gKeptLock);
+        for (KeptBlock& kept : gKept) {
+            if (kept.block && kept.bytes == bytes) {
+                void* block = kept.block;
+                kept = KeptBlock{};
+                return block;
+            }
+        }
+    }
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
 }
 
 void PageFree(void* block, std::size_t size) {
-    if (block) munmap(block, PageRound(size));
+    if (!block) return;
+    const std::size_t bytes = PageRound(size);
+    if (bytes <= kLargestKeptBlock) {
+        std::lock_guard<std::mutex> guard(gKeptLock);
+        // The slot of an empty entry, else of the oldest one (the first), whose block goes.
+        KeptBlock* slot = &gKept[0];
+        for (KeptBlock& kept : gKept) {
+            if (!kept.block) {
+                slot = &kept;
+                break;
+            }
+        }
+        if (slot->block) {
+            munmap(slot->block, slot->bytes);
+            for (std::size_t i = 0; i + 1 < kKeptBlocks; ++i) gKept[i] = gKept[i + 1];
+            slot = &gKept[kKeptBlocks - 1];
+        }
+        *slot = KeptBlock{block, bytes};
+        return;
+    }
+    munmap(block, bytes);
 }
 
 void SetMemoryStatusSource(MemoryStatusSource source) { gMemoryStatusSource.store(source); }

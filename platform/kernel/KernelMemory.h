@@ -44,7 +44,8 @@ bool GetMemoryStatus(MemoryStatus& status);
 // Committed read-write pages straight from the virtual memory, outside the heap (and so
 // outside the memory tracker): for big blocks that live as long as one job, such as a
 // whole file read into memory. The block is not promised to be zero-filled; a size of 0
-// still gives a block (one page). PageFree takes the size PageAlloc was given.
+// still gives a block (one page). PageFree takes the size PageAlloc was given; a few
+// small freed blocks are kept mapped and handed out again to requests of their size.
 void* PageAlloc(std::size_t size);
 void PageFree(void* block, std::size_t size);
 

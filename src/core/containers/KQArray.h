@@ -170,6 +170,21 @@ public:
 
     std::uint32_t AddFirst(const T& value) { return InsertAt(0, value); }
 
+    // Moves the later elements down by one; an index at or past the end changes nothing.
+    void RemoveAt(std::uint32_t index) {
+        if (index >= mSize) return;
+        for (std::uint32_t i = index + 1; i < mSize; ++i) mArray[i - 1] = mArray[i];
+        --mSize;
+    }
+    // Size 0; the storage stays for the next elements.
+    void RemoveAll() { mSize = 0; }
+    // The first index holding the value, or -1.
+    std::int32_t Find(const T& value) const {
+        for (std::uint32_t i = 0; i < mSize; ++i)
+            if (mArray[i] == value) return static_cast<std::int32_t>(i);
+        return -1;
+    }
+
     // Binary form of arrays of plain records: a 32-bit element count, then the
     // elements' raw bytes. Reading refuses a count the stream cannot hold.
     friend std::ostream& WriteBinary(std::ostream& out, const KQArray& array) {

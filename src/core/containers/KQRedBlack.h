@@ -9,6 +9,14 @@
 
 #include "core/debug/KQAssert.h"
 
+// Orders two keys with their type's == and <: 0 when equal, else below or above 0. Key
+// types whose comparison answers all three at once (KQString) overload it.
+template <typename K>
+int KQKeyCompare(const K& a, const K& b) {
+    if (a == b) return 0;
+    return a < b ? -1 : 1;
+}
+
 template <typename K, typename T>
 struct KQPair {
     K mKey;
@@ -151,8 +159,10 @@ public:
     Node* FindNode(const K& key) const {
         Node* pCur = mpHead->mpRight;
         KQASSERT(pCur != NULL);
-        while (pCur != mpZ && !(pCur->Key() == key)) {
-            pCur = (key < pCur->Key()) ? pCur->mpLeft : pCur->mpRight;
+        while (pCur != mpZ) {
+            const int order = KQKeyCompare(key, pCur->Key());
+            if (order == 0) break;
+            pCur = order < 0 ? pCur->mpLeft : pCur->mpRight;
         }
         return pCur;
     }

@@ -40,12 +40,12 @@ void KQDefaultAssertHandler(const char* file, std::int32_t line, const char* con
     if (gAssertBreakEnabled) plat::RuntimeAssert(condition, file, line);
 }
 
-bool KQVerifyAt(bool ok, std::atomic<bool>& fired, const char* file, std::int32_t line, const char* condition) {
-    if (!ok && (!fired.load(std::memory_order_relaxed) || !gAssertOnlyOnce)) {
+bool KQVerifyFailed(std::atomic<bool>& fired, const char* file, std::int32_t line, const char* condition) {
+    if (!fired.load(std::memory_order_relaxed) || !gAssertOnlyOnce) {
         fired.store(true, std::memory_order_relaxed);
         KQAssertFailed(file, line, condition);
     }
-    return ok;
+    return false;
 }
 
 int KQError(std::int32_t code, const char* format, ...) {

@@ -35,9 +35,15 @@ void KQDumpModulesAndStack();
 // Writes one "Module [name, 0xbase, 0xsize, 0xtime]" line per loaded module on channel 0.
 void KQDumpModules();
 
+// Reports a failed KQVERIFY (once per site under the once-only policy); returns false.
+bool KQVerifyFailed(std::atomic<bool>& fired, const char* file, std::int32_t line, const char* condition);
+
 // Site helper for KQVERIFY: reports like KQASSERT but always evaluates and returns
-// the condition, so callers can refuse the operation after asserting.
-bool KQVerifyAt(bool ok, std::atomic<bool>& fired, const char* file, std::int32_t line, const char* condition);
+// the condition, so callers can refuse the operation after asserting. A condition that
+// holds costs one test.
+inline bool KQVerifyAt(bool ok, std::atomic<bool>& fired, const char* file, std::int32_t line, const char* condition) {
+    return ok || KQVerifyFailed(fired, file, line, condition);
+}
 
 #define KQASSERT(cond)                                                                   \
     do {                                                                                 \

@@ -27,6 +27,13 @@ public:
     void SetD(float d) { mD = d; }
 
     float DistanceTo(const KQVector3& p) const { return mNormal.Dot(p) + mD; }
+    // Strictly in front: normal . p > -d.
+    bool IsInFront(const KQVector3& p) const { return mNormal.Dot(p) > -mD; }
+    // All four floats divided by the length of the normal (which must not be zero).
+    KQPlane Normalized() const {
+        const float k = 1.0f / mNormal.Length();
+        return KQPlane(mNormal * k, mD * k);
+    }
     // Front (distance above 0.01), back (below -0.01) or on the plane.
     int ClassifyPoint(const KQVector3& p) const;
     // The foot of the perpendicular, also for a normal that is not of unit length.

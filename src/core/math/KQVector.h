@@ -17,6 +17,14 @@ public:
     KQVector2(float ax, float ay) : x(ax), y(ay) {}
 
     KQVector2 operator+(const KQVector2& v) const { return KQVector2(x + v.x, y + v.y); }
+    KQVector2 operator-(const KQVector2& v) const { return KQVector2(x - v.x, y - v.y); }
+    KQVector2 operator-() const { return KQVector2(-x, -y); }
+    KQVector2 operator*(float s) const { return KQVector2(x * s, y * s); }
+    KQVector2 operator/(float s) const { return *this * (1.0f / s); }
+
+    float Dot(const KQVector2& v) const { return x * v.x + y * v.y; }
+    // The z component of the 3D cross product (x, y, 0) x (v.x, v.y, 0).
+    float Cross(const KQVector2& v) const { return x * v.y - y * v.x; }
 
     float LengthSquared() const { return x * x + y * y; }
     float Length() const { return KQFastMath::Sqrt(LengthSquared()); }
@@ -33,7 +41,10 @@ public:
     }
     KQVector2 GetNormalized() const { return KQVector2(*this).Normalize(); }
     bool IsZero() const { return ::IsZero(x) && ::IsZero(y); }
+    bool IsUnit() const { return KQFabs(1.0f - Length()) < 0.001f; }
 };
+
+inline KQVector2 operator*(float s, const KQVector2& v) { return v * s; }
 
 class KQVector3 {
 public:

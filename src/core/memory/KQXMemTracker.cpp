@@ -131,12 +131,13 @@ KQXMemTracker::KQXMemTracker(std::uint32_t tableSlots) {
         mCurrentType.store(kMemoryTracking, std::memory_order_relaxed);
         RecordXMemAlloc(mAllocationTable, static_cast<std::uint32_t>(sizeof(Table)));
         RecordXMemAlloc(mAllocationTable, static_cast<std::uint32_t>(slots * sizeof(Table::Key)));
-        RecordXMemAlloc(mAllocationTable, static_cast<std::uint32_t>(slots * sizeof(AllocationData)));
+        RecordXMemAlloc(mAllocationTable, static_cast<std::uint32_t>(slots * (Table::kBytesPerSlot - sizeof(Table::Key))));
     }
     mCurrentType.store(kGlobalMemory, std::memory_order_relaxed);
 }
 
 KQXMemTracker::~KQXMemTracker() {
+    plat::HeapFree(mStacks);
     if (mAllocationTable) {
         mAllocationTable->~KQNumericHash<AllocationData>();
         plat::HeapFree(mAllocationTable);
@@ -172,7 +173,8 @@ __attribute__((noinline)) void* KQXMemTracker::Record(void* block, std::size_t s
     }
     AllocationData data;
     data.mTrackLeak = mTrackLeaks.load(std::memory_order_relaxed);
-    if (data.mTrackLeak) CaptureStack(data, 3);  // this function and Allocate
+    LeakStack stack;
+    if (data.mTrackLeak) CaptureStack(stack, 3);  // this function and Allocate
     const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
     PendingReports reports;
     {
@@ -180,6 +182,7 @@ __attribute__((noinline)) void* KQXMemTracker::Record(void* block, std::size_t s
         mMemoryTrackList[kOverheadMemory].mExclusiveMemory += overhead;
         mMemoryTrackList[kOverheadMemory].mNumAllocations += 1;
         data.mSize = static_cast<std::uint32_t>(size) + overhead;
+        if (data.mTrackLeak) data.mStack = TakeStack(stack);
         AddBlock(block, data, reports);
     }
     Report(reports);
@@ -206,11 +209,13 @@ void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {
     if (tInTracker) return;
     AllocationData data;
     data.mTrackLeak = mTrackLeaks.load(std::memory_order_relaxed);
-    if (data.mTrackLeak) CaptureStack(data, 2);
+    LeakStack stack;
+    if (data.mTrackLeak) CaptureStack(stack, 2);
     data.mSize = size;
     PendingReports reports;
     {
         TrackerUpdate update(mLock);
+        if (data.mTrackLeak) data.mStack = TakeStack(stack);
         AddBlock(address, data, reports);
     }
     Report(reports);
@@ -234,6 +239,7 @@ void KQXMemTracker::AddBlock(const void* address, AllocationData& data, PendingR
     const std::uint32_t i = mAllocationTable ? mAllocationTable->Insert(KeyOf(address), data)
                                              : KQNumericHash<AllocationData>::kInvalidArrayIndex;
     if (i == KQNumericHash<AllocationData>::kInvalidArrayIndex) {
+        ReleaseStack(data.mStack);
         ++mNumUntracked;
         reports.tableFull = true;
         return;
@@ -256,6 +262,7 @@ void KQXMemTracker::RemoveBlock(const void* address, PendingReports& reports) {
         --mNumUntracked;
         return;
     }
+    if (found) ReleaseStack(allocationData.mStack);
     MemoryTrack& total = mMemoryTrackList[kTotalMemory];
     reports.total = reports.total || !(total.mExclusiveMemory >= allocationData.mSize);
     total.mExclusiveMemory -= allocationData.mSize;
@@ -296,13 +303,34 @@ KQNumericHash<AllocationData>::Key KQXMemTracker::KeyOf(const void* address) {
 // point up. skip counts the frames of the tracker itself, this function included.
 // Only blocks marked for leak tracking are given a stack: the leak report is its one
 // reader, and a back-trace costs some two hundred times the heap call it describes.
-__attribute__((noinline)) void KQXMemTracker::CaptureStack(AllocationData& data, int skip) {
+__attribute__((noinline)) void KQXMemTracker::CaptureStack(LeakStack& stack, int skip) {
     constexpr int kMaxSkip = 3;
     if (skip < 0 || skip > kMaxSkip) skip = kMaxSkip;
+    for (std::uintptr_t& frame : stack.mFrames) frame = 0;
     void* frames[AllocationData::kStackDepth + kMaxSkip] = {};
     const int captured = plat::CaptureStackBackTrace(frames, AllocationData::kStackDepth + skip);
     for (int i = skip, n = 0; i < captured && n < AllocationData::kStackDepth && frames[i]; ++i, ++n)
-        data.mStack[n] = reinterpret_cast<std::uintptr_t>(frames[i]);
+        stack.mFrames[n] = reinterpret_cast<std::uintptr_t>(frames[i]);
+}
+
+std::uint32_t KQXMemTracker::TakeStack(const LeakStack& stack) {
+    std::uint32_t index = AllocationData::kNoStack;
+    if (mFreeStack != AllocationData::kNoStack) {
+        index = mFreeStack;
+        mFreeStack = static_cast<std::uint32_t>(mStacks[index - 1].mFrames[0]);
+    } else if (mStacksTaken < mNumStacks) {
+        index = ++mStacksTaken;
+    } else {
+        return AllocationData::kNoStack;
+    }
+    mStacks[index - 1] = stack;
+    return index;
+}
+
+void KQXMemTracker::ReleaseStack(std::uint32_t index) {
+    if (index == AllocationData::kNoStack || index > mStacksTaken) return;
+    mStacks[index - 1].mFrames[0] = mFreeStack;
+    mFreeStack = index;
 }
 
 void KQXMemTracker::Report(const PendingReports& reports) {
@@ -345,7 +373,18 @@ std::uint32_t KQXMemTracker::GetNumUntracked() const {
     return mNumUntracked;
 }
 
-void KQXMemTracker::SetTrackLeaks(bool trackLeaks) { mTrackLeaks.store(trackLeaks, std::memory_order_relaxed); }
+void KQXMemTracker::SetTrackLeaks(bool trackLeaks) {
+    if (trackLeaks) {
+        TrackerUpdate update(mLock);
+        const std::uint32_t slots = mAllocationTable ? mAllocationTable->GetSize() : 0;
+        if (!mStacks && slots > 0) {
+            // Pages of the heap block are only touched as stacks are taken.
+            mStacks = static_cast<LeakStack*>(plat::HeapAlloc(sizeof(LeakStack) * slots));
+            mNumStacks = mStacks ? slots : 0;
+        }
+    }
+    mTrackLeaks.store(trackLeaks, std::memory_order_relaxed);
+}
 
 bool KQXMemTracker::GetTrackLeaks() const { return mTrackLeaks.load(std::memory_order_relaxed); }
 
@@ -400,17 +439,20 @@ void KQXMemTracker::DumpLeakResults() const {
     char line[512];
     for (std::uint32_t i = 0; i < slots; ++i) {
         AllocationData data;
+        LeakStack stack = {};
         {
             plat::CriticalSectionScope lock(mLock);
             data = mAllocationTable->GetValueAt(i);
+            if (data.mTrackLeak && data.mStack != AllocationData::kNoStack && data.mStack <= mStacksTaken)
+                stack = mStacks[data.mStack - 1];
         }
         if (!data.mTrackLeak) continue;
         totalLeaked += data.mSize;
         int len = std::snprintf(line, sizeof line, "%u %s Stack [0x%08llx", data.mSize, GetTypeName(data.mKQXMemTrackType),
-                                static_cast<unsigned long long>(data.mStack[0]));
+                                static_cast<unsigned long long>(stack.mFrames[0]));
         for (int s = 1; s < AllocationData::kStackDepth; ++s)
             len += std::snprintf(line + len, sizeof line - static_cast<std::size_t>(len), ", 0x%08llx",
-                                 static_cast<unsigned long long>(data.mStack[s]));
+                                 static_cast<unsigned long long>(stack.mFrames[s]));
         std::snprintf(line + len, sizeof line - static_cast<std::size_t>(len), "]\n");
         KQWriteChannel0(line);
     }

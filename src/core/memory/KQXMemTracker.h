@@ -41,15 +41,15 @@ enum KQXMemTrackType : std::int32_t {
     kNumMemoryTypes = 27
 };
 
-// One live block: the bytes counted for it, its type, the ten return addresses above
-// the allocation (innermost first, unused entries 0; captured only while leak tracking
-// is on, for the leak report) and whether leak tracking was on.
+// One live block: the bytes counted for it, its type, whether leak tracking was on when
+// it was made and, for such a block, which of the tracker's leak stacks holds the ten
+// return addresses above the allocation (innermost first, unused entries 0).
 struct AllocationData {
     static constexpr int kStackDepth = 10;
-
+    static constexpr std::uint32_t kNoStack = 0;  // stacks are numbered from 1
     std::uint32_t mSize = 0;
     std::int32_t mKQXMemTrackType = kErrorMemory;
-    std::uintptr_t mStack[kStackDepth] = {};
+    std::uint32_t mStack = kNoStack;
     bool mTrackLeak = false;
 };
 
@@ -113,7 +113,8 @@ public:
     // no type's counters.
     std::uint32_t GetNumUntracked() const;
 
-    // Whether new blocks are marked for DumpLeakResults.
+    // Whether new blocks are marked for DumpLeakResults. Turning it on the first time
+    // makes the room for their stacks (one per table slot, taken as blocks need them).
     void SetTrackLeaks(bool trackLeaks);
     bool GetTrackLeaks() const;
 
@@ -135,13 +136,26 @@ private:
     void* Record(void* block, std::size_t size);
     void AddBlock(const void* address, AllocationData& data, PendingReports& reports);
     void RemoveBlock(const void* address, PendingReports& reports);
-    static void CaptureStack(AllocationData& data, int skip);
+    struct LeakStack {
+        std::uintptr_t mFrames[AllocationData::kStackDepth];
+    };
+    static void CaptureStack(LeakStack& stack, int skip);
+    // Under the lock: a stack slot holding `stack` for a new block (kNoStack when there
+    // is no room), and giving one back.
+    std::uint32_t TakeStack(const LeakStack& stack);
+    void ReleaseStack(std::uint32_t index);
     void Report(const PendingReports& reports);
 
     std::atomic<std::int32_t> mCurrentType{kGlobalMemory};
     MemoryTrack mMemoryTrackList[kNumMemoryTypes] = {};
     KQNumericHash<AllocationData>* mAllocationTable = nullptr;
     std::atomic<bool> mTrackLeaks{false};
+    // The leak stacks: made from the process heap when leak tracking is first turned on;
+    // free ones are chained through their first frame, the rest taken in order.
+    LeakStack* mStacks = nullptr;
+    std::uint32_t mNumStacks = 0;
+    std::uint32_t mStacksTaken = 0;
+    std::uint32_t mFreeStack = AllocationData::kNoStack;
 
     // Other threads allocate too: the counters and the table are changed only under
     // this lock, and nothing done under it allocates.

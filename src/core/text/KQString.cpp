@@ -373,6 +373,12 @@ bool KQStringTemplate<Char>::operator<(const KQStringTemplate& other) const {
 }
 
 template <typename Char>
+int KQStringTemplate<Char>::Compare(const KQStringTemplate& other) const {
+    if (mString == other.mString) return 0;
+    return CompareText(mString->mData, other.mString->mData);
+}
+
+template <typename Char>
 bool KQStringTemplate<Char>::StartsWith(const Char* prefix) const {
     if (!prefix || !prefix[0] || IsEmpty()) return false;
     const Char* text = mString->mData;

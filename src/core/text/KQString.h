@@ -24,6 +24,9 @@ public:
 
     KQStringTemplate() : mString(Storage::NewEmptyValue()) {}
     KQStringTemplate(const Char* chars) : mString(Storage::NewValue(chars)) {}
+    // The first `length` characters of chars (which need no terminator); they must
+    // hold no zero character.
+    KQStringTemplate(const Char* chars, unsigned short length);
     // An empty string whose buffer holds `size` characters and the terminator.
     explicit KQStringTemplate(unsigned short size);
     explicit KQStringTemplate(int size);
@@ -86,6 +89,8 @@ public:
     bool operator!=(const Char* chars) const;  // null always differs
     friend bool operator==(const Char* chars, const KQStringTemplate& string) { return string == chars; }
     bool operator<(const KQStringTemplate& other) const;  // the platform's ordering, for sorted keys
+    // The same ordering in one pass: below 0, 0 or above 0.
+    int Compare(const KQStringTemplate& other) const;
 
     bool StartsWith(const Char* prefix) const;
     bool StartsWith(const KQStringTemplate& prefix) const { return StartsWith(prefix.CStr()); }
@@ -157,6 +162,12 @@ private:
 using KQString = KQStringTemplate<char>;
 using KQUnicodeString = KQStringTemplate<char16_t>;
 
+// Sorted containers order string keys with one comparison per step.
+template <typename Char>
+int KQKeyCompare(const KQStringTemplate<Char>& a, const KQStringTemplate<Char>& b) {
+    return a.Compare(b);
+}
+
 template <typename Char>
 KQStringTemplate<Char> operator+(const KQStringTemplate<Char>& string, const Char* chars);
 template <typename Char>
@@ -184,6 +195,15 @@ KQStringTemplate<Char>::KQStringTemplate(const KQStringTemplate& other) : mStrin
     // The shared count is saturated: take a copy of the text instead of wrapping it.
     KQASSERT(mString->mRefCount<kUInt16Max);
     mString = Storage::NewValue(other.mString->mData);
+}
+
+template <typename Char>
+KQStringTemplate<Char>::KQStringTemplate(const Char* chars, unsigned short length)
+    : mString(Storage::NewValue(static_cast<std::uint16_t>(length < kUInt16Max ? length + 1 : kUInt16Max))) {
+    if (length == 0 || mString->mAllocatedLength < 2) return;
+    const std::uint16_t count = length < mString->mAllocatedLength ? length : static_cast<std::uint16_t>(mString->mAllocatedLength - 1);
+    std::char_traits<Char>::copy(mString->mData, chars, count);
+    mString->mData[count] = 0;
 }
 
 template <typename Char>

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
@@ -14,8 +15,19 @@ KQXMLFile* sCurrentFile = nullptr;
 // Tags made while no document was alive; the next document's construction frees them.
 KQXMLTag* sLooseTags = nullptr;
 
-// A freed tag keeps its attribute storage for the next document, up to this many.
-constexpr std::uint32_t kKeptAttributeCapacity = 64;
+// Attribute storage chunks: the first one, and the largest a chunk grows to.
+constexpr std::size_t kFirstChunkSize = 2048;
+constexpr std::size_t kLargestChunkSize = 64 * 1024;  // below the C library's mapping threshold
+
+// What a freed tag's name and content are set to: a shared empty text, so that letting
+// go of a text never takes a new record. A record shares at most 65535 times, so the
+// next one takes over as one fills up.
+const KQString& ReleasedText() {
+    static KQString sTexts[16];
+    static std::uint32_t sIndex = 0;
+    if (sTexts[sIndex].GetStringValue()->mRefCount >= 0xFF00) sIndex = (sIndex + 1) % 16;
+    return sTexts[sIndex];
+}
 
 void WriteTabs(std::ostream& out, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) out.put('\t');
@@ -72,6 +84,7 @@ KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
     if (!tag) return nullptr;
     tag->Reset();
     if (name) tag->SetName(name);
+    tag->mOwner = owner;
     if (owner) {
         owner->Adopt(tag);
     } else {
@@ -82,23 +95,38 @@ KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
 }
 
 void KQXMLTag::Reset() {
-    const std::uint32_t count = mAttributes.Size();
-    if (count > 0) {
-        if (mAttributes.Capacity() > kKeptAttributeCapacity) {
-            mAttributes.Clear();
-        } else {
-            // Keep the storage, but let go of the texts.
-            for (std::uint32_t i = 0; i < count; ++i) {
-                mAttributes[i].SetName("");
-                mAttributes[i].SetValue("");
-            }
-            mAttributes.Resize(0);
-        }
-    }
-    if (!mContent.IsEmpty()) mContent.SetText("");
+    DestroyAttributes();
+    if (!mContent.IsEmpty()) mContent.SetText(ReleasedText());
     mNext = nullptr;
     mFirstChild = nullptr;
     mLastChild = nullptr;
+}
+
+void KQXMLTag::DestroyAttributes() {
+    for (std::uint32_t i = 0; i < mNumAttributes; ++i) mAttributes[i].~KQXMLAttribute();
+    mNumAttributes = 0;
+}
+
+void KQXMLTag::ReserveAttributes(std::uint32_t count) {
+    if (count <= mAttributeCapacity) return;
+    std::uint32_t capacity = mAttributeCapacity == 0 ? count : mAttributeCapacity * 2;
+    if (capacity < count) capacity = count;
+    void* memory = KQXMLFile::StorageFor(mOwner).Allocate(sizeof(KQXMLAttribute) * capacity);
+    if (!KQVERIFY(memory != NULL)) return;
+    KQXMLAttribute* moved = static_cast<KQXMLAttribute*>(memory);
+    for (std::uint32_t i = 0; i < mNumAttributes; ++i) {
+        new (&moved[i]) KQXMLAttribute(mAttributes[i]);
+        mAttributes[i].~KQXMLAttribute();
+    }
+    // The old storage stays with the document until it goes.
+    mAttributes = moved;
+    mAttributeCapacity = capacity;
+}
+
+void KQXMLTag::AppendAttribute(const KQString& name, const KQString& value) {
+    if (mNumAttributes >= mAttributeCapacity) return;
+    new (&mAttributes[mNumAttributes]) KQXMLAttribute(name, value);
+    ++mNumAttributes;
 }
 
 bool KQXMLTag::GetContentBool() const {
@@ -135,14 +163,14 @@ std::uint32_t KQXMLTag::GetNumChildren() const {
 
 const KQXMLAttribute& KQXMLTag::GetAttribute(std::uint32_t index) const {
     static const KQXMLAttribute sEmpty;
-    if (!KQVERIFY_TEXT(index < mAttributes.Size(), "index < (UInt32)mAttributes.Size()")) return sEmpty;
+    if (!KQVERIFY_TEXT(index < mNumAttributes, "index < (UInt32)mAttributes.Size()")) return sEmpty;
     return mAttributes[index];
 }
 
 bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
-    for (const KQXMLAttribute& attribute : mAttributes) {
-        if (attribute.GetName() == name) {
-            value = attribute.GetValue();
+    for (std::uint32_t i = 0; i < mNumAttributes; ++i) {
+        if (mAttributes[i].GetName() == name) {
+            value = mAttributes[i].GetValue();
             return true;
         }
     }
@@ -161,10 +189,7 @@ void KQXMLTag::AddChild(KQXMLTag* child) {
 }
 
 void KQXMLTag::AddAttribute(const char* name, const char* value) {
-    KQXMLAttribute attribute;
-    attribute.SetName(name);
-    attribute.SetValue(value);
-    mAttributes.Add(attribute);
+    AddAttribute(KQString(name ? name : ""), KQString(value ? value : ""));
 }
 
 void KQXMLTag::AddAttribute(const char* name, std::int32_t value) {
@@ -182,10 +207,8 @@ void KQXMLTag::AddAttribute(const char* name, float value) {
 }
 
 void KQXMLTag::AddAttribute(const KQString& name, const KQString& value) {
-    KQXMLAttribute attribute;
-    attribute.SetName(name);
-    attribute.SetValue(value);
-    mAttributes.Add(attribute);
+    ReserveAttributes(mNumAttributes + 1);
+    AppendAttribute(name, value);
 }
 
 // ---- KQXMLFile ----
@@ -197,9 +220,47 @@ KQMemoryPool<KQXMLTag>& KQXMLFile::GetTagPool() {
 
 KQXMLFile* KQXMLFile::Current() { return sCurrentFile; }
 
+KQXMLFile::AttributeStorage& KQXMLFile::StorageFor(KQXMLFile* owner) {
+    // Never destroyed: tags made without a document may outlive every other static.
+    static AttributeStorage* sLooseStorage = new AttributeStorage;
+    return owner ? owner->mAttributeStorage : *sLooseStorage;
+}
+
+void* KQXMLFile::AttributeStorage::Allocate(std::size_t bytes) {
+    bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    if (static_cast<std::size_t>(mEnd - mNext) < bytes) {
+        mChunkSize = mChunkSize == 0 ? kFirstChunkSize : (mChunkSize < kLargestChunkSize ? mChunkSize * 2 : mChunkSize);
+        const std::size_t header = (sizeof(Chunk) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                                   alignof(std::max_align_t);
+        const std::size_t size = header + (bytes > mChunkSize ? bytes : mChunkSize);
+        char* memory = new (std::nothrow) char[size];
+        if (!memory) return nullptr;
+        Chunk* chunk = reinterpret_cast<Chunk*>(memory);
+        chunk->mNext = mChunks;
+        mChunks = chunk;
+        mNext = memory + header;
+        mEnd = memory + size;
+    }
+    void* result = mNext;
+    mNext += bytes;
+    return result;
+}
+
+void KQXMLFile::AttributeStorage::FreeAll() {
+    while (mChunks) {
+        Chunk* next = mChunks->mNext;
+        delete[] reinterpret_cast<char*>(mChunks);
+        mChunks = next;
+    }
+    mNext = nullptr;
+    mEnd = nullptr;
+    mChunkSize = 0;
+}
+
 KQXMLFile::KQXMLFile() {
     GetTagPool();
     ReleaseTags(sLooseTags);
+    StorageFor(nullptr).FreeAll();
     mOuter = sCurrentFile;
     sCurrentFile = this;
 }
@@ -221,6 +282,7 @@ KQXMLFile::~KQXMLFile() {
         }
     }
     ReleaseTags(mOwnedTags);
+    mAttributeStorage.FreeAll();
     mRoot = nullptr;
 }
 
@@ -236,8 +298,12 @@ void KQXMLFile::ReleaseTags(KQXMLTag*& list) {
     while (tag) {
         KQXMLTag* next = tag->mOwnedNext;
         tag->Reset();
-        if (!tag->mName.IsEmpty()) tag->mName = "";
+        // The attribute storage goes with its owner.
+        tag->mAttributes = nullptr;
+        tag->mAttributeCapacity = 0;
+        if (!tag->mName.IsEmpty()) tag->mName = ReleasedText();
         tag->mOwnedNext = nullptr;
+        tag->mOwner = nullptr;
         pool.Free(tag);
         tag = next;
     }
@@ -279,7 +345,8 @@ void KQXMLFile::WriteTree(std::ostream& out, const KQXMLTag* root, bool attribut
 void KQXMLFile::WriteTag(std::ostream& out, const KQXMLTag* tag, std::uint32_t depth, bool attributesOnSeparateLines) {
     WriteTabs(out, depth);
     out << '<' << tag->mName;
-    for (const KQXMLAttribute& attribute : tag->mAttributes) {
+    for (std::uint32_t i = 0; i < tag->mNumAttributes; ++i) {
+        const KQXMLAttribute& attribute = tag->mAttributes[i];
         if (attributesOnSeparateLines) {
             out.put('\n');
             WriteTabs(out, depth + 1);

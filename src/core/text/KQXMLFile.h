@@ -76,6 +76,25 @@ public:
 private:
     friend class KQXMLTag;
 
+    // Memory for the attributes of a group of tags, taken in growing chunks and given
+    // back all at once when the group goes.
+    class AttributeStorage {
+    public:
+        void* Allocate(std::size_t bytes);
+        void FreeAll();
+
+    private:
+        struct Chunk {
+            Chunk* mNext;
+        };
+        Chunk* mChunks = nullptr;
+        char* mNext = nullptr;
+        char* mEnd = nullptr;
+        std::size_t mChunkSize = 0;
+    };
+    // The storage of `owner`'s tags, or of the tags made without a document.
+    static AttributeStorage& StorageFor(KQXMLFile* owner);
+
     // The document that tags made without a named owner join: the most recently
     // constructed one still alive, or null.
     static KQXMLFile* Current();
@@ -88,4 +107,5 @@ private:
     KQString mFileName;
     KQXMLTag* mOwnedTags = nullptr;  // every tag this document took from the pool
     KQXMLFile* mOuter = nullptr;     // the document that was current before this one
+    AttributeStorage mAttributeStorage;
 };

@@ -1,6 +1,7 @@
 #include "core/text/KQXMLParser.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
@@ -8,74 +9,110 @@
 #include "core/text/KQXMLTag.h"
 
 namespace {
-constexpr int kEnd = std::char_traits<char>::eof();
-// Text runs and comments also end at a byte of 255.
-constexpr int kEndByte = 0xFF;
+// The parse buffer: the whole document, read once. It is kept for the next parse
+// while it is small; a large one goes when its parse ends.
+constexpr std::size_t kKeptBufferSize = 1024 * 1024;
+constexpr std::size_t kFirstReadSize = 16 * 1024;
+char* sBuffer = nullptr;
+std::size_t sBufferCapacity = 0;
 
-// Names, strings, text runs and comment bodies are built here, one at a time.
-char sTextBuffer[KQXMLLexan::kMaxTextLength + 1];
+// Text runs and comments also end at a byte of 255.
+constexpr char kEndByte = static_cast<char>(0xFF);
 
 const char* const kSyntaxError = "XML Parse Error - syntax error";
 const char* const kEndOfFileError = "XML Parse Error - unexpected end of file";
 const char* const kTooLongError = "XML Parse Error - token too long";
 const char* const kTooDeepError = "XML Parse Error - elements nested too deeply";
 const char* const kOutOfMemoryError = "XML Parse Error - out of memory";
+const char* const kTooLargeError = "XML Parse Error - document too large";
 
-// The fixed token texts, shared by every token that carries one.
-const KQString& FixedText(KQXMLTokenKind kind) {
-    static const KQString sOpener("<"), sEndOpener("</"), sCloser(">"), sEquals("="), sEmptyCloser("/>"), sNone;
-    switch (kind) {
-        case kXMLToken_ElementOpener: return sOpener;
-        case kXMLToken_EndTagOpener: return sEndOpener;
-        case kXMLToken_TagCloser: return sCloser;
-        case kXMLToken_Equals: return sEquals;
-        case kXMLToken_EmptyElementCloser: return sEmptyCloser;
-        default: return sNone;
+// Character classes, one table lookup each.
+enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4 };
+struct CharTable {
+    std::uint8_t mClass[256] = {};
+    constexpr CharTable() {
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            const bool digit = c >= '0' && c <= '9';
+            std::uint8_t bits = 0;
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') bits |= kBlank;
+            if (letter || digit || c == '_' || c == ':') bits |= kNameStart;
+            if (letter || digit || c == '-' || c == '.' || c == ':' || c == '_') bits |= kNameChar;
+            mClass[c] = bits;
+        }
     }
+};
+constexpr CharTable kChars;
+inline bool Is(char c, std::uint8_t bits) { return (kChars.mClass[static_cast<unsigned char>(c)] & bits) != 0; }
+
+// A text that may hold zero bytes ends at the first one, as a string would.
+std::uint32_t TextLength(const char* text, std::uint32_t length) {
+    const void* zero = std::memchr(text, 0, length);
+    return zero ? static_cast<std::uint32_t>(static_cast<const char*>(zero) - text) : length;
+}
+
+// The buffer holds this many readable bytes past the document's end, the first of them
+// zero: scans stop there without a bounds check, and short texts are read in words.
+constexpr std::size_t kBufferPadding = 16;
+
+std::uint64_t LoadWord(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 
 // Names and short values repeat throughout a document (element and attribute names,
 // small numbers): they share one string record through this cache instead of each
-// taking a buffer of its own.
-constexpr std::uint32_t kSharedTextSlots = 256;
+// taking a buffer of its own. Texts lie in the parse buffer, so reading a word past a
+// short text stays inside it.
+constexpr std::uint32_t kSharedTextSlots = 1024;
 constexpr std::uint32_t kSharedTextMaxLength = 32;
 
-void SetSharedText(KQString& text, const char* chars) {
-    struct Slot {
-        KQString text;
-        std::uint32_t length = 0;
-    };
-    static Slot sSlots[kSharedTextSlots];
-    const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(chars));
-    if (length == 0 || length > kSharedTextMaxLength) {
-        text = chars;
-        return;
-    }
-    std::uint32_t hash = 2166136261u;
-    for (std::uint32_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(chars[i])) * 16777619u;
-    Slot& slot = sSlots[hash % kSharedTextSlots];
-    if (slot.length != length || std::memcmp(slot.text.CStr(), chars, length) != 0) {
-        slot.text = chars;
+struct SharedTextSlot {
+    std::uint64_t words[kSharedTextMaxLength / 8];  // the text, zero-padded
+    std::uint32_t length = 0;
+    KQString text;
+};
+SharedTextSlot sSharedTexts[kSharedTextSlots];
+
+// The shared string of a text of 1 to kSharedTextMaxLength characters.
+const KQString& SharedText(const char* text, std::uint32_t length) {
+    std::uint64_t words[kSharedTextMaxLength / 8] = {};
+    const std::uint32_t count = (length + 7) / 8;
+    for (std::uint32_t i = 0; i < count; ++i) words[i] = LoadWord(text + 8 * i);
+    if (length % 8 != 0) words[count - 1] &= (std::uint64_t{1} << (8 * (length % 8))) - 1;
+    std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[count - 1] * 0xC2B2AE3D27D4EB4Full) ^ length;
+    hash ^= hash >> 29;
+    SharedTextSlot& slot = sSharedTexts[(hash * 0x9E3779B97F4A7C15ull) >> 54];
+    bool same = slot.length == length;
+    for (std::uint32_t i = 0; same && i < count; ++i) same = slot.words[i] == words[i];
+    if (!same) {
+        slot.text = KQString(text, static_cast<unsigned short>(length));
+        std::memcpy(slot.words, words, sizeof words);
         slot.length = length;
     }
-    text = slot.text;
+    return slot.text;
 }
 
-void SetToken(KQXMLToken& token, KQXMLTokenKind kind) {
-    token.mKind = kind;
-    token.mText = FixedText(kind);
+KQString MakeText(const char* text, std::uint32_t length) {
+    if (length > 0 && length <= kSharedTextMaxLength) return SharedText(text, length);
+    return KQString(text, static_cast<unsigned short>(length));
 }
 
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+// Values: words repeat (file names, sides, flags) but numbers seldom do (ids, positions),
+// so a value that starts like a number is not looked up.
+KQString MakeValue(const char* text, std::uint32_t length) {
+    if (length > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.'))
+        return KQString(text, static_cast<unsigned short>(length));
+    return MakeText(text, length);
+}
 }  // namespace
 
 // ---- KQXMLLexan ----
 
-bool KQXMLLexan::IsNameStart(int c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == ':'; }
+bool KQXMLLexan::IsNameStart(int c) { return c >= 0 && c < 256 && Is(static_cast<char>(c), kNameStart); }
 
-bool KQXMLLexan::IsNameChar(int c) { return IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == ':' || c == '_'; }
+bool KQXMLLexan::IsNameChar(int c) { return c >= 0 && c < 256 && Is(static_cast<char>(c), kNameChar); }
 
 std::uint32_t KQXMLLexan::DecodeEntities(char* text, std::uint32_t length) {
     struct Entity {
@@ -100,167 +137,186 @@ std::uint32_t KQXMLLexan::DecodeEntities(char* text, std::uint32_t length) {
         }
         text[out++] = text[in++];
     }
-    text[out] = '\0';
     return out;
 }
 
-void KQXMLLexan::SetStream(std::istream* in) {
-    // A stream that has already failed (a file that did not open) reads as empty.
-    mIn = in && in->good() ? in->rdbuf() : nullptr;
-    mAtEnd = false;
+void KQXMLLexan::SetText(char* begin, char* end) {
+    mBegin = begin;
+    mPos = begin;
+    mEnd = end;
     mError = kXMLLex_None;
     mLine = 1;
-    mColumn = 1;
+    mCounted = begin;
 }
 
-int KQXMLLexan::Peek() { return mIn && !mAtEnd ? mIn->sgetc() : kEnd; }
-
-int KQXMLLexan::Get() {
-    const int c = mIn && !mAtEnd ? mIn->sbumpc() : kEnd;
-    if (c == '\n') {
-        ++mLine;
-        mColumn = 1;
-    } else if (c != kEnd) {
-        ++mColumn;
-    }
-    return c;
+void KQXMLLexan::CountLinesTo(const char* p) {
+    if (p <= mCounted) return;
+    for (const char* q = mCounted; (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(p - q)))); ++q) ++mLine;
+    mCounted = p;
 }
 
-bool KQXMLLexan::Append(std::uint32_t& length, int c) {
-    if (length >= kMaxTextLength) return false;
-    sTextBuffer[length++] = static_cast<char>(c);
-    return true;
+std::uint32_t KQXMLLexan::GetLine() {
+    CountLinesTo(mPos);
+    return mLine;
+}
+
+void KQXMLLexan::SetFixed(KQXMLToken& token, KQXMLTokenKind kind, const char* text, std::uint32_t length) {
+    token.mKind = kind;
+    token.mText = text;
+    token.mLength = length;
 }
 
 void KQXMLLexan::SetError(KQXMLToken& token, KQXMLLexError error) {
-    SetToken(token, kXMLToken_Error);
+    SetFixed(token, kXMLToken_Error, mPos, 0);
     mError = error;
 }
 
 void KQXMLLexan::NextToken(KQXMLToken& token) {
-    SetToken(token, kXMLToken_None);
     mError = kXMLLex_None;
-    int c = Peek();
-    while (IsBlank(c)) {
-        Get();
-        c = Peek();
-    }
-    if (c == kEnd) {
-        SetToken(token, kXMLToken_EndOfInput);
-        return;
-    }
+    while (Is(*mPos, kBlank)) ++mPos;  // the byte at mEnd is never blank
+    // A token with no text of its own sits where it ends, so a text run can go on from it.
+    if (mPos == mEnd) return SetFixed(token, kXMLToken_EndOfInput, mPos, 0);
+    char* const start = mPos;
+    const char c = *start;
 
     if (c == '"' || c == '\'') {
-        const int quote = Get();
-        std::uint32_t length = 0;
-        for (;;) {
-            c = Get();
-            if (c == quote) break;
-            if (c == kEnd) return SetError(token, kXMLLex_UnclosedString);
-            if (!Append(length, c)) return SetError(token, kXMLLex_TooLong);
+        char* text = start + 1;
+        char* close = static_cast<char*>(std::memchr(text, c, static_cast<std::size_t>(mEnd - text)));
+        const std::size_t length = static_cast<std::size_t>((close ? close : mEnd) - text);
+        if (length > kMaxTextLength) {
+            // Refused at the first character past the limit.
+            mPos = text + kMaxTextLength + 1;
+            return SetError(token, kXMLLex_TooLong);
         }
-        DecodeEntities(sTextBuffer, length);
-        token.mKind = kXMLToken_String;
-        SetSharedText(token.mText, sTextBuffer);
-        return;
+        if (!close) {
+            mPos = mEnd;
+            return SetError(token, kXMLLex_UnclosedString);
+        }
+        std::uint32_t decoded = static_cast<std::uint32_t>(length);
+        if (std::memchr(text, '&', length)) {
+            CountLinesTo(close);
+            decoded = DecodeEntities(text, decoded);
+        }
+        mPos = close + 1;
+        return SetFixed(token, kXMLToken_String, text, TextLength(text, decoded));
     }
 
     if (c == '<') {
-        Get();
-        const int next = Peek();
-        if (next == '/') {
-            Get();
-            SetToken(token, kXMLToken_EndTagOpener);
-        } else if (next == '!') {
-            Get();
-            const int after = Get();
-            if (after == '-') {
-                if (Peek() == '-') {
-                    Get();
-                    ReadComment(token);
-                }
-                // "<!-" and anything else: nothing recognised.
-            } else {
-                SetToken(token, kXMLToken_MarkupDeclaration);
-            }
-        } else {
-            SetToken(token, kXMLToken_ElementOpener);
+        ++mPos;
+        if (mPos < mEnd && *mPos == '/') {
+            ++mPos;
+            return SetFixed(token, kXMLToken_EndTagOpener, start, 2);
         }
-        return;
+        if (mPos < mEnd && *mPos == '!') {
+            ++mPos;
+            const char after = mPos < mEnd ? *mPos++ : '\0';
+            if (after == '-' && mPos < mEnd && *mPos == '-') {
+                ++mPos;
+                return ReadComment(token);
+            }
+            // "<!-" and anything else: nothing recognised.
+            if (after == '-') return SetFixed(token, kXMLToken_None, mPos, 0);
+            return SetFixed(token, kXMLToken_MarkupDeclaration, mPos, 0);
+        }
+        return SetFixed(token, kXMLToken_ElementOpener, start, 1);
     }
     if (c == '>') {
-        Get();
-        return SetToken(token, kXMLToken_TagCloser);
+        ++mPos;
+        return SetFixed(token, kXMLToken_TagCloser, start, 1);
     }
     if (c == '=') {
-        Get();
-        return SetToken(token, kXMLToken_Equals);
+        ++mPos;
+        return SetFixed(token, kXMLToken_Equals, start, 1);
     }
-    if (IsNameStart(c)) {
-        std::uint32_t length = 0;
-        while (IsNameChar(Peek())) {
-            if (!Append(length, Get())) return SetError(token, kXMLLex_TooLong);
+    if (Is(c, kNameStart)) {
+        char* p = start + 1;
+        while (Is(*p, kNameChar)) ++p;  // nor part of a name
+        if (static_cast<std::size_t>(p - start) > kMaxTextLength) {
+            mPos = start + kMaxTextLength + 1;
+            return SetError(token, kXMLLex_TooLong);
         }
-        sTextBuffer[length] = '\0';
-        token.mKind = kXMLToken_Name;
-        SetSharedText(token.mText, sTextBuffer);
-        return;
+        mPos = p;
+        return SetFixed(token, kXMLToken_Name, start, static_cast<std::uint32_t>(p - start));
     }
     if (c == '/') {
-        Get();
-        if (Peek() == '>') {
-            Get();
-            return SetToken(token, kXMLToken_EmptyElementCloser);
+        ++mPos;
+        if (mPos < mEnd && *mPos == '>') {
+            ++mPos;
+            return SetFixed(token, kXMLToken_EmptyElementCloser, start, 2);
         }
         return SetError(token, kXMLLex_Syntax);
     }
-    // Anything else is left in the stream: inside content it starts a text run.
+    // Anything else is left in the input: inside content it starts a text run.
+    SetFixed(token, kXMLToken_None, mPos, 0);
 }
 
 void KQXMLLexan::ReadComment(KQXMLToken& token) {
+    // The body is gathered in place, over the bytes it is read from; the line feeds
+    // are counted as they are read.
+    CountLinesTo(mPos);
+    char* const body = mPos;
     std::uint32_t length = 0;
+    auto get = [this]() -> int {
+        if (mPos == mEnd) return -1;
+        const char c = *mPos++;
+        if (c == '\n') ++mLine;
+        return static_cast<unsigned char>(c);
+    };
+    auto fail = [&](KQXMLLexError error) {
+        mCounted = mPos;
+        SetError(token, error);
+    };
     for (;;) {
-        int c = Get();
-        if (c == kEndByte) mAtEnd = true;
-        if (c == kEnd || c == kEndByte || c == '<') return SetError(token, kXMLLex_Syntax);
+        int c = get();
+        if (c == 0xFF) mEnd = --mPos;  // the input ends here for every later token
+        if (c < 0 || c == 0xFF || c == '<') return fail(kXMLLex_Syntax);
         if (c == '-') {
-            c = Get();
+            c = get();
             if (c == '-') {
-                if (Get() != '>') return SetError(token, kXMLLex_Syntax);
+                if (get() != '>') return fail(kXMLLex_Syntax);
                 break;
             }
             // A single "-" is dropped; the character after it stays.
-            if (c == kEnd) return SetError(token, kXMLLex_Syntax);
+            if (c < 0) return fail(kXMLLex_Syntax);
         }
-        if (!Append(length, c)) return SetError(token, kXMLLex_TooLong);
+        if (length >= kMaxTextLength) return fail(kXMLLex_TooLong);
+        body[length++] = static_cast<char>(c);
     }
-    sTextBuffer[length] = '\0';
-    token.mKind = kXMLToken_Comment;
-    token.mText = sTextBuffer;
+    mCounted = mPos;
+    SetFixed(token, kXMLToken_Comment, body, TextLength(body, length));
 }
 
 void KQXMLLexan::ReadText(KQXMLToken& token) {
     mError = kXMLLex_None;
-    std::uint32_t length = token.mText.Length();
-    std::memcpy(sTextBuffer, token.mText.CStr(), length);
-    for (;;) {
-        const int c = Peek();
-        if (c == '<') break;
-        if (c == kEnd || c == kEndByte) {
-            // The input ends here for every later token too.
-            mAtEnd = true;
-            token.mKind = kXMLToken_EndOfInput;
-            token.mText = FixedText(kXMLToken_None);
-            return;
-        }
-        if (!Append(length, Get())) return SetError(token, kXMLLex_TooLong);
+    char* const from = mPos;
+    char* stop = static_cast<char*>(std::memchr(from, '<', static_cast<std::size_t>(mEnd - from)));
+    if (!stop) stop = mEnd;
+    if (char* endByte = static_cast<char*>(std::memchr(from, kEndByte, static_cast<std::size_t>(stop - from)))) stop = endByte;
+    const std::size_t total = token.mLength + static_cast<std::size_t>(stop - from);
+    if (total > kMaxTextLength) {
+        // Refused at the first character past the limit.
+        mPos = from + (kMaxTextLength - token.mLength) + 1;
+        return SetError(token, kXMLLex_TooLong);
     }
-    const std::uint32_t decoded = DecodeEntities(sTextBuffer, length);
-    token.mKind = kXMLToken_Text;
-    // A token kept unchanged need not be copied again.
-    if (decoded != token.mText.Length() || std::memcmp(sTextBuffer, token.mText.CStr(), decoded) != 0) {
-        SetSharedText(token.mText, sTextBuffer);
+    mPos = stop;
+    if (stop == mEnd || *stop == kEndByte) {
+        mEnd = stop;  // the input ends here for every later token too
+        return SetFixed(token, kXMLToken_EndOfInput, mPos, 0);
     }
+    // The run is the token's text followed by the characters read now. A token whose
+    // text lies elsewhere (a decoded string) is moved up against them first; the
+    // space between holds at least as many bytes as its text.
+    char* run = from - token.mLength;
+    if (token.mText != run && token.mLength > 0) {
+        CountLinesTo(from);
+        std::memmove(run, token.mText, token.mLength);
+    }
+    std::uint32_t decoded = static_cast<std::uint32_t>(total);
+    if (std::memchr(run, '&', total)) {
+        CountLinesTo(stop);
+        decoded = DecodeEntities(run, decoded);
+    }
+    SetFixed(token, kXMLToken_Text, run, TextLength(run, decoded));
 }
 
 // ---- KQXMLParser ----
@@ -272,19 +328,58 @@ const char* KQXMLParser::GetErrorText() const {
     return mErrorText.CStr();
 }
 
+bool KQXMLParser::ReadStream(std::istream& in) {
+    // A stream that has already failed (a file that did not open) reads as empty.
+    std::streambuf* source = in.good() ? in.rdbuf() : nullptr;
+    const std::streamsize available = source ? source->in_avail() : 0;
+    std::size_t want = available > 0 ? static_cast<std::size_t>(available) + 1 : kFirstReadSize;
+    std::size_t size = 0;
+    for (;;) {
+        if (sBufferCapacity < size + want) {
+            std::size_t capacity = sBufferCapacity * 2;
+            if (capacity < size + want) capacity = size + want;
+            char* grown = new (std::nothrow) char[capacity + kBufferPadding];
+            if (!grown) return false;
+            if (size > 0) std::memcpy(grown, sBuffer, size);
+            delete[] sBuffer;
+            sBuffer = grown;
+            sBufferCapacity = capacity;
+        }
+        if (!source) break;
+        const std::streamsize got = source->sgetn(sBuffer + size, static_cast<std::streamsize>(sBufferCapacity - size));
+        if (got <= 0) break;
+        size += static_cast<std::size_t>(got);
+        if (size > kMaxDocumentSize) return false;
+        want = size < sBufferCapacity ? 1 : sBufferCapacity;
+    }
+    std::memset(sBuffer + size, 0, kBufferPadding);
+    mLexan.SetText(sBuffer, sBuffer + size);
+    return true;
+}
+
 bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sourceName) {
     mError = false;
     mStop = false;
     mDiscard = false;
     mErrorText = "";
-    mIn = &in;
     mStopName = stopName;
     mSourceName = sourceName;
-    mLexan.SetStream(&in);
-    Advance();
-    mRoot = NewTag();
-    if (mRoot) ParseElement(mRoot, 0);
-    if (mDiscard) mRoot = nullptr;
+    mRoot = nullptr;
+    if (!ReadStream(in)) {
+        Refuse(kTooLargeError);
+    } else {
+        Advance();
+        mRoot = NewTag();
+        if (mRoot) ParseElement(mRoot, 0);
+        if (mDiscard) mRoot = nullptr;
+    }
+    mAttributeSpans.clear();
+    if (sBufferCapacity > kKeptBufferSize) {
+        delete[] sBuffer;
+        sBuffer = nullptr;
+        sBufferCapacity = 0;
+    }
+    mLexan.SetText(nullptr, nullptr);
     return !mError;
 }
 
@@ -319,7 +414,7 @@ void KQXMLParser::CheckLexError() {
 
 void KQXMLParser::Advance() {
     mLexan.NextToken(mToken);
-    CheckLexError();
+    if (mToken.mKind == kXMLToken_Error) CheckLexError();
 }
 
 bool KQXMLParser::Expect(KQXMLTokenKind kind) {
@@ -355,17 +450,20 @@ void KQXMLParser::ParseElement(KQXMLTag* tag, std::uint32_t depth) {
 
 bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
     if (!Expect(kXMLToken_ElementOpener) || mError) return false;
-    const KQString name = mToken.mText;
+    const char* const name = mToken.mText;
+    const std::uint32_t nameLength = mToken.mLength;
     if (!ParseName()) return false;
-    if (mStopName && name == mStopName) {
+    if (mStopName && std::strlen(mStopName) == nameLength && std::memcmp(name, mStopName, nameLength) == 0) {
         mStop = true;
         mDiscard = true;
         return false;
     }
-    tag->SetName(name);
+    tag->SetName(MakeText(name, nameLength));
+    mAttributeSpans.clear();
     while (mToken.mKind != kXMLToken_TagCloser && mToken.mKind != kXMLToken_EmptyElementCloser && !mError) {
-        ParseAttribute(tag);
+        ParseAttribute();
     }
+    CommitAttributes(tag);
     if (mError) return false;
     if (mToken.mKind == kXMLToken_EmptyElementCloser) {
         Expect(kXMLToken_EmptyElementCloser);
@@ -374,14 +472,27 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
     return Expect(kXMLToken_TagCloser);
 }
 
-void KQXMLParser::ParseAttribute(KQXMLTag* tag) {
-    const KQString name = mToken.mText;
+void KQXMLParser::ParseAttribute() {
+    const Span name{mToken.mText, mToken.mLength};
     Advance();
     if (!Expect(kXMLToken_Equals) || mError) return;
-    const KQString value = mToken.mText;
+    const Span value{mToken.mText, mToken.mLength};
     Advance();
     if (mError) return;
-    tag->AddAttribute(name, value);
+    mAttributeSpans.push_back(name);
+    mAttributeSpans.push_back(value);
+}
+
+void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
+    const std::uint32_t count = static_cast<std::uint32_t>(mAttributeSpans.size() / 2);
+    if (count == 0) return;
+    tag->ReserveAttributes(tag->GetNumAttributes() + count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Span& name = mAttributeSpans[2 * i];
+        const Span& value = mAttributeSpans[2 * i + 1];
+        tag->AppendAttribute(MakeText(name.mText, name.mLength), MakeValue(value.mText, value.mLength));
+    }
+    mAttributeSpans.clear();
 }
 
 void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
@@ -402,14 +513,14 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
                 break;
             }
             case kXMLToken_Comment:
-                tag->AddComment(mToken.mText.CStr());
+                tag->AddComment(KQString(mToken.mText, static_cast<unsigned short>(mToken.mLength)).CStr());
                 Advance();
                 break;
             default:
                 mLexan.ReadText(mToken);
                 CheckLexError();
                 if (mError) return;
-                if (mToken.mKind == kXMLToken_Text && !mToken.mText.IsEmpty()) tag->SetContent(mToken.mText);
+                if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) tag->SetContent(MakeValue(mToken.mText, mToken.mLength));
                 Advance();
                 break;
         }

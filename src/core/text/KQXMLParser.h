@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <vector>
 
 #include "core/text/KQString.h"
 
@@ -27,12 +28,15 @@ enum KQXMLTokenKind : std::int32_t {
     kXMLToken_EmptyElementCloser = 17,  // "/>"
 };
 
+// A token's text lies in the parse buffer (or is empty) and stays valid until the
+// parse ends; it holds no zero character.
 struct KQXMLToken {
     KQXMLToken() = default;
     explicit KQXMLToken(KQXMLTokenKind kind) : mKind(kind) {}
 
     KQXMLTokenKind mKind = kXMLToken_None;
-    KQString mText;
+    const char* mText = "";
+    std::uint32_t mLength = 0;
 };
 
 // Why the analyser gave an error token or gave up on the input.
@@ -43,19 +47,23 @@ enum KQXMLLexError : std::int32_t {
     kXMLLex_UnclosedString,  // the input ended inside a quoted string
 };
 
+// Splits a document held whole in memory into tokens. Decoded strings, text runs and
+// comment bodies are written back into the buffer in place (never past the bytes they
+// came from), so every token's text stays valid for the whole parse.
 class KQXMLLexan {
 public:
     // The longest name, quoted string, text run or comment body; KQString holds no more.
     static constexpr std::uint32_t kMaxTextLength = kMaxStringLength;
 
-    void SetStream(std::istream* in);
+    void SetText(char* begin, char* end);
     void NextToken(KQXMLToken& token);
     // Turns the token in hand into a text run: its text and every character up to the
     // next "<", decoded. The end of the input first gives an end-of-input token.
     void ReadText(KQXMLToken& token);
 
     KQXMLLexError GetError() const { return mError; }
-    std::uint32_t GetLine() const { return mLine; }
+    // The line of the next unread character (1 for the first).
+    std::uint32_t GetLine();
 
     static bool IsNameStart(int c);
     static bool IsNameChar(int c);
@@ -63,18 +71,18 @@ public:
     static std::uint32_t DecodeEntities(char* text, std::uint32_t length);
 
 private:
-    int Peek();
-    int Get();
-    // Appends to the shared buffer; false (and the too-long error) when it is full.
-    bool Append(std::uint32_t& length, int c);
+    void SetFixed(KQXMLToken& token, KQXMLTokenKind kind, const char* text, std::uint32_t length);
     void SetError(KQXMLToken& token, KQXMLLexError error);
     void ReadComment(KQXMLToken& token);
+    // Counts the line feeds before p (the bytes there are about to be rewritten).
+    void CountLinesTo(const char* p);
 
-    std::streambuf* mIn = nullptr;
-    bool mAtEnd = false;  // a byte of 255 ended a text run or comment
+    char* mBegin = nullptr;
+    char* mPos = nullptr;
+    char* mEnd = nullptr;  // moves back to a byte of 255 that ended a text run or comment
     KQXMLLexError mError = kXMLLex_None;
-    std::uint32_t mLine = 1;
-    std::uint32_t mColumn = 1;
+    std::uint32_t mLine = 1;           // line feeds before mCounted, plus one
+    const char* mCounted = nullptr;
 };
 
 class KQXMLParser {
@@ -86,6 +94,9 @@ public:
     explicit KQXMLParser(KQXMLFile* owner = nullptr);
     KQXMLParser(const KQXMLParser&) = delete;
     KQXMLParser& operator=(const KQXMLParser&) = delete;
+
+    // The largest document read; a longer stream is refused.
+    static constexpr std::uint32_t kMaxDocumentSize = 64u * 1024u * 1024u;
 
     // Reads one element from the stream. With a stop name, parsing ends at the first
     // element of that name, which is dropped. `sourceName` names the input in the
@@ -107,7 +118,11 @@ private:
     void ParseElement(KQXMLTag* tag, std::uint32_t depth);
     bool ParseStartTag(KQXMLTag* tag);
     bool ParseName();
-    void ParseAttribute(KQXMLTag* tag);
+    void ParseAttribute();
+    // Gives the attributes read so far to the tag.
+    void CommitAttributes(KQXMLTag* tag);
+    // Reads the whole stream into the parse buffer; false when it is too large.
+    bool ReadStream(std::istream& in);
     void ParseContent(KQXMLTag* tag, std::uint32_t depth);
     void ParseEndTag();
     KQXMLTag* NewTag();
@@ -119,7 +134,12 @@ private:
     KQXMLToken mToken;
     KQXMLLexan mLexan;
     KQXMLTag* mRoot = nullptr;
-    std::istream* mIn = nullptr;
+    struct Span {
+        const char* mText;
+        std::uint32_t mLength;
+    };
+    // The names and values of the start tag being read, committed to the tag at once.
+    std::vector<Span> mAttributeSpans;
     const char* mStopName = nullptr;
     KQXMLFile* mOwner = nullptr;
     const char* mSourceName = nullptr;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "core/containers/KQArray.h"
 #include "core/streams/KQGuid.h"
 #include "core/text/KQString.h"
 
@@ -13,6 +12,9 @@ class KQXMLFile;
 // A name and a value; setting either from a null or empty text stores an empty text.
 class KQXMLAttribute {
 public:
+    KQXMLAttribute() = default;
+    KQXMLAttribute(const KQString& name, const KQString& value) : mName(name), mValue(value) {}
+
     const KQString& GetName() const { return mName; }
     const KQString& GetValue() const { return mValue; }
     void SetName(const char* name) { mName = name ? name : ""; }
@@ -52,7 +54,8 @@ public:
 
 class KQXMLTag {
 public:
-    KQXMLTag() : mAttributes(10) {}
+    KQXMLTag() = default;
+    ~KQXMLTag() { DestroyAttributes(); }
     // Tags live in the pool and in their document's list: they are never copied.
     KQXMLTag(const KQXMLTag&) = delete;
     KQXMLTag& operator=(const KQXMLTag&) = delete;
@@ -75,7 +78,7 @@ public:
     KQXMLTag* GetFirstChild() const { return mFirstChild; }
     KQXMLTag* GetNext() const { return mNext; }
     std::uint32_t GetNumChildren() const;
-    std::uint32_t GetNumAttributes() const { return mAttributes.Size(); }
+    std::uint32_t GetNumAttributes() const { return mNumAttributes; }
     // Asserts the index; out of range answers an empty attribute.
     const KQXMLAttribute& GetAttribute(std::uint32_t index) const;
     // The value of the first attribute of that name (exact match); false when none.
@@ -99,9 +102,21 @@ public:
 
 private:
     friend class KQXMLFile;
+    friend class KQXMLParser;
+
+    // Makes room for `count` attributes in all; the storage comes from the owning
+    // document and doubles as it grows, so adding N attributes costs time in N.
+    void ReserveAttributes(std::uint32_t count);
+    // Appends one attribute; there must be room for it.
+    void AppendAttribute(const KQString& name, const KQString& value);
+    void DestroyAttributes();
 
     KQString mName;
-    KQArray<KQXMLAttribute> mAttributes;
+    // The attributes in the order they were added; their storage belongs to mOwner's
+    // document (or to the tags made without one) and goes with it.
+    KQXMLAttribute* mAttributes = nullptr;
+    std::uint32_t mNumAttributes = 0;
+    std::uint32_t mAttributeCapacity = 0;
     KQXMLContent mContent;
     KQXMLTag* mNext = nullptr;
     KQXMLTag* mFirstChild = nullptr;
@@ -109,4 +124,5 @@ private:
     KQXMLTag* mLastChild = nullptr;
     // The next tag of the same owner (document, or the list of tags made without one).
     KQXMLTag* mOwnedNext = nullptr;
+    KQXMLFile* mOwner = nullptr;  // null for a tag made without a document
 };

@@ -121,6 +121,27 @@ TEST(KQArray, BadIndexesAssertAndStayInsideTheArray) {
     EXPECT_EQ(empty.Size(), 0u);
 }
 
+TEST(KQArray, RemoveAtFindAndRemoveAll) {
+    KQArray<int> array(4);
+    for (int v : {5, 6, 7, 6}) array.Add(v);
+    EXPECT_EQ(array.Find(6), 1);
+    EXPECT_EQ(array.Find(9), -1);
+    array.RemoveAt(1);  // later elements move down
+    ASSERT_EQ(array.Size(), 3u);
+    EXPECT_EQ(array[0], 5);
+    EXPECT_EQ(array[1], 7);
+    EXPECT_EQ(array[2], 6);
+    array.RemoveAt(3);  // at or past the end: nothing
+    EXPECT_EQ(array.Size(), 3u);
+    array.RemoveAt(2);
+    EXPECT_EQ(array.Size(), 2u);
+    const std::uint32_t capacity = array.Capacity();
+    array.RemoveAll();  // keeps the storage
+    EXPECT_EQ(array.Size(), 0u);
+    EXPECT_EQ(array.Capacity(), capacity);
+    EXPECT_EQ(array.Find(5), -1);
+}
+
 TEST(KQArray, CopiesAndAssignmentCopyElementsByAssignment) {
     KQArray<std::string> source(2);
     for (const char* text : {"alpha", "bravo", "charlie"}) source.Add(std::string(text) + " with a long enough tail to live on the heap");

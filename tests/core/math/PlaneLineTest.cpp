@@ -47,6 +47,15 @@ TEST(PlaneTest, DistancesSidesAndProjection) {
     mathtest::ExpectNear(KQProjectPointOnPlane(tilted, KQVector3(5, 5, 1)), foot.x, foot.y, foot.z, 1e-5);
 }
 
+TEST(PlaneTest, NormalizedAndStrictlyInFront) {
+    const KQPlane plane = KQPlane(KQVector3(0, 3, 4), -10).Normalized();
+    mathtest::ExpectNear(plane.GetNormal(), 0, 0.6, 0.8, 1e-5);
+    EXPECT_NEAR(plane.GetD(), -2, 1e-5);
+    EXPECT_TRUE(plane.IsInFront(KQVector3(0, 0, 3)));
+    EXPECT_FALSE(plane.IsInFront(KQVector3(0, 0, 2.5f)));  // on the plane is not in front
+    EXPECT_FALSE(plane.IsInFront(KQVector3(0, 0, 0)));
+}
+
 TEST(PlaneTest, TransformByMatrixRowAndColumnForms) {
     // Points move as (p, 1) x M, so a plane moves as the column product M^-1 . (n, d),
     // which is also the row product (n, d) x (M^-1)^T.

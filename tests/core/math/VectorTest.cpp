@@ -80,6 +80,22 @@ TEST(VectorTest, ArithmeticAgainstDoubleReference) {
     EXPECT_FLOAT_EQ((v2 + KQVector2(1.0f, 1.0f)).y, 5.0f);
 }
 
+TEST(VectorTest, TwoComponentArithmetic) {
+    const KQVector2 a(3, 4), b(-1, 2);
+    const KQVector2 difference = a - b, scaled = 2.0f * a, halved = a / 2.0f, negated = -a;
+    EXPECT_EQ(difference.x, 4);
+    EXPECT_EQ(difference.y, 2);
+    EXPECT_EQ(scaled.x, 6);
+    EXPECT_EQ(scaled.y, 8);
+    EXPECT_EQ(halved.x, 1.5f);
+    EXPECT_EQ(negated.y, -4);
+    EXPECT_EQ(a.Dot(b), 5);
+    EXPECT_EQ(a.Cross(b), 10);  // 3 * 2 - 4 * -1
+    EXPECT_EQ(b.Cross(a), -10);
+    EXPECT_TRUE(KQVector2(0.6f, 0.8f).IsUnit());
+    EXPECT_FALSE(a.IsUnit());
+}
+
 TEST(VectorTest, SnapNearZeroAndValidity) {
     KQVector3 v(0.0000005f, 1.0f, -0.0000009f);
     v.SnapNearZero();

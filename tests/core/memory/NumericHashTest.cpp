@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <unordered_map>
 
 #include "core/memory/KQNumericHash.h"
 #include "support/AssertRecorder.h"
@@ -79,6 +81,44 @@ TEST(NumericHash, ClearEmptiesEverySlot) {
     EXPECT_EQ(hash.GetNumUsed(), 0u);
     for (std::uint32_t i = 0; i < hash.GetSize(); ++i) EXPECT_EQ(hash.GetValueAt(i), -1);
     EXPECT_EQ(hash.Find(1), -1);
+}
+
+// Missing keys must cost a short search even when the table is full: each of these
+// lookups would otherwise scan all 131072 slots (some 26 billion probes in all).
+TEST(NumericHash, MissingKeysAreFoundMissingQuicklyInAFullTable) {
+    constexpr std::uint32_t kSlots = 1u << 17;
+    Hash hash(kEmpty, -1, kSlots);
+    for (std::uint32_t i = 0; i < kSlots; ++i)
+        ASSERT_NE(hash.Insert(std::uint64_t{i} * 2654435761u, static_cast<int>(i)), Hash::kInvalidArrayIndex);
+    EXPECT_EQ(hash.Insert(7, 7), Hash::kInvalidArrayIndex);
+    for (std::uint32_t i = 0; i < 200000; ++i) {
+        const std::uint64_t absent = std::uint64_t{i} * 2654435761u + 1;
+        ASSERT_EQ(hash.Remove(absent), -1);
+    }
+    for (std::uint32_t i = 0; i < kSlots; i += 997) EXPECT_EQ(hash.Find(std::uint64_t{i} * 2654435761u), static_cast<int>(i));
+}
+
+// Long runs of insertions and removals (which clear the table's freed slots now and
+// then) keep every stored pair findable, against a standard map.
+TEST(NumericHash, ChurnKeepsEveryPairFindable) {
+    Hash hash(kEmpty, -1, 1024);
+    std::unordered_map<std::uint64_t, int> reference;
+    std::mt19937_64 random(14);
+    for (int step = 0; step < 200000; ++step) {
+        const std::uint64_t key = random() % 4096;
+        const auto found = reference.find(key);
+        if (found != reference.end()) {
+            ASSERT_EQ(hash.Remove(key), found->second);
+            reference.erase(found);
+        } else if (reference.size() < 900) {
+            ASSERT_NE(hash.Insert(key, step), Hash::kInvalidArrayIndex);
+            reference[key] = step;
+        }
+        if (step % 1000 == 0) {
+            ASSERT_EQ(hash.GetNumUsed(), reference.size());
+            for (const auto& [k, v] : reference) ASSERT_EQ(hash.Find(k), v);
+        }
+    }
 }
 
 }  // namespace

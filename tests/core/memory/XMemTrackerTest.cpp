@@ -76,7 +76,7 @@ void ExpectSameCounters(const Snapshot& before, const Snapshot& after) {
 }
 
 std::uint32_t OwnTableBytes(std::uint32_t slots) {
-    return static_cast<std::uint32_t>(sizeof(Table) + slots * (sizeof(Table::Key) + sizeof(AllocationData)));
+    return static_cast<std::uint32_t>(sizeof(Table) + slots * Table::kBytesPerSlot);
 }
 
 // Addresses for blocks recorded on a private tracker; nothing is ever stored in them.
@@ -285,6 +285,25 @@ TEST(XMemTracker, FullTableCountsBlocksAsUntrackedAndReportsOnce) {
     EXPECT_EQ(own.GetNumAllocations(kMapMemory), 5u);
     EXPECT_EQ(own.GetExclusiveMemory(kMapMemory), 50u);
     EXPECT_EQ(asserts.Count("i != kInvalidArrayIndex"), 1);
+}
+
+// Freeing blocks that a full table could not take must not cost a pass over the whole
+// table each: these frees would otherwise probe some 13 billion slots.
+TEST(XMemTracker, FreeingUntrackedBlocksOfAFullTableStaysCheap) {
+    KQXMemTracker own(KQXMemTracker::kAllocationTableSlots);
+    AssertRecorder asserts;
+    const std::uint32_t room = own.GetAllocationTable()->GetSize() - own.GetAllocationTable()->GetNumUsed();
+    constexpr std::uint32_t kUntracked = 100000;
+    auto address = [](std::uint32_t i) { return reinterpret_cast<const void*>(std::uintptr_t{0x100000} + 16u * i); };
+    own.SetCurrentType(kMapMemory);
+    for (std::uint32_t i = 0; i < room + kUntracked; ++i) own.RecordXMemAlloc(address(i), 16);
+    EXPECT_EQ(own.GetNumUntracked(), kUntracked);
+    EXPECT_EQ(own.GetNumAllocations(kMapMemory), room);
+    for (std::uint32_t i = room; i < room + kUntracked; ++i) own.RecordXMemFree(address(i));
+    EXPECT_EQ(own.GetNumUntracked(), 0u);
+    for (std::uint32_t i = 0; i < room; ++i) own.RecordXMemFree(address(i));
+    EXPECT_EQ(own.GetNumAllocations(kMapMemory), 0u);
+    EXPECT_EQ(own.GetExclusiveMemory(kMapMemory), 0u);
 }
 
 TEST(XMemTracker, FillingTheProcessTableNeitherHangsNorLosesCount) {

@@ -257,6 +257,34 @@ TEST(XMLFile, HostileDocumentsAreRefusedWithTheFileName) {
     EXPECT_TRUE(ParseText(nested, deepest));
 }
 
+// Reading stays linear in the size of the text however many attributes an element has:
+// growing the attribute list a few at a time would copy it over and over (minutes).
+TEST(XMLFile, AnElementWithManyAttributesReadsThemAllInOrder) {
+    constexpr std::uint32_t kCount = 100000;
+    std::string text = "<a";
+    for (std::uint32_t i = 0; i < kCount; ++i) text += " n" + std::to_string(i % 20) + "=\"" + std::to_string(i % 17) + "\"";
+    text += "/>";
+    KQXMLFile file;
+    ASSERT_TRUE(ParseText(file, text));
+    const KQXMLTag* root = file.GetRootTag("a");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetNumAttributes(), kCount);
+    for (std::uint32_t i : {0u, 1u, 19u, 20u, kCount / 2, kCount - 1}) {
+        EXPECT_EQ(root->GetAttribute(i).GetName(), ("n" + std::to_string(i % 20)).c_str());
+        EXPECT_EQ(root->GetAttribute(i).GetValue(), std::to_string(i % 17).c_str());
+    }
+    KQString value;
+    EXPECT_TRUE(root->GetAttributeValue("n19", value));
+    EXPECT_STREQ(value.CStr(), "2");
+
+    // The writer's own adding is linear too.
+    constexpr std::uint32_t kWritten = 20000;
+    KQXMLFile writer("w");
+    for (std::uint32_t i = 0; i < kWritten; ++i) writer.GetRoot()->AddAttribute("x", static_cast<std::int32_t>(i % 10));
+    EXPECT_EQ(writer.GetRoot()->GetNumAttributes(), kWritten);
+    EXPECT_STREQ(writer.GetRoot()->GetAttribute(kWritten - 1).GetValue().CStr(), "9");
+}
+
 // ---- Tag ownership ----
 
 TEST(XMLFile, TagsLiveUntilTheirOwnDocumentGoes) {
