@@ -157,7 +157,13 @@ void VokStateMgr::ParseLaunchOptions() {
                 default: break;
             }
         }
-        if (!known) WriteLine("VokStateMgr::ParseLaunchOptions - unknown launch option skipped: %s\n", current);
+        // A word that is not an option may be the value of a misspelled one ("-pasword
+        // secret"), so only option-looking words are logged with their text.
+        if (!known && current[0] == '-') {
+            WriteLine("VokStateMgr::ParseLaunchOptions - unknown launch option skipped: %s\n", current);
+        } else if (!known) {
+            KQWriteChannel0("VokStateMgr::ParseLaunchOptions - a word that is no launch option skipped (not shown)\n");
+        }
     }
     mLaunchLineParsed = true;
 }

@@ -155,7 +155,15 @@ TEST(LaunchOptions, ThePasswordGoesToTheRulesUnlogged) {
     EXPECT_TRUE(rules.MatchesPassword(0, "open sesame"));
     EXPECT_FALSE(rules.MatchesPassword(1, "open sesame"));
     EXPECT_EQ(p.log.find("sesame"), std::string::npos) << p.log;
-    EXPECT_EQ(p.log, "VokStateMgr::ParseLaunchOptions - unknown launch option skipped: bogus\n");
+    EXPECT_EQ(p.log, "VokStateMgr::ParseLaunchOptions - a word that is no launch option skipped (not shown)\n");
+}
+
+TEST(LaunchOptions, AMisspelledOptionsValueIsNotLogged) {
+    const Parsed p = Parse("-pasword hunter2");
+    EXPECT_EQ(p.log.find("hunter2"), std::string::npos) << p.log;
+    EXPECT_EQ(p.log,
+              "VokStateMgr::ParseLaunchOptions - unknown launch option skipped: -pasword\n"
+              "VokStateMgr::ParseLaunchOptions - a word that is no launch option skipped (not shown)\n");
 }
 
 TEST(LaunchOptions, UnknownWordsAreLoggedAndSkipped) {
@@ -163,7 +171,7 @@ TEST(LaunchOptions, UnknownWordsAreLoggedAndSkipped) {
     EXPECT_EQ(p.flags, kLaunchFlag_Mission);
     EXPECT_EQ(p.log,
               "VokStateMgr::ParseLaunchOptions - unknown launch option skipped: -fast\n"
-              "VokStateMgr::ParseLaunchOptions - unknown launch option skipped: memdump\n");
+              "VokStateMgr::ParseLaunchOptions - a word that is no launch option skipped (not shown)\n");
 }
 
 TEST(LaunchOptions, ALineIsKeptToItsFirst254Characters) {
