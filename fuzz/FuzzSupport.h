@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQFatalError.h"
@@ -26,6 +28,21 @@ inline int CountFatalError(std::int32_t) {
 inline void IgnoreAssertsAndFatalErrors() {
     KQSetAssertHandler(&IgnoreAssert);
     KQSetFatalErrorHandler(&CountFatalError);
+}
+
+// For a streamable that read successfully: its written form is exactly GetStreamSize
+// bytes, and reading that form into a fresh object writes the same bytes again.
+template <typename Streamable>
+void CheckWritesBackTheSameBytes(const Streamable& object) {
+    std::ostringstream out;
+    object.Write(out);
+    if (out.str().size() != object.GetStreamSize()) std::abort();
+    Streamable again;
+    std::istringstream back(out.str());
+    again.Read(back);
+    std::ostringstream twice;
+    again.Write(twice);
+    if (!back || twice.str() != out.str()) std::abort();
 }
 
 }  // namespace tavrin::fuzz

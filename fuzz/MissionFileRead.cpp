@@ -27,15 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    std::ostringstream out;
-    mission.Write(out);
-    if (out.str().size() != mission.GetStreamSize()) std::abort();
-
-    MissionFile again;
-    std::istringstream back(out.str());
-    again.Read(back);
-    std::ostringstream twice;
-    again.Write(twice);
-    if (!back || twice.str() != out.str()) std::abort();
+    tavrin::fuzz::CheckWritesBackTheSameBytes(mission);
     return 0;
 }

@@ -27,15 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    std::ostringstream out;
-    setup.Write(out);
-    if (out.str().size() != setup.GetStreamSize()) std::abort();
-
-    SetupFileData again;
-    std::istringstream back(out.str());
-    again.Read(back);
-    std::ostringstream twice;
-    again.Write(twice);
-    if (!back || twice.str() != out.str()) std::abort();
+    tavrin::fuzz::CheckWritesBackTheSameBytes(setup);
     return 0;
 }

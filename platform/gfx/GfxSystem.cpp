@@ -69,4 +69,29 @@ GfxDisplayMode GlMode(std::uint32_t index) {
     return mode;
 }
 
+void SetDefaultGfxStates(GfxRenderStates& renderStates, GfxStageStates& stageStates) {
+    renderStates.fill(0);
+    renderStates[kRS_ZEnable] = 1;
+    renderStates[kRS_ZWriteEnable] = 1;
+    renderStates[kRS_ZFunc] = kCmpNever + 3;
+    renderStates[kRS_AlphaFunc] = kCmpAlways;
+    renderStates[kRS_SrcBlend] = kBlendOne;
+    renderStates[kRS_DestBlend] = kBlendZero;
+    renderStates[kRS_CullMode] = kCullCCW;
+    renderStates[kRS_FillMode] = kFillSolid;
+    renderStates[kRS_Lighting] = 1;
+    renderStates[kRS_TextureFactor] = 0xFFFFFFFFu;
+    for (auto& stage : stageStates) {
+        stage.fill(0);
+        stage[kTSS_AddressU] = stage[kTSS_AddressV] = stage[kTSS_AddressW] = kTexAddressWrap;
+        stage[kTSS_MagFilter] = stage[kTSS_MinFilter] = kTexFilterPoint;
+        stage[kTSS_MaxAnisotropy] = 1;
+        stage[kTSS_ColorOp] = stage[kTSS_AlphaOp] = kTopDisable;
+        stage[kTSS_ColorArg1] = stage[kTSS_AlphaArg1] = kTaTexture;
+        stage[kTSS_ColorArg2] = stage[kTSS_AlphaArg2] = kTaCurrent;
+    }
+    stageStates[0][kTSS_ColorOp] = kTopModulate;
+    stageStates[0][kTSS_AlphaOp] = kTopSelectArg1;
+}
+
 }  // namespace plat

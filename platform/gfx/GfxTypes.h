@@ -3,6 +3,7 @@
 // Results are 32-bit codes: 0 is success, a negative code a failure.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace plat {
@@ -61,6 +62,12 @@ enum GfxStageState : std::uint32_t {
 };
 inline constexpr std::uint32_t kGfxStageStateCount = 32;
 inline constexpr std::uint32_t kGfxStageCount = 4;
+
+// Every render state and every stage's states, by number.
+using GfxRenderStates = std::array<std::uint32_t, kGfxRenderStateCount>;
+using GfxStageStates = std::array<std::array<std::uint32_t, kGfxStageStateCount>, kGfxStageCount>;
+// Fills both with the values a freshly created device has.
+void SetDefaultGfxStates(GfxRenderStates& renderStates, GfxStageStates& stageStates);
 
 // Values of the states above.
 inline constexpr std::uint32_t kCmpNever = 0x200;  // + comparison code 0..7

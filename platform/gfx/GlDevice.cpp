@@ -381,30 +381,7 @@ public:
     }
 
 private:
-    void SetDefaults() {
-        mRenderStates.fill(0);
-        mRenderStates[kRS_ZEnable] = 1;
-        mRenderStates[kRS_ZWriteEnable] = 1;
-        mRenderStates[kRS_ZFunc] = kCmpNever + 3;
-        mRenderStates[kRS_AlphaFunc] = kCmpAlways;
-        mRenderStates[kRS_SrcBlend] = kBlendOne;
-        mRenderStates[kRS_DestBlend] = kBlendZero;
-        mRenderStates[kRS_CullMode] = kCullCCW;
-        mRenderStates[kRS_FillMode] = kFillSolid;
-        mRenderStates[kRS_Lighting] = 1;
-        mRenderStates[kRS_TextureFactor] = 0xFFFFFFFFu;
-        for (auto& stage : mStageStates) {
-            stage.fill(0);
-            stage[kTSS_AddressU] = stage[kTSS_AddressV] = stage[kTSS_AddressW] = kTexAddressWrap;
-            stage[kTSS_MagFilter] = stage[kTSS_MinFilter] = kTexFilterPoint;
-            stage[kTSS_MaxAnisotropy] = 1;
-            stage[kTSS_ColorOp] = stage[kTSS_AlphaOp] = kTopDisable;
-            stage[kTSS_ColorArg1] = stage[kTSS_AlphaArg1] = kTaTexture;
-            stage[kTSS_ColorArg2] = stage[kTSS_AlphaArg2] = kTaCurrent;
-        }
-        mStageStates[0][kTSS_ColorOp] = kTopModulate;
-        mStageStates[0][kTSS_AlphaOp] = kTopSelectArg1;
-    }
+    void SetDefaults() { SetDefaultGfxStates(mRenderStates, mStageStates); }
 
     bool MakeTarget(const GfxPresentParams& params) {
         mParams = params;
@@ -574,8 +551,8 @@ private:
     GLint mHasTextureLocation = -1;
     GLint mAlphaFuncLocation = -1;
     GLint mAlphaRefLocation = -1;
-    std::array<std::uint32_t, kGfxRenderStateCount> mRenderStates{};
-    std::array<std::array<std::uint32_t, kGfxStageStateCount>, kGfxStageCount> mStageStates{};
+    GfxRenderStates mRenderStates{};
+    GfxStageStates mStageStates{};
     std::array<GfxTexture*, kGfxStageCount> mTextures{};
     std::uint32_t mVertexFormat = 0;
     std::vector<GlVertex> mVertices;

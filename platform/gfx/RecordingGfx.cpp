@@ -32,27 +32,7 @@ std::uint32_t PointerBits(const void* p) { return p ? 1u : 0u; }
 
 RecordingGfxDevice::RecordingGfxDevice(const GfxPresentParams& params, const GfxCaps& caps)
     : mParams(params), mCaps(caps) {
-    // The device's defaults, as a fresh device has them.
-    mRenderStates[kRS_ZEnable] = 1;
-    mRenderStates[kRS_ZWriteEnable] = 1;
-    mRenderStates[kRS_ZFunc] = kCmpNever + 3;
-    mRenderStates[kRS_AlphaFunc] = kCmpAlways;
-    mRenderStates[kRS_SrcBlend] = kBlendOne;
-    mRenderStates[kRS_DestBlend] = kBlendZero;
-    mRenderStates[kRS_CullMode] = kCullCCW;
-    mRenderStates[kRS_FillMode] = kFillSolid;
-    mRenderStates[kRS_Lighting] = 1;
-    mRenderStates[kRS_TextureFactor] = 0xFFFFFFFFu;
-    for (auto& stage : mStageStates) {
-        stage[kTSS_AddressU] = stage[kTSS_AddressV] = stage[kTSS_AddressW] = kTexAddressWrap;
-        stage[kTSS_MagFilter] = stage[kTSS_MinFilter] = kTexFilterPoint;
-        stage[kTSS_MaxAnisotropy] = 1;
-        stage[kTSS_ColorOp] = stage[kTSS_AlphaOp] = kTopDisable;
-        stage[kTSS_ColorArg1] = stage[kTSS_AlphaArg1] = kTaTexture;
-        stage[kTSS_ColorArg2] = stage[kTSS_AlphaArg2] = kTaCurrent;
-    }
-    mStageStates[0][kTSS_ColorOp] = kTopModulate;
-    mStageStates[0][kTSS_AlphaOp] = kTopSelectArg1;
+    SetDefaultGfxStates(mRenderStates, mStageStates);
 }
 
 RecordingGfxDevice::~RecordingGfxDevice() = default;

@@ -85,8 +85,8 @@ private:
     GfxCaps mCaps;
     std::vector<GfxCall> mCalls;
     std::array<GfxResult, static_cast<std::size_t>(GfxOp::Count)> mResults{};
-    std::array<std::uint32_t, kGfxRenderStateCount> mRenderStates{};
-    std::array<std::array<std::uint32_t, kGfxStageStateCount>, kGfxStageCount> mStageStates{};
+    GfxRenderStates mRenderStates{};
+    GfxStageStates mStageStates{};
     std::array<GfxTexture*, kGfxStageCount> mTextures{};
     std::uint32_t mLastClearColor = 0;
     bool mRecording = true;
