@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
+#include "platform/gfx/GfxShaderTypes.h"
 #include "platform/gfx/GfxTypes.h"
 
 namespace plat {
@@ -38,6 +41,42 @@ public:
     virtual GfxTexture* CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba) = 0;
     virtual void DestroyTexture(GfxTexture* texture) = 0;
     virtual GfxResult SetTexture(std::uint32_t stage, GfxTexture* texture) = 0;
+    // A cube texture of edge x edge texels a face, faces +x, -x, +y, -y, +z, -z, each RGBA
+    // rows top to bottom; null as CreateTexture.
+    virtual GfxTexture* CreateCubeTexture(std::uint32_t edge, const std::uint8_t* const faces[6]) = 0;
+    // A colour target of that size that later draws go into (SetRenderTarget) and that
+    // can then be bound as a texture; null as CreateTexture.
+    virtual GfxTexture* CreateRenderTarget(std::uint32_t width, std::uint32_t height) = 0;
+    // Draws into target (null: the back buffer); the depth buffer stays the back buffer's.
+    virtual GfxResult SetRenderTarget(GfxTexture* target) = 0;
+    virtual GfxTexture* GetRenderTarget() const = 0;
+
+    // Programs (GfxShaderTypes.h). Null when the source does not compile; log then holds
+    // the compiler's words.
+    virtual GfxProgram* CreateProgram(GfxProgramKind kind, const char* name, const char* source,
+                                      std::size_t length, std::string* log) = 0;
+    // A program still set is unset first.
+    virtual void DestroyProgram(GfxProgram* program) = 0;
+    // The programs of the next stream draws; null sets none.
+    virtual GfxResult SetVertexProgram(GfxProgram* program) = 0;
+    virtual GfxResult SetPixelProgram(GfxProgram* program) = 0;
+    // Sets count registers from first (four floats each); a range outside -96..95 (pixel:
+    // 0..7) is refused whole.
+    virtual GfxResult SetVertexShaderConstant(std::int32_t first, const float* data, std::uint32_t count) = 0;
+    virtual GfxResult SetPixelShaderConstant(std::uint32_t first, const float* data, std::uint32_t count) = 0;
+    virtual void GetVertexShaderConstant(std::int32_t reg, float out[4]) const = 0;
+    virtual void GetPixelShaderConstant(std::uint32_t reg, float out[4]) const = 0;
+    // The number of constant registers programs see (mode 1: 192).
+    virtual GfxResult SetShaderConstantMode(std::uint32_t mode) = 0;
+    // Where the vertex program's inputs are read from in the streams of the next draws.
+    virtual GfxResult SelectVertexAttributeFormat(const GfxVertexAttributeFormat& format) = 0;
+    // Draws primitiveCount primitives through the set programs, vertices read from the
+    // streams by the selected attribute format; with indices (16-bit, each below
+    // vertexCount) the primitives' corners are those indices. An element past its
+    // stream's size or an index past vertexCount refuses the draw.
+    virtual GfxResult DrawStreamsUP(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                    std::uint32_t vertexCount, const GfxStreamUP* streams, std::uint32_t streamCount,
+                                    const std::uint16_t* indices) = 0;
 
     virtual GfxResult SetViewport(const GfxViewport& viewport) = 0;
     virtual GfxResult Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) = 0;
@@ -50,7 +89,9 @@ public:
     virtual GfxResult SetIndices(const void* buffer, std::uint32_t baseVertex) = 0;
     // The vertex format of the next immediate draws (kFvf... bits).
     virtual GfxResult SetVertexShader(std::uint32_t vertexFormat) = 0;
-    // Draws primitiveCount primitives from vertices in memory, stride bytes apart.
+    // Draws primitiveCount primitives from vertices in memory, stride bytes apart. With a
+    // vertex program set, the format's parts are its inputs: position register 0, diffuse
+    // 5, texture coordinates 9.
     virtual GfxResult DrawPrimitiveUP(std::uint32_t primitiveType, std::uint32_t primitiveCount,
                                       const void* vertices, std::uint32_t stride) = 0;
 

@@ -81,6 +81,8 @@ void SetDefaultGfxStates(GfxRenderStates& renderStates, GfxStageStates& stageSta
     renderStates[kRS_FillMode] = kFillSolid;
     renderStates[kRS_Lighting] = 1;
     renderStates[kRS_TextureFactor] = 0xFFFFFFFFu;
+    renderStates[kRS_ColorWriteEnable] = kColorWriteAll;
+    renderStates[kRS_ShadowFunc] = kCmpNever + 3;
     for (auto& stage : stageStates) {
         stage.fill(0);
         stage[kTSS_AddressU] = stage[kTSS_AddressV] = stage[kTSS_AddressW] = kTexAddressWrap;

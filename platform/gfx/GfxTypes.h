@@ -32,14 +32,17 @@ enum GfxRenderState : std::uint32_t {
     kRS_SrcBlend = 62,
     kRS_DestBlend = 63,
     kRS_ZWriteEnable = 64,
+    kRS_ColorWriteEnable = 67,
     kRS_FogEnable = 92,
     kRS_Lighting = 102,
+    kRS_SpecularEnable = 103,
     kRS_PresentationInterval = 127,
     kRS_FogColor = 138,
     kRS_FillMode = 139,
     kRS_ZEnable = 143,
     kRS_CullMode = 147,
     kRS_TextureFactor = 148,
+    kRS_ShadowFunc = 156,
 };
 inline constexpr std::uint32_t kGfxRenderStateCount = 256;
 
@@ -59,6 +62,7 @@ enum GfxStageState : std::uint32_t {
     kTSS_AlphaOp = 16,
     kTSS_AlphaArg1 = 18,
     kTSS_AlphaArg2 = 19,
+    kTSS_BorderColor = 29,
 };
 inline constexpr std::uint32_t kGfxStageStateCount = 32;
 inline constexpr std::uint32_t kGfxStageCount = 4;
@@ -84,13 +88,17 @@ inline constexpr std::uint32_t kTexAddressWrap = 1, kTexAddressMirror = 2, kTexA
 inline constexpr std::uint32_t kTopDisable = 1, kTopSelectArg1 = 2, kTopSelectArg2 = 3, kTopModulate = 4;
 inline constexpr std::uint32_t kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2, kTaTFactor = 3,
                                kTaAlphaReplicate = 0x20;
+// Colour write enable bits.
+inline constexpr std::uint32_t kColorWriteAlpha = 0x01000000u, kColorWriteRed = 0x00010000u,
+                               kColorWriteGreen = 0x00000100u, kColorWriteBlue = 0x00000001u,
+                               kColorWriteAll = 0x01010101u;
 inline constexpr std::uint32_t kPresentIntervalDefault = 0, kPresentIntervalImmediate = 0x80000000u;
 
 // Formats.
 inline constexpr std::uint32_t kFmtLinR5G6B5 = 0x11, kFmtLinA1R5G5B5 = 0x10, kFmtLinX1R5G5B5 = 0x1C,
                                kFmtLinA8R8G8B8 = 0x12, kFmtLinX8R8G8B8 = 0x1E, kFmtA8R8G8B8 = 0x06,
                                kFmtD24S8 = 0x2A, kFmtD16 = 0x2C, kFmtDXT1 = 0x0C, kFmtDXT2 = 0x0E,
-                               kFmtDXT4 = 0x0F;
+                               kFmtDXT4 = 0x0F, kFmtL8 = 0x00;
 inline constexpr std::uint32_t kMultisampleNone = 0x11, kMultisample2Quincunx = 0x1121;
 inline constexpr std::uint32_t kSwapEffectDiscard = 1;
 inline constexpr std::uint32_t kDeviceTypeHardware = 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gfx/GlContext.h"
+#include "platform/gfx/GlPrograms.h"
 
 namespace plat {
 
@@ -82,16 +83,26 @@ void main() {
 
 class GlTexture final : public GfxTexture {
 public:
-    GlTexture(GLuint name, std::uint32_t width, std::uint32_t height) : mName(name), mWidth(width), mHeight(height) {}
-    ~GlTexture() override { glDeleteTextures(1, &mName); }
+    GlTexture(GLuint name, std::uint32_t width, std::uint32_t height, GLenum target = GL_TEXTURE_2D)
+        : mName(name), mWidth(width), mHeight(height), mTarget(target) {}
+    ~GlTexture() override {
+        if (mFramebuffer) glDeleteFramebuffers(1, &mFramebuffer);
+        glDeleteTextures(1, &mName);
+    }
     std::uint32_t GetWidth() const override { return mWidth; }
     std::uint32_t GetHeight() const override { return mHeight; }
     GLuint GetName() const { return mName; }
+    GLenum GetTarget() const { return mTarget; }
+    // The framebuffer that draws into a render target (0 for other textures).
+    GLuint GetFramebuffer() const { return mFramebuffer; }
+    void SetFramebuffer(GLuint framebuffer) { mFramebuffer = framebuffer; }
 
 private:
     GLuint mName;
     std::uint32_t mWidth;
     std::uint32_t mHeight;
+    GLenum mTarget;
+    GLuint mFramebuffer = 0;
 };
 
 // One vertex as the vertex program reads it.
@@ -129,20 +140,6 @@ GLint Address(std::uint32_t value) {
         case kTexAddressClamp: return GL_CLAMP_TO_EDGE;
         case kTexAddressBorder: return GL_CLAMP_TO_BORDER;
         default: return GL_REPEAT;
-    }
-}
-
-// Vertices of primitiveCount primitives of a type; 0 for an unknown type.
-std::uint32_t VertexCount(std::uint32_t type, std::uint32_t count) {
-    switch (type) {
-        case 1: return count;
-        case kPrimLineList: return count * 2;
-        case 4: return count + 1;
-        case kPrimTriangleList: return count * 3;
-        case 6:
-        case 7: return count + 2;
-        case kPrimQuadList: return count * 4;
-        default: return 0;
     }
 }
 
@@ -255,6 +252,7 @@ public:
         return texture;
     }
     void DestroyTexture(GfxTexture* texture) override {
+        if (texture && texture == mRenderTarget) mRenderTarget = nullptr;
         for (GfxTexture*& bound : mTextures) {
             if (bound == texture) bound = nullptr;
         }
@@ -264,6 +262,85 @@ public:
         if (stage >= kGfxStageCount) return kGfxErrInvalidCall;
         mTextures[stage] = texture;
         return kGfxOk;
+    }
+
+    GfxTexture* CreateCubeTexture(std::uint32_t edge, const std::uint8_t* const faces[6]) override {
+        if (edge == 0 || edge > 4096) return nullptr;
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+        for (GLenum face = 0; face < 6; ++face) {
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, static_cast<GLsizei>(edge),
+                         static_cast<GLsizei>(edge), 0, GL_RGBA, GL_UNSIGNED_BYTE, faces ? faces[face] : nullptr);
+        }
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
+        auto* texture = new (std::nothrow) GlTexture(name, edge, edge, GL_TEXTURE_CUBE_MAP);
+        if (!texture) glDeleteTextures(1, &name);
+        return texture;
+    }
+
+    GfxTexture* CreateRenderTarget(std::uint32_t width, std::uint32_t height) override {
+        auto* texture = static_cast<GlTexture*>(CreateTexture(width, height, nullptr));
+        if (!texture) return nullptr;
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        texture->SetFramebuffer(framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GetName(), 0);
+        // The back buffer's depth buffer, as the console draws off screen with it.
+        if (width == mParams.backBufferWidth && height == mParams.backBufferHeight) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mRenderbuffers[1]);
+        }
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
+        if (!complete) {
+            delete texture;
+            return nullptr;
+        }
+        return texture;
+    }
+    GfxResult SetRenderTarget(GfxTexture* target) override {
+        if (target && !static_cast<GlTexture*>(target)->GetFramebuffer()) return kGfxErrInvalidCall;
+        mRenderTarget = static_cast<GlTexture*>(target);
+        return kGfxOk;
+    }
+    GfxTexture* GetRenderTarget() const override { return mRenderTarget; }
+
+    GfxProgram* CreateProgram(GfxProgramKind kind, const char* name, const char* source, std::size_t length,
+                              std::string* log) override {
+        mContext->MakeCurrent();
+        return mPrograms.Create(kind, name, source, length, log);
+    }
+    void DestroyProgram(GfxProgram* program) override { mPrograms.Destroy(program); }
+    GfxResult SetVertexProgram(GfxProgram* program) override { return mPrograms.SetVertexProgram(program); }
+    GfxResult SetPixelProgram(GfxProgram* program) override { return mPrograms.SetPixelProgram(program); }
+    GfxResult SetVertexShaderConstant(std::int32_t first, const float* data, std::uint32_t count) override {
+        return mPrograms.SetVertexConstant(first, data, count);
+    }
+    GfxResult SetPixelShaderConstant(std::uint32_t first, const float* data, std::uint32_t count) override {
+        return mPrograms.SetPixelConstant(first, data, count);
+    }
+    void GetVertexShaderConstant(std::int32_t reg, float out[4]) const override { mPrograms.GetVertexConstant(reg, out); }
+    void GetPixelShaderConstant(std::uint32_t reg, float out[4]) const override { mPrograms.GetPixelConstant(reg, out); }
+    GfxResult SetShaderConstantMode(std::uint32_t mode) override { return mode <= 1 ? kGfxOk : kGfxErrInvalidCall; }
+    GfxResult SelectVertexAttributeFormat(const GfxVertexAttributeFormat& format) override {
+        mPrograms.SetFormat(format);
+        return kGfxOk;
+    }
+    GfxResult DrawStreamsUP(std::uint32_t type, std::uint32_t count, std::uint32_t vertexCount,
+                            const GfxStreamUP* streams, std::uint32_t streamCount,
+                            const std::uint16_t* indices) override {
+        if (!mPrograms.GetVertexProgram() || !mPrograms.GetPixelProgram()) return kGfxErrInvalidCall;
+        ApplyCommonState();
+        BindStages();
+        GlDrawTarget target;
+        target.width = mRenderTarget ? mRenderTarget->GetWidth() : mParams.backBufferWidth;
+        target.height = mRenderTarget ? mRenderTarget->GetHeight() : mParams.backBufferHeight;
+        const std::uint32_t alphaFunc = mRenderStates[kRS_AlphaTestEnable] ? mRenderStates[kRS_AlphaFunc] : kCmpAlways;
+        target.alphaFunc =
+            alphaFunc >= kCmpNever && alphaFunc <= kCmpAlways ? static_cast<std::int32_t>(alphaFunc - kCmpNever) : 7;
+        target.alphaRef = static_cast<float>(mRenderStates[kRS_AlphaRef] & 0xFF) / 255.0f;
+        return mPrograms.Draw(type, count, vertexCount, streams, streamCount, indices, target);
     }
 
     GfxResult SetViewport(const GfxViewport& viewport) override {
@@ -324,11 +401,12 @@ public:
 
     GfxResult DrawPrimitiveUP(std::uint32_t type, std::uint32_t count, const void* vertices,
                               std::uint32_t stride) override {
+        if (mPrograms.GetVertexProgram()) return DrawFormatThroughPrograms(type, count, vertices, stride);
         // Screen-space vertices only: position with reciprocal w, then diffuse, then one
         // texture coordinate pair, each when the format has it.
         if (!(mVertexFormat & kFvfXyzRhw) || !vertices) return kGfxErrInvalidCall;
         const std::uint32_t need = 16 + ((mVertexFormat & kFvfDiffuse) ? 4 : 0) + ((mVertexFormat & kFvfTex1) ? 8 : 0);
-        const std::uint32_t n = VertexCount(type, count);
+        const std::uint32_t n = GlPrimitiveVertexCount(type, count);
         if (stride < need || n == 0 || count > (1u << 20)) return kGfxErrInvalidCall;
         if (!Unpack(static_cast<const std::uint8_t*>(vertices), n, stride)) return kGfxErrOutOfMemory;
 
@@ -383,6 +461,59 @@ public:
 private:
     void SetDefaults() { SetDefaultGfxStates(mRenderStates, mStageStates); }
 
+    GLuint CurrentFramebuffer() const { return mRenderTarget ? mRenderTarget->GetFramebuffer() : mFramebuffer; }
+
+    // The vertex format's parts as program inputs: position 0, diffuse 5, texture 9.
+    GfxResult DrawFormatThroughPrograms(std::uint32_t type, std::uint32_t count, const void* vertices,
+                                        std::uint32_t stride) {
+        GfxVertexAttributeFormat format;
+        std::uint32_t offset = 0;
+        if (mVertexFormat & kFvfXyzRhw) {
+            format.input[0] = GfxVertexAttribute{0, offset, kVdtFloat4};
+            offset += 16;
+        } else if (mVertexFormat & kFvfXyz) {
+            format.input[0] = GfxVertexAttribute{0, offset, kVdtFloat3};
+            offset += 12;
+        }
+        if (mVertexFormat & kFvfDiffuse) {
+            format.input[5] = GfxVertexAttribute{0, offset, kVdtColor};
+            offset += 4;
+        }
+        if (mVertexFormat & kFvfTex1) format.input[9] = GfxVertexAttribute{0, offset, kVdtFloat2};
+        const std::uint32_t n = GlPrimitiveVertexCount(type, count);
+        if (!vertices || n == 0) return kGfxErrInvalidCall;
+        const GfxStreamUP stream{vertices, stride, static_cast<std::size_t>(n) * stride};
+        const GfxVertexAttributeFormat saved = mPrograms.GetFormat();
+        mPrograms.SetFormat(format);
+        const GfxResult result = DrawStreamsUP(type, count, n, &stream, 1, nullptr);
+        mPrograms.SetFormat(saved);
+        return result;
+    }
+
+    // Texture stages 0 to 3 on units 0 to 3, each with its addressing, filtering and border.
+    void BindStages() {
+        for (std::uint32_t i = 0; i < kGfxStageCount; ++i) {
+            glActiveTexture(GL_TEXTURE0 + i);
+            auto* texture = static_cast<GlTexture*>(mTextures[i]);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+            if (!texture) continue;
+            const GLenum target = texture->GetTarget();
+            const auto& stage = mStageStates[i];
+            glBindTexture(target, texture->GetName());
+            glTexParameteri(target, GL_TEXTURE_WRAP_S, Address(stage[kTSS_AddressU]));
+            glTexParameteri(target, GL_TEXTURE_WRAP_T, Address(stage[kTSS_AddressV]));
+            glTexParameteri(target, GL_TEXTURE_WRAP_R, Address(stage[kTSS_AddressW]));
+            glTexParameteri(target, GL_TEXTURE_MAG_FILTER, stage[kTSS_MagFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR);
+            glTexParameteri(target, GL_TEXTURE_MIN_FILTER, stage[kTSS_MinFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR);
+            const std::uint32_t border = stage[kTSS_BorderColor];
+            const float color[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                                    (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
+            glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, color);
+        }
+        glActiveTexture(GL_TEXTURE0);
+    }
+
     bool MakeTarget(const GfxPresentParams& params) {
         mParams = params;
         const auto width = static_cast<GLsizei>(params.backBufferWidth);
@@ -412,10 +543,10 @@ private:
     }
 
     void ApplyScissor() {
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
         glEnable(GL_SCISSOR_TEST);
         glScissor(static_cast<GLint>(mViewport.x),
-                  static_cast<GLint>(mParams.backBufferHeight - mViewport.y - mViewport.height),
+                  static_cast<GLint>(TargetHeight()) - static_cast<GLint>(mViewport.y + mViewport.height),
                   static_cast<GLsizei>(mViewport.width), static_cast<GLsizei>(mViewport.height));
     }
 
@@ -474,12 +605,20 @@ private:
     }
 
     void ApplyState() {
-        ApplyScissor();
-        glViewport(0, 0, static_cast<GLsizei>(mParams.backBufferWidth), static_cast<GLsizei>(mParams.backBufferHeight));
+        ApplyCommonState();
         glUseProgram(mProgram);
-        glUniform2f(mTargetSizeLocation, static_cast<float>(mParams.backBufferWidth),
-                    static_cast<float>(mParams.backBufferHeight));
+        glUniform2f(mTargetSizeLocation, static_cast<float>(TargetWidth()), static_cast<float>(TargetHeight()));
+        const auto& rs = mRenderStates;
+        ApplyFixedFunctionStage(rs);
+    }
 
+    std::uint32_t TargetWidth() const { return mRenderTarget ? mRenderTarget->GetWidth() : mParams.backBufferWidth; }
+    std::uint32_t TargetHeight() const { return mRenderTarget ? mRenderTarget->GetHeight() : mParams.backBufferHeight; }
+
+    // Depth, blending, culling, fill and colour writes, the target and its viewport.
+    void ApplyCommonState() {
+        ApplyScissor();
+        glViewport(0, 0, static_cast<GLsizei>(TargetWidth()), static_cast<GLsizei>(TargetHeight()));
         const auto& rs = mRenderStates;
         if (rs[kRS_ZEnable]) {
             glEnable(GL_DEPTH_TEST);
@@ -506,8 +645,13 @@ private:
         }
         const std::uint32_t fill = rs[kRS_FillMode];
         glPolygonMode(GL_FRONT_AND_BACK, fill == kFillPoint ? GL_POINT : (fill == kFillWireframe ? GL_LINE : GL_FILL));
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const std::uint32_t write = rs[kRS_ColorWriteEnable];
+        glColorMask((write & kColorWriteRed) != 0, (write & kColorWriteGreen) != 0, (write & kColorWriteBlue) != 0,
+                    (write & kColorWriteAlpha) != 0);
+    }
 
+    // Texture stage 0 of the fixed-function program and the alpha test.
+    void ApplyFixedFunctionStage(const GfxRenderStates& rs) {
         const auto& stage = mStageStates[0];
         glUniform3i(mColorStageLocation, static_cast<GLint>(stage[kTSS_ColorOp]),
                     static_cast<GLint>(stage[kTSS_ColorArg1]), static_cast<GLint>(stage[kTSS_ColorArg2]));
@@ -522,6 +666,7 @@ private:
         glUniform1f(mAlphaRefLocation, static_cast<float>(rs[kRS_AlphaRef] & 0xFF) / 255.0f);
 
         auto* texture = static_cast<GlTexture*>(mTextures[0]);
+        if (texture && texture->GetTarget() != GL_TEXTURE_2D) texture = nullptr;
         glUniform1i(mHasTextureLocation, texture ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture ? texture->GetName() : 0);
@@ -558,6 +703,8 @@ private:
     std::vector<GlVertex> mVertices;
     std::vector<GlVertex> mScratch;
     bool mInScene = false;
+    GlTexture* mRenderTarget = nullptr;
+    GlPrograms mPrograms;
 };
 
 class GlSystem final : public GfxSystem {

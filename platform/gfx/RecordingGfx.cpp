@@ -28,6 +28,22 @@ std::uint32_t FloatBits(float f) {
 
 std::uint32_t PointerBits(const void* p) { return p ? 1u : 0u; }
 
+class RecordingProgram final : public GfxProgram {
+public:
+    RecordingProgram(GfxProgramKind kind, std::string name, std::uint32_t id)
+        : mKind(kind), mName(std::move(name)), mId(id) {}
+    GfxProgramKind GetKind() const override { return mKind; }
+    const char* GetName() const override { return mName.c_str(); }
+    std::uint32_t GetId() const { return mId; }
+
+private:
+    GfxProgramKind mKind;
+    std::string mName;
+    std::uint32_t mId;
+};
+
+std::uint32_t IntBits(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
 }  // namespace
 
 RecordingGfxDevice::RecordingGfxDevice(const GfxPresentParams& params, const GfxCaps& caps)
@@ -147,6 +163,119 @@ GfxResult RecordingGfxDevice::ReadBackBuffer(std::uint8_t* rgba, std::size_t siz
         rgba[i + 3] = static_cast<std::uint8_t>(mLastClearColor >> 24);
     }
     return kGfxOk;
+}
+
+GfxTexture* RecordingGfxDevice::CreateCubeTexture(std::uint32_t edge, const std::uint8_t* const*) {
+    Record(GfxOp::CreateCubeTexture, edge);
+    if (edge == 0 || edge > 4096) return nullptr;
+    return new (std::nothrow) RecordingTexture(edge, edge);
+}
+
+GfxTexture* RecordingGfxDevice::CreateRenderTarget(std::uint32_t width, std::uint32_t height) {
+    Record(GfxOp::CreateRenderTarget, width, height);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
+    return new (std::nothrow) RecordingTexture(width, height);
+}
+
+GfxResult RecordingGfxDevice::SetRenderTarget(GfxTexture* target) {
+    const GfxResult result = Record(GfxOp::SetRenderTarget, PointerBits(target));
+    if (!GfxFailed(result)) mRenderTarget = target;
+    return result;
+}
+
+std::uint32_t RecordingGfxDevice::GetProgramId(const GfxProgram* program) {
+    return program ? static_cast<const RecordingProgram*>(program)->GetId() : 0;
+}
+
+const char* RecordingGfxDevice::GetProgramName(std::uint32_t id) const {
+    return id > 0 && id <= mProgramNames.size() ? mProgramNames[id - 1].c_str() : "";
+}
+
+// Nothing is compiled: every source but an empty one is taken.
+GfxProgram* RecordingGfxDevice::CreateProgram(GfxProgramKind kind, const char* name, const char* source,
+                                              std::size_t length, std::string* log) {
+    const std::uint32_t id = static_cast<std::uint32_t>(mProgramNames.size()) + 1;
+    const GfxResult result = Record(GfxOp::CreateProgram, static_cast<std::uint32_t>(kind), id);
+    if (GfxFailed(result) || !source || length == 0) {
+        if (log) *log = "the recording device refused the program";
+        return nullptr;
+    }
+    mProgramNames.emplace_back(name ? name : "");
+    return new (std::nothrow) RecordingProgram(kind, mProgramNames.back(), id);
+}
+
+void RecordingGfxDevice::DestroyProgram(GfxProgram* program) {
+    Record(GfxOp::DestroyProgram, GetProgramId(program));
+    if (mVertexProgram == program) mVertexProgram = nullptr;
+    if (mPixelProgram == program) mPixelProgram = nullptr;
+    delete program;
+}
+
+GfxResult RecordingGfxDevice::SetVertexProgram(GfxProgram* program) {
+    const GfxResult result = Record(GfxOp::SetVertexProgram, GetProgramId(program));
+    if (program && program->GetKind() != GfxProgramKind::Vertex) return kGfxErrInvalidCall;
+    if (!GfxFailed(result)) mVertexProgram = program;
+    return result;
+}
+
+GfxResult RecordingGfxDevice::SetPixelProgram(GfxProgram* program) {
+    const GfxResult result = Record(GfxOp::SetPixelProgram, GetProgramId(program));
+    if (program && program->GetKind() != GfxProgramKind::Pixel) return kGfxErrInvalidCall;
+    if (!GfxFailed(result)) mPixelProgram = program;
+    return result;
+}
+
+GfxResult RecordingGfxDevice::SetVertexShaderConstant(std::int32_t first, const float* data, std::uint32_t count) {
+    const GfxResult result =
+        Record(GfxOp::SetVertexShaderConstant, IntBits(first), count, data && count ? FloatBits(data[0]) : 0);
+    const std::int64_t start = static_cast<std::int64_t>(first) - kGfxFirstVertexConstant;
+    if (!data || start < 0 || start + count > kGfxVertexConstantCount) return kGfxErrInvalidCall;
+    if (!GfxFailed(result)) std::memcpy(mVertexConstants[start], data, count * 4 * sizeof(float));
+    return result;
+}
+
+GfxResult RecordingGfxDevice::SetPixelShaderConstant(std::uint32_t first, const float* data, std::uint32_t count) {
+    const GfxResult result = Record(GfxOp::SetPixelShaderConstant, first, count, data && count ? FloatBits(data[0]) : 0);
+    if (!data || first > kGfxPixelConstantCount || count > kGfxPixelConstantCount - first) return kGfxErrInvalidCall;
+    if (!GfxFailed(result)) std::memcpy(mPixelConstants[first], data, count * 4 * sizeof(float));
+    return result;
+}
+
+void RecordingGfxDevice::GetVertexShaderConstant(std::int32_t reg, float out[4]) const {
+    const std::int64_t index = static_cast<std::int64_t>(reg) - kGfxFirstVertexConstant;
+    if (index < 0 || index >= kGfxVertexConstantCount) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    std::memcpy(out, mVertexConstants[index], 4 * sizeof(float));
+}
+
+void RecordingGfxDevice::GetPixelShaderConstant(std::uint32_t reg, float out[4]) const {
+    if (reg >= kGfxPixelConstantCount) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    std::memcpy(out, mPixelConstants[reg], 4 * sizeof(float));
+}
+
+GfxResult RecordingGfxDevice::SetShaderConstantMode(std::uint32_t mode) {
+    const GfxResult result = Record(GfxOp::SetShaderConstantMode, mode);
+    if (!GfxFailed(result)) mConstantMode = mode;
+    return result;
+}
+
+GfxResult RecordingGfxDevice::SelectVertexAttributeFormat(const GfxVertexAttributeFormat& format) {
+    std::uint32_t used = 0;
+    for (std::uint32_t i = 0; i < 16; ++i) used |= format.input[i].type != kVdtNone ? 1u << i : 0u;
+    const GfxResult result = Record(GfxOp::SelectVertexAttributeFormat, used);
+    if (!GfxFailed(result)) mAttributeFormat = format;
+    return result;
+}
+
+GfxResult RecordingGfxDevice::DrawStreamsUP(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                            std::uint32_t vertexCount, const GfxStreamUP*, std::uint32_t streamCount,
+                                            const std::uint16_t*) {
+    return Record(GfxOp::DrawStreamsUP, primitiveType, primitiveCount, vertexCount, streamCount);
 }
 
 RecordingGfxSystem::RecordingGfxSystem() {

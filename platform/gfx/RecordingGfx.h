@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/GfxDevice.h"
@@ -28,10 +29,24 @@ enum class GfxOp : std::uint8_t {
     SetVertexShader,
     DrawPrimitiveUP,
     ReadBackBuffer,
+    CreateCubeTexture,
+    CreateRenderTarget,
+    SetRenderTarget,
+    CreateProgram,
+    DestroyProgram,
+    SetVertexProgram,
+    SetPixelProgram,
+    SetVertexShaderConstant,
+    SetPixelShaderConstant,
+    SetShaderConstantMode,
+    SelectVertexAttributeFormat,
+    DrawStreamsUP,
     Count
 };
 
 // One recorded call: its operation and up to four integer arguments (floats by their bits).
+// Programs by their id (GetProgramId; 0 none); constants: first register (as its 32 bits),
+// count, the first float's bits; stream draws: type, primitives, vertices, streams.
 struct GfxCall {
     GfxOp op;
     std::uint32_t a = 0;
@@ -55,6 +70,14 @@ public:
     GfxTexture* GetTexture(std::uint32_t stage) const { return stage < kGfxStageCount ? mTextures[stage] : nullptr; }
     // While off, calls are answered but not written down (benchmarks).
     void SetRecording(bool on) { mRecording = on; }
+    // Programs: made programs are numbered from 1 in order; the name of an id ("" for none).
+    static std::uint32_t GetProgramId(const GfxProgram* program);
+    const char* GetProgramName(std::uint32_t id) const;
+    GfxProgram* GetVertexProgram() const { return mVertexProgram; }
+    GfxProgram* GetPixelProgram() const { return mPixelProgram; }
+    const GfxVertexAttributeFormat& GetAttributeFormat() const { return mAttributeFormat; }
+    std::uint32_t GetShaderConstantMode() const { return mConstantMode; }
+    GfxTexture* GetCurrentRenderTarget() const { return mRenderTarget; }
 
     GfxResult Reset(const GfxPresentParams& params) override;
     void GetDeviceCaps(GfxCaps* caps) const override { *caps = mCaps; }
@@ -77,6 +100,24 @@ public:
     GfxResult DrawPrimitiveUP(std::uint32_t primitiveType, std::uint32_t primitiveCount, const void* vertices,
                               std::uint32_t stride) override;
     GfxResult ReadBackBuffer(std::uint8_t* rgba, std::size_t size) override;
+    GfxTexture* CreateCubeTexture(std::uint32_t edge, const std::uint8_t* const faces[6]) override;
+    GfxTexture* CreateRenderTarget(std::uint32_t width, std::uint32_t height) override;
+    GfxResult SetRenderTarget(GfxTexture* target) override;
+    GfxTexture* GetRenderTarget() const override { return mRenderTarget; }
+    GfxProgram* CreateProgram(GfxProgramKind kind, const char* name, const char* source, std::size_t length,
+                              std::string* log) override;
+    void DestroyProgram(GfxProgram* program) override;
+    GfxResult SetVertexProgram(GfxProgram* program) override;
+    GfxResult SetPixelProgram(GfxProgram* program) override;
+    GfxResult SetVertexShaderConstant(std::int32_t first, const float* data, std::uint32_t count) override;
+    GfxResult SetPixelShaderConstant(std::uint32_t first, const float* data, std::uint32_t count) override;
+    void GetVertexShaderConstant(std::int32_t reg, float out[4]) const override;
+    void GetPixelShaderConstant(std::uint32_t reg, float out[4]) const override;
+    GfxResult SetShaderConstantMode(std::uint32_t mode) override;
+    GfxResult SelectVertexAttributeFormat(const GfxVertexAttributeFormat& format) override;
+    GfxResult DrawStreamsUP(std::uint32_t primitiveType, std::uint32_t primitiveCount, std::uint32_t vertexCount,
+                            const GfxStreamUP* streams, std::uint32_t streamCount,
+                            const std::uint16_t* indices) override;
 
 private:
     GfxResult Record(GfxOp op, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
@@ -90,6 +131,14 @@ private:
     std::array<GfxTexture*, kGfxStageCount> mTextures{};
     std::uint32_t mLastClearColor = 0;
     bool mRecording = true;
+    std::vector<std::string> mProgramNames;
+    GfxProgram* mVertexProgram = nullptr;
+    GfxProgram* mPixelProgram = nullptr;
+    float mVertexConstants[kGfxVertexConstantCount][4] = {};
+    float mPixelConstants[kGfxPixelConstantCount][4] = {};
+    std::uint32_t mConstantMode = 0;
+    GfxVertexAttributeFormat mAttributeFormat;
+    GfxTexture* mRenderTarget = nullptr;
 };
 
 class RecordingGfxSystem final : public GfxSystem {

@@ -1,0 +1,339 @@
+#include "platform/gfx/GlPrograms.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace plat {
+
+namespace {
+
+const char* const kVertexPrelude = R"(#version 330 core
+uniform vec4 uVC[192];
+uniform vec4 uScreen;
+#define VC(r) uVC[(r) + 96]
+layout(location = 0) in vec4 iv0;
+layout(location = 1) in vec4 iv1;
+layout(location = 2) in vec4 iv2;
+layout(location = 3) in vec4 iv3;
+layout(location = 4) in vec4 iv4;
+layout(location = 5) in vec4 iv5;
+layout(location = 6) in vec4 iv6;
+layout(location = 7) in vec4 iv7;
+layout(location = 8) in vec4 iv8;
+layout(location = 9) in vec4 iv9;
+layout(location = 10) in vec4 iv10;
+layout(location = 11) in vec4 iv11;
+layout(location = 12) in vec4 iv12;
+layout(location = 13) in vec4 iv13;
+layout(location = 14) in vec4 iv14;
+layout(location = 15) in vec4 iv15;
+out vec4 kqD0;
+out vec4 kqD1;
+out vec4 kqT0;
+out vec4 kqT1;
+out vec4 kqT2;
+out vec4 kqT3;
+out float kqFog;
+vec4 KQClip(vec4 p) { return vec4(p.x, p.y, p.z * 2.0 - p.w, p.w); }
+#line 1
+)";
+
+const char* const kPixelPrelude = R"(#version 330 core
+uniform vec4 uPC[8];
+uniform int uAlphaFunc;
+uniform float uAlphaRef;
+in vec4 kqD0;
+in vec4 kqD1;
+in vec4 kqT0;
+in vec4 kqT1;
+in vec4 kqT2;
+in vec4 kqT3;
+in float kqFog;
+out vec4 oColor;
+bool KQAlphaPasses(float a) {
+    if (uAlphaFunc == 0) return false;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return abs(a - uAlphaRef) < 0.5 / 255.0;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return abs(a - uAlphaRef) >= 0.5 / 255.0;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return true;
+}
+void KQOutput(vec4 c) {
+    c = clamp(c, 0.0, 1.0);
+    if (!KQAlphaPasses(c.a)) discard;
+    oColor = c;
+}
+#line 1
+)";
+
+class GlProgram final : public GfxProgram {
+public:
+    GlProgram(GfxProgramKind kind, const char* name, GLuint shader) : mKind(kind), mName(name ? name : ""), mShader(shader) {}
+    ~GlProgram() override { glDeleteShader(mShader); }
+    GfxProgramKind GetKind() const override { return mKind; }
+    const char* GetName() const override { return mName.c_str(); }
+    GLuint GetShader() const { return mShader; }
+
+private:
+    GfxProgramKind mKind;
+    std::string mName;
+    GLuint mShader;
+};
+
+}  // namespace
+
+std::uint32_t GlPrimitiveVertexCount(std::uint32_t type, std::uint32_t count) {
+    switch (type) {
+        case 1: return count;
+        case kPrimLineList: return count * 2;
+        case 4: return count + 1;
+        case kPrimTriangleList: return count * 3;
+        case 6:
+        case 7: return count + 2;
+        case kPrimQuadList: return count * 4;
+        default: return 0;
+    }
+}
+
+GlPrograms::~GlPrograms() {
+    for (const Linked& linked : mLinked) glDeleteProgram(linked.program);
+    if (mBuffer) glDeleteBuffers(1, &mBuffer);
+    if (mIndexBuffer) glDeleteBuffers(1, &mIndexBuffer);
+    if (mVertexArray) glDeleteVertexArrays(1, &mVertexArray);
+}
+
+GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char* source, std::size_t length,
+                               std::string* log) {
+    if (!source || length > (1u << 20)) {
+        if (log) *log = "no source";
+        return nullptr;
+    }
+    // Sources read from files may carry their terminating zeros.
+    while (length > 0 && source[length - 1] == '\0') --length;
+    const GLuint shader = glCreateShader(kind == GfxProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const char* parts[2] = {kind == GfxProgramKind::Vertex ? kVertexPrelude : kPixelPrelude, source};
+    const GLint lengths[2] = {-1, static_cast<GLint>(length)};
+    glShaderSource(shader, 2, parts, lengths);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        if (log) {
+            GLint size = 0;
+            glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
+            log->assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+            if (size > 0) glGetShaderInfoLog(shader, size, nullptr, log->data());
+            while (!log->empty() && log->back() == '\0') log->pop_back();
+        }
+        glDeleteShader(shader);
+        return nullptr;
+    }
+    auto* program = new (std::nothrow) GlProgram(kind, name, shader);
+    if (!program) glDeleteShader(shader);
+    return program;
+}
+
+void GlPrograms::Destroy(GfxProgram* program) {
+    if (!program) return;
+    if (mVertex == program) mVertex = nullptr;
+    if (mPixel == program) mPixel = nullptr;
+    for (std::size_t i = mLinked.size(); i-- > 0;) {
+        if (mLinked[i].vertex == program || mLinked[i].pixel == program) {
+            glDeleteProgram(mLinked[i].program);
+            mLinked.erase(mLinked.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    delete program;
+}
+
+GfxResult GlPrograms::SetVertexProgram(GfxProgram* program) {
+    if (program && program->GetKind() != GfxProgramKind::Vertex) return kGfxErrInvalidCall;
+    mVertex = program;
+    return kGfxOk;
+}
+
+GfxResult GlPrograms::SetPixelProgram(GfxProgram* program) {
+    if (program && program->GetKind() != GfxProgramKind::Pixel) return kGfxErrInvalidCall;
+    mPixel = program;
+    return kGfxOk;
+}
+
+GfxResult GlPrograms::SetVertexConstant(std::int32_t first, const float* data, std::uint32_t count) {
+    const std::int64_t start = static_cast<std::int64_t>(first) - kGfxFirstVertexConstant;
+    if (!data || start < 0 || start + count > kGfxVertexConstantCount) return kGfxErrInvalidCall;
+    std::memcpy(mVertexConstants[start], data, count * 4 * sizeof(float));
+    return kGfxOk;
+}
+
+GfxResult GlPrograms::SetPixelConstant(std::uint32_t first, const float* data, std::uint32_t count) {
+    if (!data || first > kGfxPixelConstantCount || count > kGfxPixelConstantCount - first) return kGfxErrInvalidCall;
+    std::memcpy(mPixelConstants[first], data, count * 4 * sizeof(float));
+    return kGfxOk;
+}
+
+void GlPrograms::GetVertexConstant(std::int32_t reg, float out[4]) const {
+    const std::int64_t index = static_cast<std::int64_t>(reg) - kGfxFirstVertexConstant;
+    if (index < 0 || index >= kGfxVertexConstantCount) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    std::memcpy(out, mVertexConstants[index], 4 * sizeof(float));
+}
+
+void GlPrograms::GetPixelConstant(std::uint32_t reg, float out[4]) const {
+    if (reg >= kGfxPixelConstantCount) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    std::memcpy(out, mPixelConstants[reg], 4 * sizeof(float));
+}
+
+const GlPrograms::Linked* GlPrograms::Link() {
+    for (const Linked& linked : mLinked) {
+        if (linked.vertex == mVertex && linked.pixel == mPixel) return &linked;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, static_cast<GlProgram*>(mVertex)->GetShader());
+    glAttachShader(program, static_cast<GlProgram*>(mPixel)->GetShader());
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = "";
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::fprintf(stderr, "tavrin: programs %s and %s do not link: %s\n", mVertex->GetName(), mPixel->GetName(), log);
+        glDeleteProgram(program);
+        return nullptr;
+    }
+    Linked linked{mVertex,
+                  mPixel,
+                  program,
+                  glGetUniformLocation(program, "uVC"),
+                  glGetUniformLocation(program, "uPC"),
+                  glGetUniformLocation(program, "uScreen"),
+                  glGetUniformLocation(program, "uAlphaFunc"),
+                  glGetUniformLocation(program, "uAlphaRef")};
+    glUseProgram(program);
+    static const char* const kStageNames[4] = {"uStage0", "uStage1", "uStage2", "uStage3"};
+    for (int stage = 0; stage < 4; ++stage) {
+        const GLint location = glGetUniformLocation(program, kStageNames[stage]);
+        if (location >= 0) glUniform1i(location, stage);
+    }
+    mLinked.push_back(linked);
+    return &mLinked.back();
+}
+
+// Every used input of every vertex as four floats, inputs side by side.
+bool GlPrograms::Gather(std::uint32_t vertexCount, const GfxStreamUP* streams, std::uint32_t streamCount) {
+    mUsedCount = 0;
+    for (std::uint32_t r = 0; r < 16; ++r) {
+        const GfxVertexAttribute& input = mFormat.input[r];
+        if (input.type == kVdtNone) continue;
+        const std::uint32_t size = GfxVertexElementSize(input.type);
+        if (size == 0 || input.stream >= streamCount || !streams[input.stream].data) return false;
+        const GfxStreamUP& stream = streams[input.stream];
+        if (vertexCount > 0) {
+            const std::uint64_t last =
+                static_cast<std::uint64_t>(vertexCount - 1) * stream.stride + input.offset + size;
+            if (last > stream.size) return false;
+        }
+        mUsed[mUsedCount++] = r;
+    }
+    try {
+        mVertices.resize(static_cast<std::size_t>(vertexCount) * (mUsedCount ? mUsedCount : 1) * 4);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    float* out = mVertices.data();
+    for (std::uint32_t v = 0; v < vertexCount; ++v) {
+        for (std::uint32_t k = 0; k < mUsedCount; ++k, out += 4) {
+            const GfxVertexAttribute& input = mFormat.input[mUsed[k]];
+            const GfxStreamUP& stream = streams[input.stream];
+            const auto* element =
+                static_cast<const std::uint8_t*>(stream.data) + static_cast<std::size_t>(v) * stream.stride + input.offset;
+            GfxUnpackVertexElement(input.type, element, out);
+        }
+    }
+    return true;
+}
+
+GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_t vertexCount,
+                           const GfxStreamUP* streams, std::uint32_t streamCount, const std::uint16_t* indices,
+                           const GlDrawTarget& target) {
+    if (!mVertex || !mPixel || !streams || streamCount > kGfxMaxStreams) return kGfxErrInvalidCall;
+    const std::uint32_t corners = GlPrimitiveVertexCount(type, count);
+    if (corners == 0 || count > (1u << 20) || vertexCount > (1u << 20)) return kGfxErrInvalidCall;
+    if (!indices && corners > vertexCount) return kGfxErrInvalidCall;
+    if (!Gather(vertexCount, streams, streamCount)) return kGfxErrInvalidCall;
+
+    // Corner list; quads become two triangles each.
+    try {
+        mIndices.clear();
+        const auto corner = [&](std::uint32_t i) { return indices ? indices[i] : i; };
+        if (type == kPrimQuadList) {
+            mIndices.reserve(static_cast<std::size_t>(count) * 6);
+            for (std::uint32_t q = 0; q < count; ++q) {
+                for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mIndices.push_back(corner(q * 4 + k));
+            }
+        } else {
+            mIndices.reserve(corners);
+            for (std::uint32_t i = 0; i < corners; ++i) mIndices.push_back(corner(i));
+        }
+    } catch (const std::bad_alloc&) {
+        return kGfxErrOutOfMemory;
+    }
+    for (std::uint32_t index : mIndices) {
+        if (index >= vertexCount) return kGfxErrInvalidCall;
+    }
+
+    const Linked* linked = Link();
+    if (!linked) return kGfxErrInvalidCall;
+    glUseProgram(linked->program);
+    glUniform4fv(linked->vc, kGfxVertexConstantCount, &mVertexConstants[0][0]);
+    glUniform4fv(linked->pc, kGfxPixelConstantCount, &mPixelConstants[0][0]);
+    const float w = static_cast<float>(target.width), h = static_cast<float>(target.height);
+    glUniform4f(linked->screen, w, h, w > 0 ? 1.0f / w : 0.0f, h > 0 ? 1.0f / h : 0.0f);
+    glUniform1i(linked->alphaFunc, target.alphaFunc);
+    glUniform1f(linked->alphaRef, target.alphaRef);
+
+    if (!mVertexArray) {
+        glGenVertexArrays(1, &mVertexArray);
+        glGenBuffers(1, &mBuffer);
+        glGenBuffers(1, &mIndexBuffer);
+    }
+    glBindVertexArray(mVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(float)), mVertices.data(),
+                 GL_STREAM_DRAW);
+    std::uint32_t k = 0;
+    for (std::uint32_t r = 0; r < 16; ++r) {
+        if (k < mUsedCount && mUsed[k] == r) {
+            glEnableVertexAttribArray(r);
+            glVertexAttribPointer(r, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(mUsedCount * 16),
+                                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(k) * 16));
+            ++k;
+        } else {
+            glDisableVertexAttribArray(r);
+            glVertexAttrib4f(r, 0.0f, 0.0f, 0.0f, 1.0f);
+        }
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(std::uint32_t)),
+                 mIndices.data(), GL_STREAM_DRAW);
+    GLenum mode = GL_TRIANGLES;
+    switch (type) {
+        case 1: mode = GL_POINTS; break;
+        case kPrimLineList: mode = GL_LINES; break;
+        case 4: mode = GL_LINE_STRIP; break;
+        case 6: mode = GL_TRIANGLE_STRIP; break;
+        case 7: mode = GL_TRIANGLE_FAN; break;
+        default: break;
+    }
+    glDrawElements(mode, static_cast<GLsizei>(mIndices.size()), GL_UNSIGNED_INT, nullptr);
+    return kGfxOk;
+}
+
+}  // namespace plat

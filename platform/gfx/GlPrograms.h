@@ -1,0 +1,78 @@
+// Inside the GL backends: the programs of a GL device: compiling the renderer's GLSL with
+// the device's prelude, linking each vertex and pixel pair on first use, the constant
+// registers, the vertex attribute format, and stream draws through them.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GfxDevice.h"
+
+namespace plat {
+
+// Vertices of primitiveCount primitives of a type; 0 for an unknown type.
+std::uint32_t GlPrimitiveVertexCount(std::uint32_t type, std::uint32_t count);
+
+// What a stream draw needs of the device's state beyond the programs.
+struct GlDrawTarget {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::int32_t alphaFunc = 7;  // 0 never ... 7 always
+    float alphaRef = 0.0f;
+};
+
+class GlPrograms {
+public:
+    GlPrograms() = default;
+    ~GlPrograms();
+    GlPrograms(const GlPrograms&) = delete;
+    GlPrograms& operator=(const GlPrograms&) = delete;
+
+    GfxProgram* Create(GfxProgramKind kind, const char* name, const char* source, std::size_t length,
+                       std::string* log);
+    void Destroy(GfxProgram* program);
+    GfxResult SetVertexProgram(GfxProgram* program);
+    GfxResult SetPixelProgram(GfxProgram* program);
+    GfxProgram* GetVertexProgram() const { return mVertex; }
+    GfxProgram* GetPixelProgram() const { return mPixel; }
+    GfxResult SetVertexConstant(std::int32_t first, const float* data, std::uint32_t count);
+    GfxResult SetPixelConstant(std::uint32_t first, const float* data, std::uint32_t count);
+    void GetVertexConstant(std::int32_t reg, float out[4]) const;
+    void GetPixelConstant(std::uint32_t reg, float out[4]) const;
+    void SetFormat(const GfxVertexAttributeFormat& format) { mFormat = format; }
+    const GfxVertexAttributeFormat& GetFormat() const { return mFormat; }
+
+    // Reads the vertices through the format, links the pair if needed and draws. The
+    // device has applied its render states and bound texture stage n to unit n.
+    GfxResult Draw(std::uint32_t type, std::uint32_t count, std::uint32_t vertexCount, const GfxStreamUP* streams,
+                   std::uint32_t streamCount, const std::uint16_t* indices, const GlDrawTarget& target);
+
+private:
+    struct Linked {
+        GfxProgram* vertex;
+        GfxProgram* pixel;
+        GLuint program;
+        GLint vc, pc, screen, alphaFunc, alphaRef;
+    };
+    const Linked* Link();
+    bool Gather(std::uint32_t vertexCount, const GfxStreamUP* streams, std::uint32_t streamCount);
+
+    GfxProgram* mVertex = nullptr;
+    GfxProgram* mPixel = nullptr;
+    float mVertexConstants[kGfxVertexConstantCount][4] = {};
+    float mPixelConstants[kGfxPixelConstantCount][4] = {};
+    GfxVertexAttributeFormat mFormat;
+    std::vector<Linked> mLinked;
+    std::vector<float> mVertices;
+    std::vector<std::uint32_t> mIndices;
+    std::uint32_t mUsed[16] = {};
+    std::uint32_t mUsedCount = 0;
+    GLuint mVertexArray = 0;
+    GLuint mBuffer = 0;
+    GLuint mIndexBuffer = 0;
+};
+
+}  // namespace plat
