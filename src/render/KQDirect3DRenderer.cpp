@@ -17,6 +17,7 @@
 #include "render/KQDeviceCheck.h"
 #include "render/IKQFatalErrorScreen.h"
 #include "render/KQSavedRenderState.h"
+#include "render/shader/KQShaderSystem.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ bool KQDirect3DRenderer::Initialize(std::uint32_t window, std::uint32_t flags, c
     GetSurfaceManager().SetDefaultSurface(mDefaultSurface);
 
     mGamma.Initialize(mDevice, mCaps);
+    SetShaderDeviceDefaults();
+    InitializeShaders();
     KQWriteMemoryLogLine("KQDirect3DRenderer::Initialize(): statics initialized");
     if (!KQRenderer::Initialize(window, flags, defaultTexture)) return false;
     mInitialized = true;
@@ -382,6 +385,7 @@ void KQDirect3DRenderer::UpdateStatistics() {
 void KQDirect3DRenderer::DrawText(std::int32_t, std::int32_t, std::uint32_t, const char*, float) {}
 
 bool KQDirect3DRenderer::Shutdown() {
+    ShutdownShaders();
     KQRenderer::Shutdown();
     mDeviceReady = false;
     mInitialized = false;

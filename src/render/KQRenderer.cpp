@@ -73,6 +73,12 @@ plat::GfxTexture* KQRenderer::GetSurfaceTexture(IKQSurface* surface) {
     return texture;
 }
 
+void KQRenderer::AdoptSurfaceTexture(IKQSurface* surface, plat::GfxTexture* texture) {
+    if (!surface || !texture) return;
+    ForgetSurfaceTexture(surface);
+    mSurfaceTextures.push_back(SurfaceTexture{KQComPtr<IKQSurface>(surface), texture});
+}
+
 void KQRenderer::ReleaseSurfaceTextures() {
     for (SurfaceTexture& entry : mSurfaceTextures) {
         if (mDevice) mDevice->DestroyTexture(entry.texture);

@@ -75,6 +75,9 @@ public:
     // The texture a surface is drawn with, made from its pixels on first use and kept
     // (with a reference to the surface) until Shutdown; null without a device.
     plat::GfxTexture* GetSurfaceTexture(IKQSurface* surface);
+    // Hands the renderer a texture made for a surface elsewhere (a cube map, a generated
+    // table); GetSurfaceTexture answers it from then on and Shutdown destroys it.
+    void AdoptSurfaceTexture(IKQSurface* surface, plat::GfxTexture* texture);
     // Drops the texture made for a surface (its pixels changed: a reload); the next use
     // makes it again.
     void ForgetSurfaceTexture(IKQSurface* surface);

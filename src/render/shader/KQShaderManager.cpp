@@ -163,7 +163,7 @@ plat::GfxResult KQShaderManager::AssemblePixelShader(const char* text, std::size
 
 plat::GfxResult KQShaderManager::AddVertexShader(plat::GfxProgram* program, const std::uint32_t* constants,
                                                  std::uint32_t constantWords, const char* name) {
-    auto it = mVertexShaders.find(name);
+    auto it = mVertexShaders.find(std::string_view(name));
     if (it != mVertexShaders.end()) {
         KQDebugPrintf("Already loaded a VShader with name %s. Overriding with new VShader.\n", name);
         KQForgetShaderPrograms();
@@ -177,7 +177,7 @@ plat::GfxResult KQShaderManager::AddVertexShader(plat::GfxProgram* program, cons
 }
 
 plat::GfxResult KQShaderManager::AddPixelShader(plat::GfxProgram* program, const char* name) {
-    auto it = mPixelShaders.find(name);
+    auto it = mPixelShaders.find(std::string_view(name));
     if (it != mPixelShaders.end()) {
         KQDebugPrintf("Already loaded a PShader with name %s. Overriding with new PShader.\n", name);
         KQForgetShaderPrograms();
@@ -190,7 +190,7 @@ plat::GfxResult KQShaderManager::AddPixelShader(plat::GfxProgram* program, const
 }
 
 plat::GfxResult KQShaderManager::SetVertexShader(const char* name, const KQVertexAttributeFormat* attributeFormat) {
-    const auto it = mVertexShaders.find(name);
+    const auto it = mVertexShaders.find(std::string_view(name));
     if (it == mVertexShaders.end()) {
         const std::string tag = std::string("ShaderManagerXbox: Failed to find VShader '") + name + "'";
         KQReportDeviceFailure(__FILE__, __LINE__, tag.c_str(), kShaderFail);
@@ -204,7 +204,7 @@ plat::GfxResult KQShaderManager::SetVertexShader(const char* name, const KQVerte
 }
 
 plat::GfxResult KQShaderManager::SetPixelShader(const char* name) {
-    const auto it = mPixelShaders.find(name);
+    const auto it = mPixelShaders.find(std::string_view(name));
     if (it == mPixelShaders.end()) {
         const std::string tag = std::string("ShaderManagerXbox: Failed to find PShader '") + name + "'";
         KQReportDeviceFailure(__FILE__, __LINE__, tag.c_str(), kShaderFail);
@@ -214,19 +214,19 @@ plat::GfxResult KQShaderManager::SetPixelShader(const char* name) {
 }
 
 plat::GfxResult KQShaderManager::FindVertexShader(const char* name) const {
-    return mVertexShaders.count(name) ? plat::kGfxOk : kShaderFail;
+    return mVertexShaders.count(std::string_view(name)) ? plat::kGfxOk : kShaderFail;
 }
 
 plat::GfxResult KQShaderManager::FindPixelShader(const char* name) const {
-    return mPixelShaders.count(name) ? plat::kGfxOk : kShaderFail;
+    return mPixelShaders.count(std::string_view(name)) ? plat::kGfxOk : kShaderFail;
 }
 
 plat::GfxProgram* KQShaderManager::GetVertexProgram(const char* name) const {
-    const auto it = mVertexShaders.find(name);
+    const auto it = mVertexShaders.find(std::string_view(name));
     return it == mVertexShaders.end() ? nullptr : it->second.program;
 }
 
 plat::GfxProgram* KQShaderManager::GetPixelProgram(const char* name) const {
-    const auto it = mPixelShaders.find(name);
+    const auto it = mPixelShaders.find(std::string_view(name));
     return it == mPixelShaders.end() ? nullptr : it->second;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/GfxDevice.h"
@@ -66,8 +67,8 @@ private:
     plat::GfxResult Compile(plat::GfxProgramKind kind, const char* text, std::size_t length, const char* name,
                             plat::GfxProgram** program);
 
-    std::map<std::string, VertexShader> mVertexShaders;
-    std::map<std::string, plat::GfxProgram*> mPixelShaders;
+    std::map<std::string, VertexShader, std::less<>> mVertexShaders;
+    std::map<std::string, plat::GfxProgram*, std::less<>> mPixelShaders;
 };
 
 inline KQShaderManager* GetShaderManager() { return KQShaderManager::Get(); }

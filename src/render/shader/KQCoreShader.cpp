@@ -1,0 +1,234 @@
+#include "render/shader/KQCoreShader.h"
+
+#include <cmath>
+
+#include "core/console/KQConsole.h"
+#include "render/IKQPerfLabels.h"
+#include "render/KQDeviceCheck.h"
+#include "render/KQSavedRenderState.h"
+#include "render/KQSceneShaderSettings.h"
+#include "render/shader/KQShaderPrograms.h"
+
+KQCoreShaderSettings gCoreShaderSettings;
+std::int32_t KQCoreShader::sRenderMode = KQCoreShader::kNormal;
+
+namespace {
+
+KQCoreShaderSettings& S() { return gCoreShaderSettings; }
+
+KQPerfLabel gChooseLightsLabel("ChooseLights");
+
+#define KQ_SHADER_VARIABLE(name, member, type) \
+    KQConsoleVariable g_##member##Variable(name, &gCoreShaderSettings.member, type, 0)
+KQ_SHADER_VARIABLE("envTest", envTest, "bool");
+KQ_SHADER_VARIABLE("useMultipassPipeline", useMultipassPipeline, "bool");
+KQ_SHADER_VARIABLE("renderSimpleLighting", renderSimpleLighting, "bool");
+KQ_SHADER_VARIABLE("renderPixelLighting", renderPixelLighting, "bool");
+KQ_SHADER_VARIABLE("renderPrimary", renderPrimary, "bool");
+KQ_SHADER_VARIABLE("renderVertexSpecular", renderVertexSpecular, "bool");
+KQ_SHADER_VARIABLE("renderPixelSpecular", renderPixelSpecular, "bool");
+KQ_SHADER_VARIABLE("renderDecals", renderDecals, "bool");
+KQ_SHADER_VARIABLE("renderEnv", renderEnv, "bool");
+KQ_SHADER_VARIABLE("renderFog", renderFog, "bool");
+KQ_SHADER_VARIABLE("PixelSizeShadowMap", pixelSizeShadowMap, "float");
+KQ_SHADER_VARIABLE("PixelSizePixelDiffuse", pixelSizePixelDiffuse, "float");
+KQ_SHADER_VARIABLE("PixelSizePixelSpecular", pixelSizePixelSpecular, "float");
+KQ_SHADER_VARIABLE("PixelSizeVertexDiffuse", pixelSizeVertexDiffuse, "float");
+KQ_SHADER_VARIABLE("PixelSizeVertexSpecular", pixelSizeVertexSpecular, "float");
+KQ_SHADER_VARIABLE("PixelSizeEnv", pixelSizeEnv, "float");
+KQ_SHADER_VARIABLE("PixelSizeDecal", pixelSizeDecal, "float");
+KQ_SHADER_VARIABLE("RenderFogMinPercent", renderFogMinPercent, "float");
+KQ_SHADER_VARIABLE("bumpTest", bumpTest, "bool");
+KQ_SHADER_VARIABLE("envTestLevel", envTestLevel, "float");
+KQ_SHADER_VARIABLE("specMinExp", specMinExp, "float");
+KQ_SHADER_VARIABLE("projShadowBlurOffset", projShadowBlurOffset, "float");
+KQ_SHADER_VARIABLE("bumpTestForceAll", bumpTestForceAll, "bool");
+KQ_SHADER_VARIABLE("bumpFlat", bumpFlat, "bool");
+KQ_SHADER_VARIABLE("specMaskTest", specMaskTest, "bool");
+KQ_SHADER_VARIABLE("specMaskForceAll", specMaskForceAll, "bool");
+KQ_SHADER_VARIABLE("specPixelAlways", specPixelAlways, "bool");
+KQ_SHADER_VARIABLE("specTexLookup", specTexLookup, "bool");
+KQ_SHADER_VARIABLE("darkMapEnable", darkMapEnable, "bool");
+#undef KQ_SHADER_VARIABLE
+
+}  // namespace
+
+KQLightLists::KQLightLists() {
+    vertexDiffuse.reserve(16);
+    vertexSpecular.reserve(16);
+    pixelDiffuse.reserve(16);
+    pixelSpecular.reserve(16);
+}
+
+void KQLightLists::Clear() {
+    vertexDiffuse.clear();
+    vertexSpecular.clear();
+    pixelDiffuse.clear();
+    pixelSpecular.clear();
+}
+
+KQLightLists& KQCoreShader::GetLightLists() {
+    static KQLightLists lists;
+    return lists;
+}
+
+void KQCoreShader::Draw(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) {
+    SetupObjectConstants(mesh);
+    if (sRenderMode == kShadowCaster) {
+        DrawShadowCaster(mesh);
+        return;
+    }
+    if (sRenderMode == kShadowReceiver) {
+        DrawShadowReceiver(mesh);
+        return;
+    }
+    if (UseMultipass()) {
+        DrawGeneric(mesh, bounds, pixelSize);
+    } else {
+        RenderBatch(mesh, bounds, pixelSize);
+    }
+}
+
+void KQCoreShader::SelectVertexProgram(std::uint32_t index) {
+    if (index >= kIndexedVertexPrograms) {
+        KQASSERT(false && "vertex program index out of range");
+        return;
+    }
+    KQ_FAIL_ASSERT(SetBuiltInVertexProgram(static_cast<KQVertexProgramId>(index)));
+}
+
+void KQCoreShader::RenderBatch(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) {
+    DrawGeneric(mesh, bounds, pixelSize);
+}
+
+bool KQCoreShader::UseMultipass() const {
+    if (mShaderId == 0) return false;
+    if (S().useMultipassPipeline || S().bumpTest || S().envTest) return true;
+    for (bool layer : gShaderLayers) {
+        if (!layer) return true;
+    }
+    return false;
+}
+
+void KQCoreShader::DrawGeneric(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) {
+    KQLightLists& lists = GetLightLists();
+    lists.Clear();
+    ChooseLights(mesh, lists, pixelSize);
+    if (mesh.GetShaderMaterial().blend.mode == 1) {
+        DrawMultipass(mesh, lists, bounds, pixelSize);
+    } else {
+        DrawAlphaMultipass(mesh, lists, bounds, pixelSize);
+    }
+}
+
+void KQCoreShader::ChooseLights(const IKQShaderMesh& mesh, KQLightLists& lists, float pixelSize) {
+    KQPerfScope scope(gChooseLightsLabel);
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    const bool specular = material.specularPower > S().specMinExp;
+    const std::uint32_t lighting = mesh.GetLightingType();
+    const bool isStatic = lighting == IKQShaderMesh::kDarkMapped || lighting == IKQShaderMesh::kStatic;
+    const bool perPixel = (material.bumpStage.GetSurface().Get() || S().bumpTest) && mesh.HasTangentSpace();
+
+    KQShaderLightSet& set = KQShaderLightSet::Get();
+    KQShaderLight* sun = &set.GetSun();
+    if (!isStatic) {
+        if (perPixel && pixelSize > S().pixelSizePixelDiffuse) {
+            lists.pixelDiffuse.push_back(sun);
+        } else {
+            lists.vertexDiffuse.push_back(sun);
+        }
+    }
+    if (specular) {
+        if (perPixel && pixelSize > S().pixelSizePixelSpecular) {
+            lists.pixelSpecular.push_back(sun);
+        } else if (pixelSize > S().pixelSizeVertexSpecular) {
+            lists.vertexSpecular.push_back(sun);
+        }
+    }
+
+    for (KQShaderLightSet::List list : {KQShaderLightSet::kRoomLights, KQShaderLightSet::kNodeLights}) {
+        for (KQShaderLight* light : set.GetList(list)) {
+            if (light->IsReadyShadowMapped()) {
+                if (pixelSize > S().pixelSizeShadowMap) {
+                    lists.pixelDiffuse.push_back(light);
+                    if (specular) lists.pixelSpecular.push_back(light);
+                }
+                continue;
+            }
+            if (perPixel && pixelSize > S().pixelSizePixelDiffuse) {
+                lists.pixelDiffuse.push_back(light);
+            } else if (pixelSize > S().pixelSizeVertexDiffuse && lists.pixelDiffuse.size() < 2) {
+                lists.vertexDiffuse.push_back(light);
+            }
+            if (specular) {
+                if (perPixel && pixelSize > S().pixelSizePixelSpecular) {
+                    lists.pixelSpecular.push_back(light);
+                } else if (pixelSize > S().pixelSizeVertexSpecular) {
+                    lists.vertexDiffuse.push_back(light);
+                }
+            }
+        }
+    }
+}
+
+void KQCoreShader::DrawMultipass(IKQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize) {
+    plat::GfxDevice* device = KQGetRenderDevice();
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    const bool opaque = material.blend.mode == 1;
+    constexpr std::uint32_t kRGB = plat::kColorWriteRed | plat::kColorWriteGreen | plat::kColorWriteBlue;
+    if (!opaque && device) device->SetRenderState(plat::kRS_ColorWriteEnable, kRGB);
+
+    ApplyBlendState(1, 2, 3);
+    ApplyAlphaTestState(material.alphaTest);
+    ApplyDepthState(material.depth);
+
+    if (S().renderSimpleLighting && !lists.vertexDiffuse.empty()) {
+        DrawVertexLighting(mesh, lists.vertexDiffuse.data(), static_cast<std::uint32_t>(lists.vertexDiffuse.size()));
+    } else {
+        DrawVertexLighting(mesh, nullptr, 0);
+    }
+
+    if (material.depth.comparison != 7) ApplyDepthState(1, 2, 0, 0, 0);
+    ApplyAlphaTestState(1, 6, 0);
+
+    const KQShaderLightSet& set = KQShaderLightSet::Get();
+    if (S().renderPixelLighting &&
+        (!lists.pixelDiffuse.empty() || !set.GetList(KQShaderLightSet::kPixelLights).empty())) {
+        ApplyBlendState(0, 1, 1);
+        DrawPixelLighting(mesh, lists.pixelDiffuse.data(), static_cast<std::uint32_t>(lists.pixelDiffuse.size()));
+    }
+
+    if (S().renderPrimary) {
+        ApplyBlendState(0, 6, 0);
+        DrawPrimaryPass(mesh);
+        if (!opaque && device) {
+            device->SetRenderState(plat::kRS_ColorWriteEnable, plat::kColorWriteAlpha);
+            ApplyBlendState(1, 1, 0);
+            DrawPrimaryPass(mesh);
+            device->SetRenderState(plat::kRS_ColorWriteEnable, kRGB);
+        }
+    }
+
+    // The decal step draws nothing.
+    if (S().renderDecals && pixelSize > S().pixelSizeDecal) ApplyBlendState(0, 2, 3);
+
+    ApplyBlendState(0, 1, 1);
+    if (S().renderVertexSpecular && !lists.vertexSpecular.empty() && pixelSize > S().pixelSizeVertexSpecular) {
+        DrawVertexSpecular(mesh, lists.vertexSpecular.data(), static_cast<std::uint32_t>(lists.vertexSpecular.size()));
+    }
+    if (S().renderPixelSpecular && !lists.pixelSpecular.empty() && pixelSize > S().pixelSizePixelSpecular) {
+        DrawPixelSpecular(mesh, lists.pixelSpecular.data(), static_cast<std::uint32_t>(lists.pixelSpecular.size()),
+                          pixelSize);
+    }
+    if (S().renderEnv && pixelSize > S().pixelSizeEnv) DrawEnvironmentPass(mesh);
+
+    const KQVector3& eye = KQGetShaderObject().camera.position;
+    const float dx = bounds[0] - eye.x, dy = bounds[1] - eye.y, dz = bounds[2] - eye.z;
+    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz) + bounds[3];
+    const float range = GetFogFar() - GetFogNear();
+    const float factor = range != 0.0f ? (distance - GetFogNear()) / range : 0.0f;
+    if (S().renderFog && factor > S().renderFogMinPercent) {
+        ApplyBlendState(0, 3, 2);
+        DrawFogPass(mesh);
+    }
+}

@@ -1,0 +1,146 @@
+// KQBaseShader and KQCoreShader: the root of the shader family and the implementation all
+// concrete shaders derive from. The core shader chooses per mesh which lights light it and
+// how (per vertex, per pixel, shadow-mapped), then draws either the concrete shader's fast
+// path (RenderBatch) or the generic multi-pass path that builds the picture in the frame
+// buffer pass by pass; it also draws every mesh as a shadow caster or receiver while one of
+// those render modes is on. Render thread only: the light lists are one shared instance.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/math/KQMatrix.h"
+#include "render/shader/IKQShaderMesh.h"
+#include "render/shader/KQShaderConstants.h"
+#include "render/shader/KQShaderLight.h"
+
+// The four light lists of one draw.
+struct KQLightLists {
+    KQLightLists();
+    void Clear();
+    std::vector<KQShaderLight*> vertexDiffuse;
+    std::vector<KQShaderLight*> vertexSpecular;
+    std::vector<KQShaderLight*> pixelDiffuse;
+    std::vector<KQShaderLight*> pixelSpecular;
+};
+
+class KQBaseShader {
+public:
+    static constexpr std::uint32_t kNoShader = 30;
+
+    KQBaseShader() = default;
+    virtual ~KQBaseShader() = default;
+    KQBaseShader(const KQBaseShader&) = delete;
+    KQBaseShader& operator=(const KQBaseShader&) = delete;
+
+    virtual void SetupObjectConstants(IKQShaderMesh&) {}
+    // bounds: world bounding sphere (centre x, y, z, radius); pixelSize: size on screen.
+    virtual void Draw(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) = 0;
+
+    std::uint32_t GetShaderId() const { return mShaderId; }
+    static void SetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera) {
+        KQSetObjectTransform(world, transform, camera);
+    }
+
+protected:
+    std::uint32_t mShaderId = kNoShader;
+};
+
+class KQCoreShader : public KQBaseShader {
+public:
+    enum RenderMode : std::int32_t { kNormal = 0, kShadowCaster = 1, kShadowReceiver = 2 };
+
+    void Draw(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) final;
+    // Sets built-in vertex program number index (0..19).
+    virtual void SelectVertexProgram(std::uint32_t index);
+    // The fast path; the core's own is the generic path.
+    virtual void RenderBatch(IKQShaderMesh& mesh, const float bounds[4], float pixelSize);
+    // Binds the textures and pixel program of the textured primary pass and draws.
+    virtual void DrawPrimaryPass(IKQShaderMesh& mesh) = 0;
+    virtual void DrawEnvironmentPass(IKQShaderMesh& mesh);
+    virtual void DrawFogPass(IKQShaderMesh& mesh);
+
+    bool UseMultipass() const;
+    void DrawGeneric(IKQShaderMesh& mesh, const float bounds[4], float pixelSize);
+    static void ChooseLights(const IKQShaderMesh& mesh, KQLightLists& lists, float pixelSize);
+    void DrawMultipass(IKQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize);
+    void DrawAlphaMultipass(IKQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize);
+
+    // The passes (the light pointers are read, never changed).
+    void DrawVertexLighting(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
+    void DrawPixelLighting(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
+    void DrawVertexSpecular(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
+    void DrawPixelSpecular(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count, float pixelSize);
+
+    static void SetShaderRenderMode(std::int32_t mode) { sRenderMode = mode; }
+    static std::int32_t GetShaderRenderMode() { return sRenderMode; }
+    static void BeginShadowCasterRender();
+    static void EndShadowCasterRender();
+    static void BeginShadowReceiverRender(float darkness, const KQMatrix& matrix);
+    static void EndShadowReceiverRender();
+    static void SetShadowMappedLight(const KQShaderLight& light, std::uint32_t stageA, std::uint32_t stageB);
+    static void ClearShadowMappedLight(const KQShaderLight& light, std::uint32_t stageA);
+    // The global environment map (environment type 1); null for none.
+    static void SetEnvironmentMap(IKQSurface* surface);
+    static KQLightLists& GetLightLists();
+
+protected:
+    void DrawShadowCaster(IKQShaderMesh& mesh);
+    void DrawShadowReceiver(IKQShaderMesh& mesh);
+    // The bump stage of the per-pixel passes (the material's, or a test stage).
+    static const KQTextureStage& ChooseBumpStage(const KQShaderMaterial& material);
+    static void ApplySpecularMask(const KQShaderMaterial& material);
+
+private:
+    static std::int32_t sRenderMode;
+};
+
+// Pixel programs of simple drawables: the textured variant when a texture is given, else
+// the untextured program.
+plat::GfxResult SelectUnlitPixelShader(IKQSurface* texture);
+plat::GfxResult SelectTwoTexturePixelShader(IKQSurface* texture1, IKQSurface* texture2);
+plat::GfxResult SelectPointPixelShaderA(IKQSurface* texture);
+plat::GfxResult SelectPointPixelShaderB(IKQSurface* texture);
+plat::GfxResult SelectPointPixelShaderC(IKQSurface* texture);
+plat::GfxResult SelectDecalPixelShader(IKQSurface* texture);
+void SetDefaultVertexProgram();
+void SetSkyVertexProgram();
+void SetDecalVertexProgram();
+void SetPointVertexProgram();
+
+// Tuning variables of the core shader (console variables of the same names).
+struct KQCoreShaderSettings {
+    bool envTest = false;
+    bool useMultipassPipeline = false;
+    bool renderSimpleLighting = true;
+    bool renderPixelLighting = true;
+    bool renderPrimary = true;
+    bool renderVertexSpecular = true;
+    bool renderPixelSpecular = true;
+    bool renderDecals = true;
+    bool renderEnv = true;
+    bool renderFog = true;
+    float pixelSizeShadowMap = 7.0f;
+    float pixelSizePixelDiffuse = 7.0f;
+    float pixelSizePixelSpecular = 7.0f;
+    float pixelSizeVertexDiffuse = 7.0f;
+    float pixelSizeVertexSpecular = 7.0f;
+    float pixelSizeEnv = 7.0f;
+    float pixelSizeDecal = 7.0f;
+    float renderFogMinPercent = 0.0f;
+    bool bumpTest = false;
+    float envTestLevel = 1.0f;
+    float specMinExp = 1.0f;
+    float projShadowBlurOffset = 0.6f;
+    bool bumpTestForceAll = false;
+    bool bumpFlat = false;
+    bool specMaskTest = false;
+    bool specMaskForceAll = false;
+    bool specPixelAlways = false;
+    bool specTexLookup = true;
+    bool darkMapEnable = true;
+    // The scene's shadow-map fade range.
+    float shadowMapFadeStart = 15.0f;
+    float shadowMapFadeEnd = 20.0f;
+};
+extern KQCoreShaderSettings gCoreShaderSettings;

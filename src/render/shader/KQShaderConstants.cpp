@@ -1,0 +1,286 @@
+#include "render/shader/KQShaderConstants.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "render/KQRoomLights.h"
+#include "render/KQSavedRenderState.h"
+#include "render/KQSceneShaderSettings.h"
+
+namespace {
+
+KQShaderObject gObject;
+KQVertexAttributeFormat gLayouts[kLayoutCount];
+KQMatrix gBones[KQShaderRegister::kMaxBones];
+std::uint32_t gBoneCount = 0;
+
+using namespace plat;
+
+constexpr std::uint32_t kPosition = KQVsdReg(0, kVdtFloat3);
+constexpr std::uint32_t kNormal = KQVsdReg(3, kVdtNormPacked3);
+constexpr std::uint32_t kColour = KQVsdReg(5, kVdtColor);
+constexpr std::uint32_t kColour12 = KQVsdReg(12, kVdtColor);
+constexpr std::uint32_t kUV0 = KQVsdReg(9, kVdtFloat2);
+constexpr std::uint32_t kUV1 = KQVsdReg(10, kVdtFloat2);
+constexpr std::uint32_t kUV2 = KQVsdReg(11, kVdtFloat2);
+constexpr std::uint32_t kBoneIndices = KQVsdReg(6, kVdtShort4);
+constexpr std::uint32_t kBoneWeights = KQVsdReg(7, kVdtFloat3);
+constexpr std::uint32_t kTangent = KQVsdReg(1, kVdtNormPacked3);
+constexpr std::uint32_t kBinormal = KQVsdReg(2, kVdtNormPacked3);
+constexpr std::uint32_t kDarkMapUV = KQVsdReg(8, kVdtFloat2);
+constexpr std::uint32_t kS0 = KQVsdStream(0), kS1 = KQVsdStream(1), kS2 = KQVsdStream(2);
+
+#define KQ_B kPosition, kNormal, kColour, kUV0
+#define KQ_C KQ_B, kUV1, kUV2
+#define KQ_D KQ_B, kBoneIndices, kBoneWeights
+#define KQ_I kPosition, kNormal, kColour12, kUV0
+#define KQ_J KQ_I, kUV1, kUV2
+const std::uint32_t kDeclA[] = {kS0, kPosition, kColour, kUV0, kVsdEnd};
+const std::uint32_t kDeclB[] = {kS0, KQ_B, kVsdEnd};
+const std::uint32_t kDeclC[] = {kS0, KQ_C, kVsdEnd};
+const std::uint32_t kDeclD[] = {kS0, KQ_D, kVsdEnd};
+const std::uint32_t kDeclE[] = {kS0, kPosition, kColour, kUV0, kUV1, kVsdEnd};
+const std::uint32_t kDeclF[] = {kS0, KQ_B, kS1, kTangent, kBinormal, kVsdEnd};
+const std::uint32_t kDeclG[] = {kS0, KQ_C, kS1, kTangent, kBinormal, kVsdEnd};
+const std::uint32_t kDeclH[] = {kS0, KQ_D, kS1, kTangent, kBinormal, kVsdEnd};
+const std::uint32_t kDeclI[] = {kS0, KQ_I, kS1, kColour, kVsdEnd};
+const std::uint32_t kDeclJ[] = {kS0, KQ_J, kS1, kColour, kVsdEnd};
+const std::uint32_t kDeclK[] = {kS0, KQ_I, kS1, kColour, kS2, kTangent, kBinormal, kVsdEnd};
+const std::uint32_t kDeclL[] = {kS0, KQ_J, kS1, kColour, kS2, kTangent, kBinormal, kVsdEnd};
+const std::uint32_t kDeclM[] = {kS0, KQ_B, kS1, kDarkMapUV, kVsdEnd};
+const std::uint32_t kDeclN[] = {kS0, KQ_C, kS1, kDarkMapUV, kVsdEnd};
+const std::uint32_t kDeclO[] = {kS0, KQ_B, kS1, kDarkMapUV, kS2, kTangent, kBinormal, kVsdEnd};
+const std::uint32_t kDeclP[] = {kS0, KQ_C, kS1, kDarkMapUV, kS2, kTangent, kBinormal, kVsdEnd};
+#undef KQ_B
+#undef KQ_C
+#undef KQ_D
+#undef KQ_I
+#undef KQ_J
+const std::uint32_t* const kDeclarations[kLayoutCount] = {kDeclA, kDeclB, kDeclC, kDeclD, kDeclE, kDeclF,
+                                                          kDeclG, kDeclH, kDeclI, kDeclJ, kDeclK, kDeclL,
+                                                          kDeclM, kDeclN, kDeclO, kDeclP};
+
+KQVector3 Normalized(const KQVector3& v) {
+    const float length = std::sqrt(v.Dot(v));
+    return length > 0.0f ? v * (1.0f / length) : v;
+}
+
+}  // namespace
+
+void KQShaderLight::TransformToObject(const KQTransform& transform) {
+    const float scale = transform.GetScale() != 0.0f ? transform.GetScale() : 1.0f;
+    if (type == kPoint || type == kSpot) objectPosition = transform.InverseTransformPoint(position);
+    if (type == kDirectional || type == kSpot) objectDirection = Normalized(transform.InverseRotate(direction));
+    objectStart = attenuationStart / scale;
+    objectEnd = attenuationEnd / scale;
+    if (objectEnd > objectStart) {
+        slope = -1.0f / (objectEnd - objectStart);
+        intercept = objectEnd / (objectEnd - objectStart);
+    } else {
+        slope = 0.0f;
+        intercept = 1.0f;
+    }
+}
+
+KQShaderLightSet::KQShaderLightSet() { mSun.type = KQShaderLight::kDirectional; }
+
+KQShaderLightSet& KQShaderLightSet::Get() {
+    static KQShaderLightSet set;
+    return set;
+}
+
+void KQShaderLightSet::TransformLights(const KQTransform& transform) {
+    mSun.TransformToObject(transform);
+    for (auto& list : mLists) {
+        for (KQShaderLight* light : list) light->TransformToObject(transform);
+    }
+}
+
+void KQShaderLightSet::ClearLists() {
+    for (auto& list : mLists) list.clear();
+}
+
+void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w) {
+    const float data[4] = {x, y, z, w};
+    if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetVertexShaderConstant(reg, data, 1);
+}
+
+void KQSetVertexMatrix(std::int32_t reg, const KQMatrix& matrix) {
+    float data[16];
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) data[column * 4 + row] = matrix(row, column);
+    }
+    if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetVertexShaderConstant(reg, data, 4);
+}
+
+void KQSetPixelConstant(std::uint32_t reg, float x, float y, float z, float w) {
+    const float data[4] = {x, y, z, w};
+    if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetPixelShaderConstant(reg, data, 1);
+}
+
+void KQSetPixelConstant(std::uint32_t reg, const KQColor& color) { KQSetPixelConstant(reg, color.r, color.g, color.b, color.a); }
+
+const KQShaderObject& KQGetShaderObject() { return gObject; }
+
+void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera) {
+    gObject.world = world;
+    gObject.transform = transform;
+    gObject.camera = camera;
+    KQShaderLightSet::Get().TransformLights(transform);
+    using namespace KQShaderRegister;
+    KQSetVertexMatrix(kWorldViewProjection, world * camera.viewProjection);
+    const KQVector3 eye = transform.InverseTransformPoint(camera.position);
+    KQSetVertexConstant(kCameraPosition, eye.x, eye.y, eye.z, 0.0f);
+    const float scale = transform.GetScale() != 0.0f ? transform.GetScale() : 1.0f;
+    KQSetVertexConstant(kFogRange, GetFogNear() / scale, GetFogFar() / scale, 0.0f, 0.0f);
+    KQSetVertexConstant(kFogColor, gFogColor.r, gFogColor.g, gFogColor.b, gFogColor.a);
+}
+
+void KQBuildVertexLayouts() {
+    for (std::uint32_t i = 0; i < kLayoutCount; ++i) KQBuildAttributeFormat(&gLayouts[i], kDeclarations[i]);
+}
+
+const KQVertexAttributeFormat& KQGetVertexLayout(KQVertexLayout layout) { return gLayouts[layout % kLayoutCount]; }
+
+const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout) { return kDeclarations[layout % kLayoutCount]; }
+
+const KQVertexAttributeFormat* FindVertexDeclaration(std::uint32_t format, bool tangents, bool lightingColour,
+                                                     bool darkMap) {
+    const std::uint32_t flags = (tangents ? 1u : 0u) + (lightingColour ? 2u : 0u) + (darkMap ? 4u : 0u);
+    static const KQVertexLayout kMix2[6] = {kLayoutB, kLayoutF, kLayoutI, kLayoutK, kLayoutM, kLayoutO};
+    static const KQVertexLayout kMix6[6] = {kLayoutC, kLayoutG, kLayoutJ, kLayoutL, kLayoutN, kLayoutP};
+    switch (format) {
+        case 0: return &gLayouts[kLayoutA];
+        case 11: return &gLayouts[kLayoutE];
+        case 10: return &gLayouts[tangents ? kLayoutH : kLayoutD];
+        case 2:
+            if (flags < 6) return &gLayouts[kMix2[flags]];
+            break;
+        case 6:
+            if (flags < 6) return &gLayouts[kMix6[flags]];
+            break;
+        default: break;
+    }
+    // A geometry of an unknown format is not drawn; the program goes on.
+    KQDebugPrintf("Invalid format %u (flags = %08X). Could not find a matching declaration.\n", format, flags);
+    KQASSERT(false && "Could not find a matching declaration");
+    return nullptr;
+}
+
+void SetDirectionalLightConstants(const KQShaderLight* light, const KQColor* colourScale) {
+    using namespace KQShaderRegister;
+    if (light && light->type == KQShaderLight::kDirectional) {
+        const KQVector3& d = light->objectDirection;
+        KQSetVertexConstant(kDirectionalDirection, d.x, d.y, d.z, 0.0f);
+        KQColor c = light->color;
+        if (colourScale) c = KQColor(c.r * colourScale->r, c.g * colourScale->g, c.b * colourScale->b, c.a * colourScale->a);
+        KQSetVertexConstant(kDirectionalColor, c.r, c.g, c.b, c.a);
+        return;
+    }
+    if (light) KQASSERT(false && "SetDirectionalLightVSRegs encountered an invalid light type");
+    KQSetVertexConstant(kDirectionalDirection, 0.0f, 0.0f, 0.0f, 0.0f);
+    KQSetVertexConstant(kDirectionalColor, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void SetPointLightConstants(const KQShaderLight* light, std::int32_t firstRegister) {
+    if (!light || (light->type != KQShaderLight::kPoint && light->type != KQShaderLight::kSpot)) {
+        for (std::int32_t i = 0; i < 4; ++i) KQSetVertexConstant(firstRegister + i, 0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const bool spot = light->type == KQShaderLight::kSpot;
+    const KQVector3& p = light->objectPosition;
+    const KQVector3& d = light->objectDirection;
+    KQSetVertexConstant(firstRegister, p.x, p.y, p.z, 0.0f);
+    if (spot) {
+        KQSetVertexConstant(firstRegister + 1, d.x, d.y, d.z, 0.0f);
+    } else {
+        KQSetVertexConstant(firstRegister + 1, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    KQSetVertexConstant(firstRegister + 2, light->color.r, light->color.g, light->color.b, spot ? light->coneCos : 0.0f);
+    KQSetVertexConstant(firstRegister + 3, light->intercept, light->slope, light->objectStart, light->objectEnd);
+}
+
+void SetBatchLightConstants(bool withSun) {
+    KQShaderLightSet& set = KQShaderLightSet::Get();
+    SetDirectionalLightConstants(withSun ? &set.GetSun() : nullptr, nullptr);
+    const auto& nodeLights = set.GetList(KQShaderLightSet::kNodeLights);
+    const std::size_t n = std::min<std::size_t>(nodeLights.size(), 2);
+    for (std::size_t i = 0; i < n; ++i)
+        SetPointLightConstants(nodeLights[i], KQShaderRegister::kLight0 + 4 * static_cast<std::int32_t>(i));
+}
+
+KQMatrix KQLookAtRH(const KQVector3& eye, const KQVector3& target, const KQVector3& up) {
+    const KQVector3 z = Normalized(eye - target);
+    const KQVector3 x = Normalized(up.Cross(z));
+    const KQVector3 y = z.Cross(x);
+    return KQMatrix(x.x, y.x, z.x, 0.0f, x.y, y.y, z.y, 0.0f, x.z, y.z, z.z, 0.0f, -x.Dot(eye), -y.Dot(eye), -z.Dot(eye),
+                    1.0f);
+}
+
+KQMatrix KQPerspectiveFovRH(float fovY, float aspect, float zNear, float zFar) {
+    const float yScale = 1.0f / std::tan(fovY * 0.5f);
+    const float xScale = yScale / aspect;
+    const float depth = zNear - zFar;
+    return KQMatrix(xScale, 0.0f, 0.0f, 0.0f, 0.0f, yScale, 0.0f, 0.0f, 0.0f, 0.0f, zFar / depth, -1.0f, 0.0f, 0.0f,
+                    zNear * zFar / depth, 0.0f);
+}
+
+void SetSpotProjectionConstants(const KQShaderLight& light) {
+    KQVector3 up(0.0f, 0.0f, 1.0f);
+    if (std::fabs(light.direction.Dot(up)) >= 0.99f) up = KQVector3(1.0f, 0.0f, 0.0f);
+    const KQMatrix view = KQLookAtRH(light.position, light.position + light.direction, up);
+    const KQMatrix projection = KQPerspectiveFovRH(2.0f * light.coneAngle * 0.0174533f, 1.0f, 0.1f, light.range);
+    const KQMatrix bias(0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 1.0f);
+    KQSetVertexMatrix(KQShaderRegister::kLightProjection, gObject.world * view * projection * bias);
+}
+
+void SetSpecularPowerConstant(float power) {
+    const float p = std::clamp(power, 0.0f, 127.0f) / 127.0f;
+    KQSetVertexConstant(KQShaderRegister::kSpecularPower, p, p, p, p);
+}
+
+void SetAmbientConstant(const KQColor& colour) {
+    KQSetVertexConstant(KQShaderRegister::kAmbient, colour.r, colour.g, colour.b, colour.a);
+}
+
+void SetRoomAmbientPixelConstant() {
+    KQRoomLights* lights = KQRoomLights::Get();
+    const KQColor* ambient = lights ? lights->GetCurrentAmbientColor() : nullptr;
+    KQSetPixelConstant(KQPixelRegister::kRoomAmbient, ambient ? *ambient : KQColor(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void KQSetTextureStage(std::int32_t reg, std::uint32_t stage, const KQTextureStage& textureStage) {
+    if (!textureStage.GetSurface().Get()) {
+        if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetTexture(stage, nullptr);
+        return;
+    }
+    ApplyTextureStage(stage, textureStage);
+    if (reg != -1) {
+        const KQVector2& scale = textureStage.GetUVScale();
+        const KQVector2& offset = textureStage.GetUVOffset();
+        KQSetVertexConstant(reg, scale.x, scale.y, offset.x, offset.y);
+    }
+}
+
+void KQSetSkinPalette(const KQMatrix* bones, std::uint32_t count) {
+    if (count > KQShaderRegister::kMaxBones) {
+        KQASSERT(false && "skin palette longer than the bone registers");
+        count = KQShaderRegister::kMaxBones;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) gBones[i] = bones[i];
+    gBoneCount = bones ? count : 0;
+}
+
+void SetBonePaletteConstants() {
+    plat::GfxDevice* device = KQGetRenderDevice();
+    if (!device) return;
+    for (std::uint32_t j = 0; j < gBoneCount; ++j) {
+        float data[12];
+        for (int column = 0; column < 3; ++column) {
+            for (int row = 0; row < 4; ++row) data[column * 4 + row] = gBones[j](row, column);
+        }
+        device->SetVertexShaderConstant(KQShaderRegister::kBones + 3 * static_cast<std::int32_t>(j), data, 3);
+    }
+}

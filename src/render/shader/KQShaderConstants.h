@@ -1,0 +1,100 @@
+// The vertex constant registers all shader programs share (-96..95, four floats each,
+// matrices transposed into four registers), the pixel constants, the current object the
+// constants are computed for, the mesh vertex layouts A to P and the functions that fill
+// the registers for an object, its lights and its bones.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQMatrix.h"
+#include "core/math/KQTransform.h"
+#include "render/KQColor.h"
+#include "render/KQTextureStage.h"
+#include "render/shader/KQShaderDevice.h"
+#include "render/shader/KQShaderLight.h"
+
+namespace KQShaderRegister {
+inline constexpr std::int32_t kWorldViewProjection = -96;  // to -93
+inline constexpr std::int32_t kCameraPosition = -92;
+inline constexpr std::int32_t kDarkMapCoordinates = -91;
+inline constexpr std::int32_t kStage0Coordinates = -89;
+inline constexpr std::int32_t kDetailCoordinates = -87;
+inline constexpr std::int32_t kStage2Coordinates = -85;
+inline constexpr std::int32_t kFogRange = -83;
+inline constexpr std::int32_t kFogColor = -82;
+inline constexpr std::int32_t kAmbient = -80;
+inline constexpr std::int32_t kDirectionalDirection = -78;
+inline constexpr std::int32_t kDirectionalColor = -77;
+inline constexpr std::int32_t kLight0 = -76;  // to -73
+inline constexpr std::int32_t kLight1 = -72;  // to -69
+inline constexpr std::int32_t kLightProjection = -68;  // to -65
+inline constexpr std::int32_t kSpecularPower = -64;
+// The environment matrix sits below the shadow-map projection so that the two never
+// share a register.
+inline constexpr std::int32_t kEnvironmentMatrix = -61;  // to -58
+inline constexpr std::int32_t kShadowProjection = -57;   // to -54
+inline constexpr std::int32_t kShadowOffset = -53;
+inline constexpr std::int32_t kLightingWeight = -40;
+inline constexpr std::int32_t kBones = 4;  // three a bone
+// Bones whose registers stay within 95.
+inline constexpr std::uint32_t kMaxBones = (95 - kBones + 1) / 3;
+}  // namespace KQShaderRegister
+
+namespace KQPixelRegister {
+inline constexpr std::uint32_t kEnvironmentLevel = 4;
+inline constexpr std::uint32_t kLightColor = 5;
+inline constexpr std::uint32_t kRoomAmbient = 6;
+inline constexpr std::uint32_t kShadow = 7;
+}  // namespace KQPixelRegister
+
+// Register helpers (nothing without a device).
+void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w);
+// Four registers: the matrix transposed (register reg + i holds column i).
+void KQSetVertexMatrix(std::int32_t reg, const KQMatrix& matrix);
+void KQSetPixelConstant(std::uint32_t reg, float x, float y, float z, float w);
+void KQSetPixelConstant(std::uint32_t reg, const KQColor& color);
+
+// The object being drawn.
+struct KQShaderObject {
+    KQMatrix world;
+    KQTransform transform;
+    KQShaderCamera camera;
+};
+const KQShaderObject& KQGetShaderObject();
+
+// Makes them the current object, brings the light set's lights into its space and sets
+// the transform, camera position, fog range and fog colour registers.
+void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera);
+
+// Layouts A to P (index 0 to 15), built by KQBuildVertexLayouts at start-up.
+enum KQVertexLayout : std::uint32_t { kLayoutA = 0, kLayoutB, kLayoutC, kLayoutD, kLayoutE, kLayoutF, kLayoutG,
+                                      kLayoutH, kLayoutI, kLayoutJ, kLayoutK, kLayoutL, kLayoutM, kLayoutN,
+                                      kLayoutO, kLayoutP, kLayoutCount };
+void KQBuildVertexLayouts();
+const KQVertexAttributeFormat& KQGetVertexLayout(KQVertexLayout layout);
+// The declaration tokens of a layout, ending in kVsdEnd.
+const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout);
+// The layout of a geometry format and three flags; null, with a line on channel 0 and an
+// assertion, when none fits.
+const KQVertexAttributeFormat* FindVertexDeclaration(std::uint32_t format, bool tangents, bool lightingColour,
+                                                     bool darkMap);
+
+// colourScale may be null.
+void SetDirectionalLightConstants(const KQShaderLight* light, const KQColor* colourScale);
+void SetPointLightConstants(const KQShaderLight* light, std::int32_t firstRegister);
+void SetBatchLightConstants(bool withSun);
+void SetSpotProjectionConstants(const KQShaderLight& light);
+void SetSpecularPowerConstant(float power);
+void SetAmbientConstant(const KQColor& colour);
+void SetRoomAmbientPixelConstant();
+// Binds a texture stage to a device stage and, unless reg is -1, sets its coordinate
+// scale and offset register; a stage without a surface unbinds the device stage.
+void KQSetTextureStage(std::int32_t reg, std::uint32_t stage, const KQTextureStage& textureStage);
+// The skin palette of the next skinned draw (row-vector matrices); at most kMaxBones are
+// kept, a longer palette is cut with an assertion.
+void KQSetSkinPalette(const KQMatrix* bones, std::uint32_t count);
+void SetBonePaletteConstants();
+
+// The matrices of the spot projection.
+KQMatrix KQLookAtRH(const KQVector3& eye, const KQVector3& target, const KQVector3& up);
+KQMatrix KQPerspectiveFovRH(float fovY, float aspect, float zNear, float zFar);

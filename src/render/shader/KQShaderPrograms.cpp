@@ -1,0 +1,59 @@
+#include "render/shader/KQShaderPrograms.h"
+
+#include "render/KQDeviceCheck.h"
+#include "render/shader/KQShaderManager.h"
+
+namespace {
+
+const char* const kVertexNames[] = {
+    "vsBumpDirectional", "vsBumpPoint", "vsBumpSpot", "vsShadowCaster", "vsVertexLight0", "vsVertexLight1",
+    "vsVertexLight2", "vsFog", "vsEnvBase", "vsEnvMask", "vsEnvBump", "vsSpecDirectional", "vsVertexSpecular",
+    "vsShadowReceiver", "vsShadowMapPlain", "vsShadowMapSpecPlain", "vsShadowMapBump", "vsShadowMapSpecBump",
+    "vsSpecPoint", "vsSpecSpot", "vsDarkMapLight0", "vsDarkMapLight1", "vsDarkMapLight2", "vsEffectLight",
+    "vsDefault", "vsSky", "vsDecal", "vsPoint", "vsPassThruAll"};
+static_assert(sizeof kVertexNames / sizeof kVertexNames[0] == static_cast<std::size_t>(KQVertexProgramId::Count));
+
+const char* const kPixelNames[] = {
+    "psDefault", "psTwoTexture", "psUntextured", "psTextured", "psVertexLight", "psDarkMapLight", "psBumpTestLight",
+    "psBumpDirectional", "psBumpPoint", "psBumpSpot", "psShadowMapBump", "psShadowMapPlain", "psEffectLight",
+    "psSpecPowerTex", "psSpecNoPowerTex", "psVertexSpecular", "psShadowMapSpecBump", "psShadowMapSpecPlain",
+    "psSpecPoint", "psSpecSpot", "psEnvBase", "psEnvMask", "psEnvBump", "psFog", "psShadowCaster",
+    "psShadowReceiver", "psPointA", "psPointB", "psPointC", "psDecal", "psCopyTex0"};
+static_assert(sizeof kPixelNames / sizeof kPixelNames[0] == static_cast<std::size_t>(KQPixelProgramId::Count));
+
+}  // namespace
+
+const char* KQGetProgramName(KQVertexProgramId id) {
+    return id < KQVertexProgramId::Count ? kVertexNames[static_cast<std::uint32_t>(id)] : "";
+}
+
+const char* KQGetProgramName(KQPixelProgramId id) {
+    return id < KQPixelProgramId::Count ? kPixelNames[static_cast<std::uint32_t>(id)] : "";
+}
+
+plat::GfxResult SetBuiltInVertexProgram(KQVertexProgramId id) {
+    KQShaderManager* manager = KQShaderManager::Get();
+    plat::GfxProgram* program = manager ? manager->GetVertexProgram(KQGetProgramName(id)) : nullptr;
+    if (!program) {
+        KQReportDeviceFailure(__FILE__, __LINE__, "FAIL_RETURN:", kShaderFail);
+        return kShaderFail;
+    }
+    KQ_FAIL_RETURN(KQSetVertexShaderProgram(program, nullptr, 0));
+    return plat::kGfxOk;
+}
+
+plat::GfxResult SetBuiltInPixelProgram(KQPixelProgramId id) {
+    KQShaderManager* manager = KQShaderManager::Get();
+    plat::GfxProgram* program = manager ? manager->GetPixelProgram(KQGetProgramName(id)) : nullptr;
+    if (!program) {
+        KQReportDeviceFailure(__FILE__, __LINE__, "FAIL_RETURN:", kShaderFail);
+        return kShaderFail;
+    }
+    KQ_FAIL_RETURN(KQSetPixelShaderDefinition(program));
+    return plat::kGfxOk;
+}
+
+plat::GfxResult SetBuiltInAttributeFormat(const KQVertexAttributeFormat* format) {
+    if (format) KQ_FAIL_RETURN(KQSelectVertexAttributeFormat(format));
+    return plat::kGfxOk;
+}

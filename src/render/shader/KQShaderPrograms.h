@@ -1,0 +1,37 @@
+// The renderer's own vertex and pixel programs by role: the vertex programs the core
+// shader picks by index (KQCoreShader::SelectVertexProgram), the further fixed vertex
+// programs and the pixel programs of the passes and of simple drawables. Each is a GLSL
+// file of data/shaders/ of the name listed here, loaded by the shader manager.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/GfxDevice.h"
+#include "render/shader/KQShaderDevice.h"
+
+enum class KQVertexProgramId : std::uint32_t {
+    BumpDirectional = 0, BumpPoint, BumpSpot, ShadowCaster, VertexLight0, VertexLight1, VertexLight2, Fog,
+    EnvironmentBase, EnvironmentMask, EnvironmentBump, SpecularDirectional, VertexSpecular, ShadowReceiver,
+    ShadowMapPlain, ShadowMapSpecularPlain, ShadowMapBump, ShadowMapSpecularBump, SpecularPoint, SpecularSpot,
+    // Not chosen by index.
+    DarkMapLight0, DarkMapLight1, DarkMapLight2, EffectLight, Default, Sky, Decal, Point, PassThruAll,
+    Count
+};
+inline constexpr std::uint32_t kIndexedVertexPrograms = 20;
+
+enum class KQPixelProgramId : std::uint32_t {
+    Default = 0, TwoTexture, Untextured, Textured, VertexLight, DarkMapLight, BumpTestLight, BumpDirectional,
+    BumpPoint, BumpSpot, ShadowMapBump, ShadowMapPlain, EffectLight, SpecularPowerTexture, SpecularNoPowerTexture,
+    VertexSpecular, ShadowMapSpecularBump, ShadowMapSpecularPlain, SpecularPoint, SpecularSpot, EnvironmentBase,
+    EnvironmentMask, EnvironmentBump, Fog, ShadowCaster, ShadowReceiver, PointA, PointB, PointC, Decal, CopyTex0,
+    Count
+};
+
+const char* KQGetProgramName(KQVertexProgramId id);
+const char* KQGetProgramName(KQPixelProgramId id);
+
+// Set a built-in program (looked up in the shader manager by name, the lookups kept until
+// the manager's programs change). A program that is not loaded is a FAIL_RETURN.
+plat::GfxResult SetBuiltInVertexProgram(KQVertexProgramId id);
+plat::GfxResult SetBuiltInPixelProgram(KQPixelProgramId id);
+plat::GfxResult SetBuiltInAttributeFormat(const KQVertexAttributeFormat* format);
