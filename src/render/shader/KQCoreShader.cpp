@@ -72,7 +72,7 @@ KQLightLists& KQCoreShader::GetLightLists() {
     return lists;
 }
 
-void KQCoreShader::Draw(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) {
+void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
     SetupObjectConstants(mesh);
     if (sRenderMode == kShadowCaster) {
         DrawShadowCaster(mesh);
@@ -97,7 +97,7 @@ void KQCoreShader::SelectVertexProgram(std::uint32_t index) {
     KQ_FAIL_ASSERT(SetBuiltInVertexProgram(static_cast<KQVertexProgramId>(index)));
 }
 
-void KQCoreShader::RenderBatch(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) {
+void KQCoreShader::RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
     DrawGeneric(mesh, bounds, pixelSize);
 }
 
@@ -110,7 +110,7 @@ bool KQCoreShader::UseMultipass() const {
     return false;
 }
 
-void KQCoreShader::DrawGeneric(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) {
+void KQCoreShader::DrawGeneric(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
     KQLightLists& lists = GetLightLists();
     lists.Clear();
     ChooseLights(mesh, lists, pixelSize);
@@ -121,12 +121,12 @@ void KQCoreShader::DrawGeneric(IKQShaderMesh& mesh, const float bounds[4], float
     }
 }
 
-void KQCoreShader::ChooseLights(const IKQShaderMesh& mesh, KQLightLists& lists, float pixelSize) {
+void KQCoreShader::ChooseLights(const KQShaderMesh& mesh, KQLightLists& lists, float pixelSize) {
     KQPerfScope scope(gChooseLightsLabel);
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     const bool specular = material.specularPower > S().specMinExp;
     const std::uint32_t lighting = mesh.GetLightingType();
-    const bool isStatic = lighting == IKQShaderMesh::kDarkMapped || lighting == IKQShaderMesh::kStatic;
+    const bool isStatic = lighting == KQShaderMesh::kDarkMapped || lighting == KQShaderMesh::kStatic;
     const bool perPixel = (material.bumpStage.GetSurface().Get() || S().bumpTest) && mesh.HasTangentSpace();
 
     KQShaderLightSet& set = KQShaderLightSet::Get();
@@ -171,7 +171,7 @@ void KQCoreShader::ChooseLights(const IKQShaderMesh& mesh, KQLightLists& lists, 
     }
 }
 
-void KQCoreShader::DrawMultipass(IKQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize) {
+void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize) {
     plat::GfxDevice* device = KQGetRenderDevice();
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     const bool opaque = material.blend.mode == 1;

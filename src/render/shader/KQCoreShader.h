@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/math/KQMatrix.h"
-#include "render/shader/IKQShaderMesh.h"
+#include "render/shader/KQShaderMesh.h"
 #include "render/shader/KQShaderConstants.h"
 #include "render/shader/KQShaderLight.h"
 
@@ -33,9 +33,9 @@ public:
     KQBaseShader(const KQBaseShader&) = delete;
     KQBaseShader& operator=(const KQBaseShader&) = delete;
 
-    virtual void SetupObjectConstants(IKQShaderMesh&) {}
+    virtual void SetupObjectConstants(KQShaderMesh&) {}
     // bounds: world bounding sphere (centre x, y, z, radius); pixelSize: size on screen.
-    virtual void Draw(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) = 0;
+    virtual void Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) = 0;
 
     std::uint32_t GetShaderId() const { return mShaderId; }
     static void SetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera) {
@@ -50,27 +50,27 @@ class KQCoreShader : public KQBaseShader {
 public:
     enum RenderMode : std::int32_t { kNormal = 0, kShadowCaster = 1, kShadowReceiver = 2 };
 
-    void Draw(IKQShaderMesh& mesh, const float bounds[4], float pixelSize) final;
+    void Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) final;
     // Sets built-in vertex program number index (0..19).
     virtual void SelectVertexProgram(std::uint32_t index);
     // The fast path; the core's own is the generic path.
-    virtual void RenderBatch(IKQShaderMesh& mesh, const float bounds[4], float pixelSize);
+    virtual void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize);
     // Binds the textures and pixel program of the textured primary pass and draws.
-    virtual void DrawPrimaryPass(IKQShaderMesh& mesh) = 0;
-    virtual void DrawEnvironmentPass(IKQShaderMesh& mesh);
-    virtual void DrawFogPass(IKQShaderMesh& mesh);
+    virtual void DrawPrimaryPass(KQShaderMesh& mesh) = 0;
+    virtual void DrawEnvironmentPass(KQShaderMesh& mesh);
+    virtual void DrawFogPass(KQShaderMesh& mesh);
 
     bool UseMultipass() const;
-    void DrawGeneric(IKQShaderMesh& mesh, const float bounds[4], float pixelSize);
-    static void ChooseLights(const IKQShaderMesh& mesh, KQLightLists& lists, float pixelSize);
-    void DrawMultipass(IKQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize);
-    void DrawAlphaMultipass(IKQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize);
+    void DrawGeneric(KQShaderMesh& mesh, const float bounds[4], float pixelSize);
+    static void ChooseLights(const KQShaderMesh& mesh, KQLightLists& lists, float pixelSize);
+    void DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize);
+    void DrawAlphaMultipass(KQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize);
 
     // The passes (the light pointers are read, never changed).
-    void DrawVertexLighting(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
-    void DrawPixelLighting(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
-    void DrawVertexSpecular(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
-    void DrawPixelSpecular(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count, float pixelSize);
+    void DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
+    void DrawPixelLighting(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
+    void DrawVertexSpecular(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count);
+    void DrawPixelSpecular(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count, float pixelSize);
 
     static void SetShaderRenderMode(std::int32_t mode) { sRenderMode = mode; }
     static std::int32_t GetShaderRenderMode() { return sRenderMode; }
@@ -85,8 +85,8 @@ public:
     static KQLightLists& GetLightLists();
 
 protected:
-    void DrawShadowCaster(IKQShaderMesh& mesh);
-    void DrawShadowReceiver(IKQShaderMesh& mesh);
+    void DrawShadowCaster(KQShaderMesh& mesh);
+    void DrawShadowReceiver(KQShaderMesh& mesh);
     // The bump stage of the per-pixel passes (the material's, or a test stage).
     static const KQTextureStage& ChooseBumpStage(const KQShaderMaterial& material);
     static void ApplySpecularMask(const KQShaderMaterial& material);

@@ -63,7 +63,7 @@ void KQCoreShader::ApplySpecularMask(const KQShaderMaterial& material) {
     }
 }
 
-void KQCoreShader::DrawVertexLighting(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count) {
+void KQCoreShader::DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count) {
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     const KQShaderLight* directional = nullptr;
     if (count > 0 && lights[0]->type == KQShaderLight::kDirectional) {
@@ -93,7 +93,7 @@ void KQCoreShader::DrawVertexLighting(IKQShaderMesh& mesh, KQShaderLight* const*
             SetAmbientConstant(KQColor(0.0f, 0.0f, 0.0f, 0.0f));
         }
 
-        if (p == 0 && mesh.GetLightingType() == IKQShaderMesh::kDarkMapped && !S().bumpTest && S().darkMapEnable) {
+        if (p == 0 && mesh.GetLightingType() == KQShaderMesh::kDarkMapped && !S().bumpTest && S().darkMapEnable) {
             KQSetTextureStage(kDarkMapCoordinates, 0, mesh.GetDarkMapStage());
             PixelProgram(KQPixelProgramId::DarkMapLight);
             VertexProgram(static_cast<KQVertexProgramId>(static_cast<std::uint32_t>(KQVertexProgramId::DarkMapLight0) + n));
@@ -114,7 +114,7 @@ void KQCoreShader::DrawVertexLighting(IKQShaderMesh& mesh, KQShaderLight* const*
     }
 }
 
-void KQCoreShader::DrawPixelLighting(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count) {
+void KQCoreShader::DrawPixelLighting(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count) {
     const KQShaderLightSet& set = KQShaderLightSet::Get();
     const auto& effectLights = set.GetList(KQShaderLightSet::kPixelLights);
     if (count == 0 && effectLights.empty()) return;
@@ -198,7 +198,7 @@ void KQCoreShader::DrawPixelLighting(IKQShaderMesh& mesh, KQShaderLight* const* 
     }
 }
 
-void KQCoreShader::DrawVertexSpecular(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count) {
+void KQCoreShader::DrawVertexSpecular(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count) {
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     if (count == 0 || material.specularPower == 0.0f || lights[0]->type != KQShaderLight::kDirectional) return;
     const KQShaderLight* light = lights[0];
@@ -224,7 +224,7 @@ void KQCoreShader::DrawVertexSpecular(IKQShaderMesh& mesh, KQShaderLight* const*
     mesh.DrawGeometry(false, false);
 }
 
-void KQCoreShader::DrawPixelSpecular(IKQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count,
+void KQCoreShader::DrawPixelSpecular(KQShaderMesh& mesh, KQShaderLight* const* lights, std::uint32_t count,
                                      float) {
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     if (material.specularPower == 0.0f) return;
@@ -298,7 +298,7 @@ void KQCoreShader::DrawPixelSpecular(IKQShaderMesh& mesh, KQShaderLight* const* 
     }
 }
 
-void KQCoreShader::DrawEnvironmentPass(IKQShaderMesh& mesh) {
+void KQCoreShader::DrawEnvironmentPass(KQShaderMesh& mesh) {
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     const float level = S().envTest ? S().envTestLevel : material.environmentLevel;
     if (level == 0.0f || !gShaderLayers[4]) return;
@@ -340,7 +340,7 @@ void KQCoreShader::DrawEnvironmentPass(IKQShaderMesh& mesh) {
     mesh.DrawGeometry(HasTexture(bump), false);
 }
 
-void KQCoreShader::DrawFogPass(IKQShaderMesh& mesh) {
+void KQCoreShader::DrawFogPass(KQShaderMesh& mesh) {
     if (!gFogEnable) return;
     PixelProgram(KQPixelProgramId::Fog);
     SelectVertexProgram(7);
@@ -367,7 +367,7 @@ void KQCoreShader::ClearShadowMappedLight(const KQShaderLight&, std::uint32_t st
     UnbindStage(stageA);
 }
 
-void KQCoreShader::DrawAlphaMultipass(IKQShaderMesh& mesh, KQLightLists& lists, const float bounds[4],
+void KQCoreShader::DrawAlphaMultipass(KQShaderMesh& mesh, KQLightLists& lists, const float bounds[4],
                                       float pixelSize) {
     KQOffscreenMemoryLock lock;
     if (lock.GetSize() == 0) {
@@ -425,7 +425,7 @@ void KQCoreShader::BeginShadowCasterRender() {
 
 void KQCoreShader::EndShadowCasterRender() { SetShaderRenderMode(kNormal); }
 
-void KQCoreShader::DrawShadowCaster(IKQShaderMesh& mesh) {
+void KQCoreShader::DrawShadowCaster(KQShaderMesh& mesh) {
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     if (material.alphaTest.mode == 1 || !HasTexture(material.baseStage)) {
         KQSetTextureStage(kStage0Coordinates, 0, PlainStage(GetShaderDefaultSurface()));
@@ -450,7 +450,7 @@ void KQCoreShader::BeginShadowReceiverRender(float darkness, const KQMatrix& mat
 
 void KQCoreShader::EndShadowReceiverRender() { SetShaderRenderMode(kNormal); }
 
-void KQCoreShader::DrawShadowReceiver(IKQShaderMesh& mesh) {
+void KQCoreShader::DrawShadowReceiver(KQShaderMesh& mesh) {
     SelectVertexProgram(13);
     const float offset = S().projShadowBlurOffset;
     KQSetVertexConstant(kShadowOffset, offset, offset, offset, offset);

@@ -25,7 +25,7 @@ struct KQShaderMaterial {
     float environmentLevel = 0.0f;
 };
 
-class IKQShaderMesh {
+class KQShaderMesh {
 public:
     // Lighting types.
     static constexpr std::uint32_t kDarkMapped = 1, kDynamic = 2, kStatic = 3;
@@ -39,5 +39,5 @@ public:
     virtual void DrawGeometry(bool tangents, bool lightingStream) = 0;
 
 protected:
-    ~IKQShaderMesh() = default;
+    ~KQShaderMesh() = default;
 };
