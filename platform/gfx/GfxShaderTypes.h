@@ -16,7 +16,8 @@ namespace plat {
 // is (target width, target height, 1 / width, 1 / height); the outputs are the colour,
 // texture-coordinate and fog registers `kqD0`, `kqD1`, `kqT0` .. `kqT3` (vec4), `kqFog`
 // (float); `KQClip(p)` turns a clip-space position of the console's conventions (depth
-// 0..w) into gl_Position's.
+// 0..w) into gl_Position's; `KQMul(p, r)` is p times the matrix kept transposed in
+// registers r..r+3.
 // Pixel prelude: `uniform vec4 uPC[8]` (pixel constants), the same registers as inputs,
 // and `KQOutput(c)`, which applies the alpha test and writes the colour. A pixel program
 // declares the samplers it reads as `uStage0` .. `uStage3` (sampler2D or samplerCube);

@@ -1,5 +1,6 @@
 #include "render/shader/KQShaderManager.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "core/debug/KQAssert.h"
@@ -30,6 +31,16 @@ std::uint32_t Word(const std::uint8_t* bytes) {
 }
 
 }  // namespace
+
+bool KQShaderManager::NameLess::operator()(std::string_view a, std::string_view b) const {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = std::tolower(static_cast<unsigned char>(a[i]));
+        const int y = std::tolower(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
 
 KQShaderManager::~KQShaderManager() {
     Clear();

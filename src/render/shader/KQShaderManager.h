@@ -2,6 +2,7 @@
 // start-up (GLSL sources "vsh" and "psh", program files "xvu" with constants "xvc", and
 // "xpu"), set on the device by name. One manager for the program (GetShaderManager);
 // "ReloadShaders" loads every file again, a later file of a name replacing the earlier.
+// Names are matched without regard to letter case.
 //
 // Program files: "xvu" is a word file: a header word, the GLSL text's byte count, then the
 // text; "xpu" has a 4-byte file header followed by the same definition (count, then text);
@@ -67,8 +68,14 @@ private:
     plat::GfxResult Compile(plat::GfxProgramKind kind, const char* text, std::size_t length, const char* name,
                             plat::GfxProgram** program);
 
-    std::map<std::string, VertexShader, std::less<>> mVertexShaders;
-    std::map<std::string, plat::GfxProgram*, std::less<>> mPixelShaders;
+    // Names compare without regard to letter case: the mod file system reports file names
+    // in lower case, the renderer asks for "vsPassThruAll".
+    struct NameLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::map<std::string, VertexShader, NameLess> mVertexShaders;
+    std::map<std::string, plat::GfxProgram*, NameLess> mPixelShaders;
 };
 
 inline KQShaderManager* GetShaderManager() { return KQShaderManager::Get(); }

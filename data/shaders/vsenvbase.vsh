@@ -1,0 +1,10 @@
+// Environment pass: base coordinates on stage 0, the reflected view direction on stage 1.
+vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
+void main() {
+    vec4 P = vec4(iv0.xyz, 1.0);
+    gl_Position = KQClip(KQMul(P, -96));
+    vec3 N = normalize(iv3.xyz);
+    vec3 R = reflect(normalize(P.xyz - VC(-92).xyz), N);
+    kqT0 = UV(-89, iv9.xy);
+    kqT1 = KQMul(vec4(R, 0.0), -61);
+}

@@ -1,0 +1,11 @@
+// Fog pass: the fog colour, alpha the share of the picture that stays.
+vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
+float Fog(vec3 p) {
+    vec4 f = VC(-83);
+    return clamp((distance(p, VC(-92).xyz) - f.x) / max(f.y - f.x, 0.0001), 0.0, 1.0);
+}
+void main() {
+    vec4 P = vec4(iv0.xyz, 1.0);
+    gl_Position = KQClip(KQMul(P, -96));
+    kqD0 = vec4(VC(-82).rgb, 1.0 - Fog(P.xyz));
+}

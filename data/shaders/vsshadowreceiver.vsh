@@ -1,0 +1,8 @@
+// Projected-shadow receiving: the shadow-map coordinates, the blur offset.
+vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
+void main() {
+    vec4 P = vec4(iv0.xyz, 1.0);
+    gl_Position = KQClip(KQMul(P, -96));
+    kqT0 = KQMul(P, -57);
+    kqD1 = VC(-53);
+}
