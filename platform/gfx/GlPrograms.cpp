@@ -35,6 +35,7 @@ out vec4 kqT1;
 out vec4 kqT2;
 out vec4 kqT3;
 out float kqFog;
+invariant gl_Position;
 vec4 KQClip(vec4 p) { return vec4(p.x, p.y, p.z * 2.0 - p.w, p.w); }
 vec4 KQMul(vec4 p, int r) { return vec4(dot(p, VC(r)), dot(p, VC(r + 1)), dot(p, VC(r + 2)), dot(p, VC(r + 3))); }
 #line 1

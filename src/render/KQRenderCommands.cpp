@@ -1,5 +1,6 @@
 // The renderer's console commands and variables, registered before start-up: the device
-// commands ("vsync", "fsaa", "showframerateinterval", "screenshot", "crash", "DoAssert"),
+// commands ("vsync", "fsaa", "showframerateinterval", "screenshot", "crash", "DoAssert",
+// "ReloadShaders"),
 // the scene lights and fog ("ambientColor", "sunColor", "sunDir", "fogParams", "fogColor")
 // and the texture filtering variables.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQSceneShaderSettings.h"
 #include "render/KQTextureStage.h"
+#include "render/shader/KQShaderManager.h"
 
 namespace {
 
@@ -72,6 +74,11 @@ void CrashCommand(KQConsoleVariable*, std::int32_t argc, char**) {
         std::free(blocks);
         for (;;) KQError(1, "This is an out of memory test from the 'crash' console var");
     }
+}
+
+// "ReloadShaders": every shader file read and compiled again into the shader manager.
+void ReloadShadersCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (KQShaderManager* manager = KQShaderManager::Get()) manager->LoadShaders(nullptr);
 }
 
 void DoAssertCommand(KQConsoleVariable*, std::int32_t, char**) { KQASSERT(false && "console-triggered ASSERT"); }
@@ -134,6 +141,7 @@ KQConsoleFunction gMultisampleFunction("fsaa", MultisampleCommand, 0, false);
 KQConsoleFunction gScreenshotFunction("screenshot", ScreenshotCommand, 0, false);
 KQConsoleFunction gCrashFunction("crash", CrashCommand, 0, false);
 KQConsoleFunction gDoAssertFunction("DoAssert", DoAssertCommand, 0, false);
+KQConsoleFunction gReloadShadersFunction("ReloadShaders", ReloadShadersCommand, 0, false);
 KQConsoleFunction gAmbientColorFunction("ambientColor", AmbientColorCommand, 0, false);
 KQConsoleFunction gSunColorFunction("sunColor", SunColorCommand, 0, false);
 KQConsoleFunction gSunDirFunction("sunDir", SunDirCommand, 0, false);
