@@ -107,6 +107,7 @@ protected:
         KQShaderLightSet::Get().GetSun().type = KQShaderLight::kDirectional;
         KQCoreShader::SetShaderRenderMode(KQCoreShader::kNormal);
         KQCoreShader::SetEnvironmentMap(nullptr);
+        KQSetObjectTransform(KQMatrix(), KQTransform(), KQShaderCamera());
         device->Forget();
     }
     void TearDown() override {
