@@ -61,6 +61,7 @@ void KQShaderManager::Clear() {
     }
     mVertexShaders.clear();
     mPixelShaders.clear();
+    mGeneration = ++sGenerations;
 }
 
 plat::GfxResult KQShaderManager::LoadShaders(const char* directory) {
@@ -174,6 +175,7 @@ plat::GfxResult KQShaderManager::AssemblePixelShader(const char* text, std::size
 
 plat::GfxResult KQShaderManager::AddVertexShader(plat::GfxProgram* program, const std::uint32_t* constants,
                                                  std::uint32_t constantWords, const char* name) {
+    mGeneration = ++sGenerations;
     auto it = mVertexShaders.find(std::string_view(name));
     if (it != mVertexShaders.end()) {
         KQDebugPrintf("Already loaded a VShader with name %s. Overriding with new VShader.\n", name);
@@ -188,6 +190,7 @@ plat::GfxResult KQShaderManager::AddVertexShader(plat::GfxProgram* program, cons
 }
 
 plat::GfxResult KQShaderManager::AddPixelShader(plat::GfxProgram* program, const char* name) {
+    mGeneration = ++sGenerations;
     auto it = mPixelShaders.find(std::string_view(name));
     if (it != mPixelShaders.end()) {
         KQDebugPrintf("Already loaded a PShader with name %s. Overriding with new PShader.\n", name);

@@ -24,7 +24,7 @@ public:
     static constexpr std::uint32_t kVertexProgramHeader = 0x5556514Bu;  // "KQVU"
     static constexpr std::uint32_t kPixelProgramHeader = 0x5550514Bu;   // "KQPU"
 
-    KQShaderManager() = default;
+    KQShaderManager() : mGeneration(++sGenerations) {}
     ~KQShaderManager();
     KQShaderManager(const KQShaderManager&) = delete;
     KQShaderManager& operator=(const KQShaderManager&) = delete;
@@ -59,6 +59,9 @@ public:
     std::size_t GetPixelShaderCount() const { return mPixelShaders.size(); }
     // Destroys every program (before the device goes).
     void Clear();
+    // Grows whenever a program is added, replaced or destroyed: lookups kept by callers
+    // are stale once it changed.
+    std::uint32_t GetGeneration() const { return mGeneration; }
 
 private:
     struct VertexShader {
@@ -76,6 +79,9 @@ private:
     };
     std::map<std::string, VertexShader, NameLess> mVertexShaders;
     std::map<std::string, plat::GfxProgram*, NameLess> mPixelShaders;
+    // Generations count over all managers, so a new manager never repeats an old one's.
+    static inline std::uint32_t sGenerations = 0;
+    std::uint32_t mGeneration;
 };
 
 inline KQShaderManager* GetShaderManager() { return KQShaderManager::Get(); }

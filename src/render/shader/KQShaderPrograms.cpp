@@ -1,5 +1,7 @@
 #include "render/shader/KQShaderPrograms.h"
 
+#include <iterator>
+
 #include "render/KQDeviceCheck.h"
 #include "render/shader/KQShaderManager.h"
 
@@ -21,6 +23,27 @@ const char* const kPixelNames[] = {
     "psShadowReceiver", "psPointA", "psPointB", "psPointC", "psDecal", "psCopyTex0"};
 static_assert(sizeof kPixelNames / sizeof kPixelNames[0] == static_cast<std::size_t>(KQPixelProgramId::Count));
 
+// The programs of the built-in names, looked up again whenever the manager's programs change.
+struct ProgramCache {
+    const KQShaderManager* manager = nullptr;
+    std::uint32_t generation = 0;
+    plat::GfxProgram* vertex[static_cast<std::size_t>(KQVertexProgramId::Count)] = {};
+    plat::GfxProgram* pixel[static_cast<std::size_t>(KQPixelProgramId::Count)] = {};
+
+    void Refresh() {
+        const KQShaderManager* current = KQShaderManager::Get();
+        if (current == manager && (!current || current->GetGeneration() == generation)) return;
+        manager = current;
+        generation = current ? current->GetGeneration() : 0;
+        for (std::size_t i = 0; i < std::size(vertex); ++i)
+            vertex[i] = current ? current->GetVertexProgram(kVertexNames[i]) : nullptr;
+        for (std::size_t i = 0; i < std::size(pixel); ++i)
+            pixel[i] = current ? current->GetPixelProgram(kPixelNames[i]) : nullptr;
+    }
+};
+
+ProgramCache gCache;
+
 }  // namespace
 
 const char* KQGetProgramName(KQVertexProgramId id) {
@@ -32,8 +55,9 @@ const char* KQGetProgramName(KQPixelProgramId id) {
 }
 
 plat::GfxResult SetBuiltInVertexProgram(KQVertexProgramId id) {
-    KQShaderManager* manager = KQShaderManager::Get();
-    plat::GfxProgram* program = manager ? manager->GetVertexProgram(KQGetProgramName(id)) : nullptr;
+    gCache.Refresh();
+    plat::GfxProgram* program =
+        id < KQVertexProgramId::Count ? gCache.vertex[static_cast<std::uint32_t>(id)] : nullptr;
     if (!program) {
         KQReportDeviceFailure(__FILE__, __LINE__, "FAIL_RETURN:", kShaderFail);
         return kShaderFail;
@@ -43,8 +67,8 @@ plat::GfxResult SetBuiltInVertexProgram(KQVertexProgramId id) {
 }
 
 plat::GfxResult SetBuiltInPixelProgram(KQPixelProgramId id) {
-    KQShaderManager* manager = KQShaderManager::Get();
-    plat::GfxProgram* program = manager ? manager->GetPixelProgram(KQGetProgramName(id)) : nullptr;
+    gCache.Refresh();
+    plat::GfxProgram* program = id < KQPixelProgramId::Count ? gCache.pixel[static_cast<std::uint32_t>(id)] : nullptr;
     if (!program) {
         KQReportDeviceFailure(__FILE__, __LINE__, "FAIL_RETURN:", kShaderFail);
         return kShaderFail;

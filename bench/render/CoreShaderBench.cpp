@@ -1,0 +1,123 @@
+// The core shader's CPU cost per mesh drawn through the multi-pass pipeline (light choice,
+// constants, stages, programs and six passes) on the recording backend, which only stores
+// what it is given, beside the same six passes issued as bare device calls.
+#include <benchmark/benchmark.h>
+
+#include "platform/gfx/RecordingGfx.h"
+#include "render/KQDirect3DRenderer.h"
+#include "render/KQRendererGlobal.h"
+#include "render/KQSavedRenderState.h"
+#include "render/shader/KQCoreShader.h"
+#include "render/shader/KQShaderManager.h"
+#include "render/shader/KQShaderPrograms.h"
+#include "render/shader/KQShaderSystem.h"
+
+namespace {
+
+class Mesh final : public KQShaderMesh {
+public:
+    const KQShaderMaterial& GetShaderMaterial() const override { return material; }
+    std::uint32_t GetLightingType() const override { return kDynamic; }
+    bool HasTangentSpace() const override { return true; }
+    const KQTextureStage& GetDarkMapStage() const override { return darkMap; }
+    void DrawGeometry(bool tangents, bool) override {
+        const plat::GfxStreamUP streams[2] = {{vertices, 28, sizeof vertices}, {vertices, 8, sizeof vertices}};
+        KQGetRenderDevice()->DrawStreamsUP(plat::kPrimTriangleList, 2, 4, streams, tangents ? 2 : 1, nullptr);
+    }
+    KQShaderMaterial material;
+    KQTextureStage darkMap;
+    std::uint8_t vertices[4 * 28] = {};
+};
+
+class Shader final : public KQCoreShader {
+public:
+    Shader() { mShaderId = 1; }
+    void DrawPrimaryPass(KQShaderMesh& mesh) override {
+        KQSetTextureStage(KQShaderRegister::kStage0Coordinates, 0, mesh.GetShaderMaterial().baseStage);
+        SetBuiltInPixelProgram(KQPixelProgramId::Default);
+        SelectVertexProgram(3);
+        mesh.DrawGeometry(false, false);
+    }
+};
+
+struct Renderer {
+    plat::RecordingGfxSystem system;
+    KQDirect3DRenderer* renderer = nullptr;
+    plat::RecordingGfxDevice* device = nullptr;
+
+    Renderer() {
+        plat::SetGfxSystemOverride(&system);
+        renderer = KQDirect3DRenderer::Create();
+        gRenderer = renderer;
+        if (!renderer->Initialize(0, 8, "white.kqb")) return;
+        device = system.GetLastDevice();
+        KQShaderManager* manager = KQShaderManager::Get();
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(KQVertexProgramId::Count); ++i) {
+            const char* name = KQGetProgramName(static_cast<KQVertexProgramId>(i));
+            manager->AddVertexShader(device->CreateProgram(plat::GfxProgramKind::Vertex, name, "v", 1, nullptr),
+                                     nullptr, 0, name);
+        }
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(KQPixelProgramId::Count); ++i) {
+            const char* name = KQGetProgramName(static_cast<KQPixelProgramId>(i));
+            manager->AddPixelShader(device->CreateProgram(plat::GfxProgramKind::Pixel, name, "p", 1, nullptr), name);
+        }
+        device->SetRecording(false);
+    }
+    ~Renderer() {
+        delete renderer;
+        gRenderer = nullptr;
+        plat::SetGfxSystemOverride(nullptr);
+    }
+};
+
+void BM_MultipassDraw_CoreShader(benchmark::State& state) {
+    Renderer r;
+    if (!r.device) {
+        state.SkipWithError("the renderer did not start");
+        return;
+    }
+    gCoreShaderSettings.useMultipassPipeline = true;
+    KQShaderLight lamp;
+    lamp.type = KQShaderLight::kPoint;
+    lamp.attenuationEnd = 10.0f;
+    KQShaderLightSet::Get().GetList(KQShaderLightSet::kNodeLights).push_back(&lamp);
+    KQBaseShader::SetObjectTransform(KQMatrix(), KQTransform(), KQShaderCamera());
+    Mesh mesh;
+    mesh.material.baseStage.SetSurface(KQComPtr<IKQSurface>(GetFlatBumpSurface()));
+    mesh.material.bumpStage.SetSurface(KQComPtr<IKQSurface>(GetFlatBumpSurface()));
+    mesh.material.specularPower = 10.0f;
+    Shader shader;
+    const float bounds[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (auto _ : state) shader.Draw(mesh, bounds, 100.0f);
+    state.SetItemsProcessed(state.iterations());
+    KQShaderLightSet::Get().ClearLists();
+    gCoreShaderSettings = KQCoreShaderSettings();
+    mesh.material = KQShaderMaterial();
+}
+BENCHMARK(BM_MultipassDraw_CoreShader);
+
+// The floor: six passes of two programs, four constant registers and a draw each.
+void BM_MultipassDraw_RawDeviceCalls(benchmark::State& state) {
+    Renderer r;
+    if (!r.device) {
+        state.SkipWithError("the renderer did not start");
+        return;
+    }
+    plat::GfxProgram* vs = KQShaderManager::Get()->GetVertexProgram("vsBumpPoint");
+    plat::GfxProgram* ps = KQShaderManager::Get()->GetPixelProgram("psBumpPoint");
+    const float constants[16] = {};
+    std::uint8_t vertices[4 * 28] = {};
+    const plat::GfxStreamUP stream{vertices, 28, sizeof vertices};
+    for (auto _ : state) {
+        for (int pass = 0; pass < 6; ++pass) {
+            r.device->SetVertexProgram(vs);
+            r.device->SetPixelProgram(ps);
+            r.device->SetVertexShaderConstant(-76, constants, 4);
+            r.device->DrawStreamsUP(plat::kPrimTriangleList, 2, 4, &stream, 1, nullptr);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MultipassDraw_RawDeviceCalls);
+
+}  // namespace
