@@ -100,6 +100,26 @@ TEST_F(StateTest, LaunchRequestsGoOutOnlyWhenTheyChangeSomething) {
     EXPECT_TRUE(Asserted("mCurrentState == kIdleTimer || mCurrentState == kPausedTimer"));
 }
 
+TEST(SetupTimer, RunsPausesResumesAndExpires) {
+    VokSetupTimer timer;
+    timer.SetDuration(10.0f);
+    timer.Update(5.0f);
+    EXPECT_EQ(timer.GetElapsed(), 0.0f) << "an idle timer does not count";
+    timer.Start(100.0f);
+    timer.Update(104.0f);
+    EXPECT_EQ(timer.GetRemaining(), 6.0f);
+    timer.Pause();
+    timer.Update(200.0f);
+    timer.Start(300.0f);  // from paused: the elapsed time is kept
+    timer.Update(305.0f);
+    EXPECT_EQ(timer.GetElapsed(), 9.0f);
+    timer.Update(306.0f);
+    EXPECT_EQ(timer.GetState(), VokSetupTimer::kExpiredTimer);
+    timer.Reset();
+    EXPECT_EQ(timer.GetState(), VokSetupTimer::kIdleTimer);
+    EXPECT_EQ(timer.GetElapsed(), 0.0f);
+}
+
 TEST_F(StateTest, KeptMessagesLiveUntilTheMissionIsReset) {
     MessageRef first(kMsgID_LoadMap), second(kMsgID_LoadMap);
     state_->KeepMessage(first.get());
