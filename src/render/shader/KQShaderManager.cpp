@@ -64,6 +64,14 @@ void KQShaderManager::Clear() {
     mGeneration = ++sGenerations;
 }
 
+bool KQShaderManager::ReadProgramText(const std::uint8_t* bytes, std::size_t size, std::uint32_t header,
+                                      const char** text, std::size_t* length) {
+    if (!bytes || size < 8 || Word(bytes) != header || Word(bytes + 4) > size - 8) return false;
+    *text = reinterpret_cast<const char*>(bytes + 8);
+    *length = Word(bytes + 4);
+    return true;
+}
+
 plat::GfxResult KQShaderManager::LoadShaders(const char* directory) {
     KQModSystem* mods = KQModSystem::Get();
     if (!mods) return kShaderFail;
@@ -112,8 +120,9 @@ plat::GfxResult KQShaderManager::LoadVertexShaderMicrocode(const char* path, con
                                                            const char* name) {
     std::vector<std::uint8_t> program;
     KQ_FAIL_RETURN(KQReadShaderFile(path, program));
-    const std::size_t length = program.size() - 2;
-    if (length < 8 || Word(program.data()) != kVertexProgramHeader || Word(program.data() + 4) > length - 8) {
+    const char* text = nullptr;
+    std::size_t textLength = 0;
+    if (!ReadProgramText(program.data(), program.size() - 2, kVertexProgramHeader, &text, &textLength)) {
         KQReportDeviceFailure(__FILE__, __LINE__, "FAIL_RETURN:", kShaderFail);
         return kShaderFail;
     }
@@ -125,8 +134,7 @@ plat::GfxResult KQShaderManager::LoadVertexShaderMicrocode(const char* path, con
         if (!tokens.empty()) std::memcpy(tokens.data(), constants.data(), tokens.size() * 4);
     }
     plat::GfxProgram* compiled = nullptr;
-    KQ_FAIL_RETURN(Compile(plat::GfxProgramKind::Vertex, reinterpret_cast<const char*>(program.data() + 8),
-                           Word(program.data() + 4), name, &compiled));
+    KQ_FAIL_RETURN(Compile(plat::GfxProgramKind::Vertex, text, textLength, name, &compiled));
     return AddVertexShader(compiled, tokens.empty() ? nullptr : tokens.data(),
                            static_cast<std::uint32_t>(tokens.size()), name);
 }
@@ -134,15 +142,15 @@ plat::GfxResult KQShaderManager::LoadVertexShaderMicrocode(const char* path, con
 plat::GfxResult KQShaderManager::LoadPixelShaderMicrocode(const char* path, const char* name) {
     std::vector<std::uint8_t> file;
     KQ_FAIL_RETURN(KQReadShaderFile(path, file));
-    const std::size_t length = file.size() - 2;
-    // The definition starts at the fifth byte: header word, text byte count, text.
-    if (length < 12 || Word(file.data() + 4) != kPixelProgramHeader || Word(file.data() + 8) > length - 12) {
+    // The definition starts at the fifth byte.
+    const char* text = nullptr;
+    std::size_t textLength = 0;
+    if (file.size() < 6 || !ReadProgramText(file.data() + 4, file.size() - 6, kPixelProgramHeader, &text, &textLength)) {
         KQReportDeviceFailure(__FILE__, __LINE__, "FAIL_RETURN:", kShaderFail);
         return kShaderFail;
     }
     plat::GfxProgram* compiled = nullptr;
-    KQ_FAIL_RETURN(Compile(plat::GfxProgramKind::Pixel, reinterpret_cast<const char*>(file.data() + 12),
-                           Word(file.data() + 8), name, &compiled));
+    KQ_FAIL_RETURN(Compile(plat::GfxProgramKind::Pixel, text, textLength, name, &compiled));
     return AddPixelShader(compiled, name);
 }
 

@@ -29,6 +29,11 @@ public:
     KQShaderManager(const KQShaderManager&) = delete;
     KQShaderManager& operator=(const KQShaderManager&) = delete;
 
+    // The text of a program file's definition (header word, text byte count, text): false
+    // when the header differs or the bytes are fewer than the count says.
+    static bool ReadProgramText(const std::uint8_t* bytes, std::size_t size, std::uint32_t header, const char** text,
+                                std::size_t* length);
+
     // The one manager (null before shader start-up) and its replacement.
     static KQShaderManager* Get();
     static void Set(KQShaderManager* manager);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct Program {
     plat::GfxProgramKind kind;
     const char* name;
 };
+
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
 std::vector<Program> AllPrograms() {
     std::vector<Program> programs;
