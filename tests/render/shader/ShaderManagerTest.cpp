@@ -3,6 +3,7 @@
 // lookups by name, "ReloadShaders", and attribute formats built from declarations.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,8 +53,14 @@ protected:
         ASSERT_NE(manager, nullptr);
         manager->Clear();
     }
+    // Each test's files in a directory of its own (the drive outlives the test).
+    std::string Dir() const {
+        std::string dir = std::string("shadertest_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : dir) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return dir;
+    }
     void Write(const std::string& path, const std::string& bytes) {
-        ASSERT_TRUE(tavrin::test::WriteHostFile('d', "shaders/" + path, bytes));
+        ASSERT_TRUE(tavrin::test::WriteHostFile('d', Dir() + "/" + path, bytes));
     }
     void Mount() { mods.AddDiscMod(); }
     const char* CurrentVertexProgram() const {
@@ -73,7 +80,7 @@ TEST_F(ShaderManagerTest, ALaterKindOfTheSameNameOverridesWithItsLine) {
     Write("plain.xvu", VertexProgramFile("no constants", 12));
     Mount();
     ChannelCapture channel;
-    manager->LoadShaders(nullptr);
+    manager->LoadShaders(Dir().c_str());
     EXPECT_NE(channel.Text().find("Already loaded a VShader with name glow. Overriding with new VShader.\n"),
               std::string::npos);
     EXPECT_NE(channel.Text().find("Already loaded a PShader with name glow. Overriding with new PShader.\n"),
@@ -103,7 +110,7 @@ TEST_F(ShaderManagerTest, ProgramFilesShorterThanTheirTextAreRefused) {
     Mount();
     ChannelCapture channel;
     AssertRecorder asserts;
-    manager->LoadShaders(nullptr);
+    manager->LoadShaders(Dir().c_str());
     EXPECT_EQ(manager->FindVertexShader("short"), kShaderFail);
     EXPECT_EQ(manager->FindVertexShader("wrong"), kShaderFail);
     EXPECT_EQ(manager->FindPixelShader("short"), kShaderFail);
