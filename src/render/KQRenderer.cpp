@@ -22,7 +22,7 @@ void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag,
     KQWriteChannel0(text);
 }
 
-KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()) {
+KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()), mResources(new KQResourceRegistries()) {
     KQASSERT(!sRenderer);
     sRenderer = this;
     // Until the default texture file is read, a texture no file supplies is drawn plain white.
@@ -33,6 +33,8 @@ KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()) {
 KQRenderer::~KQRenderer() {
     ReleaseSurfaceTextures();
     mDefaultSurface = nullptr;
+    delete mResources;
+    mResources = nullptr;
     // Last, so that its leak report names every surface still held by anything.
     mSurfaceManager->SetDefaultSurface(nullptr);
     delete mSurfaceManager;

@@ -12,6 +12,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/IKQRenderer.h"
 #include "render/KQRendererGlobal.h"
+#include "render/resources/KQResourceRegistries.h"
 
 // The picture's corners on the back buffer (pixels; right and bottom exclusive).
 struct KQScreenRect {
@@ -82,6 +83,13 @@ public:
     // default surface when no file supplies it.
     KQComPtr<IKQSurface> GetSurface(const char* name, std::uint32_t memoryBlock);
     KQSurfaceManager& GetSurfaceManager() { return *mSurfaceManager; }
+    // The light set and the registries of geometry (with its buffer pools), models,
+    // materials and physics chunks.
+    KQLightSet& GetLightSet() { return mResources->lightSet; }
+    KQGeometryManager& GetGeometryManager() { return mResources->geometry; }
+    KQModelManager& GetModelManager() { return mResources->models; }
+    KQMaterialManager& GetMaterialManager() { return mResources->materials; }
+    KQPhysicsChunkManager& GetPhysicsChunkManager() { return mResources->physicsChunks; }
 
     // The fatal-error screen: the memory-error or disc-error picture, centred and held to
     // the back buffer. With a window it stays up until the program is asked to quit;
@@ -122,4 +130,5 @@ private:
     };
     std::vector<SurfaceTexture> mSurfaceTextures;
     KQSurfaceManager* mSurfaceManager = nullptr;
+    KQResourceRegistries* mResources = nullptr;
 };
