@@ -73,8 +73,9 @@ public:
     // Sets the device viewport (depth 0 to 1); a refused rectangle is a FAIL_ASSERT report.
     void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
 
-    // The texture a surface is drawn with, made from its pixels on first use and kept
-    // (with a reference to the surface) until Shutdown; null without a device.
+    // The texture a surface is drawn with, made on first use (a DXT texture file's levels
+    // compressed, or decoded when the device cannot take them) and kept until Shutdown or
+    // until a texture file's surface is reloaded or destroyed; null without a device.
     plat::GfxTexture* GetSurfaceTexture(IKQSurface* surface);
     // Drops the texture made for a surface (its pixels changed: a reload); the next use
     // makes it again.
@@ -125,7 +126,8 @@ protected:
 
 private:
     struct SurfaceTexture {
-        KQComPtr<IKQSurface> surface;
+        KQComPtr<IKQSurface> surface;  // null for a texture file's surface
+        IKQSurface* key = nullptr;
         plat::GfxTexture* texture = nullptr;
     };
     std::vector<SurfaceTexture> mSurfaceTextures;

@@ -48,6 +48,13 @@ public:
     std::uint32_t GetHeight() const override { return mHeight; }
     const std::uint8_t* GetPixelData() const override { return mPixels.empty() ? nullptr : mPixels.data(); }
     bool HasTexture() const { return !mPixels.empty(); }
+    // 1 to 5 when the file held DXT1 to DXT5 blocks, which the device takes compressed with
+    // their mip levels (GetDxtLevel(0) the top); 0 for a texture of RGBA pixels only.
+    std::uint32_t GetDxtFormat() const { return mDxtFormat; }
+    std::uint32_t GetLevelCount() const {
+        return mDxtFormat ? static_cast<std::uint32_t>(mDxtLevels.size()) : (mPixels.empty() ? 0u : 1u);
+    }
+    const std::vector<std::uint8_t>& GetDxtLevel(std::uint32_t level) const { return mDxtLevels[level]; }
 
     const std::string& GetName() const { return mName; }
     std::uint32_t GetMemoryBlock() const { return mMemoryBlock; }
@@ -55,7 +62,7 @@ public:
     // name), without an extension search. kNotFound when the file is missing; kFail when
     // it does not load (the surface then has no texture).
     std::int32_t Reload(const char* newName);
-    // The object's own bytes and the texture's bytes (4 a pixel).
+    // The object's own bytes and the texture's bytes (4 a pixel, or its DXT levels).
     void GetMemoryUsage(std::uint32_t& systemBytes, std::uint32_t& videoBytes) const;
 
     void SetRegistry(KQSurfaceManager* registry) { mRegistry = registry; }
@@ -74,6 +81,8 @@ private:
     std::uint32_t mWidth = 0;
     std::uint32_t mHeight = 0;
     std::vector<std::uint8_t> mPixels;
+    std::uint32_t mDxtFormat = 0;
+    std::vector<std::vector<std::uint8_t>> mDxtLevels;
     KQSurfaceManager* mRegistry = nullptr;
 };
 
