@@ -25,11 +25,14 @@ plat::GfxTexture* KQCreateDeviceTexture(plat::GfxDevice& device, const KQTexture
     const std::uint32_t width = surface.GetWidth(), height = surface.GetHeight();
     const std::uint32_t levelCount = surface.GetLevelCount();
     if (levelCount == 0) return nullptr;
-    if (surface.GetDxtFormat() == 0) {
-        const plat::GfxTextureLevel top{surface.GetPixelData(), static_cast<std::size_t>(width) * height * 4};
-        return device.CreateTextureLevels(plat::kFmtA8R8G8B8, width, height, 1, &top);
-    }
     std::vector<plat::GfxTextureLevel> levels(levelCount);
+    if (surface.GetDxtFormat() == 0) {
+        levels[0] = plat::GfxTextureLevel{surface.GetPixelData(), static_cast<std::size_t>(width) * height * 4};
+        for (std::uint32_t i = 1; i < levelCount; ++i) {
+            levels[i] = plat::GfxTextureLevel{surface.GetRgbaMip(i - 1).data(), surface.GetRgbaMip(i - 1).size()};
+        }
+        return device.CreateTextureLevels(plat::kFmtA8R8G8B8, width, height, levelCount, levels.data());
+    }
     if (device.SupportsCompressedTextures()) {
         for (std::uint32_t i = 0; i < levelCount; ++i) {
             levels[i] = plat::GfxTextureLevel{surface.GetDxtLevel(i).data(), surface.GetDxtLevel(i).size()};

@@ -1,6 +1,6 @@
 // The device texture of a texture file's surface: DXT1 to DXT5 with all their mip levels as
 // the device's compressed formats, decoded to RGBA levels (with one log line) when the
-// device cannot take them; other textures as their RGBA pixels.
+// device cannot take them; other textures as their RGBA pixels and stored mip levels.
 #pragma once
 
 #include "platform/gfx/GfxDevice.h"

@@ -91,6 +91,46 @@ void ColourBlock(const std::uint8_t* block, bool threeColourMode, std::uint8_t c
     colours[3][3] = (!threeColourMode || c0 > c1) ? 255 : 0;
 }
 
+// Bitmap pixels of an RGB(A) format into RGBA bytes.
+void ConvertKqbPixels(std::uint32_t format, std::uint32_t bytesPerPixel, const std::uint8_t* pixels, std::size_t count,
+                      std::uint8_t* rgba) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* s = pixels + i * bytesPerPixel;
+        std::uint8_t* p = &rgba[i * 4];
+        const std::uint16_t word = bytesPerPixel == 2 ? U16At(s, 0) : 0;
+        switch (format) {
+            case KQB::kFormatR5G6B5:
+                p[0] = Expand(word >> 11, 5);
+                p[1] = Expand((word >> 5) & 63, 6);
+                p[2] = Expand(word & 31, 5);
+                p[3] = 255;
+                break;
+            case KQB::kFormatA1R5G5B5:
+                p[0] = Expand((word >> 10) & 31, 5);
+                p[1] = Expand((word >> 5) & 31, 5);
+                p[2] = Expand(word & 31, 5);
+                p[3] = (word & 0x8000) ? 255 : 0;
+                break;
+            case KQB::kFormatA4R4G4B4:
+                p[0] = Expand((word >> 8) & 15, 4);
+                p[1] = Expand((word >> 4) & 15, 4);
+                p[2] = Expand(word & 15, 4);
+                p[3] = Expand(word >> 12, 4);
+                break;
+            case KQB::kFormatR8G8B8:
+                std::memcpy(p, s, 3);
+                p[3] = 255;
+                break;
+            default:  // A8R8G8B8: bytes alpha, red, green, blue
+                p[0] = s[1];
+                p[1] = s[2];
+                p[2] = s[3];
+                p[3] = s[0];
+                break;
+        }
+    }
+}
+
 }  // namespace
 
 std::size_t KQDxtLevelBytes(std::uint32_t format, std::uint32_t width, std::uint32_t height) {
@@ -182,41 +222,18 @@ bool KQDecodeKQB(const KQB& image, KQDecodedTexture& out) {
         default: return false;  // palettised and unknown formats make no texture
     }
     if (size < static_cast<std::size_t>(width) * height * bytesPerPixel || !Allocate(out, width, height)) return false;
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* s = pixels + i * bytesPerPixel;
-        std::uint8_t* p = &out.rgba[i * 4];
-        const std::uint16_t word = bytesPerPixel == 2 ? U16At(s, 0) : 0;
-        switch (format) {
-            case KQB::kFormatR5G6B5:
-                p[0] = Expand(word >> 11, 5);
-                p[1] = Expand((word >> 5) & 63, 6);
-                p[2] = Expand(word & 31, 5);
-                p[3] = 255;
-                break;
-            case KQB::kFormatA1R5G5B5:
-                p[0] = Expand((word >> 10) & 31, 5);
-                p[1] = Expand((word >> 5) & 31, 5);
-                p[2] = Expand(word & 31, 5);
-                p[3] = (word & 0x8000) ? 255 : 0;
-                break;
-            case KQB::kFormatA4R4G4B4:
-                p[0] = Expand((word >> 8) & 15, 4);
-                p[1] = Expand((word >> 4) & 15, 4);
-                p[2] = Expand(word & 15, 4);
-                p[3] = Expand(word >> 12, 4);
-                break;
-            case KQB::kFormatR8G8B8:
-                std::memcpy(p, s, 3);
-                p[3] = 255;
-                break;
-            default:  // A8R8G8B8: bytes alpha, red, green, blue
-                p[0] = s[1];
-                p[1] = s[2];
-                p[2] = s[3];
-                p[3] = s[0];
-                break;
-        }
+    ConvertKqbPixels(format, bytesPerPixel, pixels, static_cast<std::size_t>(width) * height, out.rgba.data());
+    // The stored mip levels, each whole, as long as they follow the halving chain.
+    const std::uint32_t stored = std::min(image.GetStoredMipLevels(), KQFullMipChain(width, height) - 1);
+    for (std::uint32_t level = 1; level <= stored; ++level) {
+        const std::uint32_t w = image.GetMipMapWidth(level - 1), h = image.GetMipMapHeight(level - 1);
+        const std::size_t count = static_cast<std::size_t>(w) * h;
+        if (w != Half(width, level) || h != Half(height, level) || image.GetPixelDataSize(w, h) < count * bytesPerPixel ||
+            !image.GetMipMapPixels(level - 1))
+            break;
+        std::vector<std::uint8_t> mip(count * 4);
+        ConvertKqbPixels(format, bytesPerPixel, image.GetMipMapPixels(level - 1), count, mip.data());
+        out.rgbaMips.push_back(std::move(mip));
     }
     return true;
 }

@@ -94,6 +94,7 @@ void KQTextureSurface::Release() {
 bool KQTextureSurface::Load(const std::uint8_t* bytes, std::size_t size) {
     mPixels.clear();
     mDxtLevels.clear();
+    mRgbaMips.clear();
     mDxtFormat = 0;
     mWidth = mHeight = 0;
     KQDecodedTexture decoded;
@@ -103,6 +104,7 @@ bool KQTextureSurface::Load(const std::uint8_t* bytes, std::size_t size) {
     mPixels = std::move(decoded.rgba);
     mDxtFormat = decoded.dxtFormat;
     mDxtLevels = std::move(decoded.dxtLevels);
+    mRgbaMips = std::move(decoded.rgbaMips);
     return true;
 }
 
@@ -166,6 +168,7 @@ std::int32_t KQTextureSurface::Reload(const char* newName) {
     if (gRenderer) gRenderer->ForgetSurfaceTexture(this);
     mPixels.clear();
     mDxtLevels.clear();
+    mRgbaMips.clear();
     mDxtFormat = 0;
     mWidth = mHeight = 0;
     mName = KQTextureFileName(fullPath.c_str());
@@ -179,6 +182,7 @@ std::int32_t KQTextureSurface::Reload(const char* newName) {
 void KQTextureSurface::GetMemoryUsage(std::uint32_t& systemBytes, std::uint32_t& videoBytes) const {
     systemBytes = sizeof(KQTextureSurface);
     std::size_t bytes = mPixels.size();
+    for (const auto& mip : mRgbaMips) bytes += mip.size();
     if (mDxtFormat != 0) {
         bytes = 0;
         for (const auto& level : mDxtLevels) bytes += level.size();

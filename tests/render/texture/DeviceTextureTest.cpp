@@ -11,6 +11,7 @@
 #include "core/console/ConsoleTestSupport.h"
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/GfxDevice.h"
+#include "render/bitmap/KQB.h"
 #include "render/RecordingRendererFixture.h"
 #include "render/texture/KQTextureDecode.h"
 #include "render/texture/KQTextureSurface.h"
@@ -96,6 +97,28 @@ TEST_F(DeviceTextureTest, DxtFilesUploadCompressedWithTheirLevels) {
         surface->GetMemoryUsage(system, video);
         EXPECT_EQ(video, 7 * c.blockBytes);
     }
+}
+
+TEST_F(DeviceTextureTest, ABitmapsStoredLevelsUploadAsRgbaLevels) {
+    ASSERT_TRUE(Start());
+    KQB image;
+    ASSERT_TRUE(image.Create(16, 16, 8, 8, 8, 8));
+    std::memset(image.GetPixels(), 0x10, 16 * 16 * 4);
+    ASSERT_EQ(image.AllocateMipMaps(), 1u);
+    std::memset(image.GetMipMapPixels(0), 0x5A, 8 * 8 * 4);
+    std::ostringstream out;
+    image.Write(out);
+    KQComPtr<KQTextureSurface> surface = Load(out.str(), "grass.kqb");
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->GetLevelCount(), 2u);
+    EXPECT_EQ(surface->GetRgbaMip(0)[0], 0x5A);
+    ASSERT_NE(renderer->GetSurfaceTexture(surface.Get()), nullptr);
+    ASSERT_EQ(device->CountCalls(GfxOp::CreateTextureLevels), 1u);
+    EXPECT_EQ(device->GetCalls()[0].a, plat::kFmtA8R8G8B8);
+    EXPECT_EQ(device->GetLastLevelSizes(), (std::vector<std::size_t>{16 * 16 * 4, 8 * 8 * 4}));
+    std::uint32_t system = 0, video = 0;
+    surface->GetMemoryUsage(system, video);
+    EXPECT_EQ(video, (16u * 16 + 8 * 8) * 4);
 }
 
 TEST_F(DeviceTextureTest, WithoutS3tcTheLevelsAreDecoded) {
