@@ -41,6 +41,9 @@ enum class GfxOp : std::uint8_t {
     SetShaderConstantMode,
     SelectVertexAttributeFormat,
     DrawStreamsUP,
+    CreateTextureLevels,
+    CreateVertexBuffer,
+    CreateIndexBuffer,
     Count
 };
 
@@ -78,6 +81,10 @@ public:
     const GfxVertexAttributeFormat& GetAttributeFormat() const { return mAttributeFormat; }
     std::uint32_t GetShaderConstantMode() const { return mConstantMode; }
     GfxTexture* GetCurrentRenderTarget() const { return mRenderTarget; }
+    // Whether the device takes DXT levels as they are (true until set).
+    void SetCompressedTextures(bool on) { mCompressedTextures = on; }
+    // The level sizes of the last CreateTextureLevels that made a texture.
+    const std::vector<std::size_t>& GetLastLevelSizes() const { return mLastLevelSizes; }
 
     GfxResult Reset(const GfxPresentParams& params) override;
     void GetDeviceCaps(GfxCaps* caps) const override { *caps = mCaps; }
@@ -118,6 +125,13 @@ public:
     GfxResult DrawStreamsUP(std::uint32_t primitiveType, std::uint32_t primitiveCount, std::uint32_t vertexCount,
                             const GfxStreamUP* streams, std::uint32_t streamCount,
                             const std::uint16_t* indices) override;
+    bool SupportsCompressedTextures() const override { return mCompressedTextures; }
+    // Recorded as format, width, height, level count.
+    GfxTexture* CreateTextureLevels(std::uint32_t format, std::uint32_t width, std::uint32_t height,
+                                    std::uint32_t levelCount, const GfxTextureLevel* levels) override;
+    // Recorded with the byte size; SetResult makes them fail.
+    GfxResult CreateVertexBuffer(std::uint32_t size, GfxBuffer** out) override;
+    GfxResult CreateIndexBuffer(std::uint32_t size, GfxBuffer** out) override;
 
 private:
     GfxResult Record(GfxOp op, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
@@ -139,6 +153,8 @@ private:
     std::uint32_t mConstantMode = 0;
     GfxVertexAttributeFormat mAttributeFormat;
     GfxTexture* mRenderTarget = nullptr;
+    bool mCompressedTextures = true;
+    std::vector<std::size_t> mLastLevelSizes;
 };
 
 class RecordingGfxSystem final : public GfxSystem {
