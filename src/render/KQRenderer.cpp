@@ -22,6 +22,12 @@ void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag,
     KQWriteChannel0(text);
 }
 
+const char* KQGetD3DErrorString(plat::GfxResult result) {
+    static char text[32];
+    std::snprintf(text, sizeof text, "%s", plat::GfxResultText(result));
+    return text;
+}
+
 KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()) {
     KQASSERT(!sRenderer);
     sRenderer = this;
