@@ -236,6 +236,19 @@ bool KQNode::Read(std::istream& in) {
     return true;
 }
 
+bool KQNode::Write(std::ostream& out) const {
+    const std::uint32_t length = mName.Length();
+    out.write(reinterpret_cast<const char*>(&length), sizeof length);
+    out.write(mName.CStr(), length);
+    const KQMatrix33& r = mLocalTransform.GetRotation();
+    const float s = mLocalTransform.GetScale();
+    const KQVector3& t = mLocalTransform.GetPosition();
+    const float m[12] = {r.At(0, 0) * s, r.At(0, 1) * s, r.At(0, 2) * s, r.At(1, 0) * s, r.At(1, 1) * s, r.At(1, 2) * s,
+                         r.At(2, 0) * s, r.At(2, 1) * s, r.At(2, 2) * s, t.x,            t.y,            t.z};
+    out.write(reinterpret_cast<const char*>(m), sizeof m);
+    return static_cast<bool>(out);
+}
+
 void KQNode::AddLight(KQLight* light) {
     if (!KQVERIFY(light != NULL)) return;
     mLights.Add(light);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <ostream>
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
@@ -57,6 +58,9 @@ public:
     virtual std::uint32_t AddChild(KQInstanceObject* child);
     // The removed child; null when it was not a child.
     virtual KQInstanceObject* RemoveChild(KQInstanceObject* child);
+    // A node pointer names both the placed object and the node interface: these pick one.
+    std::uint32_t AddChild(KQNode* child) { return AddChild(static_cast<KQInstanceObject*>(child)); }
+    KQNode* RemoveChild(KQNode* child) { return RemoveChild(static_cast<KQInstanceObject*>(child)) ? child : nullptr; }
     // The collision view of the node children (the hidden flag and lights play no part).
     virtual void DrawCollision(KQCamera* camera, bool chunks, bool lowChunks, bool spheres, bool boxes, bool fifth);
     // The model the node draws; none in a plain node.
@@ -68,6 +72,8 @@ public:
     // and the node unchanged, when the record is cut short, too long or not a placement
     // (a zero or non-finite axis).
     virtual bool Read(std::istream& in);
+    // Writes the record Read takes: the name, then the local transform as a 4x3 matrix.
+    bool Write(std::ostream& out) const;
 
     // --- lists ----------------------------------------------------------------------
     void AddLight(KQLight* light);
