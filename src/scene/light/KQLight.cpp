@@ -1,5 +1,6 @@
 #include "scene/light/KQLight.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
@@ -14,6 +15,12 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kNarrowCone = 1e-6f;
 
 float Max0(float x) { return x > 0.0f ? x : 0.0f; }
+
+float ToFloat(double x) {
+    if (x > FLT_MAX) return FLT_MAX;
+    if (x < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(x);
+}
 
 }  // namespace
 
@@ -35,9 +42,11 @@ KQLight::Falloff KQLight::DeriveFalloff(float start, float end) {
     Falloff f;
     if (end == 0.0f) return f;
     if (start > end) start = end * 0.99999f;
-    const float span = end - start;
-    const float linear = 9.0f / span;
-    if (!(span > 0.0f) || !std::isfinite(linear)) {
+    // In double, held to the float range: extreme distances give huge factors, never
+    // infinities that would turn the lighting answers into NaN.
+    const double span = static_cast<double>(end) - static_cast<double>(start);
+    const double linear = 9.0 / span;
+    if (!(span > 0.0) || !(linear < FLT_MAX)) {
         // Start and end together: full strength up to the end and nothing beyond, rather
         // than the division by zero of the falloff.
         f.linear = 0.0f;
@@ -45,9 +54,11 @@ KQLight::Falloff KQLight::DeriveFalloff(float start, float end) {
         f.reach = end;
         return f;
     }
-    f.linear = linear;
-    f.constant = 1.0f - linear * start;
-    f.reach = (100.0f - f.constant) / linear;
+    const double constant = 1.0 - linear * static_cast<double>(start);
+    const double reach = (100.0 - constant) / linear;
+    f.linear = ToFloat(linear);
+    f.constant = ToFloat(constant);
+    f.reach = ToFloat(reach);
     return f;
 }
 
