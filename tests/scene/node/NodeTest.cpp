@@ -496,3 +496,20 @@ TEST(Node, BrokenRecordsAreRefusedAndLeaveTheNode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Node, MemoryUsageCountsEachNodeInItsOwnBlock) {
+    KQNode root;
+    root.SetMemoryBlock(kMemoryBlock_Level);
+    KQNode* child = new KQNode();
+    child->SetMemoryBlock(kMemoryBlock_Tree);
+    root.AddChild(child);
+    KQMemoryStats stats[kMemoryStatsBuckets];
+    root.AddMemoryUsage(stats);
+    EXPECT_EQ(stats[0].mBytes, sizeof(KQNode) + 4 * 4) << "the node and its four child slots";
+    EXPECT_EQ(stats[5].mBytes, sizeof(KQNode)) << "blocks 5 and up share the last record";
+    EXPECT_EQ(stats[1].mBytes, 0u);
+}
+
+}  // namespace
