@@ -1,7 +1,9 @@
-// IKQLight: what the renderer reads of a scene light (the light set's lists, the shaders'
-// light constants), and IKQNodeLights, the list a scene node pushes its lights onto while
-// it draws. The renderer installs its node-light list with IKQNodeLights::Set; with none
-// installed the node's lights light nothing. Includes nothing above frame.
+// IKQLight: what the renderer reads and sets of a scene light (the light set's lists, the
+// shaders' light constants): named, typed, brought into an object's space before the object
+// is drawn. IKQNodeLights is the list a scene node pushes its lights onto while it draws; the
+// renderer installs its light set with IKQNodeLights::Set, and with none installed the node's
+// lights light nothing. The scene owns its lights; the renderer holds plain pointers.
+// Includes nothing above frame.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "core/math/KQVector.h"
 
 class KQColor;
+class KQMatrix43;
 
 // Light type numbers.
 enum KQLightType : std::int32_t {
@@ -22,6 +25,8 @@ enum KQLightType : std::int32_t {
 
 class IKQLight {
 public:
+    virtual void SetName(const char* name) = 0;
+    virtual void SetType(std::int32_t type) = 0;
     virtual std::int32_t GetType() const = 0;
     virtual bool IsEnabled() const = 0;
     virtual const KQColor& GetColor() const = 0;
@@ -36,9 +41,13 @@ public:
     // Intensity times the distance attenuation at a world point.
     virtual float GetIntensityAt(const KQVector3& point) const = 0;
 
-    // Expresses the light in the space of an object placed by the transform; the getters
+    // Expresses the light in the space of an object placed by the transform (the direction
+    // for directional and spot lights, the position for point and spot lights); the getters
     // below answer for the last object until the next call.
     virtual void ToObjectSpace(const KQTransform& objectTransform) = 0;
+    // The same for an object given by its world matrix (rotation rows times a uniform scale,
+    // then the translation), as the renderer's light set holds it.
+    virtual void UpdateForObject(const KQMatrix43& objectTransform) = 0;
     virtual const KQVector3& GetObjectSpacePosition() const = 0;
     virtual const KQVector3& GetObjectSpaceDirection() const = 0;
     virtual float GetObjectSpaceStart() const = 0;
@@ -55,7 +64,8 @@ protected:
 // The renderer's list of lights for the node being drawn.
 class IKQNodeLights {
 public:
-    virtual void AddNodeLight(IKQLight* light) = 0;
+    // Appends the light; answers its index in the list.
+    virtual std::uint32_t AddNodeLight(IKQLight* light) = 0;
     // Removes the first entry of the light; nothing when it is absent.
     virtual void RemoveNodeLight(IKQLight* light) = 0;
 

@@ -1,10 +1,14 @@
-// IKQModel: what nodes and the rest of the game use of a drawable model: its reference
-// count, bounds, named helper points (a position and an orientation in model space),
-// static lighting and its draw. IKQModelSource is the model registry as the scene reaches
-// it (the renderer installs it); without one no model can be loaded by name.
-// Includes nothing above frame.
+// IKQModel: a drawable model as the renderer's model registry, nodes and the rest of the
+// game use it: a name, a reference count, a memory block and a 16-byte id; bounds, named
+// helper points (a position and an orientation in model space), static lighting and its
+// draw. Editable models (made from text model files or built in code) belong to the model
+// registry, which deletes them; models of the converted form live in memory blocks and go
+// back to them at a count of 0 themselves. IKQModelSource is the model registry as the
+// scene reaches it (the renderer installs its registry); without one no model can be
+// loaded by name. Includes nothing above frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/math/KQBoundbox.h"
@@ -26,11 +30,17 @@ struct KQHelperPoint {
 
 class IKQModel {
 public:
+    virtual ~IKQModel() = default;
+
+    virtual const char* GetName() const = 0;
+    // True for models built in memory, which the registry deletes at their last release.
+    virtual bool IsEditable() const = 0;
+    virtual std::int32_t GetRefCount() const = 0;
     virtual void IncRefCount() = 0;
     virtual void DecRefCount() = 0;
-    virtual std::uint32_t GetRefCount() const = 0;
-    // True for models built in memory, which their last user deletes.
-    virtual bool IsEditable() const = 0;
+    virtual std::uint32_t GetMemorySize() const = 0;
+    virtual std::uint32_t GetMemoryBlock() const = 0;
+    virtual const std::array<std::uint8_t, 16>& GetModelID() const = 0;
 
     // Model space.
     virtual void GetBoundingBox(KQBoundbox& box) const = 0;
@@ -53,18 +63,16 @@ public:
     // Draws the model for the camera at the placement; boneCount matrices skin it (0: none).
     virtual void DrawWithCamera(KQCamera* camera, const KQTransform& worldTransform, const KQMatrix& worldMatrix,
                                 std::uint32_t boneCount, const KQMatrix* boneMatrices) = 0;
-
-protected:
-    ~IKQModel() = default;
 };
 
 class IKQModelSource {
 public:
     // The model of the file name with one reference for the caller; null when it cannot
     // be loaded.
-    virtual IKQModel* GetModel(const char* name, std::int32_t memoryBlock) = 0;
-    // Gives a reference from GetModel (or IncRefCount) back.
-    virtual void ReleaseModel(IKQModel* model) = 0;
+    virtual IKQModel* GetModel(const char* name, std::uint32_t memoryBlock) = 0;
+    // Gives a reference from GetModel (or IncRefCount) back; an editable model at 0 is
+    // deleted. Answers the count left to an editable model, -1 for any other.
+    virtual std::int32_t ReleaseModel(IKQModel* model) = 0;
 
     static IKQModelSource* Get() { return Slot(); }
     static IKQModelSource* Set(IKQModelSource* source) {

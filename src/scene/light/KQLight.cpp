@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
+#include "core/math/KQMatrix33.h"
+#include "core/math/KQMatrix43.h"
 #include "core/streams/KQStreamIO.h"
 
 bool gLightingBug = false;
@@ -167,6 +169,18 @@ bool KQLight::Affects(const KQVector3& point) const {
         default:
             return false;
     }
+}
+
+void KQLight::UpdateForObject(const KQMatrix43& m) {
+    const float scale = KQVector3(m(0, 0), m(0, 1), m(0, 2)).Length();
+    const float inverse = scale > 1e-6f ? 1.0f / scale : 1.0f;
+    KQTransform transform;
+    transform.SetRotation(KQMatrix33(m(0, 0) * inverse, m(0, 1) * inverse, m(0, 2) * inverse, m(1, 0) * inverse,
+                                     m(1, 1) * inverse, m(1, 2) * inverse, m(2, 0) * inverse, m(2, 1) * inverse,
+                                     m(2, 2) * inverse));
+    transform.SetTranslation(m.GetTranslation());
+    transform.SetScale(scale);
+    ToObjectSpace(transform);
 }
 
 void KQLight::ToObjectSpace(const KQTransform& objectTransform) {

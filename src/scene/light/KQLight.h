@@ -36,9 +36,10 @@ public:
     KQLight& operator=(const KQLight&) = default;
 
     void SetName(const KQString& name) { mName = name; }
+    void SetName(const char* name) override { mName = name ? name : ""; }
     const KQString& GetName() const { return mName; }
     // Clears the shadow-mapped flag for every type but spot.
-    void SetType(std::int32_t type);
+    void SetType(std::int32_t type) override;
     std::int32_t GetType() const override { return mType; }
     void SetOwnerRoom(Room* room) { mOwnerRoom = room; }
     Room* GetOwnerRoom() const { return mOwnerRoom; }
@@ -86,6 +87,8 @@ public:
     bool Affects(const KQVector3& point) const;
 
     void ToObjectSpace(const KQTransform& objectTransform) override;
+    // ToObjectSpace with the transform the matrix holds (its row length is the scale).
+    void UpdateForObject(const KQMatrix43& objectTransform) override;
     const KQVector3& GetObjectSpacePosition() const override { return mObjectPosition; }
     const KQVector3& GetObjectSpaceDirection() const override { return mObjectDirection; }
     float GetObjectSpaceStart() const override { return mObjectStart; }

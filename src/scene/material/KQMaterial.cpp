@@ -31,49 +31,36 @@ void KQSpecColorCommand(std::int32_t argc, char** argv) { SetOverrideColor(gSpec
 void KQEmissiveColorCommand(std::int32_t argc, char** argv) { SetOverrideColor(gEmissiveOverrideColor, argc, argv); }
 
 KQMaterial::KQMaterial(std::uint32_t memoryBlock)
-    : KQBaseObject(static_cast<std::int32_t>(memoryBlock), kObjectType_Material) {
+    : KQMaterialBase(memoryBlock), KQBaseObject(static_cast<std::int32_t>(memoryBlock), kObjectType_Material) {
     // Every stage starts clamped with trilinear filtering.
-    for (KQTextureStage& stage : mStages) {
-        stage.SetAddressMode(3);
-        stage.SetFilterMode(5);
+    for (std::uint32_t i = 0; i < kStageCount; ++i) {
+        GetStage(i).SetAddressMode(3);
+        GetStage(i).SetFilterMode(5);
     }
     mExtraStage.SetAddressMode(3);
     mExtraStage.SetFilterMode(5);
 }
 
-std::int32_t KQMaterial::Release() {
-    if (mRefCount == 0) {
-        KQASSERT(mRefCount != 0 && "Msterial Refcount has gotten out of sync");
-        return 0;
-    }
-    if (--mRefCount != 0) return mRefCount;
-    if (mRegistry) mRegistry->Remove(this);
-    delete this;
-    return 0;
+void KQMaterial::ReportZeroRelease() const {
+    KQASSERT(GetRefCount() != 0 && "Msterial Refcount has gotten out of sync");
 }
 
 KQTextureStage& KQMaterial::GetStage(std::uint32_t index) {
-    if (index < kStageCount) return mStages[index];
+    if (index < kStageCount) return KQMaterialBase::GetStage(static_cast<Stage>(index));
     KQASSERT(index < kStageCount);
     return mExtraStage;
 }
 
 const KQTextureStage& KQMaterial::GetStage(std::uint32_t index) const {
-    if (index < kStageCount) return mStages[index];
+    if (index < kStageCount) return KQMaterialBase::GetStage(static_cast<Stage>(index));
     KQASSERT(index < kStageCount);
     return mExtraStage;
 }
 
 std::uint32_t KQMaterial::GetMemorySize() const {
     std::uint32_t size = sizeof(KQMaterial);
-    if (const IKQAnimatedTexture* animation = mStages[0].GetAnimation()) size += animation->GetMemorySize();
+    if (const IKQAnimatedTexture* animation = GetStage(0).GetAnimation()) size += animation->GetMemorySize();
     return size;
 }
 
 void KQMaterial::NotImplemented() { KQASSERT(false); }
-
-std::string KQListingName(const KQMaterial& material) {
-    const IKQSurface* surface = material.GetStage(0).GetSurface().Get();
-    if (!surface) return "No Base 1";
-    return surface->GetTextureName();
-}

@@ -1,8 +1,9 @@
-// KQMaterial: the reference-counted surface description every mesh draws with: four
-// colours, a specular exponent, blend/alpha-test/depth records, ten texture stages plus an
-// extra one, and an environment map. Made by KQMaterialManager with a count of 0 and held
-// through KQComPtr; the last Release takes it out of its registry and deletes it. The
-// specular colour, emissive colour and exponent getters honour the console overrides.
+// KQMaterial: the full surface description every mesh draws with: the renderer's material
+// (its id and ten texture stages) plus four colours, a specular exponent, blend/alpha-test/
+// depth records, an extra stage and an environment map. Made by the renderer's
+// KQMaterialManager (CreateMaterial<KQMaterial>) with a count of 0 and held through KQComPtr;
+// the last Release takes it out of that registry and deletes it. The specular colour,
+// emissive colour and exponent getters honour the console overrides.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,8 @@
 #include "render/KQColor.h"
 #include "render/KQRenderStateRecords.h"
 #include "render/KQTextureStage.h"
-#include "render/registry/KQListRegistry.h"
+#include "render/resources/KQMaterialBase.h"
 #include "scene/objects/KQBaseObject.h"
-
-// The 128-bit key the model files give a material.
-struct KQMaterialID {
-    std::uint32_t words[4] = {};
-    bool operator==(const KQMaterialID& other) const = default;
-};
 
 // Console settings read by the getters at each call.
 extern bool gSpecPowerOverride;      // "specPowerOverride"
@@ -32,37 +27,14 @@ extern KQColor gEmissiveOverrideColor;  // set by the command "emissiveColor"
 void KQSpecColorCommand(std::int32_t argc, char** argv);
 void KQEmissiveColorCommand(std::int32_t argc, char** argv);
 
-class KQMaterial : public KQBaseObject {
+class KQMaterial : public KQMaterialBase, public KQBaseObject {
 public:
-    static constexpr std::uint32_t kStageCount = 10;
-    // What the model reader puts in each stage.
-    enum Stage : std::uint32_t {
-        kStage_BaseMap1 = 0,
-        kStage_BaseMap2 = 1,
-        kStage_DetailMap1 = 2,
-        kStage_DetailMap2 = 3,
-        kStage_ShininessMap1 = 4,
-        kStage_ShininessMap2 = 5,
-        kStage_MixMap = 6,
-        kStage_OpacityMap = 7,
-        kStage_BumpMap = 9,
-    };
-
     // Type 2, every member at its default (see the .cpp), reference count 0.
     explicit KQMaterial(std::uint32_t memoryBlock);
     ~KQMaterial() override = default;
-    KQMaterial(const KQMaterial&) = delete;
-    KQMaterial& operator=(const KQMaterial&) = delete;
 
-    void AddRef() { ++mRefCount; }
-    // The count after the release. At 0 the material leaves its registry and is deleted
-    // (0 is returned). A release at a count of 0 is a caller's fault: asserted, and the
-    // count stays 0.
-    std::int32_t Release();
-    std::int32_t GetRefCount() const { return mRefCount; }
-
-    void SetMaterialID(const KQMaterialID& id) { mMaterialID = id; }
-    const KQMaterialID& GetMaterialID() const { return mMaterialID; }
+    // The registry's memory block and the object's are the same number.
+    using KQBaseObject::GetMemoryBlock;
 
     void SetAmbientColor(const KQColor& color) { mAmbientColor = color; }
     const KQColor& GetAmbientColor() const { return mAmbientColor; }
@@ -85,11 +57,11 @@ public:
     const KQDepthState& GetDepthState() const { return mDepthState; }
 
     // Each assigns its stage from the given one (the animation is duplicated) and returns it.
-    virtual KQTextureStage& SetStage0(const KQTextureStage& stage) { return mStages[0] = stage; }
-    virtual KQTextureStage& SetStage1(const KQTextureStage& stage) { return mStages[1] = stage; }
-    virtual KQTextureStage& SetStage2(const KQTextureStage& stage) { return mStages[2] = stage; }
-    virtual KQTextureStage& SetStage3(const KQTextureStage& stage) { return mStages[3] = stage; }
-    // Index 0-9; a larger index is asserted and answers the extra stage.
+    virtual KQTextureStage& SetStage0(const KQTextureStage& stage) { return GetStage(0) = stage; }
+    virtual KQTextureStage& SetStage1(const KQTextureStage& stage) { return GetStage(1) = stage; }
+    virtual KQTextureStage& SetStage2(const KQTextureStage& stage) { return GetStage(2) = stage; }
+    virtual KQTextureStage& SetStage3(const KQTextureStage& stage) { return GetStage(3) = stage; }
+    // Index 0-9 (the renderer's stages); a larger index is asserted and answers the extra stage.
     KQTextureStage& GetStage(std::uint32_t index);
     const KQTextureStage& GetStage(std::uint32_t index) const;
     KQTextureStage& GetExtraStage() { return mExtraStage; }
@@ -101,14 +73,14 @@ public:
     float GetEnvironmentMapLevel() const { return mEnvironmentMapLevel; }
 
     // The object, plus stage 0's animation (other stages' animations are not counted).
-    virtual std::uint32_t GetMemorySize() const;
+    std::uint32_t GetMemorySize() const override;
     // Asserts: no material implements it.
     virtual void NotImplemented();
 
-    void SetRegistry(KQListRegistry<KQMaterial>* registry) { mRegistry = registry; }
+protected:
+    void ReportZeroRelease() const override;
 
 private:
-    KQMaterialID mMaterialID;
     KQColor mAmbientColor{0.0f, 0.0f, 0.0f, 0.0f};
     KQColor mDiffuseColor{0.0f, 0.0f, 0.0f, 0.0f};
     KQColor mSpecularColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -117,13 +89,7 @@ private:
     KQBlendState mBlendState{1, 2, 3};
     KQAlphaTestState mAlphaTestState{1, 6, 0};
     KQDepthState mDepthState{1, 3, 1, 0, 0};
-    KQTextureStage mStages[kStageCount];
     std::int32_t mEnvironmentMapType = 0;
     float mEnvironmentMapLevel = 0.0f;
     KQTextureStage mExtraStage;
-    std::int32_t mRefCount = 0;
-    KQListRegistry<KQMaterial>* mRegistry = nullptr;
 };
-
-// The registry listing's name of a material: its first stage's texture, or "No Base 1".
-std::string KQListingName(const KQMaterial& material);

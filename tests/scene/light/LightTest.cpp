@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/math/KQMatrix43.h"
 #include "core/math/KQQuat.h"
 #include "scene/light/KQLight.h"
 #include "support/AssertRecorder.h"
@@ -143,6 +144,24 @@ TEST(Light, ObjectSpaceTable) {
     sun.ToObjectSpace(object);
     EXPECT_NEAR(sun.GetObjectSpaceDirection().y, -1.0f, 1e-5f);
     EXPECT_EQ(sun.GetObjectSpacePosition().x, 0.0f);
+
+    // The renderer's light set passes the object's world matrix instead: the same answers.
+    KQLight fromMatrix(kLightSpot, KQVector3(10.0f, 4.0f, 0.0f), KQVector3(0.0f, 1.0f, 0.0f),
+                       KQColor(1.0f, 1.0f, 1.0f, 1.0f), 2.0f, 6.0f, 40.0f);
+    IKQLight& asRendered = fromMatrix;
+    asRendered.UpdateForObject(KQMatrix43(object.GetMatrix()));
+    spot.ToObjectSpace(object);
+    const KQVector3 a = fromMatrix.GetObjectSpacePosition(), b = spot.GetObjectSpacePosition();
+    EXPECT_NEAR(a.x, b.x, 1e-5f);
+    EXPECT_NEAR(a.y, b.y, 1e-5f);
+    EXPECT_NEAR(a.z, b.z, 1e-5f);
+    const KQVector3 c = fromMatrix.GetObjectSpaceDirection(), d = spot.GetObjectSpaceDirection();
+    EXPECT_NEAR(c.x, d.x, 1e-5f);
+    EXPECT_NEAR(c.y, d.y, 1e-5f);
+    EXPECT_NEAR(c.z, d.z, 1e-5f);
+    EXPECT_NEAR(fromMatrix.GetObjectSpaceEnd(), 3.0f, 1e-5f);
+    asRendered.SetName("SunLight");
+    EXPECT_EQ(fromMatrix.GetName(), KQString("SunLight"));
 }
 
 KQLight SampleLight() {

@@ -4,15 +4,19 @@
 
 #include "core/console/KQConsole.h"
 #include "scene/material/KQMaterial.h"
-#include "scene/material/KQMaterialManager.h"
+#include "render/RecordingRendererFixture.h"
+#include "render/resources/KQMaterialManager.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
 
-TEST(Material, ANewMaterialHasItsDefaults) {
-    KQMaterialManager registry;
-    KQComPtr<KQMaterial> material = registry.CreateMaterial(kMemoryBlock_Character);
+// Full materials live in the renderer's material registry.
+using MaterialRegistryTest = tavrin::test::RecordingRendererTest;
+
+TEST_F(MaterialRegistryTest, ANewMaterialHasItsDefaults) {
+    KQMaterialManager& registry = renderer->GetMaterialManager();
+    KQComPtr<KQMaterial> material = registry.CreateMaterial<KQMaterial>(kMemoryBlock_Character);
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->GetType(), kObjectType_Material);
     EXPECT_EQ(material->GetMemoryBlock(), kMemoryBlock_Character);
@@ -107,21 +111,21 @@ TEST(Material, OnlyStageZerosAnimationCountsInTheMemorySize) {
     IKQAnimatedTexture::SetMaker(previous);
 }
 
-TEST(Material, ReferenceCountsAcrossTheRegistry) {
+TEST_F(MaterialRegistryTest, ReferenceCountsAcrossTheRegistry) {
     tavrin::test::ChannelCapture log(0);
-    KQMaterialManager registry;
-    KQMaterialID id;
-    id.words[0] = 0xCAFE;
+    KQMaterialManager& registry = renderer->GetMaterialManager();
+    KQResourceId id{};
+    id[0] = 0xFE;
     {
-        KQComPtr<KQMaterial> first = registry.CreateMaterial(0);
-        KQComPtr<KQMaterial> second = registry.CreateMaterial(0);
-        first->SetMaterialID(id);
-        second->SetMaterialID(id);
+        KQComPtr<KQMaterial> first = registry.CreateMaterial<KQMaterial>(0);
+        KQComPtr<KQMaterial> second = registry.CreateMaterial<KQMaterial>(0);
+        first->SetId(id);
+        second->SetId(id);
         EXPECT_EQ(first->GetRefCount(), 1);
         EXPECT_EQ(registry.FindMaterial(id).Get(), first.Get()) << "the oldest of one ID wins";
         EXPECT_EQ(registry.GetMaterial(id).Get(), first.Get());
         {
-            KQComPtr<KQMaterial> shared = registry.FindMaterial(id);
+            KQComPtr<KQMaterialBase> shared = registry.FindMaterial(id);
             EXPECT_EQ(first->GetRefCount(), 2);
         }
         EXPECT_EQ(first->GetRefCount(), 1);
@@ -130,6 +134,9 @@ TEST(Material, ReferenceCountsAcrossTheRegistry) {
         first = nullptr;
         EXPECT_EQ(registry.GetCount(), 1u);
         EXPECT_EQ(registry.FindMaterial(id).Get(), second.Get());
+        KQMapMemoryStats entries[kMapMemoryEntries];
+        registry.AddMapMemory(entries);
+        EXPECT_EQ(entries[0].OtherSize, sizeof(KQMaterial)) << "the full material's size is reported";
     }
     EXPECT_EQ(registry.GetCount(), 0u);
     EXPECT_EQ(registry.FindMaterial(id), nullptr);
@@ -142,7 +149,7 @@ TEST(Material, AReleaseAtZeroIsAssertedAndKeepsTheMaterial) {
     KQMaterial* material = new KQMaterial(0);
     tavrin::test::AssertRecorder asserts;
     EXPECT_EQ(material->Release(), 0);
-    EXPECT_TRUE(asserts.Fired("mRefCount != 0 && \"Msterial Refcount has gotten out of sync\""));
+    EXPECT_TRUE(asserts.Fired("GetRefCount() != 0 && \"Msterial Refcount has gotten out of sync\""));
     EXPECT_EQ(material->GetRefCount(), 0);
     material->AddRef();
     EXPECT_EQ(material->GetRefCount(), 1);

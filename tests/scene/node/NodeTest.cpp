@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,8 +24,12 @@ class TestModel : public IKQModel {
 public:
     void IncRefCount() override { ++refs; }
     void DecRefCount() override { --refs; }
-    std::uint32_t GetRefCount() const override { return static_cast<std::uint32_t>(refs); }
+    std::int32_t GetRefCount() const override { return refs; }
     bool IsEditable() const override { return false; }
+    const char* GetName() const override { return "test"; }
+    std::uint32_t GetMemorySize() const override { return 0; }
+    std::uint32_t GetMemoryBlock() const override { return 0; }
+    const std::array<std::uint8_t, 16>& GetModelID() const override { return id; }
     void GetBoundingBox(KQBoundbox& out) const override { out = box; }
     const KQBoundingSphere& GetBoundingSphere() const override { return sphere; }
     std::uint16_t GetNumberOfHelperPoints() const override { return static_cast<std::uint16_t>(points.size()); }
@@ -42,8 +47,9 @@ public:
         points.push_back(point);
     }
 
-    int refs = 0;
+    std::int32_t refs = 0;
     int draws = 0;
+    std::array<std::uint8_t, 16> id{};
     bool staticLighting = false;
     KQBoundbox box{KQVector3(-1.0f, -1.0f, -1.0f), KQVector3(1.0f, 1.0f, 1.0f)};
     KQBoundingSphere sphere{KQVector3(0.0f, 0.0f, 0.0f), 1.0f};
@@ -186,7 +192,10 @@ TEST(Node, FindNodeIgnoresCaseBelowButNeverMatchesItself) {
 
 class RecordingNodeLights : public IKQNodeLights {
 public:
-    void AddNodeLight(IKQLight* light) override { lights.push_back(light); }
+    std::uint32_t AddNodeLight(IKQLight* light) override {
+        lights.push_back(light);
+        return static_cast<std::uint32_t>(lights.size() - 1);
+    }
     void RemoveNodeLight(IKQLight* light) override {
         for (auto it = lights.begin(); it != lights.end(); ++it) {
             if (*it == light) {
@@ -320,13 +329,16 @@ TEST(Node, HelperPointSearches) {
 
 class TestSource : public IKQModelSource {
 public:
-    IKQModel* GetModel(const char* name, std::int32_t block) override {
-        lastBlock = block;
+    IKQModel* GetModel(const char* name, std::uint32_t block) override {
+        lastBlock = static_cast<std::int32_t>(block);
         if (std::strcmp(name, "rifle") != 0) return nullptr;
         model.IncRefCount();
         return &model;
     }
-    void ReleaseModel(IKQModel* released) override { released->DecRefCount(); }
+    std::int32_t ReleaseModel(IKQModel* released) override {
+        released->DecRefCount();
+        return -1;
+    }
     TestModel model;
     std::int32_t lastBlock = -1;
 };
