@@ -76,6 +76,7 @@ void KQFontMgr::Clear() {
     mFonts.clear();
     mDefinitions.clear();
     mPages.clear();
+    mPageTextures.clear();
     mMainTexture.clear();
 }
 
@@ -87,13 +88,21 @@ void KQFontMgr::CreatePage(const std::string& textureName) {
     page->BuildQuadFaces();
     page->SetBlendState(KQBlendState{0, 2, 3});
     page->SetDepthState(KQDepthState{0, 3, 1, 0, 0});
-    KQTextureStage stage;
-    if (KQRenderer* renderer = KQRenderer::Get()) stage.SetSurface(renderer->GetSurface(textureName.c_str(), kInterfaceMemoryBlock));
-    stage.SetAddressMode(3);
-    page->SetTextureStage(stage);
     page->SetActiveVertexCount(0);
     page->SetActiveFaceCount(0);
     mPages.push_back(std::move(page));
+    mPageTextures.push_back(textureName);
+    BindPageTexture(static_cast<std::uint32_t>(mPages.size() - 1));
+}
+
+void KQFontMgr::BindPageTexture(std::uint32_t index) {
+    KQRenderer* renderer = KQRenderer::Get();
+    KQScreenSpaceModel& page = *mPages[index];
+    if (!renderer || page.GetTextureStage().GetSurface() != nullptr) return;
+    KQTextureStage stage;
+    stage.SetSurface(renderer->GetSurface(mPageTextures[index].c_str(), kInterfaceMemoryBlock));
+    stage.SetAddressMode(3);
+    page.SetTextureStage(stage);
 }
 
 bool KQFontMgr::Load(const char* path) {
@@ -255,8 +264,10 @@ void KQFontMgr::DrawText(const char16_t* text, std::int32_t x, std::int32_t y, c
 
 void KQFontMgr::Draw() {
     if (!mEnabled) return;
-    for (const auto& page : mPages) {
+    for (std::uint32_t i = 0; i < mPages.size(); ++i) {
+        KQScreenSpaceModel* page = mPages[i].get();
         if (page->GetActiveVertexCount() == 0) continue;
+        BindPageTexture(i);
         if (mScaleX != 1.0f) page->ScaleX(mScaleX, mPivotX);
         if (mScaleY != 1.0f) page->ScaleY(mScaleY, mPivotY);
         page->Draw();

@@ -86,12 +86,15 @@ private:
     ~KQFontMgr() = default;
     void Clear();
     void CreatePage(const std::string& textureName);
+    // Fonts may load before the renderer starts: a page gets its texture once a renderer exists.
+    void BindPageTexture(std::uint32_t index);
 
     static KQFontMgr* sInstance;
 
     std::vector<std::unique_ptr<KQFont>> mFonts;
     std::vector<std::unique_ptr<KQFontDefinition>> mDefinitions;
     std::vector<std::unique_ptr<KQScreenSpaceModel>> mPages;
+    std::vector<std::string> mPageTextures;
     std::string mMainTexture;
     std::uint32_t mMaxCharacters = 512;
     bool mEnabled = true;
