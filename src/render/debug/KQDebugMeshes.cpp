@@ -88,8 +88,8 @@ KQDebugMesh KQMakeCylinderMesh(float radius1, float radius2, float length, std::
     const auto high = low + 1;
     mesh.vertices.emplace_back(0.0f, 0.0f, half);
     for (std::uint32_t j = 0; j < slices; ++j) {
-        AddTriangle(mesh, low, ring(0, j + 1), ring(0, j));
-        AddTriangle(mesh, high, ring(stacks, j), ring(stacks, j + 1));
+        AddTriangle(mesh, low, ring(0, j), ring(0, j + 1));
+        AddTriangle(mesh, high, ring(stacks, j + 1), ring(stacks, j));
     }
     return mesh;
 }
