@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FontTestFile.h"
+#include "render/RecordingRendererFixture.h"
 #include "render/font/KQFontMgr.h"
 
 namespace {
@@ -160,6 +161,38 @@ TEST_F(FontTextTest, TheManagerScaleMovesQueuedGlyphsAtDraw) {
     fonts->SetScale(2.0f, 1.0f, 0.5f, 0.5f);
     fonts->Draw();
     EXPECT_FLOAT_EQ(Page0().GetVertexPosition(0).x, 0.5f + (x - 0.5f) * 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using StatisticsTextTest = tavrin::test::RecordingRendererTest;
+
+// With statistics shown, Present queues the statistics lines with font 0 and flushes them:
+// the page is drawn and its queue is empty afterwards. Without fonts nothing is drawn.
+TEST_F(StatisticsTextTest, PresentDrawsTheStatisticsWithFontZero) {
+    ASSERT_TRUE(Start());
+    renderer->SetShowStatistics(true);
+    renderer->BeginFrame(true, true, 0);
+    renderer->Present();
+    auto draws = [this] {
+        std::size_t n = 0;
+        for (const plat::GfxCall& call : device->GetCalls()) n += call.op == plat::GfxOp::DrawPrimitiveUP;
+        return n;
+    };
+    EXPECT_EQ(draws(), 0u);
+
+    KQFontMgr* fonts = KQFontMgr::Create();
+    const std::vector<std::uint8_t> bytes = tavrin::test::MakeFontBytes();
+    ASSERT_TRUE(fonts->LoadFromBytes(bytes.data(), bytes.size(), "test.res"));
+    device->Forget();
+    renderer->BeginFrame(true, true, 0);
+    renderer->Present();
+    EXPECT_EQ(draws(), 1u) << "one draw for the page, whatever the number of lines";
+    EXPECT_EQ(fonts->GetQueuedGlyphs(0), 0u);
+    EXPECT_EQ(fonts->GetPage(0)->GetActiveFaceCount(), 0u);
+    KQFontMgr::Destroy();
 }
 
 }  // namespace
