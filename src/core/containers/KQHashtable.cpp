@@ -7,64 +7,101 @@
 
 namespace {
 
-bool SameKey(const KQString& a, const KQString& b) { return std::strcmp(a.CStr(), b.CStr()) == 0; }
+// The bucket count: a power of two, so that a bucket is the hash's low bits.
+std::uint32_t BucketCount(std::uint32_t wanted) {
+    std::uint32_t count = 1;
+    while (count < wanted && count < 0x80000000u) count <<= 1;
+    return count;
+}
+
+// Keys longer than a node can tell are cut there; file names never come near it.
+constexpr std::size_t kMaxKeyLength = 0xFFFF;
 
 }  // namespace
 
 KQHashtable::KQHashtable(std::uint32_t buckets, const KQString& nullKey, std::uint16_t nullValue)
-    : mHeads(buckets > 0 ? buckets : 1, kNoNode), mNullKey(nullKey), mNullValue(nullValue) {}
+    : mHeads(BucketCount(buckets), kNoNode), mNullKey(nullKey), mNullValue(nullValue) {}
 
-std::uint32_t KQHashtable::Hash(const KQString& key) {
-    // FNV-1a over the characters.
-    std::uint32_t hash = 2166136261u;
-    for (const char* c = key.CStr(); *c; ++c) {
-        hash ^= static_cast<unsigned char>(*c);
-        hash *= 16777619u;
+std::uint32_t KQHashtable::Hash(const char* text, std::size_t length) {
+    // Eight characters at a time, each word mixed in by a multiply (names are short and
+    // this runs on every lookup).
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
+    for (; length >= 8; length -= 8, text += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
     }
-    return hash;
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text, length);
+    hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 29;
+    return static_cast<std::uint32_t>(hash);
 }
 
-std::uint32_t KQHashtable::FindNode(const KQString& key, std::uint32_t hash, const char* who) const {
-    if (SameKey(key, mNullKey)) {
+bool KQHashtable::IsNullKey(const KQString& key) const { return std::strcmp(key.CStr(), mNullKey.CStr()) == 0; }
+
+std::uint32_t KQHashtable::FindNode(const KQString& key, const char* who) const {
+    if (IsNullKey(key)) {
         KQChannelLine(0, "KQHashtable::", who, "() called with null key");
         return kNoNode;
     }
-    for (std::uint32_t node = mHeads[hash % mHeads.size()]; node != kNoNode; node = mNodes[node].mNext) {
-        if (mNodes[node].mHash == hash && SameKey(mNodes[node].mKey, key)) return node;
+    const std::size_t length = std::min(std::strlen(key.CStr()), kMaxKeyLength);
+    return FindChain(key.CStr(), length, Hash(key.CStr(), length));
+}
+
+std::uint32_t KQHashtable::FindChain(const char* key, std::size_t length, std::uint32_t hash) const {
+    const std::uint32_t mask = static_cast<std::uint32_t>(mHeads.size()) - 1;
+    for (std::uint32_t index = mHeads[hash & mask]; index != kNoNode;) {
+        const Node& node = mNodes[index];
+        if (node.mHash == hash && node.mKeyLength == length &&
+            std::memcmp(mKeys.data() + node.mKeyOffset, key, length) == 0) {
+            return index;
+        }
+        index = node.mNext;
     }
     return kNoNode;
 }
 
 void KQHashtable::Add(const KQString& key, std::uint16_t value) {
-    if (SameKey(key, mNullKey)) {
+    if (IsNullKey(key)) {
         KQChannelLine(0, "KQHashtable::Add() called with null key");
         return;
     }
-    const std::uint32_t hash = Hash(key);
-    const std::uint32_t existing = FindNode(key, hash, "FindNode");
+    const char* text = key.CStr();
+    const std::size_t length = std::min(std::strlen(text), kMaxKeyLength);
+    const std::uint32_t hash = Hash(text, length);
+    const std::uint32_t existing = FindChain(text, length, hash);
     if (existing != kNoNode) {
         mNodes[existing].mValue = value;
         return;
     }
-    if (mNodes.size() >= 2 * mHeads.size()) Grow();
-    const std::uint32_t bucket = hash % static_cast<std::uint32_t>(mHeads.size());
-    mNodes.push_back(Node{key, hash, mHeads[bucket], value});
+    // At most one key per bucket on average.
+    if (mNodes.size() >= mHeads.size()) Grow();
+    const std::uint32_t bucket = hash & (static_cast<std::uint32_t>(mHeads.size()) - 1);
+    const std::uint32_t offset = static_cast<std::uint32_t>(mKeys.size());
+    mKeys.insert(mKeys.end(), text, text + length);
+    mKeys.push_back('\0');
+    mNodes.push_back(Node{hash, mHeads[bucket], offset, static_cast<std::uint16_t>(length), value});
     mHeads[bucket] = static_cast<std::uint32_t>(mNodes.size() - 1);
 }
 
 std::uint16_t KQHashtable::Get(const KQString& key) const {
-    if (SameKey(key, mNullKey)) {
+    if (IsNullKey(key)) {
         KQChannelLine(0, "KQHashtable::Get() called with null key");
         return mNullValue;
     }
-    const std::uint32_t node = FindNode(key, Hash(key), "FindNode");
+    const char* text = key.CStr();
+    const std::size_t length = std::min(std::strlen(text), kMaxKeyLength);
+    const std::uint32_t node = FindChain(text, length, Hash(text, length));
     return node == kNoNode ? mNullValue : mNodes[node].mValue;
 }
 
-bool KQHashtable::Contains(const KQString& key) const { return FindNode(key, Hash(key), "FindNode") != kNoNode; }
+bool KQHashtable::Contains(const KQString& key) const { return FindNode(key, "FindNode") != kNoNode; }
 
 void KQHashtable::Clear() {
     mNodes.clear();
+    mKeys.clear();
     std::fill(mHeads.begin(), mHeads.end(), kNoNode);
 }
 
@@ -72,7 +109,7 @@ void KQHashtable::Grow() {
     const std::uint32_t buckets = static_cast<std::uint32_t>(mHeads.size()) * 2;
     mHeads.assign(buckets, kNoNode);
     for (std::uint32_t node = 0; node < mNodes.size(); ++node) {
-        const std::uint32_t bucket = mNodes[node].mHash % buckets;
+        const std::uint32_t bucket = mNodes[node].mHash & (buckets - 1);
         mNodes[node].mNext = mHeads[bucket];
         mHeads[bucket] = node;
     }

@@ -3,6 +3,7 @@
 // the null key (usually the empty string) is refused with a log line on channel 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +11,8 @@
 
 class KQHashtable {
 public:
-    // `buckets` is the starting size (at least 1); the table grows as entries come so
-    // lookups stay short. Keys compare exactly (case counts).
+    // `buckets` is the starting size (rounded up to a power of two); the table grows as
+    // keys come, so lookups stay short. Keys compare exactly (case counts).
     KQHashtable(std::uint32_t buckets, const KQString& nullKey, std::uint16_t nullValue);
     KQHashtable(const KQHashtable&) = delete;
     KQHashtable& operator=(const KQHashtable&) = delete;
@@ -31,22 +32,27 @@ public:
 private:
     static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 
+    // A key's characters live in one arena (no allocation per key, and compared without
+    // following a pointer per node); each bucket heads a chain of node indices.
     struct Node {
-        KQString mKey;
         std::uint32_t mHash;
         std::uint32_t mNext;
+        std::uint32_t mKeyOffset;  // in mKeys, terminated
+        std::uint16_t mKeyLength;
         std::uint16_t mValue;
     };
 
-    static std::uint32_t Hash(const KQString& key);
+    static std::uint32_t Hash(const char* key, std::size_t length);
     // The node of a key, or kNoNode; `who` names the caller in the null-key line.
-    std::uint32_t FindNode(const KQString& key, std::uint32_t hash, const char* who) const;
+    std::uint32_t FindNode(const KQString& key, const char* who) const;
+    // The same without the null-key test, for callers that made it.
+    std::uint32_t FindChain(const char* key, std::size_t length, std::uint32_t hash) const;
+    bool IsNullKey(const KQString& key) const;
     void Grow();
 
-    // Nodes live in one array (no allocation per key); each bucket heads a chain of
-    // node indices.
     std::vector<std::uint32_t> mHeads;
     std::vector<Node> mNodes;
+    std::vector<char> mKeys;
     KQString mNullKey;
     std::uint16_t mNullValue;
 };
