@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/containers/KQHashtable.h"
+#include "core/text/KQHashtable.h"
 #include "core/files/KQModSystem.h"
 #include "platform/kernel/KernelDrives.h"
 #include "state/VokDataMgr.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
-#include "core/containers/KQHashtable.h"
+#include "core/text/KQHashtable.h"
 #include "core/debug/KQAssert.h"
 #include "core/text/KQString.h"
 #include "state/IVokDataMgr.h"

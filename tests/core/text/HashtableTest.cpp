@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/containers/KQHashtable.h"
+#include "core/text/KQHashtable.h"
 #include "support/TestDrives.h"
 
 namespace {

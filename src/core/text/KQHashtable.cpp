@@ -1,4 +1,4 @@
-#include "core/containers/KQHashtable.h"
+#include "core/text/KQHashtable.h"
 
 #include <algorithm>
 #include <cstring>
