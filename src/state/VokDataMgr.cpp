@@ -8,6 +8,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "core/memory/KQMemoryCheck.h"
+#include "data/DataFileClasses.h"
 #include "data/equipment/EquipmentClasses.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "state/IVokStateMgr.h"
@@ -23,14 +24,17 @@ struct DirectoryRow {
     void (VokDataMgr::*mRead)(std::istream&, const KQString&);
 };
 
-// The multiplayer character sets are "mp_" files; they join the rows below with their
-// readers.
+// The multiplayer character sets are the "mp_" files of their kinds.
+constexpr const char* kMultiplayerTag = "mp_";
+
 constexpr DirectoryRow kDirectoryRows[] = {
     {"equip", "gun", nullptr, &VokDataMgr::ReadGun},
     {"equip", "prj", nullptr, &VokDataMgr::ReadProjectiles},
     {"actor", "vcl", nullptr, &VokDataMgr::ReadVehicle},
     {"equip", "itm", nullptr, &VokDataMgr::ReadHandHeldItems},
     {"kits", "wsf", kKitRestrictionTag, &VokDataMgr::ReadKitRestriction},
+    {"character", "cms", kMultiplayerTag, &VokDataMgr::ReadMPCharacterModelSetFile},
+    {"actor", "cgs", kMultiplayerTag, &VokDataMgr::ReadMPCharacterGameSetFile},
 };
 
 void Checkpoint(const char* label) { KQMemoryCheck::Checkpoint(label); }
@@ -102,7 +106,10 @@ std::int32_t VokDataMgr::Initialize() {
 }
 
 std::int32_t VokDataMgr::RegisterClasses() {
-    if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterEquipmentClasses(*classes);
+    if (IKQClassUtils* classes = IKQClassUtils::Get()) {
+        RegisterEquipmentClasses(*classes);
+        RegisterDataFileClasses(*classes);
+    }
     return 0;
 }
 
@@ -118,6 +125,7 @@ bool VokDataMgr::LoadData() {
         KQChannelLine(0, "VokDataMgr::LoadData: unable to load glob file ", globPath.CStr());
         LoadDirectories();
     }
+    ReloadGameTypes();
     LoadMissionLobbies();
     Checkpoint("VokDataMgr::LoadData: end");
     return mFailedFile.IsEmpty();
@@ -139,8 +147,8 @@ bool VokDataMgr::DispatchGlobFile(std::istream& in, const KQString& packedName) 
     const KQString extension = KQGetFileExtension(name);
     for (const DirectoryRow& row : kDirectoryRows) {
         if (extension != row.mExtension) continue;
-        // The glob is meant to hold only the kit restrictions of the weapon sets; any
-        // other set is loaded on demand, not taken for a kit.
+        // The glob is meant to hold only the kit restrictions of the weapon sets and the
+        // multiplayer character sets; any other set is loaded on demand.
         if (row.mPrefix && !name.StartsWith(row.mPrefix)) return true;
         (this->*row.mRead)(in, name);
         return true;
@@ -262,6 +270,20 @@ void VokDataMgr::ReadKitRestriction(std::istream& in, const KQString& name) {
     ReadInto(mKitRestrictions, in, name, "VokDataMgr::ReadKitRestriction: failed to load ", FromStream<WeaponSetFile>);
 }
 
+void VokDataMgr::ReadMPCharacterModelSetFile(std::istream& in, const KQString& name) {
+    ReadInto(mMPCharacterModelSets, in, name, "VokDataMgr::ReadMPCharacterModelSetFile: failed to load ",
+             FromStream<CharacterModelSetFile>);
+}
+
+void VokDataMgr::ReadMPCharacterGameSetFile(std::istream& in, const KQString& name) {
+    ReadInto(mMPCharacterGameSets, in, name, "VokDataMgr::ReadMPCharacterGameSetFile: failed to load ",
+             FromStream<CharacterGameSetFile>);
+}
+
+void VokDataMgr::ReadGameType(std::istream& in, const KQString& name) {
+    ReadInto(mGameTypes, in, name, "VokDataMgr::ReadGameType: failed to load ", FromStream<GameTypeFile>);
+}
+
 void VokDataMgr::ReadMissionLobby(std::istream& in, const KQString& name) {
     ReadInto(mMissionLobbies, in, name, "VokDataMgr::ReadMissionLobby: failed to load ",
              [](MissionFile& mission, std::istream& stream) { return mission.LoadLobby(stream); });
@@ -288,11 +310,15 @@ void VokDataMgr::ResetTables() {
     mCombatModel.SetDefaults();
     mCombatModel.SetFileName(KQString());
     Checkpoint("VokDataMgr::Reset: ResetCombatModel");
+    mGameTypes.Reset();
+    mCurrentGameTypeIndex = kNullDataIndex;
     Checkpoint("VokDataMgr::Reset: ResetGameTypes");
     ResetMissionLobbies();
     Checkpoint("VokDataMgr::Reset: ResetMissionLobbies");
     mKitRestrictions.Reset();
     Checkpoint("VokDataMgr::Reset: ResetKitRestrictions");
+    mMPCharacterModelSets.Reset();
+    mMPCharacterGameSets.Reset();
     Checkpoint("VokDataMgr::Reset: ResetMPCharacters");
 }
 
@@ -339,11 +365,35 @@ void VokDataMgr::ConfigureContent(const std::uint8_t packages[8]) {
 
 // ------------------------------------------------------------------------- single files
 
-void VokDataMgr::LoadSpecialEffectsFile(const KQString& path) {
-    if (path == mSpecialEffects.GetFileName()) return;
-    mSpecialEffects.Load(path);
-    mSpecialEffects.SetFileName(path);
+namespace {
+
+// Loads the path into the file when it is another than the file's; the file keeps the
+// path as its name whether it read or not.
+void LoadOnChange(KQDataFile& file, const KQString& path) {
+    if (path == file.GetFileName()) return;
+    file.Load(path);
+    file.SetFileName(path);
 }
+
+// The same, where an empty path gives the defaults and an empty name.
+void LoadOnChangeOrClear(KQDataFile& file, const KQString& path) {
+    if (path.IsEmpty()) {
+        file.SetDefaults();
+        file.SetFileName(path);
+        return;
+    }
+    LoadOnChange(file, path);
+}
+
+}  // namespace
+
+void VokDataMgr::LoadSpecialEffectsFile(const KQString& path) { LoadOnChange(mSpecialEffects, path); }
+void VokDataMgr::LoadTOEFile(const KQString& path) { LoadOnChange(mTOEFile, path); }
+void VokDataMgr::LoadEnvironmentFile(const KQString& path) { LoadOnChange(mEnvironmentFile, path); }
+void VokDataMgr::LoadSoundFile(const KQString& path) { LoadOnChangeOrClear(mSoundFile, path); }
+void VokDataMgr::LoadVehicleGridFile(const KQString& path) { LoadOnChangeOrClear(mVehicleGridFile, path); }
+
+void VokDataMgr::ClearTOEFile() { mTOEFile.SetDefaults(); }
 
 void VokDataMgr::LogTables() const {
     const struct {
@@ -355,6 +405,9 @@ void VokDataMgr::LogTables() const {
         {"hand-held items", mHandHeldItems.Count()},
         {"vehicles", mVehicles.Count()},
         {"kit restrictions", mKitRestrictions.Count()},
+        {"multiplayer character model sets", mMPCharacterModelSets.Count()},
+        {"multiplayer character game sets", mMPCharacterGameSets.Count()},
+        {"game types", mGameTypes.Count()},
         {"weapon sets", mWeaponSets.Count()},
         {"mission lobbies", mMissionLobbies.Count()},
         {"weapon attachment weapons", mWeaponAttachments.GetNumWeapons()},

@@ -1,7 +1,8 @@
 // VokDataMgr: the data manager: loads and owns the game's static data tables (guns,
-// projectiles, hand-held items, vehicles, kit restrictions, weapon sets, mission lobbies),
-// the single files in use (combat model, weapon attachments, special effects, campaign,
-// current mission) and the built-in explosions. Initialize reads "vokdata.glb" when a mod
+// projectiles, hand-held items, vehicles, kit restrictions, character and weapon sets,
+// game types, mission lobbies), the single files in use (combat model, weapon
+// attachments, TOE, environment, sound, vehicle grid, special effects, campaign, current
+// mission) and the built-in explosions. Initialize reads "vokdata.glb" when a mod
 // has it, else the data directories. Pointers it hands out stay valid until the next
 // reload of their table, which happens only in the shell (see ReloadData).
 #pragma once
@@ -10,6 +11,9 @@
 #include <istream>
 
 #include "data/campaign/CampaignFile.h"
+#include "data/character/ActorData.h"
+#include "data/character/CharacterGameSetFile.h"
+#include "data/character/CharacterModelSetFile.h"
 #include "data/equipment/CombatModelFile.h"
 #include "data/equipment/ExplosionData.h"
 #include "data/equipment/GunFile.h"
@@ -19,6 +23,11 @@
 #include "data/equipment/VehicleFile.h"
 #include "data/equipment/WeaponAttachmentFile.h"
 #include "data/equipment/WeaponSetFile.h"
+#include "data/gametype/GameTypeFile.h"
+#include "data/map/EnvironmentFile.h"
+#include "data/map/SoundFileReader.h"
+#include "data/map/TOEFile.h"
+#include "data/map/VehicleGridFileReader.h"
 #include "data/mission/MissionFile.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokDataMgr.h"
@@ -79,6 +88,16 @@ public:
     GunFile* GetGunByName(const KQString& name) override;
     WeaponSetFile* GetWeaponSet(std::uint16_t index) override { return mWeaponSets.Get(index); }
     WeaponSetFile* GetWeaponSetByPath(const KQString& path) override;
+    CharacterModelSetFile* GetCharacterModelSet(std::uint16_t index) override { return mCharacterModelSets.Get(index); }
+    CharacterModelSetFile* GetCharacterModelSetByPath(const KQString& path) override;
+    CharacterGameSetFile* GetCharacterGameSet(std::uint16_t index) override { return mCharacterGameSets.Get(index); }
+    CharacterGameSetFile* GetCharacterGameSetByPath(const KQString& path) override;
+    CharacterModelSetFile* GetMPCharacterModelSet(std::uint16_t index) override {
+        return mMPCharacterModelSets.Get(index);
+    }
+    CharacterModelSetFile* GetMPCharacterModelSetByName(const KQString& name) override;
+    CharacterGameSetFile* GetMPCharacterGameSet(std::uint16_t index) override { return mMPCharacterGameSets.Get(index); }
+    CharacterGameSetFile* GetMPCharacterGameSetByName(const KQString& name) override;
     VehicleFile* GetVehicle(std::uint16_t index) override { return mVehicles.Get(index); }
     VehicleFile* GetVehicleByName(const KQString& name) override;
     WeaponSetFile* GetKitRestriction(std::uint16_t index) override { return mKitRestrictions.Get(index); }
@@ -91,8 +110,12 @@ public:
     // Loads the set on first use. A set that cannot be found or read is logged and
     // answers the null index (callers fall back to a default set).
     std::uint16_t GetWeaponSetIndex(const KQString& path) override;
+    std::uint16_t GetCharacterModelSetIndex(const KQString& path) override;
+    std::uint16_t GetCharacterGameSetIndex(const KQString& path) override;
     std::uint16_t GetVehicleIndex(const KQString& name) override;
     std::uint16_t GetKitRestrictionIndex(const KQString& name) override;
+    std::uint16_t GetMPCharacterModelSetIndex(const KQString& name) override;
+    std::uint16_t GetMPCharacterGameSetIndex(const KQString& name) override;
 
     std::uint16_t GetNumHandHeldItems() const override { return mHandHeldItems.Count(); }
     std::uint16_t GetNumProjectiles() const override { return mProjectiles.Count(); }
@@ -100,12 +123,42 @@ public:
     std::uint16_t GetNumWeaponSets() const override { return mWeaponSets.Count(); }
     std::uint16_t GetNumVehicles() const override { return mVehicles.Count(); }
     std::uint16_t GetNumKitRestrictions() const override { return mKitRestrictions.Count(); }
+    std::uint16_t GetNumCharacterModelSets() const override { return mCharacterModelSets.Count(); }
+    std::uint16_t GetNumCharacterGameSets() const override { return mCharacterGameSets.Count(); }
+    std::uint16_t GetNumMPCharacterModelSets() const override { return mMPCharacterModelSets.Count(); }
+    std::uint16_t GetNumMPCharacterGameSets() const override { return mMPCharacterGameSets.Count(); }
 
-    // Reads a weapon set handed over from a mission's character glob and registers it
-    // (a name already there then leads to the new entry).
+    // Read a set handed over from a mission's character glob and register it (a name
+    // already there then leads to the new entry).
+    void AddCharacterGameSet(std::istream& in, const KQString& name) override;
+    void AddCharacterModelSet(std::istream& in, const KQString& name) override;
     void AddWeaponSet(std::istream& in, const KQString& name) override;
-    // Empties the on-demand tables (weapon sets; character sets once they exist).
+    // Empties the on-demand tables: character game sets, model sets, weapon sets.
     void ResetCharacterData() override;
+
+    // ---- actor data
+    // actor\rifleman\soldier1.cgs gives soldier1_woods.cms.
+    void GetCharacterModelSetNameForGameSet(const KQString& gameSet, KQString& modelSet) override;
+    ActorData* CreateActorData() override { return new ActorData; }
+    void DestroyActorData(ActorData* actor) override { delete actor; }
+    // A new record from a model set and a game set loaded on first use; null (after the
+    // sets' log lines) when either cannot be loaded.
+    ActorData* GenerateActorData(const KQString& modelSetPath, const KQString& gameSetPath) override;
+    // A multiplayer player's record from the "mp_" sets with the body the player chose;
+    // null unless this console is the multiplayer server, and null when either set is
+    // unknown or the player is not connected.
+    ActorData* GenerateActorData(const KQPlayerID& player, const KQString& modelSet, const KQString& gameSet) override;
+    bool FillActorData(ActorData* actor, const KQString& gameSetName, std::uint16_t gameSetIndex,
+                       std::uint16_t modelSetIndex) override;
+
+    // ---- game types
+    GameTypeFile* GetGameType(std::uint16_t index) override { return mGameTypes.Get(index); }
+    GameTypeFile* GetGameTypeByName(const KQString& name) override { return GetGameType(GetGameTypeIndex(name)); }
+    std::uint16_t GetGameTypeIndex(const KQString& name) override { return mGameTypes.Find(name); }
+    std::uint16_t GetNumGameTypes() const override { return mGameTypes.Count(); }
+    GameTypeFile* GetCurrentGameType() override { return mGameTypes.Get(mCurrentGameTypeIndex); }
+    std::uint16_t GetCurrentGameTypeIndex() const override { return mCurrentGameTypeIndex; }
+    void ReadGameType(std::istream& in, const KQString& name);
 
     // ---- mission lobbies (every mission file, read to lobby depth) and the current mission
     MissionFile* GetMissionLobby(std::uint16_t index) override;
@@ -120,12 +173,21 @@ public:
     bool AreMissionLobbiesLoaded() const override { return mMissionLobbiesLoaded; }
     MissionFile* GetMission() override { return &mMission; }
 
-    // ---- single files
+    // ---- single files. The Load operations load the path when it differs from the
+    // file's name (a failed load is not repeated until another path is asked for); an
+    // empty path gives the sound and vehicle grid files their defaults.
     CombatModelFile* GetCombatModel() override { return &mCombatModel; }
+    TOEFile* GetTOEFile() override { return &mTOEFile; }
+    void LoadTOEFile(const KQString& path) override;
+    void ClearTOEFile() override;
+    EnvironmentFile* GetEnvironmentFile() override { return &mEnvironmentFile; }
+    void LoadEnvironmentFile(const KQString& path) override;
+    SoundFileReader* GetSoundFile() override { return &mSoundFile; }
+    void LoadSoundFile(const KQString& path) override;
+    VehicleGridFileReader* GetVehicleGridFile() override { return &mVehicleGridFile; }
+    void LoadVehicleGridFile(const KQString& path) override;
     const WeaponAttachmentFile& GetWeaponAttachments() const { return mWeaponAttachments; }
     SpecialEffectsFile* GetSpecialEffectsFile() override { return &mSpecialEffects; }
-    // Loads the path when it differs from the file's name (a failed load is not repeated
-    // until another path is asked for).
     void LoadSpecialEffectsFile(const KQString& path) override;
     CampaignFile* GetCampaignFile() override { return &mCampaign; }
 
@@ -149,6 +211,8 @@ public:
     // A kit restriction of a known name is emptied and read again in place.
     void ReadKitRestriction(std::istream& in, const KQString& name);
     void ReadMissionLobby(std::istream& in, const KQString& name);
+    void ReadMPCharacterModelSetFile(std::istream& in, const KQString& name);
+    void ReadMPCharacterGameSetFile(std::istream& in, const KQString& name);
     // The single files; false (after the log line) when the file did not read.
     bool LoadCombatModel(std::istream& in, const KQString& name);
     bool LoadWeaponAttachments(std::istream& in, const KQString& name);
@@ -174,6 +238,7 @@ private:
     // Dispatches one file of the glob by its name; false when a required file failed.
     bool DispatchGlobFile(std::istream& in, const KQString& name);
     void ReloadMissionLobbies();
+    void ReloadGameTypes();
 
     template <typename File, typename ReadFn>
     std::uint16_t ReadInto(VokDataTable<File>& table, std::istream& in, const KQString& name, const char* failure,
@@ -187,15 +252,22 @@ private:
     VokDataTable<WeaponSetFile> mKitRestrictions{20};
     VokDataTable<MissionFile> mMissionLobbies{100};
     bool mMissionLobbiesLoaded = false;
+    VokDataTable<CharacterModelSetFile> mMPCharacterModelSets{10};
+    VokDataTable<CharacterGameSetFile> mMPCharacterGameSets{10};
+    VokDataTable<GameTypeFile> mGameTypes{20};
+    std::uint16_t mCurrentGameTypeIndex = kNullDataIndex;
     // On-demand tables, emptied by ResetCharacterData.
+    VokDataTable<CharacterModelSetFile> mCharacterModelSets{100};
+    VokDataTable<CharacterGameSetFile> mCharacterGameSets{100};
     VokDataTable<WeaponSetFile> mWeaponSets{100};
-    // Still to come with their file kinds: character model and game sets (on demand and
-    // the multiplayer "mp_" sets of the start-up), game types, and the map's TOE,
-    // environment, sound and vehicle grid files.
 
     // Single files.
     CombatModelFile mCombatModel;
     WeaponAttachmentFile mWeaponAttachments;
+    TOEFile mTOEFile;
+    EnvironmentFile mEnvironmentFile;
+    SoundFileReader mSoundFile;
+    VehicleGridFileReader mVehicleGridFile;
     SpecialEffectsFile mSpecialEffects;
     CampaignFile mCampaign;
     MissionFile mMission;

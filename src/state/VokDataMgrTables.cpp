@@ -6,7 +6,10 @@
 #include "core/files/KQPath.h"
 #include "core/memory/KQMemoryCheck.h"
 #include "hud/IVokDisplayMgr.h"
+#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokStateMgr.h"
 #include "state/VokDataMgr.h"
+#include "state/VokPlayerInfo.h"
 
 namespace {
 
@@ -60,6 +63,30 @@ std::uint16_t VokDataMgr::GetWeaponSetIndex(const KQString& path) {
     return LoadOnDemand(mWeaponSets, path, "Weapon Set");
 }
 
+std::uint16_t VokDataMgr::GetCharacterModelSetIndex(const KQString& path) {
+    return LoadOnDemand(mCharacterModelSets, path, "Character Model Set");
+}
+
+std::uint16_t VokDataMgr::GetCharacterGameSetIndex(const KQString& path) {
+    return LoadOnDemand(mCharacterGameSets, path, "Character Game Set");
+}
+
+std::uint16_t VokDataMgr::GetMPCharacterModelSetIndex(const KQString& name) { return mMPCharacterModelSets.Find(name); }
+std::uint16_t VokDataMgr::GetMPCharacterGameSetIndex(const KQString& name) { return mMPCharacterGameSets.Find(name); }
+
+CharacterModelSetFile* VokDataMgr::GetCharacterModelSetByPath(const KQString& path) {
+    return GetCharacterModelSet(GetCharacterModelSetIndex(path));
+}
+CharacterGameSetFile* VokDataMgr::GetCharacterGameSetByPath(const KQString& path) {
+    return GetCharacterGameSet(GetCharacterGameSetIndex(path));
+}
+CharacterModelSetFile* VokDataMgr::GetMPCharacterModelSetByName(const KQString& name) {
+    return GetMPCharacterModelSet(GetMPCharacterModelSetIndex(name));
+}
+CharacterGameSetFile* VokDataMgr::GetMPCharacterGameSetByName(const KQString& name) {
+    return GetMPCharacterGameSet(GetMPCharacterGameSetIndex(name));
+}
+
 HandHeldItemFile* VokDataMgr::GetHandHeldItemByName(const KQString& name) { return GetHandHeldItem(GetHandHeldItemIndex(name)); }
 ProjectileFile* VokDataMgr::GetProjectileByName(const KQString& name) { return GetProjectile(GetProjectileIndex(name)); }
 GunFile* VokDataMgr::GetGunByName(const KQString& name) { return GetGun(GetGunIndex(name)); }
@@ -86,15 +113,105 @@ std::uint16_t VokDataMgr::GetInventoryObjectIndex(const KQString& name, std::uin
     return index;
 }
 
-void VokDataMgr::AddWeaponSet(std::istream& in, const KQString& name) {
-    const std::uint16_t index = mWeaponSets.Append(new WeaponSetFile);
-    WeaponSetFile* set = mWeaponSets.Get(index);
+namespace {
+
+// A set handed over from a mission's character glob: read (a set that does not read keeps
+// its defaults) and registered under the name given.
+template <typename File>
+void AddSet(VokDataTable<File>& table, std::istream& in, const KQString& name) {
+    const std::uint16_t index = table.Append(new File);
+    File* set = table.Get(index);
     if (!set) return;
     set->LoadFromStream(in);
-    mWeaponSets.Register(name, index);
+    table.Register(name, index);
 }
 
-void VokDataMgr::ResetCharacterData() { mWeaponSets.Reset(); }
+}  // namespace
+
+void VokDataMgr::AddCharacterGameSet(std::istream& in, const KQString& name) { AddSet(mCharacterGameSets, in, name); }
+void VokDataMgr::AddCharacterModelSet(std::istream& in, const KQString& name) { AddSet(mCharacterModelSets, in, name); }
+void VokDataMgr::AddWeaponSet(std::istream& in, const KQString& name) { AddSet(mWeaponSets, in, name); }
+
+void VokDataMgr::ResetCharacterData() {
+    mCharacterGameSets.Reset();
+    mCharacterModelSets.Reset();
+    mWeaponSets.Reset();
+}
+
+// ------------------------------------------------------------------------- actor data
+
+void VokDataMgr::GetCharacterModelSetNameForGameSet(const KQString& gameSet, KQString& modelSet) {
+    KQASSERT(KQGetFileExtension(gameSet) == "cgs");
+    // The base name of the game set, "_woods", and the model set's extension.
+    KQString name = KQGetFileName(gameSet);
+    const std::uint16_t dot = name.ReverseFind('.');
+    modelSet = dot == KQString::kNotFound ? name : KQString(name.CStr(), dot);
+    modelSet += "_woods.cms";
+}
+
+ActorData* VokDataMgr::GenerateActorData(const KQString& modelSetPath, const KQString& gameSetPath) {
+    const CharacterModelSetFile* modelSet = GetCharacterModelSet(GetCharacterModelSetIndex(modelSetPath));
+    const CharacterGameSetFile* gameSet = GetCharacterGameSet(GetCharacterGameSetIndex(gameSetPath));
+    if (!modelSet || !gameSet) return nullptr;
+    ActorData* actor = CreateActorData();
+    modelSet->GenerateActorData(*actor);
+    gameSet->FillActorData(*actor);
+    return actor;
+}
+
+ActorData* VokDataMgr::GenerateActorData(const KQPlayerID& player, const KQString& modelSetName,
+                                         const KQString& gameSetName) {
+    if (!IVokStateMgr::Get()->InMultiplayerServerMode()) return nullptr;
+    IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const VokPlayerInfo* info = network ? network->GetPlayerInfo(player) : nullptr;
+    if (!info) return nullptr;
+    const CharacterModelSetFile* modelSet = GetMPCharacterModelSet(GetMPCharacterModelSetIndex(modelSetName));
+    const CharacterGameSetFile* gameSet = GetMPCharacterGameSet(GetMPCharacterGameSetIndex(gameSetName));
+    if (!modelSet || !gameSet) {
+        KQChannelLine(0, "VokDataMgr::GenerateActorData: Could not find character model file ", modelSetName.CStr(),
+                      " or game set file ", gameSetName.CStr());
+        return nullptr;
+    }
+    ActorData* actor = CreateActorData();
+    // A body index past the set (a player's choice from another console) changes nothing.
+    KQASSERT(info->GetSelectedBodyModelIdx() < modelSet->GetNumOfBodyModels());
+    modelSet->GenerateActorData(info->GetSelectedBodyModelIdx(), *actor);
+    gameSet->FillActorData(*actor);
+    return actor;
+}
+
+bool VokDataMgr::FillActorData(ActorData* actor, const KQString& gameSetName, std::uint16_t gameSetIndex,
+                               std::uint16_t modelSetIndex) {
+    const CharacterGameSetFile* gameSet = GetCharacterGameSet(gameSetIndex);
+    const CharacterModelSetFile* modelSet = GetCharacterModelSet(modelSetIndex);
+    if (!actor || !gameSet || !modelSet) return false;
+    actor->SetFileName(gameSetName);
+    gameSet->FillActorData(*actor);
+    modelSet->GenerateActorData(*actor);
+    return true;
+}
+
+// ------------------------------------------------------------------------- game types
+
+void VokDataMgr::ReloadGameTypes() {
+    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadGameTypes: begin");
+    if (KQModSystem* mods = KQModSystem::Get()) {
+        KQArray<KQString> paths;
+        mods->FindFiles(paths, KQString(), KQString("gtf"));
+        for (const KQString& path : paths) {
+            const KQString name = KQGetFileName(path);
+            if (KQGetFileExtension(name) != "gtf") continue;
+            std::istream* in = mods->OpenForReadText(path);
+            if (!in) {
+                KQChannelLine(0, "VokDataMgr::ReloadGameTypes. Failed to open file: ", path.CStr());
+                continue;
+            }
+            ReadGameType(*in, name);
+            mods->CloseForRead(in);
+        }
+    }
+    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadGameTypes: end");
+}
 
 // ------------------------------------------------------------------------- mission lobbies
 

@@ -17,6 +17,7 @@
 #include "hud/IVokDisplayMgr.h"
 #include "platform/kernel/KernelDrives.h"
 #include "state/IVokStateMgr.h"
+#include "frame/system/KQPlayerID.h"
 #include "state/VokDataMgr.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
@@ -107,6 +108,14 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
     EXPECT_EQ(data.GetNumWeaponSets(), 0u);       // weapon sets load on first use
     EXPECT_EQ(data.GetNumMissionLobbies(), 3u);
+    EXPECT_EQ(data.GetNumGameTypes(), 3u);
+    EXPECT_EQ(data.GetNumMPCharacterModelSets(), 1u);  // only the "mp_" sets at start-up
+    EXPECT_EQ(data.GetNumMPCharacterGameSets(), 1u);
+    EXPECT_EQ(data.GetNumCharacterModelSets(), 0u);
+    EXPECT_EQ(data.GetNumCharacterGameSets(), 0u);
+    EXPECT_EQ(data.GetGameTypeByName(KQString("quick.gtf"))->GetLobbyConfig(), 2);
+    EXPECT_EQ(data.GetMPCharacterModelSetByName(KQString("mp_blue_team.cms"))->GetNumOfBodyModels(), 2u);
+    EXPECT_EQ(data.GetMPCharacterGameSetByName(KQString("mp_blue_team.cgs"))->GetName(), "Blue Team");
     EXPECT_EQ(data.GetCombatModel()->GetFileName(), "cmbtmodl.xml");
     EXPECT_EQ(data.GetWeaponAttachments().GetFileName(), "weapon_attachments.waf");
     EXPECT_EQ(data.GetWeaponAttachments().GetNumWeapons(), 4u);
@@ -314,6 +323,54 @@ TEST(DataMgr, SpecialEffectsLoadWhenThePathChanges) {
     data.LoadSpecialEffectsFile(KQString("absent.xml"));
     EXPECT_EQ(data.GetSpecialEffectsFile()->GetFileName(), "absent.xml");
     EXPECT_EQ(data.GetSpecialEffectsFile()->GetNamedEffect(SpecialEffectsFile::kDustEffect), "dust_hit.cbo");
+}
+
+TEST(DataMgr, CharacterSetsAndActorData) {
+    DataRoot drive(SourceData());
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    const std::uint16_t gameSet = data.GetCharacterGameSetIndex(KQString("character\\rifleman_holt.cgs"));
+    ASSERT_NE(gameSet, kNullDataIndex);
+    EXPECT_EQ(data.GetCharacterGameSetIndex(KQString("rifleman_holt.cgs")), gameSet);
+    EXPECT_EQ(data.GetCharacterGameSetIndex(KQString("actor\\other\\rifleman_holt.cgs")), gameSet);
+    EXPECT_EQ(data.GetNumCharacterGameSets(), 1u);
+
+    KQString modelSet;
+    data.GetCharacterModelSetNameForGameSet(KQString("actor\\rifleman\\soldier1.cgs"), modelSet);
+    EXPECT_EQ(modelSet, "soldier1_woods.cms");
+
+    ActorData* actor = data.GenerateActorData(KQString("player_woods.cms"), KQString("rifleman_holt.cgs"));
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetName(), "Bram Holt");
+    EXPECT_EQ(data.GetNumCharacterModelSets(), 1u);
+    data.DestroyActorData(actor);
+    {
+        ChannelCapture log;
+        EXPECT_EQ(data.GenerateActorData(KQString("absent.cms"), KQString("rifleman_holt.cgs")), nullptr);
+        EXPECT_NE(log.Text().find("VokDataMgr: Could not find Character Model Set file absent.cms\n"), std::string::npos);
+    }
+    // Multiplayer records are made only on the multiplayer server.
+    EXPECT_EQ(data.GenerateActorData(KQPlayerID{}, KQString("mp_blue_team.cms"), KQString("mp_blue_team.cgs")), nullptr);
+
+    data.ResetCharacterData();
+    EXPECT_EQ(data.GetNumCharacterGameSets(), 0u);
+    EXPECT_EQ(data.GetNumCharacterModelSets(), 0u);
+    EXPECT_EQ(data.GetNumMPCharacterGameSets(), 1u);
+}
+
+TEST(DataMgr, MapFilesLoadWhenThePathChanges) {
+    DataRoot drive(SourceData());
+    VokDataMgr data;
+    data.LoadSoundFile(KQString("kessa_valley.snd"));
+    EXPECT_EQ(data.GetSoundFile()->GetFileName(), "kessa_valley.snd");
+    data.LoadSoundFile(KQString());
+    EXPECT_EQ(data.GetSoundFile()->GetFileName(), "");
+    data.LoadTOEFile(KQString("kessa_valley.toe"));
+    data.LoadEnvironmentFile(KQString("kessa_valley.env"));
+    data.LoadVehicleGridFile(KQString("kessa_valley.vgf"));
+    EXPECT_EQ(data.GetTOEFile()->GetFileName(), "kessa_valley.toe");
+    EXPECT_EQ(data.GetEnvironmentFile()->GetFileName(), "kessa_valley.env");
+    EXPECT_EQ(data.GetVehicleGridFile()->GetFileName(), "kessa_valley.vgf");
 }
 
 // ---- reloading
