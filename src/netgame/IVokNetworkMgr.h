@@ -7,6 +7,8 @@
 #include "frame/manager/KQServiceSlot.h"
 
 class KQGameMessage;
+class VokPlayerInfo;
+struct KQPlayerID;
 
 class IVokNetworkMgr : public KQServiceSlot<IVokNetworkMgr> {
 public:
@@ -26,4 +28,9 @@ public:
     virtual bool HasActiveConnection() const { return false; }
     // Whether the console's network link is up; a console without one counts as up.
     virtual bool IsEthernetLinkUp() const { return true; }
+    // The record of a connected player, or null.
+    virtual VokPlayerInfo* GetPlayerInfo(const KQPlayerID& player) {
+        (void)player;
+        return nullptr;
+    }
 };

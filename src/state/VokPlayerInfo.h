@@ -48,6 +48,10 @@ public:
     KQXbOnlineUserInfo& GetOnlineUserInfo() { return mOnlineUser; }
     const KQXbOnlineUserInfo& GetOnlineUserInfo() const { return mOnlineUser; }
 
+    // The body model the player chose, an index of the multiplayer character model set.
+    std::uint8_t GetSelectedBodyModelIdx() const { return mSelectedBodyModel; }
+    void SetSelectedBodyModelIdx(std::uint8_t index) { mSelectedBodyModel = index; }
+
 private:
     KQString mName;
     KQString mDisplayName;
@@ -57,5 +61,6 @@ private:
     bool mStartedAsObserver = false;
     bool mVoiceDevice = false;
     bool mVoiceThroughSpeakers = false;
+    std::uint8_t mSelectedBodyModel = 0;
     KQXbOnlineUserInfo mOnlineUser;
 };
