@@ -100,6 +100,8 @@ public:
     // player chose, and the voice flag.
     virtual std::uint8_t GetControlLayout(std::uint32_t controller) const = 0;
     virtual bool GetVoiceFlag(std::uint32_t controller) const = 0;
+    // True while a saved game is being read (records then skip their version checks).
+    virtual bool IsLoadingSavedGame() const { return false; }
 
     // --- The state word's fields. Each argument of MakeGameState is cut to 8 bits.
     static constexpr std::uint32_t MakeGameState(std::uint32_t phase, std::uint32_t mode, std::uint32_t screen,

@@ -81,7 +81,7 @@ public:
 
     const KQString& GetGameName() const { return mGameName; }
     std::int32_t GetLaunchOption() const { return mLaunchOption; }
-    std::uint32_t GetVersion() const { return mVersion; }
+    std::uint32_t GetVersion() const override { return mVersion; }
     std::uint32_t GetRequiredVersion() const { return mRequiredVersion; }
     void SetGameTick(std::uint32_t tick) { mGameTick = tick; }
     std::uint32_t GetGameTick() const { return mGameTick; }

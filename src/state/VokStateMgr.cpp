@@ -269,7 +269,7 @@ void VokStateMgr::Update() {
         mLastLinkCheck = now;
     }
     if (mRefreshPlayerCount) {
-        mLocalGameInfo->SetConnectedPlayerCount(network ? network->GetPlayerCount() : 0);
+        mLocalGameInfo->SetNumPlayersInGame(network ? network->GetPlayerCount() : 0);
         mRefreshPlayerCount = false;
     }
     KQManager::Update();
@@ -417,8 +417,7 @@ void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
     if (oldMode == kGameStateMode_SinglePlayer && newMode != kGameStateMode_SinglePlayer) {
         for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
             if (!mSlots[i].mActive) continue;
-            mPlayerInfo[i].ClearDisplayName();
-            mPlayerInfo[i].GetOnlineUserInfo().mUserName.Clear();
+            mPlayerInfo[i].ClearNames();
         }
     }
 }

@@ -102,6 +102,9 @@ public:
     std::uint8_t GetFirstActivePlayerNdx() const override;
     std::uint8_t GetControlLayout(std::uint32_t controller) const override;
     bool GetVoiceFlag(std::uint32_t controller) const override;
+    bool IsLoadingSavedGame() const override { return mLoadingSavedGame; }
+    // Set around the read of a saved game by its loader.
+    void SetLoadingSavedGame(bool loading) { mLoadingSavedGame = loading; }
     // Activates the controller's slot: its record is named "defPlaya" and, when not signed
     // in, gets a substitute online id; the lowest active controller is kept.
     void ActivatePlayer(std::uint32_t controller);
@@ -210,6 +213,7 @@ private:
     KQString mEnvironmentFileName;
 
     VokGameInfo* mLocalGameInfo;
+    bool mLoadingSavedGame = false;
     VokPlatformOptions mPlatformOptions;
     bool mHandlersRegistered = false;
 
