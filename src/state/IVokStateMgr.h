@@ -217,12 +217,15 @@ public:
     std::uint8_t GetFirstActivePlayerNdx() const override { return mFirst < kMaxSplitScreenViews ? mFirst : 0; }
     std::uint8_t GetControlLayout(std::uint32_t controller) const override { return At(controller).mControlLayout; }
     bool GetVoiceFlag(std::uint32_t controller) const override { return At(controller).mVoiceFlag; }
+    bool IsLoadingSavedGame() const override { return mLoadingSavedGame; }
+    void SetLoadingSavedGame(bool loading) { mLoadingSavedGame = loading; }
 
     // phase, mode, screen and status packed into the state word.
     void SetGameState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen = 0, std::uint8_t status = 0) {
         mGameState = MakeGameState(phase, mode, screen, status);
     }
     void SetGameStateWord(std::uint32_t state) { mGameState = state; }
+    bool mLoadingSavedGame = false;
     void SetPreviousGameStateWord(std::uint32_t state) { mPreviousGameState = state; }
     void SetLaunchFlags(std::uint32_t flags) { mLaunchFlags = flags; }
     void SetFirstActivePlayerNdx(std::uint8_t index) { mFirst = index; }

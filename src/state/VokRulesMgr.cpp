@@ -63,6 +63,7 @@ VokRulesMgr* VokRulesMgr::Create() {
 
 VokRulesMgr::~VokRulesMgr() {
     UnregisterMessageHandlers();
+    ClearCompanies();
     if (IVokRulesMgr::Get() == this) IVokRulesMgr::Set(nullptr);
     if (sInstance == this) sInstance = nullptr;
 }
@@ -138,8 +139,8 @@ void VokRulesMgr::UpdateLimits() {
         return;  // the score limit waits for the next frame
     }
     if (!mScoreLimitEnabled || mScoreLimitReached) return;
-    for (const Company& company : mCompanyList) {
-        if (company.mScore >= static_cast<std::int32_t>(mScoreLimit)) {
+    for (const Company* company : mCompanyList) {
+        if (company->GetScore() >= static_cast<std::int32_t>(mScoreLimit)) {
             if (IVokScriptMgr* script = IVokScriptMgr::Get()) script->OnScoreLimitReached();
             mScoreLimitReached = 1;
             return;
@@ -166,7 +167,7 @@ void VokRulesMgr::SendScores(std::uint8_t channel) {
         KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetCompanyScore);
         if (!msg) return;
         msg->AddPayload(static_cast<int>(i));
-        msg->AddPayload(static_cast<int>(mCompanyList[i].mScore));
+        msg->AddPayload(static_cast<int>(mCompanyList[i]->GetScore()));
         IKQGameMessageMgr::MasterSendScope3(channel, msg);
         msg->Release();
     }
@@ -288,7 +289,7 @@ void VokRulesMgr::ResetMission() {
     mPreviousEndGameResult = mEndGameResult;
     mPreviousEndGameMovie = mEndGameMovie;
     mPreviousEndGameText = mEndGameText;
-    mCompanyList.Clear();
+    ClearCompanies();
     for (HumanEntry& entry : mHumanPlayers) entry = HumanEntry();
     mHumanPlayerCount = 0;
     mTimeLimitReached = 0;
@@ -311,11 +312,24 @@ void VokRulesMgr::SetEndGame(std::int32_t result, std::int32_t movie, const KQSt
     mEndGameText = text;
 }
 
-std::uint32_t VokRulesMgr::AddCompany(std::int32_t score) { return mCompanyList.Add(Company{score}); }
+void VokRulesMgr::ClearCompanies() {
+    for (Company* company : mCompanyList) delete company;
+    mCompanyList.Clear();
+}
+
+Company* VokRulesMgr::GetCompany(std::uint32_t index) const {
+    if (!KQVERIFY(index < mCompanyList.Size())) return nullptr;
+    return mCompanyList[index];
+}
+
+Company* VokRulesMgr::AddCompany(const KQString& name, std::int32_t allegiance) {
+    auto* company = new Company(name, allegiance);
+    mCompanyList.Add(company);
+    return company;
+}
 
 void VokRulesMgr::SetCompanyScore(std::uint32_t company, std::int32_t score) {
-    KQASSERT(company < mCompanyList.Size());
-    if (company < mCompanyList.Size()) mCompanyList[company].mScore = score;
+    if (Company* found = GetCompany(company)) found->SetScore(score);
 }
 
 bool VokRulesMgr::AddHumanEntry(const HumanEntry& entry) {

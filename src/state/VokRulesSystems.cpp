@@ -213,9 +213,7 @@ void VokRulesMgr::ApplyRemoveLogicalSystem(KQSystemIDValue id, std::uint8_t chan
     if (channel == kSystemChannel_Players) {
         const std::uint32_t released = RemoveInvitationsOf(system);
         if (VokStateMgr* state = VokStateMgr::Get(); state && released > 0) {
-            VokGameInfo& info = state->GetLocalGameInfo();
-            info.SetMaxPrivatePlayers(info.GetMaxPrivatePlayers() - static_cast<std::int32_t>(released));
-            info.SetMaxPublicPlayers(info.GetMaxPublicPlayers() + static_cast<std::int32_t>(released));
+            for (std::uint32_t i = 0; i < released; ++i) state->GetLocalGameInfo().MovePrivateSlotToPublic();
         }
         const bool answered = FreeAnsweredInvitation(system);
         if (released > 0 || answered) {

@@ -289,7 +289,7 @@ TEST_F(RulesTest, SystemMessagesOutOfRangeOrFromOthersAreDroppedWithALine) {
 TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
     clock_->Unsuspend();
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
-    rules_->AddCompany(10);
+    rules_->AddCompany("A", 0)->SetScore(10);
     rules_->SetTimeLimit(true, 2);
     rules_->SetScoreLimit(true, 10);
     {
@@ -308,7 +308,7 @@ TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
 
     // After a mission reset both fire again; the score limit waits a frame for the timer.
     SystemMessage(kMsgID_ResetMission, {});
-    rules_->AddCompany(12);
+    rules_->AddCompany("A", 0)->SetScore(12);
     rules_->Update();
     rules_->Update();
     EXPECT_EQ(Take(), (std::vector<std::string>{"timer expired", "score limit"}));
@@ -316,7 +316,7 @@ TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
     // Outside the Action phase nothing is tested.
     SystemMessage(kMsgID_ResetMission, {});
     state_.SetGameState(kGameStatePhase_PostAction, kGameStateMode_SinglePlayer);
-    rules_->AddCompany(12);
+    rules_->AddCompany("A", 0)->SetScore(12);
     rules_->Update();
     EXPECT_TRUE(Take().empty());
 }
@@ -324,7 +324,7 @@ TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
 TEST_F(RulesTest, ScoresGoOutAtOnceOnEnteringActionThenEveryFiveSeconds) {
     clock_->Unsuspend();
     PlayThreeSystemsOnTheRules();
-    rules_->AddCompany(4);
+    rules_->AddCompany("A", 0)->SetScore(4);
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
     StateChanged(kActionServer, kPreActionServer);
     EXPECT_EQ(rules_->GetNextScoreUpdateTick(), rules_->GetNextFullScoreTick() + 2500);
@@ -505,7 +505,14 @@ std::string RulesStream(std::uint32_t companies, std::uint8_t humans, std::uint3
     Put32(s, 90);
     Put8(s, 0);
     Put32(s, companies);
-    for (std::uint32_t i = 0; i < std::min(companies, records); ++i) Put32(s, 7);
+    for (std::uint32_t i = 0; i < std::min(companies, records); ++i) {
+        Company company(KQString("Hawk"), 0);
+        company.SetScore(7);
+        company.AddPlatoon(0, KQString("First"))->AddFireTeam(0, KQString("Alpha"))->AddMember(0, 40);
+        std::ostringstream out;
+        company.Write(out);
+        s += out.str();
+    }
     Put8(s, 1);
     Put32(s, 2);
     Put32(s, 0xFFFFFFFFu);
@@ -530,6 +537,8 @@ TEST_F(RulesTest, TheStreamedFormRoundTrips) {
     std::istringstream in(RulesStream(2, 3, 1, 2, 99));
     ASSERT_TRUE(rules_->ReadRules(in));
     EXPECT_EQ(rules_->GetNumberOfCompanies(), 2u);
+    EXPECT_EQ(rules_->GetCompany(1)->GetScore(), 7);
+    EXPECT_EQ(rules_->GetCompany(1)->GetPlatoon(0)->GetMemberID(0), 40);
     EXPECT_EQ(rules_->GetHumanPlayerCount(), 3u);
     EXPECT_EQ(rules_->GetHumanEntry(2)->mPlayerID, 2);
     EXPECT_EQ(rules_->GetHumanEntry(2)->mUsed, 1);
@@ -561,7 +570,7 @@ TEST_F(RulesTest, StreamsWithCountsPastTheTableOrTheBytesLeftAreRefusedWhole) {
         {"companies past the bytes", RulesStream(0x40000000, 0, 0, 0, 0), "company count"},
         {"objectives past the bytes", RulesStream(0, 0, 0xFFFFFFFF, 0, 0), "objective count"},
         {"decorations past the bytes", RulesStream(0, 0, 0, 1000, 2), "decoration count"},
-        {"cut in the middle", RulesStream(1, 1, 1, 1, 99).substr(0, 40), "rules not read"},
+        {"cut in the middle", RulesStream(1, 1, 1, 1, 99).substr(0, 40), "not read"},
         {"empty", "", "stream ends early"},
     };
     std::istringstream good(RulesStream(1, 1, 1, 1, 99));
