@@ -2,6 +2,7 @@
 
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
@@ -9,6 +10,8 @@
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "script/IVokScriptMgr.h"
+#include "state/UpdatePlatoonLeaderData.h"
+#include "state/VokPlayerInfo.h"
 #include "state/VokStateMgr.h"
 
 VokRulesMgr* VokRulesMgr::sInstance = nullptr;
@@ -82,6 +85,13 @@ std::int32_t VokRulesMgr::Initialize(const char* name, std::int32_t launchOption
     KQChannelLine(0, "Game version = ", version >> 24, ".", (version >> 16) & 0xFF, ".", (version >> 8) & 0xFF, ".",
                   version & 0xFF);
     ResetSystems();
+    return 0;
+}
+
+std::int32_t VokRulesMgr::RegisterClasses() {
+    if (IKQClassUtils* classes = IKQClassUtils::Get())
+        classes->RegisterClass(kClassID_UpdatePlatoonLeaderData,
+                               [] { return static_cast<KQStreamable*>(UpdatePlatoonLeaderData::Create()); });
     return 0;
 }
 
@@ -217,6 +227,9 @@ void VokRulesMgr::OnGameStateChanged(KQGameMessage* msg) {
     if (server && oldMode != kGameStateMode_MultiplayerServer) ClearInvitedFriends();
     if (oldMode == kGameStateMode_MultiplayerServer && newMode == kGameStateMode_SinglePlayer) SetTimeLimit(false, 0);
     if (server && oldPhase == kGameStatePhase_PostAction) {
+        const VokGameInfo* info = IVokStateMgr::Get()->GetGameDescription();
+        if (info && info->IsFlagSet(kGameInfoFlag_RandomTeams))
+            SendRandomTeamResets();
         mDeadPlayers.Clear();
         mObserverPlayers.Clear();
     }
@@ -226,6 +239,22 @@ void VokRulesMgr::OnGameStateChanged(KQGameMessage* msg) {
         const std::uint32_t ticks = NowTicks();
         mNextFullScoreTick = ticks;
         mNextScoreUpdateTick = ticks + kFirstScoreUpdateDelayMs;
+    }
+}
+
+void VokRulesMgr::SendRandomTeamResets() {
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    if (!network) return;
+    const std::int32_t last = network->GetMaxPlayerIndex();
+    for (std::int32_t i = 0; i <= last; ++i) {
+        const VokPlayerInfo* player = network->GetPlayerInfo(i);
+        if (!player || player->GetPlayerID() == kPlayerID_Undefined) continue;
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_MPTeamAssignment);
+        if (!msg) return;
+        msg->AddPayload(static_cast<unsigned char>(player->GetPlayerID()));
+        msg->AddPayload(static_cast<int>(kPlayerSquad_None));
+        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
+        msg->Release();
     }
 }
 

@@ -68,6 +68,8 @@ public:
                             std::uint32_t requiredVersion);
     VokRulesMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override;
+    // The leader update (188) that kMsgID_UpdatePlatoonLeader carries.
+    std::int32_t RegisterClasses() override;
     void Update() override;
     void Shutdown() override;
     const char* GetName() const override { return "Rules"; }
@@ -267,6 +269,12 @@ private:
     void ApplyRemoveLogicalSystem(KQSystemIDValue id, std::uint8_t channel);
     // The company's players as the chat rules see them (none until the force exists).
     KQPlayerIDSet ChatSetOfMode(KQPlayerID player, std::int32_t mode) const;
+    // The first company (and its first platoon) whose chat-channel players hold the
+    // player; -1 when none does.
+    std::int32_t ChatCompanyOf(KQPlayerID player) const;
+    std::int32_t ChatPlatoonOf(KQPlayerID player, std::uint32_t company) const;
+    // Every connected player is put in no squad (random teams at the end of a game).
+    void SendRandomTeamResets();
 
     void UpdateLimits();
     void UpdateScoreBroadcasts();

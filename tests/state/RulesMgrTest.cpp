@@ -11,7 +11,10 @@
 #include "script/IVokScriptMgr.h"
 #include "state/StateFixture.h"
 #include "state/VokConstants.h"
+#include "state/UpdatePlatoonLeaderData.h"
+#include "state/VokPlayerInfo.h"
 #include "state/VokRulesMgr.h"
+#include "frame/classes/IKQClassUtils.h"
 
 namespace state_test {
 namespace {
@@ -475,6 +478,85 @@ TEST_F(RulesTest, ChatSetsLeaveOutTheDeadAndLetSpectatorsTalkOnlyToSpectators) {
     EXPECT_EQ(rules_->GetVoiceChatGroupType(KQPlayerID::Make(2, 0)), 4);
     state_.SetGameState(kGameStatePhase_Shell, kGameStateMode_MultiplayerServer);
     EXPECT_EQ(rules_->GetVoiceChatGroupType(KQPlayerID::Make(2, 0)), 0);
+}
+
+// A network of connected players whose records the test fills.
+class PlayersNetwork : public bus_test::RecordingNetwork {
+public:
+    std::int32_t GetMaxPlayerIndex() const override { return 2; }
+    VokPlayerInfo* GetPlayerInfo(std::int32_t index) const override {
+        return index >= 0 && index < 3 ? const_cast<VokPlayerInfo*>(&mPlayers[index]) : nullptr;
+    }
+    VokPlayerInfo mPlayers[3];
+};
+
+TEST_F(RulesTest, CompanyAndPlatoonChatReachTheForcesPlayers) {
+    PlayThreeSystemsOnTheRules();
+    const KQPlayerID me = rules_->GetLocalPlayerID(0);
+    const KQPlayerID mate = KQPlayerID::Make(1, 0);
+    const KQPlayerID other = KQPlayerID::Make(2, 0);
+    EXPECT_TRUE(rules_->GetChatDestinationSet(me, 1, false).IsEmpty()) << "no company holds the player";
+    Company* company = rules_->AddCompany("Hawk", 0);
+    for (int p = 0; p < 2; ++p) company->AddPlatoon(p, KQString("P"))->AddFireTeam(0, KQString("T"));
+    company->AddPlayerToPlatoonChannel(me, 0, kSystemChannel_Chat);
+    company->AddPlayerToPlatoonChannel(mate, 0, kSystemChannel_Chat);
+    company->AddPlayerToPlatoonChannel(other, 1, kSystemChannel_Chat);
+    rules_->SetPlayerDead(other);
+
+    const KQPlayerIDSet companyChat = rules_->GetChatDestinationSet(me, 1, false);
+    EXPECT_TRUE(companyChat.IncludesPlayer(mate));
+    EXPECT_FALSE(companyChat.IncludesPlayer(other)) << "the dead are left out of company chat";
+    const KQPlayerIDSet platoonChat = rules_->GetChatDestinationSet(me, 2, false);
+    EXPECT_TRUE(platoonChat.IncludesPlayer(mate));
+    EXPECT_FALSE(platoonChat.IncludesPlayer(other)) << "another platoon";
+    EXPECT_TRUE(rules_->GetChatDestinationSet(other, 2, true).IsEmpty()) << "a dead spectator in platoon mode";
+}
+
+TEST_F(RulesTest, VoiceGroupsLeaveOutMutedAndBannedPlayers) {
+    PlayersNetwork network;
+    IVokNetworkMgr* previous = IVokNetworkMgr::Set(&network);
+    PlayThreeSystemsOnTheRules();
+    const KQPlayerID me = rules_->GetLocalPlayerID(0);
+    EXPECT_TRUE(rules_->GetVoiceChatGroup(me, 0).IsEmpty()) << "the network knows no such talker";
+    for (KQSystemIDValue s = 0; s < 3; ++s) {
+        network.mPlayers[s].SetSystemID(s);
+        network.mPlayers[s].SetControllerIdx(0);
+    }
+    rules_->SetPlayerDead(KQPlayerID::Make(2, 0));  // voice goes by the mode alone
+    EXPECT_EQ(rules_->GetVoiceChatGroup(me, 0).GetSystemIDSet(), 0x7u);
+    network.mPlayers[1].GetMutedList().AddPlayer(me);
+    EXPECT_EQ(rules_->GetVoiceChatGroup(me, 0).GetSystemIDSet(), 0x5u) << "system 1 muted the talker";
+    network.mPlayers[1].GetMutedList().Clear();
+    network.mPlayers[0].GetMutedList().AddPlayer(KQPlayerID::Make(2, 0));
+    network.mPlayers[1].SetVoiceBanned(true);
+    EXPECT_EQ(rules_->GetVoiceChatGroup(me, 0).GetSystemIDSet(), 0x1u) << "muted by the talker, and banned";
+    IVokNetworkMgr::Set(previous);
+}
+
+TEST_F(RulesTest, RandomTeamsPutEveryPlayerInNoSquadAfterTheGame) {
+    PlayersNetwork network;
+    IVokNetworkMgr* previous = IVokNetworkMgr::Set(&network);
+    network.mPlayers[0].SetSystemID(0);
+    network.mPlayers[0].SetControllerIdx(0);
+    network.mPlayers[2].SetSystemID(2);
+    network.mPlayers[2].SetControllerIdx(1);
+    VokGameInfo info;
+    state_.mGameDescription = &info;
+    Recorder assignments({kMsgID_MPTeamAssignment});
+    StateChanged(kPreActionServer, kPostActionServer);
+    EXPECT_TRUE(Take().empty()) << "random teams are off";
+    info.SetRandomTeams(true);
+    StateChanged(kPreActionServer, kPostActionServer);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"337 c0 ?", "337 c66 ?"})) << "a record without a system is skipped";
+    state_.mGameDescription = nullptr;
+    IVokNetworkMgr::Set(previous);
+}
+
+TEST_F(RulesTest, TheLeaderUpdateIsARegisteredClass) {
+    KQStreamable* made = IKQClassUtils::Get()->CreateObject(kClassID_UpdatePlatoonLeaderData);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetClassID(), kClassID_UpdatePlatoonLeaderData);
+    static_cast<KQObject*>(made)->Release();
 }
 
 TEST_F(RulesTest, InvitedFriendsFillEighteenEntriesAndAreReleasedByInviter) {
