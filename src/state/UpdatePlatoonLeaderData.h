@@ -34,7 +34,11 @@ public:
     // Company and platoon index as compact integers, u8 leader player, leader member as
     // a compact integer. A read that does not fit changes nothing (ReadChecked false).
     void Write(std::ostream& out) const override;
-    void Read(std::istream& in) override { ReadChecked(in); }
+    // A refused record fails the stream, so that whoever reads the object in a larger
+    // record (a message, a saved game) drops the whole of it.
+    void Read(std::istream& in) override {
+        if (!ReadChecked(in)) in.setstate(std::ios::failbit);
+    }
     bool ReadChecked(std::istream& in);
     bool operator==(const UpdatePlatoonLeaderData& o) const {
         return mCompanyIndex == o.mCompanyIndex && mPlatoonIndex == o.mPlatoonIndex &&

@@ -137,7 +137,11 @@ public:
     // else changes. A read that does not fit the bytes left changes nothing and returns
     // false; ReadChecked reports both outcomes (true only for a complete valid read).
     void Write(std::ostream& out) const override;
-    void Read(std::istream& in) override { ReadChecked(in); }
+    // A refused record fails the stream, so that whoever reads the object in a larger
+    // record (a message, a saved game) drops the whole of it.
+    void Read(std::istream& in) override {
+        if (!ReadChecked(in)) in.setstate(std::ios::failbit);
+    }
     bool ReadChecked(std::istream& in);
     void Print(std::ostream& out) const override;
 

@@ -62,7 +62,11 @@ public:
     // Stream form; a read that does not fit the bytes left changes nothing and answers
     // false (ReadChecked). The muted list keeps only systems below 18.
     void Write(std::ostream& out) const override;
-    void Read(std::istream& in) override { ReadChecked(in); }
+    // A refused record fails the stream, so that whoever reads the object in a larger
+    // record (a message, a saved game) drops the whole of it.
+    void Read(std::istream& in) override {
+        if (!ReadChecked(in)) in.setstate(std::ios::failbit);
+    }
     bool ReadChecked(std::istream& in);
     void Print(std::ostream& out) const override;
 

@@ -224,6 +224,14 @@ TEST_F(GameInfoTest, ADescriptionFromAnotherDevelopVersionIsMarkedInvalidAndNotR
     EXPECT_EQ(info_.GetGameName(), "[NUL game]") << "nothing after the version is taken";
     EXPECT_NE(log_.Text().find("develop version 02.08a differs"), std::string::npos) << log_.Text();
 
+    // Read as an object inside a larger record, the refusal fails the stream, so that
+    // the rest (which cannot be located) is dropped with it.
+    std::istringstream carried(bytes + "more records");
+    VokGameInfo* object = VokGameInfo::CreateFromStream(carried);
+    EXPECT_TRUE(carried.fail());
+    EXPECT_FALSE(object->InfoIsValid());
+    object->Release();
+
     // While a saved game loads the version is not compared.
     state_.SetLoadingSavedGame(true);
     VokGameInfo loaded;
