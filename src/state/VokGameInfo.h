@@ -185,6 +185,9 @@ public:
     bool UploadScoresToLive() const { return IsFlagSet(kGameInfoFlag_UploadScores); }
     bool ThreatIndicatorAllowed() const { return IsFlagSet(kGameInfoFlag_ThreatIndicatorAllowed); }
     bool IsPrivateGame() const { return IsFlagSet(kGameInfoFlag_Private); }
+    // The host's launch countdown (bit 16): set and cleared without a changed bit.
+    bool IsLaunching() const { return IsFlagSet(kGameInfoFlag_LaunchCountdown); }
+    void SetLaunching(bool on) { SetFlag(kGameInfoFlag_LaunchCountdown, on); }
 
     // --- Settings with change bits.
     void SetGameName(const KQString& name);
@@ -219,6 +222,8 @@ public:
     void SetIFFType(std::int32_t type) { Track(mIFFType, type, kGameInfoChanged_IFFType); }
     // The stored type in a multiplayer game, names (2) otherwise.
     std::int32_t GetIFFType() const;
+    // The stored type whatever the game.
+    std::int32_t GetIFFSetting() const { return mIFFType; }
     void SetMapRotationType(std::int32_t type) { Track(mMapRotationType, type, kGameInfoChanged_MapRotationType); }
     std::int32_t GetMapRotationType() const { return mMapRotationType; }
     void SetNumMapReps(std::int32_t count) { Track(mNumMapReps, count, kGameInfoChanged_NumMapReps); }
