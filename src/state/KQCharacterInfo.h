@@ -42,6 +42,7 @@ public:
     // The actor file (138), name (139) or start position (140) from the message's first
     // payload; other ids, and payloads of the wrong kind (with a line), change nothing.
     void HandleMessage(const KQGameMessage* msg);
+    void HandleCharacterData(const KQGameMessage* msg) { HandleMessage(msg); }
     // Takes the actor file, name and start position; index, value and flag stay.
     void CopyFrom(const KQCharacterInfo& other);
 
