@@ -109,6 +109,9 @@ TEST_F(PlayerRecordsTest, ARecordRoundTripsAndAHostileOneChangesNothing) {
     EXPECT_EQ(got.GetOnlineUserInfo(), sent.GetOnlineUserInfo());
     EXPECT_EQ(got.GetUniqueName(), "") << "the unique name does not travel";
     EXPECT_EQ(got.GetSelectedBodyModelIdx(), 3);
+    EXPECT_NE(log_.Text().find("[ VokPlayerInfo - Squad: Gold Player Assigned: true Platoon leader vote: 2,1"),
+              std::string::npos)
+        << "a record read is printed on channel 0: " << log_.Text();
 
     // The muted list starts right after the seven bytes of flags and small values.
     std::string farSystem = bytes;
