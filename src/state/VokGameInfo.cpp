@@ -230,11 +230,17 @@ void VokGameInfo::SetMissionLobbyIndex(std::uint16_t index) {
     mMissionLobbyIndex = index;
     if (index == null) return;
     std::int32_t respawnType = 0;
-    if (GameTypeFileOf(index).IsEmpty()) {
+    const KQString file = GameTypeFileOf(index);
+    if (file.IsEmpty()) {
         mMultiplayerGameTypeId = kStringID_DefaultGameType;
+    } else if (IVokDataMgr* data = IVokDataMgr::Get()) {
+        // A game type the data manager does not know leaves the type as it was.
+        if (const GameTypeFile* type = data->GetGameTypeByName(file)) {
+            mMultiplayerGameType = type->GetName();
+            mMultiplayerGameTypeId = type->GetNameId();
+            respawnType = type->GetRespawn() ? 3 : 0;
+        }
     }
-    // A mission with a game type file keeps the type name and id until game type files
-    // can be read; its respawn rule is then "none".
     SetRespawnType(respawnType);
     SetRespawnCount(0);
 }

@@ -10,6 +10,7 @@
 
 #include "core/object/KQObject.h"
 #include "core/text/KQString.h"
+#include "data/gametype/GameTypeFile.h"  // the lobby configurations
 #include "frame/system/KQPlayerID.h"
 #include "frame/system/KQSystemID.h"
 
@@ -82,14 +83,6 @@ enum GameInfoChangedBit : std::uint32_t {
     kGameInfoChanged_BlueSoloCMS = 36,
     kGameInfoChanged_GoldCMS = 37,
     kGameInfoChanged_RadarSetting = 38,
-};
-
-enum LobbyConfig : std::int32_t {
-    kLobbyNone = 0,
-    kLobbySinglePlayer = 1,
-    kLobbyMultiplayerCoop = 2,
-    kLobbyMultiplayerSolo = 3,
-    kLobbyMultiplayerTeam = 4,
 };
 
 enum MPGameStatus : std::int32_t {
