@@ -11,21 +11,15 @@
 #include "state/IVokStateMgr.h"
 #include "state/KQCharacterInfo.h"
 #include "state/VokGameInfo.h"
+#include "state/PlatformOptions.h"
 #include "state/VokLocalPlayerSlot.h"
+#include "state/VokPaths.h"
 #include "state/VokPlayerInfo.h"
 #include "state/VokSetupTimer.h"
 
 class KQGameMessage;
 
 inline constexpr std::uint16_t kClassID_VokStateMgr = 163;
-
-// The platform options of this console.
-struct VokPlatformOptions {
-    bool mFrameStatistics = false;     // the game manager times every frame and reports it
-    std::uint8_t mRotatingCounter = 0; // advanced at every shutdown: 0 to 4, then 0 again
-
-    void AdvanceRotatingCounter() { mRotatingCounter = mRotatingCounter >= 4 ? 0 : mRotatingCounter + 1; }
-};
 
 class VokStateMgr : public IVokStateMgr, public KQManager {
 public:
@@ -201,7 +195,10 @@ public:
 
     VokGameInfo& GetLocalGameInfo() { return *mLocalGameInfo; }
     KQCharacterInfo& GetLocalCharacterInfo() { return *mLocalCharacterInfo; }
-    VokPlatformOptions& GetPlatformOptions() { return mPlatformOptions; }
+    // The console-wide settings, read from their file at initialisation.
+    PlatformOptions& GetPlatformOptions() { return mPlatformOptions; }
+    // The data directories, with the root chosen at initialisation.
+    VokPaths& GetPaths() { return mPaths; }
 
     // --- Processors.
     void OnGameStateChanged(KQGameMessage* msg) override;
@@ -284,7 +281,8 @@ private:
     VokGameInfo* mLocalGameInfo;
     KQCharacterInfo* mLocalCharacterInfo;
     bool mLoadingSavedGame = false;
-    VokPlatformOptions mPlatformOptions;
+    PlatformOptions mPlatformOptions;
+    VokPaths mPaths;
     bool mHandlersRegistered = false;
 
     static VokStateMgr* sInstance;
