@@ -163,7 +163,7 @@ ActorData* VokDataMgr::GenerateActorData(const KQPlayerID& player, const KQStrin
                                          const KQString& gameSetName) {
     if (!IVokStateMgr::Get()->InMultiplayerServerMode()) return nullptr;
     IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    const VokPlayerInfo* info = network ? network->GetPlayerInfo(player) : nullptr;
+    const VokPlayerInfo* info = network ? network->GetPlayerInfoByID(player) : nullptr;
     if (!info) return nullptr;
     const CharacterModelSetFile* modelSet = GetMPCharacterModelSet(GetMPCharacterModelSetIndex(modelSetName));
     const CharacterGameSetFile* gameSet = GetMPCharacterGameSet(GetMPCharacterGameSetIndex(gameSetName));
@@ -174,8 +174,9 @@ ActorData* VokDataMgr::GenerateActorData(const KQPlayerID& player, const KQStrin
     }
     ActorData* actor = CreateActorData();
     // A body index past the set (a player's choice from another console) changes nothing.
-    KQASSERT(info->GetSelectedBodyModelIdx() < modelSet->GetNumOfBodyModels());
-    modelSet->GenerateActorData(info->GetSelectedBodyModelIdx(), *actor);
+    const std::uint32_t body = static_cast<std::uint32_t>(info->GetSelectedBodyModelIdx());
+    KQASSERT(body < modelSet->GetNumOfBodyModels());
+    modelSet->GenerateActorData(body, *actor);
     gameSet->FillActorData(*actor);
     return actor;
 }
