@@ -68,6 +68,8 @@ public:
         Item* item = mFreeList;
         mFreeList = item->mNext;
         item->mNext = nullptr;
+        // Freed items lie anywhere: fetch the next one's link while the caller works.
+        __builtin_prefetch(mFreeList, 1);
         return &item->mObject;
     }
 

@@ -160,6 +160,8 @@ template <typename Char>
 struct StorageState {
     StringValuePool<Char>* mValuePool;
     KQCharBlockPool<Char>* mBufferPools[kNumStringBuffers];
+    std::int32_t mBufferSizes[kNumStringBuffers];  // the pools' block sizes, ascending
+    std::uint16_t mMaxPooledSize;
     OverflowPages mOverflow;
     bool mShutDown;
     bool mStatisticsZeroed;
@@ -219,7 +221,9 @@ KQCharBlockPool<Char>* KQStringStorage<Char>::GetBufferPool(std::int32_t bufferI
             KQASSERT(size > previousSize && size < kUInt16Max);
             previousSize = size;
             state.mBufferPools[i] = new KQCharBlockPool<Char>(StorageWidth<Char>::BufferCount(i), size);
+            state.mBufferSizes[i] = state.mBufferPools[i]->GetBlockSize();
         }
+        state.mMaxPooledSize = MaxPooledSize();
     }
     if (!KQVERIFY(bufferIndex >= 0 && bufferIndex < kNumStringBuffers)) return nullptr;
     return state.mBufferPools[bufferIndex];
@@ -267,24 +271,23 @@ void KQStringStorage<Char>::DeleteValue(Value* value) {
 template <typename Char>
 Char* KQStringStorage<Char>::AllocateChars(std::uint16_t size, Value* value) {
     StorageState<Char>& state = gState<Char>;
-    GetBufferPool(0);  // makes all four on first use
+    if (!state.mBufferPools[0]) GetBufferPool(0);  // makes all four on first use
 
     Char* buffer = nullptr;
     std::uint16_t allocatedLength = 0;
     // The first class whose slots are larger than the request serves it; when that
     // pool is exhausted the buffer comes from the heap, not from a larger class.
     for (std::int32_t i = 0; i < kNumStringBuffers; ++i) {
-        KQCharBlockPool<Char>* pool = state.mBufferPools[i];
-        if (pool->GetBlockSize() > size) {
-            buffer = pool->Allocate();
-            if (buffer) allocatedLength = static_cast<std::uint16_t>(pool->GetBlockSize());
+        if (state.mBufferSizes[i] > size) {
+            buffer = state.mBufferPools[i]->Allocate();
+            if (buffer) allocatedLength = static_cast<std::uint16_t>(state.mBufferSizes[i]);
             break;
         }
     }
     if (!buffer) {
         // Heap buffers are always longer than any pooled class, so that FreeChars
         // can tell them apart by their allocated length alone.
-        std::uint16_t maxPooled = MaxPooledSize();
+        std::uint16_t maxPooled = state.mMaxPooledSize;
         if (size <= maxPooled) size = static_cast<std::uint16_t>(maxPooled + 1);
         const std::size_t bytes = sizeof(Char) * size;
         if (IsOverflowSize(bytes)) {
@@ -324,7 +327,7 @@ void KQStringStorage<Char>::FreeChars(Char* buffer, std::uint16_t allocatedLengt
 
     for (std::int32_t i = 0; i < kNumStringBuffers; ++i) {
         KQCharBlockPool<Char>* pool = state.mBufferPools[i];
-        if (pool && pool->GetBlockSize() >= allocatedLength) {
+        if (pool && state.mBufferSizes[i] >= allocatedLength) {
             // A buffer that is not one of this pool's slots is kept rather than
             // chained into the pool, where it would corrupt later allocations.
             if (KQVERIFY(pool->Owns(buffer))) pool->Free(buffer);
@@ -369,11 +372,7 @@ void KQStringStorage<Char>::ShutdownPools() {
     }
     OverflowRelease(state.mOverflow);
     state.mShutDown = true;
-}
-
-template <typename Char>
-bool KQStringStorage<Char>::IsShutDown() {
-    return gState<Char>.mShutDown;
+    sShutDown = true;
 }
 
 template <typename Char>
