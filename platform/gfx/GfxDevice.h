@@ -18,6 +18,32 @@ public:
     virtual std::uint32_t GetHeight() const = 0;
 };
 
+// A vertex or index buffer: bytes the caller writes and the device draws from. Counted
+// references: it starts at 0 (hold it through KQComPtr) and goes with its last Release.
+class GfxBuffer {
+public:
+    GfxBuffer(const GfxBuffer&) = delete;
+    GfxBuffer& operator=(const GfxBuffer&) = delete;
+    // A zero-filled buffer of size bytes; null when memory runs out.
+    static GfxBuffer* Create(std::uint32_t size, bool index);
+
+    void AddRef() { ++mRefCount; }
+    void Release();
+    std::int32_t GetRefCount() const { return mRefCount; }
+    std::uint8_t* GetData() { return mData; }
+    std::uint32_t GetSize() const { return mSize; }
+    bool IsIndexBuffer() const { return mIndex; }
+
+private:
+    GfxBuffer(std::uint8_t* data, std::uint32_t size, bool index) : mData(data), mSize(size), mIndex(index) {}
+    ~GfxBuffer();
+
+    std::int32_t mRefCount = 0;
+    std::uint8_t* mData;
+    std::uint32_t mSize;
+    bool mIndex;
+};
+
 class GfxDevice {
 public:
     virtual ~GfxDevice() = default;
@@ -56,6 +82,19 @@ public:
 
     // Copies the back buffer into rgba (width * height * 4 bytes, rows top to bottom).
     virtual GfxResult ReadBackBuffer(std::uint8_t* rgba, std::size_t size) = 0;
+
+    // Whether DXT1 to DXT5 textures upload compressed (S3TC); without it the caller
+    // decodes them and uploads kFmtA8R8G8B8 levels.
+    virtual bool SupportsCompressedTextures() const = 0;
+    // A texture of levelCount mip levels (level 0 the largest, each side halved down to 1)
+    // in kFmtA8R8G8B8, kFmtDXT1, kFmtDXT3 or kFmtDXT5; null when the levels are not whole
+    // (GfxCheckTextureLevels), the format cannot be uploaded or memory runs out.
+    virtual GfxTexture* CreateTextureLevels(std::uint32_t format, std::uint32_t width, std::uint32_t height,
+                                            std::uint32_t levelCount, const GfxTextureLevel* levels) = 0;
+    // A vertex buffer or a 16-bit index buffer of size bytes; null when it cannot be made
+    // (out is then untouched and the result a failure code).
+    virtual GfxResult CreateVertexBuffer(std::uint32_t size, GfxBuffer** out) = 0;
+    virtual GfxResult CreateIndexBuffer(std::uint32_t size, GfxBuffer** out) = 0;
 };
 
 // The graphics system: the adapters, their modes and capabilities, and device creation.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -91,6 +92,21 @@ inline constexpr std::uint32_t kFmtLinR5G6B5 = 0x11, kFmtLinA1R5G5B5 = 0x10, kFm
                                kFmtLinA8R8G8B8 = 0x12, kFmtLinX8R8G8B8 = 0x1E, kFmtA8R8G8B8 = 0x06,
                                kFmtD24S8 = 0x2A, kFmtD16 = 0x2C, kFmtDXT1 = 0x0C, kFmtDXT2 = 0x0E,
                                kFmtDXT4 = 0x0F;
+// DXT2 and DXT3 share one code, as do DXT4 and DXT5 (premultiplied alpha or not).
+inline constexpr std::uint32_t kFmtDXT3 = kFmtDXT2, kFmtDXT5 = kFmtDXT4;
+
+// One mip level handed to the device: its bytes and their count.
+struct GfxTextureLevel {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+// Bytes of one width x height level: 4 a pixel for kFmtA8R8G8B8 (bytes red, green, blue,
+// alpha), 8 a 4 x 4 block for kFmtDXT1, 16 for kFmtDXT3 and kFmtDXT5; 0 for any other format.
+std::size_t GfxLevelBytes(std::uint32_t format, std::uint32_t width, std::uint32_t height);
+// Whether levelCount levels of a width x height texture in format are whole: a known
+// format, sides 1 to 4096, 1 to the full chain of levels, each level holding its bytes.
+bool GfxCheckTextureLevels(std::uint32_t format, std::uint32_t width, std::uint32_t height,
+                           std::uint32_t levelCount, const GfxTextureLevel* levels);
 inline constexpr std::uint32_t kMultisampleNone = 0x11, kMultisample2Quincunx = 0x1121;
 inline constexpr std::uint32_t kSwapEffectDiscard = 1;
 inline constexpr std::uint32_t kDeviceTypeHardware = 1;

@@ -4,6 +4,7 @@
 // the vertex program, so reading the frame back gives rows top to bottom.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -82,17 +83,38 @@ void main() {
 
 class GlTexture final : public GfxTexture {
 public:
-    GlTexture(GLuint name, std::uint32_t width, std::uint32_t height) : mName(name), mWidth(width), mHeight(height) {}
+    GlTexture(GLuint name, std::uint32_t width, std::uint32_t height, std::uint32_t levels = 1)
+        : mName(name), mWidth(width), mHeight(height), mLevels(levels) {}
     ~GlTexture() override { glDeleteTextures(1, &mName); }
     std::uint32_t GetWidth() const override { return mWidth; }
     std::uint32_t GetHeight() const override { return mHeight; }
     GLuint GetName() const { return mName; }
+    std::uint32_t GetLevels() const { return mLevels; }
 
 private:
     GLuint mName;
     std::uint32_t mWidth;
     std::uint32_t mHeight;
+    std::uint32_t mLevels;
 };
+
+// The GL internal format of a compressed console format; 0 for others. DXT1 takes the
+// form with one-bit alpha, so its transparent texels stay transparent.
+GLenum CompressedFormat(std::uint32_t format) {
+    switch (format) {
+        case kFmtDXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+        case kFmtDXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+        case kFmtDXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        default: return 0;
+    }
+}
+
+GLint MinFilter(std::uint32_t minFilter, std::uint32_t mipFilter, bool hasMips) {
+    const bool linear = minFilter > kTexFilterPoint;
+    if (!hasMips || mipFilter == kTexFilterNone) return linear ? GL_LINEAR : GL_NEAREST;
+    if (mipFilter <= kTexFilterPoint) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+}
 
 // One vertex as the vertex program reads it.
 struct GlVertex {
@@ -175,6 +197,7 @@ public:
 
     bool Start(const GfxPresentParams& params) {
         if (!mContext->MakeCurrent()) return false;
+        mS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
         GLuint vs = Compile(GL_VERTEX_SHADER, kVertexProgram);
         GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentProgram);
         if (!vs || !fs) return false;
@@ -253,6 +276,51 @@ public:
         auto* texture = new (std::nothrow) GlTexture(name, width, height);
         if (!texture) glDeleteTextures(1, &name);
         return texture;
+    }
+    bool SupportsCompressedTextures() const override { return mS3tc; }
+    GfxTexture* CreateTextureLevels(std::uint32_t format, std::uint32_t width, std::uint32_t height,
+                                    std::uint32_t levelCount, const GfxTextureLevel* levels) override {
+        if (!GfxCheckTextureLevels(format, width, height, levelCount, levels)) return nullptr;
+        const GLenum compressed = CompressedFormat(format);
+        if (compressed != 0 && !mS3tc) return nullptr;
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (std::uint32_t i = 0; i < levelCount; ++i) {
+            const auto w = static_cast<GLsizei>(std::max(width >> i, 1u));
+            const auto h = static_cast<GLsizei>(std::max(height >> i, 1u));
+            if (compressed != 0) {
+                glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), compressed, w, h, 0,
+                                       static_cast<GLsizei>(GfxLevelBytes(format, static_cast<std::uint32_t>(w),
+                                                                          static_cast<std::uint32_t>(h))),
+                                       levels[i].data);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             levels[i].data);
+            }
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levelCount - 1));
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteTextures(1, &name);
+            return nullptr;
+        }
+        auto* texture = new (std::nothrow) GlTexture(name, width, height, levelCount);
+        if (!texture) glDeleteTextures(1, &name);
+        return texture;
+    }
+    // Buffers stay in memory: the draws hand their vertices to GL themselves.
+    GfxResult CreateVertexBuffer(std::uint32_t size, GfxBuffer** out) override {
+        GfxBuffer* buffer = GfxBuffer::Create(size, false);
+        if (!buffer) return kGfxErrOutOfVideoMemory;
+        *out = buffer;
+        return kGfxOk;
+    }
+    GfxResult CreateIndexBuffer(std::uint32_t size, GfxBuffer** out) override {
+        GfxBuffer* buffer = GfxBuffer::Create(size, true);
+        if (!buffer) return kGfxErrOutOfVideoMemory;
+        *out = buffer;
+        return kGfxOk;
     }
     void DestroyTexture(GfxTexture* texture) override {
         for (GfxTexture*& bound : mTextures) {
@@ -531,7 +599,7 @@ private:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                             stage[kTSS_MagFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                            stage[kTSS_MinFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR);
+                            MinFilter(stage[kTSS_MinFilter], stage[kTSS_MipFilter], texture->GetLevels() > 1));
         }
     }
 
@@ -554,6 +622,7 @@ private:
     GfxRenderStates mRenderStates{};
     GfxStageStates mStageStates{};
     std::array<GfxTexture*, kGfxStageCount> mTextures{};
+    bool mS3tc = false;
     std::uint32_t mVertexFormat = 0;
     std::vector<GlVertex> mVertices;
     std::vector<GlVertex> mScratch;

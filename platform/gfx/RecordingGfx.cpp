@@ -96,6 +96,34 @@ void RecordingGfxDevice::DestroyTexture(GfxTexture* texture) {
     delete texture;
 }
 
+GfxTexture* RecordingGfxDevice::CreateTextureLevels(std::uint32_t format, std::uint32_t width, std::uint32_t height,
+                                                    std::uint32_t levelCount, const GfxTextureLevel* levels) {
+    Record(GfxOp::CreateTextureLevels, format, width, height, levelCount);
+    if (!GfxCheckTextureLevels(format, width, height, levelCount, levels)) return nullptr;
+    if (format != kFmtA8R8G8B8 && !mCompressedTextures) return nullptr;
+    mLastLevelSizes.clear();
+    for (std::uint32_t i = 0; i < levelCount; ++i) mLastLevelSizes.push_back(levels[i].size);
+    return new (std::nothrow) RecordingTexture(width, height);
+}
+
+GfxResult RecordingGfxDevice::CreateVertexBuffer(std::uint32_t size, GfxBuffer** out) {
+    const GfxResult result = Record(GfxOp::CreateVertexBuffer, size);
+    if (GfxFailed(result)) return result;
+    GfxBuffer* buffer = GfxBuffer::Create(size, false);
+    if (!buffer) return kGfxErrOutOfVideoMemory;
+    *out = buffer;
+    return kGfxOk;
+}
+
+GfxResult RecordingGfxDevice::CreateIndexBuffer(std::uint32_t size, GfxBuffer** out) {
+    const GfxResult result = Record(GfxOp::CreateIndexBuffer, size);
+    if (GfxFailed(result)) return result;
+    GfxBuffer* buffer = GfxBuffer::Create(size, true);
+    if (!buffer) return kGfxErrOutOfVideoMemory;
+    *out = buffer;
+    return kGfxOk;
+}
+
 GfxResult RecordingGfxDevice::SetTexture(std::uint32_t stage, GfxTexture* texture) {
     const GfxResult result = Record(GfxOp::SetTexture, stage, PointerBits(texture));
     if (stage >= kGfxStageCount) return kGfxErrInvalidCall;

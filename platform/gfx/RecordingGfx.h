@@ -28,6 +28,9 @@ enum class GfxOp : std::uint8_t {
     SetVertexShader,
     DrawPrimitiveUP,
     ReadBackBuffer,
+    CreateTextureLevels,
+    CreateVertexBuffer,
+    CreateIndexBuffer,
     Count
 };
 
@@ -55,6 +58,10 @@ public:
     GfxTexture* GetTexture(std::uint32_t stage) const { return stage < kGfxStageCount ? mTextures[stage] : nullptr; }
     // While off, calls are answered but not written down (benchmarks).
     void SetRecording(bool on) { mRecording = on; }
+    // Whether the device takes DXT levels as they are (true until set).
+    void SetCompressedTextures(bool on) { mCompressedTextures = on; }
+    // The level sizes of the last CreateTextureLevels that made a texture.
+    const std::vector<std::size_t>& GetLastLevelSizes() const { return mLastLevelSizes; }
 
     GfxResult Reset(const GfxPresentParams& params) override;
     void GetDeviceCaps(GfxCaps* caps) const override { *caps = mCaps; }
@@ -77,6 +84,13 @@ public:
     GfxResult DrawPrimitiveUP(std::uint32_t primitiveType, std::uint32_t primitiveCount, const void* vertices,
                               std::uint32_t stride) override;
     GfxResult ReadBackBuffer(std::uint8_t* rgba, std::size_t size) override;
+    bool SupportsCompressedTextures() const override { return mCompressedTextures; }
+    // Recorded as format, width, height, level count.
+    GfxTexture* CreateTextureLevels(std::uint32_t format, std::uint32_t width, std::uint32_t height,
+                                    std::uint32_t levelCount, const GfxTextureLevel* levels) override;
+    // Recorded with the byte size; SetResult makes them fail.
+    GfxResult CreateVertexBuffer(std::uint32_t size, GfxBuffer** out) override;
+    GfxResult CreateIndexBuffer(std::uint32_t size, GfxBuffer** out) override;
 
 private:
     GfxResult Record(GfxOp op, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
@@ -90,6 +104,8 @@ private:
     std::array<GfxTexture*, kGfxStageCount> mTextures{};
     std::uint32_t mLastClearColor = 0;
     bool mRecording = true;
+    bool mCompressedTextures = true;
+    std::vector<std::size_t> mLastLevelSizes;
 };
 
 class RecordingGfxSystem final : public GfxSystem {

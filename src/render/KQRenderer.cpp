@@ -10,6 +10,8 @@
 #include "render/KQDeviceCheck.h"
 #include "render/KQSolidSurface.h"
 #include "render/IKQFatalErrorScreen.h"
+#include "render/texture/KQDeviceTexture.h"
+#include "render/texture/KQTextureSurface.h"
 
 KQRenderer* KQRenderer::sRenderer = nullptr;
 
@@ -22,7 +24,7 @@ void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag,
     KQWriteChannel0(text);
 }
 
-KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()) {
+KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()), mResources(new KQResourceRegistries()) {
     KQASSERT(!sRenderer);
     sRenderer = this;
     // Until the default texture file is read, a texture no file supplies is drawn plain white.
@@ -33,6 +35,8 @@ KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()) {
 KQRenderer::~KQRenderer() {
     ReleaseSurfaceTextures();
     mDefaultSurface = nullptr;
+    delete mResources;
+    mResources = nullptr;
     // Last, so that its leak report names every surface still held by anything.
     mSurfaceManager->SetDefaultSurface(nullptr);
     delete mSurfaceManager;
@@ -65,11 +69,16 @@ void KQRenderer::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t wid
 plat::GfxTexture* KQRenderer::GetSurfaceTexture(IKQSurface* surface) {
     if (!surface || !mDevice) return nullptr;
     for (const SurfaceTexture& entry : mSurfaceTextures) {
-        if (entry.surface.Get() == surface) return entry.texture;
+        if (entry.key == surface) return entry.texture;
     }
-    plat::GfxTexture* texture = mDevice->CreateTexture(surface->GetWidth(), surface->GetHeight(), surface->GetPixelData());
+    // A texture file's surface forgets its texture itself when it goes, so it is not held;
+    // other surfaces are kept alive with their texture.
+    auto* file = dynamic_cast<KQTextureSurface*>(surface);
+    plat::GfxTexture* texture = file ? KQCreateDeviceTexture(*mDevice, *file) : nullptr;
+    if (!texture) texture = mDevice->CreateTexture(surface->GetWidth(), surface->GetHeight(), surface->GetPixelData());
     if (!texture) return nullptr;
-    mSurfaceTextures.push_back(SurfaceTexture{KQComPtr<IKQSurface>(surface), texture});
+    mSurfaceTextures.push_back(
+        SurfaceTexture{file ? KQComPtr<IKQSurface>() : KQComPtr<IKQSurface>(surface), surface, texture});
     return texture;
 }
 
@@ -82,7 +91,7 @@ void KQRenderer::ReleaseSurfaceTextures() {
 
 void KQRenderer::ForgetSurfaceTexture(IKQSurface* surface) {
     for (auto it = mSurfaceTextures.begin(); it != mSurfaceTextures.end(); ++it) {
-        if (it->surface.Get() != surface) continue;
+        if (it->key != surface) continue;
         if (mDevice) mDevice->DestroyTexture(it->texture);
         mSurfaceTextures.erase(it);
         return;

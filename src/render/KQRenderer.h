@@ -12,6 +12,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/IKQRenderer.h"
 #include "render/KQRendererGlobal.h"
+#include "render/resources/KQResourceRegistries.h"
 
 // The picture's corners on the back buffer (pixels; right and bottom exclusive).
 struct KQScreenRect {
@@ -72,8 +73,9 @@ public:
     // Sets the device viewport (depth 0 to 1); a refused rectangle is a FAIL_ASSERT report.
     void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
 
-    // The texture a surface is drawn with, made from its pixels on first use and kept
-    // (with a reference to the surface) until Shutdown; null without a device.
+    // The texture a surface is drawn with, made on first use (a DXT texture file's levels
+    // compressed, or decoded when the device cannot take them) and kept until Shutdown or
+    // until a texture file's surface is reloaded or destroyed; null without a device.
     plat::GfxTexture* GetSurfaceTexture(IKQSurface* surface);
     // Drops the texture made for a surface (its pixels changed: a reload); the next use
     // makes it again.
@@ -82,6 +84,13 @@ public:
     // default surface when no file supplies it.
     KQComPtr<IKQSurface> GetSurface(const char* name, std::uint32_t memoryBlock);
     KQSurfaceManager& GetSurfaceManager() { return *mSurfaceManager; }
+    // The light set and the registries of geometry (with its buffer pools), models,
+    // materials and physics chunks.
+    KQLightSet& GetLightSet() { return mResources->lightSet; }
+    KQGeometryManager& GetGeometryManager() { return mResources->geometry; }
+    KQModelManager& GetModelManager() { return mResources->models; }
+    KQMaterialManager& GetMaterialManager() { return mResources->materials; }
+    KQPhysicsChunkManager& GetPhysicsChunkManager() { return mResources->physicsChunks; }
 
     // The fatal-error screen: the memory-error or disc-error picture, centred and held to
     // the back buffer. With a window it stays up until the program is asked to quit;
@@ -117,9 +126,11 @@ protected:
 
 private:
     struct SurfaceTexture {
-        KQComPtr<IKQSurface> surface;
+        KQComPtr<IKQSurface> surface;  // null for a texture file's surface
+        IKQSurface* key = nullptr;
         plat::GfxTexture* texture = nullptr;
     };
     std::vector<SurfaceTexture> mSurfaceTextures;
     KQSurfaceManager* mSurfaceManager = nullptr;
+    KQResourceRegistries* mResources = nullptr;
 };

@@ -21,4 +21,10 @@ public:
     virtual void DumpMemoryStats() = 0;
     // The factor on the run speed of every player's soldier (1 by default).
     virtual void SetPlayerRunSpeed(float factor) = 0;
+    // The simulated object that local controller 0-3 controls reports itself dead; false
+    // when the controller controls none (also while nothing is simulated).
+    virtual bool IsLocalControllerDead(std::uint32_t controller) const {
+        (void)controller;
+        return false;
+    }
 };

@@ -160,6 +160,8 @@ public:
     virtual TOEFile* GetTOEFile() { return nullptr; }
     virtual void LoadTOEFile(const KQString& path) { (void)path; }
     virtual void ClearTOEFile() {}
+    // Fills the TOE file with the current mission's player squad (after a mission ends).
+    virtual void BuildDefaultTOE() {}
     // The current mission: the one the host locked, loaded in full.
     virtual MissionFile* GetMission() { return nullptr; }
     virtual bool IsCurrentMissionSinglePlayerVehicle() { return false; }

@@ -170,13 +170,54 @@ public:
     bool WasInScreen(std::uint8_t screen) const { return IsGameStateScreen(GetPreviousGameState(), screen); }
     bool InSplashScreen() const { return InScreen(kGameStateScreen_Splash); }
     bool InMainMenuScreen() const { return InScreen(kGameStateScreen_MainMenu); }
+    bool InSinglePlayerMenuScreen() const { return InScreen(kGameStateScreen_SinglePlayerMenu); }
+    bool InMenu4Screen() const { return InScreen(kGameStateScreen_Menu4); }
+    bool InMultiplayerMenuScreen() const { return InScreen(kGameStateScreen_MultiplayerMenu); }
+    bool InOptionsMenuScreen() const { return InScreen(kGameStateScreen_OptionsMenu); }
+    bool InCreditsMenuScreen() const { return InScreen(kGameStateScreen_CreditsMenu); }
     bool InBriefingScreen() const { return InScreen(kGameStateScreen_Briefing); }
+    bool InPlatoonScreen() const { return InScreen(kGameStateScreen_Platoon); }
+    bool InKitScreen() const { return InScreen(kGameStateScreen_Kit); }
+    bool InMissionSetupScreen() const { return InScreen(kGameStateScreen_MissionSetup); }
     bool InDebriefingScreen() const { return InScreen(kGameStateScreen_Debriefing); }
     bool InServerSetupScreen() const { return InScreen(kGameStateScreen_ServerSetup); }
+    bool InMultiplayerSetupScreen() const { return InScreen(kGameStateScreen_MultiplayerSetup); }
     bool InPregameScreen() const { return InScreen(kGameStateScreen_Pregame); }
+    bool InMPConnectScreen() const { return InScreen(kGameStateScreen_MPConnect); }
+    bool InMPGameNameScreen() const { return InScreen(kGameStateScreen_MPGameName); }
+    bool InMPGameSearchScreen() const { return InScreen(kGameStateScreen_MPGameSearch); }
+    bool InMPGameTypeScreen() const { return InScreen(kGameStateScreen_MPGameType); }
+    bool InMPGameSelectScreen() const { return InScreen(kGameStateScreen_MPGameSelect); }
     bool InMPJoinScreen() const { return InScreen(kGameStateScreen_MPJoin); }
+    bool InMPBriefingScreen() const { return InScreen(kGameStateScreen_MPBriefing); }
+    bool InMPRosterScreen() const { return InScreen(kGameStateScreen_MPRoster); }
     bool InMissionLoadingScreen() const { return InScreen(kGameStateScreen_MissionLoading); }
     bool InActionMenuScreen() const { return InScreen(kGameStateScreen_ActionMenu); }
+    // The same screens on the previous word (the mission-loading screen has none).
+    bool WasInSplashScreen() const { return WasInScreen(kGameStateScreen_Splash); }
+    bool WasInMainMenuScreen() const { return WasInScreen(kGameStateScreen_MainMenu); }
+    bool WasInSinglePlayerMenuScreen() const { return WasInScreen(kGameStateScreen_SinglePlayerMenu); }
+    bool WasInMenu4Screen() const { return WasInScreen(kGameStateScreen_Menu4); }
+    bool WasInMultiplayerMenuScreen() const { return WasInScreen(kGameStateScreen_MultiplayerMenu); }
+    bool WasInOptionsMenuScreen() const { return WasInScreen(kGameStateScreen_OptionsMenu); }
+    bool WasInCreditsMenuScreen() const { return WasInScreen(kGameStateScreen_CreditsMenu); }
+    bool WasInBriefingScreen() const { return WasInScreen(kGameStateScreen_Briefing); }
+    bool WasInPlatoonScreen() const { return WasInScreen(kGameStateScreen_Platoon); }
+    bool WasInKitScreen() const { return WasInScreen(kGameStateScreen_Kit); }
+    bool WasInMissionSetupScreen() const { return WasInScreen(kGameStateScreen_MissionSetup); }
+    bool WasInDebriefingScreen() const { return WasInScreen(kGameStateScreen_Debriefing); }
+    bool WasInServerSetupScreen() const { return WasInScreen(kGameStateScreen_ServerSetup); }
+    bool WasInMultiplayerSetupScreen() const { return WasInScreen(kGameStateScreen_MultiplayerSetup); }
+    bool WasInPregameScreen() const { return WasInScreen(kGameStateScreen_Pregame); }
+    bool WasInMPConnectScreen() const { return WasInScreen(kGameStateScreen_MPConnect); }
+    bool WasInMPGameNameScreen() const { return WasInScreen(kGameStateScreen_MPGameName); }
+    bool WasInMPGameSearchScreen() const { return WasInScreen(kGameStateScreen_MPGameSearch); }
+    bool WasInMPGameTypeScreen() const { return WasInScreen(kGameStateScreen_MPGameType); }
+    bool WasInMPGameSelectScreen() const { return WasInScreen(kGameStateScreen_MPGameSelect); }
+    bool WasInMPJoinScreen() const { return WasInScreen(kGameStateScreen_MPJoin); }
+    bool WasInMPBriefingScreen() const { return WasInScreen(kGameStateScreen_MPBriefing); }
+    bool WasInMPRosterScreen() const { return WasInScreen(kGameStateScreen_MPRoster); }
+    bool WasInActionMenuScreen() const { return WasInScreen(kGameStateScreen_ActionMenu); }
 
     // The installed state manager, or, before one is installed, a front end with no
     // local player (VokStateStandIn's defaults).

@@ -12,6 +12,8 @@ void VokGameInfo::Copy(const VokGameInfo& other) {
     mMaxPublicPlayers = other.mMaxPublicPlayers;
     mMaxPrivatePlayers = other.mMaxPrivatePlayers;
     mPrivatePlayersFilled = other.mPrivatePlayersFilled;
+    mIFFType = other.mIFFType;
+    mAttributeChanges = other.mAttributeChanges;
 }
 
 void VokGameInfo::SetDefaults() {
@@ -24,10 +26,15 @@ void VokGameInfo::SetDefaults() {
     mMaxPublicPlayers = 0;
     mMaxPrivatePlayers = 0;
     mPrivatePlayersFilled = 0;
+    mIFFType = 2;
+    mAttributeChanges = 0;
 }
 
 void VokGameInfo::SetGameName(const KQString& name) {
-    if (!(mGameName == name)) mChangedFields |= kGameInfoChanged_GameName;
+    if (!(mGameName == name)) {
+        mChangedFields |= kGameInfoChanged_GameName;
+        mAttributeChanges |= kGameInfoChanged_GameName;
+    }
     mGameName = name;
 }
 
@@ -40,4 +47,9 @@ void VokGameInfo::SetFlag(std::uint32_t flag, bool on) {
     const std::uint32_t flags = on ? (mFlags | flag) : (mFlags & ~flag);
     mChangedFlags |= flags ^ mFlags;
     mFlags = flags;
+}
+
+void VokGameInfo::SetIFFType(std::int32_t type) {
+    if (type != mIFFType) mChangedFields |= kGameInfoChanged_IFFType;
+    mIFFType = type;
 }

@@ -15,11 +15,15 @@ inline constexpr std::uint32_t kGameInfoFlag_Private = 0x8;       // only invite
 inline constexpr std::uint32_t kGameInfoFlag_ServerLocked = 0x20; // nobody may join
 inline constexpr std::uint32_t kGameInfoFlag_AutoServe = 0x40;   // an unattended host
 inline constexpr std::uint32_t kGameInfoFlag_HostFlag = 0x100;   // taken from the host player's profile flag
+inline constexpr std::uint32_t kGameInfoFlag_Arcade = 0x800;
 inline constexpr std::uint32_t kGameInfoFlag_ThreatIndicatorAllowed = 0x4000;
+// The host's launch countdown runs: set and cleared without a changed mark.
+inline constexpr std::uint32_t kGameInfoFlag_Launching = 0x10000;
 
 // Bits of the changed-fields mask.
 inline constexpr std::uint64_t kGameInfoChanged_GameName = 0x1;
 inline constexpr std::uint64_t kGameInfoChanged_MOTD = 0x2;
+inline constexpr std::uint64_t kGameInfoChanged_IFFType = 0x8000;
 
 class VokGameInfo : public KQObject {
 public:
@@ -57,6 +61,16 @@ public:
     std::int32_t GetPrivatePlayersFilled() const { return mPrivatePlayersFilled; }
     void SetPrivatePlayersFilled(std::int32_t count) { mPrivatePlayersFilled = count; }
 
+    // Friend-or-foe display: 0 off, 1 reticule, 2 names.
+    void SetIFFType(std::int32_t type);
+    std::int32_t GetIFFType() const { return mIFFType; }
+    bool IsLaunching() const { return IsFlagSet(kGameInfoFlag_Launching); }
+    void SetLaunching(bool on) { mFlags = on ? (mFlags | kGameInfoFlag_Launching) : (mFlags & ~kGameInfoFlag_Launching); }
+
+    // The changes the online session must still learn (the game name's bit 0 among them).
+    std::uint64_t GetAttributeChanges() const { return mAttributeChanges; }
+    void ClearSessionAttributeChanges() { mAttributeChanges = 0; }
+
     std::uint64_t GetChangedFields() const { return mChangedFields; }
     std::uint32_t GetChangedFlags() const { return mChangedFlags; }
     void ClearChanges() {
@@ -74,4 +88,6 @@ private:
     std::int32_t mMaxPublicPlayers = 0;
     std::int32_t mMaxPrivatePlayers = 0;
     std::int32_t mPrivatePlayersFilled = 0;
+    std::int32_t mIFFType = 2;
+    std::uint64_t mAttributeChanges = 0;
 };

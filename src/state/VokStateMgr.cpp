@@ -13,7 +13,9 @@
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "platform/kernel/KernelLaunch.h"
+#include "data/campaign/CampaignStateFile.h"
 #include "render/IKQPerfLabels.h"
+#include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "ui/IVokUIMgr.h"
 
@@ -46,7 +48,10 @@ const ProcessorEntry kProcessors[] = {
     {kMsgID_AddLogicalSystem, &VokStateMgr::HandleAddLogicalSystem},
     {kMsgID_RemoveLogicalSystem, &VokStateMgr::HandleRemoveLogicalSystem},
     {kMsgID_ServerJoinableStateUpdate, &VokStateMgr::HandleServerJoinableStateUpdate},
+    {kMsgID_AISetupAssign, &VokStateMgr::HandleAISetupAssign},
     {kMsgID_XboxLogoffComplete, &VokStateMgr::HandleXboxLogoffComplete},
+    {kMsgID_XboxClearAttributeFlags, &VokStateMgr::HandleXboxClearAttributeFlags},
+    {kMsgID_ResetMission, &VokStateMgr::HandleResetMission},
     {kMsgID_PlayerUsingVoiceOverSpeakers, &VokStateMgr::HandlePlayerUsingVoiceOverSpeakers},
 };
 
@@ -196,6 +201,7 @@ VokStateMgr* VokStateMgr::Create() {
 
 VokStateMgr::~VokStateMgr() {
     UnregisterMessageHandlers();
+    ReleaseKeptMessages();
     mLocalGameInfo->Release();
     if (IVokStateMgr::Get() == this) IVokStateMgr::Set(nullptr);
     if (sInstance == this) sInstance = nullptr;
@@ -413,6 +419,17 @@ void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
         }
         KQASSERT(mLocalGameInfo);
         mLocalGameInfo->SetDefaults();
+        KQASSERT(mLocalGameInfo->IsFlagSet(kGameInfoFlag_ThreatIndicatorAllowed));
+        mLocalGameInfo->SetIFFType(static_cast<std::int32_t>(GetPlayerOptions(GetFirstActivePlayerNdx()).mIFFType));
+        mLocalGameInfo->SetFlag(kGameInfoFlag_Arcade, false);
+    }
+    if (oldMode == kGameStateMode_MultiplayerServer && newMode != kGameStateMode_MultiplayerServer) {
+        // A host that leaves hosting forgets any launch under way.
+        mLaunchRequested = false;
+        mLaunchDecided = false;
+        mResumeLaunch = false;
+        mLocalGameInfo->SetLaunching(false);
+        mSetupTimer.Reset();
     }
     if (oldMode == kGameStateMode_SinglePlayer && newMode != kGameStateMode_SinglePlayer) {
         for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
@@ -440,6 +457,91 @@ void VokStateMgr::HandleLoadEnvironment(KQGameMessage* msg) {
 void VokStateMgr::HandleToggleObserverMode(KQGameMessage* msg) {
     if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleToggleObserverMode")) return;
     KQASSERT(false);
+}
+
+void VokStateMgr::HandleResetMission(KQGameMessage* msg) {
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
+                   "VokStateMgr::HandleResetMission"))
+        return;
+    ReleaseKeptMessages();
+}
+
+void VokStateMgr::HandleXboxClearAttributeFlags(KQGameMessage* msg) {
+    // The host's online session code sends it to the players of channel 1 after each update.
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_Sim)},
+                   "VokStateMgr::HandleXboxClearAttributeFlags"))
+        return;
+    mLocalGameInfo->ClearSessionAttributeChanges();
+}
+
+void VokStateMgr::HandleAISetupAssign(KQGameMessage* msg) { (void)msg; }
+
+// --- Kept messages, the end of a mission and the lobby's launch.
+
+void VokStateMgr::KeepMessage(KQGameMessage* msg) {
+    if (!msg) return;
+    msg->AddRef();
+    mKeptMessages.Add(msg);
+}
+
+KQGameMessage* VokStateMgr::GetKeptMessage(std::uint32_t index) const {
+    return index < mKeptMessages.Size() ? mKeptMessages[index] : nullptr;
+}
+
+void VokStateMgr::ReleaseKeptMessages() {
+    for (std::uint32_t i = 0; i < mKeptMessages.Size(); ++i) mKeptMessages[i]->Release();
+    mKeptMessages.Clear();
+}
+
+void VokStateMgr::EndMission() {
+    if (IVokDataMgr* data = IVokDataMgr::Get()) {
+        if (data->InCampaignMode()) {
+            if (CampaignStateFile* campaign = data->GetCurrentCampaignState()) {
+                const PersistentRoster* roster = campaign->GetMissionRoster(campaign->GetCurrentMissionNumber());
+                campaign->ResetCurrentRoster();
+                // A state without mission rosters has nothing to go back to.
+                if (roster) campaign->RestoreCurrentRoster(*roster);
+            }
+        }
+        data->BuildDefaultTOE();
+    }
+    mLoadGamePending = false;
+    PushGameState();
+    KQGameMessage* request = KQGameMessage::Create(kMsgID_ChangeGameStates);
+    if (!request) return;
+    request->AddPayloadULong(ChangeGameStatePhase(mGameState, kGameStatePhase_PostShell));
+    IKQGameMessageMgr::SendLocal(request);
+    request->Release();
+}
+
+void VokStateMgr::StartSetupTimer() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    mSetupTimer.Start(clock ? clock->GetRealTime() : 0.0f);
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetSetupTimeRemaining);
+    if (!msg) return;
+    msg->AddPayload(mSetupTimer.GetRemaining());
+    IKQGameMessageMgr::MasterSendAll(kSystemChannel_All, msg);
+    msg->Release();
+}
+
+void VokStateMgr::SetLaunchGame(bool launch) {
+    if (launch == IsLaunching()) return;
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_LaunchGame);
+    if (!msg) return;
+    msg->AddPayload(launch);
+    IKQGameMessageMgr::SendAll(kSystemChannel_Sim, msg);
+    msg->Release();
+}
+
+void VokStateMgr::SetResumeLaunch(bool resume) {
+    if (resume) {
+        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_InitializeObjectives)) {
+            IKQGameMessageMgr::SendAll(kSystemChannel_Sim, msg);
+            msg->Release();
+        }
+    }
+    mResumeLaunch = resume;
+    SetLaunchGame(resume);
 }
 
 // --- The return to the launcher.

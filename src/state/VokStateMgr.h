@@ -12,6 +12,9 @@
 #include "state/VokGameInfo.h"
 #include "state/VokLocalPlayerSlot.h"
 #include "state/VokPlayerInfo.h"
+#include "state/VokSetupTimer.h"
+
+class KQGameMessage;
 
 inline constexpr std::uint16_t kClassID_VokStateMgr = 163;
 
@@ -65,6 +68,44 @@ public:
     // The word `depth` places from the top (1 = top); 0 past the bottom and for depth 0.
     std::uint32_t PeekGameState(std::uint32_t depth) const;
     std::uint32_t GetGameStateStackSize() const { return mStateStack.Size(); }
+
+    // Ends the mission: restores a campaign's squad to the roster it had when the mission was
+    // reached, rebuilds the TOE file from the squad, clears the load-game-pending flag, pushes
+    // the current word and requests it with the post-shell phase.
+    void EndMission();
+    // Set by the front end when the mission about to start comes from the preloaded saved game.
+    bool IsLoadGamePending() const { return mLoadGamePending; }
+    void SetLoadGamePending(bool on) { mLoadGamePending = on; }
+    // Two flags without a fixed meaning: the first is never set; the second belongs to the
+    // root container and the in-game menus.
+    bool IsSpareFlagSet() const { return mSpareFlag; }
+    bool IsSpareFlag2Set() const { return mSpareFlag2; }
+    void SetSpareFlag2(bool on) { mSpareFlag2 = on; }
+
+    // Messages kept until the mission is reset (kMsgID_ResetMission releases them all).
+    // KeepMessage takes a reference; null is ignored.
+    void KeepMessage(KQGameMessage* msg);
+    KQGameMessage* GetKeptMessage(std::uint32_t index) const;
+    std::uint32_t GetKeptMessageCount() const { return mKeptMessages.Size(); }
+
+    // --- The lobby's launch and its setup timer (the host's side).
+    // Starts the timer and tells every console the time remaining.
+    void StartSetupTimer();
+    void PauseSetupTimer() { mSetupTimer.Pause(); }
+    void ResetSetupTimer() { mSetupTimer.Reset(); }
+    void StopSetupTimer() { mSetupTimer.Stop(); }
+    const VokSetupTimer& GetSetupTimer() const { return mSetupTimer; }
+    VokSetupTimer& GetSetupTimer() { return mSetupTimer; }
+    // The local game's launch countdown runs.
+    bool IsLaunching() const { return mLocalGameInfo->IsLaunching(); }
+    // Asks the simulation channel to start (or stop) the launch when that differs from now.
+    void SetLaunchGame(bool launch);
+    // A launch to carry out outside the shell phase; starting one first re-initialises the
+    // objectives on the simulation channel.
+    void SetResumeLaunch(bool resume);
+    bool IsResumeLaunch() const { return mResumeLaunch; }
+    bool IsLaunchRequested() const { return mLaunchRequested; }
+    bool IsLaunchDecided() const { return mLaunchDecided; }
 
     // On the master of the channel: sends kMsgID_SyncState with the current word and the
     // four take-field flags at once to the channel's scope-3 set. Elsewhere nothing.
@@ -125,6 +166,12 @@ public:
     std::uint8_t GetPlayerOnlineFlag(std::uint32_t controller) const;
     VokPlayerOptions& GetPlayerOptions(std::uint32_t controller);
     VokPlayerInfo& GetLocalPlayerInfo(std::uint32_t controller);
+    // The record of a player of this console (asserts that the id is local and its slot
+    // active; another console's id gets the record of its controller all the same).
+    VokPlayerInfo& GetLocalPlayerInfo(KQPlayerID player);
+    // In a multiplayer game: the controller plays (not observing, following a soldier) and
+    // its simulated object reports itself dead. False in single-player mode.
+    bool IsPlayerDeadInMultiplayer(std::uint32_t controller) const;
     bool IsPlayerCountRefreshPending() const { return mRefreshPlayerCount; }
 
     // The network link as the update last saw it (checked every half second of real time).
@@ -166,6 +213,9 @@ public:
     void HandleXboxLogoffComplete(KQGameMessage* msg);
     void HandleLoadMap(KQGameMessage* msg);
     void HandleLoadEnvironment(KQGameMessage* msg);
+    void HandleResetMission(KQGameMessage* msg);
+    void HandleXboxClearAttributeFlags(KQGameMessage* msg);
+    void HandleAISetupAssign(KQGameMessage* msg);
 
     // Hands the 3072-byte block to the platform's return to the launcher, then ends the
     // game with kMsgID_Quit.
@@ -177,10 +227,13 @@ private:
     void UnregisterMessageHandlers();
     // The controller when it is 0-3; otherwise asserts and answers false.
     static bool IsController(std::uint32_t controller);
+    // The sender check and payloads (system id as char or byte, channel, scope) of 141 and 142.
+    static bool ReadSystemMessage(KQGameMessage* msg, std::uint8_t& system, const char* processor);
     void SendControllerMessages(std::uint8_t activeMask);
     // A voice-device message's local player record, or null for another console's player.
     VokPlayerInfo* LocalRecordOf(KQGameMessage* msg, const char* processor);
     void ResetPlayerSlots();
+    void ReleaseKeptMessages();
 
     std::uint32_t mGameState = kInitialGameState;
     std::uint32_t mPreviousGameState = 0;
@@ -208,6 +261,16 @@ private:
     float mLastLinkCheck = 0.0f;
     KQString mMapFileName;
     KQString mEnvironmentFileName;
+
+    bool mLoadGamePending = false;
+    bool mSpareFlag = false;
+    bool mSpareFlag2 = false;
+    KQArray<KQGameMessage*> mKeptMessages{4};
+
+    VokSetupTimer mSetupTimer;
+    bool mLaunchRequested = false;
+    bool mLaunchDecided = false;
+    bool mResumeLaunch = false;
 
     VokGameInfo* mLocalGameInfo;
     VokPlatformOptions mPlatformOptions;

@@ -1,11 +1,13 @@
 // The local players: one slot and one player record per controller of this console, and
 // the messages that change what they control, follow and are called.
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "sim/IVokSimulationMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/VokStateMgr.h"
 
@@ -30,6 +32,19 @@ void SendControllers(std::uint16_t id, std::uint8_t mask) {
 }
 
 }  // namespace
+
+bool VokStateMgr::ReadSystemMessage(KQGameMessage* msg, std::uint8_t& system, const char* processor) {
+    // This console's network layer and the master of every console's channel (its
+    // promotion of waiting systems) announce systems; the id comes as a byte or a char.
+    if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(kSystemChannel_All)}, processor))
+        return false;
+    const bool asChar = msg->GetPayloadChecked(0, kClassID_KQChar) != nullptr;
+    if (!KQHasPayloads(msg, {asChar ? kClassID_KQChar : kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar},
+                       processor))
+        return false;
+    system = asChar ? static_cast<std::uint8_t>(msg->GetPayloadChar(0)) : msg->GetPayloadUChar(0);
+    return true;
+}
 
 bool VokStateMgr::IsController(std::uint32_t controller) {
     KQASSERT(controller < kMaxSplitScreenViews);
@@ -170,6 +185,22 @@ VokPlayerInfo& VokStateMgr::GetLocalPlayerInfo(std::uint32_t controller) {
     return mPlayerInfo[IsController(controller) ? controller : 0];
 }
 
+VokPlayerInfo& VokStateMgr::GetLocalPlayerInfo(KQPlayerID player) {
+    KQASSERT_TEXT(player.mSystemID == IVokRulesMgr::Get()->GetLocalSystemID(),
+                  "player.mSystemID == VokRulesMgr::Get()->GetLocalSystemID()");
+    KQASSERT_TEXT(IsPlayerActive(player.mControllerIdx), "IsPlayerActive( player.mControllerIdx )");
+    return mPlayerInfo[player.mControllerIdx];
+}
+
+bool VokStateMgr::IsPlayerDeadInMultiplayer(std::uint32_t controller) const {
+    if (InSinglePlayerMode()) return false;
+    KQASSERT(InMultiplayerMode());
+    if (!IsController(controller) || InObserverMode(controller)) return false;
+    if (mSlots[controller].mFollowedHumanID == kInvalidGameObjectID) return false;
+    const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    return sim && sim->IsLocalControllerDead(controller);
+}
+
 // --- Processors.
 
 void VokStateMgr::OnReset(KQGameMessage* msg) {
@@ -252,9 +283,8 @@ void VokStateMgr::HandlePlayerUsingVoiceOverSpeakers(KQGameMessage* msg) {
 
 void VokStateMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleAddLogicalSystem";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
-    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
-    const std::uint8_t system = msg->GetPayloadUChar(0);
+    std::uint8_t system = 0;
+    if (!ReadSystemMessage(msg, system, kWho)) return;
     const std::uint8_t channel = msg->GetPayloadUChar(1);
     const std::uint8_t scope = msg->GetPayloadUChar(2);
     if (channel == kSystemChannel_Players) {
@@ -272,8 +302,8 @@ void VokStateMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
 
 void VokStateMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleRemoveLogicalSystem";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
-    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
+    std::uint8_t system = 0;
+    if (!ReadSystemMessage(msg, system, kWho)) return;
     if (msg->GetPayloadUChar(1) == kSystemChannel_Players) mRefreshPlayerCount = true;
 }
 

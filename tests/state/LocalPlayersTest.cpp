@@ -1,5 +1,6 @@
 // The four local player slots: activation, the messages that set what a controller
 // controls and follows, its system id and voice flags, and split-screen names.
+#include "sim/IVokSimulationMgr.h"
 #include "state/StateFixture.h"
 
 namespace state_test {
@@ -138,8 +139,61 @@ TEST_F(LocalPlayersTest, SplitScreenPlayersGetSuffixesWhenTheirSystemJoins) {
     state_->Update();
     EXPECT_FALSE(state_->IsPlayerCountRefreshPending());
 
-    SendBytes(kMsgID_RemoveLogicalSystem, {4, kSystemChannel_Players, 2}, 0);
-    EXPECT_FALSE(state_->IsPlayerCountRefreshPending()) << "only this console's network layer reports systems";
+    SendBytes(kMsgID_RemoveLogicalSystem, {4, kSystemChannel_Players, 2}, 5);
+    EXPECT_FALSE(state_->IsPlayerCountRefreshPending()) << "a console that is not the master reports no systems";
+}
+
+// The host promotes a waiting console with the system id as a char, as the rules manager
+// sends it: a client takes it like a byte id, without a malformed-message line.
+TEST_F(LocalPlayersTest, SystemMessagesFromTheMasterTakeACharOrByteID) {
+    PlayClient(2);
+    for (const bool asChar : {true, false}) {
+        log_.Clear();
+        MessageRef msg(kMsgID_RemoveLogicalSystem);
+        if (asChar) {
+            msg->AddPayload(static_cast<char>(1));
+        } else {
+            msg->AddPayload(static_cast<unsigned char>(1));
+        }
+        msg->AddPayload(static_cast<unsigned char>(kSystemChannel_Players));
+        msg->AddPayload(static_cast<unsigned char>(3));
+        Deliver(msg.get(), 0);
+        EXPECT_TRUE(state_->IsPlayerCountRefreshPending()) << asChar;
+        EXPECT_EQ(log_.Text(), "") << asChar;
+        state_->Update();
+    }
+}
+
+TEST_F(LocalPlayersTest, RecordsByPlayerIDAndDeathInMultiplayer) {
+    struct DeadSim : IVokSimulationMgr {
+        std::int32_t Initialize() override { return 0; }
+        KQManager* GetManager() override { return nullptr; }
+        void DumpMemoryStats() override {}
+        void SetPlayerRunSpeed(float) override {}
+        bool IsLocalControllerDead(std::uint32_t controller) const override { return controller == 1; }
+    } sim;
+    IVokSimulationMgr* previous = IVokSimulationMgr::Set(&sim);
+    PlayClient(2);
+    state_->ActivatePlayer(1);
+    SendBytes(kMsgID_UpdateLocalSystemID, {2});
+    EXPECT_EQ(&state_->GetLocalPlayerInfo(KQPlayerID::Make(2, 1)), &state_->GetLocalPlayerInfo(1));
+    EXPECT_FALSE(Asserted("player.mSystemID == VokRulesMgr::Get()->GetLocalSystemID()"));
+    state_->GetLocalPlayerInfo(KQPlayerID::Make(3, 0));
+    EXPECT_TRUE(Asserted("player.mSystemID == VokRulesMgr::Get()->GetLocalSystemID()"));
+    EXPECT_TRUE(Asserted("IsPlayerActive( player.mControllerIdx )"));
+
+    SendToControllers(kMsgID_FollowHuman, 800, 0x2);
+    MakeCurrent(IVokStateMgr::MakeGameState(3, kGameStateMode_SinglePlayer, 2, 0));
+    EXPECT_FALSE(state_->IsPlayerDeadInMultiplayer(1)) << "never in single player";
+    MakeCurrent(IVokStateMgr::MakeGameState(6, kGameStateMode_MultiplayerClient, 30, 3));
+    EXPECT_TRUE(state_->IsPlayerDeadInMultiplayer(1));
+    state_->ActivateObserverMode(1);
+    EXPECT_FALSE(state_->IsPlayerDeadInMultiplayer(1)) << "an observer has no soldier";
+    state_->DeactivateObserverMode(1);
+    SendToControllers(kMsgID_FollowHuman, kInvalidGameObjectID, 0x2);
+    EXPECT_FALSE(state_->IsPlayerDeadInMultiplayer(1)) << "following nobody";
+    EXPECT_FALSE(state_->IsPlayerDeadInMultiplayer(0));
+    IVokSimulationMgr::Set(previous);
 }
 
 TEST_F(LocalPlayersTest, MalformedPlayerMessagesChangeNothing) {

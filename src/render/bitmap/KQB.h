@@ -10,6 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "render/KQColor.h"
+#include "render/image/KQPixelFormats.h"
+#include "render/image/KQPixelImport.h"
+
+namespace kqimage {
+struct KQPixelImage;
+}
+
 // Texture attributes stored in a .kqb after the extension table. The engine uses option
 // byte 2 (mip levels present), option byte 5 (filters wrap) and the mip level count; every
 // other field belongs to the content tools and is carried through read, copy and write.
@@ -129,7 +137,79 @@ public:
     // The name after its last '/' and before its last '.' (a '.' in the directory part is ignored).
     void GetBaseName(std::string& out) const;
 
+    // Pixel work of the content tools (the game's loading path uses none of it); the
+    // conversions themselves live in render/image. Compressed images are refused.
+
+    // Palette entries (an index outside the palette reads transparent black, writes nothing).
+    kqimage::RGBA8 GetPaletteColor(std::uint32_t index) const;
+    void SetPaletteColor(std::uint32_t index, kqimage::RGBA8 color);
+    std::uint32_t FindNearestPaletteIndex(kqimage::RGBA8 color) const;
+    // Marks the image palettised with the colour-key flag and value and the depth (4 or 8).
+    void SetPaletteInfo(bool colorKey, std::uint8_t colorKeyValue, std::uint32_t depth);
+    // Single pixels in the image's format; false for formats they cannot code.
+    bool ColorToPixel(kqimage::RGBA8 color, std::uint8_t* pixel) const;
+    bool PixelToColor(const std::uint8_t* pixel, kqimage::RGBA8& color, bool highNibble) const;
+    bool GetPixel(std::uint32_t x, std::uint32_t y, kqimage::RGBA8& color) const;
+
+    // Each Create replaces the pixels by the converted source (width x height pixels; stride 3
+    // or 4 bytes a source pixel), clears the colour key and rebuilds the mip levels filtered.
+    // False, the image unchanged, for a side of 0 or above kMaxSide or an unknown stride.
+    // Palettes: count RGB entries; the entries from count to 256 are opaque white.
+    bool CreateP8A1R5G5B5(const std::uint8_t* indices, const std::uint8_t* palette, std::uint32_t stride,
+                          std::uint32_t count, std::uint32_t width, std::uint32_t height);
+    bool CreateP8A8R8G8B8(const std::uint8_t* indices, const std::uint8_t* palette, std::uint32_t stride,
+                          std::uint32_t count, std::uint32_t width, std::uint32_t height);
+    bool CreateR5G6B5FromBGR(const std::uint8_t* pixels, std::uint32_t stride, std::uint32_t width,
+                             std::uint32_t height);
+    bool CreateR5G6B5(const std::uint16_t* pixels, std::uint32_t width, std::uint32_t height);
+    bool CreateA1R5G5B5FromABGR(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height);
+    bool CreateA4R4G4B4FromABGR(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height);
+    bool CreateR8G8B8FromXBGR(const std::uint8_t* pixels, std::uint32_t stride, std::uint32_t width,
+                              std::uint32_t height);
+    bool CreateR8G8B8FromBGRX(const std::uint8_t* pixels, std::uint32_t stride, std::uint32_t width,
+                              std::uint32_t height);
+    bool CreateA8R8G8B8FromABGR(const std::uint8_t* pixels, std::uint32_t stride, std::uint32_t width,
+                                std::uint32_t height);
+    // One colour per pixel, or one colour for all, in a direct format (0-4). The pixel buffer
+    // is kept when the size fits; the levels are kept when size and format stay, else rebuilt.
+    bool CreateFromColors(const KQColor* colors, std::uint32_t width, std::uint32_t height, std::uint32_t format);
+    bool Fill(const KQColor& color, std::uint32_t width, std::uint32_t height, std::uint32_t format);
+    // From a tool's image reader: format 0-4 from BGR/XBGR/ABGR pixels, or format 0 or 3 from
+    // a decoded picture. False when the buffers are shorter than their sizes say.
+    bool CreateFromPixelBuffer(const kqimage::KQPixelBuffer& buffer, std::uint32_t format);
+    bool CreateFromPalettedImage(const kqimage::KQPalettedImage& image, std::uint32_t format);
+
+    // To A8R8G8B8 (with alpha) or R8G8B8; the palette goes.
+    bool ConvertToTrueColor();
+    // Adds round(amount x 255) to red, green and blue of level 0 (top) or stored level - 1.
+    void Brighten(float amount, std::uint32_t level);
+    void DumpPixels() const;
+
+    // Mip levels and resampling (see render/image/KQPixelImage.h). The destinations take
+    // this image's header, the new size and pixels, the palette and rebuilt levels.
+    void GenerateMipMaps(bool filter);
+    bool Reduce(std::uint32_t count, bool filter);
+    bool SuperSample(KQB& dest, std::uint32_t width, std::uint32_t height) const;
+    // A colour-key request is not supported (it asserts and is ignored).
+    bool SubSample(KQB& dest, std::uint32_t width, std::uint32_t height, bool colorKey) const;
+    bool MakeSquarePowerOfTwo(KQB& dest) const;
+    bool ResizeToPowerOfTwo(KQB& dest, bool square, bool powerOfTwo) const;
+    void FadeMipMapsToGrey();
+
 private:
+    // Moves (Take) or copies (Copy, without levels) the buffers into the plain form the
+    // conversions work on, and back (Put: format, size, buffers and level count).
+    kqimage::KQPixelImage HeaderImage() const;
+    kqimage::KQPixelImage TakePixelImage();
+    kqimage::KQPixelImage CopyPixelImage() const;
+    void PutPixelImage(kqimage::KQPixelImage&& image);
+    void CopyHeader(const KQB& source);
+    // Palettised flag and format bits for a format code.
+    void SetFormatCode(std::uint32_t format);
+    bool Recreate(std::uint32_t width, std::uint32_t height, std::uint32_t format, std::vector<std::uint8_t> pixels,
+                  std::vector<std::uint8_t> palette);
+    bool Colorize(std::uint32_t width, std::uint32_t height, std::uint32_t format, std::vector<std::uint8_t> pixels);
+
     bool ReadHeader(class KQBReader& reader);
     bool ReadAttributes(class KQBReader& reader, std::uint32_t version);
 

@@ -1,6 +1,7 @@
 #include "render/image/KQPixelImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -166,6 +167,8 @@ bool GenerateMipMaps(KQPixelImage& image, bool filter) {
         return false;
     }
     if (!HasValidTop(image) || (IsPaletteFormat(image.format) && !HasValidPalette(image))) return false;
+    // Levels below one pixel do not exist: a count carried over from a larger picture is lowered.
+    image.mipCount = std::min<std::uint32_t>(image.mipCount, std::bit_width(std::min(image.width, image.height)) - 1);
     std::vector<std::vector<std::uint8_t>> levels;
     levels.reserve(image.mipCount);
     std::uint32_t w = image.width, h = image.height;
@@ -336,13 +339,17 @@ bool MakeSquarePowerOfTwo(const KQPixelImage& image, KQPixelImage& dest) {
     return SubSample(image, dest, side, side);
 }
 
-bool ResizeToPowerOfTwo(const KQPixelImage& image, KQPixelImage& dest, bool square, bool powerOfTwo) {
-    std::uint32_t w = image.width, h = image.height;
+void ResizeTarget(std::uint32_t& w, std::uint32_t& h, bool square, bool powerOfTwo) {
     if (square) w = h = std::min(w, h);
     if (powerOfTwo) {
         w = FloorPowerOfTwo(w);
         h = FloorPowerOfTwo(h);
     }
+}
+
+bool ResizeToPowerOfTwo(const KQPixelImage& image, KQPixelImage& dest, bool square, bool powerOfTwo) {
+    std::uint32_t w = image.width, h = image.height;
+    ResizeTarget(w, h, square, powerOfTwo);
     if (w == image.width && h == image.height) {
         dest = image;
         return true;
@@ -407,6 +414,32 @@ bool Fill(KQPixelImage& image, RGBA8 color, std::uint32_t width, std::uint32_t h
     const std::uint32_t bpp = BytesPerPixel(format);
     for (std::size_t i = 0; i < image.pixels.size(); i += bpp) ColorToPixel(format, color, image.pixels.data() + i);
     return true;
+}
+
+bool GetPixel(const KQPixelImage& image, std::uint32_t x, std::uint32_t y, RGBA8& color) {
+    if (x >= image.width || y >= image.height || !HasValidTop(image)) return false;
+    const std::size_t i = std::size_t(y) * image.width + x;
+    const std::uint32_t depth = PaletteDepth(image.format);
+    if (depth) {
+        if (!HasValidPalette(image)) return false;
+        color = GetPaletteColor(image.Palette(), GetIndex(image.pixels.data(), depth, i));
+        return true;
+    }
+    if (!IsDirectFormat(image.format)) return false;
+    return PixelToColor(image.format, image.pixels.data() + i * BytesPerPixel(image.format), {}, false, color);
+}
+
+void DumpPixels(const KQPixelImage& image) {
+    KQChannelWrite(0, [&](KQDebugger& out) {
+        for (std::uint32_t y = 0; y < image.height; ++y) {
+            for (std::uint32_t x = 0; x < image.width; ++x) {
+                RGBA8 c;
+                if (!GetPixel(image, x, y, c)) return;
+                out << x << ", " << y << " : " << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a)
+                    << '\n';
+            }
+        }
+    });
 }
 
 }  // namespace kqimage

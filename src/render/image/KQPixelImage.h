@@ -47,8 +47,9 @@ std::vector<std::uint8_t> HalveChannels(const std::uint8_t* src, std::uint32_t w
 std::vector<std::uint8_t> HalvePointSample(const std::uint8_t* src, std::uint32_t width, std::uint32_t height,
                                            std::uint32_t bytesPerPixel);
 
-// Rebuilds image.mipCount levels from the top level. False (with a log line) when a side
-// is not a power of two or the format has no halving; the levels are then left alone.
+// Rebuilds image.mipCount levels from the top level, first lowering mipCount to the halvings
+// the smaller side allows. False (with a log line) when a side is not a power of two or the
+// format has no halving; the levels are then left alone.
 bool GenerateMipMaps(KQPixelImage& image, bool filter);
 // Halves the top level count times, stopping below 16, then lowers the level count to fit
 // and rebuilds the levels. False for sides that are not powers of two.
@@ -59,6 +60,9 @@ bool SuperSample(const KQPixelImage& image, KQPixelImage& dest, std::uint32_t wi
 // side grows. False for a zero side, compressed formats, or odd sides of 4-bit pictures.
 bool SubSample(const KQPixelImage& image, KQPixelImage& dest, std::uint32_t width, std::uint32_t height);
 bool MakeSquarePowerOfTwo(const KQPixelImage& image, KQPixelImage& dest);
+// The size ResizeToPowerOfTwo aims at: the smaller side twice when square, each side rounded
+// down to a power of two (at least 1) when powerOfTwo.
+void ResizeTarget(std::uint32_t& width, std::uint32_t& height, bool square, bool powerOfTwo);
 bool ResizeToPowerOfTwo(const KQPixelImage& image, KQPixelImage& dest, bool square, bool powerOfTwo);
 // Fades stored level n towards mid grey by (0.5 B + v) / (B + 1), B = (n + 1)^2, from the red channel.
 void FadeMipMapsToGrey(KQPixelImage& image);
@@ -66,5 +70,12 @@ void FadeMipMapsToGrey(KQPixelImage& image);
 void Brighten(KQPixelImage& image, float amount, std::uint32_t level);
 // Makes a direct-format picture of one colour (keeps the buffer when the size matches).
 bool Fill(KQPixelImage& image, RGBA8 color, std::uint32_t width, std::uint32_t height, std::uint32_t format);
+
+// Decodes top-level pixel (x, y) (4-bit indices: pixel y x width + x in byte i / 2, odd i in
+// the high nibble). False and color unchanged outside the picture, for compressed formats
+// or short buffers.
+bool GetPixel(const KQPixelImage& image, std::uint32_t x, std::uint32_t y, RGBA8& color);
+// One line "x, y : red, green, blue, alpha" on channel 0 for every top-level pixel, in storage order.
+void DumpPixels(const KQPixelImage& image);
 
 }  // namespace kqimage

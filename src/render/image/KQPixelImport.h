@@ -3,9 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kqimage {
+
+// Pixels handed over by a tool's image reader: rows of width pixels of bytesPerPixel bytes.
+struct KQPixelBuffer {
+    std::span<const std::uint8_t> pixels;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bytesPerPixel = 0;
+};
+
+// A decoded picture file: 8-bit indices into entryCount palette entries of 4 bytes (red,
+// green, blue, one unused), or 24-bit BGR pixels.
+struct KQPalettedImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bitsPerPixel = 0;
+    std::span<const std::uint8_t> palette;
+    std::uint32_t entryCount = 0;
+    std::span<const std::uint8_t> pixels;
+};
 
 // Palette of 256 entries from count RGB source entries of stride 3 or 4 bytes.
 // A1R5G5B5 entries always have alpha set; entries from count on are opaque white in both.

@@ -4,9 +4,10 @@
 // go to channel 0 with each registry's own texts; at destruction the "Shutdown" listing
 // names every resource still registered, and none is deleted.
 //
-// T provides: T(std::uint32_t memoryBlock, Args...), GetRefCount(), GetMemorySize(),
-// GetMemoryBlock(), a listing name through KQListingName(const T&), and
+// T provides (KQRegisteredResource<T> gives all but the name): GetRefCount(),
+// GetMemorySize(), GetMemoryBlock(), a listing name through KQListingName(const T&), and
 // SetRegistry(KQListRegistry<T>*), which it calls Remove through on its last release.
+// Create makes a T, or a type derived from it (a higher layer's fuller resource).
 #pragma once
 
 #include <algorithm>
@@ -34,9 +35,11 @@ class KQListRegistry {
 public:
     explicit KQListRegistry(const KQListRegistryTexts& texts) : mTexts(texts) {}
     virtual ~KQListRegistry() {
-        Display("Shutdown");
-        for (T* entry : mEntries) {
-            if (entry) entry->SetRegistry(nullptr);
+        if (mShutdownListing) Display("Shutdown");
+        if constexpr (requires(T* entry) { entry->SetRegistry(nullptr); }) {
+            for (T* entry : mEntries) {
+                if (entry) entry->SetRegistry(nullptr);
+            }
         }
         mEntries.clear();
     }
@@ -44,18 +47,29 @@ public:
     KQListRegistry& operator=(const KQListRegistry&) = delete;
 
     // A new resource for the memory block, appended to the list; null when memory runs out.
-    template <typename... Args>
-    T* Create(std::uint32_t memoryBlock, Args&&... args) {
-        T* entry = new (std::nothrow) T(memoryBlock, std::forward<Args>(args)...);
+    template <typename Made = T, typename... Args>
+    Made* Create(std::uint32_t memoryBlock, Args&&... args) {
+        Made* entry = new (std::nothrow) Made(memoryBlock, std::forward<Args>(args)...);
         if (!entry) return nullptr;
         entry->SetRegistry(this);
         mEntries.push_back(entry);
         return entry;
     }
-    // Forgets the first node that holds the pointer; nothing when it is absent.
-    void Remove(T* entry) {
+    // Appends a resource made elsewhere (models come from their readers).
+    void Add(T* entry) { mEntries.push_back(entry); }
+    // Forgets the first node that holds the pointer; false (nothing changed) when absent.
+    bool Remove(T* entry) {
         auto found = std::find(mEntries.begin(), mEntries.end(), entry);
-        if (found != mEntries.end()) mEntries.erase(found);
+        if (found == mEntries.end()) return false;
+        mEntries.erase(found);
+        return true;
+    }
+    // Unlinks and returns the first entry; null when the list is empty.
+    T* TakeFirst() {
+        if (mEntries.empty()) return nullptr;
+        T* entry = mEntries.front();
+        mEntries.pop_front();
+        return entry;
     }
 
     void Display(const char* title) const {
@@ -88,6 +102,16 @@ public:
     }
 
     std::size_t GetCount() const { return mEntries.size(); }
+    // An owner that lists its entries itself before it empties the list turns this off.
+    void SetShutdownListing(bool on) { mShutdownListing = on; }
+    // The first entry, in list order, that match accepts; null when none does.
+    template <typename Match>
+    T* FindFirst(Match&& match) const {
+        for (T* entry : mEntries) {
+            if (entry && match(*entry)) return entry;
+        }
+        return nullptr;
+    }
     template <typename Visit>
     void ForEach(Visit&& visit) const {
         for (T* entry : mEntries) visit(entry);
@@ -98,4 +122,5 @@ private:
 
     KQListRegistryTexts mTexts;
     std::list<T*> mEntries;
+    bool mShutdownListing = true;
 };

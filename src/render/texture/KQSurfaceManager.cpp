@@ -6,6 +6,7 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
+#include "render/KQRenderer.h"
 
 KQSurfaceManager::~KQSurfaceManager() {
     bool any = false;
@@ -126,3 +127,36 @@ std::size_t KQSurfaceManager::GetCount() const {
     mSurfaces.ForEach([&](KQTextureSurface*) { ++count; });
     return count;
 }
+
+// The console commands on the renderer's surface registry: "ReloadSurfaces",
+// "ReloadSurface <filename>" and "displayloadedsurfaces [perf type]".
+namespace {
+
+KQSurfaceManager* Registry() {
+    KQRenderer* renderer = KQRenderer::Get();
+    return renderer ? &renderer->GetSurfaceManager() : nullptr;
+}
+
+void ReloadSurfacesCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (KQSurfaceManager* registry = Registry()) registry->ReloadAllSurfaces();
+}
+
+void ReloadSurfaceCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    if (argc != 2) {
+        if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("Usage: ReloadSurface <filename>\n");
+        return;
+    }
+    if (KQSurfaceManager* registry = Registry()) registry->ReloadSurface(argv[1]);
+}
+
+void DisplayLoadedSurfacesCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    std::string filter = argc > 1 ? argv[1] : "";
+    for (char& c : filter) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (KQSurfaceManager* registry = Registry()) registry->DisplayLoadedSurfaces(filter.c_str());
+}
+
+KQConsoleFunction gReloadSurfacesFunction("ReloadSurfaces", ReloadSurfacesCommand, 0, false);
+KQConsoleFunction gReloadSurfaceFunction("ReloadSurface", ReloadSurfaceCommand, 0, false);
+KQConsoleFunction gDisplayLoadedSurfacesFunction("displayloadedsurfaces", DisplayLoadedSurfacesCommand, 0, false);
+
+}  // namespace

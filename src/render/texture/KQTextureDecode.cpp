@@ -1,5 +1,6 @@
 #include "render/texture/KQTextureDecode.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -43,8 +44,25 @@ bool Allocate(KQDecodedTexture& out, std::uint32_t width, std::uint32_t height) 
 }
 
 std::size_t DxtBytes(std::uint32_t format, std::uint32_t width, std::uint32_t height) {
-    const std::size_t blocks = static_cast<std::size_t>((width + 3) / 4) * ((height + 3) / 4);
-    return blocks * (format == 1 ? 8 : 16);
+    return KQDxtLevelBytes(format, width, height);
+}
+
+std::uint32_t Half(std::uint32_t side, std::uint32_t level) { return std::max(side >> level, 1u); }
+
+// Keeps the blocks of up to levelCount levels (the top one already decoded into out) while
+// the bytes hold them: a level cut short ends the chain there.
+void KeepDxtLevels(std::uint32_t format, const std::uint8_t* data, std::size_t size, std::uint32_t levelCount,
+                   KQDecodedTexture& out) {
+    out.dxtFormat = format;
+    out.dxtLevels.clear();
+    levelCount = std::min(std::max(levelCount, 1u), KQFullMipChain(out.width, out.height));
+    std::size_t offset = 0;
+    for (std::uint32_t level = 0; level < levelCount; ++level) {
+        const std::size_t bytes = DxtBytes(format, Half(out.width, level), Half(out.height, level));
+        if (size - offset < bytes) break;
+        out.dxtLevels.emplace_back(data + offset, data + offset + bytes);
+        offset += bytes;
+    }
 }
 
 // The four (or three and transparent black) colours of a colour block.
@@ -73,7 +91,58 @@ void ColourBlock(const std::uint8_t* block, bool threeColourMode, std::uint8_t c
     colours[3][3] = (!threeColourMode || c0 > c1) ? 255 : 0;
 }
 
+// Bitmap pixels of an RGB(A) format into RGBA bytes.
+void ConvertKqbPixels(std::uint32_t format, std::uint32_t bytesPerPixel, const std::uint8_t* pixels, std::size_t count,
+                      std::uint8_t* rgba) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* s = pixels + i * bytesPerPixel;
+        std::uint8_t* p = &rgba[i * 4];
+        const std::uint16_t word = bytesPerPixel == 2 ? U16At(s, 0) : 0;
+        switch (format) {
+            case KQB::kFormatR5G6B5:
+                p[0] = Expand(word >> 11, 5);
+                p[1] = Expand((word >> 5) & 63, 6);
+                p[2] = Expand(word & 31, 5);
+                p[3] = 255;
+                break;
+            case KQB::kFormatA1R5G5B5:
+                p[0] = Expand((word >> 10) & 31, 5);
+                p[1] = Expand((word >> 5) & 31, 5);
+                p[2] = Expand(word & 31, 5);
+                p[3] = (word & 0x8000) ? 255 : 0;
+                break;
+            case KQB::kFormatA4R4G4B4:
+                p[0] = Expand((word >> 8) & 15, 4);
+                p[1] = Expand((word >> 4) & 15, 4);
+                p[2] = Expand(word & 15, 4);
+                p[3] = Expand(word >> 12, 4);
+                break;
+            case KQB::kFormatR8G8B8:
+                std::memcpy(p, s, 3);
+                p[3] = 255;
+                break;
+            default:  // A8R8G8B8: bytes alpha, red, green, blue
+                p[0] = s[1];
+                p[1] = s[2];
+                p[2] = s[3];
+                p[3] = s[0];
+                break;
+        }
+    }
+}
+
 }  // namespace
+
+std::size_t KQDxtLevelBytes(std::uint32_t format, std::uint32_t width, std::uint32_t height) {
+    const std::size_t blocks = static_cast<std::size_t>((width + 3) / 4) * ((height + 3) / 4);
+    return blocks * (format == 1 ? 8 : 16);
+}
+
+std::uint32_t KQFullMipChain(std::uint32_t width, std::uint32_t height) {
+    std::uint32_t levels = 1;
+    for (std::uint32_t side = std::max(width, height); side > 1; side >>= 1) ++levels;
+    return levels;
+}
 
 bool KQDecodeDxt(std::uint32_t format, const std::uint8_t* blocks, std::size_t size, std::uint32_t width,
                  std::uint32_t height, KQDecodedTexture& out) {
@@ -127,7 +196,21 @@ bool KQDecodeKQB(const KQB& image, KQDecodedTexture& out) {
     const std::size_t size = image.GetPixelDataSize(width, height);
     if (!pixels || width == 0 || height == 0) return false;
     if (format >= KQB::kFormatDXT1 && format <= KQB::kFormatDXT5) {
-        return KQDecodeDxt(format - KQB::kFormatDXT1 + 1, pixels, size, width, height, out);
+        const std::uint32_t dxt = format - KQB::kFormatDXT1 + 1;
+        if (!KQDecodeDxt(dxt, pixels, size, width, height, out)) return false;
+        KeepDxtLevels(dxt, pixels, size, 1, out);
+        // The stored mip levels, each whole, as long as they follow the halving chain.
+        const std::uint32_t stored = std::min(image.GetStoredMipLevels(), KQFullMipChain(width, height) - 1);
+        for (std::uint32_t level = 1; level <= stored; ++level) {
+            const std::size_t need = DxtBytes(dxt, Half(width, level), Half(height, level));
+            const std::uint32_t w = image.GetMipMapWidth(level - 1), h = image.GetMipMapHeight(level - 1);
+            if (w != Half(width, level) || h != Half(height, level) ||
+                image.GetPixelDataSize(w, h) < need || !image.GetMipMapPixels(level - 1))
+                break;
+            const std::uint8_t* mip = image.GetMipMapPixels(level - 1);
+            out.dxtLevels.emplace_back(mip, mip + need);
+        }
+        return true;
     }
     std::uint32_t bytesPerPixel;
     switch (format) {
@@ -139,41 +222,18 @@ bool KQDecodeKQB(const KQB& image, KQDecodedTexture& out) {
         default: return false;  // palettised and unknown formats make no texture
     }
     if (size < static_cast<std::size_t>(width) * height * bytesPerPixel || !Allocate(out, width, height)) return false;
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* s = pixels + i * bytesPerPixel;
-        std::uint8_t* p = &out.rgba[i * 4];
-        const std::uint16_t word = bytesPerPixel == 2 ? U16At(s, 0) : 0;
-        switch (format) {
-            case KQB::kFormatR5G6B5:
-                p[0] = Expand(word >> 11, 5);
-                p[1] = Expand((word >> 5) & 63, 6);
-                p[2] = Expand(word & 31, 5);
-                p[3] = 255;
-                break;
-            case KQB::kFormatA1R5G5B5:
-                p[0] = Expand((word >> 10) & 31, 5);
-                p[1] = Expand((word >> 5) & 31, 5);
-                p[2] = Expand(word & 31, 5);
-                p[3] = (word & 0x8000) ? 255 : 0;
-                break;
-            case KQB::kFormatA4R4G4B4:
-                p[0] = Expand((word >> 8) & 15, 4);
-                p[1] = Expand((word >> 4) & 15, 4);
-                p[2] = Expand(word & 15, 4);
-                p[3] = Expand(word >> 12, 4);
-                break;
-            case KQB::kFormatR8G8B8:
-                std::memcpy(p, s, 3);
-                p[3] = 255;
-                break;
-            default:  // A8R8G8B8: bytes alpha, red, green, blue
-                p[0] = s[1];
-                p[1] = s[2];
-                p[2] = s[3];
-                p[3] = s[0];
-                break;
-        }
+    ConvertKqbPixels(format, bytesPerPixel, pixels, static_cast<std::size_t>(width) * height, out.rgba.data());
+    // The stored mip levels, each whole, as long as they follow the halving chain.
+    const std::uint32_t stored = std::min(image.GetStoredMipLevels(), KQFullMipChain(width, height) - 1);
+    for (std::uint32_t level = 1; level <= stored; ++level) {
+        const std::uint32_t w = image.GetMipMapWidth(level - 1), h = image.GetMipMapHeight(level - 1);
+        const std::size_t count = static_cast<std::size_t>(w) * h;
+        if (w != Half(width, level) || h != Half(height, level) || image.GetPixelDataSize(w, h) < count * bytesPerPixel ||
+            !image.GetMipMapPixels(level - 1))
+            break;
+        std::vector<std::uint8_t> mip(count * 4);
+        ConvertKqbPixels(format, bytesPerPixel, image.GetMipMapPixels(level - 1), count, mip.data());
+        out.rgbaMips.push_back(std::move(mip));
     }
     return true;
 }
@@ -196,7 +256,11 @@ bool KQDecodeDds(const std::uint8_t* bytes, std::size_t size, KQDecodedTexture& 
             std::memcpy(&word, code, 4);
             if (fourCC == word) format = n;
         }
-        return format != 0 && KQDecodeDxt(format, data, left, width, height, out);
+        if (format == 0 || !KQDecodeDxt(format, data, left, width, height, out)) return false;
+        // The mip-map count counts when its flag is set; 0 means one level.
+        const std::uint32_t mipCount = (U32At(bytes, 8) & 0x20000u) ? U32At(bytes, 28) : 1;
+        KeepDxtLevels(format, data, left, mipCount, out);
+        return true;
     }
     std::uint32_t masks[4] = {U32At(bytes, 92), U32At(bytes, 96), U32At(bytes, 100), U32At(bytes, 104)};
     if (formatFlags == 0x20000u || formatFlags == 0x20001u) {  // luminance (with alpha when 0x1)
@@ -242,7 +306,9 @@ bool KQDecodePackedResource(const std::uint8_t* bytes, std::size_t size, KQDecod
     const std::uint32_t offset = U32At(bytes, 24), dataSize = U32At(bytes, 28);
     if (headerSize != kHeader || format != 1 || fileSize > size || offset < kHeader) return false;
     if (static_cast<std::uint64_t>(offset) + dataSize > fileSize) return false;
-    return KQDecodeDxt(1, bytes + offset, dataSize, width, height, out);
+    if (!KQDecodeDxt(1, bytes + offset, dataSize, width, height, out)) return false;
+    KeepDxtLevels(1, bytes + offset, dataSize, 1, out);
+    return true;
 }
 
 bool KQDecodeTextureFile(const char* extension, const std::uint8_t* bytes, std::size_t size, KQDecodedTexture& out) {

@@ -9,12 +9,23 @@
 
 class KQB;
 
-// A decoded picture: its top level only.
+// A decoded picture: its top level as RGBA and, for the device, its mip levels. A DXT file
+// keeps every level's blocks as they are (level 0 the top), so they upload compressed; other
+// files keep the RGBA pixels of the levels below the top.
 struct KQDecodedTexture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint8_t> rgba;
+    // 1 to 5 for DXT1 to DXT5; 0 for RGBA.
+    std::uint32_t dxtFormat = 0;
+    std::vector<std::vector<std::uint8_t>> dxtLevels;
+    std::vector<std::vector<std::uint8_t>> rgbaMips;
 };
+
+// Bytes of one width x height level of DXT format 1 to 5.
+std::size_t KQDxtLevelBytes(std::uint32_t format, std::uint32_t width, std::uint32_t height);
+// Levels of a full chain for that size (1 for 1 x 1, 13 for 4096 on a side).
+std::uint32_t KQFullMipChain(std::uint32_t width, std::uint32_t height);
 
 // Decodes DXT1 to DXT5 (format 1 to 5) blocks of a width x height picture; false when
 // size is short of the blocks the picture needs.

@@ -79,7 +79,11 @@ void KQArtistOut(const std::string& text) {
 KQTextureSurface::KQTextureSurface(const char* name, std::uint32_t memoryBlock)
     : mMemoryBlock(memoryBlock), mName(KQTextureFileName(name)) {}
 
-KQTextureSurface::~KQTextureSurface() { KQWriteChannel0(("Destroying KQSurface with name '" + mName + "'.\n").c_str()); }
+KQTextureSurface::~KQTextureSurface() {
+    KQWriteChannel0(("Destroying KQSurface with name '" + mName + "'.\n").c_str());
+    // The device texture made from it goes with it.
+    if (gRenderer) gRenderer->ForgetSurfaceTexture(this);
+}
 
 void KQTextureSurface::Release() {
     if (--mRefCount > 0) return;
@@ -89,12 +93,18 @@ void KQTextureSurface::Release() {
 
 bool KQTextureSurface::Load(const std::uint8_t* bytes, std::size_t size) {
     mPixels.clear();
+    mDxtLevels.clear();
+    mRgbaMips.clear();
+    mDxtFormat = 0;
     mWidth = mHeight = 0;
     KQDecodedTexture decoded;
     if (!KQDecodeTextureFile(Extension(mName).c_str(), bytes, size, decoded)) return false;
     mWidth = decoded.width;
     mHeight = decoded.height;
     mPixels = std::move(decoded.rgba);
+    mDxtFormat = decoded.dxtFormat;
+    mDxtLevels = std::move(decoded.dxtLevels);
+    mRgbaMips = std::move(decoded.rgbaMips);
     return true;
 }
 
@@ -157,6 +167,9 @@ std::int32_t KQTextureSurface::Reload(const char* newName) {
     if (!FindFile(name, fullPath)) return kNotFound;
     if (gRenderer) gRenderer->ForgetSurfaceTexture(this);
     mPixels.clear();
+    mDxtLevels.clear();
+    mRgbaMips.clear();
+    mDxtFormat = 0;
     mWidth = mHeight = 0;
     mName = KQTextureFileName(fullPath.c_str());
     ModStream stream(fullPath);
@@ -168,5 +181,11 @@ std::int32_t KQTextureSurface::Reload(const char* newName) {
 
 void KQTextureSurface::GetMemoryUsage(std::uint32_t& systemBytes, std::uint32_t& videoBytes) const {
     systemBytes = sizeof(KQTextureSurface);
-    videoBytes = static_cast<std::uint32_t>(mPixels.size());
+    std::size_t bytes = mPixels.size();
+    for (const auto& mip : mRgbaMips) bytes += mip.size();
+    if (mDxtFormat != 0) {
+        bytes = 0;
+        for (const auto& level : mDxtLevels) bytes += level.size();
+    }
+    videoBytes = static_cast<std::uint32_t>(bytes);
 }

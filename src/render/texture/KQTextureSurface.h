@@ -48,6 +48,16 @@ public:
     std::uint32_t GetHeight() const override { return mHeight; }
     const std::uint8_t* GetPixelData() const override { return mPixels.empty() ? nullptr : mPixels.data(); }
     bool HasTexture() const { return !mPixels.empty(); }
+    // 1 to 5 when the file held DXT1 to DXT5 blocks, which the device takes compressed with
+    // their mip levels (GetDxtLevel(0) the top); 0 for a texture of RGBA pixels, whose
+    // levels below the top are GetRgbaMip(0), (1), ...
+    std::uint32_t GetDxtFormat() const { return mDxtFormat; }
+    std::uint32_t GetLevelCount() const {
+        if (mDxtFormat) return static_cast<std::uint32_t>(mDxtLevels.size());
+        return mPixels.empty() ? 0u : 1u + static_cast<std::uint32_t>(mRgbaMips.size());
+    }
+    const std::vector<std::uint8_t>& GetDxtLevel(std::uint32_t level) const { return mDxtLevels[level]; }
+    const std::vector<std::uint8_t>& GetRgbaMip(std::uint32_t index) const { return mRgbaMips[index]; }
 
     const std::string& GetName() const { return mName; }
     std::uint32_t GetMemoryBlock() const { return mMemoryBlock; }
@@ -55,7 +65,7 @@ public:
     // name), without an extension search. kNotFound when the file is missing; kFail when
     // it does not load (the surface then has no texture).
     std::int32_t Reload(const char* newName);
-    // The object's own bytes and the texture's bytes (4 a pixel).
+    // The object's own bytes and the texture's bytes (4 a pixel, or its DXT levels).
     void GetMemoryUsage(std::uint32_t& systemBytes, std::uint32_t& videoBytes) const;
 
     void SetRegistry(KQSurfaceManager* registry) { mRegistry = registry; }
@@ -74,6 +84,9 @@ private:
     std::uint32_t mWidth = 0;
     std::uint32_t mHeight = 0;
     std::vector<std::uint8_t> mPixels;
+    std::uint32_t mDxtFormat = 0;
+    std::vector<std::vector<std::uint8_t>> mDxtLevels;
+    std::vector<std::vector<std::uint8_t>> mRgbaMips;
     KQSurfaceManager* mRegistry = nullptr;
 };
 

@@ -13,7 +13,9 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/PngFile.h"
+#include "render/texture/KQDeviceTexture.h"
 #include "render/texture/KQTextureSurface.h"
+#include "support/TestDrives.h"
 
 namespace {
 
@@ -86,6 +88,92 @@ TEST(TexturedQuadImageTest, TheCheckerTextureDrawsAsItsFileSays) {
     int worst = 0;
     for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - expected[i]));
     EXPECT_LE(worst, 3);
+}
+
+// A DDS of DXT1 blocks, 8 x 8 with its four levels, each level one solid colour: red,
+// green, blue, white.
+std::string FourColourDds() {
+    auto u32 = [](std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    std::string out = "DDS ";
+    for (std::uint32_t v : {124u, 0x21007u, 8u, 8u, 0u, 0u, 4u}) u32(out, v);
+    for (int i = 0; i < 11; ++i) u32(out, 0);
+    for (std::uint32_t v : {32u, 0x4u}) u32(out, v);
+    out += "DXT1";
+    for (int i = 0; i < 10; ++i) u32(out, 0);
+    const std::uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    const int blocks[4] = {4, 1, 1, 1};
+    for (int level = 0; level < 4; ++level) {
+        for (int b = 0; b < blocks[level]; ++b) {
+            u32(out, colours[level] | (static_cast<std::uint32_t>(colours[level]) << 16));  // both end points
+            u32(out, 0);                                                                   // every texel the first
+        }
+    }
+    return out;
+}
+
+// The DXT texture reaches GL compressed when the driver has S3TC, decoded otherwise; either
+// way a magnified quad shows level 0 and a quad a quarter of the texture's size level 2.
+TEST(TexturedQuadImageTest, DxtLevelsDrawOnTheHeadlessDevice) {
+    const std::string file = FourColourDds();
+    KQComPtr<KQTextureSurface> surface = KQTextureSurface::CreateFromBytes(
+        reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), "levels.dds", 0);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->GetLevelCount(), 4u);
+
+    plat::SetGfxBackend(plat::GfxBackend::Headless);
+    std::unique_ptr<plat::GfxSystem> system(plat::GfxCreateSystem());
+    ASSERT_NE(system, nullptr);
+    plat::GfxPresentParams params;
+    params.backBufferWidth = 64;
+    params.backBufferHeight = 64;
+    params.backBufferFormat = plat::kFmtLinX8R8G8B8;
+    plat::GfxDevice* made = nullptr;
+    ASSERT_EQ(system->CreateDevice(0, plat::kDeviceTypeHardware, 0, plat::kCreateHardwareVertexProcessing, params, &made),
+              plat::kGfxOk);
+    std::unique_ptr<plat::GfxDevice> device(made);
+    RecordProperty("s3tc", device->SupportsCompressedTextures() ? "yes" : "no");
+
+    tavrin::test::ChannelCapture log(0);
+    plat::GfxTexture* texture = KQCreateDeviceTexture(*device, *surface);
+    ASSERT_NE(texture, nullptr);
+    device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+    ASSERT_EQ(device->BeginScene(), plat::kGfxOk);
+    device->SetViewport(plat::GfxViewport{0, 0, 64, 64, 0.0f, 1.0f});
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, plat::kTSS_MinFilter, plat::kTexFilterPoint);
+    device->SetTextureStageState(0, plat::kTSS_MagFilter, plat::kTexFilterPoint);
+    device->SetTextureStageState(0, plat::kTSS_MipFilter, plat::kTexFilterPoint);
+    device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+    device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTexture);
+    device->SetTextureStageState(0, plat::kTSS_AlphaOp, plat::kTopSelectArg1);
+    device->SetTextureStageState(0, plat::kTSS_AlphaArg1, plat::kTaTexture);
+    device->SetVertexShader(plat::kFvfXyzRhw | plat::kFvfTex1);
+    auto quad = [&](float x0, float y0, float side) {
+        const Vertex corners[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
+                                   {x0 + side - 0.5f, y0 - 0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
+                                   {x0 + side - 0.5f, y0 + side - 0.5f, 0.5f, 1.0f, 1.0f, 1.0f},
+                                   {x0 - 0.5f, y0 + side - 0.5f, 0.5f, 1.0f, 0.0f, 1.0f}};
+        return device->DrawPrimitiveUP(plat::kPrimQuadList, 1, corners, sizeof(Vertex));
+    };
+    ASSERT_EQ(quad(0, 0, 32), plat::kGfxOk);
+    ASSERT_EQ(quad(40, 40, 2), plat::kGfxOk);
+    ASSERT_EQ(device->EndScene(), plat::kGfxOk);
+    std::vector<std::uint8_t> pixels(64 * 64 * 4);
+    ASSERT_EQ(device->ReadBackBuffer(pixels.data(), pixels.size()), plat::kGfxOk);
+    device->SetTexture(0, nullptr);
+    device->DestroyTexture(texture);
+
+    auto rgb = [&](int x, int y) {
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * 64 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(rgb(10, 10), (std::vector<int>{255, 0, 0})) << "level 0";
+    EXPECT_EQ(rgb(40, 40), (std::vector<int>{0, 0, 255})) << "level 2";
+    if (!device->SupportsCompressedTextures()) {
+        EXPECT_NE(log.Text().find("DXT textures are decoded to RGBA"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// KQRegisteredResource: the reference count and memory block every listed render resource
+// (geometry, material, physics chunk) carries. The count starts at 0; the last Release
+// takes the resource out of its registry (while gRenderer is set) and deletes it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/debug/KQAssert.h"
+#include "render/KQRendererGlobal.h"
+
+template <typename T>
+class KQListRegistry;
+
+template <typename T>
+class KQRegisteredResource {
+public:
+    explicit KQRegisteredResource(std::uint32_t memoryBlock) : mMemoryBlock(memoryBlock) {}
+    virtual ~KQRegisteredResource() = default;
+    KQRegisteredResource(const KQRegisteredResource&) = delete;
+    KQRegisteredResource& operator=(const KQRegisteredResource&) = delete;
+
+    void AddRef() { ++mRefCount; }
+    // A release of a resource whose count is already 0 is reported and changes nothing.
+    void Release() {
+        if (mRefCount <= 0) {
+            ReportZeroRelease();
+            return;
+        }
+        if (--mRefCount > 0) return;
+        if (gRenderer && mRegistry) mRegistry->Remove(static_cast<T*>(this));
+        delete this;
+    }
+    std::int32_t GetRefCount() const { return mRefCount; }
+    std::uint32_t GetMemoryBlock() const { return mMemoryBlock; }
+    // Bytes the resource holds (the registries' memory and map-memory reports).
+    virtual std::uint32_t GetMemorySize() const = 0;
+
+    // Set by the registry when it lists the resource, cleared when the registry goes.
+    void SetRegistry(KQListRegistry<T>* registry) { mRegistry = registry; }
+
+protected:
+    virtual void ReportZeroRelease() const { KQASSERT(!"Release() was called when the refcount is already zero"); }
+
+private:
+    std::int32_t mRefCount = 0;
+    std::uint32_t mMemoryBlock;
+    KQListRegistry<T>* mRegistry = nullptr;
+};
