@@ -74,7 +74,7 @@ bool KQDataFile::SaveXML(const KQString& path) const {
     KQModSystem* mods = KQModSystem::Get();
     std::ostream* out = mods && path.LengthGreaterThanZero() ? mods->OpenForWriteText(path) : nullptr;
     if (!out) {
-        LogLine("Could not open ", path.CStr(), " for saving");
+        LogLineAs(GetSaveLogName(), "Could not open ", path.CStr(), " for saving");
         return false;
     }
     document.Write(*out);
@@ -90,8 +90,12 @@ void KQDataFile::WriteVersion(KQXMLTag& root) const { KQDataValues::AddFloat(roo
 float KQDataFile::ReadVersionText(const KQXMLTag& tag) { return KQDataValues::ReadFloat(tag.GetContent()); }
 
 void KQDataFile::LogLine(const char* text, const char* more, const char* last) const {
+    LogLineAs(GetDataClassName(), text, more, last);
+}
+
+void KQDataFile::LogLineAs(const char* className, const char* text, const char* more, const char* last) {
     if (!KQDebugger::Get(0)) return;
-    std::string line = GetDataClassName();
+    std::string line = className ? className : "";
     line += ": ";
     line += text ? text : "";
     line += more ? more : "";

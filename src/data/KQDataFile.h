@@ -55,6 +55,8 @@ protected:
     // The class name that begins every log line ("CampaignFile") and the root element.
     virtual const char* GetDataClassName() const = 0;
     virtual const char* GetRootName() const { return GetDataClassName(); }
+    // The name that begins the line of a failed save (a few files spell it otherwise).
+    virtual const char* GetSaveLogName() const { return GetDataClassName(); }
     // The root's children of a document whose root is right. The "VersionNumber"
     // element is read by ReadVersion; a class that has one calls it from here.
     virtual void ReadTags(const KQXMLTag& root) { (void)root; }
@@ -80,6 +82,9 @@ protected:
     // One line on channel 0: the class name, ": " and the text (nothing when the
     // channel does not exist).
     void LogLine(const char* text, const char* more = nullptr, const char* last = nullptr) const;
+    // The same line under another class name.
+    static void LogLineAs(const char* className, const char* text, const char* more = nullptr,
+                          const char* last = nullptr);
 
     bool mLoaded = false;
     float mVersion;

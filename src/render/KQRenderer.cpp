@@ -24,17 +24,29 @@ void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag,
     KQWriteChannel0(text);
 }
 
+const char* KQGetD3DErrorString(plat::GfxResult result) {
+    static char text[32];
+    std::snprintf(text, sizeof text, "%s", plat::GfxResultText(result));
+    return text;
+}
+
 KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()), mResources(new KQResourceRegistries()) {
     KQASSERT(!sRenderer);
     sRenderer = this;
     // Until the default texture file is read, a texture no file supplies is drawn plain white.
     static const std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     mSurfaceManager->SetDefaultSurface(KQSolidSurface::Create(1, 1, kWhite));
+    // The scene draws its nodes' lights into the light set and loads models by name from
+    // the model registry.
+    IKQNodeLights::Set(&mResources->lightSet);
+    IKQModelSource::Set(&mResources->models);
 }
 
 KQRenderer::~KQRenderer() {
     ReleaseSurfaceTextures();
     mDefaultSurface = nullptr;
+    if (IKQNodeLights::Get() == &mResources->lightSet) IKQNodeLights::Set(nullptr);
+    if (IKQModelSource::Get() == &mResources->models) IKQModelSource::Set(nullptr);
     delete mResources;
     mResources = nullptr;
     // Last, so that its leak report names every surface still held by anything.

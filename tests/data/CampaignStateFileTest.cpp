@@ -173,8 +173,8 @@ TEST(CampaignState, RostersRoundTripWithInactiveEntries) {
     EXPECT_EQ(read.GetKeptValueB(), -5);
     EXPECT_EQ(read.GetKeptByte(), 0);
     ASSERT_NE(read.GetActorData(), nullptr);
-    EXPECT_EQ(read.GetActorData()->mFileName, "sniper.cgs");
-    EXPECT_EQ(read.GetActorData()->mModelSet, 101);
+    EXPECT_EQ(read.GetActorData()->GetFileName(), "sniper.cgs");
+    EXPECT_EQ(data.ModelSetOf(read.GetActorData()), 101);
     EXPECT_EQ(Streamed(back), bytes);
 }
 
@@ -228,7 +228,7 @@ TEST(CampaignState, AFailedMissionRestoresTheSquadAsItWas) {
     ASSERT_TRUE(state.RestoreCurrentRoster(*state.GetMissionRoster(0)));
     EXPECT_EQ(ActiveNames(state.GetCurrentRoster()), (std::vector<std::string>{"rifleman.cgs", "medic.cgs"}));
     EXPECT_EQ(state.GetCurrentRoster()[0].GetStatus(), kPersistentActor_Healthy);
-    EXPECT_EQ(state.GetCurrentRoster()[1].GetActorData()->mFileName, "medic.cgs");
+    EXPECT_EQ(state.GetCurrentRoster()[1].GetActorData()->GetFileName(), "medic.cgs");
 }
 
 // A saved state with one soldier of the given name in its current roster.

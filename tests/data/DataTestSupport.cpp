@@ -64,6 +64,7 @@ ActorData* FakeDataMgr::CreateActorData() {
 void FakeDataMgr::DestroyActorData(ActorData* actor) {
     if (!actor) return;
     EXPECT_EQ(mLive.erase(actor), 1u) << "a record given back twice or never handed out";
+    mFilled.erase(actor);
     delete actor;
 }
 
@@ -91,10 +92,19 @@ void FakeDataMgr::GetCharacterModelSetNameForGameSet(const KQString& gameSet, KQ
 bool FakeDataMgr::FillActorData(ActorData* actor, const KQString& gameSetName, std::uint16_t gameSetIndex,
                                 std::uint16_t modelSetIndex) {
     if (!actor) return false;
-    actor->mFileName = gameSetName.CStr();
-    actor->mGameSet = gameSetIndex;
-    actor->mModelSet = modelSetIndex;
+    actor->SetFileName(gameSetName);
+    mFilled[actor] = {gameSetIndex, modelSetIndex};
     return true;
+}
+
+std::uint16_t FakeDataMgr::GameSetOf(const ActorData* actor) const {
+    const auto found = mFilled.find(actor);
+    return found == mFilled.end() ? kNullDataIndex : found->second.first;
+}
+
+std::uint16_t FakeDataMgr::ModelSetOf(const ActorData* actor) const {
+    const auto found = mFilled.find(actor);
+    return found == mFilled.end() ? kNullDataIndex : found->second.second;
 }
 
 }  // namespace tavrin::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,15 +14,8 @@
 #include <vector>
 
 #include "core/files/KQModSystem.h"
+#include "data/character/ActorData.h"
 #include "state/IVokDataMgr.h"
-
-// The fake's actor data record: only what a test looks at.
-class ActorData {
-public:
-    std::string mFileName;
-    std::uint16_t mGameSet = kNullDataIndex;
-    std::uint16_t mModelSet = kNullDataIndex;
-};
 
 namespace tavrin::test {
 
@@ -69,6 +63,9 @@ public:
 
     // Records handed out and not yet given back.
     std::size_t LiveRecords() const { return mLive.size(); }
+    // The game and model set indices the last fill of the record named.
+    std::uint16_t GameSetOf(const ActorData* actor) const;
+    std::uint16_t ModelSetOf(const ActorData* actor) const;
     // Model sets that are missing although their game set exists.
     void DropModelSet(const std::string& name) { mMissingModelSets.insert(name); }
 
@@ -76,6 +73,7 @@ private:
     std::vector<std::string> mGameSets;
     std::set<std::string> mMissingModelSets;
     std::set<ActorData*> mLive;
+    std::map<const ActorData*, std::pair<std::uint16_t, std::uint16_t>> mFilled;
     IVokDataMgr* mPrevious;
 };
 

@@ -58,6 +58,9 @@ public:
     bool ReadShellSection(const KQXMLTag& element);
     // "NoteList" only.
     bool ReadEditorSection(const KQXMLTag& element);
+    // One zone element's attributes (the form of "ZoneList" children and of the sound
+    // file's zones), without adding it.
+    static SetupFileZoneEntry ReadZoneElement(const KQXMLTag& tag);
     // The "Company" children of the element, with their platoons, teams, actors and vehicles.
     void ReadUnits(const KQXMLTag& element);
     // Appends the non-empty engine sections in their fixed order.

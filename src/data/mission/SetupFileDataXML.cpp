@@ -452,6 +452,8 @@ void SetupFileData::ReadCompany(const KQXMLTag& tag) {
     }
 }
 
+SetupFileZoneEntry SetupFileData::ReadZoneElement(const KQXMLTag& tag) { return ReadZone(tag); }
+
 void SetupFileData::ReadZoneList(const KQXMLTag& list) {
     ForEachChild(list, "Zone", [&](const KQXMLTag& tag) { mZones.Add(ReadZone(tag)); });
 }

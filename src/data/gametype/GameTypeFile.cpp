@@ -1,0 +1,144 @@
+#include "data/gametype/GameTypeFile.h"
+
+#include "core/debug/KQAssertText.h"
+#include "core/streams/KQStreamIO.h"
+#include "core/text/KQXMLTag.h"
+#include "data/KQDataStream.h"
+#include "data/KQDataValues.h"
+#include "data/script/ScriptData.h"
+#include "ui/IKQStringTable.h"
+
+namespace {
+
+constexpr const char* kReader = "GameTypeFile::Read";
+// The fixed fields of the binary form: name id, lobby, leaderboard, has-dependencies,
+// comment id, insertion and the two string lengths.
+constexpr std::uint32_t kFixedBytes = 29;
+
+}  // namespace
+
+GameTypeFile::GameTypeFile() : KQDataFile(kCurrentVersion), mScriptData(new ScriptData) {}
+
+GameTypeFile::~GameTypeFile() { delete mScriptData; }
+
+void GameTypeFile::SetDefaults() {
+    ResetVersion();
+    mName.Clear();
+    mNameId = -1;
+    mComment.Clear();
+    mCommentId = -1;
+    mLobbyConfig = kLobbySinglePlayer;
+    mLeaderBoardId = -1;
+    mRespawn = false;
+    mInsertion = 0;
+    mHasDependencies = false;
+    mScriptData->Clear();
+}
+
+bool GameTypeFile::Load(const KQString& path) {
+    mLoaded = false;
+    return LoadXML(path);
+}
+
+KQUnicodeString GameTypeFile::GetDisplayName() const {
+    KQUnicodeString text;
+    if (mNameId != -1) {
+        const IKQStringTable* table = IKQStringTable::Get();
+        if (table && table->GetText(mNameId, text)) return text;
+    }
+    text.Set(mName.CStr());
+    return text;
+}
+
+// ------------------------------------------------------------------------- XML form
+
+void GameTypeFile::ReadTags(const KQXMLTag& root) {
+    for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
+        const KQString& name = tag->GetName();
+        const KQString& text = tag->GetContent();
+        if (name == "VersionNumber") {
+            ReadVersion(*tag);
+        } else if (name == "Name") {
+            mName = text;
+        } else if (name == "NameId") {
+            mNameId = KQDataValues::ReadInt(text);
+        } else if (name == "Comment") {
+            mComment = text;
+        } else if (name == "CommentId") {
+            mCommentId = KQDataValues::ReadInt(text);
+        } else if (name == "LobbyCfg") {
+            mLobbyConfig = KQDataValues::ReadInt(text);
+        } else if (name == "LeaderBoardID") {
+            mLeaderBoardId = KQDataValues::ReadInt(text);
+        } else if (name == "Respawn") {
+            mRespawn = KQDataValues::ReadFlag(text);
+        } else if (name == "Insertion") {
+            mInsertion = KQDataValues::ReadInt(text);
+        } else {
+            mScriptData->ReadElement(tag);
+        }
+    }
+    mHasDependencies = false;
+    for (std::uint32_t kind = 0; kind < kScriptDep_KindCount; ++kind) {
+        if (mScriptData->GetNumDependencies(static_cast<ScriptDependencyKind>(kind)) != 0) mHasDependencies = true;
+    }
+    mLoaded = true;
+}
+
+void GameTypeFile::WriteTags(KQXMLTag& root) const {
+    WriteVersion(root);
+    KQDataValues::AddElement(root, "Name", mName.CStr());
+    if (mNameId != -1) KQDataValues::AddInt(root, "NameId", mNameId);
+    KQDataValues::AddElement(root, "Comment", mComment.CStr());
+    if (mCommentId != -1) KQDataValues::AddInt(root, "CommentId", mCommentId);
+    KQDataValues::AddInt(root, "LobbyCfg", mLobbyConfig);
+    KQDataValues::AddInt(root, "LeaderBoardID", mLeaderBoardId);
+    KQDataValues::AddFlagIfSet(root, "Respawn", mRespawn);
+    KQDataValues::AddInt(root, "Insertion", mInsertion);
+    mScriptData->WriteTags(root);
+    mScriptData->WriteScriptSource(root);
+}
+
+// ------------------------------------------------------------------------- binary form
+
+void GameTypeFile::Read(std::istream& in) {
+    mLoaded = false;
+    KQDataFile::Read(in);
+    if (!KQReadString(in, mName, kReader) || !KQHasBytes(in, 13, kReader)) return;
+    std::int32_t lobby = 0;
+    KQReadInt32(in, &mNameId);
+    KQReadInt32(in, &lobby);
+    KQReadInt32(in, &mLeaderBoardId);
+    std::uint8_t hasDependencies = 0;
+    KQReadByte(in, &hasDependencies);
+    mHasDependencies = hasDependencies != 0;
+    // A lobby kind that no lobby has would index past the lobby tables.
+    KQASSERT_TEXT(lobby < kLobbyLast, "tempInt < kLobbyLast");
+    mLobbyConfig = lobby >= kLobbyNone && lobby < kLobbyLast ? lobby : kLobbyNone;
+    KQASSERT_TEXT(mLeaderBoardId > kLeaderBoard_UsageTracker, "tempInt > kLeaderBoard_UsageTracker");
+    if (!KQReadString(in, mComment, kReader) || !KQHasBytes(in, 8, kReader)) return;
+    KQReadInt32(in, &mCommentId);
+    KQReadInt32(in, &mInsertion);
+    mScriptData->Clear();
+    mScriptData->Read(in);
+    if (in) mLoaded = true;
+}
+
+void GameTypeFile::Write(std::ostream& out) const {
+    KQDataFile::Write(out);
+    KQString::WriteBinary(out, mName);
+    KQWriteInt32(out, &mNameId);
+    KQWriteInt32(out, &mLobbyConfig);
+    KQWriteInt32(out, &mLeaderBoardId);
+    const std::uint8_t hasDependencies = mHasDependencies ? 1 : 0;
+    KQWriteByte(out, &hasDependencies);
+    KQString::WriteBinary(out, mComment);
+    KQWriteInt32(out, &mCommentId);
+    KQWriteInt32(out, &mInsertion);
+    mScriptData->Write(out);
+}
+
+std::uint32_t GameTypeFile::GetStreamSize() const {
+    return KQDataFile::GetStreamSize() + mName.Length() + mComment.Length() + kFixedBytes +
+           mScriptData->GetStreamSize();
+}
