@@ -18,6 +18,7 @@
 #include "render/IKQFatalErrorScreen.h"
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQShaderSystem.h"
+#include "render/font/KQFontMgr.h"
 
 namespace {
 
@@ -331,7 +332,10 @@ void KQDirect3DRenderer::Present() {
             KQPixEvent gamma("KQDirect3DGamma::AdjustGamma");
             mGamma.AdjustGamma(mFrameTime);
         }
-        if (mShowStatistics) UpdateStatistics();
+        if (mShowStatistics) {
+            UpdateStatistics();
+            if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
+        }
         KQ_FAIL_TEST(mDevice->EndScene());
     }
     if (mScreenshotPath[0] && mFrameCount == mScreenshotFrame) {
@@ -378,11 +382,33 @@ void KQDirect3DRenderer::UpdateStatistics() {
     const std::uint64_t used = status.totalPhysical - status.availablePhysical;
     mMemoryInUse = static_cast<std::uint32_t>(used > 0xFFFFFFFFu ? 0xFFFFFFFFu : used);
     if (mMemoryInUse > mMostMemoryInUse) mMostMemoryInUse = mMemoryInUse;
-    // The lines are kept for the text drawing that comes with the fonts.
-    (void)color;
+    for (std::int32_t line = 0; line < 4; ++line) {
+        DrawStatisticsText(mStatisticsLines[line], mStatisticsX, mStatisticsY + 12 * line, color);
+    }
+    char16_t memory[40];
+    FormatLine(memory, 40, "Current Memory:  %2.2f MB", static_cast<double>(mMemoryInUse) / 1024.0 / 1024.0);
+    DrawStatisticsText(memory, 370, 50, 0xFF00FF00u);
+    FormatLine(memory, 40, "Max Used Memory:  %2.2f MB", static_cast<double>(mMostMemoryInUse) / 1024.0 / 1024.0);
+    DrawStatisticsText(memory, 370, 70, 0xFFFF0000u);
 }
 
-void KQDirect3DRenderer::DrawText(std::int32_t, std::int32_t, std::uint32_t, const char*, float) {}
+void KQDirect3DRenderer::DrawStatisticsText(const char16_t* text, std::int32_t x, std::int32_t y, std::uint32_t color) {
+    KQFontMgr* fonts = KQFontMgr::Get();
+    if (!fonts || !fonts->GetFont(0)) return;
+    fonts->DrawText(text, x, y, KQColor(color), *fonts->GetFont(0));
+}
+
+void KQDirect3DRenderer::DrawText(std::int32_t x, std::int32_t y, std::uint32_t color, const char* text, float) {
+    if (!text) return;
+    // Widened on the stack: the statistics text is drawn every frame.
+    char16_t wide[256];
+    std::size_t length = 0;
+    for (const char* c = text; *c && length + 1 < sizeof(wide) / sizeof(wide[0]); ++c) {
+        wide[length++] = static_cast<unsigned char>(*c);
+    }
+    wide[length] = u'\0';
+    DrawStatisticsText(wide, x, y, color);
+}
 
 bool KQDirect3DRenderer::Shutdown() {
     ShutdownShaders();
