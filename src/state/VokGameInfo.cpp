@@ -13,6 +13,10 @@ void VokGameInfo::Copy(const VokGameInfo& other) {
     mMaxPrivatePlayers = other.mMaxPrivatePlayers;
     mPrivatePlayersFilled = other.mPrivatePlayersFilled;
     mIFFType = other.mIFFType;
+    mLobbyConfig = other.mLobbyConfig;
+    mMissionLobbyIndex = other.mMissionLobbyIndex;
+    mScriptType = other.mScriptType;
+    mMapRotationType = other.mMapRotationType;
     mAttributeChanges = other.mAttributeChanges;
 }
 
@@ -27,6 +31,10 @@ void VokGameInfo::SetDefaults() {
     mMaxPrivatePlayers = 0;
     mPrivatePlayersFilled = 0;
     mIFFType = 2;
+    mLobbyConfig = 0;
+    mMissionLobbyIndex = 0xFFFF;
+    mScriptType = 0;
+    mMapRotationType = 0;
     mAttributeChanges = 0;
 }
 

@@ -67,6 +67,18 @@ public:
     bool IsLaunching() const { return IsFlagSet(kGameInfoFlag_Launching); }
     void SetLaunching(bool on) { mFlags = on ? (mFlags | kGameInfoFlag_Launching) : (mFlags & ~kGameInfoFlag_Launching); }
 
+    // The lobby kind (kLobbyNone .. kLobbyMultiplayerTeam), the selected mission lobby, the
+    // script type (1 system-link script, 2 named after the lobby) and the map rotation
+    // (2: only the chosen mission).
+    void SetLobbyConfig(std::int32_t config) { mLobbyConfig = config; }
+    std::int32_t GetLobbyConfig() const { return mLobbyConfig; }
+    void SetMissionLobbyIndex(std::uint16_t index) { mMissionLobbyIndex = index; }
+    std::uint16_t GetMissionLobbyIndex() const { return mMissionLobbyIndex; }
+    void SetScriptType(std::int32_t type) { mScriptType = type; }
+    std::int32_t GetScriptType() const { return mScriptType; }
+    void SetMapRotationType(std::int32_t type) { mMapRotationType = type; }
+    std::int32_t GetMapRotationType() const { return mMapRotationType; }
+
     // The changes the online session must still learn (the game name's bit 0 among them).
     std::uint64_t GetAttributeChanges() const { return mAttributeChanges; }
     void ClearSessionAttributeChanges() { mAttributeChanges = 0; }
@@ -89,5 +101,9 @@ private:
     std::int32_t mMaxPrivatePlayers = 0;
     std::int32_t mPrivatePlayersFilled = 0;
     std::int32_t mIFFType = 2;
+    std::int32_t mLobbyConfig = 0;
+    std::uint16_t mMissionLobbyIndex = 0xFFFF;
+    std::int32_t mScriptType = 0;
+    std::int32_t mMapRotationType = 0;
     std::uint64_t mAttributeChanges = 0;
 };
