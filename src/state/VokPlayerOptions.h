@@ -12,6 +12,7 @@ struct VokPlayerOptions {
     std::uint8_t mFlags = 0;          // a hosted game takes its HostFlag from it
     std::uint8_t mControlLayout = 0;  // which of the four in-game button layouts (0-3)
     std::uint8_t mVoice = 0;
+    bool mVoiceThroughSpeakers = false;  // voice chat plays over the speakers, not the headset
     bool mThreatIndicator = true;
     std::uint32_t mIFFType = 1;  // 0 off, 1 reticule, 2 names
 

@@ -173,6 +173,9 @@ public:
 
     bool IsActive() const { return mScriptActive; }
     bool IsValid() const { return mIsValid; }
+    // A script built with Apply from settings the game already took over is not checked
+    // again (the game description does not carry every setting a loaded script must name).
+    void MarkValid() { mIsValid = true; }
     void Reset(const KQString& name) {
         SetDefaults();
         mScriptName = name;

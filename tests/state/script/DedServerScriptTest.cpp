@@ -15,7 +15,9 @@
 #include "core/math/KQRandom.h"
 #include "data/gametype/GameTypeFile.h"
 #include "data/mission/MissionFile.h"
+#include "core/console/ConsoleTestSupport.h"
 #include "state/IVokDataMgr.h"
+#include "state/VokServerScriptHost.h"
 #include "state/StateFixture.h"
 #include "state/VokGameInfo.h"
 #include "state/script/DedServerScript.h"
@@ -449,6 +451,148 @@ TEST_F(ScriptRunTest, ApplyAppendsBlocksFromTheGameDescription) {
     EXPECT_FALSE(script_.GetScriptBlock(0)->GetSettings().mCustomMapListUsed);
     EXPECT_TRUE(script_.GetScriptBlock(1)->GetSettings().mCustomMapListUsed);
     EXPECT_EQ(script_.GetScriptBlock(1)->FindMap("one.mis"), 0);
+}
+
+// ---- the data manager's script services and handlers
+
+class ScriptHostTest : public ScriptRunTest {
+protected:
+    void SetUp() override {
+        ScriptRunTest::SetUp();
+        host_.RegisterMessageHandlers();
+    }
+    void Generate(std::uint16_t id, KQSystemIDValue from = kSystemID_Undefined) {
+        state_test::MessageRef msg(id);
+        Deliver(msg.get(), from);
+    }
+    VokServerScriptHost host_;
+};
+
+TEST_F(ScriptHostTest, ActivationPicksTheLobbysScript) {
+    VokGameInfo& info = state_->GetLocalGameInfo();
+    info.SetFlag(1u << 21, true);  // a competition
+    EXPECT_FALSE(host_.ActivateASS(kLobbyMultiplayerTeam));
+    EXPECT_NE(log_.Text().find("Server script load: teamcompetition.ass"), std::string::npos);
+    EXPECT_NE(log_.Text().find("VokDataMgr::ActivateASS - Could not load teamcompetition.ass"), std::string::npos);
+    info.SetFlag(1u << 21, false);
+    EXPECT_EQ(VokServerScriptHost::ShippedScriptName(info, kLobbyMultiplayerTeam), "team.ass");
+    EXPECT_FALSE(host_.ActivateASS(kLobbySinglePlayer));
+    EXPECT_TRUE(messages_.empty());  // no semaphore for a script that did not load
+    EXPECT_FALSE(host_.UpdateASS());
+    EXPECT_NE(log_.Text().find("VokDataMgr::UpdateASS - server script is currently inactive"), std::string::npos);
+}
+
+TEST_F(ScriptHostTest, GenerateFromTheHostStartsAndSavesTheScript) {
+    VokGameInfo& info = state_->GetLocalGameInfo();
+    info.SetScriptType(2);
+    info.SetLobbyConfig(kLobbyMultiplayerSolo);
+    info.SetMapRotationType(2);
+    info.SetMissionLobbyIndex(5);
+    Generate(kMsgID_GenerateASS);
+    EXPECT_TRUE(host_.GetServerScript()->IsActive());
+    EXPECT_EQ(data_.mLocks, Locks{"M5.mis"});
+    DedServerScript saved;
+    saved.Load("T:\\solo.but");
+    ASSERT_EQ(saved.GetNumScriptBlocks(), 1u);
+    EXPECT_EQ(saved.GetLobbyConfig(), kLobbyMultiplayerSolo);
+    EXPECT_EQ(saved.GetScriptBlock(0)->FindMap("M5.mis"), 0);
+
+    // Another rotation hands the block no map list: the game type's missions are played.
+    info.SetMapRotationType(0);
+    Generate(kMsgID_UpdateServerScript);
+    ASSERT_EQ(host_.GetServerScript()->GetNumScriptBlocks(), 1u);
+    EXPECT_TRUE(host_.GetServerScript()->GetScriptBlock(0)->GetMapList().empty());
+}
+
+TEST_F(ScriptHostTest, RebuildRequestsFromOtherConsolesAreDropped) {
+    state_->GetLocalGameInfo().SetMapRotationType(2);
+    state_->GetLocalGameInfo().SetMissionLobbyIndex(1);
+    for (std::uint16_t id : {kMsgID_GenerateASS, kMsgID_UpdateServerScript}) {
+        Generate(id, 2);
+        EXPECT_FALSE(host_.GetServerScript()->IsActive()) << id;
+    }
+    EXPECT_TRUE(data_.mLocks.empty());
+    EXPECT_NE(log_.Text().find("dropped"), std::string::npos);
+}
+
+TEST_F(ScriptHostTest, SavedNamesFollowTheScriptType) {
+    VokGameInfo info;
+    info.SetLobbyConfig(kLobbyMultiplayerTeam);
+    const std::pair<std::int32_t, const char*> cases[] = {{1, "linkplay.but"}, {2, "team.but"}, {3, ""}};
+    for (const auto& [type, name] : cases) {
+        info.SetScriptType(type);
+        EXPECT_EQ(VokServerScriptHost::SavedScriptName(info), name) << type;
+    }
+}
+
+// ---- the console commands
+
+class ScriptCommandTest : public ScriptRunTest {
+protected:
+    void SetUp() override {
+        ScriptRunTest::SetUp();
+        console_ = &tavrin::test::ReadyConsole();
+        output().clear();
+        console_->SetOutputCallback([](const char* text) { output() += text; });
+        KQGameMessageHandler<ScriptCommandTest>::Register(this, kMsgID_RequestPlayerNameUpdate, &ScriptCommandTest::Note);
+        KQGameMessageHandler<ScriptCommandTest>::Register(this, kMsgID_NotifyServerUsingVoiceOverSpeakers,
+                                                          &ScriptCommandTest::Note);
+    }
+    void TearDown() override {
+        console_->SetOutputCallback(nullptr);
+        IKQGameMessageMgr::Get()->UnregisterProcessor(kMsgID_RequestPlayerNameUpdate, this);
+        IKQGameMessageMgr::Get()->UnregisterProcessor(kMsgID_NotifyServerUsingVoiceOverSpeakers, this);
+        ScriptRunTest::TearDown();
+    }
+    void Note(KQGameMessage* msg) {
+        notes_.push_back(std::to_string(msg->GetMessageID()) + ":" + std::to_string(msg->GetPayloadUChar(0)));
+    }
+    static std::string& output() {
+        static std::string text;
+        return text;
+    }
+    void Multiplayer() {
+        RequestState(IVokStateMgr::MakeGameState(3, 2, 14, 1));
+        mgr_->Update();
+    }
+    KQConsole* console_ = nullptr;
+    std::vector<std::string> notes_;
+};
+
+TEST_F(ScriptCommandTest, PlayerNameRenamesActivePlayers) {
+    state_->ActivatePlayer(0);
+    state_->ActivatePlayer(2);
+    Multiplayer();
+    console_->Execute(false, "playerName Sniper7");
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0u).GetName(), "Sniper7");
+    EXPECT_EQ(state_->GetLocalPlayerInfo(2u).GetName(), "Sniper7");
+    EXPECT_EQ(notes_.size(), 2u);
+
+    notes_.clear();
+    console_->Execute(false, "playerName Ghost 3");  // controller 3 is not active
+    EXPECT_TRUE(notes_.empty());
+    console_->Execute(false, "playerName Ghost 2");
+    EXPECT_EQ(state_->GetLocalPlayerInfo(2u).GetName(), "Ghost");
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0u).GetName(), "Sniper7");
+    EXPECT_EQ(notes_.size(), 1u);
+
+    console_->Execute(false, "playerName Ghost 4");
+    EXPECT_NE(output().find("controller must be 0 to 3"), std::string::npos);
+    output().clear();
+    console_->Execute(false, "playerName");
+    EXPECT_NE(output().find("Usage:  playerName parm1 parm2"), std::string::npos);
+}
+
+TEST_F(ScriptCommandTest, ToggleVoiceOverSpeakersPerController) {
+    state_->ActivatePlayer(0);
+    console_->Execute(false, "toggleVoiceOverSpeakers 0 1 7");
+    EXPECT_TRUE(state_->GetPlayerOptions(0).mVoiceThroughSpeakers);
+    EXPECT_EQ(notes_, (std::vector<std::string>{"1196:0"}));
+    EXPECT_NE(output().find("voice is now being played over speakers for controller 0"), std::string::npos);
+    EXPECT_NE(output().find("toggleVoiceOverSpeakers: controller is not active - 1"), std::string::npos);
+    EXPECT_NE(output().find("controller must be 0 to 3 - 7"), std::string::npos);
+    console_->Execute(false, "toggleVoiceOverSpeakers 0");
+    EXPECT_FALSE(state_->GetPlayerOptions(0).mVoiceThroughSpeakers);
 }
 
 }  // namespace
