@@ -115,7 +115,7 @@ std::uint32_t MakeState(std::uint8_t phase, std::uint8_t mode, std::uint8_t scre
 // The frame statistics switch of the platform options.
 bool FrameStatisticsOn() {
     VokStateMgr* state = VokStateMgr::Get();
-    return state && state->GetPlatformOptions().mFrameStatistics;
+    return state && state->GetPlatformOptions().IsFrameStatisticsOn();
 }
 
 // A development run can make one manager's initialisation fail, to exercise the
@@ -626,10 +626,10 @@ void VokGameMgr::SetUpHostedGame(bool autoServe) {
     VokGameInfo* info = new VokGameInfo;
     info->Copy(state->GetLocalGameInfo());
     const VokPlayerOptions& host = state->GetPlayerOptions(state->GetFirstActivePlayerNdx());
-    info->SetGameName(host.mName);
-    info->SetMOTD(host.mMOTD);
+    info->SetGameName(host.mHostGameName);
+    info->SetMOTD(host.mHostMOTD);
     info->SetFlag(kGameInfoFlag_AutoServe, autoServe);
-    info->SetFlag(kGameInfoFlag_HostFlag, host.mFlags != 0);
+    info->SetFlag(kGameInfoFlag_HostFlag, host.mHostRemoteAccess != 0);
 
     if (KQGameMessage* take = KQGameMessage::Create(kMsgID_TakeServerSemaphore)) {
         take->AddPayload(static_cast<char>(IVokRulesMgr::Get()->GetLocalSystemID()));
@@ -715,7 +715,7 @@ void VokGameMgr::LaunchDemoLauncher() {
 
 void VokGameMgr::Shutdown() {
     if (IsShutdown()) return;
-    if (VokStateMgr* state = VokStateMgr::Get()) state->GetPlatformOptions().AdvanceRotatingCounter();
+    if (VokStateMgr* state = VokStateMgr::Get()) state->GetPlatformOptions().AdvanceShellBackground();
     UnregisterMessageHandlers();
     KQManager::Shutdown();
     DestroyManagers();

@@ -87,8 +87,8 @@ void ToggleVoiceOverSpeakersCommand(KQConsoleVariable*, std::int32_t argc, char*
             continue;
         }
         VokPlayerOptions& options = state->GetPlayerOptions(c);
-        options.mVoiceThroughSpeakers = !options.mVoiceThroughSpeakers;
-        const bool on = options.mVoiceThroughSpeakers;
+        const bool on = options.mVoiceOverSpeakers == 0;
+        options.mVoiceOverSpeakers = on ? 1 : 0;
         if (gVoiceManager) gVoiceManager->SetVoiceThroughSpeakers(c, on);
         if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_NotifyServerUsingVoiceOverSpeakers)) {
             IVokRulesMgr* rules = IVokRulesMgr::Get();

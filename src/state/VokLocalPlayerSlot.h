@@ -14,6 +14,12 @@ struct VokLocalPlayerSlot {
     bool mActive = false;
     bool mObserver = false;
 
+    bool IsObserver() const { return mObserver; }
+    void SetObserver(bool observer) { mObserver = observer; }
+    void SetActive(bool active) { mActive = active; }
+    void SetAvatarID(std::uint32_t id) { mAvatarID = id; }
+    void SetFollowedHumanID(std::uint32_t id) { mFollowedHumanID = id; }
+
     // The per-mission part: the ids and the observer flag; active and the options stay.
     void Reset() {
         mAvatarID = kInvalidGameObjectID;

@@ -82,14 +82,20 @@ KQString VokServerScriptHost::SavedScriptName(const VokGameInfo& info) {
     }
 }
 
+KQString VokServerScriptHost::TitleDataPath(const KQString& name) {
+    VokStateMgr* state = VokStateMgr::Get();
+    const KQString directory = state ? state->GetPaths().GetTDirectory() : KQString(kTitleDataDirectory);
+    return directory + "\\" + KQGetFileName(name);
+}
+
 bool VokServerScriptHost::SaveServerScript(KQString& name) {
-    name = KQString(kTitleDataDirectory) + "\\" + KQGetFileName(name);
+    name = TitleDataPath(name);
     return mServerScript.Save(name);
 }
 
 bool VokServerScriptHost::LoadASS(KQString& name) {
     if (KQGetFileExtension(name) == "but") {
-        name = KQString(kTitleDataDirectory) + "\\" + KQGetFileName(name);
+        name = TitleDataPath(name);
     } else if (KQModSystem* mods = KQModSystem::Get()) {
         KQString found;
         if (!name.IsEmpty() && mods->FindFile(name, &found)) name = found;

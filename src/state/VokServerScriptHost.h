@@ -16,8 +16,9 @@ class VokGameInfo;
 
 class VokServerScriptHost {
 public:
-    // The persistent title data directory the saved scripts live in.
-    static constexpr const char* kTitleDataDirectory = "T:";
+    // The persistent title data directory the saved scripts live in, when no state
+    // manager gives its own.
+    static constexpr const char* kTitleDataDirectory = "t:";
 
     VokServerScriptHost() = default;
     ~VokServerScriptHost();
@@ -48,6 +49,8 @@ public:
     void HandleUpdateServerScript(KQGameMessage* msg);
 
 private:
+    // The name's file name in the title data directory.
+    static KQString TitleDataPath(const KQString& name);
     // Stops and empties the script, adds a block from the local game description and starts it.
     void Rebuild();
 

@@ -213,6 +213,9 @@ std::int32_t VokStateMgr::Initialize(const char* title, const char* launchLine) 
     if (status != 0) return status;
     KeepLaunchLine(launchLine);
     ParseLaunchOptions();
+    // This host starts no title from a launch path: the root stays "d:".
+    mPaths.ChooseRootDirectory(nullptr);
+    mPlatformOptions.ReadFromDisk();
     for (std::uint8_t i = 0; i < kMaxSplitScreenViews; ++i) {
         mPlayerInfo[i].SetName(mSlots[i].mOptions.GetPlayerName().CStr());
         mPlayerInfo[i].SetControllerIdx(i);
@@ -420,7 +423,7 @@ void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
         KQASSERT(mLocalGameInfo);
         mLocalGameInfo->SetDefaults();
         KQASSERT(mLocalGameInfo->IsFlagSet(kGameInfoFlag_ThreatIndicatorAllowed));
-        mLocalGameInfo->SetIFFType(static_cast<std::int32_t>(GetPlayerOptions(GetFirstActivePlayerNdx()).mIFFType));
+        mLocalGameInfo->SetIFFType(static_cast<std::int32_t>(GetPlayerOptions(GetFirstActivePlayerNdx()).mIFFSetting));
         mLocalGameInfo->SetFlag(kGameInfoFlag_Arcade, false);
     }
     if (oldMode == kGameStateMode_MultiplayerServer && newMode != kGameStateMode_MultiplayerServer) {

@@ -10,21 +10,15 @@
 #include "frame/manager/KQManager.h"
 #include "state/IVokStateMgr.h"
 #include "state/VokGameInfo.h"
+#include "state/PlatformOptions.h"
 #include "state/VokLocalPlayerSlot.h"
+#include "state/VokPaths.h"
 #include "state/VokPlayerInfo.h"
 #include "state/VokSetupTimer.h"
 
 class KQGameMessage;
 
 inline constexpr std::uint16_t kClassID_VokStateMgr = 163;
-
-// The platform options of this console.
-struct VokPlatformOptions {
-    bool mFrameStatistics = false;     // the game manager times every frame and reports it
-    std::uint8_t mRotatingCounter = 0; // advanced at every shutdown: 0 to 4, then 0 again
-
-    void AdvanceRotatingCounter() { mRotatingCounter = mRotatingCounter >= 4 ? 0 : mRotatingCounter + 1; }
-};
 
 class VokStateMgr : public IVokStateMgr, public KQManager {
 public:
@@ -192,7 +186,10 @@ public:
     bool IsThreatIndicatorOn(std::uint32_t controller) const;
 
     VokGameInfo& GetLocalGameInfo() { return *mLocalGameInfo; }
-    VokPlatformOptions& GetPlatformOptions() { return mPlatformOptions; }
+    // The console-wide settings, read from their file at initialisation.
+    PlatformOptions& GetPlatformOptions() { return mPlatformOptions; }
+    // The data directories, with the root chosen at initialisation.
+    VokPaths& GetPaths() { return mPaths; }
 
     // --- Processors.
     void OnGameStateChanged(KQGameMessage* msg) override;
@@ -273,7 +270,8 @@ private:
     bool mResumeLaunch = false;
 
     VokGameInfo* mLocalGameInfo;
-    VokPlatformOptions mPlatformOptions;
+    PlatformOptions mPlatformOptions;
+    VokPaths mPaths;
     bool mHandlersRegistered = false;
 
     static VokStateMgr* sInstance;

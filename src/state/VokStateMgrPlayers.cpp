@@ -80,16 +80,16 @@ std::uint8_t VokStateMgr::GetFirstActivePlayerNdx() const {
 }
 
 std::uint8_t VokStateMgr::GetControlLayout(std::uint32_t controller) const {
-    return controller < kMaxSplitScreenViews ? mSlots[controller].mOptions.mControlLayout : 0;
+    return controller < kMaxSplitScreenViews ? static_cast<std::uint8_t>(mSlots[controller].mOptions.mControllerConfig) : 0;
 }
 
 bool VokStateMgr::IsThreatIndicatorOn(std::uint32_t controller) const {
     return controller < kMaxSplitScreenViews && mLocalGameInfo->IsFlagSet(kGameInfoFlag_ThreatIndicatorAllowed) &&
-           mSlots[controller].mOptions.mThreatIndicator;
+           mSlots[controller].mOptions.mShowThreatIndicator != 0;
 }
 
 bool VokStateMgr::GetVoiceFlag(std::uint32_t controller) const {
-    return controller < kMaxSplitScreenViews && mSlots[controller].mOptions.mVoice != 0;
+    return controller < kMaxSplitScreenViews && mSlots[controller].mOptions.mVoiceOverSpeakers != 0;
 }
 
 void VokStateMgr::ActivatePlayer(std::uint32_t controller) {

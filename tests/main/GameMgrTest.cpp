@@ -196,7 +196,7 @@ TEST_F(GameManager, TheFirstFrameReportSendsZerosAndClearingResetsTheRunningPeak
 TEST_F(GameManager, AutoServeHostsAnUnattendedGameAndOpensTheJoinScreen) {
     ASSERT_EQ(Start("-autoserve"), 0);
     VokSoundMgr::Get()->StartMenuStream();
-    VokStateMgr::Get()->GetPlayerOptions(0).mName = "Host";
+    VokStateMgr::Get()->GetPlayerOptions(0).mHostGameName = "Host";
     Recorder recorder({kMsgID_TakeServerSemaphore, kMsgID_RequestServerOptionsUpdate, kMsgID_ReleaseServerSemaphore});
     game->PostInitialize();
     EXPECT_FALSE(VokSoundMgr::Get()->IsMenuStreamPlaying());

@@ -246,7 +246,7 @@ TEST_F(LocalPlayersTest, ControllerMessagesFollowTheActiveSlots) {
 
 TEST_F(LocalPlayersTest, LeavingMultiplayerResetsTheActiveRecords) {
     state_->ActivatePlayer(0);
-    state_->GetPlayerOptions(0).mName = "Vesk";
+    state_->GetPlayerOptions(0).SetPlayerName("Vesk");
     MakeCurrent(IVokStateMgr::MakeGameState(3, kGameStateMode_MultiplayerClient, 25, 0));
     state_->GetLocalPlayerInfo(0).SetSplitScreenSuffix(1);
     MakeCurrent(IVokStateMgr::MakeGameState(3, kGameStateMode_SinglePlayer, 2, 0));

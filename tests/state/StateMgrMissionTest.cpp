@@ -64,7 +64,7 @@ TEST_F(StateTest, EndingAMissionRestoresTheSquadAndRequestsThePostShellPhase) {
 
 TEST_F(StateTest, AHostLeavingServerModeForgetsItsLaunch) {
     state_->ActivatePlayer(1);
-    state_->GetPlayerOptions(1).mIFFType = 0;
+    state_->GetPlayerOptions(1).mIFFSetting = 0;
     MakeCurrent(IVokStateMgr::MakeGameState(3, kGameStateMode_MultiplayerServer, 25, 0));
     state_->GetSetupTimer().SetDuration(30.0f);
     state_->StartSetupTimer();

@@ -26,6 +26,7 @@ char gInputScriptName[kInputScriptNameSize] = "";
 namespace {
 
 KQInputImplx::Clock gSystemClock = nullptr;
+bool gVibrationSwitchedOff = false;
 KQInputImplx::Clock gRealClock = nullptr;
 
 void LogLine(const char* text) {
@@ -128,6 +129,9 @@ KQInputImplx& KQInputImplx::Instance() {
 KQInputImplx::KQInputImplx() : mLastInputTick(SystemTicks()) { ClearReleaseHistory(); }
 
 KQInputImplx::~KQInputImplx() { Shutdown(); }
+
+void KQInputImplx::SetVibrationSwitchedOff(bool off) { gVibrationSwitchedOff = off; }
+bool KQInputImplx::IsVibrationSwitchedOff() { return gVibrationSwitchedOff; }
 
 void KQInputImplx::SetSystemClock(Clock clock) { gSystemClock = clock; }
 void KQInputImplx::SetRealClock(Clock clock) { gRealClock = clock; }

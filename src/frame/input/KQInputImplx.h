@@ -79,6 +79,11 @@ public:
     static std::uint32_t SystemTicks();
     static std::uint32_t RealTicks();
 
+    // The switch that turns controller vibration off for every player at once (off by
+    // default); each player's own vibration setting applies only while it is off.
+    static void SetVibrationSwitchedOff(bool off);
+    static bool IsVibrationSwitchedOff();
+
     // The console commands "recordinput" and "playinputscript <file>".
     static void RecordInputCommand();
     // False (after printing why) when the argument is missing or too long.

@@ -586,13 +586,13 @@ TEST_F(ScriptCommandTest, PlayerNameRenamesActivePlayers) {
 TEST_F(ScriptCommandTest, ToggleVoiceOverSpeakersPerController) {
     state_->ActivatePlayer(0);
     console_->Execute(false, "toggleVoiceOverSpeakers 0 1 7");
-    EXPECT_TRUE(state_->GetPlayerOptions(0).mVoiceThroughSpeakers);
+    EXPECT_EQ(state_->GetPlayerOptions(0).mVoiceOverSpeakers, 1);
     EXPECT_EQ(notes_, (std::vector<std::string>{"1196:0"}));
     EXPECT_NE(output().find("voice is now being played over speakers for controller 0"), std::string::npos);
     EXPECT_NE(output().find("toggleVoiceOverSpeakers: controller is not active - 1"), std::string::npos);
     EXPECT_NE(output().find("controller must be 0 to 3 - 7"), std::string::npos);
     console_->Execute(false, "toggleVoiceOverSpeakers 0");
-    EXPECT_FALSE(state_->GetPlayerOptions(0).mVoiceThroughSpeakers);
+    EXPECT_EQ(state_->GetPlayerOptions(0).mVoiceOverSpeakers, 0);
 }
 
 }  // namespace
