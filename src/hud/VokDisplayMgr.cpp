@@ -75,6 +75,7 @@ void VokDisplayMgr::CreateRenderer() {
     }
     SetScreenSize(static_cast<std::int32_t>(renderer->GetScreenWidth()),
                   static_cast<std::int32_t>(renderer->GetScreenHeight()));
+    if (options.showStatistics) mShowFrameCounter = true;
     if (options.screenshotPath) renderer->RequestScreenshot(options.screenshotFrame, options.screenshotPath);
 }
 

@@ -18,6 +18,8 @@ public:
     virtual ~IKQAnimatedTexture() = default;
     // A new effect with the same animation (owned by the caller); null when out of memory.
     virtual IKQAnimatedTexture* Clone() const = 0;
+    // Bytes the effect takes (its frames included), for the owners' memory reports.
+    virtual std::uint32_t GetMemorySize() const { return 0; }
 
     using Maker = IKQAnimatedTexture* (*)(const KQAnimatedTextureParams& params);
     // The installed maker; null before one is installed.

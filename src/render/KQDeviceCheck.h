@@ -10,6 +10,9 @@
 
 // Writes the report line on channel 0 (nothing when the channel does not exist).
 void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag, plat::GfxResult result);
+// The text of a result code in one shared buffer of 32 characters (cut to fit), which the
+// next call overwrites.
+const char* KQGetD3DErrorString(plat::GfxResult result);
 
 #define KQ_FAIL_ASSERT(expr)                                                       \
     do {                                                                           \

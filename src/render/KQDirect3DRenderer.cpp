@@ -17,6 +17,7 @@
 #include "render/KQDeviceCheck.h"
 #include "render/IKQFatalErrorScreen.h"
 #include "render/KQSavedRenderState.h"
+#include "render/font/KQFontMgr.h"
 
 namespace {
 
@@ -328,7 +329,10 @@ void KQDirect3DRenderer::Present() {
             KQPixEvent gamma("KQDirect3DGamma::AdjustGamma");
             mGamma.AdjustGamma(mFrameTime);
         }
-        if (mShowStatistics) UpdateStatistics();
+        if (mShowStatistics) {
+            UpdateStatistics();
+            if (KQFontMgr* fonts = KQFontMgr::Get()) fonts->Flush();
+        }
         KQ_FAIL_TEST(mDevice->EndScene());
     }
     if (mScreenshotPath[0] && mFrameCount == mScreenshotFrame) {
@@ -375,11 +379,29 @@ void KQDirect3DRenderer::UpdateStatistics() {
     const std::uint64_t used = status.totalPhysical - status.availablePhysical;
     mMemoryInUse = static_cast<std::uint32_t>(used > 0xFFFFFFFFu ? 0xFFFFFFFFu : used);
     if (mMemoryInUse > mMostMemoryInUse) mMostMemoryInUse = mMemoryInUse;
-    // The lines are kept for the text drawing that comes with the fonts.
-    (void)color;
+    for (std::int32_t line = 0; line < 4; ++line) {
+        DrawStatisticsText(mStatisticsLines[line], mStatisticsX, mStatisticsY + 12 * line, color);
+    }
+    char16_t memory[40];
+    FormatLine(memory, 40, "Current Memory:  %2.2f MB", static_cast<double>(mMemoryInUse) / 1024.0 / 1024.0);
+    DrawStatisticsText(memory, 370, 50, 0xFF00FF00u);
+    FormatLine(memory, 40, "Max Used Memory:  %2.2f MB", static_cast<double>(mMostMemoryInUse) / 1024.0 / 1024.0);
+    DrawStatisticsText(memory, 370, 70, 0xFFFF0000u);
 }
 
-void KQDirect3DRenderer::DrawText(std::int32_t, std::int32_t, std::uint32_t, const char*, float) {}
+void KQDirect3DRenderer::DrawStatisticsText(const char16_t* text, std::int32_t x, std::int32_t y, std::uint32_t color) {
+    KQFontMgr* fonts = KQFontMgr::Get();
+    if (!fonts || !fonts->GetFont(0)) return;
+    fonts->DrawText(text, x, y, KQColor(color), *fonts->GetFont(0));
+}
+
+void KQDirect3DRenderer::DrawText(std::int32_t x, std::int32_t y, std::uint32_t color, const char* text, float) {
+    if (!text) return;
+    std::vector<char16_t> wide;
+    for (const char* c = text; *c; ++c) wide.push_back(static_cast<unsigned char>(*c));
+    wide.push_back(u'\0');
+    DrawStatisticsText(wide.data(), x, y, color);
+}
 
 bool KQDirect3DRenderer::Shutdown() {
     KQRenderer::Shutdown();

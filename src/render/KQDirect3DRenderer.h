@@ -58,7 +58,7 @@ public:
     bool SupportsDXT4() const override { return SupportsFormat(plat::kFmtDXT4); }
     bool SupportsDXT5() const override { return SupportsFormat(plat::kFmtDXT4); }
     bool SupportsPointSprites() const override { return mCaps.maxPointSize > 1.0f; }
-    // Text drawing waits for the fonts: nothing is drawn yet.
+    // Queues narrow text at pixel (x, y) with font 0 of the font manager (the scale is not used).
     void DrawText(std::int32_t x, std::int32_t y, std::uint32_t color, const char* text, float scale) override;
 
     // Resets the device with the stored presentation parameters (focus and activation).
@@ -104,6 +104,8 @@ private:
     bool SupportsFormat(std::uint32_t format) const;
     void ReadDeviceDescription();
     void UpdateStatistics();
+    // Queues one line of statistics text with font 0; nothing without fonts.
+    void DrawStatisticsText(const char16_t* text, std::int32_t x, std::int32_t y, std::uint32_t color);
     void ReleaseDevice();
 
     bool mSuspended = false;

@@ -1,6 +1,7 @@
 // KQLightSet: the lights that apply to what is being drawn now, plus the scene's sun. Draw
 // code adds lights before it draws an object and removes them afterwards; the shaders read
-// the lists. It holds plain pointers and owns none of the lights or effects in them.
+// the lists. It holds plain pointers and owns none of the lights or effects in them. The
+// renderer installs it as the scene's node-light list (IKQNodeLights).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 class EffectsBase;
 class KQMatrix43;
 
-class KQLightSet {
+class KQLightSet final : public IKQNodeLights {
 public:
     // Each list grows 64 entries at a time.
     static constexpr std::uint32_t kGrowth = 64;
@@ -19,8 +20,8 @@ public:
     KQLightSet();
 
     // Lights of the node being drawn.
-    std::uint32_t AddNodeLight(IKQLight* light) { return mNodeLights.Add(light); }
-    void RemoveNodeLight(IKQLight* light) { RemoveFirst(mNodeLights, light); }
+    std::uint32_t AddNodeLight(IKQLight* light) override { return mNodeLights.Add(light); }
+    void RemoveNodeLight(IKQLight* light) override { RemoveFirst(mNodeLights, light); }
     std::uint32_t GetNumberOfNodeLights() const { return mNodeLights.Size(); }
     IKQLight* GetNodeLight(std::uint32_t index) const { return mNodeLights[index]; }
     // Lights of the room being drawn, from which per-object lights are chosen.

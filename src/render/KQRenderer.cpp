@@ -24,17 +24,29 @@ void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag,
     KQWriteChannel0(text);
 }
 
+const char* KQGetD3DErrorString(plat::GfxResult result) {
+    static char text[32];
+    std::snprintf(text, sizeof text, "%s", plat::GfxResultText(result));
+    return text;
+}
+
 KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()), mResources(new KQResourceRegistries()) {
     KQASSERT(!sRenderer);
     sRenderer = this;
     // Until the default texture file is read, a texture no file supplies is drawn plain white.
     static const std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     mSurfaceManager->SetDefaultSurface(KQSolidSurface::Create(1, 1, kWhite));
+    // The scene draws its nodes' lights into the light set and loads models by name from
+    // the model registry.
+    IKQNodeLights::Set(&mResources->lightSet);
+    IKQModelSource::Set(&mResources->models);
 }
 
 KQRenderer::~KQRenderer() {
     ReleaseSurfaceTextures();
     mDefaultSurface = nullptr;
+    if (IKQNodeLights::Get() == &mResources->lightSet) IKQNodeLights::Set(nullptr);
+    if (IKQModelSource::Get() == &mResources->models) IKQModelSource::Set(nullptr);
     delete mResources;
     mResources = nullptr;
     // Last, so that its leak report names every surface still held by anything.
@@ -45,11 +57,64 @@ KQRenderer::~KQRenderer() {
     if (gRenderer == this) gRenderer = nullptr;
 }
 
-bool KQRenderer::Initialize(std::uint32_t, std::uint32_t, const char*) { return true; }
+bool KQRenderer::Initialize(std::uint32_t, std::uint32_t, const char*) {
+    KQDebugDraw::CreateMeshes();
+    return true;
+}
 
 bool KQRenderer::Shutdown() {
+    KQDebugDraw::ReleaseMeshes();
     ReleaseSurfaceTextures();
     return true;
+}
+
+void KQRenderer::DebugDrawBoxCorners(const KQDebugCamera& camera, const KQVector3 corners[8], std::uint32_t color,
+                                     const KQTransform& transform) {
+    KQDebugDraw(camera).DrawBoxCorners(corners, color, transform);
+}
+void KQRenderer::DebugDrawBox(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, std::uint32_t color,
+                              const KQTransform& transform) {
+    KQDebugDraw(camera).DrawBox(a, b, color, transform);
+}
+void KQRenderer::DebugDrawSphere(const KQDebugCamera& camera, const KQVector3& centre, float radius,
+                                 std::uint32_t color, const KQTransform& transform) {
+    KQDebugDraw(camera).DrawSphere(centre, radius, color, transform);
+}
+void KQRenderer::DebugDrawCone(const KQDebugCamera& camera, const KQVector3& base, float endRadius, float baseRadius,
+                               float length, std::uint32_t color, const KQTransform& transform) {
+    KQDebugDraw(camera).DrawCone(base, endRadius, baseRadius, length, color, transform);
+}
+void KQRenderer::DebugDrawCylinder(const KQDebugCamera& camera, const KQVector3& base, float radius, float length,
+                                   std::uint32_t color, const KQTransform& transform) {
+    KQDebugDraw(camera).DrawCylinder(base, radius, length, color, transform);
+}
+void KQRenderer::DebugDrawLine(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, std::uint32_t color,
+                               const KQTransform& transform) {
+    KQDebugDraw(camera).DrawLine(a, b, color, transform);
+}
+void KQRenderer::DebugDrawTriangle(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b,
+                                   const KQVector3& c, std::uint32_t color, const KQTransform& transform) {
+    KQDebugDraw(camera).DrawTriangle(a, b, c, color, transform);
+}
+void KQRenderer::DebugDrawIndexed(const KQDebugCamera& camera, std::uint32_t vertexCount, const KQVector3* vertices,
+                                  std::uint32_t indexCount, const std::uint16_t* indices, std::uint32_t color,
+                                  const KQTransform& transform) {
+    KQDebugDraw(camera).DrawIndexed(vertexCount, vertices, indexCount, indices, color, transform);
+}
+void KQRenderer::DebugDrawTriangles(const KQDebugCamera& camera, std::uint32_t vertexCount, const KQVector3* vertices,
+                                    std::uint32_t indexCount, const std::uint32_t* indices, std::uint32_t color,
+                                    const KQTransform& transform) {
+    KQDebugDraw(camera).DrawTriangles(vertexCount, vertices, indexCount, indices, color, transform);
+}
+void KQRenderer::DrawScreenQuad(const KQDebugCamera& camera, IKQSurface* texture, float x, float y, float width,
+                                float height, std::uint32_t color) {
+    KQDebugDraw draw(camera);
+    KQDebugDraw::DrawScreenQuad(texture, x, y, width, height, color, false);
+}
+void KQRenderer::DrawScreenQuadAlpha(const KQDebugCamera& camera, IKQSurface* texture, float x, float y, float width,
+                                     float height, std::uint32_t color) {
+    KQDebugDraw draw(camera);
+    KQDebugDraw::DrawScreenQuad(texture, x, y, width, height, color, true);
 }
 
 void KQRenderer::BeginFrame(bool, bool, std::uint32_t) { ++mFrameCount; }

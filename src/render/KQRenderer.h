@@ -13,6 +13,7 @@
 #include "render/IKQRenderer.h"
 #include "render/KQRendererGlobal.h"
 #include "render/resources/KQResourceRegistries.h"
+#include "render/debug/KQDebugDraw.h"
 
 // The picture's corners on the back buffer (pixels; right and bottom exclusive).
 struct KQScreenRect {
@@ -62,6 +63,34 @@ public:
     virtual bool SupportsPointSprites() const = 0;
     // Text at pixel (x, y); the base asserts, the device renderer draws it.
     virtual void DrawText(std::int32_t x, std::int32_t y, std::uint32_t color, const char* text, float scale);
+
+    // Debug shapes through the camera, each inside its own KQDebugDraw (colours ARGB).
+    void DebugDrawBoxCorners(const KQDebugCamera& camera, const KQVector3 corners[8], std::uint32_t color,
+                             const KQTransform& transform);
+    void DebugDrawBox(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, std::uint32_t color,
+                      const KQTransform& transform);
+    void DebugDrawSphere(const KQDebugCamera& camera, const KQVector3& centre, float radius, std::uint32_t color,
+                         const KQTransform& transform);
+    void DebugDrawCone(const KQDebugCamera& camera, const KQVector3& base, float endRadius, float baseRadius,
+                       float length, std::uint32_t color, const KQTransform& transform);
+    void DebugDrawCylinder(const KQDebugCamera& camera, const KQVector3& base, float radius, float length,
+                           std::uint32_t color, const KQTransform& transform);
+    void DebugDrawLine(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, std::uint32_t color,
+                       const KQTransform& transform);
+    void DebugDrawTriangle(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, const KQVector3& c,
+                           std::uint32_t color, const KQTransform& transform);
+    void DebugDrawIndexed(const KQDebugCamera& camera, std::uint32_t vertexCount, const KQVector3* vertices,
+                          std::uint32_t indexCount, const std::uint16_t* indices, std::uint32_t color,
+                          const KQTransform& transform);
+    void DebugDrawTriangles(const KQDebugCamera& camera, std::uint32_t vertexCount, const KQVector3* vertices,
+                            std::uint32_t indexCount, const std::uint32_t* indices, std::uint32_t color,
+                            const KQTransform& transform);
+    // A texture on the screen at pixel (x, y), of width x height pixels, times the colour;
+    // the alpha form shows the texture's alpha channel as grey levels.
+    void DrawScreenQuad(const KQDebugCamera& camera, IKQSurface* texture, float x, float y, float width, float height,
+                        std::uint32_t color);
+    void DrawScreenQuadAlpha(const KQDebugCamera& camera, IKQSurface* texture, float x, float y, float width,
+                             float height, std::uint32_t color);
 
     plat::GfxDevice* GetDevice() const { return mDevice; }
     bool IsInitialized() const { return mInitialized; }

@@ -13,6 +13,8 @@ public:
     virtual std::uint32_t GetHeight() const = 0;
     // GetWidth() * GetHeight() * 4 bytes.
     virtual const std::uint8_t* GetPixelData() const = 0;
+    // The texture name the surface registry knows it by; "" for a surface made in memory.
+    virtual const char* GetTextureName() const { return ""; }
 
 protected:
     ~IKQSurface() = default;

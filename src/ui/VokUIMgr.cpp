@@ -1,6 +1,8 @@
 #include "ui/VokUIMgr.h"
 
 #include "core/debug/KQDebugger.h"
+#include "core/files/KQModSystem.h"
+#include "render/font/KQFontMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 
 VokUIMgr* VokUIMgr::sInstance = nullptr;
@@ -22,7 +24,25 @@ VokUIMgr::~VokUIMgr() {
     if (sInstance == this) sInstance = nullptr;
 }
 
-std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool) { return KQManager::Initialize(); }
+std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool) {
+    LoadFonts();
+    return KQManager::Initialize();
+}
+
+void VokUIMgr::LoadFonts() {
+    static const char kFontResource[] = "font_x.res";
+    KQFontMgr* fonts = KQFontMgr::Create();
+    fonts->SetMaxCharacters(512);
+    KQModSystem* mods = KQModSystem::Get();
+    KQString path;
+    if (mods && mods->FindFile(KQString(kFontResource), &path)) {
+        WriteLine("KQFontMgr::loading ", path.CStr());
+        fonts->Load(path.CStr());
+        fonts->LoadFontOverrides();
+    } else {
+        KQChannelLine(0, "Could not load font resource ", kFontResource);
+    }
+}
 
 std::int32_t VokUIMgr::RegisterMessageHandlers() {
     KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_OpenScreen, &VokUIMgr::OnOpenScreen);
@@ -43,6 +63,8 @@ void VokUIMgr::UnregisterMessageHandlers() {
 void VokUIMgr::Shutdown() {
     if (IsShutdown()) return;
     UnregisterMessageHandlers();
+    // The font pages hold their textures: they go while the renderer still exists.
+    KQFontMgr::Destroy();
     KQManager::Shutdown();
 }
 

@@ -23,6 +23,8 @@ public:
     VokUIMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override;
     void Shutdown() override;
+    // Makes the font manager (512 glyphs a page) and loads "font_x.res" and its overrides.
+    static void LoadFonts();
     const char* GetName() const override { return "UI"; }
     // The manager's update, also when asked through IVokUIMgr.
     void Update() override { KQManager::Update(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/math/KQMatrix43.h"
+#include "render/KQColor.h"
 #include "render/KQLightSet.h"
 
 namespace {
@@ -17,12 +18,34 @@ public:
     void SetName(const char* name) override { mName = name; }
     void SetType(std::int32_t type) override { mType = type; }
     void UpdateForObject(const KQMatrix43&) override { mLog->push_back(mLabel); }
+    // The rest of the interface is not read by the light set.
+    std::int32_t GetType() const override { return mType; }
+    bool IsEnabled() const override { return true; }
+    const KQColor& GetColor() const override { return mColor; }
+    float GetIntensity() const override { return 1.0f; }
+    const KQVector3& GetPosition() const override { return mZero; }
+    const KQVector3& GetDirection() const override { return mZero; }
+    float GetReach() const override { return 0.0f; }
+    float GetConeAngle() const override { return 0.0f; }
+    float GetConeCosine() const override { return 0.0f; }
+    bool IsShadowMapped() const override { return false; }
+    float GetIntensityAt(const KQVector3&) const override { return 0.0f; }
+    void ToObjectSpace(const KQTransform&) override {}
+    const KQVector3& GetObjectSpacePosition() const override { return mZero; }
+    const KQVector3& GetObjectSpaceDirection() const override { return mZero; }
+    float GetObjectSpaceStart() const override { return 0.0f; }
+    float GetObjectSpaceEnd() const override { return 0.0f; }
+    float GetObjectSpaceReach() const override { return 0.0f; }
+    float GetObjectSpaceConstantFactor() const override { return 0.0f; }
+    float GetObjectSpaceLinearFactor() const override { return 0.0f; }
     std::string mName;
     std::int32_t mType = 0;
 
 private:
     std::string mLabel;
     std::vector<std::string>* mLog;
+    KQColor mColor{0.0f, 0.0f, 0.0f, 1.0f};
+    KQVector3 mZero{0.0f, 0.0f, 0.0f};
 };
 
 TEST(LightSetTest, ListsKeepDuplicatesAndRemoveTheFirstMatch) {

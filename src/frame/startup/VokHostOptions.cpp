@@ -159,6 +159,9 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
             }
             options.screenshotFrame = static_cast<std::uint32_t>(frame);
             options.screenshotPath = colon + 1;
+        } else if (name == "show-stats") {
+            if (!noValue()) return VokHostParse::Error;
+            options.showStatistics = true;
         } else if (name == "widescreen") {
             if (!noValue()) return VokHostParse::Error;
             options.videoFlags |= 1u;
@@ -251,6 +254,7 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --headless            no window, no display and no controllers (frames are drawn\n"
                  "                        off screen)\n"
                  "  --screenshot N:FILE   write frame N as a PNG to FILE\n"
+                 "  --show-stats          show the frame statistics text from the first frame\n"
                  "  --widescreen          the TV is wide screen; with --tv-mode the back buffer grows\n"
                  "  --tv-mode MODE        the HD mode the TV takes: 480p, 720p or 1080i\n"
                  "  --demo-launcher PATH  program to start when a demo launcher's idle time-out expires\n"

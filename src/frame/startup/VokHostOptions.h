@@ -23,6 +23,7 @@ struct VokHostOptions {
     const char* failInitialization = nullptr; // --fail-init: a manager whose initialisation fails (tests)
     std::uint32_t screenshotFrame = 0;        // --screenshot FRAME:FILE: the frame written as a PNG
     const char* screenshotPath = nullptr;     //   and the host file it goes to
+    bool showStatistics = false;              // --show-stats: the frame counter and statistics text from the start
     std::uint32_t videoFlags = 0;             // --widescreen (1), --tv-mode 720p (2), 1080i (4), 480p (8)
 
     bool hasLaunchLine = false;               // launch-line words were given

@@ -20,15 +20,17 @@ public:
     KQRegisteredResource& operator=(const KQRegisteredResource&) = delete;
 
     void AddRef() { ++mRefCount; }
-    // A release of a resource whose count is already 0 is reported and changes nothing.
-    void Release() {
+    // Answers the count after the release (0 once the resource is gone). A release of a
+    // resource whose count is already 0 is reported and changes nothing.
+    std::int32_t Release() {
         if (mRefCount <= 0) {
             ReportZeroRelease();
-            return;
+            return 0;
         }
-        if (--mRefCount > 0) return;
+        if (--mRefCount > 0) return mRefCount;
         if (gRenderer && mRegistry) mRegistry->Remove(static_cast<T*>(this));
         delete this;
+        return 0;
     }
     std::int32_t GetRefCount() const { return mRefCount; }
     std::uint32_t GetMemoryBlock() const { return mMemoryBlock; }

@@ -16,22 +16,22 @@ constexpr KQListRegistryTexts kMaterialTexts = {
 
 }  // namespace
 
-std::string KQListingName(const KQMaterial& material) {
-    IKQSurface* surface = material.GetStage(KQMaterial::kBaseMap1).GetSurface().Get();
+std::string KQListingName(const KQMaterialBase& material) {
+    IKQSurface* surface = material.GetStage(KQMaterialBase::kBaseMap1).GetSurface().Get();
     if (!surface) return "No Base 1";
     // Surfaces read from files carry their file name; made ones (solid colours) have none.
     const auto* texture = dynamic_cast<const KQTextureSurface*>(surface);
     return texture ? texture->GetName() : std::string();
 }
 
-KQMaterialManager::KQMaterialManager() : KQListRegistry<KQMaterial>(kMaterialTexts) {}
+KQMaterialManager::KQMaterialManager() : KQListRegistry<KQMaterialBase>(kMaterialTexts) {}
 
-KQComPtr<KQMaterial> KQMaterialManager::FindMaterial(const KQResourceId& id) const {
-    return KQComPtr<KQMaterial>(FindFirst([&](const KQMaterial& m) { return m.GetId() == id; }));
+KQComPtr<KQMaterialBase> KQMaterialManager::FindMaterial(const KQResourceId& id) const {
+    return KQComPtr<KQMaterialBase>(FindFirst([&](const KQMaterialBase& m) { return m.GetId() == id; }));
 }
 
-KQComPtr<KQMaterial> KQMaterialManager::GetMaterial(const KQResourceId& id) const {
-    KQMaterial* material = FindFirst([&](const KQMaterial& m) { return m.GetId() == id; });
+KQComPtr<KQMaterialBase> KQMaterialManager::GetMaterial(const KQResourceId& id) const {
+    KQMaterialBase* material = FindFirst([&](const KQMaterialBase& m) { return m.GetId() == id; });
     KQASSERT(material);
-    return KQComPtr<KQMaterial>(material);
+    return KQComPtr<KQMaterialBase>(material);
 }

@@ -3,7 +3,8 @@
 // memory block, then from a converted file (.xqob), then from a text file (.qob). Models
 // come back with their count raised; ReleaseModel gives them back. Also lists the models,
 // diffs snapshots of them (models left loaded between front-end visits) and reports
-// their memory by block.
+// their memory by block. The renderer installs it as the scene's model source
+// (IKQModelSource).
 #pragma once
 
 #include <array>
@@ -19,7 +20,7 @@
 
 inline std::string KQListingName(const IKQModel& model) { return model.GetName(); }
 
-class KQModelManager {
+class KQModelManager : public IKQModelSource {
 public:
     KQModelManager();
     // The "Shutdown" listing, then every owned model is deleted.
@@ -31,12 +32,12 @@ public:
     // editable models are found.
     void SetSources(IKQModelSources* sources) { mSources = sources; }
 
-    IKQModel* GetModel(const char* name, std::uint32_t memoryBlock);
+    IKQModel* GetModel(const char* name, std::uint32_t memoryBlock) override;
     IKQModel* LoadModelFromStream(std::istream& stream, const char* name, std::uint32_t memoryBlock);
     IKQModel* CreateModelEdit(const char* name, std::uint32_t memoryBlock);
     // Lowers the count; an editable model at 0 is unlisted and deleted (0 is returned).
     // Returns the count left to an editable model; -1 otherwise.
-    std::int32_t ReleaseModel(IKQModel* model);
+    std::int32_t ReleaseModel(IKQModel* model) override;
     // Deletes every owned model, whatever its count.
     void ReleaseAllModels();
     IKQModel* FindModelByName(const char* name) const;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
 #include "render/KQRenderer.h"
@@ -77,15 +78,21 @@ void KQArtistOut(const std::string& text) {
 }
 
 KQTextureSurface::KQTextureSurface(const char* name, std::uint32_t memoryBlock)
-    : mMemoryBlock(memoryBlock), mName(KQTextureFileName(name)) {}
+    : mCreationNumber(sLiveCount++), mMemoryBlock(memoryBlock), mName(KQTextureFileName(name)) {}
 
 KQTextureSurface::~KQTextureSurface() {
+    --sLiveCount;
     KQWriteChannel0(("Destroying KQSurface with name '" + mName + "'.\n").c_str());
     // The device texture made from it goes with it.
     if (gRenderer) gRenderer->ForgetSurfaceTexture(this);
 }
 
 void KQTextureSurface::Release() {
+    if (mRefCount == 0) {
+        // Deleting here would free a surface its registry and other holders still point at.
+        KQASSERT(mRefCount != 0 && "Surface Refcount has gotten out of sync");
+        return;
+    }
     if (--mRefCount > 0) return;
     if (mRegistry) mRegistry->RemoveSurface(this);
     delete this;

@@ -40,9 +40,13 @@ public:
     static bool IsTextureExtension(const char* extension);
 
     void AddRef() override { ++mRefCount; }
-    // The last release takes the surface out of its registry and deletes it.
+    // The last release takes the surface out of its registry and deletes it. A release at
+    // a count of 0 is a caller's fault: asserted, and the count stays 0.
     void Release() override;
     std::int32_t GetRefCount() const { return mRefCount; }
+    // Surfaces alive now, and the number that were alive just before this one was made.
+    static std::int32_t GetLiveCount() { return sLiveCount; }
+    std::int32_t GetCreationNumber() const { return mCreationNumber; }
 
     std::uint32_t GetWidth() const override { return mWidth; }
     std::uint32_t GetHeight() const override { return mHeight; }
@@ -60,6 +64,7 @@ public:
     const std::vector<std::uint8_t>& GetRgbaMip(std::uint32_t index) const { return mRgbaMips[index]; }
 
     const std::string& GetName() const { return mName; }
+    const char* GetTextureName() const override { return mName.c_str(); }
     std::uint32_t GetMemoryBlock() const { return mMemoryBlock; }
     // Reads the texture again from the mod file system under newName (null: the current
     // name), without an extension search. kNotFound when the file is missing; kFail when
@@ -78,7 +83,10 @@ private:
     ~KQTextureSurface();
     bool Load(const std::uint8_t* bytes, std::size_t size);
 
+    static inline std::int32_t sLiveCount = 0;
+
     std::int32_t mRefCount = 0;
+    std::int32_t mCreationNumber;
     std::uint32_t mMemoryBlock;
     std::string mName;
     std::uint32_t mWidth = 0;

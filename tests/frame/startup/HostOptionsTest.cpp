@@ -48,13 +48,15 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
 
     EXPECT_EQ(Parse({"--headless", "--help"}).result, VokHostParse::Help);
 
-    Parsed video = Parse({"--screenshot", "100:run/a:b.png", "--widescreen", "--tv-mode=720p", "--tv-mode", "1080i"});
+    Parsed video = Parse({"--screenshot", "100:run/a:b.png", "--show-stats", "--widescreen", "--tv-mode=720p", "--tv-mode", "1080i"});
     ASSERT_EQ(video.result, VokHostParse::Run) << video.error;
     EXPECT_EQ(video.options.screenshotFrame, 100u);
     EXPECT_STREQ(video.options.screenshotPath, "run/a:b.png") << "the file is all after the first colon";
     EXPECT_EQ(video.options.videoFlags, 1u | 2u | 4u);
     EXPECT_EQ(defaults.options.screenshotPath, nullptr);
     EXPECT_EQ(defaults.options.videoFlags, 0u);
+    EXPECT_TRUE(video.options.showStatistics);
+    EXPECT_FALSE(defaults.options.showStatistics);
 #if defined(KQ_DEBUG_TOOLS)
     Parsed remote = Parse({"--remote-console", "0"});
     ASSERT_EQ(remote.result, VokHostParse::Run);

@@ -24,13 +24,22 @@ KQResourceId Id(std::uint8_t last) {
     return id;
 }
 
+TEST_F(ResourceRegistryTest, TheRendererInstallsItsLightSetAndModelRegistryForTheScene) {
+    EXPECT_EQ(IKQNodeLights::Get(), &renderer->GetLightSet());
+    EXPECT_EQ(IKQModelSource::Get(), &renderer->GetModelManager());
+    delete renderer;
+    renderer = nullptr;
+    EXPECT_EQ(IKQNodeLights::Get(), nullptr);
+    EXPECT_EQ(IKQModelSource::Get(), nullptr);
+}
+
 TEST_F(ResourceRegistryTest, MaterialsShareByIdOldestFirstAndLeaveOnTheirLastRelease) {
     AssertRecorder asserts;
     ChannelCapture log(0);
     KQMaterialManager& materials = renderer->GetMaterialManager();
-    KQComPtr<KQMaterial> first = materials.CreateMaterial(0);
+    KQComPtr<KQMaterialBase> first = materials.CreateMaterial(0);
     first->SetId(Id(1));
-    KQComPtr<KQMaterial> second = materials.CreateMaterial(7);
+    KQComPtr<KQMaterialBase> second = materials.CreateMaterial(7);
     second->SetId(Id(1));
     EXPECT_EQ(materials.FindMaterial(Id(1)).Get(), first.Get());
     EXPECT_EQ(materials.GetMaterial(Id(1)).Get(), first.Get());
@@ -50,7 +59,7 @@ TEST_F(ResourceRegistryTest, MaterialsShareByIdOldestFirstAndLeaveOnTheirLastRel
     KQComPtr<KQTextureSurface> rock = KQTextureSurface::CreateFromBytes(
         reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), "rock.xpr", 0);
     ASSERT_NE(rock, nullptr);
-    second->GetStage(KQMaterial::kBaseMap1).SetSurface(KQComPtr<IKQSurface>(rock.Get()));
+    second->GetStage(KQMaterialBase::kBaseMap1).SetSurface(KQComPtr<IKQSurface>(rock.Get()));
     log.Clear();
     materials.DisplayLoadedMaterial("Now");
     EXPECT_EQ(log.Text(),
@@ -61,8 +70,8 @@ TEST_F(ResourceRegistryTest, MaterialsShareByIdOldestFirstAndLeaveOnTheirLastRel
 
     KQMapMemoryStats entries[kMapMemoryEntries];
     materials.AddMapMemory(entries);
-    EXPECT_EQ(entries[0].OtherSize, sizeof(KQMaterial));
-    EXPECT_EQ(entries[5].OtherSize, sizeof(KQMaterial));
+    EXPECT_EQ(entries[0].OtherSize, sizeof(KQMaterialBase));
+    EXPECT_EQ(entries[5].OtherSize, sizeof(KQMaterialBase));
 
     first = nullptr;
     EXPECT_EQ(materials.FindMaterial(Id(1)).Get(), second.Get()) << "the first left the list";

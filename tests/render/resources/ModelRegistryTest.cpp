@@ -33,6 +33,13 @@ public:
     std::uint32_t GetMemorySize() const override { return mSize; }
     std::uint32_t GetMemoryBlock() const override { return mBlock; }
     const std::array<std::uint8_t, 16>& GetModelID() const override { return mId; }
+    // Nodes' part of the interface; the registry reads none of it.
+    void GetBoundingBox(KQBoundbox& box) const override { box = KQBoundbox(); }
+    const KQBoundingSphere& GetBoundingSphere() const override { return mSphere; }
+    std::uint16_t GetNumberOfHelperPoints() const override { return 0; }
+    const KQHelperPoint* GetHelperPoint(std::uint16_t) const override { return nullptr; }
+    bool HasStaticLighting() const override { return false; }
+    void DrawWithCamera(KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {}
     std::array<std::uint8_t, 16> mId{};
 
 private:
@@ -41,6 +48,7 @@ private:
     bool mEditable;
     std::uint32_t mSize;
     std::int32_t mRefs = 0;
+    KQBoundingSphere mSphere;
 };
 
 // Text files load unless named "broken"; converted files come from a list the test fills.

@@ -1,4 +1,4 @@
-// KQMaterial: the renderer's record of a material of model faces: its 16-byte material id
+// KQMaterialBase: the renderer's record of a material of model faces: its 16-byte material id
 // (the key models share it by) and its texture stages. Made by
 // KQMaterialManager::CreateMaterial and held through KQComPtr; the last release takes it
 // out of the registry. A higher layer may derive its fuller material (colours, states).
@@ -11,7 +11,7 @@
 #include "render/registry/KQRegisteredResource.h"
 #include "render/resources/KQGeometry.h"
 
-class KQMaterial : public KQRegisteredResource<KQMaterial> {
+class KQMaterialBase : public KQRegisteredResource<KQMaterialBase> {
 public:
     // The texture stages, in this order.
     enum Stage : std::uint32_t {
@@ -28,14 +28,14 @@ public:
         kStageCount
     };
 
-    explicit KQMaterial(std::uint32_t memoryBlock) : KQRegisteredResource(memoryBlock) {}
+    explicit KQMaterialBase(std::uint32_t memoryBlock) : KQRegisteredResource(memoryBlock) {}
 
     const KQResourceId& GetId() const { return mId; }
     void SetId(const KQResourceId& id) { mId = id; }
     KQTextureStage& GetStage(Stage stage) { return mStages[stage]; }
     const KQTextureStage& GetStage(Stage stage) const { return mStages[stage]; }
 
-    std::uint32_t GetMemorySize() const override { return sizeof(KQMaterial); }
+    std::uint32_t GetMemorySize() const override { return sizeof(KQMaterialBase); }
 
 private:
     KQResourceId mId{};
@@ -43,4 +43,4 @@ private:
 };
 
 // The name of the surface of the first stage; "No Base 1" when it has none.
-std::string KQListingName(const KQMaterial& material);
+std::string KQListingName(const KQMaterialBase& material);

@@ -1,0 +1,22 @@
+// The console settings of the scene: variables read at each use, so a change takes effect
+// at once, and the material override commands.
+#include "core/console/KQConsole.h"
+#include "scene/camera/KQCamera.h"
+#include "scene/light/KQLight.h"
+#include "scene/material/KQMaterial.h"
+
+namespace {
+
+void SpecColorCommand(KQConsoleVariable*, std::int32_t argc, char** argv) { KQSpecColorCommand(argc, argv); }
+void EmissiveColorCommand(KQConsoleVariable*, std::int32_t argc, char** argv) { KQEmissiveColorCommand(argc, argv); }
+
+KQConsoleVariable gPixelSizeEnableVariable("PixelSizeEnable", &gPixelSizeEnable, "bool", 0);
+KQConsoleVariable gSpecPowerOverrideVariable("specPowerOverride", &gSpecPowerOverride, "bool", 0);
+KQConsoleVariable gSpecPowerVariable("specPower", &gSpecPower, "float", 0);
+KQConsoleVariable gSpecOverrideVariable("specOverride", &gSpecOverride, "bool", 0);
+KQConsoleVariable gEmissiveOverrideVariable("emissiveOverride", &gEmissiveOverride, "bool", 0);
+KQConsoleVariable gLightingBugVariable("lightingBug", &gLightingBug, "bool", 0);
+KQConsoleFunction gSpecColorFunction("specColor", SpecColorCommand, 0, false);
+KQConsoleFunction gEmissiveColorFunction("emissiveColor", EmissiveColorCommand, 0, false);
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "scene/camera/KQCamera.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "core/debug/KQAssert.h"
+#include "render/IKQPerfLabels.h"
+#include "render/KQSavedRenderState.h"
+#include "scene/math/KQFrustumTests.h"
+#include "scene/occluder/KQOccluder.h"
+
+bool gPixelSizeEnable = true;
+
+namespace {
+
+// The left-handed off-centre projections: depth 0 at the near plane, 1 at the far plane.
+KQMatrix PerspectiveOffCenterLH(float l, float r, float b, float t, float zn, float zf) {
+    return KQMatrix(2.0f * zn / (r - l), 0.0f, 0.0f, 0.0f,  //
+                    0.0f, 2.0f * zn / (t - b), 0.0f, 0.0f,  //
+                    (l + r) / (l - r), (t + b) / (b - t), zf / (zf - zn), 1.0f,  //
+                    0.0f, 0.0f, zn * zf / (zn - zf), 0.0f);
+}
+
+KQMatrix OrthoOffCenterLH(float l, float r, float b, float t, float zn, float zf) {
+    return KQMatrix(2.0f / (r - l), 0.0f, 0.0f, 0.0f,  //
+                    0.0f, 2.0f / (t - b), 0.0f, 0.0f,  //
+                    0.0f, 0.0f, 1.0f / (zf - zn), 0.0f,  //
+                    (l + r) / (l - r), (t + b) / (b - t), zn / (zn - zf), 1.0f);
+}
+
+// Clip w at or below this has no screen position.
+constexpr float kMinClipW = 1e-6f;
+
+}  // namespace
+
+KQCamera::KQCamera() {
+    // The slots are made once; adding and clearing occluders never allocates.
+    mOccluders.SetSize(kMaxOccluders);
+    for (KQOccluder*& slot : mOccluders) slot = nullptr;
+}
+
+void KQCamera::SetAxes(const KQVector3& forward, const KQVector3& right, const KQVector3& up) {
+    mForward = forward;
+    mRight = right;
+    mUp = up;
+}
+
+void KQCamera::SetView(const KQVector3& eye, const KQVector3& direction, const KQVector3& upHint) {
+    mPosition = eye;
+    mForward = direction.Normalized();
+    mRight = mForward.Cross(upHint).Normalized();
+    mUp = mRight.Cross(mForward);
+}
+
+void KQCamera::LookAt(const KQVector3& eye, const KQVector3& target, const KQVector3& upHint) {
+    SetView(eye, target - eye, upHint);
+}
+
+void KQCamera::TransformBy(const KQMatrix& matrix) {
+    mRight = matrix.TransformVector(mRight);
+    mUp = matrix.TransformVector(mUp);
+    mForward = matrix.TransformVector(mForward);
+    mPosition = matrix.TransformPoint(mPosition);
+}
+
+void KQCamera::RotateBy(const KQMatrix33& rotation) {
+    mRight = rotation.Transform(mRight);
+    mUp = rotation.Transform(mUp);
+    mForward = rotation.Transform(mForward);
+}
+
+void KQCamera::SetPerspectiveFov(float fieldOfView, float aspect, float nearPlane, float farPlane) {
+    mOrthographic = 0;
+    mFieldOfView = fieldOfView;
+    mAspect = aspect;
+    mNearPlane = nearPlane;
+    mFarPlane = farPlane;
+}
+
+void KQCamera::SetPerspective(float width, float height, float nearPlane, float farPlane) {
+    SetPerspectiveFov(2.0f * std::atan2(width * 0.5f, nearPlane), width / height, nearPlane, farPlane);
+}
+
+void KQCamera::SetOrthographic(float width, float height, float nearPlane, float farPlane) {
+    mOrthographic = 1;
+    mFieldOfView = width;
+    mAspect = width / height;
+    mNearPlane = nearPlane;
+    mFarPlane = farPlane;
+}
+
+void KQCamera::UpdateMatrices() {
+    const KQVector4 c0(mRight.x, mRight.y, mRight.z, -mPosition.Dot(mRight));
+    const KQVector4 c1(mUp.x, mUp.y, mUp.z, -mPosition.Dot(mUp));
+    const KQVector4 c2(mForward.x, mForward.y, mForward.z, -mPosition.Dot(mForward));
+    mViewMatrix.SetColumns(c0, c1, c2, KQVector4(0.0f, 0.0f, 0.0f, 1.0f));
+
+    if (mOrthographic == 0) {
+        mViewRight = std::tan(mFieldOfView * 0.5f) * mNearPlane;
+    } else {
+        mViewRight = mFieldOfView * 0.5f;
+    }
+    mViewTop = mViewRight / mAspect;
+    mViewLeft = -mViewRight;
+    mViewBottom = -mViewTop;
+    mProjectionMatrix = mOrthographic == 0
+                            ? PerspectiveOffCenterLH(mViewLeft, mViewRight, mViewBottom, mViewTop, mNearPlane, mFarPlane)
+                            : OrthoOffCenterLH(mViewLeft, mViewRight, mViewBottom, mViewTop, mNearPlane, mFarPlane);
+    mViewProjectionMatrix = mViewMatrix * mProjectionMatrix;
+
+    KQMatrix transposed = mViewProjectionMatrix;
+    transposed.Transpose();
+    KQExtractFrustumPlanes(transposed, mFrustumPlanes);
+}
+
+const KQPlane& KQCamera::GetFrustumPlane(int index) const {
+    if (index < 0 || index >= 6) {
+        KQASSERT(index >= 0 && index < 6);
+        return mFrustumPlanes[0];
+    }
+    return mFrustumPlanes[index];
+}
+
+int KQCamera::TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeRecord) {
+    const KQVector3& center = sphere.GetCenter();
+    const float radius = sphere.GetRadius();
+    bool crossing = false;
+    for (int i = 5; i >= 0; --i) {
+        if (!mPlaneEnabled[i]) continue;
+        const float distance = mFrustumPlanes[i].DistanceTo(center);
+        if (radius < distance) return kCull_Outside;
+        if (distance < -radius) {
+            if (planeRecord) {
+                planeRecord[i] = 1;
+                mPlaneEnabled[i] = 0;
+            }
+        } else {
+            crossing = true;
+        }
+    }
+    for (std::uint32_t i = 0; i < mNumberOccluders; ++i) {
+        if (mOccluders[i]->IsSphereHidden(sphere)) return kCull_Outside;
+    }
+    return crossing ? kCull_Crossing : kCull_Inside;
+}
+
+int KQCamera::TestBox(const KQBoundbox& box, std::uint8_t* planeRecord) {
+    bool crossing = false;
+    for (int i = 5; i >= 0; --i) {
+        if (!mPlaneEnabled[i]) continue;
+        const int side = KQPlaneClassifyBox(mFrustumPlanes[i], box.GetMin(), box.GetMax());
+        if (side == kClassify_Outside) return kCull_Outside;
+        if (side == kClassify_Inside) {
+            if (planeRecord) {
+                planeRecord[i] = 1;
+                mPlaneEnabled[i] = 0;
+            }
+        } else {
+            crossing = true;
+        }
+    }
+    for (std::uint32_t i = 0; i < mNumberOccluders; ++i) {
+        if (mOccluders[i]->IsBoxHidden(box)) return kCull_Outside;
+    }
+    return crossing ? kCull_Crossing : kCull_Inside;
+}
+
+void KQCamera::RestorePlanes(std::uint8_t* planeRecord) {
+    if (!planeRecord) return;
+    for (int i = 0; i < 6; ++i) {
+        if (planeRecord[i]) {
+            planeRecord[i] = 0;
+            mPlaneEnabled[i] = 1;
+        }
+    }
+}
+
+void KQCamera::AddOccluder(KQOccluder* occluder) {
+    constexpr std::uint32_t MAX_OCCLUDERS = kMaxOccluders;
+    if (!KQVERIFY(mNumberOccluders < MAX_OCCLUDERS)) return;
+    if (!occluder) return;
+    mOccluders[mNumberOccluders++] = occluder;
+}
+
+KQOccluder* KQCamera::GetOccluder(std::uint32_t index) const {
+    return index < mNumberOccluders ? mOccluders[index] : nullptr;
+}
+
+float KQCamera::ComputePixelSize(const KQBoundingSphere& sphere) const {
+    static KQPerfLabel label("ComputePixelSize");
+    KQPerfScope scope(label);
+    float result = FLT_MAX;
+    if (gPixelSizeEnable) {
+        const float viewportSize = static_cast<float>(mViewport.width);
+        const KQVector3& center = sphere.GetCenter();
+        if (mFrustumPlanes[kFrustum_Near].IsInFront(center)) return viewportSize;
+        const KQVector4 a = mViewProjectionMatrix.Transform(KQVector4(center.x, center.y, center.z, 1.0f));
+        const KQVector3 edge = center + mRight * sphere.GetRadius();
+        const KQVector4 b = mViewProjectionMatrix.Transform(KQVector4(edge.x, edge.y, edge.z, 1.0f));
+        // Both points lie beyond the near plane here, so both w are positive.
+        result = std::fabs(a.x / a.w - b.x / b.w) * viewportSize;
+        if (result < 0.0f) result = 0.0f;
+        if (result > viewportSize) result = viewportSize;
+    }
+    return result;
+}
+
+KQVector3 KQCamera::WorldToCamera(const KQVector3& p) const {
+    const KQVector3 d = p - mPosition;
+    return KQVector3(d.Dot(mRight), d.Dot(mUp), d.Dot(mForward));
+}
+
+KQVector3 KQCamera::CameraToWorld(const KQVector3& p) const {
+    return mPosition + mRight * p.x + mUp * p.y + mForward * p.z;
+}
+
+void KQCamera::GetFrustumCorners(KQVector3 corners[8]) const {
+    const float xs[4] = {mViewRight, mViewLeft, mViewLeft, mViewRight};
+    const float ys[4] = {mViewTop, mViewTop, mViewBottom, mViewBottom};
+    const float k = mOrthographic != 0 ? 1.0f : mFarPlane / mNearPlane;
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = CameraToWorld(KQVector3(xs[i], ys[i], mNearPlane));
+        corners[i + 4] = CameraToWorld(KQVector3(xs[i] * k, ys[i] * k, mFarPlane));
+    }
+}
+
+bool KQCamera::Project(const KQVector3& p, float out[4]) const {
+    const KQVector4 clip = mViewProjectionMatrix.Transform(KQVector4(p.x, p.y, p.z, 1.0f));
+    if (!(clip.w > kMinClipW)) {
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
+        return false;
+    }
+    const float inverseW = 1.0f / clip.w;
+    const float x = clip.x * inverseW;
+    const float y = clip.y * inverseW;
+    float z = clip.z * inverseW;
+    const float scaleX = static_cast<float>(mViewport.width) * 0.5f;
+    const float scaleY = static_cast<float>(mViewport.height) * 0.5f;
+    out[0] = x * scaleX + static_cast<float>(mViewport.x) + scaleX;
+    out[1] = -y * scaleY + static_cast<float>(mViewport.y) + scaleY;
+    if (z < 0.0f) z = 0.0f;
+    if (z > 1.0f) z = 1.0f;
+    out[2] = z;
+    out[3] = 1.0f;
+    return true;
+}
+
+KQVector3 KQCamera::ScreenToWorldDirection(float x, float y) const {
+    const float u = (x + 0.5f - static_cast<float>(mViewport.x)) / static_cast<float>(mViewport.width);
+    const float v = (y + 0.5f - static_cast<float>(mViewport.y)) / static_cast<float>(mViewport.height);
+    const KQVector3 onNear(mViewLeft + u * (mViewRight - mViewLeft), mViewTop - v * (mViewTop - mViewBottom), mNearPlane);
+    return CameraToWorld(onNear) - mPosition;
+}
+
+void KQCamera::BeginAccumulating() {
+    if (mAccumulator) mAccumulator->Clear();
+}
+
+bool KQCamera::Accumulate(IKQAccumulatedDrawable* object, const KQMatrix& worldMatrix, const KQTransform& transform,
+                          const KQBoundingSphere& sphere, std::uint32_t shaderMatrixCount,
+                          const KQMatrix* shaderMatrices) {
+    if (!mAccumulator) return false;
+    KQAccumulatedObject entry;
+    entry.object = object;
+    entry.worldMatrix = worldMatrix;
+    entry.transform = transform;
+    entry.sphere = sphere;
+    entry.shaderMatrixCount = shaderMatrixCount;
+    entry.shaderMatrices = shaderMatrices;
+    mAccumulator->Add(entry);
+    return true;
+}
+
+void KQCamera::EndAccumulating() {
+    KQPixEvent event("KQCamera::EndAccumulating");
+    static KQPerfLabel label("Draw3DScene_EndAccumulating");
+    KQPerfScope scope(label);
+    if (mAccumulator) mAccumulator->Draw(this);
+}

@@ -1,0 +1,66 @@
+#include "scene/material/KQMaterial.h"
+
+#include <cstdlib>
+
+#include "core/console/KQConsole.h"
+#include "core/debug/KQAssert.h"
+
+bool gSpecPowerOverride = false;
+float gSpecPower = 4.0f;
+bool gSpecOverride = false;
+bool gEmissiveOverride = false;
+KQColor gSpecOverrideColor{0.0f, 0.0f, 0.0f, 0.0f};
+KQColor gEmissiveOverrideColor{0.0f, 0.0f, 0.0f, 0.0f};
+
+namespace {
+
+void SetOverrideColor(KQColor& color, std::int32_t argc, char** argv) {
+    if (argc < 4) {
+        if (KQConsole* console = KQConsole::GetInstancePointer())
+            console->Print("Usage: %s <red> <green> <blue> in [0..1]\n", argc > 0 && argv[0] ? argv[0] : "");
+        return;
+    }
+    color.r = static_cast<float>(std::atof(argv[1]));
+    color.g = static_cast<float>(std::atof(argv[2]));
+    color.b = static_cast<float>(std::atof(argv[3]));
+}
+
+}  // namespace
+
+void KQSpecColorCommand(std::int32_t argc, char** argv) { SetOverrideColor(gSpecOverrideColor, argc, argv); }
+void KQEmissiveColorCommand(std::int32_t argc, char** argv) { SetOverrideColor(gEmissiveOverrideColor, argc, argv); }
+
+KQMaterial::KQMaterial(std::uint32_t memoryBlock)
+    : KQMaterialBase(memoryBlock), KQBaseObject(static_cast<std::int32_t>(memoryBlock), kObjectType_Material) {
+    // Every stage starts clamped with trilinear filtering.
+    for (std::uint32_t i = 0; i < kStageCount; ++i) {
+        GetStage(i).SetAddressMode(3);
+        GetStage(i).SetFilterMode(5);
+    }
+    mExtraStage.SetAddressMode(3);
+    mExtraStage.SetFilterMode(5);
+}
+
+void KQMaterial::ReportZeroRelease() const {
+    KQASSERT(GetRefCount() != 0 && "Msterial Refcount has gotten out of sync");
+}
+
+KQTextureStage& KQMaterial::GetStage(std::uint32_t index) {
+    if (index < kStageCount) return KQMaterialBase::GetStage(static_cast<Stage>(index));
+    KQASSERT(index < kStageCount);
+    return mExtraStage;
+}
+
+const KQTextureStage& KQMaterial::GetStage(std::uint32_t index) const {
+    if (index < kStageCount) return KQMaterialBase::GetStage(static_cast<Stage>(index));
+    KQASSERT(index < kStageCount);
+    return mExtraStage;
+}
+
+std::uint32_t KQMaterial::GetMemorySize() const {
+    std::uint32_t size = sizeof(KQMaterial);
+    if (const IKQAnimatedTexture* animation = GetStage(0).GetAnimation()) size += animation->GetMemorySize();
+    return size;
+}
+
+void KQMaterial::NotImplemented() { KQASSERT(false); }

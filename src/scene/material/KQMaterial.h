@@ -1,0 +1,95 @@
+// KQMaterial: the full surface description every mesh draws with: the renderer's material
+// (its id and ten texture stages) plus four colours, a specular exponent, blend/alpha-test/
+// depth records, an extra stage and an environment map. Made by the renderer's
+// KQMaterialManager (CreateMaterial<KQMaterial>) with a count of 0 and held through KQComPtr;
+// the last Release takes it out of that registry and deletes it. The specular colour,
+// emissive colour and exponent getters honour the console overrides.
+#pragma once
+
+#include <cstdint>
+
+#include "render/KQColor.h"
+#include "render/KQRenderStateRecords.h"
+#include "render/KQTextureStage.h"
+#include "render/resources/KQMaterialBase.h"
+#include "scene/objects/KQBaseObject.h"
+
+// Console settings read by the getters at each call.
+extern bool gSpecPowerOverride;      // "specPowerOverride"
+extern float gSpecPower;             // "specPower", 4.0
+extern bool gSpecOverride;           // "specOverride"
+extern bool gEmissiveOverride;       // "emissiveOverride"
+extern KQColor gSpecOverrideColor;   // set by the command "specColor"
+extern KQColor gEmissiveOverrideColor;  // set by the command "emissiveColor"
+
+// The handlers of "specColor" and "emissiveColor": three numbers after the name set red,
+// green and blue (alpha is kept); fewer print the usage line.
+void KQSpecColorCommand(std::int32_t argc, char** argv);
+void KQEmissiveColorCommand(std::int32_t argc, char** argv);
+
+class KQMaterial : public KQMaterialBase, public KQBaseObject {
+public:
+    // Type 2, every member at its default (see the .cpp), reference count 0.
+    explicit KQMaterial(std::uint32_t memoryBlock);
+    ~KQMaterial() override = default;
+
+    // The registry's memory block and the object's are the same number.
+    using KQBaseObject::GetMemoryBlock;
+
+    void SetAmbientColor(const KQColor& color) { mAmbientColor = color; }
+    const KQColor& GetAmbientColor() const { return mAmbientColor; }
+    void SetDiffuseColor(const KQColor& color) { mDiffuseColor = color; }
+    const KQColor& GetDiffuseColor() const { return mDiffuseColor; }
+    void SetSpecularColor(const KQColor& color) { mSpecularColor = color; }
+    // The override colour while "specOverride" is on.
+    const KQColor* GetSpecularColor() const { return gSpecOverride ? &gSpecOverrideColor : &mSpecularColor; }
+    void SetEmissiveColor(const KQColor& color) { mEmissiveColor = color; }
+    const KQColor* GetEmissiveColor() const { return gEmissiveOverride ? &gEmissiveOverrideColor : &mEmissiveColor; }
+    void SetSpecularExponent(float exponent) { mSpecularExponent = exponent; }
+    // "specPower" while "specPowerOverride" is on.
+    float GetSpecularExponent() const { return gSpecPowerOverride ? gSpecPower : mSpecularExponent; }
+
+    virtual void SetBlendState(const KQBlendState& state) { mBlendState = state; }
+    virtual void SetAlphaTestState(const KQAlphaTestState& state) { mAlphaTestState = state; }
+    virtual void SetDepthState(const KQDepthState& state) { mDepthState = state; }
+    const KQBlendState& GetBlendState() const { return mBlendState; }
+    const KQAlphaTestState& GetAlphaTestState() const { return mAlphaTestState; }
+    const KQDepthState& GetDepthState() const { return mDepthState; }
+
+    // Each assigns its stage from the given one (the animation is duplicated) and returns it.
+    virtual KQTextureStage& SetStage0(const KQTextureStage& stage) { return GetStage(0) = stage; }
+    virtual KQTextureStage& SetStage1(const KQTextureStage& stage) { return GetStage(1) = stage; }
+    virtual KQTextureStage& SetStage2(const KQTextureStage& stage) { return GetStage(2) = stage; }
+    virtual KQTextureStage& SetStage3(const KQTextureStage& stage) { return GetStage(3) = stage; }
+    // Index 0-9 (the renderer's stages); a larger index is asserted and answers the extra stage.
+    KQTextureStage& GetStage(std::uint32_t index);
+    const KQTextureStage& GetStage(std::uint32_t index) const;
+    KQTextureStage& GetExtraStage() { return mExtraStage; }
+    const KQTextureStage& GetExtraStage() const { return mExtraStage; }
+
+    void SetEnvironmentMapType(std::int32_t type) { mEnvironmentMapType = type; }
+    std::int32_t GetEnvironmentMapType() const { return mEnvironmentMapType; }
+    void SetEnvironmentMapLevel(float level) { mEnvironmentMapLevel = level; }
+    float GetEnvironmentMapLevel() const { return mEnvironmentMapLevel; }
+
+    // The object, plus stage 0's animation (other stages' animations are not counted).
+    std::uint32_t GetMemorySize() const override;
+    // Asserts: no material implements it.
+    virtual void NotImplemented();
+
+protected:
+    void ReportZeroRelease() const override;
+
+private:
+    KQColor mAmbientColor{0.0f, 0.0f, 0.0f, 0.0f};
+    KQColor mDiffuseColor{0.0f, 0.0f, 0.0f, 0.0f};
+    KQColor mSpecularColor{1.0f, 1.0f, 1.0f, 1.0f};
+    KQColor mEmissiveColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float mSpecularExponent = 0.0f;
+    KQBlendState mBlendState{1, 2, 3};
+    KQAlphaTestState mAlphaTestState{1, 6, 0};
+    KQDepthState mDepthState{1, 3, 1, 0, 0};
+    std::int32_t mEnvironmentMapType = 0;
+    float mEnvironmentMapLevel = 0.0f;
+    KQTextureStage mExtraStage;
+};

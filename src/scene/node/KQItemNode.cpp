@@ -1,0 +1,44 @@
+#include "scene/node/KQItemNode.h"
+
+#include "core/debug/KQAssert.h"
+#include "render/IKQPerfLabels.h"
+#include "render/KQSavedRenderState.h"
+#include "scene/camera/KQCamera.h"
+
+KQItemNode::KQItemNode() { SetType(kObjectType_ItemNode); }
+
+KQItemNode::~KQItemNode() {
+    if (mModel) {
+        if (IKQModelSource* source = IKQModelSource::Get()) {
+            source->ReleaseModel(mModel);
+        } else {
+            mModel->DecRefCount();
+        }
+        mModel = nullptr;
+    }
+}
+
+void KQItemNode::Draw(KQCamera* camera) {
+    KQPixEvent event("KQItemNode::Draw");
+    static KQPerfLabel label("DrawActorGeometry_DrawItemNode");
+    KQPerfScope scope(label);
+    if (GetStateFlag()) return;
+    if (camera->TestSphere(mWorldSphere, mPlaneFlags) != kCull_Outside) {
+        if (mModel) mModel->DrawWithCamera(camera, mWorldTransform, mWorldMatrix, 0, nullptr);
+        for (KQInstanceObject* child : mChildren) {
+            KQASSERT(child);
+            if (child) child->Draw(camera);
+        }
+    }
+    camera->RestorePlanes(mPlaneFlags);
+}
+
+void KQItemNode::UpdateBoundingSphere() {
+    KQNode::UpdateBoundingSphere();
+    KQASSERT(mModel);
+    if (!mModel) return;
+    const KQBoundingSphere& local = mModel->GetBoundingSphere();
+    const KQBoundingSphere world(mWorldTransform.TransformPoint(local.GetCenter()),
+                                 local.GetRadius() * mWorldTransform.GetScale());
+    mWorldSphere.Merge(world);
+}
