@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as the binary form of one equipment kind, chosen by the first
-// byte: explosion data, combat model, gun, hand-held item, projectile, vehicle or weapon
-// set. A read either fails the stream without raising the file error, or succeeds and
-// then writes back exactly GetStreamSize bytes, which read again to the same size.
+// byte: explosion data, combat model, gun, hand-held item, projectile, vehicle, weapon
+// set or weapon attachments. A read either fails the stream without raising the file
+// error, or succeeds and then writes back exactly GetStreamSize bytes, which read again
+// to the same size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "data/equipment/HandHeldItemFile.h"
 #include "data/equipment/ProjectileFile.h"
 #include "data/equipment/VehicleFile.h"
+#include "data/equipment/WeaponAttachmentFile.h"
 #include "data/equipment/WeaponSetFile.h"
 
 namespace {
@@ -41,14 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     tavrin::fuzz::FatalErrorCount() = 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 7) {
+    switch (data[0] % 8) {
         case 0: Check<ExplosionData>(bytes); break;
         case 1: Check<CombatModelFile>(bytes); break;
         case 2: Check<GunFile>(bytes); break;
         case 3: Check<HandHeldItemFile>(bytes); break;
         case 4: Check<ProjectileFile>(bytes); break;
         case 5: Check<VehicleFile>(bytes); break;
-        default: Check<WeaponSetFile>(bytes); break;
+        case 6: Check<WeaponSetFile>(bytes); break;
+        default: Check<WeaponAttachmentFile>(bytes); break;
     }
     if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
     return 0;

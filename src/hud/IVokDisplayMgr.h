@@ -18,6 +18,12 @@ public:
     // The rules of a game in progress have arrived (a console joining late): the loading
     // display moves on.
     virtual void UpdateProgressSync() {}
+    // The first value of a surface's property record (surface ids 0 to 107); 0 for an
+    // invalid id and until the surface property table is loaded.
+    virtual std::int32_t GetSurfacePropertyValue(std::uint32_t surfaceID) const {
+        (void)surfaceID;
+        return 0;
+    }
 
     static IVokDisplayMgr* Get();
 };

@@ -628,8 +628,8 @@ void VokGameMgr::SetUpHostedGame(bool autoServe) {
     const VokPlayerOptions& host = state->GetPlayerOptions(state->GetFirstActivePlayerNdx());
     info->SetGameName(host.mHostGameName);
     info->SetMOTD(host.mHostMOTD);
-    info->SetFlag(kGameInfoFlag_AutoServe, autoServe);
-    info->SetFlag(kGameInfoFlag_HostFlag, host.mHostRemoteAccess != 0);
+    info->SetFlag(kGameInfoFlag_DedicatedServer, autoServe);
+    info->SetFlag(kGameInfoFlag_RemoteAccess, host.mHostRemoteAccess != 0);
 
     if (KQGameMessage* take = KQGameMessage::Create(kMsgID_TakeServerSemaphore)) {
         take->AddPayload(static_cast<char>(IVokRulesMgr::Get()->GetLocalSystemID()));

@@ -7,6 +7,16 @@
 #include "frame/manager/KQServiceSlot.h"
 
 class KQGameMessage;
+class VokPlayerInfo;
+struct KQPlayerID;
+
+// The network protocol's version: a two-digit major and minor number and a revision
+// letter. A console speaks only with consoles of the same develop version.
+struct VokProtocolVersion {
+    std::int32_t mMajor = 1;
+    std::int32_t mMinor = 0;
+    char mRevision = 'a';
+};
 
 class IVokNetworkMgr : public KQServiceSlot<IVokNetworkMgr> {
 public:
@@ -26,4 +36,20 @@ public:
     virtual bool HasActiveConnection() const { return false; }
     // Whether the console's network link is up; a console without one counts as up.
     virtual bool IsEthernetLinkUp() const { return true; }
+    // The version the game descriptions and peers are checked against.
+    virtual VokProtocolVersion GetProtocolVersion() const { return {}; }
+    // Whether the network runs in online-service mode.
+    virtual bool IsOnlineMode() const { return false; }
+    // The connected players' records: indices 0 up to and including the highest one in
+    // use (-1 when there is none); a free index answers null.
+    virtual std::int32_t GetMaxPlayerIndex() const { return -1; }
+    virtual VokPlayerInfo* GetPlayerInfo(std::int32_t index) const {
+        (void)index;
+        return nullptr;
+    }
+    // The record of a connected player, or null.
+    virtual VokPlayerInfo* GetPlayerInfoByID(const KQPlayerID& player) const {
+        (void)player;
+        return nullptr;
+    }
 };

@@ -7,6 +7,7 @@
 #include "frame/manager/KQServiceSlot.h"
 
 class KQManager;
+class KQVector3;
 
 class IVokObjectMgr : public KQServiceSlot<IVokObjectMgr> {
 public:
@@ -16,4 +17,10 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
+    // The world position of the game object with that id; false when there is none.
+    virtual bool GetObjectPosition(std::int32_t id, KQVector3& position) const {
+        (void)id;
+        (void)position;
+        return false;
+    }
 };

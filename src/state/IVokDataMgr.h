@@ -50,7 +50,7 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
-    // Reloads the start-up tables; pointers into them become invalid.
+    // The manager group's reset (the game manager's); the data manager keeps its data.
     virtual void Reset() {}
     // Activates exactly the given 8-byte content package set and reloads when it changed.
     virtual void ConfigureContent(const std::uint8_t packages[8]) { (void)packages; }
@@ -124,7 +124,7 @@ public:
     virtual std::uint16_t GetProjectileIndex(const KQString& name) { return NoIndex(name); }
     virtual std::uint16_t GetGunIndex(const KQString& name) { return NoIndex(name); }
     // The three set lookups load a set on first use. A set that cannot be found or
-    // loaded throws KQFileException after its log line; they never answer the null index.
+    // loaded is logged and answers the null index; the caller falls back to a default.
     virtual std::uint16_t GetWeaponSetIndex(const KQString& path) { return NoIndex(path); }
     virtual std::uint16_t GetCharacterModelSetIndex(const KQString& path) { return NoIndex(path); }
     virtual std::uint16_t GetCharacterGameSetIndex(const KQString& path) { return NoIndex(path); }
@@ -248,7 +248,9 @@ public:
     virtual bool AreMissionLobbiesLoaded() const { return false; }
     // Empties the character game sets, model sets and weapon sets.
     virtual void ResetCharacterData() {}
-    virtual void ReloadData() { Reset(); }
+    // Empties and refills the start-up tables (in the shell only); pointers into them
+    // become invalid.
+    virtual void ReloadData() {}
     virtual bool GetConstantsFlag() const { return false; }
     virtual std::uint16_t GetCurrentGameTypeIndex() const { return kNullDataIndex; }
 

@@ -38,6 +38,8 @@ public:
     virtual bool IsMaster(std::uint8_t channel) const = 0;
     // The system id of the channel's master; kSystemID_Undefined when none is known.
     virtual KQSystemIDValue GetMasterSystemID(std::uint8_t channel) const = 0;
+    // The packed game version (one byte each, highest first); 0 before initialisation.
+    virtual std::uint32_t GetVersion() const { return 0; }
     bool IsSlave(std::uint8_t channel) const { return !IsMaster(channel); }
     bool IsServer() const { return IsMaster(kSystemChannel_Sim); }
     bool IsClient() const { return !IsServer(); }

@@ -75,6 +75,8 @@ inline constexpr std::uint32_t kInvalidGameObjectID = 0xFFFFFFFFu;
 // A controller index that names no local player.
 inline constexpr std::uint8_t kNoLocalPlayer = 255;
 
+class VokGameInfo;
+
 class IVokStateMgr : public KQServiceSlot<IVokStateMgr> {
 public:
     virtual ~IVokStateMgr() = default;
@@ -100,6 +102,10 @@ public:
     // player chose, and the voice flag.
     virtual std::uint8_t GetControlLayout(std::uint32_t controller) const = 0;
     virtual bool GetVoiceFlag(std::uint32_t controller) const = 0;
+    // True while a saved game is being read (records then skip their version checks).
+    virtual bool IsLoadingSavedGame() const { return false; }
+    // The local game description; null when this state manager keeps none.
+    virtual VokGameInfo* GetGameDescription() const { return nullptr; }
 
     // --- The state word's fields. Each argument of MakeGameState is cut to 8 bits.
     static constexpr std::uint32_t MakeGameState(std::uint32_t phase, std::uint32_t mode, std::uint32_t screen,
@@ -256,12 +262,17 @@ public:
     std::uint8_t GetFirstActivePlayerNdx() const override { return mFirst < kMaxSplitScreenViews ? mFirst : 0; }
     std::uint8_t GetControlLayout(std::uint32_t controller) const override { return At(controller).mControlLayout; }
     bool GetVoiceFlag(std::uint32_t controller) const override { return At(controller).mVoiceFlag; }
+    bool IsLoadingSavedGame() const override { return mLoadingSavedGame; }
+    void SetLoadingSavedGame(bool loading) { mLoadingSavedGame = loading; }
+    VokGameInfo* GetGameDescription() const override { return mGameDescription; }
+    VokGameInfo* mGameDescription = nullptr;
 
     // phase, mode, screen and status packed into the state word.
     void SetGameState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen = 0, std::uint8_t status = 0) {
         mGameState = MakeGameState(phase, mode, screen, status);
     }
     void SetGameStateWord(std::uint32_t state) { mGameState = state; }
+    bool mLoadingSavedGame = false;
     void SetPreviousGameStateWord(std::uint32_t state) { mPreviousGameState = state; }
     void SetLaunchFlags(std::uint32_t flags) { mLaunchFlags = flags; }
     void SetFirstActivePlayerNdx(std::uint8_t index) { mFirst = index; }

@@ -1,46 +1,279 @@
-// VokDataMgr: the data manager: loads and owns the game's static data tables. The game
-// manager constructs it and installs it with SetDataMgr. So far it loads only the
-// campaign file; the other tables are empty.
+// VokDataMgr: the data manager: loads and owns the game's static data tables (guns,
+// projectiles, hand-held items, vehicles, kit restrictions, character and weapon sets,
+// game types, mission lobbies), the single files in use (combat model, weapon
+// attachments, TOE, environment, sound, vehicle grid, special effects, campaign, current
+// mission) and the built-in explosions. Initialize reads "vokdata.glb" when a mod
+// has it, else the data directories. Pointers it hands out stay valid until the next
+// reload of their table, which happens only in the shell (see ReloadData).
 #pragma once
 
 #include <cstdint>
+#include <istream>
 
 #include "data/campaign/CampaignFile.h"
+#include "data/character/ActorData.h"
+#include "data/character/CharacterGameSetFile.h"
+#include "data/character/CharacterModelSetFile.h"
+#include "data/equipment/CombatModelFile.h"
+#include "data/equipment/ExplosionData.h"
+#include "data/equipment/GunFile.h"
+#include "data/equipment/HandHeldItemFile.h"
+#include "data/equipment/ProjectileFile.h"
+#include "data/equipment/SpecialEffectsFile.h"
+#include "data/equipment/VehicleFile.h"
+#include "data/equipment/WeaponAttachmentFile.h"
+#include "data/equipment/WeaponSetFile.h"
+#include "data/gametype/GameTypeFile.h"
+#include "data/map/EnvironmentFile.h"
+#include "data/map/SoundFileReader.h"
+#include "data/map/TOEFile.h"
+#include "data/map/VehicleGridFileReader.h"
+#include "data/mission/MissionFile.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokDataMgr.h"
+#include "state/VokDataTable.h"
 
 inline constexpr std::uint16_t kClassID_VokDataMgr = 150;
 // What Initialize answers when a data file the game cannot go without failed to load.
 inline constexpr std::int32_t kDataMgr_RequiredFileFailed = 1;
 
+// The class ids under which the simulation creates an item file's inventory object.
+inline constexpr std::uint16_t kInventoryClass_Gun = 34;
+inline constexpr std::uint16_t kInventoryClass_Projectile = 35;
+inline constexpr std::uint16_t kInventoryClass_HandHeldItem = 49;
+
 class VokDataMgr : public IVokDataMgr, public KQManager {
 public:
-    // The campaign's missions, loaded by Initialize.
+    static constexpr const char* kGlobFileName = "vokdata.glb";
     static constexpr const char* kCampaignFileName = "campaign.xml";
+    static constexpr const char* kCombatModelFileName = "cmbtmodl.xml";
+    static constexpr const char* kWeaponAttachmentFileName = "weapon_attachments.waf";
+    static constexpr std::uint32_t kNumSurfaceExplosions = 4;
+    static constexpr std::uint32_t kNumGeneralExplosions = 3;
 
-    VokDataMgr() = default;
+    VokDataMgr();
     // The installed data manager when it is this class, else null.
     static VokDataMgr* Get();
     ~VokDataMgr() override;
 
-    // The manager's phases, then the campaign file (a campaign that fails to load has
-    // no missions). A required file that cannot be loaded is logged and answers
-    // kDataMgr_RequiredFileFailed; it never leaves Initialize as an exception.
+    // ---- start-up and reloading
+    // The manager's phases, then the data (LoadData) and the campaign file. A combat
+    // model or weapon attachment file that is there but cannot be read fails it with
+    // kDataMgr_RequiredFileFailed after a line naming the file; nothing escapes as an
+    // exception.
     std::int32_t Initialize() override;
     VokDataMgr* GetManager() override { return this; }
+    // The manager group's reset: the data stays (ReloadData reloads it).
     void Reset() override { KQManager::Reset(); }
+    // Empties and refills the start-up tables and resets the current mission. Only in
+    // the shell (or before the state manager exists), where no other subsystem holds
+    // pointers into the tables; elsewhere it is refused with a log line.
+    void ReloadData() override;
+    // Activates the requested content packages that are installed and were validated
+    // at start-up, logs the others as missing, and reloads when the active set changed.
+    // Refused outside the shell like ReloadData.
+    void ConfigureContent(const std::uint8_t packages[8]) override;
     std::int32_t RegisterMessageHandlers() override { return 0; }
     // The data files that travel by class id, with the class registry when it exists.
     std::int32_t RegisterClasses() override;
     const char* GetName() const override { return "Data"; }
     std::uint16_t GetClassID() const override { return kClassID_VokDataMgr; }
 
+    // ---- equipment by index (null for an index past the table) and by name
+    HandHeldItemFile* GetHandHeldItem(std::uint16_t index) override { return mHandHeldItems.Get(index); }
+    HandHeldItemFile* GetHandHeldItemByName(const KQString& name) override;
+    ProjectileFile* GetProjectile(std::uint16_t index) override { return mProjectiles.Get(index); }
+    ProjectileFile* GetProjectileByName(const KQString& name) override;
+    GunFile* GetGun(std::uint16_t index) override { return mGuns.Get(index); }
+    GunFile* GetGunByName(const KQString& name) override;
+    WeaponSetFile* GetWeaponSet(std::uint16_t index) override { return mWeaponSets.Get(index); }
+    WeaponSetFile* GetWeaponSetByPath(const KQString& path) override;
+    CharacterModelSetFile* GetCharacterModelSet(std::uint16_t index) override { return mCharacterModelSets.Get(index); }
+    CharacterModelSetFile* GetCharacterModelSetByPath(const KQString& path) override;
+    CharacterGameSetFile* GetCharacterGameSet(std::uint16_t index) override { return mCharacterGameSets.Get(index); }
+    CharacterGameSetFile* GetCharacterGameSetByPath(const KQString& path) override;
+    CharacterModelSetFile* GetMPCharacterModelSet(std::uint16_t index) override {
+        return mMPCharacterModelSets.Get(index);
+    }
+    CharacterModelSetFile* GetMPCharacterModelSetByName(const KQString& name) override;
+    CharacterGameSetFile* GetMPCharacterGameSet(std::uint16_t index) override { return mMPCharacterGameSets.Get(index); }
+    CharacterGameSetFile* GetMPCharacterGameSetByName(const KQString& name) override;
+    VehicleFile* GetVehicle(std::uint16_t index) override { return mVehicles.Get(index); }
+    VehicleFile* GetVehicleByName(const KQString& name) override;
+    WeaponSetFile* GetKitRestriction(std::uint16_t index) override { return mKitRestrictions.Get(index); }
+    WeaponSetFile* GetKitRestrictionByName(const KQString& name) override;
+
+    std::uint16_t GetInventoryObjectIndex(const KQString& name, std::uint16_t* classID) override;
+    std::uint16_t GetHandHeldItemIndex(const KQString& name) override;
+    std::uint16_t GetProjectileIndex(const KQString& name) override;
+    std::uint16_t GetGunIndex(const KQString& name) override;
+    // Loads the set on first use. A set that cannot be found or read is logged and
+    // answers the null index (callers fall back to a default set).
+    std::uint16_t GetWeaponSetIndex(const KQString& path) override;
+    std::uint16_t GetCharacterModelSetIndex(const KQString& path) override;
+    std::uint16_t GetCharacterGameSetIndex(const KQString& path) override;
+    std::uint16_t GetVehicleIndex(const KQString& name) override;
+    std::uint16_t GetKitRestrictionIndex(const KQString& name) override;
+    std::uint16_t GetMPCharacterModelSetIndex(const KQString& name) override;
+    std::uint16_t GetMPCharacterGameSetIndex(const KQString& name) override;
+
+    std::uint16_t GetNumHandHeldItems() const override { return mHandHeldItems.Count(); }
+    std::uint16_t GetNumProjectiles() const override { return mProjectiles.Count(); }
+    std::uint16_t GetNumGuns() const override { return mGuns.Count(); }
+    std::uint16_t GetNumWeaponSets() const override { return mWeaponSets.Count(); }
+    std::uint16_t GetNumVehicles() const override { return mVehicles.Count(); }
+    std::uint16_t GetNumKitRestrictions() const override { return mKitRestrictions.Count(); }
+    std::uint16_t GetNumCharacterModelSets() const override { return mCharacterModelSets.Count(); }
+    std::uint16_t GetNumCharacterGameSets() const override { return mCharacterGameSets.Count(); }
+    std::uint16_t GetNumMPCharacterModelSets() const override { return mMPCharacterModelSets.Count(); }
+    std::uint16_t GetNumMPCharacterGameSets() const override { return mMPCharacterGameSets.Count(); }
+
+    // Read a set handed over from a mission's character glob and register it (a name
+    // already there then leads to the new entry).
+    void AddCharacterGameSet(std::istream& in, const KQString& name) override;
+    void AddCharacterModelSet(std::istream& in, const KQString& name) override;
+    void AddWeaponSet(std::istream& in, const KQString& name) override;
+    // Empties the on-demand tables: character game sets, model sets, weapon sets.
+    void ResetCharacterData() override;
+
+    // ---- actor data
+    // actor\rifleman\soldier1.cgs gives soldier1_woods.cms.
+    void GetCharacterModelSetNameForGameSet(const KQString& gameSet, KQString& modelSet) override;
+    ActorData* CreateActorData() override { return new ActorData; }
+    void DestroyActorData(ActorData* actor) override { delete actor; }
+    // A new record from a model set and a game set loaded on first use; null (after the
+    // sets' log lines) when either cannot be loaded.
+    ActorData* GenerateActorData(const KQString& modelSetPath, const KQString& gameSetPath) override;
+    // A multiplayer player's record from the "mp_" sets with the body the player chose;
+    // null unless this console is the multiplayer server, and null when either set is
+    // unknown or the player is not connected.
+    ActorData* GenerateActorData(const KQPlayerID& player, const KQString& modelSet, const KQString& gameSet) override;
+    bool FillActorData(ActorData* actor, const KQString& gameSetName, std::uint16_t gameSetIndex,
+                       std::uint16_t modelSetIndex) override;
+
+    // ---- game types
+    GameTypeFile* GetGameType(std::uint16_t index) override { return mGameTypes.Get(index); }
+    GameTypeFile* GetGameTypeByName(const KQString& name) override { return GetGameType(GetGameTypeIndex(name)); }
+    std::uint16_t GetGameTypeIndex(const KQString& name) override { return mGameTypes.Find(name); }
+    std::uint16_t GetNumGameTypes() const override { return mGameTypes.Count(); }
+    GameTypeFile* GetCurrentGameType() override { return mGameTypes.Get(mCurrentGameTypeIndex); }
+    std::uint16_t GetCurrentGameTypeIndex() const override { return mCurrentGameTypeIndex; }
+    void ReadGameType(std::istream& in, const KQString& name);
+
+    // ---- mission lobbies (every mission file, read to lobby depth) and the current mission
+    MissionFile* GetMissionLobby(std::uint16_t index) override;
+    MissionFile* GetMissionLobbyByPath(const KQString& path) override;
+    std::uint16_t GetMissionLobbyIndex(const KQString& name) override;
+    MissionFile* FindMissionLobby(const KQString& text) override;
+    KQString GetMissionLobbyFileName(std::uint16_t index) override;
+    std::uint16_t GetNumMissionLobbies() const override { return mMissionLobbies.Count(); }
+    std::uint16_t GetNumMissionFiles() const override { return mMissionLobbies.Count(); }
+    void ResetMissionLobbies() override;
+    void LoadMissionLobbies() override;
+    bool AreMissionLobbiesLoaded() const override { return mMissionLobbiesLoaded; }
+    MissionFile* GetMission() override { return &mMission; }
+
+    // ---- single files. The Load operations load the path when it differs from the
+    // file's name (a failed load is not repeated until another path is asked for); an
+    // empty path gives the sound and vehicle grid files their defaults.
+    CombatModelFile* GetCombatModel() override { return &mCombatModel; }
+    TOEFile* GetTOEFile() override { return &mTOEFile; }
+    void LoadTOEFile(const KQString& path) override;
+    void ClearTOEFile() override;
+    EnvironmentFile* GetEnvironmentFile() override { return &mEnvironmentFile; }
+    void LoadEnvironmentFile(const KQString& path) override;
+    SoundFileReader* GetSoundFile() override { return &mSoundFile; }
+    void LoadSoundFile(const KQString& path) override;
+    VehicleGridFileReader* GetVehicleGridFile() override { return &mVehicleGridFile; }
+    void LoadVehicleGridFile(const KQString& path) override;
+    const WeaponAttachmentFile& GetWeaponAttachments() const { return mWeaponAttachments; }
+    SpecialEffectsFile* GetSpecialEffectsFile() override { return &mSpecialEffects; }
+    void LoadSpecialEffectsFile(const KQString& path) override;
     CampaignFile* GetCampaignFile() override { return &mCampaign; }
 
+    // ---- built-in explosions
+    ExplosionData* GetDirectionalExplosionData() override { return &mDirectionalExplosion; }
+    ExplosionData* GetDefaultSurfaceExplosionData() override { return &mSurfaceExplosions[0]; }
+    // The record of a surface's first property value: 3, 4 and 5 have their own, every
+    // other value the default one (the value comes from the display manager's surface
+    // property table).
+    ExplosionData* GetSurfaceExplosionData(std::uint32_t surfaceID) override;
+    std::uint32_t GetNumGeneralExplosions() const override { return kNumGeneralExplosions; }
+    // Null for an index past the three.
+    ExplosionData* GetGeneralExplosionData(std::uint32_t index) override;
+
+    // ---- the start-up readers, each given an open text stream and the file's lower-case
+    // name: a new entry of the table, named when it read (a failed one stays unnamed).
+    void ReadGun(std::istream& in, const KQString& name);
+    void ReadProjectiles(std::istream& in, const KQString& name);
+    void ReadHandHeldItems(std::istream& in, const KQString& name);
+    void ReadVehicle(std::istream& in, const KQString& name);
+    // A kit restriction of a known name is emptied and read again in place.
+    void ReadKitRestriction(std::istream& in, const KQString& name);
+    void ReadMissionLobby(std::istream& in, const KQString& name);
+    void ReadMPCharacterModelSetFile(std::istream& in, const KQString& name);
+    void ReadMPCharacterGameSetFile(std::istream& in, const KQString& name);
+    // The single files; false (after the log line) when the file did not read.
+    bool LoadCombatModel(std::istream& in, const KQString& name);
+    bool LoadWeaponAttachments(std::istream& in, const KQString& name);
+
+    // Writes one line per table with its count on channel 0 ("VokDataMgr: guns 4" ...).
+    void LogTables() const;
+
 protected:
-    // The loading steps of Initialize; a required file that fails throws KQFileException.
-    virtual void LoadData();
+    // Fills the start-up tables from the glob or the directories, then the mission
+    // lobbies. False when a required file was there but could not be read (its name is
+    // in mFailedFile).
+    virtual bool LoadData();
+    // Empties the start-up tables (the on-demand ones stay).
+    void ResetTables();
+
+    KQString mFailedFile;
 
 private:
+    // The shell test of ReloadData and ConfigureContent; logs the refusal.
+    bool CanReplaceTables(const char* who) const;
+    bool LoadGlob(const KQString& path);
+    void LoadDirectories();
+    // Dispatches one file of the glob by its name; false when a required file failed.
+    bool DispatchGlobFile(std::istream& in, const KQString& name);
+    void ReloadMissionLobbies();
+    void ReloadGameTypes();
+
+    template <typename File, typename ReadFn>
+    std::uint16_t ReadInto(VokDataTable<File>& table, std::istream& in, const KQString& name, const char* failure,
+                           ReadFn read);
+
+    // Start-up tables (name index buckets as the tables are expected to grow).
+    VokDataTable<HandHeldItemFile> mHandHeldItems{100};
+    VokDataTable<ProjectileFile> mProjectiles{100};
+    VokDataTable<GunFile> mGuns{100, 100};
+    VokDataTable<VehicleFile> mVehicles{100};
+    VokDataTable<WeaponSetFile> mKitRestrictions{20};
+    VokDataTable<MissionFile> mMissionLobbies{100};
+    bool mMissionLobbiesLoaded = false;
+    VokDataTable<CharacterModelSetFile> mMPCharacterModelSets{10};
+    VokDataTable<CharacterGameSetFile> mMPCharacterGameSets{10};
+    VokDataTable<GameTypeFile> mGameTypes{20};
+    std::uint16_t mCurrentGameTypeIndex = kNullDataIndex;
+    // On-demand tables, emptied by ResetCharacterData.
+    VokDataTable<CharacterModelSetFile> mCharacterModelSets{100};
+    VokDataTable<CharacterGameSetFile> mCharacterGameSets{100};
+    VokDataTable<WeaponSetFile> mWeaponSets{100};
+
+    // Single files.
+    CombatModelFile mCombatModel;
+    WeaponAttachmentFile mWeaponAttachments;
+    TOEFile mTOEFile;
+    EnvironmentFile mEnvironmentFile;
+    SoundFileReader mSoundFile;
+    VehicleGridFileReader mVehicleGridFile;
+    SpecialEffectsFile mSpecialEffects;
     CampaignFile mCampaign;
+    MissionFile mMission;
+
+    // Built-in explosions, set by the constructor and never changed.
+    ExplosionData mDirectionalExplosion;
+    ExplosionData mSurfaceExplosions[kNumSurfaceExplosions];
+    ExplosionData mGeneralExplosions[kNumGeneralExplosions];
 };

@@ -2,6 +2,7 @@
 
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
@@ -9,6 +10,8 @@
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "script/IVokScriptMgr.h"
+#include "state/UpdatePlatoonLeaderData.h"
+#include "state/VokPlayerInfo.h"
 #include "state/VokStateMgr.h"
 
 VokRulesMgr* VokRulesMgr::sInstance = nullptr;
@@ -63,6 +66,7 @@ VokRulesMgr* VokRulesMgr::Create() {
 
 VokRulesMgr::~VokRulesMgr() {
     UnregisterMessageHandlers();
+    ClearCompanies();
     if (IVokRulesMgr::Get() == this) IVokRulesMgr::Set(nullptr);
     if (sInstance == this) sInstance = nullptr;
 }
@@ -81,6 +85,13 @@ std::int32_t VokRulesMgr::Initialize(const char* name, std::int32_t launchOption
     KQChannelLine(0, "Game version = ", version >> 24, ".", (version >> 16) & 0xFF, ".", (version >> 8) & 0xFF, ".",
                   version & 0xFF);
     ResetSystems();
+    return 0;
+}
+
+std::int32_t VokRulesMgr::RegisterClasses() {
+    if (IKQClassUtils* classes = IKQClassUtils::Get())
+        classes->RegisterClass(kClassID_UpdatePlatoonLeaderData,
+                               [] { return static_cast<KQStreamable*>(UpdatePlatoonLeaderData::Create()); });
     return 0;
 }
 
@@ -138,8 +149,8 @@ void VokRulesMgr::UpdateLimits() {
         return;  // the score limit waits for the next frame
     }
     if (!mScoreLimitEnabled || mScoreLimitReached) return;
-    for (const Company& company : mCompanyList) {
-        if (company.mScore >= static_cast<std::int32_t>(mScoreLimit)) {
+    for (const Company* company : mCompanyList) {
+        if (company->GetScore() >= static_cast<std::int32_t>(mScoreLimit)) {
             if (IVokScriptMgr* script = IVokScriptMgr::Get()) script->OnScoreLimitReached();
             mScoreLimitReached = 1;
             return;
@@ -166,7 +177,7 @@ void VokRulesMgr::SendScores(std::uint8_t channel) {
         KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetCompanyScore);
         if (!msg) return;
         msg->AddPayload(static_cast<int>(i));
-        msg->AddPayload(static_cast<int>(mCompanyList[i].mScore));
+        msg->AddPayload(static_cast<int>(mCompanyList[i]->GetScore()));
         IKQGameMessageMgr::MasterSendScope3(channel, msg);
         msg->Release();
     }
@@ -216,6 +227,9 @@ void VokRulesMgr::OnGameStateChanged(KQGameMessage* msg) {
     if (server && oldMode != kGameStateMode_MultiplayerServer) ClearInvitedFriends();
     if (oldMode == kGameStateMode_MultiplayerServer && newMode == kGameStateMode_SinglePlayer) SetTimeLimit(false, 0);
     if (server && oldPhase == kGameStatePhase_PostAction) {
+        const VokGameInfo* info = IVokStateMgr::Get()->GetGameDescription();
+        if (info && info->IsFlagSet(kGameInfoFlag_RandomTeams))
+            SendRandomTeamResets();
         mDeadPlayers.Clear();
         mObserverPlayers.Clear();
     }
@@ -225,6 +239,22 @@ void VokRulesMgr::OnGameStateChanged(KQGameMessage* msg) {
         const std::uint32_t ticks = NowTicks();
         mNextFullScoreTick = ticks;
         mNextScoreUpdateTick = ticks + kFirstScoreUpdateDelayMs;
+    }
+}
+
+void VokRulesMgr::SendRandomTeamResets() {
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    if (!network) return;
+    const std::int32_t last = network->GetMaxPlayerIndex();
+    for (std::int32_t i = 0; i <= last; ++i) {
+        const VokPlayerInfo* player = network->GetPlayerInfo(i);
+        if (!player || player->GetPlayerID() == kPlayerID_Undefined) continue;
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_MPTeamAssignment);
+        if (!msg) return;
+        msg->AddPayload(static_cast<unsigned char>(player->GetPlayerID()));
+        msg->AddPayload(static_cast<int>(kPlayerSquad_None));
+        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
+        msg->Release();
     }
 }
 
@@ -288,7 +318,7 @@ void VokRulesMgr::ResetMission() {
     mPreviousEndGameResult = mEndGameResult;
     mPreviousEndGameMovie = mEndGameMovie;
     mPreviousEndGameText = mEndGameText;
-    mCompanyList.Clear();
+    ClearCompanies();
     for (HumanEntry& entry : mHumanPlayers) entry = HumanEntry();
     mHumanPlayerCount = 0;
     mTimeLimitReached = 0;
@@ -311,11 +341,24 @@ void VokRulesMgr::SetEndGame(std::int32_t result, std::int32_t movie, const KQSt
     mEndGameText = text;
 }
 
-std::uint32_t VokRulesMgr::AddCompany(std::int32_t score) { return mCompanyList.Add(Company{score}); }
+void VokRulesMgr::ClearCompanies() {
+    for (Company* company : mCompanyList) delete company;
+    mCompanyList.Clear();
+}
+
+Company* VokRulesMgr::GetCompany(std::uint32_t index) const {
+    if (!KQVERIFY(index < mCompanyList.Size())) return nullptr;
+    return mCompanyList[index];
+}
+
+Company* VokRulesMgr::AddCompany(const KQString& name, std::int32_t allegiance) {
+    auto* company = new Company(name, allegiance);
+    mCompanyList.Add(company);
+    return company;
+}
 
 void VokRulesMgr::SetCompanyScore(std::uint32_t company, std::int32_t score) {
-    KQASSERT(company < mCompanyList.Size());
-    if (company < mCompanyList.Size()) mCompanyList[company].mScore = score;
+    if (Company* found = GetCompany(company)) found->SetScore(score);
 }
 
 bool VokRulesMgr::AddHumanEntry(const HumanEntry& entry) {

@@ -11,6 +11,7 @@
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokRulesMgr.h"
+#include "state/VokForce.h"
 #include "state/VokGameInfo.h"
 
 inline constexpr std::uint16_t kClassID_VokRulesMgr = 162;
@@ -56,13 +57,6 @@ public:
         std::int32_t mDecorationID = 0;
         bool operator==(const Decoration&) const = default;
     };
-    // A company of the mission's force as the rules see it until the force records
-    // exist: its score, and its streamed form of one i32 (the score).
-    struct Company {
-        std::int32_t mScore = 0;
-        bool operator==(const Company&) const = default;
-    };
-
     // The existing manager, or a new one installed behind IVokRulesMgr::Get.
     static VokRulesMgr* Create();
     static VokRulesMgr* Get() { return sInstance; }
@@ -74,6 +68,8 @@ public:
                             std::uint32_t requiredVersion);
     VokRulesMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override;
+    // The leader update (188) that kMsgID_UpdatePlatoonLeader carries.
+    std::int32_t RegisterClasses() override;
     void Update() override;
     void Shutdown() override;
     const char* GetName() const override { return "Rules"; }
@@ -81,7 +77,7 @@ public:
 
     const KQString& GetGameName() const { return mGameName; }
     std::int32_t GetLaunchOption() const { return mLaunchOption; }
-    std::uint32_t GetVersion() const { return mVersion; }
+    std::uint32_t GetVersion() const override { return mVersion; }
     std::uint32_t GetRequiredVersion() const { return mRequiredVersion; }
     void SetGameTick(std::uint32_t tick) { mGameTick = tick; }
     std::uint32_t GetGameTick() const { return mGameTick; }
@@ -183,8 +179,10 @@ public:
 
     // --- The force, objectives and results as far as the rules keep them.
     std::uint32_t GetNumberOfCompanies() const { return mCompanyList.Size(); }
-    // Appends a company with the score; its index.
-    std::uint32_t AddCompany(std::int32_t score);
+    // The company at index, or null (asserted) outside the list.
+    Company* GetCompany(std::uint32_t index) const;
+    // Appends a company of the force; the rules own it until the mission is reset.
+    Company* AddCompany(const KQString& name, std::int32_t allegiance);
     void SetCompanyScore(std::uint32_t company, std::int32_t score);
     std::uint32_t GetHumanPlayerCount() const { return mHumanPlayerCount; }
     // The entry at index, or null outside 0 to 15.
@@ -217,6 +215,8 @@ public:
     // companies, human entries, objectives, decorations, limits' reached flags, toggles,
     // dead and observer players.
     void ResetMission();
+    // Deletes every company and empties the list.
+    void ClearCompanies();
 
     // --- Streamed form (raw little-endian). ReadRules refuses, with a line and without
     // changing anything, a stream whose counts pass the 16 human entries or the bytes
@@ -269,6 +269,12 @@ private:
     void ApplyRemoveLogicalSystem(KQSystemIDValue id, std::uint8_t channel);
     // The company's players as the chat rules see them (none until the force exists).
     KQPlayerIDSet ChatSetOfMode(KQPlayerID player, std::int32_t mode) const;
+    // The first company (and its first platoon) whose chat-channel players hold the
+    // player; -1 when none does.
+    std::int32_t ChatCompanyOf(KQPlayerID player) const;
+    std::int32_t ChatPlatoonOf(KQPlayerID player, std::uint32_t company) const;
+    // Every connected player is put in no squad (random teams at the end of a game).
+    void SendRandomTeamResets();
 
     void UpdateLimits();
     void UpdateScoreBroadcasts();
@@ -278,7 +284,8 @@ private:
     static std::uint32_t NowTicks();
     static float NowSeconds();
 
-    KQArray<Company> mCompanyList{2};
+    // Owned: deleted by a mission reset and with the manager.
+    KQArray<Company*> mCompanyList{2};
     std::uint8_t mTimeLimitEnabled = 0;
     std::uint8_t mTimeLimitReached = 0;
     std::uint32_t mTimeLimitSeconds = 60;

@@ -9,81 +9,28 @@
 #include "frame/clock/KQClockMgr.h"
 #include "hud/IVokDisplayMgr.h"
 #include "state/VokRulesMgr.h"
+#include "state/VokStreamReader.h"
 
 namespace {
 
 // The longest end-of-game movie path read from a stream.
 constexpr std::uint32_t kMaxStreamPathLength = 1024;
 
-// Reads raw little-endian values while they fit in the bytes the stream holds; a value
-// that does not fit fails the reader (and every later read) without touching the stream.
-class BoundedReader {
-public:
-    explicit BoundedReader(std::istream& in) : mIn(in) { mOk = KQStreamBytesLeft(in, mLeft) && in.good(); }
-
-    bool Ok() const { return mOk; }
-    std::uint64_t Left() const { return mLeft; }
-
-    template <typename T>
-    T Get() {
-        T value{};
-        if (!Take(sizeof(T))) return value;
-        KQReadData(mIn, &value, sizeof(T));
-        if (!mIn) mOk = false;
-        return value;
-    }
-    // A count of records of at least recordBytes each that the bytes left can hold.
-    std::uint32_t Count(std::uint32_t recordBytes, const char* what) {
-        const auto count = Get<std::uint32_t>();
-        if (mOk && static_cast<std::uint64_t>(count) * recordBytes > mLeft) Fail(what, count);
-        return mOk ? count : 0;
-    }
-    std::string Text() {
-        const auto length = Get<std::uint32_t>();
-        if (!mOk) return {};
-        if (length > kMaxStreamPathLength || length > mLeft) {
-            Fail("text length", length);
-            return {};
-        }
-        std::string text(length, '\0');
-        if (length > 0 && Take(length)) {
-            KQReadData(mIn, text.data(), length);
-            if (!mIn) mOk = false;
-        }
-        return text;
-    }
-    void Fail(const char* what, std::uint64_t value) {
-        if (!mOk) return;
-        mOk = false;
-        KQChannelLine(0, "VokRulesMgr::Read - ", what, " ", value, " out of range, rules not read");
-    }
-
-private:
-    bool Take(std::uint64_t bytes) {
-        if (!mOk) return false;
-        if (bytes > mLeft) {
-            Fail("stream ends early; bytes wanted", bytes);
-            return false;
-        }
-        mLeft -= bytes;
-        return true;
-    }
-
-    std::istream& mIn;
-    std::uint64_t mLeft = 0;
-    bool mOk = false;
-};
-
 template <typename T>
 void Put(std::ostream& out, T value) {
-    KQWriteData(out, &value, sizeof(T));
+    VokPut<T>(out, value);
 }
 
 // Bytes of the records as the stream holds them.
-constexpr std::uint32_t kCompanyBytes = 4;
 constexpr std::uint32_t kHumanEntryBytes = 15;
 constexpr std::uint32_t kObjectiveBytes = 8;
 constexpr std::uint32_t kDecorationBytes = 8;
+
+// Deletes the companies of a refused read.
+void DeleteAll(KQArray<Company*>& companies) {
+    for (Company* company : companies) delete company;
+    companies.Clear();
+}
 
 }  // namespace
 
@@ -92,7 +39,7 @@ void VokRulesMgr::Write(std::ostream& out) const {
     Put<std::uint32_t>(out, mTimeLimitSeconds);
     Put<std::uint8_t>(out, mTimeLimitReached);
     Put<std::uint32_t>(out, mCompanyList.Size());
-    for (const Company& company : mCompanyList) Put<std::int32_t>(out, company.mScore);
+    for (const Company* company : mCompanyList) company->Write(out);
     Put<std::uint8_t>(out, mEndGameReceived);
     Put<std::int32_t>(out, mEndGameResult);
     Put<std::int32_t>(out, mEndGameMovie);
@@ -124,17 +71,18 @@ void VokRulesMgr::Write(std::ostream& out) const {
 }
 
 bool VokRulesMgr::ReadRules(std::istream& in) {
-    BoundedReader r(in);
-    if (!r.Ok()) {
-        KQChannelLine(0, "VokRulesMgr::Read - stream unreadable, rules not read");
-        return false;
-    }
+    VokStreamReader r(in, "VokRulesMgr::Read");
+    if (!r.Ok()) return false;
     const auto timeLimitEnabled = r.Get<std::uint8_t>();
     const auto timeLimitSeconds = r.Get<std::uint32_t>();
     const auto timeLimitReached = r.Get<std::uint8_t>();
-    KQArray<Company> companies{2};
-    const std::uint32_t companyCount = r.Count(kCompanyBytes, "company count");
-    for (std::uint32_t i = 0; i < companyCount && r.Ok(); ++i) companies.Add(Company{r.Get<std::int32_t>()});
+    KQArray<Company*> companies{2};
+    const std::uint32_t companyCount = r.Count<std::uint32_t>(kCompanyMinBytes, 0xFFFFFFFFu, "company count");
+    for (std::uint32_t i = 0; i < companyCount && r.Ok(); ++i) {
+        auto* company = new Company;
+        companies.Add(company);
+        company->Read(r);
+    }
     const auto endGameReceived = r.Get<std::uint8_t>();
     const auto endGameResult = r.Get<std::int32_t>();
     const auto endGameMovie = r.Get<std::int32_t>();
@@ -156,7 +104,7 @@ bool VokRulesMgr::ReadRules(std::istream& in) {
         entry.mUsed = 1;
     }
     KQArray<Objective> objectives{6};
-    const std::uint32_t objectiveCount = r.Count(kObjectiveBytes, "objective count");
+    const std::uint32_t objectiveCount = r.Count<std::uint32_t>(kObjectiveBytes, 0xFFFFFFFFu, "objective count");
     for (std::uint32_t i = 0; i < objectiveCount && r.Ok(); ++i) {
         Objective objective;
         objective.mID = r.Get<std::uint32_t>();
@@ -164,21 +112,25 @@ bool VokRulesMgr::ReadRules(std::istream& in) {
         objectives.Add(objective);
     }
     KQArray<Decoration> decorations{4};
-    const std::uint32_t decorationCount = r.Count(kDecorationBytes, "decoration count");
+    const std::uint32_t decorationCount = r.Count<std::uint32_t>(kDecorationBytes, 0xFFFFFFFFu, "decoration count");
     for (std::uint32_t i = 0; i < decorationCount && r.Ok(); ++i) {
         Decoration decoration;
         decoration.mPlayerValue = r.Get<std::uint32_t>();
         decoration.mDecorationID = r.Get<std::int32_t>();
         decorations.Add(decoration);
     }
-    const std::string movieName = r.Text();
+    const KQString movieName = r.Text(kMaxStreamPathLength);
     const auto elapsed = r.Get<float>();
     if (r.Ok() && !std::isfinite(elapsed)) r.Fail("elapsed mission time (not finite), bits", std::bit_cast<std::uint32_t>(elapsed));
-    if (!r.Ok()) return false;
+    if (!r.Ok()) {
+        DeleteAll(companies);
+        return false;
+    }
 
     mTimeLimitEnabled = timeLimitEnabled;
     mTimeLimitSeconds = timeLimitSeconds;
     mTimeLimitReached = timeLimitReached;
+    ClearCompanies();
     mCompanyList = companies;
     mEndGameReceived = endGameReceived;
     mEndGameResult = endGameResult;
@@ -189,7 +141,7 @@ bool VokRulesMgr::ReadRules(std::istream& in) {
     mHumanPlayerCount = humanCount;
     mObjectives = objectives;
     mDecorations = decorations;
-    mEndGameMovieName = movieName.c_str();
+    mEndGameMovieName = movieName;
     mMissionElapsedAtSync = elapsed;
     IVokDisplayMgr::Get()->UpdateProgressSync();
     return true;

@@ -8,6 +8,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "state/VokRulesMgr.h"
+#include "state/VokPlayerInfo.h"
 #include "state/VokStateMgr.h"
 
 namespace {
@@ -213,9 +214,7 @@ void VokRulesMgr::ApplyRemoveLogicalSystem(KQSystemIDValue id, std::uint8_t chan
     if (channel == kSystemChannel_Players) {
         const std::uint32_t released = RemoveInvitationsOf(system);
         if (VokStateMgr* state = VokStateMgr::Get(); state && released > 0) {
-            VokGameInfo& info = state->GetLocalGameInfo();
-            info.SetMaxPrivatePlayers(info.GetMaxPrivatePlayers() - static_cast<std::int32_t>(released));
-            info.SetMaxPublicPlayers(info.GetMaxPublicPlayers() + static_cast<std::int32_t>(released));
+            for (std::uint32_t i = 0; i < released; ++i) state->GetLocalGameInfo().MovePrivateSlotToPublic();
         }
         const bool answered = FreeAnsweredInvitation(system);
         if (released > 0 || answered) {
@@ -327,11 +326,22 @@ KQPlayerIDSet VokRulesMgr::ChatSetOfMode(KQPlayerID player, std::int32_t mode) c
     KQPlayerIDSet set;
     switch (mode) {
         case -1: return set;
-        case 1:
-        case 2:
-            // Company and platoon chat reach the players of the force's units, which the
-            // rules learn with the force; until then nobody holds the player.
+        case 1: {
+            const std::int32_t company = ChatCompanyOf(player);
+            if (company < 0) return set;
+            set = mCompanyList[static_cast<std::uint32_t>(company)]->GetChannelSet(kSystemChannel_Chat);
+            KQPlayerIDSet::Subtract(mDeadPlayers, set);
+            KQPlayerIDSet::Subtract(mObserverPlayers, set);
             return set;
+        }
+        case 2: {
+            const std::int32_t company = ChatCompanyOf(player);
+            if (company < 0) return set;
+            const std::int32_t platoon = ChatPlatoonOf(player, static_cast<std::uint32_t>(company));
+            if (platoon < 0) return set;
+            return mCompanyList[static_cast<std::uint32_t>(company)]->GetPlatoonChannelSet(
+                static_cast<std::uint32_t>(platoon), kSystemChannel_Chat);
+        }
         case 3: {
             set = mPlayerIDSets[kSystemChannel_Waiting][kSystemScope_All];
             set.RemoveSystem(mMasterSystemID[kSystemChannel_Waiting]);
@@ -346,7 +356,20 @@ KQPlayerIDSet VokRulesMgr::ChatSetOfMode(KQPlayerID player, std::int32_t mode) c
             return set;
         default: return mPlayerIDSets[kSystemChannel_Chat][kSystemScope_All];
     }
-    (void)player;
+}
+
+std::int32_t VokRulesMgr::ChatCompanyOf(KQPlayerID player) const {
+    for (std::uint32_t i = 0; i < mCompanyList.Size(); ++i)
+        if (mCompanyList[i]->GetChannelSet(kSystemChannel_Chat).IncludesPlayer(player)) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+std::int32_t VokRulesMgr::ChatPlatoonOf(KQPlayerID player, std::uint32_t company) const {
+    const Company* found = mCompanyList[company];
+    for (std::uint32_t i = 0; i < found->GetNumberOfPlatoons(); ++i)
+        if (found->GetPlatoon(i)->GetChannelSet(kSystemChannel_Chat).IncludesPlayer(player))
+            return static_cast<std::int32_t>(i);
+    return -1;
 }
 
 KQPlayerIDSet VokRulesMgr::GetChatDestinationSet(KQPlayerID player, std::int32_t mode, bool spectator) const {
@@ -361,8 +384,26 @@ KQPlayerIDSet VokRulesMgr::GetChatDestinationSet(KQPlayerID player, std::int32_t
 }
 
 KQPlayerIDSet VokRulesMgr::GetVoiceChatGroup(KQPlayerID player, std::int32_t mode) const {
-    // Muting and voice bans live in the connected players' records, kept by the network.
-    return ChatSetOfMode(player, mode);
+    // Nobody hears a talker the network has no record of; of the others, those who muted
+    // the talker, whom the talker muted, and the voice-banned are left out.
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    if (!network) return KQPlayerIDSet();
+    const std::int32_t last = network->GetMaxPlayerIndex();
+    const VokPlayerInfo* talker = nullptr;
+    for (std::int32_t i = 0; i <= last && !talker; ++i) {
+        const VokPlayerInfo* record = network->GetPlayerInfo(i);
+        if (record && record->GetPlayerID() == player.GetByte()) talker = record;
+    }
+    if (!talker) return KQPlayerIDSet();
+    KQPlayerIDSet set = ChatSetOfMode(player, mode);
+    for (std::int32_t i = 0; i <= last; ++i) {
+        const VokPlayerInfo* listener = network->GetPlayerInfo(i);
+        if (!listener || listener->GetPlayerID() == kPlayerID_Undefined) continue;
+        const KQPlayerID id(listener->GetPlayerID());
+        if (!set.IncludesPlayer(id)) continue;
+        if (listener->HasMuted(player) || talker->HasMuted(id) || listener->IsVoiceBanned()) set.RemovePlayer(id);
+    }
+    return set;
 }
 
 std::uint8_t VokRulesMgr::GetVoiceChatGroupType(KQPlayerID talker) const {

@@ -6,6 +6,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
@@ -188,7 +189,7 @@ void PutLittleEndian(std::uint8_t* at, std::uint32_t value) {
 
 }  // namespace
 
-VokStateMgr::VokStateMgr() : mLocalGameInfo(new VokGameInfo) {
+VokStateMgr::VokStateMgr() : mLocalGameInfo(new VokGameInfo), mLocalCharacterInfo(KQCharacterInfo::Create()) {
     for (std::uint8_t i = 0; i < kMaxSplitScreenViews; ++i) mPlayerInfo[i].SetControllerIdx(i);
 }
 
@@ -203,8 +204,18 @@ VokStateMgr::~VokStateMgr() {
     UnregisterMessageHandlers();
     ReleaseKeptMessages();
     mLocalGameInfo->Release();
+    mLocalCharacterInfo->Release();
     if (IVokStateMgr::Get() == this) IVokStateMgr::Set(nullptr);
     if (sInstance == this) sInstance = nullptr;
+}
+
+std::int32_t VokStateMgr::RegisterClasses() {
+    IKQClassUtils* classes = IKQClassUtils::Get();
+    if (!classes) return 0;
+    classes->RegisterClass(kClassID_KQCharacterInfo, [] { return static_cast<KQStreamable*>(KQCharacterInfo::Create()); });
+    classes->RegisterClass(kClassID_VokGameInfo, [] { return static_cast<KQStreamable*>(VokGameInfo::Create()); });
+    classes->RegisterClass(kClassID_VokPlayerInfo, [] { return static_cast<KQStreamable*>(VokPlayerInfo::Create()); });
+    return 0;
 }
 
 std::int32_t VokStateMgr::Initialize(const char* title, const char* launchLine) {
@@ -278,7 +289,7 @@ void VokStateMgr::Update() {
         mLastLinkCheck = now;
     }
     if (mRefreshPlayerCount) {
-        mLocalGameInfo->SetConnectedPlayerCount(network ? network->GetPlayerCount() : 0);
+        mLocalGameInfo->SetNumPlayersInGame(network ? network->GetPlayerCount() : 0);
         mRefreshPlayerCount = false;
     }
     KQManager::Update();
@@ -437,8 +448,7 @@ void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
     if (oldMode == kGameStateMode_SinglePlayer && newMode != kGameStateMode_SinglePlayer) {
         for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
             if (!mSlots[i].mActive) continue;
-            mPlayerInfo[i].ClearDisplayName();
-            mPlayerInfo[i].GetOnlineUserInfo().mUserName.Clear();
+            mPlayerInfo[i].ClearNames();
         }
     }
 }

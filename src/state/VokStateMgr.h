@@ -9,6 +9,7 @@
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokStateMgr.h"
+#include "state/KQCharacterInfo.h"
 #include "state/VokGameInfo.h"
 #include "state/PlatformOptions.h"
 #include "state/VokLocalPlayerSlot.h"
@@ -36,6 +37,9 @@ public:
     std::int32_t Initialize(const char* title, const char* launchLine);
     VokStateMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override;
+    // The game records that travel: character info (23), game description (129) and
+    // player record (130).
+    std::int32_t RegisterClasses() override;
     // The local game description back to its defaults.
     void PostInitialize() override { mLocalGameInfo->SetDefaults(); }
     void Update() override;
@@ -137,6 +141,10 @@ public:
     std::uint8_t GetFirstActivePlayerNdx() const override;
     std::uint8_t GetControlLayout(std::uint32_t controller) const override;
     bool GetVoiceFlag(std::uint32_t controller) const override;
+    bool IsLoadingSavedGame() const override { return mLoadingSavedGame; }
+    VokGameInfo* GetGameDescription() const override { return mLocalGameInfo; }
+    // Set around the read of a saved game by its loader.
+    void SetLoadingSavedGame(bool loading) { mLoadingSavedGame = loading; }
     // Activates the controller's slot: its record is named "defPlaya" and, when not signed
     // in, gets a substitute online id; the lowest active controller is kept.
     void ActivatePlayer(std::uint32_t controller);
@@ -186,6 +194,7 @@ public:
     bool IsThreatIndicatorOn(std::uint32_t controller) const;
 
     VokGameInfo& GetLocalGameInfo() { return *mLocalGameInfo; }
+    KQCharacterInfo& GetLocalCharacterInfo() { return *mLocalCharacterInfo; }
     // The console-wide settings, read from their file at initialisation.
     PlatformOptions& GetPlatformOptions() { return mPlatformOptions; }
     // The data directories, with the root chosen at initialisation.
@@ -270,6 +279,8 @@ private:
     bool mResumeLaunch = false;
 
     VokGameInfo* mLocalGameInfo;
+    KQCharacterInfo* mLocalCharacterInfo;
+    bool mLoadingSavedGame = false;
     PlatformOptions mPlatformOptions;
     VokPaths mPaths;
     bool mHandlersRegistered = false;

@@ -262,14 +262,14 @@ VokPlayerInfo* VokStateMgr::LocalRecordOf(KQGameMessage* msg, const char* proces
 void VokStateMgr::HandlePlayerAddedVoiceDevice(KQGameMessage* msg) {
     VokPlayerInfo* record = LocalRecordOf(msg, "VokStateMgr::HandlePlayerAddedVoiceDevice");
     if (!record) return;
-    record->SetVoiceDevice(true);
+    record->SetVoiceDevicePresent(true);
     record->SetVoiceThroughSpeakers(false);
 }
 
 void VokStateMgr::HandlePlayerRemovedVoiceDevice(KQGameMessage* msg) {
     VokPlayerInfo* record = LocalRecordOf(msg, "VokStateMgr::HandlePlayerRemovedVoiceDevice");
     if (!record) return;
-    record->SetVoiceDevice(false);
+    record->SetVoiceDevicePresent(false);
     record->SetVoiceThroughSpeakers(true);
 }
 
@@ -292,7 +292,7 @@ void VokStateMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
         if (system == static_cast<std::uint8_t>(IVokRulesMgr::Get()->GetLocalSystemID()) && GetActivePlayerCount() > 1) {
             std::uint32_t number = 0;
             for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c)
-                if (mSlots[c].mActive) mPlayerInfo[c].SetSplitScreenSuffix(++number);
+                if (mSlots[c].mActive) mPlayerInfo[c].MakeUniqueName(++number);
         }
     }
     // A console that joins after the mission takes the host's phase.

@@ -11,6 +11,7 @@
 #include "data/equipment/HandHeldItemFile.h"
 #include "data/equipment/ProjectileFile.h"
 #include "data/equipment/VehicleFile.h"
+#include "data/equipment/WeaponAttachmentFile.h"
 #include "data/equipment/WeaponSetFile.h"
 #include "frame/classes/KQClassUtils.h"
 
@@ -30,8 +31,10 @@ TEST(EquipmentClasses, EachKindStreamsByItsClassId) {
     CombatModelFile model;
     HandHeldItemFile item;
     ProjectileFile projectile;
+    WeaponAttachmentFile attachments;
+    attachments.AddAttachment(attachments.AddWeapon(KQString("harrow_k7")), 2, KQString("scope"), KQString("rail"));
     const std::vector<std::pair<KQDataFile*, std::uint16_t>> files = {
-        {&model, 118}, {&gun, 110}, {&item, 111}, {&projectile, 113}, {&vehicle, 114}, {&set, 157},
+        {&model, 118}, {&gun, 110}, {&item, 111}, {&projectile, 113}, {&vehicle, 114}, {&set, 157}, {&attachments, 158},
     };
     for (const auto& [file, id] : files) {
         file->SetFileName(KQString("sample"));

@@ -12,7 +12,9 @@
 #include "data/equipment/GunFile.h"
 #include "data/equipment/HandHeldItemFile.h"
 #include "data/equipment/ProjectileFile.h"
+#include "data/equipment/SpecialEffectsFile.h"
 #include "data/equipment/VehicleFile.h"
+#include "data/equipment/WeaponAttachmentFile.h"
 #include "data/equipment/WeaponSetFile.h"
 #include "support/TestDrives.h"
 
@@ -82,6 +84,19 @@ TEST(EquipmentSamples, EveryFileLoadsAndNamesExist) {
             EXPECT_LE(total, 100u) << name << " slot " << slot;
         }
     }
+    // Every weapon with attachments is a gun of equip/.
+    WeaponAttachmentFile attachments;
+    ASSERT_TRUE(LoadSample(attachments, data / "equip" / "weapon_attachments.waf"));
+    EXPECT_GE(attachments.GetNumWeapons(), 3u);
+    for (std::uint32_t i = 0; i < attachments.GetNumWeapons(); ++i) {
+        const std::string gun = std::string(attachments.GetWeapon(i).mWeaponName.CStr()) + ".gun";
+        EXPECT_TRUE(fs::exists(data / "equip" / gun)) << gun;
+    }
+
+    SpecialEffectsFile effects;
+    ASSERT_TRUE(LoadSample(effects, data / "effects" / "special_effects.xml"));
+    EXPECT_EQ(effects.GetBulletImpact(10), "mud_hit.cbo");
+    EXPECT_EQ(effects.GetNumComboEffects(), 2u);
     EXPECT_EQ(log.Text(), "");
 }
 

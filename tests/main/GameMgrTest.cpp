@@ -219,7 +219,7 @@ TEST_F(GameManager, AServerKeepsTheMenuMusicAndDescribesAnAttendedGame) {
     ASSERT_NE(recorder.last, nullptr);
     const auto* info = dynamic_cast<const VokGameInfo*>(recorder.last->GetPayload(0));
     ASSERT_NE(info, nullptr);
-    EXPECT_FALSE(info->IsFlagSet(kGameInfoFlag_AutoServe));
+    EXPECT_FALSE(info->IsFlagSet(kGameInfoFlag_DedicatedServer));
     EXPECT_EQ(VokStateMgr::Get()->GetGameState(), 0x03021900u);
     VokSoundMgr::Get()->StopMenuStream();
 }

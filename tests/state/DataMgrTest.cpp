@@ -1,46 +1,467 @@
-// The data manager stand-in: it loads the campaign at initialisation, and a required data
-// file that throws while loading fails the initialisation instead of leaving it.
+// The data manager: start-up over the sample data as a glob and as directories, the
+// dispatch and its refusals, name lookups, required files, sets loaded on first use,
+// reloading only in the shell, content packages and the built-in explosions.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "GlobWriter.h"
 #include "core/files/KQModSystem.h"
-#include "core/files/KQFileException.h"
+#include "hud/IVokDisplayMgr.h"
+#include "platform/kernel/KernelDrives.h"
+#include "state/IVokStateMgr.h"
+#include "frame/system/KQPlayerID.h"
 #include "state/VokDataMgr.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using tavrin::test::AssertRecorder;
 using tavrin::test::ChannelCapture;
 
-TEST(DataMgr, InitializeLoadsTheCampaign) {
-    ASSERT_TRUE(tavrin::test::WriteHostFile(
-        'd', "campaign.xml", "<Campaign><Mission><Filename>m01_a.mis</Filename></Mission></Campaign>\n"));
-    KQModSystem mods;
-    mods.AddDiscMod();
-    VokDataMgr data;
-    EXPECT_EQ(data.Initialize(), 0);
-    EXPECT_TRUE(data.IsInitialized());
-    ASSERT_NE(data.GetCampaignFile(), nullptr);
-    EXPECT_EQ(data.GetCampaignFile()->GetNumMissions(), 1u);
-    EXPECT_EQ(data.GetCampaignFile()->GetFileName(), "campaign.xml");
-    // Everything this stand-in does not load answers "nothing".
-    EXPECT_EQ(data.GetGun(0), nullptr);
-    EXPECT_EQ(data.GetGunIndex(KQString("m16.gun")), kNullDataIndex);
-    EXPECT_EQ(data.GetCurrentCampaignState(), nullptr);
-}
+// d: pointed at a directory with a mod file system over it, both put back afterwards.
+class DataRoot {
+public:
+    explicit DataRoot(const fs::path& root) : mPrevious(plat::GetDriveRoot('d')) {
+        plat::SetDriveRoot('d', root.string().c_str());
+        mMods = std::make_unique<KQModSystem>();
+        mMods->AddDiscMod();
+    }
+    ~DataRoot() {
+        mMods.reset();
+        plat::SetDriveRoot('d', mPrevious.c_str());
+    }
 
-class FailingDataMgr : public VokDataMgr {
-protected:
-    void LoadData() override { throw KQFileException(); }
+private:
+    std::string mPrevious;
+    std::unique_ptr<KQModSystem> mMods;
 };
 
-TEST(DataMgr, ARequiredFileThatFailsFailsTheInitialisation) {
+// A fresh directory of files (name below the root, text).
+using Files = std::vector<std::pair<std::string, std::string>>;
+fs::path MakeDir(const Files& files) {
+    static std::atomic<int> next{0};
+    const fs::path root = fs::path(tavrin::test::UseTemporaryDrives()) / ("datamgr" + std::to_string(next++));
+    fs::create_directories(root);
+    for (const auto& [name, text] : files) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name, std::ios::binary) << text;
+    }
+    return root;
+}
+
+// A glob of the files (names as given) written into the directory as vokdata.glb.
+void WriteGlob(const fs::path& root, const Files& files) {
+    std::vector<globpack::InputFile> entries;
+    for (const auto& [name, text] : files) entries.push_back({name, std::vector<std::uint8_t>(text.begin(), text.end())});
+    std::ofstream out(root / "vokdata.glb", std::ios::binary);
+    ASSERT_TRUE(globpack::WriteGlob(out, entries, globpack::Packing::Smaller));
+}
+
+std::string Gun(const char* token) {
+    return std::string("<GunFile><NameToken>") + token +
+           "</NameToken><Selective><SelectiveOption RateOfFire=\"600\" RoundsPerPull=\"1\"/></Selective></GunFile>";
+}
+std::string Kit(const char* item) {
+    return std::string("<WeaponSetFile><Primary><100 name=\"") + item + "\" count=\"1\"/></Primary></WeaponSetFile>";
+}
+const std::string kCombatModel = "<CombatModelFile><BallisticHeadFactor>150</BallisticHeadFactor></CombatModelFile>";
+const std::string kAttachments = "<WeaponAttachmentFile><g><1 Name=\"s\" Point=\"p\"/></g></WeaponAttachmentFile>";
+
+fs::path SourceData() {
+    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
+    return source ? fs::path(source) / "data" : fs::path();
+}
+
+// ---- start-up over the sample data, packed and plain
+
+class SampleData : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SampleData, InitializeFillsEveryTable) {
+    const bool packed = GetParam();
+    const fs::path root = packed ? fs::path(TAVRIN_GAMEDATA_DIR) : SourceData();
+    ASSERT_FALSE(root.empty()) << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(fs::exists(root / "vokdata.glb"), packed);
+    DataRoot drive(root);
     ChannelCapture log;
-    FailingDataMgr data;
-    EXPECT_EQ(data.Initialize(), kDataMgr_RequiredFileFailed);
-    EXPECT_FALSE(data.IsInitialized());
-    EXPECT_NE(log.Text().find("VokDataMgr::Initialize: a required data file could not be loaded\n"), std::string::npos);
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0) << log.Text();
+    EXPECT_TRUE(data.IsInitialized());
+    EXPECT_NE(log.Text().find(packed ? "VokDataMgr::LoadData: read the data glob d:\\vokdata.glb\n"
+                                     : "VokDataMgr::LoadData: unable to load glob file \n"),
+              std::string::npos)
+        << log.Text();
+
+    EXPECT_EQ(data.GetNumGuns(), 4u);
+    EXPECT_EQ(data.GetNumProjectiles(), 2u);
+    EXPECT_EQ(data.GetNumHandHeldItems(), 2u);
+    EXPECT_EQ(data.GetNumVehicles(), 1u);
+    EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
+    EXPECT_EQ(data.GetNumWeaponSets(), 0u);       // weapon sets load on first use
+    EXPECT_EQ(data.GetNumMissionLobbies(), 3u);
+    EXPECT_EQ(data.GetNumGameTypes(), 3u);
+    EXPECT_EQ(data.GetNumMPCharacterModelSets(), 1u);  // only the "mp_" sets at start-up
+    EXPECT_EQ(data.GetNumMPCharacterGameSets(), 1u);
+    EXPECT_EQ(data.GetNumCharacterModelSets(), 0u);
+    EXPECT_EQ(data.GetNumCharacterGameSets(), 0u);
+    EXPECT_EQ(data.GetGameTypeByName(KQString("quick.gtf"))->GetLobbyConfig(), 2);
+    EXPECT_EQ(data.GetMPCharacterModelSetByName(KQString("mp_blue_team.cms"))->GetNumOfBodyModels(), 2u);
+    EXPECT_EQ(data.GetMPCharacterGameSetByName(KQString("mp_blue_team.cgs"))->GetName(), "Blue Team");
+    EXPECT_EQ(data.GetCombatModel()->GetFileName(), "cmbtmodl.xml");
+    EXPECT_EQ(data.GetWeaponAttachments().GetFileName(), "weapon_attachments.waf");
+    EXPECT_EQ(data.GetWeaponAttachments().GetNumWeapons(), 4u);
+    EXPECT_EQ(data.GetCampaignFile()->GetNumMissions(), 2u);
+    EXPECT_NE(log.Text().find("VokDataMgr: guns: 4\n"), std::string::npos);
+
+    // Every name leads to the entry that carries it.
+    for (std::uint16_t i = 0; i < data.GetNumGuns(); ++i) {
+        EXPECT_EQ(data.GetGunByName(data.GetGun(i)->GetFileName()), data.GetGun(i));
+    }
+    struct Lookup {
+        const char* name;
+        std::uint16_t classID;
+        bool found;
+    };
+    const Lookup lookups[] = {
+        {"harrow_k7.gun", kInventoryClass_Gun, true},
+        {"rifle_grenade.prj", kInventoryClass_Projectile, true},
+        {"shard_grenade.itm", kInventoryClass_HandHeldItem, true},
+        {"smoke_canister.itm", kInventoryClass_HandHeldItem, true},
+        {"absent.prj", kInventoryClass_Projectile, false},
+    };
+    for (const Lookup& l : lookups) {
+        std::uint16_t classID = 0;
+        const std::uint16_t index = data.GetInventoryObjectIndex(KQString(l.name), &classID);
+        EXPECT_EQ(classID, l.classID) << l.name;
+        EXPECT_EQ(index != kNullDataIndex, l.found) << l.name;
+    }
+    ASSERT_NE(data.GetVehicleByName(KQString("bastion.vcl")), nullptr);
+    EXPECT_EQ(data.GetVehicleByName(KQString("bastion.vcl"))->GetNumWeapons(), 2u);
+    EXPECT_NE(data.GetKitRestrictionByName(KQString("kr_01_no_restrictions.wsf")), nullptr);
+    EXPECT_NE(data.GetMissionLobbyByPath(KQString("d:\\missions\\qm_ridge_relay.mis")), nullptr);
+    EXPECT_EQ(data.FindMissionLobby(KQString("quarry"))->GetFileName(), "m02_quarry_road.mis");
+    EXPECT_EQ(data.FindMissionLobby(KQString()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataMgr, SampleData, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Glob" : "Directories"; });
+
+// ---- lookups and their refusals
+
+TEST(DataMgr, LookupsAndTheNullIndex) {
+    DataRoot drive(MakeDir({{"equip/a.gun", Gun("A")}, {"equip/b.gun", Gun("B")}}));
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    ChannelCapture log;
+    AssertRecorder asserts;
+    struct Case {
+        const char* name;
+        std::uint16_t index;
+    };
+    const Case cases[] = {{"a.gun", 0}, {"b.gun", 1}, {"c.gun", kNullDataIndex}, {"A.gun", kNullDataIndex}, {"", kNullDataIndex}};
+    for (const Case& c : cases) EXPECT_EQ(data.GetGunIndex(KQString(c.name)), c.index) << c.name;
+    EXPECT_TRUE(asserts.Fired("name.IsLowerCase()"));
+    EXPECT_TRUE(asserts.Fired("index != kNullDataIndex"));
+    EXPECT_NE(log.Text().find("KQHashtable::Get() called with null key\n"), std::string::npos);
+
+    // Every by-index getter answers null for the null index and past the end.
+    EXPECT_EQ(data.GetGun(kNullDataIndex), nullptr);
+    EXPECT_EQ(data.GetGun(2), nullptr);
+    EXPECT_EQ(data.GetProjectile(kNullDataIndex), nullptr);
+    EXPECT_EQ(data.GetHandHeldItem(kNullDataIndex), nullptr);
+    EXPECT_EQ(data.GetVehicle(kNullDataIndex), nullptr);
+    EXPECT_EQ(data.GetKitRestriction(kNullDataIndex), nullptr);
+    EXPECT_EQ(data.GetWeaponSet(kNullDataIndex), nullptr);
+    EXPECT_EQ(data.GetMissionLobby(kNullDataIndex), nullptr);
+    EXPECT_EQ(data.GetGeneralExplosionData(3), nullptr);
+    EXPECT_EQ(data.GetMissionLobbyFileName(kNullDataIndex), "");
+}
+
+// ---- the dispatch
+
+TEST(DataMgr, GlobDispatchByName) {
+    const fs::path root = MakeDir({{"equip/ignored.gun", Gun("DIR")}});
+    WriteGlob(root, {{"a.gun", Gun("A")},
+                     {"broken.gun", "<GunFile>"},
+                     {"b.gun", Gun("B")},
+                     {"notes.txt", "not data"},
+                     {"equip\\c.gun", Gun("C")},
+                     {"kr_one.wsf", Kit("a.gun")},
+                     {"npc.wsf", Kit("b.gun")},
+                     {"cmbtmodl.xml", kCombatModel},
+                     {"weapon_attachments.waf", kAttachments}});
+    DataRoot drive(root);
+    ChannelCapture log;
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    // The broken gun keeps its place without a name: b.gun is the third entry.
+    EXPECT_EQ(data.GetNumGuns(), 4u);
+    EXPECT_EQ(data.GetGunIndex(KQString("b.gun")), 2u);
+    EXPECT_EQ(data.GetGun(1)->GetFileName(), "");
+    EXPECT_EQ(data.GetGunIndex(KQString("c.gun")), 3u);  // a packed directory does not count
+    EXPECT_EQ(data.GetGunIndex(KQString("ignored.gun")), kNullDataIndex);
+    EXPECT_NE(log.Text().find("VokDataMgr::ReadGun: failed to load broken.gun\n"), std::string::npos);
+    EXPECT_EQ(data.GetNumKitRestrictions(), 1u);
+    EXPECT_EQ(data.GetCombatModel()->GetValue(CombatModelFile::kHeadFactor), 150.0f);
+    EXPECT_EQ(data.GetWeaponAttachments().GetNumWeapons(), 1u);
+}
+
+TEST(DataMgr, DirectoriesFilterByPrefixAndAGlobWithoutSingleFilesKeepsDefaults) {
+    DataRoot drive(MakeDir({{"equip/a.gun", Gun("A")},
+                            {"kits/kr_one.wsf", Kit("a.gun")},
+                            {"kits/npc.wsf", Kit("a.gun")},
+                            {"equip/kr_two.wsf", Kit("a.gun")},
+                            {"actor/tank.vcl", "<VehicleFile><Type>1</Type></VehicleFile>"}}));
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    EXPECT_EQ(data.GetNumKitRestrictions(), 1u);
+    EXPECT_EQ(data.GetKitRestrictionIndex(KQString("kr_one.wsf")), 0u);
+    EXPECT_EQ(data.GetNumVehicles(), 1u);
+    EXPECT_TRUE(data.GetCombatModel()->GetFileName().IsEmpty());
+    EXPECT_EQ(data.GetCombatModel()->GetIncapacitationTimeBeforeDeath(), 60.0f);
+    EXPECT_EQ(data.GetWeaponAttachments().GetNumWeapons(), 0u);
+}
+
+TEST(DataMgr, AKitRestrictionReadTwiceIsReplacedNotDoubled) {
+    const fs::path root = MakeDir({});
+    WriteGlob(root, {{"kr_one.wsf", Kit("a.gun")}, {"other\\kr_one.wsf", Kit("b.gun")}});
+    DataRoot drive(root);
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    ASSERT_EQ(data.GetNumKitRestrictions(), 1u);
+    const WeaponSetFile* kit = data.GetKitRestriction(0);
+    ASSERT_EQ(kit->GetNumItems(0), 1u);
+    EXPECT_EQ(kit->GetItem(0, 0).mName, "b.gun");
+    EXPECT_EQ(kit->GetFileName(), "kr_one.wsf");
+}
+
+// ---- required files
+
+TEST(DataMgr, ABrokenRequiredFileFailsTheStartAndNamesIt) {
+    struct Case {
+        Files files;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {{{"cmbtmodl.xml", "<CombatModelFile>"}}, "VokDataMgr: Could not load combat model file cmbtmodl.xml\n"},
+        {{{"cmbtmodl.xml", kCombatModel}, {"equip/weapon_attachments.waf", "<Attachments/>"}},
+         "VokDataMgr: Could not load weapon attachment file weapon_attachments.waf\n"},
+    };
+    for (const Case& c : cases) {
+        DataRoot drive(MakeDir(c.files));
+        ChannelCapture log;
+        VokDataMgr data;
+        EXPECT_EQ(data.Initialize(), kDataMgr_RequiredFileFailed) << c.named;
+        EXPECT_FALSE(data.IsInitialized());
+        EXPECT_NE(log.Text().find(c.named), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find("VokDataMgr::Initialize: a required data file could not be loaded: "),
+                  std::string::npos);
+    }
+
+    // Without any data the start goes on with empty tables and the defaults.
+    DataRoot empty(MakeDir({}));
+    VokDataMgr data;
+    EXPECT_EQ(data.Initialize(), 0);
+    EXPECT_EQ(data.GetNumGuns(), 0u);
+    EXPECT_EQ(data.GetNumMissionLobbies(), 0u);
+}
+
+// ---- sets loaded on first use
+
+TEST(DataMgr, WeaponSetsLoadOnFirstUse) {
+    DataRoot drive(MakeDir({{"kits/npc.wsf", Kit("a.gun")}, {"kits/broken.wsf", "<WeaponSetFile><Primary>"}}));
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    ChannelCapture log;
+    const std::uint16_t first = data.GetWeaponSetIndex(KQString("kits\\npc.wsf"));
+    ASSERT_EQ(first, 0u);
+    EXPECT_EQ(data.GetWeaponSetIndex(KQString("kits\\npc.wsf")), first);
+    EXPECT_EQ(data.GetWeaponSetIndex(KQString("elsewhere\\npc.wsf")), first);  // known by file name
+    EXPECT_EQ(data.GetNumWeaponSets(), 1u);
+    EXPECT_EQ(data.GetWeaponSetByPath(KQString("npc.wsf"))->GetFileName(), "npc.wsf");
+
+    // Missing or broken: logged, the null index, the table as it was.
+    EXPECT_EQ(data.GetWeaponSetIndex(KQString("kits\\absent.wsf")), kNullDataIndex);
+    EXPECT_NE(log.Text().find("VokDataMgr: Could not find Weapon Set file kits\\absent.wsf\n"), std::string::npos);
+    EXPECT_EQ(data.GetWeaponSetIndex(KQString("kits\\broken.wsf")), kNullDataIndex);
+    EXPECT_NE(log.Text().find("VokDataMgr: Could not load Weapon Set file broken.wsf\n"), std::string::npos);
+    EXPECT_EQ(data.GetNumWeaponSets(), 1u);
+    EXPECT_EQ(data.GetWeaponSetByPath(KQString("kits\\absent.wsf")), nullptr);
+
+    // Sets handed over by a mission: a second one of a name takes the name.
+    for (const char* item : {"x.gun", "y.gun"}) {
+        std::istringstream in(Kit(item));
+        data.AddWeaponSet(in, KQString("squad.wsf"));
+    }
+    EXPECT_EQ(data.GetNumWeaponSets(), 3u);
+    EXPECT_EQ(data.GetWeaponSetIndex(KQString("squad.wsf")), 2u);
+    data.ResetCharacterData();
+    EXPECT_EQ(data.GetNumWeaponSets(), 0u);
+    EXPECT_EQ(data.GetWeaponSet(0), nullptr);
+}
+
+TEST(DataMgr, SpecialEffectsLoadWhenThePathChanges) {
+    const fs::path root = MakeDir({{"fx/a.xml", "<SpecialEffectsFile><DustEffect>a.cbo</DustEffect></SpecialEffectsFile>"}});
+    DataRoot drive(root);
+    VokDataMgr data;
+    data.LoadSpecialEffectsFile(KQString("a.xml"));
+    EXPECT_EQ(data.GetSpecialEffectsFile()->GetNamedEffect(SpecialEffectsFile::kDustEffect), "a.cbo");
+    // The same path again is not read again, even after the file changed.
+    std::ofstream(root / "fx/a.xml") << "<SpecialEffectsFile><DustEffect>b.cbo</DustEffect></SpecialEffectsFile>";
+    data.LoadSpecialEffectsFile(KQString("a.xml"));
+    EXPECT_EQ(data.GetSpecialEffectsFile()->GetNamedEffect(SpecialEffectsFile::kDustEffect), "a.cbo");
+    ChannelCapture log;
+    data.LoadSpecialEffectsFile(KQString("absent.xml"));
+    EXPECT_EQ(data.GetSpecialEffectsFile()->GetFileName(), "absent.xml");
+    EXPECT_EQ(data.GetSpecialEffectsFile()->GetNamedEffect(SpecialEffectsFile::kDustEffect), "dust_hit.cbo");
+}
+
+TEST(DataMgr, CharacterSetsAndActorData) {
+    DataRoot drive(SourceData());
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    const std::uint16_t gameSet = data.GetCharacterGameSetIndex(KQString("character\\rifleman_holt.cgs"));
+    ASSERT_NE(gameSet, kNullDataIndex);
+    EXPECT_EQ(data.GetCharacterGameSetIndex(KQString("rifleman_holt.cgs")), gameSet);
+    EXPECT_EQ(data.GetCharacterGameSetIndex(KQString("actor\\other\\rifleman_holt.cgs")), gameSet);
+    EXPECT_EQ(data.GetNumCharacterGameSets(), 1u);
+
+    KQString modelSet;
+    data.GetCharacterModelSetNameForGameSet(KQString("actor\\rifleman\\soldier1.cgs"), modelSet);
+    EXPECT_EQ(modelSet, "soldier1_woods.cms");
+
+    ActorData* actor = data.GenerateActorData(KQString("player_woods.cms"), KQString("rifleman_holt.cgs"));
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetName(), "Bram Holt");
+    EXPECT_EQ(data.GetNumCharacterModelSets(), 1u);
+    data.DestroyActorData(actor);
+    {
+        ChannelCapture log;
+        EXPECT_EQ(data.GenerateActorData(KQString("absent.cms"), KQString("rifleman_holt.cgs")), nullptr);
+        EXPECT_NE(log.Text().find("VokDataMgr: Could not find Character Model Set file absent.cms\n"), std::string::npos);
+    }
+    // Multiplayer records are made only on the multiplayer server.
+    EXPECT_EQ(data.GenerateActorData(KQPlayerID{}, KQString("mp_blue_team.cms"), KQString("mp_blue_team.cgs")), nullptr);
+
+    data.ResetCharacterData();
+    EXPECT_EQ(data.GetNumCharacterGameSets(), 0u);
+    EXPECT_EQ(data.GetNumCharacterModelSets(), 0u);
+    EXPECT_EQ(data.GetNumMPCharacterGameSets(), 1u);
+}
+
+TEST(DataMgr, MapFilesLoadWhenThePathChanges) {
+    DataRoot drive(SourceData());
+    VokDataMgr data;
+    data.LoadSoundFile(KQString("kessa_valley.snd"));
+    EXPECT_EQ(data.GetSoundFile()->GetFileName(), "kessa_valley.snd");
+    data.LoadSoundFile(KQString());
+    EXPECT_EQ(data.GetSoundFile()->GetFileName(), "");
+    data.LoadTOEFile(KQString("kessa_valley.toe"));
+    data.LoadEnvironmentFile(KQString("kessa_valley.env"));
+    data.LoadVehicleGridFile(KQString("kessa_valley.vgf"));
+    EXPECT_EQ(data.GetTOEFile()->GetFileName(), "kessa_valley.toe");
+    EXPECT_EQ(data.GetEnvironmentFile()->GetFileName(), "kessa_valley.env");
+    EXPECT_EQ(data.GetVehicleGridFile()->GetFileName(), "kessa_valley.vgf");
+}
+
+// ---- reloading
+
+TEST(DataMgr, ReloadOnlyInTheShell) {
+    const fs::path root = MakeDir({{"equip/a.gun", Gun("GUN_A")}});
+    DataRoot drive(root);
+    VokStateStandIn state;
+    IVokStateMgr* previous = IVokStateMgr::Set(&state);
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    std::ofstream(root / "equip/a.gun") << Gun("GUN_CHANGED");
+
+    ChannelCapture log;
+    state.SetGameState(kGameStatePhase_Action, 1);
+    GunFile* held = data.GetGun(0);
+    data.ReloadData();
+    EXPECT_EQ(data.GetGun(0), held);  // still valid: the reload was refused
+    EXPECT_NE(log.Text().find("VokDataMgr::ReloadData: refused outside the shell"), std::string::npos);
+    const std::uint8_t none[8] = {};
+    data.ConfigureContent(none);
+    EXPECT_NE(log.Text().find("VokDataMgr::ConfigureContent: refused outside the shell"), std::string::npos);
+
+    // The group reset of the game manager keeps the data.
+    data.Reset();
+    EXPECT_EQ(data.GetNumGuns(), 1u);
+
+    state.SetGameState(kGameStatePhase_Shell, 1);
+    data.ConfigureContent(none);
+    EXPECT_NE(log.Text().find("VokDataMgr::ConfigureContent - Client data already matches server\n"), std::string::npos);
+    EXPECT_EQ(data.GetNumGuns(), 1u);
+    // A package this console does not have is reported, never activated.
+    const std::uint8_t remote[8] = {0x02};
+    data.ConfigureContent(remote);
+    EXPECT_NE(log.Text().find("VokDataMgr::ConfigureContent - 1 content package(s) of the server are not installed\n"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(data.GetNumGuns(), 1u);
+
+    EXPECT_EQ(data.GetGun(0)->GetNameToken(), "GUN_A");
+    data.ReloadData();
+    EXPECT_EQ(data.GetNumGuns(), 1u);
+    EXPECT_EQ(data.GetGunByName(KQString("a.gun"))->GetNameToken(), "GUN_CHANGED");
+    IVokStateMgr::Set(previous);
+}
+
+// ---- built-in explosions
+
+class SurfaceDisplay : public VokDisplayStandIn {
+public:
+    std::int32_t GetSurfacePropertyValue(std::uint32_t surfaceID) const override {
+        return static_cast<std::int32_t>(surfaceID);
+    }
+};
+
+TEST(DataMgr, BuiltInExplosions) {
+    VokDataMgr data;
+    const ExplosionData* directional = data.GetDirectionalExplosionData();
+    EXPECT_TRUE(directional->IsDirectional());
+    EXPECT_EQ(directional->GetBlastRadius(), 1.0f);
+    EXPECT_EQ(directional->GetFrontZone().mFarHalfWidth, 0.375f);
+    EXPECT_EQ(directional->GetCoefficients(0).mK2, 0.002f);
+    EXPECT_EQ(directional->GetCoefficients(2).mV0, 892.857f);
+    EXPECT_EQ(directional->GetCoefficients(1).mV0, 0.0f);
+
+    SurfaceDisplay display;
+    IVokDisplayMgr* previous = IVokDisplayMgr::Set(&display);
+    struct Case {
+        std::uint32_t value;
+        float radius;
+        const ExplosionData* record;
+    };
+    const Case cases[] = {{4, 3.0f, nullptr}, {7, 3.0f, data.GetDefaultSurfaceExplosionData()},
+                          {3, 4.0f, nullptr}, {5, 4.0f, nullptr}, {0, 3.0f, data.GetDefaultSurfaceExplosionData()}};
+    for (const Case& c : cases) {
+        const ExplosionData* record = data.GetSurfaceExplosionData(c.value);
+        EXPECT_TRUE(record->IsDirectional()) << c.value;
+        EXPECT_EQ(record->GetBlastRadius(), c.radius) << c.value;
+        EXPECT_EQ(record->GetFrontZone().mLength, c.radius) << c.value;
+        EXPECT_EQ(record->GetCoefficients(2).mK1, 2.5f) << c.value;
+        if (c.record) EXPECT_EQ(record, c.record) << c.value;
+        else EXPECT_NE(record, data.GetDefaultSurfaceExplosionData()) << c.value;
+    }
+    IVokDisplayMgr::Set(previous);
+
+    ASSERT_EQ(data.GetNumGeneralExplosions(), 3u);
+    const ExplosionData* general = data.GetGeneralExplosionData(2);
+    EXPECT_FALSE(general->IsDirectional());
+    EXPECT_EQ(general->GetBlastRadius(), 12.0f);
+    EXPECT_EQ(general->GetBlastRadiusSquared(), 144.0f);
+    EXPECT_EQ(general->GetCoefficients(0).mV2, 0.000328571f);
 }
 
 }  // namespace

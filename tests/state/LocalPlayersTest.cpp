@@ -228,7 +228,7 @@ TEST_F(LocalPlayersTest, MalformedPlayerMessagesChangeNothing) {
         EXPECT_EQ(state_->GetLocalPlayerInfo(c).GetSystemID(), kSystemID_Undefined);
         EXPECT_FALSE(state_->GetLocalPlayerInfo(c).HasVoiceDevice());
         EXPECT_FALSE(state_->GetLocalPlayerInfo(c).IsVoiceThroughSpeakers());
-        EXPECT_EQ(state_->GetLocalPlayerInfo(c).GetDisplayName(), "");
+        EXPECT_EQ(state_->GetLocalPlayerInfo(c).GetUniqueName(), "");
     }
     EXPECT_FALSE(state_->IsPlayerCountRefreshPending());
     EXPECT_TRUE(fatal_.None());
@@ -248,7 +248,7 @@ TEST_F(LocalPlayersTest, LeavingMultiplayerResetsTheActiveRecords) {
     state_->ActivatePlayer(0);
     state_->GetPlayerOptions(0).SetPlayerName("Vesk");
     MakeCurrent(IVokStateMgr::MakeGameState(3, kGameStateMode_MultiplayerClient, 25, 0));
-    state_->GetLocalPlayerInfo(0).SetSplitScreenSuffix(1);
+    state_->GetLocalPlayerInfo(0).MakeUniqueName(1);
     MakeCurrent(IVokStateMgr::MakeGameState(3, kGameStateMode_SinglePlayer, 2, 0));
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetName(), "Vesk");
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetSystemID(), 0);

@@ -11,7 +11,10 @@
 #include "script/IVokScriptMgr.h"
 #include "state/StateFixture.h"
 #include "state/VokConstants.h"
+#include "state/UpdatePlatoonLeaderData.h"
+#include "state/VokPlayerInfo.h"
 #include "state/VokRulesMgr.h"
+#include "frame/classes/IKQClassUtils.h"
 
 namespace state_test {
 namespace {
@@ -289,7 +292,7 @@ TEST_F(RulesTest, SystemMessagesOutOfRangeOrFromOthersAreDroppedWithALine) {
 TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
     clock_->Unsuspend();
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
-    rules_->AddCompany(10);
+    rules_->AddCompany("A", 0)->SetScore(10);
     rules_->SetTimeLimit(true, 2);
     rules_->SetScoreLimit(true, 10);
     {
@@ -308,7 +311,7 @@ TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
 
     // After a mission reset both fire again; the score limit waits a frame for the timer.
     SystemMessage(kMsgID_ResetMission, {});
-    rules_->AddCompany(12);
+    rules_->AddCompany("A", 0)->SetScore(12);
     rules_->Update();
     rules_->Update();
     EXPECT_EQ(Take(), (std::vector<std::string>{"timer expired", "score limit"}));
@@ -316,7 +319,7 @@ TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
     // Outside the Action phase nothing is tested.
     SystemMessage(kMsgID_ResetMission, {});
     state_.SetGameState(kGameStatePhase_PostAction, kGameStateMode_SinglePlayer);
-    rules_->AddCompany(12);
+    rules_->AddCompany("A", 0)->SetScore(12);
     rules_->Update();
     EXPECT_TRUE(Take().empty());
 }
@@ -324,7 +327,7 @@ TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
 TEST_F(RulesTest, ScoresGoOutAtOnceOnEnteringActionThenEveryFiveSeconds) {
     clock_->Unsuspend();
     PlayThreeSystemsOnTheRules();
-    rules_->AddCompany(4);
+    rules_->AddCompany("A", 0)->SetScore(4);
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
     StateChanged(kActionServer, kPreActionServer);
     EXPECT_EQ(rules_->GetNextScoreUpdateTick(), rules_->GetNextFullScoreTick() + 2500);
@@ -477,6 +480,85 @@ TEST_F(RulesTest, ChatSetsLeaveOutTheDeadAndLetSpectatorsTalkOnlyToSpectators) {
     EXPECT_EQ(rules_->GetVoiceChatGroupType(KQPlayerID::Make(2, 0)), 0);
 }
 
+// A network of connected players whose records the test fills.
+class PlayersNetwork : public bus_test::RecordingNetwork {
+public:
+    std::int32_t GetMaxPlayerIndex() const override { return 2; }
+    VokPlayerInfo* GetPlayerInfo(std::int32_t index) const override {
+        return index >= 0 && index < 3 ? const_cast<VokPlayerInfo*>(&mPlayers[index]) : nullptr;
+    }
+    VokPlayerInfo mPlayers[3];
+};
+
+TEST_F(RulesTest, CompanyAndPlatoonChatReachTheForcesPlayers) {
+    PlayThreeSystemsOnTheRules();
+    const KQPlayerID me = rules_->GetLocalPlayerID(0);
+    const KQPlayerID mate = KQPlayerID::Make(1, 0);
+    const KQPlayerID other = KQPlayerID::Make(2, 0);
+    EXPECT_TRUE(rules_->GetChatDestinationSet(me, 1, false).IsEmpty()) << "no company holds the player";
+    Company* company = rules_->AddCompany("Hawk", 0);
+    for (int p = 0; p < 2; ++p) company->AddPlatoon(p, KQString("P"))->AddFireTeam(0, KQString("T"));
+    company->AddPlayerToPlatoonChannel(me, 0, kSystemChannel_Chat);
+    company->AddPlayerToPlatoonChannel(mate, 0, kSystemChannel_Chat);
+    company->AddPlayerToPlatoonChannel(other, 1, kSystemChannel_Chat);
+    rules_->SetPlayerDead(other);
+
+    const KQPlayerIDSet companyChat = rules_->GetChatDestinationSet(me, 1, false);
+    EXPECT_TRUE(companyChat.IncludesPlayer(mate));
+    EXPECT_FALSE(companyChat.IncludesPlayer(other)) << "the dead are left out of company chat";
+    const KQPlayerIDSet platoonChat = rules_->GetChatDestinationSet(me, 2, false);
+    EXPECT_TRUE(platoonChat.IncludesPlayer(mate));
+    EXPECT_FALSE(platoonChat.IncludesPlayer(other)) << "another platoon";
+    EXPECT_TRUE(rules_->GetChatDestinationSet(other, 2, true).IsEmpty()) << "a dead spectator in platoon mode";
+}
+
+TEST_F(RulesTest, VoiceGroupsLeaveOutMutedAndBannedPlayers) {
+    PlayersNetwork network;
+    IVokNetworkMgr* previous = IVokNetworkMgr::Set(&network);
+    PlayThreeSystemsOnTheRules();
+    const KQPlayerID me = rules_->GetLocalPlayerID(0);
+    EXPECT_TRUE(rules_->GetVoiceChatGroup(me, 0).IsEmpty()) << "the network knows no such talker";
+    for (KQSystemIDValue s = 0; s < 3; ++s) {
+        network.mPlayers[s].SetSystemID(s);
+        network.mPlayers[s].SetControllerIdx(0);
+    }
+    rules_->SetPlayerDead(KQPlayerID::Make(2, 0));  // voice goes by the mode alone
+    EXPECT_EQ(rules_->GetVoiceChatGroup(me, 0).GetSystemIDSet(), 0x7u);
+    network.mPlayers[1].GetMutedList().AddPlayer(me);
+    EXPECT_EQ(rules_->GetVoiceChatGroup(me, 0).GetSystemIDSet(), 0x5u) << "system 1 muted the talker";
+    network.mPlayers[1].GetMutedList().Clear();
+    network.mPlayers[0].GetMutedList().AddPlayer(KQPlayerID::Make(2, 0));
+    network.mPlayers[1].SetVoiceBanned(true);
+    EXPECT_EQ(rules_->GetVoiceChatGroup(me, 0).GetSystemIDSet(), 0x1u) << "muted by the talker, and banned";
+    IVokNetworkMgr::Set(previous);
+}
+
+TEST_F(RulesTest, RandomTeamsPutEveryPlayerInNoSquadAfterTheGame) {
+    PlayersNetwork network;
+    IVokNetworkMgr* previous = IVokNetworkMgr::Set(&network);
+    network.mPlayers[0].SetSystemID(0);
+    network.mPlayers[0].SetControllerIdx(0);
+    network.mPlayers[2].SetSystemID(2);
+    network.mPlayers[2].SetControllerIdx(1);
+    VokGameInfo info;
+    state_.mGameDescription = &info;
+    Recorder assignments({kMsgID_MPTeamAssignment});
+    StateChanged(kPreActionServer, kPostActionServer);
+    EXPECT_TRUE(Take().empty()) << "random teams are off";
+    info.SetRandomTeams(true);
+    StateChanged(kPreActionServer, kPostActionServer);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"337 c0 ?", "337 c66 ?"})) << "a record without a system is skipped";
+    state_.mGameDescription = nullptr;
+    IVokNetworkMgr::Set(previous);
+}
+
+TEST_F(RulesTest, TheLeaderUpdateIsARegisteredClass) {
+    KQStreamable* made = IKQClassUtils::Get()->CreateObject(kClassID_UpdatePlatoonLeaderData);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetClassID(), kClassID_UpdatePlatoonLeaderData);
+    static_cast<KQObject*>(made)->Release();
+}
+
 TEST_F(RulesTest, InvitedFriendsFillEighteenEntriesAndAreReleasedByInviter) {
     for (std::uint64_t id = 1; id <= kMaxInvitedFriends; ++id)
         EXPECT_TRUE(rules_->AddInvitedFriend(id << 40, static_cast<std::uint8_t>(id % 2)));
@@ -505,7 +587,14 @@ std::string RulesStream(std::uint32_t companies, std::uint8_t humans, std::uint3
     Put32(s, 90);
     Put8(s, 0);
     Put32(s, companies);
-    for (std::uint32_t i = 0; i < std::min(companies, records); ++i) Put32(s, 7);
+    for (std::uint32_t i = 0; i < std::min(companies, records); ++i) {
+        Company company(KQString("Hawk"), 0);
+        company.SetScore(7);
+        company.AddPlatoon(0, KQString("First"))->AddFireTeam(0, KQString("Alpha"))->AddMember(0, 40);
+        std::ostringstream out;
+        company.Write(out);
+        s += out.str();
+    }
     Put8(s, 1);
     Put32(s, 2);
     Put32(s, 0xFFFFFFFFu);
@@ -530,6 +619,8 @@ TEST_F(RulesTest, TheStreamedFormRoundTrips) {
     std::istringstream in(RulesStream(2, 3, 1, 2, 99));
     ASSERT_TRUE(rules_->ReadRules(in));
     EXPECT_EQ(rules_->GetNumberOfCompanies(), 2u);
+    EXPECT_EQ(rules_->GetCompany(1)->GetScore(), 7);
+    EXPECT_EQ(rules_->GetCompany(1)->GetPlatoon(0)->GetMemberID(0), 40);
     EXPECT_EQ(rules_->GetHumanPlayerCount(), 3u);
     EXPECT_EQ(rules_->GetHumanEntry(2)->mPlayerID, 2);
     EXPECT_EQ(rules_->GetHumanEntry(2)->mUsed, 1);
@@ -561,7 +652,7 @@ TEST_F(RulesTest, StreamsWithCountsPastTheTableOrTheBytesLeftAreRefusedWhole) {
         {"companies past the bytes", RulesStream(0x40000000, 0, 0, 0, 0), "company count"},
         {"objectives past the bytes", RulesStream(0, 0, 0xFFFFFFFF, 0, 0), "objective count"},
         {"decorations past the bytes", RulesStream(0, 0, 0, 1000, 2), "decoration count"},
-        {"cut in the middle", RulesStream(1, 1, 1, 1, 99).substr(0, 40), "rules not read"},
+        {"cut in the middle", RulesStream(1, 1, 1, 1, 99).substr(0, 40), "not read"},
         {"empty", "", "stream ends early"},
     };
     std::istringstream good(RulesStream(1, 1, 1, 1, 99));

@@ -81,7 +81,7 @@ TEST_F(StateTest, AHostLeavingServerModeForgetsItsLaunch) {
 
     // Back to single player: a fresh description with the first player's IFF display and no arcade mode.
     MakeCurrent(IVokStateMgr::MakeGameState(3, kGameStateMode_SinglePlayer, 2, 0));
-    EXPECT_EQ(state_->GetLocalGameInfo().GetIFFType(), 0);
+    EXPECT_EQ(state_->GetLocalGameInfo().GetIFFSetting(), 0);
     EXPECT_FALSE(state_->GetLocalGameInfo().IsFlagSet(kGameInfoFlag_Arcade));
     EXPECT_TRUE(state_->GetLocalGameInfo().IsFlagSet(kGameInfoFlag_ThreatIndicatorAllowed));
 }

@@ -241,7 +241,7 @@ TEST_F(StateTest, MessagesFromAnotherConsoleAreDroppedWithALine) {
     EXPECT_EQ(state_->GetAvatarID(0), kInvalidGameObjectID);
     EXPECT_EQ(state_->GetFollowedHumanID(0), kInvalidGameObjectID);
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetSystemID(), kSystemID_Undefined);
-    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetDisplayName(), "");
+    EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetUniqueName(), "");
     EXPECT_FALSE(state_->IsPlayerCountRefreshPending());
     EXPECT_EQ(state_->GetLocalPlayerInfo(0).GetOnlineUserInfo().mJoinableState, 0);
     EXPECT_TRUE(state_->GetLocalPlayerInfo(0).IsLoggedInToLive());

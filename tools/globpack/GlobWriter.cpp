@@ -176,4 +176,48 @@ bool ReadDirectory(const std::string& hostDirectory, std::vector<InputFile>& fil
     return true;
 }
 
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+    // Backtracking over the last '*' seen, which cannot cross a directory level.
+    std::size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
+    while (n < name.size()) {
+        const char want = p < pattern.size() ? (pattern[p] == '/' ? '\\' : pattern[p]) : '\0';
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && want == name[n]) {
+            ++p;
+            ++n;
+        } else if (starP != std::string::npos && name[starN] != '\\') {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+void SelectFiles(std::vector<InputFile>& files, const std::vector<std::string>& patterns) {
+    if (patterns.empty()) return;
+    std::erase_if(files, [&](const InputFile& file) {
+        return std::none_of(patterns.begin(), patterns.end(),
+                            [&](const std::string& pattern) { return MatchesPattern(file.name, pattern); });
+    });
+}
+
+bool FlattenNames(std::vector<InputFile>& files, std::string* error) {
+    for (InputFile& file : files) {
+        const std::size_t slash = file.name.rfind('\\');
+        if (slash != std::string::npos) file.name.erase(0, slash + 1);
+    }
+    std::sort(files.begin(), files.end(), [](const InputFile& a, const InputFile& b) { return a.name < b.name; });
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        if (files[i].name != files[i - 1].name) continue;
+        if (error) *error = "two files are named " + files[i].name;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace globpack

@@ -31,4 +31,13 @@ bool WriteGlob(std::ostream& out, const std::vector<InputFile>& files, Packing p
 // byte order of those names. False with error set when the directory cannot be read.
 bool ReadDirectory(const std::string& hostDirectory, std::vector<InputFile>& files, std::string* error);
 
+// True when a glob name matches a pattern: '/' in the pattern stands for the backslash,
+// '*' for any run of characters within one directory level; case counts.
+bool MatchesPattern(const std::string& name, const std::string& pattern);
+// Keeps the files that match at least one pattern (all of them when there is none).
+void SelectFiles(std::vector<InputFile>& files, const std::vector<std::string>& patterns);
+// Names every file by its last part alone, in byte order of those names. False, with
+// error set, when two files would then share a name.
+bool FlattenNames(std::vector<InputFile>& files, std::string* error);
+
 }  // namespace globpack

@@ -47,7 +47,7 @@ const KQXMLTag* Child(const KQXMLTag* tag, const char* name) {
 // ---- Round trips in the engine's layout ----
 
 TEST(XMLFile, DataFilesReadAndWriteBackByteForByte) {
-    for (const char* name : {"data/campaign.xml", "data/rifle_grenade.prj"}) {
+    for (const char* name : {"data/campaign.xml", "data/equip/rifle_grenade.prj"}) {
         SCOPED_TRACE(name);
         const std::string text = ReadSourceFile(name);
         ASSERT_FALSE(text.empty());

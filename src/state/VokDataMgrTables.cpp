@@ -1,0 +1,295 @@
+// The data manager's lookups: equipment by name and index, weapon sets loaded on first
+// use, inventory class ids, the mission lobbies and the built-in explosions.
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/files/KQModSystem.h"
+#include "core/files/KQPath.h"
+#include "core/memory/KQMemoryCheck.h"
+#include "hud/IVokDisplayMgr.h"
+#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokStateMgr.h"
+#include "state/VokDataMgr.h"
+#include "state/VokPlayerInfo.h"
+
+namespace {
+
+// Loads a set on first use: the path's file name when it is known, else the file the
+// mod file system finds for the path, registered under its file name. A set that cannot
+// be found or read is logged ("Weapon Set" and so on name the kind) and answers the
+// null index, leaving the table as it was.
+template <typename File>
+std::uint16_t LoadOnDemand(VokDataTable<File>& table, const KQString& path, const char* kind) {
+    KQASSERT(path.IsLowerCase());
+    const std::uint16_t known = table.Find(KQGetFileName(path));
+    if (known != kNullDataIndex) return known;
+    KQModSystem* mods = KQModSystem::Get();
+    KQString fullPath;
+    if (path.IsEmpty() || !mods || !mods->FindFile(path, &fullPath)) {
+        KQChannelLine(0, "VokDataMgr: Could not find ", kind, " file ", path.CStr());
+        return kNullDataIndex;
+    }
+    const std::uint16_t index = table.Append(new File);
+    const KQString name = KQGetFileName(fullPath);
+    if (index == kNullDataIndex || !table.Get(index)->Load(fullPath)) {
+        KQChannelLine(0, "VokDataMgr: Could not load ", kind, " file ", name.CStr());
+        if (index != kNullDataIndex) table.DropLast();
+        return kNullDataIndex;
+    }
+    table.Register(name, index);
+    return index;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------- equipment
+
+std::uint16_t VokDataMgr::GetHandHeldItemIndex(const KQString& name) { return mHandHeldItems.Find(name); }
+std::uint16_t VokDataMgr::GetProjectileIndex(const KQString& name) { return mProjectiles.Find(name); }
+std::uint16_t VokDataMgr::GetVehicleIndex(const KQString& name) { return mVehicles.Find(name); }
+
+std::uint16_t VokDataMgr::GetGunIndex(const KQString& name) {
+    const std::uint16_t index = mGuns.Find(name);
+    KQASSERT(index != kNullDataIndex);
+    return index;
+}
+
+std::uint16_t VokDataMgr::GetKitRestrictionIndex(const KQString& name) {
+    KQASSERT(KQGetFileName(name).StartsWith(kKitRestrictionTag));
+    return mKitRestrictions.Find(name);
+}
+
+std::uint16_t VokDataMgr::GetWeaponSetIndex(const KQString& path) {
+    KQASSERT(!KQGetFileName(path).StartsWith(kKitRestrictionTag));
+    return LoadOnDemand(mWeaponSets, path, "Weapon Set");
+}
+
+std::uint16_t VokDataMgr::GetCharacterModelSetIndex(const KQString& path) {
+    return LoadOnDemand(mCharacterModelSets, path, "Character Model Set");
+}
+
+std::uint16_t VokDataMgr::GetCharacterGameSetIndex(const KQString& path) {
+    return LoadOnDemand(mCharacterGameSets, path, "Character Game Set");
+}
+
+std::uint16_t VokDataMgr::GetMPCharacterModelSetIndex(const KQString& name) { return mMPCharacterModelSets.Find(name); }
+std::uint16_t VokDataMgr::GetMPCharacterGameSetIndex(const KQString& name) { return mMPCharacterGameSets.Find(name); }
+
+CharacterModelSetFile* VokDataMgr::GetCharacterModelSetByPath(const KQString& path) {
+    return GetCharacterModelSet(GetCharacterModelSetIndex(path));
+}
+CharacterGameSetFile* VokDataMgr::GetCharacterGameSetByPath(const KQString& path) {
+    return GetCharacterGameSet(GetCharacterGameSetIndex(path));
+}
+CharacterModelSetFile* VokDataMgr::GetMPCharacterModelSetByName(const KQString& name) {
+    return GetMPCharacterModelSet(GetMPCharacterModelSetIndex(name));
+}
+CharacterGameSetFile* VokDataMgr::GetMPCharacterGameSetByName(const KQString& name) {
+    return GetMPCharacterGameSet(GetMPCharacterGameSetIndex(name));
+}
+
+HandHeldItemFile* VokDataMgr::GetHandHeldItemByName(const KQString& name) { return GetHandHeldItem(GetHandHeldItemIndex(name)); }
+ProjectileFile* VokDataMgr::GetProjectileByName(const KQString& name) { return GetProjectile(GetProjectileIndex(name)); }
+GunFile* VokDataMgr::GetGunByName(const KQString& name) { return GetGun(GetGunIndex(name)); }
+WeaponSetFile* VokDataMgr::GetWeaponSetByPath(const KQString& path) { return GetWeaponSet(GetWeaponSetIndex(path)); }
+VehicleFile* VokDataMgr::GetVehicleByName(const KQString& name) { return GetVehicle(GetVehicleIndex(name)); }
+WeaponSetFile* VokDataMgr::GetKitRestrictionByName(const KQString& name) {
+    return GetKitRestriction(GetKitRestrictionIndex(name));
+}
+
+std::uint16_t VokDataMgr::GetInventoryObjectIndex(const KQString& name, std::uint16_t* classID) {
+    std::uint16_t id = kInventoryClass_HandHeldItem;
+    std::uint16_t index = kNullDataIndex;
+    if (name.EndsWith(KQString("gun"))) {
+        id = kInventoryClass_Gun;
+        index = GetGunIndex(name);
+    } else if (name.EndsWith(KQString("prj"))) {
+        id = kInventoryClass_Projectile;
+        index = GetProjectileIndex(name);
+    } else {
+        KQASSERT(name.EndsWith(KQString("itm")));
+        index = GetHandHeldItemIndex(name);
+    }
+    if (classID) *classID = id;
+    return index;
+}
+
+namespace {
+
+// A set handed over from a mission's character glob: read (a set that does not read keeps
+// its defaults) and registered under the name given.
+template <typename File>
+void AddSet(VokDataTable<File>& table, std::istream& in, const KQString& name) {
+    const std::uint16_t index = table.Append(new File);
+    File* set = table.Get(index);
+    if (!set) return;
+    set->LoadFromStream(in);
+    table.Register(name, index);
+}
+
+}  // namespace
+
+void VokDataMgr::AddCharacterGameSet(std::istream& in, const KQString& name) { AddSet(mCharacterGameSets, in, name); }
+void VokDataMgr::AddCharacterModelSet(std::istream& in, const KQString& name) { AddSet(mCharacterModelSets, in, name); }
+void VokDataMgr::AddWeaponSet(std::istream& in, const KQString& name) { AddSet(mWeaponSets, in, name); }
+
+void VokDataMgr::ResetCharacterData() {
+    mCharacterGameSets.Reset();
+    mCharacterModelSets.Reset();
+    mWeaponSets.Reset();
+}
+
+// ------------------------------------------------------------------------- actor data
+
+void VokDataMgr::GetCharacterModelSetNameForGameSet(const KQString& gameSet, KQString& modelSet) {
+    KQASSERT(KQGetFileExtension(gameSet) == "cgs");
+    // The base name of the game set, "_woods", and the model set's extension.
+    KQString name = KQGetFileName(gameSet);
+    const std::uint16_t dot = name.ReverseFind('.');
+    modelSet = dot == KQString::kNotFound ? name : KQString(name.CStr(), dot);
+    modelSet += "_woods.cms";
+}
+
+ActorData* VokDataMgr::GenerateActorData(const KQString& modelSetPath, const KQString& gameSetPath) {
+    const CharacterModelSetFile* modelSet = GetCharacterModelSet(GetCharacterModelSetIndex(modelSetPath));
+    const CharacterGameSetFile* gameSet = GetCharacterGameSet(GetCharacterGameSetIndex(gameSetPath));
+    if (!modelSet || !gameSet) return nullptr;
+    ActorData* actor = CreateActorData();
+    modelSet->GenerateActorData(*actor);
+    gameSet->FillActorData(*actor);
+    return actor;
+}
+
+ActorData* VokDataMgr::GenerateActorData(const KQPlayerID& player, const KQString& modelSetName,
+                                         const KQString& gameSetName) {
+    if (!IVokStateMgr::Get()->InMultiplayerServerMode()) return nullptr;
+    IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const VokPlayerInfo* info = network ? network->GetPlayerInfoByID(player) : nullptr;
+    if (!info) return nullptr;
+    const CharacterModelSetFile* modelSet = GetMPCharacterModelSet(GetMPCharacterModelSetIndex(modelSetName));
+    const CharacterGameSetFile* gameSet = GetMPCharacterGameSet(GetMPCharacterGameSetIndex(gameSetName));
+    if (!modelSet || !gameSet) {
+        KQChannelLine(0, "VokDataMgr::GenerateActorData: Could not find character model file ", modelSetName.CStr(),
+                      " or game set file ", gameSetName.CStr());
+        return nullptr;
+    }
+    ActorData* actor = CreateActorData();
+    // A body index past the set (a player's choice from another console) changes nothing.
+    const std::uint32_t body = static_cast<std::uint32_t>(info->GetSelectedBodyModelIdx());
+    KQASSERT(body < modelSet->GetNumOfBodyModels());
+    modelSet->GenerateActorData(body, *actor);
+    gameSet->FillActorData(*actor);
+    return actor;
+}
+
+bool VokDataMgr::FillActorData(ActorData* actor, const KQString& gameSetName, std::uint16_t gameSetIndex,
+                               std::uint16_t modelSetIndex) {
+    const CharacterGameSetFile* gameSet = GetCharacterGameSet(gameSetIndex);
+    const CharacterModelSetFile* modelSet = GetCharacterModelSet(modelSetIndex);
+    if (!actor || !gameSet || !modelSet) return false;
+    actor->SetFileName(gameSetName);
+    gameSet->FillActorData(*actor);
+    modelSet->GenerateActorData(*actor);
+    return true;
+}
+
+// ------------------------------------------------------------------------- game types
+
+void VokDataMgr::ReloadGameTypes() {
+    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadGameTypes: begin");
+    if (KQModSystem* mods = KQModSystem::Get()) {
+        KQArray<KQString> paths;
+        mods->FindFiles(paths, KQString(), KQString("gtf"));
+        for (const KQString& path : paths) {
+            const KQString name = KQGetFileName(path);
+            if (KQGetFileExtension(name) != "gtf") continue;
+            std::istream* in = mods->OpenForReadText(path);
+            if (!in) {
+                KQChannelLine(0, "VokDataMgr::ReloadGameTypes. Failed to open file: ", path.CStr());
+                continue;
+            }
+            ReadGameType(*in, name);
+            mods->CloseForRead(in);
+        }
+    }
+    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadGameTypes: end");
+}
+
+// ------------------------------------------------------------------------- mission lobbies
+
+void VokDataMgr::ReloadMissionLobbies() {
+    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadMissionLobbies: begin");
+    KQModSystem* mods = KQModSystem::Get();
+    if (mods) {
+        KQArray<KQString> paths;
+        mods->FindFiles(paths, KQString(), KQString("mis"));
+        for (const KQString& path : paths) {
+            const KQString name = KQGetFileName(path);
+            if (KQGetFileExtension(name) != "mis") continue;
+            std::istream* in = mods->OpenForReadText(path);
+            if (!in) {
+                KQChannelLine(0, "VokDataMgr::ReloadMissionLobbies. Failed to open file: ", path.CStr());
+                continue;
+            }
+            ReadMissionLobby(*in, name);
+            mods->CloseForRead(in);
+        }
+    }
+    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadMissionLobbies: end");
+}
+
+void VokDataMgr::LoadMissionLobbies() {
+    if (mMissionLobbiesLoaded) return;
+    ReloadMissionLobbies();
+    mMissionLobbiesLoaded = true;
+}
+
+void VokDataMgr::ResetMissionLobbies() {
+    KQMemoryCheck::Checkpoint("VokDataMgr::ResetMissionLobbies: begin");
+    if (mMissionLobbies.Count() != 0) {
+        mMissionLobbies.Reset();
+        mMissionLobbiesLoaded = false;
+    }
+    KQMemoryCheck::Checkpoint("VokDataMgr::ResetMissionLobbies: end");
+}
+
+MissionFile* VokDataMgr::GetMissionLobby(std::uint16_t index) {
+    LoadMissionLobbies();
+    return mMissionLobbies.Get(index);
+}
+
+std::uint16_t VokDataMgr::GetMissionLobbyIndex(const KQString& name) {
+    LoadMissionLobbies();
+    return mMissionLobbies.Find(name);
+}
+
+MissionFile* VokDataMgr::GetMissionLobbyByPath(const KQString& path) {
+    return GetMissionLobby(GetMissionLobbyIndex(KQGetFileName(path)));
+}
+
+MissionFile* VokDataMgr::FindMissionLobby(const KQString& text) {
+    if (text.IsEmpty()) return nullptr;
+    for (MissionFile* mission : mMissionLobbies.Files()) {
+        if (mission->GetFileName().Contains(text)) return mission;
+    }
+    return nullptr;
+}
+
+KQString VokDataMgr::GetMissionLobbyFileName(std::uint16_t index) {
+    const MissionFile* mission = mMissionLobbies.Get(index);
+    return mission ? mission->GetFileName() : KQString();
+}
+
+// ------------------------------------------------------------------------- explosions
+
+ExplosionData* VokDataMgr::GetSurfaceExplosionData(std::uint32_t surfaceID) {
+    switch (IVokDisplayMgr::Get()->GetSurfacePropertyValue(surfaceID)) {
+        case 3: return &mSurfaceExplosions[1];
+        case 4: return &mSurfaceExplosions[2];
+        case 5: return &mSurfaceExplosions[3];
+        default: return &mSurfaceExplosions[0];
+    }
+}
+
+ExplosionData* VokDataMgr::GetGeneralExplosionData(std::uint32_t index) {
+    return index < kNumGeneralExplosions ? &mGeneralExplosions[index] : nullptr;
+}

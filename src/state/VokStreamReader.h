@@ -1,0 +1,66 @@
+// VokStreamReader: reads the raw little-endian records of subsystem state that come from
+// another console, checking every value against the bytes the stream still holds first.
+// A read that does not fit fails the reader (once, with a line naming the record) and
+// every later read; the stream is never read past its end and no fatal error is raised.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+
+#include "core/text/KQString.h"
+#include "frame/system/KQPlayerIDSet.h"
+
+class VokStreamReader {
+public:
+    // who names the record in the failure line ("VokGameInfo::Read" and the like).
+    VokStreamReader(std::istream& in, const char* who);
+
+    bool Ok() const { return mOk; }
+    std::uint64_t Left() const { return mLeft; }
+
+    template <typename T>
+    T Get() {
+        T value{};
+        Bytes(&value, sizeof(T));
+        return value;
+    }
+    // n raw bytes into out; zeros when they do not fit.
+    void Bytes(void* out, std::uint64_t n);
+    // A count read as T, refused when count records of at least recordBytes each cannot
+    // fit in the bytes left or when it passes most; 0 after a failure.
+    template <typename T>
+    std::uint32_t Count(std::uint32_t recordBytes, std::uint32_t most, const char* what) {
+        const std::uint32_t count = Get<T>();
+        if (mOk && (count > most || std::uint64_t{count} * recordBytes > mLeft)) Fail(what, count);
+        return mOk ? count : 0;
+    }
+    // A string in the KQString binary form (32-bit length, the characters), at most
+    // maxLength characters long.
+    KQString Text(std::uint32_t maxLength = 65534);
+    // A compact integer: a flag byte whose bit k says byte k of the 32-bit value is not
+    // zero, then those bytes from the lowest. Flag bits above 3 fail the read.
+    std::uint32_t CompactInt();
+    // A player set in its binary form (system, players pairs ending with 0xFF); pairs of
+    // systems above 17 are skipped with a line, as the set's own reader does.
+    KQPlayerIDSet PlayerSet();
+    // Fails the reader with "<who> - <what> <value> out of range, record not read".
+    void Fail(const char* what, std::uint64_t value);
+
+private:
+    bool Take(std::uint64_t bytes);
+
+    std::istream& mIn;
+    const char* mWho;
+    std::uint64_t mLeft = 0;
+    bool mOk = false;
+};
+
+// The matching raw little-endian write.
+template <typename T>
+void VokPut(std::ostream& out, T value) {
+    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+// The compact form of a 32-bit value (see VokStreamReader::CompactInt).
+void VokPutCompactInt(std::ostream& out, std::uint32_t value);
