@@ -35,12 +35,30 @@ public:
     KQMemoryPool(std::int32_t blockSize, std::int32_t initialBlocks, std::int32_t growBlockCount, const char* name = nullptr)
         : mBlockSize(blockSize), mGrowBlockCount(growBlockCount), mBlocks(1) {
         SetName(name);
-        ExtendPool(initialBlocks);
-        LinkFreeList();
+        AddInitialBlocks(initialBlocks);
+    }
+
+    // For a pool of items whose construction nobody watches (plain records): the items
+    // of the initial blocks are built when first handed out, so that their memory is
+    // not touched before it is used. Everything else is as above.
+    struct BuildOnFirstUse {};
+    KQMemoryPool(BuildOnFirstUse, std::int32_t blockSize, std::int32_t initialBlocks, std::int32_t growBlockCount,
+                 const char* name = nullptr)
+        : mBlockSize(blockSize), mGrowBlockCount(growBlockCount), mBlocks(1), mBuildOnFirstUse(true) {
+        SetName(name);
+        AddInitialBlocks(initialBlocks);
     }
 
     ~KQMemoryPool() {
-        for (std::uint32_t i = 0; i < mBlocks.Size(); ++i) delete[] mBlocks[i];
+        for (std::uint32_t i = 0; i < mBlocks.Size(); ++i) {
+            Item* block = mBlocks[i];
+            // Of the initial blocks only the items handed out so far were built.
+            const std::uint64_t first = static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(mBlockSize);
+            std::uint64_t built = static_cast<std::uint64_t>(mBlockSize);
+            if (i < mLazyBlocks) built = mLazyBuilt > first ? (mLazyBuilt - first < built ? mLazyBuilt - first : built) : 0;
+            for (std::uint64_t j = 0; j < built; ++j) block[j].~Item();
+            FreeBlock(block);
+        }
         mBlocks.Clear();
     }
 
@@ -55,19 +73,24 @@ public:
         mBlockSize = blockSize;
         mGrowBlockCount = growBlockCount;
         mFreeList = nullptr;
-        ExtendPool(initialBlocks);
-        LinkFreeList();
+        AddInitialBlocks(initialBlocks);
     }
 
     // An item from the free list, growing the pool when it is empty. Null, after an
     // assertion, when no item can be had (pool never initialised, grow count 0 with
     // every item in use, or no memory for a new block).
     T* Allocate() {
+        // The initial blocks' items never handed out follow the free list, in address
+        // order; each is built when it is first handed out, so its memory is first
+        // touched then.
+        if (!mFreeList && mLazyCursor < mLazyItems) return TakeInitialItem();
         if (!mFreeList) ExtendPool(mGrowBlockCount);
         if (!KQVERIFY(mFreeList != NULL)) return nullptr;
         Item* item = mFreeList;
         mFreeList = item->mNext;
         item->mNext = nullptr;
+        // Freed items lie anywhere: fetch the next one's link while the caller works.
+        __builtin_prefetch(mFreeList, 1);
         return &item->mObject;
     }
 
@@ -87,27 +110,26 @@ public:
         const std::uint32_t oldCount = mBlocks.Size();
         if (!mBlocks.SetSize(oldCount + static_cast<std::uint32_t>(n))) return;
         for (std::uint32_t i = oldCount; i < mBlocks.Size(); ++i) {
-            Item* newArray = new (std::nothrow) Item[static_cast<std::size_t>(mBlockSize)];
+            Item* newArray = NewBlock();
             if (!KQVERIFY(newArray != NULL)) {
                 mBlocks.Resize(i);
                 break;
             }
             mBlocks[i] = newArray;
             for (std::int32_t j = 0; j < mBlockSize; ++j) {
+                new (&newArray[j]) Item;
                 newArray[j].mNext = mFreeList;
                 mFreeList = &newArray[j];
             }
         }
-        if (KQIsMemoryLogOn()) {
-            char label[kNameSize + 96];
-            std::snprintf(label, sizeof label, "KQMemoryPool::ExtendPool %s to %u at %u total bytes", mName,
-                          GetNumberAllocatedBlocks(), GetTotalBytes());
-            KQWriteMemoryLogLine(label);
-        }
+        WriteExtendLine();
     }
 
     // Makes every item free again, in address order from the first block.
     void LinkFreeList() {
+        // Every item is built and on the list from here on.
+        while (mLazyBuilt < mLazyItems) new (InitialItemAt(mLazyBuilt++)) Item;
+        mLazyCursor = mLazyItems;
         Item* next = nullptr;
         for (std::uint32_t b = mBlocks.Size(); b-- > 0;) {
             Item* block = mBlocks[b];
@@ -138,6 +160,74 @@ public:
     std::int32_t GetGrowBlockCount() const { return mGrowBlockCount; }
 
 private:
+    static constexpr bool kOverAligned = alignof(Item) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+    // Blocks are raw memory for mBlockSize items; the items are built in place.
+    Item* NewBlock() const {
+        const std::size_t bytes = sizeof(Item) * static_cast<std::size_t>(mBlockSize);
+        if constexpr (kOverAligned) {
+            return static_cast<Item*>(::operator new[](bytes, std::align_val_t{alignof(Item)}, std::nothrow));
+        } else {
+            return static_cast<Item*>(::operator new[](bytes, std::nothrow));
+        }
+    }
+    static void FreeBlock(Item* block) {
+        if constexpr (kOverAligned) {
+            ::operator delete[](block, std::align_val_t{alignof(Item)});
+        } else {
+            ::operator delete[](block);
+        }
+    }
+
+    // The blocks made with the pool, their items free in address order. Built on first
+    // use, their items are handed out in address order after the free list runs dry,
+    // each built then.
+    void AddInitialBlocks(std::int32_t n) {
+        if (!mBuildOnFirstUse) {
+            ExtendPool(n);
+            LinkFreeList();
+            return;
+        }
+        if (n <= 0 || !KQVERIFY(mBlockSize > 0)) return;
+        if (!mBlocks.SetSize(static_cast<std::uint32_t>(n))) return;
+        for (std::uint32_t i = 0; i < mBlocks.Size(); ++i) {
+            Item* block = NewBlock();
+            if (!KQVERIFY(block != NULL)) {
+                mBlocks.Resize(i);
+                break;
+            }
+            mBlocks[i] = block;
+        }
+        mLazyBlocks = mBlocks.Size();
+        mLazyItems = static_cast<std::uint64_t>(mLazyBlocks) * static_cast<std::uint64_t>(mBlockSize);
+        WriteExtendLine();
+    }
+
+    Item* InitialItemAt(std::uint64_t index) const {
+        const std::uint64_t blockSize = static_cast<std::uint64_t>(mBlockSize);
+        return mBlocks.Get(static_cast<std::uint32_t>(index / blockSize)) + index % blockSize;
+    }
+
+    T* TakeInitialItem() {
+        Item* item = InitialItemAt(mLazyCursor);
+        if (mLazyCursor >= mLazyBuilt) {
+            new (item) Item;
+            mLazyBuilt = mLazyCursor + 1;
+        }
+        ++mLazyCursor;
+        item->mNext = nullptr;
+        return &item->mObject;
+    }
+
+    void WriteExtendLine() const {
+        if (KQIsMemoryLogOn()) {
+            char label[kNameSize + 96];
+            std::snprintf(label, sizeof label, "KQMemoryPool::ExtendPool %s to %u at %u total bytes", mName,
+                          GetNumberAllocatedBlocks(), GetTotalBytes());
+            KQWriteMemoryLogLine(label);
+        }
+    }
+
     void SetName(const char* name) {
         std::size_t i = 0;
         for (; name && name[i] != '\0' && i < kNameSize - 1; ++i) mName[i] = name[i];
@@ -151,4 +241,11 @@ private:
     // heap array of mBlockSize items.
     KQArray<Item*> mBlocks;
     char mName[kNameSize];
+    // The initial blocks (the first mLazyBlocks) and their mLazyItems items: those before
+    // mLazyCursor have been handed out at least once, those before mLazyBuilt are built.
+    bool mBuildOnFirstUse = false;
+    std::uint32_t mLazyBlocks = 0;
+    std::uint64_t mLazyItems = 0;
+    std::uint64_t mLazyCursor = 0;
+    std::uint64_t mLazyBuilt = 0;
 };

@@ -379,8 +379,10 @@ void KQXMemTracker::SetTrackLeaks(bool trackLeaks) {
         const std::uint32_t slots = mAllocationTable ? mAllocationTable->GetSize() : 0;
         if (!mStacks && slots > 0) {
             // Pages of the heap block are only touched as stacks are taken.
-            mStacks = static_cast<LeakStack*>(plat::HeapAlloc(sizeof(LeakStack) * slots));
-            mNumStacks = mStacks ? slots : 0;
+            // Stack numbers are 23 bits wide in a table record.
+            const std::uint32_t count = slots < (1u << 23) - 1 ? slots : (1u << 23) - 1;
+            mStacks = static_cast<LeakStack*>(plat::HeapAlloc(sizeof(LeakStack) * count));
+            mNumStacks = mStacks ? count : 0;
         }
     }
     mTrackLeaks.store(trackLeaks, std::memory_order_relaxed);

@@ -44,14 +44,17 @@ enum KQXMemTrackType : std::int32_t {
 // One live block: the bytes counted for it, its type, whether leak tracking was on when
 // it was made and, for such a block, which of the tracker's leak stacks holds the ten
 // return addresses above the allocation (innermost first, unused entries 0).
+// Eight bytes, so that the table's 131,072 slots take 2.5 MB rather than 3.5 MB: the
+// type, the stack number (at most the table's size) and the flag share one word.
 struct AllocationData {
     static constexpr int kStackDepth = 10;
     static constexpr std::uint32_t kNoStack = 0;  // stacks are numbered from 1
     std::uint32_t mSize = 0;
-    std::int32_t mKQXMemTrackType = kErrorMemory;
-    std::uint32_t mStack = kNoStack;
-    bool mTrackLeak = false;
+    std::int32_t mKQXMemTrackType : 8 = kErrorMemory;
+    std::uint32_t mStack : 23 = kNoStack;
+    bool mTrackLeak : 1 = false;
 };
+static_assert(sizeof(AllocationData) == 8);
 
 class KQXMemTracker {
 public:

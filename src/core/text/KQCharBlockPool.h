@@ -43,7 +43,9 @@ private:
     std::int32_t mCount = 0;
     std::int32_t mSize = 0;
     std::size_t mStride = 0;  // bytes per slot: link word and characters, pointer-aligned
+    std::uint64_t mStrideInverse = 0;  // 2^64 / mStride rounded up, for Owns
     std::int32_t mNumInUse = 0;
+    std::int32_t mNumNeverUsed = 0;  // the last slots, never handed out yet
 };
 
 template <typename Char>
@@ -51,13 +53,12 @@ KQCharBlockPool<Char>::KQCharBlockPool(std::int32_t count, std::int32_t size)
     : mCount(count > 0 ? count : 0), mSize(size > 0 ? size : 0) {
     std::size_t raw = sizeof(Slot) + static_cast<std::size_t>(mSize) * sizeof(Char);
     mStride = (raw + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+    mStrideInverse = ~std::uint64_t{0} / mStride + 1;
     if (mCount == 0) return;
+    mNumNeverUsed = mCount;
+    // Slots never handed out are taken in address order after the freed ones, so the
+    // memory of a slot is first touched when it is first used.
     mMemory = new std::byte[static_cast<std::size_t>(mCount) * mStride];
-    // Chain the slots in address order; the last one ends the chain.
-    for (std::int32_t i = 0; i < mCount; ++i) {
-        SlotAt(i)->mNext = (i + 1 < mCount) ? SlotAt(i + 1) : nullptr;
-    }
-    mFreeList = SlotAt(0);
 }
 
 template <typename Char>
@@ -68,8 +69,15 @@ KQCharBlockPool<Char>::~KQCharBlockPool() {
 template <typename Char>
 Char* KQCharBlockPool<Char>::Allocate() {
     Slot* slot = mFreeList;
-    if (!slot) return nullptr;
-    mFreeList = slot->mNext;
+    if (slot) {
+        mFreeList = slot->mNext;
+        __builtin_prefetch(mFreeList, 1);  // the next one's link, while the caller works
+    } else if (mNumNeverUsed > 0) {
+        slot = SlotAt(mCount - mNumNeverUsed);
+        --mNumNeverUsed;
+    } else {
+        return nullptr;
+    }
     slot->mNext = nullptr;
     ++mNumInUse;
     return CharsOf(slot);
@@ -89,5 +97,10 @@ bool KQCharBlockPool<Char>::Owns(const Char* buffer) const {
     auto address = reinterpret_cast<std::uintptr_t>(buffer);
     auto first = reinterpret_cast<std::uintptr_t>(mMemory) + sizeof(Slot);
     auto end = reinterpret_cast<std::uintptr_t>(mMemory) + static_cast<std::size_t>(mCount) * mStride;
-    return address >= first && address < end && (address - first) % mStride == 0;
+    if (address < first || address >= end) return false;
+    // A multiple of the stride: the offset is below 4 GB, so the multiply-by-inverse test
+    // is exact for every offset (no division on the path of every freed string).
+    if (end - first > 0xFFFFFFFFu) return (address - first) % mStride == 0;
+    const auto offset = static_cast<std::uint32_t>(address - first);
+    return offset * mStrideInverse <= mStrideInverse - 1;
 }

@@ -1,6 +1,8 @@
 #include "core/text/KQStringStorage.h"
 
 #include <climits>
+#include <cstddef>
+#include <new>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -37,10 +39,130 @@ struct StorageWidth<char16_t> {
 // The pool name as the memory log shows it.
 constexpr const char* kStringValuePoolName = "KQ_STRING_CLASS_NAME StringValue Pool";
 
+// Buffers that no block pool serves (a pool is exhausted, or the text is longer than
+// the largest class) and that take at most kOverflowLargest bytes come from pages of
+// equal slots, one page list per 16-byte size class, instead of one heap block each:
+// a large document holds many thousands of them at once. A page goes back to the heap
+// when its last slot is freed (the last page of a class is kept), and every page at
+// shut-down. Longer buffers are heap blocks of their own.
+constexpr std::size_t kOverflowPageSize = 16 * 1024;
+constexpr std::size_t kOverflowGranule = 16;
+constexpr std::size_t kOverflowLargest = 512;
+constexpr std::size_t kOverflowClasses = kOverflowLargest / kOverflowGranule;
+constexpr std::uint32_t kOverflowMagic = 0x4B51534Fu;
+
+struct OverflowPage {
+    OverflowPage* mPrev;  // neighbours in the class's list of pages with a free slot
+    OverflowPage* mNext;
+    void* mFree;          // freed slots, chained through their first word
+    std::uint32_t mMagic;
+    std::uint32_t mSlotSize;
+    std::uint32_t mBump;  // offset of the first slot never handed out
+    std::uint32_t mLive;  // slots in use
+};
+constexpr std::size_t kOverflowHeader = 64;
+static_assert(sizeof(OverflowPage) <= kOverflowHeader);
+
+struct OverflowPages {
+    OverflowPage* mPartial[kOverflowClasses];  // pages with a free slot, per class
+    OverflowPage* mFull;                       // pages without one, for shut-down
+};
+
+bool IsOverflowSize(std::size_t bytes) { return bytes <= kOverflowLargest; }
+
+std::size_t OverflowClass(std::size_t bytes) { return (bytes + kOverflowGranule - 1) / kOverflowGranule - 1; }
+
+bool PageIsFull(const OverflowPage* page) {
+    return !page->mFree && page->mBump + page->mSlotSize > kOverflowPageSize;
+}
+
+void Unlink(OverflowPage*& head, OverflowPage* page) {
+    if (page->mPrev) page->mPrev->mNext = page->mNext;
+    else head = page->mNext;
+    if (page->mNext) page->mNext->mPrev = page->mPrev;
+    page->mPrev = page->mNext = nullptr;
+}
+
+void Push(OverflowPage*& head, OverflowPage* page) {
+    page->mPrev = nullptr;
+    page->mNext = head;
+    if (head) head->mPrev = page;
+    head = page;
+}
+
+void* OverflowAllocate(OverflowPages& pages, std::size_t bytes) {
+    const std::size_t sizeClass = OverflowClass(bytes);
+    OverflowPage*& head = pages.mPartial[sizeClass];
+    OverflowPage* page = head;
+    if (!page) {
+        MemoryTagScope tag(kStringMemory);
+        void* memory = ::operator new(kOverflowPageSize, std::align_val_t{kOverflowPageSize}, std::nothrow);
+        if (!memory) return nullptr;
+        page = static_cast<OverflowPage*>(memory);
+        page->mPrev = page->mNext = nullptr;
+        page->mFree = nullptr;
+        page->mMagic = kOverflowMagic;
+        page->mSlotSize = static_cast<std::uint32_t>((sizeClass + 1) * kOverflowGranule);
+        page->mBump = kOverflowHeader;
+        page->mLive = 0;
+        Push(head, page);
+    }
+    void* slot;
+    if (page->mFree) {
+        slot = page->mFree;
+        std::memcpy(&page->mFree, slot, sizeof(void*));
+    } else {
+        slot = reinterpret_cast<char*>(page) + page->mBump;
+        page->mBump += page->mSlotSize;
+    }
+    ++page->mLive;
+    if (PageIsFull(page)) {
+        Unlink(head, page);
+        Push(pages.mFull, page);
+    }
+    return slot;
+}
+
+// Takes back a slot of OverflowAllocate; false for memory that is not one.
+bool OverflowFree(OverflowPages& pages, void* slot, std::size_t bytes) {
+    auto* page = reinterpret_cast<OverflowPage*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kOverflowPageSize - 1));
+    const std::size_t sizeClass = OverflowClass(bytes);
+    if (page->mMagic != kOverflowMagic || page->mSlotSize != (sizeClass + 1) * kOverflowGranule || page->mLive == 0)
+        return false;
+    OverflowPage*& head = pages.mPartial[sizeClass];
+    if (PageIsFull(page)) {
+        Unlink(pages.mFull, page);
+        Push(head, page);
+    }
+    std::memcpy(slot, &page->mFree, sizeof(void*));
+    page->mFree = slot;
+    if (--page->mLive == 0 && (page->mPrev || page->mNext)) {
+        Unlink(head, page);
+        page->mMagic = 0;
+        ::operator delete(page, std::align_val_t{kOverflowPageSize});
+    }
+    return true;
+}
+
+void OverflowRelease(OverflowPages& pages) {
+    auto releaseList = [](OverflowPage*& head) {
+        while (OverflowPage* page = head) {
+            head = page->mNext;
+            page->mMagic = 0;
+            ::operator delete(page, std::align_val_t{kOverflowPageSize});
+        }
+    };
+    for (OverflowPage*& head : pages.mPartial) releaseList(head);
+    releaseList(pages.mFull);
+}
+
 template <typename Char>
 struct StorageState {
     StringValuePool<Char>* mValuePool;
     KQCharBlockPool<Char>* mBufferPools[kNumStringBuffers];
+    std::int32_t mBufferSizes[kNumStringBuffers];  // the pools' block sizes, ascending
+    std::uint16_t mMaxPooledSize;
+    OverflowPages mOverflow;
     bool mShutDown;
     bool mStatisticsZeroed;
     std::int32_t mGuardCount;
@@ -99,7 +221,9 @@ KQCharBlockPool<Char>* KQStringStorage<Char>::GetBufferPool(std::int32_t bufferI
             KQASSERT(size > previousSize && size < kUInt16Max);
             previousSize = size;
             state.mBufferPools[i] = new KQCharBlockPool<Char>(StorageWidth<Char>::BufferCount(i), size);
+            state.mBufferSizes[i] = state.mBufferPools[i]->GetBlockSize();
         }
+        state.mMaxPooledSize = MaxPooledSize();
     }
     if (!KQVERIFY(bufferIndex >= 0 && bufferIndex < kNumStringBuffers)) return nullptr;
     return state.mBufferPools[bufferIndex];
@@ -147,26 +271,31 @@ void KQStringStorage<Char>::DeleteValue(Value* value) {
 template <typename Char>
 Char* KQStringStorage<Char>::AllocateChars(std::uint16_t size, Value* value) {
     StorageState<Char>& state = gState<Char>;
-    GetBufferPool(0);  // makes all four on first use
+    if (!state.mBufferPools[0]) GetBufferPool(0);  // makes all four on first use
 
     Char* buffer = nullptr;
     std::uint16_t allocatedLength = 0;
     // The first class whose slots are larger than the request serves it; when that
     // pool is exhausted the buffer comes from the heap, not from a larger class.
     for (std::int32_t i = 0; i < kNumStringBuffers; ++i) {
-        KQCharBlockPool<Char>* pool = state.mBufferPools[i];
-        if (pool->GetBlockSize() > size) {
-            buffer = pool->Allocate();
-            if (buffer) allocatedLength = static_cast<std::uint16_t>(pool->GetBlockSize());
+        if (state.mBufferSizes[i] > size) {
+            buffer = state.mBufferPools[i]->Allocate();
+            if (buffer) allocatedLength = static_cast<std::uint16_t>(state.mBufferSizes[i]);
             break;
         }
     }
     if (!buffer) {
         // Heap buffers are always longer than any pooled class, so that FreeChars
         // can tell them apart by their allocated length alone.
-        std::uint16_t maxPooled = MaxPooledSize();
+        std::uint16_t maxPooled = state.mMaxPooledSize;
         if (size <= maxPooled) size = static_cast<std::uint16_t>(maxPooled + 1);
-        buffer = new Char[size];
+        const std::size_t bytes = sizeof(Char) * size;
+        if (IsOverflowSize(bytes)) {
+            buffer = static_cast<Char*>(OverflowAllocate(state.mOverflow, bytes));
+            if (!buffer) throw std::bad_alloc();  // as the heap's new would
+        } else {
+            buffer = new Char[size];
+        }
         allocatedLength = size;
     }
     value->mAllocatedLength = allocatedLength;
@@ -198,12 +327,18 @@ void KQStringStorage<Char>::FreeChars(Char* buffer, std::uint16_t allocatedLengt
 
     for (std::int32_t i = 0; i < kNumStringBuffers; ++i) {
         KQCharBlockPool<Char>* pool = state.mBufferPools[i];
-        if (pool && pool->GetBlockSize() >= allocatedLength) {
+        if (pool && state.mBufferSizes[i] >= allocatedLength) {
             // A buffer that is not one of this pool's slots is kept rather than
             // chained into the pool, where it would corrupt later allocations.
             if (KQVERIFY(pool->Owns(buffer))) pool->Free(buffer);
             return;
         }
+    }
+    const std::size_t bytes = sizeof(Char) * allocatedLength;
+    if (IsOverflowSize(bytes)) {
+        // Not a heap block of its own: one of the overflow pages' slots, or kept.
+        KQVERIFY(OverflowFree(state.mOverflow, buffer, bytes));
+        return;
     }
     delete[] buffer;
 }
@@ -235,12 +370,9 @@ void KQStringStorage<Char>::ShutdownPools() {
         delete state.mBufferPools[i];
         state.mBufferPools[i] = nullptr;
     }
+    OverflowRelease(state.mOverflow);
     state.mShutDown = true;
-}
-
-template <typename Char>
-bool KQStringStorage<Char>::IsShutDown() {
-    return gState<Char>.mShutDown;
+    sShutDown = true;
 }
 
 template <typename Char>

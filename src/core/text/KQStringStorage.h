@@ -59,7 +59,8 @@ public:
     static Char* EmptyBuffer();
 
     static void ShutdownPools();
-    static bool IsShutDown();
+    // Inline: every string's destructor asks.
+    static bool IsShutDown() { return sShutDown; }
     static void DumpStatistics();
 
     // Usage statistics by allocated length (index 1..1025).
@@ -70,6 +71,10 @@ public:
     // The lifetime guards' count; the last guard to go shuts the storage down.
     static void AddLifetimeGuard();
     static void RemoveLifetimeGuard();
+
+private:
+    // Constant-initialised, so it is false before any string is made.
+    static inline bool sShutDown = false;
 };
 
 // One static object per width in every source file that uses strings (KQString.h

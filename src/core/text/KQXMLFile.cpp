@@ -102,8 +102,19 @@ void KQXMLTag::Reset() {
     mLastChild = nullptr;
 }
 
+void KQXMLTag::PrefetchAttribute(std::uint32_t index) const {
+    __builtin_prefetch(mAttributes[index].GetName().GetStringValue(), 1);
+    __builtin_prefetch(mAttributes[index].GetValue().GetStringValue(), 1);
+}
+
 void KQXMLTag::DestroyAttributes() {
-    for (std::uint32_t i = 0; i < mNumAttributes; ++i) mAttributes[i].~KQXMLAttribute();
+    // The records lie anywhere in the pool: fetch those of a few attributes ahead.
+    constexpr std::uint32_t kAhead = 4;
+    for (std::uint32_t i = 0; i < mNumAttributes && i < kAhead; ++i) PrefetchAttribute(i);
+    for (std::uint32_t i = 0; i < mNumAttributes; ++i) {
+        if (i + kAhead < mNumAttributes) PrefetchAttribute(i + kAhead);
+        mAttributes[i].~KQXMLAttribute();
+    }
     mNumAttributes = 0;
 }
 
@@ -297,6 +308,11 @@ void KQXMLFile::ReleaseTags(KQXMLTag*& list) {
     list = nullptr;
     while (tag) {
         KQXMLTag* next = tag->mOwnedNext;
+        if (next) {
+            // The next tag's first records, while this one's go.
+            for (std::uint32_t i = 0; i < next->mNumAttributes && i < 4; ++i) next->PrefetchAttribute(i);
+            if (next->mOwnedNext) __builtin_prefetch(next->mOwnedNext);
+        }
         tag->Reset();
         // The attribute storage goes with its owner.
         tag->mAttributes = nullptr;

@@ -1,5 +1,6 @@
 #include "core/text/KQXMLParser.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -27,7 +28,7 @@ const char* const kOutOfMemoryError = "XML Parse Error - out of memory";
 const char* const kTooLargeError = "XML Parse Error - document too large";
 
 // Character classes, one table lookup each.
-enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4 };
+enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4, kStringStop = 8 };
 struct CharTable {
     std::uint8_t mClass[256] = {};
     constexpr CharTable() {
@@ -38,6 +39,8 @@ struct CharTable {
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r') bits |= kBlank;
             if (letter || digit || c == '_' || c == ':') bits |= kNameStart;
             if (letter || digit || c == '-' || c == '.' || c == ':' || c == '_') bits |= kNameChar;
+            // What ends the plain part of a quoted string: either quote, an entity, a zero.
+            if (c == '"' || c == '\'' || c == '&' || c == 0) bits |= kStringStop;
             mClass[c] = bits;
         }
     }
@@ -73,17 +76,25 @@ struct SharedTextSlot {
     std::uint32_t length = 0;
     KQString text;
 };
+// Names (few, and met again and again) and values (many of them met once) have a cache
+// each, so that values do not push the names out; the names' one stays small and hot.
+constexpr std::uint32_t kSharedNameSlots = 256;
 SharedTextSlot sSharedTexts[kSharedTextSlots];
+SharedTextSlot sSharedNames[kSharedNameSlots];
 
-// The shared string of a text of 1 to kSharedTextMaxLength characters.
-const KQString& SharedText(const char* text, std::uint32_t length) {
+// The shared string of a text of 1 to kSharedTextMaxLength characters, from the cache
+// of `slots` entries (a power of two).
+template <std::uint32_t kSlots>
+const KQString& SharedText(SharedTextSlot (&cache)[kSlots], const char* text, std::uint32_t length) {
+    static_assert((kSlots & (kSlots - 1)) == 0);
+    constexpr int kShift = 64 - std::countr_zero(kSlots);
     std::uint64_t words[kSharedTextMaxLength / 8] = {};
     const std::uint32_t count = (length + 7) / 8;
     for (std::uint32_t i = 0; i < count; ++i) words[i] = LoadWord(text + 8 * i);
     if (length % 8 != 0) words[count - 1] &= (std::uint64_t{1} << (8 * (length % 8))) - 1;
     std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[count - 1] * 0xC2B2AE3D27D4EB4Full) ^ length;
     hash ^= hash >> 29;
-    SharedTextSlot& slot = sSharedTexts[(hash * 0x9E3779B97F4A7C15ull) >> 54];
+    SharedTextSlot& slot = cache[(hash * 0x9E3779B97F4A7C15ull) >> kShift];
     bool same = slot.length == length;
     for (std::uint32_t i = 0; same && i < count; ++i) same = slot.words[i] == words[i];
     if (!same) {
@@ -94,17 +105,22 @@ const KQString& SharedText(const char* text, std::uint32_t length) {
     return slot.text;
 }
 
-KQString MakeText(const char* text, std::uint32_t length) {
-    if (length > 0 && length <= kSharedTextMaxLength) return SharedText(text, length);
-    return KQString(text, static_cast<unsigned short>(length));
+// The shared string of a name or short word, or null for a text that is not shared.
+const KQString* SharedName(const char* text, std::uint32_t length) {
+    return length > 0 && length <= kSharedTextMaxLength ? &SharedText(sSharedNames, text, length) : nullptr;
 }
 
 // Values: words repeat (file names, sides, flags) but numbers seldom do (ids, positions),
 // so a value that starts like a number is not looked up.
+const KQString* SharedValue(const char* text, std::uint32_t length) {
+    if (length == 0 || length > kSharedTextMaxLength) return nullptr;
+    if ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return nullptr;
+    return &SharedText(sSharedTexts, text, length);
+}
+
 KQString MakeValue(const char* text, std::uint32_t length) {
-    if (length > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.'))
-        return KQString(text, static_cast<unsigned short>(length));
-    return MakeText(text, length);
+    if (const KQString* shared = SharedValue(text, length)) return *shared;
+    return KQString(text, static_cast<unsigned short>(length));
 }
 }  // namespace
 
@@ -181,6 +197,14 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
 
     if (c == '"' || c == '\'') {
         char* text = start + 1;
+        // The common string, closed by its quote with no entity or zero before it, in
+        // one pass; the zero after the document's end stops the scan there at the latest.
+        char* p = text;
+        while (!Is(*p, kStringStop)) ++p;
+        if (*p == c && p < mEnd && static_cast<std::size_t>(p - text) <= kMaxTextLength) {
+            mPos = p + 1;
+            return SetFixed(token, kXMLToken_String, text, static_cast<std::uint32_t>(p - text));
+        }
         char* close = static_cast<char*>(std::memchr(text, c, static_cast<std::size_t>(mEnd - text)));
         const std::size_t length = static_cast<std::size_t>((close ? close : mEnd) - text);
         if (length > kMaxTextLength) {
@@ -458,7 +482,11 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
         mDiscard = true;
         return false;
     }
-    tag->SetName(MakeText(name, nameLength));
+    if (const KQString* shared = SharedName(name, nameLength)) {
+        tag->SetName(*shared);
+    } else {
+        tag->mName.Set(name, static_cast<unsigned short>(nameLength));
+    }
     mAttributeSpans.clear();
     while (mToken.mKind != kXMLToken_TagCloser && mToken.mKind != kXMLToken_EmptyElementCloser && !mError) {
         ParseAttribute();
@@ -487,10 +515,16 @@ void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
     const std::uint32_t count = static_cast<std::uint32_t>(mAttributeSpans.size() / 2);
     if (count == 0) return;
     tag->ReserveAttributes(tag->GetNumAttributes() + count);
+    if (tag->mAttributeCapacity < tag->mNumAttributes + count) return;  // no memory: asserted
     for (std::uint32_t i = 0; i < count; ++i) {
         const Span& name = mAttributeSpans[2 * i];
         const Span& value = mAttributeSpans[2 * i + 1];
-        tag->AppendAttribute(MakeText(name.mText, name.mLength), MakeValue(value.mText, value.mLength));
+        const KQXMLAttribute::Text nameText{SharedName(name.mText, name.mLength), name.mText,
+                                            static_cast<unsigned short>(name.mLength)};
+        const KQXMLAttribute::Text valueText{SharedValue(value.mText, value.mLength), value.mText,
+                                             static_cast<unsigned short>(value.mLength)};
+        new (&tag->mAttributes[tag->mNumAttributes]) KQXMLAttribute(nameText, valueText);
+        ++tag->mNumAttributes;
     }
     mAttributeSpans.clear();
 }

@@ -23,6 +23,19 @@ public:
     void SetValue(const KQString& value) { mValue = value; }
 
 private:
+    friend class KQXMLParser;
+
+    // For the reader: each of name and value shares the given string, or, without one,
+    // is made from its characters; nothing is made and copied.
+    struct Text {
+        const KQString* mShared;
+        const char* mChars;
+        unsigned short mLength;
+    };
+    KQXMLAttribute(const Text& name, const Text& value)
+        : mName(name.mShared ? KQString(*name.mShared) : KQString(name.mChars, name.mLength)),
+          mValue(value.mShared ? KQString(*value.mShared) : KQString(value.mChars, value.mLength)) {}
+
     KQString mName;
     KQString mValue;
 };
@@ -110,6 +123,8 @@ private:
     // Appends one attribute; there must be room for it.
     void AppendAttribute(const KQString& name, const KQString& value);
     void DestroyAttributes();
+    // Asks the processor for the string records of one attribute ahead of their use.
+    void PrefetchAttribute(std::uint32_t index) const;
 
     KQString mName;
     // The attributes in the order they were added; their storage belongs to mOwner's

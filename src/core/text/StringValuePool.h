@@ -1,5 +1,6 @@
 // The pool of StringValue records of one width: a KQMemoryPool that also counts the
-// records in use (taken minus returned). Records in the pool are in the empty state.
+// records in use (taken minus returned). Records in the pool are in the empty state;
+// those of the initial blocks are built when first taken.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ public:
     using Base = KQMemoryPool<StringValue<Char>>;
 
     StringValuePool(std::int32_t blockSize, std::int32_t initialBlocks, std::int32_t growBlockCount, const char* name)
-        : Base(blockSize, initialBlocks, growBlockCount, name) {}
+        : Base(typename Base::BuildOnFirstUse{}, blockSize, initialBlocks, growBlockCount, name) {}
 
     StringValue<Char>* Allocate() {
         StringValue<Char>* value = Base::Allocate();

@@ -211,6 +211,13 @@ const KQObject* KQGameMessage::TypedPayload(std::uint32_t index, std::uint16_t c
 // assert for types they do not hold); a missing payload answers Missing.
 #define KQ_TYPED_GETTER(Result, Name, Getter, Class, Missing)                                          \
     Result KQGameMessage::Name(std::uint32_t index) const {                                          \
+        /* The common case, a payload of the class, reads the value without a second */              \
+        /* virtual call; anything else goes the checked way. */                                        \
+        if (index < mPayloads.Size()) {                                                                \
+            const KQObject* load = mPayloads.Ptr()[index];                                             \
+            if (load->GetClassID() == kClassID_##Class)                                                \
+                return static_cast<Result>(static_cast<const Class*>(load)->Class::Getter());          \
+        }                                                                                              \
         const KQObject* load = TypedPayload(index, kClassID_##Class, "load->GetClassID() == kClassID_" #Class); \
         return load ? static_cast<Result>(load->Getter()) : Missing;                                 \
     }
@@ -260,8 +267,8 @@ void KQGameMessage::AddDestinationScope2(std::uint8_t channel) {
 }
 
 void KQGameMessage::SetDestinationSystem(KQSystemIDValue id) {
-    mDestination.Clear();
-    AddDestinationSystemID(id);
+    // The union of an empty set with the system's set is that set.
+    mDestination = IVokRulesMgr::Get()->GetSystemSet(id);
 }
 
 void KQGameMessage::AddDestinationSystemID(KQSystemIDValue id) {

@@ -103,9 +103,7 @@ KQGameMessageMgr* KQGameMessageMgr::Create() {
     return dynamic_cast<KQGameMessageMgr*>(sInstance);
 }
 
-KQGameMessageMgr::KQGameMessageMgr() : mRecordPool(128, 8, 1, "KQGameMessageMgr::ProcessorRec") {
-    mDispatchCursors.SetCapacity(16);  // nesting deeper than this grows it once
-}
+KQGameMessageMgr::KQGameMessageMgr() : mRecordPool(128, 8, 1, "KQGameMessageMgr::ProcessorRec") {}
 
 KQGameMessageMgr::~KQGameMessageMgr() {
     RemoveAllRecords();
@@ -179,8 +177,8 @@ void KQGameMessageMgr::RegisterProcessorShort(std::uint16_t id, IKQGameMessageHa
 
 void KQGameMessageMgr::FreeRecord(ProcessorRec* rec) {
     // A dispatch standing at this record ends there.
-    for (std::uint32_t depth = 0; depth < mDispatchDepth; ++depth) {
-        if (mDispatchCursors[depth] == rec) mDispatchCursors[depth] = nullptr;
+    for (DispatchFrame* frame = mInnermostDispatch; frame; frame = frame->mOuter) {
+        if (frame->mCursor == rec) frame->mCursor = nullptr;
     }
     if (rec->mOwnsHandler && rec->mHandler) rec->mHandler->Delete();
     rec->mHandler = nullptr;
@@ -243,22 +241,23 @@ void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
     if (!HasLists() || id > mMaxMessageID) return;  // nobody can have registered for it
 
     // This dispatch's cursor follows its position while processors send, register and
-    // unregister; the guard drops it however the dispatch ends.
-    const std::uint32_t depth = mDispatchDepth;
-    if (mDispatchCursors.Size() <= depth && mDispatchCursors.Add(nullptr) == kKQInvalidIndex) return;
-    mDispatchCursors[depth] = mProcessorLists[id].mNext;
-    ++mDispatchDepth;
-    struct DepthGuard {
-        std::uint32_t& mDepth;
-        ~DepthGuard() { --mDepth; }
-    } guard{mDispatchDepth};
+    // unregister; the guard unlinks it however the dispatch ends.
+    ProcessorRec* first = mProcessorLists[id].mNext;
+    if (!first) return;
+    DispatchFrame frame{first, mInnermostDispatch};
+    mInnermostDispatch = &frame;
+    struct FrameGuard {
+        DispatchFrame*& mInnermost;
+        DispatchFrame* mOuter;
+        ~FrameGuard() { mInnermost = mOuter; }
+    } guard{mInnermostDispatch, frame.mOuter};
 
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor that removed
     // its own record ends the dispatch.
-    while (ProcessorRec* rec = mDispatchCursors[depth]) {
+    while (ProcessorRec* rec = frame.mCursor) {
         rec->mHandler->HandleMessage(msg);
-        if (ProcessorRec* current = mDispatchCursors[depth]) mDispatchCursors[depth] = current->mNext;
+        if (ProcessorRec* current = frame.mCursor) frame.mCursor = current->mNext;
     }
 }
 
@@ -284,8 +283,18 @@ void KQGameMessageMgr::SendNow(KQGameMessage* msg, bool immediate) {
         Dispatch(msg);
         return;
     }
-    if (msg->IsProcessedRemotely()) SendRemote(msg, immediate);
-    if (msg->IsProcessedLocally()) Dispatch(msg);
+    // The destination's systems against this one, asked of the rules manager once.
+    const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
+    const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();
+    const bool validLocal = KQSystemID::IsValidID(local);
+    const KQSystemIDSet others = validLocal ? KQSystemID::GetSetWithoutID(systems, local) : systems;
+    if (others != kSystemIDSet_Empty) {
+        SendRemote(msg, immediate);
+        // The network layer may have changed the destination.
+        if (msg->IsProcessedLocally()) Dispatch(msg);
+        return;
+    }
+    if (validLocal && KQSystemID::SetIncludesID(systems, local)) Dispatch(msg);
 }
 
 void KQGameMessageMgr::PostMessage(KQGameMessage* msg) {

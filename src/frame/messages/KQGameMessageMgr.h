@@ -95,9 +95,12 @@ private:
     ProcessorRec* mProcessorLists = nullptr;
     KQMemoryPool<ProcessorRec> mRecordPool;
     KQMessageNames mMessageNames;
-    // The record each dispatch in progress stands at, outermost first (dispatches nest
-    // when processors send). Unregistering a record a dispatch stands at ends that
-    // dispatch: its entry becomes null.
-    KQArray<ProcessorRec*> mDispatchCursors{16};
-    std::uint32_t mDispatchDepth = 0;
+    // The record a dispatch in progress stands at; dispatches nest when processors send,
+    // each frame on its own call's stack, innermost first. Unregistering a record a
+    // dispatch stands at ends that dispatch: its cursor becomes null.
+    struct DispatchFrame {
+        ProcessorRec* mCursor;
+        DispatchFrame* mOuter;
+    };
+    DispatchFrame* mInnermostDispatch = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "frame/system/KQPlayerIDSet.h"
 
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
@@ -11,7 +13,7 @@ void KQPlayerIDSet::LogRefusedSystemID(const char* operation, std::int32_t id) {
 }
 
 void KQPlayerIDSet::Clear() {
-    for (SystemEntry& entry : mEntries) entry = SystemEntry{};
+    std::memset(static_cast<void*>(mEntries), 0, sizeof mEntries);  // the empty entry is all zero bytes
     mSystemList = kSystemIDSet_Empty;
 }
 
@@ -81,10 +83,31 @@ std::uint32_t KQPlayerIDSet::CountPlayers(KQSystemIDValue id) const {
 }
 
 KQPlayerIDSet KQPlayerIDSet::Union(const KQPlayerIDSet& a, const KQPlayerIDSet& b) {
-    KQPlayerIDSet result = a;
-    for (std::int32_t system = 0; system < kPlayerIDSetSystemCount; ++system) {
-        if (b.mEntries[system].mPresent) result.mEntries[system] = b.mEntries[system];
+    // Each entry is taken whole from b where b has the system, else from a. The entries
+    // are two bytes (players, then the present flag), handled four to a word.
+    static_assert(sizeof(SystemEntry) == 2 && offsetof(SystemEntry, mPresent) == 1);
+    static_assert(sizeof(mEntries) == 36);
+    KQPlayerIDSet result;
+    auto select = [](std::uint64_t wa, std::uint64_t wb) {
+        const std::uint64_t present = (wb >> 8) & 0x0001000100010001ull;
+        const std::uint64_t fromB = present * 0xFFFFu;
+        return (wb & fromB) | (wa & ~fromB);
+    };
+    const auto* ea = reinterpret_cast<const unsigned char*>(a.mEntries);
+    const auto* eb = reinterpret_cast<const unsigned char*>(b.mEntries);
+    auto* er = reinterpret_cast<unsigned char*>(result.mEntries);
+    for (std::size_t offset = 0; offset < 32; offset += 8) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, ea + offset, 8);
+        std::memcpy(&wb, eb + offset, 8);
+        const std::uint64_t wr = select(wa, wb);
+        std::memcpy(er + offset, &wr, 8);
     }
+    std::uint32_t ta, tb;
+    std::memcpy(&ta, ea + 32, 4);
+    std::memcpy(&tb, eb + 32, 4);
+    const std::uint32_t tr = static_cast<std::uint32_t>(select(ta, tb));
+    std::memcpy(er + 32, &tr, 4);
     result.mSystemList = a.mSystemList | b.mSystemList;
     return result;
 }

@@ -147,6 +147,40 @@ TEST(KQMemoryPool, ItemsLiveAsLongAsTheirBlocks) {
     EXPECT_EQ(Counted::sDestroyed, 6) << "every item is destroyed with the pool, in use or not";
 }
 
+TEST(KQMemoryPool, BuiltOnFirstUseHandsOutTheSameOrderAndDestroysWhatWasBuilt) {
+    Counted::sConstructed = 0;
+    Counted::sDestroyed = 0;
+    {
+        using CountedPool = KQMemoryPool<Counted>;
+        CountedPool pool(CountedPool::BuildOnFirstUse{}, 3, 2, 1, "Counted");
+        EXPECT_EQ(Counted::sConstructed, 0) << "nothing is built, nor touched, with the pool";
+        EXPECT_EQ(pool.GetNumberAllocatedBlocks(), 2u);
+        auto* first = reinterpret_cast<KQMemoryPool<Counted>::Item*>(pool.GetFirstItem());
+        Counted* a = pool.Allocate();
+        Counted* b = pool.Allocate();
+        EXPECT_EQ(reinterpret_cast<KQMemoryPool<Counted>::Item*>(a), first);
+        EXPECT_EQ(reinterpret_cast<KQMemoryPool<Counted>::Item*>(b), first + 1);
+        EXPECT_EQ(Counted::sConstructed, 2);
+        pool.Free(a);
+        EXPECT_EQ(pool.Allocate(), a) << "freed items come first";
+        EXPECT_EQ(Counted::sConstructed, 2) << "and are not built again";
+        for (int i = 0; i < 4; ++i) pool.Allocate();  // the rest of both blocks, in address order
+        EXPECT_EQ(Counted::sConstructed, 6);
+        EXPECT_EQ(pool.GetNumberAllocatedBlocks(), 2u);
+        pool.Allocate();  // grows by one block, built with it
+        EXPECT_EQ(pool.GetNumberAllocatedBlocks(), 3u);
+        EXPECT_EQ(Counted::sConstructed, 9);
+    }
+    EXPECT_EQ(Counted::sDestroyed, 9);
+    {
+        KQMemoryPool<Counted> pool(KQMemoryPool<Counted>::BuildOnFirstUse{}, 4, 2, 1, "Counted");
+        pool.Allocate();
+        pool.LinkFreeList();  // everything free again, and so built
+        EXPECT_EQ(Counted::sConstructed, 17);
+    }
+    EXPECT_EQ(Counted::sDestroyed, 17);
+}
+
 TEST(KQMemoryPool, GrowthWritesOneMemoryLogLineWhenLoggingIsOn) {
     const std::string logPath = tavrin::test::HostDir('r') + "/memory.log";
     {

@@ -56,6 +56,38 @@ TEST_F(StringStorageTest, ExhaustedPoolFallsBackToTheHeap) {
     EXPECT_LT(smallest->GetNumInUse(), smallest->GetCount());
 }
 
+TEST_F(StringStorageTest, OverflowBuffersSharePagesAndKeepTheirText) {
+    // Past the pools, buffers of a few hundred bytes come from shared pages: thousands
+    // of them are a handful of heap blocks, every text stays intact through frees and
+    // reuse, and the pages go back once their strings are gone.
+    KQCharBlockPool<char>* smallest = KQStringStorage<char>::GetBufferPool(0);
+    std::vector<KQString> fill;
+    fill.reserve(7000);
+    while (smallest->GetNumInUse() < smallest->GetCount()) fill.emplace_back("abc");
+
+    KQXMemTracker* tracker = KQXMemTracker::Instance();
+    const std::uint32_t blocksBefore = tracker->GetNumAllocations(kTotalMemory);
+    auto textOf = [](std::size_t i) {
+        return std::string(i % 7 == 0 ? 3 : 60 + i % 300, static_cast<char>('a' + i % 26)) + std::to_string(i);
+    };
+    std::vector<KQString> strings;
+    strings.reserve(4000);
+    for (std::size_t i = 0; i < 4000; ++i) strings.emplace_back(textOf(i).c_str());
+    EXPECT_LT(tracker->GetNumAllocations(kTotalMemory), blocksBefore + 400u) << "not one heap block per string";
+    for (std::size_t i = 0; i < strings.size(); i += 2) strings[i] = "";
+    for (std::size_t i = 0; i < strings.size(); i += 2) strings[i] = textOf(i + 1).c_str();
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        ASSERT_STREQ(strings[i].CStr(), textOf(i % 2 ? i : i + 1).c_str()) << i;
+    }
+    EXPECT_EQ(KQString(std::string(56, 'x').c_str()).GetStringValue()->mAllocatedLength, 58);
+    KQUnicodeString wide(std::u16string(300, u'w').c_str());  // 602 bytes: a heap block of its own
+    EXPECT_EQ(wide.GetStringValue()->mAllocatedLength, 301);
+    EXPECT_EQ(wide.Length(), 300);
+    strings.clear();
+    fill.clear();
+    EXPECT_LE(tracker->GetNumAllocations(kTotalMemory), blocksBefore + 40u) << "emptied pages are given back";
+}
+
 TEST_F(StringStorageTest, RecordsComeFromTheCountedPool) {
     StringValuePool<char>* pool = KQStringStorage<char>::GetStringValuePool();
     std::int32_t inUse = pool->GetNumInUse();

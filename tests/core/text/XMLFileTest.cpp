@@ -167,6 +167,44 @@ TEST(XMLFile, ContentAndAttributeReadings) {
     EXPECT_EQ(file.GetRootTag("A"), nullptr);  // root names match exactly
 }
 
+TEST(XMLFile, AttributeValuesOfEveryShape) {
+    // Plain values take a one-pass path; quotes of the other kind, entities and zero
+    // bytes take the decoding one. Every shape reads the same either way, also after
+    // earlier documents left their names and values in the shared caches.
+    const std::string longName(40, 'n');
+    const std::string longValue(70, 'v');
+    struct ValueCase {
+        std::string text;
+        std::string name;
+        std::string value;
+    } cases[] = {
+        {"<a v=\"it's\"/>", "a", "it's"},
+        {"<a v='say \"x\"'/>", "a", "say \"x\""},
+        {"<a v=\"a&amp;b&lt;\"/>", "a", "a&b<"},
+        {std::string("<a v=\"a\0b\"/>", 12), "a", "a"},  // a zero ends the value
+        {"<a v=\"\"/>", "a", ""},
+        {"<a v=\"-12.5\"/>", "a", "-12.5"},
+        {"<" + longName + " v=\"" + longValue + "\"/>", longName, longValue},
+        {"<" + longName + "x v=\"Enemy\"/>", longName + "x", "Enemy"},
+        {"<a v=\"Enemy\"/>", "a", "Enemy"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const ValueCase& c : cases) {
+            SCOPED_TRACE(c.text);
+            KQXMLFile file;
+            ASSERT_TRUE(ParseText(file, c.text));
+            const KQXMLTag* root = file.GetRootTag(c.name.c_str());
+            ASSERT_NE(root, nullptr);
+            ASSERT_EQ(root->GetNumAttributes(), 1u);
+            EXPECT_STREQ(root->GetAttribute(0).GetName().CStr(), "v");
+            EXPECT_EQ(std::string(root->GetAttribute(0).GetValue().CStr()), c.value);
+        }
+    }
+    KQXMLFile unclosed;
+    EXPECT_FALSE(ParseText(unclosed, "<a v=\"open/>"));
+    EXPECT_STREQ(unclosed.GetErrorText(), "XML Parse Error - unexpected end of file");
+}
+
 struct ErrorCase {
     const char* text;
     const char* error;

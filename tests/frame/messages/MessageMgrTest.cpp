@@ -159,6 +159,27 @@ TEST_F(MessageMgrTest, SendFromAProcessorIsDispatchedAtOnce) {
     inner.Unregister(kOtherID);
 }
 
+TEST_F(MessageMgrTest, NestedDispatchesFollowRemovalsAtEveryLevel) {
+    // An inner dispatch removes the record the outer one stands at: the outer one ends
+    // there, and the inner one goes on. A removal deeper down still reaches every level.
+    Listener last("last"), innerTail("innerTail");
+    Listener outer("outer", [&](KQGameMessage* msg) {
+        if (msg->GetPayloadCount() == 0) Send(kOtherID, 1);
+    });
+    Listener remover("remover", [&](KQGameMessage*) { outer.Unregister(kID); });
+    outer.Register(kID, 10);
+    last.Register(kID, 0);
+    remover.Register(kOtherID, 10);
+    innerTail.Register(kOtherID, 0);
+    Send(kID);
+    EXPECT_EQ(Take(), (Strings{"outer", "remover:1", "innerTail:1"}));
+    Send(kID);
+    EXPECT_EQ(Take(), (Strings{"last"}));
+    last.Unregister(kID);
+    remover.Unregister(kOtherID);
+    innerTail.Unregister(kOtherID);
+}
+
 TEST_F(MessageMgrTest, ProcessorMayDeleteTheMessageSendersReferenceOnly) {
     // HandleNoRef hands the caller's reference over.
     Listener l("l");
