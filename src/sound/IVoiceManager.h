@@ -9,6 +9,11 @@ public:
     virtual bool Initialize() { return true; }
     // The per-frame update of voice chat.
     virtual void Update() {}
+    // Plays a controller's incoming voice over the speakers (true) or its headset.
+    virtual void SetVoiceThroughSpeakers(unsigned controller, bool on) {
+        (void)controller;
+        (void)on;
+    }
 };
 
 // The voice manager in use; null until the sound subsystem makes one.

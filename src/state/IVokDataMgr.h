@@ -256,10 +256,13 @@ public:
 
     // ---- the dedicated-server script (host only)
     virtual DedServerScript* GetServerScript() { return nullptr; }
-    virtual bool SaveServerScript() { return false; }
-    // Loads and starts the script of a lobby kind, advances it after a finished game, stops it.
-    virtual void ActivateASS(std::int32_t lobbyConfig) { (void)lobbyConfig; }
-    virtual void UpdateASS() {}
+    // Saves the script under the name's file name in the title data directory (the name
+    // becomes that path); true when it was written.
+    virtual bool SaveServerScript(KQString& name) { return Never(name); }
+    // Loads and starts the script of a lobby kind (true when it runs), advances it after a
+    // finished game (true while it runs), stops it.
+    virtual bool ActivateASS(std::int32_t lobbyConfig) { return Never(lobbyConfig); }
+    virtual bool UpdateASS() { return false; }
     virtual void DeactivateASS() {}
 
     // ---- character and weapon sets handed over from a mission's character glob

@@ -28,6 +28,7 @@
 #include "data/map/SoundFileReader.h"
 #include "data/map/TOEFile.h"
 #include "data/map/VehicleGridFileReader.h"
+#include "state/VokServerScriptHost.h"
 #include "data/mission/MissionFile.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokDataMgr.h"
@@ -73,7 +74,18 @@ public:
     // at start-up, logs the others as missing, and reloads when the active set changed.
     // Refused outside the shell like ReloadData.
     void ConfigureContent(const std::uint8_t packages[8]) override;
-    std::int32_t RegisterMessageHandlers() override { return 0; }
+    // The server script's handlers (kMsgID_GenerateASS, kMsgID_UpdateServerScript).
+    std::int32_t RegisterMessageHandlers() override {
+        mScriptHost.RegisterMessageHandlers();
+        return 0;
+    }
+
+    // ---- the dedicated-server script, run by the script host
+    DedServerScript* GetServerScript() override { return mScriptHost.GetServerScript(); }
+    bool SaveServerScript(KQString& name) override { return mScriptHost.SaveServerScript(name); }
+    bool ActivateASS(std::int32_t lobbyConfig) override { return mScriptHost.ActivateASS(lobbyConfig); }
+    bool UpdateASS() override { return mScriptHost.UpdateASS(); }
+    void DeactivateASS() override { mScriptHost.DeactivateASS(); }
     // The data files that travel by class id, with the class registry when it exists.
     std::int32_t RegisterClasses() override;
     const char* GetName() const override { return "Data"; }
@@ -271,6 +283,7 @@ private:
     SpecialEffectsFile mSpecialEffects;
     CampaignFile mCampaign;
     MissionFile mMission;
+    VokServerScriptHost mScriptHost;
 
     // Built-in explosions, set by the constructor and never changed.
     ExplosionData mDirectionalExplosion;

@@ -186,6 +186,21 @@ TEST(DataMgr, LookupsAndTheNullIndex) {
     EXPECT_EQ(data.GetMissionLobbyFileName(kNullDataIndex), "");
 }
 
+// The server-script services of the interface reach the manager's one script.
+TEST(DataMgr, ServerScriptServicesReachItsScript) {
+    VokDataMgr data;
+    IVokDataMgr& services = data;
+    DedServerScript* script = services.GetServerScript();
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script, data.GetServerScript());
+    EXPECT_FALSE(script->IsActive());
+    ChannelCapture log;
+    EXPECT_FALSE(services.UpdateASS());
+    EXPECT_NE(log.Text().find("VokDataMgr::UpdateASS - server script is currently inactive"), std::string::npos);
+    services.DeactivateASS();
+    EXPECT_FALSE(script->IsActive());
+}
+
 // ---- the dispatch
 
 TEST(DataMgr, GlobDispatchByName) {

@@ -1,0 +1,109 @@
+// The console commands compiled with the data manager: "playerName" renames the local
+// players for multiplayer, "toggleVoiceOverSpeakers" moves a player's voice chat between
+// the headset and the speakers. Controllers are 0 to 3; other numbers are refused.
+#include <cstdlib>
+#include <string>
+
+#include "core/console/KQConsole.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "sound/IVoiceManager.h"
+#include "state/IVokRulesMgr.h"
+#include "state/VokPlayerInfo.h"
+#include "state/VokPlayerOptions.h"
+#include "state/VokStateMgr.h"
+
+namespace {
+
+constexpr std::int32_t kLocalControllers = 4;
+constexpr std::uint8_t kSystemChannel_Players = 2;
+
+void Print(const char* text) {
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text);
+}
+
+// A controller number of the command line, or -1 (with a console line) when it names none.
+std::int32_t ReadController(const char* command, const char* text) {
+    const long value = std::strtol(text, nullptr, 10);
+    if (value < 0 || value >= kLocalControllers) {
+        if (KQConsole* console = KQConsole::GetInstancePointer())
+            console->Print("%s: controller must be 0 to 3 - %s", command, text);
+        return -1;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+void RenamePlayer(VokStateMgr& state, std::uint32_t controller, const std::u16string& name) {
+    VokPlayerInfo& player = state.GetLocalPlayerInfo(controller);
+    player.SetName(name.c_str());
+    if (!state.InMultiplayerMode()) return;
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_RequestPlayerNameUpdate);
+    if (!msg) return;
+    msg->AddPayload(static_cast<unsigned char>(player.GetPlayerID()));
+    msg->AddPayload(name.c_str());
+    IKQGameMessageMgr::SendAll(kSystemChannel_Sim, msg);
+    msg->Release();
+}
+
+void PlayerNameCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    if (argc <= 1) {
+        Print("playerName will reset the user's Multiplayer name\n");
+        Print("Usage:  playerName parm1 parm2\n");
+        Print("parm1 - player name, no spaces\n");
+        Print("parm2 - controller, optional");
+        return;
+    }
+    VokStateMgr* state = VokStateMgr::Get();
+    if (!state || argc > 3) return;
+    std::u16string name;
+    for (const char* c = argv[1]; *c; ++c) name += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    if (argc == 2) {
+        for (std::uint32_t controller = 0; controller < kLocalControllers; ++controller)
+            if (state->IsPlayerActive(controller)) RenamePlayer(*state, controller, name);
+        return;
+    }
+    const std::int32_t controller = ReadController("playerName", argv[2]);
+    if (controller >= 0 && state->IsPlayerActive(static_cast<std::uint32_t>(controller)))
+        RenamePlayer(*state, static_cast<std::uint32_t>(controller), name);
+}
+
+void ToggleVoiceOverSpeakersCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    KQConsole* console = KQConsole::GetInstancePointer();
+    if (argc <= 1) {
+        Print("toggleVoiceOverSpeakers toggles voice playback over the speakers from its current setting, for the "
+              "indicated controller(s)");
+        Print("Usage: toggleVoiceOverSpeakers <controller list> - <controller list> is a list of active controllers");
+        return;
+    }
+    VokStateMgr* state = VokStateMgr::Get();
+    if (!state) return;
+    for (std::int32_t i = 1; i < argc; ++i) {
+        const std::int32_t controller = ReadController("toggleVoiceOverSpeakers", argv[i]);
+        if (controller < 0) continue;
+        const std::uint32_t c = static_cast<std::uint32_t>(controller);
+        if (!state->IsPlayerActive(c)) {
+            if (console) console->Print("toggleVoiceOverSpeakers: controller is not active - %d", controller);
+            continue;
+        }
+        VokPlayerOptions& options = state->GetPlayerOptions(c);
+        const bool on = options.mVoiceOverSpeakers == 0;
+        options.mVoiceOverSpeakers = on ? 1 : 0;
+        if (gVoiceManager) gVoiceManager->SetVoiceThroughSpeakers(c, on);
+        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_NotifyServerUsingVoiceOverSpeakers)) {
+            IVokRulesMgr* rules = IVokRulesMgr::Get();
+            msg->AddPayload(static_cast<unsigned char>(rules ? rules->GetLocalPlayerID(static_cast<std::uint8_t>(c)).GetByte() : 0));
+            msg->AddPayload(on);
+            IKQGameMessageMgr::SendAll(kSystemChannel_Players, msg);
+            msg->Release();
+        }
+        if (console)
+            console->Print("toggleVoiceOverSpeakers: voice is now %s over speakers for controller %d",
+                           on ? "being played" : "not being played", controller);
+    }
+}
+
+KQConsoleFunction gPlayerNameFunction("playerName", PlayerNameCommand, 0, false);
+KQConsoleFunction gToggleVoiceOverSpeakersFunction("toggleVoiceOverSpeakers", ToggleVoiceOverSpeakersCommand, 0, false);
+
+}  // namespace
