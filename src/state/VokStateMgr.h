@@ -193,6 +193,19 @@ public:
     // The game allows the threat indicator and the player's options turn it on.
     bool IsThreatIndicatorOn(std::uint32_t controller) const;
 
+    // The script type of the local game description (not its lobby configuration).
+    std::int32_t GetLocalScriptType() const { return mLocalGameInfo->GetScriptType(); }
+    bool IsScriptType0() const { return GetLocalScriptType() == 0; }
+    bool IsScriptType1() const { return GetLocalScriptType() == 1; }
+    bool IsScriptType2() const { return GetLocalScriptType() == 2; }
+    // Every debug command is allowed to every player: the simulation's debug handlers
+    // ask before they act.
+    bool IsCommandAllowed(std::int32_t player, std::int32_t command) const {
+        (void)player;
+        (void)command;
+        return true;
+    }
+
     VokGameInfo& GetLocalGameInfo() { return *mLocalGameInfo; }
     KQCharacterInfo& GetLocalCharacterInfo() { return *mLocalCharacterInfo; }
     // The console-wide settings, read from their file at initialisation.

@@ -154,6 +154,20 @@ TEST_F(StateTest, ClearingAttributeFlagsForgetsTheSessionsChanges) {
     EXPECT_NE(state_->GetLocalGameInfo().GetChangedFields(), 0u) << "the lobby's own change mask stays";
 }
 
+// The script-type checks follow the game description's script type, not its lobby kind.
+TEST_F(StateTest, ScriptTypeChecksFollowTheLocalDescription) {
+    VokGameInfo& info = state_->GetLocalGameInfo();
+    info.SetLobbyConfig(1);
+    for (std::int32_t type : {0, 1, 2, 3}) {
+        info.SetScriptType(type);
+        EXPECT_EQ(state_->GetLocalScriptType(), type);
+        EXPECT_EQ(state_->IsScriptType0(), type == 0) << type;
+        EXPECT_EQ(state_->IsScriptType1(), type == 1) << type;
+        EXPECT_EQ(state_->IsScriptType2(), type == 2) << type;
+    }
+    EXPECT_TRUE(state_->IsCommandAllowed(3, 17));
+}
+
 TEST_F(StateTest, ScreenPredicatesOfTheCurrentAndPreviousWord) {
     using Predicate = bool (IVokStateMgr::*)() const;
     struct Case {
