@@ -453,6 +453,78 @@ TEST_F(ScriptRunTest, ApplyAppendsBlocksFromTheGameDescription) {
     EXPECT_EQ(script_.GetScriptBlock(1)->FindMap("one.mis"), 0);
 }
 
+// ---- settings into and out of a game description
+
+TEST(ScriptSettings, TravelThroughAGameDescriptionAndUnsetOnesAreNotWritten) {
+    DedServerScript::ServerSettings settings;
+    settings.SetDefaults();
+    settings.mKillLimit = 25;
+    settings.mVoiceSetting = 1;
+    settings.mScriptType = 2;
+    settings.mRandomTeams = true;
+    settings.mDifficulty = 2;
+    settings.mMaxPlayers = 12;
+    settings.mTimeLimit = 1200;
+    settings.mSetupTime = 45;
+    settings.mIFF = 1;
+    settings.mKitRestriction = "kr_02_rifles.wsf";
+    settings.mMapRotationType = 1;
+    settings.mNumMapIterations = 3;
+    settings.mAARTimer = 20;
+    settings.mVictoryCondition = 2;
+    settings.mScoreLimit = 50;
+    settings.mNumberOfTournamentMatches = 4;
+    settings.mMinRespawnTimer = 5;
+    settings.mMaxRespawnTimer = 15;
+    settings.mInvulnerabilityTimer = 3;
+    settings.mBlueTeamCMSFile = "mp_blue.cms";
+    settings.mGoldTeamCMSFile = "mp_gold.cms";
+    settings.mRadarSetting = 2;
+    VokGameInfo info;
+    settings.ApplyToGameInfo(info);
+    DedServerScript::ServerSettings back;
+    back.SetDefaults();
+    back.ReadFromGameInfo(info);
+    EXPECT_EQ(back.mKillLimit, 25);
+    EXPECT_EQ(back.mVoiceSetting, 1);
+    EXPECT_EQ(back.mScriptType, 2);
+    EXPECT_TRUE(back.mRandomTeams);
+    EXPECT_EQ(back.mDifficulty, 2);
+    EXPECT_EQ(back.mMaxPlayers, 12);
+    EXPECT_EQ(back.mTimeLimit, 1200);
+    EXPECT_EQ(back.mSetupTime, 45);
+    EXPECT_EQ(back.mIFF, 1);
+    EXPECT_EQ(back.mKitRestriction, "kr_02_rifles.wsf");
+    EXPECT_EQ(back.mMapRotationType, 1);
+    EXPECT_EQ(back.mNumMapIterations, 3);
+    EXPECT_EQ(back.mAARTimer, 20);
+    EXPECT_EQ(back.mVictoryCondition, 2);
+    EXPECT_EQ(back.mScoreLimit, 50);
+    EXPECT_EQ(back.mNumberOfTournamentMatches, 4);
+    EXPECT_EQ(back.mMinRespawnTimer, 5);
+    EXPECT_EQ(back.mMaxRespawnTimer, 15);
+    EXPECT_EQ(back.mInvulnerabilityTimer, 3);
+    EXPECT_EQ(back.mBlueTeamCMSFile, "mp_blue.cms");
+    EXPECT_EQ(back.mGoldTeamCMSFile, "mp_gold.cms");
+    EXPECT_EQ(back.mRadarSetting, 2);
+
+    // A kill, time or setup limit of -1 and empty file names leave the description's values.
+    DedServerScript::ServerSettings unset = settings;
+    unset.mKillLimit = -1;
+    unset.mTimeLimit = -1;
+    unset.mSetupTime = -1;
+    unset.mKitRestriction = "";
+    unset.mBlueTeamCMSFile = "";
+    unset.mGoldTeamCMSFile = "";
+    unset.ApplyToGameInfo(info);
+    EXPECT_EQ(info.GetKillLimit(), 25);
+    EXPECT_EQ(info.GetTimeLimit(), 1200.0f);
+    EXPECT_EQ(info.GetSetupTime(), 45.0f);
+    EXPECT_EQ(info.GetKitRestriction(), "kr_02_rifles.wsf");
+    EXPECT_EQ(info.GetTeamCMSFile(0), "mp_blue.cms");
+    EXPECT_EQ(info.GetTeamCMSFile(1), "mp_gold.cms");
+}
+
 // ---- the data manager's script services and handlers
 
 class ScriptHostTest : public ScriptRunTest {
