@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQFatalError.h"
+#include "platform/kernel/KernelDrives.h"
 
 namespace tavrin::fuzz {
 
@@ -43,6 +47,23 @@ void CheckWritesBackTheSameBytes(const Streamable& object) {
     std::ostringstream twice;
     again.Write(twice);
     if (!back || twice.str() != out.str()) std::abort();
+}
+
+// Maps a drive letter to a fresh temporary directory, removed when the target exits.
+// False when the directory cannot be made.
+inline bool MountScratchDrive(char letter) {
+    static std::vector<std::string> roots;
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return false;
+    if (roots.empty()) {
+        std::atexit([] {
+            std::error_code ec;
+            for (const std::string& root : roots) std::filesystem::remove_all(root, ec);
+        });
+    }
+    roots.push_back(pattern);
+    plat::SetDriveRoot(letter, roots.back().c_str());
+    return true;
 }
 
 }  // namespace tavrin::fuzz

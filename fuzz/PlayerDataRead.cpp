@@ -21,20 +21,10 @@
 #include "state/VokPlayerOptions.h"
 
 namespace {
-std::string gRoot;
 std::string gFile;  // host path of "u:\PlatformOptions.dat"
 
-void RemoveRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(gRoot, ec);
-}
-
 bool SetUpDrive() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return false;
-    gRoot = pattern;
-    std::atexit(RemoveRoot);
-    plat::SetDriveRoot('u', gRoot.c_str());
+    if (!tavrin::fuzz::MountScratchDrive('u')) return false;
     char host[4096];
     if (!plat::MapPath("u:\\PlatformOptions.dat", plat::PathUse::Write, host, sizeof host)) return false;
     gFile = host;

@@ -15,21 +15,11 @@
 #include "platform/kernel/KernelSavedGames.h"
 
 namespace {
-std::string gRoot;
 std::string gDataFile;   // host path of the one saved game's data file
 std::string gDirectory;  // its saved game's directory path
 
-void RemoveRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(gRoot, ec);
-}
-
 bool SetUpDrive() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return false;
-    gRoot = pattern;
-    std::atexit(RemoveRoot);
-    plat::SetDriveRoot('u', gRoot.c_str());
+    if (!tavrin::fuzz::MountScratchDrive('u')) return false;
     char directory[plat::kMaxSavedGamePath];
     if (!plat::CreateSavedGame("U:\\", u"Fuzz", plat::kSavedGameOpenAlways, directory, sizeof directory)) return false;
     gDirectory = directory;

@@ -17,20 +17,10 @@
 #include "state/script/DedServerScript.h"
 
 namespace {
-std::string gRoot;
 std::string gFile;  // host path of t:\fuzz.but
 
-void RemoveRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(gRoot, ec);
-}
-
 bool SetUpDrive() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return false;
-    gRoot = pattern;
-    std::atexit(RemoveRoot);
-    plat::SetDriveRoot('t', gRoot.c_str());
+    if (!tavrin::fuzz::MountScratchDrive('t')) return false;
     char host[4096];
     if (!plat::MapPath("T:\\fuzz.but", plat::PathUse::Write, host, sizeof host)) return false;
     gFile = host;
