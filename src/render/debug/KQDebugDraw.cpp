@@ -21,6 +21,10 @@ struct ScreenPoint {
     float x, y, z, rhw;
 };
 
+// The projected corners of the draw in progress; kept between draws so that drawing
+// every frame does not allocate (one instance at a time, render thread only).
+std::vector<ScreenPoint> gProjected;
+
 // The flat colour of every shape: stage 0 shows the texture factor, stage 1 is off; the
 // states go back, last set first, when the guard ends.
 class FlatColor {
@@ -93,7 +97,8 @@ void KQDebugDraw::DrawPrimitives(std::uint32_t type, const KQVector3* points, st
     const float width = static_cast<float>(renderer->GetScreenWidth());
     const float height = static_cast<float>(renderer->GetScreenHeight());
     const KQMatrix toClip = world * mViewProjection;
-    std::vector<ScreenPoint> out;
+    std::vector<ScreenPoint>& out = gProjected;
+    out.clear();
     out.reserve(static_cast<std::size_t>(primitiveCount) * corners);
     std::uint32_t kept = 0;
     for (std::uint32_t p = 0; p < primitiveCount; ++p) {
@@ -247,6 +252,7 @@ void KQDebugDraw::ReleaseMeshes() {
     gBoxMesh.reset();
     gSphereMesh.reset();
     gCylinderMesh.reset();
+    std::vector<ScreenPoint>().swap(gProjected);
 }
 
 const KQDebugMesh* KQDebugDraw::GetBoxMesh() { return gBoxMesh.get(); }
