@@ -77,7 +77,7 @@ bool VokRulesMgr::IsPrivileged(KQSystemIDValue sender) const {
 bool VokRulesMgr::MayActForPlayer(const KQGameMessage* msg, std::uint8_t player, const char* who) const {
     const KQSystemIDValue sender = SenderOf(msg);
     if (KQPlayerID(player).mSystemID == sender || IsPrivileged(sender)) return true;
-    KQChannelLine(0, who, " - player ", static_cast<std::uint32_t>(player), " does not belong to system ", sender,
+    KQChannelLine(0, who, " - player ", static_cast<std::uint32_t>(player), " does not belong to system ", static_cast<int>(sender),
                   ", ignored");
     return false;
 }
@@ -197,7 +197,7 @@ void VokRulesMgr::HandleReleaseServerAccess(KQGameMessage* msg) {
     if (!HostOnly(kWho)) return;
     const KQSystemIDValue sender = SenderOf(msg);
     if (!HoldsServerAccess(sender)) {
-        KQChannelLine(0, kWho, " - system ", sender, " does not hold server access, ignored");
+        KQChannelLine(0, kWho, " - system ", static_cast<int>(sender), " does not hold server access, ignored");
         return;
     }
     ReleaseServerAccess(sender, 0);
@@ -303,7 +303,11 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
     const bool randomBefore = local->IsFlagSet(kGameInfoFlag_RandomTeams);
     const std::int32_t lobbyBefore = local->GetLobbyConfig();
     const std::int32_t maxPlayersBefore = local->GetMaxPlayers();
+    // The request changes settings, never who holds server access.
+    const std::uint8_t holder = local->GetServerSetupSempahore();
     local->Copy(info);
+    if (holder == 0xFF) local->ReleaseServerSetupSemaphore();
+    else local->TakeServerSetupSemaphore(static_cast<KQSystemIDValue>(holder));
 
     if (KQGameMessage* difficulty = KQGameMessage::Create(kMsgID_DifficultyAssign)) {
         difficulty->AddPayload(static_cast<int>(local->GetDifficulty()));

@@ -310,7 +310,8 @@ void VokRulesMgr::HandleSynchData(KQGameMessage* msg) {
     if (!ReadSystemID(msg, system, kWho)) return;
     // A console asks for itself.
     if (msg->IsIncoming() && msg->GetSender() != system) {
-        KQChannelLine(0, kWho, " - system ", msg->GetSender(), " asked for system ", system, ", ignored");
+        KQChannelLine(0, kWho, " - system ", static_cast<int>(msg->GetSender()), " asked for system ",
+                      static_cast<int>(system), ", ignored");
         return;
     }
     RefreshShooterRecords();
