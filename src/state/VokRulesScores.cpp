@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
@@ -389,3 +390,13 @@ void VokRulesMgr::SetPlayerScoreCommand(const char* argument) {
         return;
     }
 }
+
+namespace {
+
+void SetPlayerScore(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    if (VokRulesMgr* rules = VokRulesMgr::Get()) rules->SetPlayerScoreCommand(argc > 1 && argv ? argv[1] : nullptr);
+}
+
+KQConsoleFunction gSetPlayerScoreFunction("setPlayerScore", SetPlayerScore, 0, false);
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/ConsoleTestSupport.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/KQGameMessageHandler.h"
@@ -613,6 +614,33 @@ TEST_F(HostTest, TheScoreTableTravelsToClientsFromTheHostAlone) {
     rules_->ResetShooterRecords();
     ASSERT_TRUE(received(bytes, 0));
     EXPECT_EQ(rules_->GetShooterRecord(1, 3).GetCounter(2), 0);
+}
+
+TEST_F(HostTest, TheScoreCommandSetsTheFirstPlayerCompanysScore) {
+    rules_->AddCompany(KQString("Enemy"), 1);
+    PlayerCompany("Blue");
+    KQConsole& console = tavrin::test::ReadyConsole();
+    console.Execute(false, "setPlayerScore");
+    EXPECT_TRUE(Logged("setPlayerScore parm1 \n"));
+    console.Execute(false, "setPlayerScore 12");
+    EXPECT_EQ(rules_->GetCompany(1)->GetScore(), 12);
+    EXPECT_EQ(rules_->GetCompany(0)->GetScore(), 0);
+}
+
+TEST_F(HostTest, AtTheEndOfALongEnoughGameThePlayersStatisticsGoToTheOnlineService) {
+    clock_->Unsuspend();
+    info_.SetUploadScoresToLive(true);
+    info_.SetLobbyConfig(kLobbyMultiplayerCoop);
+    auto phase = [&](std::uint8_t p) {
+        Msg msg(kMsgID_ChangeGameStates);
+        msg.U32(IVokStateMgr::MakeGameState(p, kGameStateMode_MultiplayerServer, 0, 3));
+        return Send(msg);
+    };
+    phase(kGameStatePhase_Action);
+    Tick(31000);
+    // Without a game type file a co-operative game sends nothing.
+    EXPECT_TRUE(phase(kGameStatePhase_PostAction).empty());
+    EXPECT_FALSE(Asserted("kLobbyMultiplayerCoop == info->GetLobbyConfig()"));
 }
 
 // --- Leaders.
