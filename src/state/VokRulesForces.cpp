@@ -664,6 +664,27 @@ bool VokRulesMgr::GetPlayerCompany(std::int32_t& company) const {
     return company >= 0;
 }
 
+bool VokRulesMgr::GetPlayerPlatoon(std::int32_t& company, std::int32_t& platoon) const {
+    platoon = -1;
+    if (!GetPlayerCompany(company)) return false;
+    const Company* found = mCompanyList[static_cast<std::uint32_t>(company)];
+    for (std::uint32_t p = 0; p < found->GetNumberOfPlatoons(); ++p) {
+        if (!found->GetPlatoon(p)->HasPlayers()) continue;
+        platoon = static_cast<std::int32_t>(p);
+        return true;
+    }
+    return false;
+}
+
+bool VokRulesMgr::GetHumanEntry(std::uint32_t index, std::uint32_t& company, std::uint32_t& platoon,
+                                std::uint32_t& team) const {
+    if (index >= kMaxHumanPlayers || !mHumanPlayers[index].mUsed) return false;
+    company = mHumanPlayers[index].mCompany;
+    platoon = mHumanPlayers[index].mPlatoon;
+    team = mHumanPlayers[index].mFireTeam;
+    return true;
+}
+
 bool VokRulesMgr::GetHumanEntryPlacement(KQPlayerID player, std::uint32_t& company, std::uint32_t& platoon,
                                          std::uint32_t& team) const {
     for (const HumanEntry& entry : mHumanPlayers) {

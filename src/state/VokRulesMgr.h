@@ -186,6 +186,16 @@ public:
     // At least one connected player did not join as an observer.
     bool HasNonObserverPlayer() const;
     static bool ValidateServerOptions(const VokGameInfo&) { return true; }
+    // The description's mission allows its lobby configuration (and the game type file
+    // the mission names, if any, is of that configuration).
+    bool IsGameInfoPlayable(const VokGameInfo& info) const;
+    // The game type file of the locked mission: its path ("" for none).
+    bool HasGameTypeFile() const { return !mGameTypeFile.IsEmpty(); }
+    const KQString& GetGameTypeFilePath() const {
+        KQASSERT(IsServer());
+        return mGameTypeFile;
+    }
+    void SetGameTypeFilePath(const KQString& path) { mGameTypeFile = path; }
 
     // --- Mission limits and clock.
     void SetTimeLimit(bool enabled, std::uint32_t seconds) {
@@ -269,6 +279,15 @@ public:
     // Out is 2 (none) unless the soldier is found; then its company's squad.
     bool GetSquadOfSoldier(std::int32_t id, std::int32_t& squad) const;
     bool GetPlayerCompany(std::int32_t& company) const;
+    // The company and its first players' platoon, with GetPlayerCompany's restriction.
+    bool GetPlayerPlatoon(std::int32_t& company, std::int32_t& platoon) const;
+    // Where the human entry at index stands; false when the entry is free.
+    bool GetHumanEntry(std::uint32_t index, std::uint32_t& company, std::uint32_t& platoon, std::uint32_t& team) const;
+    // Where the local player of the controller stands.
+    bool GetLocalPlayerEntryPlacement(std::uint32_t controller, std::uint32_t& company, std::uint32_t& platoon,
+                                      std::uint32_t& team) const {
+        return GetHumanEntryPlacement(GetLocalPlayerID(controller), company, platoon, team);
+    }
     bool GetHumanEntryPlacement(KQPlayerID player, std::uint32_t& company, std::uint32_t& platoon,
                                 std::uint32_t& team) const;
     bool AnyPlayersLeftToContinue() const;

@@ -12,6 +12,8 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
+#include "data/gametype/GameTypeFile.h"
+#include "data/mission/MissionFile.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/VokPlayerInfo.h"
@@ -29,8 +31,6 @@ constexpr std::int32_t kRefused_NoPassword = 0;
 constexpr std::int32_t kRefused_WrongPassword = 1;
 constexpr std::int32_t kRefused_InUse = 2;
 constexpr std::int32_t kRefused_RemoteOff = 3;
-constexpr std::int32_t kLobbyTeam = 4;
-constexpr std::int32_t kLobbySolo = 3;
 constexpr std::int32_t kSquadCount = 3;
 
 VokGameInfo* HostGameInfo() { return IVokStateMgr::Get()->GetGameDescription(); }
@@ -135,6 +135,34 @@ const KQString& VokRulesMgr::GetPassword(int type) const {
     static const KQString kNone;
     KQASSERT(IsPasswordType(type));
     return IsPasswordType(type) ? mPasswords[type].mText : kNone;
+}
+
+bool VokRulesMgr::IsGameInfoPlayable(const VokGameInfo& info) const {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission = data ? data->GetMissionLobby(info.GetMissionLobbyIndex()) : nullptr;
+    if (!mission) return false;
+    const std::int32_t lobby = info.GetLobbyConfig();
+    if (!mission->GetGTFName().IsEmpty()) {
+        const GameTypeFile* gameType = data->GetGameTypeByName(mission->GetGTFName());
+        if (!gameType || gameType->GetLobbyConfig() != lobby) return false;
+    }
+    switch (lobby) {
+        case kLobbySinglePlayer:
+            if (!mission->GetSinglePlayer()) return false;
+            break;
+        case kLobbyMultiplayerCoop:
+        case 5:
+            if (!mission->GetCoop()) return false;
+            break;
+        case kLobbyMultiplayerTeam:
+            if (!mission->GetTeam()) return false;
+            break;
+        case kLobbyMultiplayerSolo:
+            if (!mission->GetSolo()) return false;
+            break;
+        default: break;
+    }
+    return ValidateServerOptions(info);
 }
 
 // --- Server access.
@@ -323,11 +351,11 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
         }
     }
     const std::int32_t lobby = local->GetLobbyConfig();
-    if (lobby != lobbyBefore && lobby != kLobbyTeam) {
+    if (lobby != lobbyBefore && lobby != kLobbyMultiplayerTeam) {
         for (std::int32_t i = 0; i <= last; ++i) {
             const VokPlayerInfo* player = network->GetPlayerInfo(i);
             if (!player) continue;
-            if (player->GetSquad() == kSquad_Gold || (player->GetSquad() == kSquad_Blue && lobby == kLobbySolo))
+            if (player->GetSquad() == kSquad_Gold || (player->GetSquad() == kSquad_Blue && lobby == kLobbyMultiplayerSolo))
                 SendTeamAssignment(player->GetPlayerID(), kSquad_None);
         }
     }

@@ -8,7 +8,9 @@
 
 #include "core/console/ConsoleTestSupport.h"
 #include "core/object/KQPrimitives.h"
+#include "data/mission/MissionFile.h"
 #include "frame/classes/IKQClassUtils.h"
+#include "state/IVokDataMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "sim/IVokObjectMgr.h"
@@ -262,6 +264,37 @@ TEST_F(HostTest, PasswordsAreAnsweredOnlyToTheHostAndOnlyForKnownKinds) {
     EXPECT_EQ(rules_->GetPassword(1), KQString("s3cret"));
     EXPECT_TRUE(rules_->IsPassword(1, "s3cret"));
     EXPECT_FALSE(rules_->IsPassword(1, "S3CRET"));
+}
+
+// One mission lobby entry, read from its text.
+class OneMission : public IVokDataMgr {
+public:
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    MissionFile* GetMissionLobby(std::uint16_t index) override { return index == 0 ? &mMission : nullptr; }
+    MissionFile mMission;
+};
+
+TEST_F(HostTest, ADescriptionIsPlayableWhenItsMissionAllowsItsLobby) {
+    OneMission data;
+    IVokDataMgr* previous = IVokDataMgr::Set(&data);
+    std::istringstream text(
+        "<MissionFile><VersionNumber>2</VersionNumber><Shell><SinglePlayer>1</SinglePlayer></Shell>"
+        "<Lobby><Coop>1</Coop><Team>1</Team></Lobby></MissionFile>");
+    ASSERT_TRUE(data.mMission.LoadLobby(text));
+    info_.SetMissionLobbyIndex(0);
+    const struct {
+        std::int32_t lobby;
+        bool playable;
+    } cases[] = {{kLobbySinglePlayer, true}, {kLobbyMultiplayerCoop, true}, {kLobbyMultiplayerTeam, true},
+                 {kLobbyMultiplayerSolo, false}};
+    for (const auto& c : cases) {
+        info_.SetLobbyConfig(c.lobby);
+        EXPECT_EQ(rules_->IsGameInfoPlayable(info_), c.playable) << c.lobby;
+    }
+    info_.SetMissionLobbyIndex(3);
+    EXPECT_FALSE(rules_->IsGameInfoPlayable(info_)) << "no such mission";
+    IVokDataMgr::Set(previous);
 }
 
 // --- Requests about a player.
