@@ -10,11 +10,15 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "data/mission/MissionFile.h"
+#include "data/script/ScriptData.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
+#include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/VokPlayerInfo.h"
 #include "state/VokRulesMgr.h"
+#include "ui/IKQStringTable.h"
 
 namespace {
 
@@ -36,6 +40,19 @@ bool FromHost(const KQGameMessage* msg, const char* who) {
 bool SoldierFacts(std::int32_t id, VokSoldierFacts& facts) {
     const IVokObjectMgr* objects = IVokObjectMgr::Get();
     return objects && objects->GetSoldierFacts(id, facts);
+}
+
+// The current mission's definition of the objective.
+const ScriptObjective* ObjectiveDefinition(std::uint32_t id) {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission = data ? data->GetMission() : nullptr;
+    if (!mission) return nullptr;
+    const ScriptData& script = mission->GetScriptData();
+    for (std::uint32_t i = 0; i < script.GetNumObjectives(); ++i) {
+        const ScriptObjective* objective = script.GetObjective(i);
+        if (objective && objective->mScriptId == static_cast<std::int32_t>(id)) return objective;
+    }
+    return nullptr;
 }
 
 bool IsMultiplayerServer() { return IVokStateMgr::Get()->InMultiplayerServerMode(); }
@@ -471,6 +488,49 @@ void VokRulesMgr::HandleObjective(KQGameMessage* msg) {
                 objective->mState = msg->GetMessageID() == kMsgID_ObjectiveComplete ? 1 : 2;
             return;
     }
+}
+
+void VokRulesMgr::HandleInitializeObjectives(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleInitializeObjectives";
+    if (!FromHost(msg, kWho)) return;
+    mObjectives.Clear();
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission = data ? data->GetMission() : nullptr;
+    if (!mission) return;
+    // The objectives the mission lists from the start.
+    const ScriptData& script = mission->GetScriptData();
+    for (std::uint32_t i = 0; i < script.GetNumObjectives() && mObjectives.Size() < kMaxObjectives; ++i) {
+        const ScriptObjective* objective = script.GetObjective(i);
+        if (objective && objective->mAddPregame) AddObjective(static_cast<std::uint32_t>(objective->mScriptId), 0);
+    }
+}
+
+KQUnicodeString VokRulesMgr::GetObjectiveText(std::uint32_t index) const {
+    KQUnicodeString text;
+    const ScriptObjective* definition = index < mObjectives.Size() ? ObjectiveDefinition(mObjectives[index].mID) : nullptr;
+    if (!definition) return text;
+    if (definition->mStringId == -1) {
+        for (const char* c = definition->mText.CStr(); *c; ++c) text += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    } else if (const IKQStringTable* strings = IKQStringTable::Get()) {
+        strings->GetText(definition->mStringId, text);
+    }
+    return text;
+}
+
+std::int32_t VokRulesMgr::GetObjectiveTextID(std::uint32_t index) const {
+    const ScriptObjective* definition = index < mObjectives.Size() ? ObjectiveDefinition(mObjectives[index].mID) : nullptr;
+    return definition ? definition->mStringId : -1;
+}
+
+bool VokRulesMgr::IsObjectiveTargetActive(std::uint32_t index) const {
+    if (index >= mObjectives.Size()) return false;
+    if (mObjectives[index].mState == 0 && HasObjectiveTargetObject(index)) return true;
+    return IsObjectiveZoneTargetActive(index);
+}
+
+bool VokRulesMgr::IsObjectiveZoneTargetActive(std::uint32_t index) const {
+    return index < mObjectives.Size() && mObjectives[index].mState == 0 && mObjectives[index].mHasTarget &&
+           mObjectives[index].mTargetZone >= 0;
 }
 
 void VokRulesMgr::HandleChangeObjectiveColor(KQGameMessage* msg) {

@@ -90,6 +90,7 @@ const ProcessorEntry kProcessors[] = {
     {kMsgID_SetLocalGameResult, &VokRulesMgr::HandleSetLocalGameResult, 0},
     {kMsgID_SetEndGameMovie, &VokRulesMgr::HandleSetEndGameMovie, 0},
     {kMsgID_AwardDecoration, &VokRulesMgr::HandleAwardDecoration, 0},
+    {kMsgID_InitializeObjectives, &VokRulesMgr::HandleInitializeObjectives, 0},
     {kMsgID_ObjectiveAdd, &VokRulesMgr::HandleObjective, 0},
     {kMsgID_ObjectiveRemove, &VokRulesMgr::HandleObjective, 0},
     {kMsgID_ObjectiveComplete, &VokRulesMgr::HandleObjective, 0},

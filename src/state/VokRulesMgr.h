@@ -304,6 +304,19 @@ public:
     std::int32_t GetObjectiveColour(std::uint32_t index) const {
         return index < mObjectives.Size() ? mObjectives[index].mColour : 2;
     }
+    // The objective's text: its definition's string-table text, or its own text when it
+    // names no string; empty without a definition. The string id is -1 then.
+    KQUnicodeString GetObjectiveText(std::uint32_t index) const;
+    std::int32_t GetObjectiveTextID(std::uint32_t index) const;
+    // An open objective pointing at an object, or at a zone.
+    bool IsObjectiveTargetActive(std::uint32_t index) const;
+    bool IsObjectiveZoneTargetActive(std::uint32_t index) const;
+    bool HasObjectiveTargetObject(std::uint32_t index) const {
+        return index < mObjectives.Size() && mObjectives[index].mHasTarget && mObjectives[index].mTargetObject != kForceNoObject;
+    }
+    std::int32_t GetObjectiveTargetZone(std::uint32_t index) const {
+        return index < mObjectives.Size() ? mObjectives[index].mTargetZone : -1;
+    }
     void CompleteAllObjectives() {
         for (Objective& objective : mObjectives) objective.mState = 1;
     }
@@ -414,6 +427,7 @@ public:
     void HandleSetEndGameMovie(KQGameMessage* msg);
     void HandleAwardDecoration(KQGameMessage* msg);
     void HandleObjective(KQGameMessage* msg);
+    void HandleInitializeObjectives(KQGameMessage* msg);
     void HandleChangeObjectiveColor(KQGameMessage* msg);
     void HandleObjectiveSetTarget(KQGameMessage* msg);
     void HandleObjectiveClearTarget(KQGameMessage* msg);

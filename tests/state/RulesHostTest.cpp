@@ -9,6 +9,7 @@
 #include "core/console/ConsoleTestSupport.h"
 #include "core/object/KQPrimitives.h"
 #include "data/mission/MissionFile.h"
+#include "data/script/ScriptData.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "state/IVokDataMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
@@ -179,6 +180,8 @@ protected:
         log_.Clear();
     }
 
+    void AddSoldierForObjectives() { soldiers_.Add(77, kPlayerID_Undefined); }
+
     Lobby lobby_;
     Soldiers soldiers_;
     VokGameInfo info_;
@@ -272,6 +275,7 @@ public:
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
     MissionFile* GetMissionLobby(std::uint16_t index) override { return index == 0 ? &mMission : nullptr; }
+    MissionFile* GetMission() override { return &mMission; }
     MissionFile mMission;
 };
 
@@ -294,6 +298,38 @@ TEST_F(HostTest, ADescriptionIsPlayableWhenItsMissionAllowsItsLobby) {
     }
     info_.SetMissionLobbyIndex(3);
     EXPECT_FALSE(rules_->IsGameInfoPlayable(info_)) << "no such mission";
+    IVokDataMgr::Set(previous);
+}
+
+TEST_F(HostTest, ObjectivesComeFromTheMissionAndPointAtSoldiers) {
+    OneMission data;
+    IVokDataMgr* previous = IVokDataMgr::Set(&data);
+    ScriptData& script = data.mMission.GetScriptData();
+    for (int id : {4, 5, 6}) script.AddObjective(id, KQString("Hold the ridge"), id != 5, false, -1, 0);
+    AddSoldierForObjectives();
+    Msg init(kMsgID_InitializeObjectives);
+    Send(init);
+    ASSERT_EQ(rules_->GetNumberOfObjectives(), 2u) << "objective 5 waits for the script";
+    EXPECT_EQ(rules_->GetObjective(1).mID, 6u);
+    EXPECT_EQ(rules_->GetObjectiveText(0), KQUnicodeString(u"Hold the ridge"));
+    EXPECT_EQ(rules_->GetObjectiveTextID(0), -1);
+
+    Msg target(kMsgID_ObjectiveSetTargetFromScripting);
+    target.Int(4).U32(77);
+    Send(target);
+    EXPECT_TRUE(rules_->IsObjectiveTargetActive(0));
+    Msg nothing(kMsgID_ObjectiveSetTargetFromScripting);
+    nothing.Int(6).U32(78);  // no such object
+    Send(nothing);
+    EXPECT_FALSE(rules_->HasObjectiveTargetObject(1));
+    Msg done(kMsgID_ObjectiveComplete);
+    done.Int(4);
+    Send(done);
+    EXPECT_FALSE(rules_->IsObjectiveTargetActive(0)) << "a complete objective points nowhere";
+    Msg clear(kMsgID_ObjectiveClearTargetFromScripting);
+    clear.Int(4);
+    Send(clear);
+    EXPECT_FALSE(rules_->HasObjectiveTargetObject(0));
     IVokDataMgr::Set(previous);
 }
 
