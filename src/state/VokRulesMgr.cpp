@@ -11,7 +11,6 @@
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "script/IVokScriptMgr.h"
-#include "state/IVokDataMgr.h"
 #include "state/UpdatePlatoonLeaderData.h"
 #include "state/VokPlayerInfo.h"
 #include "state/VokStateMgr.h"
@@ -329,9 +328,7 @@ void VokRulesMgr::SendStatsToOnlineService() {
     if (!IsMaster(kSystemChannel_Sim) || !network || !network->HasActiveConnection() || !info ||
         !info->UploadScoresToLive() || mMissionEndTime - mMissionStartTime < kMinUploadedMissionSeconds)
         return;
-    const GameTypeFile* gameType = nullptr;
-    if (IVokDataMgr* data = IVokDataMgr::Get(); data && !mGameTypeFile.IsEmpty())
-        gameType = data->GetGameTypeByName(mGameTypeFile);
+    const GameTypeFile* gameType = GetGameTypeFile();
     if (!gameType) {
         KQASSERT(kLobbyMultiplayerCoop == info->GetLobbyConfig());
         return;

@@ -15,6 +15,7 @@
 #include "state/VokGameInfo.h"
 #include "state/VokShooterData.h"
 
+class GameTypeFile;
 class VokPlayerInfo;
 struct VokSoldierFacts;
 
@@ -196,6 +197,8 @@ public:
         return mGameTypeFile;
     }
     void SetGameTypeFilePath(const KQString& path) { mGameTypeFile = path; }
+    // The data manager's game type file of that path, or null.
+    GameTypeFile* GetGameTypeFile() const;
 
     // --- Mission limits and clock.
     void SetTimeLimit(bool enabled, std::uint32_t seconds) {

@@ -137,6 +137,11 @@ const KQString& VokRulesMgr::GetPassword(int type) const {
     return IsPasswordType(type) ? mPasswords[type].mText : kNone;
 }
 
+GameTypeFile* VokRulesMgr::GetGameTypeFile() const {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    return data && HasGameTypeFile() ? data->GetGameTypeByName(mGameTypeFile) : nullptr;
+}
+
 bool VokRulesMgr::IsGameInfoPlayable(const VokGameInfo& info) const {
     IVokDataMgr* data = IVokDataMgr::Get();
     const MissionFile* mission = data ? data->GetMissionLobby(info.GetMissionLobbyIndex()) : nullptr;

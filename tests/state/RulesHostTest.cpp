@@ -588,6 +588,32 @@ TEST_F(HostTest, MalformedOrOutOfRangeForceMessagesChangeNothing) {
     EXPECT_EQ(rules_->GetFireTeamMemberID(0, 0, 0, 0), 101);
 }
 
+TEST_F(HostTest, RespawnFollowsTheDescriptionsRuleForPlayersSoldiersOnly) {
+    BuildForce(soldiers_);
+    rules_->GetCompany(1)->AddRespawnUsed();
+    soldiers_.mFacts[200].mRespawnsUsed = 0;
+    info_.SetRespawnCount(1);
+    const struct {
+        std::int32_t type;
+        std::int32_t soldier;
+        bool expected;
+    } cases[] = {
+        {0, 200, false}, {3, 200, true}, {1, 200, true}, {2, 200, false},  // the company used its one respawn
+        {9, 200, false}, {3, 101, false},                                  // an AI soldier never comes back
+        {3, 999, false},                                                   // no such soldier
+    };
+    for (const auto& c : cases) {
+        info_.SetRespawnType(c.type);
+        EXPECT_EQ(rules_->CanRespawn(c.soldier), c.expected) << c.type << "/" << c.soldier;
+    }
+    soldiers_.mFacts[200].mMayRespawn = false;
+    EXPECT_FALSE(rules_->CanRespawn(200));
+    state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
+    soldiers_.mFacts[200].mMayRespawn = true;
+    EXPECT_FALSE(rules_->CanRespawn(200)) << "never in single player";
+    EXPECT_EQ(rules_->DetermineInitialObservee(), 100);
+}
+
 // --- Scores.
 
 TEST_F(HostTest, CasualtiesRaiseTheCountersOfFriendlySoldiersOnly) {
