@@ -53,7 +53,10 @@ public:
     std::int32_t GetCompanyScore() const { return mCompanyScore; }
     void SetCompanyScore(std::int32_t score) { mCompanyScore = score; }
     const KQString& GetName() const { return mName; }
-    void SetName(const KQString& name) { mName = name; }
+    // Names past kShooterNameLength are cut there: a receiver refuses longer ones.
+    void SetName(const KQString& name) {
+        mName = name.Length() > kShooterNameLength ? KQString(name.CStr(), kShooterNameLength) : name;
+    }
     std::uint16_t GetPlace() const { return mPlace; }
     void SetPlace(std::uint16_t place) { mPlace = place; }
 

@@ -702,6 +702,16 @@ TEST_F(HostTest, TheScoreTableTravelsToClientsFromTheHostAlone) {
     ASSERT_TRUE(received(bytes, 0));
     EXPECT_EQ(rules_->GetShooterRecord(1, 3).GetCounter(2), 1);
     EXPECT_EQ(rules_->GetShooterRecord(1, 3).GetName(), KQString("Ada"));
+    // A long name is cut when it is set, so that the table still reads.
+    {
+        VokShooterTable* table = VokShooterTable::Create();
+        table->At(0, 0).SetName(KQString(std::string(100, 'x').c_str()));
+        std::ostringstream out;
+        table->Write(out);
+        table->Release();
+        ASSERT_TRUE(received(out.str(), 0));
+        EXPECT_EQ(rules_->GetShooterRecord(0, 0).GetName().Length(), kShooterNameLength);
+    }
     // A table cut short is refused whole when it is read.
     EXPECT_FALSE(received(bytes.substr(0, bytes.size() - 100), 0));
     // On the host a table from anyone is dropped.
