@@ -614,6 +614,37 @@ TEST_F(HostTest, RespawnFollowsTheDescriptionsRuleForPlayersSoldiersOnly) {
     EXPECT_EQ(rules_->DetermineInitialObservee(), 100);
 }
 
+TEST_F(HostTest, RequestsAndHostMessagesWithoutTheirPayloadsAreDropped) {
+    info_.TakeServerSetupSemaphore(1);
+    info_.SetObserversAllowed(true);
+    BuildForce(soldiers_);
+    const std::uint16_t ids[] = {
+        kMsgID_RequestServerAccess, kMsgID_RequestToLockMission, kMsgID_LockTeamsRequest, kMsgID_ServerLockRequest,
+        kMsgID_RequestServerOptionsUpdate, kMsgID_RequestKickPlayer, kMsgID_PlayerReadyRequest,
+        kMsgID_RequestTeamAssignment, kMsgID_RequestObserverMode, kMsgID_RequestPlatoonLeaderVote,
+        kMsgID_RequestPlayerNameUpdate, kMsgID_AISetupRequest, kMsgID_NotifyServerUsingVoiceOverSpeakers,
+        kMsgID_DifficultyAssign, kMsgID_AddCompany, kMsgID_AddPlatoon, kMsgID_AddFireTeam, kMsgID_AddHumanToFireTeam,
+        kMsgID_AddVehicleToCompany, kMsgID_HumanDamaged, kMsgID_VehicleDamaged, kMsgID_HumanRouted,
+        kMsgID_RespawnHuman, kMsgID_SwapTeamMembers, kMsgID_HumanChangeTeams, kMsgID_HumanChangeTeamWithinCompany,
+        kMsgID_EndGameAll, kMsgID_SetLocalGameResult, kMsgID_SetEndGameMovie, kMsgID_AwardDecoration,
+        kMsgID_ObjectiveAdd, kMsgID_ChangeObjectiveColor, kMsgID_ObjectiveSetTargetFromScripting,
+        kMsgID_ObjectiveClearTargetFromScripting, kMsgID_SetCompanyScore, kMsgID_SynchData, kMsgID_AvatarKill,
+        kMsgID_UpdatePlatoonLeader, kMsgID_DownloadScoreBoardStats};
+    state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
+    for (std::uint16_t id : ids) {
+        for (KQSystemIDValue from : {kSystemID_Undefined, KQSystemIDValue{1}}) {
+            // The host asks for its own access with no password.
+            if (id == kMsgID_RequestServerAccess && from == kSystemID_Undefined) continue;
+            Msg empty(id);
+            EXPECT_TRUE(Send(empty, from).empty()) << id << " from " << int(from);
+        }
+    }
+    EXPECT_EQ(rules_->GetNumberOfCompanies(), 3u);
+    EXPECT_EQ(rules_->GetNumberOfObjectives(), 0u);
+    EXPECT_EQ(rules_->GetNumberOfDecorations(), 0u);
+    EXPECT_EQ(rules_->GetEndGameMovie(), -1);
+}
+
 // --- Scores.
 
 TEST_F(HostTest, CasualtiesRaiseTheCountersOfFriendlySoldiersOnly) {
