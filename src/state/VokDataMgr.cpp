@@ -74,6 +74,8 @@ VokDataMgr::VokDataMgr() {
 }
 
 VokDataMgr::~VokDataMgr() {
+    UnregisterMessageHandlers();
+    delete mCurrentCampaignState;
     if (IVokDataMgr::Get() == this) IVokDataMgr::Set(nullptr);
 }
 

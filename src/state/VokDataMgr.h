@@ -11,6 +11,7 @@
 #include <istream>
 
 #include "data/campaign/CampaignFile.h"
+#include "data/campaign/CampaignStateFile.h"
 #include "data/character/ActorData.h"
 #include "data/character/CharacterGameSetFile.h"
 #include "data/character/CharacterModelSetFile.h"
@@ -45,6 +46,8 @@ inline constexpr std::uint16_t kInventoryClass_HandHeldItem = 49;
 
 class VokDataMgr : public IVokDataMgr, public KQManager {
 public:
+    // The list index of the fixed lists before the lobbies were sorted.
+    static constexpr std::uint32_t kNullMissionList = 0xFFFFFFFF;
     static constexpr const char* kGlobFileName = "vokdata.glb";
     static constexpr const char* kCampaignFileName = "campaign.xml";
     static constexpr const char* kCombatModelFileName = "cmbtmodl.xml";
@@ -74,11 +77,9 @@ public:
     // at start-up, logs the others as missing, and reloads when the active set changed.
     // Refused outside the shell like ReloadData.
     void ConfigureContent(const std::uint8_t packages[8]) override;
-    // The server script's handlers (kMsgID_GenerateASS, kMsgID_UpdateServerScript).
-    std::int32_t RegisterMessageHandlers() override {
-        mScriptHost.RegisterMessageHandlers();
-        return 0;
-    }
+    // The server script's handlers (kMsgID_GenerateASS, kMsgID_UpdateServerScript) and
+    // the current mission's (kMsgID_MissionLocked, kMsgID_SynchData).
+    std::int32_t RegisterMessageHandlers() override;
 
     // ---- the dedicated-server script, run by the script host
     DedServerScript* GetServerScript() override { return mScriptHost.GetServerScript(); }
@@ -168,22 +169,87 @@ public:
     GameTypeFile* GetGameTypeByName(const KQString& name) override { return GetGameType(GetGameTypeIndex(name)); }
     std::uint16_t GetGameTypeIndex(const KQString& name) override { return mGameTypes.Find(name); }
     std::uint16_t GetNumGameTypes() const override { return mGameTypes.Count(); }
+    // Null while no game type is current.
     GameTypeFile* GetCurrentGameType() override { return mGameTypes.Get(mCurrentGameTypeIndex); }
     std::uint16_t GetCurrentGameTypeIndex() const override { return mCurrentGameTypeIndex; }
     void ReadGameType(std::istream& in, const KQString& name);
 
-    // ---- mission lobbies (every mission file, read to lobby depth) and the current mission
+    // ---- mission lobbies (every mission file, read to lobby depth). The lookups load
+    // them first when they are not loaded.
     MissionFile* GetMissionLobby(std::uint16_t index) override;
+    // The lobby of the path's file name (the part after the last backslash).
     MissionFile* GetMissionLobbyByPath(const KQString& path) override;
     std::uint16_t GetMissionLobbyIndex(const KQString& name) override;
     MissionFile* FindMissionLobby(const KQString& text) override;
     KQString GetMissionLobbyFileName(std::uint16_t index) override;
     std::uint16_t GetNumMissionLobbies() const override { return mMissionLobbies.Count(); }
     std::uint16_t GetNumMissionFiles() const override { return mMissionLobbies.Count(); }
+    // Forgets the lobbies and their lists (nothing changes when there are none).
     void ResetMissionLobbies() override;
+    // Reads every mission file to lobby depth and sorts the lobbies into their lists.
     void LoadMissionLobbies() override;
     bool AreMissionLobbiesLoaded() const override { return mMissionLobbiesLoaded; }
+
+    // ---- mission lists. With n game types there are n+4 lists: list i holds the
+    // missions of game type i, then come the single-player missions (n), an empty list
+    // (n+1), the single-player vehicle missions (n+2) and the co-operative missions
+    // (n+3). A list index past them gives an empty output.
+    static constexpr const char* kSinglePlayerMissionPrefix = "sp_mission_";
+    static constexpr const char* kSinglePlayerVehiclePrefix = "sp_vehicle_";
+    static constexpr const char* kCoopMissionPrefix = "coop_mission_";
+    void GetGameTypesOfLobby(std::int32_t lobbyConfig, KQArray<std::uint16_t>& lists) override;
+    std::uint32_t GetMissionNames(std::uint32_t list, KQArray<KQString>& names) override;
+    std::uint32_t GetMissionIndices(std::uint32_t list, KQArray<std::uint16_t>& indices) override;
+    std::uint32_t GetSinglePlayerVehicleMissionNames(KQArray<KQString>& names) override {
+        return GetMissionNames(mSinglePlayerVehicleList, names);
+    }
+    std::uint32_t GetSinglePlayerVehicleMissionIndices(KQArray<std::uint16_t>& indices) override {
+        return GetMissionIndices(mSinglePlayerVehicleList, indices);
+    }
+    std::uint32_t GetSinglePlayerMissionNames(KQArray<KQString>& names) override {
+        return GetMissionNames(mSinglePlayerMissionList, names);
+    }
+    std::uint32_t GetSinglePlayerMissionIndices(KQArray<std::uint16_t>& indices) override {
+        return GetMissionIndices(mSinglePlayerMissionList, indices);
+    }
+    std::uint32_t GetCoopMissionNames(KQArray<KQString>& names) override { return GetMissionNames(mCoopMissionList, names); }
+    std::uint32_t GetCoopMissionIndices(KQArray<std::uint16_t>& indices) override {
+        return GetMissionIndices(mCoopMissionList, indices);
+    }
+    bool IsSinglePlayerVehicleMissionName(const KQString& name) override { return name.StartsWith(kSinglePlayerVehiclePrefix); }
+    bool IsSinglePlayerMissionName(const KQString& name) override { return name.StartsWith(kSinglePlayerMissionPrefix); }
+    bool IsCoopMissionName(const KQString& name) override { return name.StartsWith(kCoopMissionPrefix); }
+    // False for an index at or past the number of lobbies.
+    bool IsSinglePlayerVehicleMission(std::uint16_t index) override;
+    bool IsSinglePlayerMission(std::uint16_t index) override;
+    bool IsCoopMission(std::uint16_t index) override;
+    bool IsSinglePlayerVehicleList(std::uint32_t list) override { return list == mSinglePlayerVehicleList; }
+    bool IsSinglePlayerMissionList(std::uint32_t list) override { return list == mSinglePlayerMissionList; }
+    bool IsCoopMissionList(std::uint32_t list) override { return list == mCoopMissionList; }
+    std::uint32_t GetNumMissionLists() const { return mMissionList.Size(); }
+
+    // ---- the current mission: the one the host locked, read to engine depth
     MissionFile* GetMission() override { return &mMission; }
+    bool IsCurrentMissionSinglePlayerVehicle() override { return IsSinglePlayerVehicleMissionName(mMission.GetFileName()); }
+    // kMsgID_MissionLocked, from the master of the simulation channel only: payload 0
+    // names a registered mission lobby by its file name (no drive or directory). Loads it
+    // as the current mission; under a game type it keeps its zones and objects but takes
+    // the game type's script and drops its own units and briefing.
+    void HandleMissionLocked(KQGameMessage* msg);
+    // kMsgID_SynchData: payload 0 is a system; the master of the simulation channel sends
+    // that system the current mission (and game type) as a kMsgID_MissionLocked.
+    void HandleSynchData(KQGameMessage* msg);
+    // Fills the TOE file with the current mission's player squad (when a mission ends).
+    void BuildDefaultTOE() override;
+
+    // ---- the campaign
+    // Leaving campaign mode deletes the campaign state.
+    void SetInCampaignMode(bool on) override;
+    bool InCampaignMode() const override { return mInCampaignMode; }
+    // A fresh campaign state with its first squad: the character game sets of
+    // actor\rifleman, actor\support, actor\demolitions and actor\sniper, in that order.
+    void StartNewCampaign(const char16_t* name, std::int32_t difficulty) override;
+    CampaignStateFile* GetCurrentCampaignState() override { return mCurrentCampaignState; }
 
     // ---- single files. The Load operations load the path when it differs from the
     // file's name (a failed load is not repeated until another path is asked for); an
@@ -251,6 +317,9 @@ private:
     bool DispatchGlobFile(std::istream& in, const KQString& name);
     void ReloadMissionLobbies();
     void ReloadGameTypes();
+    // Sorts the lobbies into the mission lists.
+    void CategorizeMissions();
+    void UnregisterMessageHandlers();
 
     template <typename File, typename ReadFn>
     std::uint16_t ReadInto(VokDataTable<File>& table, std::istream& in, const KQString& name, const char* failure,
@@ -264,6 +333,11 @@ private:
     VokDataTable<WeaponSetFile> mKitRestrictions{20};
     VokDataTable<MissionFile> mMissionLobbies{100};
     bool mMissionLobbiesLoaded = false;
+    KQArray<KQArray<std::uint16_t>> mMissionList;
+    std::uint32_t mSinglePlayerMissionList = kNullMissionList;
+    std::uint32_t mSinglePlayerVehicleList = kNullMissionList;
+    std::uint32_t mCoopMissionList = kNullMissionList;
+    bool mHandlersRegistered = false;
     VokDataTable<CharacterModelSetFile> mMPCharacterModelSets{10};
     VokDataTable<CharacterGameSetFile> mMPCharacterGameSets{10};
     VokDataTable<GameTypeFile> mGameTypes{20};
@@ -282,6 +356,8 @@ private:
     VehicleGridFileReader mVehicleGridFile;
     SpecialEffectsFile mSpecialEffects;
     CampaignFile mCampaign;
+    bool mInCampaignMode = false;
+    CampaignStateFile* mCurrentCampaignState = nullptr;  // owned; only while a campaign is played
     MissionFile mMission;
     VokServerScriptHost mScriptHost;
 
