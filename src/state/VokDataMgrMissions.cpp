@@ -40,8 +40,9 @@ constexpr const char* kSquadDirectories[] = {"actor\\rifleman", "actor\\support"
 // ------------------------------------------------------------------------- message handlers
 
 std::int32_t VokDataMgr::RegisterMessageHandlers() {
-    mScriptHost.RegisterMessageHandlers();
+    // Without a message bus (tools, tests of the tables alone) there is nothing to hear.
     if (!IKQGameMessageMgr::Get()) return 0;
+    mScriptHost.RegisterMessageHandlers();
     KQGameMessageHandler<VokDataMgr>::Register(this, kMsgID_MissionLocked, &VokDataMgr::HandleMissionLocked);
     KQGameMessageHandler<VokDataMgr>::Register(this, kMsgID_SynchData, &VokDataMgr::HandleSynchData);
     mHandlersRegistered = true;
