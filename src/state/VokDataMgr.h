@@ -31,7 +31,9 @@
 #include "data/map/VehicleGridFileReader.h"
 #include "state/VokServerScriptHost.h"
 #include "data/mission/MissionFile.h"
+#include "frame/system/KQPlayerID.h"
 #include "frame/manager/KQManager.h"
+#include "state/Dossier.h"
 #include "state/IVokDataMgr.h"
 #include "state/VokDataTable.h"
 
@@ -269,6 +271,74 @@ public:
     void LoadSpecialEffectsFile(const KQString& path) override;
     CampaignFile* GetCampaignFile() override { return &mCampaign; }
 
+    // ---- the saved-game store and the dossiers (player profiles). Dossiers are kind-0
+    // entries of the store; player slots are 0 to 3, 255 for none. Codes are the store's
+    // (0 = success); an operation on a dossier or entry that is not there answers
+    // kSavedGame_Failed.
+    static constexpr std::uint32_t kMaxSaveContentSize = KQXSavedGameMgr::kMaxRecordLength;
+    static constexpr std::uint8_t kNoPlayerSlot = 255;
+    static constexpr std::uint32_t kDefaultDossierSize = 2500;
+    void RefreshSavedGames() override { mDossierStore.RefreshList(); }
+    std::uint32_t GetNumSavedGames() const override { return mDossierStore.GetNumSavedGames(); }
+    KQXSavedGame* GetSavedGame(std::uint32_t index) override;
+    bool DeleteSavedGameEntry(std::uint32_t index) override;
+    std::uint32_t GetFreeBlocks() const override { return mDossierStore.GetFreeBlocks(); }
+    std::uint32_t GetBlockSize() const override { return KQXSavedGameMgr::kBlockSize; }
+    std::uint32_t GetMaxSaveSizeOnDisk() const override;
+    std::uint32_t GetStorageDevice() const override { return static_cast<std::uint8_t>(mDossierStore.GetDriveLetter()); }
+    // The blocks a size of that many bytes needs beyond the free ones; 0 when it fits.
+    std::uint32_t GetMissingBlocks(std::uint32_t size) const override;
+    std::int32_t FindSavedGame(const char16_t* name, std::uint32_t kind) override;
+    bool HasSpaceForMaxSave() const override { return GetMissingBlocks(GetMaxSaveSizeOnDisk()) == 0; }
+    std::uint32_t GetDossierBlocks(bool dossierSize) const override;
+    std::uint32_t GetMissingDossierBlocks(bool dossierSize) const override;
+    std::uint32_t GetDossierSize() const override;
+    bool IsStorageAvailable() const override { return mDossierStore.HasDrive(); }
+
+    std::int32_t LoadDossier(std::uint8_t playerSlot, std::uint32_t storeIndex) override;
+    void GetDossierName(KQUnicodeString& name, std::uint8_t playerSlot) override;
+    std::int32_t CreateNewDossier(const char16_t* name) override;
+    // Deletes the entry; a dossier held for it (edit or single-player) goes with it.
+    bool DeleteDossier(std::uint32_t storeIndex) override;
+    std::int32_t SaveDossier(std::uint8_t playerSlot) override;
+    bool DidDossierLoadFail() const override { return mDossierLoadFailed; }
+    void ClearDossierLoadFailed() override { mDossierLoadFailed = false; }
+    // The body model chosen for the profile (0 for slot 255 or no dossier).
+    std::uint8_t GetDossierSetting(std::uint8_t playerSlot) override;
+    void SetDossierSetting(std::uint8_t playerSlot, std::uint8_t value) override;
+    std::int32_t SaveEditDossier(const char16_t* name) override;
+    std::int32_t LoadEditDossier(std::uint32_t storeIndex) override;
+    Dossier* GetActiveEditDossier() override { return mActiveEditDossier; }
+    std::int32_t RenameEditDossier(const char16_t* name, std::uint32_t storeIndex) override;
+    // The edit dossier becomes the single-player profile, remembered in the platform options.
+    void SelectEditDossier() override;
+    Dossier* GetSinglePlayerDossier() override { return mSinglePlayerDossier; }
+    void GetSinglePlayerDossierName(KQUnicodeString& name) override;
+    void GetDefaultDossierName(KQUnicodeString& name) override;
+    Dossier* GetDossier(std::uint8_t playerSlot) const {
+        return playerSlot < kMaxSplitScreenViews ? mDossier[playerSlot] : nullptr;
+    }
+    KQXSavedGameMgr& GetDossierStore() { return mDossierStore; }
+
+    // The state manager's saved games, one open at a time: create and write, or open and
+    // read, then close. DeleteSavedGame answers kDossier_NoSuchEntry when no entry of that
+    // name and kind is there.
+    static constexpr std::uint32_t kDossier_NoSuchEntry = 8;
+    std::uint32_t CreateSavedGame(std::int32_t kind, const char16_t* name, std::int32_t sizeLimit);
+    std::uint32_t WriteSavedGame(const void* data, std::uint32_t length);
+    std::uint32_t CloseSavedGame();
+    std::uint32_t OpenSavedGame(std::uint32_t storeIndex);
+    // The open entry's next record as a new buffer (delete[]) and its length.
+    std::uint32_t ReadSavedGame(std::uint8_t** data, std::uint32_t* length);
+    std::uint32_t DeleteSavedGame(const char16_t* name, std::int32_t kind);
+
+    // The manager's frame: loads the default single-player profile once.
+    void Update() override;
+    // Loads the profile the platform options name as the single-player dossier; a name
+    // without an entry, or one that does not load, is forgotten.
+    void CheckForDefaultPlayerFile();
+    bool IsDefaultPlayerFileChecked() const { return mDefaultPlayerFileChecked; }
+
     // ---- built-in explosions
     ExplosionData* GetDirectionalExplosionData() override { return &mDirectionalExplosion; }
     ExplosionData* GetDefaultSurfaceExplosionData() override { return &mSurfaceExplosions[0]; }
@@ -320,6 +390,12 @@ private:
     // Sorts the lobbies into the mission lists.
     void CategorizeMissions();
     void UnregisterMessageHandlers();
+    // The blocks that a size of that many bytes takes.
+    static std::uint32_t BlocksFor(std::uint64_t size) { return static_cast<std::uint32_t>(size / KQXSavedGameMgr::kBlockSize) + 1; }
+    // The store index of the kind-0 entry a dossier was saved as, or -1.
+    std::int32_t FindDossierEntry(const Dossier& dossier);
+    // Writes the name of the single-player profile into the platform options and saves them.
+    static void RememberDefaultDossier(const KQUnicodeString& name);
 
     template <typename File, typename ReadFn>
     std::uint16_t ReadInto(VokDataTable<File>& table, std::istream& in, const KQString& name, const char* failure,
@@ -360,6 +436,15 @@ private:
     CampaignStateFile* mCurrentCampaignState = nullptr;  // owned; only while a campaign is played
     MissionFile mMission;
     VokServerScriptHost mScriptHost;
+
+    // The saved-game store and the dossiers it holds (owned).
+    KQXSavedGameMgr mDossierStore;
+    Dossier* mDossier[kMaxSplitScreenViews] = {};
+    Dossier* mSinglePlayerDossier = nullptr;
+    // May be the same object as mSinglePlayerDossier.
+    Dossier* mActiveEditDossier = nullptr;
+    bool mDossierLoadFailed = false;
+    bool mDefaultPlayerFileChecked = false;
 
     // Built-in explosions, set by the constructor and never changed.
     ExplosionData mDirectionalExplosion;
