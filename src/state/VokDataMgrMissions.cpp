@@ -272,6 +272,7 @@ void VokDataMgr::HandleMissionLocked(KQGameMessage* msg) {
 
     const KQString gameType = mMission.GetGTFName();
     mCurrentGameTypeIndex = gameType.IsEmpty() ? kNullDataIndex : GetGameTypeIndex(gameType);
+    IVokRulesMgr::Get()->SetGameTypeFileName(GetCurrentGameType() ? gameType : KQString());
     if (const GameTypeFile* type = GetCurrentGameType()) {
         // Played under a game type: the map's zones, objects and effects stay, the units,
         // plans and waypoints go, and the game type's script and objectives replace the

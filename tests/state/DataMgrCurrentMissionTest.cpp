@@ -157,6 +157,7 @@ TEST_F(CurrentMission, AGameTypeReplacesUnitsScriptAndBriefing) {
     Lock("typed.mis", 0);
     const MissionFile& mission = *data_.GetMission();
     EXPECT_EQ(data_.GetCurrentGameTypeIndex(), data_.GetGameTypeIndex(KQString("holdout.gtf")));
+    EXPECT_EQ(rules_.GetGameTypeFileName(), "holdout.gtf");
     EXPECT_EQ(mission.GetSetupFileData().GetNumActors(), 0u);
     EXPECT_EQ(mission.GetSetupFileData().GetNumCompanies(), 0u);
     EXPECT_EQ(mission.GetSetupFileData().GetNumZones(), 1u);
@@ -170,6 +171,7 @@ TEST_F(CurrentMission, AGameTypeReplacesUnitsScriptAndBriefing) {
     Lock("orphan.mis", 0);
     EXPECT_EQ(data_.GetCurrentGameTypeIndex(), kNullDataIndex);
     EXPECT_EQ(data_.GetCurrentGameType(), nullptr);
+    EXPECT_EQ(rules_.GetGameTypeFileName(), "");
     ASSERT_EQ(mission.GetScriptData().GetNumObjectives(), 1u);
     EXPECT_EQ(mission.GetScriptData().GetObjective(0)->mText, "Own goal");
     EXPECT_EQ(mission.GetSetupFileData().GetNumActors(), 1u);
