@@ -147,26 +147,19 @@ bool VokRulesMgr::IsGameInfoPlayable(const VokGameInfo& info) const {
     const MissionFile* mission = data ? data->GetMissionLobby(info.GetMissionLobbyIndex()) : nullptr;
     if (!mission) return false;
     const std::int32_t lobby = info.GetLobbyConfig();
+    const std::uint16_t index = info.GetMissionLobbyIndex();
     if (!mission->GetGTFName().IsEmpty()) {
         const GameTypeFile* gameType = data->GetGameTypeByName(mission->GetGTFName());
         if (!gameType || gameType->GetLobbyConfig() != lobby) return false;
+    } else if (lobby == kLobbyMultiplayerCoop || lobby == 5) {
+        if (!data->IsCoopMission(index)) return false;
+    } else if (lobby == kLobbySinglePlayer) {
+        if (!data->IsSinglePlayerMission(index) && !data->IsSinglePlayerVehicleMission(index)) return false;
     }
-    switch (lobby) {
-        case kLobbySinglePlayer:
-            if (!mission->GetSinglePlayer()) return false;
-            break;
-        case kLobbyMultiplayerCoop:
-        case 5:
-            if (!mission->GetCoop()) return false;
-            break;
-        case kLobbyMultiplayerTeam:
-            if (!mission->GetTeam()) return false;
-            break;
-        case kLobbyMultiplayerSolo:
-            if (!mission->GetSolo()) return false;
-            break;
-        default: break;
-    }
+    // The entry itself must allow the configuration.
+    if ((lobby == kLobbyMultiplayerCoop || lobby == 5) && !mission->GetCoop()) return false;
+    if (lobby == kLobbyMultiplayerTeam && !mission->GetTeam()) return false;
+    if (lobby == kLobbyMultiplayerSolo && !mission->GetSolo()) return false;
     return ValidateServerOptions(info);
 }
 

@@ -276,6 +276,8 @@ public:
     KQManager* GetManager() override { return nullptr; }
     MissionFile* GetMissionLobby(std::uint16_t index) override { return index == 0 ? &mMission : nullptr; }
     MissionFile* GetMission() override { return &mMission; }
+    bool IsCoopMission(std::uint16_t index) override { return index == 0 && mMission.GetCoop(); }
+    bool IsSinglePlayerMission(std::uint16_t index) override { return index == 0 && mMission.GetSinglePlayer(); }
     MissionFile mMission;
 };
 
