@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/ConsoleTestSupport.h"
 #include "render/post/KQPostProcessingManager.h"
 #include "render/post/PostTestSupport.h"
 #include "render/shader/KQShaderSystem.h"
@@ -257,6 +258,37 @@ TEST_F(PostProcessingTest, RemapTextureNameKeepsItsNameInLowerCase) {
     KQSetRemapTextureName("NightVision.bmp");
     EXPECT_STREQ(KQGetRemapTextureName(), "nightvision.bmp");
     KQSetRemapTextureName(original.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+std::string& Printed() {
+    static std::string text;
+    return text;
+}
+void Collect(const char* text) { Printed() += text; }
+
+TEST_F(PostProcessingTest, TheConsoleSetsThePassesValuesAndTheRemapName) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    console.SetOutputCallback(&Collect);
+    Printed().clear();
+    console.Execute(false, "remapTexName");
+    EXPECT_EQ(Printed(), "Remap texture name = colorremap.bmp\n");
+    Printed().clear();
+    console.Execute(false, "remapTexName Grades\\Dusk.BMP");
+    EXPECT_EQ(Printed(), "Remap texture name = grades\\dusk.bmp\n");
+    console.Execute(false, "remapTexName colorremap.bmp");
+    console.SetOutputCallback(nullptr);
+
+    console.Execute(false, "bloomPasses = 1");
+    console.Execute(false, "renderBloom on");
+    console.Execute(false, "remapOverride on");
+    EXPECT_EQ(gPostProcessSettings.bloomPasses, 1);
+    manager->ColorRemap(full, Remap(false, false));
+    EXPECT_EQ(DrawnPrograms(), (std::vector<std::string>{"psColorRemapSetup", "psColorRemap", "psBlurBlit",
+                                                         "psColorRemapSetup", "psColorRemap", "psColorRemapCombine"}));
 }
 
 }  // namespace

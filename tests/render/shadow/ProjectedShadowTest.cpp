@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/ConsoleTestSupport.h"
 #include "render/post/PostTestSupport.h"
 #include "render/shadow/ShadowTestSupport.h"
 #include "render/shader/KQShaderSystem.h"
@@ -287,6 +288,23 @@ TEST_F(ProjectedShadowTest, TheRendererKeepsTheCasterTable) {
     renderer->RemoveShadowCaster(&a);
     EXPECT_EQ(manager->GetCasters().size(), 1u);
     EXPECT_EQ(manager->GetCasters().count(&b), 1u);
+}
+
+TEST_F(ProjectedShadowTest, TheConsoleSetsTheShadowValues) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    SphereNode caster(Ahead(12.5f), 1.0f);
+    manager->AddCaster(&caster);
+    console.Execute(false, "projShadowSize = 128");
+    console.Execute(false, "projShadowDarkFactor = 1");
+    manager->DrawShadows(camera, scene);
+    ASSERT_EQ(Calls(GfxOp::CreateDepthTarget).size(), 1u);
+    EXPECT_EQ(Calls(GfxOp::CreateDepthTarget)[0].a, 128u);
+    ASSERT_EQ(scene.receivers.size(), 1u);
+    EXPECT_FLOAT_EQ(scene.receivers[0].attenuation, 0.5f);
+    console.Execute(false, "projShadowEnable off");
+    manager->DrawShadows(camera, scene);
+    EXPECT_EQ(scene.receivers.size(), 1u);
+    EXPECT_EQ(manager->GetDrawnShadowCount(), 0);
 }
 
 }  // namespace
