@@ -196,7 +196,8 @@ public:
         KQASSERT(IsServer());
         return mGameTypeFile;
     }
-    void SetGameTypeFilePath(const KQString& path) { mGameTypeFile = path; }
+    // Set on every console by the data manager when the host locks a mission.
+    void SetGameTypeFileName(const KQString& name) override { mGameTypeFile = name; }
     // The data manager's game type file of that path, or null.
     GameTypeFile* GetGameTypeFile() const;
 
