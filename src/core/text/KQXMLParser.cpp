@@ -115,6 +115,11 @@ const KQString* SharedName(const char* text, std::uint32_t length) {
 const KQString* SharedValue(const char* text, std::uint32_t length) {
     if (length == 0 || length > kSharedTextMaxLength) return nullptr;
     if ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return nullptr;
+    // A word with a digit in it ("Soldier 12") is mostly met once: caching it would only
+    // push a word that repeats out of its slot, and keep the record past the document.
+    for (std::uint32_t i = 1; i < length; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') return nullptr;
+    }
     return &SharedText(sSharedTexts, text, length);
 }
 
