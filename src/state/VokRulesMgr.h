@@ -558,7 +558,32 @@ private:
     Password mPasswords[kPasswordType_Count];
     KQSystemIDValue mLocalSystemID = 0;
     KQSystemIDValue mMasterSystemID[kSystemChannelCount] = {};
-    KQPlayerIDSet mPlayerIDSets[kSystemChannelCount][kSystemScopeCount];
+    // The player sets by channel and scope. Every access that may write moves the sets'
+    // revision (IVokRulesMgr::GetSetsRevision), so nothing derived from them goes stale.
+    class PlayerIDSetTable {
+    public:
+        using Row = KQPlayerIDSet[kSystemScopeCount];
+        explicit PlayerIDSetTable(VokRulesMgr* owner) : mOwner(owner) { mOwner->NoteSetsChanged(); }
+        PlayerIDSetTable(const PlayerIDSetTable&) = delete;
+        PlayerIDSetTable& operator=(const PlayerIDSetTable&) = delete;
+        Row& operator[](std::size_t channel) {
+            mOwner->NoteSetsChanged();
+            return mSets[channel];
+        }
+        const Row& operator[](std::size_t channel) const { return mSets[channel]; }
+        Row* begin() {
+            mOwner->NoteSetsChanged();
+            return mSets;
+        }
+        Row* end() { return mSets + kSystemChannelCount; }
+        const Row* begin() const { return mSets; }
+        const Row* end() const { return mSets + kSystemChannelCount; }
+
+    private:
+        VokRulesMgr* mOwner;
+        KQPlayerIDSet mSets[kSystemChannelCount][kSystemScopeCount];
+    };
+    PlayerIDSetTable mPlayerIDSets{this};
     InvitedFriend mInvitedFriends[kMaxInvitedFriends];
     bool mHandlersRegistered = false;
 

@@ -135,10 +135,13 @@ TEST_F(RulesTest, ControllersOfThisConsoleEnterAndLeaveEveryChannel) {
         EXPECT_EQ(rules_->GetPlayerIDSet(c, kSystemScope_Local).GetSystemPlayers(0), 0x5);
         EXPECT_EQ(rules_->GetPlayerIDSet(c, kSystemScope_Master).GetSystemPlayers(0), 0x5);
     }
+    // A new message is addressed to this console's players as they are now.
+    EXPECT_EQ(MessageRef(kMsgID_Quit)->GetDestination().GetSystemPlayers(0), 0x5);
     MessageRef off(kMsgID_DeactivateController);
     off->AddPayload(static_cast<unsigned char>(0));
     Deliver(off.get());
     EXPECT_EQ(rules_->GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_All).GetSystemPlayers(0), 0x4);
+    EXPECT_EQ(MessageRef(kMsgID_Quit)->GetDestination().GetSystemPlayers(0), 0x4);
 }
 
 struct BadSystemMessage {
