@@ -54,6 +54,11 @@ const ProcessorEntry kProcessors[] = {
     {kMsgID_XboxClearAttributeFlags, &VokStateMgr::HandleXboxClearAttributeFlags},
     {kMsgID_ResetMission, &VokStateMgr::HandleResetMission},
     {kMsgID_PlayerUsingVoiceOverSpeakers, &VokStateMgr::HandlePlayerUsingVoiceOverSpeakers},
+    {kMsgID_SaveGame, &VokStateMgr::HandleSaveGame},
+    {kMsgID_LoadGame, &VokStateMgr::LoadGameFromPreloaded},
+    {kMsgID_JournalRecordRequest, &VokStateMgr::HandleJournalRecordRequest},
+    {kMsgID_JournalPlayRequest, &VokStateMgr::HandleJournalPlayRequest},
+    {kMsgID_ToggleJournalRecord, &VokStateMgr::HandleToggleJournalRecord},
 };
 
 // Names of the fields as the change log writes them.
@@ -256,12 +261,15 @@ void VokStateMgr::UnregisterMessageHandlers() {
 void VokStateMgr::Shutdown() {
     if (IsShutdown()) return;
     UnregisterMessageHandlers();
+    CloseJournalOutputStream();
+    if (mJournalInputStream) CloseJournalInputStream();
     KQManager::Shutdown();
 }
 
 void VokStateMgr::Reset() {
     ResetPlayerSlots();
     mLastLinkCheck = 0.0f;
+    mSavedByte = 1;
     KQManager::Reset();
 }
 

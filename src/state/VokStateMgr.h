@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <ostream>
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
@@ -15,9 +19,11 @@
 #include "state/VokLocalPlayerSlot.h"
 #include "state/VokPaths.h"
 #include "state/VokPlayerInfo.h"
+#include "state/VokSaveGameHeader.h"
 #include "state/VokSetupTimer.h"
 
 class KQGameMessage;
+class KQXSavedGameMgr;
 
 inline constexpr std::uint16_t kClassID_VokStateMgr = 163;
 
@@ -213,6 +219,81 @@ public:
     // The data directories, with the root chosen at initialisation.
     VokPaths& GetPaths() { return mPaths; }
 
+
+    // --- Saved games. A saved game is one record of at most kMaxSaveGameSize bytes in the
+    // data manager's saved-game store: the body written by SaveGame (stream). Failures
+    // send kMsgID_SaveError or kMsgID_LoadError with a code to this console: 7 a name
+    // too long for the header, 9 out of memory, 10 the body could not be written or
+    // read, any other the store's code. Nothing here throws.
+    static constexpr std::uint32_t kMaxSaveGameSize = 250000;
+    static constexpr std::int32_t kSaveError_NameTooLong = 7;
+    static constexpr std::int32_t kSaveError_OutOfMemory = 9;
+    static constexpr std::int32_t kSaveError_Body = 10;
+    static constexpr float GetSaveGameVersion() { return 0.1f; }
+    static constexpr float GetZeroVersion(float) { return 0.0f; }
+    float GetLoadedSaveGameVersion() const { return mLoadedSaveGameVersion; }
+    // The root of the managers' group (the game manager): its stream form is the
+    // in-mission part of a saved game, and a restore resets, starts and resumes it.
+    void SetGameManager(KQManager* game) { mGameManager = game; }
+    // kMsgID_SaveGame: wide name, overwrite, save type.
+    void HandleSaveGame(KQGameMessage* msg);
+    // Saves the running game under the name; true when the store took it. A save
+    // that fails leaves an earlier save of the name as it was.
+    bool SaveGame(const char16_t* name, bool overwrite, std::int32_t saveType);
+    // Writes the body (header, names, campaign state, the in-mission part when the
+    // header says so, the game description); false when the stream failed.
+    bool SaveGame(std::ostream& out, bool toJournal);
+    // Restores a body: checks what it can before anything changes, reads it, starts
+    // and resumes the managers. False (with a line) for a damaged, old or too new body.
+    bool LoadGameFromStream(std::istream& in, bool fromJournal);
+    // Reads the whole record of store entry `slot` into the preloaded data; 0 or the
+    // store's code.
+    std::uint32_t LoadGame(std::uint32_t slot);
+    const std::uint8_t* GetPreloadedSaveGameData() const { return mPreloadedSaveGameData.get(); }
+    std::uint32_t GetPreloadedSaveGameDataSize() const { return mPreloadedSaveGameDataSize; }
+    void FreePreloadedSaveGameData();
+    // The header of the preloaded data; false (out zeroed) when the data is no longer
+    // than a header.
+    bool GetPreloadedSaveGameHeader(VokSaveGameHeader& out) const;
+    // Reads the names and the campaign state of the preloaded data; false when damaged.
+    bool PreloadCampaignState();
+    // kMsgID_LoadGame: restores the preloaded game, then frees the data.
+    void LoadGameFromPreloaded(KQGameMessage* msg);
+    bool IsSavingGame() const { return mSavingGame; }
+    bool IsLoadingGame() const { return mLoadingSavedGame; }
+    bool IsSavingToJournal() const { return mSavingToJournal; }
+    bool IsLoadingFromJournal() const { return mLoadingFromJournal; }
+    const VokSaveGameHeader& GetSaveGameHeader() const { return mSaveGameHeader; }
+    const KQString& GetSavedMissionFileName() const { return mSavedMissionFileName; }
+    const KQString& GetSavedGameTypeName() const { return mSavedGameTypeName; }
+    // Play time of the mission as "HH:MM:SS" (hours modulo 100).
+    static void FormatPlayTime(std::uint32_t seconds, char16_t (&out)[9]);
+
+    // --- Replay journals: a saved-game body in a file of the journal directory, which
+    // the network manager continues with the messages it records.
+    static constexpr const char* kDefaultJournalFileName = "defaultReplay.rpf";
+    void SetJournalInputFileName(const KQString& name) { mJournalInputFileName = name; }
+    const KQString& GetJournalInputFileName() const { return mJournalInputFileName; }
+    void SetJournalOutputFileName(const KQString& name) { mJournalOutputFileName = name; }
+    const KQString& GetJournalOutputFileName() const { return mJournalOutputFileName; }
+    const KQString& GetDefaultJournalFileName() const { return mDefaultJournalFileName; }
+    // The journal directory: the replay directory of the paths.
+    const KQString& GetJournalDirectory() const { return mPaths.GetReplayDirectory(); }
+    // Opens the input journal; false, with a line, when it cannot be read (the failed
+    // stream stays held until it is closed).
+    bool OpenJournalInputStream();
+    std::istream* GetJournalInputStream();
+    bool HasJournalInputStream() const { return mJournalInputStream != nullptr; }
+    void CloseJournalInputStream();
+    // Creates the journal directory when missing and opens the output journal, emptied.
+    bool OpenJournalOutputStream();
+    std::ostream* GetJournalOutputStream();
+    bool IsJournalOutputOpen() const { return mJournalOutputStream.is_open(); }
+    void CloseJournalOutputStream();
+    void HandleJournalRecordRequest(KQGameMessage* msg);
+    void HandleJournalPlayRequest(KQGameMessage* msg);
+    void HandleToggleJournalRecord(KQGameMessage* msg);
+
     // --- Processors.
     void OnGameStateChanged(KQGameMessage* msg) override;
     void OnReset(KQGameMessage* msg) override;
@@ -253,6 +334,16 @@ private:
     VokPlayerInfo* LocalRecordOf(KQGameMessage* msg, const char* processor);
     void ResetPlayerSlots();
     void ReleaseKeptMessages();
+
+    // The saved-game body in its two halves and the check made before a restore.
+    bool WriteBody(std::ostream& out);
+    bool ReadBody(std::istream& in);
+    bool CheckBody(std::istream& in);
+    void SendSaveError(std::int32_t code) const;
+    void SendLoadError(std::int32_t code) const;
+    KQXSavedGameMgr* GetSavedGameStore() const;
+    // Opens the output journal and writes the snapshot into it; false when either failed.
+    bool StartJournalRecording();
 
     std::uint32_t mGameState = kInitialGameState;
     std::uint32_t mPreviousGameState = 0;
@@ -297,6 +388,28 @@ private:
     PlatformOptions mPlatformOptions;
     VokPaths mPaths;
     bool mHandlersRegistered = false;
+
+    // Saved games.
+    KQManager* mGameManager = nullptr;
+    VokSaveGameHeader mSaveGameHeader;
+    KQString mSavedMissionFileName;
+    KQString mSavedGameTypeName;
+    std::unique_ptr<std::uint8_t[]> mPreloadedSaveGameData;
+    std::uint32_t mPreloadedSaveGameDataSize = 0;
+    float mLoadedSaveGameVersion = 0.0f;
+    bool mSavingGame = false;
+    bool mSavingToJournal = false;
+    bool mLoadingFromJournal = false;
+    std::uint8_t mSavedByte = 1;
+    KQString mVehicleGridFileName;
+    KQString mSoundFileName;
+
+    // Replay journals.
+    KQString mJournalInputFileName{kDefaultJournalFileName};
+    std::unique_ptr<std::ifstream> mJournalInputStream;
+    KQString mJournalOutputFileName{kDefaultJournalFileName};
+    std::ofstream mJournalOutputStream;
+    const KQString mDefaultJournalFileName{kDefaultJournalFileName};
 
     static VokStateMgr* sInstance;
 };
