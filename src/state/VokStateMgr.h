@@ -294,6 +294,43 @@ public:
     void HandleJournalPlayRequest(KQGameMessage* msg);
     void HandleToggleJournalRecord(KQGameMessage* msg);
 
+
+    // --- The lobby of a multiplayer game: the host's assignments applied on every
+    // console, and on the host the auto-start, the launch decision and the countdown.
+    // Runs every frame of a multiplayer mode from Update.
+    void UpdateLobby();
+    bool IsLaunchNotPending() const { return !mLaunchPending; }
+    bool IsLobbyInfoChanged() const { return mLobbyInfoChanged; }
+    std::int16_t GetLaunchCountdown() const { return mCountdown; }
+    bool HasTournamentMatches() const { return mLocalGameInfo->GetTournamentMatches() != -1; }
+    bool TournamentMatchesAgree() const {
+        return !HasTournamentMatches() ||
+               static_cast<std::uint32_t>(mLocalGameInfo->GetTournamentMatches()) == mStoredTournamentMatches;
+    }
+    std::uint32_t GetStoredTournamentMatches() const { return mStoredTournamentMatches; }
+    void HandleUpdateServerStatus(KQGameMessage* msg);
+    void HandleMPTeamAssignment(KQGameMessage* msg);
+    void HandlePlatoonLeaderVoteAssignment(KQGameMessage* msg);
+    void HandleSetSetupTimeRemaining(KQGameMessage* msg);
+    void HandlePlayerReadyAssign(KQGameMessage* msg);
+    void HandlePlayerNameUpdate(KQGameMessage* msg);
+    void HandleMissionNameAssign(KQGameMessage* msg);
+    void HandleAutoStartAssign(KQGameMessage* msg);
+    void HandleSetupTimeAssign(KQGameMessage* msg);
+    void HandleLockTeamsAssign(KQGameMessage* msg);
+    void HandleServerLockAssign(KQGameMessage* msg);
+    void HandleActorKitAssignment(KQGameMessage* msg);
+    void HandleHostGameInfo(KQGameMessage* msg);
+    void HandlePlayerVotingAssign(KQGameMessage* msg);
+    void HandleObserverModeAssignment(KQGameMessage* msg);
+    void HandleGameInfoUpdated(KQGameMessage* msg);
+    void HandleResetMPSetup(KQGameMessage* msg);
+    void HandleTakeServerSemaphore(KQGameMessage* msg);
+    void HandleReleaseServerSemaphore(KQGameMessage* msg);
+    void HandleLaunchGame(KQGameMessage* msg);
+    void HandleServerOptionsUpdate(KQGameMessage* msg);
+    void HandleSynchData(KQGameMessage* msg);
+
     // --- Processors.
     void OnGameStateChanged(KQGameMessage* msg) override;
     void OnReset(KQGameMessage* msg) override;
@@ -334,6 +371,23 @@ private:
     VokPlayerInfo* LocalRecordOf(KQGameMessage* msg, const char* processor);
     void ResetPlayerSlots();
     void ReleaseKeptMessages();
+
+    // The lobby's steps (the host's launch, the one-second tick, the player list) and
+    // the checks its assignment handlers share.
+    enum class LaunchReason : std::uint8_t { kNone, kAutoStart, kAllReady };
+    enum class CountdownResult : std::uint8_t { kNotYet, kLaunchNow };
+    void UpdateHostLaunch();
+    void UpdateResumeLaunch();
+    void UpdateLobbyTick(float now);
+    void UpdatePlayerList();
+    CountdownResult StepCountdown();
+    bool AllPlayersReady() const;
+    void StartLaunchSynchronisation() const;
+    // The sender is the master of the simulation channel; else a line and false.
+    static bool FromServer(KQGameMessage* msg, const char* handler);
+    // The player-id byte names a player of this console; else "Not for me" when asked.
+    bool ForMe(std::uint8_t playerID, const char* handler, bool logOther) const;
+    void TellUI() const;
 
     // The saved-game body in its two halves and the check made before a restore.
     bool WriteBody(std::ostream& out);
@@ -403,6 +457,20 @@ private:
     std::uint8_t mSavedByte = 1;
     KQString mVehicleGridFileName;
     KQString mSoundFileName;
+
+    // The lobby.
+    float mLobbyClock = 0.0f;
+    bool mLobbyInfoChanged = false;
+    bool mLaunchPending = false;
+    std::int16_t mCountdown = 0;
+    float mCountdownLastTick = 0.0f;
+    bool mCountdownForce = false;
+    float mHostClockAtArrival = 0.0f;
+    float mHostElapsedAtArrival = 0.0f;
+    std::uint32_t mLastPlayerListRefresh = 0;
+    std::uint32_t mStoredTournamentMatches = 0;
+    // Why the host's launch under way was decided, for calling it off.
+    LaunchReason mLaunchReason = LaunchReason::kNone;
 
     // Replay journals.
     KQString mJournalInputFileName{kDefaultJournalFileName};
