@@ -78,6 +78,7 @@ protected:
                                                      {"typed.mis", Mission("holdout.gtf")},
                                                      {"orphan.mis", Mission("absent.gtf")},
                                                      {"elsewhere/secret.mis", Mission("")},
+                                                     {"sp_vehicle_run.mis", Mission("")},
                                                      {"squad.mis", Sample("sp_mission_mill_crossing.mis")},
                                                      {"character/rifleman_vane.cgs", Sample("character/rifleman_vane.cgs")},
                                                      {"character/rifleman_holt.cgs", Sample("character/rifleman_holt.cgs")},
@@ -149,6 +150,9 @@ TEST_F(CurrentMission, OnlyTheHostLocksAKnownMission) {
     EXPECT_EQ(mission.GetBriefingText(), "Own briefing");
     EXPECT_EQ(data_.GetCurrentGameTypeIndex(), kNullDataIndex);
     EXPECT_EQ(data_.GetEnvironmentFile()->GetFileName(), "yard.env");
+    EXPECT_FALSE(data_.IsCurrentMissionSinglePlayerVehicle());
+    Lock("sp_vehicle_run.mis", 0);
+    EXPECT_TRUE(data_.IsCurrentMissionSinglePlayerVehicle());
     // The objectives are set up on the simulation channel, this console included.
     EXPECT_NE(std::find(Log().begin(), Log().end(), "634"), Log().end());
 }
