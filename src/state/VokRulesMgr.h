@@ -182,6 +182,9 @@ public:
     // Frees the server-setup semaphore on every console and tells who the outcome: the
     // refusal code when not 0.
     void ReleaseServerAccess(KQSystemIDValue who, std::int32_t code);
+    // Sends the release of the server setup and tells its holder (with a refusal code,
+    // or 0) that it may ask again; the host's own checks are the caller's.
+    static void SendServerAccessRelease(KQSystemIDValue holder, std::int32_t code);
     // The system holds the host's server-setup semaphore.
     bool HoldsServerAccess(KQSystemIDValue system) const;
     // At least one connected player did not join as an observer.

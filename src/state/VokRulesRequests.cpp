@@ -168,12 +168,16 @@ bool VokRulesMgr::IsGameInfoPlayable(const VokGameInfo& info) const {
 void VokRulesMgr::ReleaseServerAccess(KQSystemIDValue who, std::int32_t code) {
     KQASSERT(who != kSystemID_Undefined && IsMaster( kSystemChannel_Sim ));
     if (who == kSystemID_Undefined || !IsMaster(kSystemChannel_Sim)) return;
+    SendServerAccessRelease(who, code);
+}
+
+void VokRulesMgr::SendServerAccessRelease(KQSystemIDValue holder, std::int32_t code) {
     if (KQGameMessage* release = KQGameMessage::Create(kMsgID_ReleaseServerSemaphore)) {
         IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, release);
         release->Release();
     }
     if (KQGameMessage* take = KQGameMessage::Create(kMsgID_TakeServerAccess)) {
-        take->AddPayload(static_cast<char>(who));
+        take->AddPayload(static_cast<char>(holder));
         take->AddPayload(code != 0);
         if (code != 0) take->AddPayload(static_cast<int>(code));
         IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, take);

@@ -50,23 +50,6 @@ KQSystemIDSet ChannelSystems(std::uint8_t channel) {
     return IVokRulesMgr::Get()->GetSystemIDSet(channel, kSystemScope_Slaves);
 }
 
-// The server setup goes back from its holder: the semaphore is released and the holder
-// told it may ask again.
-void GiveBackServerAccess(KQSystemIDValue holder, std::int32_t code) {
-    KQASSERT(holder != kSystemID_Undefined && IVokRulesMgr::Get()->IsServer());
-    if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_ReleaseServerSemaphore)) {
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
-        msg->Release();
-    }
-    if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_TakeServerAccess)) {
-        msg->AddPayload(static_cast<char>(holder));
-        msg->AddPayload(code != 0);
-        if (code != 0) msg->AddPayload(static_cast<int>(code));
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
-        msg->Release();
-    }
-}
-
 }  // namespace
 
 // --- Shared checks.
@@ -422,14 +405,17 @@ void VokStateMgr::UpdateHostLaunch() {
         msg->AddPayload(false);
         SendAllSim(msg);
     }
-    if (mLocalGameInfo->IsServerSetupInUse())
-        GiveBackServerAccess(mLocalGameInfo->GetServerSetupSempahore(), kServerAccessAfterLaunch);
+    if (mLocalGameInfo->IsServerSetupInUse()) {
+        // The server setup goes back from its holder, who is told it may ask again.
+        KQASSERT(IVokRulesMgr::Get()->IsServer());
+        VokRulesMgr::SendServerAccessRelease(mLocalGameInfo->GetServerSetupSempahore(), kServerAccessAfterLaunch);
+    }
     if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_RequestActorDataFromPlayers)) SendAllSim(msg);
     StartLaunchSynchronisation();
 }
 
 void VokStateMgr::UpdateResumeLaunch() {
-    if (!ChannelSystems(kSystemChannel_Waiting) == kSystemIDSet_Empty) {
+    if (ChannelSystems(kSystemChannel_Waiting) != kSystemIDSet_Empty) {
         SetResumeLaunch(false);
         return;
     }
