@@ -57,10 +57,11 @@ KQCoreShader* const gShaderTable[kShaderTableSize] = {
 std::uint32_t ChooseShaderIndex(const KQShaderMesh& mesh) {
     std::uint32_t kind = mesh.GetShaderType();
     if (kind >= kShaderTableSize) {
-        // Model data out of range: draw it as a standard mesh; said once, not every frame.
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
+        // Model data out of range: draw it as a standard mesh. Said when the kind differs
+        // from the last one reported, not for every draw of every frame.
+        static std::uint32_t reported = 0;
+        if (kind != reported) {
+            reported = kind;
             KQChannelPrintf(0, "ChooseShaderIndex - shader kind %u is not in the shader table; drawn as kind 1\n",
                             kind);
         }

@@ -14,7 +14,7 @@ inline constexpr std::uint32_t kShaderTableSize = 30;
 extern KQCoreShader* const gShaderTable[kShaderTableSize];
 
 // The table index (0 to 29) for the mesh. A kind of 30 or more is refused with a line on
-// channel 0 and chosen for as kind 1.
+// channel 0 (once while the same kind repeats) and chosen for as kind 1.
 std::uint32_t ChooseShaderIndex(const KQShaderMesh& mesh);
 // Draws the mesh with its shader; call after KQBaseShader::SetObjectTransform. bounds is
 // the object's world bounding sphere, pixelSize its width on screen.
