@@ -1,6 +1,12 @@
 // Skinned mesh: vsEnvBase with the vertices moved by the bone palette.
-int KQBone(float i) { return 4 + 3 * clamp(int(i + 0.5), 0, 29); }
-vec3 KQBoneMul(vec4 v, int b) { return vec3(dot(v, VC(b)), dot(v, VC(b + 1)), dot(v, VC(b + 2))); }
+int KQBone(float i) { return clamp(int(i + 0.5), 0, 29); }
+vec3 KQBoneMul(vec4 v, int k) {
+    vec3 r = vec3(0.0);
+    for (int j = 0; j < 30; ++j) {
+        if (j == k) r = vec3(dot(v, VC(4 + 3 * j)), dot(v, VC(5 + 3 * j)), dot(v, VC(6 + 3 * j)));
+    }
+    return r;
+}
 vec3 KQSkin(vec4 v) {
     vec4 w = vec4(iv7.xyz, 1.0 - iv7.x - iv7.y - iv7.z);
     return KQBoneMul(v, KQBone(iv6.x)) * w.x + KQBoneMul(v, KQBone(iv6.y)) * w.y +
