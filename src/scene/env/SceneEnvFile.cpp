@@ -236,7 +236,8 @@ void SceneEnvFile::ReadTags(const KQXMLTag& root) {
             mNight = flag;
         } else if (name == "ShadowDarkeningFactor") {
             const float value = ReadFloat(text);
-            mShadowDarkeningFactor = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+            // Not a number reads as 0 too, so the factor is always within [0, 1].
+            mShadowDarkeningFactor = !(value >= 0.0f) ? 0.0f : (value > 1.0f ? 1.0f : value);
         } else if (name == "NearPlane") {
             mNearPlane = ReadFloat(text);
             if (!(mNearPlane > 0.0f)) {
