@@ -21,6 +21,7 @@
 #include "render/shader/KQShaderPrograms.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/env/SceneEnvFile.h"
+#include "scene/model/KQShaderJoin.h"
 #include "scene/node/KQNode.h"
 #include "scene/objects/KQMemoryStats.h"
 #include "scene/sky/KQCloudDome.h"
@@ -41,18 +42,6 @@ KQString FilePart(const KQString& path) {
     const char* text = path.CStr();
     const char* slash = std::strrchr(text, '\\');
     return KQString(slash ? slash + 1 : text);
-}
-
-KQShaderCamera ShaderCamera(const KQCamera& camera) {
-    KQShaderCamera out;
-    out.viewProjection = camera.GetViewProjectionMatrix();
-    out.position = camera.GetPosition();
-    const KQViewportRect& viewport = camera.GetViewport();
-    out.viewportX = static_cast<std::uint32_t>(viewport.x > 0 ? viewport.x : 0);
-    out.viewportY = static_cast<std::uint32_t>(viewport.y > 0 ? viewport.y : 0);
-    out.viewportWidth = static_cast<std::uint32_t>(viewport.width > 0 ? viewport.width : 0);
-    out.viewportHeight = static_cast<std::uint32_t>(viewport.height > 0 ? viewport.height : 0);
-    return out;
 }
 
 KQComPtr<IKQSurface> SkySurface(const KQString& name) {
@@ -278,7 +267,7 @@ void KQSky::DrawSprite(KQCamera* camera, const KQSkyVertex quad[4], const KQText
     ApplyBlendState(mSpriteBlend);
     ApplyAlphaTestState(mSpriteAlphaTest);
     ApplyDepthState(mSpriteDepth);
-    KQSetObjectTransform(KQMatrix(), KQTransform(), ShaderCamera(*camera));
+    KQSetObjectTransform(KQMatrix(), KQTransform(), KQMakeShaderCamera(*camera));
     KQSetTextureStage(KQShaderRegister::kStage0Coordinates, 0, stage);
     SetSkyVertexProgram();
     SelectUnlitPixelShader(stage.GetSurface().Get());
@@ -343,7 +332,7 @@ void KQSky::DrawClouds(KQCamera* camera) {
     ApplyAlphaTestState(mCloudAlphaTest);
     ApplyDepthState(mCloudDepth);
     BindCloudStages(true);
-    KQSetObjectTransform(frame.GetMatrix(), frame, ShaderCamera(*camera));
+    KQSetObjectTransform(frame.GetMatrix(), frame, KQMakeShaderCamera(*camera));
     SetBuiltInVertexProgram(KQVertexProgramId::ShadowCaster);
     SelectTwoTexturePixelShader(mCloudStage.GetSurface().Get(), mCloudMaskStage.GetSurface().Get());
 
@@ -403,7 +392,7 @@ void KQSky::MeasureScene(KQCamera* camera) {
     ApplyAlphaTestState(mCloudAlphaTest);
     ApplyDepthState(kMeasureDepth);
     BindCloudStages(false);
-    KQSetObjectTransform(frame.GetMatrix(), frame, ShaderCamera(*camera));
+    KQSetObjectTransform(frame.GetMatrix(), frame, KQMakeShaderCamera(*camera));
     SetBuiltInVertexProgram(KQVertexProgramId::ShadowCaster);
     SelectUnlitPixelShader(nullptr);
     if (gDrawSunSceneOcclusion) DrawFan(projected);
