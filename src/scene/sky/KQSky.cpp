@@ -10,7 +10,6 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQQuat.h"
 #include "core/math/KQRandom.h"
-#include "frame/clock/KQClockMgr.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
@@ -171,7 +170,19 @@ void KQSky::SetupCloudStage(const KQString& name, bool isMask) {
                         : KQVector2(ScrollRate(env.GetCloudScrollU()), ScrollRate(env.GetCloudScrollV()));
         surface = SkySurface(name);
     }
-    stage.Set(surface, mode, tileU, tileV, offsetU, offsetV, 5);
+    // A scrolling stage gets an animated-texture effect, which the effects move with the
+    // game clock; a still one has none.
+    KQAnimatedTextureParams params;
+    params.frameCount = 0;
+    params.scrollU = scroll.x;
+    params.scrollV = scroll.y;
+    params.extraRate = 0.0f;
+    params.framePeriod = 0.0f;
+    params.frameNames = nullptr;
+    params.createMode = 3;
+    const bool animated = scroll.x != 0.0f || scroll.y != 0.0f;
+    if (!animated) stage.SetAnimation(nullptr);
+    stage.Set(surface, mode, tileU, tileV, offsetU, offsetV, 5, animated ? 1 : 0, params);
 }
 
 bool KQSky::Setup(const KQVector3& sunDirection) {
@@ -293,18 +304,6 @@ void KQSky::BindCloudStages(bool textured) {
     }
     KQSetTextureStage(KQShaderRegister::kStage0Coordinates, 0, mCloudStage);
     KQSetTextureStage(KQShaderRegister::kDetailCoordinates, 1, mCloudMaskStage);
-    // Scrolling stages move their offset with the game clock (texture repeats per second).
-    const KQClockMgr* clock = KQClockMgr::Get();
-    const float now = clock ? clock->GetCurrentTime() : 0.0f;
-    auto scroll = [now](std::int32_t reg, const KQTextureStage& stage, const KQVector2& rate) {
-        if (rate.x == 0.0f && rate.y == 0.0f) return;
-        const KQVector2& tile = stage.GetUVScale();
-        const KQVector2& offset = stage.GetUVOffset();
-        KQSetVertexConstant(reg, tile.x, tile.y, offset.x + std::fmod(rate.x * now, 1.0f),
-                            offset.y + std::fmod(rate.y * now, 1.0f));
-    };
-    scroll(KQShaderRegister::kStage0Coordinates, mCloudStage, mCloudScroll);
-    scroll(KQShaderRegister::kDetailCoordinates, mCloudMaskStage, mCloudMaskScroll);
 }
 
 void KQSky::DrawFan(const KQCloudDomeVertex* fan) {

@@ -111,7 +111,8 @@ private:
     void DrawSprite(KQCamera* camera, const KQSkyVertex quad[4], const KQTextureStage& stage, std::uint32_t color,
                     bool useQuadColor);
     void DrawClouds(KQCamera* camera);
-    // The cloud and mask stages bound with their coordinate registers, the scroll applied.
+    // The cloud and mask stages bound with their coordinate registers (their effects keep
+    // the offsets scrolling).
     void BindCloudStages(bool textured);
     void DrawFan(const struct KQCloudDomeVertex* fan);
     void MeasureScene(KQCamera* camera);

@@ -159,6 +159,8 @@ TEST_F(SkyTest, SetupTakesItsSettingsFromTheEnvironmentFile) {
     EXPECT_EQ(sky.GetCloudStage().GetUVScale().x, 3.0f);
     EXPECT_FLOAT_EQ(sky.GetCloudScrollRate().x, 0.5f);
     EXPECT_FLOAT_EQ(sky.GetCloudScrollRate().y, 0.0f);
+    EXPECT_NE(sky.GetCloudStage().GetAnimation(), nullptr) << "a scrolling stage has its effect";
+    EXPECT_EQ(sky.GetCloudMaskStage().GetAnimation(), nullptr);
     EXPECT_EQ(sky.GetCloudMaskStage().GetAddressMode(), 3u) << "the standard mask, clamped";
     EXPECT_FLOAT_EQ(sky.GetCloudMaskScrollRate().x, 0.0f);
     EXPECT_EQ(sky.GetSunQuad()[2].position, KQVector3(0.0f, 0.25f, 0.25f));
