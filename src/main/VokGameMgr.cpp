@@ -500,6 +500,8 @@ std::int32_t VokGameMgr::AddChildManagers() {
     add(VokRulesMgr::Get());
     add(IKQXboxOnlineMgr::Get() ? IKQXboxOnlineMgr::Get()->GetManager() : nullptr);
     add(VokDisplayMgr::Get());  // last: it presents the frame the others drew
+    // Saved games hold the managers' state through this manager's stream form.
+    if (VokStateMgr* state = VokStateMgr::Get()) state->SetGameManager(this);
     if (FrameStatisticsOn()) mFrameMeter.Init(static_cast<std::uint32_t>(GetChildCount() + 1));
     return 0;
 }

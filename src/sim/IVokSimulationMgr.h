@@ -21,6 +21,9 @@ public:
     virtual void DumpMemoryStats() = 0;
     // The factor on the run speed of every player's soldier (1 by default).
     virtual void SetPlayerRunSpeed(float factor) = 0;
+    // Every simulated soldier looks up its actor data again (after a saved game is
+    // restored).
+    virtual void RelinkActorData() {}
     // The simulated object that local controller 0-3 controls reports itself dead; false
     // when the controller controls none (also while nothing is simulated).
     virtual bool IsLocalControllerDead(std::uint32_t controller) const {

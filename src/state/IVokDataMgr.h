@@ -15,6 +15,7 @@
 
 class KQManager;
 class KQXSavedGame;
+class KQXSavedGameMgr;
 struct KQPlayerID;
 
 class ActorData;
@@ -271,6 +272,8 @@ public:
     virtual void AddWeaponSet(std::istream& in, const KQString& name) { NoAdd(in, name); }
 
     // ---- the saved-game store and the dossiers (player profiles). Codes: 0 = success.
+    // The store itself, for the state manager's saved games; null without one.
+    virtual KQXSavedGameMgr* GetSavedGameStore() { return nullptr; }
     virtual void RefreshSavedGames() {}
     virtual std::uint32_t GetNumSavedGames() const { return 0; }
     virtual KQXSavedGame* GetSavedGame(std::uint32_t index) { return Nothing<KQXSavedGame>(index); }

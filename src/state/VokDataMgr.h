@@ -319,6 +319,7 @@ public:
         return playerSlot < kMaxSplitScreenViews ? mDossier[playerSlot] : nullptr;
     }
     KQXSavedGameMgr& GetDossierStore() { return mDossierStore; }
+    KQXSavedGameMgr* GetSavedGameStore() override { return &mDossierStore; }
 
     // The state manager's saved games, one open at a time: create and write, or open and
     // read, then close. DeleteSavedGame answers kDossier_NoSuchEntry when no entry of that

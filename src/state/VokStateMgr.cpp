@@ -54,6 +54,32 @@ const ProcessorEntry kProcessors[] = {
     {kMsgID_XboxClearAttributeFlags, &VokStateMgr::HandleXboxClearAttributeFlags},
     {kMsgID_ResetMission, &VokStateMgr::HandleResetMission},
     {kMsgID_PlayerUsingVoiceOverSpeakers, &VokStateMgr::HandlePlayerUsingVoiceOverSpeakers},
+    {kMsgID_SaveGame, &VokStateMgr::HandleSaveGame},
+    {kMsgID_LoadGame, &VokStateMgr::LoadGameFromPreloaded},
+    {kMsgID_JournalRecordRequest, &VokStateMgr::HandleJournalRecordRequest},
+    {kMsgID_JournalPlayRequest, &VokStateMgr::HandleJournalPlayRequest},
+    {kMsgID_ToggleJournalRecord, &VokStateMgr::HandleToggleJournalRecord},
+    {kMsgID_UpdateGameStatus, &VokStateMgr::HandleUpdateServerStatus},
+    {kMsgID_MPTeamAssignment, &VokStateMgr::HandleMPTeamAssignment},
+    {kMsgID_PlatoonLeaderVoteAssignment, &VokStateMgr::HandlePlatoonLeaderVoteAssignment},
+    {kMsgID_SetSetupTimeRemaining, &VokStateMgr::HandleSetSetupTimeRemaining},
+    {kMsgID_PlayerReadyAssign, &VokStateMgr::HandlePlayerReadyAssign},
+    {kMsgID_PlayerNameUpdate, &VokStateMgr::HandlePlayerNameUpdate},
+    {kMsgID_MissionNameAssign, &VokStateMgr::HandleMissionNameAssign},
+    {kMsgID_AutoStartAssign, &VokStateMgr::HandleAutoStartAssign},
+    {kMsgID_SetupTimeAssign, &VokStateMgr::HandleSetupTimeAssign},
+    {kMsgID_LockTeamsAssign, &VokStateMgr::HandleLockTeamsAssign},
+    {kMsgID_ServerLockAssign, &VokStateMgr::HandleServerLockAssign},
+    {kMsgID_ActorKitAssignment, &VokStateMgr::HandleActorKitAssignment},
+    {kMsgID_HostGameInfo, &VokStateMgr::HandleHostGameInfo},
+    {kMsgID_PlayerVotingAssign, &VokStateMgr::HandlePlayerVotingAssign},
+    {kMsgID_ObserverModeAssignment, &VokStateMgr::HandleObserverModeAssignment},
+    {kMsgID_GameInfoUpdated, &VokStateMgr::HandleGameInfoUpdated},
+    {kMsgID_ResetMPSetup, &VokStateMgr::HandleResetMPSetup},
+    {kMsgID_TakeServerSemaphore, &VokStateMgr::HandleTakeServerSemaphore},
+    {kMsgID_ReleaseServerSemaphore, &VokStateMgr::HandleReleaseServerSemaphore},
+    {kMsgID_LaunchGame, &VokStateMgr::HandleLaunchGame},
+    {kMsgID_ServerOptionsUpdate, &VokStateMgr::HandleServerOptionsUpdate},
 };
 
 // Names of the fields as the change log writes them.
@@ -241,6 +267,8 @@ std::int32_t VokStateMgr::Initialize(const char* title, const char* launchLine) 
 std::int32_t VokStateMgr::RegisterMessageHandlers() {
     for (const ProcessorEntry& entry : kProcessors)
         KQGameMessageHandler<VokStateMgr>::Register(this, entry.id, entry.processor, 0);
+    // The host answers a console catching up after the other processors of the message.
+    KQGameMessageHandler<VokStateMgr>::Register(this, kMsgID_SynchData, &VokStateMgr::HandleSynchData, 100);
     mHandlersRegistered = true;
     return 0;
 }
@@ -251,17 +279,22 @@ void VokStateMgr::UnregisterMessageHandlers() {
     IKQGameMessageMgr* messages = IKQGameMessageMgr::Get();
     if (!messages) return;
     for (const ProcessorEntry& entry : kProcessors) messages->UnregisterProcessor(entry.id, this);
+    messages->UnregisterProcessor(kMsgID_SynchData, this);
 }
 
 void VokStateMgr::Shutdown() {
     if (IsShutdown()) return;
     UnregisterMessageHandlers();
+    CloseJournalOutputStream();
+    if (mJournalInputStream) CloseJournalInputStream();
     KQManager::Shutdown();
 }
 
 void VokStateMgr::Reset() {
     ResetPlayerSlots();
     mLastLinkCheck = 0.0f;
+    mSavedByte = 1;
+    mLobbyClock = 0.0f;
     KQManager::Reset();
 }
 
@@ -292,6 +325,7 @@ void VokStateMgr::Update() {
         mLocalGameInfo->SetNumPlayersInGame(network ? network->GetPlayerCount() : 0);
         mRefreshPlayerCount = false;
     }
+    if (InMultiplayerMode()) UpdateLobby();
     KQManager::Update();
 }
 

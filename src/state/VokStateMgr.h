@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <ostream>
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
@@ -15,9 +19,11 @@
 #include "state/VokLocalPlayerSlot.h"
 #include "state/VokPaths.h"
 #include "state/VokPlayerInfo.h"
+#include "state/VokSaveGameHeader.h"
 #include "state/VokSetupTimer.h"
 
 class KQGameMessage;
+class KQXSavedGameMgr;
 
 inline constexpr std::uint16_t kClassID_VokStateMgr = 163;
 
@@ -213,6 +219,118 @@ public:
     // The data directories, with the root chosen at initialisation.
     VokPaths& GetPaths() { return mPaths; }
 
+
+    // --- Saved games. A saved game is one record of at most kMaxSaveGameSize bytes in the
+    // data manager's saved-game store: the body written by SaveGame (stream). Failures
+    // send kMsgID_SaveError or kMsgID_LoadError with a code to this console: 7 a name
+    // too long for the header, 9 out of memory, 10 the body could not be written or
+    // read, any other the store's code. Nothing here throws.
+    static constexpr std::uint32_t kMaxSaveGameSize = 250000;
+    static constexpr std::int32_t kSaveError_NameTooLong = 7;
+    static constexpr std::int32_t kSaveError_OutOfMemory = 9;
+    static constexpr std::int32_t kSaveError_Body = 10;
+    static constexpr float GetSaveGameVersion() { return 0.1f; }
+    static constexpr float GetZeroVersion(float) { return 0.0f; }
+    float GetLoadedSaveGameVersion() const { return mLoadedSaveGameVersion; }
+    // The root of the managers' group (the game manager): its stream form is the
+    // in-mission part of a saved game, and a restore resets, starts and resumes it.
+    void SetGameManager(KQManager* game) { mGameManager = game; }
+    // kMsgID_SaveGame: wide name, overwrite, save type.
+    void HandleSaveGame(KQGameMessage* msg);
+    // Saves the running game under the name; true when the store took it. A save
+    // that fails leaves an earlier save of the name as it was.
+    bool SaveGame(const char16_t* name, bool overwrite, std::int32_t saveType);
+    // Writes the body (header, names, campaign state, the in-mission part when the
+    // header says so, the game description); false when the stream failed.
+    bool SaveGame(std::ostream& out, bool toJournal);
+    // Restores a body: checks what it can before anything changes, reads it, starts
+    // and resumes the managers. False (with a line) for a damaged, old or too new body.
+    bool LoadGameFromStream(std::istream& in, bool fromJournal);
+    // Reads the whole record of store entry `slot` into the preloaded data; 0 or the
+    // store's code.
+    std::uint32_t LoadGame(std::uint32_t slot);
+    const std::uint8_t* GetPreloadedSaveGameData() const { return mPreloadedSaveGameData.get(); }
+    std::uint32_t GetPreloadedSaveGameDataSize() const { return mPreloadedSaveGameDataSize; }
+    void FreePreloadedSaveGameData();
+    // The header of the preloaded data; false (out zeroed) when the data is no longer
+    // than a header.
+    bool GetPreloadedSaveGameHeader(VokSaveGameHeader& out) const;
+    // Reads the names and the campaign state of the preloaded data; false when damaged.
+    bool PreloadCampaignState();
+    // kMsgID_LoadGame: restores the preloaded game, then frees the data.
+    void LoadGameFromPreloaded(KQGameMessage* msg);
+    bool IsSavingGame() const { return mSavingGame; }
+    bool IsLoadingGame() const { return mLoadingSavedGame; }
+    bool IsSavingToJournal() const { return mSavingToJournal; }
+    bool IsLoadingFromJournal() const { return mLoadingFromJournal; }
+    const VokSaveGameHeader& GetSaveGameHeader() const { return mSaveGameHeader; }
+    const KQString& GetSavedMissionFileName() const { return mSavedMissionFileName; }
+    const KQString& GetSavedGameTypeName() const { return mSavedGameTypeName; }
+    // Play time of the mission as "HH:MM:SS" (hours modulo 100).
+    static void FormatPlayTime(std::uint32_t seconds, char16_t (&out)[9]);
+
+    // --- Replay journals: a saved-game body in a file of the journal directory, which
+    // the network manager continues with the messages it records.
+    static constexpr const char* kDefaultJournalFileName = "defaultReplay.rpf";
+    void SetJournalInputFileName(const KQString& name) { mJournalInputFileName = name; }
+    const KQString& GetJournalInputFileName() const { return mJournalInputFileName; }
+    void SetJournalOutputFileName(const KQString& name) { mJournalOutputFileName = name; }
+    const KQString& GetJournalOutputFileName() const { return mJournalOutputFileName; }
+    const KQString& GetDefaultJournalFileName() const { return mDefaultJournalFileName; }
+    // The journal directory: the replay directory of the paths.
+    const KQString& GetJournalDirectory() const { return mPaths.GetReplayDirectory(); }
+    // Opens the input journal; false, with a line, when it cannot be read (the failed
+    // stream stays held until it is closed).
+    bool OpenJournalInputStream();
+    std::istream* GetJournalInputStream();
+    bool HasJournalInputStream() const { return mJournalInputStream != nullptr; }
+    void CloseJournalInputStream();
+    // Creates the journal directory when missing and opens the output journal, emptied.
+    bool OpenJournalOutputStream();
+    std::ostream* GetJournalOutputStream();
+    bool IsJournalOutputOpen() const { return mJournalOutputStream.is_open(); }
+    void CloseJournalOutputStream();
+    void HandleJournalRecordRequest(KQGameMessage* msg);
+    void HandleJournalPlayRequest(KQGameMessage* msg);
+    void HandleToggleJournalRecord(KQGameMessage* msg);
+
+
+    // --- The lobby of a multiplayer game: the host's assignments applied on every
+    // console, and on the host the auto-start, the launch decision and the countdown.
+    // Runs every frame of a multiplayer mode from Update.
+    void UpdateLobby();
+    bool IsLaunchNotPending() const { return !mLaunchPending; }
+    bool IsLobbyInfoChanged() const { return mLobbyInfoChanged; }
+    std::int16_t GetLaunchCountdown() const { return mCountdown; }
+    bool HasTournamentMatches() const { return mLocalGameInfo->GetTournamentMatches() != -1; }
+    bool TournamentMatchesAgree() const {
+        return !HasTournamentMatches() ||
+               static_cast<std::uint32_t>(mLocalGameInfo->GetTournamentMatches()) == mStoredTournamentMatches;
+    }
+    std::uint32_t GetStoredTournamentMatches() const { return mStoredTournamentMatches; }
+    void HandleUpdateServerStatus(KQGameMessage* msg);
+    void HandleMPTeamAssignment(KQGameMessage* msg);
+    void HandlePlatoonLeaderVoteAssignment(KQGameMessage* msg);
+    void HandleSetSetupTimeRemaining(KQGameMessage* msg);
+    void HandlePlayerReadyAssign(KQGameMessage* msg);
+    void HandlePlayerNameUpdate(KQGameMessage* msg);
+    void HandleMissionNameAssign(KQGameMessage* msg);
+    void HandleAutoStartAssign(KQGameMessage* msg);
+    void HandleSetupTimeAssign(KQGameMessage* msg);
+    void HandleLockTeamsAssign(KQGameMessage* msg);
+    void HandleServerLockAssign(KQGameMessage* msg);
+    void HandleActorKitAssignment(KQGameMessage* msg);
+    void HandleHostGameInfo(KQGameMessage* msg);
+    void HandlePlayerVotingAssign(KQGameMessage* msg);
+    void HandleObserverModeAssignment(KQGameMessage* msg);
+    void HandleGameInfoUpdated(KQGameMessage* msg);
+    void HandleResetMPSetup(KQGameMessage* msg);
+    void HandleTakeServerSemaphore(KQGameMessage* msg);
+    void HandleReleaseServerSemaphore(KQGameMessage* msg);
+    void HandleLaunchGame(KQGameMessage* msg);
+    void HandleServerOptionsUpdate(KQGameMessage* msg);
+    void HandleSynchData(KQGameMessage* msg);
+
     // --- Processors.
     void OnGameStateChanged(KQGameMessage* msg) override;
     void OnReset(KQGameMessage* msg) override;
@@ -253,6 +371,33 @@ private:
     VokPlayerInfo* LocalRecordOf(KQGameMessage* msg, const char* processor);
     void ResetPlayerSlots();
     void ReleaseKeptMessages();
+
+    // The lobby's steps (the host's launch, the one-second tick, the player list) and
+    // the checks its assignment handlers share.
+    enum class LaunchReason : std::uint8_t { kNone, kAutoStart, kAllReady };
+    enum class CountdownResult : std::uint8_t { kNotYet, kLaunchNow };
+    void UpdateHostLaunch();
+    void UpdateResumeLaunch();
+    void UpdateLobbyTick(float now);
+    void UpdatePlayerList();
+    CountdownResult StepCountdown();
+    bool AllPlayersReady() const;
+    void StartLaunchSynchronisation() const;
+    // The sender is the master of the simulation channel; else a line and false.
+    static bool FromServer(KQGameMessage* msg, const char* handler);
+    // The player-id byte names a player of this console; else "Not for me" when asked.
+    bool ForMe(std::uint8_t playerID, const char* handler, bool logOther) const;
+    void TellUI() const;
+
+    // The saved-game body in its two halves and the check made before a restore.
+    bool WriteBody(std::ostream& out);
+    bool ReadBody(std::istream& in);
+    bool CheckBody(std::istream& in);
+    void SendSaveError(std::int32_t code) const;
+    void SendLoadError(std::int32_t code) const;
+    KQXSavedGameMgr* GetSavedGameStore() const;
+    // Opens the output journal and writes the snapshot into it; false when either failed.
+    bool StartJournalRecording();
 
     std::uint32_t mGameState = kInitialGameState;
     std::uint32_t mPreviousGameState = 0;
@@ -297,6 +442,42 @@ private:
     PlatformOptions mPlatformOptions;
     VokPaths mPaths;
     bool mHandlersRegistered = false;
+
+    // Saved games.
+    KQManager* mGameManager = nullptr;
+    VokSaveGameHeader mSaveGameHeader;
+    KQString mSavedMissionFileName;
+    KQString mSavedGameTypeName;
+    std::unique_ptr<std::uint8_t[]> mPreloadedSaveGameData;
+    std::uint32_t mPreloadedSaveGameDataSize = 0;
+    float mLoadedSaveGameVersion = 0.0f;
+    bool mSavingGame = false;
+    bool mSavingToJournal = false;
+    bool mLoadingFromJournal = false;
+    std::uint8_t mSavedByte = 1;
+    KQString mVehicleGridFileName;
+    KQString mSoundFileName;
+
+    // The lobby.
+    float mLobbyClock = 0.0f;
+    bool mLobbyInfoChanged = false;
+    bool mLaunchPending = false;
+    std::int16_t mCountdown = 0;
+    float mCountdownLastTick = 0.0f;
+    bool mCountdownForce = false;
+    float mHostClockAtArrival = 0.0f;
+    float mHostElapsedAtArrival = 0.0f;
+    std::uint32_t mLastPlayerListRefresh = 0;
+    std::uint32_t mStoredTournamentMatches = 0;
+    // Why the host's launch under way was decided, for calling it off.
+    LaunchReason mLaunchReason = LaunchReason::kNone;
+
+    // Replay journals.
+    KQString mJournalInputFileName{kDefaultJournalFileName};
+    std::unique_ptr<std::ifstream> mJournalInputStream;
+    KQString mJournalOutputFileName{kDefaultJournalFileName};
+    std::ofstream mJournalOutputStream;
+    const KQString mDefaultJournalFileName{kDefaultJournalFileName};
 
     static VokStateMgr* sInstance;
 };

@@ -1,0 +1,155 @@
+// Replay journals: the two journal files of the journal directory, the snapshot (a
+// saved-game body) at their start, and the requests that record and play them. The
+// network manager continues the output with the messages it records and reads them
+// back from the input.
+#include <cstring>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+#include "platform/kernel/KernelDrives.h"
+#include "platform/kernel/KernelFileIO.h"
+#include "state/IVokRulesMgr.h"
+#include "state/VokStateMgr.h"
+
+namespace {
+
+constexpr std::size_t kMaxHostPath = 4096;
+
+// The file part of a name: what follows its last backslash or slash.
+const char* FilePart(const char* name) {
+    const char* part = name;
+    for (const char* c = name; *c; ++c)
+        if (*c == '\\' || *c == '/' || *c == ':') part = c + 1;
+    return part;
+}
+
+// The journal file's game path: the directory, a backslash and the name's file part.
+// False for a name without a usable file part.
+bool JournalPath(const KQString& directory, const KQString& name, KQString& path) {
+    const char* file = FilePart(name.CStr());
+    if (!file[0] || std::strcmp(file, ".") == 0 || std::strcmp(file, "..") == 0) return false;
+    path = directory;
+    if (path.IsEmpty() || path[path.Length() - 1] != '\\') path.Append("\\");
+    path.Append(file);
+    return true;
+}
+
+void SendLocalID(std::uint16_t id) {
+    KQGameMessage* msg = KQGameMessage::Create(id);
+    if (!msg) return;
+    IKQGameMessageMgr::SendLocal(msg);
+    msg->Release();
+}
+
+}  // namespace
+
+bool VokStateMgr::OpenJournalInputStream() {
+    KQASSERT(!mJournalInputStream && "mJournalInputStream == NULL");
+    mJournalInputStream = std::make_unique<std::ifstream>();
+    KQString path;
+    char host[kMaxHostPath];
+    if (JournalPath(GetJournalDirectory(), mJournalInputFileName, path)) {
+        // Recordings are written where the program writes to its data drive; a journal
+        // there is taken before one shipped with the data.
+        for (plat::PathUse use : {plat::PathUse::Write, plat::PathUse::Read}) {
+            mJournalInputStream->clear();
+            if (plat::MapPath(path.CStr(), use, host, sizeof host) &&
+                plat::OpenRegularFileStream(host, *mJournalInputStream, std::ios::binary) && mJournalInputStream->good())
+                return true;
+        }
+    }
+    // A missing journal is the player's file, not the game's: logged, and play goes on.
+    KQChannelLine(0, "VokStateMgr::OpenJournalInputStream() Could not open file: ",
+                  path.IsEmpty() ? mJournalInputFileName.CStr() : path.CStr());
+    return false;
+}
+
+std::istream* VokStateMgr::GetJournalInputStream() {
+    KQASSERT(mJournalInputStream && "mJournalInputStream");
+    KQASSERT(mJournalInputStream && mJournalInputStream->is_open() && "mJournalInputStream->is_open()");
+    return mJournalInputStream.get();
+}
+
+void VokStateMgr::CloseJournalInputStream() {
+    KQASSERT(mJournalInputStream && "mJournalInputStream");
+    if (mJournalInputStream) mJournalInputStream->close();
+    mJournalInputStream.reset();
+}
+
+bool VokStateMgr::OpenJournalOutputStream() {
+    KQASSERT(!mJournalOutputStream.is_open() && "mJournalOutputStream.is_open() == 0");
+    if (mJournalOutputStream.is_open()) return true;
+    KQString path;
+    char host[kMaxHostPath];
+    bool opened = false;
+    if (JournalPath(GetJournalDirectory(), mJournalOutputFileName, path) && VokPaths::CreateDirectories(path) &&
+        plat::MapPath(path.CStr(), plat::PathUse::Write, host, sizeof host)) {
+        mJournalOutputStream.clear();
+        mJournalOutputStream.open(host, std::ios::out | std::ios::binary | std::ios::trunc);
+        opened = mJournalOutputStream.is_open();
+    }
+    if (!opened)
+        KQChannelLine(0, "VokStateMgr::OpenJournalOutputStream() Could not open file: ",
+                      path.IsEmpty() ? mJournalOutputFileName.CStr() : path.CStr());
+    return opened;
+}
+
+std::ostream* VokStateMgr::GetJournalOutputStream() {
+    KQASSERT(mJournalOutputStream.is_open() && "mJournalOutputStream.is_open()");
+    return &mJournalOutputStream;
+}
+
+void VokStateMgr::CloseJournalOutputStream() {
+    if (mJournalOutputStream.is_open()) mJournalOutputStream.close();
+}
+
+bool VokStateMgr::StartJournalRecording() {
+    if (!OpenJournalOutputStream()) {
+        CloseJournalOutputStream();
+        return false;
+    }
+    if (!SaveGame(mJournalOutputStream, true)) {
+        KQWriteChannel0("VokStateMgr::HandleJournalRecordRequest - the snapshot could not be written\n");
+        CloseJournalOutputStream();
+        return false;
+    }
+    SendLocalID(kMsgID_JournalRecordStart);
+    return true;
+}
+
+void VokStateMgr::HandleJournalRecordRequest(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleJournalRecordRequest")) return;
+    if (!IVokRulesMgr::Get()->IsServer()) return;
+    StartJournalRecording();
+}
+
+void VokStateMgr::HandleJournalPlayRequest(KQGameMessage* msg) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), "VokStateMgr::HandleJournalPlayRequest")) return;
+    // A stream left from an earlier request (open or failed) is closed first.
+    if (mJournalInputStream) CloseJournalInputStream();
+    if (!OpenJournalInputStream()) return;
+    if (!LoadGameFromStream(*mJournalInputStream, true)) {
+        KQWriteChannel0("VokStateMgr::HandleJournalPlayRequest - the journal's snapshot could not be read\n");
+        CloseJournalInputStream();
+        return;
+    }
+    SendLocalID(kMsgID_JournalPlayStart);
+}
+
+void VokStateMgr::HandleToggleJournalRecord(KQGameMessage* msg) {
+    static const char* const kWho = "VokStateMgr::HandleToggleJournalRecord";
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    if (!IVokRulesMgr::Get()->IsServer() || !msg->GetPayloadBool(0)) return;
+    if (mJournalOutputStream.is_open()) {
+        SendLocalID(kMsgID_JournalRecordStop);
+        return;
+    }
+    mJournalOutputFileName = kDefaultJournalFileName;
+    StartJournalRecording();
+}
