@@ -154,6 +154,15 @@ public:
     // (out is then untouched and the result a failure code).
     virtual GfxResult CreateVertexBuffer(std::uint32_t size, GfxBuffer** out) = 0;
     virtual GfxResult CreateIndexBuffer(std::uint32_t size, GfxBuffer** out) = 0;
+
+    // Visibility tests (occlusion queries) under indices 0 to kGfxVisibilityTests - 1:
+    // Begin counts the pixels of the draws that follow that pass the depth test; End stops
+    // and files the count under the index, replacing what the index held. The result is
+    // kGfxOk with the count once the device has it, kGfxVisibilityPending (no failure)
+    // while it has not, and kGfxErrInvalidCall for an index out of range.
+    virtual GfxResult BeginVisibilityTest() = 0;
+    virtual GfxResult EndVisibilityTest(std::uint32_t index) = 0;
+    virtual GfxResult GetVisibilityTestResult(std::uint32_t index, std::uint32_t* pixels) = 0;
 };
 
 // The graphics system: the adapters, their modes and capabilities, and device creation.

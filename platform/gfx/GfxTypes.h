@@ -20,6 +20,9 @@ inline constexpr GfxResult kGfxErrOutOfMemory = static_cast<GfxResult>(0x8007000
 inline constexpr GfxResult kGfxErrFail = static_cast<GfxResult>(0x80004005u);
 
 inline bool GfxFailed(GfxResult result) { return result < 0; }
+// A visibility test whose count the device does not have yet (not a failure).
+inline constexpr GfxResult kGfxVisibilityPending = 1;
+inline constexpr std::uint32_t kGfxVisibilityTests = 256;
 // The text of a result code ("D3DERR_INVALIDCALL", ...); never null.
 const char* GfxResultText(GfxResult result);
 

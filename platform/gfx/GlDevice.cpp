@@ -194,6 +194,11 @@ public:
         if (mProgram) glDeleteProgram(mProgram);
         if (mBuffer) glDeleteBuffers(1, &mBuffer);
         if (mVertexArray) glDeleteVertexArrays(1, &mVertexArray);
+        for (GLuint& query : mQueries) {
+            if (query) glDeleteQueries(1, &query);
+        }
+        if (mSpareQuery) glDeleteQueries(1, &mSpareQuery);
+        if (mActiveQuery) glDeleteQueries(1, &mActiveQuery);
     }
 
     bool Start(const GfxPresentParams& params) {
@@ -321,6 +326,42 @@ public:
         GfxBuffer* buffer = GfxBuffer::Create(size, true);
         if (!buffer) return kGfxErrOutOfVideoMemory;
         *out = buffer;
+        return kGfxOk;
+    }
+    // A GL query is begun before its index is known: the running one is filed under the
+    // index at the end, and the query the index held becomes the spare for the next begin.
+    GfxResult BeginVisibilityTest() override {
+        if (mActiveQuery) return kGfxErrInvalidCall;
+        if (!mSpareQuery) glGenQueries(1, &mSpareQuery);
+        if (!mSpareQuery) return kGfxErrFail;
+        mActiveQuery = mSpareQuery;
+        mSpareQuery = 0;
+        glBeginQuery(GL_SAMPLES_PASSED, mActiveQuery);
+        return kGfxOk;
+    }
+    GfxResult EndVisibilityTest(std::uint32_t index) override {
+        if (!mActiveQuery) return kGfxErrInvalidCall;
+        glEndQuery(GL_SAMPLES_PASSED);
+        if (index >= kGfxVisibilityTests) {
+            if (mSpareQuery) glDeleteQueries(1, &mSpareQuery);
+            mSpareQuery = mActiveQuery;
+            mActiveQuery = 0;
+            return kGfxErrInvalidCall;
+        }
+        if (mSpareQuery) glDeleteQueries(1, &mSpareQuery);
+        mSpareQuery = mQueries[index];
+        mQueries[index] = mActiveQuery;
+        mActiveQuery = 0;
+        return kGfxOk;
+    }
+    GfxResult GetVisibilityTestResult(std::uint32_t index, std::uint32_t* pixels) override {
+        if (index >= kGfxVisibilityTests || !pixels || !mQueries[index]) return kGfxErrInvalidCall;
+        GLuint available = 0;
+        glGetQueryObjectuiv(mQueries[index], GL_QUERY_RESULT_AVAILABLE, &available);
+        if (!available) return kGfxVisibilityPending;
+        GLuint count = 0;
+        glGetQueryObjectuiv(mQueries[index], GL_QUERY_RESULT, &count);
+        *pixels = count;
         return kGfxOk;
     }
     void DestroyTexture(GfxTexture* texture) override {
@@ -841,6 +882,9 @@ private:
     bool mInScene = false;
     GlTexture* mRenderTarget = nullptr;
     GlPrograms mPrograms;
+    std::array<GLuint, kGfxVisibilityTests> mQueries{};
+    GLuint mSpareQuery = 0;
+    GLuint mActiveQuery = 0;
 };
 
 class GlSystem final : public GfxSystem {

@@ -143,6 +143,27 @@ GfxResult RecordingGfxDevice::CreateIndexBuffer(std::uint32_t size, GfxBuffer** 
     return kGfxOk;
 }
 
+GfxResult RecordingGfxDevice::BeginVisibilityTest() { return Record(GfxOp::BeginVisibilityTest); }
+
+GfxResult RecordingGfxDevice::EndVisibilityTest(std::uint32_t index) {
+    const GfxResult result = Record(GfxOp::EndVisibilityTest, index);
+    if (GfxFailed(result)) return result;
+    return index < kGfxVisibilityTests ? kGfxOk : kGfxErrInvalidCall;
+}
+
+GfxResult RecordingGfxDevice::GetVisibilityTestResult(std::uint32_t index, std::uint32_t* pixels) {
+    const GfxResult result = Record(GfxOp::GetVisibilityTestResult, index);
+    if (GfxFailed(result)) return result;
+    if (index >= kGfxVisibilityTests || !pixels) return kGfxErrInvalidCall;
+    if (!mVisibility[index].ready) return kGfxVisibilityPending;
+    *pixels = mVisibility[index].pixels;
+    return kGfxOk;
+}
+
+void RecordingGfxDevice::SetVisibilityResult(std::uint32_t index, std::uint32_t pixels, bool ready) {
+    if (index < kGfxVisibilityTests) mVisibility[index] = VisibilityResult{pixels, ready};
+}
+
 GfxResult RecordingGfxDevice::SetTexture(std::uint32_t stage, GfxTexture* texture) {
     const GfxResult result = Record(GfxOp::SetTexture, stage, PointerBits(texture));
     if (stage >= kGfxStageCount) return kGfxErrInvalidCall;

@@ -46,6 +46,9 @@ enum class GfxOp : std::uint8_t {
     CreateIndexBuffer,
     CreateDepthTarget,
     CopyRenderTargetRect,
+    BeginVisibilityTest,
+    EndVisibilityTest,
+    GetVisibilityTestResult,
     Count
 };
 
@@ -139,6 +142,13 @@ public:
     // Recorded with the byte size; SetResult makes them fail.
     GfxResult CreateVertexBuffer(std::uint32_t size, GfxBuffer** out) override;
     GfxResult CreateIndexBuffer(std::uint32_t size, GfxBuffer** out) override;
+    // Recorded with the index; the answer is what SetVisibilityResult gave the index
+    // (ready with 0 pixels until then).
+    GfxResult BeginVisibilityTest() override;
+    GfxResult EndVisibilityTest(std::uint32_t index) override;
+    GfxResult GetVisibilityTestResult(std::uint32_t index, std::uint32_t* pixels) override;
+    // What GetVisibilityTestResult answers for an index: the count, or pending.
+    void SetVisibilityResult(std::uint32_t index, std::uint32_t pixels, bool ready = true);
 
 private:
     GfxResult Record(GfxOp op, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
@@ -162,6 +172,11 @@ private:
     GfxTexture* mRenderTarget = nullptr;
     bool mCompressedTextures = true;
     std::vector<std::size_t> mLastLevelSizes;
+    struct VisibilityResult {
+        std::uint32_t pixels = 0;
+        bool ready = true;
+    };
+    std::array<VisibilityResult, kGfxVisibilityTests> mVisibility{};
 };
 
 class RecordingGfxSystem final : public GfxSystem {

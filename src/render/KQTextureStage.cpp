@@ -31,7 +31,11 @@ KQTextureStage::KQTextureStage(const KQComPtr<IKQSurface>& surface, std::uint32_
     Set(surface, addressMode, scaleU, scaleV, offsetU, offsetV, filterMode, animated, params);
 }
 
-KQTextureStage::~KQTextureStage() { delete mAnimation; }
+KQTextureStage::~KQTextureStage() {
+    IKQAnimatedTexture* animation = mAnimation;
+    mAnimation = nullptr;
+    delete animation;
+}
 
 KQTextureStage& KQTextureStage::operator=(const KQTextureStage& other) {
     if (this == &other) return *this;
@@ -40,9 +44,16 @@ KQTextureStage& KQTextureStage::operator=(const KQTextureStage& other) {
     mFilterMode = other.mFilterMode;
     mUVScale = other.mUVScale;
     mUVOffset = other.mUVOffset;
-    delete mAnimation;
-    mAnimation = other.mAnimation ? other.mAnimation->Clone() : nullptr;
+    SetAnimation(other.mAnimation ? other.mAnimation->Clone() : nullptr);
     return *this;
+}
+
+void KQTextureStage::SetAnimation(IKQAnimatedTexture* animation) {
+    if (animation == mAnimation) return;
+    IKQAnimatedTexture* old = mAnimation;
+    mAnimation = animation;
+    delete old;
+    if (mAnimation) mAnimation->AttachToStage(this);
 }
 
 void KQTextureStage::Set(const KQComPtr<IKQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
@@ -58,9 +69,8 @@ void KQTextureStage::Set(const KQComPtr<IKQSurface>& surface, std::uint32_t addr
 
 // The new effect replaces the old one, which is freed rather than left to leak.
 void KQTextureStage::MakeAnimation(const KQAnimatedTextureParams& params) {
-    delete mAnimation;
-    mAnimation = nullptr;
-    if (IKQAnimatedTexture::Maker maker = IKQAnimatedTexture::GetMaker()) mAnimation = maker(params);
+    IKQAnimatedTexture::Maker maker = IKQAnimatedTexture::GetMaker();
+    SetAnimation(maker ? maker(params) : nullptr);
 }
 
 bool KQTextureStage::IsSameBinding(const KQTextureStage& other) const {

@@ -41,7 +41,12 @@ public:
     void SetAddressMode(std::uint32_t mode) { mAddressMode = mode; }
     const KQComPtr<IKQSurface>& GetSurface() const { return mSurface; }
     void SetSurface(const KQComPtr<IKQSurface>& surface) { mSurface = surface; }
+    void SetUVOffset(float u, float v) { mUVOffset = KQVector2(u, v); }
     IKQAnimatedTexture* GetAnimation() const { return mAnimation; }
+    // The stage takes the effect over (attaching it) and frees the one it had; null frees it.
+    void SetAnimation(IKQAnimatedTexture* animation);
+    // Lets go of the effect without freeing it (the effect is leaving by itself).
+    void DetachAnimation() { mAnimation = nullptr; }
 
 private:
     void MakeAnimation(const KQAnimatedTextureParams& params);

@@ -2,6 +2,7 @@
 // at once, and the material override commands.
 #include "core/console/KQConsole.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/effect/AnimatedTextureEffect.h"
 #include "scene/light/KQLight.h"
 #include "scene/material/KQMaterial.h"
 
@@ -18,5 +19,9 @@ KQConsoleVariable gEmissiveOverrideVariable("emissiveOverride", &gEmissiveOverri
 KQConsoleVariable gLightingBugVariable("lightingBug", &gLightingBug, "bool", 0);
 KQConsoleFunction gSpecColorFunction("specColor", SpecColorCommand, 0, false);
 KQConsoleFunction gEmissiveColorFunction("emissiveColor", EmissiveColorCommand, 0, false);
+
+// A texture stage set with its animated switch on gets an animated-texture effect.
+const IKQAnimatedTexture::Maker gPreviousAnimatedTextureMaker =
+    IKQAnimatedTexture::SetMaker(&AnimatedTextureEffect::MakeForStage);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "KqbConvert.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace kqbconvert {
@@ -82,6 +83,45 @@ bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::ui
     return true;
 }
 
+namespace {
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround((v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v)) * 255.0f)); }
+
+// The sky's textures: "clouds" tiles (sums of whole-period waves), pale with the cover in
+// alpha; "cloudmask" lets the clouds fade out towards the dome's rim; "sun" is a soft disc
+// and "flare" a halo ring, their shape in colour and alpha alike (they are drawn adding
+// their colour).
+void SkyTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float tau = 6.28318530718f;
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(side);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;  // 0 at the centre, 1 at the edge's middle
+    if (name == "clouds") {
+        float n = 0.0f;
+        n += 0.50f * std::sin(tau * (1.0f * u + 2.0f * v) + 0.3f);
+        n += 0.35f * std::sin(tau * (3.0f * u - 1.0f * v) + 1.7f);
+        n += 0.25f * std::sin(tau * (2.0f * u + 5.0f * v) + 4.1f);
+        n += 0.15f * std::sin(tau * (7.0f * u + 3.0f * v) + 2.2f);
+        const float cover = (n + 0.2f) * 0.9f;
+        p[0] = Byte(0.82f + 0.1f * n);
+        p[1] = Byte(0.85f + 0.1f * n);
+        p[2] = Byte(0.92f + 0.05f * n);
+        p[3] = Byte(cover);
+    } else if (name == "cloudmask") {
+        p[0] = p[1] = p[2] = 0xFF;
+        p[3] = Byte(1.0f - (r - 0.6f) / 0.4f);
+    } else if (name == "sun") {
+        p[0] = p[1] = p[2] = p[3] = Byte(r < 0.7f ? 1.0f : 1.0f - (r - 0.7f) / 0.3f);
+    } else {
+        const float ring = 1.0f - std::fabs(r - 0.6f) / 0.25f;
+        const float core = 1.0f - r / 0.3f;
+        p[0] = p[1] = p[2] = p[3] = Byte(ring > core ? ring * 0.6f : core);
+    }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
     for (std::uint32_t y = 0; y < side; ++y) {
@@ -101,6 +141,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                                   cx >= 1 && cx <= cell - 2 && cy >= 1 && cy <= cell - 2;
                 p[0] = p[1] = p[2] = 0xFF;
                 p[3] = edge ? 0xFF : 0;
+            } else if (name == "clouds" || name == "cloudmask" || name == "sun" || name == "flare") {
+                SkyTexel(name, x, y, side, p);
             } else {
                 return {};
             }

@@ -18,8 +18,9 @@ enum class Format { A8R8G8B8, R8G8B8, R5G6B5, A4R4G4B4, A1R5G5B5 };
 bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height, Format format,
              bool mipMaps, KQB& image);
 
-// Our own small textures: "white" (one colour), "checker" (grey and white 8-pixel squares)
-// and "fontpage" (a placeholder glyph grid, white on transparent). Empty for another name.
+// Our own small textures: "white" (one colour), "checker" (grey and white 8-pixel squares),
+// "fontpage" (a placeholder glyph grid, white on transparent) and the sky's "clouds"
+// (tiling), "cloudmask", "sun" and "flare". Empty for another name.
 std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side);
 
 }  // namespace kqbconvert

@@ -1,0 +1,199 @@
+#include "scene/model/KQPointModel.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/debug/KQAssert.h"
+#include "core/memory/KQMemoryLog.h"
+#include "frame/perf/TavPerfCounters.h"
+#include "platform/gfx/GfxTypes.h"
+#include "render/KQDeviceCheck.h"
+#include "render/KQRenderer.h"
+#include "render/KQSavedRenderState.h"
+#include "render/KQSceneShaderSettings.h"
+#include "render/shader/KQCoreShader.h"
+#include "scene/camera/KQCamera.h"
+#include "scene/model/KQShaderJoin.h"
+
+namespace {
+
+std::uint32_t PackChannel(float value) {
+    const long rounded = std::lrint(value * 255.0f);
+    return static_cast<std::uint32_t>(rounded < 0 ? 0 : (rounded > 255 ? 255 : rounded));
+}
+
+bool IsState(const KQBlendState& state, std::uint32_t source, std::uint32_t destination) {
+    return state.mode == 0 && state.source == source && state.destination == destination;
+}
+
+// Blend factor codes.
+constexpr std::uint32_t kZero = 0, kOne = 1, kDestinationColor = 6;
+
+}  // namespace
+
+std::uint32_t KQPackColor(const KQColor& color) {
+    return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 | PackChannel(color.b);
+}
+
+KQPointModel::KQPointModel() : KQBaseObject(kMemoryBlock_None, kObjectType_PointModel) { mTextureStage.SetAddressMode(3); }
+
+KQPointModel::~KQPointModel() { delete[] mPoints; }
+
+bool KQPointModel::CheckIndex(std::uint32_t i) const { return KQVERIFY(i < mNumberOfVertices); }
+
+KQColor KQPointModel::GetColor(std::uint32_t i) const { return CheckIndex(i) ? mPoints[i].color : KQColor(); }
+
+void KQPointModel::SetAllColors(const KQColor& color) {
+    const std::uint32_t packed = KQPackColor(color);
+    for (std::uint32_t i = 0; i < mNumberOfVertices; ++i) {
+        mPoints[i].color = color;
+        mPoints[i].packedColor = packed;
+    }
+}
+
+void KQPointModel::SetColor(std::uint32_t i, const KQColor& color) {
+    if (!CheckIndex(i)) return;
+    mPoints[i].color = color;
+    mPoints[i].packedColor = KQPackColor(color);
+}
+
+std::uint32_t KQPointModel::GetPackedColor(std::uint32_t i) const { return CheckIndex(i) ? mPoints[i].packedColor : 0u; }
+
+void KQPointModel::SetAllPackedColors(std::uint32_t packed) {
+    for (std::uint32_t i = 0; i < mNumberOfVertices; ++i) mPoints[i].packedColor = packed;
+}
+
+void KQPointModel::SetPackedColor(std::uint32_t i, std::uint32_t packed) {
+    if (CheckIndex(i)) mPoints[i].packedColor = packed;
+}
+
+void KQPointModel::SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set) {
+    if (!KQVERIFY(set == 0) || !CheckIndex(i)) return;
+    mPoints[i].uv[0] = KQVector2(u, v);
+}
+
+void KQPointModel::SetTexCoord(std::uint32_t i, const KQVector2& uv, std::uint32_t set) { SetTexCoord(i, uv.x, uv.y, set); }
+
+KQVector3 KQPointModel::GetNormal(std::uint32_t i) const {
+    return CheckIndex(i) ? mPoints[i].normal : KQVector3(0.0f, 0.0f, 0.0f);
+}
+
+void KQPointModel::SetNormal(std::uint32_t i, const KQVector3& normal) {
+    if (CheckIndex(i)) mPoints[i].normal = normal;
+}
+
+void KQPointModel::ComputeBoundingSphere() {
+    if (!mPoints || mNumberOfVertices == 0) {
+        mBoundingSphere = KQBoundingSphere();
+        return;
+    }
+    mBoundingSphere.FromPoints(static_cast<int>(mNumberOfVertices), &mPoints[0].position,
+                               static_cast<int>(sizeof(KQPointVertex)));
+}
+
+void KQPointModel::SetNumberOfVertices(std::uint32_t count) {
+    if (count >= mNumberOfVertices) {
+        const bool hadPoints = mPoints != nullptr;
+        delete[] mPoints;
+        mPoints = nullptr;
+        mNumberOfVertices = 0;
+        if (hadPoints && KQIsMemoryLogOn()) KQWriteMemoryLogLine("KQPointModel mNumberOfVertices increasing - Danger");
+        if (count != 0) {
+            mPoints = new (std::nothrow) KQPointVertex[count];
+            if (!KQVERIFY(mPoints != nullptr)) return;
+        }
+    }
+    mNumberOfVertices = count;
+    for (std::uint32_t i = 0; i < count; ++i) mPoints[i].index = i;
+    SetAllColors(KQColor(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void KQPointModel::SetAllSizes(float size) {
+    for (std::uint32_t i = 0; i < mNumberOfVertices; ++i) mPoints[i].size = size;
+}
+
+void KQPointModel::SetRotation(std::uint32_t i, float angle) {
+    if (!CheckIndex(i)) return;
+    mPoints[i].rotation = angle;
+    mPoints[i].rotationCos = std::cos(angle);
+    mPoints[i].rotationSin = std::sin(angle);
+}
+
+void KQPointModel::SetSurface(const KQComPtr<IKQSurface>& surface, std::uint32_t stageMode) {
+    mTextureStage.SetSurface(surface);
+    mTextureStage.SetAddressMode(stageMode);
+}
+
+void KQPointModel::SetDepthState(std::uint32_t enable, std::uint32_t comparison, std::uint32_t write,
+                                 std::uint32_t reserved0, std::uint32_t reserved1) {
+    mDepthState = KQDepthState{enable, comparison, write, reserved0, reserved1};
+}
+
+KQVector2 KQPointModel::RotateCorner(const KQPointVertex& point, float x, float y) {
+    return KQVector2(x * point.rotationCos - y * point.rotationSin, x * point.rotationSin + y * point.rotationCos);
+}
+
+void KQPointModel::DrawAccumulated(KQCamera* camera, const KQAccumulatedObject&) { Draw(camera); }
+
+void KQPointModel::Draw(KQCamera* camera) {
+    if (!camera) return;
+    // The points are in world space already.
+    KQSetSceneObjectTransform(KQMatrix(), KQTransform(), *camera);
+    ApplyBlendState(mBlendState);
+    ApplyAlphaTestState(mAlphaTestState);
+    ApplyDepthState(mDepthState);
+    ApplyTextureStage(0, mTextureStage);
+    IKQSurface* texture = mTextureStage.GetSurface().Get();
+
+    const KQColor fogColour = gFogColor;
+    const bool additive = IsState(mBlendState, kOne, kOne);
+    const bool multiplicative = IsState(mBlendState, kDestinationColor, kZero);
+    KQSavedRenderState fog, specular;
+    if (additive || multiplicative) {
+        // Fog fades the sprite towards what leaves the picture beneath unchanged.
+        SetFogColor(additive ? KQColor(0.0f, 0.0f, 0.0f, 1.0f) : KQColor(1.0f, 1.0f, 1.0f, 1.0f));
+        KQ_FAIL_ASSERT(additive ? SelectPointPixelShaderA(texture) : SelectPointPixelShaderB(texture));
+        SetPointVertexProgram();
+    } else {
+        fog.Set(plat::kRS_FogEnable, 0);
+        specular.Set(plat::kRS_SpecularEnable, 1);
+        KQ_FAIL_ASSERT(SelectPointPixelShaderC(texture));
+        SetDefaultVertexProgram();
+    }
+    DrawPoints(camera);
+    if (additive || multiplicative) SetFogColor(fogColour);
+}
+
+void KQPointModel::DrawPoints(KQCamera* camera) {
+    const KQVector3& right = camera->GetRight();
+    const KQVector3& up = camera->GetUp();
+    // A model asked to draw more points than it holds draws the ones it holds.
+    const std::uint32_t count = mNumberOfPoints < mNumberOfVertices ? mNumberOfPoints : mNumberOfVertices;
+    mSprites.resize(static_cast<std::size_t>(count) * 6);
+    static const float kCorners[6][4] = {
+        {-1, -1, 0, 1}, {1, 1, 1, 0}, {1, -1, 1, 1}, {-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, 1, 1, 0},
+    };
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const KQPointVertex& point = mPoints[i];
+        const float h = point.size;
+        for (int c = 0; c < 6; ++c) {
+            const KQVector2 corner = RotateCorner(point, kCorners[c][0] * h, kCorners[c][1] * h);
+            const KQVector3 p = point.position + right * corner.x + up * corner.y;
+            mSprites[static_cast<std::size_t>(i) * 6 + static_cast<std::size_t>(c)] =
+                SpriteVertex{p.x, p.y, p.z, point.packedColor, kCorners[c][2], kCorners[c][3]};
+        }
+    }
+    if (plat::GfxDevice* device = KQGetRenderDevice()) {
+        KQ_FAIL_ASSERT(device->SetVertexShader(plat::kFvfXyz | plat::kFvfDiffuse | plat::kFvfTex1));
+        if (count != 0) {
+            KQ_FAIL_ASSERT(device->DrawPrimitiveUP(plat::kPrimTriangleList, count * 2, mSprites.data(),
+                                                   sizeof(SpriteVertex)));
+        }
+    }
+    TavPerfCounters* counters = TavPerfCounters::Get();
+    const std::int32_t vertices = static_cast<std::int32_t>(mNumberOfVertices);
+    counters->AddFrameDrawCount(kDraw_Primitives, 1);
+    counters->AddFrameDrawCount(kDraw_Vertices, vertices);
+    counters->AddCategoryDrawCount(GetMemoryBlock(), 1, kDraw_Primitives);
+    counters->AddCategoryDrawCount(GetMemoryBlock(), vertices, kDraw_Vertices);
+}

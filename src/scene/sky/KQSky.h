@@ -1,0 +1,162 @@
+// KQSky: the backdrop of a map: a sky-box model that stays centred on the camera, a sun
+// sprite, a lens flare, a cloud layer on the fixed cloud dome, all set up from the scene
+// environment file. Each frame it measures with three occlusion queries how much of the
+// sun clouds and scene hide and fades the lens flare by the smoothed results. Draw comes
+// first in a frame (before the rooms), DrawAfterScene once the rooms are drawn. A sky
+// whose Load or Setup answers false cannot be used: its owner drops it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQMatrix33.h"
+#include "core/math/KQTransform.h"
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+#include "render/KQColor.h"
+#include "render/KQComPtr.h"
+#include "render/KQRenderStateRecords.h"
+#include "render/KQTextureStage.h"
+#include "scene/IKQSurface.h"
+#include "scene/query/KQOcclusionQuery.h"
+
+class KQCamera;
+class KQNode;
+class SceneEnvFile;
+
+// A vertex of the sprites as the device takes it (24 bytes).
+struct KQSkyVertex {
+    KQVector3 position{0.0f, 0.0f, 0.0f};
+    std::uint32_t color = 0xFFFFFFFFu;
+    KQVector2 texCoord{0.0f, 0.0f};
+};
+static_assert(sizeof(KQSkyVertex) == 24, "sprite vertices are 24 bytes");
+
+// The console variables "drawSunCloudOcclusion" and "drawSunSceneOcclusion": draw the
+// measuring fans visibly.
+extern bool gDrawSunCloudOcclusion;
+extern bool gDrawSunSceneOcclusion;
+
+class KQSky {
+public:
+    // The sky model file's scene graph, made by the asset layer; null when it cannot be read.
+    using NodeLoader = KQNode* (*)(const char* fileName);
+    static void SetNodeLoader(NodeLoader loader) { sNodeLoader = loader; }
+    static NodeLoader GetNodeLoader() { return sNodeLoader; }
+
+    // Reads the process-wide scene environment file unless given another one.
+    explicit KQSky(const SceneEnvFile* environment = nullptr);
+    virtual ~KQSky();
+    KQSky(const KQSky&) = delete;
+    KQSky& operator=(const KQSky&) = delete;
+
+    // Loads the sky model (the part of the name after the last backslash) through the node
+    // loader and sets up on it. A model that does not load: "KQSky: Couldn't load file [...]"
+    // on the artists' channel, false.
+    bool Load(const char* fileName, const KQVector3& sunDirection);
+    // Takes the root over (a root left from before is deleted) and sets up on it.
+    bool SetRoot(KQNode* root, const KQVector3& sunDirection);
+    // The set-up from the environment file and the unit sun direction. False, with an
+    // assertion, when there is no root, no node named "<skybox>" or no model under it.
+    bool Setup(const KQVector3& sunDirection);
+
+    // The frame's sky pass: sky box on the camera, sun, clouds and the cloud measurements.
+    virtual void Draw(KQCamera* camera);
+    // The scene measurement, the results read and smoothed, and the lens flare.
+    void DrawAfterScene(KQCamera* camera);
+
+    // The rotation that turns a sprite lying in the y-z plane so that its x axis points
+    // from the direction back to the origin; the twist turns it half about x by chance.
+    static KQMatrix33 FacingRotation(const KQVector3& direction, bool randomTwist);
+    // Texture repeats per second of a scroll period in seconds: 0 when its magnitude is
+    // below 0.5 or above 1800, else its reciprocal.
+    static float ScrollRate(float period);
+    // The clamp pair as a texture stage address mode: neither 0, V only 1, U only 2, both 3.
+    static std::uint32_t ClampMode(bool clampU, bool clampV);
+
+    std::uint32_t GetMemoryUsage() const;
+
+    // State for the frame's passes and for tests.
+    KQNode* GetRootNode() const { return mRootNode; }
+    KQNode* GetSkyBoxNode() const { return mSkyBoxNode; }
+    bool IsSunEnabled() const { return mSunEnabled; }
+    bool IsGlowEnabled() const { return mGlowEnabled; }
+    bool IsFlareEnabled() const { return mFlareEnabled; }
+    bool AreCloudsEnabled() const { return mCloudsEnabled; }
+    const KQTextureStage& GetCloudStage() const { return mCloudStage; }
+    const KQTextureStage& GetCloudMaskStage() const { return mCloudMaskStage; }
+    // Texture repeats per second of the cloud and mask stages.
+    const KQVector2& GetCloudScrollRate() const { return mCloudScroll; }
+    const KQVector2& GetCloudMaskScrollRate() const { return mCloudMaskScroll; }
+    const KQTransform& GetSunTransform() const { return mSunTransform; }
+    const KQTransform& GetCloudTransform() const { return mCloudTransform; }
+    const KQSkyVertex* GetSunQuad() const { return mSunQuad; }
+    const KQSkyVertex* GetFlareQuad() const { return mFlareQuad; }
+    float GetCloudVisibility() const { return mCloudVisibility; }
+    float GetSceneVisibility() const { return mSceneVisibility; }
+    std::uint32_t GetFullSunPixels() const { return mFullSunPixels; }
+    bool IsSunFanVisible() const { return mSunFanVisible; }
+    std::int32_t GetSunFanFrustumState() const { return mSunFanFrustumState; }
+    // The lens flare's strength of the last after-scene pass (0 when none was drawn).
+    float GetLensFlareStrength() const { return mLensFlareStrength; }
+    // The three measurements, in the order they are issued.
+    KQOcclusionQuery& GetCloudQuery() { return mCloudQuery; }
+    KQOcclusionQuery& GetCoverageQuery() { return mCoverageQuery; }
+    KQOcclusionQuery& GetSceneQuery() { return mSceneQuery; }
+
+private:
+    void SetupSprite(const KQString& name, float halfSize, KQSkyVertex quad[4], KQComPtr<IKQSurface>& surface,
+                     KQTextureStage& stage, bool& enabled);
+    void SetupCloudStage(const KQString& name, bool isMask);
+    KQTransform CloudFrame() const;
+    void DrawSprite(KQCamera* camera, const KQSkyVertex quad[4], const KQTextureStage& stage, std::uint32_t color,
+                    bool useQuadColor);
+    void DrawClouds(KQCamera* camera);
+    // The cloud and mask stages bound with their coordinate registers (their effects keep
+    // the offsets scrolling).
+    void BindCloudStages(bool textured);
+    void DrawFan(const struct KQCloudDomeVertex* fan);
+    void MeasureScene(KQCamera* camera);
+
+    const SceneEnvFile* mEnvironment;
+    KQNode* mRootNode = nullptr;
+    KQNode* mSkyBoxNode = nullptr;
+    KQSkyVertex mSunQuad[4];
+    KQSkyVertex mGlowQuad[4];
+    KQTransform mSunTransform;
+    KQComPtr<IKQSurface> mSunSurface;
+    KQComPtr<IKQSurface> mGlowSurface;
+    KQTextureStage mSunStage;
+    KQTextureStage mGlowStage;
+    KQBlendState mSpriteBlend{1, 2, 3};
+    KQAlphaTestState mSpriteAlphaTest{1, 6, 0};
+    KQDepthState mSpriteDepth{1, 3, 1, 0, 0};
+    bool mSunEnabled = false;
+    bool mGlowEnabled = false;
+    KQTransform mCloudTransform;
+    KQComPtr<IKQSurface> mCloudSurface;
+    KQComPtr<IKQSurface> mCloudMaskSurface;
+    KQTextureStage mCloudStage;
+    KQTextureStage mCloudMaskStage;
+    KQVector2 mCloudScroll{0.0f, 0.0f};
+    KQVector2 mCloudMaskScroll{0.0f, 0.0f};
+    KQColor mCloudColor{0.0f, 0.0f, 0.0f, 0.0f};
+    KQBlendState mCloudBlend{1, 2, 3};
+    KQAlphaTestState mCloudAlphaTest{1, 6, 0};
+    KQDepthState mCloudDepth{1, 3, 1, 0, 0};
+    bool mCloudsEnabled = false;
+    KQOcclusionQuery mCloudQuery;
+    KQOcclusionQuery mCoverageQuery;
+    KQOcclusionQuery mSceneQuery;
+    std::uint32_t mFullSunPixels = 0x7FFFFFFFu;
+    float mCloudVisibility = 0.0f;
+    float mSceneVisibility = 0.0f;
+    bool mSunFanVisible = false;
+    std::int32_t mSunFanFrustumState = 1;
+    KQSkyVertex mFlareQuad[4];
+    KQComPtr<IKQSurface> mFlareSurface;
+    KQTextureStage mFlareStage;
+    bool mFlareEnabled = false;
+    float mLensFlareStrength = 0.0f;
+
+    static inline NodeLoader sNodeLoader = nullptr;
+};

@@ -1,0 +1,165 @@
+// The sky of the sample map drawn on the headless GL backend through the GLSL programs of
+// data/shaders/ with our own textures from data/textures/: clouds on the dome, the moon
+// sprite, and the measured sun. Compared with the reference picture;
+// TAVRIN_UPDATE_REFERENCES=1 writes the reference anew (look at it).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/files/KQModSystem.h"
+#include "platform/gfx/PngFile.h"
+#include "render/KQDirect3DRenderer.h"
+#include "render/KQRendererGlobal.h"
+#include "render/shader/KQShaderManager.h"
+#include "scene/camera/KQCamera.h"
+#include "scene/env/SceneEnvFile.h"
+#include "scene/node/KQNode.h"
+#include "scene/sky/KQSky.h"
+#include "support/TestDrives.h"
+
+namespace {
+
+constexpr std::uint32_t kStep = 4;  // the reference keeps every fourth pixel of each fourth row
+
+// The sample data has no sky-box model yet: a model node whose model draws nothing.
+class EmptyModel final : public IKQModel {
+public:
+    const char* GetName() const override { return "kessa_sky"; }
+    bool IsEditable() const override { return false; }
+    std::int32_t GetRefCount() const override { return 1; }
+    void IncRefCount() override {}
+    void DecRefCount() override {}
+    std::uint32_t GetMemorySize() const override { return 0; }
+    std::uint32_t GetMemoryBlock() const override { return 6; }
+    const std::array<std::uint8_t, 16>& GetModelID() const override { return mId; }
+    void GetBoundingBox(KQBoundbox& box) const override { box = KQBoundbox(); }
+    const KQBoundingSphere& GetBoundingSphere() const override { return mSphere; }
+    std::uint16_t GetNumberOfHelperPoints() const override { return 0; }
+    const KQHelperPoint* GetHelperPoint(std::uint16_t) const override { return nullptr; }
+    bool HasStaticLighting() const override { return false; }
+    void DrawWithCamera(KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {}
+
+private:
+    std::array<std::uint8_t, 16> mId{};
+    KQBoundingSphere mSphere;
+};
+
+class EmptyBoxNode : public KQNode {
+public:
+    explicit EmptyBoxNode(IKQModel* model) : mModel(model) { SetType(kObjectType_ModelNode); }
+    IKQModel* GetModel() const override { return mModel; }
+    void UpdateBoundingSphere() override {}
+
+private:
+    IKQModel* mModel;
+};
+
+bool CopyToDrive(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return tavrin::test::WriteHostFile('d', to, bytes);
+}
+
+TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
+    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string data = std::string(source) + "/data/";
+    for (const auto& entry : std::filesystem::directory_iterator(data + "shaders")) {
+        ASSERT_TRUE(CopyToDrive(entry.path().string(), "skyimage/shaders/" + entry.path().filename().string()));
+    }
+    for (const char* name : {"white.kqb", "kessa_clouds.kqb", "kessa_cloud_mask.kqb", "kessa_moon.kqb", "kessa_flare.kqb"}) {
+        ASSERT_TRUE(CopyToDrive(data + "textures/" + name, std::string("skyimage/textures/") + name)) << name;
+    }
+    KQModSystem mods;
+    mods.AddDiscMod();
+    SceneEnvFile env;
+    {
+        std::ifstream in(data + "maps/kessa_valley_night.sen");
+        ASSERT_TRUE(env.LoadFromStream(in));
+    }
+
+    plat::SetGfxBackend(plat::GfxBackend::Headless);
+    KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    gRenderer = renderer;
+    if (!renderer->Initialize(0, 8, "white.kqb")) {
+        delete renderer;
+        gRenderer = nullptr;
+        GTEST_SKIP() << "no headless GL";
+    }
+    ASSERT_NE(KQShaderManager::Get(), nullptr);
+
+    const KQVector3 moon = KQVector3(1.0f, 0.2f, 0.5f).Normalized();
+    KQNode* root = new KQNode;
+    KQNode* group = new KQNode;
+    group->SetName(KQString("kessa<skybox>"));
+    root->AddChild(group);
+    EmptyModel box;
+    group->AddChild(new EmptyBoxNode(&box));
+    std::vector<std::uint8_t> frame;
+    std::uint32_t fullSun = 0;
+    {
+        KQSky sky(&env);
+        ASSERT_TRUE(sky.SetRoot(root, moon));
+        KQCamera camera;
+        const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
+        camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+        camera.SetPerspectiveFov(1.2f, static_cast<float>(width) / static_cast<float>(height), 0.15f, 420.0f);
+        camera.SetView(KQVector3(0.0f, 0.0f, 1.7f), KQVector3(1.0f, 0.1f, 0.3f), KQVector3(0.0f, 0.0f, 1.0f));
+        camera.UpdateMatrices();
+        plat::GfxDevice* device = renderer->GetDevice();
+        renderer->SetViewport(0, 0, width, height);
+        frame.resize(static_cast<std::size_t>(width) * height * 4);
+        // A few frames: the measurements come back a frame or more after they were made.
+        for (int i = 0; i < 4; ++i) {
+            device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF101830u, 1.0f, 0);
+            sky.Draw(&camera);
+            sky.DrawAfterScene(&camera);
+            ASSERT_EQ(device->ReadBackBuffer(frame.data(), frame.size()), plat::kGfxOk);
+        }
+        EXPECT_EQ(sky.GetSunFanFrustumState(), kCull_Inside);
+        fullSun = sky.GetFullSunPixels();
+        EXPECT_GT(sky.GetSceneVisibility(), 0.0f) << "no scene in front of the moon";
+    }
+    const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
+    delete renderer;
+    gRenderer = nullptr;
+
+    EXPECT_GT(fullSun, 0u);
+    EXPECT_LT(fullSun, width * height) << "the occlusion query counted the moon's fan";
+    const std::uint32_t w = width / kStep, h = height / kStep;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::copy_n(&frame[(static_cast<std::size_t>(y * kStep) * width + x * kStep) * 4], 4,
+                        &pixels[(static_cast<std::size_t>(y) * w + x) * 4]);
+        }
+    }
+    // Whatever the reference: clouds brighten the upper picture above the clear colour.
+    int bright = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) bright += pixels[i] > 0x40;
+    EXPECT_GT(bright, static_cast<int>(w * h / 20)) << "clouds and moon show";
+
+    const std::string reference = std::string(source) + "/tests/scene/reference/kessa_sky.png";
+    if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
+        std::filesystem::create_directories(std::string(source) + "/tests/scene/reference");
+        ASSERT_TRUE(plat::WritePng(reference.c_str(), w, h, pixels.data()));
+    }
+    std::uint32_t refWidth = 0, refHeight = 0;
+    std::vector<std::uint8_t> expected;
+    ASSERT_TRUE(plat::ReadPng(reference.c_str(), refWidth, refHeight, expected)) << reference;
+    ASSERT_EQ(refWidth * refHeight * 4, pixels.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - expected[i]));
+    EXPECT_LE(worst, 3);
+}
+
+}  // namespace
