@@ -82,6 +82,7 @@ public:
     static void ClearShadowMappedLight(const KQShaderLight& light, std::uint32_t stageA);
     // The global environment map (environment type 1); null for none.
     static void SetEnvironmentMap(IKQSurface* surface);
+    static IKQSurface* GetEnvironmentMap();
     static KQLightLists& GetLightLists();
 
 protected:

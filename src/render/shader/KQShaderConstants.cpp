@@ -202,13 +202,14 @@ void SetPointLightConstants(const KQShaderLight* light, std::int32_t firstRegist
     KQSetVertexConstant(firstRegister + 3, light->intercept, light->slope, light->objectStart, light->objectEnd);
 }
 
-void SetBatchLightConstants(bool withSun) {
+std::uint32_t SetBatchLightConstants(bool withSun) {
     KQShaderLightSet& set = KQShaderLightSet::Get();
     SetDirectionalLightConstants(withSun ? &set.GetSun() : nullptr, nullptr);
     const auto& nodeLights = set.GetList(KQShaderLightSet::kNodeLights);
     const std::size_t n = std::min<std::size_t>(nodeLights.size(), 2);
     for (std::size_t i = 0; i < n; ++i)
         SetPointLightConstants(nodeLights[i], KQShaderRegister::kLight0 + 4 * static_cast<std::int32_t>(i));
+    return static_cast<std::uint32_t>(n);
 }
 
 KQMatrix KQLookAtRH(const KQVector3& eye, const KQVector3& target, const KQVector3& up) {

@@ -82,7 +82,9 @@ const KQVertexAttributeFormat* FindVertexDeclaration(std::uint32_t format, bool 
 // colourScale may be null.
 void SetDirectionalLightConstants(const KQShaderLight* light, const KQColor* colourScale);
 void SetPointLightConstants(const KQShaderLight* light, std::int32_t firstRegister);
-void SetBatchLightConstants(bool withSun);
+// The sun (when asked) and the first two lights of the node list; returns how many of
+// those lights it loaded (0 to 2).
+std::uint32_t SetBatchLightConstants(bool withSun);
 void SetSpotProjectionConstants(const KQShaderLight& light);
 void SetSpecularPowerConstant(float power);
 void SetAmbientConstant(const KQColor& colour);

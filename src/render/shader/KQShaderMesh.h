@@ -18,6 +18,15 @@ struct KQShaderMaterial {
     KQTextureStage detailStage;
     KQTextureStage specularMaskStage;
     KQTextureStage bumpStage;
+    // The further stages of the shader family: the second layer of texture-mix materials
+    // (base, detail and shininess map 2 with the mix map between the layers) and the
+    // separate opacity maps.
+    KQTextureStage baseStage2;
+    KQTextureStage detailStage2;
+    KQTextureStage specularMaskStage2;
+    KQTextureStage mixStage;
+    KQTextureStage opacityStage;
+    KQTextureStage opacityStage2;
     float specularPower = 0.0f;  // 0: no specular
     KQColor specularColor{1.0f, 1.0f, 1.0f, 1.0f};
     KQColor emissiveColor{0.0f, 0.0f, 0.0f, 0.0f};
@@ -37,6 +46,16 @@ public:
     // Draws the triangles, with the tangent streams and with the lighting stream (prelit
     // colours or dark-map coordinates) when asked.
     virtual void DrawGeometry(bool tangents, bool lightingStream) = 0;
+
+    // Shader kinds: 0 XYZCT, 1 standard, 2 texture mix, 3 skinned mesh, 4 tree trunk, 5
+    // tree branch; 6 to 29 pick a shader-table entry directly.
+    static constexpr std::uint32_t kKindXYZCT = 0, kKindStandard = 1, kKindMix = 2, kKindSkinned = 3,
+                                   kKindTreeTrunk = 4, kKindTreeBranch = 5;
+    virtual std::uint32_t GetShaderType() const { return kKindStandard; }
+    // The geometry's vertex format number (2 and 6 are those of texture-mix meshes).
+    virtual std::uint32_t GetVertexFormat() const { return 2; }
+    // Centre x, y, z and radius in object space.
+    virtual void GetBoundingSphere(float sphere[4]) const { sphere[0] = sphere[1] = sphere[2] = sphere[3] = 0.0f; }
 
 protected:
     ~KQShaderMesh() = default;

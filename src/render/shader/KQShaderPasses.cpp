@@ -459,6 +459,7 @@ void KQCoreShader::DrawShadowReceiver(KQShaderMesh& mesh) {
 }
 
 void KQCoreShader::SetEnvironmentMap(IKQSurface* surface) { gEnvironmentMap = KQComPtr<IKQSurface>(surface); }
+IKQSurface* KQCoreShader::GetEnvironmentMap() { return gEnvironmentMap.Get(); }
 
 namespace {
 

@@ -81,3 +81,42 @@ plat::GfxResult SetBuiltInAttributeFormat(const KQVertexAttributeFormat* format)
     if (format) KQ_FAIL_RETURN(KQSelectVertexAttributeFormat(format));
     return plat::kGfxOk;
 }
+
+namespace {
+
+// The record's program, looked up again when the manager or its programs changed
+// (generations never repeat, over all managers).
+template <typename Record, typename Lookup>
+plat::GfxProgram* Resolve(const Record& record, Lookup lookup) {
+    const KQShaderManager* manager = KQShaderManager::Get();
+    if (!manager) return nullptr;
+    if (record.generation != manager->GetGeneration()) {
+        record.program = lookup(*manager, record.name);
+        record.generation = manager->GetGeneration();
+    }
+    return record.program;
+}
+
+}  // namespace
+
+plat::GfxResult SetBuiltInVertexProgram(const KQVertexProgram& record) {
+    plat::GfxProgram* program =
+        Resolve(record, [](const KQShaderManager& m, const char* name) { return m.GetVertexProgram(name); });
+    if (!program) {
+        KQReportDeviceFailure(__FILE__, __LINE__, "FAIL_RETURN:", kShaderFail);
+        return kShaderFail;
+    }
+    KQ_FAIL_RETURN(KQSetVertexShaderProgram(program, nullptr, 0));
+    return plat::kGfxOk;
+}
+
+plat::GfxResult SetBuiltInPixelProgram(const KQPixelProgram& record) {
+    plat::GfxProgram* program =
+        Resolve(record, [](const KQShaderManager& m, const char* name) { return m.GetPixelProgram(name); });
+    if (!program) {
+        KQReportDeviceFailure(__FILE__, __LINE__, "FAIL_RETURN:", kShaderFail);
+        return kShaderFail;
+    }
+    KQ_FAIL_RETURN(KQSetPixelShaderDefinition(program));
+    return plat::kGfxOk;
+}

@@ -35,3 +35,22 @@ const char* KQGetProgramName(KQPixelProgramId id);
 plat::GfxResult SetBuiltInVertexProgram(KQVertexProgramId id);
 plat::GfxResult SetBuiltInPixelProgram(KQPixelProgramId id);
 plat::GfxResult SetBuiltInAttributeFormat(const KQVertexAttributeFormat* format);
+
+// A built-in program of a shader class's own table (the concrete shaders and the batch
+// shaders), named by its file in data/shaders/. The record keeps its lookup until the
+// manager's programs change, so setting it again costs a comparison.
+struct KQVertexProgram {
+    constexpr KQVertexProgram(const char* programName) : name(programName) {}
+    const char* name;
+    mutable plat::GfxProgram* program = nullptr;
+    mutable std::uint32_t generation = 0;
+};
+struct KQPixelProgram {
+    constexpr KQPixelProgram(const char* programName) : name(programName) {}
+    const char* name;
+    mutable plat::GfxProgram* program = nullptr;
+    mutable std::uint32_t generation = 0;
+};
+// A program that is not loaded is a FAIL_RETURN.
+plat::GfxResult SetBuiltInVertexProgram(const KQVertexProgram& record);
+plat::GfxResult SetBuiltInPixelProgram(const KQPixelProgram& record);

@@ -16,6 +16,7 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "render/shader/KQShaderPrograms.h"
+#include "render/shader/family/KQFamilyPrograms.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ std::vector<Program> AllPrograms() {
         programs.push_back({plat::GfxProgramKind::Vertex, KQGetProgramName(static_cast<KQVertexProgramId>(i))});
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(KQPixelProgramId::Count); ++i)
         programs.push_back({plat::GfxProgramKind::Pixel, KQGetProgramName(static_cast<KQPixelProgramId>(i))});
+    // The concrete shaders' and batch shaders' own tables.
+    for (const char* name : KQFamilyVertexProgramNames()) programs.push_back({plat::GfxProgramKind::Vertex, name});
+    for (const char* name : KQFamilyPixelProgramNames()) programs.push_back({plat::GfxProgramKind::Pixel, name});
     return programs;
 }
 

@@ -13,6 +13,7 @@
 #include "render/shader/KQShaderManager.h"
 #include "render/shader/KQShaderPrograms.h"
 #include "render/shader/KQShaderSystem.h"
+#include "render/shader/family/KQFamilyPrograms.h"
 
 namespace tavrin::test {
 
@@ -30,6 +31,7 @@ struct ShaderDraw {
     float light1[4] = {};       // register -70 (colour of light slot 1)
     float ambient[4] = {};      // register -80
     float weight[4] = {};       // register -40
+    plat::GfxTexture* stages[4] = {};
 };
 
 class RecordingShaderMesh final : public KQShaderMesh {
@@ -40,6 +42,11 @@ public:
     std::uint32_t GetLightingType() const override { return lightingType; }
     bool HasTangentSpace() const override { return tangents; }
     const KQTextureStage& GetDarkMapStage() const override { return darkMap; }
+    std::uint32_t GetShaderType() const override { return shaderType; }
+    std::uint32_t GetVertexFormat() const override { return vertexFormat; }
+    void GetBoundingSphere(float out[4]) const override {
+        for (int i = 0; i < 4; ++i) out[i] = sphere[i];
+    }
     void DrawGeometry(bool withTangents, bool lightingStream) override {
         ShaderDraw d;
         d.vertexProgram = mDevice->GetProgramName(plat::RecordingGfxDevice::GetProgramId(mDevice->GetVertexProgram()));
@@ -60,6 +67,7 @@ public:
         mDevice->GetVertexShaderConstant(-70, d.light1);
         mDevice->GetVertexShaderConstant(-80, d.ambient);
         mDevice->GetVertexShaderConstant(-40, d.weight);
+        for (std::uint32_t stage = 0; stage < 4; ++stage) d.stages[stage] = mDevice->GetTexture(stage);
         draws.push_back(d);
     }
 
@@ -67,6 +75,9 @@ public:
     std::uint32_t lightingType = KQShaderMesh::kDynamic;
     bool tangents = false;
     KQTextureStage darkMap;
+    std::uint32_t shaderType = KQShaderMesh::kKindStandard;
+    std::uint32_t vertexFormat = 2;
+    float sphere[4] = {};
     std::vector<ShaderDraw> draws;
 
 private:
@@ -101,6 +112,11 @@ protected:
             const char* name = KQGetProgramName(static_cast<KQPixelProgramId>(i));
             manager->AddPixelShader(device->CreateProgram(plat::GfxProgramKind::Pixel, name, "p", 1, nullptr), name);
         }
+        for (const char* name : KQFamilyVertexProgramNames())
+            manager->AddVertexShader(device->CreateProgram(plat::GfxProgramKind::Vertex, name, "v", 1, nullptr),
+                                     nullptr, 0, name);
+        for (const char* name : KQFamilyPixelProgramNames())
+            manager->AddPixelShader(device->CreateProgram(plat::GfxProgramKind::Pixel, name, "p", 1, nullptr), name);
         gCoreShaderSettings = KQCoreShaderSettings();
         KQShaderLightSet::Get().ClearLists();
         KQShaderLightSet::Get().GetSun() = KQShaderLight();

@@ -1,0 +1,47 @@
+// Tree branch vertex lighting: ambient, the sun, 2 point or spot lights and the weighted lighting stream, with sway and the crown's round shading.
+vec4 KQDeformPosition(vec4 p) {
+    p.xy += (VC(4).xy + VC(4).zw) * max(p.z, 0.0);
+    return p;
+}
+vec3 KQDeformNormal(vec3 n) { return n; }
+vec3 KQBranchNormal(vec3 p, vec3 n) {
+    vec3 out_ = p - VC(5).xyz;
+    return dot(out_, out_) > 0.0 ? normalize(normalize(n) + normalize(out_)) : normalize(n);
+}
+float KQBranchShade(vec3 p) {
+    float r = clamp(length(p - VC(5).xyz) / max(VC(5).w, 0.0001), 0.0, 1.0);
+    return 1.0 - 0.5 * clamp(VC(6).x, 0.0, 1.0) * (1.0 - r);
+}
+vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
+float Atten(int b, float d) { return clamp(VC(b + 3).x + VC(b + 3).y * d, 0.0, 1.0); }
+float Cone(int b, vec3 l) {
+    vec3 axis = VC(b + 1).xyz;
+    if (dot(axis, axis) == 0.0) return 1.0;
+    float e = VC(b + 2).w;
+    return clamp((dot(-l, axis) - e) / max(1.0 - e, 0.001), 0.0, 1.0);
+}
+vec3 PointLight(int b, vec3 p, vec3 n) {
+    vec3 L = VC(b).xyz - p;
+    float d = length(L);
+    vec3 l = d > 0.0 ? L / d : vec3(0.0, 0.0, 1.0);
+    return VC(b + 2).rgb * max(dot(n, l), 0.0) * Atten(b, d) * Cone(b, l);
+}
+float Fog(vec3 p) {
+    vec4 f = VC(-83);
+    return clamp((distance(p, VC(-92).xyz) - f.x) / max(f.y - f.x, 0.0001), 0.0, 1.0);
+}
+void main() {
+    vec4 P = KQDeformPosition(vec4(iv0.xyz, 1.0));
+    vec3 N = normalize(KQDeformNormal(iv3.xyz));
+    N = KQBranchNormal(P.xyz, N);
+    gl_Position = KQClip(KQMul(P, -96));
+    vec3 c = VC(-80).rgb;
+    c += VC(-77).rgb * max(dot(N, -VC(-78).xyz), 0.0);
+    c += PointLight(-76, P.xyz, N);
+    c += PointLight(-72, P.xyz, N);
+    c += iv5.rgb * VC(-40).rgb;
+    c *= KQBranchShade(P.xyz);
+    kqD0 = vec4(clamp(c, 0.0, 1.0), 1.0);
+    kqT0 = UV(-89, iv9.xy);
+    kqFog = Fog(P.xyz);
+}

@@ -1,0 +1,26 @@
+// Skinned mesh: vsFog with the vertices moved by the bone palette.
+int KQBone(float i) { return clamp(int(i + 0.5), 0, 29); }
+vec3 KQBoneMul(vec4 v, int k) {
+    vec3 r = vec3(0.0);
+    for (int j = 0; j < 30; ++j) {
+        if (j == k) r = vec3(dot(v, VC(4 + 3 * j)), dot(v, VC(5 + 3 * j)), dot(v, VC(6 + 3 * j)));
+    }
+    return r;
+}
+vec3 KQSkin(vec4 v) {
+    vec4 w = vec4(iv7.xyz, 1.0 - iv7.x - iv7.y - iv7.z);
+    return KQBoneMul(v, KQBone(iv6.x)) * w.x + KQBoneMul(v, KQBone(iv6.y)) * w.y +
+           KQBoneMul(v, KQBone(iv6.z)) * w.z + KQBoneMul(v, KQBone(iv6.w)) * w.w;
+}
+vec4 KQDeformPosition(vec4 p) { return vec4(KQSkin(p), 1.0); }
+vec3 KQDeformNormal(vec3 n) { return KQSkin(vec4(n, 0.0)); }
+vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
+float Fog(vec3 p) {
+    vec4 f = VC(-83);
+    return clamp((distance(p, VC(-92).xyz) - f.x) / max(f.y - f.x, 0.0001), 0.0, 1.0);
+}
+void main() {
+    vec4 P = KQDeformPosition(vec4(iv0.xyz, 1.0));
+    gl_Position = KQClip(KQMul(P, -96));
+    kqD0 = vec4(VC(-82).rgb, 1.0 - Fog(P.xyz));
+}

@@ -1,0 +1,15 @@
+// Tree trunk: vsBumpDirectional with the vertices moved by the sway.
+vec4 KQDeformPosition(vec4 p) {
+    p.xy += (VC(4).xy + VC(4).zw) * max(p.z, 0.0);
+    return p;
+}
+vec3 KQDeformNormal(vec3 n) { return n; }
+vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
+vec3 ToTangent(vec3 v) { return vec3(dot(v, KQDeformNormal(iv1.xyz)), dot(v, KQDeformNormal(iv2.xyz)), dot(v, KQDeformNormal(iv3.xyz))); }
+void main() {
+    vec4 P = KQDeformPosition(vec4(iv0.xyz, 1.0));
+    gl_Position = KQClip(KQMul(P, -96));
+    kqT0 = UV(-89, iv9.xy);
+    kqT1 = vec4(ToTangent(-VC(-78).xyz), 0.0);
+    kqD0 = vec4(1.0);
+}

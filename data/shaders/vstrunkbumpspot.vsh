@@ -1,0 +1,30 @@
+// Tree trunk: vsBumpSpot with the vertices moved by the sway.
+vec4 KQDeformPosition(vec4 p) {
+    p.xy += (VC(4).xy + VC(4).zw) * max(p.z, 0.0);
+    return p;
+}
+vec3 KQDeformNormal(vec3 n) { return n; }
+vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
+vec3 ToTangent(vec3 v) { return vec3(dot(v, KQDeformNormal(iv1.xyz)), dot(v, KQDeformNormal(iv2.xyz)), dot(v, KQDeformNormal(iv3.xyz))); }
+float Atten(int b, float d) { return clamp(VC(b + 3).x + VC(b + 3).y * d, 0.0, 1.0); }
+float Cone(int b, vec3 l) {
+    vec3 axis = VC(b + 1).xyz;
+    if (dot(axis, axis) == 0.0) return 1.0;
+    float e = VC(b + 2).w;
+    return clamp((dot(-l, axis) - e) / max(1.0 - e, 0.001), 0.0, 1.0);
+}
+vec3 PointLight(int b, vec3 p, vec3 n) {
+    vec3 L = VC(b).xyz - p;
+    float d = length(L);
+    vec3 l = d > 0.0 ? L / d : vec3(0.0, 0.0, 1.0);
+    return VC(b + 2).rgb * max(dot(n, l), 0.0) * Atten(b, d) * Cone(b, l);
+}
+void main() {
+    vec4 P = KQDeformPosition(vec4(iv0.xyz, 1.0));
+    gl_Position = KQClip(KQMul(P, -96));
+    vec3 L = VC(-76).xyz - P.xyz;
+    kqT0 = UV(-89, iv9.xy);
+    kqT1 = vec4(ToTangent(L), 0.0);
+    kqT3 = KQMul(P, -68);
+    kqD0 = vec4(1.0, 1.0, 1.0, Atten(-76, length(L)) * Cone(-76, normalize(L)));
+}

@@ -1,0 +1,16 @@
+// Tree trunk: vsEnvMask with the vertices moved by the sway.
+vec4 KQDeformPosition(vec4 p) {
+    p.xy += (VC(4).xy + VC(4).zw) * max(p.z, 0.0);
+    return p;
+}
+vec3 KQDeformNormal(vec3 n) { return n; }
+vec4 UV(int r, vec2 uv) { return vec4(uv * VC(r).xy + VC(r).zw, 0.0, 1.0); }
+void main() {
+    vec4 P = KQDeformPosition(vec4(iv0.xyz, 1.0));
+    gl_Position = KQClip(KQMul(P, -96));
+    vec3 N = normalize(KQDeformNormal(iv3.xyz));
+    vec3 R = reflect(normalize(P.xyz - VC(-92).xyz), N);
+    kqT0 = UV(-89, iv9.xy);
+    kqT1 = KQMul(vec4(R, 0.0), -61);
+    kqT2 = kqT0;
+}

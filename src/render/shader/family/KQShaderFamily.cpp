@@ -1,0 +1,181 @@
+#include "render/shader/family/KQShaderFamily.h"
+
+#include "core/debug/KQAssert.h"
+#include "render/KQDeviceCheck.h"
+#include "render/KQSceneShaderSettings.h"
+#include "render/shader/KQShaderConstants.h"
+#include "render/shader/family/KQFamilyPrograms.h"
+#include "render/shader/family/KQFoliageParams.h"
+
+namespace {
+
+using namespace KQShaderRegister;
+
+bool HasTexture(const KQTextureStage& stage) { return stage.GetSurface().Get() != nullptr; }
+
+// The pass draws first in the frame buffer: it sets the material's blend and writes depth.
+void ApplyFirstPassState(const KQShaderMaterial& material) {
+    ApplyBlendState(material.blend);
+    ApplyDepthState(1, 3, 1, 0, 0);
+}
+
+const KQVertexProgram* MixPrograms(const KQShaderMesh& mesh) {
+    return kMixVertexPrograms[mesh.GetVertexFormat() == 2 ? 0 : 1];
+}
+
+}  // namespace
+
+KQShaderProjection* gProjectionShader = new KQShaderProjection();
+
+// ---- XYZCT
+
+void KQShaderXYZCT::RenderBatch(KQShaderMesh& mesh, const float[4], float) {
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    ApplyBlendState(material.blend);
+    ApplyAlphaTestState(material.alphaTest);
+    ApplyDepthState(material.depth);
+    KQSetTextureStage(kStage0Coordinates, 0, material.baseStage);
+    KQ_FAIL_ASSERT(SetBuiltInPixelProgram(HasTexture(material.baseStage) ? KQPixelProgramId::Textured
+                                                                          : KQPixelProgramId::Untextured));
+    KQ_FAIL_ASSERT(SetBuiltInVertexProgram(kXYZCTVertexProgram));
+    mesh.DrawGeometry(false, false);
+}
+
+void KQShaderXYZCT::DrawPrimaryPass(KQShaderMesh&) {}
+
+// ---- Standard
+
+void KQShaderStandard::DrawPrimaryPass(KQShaderMesh& mesh) {
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    const bool hasDetail = HasTexture(material.detailStage);
+    const bool base = gShaderLayers[1], detail = gShaderLayers[2];
+    if (!base && !detail) return;
+    KQSetTextureStage(kStage0Coordinates, 0, material.baseStage);
+    if (hasDetail) KQSetTextureStage(kDetailCoordinates, 1, material.detailStage);
+    if (base && detail && hasDetail) {
+        KQ_FAIL_ASSERT(SetBuiltInPixelProgram(KQPixelProgramId::TwoTexture));
+    } else if (base) {
+        KQ_FAIL_ASSERT(SetBuiltInPixelProgram(KQPixelProgramId::Default));
+    } else if (hasDetail) {
+        // The detail layer alone, in place of the base.
+        KQSetTextureStage(kStage0Coordinates, 0, material.detailStage);
+        KQ_FAIL_ASSERT(SetBuiltInPixelProgram(KQPixelProgramId::Default));
+    }
+    SelectVertexProgram(3);
+    if (!gShaderLayers[0]) ApplyFirstPassState(material);
+    mesh.DrawGeometry(false, false);
+}
+
+// ---- Texture mix
+
+void KQShaderMix::DrawPrimaryPass(KQShaderMesh& mesh) {
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    const bool pair = HasTexture(material.detailStage) && HasTexture(material.detailStage2);
+    const KQVertexProgram& program = MixPrograms(mesh)[kMixPrimary];
+    if (gShaderLayers[1]) {
+        KQSetTextureStage(kStage0Coordinates, 0, material.baseStage);
+        KQSetTextureStage(kDetailCoordinates, 1, material.baseStage2);
+        KQSetTextureStage(kStage2Coordinates, 2, material.mixStage);
+        KQ_FAIL_ASSERT(SetBuiltInPixelProgram(kTextureMixPixelProgram));
+        KQ_FAIL_ASSERT(SetBuiltInVertexProgram(program));
+        if (!gShaderLayers[0]) ApplyFirstPassState(material);
+        mesh.DrawGeometry(false, false);
+    }
+    if (gShaderLayers[2] && pair) {
+        KQSetTextureStage(kStage0Coordinates, 0, material.detailStage);
+        KQSetTextureStage(kDetailCoordinates, 1, material.detailStage2);
+        KQSetTextureStage(kStage2Coordinates, 2, material.mixStage);
+        KQ_FAIL_ASSERT(SetBuiltInPixelProgram(kTextureMixPixelProgram));
+        KQ_FAIL_ASSERT(SetBuiltInVertexProgram(program));
+        if (!gShaderLayers[0] && !gShaderLayers[1]) {
+            ApplyFirstPassState(material);
+        } else if (!gShaderLayers[0]) {
+            ApplyBlendState(0, 6, 0);  // multiplies the first layer
+        }
+        mesh.DrawGeometry(false, false);
+    }
+}
+
+void KQShaderMix::DrawEnvironmentPass(KQShaderMesh& mesh) {
+    if (gCoreShaderSettings.envTest) {
+        KQCoreShader::DrawEnvironmentPass(mesh);
+        return;
+    }
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    if (!gShaderLayers[4]) return;
+    switch (material.environmentType) {
+        case 0:
+        case 2:
+        case 3: return;
+        case 1:
+            if (!GetEnvironmentMap()) return;
+            ApplyTextureStage(3, gEnvironmentStage);
+            break;
+        default: KQASSERT(0); break;
+    }
+    const KQVertexProgram* programs = MixPrograms(mesh);
+    if (gShaderLayers[5] && HasTexture(material.specularMaskStage)) {
+        KQSetTextureStage(kStage0Coordinates, 0, material.specularMaskStage);
+        KQSetTextureStage(kDetailCoordinates, 1, material.specularMaskStage2);
+        KQSetTextureStage(kStage2Coordinates, 2, material.mixStage);
+        KQ_FAIL_ASSERT(SetBuiltInVertexProgram(programs[kMixEnvironmentShininess]));
+        KQ_FAIL_ASSERT(SetBuiltInPixelProgram(kMixEnvironmentShininessPixelProgram));
+    } else {
+        KQ_FAIL_ASSERT(SetBuiltInVertexProgram(programs[kMixEnvironment]));
+        KQ_FAIL_ASSERT(SetBuiltInPixelProgram(kMixEnvironmentPixelProgram));
+    }
+    KQSetVertexMatrix(kEnvironmentMatrix, KQMatrix());
+    const float level = material.environmentLevel;
+    KQSetPixelConstant(KQPixelRegister::kEnvironmentLevel, level, level, level, level);
+    if (!gShaderLayers[0] && !gShaderLayers[1] && !gShaderLayers[2]) ApplyFirstPassState(material);
+    mesh.DrawGeometry(false, false);
+}
+
+// ---- Skinned mesh
+
+void KQShaderSkinnedMesh::SetupObjectConstants(KQShaderMesh&) { SetBonePaletteConstants(); }
+
+void KQShaderSkinnedMesh::SelectVertexProgram(std::uint32_t index) {
+    if (index >= std::size(kSkinnedMeshVertexPrograms)) {
+        KQASSERT(false && "vertex program index out of range");
+        return;
+    }
+    KQ_FAIL_ASSERT(SetBuiltInVertexProgram(kSkinnedMeshVertexPrograms[index]));
+}
+
+// ---- Trees
+
+void KQShaderTreeTrunk::SetupObjectConstants(KQShaderMesh&) {
+    const KQVector3 wind = GetFoliageWind(gFoliageWindSlot);
+    KQSetVertexConstant(4, gFoliageSwayX, gFoliageSwayY, gFoliageSwayAmount * wind.x, gFoliageSwayAmount * wind.y);
+}
+
+void KQShaderTreeTrunk::SelectVertexProgram(std::uint32_t index) {
+    if (index >= std::size(kTreeTrunkVertexPrograms)) {
+        KQASSERT(false && "vertex program index out of range");
+        return;
+    }
+    KQ_FAIL_ASSERT(SetBuiltInVertexProgram(kTreeTrunkVertexPrograms[index]));
+}
+
+void KQShaderTreeBranch::SetupObjectConstants(KQShaderMesh& mesh) {
+    KQShaderTreeTrunk::SetupObjectConstants(mesh);
+    float sphere[4];
+    mesh.GetBoundingSphere(sphere);
+    KQSetVertexConstant(5, sphere[0], sphere[1], sphere[2], sphere[3]);
+    KQSetVertexConstant(6, gFoliageDensity, gFoliageDensity, gFoliageDensity, gFoliageDensity);
+}
+
+void KQShaderTreeBranch::SelectVertexProgram(std::uint32_t index) {
+    if (index >= 4 && index <= 6) {
+        KQ_FAIL_ASSERT(SetBuiltInVertexProgram(kTreeBranchVertexPrograms[index - 4]));
+        return;
+    }
+    KQShaderTreeTrunk::SelectVertexProgram(index);
+}
+
+// ---- Projection
+
+void KQShaderProjection::DrawPrimaryPass(KQShaderMesh&) {}
+
+void KQShaderProjection::DrawDecal(const KQShaderDecal&) {}
