@@ -84,6 +84,12 @@ const KQShaderMaterial& KQMaterial::GetShaderMaterial() const {
     CopyBinding(out.detailStage, GetStage(kDetailMap1));
     CopyBinding(out.specularMaskStage, GetStage(kShininessMap1));
     CopyBinding(out.bumpStage, GetStage(kBumpMap));
+    CopyBinding(out.baseStage2, GetStage(kBaseMap2));
+    CopyBinding(out.detailStage2, GetStage(kDetailMap2));
+    CopyBinding(out.specularMaskStage2, GetStage(kShininessMap2));
+    CopyBinding(out.mixStage, GetStage(kMixMap));
+    CopyBinding(out.opacityStage, GetStage(kOpacityMap1));
+    CopyBinding(out.opacityStage2, GetStage(kOpacityMap2));
     out.specularPower = GetSpecularExponent();
     out.specularColor = *GetSpecularColor();
     out.emissiveColor = *GetEmissiveColor();

@@ -73,9 +73,8 @@ public:
     void SetEnvironmentMapLevel(float level) { mEnvironmentMapLevel = level; }
     float GetEnvironmentMapLevel() const { return mEnvironmentMapLevel; }
 
-    // What the shaders read of the material, brought up to date at each call (base stage 0,
-    // detail stage 2, shininess stage 4, bump stage 9; the animations stay with the
-    // material's own stages).
+    // What the shaders read of the material, brought up to date at each call (every stage
+    // by its role; the animations stay with the material's own stages).
     const KQShaderMaterial& GetShaderMaterial() const;
 
     // The object, plus stage 0's animation (other stages' animations are not counted).

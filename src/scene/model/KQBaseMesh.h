@@ -22,13 +22,14 @@ public:
     virtual ~KQBaseMesh() = default;
 
     virtual KQMaterial* GetMaterial() const = 0;
-    virtual std::int32_t GetShaderType() const = 0;
+    // The shader kind (KQShaderMesh's kinds; 6 to 29 pick a shader-table entry directly).
+    std::uint32_t GetShaderType() const override = 0;
     virtual std::uint32_t GetLightFormat() const = 0;
     virtual bool HasTangents() const = 0;
     // The dark-map stage; null when the mesh has none.
     virtual const KQTextureStage* GetLightingStage() const = 0;
     virtual const KQBoundingSphere& GetBoundingSphere() const = 0;
-    virtual std::uint32_t GetVertexFormat() const = 0;
+    std::uint32_t GetVertexFormat() const override = 0;
     // Sets the vertex streams (tangents and lighting data when asked and present) and draws
     // the indexed triangles.
     virtual void Draw(bool useTangents, bool useLighting) = 0;
@@ -40,6 +41,13 @@ public:
     bool HasTangentSpace() const override { return HasTangents(); }
     const KQTextureStage& GetDarkMapStage() const override;
     void DrawGeometry(bool tangents, bool lightingStream) override { Draw(tangents, lightingStream); }
+    void GetBoundingSphere(float sphere[4]) const override {
+        const KQBoundingSphere& s = GetBoundingSphere();
+        sphere[0] = s.GetCenter().x;
+        sphere[1] = s.GetCenter().y;
+        sphere[2] = s.GetCenter().z;
+        sphere[3] = s.GetRadius();
+    }
 
     // A stage with no surface (the stage defaults).
     static const KQTextureStage& GetDefaultStage();

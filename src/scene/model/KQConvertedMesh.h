@@ -92,12 +92,13 @@ public:
     const KQStaticLighting* GetLighting() const { return mLighting; }
 
     KQMaterial* GetMaterial() const override { return mRecord ? mRecord->material : nullptr; }
-    std::int32_t GetShaderType() const override { return mRecord ? mRecord->shaderType : 0; }
+    std::uint32_t GetShaderType() const override { return mRecord ? static_cast<std::uint32_t>(mRecord->shaderType) : 0u; }
     // Without a lighting record: 2.
     std::uint32_t GetLightFormat() const override { return mLighting ? mLighting->lightFormat : kLightDynamic; }
     bool HasTangents() const override { return mRecord && mRecord->tangents.data != nullptr; }
     // Without a lighting record the default stage; with one, its stage (null for none).
     const KQTextureStage* GetLightingStage() const override;
+    using KQBaseMesh::GetBoundingSphere;
     const KQBoundingSphere& GetBoundingSphere() const override;
     std::uint32_t GetVertexFormat() const override { return mRecord ? mRecord->vertexFormat : 0; }
     void Draw(bool useTangents, bool useLighting) override;

@@ -69,10 +69,11 @@ public:
 
     // KQBaseMesh.
     KQMaterial* GetMaterial() const override { return mMaterial.Get(); }
-    std::int32_t GetShaderType() const override { return mShaderType; }
+    std::uint32_t GetShaderType() const override { return static_cast<std::uint32_t>(mShaderType); }
     std::uint32_t GetLightFormat() const override { return mLightFormat; }
     bool HasTangents() const override { return mGeometry.Get() && mGeometry->HasTangents(); }
     const KQTextureStage* GetLightingStage() const override { return &mLightingStage; }
+    using KQBaseMesh::GetBoundingSphere;
     const KQBoundingSphere& GetBoundingSphere() const override;
     std::uint32_t GetVertexFormat() const override { return mGeometry.Get() ? mGeometry->GetVertexFormat() : 0; }
 
