@@ -8,6 +8,7 @@
 #include "render/resources/KQMaterialManager.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/effect/AnimatedTextureEffect.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQConvertedModel.h"
 
@@ -285,6 +286,19 @@ TEST(ConvertedModelCountTest, TheLastUserGivesTheBlockItsReferenceBack) {
     EXPECT_EQ(index, 1) << "the number of points when none matches";
     EXPECT_FALSE(model.FindHelperPoint(KQString("Muzzle"), index));
     EXPECT_TRUE(model.FindHelperPoint(KQString("muzzle"), index));
+
+    // The animated texture of a mesh is that of stage 0 of its material.
+    KQMaterial plain(0), animated(0);
+    AnimatedTextureEffect* effect =
+        AnimatedTextureEffect::Create(&animated.GetStage(0), 0.5f, 0.0f, 0.0f, 0.0f, 0, nullptr, 1);
+    KQMeshRecord first, second;
+    first.material = &plain;
+    second.material = &animated;
+    shape.GetMeshes().Add(first);
+    shape.GetMeshes().Add(second);
+    EXPECT_EQ(model.GetMeshAnimatedTexture(0), nullptr);
+    EXPECT_EQ(model.GetMeshAnimatedTexture(1), static_cast<IAnimatedTextureEffect*>(effect));
+    EXPECT_EQ(model.GetMeshAnimatedTexture(2), nullptr);
 }
 
 }  // namespace
