@@ -9,5 +9,7 @@ void main() {
     vec4 P = KQDeformPosition(vec4(iv0.xyz, 1.0));
     gl_Position = KQClip(KQMul(P, -96));
     kqT0 = KQMul(P, -57);
+    float range = VC(-1).x > 0.0 ? VC(-1).x : 65535.0;
+    kqT0.z /= range;
     kqD1 = VC(-53);
 }

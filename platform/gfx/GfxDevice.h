@@ -76,6 +76,24 @@ public:
     // Draws into target (null: the back buffer); the depth buffer stays the back buffer's.
     virtual GfxResult SetRenderTarget(GfxTexture* target) = 0;
     virtual GfxTexture* GetRenderTarget() const = 0;
+    // A depth map of that size (16-bit depth): set as the render target, draws write its
+    // depth and no colour; bound to a texture stage, a sample compares the coordinate's
+    // depth (r) with the map by render state kRS_ShadowFunc and reads 1 where the
+    // comparison holds, else 0 (programs declare it sampler2DShadow). Null as CreateTexture
+    // (and where the backend has no depth maps).
+    virtual GfxTexture* CreateDepthTarget(std::uint32_t width, std::uint32_t height) {
+        (void)width;
+        (void)height;
+        return nullptr;
+    }
+    // Copies the rectangle (x, y, width, height of the viewport record, pixels of the
+    // current target) into destination, a render target at least that large, at its top
+    // left. Refused when the rectangle leaves the current target.
+    virtual GfxResult CopyRenderTargetRect(GfxTexture* destination, const GfxViewport& rect) {
+        (void)destination;
+        (void)rect;
+        return kGfxErrNotAvailable;
+    }
 
     // Programs (GfxShaderTypes.h). Null when the source does not compile; log then holds
     // the compiler's words.

@@ -34,6 +34,9 @@ enum GfxRenderState : std::uint32_t {
     kRS_DestBlend = 63,
     kRS_ZWriteEnable = 64,
     kRS_ColorWriteEnable = 67,
+    kRS_PolygonOffsetZSlopeScale = 87,  // float bits
+    kRS_PolygonOffsetZOffset = 88,      // float bits
+    kRS_SolidOffsetEnable = 91,
     kRS_FogEnable = 92,
     kRS_Lighting = 102,
     kRS_SpecularEnable = 103,

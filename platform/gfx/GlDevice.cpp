@@ -99,6 +99,9 @@ public:
     // The framebuffer that draws into a render target (0 for other textures).
     GLuint GetFramebuffer() const { return mFramebuffer; }
     void SetFramebuffer(GLuint framebuffer) { mFramebuffer = framebuffer; }
+    // A depth map: sampled with the shadow comparison.
+    bool IsDepth() const { return mDepth; }
+    void SetDepth() { mDepth = true; }
 
 private:
     GLuint mName;
@@ -107,6 +110,7 @@ private:
     std::uint32_t mLevels;
     GLenum mTarget;
     GLuint mFramebuffer = 0;
+    bool mDepth = false;
 };
 
 // The GL internal format of a compressed console format; 0 for others. DXT1 takes the
@@ -367,6 +371,54 @@ public:
         }
         return texture;
     }
+    GfxTexture* CreateDepthTarget(std::uint32_t width, std::uint32_t height) override {
+        if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                     0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        auto* texture = new (std::nothrow) GlTexture(name, width, height);
+        if (!texture) {
+            glDeleteTextures(1, &name);
+            return nullptr;
+        }
+        texture->SetDepth();
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        texture->SetFramebuffer(framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, name, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
+        if (!complete) {
+            delete texture;
+            return nullptr;
+        }
+        return texture;
+    }
+    GfxResult CopyRenderTargetRect(GfxTexture* destination, const GfxViewport& rect) override {
+        auto* target = static_cast<GlTexture*>(destination);
+        if (!target || !target->GetFramebuffer() || target->IsDepth() || rect.width == 0 || rect.height == 0 ||
+            rect.x + rect.width > TargetWidth() || rect.y + rect.height > TargetHeight() ||
+            target->GetWidth() < rect.width || target->GetHeight() < rect.height)
+            return kGfxErrInvalidCall;
+        // GL's rows run bottom to top in both: the rectangle's top row lands on the
+        // destination's top row.
+        const auto x0 = static_cast<GLint>(rect.x);
+        const auto y0 = static_cast<GLint>(TargetHeight() - rect.y - rect.height);
+        const auto w = static_cast<GLint>(rect.width), h = static_cast<GLint>(rect.height);
+        const auto top = static_cast<GLint>(target->GetHeight());
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, CurrentFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->GetFramebuffer());
+        glBlitFramebuffer(x0, y0, x0 + w, y0 + h, 0, top - h, w, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
+        return glGetError() == GL_NO_ERROR ? kGfxOk : kGfxErrInvalidCall;
+    }
     GfxResult SetRenderTarget(GfxTexture* target) override {
         if (target && !static_cast<GlTexture*>(target)->GetFramebuffer()) return kGfxErrInvalidCall;
         mRenderTarget = static_cast<GlTexture*>(target);
@@ -412,9 +464,10 @@ public:
     }
 
     GfxResult SetViewport(const GfxViewport& viewport) override {
+        // Inside the back buffer or the current target, whichever is larger.
         if (viewport.width == 0 || viewport.height == 0 ||
-            viewport.x + viewport.width > mParams.backBufferWidth ||
-            viewport.y + viewport.height > mParams.backBufferHeight)
+            viewport.x + viewport.width > std::max(mParams.backBufferWidth, TargetWidth()) ||
+            viewport.y + viewport.height > std::max(mParams.backBufferHeight, TargetHeight()))
             return kGfxErrInvalidCall;
         mViewport = viewport;
         return kGfxOk;
@@ -578,6 +631,10 @@ private:
             const float color[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
                                     (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
             glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, color);
+            if (texture->IsDepth()) {
+                glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+                glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(Comparison(mRenderStates[kRS_ShadowFunc])));
+            }
         }
         glActiveTexture(GL_TEXTURE0);
     }
@@ -710,6 +767,16 @@ private:
             glEnable(GL_CULL_FACE);
             glFrontFace(GL_CW);
             glCullFace(rs[kRS_CullMode] == kCullCW ? GL_FRONT : GL_BACK);
+        }
+        // The depth offset of solid polygons (slope scale and offset as float bits).
+        if (rs[kRS_SolidOffsetEnable]) {
+            float slope = 0.0f, offset = 0.0f;
+            std::memcpy(&slope, &rs[kRS_PolygonOffsetZSlopeScale], sizeof slope);
+            std::memcpy(&offset, &rs[kRS_PolygonOffsetZOffset], sizeof offset);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(slope, offset);
+        } else {
+            glDisable(GL_POLYGON_OFFSET_FILL);
         }
         const std::uint32_t fill = rs[kRS_FillMode];
         glPolygonMode(GL_FRONT_AND_BACK, fill == kFillPoint ? GL_POINT : (fill == kFillWireframe ? GL_LINE : GL_FILL));

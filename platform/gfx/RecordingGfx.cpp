@@ -11,13 +11,16 @@ namespace {
 
 class RecordingTexture final : public GfxTexture {
 public:
-    RecordingTexture(std::uint32_t width, std::uint32_t height) : mWidth(width), mHeight(height) {}
+    RecordingTexture(std::uint32_t width, std::uint32_t height, bool depth = false)
+        : mWidth(width), mHeight(height), mDepth(depth) {}
     std::uint32_t GetWidth() const override { return mWidth; }
     std::uint32_t GetHeight() const override { return mHeight; }
+    bool IsDepth() const { return mDepth; }
 
 private:
     std::uint32_t mWidth;
     std::uint32_t mHeight;
+    bool mDepth;
 };
 
 std::uint32_t FloatBits(float f) {
@@ -203,6 +206,28 @@ GfxTexture* RecordingGfxDevice::CreateRenderTarget(std::uint32_t width, std::uin
     Record(GfxOp::CreateRenderTarget, width, height);
     if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
     return new (std::nothrow) RecordingTexture(width, height);
+}
+
+GfxTexture* RecordingGfxDevice::CreateDepthTarget(std::uint32_t width, std::uint32_t height) {
+    Record(GfxOp::CreateDepthTarget, width, height);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
+    return new (std::nothrow) RecordingTexture(width, height, true);
+}
+
+bool RecordingGfxDevice::IsDepthTarget(const GfxTexture* texture) {
+    return texture && static_cast<const RecordingTexture*>(texture)->IsDepth();
+}
+
+GfxResult RecordingGfxDevice::CopyRenderTargetRect(GfxTexture* destination, const GfxViewport& rect) {
+    const GfxResult result = Record(GfxOp::CopyRenderTargetRect, rect.x, rect.y, rect.width, rect.height);
+    if (GfxFailed(result)) return result;
+    const std::uint32_t width = mRenderTarget ? mRenderTarget->GetWidth() : mParams.backBufferWidth;
+    const std::uint32_t height = mRenderTarget ? mRenderTarget->GetHeight() : mParams.backBufferHeight;
+    if (!destination || rect.width == 0 || rect.height == 0 || rect.x + rect.width > width ||
+        rect.y + rect.height > height || destination->GetWidth() < rect.width ||
+        destination->GetHeight() < rect.height)
+        return kGfxErrInvalidCall;
+    return kGfxOk;
 }
 
 GfxResult RecordingGfxDevice::SetRenderTarget(GfxTexture* target) {

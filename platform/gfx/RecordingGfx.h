@@ -44,6 +44,8 @@ enum class GfxOp : std::uint8_t {
     CreateTextureLevels,
     CreateVertexBuffer,
     CreateIndexBuffer,
+    CreateDepthTarget,
+    CopyRenderTargetRect,
     Count
 };
 
@@ -111,6 +113,11 @@ public:
     GfxTexture* CreateRenderTarget(std::uint32_t width, std::uint32_t height) override;
     GfxResult SetRenderTarget(GfxTexture* target) override;
     GfxTexture* GetRenderTarget() const override { return mRenderTarget; }
+    // Recorded as width, height; CopyRenderTargetRect as x, y, width, height.
+    GfxTexture* CreateDepthTarget(std::uint32_t width, std::uint32_t height) override;
+    GfxResult CopyRenderTargetRect(GfxTexture* destination, const GfxViewport& rect) override;
+    // Whether a texture of this device is a depth map.
+    static bool IsDepthTarget(const GfxTexture* texture);
     GfxProgram* CreateProgram(GfxProgramKind kind, const char* name, const char* source, std::size_t length,
                               std::string* log) override;
     void DestroyProgram(GfxProgram* program) override;

@@ -9,6 +9,8 @@
 #include "platform/kernel/KernelTime.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQSolidSurface.h"
+#include "render/post/KQPostProcessingManager.h"
+#include "render/shadow/KQProjectedShadowManager.h"
 #include "render/IKQFatalErrorScreen.h"
 #include "render/texture/KQDeviceTexture.h"
 #include "render/texture/KQTextureSurface.h"
@@ -43,6 +45,8 @@ KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()), mResources(n
 }
 
 KQRenderer::~KQRenderer() {
+    delete mPostProcessingManager;
+    delete mProjectedShadowManager;
     ReleaseSurfaceTextures();
     mDefaultSurface = nullptr;
     if (IKQNodeLights::Get() == &mResources->lightSet) IKQNodeLights::Set(nullptr);
@@ -59,13 +63,32 @@ KQRenderer::~KQRenderer() {
 
 bool KQRenderer::Initialize(std::uint32_t, std::uint32_t, const char*) {
     KQDebugDraw::CreateMeshes();
+    if (!mProjectedShadowManager) mProjectedShadowManager = CreateProjectedShadowManager();
+    if (!mPostProcessingManager) mPostProcessingManager = CreatePostProcessingManager();
     return true;
 }
 
 bool KQRenderer::Shutdown() {
+    // Their render targets go before the device.
+    delete mPostProcessingManager;
+    mPostProcessingManager = nullptr;
+    delete mProjectedShadowManager;
+    mProjectedShadowManager = nullptr;
     KQDebugDraw::ReleaseMeshes();
     ReleaseSurfaceTextures();
     return true;
+}
+
+void KQRenderer::AddShadowCaster(IKQNode* node) {
+    if (node && mProjectedShadowManager) mProjectedShadowManager->AddCaster(node);
+}
+
+void KQRenderer::SetShadowCasterValue(IKQNode* node, float value) {
+    if (node && mProjectedShadowManager) mProjectedShadowManager->SetCasterValue(node, value);
+}
+
+void KQRenderer::RemoveShadowCaster(IKQNode* node) {
+    if (node && mProjectedShadowManager) mProjectedShadowManager->RemoveCaster(node);
 }
 
 void KQRenderer::DebugDrawBoxCorners(const KQDebugCamera& camera, const KQVector3 corners[8], std::uint32_t color,

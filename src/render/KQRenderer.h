@@ -15,6 +15,10 @@
 #include "render/resources/KQResourceRegistries.h"
 #include "render/debug/KQDebugDraw.h"
 
+class IKQNode;
+class KQPostProcessingManager;
+class KQProjectedShadowManager;
+
 // The picture's corners on the back buffer (pixels; right and bottom exclusive).
 struct KQScreenRect {
     std::int32_t left = 0;
@@ -124,6 +128,16 @@ public:
     KQMaterialManager& GetMaterialManager() { return mResources->materials; }
     KQPhysicsChunkManager& GetPhysicsChunkManager() { return mResources->physicsChunks; }
 
+    // The post-processing and projected-shadow managers, made by Initialize and deleted by
+    // Shutdown (null outside).
+    KQPostProcessingManager* GetPostProcessingManager() const { return mPostProcessingManager; }
+    KQProjectedShadowManager* GetProjectedShadowManager() const { return mProjectedShadowManager; }
+    // The shadow casters' table: add (value 0), change the value of one in it, remove.
+    // Null nodes, and calls without a manager, do nothing.
+    void AddShadowCaster(IKQNode* node);
+    void SetShadowCasterValue(IKQNode* node, float value);
+    void RemoveShadowCaster(IKQNode* node);
+
     // The fatal-error screen: the memory-error or disc-error picture, centred and held to
     // the back buffer. With a window it stays up until the program is asked to quit;
     // headless it is drawn once. The caller then ends the program.
@@ -165,4 +179,6 @@ private:
     std::vector<SurfaceTexture> mSurfaceTextures;
     KQSurfaceManager* mSurfaceManager = nullptr;
     KQResourceRegistries* mResources = nullptr;
+    KQPostProcessingManager* mPostProcessingManager = nullptr;
+    KQProjectedShadowManager* mProjectedShadowManager = nullptr;
 };

@@ -81,6 +81,9 @@ public:
     void RestoreDefaultToggles();
 
     const KQUnicodeString& GetName() const { return mName; }
+    // Gives the profile another name without writing it (longer than kDossierNameLen is
+    // asserted and cut).
+    void Rename(const KQUnicodeString& name) { SetName(name, "name.Length() <= kDossierNameLen"); }
     bool IsReady() const { return mReady; }
     std::uint8_t GetPlayerNdx() const { return mPlayerNdx; }
     std::uint8_t GetCharacterModelIdx() const { return mCharacterModelIdx; }

@@ -326,9 +326,12 @@ public:
         return 1;
     }
     virtual Dossier* GetActiveEditDossier() { return nullptr; }
-    virtual void RenameEditDossier(const char16_t* name, std::uint32_t storeIndex) {
+    // Saves the edit dossier under the new name, then deletes the old entry; the code of
+    // the save (the old entry stays when it failed).
+    virtual std::int32_t RenameEditDossier(const char16_t* name, std::uint32_t storeIndex) {
         (void)name;
         (void)storeIndex;
+        return 1;
     }
     virtual void SelectEditDossier() {}
     virtual Dossier* GetSinglePlayerDossier() { return nullptr; }

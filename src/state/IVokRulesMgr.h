@@ -95,6 +95,10 @@ public:
         return set;
     }
 
+    // The game type file of the mission the host locked ("" for none); the data manager
+    // sets it on every console when a mission is locked.
+    virtual void SetGameTypeFileName(const KQString& name) { (void)name; }
+
     // The game's passwords: type 0 to join, type 1 for remote server access. A
     // password is kept and compared, never written anywhere.
     static constexpr int kPasswordType_Count = 2;
@@ -141,6 +145,9 @@ public:
         return mSets[channel][scope];
     }
 
+    void SetGameTypeFileName(const KQString& name) override { mGameTypeFile = name; }
+    const KQString& GetGameTypeFileName() const { return mGameTypeFile; }
+
     void SetLocalSystemID(KQSystemIDValue id) { mLocalSystemID = id; }
     void SetMaster(std::uint8_t channel, bool master) {
         if (channel < kSystemChannelCount) mMaster[channel] = master;
@@ -167,6 +174,7 @@ private:
                                                             kSystemID_Undefined, kSystemID_Undefined,
                                                             kSystemID_Undefined, kSystemID_Undefined};
     KQString mPasswords[kPasswordType_Count];
+    KQString mGameTypeFile;
     KQPlayerIDSet mSets[kSystemChannelCount][kSystemScopeCount];
 };
 

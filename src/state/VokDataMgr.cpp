@@ -74,6 +74,11 @@ VokDataMgr::VokDataMgr() {
 }
 
 VokDataMgr::~VokDataMgr() {
+    UnregisterMessageHandlers();
+    delete mCurrentCampaignState;
+    if (mActiveEditDossier != mSinglePlayerDossier) delete mActiveEditDossier;
+    delete mSinglePlayerDossier;
+    for (Dossier* dossier : mDossier) delete dossier;
     if (IVokDataMgr::Get() == this) IVokDataMgr::Set(nullptr);
 }
 
@@ -86,6 +91,9 @@ std::int32_t VokDataMgr::Initialize() {
         mInitialized = false;
         return status;
     }
+    // The saved-game store: its drive chosen and its entries listed.
+    mDossierStore.Init();
+    mDossierStore.RefreshList();
     bool loaded = false;
     try {
         loaded = LoadData();

@@ -11,6 +11,7 @@
 #include <istream>
 
 #include "data/campaign/CampaignFile.h"
+#include "data/campaign/CampaignStateFile.h"
 #include "data/character/ActorData.h"
 #include "data/character/CharacterGameSetFile.h"
 #include "data/character/CharacterModelSetFile.h"
@@ -30,7 +31,9 @@
 #include "data/map/VehicleGridFileReader.h"
 #include "state/VokServerScriptHost.h"
 #include "data/mission/MissionFile.h"
+#include "frame/system/KQPlayerID.h"
 #include "frame/manager/KQManager.h"
+#include "state/Dossier.h"
 #include "state/IVokDataMgr.h"
 #include "state/VokDataTable.h"
 
@@ -45,6 +48,8 @@ inline constexpr std::uint16_t kInventoryClass_HandHeldItem = 49;
 
 class VokDataMgr : public IVokDataMgr, public KQManager {
 public:
+    // The list index of the fixed lists before the lobbies were sorted.
+    static constexpr std::uint32_t kNullMissionList = 0xFFFFFFFF;
     static constexpr const char* kGlobFileName = "vokdata.glb";
     static constexpr const char* kCampaignFileName = "campaign.xml";
     static constexpr const char* kCombatModelFileName = "cmbtmodl.xml";
@@ -74,11 +79,9 @@ public:
     // at start-up, logs the others as missing, and reloads when the active set changed.
     // Refused outside the shell like ReloadData.
     void ConfigureContent(const std::uint8_t packages[8]) override;
-    // The server script's handlers (kMsgID_GenerateASS, kMsgID_UpdateServerScript).
-    std::int32_t RegisterMessageHandlers() override {
-        mScriptHost.RegisterMessageHandlers();
-        return 0;
-    }
+    // The server script's handlers (kMsgID_GenerateASS, kMsgID_UpdateServerScript) and
+    // the current mission's (kMsgID_MissionLocked, kMsgID_SynchData).
+    std::int32_t RegisterMessageHandlers() override;
 
     // ---- the dedicated-server script, run by the script host
     DedServerScript* GetServerScript() override { return mScriptHost.GetServerScript(); }
@@ -168,22 +171,87 @@ public:
     GameTypeFile* GetGameTypeByName(const KQString& name) override { return GetGameType(GetGameTypeIndex(name)); }
     std::uint16_t GetGameTypeIndex(const KQString& name) override { return mGameTypes.Find(name); }
     std::uint16_t GetNumGameTypes() const override { return mGameTypes.Count(); }
+    // Null while no game type is current.
     GameTypeFile* GetCurrentGameType() override { return mGameTypes.Get(mCurrentGameTypeIndex); }
     std::uint16_t GetCurrentGameTypeIndex() const override { return mCurrentGameTypeIndex; }
     void ReadGameType(std::istream& in, const KQString& name);
 
-    // ---- mission lobbies (every mission file, read to lobby depth) and the current mission
+    // ---- mission lobbies (every mission file, read to lobby depth). The lookups load
+    // them first when they are not loaded.
     MissionFile* GetMissionLobby(std::uint16_t index) override;
+    // The lobby of the path's file name (the part after the last backslash).
     MissionFile* GetMissionLobbyByPath(const KQString& path) override;
     std::uint16_t GetMissionLobbyIndex(const KQString& name) override;
     MissionFile* FindMissionLobby(const KQString& text) override;
     KQString GetMissionLobbyFileName(std::uint16_t index) override;
     std::uint16_t GetNumMissionLobbies() const override { return mMissionLobbies.Count(); }
     std::uint16_t GetNumMissionFiles() const override { return mMissionLobbies.Count(); }
+    // Forgets the lobbies and their lists (nothing changes when there are none).
     void ResetMissionLobbies() override;
+    // Reads every mission file to lobby depth and sorts the lobbies into their lists.
     void LoadMissionLobbies() override;
     bool AreMissionLobbiesLoaded() const override { return mMissionLobbiesLoaded; }
+
+    // ---- mission lists. With n game types there are n+4 lists: list i holds the
+    // missions of game type i, then come the single-player missions (n), an empty list
+    // (n+1), the single-player vehicle missions (n+2) and the co-operative missions
+    // (n+3). A list index past them gives an empty output.
+    static constexpr const char* kSinglePlayerMissionPrefix = "sp_mission_";
+    static constexpr const char* kSinglePlayerVehiclePrefix = "sp_vehicle_";
+    static constexpr const char* kCoopMissionPrefix = "coop_mission_";
+    void GetGameTypesOfLobby(std::int32_t lobbyConfig, KQArray<std::uint16_t>& lists) override;
+    std::uint32_t GetMissionNames(std::uint32_t list, KQArray<KQString>& names) override;
+    std::uint32_t GetMissionIndices(std::uint32_t list, KQArray<std::uint16_t>& indices) override;
+    std::uint32_t GetSinglePlayerVehicleMissionNames(KQArray<KQString>& names) override {
+        return GetMissionNames(mSinglePlayerVehicleList, names);
+    }
+    std::uint32_t GetSinglePlayerVehicleMissionIndices(KQArray<std::uint16_t>& indices) override {
+        return GetMissionIndices(mSinglePlayerVehicleList, indices);
+    }
+    std::uint32_t GetSinglePlayerMissionNames(KQArray<KQString>& names) override {
+        return GetMissionNames(mSinglePlayerMissionList, names);
+    }
+    std::uint32_t GetSinglePlayerMissionIndices(KQArray<std::uint16_t>& indices) override {
+        return GetMissionIndices(mSinglePlayerMissionList, indices);
+    }
+    std::uint32_t GetCoopMissionNames(KQArray<KQString>& names) override { return GetMissionNames(mCoopMissionList, names); }
+    std::uint32_t GetCoopMissionIndices(KQArray<std::uint16_t>& indices) override {
+        return GetMissionIndices(mCoopMissionList, indices);
+    }
+    bool IsSinglePlayerVehicleMissionName(const KQString& name) override { return name.StartsWith(kSinglePlayerVehiclePrefix); }
+    bool IsSinglePlayerMissionName(const KQString& name) override { return name.StartsWith(kSinglePlayerMissionPrefix); }
+    bool IsCoopMissionName(const KQString& name) override { return name.StartsWith(kCoopMissionPrefix); }
+    // False for an index at or past the number of lobbies.
+    bool IsSinglePlayerVehicleMission(std::uint16_t index) override;
+    bool IsSinglePlayerMission(std::uint16_t index) override;
+    bool IsCoopMission(std::uint16_t index) override;
+    bool IsSinglePlayerVehicleList(std::uint32_t list) override { return list == mSinglePlayerVehicleList; }
+    bool IsSinglePlayerMissionList(std::uint32_t list) override { return list == mSinglePlayerMissionList; }
+    bool IsCoopMissionList(std::uint32_t list) override { return list == mCoopMissionList; }
+    std::uint32_t GetNumMissionLists() const { return mMissionList.Size(); }
+
+    // ---- the current mission: the one the host locked, read to engine depth
     MissionFile* GetMission() override { return &mMission; }
+    bool IsCurrentMissionSinglePlayerVehicle() override { return IsSinglePlayerVehicleMissionName(mMission.GetFileName()); }
+    // kMsgID_MissionLocked, from the master of the simulation channel only: payload 0
+    // names a registered mission lobby by its file name (no drive or directory). Loads it
+    // as the current mission; under a game type it keeps its zones and objects but takes
+    // the game type's script and drops its own units and briefing.
+    void HandleMissionLocked(KQGameMessage* msg);
+    // kMsgID_SynchData: payload 0 is a system; the master of the simulation channel sends
+    // that system the current mission (and game type) as a kMsgID_MissionLocked.
+    void HandleSynchData(KQGameMessage* msg);
+    // Fills the TOE file with the current mission's player squad (when a mission ends).
+    void BuildDefaultTOE() override;
+
+    // ---- the campaign
+    // Leaving campaign mode deletes the campaign state.
+    void SetInCampaignMode(bool on) override;
+    bool InCampaignMode() const override { return mInCampaignMode; }
+    // A fresh campaign state with its first squad: the character game sets of
+    // actor\rifleman, actor\support, actor\demolitions and actor\sniper, in that order.
+    void StartNewCampaign(const char16_t* name, std::int32_t difficulty) override;
+    CampaignStateFile* GetCurrentCampaignState() override { return mCurrentCampaignState; }
 
     // ---- single files. The Load operations load the path when it differs from the
     // file's name (a failed load is not repeated until another path is asked for); an
@@ -202,6 +270,74 @@ public:
     SpecialEffectsFile* GetSpecialEffectsFile() override { return &mSpecialEffects; }
     void LoadSpecialEffectsFile(const KQString& path) override;
     CampaignFile* GetCampaignFile() override { return &mCampaign; }
+
+    // ---- the saved-game store and the dossiers (player profiles). Dossiers are kind-0
+    // entries of the store; player slots are 0 to 3, 255 for none. Codes are the store's
+    // (0 = success); an operation on a dossier or entry that is not there answers
+    // kSavedGame_Failed.
+    static constexpr std::uint32_t kMaxSaveContentSize = KQXSavedGameMgr::kMaxRecordLength;
+    static constexpr std::uint8_t kNoPlayerSlot = 255;
+    static constexpr std::uint32_t kDefaultDossierSize = 2500;
+    void RefreshSavedGames() override { mDossierStore.RefreshList(); }
+    std::uint32_t GetNumSavedGames() const override { return mDossierStore.GetNumSavedGames(); }
+    KQXSavedGame* GetSavedGame(std::uint32_t index) override;
+    bool DeleteSavedGameEntry(std::uint32_t index) override;
+    std::uint32_t GetFreeBlocks() const override { return mDossierStore.GetFreeBlocks(); }
+    std::uint32_t GetBlockSize() const override { return KQXSavedGameMgr::kBlockSize; }
+    std::uint32_t GetMaxSaveSizeOnDisk() const override;
+    std::uint32_t GetStorageDevice() const override { return static_cast<std::uint8_t>(mDossierStore.GetDriveLetter()); }
+    // The blocks a size of that many bytes needs beyond the free ones; 0 when it fits.
+    std::uint32_t GetMissingBlocks(std::uint32_t size) const override;
+    std::int32_t FindSavedGame(const char16_t* name, std::uint32_t kind) override;
+    bool HasSpaceForMaxSave() const override { return GetMissingBlocks(GetMaxSaveSizeOnDisk()) == 0; }
+    std::uint32_t GetDossierBlocks(bool dossierSize) const override;
+    std::uint32_t GetMissingDossierBlocks(bool dossierSize) const override;
+    std::uint32_t GetDossierSize() const override;
+    bool IsStorageAvailable() const override { return mDossierStore.HasDrive(); }
+
+    std::int32_t LoadDossier(std::uint8_t playerSlot, std::uint32_t storeIndex) override;
+    void GetDossierName(KQUnicodeString& name, std::uint8_t playerSlot) override;
+    std::int32_t CreateNewDossier(const char16_t* name) override;
+    // Deletes the entry; a dossier held for it (edit or single-player) goes with it.
+    bool DeleteDossier(std::uint32_t storeIndex) override;
+    std::int32_t SaveDossier(std::uint8_t playerSlot) override;
+    bool DidDossierLoadFail() const override { return mDossierLoadFailed; }
+    void ClearDossierLoadFailed() override { mDossierLoadFailed = false; }
+    // The body model chosen for the profile (0 for slot 255 or no dossier).
+    std::uint8_t GetDossierSetting(std::uint8_t playerSlot) override;
+    void SetDossierSetting(std::uint8_t playerSlot, std::uint8_t value) override;
+    std::int32_t SaveEditDossier(const char16_t* name) override;
+    std::int32_t LoadEditDossier(std::uint32_t storeIndex) override;
+    Dossier* GetActiveEditDossier() override { return mActiveEditDossier; }
+    std::int32_t RenameEditDossier(const char16_t* name, std::uint32_t storeIndex) override;
+    // The edit dossier becomes the single-player profile, remembered in the platform options.
+    void SelectEditDossier() override;
+    Dossier* GetSinglePlayerDossier() override { return mSinglePlayerDossier; }
+    void GetSinglePlayerDossierName(KQUnicodeString& name) override;
+    void GetDefaultDossierName(KQUnicodeString& name) override;
+    Dossier* GetDossier(std::uint8_t playerSlot) const {
+        return playerSlot < kMaxSplitScreenViews ? mDossier[playerSlot] : nullptr;
+    }
+    KQXSavedGameMgr& GetDossierStore() { return mDossierStore; }
+
+    // The state manager's saved games, one open at a time: create and write, or open and
+    // read, then close. DeleteSavedGame answers kDossier_NoSuchEntry when no entry of that
+    // name and kind is there.
+    static constexpr std::uint32_t kDossier_NoSuchEntry = 8;
+    std::uint32_t CreateSavedGame(std::int32_t kind, const char16_t* name, std::int32_t sizeLimit);
+    std::uint32_t WriteSavedGame(const void* data, std::uint32_t length);
+    std::uint32_t CloseSavedGame();
+    std::uint32_t OpenSavedGame(std::uint32_t storeIndex);
+    // The open entry's next record as a new buffer (delete[]) and its length.
+    std::uint32_t ReadSavedGame(std::uint8_t** data, std::uint32_t* length);
+    std::uint32_t DeleteSavedGame(const char16_t* name, std::int32_t kind);
+
+    // The manager's frame: loads the default single-player profile once.
+    void Update() override;
+    // Loads the profile the platform options name as the single-player dossier; a name
+    // without an entry, or one that does not load, is forgotten.
+    void CheckForDefaultPlayerFile();
+    bool IsDefaultPlayerFileChecked() const { return mDefaultPlayerFileChecked; }
 
     // ---- built-in explosions
     ExplosionData* GetDirectionalExplosionData() override { return &mDirectionalExplosion; }
@@ -251,6 +387,15 @@ private:
     bool DispatchGlobFile(std::istream& in, const KQString& name);
     void ReloadMissionLobbies();
     void ReloadGameTypes();
+    // Sorts the lobbies into the mission lists.
+    void CategorizeMissions();
+    void UnregisterMessageHandlers();
+    // The blocks that a size of that many bytes takes.
+    static std::uint32_t BlocksFor(std::uint64_t size) { return static_cast<std::uint32_t>(size / KQXSavedGameMgr::kBlockSize) + 1; }
+    // The store index of the kind-0 entry a dossier was saved as, or -1.
+    std::int32_t FindDossierEntry(const Dossier& dossier);
+    // Writes the name of the single-player profile into the platform options and saves them.
+    static void RememberDefaultDossier(const KQUnicodeString& name);
 
     template <typename File, typename ReadFn>
     std::uint16_t ReadInto(VokDataTable<File>& table, std::istream& in, const KQString& name, const char* failure,
@@ -264,6 +409,11 @@ private:
     VokDataTable<WeaponSetFile> mKitRestrictions{20};
     VokDataTable<MissionFile> mMissionLobbies{100};
     bool mMissionLobbiesLoaded = false;
+    KQArray<KQArray<std::uint16_t>> mMissionList;
+    std::uint32_t mSinglePlayerMissionList = kNullMissionList;
+    std::uint32_t mSinglePlayerVehicleList = kNullMissionList;
+    std::uint32_t mCoopMissionList = kNullMissionList;
+    bool mHandlersRegistered = false;
     VokDataTable<CharacterModelSetFile> mMPCharacterModelSets{10};
     VokDataTable<CharacterGameSetFile> mMPCharacterGameSets{10};
     VokDataTable<GameTypeFile> mGameTypes{20};
@@ -282,8 +432,19 @@ private:
     VehicleGridFileReader mVehicleGridFile;
     SpecialEffectsFile mSpecialEffects;
     CampaignFile mCampaign;
+    bool mInCampaignMode = false;
+    CampaignStateFile* mCurrentCampaignState = nullptr;  // owned; only while a campaign is played
     MissionFile mMission;
     VokServerScriptHost mScriptHost;
+
+    // The saved-game store and the dossiers it holds (owned).
+    KQXSavedGameMgr mDossierStore;
+    Dossier* mDossier[kMaxSplitScreenViews] = {};
+    Dossier* mSinglePlayerDossier = nullptr;
+    // May be the same object as mSinglePlayerDossier.
+    Dossier* mActiveEditDossier = nullptr;
+    bool mDossierLoadFailed = false;
+    bool mDefaultPlayerFileChecked = false;
 
     // Built-in explosions, set by the constructor and never changed.
     ExplosionData mDirectionalExplosion;

@@ -1,10 +1,9 @@
 // The data manager's lookups: equipment by name and index, weapon sets loaded on first
-// use, inventory class ids, the mission lobbies and the built-in explosions.
+// use, inventory class ids and the built-in explosions.
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
-#include "core/memory/KQMemoryCheck.h"
 #include "hud/IVokDisplayMgr.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "state/IVokStateMgr.h"
@@ -190,93 +189,6 @@ bool VokDataMgr::FillActorData(ActorData* actor, const KQString& gameSetName, st
     gameSet->FillActorData(*actor);
     modelSet->GenerateActorData(*actor);
     return true;
-}
-
-// ------------------------------------------------------------------------- game types
-
-void VokDataMgr::ReloadGameTypes() {
-    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadGameTypes: begin");
-    if (KQModSystem* mods = KQModSystem::Get()) {
-        KQArray<KQString> paths;
-        mods->FindFiles(paths, KQString(), KQString("gtf"));
-        for (const KQString& path : paths) {
-            const KQString name = KQGetFileName(path);
-            if (KQGetFileExtension(name) != "gtf") continue;
-            std::istream* in = mods->OpenForReadText(path);
-            if (!in) {
-                KQChannelLine(0, "VokDataMgr::ReloadGameTypes. Failed to open file: ", path.CStr());
-                continue;
-            }
-            ReadGameType(*in, name);
-            mods->CloseForRead(in);
-        }
-    }
-    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadGameTypes: end");
-}
-
-// ------------------------------------------------------------------------- mission lobbies
-
-void VokDataMgr::ReloadMissionLobbies() {
-    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadMissionLobbies: begin");
-    KQModSystem* mods = KQModSystem::Get();
-    if (mods) {
-        KQArray<KQString> paths;
-        mods->FindFiles(paths, KQString(), KQString("mis"));
-        for (const KQString& path : paths) {
-            const KQString name = KQGetFileName(path);
-            if (KQGetFileExtension(name) != "mis") continue;
-            std::istream* in = mods->OpenForReadText(path);
-            if (!in) {
-                KQChannelLine(0, "VokDataMgr::ReloadMissionLobbies. Failed to open file: ", path.CStr());
-                continue;
-            }
-            ReadMissionLobby(*in, name);
-            mods->CloseForRead(in);
-        }
-    }
-    KQMemoryCheck::Checkpoint("VokDataMgr::ReloadMissionLobbies: end");
-}
-
-void VokDataMgr::LoadMissionLobbies() {
-    if (mMissionLobbiesLoaded) return;
-    ReloadMissionLobbies();
-    mMissionLobbiesLoaded = true;
-}
-
-void VokDataMgr::ResetMissionLobbies() {
-    KQMemoryCheck::Checkpoint("VokDataMgr::ResetMissionLobbies: begin");
-    if (mMissionLobbies.Count() != 0) {
-        mMissionLobbies.Reset();
-        mMissionLobbiesLoaded = false;
-    }
-    KQMemoryCheck::Checkpoint("VokDataMgr::ResetMissionLobbies: end");
-}
-
-MissionFile* VokDataMgr::GetMissionLobby(std::uint16_t index) {
-    LoadMissionLobbies();
-    return mMissionLobbies.Get(index);
-}
-
-std::uint16_t VokDataMgr::GetMissionLobbyIndex(const KQString& name) {
-    LoadMissionLobbies();
-    return mMissionLobbies.Find(name);
-}
-
-MissionFile* VokDataMgr::GetMissionLobbyByPath(const KQString& path) {
-    return GetMissionLobby(GetMissionLobbyIndex(KQGetFileName(path)));
-}
-
-MissionFile* VokDataMgr::FindMissionLobby(const KQString& text) {
-    if (text.IsEmpty()) return nullptr;
-    for (MissionFile* mission : mMissionLobbies.Files()) {
-        if (mission->GetFileName().Contains(text)) return mission;
-    }
-    return nullptr;
-}
-
-KQString VokDataMgr::GetMissionLobbyFileName(std::uint16_t index) {
-    const MissionFile* mission = mMissionLobbies.Get(index);
-    return mission ? mission->GetFileName() : KQString();
 }
 
 // ------------------------------------------------------------------------- explosions

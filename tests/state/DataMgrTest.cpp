@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GlobWriter.h"
+#include "state/DataRoot.h"
 #include "core/files/KQModSystem.h"
 #include "hud/IVokDisplayMgr.h"
 #include "platform/kernel/KernelDrives.h"
@@ -25,39 +26,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using data_test::DataRoot;
+using data_test::Files;
+using data_test::MakeDir;
+using data_test::SourceData;
 using tavrin::test::AssertRecorder;
 using tavrin::test::ChannelCapture;
-
-// d: pointed at a directory with a mod file system over it, both put back afterwards.
-class DataRoot {
-public:
-    explicit DataRoot(const fs::path& root) : mPrevious(plat::GetDriveRoot('d')) {
-        plat::SetDriveRoot('d', root.string().c_str());
-        mMods = std::make_unique<KQModSystem>();
-        mMods->AddDiscMod();
-    }
-    ~DataRoot() {
-        mMods.reset();
-        plat::SetDriveRoot('d', mPrevious.c_str());
-    }
-
-private:
-    std::string mPrevious;
-    std::unique_ptr<KQModSystem> mMods;
-};
-
-// A fresh directory of files (name below the root, text).
-using Files = std::vector<std::pair<std::string, std::string>>;
-fs::path MakeDir(const Files& files) {
-    static std::atomic<int> next{0};
-    const fs::path root = fs::path(tavrin::test::UseTemporaryDrives()) / ("datamgr" + std::to_string(next++));
-    fs::create_directories(root);
-    for (const auto& [name, text] : files) {
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name, std::ios::binary) << text;
-    }
-    return root;
-}
 
 // A glob of the files (names as given) written into the directory as vokdata.glb.
 void WriteGlob(const fs::path& root, const Files& files) {
@@ -76,11 +50,6 @@ std::string Kit(const char* item) {
 }
 const std::string kCombatModel = "<CombatModelFile><BallisticHeadFactor>150</BallisticHeadFactor></CombatModelFile>";
 const std::string kAttachments = "<WeaponAttachmentFile><g><1 Name=\"s\" Point=\"p\"/></g></WeaponAttachmentFile>";
-
-fs::path SourceData() {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    return source ? fs::path(source) / "data" : fs::path();
-}
 
 // ---- start-up over the sample data, packed and plain
 
@@ -107,7 +76,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     EXPECT_EQ(data.GetNumVehicles(), 1u);
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
     EXPECT_EQ(data.GetNumWeaponSets(), 0u);       // weapon sets load on first use
-    EXPECT_EQ(data.GetNumMissionLobbies(), 3u);
+    EXPECT_EQ(data.GetNumMissionLobbies(), 7u);
     EXPECT_EQ(data.GetNumGameTypes(), 3u);
     EXPECT_EQ(data.GetNumMPCharacterModelSets(), 1u);  // only the "mp_" sets at start-up
     EXPECT_EQ(data.GetNumMPCharacterGameSets(), 1u);

@@ -114,6 +114,11 @@ public:
     std::int32_t GetTimeId() const { return mTimeId; }
     const KQString& GetBriefingText() const { return mBriefingText; }
     std::int32_t GetBriefingId() const { return mBriefingId; }
+    // No briefing: id -1 and no text (a mission played under a game type).
+    void ClearBriefing() {
+        mBriefingId = -1;
+        mBriefingText.Clear();
+    }
     const KQString& GetBriefingCycleImage() const { return mBriefingCycleImage; }
     const KQString& GetBriefingImage() const { return mBriefingImage; }
     std::int32_t GetBriefingImageX() const { return mBriefingImageX; }
