@@ -4,10 +4,31 @@
 
 #include <cstdint>
 
+#include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
 
 class KQManager;
 class KQVector3;
+
+// What the rules ask of one game object of the mission: what it is and, for a soldier,
+// whose it is and how it fares. Placement in the force is the rules' own book.
+struct VokSoldierFacts {
+    bool mIsSoldier = false;
+    bool mIsVehicle = false;
+    // A soldier no player controls (an AI soldier).
+    bool mAIControlled = true;
+    // The player whose soldier it is; 255 for an AI soldier.
+    std::uint8_t mPlayer = 255;
+    bool mDead = false;
+    // Lives the soldier has used, and respawns it has taken.
+    std::int32_t mLivesUsed = 0;
+    std::int32_t mRespawnsUsed = 0;
+    // False when the soldier reports it may not come back.
+    bool mMayRespawn = true;
+    // Held by the captive or hostage behaviours.
+    bool mCaptive = false;
+    KQString mName;
+};
 
 class IVokObjectMgr : public KQServiceSlot<IVokObjectMgr> {
 public:
@@ -21,6 +42,18 @@ public:
     virtual bool GetObjectPosition(std::int32_t id, KQVector3& position) const {
         (void)id;
         (void)position;
+        return false;
+    }
+    // Fills facts for the object with that id; false when there is none.
+    virtual bool GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) const {
+        (void)id;
+        (void)facts;
+        return false;
+    }
+    // Whether the damage flags a soldier or vehicle reported change what it can do.
+    virtual bool IsDamageSignificant(std::int32_t id, std::uint32_t flags) const {
+        (void)id;
+        (void)flags;
         return false;
     }
 };

@@ -108,6 +108,22 @@ public:
     // The installed rules manager, or, before one is installed, a single console that
     // is system 0 and master of every channel (VokRulesStandIn's defaults).
     static IVokRulesMgr* Get();
+
+    // A number that moves whenever a player set may have changed, unique to these rules
+    // and their sets, so that a reader may keep a set derived from them (the message
+    // bus keeps a system's set) until it moves; 0 from rules that keep none.
+    std::uint64_t GetSetsRevision() const { return mSetsRevision; }
+
+protected:
+    // For rules that keep the revision: call on construction and on every change of a
+    // player set. Revisions are never reused, whichever rules object takes them.
+    void NoteSetsChanged() {
+        static std::uint64_t sLastRevision = 0;
+        mSetsRevision = ++sLastRevision;
+    }
+
+private:
+    std::uint64_t mSetsRevision = 0;
 };
 
 // Rules of a console whose answers are set by hand: the single console the program runs
@@ -118,6 +134,7 @@ public:
     // controller 0, except the slaves: a single console has none, so what goes to the
     // slaves reaches nobody (and never comes back to this console).
     VokRulesStandIn() {
+        NoteSetsChanged();
         for (bool& master : mMaster) master = true;
         KQPlayerIDSet local;
         local.SetSystemPlayers(0, 0x1);
@@ -160,11 +177,13 @@ public:
     }
     void SetPlayerIDSet(std::uint8_t channel, std::uint8_t scope, const KQPlayerIDSet& set) {
         if (channel < kSystemChannelCount && scope < kSystemScopeCount) mSets[channel][scope] = set;
+        NoteSetsChanged();
     }
     // The same set for every channel and scope.
     void SetAllPlayerIDSets(const KQPlayerIDSet& set) {
         for (auto& channel : mSets)
             for (KQPlayerIDSet& s : channel) s = set;
+        NoteSetsChanged();
     }
 
 private:

@@ -61,6 +61,12 @@ public:
     const Member& GetMember(std::uint32_t index) const { return mTeamMemberList[index]; }
     Member& GetMember(std::uint32_t index) { return mTeamMemberList[index]; }
     void AppendMember(const Member& member) { mTeamMemberList.Add(member); }
+    // Puts the member at index (0 to the member count); false past the end.
+    bool InsertMember(std::uint32_t index, const Member& member) {
+        if (index > mTeamMemberList.Size()) return false;
+        mTeamMemberList.InsertAt(index, member);
+        return true;
+    }
     // Removes the entry; the later ones move up. Out of range changes nothing.
     void RemoveMember(std::uint32_t index);
     // The nearest active member's id (kForceNoObject when none is nearer than best);

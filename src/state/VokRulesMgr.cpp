@@ -1,6 +1,7 @@
 #include "state/VokRulesMgr.h"
 
 #include "core/debug/KQDebugger.h"
+#include "data/gametype/GameTypeFile.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
@@ -51,6 +52,57 @@ const ProcessorEntry kProcessors[] = {
     {kMsgID_ResetMission, &VokRulesMgr::HandleResetMission, 0},
     {kMsgID_ControllerDamaged, &VokRulesMgr::HandleControllerDamaged, 0},
     {kMsgID_ChangeGameStates, &VokRulesMgr::HandleChangeGameStates, 0},
+    // Host requests and what every console takes from the host.
+    {kMsgID_RequestServerAccess, &VokRulesMgr::HandleRequestServerAccess, 0},
+    {kMsgID_ReleaseServerAccess, &VokRulesMgr::HandleReleaseServerAccess, 0},
+    {kMsgID_RequestToLockMission, &VokRulesMgr::HandleRequestToLockMission, 0},
+    {kMsgID_LockTeamsRequest, &VokRulesMgr::HandleLockTeamsRequest, 0},
+    {kMsgID_ServerLockRequest, &VokRulesMgr::HandleServerLockRequest, 0},
+    {kMsgID_RequestServerOptionsUpdate, &VokRulesMgr::HandleRequestServerOptionsUpdate, 0},
+    {kMsgID_RequestKickPlayer, &VokRulesMgr::HandleRequestKickPlayer, 0},
+    {kMsgID_PlayerVotingRequest, &VokRulesMgr::HandlePlayerVotingRequest, 0},
+    {kMsgID_PlayerReadyRequest, &VokRulesMgr::HandlePlayerReadyRequest, 0},
+    {kMsgID_RequestTeamAssignment, &VokRulesMgr::HandleRequestTeamAssignment, 0},
+    {kMsgID_RequestObserverMode, &VokRulesMgr::HandleRequestObserverMode, 0},
+    {kMsgID_RequestPlatoonLeaderVote, &VokRulesMgr::HandleRequestPlatoonLeaderVote, 0},
+    {kMsgID_RequestPlayerNameUpdate, &VokRulesMgr::HandleRequestPlayerNameUpdate, 0},
+    {kMsgID_AISetupRequest, &VokRulesMgr::HandleAISetupRequest, 0},
+    {kMsgID_NotifyServerUsingVoiceOverSpeakers, &VokRulesMgr::HandleNotifyServerUsingVoiceOverSpeakers, 0},
+    {kMsgID_RequestActorKit, &VokRulesMgr::HandleRequestActorKit, 0},
+    {kMsgID_DifficultyAssign, &VokRulesMgr::HandleDifficultyAssign, 0},
+    {kMsgID_PasswordRequest, &VokRulesMgr::HandlePasswordRequest, 0},
+    // The force, objectives and the end of the game.
+    {kMsgID_AddCompany, &VokRulesMgr::HandleAddCompany, 0},
+    {kMsgID_AddPlatoon, &VokRulesMgr::HandleAddPlatoon, 0},
+    {kMsgID_AddFireTeam, &VokRulesMgr::HandleAddFireTeam, 0},
+    {kMsgID_AddHumanToFireTeam, &VokRulesMgr::HandleAddHumanToFireTeam, 0},
+    {kMsgID_AddVehicleToCompany, &VokRulesMgr::HandleAddVehicleToCompany, 0},
+    {kMsgID_HumanDamaged, &VokRulesMgr::HandleHumanDamaged, 0},
+    {kMsgID_VehicleDamaged, &VokRulesMgr::HandleControllerDamaged, 0},
+    {kMsgID_HumanRouted, &VokRulesMgr::HandleHumanRouted, 0},
+    {kMsgID_RespawnHuman, &VokRulesMgr::HandleRespawnHuman, 0},
+    {kMsgID_SwapTeamMembers, &VokRulesMgr::HandleSwapTeamMembers, 0},
+    {kMsgID_HumanChangeTeams, &VokRulesMgr::HandleHumanChangeTeams, 0},
+    {kMsgID_HumanChangeTeamWithinCompany, &VokRulesMgr::HandleHumanChangeTeamWithinCompany, 0},
+    {kMsgID_AllActorsSent, &VokRulesMgr::HandleAllActorsSent, 0},
+    {kMsgID_EndGameAll, &VokRulesMgr::HandleEndGameAll, 0},
+    {kMsgID_SetLocalGameResult, &VokRulesMgr::HandleSetLocalGameResult, 0},
+    {kMsgID_SetEndGameMovie, &VokRulesMgr::HandleSetEndGameMovie, 0},
+    {kMsgID_AwardDecoration, &VokRulesMgr::HandleAwardDecoration, 0},
+    {kMsgID_InitializeObjectives, &VokRulesMgr::HandleInitializeObjectives, 0},
+    {kMsgID_ObjectiveAdd, &VokRulesMgr::HandleObjective, 0},
+    {kMsgID_ObjectiveRemove, &VokRulesMgr::HandleObjective, 0},
+    {kMsgID_ObjectiveComplete, &VokRulesMgr::HandleObjective, 0},
+    {kMsgID_ObjectiveFail, &VokRulesMgr::HandleObjective, 0},
+    {kMsgID_ChangeObjectiveColor, &VokRulesMgr::HandleChangeObjectiveColor, 0},
+    {kMsgID_ObjectiveSetTargetFromScripting, &VokRulesMgr::HandleObjectiveSetTarget, 0},
+    {kMsgID_ObjectiveClearTargetFromScripting, &VokRulesMgr::HandleObjectiveClearTarget, 0},
+    // Scores and leaders.
+    {kMsgID_DownloadScoreBoardStats, &VokRulesMgr::HandleDownloadScoreBoardStats, 0},
+    {kMsgID_SetCompanyScore, &VokRulesMgr::HandleSetCompanyScore, 0},
+    {kMsgID_SynchData, &VokRulesMgr::HandleSynchData, 0},
+    {kMsgID_AvatarKill, &VokRulesMgr::HandleAvatarKill, 0},
+    {kMsgID_UpdatePlatoonLeader, &VokRulesMgr::HandleUpdatePlatoonLeader, 0},
 };
 
 }  // namespace
@@ -67,6 +119,7 @@ VokRulesMgr* VokRulesMgr::Create() {
 VokRulesMgr::~VokRulesMgr() {
     UnregisterMessageHandlers();
     ClearCompanies();
+    mShooters->Release();
     if (IVokRulesMgr::Get() == this) IVokRulesMgr::Set(nullptr);
     if (sInstance == this) sInstance = nullptr;
 }
@@ -89,9 +142,12 @@ std::int32_t VokRulesMgr::Initialize(const char* name, std::int32_t launchOption
 }
 
 std::int32_t VokRulesMgr::RegisterClasses() {
-    if (IKQClassUtils* classes = IKQClassUtils::Get())
+    if (IKQClassUtils* classes = IKQClassUtils::Get()) {
         classes->RegisterClass(kClassID_UpdatePlatoonLeaderData,
                                [] { return static_cast<KQStreamable*>(UpdatePlatoonLeaderData::Create()); });
+        classes->RegisterClass(kClassID_VokShooterTable,
+                               [] { return static_cast<KQStreamable*>(VokShooterTable::Create()); });
+    }
     return 0;
 }
 
@@ -149,8 +205,9 @@ void VokRulesMgr::UpdateLimits() {
         return;  // the score limit waits for the next frame
     }
     if (!mScoreLimitEnabled || mScoreLimitReached) return;
+    // Only the companies of players race to the limit.
     for (const Company* company : mCompanyList) {
-        if (company->GetScore() >= static_cast<std::int32_t>(mScoreLimit)) {
+        if (company->HasPlatoonWithPlayers() && company->GetScore() >= static_cast<std::int32_t>(mScoreLimit)) {
             if (IVokScriptMgr* script = IVokScriptMgr::Get()) script->OnScoreLimitReached();
             mScoreLimitReached = 1;
             return;
@@ -162,24 +219,15 @@ void VokRulesMgr::UpdateScoreBroadcasts() {
     const std::uint32_t now = NowTicks();
     if (now >= mNextFullScoreTick) {
         mNextFullScoreTick = now + kScoreBroadcastPeriodMs;
+        RefreshShooterRecords();
         SendScores(kSystemChannel_Sim);
     } else if (now >= mNextScoreUpdateTick) {
         mNextScoreUpdateTick = now + kScoreBroadcastPeriodMs;
-        if (HasWaitingSystems()) SendScores(kSystemChannel_Waiting);
-    }
-}
-
-void VokRulesMgr::SendScores(std::uint8_t channel) {
-    // The shooter table goes with the score records; the companies' scores follow on
-    // every channel but the waiting consoles'.
-    if (channel == kSystemChannel_Waiting) return;
-    for (std::uint32_t i = 0; i < mCompanyList.Size(); ++i) {
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetCompanyScore);
-        if (!msg) return;
-        msg->AddPayload(static_cast<int>(i));
-        msg->AddPayload(static_cast<int>(mCompanyList[i]->GetScore()));
-        IKQGameMessageMgr::MasterSendScope3(channel, msg);
-        msg->Release();
+        if (HasWaitingSystems()) {
+            RefreshShooterRecords();
+            SendScores(kSystemChannel_Waiting);
+            ClearChangedBits();
+        }
     }
 }
 
@@ -266,9 +314,35 @@ void VokRulesMgr::HandleChangeGameStates(KQGameMessage* msg) {
     if (phase == kGameStatePhase_Action) {
         // A console that joined late shares the host's mission clock.
         mMissionStartTime = NowSeconds() - mMissionElapsedAtSync;
+        ResetShooterRecords();
+        MarkPresentRecords();
     } else if (phase == kGameStatePhase_PostAction) {
         mMissionEndTime = NowSeconds();
+        SendStatsToOnlineService();
     }
+}
+
+void VokRulesMgr::SendStatsToOnlineService() {
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const VokGameInfo* info = IVokStateMgr::Get()->GetGameDescription();
+    if (!IsMaster(kSystemChannel_Sim) || !network || !network->HasActiveConnection() || !info ||
+        !info->UploadScoresToLive() || mMissionEndTime - mMissionStartTime < kMinUploadedMissionSeconds)
+        return;
+    const GameTypeFile* gameType = GetGameTypeFile();
+    if (!gameType) {
+        KQASSERT(kLobbyMultiplayerCoop == info->GetLobbyConfig());
+        return;
+    }
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_SendStatsToOnlineService);
+    if (!msg) return;
+    msg->AddPayload(1);
+    msg->AddPayload(2);
+    msg->AddPayload(static_cast<int>(gameType->GetLeaderBoardId()));
+    KQPlayerIDSet players = GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_All);
+    KQPlayerIDSet::Subtract(mObserverPlayers, players);
+    msg->SetDestinationSet(players);
+    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, msg);
+    msg->Release();
 }
 
 void VokRulesMgr::PromoteWaitingSystems() {

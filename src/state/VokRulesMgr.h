@@ -13,6 +13,11 @@
 #include "state/IVokRulesMgr.h"
 #include "state/VokForce.h"
 #include "state/VokGameInfo.h"
+#include "state/VokShooterData.h"
+
+class GameTypeFile;
+class VokPlayerInfo;
+struct VokSoldierFacts;
 
 inline constexpr std::uint16_t kClassID_VokRulesMgr = 162;
 
@@ -32,6 +37,8 @@ inline constexpr std::int32_t kSquad_None = 2;
 // partial one after the Action phase begins.
 inline constexpr std::uint32_t kScoreBroadcastPeriodMs = 5000;
 inline constexpr std::uint32_t kFirstScoreUpdateDelayMs = 2500;
+// The shortest mission whose statistics go to the online service.
+inline constexpr float kMinUploadedMissionSeconds = 30.0f;
 
 class VokRulesMgr : public IVokRulesMgr, public KQManager {
 public:
@@ -47,10 +54,24 @@ public:
         bool operator==(const HumanEntry&) const = default;
     };
     // A mission objective's id and state, and a decoration given to a player.
+    // The colour and target travel with no stream: a console resolves them itself.
     struct Objective {
         std::uint32_t mID = 0;
         std::int32_t mState = 0;
+        std::int32_t mColour = 2;
+        std::uint8_t mHasTarget = 0;
+        std::int32_t mTargetObject = kForceNoObject;
+        std::int32_t mTargetZone = -1;
         bool operator==(const Objective&) const = default;
+    };
+    // Where a soldier stands in the force: company, platoon, fire team, its position in
+    // the team and in the platoon (counted through the fire teams in order).
+    struct Placement {
+        std::uint32_t mCompany = 0;
+        std::uint32_t mPlatoon = 0;
+        std::uint32_t mFireTeam = 0;
+        std::uint32_t mTeamMember = 0;
+        std::uint32_t mPlatoonMember = 0;
     };
     struct Decoration {
         std::uint32_t mPlayerValue = 0;
@@ -150,6 +171,35 @@ public:
         if (IsPasswordType(type)) mPasswords[type].mRequired = required ? 1 : 0;
     }
     bool IsPasswordValid(int type) const { return IsPasswordType(type) && mPasswords[type].mValid != 0; }
+    // The stored text ("" for a kind outside 0-1); compared with IsPassword, exactly.
+    const KQString& GetPassword(int type) const;
+    bool IsPassword(int type, const char* text) const { return MatchesPassword(type, text); }
+
+    // An integer payload of any integer class; false when missing or of another class.
+    static bool PayloadInteger(const KQGameMessage* msg, std::uint32_t index, std::int64_t& value);
+
+    // --- Host requests (VokRulesRequests.cpp).
+    // Frees the server-setup semaphore on every console and tells who the outcome: the
+    // refusal code when not 0.
+    void ReleaseServerAccess(KQSystemIDValue who, std::int32_t code);
+    // The system holds the host's server-setup semaphore.
+    bool HoldsServerAccess(KQSystemIDValue system) const;
+    // At least one connected player did not join as an observer.
+    bool HasNonObserverPlayer() const;
+    static bool ValidateServerOptions(const VokGameInfo&) { return true; }
+    // The description's mission allows its lobby configuration (and the game type file
+    // the mission names, if any, is of that configuration).
+    bool IsGameInfoPlayable(const VokGameInfo& info) const;
+    // The game type file of the locked mission: its path ("" for none).
+    bool HasGameTypeFile() const { return !mGameTypeFile.IsEmpty(); }
+    const KQString& GetGameTypeFilePath() const {
+        KQASSERT(IsServer());
+        return mGameTypeFile;
+    }
+    // Set on every console by the data manager when the host locks a mission.
+    void SetGameTypeFileName(const KQString& name) override { mGameTypeFile = name; }
+    // The data manager's game type file of that path, or null.
+    GameTypeFile* GetGameTypeFile() const;
 
     // --- Mission limits and clock.
     void SetTimeLimit(bool enabled, std::uint32_t seconds) {
@@ -206,6 +256,109 @@ public:
     std::int32_t GetPreviousEndGameResult() const { return mPreviousEndGameResult; }
     float GetMissionElapsedAtSync() const { return mMissionElapsedAtSync; }
 
+    // --- Force queries (VokRulesForces.cpp).
+    KQSystemIDSet GetCompanyPlayerSystems(std::uint32_t company, std::uint8_t channel) const;
+    KQSystemIDSet GetPlatoonPlayerSystems(std::uint32_t company, std::uint32_t platoon, std::uint8_t channel) const;
+    KQSystemIDSet GetAllCompanyPlayerSystems() const;
+    KQPlayerIDSet GetCompanyPlayerSet(std::uint32_t company, std::uint8_t channel) const;
+    KQPlayerIDSet GetPlatoonPlayerSet(std::uint32_t company, std::uint32_t platoon, std::uint8_t channel) const;
+    void RemovePlayerFromAllCompanies(KQPlayerID player, std::uint8_t channel);
+    std::uint32_t GetNumberOfPlatoons(std::uint32_t company) const;
+    std::uint32_t GetNumberOfFireTeams(std::uint32_t company, std::uint32_t platoon) const;
+    std::uint32_t GetNumberOfFireTeamMembers(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) const;
+    std::int32_t GetFireTeamMemberID(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
+                                     std::uint32_t member) const;
+    bool GetFireTeamMemberFlag(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
+                               std::uint32_t member) const;
+    bool IsMemberInPlay(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, std::uint32_t member) const;
+    std::uint32_t GetNumberOfVehicles(std::uint32_t company) const;
+    Platoon* GetPlatoon(std::uint32_t company, std::uint32_t platoon) const;
+    FireTeam* GetFireTeam(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) const;
+    bool CompanyHasPlayers(std::uint32_t company) const;
+    bool IsPlayerPlatoon(std::uint32_t company, std::uint32_t platoon) const;
+    std::int32_t FindCompanyOfPlayer(KQPlayerID player, std::uint8_t channel) const;
+    std::int32_t FindPlatoonOfPlayer(KQPlayerID player, std::uint32_t company, std::uint8_t channel) const;
+    // The soldier's place in the force; false when no fire team lists it.
+    bool FindSoldier(std::int32_t id, Placement& placement) const;
+    // Out is 2 (none) unless the soldier is found; then its company's squad.
+    bool GetSquadOfSoldier(std::int32_t id, std::int32_t& squad) const;
+    bool GetPlayerCompany(std::int32_t& company) const;
+    // The company and its first players' platoon, with GetPlayerCompany's restriction.
+    bool GetPlayerPlatoon(std::int32_t& company, std::int32_t& platoon) const;
+    // Where the human entry at index stands; false when the entry is free.
+    bool GetHumanEntry(std::uint32_t index, std::uint32_t& company, std::uint32_t& platoon, std::uint32_t& team) const;
+    // Where the local player of the controller stands.
+    bool GetLocalPlayerEntryPlacement(std::uint32_t controller, std::uint32_t& company, std::uint32_t& platoon,
+                                      std::uint32_t& team) const {
+        return GetHumanEntryPlacement(GetLocalPlayerID(controller), company, platoon, team);
+    }
+    bool GetHumanEntryPlacement(KQPlayerID player, std::uint32_t& company, std::uint32_t& platoon,
+                                std::uint32_t& team) const;
+    bool AnyPlayersLeftToContinue() const;
+    bool CanRespawn(std::int32_t soldier) const;
+    std::int32_t DetermineInitialObservee() const;
+    std::uint32_t CountCompaniesWithAvailableMembers() const;
+    std::uint32_t CountCompanyAvailableMembers(std::uint32_t company) const;
+    std::uint32_t CountAvailableMembers() const;
+    // End of game.
+    const KQString& GetEndGameText() const { return mEndGameText; }
+    std::int32_t GetObjectiveState(std::uint32_t index) const {
+        return index < mObjectives.Size() ? mObjectives[index].mState : 0;
+    }
+    std::int32_t GetObjectiveColour(std::uint32_t index) const {
+        return index < mObjectives.Size() ? mObjectives[index].mColour : 2;
+    }
+    // The objective's text: its definition's string-table text, or its own text when it
+    // names no string; empty without a definition. The string id is -1 then.
+    KQUnicodeString GetObjectiveText(std::uint32_t index) const;
+    std::int32_t GetObjectiveTextID(std::uint32_t index) const;
+    // An open objective pointing at an object, or at a zone.
+    bool IsObjectiveTargetActive(std::uint32_t index) const;
+    bool IsObjectiveZoneTargetActive(std::uint32_t index) const;
+    bool HasObjectiveTargetObject(std::uint32_t index) const {
+        return index < mObjectives.Size() && mObjectives[index].mHasTarget && mObjectives[index].mTargetObject != kForceNoObject;
+    }
+    std::int32_t GetObjectiveTargetZone(std::uint32_t index) const {
+        return index < mObjectives.Size() ? mObjectives[index].mTargetZone : -1;
+    }
+    void CompleteAllObjectives() {
+        for (Objective& objective : mObjectives) objective.mState = 1;
+    }
+
+    // --- Scores (VokRulesScores.cpp).
+    VokShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) { return mShooters->At(row, column); }
+    const VokShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) const {
+        return mShooters->At(row, column);
+    }
+    // The soldier's record; null when the soldier keeps none (an unknown soldier, an
+    // enemy company, a column past 15). Events are recorded only through this.
+    VokShooterData* FindShooterRecord(std::int32_t soldier);
+    // The soldier's record, or the first of row 0 for the screens that show one anyway.
+    VokShooterData& GetShooterRecordOf(std::int32_t soldier);
+    std::uint32_t CountPresentRecords(std::uint32_t row) const;
+    void RecordShot(std::int32_t soldier, bool thrown);
+    void RecordCasualty(std::int32_t victim, std::int32_t other, bool first, bool second, bool third, std::int32_t mode);
+    void RecordShooterEvent(std::int32_t vehicle, std::int32_t attacker, bool first, bool second, std::int32_t mode);
+    void SendScoresNow();
+    // Ranks (solo: by company score; team: squad against squad) into the records.
+    void ComputePlaces();
+    // The soldier records of the mission's companies take their current state.
+    void RefreshShooterRecords();
+    void ResetShooterRecords();
+    // The console command "setPlayerScore".
+    void SetPlayerScoreCommand(const char* argument);
+
+    // --- Platoon leaders and votes (VokRulesVotes.cpp).
+    // The election over the listed players' votes: the most-voted living candidate;
+    // 255 when nobody qualifies. In single player the current local player.
+    std::uint8_t ElectPlatoonLeader(const VokPlayerInfo* const* players, std::uint32_t count) const;
+    bool IsLocalPlayerPlatoonLeader(std::uint32_t company, std::uint32_t platoon, std::uint32_t controller) const;
+    bool IsPlatoonLeader(std::uint32_t company, std::uint32_t platoon, KQPlayerID player) const;
+    // Host: a new leader for the platoon in place of the leaving player (255: none yet).
+    void ChooseNewPlatoonLeader(std::uint32_t company, std::uint32_t platoon, std::uint8_t leaving);
+    // Host: every player platoon's leader is announced to every console.
+    void AnnouncePlatoonLeaders();
+
     // --- Debug toggles.
     std::uint8_t GetDebugToggle(DebugToggle toggle) const override {
         return toggle < kToggleCount ? mDebugToggles[toggle] : 0;
@@ -240,7 +393,55 @@ public:
     void HandleToggle(KQGameMessage* msg);
     void HandleSetNoHumanDamage(KQGameMessage* msg);
     void HandleToggleInfiniteAmmo(KQGameMessage* msg);
-    void HandleControllerDamaged(KQGameMessage*) {}
+    // Host requests.
+    void HandleRequestServerAccess(KQGameMessage* msg);
+    void HandleReleaseServerAccess(KQGameMessage* msg);
+    void HandleRequestToLockMission(KQGameMessage* msg);
+    void HandleLockTeamsRequest(KQGameMessage* msg);
+    void HandleServerLockRequest(KQGameMessage* msg);
+    void HandleRequestServerOptionsUpdate(KQGameMessage* msg);
+    void HandleRequestKickPlayer(KQGameMessage* msg);
+    void HandlePlayerVotingRequest(KQGameMessage* msg);
+    void HandlePlayerReadyRequest(KQGameMessage* msg);
+    void HandleRequestTeamAssignment(KQGameMessage* msg);
+    void HandleRequestObserverMode(KQGameMessage* msg);
+    void HandleRequestPlatoonLeaderVote(KQGameMessage* msg);
+    void HandleRequestPlayerNameUpdate(KQGameMessage* msg);
+    void HandleAISetupRequest(KQGameMessage* msg);
+    void HandleNotifyServerUsingVoiceOverSpeakers(KQGameMessage* msg);
+    void HandleRequestActorKit(KQGameMessage*) {}
+    void HandleDifficultyAssign(KQGameMessage* msg);
+    void HandlePasswordRequest(KQGameMessage* msg);
+    // The force, objectives and the end of the game.
+    void HandleAddCompany(KQGameMessage* msg);
+    void HandleAddPlatoon(KQGameMessage* msg);
+    void HandleAddFireTeam(KQGameMessage* msg);
+    void HandleAddHumanToFireTeam(KQGameMessage* msg);
+    void HandleAddVehicleToCompany(KQGameMessage* msg);
+    void HandleHumanDamaged(KQGameMessage* msg);
+    void HandleControllerDamaged(KQGameMessage* msg);
+    void HandleHumanRouted(KQGameMessage* msg);
+    void HandleRespawnHuman(KQGameMessage* msg);
+    void HandleSwapTeamMembers(KQGameMessage* msg);
+    void HandleHumanChangeTeams(KQGameMessage* msg);
+    void HandleHumanChangeTeamWithinCompany(KQGameMessage* msg);
+    void HandleAllActorsSent(KQGameMessage* msg);
+    void HandleEndGameAll(KQGameMessage* msg);
+    void HandleSetLocalGameResult(KQGameMessage* msg);
+    void HandleSetEndGameMovie(KQGameMessage* msg);
+    void HandleAwardDecoration(KQGameMessage* msg);
+    void HandleObjective(KQGameMessage* msg);
+    void HandleInitializeObjectives(KQGameMessage* msg);
+    void HandleChangeObjectiveColor(KQGameMessage* msg);
+    void HandleObjectiveSetTarget(KQGameMessage* msg);
+    void HandleObjectiveClearTarget(KQGameMessage* msg);
+    // Scores.
+    void HandleDownloadScoreBoardStats(KQGameMessage* msg);
+    void HandleSetCompanyScore(KQGameMessage* msg);
+    void HandleSynchData(KQGameMessage* msg);
+    void HandleAvatarKill(KQGameMessage* msg);
+    // Leaders.
+    void HandleUpdatePlatoonLeader(KQGameMessage* msg);
 
 private:
     struct Password {
@@ -275,12 +476,41 @@ private:
     std::int32_t ChatPlatoonOf(KQPlayerID player, std::uint32_t company) const;
     // Every connected player is put in no squad (random teams at the end of a game).
     void SendRandomTeamResets();
+    // The sending system of a message: this console for one made here.
+    KQSystemIDValue SenderOf(const KQGameMessage* msg) const;
+    // On a console that is not the host, writes "<who> - Only server should handle
+    // this" and answers false.
+    bool HostOnly(const char* who) const;
+    // The host, or the holder of server access.
+    bool IsPrivileged(KQSystemIDValue sender) const;
+    // The player belongs to the sender, or the sender is privileged; else a line.
+    bool MayActForPlayer(const KQGameMessage* msg, std::uint8_t player, const char* who) const;
+    // The connected player's record, or null.
+    static VokPlayerInfo* FindPlayer(std::uint8_t player);
+    // Sends a copy of msg's payloads under a new id by MasterSendAll on the channel.
+    static void Rebroadcast(const KQGameMessage* msg, std::uint16_t id, std::uint8_t channel);
+    void SendTeamAssignment(std::uint8_t player, std::int32_t squad);
+    void LeaveSimulation(KQSystemIDValue id, const KQPlayerIDSet& players);
+    // Scores.
+    void SendScoreTable(KQSystemIDValue only);
+    void ClearChangedBits();
+    void MarkPresentRecords();
+    // The record's row and column for the soldier (the solo lobby by company); false when
+    // it keeps none.
+    bool ShooterPlace(std::int32_t soldier, std::uint32_t& row, std::uint32_t& column) const;
+    void RefreshSoldier(std::int32_t soldier, const Company& company);
+    // Leaders.
+    void SendPlatoonLeader(std::uint32_t company, std::uint32_t platoon, std::uint8_t leader, std::int32_t soldier);
+    Objective* FindObjective(std::uint32_t id);
 
     void UpdateLimits();
     void UpdateScoreBroadcasts();
     void UpdateJoinableState();
     void SendScores(std::uint8_t channel);
     void PromoteWaitingSystems();
+    // At the end of the Action phase, the host has every player's statistics sent to the
+    // online service when the game uploads scores and lasted long enough.
+    void SendStatsToOnlineService();
     static std::uint32_t NowTicks();
     static float NowSeconds();
 
@@ -311,6 +541,10 @@ private:
     std::uint32_t mNextScoreUpdateTick = 0;
     float mMissionElapsedAtSync = 0.0f;
     KQArray<Objective> mObjectives{6};
+    // The score table: rows 0-2 by squad, row 3 the solo players.
+    VokShooterTable* mShooters = VokShooterTable::Create();
+    // The force-announce flag: leader updates are announced even when unchanged.
+    std::uint8_t mForceAnnounce = 0;
     KQArray<Decoration> mDecorations{4};
     KQString mEndGameMovieName;
     KQPlayerIDSet mDeadPlayers;
@@ -324,7 +558,32 @@ private:
     Password mPasswords[kPasswordType_Count];
     KQSystemIDValue mLocalSystemID = 0;
     KQSystemIDValue mMasterSystemID[kSystemChannelCount] = {};
-    KQPlayerIDSet mPlayerIDSets[kSystemChannelCount][kSystemScopeCount];
+    // The player sets by channel and scope. Every access that may write moves the sets'
+    // revision (IVokRulesMgr::GetSetsRevision), so nothing derived from them goes stale.
+    class PlayerIDSetTable {
+    public:
+        using Row = KQPlayerIDSet[kSystemScopeCount];
+        explicit PlayerIDSetTable(VokRulesMgr* owner) : mOwner(owner) { mOwner->NoteSetsChanged(); }
+        PlayerIDSetTable(const PlayerIDSetTable&) = delete;
+        PlayerIDSetTable& operator=(const PlayerIDSetTable&) = delete;
+        Row& operator[](std::size_t channel) {
+            mOwner->NoteSetsChanged();
+            return mSets[channel];
+        }
+        const Row& operator[](std::size_t channel) const { return mSets[channel]; }
+        Row* begin() {
+            mOwner->NoteSetsChanged();
+            return mSets;
+        }
+        Row* end() { return mSets + kSystemChannelCount; }
+        const Row* begin() const { return mSets; }
+        const Row* end() const { return mSets + kSystemChannelCount; }
+
+    private:
+        VokRulesMgr* mOwner;
+        KQPlayerIDSet mSets[kSystemChannelCount][kSystemScopeCount];
+    };
+    PlayerIDSetTable mPlayerIDSets{this};
     InvitedFriend mInvitedFriends[kMaxInvitedFriends];
     bool mHandlersRegistered = false;
 

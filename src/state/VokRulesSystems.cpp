@@ -203,6 +203,7 @@ void VokRulesMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
 
 void VokRulesMgr::ApplyRemoveLogicalSystem(KQSystemIDValue id, std::uint8_t channel) {
     const KQPlayerIDSet players = GetSystemPlayerSet(id);
+    const KQPlayerIDSet removed = KQPlayerIDSet::ExtractSystem(mPlayerIDSets[channel][kSystemScope_All], id);
     for (std::uint8_t scope = 0; scope < kSystemScopeCount; ++scope) {
         KQPlayerIDSet::Subtract(players, mPlayerIDSets[channel][scope]);
         // A system that took no players leaves as a whole.
@@ -225,10 +226,25 @@ void VokRulesMgr::ApplyRemoveLogicalSystem(KQSystemIDValue id, std::uint8_t chan
             }
         }
     }
-    if (channel == kSystemChannel_Sim && IsMaster(kSystemChannel_Sim) && id != mMasterSystemID[kSystemChannel_Sim]) {
-        mDeadPlayers.RemoveSystem(id);
-        mObserverPlayers.RemoveSystem(id);
+    if (channel == kSystemChannel_Sim && IsMaster(kSystemChannel_Sim) && id != mMasterSystemID[kSystemChannel_Sim])
+        LeaveSimulation(id, removed);
+}
+
+void VokRulesMgr::LeaveSimulation(KQSystemIDValue id, const KQPlayerIDSet& players) {
+    // The leaving console's server access goes back to the host, its platoons get new
+    // leaders, and it is no longer among the dead or the observers.
+    if (HoldsServerAccess(id)) ReleaseServerAccess(id, 0);
+    for (std::uint32_t c = 0; c < mCompanyList.Size(); ++c) {
+        const Company* company = mCompanyList[c];
+        for (std::uint32_t p = 0; p < company->GetNumberOfPlatoons(); ++p) {
+            const KQPlayerID leader = company->GetPlatoon(p)->GetLeaderPlayer();
+            if (leader.GetByte() != kPlayerID_Undefined && leader.mSystemID == id &&
+                players.IncludesPlayer(leader))
+                ChooseNewPlatoonLeader(c, p, leader.GetByte());
+        }
     }
+    mDeadPlayers.RemoveSystem(id);
+    mObserverPlayers.RemoveSystem(id);
 }
 
 void VokRulesMgr::HandleRemovePhysicalSystem(KQGameMessage* msg) {

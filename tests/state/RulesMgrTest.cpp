@@ -9,6 +9,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "script/IVokScriptMgr.h"
+#include "state/RulesFixture.h"
 #include "state/StateFixture.h"
 #include "state/VokConstants.h"
 #include "state/UpdatePlatoonLeaderData.h"
@@ -18,114 +19,6 @@
 
 namespace state_test {
 namespace {
-
-// Logs the rules manager's notices.
-class LoggingScript : public IVokScriptMgr {
-public:
-    std::int32_t Initialize() override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    void OnGameTimerExpired() override { Log().push_back("timer expired"); }
-    void OnScoreLimitReached() override { Log().push_back("score limit"); }
-};
-
-class ConnectedNetwork : public bus_test::RecordingNetwork {
-public:
-    bool HasActiveConnection() const override { return true; }
-    std::int32_t GetPlayerCount() const override { return 3; }
-};
-
-class RulesTest : public bus_test::BusTest {
-protected:
-    void SetUp() override {
-        BusTest::SetUp();
-        previousState_ = IVokStateMgr::Set(&state_);
-        previousScript_ = IVokScriptMgr::Set(&script_);
-        rules_ = VokRulesMgr::Create();
-        ASSERT_EQ(rules_->Initialize("Tavrin", -1, 0x01000000, 0x01000000), 0);
-        Log().clear();
-        log_.Clear();
-    }
-    void TearDown() override {
-        delete rules_;
-        IVokScriptMgr::Set(previousScript_);
-        IVokStateMgr::Set(previousState_);
-        BusTest::TearDown();
-    }
-
-    // A message from this console, or, with a sender, one that arrived from it.
-    static void Deliver(KQGameMessage* msg, KQSystemIDValue from = kSystemID_Undefined) {
-        if (from != kSystemID_Undefined) {
-            msg->SetSender(from);
-            msg->SetIncoming();
-        }
-        msg->SetDestinationSystem(IVokRulesMgr::Get()->GetLocalSystemID());
-        IKQGameMessageMgr::Get()->SendNow(msg, false);
-    }
-    static void SystemMessage(std::uint16_t id, std::initializer_list<int> bytes) {
-        MessageRef msg(id);
-        bool first = true;
-        for (int b : bytes) {
-            if (first) msg->AddPayload(static_cast<char>(b));
-            else msg->AddPayload(static_cast<unsigned char>(b));
-            first = false;
-        }
-        Deliver(msg.get());
-    }
-    // A console connects with the player on controller 0 and joins the channel.
-    static void Connect(int system, int mask = 0x1) {
-        MessageRef msg(kMsgID_AddPhysicalSystem);
-        msg->AddPayload(static_cast<char>(system));
-        msg->AddPayload(static_cast<short>(0));
-        msg->AddPayload(static_cast<unsigned char>(mask));
-        Deliver(msg.get());
-    }
-    static void Join(int system, int channel, int scope) {
-        SystemMessage(kMsgID_AddLogicalSystem, {system, channel, scope});
-    }
-    static void StateChanged(std::uint32_t now, std::uint32_t old) {
-        MessageRef msg(kMsgID_GameStateChanged);
-        msg->AddPayloadULong(now);
-        msg->AddPayloadULong(old);
-        Deliver(msg.get());
-    }
-    // Consoles 1 and 2, each with the player on controller 0, slaves of channels 1 to 4.
-    static void PlayThreeSystemsOnTheRules() {
-        for (int system : {1, 2}) {
-            Connect(system);
-            for (int channel = kSystemChannel_Sim; channel <= kSystemChannel_Spare; ++channel)
-                Join(system, channel, kSystemScope_Slaves);
-        }
-    }
-    KQSystemIDSet Systems(std::uint8_t channel, std::uint8_t scope) const {
-        return rules_->GetSystemIDSet(channel, scope);
-    }
-    // The game clock moves at most 0.1 s a frame: step it in frames.
-    void Tick(std::uint32_t ms) {
-        for (std::uint32_t step = 0; step < ms; step += 100) {
-            bus_test::FakeNow() += 100;
-            clock_->Update();
-        }
-    }
-    static std::vector<std::string> Take() {
-        std::vector<std::string> log = Log();
-        Log().clear();
-        return log;
-    }
-
-    VokStateStandIn state_;
-    LoggingScript script_;
-    VokRulesMgr* rules_ = nullptr;
-
-private:
-    IVokStateMgr* previousState_ = nullptr;
-    IVokScriptMgr* previousScript_ = nullptr;
-};
-
-constexpr std::uint32_t kActionServer = IVokStateMgr::MakeGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer, 0, 3);
-constexpr std::uint32_t kPostActionServer =
-    IVokStateMgr::MakeGameState(kGameStatePhase_PostAction, kGameStateMode_MultiplayerServer, 0, 3);
-constexpr std::uint32_t kPreActionServer =
-    IVokStateMgr::MakeGameState(kGameStatePhase_PreAction, kGameStateMode_MultiplayerServer, 0, 3);
 
 TEST_F(RulesTest, AFreshConsoleIsSystemZeroMasterOfEveryChannelAndAloneInItsSets) {
     for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) {
@@ -242,10 +135,13 @@ TEST_F(RulesTest, ControllersOfThisConsoleEnterAndLeaveEveryChannel) {
         EXPECT_EQ(rules_->GetPlayerIDSet(c, kSystemScope_Local).GetSystemPlayers(0), 0x5);
         EXPECT_EQ(rules_->GetPlayerIDSet(c, kSystemScope_Master).GetSystemPlayers(0), 0x5);
     }
+    // A new message is addressed to this console's players as they are now.
+    EXPECT_EQ(MessageRef(kMsgID_Quit)->GetDestination().GetSystemPlayers(0), 0x5);
     MessageRef off(kMsgID_DeactivateController);
     off->AddPayload(static_cast<unsigned char>(0));
     Deliver(off.get());
     EXPECT_EQ(rules_->GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_All).GetSystemPlayers(0), 0x4);
+    EXPECT_EQ(MessageRef(kMsgID_Quit)->GetDestination().GetSystemPlayers(0), 0x4);
 }
 
 struct BadSystemMessage {
@@ -292,7 +188,8 @@ TEST_F(RulesTest, SystemMessagesOutOfRangeOrFromOthersAreDroppedWithALine) {
 TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
     clock_->Unsuspend();
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
-    rules_->AddCompany("A", 0)->SetScore(10);
+    PlayerCompany("A")->SetScore(10);
+    rules_->AddCompany("Enemy", 1)->SetScore(50);  // no players: never reaches the limit
     rules_->SetTimeLimit(true, 2);
     rules_->SetScoreLimit(true, 10);
     {
@@ -311,7 +208,7 @@ TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
 
     // After a mission reset both fire again; the score limit waits a frame for the timer.
     SystemMessage(kMsgID_ResetMission, {});
-    rules_->AddCompany("A", 0)->SetScore(12);
+    PlayerCompany("A")->SetScore(12);
     rules_->Update();
     rules_->Update();
     EXPECT_EQ(Take(), (std::vector<std::string>{"timer expired", "score limit"}));
@@ -319,7 +216,7 @@ TEST_F(RulesTest, TheTimeLimitFiresOnceAndHoldsBackTheScoreLimitThatFrame) {
     // Outside the Action phase nothing is tested.
     SystemMessage(kMsgID_ResetMission, {});
     state_.SetGameState(kGameStatePhase_PostAction, kGameStateMode_SinglePlayer);
-    rules_->AddCompany("A", 0)->SetScore(12);
+    PlayerCompany("A")->SetScore(12);
     rules_->Update();
     EXPECT_TRUE(Take().empty());
 }

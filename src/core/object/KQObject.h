@@ -77,11 +77,17 @@ public:
     }
     std::uint8_t GetRefCount() const { return mRefCount; }
     bool IsPinned() const { return mPinned; }
+    // The class id of a typed value made by its pool's Create, 0 for every other object:
+    // a hot reader checks a payload's class with it before falling back to GetClassID.
+    std::uint16_t GetPooledValueClassID() const { return mPooledValueClassID; }
 
 protected:
     // Disposal after the last Release: deletes the object. Pooled classes return it
     // to their pool instead, without running the destructor.
     virtual void Destroy();
+
+    // Set by the typed values' Create only (their pools hold nothing else).
+    std::uint16_t mPooledValueClassID = 0;
 
 private:
     void RefuseReference();

@@ -48,7 +48,10 @@ class KQTypedValue : public KQObject {
 public:
     static Derived* Create() {
         Derived* object = Derived::GetPool().Allocate();
-        if (object) object->InitRefCount();
+        if (object) {
+            object->InitRefCount();
+            object->mPooledValueClassID = ClassID;
+        }
         return object;
     }
     static Derived* Create(Param value)

@@ -110,11 +110,23 @@ const KQString* SharedName(const char* text, std::uint32_t length) {
     return length > 0 && length <= kSharedTextMaxLength ? &SharedText(sSharedNames, text, length) : nullptr;
 }
 
+// Documents above this size keep words with digits out of the value cache.
+constexpr std::size_t kLargeDocumentSize = 64 * 1024;
+bool sSkipNumberedWords = false;
+
 // Values: words repeat (file names, sides, flags) but numbers seldom do (ids, positions),
 // so a value that starts like a number is not looked up.
 const KQString* SharedValue(const char* text, std::uint32_t length) {
     if (length == 0 || length > kSharedTextMaxLength) return nullptr;
     if ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return nullptr;
+    // In a large document a word with a digit in it ("Soldier 12") is mostly met once:
+    // caching it would only push words that repeat out of their slots, and keep its record
+    // past the document. Small data files are read again and again, and share them.
+    if (sSkipNumberedWords) {
+        for (std::uint32_t i = 1; i < length; ++i) {
+            if (text[i] >= '0' && text[i] <= '9') return nullptr;
+        }
+    }
     return &SharedText(sSharedTexts, text, length);
 }
 
@@ -378,6 +390,7 @@ bool KQXMLParser::ReadStream(std::istream& in) {
     }
     std::memset(sBuffer + size, 0, kBufferPadding);
     mLexan.SetText(sBuffer, sBuffer + size);
+    sSkipNumberedWords = size > kLargeDocumentSize;
     return true;
 }
 

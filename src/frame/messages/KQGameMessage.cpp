@@ -222,17 +222,17 @@ const KQObject* KQGameMessage::TypedPayload(std::uint32_t index, std::uint16_t c
         return load ? static_cast<Result>(load->Getter()) : Missing;                                 \
     }
 
-KQ_TYPED_GETTER(bool, GetPayloadBool, GetBool, KQBool, false)
-KQ_TYPED_GETTER(char, GetPayloadChar, GetChar, KQChar, 0)
-KQ_TYPED_GETTER(unsigned char, GetPayloadUChar, GetUChar, KQUChar, 0)
-KQ_TYPED_GETTER(short, GetPayloadShort, GetShort, KQShort, 0)
-KQ_TYPED_GETTER(unsigned short, GetPayloadUShort, GetUShort, KQUShort, 0)
-KQ_TYPED_GETTER(int, GetPayloadInt, GetInt, KQInt, 0)
-KQ_TYPED_GETTER(unsigned int, GetPayloadUInt, GetUInt, KQUInt, 0u)
-KQ_TYPED_GETTER(std::int32_t, GetPayloadLong, GetLong, KQLong, 0)
-KQ_TYPED_GETTER(std::uint32_t, GetPayloadULong, GetULong, KQULong, 0u)
-KQ_TYPED_GETTER(std::int64_t, GetPayloadInt64, GetInt64, KQInt64, 0)
-KQ_TYPED_GETTER(float, GetPayloadFloat, GetFloat, KQFloat, 0.0f)
+KQ_TYPED_GETTER(bool, CheckedGetPayloadBool, GetBool, KQBool, false)
+KQ_TYPED_GETTER(char, CheckedGetPayloadChar, GetChar, KQChar, 0)
+KQ_TYPED_GETTER(unsigned char, CheckedGetPayloadUChar, GetUChar, KQUChar, 0)
+KQ_TYPED_GETTER(short, CheckedGetPayloadShort, GetShort, KQShort, 0)
+KQ_TYPED_GETTER(unsigned short, CheckedGetPayloadUShort, GetUShort, KQUShort, 0)
+KQ_TYPED_GETTER(int, CheckedGetPayloadInt, GetInt, KQInt, 0)
+KQ_TYPED_GETTER(unsigned int, CheckedGetPayloadUInt, GetUInt, KQUInt, 0u)
+KQ_TYPED_GETTER(std::int32_t, CheckedGetPayloadLong, GetLong, KQLong, 0)
+KQ_TYPED_GETTER(std::uint32_t, CheckedGetPayloadULong, GetULong, KQULong, 0u)
+KQ_TYPED_GETTER(std::int64_t, CheckedGetPayloadInt64, GetInt64, KQInt64, 0)
+KQ_TYPED_GETTER(float, CheckedGetPayloadFloat, GetFloat, KQFloat, 0.0f)
 KQ_TYPED_GETTER(const char*, GetPayloadString, GetStr, KQStr, "")
 KQ_TYPED_GETTER(const char16_t*, GetPayloadUIStr, GetUIStr, KQUIStr, u"")
 KQ_TYPED_GETTER(void*, GetPayloadVoidPtr, GetVoidPtr, KQVoidPtr, nullptr)
@@ -267,8 +267,27 @@ void KQGameMessage::AddDestinationScope2(std::uint8_t channel) {
 }
 
 void KQGameMessage::SetDestinationSystem(KQSystemIDValue id) {
+    // Every new message starts with this: the system's set is kept while the rules
+    // report no change of their sets, instead of being built for each message.
+    struct SystemSetCache {
+        std::uint64_t mRevision = 0;
+        KQSystemIDValue mID = 0;
+        KQPlayerIDSet mSet;
+    };
+    static SystemSetCache sCache;
+    const IVokRulesMgr* rules = IVokRulesMgr::Get();
+    const std::uint64_t revision = rules->GetSetsRevision();
+    if (revision != 0 && revision == sCache.mRevision && id == sCache.mID) {
+        mDestination = sCache.mSet;
+        return;
+    }
     // The union of an empty set with the system's set is that set.
-    mDestination = IVokRulesMgr::Get()->GetSystemSet(id);
+    mDestination = rules->GetSystemSet(id);
+    if (revision != 0) {
+        sCache.mRevision = revision;
+        sCache.mID = id;
+        sCache.mSet = mDestination;
+    }
 }
 
 void KQGameMessage::AddDestinationSystemID(KQSystemIDValue id) {

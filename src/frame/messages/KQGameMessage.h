@@ -12,6 +12,7 @@
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "core/object/KQObject.h"
+#include "core/object/KQPrimitives.h"
 #include "core/text/KQString.h"
 #include "frame/system/KQPlayerIDSet.h"
 
@@ -110,17 +111,26 @@ public:
     // kClassID_<class>" and answers that getter's filler; an index past the count
     // asserts "index < mSize" and answers 0, false, an empty text or null. Texts
     // behind the pointers live while the message is held.
-    bool GetPayloadBool(std::uint32_t index) const;
-    char GetPayloadChar(std::uint32_t index) const;
-    unsigned char GetPayloadUChar(std::uint32_t index) const;
-    short GetPayloadShort(std::uint32_t index) const;
-    unsigned short GetPayloadUShort(std::uint32_t index) const;
-    int GetPayloadInt(std::uint32_t index) const;
-    unsigned int GetPayloadUInt(std::uint32_t index) const;
-    std::int32_t GetPayloadLong(std::uint32_t index) const;
-    std::uint32_t GetPayloadULong(std::uint32_t index) const;
-    std::int64_t GetPayloadInt64(std::uint32_t index) const;
-    float GetPayloadFloat(std::uint32_t index) const;
+    // The plain values are read inline when the payload is a pooled value of the
+    // getter's class (the common case); anything else goes the checked way.
+#define KQ_INLINE_PAYLOAD_GETTER(Result, Name, Getter, Class)                                  \
+    Result Name(std::uint32_t index) const {                                                  \
+        if (const KQObject* load = PooledPayload(index, kClassID_##Class))                    \
+            return static_cast<Result>(static_cast<const Class*>(load)->Class::Getter());     \
+        return Checked##Name(index);                                                          \
+    }
+    KQ_INLINE_PAYLOAD_GETTER(bool, GetPayloadBool, GetBool, KQBool)
+    KQ_INLINE_PAYLOAD_GETTER(char, GetPayloadChar, GetChar, KQChar)
+    KQ_INLINE_PAYLOAD_GETTER(unsigned char, GetPayloadUChar, GetUChar, KQUChar)
+    KQ_INLINE_PAYLOAD_GETTER(short, GetPayloadShort, GetShort, KQShort)
+    KQ_INLINE_PAYLOAD_GETTER(unsigned short, GetPayloadUShort, GetUShort, KQUShort)
+    KQ_INLINE_PAYLOAD_GETTER(int, GetPayloadInt, GetInt, KQInt)
+    KQ_INLINE_PAYLOAD_GETTER(unsigned int, GetPayloadUInt, GetUInt, KQUInt)
+    KQ_INLINE_PAYLOAD_GETTER(std::int32_t, GetPayloadLong, GetLong, KQLong)
+    KQ_INLINE_PAYLOAD_GETTER(std::uint32_t, GetPayloadULong, GetULong, KQULong)
+    KQ_INLINE_PAYLOAD_GETTER(std::int64_t, GetPayloadInt64, GetInt64, KQInt64)
+    KQ_INLINE_PAYLOAD_GETTER(float, GetPayloadFloat, GetFloat, KQFloat)
+#undef KQ_INLINE_PAYLOAD_GETTER
     KQVector2 GetPayloadFloat2(std::uint32_t index) const;
     KQVector3 GetPayloadFloat3(std::uint32_t index) const;
     KQVector4 GetPayloadFloat4(std::uint32_t index) const;
@@ -224,6 +234,25 @@ private:
     // The payload at index when it has the class; otherwise asserts with the text and
     // answers null.
     const KQObject* TypedPayload(std::uint32_t index, std::uint16_t classID, const char* assertion) const;
+    // The payload at index when it is a pooled typed value of the class; null otherwise.
+    const KQObject* PooledPayload(std::uint32_t index, std::uint16_t classID) const {
+        if (index >= mPayloads.Size()) return nullptr;
+        const KQObject* load = mPayloads.Ptr()[index];
+        return load && load->GetPooledValueClassID() == classID ? load : nullptr;
+    }
+    // The typed getters' other cases: a payload of another class or made otherwise, or
+    // a missing one.
+    bool CheckedGetPayloadBool(std::uint32_t index) const;
+    char CheckedGetPayloadChar(std::uint32_t index) const;
+    unsigned char CheckedGetPayloadUChar(std::uint32_t index) const;
+    short CheckedGetPayloadShort(std::uint32_t index) const;
+    unsigned short CheckedGetPayloadUShort(std::uint32_t index) const;
+    int CheckedGetPayloadInt(std::uint32_t index) const;
+    unsigned int CheckedGetPayloadUInt(std::uint32_t index) const;
+    std::int32_t CheckedGetPayloadLong(std::uint32_t index) const;
+    std::uint32_t CheckedGetPayloadULong(std::uint32_t index) const;
+    std::int64_t CheckedGetPayloadInt64(std::uint32_t index) const;
+    float CheckedGetPayloadFloat(std::uint32_t index) const;
     bool ReadPayloadRecord(std::istream& in);
 
     std::uint16_t mMessageID = 0;

@@ -70,6 +70,34 @@ TEST_F(GameMessageTest, WithoutRulesManagerTheConsoleIsAloneAndMaster) {
     IVokRulesMgr::Set(&rules_);
 }
 
+TEST_F(GameMessageTest, EachNewMessageTakesTheSystemSetTheRulesHoldThen) {
+    // New messages start with the local system's set: whatever the bus keeps of it must
+    // follow every change of the sets, and every change of the rules object.
+    KQPlayerIDSet first;
+    first.SetSystemPlayers(0, 0x1);
+    rules_.SetAllPlayerIDSets(first);
+    EXPECT_EQ(MessageRef(1)->GetDestination().GetSystemPlayers(0), 0x1);
+    EXPECT_EQ(MessageRef(1)->GetDestination().GetSystemPlayers(0), 0x1);
+
+    KQPlayerIDSet second;
+    second.SetSystemPlayers(0, 0x6);
+    rules_.SetPlayerIDSet(kSystemChannel_All, kSystemScope_All, second);
+    EXPECT_EQ(MessageRef(1)->GetDestination().GetSystemPlayers(0), 0x6);
+
+    {
+        VokRulesStandIn other;  // a fresh object with the stand-in's own sets
+        KQPlayerIDSet third;
+        third.SetSystemPlayers(0, 0x8);
+        other.SetAllPlayerIDSets(third);
+        IVokRulesMgr::Set(&other);
+        EXPECT_EQ(MessageRef(1)->GetDestination().GetSystemPlayers(0), 0x8);
+        IVokRulesMgr::Set(&rules_);
+    }
+    EXPECT_EQ(MessageRef(1)->GetDestination().GetSystemPlayers(0), 0x6);
+    rules_.SetLocalSystemID(2);
+    EXPECT_EQ(MessageRef(1)->GetDestinationSystemIDSet(), 1u << 2);
+}
+
 TEST_F(GameMessageTest, PooledMessageComesBackClean) {
     KQGameMessage* first = KQGameMessage::Create(7);
     first->AddPayload(3);

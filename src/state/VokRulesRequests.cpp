@@ -1,0 +1,581 @@
+// The host's answers to the lobby and server requests of the consoles: server access and
+// its password, locks, options, kicks, readiness, squads, observers, names, AI set-up and
+// votes. A client asks; the host checks the sender and the settings and re-broadcasts an
+// assign message that every console applies.
+#include <cstring>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+#include "netgame/IVokNetworkMgr.h"
+#include "data/gametype/GameTypeFile.h"
+#include "data/mission/MissionFile.h"
+#include "state/IVokDataMgr.h"
+#include "state/IVokStateMgr.h"
+#include "state/VokPlayerInfo.h"
+#include "state/VokRulesMgr.h"
+
+namespace {
+
+// Denial codes of a squad request.
+constexpr std::int32_t kDenied_TeamsLocked = 2;
+constexpr std::int32_t kDenied_RandomTeams = 3;
+constexpr std::int32_t kDenied_PlayerReady = 5;
+constexpr std::int32_t kDenied_ObserverSquad = 6;
+// Refusal codes of a server-access request.
+constexpr std::int32_t kRefused_NoPassword = 0;
+constexpr std::int32_t kRefused_WrongPassword = 1;
+constexpr std::int32_t kRefused_InUse = 2;
+constexpr std::int32_t kRefused_RemoteOff = 3;
+constexpr std::int32_t kSquadCount = 3;
+
+VokGameInfo* HostGameInfo() { return IVokStateMgr::Get()->GetGameDescription(); }
+
+bool HostFlag(std::uint32_t flag) {
+    const VokGameInfo* info = HostGameInfo();
+    return info && info->IsFlagSet(flag);
+}
+
+void Dropped(const char* who, const char* reason) { KQChannelLine(0, who, " - ", reason); }
+
+// The file name of a path: what follows the last slash or backslash.
+const char* FileNameOf(const char* path) {
+    const char* name = path;
+    for (const char* c = path; *c; ++c)
+        if (*c == '/' || *c == '\\') name = c + 1;
+    return name;
+}
+
+}  // namespace
+
+// --- Shared checks.
+
+KQSystemIDValue VokRulesMgr::SenderOf(const KQGameMessage* msg) const {
+    return msg->IsIncoming() ? msg->GetSender() : mLocalSystemID;
+}
+
+bool VokRulesMgr::HostOnly(const char* who) const {
+    if (IsMaster(kSystemChannel_Sim)) return true;
+    Dropped(who, "Only server should handle this");
+    return false;
+}
+
+bool VokRulesMgr::HoldsServerAccess(KQSystemIDValue system) const {
+    const VokGameInfo* info = HostGameInfo();
+    return info && KQPlayerIDSet::IsStorableID(system) && info->IsServerSetupInUse() &&
+           info->GetServerSetupSempahore() == system;
+}
+
+bool VokRulesMgr::IsPrivileged(KQSystemIDValue sender) const {
+    return sender == GetMasterSystemID(kSystemChannel_Sim) || HoldsServerAccess(sender);
+}
+
+bool VokRulesMgr::MayActForPlayer(const KQGameMessage* msg, std::uint8_t player, const char* who) const {
+    const KQSystemIDValue sender = SenderOf(msg);
+    if (KQPlayerID(player).mSystemID == sender || IsPrivileged(sender)) return true;
+    KQChannelLine(0, who, " - player ", static_cast<std::uint32_t>(player), " does not belong to system ", static_cast<int>(sender),
+                  ", ignored");
+    return false;
+}
+
+bool VokRulesMgr::PayloadInteger(const KQGameMessage* msg, std::uint32_t index, std::int64_t& value) {
+    const KQObject* payload = msg ? msg->GetPayload(index) : nullptr;
+    if (!payload) return false;
+    switch (payload->GetClassID()) {
+        case kClassID_KQChar: value = static_cast<signed char>(msg->GetPayloadChar(index)); return true;
+        case kClassID_KQUChar: value = msg->GetPayloadUChar(index); return true;
+        case kClassID_KQShort: value = msg->GetPayloadShort(index); return true;
+        case kClassID_KQUShort: value = msg->GetPayloadUShort(index); return true;
+        case kClassID_KQInt: value = msg->GetPayloadInt(index); return true;
+        case kClassID_KQUInt: value = msg->GetPayloadUInt(index); return true;
+        case kClassID_KQLong: value = msg->GetPayloadLong(index); return true;
+        case kClassID_KQULong: value = msg->GetPayloadULong(index); return true;
+        default: return false;
+    }
+}
+
+VokPlayerInfo* VokRulesMgr::FindPlayer(std::uint8_t player) {
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    if (!network || player == kPlayerID_Undefined) return nullptr;
+    return network->GetPlayerInfoByID(KQPlayerID(player));
+}
+
+void VokRulesMgr::Rebroadcast(const KQGameMessage* msg, std::uint16_t id, std::uint8_t channel) {
+    KQGameMessage* out = KQGameMessage::Create(id);
+    if (!out) return;
+    out->AddPayloadsFrom(msg);
+    IKQGameMessageMgr::MasterSendAll(channel, out);
+    out->Release();
+}
+
+void VokRulesMgr::SendTeamAssignment(std::uint8_t player, std::int32_t squad) {
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_MPTeamAssignment);
+    if (!msg) return;
+    msg->AddPayload(static_cast<unsigned char>(player));
+    msg->AddPayload(static_cast<int>(squad));
+    IKQGameMessageMgr::MasterSendAll(kSystemChannel_Players, msg);
+    msg->Release();
+}
+
+bool VokRulesMgr::HasNonObserverPlayer() const {
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    if (!network) return false;
+    for (std::int32_t i = 0; i <= network->GetMaxPlayerIndex(); ++i) {
+        const VokPlayerInfo* player = network->GetPlayerInfo(i);
+        if (player && !player->StartedAsObserver()) return true;
+    }
+    return false;
+}
+
+const KQString& VokRulesMgr::GetPassword(int type) const {
+    static const KQString kNone;
+    KQASSERT(IsPasswordType(type));
+    return IsPasswordType(type) ? mPasswords[type].mText : kNone;
+}
+
+GameTypeFile* VokRulesMgr::GetGameTypeFile() const {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    return data && HasGameTypeFile() ? data->GetGameTypeByName(mGameTypeFile) : nullptr;
+}
+
+bool VokRulesMgr::IsGameInfoPlayable(const VokGameInfo& info) const {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission = data ? data->GetMissionLobby(info.GetMissionLobbyIndex()) : nullptr;
+    if (!mission) return false;
+    const std::int32_t lobby = info.GetLobbyConfig();
+    const std::uint16_t index = info.GetMissionLobbyIndex();
+    if (!mission->GetGTFName().IsEmpty()) {
+        const GameTypeFile* gameType = data->GetGameTypeByName(mission->GetGTFName());
+        if (!gameType || gameType->GetLobbyConfig() != lobby) return false;
+    } else if (lobby == kLobbyMultiplayerCoop || lobby == 5) {
+        if (!data->IsCoopMission(index)) return false;
+    } else if (lobby == kLobbySinglePlayer) {
+        if (!data->IsSinglePlayerMission(index) && !data->IsSinglePlayerVehicleMission(index)) return false;
+    }
+    // The entry itself must allow the configuration.
+    if ((lobby == kLobbyMultiplayerCoop || lobby == 5) && !mission->GetCoop()) return false;
+    if (lobby == kLobbyMultiplayerTeam && !mission->GetTeam()) return false;
+    if (lobby == kLobbyMultiplayerSolo && !mission->GetSolo()) return false;
+    return ValidateServerOptions(info);
+}
+
+// --- Server access.
+
+void VokRulesMgr::ReleaseServerAccess(KQSystemIDValue who, std::int32_t code) {
+    KQASSERT(who != kSystemID_Undefined && IsMaster( kSystemChannel_Sim ));
+    if (who == kSystemID_Undefined || !IsMaster(kSystemChannel_Sim)) return;
+    if (KQGameMessage* release = KQGameMessage::Create(kMsgID_ReleaseServerSemaphore)) {
+        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, release);
+        release->Release();
+    }
+    if (KQGameMessage* take = KQGameMessage::Create(kMsgID_TakeServerAccess)) {
+        take->AddPayload(static_cast<char>(who));
+        take->AddPayload(code != 0);
+        if (code != 0) take->AddPayload(static_cast<int>(code));
+        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, take);
+        take->Release();
+    }
+}
+
+void VokRulesMgr::HandleRequestServerAccess(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleRequestServerAccess";
+    if (!HostOnly(kWho)) return;
+    const KQSystemIDValue sender = SenderOf(msg);
+    if (!KQPlayerIDSet::IsStorableID(sender)) return;
+    const VokGameInfo* info = HostGameInfo();
+    bool grant = false;
+    std::int32_t code = kRefused_NoPassword;
+    if (sender == GetMasterSystemID(kSystemChannel_Sim)) {
+        KQASSERT(!info || !info->IsServerSetupInUse());
+        grant = true;
+    } else {
+        if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
+        const bool remote = info && info->IsFlagSet(kGameInfoFlag_RemoteAccess);
+        const bool inUse = info && info->IsServerSetupInUse();
+        const bool match = MatchesPassword(1, msg->GetPayloadString(0));
+        grant = remote && !inUse && match;
+        code = !remote ? kRefused_RemoteOff : inUse ? kRefused_InUse : !match ? kRefused_WrongPassword : kRefused_NoPassword;
+    }
+    if (grant) {
+        for (std::uint16_t id : {kMsgID_TakeServerSemaphore, kMsgID_GiveServerAccess}) {
+            KQGameMessage* out = KQGameMessage::Create(id);
+            if (!out) return;
+            out->AddPayload(static_cast<char>(sender));
+            IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, out);
+            out->Release();
+        }
+        return;
+    }
+    KQGameMessage* refuse = KQGameMessage::Create(kMsgID_RefuseServerAccess);
+    if (!refuse) return;
+    refuse->AddPayload(static_cast<int>(code));
+    refuse->SetDestinationSystem(sender);
+    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, refuse, true);
+    refuse->Release();
+}
+
+void VokRulesMgr::HandleReleaseServerAccess(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleReleaseServerAccess";
+    if (!HostOnly(kWho)) return;
+    const KQSystemIDValue sender = SenderOf(msg);
+    if (!HoldsServerAccess(sender)) {
+        KQChannelLine(0, kWho, " - system ", static_cast<int>(sender), " does not hold server access, ignored");
+        return;
+    }
+    ReleaseServerAccess(sender, 0);
+}
+
+// --- Lobby settings of the server-access holder.
+
+void VokRulesMgr::HandleRequestToLockMission(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleRequestToLockMission";
+    if (!HostOnly(kWho)) return;
+    if (!IsPrivileged(SenderOf(msg))) {
+        Dropped(kWho, "Server access not granted");
+        return;
+    }
+    if (!KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQBool}, kWho)) return;
+    const bool hasGameType = msg->GetPayloadBool(1);
+    if (hasGameType && !KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQBool, kClassID_KQStr}, kWho)) return;
+    const char* mission = FileNameOf(msg->GetPayloadString(0));
+    KQGameMessage* locked = KQGameMessage::Create(kMsgID_MissionLocked);
+    if (!locked) return;
+    locked->AddPayload(mission);
+    locked->AddPayload(hasGameType);
+    if (hasGameType) locked->AddPayload(msg->GetPayloadString(2));
+    IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, locked);
+    locked->Release();
+    IVokDataMgr* data = IVokDataMgr::Get();
+    KQGameMessage* name = KQGameMessage::Create(kMsgID_MissionNameAssign);
+    if (!name) return;
+    name->AddPayload(static_cast<unsigned short>(data ? data->GetMissionLobbyIndex(KQString(mission)) : 0xFFFF));
+    IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, name);
+    name->Release();
+}
+
+void VokRulesMgr::HandleLockTeamsRequest(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleLockTeamsRequest";
+    if (!HostOnly(kWho)) return;
+    if (!HoldsServerAccess(SenderOf(msg))) {
+        Dropped(kWho, "Server access not granted");
+        return;
+    }
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    if (msg->GetPayloadBool(0) == HostFlag(kGameInfoFlag_TeamsLocked)) return;
+    Rebroadcast(msg, kMsgID_LockTeamsAssign, kSystemChannel_Sim);
+}
+
+void VokRulesMgr::HandleServerLockRequest(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleServerLockRequest";
+    if (!HostOnly(kWho)) return;
+    if (!HoldsServerAccess(SenderOf(msg))) {
+        Dropped(kWho, "Server access not granted");
+        return;
+    }
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+    if (msg->GetPayloadBool(0) == HostFlag(kGameInfoFlag_ServerLocked)) return;
+    Rebroadcast(msg, kMsgID_ServerLockAssign, kSystemChannel_Sim);
+    if (KQGameMessage* status = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
+        status->AddPayload(true);
+        IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, status);
+        status->Release();
+    }
+    MarkJoinableStateDirty();
+}
+
+void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleRequestServerOptionsUpdate";
+    if (!HostOnly(kWho)) return;
+    if (!HoldsServerAccess(SenderOf(msg))) {
+        Dropped(kWho, "Server access not granted");
+        return;
+    }
+    const auto* info = static_cast<const VokGameInfo*>(msg->GetPayloadChecked(0, kClassID_VokGameInfo));
+    if (!info || !ValidateServerOptions(*info) || !info->InfoIsValid()) {
+        Dropped(kWho, "Invalid GameInfo in request");
+        return;
+    }
+    VokGameInfo* local = HostGameInfo();
+    if (!local) return;
+
+    if (KQGameMessage* autoStart = KQGameMessage::Create(kMsgID_AutoStartAssign)) {
+        autoStart->AddPayload(info->IsFlagSet(kGameInfoFlag_AutoStart));
+        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Players, autoStart);
+        autoStart->Release();
+    }
+    if (info->IsFieldChanged(kGameInfoChanged_SetupTime)) {
+        // To the nearest whole second, within the byte that carries it.
+        float seconds = info->GetSetupTime() + 0.5f;
+        seconds = seconds < 0.0f ? 0.0f : seconds > 255.0f ? 255.0f : seconds;
+        if (KQGameMessage* setup = KQGameMessage::Create(kMsgID_SetupTimeAssign)) {
+            setup->AddPayload(static_cast<unsigned char>(seconds));
+            IKQGameMessageMgr::MasterSendAll(kSystemChannel_Players, setup);
+            setup->Release();
+        }
+    }
+    if (info->GetVictoryCondition() == 0) {
+        const float limit = info->GetTimeLimit();
+        SetTimeLimit(true, limit > 0.0f && limit < 4.0e9f ? static_cast<std::uint32_t>(limit) : 0);
+        SetScoreLimit(false, 0);
+    } else if (info->GetVictoryCondition() == 1) {
+        SetTimeLimit(false, 0);
+        SetScoreLimit(true, info->GetVictoryLimit());
+    }
+
+    const bool randomBefore = local->IsFlagSet(kGameInfoFlag_RandomTeams);
+    const std::int32_t lobbyBefore = local->GetLobbyConfig();
+    const std::int32_t maxPlayersBefore = local->GetMaxPlayers();
+    // The request changes settings, never who holds server access.
+    const std::uint8_t holder = local->GetServerSetupSempahore();
+    local->Copy(info);
+    if (holder == 0xFF) local->ReleaseServerSetupSemaphore();
+    else local->TakeServerSetupSemaphore(static_cast<KQSystemIDValue>(holder));
+
+    if (KQGameMessage* difficulty = KQGameMessage::Create(kMsgID_DifficultyAssign)) {
+        difficulty->AddPayload(static_cast<int>(local->GetDifficulty()));
+        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, difficulty);
+        difficulty->Release();
+    }
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const std::int32_t last = network ? network->GetMaxPlayerIndex() : -1;
+    if (!randomBefore && local->IsFlagSet(kGameInfoFlag_RandomTeams)) {
+        for (std::int32_t i = 0; i <= last; ++i) {
+            const VokPlayerInfo* player = network->GetPlayerInfo(i);
+            if (player && player->IsFlagSet(kPlayerFlag_Assigned)) SendTeamAssignment(player->GetPlayerID(), kSquad_None);
+        }
+    }
+    const std::int32_t lobby = local->GetLobbyConfig();
+    if (lobby != lobbyBefore && lobby != kLobbyMultiplayerTeam) {
+        for (std::int32_t i = 0; i <= last; ++i) {
+            const VokPlayerInfo* player = network->GetPlayerInfo(i);
+            if (!player) continue;
+            if (player->GetSquad() == kSquad_Gold || (player->GetSquad() == kSquad_Blue && lobby == kLobbyMultiplayerSolo))
+                SendTeamAssignment(player->GetPlayerID(), kSquad_None);
+        }
+    }
+    if (KQGameMessage* update = KQGameMessage::Create(kMsgID_ServerOptionsUpdate)) {
+        update->AddPayload(static_cast<KQObject*>(local));
+        IKQGameMessageMgr::MasterSendScope3(kSystemChannel_Players, update);
+        update->Release();
+    }
+    if (local->GetMaxPlayers() != maxPlayersBefore) {
+        if (KQGameMessage* status = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
+            status->AddPayload(true);
+            IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, status);
+            status->Release();
+        }
+        MarkJoinableStateDirty();
+    }
+}
+
+void VokRulesMgr::HandleRequestKickPlayer(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleRequestKickPlayer";
+    if (!HostOnly(kWho)) return;
+    if (!IsPrivileged(SenderOf(msg))) {
+        Dropped(kWho, "Only server is allowed this privelege");
+        return;
+    }
+    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    const std::uint8_t player = msg->GetPayloadUChar(0);
+    // Nobody is kicked while the game launches, nor a player the network does not know.
+    if (HostFlag(kGameInfoFlag_LaunchCountdown) || !FindPlayer(player)) return;
+    const KQSystemIDValue system = player & 63;
+    if (!KQPlayerIDSet::IsStorableID(system)) return;
+    KQGameMessage* kick = KQGameMessage::Create(kMsgID_KickPlayer);
+    if (!kick) return;
+    kick->AddPayload(static_cast<char>(system));
+    kick->SetDestinationScope2(kSystemChannel_Sim);
+    kick->AddDestinationSystemID(system);
+    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, kick);
+    kick->Release();
+}
+
+void VokRulesMgr::HandlePlayerVotingRequest(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandlePlayerVotingRequest";
+    if (!HostOnly(kWho)) return;
+    if (!HoldsServerAccess(SenderOf(msg))) {
+        Dropped(kWho, "Server access not granted");
+        return;
+    }
+    Rebroadcast(msg, kMsgID_PlayerVotingAssign, kSystemChannel_Sim);
+}
+
+// --- Requests about one player.
+
+void VokRulesMgr::HandlePlayerReadyRequest(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandlePlayerReadyRequest";
+    if (!HostOnly(kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQBool}, kWho)) return;
+    const std::uint8_t player = msg->GetPayloadUChar(0);
+    if (KQPlayerID(player).mSystemID != SenderOf(msg)) {
+        Dropped(kWho, "Ready request received from another system - ignoring");
+        return;
+    }
+    const VokPlayerInfo* record = FindPlayer(player);
+    if (msg->GetPayloadBool(1) && record && record->StartedAsObserver()) {
+        Dropped(kWho, "Observer is not allowed to go ready");
+        return;
+    }
+    Rebroadcast(msg, kMsgID_PlayerReadyAssign, kSystemChannel_Sim);
+}
+
+void VokRulesMgr::HandleRequestTeamAssignment(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleRequestTeamAssignment";
+    if (!HostOnly(kWho)) return;
+    std::int64_t squad = 0;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho) || !PayloadInteger(msg, 1, squad)) {
+        KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQInt}, kWho);
+        return;
+    }
+    if (squad < 0 || squad >= kSquadCount) {
+        KQChannelLine(0, kWho, " - squad ", squad, " out of range, ignored");
+        return;
+    }
+    const std::uint8_t player = msg->GetPayloadUChar(0);
+    if (!MayActForPlayer(msg, player, kWho)) return;
+    const VokPlayerInfo* record = FindPlayer(player);
+    if (!record) {
+        KQChannelLine(0, kWho, " - no player ", static_cast<std::uint32_t>(player), ", ignored");
+        return;
+    }
+    const bool privileged = IsPrivileged(SenderOf(msg));
+    const bool locked = HostFlag(kGameInfoFlag_TeamsLocked);
+    std::int32_t denial = 0;
+    if (locked && !privileged) {
+        denial = kDenied_TeamsLocked;
+    } else if (record->StartedAsObserver() && !locked && squad != kSquad_None) {
+        denial = kDenied_ObserverSquad;
+    } else if (HostFlag(kGameInfoFlag_RandomTeams)) {
+        denial = kDenied_RandomTeams;
+    } else if (record->IsReady() && !locked) {
+        Dropped(kWho, "Player is ready. not allowed to change team assignment");
+        denial = kDenied_PlayerReady;
+    }
+    if (denial == 0) {
+        Rebroadcast(msg, kMsgID_MPTeamAssignment, kSystemChannel_Players);
+        return;
+    }
+    KQGameMessage* denied = KQGameMessage::Create(kMsgID_PlayerAssignmentRequestDenied);
+    if (!denied) return;
+    denied->AddPayload(static_cast<int>(denial));
+    KQPlayerIDSet requester;
+    requester.AddPlayer(KQPlayerID(player));
+    denied->SetDestinationSet(requester);
+    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, denied, true);
+    denied->Release();
+}
+
+void VokRulesMgr::HandleRequestObserverMode(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleRequestObserverMode";
+    if (!HostOnly(kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    if (!HostFlag(kGameInfoFlag_ObserversAllowed)) return;
+    const std::uint8_t player = msg->GetPayloadUChar(0);
+    if (!MayActForPlayer(msg, player, kWho)) return;
+    const VokPlayerInfo* record = FindPlayer(player);
+    if (!record) {
+        KQChannelLine(0, kWho, " - no player ", static_cast<std::uint32_t>(player), ", ignored");
+        return;
+    }
+    if (HostFlag(kGameInfoFlag_TeamsLocked) && !IsPrivileged(SenderOf(msg))) {
+        Dropped(kWho, "Server has locked teams");
+        return;
+    }
+    if (record->IsFlagSet(kPlayerFlag_Assigned)) SendTeamAssignment(player, kSquad_None);
+    Rebroadcast(msg, kMsgID_ObserverModeAssignment, kSystemChannel_Players);
+}
+
+void VokRulesMgr::HandleRequestPlatoonLeaderVote(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleRequestPlatoonLeaderVote";
+    if (!HostOnly(kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
+    const std::uint8_t voter = msg->GetPayloadUChar(0);
+    if (!MayActForPlayer(msg, voter, kWho)) return;
+    const VokPlayerInfo* voterRecord = FindPlayer(voter);
+    const VokPlayerInfo* candidate = FindPlayer(msg->GetPayloadUChar(1));
+    if (voterRecord && candidate && voterRecord->GetSquad() != candidate->GetSquad()) return;
+    if (voterRecord && voterRecord->IsReady()) return;
+    Rebroadcast(msg, kMsgID_PlatoonLeaderVoteAssignment, kSystemChannel_Sim);
+}
+
+void VokRulesMgr::HandleRequestPlayerNameUpdate(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleRequestPlayerNameUpdate";
+    if (!HostOnly(kWho)) return;
+    // The first payload names the player whose name changes.
+    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    if (!MayActForPlayer(msg, msg->GetPayloadUChar(0), kWho)) return;
+    Rebroadcast(msg, kMsgID_PlayerNameUpdate, kSystemChannel_Players);
+}
+
+void VokRulesMgr::HandleAISetupRequest(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleAISetupRequest";
+    if (!HostOnly(kWho)) return;
+    const KQObject* setup = msg->GetPayload(0);
+    if (!setup) {
+        KQHasPayloads(msg, {kClassID_KQStr}, kWho);
+        return;
+    }
+    // The set-up names no player this console can check: only the host and the holder
+    // of server access change it.
+    if (!IsPrivileged(SenderOf(msg))) {
+        Dropped(kWho, "Server access not granted");
+        return;
+    }
+    Rebroadcast(msg, kMsgID_AISetupAssign, kSystemChannel_Sim);
+}
+
+void VokRulesMgr::HandleNotifyServerUsingVoiceOverSpeakers(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleNotifyServerUsingVoiceOverSpeakers";
+    if (!IsMaster(kSystemChannel_Players)) {
+        Dropped(kWho, "Only server should handle this");
+        return;
+    }
+    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    if (!MayActForPlayer(msg, msg->GetPayloadUChar(0), kWho)) return;
+    Rebroadcast(msg, kMsgID_PlayerUsingVoiceOverSpeakers, kSystemChannel_Players);
+}
+
+// --- Messages every console takes.
+
+void VokRulesMgr::HandleDifficultyAssign(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleDifficultyAssign";
+    if (msg->IsIncoming() && msg->GetSender() != GetMasterSystemID(kSystemChannel_Sim)) {
+        Dropped(kWho, "Only server should send this");
+        return;
+    }
+    std::int64_t level = 0;
+    if (!PayloadInteger(msg, 0, level)) {
+        KQHasPayloads(msg, {kClassID_KQInt}, kWho);
+        return;
+    }
+    SetDifficultyLevel(static_cast<std::int32_t>(level));
+}
+
+void VokRulesMgr::HandlePasswordRequest(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandlePasswordRequest";
+    // Only the host may ask a client for a password.
+    if (!KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    if (!IVokStateMgr::Get()->InMultiplayerClientMode()) {
+        Dropped(kWho, "not a multiplayer client, ignored");
+        return;
+    }
+    std::int64_t kind = -1;
+    if (!PayloadInteger(msg, 0, kind)) {
+        KQHasPayloads(msg, {kClassID_KQUChar}, kWho);
+        return;
+    }
+    if (!IsPasswordType(static_cast<int>(kind)) || kind != static_cast<int>(kind)) {
+        KQChannelLine(0, kWho, " - password kind ", kind, " out of range, ignored");
+        return;
+    }
+    KQGameMessage* reply = KQGameMessage::Create(kMsgID_PasswordReply);
+    if (!reply) return;
+    reply->AddPayload(static_cast<char>(kind));
+    reply->AddPayload(mPasswords[kind].mText);
+    IKQGameMessageMgr::SendLocal(reply);
+    reply->Release();
+}
