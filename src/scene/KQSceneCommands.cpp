@@ -3,6 +3,7 @@
 #include "core/console/KQConsole.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/effect/AnimatedTextureEffect.h"
+#include "scene/geometry/KQMeshGeometry.h"
 #include "scene/light/KQLight.h"
 #include "scene/material/KQMaterial.h"
 
@@ -17,6 +18,7 @@ KQConsoleVariable gSpecPowerVariable("specPower", &gSpecPower, "float", 0);
 KQConsoleVariable gSpecOverrideVariable("specOverride", &gSpecOverride, "bool", 0);
 KQConsoleVariable gEmissiveOverrideVariable("emissiveOverride", &gEmissiveOverride, "bool", 0);
 KQConsoleVariable gLightingBugVariable("lightingBug", &gLightingBug, "bool", 0);
+KQConsoleVariable gTangentReshareVariable("tangentReshare", &gTangentReshare, "bool", 0);
 KQConsoleFunction gSpecColorFunction("specColor", SpecColorCommand, 0, false);
 KQConsoleFunction gEmissiveColorFunction("emissiveColor", EmissiveColorCommand, 0, false);
 

@@ -35,6 +35,12 @@ public:
     // from the geometry registry; asserts each one it does not get. False when one is missing.
     bool AllocateBuffers(std::uint32_t vertexFormat, std::uint32_t vertexCount, std::uint32_t triangleCount,
                          bool tangents);
+    // The same one buffer at a time (a derived geometry fills them in steps): each asserts
+    // and answers false when the registry gives none.
+    bool AllocateVertices(std::uint32_t vertexFormat, std::uint32_t vertexCount);
+    bool AllocateIndices(std::uint32_t indexCount);
+    bool AllocateTangents(std::uint32_t vertexCount);
+    void SetVertexFormat(std::uint32_t vertexFormat) { mVertexFormat = vertexFormat; }
     plat::GfxBuffer* GetVertexBuffer() const { return mVertexBuffer.Get(); }
     std::uint32_t GetVertexStart() const { return mVertexStart; }
     plat::GfxBuffer* GetIndexBuffer() const { return mIndexBuffer.Get(); }

@@ -50,19 +50,33 @@ std::uint32_t KQGeometry::VertexSize(std::uint32_t vertexFormat) {
 bool KQGeometry::AllocateBuffers(std::uint32_t vertexFormat, std::uint32_t vertexCount, std::uint32_t triangleCount,
                                  bool tangents) {
     if (!gRenderer) return false;
-    KQGeometryManager& manager = gRenderer->GetGeometryManager();
-    mVertexFormat = vertexFormat;
-    mVertexBuffer = manager.AllocateVertexBuffer(vertexFormat, vertexCount, mVertexStart, GetMemoryBlock());
-    KQASSERT(mVertexBuffer != nullptr);
-    mIndexBuffer = manager.AllocateIndexBuffer(triangleCount * 3, mIndexStart, GetMemoryBlock());
-    KQASSERT(mIndexBuffer != nullptr);
-    bool ok = mVertexBuffer != nullptr && mIndexBuffer != nullptr;
-    if (tangents) {
-        mTangentBuffer = manager.AllocateTangentBuffer(vertexCount, mTangentStart, GetMemoryBlock());
-        KQASSERT(mTangentBuffer != nullptr);
-        ok = ok && mTangentBuffer != nullptr;
-    }
+    bool ok = AllocateVertices(vertexFormat, vertexCount);
+    ok = AllocateIndices(triangleCount * 3) && ok;
+    if (tangents) ok = AllocateTangents(vertexCount) && ok;
     return ok;
+}
+
+bool KQGeometry::AllocateVertices(std::uint32_t vertexFormat, std::uint32_t vertexCount) {
+    if (!gRenderer) return false;
+    mVertexFormat = vertexFormat;
+    mVertexBuffer = gRenderer->GetGeometryManager().AllocateVertexBuffer(vertexFormat, vertexCount, mVertexStart,
+                                                                         GetMemoryBlock());
+    KQASSERT(mVertexBuffer != nullptr);
+    return mVertexBuffer != nullptr;
+}
+
+bool KQGeometry::AllocateIndices(std::uint32_t indexCount) {
+    if (!gRenderer) return false;
+    mIndexBuffer = gRenderer->GetGeometryManager().AllocateIndexBuffer(indexCount, mIndexStart, GetMemoryBlock());
+    KQASSERT(mIndexBuffer != nullptr);
+    return mIndexBuffer != nullptr;
+}
+
+bool KQGeometry::AllocateTangents(std::uint32_t vertexCount) {
+    if (!gRenderer) return false;
+    mTangentBuffer = gRenderer->GetGeometryManager().AllocateTangentBuffer(vertexCount, mTangentStart, GetMemoryBlock());
+    KQASSERT(mTangentBuffer != nullptr);
+    return mTangentBuffer != nullptr;
 }
 
 KQGeometryManager::KQGeometryManager() : KQListRegistry<KQGeometry>(kGeometryTexts) {}

@@ -2,9 +2,50 @@
 
 #include <algorithm>
 
+#include "render/KQLightSet.h"
+#include "render/KQRenderer.h"
+#include "render/KQRendererGlobal.h"
 #include "scene/camera/KQCamera.h"
 
 KQAccumulator gDefaultAccumulator;
+
+namespace {
+
+// The light set's lists by number: node, room, pixel.
+std::uint32_t Count(KQLightSet& set, int list) {
+    return list == 0 ? set.GetNumberOfNodeLights() : list == 1 ? set.GetNumberOfRoomLights() : set.GetNumberOfPixelLights();
+}
+IKQLight* LightAt(KQLightSet& set, int list, std::uint32_t i) {
+    return list == 0 ? set.GetNodeLight(i) : list == 1 ? set.GetRoomLight(i) : set.GetPixelLight(i);
+}
+void Put(KQLightSet& set, int list, IKQLight* light) {
+    if (list == 0) set.AddNodeLight(light);
+    else if (list == 1) set.AddRoomLight(light);
+    else set.AddPixelLight(light);
+}
+void Take(KQLightSet& set, int list, IKQLight* light) {
+    if (list == 0) set.RemoveNodeLight(light);
+    else if (list == 1) set.RemoveRoomLight(light);
+    else set.RemovePixelLight(light);
+}
+
+}  // namespace
+
+void KQAccumulator::Add(const KQAccumulatedObject& entry) {
+    mEntries.push_back(entry);
+    KQAccumulatedObject& added = mEntries.back();
+    added.lightStart = static_cast<std::uint32_t>(mLights.size());
+    if (!gRenderer) {
+        added.lightCounts[0] = added.lightCounts[1] = added.lightCounts[2] = 0;
+        return;
+    }
+    KQLightSet& set = gRenderer->GetLightSet();
+    for (int list = 0; list < 3; ++list) {
+        const std::uint32_t count = Count(set, list);
+        for (std::uint32_t i = 0; i < count; ++i) mLights.push_back(LightAt(set, list, i));
+        added.lightCounts[list] = count;
+    }
+}
 
 void KQAccumulator::Draw(KQCamera* camera) {
     if (mEntries.empty()) return;
@@ -14,8 +55,25 @@ void KQAccumulator::Draw(KQCamera* camera) {
               [](const KQAccumulatedObject& a, const KQAccumulatedObject& b) { return a.sortKey > b.sortKey; });
     // A draw may not add to the list it is drawn from; the loop reads the size once.
     const std::size_t count = mEntries.size();
+    KQLightSet* set = gRenderer ? &gRenderer->GetLightSet() : nullptr;
     for (std::size_t i = 0; i < count; ++i) {
-        if (mEntries[i].object) mEntries[i].object->DrawAccumulated(camera, mEntries[i]);
+        const KQAccumulatedObject& entry = mEntries[i];
+        if (!entry.object) continue;
+        // The lights it was deferred with apply again for its draw only.
+        IKQLight* const* lights = GetLights(entry);
+        if (set) {
+            std::uint32_t at = 0;
+            for (int list = 0; list < 3; ++list) {
+                for (std::uint32_t k = 0; k < entry.lightCounts[list]; ++k) Put(*set, list, lights[at++]);
+            }
+        }
+        entry.object->DrawAccumulated(camera, entry);
+        if (set) {
+            std::uint32_t at = entry.lightCounts[0] + entry.lightCounts[1] + entry.lightCounts[2];
+            for (int list = 2; list >= 0; --list) {
+                for (std::uint32_t k = entry.lightCounts[list]; k-- > 0;) Take(*set, list, lights[--at]);
+            }
+        }
     }
-    mEntries.clear();
+    Clear();
 }

@@ -1,6 +1,8 @@
 // KQAccumulator: the list of blended drawables a camera defers during a pass and draws
 // farthest first when the pass ends. Every camera shares gDefaultAccumulator unless it is
-// given another; the list keeps its storage between passes.
+// given another; the list keeps its storage between passes. Each entry keeps the node,
+// room and pixel lights that applied when it was deferred and has them again while it is
+// drawn. Entries hold pointers only: what they name must outlive the pass.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,11 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
 
+class IKQLight;
 class KQCamera;
 struct KQAccumulatedObject;
+struct KQMeshRecord;
+struct KQStaticLighting;
 
 // What a deferred drawable does when its turn comes.
 class IKQAccumulatedDrawable {
@@ -31,6 +36,14 @@ struct KQAccumulatedObject {
     std::uint32_t shaderMatrixCount = 0;
     const KQMatrix* shaderMatrices = nullptr;  // not owned: valid until the pass ends
     float sortKey = 0.0f;                      // squared distance to the camera, set at the draw
+    // A deferred mesh of a converted model (object is then the mesh drawer).
+    const KQMeshRecord* meshRecord = nullptr;
+    const KQStaticLighting* meshLighting = nullptr;
+    float pixelSize = 0.0f;
+    // The lights captured with it: node, room and pixel counts from lightStart in the
+    // accumulator's light list.
+    std::uint32_t lightStart = 0;
+    std::uint32_t lightCounts[3] = {0, 0, 0};
 };
 
 class KQAccumulator {
@@ -40,8 +53,12 @@ public:
     KQAccumulator& operator=(const KQAccumulator&) = delete;
 
     // Empties the list; the storage stays for the next pass.
-    void Clear() { mEntries.clear(); }
-    void Add(const KQAccumulatedObject& entry) { mEntries.push_back(entry); }
+    void Clear() {
+        mEntries.clear();
+        mLights.clear();
+    }
+    // Appends the entry with the renderer's current node, room and pixel lights.
+    void Add(const KQAccumulatedObject& entry);
     std::size_t Size() const { return mEntries.size(); }
     const KQAccumulatedObject& Get(std::size_t index) const { return mEntries[index]; }
 
@@ -49,8 +66,12 @@ public:
     // draws every entry with the camera in that order and empties the list.
     void Draw(KQCamera* camera);
 
+    // The lights of an entry (for its draw).
+    IKQLight* const* GetLights(const KQAccumulatedObject& entry) const { return mLights.data() + entry.lightStart; }
+
 private:
     std::vector<KQAccumulatedObject> mEntries;
+    std::vector<IKQLight*> mLights;
 };
 
 // The accumulator every new camera points at.

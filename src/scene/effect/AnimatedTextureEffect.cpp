@@ -19,10 +19,11 @@ struct alignas(AnimatedTextureEffect) EffectStorage {
     unsigned char bytes[sizeof(AnimatedTextureEffect)];
 };
 
+// Never destroyed: stages that are themselves static may give their effects back at exit.
 KQMemoryPool<EffectStorage>& Pool() {
-    static KQMemoryPool<EffectStorage> pool(KQMemoryPool<EffectStorage>::BuildOnFirstUse{}, 16, 8, 8,
-                                            "AnimatedTextureEffect");
-    return pool;
+    static auto* pool = new KQMemoryPool<EffectStorage>(KQMemoryPool<EffectStorage>::BuildOnFirstUse{}, 16, 8, 8,
+                                                        "AnimatedTextureEffect");
+    return *pool;
 }
 
 AnimatedTextureEffect* gFirstActive = nullptr;

@@ -64,3 +64,36 @@ std::uint32_t KQMaterial::GetMemorySize() const {
 }
 
 void KQMaterial::NotImplemented() { KQASSERT(false); }
+
+namespace {
+
+// The binding of a stage without its animation (the material's stage keeps that).
+void CopyBinding(KQTextureStage& to, const KQTextureStage& from) {
+    to.Set(from.GetSurface(), from.GetAddressMode(), from.GetUVScale().x, from.GetUVScale().y, from.GetUVOffset().x,
+           from.GetUVOffset().y, from.GetFilterMode());
+}
+
+}  // namespace
+
+const KQShaderMaterial& KQMaterial::GetShaderMaterial() const {
+    KQShaderMaterial& out = mShaderMaterial;
+    out.blend = mBlendState;
+    out.alphaTest = mAlphaTestState;
+    out.depth = mDepthState;
+    CopyBinding(out.baseStage, GetStage(kBaseMap1));
+    CopyBinding(out.detailStage, GetStage(kDetailMap1));
+    CopyBinding(out.specularMaskStage, GetStage(kShininessMap1));
+    CopyBinding(out.bumpStage, GetStage(kBumpMap));
+    CopyBinding(out.baseStage2, GetStage(kBaseMap2));
+    CopyBinding(out.detailStage2, GetStage(kDetailMap2));
+    CopyBinding(out.specularMaskStage2, GetStage(kShininessMap2));
+    CopyBinding(out.mixStage, GetStage(kMixMap));
+    CopyBinding(out.opacityStage, GetStage(kOpacityMap1));
+    CopyBinding(out.opacityStage2, GetStage(kOpacityMap2));
+    out.specularPower = GetSpecularExponent();
+    out.specularColor = *GetSpecularColor();
+    out.emissiveColor = *GetEmissiveColor();
+    out.environmentType = static_cast<std::uint32_t>(mEnvironmentMapType > 0 ? mEnvironmentMapType : 0);
+    out.environmentLevel = mEnvironmentMapLevel;
+    return out;
+}

@@ -12,6 +12,7 @@
 #include "render/KQRenderStateRecords.h"
 #include "render/KQTextureStage.h"
 #include "render/resources/KQMaterialBase.h"
+#include "render/shader/KQShaderMesh.h"
 #include "scene/objects/KQBaseObject.h"
 
 // Console settings read by the getters at each call.
@@ -72,6 +73,10 @@ public:
     void SetEnvironmentMapLevel(float level) { mEnvironmentMapLevel = level; }
     float GetEnvironmentMapLevel() const { return mEnvironmentMapLevel; }
 
+    // What the shaders read of the material, brought up to date at each call (every stage
+    // by its role; the animations stay with the material's own stages).
+    const KQShaderMaterial& GetShaderMaterial() const;
+
     // The object, plus stage 0's animation (other stages' animations are not counted).
     std::uint32_t GetMemorySize() const override;
     // Asserts: no material implements it.
@@ -92,4 +97,5 @@ private:
     std::int32_t mEnvironmentMapType = 0;
     float mEnvironmentMapLevel = 0.0f;
     KQTextureStage mExtraStage;
+    mutable KQShaderMaterial mShaderMaterial;
 };

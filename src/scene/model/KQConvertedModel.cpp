@@ -1,0 +1,184 @@
+#include "scene/model/KQConvertedModel.h"
+
+#include <cfloat>
+
+#include "core/debug/KQAssert.h"
+#include "frame/perf/TavPerfCounters.h"
+#include "scene/camera/KQCamera.h"
+#include "scene/material/KQMaterial.h"
+#include "scene/model/KQMeshShaderDraw.h"
+#include "render/shader/KQShaderConstants.h"
+#include "scene/model/KQShaderJoin.h"
+
+float gPixelSizeNoDrawModel = 2.0f;
+float gPixelSizeNoDrawMesh = 2.0f;
+
+namespace {
+
+KQModel::CollisionDrawer gCollisionDrawer = nullptr;
+
+// A deferred converted mesh: the view is made again from the records the entry kept.
+class ConvertedMeshDrawer final : public IKQAccumulatedDrawable {
+public:
+    void DrawAccumulated(KQCamera* camera, const KQAccumulatedObject& entry) override {
+        KQConvertedMesh mesh(entry.meshRecord, entry.meshLighting);
+        KQSetSceneObjectTransform(entry.worldMatrix, entry.transform, *camera);
+        KQSetSkinPalette(entry.shaderMatrices, entry.shaderMatrixCount);
+        KQDrawMeshWithShaders(mesh, entry.sphere, camera->ComputePixelSize(entry.sphere));
+    }
+};
+
+bool IsBlended(const KQMeshRecord& record) {
+    return record.material && record.material->GetBlendState().mode == 0;
+}
+
+void Count(std::int32_t statistic, std::int32_t memoryBlock) {
+    TavPerfCounters* counters = TavPerfCounters::Get();
+    counters->AddFrameDrawCount(statistic, 1);
+    counters->AddCategoryDrawCount(memoryBlock, 1, statistic);
+}
+
+}  // namespace
+
+KQBoundingSphere KQWorldSphere(const KQBoundingSphere& sphere, const KQTransform& transform) {
+    return KQBoundingSphere(transform.TransformPoint(sphere.GetCenter()), sphere.GetRadius() * transform.GetScale());
+}
+
+KQModel::CollisionDrawer KQModel::SetCollisionDrawer(CollisionDrawer drawer) {
+    const CollisionDrawer previous = gCollisionDrawer;
+    gCollisionDrawer = drawer;
+    return previous;
+}
+
+void KQModel::DrawCollision(KQCamera* camera, const KQCollisionDrawFlags& flags, const KQTransform& worldTransform) {
+    if (!camera) return;
+    KQBoundingSphere world = KQWorldSphere(GetBoundingSphere(), worldTransform);
+    if (camera->TestSphere(world) == kCull_Outside) return;
+    if (KQPhysicsChunk* chunk = GetPhysicsChunk(); chunk && gCollisionDrawer) {
+        gCollisionDrawer(chunk, camera, flags, worldTransform);
+    }
+}
+
+IKQAccumulatedDrawable& KQConvertedModel::GetMeshDrawer() {
+    static ConvertedMeshDrawer drawer;
+    return drawer;
+}
+
+const char* KQConvertedModel::GetName() const { return mTemplate ? mTemplate->GetName().CStr() : ""; }
+
+std::uint32_t KQConvertedModel::GetMemorySize() const {
+    return static_cast<std::uint32_t>(sizeof(KQConvertedModel)) +
+           20u * (mStaticLighting.Capacity() + mLODStaticLighting.Capacity());
+}
+
+void KQConvertedModel::GetBoundingBox(KQBoundbox& box) const {
+    if (mTemplate) box = mTemplate->GetBoundingBox();
+    else box = KQBoundbox();
+}
+
+const KQBoundingSphere& KQConvertedModel::GetBoundingSphere() const {
+    static const KQBoundingSphere kNone;
+    return mTemplate ? mTemplate->GetBoundingSphere() : kNone;
+}
+
+std::uint16_t KQConvertedModel::GetNumberOfHelperPoints() const {
+    if (!mTemplate) return 0;
+    const std::uint32_t count = mTemplate->GetHelperPoints().Size();
+    return static_cast<std::uint16_t>(count < 0xFFFFu ? count : 0xFFFFu);
+}
+
+const KQHelperPoint* KQConvertedModel::GetHelperPoint(std::uint16_t index) const {
+    if (!mTemplate || index >= mTemplate->GetHelperPoints().Size()) return nullptr;
+    return &mTemplate->GetHelperPoints()[index];
+}
+
+bool KQConvertedModel::FindHelperPoint(const KQString& name, std::uint16_t& index) const {
+    if (!mTemplate) {
+        index = 0;
+        return false;
+    }
+    return mTemplate->FindHelperPoint(name, index);
+}
+
+bool KQConvertedModel::FindHelperPointInName(const char* text, std::uint16_t& index) const {
+    if (!mTemplate) {
+        index = 0;
+        return false;
+    }
+    return mTemplate->FindHelperPointInName(text, index);
+}
+
+IAnimatedTextureEffect* KQConvertedModel::GetMeshAnimatedTexture(std::uint32_t mesh) const {
+    return mTemplate ? mTemplate->GetMeshAnimatedTexture(mesh) : nullptr;
+}
+
+void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQTransform& worldTransform,
+                            const KQMatrix& worldMatrix, std::uint32_t boneCount, const KQMatrix* boneMatrices) {
+    if (!mTemplate || !KQVERIFY(drawCamera != nullptr)) return;
+    float pixelSize = FLT_MAX;
+    if (!mSkipModelCull && cullCamera) {
+        const KQBoundingSphere world = KQWorldSphere(mTemplate->GetBoundingSphere(), worldTransform);
+        if (cullCamera->TestSphere(world) == kCull_Outside) return;
+        if (drawCamera != cullCamera && drawCamera->TestSphere(world) == kCull_Outside) return;
+        pixelSize = cullCamera->ComputePixelSize(world);
+        if (pixelSize < gPixelSizeNoDrawModel) return;
+    }
+    const bool lowDetail = mTemplate->GetLODMeshes().Size() != 0 && mTemplate->GetLODPixelSize() >= pixelSize;
+    const KQArray<KQMeshRecord>& meshes = lowDetail ? mTemplate->GetLODMeshes() : mTemplate->GetMeshes();
+    const KQArray<KQStaticLighting>& lighting = lowDetail ? mLODStaticLighting : mStaticLighting;
+    if (meshes.Size() == 0) return;
+    const std::int32_t block = KQBaseObject::GetMemoryBlock();
+    Count(kDraw_Models, block);
+
+    KQAccumulator* accumulator = drawCamera->GetAccumulator();
+    bool transformSet = false;
+    for (std::uint32_t i = 0; i < meshes.Size(); ++i) {
+        const KQMeshRecord& record = meshes[i];
+        // A lighting list shorter than the mesh list lights the rest dynamically.
+        const KQStaticLighting* light = i < lighting.Size() ? &lighting[i] : nullptr;
+        const KQBoundingSphere world = KQWorldSphere(record.sphere, worldTransform);
+        float meshPixelSize = FLT_MAX;
+        if (cullCamera) {
+            if (cullCamera->TestSphere(world) == kCull_Outside) continue;
+            if (drawCamera != cullCamera && drawCamera->TestSphere(world) == kCull_Outside) continue;
+            meshPixelSize = cullCamera->ComputePixelSize(world);
+            if (meshPixelSize < gPixelSizeNoDrawMesh) continue;
+        }
+        Count(kDraw_Meshes, block);
+        if (accumulator && IsBlended(record)) {
+            KQAccumulatedObject entry;
+            entry.object = &GetMeshDrawer();
+            entry.worldMatrix = worldMatrix;
+            entry.transform = worldTransform;
+            entry.sphere = world;
+            entry.shaderMatrixCount = boneCount;
+            entry.shaderMatrices = boneMatrices;
+            entry.meshRecord = &record;
+            entry.meshLighting = light;
+            entry.pixelSize = meshPixelSize;
+            accumulator->Add(entry);
+            continue;
+        }
+        if (!transformSet) {
+            KQSetSceneObjectTransform(worldMatrix, worldTransform, *drawCamera);
+            transformSet = true;
+        }
+        KQConvertedMesh mesh(&record, light);
+        KQDrawMeshWithShaders(mesh, world, meshPixelSize);
+    }
+}
+
+KQConvertedModelRefCounted::~KQConvertedModelRefCounted() {
+    KQASSERT(mOwnerBlock == nullptr && "KQConvertedModelRefCounted still has valid memory block pointer in destructor");
+}
+
+void KQConvertedModelRefCounted::DecRefCount() {
+    if (mRefCount <= 0) {
+        KQASSERT(!"Cannot DecRefCount() when refcount is already zero!");
+        mRefCount = 0;
+        return;
+    }
+    --mRefCount;
+    // The block may destroy itself and this model: nothing may touch the model after.
+    if (mRefCount == 0 && mOwnerBlock) mOwnerBlock->ReleaseBlockReference();
+}

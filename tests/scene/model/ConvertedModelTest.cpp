@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "render/KQRenderer.h"
+#include "render/resources/KQMaterialManager.h"
+#include "render/shader/ShaderTestSupport.h"
+#include "scene/camera/KQCamera.h"
+#include "scene/effect/AnimatedTextureEffect.h"
+#include "scene/material/KQMaterial.h"
+#include "scene/model/KQConvertedModel.h"
+
+namespace {
+
+void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
+void PutFloat(std::vector<std::uint8_t>& bytes, std::size_t at, float value) { std::memcpy(&bytes[at], &value, 4); }
+
+// A file mesh record: material m, indices from first, vertices of format 0 at vertexOffset.
+std::vector<std::uint8_t> MeshRecordBytes(std::uint32_t material, std::uint32_t first, std::uint32_t indexCount,
+                                          std::uint32_t vertexOffset, std::uint32_t vertexCount, float radius) {
+    std::vector<std::uint8_t> bytes(kMeshRecordFileSize, 0);
+    PutWord(bytes, 0, material);
+    PutWord(bytes, 4, first);
+    PutWord(bytes, 8, indexCount);
+    PutWord(bytes, 12, 1);
+    PutWord(bytes, 16, vertexOffset);
+    PutWord(bytes, 36, 0);
+    PutWord(bytes, 40, vertexCount);
+    PutFloat(bytes, 56, radius);
+    PutWord(bytes, 68, 3);
+    return bytes;
+}
+
+std::vector<std::uint8_t> LightingRecordBytes(std::uint32_t format, std::uint32_t offset, std::int32_t stage) {
+    std::vector<std::uint8_t> bytes(kLightingRecordFileSize, 0);
+    PutWord(bytes, 0, format);
+    PutWord(bytes, 4, format == 2 ? 0u : 1u);
+    PutWord(bytes, 8, offset);
+    PutWord(bytes, 16, static_cast<std::uint32_t>(stage));
+    return bytes;
+}
+
+// One memory block's worth of converted data: an opaque and a blended material, 1 KB of
+// vertex data and twelve indices.
+struct Block {
+    Block(KQRenderer& renderer) {
+        opaque = renderer.GetMaterialManager().CreateMaterial<KQMaterial>(0);
+        blended = renderer.GetMaterialManager().CreateMaterial<KQMaterial>(0);
+        blended->SetBlendState(KQBlendState{0, 2, 3});
+        materials[0] = opaque.Get();
+        materials[1] = blended.Get();
+        for (std::uint16_t i = 0; i < 12; ++i) indices[i] = static_cast<std::uint16_t>(i % 4);
+        data.indexData = indices;
+        data.indexCount = 12;
+        data.vertexData = vertices.data();
+        data.vertexDataSize = static_cast<std::uint32_t>(vertices.size());
+        data.materials = materials;
+        data.materialCount = 2;
+        data.stages = stages;
+        data.stageCount = 1;
+    }
+    KQMeshRecord Mesh(std::uint32_t material, std::uint32_t vertexCount, float radius = 1.0f) {
+        KQMeshRecord record;
+        EXPECT_TRUE(KQReadMeshRecord(MeshRecordBytes(material, 0, 3, 0, vertexCount, radius).data(),
+                                     kMeshRecordFileSize, data, record));
+        return record;
+    }
+
+    KQComPtr<KQMaterial> opaque, blended;
+    KQMaterial* materials[2] = {};
+    std::uint16_t indices[12] = {};
+    std::vector<std::uint8_t> vertices = std::vector<std::uint8_t>(1024, 0);
+    KQTextureStage stages[1];
+    KQConvertedData data;
+};
+
+TEST(ConvertedRecordTest, RecordsThatReachPastTheirBlockFailTheLoad) {
+    KQMaterial* materials[1] = {nullptr};
+    std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    std::vector<std::uint8_t> vertices(4 * 28 + 4 * 8, 0);
+    KQTextureStage stages[2];
+    KQConvertedData block{indices, 6, vertices.data(), static_cast<std::uint32_t>(vertices.size()), materials, 1,
+                          stages, 2};
+    struct Case {
+        const char* what;
+        std::uint32_t material, first, count, offset, vertexCount;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"good", 0, 0, 6, 0, 4, true},
+        {"material past the array", 1, 0, 6, 0, 4, false},
+        {"indices past the data", 0, 3, 6, 0, 4, false},
+        {"huge index count", 0, 0, 0xFFFFFFFFu, 0, 4, false},
+        {"vertices past the data", 0, 0, 6, 60, 4, false},
+        {"offset past the data", 0, 0, 6, 0xFFFFFF00u, 1, false},
+        {"index past the vertex count", 0, 0, 6, 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = MeshRecordBytes(c.material, c.first, c.count, c.offset, c.vertexCount, 1.0f);
+        PutWord(bytes, 36, 2);
+        KQMeshRecord record;
+        EXPECT_EQ(KQReadMeshRecord(bytes.data(), bytes.size(), block, record), c.ok) << c.what;
+    }
+    std::vector<std::uint8_t> bytes = MeshRecordBytes(0, 0, 6, 0, 4, 1.0f);
+    PutWord(bytes, 36, 7);
+    KQMeshRecord record;
+    EXPECT_FALSE(KQReadMeshRecord(bytes.data(), bytes.size(), block, record)) << "not a stored vertex format";
+    PutWord(bytes, 36, 2);
+    PutWord(bytes, 24, 1);
+    PutWord(bytes, 28, 4 * 28);
+    ASSERT_TRUE(KQReadMeshRecord(bytes.data(), bytes.size(), block, record));
+    EXPECT_TRUE(KQConvertedMesh(&record, nullptr).HasTangents());
+    EXPECT_EQ(record.tangents.data, vertices.data() + 4 * 28);
+
+    KQStaticLighting lighting;
+    EXPECT_TRUE(KQReadLightingRecord(LightingRecordBytes(3, 0, 1).data(), kLightingRecordFileSize, record, block, lighting));
+    EXPECT_EQ(lighting.stage, &stages[1]);
+    EXPECT_TRUE(KQReadLightingRecord(LightingRecordBytes(1, 0, -1).data(), kLightingRecordFileSize, record, block, lighting));
+    EXPECT_EQ(lighting.stage, nullptr) << "no dark map is no stage, never -1";
+    const KQConvertedMesh unlit(&record, &lighting);
+    EXPECT_EQ(unlit.GetLightingStage(), nullptr);
+    EXPECT_EQ(unlit.GetLightingType(), KQShaderMesh::kDynamic) << "no dark-map shader without a dark map";
+    EXPECT_NE(KQConvertedMesh(&record, nullptr).GetLightingStage(), nullptr) << "no record: the default stage";
+    EXPECT_EQ(KQConvertedMesh(&record, nullptr).GetLightFormat(), 2u);
+    for (const auto& bad : {LightingRecordBytes(1, 0, 2), LightingRecordBytes(1, 0, -7),
+                            LightingRecordBytes(1, static_cast<std::uint32_t>(vertices.size()) - 8, -1),
+                            LightingRecordBytes(5, 0, -1)}) {
+        EXPECT_FALSE(KQReadLightingRecord(bad.data(), bad.size(), record, block, lighting));
+    }
+}
+
+class ConvertedModelTest : public tavrin::test::ShaderTest {
+protected:
+    void SetUp() override {
+        ShaderTest::SetUp();
+        camera.LookAt(KQVector3(-10.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f));
+        camera.UpdateMatrices();
+        camera.SetAccumulator(&accumulator);
+    }
+    // The vertex counts of the mesh draws since the last Forget, in order.
+    std::vector<std::uint32_t> DrawnVertexCounts() const {
+        std::vector<std::uint32_t> counts;
+        for (const plat::GfxCall& call : device->GetCalls()) {
+            if (call.op == plat::GfxOp::DrawStreamsUP) counts.push_back(call.c);
+        }
+        return counts;
+    }
+    static KQTransform At(float x, float y, float z) {
+        KQTransform transform;
+        transform.SetTranslation(KQVector3(x, y, z));
+        return transform;
+    }
+
+    KQCamera camera;
+    KQAccumulator accumulator;
+};
+
+TEST_F(ConvertedModelTest, OpaqueMeshesDrawAtOnceAndBlendedOnesWaitForTheEndFarthestFirst) {
+    Block block(*renderer);
+    KQModelTemplate shape;
+    shape.SetBoundingSphere(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    shape.GetMeshes().Add(block.Mesh(0, 5));
+    shape.GetMeshes().Add(block.Mesh(1, 6));
+    KQModelTemplate other = shape;
+    other.GetMeshes()[1] = block.Mesh(1, 7);
+
+    KQConvertedModel nearModel(0), farModel(0);
+    nearModel.SetTemplate(&shape);
+    farModel.SetTemplate(&other);
+    camera.BeginAccumulating();
+    device->Forget();
+    nearModel.Draw(&camera, &camera, At(0, 0, 0), At(0, 0, 0).GetMatrix(), 0, nullptr);
+    farModel.Draw(&camera, &camera, At(5, 0, 0), At(5, 0, 0).GetMatrix(), 0, nullptr);
+    std::vector<std::uint32_t> drawn = DrawnVertexCounts();
+    ASSERT_FALSE(drawn.empty());
+    for (std::uint32_t count : drawn) EXPECT_EQ(count, 5u) << "only the opaque meshes so far";
+    EXPECT_EQ(accumulator.Size(), 2u);
+
+    device->Forget();
+    camera.EndAccumulating();
+    drawn = DrawnVertexCounts();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), 7u) << "the farther blended mesh first";
+    EXPECT_EQ(drawn.back(), 6u);
+    EXPECT_EQ(accumulator.Size(), 0u);
+
+    // Without an accumulator blended meshes draw at once too.
+    camera.SetAccumulator(nullptr);
+    device->Forget();
+    nearModel.Draw(&camera, &camera, At(0, 0, 0), At(0, 0, 0).GetMatrix(), 0, nullptr);
+    drawn = DrawnVertexCounts();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), 6u), drawn.end());
+}
+
+TEST_F(ConvertedModelTest, TheLowDetailListDrawsWhileTheModelIsAtMostItsThreshold) {
+    Block block(*renderer);
+    KQModelTemplate shape;
+    shape.SetBoundingSphere(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    shape.GetMeshes().Add(block.Mesh(0, 5));
+    shape.GetLODMeshes().Add(block.Mesh(0, 4));
+    KQConvertedModel model(0);
+    model.SetTemplate(&shape);
+    model.GetStaticLighting().Add(KQStaticLighting{});  // no low-detail lighting: drawn without
+
+    const float pixels = camera.ComputePixelSize(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    ASSERT_GT(pixels, 4.0f);
+    struct Case {
+        float threshold;
+        std::uint32_t vertices;
+    };
+    for (const Case& c : {Case{pixels, 4}, Case{pixels * 2.0f, 4}, Case{pixels * 0.99f, 5}}) {
+        shape.SetLODPixelSize(c.threshold);
+        device->Forget();
+        model.Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+        const std::vector<std::uint32_t> drawn = DrawnVertexCounts();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front(), c.vertices) << c.threshold << " against " << pixels;
+    }
+    // No cull camera: no size, the main list.
+    device->Forget();
+    model.Draw(nullptr, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_EQ(DrawnVertexCounts().front(), 5u);
+}
+
+TEST_F(ConvertedModelTest, ModelsAndMeshesOffScreenOrTooSmallAreNotDrawn) {
+    Block block(*renderer);
+    KQModelTemplate shape;
+    shape.SetBoundingSphere(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    shape.GetMeshes().Add(block.Mesh(0, 5));
+    KQConvertedModel model(0);
+    model.SetTemplate(&shape);
+
+    device->Forget();
+    model.Draw(&camera, &camera, At(-30, 0, 0), At(-30, 0, 0).GetMatrix(), 0, nullptr);
+    EXPECT_TRUE(DrawnVertexCounts().empty()) << "behind the camera";
+
+    const float pixels = camera.ComputePixelSize(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    const float saved = gPixelSizeNoDrawModel;
+    gPixelSizeNoDrawModel = pixels;
+    device->Forget();
+    model.Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_FALSE(DrawnVertexCounts().empty()) << "exactly the limit is drawn";
+    gPixelSizeNoDrawModel = pixels * 1.01f;
+    device->Forget();
+    model.Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_TRUE(DrawnVertexCounts().empty());
+    model.SetSkipModelCull(true);
+    device->Forget();
+    model.Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_FALSE(DrawnVertexCounts().empty()) << "the whole-model tests are skipped";
+    gPixelSizeNoDrawModel = saved;
+}
+
+class CountingBlock final : public IKQModelBlock {
+public:
+    void ReleaseBlockReference() override { ++releases; }
+    int releases = 0;
+};
+
+TEST(ConvertedModelCountTest, TheLastUserGivesTheBlockItsReferenceBack) {
+    KQModelTemplate shape;
+    KQHelperPoint muzzle;
+    muzzle.name = "muzzle";
+    shape.GetHelperPoints().Add(muzzle);
+    CountingBlock block;
+    KQConvertedModelRefCounted model(0);
+    model.SetTemplate(&shape);
+    model.SetOwnerBlock(&block);
+    model.IncRefCount();
+    model.IncRefCount();
+    model.DecRefCount();
+    EXPECT_EQ(block.releases, 0);
+    model.DecRefCount();
+    EXPECT_EQ(block.releases, 1);
+    model.DecRefCount();
+    EXPECT_EQ(model.GetRefCount(), 0) << "a release at 0 stays at 0";
+    EXPECT_EQ(block.releases, 1);
+    model.SetOwnerBlock(nullptr);
+
+    std::uint16_t index = 9;
+    EXPECT_TRUE(model.FindHelperPointInName("gun_muzzle_01", index));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(model.FindHelperPointInName("muzz", index));
+    EXPECT_EQ(index, 1) << "the number of points when none matches";
+    EXPECT_FALSE(model.FindHelperPoint(KQString("Muzzle"), index));
+    EXPECT_TRUE(model.FindHelperPoint(KQString("muzzle"), index));
+
+    // The animated texture of a mesh is that of stage 0 of its material.
+    KQMaterial plain(0), animated(0);
+    AnimatedTextureEffect* effect =
+        AnimatedTextureEffect::Create(&animated.GetStage(0), 0.5f, 0.0f, 0.0f, 0.0f, 0, nullptr, 1);
+    KQMeshRecord first, second;
+    first.material = &plain;
+    second.material = &animated;
+    shape.GetMeshes().Add(first);
+    shape.GetMeshes().Add(second);
+    EXPECT_EQ(model.GetMeshAnimatedTexture(0), nullptr);
+    EXPECT_EQ(model.GetMeshAnimatedTexture(1), static_cast<IAnimatedTextureEffect*>(effect));
+    EXPECT_EQ(model.GetMeshAnimatedTexture(2), nullptr);
+}
+
+}  // namespace
