@@ -185,6 +185,8 @@ public:
     // Sends the release of the server setup and tells its holder (with a refusal code,
     // or 0) that it may ask again; the host's own checks are the caller's.
     static void SendServerAccessRelease(KQSystemIDValue holder, std::int32_t code);
+    // Tells every console's online session whether its status changed (message 1183).
+    static void SendOnlineSessionStatus(bool changed);
     // The system holds the host's server-setup semaphore.
     bool HoldsServerAccess(KQSystemIDValue system) const;
     // At least one connected player did not join as an observer.

@@ -185,6 +185,14 @@ void VokRulesMgr::SendServerAccessRelease(KQSystemIDValue holder, std::int32_t c
     }
 }
 
+void VokRulesMgr::SendOnlineSessionStatus(bool changed) {
+    if (KQGameMessage* status = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
+        status->AddPayload(changed);
+        IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, status);
+        status->Release();
+    }
+}
+
 void VokRulesMgr::HandleRequestServerAccess(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleRequestServerAccess";
     if (!HostOnly(kWho)) return;
@@ -283,11 +291,7 @@ void VokRulesMgr::HandleServerLockRequest(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     if (msg->GetPayloadBool(0) == HostFlag(kGameInfoFlag_ServerLocked)) return;
     Rebroadcast(msg, kMsgID_ServerLockAssign, kSystemChannel_Sim);
-    if (KQGameMessage* status = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
-        status->AddPayload(true);
-        IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, status);
-        status->Release();
-    }
+    SendOnlineSessionStatus(true);
     MarkJoinableStateDirty();
 }
 
@@ -367,11 +371,7 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
         update->Release();
     }
     if (local->GetMaxPlayers() != maxPlayersBefore) {
-        if (KQGameMessage* status = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
-            status->AddPayload(true);
-            IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, status);
-            status->Release();
-        }
+        SendOnlineSessionStatus(true);
         MarkJoinableStateDirty();
     }
 }

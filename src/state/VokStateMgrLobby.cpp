@@ -485,20 +485,12 @@ void VokStateMgr::UpdateLobbyTick(float now) {
                 IKQGameMessageMgr::MasterSend(kSystemChannel_Waiting, msg);
                 msg->Release();
             }
-            if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
-                msg->AddPayload(true);
-                IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, msg);
-                msg->Release();
-            }
+            VokRulesMgr::SendOnlineSessionStatus(true);
         }
         mLocalGameInfo->SetGameStatus(status);
         if (phase == kGameStatePhase_Action) {
             mLocalGameInfo->SetElapsedTime(gameNow);
-            if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
-                msg->AddPayload(false);
-                IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, msg);
-                msg->Release();
-            }
+            VokRulesMgr::SendOnlineSessionStatus(false);
         } else {
             mLocalGameInfo->SetElapsedTime(0.0f);
         }

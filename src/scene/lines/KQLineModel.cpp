@@ -14,85 +14,38 @@
 
 KQLineModel::KQLineModel() : KQBaseObject(kMemoryBlock_None, kObjectType_LineModel) { mTextureStage.SetAddressMode(3); }
 
-KQLineModel::~KQLineModel() { delete[] mVertices; }
+KQLineModel::~KQLineModel() = default;
 
-bool KQLineModel::CheckIndex(std::uint32_t i) const { return KQVERIFY(i < mNumberOfVertices); }
+KQColor KQLineModel::GetColor(std::uint32_t i) const { return mVertices.GetColor(i); }
 
-KQColor KQLineModel::GetColor(std::uint32_t i) const { return CheckIndex(i) ? mVertices[i].color : KQColor(); }
+void KQLineModel::SetAllColors(const KQColor& color) { mVertices.SetAllColors(color); }
 
-void KQLineModel::SetAllColors(const KQColor& color) {
-    const std::uint32_t packed = KQPackColor(color);
-    for (std::uint32_t i = 0; i < mNumberOfVertices; ++i) {
-        mVertices[i].color = color;
-        mVertices[i].packedColor = packed;
-    }
-}
+void KQLineModel::SetColor(std::uint32_t i, const KQColor& color) { mVertices.SetColor(i, color); }
 
-void KQLineModel::SetColor(std::uint32_t i, const KQColor& color) {
-    if (!CheckIndex(i)) return;
-    mVertices[i].color = color;
-    mVertices[i].packedColor = KQPackColor(color);
-}
+std::uint32_t KQLineModel::GetPackedColor(std::uint32_t i) const { return mVertices.GetPackedColor(i); }
 
-std::uint32_t KQLineModel::GetPackedColor(std::uint32_t i) const { return CheckIndex(i) ? mVertices[i].packedColor : 0u; }
+void KQLineModel::SetAllPackedColors(std::uint32_t packed) { mVertices.SetAllPackedColors(packed); }
 
-void KQLineModel::SetAllPackedColors(std::uint32_t packed) {
-    for (std::uint32_t i = 0; i < mNumberOfVertices; ++i) mVertices[i].packedColor = packed;
-}
+void KQLineModel::SetPackedColor(std::uint32_t i, std::uint32_t packed) { mVertices.SetPackedColor(i, packed); }
 
-void KQLineModel::SetPackedColor(std::uint32_t i, std::uint32_t packed) {
-    if (CheckIndex(i)) mVertices[i].packedColor = packed;
-}
-
-void KQLineModel::SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set) {
-    if (!KQVERIFY(set <= 1) || !CheckIndex(i)) return;
-    mVertices[i].uv[set] = KQVector2(u, v);
-}
+void KQLineModel::SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set) { mVertices.SetTexCoord(i, u, v, set, 1); }
 
 void KQLineModel::SetTexCoord(std::uint32_t i, const KQVector2& uv, std::uint32_t set) { SetTexCoord(i, uv.x, uv.y, set); }
 
-KQVector3 KQLineModel::GetNormal(std::uint32_t i) const {
-    return CheckIndex(i) ? mVertices[i].normal : KQVector3(0.0f, 0.0f, 0.0f);
-}
+KQVector3 KQLineModel::GetNormal(std::uint32_t i) const { return mVertices.GetNormal(i); }
 
-void KQLineModel::SetNormal(std::uint32_t i, const KQVector3& normal) {
-    if (CheckIndex(i)) mVertices[i].normal = normal;
-}
+void KQLineModel::SetNormal(std::uint32_t i, const KQVector3& normal) { mVertices.SetNormal(i, normal); }
 
-void KQLineModel::SetVertexPosition(std::uint32_t i, const KQVector3& position) {
-    if (CheckIndex(i)) mVertices[i].position = position;
-}
+void KQLineModel::SetVertexPosition(std::uint32_t i, const KQVector3& position) { mVertices.SetPosition(i, position); }
 
 void KQLineModel::SetLine(std::uint32_t k, std::uint32_t a, std::uint32_t b) {
     if (!KQVERIFY(k < mLines.Size()) || !CheckIndex(a) || !CheckIndex(b)) return;
     mLines[k] = KQLineRecord{a, b};
 }
 
-void KQLineModel::ComputeBoundingSphere() {
-    if (!mVertices || mNumberOfVertices == 0) {
-        mBoundingSphere = KQBoundingSphere();
-        return;
-    }
-    mBoundingSphere.FromPoints(static_cast<int>(mNumberOfVertices), &mVertices[0].position,
-                               static_cast<int>(sizeof(KQVertex)));
-}
+void KQLineModel::ComputeBoundingSphere() { mBoundingSphere = mVertices.ComputeBoundingSphere(); }
 
-void KQLineModel::SetNumberOfVertices(std::uint32_t count) {
-    if (count >= mNumberOfVertices) {
-        const bool hadVertices = mVertices != nullptr;
-        delete[] mVertices;
-        mVertices = nullptr;
-        mNumberOfVertices = 0;
-        if (hadVertices && KQIsMemoryLogOn()) KQWriteMemoryLogLine("KQLineModel mNumberOfVertices increasing - Danger");
-        if (count != 0) {
-            mVertices = new (std::nothrow) KQVertex[count];
-            if (!KQVERIFY(mVertices != nullptr)) return;
-        }
-    }
-    mNumberOfVertices = count;
-    for (std::uint32_t i = 0; i < count; ++i) mVertices[i].index = i;
-    SetAllColors(KQColor(1.0f, 1.0f, 1.0f, 1.0f));
-}
+void KQLineModel::SetNumberOfVertices(std::uint32_t count) { mVertices.Resize(count, "KQLineModel mNumberOfVertices increasing - Danger"); }
 
 void KQLineModel::SetNumberOfLines(std::uint32_t count) {
     if (count >= mNumberOfLines) {
@@ -120,10 +73,10 @@ void KQLineModel::Draw(KQCamera* camera) {
 }
 
 void KQLineModel::DrawLines() {
-    const std::uint32_t lines = mNumberOfVertices / 2;
+    const std::uint32_t lines = mVertices.Count() / 2;
     // Grows only: a frame's draw allocates nothing once the largest count was drawn.
-    if (!mScratch.Resize(mNumberOfVertices)) return;
-    for (std::uint32_t i = 0; i < mNumberOfVertices; ++i) {
+    if (!mScratch.Resize(mVertices.Count())) return;
+    for (std::uint32_t i = 0; i < mVertices.Count(); ++i) {
         const KQVertex& v = mVertices[i];
         mScratch[i] = LineVertex{v.position.x, v.position.y, v.position.z, v.packedColor, v.uv[0].x, v.uv[0].y};
     }
@@ -134,7 +87,7 @@ void KQLineModel::DrawLines() {
         }
     }
     TavPerfCounters* counters = TavPerfCounters::Get();
-    const std::int32_t vertices = static_cast<std::int32_t>(mNumberOfVertices);
+    const std::int32_t vertices = static_cast<std::int32_t>(mVertices.Count());
     counters->AddFrameDrawCount(kDraw_Primitives, 1);
     counters->AddFrameDrawCount(kDraw_Vertices, vertices);
     counters->AddCategoryDrawCount(GetMemoryBlock(), 1, kDraw_Primitives);

@@ -63,10 +63,10 @@ public:
     // Line k runs from vertex a to vertex b; a line or vertex out of range asserts and is
     // not written.
     void SetLine(std::uint32_t k, std::uint32_t a, std::uint32_t b);
-    std::uint32_t GetNumberOfVertices() const { return mNumberOfVertices; }
+    std::uint32_t GetNumberOfVertices() const { return mVertices.Count(); }
     std::uint32_t GetNumberOfLines() const { return mNumberOfLines; }
-    KQVertex* GetVertices() { return mVertices; }
-    const KQVertex* GetVertices() const { return mVertices; }
+    KQVertex* GetVertices() { return mVertices.Data(); }
+    const KQVertex* GetVertices() const { return mVertices.Data(); }
     const KQArray<KQLineRecord>& GetLineTable() const { return mLines; }
     const KQBoundingSphere& GetBoundingSphere() const { return mBoundingSphere; }
     const KQBlendState& GetBlendState() const { return mBlendState; }
@@ -74,7 +74,7 @@ public:
     const KQTextureStage& GetTextureStage() const { return mTextureStage; }
 
 private:
-    bool CheckIndex(std::uint32_t i) const;
+    bool CheckIndex(std::uint32_t i) const { return mVertices.CheckIndex(i); }
 
     struct LineVertex {
         float x, y, z;
@@ -82,9 +82,8 @@ private:
         float u, v;
     };
 
-    std::uint32_t mNumberOfVertices = 0;
     std::uint32_t mNumberOfLines = 0;
-    KQVertex* mVertices = nullptr;
+    KQVertexList<KQVertex> mVertices;
     KQArray<KQLineRecord> mLines{2};
     KQBoundingSphere mBoundingSphere;
     KQBlendState mBlendState{1, 2, 3};

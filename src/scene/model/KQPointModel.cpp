@@ -37,79 +37,34 @@ std::uint32_t KQPackColor(const KQColor& color) {
 
 KQPointModel::KQPointModel() : KQBaseObject(kMemoryBlock_None, kObjectType_PointModel) { mTextureStage.SetAddressMode(3); }
 
-KQPointModel::~KQPointModel() { delete[] mPoints; }
+KQPointModel::~KQPointModel() = default;
 
-bool KQPointModel::CheckIndex(std::uint32_t i) const { return KQVERIFY(i < mNumberOfVertices); }
+KQColor KQPointModel::GetColor(std::uint32_t i) const { return mPoints.GetColor(i); }
 
-KQColor KQPointModel::GetColor(std::uint32_t i) const { return CheckIndex(i) ? mPoints[i].color : KQColor(); }
+void KQPointModel::SetAllColors(const KQColor& color) { mPoints.SetAllColors(color); }
 
-void KQPointModel::SetAllColors(const KQColor& color) {
-    const std::uint32_t packed = KQPackColor(color);
-    for (std::uint32_t i = 0; i < mNumberOfVertices; ++i) {
-        mPoints[i].color = color;
-        mPoints[i].packedColor = packed;
-    }
-}
+void KQPointModel::SetColor(std::uint32_t i, const KQColor& color) { mPoints.SetColor(i, color); }
 
-void KQPointModel::SetColor(std::uint32_t i, const KQColor& color) {
-    if (!CheckIndex(i)) return;
-    mPoints[i].color = color;
-    mPoints[i].packedColor = KQPackColor(color);
-}
+std::uint32_t KQPointModel::GetPackedColor(std::uint32_t i) const { return mPoints.GetPackedColor(i); }
 
-std::uint32_t KQPointModel::GetPackedColor(std::uint32_t i) const { return CheckIndex(i) ? mPoints[i].packedColor : 0u; }
+void KQPointModel::SetAllPackedColors(std::uint32_t packed) { mPoints.SetAllPackedColors(packed); }
 
-void KQPointModel::SetAllPackedColors(std::uint32_t packed) {
-    for (std::uint32_t i = 0; i < mNumberOfVertices; ++i) mPoints[i].packedColor = packed;
-}
+void KQPointModel::SetPackedColor(std::uint32_t i, std::uint32_t packed) { mPoints.SetPackedColor(i, packed); }
 
-void KQPointModel::SetPackedColor(std::uint32_t i, std::uint32_t packed) {
-    if (CheckIndex(i)) mPoints[i].packedColor = packed;
-}
-
-void KQPointModel::SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set) {
-    if (!KQVERIFY(set == 0) || !CheckIndex(i)) return;
-    mPoints[i].uv[0] = KQVector2(u, v);
-}
+void KQPointModel::SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set) { mPoints.SetTexCoord(i, u, v, set, 0); }
 
 void KQPointModel::SetTexCoord(std::uint32_t i, const KQVector2& uv, std::uint32_t set) { SetTexCoord(i, uv.x, uv.y, set); }
 
-KQVector3 KQPointModel::GetNormal(std::uint32_t i) const {
-    return CheckIndex(i) ? mPoints[i].normal : KQVector3(0.0f, 0.0f, 0.0f);
-}
+KQVector3 KQPointModel::GetNormal(std::uint32_t i) const { return mPoints.GetNormal(i); }
 
-void KQPointModel::SetNormal(std::uint32_t i, const KQVector3& normal) {
-    if (CheckIndex(i)) mPoints[i].normal = normal;
-}
+void KQPointModel::SetNormal(std::uint32_t i, const KQVector3& normal) { mPoints.SetNormal(i, normal); }
 
-void KQPointModel::ComputeBoundingSphere() {
-    if (!mPoints || mNumberOfVertices == 0) {
-        mBoundingSphere = KQBoundingSphere();
-        return;
-    }
-    mBoundingSphere.FromPoints(static_cast<int>(mNumberOfVertices), &mPoints[0].position,
-                               static_cast<int>(sizeof(KQPointVertex)));
-}
+void KQPointModel::ComputeBoundingSphere() { mBoundingSphere = mPoints.ComputeBoundingSphere(); }
 
-void KQPointModel::SetNumberOfVertices(std::uint32_t count) {
-    if (count >= mNumberOfVertices) {
-        const bool hadPoints = mPoints != nullptr;
-        delete[] mPoints;
-        mPoints = nullptr;
-        mNumberOfVertices = 0;
-        if (hadPoints && KQIsMemoryLogOn()) KQWriteMemoryLogLine("KQPointModel mNumberOfVertices increasing - Danger");
-        if (count != 0) {
-            mPoints = new (std::nothrow) KQPointVertex[count];
-            if (!KQVERIFY(mPoints != nullptr)) return;
-        }
-    }
-    mNumberOfVertices = count;
-    for (std::uint32_t i = 0; i < count; ++i) mPoints[i].index = i;
-    SetAllColors(KQColor(1.0f, 1.0f, 1.0f, 1.0f));
-}
+void KQPointModel::SetNumberOfVertices(std::uint32_t count) { mPoints.Resize(count, "KQPointModel mNumberOfVertices increasing - Danger"); }
 
 void KQPointModel::SetAllSizes(float size) {
-    for (std::uint32_t i = 0; i < mNumberOfVertices; ++i) mPoints[i].size = size;
+    for (std::uint32_t i = 0; i < mPoints.Count(); ++i) mPoints[i].size = size;
 }
 
 void KQPointModel::SetRotation(std::uint32_t i, float angle) {
@@ -168,7 +123,7 @@ void KQPointModel::DrawPoints(KQCamera* camera) {
     const KQVector3& right = camera->GetRight();
     const KQVector3& up = camera->GetUp();
     // A model asked to draw more points than it holds draws the ones it holds.
-    const std::uint32_t count = mNumberOfPoints < mNumberOfVertices ? mNumberOfPoints : mNumberOfVertices;
+    const std::uint32_t count = mNumberOfPoints < mPoints.Count() ? mNumberOfPoints : mPoints.Count();
     mSprites.resize(static_cast<std::size_t>(count) * 6);
     static const float kCorners[6][4] = {
         {-1, -1, 0, 1}, {1, 1, 1, 0}, {1, -1, 1, 1}, {-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, 1, 1, 0},
@@ -191,7 +146,7 @@ void KQPointModel::DrawPoints(KQCamera* camera) {
         }
     }
     TavPerfCounters* counters = TavPerfCounters::Get();
-    const std::int32_t vertices = static_cast<std::int32_t>(mNumberOfVertices);
+    const std::int32_t vertices = static_cast<std::int32_t>(mPoints.Count());
     counters->AddFrameDrawCount(kDraw_Primitives, 1);
     counters->AddFrameDrawCount(kDraw_Vertices, vertices);
     counters->AddCategoryDrawCount(GetMemoryBlock(), 1, kDraw_Primitives);

@@ -3,7 +3,7 @@
 // system writes world positions, sizes, colours and rotations each frame; the model keeps
 // its own blend, alpha-test and depth records and one texture stage, and picks its fog
 // handling from the blend record. Drawn at once or deferred to a camera's accumulator.
-// KQVertex is also the line model's vertex. Main thread only.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,20 +15,10 @@
 #include "render/KQRenderStateRecords.h"
 #include "render/KQTextureStage.h"
 #include "scene/camera/KQAccumulator.h"
+#include "scene/model/KQVertexList.h"
 #include "scene/objects/KQBaseObject.h"
 
 class KQCamera;
-
-struct KQVertex {
-    KQVector2 uv[2]{{0.0f, 0.0f}, {0.0f, 0.0f}};
-    KQColor color{1.0f, 1.0f, 1.0f, 1.0f};
-    KQVector3 normal{1.0f, 1.0f, 1.0f};
-    std::uint16_t boneIndices[4] = {0, 0, 0, 0};
-    float boneWeights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    std::uint32_t packedColor = 0xFFFFFFFFu;  // ARGB
-    std::uint32_t index = 0;                  // its own index in the model
-    KQVector3 position{0.0f, 0.0f, 0.0f};
-};
 
 struct KQPointVertex : KQVertex {
     float size = 0.0f;  // half the side of the drawn square
@@ -37,10 +27,6 @@ struct KQPointVertex : KQVertex {
     float rotationSin = 0.0f;
     float frame = 0.0f;
 };
-
-// Four float components (0..1) packed ARGB, each times 255 rounded to nearest and held to
-// a byte (a component outside 0..1 never spills into its neighbour).
-std::uint32_t KQPackColor(const KQColor& color);
 
 class KQPointModel : public KQBaseObject, public IKQAccumulatedDrawable {
 public:
@@ -77,7 +63,7 @@ public:
     // memory log on a growth warning); a smaller count keeps it. Every point's index is set
     // and every colour becomes opaque white.
     void SetNumberOfVertices(std::uint32_t count);
-    std::uint32_t GetNumberOfVertices() const { return mNumberOfVertices; }
+    std::uint32_t GetNumberOfVertices() const { return mPoints.Count(); }
     void SetNumberOfPoints(std::uint32_t count) { mNumberOfPoints = count; }
     std::uint32_t GetNumberOfPoints() const { return mNumberOfPoints; }
     void SetMaxSize(float size) { mMaxSize = size; }
@@ -92,8 +78,8 @@ public:
     const KQAlphaTestState& GetAlphaTestState() const { return mAlphaTestState; }
     const KQDepthState& GetDepthState() const { return mDepthState; }
     const KQTextureStage& GetTextureStage() const { return mTextureStage; }
-    KQPointVertex* GetPoints() { return mPoints; }
-    const KQPointVertex* GetPoints() const { return mPoints; }
+    KQPointVertex* GetPoints() { return mPoints.Data(); }
+    const KQPointVertex* GetPoints() const { return mPoints.Data(); }
     const KQBoundingSphere& GetBoundingSphere() const { return mBoundingSphere; }
 
     // The sprite corner (x, y) of a point, rotated by its angle, in sprite space.
@@ -105,7 +91,7 @@ public:
 protected:
     // Expands the sprites and sends them; also counts the draw.
     void DrawPoints(KQCamera* camera);
-    bool CheckIndex(std::uint32_t i) const;
+    bool CheckIndex(std::uint32_t i) const { return mPoints.CheckIndex(i); }
 
 private:
     struct SpriteVertex {
@@ -114,8 +100,7 @@ private:
         float u, v;
     };
 
-    std::uint32_t mNumberOfVertices = 0;
-    KQPointVertex* mPoints = nullptr;
+    KQVertexList<KQPointVertex> mPoints;
     std::uint32_t mNumberOfPoints = 0;
     float mMaxSize = 0.0f;
     KQBoundingSphere mBoundingSphere;
