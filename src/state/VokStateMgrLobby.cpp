@@ -259,7 +259,8 @@ void VokStateMgr::HandleResetMPSetup(KQGameMessage* msg) {
 void VokStateMgr::HandleTakeServerSemaphore(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleTakeServerSemaphore";
     if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
-    const std::uint8_t who = msg->GetPayloadUChar(0);
+    // The holder travels as a byte; read back as a system id, 0xFF is the undefined one.
+    const KQSystemIDValue who = static_cast<KQSystemIDValue>(msg->GetPayloadUChar(0));
     KQASSERT(who != kSystemID_Undefined && "who != kSystemID_Undefined");
     if (!KQPlayerIDSet::IsStorableID(who)) {
         KQChannelLine(0, kWho, " - system ", static_cast<int>(who), " out of range, ignored");
