@@ -185,8 +185,9 @@ public:
     // Sends the release of the server setup and tells its holder (with a refusal code,
     // or 0) that it may ask again; the host's own checks are the caller's.
     static void SendServerAccessRelease(KQSystemIDValue holder, std::int32_t code);
-    // Tells every console's online session whether its status changed (message 1183).
-    static void SendOnlineSessionStatus(bool changed);
+    // Sends the online-session status update (message 1183) with its flag to every
+    // console of the simulation channel.
+    static void SendOnlineSessionStatus(bool flag);
     // The system holds the host's server-setup semaphore.
     bool HoldsServerAccess(KQSystemIDValue system) const;
     // At least one connected player did not join as an observer.

@@ -185,9 +185,9 @@ void VokRulesMgr::SendServerAccessRelease(KQSystemIDValue holder, std::int32_t c
     }
 }
 
-void VokRulesMgr::SendOnlineSessionStatus(bool changed) {
+void VokRulesMgr::SendOnlineSessionStatus(bool flag) {
     if (KQGameMessage* status = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
-        status->AddPayload(changed);
+        status->AddPayload(flag);
         IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, status);
         status->Release();
     }
