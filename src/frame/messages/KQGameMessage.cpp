@@ -1,6 +1,7 @@
 #include "frame/messages/KQGameMessage.h"
 
 #include <cmath>
+#include <new>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -18,7 +19,7 @@ constexpr std::uint32_t kPayloadCapacityReport = 32;
 bool gPayloadCapacityReported = false;
 
 // Messages: 32 per block, one block made before the main function runs.
-KQMemoryPool<KQGameMessage>& MessagePool() {
+[[gnu::always_inline]] inline KQMemoryPool<KQGameMessage>& MessagePool() {
     static KQMemoryPool<KQGameMessage> pool(32, 1, 1, "KQGameMessage");
     return pool;
 }
@@ -58,17 +59,29 @@ void KQGameMessage::Init() {
     mQueueNext = nullptr;
     mQueue = nullptr;
     mMessageID = 0;
-    mSender = IVokRulesMgr::Get()->GetLocalSystemID();
+    const IVokRulesMgr* rules = IVokRulesMgr::Get();
+    mSender = rules->GetLocalSystemID();
     mSenderPlayerNdx = kInvalidPlayerNdx;
-    SetDestinationSystem(mSender);
+    SetDestinationSystem(*rules, mSender);
     mIncoming = false;
 }
 
 void KQGameMessage::ReleasePayloads() {
-    for (std::uint32_t i = mPayloads.Size(); i-- > 0;) {
-        if (mPayloads[i]) mPayloads[i]->Release();
+    // Last first; the storage stays for the next use.
+    while (mPayloads.Size() != 0) {
+        if (KQObject* load = mPayloads.PopBack()) load->Release();
     }
-    if (mPayloads.Size() != 0) mPayloads.Resize(0);
+}
+
+bool KQGameMessage::PayloadList::Grow() {
+    const std::uint32_t capacity = mCapacity + kStep;
+    KQObject** grown = new (std::nothrow) KQObject*[capacity];
+    if (!KQVERIFY(grown != nullptr)) return false;
+    for (std::uint32_t i = 0; i < mSize; ++i) grown[i] = mItems[i];
+    delete[] mItems;
+    mItems = grown;
+    mCapacity = capacity;
+    return true;
 }
 
 void KQGameMessage::Destroy() {
@@ -96,7 +109,7 @@ bool KQGameMessage::CanAddPayload() const {
 
 void KQGameMessage::AppendOwned(KQObject* value) {
     if (!value) return;
-    if (mPayloads.Add(value) == kKQInvalidIndex) value->Release();  // no memory: not added
+    if (!mPayloads.Add(value)) value->Release();  // no memory: not added
 }
 
 void KQGameMessage::AddPayload(bool value) {
@@ -266,7 +279,9 @@ void KQGameMessage::AddDestinationScope2(std::uint8_t channel) {
     mDestination = KQPlayerIDSet::Union(mDestination, IVokRulesMgr::Get()->GetPlayerIDSet(channel, 2));
 }
 
-void KQGameMessage::SetDestinationSystem(KQSystemIDValue id) {
+void KQGameMessage::SetDestinationSystem(KQSystemIDValue id) { SetDestinationSystem(*IVokRulesMgr::Get(), id); }
+
+void KQGameMessage::SetDestinationSystem(const IVokRulesMgr& rules, KQSystemIDValue id) {
     // Every new message starts with this: the system's set is kept while the rules
     // report no change of their sets, instead of being built for each message.
     struct SystemSetCache {
@@ -275,14 +290,13 @@ void KQGameMessage::SetDestinationSystem(KQSystemIDValue id) {
         KQPlayerIDSet mSet;
     };
     static SystemSetCache sCache;
-    const IVokRulesMgr* rules = IVokRulesMgr::Get();
-    const std::uint64_t revision = rules->GetSetsRevision();
+    const std::uint64_t revision = rules.GetSetsRevision();
     if (revision != 0 && revision == sCache.mRevision && id == sCache.mID) {
         mDestination = sCache.mSet;
         return;
     }
     // The union of an empty set with the system's set is that set.
-    mDestination = rules->GetSystemSet(id);
+    mDestination = rules.GetSystemSet(id);
     if (revision != 0) {
         sCache.mRevision = revision;
         sCache.mID = id;

@@ -7,7 +7,6 @@
 #include <istream>
 #include <ostream>
 
-#include "core/containers/KQArray.h"
 #include "core/containers/KQMemoryPool.h"
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
@@ -17,6 +16,7 @@
 #include "frame/system/KQPlayerIDSet.h"
 
 class KQGameMessageQueue;
+class IVokRulesMgr;
 
 inline constexpr std::uint16_t kClassID_KQGameMessage = 179;
 // No player caused the message.
@@ -99,7 +99,7 @@ public:
             value->Release();
             return false;
         }
-        mPayloads.Add(value);
+        AppendOwned(value);
         return true;
     }
 
@@ -228,6 +228,7 @@ private:
     friend class KQGameMessageQueue;
 
     void Init();
+    void SetDestinationSystem(const IVokRulesMgr& rules, KQSystemIDValue id);
     void ReleasePayloads();
     bool CanAddPayload() const;
     void AppendOwned(KQObject* value);
@@ -261,7 +262,38 @@ private:
     KQPlayerIDSet mDestination;
     bool mIncoming = false;
     std::uint8_t mSenderPlayerNdx = kInvalidPlayerNdx;
-    KQArray<KQObject*> mPayloads{4};
+    // The payloads in order. The storage grows in whole steps of four and stays with the
+    // pooled message for its next use; within it an append is a store and a count.
+    class PayloadList {
+    public:
+        static constexpr std::uint32_t kStep = 4;
+        PayloadList() = default;
+        ~PayloadList() { delete[] mItems; }
+        PayloadList(const PayloadList&) = delete;
+        PayloadList& operator=(const PayloadList&) = delete;
+
+        std::uint32_t Size() const { return mSize; }
+        std::uint32_t Capacity() const { return mCapacity; }
+        const KQObject* const* Ptr() const { return mItems; }
+        // The entry at index, which must be below Size.
+        KQObject* Get(std::uint32_t index) const { return mItems[index]; }
+        // False, with nothing added, when the storage could not grow.
+        bool Add(KQObject* value) {
+            if (mSize == mCapacity && !Grow()) return false;
+            mItems[mSize++] = value;
+            return true;
+        }
+        // Takes the last entry off; the list must not be empty.
+        KQObject* PopBack() { return mItems[--mSize]; }
+
+    private:
+        bool Grow();
+
+        KQObject** mItems = nullptr;
+        std::uint32_t mSize = 0;
+        std::uint32_t mCapacity = 0;
+    };
+    PayloadList mPayloads;
     // The intrusive link of the queue that holds the message, and that queue.
     KQGameMessage* mQueueNext = nullptr;
     KQGameMessageQueue* mQueue = nullptr;

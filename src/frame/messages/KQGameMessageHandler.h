@@ -12,14 +12,23 @@ class KQGameMessage;
 // A processor of messages, as the message manager calls it.
 class IKQGameMessageHandler {
 public:
+    // A plain function that delivers a message to the handler as HandleMessage does;
+    // the manager keeps it beside the handler and calls it without a virtual lookup.
+    using CallFunction = void (*)(IKQGameMessageHandler* handler, KQGameMessage* msg);
+
     virtual ~IKQGameMessageHandler() = default;
     virtual void HandleMessage(KQGameMessage* msg) = 0;
+    // The handler's direct call; by default one that calls HandleMessage.
+    virtual CallFunction GetCall() const { return &CallHandleMessage; }
     // True when the handler belongs to that object.
     virtual bool IsFor(const void* object) const = 0;
     // Destroys the handler.
     virtual void Delete() = 0;
     // The object the handler belongs to.
     virtual const void* GetObject() const = 0;
+
+private:
+    static void CallHandleMessage(IKQGameMessageHandler* handler, KQGameMessage* msg) { handler->HandleMessage(msg); }
 };
 
 template <typename T>
@@ -43,9 +52,13 @@ public:
     // on a manager that derives from its interface first) is a valid call, which the
     // sanitizer's check reports wrongly after adjusting `this` to the base subobject.
     __attribute__((no_sanitize("vptr"))) void HandleMessage(KQGameMessage* msg) override {
+        if (mObject) [[likely]] {
+            (mObject->*mMethod)(msg);
+            return;
+        }
         KQASSERT(mObject);
-        if (mObject) (mObject->*mMethod)(msg);
     }
+    CallFunction GetCall() const override { return &Call; }
     bool IsFor(const void* obj) const override {
         KQASSERT(obj);
         KQASSERT(mObject);
@@ -55,6 +68,11 @@ public:
     const void* GetObject() const override { return mObject; }
 
 private:
+    // HandleMessage without the virtual lookup.
+    static void Call(IKQGameMessageHandler* handler, KQGameMessage* msg) {
+        static_cast<KQGameMessageHandler*>(handler)->KQGameMessageHandler::HandleMessage(msg);
+    }
+
     T* mObject;
     Method mMethod;
 };

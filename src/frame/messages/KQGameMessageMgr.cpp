@@ -161,6 +161,7 @@ void KQGameMessageMgr::RegisterProcessor(std::uint16_t id, IKQGameMessageHandler
     UnregisterProcessor(id, handler->GetObject());
 
     rec->mHandler = handler;
+    rec->mCall = handler->GetCall();
     rec->mPriority = priority;
     rec->mOwnsHandler = ownsHandler;
     // Before the first record of lower or equal priority: descending priority, and the
@@ -182,6 +183,7 @@ void KQGameMessageMgr::FreeRecord(ProcessorRec* rec) {
     }
     if (rec->mOwnsHandler && rec->mHandler) rec->mHandler->Delete();
     rec->mHandler = nullptr;
+    rec->mCall = nullptr;
     rec->mPriority = 0;
     rec->mOwnsHandler = false;
     rec->mNext = nullptr;
@@ -256,7 +258,7 @@ void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
     // added behind it are reached, removed ones are not, and a processor that removed
     // its own record ends the dispatch.
     while (ProcessorRec* rec = frame.mCursor) {
-        rec->mHandler->HandleMessage(msg);
+        rec->mCall(rec->mHandler, msg);
         if (ProcessorRec* current = frame.mCursor) frame.mCursor = current->mNext;
     }
 }

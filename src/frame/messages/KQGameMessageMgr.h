@@ -21,6 +21,7 @@ public:
     // One processor: records of an id form a list in descending priority.
     struct ProcessorRec {
         IKQGameMessageHandler* mHandler = nullptr;
+        IKQGameMessageHandler::CallFunction mCall = nullptr;  // mHandler's direct call
         std::int32_t mPriority = 0;
         bool mOwnsHandler = false;
         ProcessorRec* mNext = nullptr;

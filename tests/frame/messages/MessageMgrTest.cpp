@@ -96,6 +96,32 @@ TEST_F(MessageMgrTest, PriorityOrderAndReRegistration) {
     EXPECT_TRUE(Take().empty()) << "an id without processors is dropped";
 }
 
+TEST_F(MessageMgrTest, AHandlerOfItsOwnMakingIsCalledThroughHandleMessage) {
+    // A handler written against the interface alone, beside the usual bound ones.
+    struct OwnHandler : IKQGameMessageHandler {
+        int* mCalls;
+        explicit OwnHandler(int* calls) : mCalls(calls) {}
+        void HandleMessage(KQGameMessage* msg) override {
+            ++*mCalls;
+            Log().push_back("own:" + std::to_string(msg->GetPayloadInt(0)));
+        }
+        bool IsFor(const void* object) const override { return object == mCalls; }
+        void Delete() override { delete this; }
+        const void* GetObject() const override { return mCalls; }
+    };
+    int calls = 0;
+    Listener before("before"), after("after");
+    before.Register(kID, 10);
+    mgr_->RegisterProcessor(kID, new OwnHandler(&calls), 5, true);
+    after.Register(kID, 0);
+    Send(kID, 7);
+    EXPECT_EQ(Take(), (Strings{"before:7", "own:7", "after:7"}));
+    EXPECT_EQ(calls, 1);
+    mgr_->UnregisterProcessor(kID, &calls);
+    before.Unregister(kID);
+    after.Unregister(kID);
+}
+
 TEST_F(MessageMgrTest, ChangesDuringDispatch) {
     Listener late("late");
     Listener a("a"), c("c");
