@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
@@ -104,7 +105,7 @@ void KQXMLTag::Reset() {
 
 void KQXMLTag::PrefetchAttribute(std::uint32_t index) const {
     __builtin_prefetch(mAttributes[index].GetName().GetStringValue(), 1);
-    __builtin_prefetch(mAttributes[index].GetValue().GetStringValue(), 1);
+    if (const void* record = mAttributes[index].GetValueRecord()) __builtin_prefetch(record, 1);
 }
 
 void KQXMLTag::DestroyAttributes() {
@@ -126,7 +127,7 @@ void KQXMLTag::ReserveAttributes(std::uint32_t count) {
     if (!KQVERIFY(memory != NULL)) return;
     KQXMLAttribute* moved = static_cast<KQXMLAttribute*>(memory);
     for (std::uint32_t i = 0; i < mNumAttributes; ++i) {
-        new (&moved[i]) KQXMLAttribute(mAttributes[i]);
+        new (&moved[i]) KQXMLAttribute(std::move(mAttributes[i]));
         mAttributes[i].~KQXMLAttribute();
     }
     // The old storage stays with the document until it goes.

@@ -75,6 +75,7 @@ public:
 
 private:
     friend class KQXMLTag;
+    friend class KQXMLParser;
 
     // Memory for the attributes of a group of tags, taken in growing chunks and given
     // back all at once when the group goes.

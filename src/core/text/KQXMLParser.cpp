@@ -10,8 +10,9 @@
 #include "core/text/KQXMLTag.h"
 
 namespace {
-// The parse buffer: the whole document, read once. It is kept for the next parse
-// while it is small; a large one goes when its parse ends.
+// The growing buffer a stream that does not tell its length is read into before its
+// text goes to the document. It is kept for the next parse while it is small; a large
+// one goes when its parse ends.
 constexpr std::size_t kKeptBufferSize = 1024 * 1024;
 constexpr std::size_t kFirstReadSize = 16 * 1024;
 char* sBuffer = nullptr;
@@ -130,11 +131,18 @@ const KQString* SharedValue(const char* text, std::uint32_t length) {
     return &SharedText(sSharedTexts, text, length);
 }
 
-KQString MakeValue(const char* text, std::uint32_t length) {
+KQString ValueString(const char* text, std::uint32_t length) {
     if (const KQString* shared = SharedValue(text, length)) return *shared;
     return KQString(text, static_cast<unsigned short>(length));
 }
 }  // namespace
+
+// ---- KQXMLAttribute ----
+
+void KQXMLAttribute::MakeValue() const {
+    new (&mValue) KQString(ValueString(mPendingText, mPendingLength));
+    mPendingText = nullptr;
+}
 
 // ---- KQXMLLexan ----
 
@@ -365,11 +373,38 @@ const char* KQXMLParser::GetErrorText() const {
 }
 
 bool KQXMLParser::ReadStream(std::istream& in) {
+    // The text is kept with the document the tags go to (attribute values are made from
+    // it when first read), in the storage of tags made without one otherwise.
+    KQXMLFile::AttributeStorage& storage = KQXMLFile::StorageFor(mOwner);
     // A stream that has already failed (a file that did not open) reads as empty.
     std::streambuf* source = in.good() ? in.rdbuf() : nullptr;
     const std::streamsize available = source ? source->in_avail() : 0;
-    std::size_t want = available > 0 ? static_cast<std::size_t>(available) + 1 : kFirstReadSize;
     std::size_t size = 0;
+    if (available > 0 && static_cast<std::size_t>(available) < kMaxDocumentSize) {
+        // A stream that tells its length is read once, straight into the document's
+        // storage; one byte more than announced shows whether it ends there.
+        const std::size_t want = static_cast<std::size_t>(available) + 1;
+        char* text = static_cast<char*>(storage.Allocate(want + kBufferPadding));
+        if (!text) return false;
+        const std::streamsize got = source->sgetn(text, static_cast<std::streamsize>(want));
+        size = got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (size < want) {
+            std::memset(text + size, 0, kBufferPadding);
+            mLexan.SetText(text, text + size);
+            sSkipNumberedWords = size > kLargeDocumentSize;
+            return true;
+        }
+        // The stream holds more than it announced: go on reading into the growing buffer.
+        if (sBufferCapacity < size) {
+            char* grown = new (std::nothrow) char[size + kBufferPadding];
+            if (!grown) return false;
+            delete[] sBuffer;
+            sBuffer = grown;
+            sBufferCapacity = size;
+        }
+        std::memcpy(sBuffer, text, size);
+    }
+    std::size_t want = kFirstReadSize;
     for (;;) {
         if (sBufferCapacity < size + want) {
             std::size_t capacity = sBufferCapacity * 2;
@@ -388,8 +423,11 @@ bool KQXMLParser::ReadStream(std::istream& in) {
         if (size > kMaxDocumentSize) return false;
         want = size < sBufferCapacity ? 1 : sBufferCapacity;
     }
-    std::memset(sBuffer + size, 0, kBufferPadding);
-    mLexan.SetText(sBuffer, sBuffer + size);
+    char* text = static_cast<char*>(storage.Allocate(size + kBufferPadding));
+    if (!text) return false;
+    if (size > 0) std::memcpy(text, sBuffer, size);
+    std::memset(text + size, 0, kBufferPadding);
+    mLexan.SetText(text, text + size);
     sSkipNumberedWords = size > kLargeDocumentSize;
     return true;
 }
@@ -534,9 +572,8 @@ void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
         const Span& value = mAttributeSpans[2 * i + 1];
         const KQXMLAttribute::Text nameText{SharedName(name.mText, name.mLength), name.mText,
                                             static_cast<unsigned short>(name.mLength)};
-        const KQXMLAttribute::Text valueText{SharedValue(value.mText, value.mLength), value.mText,
-                                             static_cast<unsigned short>(value.mLength)};
-        new (&tag->mAttributes[tag->mNumAttributes]) KQXMLAttribute(nameText, valueText);
+        new (&tag->mAttributes[tag->mNumAttributes])
+            KQXMLAttribute(nameText, value.mText, static_cast<unsigned short>(value.mLength));
         ++tag->mNumAttributes;
     }
     mAttributeSpans.clear();
@@ -567,7 +604,7 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
                 mLexan.ReadText(mToken);
                 CheckLexError();
                 if (mError) return;
-                if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) tag->SetContent(MakeValue(mToken.mText, mToken.mLength));
+                if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) tag->SetContent(ValueString(mToken.mText, mToken.mLength));
                 Advance();
                 break;
         }

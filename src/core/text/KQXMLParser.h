@@ -1,5 +1,5 @@
 // The XML reader: KQXMLLexan splits a character stream into tokens and KQXMLParser builds
-// a KQXMLTag tree from them. One parse at a time: the analyser's text buffer is shared.
+// a KQXMLTag tree from them. The text is kept with the tags' document; one parse at a time.
 #pragma once
 
 #include <cstdint>
@@ -121,7 +121,7 @@ private:
     void ParseAttribute();
     // Gives the attributes read so far to the tag.
     void CommitAttributes(KQXMLTag* tag);
-    // Reads the whole stream into the parse buffer; false when it is too large.
+    // Reads the whole stream into the document's storage; false when it is too large.
     bool ReadStream(std::istream& in);
     void ParseContent(KQXMLTag* tag, std::uint32_t depth);
     void ParseEndTag();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "core/streams/KQGuid.h"
 #include "core/text/KQString.h"
@@ -10,34 +11,76 @@
 class KQXMLFile;
 
 // A name and a value; setting either from a null or empty text stores an empty text.
+// A parsed attribute keeps its value as a span of its document's text until the value
+// is first read (most values of a large document never are); a copy holds the value.
 class KQXMLAttribute {
 public:
-    KQXMLAttribute() = default;
-    KQXMLAttribute(const KQString& name, const KQString& value) : mName(name), mValue(value) {}
+    KQXMLAttribute() { new (&mValue) KQString(); }
+    KQXMLAttribute(const KQString& name, const KQString& value) : mName(name) { new (&mValue) KQString(value); }
+    KQXMLAttribute(const KQXMLAttribute& other) : mName(other.mName) { new (&mValue) KQString(other.GetValue()); }
+    KQXMLAttribute& operator=(const KQXMLAttribute& other) {
+        if (this != &other) {
+            mName = other.mName;
+            SetValue(other.GetValue());
+        }
+        return *this;
+    }
+    ~KQXMLAttribute() {
+        if (!mPendingText) mValue.~KQString();
+    }
 
     const KQString& GetName() const { return mName; }
-    const KQString& GetValue() const { return mValue; }
+    const KQString& GetValue() const {
+        if (mPendingText) [[unlikely]] MakeValue();
+        return mValue;
+    }
     void SetName(const char* name) { mName = name ? name : ""; }
     void SetName(const KQString& name) { mName = name; }
-    void SetValue(const char* value) { mValue = value ? value : ""; }
-    void SetValue(const KQString& value) { mValue = value; }
+    void SetValue(const char* value) { SetValue(KQString(value ? value : "")); }
+    void SetValue(const KQString& value) {
+        if (mPendingText) {
+            mPendingText = nullptr;
+            new (&mValue) KQString(value);
+        } else {
+            mValue = value;
+        }
+    }
 
 private:
     friend class KQXMLParser;
+    friend class KQXMLTag;
 
-    // For the reader: each of name and value shares the given string, or, without one,
-    // is made from its characters; nothing is made and copied.
+    // For the reader: the name shares the given string, or, without one, is made from
+    // its characters; the value stays in the document's text, which must outlive the
+    // attribute (both belong to the document).
     struct Text {
         const KQString* mShared;
         const char* mChars;
         unsigned short mLength;
     };
-    KQXMLAttribute(const Text& name, const Text& value)
+    KQXMLAttribute(const Text& name, const char* valueChars, unsigned short valueLength)
         : mName(name.mShared ? KQString(*name.mShared) : KQString(name.mChars, name.mLength)),
-          mValue(value.mShared ? KQString(*value.mShared) : KQString(value.mChars, value.mLength)) {}
+          mPendingText(valueChars ? valueChars : ""),
+          mPendingLength(valueLength) {}
+    // Moving within the document keeps a value that was not read yet in its text.
+    KQXMLAttribute(KQXMLAttribute&& other) noexcept
+        : mName(other.mName), mPendingText(other.mPendingText), mPendingLength(other.mPendingLength) {
+        if (!mPendingText) new (&mValue) KQString(other.mValue);
+    }
+    KQXMLAttribute& operator=(KQXMLAttribute&&) = delete;
+
+    // Makes the string of a value still in the document's text.
+    void MakeValue() const;
+    // The value's string record, or null while the value has none yet.
+    const void* GetValueRecord() const { return mPendingText ? nullptr : mValue.GetStringValue(); }
 
     KQString mName;
-    KQString mValue;
+    // Holds a string only while mPendingText is null.
+    union {
+        mutable KQString mValue;
+    };
+    mutable const char* mPendingText = nullptr;
+    unsigned short mPendingLength = 0;
 };
 
 // The text of an element.

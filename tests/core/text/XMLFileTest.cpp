@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -203,6 +204,76 @@ TEST(XMLFile, AttributeValuesOfEveryShape) {
     KQXMLFile unclosed;
     EXPECT_FALSE(ParseText(unclosed, "<a v=\"open/>"));
     EXPECT_STREQ(unclosed.GetErrorText(), "XML Parse Error - unexpected end of file");
+}
+
+// A stream over text that hands it out `chunk` bytes at a time. Primed, the first chunk
+// is readable at once, so the stream tells a length shorter than its text; unprimed it
+// tells none.
+class ChunkedBuffer : public std::streambuf {
+public:
+    ChunkedBuffer(std::string text, std::size_t chunk, bool primed) : mText(std::move(text)), mChunk(chunk) {
+        if (primed) underflow();
+    }
+
+protected:
+    int_type underflow() override {
+        if (gptr() && gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (mNext >= mText.size()) return traits_type::eof();
+        char* begin = mText.data() + mNext;
+        const std::size_t count = std::min(mChunk, mText.size() - mNext);
+        mNext += count;
+        setg(begin, begin, begin + count);
+        return traits_type::to_int_type(*begin);
+    }
+
+private:
+    std::string mText;
+    std::size_t mChunk;
+    std::size_t mNext = 0;
+};
+
+TEST(XMLFile, AttributeValuesReadLateFromEveryKindOfStream) {
+    // Values are made when first read, from the text the document keeps: they read the
+    // same whether the stream told its length, told too little or told nothing, after
+    // other documents were read meanwhile, and a copied attribute outlives its document.
+    const std::string longValue(300, 'q');
+    const std::string text = "<root>\n\t<item id = \"12\" side = \"Enemy\" note = \"a &amp; b\" empty = \"\" long = \"" +
+                             longValue + "\"/>\n\t<item id = \"-7.5\"/>\n</root>\n";
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        std::istringstream told(text);
+        ChunkedBuffer tooLittle(text, 10, true);
+        ChunkedBuffer nothing(text, 1, false);
+        std::istream under(&tooLittle);
+        std::istream none(&nothing);
+        std::istream* streams[] = {&told, &under, &none};
+        KQXMLAttribute copy;
+        {
+            KQXMLFile file;
+            ASSERT_TRUE(file.Parse(*streams[kind], "late.xml"));
+            {
+                // Another document read before any value: its text goes elsewhere.
+                KQXMLFile other;
+                ASSERT_TRUE(ParseText(other, "<other id = \"99\" side = \"Allied\"/>"));
+            }
+            const KQXMLTag* root = file.GetRootTag("root");
+            ASSERT_NE(root, nullptr);
+            const KQXMLTag* item = root->GetFirstChild();
+            ASSERT_NE(item, nullptr);
+            ASSERT_EQ(item->GetNumAttributes(), 5u);
+            copy = item->GetAttribute(4);
+            EXPECT_STREQ(item->GetAttribute(0).GetValue().CStr(), "12");
+            EXPECT_STREQ(item->GetAttribute(1).GetValue().CStr(), "Enemy");
+            EXPECT_STREQ(item->GetAttribute(2).GetValue().CStr(), "a & b");
+            EXPECT_TRUE(item->GetAttribute(3).GetValue().IsEmpty());
+            KQString value;
+            ASSERT_TRUE(item->GetNext()->GetAttributeValue("id", value));
+            EXPECT_STREQ(value.CStr(), "-7.5");
+            EXPECT_EQ(WriteText(root), std::string(text.c_str()));
+        }
+        EXPECT_STREQ(copy.GetName().CStr(), "long");
+        EXPECT_EQ(std::string(copy.GetValue().CStr()), longValue);
+    }
 }
 
 struct ErrorCase {
