@@ -97,7 +97,10 @@ KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
 
 void KQXMLTag::Reset() {
     DestroyAttributes();
-    if (!mContent.IsEmpty()) mContent.SetText(ReleasedText());
+    if (mContentSet) {
+        if (!mContent.IsEmpty()) mContent.SetText(ReleasedText());
+        mContentSet = false;
+    }
     mNext = nullptr;
     mFirstChild = nullptr;
     mLastChild = nullptr;
@@ -256,6 +259,28 @@ void* KQXMLFile::AttributeStorage::Allocate(std::size_t bytes) {
     void* result = mNext;
     mNext += bytes;
     return result;
+}
+
+namespace {
+// Room for a chunk's link before its usable bytes, keeping them aligned.
+constexpr std::size_t kChunkHeader = (sizeof(void*) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                                     alignof(std::max_align_t);
+}  // namespace
+
+char* KQXMLFile::AttributeStorage::NewBlock(std::size_t bytes) {
+    char* memory = new (std::nothrow) char[kChunkHeader + bytes];
+    return memory ? memory + kChunkHeader : nullptr;
+}
+
+void KQXMLFile::AttributeStorage::FreeBlock(char* block) {
+    if (block) delete[] (block - kChunkHeader);
+}
+
+void KQXMLFile::AttributeStorage::Adopt(char* block) {
+    if (!block) return;
+    Chunk* chunk = reinterpret_cast<Chunk*>(block - kChunkHeader);
+    chunk->mNext = mChunks;
+    mChunks = chunk;
 }
 
 void KQXMLFile::AttributeStorage::FreeAll() {

@@ -83,6 +83,12 @@ private:
     public:
         void* Allocate(std::size_t bytes);
         void FreeAll();
+        // A block of `bytes` usable bytes made apart from any storage, which Adopt may
+        // later hand to one; FreeBlock frees one that was not handed over (null: nothing).
+        static char* NewBlock(std::size_t bytes);
+        static void FreeBlock(char* block);
+        // The storage takes the block and frees it with its chunks.
+        void Adopt(char* block);
 
     private:
         struct Chunk {

@@ -10,9 +10,9 @@
 #include "core/text/KQXMLTag.h"
 
 namespace {
-// The growing buffer a stream that does not tell its length is read into before its
-// text goes to the document. It is kept for the next parse while it is small; a large
-// one goes when its parse ends.
+// The parse buffer: the whole document, read once. A document with attributes takes it
+// (their values are made from it when first read); otherwise it is kept for the next
+// parse while it is small, and a large one goes when its parse ends.
 constexpr std::size_t kKeptBufferSize = 1024 * 1024;
 constexpr std::size_t kFirstReadSize = 16 * 1024;
 char* sBuffer = nullptr;
@@ -29,7 +29,7 @@ const char* const kOutOfMemoryError = "XML Parse Error - out of memory";
 const char* const kTooLargeError = "XML Parse Error - document too large";
 
 // Character classes, one table lookup each.
-enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4, kStringStop = 8 };
+enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4, kStringStop = 8, kTextStop = 16 };
 struct CharTable {
     std::uint8_t mClass[256] = {};
     constexpr CharTable() {
@@ -42,6 +42,8 @@ struct CharTable {
             if (letter || digit || c == '-' || c == '.' || c == ':' || c == '_') bits |= kNameChar;
             // What ends the plain part of a quoted string: either quote, an entity, a zero.
             if (c == '"' || c == '\'' || c == '&' || c == 0) bits |= kStringStop;
+            // What ends a text run: markup, the byte of 255, a zero.
+            if (c == '<' || c == 0xFF || c == 0) bits |= kTextStop;
             mClass[c] = bits;
         }
     }
@@ -73,7 +75,11 @@ constexpr std::uint32_t kSharedTextSlots = 1024;
 constexpr std::uint32_t kSharedTextMaxLength = 32;
 
 struct SharedTextSlot {
-    std::uint64_t words[kSharedTextMaxLength / 8];  // the text, zero-padded
+    // The text's first and last eight bytes (overlapping for 8 to 15 characters; the
+    // characters alone, zero-padded, below 8): with the length they tell texts of up to
+    // 16 characters apart, and longer ones up to the middle, which the string holds.
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
     std::uint32_t length = 0;
     KQString text;
 };
@@ -89,20 +95,24 @@ template <std::uint32_t kSlots>
 const KQString& SharedText(SharedTextSlot (&cache)[kSlots], const char* text, std::uint32_t length) {
     static_assert((kSlots & (kSlots - 1)) == 0);
     constexpr int kShift = 64 - std::countr_zero(kSlots);
-    std::uint64_t words[kSharedTextMaxLength / 8] = {};
-    const std::uint32_t count = (length + 7) / 8;
-    for (std::uint32_t i = 0; i < count; ++i) words[i] = LoadWord(text + 8 * i);
-    if (length % 8 != 0) words[count - 1] &= (std::uint64_t{1} << (8 * (length % 8))) - 1;
-    std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[count - 1] * 0xC2B2AE3D27D4EB4Full) ^ length;
+    std::uint64_t first = LoadWord(text);
+    std::uint64_t last;
+    if (length >= 8) {
+        last = LoadWord(text + length - 8);
+    } else {
+        first &= (std::uint64_t{1} << (8 * length)) - 1;
+        last = first;
+    }
+    std::uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length;
     hash ^= hash >> 29;
     SharedTextSlot& slot = cache[(hash * 0x9E3779B97F4A7C15ull) >> kShift];
-    bool same = slot.length == length;
-    for (std::uint32_t i = 0; same && i < count; ++i) same = slot.words[i] == words[i];
-    if (!same) {
-        slot.text = KQString(text, static_cast<unsigned short>(length));
-        std::memcpy(slot.words, words, sizeof words);
-        slot.length = length;
-    }
+    if (slot.length == length && slot.first == first && slot.last == last &&
+        (length <= 16 || std::memcmp(slot.text.CStr() + 8, text + 8, length - 16) == 0))
+        return slot.text;
+    slot.text = KQString(text, static_cast<unsigned short>(length));
+    slot.first = first;
+    slot.last = last;
+    slot.length = length;
     return slot.text;
 }
 
@@ -294,6 +304,41 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
     SetFixed(token, kXMLToken_None, mPos, 0);
 }
 
+bool KQXMLLexan::ReadPlainAssignment(KQXMLToken& value) {
+    // The bytes read here all lie before a byte that stops each scan: the zero after
+    // the document's end at the latest.
+    char* p = mPos;
+    while (Is(*p, kBlank)) ++p;
+    if (*p != '=' || p >= mEnd) return false;
+    ++p;
+    while (Is(*p, kBlank)) ++p;
+    const char quote = *p;
+    if ((quote != '"' && quote != '\'') || p >= mEnd) return false;
+    char* const text = p + 1;
+    char* close = text;
+    while (!Is(*close, kStringStop)) ++close;
+    if (*close != quote || close >= mEnd || static_cast<std::size_t>(close - text) > kMaxTextLength) return false;
+    mError = kXMLLex_None;
+    mPos = close + 1;
+    SetFixed(value, kXMLToken_String, text, static_cast<std::uint32_t>(close - text));
+    return true;
+}
+
+bool KQXMLLexan::ReadPlainEndTag() {
+    char* p = mPos;
+    while (Is(*p, kBlank)) ++p;
+    if (!Is(*p, kNameStart) || p >= mEnd) return false;
+    char* const name = p;
+    ++p;
+    while (Is(*p, kNameChar)) ++p;
+    if (static_cast<std::size_t>(p - name) > kMaxTextLength) return false;
+    while (Is(*p, kBlank)) ++p;
+    if (*p != '>' || p >= mEnd) return false;
+    mError = kXMLLex_None;
+    mPos = p + 1;
+    return true;
+}
+
 void KQXMLLexan::ReadComment(KQXMLToken& token) {
     // The body is gathered in place, over the bytes it is read from; the line feeds
     // are counted as they are read.
@@ -333,9 +378,15 @@ void KQXMLLexan::ReadComment(KQXMLToken& token) {
 void KQXMLLexan::ReadText(KQXMLToken& token) {
     mError = kXMLLex_None;
     char* const from = mPos;
-    char* stop = static_cast<char*>(std::memchr(from, '<', static_cast<std::size_t>(mEnd - from)));
-    if (!stop) stop = mEnd;
-    if (char* endByte = static_cast<char*>(std::memchr(from, kEndByte, static_cast<std::size_t>(stop - from)))) stop = endByte;
+    // The run ends at the first "<" or byte of 255, or at the end: one pass, as runs are
+    // mostly short. A zero inside the document does not end it; the one after the end,
+    // or the byte of 255 mEnd stands at, does.
+    char* stop = from;
+    for (;;) {
+        while (!Is(*stop, kTextStop)) ++stop;
+        if (*stop != '\0' || stop >= mEnd) break;
+        ++stop;
+    }
     const std::size_t total = token.mLength + static_cast<std::size_t>(stop - from);
     if (total > kMaxTextLength) {
         // Refused at the first character past the limit.
@@ -373,46 +424,19 @@ const char* KQXMLParser::GetErrorText() const {
 }
 
 bool KQXMLParser::ReadStream(std::istream& in) {
-    // The text is kept with the document the tags go to (attribute values are made from
-    // it when first read), in the storage of tags made without one otherwise.
-    KQXMLFile::AttributeStorage& storage = KQXMLFile::StorageFor(mOwner);
     // A stream that has already failed (a file that did not open) reads as empty.
     std::streambuf* source = in.good() ? in.rdbuf() : nullptr;
     const std::streamsize available = source ? source->in_avail() : 0;
+    std::size_t want = available > 0 ? static_cast<std::size_t>(available) + 1 : kFirstReadSize;
     std::size_t size = 0;
-    if (available > 0 && static_cast<std::size_t>(available) < kMaxDocumentSize) {
-        // A stream that tells its length is read once, straight into the document's
-        // storage; one byte more than announced shows whether it ends there.
-        const std::size_t want = static_cast<std::size_t>(available) + 1;
-        char* text = static_cast<char*>(storage.Allocate(want + kBufferPadding));
-        if (!text) return false;
-        const std::streamsize got = source->sgetn(text, static_cast<std::streamsize>(want));
-        size = got > 0 ? static_cast<std::size_t>(got) : 0;
-        if (size < want) {
-            std::memset(text + size, 0, kBufferPadding);
-            mLexan.SetText(text, text + size);
-            sSkipNumberedWords = size > kLargeDocumentSize;
-            return true;
-        }
-        // The stream holds more than it announced: go on reading into the growing buffer.
-        if (sBufferCapacity < size) {
-            char* grown = new (std::nothrow) char[size + kBufferPadding];
-            if (!grown) return false;
-            delete[] sBuffer;
-            sBuffer = grown;
-            sBufferCapacity = size;
-        }
-        std::memcpy(sBuffer, text, size);
-    }
-    std::size_t want = kFirstReadSize;
     for (;;) {
         if (sBufferCapacity < size + want) {
             std::size_t capacity = sBufferCapacity * 2;
             if (capacity < size + want) capacity = size + want;
-            char* grown = new (std::nothrow) char[capacity + kBufferPadding];
+            char* grown = KQXMLFile::AttributeStorage::NewBlock(capacity + kBufferPadding);
             if (!grown) return false;
             if (size > 0) std::memcpy(grown, sBuffer, size);
-            delete[] sBuffer;
+            KQXMLFile::AttributeStorage::FreeBlock(sBuffer);
             sBuffer = grown;
             sBufferCapacity = capacity;
         }
@@ -423,11 +447,8 @@ bool KQXMLParser::ReadStream(std::istream& in) {
         if (size > kMaxDocumentSize) return false;
         want = size < sBufferCapacity ? 1 : sBufferCapacity;
     }
-    char* text = static_cast<char*>(storage.Allocate(size + kBufferPadding));
-    if (!text) return false;
-    if (size > 0) std::memcpy(text, sBuffer, size);
-    std::memset(text + size, 0, kBufferPadding);
-    mLexan.SetText(text, text + size);
+    std::memset(sBuffer + size, 0, kBufferPadding);
+    mLexan.SetText(sBuffer, sBuffer + size);
     sSkipNumberedWords = size > kLargeDocumentSize;
     return true;
 }
@@ -436,6 +457,7 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
     mError = false;
     mStop = false;
     mDiscard = false;
+    mKeepText = false;
     mErrorText = "";
     mStopName = stopName;
     mSourceName = sourceName;
@@ -449,8 +471,13 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
         if (mDiscard) mRoot = nullptr;
     }
     mAttributeSpans.clear();
-    if (sBufferCapacity > kKeptBufferSize) {
-        delete[] sBuffer;
+    if (mKeepText) {
+        // Attribute values wait in the text: it goes with the tags' document.
+        KQXMLFile::StorageFor(mOwner).Adopt(sBuffer);
+        sBuffer = nullptr;
+        sBufferCapacity = 0;
+    } else if (sBufferCapacity > kKeptBufferSize) {
+        KQXMLFile::AttributeStorage::FreeBlock(sBuffer);
         sBuffer = nullptr;
         sBufferCapacity = 0;
     }
@@ -553,6 +580,15 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
 
 void KQXMLParser::ParseAttribute() {
     const Span name{mToken.mText, mToken.mLength};
+    if (mLexan.ReadPlainAssignment(mToken)) {
+        // The equals sign and the value in one step, the usual form.
+        const Span value{mToken.mText, mToken.mLength};
+        Advance();
+        if (mError) return;
+        mAttributeSpans.push_back(name);
+        mAttributeSpans.push_back(value);
+        return;
+    }
     Advance();
     if (!Expect(kXMLToken_Equals) || mError) return;
     const Span value{mToken.mText, mToken.mLength};
@@ -565,6 +601,7 @@ void KQXMLParser::ParseAttribute() {
 void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
     const std::uint32_t count = static_cast<std::uint32_t>(mAttributeSpans.size() / 2);
     if (count == 0) return;
+    mKeepText = true;
     tag->ReserveAttributes(tag->GetNumAttributes() + count);
     if (tag->mAttributeCapacity < tag->mNumAttributes + count) return;  // no memory: asserted
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -612,6 +649,12 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
 }
 
 void KQXMLParser::ParseEndTag() {
+    if (mToken.mKind == kXMLToken_EndTagOpener && mLexan.ReadPlainEndTag()) {
+        // The name and ">" in one step, the usual form; then the token after them.
+        Advance();
+        if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
+        return;
+    }
     if (!Expect(kXMLToken_EndTagOpener) || mError) return;
     if (!ParseName()) return;
     Expect(kXMLToken_TagCloser);

@@ -60,6 +60,13 @@ public:
     // Turns the token in hand into a text run: its text and every character up to the
     // next "<", decoded. The end of the input first gives an end-of-input token.
     void ReadText(KQXMLToken& token);
+    // The common rest of an attribute, "= " and a quoted string without entities or
+    // zeros, read at once: true with the string's token, as NextToken would give the
+    // two; false, with nothing read, for any other input.
+    bool ReadPlainAssignment(KQXMLToken& value);
+    // After "</": a name and ">" read at once, true; false, with nothing read, for any
+    // other input.
+    bool ReadPlainEndTag();
 
     KQXMLLexError GetError() const { return mError; }
     // The line of the next unread character (1 for the first).
@@ -121,7 +128,7 @@ private:
     void ParseAttribute();
     // Gives the attributes read so far to the tag.
     void CommitAttributes(KQXMLTag* tag);
-    // Reads the whole stream into the document's storage; false when it is too large.
+    // Reads the whole stream into the parse buffer; false when it is too large.
     bool ReadStream(std::istream& in);
     void ParseContent(KQXMLTag* tag, std::uint32_t depth);
     void ParseEndTag();
@@ -130,6 +137,7 @@ private:
     bool mError = false;
     bool mStop = false;
     bool mDiscard = false;
+    bool mKeepText = false;  // attribute values of this parse wait in its text
     KQString mErrorText;
     KQXMLToken mToken;
     KQXMLLexan mLexan;

@@ -142,8 +142,14 @@ public:
 
     void SetName(const char* name) { mName = name ? name : ""; }
     void SetName(const KQString& name) { mName = name; }
-    void SetContent(const char* text) { mContent.SetText(text); }
-    void SetContent(const KQString& text) { mContent.SetText(text); }
+    void SetContent(const char* text) {
+        mContent.SetText(text);
+        mContentSet = true;
+    }
+    void SetContent(const KQString& text) {
+        mContent.SetText(text);
+        mContentSet = true;
+    }
     // Appends at the end of the children.
     void AddChild(KQXMLTag* child);
     // Attributes keep the order they were added in, duplicates included. Integers are
@@ -176,6 +182,9 @@ private:
     std::uint32_t mNumAttributes = 0;
     std::uint32_t mAttributeCapacity = 0;
     KQXMLContent mContent;
+    // Whether SetContent has run since the last Reset: an empty tag is reset without
+    // looking at its content's record, which a large document's teardown would fetch.
+    bool mContentSet = false;
     KQXMLTag* mNext = nullptr;
     KQXMLTag* mFirstChild = nullptr;
     // The last child, so that appending does not walk the children.

@@ -276,6 +276,36 @@ TEST(XMLFile, AttributeValuesReadLateFromEveryKindOfStream) {
     }
 }
 
+TEST(XMLFile, TextRunsAndEndTagsOfEveryShape) {
+    // Content ends at markup or a byte of 255 (which also ends the input); a zero inside
+    // it ends the text but not the run. End tags may hold blanks around their name.
+    struct Case {
+        std::string text;
+        bool parses;
+        const char* content;  // of the root, when it parses
+    } cases[] = {
+        {"<a>plain</a>", true, "plain"},
+        {std::string("<a>x\0y</a>", 10), true, "x"},
+        {"<a>x</a >", true, "x"},
+        {"<a>x</ a>", true, "x"},
+        {"<a>x</a\n\t>", true, "x"},
+        {"<a><b>in</b >tail</a>", true, "tail"},
+        {"<a>x\xFFy</a>", false, nullptr},
+        {"<a>x</a", false, nullptr},
+        {"<a>x</>", false, nullptr},
+        {"<a>x</a b>", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        KQXMLFile file;
+        EXPECT_EQ(ParseText(file, c.text), c.parses);
+        if (c.parses) {
+            ASSERT_NE(file.GetRootTag("a"), nullptr);
+            EXPECT_STREQ(file.GetRootTag("a")->GetContent().CStr(), c.content);
+        }
+    }
+}
+
 struct ErrorCase {
     const char* text;
     const char* error;
