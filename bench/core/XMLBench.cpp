@@ -1,10 +1,11 @@
 // The XML reader against pugixml on the same texts: one mission-sized document (a few
 // thousand placed units with attributes) and a set of small data files, each parsed
-// whole into a tree and walked. Pairs are registered side by side (…/KQXMLFile, …/pugixml).
+// whole into a tree and walked; the mission also with every value read. Pairs are registered side by side (…/KQXMLFile, …/pugixml).
 // The pugixml half is built only when the library is installed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <sstream>
 #include <streambuf>
@@ -118,13 +119,23 @@ std::uint32_t Walk(const KQXMLTag* tag) {
     return count;
 }
 
-std::uint32_t ParseKQ(const std::string& text, const char* rootName) {
+// The same walk reading every attribute value and content, as a data-file reader does:
+// values are made when first read, so this is the whole cost of a loaded document.
+std::uint32_t WalkValues(const KQXMLTag* tag) {
+    std::uint32_t count = 1 + tag->GetContent().Length();
+    for (std::uint32_t i = 0; i < tag->GetNumAttributes(); ++i) count += tag->GetAttribute(i).GetValue().Length();
+    for (const KQXMLTag* child = tag->GetFirstChild(); child; child = child->GetNext()) count += WalkValues(child);
+    return count;
+}
+
+std::uint32_t ParseKQ(const std::string& text, const char* rootName, bool readValues = false) {
     MemoryBuffer buffer(text);
     std::istream in(&buffer);
     KQXMLFile file;
     if (!file.Parse(in)) return 0;
     const KQXMLTag* root = file.GetRootTag(rootName);
-    return root ? Walk(root) : 0;
+    if (!root) return 0;
+    return readValues ? WalkValues(root) : Walk(root);
 }
 
 void MissionKQXMLFile(benchmark::State& state) {
@@ -145,6 +156,11 @@ void LargeMissionKQXMLFile(benchmark::State& state) {
     state.counters["nodes"] = ParseKQ(LargeMission(), "MissionFile");
 }
 BENCHMARK(LargeMissionKQXMLFile)->Name("XMLParse/Mission3MB/KQXMLFile")->Unit(benchmark::kMicrosecond);
+void MissionValuesKQXMLFile(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(ParseKQ(Mission(), "MissionFile", true));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Mission().size()));
+}
+BENCHMARK(MissionValuesKQXMLFile)->Name("XMLParseAndReadValues/Mission/KQXMLFile")->Unit(benchmark::kMicrosecond);
 
 #if defined(TAVRIN_HAVE_PUGIXML)
 std::uint32_t Walk(const pugi::xml_node& node) {
@@ -156,11 +172,26 @@ std::uint32_t Walk(const pugi::xml_node& node) {
     return count;
 }
 
-std::uint32_t ParsePugi(const std::string& text, const char* rootName) {
+std::uint32_t WalkValues(const pugi::xml_node& node) {
+    std::uint32_t count = 1;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        count += static_cast<std::uint32_t>(std::strlen(attribute.value()));
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            count += WalkValues(child);
+        } else if (child.type() == pugi::node_pcdata) {
+            count += static_cast<std::uint32_t>(std::strlen(child.value()));
+        }
+    }
+    return count;
+}
+
+std::uint32_t ParsePugi(const std::string& text, const char* rootName, bool readValues = false) {
     pugi::xml_document document;
     if (!document.load_buffer(text.data(), text.size())) return 0;
     const pugi::xml_node root = document.child(rootName);
-    return root ? Walk(root) : 0;
+    if (!root) return 0;
+    return readValues ? WalkValues(root) : Walk(root);
 }
 
 void MissionPugixml(benchmark::State& state) {
@@ -181,6 +212,11 @@ void LargeMissionPugixml(benchmark::State& state) {
     state.counters["nodes"] = ParsePugi(LargeMission(), "MissionFile");
 }
 BENCHMARK(LargeMissionPugixml)->Name("XMLParse/Mission3MB/pugixml")->Unit(benchmark::kMicrosecond);
+void MissionValuesPugixml(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(ParsePugi(Mission(), "MissionFile", true));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Mission().size()));
+}
+BENCHMARK(MissionValuesPugixml)->Name("XMLParseAndReadValues/Mission/pugixml")->Unit(benchmark::kMicrosecond);
 #endif
 
 BENCHMARK(SmallFilesKQXMLFile)->Name("XMLParse/200SmallFiles/KQXMLFile")->Unit(benchmark::kMicrosecond);
