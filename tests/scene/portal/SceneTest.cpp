@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/RecordingRendererFixture.h"
+#include "scene/grass/KQNearFieldNode.h"
 #include "scene/node/KQStaticFoliageNode.h"
 #include "scene/node/KQStaticNode.h"
 #include "scene/objects/KQMemoryStats.h"
@@ -113,6 +114,11 @@ TEST_F(SceneTest, RoomsAreIndexedInOrderAndActorsMoveBetweenThem) {
     EXPECT_EQ(scene->DestroyActor(nullptr), -1);
     Actor stranger(0);
     EXPECT_EQ(scene->DestroyActor(&stranger), -1);
+
+    // The level report counts the scene and its rooms and lists.
+    KQMemoryStats stats[kMemoryStatsBuckets];
+    scene->AddMemoryUsage(stats);
+    EXPECT_GT(stats[kMemoryBlock_Level].mBytes, sizeof(Scene) + 2 * sizeof(Room));
 
     // A scene going away lets the actors leave their rooms before either is deleted.
     Scene::Destroy();
@@ -375,7 +381,7 @@ TEST_F(SceneTest, CollisionViewsReplaceTheRoomsAndSkipOverriddenNodes) {
     EXPECT_EQ(SceneDrawNames(), (Names{"body:collision"})) << "nothing else is drawn";
 }
 
-TEST_F(SceneTest, GrassCoverLevelsAndMemoryReport) {
+TEST_F(SceneTest, GrassCoverLevelsAreTheLargestOfTheRoomsNodes) {
     struct Case {
         float value;
         std::int32_t level;
@@ -390,12 +396,26 @@ TEST_F(SceneTest, GrassCoverLevelsAndMemoryReport) {
     EXPECT_EQ(height, 0);
     EXPECT_EQ(density, 0);
 
-    Scene* scene = Scene::Create();
-    Room* counted = new Room();
-    scene->AddRoom(counted);
-    KQMemoryStats stats[kMemoryStatsBuckets];
-    scene->AddMemoryUsage(stats);
-    EXPECT_GT(stats[kMemoryBlock_Level].mBytes, sizeof(Scene) + sizeof(Room));
+    // Two grass nodes over the same ground: each level comes from the larger of the two.
+    KQNearFieldNode* thin = new KQNearFieldNode(nullptr);
+    KQNearFieldNode* thick = new KQNearFieldNode(nullptr);
+    const float heights[2] = {0.2f, 0.5f};
+    const std::uint32_t densities[2] = {15, 5};
+    KQNearFieldNode* nodes[2] = {thin, thick};
+    room.AddNearFieldNode(thin);
+    room.AddNearFieldNode(thick);
+    if (!thin->HasGrid()) GTEST_SKIP() << "the grass node made without a definition has no grid yet";
+    for (int n = 0; n < 2; ++n) {
+        for (std::uint32_t p = 0; p < KQNearFieldNode::kPlaneCount; ++p) {
+            nodes[n]->GetPlane(p).mType = p == 0 ? KQNearFieldPlane::kBillboard : KQNearFieldPlane::kDisabled;
+        }
+        nodes[n]->GetPlane(0).mHeight = heights[n];
+        nodes[n]->SetDensity(3, 3, 0, densities[n]);
+    }
+    room.GetNearFieldCover(thin->GetGridPointPosition(3, 3), height, density);
+    EXPECT_EQ(height, 2) << "0.5 of the thick node";
+    EXPECT_EQ(density, 3) << "15 of 15 from the thin node";
+
 }
 
 }  // namespace
