@@ -6,6 +6,7 @@
 
 #include "render/KQRenderer.h"
 #include "render/resources/KQMaterialManager.h"
+#include "render/shader/KQShaderManager.h"
 #include "render/shader/KQShaderSystem.h"
 #include "scene/geometry/KQMeshGeometry.h"
 #include "scene/light/KQLight.h"
@@ -144,6 +145,9 @@ void Light(Room* room, const KQColor& ambient, const KQVector3& sunDirection, co
 bool KQSampleScene::Build() {
     if (gSample) return true;
     if (!gRenderer || !gRenderer->IsInitialized() || Scene::Get()) return false;
+    // A data set without shader programs could not draw it.
+    const KQShaderManager* shaders = KQShaderManager::Get();
+    if (!shaders || shaders->GetVertexShaderCount() == 0 || shaders->GetPixelShaderCount() == 0) return false;
     auto sample = std::make_unique<SampleData>();
     const std::uint8_t stone[3] = {150, 140, 125}, darkStone[3] = {120, 112, 100};
     const std::uint8_t plaster[3] = {210, 200, 180}, trim[3] = {190, 178, 158};

@@ -8,7 +8,7 @@ class SceneCamera;
 class KQSampleScene {
 public:
     // Builds the scene (Scene::Get) unless one exists; false without a started renderer
-    // or when another scene is loaded.
+    // with shader programs, or when another scene is loaded.
     static bool Build();
     // Destroys the scene when it is the sample's, then the sample's models.
     static void Destroy();
