@@ -37,11 +37,15 @@ float sRandomTable[256];
 float sWindPhase1 = 0.0f;
 float sWindPhase2 = 0.0f;
 
+// From a generator of its own with a fixed seed: the grass looks the same on every run
+// and every console, and building it takes nothing from the game's shared sequence.
 void FillRandomTable() {
     if (sRandomTable[0] != 0.0f) return;
+    KQRandom random;
+    random.Seed(0x4E46u);
     for (float& value : sRandomTable) {
         // [0, 1): a draw of exactly 1 would put a quad on the next cell's edge.
-        value = gRandom.FloatRange(0.0f, 1.0f);
+        value = random.FloatRange(0.0f, 1.0f);
         if (value >= 1.0f) value = 0.99999994f;
     }
     if (sRandomTable[0] == 0.0f) sRandomTable[0] = 1.0e-7f;
