@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "render/RecordingRendererFixture.h"
+#include "scene/grass/KQNearFieldDefinitions.h"
 #include "scene/grass/KQNearFieldNode.h"
 #include "scene/node/KQStaticFoliageNode.h"
 #include "scene/node/KQStaticNode.h"
@@ -397,20 +399,23 @@ TEST_F(SceneTest, GrassCoverLevelsAreTheLargestOfTheRoomsNodes) {
     EXPECT_EQ(density, 0);
 
     // Two grass nodes over the same ground: each level comes from the larger of the two.
-    KQNearFieldNode* thin = new KQNearFieldNode(nullptr);
-    KQNearFieldNode* thick = new KQNearFieldNode(nullptr);
+    std::istringstream definitions(
+        "<NearFieldDefinitions>"
+        "<NearField><Width value=\"8\"/><Height value=\"8\"/></NearField>"
+        "<NearField><Width value=\"8\"/><Height value=\"8\"/></NearField>"
+        "</NearFieldDefinitions>");
+    KQArray<KQNearFieldNode*> read(4);
+    ASSERT_EQ(KQReadNearFieldDefinitions(definitions, "cover.xml", read), 2u);
+    KQNearFieldNode* thin = read[0];
     const float heights[2] = {0.2f, 0.5f};
     const std::uint32_t densities[2] = {15, 5};
-    KQNearFieldNode* nodes[2] = {thin, thick};
-    room.AddNearFieldNode(thin);
-    room.AddNearFieldNode(thick);
-    if (!thin->HasGrid()) GTEST_SKIP() << "the grass node made without a definition has no grid yet";
-    for (int n = 0; n < 2; ++n) {
+    for (std::uint32_t n = 0; n < 2; ++n) {
         for (std::uint32_t p = 0; p < KQNearFieldNode::kPlaneCount; ++p) {
-            nodes[n]->GetPlane(p).mType = p == 0 ? KQNearFieldPlane::kBillboard : KQNearFieldPlane::kDisabled;
+            read[n]->GetPlane(p).mType = p == 0 ? KQNearFieldPlane::kBillboard : KQNearFieldPlane::kDisabled;
         }
-        nodes[n]->GetPlane(0).mHeight = heights[n];
-        nodes[n]->SetDensity(3, 3, 0, densities[n]);
+        read[n]->GetPlane(0).mHeight = heights[n];
+        read[n]->SetDensity(3, 3, 0, densities[n]);
+        room.AddNearFieldNode(read[n]);
     }
     room.GetNearFieldCover(thin->GetGridPointPosition(3, 3), height, density);
     EXPECT_EQ(height, 2) << "0.5 of the thick node";
