@@ -62,8 +62,8 @@ public:
     static constexpr float kNoHeight = -999.0f;
     static constexpr std::uint32_t kTargaHeaderSize = 18;
 
-    // Type 17, memory block Grass, the defaults, then ReadDefinition(tag) when a tag is
-    // given (null: a 64 x 64 node with nothing loaded, for code that fills it itself).
+    // Type 17, memory block Grass, the defaults, then ReadDefinition(tag). Without a tag
+    // (null) nothing is read: the node has no grid, draws nothing and reports no cover.
     explicit KQNearFieldNode(const KQXMLTag* tag);
     ~KQNearFieldNode() override;
 

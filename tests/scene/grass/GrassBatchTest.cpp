@@ -231,3 +231,25 @@ TEST_F(GrassNodeDrawTest, AFarCellDrawsHalfItsQuadsAndFadesTheUpperHalfInTheBlen
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GrassNodeDrawTest, TheDebugViewOutlinesTheGridAndDrawsADensityBarPerCell) {
+    node->SetDensity(2, 2, 0, 0);  // a bare cell has no bar
+    gGrassDrawBox = true;
+    node->Draw(&camera);
+    gGrassDrawBox = false;
+    std::size_t lines = 0;
+    for (const plat::GfxCall& call : device->GetCalls()) {
+        if (call.op == GfxOp::DrawPrimitiveUP && call.a == plat::kPrimLineList) ++lines;
+    }
+    // The box (one line list), the two axis lines and 15 bars; a line behind the eye may
+    // be left out, so at least the bars in view and the box are there.
+    EXPECT_GE(lines, 10u);
+    EXPECT_LE(lines, 1u + 2u + 15u);
+    device->Forget();
+    node->Draw(&camera);
+    EXPECT_EQ(device->CountCalls(GfxOp::DrawPrimitiveUP), 0u) << "off again";
+}
+
+}  // namespace
