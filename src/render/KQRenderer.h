@@ -10,6 +10,7 @@
 #include "render/texture/KQSurfaceManager.h"
 #include "scene/IKQSurface.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxFramePool.h"
 #include "render/IKQRenderer.h"
 #include "render/KQRendererGlobal.h"
 #include "render/resources/KQResourceRegistries.h"
@@ -128,6 +129,10 @@ public:
     KQMaterialManager& GetMaterialManager() { return mResources->materials; }
     KQPhysicsChunkManager& GetPhysicsChunkManager() { return mResources->physicsChunks; }
 
+    // The depth targets off-screen passes borrow for one frame (made on first use with the
+    // device, emptied by Shutdown); null without a device.
+    plat::GfxFramePool* GetFramePool();
+
     // The post-processing and projected-shadow managers, made by Initialize and deleted by
     // Shutdown (null outside).
     KQPostProcessingManager* GetPostProcessingManager() const { return mPostProcessingManager; }
@@ -181,4 +186,5 @@ private:
     KQResourceRegistries* mResources = nullptr;
     KQPostProcessingManager* mPostProcessingManager = nullptr;
     KQProjectedShadowManager* mProjectedShadowManager = nullptr;
+    plat::GfxFramePool* mFramePool = nullptr;
 };
