@@ -1,6 +1,7 @@
 #include "render/KQRenderer.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -45,6 +46,7 @@ KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()), mResources(n
 }
 
 KQRenderer::~KQRenderer() {
+    delete mFramePool;
     delete mPostProcessingManager;
     delete mProjectedShadowManager;
     ReleaseSurfaceTextures();
@@ -74,6 +76,8 @@ bool KQRenderer::Shutdown() {
     mPostProcessingManager = nullptr;
     delete mProjectedShadowManager;
     mProjectedShadowManager = nullptr;
+    delete mFramePool;
+    mFramePool = nullptr;
     KQDebugDraw::ReleaseMeshes();
     ReleaseSurfaceTextures();
     if (mDynamicVertexBuffer && mDynamicVertexBufferDevice) {
@@ -91,6 +95,11 @@ plat::GfxDynamicVertexBuffer* KQRenderer::GetDynamicVertexBuffer() {
         mDynamicVertexBufferDevice = mDynamicVertexBuffer ? mDevice : nullptr;
     }
     return mDynamicVertexBuffer;
+}
+
+plat::GfxFramePool* KQRenderer::GetFramePool() {
+    if (!mFramePool && mDevice) mFramePool = new (std::nothrow) plat::GfxFramePool(mDevice);
+    return mFramePool;
 }
 
 void KQRenderer::AddShadowCaster(IKQNode* node) {

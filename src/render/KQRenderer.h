@@ -10,6 +10,7 @@
 #include "render/texture/KQSurfaceManager.h"
 #include "scene/IKQSurface.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxFramePool.h"
 #include "render/IKQRenderer.h"
 #include "render/KQRendererGlobal.h"
 #include "render/resources/KQResourceRegistries.h"
@@ -133,6 +134,10 @@ public:
     KQMaterialManager& GetMaterialManager() { return mResources->materials; }
     KQPhysicsChunkManager& GetPhysicsChunkManager() { return mResources->physicsChunks; }
 
+    // The depth targets off-screen passes borrow for one frame (made on first use with the
+    // device, emptied by Shutdown); null without a device.
+    plat::GfxFramePool* GetFramePool();
+
     // The post-processing and projected-shadow managers, made by Initialize and deleted by
     // Shutdown (null outside).
     KQPostProcessingManager* GetPostProcessingManager() const { return mPostProcessingManager; }
@@ -188,4 +193,5 @@ private:
     KQProjectedShadowManager* mProjectedShadowManager = nullptr;
     plat::GfxDynamicVertexBuffer* mDynamicVertexBuffer = nullptr;
     plat::GfxDevice* mDynamicVertexBufferDevice = nullptr;  // the device that made it
+    plat::GfxFramePool* mFramePool = nullptr;
 };

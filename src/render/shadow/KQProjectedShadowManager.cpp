@@ -228,16 +228,18 @@ KQConsoleVariable gDarkFactorVariable("projShadowDarkFactor", &gProjectedShadowS
 
 }  // namespace
 
-void KQProjectedShadowManager::SetCasterValue(IKQNode* node, float value) {
+bool KQProjectedShadowManager::SetCasterValue(IKQNode* node, float value) {
     const auto it = mCasters.find(node);
-    if (it != mCasters.end()) it->second = value;
+    if (it == mCasters.end()) return false;
+    it->second = value;
+    return true;
 }
 
 void KQProjectedShadowManager::AddCaster(IKQNode* node) {
     if (node) mCasters[node] = 0.0f;
 }
 
-void KQProjectedShadowManager::RemoveCaster(IKQNode* node) { mCasters.erase(node); }
+std::size_t KQProjectedShadowManager::RemoveCaster(IKQNode* node) { return mCasters.erase(node); }
 
 float KQShadowAttenuation(float distance, float value, const KQProjectedShadowSettings& settings) {
     const float range = settings.projShadowFadeStart - settings.projShadowFadeDist;

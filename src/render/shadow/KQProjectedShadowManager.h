@@ -8,6 +8,7 @@
 // (IKQShadowScene) draws the nodes. Render thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -70,11 +71,13 @@ public:
     KQProjectedShadowManager(const KQProjectedShadowManager&) = delete;
     KQProjectedShadowManager& operator=(const KQProjectedShadowManager&) = delete;
 
-    // Changes the value of a node already in the table; others are ignored.
-    virtual void SetCasterValue(IKQNode* node, float value);
+    // Changes the value of a node already in the table and answers true; a node not in
+    // it is not added and the answer is false.
+    virtual bool SetCasterValue(IKQNode* node, float value);
     // Puts the node in the table with value 0 (or resets it to 0); null is ignored.
     virtual void AddCaster(IKQNode* node);
-    virtual void RemoveCaster(IKQNode* node);
+    // The number of entries taken out: 1, or 0 for a node not in the table.
+    virtual std::size_t RemoveCaster(IKQNode* node);
     // Draws every caster's shadow into the current room as the camera sees it.
     virtual void DrawShadows(const KQShadowView& camera, IKQShadowScene& scene) = 0;
 

@@ -290,6 +290,25 @@ TEST_F(ProjectedShadowTest, TheRendererKeepsTheCasterTable) {
     EXPECT_EQ(manager->GetCasters().count(&b), 1u);
 }
 
+TEST_F(ProjectedShadowTest, TheCasterTableAnswersWhatItChanged) {
+    SphereNode a(Ahead(5.0f), 1.0f), b(Ahead(6.0f), 1.0f);
+    EXPECT_FALSE(manager->SetCasterValue(&a, 0.25f));
+    EXPECT_TRUE(manager->GetCasters().empty()) << "a value for an absent node registers nothing";
+    manager->AddCaster(nullptr);
+    EXPECT_TRUE(manager->GetCasters().empty());
+    EXPECT_EQ(manager->RemoveCaster(&a), 0u);
+
+    manager->AddCaster(&a);
+    manager->AddCaster(&b);
+    EXPECT_TRUE(manager->SetCasterValue(&b, 0.75f));
+    EXPECT_EQ(manager->GetCasters().at(&b), 0.75f);
+    EXPECT_EQ(manager->RemoveCaster(&a), 1u);
+    EXPECT_EQ(manager->RemoveCaster(&a), 0u) << "a second removal finds nothing";
+    EXPECT_FALSE(manager->SetCasterValue(&a, 0.5f));
+    ASSERT_EQ(manager->GetCasters().size(), 1u);
+    EXPECT_EQ(manager->GetCasters().at(&b), 0.75f);
+}
+
 TEST_F(ProjectedShadowTest, TheConsoleSetsTheShadowValues) {
     KQConsole& console = tavrin::test::ReadyConsole();
     SphereNode caster(Ahead(12.5f), 1.0f);

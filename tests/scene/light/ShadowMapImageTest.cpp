@@ -1,0 +1,176 @@
+// A shadow-map spot light on the headless GL backend: a room whose one static node is a
+// square floating over the ground renders the light's depth map through Room::Draw; the
+// ground, drawn again with that map compare-sampled, darkens where the square hides it
+// from the light. Compared with a reference picture (TAVRIN_UPDATE_REFERENCES=1 writes it
+// anew: look at it).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/PngFile.h"
+#include "render/KQSavedRenderState.h"
+#include "render/post/HeadlessRendererFixture.h"
+#include "render/shader/ShaderTestSupport.h"
+#include "render/shadow/KQProjectedShadowManager.h"
+#include "scene/light/ShadowMapTestSupport.h"
+#include "scene/model/KQShaderJoin.h"
+
+namespace {
+
+using tavrin::test::TestShader;
+
+// A horizontal square at height z, white vertices, the given texture; the caster's is
+// drawn with both windings (the receiver's once: its darkening blends).
+class Square final : public KQShaderMesh {
+public:
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t normal;
+        std::uint32_t colour;
+        float u, v;
+    };
+    Square(float half, float z, bool bothSides, plat::GfxDevice* device) : mBothSides(bothSides), mDevice(device) {
+        const float corners[4][2] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+        for (int i = 0; i < 4; ++i)
+            mVertices[i] = Vertex{corners[i][0], corners[i][1], z, 0u, 0xFFFFFFFFu, 0.0f, 0.0f};
+    }
+    const KQShaderMaterial& GetShaderMaterial() const override { return material; }
+    std::uint32_t GetLightingType() const override { return kDynamic; }
+    bool HasTangentSpace() const override { return false; }
+    const KQTextureStage& GetDarkMapStage() const override { return mDarkMap; }
+    void DrawGeometry(bool, bool) override {
+        KQSelectVertexAttributeFormat(FindVertexDeclaration(2, false, false, false));
+        const plat::GfxStreamUP stream{mVertices, sizeof(Vertex), sizeof mVertices};
+        const std::uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+        EXPECT_EQ(mDevice->DrawStreamsUP(plat::kPrimTriangleList, mBothSides ? 4 : 2, 4, &stream, 1, indices), plat::kGfxOk);
+    }
+    KQShaderMaterial material;
+
+private:
+    Vertex mVertices[4];
+    bool mBothSides;
+    plat::GfxDevice* mDevice;
+    KQTextureStage mDarkMap;
+};
+
+KQComPtr<IKQSurface> Solid(const char* name, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    KQComPtr<KQGeneratedSurface> surface = KQGeneratedSurface::Create(name, 1, 1);
+    std::uint8_t* p = surface->Pixels().data();
+    p[0] = r;
+    p[1] = g;
+    p[2] = b;
+    p[3] = 255;
+    return KQComPtr<IKQSurface>(surface.Get());
+}
+
+void DrawWith(KQCoreShader& shader, KQShaderMesh& mesh, const KQCamera& camera) {
+    KQBaseShader::SetObjectTransform(KQMatrix(), KQTransform(), KQMakeShaderCamera(camera));
+    const float bounds[4] = {0.0f, 0.0f, 0.0f, 10.0f};
+    shader.Draw(mesh, bounds, 100.0f);
+}
+
+class ShadowMapImageTest : public tavrin::test::HeadlessRendererTest {};
+
+TEST_F(ShadowMapImageTest, ASquareShadowsTheGroundThroughTheLightsDepthMap) {
+    Square ground(4.0f, 0.0f, false, device);
+    Square square(1.0f, 2.0f, true, device);
+    ground.material.baseStage = KQTextureStage(Solid("ground", 200, 200, 190), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
+    square.material.baseStage = KQTextureStage(Solid("square", 220, 60, 40), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
+    TestShader shader;
+
+    // The scene camera looks straight down over 10 units; x right, y up on the picture.
+    KQCamera camera;
+    camera.SetView(KQVector3(0.0f, 0.0f, 10.0f), KQVector3(0.0f, 0.0f, -1.0f), KQVector3(0.0f, 1.0f, 0.0f));
+    camera.SetOrthographic(10.0f, 10.0f * static_cast<float>(height) / static_cast<float>(width), 1.0f, 20.0f);
+    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+    camera.UpdateMatrices();
+
+    // The room: the square as its only static node.
+    tavrin::test::NotingModel model;
+    model.onDraw = [&](KQCamera* drawCamera) { DrawWith(shader, square, *drawCamera); };
+    Room room;
+    auto* node = new KQStaticNode();
+    node->SetModel(&model);
+    room.AddStaticNode(node);
+    auto light = tavrin::test::MakeShadowMapLight(KQVector3(1.5f, 1.0f, 6.0f), KQVector3(-0.25f, -0.17f, -1.0f), 256,
+                                                  256, 40.0f, 12.0f, 1.0f);
+
+    renderer->BeginFrame(true, true, 0xFF000000u);
+    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    renderer->SetViewport(0, 0, width, height);
+    for (Square* mesh : {&ground, &square}) {
+        KQBaseShader::SetObjectTransform(KQMatrix(), KQTransform(), KQMakeShaderCamera(camera));
+        shader.DrawPrimaryPass(*mesh);
+    }
+    const std::vector<std::uint8_t> unshadowed = Frame();
+
+    KQLightShadowMapXbox* lights[] = {light.get()};
+    KQLightShadowMapXbox::RenderShadowMaps(lights, 1, &camera, &room);
+    ASSERT_TRUE(light->IsRenderedThisFrame());
+    ASSERT_EQ(model.draws.size(), 1u);
+
+    // The ground again, darkened where its depth from the light lies behind the map's.
+    {
+        KQSavedTextureStageState border(0, plat::kTSS_BorderColor, 0xFFFFFFFFu);
+        KQSavedRenderState shadowFunc(plat::kRS_ShadowFunc, plat::kCmpNever + 4);
+        ApplyTextureStage(0, KQTextureStage(KQComPtr<IKQSurface>(), 4, 1.0f, 1.0f, 0.0f, 0.0f, 5));
+        ASSERT_EQ(device->SetTexture(0, light->GetShadowMap()), plat::kGfxOk);
+        const float maxZ[4] = {65535.0f, 65535.0f, 65535.0f, 65535.0f};
+        device->SetVertexShaderConstant(-1, maxZ, 1);
+        KQCoreShader::BeginShadowReceiverRender(0.5f, KQShadowTextureMatrix(light->GetCamera().GetViewProjectionMatrix()));
+        DrawWith(shader, ground, camera);
+        KQCoreShader::EndShadowReceiverRender();
+        device->SetTexture(0, nullptr);
+    }
+    const std::vector<std::uint8_t> frame = Frame();
+    ground.material = KQShaderMaterial();
+    square.material = KQShaderMaterial();
+
+    const auto pixel = [&](float x, float y) {
+        return std::pair{static_cast<std::uint32_t>((0.5f + x / 10.0f) * static_cast<float>(width)),
+                         static_cast<std::uint32_t>((0.5f - y / 10.0f * static_cast<float>(width) /
+                                                                static_cast<float>(height)) *
+                                                    static_cast<float>(height))};
+    };
+    // The light stands over (1.5, 1) at 6; the square's shadow falls 1.5 times as wide
+    // around (-0.75, -0.5).
+    const auto [sx, sy] = pixel(0.0f, 0.0f);
+    EXPECT_EQ(At(frame, sx, sy, 0), At(unshadowed, sx, sy, 0)) << "the square itself";
+    const auto [hx, hy] = pixel(-1.7f, -1.4f);
+    EXPECT_NEAR(At(frame, hx, hy, 0), At(unshadowed, hx, hy, 0) / 2, 3) << "the ground behind the square";
+    const auto [lx, ly] = pixel(2.5f, 2.5f);
+    EXPECT_EQ(At(frame, lx, ly, 0), At(unshadowed, lx, ly, 0)) << "the ground in the light";
+
+    // Four by four pixels averaged, the middle 64 x 64 of that compared (opaque: the
+    // darkening pass also scales the frame's alpha).
+    constexpr std::uint32_t kSide = 64;
+    const std::uint32_t left = width / 8 - kSide / 2, top = height / 8 - kSide / 2;
+    std::vector<std::uint8_t> small(static_cast<std::size_t>(kSide) * kSide * 4);
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (std::uint32_t dy = 0; dy < 4; ++dy)
+                    for (std::uint32_t dx = 0; dx < 4; ++dx) sum += At(frame, (left + x) * 4 + dx, (top + y) * 4 + dy, c);
+                small[(static_cast<std::size_t>(y) * kSide + x) * 4 + static_cast<std::size_t>(c)] =
+                    c == 3 ? 255 : static_cast<std::uint8_t>(sum / 16);
+            }
+        }
+    }
+    const std::string reference = source + "/tests/scene/reference/shadow_map_spot.png";
+    if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(plat::WritePng(reference.c_str(), kSide, kSide, small.data()));
+    }
+    std::uint32_t refWidth = 0, refHeight = 0;
+    std::vector<std::uint8_t> expected;
+    ASSERT_TRUE(plat::ReadPng(reference.c_str(), refWidth, refHeight, expected)) << reference;
+    ASSERT_EQ(expected.size(), small.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < small.size(); ++i) worst = std::max(worst, std::abs(small[i] - expected[i]));
+    EXPECT_LE(worst, 3);
+}
+
+}  // namespace
