@@ -145,12 +145,16 @@ DecalEffect* DecalEffect::FindTemplate(const KQString& name) {
 
 DecalEffect* DecalEffect::LoadTemplate(const char* path) {
     if (!path) return nullptr;
-    const KQString baseName = KQGetFileBaseName(KQString(path));
+    // Paths may use either separator; the content is indexed by lower-case file name.
+    KQString fileName = KQGetFileName(KQString(path));
+    const std::uint16_t slash = fileName.ReverseFind('/');
+    if (slash != KQString::kNotFound) fileName = fileName.Mid(static_cast<std::uint16_t>(slash + 1), fileName.Length());
+    const KQString baseName = KQGetFileBaseName(fileName);
     if (DecalEffect* found = FindTemplate(baseName)) return found;
-
+    fileName.ToLower();
     KQModSystem* mods = KQModSystem::Get();
     KQString fullPath;
-    if (!mods || !mods->FindFile(KQString(path), &fullPath)) {
+    if (!mods || !mods->FindFile(fileName, &fullPath)) {
         KQChannelLine(0, "DecalEffect: Could not find ", path);
         return nullptr;
     }
