@@ -4,6 +4,7 @@
 #include "scene/camera/KQCamera.h"
 #include "scene/effect/AnimatedTextureEffect.h"
 #include "scene/geometry/KQMeshGeometry.h"
+#include "scene/grass/KQNearFieldNode.h"
 #include "scene/light/KQLight.h"
 #include "scene/material/KQMaterial.h"
 
@@ -19,6 +20,10 @@ KQConsoleVariable gSpecOverrideVariable("specOverride", &gSpecOverride, "bool", 
 KQConsoleVariable gEmissiveOverrideVariable("emissiveOverride", &gEmissiveOverride, "bool", 0);
 KQConsoleVariable gLightingBugVariable("lightingBug", &gLightingBug, "bool", 0);
 KQConsoleVariable gTangentReshareVariable("tangentReshare", &gTangentReshare, "bool", 0);
+KQConsoleVariable gGrassWindVelVariable("grasswindvel", &gGrassWindVelocity, "float", 0);
+KQConsoleVariable gGrassAlpha2Variable("grassalpha2", &gGrassAlpha2, "int", 0);
+KQConsoleVariable gGrassDistAlphaVariable("grassdistalpha", &gGrassDistAlpha, "float", 0);
+KQConsoleVariable gGrassDrawBoxVariable("grassdrawbox", &gGrassDrawBox, "bool", 0);
 KQConsoleFunction gSpecColorFunction("specColor", SpecColorCommand, 0, false);
 KQConsoleFunction gEmissiveColorFunction("emissiveColor", EmissiveColorCommand, 0, false);
 

@@ -1,0 +1,3 @@
+#include "scene/portal/RoomShadows.h"
+
+void KQRenderRoomShadows(Room&, KQCamera*) {}
