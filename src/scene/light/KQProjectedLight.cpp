@@ -57,6 +57,7 @@ void KQProjectedLight::SetObjectTransform(const KQTransform& objectTransform) {
     for (std::size_t i = 0; i < mObjectAxis.size(); ++i) mObjectAxis[i] = objectTransform.InverseRotate(mWorldAxis[i]);
     const float scale = objectTransform.GetScale();
     const float inverseScale = scale != 0.0f ? 1.0f / scale : 1.0f;
+    mObjectScale = scale != 0.0f ? scale : 1.0f;
     if (scale != 0.0f) {
         mObjectUnitPoint = objectTransform.InverseTransformPoint(mWorldUnitPoint);
         mObjectPosition = objectTransform.InverseTransformPoint(mWorldPosition);

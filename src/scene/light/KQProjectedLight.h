@@ -107,6 +107,8 @@ public:
     const KQVector3& GetObjectWidthAxis() const { return mObjectWidthAxis; }
     float GetObjectWidth() const { return mObjectWidth; }
     float GetObjectHeight() const { return mObjectHeight; }
+    // The scale of the last object transform (1 for a scale of 0).
+    float GetObjectScale() const { return mObjectScale; }
 
     // Mode 2, per triangle after SetupSurface.
     const KQVector3& GetSurfaceCentre() const { return mSurfaceCentre; }
@@ -159,6 +161,7 @@ private:
     float mHeight = 1.0f;
     float mObjectWidth = 1.0f;
     float mObjectHeight = 1.0f;
+    float mObjectScale = 1.0f;
     float mNearDistance = 0.01f;
     float mFarDistance = 100.0f;
     bool mUseOwnFacingThreshold = false;

@@ -79,30 +79,30 @@ KQProjector::KQProjector() {
 }
 
 void KQProjector::UpdateClipPlanes() {
-    mClipPlaneCount = 4;
+    mClipPlaneCount = 0;
     if (!mLight) return;
     const KQProjectedLight& light = *mLight;
-    switch (light.GetProjectionMode()) {
-        case KQProjectedLight::kProjectionParallel:
-            KQProjectedLight::BuildParallelPlanes(mClipPlanes.data(), light.GetObjectPosition(),
-                                                  light.GetObjectUnitPoint(), light.GetObjectHeightAxis(),
-                                                  light.GetObjectWidthAxis(), light.GetObjectAxisX(),
-                                                  light.GetObjectWidth(), light.GetObjectHeight(),
-                                                  light.GetNearDistance(), light.GetFarDistance());
-            break;
-        case KQProjectedLight::kProjectionPerspective:
-            // The object-space counterpart of the light's own side planes.
-            KQProjectedLight::BuildPerspectiveSides(mClipPlanes.data(), light.GetObjectPosition(),
-                                                    light.GetObjectUnitPoint(), light.GetObjectAxisY(),
-                                                    light.GetObjectAxisZ(), light.GetObjectWidth(),
-                                                    light.GetObjectHeight());
-            break;
-        case KQProjectedLight::kProjectionSurface:
-            break;
-        default:
-            KQASSERT(0);
-            break;
+    const std::int32_t mode = light.GetProjectionMode();
+    if (mode == KQProjectedLight::kProjectionSurface) return;
+    if (mode != KQProjectedLight::kProjectionParallel && mode != KQProjectedLight::kProjectionPerspective) {
+        KQASSERT(0);
+        return;
     }
+    // The whole volume, near and far included, so nothing behind the projector or beyond
+    // its reach takes the decal.
+    KQProjectedLight::BuildParallelPlanes(mClipPlanes.data(), light.GetObjectPosition(), light.GetObjectUnitPoint(),
+                                          light.GetObjectHeightAxis(), light.GetObjectWidthAxis(),
+                                          light.GetObjectAxisX(), light.GetObjectWidth(), light.GetObjectHeight(),
+                                          light.GetNearDistance() / light.GetObjectScale(),
+                                          light.GetFarDistance() / light.GetObjectScale());
+    if (mode == KQProjectedLight::kProjectionPerspective) {
+        // The object-space counterpart of the light's own side planes.
+        KQProjectedLight::BuildPerspectiveSides(mClipPlanes.data(), light.GetObjectPosition(),
+                                                light.GetObjectUnitPoint(), light.GetObjectAxisY(),
+                                                light.GetObjectAxisZ(), light.GetObjectWidth(),
+                                                light.GetObjectHeight());
+    }
+    mClipPlaneCount = kMaxClipPlanes;
 }
 
 void KQProjector::Project(const KQProjectorMesh& mesh, const KQTransform& objectTransform, bool blendedOnly,

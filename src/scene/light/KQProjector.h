@@ -72,7 +72,8 @@ public:
     void Project(const KQProjectorMesh& mesh, const KQTransform& objectTransform, bool blendedOnly,
                  KQDecalVertex* buffer, std::uint32_t& count, std::uint32_t capacity);
 
-    // The object-space side planes of the light's volume (4 in use); surface mode needs none.
+    // The object-space planes of the light's volume: its four sides, near and far; surface
+    // mode needs none.
     void UpdateClipPlanes();
     int GetClipPlaneCount() const { return mClipPlaneCount; }
     const KQPlane& GetClipPlane(int index) const { return mClipPlanes[static_cast<std::size_t>(index)]; }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +33,9 @@ struct Triangle {
     }
     KQProjectorMesh Mesh(const KQMaterial* material = nullptr) const {
         const KQVector3 centre = (points[0] + points[1] + points[2]) * (1.0f / 3.0f);
-        return KQProjectorMesh(material, KQBoundingSphere(centre, 1.0f), points.data(), sizeof(KQVector3), 3,
+        float radius = 0.0f;
+        for (const KQVector3& p : points) radius = std::max(radius, std::sqrt(p.DistanceSquared(centre)));
+        return KQProjectorMesh(material, KQBoundingSphere(centre, radius), points.data(), sizeof(KQVector3), 3,
                                indices.data(), 1);
     }
 };
@@ -115,7 +119,14 @@ TEST(Projector, KeepsOrDropsWholeTrianglesAgainstTheVolume) {
         {"below the height side", P::kProjectionPerspective, 0, 1, Triangle(2.0f, -3.0f, 0.0f, 0.1f), 0},
         {"above the height side", P::kProjectionPerspective, 0, 1, Triangle(2.0f, 3.0f, 0.0f, 0.1f), 0},
         {"crossing a side is kept whole", P::kProjectionPerspective, 0, 1, Triangle(2.0f, 0.0f, 1.0f, 0.2f), 3},
-        {"outside, no clip test", P::kProjectionPerspective, 0, 0, Triangle(2.0f, 0.0f, 3.0f, 0.1f), 3},
+        {"larger than the volume is kept whole", P::kProjectionPerspective, 0, 1, Triangle(2.0f, 0.0f, 0.0f, 20.0f), 3},
+        {"large, behind the projector", P::kProjectionPerspective, 0, 1, Triangle(-8.0f, 0.0f, 0.0f, 20.0f), 0},
+        {"large, between it and the near plane", P::kProjectionPerspective, 0, 1, Triangle(0.005f, 0.0f, 0.0f, 20.0f), 0},
+        // Within two radii of the side, so the mesh's sphere is not outside.
+        {"just beyond the width side", P::kProjectionPerspective, 0, 1, Triangle(2.0f, 0.0f, 1.15f, 0.1f), 0},
+        {"just beyond it, no clip test", P::kProjectionPerspective, 0, 0, Triangle(2.0f, 0.0f, 1.15f, 0.1f), 3},
+        {"far beyond it, no clip test: the mesh's sphere", P::kProjectionPerspective, 0, 0,
+         Triangle(2.0f, 0.0f, 3.0f, 0.1f), 0},
         {"facing away, no facing test", P::kProjectionPerspective, 0, 1, Triangle(2.0f, 0.0f, 0.0f, 0.1f, true), 3},
         {"facing away, facing test", P::kProjectionPerspective, 1, 1, Triangle(2.0f, 0.0f, 0.0f, 0.1f, true), 0},
         {"facing the light, facing test", P::kProjectionPerspective, 1, 1, Triangle(2.0f, 0.0f, 0.0f, 0.1f), 3},
