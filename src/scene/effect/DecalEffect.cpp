@@ -27,7 +27,6 @@ namespace {
 // The load option textures of decals are read with.
 constexpr std::uint32_t kDecalTextureOption = 6;
 constexpr const char* kNoSurfaceTexture = "white.kqb";
-constexpr std::uint32_t kVertexBytes = DecalEffect::kMaxVertices * sizeof(KQDecalVertex);
 
 // 50 decals in blocks of 10, never more.
 KQMemoryPool<DecalEffect>& Pool() {

@@ -97,7 +97,9 @@ public:
     // IKQNodeDecal: the node that lists the decal goes away.
     void Release() override { Release(this); }
 
+    // The definition's name (the light's name too is the decal's).
     void SetName(const KQString& name) { mName = name; }
+    void SetName(const char* name) override { mName = name ? name : ""; }
     const KQString& GetName() const { return mName; }
     float GetDuration() const { return mDuration; }
     float GetDelay() const { return mDelay; }

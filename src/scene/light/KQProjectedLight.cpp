@@ -138,8 +138,9 @@ void KQProjectedLight::UpdateTexGen() {
             mRowW.axis = -f;
             mRowW.constant = f.Dot(p);
             const float c = f.Dot(p - u);
-            const float width = mWidth != 0.0f ? mWidth : 1.0f;
-            const float height = mHeight != 0.0f ? mHeight : 1.0f;
+            // The object's own width and height, as its positions are in its space.
+            const float width = mObjectWidth != 0.0f ? mObjectWidth : 1.0f;
+            const float height = mObjectHeight != 0.0f ? mObjectHeight : 1.0f;
             const float cu = 2.0f * c / width;
             const float ku = -2.0f * w.Dot(p - u) / width;
             mRowU.axis = w * cu + f * ku;

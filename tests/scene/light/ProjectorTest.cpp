@@ -67,6 +67,8 @@ TEST(ProjectedLight, TextureCoordinatesOfBothProjections) {
         {KQProjectedLight::kProjectionPerspective, 1.0f, {2.0f, 0.0f, -1.0f}, 0.0f, 0.5f},
         {KQProjectedLight::kProjectionPerspective, 1.0f, {4.0f, 1.0f, 0.0f}, 0.5f, 0.25f},
         {KQProjectedLight::kProjectionPerspective, 1.0f, {1.0f, 0.0f, 0.0f}, 0.5f, 0.5f},
+        // Scaled by 2: the object-space point (1, 0, 0.5) is the world point (2, 0, 1).
+        {KQProjectedLight::kProjectionPerspective, 2.0f, {1.0f, 0.0f, 0.5f}, 1.0f, 0.5f},
     };
     for (const Case& c : cases) {
         KQProjectedLight light;
