@@ -47,6 +47,46 @@ private:
     bool mIndex;
 };
 
+// A vertex buffer the CPU fills anew many times a frame (the grass batches). Lock hands out
+// room after what the earlier locks of the buffer took; a lock that no longer fits starts
+// again at the beginning. Draws read the vertices when they are made, so a later lock never
+// changes what an earlier draw showed. One lock at a time; Unlock before drawing from it.
+class GfxDynamicVertexBuffer {
+public:
+    GfxDynamicVertexBuffer(const GfxDynamicVertexBuffer&) = delete;
+    GfxDynamicVertexBuffer& operator=(const GfxDynamicVertexBuffer&) = delete;
+    // A buffer of size bytes (1 to 16 MB); null when the size is out of range or memory runs out.
+    static GfxDynamicVertexBuffer* Create(std::uint32_t size);
+    ~GfxDynamicVertexBuffer();
+
+    // Room for bytes bytes and, in offset, where it starts; null while a lock is open or
+    // when bytes is 0 or above the size.
+    std::uint8_t* Lock(std::uint32_t bytes, std::uint32_t* offset);
+    void Unlock() { mLocked = false; }
+    bool IsLocked() const { return mLocked; }
+    std::uint32_t GetSize() const { return mSize; }
+    const std::uint8_t* GetData() const { return mData; }
+    // Locks that started again at the beginning.
+    std::uint32_t GetWrapCount() const { return mWraps; }
+
+    static constexpr std::uint32_t kMaxSize = 16u << 20;
+
+private:
+    GfxDynamicVertexBuffer(std::uint8_t* data, std::uint32_t size) : mData(data), mSize(size) {}
+
+    std::uint8_t* mData;
+    std::uint32_t mSize;
+    std::uint32_t mNext = 0;
+    std::uint32_t mWraps = 0;
+    bool mLocked = false;
+};
+
+// Vertices of primitiveCount primitives of a type (kPrim...); 0 for an unknown type.
+std::uint32_t GfxPrimitiveVertexCount(std::uint32_t primitiveType, std::uint32_t primitiveCount);
+// The vertices a dynamic draw reads, when they all lie in the unlocked buffer; 0 otherwise.
+std::uint32_t GfxDynamicDrawVertexCount(const GfxDynamicVertexBuffer* buffer, std::uint32_t primitiveType,
+                                        std::uint32_t primitiveCount, std::uint32_t offset, std::uint32_t stride);
+
 class GfxDevice {
 public:
     virtual ~GfxDevice() = default;
@@ -154,6 +194,16 @@ public:
     // (out is then untouched and the result a failure code).
     virtual GfxResult CreateVertexBuffer(std::uint32_t size, GfxBuffer** out) = 0;
     virtual GfxResult CreateIndexBuffer(std::uint32_t size, GfxBuffer** out) = 0;
+    // A dynamic vertex buffer of size bytes (owned by the caller, given back through
+    // DestroyDynamicVertexBuffer before the device goes); null when it cannot be made.
+    virtual GfxDynamicVertexBuffer* CreateDynamicVertexBuffer(std::uint32_t size) = 0;
+    virtual void DestroyDynamicVertexBuffer(GfxDynamicVertexBuffer* buffer) = 0;
+    // Draws primitiveCount primitives through the set programs and the selected attribute
+    // format, stream 0 being the buffer's vertices from offset on, stride bytes apart.
+    // Refused while the buffer is locked or when the vertices pass its end.
+    virtual GfxResult DrawDynamicVertices(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                          const GfxDynamicVertexBuffer* buffer, std::uint32_t offset,
+                                          std::uint32_t stride) = 0;
 
     // Visibility tests (occlusion queries) under indices 0 to kGfxVisibilityTests - 1:
     // Begin counts the pixels of the draws that follow that pass the depth test; End stops

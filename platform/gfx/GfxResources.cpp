@@ -1,4 +1,4 @@
-// Device resources every backend shares: buffers kept in memory, and the checks of the mip
+// Device resources every backend shares: buffers kept in memory (dynamic ones too), and the checks of the mip
 // levels a texture is made from.
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +20,52 @@ GfxBuffer::~GfxBuffer() { std::free(mData); }
 
 void GfxBuffer::Release() {
     if (--mRefCount <= 0) delete this;
+}
+
+GfxDynamicVertexBuffer* GfxDynamicVertexBuffer::Create(std::uint32_t size) {
+    if (size == 0 || size > kMaxSize) return nullptr;
+    auto* data = static_cast<std::uint8_t*>(std::calloc(size, 1));
+    if (!data) return nullptr;
+    auto* buffer = new (std::nothrow) GfxDynamicVertexBuffer(data, size);
+    if (!buffer) std::free(data);
+    return buffer;
+}
+
+GfxDynamicVertexBuffer::~GfxDynamicVertexBuffer() { std::free(mData); }
+
+std::uint8_t* GfxDynamicVertexBuffer::Lock(std::uint32_t bytes, std::uint32_t* offset) {
+    if (mLocked || bytes == 0 || bytes > mSize) return nullptr;
+    if (bytes > mSize - mNext) {
+        mNext = 0;
+        ++mWraps;
+    }
+    const std::uint32_t start = mNext;
+    mNext += bytes;
+    mLocked = true;
+    if (offset) *offset = start;
+    return mData + start;
+}
+
+std::uint32_t GfxPrimitiveVertexCount(std::uint32_t type, std::uint32_t count) {
+    switch (type) {
+        case 1: return count;
+        case kPrimLineList: return count * 2;
+        case 4: return count + 1;
+        case kPrimTriangleList: return count * 3;
+        case 6:
+        case 7: return count + 2;
+        case kPrimQuadList: return count * 4;
+        default: return 0;
+    }
+}
+
+std::uint32_t GfxDynamicDrawVertexCount(const GfxDynamicVertexBuffer* buffer, std::uint32_t type,
+                                        std::uint32_t count, std::uint32_t offset, std::uint32_t stride) {
+    if (!buffer || buffer->IsLocked() || stride == 0 || count == 0 || count > (1u << 20)) return 0;
+    const std::uint32_t vertices = GfxPrimitiveVertexCount(type, count);
+    if (vertices == 0 || offset > buffer->GetSize()) return 0;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(vertices) * stride;
+    return bytes <= buffer->GetSize() - offset ? vertices : 0;
 }
 
 std::size_t GfxLevelBytes(std::uint32_t format, std::uint32_t width, std::uint32_t height) {

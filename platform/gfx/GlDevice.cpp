@@ -328,6 +328,18 @@ public:
         *out = buffer;
         return kGfxOk;
     }
+    // Dynamic buffers stay in memory too: each draw hands GL the vertices it reads.
+    GfxDynamicVertexBuffer* CreateDynamicVertexBuffer(std::uint32_t size) override {
+        return GfxDynamicVertexBuffer::Create(size);
+    }
+    void DestroyDynamicVertexBuffer(GfxDynamicVertexBuffer* buffer) override { delete buffer; }
+    GfxResult DrawDynamicVertices(std::uint32_t type, std::uint32_t count, const GfxDynamicVertexBuffer* buffer,
+                                  std::uint32_t offset, std::uint32_t stride) override {
+        const std::uint32_t vertices = GfxDynamicDrawVertexCount(buffer, type, count, offset, stride);
+        if (vertices == 0) return kGfxErrInvalidCall;
+        const GfxStreamUP stream{buffer->GetData() + offset, stride, static_cast<std::size_t>(vertices) * stride};
+        return DrawStreamsUP(type, count, vertices, &stream, 1, nullptr);
+    }
     // A GL query is begun before its index is known: the running one is filed under the
     // index at the end, and the query the index held becomes the spare for the next begin.
     GfxResult BeginVisibilityTest() override {

@@ -88,16 +88,7 @@ private:
 }  // namespace
 
 std::uint32_t GlPrimitiveVertexCount(std::uint32_t type, std::uint32_t count) {
-    switch (type) {
-        case 1: return count;
-        case kPrimLineList: return count * 2;
-        case 4: return count + 1;
-        case kPrimTriangleList: return count * 3;
-        case 6:
-        case 7: return count + 2;
-        case kPrimQuadList: return count * 4;
-        default: return 0;
-    }
+    return GfxPrimitiveVertexCount(type, count);
 }
 
 GlPrograms::~GlPrograms() {

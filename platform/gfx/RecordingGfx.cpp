@@ -143,6 +143,31 @@ GfxResult RecordingGfxDevice::CreateIndexBuffer(std::uint32_t size, GfxBuffer** 
     return kGfxOk;
 }
 
+GfxDynamicVertexBuffer* RecordingGfxDevice::CreateDynamicVertexBuffer(std::uint32_t size) {
+    if (GfxFailed(Record(GfxOp::CreateDynamicVertexBuffer, size))) return nullptr;
+    return GfxDynamicVertexBuffer::Create(size);
+}
+
+void RecordingGfxDevice::DestroyDynamicVertexBuffer(GfxDynamicVertexBuffer* buffer) {
+    Record(GfxOp::DestroyDynamicVertexBuffer, PointerBits(buffer));
+    delete buffer;
+}
+
+GfxResult RecordingGfxDevice::DrawDynamicVertices(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                                  const GfxDynamicVertexBuffer* buffer, std::uint32_t offset,
+                                                  std::uint32_t stride) {
+    const GfxResult result = Record(GfxOp::DrawDynamicVertices, primitiveType, primitiveCount, offset, stride);
+    if (GfxFailed(result)) return result;
+    const std::uint32_t vertices = GfxDynamicDrawVertexCount(buffer, primitiveType, primitiveCount, offset, stride);
+    if (vertices == 0) return kGfxErrInvalidCall;
+    if (mRecording) {
+        const std::uint8_t* first = buffer->GetData() + offset;
+        mDynamicDraws.push_back(GfxDynamicDraw{primitiveType, primitiveCount, offset, stride,
+                                               std::vector<std::uint8_t>(first, first + std::size_t{vertices} * stride)});
+    }
+    return kGfxOk;
+}
+
 GfxResult RecordingGfxDevice::BeginVisibilityTest() { return Record(GfxOp::BeginVisibilityTest); }
 
 GfxResult RecordingGfxDevice::EndVisibilityTest(std::uint32_t index) {

@@ -49,6 +49,9 @@ enum class GfxOp : std::uint8_t {
     BeginVisibilityTest,
     EndVisibilityTest,
     GetVisibilityTestResult,
+    CreateDynamicVertexBuffer,
+    DestroyDynamicVertexBuffer,
+    DrawDynamicVertices,
     Count
 };
 
@@ -63,6 +66,15 @@ struct GfxCall {
     std::uint32_t d = 0;
 };
 
+// One draw from a dynamic vertex buffer, with a copy of the bytes it read.
+struct GfxDynamicDraw {
+    std::uint32_t primitiveType = 0;
+    std::uint32_t primitiveCount = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t stride = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
 class RecordingGfxDevice final : public GfxDevice {
 public:
     RecordingGfxDevice(const GfxPresentParams& params, const GfxCaps& caps);
@@ -70,7 +82,12 @@ public:
 
     // Every call so far, in order; Forget empties the list.
     const std::vector<GfxCall>& GetCalls() const { return mCalls; }
-    void Forget() { mCalls.clear(); }
+    void Forget() {
+        mCalls.clear();
+        mDynamicDraws.clear();
+    }
+    // The dynamic draws accepted so far (while recording), in order; Forget empties it.
+    const std::vector<GfxDynamicDraw>& GetDynamicDraws() const { return mDynamicDraws; }
     std::size_t CountCalls(GfxOp op) const;
     // The result the next calls of op answer (kGfxOk until set).
     void SetResult(GfxOp op, GfxResult result) { mResults[static_cast<std::size_t>(op)] = result; }
@@ -142,6 +159,14 @@ public:
     // Recorded with the byte size; SetResult makes them fail.
     GfxResult CreateVertexBuffer(std::uint32_t size, GfxBuffer** out) override;
     GfxResult CreateIndexBuffer(std::uint32_t size, GfxBuffer** out) override;
+    // Recorded with the byte size; SetResult makes creation fail (null).
+    GfxDynamicVertexBuffer* CreateDynamicVertexBuffer(std::uint32_t size) override;
+    void DestroyDynamicVertexBuffer(GfxDynamicVertexBuffer* buffer) override;
+    // Recorded as type, primitives, offset, stride; a draw the buffer cannot serve is
+    // recorded and refused.
+    GfxResult DrawDynamicVertices(std::uint32_t primitiveType, std::uint32_t primitiveCount,
+                                  const GfxDynamicVertexBuffer* buffer, std::uint32_t offset,
+                                  std::uint32_t stride) override;
     // Recorded with the index; the answer is what SetVisibilityResult gave the index
     // (ready with 0 pixels until then).
     GfxResult BeginVisibilityTest() override;
@@ -156,6 +181,7 @@ private:
     GfxPresentParams mParams;
     GfxCaps mCaps;
     std::vector<GfxCall> mCalls;
+    std::vector<GfxDynamicDraw> mDynamicDraws;
     std::array<GfxResult, static_cast<std::size_t>(GfxOp::Count)> mResults{};
     GfxRenderStates mRenderStates{};
     GfxStageStates mStageStates{};

@@ -8,6 +8,9 @@
 #include "render/KQPerfLabelRegistry.h"
 #include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
+#include "scene/portal/KQSampleScene.h"
+#include "scene/portal/Scene.h"
+#include "scene/portal/SceneCamera.h"
 #include "state/IVokStateMgr.h"
 
 VokDisplayMgr* VokDisplayMgr::sInstance = nullptr;
@@ -77,6 +80,8 @@ void VokDisplayMgr::CreateRenderer() {
                   static_cast<std::int32_t>(renderer->GetScreenHeight()));
     if (options.showStatistics) mShowFrameCounter = true;
     if (options.screenshotPath) renderer->RequestScreenshot(options.screenshotFrame, options.screenshotPath);
+    // No map loader exists yet: the view shows the sample scene made by code.
+    KQSampleScene::Build();
 }
 
 void VokDisplayMgr::Update() {
@@ -86,13 +91,22 @@ void VokDisplayMgr::Update() {
     renderer->SetShowStatistics(mShowFrameCounter);
     {
         KQPixEvent event("VokUIMgr::BeginScene");
-        // No scene is loaded yet: the colour buffer is cleared to black every frame.
         renderer->BeginFrame(true, true, 0);
+    }
+    if (Scene* scene = Scene::Get()) {
+        // One player's view of the whole screen.
+        static SceneCamera camera;
+        KQSampleScene::AimCamera(camera, static_cast<float>(renderer->GetScreenWidth()),
+                                 static_cast<float>(renderer->GetScreenHeight()));
+        camera.SetScene(scene);
+        camera.DetermineVisibility();
+        scene->Draw(&camera);
     }
     renderer->Present();
 }
 
 void VokDisplayMgr::Shutdown() {
+    KQSampleScene::Destroy();
     if (KQRenderer* renderer = gRenderer) {
         renderer->Shutdown();
         delete renderer;

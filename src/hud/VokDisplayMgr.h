@@ -16,10 +16,12 @@ public:
     static VokDisplayMgr* Get() { return sInstance; }
     ~VokDisplayMgr() override;
 
-    // Runs the manager phases, then makes and starts the renderer. A renderer that cannot
-    // start is deleted and the game goes on without pictures.
+    // Runs the manager phases, then makes and starts the renderer and, while no map loader
+    // exists, the sample scene. A renderer that cannot start is deleted and the game goes
+    // on without pictures.
     std::int32_t Initialize() override;
-    // Begins the frame (the colour is cleared while no scene is loaded) and presents it.
+    // Begins the frame, draws the scene (when one is loaded) for the player's camera and
+    // presents it.
     void Update() override;
     // Shuts the renderer down and deletes it.
     void Shutdown() override;

@@ -76,7 +76,21 @@ bool KQRenderer::Shutdown() {
     mProjectedShadowManager = nullptr;
     KQDebugDraw::ReleaseMeshes();
     ReleaseSurfaceTextures();
+    if (mDynamicVertexBuffer && mDynamicVertexBufferDevice) {
+        mDynamicVertexBufferDevice->DestroyDynamicVertexBuffer(mDynamicVertexBuffer);
+    }
+    mDynamicVertexBuffer = nullptr;
+    mDynamicVertexBufferDevice = nullptr;
     return true;
+}
+
+plat::GfxDynamicVertexBuffer* KQRenderer::GetDynamicVertexBuffer() {
+    if (!mDevice) return nullptr;
+    if (!mDynamicVertexBuffer) {
+        mDynamicVertexBuffer = mDevice->CreateDynamicVertexBuffer(kDynamicVertexBufferSize);
+        mDynamicVertexBufferDevice = mDynamicVertexBuffer ? mDevice : nullptr;
+    }
+    return mDynamicVertexBuffer;
 }
 
 void KQRenderer::AddShadowCaster(IKQNode* node) {

@@ -97,6 +97,11 @@ public:
                              float height, std::uint32_t color);
 
     plat::GfxDevice* GetDevice() const { return mDevice; }
+    // The dynamic vertex buffer of the draws that write their vertices anew each frame (the
+    // grass batches): made with the device on first use, given back at Shutdown. Null
+    // without a device.
+    plat::GfxDynamicVertexBuffer* GetDynamicVertexBuffer();
+    static constexpr std::uint32_t kDynamicVertexBufferSize = 512u << 10;
     bool IsInitialized() const { return mInitialized; }
     bool IsDeviceReady() const { return mDeviceReady; }
     const KQComPtr<IKQSurface>& GetDefaultSurface() const { return mDefaultSurface; }
@@ -181,4 +186,6 @@ private:
     KQResourceRegistries* mResources = nullptr;
     KQPostProcessingManager* mPostProcessingManager = nullptr;
     KQProjectedShadowManager* mProjectedShadowManager = nullptr;
+    plat::GfxDynamicVertexBuffer* mDynamicVertexBuffer = nullptr;
+    plat::GfxDevice* mDynamicVertexBufferDevice = nullptr;  // the device that made it
 };

@@ -21,7 +21,12 @@ std::uint32_t KQReadNearFieldDefinitions(std::istream& in, const char* fileName,
 std::uint32_t KQLoadNearFieldDefinitions(const KQString& fileName, KQArray<KQNearFieldNode*>& nodes) {
     KQModSystem* mods = KQModSystem::Get();
     if (!mods || fileName.IsEmpty()) return 0;
-    std::istream* in = mods->OpenForReadText(fileName);
+    // The mod file system knows its files by lower-case name, wherever they lie.
+    KQString name = fileName;
+    name.ToLower();
+    KQString path;
+    if (!mods->FindFile(name, &path)) path = name;
+    std::istream* in = mods->OpenForReadText(path);
     if (!in) return 0;
     KQModStreamCloser closer(in);
     return KQReadNearFieldDefinitions(*in, fileName.CStr(), nodes);

@@ -11,8 +11,16 @@
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQRandom.h"
 #include "core/text/KQXMLTag.h"
+#include "render/IKQPerfLabels.h"
+#include "render/KQDeviceCheck.h"
+#include "render/KQRenderStateRecords.h"
 #include "render/KQRenderer.h"
+#include "render/KQSavedRenderState.h"
+#include "render/KQTextureStage.h"
+#include "render/shader/KQShaderConstants.h"
+#include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/grass/KQGrassBatch.h"
 #include "scene/objects/KQMemoryStats.h"
 
 float gGrassWindVelocity = 0.3f;
@@ -29,11 +37,15 @@ float sRandomTable[256];
 float sWindPhase1 = 0.0f;
 float sWindPhase2 = 0.0f;
 
+// From a generator of its own with a fixed seed: the grass looks the same on every run
+// and every console, and building it takes nothing from the game's shared sequence.
 void FillRandomTable() {
     if (sRandomTable[0] != 0.0f) return;
+    KQRandom random;
+    random.Seed(0x4E46u);
     for (float& value : sRandomTable) {
         // [0, 1): a draw of exactly 1 would put a quad on the next cell's edge.
-        value = gRandom.FloatRange(0.0f, 1.0f);
+        value = random.FloatRange(0.0f, 1.0f);
         if (value >= 1.0f) value = 0.99999994f;
     }
     if (sRandomTable[0] == 0.0f) sRandomTable[0] = 1.0e-7f;
@@ -237,8 +249,44 @@ bool KQNearFieldNode::OpenAndReadDensityImage() {
 }
 
 bool KQNearFieldNode::ReadDensityImage(std::istream& in) {
-    (void)in;
-    return false;
+    if (!HasGrid()) return false;
+    std::uint8_t header[kTargaHeaderSize];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) {
+        KQChannelLine(0, "NearField: density image ", mGridFile.CStr(), " has no Targa header");
+        return false;
+    }
+    const std::uint32_t idLength = header[0];
+    const std::uint32_t colorMapType = header[1];
+    const std::uint32_t imageType = header[2];
+    const std::uint32_t width = header[12] | (header[13] << 8);
+    const std::uint32_t height = header[14] | (header[15] << 8);
+    const std::uint32_t bitsPerPixel = header[16];
+    const bool topDown = (header[17] & 0x20) != 0;
+    if (colorMapType != 0 || imageType != 2 || bitsPerPixel != 24 || width != mWidth || height != mHeight) {
+        KQChannelLine(0, "NearField: density image ", mGridFile.CStr(), " is not an uncompressed 24-bit ", mWidth,
+                      " x ", mHeight, " Targa");
+        return false;
+    }
+    // The image identification field lies between the header and the pixels.
+    in.ignore(idLength);
+    if (!in) return false;
+
+    const std::uint32_t rowBytes = mWidth * 3;
+    std::uint8_t row[kMaxGridSize * 3];
+    for (std::uint32_t line = 0; line < mHeight; ++line) {
+        if (!in.read(reinterpret_cast<char*>(row), rowBytes)) break;
+        const std::uint32_t y = topDown ? line : mHeight - 1 - line;
+        for (std::uint32_t x = 0; x < mWidth; ++x) {
+            const std::uint8_t* pixel = row + x * 3;
+            mDensity[PointIndex(x, y)].mWord = (static_cast<std::uint32_t>(pixel[0] >> 4) << 24) |
+                                               (static_cast<std::uint32_t>(pixel[1] >> 4) << 20) |
+                                               (static_cast<std::uint32_t>(pixel[2] >> 4) << 16);
+        }
+    }
+    for (std::uint32_t y = 0; y < mHeight; ++y) mDensity[PointIndex(mWidth, y)] = mDensity[PointIndex(mWidth - 1, y)];
+    for (std::uint32_t x = 0; x < mWidth; ++x) mDensity[PointIndex(x, mHeight)] = mDensity[PointIndex(x, mHeight - 1)];
+    mDensity[PointIndex(mWidth, mHeight)] = mDensity[PointIndex(mWidth - 1, mHeight - 1)];
+    return true;
 }
 
 void KQNearFieldNode::ReadHeightFile() {
@@ -249,22 +297,310 @@ void KQNearFieldNode::ReadHeightFile() {
     ReadHeights(*in);
 }
 
-void KQNearFieldNode::ReadHeights(std::istream& in) { (void)in; }
+void KQNearFieldNode::ReadHeights(std::istream& in) {
+    if (!HasGrid()) return;
+    std::uint8_t row[kMaxGridSize * 4];
+    for (std::uint32_t y = 0; y < mHeight; ++y) {
+        if (!in.read(reinterpret_cast<char*>(row), static_cast<std::streamsize>(mWidth) * 4)) break;
+        for (std::uint32_t x = 0; x < mWidth; ++x) {
+            const std::uint8_t* b = row + x * 4;
+            const std::uint32_t bits = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+            float height;
+            std::memcpy(&height, &bits, sizeof height);
+            mHeights[PointIndex(x, y)] = height;
+        }
+    }
+    // The file has no heights for the last column and row: they repeat their neighbours,
+    // so the last cells lie flat against the ground instead of reaching down to -999.
+    for (std::uint32_t y = 0; y < mHeight; ++y) mHeights[PointIndex(mWidth, y)] = mHeights[PointIndex(mWidth - 1, y)];
+    for (std::uint32_t x = 0; x < mWidth; ++x) mHeights[PointIndex(x, mHeight)] = mHeights[PointIndex(x, mHeight - 1)];
+    mHeights[PointIndex(mWidth, mHeight)] = mHeights[PointIndex(mWidth - 1, mHeight - 1)];
+}
 
 void KQNearFieldNode::Draw(KQCamera* camera) {
+    KQPixEvent event("KQNearFieldNode::Draw");
+    static KQPerfLabel label("DrawActorGeometry_DrawNearFieldObject");
+    KQPerfScope scope(label);
     if (camera && HasGrid()) {
         UpdateVisibleRange(*camera);
         ClassifyCells(*camera);
         DrawGrass(*camera);
-        if (gGrassDrawBox) DrawDebugView();
+        if (gGrassDrawBox) DrawDebugView(*camera);
     }
     mWashPosition = KQVector3(1000000.0f, 1000000.0f, 0.0f);
 }
 
-void KQNearFieldNode::UpdateVisibleRange(const KQCamera& camera) { (void)camera; }
-void KQNearFieldNode::ClassifyCells(KQCamera& camera) { (void)camera; }
-void KQNearFieldNode::DrawGrass(KQCamera& camera) { (void)camera; }
-void KQNearFieldNode::DrawDebugView() const {}
+void KQNearFieldNode::UpdateVisibleRange(const KQCamera& camera) {
+    // The draw distance in grid units along grid x.
+    const float reach = std::fabs(mDrawDistance * mWorldToGrid(0, 0));
+    float gx;
+    float gy;
+    TransformPoint2D(mWorldToGrid, camera.GetPosition().x, camera.GetPosition().y, gx, gy);
+    // Clamped as floats first, so that a far camera never converts an out-of-range value.
+    const auto clampCell = [](float value, std::uint32_t last) {
+        if (!(value > 0.0f)) return std::int32_t{0};
+        if (value >= static_cast<float>(last)) return static_cast<std::int32_t>(last);
+        return static_cast<std::int32_t>(value);
+    };
+    mVisibleMinX = clampCell(gx - reach, mWidth - 1);
+    mVisibleMaxX = clampCell(gx + reach, mWidth - 1);
+    mVisibleMinY = clampCell(gy - reach, mHeight - 1);
+    mVisibleMaxY = clampCell(gy + reach, mHeight - 1);
+}
+
+void KQNearFieldNode::ClassifyCells(KQCamera& camera) {
+    const KQVector3& eye = camera.GetPosition();
+    const float drawDistance2 = mDrawDistance * mDrawDistance;
+    const float nearDistance2 = gGrassDistAlpha * gGrassDistAlpha;
+    const float step = mDrawDistance * 0.5f;
+    for (std::int32_t y = mVisibleMinY; y <= mVisibleMaxY; ++y) {
+        bool rowVisible = false;
+        for (std::int32_t x = mVisibleMinX; x <= mVisibleMaxX; ++x) {
+            const auto cx = static_cast<std::uint32_t>(x);
+            const auto cy = static_cast<std::uint32_t>(y);
+            std::uint32_t& word = mDensity[PointIndex(cx, cy)].mWord;
+            word &= ~0x0000FFFFu;
+            if ((word & 0xFFFF0000u) == 0) continue;
+            const float heights[4] = {mHeights[PointIndex(cx, cy)], mHeights[PointIndex(cx + 1, cy)],
+                                      mHeights[PointIndex(cx, cy + 1)], mHeights[PointIndex(cx + 1, cy + 1)]};
+            float low = 999999.0f;
+            float high = -999999.0f;
+            for (float h : heights) {
+                low = std::fmin(low, h);
+                high = std::fmax(high, h);
+            }
+            // The cell's four corners bound it also when the grid is turned.
+            KQVector3 corners[4];
+            TransformPoint2D(mGridToWorld, static_cast<float>(x), static_cast<float>(y), corners[0].x, corners[0].y);
+            TransformPoint2D(mGridToWorld, static_cast<float>(x + 1), static_cast<float>(y), corners[1].x, corners[1].y);
+            TransformPoint2D(mGridToWorld, static_cast<float>(x), static_cast<float>(y + 1), corners[2].x, corners[2].y);
+            TransformPoint2D(mGridToWorld, static_cast<float>(x + 1), static_cast<float>(y + 1), corners[3].x,
+                             corners[3].y);
+            KQVector3 lowCorner(corners[0].x, corners[0].y, low);
+            KQVector3 highCorner(corners[0].x, corners[0].y, high + mMaxPlaneHeight);
+            for (const KQVector3& c : corners) {
+                lowCorner.x = std::fmin(lowCorner.x, c.x);
+                lowCorner.y = std::fmin(lowCorner.y, c.y);
+                highCorner.x = std::fmax(highCorner.x, c.x);
+                highCorner.y = std::fmax(highCorner.y, c.y);
+            }
+            const KQBoundbox box(lowCorner, highCorner);
+            const KQVector3 toEye = box.GetCenter() - eye;
+            const float distance2 = toEye.x * toEye.x + toEye.y * toEye.y + toEye.z * toEye.z;
+            if (!(distance2 < drawDistance2) || camera.TestBox(box) == kCull_Outside) continue;
+            const float distance = std::sqrt(distance2);
+            const std::uint32_t level = distance >= step ? 1u : 0u;
+            const auto fade = static_cast<std::uint32_t>(255 - static_cast<std::int32_t>(std::fmod(distance, step) / step * 255.0f));
+            word |= (distance2 < nearDistance2 ? 1u : 0u) | 2u | (level << 4) | ((fade & 0xFFu) << 8);
+            rowVisible = true;
+        }
+        mRowFlags[y] = rowVisible ? 1 : 0;
+    }
+    for (std::int32_t x = mVisibleMinX; x <= mVisibleMaxX; ++x) {
+        bool columnVisible = false;
+        for (std::int32_t y = mVisibleMinY; y <= mVisibleMaxY && !columnVisible; ++y) {
+            columnVisible = mDensity[PointIndex(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))].IsVisible();
+        }
+        mColumnFlags[x] = columnVisible ? 1 : 0;
+    }
+}
+
+void KQNearFieldNode::BuildShapes(const KQNearFieldPlane& plane, const KQCamera& camera) {
+    const float halfWidth = plane.mWidth * 0.5f;
+    const float height = plane.mHeight;
+    for (std::uint32_t k = 0; k < 16; ++k) {
+        KQVector3 across;
+        if (plane.mType == KQNearFieldPlane::kBillboard) {
+            across = KQVector3(camera.GetRight().x, camera.GetRight().y, 0.0f);
+        } else {
+            KQASSERT(plane.mType == KQNearFieldPlane::kCrisscross && "Invalid Nearfield plane type");
+            across = KQVector3(2.0f * sRandomTable[k] - 1.0f, 2.0f * sRandomTable[255 - k] - 1.0f, 0.0f);
+            const float length = std::sqrt(across.x * across.x + across.y * across.y);
+            across = length > 0.0f ? KQVector3(across.x / length, across.y / length, 0.0f) : KQVector3(1.0f, 0.0f, 0.0f);
+        }
+        KQVector3* shape = mShapes[k];
+        shape[0] = KQVector3(-halfWidth * across.x, -halfWidth * across.y, 0.0f);
+        shape[1] = KQVector3(halfWidth * across.x, halfWidth * across.y, 0.0f);
+        shape[2] = KQVector3(halfWidth * across.x, halfWidth * across.y, height);
+        shape[3] = KQVector3(-halfWidth * across.x, -halfWidth * across.y, height);
+        const KQVector3 a = shape[2] - shape[0];
+        const KQVector3 b = shape[1] - shape[0];
+        KQVector3 normal(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+        const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+        if (length > 0.0f) normal = KQVector3(normal.x / length, normal.y / length, normal.z / length);
+        mShapeNormals[k] = KQGrassBatcher::PackNormal(normal);
+    }
+}
+
+void KQNearFieldNode::EmitCellQuads(std::uint32_t x, std::uint32_t y, std::uint32_t plane, bool fade) {
+    const KQNearFieldDensity word = mDensity[PointIndex(x, y)];
+    float baseX;
+    float baseY;
+    TransformPoint2D(mGridToWorld, static_cast<float>(x), static_cast<float>(y), baseX, baseY);
+    const std::uint32_t seed = y ^ plane ^ x;
+    const std::uint32_t count = (word.GetDensity(plane) >> word.GetLevelOfDetail()) * mDensityScale;
+    for (std::uint32_t g = 0; g < count; ++g) {
+        const float rx = sRandomTable[(seed + g) & 255u];
+        const float ry = sRandomTable[(~seed + g) & 255u];
+        const float centreX = baseX + rx * mGridToWorld(0, 0) + ry * mGridToWorld(1, 0);
+        const float centreY = baseY + rx * mGridToWorld(0, 1) + ry * mGridToWorld(1, 1);
+        const KQVector3* shape = mShapes[g & 15u];
+        KQVector3 corners[4];
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            corners[k].x = centreX + shape[k].x;
+            corners[k].y = centreY + shape[k].y;
+            corners[k].z = InterpolateHeight(x, y, corners[k].x, corners[k].y) + shape[k].z;
+        }
+        const std::uint32_t alpha = fade && g > count / 2 ? word.GetFade() : 255u;
+        mBatcher->AddQuad(corners, mShapeNormals[g & 15u], alpha);
+    }
+}
+
+void KQNearFieldNode::DrawGrass(KQCamera& camera) {
+    KQRenderer* renderer = KQRenderer::Get();
+    plat::GfxDevice* device = KQGetRenderDevice();
+    KQShaderManager* shaders = KQShaderManager::Get();
+    bool anyPlane = false;
+    for (const KQNearFieldPlane& plane : mPlanes) anyPlane = anyPlane || plane.mType != KQNearFieldPlane::kDisabled;
+    if (!anyPlane) return;
+
+    KQSavedRenderState cull(plat::kRS_CullMode, plat::kCullNone);
+    KQSavedRenderState fog(plat::kRS_FogEnable, 0);
+    bool programs = device && shaders;
+    if (programs) {
+        const plat::GfxResult vertex = shaders->FindVertexShader("vsGrass");
+        const plat::GfxResult pixel = shaders->FindPixelShader("psGrass");
+        KQ_FAIL_ASSERT(vertex);
+        KQ_FAIL_ASSERT(pixel);
+        programs = !plat::GfxFailed(vertex) && !plat::GfxFailed(pixel);
+    }
+    if (programs) {
+        KQ_FAIL_ASSERT(shaders->SetVertexShader("vsGrass", &KQGrassBatcher::GetVertexFormat()));
+        KQ_FAIL_ASSERT(shaders->SetPixelShader("psGrass"));
+        const KQVector3& eye = camera.GetPosition();
+        const KQVector3& forward = camera.GetForward();
+        KQSetVertexMatrix(0, camera.GetViewProjectionMatrix());
+        KQSetVertexConstant(4, eye.x, eye.y, eye.z, 1.0f);
+        KQSetVertexConstant(6, forward.x, forward.y, forward.z, 0.0f);
+        KQSetVertexConstant(13, 0.707f, 0.707f, 0.0f, 0.0f);
+        const float speed = gGrassWindVelocity;
+        KQSetVertexConstant(14, sWindPhase1, speed, speed != 0.0f ? 1.0f / speed : 0.0f, 0.0f);
+        for (int column = 0; column < 3; ++column) {
+            KQSetVertexConstant(16 + column, mWorldToGrid(0, column), mWorldToGrid(1, column), mWorldToGrid(2, column),
+                                0.0f);
+        }
+        KQSetVertexConstant(19, 1.0f / static_cast<float>(mWidth), 1.0f / static_cast<float>(mHeight), 0.0f, 0.0f);
+        KQSetVertexConstant(20, mWashPosition.x, mWashPosition.y, mWashStrength, sWindPhase2);
+        KQSetPixelConstant(0, mAmbientColor.x, mAmbientColor.y, mAmbientColor.z, mAmbientColor.w);
+        const KQComPtr<IKQSurface> darkMap = mDarkMap.Get() || !renderer ? mDarkMap : renderer->GetDefaultSurface();
+        ApplyTextureStage(1, KQTextureStage(darkMap, 3, 1.0f, 1.0f, 0.0f, 0.0f, 5));
+    }
+
+    // Cells are written farthest first along each line of the traversal.
+    float vx;
+    float vy;
+    {
+        const KQVector3& f = camera.GetForward();
+        vx = f.x * mWorldToGrid(0, 0) + f.y * mWorldToGrid(1, 0);
+        vy = f.x * mWorldToGrid(0, 1) + f.y * mWorldToGrid(1, 1);
+    }
+    const bool xUp = vx < 0.0f;
+    const bool yUp = vy < 0.0f;
+    const bool columnsOuter = std::fabs(vy) > std::fabs(vx);
+    const std::int32_t xFirst = xUp ? mVisibleMinX : mVisibleMaxX;
+    const std::int32_t yFirst = yUp ? mVisibleMinY : mVisibleMaxY;
+    const std::int32_t xStep = xUp ? 1 : -1;
+    const std::int32_t yStep = yUp ? 1 : -1;
+    const std::int32_t xCount = mVisibleMaxX - mVisibleMinX + 1;
+    const std::int32_t yCount = mVisibleMaxY - mVisibleMinY + 1;
+
+    KQGrassBatcher batcher(programs ? device : nullptr, programs && renderer ? renderer->GetDynamicVertexBuffer() : nullptr);
+    mBatcher = &batcher;
+    for (std::uint32_t pass = 0; pass < 2; ++pass) {
+        if (programs) {
+            if (pass == 0) {
+                ApplyDepthState(1, 3, 1, 0, 0);
+                ApplyBlendState(1, 4, 5);
+                ApplyAlphaTestState(0, 6, static_cast<std::uint8_t>(mPlanes[0].mAlphaReference));
+            } else {
+                ApplyDepthState(1, 1, 0, 0, 0);
+                ApplyBlendState(0, 4, 5);
+                ApplyAlphaTestState(0, 6, static_cast<std::uint8_t>(gGrassAlpha2));
+            }
+        }
+        const std::uint32_t flag = pass == 0 ? 1u : 2u;
+        for (std::uint32_t p = 0; p < kPlaneCount; ++p) {
+            const KQNearFieldPlane& plane = mPlanes[p];
+            if (plane.mType == KQNearFieldPlane::kDisabled) continue;
+            KQSavedTextureStageState filters[8];
+            if (programs) {
+                if (pass == 0) {
+                    device->SetRenderState(plat::kRS_AlphaRef, static_cast<std::uint32_t>(plane.mAlphaReference) & 0xFFu);
+                }
+                const float s = (1.0f - static_cast<float>(1 - pass) * 0.5f) * plane.mFadeDistance;
+                KQSetVertexConstant(7, s, s != 0.0f ? 2.0f / s : 0.0f, s * 0.5f, plane.mWindDisplace);
+                const KQComPtr<IKQSurface> texture =
+                    plane.mTexture.Get() || !renderer ? plane.mTexture : renderer->GetDefaultSurface();
+                ApplyTextureStage(0, KQTextureStage(texture, 3, 1.0f, 1.0f, 0.0f, 0.0f, 5));
+                for (std::uint32_t stage = 0; stage < 2; ++stage) {
+                    filters[stage * 4 + 0].Set(stage, plat::kTSS_MagFilter, plat::kTexFilterLinear);
+                    filters[stage * 4 + 1].Set(stage, plat::kTSS_MinFilter, plat::kTexFilterLinear);
+                    filters[stage * 4 + 2].Set(stage, plat::kTSS_MipFilter, plat::kTexFilterLinear);
+                    filters[stage * 4 + 3].Set(stage, plat::kTSS_MipMapLodBias, 0);
+                }
+            }
+            BuildShapes(plane, camera);
+            batcher.BeginBatch();
+            const auto visit = [&](std::int32_t x, std::int32_t y) {
+                const auto cx = static_cast<std::uint32_t>(x);
+                const auto cy = static_cast<std::uint32_t>(y);
+                if (mDensity[PointIndex(cx, cy)].mWord & flag) EmitCellQuads(cx, cy, p, pass == 1);
+            };
+            if (columnsOuter) {
+                for (std::int32_t i = 0, x = xFirst; i < xCount; ++i, x += xStep) {
+                    if (!mColumnFlags[x]) continue;
+                    for (std::int32_t j = 0, y = yFirst; j < yCount; ++j, y += yStep) visit(x, y);
+                }
+            } else {
+                for (std::int32_t j = 0, y = yFirst; j < yCount; ++j, y += yStep) {
+                    if (!mRowFlags[y]) continue;
+                    for (std::int32_t i = 0, x = xFirst; i < xCount; ++i, x += xStep) visit(x, y);
+                }
+            }
+            batcher.EndBatch();
+        }
+    }
+    mBatcher = nullptr;
+    mLastBatchCount = batcher.GetBatchCount();
+    mLastQuadCount = batcher.GetQuadCount();
+}
+
+void KQNearFieldNode::DrawDebugView(KQCamera& camera) const {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!renderer || !renderer->GetDevice()) return;
+    const KQDebugCamera debugCamera{camera.GetViewMatrix(), camera.GetProjectionMatrix()};
+    const KQTransform identity;
+    const KQVector3 first = GetGridPointPosition(0, 0);
+    const KQVector3 last = GetGridPointPosition(mWidth, mHeight);
+    renderer->DebugDrawBox(debugCamera, first, last, 0xFF00FF00u, identity);
+    const KQVector3 centre = (first + last) * 0.5f;
+    const KQVector3 alongX(mGridToWorld(0, 0), mGridToWorld(0, 1), 0.0f);
+    const KQVector3 alongY(mGridToWorld(1, 0), mGridToWorld(1, 1), 0.0f);
+    renderer->DebugDrawLine(debugCamera, centre, centre + alongX, 0xFFFF0000u, identity);
+    renderer->DebugDrawLine(debugCamera, centre, centre + alongY, 0xFF00FF00u, identity);
+    for (std::uint32_t y = 0; y < mHeight; ++y) {
+        for (std::uint32_t x = 0; x < mWidth; ++x) {
+            const KQNearFieldDensity word = mDensity[PointIndex(x, y)];
+            const std::uint32_t bar = word.GetDensity(0) + word.GetDensity(1);
+            if (bar == 0) continue;
+            KQVector3 foot;
+            TransformPoint2D(mGridToWorld, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, foot.x, foot.y);
+            foot.z = mHeights[PointIndex(x, y)];
+            renderer->DebugDrawLine(debugCamera, foot, foot + KQVector3(0.0f, 0.0f, static_cast<float>(bar)),
+                                    0xFF00FF00u, identity);
+        }
+    }
+}
 
 std::uint32_t KQNearFieldNode::GetMemoryUsage() const {
     KQMemoryStats stats[kMemoryStatsBuckets];

@@ -60,6 +60,7 @@ public:
     static constexpr std::uint32_t kMaxGridSize = 4096;
     // Heights of grid points nothing has set.
     static constexpr float kNoHeight = -999.0f;
+    static constexpr std::uint32_t kTargaHeaderSize = 18;
 
     // Type 17, memory block Grass, the defaults, then ReadDefinition(tag) when a tag is
     // given (null: a 64 x 64 node with nothing loaded, for code that fills it itself).
@@ -127,6 +128,10 @@ public:
     bool ReadDensityImage(std::istream& in);
     void ReadHeights(std::istream& in);
 
+    // Batches drawn and quads written by the last Draw (both passes, all planes).
+    std::uint32_t GetLastBatchCount() const { return mLastBatchCount; }
+    std::uint32_t GetLastQuadCount() const { return mLastQuadCount; }
+
     // The process-wide wind phases (radians).
     static float GetWindPhase(int which);
 
@@ -138,7 +143,7 @@ private:
     void UpdateVisibleRange(const KQCamera& camera);
     void ClassifyCells(KQCamera& camera);
     void DrawGrass(KQCamera& camera);
-    void DrawDebugView() const;
+    void DrawDebugView(KQCamera& camera) const;
     void BuildShapes(const KQNearFieldPlane& plane, const KQCamera& camera);
     void EmitCellQuads(std::uint32_t x, std::uint32_t y, std::uint32_t plane, bool fade);
     std::uint32_t PointIndex(std::uint32_t x, std::uint32_t y) const { return x + y * (mWidth + 1); }
@@ -169,4 +174,6 @@ private:
     float mDrawDistance = 20.0f;
     KQComPtr<IKQSurface> mDarkMap;
     KQGrassBatcher* mBatcher = nullptr;  // the batches of the current draw, null between draws
+    std::uint32_t mLastBatchCount = 0;
+    std::uint32_t mLastQuadCount = 0;
 };

@@ -7,9 +7,10 @@
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "scene/env/SceneEnvFile.h"
+#include "scene/grass/KQNearFieldDefinitions.h"
+#include "scene/grass/KQNearFieldNode.h"
 #include "scene/light/KQLight.h"
 #include "scene/portal/Actor.h"
-#include "scene/portal/PortalNearField.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/Scene.h"
 #include "scene/sky/KQSky.h"
@@ -250,5 +251,8 @@ void PortalRenderer::LoadNearFieldDefinitions() {
     Room* room = scene->GetRoom(0);
     const KQString& fileName = GetEnvironmentFile().GetNearFieldFileName();
     if (!room || fileName.IsEmpty()) return;
-    KQLoadNearFieldDefinitions(*room, fileName);
+    // A missing or unreadable file, or another root tag, gives no grass and no message.
+    KQArray<KQNearFieldNode*> nodes(4);
+    KQLoadNearFieldDefinitions(fileName, nodes);
+    for (KQNearFieldNode* node : nodes) room->AddNearFieldNode(node);
 }

@@ -304,7 +304,8 @@ void Room::Render(KQCamera* cullCamera, KQCamera* drawCamera, std::uint32_t flag
             }
         }
     }
-    gCurrentRoom = previous == this ? nullptr : previous;
+    // A nested render of the same room (the projected shadows) leaves it current for the outer one.
+    gCurrentRoom = previous;
 }
 
 void Room::DrawStaticGeometry(KQCamera* cullCamera, KQCamera* drawCamera, std::uint32_t flags) {

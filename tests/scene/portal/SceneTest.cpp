@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "render/RecordingRendererFixture.h"
+#include "scene/grass/KQNearFieldDefinitions.h"
+#include "scene/grass/KQNearFieldNode.h"
 #include "scene/node/KQStaticFoliageNode.h"
 #include "scene/node/KQStaticNode.h"
 #include "scene/objects/KQMemoryStats.h"
@@ -113,6 +116,11 @@ TEST_F(SceneTest, RoomsAreIndexedInOrderAndActorsMoveBetweenThem) {
     EXPECT_EQ(scene->DestroyActor(nullptr), -1);
     Actor stranger(0);
     EXPECT_EQ(scene->DestroyActor(&stranger), -1);
+
+    // The level report counts the scene and its rooms and lists.
+    KQMemoryStats stats[kMemoryStatsBuckets];
+    scene->AddMemoryUsage(stats);
+    EXPECT_GT(stats[kMemoryBlock_Level].mBytes, sizeof(Scene) + 2 * sizeof(Room));
 
     // A scene going away lets the actors leave their rooms before either is deleted.
     Scene::Destroy();
@@ -375,7 +383,7 @@ TEST_F(SceneTest, CollisionViewsReplaceTheRoomsAndSkipOverriddenNodes) {
     EXPECT_EQ(SceneDrawNames(), (Names{"body:collision"})) << "nothing else is drawn";
 }
 
-TEST_F(SceneTest, GrassCoverLevelsAndMemoryReport) {
+TEST_F(SceneTest, GrassCoverLevelsAreTheLargestOfTheRoomsNodes) {
     struct Case {
         float value;
         std::int32_t level;
@@ -390,12 +398,29 @@ TEST_F(SceneTest, GrassCoverLevelsAndMemoryReport) {
     EXPECT_EQ(height, 0);
     EXPECT_EQ(density, 0);
 
-    Scene* scene = Scene::Create();
-    Room* counted = new Room();
-    scene->AddRoom(counted);
-    KQMemoryStats stats[kMemoryStatsBuckets];
-    scene->AddMemoryUsage(stats);
-    EXPECT_GT(stats[kMemoryBlock_Level].mBytes, sizeof(Scene) + sizeof(Room));
+    // Two grass nodes over the same ground: each level comes from the larger of the two.
+    std::istringstream definitions(
+        "<NearFieldDefinitions>"
+        "<NearField><Width value=\"8\"/><Height value=\"8\"/></NearField>"
+        "<NearField><Width value=\"8\"/><Height value=\"8\"/></NearField>"
+        "</NearFieldDefinitions>");
+    KQArray<KQNearFieldNode*> read(4);
+    ASSERT_EQ(KQReadNearFieldDefinitions(definitions, "cover.xml", read), 2u);
+    KQNearFieldNode* thin = read[0];
+    const float heights[2] = {0.2f, 0.5f};
+    const std::uint32_t densities[2] = {15, 5};
+    for (std::uint32_t n = 0; n < 2; ++n) {
+        for (std::uint32_t p = 0; p < KQNearFieldNode::kPlaneCount; ++p) {
+            read[n]->GetPlane(p).mType = p == 0 ? KQNearFieldPlane::kBillboard : KQNearFieldPlane::kDisabled;
+        }
+        read[n]->GetPlane(0).mHeight = heights[n];
+        read[n]->SetDensity(3, 3, 0, densities[n]);
+        room.AddNearFieldNode(read[n]);
+    }
+    room.GetNearFieldCover(thin->GetGridPointPosition(3, 3), height, density);
+    EXPECT_EQ(height, 2) << "0.5 of the thick node";
+    EXPECT_EQ(density, 3) << "15 of 15 from the thin node";
+
 }
 
 }  // namespace
