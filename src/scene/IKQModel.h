@@ -74,6 +74,17 @@ public:
     // deleted. Answers the count left to an editable model, -1 for any other.
     virtual std::int32_t ReleaseModel(IKQModel* model) = 0;
 
+    // Gives a holder's reference back through the installed source, or by lowering the
+    // count when there is none. Null does nothing.
+    static void Release(IKQModel* model) {
+        if (!model) return;
+        if (IKQModelSource* source = Get()) {
+            source->ReleaseModel(model);
+        } else {
+            model->DecRefCount();
+        }
+    }
+
     static IKQModelSource* Get() { return Slot(); }
     static IKQModelSource* Set(IKQModelSource* source) {
         IKQModelSource* previous = Slot();

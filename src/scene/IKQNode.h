@@ -13,6 +13,7 @@
 #include "core/math/KQTransform.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "scene/IKQDestructNode.h"
 #include "scene/IKQModel.h"
 
 class KQNode;
@@ -45,10 +46,13 @@ public:
     virtual bool IsParticleNode() const = 0;
     virtual IKQModel* GetModelInterface() const = 0;
 
-    // Part groups of breakable model nodes; none in a plain node.
+    // Part groups of breakable model nodes; none in a plain node. GetPartGroupSize is 0
+    // and GetPart null for a group or part index out of range. SetPartGroupState: with the
+    // state non-zero the node shows only the parts of the group (nothing of its model for
+    // a group past the count); with 0 it shows its whole model again.
     virtual std::uint16_t GetNumberOfPartGroups() const = 0;
     virtual std::uint16_t GetPartGroupSize(std::uint16_t group) const = 0;
-    virtual IKQNode* GetPart(std::uint16_t group, std::uint16_t index) const = 0;
+    virtual IKQDestructNode* GetPart(std::uint16_t group, std::uint16_t index) const = 0;
     virtual void SetPartGroupState(std::uint16_t group, std::uint32_t state) = 0;
 
     // The hidden flag.

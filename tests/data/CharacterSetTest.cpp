@@ -16,6 +16,7 @@
 #include "data/character/CharacterModelSetFile.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
+#include "ui/IKQStringTable.h"
 
 namespace {
 
@@ -386,6 +387,33 @@ TEST(ActorData, BinaryFormAndHelpers) {
     actor.SetDefaults();
     EXPECT_EQ(actor.GetType(), ActorData::kDefaultType);
     EXPECT_EQ(actor.GetNumAttachments(), 0u);
+}
+
+// Answers "<table>.<entry>" for any id of table 14.
+class EntryNamingTable : public IKQStringTable {
+public:
+    EntryNamingTable() : mPrevious(IKQStringTable::Set(this)) {}
+    ~EntryNamingTable() override { IKQStringTable::Set(mPrevious); }
+    bool GetText(std::int32_t id, KQUnicodeString& text) const override {
+        if ((id >> 20) != 14) return false;
+        const std::string name = "14." + std::to_string(id & 0xFFFFF);
+        text = std::u16string(name.begin(), name.end()).c_str();
+        return true;
+    }
+
+private:
+    IKQStringTable* mPrevious;
+};
+
+TEST(ActorData, TypeTextComesFromTableFourteen) {
+    ActorData actor;
+    EXPECT_EQ(actor.GetTypeText(), u"") << "no string table yet";
+    EntryNamingTable table;
+    for (const auto& [type, text] : std::vector<std::pair<std::uint32_t, const char16_t*>>{
+             {0, u"14.522"}, {1, u"14.521"}, {2, u"14.524"}, {3, u"14.523"}, {7, u"14.524"}, {1000, u"14.524"}}) {
+        actor.SetType(type);
+        EXPECT_EQ(actor.GetTypeText(), text) << type;
+    }
 }
 
 }  // namespace

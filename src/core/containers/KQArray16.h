@@ -1,10 +1,12 @@
 // KQArray16: a compact array with 16-bit counts that grows to exactly the size asked
-// for. Bad indexes assert and touch a scratch element; it cannot be copied.
+// for. Bad indexes assert and touch a scratch element; it cannot be copied, only moved or
+// swapped, so arrays of arrays work (elements move when the storage grows).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "core/debug/KQAssert.h"
 
@@ -25,6 +27,27 @@ public:
     ~KQArray16() { delete[] mArray; }
     KQArray16(const KQArray16&) = delete;
     KQArray16& operator=(const KQArray16&) = delete;
+    KQArray16(KQArray16&& other) noexcept { Swap(other); }
+    KQArray16& operator=(KQArray16&& other) noexcept {
+        if (this != &other) {
+            KQArray16 emptied;
+            Swap(emptied);
+            Swap(other);
+        }
+        return *this;
+    }
+
+    // Exchanges storage, capacity and count.
+    void Swap(KQArray16& other) noexcept {
+        std::swap(mArray, other.mArray);
+        std::swap(mAllocatedSize, other.mAllocatedSize);
+        std::swap(mSize, other.mSize);
+    }
+
+    T* begin() { return mArray; }
+    T* end() { return mArray + mSize; }
+    const T* begin() const { return mArray; }
+    const T* end() const { return mArray + mSize; }
 
     std::uint16_t Size() const { return mSize; }
     std::uint16_t Capacity() const { return mAllocatedSize; }
@@ -56,7 +79,7 @@ public:
         T* newArray = new (std::nothrow) T[n];
         if (!KQVERIFY(newArray != NULL)) return false;
         std::uint16_t keep = mSize < n ? mSize : n;
-        for (std::uint16_t i = 0; i < keep; ++i) newArray[i] = mArray[i];
+        for (std::uint16_t i = 0; i < keep; ++i) newArray[i] = std::move(mArray[i]);
         delete[] mArray;
         mArray = newArray;
         mAllocatedSize = n;
@@ -69,7 +92,7 @@ public:
         if (mAllocatedSize < n) {
             T* newArray = new (std::nothrow) T[n];
             if (!KQVERIFY(newArray != NULL)) return false;
-            for (std::uint16_t i = 0; i < mSize; ++i) newArray[i] = mArray[i];
+            for (std::uint16_t i = 0; i < mSize; ++i) newArray[i] = std::move(mArray[i]);
             delete[] mArray;
             mArray = newArray;
             mAllocatedSize = n;

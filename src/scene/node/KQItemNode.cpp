@@ -4,18 +4,13 @@
 #include "render/IKQPerfLabels.h"
 #include "render/KQSavedRenderState.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/model/KQModel.h"
 
 KQItemNode::KQItemNode() { SetType(kObjectType_ItemNode); }
 
 KQItemNode::~KQItemNode() {
-    if (mModel) {
-        if (IKQModelSource* source = IKQModelSource::Get()) {
-            source->ReleaseModel(mModel);
-        } else {
-            mModel->DecRefCount();
-        }
-        mModel = nullptr;
-    }
+    IKQModelSource::Release(mModel);
+    mModel = nullptr;
 }
 
 void KQItemNode::Draw(KQCamera* camera) {
@@ -41,4 +36,18 @@ void KQItemNode::UpdateBoundingSphere() {
     const KQBoundingSphere world(mWorldTransform.TransformPoint(local.GetCenter()),
                                  local.GetRadius() * mWorldTransform.GetScale());
     mWorldSphere.Merge(world);
+}
+
+void KQItemNode::DrawCollision(KQCamera* camera, bool chunks, bool lowChunks, bool spheres, bool boxes, bool fifth) {
+    if (camera->TestSphere(mWorldSphere, mPlaneFlags) != kCull_Outside) {
+        if (KQModel* model = dynamic_cast<KQModel*>(mModel)) {
+            const KQCollisionDrawFlags flags{chunks, lowChunks, spheres, boxes, fifth};
+            model->DrawCollision(camera, flags, mWorldTransform);
+        }
+        for (KQInstanceObject* child : mChildren) {
+            KQASSERT(child);
+            if (KQNode* node = AsNode(child)) node->DrawCollision(camera, chunks, lowChunks, spheres, boxes, fifth);
+        }
+    }
+    camera->RestorePlanes(mPlaneFlags);
 }

@@ -23,6 +23,9 @@ public:
     void Draw(KQCamera* camera) override;
     // The children's sphere merged with the model's sphere carried into the world.
     void UpdateBoundingSphere() override;
+    // Unless the sphere is outside the camera: the model's collision view (models that
+    // have one), then the children's.
+    void DrawCollision(KQCamera* camera, bool chunks, bool lowChunks, bool spheres, bool boxes, bool fifth) override;
 
 private:
     IKQModel* mModel = nullptr;

@@ -278,7 +278,7 @@ bool KQNode::HasStaticLighting() const {
         for (std::uint16_t g = 0; g < groups; ++g) {
             const std::uint16_t size = GetPartGroupSize(g);
             for (std::uint16_t i = 0; i < size; ++i) {
-                IKQNode* part = GetPart(g, i);
+                IKQDestructNode* part = GetPart(g, i);
                 IKQModel* model = part ? part->GetModelInterface() : nullptr;
                 if (model && model->HasStaticLighting()) return true;
             }

@@ -81,12 +81,16 @@ KQSky::KQSky(const SceneEnvFile* environment) : mEnvironment(environment ? envir
     mFlareStage = plain;
 }
 
-KQSky::~KQSky() { delete mRootNode; }
+KQSky::~KQSky() {
+    ReleaseLightning();
+    delete mRootNode;
+}
 
 bool KQSky::Load(const char* fileName, const KQVector3& sunDirection) {
     const KQString name = FilePart(KQString(fileName ? fileName : ""));
     KQNode* root = sNodeLoader && !name.IsEmpty() ? sNodeLoader(name.CStr()) : nullptr;
     if (!root) {
+        ReleaseLightning();
         delete mRootNode;
         mRootNode = nullptr;
         mSkyBoxNode = nullptr;
@@ -97,6 +101,7 @@ bool KQSky::Load(const char* fileName, const KQVector3& sunDirection) {
 }
 
 bool KQSky::SetRoot(KQNode* root, const KQVector3& sunDirection) {
+    ReleaseLightning();
     if (root != mRootNode) delete mRootNode;
     mRootNode = root;
     mSkyBoxNode = nullptr;
@@ -187,6 +192,7 @@ void KQSky::SetupCloudStage(const KQString& name, bool isMask) {
 
 bool KQSky::Setup(const KQVector3& sunDirection) {
     const SceneEnvFile& env = *mEnvironment;
+    ReleaseLightning();
     mSkyBoxNode = nullptr;
     if (!KQVERIFY(mRootNode)) return false;
     IKQNode* found = mRootNode->FindNodeContaining(KQString("<skybox>"));
@@ -233,6 +239,7 @@ bool KQSky::Setup(const KQVector3& sunDirection) {
     mCloudBlend = KQBlendState{0, 2, 3};
     mCloudAlphaTest = KQAlphaTestState{1, 6, 0};
     mCloudDepth = KQDepthState{0, 3, 0, 0, 0};
+    SetupLightning();
     return true;
 }
 
@@ -267,6 +274,7 @@ void KQSky::Draw(KQCamera* camera) {
 
     if (mSunEnabled) DrawSprite(camera, mSunQuad, mSunStage, 0, true);
     DrawClouds(camera);
+    DrawLightning(camera);
 }
 
 void KQSky::DrawSprite(KQCamera* camera, const KQSkyVertex quad[4], const KQTextureStage& stage, std::uint32_t color,

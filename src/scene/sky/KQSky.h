@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/containers/KQArray.h"
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQTransform.h"
 #include "core/math/KQVector.h"
@@ -18,9 +19,12 @@
 #include "render/KQTextureStage.h"
 #include "scene/IKQSurface.h"
 #include "scene/query/KQOcclusionQuery.h"
+#include "scene/sky/KQSkyLightning.h"
 
 class KQCamera;
+class KQModelNode;
 class KQNode;
+class Room;
 class SceneEnvFile;
 
 // A vertex of the sprites as the device takes it (24 bytes).
@@ -75,6 +79,32 @@ public:
 
     std::uint32_t GetMemoryUsage() const;
 
+    // --- lightning ----------------------------------------------------------------------
+    // Starts a strike from the source of the index (the default source for an index past
+    // the sources) towards the direction: kind 0 up to three flashes, kind 1 two; any
+    // other kind, or a direction that is zero or not finite, does nothing.
+    void TriggerLightning(std::int32_t kind, std::uint32_t sourceIndex, const KQVector3& direction);
+    // Advances the flashes by the frame time and lights the rooms of the scene that owns
+    // the sky. Every view of a frame calls it; only the first call of a frame (by the
+    // renderer's frame count, or the given number) advances.
+    void Update(float frameSeconds);
+    void Update(float frameSeconds, std::uint32_t frame);
+    // Reads the bracketed tokens of a source's name: flag, spread (degrees, written in
+    // radians), scale, weight, red, green, blue (0-255, written as 0-1). Values are written
+    // as read; true exactly when there were seven tokens.
+    static bool ParseLightningName(const KQString& name, bool& flag, float& weight, float& spread, float& scale,
+                                   KQColor& color);
+    // A model node drawing a new billboard quad of the half sizes across the axis, its
+    // bounds updated; the caller owns it.
+    static KQModelNode* MakeBillboard(float halfWidth, float halfHeight, std::int32_t axis, const char* textureName,
+                                      const KQColor& color);
+    std::uint32_t GetLightningSourceCount() const { return mLightningSources.Size(); }
+    const KQLightningSource& GetLightningSource(std::uint32_t index) const { return mLightningSources[index]; }
+    const KQLightningSource& GetDefaultLightningSource() const { return mDefaultLightningSource; }
+    std::uint32_t GetLightningFlashCount() const { return mLightningFlashes.Size(); }
+    const KQLightningFlash& GetLightningFlash(std::uint32_t index) const { return mLightningFlashes[index]; }
+    float GetLightningClock() const { return mLightningClock; }
+
     // State for the frame's passes and for tests.
     KQNode* GetRootNode() const { return mRootNode; }
     KQNode* GetSkyBoxNode() const { return mSkyBoxNode; }
@@ -116,6 +146,18 @@ private:
     void BindCloudStages(bool textured);
     void DrawFan(const struct KQCloudDomeVertex* fan);
     void MeasureScene(KQCamera* camera);
+    // Sources from the sky box model's helper points and the nine flashes on the root.
+    void SetupLightning();
+    // Takes the flashes' lights out of the rooms and their billboards off the root.
+    void ReleaseLightning();
+    // Starts a free flash; false when every flash is busy.
+    bool StartFlash(const KQLightningSource& source, const KQVector3& strike, float delay, std::int32_t profile,
+                    KQLightningFlash*& started);
+    void AdvanceLightning(float frameSeconds);
+    void DrawLightning(KQCamera* camera);
+    // The rooms of the scene whose sky this is (none when it is no scene's sky).
+    template <typename Visit>
+    void ForEachLightningRoom(Visit visit);
 
     const SceneEnvFile* mEnvironment;
     KQNode* mRootNode = nullptr;
@@ -157,6 +199,12 @@ private:
     KQTextureStage mFlareStage;
     bool mFlareEnabled = false;
     float mLensFlareStrength = 0.0f;
+    KQArray<KQLightningSource> mLightningSources{1};
+    KQArray<KQLightningFlash> mLightningFlashes{1};
+    KQLightningSource mDefaultLightningSource;
+    float mLightningClock = 0.0f;
+    std::uint32_t mLightningFrame = 0;
+    bool mLightningFrameSeen = false;
 
     static inline NodeLoader sNodeLoader = nullptr;
 };

@@ -310,6 +310,27 @@ TEST(KQArray16, SizeAboveStorageAndBadIndexesStayInside) {
     EXPECT_EQ(array[2], 1);
 }
 
+TEST(KQArray16, ArraysOfArraysGrowAndSwapWithoutCopying) {
+    KQArray16<KQArray16<std::int32_t>> groups;
+    groups.SetSize(1);
+    groups[0].SetSize(2);
+    groups[0][1] = 5;
+    const std::int32_t* storage = &groups[0][0];
+    groups.SetSize(3);  // the inner arrays move to the new storage
+    EXPECT_EQ(&groups[0][0], storage) << "the inner storage moves along, it is not copied";
+    EXPECT_EQ(groups[0][1], 5);
+    EXPECT_EQ(groups[2].Size(), 0u);
+
+    KQArray16<KQArray16<std::int32_t>> taken;
+    taken.Swap(groups);
+    EXPECT_EQ(groups.Size(), 0u);
+    EXPECT_EQ(groups.Capacity(), 0u);
+    ASSERT_EQ(taken.Size(), 3u);
+    std::int32_t sum = 0;
+    for (const KQArray16<std::int32_t>& group : taken) sum += group.Size();
+    EXPECT_EQ(sum, 2);
+}
+
 TEST(KQStackArray, PushPopTopAndEmptyPop) {
     AssertRecorder asserts;
     KQStackArray<std::int32_t> stack;

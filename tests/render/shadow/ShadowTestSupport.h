@@ -36,7 +36,7 @@ public:
     IKQModel* GetModelInterface() const override { return nullptr; }
     std::uint16_t GetNumberOfPartGroups() const override { return 0; }
     std::uint16_t GetPartGroupSize(std::uint16_t) const override { return 0; }
-    IKQNode* GetPart(std::uint16_t, std::uint16_t) const override { return nullptr; }
+    IKQDestructNode* GetPart(std::uint16_t, std::uint16_t) const override { return nullptr; }
     void SetPartGroupState(std::uint16_t, std::uint32_t) override {}
     const KQTransform& GetWorldTransform() const override { return mTransform; }
     KQTransform& GetLocalTransform() override { return mTransform; }

@@ -245,6 +245,30 @@ TEST_F(SkyTest, TheFrameDrawsBoxSunCloudsAndTheMeasurements) {
     EXPECT_TRUE(device->GetCalls().empty());
 }
 
+TEST_F(SkyTest, ShiningLightningFlashesDrawAfterTheClouds) {
+    env.SetSkyboxSunFileName(KQString());
+    KQSky sky(&env);
+    ASSERT_TRUE(sky.SetRoot(MakeSkyGraph(&model), kSunDirection));
+    sky.Draw(&camera);  // places the sky on the camera
+    sky.TriggerLightning(1, 0, KQVector3(1.0f, 0.0f, 0.2f).Normalized());  // ahead of the camera
+    sky.Update(0.125f, 1);
+    device->Forget();
+    sky.Draw(&camera);
+    EXPECT_EQ(Sequence(), (std::vector<std::string>{"fog off", "dome", "sprite", "sprite", "fog on"}))
+        << "both flashes of the strike are active (the second black until its delay is over)";
+    const plat::GfxCall* flash = nullptr;
+    for (const plat::GfxCall& call : device->GetCalls()) {
+        if (call.op == GfxOp::DrawPrimitiveUP) flash = &call;
+    }
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->b, 2u) << "two triangles";
+
+    for (std::uint32_t frame = 2; frame < 40; ++frame) sky.Update(0.1f, frame);
+    device->Forget();
+    sky.Draw(&camera);
+    EXPECT_EQ(Sequence(), (std::vector<std::string>{"fog off", "dome", "fog on"})) << "out again";
+}
+
 TEST_F(SkyTest, MeasurementsAreSmoothedAndFadeTheLensFlare) {
     KQSky sky(&env);
     ASSERT_TRUE(sky.SetRoot(MakeSkyGraph(&model), kSunDirection));
