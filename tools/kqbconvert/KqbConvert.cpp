@@ -120,6 +120,23 @@ void SkyTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::ui
     }
 }
 
+// A scorch mark for decals: soot, darkest at the centre, its alpha fading out raggedly
+// well inside the edge, so that clamped coordinates outside the mark stay transparent.
+void ScorchTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(side);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+    const float angle = std::atan2(dy, dx);
+    const float rim = 0.72f + 0.08f * std::sin(7.0f * angle) + 0.05f * std::sin(13.0f * angle + 1.3f);
+    const float cover = r < rim ? 1.0f - std::pow(r / rim, 3.0f) : 0.0f;
+    const float soot = 0.06f + 0.18f * (r / rim);
+    p[0] = Byte(soot * 1.25f);
+    p[1] = Byte(soot * 1.05f);
+    p[2] = Byte(soot * 0.85f);
+    p[3] = Byte(0.95f * cover);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
@@ -143,6 +160,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 p[3] = edge ? 0xFF : 0;
             } else if (name == "clouds" || name == "cloudmask" || name == "sun" || name == "flare") {
                 SkyTexel(name, x, y, side, p);
+            } else if (name == "scorch") {
+                ScorchTexel(x, y, side, p);
             } else {
                 return {};
             }

@@ -1,11 +1,17 @@
 #include "render/shader/family/KQShaderFamily.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "core/debug/KQAssert.h"
+#include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"
 #include "render/shader/KQShaderConstants.h"
 #include "render/shader/family/KQFamilyPrograms.h"
 #include "render/shader/family/KQFoliageParams.h"
+#include "render/shader/family/KQShaderDecal.h"
 
 namespace {
 
@@ -178,4 +184,40 @@ void KQShaderTreeBranch::SelectVertexProgram(std::uint32_t index) {
 
 void KQShaderProjection::DrawPrimaryPass(KQShaderMesh&) {}
 
-void KQShaderProjection::DrawDecal(const KQShaderDecal&) {}
+void KQShaderProjection::DrawDecal(const KQShaderDecal& decal) {
+    const std::uint32_t triangles = decal.vertices ? decal.vertexCount / 3 : 0;
+    if (triangles == 0) return;
+    plat::GfxDevice* device = KQGetRenderDevice();
+    if (!device) return;
+    // Blended over the surface it lies on: depth tested, not written, pulled towards the eye
+    // so it wins against the surface; both windings, as the projector reverses them.
+    ApplyBlendState(0, 2, 3);
+    ApplyAlphaTestState(0, 4, 0);
+    ApplyDepthState(1, 3, 0, 0, 0);
+    KQSavedRenderState cull(plat::kRS_CullMode, plat::kCullNone);
+    KQSavedRenderState offset(plat::kRS_SolidOffsetEnable, 1);
+    KQSavedRenderState slope(plat::kRS_PolygonOffsetZSlopeScale, std::bit_cast<std::uint32_t>(-1.0f));
+    KQSavedRenderState bias(plat::kRS_PolygonOffsetZOffset, std::bit_cast<std::uint32_t>(-2.0f));
+
+    KQTextureStage stage;
+    stage.SetSurface(KQComPtr<IKQSurface>(decal.texture));
+    stage.SetAddressMode(3);
+    KQSetTextureStage(kStage0Coordinates, 0, stage);
+    SetDecalVertexProgram();
+    SelectUnlitPixelShader(decal.texture);
+    KQ_FAIL_ASSERT(device->SetVertexShader(plat::kFvfXyz | plat::kFvfDiffuse | plat::kFvfTex1));
+
+    // The decal's colour and alpha go into the vertices, a batch at a time.
+    const std::uint32_t color = decal.color.ToARGB();
+    constexpr std::uint32_t kBatchTriangles = 64;
+    KQDecalVertex batch[kBatchTriangles * 3];
+    for (std::uint32_t first = 0; first < triangles; first += kBatchTriangles) {
+        const std::uint32_t count = std::min(kBatchTriangles, triangles - first);
+        for (std::uint32_t i = 0; i < count * 3; ++i) {
+            batch[i] = decal.vertices[first * 3 + i];
+            batch[i].color = color;
+        }
+        KQ_FAIL_ASSERT(device->DrawPrimitiveUP(plat::kPrimTriangleList, count, batch, sizeof(KQDecalVertex)));
+    }
+    device->SetTexture(0, nullptr);
+}
