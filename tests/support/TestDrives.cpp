@@ -89,6 +89,27 @@ std::string ReadHostFile(const std::string& hostPath) {
     return text.str();
 }
 
+bool CopyHostFile(char drive, const std::string& hostPath, const std::string& relativePath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return WriteHostFile(drive, relativePath, bytes.str());
+}
+
+bool CopyHostDirectory(char drive, const std::string& hostDir, const std::string& relativeDir) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(hostDir, ec);
+    if (ec) return false;
+    for (const auto& entry : it) {
+        if (!entry.is_regular_file()) continue;
+        if (!CopyHostFile(drive, entry.path().string(), relativeDir + "/" + entry.path().filename().string())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TestUserDrive::TestUserDrive() : mPreviousRoot(HostDir('u')) {
     mRoot = UseTemporaryDrives() + "/user-" + testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(mRoot);

@@ -18,6 +18,11 @@ std::string HostDir(char drive);
 // Writes a host file under a drive (creating its directories); true on success.
 bool WriteHostFile(char drive, const std::string& relativePath, const std::string& bytes);
 std::string ReadHostFile(const std::string& hostPath);
+// Copies a host file to a path under a drive; false when it cannot be read or written.
+bool CopyHostFile(char drive, const std::string& hostPath, const std::string& relativePath);
+// Copies every file of a host directory (not its subdirectories) into a directory under a
+// drive; false at the first file that cannot be copied, or when the directory is missing.
+bool CopyHostDirectory(char drive, const std::string& hostDir, const std::string& relativeDir);
 
 // Gives u: a directory of its own, named after the running test, below the temporary
 // drives while it lives; then u: is back where it was, present and without a space limit.

@@ -50,8 +50,7 @@ KQStaticFoliageNode& KQStaticFoliageNode::operator=(KQStaticFoliageNode&& other)
 }
 
 void KQStaticFoliageNode::ReleaseModel() {
-    if (!mModel) return;
-    if (IKQModelSource* source = IKQModelSource::Get()) source->ReleaseModel(mModel);
+    IKQModelSource::Release(mModel);
     mModel = nullptr;
 }
 

@@ -29,8 +29,7 @@ KQStaticNode& KQStaticNode::operator=(KQStaticNode&& other) noexcept {
 }
 
 void KQStaticNode::ReleaseModel() {
-    if (!mModel) return;
-    if (IKQModelSource* source = IKQModelSource::Get()) source->ReleaseModel(mModel);
+    IKQModelSource::Release(mModel);
     mModel = nullptr;
 }
 

@@ -134,19 +134,14 @@ TEST_F(DecalRoomTest, StaysListedOnItsActorsNodeUntilEitherGoes) {
 }
 
 bool CopyToDrive(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return tavrin::test::WriteHostFile('d', to, bytes);
+    return tavrin::test::CopyHostFile('d', from, to);
 }
 
 TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
     const char* source = std::getenv("TAVRIN_SOURCE_DIR");
     if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
-    for (const auto& entry : std::filesystem::directory_iterator(data + "shaders")) {
-        ASSERT_TRUE(CopyToDrive(entry.path().string(), "decalimage/shaders/" + entry.path().filename().string()));
-    }
+    ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "decalimage/shaders"));
     for (const char* name : {"white.kqb", "scorch_mark.kqb"}) {
         ASSERT_TRUE(CopyToDrive(data + "textures/" + name, std::string("decalimage/textures/") + name)) << name;
     }

@@ -28,19 +28,14 @@ namespace {
 constexpr std::uint32_t kStep = 2;  // the reference keeps every second pixel of each second row
 
 bool CopyToDrive(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return tavrin::test::WriteHostFile('d', to, bytes);
+    return tavrin::test::CopyHostFile('d', from, to);
 }
 
 TEST(GrassImageTest, TheSampleYardGrassDrawsAsTheReference) {
     const char* source = std::getenv("TAVRIN_SOURCE_DIR");
     if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
-    for (const auto& entry : std::filesystem::directory_iterator(data + "shaders")) {
-        ASSERT_TRUE(CopyToDrive(entry.path().string(), "grassimage/shaders/" + entry.path().filename().string()));
-    }
+    ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "grassimage/shaders"));
     for (const char* name : {"white.kqb", "kessa_grass_blades.tga", "kessa_grass_tufts.tga", "kessa_yard_dm.tga"}) {
         ASSERT_TRUE(CopyToDrive(data + "textures/" + name, std::string("grassimage/textures/") + name)) << name;
     }

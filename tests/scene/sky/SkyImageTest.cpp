@@ -62,19 +62,14 @@ private:
 };
 
 bool CopyToDrive(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return tavrin::test::WriteHostFile('d', to, bytes);
+    return tavrin::test::CopyHostFile('d', from, to);
 }
 
 TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
     const char* source = std::getenv("TAVRIN_SOURCE_DIR");
     if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
-    for (const auto& entry : std::filesystem::directory_iterator(data + "shaders")) {
-        ASSERT_TRUE(CopyToDrive(entry.path().string(), "skyimage/shaders/" + entry.path().filename().string()));
-    }
+    ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "skyimage/shaders"));
     for (const char* name : {"white.kqb", "kessa_clouds.kqb", "kessa_cloud_mask.kqb", "kessa_moon.kqb", "kessa_flare.kqb"}) {
         ASSERT_TRUE(CopyToDrive(data + "textures/" + name, std::string("skyimage/textures/") + name)) << name;
     }
