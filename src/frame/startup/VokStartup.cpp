@@ -19,8 +19,6 @@ std::atomic<std::uint64_t> gMainThread{0};
 std::atomic<bool> gHandlingFatalError{false};
 std::atomic<std::uint64_t> gFatalErrorThread{0};
 
-void WriteLocked(std::uint16_t channel, const char* prefix, const char* text) { KQChannelText(channel, prefix, text); }
-
 }  // namespace
 
 bool VokIsMainThread() {
@@ -75,12 +73,12 @@ int VokErrorHandler(std::int32_t type) {
 
     KQDumpModulesAndStack();
     const char* text = VokErrorHandlerText(type);
-    WriteLocked(0, "", text);
-    WriteLocked(0, "", KQGetErrorText());
-    // Channel 2 is written without its lock by convention, but another thread may be
-    // the one failing here, so the report holds it like the others.
-    WriteLocked(2, "ARTIST_OUT: ", text);
-    WriteLocked(2, "ARTIST_OUT: ", KQGetErrorText());
+    // Each channel's report is one write under the channel's lock, so another thread's
+    // lines cannot fall between the heading and the error text. Channel 2 is written
+    // without its lock by convention, but another thread may be the one failing here,
+    // so the report holds it like the others.
+    KQChannelText(0, text, KQGetErrorText());
+    KQChannelText(2, "ARTIST_OUT: ", text, "ARTIST_OUT: ", KQGetErrorText());
 
     // The main thread may free the channels; on any other thread the main thread's
     // writers may still be using them, and the program ends at once anyway.
