@@ -155,14 +155,30 @@ public:
         return Iterator(node == mpZ ? nullptr : node);
     }
 
-    // The node with that key, or the sentinel.
+    // The node with that key, or the sentinel. Scalar keys step down with a conditional
+    // move (their comparison is cheap); other keys (strings) with a branch, so that the
+    // processor fetches the likely next node while the slow comparison still runs
+    // instead of waiting for its result.
     Node* FindNode(const K& key) const {
         Node* pCur = mpHead->mpRight;
         KQASSERT(pCur != NULL);
-        while (pCur != mpZ) {
-            const int order = KQKeyCompare(key, pCur->Key());
-            if (order == 0) break;
-            pCur = order < 0 ? pCur->mpLeft : pCur->mpRight;
+        if constexpr (std::is_scalar_v<K>) {
+            while (pCur != mpZ) {
+                const int order = KQKeyCompare(key, pCur->Key());
+                if (order == 0) break;
+                pCur = order < 0 ? pCur->mpLeft : pCur->mpRight;
+            }
+        } else {
+            while (pCur != mpZ) {
+                const int order = KQKeyCompare(key, pCur->Key());
+                if (order < 0) {
+                    pCur = pCur->mpLeft;
+                } else if (order > 0) [[likely]] {
+                    pCur = pCur->mpRight;
+                } else {
+                    break;
+                }
+            }
         }
         return pCur;
     }
