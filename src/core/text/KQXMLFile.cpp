@@ -72,6 +72,9 @@ std::uint32_t HexField(const char* text, int first, int last) {
 
 // ---- KQXMLComment and KQXMLTag ----
 
+// A large document's tree is mostly tags: keeping them small keeps it in the caches.
+static_assert(sizeof(KQXMLTag) <= 72);
+
 void KQXMLComment::SetText(const char* text) {
     mText = "<!--";
     mText += text ? text : "";

@@ -83,17 +83,13 @@ private:
     unsigned short mPendingLength = 0;
 };
 
-// The text of an element.
+// The text of an element. Held by value in every tag, so it has no virtual table: a
+// large document's tags stay small.
 class KQXMLContent {
 public:
-    KQXMLContent() = default;
-    virtual ~KQXMLContent() = default;
-    KQXMLContent(const KQXMLContent&) = default;
-    KQXMLContent& operator=(const KQXMLContent&) = default;
-
-    virtual void SetText(const char* text) { mText = text ? text : ""; }
+    void SetText(const char* text) { mText = text ? text : ""; }
     // Shares the string's text instead of copying it.
-    virtual void SetText(const KQString& text) { mText = text; }
+    void SetText(const KQString& text) { mText = text; }
     const KQString& GetText() const { return mText; }
     bool IsEmpty() const { return mText.IsEmpty(); }
 
@@ -104,8 +100,8 @@ protected:
 // A content that holds a comment: "<!--", the text and "-->".
 class KQXMLComment : public KQXMLContent {
 public:
-    void SetText(const char* text) override;
-    void SetText(const KQString& text) override { SetText(text.CStr()); }
+    void SetText(const char* text);
+    void SetText(const KQString& text) { SetText(text.CStr()); }
 };
 
 class KQXMLTag {
@@ -180,11 +176,11 @@ private:
     // document (or to the tags made without one) and goes with it.
     KQXMLAttribute* mAttributes = nullptr;
     std::uint32_t mNumAttributes = 0;
-    std::uint32_t mAttributeCapacity = 0;
-    KQXMLContent mContent;
+    std::uint32_t mAttributeCapacity : 31 = 0;
     // Whether SetContent has run since the last Reset: an empty tag is reset without
     // looking at its content's record, which a large document's teardown would fetch.
-    bool mContentSet = false;
+    std::uint32_t mContentSet : 1 = false;
+    KQXMLContent mContent;
     KQXMLTag* mNext = nullptr;
     KQXMLTag* mFirstChild = nullptr;
     // The last child, so that appending does not walk the children.
