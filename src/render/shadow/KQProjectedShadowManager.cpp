@@ -254,7 +254,11 @@ KQShadowView KQMakeShadowLightView(const KQVector3& centre, float radius, const 
     const KQVector3 eye = centre - sunDirection * (2.0f * radius);
     KQVector3 up(0.0f, 0.0f, 1.0f);
     if (std::fabs(sunDirection.Dot(up)) >= 0.99f) up = KQVector3(0.0f, 1.0f, 0.0f);
-    const float zn = radius, zf = radius * farMult;
+    // The far plane stays beyond the near one: a multiplier of 1 or less (or not a
+    // number), typed at the console, would give an empty or inverted depth range and a
+    // projection divided by zero.
+    constexpr float kLeastFarMult = 1.01f;
+    const float zn = radius, zf = radius * (farMult > kLeastFarMult ? farMult : kLeastFarMult);
     light.position = eye;
     light.view = LookAtLH(eye, centre, up);
     light.projection = OrthoLH(2.0f * radius, 2.0f * radius, zn, zf);
