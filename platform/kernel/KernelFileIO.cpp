@@ -101,8 +101,10 @@ int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode, std::uin
         else FailErrno();
         return -1;
     }
+    // A regular file's reads and writes never wait, with O_NONBLOCK or without it, so the
+    // flag stays: clearing it would cost one more system call per open.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         Fail(kErrorAccessDenied);
         return -1;
@@ -131,8 +133,10 @@ bool OpenRegularFileStream(const char* hostPath, std::ifstream& in, std::ios::op
     return true;
 }
 
-FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition disposition, bool sequential) {
+FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition disposition, bool sequential,
+                    std::uint64_t* openedSize) {
     FileHandle file;
+    if (openedSize) *openedSize = 0;
     char drive = DriveOf(gamePath);
     if (Removed(drive)) {
         SetLastError(kErrorDeviceNotConnected);
@@ -155,6 +159,7 @@ FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition dis
     if (sequential && size > 65536) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     file.descriptor = fd;
     file.drive = drive;
+    if (openedSize) *openedSize = size;
     SetLastError(kErrorSuccess);
     return file;
 }

@@ -31,8 +31,10 @@ int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode, std::uin
 bool OpenRegularFileStream(const char* hostPath, std::ifstream& in, std::ios::openmode mode = std::ios::in);
 
 // Opens a game path, unshared; only a regular file (above). `sequential` hints that the file is read once from start
-// to end. Directories of a path being created must exist already.
-FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition disposition, bool sequential = false);
+// to end. Directories of a path being created must exist already. `size`, when given, receives the file's size at
+// the open (saving a FileGetSize call to a reader that takes the whole file).
+FileHandle FileOpen(const char* gamePath, FileAccess access, FileDisposition disposition, bool sequential = false,
+                    std::uint64_t* size = nullptr);
 
 // Reads up to `bytes`; fewer only at the end of the file (still true). *bytesRead may be null.
 bool FileRead(FileHandle& file, void* buffer, std::uint32_t bytes, std::uint32_t* bytesRead);

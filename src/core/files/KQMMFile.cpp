@@ -20,13 +20,10 @@ struct ReadResult {
 
 ReadResult ReadWholeFile(plat::FileHandle& file, const char* fullPath) {
     ReadResult result;
-    file = plat::FileOpen(fullPath, plat::FileAccess::Read, plat::FileDisposition::OpenExisting, true);
+    file = plat::FileOpen(fullPath, plat::FileAccess::Read, plat::FileDisposition::OpenExisting, true, &result.size);
     if (!file.IsValid()) return result;
 
-    if (!plat::FileGetSize(file, &result.size)) {
-        result.stage = ReadStage::ReadFailed;
-        result.error = plat::GetLastError();
-    } else if (result.size > 0xFFFFFFFFull) {
+    if (result.size > 0xFFFFFFFFull) {
         result.stage = ReadStage::TooLarge;  // the size field is 32-bit
     } else if (!(result.block = plat::PageAlloc(static_cast<std::size_t>(result.size)))) {
         result.stage = ReadStage::NoMemory;
