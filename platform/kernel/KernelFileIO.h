@@ -24,8 +24,8 @@ enum class FileDisposition {
 // Host files the program reads are opened only when they are regular files: a FIFO, a
 // device or a directory is refused with kErrorAccessDenied, and the open never waits.
 // A read or open that a quit signal interrupts fails with kErrorOperationAborted.
-// Opens the host path with the open flags (O_CLOEXEC is added); the descriptor, or -1
-// with the last error set. `size`, when given, receives the file's size.
+// Opens the host path with the open flags (O_CLOEXEC and O_NONBLOCK are added; the
+// latter changes nothing for a regular file); the descriptor, or -1 with the last error set. `size`, when given, receives the file's size.
 int OpenRegularHostFile(const char* hostPath, int flags, unsigned mode, std::uint64_t* size = nullptr);
 // Opens an input stream (std::ios::in is added to the mode) on a regular host file.
 bool OpenRegularFileStream(const char* hostPath, std::ifstream& in, std::ios::openmode mode = std::ios::in);

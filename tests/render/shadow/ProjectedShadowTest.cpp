@@ -268,9 +268,12 @@ TEST_F(ProjectedShadowTest, TheLightCameraLooksAlongTheSun) {
 
 TEST_F(ProjectedShadowTest, AFarMultiplierOfOneOrLessKeepsTheFarPlaneBeyondTheNear) {
     for (float farMult : {1.0f, 0.5f, 0.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        const KQShadowView light = KQMakeShadowLightView(KQVector3(5.0f, 5.0f, 1.0f), 2.0f, KQVector3(0.0f, 0.0f, -1.0f), farMult);
+        const KQShadowView light =
+            KQMakeShadowLightView(KQVector3(5.0f, 5.0f, 1.0f), 2.0f, KQVector3(0.0f, 0.0f, -1.0f), farMult);
         for (int row = 0; row < 4; ++row) {
-            for (int column = 0; column < 4; ++column) EXPECT_TRUE(std::isfinite(light.projection(row, column))) << farMult;
+            for (int column = 0; column < 4; ++column) {
+                EXPECT_TRUE(std::isfinite(light.projection(row, column))) << farMult;
+            }
         }
         EXPECT_GT((light.corners[4] - light.corners[0]).Dot(KQVector3(0.0f, 0.0f, -1.0f)), 0.0f) << farMult;
     }
