@@ -226,6 +226,15 @@ bool KQNode::Read(std::istream& in) {
         return false;
     }
     c2 *= 1.0f / c2Length;
+    // Axes that are almost parallel leave rounding noise in the cross product, which is
+    // then not quite square to column 0: take that part out, so the rotation is one.
+    c2 -= c0 * c0.Dot(c2);
+    const float squareLength = std::sqrt(c2.LengthSquared());
+    if (!(squareLength > 1e-6f)) {
+        RefuseRecord("the node record's matrix is no placement");
+        return false;
+    }
+    c2 *= 1.0f / squareLength;
     const KQVector3 c1 = c2.Cross(c0);
     const KQMatrix33 rotation(c0.x, c1.x, c2.x, c0.y, c1.y, c2.y, c0.z, c1.z, c2.z);
 

@@ -480,6 +480,36 @@ TEST(Node, ATreeRoundTripsThroughItsRecords) {
     EXPECT_EQ(in.peek(), std::char_traits<char>::eof());
 }
 
+// Axes a hair from parallel: the rotation read is still a rotation (unit, square axes),
+// so the node writes back a record that reads again to the same placement.
+TEST(Node, NearlyParallelAxesReadAsARotationThatRoundTrips) {
+    const float a = -0.0230392143f;
+    const float cases[][12] = {
+        {a, a, a, a, -0.0230392069f, a, -0.0230389293f, a, a, 0.0f, 0.0f, 0.0f},
+        {-0.000354243355f, -0.000354243239f, -0.000354243239f, -0.00035424321f, -0.000354243239f, -0.000354243006f,
+         -0.000354243239f, -0.00035423931f, -0.000354243239f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& m : cases) {
+        std::istringstream in(Record("axes", m));
+        KQNode node;
+        if (!node.Read(in)) continue;  // refusing such a record is sound too
+        const KQMatrix33& r = node.GetLocalTransformConst().GetRotation();
+        for (int i = 0; i < 3; ++i) {
+            const KQVector3 axis(r.At(0, i), r.At(1, i), r.At(2, i));
+            EXPECT_NEAR(axis.LengthSquared(), 1.0f, 1e-5f) << i;
+            const KQVector3 next(r.At(0, (i + 1) % 3), r.At(1, (i + 1) % 3), r.At(2, (i + 1) % 3));
+            EXPECT_NEAR(axis.Dot(next), 0.0f, 1e-5f) << i;
+        }
+        std::ostringstream out;
+        ASSERT_TRUE(node.Write(out));
+        std::istringstream back(out.str());
+        KQNode again;
+        ASSERT_TRUE(again.Read(back));
+        const KQMatrix33& u = again.GetLocalTransformConst().GetRotation();
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR(r.m[i], u.m[i], 1e-4f) << i;
+    }
+}
+
 TEST(Node, BrokenRecordsAreRefusedAndLeaveTheNode) {
     tavrin::test::ChannelCapture log(0);
     const float good[12] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
