@@ -53,6 +53,10 @@ TEST(GameTypeFile, ElementsAndDefaults) {
         {"<DependencyList><Zone Tag=\"north\" Id=\"3\"/></DependencyList>", false, 1, true},
         {"<ScriptCompiled>go</ScriptCompiled><Unknown>1</Unknown>", false, 1, false},
         {"<LobbyCfg>2</LobbyCfg><LobbyCfg>3</LobbyCfg>", false, 3, false},
+        // A lobby kind no lobby has is refused as the binary form refuses it.
+        {"<LobbyCfg>5</LobbyCfg>", false, 5, false},
+        {"<LobbyCfg>6</LobbyCfg>", false, 0, false},
+        {"<LobbyCfg>-1</LobbyCfg>", false, 0, false},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(LoadText(type, c.body)) << c.body;

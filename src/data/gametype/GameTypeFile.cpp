@@ -67,7 +67,10 @@ void GameTypeFile::ReadTags(const KQXMLTag& root) {
         } else if (name == "CommentId") {
             mCommentId = KQDataValues::ReadInt(text);
         } else if (name == "LobbyCfg") {
-            mLobbyConfig = KQDataValues::ReadInt(text);
+            // A lobby kind that no lobby has would index past the lobby tables; the
+            // binary form refuses it the same way.
+            const std::int32_t lobby = KQDataValues::ReadInt(text);
+            mLobbyConfig = lobby >= kLobbyNone && lobby < kLobbyLast ? lobby : kLobbyNone;
         } else if (name == "LeaderBoardID") {
             mLeaderBoardId = KQDataValues::ReadInt(text);
         } else if (name == "Respawn") {
