@@ -78,5 +78,7 @@ function(tavrin_bench name)
   # BenchContext.cpp: the notes every benchmark program prints beside its figures.
   add_executable(bench_${name} ${sources} ${CMAKE_SOURCE_DIR}/bench/BenchContext.cpp)
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
+  # Shared benchmark helpers (bench/render/BenchRenderer.h) by their path under bench/.
+  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
   tavrin_warnings(bench_${name})
 endfunction()

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/gfx/RecordingGfx.h"
+#include "render/BenchRenderer.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
@@ -44,38 +45,10 @@ public:
     }
 };
 
-struct Renderer {
-    plat::RecordingGfxSystem system;
-    KQDirect3DRenderer* renderer = nullptr;
-    plat::RecordingGfxDevice* device = nullptr;
-
+// A renderer with every shader program.
+struct Renderer : tavrin::bench::BenchRenderer {
     Renderer() {
-        plat::SetGfxSystemOverride(&system);
-        renderer = KQDirect3DRenderer::Create();
-        gRenderer = renderer;
-        if (!renderer->Initialize(0, 8, "white.kqb")) return;
-        device = system.GetLastDevice();
-        KQShaderManager* manager = KQShaderManager::Get();
-        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(KQVertexProgramId::Count); ++i) {
-            const char* name = KQGetProgramName(static_cast<KQVertexProgramId>(i));
-            manager->AddVertexShader(device->CreateProgram(plat::GfxProgramKind::Vertex, name, "v", 1, nullptr),
-                                     nullptr, 0, name);
-        }
-        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(KQPixelProgramId::Count); ++i) {
-            const char* name = KQGetProgramName(static_cast<KQPixelProgramId>(i));
-            manager->AddPixelShader(device->CreateProgram(plat::GfxProgramKind::Pixel, name, "p", 1, nullptr), name);
-        }
-        for (const char* name : KQFamilyVertexProgramNames())
-            manager->AddVertexShader(device->CreateProgram(plat::GfxProgramKind::Vertex, name, "v", 1, nullptr),
-                                     nullptr, 0, name);
-        for (const char* name : KQFamilyPixelProgramNames())
-            manager->AddPixelShader(device->CreateProgram(plat::GfxProgramKind::Pixel, name, "p", 1, nullptr), name);
-        device->SetRecording(false);
-    }
-    ~Renderer() {
-        delete renderer;
-        gRenderer = nullptr;
-        plat::SetGfxSystemOverride(nullptr);
+        if (device) AddAllPrograms();
     }
 };
 

@@ -14,6 +14,7 @@
 #include "core/math/KQFastMath.h"
 #include "core/text/KQXMLFile.h"
 #include "platform/gfx/RecordingGfx.h"
+#include "render/BenchRenderer.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQRendererGlobal.h"
 #include "render/shader/KQShaderManager.h"
@@ -24,28 +25,12 @@ namespace {
 
 constexpr std::uint32_t kSide = 64;
 
-struct Renderer {
-    plat::RecordingGfxSystem system;
-    KQDirect3DRenderer* renderer = nullptr;
-    plat::RecordingGfxDevice* device = nullptr;
-
+// A renderer with the grass programs.
+struct Renderer : tavrin::bench::BenchRenderer {
     Renderer() {
-        plat::SetGfxSystemOverride(&system);
-        renderer = KQDirect3DRenderer::Create();
-        gRenderer = renderer;
-        if (!renderer->Initialize(0, 8, "white.kqb")) return;
-        device = system.GetLastDevice();
-        KQShaderManager* manager = KQShaderManager::Get();
-        manager->AddVertexShader(device->CreateProgram(plat::GfxProgramKind::Vertex, "vsGrass", "v", 1, nullptr),
-                                 nullptr, 0, "vsGrass");
-        manager->AddPixelShader(device->CreateProgram(plat::GfxProgramKind::Pixel, "psGrass", "p", 1, nullptr),
-                                "psGrass");
-        device->SetRecording(false);
-    }
-    ~Renderer() {
-        delete renderer;
-        gRenderer = nullptr;
-        plat::SetGfxSystemOverride(nullptr);
+        if (!device) return;
+        AddVertexProgram("vsGrass");
+        AddPixelProgram("psGrass");
     }
 };
 

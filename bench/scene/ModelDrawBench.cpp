@@ -11,6 +11,7 @@
 
 #include "core/math/KQFastMath.h"
 #include "platform/gfx/RecordingGfx.h"
+#include "render/BenchRenderer.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
@@ -28,39 +29,10 @@ namespace {
 
 constexpr int kCopies = 1000;
 
-struct Renderer {
-    plat::RecordingGfxSystem system;
-    KQDirect3DRenderer* renderer = nullptr;
-    plat::RecordingGfxDevice* device = nullptr;
-
+// A renderer with every shader program.
+struct Renderer : tavrin::bench::BenchRenderer {
     Renderer() {
-        plat::SetGfxSystemOverride(&system);
-        renderer = KQDirect3DRenderer::Create();
-        gRenderer = renderer;
-        if (!renderer->Initialize(0, 8, "white.kqb")) return;
-        device = system.GetLastDevice();
-        KQShaderManager* manager = KQShaderManager::Get();
-        auto vertex = [&](const char* name) {
-            manager->AddVertexShader(device->CreateProgram(plat::GfxProgramKind::Vertex, name, "v", 1, nullptr),
-                                     nullptr, 0, name);
-        };
-        auto pixel = [&](const char* name) {
-            manager->AddPixelShader(device->CreateProgram(plat::GfxProgramKind::Pixel, name, "p", 1, nullptr), name);
-        };
-        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(KQVertexProgramId::Count); ++i) {
-            vertex(KQGetProgramName(static_cast<KQVertexProgramId>(i)));
-        }
-        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(KQPixelProgramId::Count); ++i) {
-            pixel(KQGetProgramName(static_cast<KQPixelProgramId>(i)));
-        }
-        for (const char* name : KQFamilyVertexProgramNames()) vertex(name);
-        for (const char* name : KQFamilyPixelProgramNames()) pixel(name);
-        device->SetRecording(false);
-    }
-    ~Renderer() {
-        delete renderer;
-        gRenderer = nullptr;
-        plat::SetGfxSystemOverride(nullptr);
+        if (device) AddAllPrograms();
     }
 };
 

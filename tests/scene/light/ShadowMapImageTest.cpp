@@ -15,56 +15,15 @@
 #include "render/post/HeadlessRendererFixture.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "render/shadow/KQProjectedShadowManager.h"
+#include "render/shadow/ShadowSquareMesh.h"
 #include "scene/light/ShadowMapTestSupport.h"
 #include "scene/model/KQShaderJoin.h"
 
 namespace {
 
+using tavrin::test::Solid;
+using tavrin::test::SquareMesh;
 using tavrin::test::TestShader;
-
-// A horizontal square at height z, white vertices, the given texture; the caster's is
-// drawn with both windings (the receiver's once: its darkening blends).
-class Square final : public KQShaderMesh {
-public:
-    struct Vertex {
-        float x, y, z;
-        std::uint32_t normal;
-        std::uint32_t colour;
-        float u, v;
-    };
-    Square(float half, float z, bool bothSides, plat::GfxDevice* device) : mBothSides(bothSides), mDevice(device) {
-        const float corners[4][2] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
-        for (int i = 0; i < 4; ++i)
-            mVertices[i] = Vertex{corners[i][0], corners[i][1], z, 0u, 0xFFFFFFFFu, 0.0f, 0.0f};
-    }
-    const KQShaderMaterial& GetShaderMaterial() const override { return material; }
-    std::uint32_t GetLightingType() const override { return kDynamic; }
-    bool HasTangentSpace() const override { return false; }
-    const KQTextureStage& GetDarkMapStage() const override { return mDarkMap; }
-    void DrawGeometry(bool, bool) override {
-        KQSelectVertexAttributeFormat(FindVertexDeclaration(2, false, false, false));
-        const plat::GfxStreamUP stream{mVertices, sizeof(Vertex), sizeof mVertices};
-        const std::uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-        EXPECT_EQ(mDevice->DrawStreamsUP(plat::kPrimTriangleList, mBothSides ? 4 : 2, 4, &stream, 1, indices), plat::kGfxOk);
-    }
-    KQShaderMaterial material;
-
-private:
-    Vertex mVertices[4];
-    bool mBothSides;
-    plat::GfxDevice* mDevice;
-    KQTextureStage mDarkMap;
-};
-
-KQComPtr<IKQSurface> Solid(const char* name, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    KQComPtr<KQGeneratedSurface> surface = KQGeneratedSurface::Create(name, 1, 1);
-    std::uint8_t* p = surface->Pixels().data();
-    p[0] = r;
-    p[1] = g;
-    p[2] = b;
-    p[3] = 255;
-    return KQComPtr<IKQSurface>(surface.Get());
-}
 
 void DrawWith(KQCoreShader& shader, KQShaderMesh& mesh, const KQCamera& camera) {
     KQBaseShader::SetObjectTransform(KQMatrix(), KQTransform(), KQMakeShaderCamera(camera));
@@ -75,8 +34,8 @@ void DrawWith(KQCoreShader& shader, KQShaderMesh& mesh, const KQCamera& camera) 
 class ShadowMapImageTest : public tavrin::test::HeadlessRendererTest {};
 
 TEST_F(ShadowMapImageTest, ASquareShadowsTheGroundThroughTheLightsDepthMap) {
-    Square ground(4.0f, 0.0f, false, device);
-    Square square(1.0f, 2.0f, true, device);
+    SquareMesh ground(4.0f, 0.0f, false, device);
+    SquareMesh square(1.0f, 2.0f, true, device);
     ground.material.baseStage = KQTextureStage(Solid("ground", 200, 200, 190), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
     square.material.baseStage = KQTextureStage(Solid("square", 220, 60, 40), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
     TestShader shader;
@@ -101,7 +60,7 @@ TEST_F(ShadowMapImageTest, ASquareShadowsTheGroundThroughTheLightsDepthMap) {
     renderer->BeginFrame(true, true, 0xFF000000u);
     device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
     renderer->SetViewport(0, 0, width, height);
-    for (Square* mesh : {&ground, &square}) {
+    for (SquareMesh* mesh : {&ground, &square}) {
         KQBaseShader::SetObjectTransform(KQMatrix(), KQTransform(), KQMakeShaderCamera(camera));
         shader.DrawPrimaryPass(*mesh);
     }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,14 +12,14 @@
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "scene/light/KQLightShadowMapXbox.h"
-#include "scene/model/KQModel.h"
+#include "scene/model/FakeModel.h"
 #include "scene/node/KQStaticNode.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/SceneDrawSettings.h"
 
 namespace tavrin::test {
 
-class NotingModel final : public KQModel {
+class NotingModel final : public FakeModel {
 public:
     struct DrawNote {
         KQCamera* camera = nullptr;
@@ -30,27 +29,12 @@ public:
         KQViewportRect viewport;
     };
 
-    NotingModel() : KQModel(0) {}
+    NotingModel() : FakeModel("noting") {}
 
-    const char* GetName() const override { return "noting"; }
+    // A fixed count: the test owns the model, whatever the room's node takes or gives back.
     std::int32_t GetRefCount() const override { return 1; }
     void IncRefCount() override {}
     void DecRefCount() override {}
-    std::uint32_t GetMemorySize() const override { return 0; }
-    const std::array<std::uint8_t, 16>& GetModelID() const override { return mId; }
-    void GetBoundingBox(KQBoundbox& box) const override { box = KQBoundbox(); }
-    const KQBoundingSphere& GetBoundingSphere() const override { return mSphere; }
-    std::uint16_t GetNumberOfHelperPoints() const override { return 0; }
-    const KQHelperPoint* GetHelperPoint(std::uint16_t) const override { return nullptr; }
-    bool HasStaticLighting() const override { return false; }
-    bool FindHelperPoint(const KQString&, std::uint16_t& index) const override {
-        index = 0;
-        return false;
-    }
-    bool FindHelperPointInName(const char*, std::uint16_t& index) const override {
-        index = 0;
-        return false;
-    }
     void Draw(KQCamera*, KQCamera* drawCamera, const KQTransform&, const KQMatrix&, std::uint32_t,
               const KQMatrix*) override {
         DrawNote note;
@@ -72,10 +56,6 @@ public:
     plat::GfxDevice* device = nullptr;
     std::vector<DrawNote> draws;
     std::function<void(KQCamera*)> onDraw;
-
-private:
-    std::array<std::uint8_t, 16> mId{};
-    KQBoundingSphere mSphere;
 };
 
 // A shadow-mapped spot light of the level loader's kind.

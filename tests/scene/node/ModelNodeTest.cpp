@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <array>
 
 #include "render/shader/KQShaderConstants.h"
 #include "scene/IKQMotionManager.h"
 #include "scene/camera/KQCamera.h"
-#include "scene/model/KQModel.h"
+#include "scene/model/FakeModel.h"
 #include "scene/node/KQCharacterNode.h"
 #include "scene/node/KQItemNode.h"
 #include "scene/node/KQModelNode.h"
@@ -14,28 +13,10 @@
 namespace {
 
 // A model with a unit sphere at its origin that counts what is asked of it.
-class CountingModel : public KQModel {
+class CountingModel : public tavrin::test::FakeModel {
 public:
-    explicit CountingModel(float radius = 1.0f) : KQModel(0), sphere(KQVector3(0.0f, 0.0f, 0.0f), radius) {}
-    const char* GetName() const override { return "counting"; }
-    std::int32_t GetRefCount() const override { return refs; }
-    void IncRefCount() override { ++refs; }
-    void DecRefCount() override { --refs; }
-    std::uint32_t GetMemorySize() const override { return 0; }
-    const std::array<std::uint8_t, 16>& GetModelID() const override { return id; }
-    void GetBoundingBox(KQBoundbox& box) const override { box = KQBoundbox(); }
-    const KQBoundingSphere& GetBoundingSphere() const override { return sphere; }
-    std::uint16_t GetNumberOfHelperPoints() const override { return 0; }
-    const KQHelperPoint* GetHelperPoint(std::uint16_t) const override { return nullptr; }
-    bool HasStaticLighting() const override { return false; }
-    bool FindHelperPoint(const KQString&, std::uint16_t& index) const override {
-        index = 0;
-        return false;
-    }
-    bool FindHelperPointInName(const char*, std::uint16_t& index) const override {
-        index = 0;
-        return false;
-    }
+    explicit CountingModel(float radius = 1.0f)
+        : FakeModel("counting", KQBoundingSphere(KQVector3(0.0f, 0.0f, 0.0f), radius)) {}
     void Draw(KQCamera* cull, KQCamera*, const KQTransform& world, const KQMatrix&, std::uint32_t boneCount,
               const KQMatrix* boneMatrices) override {
         ++draws;
@@ -49,7 +30,6 @@ public:
         lastFlags = flags;
     }
 
-    std::int32_t refs = 1;  // the reference handed to the node
     int draws = 0;
     int collisionDraws = 0;
     KQCamera* lastCull = reinterpret_cast<KQCamera*>(1);
@@ -57,8 +37,6 @@ public:
     const KQMatrix* lastBones = nullptr;
     KQVector3 lastPosition{0.0f, 0.0f, 0.0f};
     KQCollisionDrawFlags lastFlags;
-    std::array<std::uint8_t, 16> id{};
-    KQBoundingSphere sphere;
 };
 
 KQTransform At(float x, float y, float z) {

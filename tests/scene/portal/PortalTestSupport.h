@@ -3,7 +3,6 @@
 // as a blended drawable; an occluder with a fixed solid angle and box; a counted node.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@
 #include "render/resources/KQPhysicsChunk.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLight.h"
-#include "scene/model/KQModel.h"
+#include "scene/model/FakeModel.h"
 #include "scene/node/KQNode.h"
 #include "scene/occluder/KQOccluder.h"
 #include "scene/portal/Room.h"
@@ -60,32 +59,14 @@ inline SceneDraw Snapshot(const std::string& name, KQCamera* cull, KQCamera* dra
     return d;
 }
 
-class RecordingModel final : public KQModel, public IKQAccumulatedDrawable {
+class RecordingModel final : public FakeModel, public IKQAccumulatedDrawable {
 public:
     explicit RecordingModel(std::string name, const KQVector3& centre = KQVector3(0.0f, 0.0f, 0.0f),
                             bool blend = false)
-        : KQModel(0), mName(std::move(name)), mBlend(blend), mSphere(centre, 1.0f) {}
+        : FakeModel(std::move(name), KQBoundingSphere(centre, 1.0f)), mBlend(blend) {}
 
-    const char* GetName() const override { return mName.c_str(); }
-    std::int32_t GetRefCount() const override { return refs; }
-    void IncRefCount() override { ++refs; }
-    void DecRefCount() override { --refs; }
-    std::uint32_t GetMemorySize() const override { return 0; }
-    const std::array<std::uint8_t, 16>& GetModelID() const override { return mID; }
     void GetBoundingBox(KQBoundbox& box) const override {
         box = KQBoundbox(mSphere.GetCenter() - KQVector3(1.0f, 1.0f, 1.0f), mSphere.GetCenter() + KQVector3(1.0f, 1.0f, 1.0f));
-    }
-    const KQBoundingSphere& GetBoundingSphere() const override { return mSphere; }
-    std::uint16_t GetNumberOfHelperPoints() const override { return 0; }
-    const KQHelperPoint* GetHelperPoint(std::uint16_t) const override { return nullptr; }
-    bool HasStaticLighting() const override { return false; }
-    bool FindHelperPoint(const KQString&, std::uint16_t& index) const override {
-        index = 0;
-        return false;
-    }
-    bool FindHelperPointInName(const char*, std::uint16_t& index) const override {
-        index = 0;
-        return false;
     }
     KQPhysicsChunk* GetPhysicsChunk() const override { return withChunk ? &mChunk : nullptr; }
 
@@ -101,14 +82,10 @@ public:
         SceneDraws().push_back(d);
     }
 
-    std::int32_t refs = 1;
     bool withChunk = false;
 
 private:
-    std::string mName;
     bool mBlend;
-    KQBoundingSphere mSphere;
-    std::array<std::uint8_t, 16> mID{};
     mutable KQPhysicsChunk mChunk{0};
 };
 
