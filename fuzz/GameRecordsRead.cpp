@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "state/VokForce.h"
-#include "state/VokGameInfo.h"
+#include "state/records/VokForce.h"
+#include "state/records/VokGameInfo.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/debug/KQFatalError.h"
 #include "frame/startup/KQRemoteConsole.h"
 #include "main/VokGameMgr.h"
-#include "state/VokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 int IgnoreFatal(std::int32_t) { return 0; }

@@ -16,9 +16,9 @@
 #include "FuzzSupport.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelSavedGames.h"
-#include "state/Dossier.h"
-#include "state/PlatformOptions.h"
-#include "state/VokPlayerOptions.h"
+#include "state/player/Dossier.h"
+#include "state/player/PlatformOptions.h"
+#include "state/player/VokPlayerOptions.h"
 
 namespace {
 std::string gFile;  // host path of "u:\PlatformOptions.dat"

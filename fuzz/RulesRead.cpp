@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "state/VokRulesMgr.h"
+#include "state/rules/VokRulesMgr.h"
 
 namespace {
 

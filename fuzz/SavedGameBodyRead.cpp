@@ -14,8 +14,8 @@
 #include "frame/messages/KQGameMessageMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokStateMgr.h"
-#include "state/VokStreamReader.h"
+#include "state/records/VokStreamReader.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/text/KQHashtable.h"
 #include "core/files/KQModSystem.h"
 #include "platform/kernel/KernelDrives.h"
-#include "state/VokDataMgr.h"
+#include "state/datamgr/VokDataMgr.h"
 
 namespace {
 

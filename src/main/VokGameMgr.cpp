@@ -37,9 +37,9 @@
 #include "sim/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
 #include "state/VokConstants.h"
-#include "state/VokDataMgr.h"
-#include "state/VokRulesMgr.h"
-#include "state/VokStateMgr.h"
+#include "state/datamgr/VokDataMgr.h"
+#include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "ui/KQStrMgr.h"
 #include "ui/VokUIMgr.h"
 

@@ -24,8 +24,8 @@
 #include "render/KQRenderer.h"
 #include "sim/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
-#include "state/VokGameInfo.h"
-#include "state/VokStateMgr.h"
+#include "state/records/VokGameInfo.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "support/TestDrives.h"
 #include "ui/VokUIMgr.h"
 

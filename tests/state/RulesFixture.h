@@ -9,7 +9,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "script/IVokScriptMgr.h"
 #include "state/StateFixture.h"
-#include "state/VokRulesMgr.h"
+#include "state/rules/VokRulesMgr.h"
 
 namespace state_test {
 

@@ -10,7 +10,7 @@
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "state/VokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "ui/IVokUIMgr.h"
 
 namespace state_test {

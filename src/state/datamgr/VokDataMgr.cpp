@@ -1,4 +1,4 @@
-#include "state/VokDataMgr.h"
+#include "state/datamgr/VokDataMgr.h"
 
 #include <cstring>
 

@@ -29,13 +29,13 @@
 #include "data/map/SoundFileReader.h"
 #include "data/map/TOEFile.h"
 #include "data/map/VehicleGridFileReader.h"
-#include "state/VokServerScriptHost.h"
+#include "state/script/VokServerScriptHost.h"
 #include "data/mission/MissionFile.h"
 #include "frame/system/KQPlayerID.h"
 #include "frame/manager/KQManager.h"
-#include "state/Dossier.h"
+#include "state/player/Dossier.h"
 #include "state/IVokDataMgr.h"
-#include "state/VokDataTable.h"
+#include "state/datamgr/VokDataTable.h"
 
 inline constexpr std::uint16_t kClassID_VokDataMgr = 150;
 // What Initialize answers when a data file the game cannot go without failed to load.

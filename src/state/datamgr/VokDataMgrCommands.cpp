@@ -10,9 +10,9 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "sound/IVoiceManager.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokPlayerOptions.h"
-#include "state/VokStateMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/player/VokPlayerOptions.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

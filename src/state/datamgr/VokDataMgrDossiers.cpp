@@ -4,9 +4,9 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
-#include "state/VokDataMgr.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokStateMgr.h"
+#include "state/datamgr/VokDataMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "ui/IKQStringTable.h"
 
 namespace {

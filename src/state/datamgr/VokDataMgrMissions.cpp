@@ -19,7 +19,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
-#include "state/VokDataMgr.h"
+#include "state/datamgr/VokDataMgr.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "hud/IVokDisplayMgr.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "state/IVokStateMgr.h"
-#include "state/VokDataMgr.h"
-#include "state/VokPlayerInfo.h"
+#include "state/datamgr/VokDataMgr.h"
+#include "state/player/VokPlayerInfo.h"
 
 namespace {
 

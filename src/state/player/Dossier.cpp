@@ -1,4 +1,4 @@
-#include "state/Dossier.h"
+#include "state/player/Dossier.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "state/KQXbOnlineUserInfo.h"
+#include "state/player/KQXbOnlineUserInfo.h"
 
-#include "state/VokStreamReader.h"
+#include "state/records/VokStreamReader.h"
 
 void KQXbOnlineUserInfo::Write(std::ostream& out) const {
     VokPut<std::uint64_t>(out, mUserID);

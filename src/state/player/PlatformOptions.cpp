@@ -1,4 +1,4 @@
-#include "state/PlatformOptions.h"
+#include "state/player/PlatformOptions.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "state/VokPlayerInfo.h"
+#include "state/player/VokPlayerInfo.h"
 
 #include <cstdio>
 #include <sstream>
@@ -7,8 +7,8 @@
 #include "core/debug/KQDebugger.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokStateMgr.h"
-#include "state/VokStreamReader.h"
+#include "state/records/VokStreamReader.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

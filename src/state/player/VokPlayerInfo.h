@@ -12,7 +12,7 @@
 #include "frame/system/KQPlayerID.h"
 #include "frame/system/KQPlayerIDSet.h"
 #include "frame/system/KQSystemID.h"
-#include "state/KQXbOnlineUserInfo.h"
+#include "state/player/KQXbOnlineUserInfo.h"
 
 inline constexpr std::uint16_t kClassID_VokPlayerInfo = 130;
 

@@ -1,9 +1,9 @@
-#include "state/VokPlayerOptions.h"
+#include "state/player/VokPlayerOptions.h"
 
 #include "core/streams/KQStreamIO.h"
 #include "data/KQDataStream.h"
 #include "frame/input/KQInputImplx.h"
-#include "state/Dossier.h"
+#include "state/player/Dossier.h"
 
 namespace {
 

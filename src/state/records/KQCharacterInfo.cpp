@@ -1,4 +1,4 @@
-#include "state/KQCharacterInfo.h"
+#include "state/records/KQCharacterInfo.h"
 
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/KQGameMessage.h"

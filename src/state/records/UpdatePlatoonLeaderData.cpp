@@ -1,6 +1,6 @@
-#include "state/UpdatePlatoonLeaderData.h"
+#include "state/records/UpdatePlatoonLeaderData.h"
 
-#include "state/VokStreamReader.h"
+#include "state/records/VokStreamReader.h"
 
 void UpdatePlatoonLeaderData::Reset() { *this = UpdatePlatoonLeaderData(); }
 

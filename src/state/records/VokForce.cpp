@@ -1,4 +1,4 @@
-#include "state/VokForce.h"
+#include "state/records/VokForce.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 #include "core/math/KQVector.h"
 #include "state/IVokRulesMgr.h"
 #include "sim/IVokObjectMgr.h"
-#include "state/VokStreamReader.h"
+#include "state/records/VokStreamReader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "state/VokGameInfo.h"
+#include "state/records/VokGameInfo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/VokConstants.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokStateMgr.h"
-#include "state/VokStreamReader.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/records/VokStreamReader.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "state/VokShooterData.h"
+#include "state/records/VokShooterData.h"
 
-#include "state/VokStreamReader.h"
+#include "state/records/VokStreamReader.h"
 
 void VokShooterData::NoteKiller(std::uint32_t row, std::uint32_t column) {
     if (row >= kShooterRows || column >= kShooterColumns) return;

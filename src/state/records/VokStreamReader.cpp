@@ -1,4 +1,4 @@
-#include "state/VokStreamReader.h"
+#include "state/records/VokStreamReader.h"
 
 #include <string>
 

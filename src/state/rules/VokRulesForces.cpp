@@ -16,8 +16,8 @@
 #include "sim/IVokObjectMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokRulesMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/rules/VokRulesMgr.h"
 #include "ui/IKQStringTable.h"
 
 namespace {

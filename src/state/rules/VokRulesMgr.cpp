@@ -1,4 +1,4 @@
-#include "state/VokRulesMgr.h"
+#include "state/rules/VokRulesMgr.h"
 
 #include "core/debug/KQDebugger.h"
 #include "data/gametype/GameTypeFile.h"
@@ -11,9 +11,9 @@
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "script/IVokScriptMgr.h"
-#include "state/UpdatePlatoonLeaderData.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokStateMgr.h"
+#include "state/records/UpdatePlatoonLeaderData.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/statemgr/VokStateMgr.h"
 
 VokRulesMgr* VokRulesMgr::sInstance = nullptr;
 

@@ -11,9 +11,9 @@
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokForce.h"
-#include "state/VokGameInfo.h"
-#include "state/VokShooterData.h"
+#include "state/records/VokForce.h"
+#include "state/records/VokGameInfo.h"
+#include "state/records/VokShooterData.h"
 
 class GameTypeFile;
 class VokPlayerInfo;

@@ -14,8 +14,8 @@
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
 #include "state/IVokStateMgr.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokRulesMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/rules/VokRulesMgr.h"
 #include "ui/IKQStringTable.h"
 
 namespace {

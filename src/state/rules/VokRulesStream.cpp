@@ -8,8 +8,8 @@
 #include "core/streams/KQStreamIO.h"
 #include "frame/clock/KQClockMgr.h"
 #include "hud/IVokDisplayMgr.h"
-#include "state/VokRulesMgr.h"
-#include "state/VokStreamReader.h"
+#include "state/records/VokStreamReader.h"
+#include "state/rules/VokRulesMgr.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
-#include "state/VokRulesMgr.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokStateMgr.h"
+#include "state/rules/VokRulesMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
-#include "state/UpdatePlatoonLeaderData.h"
+#include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/IVokStateMgr.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokRulesMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/rules/VokRulesMgr.h"
 #include "ui/IKQStringTable.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A script block's settings into and out of a game description: the limits, timers, option
 // flags, friend-or-foe display, kit restriction, team character sets and map rotation.
-#include "state/VokGameInfo.h"
+#include "state/records/VokGameInfo.h"
 #include "state/script/DedServerScript.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokGameInfo.h"
-#include "state/VokStateMgr.h"
+#include "state/records/VokGameInfo.h"
 #include "state/script/DedServerScript.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

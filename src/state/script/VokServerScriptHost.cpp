@@ -1,4 +1,4 @@
-#include "state/VokServerScriptHost.h"
+#include "state/script/VokServerScriptHost.h"
 
 #include <string>
 #include <vector>
@@ -14,8 +14,8 @@
 #include "frame/messages/KQMessageRights.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokGameInfo.h"
-#include "state/VokStateMgr.h"
+#include "state/records/VokGameInfo.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "state/IVokStateMgr.h"
-#include "state/VokPlayerOptions.h"
+#include "state/player/VokPlayerOptions.h"
 
 struct VokLocalPlayerSlot {
     std::uint32_t mAvatarID = kInvalidGameObjectID;

@@ -1,4 +1,4 @@
-#include "state/VokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 
 #include <cstdio>
 #include <cstring>

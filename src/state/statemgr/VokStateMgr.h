@@ -13,14 +13,14 @@
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokStateMgr.h"
-#include "state/KQCharacterInfo.h"
-#include "state/VokGameInfo.h"
-#include "state/PlatformOptions.h"
-#include "state/VokLocalPlayerSlot.h"
+#include "state/records/KQCharacterInfo.h"
+#include "state/records/VokGameInfo.h"
+#include "state/player/PlatformOptions.h"
+#include "state/statemgr/VokLocalPlayerSlot.h"
 #include "state/VokPaths.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokSaveGameHeader.h"
-#include "state/VokSetupTimer.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/statemgr/VokSaveGameHeader.h"
+#include "state/statemgr/VokSetupTimer.h"
 
 class KQGameMessage;
 class KQXSavedGameMgr;

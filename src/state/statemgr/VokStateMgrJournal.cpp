@@ -14,7 +14,7 @@
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileIO.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "frame/messages/KQMessageRights.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "state/IVokDataMgr.h"
-#include "state/VokRulesMgr.h"
-#include "state/VokStateMgr.h"
+#include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

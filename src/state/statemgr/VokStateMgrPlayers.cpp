@@ -9,7 +9,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/VokStateMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

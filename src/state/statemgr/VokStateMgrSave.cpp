@@ -22,9 +22,9 @@
 #include "frame/messages/KQMessageRights.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
-#include "state/VokRulesMgr.h"
-#include "state/VokStateMgr.h"
-#include "state/VokStreamReader.h"
+#include "state/records/VokStreamReader.h"
+#include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "state/DataRoot.h"
 #include "state/StateFixture.h"
-#include "state/VokDataMgr.h"
+#include "state/datamgr/VokDataMgr.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/kernel/KernelFileIO.h"
 #include "state/StateFixture.h"
-#include "state/VokDataMgr.h"
+#include "state/datamgr/VokDataMgr.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "state/DataRoot.h"
-#include "state/VokDataMgr.h"
+#include "state/datamgr/VokDataMgr.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 

@@ -19,7 +19,7 @@
 #include "platform/kernel/KernelDrives.h"
 #include "state/IVokStateMgr.h"
 #include "frame/system/KQPlayerID.h"
-#include "state/VokDataMgr.h"
+#include "state/datamgr/VokDataMgr.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 

@@ -8,8 +8,8 @@
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelSavedGames.h"
-#include "state/Dossier.h"
-#include "state/VokPlayerOptions.h"
+#include "state/player/Dossier.h"
+#include "state/player/VokPlayerOptions.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 

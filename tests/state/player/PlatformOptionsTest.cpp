@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/kernel/KernelSavedGames.h"
-#include "state/PlatformOptions.h"
+#include "state/player/PlatformOptions.h"
 #include "support/TestDrives.h"
 
 namespace {

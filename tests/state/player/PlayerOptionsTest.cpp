@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/input/KQInputImplx.h"
-#include "state/VokPlayerOptions.h"
+#include "state/player/VokPlayerOptions.h"
 #include "support/AssertRecorder.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "frame/messages/BusFixture.h"
 #include "state/IVokStateMgr.h"
-#include "state/VokGameInfo.h"
-#include "state/VokPlayerInfo.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/records/VokGameInfo.h"
 
 namespace state_test {
 namespace {

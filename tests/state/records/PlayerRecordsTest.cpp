@@ -9,10 +9,10 @@
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "state/IVokStateMgr.h"
-#include "state/KQCharacterInfo.h"
-#include "state/UpdatePlatoonLeaderData.h"
-#include "state/VokForce.h"
-#include "state/VokPlayerInfo.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/records/KQCharacterInfo.h"
+#include "state/records/UpdatePlatoonLeaderData.h"
+#include "state/records/VokForce.h"
 
 namespace state_test {
 namespace {

@@ -16,9 +16,9 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "sim/IVokObjectMgr.h"
 #include "state/RulesFixture.h"
-#include "state/UpdatePlatoonLeaderData.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokRulesMgr.h"
+#include "state/records/UpdatePlatoonLeaderData.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/rules/VokRulesMgr.h"
 
 namespace state_test {
 namespace {

@@ -12,9 +12,9 @@
 #include "state/RulesFixture.h"
 #include "state/StateFixture.h"
 #include "state/VokConstants.h"
-#include "state/UpdatePlatoonLeaderData.h"
-#include "state/VokPlayerInfo.h"
-#include "state/VokRulesMgr.h"
+#include "state/records/UpdatePlatoonLeaderData.h"
+#include "state/player/VokPlayerInfo.h"
+#include "state/rules/VokRulesMgr.h"
 #include "frame/classes/IKQClassUtils.h"
 
 namespace state_test {

@@ -17,9 +17,9 @@
 #include "data/mission/MissionFile.h"
 #include "core/console/ConsoleTestSupport.h"
 #include "state/IVokDataMgr.h"
-#include "state/VokServerScriptHost.h"
+#include "state/script/VokServerScriptHost.h"
 #include "state/StateFixture.h"
-#include "state/VokGameInfo.h"
+#include "state/records/VokGameInfo.h"
 #include "state/script/DedServerScript.h"
 #include "support/TestDrives.h"
 

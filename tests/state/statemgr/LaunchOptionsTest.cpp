@@ -6,8 +6,8 @@
 
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokSimulationMgr.h"
-#include "state/VokRulesMgr.h"
-#include "state/VokStateMgr.h"
+#include "state/rules/VokRulesMgr.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "support/TestDrives.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "state/IVokDataMgr.h"
-#include "state/KQCharacterInfo.h"
 #include "state/StateFixture.h"
+#include "state/records/KQCharacterInfo.h"
 
 namespace state_test {
 namespace {
