@@ -66,8 +66,11 @@ bool MotionBank::ReadMotionDataBank(const KQString& path) {
         KQChannelLine(0, "MotionBank::ReadMotionDataBank no motion bank to load");
         return false;
     }
+    // The mod file system names its files in lower case.
+    KQString name = path;
+    name.ToLower();
     KQModSystem* mods = KQModSystem::Get();
-    std::istream* in = mods ? mods->OpenForReadBinary(path) : nullptr;
+    std::istream* in = mods ? mods->OpenForReadBinary(name) : nullptr;
     if (!in) {
         KQChannelLine(0, "MotionBank::ReadMotionDataBank unable to open ", path.CStr());
         return false;
@@ -81,9 +84,11 @@ bool MotionBank::ReadMotionDataBank(const KQString& path) {
 }
 
 bool MotionBank::WriteMotionDataBank(const KQString& path) {
-    if (KQFileExists(path)) return false;
+    KQString name = path;
+    name.ToLower();
+    if (KQFileExists(name)) return false;
     KQModSystem* mods = KQModSystem::Get();
-    std::ostream* out = mods ? mods->OpenForWriteBinary(path) : nullptr;
+    std::ostream* out = mods ? mods->OpenForWriteBinary(name) : nullptr;
     if (!out) {
         KQChannelLine(0, "MotionBank::ReadMotionDataBank unable to open ", path.CStr());
         return false;
