@@ -34,62 +34,17 @@ bool LimbAnchor::Read(std::istream& in) {
     return !in.fail();
 }
 
-std::uint32_t LimbAnchorList::Count() const {
-    std::uint32_t count = 0;
-    for (const LimbAnchor* anchor = mHead; anchor; anchor = anchor->mNextLimbAnchor) ++count;
-    return count;
-}
-
-void LimbAnchorList::CheckEnds() const {
-    KQASSERT((mHead == NULL) == (mTail == NULL));
-    if (mHead) KQASSERT(mHead->mPrevLimbAnchor == NULL);
-    if (mTail) KQASSERT(mTail->mNextLimbAnchor == NULL);
-}
-
 LimbAnchor* LimbAnchorList::Append() {
-    LimbAnchor* anchor = GetLimbAnchorPool().Allocate();
-    if (!anchor) return nullptr;
-    anchor->Reset();
-    anchor->mNextLimbAnchor = nullptr;
-    anchor->mPrevLimbAnchor = mTail;
-    if (mTail) mTail->mNextLimbAnchor = anchor;
-    else mHead = anchor;
-    mTail = anchor;
-    CheckEnds();
+    LimbAnchor* anchor = mAnchors.Append();
+    if (anchor) anchor->Reset();
     return anchor;
-}
-
-void LimbAnchorList::RemoveHead() {
-    if (!mHead) return;
-    LimbAnchor* anchor = mHead;
-    mHead = anchor->mNextLimbAnchor;
-    if (mHead) mHead->mPrevLimbAnchor = nullptr;
-    else mTail = nullptr;
-    anchor->mNextLimbAnchor = anchor->mPrevLimbAnchor = nullptr;
-    GetLimbAnchorPool().Free(anchor);
-    CheckEnds();
-}
-
-void LimbAnchorList::RemoveTail() {
-    if (!mTail) return;
-    LimbAnchor* anchor = mTail;
-    mTail = anchor->mPrevLimbAnchor;
-    if (mTail) mTail->mNextLimbAnchor = nullptr;
-    else mHead = nullptr;
-    anchor->mNextLimbAnchor = anchor->mPrevLimbAnchor = nullptr;
-    GetLimbAnchorPool().Free(anchor);
-    CheckEnds();
-}
-
-void LimbAnchorList::Clear() {
-    while (mHead) RemoveHead();
 }
 
 void LimbAnchorList::Write(std::ostream& out) const {
     const std::uint16_t count = static_cast<std::uint16_t>(Count());
     KQWriteUInt16(out, &count);
     std::uint16_t written = 0;
-    for (const LimbAnchor* anchor = mHead; anchor && written < count; anchor = anchor->mNextLimbAnchor, ++written) anchor->Write(out);
+    for (const LimbAnchor* anchor = First(); anchor && written < count; anchor = anchor->mNextLimbAnchor, ++written) anchor->Write(out);
 }
 
 bool LimbAnchorList::Read(std::istream& in) {
@@ -100,7 +55,7 @@ bool LimbAnchorList::Read(std::istream& in) {
         LimbAnchor* anchor = Append();
         if (!anchor) return false;
         if (!anchor->Read(in)) {
-            RemoveTail();
+            mAnchors.RemoveTail();
             return false;
         }
     }

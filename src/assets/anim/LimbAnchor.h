@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "assets/anim/PooledList.h"
 #include "core/containers/KQMemoryPool.h"
 #include "core/math/KQVector.h"
 
@@ -37,29 +38,20 @@ KQMemoryPool<LimbAnchor>& GetLimbAnchorPool();
 
 class LimbAnchorList {
 public:
-    LimbAnchorList() = default;
-    ~LimbAnchorList() { Clear(); }
-    LimbAnchorList(const LimbAnchorList&) = delete;
-    LimbAnchorList& operator=(const LimbAnchorList&) = delete;
-
-    bool IsEmpty() const { return mHead == nullptr; }
-    LimbAnchor* First() const { return mHead; }
-    LimbAnchor* Last() const { return mTail; }
-    std::uint32_t Count() const;
+    bool IsEmpty() const { return mAnchors.IsEmpty(); }
+    LimbAnchor* First() const { return mAnchors.First(); }
+    LimbAnchor* Last() const { return mAnchors.Last(); }
+    std::uint32_t Count() const { return mAnchors.Count(); }
 
     // A reset anchor from the pool linked at the tail (null when the pool is spent).
     LimbAnchor* Append();
-    void RemoveHead();
-    void Clear();
+    void RemoveHead() { mAnchors.RemoveHead(); }
+    void Clear() { mAnchors.Clear(); }
 
     // u16 count, then the anchors from the head; Read appends (bones none).
     void Write(std::ostream& out) const;
     bool Read(std::istream& in);
 
 private:
-    void RemoveTail();
-    void CheckEnds() const;
-
-    LimbAnchor* mHead = nullptr;
-    LimbAnchor* mTail = nullptr;
+    PooledList<LimbAnchor, &LimbAnchor::mNextLimbAnchor, &LimbAnchor::mPrevLimbAnchor, &GetLimbAnchorPool> mAnchors;
 };

@@ -55,7 +55,9 @@ bool MotionLoader::Load(MotionData& motion, const KQString& name, std::int16_t i
     }
     KQModSystem* mods = KQModSystem::Get();
     if (!mods) return false;
+    // The mod file system names its files in lower case.
     KQString path = name;
+    path.ToLower();
     KQChangeFileExtension(path, "smt");
     KQString fullPath;
     if (!mods->FindFile(path, &fullPath) || !KQFileExists(fullPath)) return false;

@@ -54,15 +54,20 @@ float MotionPlayInfo::GetNumFrames() const {
     return n0 * mWeightOn1 + n1 * (1.0f - mWeightOn1);
 }
 
+void MotionPlayInfo::GetPhaseFrames(float frame, float& f0, float& f1) const {
+    const float n = GetNumFrames();
+    f0 = n > 0.0f ? static_cast<float>(mMotionData[0]->GetNumFrames()) / n * frame : 0.0f;
+    f1 = n > 0.0f ? static_cast<float>(mMotionData[1]->GetNumFrames()) / n * frame : 0.0f;
+}
+
 void MotionPlayInfo::GetRotation(float frame, std::uint16_t boneIndex, KQQuat& rotation) const {
     if (!KQVERIFY(mMotionData[0])) return;
     if (!mMotionData[1]) {
         mMotionData[0]->GetRotation(frame, boneIndex, rotation);
         return;
     }
-    const float n = GetNumFrames();
-    const float f0 = n > 0.0f ? static_cast<float>(mMotionData[0]->GetNumFrames()) / n * frame : 0.0f;
-    const float f1 = n > 0.0f ? static_cast<float>(mMotionData[1]->GetNumFrames()) / n * frame : 0.0f;
+    float f0, f1;
+    GetPhaseFrames(frame, f0, f1);
     KQQuat r0, r1;
     mMotionData[0]->GetRotation(f0, boneIndex, r0);
     mMotionData[1]->GetRotation(f1, boneIndex, r1);
@@ -75,9 +80,8 @@ void MotionPlayInfo::GetLocation(float frame, std::uint16_t boneIndex, KQVector3
         mMotionData[0]->GetTranslation(frame, boneIndex, location);
         return;
     }
-    const float n = GetNumFrames();
-    const float f0 = n > 0.0f ? static_cast<float>(mMotionData[0]->GetNumFrames()) / n * frame : 0.0f;
-    const float f1 = n > 0.0f ? static_cast<float>(mMotionData[1]->GetNumFrames()) / n * frame : 0.0f;
+    float f0, f1;
+    GetPhaseFrames(frame, f0, f1);
     KQVector3 r0, r1;
     mMotionData[0]->GetTranslation(f0, boneIndex, r0);
     mMotionData[1]->GetTranslation(f1, boneIndex, r1);
@@ -157,66 +161,15 @@ bool MotionPlayInfo::Read(std::istream& in, const MotionBank* bank) {
     return true;
 }
 
-std::uint32_t MotionPlayInfoList::Count() const {
-    std::uint32_t count = 0;
-    for (const MotionPlayInfo* info = mHead; info; info = info->mNextMotionPlayInfo) ++count;
-    return count;
-}
-
-void MotionPlayInfoList::CheckEnds() const {
-    KQASSERT((mHead == NULL) == (mTail == NULL));
-    if (mHead) KQASSERT(mHead->mPrevMotionPlayInfo == NULL);
-    if (mTail) KQASSERT(mTail->mNextMotionPlayInfo == NULL);
-}
-
 MotionPlayInfo* MotionPlayInfoList::Append() {
-    MotionPlayInfo* info = GetMotionPlayInfoPool().Allocate();
-    if (!info) return nullptr;
-    info->mNextMotionPlayInfo = info->mPrevMotionPlayInfo = nullptr;
-    info->Reset();
-    info->mPrevMotionPlayInfo = mTail;
-    if (mTail) mTail->mNextMotionPlayInfo = info;
-    else mHead = info;
-    mTail = info;
-    CheckEnds();
+    MotionPlayInfo* info = mEntries.Append();
+    if (info) info->Reset();
     return info;
 }
 
-void MotionPlayInfoList::RemoveHead() {
-    if (!mHead) {
-        KQASSERT(mTail == NULL);
-        return;
-    }
-    MotionPlayInfo* info = mHead;
-    mHead = info->mNextMotionPlayInfo;
-    if (mHead) mHead->mPrevMotionPlayInfo = nullptr;
-    else mTail = nullptr;
-    info->mNextMotionPlayInfo = info->mPrevMotionPlayInfo = nullptr;
-    GetMotionPlayInfoPool().Free(info);
-    CheckEnds();
-}
-
-void MotionPlayInfoList::RemoveTail() {
-    if (!mTail) {
-        KQASSERT(mHead == NULL);
-        return;
-    }
-    MotionPlayInfo* info = mTail;
-    mTail = info->mPrevMotionPlayInfo;
-    if (mTail) mTail->mNextMotionPlayInfo = nullptr;
-    else mHead = nullptr;
-    info->mNextMotionPlayInfo = info->mPrevMotionPlayInfo = nullptr;
-    GetMotionPlayInfoPool().Free(info);
-    CheckEnds();
-}
-
-void MotionPlayInfoList::Clear() {
-    while (mHead) RemoveHead();
-}
-
 MotionPlayInfo* MotionPlayInfoList::GetLastPlaying() const {
-    if (!mHead || !mHead->mCurrentlyPlaying) return nullptr;
-    for (MotionPlayInfo* info = mTail; info; info = info->mPrevMotionPlayInfo) {
+    if (!First() || !First()->mCurrentlyPlaying) return nullptr;
+    for (MotionPlayInfo* info = Last(); info; info = info->mPrevMotionPlayInfo) {
         if (info->mCurrentlyPlaying || info->mInterruptCurrentMotion) return info;
     }
     return nullptr;
@@ -229,7 +182,7 @@ bool MotionPlayInfoList::GetRotation(std::uint16_t boneIndex, KQQuat& rotation) 
     }
     KQQuat result;
     float weight = 0.0f;
-    for (const MotionPlayInfo* info = mTail; info; info = info->mPrevMotionPlayInfo) {
+    for (const MotionPlayInfo* info = Last(); info; info = info->mPrevMotionPlayInfo) {
         if (!info->mCurrentlyPlaying) continue;
         KQQuat value;
         if (info->mMotionData[0] && info->HasRotationKeys(boneIndex)) info->GetRotation(info->mFrameNumber, boneIndex, value);
@@ -247,7 +200,7 @@ bool MotionPlayInfoList::GetLocation(std::uint16_t boneIndex, const KQVector3& c
     }
     KQVector3 result(0.0f, 0.0f, 0.0f);
     float weight = 0.0f;
-    for (const MotionPlayInfo* info = mTail; info; info = info->mPrevMotionPlayInfo) {
+    for (const MotionPlayInfo* info = Last(); info; info = info->mPrevMotionPlayInfo) {
         if (!info->mCurrentlyPlaying) continue;
         KQVector3 value = currentLocation;
         if (info->mMotionData[0] && info->HasTranslationKeys(boneIndex)) info->GetLocation(info->mFrameNumber, boneIndex, value);
@@ -262,7 +215,7 @@ void MotionPlayInfoList::Write(std::ostream& out) const {
     const std::uint16_t count = static_cast<std::uint16_t>(Count());
     KQWriteUInt16(out, &count);
     std::uint16_t written = 0;
-    for (const MotionPlayInfo* info = mHead; info && written < count; info = info->mNextMotionPlayInfo, ++written) info->Write(out);
+    for (const MotionPlayInfo* info = First(); info && written < count; info = info->mNextMotionPlayInfo, ++written) info->Write(out);
 }
 
 bool MotionPlayInfoList::Read(std::istream& in, const MotionBank* bank) {

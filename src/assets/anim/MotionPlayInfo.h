@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "assets/anim/PooledList.h"
 #include "core/containers/KQMemoryPool.h"
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
@@ -79,6 +80,8 @@ public:
 
 private:
     friend class MotionPlayInfoList;
+    // The frames of both motions at the same phase as the entry's frame.
+    void GetPhaseFrames(float frame, float& f0, float& f1) const;
 
     MotionData* mMotionData[kMaxBlendedAnimations] = {nullptr, nullptr};
     float mStartFrame = 0.0f;
@@ -103,21 +106,16 @@ KQMemoryPool<MotionPlayInfo>& GetMotionPlayInfoPool();
 
 class MotionPlayInfoList {
 public:
-    MotionPlayInfoList() = default;
-    ~MotionPlayInfoList() { Clear(); }
-    MotionPlayInfoList(const MotionPlayInfoList&) = delete;
-    MotionPlayInfoList& operator=(const MotionPlayInfoList&) = delete;
-
-    bool IsEmpty() const { return mHead == nullptr; }
-    MotionPlayInfo* First() const { return mHead; }
-    MotionPlayInfo* Last() const { return mTail; }
-    std::uint32_t Count() const;
+    bool IsEmpty() const { return mEntries.IsEmpty(); }
+    MotionPlayInfo* First() const { return mEntries.First(); }
+    MotionPlayInfo* Last() const { return mEntries.Last(); }
+    std::uint32_t Count() const { return mEntries.Count(); }
 
     // A reset entry from the pool linked after the tail (null when the pool is spent).
     MotionPlayInfo* Append();
-    void RemoveHead();
-    void RemoveTail();
-    void Clear();
+    void RemoveHead() { mEntries.RemoveHead(); }
+    void RemoveTail() { mEntries.RemoveTail(); }
+    void Clear() { mEntries.Clear(); }
     // The newest entry that has started or is set to interrupt; none when the head has
     // not started.
     MotionPlayInfo* GetLastPlaying() const;
@@ -134,8 +132,7 @@ public:
     bool Read(std::istream& in, const MotionBank* bank);
 
 private:
-    void CheckEnds() const;
-
-    MotionPlayInfo* mHead = nullptr;
-    MotionPlayInfo* mTail = nullptr;
+    PooledList<MotionPlayInfo, &MotionPlayInfo::mNextMotionPlayInfo, &MotionPlayInfo::mPrevMotionPlayInfo,
+               &GetMotionPlayInfoPool>
+        mEntries;
 };
