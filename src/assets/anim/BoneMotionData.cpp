@@ -137,6 +137,11 @@ void BoneMotionData::SetRotationKey(std::uint16_t frame, std::uint16_t index, co
     mRotationKeys[index].SetRotation(rotation);
 }
 
+void BoneMotionData::SetStoredRotationKey(std::uint16_t index, const BoneRotationKey& key) {
+    if (!KQVERIFY(index < mNumRotationKeys)) return;
+    mRotationKeys[index] = key;
+}
+
 void BoneMotionData::GetTranslationKey(std::uint16_t index, KQVector3& position) const {
     if (!KQVERIFY(index < mNumTranslationKeys)) return;
     position = mTranslationKeys[index].position;

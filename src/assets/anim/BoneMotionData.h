@@ -67,6 +67,8 @@ public:
 
     void SetTranslationKey(std::uint16_t frame, std::uint16_t index, const KQVector3& position);
     void SetRotationKey(std::uint16_t frame, std::uint16_t index, const KQQuat& rotation);
+    // Stores a key in its compressed form as it is (no second rounding).
+    void SetStoredRotationKey(std::uint16_t index, const BoneRotationKey& key);
     void GetTranslationKey(std::uint16_t index, KQVector3& position) const;
     void GetTranslationKeyFrame(std::uint16_t index, std::uint16_t& frame) const;
     void GetRotationKey(std::uint16_t index, KQQuat& rotation) const;

@@ -249,11 +249,7 @@ void MotionData::DownSampleRotations(float tolerance) {
             }
         }
         bone.SetNumRotationKeys(numNewKeys);
-        for (std::uint16_t i = 0; i < bone.GetNumRotationKeys(); ++i) {
-            KQQuat q;
-            rotations[i].GetRotation(q);
-            bone.SetRotationKey(rotations[i].frame, i, q);
-        }
+        for (std::uint16_t i = 0; i < bone.GetNumRotationKeys(); ++i) bone.SetStoredRotationKey(i, rotations[i]);
         if (hasTranslations) {
             bone.SetNumTranslationKeys(numNewKeys);
             for (std::uint16_t i = 0; i < bone.GetNumTranslationKeys(); ++i) {
