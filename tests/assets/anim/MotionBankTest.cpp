@@ -178,7 +178,12 @@ TEST(MotionData, DownSamplesRotationsToCommonKeys) {
                 if (b == 0) motion.SetTranslationKey(b, f, f, KQVector3(f, 0.0f, 0.0f));
             }
         }
+        const std::int16_t middleZ = motion.GetBoneMotionData(0)->GetRotationKeys()[1].z;
         motion.DownSampleRotations(c.tolerance);
+        // Kept keys are copied as stored, not compressed a second time.
+        if (c.keys == 3) {
+            EXPECT_EQ(motion.GetBoneMotionData(0)->GetRotationKeys()[1].z, middleZ);
+        }
         EXPECT_EQ(motion.GetNumRotationKeys(0), c.keys) << c.middleAngle << " " << c.tolerance;
         EXPECT_EQ(motion.GetNumRotationKeys(1), c.keys);
         EXPECT_EQ(motion.GetNumTranslationKeys(0), c.keys);
