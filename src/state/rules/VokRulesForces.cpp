@@ -548,24 +548,18 @@ void VokRulesMgr::ResolveObjectiveTarget(std::uint32_t index) const {
     // Actors and vehicles count once their game objects exist; until then the search
     // goes on to the zones and is made again at the next question.
     if (const IVokObjectMgr* objects = IVokObjectMgr::Get()) {
-        for (std::uint32_t i = 0; i < setup.GetNumActors(); ++i) {
-            const SetupFileActorEntry& actor = setup.GetActor(i);
-            if (actor.mScriptId != script) continue;
-            const std::int32_t id = objects->FindObjectOfSetupEntry(actor.mVeskId);
-            if (id == kForceNoObject) continue;
+        auto connect = [&](const SetupObjectEntry& entry) {
+            if (entry.mScriptId != script) return false;
+            const std::int32_t id = objects->FindObjectOfSetupEntry(entry.mVeskId);
+            if (id == kForceNoObject) return false;
             objective.mHasTarget = 1;
             objective.mTargetObject = id;
-            return;
-        }
-        for (std::uint32_t i = 0; i < setup.GetNumVehicles(); ++i) {
-            const SetupFileVehicleEntry& vehicle = setup.GetVehicle(i);
-            if (vehicle.mScriptId != script) continue;
-            const std::int32_t id = objects->FindObjectOfSetupEntry(vehicle.mVeskId);
-            if (id == kForceNoObject) continue;
-            objective.mHasTarget = 1;
-            objective.mTargetObject = id;
-            return;
-        }
+            return true;
+        };
+        for (std::uint32_t i = 0; i < setup.GetNumActors(); ++i)
+            if (connect(setup.GetActor(i))) return;
+        for (std::uint32_t i = 0; i < setup.GetNumVehicles(); ++i)
+            if (connect(setup.GetVehicle(i))) return;
     }
     for (std::uint32_t i = 0; i < setup.GetNumZones(); ++i) {
         if (setup.GetZone(i).mScriptId != script) continue;
