@@ -419,11 +419,6 @@ void KQGameMessage::Write(std::ostream& out) const {
     WritePayloads(out);
 }
 
-bool KQGameMessage::IsStreamPayloadClass(std::uint16_t classID) {
-    return classID == kClassID_KQBool || (classID >= kClassID_KQChar && classID <= kClassID_KQInt64) ||
-           classID == kClassID_KQUIStr;
-}
-
 namespace {
 
 // How many messages enclose the one being read now, on this thread.

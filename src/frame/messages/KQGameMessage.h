@@ -216,10 +216,6 @@ public:
     void WritePayload(std::uint32_t index, std::ostream& out) const;
     void WritePayloadBodies(std::ostream& out) const;
 
-    // True for the typed values that carry data (everything but KQVoidPtr): the core
-    // classes the registry lets onto the wire.
-    static bool IsStreamPayloadClass(std::uint16_t classID);
-
     // Text lines: id, timestamp, player, payload count, then each payload's print.
     void Dump(std::ostream& out) const;
 
