@@ -6,39 +6,22 @@
 
 #include "assets/anim/Bone.h"
 #include "assets/anim/MotionData.h"
-#include "support/AssertRecorder.h"
+#include "assets/anim/TestSkeleton.h"
 
 namespace {
 
 constexpr float kQuarterTurn = 1.5707964f;
 
-// parent -> child -> grandchild, with a sibling of the child after it; bone indices 0 to 3.
-// Motions run at one frame per second unless a test sets another speed.
-struct Skeleton {
+// The test tree with motions at one frame per second unless a test sets another speed,
+// updated as the motion manager does it, with room for the tags an update passes.
+struct Skeleton : tavrin::test::TestSkeleton {
     Skeleton() {
-        child = new Bone;
-        grandchild = new Bone;
-        sibling = new Bone;
-        parent.SetLeftChild(child);
-        child->SetParent(&parent);
-        child->SetRightSibling(sibling);
-        sibling->SetParent(&parent);
-        child->SetLeftChild(grandchild);
-        grandchild->SetParent(child);
-        child->SetBoneIndex(1);
-        grandchild->SetBoneIndex(2);
-        sibling->SetBoneIndex(3);
-        parent.SetFrameSpeed(1.0f);
+        root.SetFrameSpeed(1.0f);
         tags.SetSize(8);
     }
-    // One update of the whole tree by dt seconds.
     void Update(float dt, bool stepMode = false, bool forward = true) {
-        parent.UpdateMotion(dt, parent.GetOneOverFrameSpeed(), nullptr, nullptr, stepMode, forward, tagCount, tags);
+        root.UpdateMotion(dt, root.GetOneOverFrameSpeed(), nullptr, nullptr, stepMode, forward, tagCount, tags);
     }
-    Bone parent;
-    Bone* child;
-    Bone* grandchild;
-    Bone* sibling;
     std::uint32_t tagCount = 0;
     KQArray16<const KQString*> tags;
 };
@@ -71,21 +54,21 @@ void Interrupt(Bone& bone, MotionData& motion, bool loop, float blend = 0.0f, bo
 TEST(BonePlayback, QueuingReusesAnEqualUnstartedTailAndForceNewAppends) {
     Skeleton s;
     Motion walk(30), run(40, 2);
-    s.parent.SetNextMotion(&walk.data, nullptr, 1.0f, true, false, 4.0f, 0.0f, 0.0f, true);
-    EXPECT_TRUE(s.parent.IsSetAsRoot());
-    s.parent.SetNextMotion(&walk.data, nullptr, 0.25f, true, false, 4.0f, 0.0f, 0.0f, true);
-    ASSERT_EQ(s.parent.GetOwnMotionPlayInfoList().Count(), 1u);
-    EXPECT_EQ(s.parent.GetOwnMotionPlayInfoList().Last()->GetWeightOn1(), 0.25f);
+    s.root.SetNextMotion(&walk.data, nullptr, 1.0f, true, false, 4.0f, 0.0f, 0.0f, true);
+    EXPECT_TRUE(s.root.IsSetAsRoot());
+    s.root.SetNextMotion(&walk.data, nullptr, 0.25f, true, false, 4.0f, 0.0f, 0.0f, true);
+    ASSERT_EQ(s.root.GetOwnMotionPlayInfoList().Count(), 1u);
+    EXPECT_EQ(s.root.GetOwnMotionPlayInfoList().Last()->GetWeightOn1(), 0.25f);
 
     // A different request replaces the unstarted tail when reuse is allowed...
-    Queue(s.parent, run.data, true, 4.0f);
-    ASSERT_EQ(s.parent.GetOwnMotionPlayInfoList().Count(), 1u);
-    EXPECT_TRUE(s.parent.GetOwnMotionPlayInfoList().Last()->IsMotionData(0, &run.data));
-    EXPECT_EQ(s.parent.GetOwnMotionPlayInfoList().Last()->GetWeightOn1(), 1.0f);
+    Queue(s.root, run.data, true, 4.0f);
+    ASSERT_EQ(s.root.GetOwnMotionPlayInfoList().Count(), 1u);
+    EXPECT_TRUE(s.root.GetOwnMotionPlayInfoList().Last()->IsMotionData(0, &run.data));
+    EXPECT_EQ(s.root.GetOwnMotionPlayInfoList().Last()->GetWeightOn1(), 1.0f);
     // ...and is appended when forced or when reuse is off.
-    s.parent.SetNextMotion(&walk.data, nullptr, 1.0f, true, true, 4.0f, 0.0f, 0.0f, false);
-    s.parent.SetNextMotion(&walk.data, nullptr, 1.0f, true, true, 4.0f, 0.0f, 0.0f, false);
-    EXPECT_EQ(s.parent.GetOwnMotionPlayInfoList().Count(), 3u);
+    s.root.SetNextMotion(&walk.data, nullptr, 1.0f, true, true, 4.0f, 0.0f, 0.0f, false);
+    s.root.SetNextMotion(&walk.data, nullptr, 1.0f, true, true, 4.0f, 0.0f, 0.0f, false);
+    EXPECT_EQ(s.root.GetOwnMotionPlayInfoList().Count(), 3u);
 
     // A bone that becomes a root copies what its root ancestors play, blending out over
     // the new motion's blend-in, and starts with the inherited motions fully on.
@@ -119,28 +102,28 @@ TEST(BonePlayback, ANonLoopingBlendInEndsBeforeTheLastFrame) {
 TEST(BonePlayback, InterruptStartsAtTheNextUpdateKeepingPhaseOrRetuning) {
     Skeleton s;
     Motion walk(21), run(41, 2), sprint(11, 3);
-    Queue(s.parent, walk.data, true);
+    Queue(s.root, walk.data, true);
     for (int i = 0; i < 5; ++i) s.Update(1.0f);
-    ASSERT_EQ(s.parent.GetOwnMotionPlayInfoList().First()->GetFrameNumber(), 5.0f);
+    ASSERT_EQ(s.root.GetOwnMotionPlayInfoList().First()->GetFrameNumber(), 5.0f);
 
     // A quarter through the walk: a quarter through both run and sprint, averaged.
-    s.parent.SetNextMotionInterrupt(&run.data, &sprint.data, 0.5f, true, 3.0f, true, 0.0f, false, 0.0f, true);
-    MotionPlayInfo* started = s.parent.GetOwnMotionPlayInfoList().Last();
+    s.root.SetNextMotionInterrupt(&run.data, &sprint.data, 0.5f, true, 3.0f, true, 0.0f, false, 0.0f, true);
+    MotionPlayInfo* started = s.root.GetOwnMotionPlayInfoList().Last();
     const float phase = 5.0f / 21.0f;
     EXPECT_FLOAT_EQ(started->GetStartFrame(), (41.0f * phase + 11.0f * phase) / 2.0f);
     EXPECT_TRUE(started->GetInterruptCurrentMotion());
     EXPECT_TRUE(started->GetReturnToParent());
     s.Update(1.0f);
     EXPECT_TRUE(started->IsCurrentlyPlaying());
-    EXPECT_EQ(s.parent.GetOwnMotionPlayInfoList().Count(), 2u);
+    EXPECT_EQ(s.root.GetOwnMotionPlayInfoList().Count(), 2u);
     // A started entry drops its one-update flags.
     s.Update(1.0f);
     EXPECT_FALSE(started->GetInterruptCurrentMotion());
     EXPECT_FALSE(started->GetReturnToParent());
 
     // Asking again for the motions that play only retunes them.
-    s.parent.SetNextMotionInterrupt(&run.data, &sprint.data, 0.75f, false, 3.0f, false, 0.0f, true, 0.0f, false);
-    EXPECT_EQ(s.parent.GetOwnMotionPlayInfoList().Last(), started);
+    s.root.SetNextMotionInterrupt(&run.data, &sprint.data, 0.75f, false, 3.0f, false, 0.0f, true, 0.0f, false);
+    EXPECT_EQ(s.root.GetOwnMotionPlayInfoList().Last(), started);
     EXPECT_EQ(started->GetWeightOn1(), 0.75f);
     EXPECT_FALSE(started->GetLoop());
 }
@@ -171,9 +154,9 @@ TEST(BonePlayback, DeltaFramesFollowTheFrameRateOrStepToWholeFrames) {
 TEST(BonePlayback, QueuedEntriesStartWhenThePreviousOneNearsItsEnd) {
     Skeleton s;
     Motion walk(20), turn(30, 2);
-    Queue(s.parent, walk.data, false);
-    s.parent.SetNextMotion(&turn.data, nullptr, 1.0f, false, true, 5.0f, 0.0f, 0.0f, false);
-    MotionPlayInfo* queued = s.parent.GetOwnMotionPlayInfoList().First()->GetNext();
+    Queue(s.root, walk.data, false);
+    s.root.SetNextMotion(&turn.data, nullptr, 1.0f, false, true, 5.0f, 0.0f, 0.0f, false);
+    MotionPlayInfo* queued = s.root.GetOwnMotionPlayInfoList().First()->GetNext();
     for (int i = 0; i < 13; ++i) s.Update(1.0f);
     // Walk at 13: six frames left, more than the blend-in.
     EXPECT_FALSE(queued->IsCurrentlyPlaying());
@@ -183,30 +166,30 @@ TEST(BonePlayback, QueuedEntriesStartWhenThePreviousOneNearsItsEnd) {
     EXPECT_EQ(queued->GetFrameNumber(), 1.0f);
     EXPECT_FLOAT_EQ(queued->GetLerpFactor(), 0.2f);
     for (int i = 0; i < 3; ++i) s.Update(1.0f);
-    EXPECT_EQ(s.parent.GetOwnMotionPlayInfoList().Count(), 2u);
+    EXPECT_EQ(s.root.GetOwnMotionPlayInfoList().Count(), 2u);
     // Fully in: the walk is dropped.
     s.Update(1.0f);
-    EXPECT_EQ(s.parent.GetOwnMotionPlayInfoList().Count(), 1u);
-    EXPECT_EQ(s.parent.GetOwnMotionPlayInfoList().First(), queued);
+    EXPECT_EQ(s.root.GetOwnMotionPlayInfoList().Count(), 1u);
+    EXPECT_EQ(s.root.GetOwnMotionPlayInfoList().First(), queued);
     EXPECT_EQ(queued->GetLerpFactor(), 1.0f);
 
     // Backwards nothing moves, but an interrupting entry still starts.
-    Interrupt(s.parent, walk.data, true, 4.0f);
+    Interrupt(s.root, walk.data, true, 4.0f);
     s.Update(1.0f, false, false);
     EXPECT_EQ(queued->GetFrameNumber(), 5.0f);
-    EXPECT_TRUE(s.parent.GetOwnMotionPlayInfoList().Last()->IsCurrentlyPlaying());
+    EXPECT_TRUE(s.root.GetOwnMotionPlayInfoList().Last()->IsCurrentlyPlaying());
 }
 
 TEST(BonePlayback, LoopsWrapByOneFrameLessThanTheirLengthAndOthersHold) {
     Motion motion(31);
     for (const bool loop : {true, false}) {
         Skeleton s;
-        s.parent.SetFrameSpeed(0.5f);
-        Queue(s.parent, motion.data, loop, 0.0f, 27.5f);
+        s.root.SetFrameSpeed(0.5f);
+        Queue(s.root, motion.data, loop, 0.0f, 27.5f);
         s.Update(1.0f);
-        ASSERT_EQ(s.parent.GetOwnMotionPlayInfoList().First()->GetFrameNumber(), 29.5f);
+        ASSERT_EQ(s.root.GetOwnMotionPlayInfoList().First()->GetFrameNumber(), 29.5f);
         s.Update(1.0f);
-        EXPECT_EQ(s.parent.GetOwnMotionPlayInfoList().First()->GetFrameNumber(), loop ? 1.0f : 30.0f);
+        EXPECT_EQ(s.root.GetOwnMotionPlayInfoList().First()->GetFrameNumber(), loop ? 1.0f : 30.0f);
     }
 }
 
@@ -220,8 +203,8 @@ TEST(BonePlayback, CollectsEachPassedTagOnceAndAcrossTheWrap) {
     motion.data.SetKeyFrameTag(4, 0, "begin");
 
     Skeleton s;
-    s.parent.SetFrameSpeed(0.5f);
-    Queue(s.parent, motion.data, true, 0.0f, 4.0f);
+    s.root.SetFrameSpeed(0.5f);
+    Queue(s.root, motion.data, true, 0.0f, 4.0f);
     s.Update(1.0f);
     // [4, 6): the "step" tags once, not the one at 6.
     ASSERT_EQ(s.tagCount, 1u);
@@ -231,8 +214,8 @@ TEST(BonePlayback, CollectsEachPassedTagOnceAndAcrossTheWrap) {
     ASSERT_EQ(s.tagCount, 1u);
     EXPECT_TRUE(*s.tags[0] == "six");
 
-    s.parent.ResetMotion();
-    Queue(s.parent, motion.data, true, 0.0f, 27.5f);
+    s.root.ResetMotion();
+    Queue(s.root, motion.data, true, 0.0f, 27.5f);
     s.tagCount = 0;
     s.Update(1.0f);
     EXPECT_EQ(s.tagCount, 0u);
@@ -254,7 +237,7 @@ TEST(BonePlayback, ARootHandsBackToItsParentOverItsBlendOut) {
     Motion idle(100), wave(30, 2);
     for (const float parentBlend : {5.0f, 0.0f}) {
         Skeleton s;
-        Queue(s.parent, idle.data, true, parentBlend);
+        Queue(s.root, idle.data, true, parentBlend);
         s.Update(1.0f);
         Interrupt(*s.child, wave.data, false, 0.0f, false, 8.0f);
         int updates = 0;
@@ -274,7 +257,7 @@ TEST(BonePlayback, ARootHandsBackToItsParentOverItsBlendOut) {
         EXPECT_EQ(updates, parentBlend != 0.0f ? 28 : 21);
         EXPECT_TRUE(s.child->GetOwnMotionPlayInfoList().IsEmpty());
         EXPECT_FALSE(s.child->IsReturningToParent());
-        EXPECT_EQ(&s.grandchild->GetMotionPlayInfoList(), &s.parent.GetOwnMotionPlayInfoList());
+        EXPECT_EQ(&s.grandchild->GetMotionPlayInfoList(), &s.root.GetOwnMotionPlayInfoList());
     }
 
     // With no playing parent entry to return to, the hand-back completes.
@@ -293,21 +276,20 @@ TEST(BonePlayback, AppliesEachBoneItsListBlendingARootWithTheInheritedOne) {
     idle.Rotate(1, TurnZ(kQuarterTurn)).Rotate(3, TurnZ(kQuarterTurn));
     wave.Rotate(1, KQQuat()).Rotate(2, TurnZ(-kQuarterTurn));
     Skeleton s;
-    s.sibling->SetLocalLocation(KQVector3(0.0f, 0.0f, 3.0f));
-    Queue(s.parent, idle.data, true);
+    Queue(s.root, idle.data, true);
     Interrupt(*s.child, wave.data, true);
     s.Update(1.0f);
-    s.parent.ApplyAnimationToBones(nullptr, nullptr, 1.0f);
+    s.root.ApplyAnimationToBones(nullptr, nullptr, 1.0f);
     // The child plays its own motion; the sibling follows the parent's.
     EXPECT_NEAR(s.child->GetLocalRotation().z, 0.0f, 1e-3f);
-    EXPECT_NEAR(s.sibling->GetLocalRotation().z, std::sin(kQuarterTurn / 2.0f), 1e-3f);
+    EXPECT_NEAR(s.second->GetLocalRotation().z, std::sin(kQuarterTurn / 2.0f), 1e-3f);
     EXPECT_NEAR(s.grandchild->GetLocalRotation().z, std::sin(-kQuarterTurn / 2.0f), 1e-3f);
     // Entries without translation keys keep the location the bone had.
-    EXPECT_EQ(s.sibling->GetLocalLocation().z, 3.0f);
+    EXPECT_EQ(s.second->GetLocalLocation().z, 3.0f);
 
     // Halfway back to the parent's motion: halfway between the two rotations.
     s.child->SetMotionPlayInfoLerpFactor(0.5f);
-    s.parent.ApplyAnimationToBones(nullptr, nullptr, 1.0f);
+    s.root.ApplyAnimationToBones(nullptr, nullptr, 1.0f);
     EXPECT_NEAR(s.child->GetLocalRotation().z, std::sin(kQuarterTurn / 4.0f), 1e-3f);
 
     // A bone that follows nothing is left as it is.
@@ -322,24 +304,24 @@ TEST(BonePlayback, VelocityIsPerSecondAndABoneWithoutEntriesGivesItsParents) {
     walk.data.SetVelocity(KQVector3(1.0f, 0.0f, 0.0f));
     run.data.SetVelocity(KQVector3(0.0f, 0.0f, 2.0f));
     Skeleton s;
-    s.parent.SetFrameSpeed(0.5f);
-    Queue(s.parent, walk.data, true);
+    s.root.SetFrameSpeed(0.5f);
+    Queue(s.root, walk.data, true);
     s.Update(1.0f);
     KQVector3 v;
-    s.parent.GetVelocity(v);
+    s.root.GetVelocity(v);
     EXPECT_EQ(v.x, 2.0f);
 
     // Halfway through a blend to the run: half of each.
-    Interrupt(s.parent, run.data, true, 4.0f);
+    Interrupt(s.root, run.data, true, 4.0f);
     s.Update(1.0f);
-    s.parent.GetVelocity(v);
+    s.root.GetVelocity(v);
     EXPECT_FLOAT_EQ(v.x, 1.0f);
     EXPECT_FLOAT_EQ(v.z, 2.0f);
 
     // The sibling runs at another rate; the parent's value is not scaled again.
-    s.sibling->SetFrameSpeed(0.25f);
+    s.second->SetFrameSpeed(0.25f);
     KQVector3 inherited;
-    s.sibling->GetVelocity(inherited);
+    s.second->GetVelocity(inherited);
     EXPECT_FLOAT_EQ(inherited.x, v.x);
     EXPECT_FLOAT_EQ(inherited.z, v.z);
 }
