@@ -7,16 +7,14 @@
 #include <sstream>
 #include <string>
 
-#include "frame/classes/KQClassUtils.h"
+#include "frame/messages/BusFixture.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "sim/payloads/AssignControlAvatarData.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
+#include "sim/VokSimulationMgr.h"
 #include "sim/payloads/SimHumanInitData.h"
-#include "sim/payloads/SimPayloadClasses.h"
-#include "support/AssertRecorder.h"
 #include "support/TestBytes.h"
-#include "support/TestDrives.h"
 
 namespace {
 
@@ -43,12 +41,16 @@ SimHumanInitData RespawnRecord() {
     return record;
 }
 
-class SimPayloadsTest : public ::testing::Test {
+// The registry and the message bus (which puts nested messages on the wire), with the records.
+class SimPayloadsTest : public bus_test::BusTest {
 protected:
     void SetUp() override {
+        BusTest::SetUp();
         classes_ = KQClassUtils::Create();
-        classes_->Initialize();
-        RegisterSimPayloadClasses(*classes_);
+        // As the game registers them: the simulation manager's classes.
+        VokSimulationMgr* sim = VokSimulationMgr::Create();
+        sim->RegisterClasses();
+        delete sim;
     }
     // The record as a peer's message carries it, read back from the bytes; null when the
     // message is refused.
@@ -67,6 +69,17 @@ protected:
 
     KQClassUtils* classes_ = nullptr;
 };
+
+TEST_F(SimPayloadsTest, TheSimulationManagerPutsTheThreeRecordsOnTheWire) {
+    for (std::uint16_t id : {kClassID_SimHumanInitData, kClassID_AssignControlAvatarData,
+                             kClassID_HumanChangedMagazineData}) {
+        EXPECT_TRUE(classes_->IsWireClass(id)) << id;
+        KQStreamable* made = classes_->CreateObject(id);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetClassID(), id);
+        static_cast<KQObject*>(made)->Release();
+    }
+}
 
 TEST_F(SimPayloadsTest, ARespawnRecordIsThirtyBytesAfterItsClassID) {
     const SimHumanInitData record = RespawnRecord();
@@ -180,6 +193,34 @@ TEST_F(SimPayloadsTest, AFullSoldierRecordCrossesTheWireWithEveryOptionalItem) {
     msg->Release();
 }
 
+TEST_F(SimPayloadsTest, ARespawnCarriesTheRecordInANestedInitMessage) {
+    KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
+    auto* record = SimHumanInitData::Create();
+    *record = RespawnRecord();
+    init->AddPayload(record);
+    record->Release();
+    KQGameMessage* respawn = KQGameMessage::Create(kMsgID_RespawnHuman);
+    respawn->AddPayloadULong(31);
+    respawn->AddPayload(init);
+    init->Release();
+    std::istringstream in(Written(*respawn));
+    respawn->Release();
+
+    KQGameMessage* received = KQGameMessage::Create();
+    ASSERT_TRUE(received->ReadMessage(in));
+    EXPECT_EQ(received->GetPayloadULong(0), 31u);
+    const auto* nested = dynamic_cast<const KQGameMessage*>(received->GetPayload(1));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetMessageID(), kMsgID_InitSimHuman);
+    const auto* back = dynamic_cast<const SimHumanInitData*>(nested->GetPayload(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Written(*back), Written(RespawnRecord()));
+    EXPECT_EQ(back->GetFireTeamID(), 3);
+    EXPECT_EQ(back->GetRespawnCount(), 3);
+    EXPECT_EQ(back->GetAllegiance(), 1);
+    received->Release();
+}
+
 TEST_F(SimPayloadsTest, NamesTravelOnlyWhenGivenAndAbsentOnesLeaveTheReceiversNames) {
     AssignControlAvatarData withNames;
     withNames.SetNewID(5);
@@ -203,8 +244,6 @@ TEST_F(SimPayloadsTest, NamesTravelOnlyWhenGivenAndAbsentOnesLeaveTheReceiversNa
 }
 
 TEST_F(SimPayloadsTest, RecordsCutShortOrClaimingMoreThanTheyHoldRefuseTheMessage) {
-    tavrin::test::FatalErrorRecorder fatal;
-    tavrin::test::ChannelCapture log;
     ActorData actor;
     actor.SetName(KQString("Pike"));
     auto* soldier = SimHumanInitData::Create();
@@ -221,8 +260,8 @@ TEST_F(SimPayloadsTest, RecordsCutShortOrClaimingMoreThanTheyHoldRefuseTheMessag
             EXPECT_EQ(ThroughTheWire(record, cut), nullptr) << record->GetClassID() << " cut " << cut;
         record->Release();
     }
-    EXPECT_TRUE(fatal.None());
-    EXPECT_NE(log.Text().find("payload not read, message refused"), std::string::npos);
+    EXPECT_TRUE(fatal_.None());
+    EXPECT_NE(log_.Text().find("payload not read, message refused"), std::string::npos);
 
     // A name claiming a billion characters is refused before anything is allocated.
     std::istringstream huge(Bytes({0xFF, 0x00, 0x00, 0x01, 0x00, 0x00, 0xCA, 0x9A, 0x3B}));
@@ -230,16 +269,15 @@ TEST_F(SimPayloadsTest, RecordsCutShortOrClaimingMoreThanTheyHoldRefuseTheMessag
     refused.Read(huge);
     EXPECT_TRUE(huge.fail());
     EXPECT_EQ(refused.GetNewID(), -1);
-    EXPECT_NE(log.Text().find("new name length"), std::string::npos);
-    EXPECT_TRUE(fatal.None());
+    EXPECT_NE(log_.Text().find("new name length"), std::string::npos);
+    EXPECT_TRUE(fatal_.None());
 }
 
 TEST_F(SimPayloadsTest, AMagazineIndexOfTwoHundredFiftySixOrMoreIsRefused) {
-    tavrin::test::AssertRecorder asserts;
     HumanChangedMagazineData magazine;
     magazine.SetNewMagazine(12);
     magazine.SetNewMagazine(256);
-    EXPECT_TRUE(asserts.Fired("value < 256"));
+    EXPECT_TRUE(Asserted("value < 256"));
     EXPECT_EQ(magazine.GetNewMagazine(), 12);
 }
 
