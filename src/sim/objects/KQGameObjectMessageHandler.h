@@ -7,19 +7,9 @@
 
 #include "core/debug/KQAssert.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/objects/IKQGameObjectMessageHandler.h"
 
 class KQGameMessage;
-
-// A per-object message handler as the object manager stores and calls it.
-class IKQGameObjectMessageHandler {
-public:
-    virtual void HandleMessage(KQGameMessage* msg) = 0;
-    // Destroys the handler.
-    virtual void Delete() = 0;
-
-protected:
-    virtual ~IKQGameObjectMessageHandler() = default;
-};
 
 template <typename T>
 class KQGameObjectMessageHandler : public IKQGameObjectMessageHandler {
