@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "assets/anim/LimbAnchor.h"
+#include "core/containers/KQArray16.h"
 #include "assets/anim/MotionPlayInfo.h"
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQMatrix.h"
@@ -93,6 +94,45 @@ public:
     Bone* GetRootBone();
     float GetMotionPlayInfoLerpFactor();
 
+    // Playback. Starting a motion makes the bone a root: it copies the entries its root
+    // ancestors play (each to blend out over numBlendFrames) and appends the new one.
+    // SetNextMotion queues after the current entries; unless forceNew, an unstarted tail
+    // with the same motions, loop, blend and start frame only takes the new weight.
+    // forceNew always appends; reuseLast lets a new request replace an unstarted tail.
+    void SetNextMotion(MotionData* motion0, MotionData* motion1, float weightOn1, bool loop, bool forceNew,
+                       float numBlendFrames, float startFrame, float numBlendOutFrames, bool reuseLast);
+    // Starts at the next update over whatever plays. updatePlaying only retunes a started
+    // entry of the same motions; keepPhase starts at the phase the first entry has reached.
+    void SetNextMotionInterrupt(MotionData* motion0, MotionData* motion1, float weightOn1, bool loop,
+                                float numBlendFrames, bool returnToParent, float startFrame, bool updatePlaying,
+                                float numBlendOutFrames, bool keepPhase);
+    // Appends copies of the entries of from and its ancestors, topmost first.
+    void CopyMotionPlayInfos(const Bone* from, float numBlendFrames);
+    // The per-frame update of this bone, its children and siblings: roots before the bones
+    // under them. Passed key-frame tags are gathered into tags[tagCount...] up to its size.
+    void UpdateMotion(float dt, float oneOverFrameSpeed, MotionPlayInfoList* inheritedList,
+                      MotionPlayInfoList* otherList, bool stepMode, bool forward, std::uint32_t& tagCount,
+                      KQArray16<const KQString*>& tags);
+    // Advances a root's entries; false once the bone has handed back to its parent's motion.
+    bool AnimateRoot(float dt, MotionPlayInfoList* inheritedList, bool stepMode, bool forward,
+                     std::uint32_t& tagCount, KQArray16<const KQString*>& tags);
+    // Frames an update moves the entries: dt at the frame rate (at most 600 s), or to the
+    // next whole frame in step mode; 0 while frozen.
+    float GetDeltaFrames(const MotionPlayInfo& info, float dt, bool stepMode, bool forward) const;
+    // The tags of motion in [fromFrame, toFrame) not yet in tags, each once; collection
+    // stops when the array is full.
+    static void CollectKeyFrameTags(float fromFrame, float toFrame, const MotionData* motion,
+                                    std::uint32_t& tagCount, KQArray16<const KQString*>& tags);
+    // Writes local rotations and locations of the tree from the lists the bones follow; a
+    // root blends its own rotation with the inherited one by its lerp factor.
+    void ApplyAnimationToBones(const MotionPlayInfoList* list, const MotionPlayInfoList* otherList, float weight);
+    void ApplyAnimationToBone(const MotionPlayInfoList* list, const MotionPlayInfoList* otherList, float weight);
+    bool GetRotation(KQQuat& rotation, const MotionPlayInfoList* list) const;
+    bool GetLocation(KQVector3& location, const MotionPlayInfoList* list) const;
+    // The root movement per second of the motions the bone plays; a bone without entries
+    // of its own gives its parent's value.
+    void GetVelocity(KQVector3& velocity) const;
+
     void AddToBoundingBox(KQBoundbox& box) const;
     void GetMaxDistance(float& radius, KQVector3& centre) const;
 
@@ -119,6 +159,7 @@ public:
 
 private:
     void UpdateOwnLimbAnchors(float dt);
+    void BecomeRoot(float numBlendFrames);
     bool ReadHierarchy(std::istream& in, std::uint32_t depth, std::uint32_t& bones);
 
     KQString mName;

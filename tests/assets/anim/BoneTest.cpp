@@ -6,6 +6,7 @@
 
 #include "assets/anim/Bone.h"
 #include "assets/anim/MotionBank.h"
+#include "assets/anim/TestSkeleton.h"
 
 namespace {
 
@@ -17,33 +18,7 @@ void ExpectNear(const KQVector3& a, const KQVector3& b, float tolerance = 1e-5f)
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-// root -> child -> grandchild, with a second child of the root after the first.
-struct Skeleton {
-    Skeleton() {
-        child = new Bone;
-        grandchild = new Bone;
-        second = new Bone;
-        root.SetLeftChild(child);
-        child->SetParent(&root);
-        child->SetRightSibling(second);
-        second->SetParent(&root);
-        child->SetLeftChild(grandchild);
-        grandchild->SetParent(child);
-        root.SetBoneIndex(0);
-        child->SetBoneIndex(1);
-        grandchild->SetBoneIndex(2);
-        second->SetBoneIndex(3);
-        root.SetLocalLocation(KQVector3(5.0f, 0.0f, 0.0f));
-        child->SetLocalLocation(KQVector3(0.0f, 1.0f, 0.0f));
-        grandchild->SetLocalLocation(KQVector3(0.0f, 2.0f, 0.0f));
-        second->SetLocalLocation(KQVector3(0.0f, 0.0f, 3.0f));
-        root.UpdateModelTransforms();
-    }
-    Bone root;
-    Bone* child;
-    Bone* grandchild;
-    Bone* second;
-};
+using Skeleton = tavrin::test::TestSkeleton;
 
 }  // namespace
 
