@@ -1,4 +1,4 @@
-#include "scene/math/KQFrustumTests.h"
+#include "core/math/KQFrustumTests.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "scene/math/KQGeometry2.h"
+#include "core/math/KQGeometry2.h"
 
 #include "core/debug/KQAssert.h"
-#include "scene/math/KQGeometry3.h"
+#include "core/math/KQGeometry3.h"
 
 namespace KQGeometry2 {
 

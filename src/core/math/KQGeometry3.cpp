@@ -1,13 +1,13 @@
-#include "scene/math/KQGeometry3.h"
+#include "core/math/KQGeometry3.h"
 
 #include <atomic>
 #include <cfloat>
 
 #include "core/debug/KQAssert.h"
+#include "core/math/KQFrustumTests.h"
+#include "core/math/KQGeometry2.h"
 #include "core/math/KQIntersect.h"
-#include "scene/math/KQFrustumTests.h"
-#include "scene/math/KQGeometry2.h"
-#include "scene/math/KQSymmetricEigen.h"
+#include "core/math/KQSymmetricEigen.h"
 
 namespace KQGeometry3 {
 

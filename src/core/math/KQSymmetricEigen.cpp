@@ -1,4 +1,4 @@
-#include "scene/math/KQSymmetricEigen.h"
+#include "core/math/KQSymmetricEigen.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/math/KQFrustumTests.h"
 #include "render/IKQPerfLabels.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLightShadowMapXbox.h"
-#include "scene/math/KQFrustumTests.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/SceneDrawSettings.h"
 

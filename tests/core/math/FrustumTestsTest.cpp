@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "scene/math/KQFrustumTests.h"
+#include "core/math/KQFrustumTests.h"
 #include "tests/core/math/MathTestSupport.h"
 
 namespace {

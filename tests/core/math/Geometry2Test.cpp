@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "scene/math/KQGeometry2.h"
+#include "core/math/KQGeometry2.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "scene/math/KQGeometry3.h"
+#include "core/math/KQGeometry3.h"
 #include "support/AssertRecorder.h"
 #include "tests/core/math/MathTestSupport.h"
 

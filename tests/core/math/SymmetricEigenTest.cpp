@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "scene/math/KQSymmetricEigen.h"
+#include "core/math/KQSymmetricEigen.h"
 #include "tests/core/math/MathTestSupport.h"
 
 namespace {
