@@ -1,4 +1,4 @@
-#include "frame/input/VokInputMgr.h"
+#include "main/input/VokInputMgr.h"
 
 #include <string>
 

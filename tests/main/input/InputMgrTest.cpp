@@ -12,10 +12,10 @@
 #include "frame/input/FakeInputDevices.h"
 #include "frame/input/InputFixture.h"
 #include "frame/input/KQInputImplx.h"
-#include "frame/input/VokInputMgr.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "hud/IVokDisplayMgr.h"
+#include "main/input/VokInputMgr.h"
 #include "state/IVokStateMgr.h"
 
 using tavrin::test::FakeInputClock;
