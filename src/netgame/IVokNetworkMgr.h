@@ -1,10 +1,11 @@
-// IVokNetworkMgr: what the message bus asks of the network manager: carry a game message to
-// the other systems of its destination. Get answers null while no network manager exists.
+// IVokNetworkMgr: the network manager as the rest of the game reaches it: the message bus's
+// remote sender, and the players and links of the network game. Get answers null while no network manager exists.
 #pragma once
 
 #include <cstdint>
 
 #include "frame/manager/KQServiceSlot.h"
+#include "frame/messages/IKQRemoteSender.h"
 
 class KQGameMessage;
 class VokPlayerInfo;
@@ -18,14 +19,17 @@ struct VokProtocolVersion {
     char mRevision = 'a';
 };
 
-class IVokNetworkMgr : public KQServiceSlot<IVokNetworkMgr> {
+class IVokNetworkMgr : public IKQRemoteSender, public KQServiceSlot<IVokNetworkMgr> {
 public:
     virtual ~IVokNetworkMgr() = default;
 
-    // Sends the message to every system of its destination other than this one, when
-    // a network is active; with immediate set the output goes out at once. The caller
-    // keeps its reference: nothing is taken over.
-    virtual void SendRemote(KQGameMessage* msg, bool immediate) = 0;
+    static IVokNetworkMgr* Get() { return KQServiceSlot<IVokNetworkMgr>::Get(); }
+    // Installs the network manager, which is also the message bus's remote sender, in
+    // both slots; null empties both. Answers the network manager installed before.
+    static IVokNetworkMgr* Set(IVokNetworkMgr* network) {
+        IKQRemoteSender::Set(network);
+        return KQServiceSlot<IVokNetworkMgr>::Set(network);
+    }
     // Turns on the dump of network messages on channel 0 (the launch option
     // "-nwmsgdump"); the console command "nwmsgdump" turns it off.
     virtual void EnableMessageDump() {}

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/math/KQTransform.h"
-#include "scene/IKQModel.h"
+#include "render/IKQModel.h"
 
 class KQDestructNode;
 

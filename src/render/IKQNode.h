@@ -13,8 +13,8 @@
 #include "core/math/KQTransform.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
-#include "scene/IKQDestructNode.h"
-#include "scene/IKQModel.h"
+#include "render/IKQDestructNode.h"
+#include "render/IKQModel.h"
 
 class KQNode;
 

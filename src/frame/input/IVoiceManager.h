@@ -1,5 +1,6 @@
 // VoiceManager: voice chat, voice mail and speech recognition. Only its per-frame update
-// exists yet; the controller layer runs it through gVoiceManager before it polls the pads.
+// exists yet; the controller layer runs it through gVoiceManager before it polls the pads,
+// and the sound subsystem makes it.
 #pragma once
 
 class VoiceManager {

@@ -16,7 +16,7 @@
 #include "frame/system/KQPlayerIDSet.h"
 
 class KQGameMessageQueue;
-class IVokRulesMgr;
+class IKQSystemDirectory;
 
 inline constexpr std::uint16_t kClassID_KQGameMessage = 179;
 // No player caused the message.
@@ -228,7 +228,7 @@ private:
     friend class KQGameMessageQueue;
 
     void Init();
-    void SetDestinationSystem(const IVokRulesMgr& rules, KQSystemIDValue id);
+    void SetDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id);
     void ReleasePayloads();
     bool CanAddPayload() const;
     void AppendOwned(KQObject* value);

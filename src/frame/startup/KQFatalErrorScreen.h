@@ -1,6 +1,7 @@
-// The renderer's fatal-error screen: the memory-error or disc-error picture that the game
-// shows for good after a fatal error. It never returns; without a renderer to show it
-// (no display yet, or a headless run) the program ends with the screen's exit status.
+// The fatal-error screen hook: start-up and the game show the memory-error or disc-error
+// picture for good after a fatal error through the presenter the renderer installs. It never
+// returns; without a presenter (no display yet, or a headless run) the program ends with the
+// screen's exit status.
 #pragma once
 
 #include "platform/kernel/KernelSignals.h"

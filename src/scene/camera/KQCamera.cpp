@@ -5,7 +5,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/math/KQFrustumTests.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQSavedRenderState.h"
 #include "scene/occluder/KQOccluder.h"
 

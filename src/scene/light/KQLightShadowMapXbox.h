@@ -10,8 +10,8 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQVector.h"
 #include "platform/gfx/GfxDevice.h"
+#include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLight.h"
 

@@ -12,8 +12,8 @@
 #include "core/math/KQPlane.h"
 #include "core/math/KQTransform.h"
 #include "core/math/KQVector.h"
+#include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 #include "scene/light/KQLight.h"
 #include "scene/objects/KQInstanceObject.h"
 

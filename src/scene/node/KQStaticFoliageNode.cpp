@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "core/debug/KQAssert.h"
+#include "render/IKQModel.h"
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
-#include "scene/IKQModel.h"
 #include "scene/light/KQLight.h"
 #include "scene/model/KQModel.h"
 #include "scene/portal/Room.h"

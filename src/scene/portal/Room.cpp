@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/debug/KQAssert.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/math/KQFrustumTests.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLightShadowMapXbox.h"
 #include "scene/portal/Room.h"

@@ -12,11 +12,11 @@
 #include "frame/input/FakeInputDevices.h"
 #include "frame/input/InputFixture.h"
 #include "frame/input/KQInputImplx.h"
-#include "frame/messages/BusFixture.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "hud/IVokDisplayMgr.h"
 #include "main/input/VokInputMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/StateBus.h"
 
 using tavrin::test::FakeInputClock;
 using tavrin::test::FakeInputDevices;
@@ -84,10 +84,10 @@ const std::initializer_list<std::uint16_t> kSentIDs = {
     kMsgID_KeyReleased, kMsgID_GamePadInserted, kMsgID_GamePadRemoved, kMsgID_DoubleClickPress,
     kMsgID_DoubleClickRelease, kMsgID_Mouse1Press, kMsgID_Mouse1Release};
 
-class InputMgrTest : public bus_test::BusTest {
+class InputMgrTest : public bus_test::StateBusTest {
 protected:
     void SetUp() override {
-        BusTest::SetUp();
+        BusTestWith::SetUp();
         previousState_ = IVokStateMgr::Set(&state_);
         previousDisplay_ = IVokDisplayMgr::Set(&display_);
         devices_.Plug(0);
@@ -106,7 +106,7 @@ protected:
         KQInputImplx::Instance().SetControllerEnabled(1, false);
         IVokDisplayMgr::Set(previousDisplay_);
         IVokStateMgr::Set(previousState_);
-        BusTest::TearDown();
+        BusTestWith::TearDown();
     }
 
     // One frame: the bus delivers what was posted, then the input manager runs.
