@@ -1,4 +1,4 @@
-#include "scene/effect/DecalEffect.h"
+#include "scene/decal/DecalEffect.h"
 
 #include <cmath>
 #include <cstdlib>

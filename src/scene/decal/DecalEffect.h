@@ -18,9 +18,9 @@
 #include "render/KQColor.h"
 #include "render/KQComPtr.h"
 #include "render/shader/family/KQShaderDecal.h"
+#include "scene/decal/KQProjectedLight.h"
+#include "scene/decal/KQProjector.h"
 #include "scene/effect/EffectsBase.h"
-#include "scene/light/KQProjectedLight.h"
-#include "scene/light/KQProjector.h"
 #include "scene/node/KQNode.h"
 
 class Actor;

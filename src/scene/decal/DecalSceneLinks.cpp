@@ -1,4 +1,4 @@
-#include "scene/effect/DecalEffect.h"
+#include "scene/decal/DecalEffect.h"
 #include "scene/model/KQConvertedModel.h"
 #include "scene/model/KQModelTemplate.h"
 #include "scene/node/KQStaticNode.h"

@@ -1,4 +1,4 @@
-#include "scene/light/KQProjectedLight.h"
+#include "scene/decal/KQProjectedLight.h"
 
 #include <cmath>
 

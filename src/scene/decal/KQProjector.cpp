@@ -1,12 +1,12 @@
-#include "scene/light/KQProjector.h"
+#include "scene/decal/KQProjector.h"
 
 #include <cstring>
 
 #include "core/debug/KQAssert.h"
 #include "render/registry/KQListRegistry.h"
 #include "render/resources/KQGeometry.h"
+#include "scene/decal/KQProjectedLight.h"
 #include "scene/geometry/KQMeshGeometry.h"
-#include "scene/light/KQProjectedLight.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQConvertedMesh.h"
 #include "scene/model/KQTriListMesh.h"

@@ -1,4 +1,4 @@
-#include "scene/light/KQLightShadowMapXbox.h"
+#include "scene/portal/KQLightShadowMapXbox.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "scene/node/KQStaticFoliageNode.h"
+#include "scene/portal/KQStaticFoliageNode.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "core/math/KQFrustumTests.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "scene/camera/KQCamera.h"
-#include "scene/light/KQLightShadowMapXbox.h"
+#include "scene/portal/KQLightShadowMapXbox.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/SceneDrawSettings.h"
 

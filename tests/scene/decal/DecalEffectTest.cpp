@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/files/KQModSystem.h"
-#include "scene/effect/DecalEffect.h"
+#include "scene/decal/DecalEffect.h"
 #include "support/TestDrives.h"
 
 namespace {

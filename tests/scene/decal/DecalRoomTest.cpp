@@ -15,7 +15,7 @@
 #include "render/KQRendererGlobal.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
-#include "scene/effect/DecalEffect.h"
+#include "scene/decal/DecalEffect.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQConvertedModel.h"
 #include "scene/model/KQModelTemplate.h"

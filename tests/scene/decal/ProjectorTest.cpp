@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/math/KQTransform.h"
-#include "scene/light/KQProjectedLight.h"
-#include "scene/light/KQProjector.h"
+#include "scene/decal/KQProjectedLight.h"
+#include "scene/decal/KQProjector.h"
 #include "scene/material/KQMaterial.h"
 
 namespace {
