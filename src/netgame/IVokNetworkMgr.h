@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "frame/manager/KQServiceSlot.h"
 #include "frame/messages/IKQRemoteSender.h"
 
 class KQGameMessage;
@@ -19,16 +18,16 @@ struct VokProtocolVersion {
     char mRevision = 'a';
 };
 
-class IVokNetworkMgr : public IKQRemoteSender, public KQServiceSlot<IVokNetworkMgr> {
+class IVokNetworkMgr : public IKQRemoteSender {
 public:
     virtual ~IVokNetworkMgr() = default;
 
-    static IVokNetworkMgr* Get() { return KQServiceSlot<IVokNetworkMgr>::Get(); }
-    // Installs the network manager, which is also the message bus's remote sender, in
-    // both slots; null empties both. Answers the network manager installed before.
+    // The network manager's slot is the remote sender's: installing the network manager
+    // installs the message bus's sender; null empties it. Get answers null while the sender
+    // installed is none or no network manager; Set answers the network manager installed before.
+    static IVokNetworkMgr* Get() { return dynamic_cast<IVokNetworkMgr*>(IKQRemoteSender::Get()); }
     static IVokNetworkMgr* Set(IVokNetworkMgr* network) {
-        IKQRemoteSender::Set(network);
-        return KQServiceSlot<IVokNetworkMgr>::Set(network);
+        return dynamic_cast<IVokNetworkMgr*>(IKQRemoteSender::Set(network));
     }
     // Turns on the dump of network messages on channel 0 (the launch option
     // "-nwmsgdump"); the console command "nwmsgdump" turns it off.

@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "core/text/KQString.h"
-#include "frame/manager/KQServiceSlot.h"
 #include "frame/system/IKQSystemDirectory.h"
 
-class IVokRulesMgr : public IKQSystemDirectory, public KQServiceSlot<IVokRulesMgr> {
+class IVokRulesMgr : public IKQSystemDirectory {
 public:
     virtual ~IVokRulesMgr() = default;
 
@@ -51,12 +50,10 @@ public:
     // The installed rules manager, or, before one is installed, a single console that
     // is system 0 and master of every channel (VokRulesStandIn's defaults).
     static IVokRulesMgr* Get();
-    // Installs the rules manager, which is also the message bus's system directory, in
-    // both slots; null empties both. Answers the rules manager installed before.
-    static IVokRulesMgr* Set(IVokRulesMgr* rules) {
-        IKQSystemDirectory::Set(rules);
-        return KQServiceSlot<IVokRulesMgr>::Set(rules);
-    }
+    // The rules manager's slot is the system directory's: installing the rules installs
+    // the message bus's directory; null empties it. Answers the rules installed before (null
+    // when that was a directory but no rules).
+    static IVokRulesMgr* Set(IVokRulesMgr* rules) { return dynamic_cast<IVokRulesMgr*>(IKQSystemDirectory::Set(rules)); }
 };
 
 // Rules of a console whose answers are set by hand: the single console the program runs
@@ -81,6 +78,6 @@ private:
 
 inline IVokRulesMgr* IVokRulesMgr::Get() {
     static VokRulesStandIn singleConsole;
-    IVokRulesMgr* rules = KQServiceSlot<IVokRulesMgr>::Installed();
+    IVokRulesMgr* rules = dynamic_cast<IVokRulesMgr*>(Installed());
     return rules ? rules : &singleConsole;
 }
