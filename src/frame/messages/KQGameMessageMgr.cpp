@@ -285,7 +285,7 @@ void KQGameMessageMgr::SendNow(KQGameMessage* msg, bool immediate) {
         Dispatch(msg);
         return;
     }
-    // The destination's systems against this one, asked of the rules manager once.
+    // The destination's systems against this one, asked of the system directory once.
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();
     const bool validLocal = KQSystemID::IsValidID(local);
