@@ -1,6 +1,7 @@
 // Reads game messages and compact destinations from arbitrary bytes, as the networking
-// layer does with a peer's packets. Accepted messages hold only data-carrying typed values,
-// at most 255 of them, and write back to bytes that read the same.
+// layer does with a peer's packets. Accepted messages hold only classes registered for the
+// wire (data-carrying typed values and nested messages), at most 255 of them, and write
+// back to bytes that read the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,10 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static KQClassUtils* registry = [] {
         KQClassUtils* made = KQClassUtils::Create();
         made->Initialize();
-        made->RegisterClass(kClassID_KQGameMessage, [] { return static_cast<KQStreamable*>(KQGameMessage::Create()); });
+        made->RegisterWireClass(kClassID_KQGameMessage, [] { return static_cast<KQStreamable*>(KQGameMessage::Create()); });
         return made;
     }();
-    (void)registry;
 
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::istringstream in(bytes);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (msg->GetPayloadCount() > kMaxMessagePayloads) std::abort();
         for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) {
             const KQObject* load = msg->GetPayload(i);
-            if (!load || !KQGameMessage::IsStreamPayloadClass(load->GetClassID())) std::abort();
+            if (!load || !registry->IsWireClass(load->GetClassID())) std::abort();
         }
         if (read) {
             const std::string once = Written(msg);

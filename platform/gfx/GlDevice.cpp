@@ -198,6 +198,9 @@ public:
             if (query) glDeleteQueries(1, &query);
         }
         if (mSpareQuery) glDeleteQueries(1, &mSpareQuery);
+        for (GLsync& fence : mFrameFences) {
+            if (fence) glDeleteSync(fence);
+        }
         if (mActiveQuery) glDeleteQueries(1, &mActiveQuery);
     }
 
@@ -561,6 +564,7 @@ public:
     }
     GfxResult Present() override {
         mContext->Show(mFramebuffer, mParams.backBufferWidth, mParams.backBufferHeight);
+        HandOverFrame();
         return kGfxOk;
     }
 
@@ -711,6 +715,20 @@ private:
         mViewport = GfxViewport{0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
         glViewport(0, 0, width, height);
         return true;
+    }
+
+    // Each shown frame goes to the driver at once, and at most kFramesInFlight frames are
+    // queued: the driver would otherwise keep every frame's commands until its own buffers
+    // fill, then draw dozens at once (long gaps, and a heap that climbs with the queue).
+    void HandOverFrame() {
+        GLsync& oldest = mFrameFences[mNextFence];
+        if (oldest) {
+            glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+            glDeleteSync(oldest);
+        }
+        oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        mNextFence = (mNextFence + 1) % kFramesInFlight;
     }
 
     void DestroyTarget() {
@@ -877,6 +895,10 @@ private:
     GLuint mBuffer = 0;
     GLuint mFramebuffer = 0;
     GLuint mRenderbuffers[2] = {0, 0};
+    static constexpr std::uint32_t kFramesInFlight = 2;
+    static constexpr GLuint64 kFrameWaitNs = 1000000000ull;  // a frame the driver cannot finish in 1 s is let go
+    std::array<GLsync, kFramesInFlight> mFrameFences{};
+    std::uint32_t mNextFence = 0;
     GLint mTargetSizeLocation = -1;
     GLint mColorStageLocation = -1;
     GLint mAlphaStageLocation = -1;

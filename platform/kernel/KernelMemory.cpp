@@ -57,6 +57,13 @@ std::size_t HeapOverhead(const void* block) {
 #endif
 }
 
+void ConfigureProcessHeap() {
+    // Blocks up to 4 MiB come from the heap (the graphics driver takes and frees blocks of
+    // about 192 KiB inside every draw), and up to 32 MiB free at the heap's top are kept.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+}
+
 std::uint64_t HeapBytesInUse() {
 #if defined(KQ_ADDRESS_SANITIZER)
     return __sanitizer_get_current_allocated_bytes();

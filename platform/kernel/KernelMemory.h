@@ -23,6 +23,11 @@ void* HeapAllocAligned(std::size_t size, std::size_t alignment);
 // made and when it is freed; 0 for null.
 std::size_t HeapOverhead(const void* block);
 
+// Sets the process heap up once at start-up, before the graphics driver loads: blocks of
+// a few hundred KiB come from the heap and freed memory stays with the process up to a
+// bound, instead of being returned to the system and faulted in again on every draw.
+void ConfigureProcessHeap();
+
 // Bytes of the process heap's blocks now in use, the runtime heap's own count.
 std::uint64_t HeapBytesInUse();
 

@@ -4,6 +4,7 @@
 #include "data/character/CharacterGameSetFile.h"
 #include "data/character/CharacterModelSetFile.h"
 #include "data/gametype/GameTypeFile.h"
+#include "data/mission/MissionFile.h"
 #include "frame/classes/IKQClassUtils.h"
 
 void RegisterDataFileClasses(IKQClassUtils& classes) {
@@ -12,4 +13,6 @@ void RegisterDataFileClasses(IKQClassUtils& classes) {
     classes.RegisterClass(kClassID_CharacterGameSetFile, []() -> KQStreamable* { return CharacterGameSetFile::Create(); });
     classes.RegisterClass(kClassID_CharacterModelSetFile,
                           []() -> KQStreamable* { return CharacterModelSetFile::Create(); });
+    // A mission travels between consoles by its class id; its read checks the bytes left.
+    classes.RegisterWireClass(kClassID_MissionFile, []() -> KQStreamable* { return new MissionFile; });
 }

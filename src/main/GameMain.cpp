@@ -60,8 +60,14 @@ void SendQuit() {
     msg->Release();
 }
 
-// What the host adds to each frame: the quit signals, the frame limit and the pace.
+// What the host adds to each frame: the memory-log line, the quit signals, the frame
+// limit and the pace.
 void EndFrame(std::uint32_t frame, std::uint64_t& nextFrame) {
+    if (KQIsMemoryLogOn()) {
+        char label[32];
+        std::snprintf(label, sizeof label, "Main: frame %u", frame);
+        Checkpoint(label);
+    }
     if (plat::TakeQuitRequest()) {
         WriteLine("Main: quit requested by a signal\n");
         SendQuit();
@@ -173,6 +179,7 @@ int GameMain(void* instance, void* previousInstance, const char* commandLine, st
     status = VokFinalCleanup();
     if (status != 0) return status;
     Checkpoint("Main: Leaving main");
+    KQWriteMemoryLogPeak();
     return 0;
 }
 

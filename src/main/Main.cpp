@@ -12,6 +12,7 @@
 #include "platform/kernel/KernelDevMonitor.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelLaunch.h"
+#include "platform/kernel/KernelMemory.h"
 #include "platform/kernel/KernelSignals.h"
 
 namespace {
@@ -33,6 +34,7 @@ void PrintVersion(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::ConfigureProcessHeap();
     VokHostOptions options;
     char error[256];
     switch (VokParseHostOptions(argc, argv, options, error, sizeof error)) {

@@ -44,6 +44,12 @@ public:
         (void)position;
         return false;
     }
+    // The game object made for the mission setup entry with that editor id; -1 while
+    // there is none (before the mission's objects exist, or for an entry never placed).
+    virtual std::int32_t FindObjectOfSetupEntry(std::int32_t editorID) const {
+        (void)editorID;
+        return -1;
+    }
     // Fills facts for the object with that id; false when there is none.
     virtual bool GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) const {
         (void)id;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/manager/KQServiceSlot.h"
 #include "frame/system/KQPlayerID.h"
@@ -93,6 +94,8 @@ public:
     virtual bool InObserverMode(std::uint32_t controller) const = 0;
     // The player joined the game as an observer.
     virtual bool StartedAsObserver(std::uint32_t controller) const = 0;
+    // Marks the active local player as observing (asserts that the player is active).
+    virtual void SetPlayerObserving(std::uint32_t controller) = 0;
     // The object the player controls, and the soldier its view follows.
     virtual std::uint32_t GetAvatarID(std::uint32_t controller) const = 0;
     virtual std::uint32_t GetFollowedHumanID(std::uint32_t controller) const = 0;
@@ -255,6 +258,10 @@ public:
         return At(controller).mActive && At(controller).mObserver;
     }
     bool StartedAsObserver(std::uint32_t controller) const override { return At(controller).mStartedAsObserver; }
+    void SetPlayerObserving(std::uint32_t controller) override {
+        KQASSERT(IsPlayerActive(controller) && "IsPlayerActive( avatarNdx )");
+        if (IsPlayerActive(controller)) PlayerAt(controller).mObserver = true;
+    }
     std::uint32_t GetAvatarID(std::uint32_t controller) const override { return At(controller).mAvatarID; }
     std::uint32_t GetFollowedHumanID(std::uint32_t controller) const override {
         return At(controller).mFollowedHumanID;

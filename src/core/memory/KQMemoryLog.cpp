@@ -19,6 +19,9 @@ std::ofstream* gMemoryLogFile = nullptr;
 std::ostream* gMemoryLogStream = nullptr;
 bool gMemoryLogClosed = false;
 std::uint64_t gReferenceUsed = 0;
+// The largest figures any line has written, for the closing peak line.
+std::uint64_t gPeakUsed = 0;
+std::uint64_t gPeakHeap = 0;
 
 void CloseMemoryLog() {
     gMemoryLogStream = nullptr;
@@ -66,4 +69,15 @@ void KQWriteMemoryLogLine(const char* label) {
                           << status.heapInUse << ", budget " << status.totalPhysical << ")" << std::endl;
     }
     gReferenceUsed = status.usedPhysical;
+    if (status.usedPhysical > gPeakUsed) gPeakUsed = status.usedPhysical;
+    if (status.heapInUse > gPeakHeap) gPeakHeap = status.heapInUse;
+}
+
+void KQWriteMemoryLogPeak() {
+    if (!KQIsMemoryLogOn()) return;
+    if (!gMemoryLogStream) KQOpenMemoryLog();
+    if (gMemoryLogStream) {
+        *gMemoryLogStream << "peak: resident " << gPeakUsed << " (heap " << gPeakHeap << ", budget "
+                          << plat::kMemoryBudget << ")" << std::endl;
+    }
 }

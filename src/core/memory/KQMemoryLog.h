@@ -24,3 +24,8 @@ std::ostream* KQGetMemoryLog();
 // is negative when memory came back. Opens the log when needed. Writes nothing when
 // logging is off.
 void KQWriteMemoryLogLine(const char* label);
+
+// Writes "peak: resident <bytes> (heap <bytes>, budget <budget>)": the largest resident and
+// heap figures of every line written so far (the two peaks may come from different lines).
+// Writes nothing when logging is off.
+void KQWriteMemoryLogPeak();

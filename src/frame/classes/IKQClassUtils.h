@@ -32,8 +32,14 @@ public:
     // object is the id 0 alone. When no object can be made, only the id is consumed.
     virtual KQStreamable* ReadStreamable(std::istream& in) = 0;
     virtual void WriteStreamable(const KQStreamable* object, std::ostream& out) = 0;
-    // Stores (or replaces) the creator of an id; ids outside 1 to 255 are ignored.
+    // Stores (or replaces) the creator of an id; ids outside 1 to 255 are ignored. The
+    // class stays off the wire (a replaced wire class leaves it).
     virtual void RegisterClass(std::uint32_t id, KQClassCreator creator) = 0;
+    // RegisterClass, and the class may travel inside game messages: a message read from
+    // another console's bytes holds payloads of such classes only. Register a class for
+    // the wire only when its Read checks every count and length against the bytes left.
+    virtual void RegisterWireClass(std::uint32_t id, KQClassCreator creator) = 0;
+    virtual bool IsWireClass(std::uint32_t id) const = 0;
     // Always ready.
     virtual bool QueryReady(std::uint32_t argument) = 0;
     virtual void Reserved() {}

@@ -22,6 +22,7 @@ KQClassUtils* KQClassUtils::Create() {
 
 KQClassUtils::KQClassUtils() {
     for (KQClassCreator& creator : mCreators) creator = nullptr;
+    for (bool& wire : mWire) wire = false;
 }
 
 KQClassUtils::~KQClassUtils() {
@@ -30,6 +31,7 @@ KQClassUtils::~KQClassUtils() {
 
 std::int32_t KQClassUtils::Initialize() {
     for (KQClassCreator& creator : mCreators) creator = nullptr;
+    for (bool& wire : mWire) wire = false;
     RegisterCoreClasses();
     RegisterPlatformClasses();
     RegisterTitleClasses();
@@ -39,7 +41,16 @@ std::int32_t KQClassUtils::Initialize() {
 void KQClassUtils::RegisterClass(std::uint32_t id, KQClassCreator creator) {
     if (id == 0 || id >= kMaxClassIDs) return;
     mCreators[id] = creator;
+    mWire[id] = false;
 }
+
+void KQClassUtils::RegisterWireClass(std::uint32_t id, KQClassCreator creator) {
+    if (id == 0 || id >= kMaxClassIDs) return;
+    mCreators[id] = creator;
+    mWire[id] = creator != nullptr;
+}
+
+bool KQClassUtils::IsWireClass(std::uint32_t id) const { return id < kMaxClassIDs && mWire[id]; }
 
 KQStreamable* KQClassUtils::CreateObject(std::uint32_t id) {
     if (id == 0 || id >= kMaxClassIDs) {
@@ -86,22 +97,22 @@ bool KQClassUtils::QueryReady(std::uint32_t argument) {
 }
 
 void KQClassUtils::RegisterCoreClasses() {
-    RegisterClass(kClassID_KQBool, []() -> KQStreamable* { return KQBool::Create(); });
-    RegisterClass(kClassID_KQChar, []() -> KQStreamable* { return KQChar::Create(); });
-    RegisterClass(kClassID_KQUChar, []() -> KQStreamable* { return KQUChar::Create(); });
-    RegisterClass(kClassID_KQShort, []() -> KQStreamable* { return KQShort::Create(); });
-    RegisterClass(kClassID_KQUShort, []() -> KQStreamable* { return KQUShort::Create(); });
-    RegisterClass(kClassID_KQInt, []() -> KQStreamable* { return KQInt::Create(); });
-    RegisterClass(kClassID_KQUInt, []() -> KQStreamable* { return KQUInt::Create(); });
-    RegisterClass(kClassID_KQLong, []() -> KQStreamable* { return KQLong::Create(); });
-    RegisterClass(kClassID_KQULong, []() -> KQStreamable* { return KQULong::Create(); });
-    RegisterClass(kClassID_KQInt64, []() -> KQStreamable* { return KQInt64::Create(); });
-    RegisterClass(kClassID_KQFloat, []() -> KQStreamable* { return KQFloat::Create(); });
-    RegisterClass(kClassID_KQFloat2, []() -> KQStreamable* { return KQFloat2::Create(); });
-    RegisterClass(kClassID_KQFloat3, []() -> KQStreamable* { return KQFloat3::Create(); });
-    RegisterClass(kClassID_KQFloat4, []() -> KQStreamable* { return KQFloat4::Create(); });
-    RegisterClass(kClassID_KQDouble, []() -> KQStreamable* { return KQDouble::Create(); });
-    RegisterClass(kClassID_KQStr, []() -> KQStreamable* { return KQStr::Create(); });
-    RegisterClass(kClassID_KQUIStr, []() -> KQStreamable* { return KQUIStr::Create(); });
+    RegisterWireClass(kClassID_KQBool, []() -> KQStreamable* { return KQBool::Create(); });
+    RegisterWireClass(kClassID_KQChar, []() -> KQStreamable* { return KQChar::Create(); });
+    RegisterWireClass(kClassID_KQUChar, []() -> KQStreamable* { return KQUChar::Create(); });
+    RegisterWireClass(kClassID_KQShort, []() -> KQStreamable* { return KQShort::Create(); });
+    RegisterWireClass(kClassID_KQUShort, []() -> KQStreamable* { return KQUShort::Create(); });
+    RegisterWireClass(kClassID_KQInt, []() -> KQStreamable* { return KQInt::Create(); });
+    RegisterWireClass(kClassID_KQUInt, []() -> KQStreamable* { return KQUInt::Create(); });
+    RegisterWireClass(kClassID_KQLong, []() -> KQStreamable* { return KQLong::Create(); });
+    RegisterWireClass(kClassID_KQULong, []() -> KQStreamable* { return KQULong::Create(); });
+    RegisterWireClass(kClassID_KQInt64, []() -> KQStreamable* { return KQInt64::Create(); });
+    RegisterWireClass(kClassID_KQFloat, []() -> KQStreamable* { return KQFloat::Create(); });
+    RegisterWireClass(kClassID_KQFloat2, []() -> KQStreamable* { return KQFloat2::Create(); });
+    RegisterWireClass(kClassID_KQFloat3, []() -> KQStreamable* { return KQFloat3::Create(); });
+    RegisterWireClass(kClassID_KQFloat4, []() -> KQStreamable* { return KQFloat4::Create(); });
+    RegisterWireClass(kClassID_KQDouble, []() -> KQStreamable* { return KQDouble::Create(); });
+    RegisterWireClass(kClassID_KQStr, []() -> KQStreamable* { return KQStr::Create(); });
+    RegisterWireClass(kClassID_KQUIStr, []() -> KQStreamable* { return KQUIStr::Create(); });
     RegisterClass(kClassID_KQVoidPtr, []() -> KQStreamable* { return KQVoidPtr::Create(); });
 }

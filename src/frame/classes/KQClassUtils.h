@@ -16,11 +16,13 @@ public:
     KQStreamable* ReadStreamable(std::istream& in) override;
     void WriteStreamable(const KQStreamable* object, std::ostream& out) override;
     void RegisterClass(std::uint32_t id, KQClassCreator creator) override;
+    void RegisterWireClass(std::uint32_t id, KQClassCreator creator) override;
+    bool IsWireClass(std::uint32_t id) const override;
     bool QueryReady(std::uint32_t argument) override;
 
     // Clears the registry's slot when it is this one.
     virtual ~KQClassUtils();
-    // The typed value wrappers under their class ids.
+    // The typed value wrappers under their class ids; all but the pointer travel.
     virtual void RegisterCoreClasses();
     // Hooks for further registrations; Initialize calls the first two. Empty here.
     virtual void RegisterPlatformClasses() {}
@@ -32,4 +34,5 @@ protected:
 
 private:
     KQClassCreator mCreators[kMaxClassIDs];
+    bool mWire[kMaxClassIDs];
 };

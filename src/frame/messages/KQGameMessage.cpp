@@ -175,6 +175,8 @@ void KQGameMessage::AddPayload(void* pointer) {
 
 void KQGameMessage::AddPayload(KQObject* object) {
     if (!object || !CanAddPayload()) return;
+    // A message inside itself would write without end.
+    if (!KQVERIFY(object != this)) return;
     object->AddRef();
     AppendOwned(object);
 }
@@ -417,19 +419,75 @@ void KQGameMessage::Write(std::ostream& out) const {
     WritePayloads(out);
 }
 
-bool KQGameMessage::IsStreamPayloadClass(std::uint16_t classID) {
-    return classID == kClassID_KQBool || (classID >= kClassID_KQChar && classID <= kClassID_KQInt64) ||
-           classID == kClassID_KQUIStr;
+namespace {
+
+// How many messages enclose the one being read now, on this thread.
+thread_local std::uint32_t tNestedReadDepth = 0;
+
+// False, with a line, when the stream cannot hold the typed value that starts at its
+// position: the value readers treat a short stream as a broken file of our own, and a
+// peer's bytes must never reach that. Other classes check their own bytes.
+bool TypedValueFits(std::istream& in, std::uint16_t classID) {
+    std::uint64_t left = 0;
+    if (!KQStreamBytesLeft(in, left)) return true;  // an unbounded stream: nothing to check
+    std::uint64_t need = 0;
+    std::uint32_t unit = 0;  // bytes per character of a text
+    switch (classID) {
+        case kClassID_KQBool: case kClassID_KQChar: case kClassID_KQUChar: need = 1; break;
+        case kClassID_KQShort: case kClassID_KQUShort: need = 2; break;
+        case kClassID_KQInt: case kClassID_KQUInt: case kClassID_KQLong: case kClassID_KQULong:
+        case kClassID_KQFloat: need = 4; break;
+        case kClassID_KQFloat2: case kClassID_KQDouble: case kClassID_KQInt64: need = 8; break;
+        case kClassID_KQFloat3: need = 12; break;
+        case kClassID_KQFloat4: need = 16; break;
+        case kClassID_KQStr: unit = 1; need = 4; break;
+        case kClassID_KQUIStr: unit = 2; need = 4; break;
+        default: return true;
+    }
+    if (unit != 0 && left >= 4) {
+        std::uint32_t count = 0;
+        KQReadUInt32(in, &count);
+        in.seekg(-4, std::ios::cur);
+        if (!in) return false;
+        if (count > kMaxStringLength) {
+            LogLine("KQGameMessage: text payload longer than any text: ", count);
+            return false;
+        }
+        need += std::uint64_t{count} * unit;
+    }
+    if (need <= left) return true;
+    LogLine("KQGameMessage: stream ends inside a payload; bytes left ", static_cast<std::uint32_t>(left));
+    return false;
 }
 
+struct NestedRead {
+    NestedRead() { ++tNestedReadDepth; }
+    ~NestedRead() { --tNestedReadDepth; }
+    NestedRead(const NestedRead&) = delete;
+    NestedRead& operator=(const NestedRead&) = delete;
+};
+
+}  // namespace
+
 bool KQGameMessage::ReadPayloadRecord(std::istream& in) {
+    std::uint64_t left = 0;
+    if (KQStreamBytesLeft(in, left) && left < sizeof(std::uint16_t)) {
+        LogLine("KQGameMessage: stream ends inside a payload; bytes left ", static_cast<std::uint32_t>(left));
+        in.setstate(std::ios::failbit);
+        return false;
+    }
     std::uint16_t classID = 0;
     KQReadUInt16(in, &classID);
     if (!in) return false;
-    // Only values that carry their data travel: a pointer from another console, an
+    // Only classes registered for the wire travel: a pointer from another console, an
     // unknown class or any other object is refused before anything is made.
     IKQClassUtils* classes = IKQClassUtils::Get();
-    KQStreamable* made = IsStreamPayloadClass(classID) && classes ? classes->CreateObject(classID) : nullptr;
+    const bool wire = classes && classes->IsWireClass(classID);
+    if (wire && classID == kClassID_KQGameMessage && tNestedReadDepth >= kMaxNestedMessageDepth) {
+        LogLine("KQGameMessage: messages nested deeper than the limit: ", tNestedReadDepth + 1);
+        return false;
+    }
+    KQStreamable* made = wire ? classes->CreateObject(classID) : nullptr;
     KQObject* load = dynamic_cast<KQObject*>(made);
     if (!load || load->GetClassID() != classID) {
         if (load) {
@@ -440,9 +498,18 @@ bool KQGameMessage::ReadPayloadRecord(std::istream& in) {
         LogLine("KQGameMessage: Could not create object for id ", classID);
         return false;
     }
-    load->Read(in);
+    if (classID == kClassID_KQGameMessage) {
+        // A nested message is read in place: its refusal fails this message, never throws.
+        const NestedRead nested;
+        if (!static_cast<KQGameMessage*>(load)->ReadMessage(in)) in.setstate(std::ios::failbit);
+    } else if (TypedValueFits(in, classID)) {
+        load->Read(in);
+    } else {
+        in.setstate(std::ios::failbit);
+    }
     if (!in) {
-        load->Release();  // the stream helpers have raised the file error
+        load->Release();  // the reader has logged why
+        LogLine("KQGameMessage: payload not read, message refused; class id ", classID);
         return false;
     }
     AppendOwned(load);
@@ -470,6 +537,13 @@ bool KQGameMessage::ReadPayloads(std::istream& in) {
 
 bool KQGameMessage::ReadMessage(std::istream& in) {
     ReleasePayloads();
+    // A form cut inside its header is refused before anything is read from it.
+    std::uint64_t bytesLeft = 0;
+    if (KQStreamBytesLeft(in, bytesLeft) && bytesLeft < kMessageHeaderSize) {
+        LogLine("KQGameMessage: stream ends inside the message header; bytes left ", static_cast<std::uint32_t>(bytesLeft));
+        in.setstate(std::ios::failbit);
+        return false;
+    }
     std::uint16_t id = 0;
     KQReadUInt16(in, &id);
     if (!in) return false;

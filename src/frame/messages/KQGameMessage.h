@@ -26,6 +26,9 @@ inline constexpr std::uint32_t kMaxMessagePayloads = 255;
 // Bytes of the stream form before the payload records, and of the compact destination.
 inline constexpr std::uint32_t kMessageHeaderSize = 7;
 inline constexpr std::uint32_t kCompactDestinationSize = 9;
+// A message may carry messages as payloads (an object's creation carries its class's
+// initialisation message); a read refuses messages nested deeper than this.
+inline constexpr std::uint32_t kMaxNestedMessageDepth = 4;
 
 class KQGameMessage : public KQObject {
 public:
@@ -80,7 +83,8 @@ public:
     void AddPayload(const KQUnicodeString& text);
     // Means something on this console only: it cannot be written to a stream.
     void AddPayload(void* pointer);
-    // An existing typed value; the message takes a reference of its own. Null is ignored.
+    // An existing object (a typed value, a record, a message nested inside); the message
+    // takes a reference of its own. Null, and the message itself (asserts), are ignored.
     void AddPayload(KQObject* object);
     void AddPayload(long) = delete;  // choose AddPayloadLong or AddPayloadInt64
     void AddPayload(unsigned long) = delete;
@@ -192,10 +196,12 @@ public:
     // payload its class id (2) and binary form. Sender, destination and the incoming
     // flag are not part of it.
     void Write(std::ostream& out) const override;
-    // Replaces id, timestamp, player and payloads. A payload class other than the data
-    // typed values (a pointer, an unknown or unregistered id), a count the stream cannot
-    // hold or a stream that ends is logged and refused: ReadMessage answers false and
-    // Read throws KQFileException. Payloads read before the fault stay.
+    // Replaces id, timestamp, player and payloads. A payload class the registry has not
+    // registered for the wire (a pointer, an unknown id, any object kept off it), a
+    // payload whose own read fails, a message nested past kMaxNestedMessageDepth, a
+    // count the stream cannot hold or a stream that ends is logged and refused:
+    // ReadMessage answers false and Read throws KQFileException. Payloads read before
+    // the fault stay; whoever receives the message drops it whole.
     void Read(std::istream& in) override;
     bool ReadMessage(std::istream& in);
 
@@ -209,10 +215,6 @@ public:
     // One payload's binary form, without its class id; every payload's, in order.
     void WritePayload(std::uint32_t index, std::ostream& out) const;
     void WritePayloadBodies(std::ostream& out) const;
-
-    // True for the classes a payload read from a stream may have: the typed values that
-    // carry data (everything but KQVoidPtr).
-    static bool IsStreamPayloadClass(std::uint16_t classID);
 
     // Text lines: id, timestamp, player, payload count, then each payload's print.
     void Dump(std::ostream& out) const;

@@ -126,7 +126,7 @@ std::int32_t KQGameMessageMgr::Initialize() {
 }
 
 std::int32_t KQGameMessageMgr::RegisterMessageClasses() {
-    if (IKQClassUtils* classes = IKQClassUtils::Get()) classes->RegisterClass(kClassID_KQGameMessage, &CreateMessageObject);
+    if (IKQClassUtils* classes = IKQClassUtils::Get()) classes->RegisterWireClass(kClassID_KQGameMessage, &CreateMessageObject);
     return 0;
 }
 

@@ -279,21 +279,57 @@ bool KQDecodeDds(const std::uint8_t* bytes, std::size_t size, KQDecodedTexture& 
     if (left / bytesPerPixel < count) return false;
     const bool hasAlpha = (formatFlags & 0x1u) || formatFlags == 0x2u;
     if (!Allocate(out, width, height)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t pixel = 0;
-        std::memcpy(&pixel, data + i * bytesPerPixel, bytesPerPixel);
-        std::uint8_t* p = &out.rgba[i * 4];
-        for (int c = 0; c < 4; ++c) {
-            const std::uint32_t mask = masks[c];
-            if (mask == 0 || (c == 3 && !hasAlpha)) {
-                p[c] = c == 3 ? 255 : 0;
-                continue;
+    // Each channel's shift and width are the same for every pixel: worked out once.
+    struct Channel {
+        std::uint32_t mask = 0;
+        int shift = 0;
+        std::uint32_t bits = 0;
+        std::uint8_t fixed = 0;  // the value of a channel the picture does not have
+        bool present = false;
+    } channels[4];
+    for (int c = 0; c < 4; ++c) {
+        Channel& channel = channels[c];
+        channel.mask = masks[c];
+        channel.present = channel.mask != 0 && (c != 3 || hasAlpha);
+        channel.fixed = c == 3 ? 255 : 0;
+        if (!channel.present) continue;
+        channel.shift = std::countr_zero(channel.mask);
+        channel.bits = static_cast<std::uint32_t>(std::popcount(channel.mask));
+    }
+    const bool alphaOnly = formatFlags == 0x2u;
+    // The pixel size is a constant of each loop, so reading a pixel is one load.
+    const auto decode = [&]<std::uint32_t kBytes>() {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, data + i * kBytes, kBytes);
+            std::uint8_t* p = &out.rgba[i * 4];
+            for (int c = 0; c < 4; ++c) {
+                const Channel& channel = channels[c];
+                p[c] = channel.present ? Expand((pixel & channel.mask) >> channel.shift, channel.bits) : channel.fixed;
             }
-            const int shift = std::countr_zero(mask);
-            const int bits = std::popcount(mask);
-            p[c] = Expand((pixel & mask) >> shift, static_cast<std::uint32_t>(bits));
+            if (alphaOnly) p[0] = p[1] = p[2] = 255;
         }
-        if (formatFlags == 0x2u) p[0] = p[1] = p[2] = 255;
+    };
+    // The common 32-bit layouts keep each channel in a whole byte: a plain byte shuffle.
+    bool bytesOnly = bytesPerPixel == 4 && !alphaOnly;
+    for (const Channel& channel : channels) {
+        if (channel.present && (channel.bits != 8 || channel.shift % 8 != 0)) bytesOnly = false;
+    }
+    if (bytesOnly) {
+        int from[4];
+        for (int c = 0; c < 4; ++c) from[c] = channels[c].present ? channels[c].shift / 8 : -1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* in = data + i * 4;
+            std::uint8_t* p = &out.rgba[i * 4];
+            for (int c = 0; c < 4; ++c) p[c] = from[c] >= 0 ? in[from[c]] : channels[c].fixed;
+        }
+        return true;
+    }
+    switch (bytesPerPixel) {
+        case 1: decode.template operator()<1>(); break;
+        case 2: decode.template operator()<2>(); break;
+        case 3: decode.template operator()<3>(); break;
+        default: decode.template operator()<4>(); break;
     }
     return true;
 }

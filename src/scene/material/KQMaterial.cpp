@@ -67,8 +67,14 @@ void KQMaterial::NotImplemented() { KQASSERT(false); }
 
 namespace {
 
-// The binding of a stage without its animation (the material's stage keeps that).
+// The binding of a stage without its animation (the material's stage keeps that). A
+// binding that has not changed since the last call is left alone: no reference churn.
 void CopyBinding(KQTextureStage& to, const KQTextureStage& from) {
+    if (to.GetSurface().Get() == from.GetSurface().Get() && to.GetAddressMode() == from.GetAddressMode() &&
+        to.GetFilterMode() == from.GetFilterMode() && to.GetUVScale().x == from.GetUVScale().x &&
+        to.GetUVScale().y == from.GetUVScale().y && to.GetUVOffset().x == from.GetUVOffset().x &&
+        to.GetUVOffset().y == from.GetUVOffset().y)
+        return;
     to.Set(from.GetSurface(), from.GetAddressMode(), from.GetUVScale().x, from.GetUVScale().y, from.GetUVOffset().x,
            from.GetUVOffset().y, from.GetFilterMode());
 }

@@ -188,12 +188,15 @@ void VokDataMgr::LoadDirectories() {
     for (const char* single : {kCombatModelFileName, kWeaponAttachmentFileName}) {
         KQString path;
         if (!mods->FindFile(KQString(single), &path)) continue;
+        const KQString name(single);
         std::istream* in = mods->OpenForReadText(path);
         if (!in) {
-            KQChannelLine(0, "VokDataMgr::LoadData: could not open ", path.CStr(), ", skipped");
+            // A required file that is there but cannot be read fails the start like a
+            // broken one; only a missing one leaves the defaults.
+            KQChannelLine(0, "VokDataMgr::LoadData: could not open required file ", path.CStr());
+            mFailedFile = name;
             continue;
         }
-        const KQString name(single);
         if (name == kCombatModelFileName) LoadCombatModel(*in, name);
         else LoadWeaponAttachments(*in, name);
         mods->CloseForRead(in);

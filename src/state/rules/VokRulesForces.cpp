@@ -11,6 +11,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "data/mission/MissionFile.h"
+#include "data/mission/SetupFileData.h"
 #include "data/script/ScriptData.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
@@ -42,10 +43,14 @@ bool SoldierFacts(std::int32_t id, VokSoldierFacts& facts) {
     return objects && objects->GetSoldierFacts(id, facts);
 }
 
+const MissionFile* CurrentMission() {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    return data ? data->GetMission() : nullptr;
+}
+
 // The current mission's definition of the objective.
 const ScriptObjective* ObjectiveDefinition(std::uint32_t id) {
-    IVokDataMgr* data = IVokDataMgr::Get();
-    const MissionFile* mission = data ? data->GetMission() : nullptr;
+    const MissionFile* mission = CurrentMission();
     if (!mission) return nullptr;
     const ScriptData& script = mission->GetScriptData();
     for (std::uint32_t i = 0; i < script.GetNumObjectives(); ++i) {
@@ -373,12 +378,13 @@ void VokRulesMgr::HandleHumanChangeTeamWithinCompany(KQGameMessage* msg) {
 void VokRulesMgr::HandleAllActorsSent(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAllActorsSent";
     if (!FromHost(msg, kWho)) return;
-    const IVokStateMgr* state = IVokStateMgr::Get();
+    IVokStateMgr* state = IVokStateMgr::Get();
     if (!state->InMultiplayerMode()) return;
     std::int64_t follow = -1;
     PayloadInteger(msg, 1, follow);
     for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c) {
         if (!state->IsPlayerActive(c) || !state->StartedAsObserver(c)) continue;
+        state->SetPlayerObserving(c);
         KQGameMessage* out = KQGameMessage::Create(kMsgID_FollowHuman);
         if (!out) break;
         out->AddPayloadULong(static_cast<std::uint32_t>(follow));
@@ -522,6 +528,51 @@ std::int32_t VokRulesMgr::GetObjectiveTextID(std::uint32_t index) const {
     return definition ? definition->mStringId : -1;
 }
 
+bool VokRulesMgr::GetObjectiveDefinitionFlag(std::uint32_t index) const {
+    const ScriptObjective* definition = index < mObjectives.Size() ? ObjectiveDefinition(mObjectives[index].mID) : nullptr;
+    return definition && definition->mSecondary;
+}
+
+void VokRulesMgr::ResolveObjectiveTarget(std::uint32_t index) const {
+    if (index >= mObjectives.Size() || mObjectives[index].mHasTarget) return;
+    Objective& objective = mObjectives[index];
+    const ScriptObjective* definition = ObjectiveDefinition(objective.mID);
+    KQASSERT(definition != nullptr && "obj != NULL");
+    if (!definition) return;
+    const std::int32_t script = definition->mTargetScriptId;
+    KQASSERT(script != -1 && "targetScriptID != -1");
+    if (script == -1) return;
+    const MissionFile* mission = CurrentMission();
+    if (!mission) return;
+    const SetupFileData& setup = mission->GetSetupFileData();
+    // Actors and vehicles count once their game objects exist; until then the search
+    // goes on to the zones and is made again at the next question.
+    if (const IVokObjectMgr* objects = IVokObjectMgr::Get()) {
+        auto connect = [&](const SetupObjectEntry& entry) {
+            if (entry.mScriptId != script) return false;
+            const std::int32_t id = objects->FindObjectOfSetupEntry(entry.mVeskId);
+            if (id == kForceNoObject) return false;
+            objective.mHasTarget = 1;
+            objective.mTargetObject = id;
+            return true;
+        };
+        for (std::uint32_t i = 0; i < setup.GetNumActors(); ++i)
+            if (connect(setup.GetActor(i))) return;
+        for (std::uint32_t i = 0; i < setup.GetNumVehicles(); ++i)
+            if (connect(setup.GetVehicle(i))) return;
+    }
+    for (std::uint32_t i = 0; i < setup.GetNumZones(); ++i) {
+        if (setup.GetZone(i).mScriptId != script) continue;
+        objective.mHasTarget = 1;
+        objective.mTargetZone = static_cast<std::int32_t>(i);
+        return;
+    }
+    if (objective.mTargetReported) return;
+    objective.mTargetReported = 1;
+    KQChannelLine(0, "Could not connect objective ", index, " to its target script id of ", script);
+    KQASSERT("Can't find script target for objective" && false);
+}
+
 bool VokRulesMgr::IsObjectiveTargetActive(std::uint32_t index) const {
     if (index >= mObjectives.Size()) return false;
     if (mObjectives[index].mState == 0 && HasObjectiveTargetObject(index)) return true;
@@ -529,8 +580,35 @@ bool VokRulesMgr::IsObjectiveTargetActive(std::uint32_t index) const {
 }
 
 bool VokRulesMgr::IsObjectiveZoneTargetActive(std::uint32_t index) const {
+    ResolveObjectiveTarget(index);
     return index < mObjectives.Size() && mObjectives[index].mState == 0 && mObjectives[index].mHasTarget &&
            mObjectives[index].mTargetZone >= 0;
+}
+
+bool VokRulesMgr::HasObjectiveTargetObject(std::uint32_t index) const {
+    ResolveObjectiveTarget(index);
+    return index < mObjectives.Size() && mObjectives[index].mHasTarget && mObjectives[index].mTargetObject != kForceNoObject;
+}
+
+std::int32_t VokRulesMgr::GetObjectiveTargetZone(std::uint32_t index) const {
+    ResolveObjectiveTarget(index);
+    return index < mObjectives.Size() ? mObjectives[index].mTargetZone : -1;
+}
+
+KQVector3 VokRulesMgr::GetObjectiveTargetLocation(std::uint32_t index) const {
+    KQVector3 location(0.0f, 0.0f, 0.0f);
+    ResolveObjectiveTarget(index);
+    if (index >= mObjectives.Size() || !mObjectives[index].mHasTarget) return location;
+    const Objective& objective = mObjectives[index];
+    const IVokObjectMgr* objects = IVokObjectMgr::Get();
+    if (objective.mTargetObject != kForceNoObject && objects &&
+        objects->GetObjectPosition(objective.mTargetObject, location))
+        return location;
+    const MissionFile* mission = CurrentMission();
+    if (objective.mTargetZone >= 0 && mission &&
+        static_cast<std::uint32_t>(objective.mTargetZone) < mission->GetSetupFileData().GetNumZones())
+        return mission->GetSetupFileData().GetZone(static_cast<std::uint32_t>(objective.mTargetZone)).GetCenter();
+    return KQVector3(0.0f, 0.0f, 0.0f);
 }
 
 void VokRulesMgr::HandleChangeObjectiveColor(KQGameMessage* msg) {
@@ -559,6 +637,30 @@ void VokRulesMgr::HandleObjectiveSetTarget(KQGameMessage* msg) {
         if (objective.mID != static_cast<std::uint32_t>(v[0])) continue;
         objective.mHasTarget = 1;
         objective.mTargetObject = target;
+    }
+}
+
+void VokRulesMgr::HandleObjectiveSetTargetZone(KQGameMessage* msg) {
+    static const char* const kWho = "VokRulesMgr::HandleObjectiveSetTargetZone";
+    if (!FromHost(msg, kWho)) return;
+    std::int64_t v[2];
+    if (!ReadIntegers(msg, v, kWho)) return;
+    // The zone of the current mission with that editor id, by its index.
+    const MissionFile* mission = CurrentMission();
+    std::int32_t zone = -1;
+    if (mission) {
+        const SetupFileData& setup = mission->GetSetupFileData();
+        for (std::uint32_t i = 0; i < setup.GetNumZones() && zone < 0; ++i)
+            if (setup.GetZone(i).mVeskId == v[1]) zone = static_cast<std::int32_t>(i);
+    }
+    if (zone < 0) {
+        KQChannelLine(0, kWho, " - no zone ", v[1], " in the mission, ignored");
+        return;
+    }
+    for (Objective& objective : mObjectives) {
+        if (objective.mID != static_cast<std::uint32_t>(v[0])) continue;
+        objective.mHasTarget = 1;
+        objective.mTargetZone = zone;
     }
 }
 
@@ -756,6 +858,23 @@ bool VokRulesMgr::GetHumanEntryPlacement(KQPlayerID player, std::uint32_t& compa
         return true;
     }
     return false;
+}
+
+bool VokRulesMgr::GetLocalPlayerCompanyPlatoon(std::uint32_t controller, std::uint32_t& company,
+                                               std::uint32_t& platoon) const {
+    const std::uint8_t player = GetLocalPlayerID(controller).GetByte();
+    for (const HumanEntry& entry : mHumanPlayers) {
+        if (!entry.mUsed || entry.mPlayerID != player) continue;
+        company = entry.mCompany;
+        platoon = entry.mPlatoon;
+        return true;
+    }
+    return false;
+}
+
+bool VokRulesMgr::GetLocalPlayerCompany(std::uint32_t controller, std::uint32_t& company) const {
+    std::uint32_t platoon = 0;
+    return GetLocalPlayerCompanyPlatoon(controller, company, platoon);
 }
 
 // --- Who is still in the game.

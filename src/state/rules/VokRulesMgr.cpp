@@ -96,6 +96,7 @@ const ProcessorEntry kProcessors[] = {
     {kMsgID_ObjectiveFail, &VokRulesMgr::HandleObjective, 0},
     {kMsgID_ChangeObjectiveColor, &VokRulesMgr::HandleChangeObjectiveColor, 0},
     {kMsgID_ObjectiveSetTargetFromScripting, &VokRulesMgr::HandleObjectiveSetTarget, 0},
+    {kMsgID_ObjectiveSetTargetZoneFromScripting, &VokRulesMgr::HandleObjectiveSetTargetZone, 0},
     {kMsgID_ObjectiveClearTargetFromScripting, &VokRulesMgr::HandleObjectiveClearTarget, 0},
     // Scores and leaders.
     {kMsgID_DownloadScoreBoardStats, &VokRulesMgr::HandleDownloadScoreBoardStats, 0},
@@ -143,9 +144,10 @@ std::int32_t VokRulesMgr::Initialize(const char* name, std::int32_t launchOption
 
 std::int32_t VokRulesMgr::RegisterClasses() {
     if (IKQClassUtils* classes = IKQClassUtils::Get()) {
-        classes->RegisterClass(kClassID_UpdatePlatoonLeaderData,
+        // Both travel to the other consoles; their reads check the bytes left.
+        classes->RegisterWireClass(kClassID_UpdatePlatoonLeaderData,
                                [] { return static_cast<KQStreamable*>(UpdatePlatoonLeaderData::Create()); });
-        classes->RegisterClass(kClassID_VokShooterTable,
+        classes->RegisterWireClass(kClassID_VokShooterTable,
                                [] { return static_cast<KQStreamable*>(VokShooterTable::Create()); });
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "core/containers/KQArray.h"
+#include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
 #include "state/IVokRulesMgr.h"
@@ -62,6 +63,8 @@ public:
         std::uint8_t mHasTarget = 0;
         std::int32_t mTargetObject = kForceNoObject;
         std::int32_t mTargetZone = -1;
+        // The target could not be found in the mission (logged once).
+        std::uint8_t mTargetReported = 0;
         bool operator==(const Objective&) const = default;
     };
     // Where a soldier stands in the force: company, platoon, fire team, its position in
@@ -206,6 +209,9 @@ public:
     void SetGameTypeFileName(const KQString& name) override { mGameTypeFile = name; }
     // The data manager's game type file of that path, or null.
     GameTypeFile* GetGameTypeFile() const;
+    // The game type file's display name; without one, the text of a single-player
+    // vehicle mission or of any other mission.
+    void GetGameTypeName(KQUnicodeString& name) const;
 
     // --- Mission limits and clock.
     void SetTimeLimit(bool enabled, std::uint32_t seconds) {
@@ -300,6 +306,9 @@ public:
     }
     bool GetHumanEntryPlacement(KQPlayerID player, std::uint32_t& company, std::uint32_t& platoon,
                                 std::uint32_t& team) const;
+    // From the first used human entry of the controller's local player; false when none.
+    bool GetLocalPlayerCompanyPlatoon(std::uint32_t controller, std::uint32_t& company, std::uint32_t& platoon) const;
+    bool GetLocalPlayerCompany(std::uint32_t controller, std::uint32_t& company) const;
     bool AnyPlayersLeftToContinue() const;
     bool CanRespawn(std::int32_t soldier) const;
     std::int32_t DetermineInitialObservee() const;
@@ -318,15 +327,17 @@ public:
     // names no string; empty without a definition. The string id is -1 then.
     KQUnicodeString GetObjectiveText(std::uint32_t index) const;
     std::int32_t GetObjectiveTextID(std::uint32_t index) const;
+    // Whether the objective's definition marks it secondary; false without a definition.
+    bool GetObjectiveDefinitionFlag(std::uint32_t index) const;
+    // The target queries first connect an objective that has no target to the one its
+    // definition names (ResolveObjectiveTarget).
     // An open objective pointing at an object, or at a zone.
     bool IsObjectiveTargetActive(std::uint32_t index) const;
     bool IsObjectiveZoneTargetActive(std::uint32_t index) const;
-    bool HasObjectiveTargetObject(std::uint32_t index) const {
-        return index < mObjectives.Size() && mObjectives[index].mHasTarget && mObjectives[index].mTargetObject != kForceNoObject;
-    }
-    std::int32_t GetObjectiveTargetZone(std::uint32_t index) const {
-        return index < mObjectives.Size() ? mObjectives[index].mTargetZone : -1;
-    }
+    bool HasObjectiveTargetObject(std::uint32_t index) const;
+    std::int32_t GetObjectiveTargetZone(std::uint32_t index) const;
+    // The target object's position, else the target zone's centre, else the origin.
+    KQVector3 GetObjectiveTargetLocation(std::uint32_t index) const;
     void CompleteAllObjectives() {
         for (Objective& objective : mObjectives) objective.mState = 1;
     }
@@ -440,6 +451,7 @@ public:
     void HandleInitializeObjectives(KQGameMessage* msg);
     void HandleChangeObjectiveColor(KQGameMessage* msg);
     void HandleObjectiveSetTarget(KQGameMessage* msg);
+    void HandleObjectiveSetTargetZone(KQGameMessage* msg);
     void HandleObjectiveClearTarget(KQGameMessage* msg);
     // Scores.
     void HandleDownloadScoreBoardStats(KQGameMessage* msg);
@@ -508,6 +520,9 @@ private:
     // Leaders.
     void SendPlatoonLeader(std::uint32_t company, std::uint32_t platoon, std::uint8_t leader, std::int32_t soldier);
     Objective* FindObjective(std::uint32_t id);
+    // Connects an objective without a target to the mission entry its definition names
+    // by script id: an actor, then a vehicle, whose game object exists, then a zone.
+    void ResolveObjectiveTarget(std::uint32_t index) const;
 
     void UpdateLimits();
     void UpdateScoreBroadcasts();
@@ -546,7 +561,8 @@ private:
     std::uint32_t mNextFullScoreTick = 0;
     std::uint32_t mNextScoreUpdateTick = 0;
     float mMissionElapsedAtSync = 0.0f;
-    KQArray<Objective> mObjectives{6};
+    // Mutable: the target queries connect targets the first time they are asked.
+    mutable KQArray<Objective> mObjectives{6};
     // The score table: rows 0-2 by squad, row 3 the solo players.
     VokShooterTable* mShooters = VokShooterTable::Create();
     // The force-announce flag: leader updates are announced even when unchanged.

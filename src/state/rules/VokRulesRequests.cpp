@@ -18,6 +18,7 @@
 #include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/rules/VokRulesMgr.h"
+#include "ui/IKQStringTable.h"
 
 namespace {
 
@@ -140,6 +141,20 @@ const KQString& VokRulesMgr::GetPassword(int type) const {
 GameTypeFile* VokRulesMgr::GetGameTypeFile() const {
     IVokDataMgr* data = IVokDataMgr::Get();
     return data && HasGameTypeFile() ? data->GetGameTypeByName(mGameTypeFile) : nullptr;
+}
+
+void VokRulesMgr::GetGameTypeName(KQUnicodeString& name) const {
+    if (const GameTypeFile* gameType = GetGameTypeFile()) {
+        name = gameType->GetDisplayName();
+        return;
+    }
+    // Without a game type the mission's own kind names the game.
+    static constexpr std::int32_t kVehicleMissionName = IKQStringTable::MakeId(14, 798);
+    static constexpr std::int32_t kMissionName = IKQStringTable::MakeId(14, 492);
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const bool vehicle = data && data->IsCurrentMissionSinglePlayerVehicle();
+    name.Clear();
+    if (const IKQStringTable* strings = IKQStringTable::Get()) strings->GetText(vehicle ? kVehicleMissionName : kMissionName, name);
 }
 
 bool VokRulesMgr::IsGameInfoPlayable(const VokGameInfo& info) const {

@@ -239,7 +239,8 @@ std::int32_t VokStateMgr::RegisterClasses() {
     IKQClassUtils* classes = IKQClassUtils::Get();
     if (!classes) return 0;
     classes->RegisterClass(kClassID_KQCharacterInfo, [] { return static_cast<KQStreamable*>(KQCharacterInfo::Create()); });
-    classes->RegisterClass(kClassID_VokGameInfo, [] { return static_cast<KQStreamable*>(VokGameInfo::Create()); });
+    // The game description travels to the other consoles; its read checks the bytes left.
+    classes->RegisterWireClass(kClassID_VokGameInfo, [] { return static_cast<KQStreamable*>(VokGameInfo::Create()); });
     classes->RegisterClass(kClassID_VokPlayerInfo, [] { return static_cast<KQStreamable*>(VokPlayerInfo::Create()); });
     return 0;
 }

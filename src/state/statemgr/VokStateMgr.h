@@ -142,6 +142,7 @@ public:
     bool IsPlayerActive(std::uint32_t controller) const override;
     bool InObserverMode(std::uint32_t controller) const override;
     bool StartedAsObserver(std::uint32_t controller) const override;
+    void SetPlayerObserving(std::uint32_t controller) override;
     std::uint32_t GetAvatarID(std::uint32_t controller) const override;
     std::uint32_t GetFollowedHumanID(std::uint32_t controller) const override;
     std::uint8_t GetFirstActivePlayerNdx() const override;

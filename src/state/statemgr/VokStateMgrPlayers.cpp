@@ -135,6 +135,11 @@ std::uint8_t VokStateMgr::FindPlayerByFollowedHuman(std::uint32_t id) const {
     return kNoLocalPlayer;
 }
 
+void VokStateMgr::SetPlayerObserving(std::uint32_t controller) {
+    KQASSERT(IsPlayerActive(controller) && "IsPlayerActive( avatarNdx )");
+    if (IsPlayerActive(controller)) mSlots[controller].mObserver = true;
+}
+
 void VokStateMgr::ActivateObserverMode(std::uint32_t controller) {
     KQASSERT(IsPlayerActive(controller));
     if (!IsPlayerActive(controller)) return;

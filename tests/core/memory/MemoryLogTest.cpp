@@ -63,6 +63,14 @@ TEST(MemoryLog, LineStartsWithTheDropInAvailableMemory) {
     KQWriteMemoryLogLine("further over");
     EXPECT_TRUE(EndsWith(MemoryLogText(), "4096 <-- used by further over, 67117056 (heap 9000800, budget 67108864)\n"))
         << MemoryLogText();
+
+    // The closing line holds the largest figures of any line, even from different lines.
+    gProcess.usedPhysical = 20000000;
+    gProcess.heapInUse = 30000000;
+    KQWriteMemoryLogLine("heap peak");
+    KQWriteMemoryLogPeak();
+    EXPECT_TRUE(EndsWith(MemoryLogText(), "peak: resident 67117056 (heap 30000000, budget 67108864)\n"))
+        << MemoryLogText();
     plat::SetMemoryStatusSource(nullptr);
 }
 

@@ -112,6 +112,31 @@ TEST_F(ClassUtilsTest, RegistrationsOutsideTheTableChangeNothing) {
     value->Release();
 }
 
+TEST_F(ClassUtilsTest, OnlyClassesRegisteredForTheWireMayTravel) {
+    // The typed values but the pointer.
+    for (std::uint32_t id = 0; id < kMaxClassIDs + 10; ++id)
+        EXPECT_EQ(mRegistry->IsWireClass(id), IsTypedValueID(id) && id != kClassID_KQVoidPtr) << id;
+    const KQClassCreator test = []() -> KQStreamable* { return new TestObject; };
+    mRegistry->RegisterClass(255, test);
+    EXPECT_FALSE(mRegistry->IsWireClass(255)) << "a plain registration stays off the wire";
+    mRegistry->RegisterWireClass(255, test);
+    EXPECT_TRUE(mRegistry->IsWireClass(255));
+    KQStreamable* made = mRegistry->CreateObject(255);
+    ASSERT_NE(made, nullptr);
+    delete made;
+    // Registered again without the wire, or with no creator, it leaves the wire.
+    mRegistry->RegisterClass(255, test);
+    EXPECT_FALSE(mRegistry->IsWireClass(255));
+    mRegistry->RegisterWireClass(255, nullptr);
+    EXPECT_FALSE(mRegistry->IsWireClass(255));
+    mRegistry->RegisterWireClass(300, test);
+    EXPECT_FALSE(mRegistry->IsWireClass(300));
+    // Initialize starts afresh.
+    mRegistry->RegisterWireClass(255, test);
+    mRegistry->Initialize();
+    EXPECT_FALSE(mRegistry->IsWireClass(255));
+}
+
 std::string WrittenBy(KQClassUtils& registry, const KQStreamable* object) {
     std::ostringstream out;
     registry.WriteStreamable(object, out);

@@ -6,6 +6,7 @@
 
 #include "core/files/KQFileException.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "support/TestBytes.h"
@@ -309,11 +310,19 @@ TEST_F(GameMessageTest, ReadRefusesPayloadsThatCarryNoData) {
         {"unknown class", Bytes({1, 0, 0, 0, 0, 255, 1, 2, 0, 0, 0}), 0, "KQGameMessage: Could not create object for id 2"},
         {"class beyond the registry", Bytes({1, 0, 0, 0, 0, 255, 1, 0x2C, 0x01, 0, 0}), 0,
          "KQGameMessage: Could not create object for id 300"},
-        {"a message inside a message", Bytes({1, 0, 0, 0, 0, 255, 1, 179, 0, 1, 0, 0, 0, 0, 255, 0}), 0,
-         "KQGameMessage: Could not create object for id 179"},
+        {"a registered class kept off the wire", Bytes({1, 0, 0, 0, 0, 255, 1, 12, 0, 0, 0, 0x80, 0x3F}), 0,
+         "KQGameMessage: Could not create object for id 12"},
         {"more payloads than bytes", Bytes({1, 0, 0, 0, 0, 255, 200, 1, 0, 1}), 0,
          "KQGameMessage: payload count larger than the stream holds: 200"},
+        {"text longer than the bytes left", Bytes({1, 0, 0, 0, 0, 255, 1, 17, 0, 9, 0, 0, 0, 'a', 'b'}), 0,
+         "KQGameMessage: stream ends inside a payload"},
+        {"text longer than any text", Bytes({1, 0, 0, 0, 0, 255, 1, 25, 0, 0, 0, 1, 0, 'a', 'b'}), 0,
+         "KQGameMessage: text payload longer than any text: 65536"},
+        {"a value cut short", Bytes({1, 0, 0, 0, 0, 255, 1, 15, 0, 0, 0, 0x80, 0x3F}), 0,
+         "KQGameMessage: stream ends inside a payload"},
     };
+    // The float class, registered again without the wire.
+    IKQClassUtils::Get()->RegisterClass(kClassID_KQFloat, [] { return static_cast<KQStreamable*>(KQFloat::Create()); });
     for (const Case& c : cases) {
         log_.Clear();
         MessageRef msg(0);
@@ -329,7 +338,7 @@ TEST_F(GameMessageTest, ReadRefusesPayloadsThatCarryNoData) {
     EXPECT_TRUE(fatal_.None()) << "refusals are not file errors";
 }
 
-TEST_F(GameMessageTest, ReadOfACutShortStreamRaisesTheFileError) {
+TEST_F(GameMessageTest, ReadOfACutShortStreamIsRefused) {
     MessageRef source(5);
     source->AddPayload(7);
     source->AddPayload("hello");
@@ -339,13 +348,107 @@ TEST_F(GameMessageTest, ReadOfACutShortStreamRaisesTheFileError) {
         MessageRef msg(0);
         std::istringstream in(bytes.substr(0, length));
         EXPECT_FALSE(msg->ReadMessage(in)) << length;
-        // A cut inside the header is a file error; inside the payloads the count
-        // check may refuse the message first.
+        // A cut inside the header is refused with a line before anything is read, so
+        // a peer's short packet is no file error; inside the payloads the count check
+        // may refuse the message first.
+        EXPECT_TRUE(fatal_.None()) << length;
         if (length < kMessageHeaderSize) {
-            EXPECT_FALSE(fatal_.None()) << length;
+            EXPECT_NE(log_.Text().find("stream ends inside the message header"), std::string::npos) << length;
         }
         EXPECT_LE(msg->GetPayloadCount(), 1u) << length;
     }
+    // Read still throws for a cut form.
+    MessageRef thrown(0);
+    std::istringstream cut(bytes.substr(0, 3));
+    EXPECT_THROW(thrown->Read(cut), KQFileException);
+}
+
+// The stream form of a chain of messages, each but the innermost carrying the next as
+// its last payload, depth messages inside the outer one.
+std::string NestedChainBytes(std::uint32_t depth) {
+    MessageRef outer(kMsgID_CreateGameObject);
+    outer->AddPayload(7u);
+    KQGameMessage* at = outer.get();
+    for (std::uint32_t level = 1; level <= depth; ++level) {
+        MessageRef inner(static_cast<std::uint16_t>(100 + level));
+        inner->AddPayload("init");
+        inner->AddPayload(static_cast<float>(level));
+        at->AddPayload(static_cast<KQObject*>(inner.get()));
+        at = static_cast<KQGameMessage*>(at->GetPayload(at->GetPayloadCount() - 1));
+    }
+    return Written(outer.get());
+}
+
+TEST_F(GameMessageTest, AMessageTravelsNestedAsAPayload) {
+    MessageRef outer(kMsgID_CreateGameObject);
+    outer->AddPayload(7u);
+    MessageRef init(101);
+    init->AddPayload("init");
+    init->AddPayload(1.0f);
+    outer->AddPayload(static_cast<KQObject*>(init.get()));
+    const std::string bytes = Written(outer.get());
+    EXPECT_EQ(bytes, NestedChainBytes(1));
+    // The nested record: its class id, then the nested message's own stream form.
+    const std::string inner = Written(init.get());
+    EXPECT_EQ(bytes.substr(bytes.size() - inner.size() - 2, 2), Bytes({179, 0}));
+    EXPECT_EQ(bytes.substr(bytes.size() - inner.size()), inner);
+
+    MessageRef read(0);
+    std::istringstream in(bytes);
+    ASSERT_TRUE(read->ReadMessage(in));
+    EXPECT_EQ(read->GetMessageID(), kMsgID_CreateGameObject);
+    ASSERT_EQ(read->GetPayloadCount(), 2u);
+    EXPECT_EQ(read->GetPayloadUInt(0), 7u);
+    const auto* nested = static_cast<const KQGameMessage*>(read->GetPayloadChecked(1, kClassID_KQGameMessage));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetMessageID(), 101);
+    EXPECT_STREQ(nested->GetPayloadString(0), "init");
+    EXPECT_EQ(nested->GetPayloadFloat(1), 1.0f);
+    EXPECT_EQ(Written(read.get()), bytes);
+    EXPECT_EQ(in.peek(), std::char_traits<char>::eof());
+
+    // A message is never its own payload (it would write without end).
+    outer->AddPayload(static_cast<KQObject*>(outer.get()));
+    EXPECT_EQ(outer->GetPayloadCount(), 2u);
+    EXPECT_TRUE(Asserted("object != this"));
+}
+
+TEST_F(GameMessageTest, NestedMessagesAreReadToTheDepthLimitAndNoDeeper) {
+    struct Case {
+        std::uint32_t depth;
+        bool read;
+    };
+    for (const Case& c : {Case{kMaxNestedMessageDepth - 1, true}, Case{kMaxNestedMessageDepth, true},
+                          Case{kMaxNestedMessageDepth + 1, false}, Case{kMaxNestedMessageDepth + 8, false}}) {
+        log_.Clear();
+        const std::string bytes = NestedChainBytes(c.depth);
+        MessageRef read(0);
+        std::istringstream in(bytes);
+        EXPECT_EQ(read->ReadMessage(in), c.read) << c.depth;
+        EXPECT_EQ(log_.Text().find("messages nested deeper than the limit") != std::string::npos, !c.read)
+            << c.depth << ": " << log_.Text();
+        if (c.read) {
+            EXPECT_EQ(Written(read.get()), bytes) << c.depth;
+        }
+    }
+    // The depth is counted per read: a refused read leaves none behind.
+    MessageRef again(0);
+    std::istringstream in(NestedChainBytes(kMaxNestedMessageDepth));
+    EXPECT_TRUE(again->ReadMessage(in));
+    EXPECT_TRUE(fatal_.None());
+}
+
+TEST_F(GameMessageTest, ACutNestedMessageRefusesTheWholeMessage) {
+    const std::string bytes = NestedChainBytes(2);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        MessageRef msg(0);
+        std::istringstream in(bytes.substr(0, length));
+        EXPECT_FALSE(msg->ReadMessage(in)) << length;
+        MessageRef thrown(0);
+        std::istringstream again(bytes.substr(0, length));
+        EXPECT_THROW(thrown->Read(again), KQFileException) << length;
+    }
+    EXPECT_TRUE(fatal_.None()) << "a peer's cut message is refused, not a file error";
 }
 
 TEST_F(GameMessageTest, AddPayloadFromStream) {

@@ -138,6 +138,11 @@ TEST(TextureDecodeTest, DdsForms) {
     };
     const Case cases[] = {
         {"32-bit BGRA", Dds(2, 1, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u, bgra), {30, 20, 10, 40}},
+        {"32-bit without the alpha flag", Dds(2, 1, 0x40, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u, bgra),
+         {30, 20, 10, 255}},
+        {"32-bit RGBA order", Dds(2, 1, 0x41, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u, bgra), {10, 20, 30, 40}},
+        {"32-bit 10-10-10-2", Dds(1, 1, 0x41, 0, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000u, std::string("\xFF\x03\x00\xC0", 4)),
+         {0, 0, 255, 255}},
         {"24-bit RGB", Dds(1, 1, 0x40, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0, "\x01\x02\x03"), {3, 2, 1, 255}},
         {"16-bit 565", Dds(1, 1, 0x40, 0, 16, 0xF800, 0x07E0, 0x1F, 0, std::string("\x1F\x00", 2)), {0, 0, 255, 255}},
         {"luminance", Dds(1, 1, 0x20000, 0, 8, 0xFF, 0, 0, 0, "\x7F"), {127, 127, 127, 255}},

@@ -1,7 +1,9 @@
 // The data manager: start-up over the sample data as a glob and as directories, the
-// dispatch and its refusals, name lookups, required files, sets loaded on first use,
-// reloading only in the shell, content packages and the built-in explosions.
+// dispatch and its refusals, name lookups, required files (broken or unreadable), sets
+// loaded on first use, reloading only in the shell, content packages and the built-in
+// explosions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -249,6 +251,22 @@ TEST(DataMgr, ABrokenRequiredFileFailsTheStartAndNamesIt) {
         EXPECT_NE(log.Text().find(c.named), std::string::npos) << log.Text();
         EXPECT_NE(log.Text().find("VokDataMgr::Initialize: a required data file could not be loaded: "),
                   std::string::npos);
+    }
+
+    // A required file that is listed but cannot be read at all: a FIFO stands in its place.
+    for (const char* name : {"cmbtmodl.xml", "equip/weapon_attachments.waf"}) {
+        const fs::path root = MakeDir({{"cmbtmodl.xml", kCombatModel}, {"equip/weapon_attachments.waf", kAttachments}});
+        fs::remove(root / name);
+        ASSERT_EQ(::mkfifo((root / name).c_str(), 0600), 0) << name;
+        DataRoot drive(root);
+        ChannelCapture log;
+        VokDataMgr data;
+        EXPECT_EQ(data.Initialize(), kDataMgr_RequiredFileFailed) << name;
+        EXPECT_FALSE(data.IsInitialized()) << name;
+        const std::string file = fs::path(name).filename().string();
+        EXPECT_NE(log.Text().find("VokDataMgr::Initialize: a required data file could not be loaded: " + file),
+                  std::string::npos)
+            << log.Text();
     }
 
     // Without any data the start goes on with empty tables and the defaults.

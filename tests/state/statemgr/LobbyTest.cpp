@@ -325,6 +325,24 @@ TEST_F(LobbyTest, AnAutoStartWithOnlyObserversIsCalledOff) {
     EXPECT_FALSE(state_->IsLaunchDecided());
 }
 
+TEST_F(LobbyTest, ALaunchOfAllReadyPlayersIsCalledOffWhenOnlyObserversRemain) {
+    BeHost();
+    VokPlayerInfo& player = net_.Add(1, true, false);
+    net_.Add(2, false, true);
+    LobbyRecorder out({kMsgID_LaunchGame, kMsgID_PlayerReadyAssign, kMsgID_SetupTimeAssign,
+                       kMsgID_RequestActorDataFromPlayers});
+    Second();
+    ASSERT_EQ(out.lines, Strings{"372 true"}) << "every player is ready: the countdown starts";
+    // The ready player turns observer during the countdown.
+    player.SetStartedAsObserver(true);
+    for (int s = 0; s < 10; ++s) Second();
+    const std::string one = "353 c" + std::to_string(net_.mPlayers[0]->GetPlayerID()) + " false";
+    const std::string two = "353 c" + std::to_string(net_.mPlayers[1]->GetPlayerID()) + " false";
+    // Called off: every player is made not ready, and nothing launches.
+    EXPECT_EQ(out.lines, (Strings{"372 true", "372 false", one, two}));
+    EXPECT_FALSE(state_->IsLaunchDecided());
+}
+
 TEST_F(LobbyTest, ResetFromTheHostOnlyAndThePlayerListForWaitingConsoles) {
     BeClient();
     LobbyRecorder out({kMsgID_PlayerReadyAssign});

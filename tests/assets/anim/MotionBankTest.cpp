@@ -1,0 +1,209 @@
+// Motion banks: the write and read round trip, a bank whose records do not match its
+// header, the bank in data/, and the down-sampling of rotations to common key indices.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "assets/anim/MotionBank.h"
+#include "core/files/KQModSystem.h"
+#include "core/streams/KQStreamIO.h"
+#include "support/AssertRecorder.h"
+#include "support/TestDrives.h"
+
+namespace {
+
+// Two motions with keys, velocity, flags and tags.
+void FillBank(MotionBank& bank) {
+    bank.SetNumMotions(2);
+    for (std::uint16_t id = 0; id < 2; ++id) {
+        MotionData& motion = *bank.GetMotionData(id);
+        motion.Allocate(static_cast<std::uint16_t>(10 + id), 3);
+        motion.SetMotionID(static_cast<std::int16_t>(id));
+        motion.SetVelocity(KQVector3(0.5f * id, 1.0f, 0.0f));
+        motion.SetMotionFlags(0x80000u | id);
+        motion.SetNumKeyFrameTags(1);
+        motion.SetKeyFrameTag(0, 4, id ? "right" : "left");
+        for (std::uint16_t b = 0; b < 3; ++b) {
+            motion.SetNumTranslationKeys(b, static_cast<std::uint16_t>(b + 1));
+            motion.SetNumRotationKeys(b, 2);
+            for (std::uint16_t k = 0; k <= b; ++k) motion.SetTranslationKey(b, k, k, KQVector3(k, b, id));
+            motion.SetRotationKey(b, 0, 0, KQQuat());
+            motion.SetRotationKey(b, 1, 9, KQQuat(0.0f, 0.6f, 0.0f, 0.8f));
+        }
+    }
+}
+
+std::string BankBytes(MotionBank& bank) {
+    std::ostringstream out;
+    bank.Write(out);
+    return out.str();
+}
+
+}  // namespace
+
+TEST(MotionBank, ReadsBackWhatItWrote) {
+    MotionBank bank;
+    FillBank(bank);
+    const std::string bytes = BankBytes(bank);
+    EXPECT_EQ(bank.GetTotalTranslationKeys(), 12u);
+    EXPECT_EQ(bank.GetTotalRotationKeys(), 12u);
+
+    MotionBank back;
+    std::istringstream in(bytes);
+    ASSERT_TRUE(back.Read(in));
+    ASSERT_EQ(back.GetNumMotions(), 2);
+    EXPECT_EQ(back.GetMotionData(2), nullptr);
+    for (std::uint16_t id = 0; id < 2; ++id) {
+        const MotionData& a = *bank.GetMotionData(id);
+        const MotionData& b = *back.GetMotionData(id);
+        EXPECT_EQ(b.GetNumFrames(), a.GetNumFrames());
+        EXPECT_EQ(b.GetNumBones(), a.GetNumBones());
+        EXPECT_EQ(b.GetMotionID(), a.GetMotionID());
+        EXPECT_EQ(b.GetMotionFlags(), a.GetMotionFlags());
+        EXPECT_TRUE(b.GetVelocity().IsEqual(a.GetVelocity()));
+        EXPECT_EQ(b.GetKeyFrameTag(0)->id, a.GetKeyFrameTag(0)->id);
+        EXPECT_EQ(b.GetKeyFrameTag(0)->frame, 4);
+        for (std::uint16_t bone = 0; bone < 3; ++bone) {
+            ASSERT_EQ(b.GetNumTranslationKeys(bone), a.GetNumTranslationKeys(bone));
+            ASSERT_EQ(b.GetNumRotationKeys(bone), 2);
+            KQVector3 va, vb;
+            KQQuat qa, qb;
+            a.GetTranslation(0.5f, bone, va);
+            b.GetTranslation(0.5f, bone, vb);
+            a.GetRotation(7.5f, bone, qa);
+            b.GetRotation(7.5f, bone, qb);
+            EXPECT_TRUE(va.IsEqual(vb));
+            EXPECT_EQ(qa.y, qb.y);
+        }
+    }
+    // The writer wrote the same bytes a second time.
+    EXPECT_EQ(BankBytes(back), bytes);
+}
+
+TEST(MotionBank, RefusesRecordsBeyondTheHeaderAndShortBanks) {
+    MotionBank bank;
+    FillBank(bank);
+    const std::string bytes = BankBytes(bank);
+    // Totals smaller than the records need: the pools would be overrun.
+    for (std::size_t at : {std::size_t{2}, std::size_t{6}}) {
+        std::string fewer = bytes;
+        const std::uint32_t total = 11;
+        fewer.replace(at, 4, reinterpret_cast<const char*>(&total), 4);
+        MotionBank broken;
+        std::istringstream in(fewer);
+        EXPECT_FALSE(broken.Read(in)) << at;
+        EXPECT_EQ(broken.GetNumMotions(), 0);
+    }
+    // Totals far beyond the file, and every cut of it.
+    std::string huge = bytes;
+    const std::uint32_t many = 0xFFFFFFF0u;
+    huge.replace(2, 4, reinterpret_cast<const char*>(&many), 4);
+    MotionBank hugeBank;
+    std::istringstream hugeIn(huge);
+    EXPECT_FALSE(hugeBank.Read(hugeIn));
+    tavrin::test::AssertRecorder asserts;
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 5) {
+        MotionBank cutBank;
+        std::istringstream in(bytes.substr(0, cut));
+        EXPECT_FALSE(cutBank.Read(in)) << cut;
+    }
+    EXPECT_FALSE(asserts.Fired("readLen<kUInt16Max"));
+}
+
+TEST(MotionBank, WritesAFileOnlyWhereNoneIsAndReadsItThroughTheMods) {
+    auto mods = std::make_unique<KQModSystem>();
+    mods->AddDiscMod();
+    MotionBank bank;
+    FillBank(bank);
+    ASSERT_TRUE(bank.WriteMotionDataBank("z:\\motion.dat"));
+    const std::string written = tavrin::test::ReadHostFile(tavrin::test::HostDir('z') + "/motion.dat");
+    EXPECT_EQ(written, BankBytes(bank));
+
+    MotionBank other;
+    other.SetNumMotions(1);
+    other.GetMotionData(0)->Allocate(2, 0);
+    EXPECT_FALSE(other.WriteMotionDataBank("z:\\motion.dat"));
+    EXPECT_EQ(tavrin::test::ReadHostFile(tavrin::test::HostDir('z') + "/motion.dat"), written);
+
+    MotionBank read;
+    EXPECT_TRUE(read.ReadMotionDataBank("z:\\motion.dat"));
+    EXPECT_EQ(read.GetNumMotions(), 2);
+    tavrin::test::ChannelCapture channel;
+    EXPECT_FALSE(read.ReadMotionDataBank(""));
+    EXPECT_FALSE(read.ReadMotionDataBank("z:\\none.dat"));
+    EXPECT_NE(channel.Text().find("MotionBank::ReadMotionDataBank no motion bank to load\n"), std::string::npos);
+    EXPECT_NE(channel.Text().find("MotionBank::ReadMotionDataBank unable to open z:\\none.dat\n"), std::string::npos);
+}
+
+TEST(MotionBank, TheDataBankHoldsTheSoldierCycles) {
+    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/data/motion/motion.dat", std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    MotionBank bank;
+    ASSERT_TRUE(bank.Read(in));
+    ASSERT_EQ(bank.GetNumMotions(), 3);
+    for (std::uint16_t id = 0; id < 3; ++id) {
+        const MotionData& motion = *bank.GetMotionData(id);
+        EXPECT_EQ(motion.GetMotionID(), id);
+        EXPECT_EQ(motion.GetNumBones(), 26);
+        EXPECT_GT(motion.GetNumFrames(), 1);
+        EXPECT_GT(motion.GetNumRotationKeys(0), 0);
+    }
+    // Idle stays put; walk and run carry their travel in the velocity, about 1.4 and 4 m/s.
+    EXPECT_TRUE(bank.GetMotionData(0)->GetVelocity().IsZero());
+    EXPECT_NEAR(bank.GetMotionData(1)->GetVelocity().y * 60.0f, 1.4f, 0.01f);
+    EXPECT_NEAR(bank.GetMotionData(2)->GetVelocity().y * 60.0f, 4.0f, 0.01f);
+}
+
+TEST(MotionData, DownSamplesRotationsToCommonKeys) {
+    struct Case {
+        float middleAngle;
+        float tolerance;
+        std::uint16_t keys;
+    };
+    const Case cases[] = {{0.0f, 0.0f, 2}, {0.0f, 0.5f, 2}, {0.8f, 0.0f, 3}, {0.8f, 0.5f, 2}};
+    for (const Case& c : cases) {
+        MotionData motion;
+        motion.Allocate(3, 2);
+        for (std::uint16_t b = 0; b < 2; ++b) {
+            motion.SetNumRotationKeys(b, 3);
+            motion.SetNumTranslationKeys(b, b == 0 ? 3 : 0);
+            for (std::uint16_t f = 0; f < 3; ++f) {
+                motion.SetRotationKey(b, f, f, KQQuat(KQVector3(0.0f, 0.0f, 1.0f), f == 1 ? c.middleAngle : 0.0f));
+                if (b == 0) motion.SetTranslationKey(b, f, f, KQVector3(f, 0.0f, 0.0f));
+            }
+        }
+        const std::int16_t middleZ = motion.GetBoneMotionData(0)->GetRotationKeys()[1].z;
+        motion.DownSampleRotations(c.tolerance);
+        // Kept keys are copied as stored, not compressed a second time.
+        if (c.keys == 3) {
+            EXPECT_EQ(motion.GetBoneMotionData(0)->GetRotationKeys()[1].z, middleZ);
+        }
+        EXPECT_EQ(motion.GetNumRotationKeys(0), c.keys) << c.middleAngle << " " << c.tolerance;
+        EXPECT_EQ(motion.GetNumRotationKeys(1), c.keys);
+        EXPECT_EQ(motion.GetNumTranslationKeys(0), c.keys);
+        EXPECT_EQ(motion.GetNumTranslationKeys(1), 0);
+        std::uint16_t lastFrame = 0;
+        motion.GetBoneMotionData(0)->GetRotationKeyFrame(static_cast<std::uint16_t>(c.keys - 1), lastFrame);
+        EXPECT_EQ(lastFrame, 2);
+    }
+}
+
+TEST(MotionData, ExtractionLeavesARootWithoutTranslationKeysAlone) {
+    MotionData motion;
+    motion.Allocate(4, 1);
+    motion.SetNumRotationKeys(0, 1);
+    const std::uint8_t on[3] = {1, 1, 1};
+    motion.ExtractVelocity(on, on, KQVector3(1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(motion.GetVelocity().IsZero());
+    EXPECT_EQ(motion.GetNumTranslationKeys(0), 0);
+    // A key frame not below the frame count is refused.
+    motion.SetNumTranslationKeys(0, 1);
+    EXPECT_FALSE(motion.SetTranslationKey(0, 0, 4, KQVector3()));
+    EXPECT_TRUE(motion.SetTranslationKey(0, 0, 3, KQVector3()));
+}

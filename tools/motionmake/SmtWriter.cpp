@@ -1,0 +1,125 @@
+#include "SmtWriter.h"
+
+#include <cmath>
+
+namespace smt {
+
+namespace {
+
+template <typename T>
+void Put(std::ostream& out, const T& value) {
+    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+void PutString(std::ostream& out, const std::string& text) {
+    Put(out, static_cast<std::uint32_t>(text.size()));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+constexpr float kPi = 3.14159265f;
+
+// A rotation of `angle` radians about a unit axis, as x, y, z, w.
+RotationKey AxisAngle(std::int32_t frame, float ax, float ay, float az, float angle) {
+    const float s = std::sin(angle * 0.5f);
+    return RotationKey{frame, ax * s, ay * s, az * s, std::cos(angle * 0.5f)};
+}
+
+// How a cycle moves the skeleton: for each frame phase (0 to 1 over the cycle) the swing of
+// the legs and arms about the sideways axis, the knee and elbow bends, the pelvis bob and
+// the forward travel per frame.
+struct Gait {
+    std::int32_t frames;
+    float legSwing, kneeBend, armSwing, elbowBend, bob, breathe, forwardPerFrame;
+};
+
+Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
+    Motion motion;
+    motion.numFrames = gait.frames;
+    motion.tags = {{0, tagA}, {static_cast<std::uint16_t>(gait.frames / 2), tagB}};
+    const std::vector<SkeletonBone>& skeleton = SoldierSkeleton();
+    for (std::size_t b = 0; b < skeleton.size(); ++b) {
+        const SkeletonBone& bone = skeleton[b];
+        BoneRecord record;
+        record.name = bone.name;
+        for (std::int32_t f = 0; f < gait.frames; ++f) {
+            // The last frame closes the cycle on the first pose.
+            const float phase = 2.0f * kPi * static_cast<float>(f) / static_cast<float>(gait.frames - 1);
+            const float s = std::sin(phase), c = std::cos(phase);
+            TranslationKey t{f, bone.x, bone.y, bone.z};
+            RotationKey r{f, 0.0f, 0.0f, 0.0f, 1.0f};
+            const std::string name = bone.name;
+            const bool left = name[0] == 'L';
+            const float side = left ? 1.0f : -1.0f;
+            if (b == 0) {
+                t.y += gait.forwardPerFrame * static_cast<float>(f);
+                t.z += gait.bob * std::cos(2.0f * phase);
+                r = AxisAngle(f, 0.0f, 0.0f, 1.0f, 0.05f * s * (gait.legSwing > 0.0f ? 1.0f : 0.0f));
+            } else if (name == "L_thigh" || name == "R_thigh") {
+                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, gait.legSwing * s * side);
+            } else if (name == "L_calf" || name == "R_calf") {
+                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, -gait.kneeBend * (0.5f + 0.5f * std::sin(phase * side + 0.6f)));
+            } else if (name == "L_foot" || name == "R_foot") {
+                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, 0.3f * gait.legSwing * c * side);
+            } else if (name == "L_upperarm" || name == "R_upperarm") {
+                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, -gait.armSwing * s * side);
+            } else if (name == "L_forearm" || name == "R_forearm") {
+                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, gait.elbowBend * (0.75f + 0.25f * c));
+            } else if (name == "stomach" || name == "chest") {
+                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, gait.breathe * s);
+            } else if (name == "head") {
+                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, -0.5f * gait.breathe * s);
+            }
+            record.translations.push_back(t);
+            record.rotations.push_back(r);
+        }
+        motion.bones.push_back(record);
+    }
+    return motion;
+}
+
+}  // namespace
+
+void Write(std::ostream& out, const Motion& motion) {
+    Put(out, motion.version);
+    Put(out, motion.numFrames);
+    Put(out, static_cast<std::int32_t>(motion.bones.size()));
+    Put(out, static_cast<std::uint16_t>(motion.tags.size()));
+    for (const Tag& tag : motion.tags) {
+        Put(out, tag.frame);
+        PutString(out, tag.id);
+    }
+    for (const BoneRecord& bone : motion.bones) {
+        PutString(out, bone.name);
+        Put(out, static_cast<std::int32_t>(bone.translations.size()));
+        for (const TranslationKey& key : bone.translations) Put(out, key);
+        Put(out, static_cast<std::int32_t>(bone.rotations.size()));
+        for (const RotationKey& key : bone.rotations) Put(out, key);
+    }
+}
+
+const std::vector<SkeletonBone>& SoldierSkeleton() {
+    static const std::vector<SkeletonBone> skeleton = {
+        {"root_pelvis", -1, 0.0f, 0.0f, 95.0f}, {"L_thigh", 0, 10.0f, 0.0f, -5.0f},
+        {"L_calf", 1, 0.0f, 0.0f, -42.0f},      {"L_foot", 2, 0.0f, 0.0f, -42.0f},
+        {"L_toe", 3, 0.0f, 12.0f, -6.0f},       {"R_thigh", 0, -10.0f, 0.0f, -5.0f},
+        {"R_calf", 5, 0.0f, 0.0f, -42.0f},      {"R_foot", 6, 0.0f, 0.0f, -42.0f},
+        {"R_toe", 7, 0.0f, 12.0f, -6.0f},       {"stomach", 0, 0.0f, 0.0f, 12.0f},
+        {"chest", 9, 0.0f, 0.0f, 18.0f},        {"L_clavicle", 10, 4.0f, 0.0f, 15.0f},
+        {"L_upperarm", 11, 14.0f, 0.0f, 0.0f},  {"L_forearm", 12, 0.0f, 0.0f, -28.0f},
+        {"L_roll", 13, 0.0f, 0.0f, -14.0f},     {"L_hand", 14, 0.0f, 0.0f, -12.0f},
+        {"neck", 10, 0.0f, 0.0f, 20.0f},        {"head", 16, 0.0f, 0.0f, 10.0f},
+        {"R_clavicle", 10, -4.0f, 0.0f, 15.0f}, {"R_upperarm", 18, -14.0f, 0.0f, 0.0f},
+        {"R_forearm", 19, 0.0f, 0.0f, -28.0f},  {"R_roll", 20, 0.0f, 0.0f, -14.0f},
+        {"R_hand", 21, 0.0f, 0.0f, -12.0f},     {"Eyes", 17, 0.0f, 9.0f, 8.0f},
+        {"Mouth", 17, 0.0f, 9.0f, 0.0f},        {"Forehead", 17, 0.0f, 9.0f, 13.0f},
+    };
+    return skeleton;
+}
+
+// Standing: breathing in the chest and a slight sway, no travel. 1.4 m/s walking and
+// 4 m/s running at 60 frames a second, in centimetres per frame.
+Motion MakeIdle() { return MakeCycle({61, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f}, "idle_start", "idle_mid"); }
+Motion MakeWalk() { return MakeCycle({33, 0.45f, 0.6f, 0.35f, 0.3f, 1.5f, 0.02f, 2.3333f}, "left_foot_down", "right_foot_down"); }
+Motion MakeRun() { return MakeCycle({21, 0.8f, 1.3f, 0.7f, 1.2f, 3.0f, 0.04f, 6.6667f}, "left_foot_down", "right_foot_down"); }
+
+}  // namespace smt

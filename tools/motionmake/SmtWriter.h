@@ -1,0 +1,56 @@
+// The motion file (".smt") as our tools write it: version 2.0, the frame count, key-frame
+// tags and one record of translation and rotation keys per bone, all raw little-endian.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace smt {
+
+struct TranslationKey {
+    std::int32_t frame;
+    float x, y, z;
+};
+
+struct RotationKey {
+    std::int32_t frame;
+    float x, y, z, w;
+};
+
+struct BoneRecord {
+    std::string name;
+    std::vector<TranslationKey> translations;
+    std::vector<RotationKey> rotations;
+};
+
+struct Tag {
+    std::uint16_t frame;
+    std::string id;
+};
+
+struct Motion {
+    float version = 2.0f;
+    std::int32_t numFrames = 0;
+    std::vector<Tag> tags;
+    std::vector<BoneRecord> bones;
+};
+
+void Write(std::ostream& out, const Motion& motion);
+
+// The soldier's skeleton: 26 bones in bone-index order, each with its parent (-1 for the
+// root) and its place relative to the parent in the file's units (centimetres).
+struct SkeletonBone {
+    const char* name;
+    std::int32_t parent;
+    float x, y, z;
+};
+const std::vector<SkeletonBone>& SoldierSkeleton();
+
+// Our own cycles over that skeleton, one key per frame on every bone.
+Motion MakeIdle();
+Motion MakeWalk();
+Motion MakeRun();
+
+}  // namespace smt
