@@ -12,8 +12,8 @@
 #include "frame/system/KQPlayerID.h"
 #include "sim/objects/IKQGameObjectSession.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
-#include "state/IVokRulesMgr.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "frame/messages/VokStreamReader.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool JournalPlaying() {
     return session && session->IsJournalPlayActive();
 }
 
-KQSystemIDValue LocalSystem() { return IVokRulesMgr::Get()->GetLocalSystemID(); }
+KQSystemIDValue LocalSystem() { return IKQSystemDirectory::Get()->GetLocalSystemID(); }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "sim/payloads/AssignControlAvatarData.h"
 
 #include "sim/payloads/SimWireForms.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 
 void AssignControlAvatarData::Write(std::ostream& out) const {
     VokPut<std::uint8_t>(out, mAvatarPlayerID);

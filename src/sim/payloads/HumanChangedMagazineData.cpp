@@ -1,7 +1,7 @@
 #include "sim/payloads/HumanChangedMagazineData.h"
 
 #include "core/debug/KQAssert.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 
 void HumanChangedMagazineData::SetNewMagazine(std::uint16_t value) {
     KQASSERT(value < 256);

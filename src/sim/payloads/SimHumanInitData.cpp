@@ -1,7 +1,7 @@
 #include "sim/payloads/SimHumanInitData.h"
 
 #include "sim/payloads/SimWireForms.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 
 namespace {
 constexpr const char* kReader = "SimHumanInitData::Read";

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/text/KQStringStorage.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 
 namespace {
 

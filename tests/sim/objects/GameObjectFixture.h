@@ -69,7 +69,7 @@ public:
 class GameObjectTest : public bus_test::BusTest {
 protected:
     void SetUp() override {
-        BusTest::SetUp();
+        bus_test::BusTest::SetUp();
         previousObjects_ = IVokObjectMgr::Set(&handlers_);
         previousSession_ = IKQGameObjectSession::Set(&session_);
         clock_->Initialize();
@@ -79,7 +79,7 @@ protected:
     void TearDown() override {
         IKQGameObjectSession::Set(previousSession_);
         IVokObjectMgr::Set(previousObjects_);
-        BusTest::TearDown();
+        bus_test::BusTest::TearDown();
     }
     // Lets the game clock run for that long, in frames of 100 ms.
     void Run(std::uint32_t ms) {

@@ -45,7 +45,7 @@ SimHumanInitData RespawnRecord() {
 class SimPayloadsTest : public bus_test::BusTest {
 protected:
     void SetUp() override {
-        BusTest::SetUp();
+        bus_test::BusTest::SetUp();
         classes_ = KQClassUtils::Create();
         // As the game registers them: the simulation manager's classes.
         VokSimulationMgr* sim = VokSimulationMgr::Create();
