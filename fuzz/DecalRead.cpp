@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "scene/effect/DecalEffect.h"
+#include "scene/decal/DecalEffect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();

@@ -14,7 +14,7 @@
 #include "frame/messages/KQGameMessageMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 #include "state/statemgr/VokStateMgr.h"
 
 namespace {

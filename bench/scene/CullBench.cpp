@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/math/KQFastMath.h"
+#include "core/math/KQFrustumTests.h"
 #include "scene/camera/KQCamera.h"
-#include "scene/math/KQFrustumTests.h"
 
 namespace {
 

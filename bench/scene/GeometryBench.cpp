@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/math/KQFastMath.h"
-#include "scene/math/KQFrustumTests.h"
+#include "core/math/KQFrustumTests.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/startup/KQFatalErrorScreen.h"
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
 #include "hud/VokDisplayMgr.h"
@@ -24,7 +25,6 @@
 #include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelLaunch.h"
 #include "platform/kernel/KernelTime.h"
-#include "render/IKQFatalErrorScreen.h"
 
 bool gRebootOnAbortExit = false;
 bool gAssertWhenDebugging = true;

@@ -1,10 +1,10 @@
-// IVokNetworkMgr: what the message bus asks of the network manager: carry a game message to
-// the other systems of its destination. Get answers null while no network manager exists.
+// IVokNetworkMgr: the network manager as the rest of the game reaches it: the message bus's
+// remote sender, and the players and links of the network game. Get answers null while no network manager exists.
 #pragma once
 
 #include <cstdint>
 
-#include "frame/manager/KQServiceSlot.h"
+#include "frame/messages/IKQRemoteSender.h"
 
 class KQGameMessage;
 class VokPlayerInfo;
@@ -18,14 +18,17 @@ struct VokProtocolVersion {
     char mRevision = 'a';
 };
 
-class IVokNetworkMgr : public KQServiceSlot<IVokNetworkMgr> {
+class IVokNetworkMgr : public IKQRemoteSender {
 public:
     virtual ~IVokNetworkMgr() = default;
 
-    // Sends the message to every system of its destination other than this one, when
-    // a network is active; with immediate set the output goes out at once. The caller
-    // keeps its reference: nothing is taken over.
-    virtual void SendRemote(KQGameMessage* msg, bool immediate) = 0;
+    // The network manager's slot is the remote sender's: installing the network manager
+    // installs the message bus's sender; null empties it. Get answers null while the sender
+    // installed is none or no network manager; Set answers the network manager installed before.
+    static IVokNetworkMgr* Get() { return dynamic_cast<IVokNetworkMgr*>(IKQRemoteSender::Get()); }
+    static IVokNetworkMgr* Set(IVokNetworkMgr* network) {
+        return dynamic_cast<IVokNetworkMgr*>(IKQRemoteSender::Set(network));
+    }
     // Turns on the dump of network messages on channel 0 (the launch option
     // "-nwmsgdump"); the console command "nwmsgdump" turns it off.
     virtual void EnableMessageDump() {}

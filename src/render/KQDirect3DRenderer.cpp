@@ -11,14 +11,14 @@
 #include "core/memory/KQMemoryLog.h"
 #include "core/memory/KQXMemTracker.h"
 #include "frame/perf/TavPerfCounters.h"
+#include "frame/startup/KQFatalErrorScreen.h"
 #include "platform/gfx/PngFile.h"
 #include "platform/kernel/KernelMemory.h"
 #include "platform/kernel/KernelTime.h"
 #include "render/KQDeviceCheck.h"
-#include "render/IKQFatalErrorScreen.h"
 #include "render/KQSavedRenderState.h"
-#include "render/shader/KQShaderSystem.h"
 #include "render/font/KQFontMgr.h"
+#include "render/shader/KQShaderSystem.h"
 
 namespace {
 

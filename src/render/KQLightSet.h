@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
-#include "scene/IKQLight.h"
+#include "render/IKQLight.h"
 
 class EffectsBase;
 class KQMatrix43;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/IKQPerfLabels.h"
-#include "render/IKQPerfLabelReport.h"
+#include "frame/perf/IKQPerfLabelReport.h"
+#include "frame/perf/IKQPerfLabels.h"
 
 class KQPerfLabelRegistry final : public IKQPerfLabels, public IKQPerfLabelReport {
 public:

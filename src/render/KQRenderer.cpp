@@ -5,6 +5,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "frame/startup/KQFatalErrorScreen.h"
 #include "platform/kernel/KernelDebug.h"
 #include "platform/kernel/KernelSignals.h"
 #include "platform/kernel/KernelTime.h"
@@ -12,7 +13,6 @@
 #include "render/KQSolidSurface.h"
 #include "render/post/KQPostProcessingManager.h"
 #include "render/shadow/KQProjectedShadowManager.h"
-#include "render/IKQFatalErrorScreen.h"
 #include "render/texture/KQDeviceTexture.h"
 #include "render/texture/KQTextureSurface.h"
 

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/KQComPtr.h"
-#include "render/texture/KQSurfaceManager.h"
-#include "scene/IKQSurface.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxFramePool.h"
 #include "render/IKQRenderer.h"
+#include "render/IKQSurface.h"
+#include "render/KQComPtr.h"
 #include "render/KQRendererGlobal.h"
-#include "render/resources/KQResourceRegistries.h"
 #include "render/debug/KQDebugDraw.h"
+#include "render/resources/KQResourceRegistries.h"
+#include "render/texture/KQSurfaceManager.h"
 
 class IKQNode;
 class KQPostProcessingManager;

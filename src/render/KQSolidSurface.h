@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 
 class KQSolidSurface final : public IKQSurface {
 public:

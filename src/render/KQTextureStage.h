@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
-#include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 #include "render/IKQAnimatedTexture.h"
+#include "render/IKQSurface.h"
+#include "render/KQComPtr.h"
 
 class KQTextureStage {
 public:

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 
 class KQSurface final : public IKQSurface {
 public:

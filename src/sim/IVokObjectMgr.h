@@ -6,6 +6,7 @@
 
 #include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
+#include "sim/objects/IKQGameObjectMessageHandler.h"
 
 class KQManager;
 class KQVector3;
@@ -61,5 +62,19 @@ public:
         (void)id;
         (void)flags;
         return false;
+    }
+    // Stores the handler of one message for one game object; false, with the handler
+    // deleted when it was handed over (owning), when the manager keeps no handler table.
+    virtual bool RegisterGameObjectMessageHandler(std::uint16_t msgID, std::uint32_t gameObjectID,
+                                                  IKQGameObjectMessageHandler* handler, bool owning) {
+        (void)msgID;
+        (void)gameObjectID;
+        if (handler && owning) handler->Delete();
+        return false;
+    }
+    // Removes the handler of the pair, deleting it when it was handed over.
+    virtual void UnregisterGameObjectMessageHandler(std::uint16_t msgID, std::uint32_t gameObjectID) {
+        (void)msgID;
+        (void)gameObjectID;
     }
 };

@@ -1,6 +1,8 @@
 #include "sim/VokSimulationMgr.h"
 
 #include "core/debug/KQDebugger.h"
+#include "frame/classes/IKQClassUtils.h"
+#include "sim/payloads/SimPayloadClasses.h"
 
 VokSimulationMgr* VokSimulationMgr::sInstance = nullptr;
 
@@ -18,6 +20,11 @@ VokSimulationMgr* VokSimulationMgr::Create() {
 VokSimulationMgr::~VokSimulationMgr() {
     if (IVokSimulationMgr::Get() == this) IVokSimulationMgr::Set(nullptr);
     if (sInstance == this) sInstance = nullptr;
+}
+
+std::int32_t VokSimulationMgr::RegisterClasses() {
+    if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterSimPayloadClasses(*classes);
+    return 0;
 }
 
 void VokSimulationMgr::DumpMemoryStats() {

@@ -20,6 +20,8 @@ public:
     std::int32_t Initialize() override { return KQManager::Initialize(); }
     VokSimulationMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override { return 0; }
+    // The simulation's message records.
+    std::int32_t RegisterClasses() override;
     const char* GetName() const override { return "Simulation"; }
     std::uint16_t GetClassID() const override { return kClassID_VokSimulationMgr; }
     void DumpMemoryStats() override;

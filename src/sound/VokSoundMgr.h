@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "frame/input/IVoiceManager.h"
 #include "frame/manager/KQManager.h"
-#include "sound/IVoiceManager.h"
 #include "sound/IVokSoundMgr.h"
 
 inline constexpr std::uint16_t kClassID_VokSoundMgr = 156;

@@ -13,11 +13,11 @@
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
 #include "frame/perf/TavPerfCounters.h"
+#include "frame/startup/KQFatalErrorScreen.h"
 #include "frame/startup/VokStartup.h"
 #include "main/GameMain.h"
 #include "main/VokXMemHooks.h"
 #include "platform/kernel/KernelXMem.h"
-#include "render/IKQFatalErrorScreen.h"
 #include "support/TestDrives.h"
 
 namespace {

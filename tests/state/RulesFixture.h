@@ -22,16 +22,16 @@ public:
     void OnScoreLimitReached() override { Log().push_back("score limit"); }
 };
 
-class ConnectedNetwork : public bus_test::RecordingNetwork {
+class ConnectedNetwork : public bus_test::RecordingNetworkMgr {
 public:
     bool HasActiveConnection() const override { return true; }
     std::int32_t GetPlayerCount() const override { return 3; }
 };
 
-class RulesTest : public bus_test::BusTest {
+class RulesTest : public bus_test::StateBusTest {
 protected:
     void SetUp() override {
-        BusTest::SetUp();
+        BusTestWith::SetUp();
         previousState_ = IVokStateMgr::Set(&state_);
         previousScript_ = IVokScriptMgr::Set(&script_);
         rules_ = VokRulesMgr::Create();
@@ -43,7 +43,7 @@ protected:
         delete rules_;
         IVokScriptMgr::Set(previousScript_);
         IVokStateMgr::Set(previousState_);
-        BusTest::TearDown();
+        BusTestWith::TearDown();
     }
 
     // A message from this console, or, with a sender, one that arrived from it.

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/object/KQPrimitives.h"
-#include "frame/messages/BusFixture.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "state/StateBus.h"
 #include "state/statemgr/VokStateMgr.h"
 #include "ui/IVokUIMgr.h"
 
@@ -62,10 +62,10 @@ private:
     std::vector<std::uint16_t> mIDs;
 };
 
-class StateTest : public bus_test::BusTest {
+class StateTest : public bus_test::StateBusTest {
 protected:
     void SetUp() override {
-        BusTest::SetUp();
+        BusTestWith::SetUp();
         previousUI_ = IVokUIMgr::Set(&ui_);
         state_ = VokStateMgr::Create();
         ASSERT_EQ(state_->Initialize("", nullptr), 0);
@@ -73,7 +73,7 @@ protected:
     void TearDown() override {
         delete state_;
         IVokUIMgr::Set(previousUI_);
-        BusTest::TearDown();
+        BusTestWith::TearDown();
     }
 
     static std::vector<std::string> Take() {

@@ -12,12 +12,12 @@
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/input/IVoiceManager.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "platform/kernel/KernelTime.h"
-#include "sound/IVoiceManager.h"
 
 bool gRecordInput = false;
 bool gPlayInputScript = false;

@@ -10,7 +10,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
-#include "state/IVokRulesMgr.h"
+#include "frame/system/IKQSystemDirectory.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void KQGameMessage::Init() {
     mQueueNext = nullptr;
     mQueue = nullptr;
     mMessageID = 0;
-    const IVokRulesMgr* rules = IVokRulesMgr::Get();
+    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
     mSender = rules->GetLocalSystemID();
     mSenderPlayerNdx = kInvalidPlayerNdx;
     SetDestinationSystem(*rules, mSender);
@@ -272,18 +272,18 @@ KQVector4 KQGameMessage::GetPayloadFloat4(std::uint32_t index) const {
 // --- Destination
 
 void KQGameMessage::SetDestination(std::uint8_t channel, std::uint8_t scope) {
-    mDestination = IVokRulesMgr::Get()->GetPlayerIDSet(channel, scope);
+    mDestination = IKQSystemDirectory::Get()->GetPlayerIDSet(channel, scope);
 }
 
 void KQGameMessage::SetDestinationAll(std::uint8_t channel) { SetDestination(channel, kSystemScope_All); }
 
 void KQGameMessage::AddDestinationScope2(std::uint8_t channel) {
-    mDestination = KQPlayerIDSet::Union(mDestination, IVokRulesMgr::Get()->GetPlayerIDSet(channel, 2));
+    mDestination = KQPlayerIDSet::Union(mDestination, IKQSystemDirectory::Get()->GetPlayerIDSet(channel, 2));
 }
 
-void KQGameMessage::SetDestinationSystem(KQSystemIDValue id) { SetDestinationSystem(*IVokRulesMgr::Get(), id); }
+void KQGameMessage::SetDestinationSystem(KQSystemIDValue id) { SetDestinationSystem(*IKQSystemDirectory::Get(), id); }
 
-void KQGameMessage::SetDestinationSystem(const IVokRulesMgr& rules, KQSystemIDValue id) {
+void KQGameMessage::SetDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id) {
     // Every new message starts with this: the system's set is kept while the rules
     // report no change of their sets, instead of being built for each message.
     struct SystemSetCache {
@@ -307,19 +307,19 @@ void KQGameMessage::SetDestinationSystem(const IVokRulesMgr& rules, KQSystemIDVa
 }
 
 void KQGameMessage::AddDestinationSystemID(KQSystemIDValue id) {
-    mDestination = KQPlayerIDSet::Union(mDestination, IVokRulesMgr::Get()->GetSystemSet(id));
+    mDestination = KQPlayerIDSet::Union(mDestination, IKQSystemDirectory::Get()->GetSystemSet(id));
 }
 
 void KQGameMessage::SetDestinationByMask(KQSystemIDSet systems) {
     mDestination.Clear();
-    const IVokRulesMgr* rules = IVokRulesMgr::Get();
+    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
     for (KQSystemIDValue id = 0; id < kPlayerIDSetSystemCount; ++id) {
         if (KQSystemID::SetIncludesID(systems, id)) mDestination = KQPlayerIDSet::Union(mDestination, rules->GetSystemSet(id));
     }
 }
 
 void KQGameMessage::RemoveDestinationSystem(KQSystemIDValue id) {
-    KQPlayerIDSet::Subtract(IVokRulesMgr::Get()->GetSystemSet(id), mDestination);
+    KQPlayerIDSet::Subtract(IKQSystemDirectory::Get()->GetSystemSet(id), mDestination);
 }
 
 void KQGameMessage::SetDestinationAllExcept(std::uint8_t channel, KQSystemIDValue id) {
@@ -327,16 +327,16 @@ void KQGameMessage::SetDestinationAllExcept(std::uint8_t channel, KQSystemIDValu
     RemoveDestinationSystem(id);
 }
 
-void KQGameMessage::RemoveLocalDestination() { RemoveDestinationSystem(IVokRulesMgr::Get()->GetLocalSystemID()); }
+void KQGameMessage::RemoveLocalDestination() { RemoveDestinationSystem(IKQSystemDirectory::Get()->GetLocalSystemID()); }
 
 bool KQGameMessage::IsProcessedLocally() const {
-    const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
+    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     return KQSystemID::IsValidID(local) && KQSystemID::SetIncludesID(mDestination.GetSystemIDSet(), local);
 }
 
 bool KQGameMessage::IsProcessedRemotely() const {
     KQSystemIDSet others = mDestination.GetSystemIDSet();
-    const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
+    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     if (KQSystemID::IsValidID(local)) others = KQSystemID::GetSetWithoutID(others, local);
     return others != kSystemIDSet_Empty;
 }

@@ -16,7 +16,7 @@
 #include "frame/system/KQPlayerIDSet.h"
 
 class KQGameMessageQueue;
-class IVokRulesMgr;
+class IKQSystemDirectory;
 
 inline constexpr std::uint16_t kClassID_KQGameMessage = 179;
 // No player caused the message.
@@ -164,14 +164,14 @@ public:
     // True when the message holds at least these payloads with these classes, in order.
     bool HasPayloads(std::initializer_list<std::uint16_t> classIDs) const;
 
-    // --- Destination. Each asks the rules manager for the sets it combines.
+    // --- Destination. Each asks the system directory (the rules manager) for the sets it combines.
     void SetDestination(std::uint8_t channel, std::uint8_t scope);
     void SetDestinationAll(std::uint8_t channel);
     void SetDestinationScope0(std::uint8_t channel) { SetDestination(channel, 0); }
     void SetDestinationScope2(std::uint8_t channel) { SetDestination(channel, 2); }
     void SetDestinationScope3(std::uint8_t channel) { SetDestination(channel, 3); }
     void AddDestinationScope2(std::uint8_t channel);
-    // That system alone, with its players as the rules manager lists them.
+    // That system alone, with its players as the system directory lists them.
     void SetDestinationSystem(KQSystemIDValue id);
     void AddDestinationSystemID(KQSystemIDValue id);
     // The systems 0 to 17 whose bits are set.
@@ -230,7 +230,7 @@ private:
     friend class KQGameMessageQueue;
 
     void Init();
-    void SetDestinationSystem(const IVokRulesMgr& rules, KQSystemIDValue id);
+    void SetDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id);
     void ReleasePayloads();
     bool CanAddPayload() const;
     void AppendOwned(KQObject* value);

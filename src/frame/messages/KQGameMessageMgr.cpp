@@ -4,11 +4,11 @@
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/classes/IKQClassUtils.h"
+#include "frame/messages/IKQRemoteSender.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "netgame/IVokNetworkMgr.h"
-#include "render/IKQPerfLabels.h"
-#include "state/IVokRulesMgr.h"
+#include "frame/perf/IKQPerfLabels.h"
+#include "frame/system/IKQSystemDirectory.h"
 
 IKQGameMessageMgr* IKQGameMessageMgr::sInstance = nullptr;
 
@@ -34,13 +34,13 @@ void IKQGameMessageMgr::Post(KQGameMessage* msg) {
 
 void IKQGameMessageMgr::SendLocal(KQGameMessage* msg) {
     if (!msg) return;
-    msg->SetDestinationSystem(IVokRulesMgr::Get()->GetLocalSystemID());
+    msg->SetDestinationSystem(IKQSystemDirectory::Get()->GetLocalSystemID());
     Send(msg, false);
 }
 
 void IKQGameMessageMgr::PostLocal(KQGameMessage* msg) {
     if (!msg) return;
-    msg->SetDestinationSystem(IVokRulesMgr::Get()->GetLocalSystemID());
+    msg->SetDestinationSystem(IKQSystemDirectory::Get()->GetLocalSystemID());
     Post(msg);
 }
 
@@ -264,7 +264,7 @@ void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
 }
 
 void KQGameMessageMgr::SendRemote(KQGameMessage* msg, bool immediate) {
-    if (IVokNetworkMgr* network = IVokNetworkMgr::Get()) network->SendRemote(msg, immediate);
+    if (IKQRemoteSender* network = IKQRemoteSender::Get()) network->SendRemote(msg, immediate);
 }
 
 std::int32_t KQGameMessageMgr::ProcessMessage(KQGameMessage* msg, bool immediate) {
@@ -285,8 +285,8 @@ void KQGameMessageMgr::SendNow(KQGameMessage* msg, bool immediate) {
         Dispatch(msg);
         return;
     }
-    // The destination's systems against this one, asked of the rules manager once.
-    const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
+    // The destination's systems against this one, asked of the system directory once.
+    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();
     const bool validLocal = KQSystemID::IsValidID(local);
     const KQSystemIDSet others = validLocal ? KQSystemID::GetSetWithoutID(systems, local) : systems;
@@ -312,12 +312,12 @@ void KQGameMessageMgr::HandleNoRef(KQGameMessage* msg) {
 }
 
 void KQGameMessageMgr::MasterSendMessage(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
-    if (!IVokRulesMgr::Get()->IsMaster(channel)) return;
+    if (!IKQSystemDirectory::Get()->IsMaster(channel)) return;
     IKQGameMessageMgr::Send(msg, immediate);
 }
 
 void KQGameMessageMgr::MasterPost(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
-    if (!msg || !IVokRulesMgr::Get()->IsMaster(channel)) return;
+    if (!msg || !IKQSystemDirectory::Get()->IsMaster(channel)) return;
     if (msg->IsProcessedRemotely()) {
         KQASSERT(msg->IsIncoming() == false);
         SendRemote(msg, immediate);

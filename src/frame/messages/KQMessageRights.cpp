@@ -6,7 +6,7 @@
 #include "core/debug/KQDebugger.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
-#include "state/IVokRulesMgr.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
 
 namespace {
@@ -23,7 +23,7 @@ bool Allows(const KQGameMessage& msg, KQSenderRight right, KQSystemIDValue local
     const KQSystemIDValue sender = msg.GetSender();
     if (sender == local || !KQSystemID::IsValidID(sender)) return false;
     switch (right.mRule) {
-        case KQSenderRule::kMasterOfChannel: return sender == IVokRulesMgr::Get()->GetMasterSystemID(right.mArgument);
+        case KQSenderRule::kMasterOfChannel: return sender == IKQSystemDirectory::Get()->GetMasterSystemID(right.mArgument);
         case KQSenderRule::kOwnerOfPlayer: return sender == KQPlayerID(right.mArgument).mSystemID;
         default: return false;
     }
@@ -44,7 +44,7 @@ void RuleText(KQSenderRight right, char* text, std::size_t size) {
 
 bool KQMaySend(const KQGameMessage* msg, std::initializer_list<KQSenderRight> rights, const char* processor) {
     if (!msg) return false;
-    const KQSystemIDValue local = IVokRulesMgr::Get()->GetLocalSystemID();
+    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     for (KQSenderRight right : rights)
         if (Allows(*msg, right, local)) return true;
 

@@ -9,11 +9,11 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "core/memory/KQXMemTracker.h"
+#include "frame/perf/IKQPerfLabelReport.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "frame/startup/KQRemoteConsole.h"
 #include "platform/kernel/KernelMemory.h"
 #include "platform/kernel/KernelTime.h"
-#include "render/IKQPerfLabelReport.h"
-#include "render/IKQPerfLabels.h"
 
 bool gSendProfileData = true;
 float gUpdateProfileTime = 0.0f;

@@ -7,9 +7,9 @@
 #include "core/debug/KQDebugger.h"
 #include "core/debug/KQFatalError.h"
 #include "core/math/KQFastMath.h"
+#include "frame/startup/KQFatalErrorScreen.h"
 #include "platform/kernel/KernelSync.h"
 #include "platform/kernel/KernelTime.h"
-#include "render/IKQFatalErrorScreen.h"
 
 namespace {
 

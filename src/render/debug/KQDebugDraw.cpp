@@ -6,9 +6,9 @@
 
 #include "core/debug/KQDebugger.h"
 #include "platform/gfx/GfxDevice.h"
+#include "render/IKQSurface.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
-#include "scene/IKQSurface.h"
 
 namespace {
 

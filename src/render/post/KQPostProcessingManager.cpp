@@ -8,7 +8,7 @@
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderStateRecords.h"
 #include "render/KQRenderer.h"

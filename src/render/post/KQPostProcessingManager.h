@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
+#include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 
 // The camera's viewport on the back buffer, in pixels.
 struct KQPostViewport {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <istream>
 
-#include "scene/IKQModel.h"
+#include "render/IKQModel.h"
 
 class IKQModelSources {
 public:

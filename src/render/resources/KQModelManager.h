@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "render/IKQModel.h"
 #include "render/registry/KQListRegistry.h"
 #include "render/registry/KQMapMemoryStats.h"
 #include "render/resources/IKQModelSources.h"
-#include "scene/IKQModel.h"
 
 inline std::string KQListingName(const IKQModel& model) { return model.GetName(); }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/console/KQConsole.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"

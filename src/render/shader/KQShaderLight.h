@@ -10,9 +10,9 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
 #include "core/math/KQVector.h"
+#include "render/IKQSurface.h"
 #include "render/KQColor.h"
 #include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 
 struct KQShaderLight {
     enum Type : std::uint32_t { kNone = 0, kDirectional = 1, kPoint = 2, kSpot = 3 };

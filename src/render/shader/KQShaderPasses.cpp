@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/debug/KQDebugger.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"

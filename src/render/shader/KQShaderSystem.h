@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/gfx/GfxDevice.h"
+#include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
 #include "render/KQTextureStage.h"
-#include "scene/IKQSurface.h"
 
 // A texture the shader system computes: its texels as computed (32-bit ARGB, or 8-bit
 // luminance) and, for binding, RGBA pixels (a cube's first face; luminance replicated).

@@ -7,8 +7,9 @@
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "frame/perf/TavPerfCounters.h"
-#include "render/IKQPerfLabels.h"
+#include "render/IKQNode.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
@@ -16,7 +17,6 @@
 #include "render/post/KQPassStateGuard.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderSystem.h"
-#include "scene/IKQNode.h"
 
 KQProjectedShadowSettings gProjectedShadowSettings;
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
 #include "render/registry/KQMapMemoryStats.h"
 #include "render/texture/KQStringHash.h"
 #include "render/texture/KQTextureSurface.h"
-#include "scene/IKQSurface.h"
 
 class KQSurfaceManager {
 public:

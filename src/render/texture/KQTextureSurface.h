@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 
 class KQSurfaceManager;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
-#include "render/IKQPerfLabels.h"
+#include "core/math/KQFrustumTests.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQSavedRenderState.h"
-#include "scene/math/KQFrustumTests.h"
 #include "scene/occluder/KQOccluder.h"
 
 bool gPixelSizeEnable = true;

@@ -11,8 +11,8 @@
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
 #include "render/IKQAnimatedTexture.h"
+#include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 #include "scene/effect/EffectsBase.h"
 #include "scene/effect/IAnimatedTextureEffect.h"
 

@@ -11,7 +11,7 @@
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQRandom.h"
 #include "core/text/KQXMLTag.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderStateRecords.h"
 #include "render/KQRenderer.h"

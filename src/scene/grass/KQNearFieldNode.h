@@ -10,9 +10,9 @@
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "render/IKQSurface.h"
 #include "render/KQColor.h"
 #include "render/KQComPtr.h"
-#include "scene/IKQSurface.h"
 #include "scene/node/KQNode.h"
 
 class KQXMLTag;

@@ -12,8 +12,8 @@
 #include "core/math/KQTransform.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "render/IKQLight.h"
 #include "render/KQColor.h"
-#include "scene/IKQLight.h"
 
 class Room;
 

@@ -10,7 +10,7 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
 #include "core/text/KQString.h"
-#include "scene/IKQModel.h"
+#include "render/IKQModel.h"
 #include "scene/objects/KQBaseObject.h"
 
 class IAnimatedTextureEffect;

@@ -10,7 +10,7 @@
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQBoundingSphere.h"
 #include "core/text/KQString.h"
-#include "scene/IKQModel.h"
+#include "render/IKQModel.h"
 #include "scene/model/KQConvertedMesh.h"
 
 class IAnimatedTextureEffect;

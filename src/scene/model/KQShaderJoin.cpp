@@ -3,11 +3,11 @@
 #include <cmath>
 #include <deque>
 
+#include "render/IKQLight.h"
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
 #include "render/KQRendererGlobal.h"
 #include "render/shader/KQShaderConstants.h"
-#include "scene/IKQLight.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLight.h"
 

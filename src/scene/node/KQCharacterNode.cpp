@@ -1,7 +1,7 @@
 #include "scene/node/KQCharacterNode.h"
 
 #include "core/debug/KQAssert.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQShaderConstants.h"
 #include "scene/IKQMotionManager.h"

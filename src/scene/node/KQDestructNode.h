@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/math/KQTransform.h"
-#include "scene/IKQDestructNode.h"
+#include "render/IKQDestructNode.h"
 #include "scene/objects/KQInstanceObject.h"
 
 class KQModel;

@@ -1,7 +1,7 @@
 #include "scene/node/KQItemNode.h"
 
 #include "core/debug/KQAssert.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQSavedRenderState.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQModel.h"

@@ -11,7 +11,7 @@
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
-#include "scene/IKQNode.h"
+#include "render/IKQNode.h"
 #include "scene/objects/KQInstanceObject.h"
 
 class KQCamera;

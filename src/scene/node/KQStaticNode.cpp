@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/debug/KQAssert.h"
-#include "scene/IKQModel.h"
+#include "render/IKQModel.h"
 #include "scene/model/KQModel.h"
 
 KQStaticNode::KQStaticNode() : KQBaseObject(kMemoryBlock_None, kObjectType_StaticNode) {}

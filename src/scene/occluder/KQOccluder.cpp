@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
+#include "core/math/KQFrustumTests.h"
 #include "scene/camera/KQCamera.h"
-#include "scene/math/KQFrustumTests.h"
 
 namespace {
 

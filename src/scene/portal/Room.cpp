@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/debug/KQAssert.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
@@ -12,12 +12,12 @@
 #include "scene/light/KQLight.h"
 #include "scene/model/KQModel.h"
 #include "scene/node/KQNode.h"
-#include "scene/node/KQStaticFoliageNode.h"
 #include "scene/node/KQStaticNode.h"
 #include "scene/objects/KQBaseObject.h"
 #include "scene/objects/KQMemoryStats.h"
 #include "scene/occluder/KQOccluder.h"
 #include "scene/portal/Actor.h"
+#include "scene/portal/KQStaticFoliageNode.h"
 #include "scene/portal/RoomNearField.h"
 #include "scene/portal/RoomShadows.h"
 #include "scene/portal/Scene.h"

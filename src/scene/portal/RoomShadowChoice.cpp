@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/IKQPerfLabels.h"
+#include "core/math/KQFrustumTests.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "scene/camera/KQCamera.h"
-#include "scene/light/KQLightShadowMapXbox.h"
-#include "scene/math/KQFrustumTests.h"
+#include "scene/portal/KQLightShadowMapXbox.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/SceneDrawSettings.h"
 

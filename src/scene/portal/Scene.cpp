@@ -1,7 +1,7 @@
 #include "scene/portal/Scene.h"
 
 #include "core/debug/KQAssert.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "scene/camera/KQCamera.h"

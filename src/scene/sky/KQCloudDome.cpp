@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
+#include "core/math/KQFrustumTests.h"
 #include "core/math/KQPlane.h"
 #include "core/math/KQQuat.h"
-#include "scene/math/KQFrustumTests.h"
 
 namespace {
 

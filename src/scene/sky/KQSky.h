@@ -13,11 +13,11 @@
 #include "core/math/KQTransform.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "render/IKQSurface.h"
 #include "render/KQColor.h"
 #include "render/KQComPtr.h"
 #include "render/KQRenderStateRecords.h"
 #include "render/KQTextureStage.h"
-#include "scene/IKQSurface.h"
 #include "scene/query/KQOcclusionQuery.h"
 #include "scene/sky/KQSkyLightning.h"
 

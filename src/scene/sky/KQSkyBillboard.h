@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdint>
 
+#include "render/IKQSurface.h"
 #include "render/KQColor.h"
 #include "render/KQComPtr.h"
 #include "render/KQRenderStateRecords.h"
 #include "render/KQTextureStage.h"
-#include "scene/IKQSurface.h"
 #include "scene/model/KQModel.h"
 #include "scene/node/KQModelNode.h"
 

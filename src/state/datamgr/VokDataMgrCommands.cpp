@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/console/KQConsole.h"
+#include "frame/input/IVoiceManager.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "sound/IVoiceManager.h"
 #include "state/IVokRulesMgr.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/player/VokPlayerOptions.h"

@@ -1,6 +1,6 @@
 #include "state/player/KQXbOnlineUserInfo.h"
 
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 
 void KQXbOnlineUserInfo::Write(std::ostream& out) const {
     VokPut<std::uint64_t>(out, mUserID);

@@ -7,7 +7,7 @@
 #include "core/debug/KQDebugger.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "state/IVokRulesMgr.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 #include "state/statemgr/VokStateMgr.h"
 
 namespace {

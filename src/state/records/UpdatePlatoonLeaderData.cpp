@@ -1,6 +1,6 @@
 #include "state/records/UpdatePlatoonLeaderData.h"
 
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 
 void UpdatePlatoonLeaderData::Reset() { *this = UpdatePlatoonLeaderData(); }
 

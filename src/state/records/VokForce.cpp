@@ -6,7 +6,7 @@
 #include "core/math/KQVector.h"
 #include "state/IVokRulesMgr.h"
 #include "sim/IVokObjectMgr.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "state/IVokRulesMgr.h"
 #include "state/VokConstants.h"
 #include "state/player/VokPlayerInfo.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 #include "state/statemgr/VokStateMgr.h"
 
 namespace {

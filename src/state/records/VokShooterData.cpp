@@ -1,6 +1,6 @@
 #include "state/records/VokShooterData.h"
 
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 
 void VokShooterData::NoteKiller(std::uint32_t row, std::uint32_t column) {
     if (row >= kShooterRows || column >= kShooterColumns) return;

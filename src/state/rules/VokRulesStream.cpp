@@ -8,7 +8,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "frame/clock/KQClockMgr.h"
 #include "hud/IVokDisplayMgr.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 #include "state/rules/VokRulesMgr.h"
 
 namespace {

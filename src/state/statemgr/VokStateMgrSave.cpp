@@ -22,7 +22,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 #include "state/rules/VokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
 

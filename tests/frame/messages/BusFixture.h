@@ -11,10 +11,10 @@
 #include "core/streams/KQStreamIO.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/messages/IKQRemoteSender.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageMgr.h"
-#include "netgame/IVokNetworkMgr.h"
-#include "state/IVokRulesMgr.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
@@ -26,19 +26,26 @@ inline std::vector<std::string>& Log() {
     return log;
 }
 
-class RecordingNetwork : public IVokNetworkMgr {
+// A network that records what the bus hands it, over the remote sender or an interface
+// derived from it (the network manager's, in the tests of the layers above).
+template <typename Sender>
+class RecordingSender : public Sender {
 public:
     void SendRemote(KQGameMessage* msg, bool immediate) override {
         Log().push_back(std::string("net:") + std::to_string(msg->GetMessageID()) + (immediate ? "!" : ""));
     }
 };
+using RecordingNetwork = RecordingSender<IKQRemoteSender>;
 
 inline std::uint32_t& FakeNow() {
     static std::uint32_t now = 1000;
     return now;
 }
 
-class BusTest : public testing::Test {
+// The bus over a system directory set by hand and a recording network; the layers above
+// give their own kinds of both (the rules and the network manager as they see them).
+template <typename Directory, typename Network>
+class BusTestWith : public testing::Test {
 protected:
     void SetUp() override {
         Log().clear();
@@ -46,8 +53,8 @@ protected:
         previousTicks_ = KQClockMgr::SetTickSource([] { return FakeNow(); });
         KQClassUtils::Create()->Initialize();
         clock_ = KQClockMgr::Create();
-        previousRules_ = IVokRulesMgr::Set(&rules_);
-        previousNetwork_ = IVokNetworkMgr::Set(&network_);
+        previousRules_ = Directory::Set(&rules_);
+        previousNetwork_ = Network::Set(&network_);
         mgr_ = KQGameMessageMgr::Create();
         ASSERT_EQ(mgr_->Initialize(), 0);
     }
@@ -55,8 +62,8 @@ protected:
     void TearDown() override {
         delete mgr_;
         delete clock_;
-        IVokNetworkMgr::Set(previousNetwork_);
-        IVokRulesMgr::Set(previousRules_);
+        Network::Set(previousNetwork_);
+        Directory::Set(previousRules_);
         KQClockMgr::SetTickSource(previousTicks_);
     }
 
@@ -73,8 +80,8 @@ protected:
     }
 
     tavrin::test::ChannelCapture log_{0};
-    VokRulesStandIn rules_;
-    RecordingNetwork network_;
+    Directory rules_;
+    Network network_;
     KQClockMgr* clock_ = nullptr;
     KQGameMessageMgr* mgr_ = nullptr;
     // Every assertion and fatal error of the test is recorded, not reported.
@@ -83,9 +90,10 @@ protected:
 
 private:
     KQTickSource previousTicks_ = nullptr;
-    IVokRulesMgr* previousRules_ = nullptr;
-    IVokNetworkMgr* previousNetwork_ = nullptr;
+    decltype(Directory::Set(nullptr)) previousRules_ = nullptr;
+    decltype(Network::Set(nullptr)) previousNetwork_ = nullptr;
 };
+using BusTest = BusTestWith<KQSystemDirectoryStandIn, RecordingNetwork>;
 
 // Owns one message reference for the scope of a test.
 class MessageRef {

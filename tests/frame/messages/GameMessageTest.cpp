@@ -54,8 +54,8 @@ TEST_F(GameMessageTest, CreateGivesALocalMessageStampedWithTheGameClock) {
 }
 
 TEST_F(GameMessageTest, WithoutRulesManagerTheConsoleIsAloneAndMaster) {
-    IVokRulesMgr::Set(nullptr);
-    IVokRulesMgr* rules = IVokRulesMgr::Get();
+    IKQSystemDirectory::Set(nullptr);
+    IKQSystemDirectory* rules = IKQSystemDirectory::Get();
     ASSERT_NE(rules, nullptr);
     EXPECT_EQ(rules->GetLocalSystemID(), 0);
     EXPECT_TRUE(rules->IsMaster(kSystemChannel_Sim));
@@ -68,7 +68,7 @@ TEST_F(GameMessageTest, WithoutRulesManagerTheConsoleIsAloneAndMaster) {
         msg->RemoveLocalDestination();
         EXPECT_EQ(msg->GetDestinationSystemIDSet(), 0u);
     }
-    IVokRulesMgr::Set(&rules_);
+    IKQSystemDirectory::Set(&rules_);
 }
 
 TEST_F(GameMessageTest, EachNewMessageTakesTheSystemSetTheRulesHoldThen) {
@@ -86,13 +86,13 @@ TEST_F(GameMessageTest, EachNewMessageTakesTheSystemSetTheRulesHoldThen) {
     EXPECT_EQ(MessageRef(1)->GetDestination().GetSystemPlayers(0), 0x6);
 
     {
-        VokRulesStandIn other;  // a fresh object with the stand-in's own sets
+        KQSystemDirectoryStandIn other;  // a fresh object with the stand-in's own sets
         KQPlayerIDSet third;
         third.SetSystemPlayers(0, 0x8);
         other.SetAllPlayerIDSets(third);
-        IVokRulesMgr::Set(&other);
+        IKQSystemDirectory::Set(&other);
         EXPECT_EQ(MessageRef(1)->GetDestination().GetSystemPlayers(0), 0x8);
-        IVokRulesMgr::Set(&rules_);
+        IKQSystemDirectory::Set(&rules_);
     }
     EXPECT_EQ(MessageRef(1)->GetDestination().GetSystemPlayers(0), 0x6);
     rules_.SetLocalSystemID(2);

@@ -7,7 +7,7 @@
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "render/IKQPerfLabels.h"
+#include "frame/perf/IKQPerfLabels.h"
 
 namespace {
 
@@ -345,10 +345,10 @@ TEST_F(MessageMgrTest, RemoteDestinationsReachTheNetworkFirst) {
     EXPECT_EQ(Take(), (Strings{"l"}));
 
     // Without a network manager remote destinations simply go nowhere.
-    IVokNetworkMgr::Set(nullptr);
+    IKQRemoteSender::Set(nullptr);
     IKQGameMessageMgr::Send(remoteOnly.get());
     EXPECT_TRUE(Take().empty());
-    IVokNetworkMgr::Set(&network_);
+    IKQRemoteSender::Set(&network_);
     l.Unregister(kID);
 }
 

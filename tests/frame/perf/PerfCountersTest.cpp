@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/console/ConsoleTestSupport.h"
+#include "frame/perf/IKQPerfLabelReport.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "platform/kernel/KernelTime.h"
-#include "render/IKQPerfLabelReport.h"
 
 namespace {
 

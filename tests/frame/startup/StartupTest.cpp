@@ -9,8 +9,8 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
+#include "frame/startup/KQFatalErrorScreen.h"
 #include "frame/startup/VokStartup.h"
-#include "render/IKQFatalErrorScreen.h"
 #include "support/TestDrives.h"
 
 namespace {

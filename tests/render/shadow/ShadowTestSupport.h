@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/math/KQBoundingSphere.h"
+#include "render/IKQNode.h"
 #include "render/shadow/KQProjectedShadowManager.h"
-#include "scene/IKQNode.h"
 
 namespace tavrin::test {
 

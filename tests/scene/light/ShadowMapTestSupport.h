@@ -11,9 +11,9 @@
 
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/ShaderTestSupport.h"
-#include "scene/light/KQLightShadowMapXbox.h"
 #include "scene/model/FakeModel.h"
 #include "scene/node/KQStaticNode.h"
+#include "scene/portal/KQLightShadowMapXbox.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/SceneDrawSettings.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/node/KQStaticFoliageNode.h"
 #include "scene/node/KQStaticNode.h"
+#include "scene/portal/KQStaticFoliageNode.h"
 #include "scene/portal/PortalTestSupport.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/Scene.h"

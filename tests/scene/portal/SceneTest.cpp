@@ -8,14 +8,14 @@
 #include "render/RecordingRendererFixture.h"
 #include "scene/grass/KQNearFieldDefinitions.h"
 #include "scene/grass/KQNearFieldNode.h"
-#include "scene/node/KQStaticFoliageNode.h"
 #include "scene/node/KQStaticNode.h"
 #include "scene/objects/KQMemoryStats.h"
 #include "scene/portal/Actor.h"
+#include "scene/portal/KQStaticFoliageNode.h"
+#include "scene/portal/PortalTestSupport.h"
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
 #include "scene/portal/SceneDrawSettings.h"
-#include "scene/portal/PortalTestSupport.h"
 #include "support/AssertRecorder.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupFileUnitEntries.h"
 #include "data/script/ScriptData.h"
-#include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "state/DataRoot.h"
+#include "state/StateBus.h"
 #include "state/StateFixture.h"
 #include "state/datamgr/VokDataMgr.h"
 
@@ -66,10 +66,10 @@ public:
     std::uint8_t GetFirstActivePlayerNdx() const override { return 2; }
 };
 
-class CurrentMission : public bus_test::BusTest {
+class CurrentMission : public bus_test::StateBusTest {
 protected:
     void SetUp() override {
-        BusTest::SetUp();
+        BusTestWith::SetUp();
         // This console is system 1; system 0 hosts the game.
         PlayThreeSystems(1, false);
         for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) rules_.SetMasterSystemID(c, 0);
@@ -88,7 +88,7 @@ protected:
     }
     void TearDown() override {
         drive_.reset();
-        BusTest::TearDown();
+        BusTestWith::TearDown();
     }
 
     // From another console, or, without a sender, from this one's own rules manager.

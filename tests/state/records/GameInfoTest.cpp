@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "frame/messages/BusFixture.h"
 #include "state/IVokStateMgr.h"
+#include "state/StateBus.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/records/VokGameInfo.h"
 
@@ -13,7 +13,7 @@ namespace state_test {
 namespace {
 
 // A network of a chosen protocol version whose player records the test fills.
-class RecordsNetwork : public bus_test::RecordingNetwork {
+class RecordsNetwork : public bus_test::RecordingNetworkMgr {
 public:
     VokProtocolVersion GetProtocolVersion() const override { return mVersion; }
     std::int32_t GetMaxPlayerIndex() const override { return 3; }
@@ -24,10 +24,10 @@ public:
     VokPlayerInfo* mPlayers[4] = {};
 };
 
-class GameInfoTest : public bus_test::BusTest {
+class GameInfoTest : public bus_test::StateBusTest {
 protected:
     void SetUp() override {
-        BusTest::SetUp();
+        BusTestWith::SetUp();
         previousState_ = IVokStateMgr::Set(&state_);
         previousNetwork_ = IVokNetworkMgr::Set(&net_);
         info_.SetDefaults();
@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         IVokNetworkMgr::Set(previousNetwork_);
         IVokStateMgr::Set(previousState_);
-        BusTest::TearDown();
+        BusTestWith::TearDown();
     }
 
     static std::string Written(const VokGameInfo& info) {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/object/KQPrimitives.h"
-#include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "state/IVokStateMgr.h"
+#include "state/StateBus.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/records/KQCharacterInfo.h"
 #include "state/records/UpdatePlatoonLeaderData.h"
@@ -26,15 +26,15 @@ std::string Written(const Record& record) {
     return out.str();
 }
 
-class PlayerRecordsTest : public bus_test::BusTest {
+class PlayerRecordsTest : public bus_test::StateBusTest {
 protected:
     void SetUp() override {
-        BusTest::SetUp();
+        BusTestWith::SetUp();
         previousState_ = IVokStateMgr::Set(&state_);
     }
     void TearDown() override {
         IVokStateMgr::Set(previousState_);
-        BusTest::TearDown();
+        BusTestWith::TearDown();
     }
     VokStateStandIn state_;
 

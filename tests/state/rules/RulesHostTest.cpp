@@ -11,13 +11,13 @@
 #include "data/mission/MissionFile.h"
 #include "data/script/ScriptData.h"
 #include "frame/classes/IKQClassUtils.h"
-#include "state/IVokDataMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "sim/IVokObjectMgr.h"
+#include "state/IVokDataMgr.h"
 #include "state/RulesFixture.h"
-#include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/player/VokPlayerInfo.h"
+#include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/rules/VokRulesMgr.h"
 
 namespace state_test {
@@ -44,7 +44,7 @@ std::string Describe(const KQGameMessage* msg) {
 
 // The connected players: records by index and by player id; every message that leaves
 // this console is logged as "net:" with its payloads.
-class Lobby : public bus_test::RecordingNetwork {
+class Lobby : public bus_test::RecordingNetworkMgr {
 public:
     void SendRemote(KQGameMessage* msg, bool immediate) override {
         Log().push_back("net:" + Describe(msg) + (immediate ? "!" : ""));

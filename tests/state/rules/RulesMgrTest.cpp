@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "script/IVokScriptMgr.h"
 #include "state/RulesFixture.h"
 #include "state/StateFixture.h"
 #include "state/VokConstants.h"
-#include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/player/VokPlayerInfo.h"
+#include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/rules/VokRulesMgr.h"
-#include "frame/classes/IKQClassUtils.h"
 
 namespace state_test {
 namespace {
@@ -378,7 +378,7 @@ TEST_F(RulesTest, ChatSetsLeaveOutTheDeadAndLetSpectatorsTalkOnlyToSpectators) {
 }
 
 // A network of connected players whose records the test fills.
-class PlayersNetwork : public bus_test::RecordingNetwork {
+class PlayersNetwork : public bus_test::RecordingNetworkMgr {
 public:
     std::int32_t GetMaxPlayerIndex() const override { return 2; }
     VokPlayerInfo* GetPlayerInfo(std::int32_t index) const override {

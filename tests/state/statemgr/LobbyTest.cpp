@@ -11,7 +11,7 @@ namespace state_test {
 namespace {
 
 // Connected players in network slots; every send to other systems is logged.
-class LobbyNetwork : public bus_test::RecordingNetwork {
+class LobbyNetwork : public bus_test::RecordingNetworkMgr {
 public:
     std::int32_t GetMaxPlayerIndex() const override { return static_cast<std::int32_t>(mPlayers.size()) - 1; }
     VokPlayerInfo* GetPlayerInfo(std::int32_t index) const override {

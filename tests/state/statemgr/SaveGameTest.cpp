@@ -14,7 +14,7 @@
 #include "platform/kernel/KernelDrives.h"
 #include "state/IVokDataMgr.h"
 #include "state/StateFixture.h"
-#include "state/records/VokStreamReader.h"
+#include "frame/messages/VokStreamReader.h"
 
 namespace state_test {
 namespace {

@@ -175,7 +175,7 @@ TEST_F(StateTest, ReturningToTheDashboardHandsTheBlockOverAndQuits) {
 }
 
 TEST_F(StateTest, ALinkChangeIsReportedOnceWithinHalfASecond) {
-    struct LinkNetwork : bus_test::RecordingNetwork {
+    struct LinkNetwork : bus_test::RecordingNetworkMgr {
         bool IsEthernetLinkUp() const override { return mUp; }
         bool mUp = true;
     } network;

@@ -1,0 +1,21 @@
+// VoiceManager: voice chat, voice mail and speech recognition. Only its per-frame update
+// exists yet; the controller layer runs it through gVoiceManager before it polls the pads,
+// and the sound subsystem makes it.
+#pragma once
+
+class VoiceManager {
+public:
+    virtual ~VoiceManager() = default;
+    // Starts the voice engine; the game manager does not examine the result.
+    virtual bool Initialize() { return true; }
+    // The per-frame update of voice chat.
+    virtual void Update() {}
+    // Plays a controller's incoming voice over the speakers (true) or its headset.
+    virtual void SetVoiceThroughSpeakers(unsigned controller, bool on) {
+        (void)controller;
+        (void)on;
+    }
+};
+
+// The voice manager in use; null until the sound subsystem makes one.
+inline VoiceManager* gVoiceManager = nullptr;

@@ -1,0 +1,87 @@
+#include "frame/messages/VokStreamReader.h"
+
+#include <string>
+
+#include "core/debug/KQDebugger.h"
+#include "core/streams/KQStreamIO.h"
+
+VokStreamReader::VokStreamReader(std::istream& in, const char* who) : mIn(in), mWho(who) {
+    mOk = KQStreamBytesLeft(in, mLeft) && in.good();
+    if (!mOk) KQChannelLine(0, mWho, " - stream unreadable, record not read");
+}
+
+void VokStreamReader::Fail(const char* what, std::uint64_t value) {
+    if (!mOk) return;
+    mOk = false;
+    KQChannelLine(0, mWho, " - ", what, " ", value, " out of range, record not read");
+}
+
+bool VokStreamReader::Take(std::uint64_t bytes) {
+    if (!mOk) return false;
+    if (bytes > mLeft) {
+        Fail("stream ends early; bytes wanted", bytes);
+        return false;
+    }
+    mLeft -= bytes;
+    return true;
+}
+
+void VokStreamReader::Bytes(void* out, std::uint64_t n) {
+    auto* bytes = static_cast<char*>(out);
+    if (!Take(n)) {
+        for (std::uint64_t i = 0; i < n; ++i) bytes[i] = 0;
+        return;
+    }
+    if (n > 0) KQReadData(mIn, bytes, n);
+    if (!mIn) mOk = false;
+}
+
+KQString VokStreamReader::Text(std::uint32_t maxLength) {
+    const auto length = Get<std::uint32_t>();
+    if (!mOk) return {};
+    if (length > maxLength || length > mLeft) {
+        Fail("text length", length);
+        return {};
+    }
+    std::string text(length, '\0');
+    Bytes(text.data(), length);
+    if (!mOk) return {};
+    KQString result;
+    result.Set(text.c_str(), static_cast<unsigned short>(length));
+    return result;
+}
+
+KQPlayerIDSet VokStreamReader::PlayerSet() {
+    KQPlayerIDSet set;
+    while (mOk) {
+        const auto system = Get<std::int8_t>();
+        if (!mOk || system == -1) break;
+        const auto players = Get<std::uint8_t>();
+        if (!mOk) break;
+        if (!KQPlayerIDSet::IsStorableID(system)) {
+            KQChannelLine(0, mWho, " - player set names system ", static_cast<std::int32_t>(system), ", skipped");
+            continue;
+        }
+        set.SetSystemPlayers(static_cast<KQSystemIDValue>(system), players);
+    }
+    if (!mOk) set.Clear();
+    return set;
+}
+
+std::uint32_t VokStreamReader::CompactInt() {
+    const auto flags = Get<std::uint8_t>();
+    if (mOk && (flags & 0xF0) != 0) Fail("compact integer flags", flags);
+    std::uint32_t value = 0;
+    for (std::uint32_t k = 0; k < 4 && mOk; ++k)
+        if (flags & (1u << k)) value |= static_cast<std::uint32_t>(Get<std::uint8_t>()) << (8 * k);
+    return mOk ? value : 0;
+}
+
+void VokPutCompactInt(std::ostream& out, std::uint32_t value) {
+    std::uint8_t flags = 0;
+    for (std::uint32_t k = 0; k < 4; ++k)
+        if ((value >> (8 * k)) & 0xFF) flags = static_cast<std::uint8_t>(flags | (1u << k));
+    VokPut<std::uint8_t>(out, flags);
+    for (std::uint32_t k = 0; k < 4; ++k)
+        if (flags & (1u << k)) VokPut<std::uint8_t>(out, static_cast<std::uint8_t>(value >> (8 * k)));
+}

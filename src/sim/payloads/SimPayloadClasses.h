@@ -1,0 +1,7 @@
+// SimPayloadClasses: registers the simulation's message records with the class registry.
+// All three travel between consoles: their reads check the bytes left.
+#pragma once
+
+class IKQClassUtils;
+
+void RegisterSimPayloadClasses(IKQClassUtils& classes);

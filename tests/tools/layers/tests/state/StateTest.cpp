@@ -1,0 +1,2 @@
+#include "frame/Frame.h"
+#include "state/State.h"
