@@ -158,12 +158,16 @@ GfxResult GlPrograms::SetVertexConstant(std::int32_t first, const float* data, s
     const std::int64_t start = static_cast<std::int64_t>(first) - kGfxFirstVertexConstant;
     if (!data || start < 0 || start + count > kGfxVertexConstantCount) return kGfxErrInvalidCall;
     std::memcpy(mVertexConstants[start], data, count * 4 * sizeof(float));
+    ++mWrites;
+    for (std::uint32_t r = 0; r < count; ++r) mVertexWritten[start + r] = mWrites;
     return kGfxOk;
 }
 
 GfxResult GlPrograms::SetPixelConstant(std::uint32_t first, const float* data, std::uint32_t count) {
     if (!data || first > kGfxPixelConstantCount || count > kGfxPixelConstantCount - first) return kGfxErrInvalidCall;
     std::memcpy(mPixelConstants[first], data, count * 4 * sizeof(float));
+    ++mWrites;
+    for (std::uint32_t r = 0; r < count; ++r) mPixelWritten[first + r] = mWrites;
     return kGfxOk;
 }
 
@@ -184,8 +188,8 @@ void GlPrograms::GetPixelConstant(std::uint32_t reg, float out[4]) const {
     std::memcpy(out, mPixelConstants[reg], 4 * sizeof(float));
 }
 
-const GlPrograms::Linked* GlPrograms::Link() {
-    for (const Linked& linked : mLinked) {
+GlPrograms::Linked* GlPrograms::Link() {
+    for (Linked& linked : mLinked) {
         if (linked.vertex == mVertex && linked.pixel == mPixel) return &linked;
     }
     const GLuint program = glCreateProgram();
@@ -209,6 +213,11 @@ const GlPrograms::Linked* GlPrograms::Link() {
                   glGetUniformLocation(program, "uScreen"),
                   glGetUniformLocation(program, "uAlphaFunc"),
                   glGetUniformLocation(program, "uAlphaRef")};
+    // A part of a register array can be uploaded from its element's location when the
+    // elements' locations follow each other (as every GL of ours gives them); else the
+    // whole array goes each time.
+    linked.vcInOrder = linked.vc < 0 || glGetUniformLocation(program, "uVC[191]") == linked.vc + 191;
+    linked.pcInOrder = linked.pc < 0 || glGetUniformLocation(program, "uPC[7]") == linked.pc + 7;
     glUseProgram(program);
     static const char* const kStageNames[4] = {"uStage0", "uStage1", "uStage2", "uStage3"};
     for (int stage = 0; stage < 4; ++stage) {
@@ -217,6 +226,26 @@ const GlPrograms::Linked* GlPrograms::Link() {
     }
     mLinked.push_back(linked);
     return &mLinked.back();
+}
+
+// The registers written since the program last drew, first to last changed one; a program's
+// uniforms keep their values between its draws, so the rest are already there.
+void GlPrograms::UploadWritten(GLint location, bool inOrder, const float (*registers)[4],
+                               const std::uint64_t* written, std::uint32_t count, std::uint64_t uploaded) {
+    if (location < 0) return;
+    std::uint32_t first = count;
+    std::uint32_t last = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        if (written[r] <= uploaded) continue;
+        if (first == count) first = r;
+        last = r;
+    }
+    if (first == count) return;
+    if (!inOrder) {
+        first = 0;
+        last = count - 1;
+    }
+    glUniform4fv(location + static_cast<GLint>(first), static_cast<GLsizei>(last - first + 1), registers[first]);
 }
 
 // Every used input of every vertex as four floats, inputs side by side.
@@ -282,11 +311,14 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
         if (index >= vertexCount) return kGfxErrInvalidCall;
     }
 
-    const Linked* linked = Link();
+    Linked* linked = Link();
     if (!linked) return kGfxErrInvalidCall;
     glUseProgram(linked->program);
-    glUniform4fv(linked->vc, kGfxVertexConstantCount, &mVertexConstants[0][0]);
-    glUniform4fv(linked->pc, kGfxPixelConstantCount, &mPixelConstants[0][0]);
+    UploadWritten(linked->vc, linked->vcInOrder, mVertexConstants, mVertexWritten, kGfxVertexConstantCount,
+                  linked->uploaded);
+    UploadWritten(linked->pc, linked->pcInOrder, mPixelConstants, mPixelWritten, kGfxPixelConstantCount,
+                  linked->uploaded);
+    linked->uploaded = mWrites;
     const float w = static_cast<float>(target.width), h = static_cast<float>(target.height);
     glUniform4f(linked->screen, w, h, w > 0 ? 1.0f / w : 0.0f, h > 0 ? 1.0f / h : 0.0f);
     glUniform1i(linked->alphaFunc, target.alphaFunc);

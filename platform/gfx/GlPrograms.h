@@ -56,14 +56,23 @@ private:
         GfxProgram* pixel;
         GLuint program;
         GLint vc, pc, screen, alphaFunc, alphaRef;
+        bool vcInOrder = true;
+        bool pcInOrder = true;
+        std::uint64_t uploaded = 0;  // the register write count when it last drew
     };
-    const Linked* Link();
+    Linked* Link();
+    static void UploadWritten(GLint location, bool inOrder, const float (*registers)[4], const std::uint64_t* written,
+                              std::uint32_t count, std::uint64_t uploaded);
     bool Gather(std::uint32_t vertexCount, const GfxStreamUP* streams, std::uint32_t streamCount);
 
     GfxProgram* mVertex = nullptr;
     GfxProgram* mPixel = nullptr;
     float mVertexConstants[kGfxVertexConstantCount][4] = {};
     float mPixelConstants[kGfxPixelConstantCount][4] = {};
+    // Each register's write number (mWrites when it was last set); 0 for never written.
+    std::uint64_t mVertexWritten[kGfxVertexConstantCount] = {};
+    std::uint64_t mPixelWritten[kGfxPixelConstantCount] = {};
+    std::uint64_t mWrites = 0;
     GfxVertexAttributeFormat mFormat;
     std::vector<Linked> mLinked;
     std::vector<float> mVertices;
