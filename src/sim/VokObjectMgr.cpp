@@ -205,7 +205,12 @@ bool VokObjectMgr::InActionPhase() const { return PhaseOf(mGameState) == kPhase_
 std::uint32_t VokObjectMgr::GetNextGameObjectID() {
     std::uint32_t id = 0;
     while (id < mIDInUse.Size() && mIDInUse[id] != 0) ++id;
-    if (id == mIDInUse.Size() && !mIDInUse.SetSize(id + 1)) return id;
+    if (id > kMaxGameObjectID) {
+        // Every id is taken: the answer is one that no create accepts.
+        KQChannelLine(0, "VokObjectMgr::GetNextGameObjectID - every game object id is in use");
+        return id;
+    }
+    if (id == mIDInUse.Size() && !mIDInUse.Resize(id + 1)) return id;
     mIDInUse[id] = 1;
     return id;
 }
@@ -733,6 +738,9 @@ bool VokObjectMgr::RegisterGameObjectMessageHandler(std::uint16_t msgID, std::ui
         handlers = new HandlerArray(size);
         handlers->SetSize(size);
         for (HandlerRec*& rec : *handlers) rec = nullptr;
+        std::uint32_t at = mHandlerIDs.Size();
+        while (at > 0 && mHandlerIDs[at - 1] > msgID) --at;
+        mHandlerIDs.InsertAt(at, msgID);
     } else if (handlers->Size() < needed) {
         const std::uint32_t from = handlers->Size();
         if (!handlers->Resize(needed)) return refuse("no memory for the handler table");
@@ -770,7 +778,8 @@ void VokObjectMgr::UnregisterGameObjectMessageHandler(std::uint16_t msgID, std::
 
 void VokObjectMgr::AssertRegisteredHandlers(std::uint32_t id) {
     const IKQGameMessageMgr* bus = IKQGameMessageMgr::Get();
-    for (std::uint32_t msgID = mHandlerTable.Size(); msgID-- > 0;) {
+    for (std::uint32_t at = mHandlerIDs.Size(); at-- > 0;) {
+        const std::uint16_t msgID = mHandlerIDs[at];
         HandlerArray* handlers = mHandlerTable[msgID];
         if (!handlers || id >= handlers->Size() || !(*handlers)[id]) continue;
         const char* name = bus ? bus->GetMessageName(msgID) : nullptr;
@@ -797,6 +806,7 @@ void VokObjectMgr::ClearGameObjectMessageHandlers() {
         delete handlers;
         mHandlerTable[msgID] = nullptr;
     }
+    mHandlerIDs.RemoveAll();
 }
 
 // --- Fire-team membership
@@ -926,11 +936,6 @@ void VokObjectMgr::Read(std::istream& in) {
                 fail();
             }
             continue;
-        }
-        if (GetRec(id)) {
-            // A record without an object cannot take one: nothing to read it into.
-            KQChannelLine(0, "VokObjectMgr: Could not create object ", id, " with class ", classID);
-            fail();
         }
         KQGameObject* obj = CreateGameObject(classID, id, 0);
         if (!obj) {

@@ -159,6 +159,9 @@ private:
     // Per message id: null, or the handlers by game-object id.
     KQArray<HandlerArray*> mHandlerTable{16};
     KQArray<std::uint8_t> mBusRegistered{16};
+    // The message ids that have a handler array, in increasing order: a released object's
+    // check visits these, not every message id.
+    KQArray<std::uint16_t> mHandlerIDs{16};
     KQGameMessageQueue mDeleteQueue;
     bool mUpdatesActive = false;
     std::uint32_t mMaxGameObjectID = 0;

@@ -26,6 +26,7 @@ namespace {
 constexpr std::uint16_t kClassID_TestCrate = 240;
 constexpr std::uint16_t kClassID_TestSoldier = 241;
 constexpr std::uint16_t kClassID_TestCrateState = 242;
+constexpr std::uint16_t kClassID_TestLeaky = 243;
 
 constexpr KQSystemIDSet Systems(std::initializer_list<int> ids) {
     KQSystemIDSet set = 0;
@@ -108,6 +109,16 @@ public:
     bool mMoving = false;
 };
 
+// Registers one handler more than it removes.
+class Leaky : public Crate {
+public:
+    std::uint16_t GetClassID() const override { return kClassID_TestLeaky; }
+    void RegisterMessageHandlers() override {
+        Crate::RegisterMessageHandlers();
+        KQGameObjectMessageHandler<Crate>::Register(this, kMsgID_UpdateSimGun, GetGameObjectID(), &Crate::ReadUpdate);
+    }
+};
+
 // What the network was handed: message id, destination systems and payload 0.
 struct Sent {
     std::uint16_t mID;
@@ -146,6 +157,7 @@ protected:
         IKQClassUtils* classes = IKQClassUtils::Get();
         classes->RegisterClass(kClassID_TestCrate, []() -> KQStreamable* { return new Crate; });
         classes->RegisterClass(kClassID_TestSoldier, []() -> KQStreamable* { return new Soldier; });
+        classes->RegisterClass(kClassID_TestLeaky, []() -> KQStreamable* { return new Leaky; });
         classes->RegisterClass(kClassID_TestCrateState, []() -> KQStreamable* { return new CrateState; });
         clock_->Initialize();
         clock_->Unsuspend();
@@ -605,6 +617,28 @@ TEST_F(ObjectMgrTest, HandlerRegistrationsOutOfRangeAreRefusedAndTheHandlerDelet
     EXPECT_TRUE(Asserted("gid <= mMaxGameObjectID"));
     objects_->UnregisterGameObjectMessageHandler(kMsgID_UpdateSimGun, 500);
     EXPECT_EQ(deleted, 3);
+}
+
+TEST_F(ObjectMgrTest, HandlersLeftBehindAreReportedAndRemoved) {
+    Make(1, 0, kClassID_TestLeaky);
+    log_.Clear();
+    SendLocal(IDMessage(kMsgID_DeleteGameObjectNow, 1));
+    EXPECT_EQ(log_.Text(), "[ERROR] VokObjectMgr::AssertRegisteredHandlers() game object id 1 did not clean up handler "
+                           "for messageID 443 name: kMsgID_UpdateSimGun\n");
+    EXPECT_TRUE(Asserted("false && \"handler left behind\""));
+    log_.Clear();
+    SendLocal(IDMessage(kMsgID_UpdateSimGun, 1));
+    EXPECT_NE(log_.Text().find("received for invalid game object id: 1"), std::string::npos);
+
+    class Stray : public IKQGameObjectMessageHandler {
+    public:
+        void HandleMessage(KQGameMessage*) override {}
+        void Delete() override { delete this; }
+    };
+    objects_->RegisterGameObjectMessageHandler(kMsgID_UpdateSimGun, 1, new Stray, true);
+    log_.Clear();
+    objects_->Shutdown();
+    EXPECT_EQ(log_.Text(), "VokObjectMgr::ClearGameObjectMessageHandlers()  did not clean up game object id: 1\n");
 }
 
 TEST_F(ObjectMgrTest, MembershipMessagesMoveSoldiersInTheForce) {
