@@ -153,8 +153,6 @@ std::int32_t VokObjectMgr::Initialize() {
     for (std::uint32_t id = 0; id < ids; ++id) mHandlerTable[id] = nullptr;
     // A second initialisation keeps the bus registrations already made.
     for (std::uint32_t id = registered; id < ids; ++id) mBusRegistered[id] = 0;
-    for (GameObjectRec*& rec : mObjectArray) rec = nullptr;
-    for (std::uint8_t& used : mIDInUse) used = 0;
     return 0;
 }
 
@@ -305,7 +303,10 @@ void VokObjectMgr::ReleaseAllGameObjects() {
         }
         FreeRec(id, rec);
     }
-    for (std::uint8_t& used : mIDInUse) used = 0;
+    // Every entry is null and every id free, which empty tables say as well; they keep
+    // their storage, and later walks stop at the ids used since.
+    mObjectArray.RemoveAll();
+    mIDInUse.RemoveAll();
 }
 
 void VokObjectMgr::Reset() {
