@@ -1,7 +1,5 @@
-// VokObjectMgr: the game-object manager: the registry of networked game objects by id, their
-// creation and deletion by message, state broadcast to each object's update set, and the
-// routing of per-object messages to the handlers the objects registered. One instance;
-// Create makes it and installs it behind IVokObjectMgr::Get. Main thread only.
+// VokObjectMgr: the game-object manager: every networked game object by id, its creation and deletion by
+// message, its state broadcast to its update set, and the routing of per-object messages. Main thread only.
 #pragma once
 
 #include <cstdint>

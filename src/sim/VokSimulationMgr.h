@@ -1,7 +1,6 @@
 // VokSimulationMgr: the simulation manager: steps the world once a frame (physics, every
-// simulated object, removals, awareness) and creates the forces of a mission. For now
-// it initialises the game-object manager, which it updates, steps nothing else and
-// reports empty memory statistics.
+// simulated object, removals, awareness) and creates the forces of a mission. For now it
+// updates the game-object manager, steps nothing else and reports empty memory statistics.
 #pragma once
 
 #include <cstdint>
