@@ -264,8 +264,10 @@ void MotionManager::UpdateBoundingBox() {
 // joke modes, translation in the fourth column) times its inverse bind matrix. The node
 // keeps palettes in the renderer's row-vector form, so the product is stored transposed:
 // the palette upload then hands the shader the product's first three rows.
+// The matrices do not need the model, so a manager without one (a skeleton read alone)
+// still skins; only a missing skeleton is a fault.
 void MotionManager::UpdateSkinMatrices() {
-    KQASSERT(mRoot && mNode.GetModel());
+    KQASSERT(mRoot);
     if (!mRoot) return;
     KQArray<KQMatrix>& palette = mNode.GetBoneMatrices();
     if (palette.Size() < mNumBones && !palette.SetSize(mNumBones)) return;
