@@ -105,8 +105,15 @@ bool CharacterLoader::ReadSkeleton(std::istream& in, const IBoneList* boneList) 
     for (BoneLoader& entry : mBoneLoaderList) entry = BoneLoader{};
 
     mRoot = ReadBone(in, nullptr, *boneList, 0);
-    if (!mRoot || mRoot->GetBoneIndex() != 0) {
-        if (mRoot) KQDebugPrintf("CHARACTERLOADER: %s: the root bone is not bone 0.\n", mName.CStr());
+    // Motion managers address bones 0 to count - 1: a skeleton that skips one is refused.
+    bool contiguous = mRoot != nullptr;
+    for (std::uint16_t i = 0; contiguous && i < mNumBones; ++i) contiguous = mBoneLoaderList[i].bone != nullptr;
+    if (mRoot && !contiguous) {
+        KQDebugPrintf("CHARACTERLOADER: %s: the bones are not the first %u of the bone list.\n", mName.CStr(),
+                      mNumBones);
+    }
+    if (!mRoot || !contiguous || mRoot->GetBoneIndex() != 0) {
+        if (mRoot && contiguous) KQDebugPrintf("CHARACTERLOADER: %s: the root bone is not bone 0.\n", mName.CStr());
         delete mRoot;
         mRoot = nullptr;
         mNumBones = 0;

@@ -127,13 +127,17 @@ TEST(CharacterLoader, MalformedSkeletonsAreRefusedWithALine) {
     twice.children.push_back(MakeBone("arm", 0, 0, 0));
     twice.children.push_back(MakeBone("ARM", 0, 0, 0));
     charmake::BoneSpec notFirst = MakeBone("arm", 0, 0, 0);
+    notFirst.children.push_back(MakeBone("root", 0, 0, 0));
+    charmake::BoneSpec gap = MakeBone("root", 0, 0, 0);
+    gap.children.push_back(MakeBone("leg", 0, 0, 0));
     const Case cases[] = {
         {"a record of another type", wrongType, "has a record of type 12"},
         {"a bone the list lacks", unknown, "names bone \"tail\", which the bone list lacks"},
         {"a bone named twice", twice, "names bone \"arm\" twice"},
         {"a root that is not bone 0", notFirst, "the root bone is not bone 0"},
+        {"a skipped bone", gap, "the bones are not the first 2 of the bone list"},
     };
-    const BoneList bones = tavrin::test::MakeBoneList({"root", "arm"});
+    const BoneList bones = tavrin::test::MakeBoneList({"root", "arm", "leg"});
     for (const Case& c : cases) {
         tavrin::test::MarkModelSource source;
         tavrin::test::ChannelCapture log(0);
