@@ -1,9 +1,8 @@
 // A frame of 64 soldiers' animation: each motion manager advances its walk, applies it to its
-// 26 bones, builds the model transforms and the skin matrices, beside the bare sampling of
-// the same pose (every bone's rotation and translation, nothing applied). Items are bones.
+// 26 bones, builds the model transforms and the skin matrices. Its counterpart in the same
+// run is the bare sampling of the same pose (BM_SamplePose_MotionData). Items are bones.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -89,30 +88,5 @@ void BM_AnimateCharacters_MotionManager(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimateCharacters_MotionManager);
 
-void BM_AnimateCharacters_BareSampling(benchmark::State& state) {
-    Fixture& f = TheFixture();
-    if (!f.ok) {
-        state.SkipWithError("the soldier's skeleton or data/motion/motion.dat does not read");
-        return;
-    }
-    const MotionData& walk = *f.bank.GetMotionData(kWalk);
-    float advance = 0.0f;
-    for (auto _ : state) {
-        for (int c = 0; c < kCharacters; ++c) {
-            const float frame = std::fmod(0.37f * static_cast<float>(c * 7) + advance, walk.GetNumFrames() - 1.0f);
-            for (std::uint16_t b = 0; b < walk.GetNumBones(); ++b) {
-                KQQuat q;
-                KQVector3 v;
-                walk.GetRotation(frame, b, q);
-                walk.GetTranslation(frame, b, v);
-                benchmark::DoNotOptimize(q);
-                benchmark::DoNotOptimize(v);
-            }
-        }
-        advance += 1.0f;
-    }
-    state.SetItemsProcessed(state.iterations() * kCharacters * walk.GetNumBones());
-}
-BENCHMARK(BM_AnimateCharacters_BareSampling);
 
 }  // namespace
