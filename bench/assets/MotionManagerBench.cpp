@@ -23,16 +23,16 @@ constexpr int kCharacters = 64;
 constexpr std::uint16_t kWalk = 1;
 
 // The soldier's skeleton as character-file bone records, children under their parents.
-charmake::BoneSpec SkeletonSpec(const std::vector<smt::SkeletonBone>& bones, std::int32_t index) {
-    charmake::BoneSpec spec;
-    spec.name = bones[static_cast<std::size_t>(index)].name;
-    spec.offset[0] = bones[static_cast<std::size_t>(index)].x;
-    spec.offset[1] = bones[static_cast<std::size_t>(index)].y;
-    spec.offset[2] = bones[static_cast<std::size_t>(index)].z;
+charmake::BoneLayout SkeletonLayout(const std::vector<smt::SkeletonBone>& bones, std::int32_t index) {
+    charmake::BoneLayout layout;
+    layout.name = bones[static_cast<std::size_t>(index)].name;
+    layout.offset[0] = bones[static_cast<std::size_t>(index)].x;
+    layout.offset[1] = bones[static_cast<std::size_t>(index)].y;
+    layout.offset[2] = bones[static_cast<std::size_t>(index)].z;
     for (std::size_t i = 0; i < bones.size(); ++i) {
-        if (bones[i].parent == index) spec.children.push_back(SkeletonSpec(bones, static_cast<std::int32_t>(i)));
+        if (bones[i].parent == index) layout.children.push_back(SkeletonLayout(bones, static_cast<std::int32_t>(i)));
     }
-    return spec;
+    return layout;
 }
 
 struct Fixture {
@@ -50,7 +50,7 @@ struct Fixture {
         bones.SetNumBones(static_cast<std::uint16_t>(skeleton.size()));
         for (std::size_t i = 0; i < skeleton.size(); ++i) bones.SetBoneName(static_cast<std::uint16_t>(i), skeleton[i].name);
         std::vector<std::uint8_t> records;
-        charmake::AppendBoneRecord(records, SkeletonSpec(skeleton, 0));
+        charmake::AppendBoneRecord(records, SkeletonLayout(skeleton, 0));
         std::istringstream file(std::string(records.begin(), records.end()));
         if (!loader.ReadSkeleton(file, &bones)) return;
         for (int c = 0; c < kCharacters; ++c) {
