@@ -125,7 +125,9 @@ bool StoredTree::Read(std::istream& in, const btTriangleIndexVertexArray& meshes
     m_traversalMode = static_cast<btTraversalMode>(traversal);
     if (m_useQuantization) {
         if (meshes.getNumSubParts() > kQuantizedMaxParts) return false;
-        m_quantizedContiguousNodes.resize(nodeCount);
+        btQuantizedBvhNode blank;
+        std::memset(&blank, 0, sizeof blank);
+        m_quantizedContiguousNodes.resize(nodeCount, blank);
         for (std::int32_t i = 0; i < nodeCount; ++i) {
             btQuantizedBvhNode& node = m_quantizedContiguousNodes[i];
             if (!GetQuantized(in, node.m_quantizedAabbMin) || !GetQuantized(in, node.m_quantizedAabbMax) ||
@@ -139,7 +141,9 @@ bool StoredTree::Read(std::istream& in, const btTriangleIndexVertexArray& meshes
             }
         }
     } else {
-        m_contiguousNodes.resize(nodeCount);
+        btOptimizedBvhNode blank;
+        std::memset(static_cast<void*>(&blank), 0, sizeof blank);
+        m_contiguousNodes.resize(nodeCount, blank);
         for (std::int32_t i = 0; i < nodeCount; ++i) {
             btOptimizedBvhNode& node = m_contiguousNodes[i];
             if (!GetVector(in, node.m_aabbMinOrg) || !GetVector(in, node.m_aabbMaxOrg) || !Get(in, node.m_escapeIndex) ||
@@ -155,7 +159,11 @@ bool StoredTree::Read(std::istream& in, const btTriangleIndexVertexArray& meshes
     }
     std::int32_t headerCount = 0;
     if (!Get(in, headerCount) || headerCount < 0 || headerCount > nodeCount) return false;
-    m_SubtreeHeaders.resize(headerCount);
+    btBvhSubtreeInfo blankHeader;
+    for (int k = 0; k < 3; ++k) blankHeader.m_quantizedAabbMin[k] = blankHeader.m_quantizedAabbMax[k] = 0;
+    blankHeader.m_rootNodeIndex = 0;
+    blankHeader.m_subtreeSize = 0;
+    m_SubtreeHeaders.resize(headerCount, blankHeader);
     for (std::int32_t i = 0; i < headerCount; ++i) {
         btBvhSubtreeInfo& header = m_SubtreeHeaders[i];
         if (!GetQuantized(in, header.m_quantizedAabbMin) || !GetQuantized(in, header.m_quantizedAabbMax) ||
