@@ -159,23 +159,31 @@ void NavigationMesh::AddCollisionCylinder(const KQCollisionCylinder cylinders[kN
 
 void NavigationMesh::CheckTopology() const {
     for (std::uint16_t validPolyIndex = 0; validPolyIndex < mPolygons.Size(); ++validPolyIndex) {
-        for (std::uint16_t validEdgeIndex : mPolygons[validPolyIndex].mEdgeIndices) {
-            if (!ValidEdge(validEdgeIndex)) continue;
-            KQASSERT(mEdges[validEdgeIndex].mPoly1Index == validPolyIndex ||
-                     mEdges[validEdgeIndex].mPoly2Index == validPolyIndex);
-        }
+        CheckPolygonTopology(validPolyIndex);
     }
     for (std::uint16_t validEdgeIndex = 0; validEdgeIndex < mEdges.Size(); ++validEdgeIndex) {
-        const NavMeshEdge& edge = mEdges[validEdgeIndex];
-        KQASSERT(mEdges[validEdgeIndex].mPoly1Index != mEdges[validEdgeIndex].mPoly2Index);
-        const std::uint16_t sides[2] = {edge.mPoly1Index, edge.mPoly2Index};
-        for (std::uint16_t validPolyIndex : sides) {
-            if (validPolyIndex == kInvalidArrayIndex16 && validPolyIndex == sides[1]) continue;
-            KQASSERT(validPolyIndex != kInvalidArrayIndex16);
-            if (!ValidPolygon(validPolyIndex)) continue;
-            const bool foundEdge = NavContains(mPolygons[validPolyIndex].mEdgeIndices, validEdgeIndex);
-            KQASSERT(foundEdge);
-        }
+        CheckEdgeTopology(validEdgeIndex);
+    }
+}
+
+void NavigationMesh::CheckPolygonTopology(std::uint16_t validPolyIndex) const {
+    for (std::uint16_t validEdgeIndex : mPolygons[validPolyIndex].mEdgeIndices) {
+        if (!ValidEdge(validEdgeIndex)) continue;
+        KQASSERT(mEdges[validEdgeIndex].mPoly1Index == validPolyIndex ||
+                 mEdges[validEdgeIndex].mPoly2Index == validPolyIndex);
+    }
+}
+
+void NavigationMesh::CheckEdgeTopology(std::uint16_t validEdgeIndex) const {
+    const NavMeshEdge& edge = mEdges[validEdgeIndex];
+    KQASSERT(mEdges[validEdgeIndex].mPoly1Index != mEdges[validEdgeIndex].mPoly2Index);
+    const std::uint16_t sides[2] = {edge.mPoly1Index, edge.mPoly2Index};
+    for (std::uint16_t validPolyIndex : sides) {
+        if (validPolyIndex == kInvalidArrayIndex16 && validPolyIndex == sides[1]) continue;
+        KQASSERT(validPolyIndex != kInvalidArrayIndex16);
+        if (!ValidPolygon(validPolyIndex)) continue;
+        const bool foundEdge = NavContains(mPolygons[validPolyIndex].mEdgeIndices, validEdgeIndex);
+        KQASSERT(foundEdge);
     }
 }
 
@@ -456,7 +464,16 @@ void NavigationMesh::Collapse(const ISimScene* scene) {
     if (scene) MarkClamberEdges(*scene);
     mMergeScanFrom = 0;
     mMergedPolygon = kInvalidArrayIndex16;
-    while (MergeOnce()) CheckTopology();
+    // A merge changes only the merged polygon and the edges it lists (the rest is renumbered
+    // alike), so each merge re-checks those; the whole mesh is checked before and after.
+    while (MergeOnce()) {
+        if (!ValidPolygon(mMergedPolygon)) continue;
+        CheckPolygonTopology(mMergedPolygon);
+        for (std::uint16_t edge : mPolygons[mMergedPolygon].mEdgeIndices) {
+            if (ValidEdge(edge)) CheckEdgeTopology(edge);
+        }
+    }
+    CheckTopology();
     KQChannelLine(0, "NavigationMesh::Collapse: Ended with ", mEdges.Size(), " edges and ", mPolygons.Size(),
                   " polys.");
     AssignRegions();

@@ -136,6 +136,8 @@ private:
     bool PointInPolygon2D(const KQVector2& point, std::uint16_t poly) const;
     // Building.
     void CheckTopology() const;
+    void CheckPolygonTopology(std::uint16_t poly) const;
+    void CheckEdgeTopology(std::uint16_t edge) const;
     void MarkClamberEdges(const ISimScene& scene);
     bool MergeOnce();
     bool IsConvex(const std::uint16_t* outline, std::uint16_t count) const;
