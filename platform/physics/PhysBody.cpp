@@ -12,7 +12,10 @@ btCollisionShape* EmptyShape() {
 }  // namespace
 
 RigidBody::RigidBody(const BodyDesc& desc)
-    : mImpl(new BodyImpl()), mShape(desc.shape), mMotion(desc.motion), mFilterWord(desc.filterWord) {
+    : mImpl((RouteKitAllocations(), new BodyImpl())),
+      mShape(desc.shape),
+      mMotion(desc.motion),
+      mFilterWord(desc.filterWord) {
     if (mShape) mShape->AddReference();
     btCollisionShape* shape = mShape && mShape->GetImpl()->shape ? mShape->GetImpl()->shape : EmptyShape();
     const bool moves = mMotion == kMotion_Dynamic || mMotion == kMotion_SphereInertia || mMotion == kMotion_BoxInertia;

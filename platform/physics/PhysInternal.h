@@ -45,6 +45,11 @@ struct WorldImpl {
     std::int32_t numBodies = 0;
 };
 
+// Sends the kit's allocations through the program's operator new (and so through its
+// memory tracker, under the caller's memory type). Called by every constructor of the
+// layer before the kit allocates anything; set once, before the first allocation.
+void RouteKitAllocations();
+
 inline RigidBody* BodyOf(const btCollisionObject* object) {
     return object ? static_cast<RigidBody*>(object->getUserPointer()) : nullptr;
 }

@@ -1,6 +1,9 @@
 #include "platform/physics/PhysReport.h"
 
 #include <cstdio>
+#include <new>
+
+#include "platform/physics/PhysInternal.h"
 
 namespace plat::phys {
 
@@ -46,7 +49,23 @@ bool ReportHandler::IsEnabled(std::uint32_t id, const char*, std::int32_t) const
     return true;
 }
 
-void InitializeKit() { SetReportHandler(nullptr); }
+namespace {
+void* KitAllocate(std::size_t size) { return ::operator new(size, std::nothrow); }
+void KitFree(void* memory) { ::operator delete(memory); }
+}  // namespace
+
+void RouteKitAllocations() {
+    static const bool routed = [] {
+        btAlignedAllocSetCustom(&KitAllocate, &KitFree);
+        return true;
+    }();
+    (void)routed;
+}
+
+void InitializeKit() {
+    RouteKitAllocations();
+    SetReportHandler(nullptr);
+}
 
 void SetReportHandler(ReportHandler* handler) {
     if (handler == gHandler && handler) return;

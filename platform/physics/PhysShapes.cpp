@@ -8,7 +8,7 @@
 
 namespace plat::phys {
 
-Shape::Shape() : mImpl(new ShapeImpl()) {}
+Shape::Shape() : mImpl((RouteKitAllocations(), new ShapeImpl())) {}
 
 Shape::~Shape() {
     if (mImpl->tree) {

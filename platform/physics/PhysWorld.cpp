@@ -71,7 +71,7 @@ private:
 
 }  // namespace
 
-World::World(const WorldDesc& desc) : mImpl(new WorldImpl()) {
+World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImpl())) {
     gContactBreakingThreshold = desc.collisionTolerance;
     mImpl->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     mImpl->dispatcher = std::make_unique<btCollisionDispatcher>(mImpl->configuration.get());

@@ -49,14 +49,16 @@ bool NavigationMesh::StaticCollision2D(const KQVector3& from, KQVector3& to, flo
         const std::uint16_t poly = polyIndexArray[i];
         const NavMeshPolygon& polygon = mPolygons[poly];
         for (std::uint16_t edge : polygon.mEdgeIndices) {
-            KQVector2 a, b;
-            bool passable = false, requiresClamber = false;
-            if (!GetEdge2D(edge, a, b, passable, requiresClamber)) continue;
+            if (!ValidEdge(edge)) continue;
+            const NavMeshEdge& record = mEdges[edge];
+            const bool passable = record.mPoly2Index != kInvalidArrayIndex16;
+            const bool requiresClamber = (record.mFlags & (kNavEdge_ClimbUpFrom1 | kNavEdge_ClimbUpFrom2)) != 0;
             const std::uint16_t other = GetOtherPolygon(edge, poly);
             bool open = passable;
             if (open && requiresClamber && !canClamber && IsClimbUpFrom(edge, poly)) open = false;
             if (open && ValidPolygon(other) && (mPolygons[other].mTag & tagMask)) open = false;
             if (open) continue;
+            const KQVector2 a = Vertex2D(record.mVertexA), b = Vertex2D(record.mVertexB);
             KQVector2 normal;
             GetEdgeNormal(edge, poly, normal);
             const float d = (target - a).Dot(normal);

@@ -292,8 +292,14 @@ void NavigationMesh::GetPolygonsInBoundingBox(const KQVector2& min, const KQVect
     const NavMeshPolygon& polygon = mPolygons[startPoly];
     for (std::uint16_t k = 0; k < polygon.mEdgeIndices.Size() && numPolys < maxPolys; ++k) {
         const std::uint16_t edge = polygon.mEdgeIndices[k];
-        if (!IsEdgePassable(edge)) continue;
-        GetPolygonsInBoundingBox(min, max, GetOtherPolygon(edge, startPoly), polyIndexArray, maxPolys, numPolys);
+        if (!ValidEdge(edge) || mEdges[edge].mPoly2Index == kInvalidArrayIndex16) continue;
+        const std::uint16_t other = GetOtherPolygon(edge, startPoly);
+        // A neighbour already collected would return at once: most edges of a large
+        // polygon lead to the same few neighbours.
+        bool collected = false;
+        for (std::uint16_t i = 0; i < numPolys && !collected; ++i) collected = polyIndexArray[i] == other;
+        if (collected) continue;
+        GetPolygonsInBoundingBox(min, max, other, polyIndexArray, maxPolys, numPolys);
     }
 }
 
