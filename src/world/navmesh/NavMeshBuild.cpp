@@ -39,7 +39,7 @@ void NavigationMesh::SetVertex(std::uint16_t index, const KQVector3& position) {
 }
 
 void NavigationMesh::SetNumBaseTriangles(std::uint16_t count) {
-    KQASSERT(count <= (kUInt16Max / 3));
+    KQASSERT(count<=(kUInt16Max/3));
     if (count > kMaxBaseTriangles) count = kMaxBaseTriangles;
     mPolygons.SetCapacity(0);
     mPolygons.SetCapacity(count);
@@ -292,9 +292,10 @@ void NavigationMesh::MergeAcross(std::uint16_t edgeIndex, const std::uint16_t* o
     }
     // p1 may itself have moved down when it lay above p2.
     NavErase(mEdges, edgeIndex);
-    for (std::uint16_t p = 0; p < mPolygons.Size(); ++p) {
-        for (std::uint16_t& polyEdge : mPolygons[p].mEdgeIndices) {
-            KQASSERT(polyEdge != edgeIndex);
+    for (std::uint16_t p1Index = 0; p1Index < mPolygons.Size(); ++p1Index) {
+        for (std::uint16_t polyEdgeIndex = 0; polyEdgeIndex < mPolygons[p1Index].mEdgeIndices.Size(); ++polyEdgeIndex) {
+            std::uint16_t& polyEdge = mPolygons[p1Index].mEdgeIndices[polyEdgeIndex];
+            KQASSERT(mPolygons[p1Index].mEdgeIndices[polyEdgeIndex] != edgeIndex);
             if (polyEdge > edgeIndex && polyEdge != kInvalidArrayIndex16) --polyEdge;
         }
     }
@@ -336,13 +337,14 @@ bool NavigationMesh::MergeOnce() {
                 const std::uint16_t k = static_cast<std::uint16_t>((start + step) % n);
                 if (walk.polygon->mVertexIndices[k] == walk.to) break;
                 // An outline past the work polygon's room is not merged.
-                if (outline.count >= kMaxVCount) return false;
+                const std::uint32_t vCount = outline.count + 1u;
+                KQASSERT(vCount<=kMaxVCount);
+                if (vCount > kMaxVCount) return false;
                 outline.vertices[outline.count] = walk.polygon->mVertexIndices[k];
                 outline.edges[outline.count] = walk.polygon->mEdgeIndices[k];
                 ++outline.count;
             }
         }
-        KQASSERT(outline.count <= kMaxVCount);
         return outline.count >= 3 && IsConvex(outline.vertices, outline.count);
     };
     const auto merge = [&](std::uint16_t e) {

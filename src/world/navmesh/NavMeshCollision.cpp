@@ -11,7 +11,7 @@ bool NavigationMesh::StaticCollision2D(const KQVector3& from, KQVector3& to, flo
     static KQPerfLabel label("StaticCollision2D_NavigationMeshStaticCollision2D");
     KQPerfScope scope(label);
     if (stance == 3) stance = kCrouchStanceType;
-    KQASSERT(stance >= 0 && stance < kNumCollisionCylinderTypes);
+    KQASSERT(stance>=0 && stance<kNumCollisionCylinderTypes);
     if (stance < 0 || stance >= kNumCollisionCylinderTypes) stance = kUprightStanceType;
     int cylinderStance = stance;
     if (useCrouchCylinders || (proneUsesCrouchCylinders && stance == kProneStanceType)) {

@@ -156,21 +156,21 @@ std::uint16_t NavigationMesh::GetTrianglePolygon(std::uint16_t triangle) const {
 }
 
 std::uint16_t NavigationMesh::GetNumCollisionCylinders(int stance) const {
-    KQASSERT(stance < kNumCollisionCylinderTypes);
+    KQASSERT(stance<kNumCollisionCylinderTypes);
     return ValidStance(stance) ? mCollisionCylinders[stance].Size() : 0;
 }
 bool NavigationMesh::GetCollisionCylinder(int stance, std::uint16_t index, KQCollisionCylinder& out) const {
-    KQASSERT(stance >= 0 && stance < kNumCollisionCylinderTypes);
+    KQASSERT(stance>=0 && stance<kNumCollisionCylinderTypes);
     if (!ValidStance(stance) || index >= mCollisionCylinders[stance].Size()) return false;
     out = mCollisionCylinders[stance][index];
     return true;
 }
 std::uint16_t NavigationMesh::GetNumPolygonCylinders(std::uint16_t poly, int stance) const {
-    KQASSERT(stance >= 0 && stance < kNumCollisionCylinderTypes);
+    KQASSERT(stance>=0 && stance<kNumCollisionCylinderTypes);
     return ValidStance(stance) && ValidPolygon(poly) ? mPolygons[poly].mCylinderIndices[stance].Size() : 0;
 }
 std::uint16_t NavigationMesh::GetPolygonCylinder(std::uint16_t poly, int stance, std::uint16_t k) const {
-    KQASSERT(stance >= 0 && stance < kNumCollisionCylinderTypes);
+    KQASSERT(stance>=0 && stance<kNumCollisionCylinderTypes);
     if (!ValidStance(stance) || !ValidPolygon(poly) || k >= mPolygons[poly].mCylinderIndices[stance].Size()) {
         return kInvalidArrayIndex16;
     }
@@ -398,18 +398,18 @@ bool NavigationMesh::FindCylinderOnSegment(const KQVector3& from, const KQVector
     return false;
 }
 
-void NavigationMesh::CutEdge(std::uint16_t edge, std::uint16_t poly) {
-    if (!ValidEdge(edge)) return;
-    NavMeshEdge& e = mEdges[edge];
-    if (poly == e.mPoly1Index) {
+void NavigationMesh::CutEdge(std::uint16_t edgeIndex, std::uint16_t polyIndex) {
+    if (!ValidEdge(edgeIndex)) return;
+    NavMeshEdge& e = mEdges[edgeIndex];
+    if (polyIndex == e.mPoly1Index) {
         // The other side keeps the edge as its own: its winding runs the other way.
         const std::uint16_t a = e.mVertexA;
         e.mVertexA = e.mVertexB;
         e.mVertexB = a;
         e.mPoly1Index = e.mPoly2Index;
     } else {
-        KQASSERT(mEdges[edge].mPoly2Index == poly);
-        if (e.mPoly2Index != poly) return;
+        KQASSERT(mEdges[edgeIndex].mPoly2Index == polyIndex);
+        if (e.mPoly2Index != polyIndex) return;
     }
     e.mPoly2Index = kInvalidArrayIndex16;
 }

@@ -111,7 +111,7 @@ public:
     // Run-time changes: a section's outline (1-10) becomes a wall; others are ignored.
     void DeactivateSection(std::uint8_t section);
     void ActivateSection(std::uint8_t section);
-    void CutEdge(std::uint16_t edge, std::uint16_t poly);
+    void CutEdge(std::uint16_t edgeIndex, std::uint16_t polyIndex);
     // The developers' "meshtest": cuts the edge shared by the polygons under two fixed points.
     void MeshTest();
 

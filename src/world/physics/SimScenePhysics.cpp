@@ -26,8 +26,8 @@ void SimScenePhysics::StartKit() {
 bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::uint32_t numChunks,
                                            const KQBoundbox& sceneBox, std::istream* sht, const Settings& settings) {
     StartKit();
-    KQASSERT(mWorld == NULL);
-    if (mWorld) Release();
+    KQASSERT(mHavokWorld == NULL);
+    if (mHavokWorld) Release();
 
     plat::phys::WorldDesc desc;
     desc.gravity[0] = 0.0f;
@@ -49,9 +49,9 @@ bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::
         desc.broadPhaseMin[i] = min[i];
         desc.broadPhaseMax[i] = max[i];
     }
-    mWorld = new plat::phys::World(desc);
-    KQASSERT(mWorld);
-    mWorld->SetCollisionFilter(mFilter);
+    mHavokWorld = new plat::phys::World(desc);
+    KQASSERT(mHavokWorld);
+    mHavokWorld->SetCollisionFilter(mFilter);
 
     plat::phys::MeshShape* groups[kNumShapeGroups];
     for (auto& group : groups) group = new plat::phys::MeshShape(kMeshShellRadius);
@@ -98,7 +98,7 @@ bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::
         body.filterWord = static_cast<std::uint32_t>(g);
         auto* rigidBody = new plat::phys::RigidBody(body);
         rigidBody->SetOwner(nullptr);
-        mWorld->AddBody(rigidBody);
+        mHavokWorld->AddBody(rigidBody);
         mStaticBodies.push_back(rigidBody);
         // The body holds the shape; the tree stays reachable for the cache writer until
         // loading ends.
@@ -133,27 +133,27 @@ void SimScenePhysics::ReleaseTrees() {
 }
 
 void SimScenePhysics::Step(float dt) {
-    if (mWorld) mWorld->Step(dt);
+    if (mHavokWorld) mHavokWorld->Step(dt);
 }
 
 bool SimScenePhysics::AddAction(plat::phys::Action* action) {
     KQASSERT(action);
-    return action && mWorld && mWorld->AddAction(action);
+    return action && mHavokWorld && mHavokWorld->AddAction(action);
 }
 
 bool SimScenePhysics::RemoveAction(plat::phys::Action* action) {
     KQASSERT(action);
-    return action && mWorld && mWorld->RemoveAction(action);
+    return action && mHavokWorld && mHavokWorld->RemoveAction(action);
 }
 
 bool SimScenePhysics::AddRigidBody(plat::phys::RigidBody* rigidBody) {
     KQASSERT(rigidBody);
-    return rigidBody && mWorld && mWorld->AddBody(rigidBody);
+    return rigidBody && mHavokWorld && mHavokWorld->AddBody(rigidBody);
 }
 
 bool SimScenePhysics::RemoveRigidBody(plat::phys::RigidBody* rigidBody) {
     KQASSERT(rigidBody);
-    return rigidBody && mWorld && mWorld->RemoveBody(rigidBody);
+    return rigidBody && mHavokWorld && mHavokWorld->RemoveBody(rigidBody);
 }
 
 plat::phys::CapsuleShape* SimScenePhysics::GetHumanShape(int stance) const {
@@ -162,7 +162,7 @@ plat::phys::CapsuleShape* SimScenePhysics::GetHumanShape(int stance) const {
 
 void SimScenePhysics::SetCollisionFilter(const plat::phys::CollisionFilter* filter) {
     mFilter = filter;
-    if (mWorld) mWorld->SetCollisionFilter(filter);
+    if (mHavokWorld) mHavokWorld->SetCollisionFilter(filter);
 }
 
 void SimScenePhysics::Release() {
@@ -173,8 +173,8 @@ void SimScenePhysics::Release() {
     ReleaseTrees();
     // The world lets go of every body first; the static bodies (and with them the mesh
     // shapes) are the scene's own.
-    delete mWorld;
-    mWorld = nullptr;
+    delete mHavokWorld;
+    mHavokWorld = nullptr;
     for (plat::phys::RigidBody* body : mStaticBodies) delete body;
     mStaticBodies.clear();
 }

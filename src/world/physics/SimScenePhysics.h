@@ -59,7 +59,7 @@ public:
     bool AddRigidBody(plat::phys::RigidBody* rigidBody);
     bool RemoveRigidBody(plat::phys::RigidBody* rigidBody);
 
-    plat::phys::World* GetHavokWorld() const { return mWorld; }
+    plat::phys::World* GetHavokWorld() const { return mHavokWorld; }
     // The shape of stance 0-3 (others are clamped into that range).
     plat::phys::CapsuleShape* GetHumanShape(int stance) const;
     std::int32_t GetNumStaticBodies() const { return static_cast<std::int32_t>(mStaticBodies.size()); }
@@ -73,7 +73,7 @@ public:
     void Release();
 
 private:
-    plat::phys::World* mWorld = nullptr;
+    plat::phys::World* mHavokWorld = nullptr;
     std::vector<plat::phys::RigidBody*> mStaticBodies;
     plat::phys::MeshShape* mTrees[kNumShapeGroups] = {};
     plat::phys::CapsuleShape* mHumanShapes[kNumHumanShapes] = {};

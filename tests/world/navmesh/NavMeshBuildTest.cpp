@@ -191,3 +191,26 @@ TEST(NavMeshBuild, TooManyTrianglesAreRefused) {
     EXPECT_EQ(mesh.GetNumPolygons(), 0);
     EXPECT_FALSE(asserts.None());
 }
+
+TEST(NavMeshBuild, NoMergedOutlinePasses256Vertices) {
+    tavrin::test::AssertRecorder asserts;
+    std::vector<KQVector3> vertices;
+    std::vector<NavTriangle> triangles;
+    // A strip of 200 one-metre quads: one polygon would need 402 outline vertices.
+    for (int i = 0; i <= 200; ++i) {
+        vertices.emplace_back(static_cast<float>(i), 0.0f, 0.0f);
+        vertices.emplace_back(static_cast<float>(i), 1.0f, 0.0f);
+    }
+    for (std::uint16_t i = 0; i < 200; ++i) {
+        const std::uint16_t a = static_cast<std::uint16_t>(2 * i);
+        triangles.push_back({a, static_cast<std::uint16_t>(a + 2), static_cast<std::uint16_t>(a + 3)});
+        triangles.push_back({a, static_cast<std::uint16_t>(a + 3), static_cast<std::uint16_t>(a + 1)});
+    }
+    NavigationMesh mesh;
+    BuildMesh(mesh, vertices, triangles);
+    EXPECT_GT(mesh.GetNumPolygons(), 1);
+    for (std::uint16_t p = 0; p < mesh.GetNumPolygons(); ++p) EXPECT_LE(mesh.GetNumPolygonEdges(p), kMaxVCount);
+    EXPECT_TRUE(asserts.Fired("vCount<=kMaxVCount"));
+    // Still one walkable strip.
+    EXPECT_EQ(mesh.GetPolygonRegion(mesh.GetMeshIndex(KQVector3(199.5f, 0.5f, 0.0f))), 0);
+}
