@@ -69,7 +69,40 @@ private:
     std::uint32_t mMask;
 };
 
+// The kit's debug drawer, passing wire lines on and dropping what the game has no use for.
+class LineAdapter : public btIDebugDraw {
+public:
+    explicit LineAdapter(DebugLines& lines) : mLines(lines) {}
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3& colour) override {
+        const float a[3] = {static_cast<float>(from.x()), static_cast<float>(from.y()), static_cast<float>(from.z())};
+        const float b[3] = {static_cast<float>(to.x()), static_cast<float>(to.y()), static_cast<float>(to.z())};
+        const auto channel = [](btScalar c) {
+            return static_cast<std::uint32_t>(std::clamp(static_cast<float>(c), 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
+        mLines.Line(a, b, (channel(colour.x()) << 16) | (channel(colour.y()) << 8) | channel(colour.z()));
+    }
+    void drawContactPoint(const btVector3& point, const btVector3& normal, btScalar, int,
+                          const btVector3& colour) override {
+        drawLine(point, point + normal * 0.1f, colour);
+    }
+    void reportErrorWarning(const char* text) override { ReportWarning(0, text, __FILE__, __LINE__); }
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int mode) override { mMode = mode; }
+    int getDebugMode() const override { return mMode; }
+
+private:
+    DebugLines& mLines;
+    int mMode = DBG_DrawWireframe | DBG_DrawContactPoints;
+};
+
 }  // namespace
+
+void World::DrawDebugLines(DebugLines& lines) const {
+    LineAdapter adapter(lines);
+    mImpl->world->setDebugDrawer(&adapter);
+    mImpl->world->debugDrawWorld();
+    mImpl->world->setDebugDrawer(nullptr);
+}
 
 World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImpl())) {
     gContactBreakingThreshold = desc.collisionTolerance;

@@ -44,6 +44,14 @@ public:
     virtual void Apply(World& world, float dt) = 0;
 };
 
+// Where the world's debug lines go (the renderer's debug drawing): one call a line, colour
+// as 0xRRGGBB.
+class DebugLines {
+public:
+    virtual ~DebugLines() = default;
+    virtual void Line(const float from[3], const float to[3], std::uint32_t colour) = 0;
+};
+
 struct RayHit {
     RigidBody* body = nullptr;
     float fraction = 1.0f;
@@ -76,6 +84,9 @@ public:
 
     // The closest hit from from to to of a body whose filter word has no bit of the mask.
     bool CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit) const;
+
+    // Draws every body's shape as wire lines (and the contact points) into lines.
+    void DrawDebugLines(DebugLines& lines) const;
 
     WorldImpl* GetImpl() const { return mImpl; }
 

@@ -121,6 +121,28 @@ TEST(PhysWorld, BodiesOfOneSubGroupPassThroughEachOther) {
     EXPECT_NEAR(dropOnto(0, 0), 1.0f, 0.05f);
 }
 
+TEST(PhysWorld, DebugLinesDrawTheBodies) {
+    struct Count : DebugLines {
+        void Line(const float*, const float*, std::uint32_t) override { ++lines; }
+        int lines = 0;
+    };
+    World world{WorldDesc()};
+    Count empty;
+    world.DrawDebugLines(empty);
+    EXPECT_EQ(empty.lines, 0);
+    Floor floor;
+    MeshShape* mesh = floor.Make();
+    mesh->BuildTree();
+    RigidBody* ground = Fixed(mesh, 0);
+    mesh->RemoveReference();
+    world.AddBody(ground);
+    Count drawn;
+    world.DrawDebugLines(drawn);
+    EXPECT_GE(drawn.lines, 4 * 3);  // every triangle's edges at least
+    world.RemoveBody(ground);
+    delete ground;
+}
+
 TEST(PhysWorld, AnActionIsAppliedOncePerStep) {
     World world{WorldDesc()};
     CountingAction action;
