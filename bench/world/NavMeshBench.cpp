@@ -1,10 +1,14 @@
-// The navigation mesh's hot paths: the polygon under a point (with its height) on a rolling
-// 180 x 180 m terrain of 7200 planning triangles, beside Detour's nearest-polygon query over
-// the same triangles; and one static 2D collision call of a soldier's step.
+// The navigation mesh's hot paths: the polygon under a point (with its height) on the sample
+// map's yard (data/maps/kessa_yard_ht.dat, 260 triangles) and on a rolling 180 x 180 m terrain
+// of 7200 planning triangles, each beside Detour's nearest-polygon query over the same
+// triangles; and one static 2D collision call of a soldier's step on the terrain.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/math/KQFastMath.h"
@@ -18,68 +22,106 @@
 
 namespace {
 
-constexpr int kQuads = 60;
-constexpr float kQuadSize = 3.0f;
+float Rolling(float x, float y) { return 2.0f * std::sin(x * 0.05f) * std::cos(y * 0.04f); }
 
-float Ground(float x, float y) { return 2.0f * std::sin(x * 0.05f) * std::cos(y * 0.04f); }
-
+// Planning triangles over a grid of quads, and probe points a metre above them.
 struct Terrain {
+    int across = 0, down = 0;
+    float size = 1.0f, x0 = 0.0f, y0 = 0.0f;
+    std::vector<float> heights;  // (across + 1) x (down + 1)
     std::vector<KQVector3> vertices;
     std::vector<std::uint16_t> triangles;  // three indices each
     std::vector<KQVector3> probes;
 
-    Terrain() {
-        for (int j = 0; j <= kQuads; ++j) {
-            for (int i = 0; i <= kQuads; ++i) {
-                const float x = i * kQuadSize, y = j * kQuadSize;
-                vertices.emplace_back(x, y, Ground(x, y));
+    float Height(float x, float y) const {
+        const int i = std::clamp(static_cast<int>((x - x0) / size), 0, across);
+        const int j = std::clamp(static_cast<int>((y - y0) / size), 0, down);
+        return heights[i + j * (across + 1)];
+    }
+
+    void Build() {
+        for (int j = 0; j <= down; ++j) {
+            for (int i = 0; i <= across; ++i) {
+                vertices.emplace_back(x0 + i * size, y0 + j * size, heights[i + j * (across + 1)]);
             }
         }
-        for (int j = 0; j < kQuads; ++j) {
-            for (int i = 0; i < kQuads; ++i) {
-                const auto at = [](int a, int b) { return static_cast<std::uint16_t>(a + b * (kQuads + 1)); };
+        for (int j = 0; j < down; ++j) {
+            for (int i = 0; i < across; ++i) {
+                const int stride = across + 1;
+                const auto at = [stride](int a, int b) { return static_cast<std::uint16_t>(a + b * stride); };
                 triangles.insert(triangles.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1)});
                 triangles.insert(triangles.end(), {at(i, j), at(i + 1, j + 1), at(i, j + 1)});
             }
         }
-        // Points a metre above the ground, spread over the map by a fixed sequence.
+        // Points a metre above the ground, spread by a fixed sequence.
         std::uint32_t seed = 12345;
         for (int k = 0; k < 1024; ++k) {
             seed = seed * 1664525u + 1013904223u;
-            const float x = static_cast<float>(seed >> 8) / 16777216.0f * kQuads * kQuadSize;
+            const float x = x0 + static_cast<float>(seed >> 8) / 16777216.0f * across * size;
             seed = seed * 1664525u + 1013904223u;
-            const float y = static_cast<float>(seed >> 8) / 16777216.0f * kQuads * kQuadSize;
-            probes.emplace_back(x, y, Ground(x, y) + 1.0f);
+            const float y = y0 + static_cast<float>(seed >> 8) / 16777216.0f * down * size;
+            probes.emplace_back(x, y, Height(x, y) + 1.0f);
         }
     }
 };
 
-const Terrain& GetTerrain() {
-    static const Terrain terrain;
+const Terrain& GetRolling() {
+    static const Terrain terrain = [] {
+        Terrain t;
+        t.across = t.down = 60;
+        t.size = 3.0f;
+        for (int j = 0; j <= t.down; ++j) {
+            for (int i = 0; i <= t.across; ++i) t.heights.push_back(Rolling(i * t.size, j * t.size));
+        }
+        t.Build();
+        return t;
+    }();
     return terrain;
 }
 
-NavigationMesh& GetMesh() {
-    static NavigationMesh* mesh = [] {
-        KQFastMath::BuildTables();
-        const Terrain& t = GetTerrain();
-        auto* built = new NavigationMesh();
-        built->SetNumVertices(static_cast<std::uint16_t>(t.vertices.size()));
-        for (std::uint16_t i = 0; i < t.vertices.size(); ++i) built->SetVertex(i, t.vertices[i]);
-        const std::uint16_t count = static_cast<std::uint16_t>(t.triangles.size() / 3);
-        built->SetNumBaseTriangles(count);
-        for (std::uint16_t k = 0; k < count; ++k) {
-            built->AddBaseTriangle(t.triangles[3 * k], t.triangles[3 * k + 1], t.triangles[3 * k + 2]);
+// The Kessa Valley yard: ten by thirteen one-metre cells from (8.4, -3.8).
+const Terrain& GetYard() {
+    static const Terrain terrain = [] {
+        Terrain t;
+        t.across = 10;
+        t.down = 13;
+        t.x0 = 8.4f;
+        t.y0 = -3.8f;
+        std::vector<float> file(10 * 13, 0.0f);
+        std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/maps/kessa_yard_ht.dat", std::ios::binary);
+        in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size() * 4));
+        for (int j = 0; j <= t.down; ++j) {
+            for (int i = 0; i <= t.across; ++i) t.heights.push_back(file[std::min(i, 9) + std::min(j, 12) * 10]);
         }
-        built->Collapse(nullptr);
-        return built;
+        t.Build();
+        return t;
     }();
-    return *mesh;
+    return terrain;
 }
 
-void BM_NavMesh_PolygonUnderPoint(benchmark::State& state) {
-    NavigationMesh& mesh = GetMesh();
-    const std::vector<KQVector3>& probes = GetTerrain().probes;
+NavigationMesh* BuildMesh(const Terrain& t) {
+    KQFastMath::BuildTables();
+    auto* built = new NavigationMesh();
+    built->SetNumVertices(static_cast<std::uint16_t>(t.vertices.size()));
+    for (std::uint16_t i = 0; i < t.vertices.size(); ++i) built->SetVertex(i, t.vertices[i]);
+    const std::uint16_t count = static_cast<std::uint16_t>(t.triangles.size() / 3);
+    built->SetNumBaseTriangles(count);
+    for (std::uint16_t k = 0; k < count; ++k) {
+        built->AddBaseTriangle(t.triangles[3 * k], t.triangles[3 * k + 1], t.triangles[3 * k + 2]);
+    }
+    built->Collapse(nullptr);
+    return built;
+}
+
+NavigationMesh& GetMesh(const Terrain& (*terrain)()) {
+    static NavigationMesh* rolling = BuildMesh(GetRolling());
+    static NavigationMesh* yard = BuildMesh(GetYard());
+    return terrain == &GetYard ? *yard : *rolling;
+}
+
+void BM_NavMesh_PolygonUnderPoint(benchmark::State& state, const Terrain& (*terrain)()) {
+    NavigationMesh& mesh = GetMesh(terrain);
+    const std::vector<KQVector3>& probes = terrain().probes;
     std::size_t k = 0;
     for (auto _ : state) {
         float height = 0.0f;
@@ -89,11 +131,12 @@ void BM_NavMesh_PolygonUnderPoint(benchmark::State& state) {
     }
     state.counters["polygons"] = mesh.GetNumPolygons();
 }
-BENCHMARK(BM_NavMesh_PolygonUnderPoint);
+BENCHMARK_CAPTURE(BM_NavMesh_PolygonUnderPoint, yard, &GetYard);
+BENCHMARK_CAPTURE(BM_NavMesh_PolygonUnderPoint, rolling, &GetRolling);
 
 void BM_NavMesh_StaticCollision2D(benchmark::State& state) {
-    NavigationMesh& mesh = GetMesh();
-    const std::vector<KQVector3>& probes = GetTerrain().probes;
+    NavigationMesh& mesh = GetMesh(&GetRolling);
+    const std::vector<KQVector3>& probes = GetRolling().probes;
     std::size_t k = 0;
     for (auto _ : state) {
         const KQVector3& from = probes[k];
@@ -111,11 +154,10 @@ struct DetourMesh {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
 
-    DetourMesh() {
-        const Terrain& t = GetTerrain();
+    explicit DetourMesh(const Terrain& t) {
         const float cs = 0.1f, ch = 0.05f;
-        const float bmin[3] = {0.0f, -3.0f, 0.0f};
-        const float bmax[3] = {kQuads * kQuadSize, 3.0f, kQuads * kQuadSize};
+        const float bmin[3] = {t.x0, -3.0f, t.y0};
+        const float bmax[3] = {t.x0 + t.across * t.size, 3.0f, t.y0 + t.down * t.size};
         std::vector<unsigned short> verts;
         for (const KQVector3& v : t.vertices) {
             verts.push_back(static_cast<unsigned short>(std::lround((v.x - bmin[0]) / cs)));
@@ -160,13 +202,15 @@ struct DetourMesh {
     }
 };
 
-void BM_Detour_NearestPolygon(benchmark::State& state) {
-    static DetourMesh detour;
+void BM_Detour_NearestPolygon(benchmark::State& state, const Terrain& (*terrain)()) {
+    static DetourMesh rolling(GetRolling());
+    static DetourMesh yard(GetYard());
+    const DetourMesh& detour = terrain == &GetYard ? yard : rolling;
     if (!detour.query) {
         state.SkipWithError("Detour mesh not built");
         return;
     }
-    const std::vector<KQVector3>& probes = GetTerrain().probes;
+    const std::vector<KQVector3>& probes = terrain().probes;
     dtQueryFilter filter;
     const float extents[3] = {0.5f, 2.0f, 0.5f};
     std::size_t k = 0;
@@ -179,7 +223,8 @@ void BM_Detour_NearestPolygon(benchmark::State& state) {
         k = (k + 1) & 1023;
     }
 }
-BENCHMARK(BM_Detour_NearestPolygon);
+BENCHMARK_CAPTURE(BM_Detour_NearestPolygon, yard, &GetYard);
+BENCHMARK_CAPTURE(BM_Detour_NearestPolygon, rolling, &GetRolling);
 #endif
 
 }  // namespace
