@@ -214,3 +214,25 @@ TEST(NavMeshBuild, NoMergedOutlinePasses256Vertices) {
     // Still one walkable strip.
     EXPECT_EQ(mesh.GetPolygonRegion(mesh.GetMeshIndex(KQVector3(199.5f, 0.5f, 0.0f))), 0);
 }
+
+TEST(NavMeshBuild, RegionNumbersStopAt254) {
+    tavrin::test::ChannelCapture log(0);
+    std::vector<KQVector3> vertices;
+    std::vector<NavTriangle> triangles;
+    // 256 separate triangles: 256 islands.
+    for (int k = 0; k < 256; ++k) {
+        const float x = 2.0f * (k % 16), y = 2.0f * (k / 16);
+        const std::uint16_t base = static_cast<std::uint16_t>(vertices.size());
+        vertices.emplace_back(x, y, 0.0f);
+        vertices.emplace_back(x + 1.0f, y, 0.0f);
+        vertices.emplace_back(x, y + 1.0f, 0.0f);
+        triangles.push_back({base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2)});
+    }
+    NavigationMesh mesh;
+    BuildMesh(mesh, vertices, triangles);
+    ASSERT_EQ(mesh.GetNumPolygons(), 256);
+    EXPECT_EQ(mesh.GetPolygonRegion(0), 0);
+    EXPECT_EQ(mesh.GetPolygonRegion(254), 254);
+    EXPECT_EQ(mesh.GetPolygonRegion(255), kInvalidRegion);
+    EXPECT_NE(log.Text().find("more than 255 regions"), std::string::npos);
+}
