@@ -105,7 +105,9 @@ bool StoredTree::Read(std::istream& in, const btTriangleIndexVertexArray& meshes
     std::uint8_t quantized = 0, pad8 = 0;
     std::uint16_t pad16 = 0;
     std::int32_t traversal = 0, nodeCount = 0;
-    if (!Get(in, quantized) || !Get(in, pad8) || !Get(in, pad16) || quantized > 1) return false;
+    if (!Get(in, quantized) || !Get(in, pad8) || !Get(in, pad16) || quantized > 1 || pad8 != 0 || pad16 != 0) {
+        return false;
+    }
     if (!GetVector(in, m_bvhAabbMin) || !GetVector(in, m_bvhAabbMax) || !GetVector(in, m_bvhQuantization)) return false;
     if (!Get(in, traversal) || !Get(in, m_curNodeIndex) || !Get(in, nodeCount)) return false;
     if (traversal < TRAVERSAL_STACKLESS || traversal > TRAVERSAL_RECURSIVE) return false;
