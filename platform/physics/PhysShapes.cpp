@@ -126,6 +126,16 @@ std::int32_t MeshShape::GetNumTriangles(std::int32_t part) const {
     return mImpl->meshes->getIndexedMeshArray()[part].m_numTriangles;
 }
 
+bool MeshShape::GetSubPartIndices(std::int32_t part, const void** indices, std::int32_t* indexStride,
+                                  bool* indices16Bit) const {
+    if (part < 0 || part >= GetNumSubParts()) return false;
+    const btIndexedMesh& mesh = mImpl->meshes->getIndexedMeshArray()[part];
+    if (indices) *indices = mesh.m_triangleIndexBase;
+    if (indexStride) *indexStride = mesh.m_triangleIndexStride;
+    if (indices16Bit) *indices16Bit = mesh.m_indexType == PHY_SHORT;
+    return true;
+}
+
 bool MeshShape::HasTree() const { return mImpl->shape != nullptr; }
 
 }  // namespace plat::phys

@@ -83,6 +83,9 @@ public:
                     std::int32_t triangleCount, std::int32_t indexStride, bool indices16Bit);
     std::int32_t GetNumSubParts() const;
     std::int32_t GetNumTriangles(std::int32_t part) const;
+    // The index array of a sub-part as it was added; false for a part the shape lacks.
+    bool GetSubPartIndices(std::int32_t part, const void** indices, std::int32_t* indexStride,
+                           bool* indices16Bit) const;
 
     // Builds the tree over every sub-part.
     void BuildTree();

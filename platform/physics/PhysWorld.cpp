@@ -46,11 +46,12 @@ private:
 
 class ClosestRay : public btCollisionWorld::ClosestRayResultCallback {
 public:
-    ClosestRay(const btVector3& from, const btVector3& to, std::uint32_t mask)
-        : ClosestRayResultCallback(from, to), mMask(mask) {}
+    ClosestRay(const btVector3& from, const btVector3& to, std::uint32_t mask, const void* ignoreOwner)
+        : ClosestRayResultCallback(from, to), mMask(mask), mIgnoreOwner(ignoreOwner) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const RigidBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return body && (body->GetFilterWord() & mMask) == 0;
+        if (!body || !body->GetShape() || (body->GetFilterWord() & mMask) != 0) return false;
+        return !mIgnoreOwner || body->GetOwner() != mIgnoreOwner;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         if (result.m_localShapeInfo) {
@@ -67,6 +68,7 @@ public:
 
 private:
     std::uint32_t mMask;
+    const void* mIgnoreOwner;
 };
 
 // The kit's debug drawer, passing wire lines on and dropping what the game has no use for.
@@ -203,10 +205,11 @@ void World::SetCollisionFilter(const CollisionFilter* filter) {
 
 const CollisionFilter& World::GetCollisionFilter() const { return *mImpl->filter; }
 
-bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit) const {
+bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
+                    const void* ignoreOwner) const {
     const btVector3 start(from[0], from[1], from[2]);
     const btVector3 end(to[0], to[1], to[2]);
-    ClosestRay ray(start, end, exclusionMask);
+    ClosestRay ray(start, end, exclusionMask, ignoreOwner);
     mImpl->world->rayTest(start, end, ray);
     if (!ray.hasHit()) return false;
     hit.body = BodyOf(ray.m_collisionObject);
@@ -217,6 +220,9 @@ bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclus
     }
     hit.subPart = ray.mSubPart;
     hit.triangle = ray.mTriangle;
+    hit.shapeKey = ray.mSubPart >= 0 && ray.mTriangle >= 0
+                       ? (static_cast<std::uint32_t>(ray.mSubPart) << 20) | static_cast<std::uint32_t>(ray.mTriangle)
+                       : RayHit::kInvalidShapeKey;
     return true;
 }
 

@@ -59,6 +59,10 @@ struct RayHit {
     float normal[3] = {0.0f, 0.0f, 0.0f};
     std::int32_t subPart = -1;   // mesh shapes: the sub-part and triangle hit
     std::int32_t triangle = -1;
+    // The shape key of the hit: (subPart << 20) | triangle on a mesh, kInvalidShapeKey elsewhere.
+    std::uint32_t shapeKey = 0xFFFFFFFFu;
+
+    static constexpr std::uint32_t kInvalidShapeKey = 0xFFFFFFFFu;
 };
 
 class World {
@@ -82,8 +86,11 @@ public:
     void SetCollisionFilter(const CollisionFilter* filter);
     const CollisionFilter& GetCollisionFilter() const;
 
-    // The closest hit from from to to of a body whose filter word has no bit of the mask.
-    bool CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit) const;
+    // The closest hit from from to to of a body whose filter word has no bit of the mask;
+    // bodies whose owner property is ignoreOwner (when not null) and bodies without a shape
+    // are skipped before any shape is tested.
+    bool CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
+                 const void* ignoreOwner = nullptr) const;
 
     // Draws every body's shape as wire lines (and the contact points) into lines.
     void DrawDebugLines(DebugLines& lines) const;

@@ -1,0 +1,49 @@
+// ISimBodyOwner: what the scene's ray cast asks of the simulated object that owns a body (the
+// body's owner property holds this interface): its kind, its room, and how it packs the part
+// of it that a ray struck into a hit-location word. The simulated objects implement it.
+#pragma once
+
+#include <cstdint>
+
+class KQSimRoom;
+class VokSimController;
+
+class ISimBodyOwner {
+public:
+    enum Kind : std::int32_t {
+        kKind_Other = 0,
+        kKind_Human,
+        kKind_Destructible,
+        kKind_RigidBody,
+        kKind_Vehicle,
+    };
+
+    virtual Kind GetBodyOwnerKind() const = 0;
+    // The controller the hit names; null where the owner is not one.
+    virtual VokSimController* GetVokSimController() = 0;
+    virtual KQSimRoom* GetCurrentRoom() const = 0;
+
+    // Soldiers: the hit location of a bone with a zero offset.
+    virtual std::int32_t PackBoneLocation(std::uint32_t bone) const {
+        // Bone in bits 0-7; each offset byte holds centimetres + 128.
+        return static_cast<std::int32_t>((bone & 0xFF) | 0x80808000u);
+    }
+    // Objects with pieces and parts.
+    virtual std::int32_t PackPropIndex(std::int32_t location, std::int32_t piece) const {
+        (void)piece;
+        return location;
+    }
+    virtual std::int32_t PackModelIndex(std::int32_t location, std::int32_t part) const {
+        (void)part;
+        return location;
+    }
+    // Ground vehicles: the gas tank and engine block their chassis shape met (-1 none).
+    virtual bool IsGroundVehicle() const { return false; }
+    virtual std::int32_t GetHitGasTank() const { return -1; }
+    virtual std::int32_t GetHitEngine() const { return -1; }
+    virtual void ClearHitGasTank() {}
+    virtual void ClearHitEngine() {}
+
+protected:
+    ~ISimBodyOwner() = default;
+};

@@ -1,0 +1,162 @@
+// SimScene: the static world of the loaded map as the simulation sees it, a singleton: the
+// rooms (room 0 the outdoors), the collision chunks, the navigation mesh and the physics
+// world; it answers the ray casts and the ground, camera and placement queries.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/containers/KQArray.h"
+#include "core/math/KQBoundbox.h"
+#include "core/math/KQLine3.h"
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+#include "world/ISimScene.h"
+#include "world/physics/KQCollisionChunk.h"
+#include "world/physics/SimScenePhysics.h"
+
+class ISimBodyOwner;
+class ISimCameraEye;
+class KQSimPortal;
+class KQSimRoom;
+class NavigationMesh;
+class VokSimController;
+
+// What a ray hit. The constructor clears the controller, owner, room and surface; the other
+// fields are written by a hit.
+struct SimCastRayResult {
+    KQVector3 mNormal;
+    KQVector3 mPoint;
+    float mDistance;
+    VokSimController* mController = nullptr;
+    ISimBodyOwner* mOwner = nullptr;  // the body's owner, null for the static world
+    std::int32_t mSurfaceProperty = 0;
+    KQSimRoom* mRoom = nullptr;
+    std::uint32_t mFilterInfo;
+    std::int32_t mHitLocation = 0;
+};
+
+class SimScene : public ISimScene {
+public:
+    static constexpr int kMaxRoomNames = 300;
+    static constexpr int kMaxSurfaceProperty = 107;
+    // Every cast leaves out the bodies of this filter bit.
+    static constexpr std::uint32_t kAlwaysExcluded = 0x10000;
+    static constexpr std::uint32_t kGroundMask = 0x25FF8 & ~0x100u;
+    static constexpr std::uint32_t kGroundMaskExtra = 0x25FA8 & ~0x100u;
+    static constexpr std::uint32_t kCameraMask = 0x21000;
+
+    // Shape kinds: the user value of a simulated object's shape.
+    enum ShapeKind : std::uint32_t {
+        kShape_Other = 0,
+        kShape_Vehicle = 1,
+        kShape_DynamicObject = 2,
+        kShape_Tread = 3,
+        kShape_WheelSphere = 4,
+        kTrainCarShape = 5,
+    };
+
+    // The singleton: Create makes it when there is none, Destroy deletes it, Get answers it
+    // (null when there is none).
+    static SimScene* Create();
+    static void Destroy();
+    static SimScene* Get() { return sInstance; }
+
+    SimScene();
+    ~SimScene() override;
+    SimScene(const SimScene&) = delete;
+    SimScene& operator=(const SimScene&) = delete;
+
+    // ISimScene.
+    KQSimRoom* GetRoom(int index) const override;
+    KQSimRoom* FindRoomByName(const KQString& name) const override;
+    KQSimRoom* GetRoomByID(short id) const override;
+    KQSimPortal* GetPortal(int index) const override;
+    KQSimPortal* FindPortalByName(const KQString& name) const override;
+    int GetRoomCount() const override { return static_cast<int>(mRooms.Size()); }
+    int GetPortalCount() const override { return 0; }
+    bool FindRoomAt(const KQVector3& point, KQSimRoom** room, float* height, int* surfaceProperty, KQVector3* normal,
+                    bool includeExtraGround) const override;
+    KQSimRoom* GetOutdoorRoom() const override { return GetRoom(0); }
+    bool FindHeight(const KQVector3& point, float* height, bool includeExtraGround) const override;
+    bool FindRoomAtShort(const KQVector3& point, KQVector3* normal, bool includeExtraGround) const override;
+    bool TestCameraPosition(const KQVector3& target, const ISimBodyOwner* ignore) const override;
+    bool PlaceOnGround(KQVector3& pos, float heightOffset, float floorHeight) const override;
+    bool SnapToNavigationMesh(KQVector3& pos) const override;
+    std::uint32_t GetMemoryUsage() const override;
+
+    // Rooms: AddRoom gives the room the next index and takes it over; EnterRoomName files
+    // it under its name (false, with a line, when the 300 names are taken or the name is).
+    void AddRoom(KQSimRoom* room);
+    bool EnterRoomName(const KQString& name, KQSimRoom* room);
+
+    // Collision-chunk building, in this order. A call naming a chunk, group, triangle or
+    // vertex that is not there is refused (asserted, nothing stored).
+    void SetNumCollisionChunks(std::uint32_t n);
+    void SetCollisionChunkVertexCount(std::uint32_t chunkIndex, const KQString& name, std::uint32_t vertexCount,
+                                      bool isForestChunk);
+    void SetCollisionChunkVertex(std::uint32_t chunkIndex, std::uint32_t vertexIndex, const KQVector3& position);
+    void SetCollisionChunkGroupCount(std::uint32_t chunkIndex, std::uint32_t groupCount);
+    void SetCollisionGroup(std::uint32_t chunkIndex, std::uint32_t groupIndex, std::uint32_t mapFlags,
+                           std::int32_t surfaceProperty, std::uint32_t numIndices);
+    void SetCollisionTriangle(std::uint32_t chunkIndex, std::uint32_t groupIndex, std::uint32_t triangleIndex,
+                              std::uint32_t v0Index, std::uint32_t v1Index, std::uint32_t v2Index);
+    std::uint32_t GetNumCollisionChunks() const { return static_cast<std::uint32_t>(mCollisionChunks.size()); }
+    const KQCollisionChunk& GetCollisionChunk(std::uint32_t index) const { return mCollisionChunks[index]; }
+
+    // The shape group of a map group: map flags 0x08/0x10/0x20/0x40 give bits 0/1/2/6, the
+    // surface's kind 2 or 8 bits 3 or 4, a forest chunk bit 5.
+    static std::uint32_t ComputeShapeGroup(std::uint32_t mapFlags, std::int32_t surfaceProperty, bool forest);
+    static std::uint16_t PackSurfaceInfo(std::uint32_t propType, std::uint32_t roomIndex);
+    static void UnpackSurfaceInfo(std::uint32_t word, std::uint32_t* propType, std::uint32_t* roomIndex);
+
+    // The scene box from the rooms' boxes; then the physics world over the chunks.
+    void ComputeBounds();
+    const KQBoundbox& GetBounds() const { return mBounds; }
+    bool InitializeHavokWorld(std::istream* sht);
+    // The common end of loading: the trees are let go, the mesh's absence is reported.
+    void Load();
+    void Step(float dt) { mPhysics.Step(dt); }
+    SimScenePhysics& GetPhysics() { return mPhysics; }
+    plat::phys::World* GetHavokWorld() const { return mPhysics.GetHavokWorld(); }
+    NavigationMesh* GetNavigationMesh() const { return mNavigationMesh; }
+    bool IsOutdoors(const KQVector3&) const { return true; }
+
+    // The nearest hit along line (unit direction) within length, leaving out bodies whose
+    // filter word shares a bit with excludeMask (and bit 16 always) and those of ignore.
+    bool CastRay(const KQLine3& line, SimCastRayResult& result, float length, const ISimBodyOwner* ignore,
+                 std::uint32_t excludeMask, bool resolveHitLocation) const;
+    std::uint32_t GetRayCastCount() const { return mRayCastCount; }
+
+    // Moves a point to a valid standing place; false when there is none.
+    bool FixupLocation(KQVector3& pos, bool castToGround);
+    bool FixupLocationFromAbove(KQVector3& pos, bool castToGround);
+    bool FixupLocationInRegion(KQVector3& pos, std::uint8_t region);
+
+    // The current player's camera (not owned; null: the camera test sees nothing).
+    void SetCameraEye(const ISimCameraEye* eye) { mCameraEye = eye; }
+
+    void LogMemoryStats() const;
+
+private:
+    struct RoomName {
+        KQString mName;
+        KQSimRoom* mRoom = nullptr;
+    };
+
+    bool CheckChunk(std::uint32_t chunkIndex) const;
+    bool CheckGroup(std::uint32_t chunkIndex, std::uint32_t groupIndex) const;
+    void ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& result, bool resolveHitLocation) const;
+
+    RoomName mRoomNames[kMaxRoomNames];
+    int mNumRoomNames = 0;
+    KQArray<KQSimRoom*> mRooms{16};
+    KQBoundbox mBounds;
+    std::vector<KQCollisionChunk> mCollisionChunks;
+    SimScenePhysics mPhysics;
+    NavigationMesh* mNavigationMesh;
+    const ISimCameraEye* mCameraEye = nullptr;
+    mutable std::uint32_t mRayCastCount = 0;
+
+    static SimScene* sInstance;
+};
