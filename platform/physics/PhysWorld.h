@@ -87,10 +87,14 @@ public:
     const CollisionFilter& GetCollisionFilter() const;
 
     // The closest hit from from to to of a body whose filter word has no bit of the mask;
-    // bodies whose owner property is ignoreOwner (when not null) and bodies without a shape
-    // are skipped before any shape is tested.
+    // bodies whose owner property is ignoreOwner (when not null), bodies without a shape and
+    // bodies whose box the ray misses are skipped before any shape is tested. Each shape is
+    // cast in the body's space through Shape::CastRay with filterInfo (the game's list shapes
+    // read it), so the nearest hit of all bodies wins.
     bool CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
-                 const void* ignoreOwner = nullptr) const;
+                 const void* ignoreOwner = nullptr, std::uint32_t filterInfo = 0) const;
+    // The kit's own closest-hit ray test over every body, for comparison (no mask, no owner).
+    bool CastRayKit(const float from[3], const float to[3], RayHit& hit) const;
 
     // Draws every body's shape as wire lines (and the contact points) into lines.
     void DrawDebugLines(DebugLines& lines) const;
