@@ -145,6 +145,15 @@ private:
     int mMode = DBG_DrawWireframe | DBG_DrawContactPoints;
 };
 
+// The first point of a new pair: both bodies' listeners hear of it.
+void ContactStarted(btPersistentManifold* const& manifold) {
+    RigidBody* a = BodyOf(manifold->getBody0());
+    RigidBody* b = BodyOf(manifold->getBody1());
+    if (!a || !b) return;
+    a->NotifyContactAdded(a, b);
+    b->NotifyContactAdded(a, b);
+}
+
 }  // namespace
 
 void World::DrawDebugLines(DebugLines& lines) const {
@@ -156,6 +165,7 @@ void World::DrawDebugLines(DebugLines& lines) const {
 
 World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImpl())) {
     gContactBreakingThreshold = desc.collisionTolerance;
+    gContactStartedCallback = ContactStarted;
     mImpl->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     mImpl->dispatcher = std::make_unique<btCollisionDispatcher>(mImpl->configuration.get());
     mImpl->broadPhase = std::make_unique<btAxisSweep3>(
@@ -180,8 +190,11 @@ World::~World() {
     mImpl->actions.clear();
     for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
         btCollisionObject* object = world.getCollisionObjectArray()[i];
-        if (RigidBody* body = BodyOf(object)) body->SetInWorld(false);
         world.removeCollisionObject(object);
+        if (RigidBody* body = BodyOf(object)) {
+            body->SetInWorld(false);
+            body->NotifyRemoved();
+        }
     }
     mImpl->world.reset();
     delete mImpl;
@@ -215,6 +228,7 @@ bool World::RemoveBody(RigidBody* body) {
     mImpl->world->removeRigidBody(body->GetImpl()->body.get());
     body->SetInWorld(false);
     --mImpl->numBodies;
+    body->NotifyRemoved();
     return true;
 }
 
