@@ -76,6 +76,11 @@ void RigidBody::ApplyForce(const float force[3]) {
     mImpl->body->activate(true);
 }
 
+void RigidBody::ApplyLinearImpulse(const float impulse[3]) {
+    mImpl->body->applyCentralImpulse(btVector3(impulse[0], impulse[1], impulse[2]));
+    mImpl->body->activate(true);
+}
+
 float RigidBody::GetMass() const {
     const btScalar inverse = mImpl->body->getInvMass();
     return inverse > 0.0f ? static_cast<float>(1.0f / inverse) : 0.0f;

@@ -66,6 +66,8 @@ public:
     void GetLinearVelocity(float out[3]) const;
     void SetLinearVelocity(const float velocity[3]);
     void ApplyForce(const float force[3]);
+    // A change of momentum now (the velocity changes by impulse / mass at once).
+    void ApplyLinearImpulse(const float impulse[3]);
     float GetMass() const;
     // x, y, z, w.
     void GetRotation(float out[4]) const;

@@ -24,12 +24,12 @@ void Shape::RemoveReference() {
     if (--mReferences == 0) delete this;
 }
 
-SphereShape::SphereShape(float radius) {
+SphereShape::SphereShape(float radius) : mRadius(radius) {
     mImpl->owned = std::make_unique<btSphereShape>(radius);
     mImpl->shape = mImpl->owned.get();
 }
 
-BoxShape::BoxShape(float halfX, float halfY, float halfZ) {
+BoxShape::BoxShape(float halfX, float halfY, float halfZ) : mHalf{halfX, halfY, halfZ} {
     mImpl->owned = std::make_unique<btBoxShape>(btVector3(halfX, halfY, halfZ));
     mImpl->shape = mImpl->owned.get();
 }

@@ -68,12 +68,20 @@ private:
 class SphereShape : public Shape {
 public:
     explicit SphereShape(float radius);
+    float GetRadius() const { return mRadius; }
+
+private:
+    float mRadius;
 };
 
 // A box about the origin with the given half extents.
 class BoxShape : public Shape {
 public:
     BoxShape(float halfX, float halfY, float halfZ);
+    const float* GetHalfExtents() const { return mHalf; }
+
+private:
+    float mHalf[3];
 };
 
 // The convex hull of a set of points, with its vertices and its face planes, thickened by

@@ -18,7 +18,12 @@ bool SubGroupFilter::IsCollisionEnabled(std::uint32_t filterA, std::uint32_t fil
 class ActionAdapter : public btActionInterface {
 public:
     ActionAdapter(Action* action, World* world) : mAction(action), mWorld(world) {}
-    void updateAction(btCollisionWorld*, btScalar dt) override { mAction->Apply(*mWorld, static_cast<float>(dt)); }
+    void updateAction(btCollisionWorld*, btScalar dt) override {
+        if (mAction->GetPhase() == Action::kPhase_AfterIntegration) mAction->Apply(*mWorld, static_cast<float>(dt));
+    }
+    void ApplyBefore(float dt) {
+        if (mAction->GetPhase() == Action::kPhase_BeforeIntegration) mAction->Apply(*mWorld, dt);
+    }
     void debugDraw(btIDebugDraw*) override {}
     Action* GetAction() const { return mAction; }
 
@@ -145,6 +150,12 @@ private:
     int mMode = DBG_DrawWireframe | DBG_DrawContactPoints;
 };
 
+// The actions that act before the step integrates the forces.
+void BeforeIntegration(btDynamicsWorld* world, btScalar dt) {
+    auto* impl = static_cast<WorldImpl*>(world->getWorldUserInfo());
+    for (auto& action : impl->actions) action->ApplyBefore(static_cast<float>(dt));
+}
+
 // The first point of a new pair: both bodies' listeners hear of it.
 void ContactStarted(btPersistentManifold* const& manifold) {
     RigidBody* a = BodyOf(manifold->getBody0());
@@ -179,6 +190,7 @@ World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImp
     solver.m_numIterations = std::max(1, desc.solverIterations);
     solver.m_tau = desc.solverTau;
     solver.m_damping = desc.solverDamping;
+    mImpl->world->setInternalTickCallback(BeforeIntegration, mImpl, true);
     mImpl->pairFilter = std::make_unique<PairFilter>(*mImpl);
     mImpl->world->getPairCache()->setOverlapFilterCallback(mImpl->pairFilter.get());
 }

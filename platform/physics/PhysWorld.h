@@ -37,11 +37,14 @@ public:
     bool IsCollisionEnabled(std::uint32_t filterA, std::uint32_t filterB) const override;
 };
 
-// Work done inside every step, before the solver.
+// Work done inside every step: after the step has moved the bodies (the default), or
+// before it integrates their forces, so that a force applied then acts in this step.
 class Action {
 public:
+    enum Phase { kPhase_AfterIntegration, kPhase_BeforeIntegration };
     virtual ~Action() = default;
     virtual void Apply(World& world, float dt) = 0;
+    virtual Phase GetPhase() const { return kPhase_AfterIntegration; }
 };
 
 // Where the world's debug lines go (the renderer's debug drawing): one call a line, colour

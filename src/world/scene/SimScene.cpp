@@ -7,7 +7,7 @@
 #include "core/debug/KQDebugger.h"
 #include "hud/IVokDisplayMgr.h"
 #include "world/navmesh/NavigationMesh.h"
-#include "world/scene/ISimBodyOwner.h"
+#include "world/physics/ISimBodyOwner.h"
 #include "world/scene/ISimCameraEye.h"
 #include "world/scene/KQSimRoom.h"
 

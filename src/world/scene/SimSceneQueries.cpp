@@ -5,7 +5,9 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "world/navmesh/NavigationMesh.h"
-#include "world/scene/ISimBodyOwner.h"
+#include "world/physics/DynamicObjectShape.h"
+#include "world/physics/VehicleShape.h"
+#include "world/physics/ISimBodyOwner.h"
 #include "world/scene/ISimCameraEye.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -30,7 +32,9 @@ bool SimScene::CastRay(const KQLine3& line, SimCastRayResult& result, float leng
     const float from[3] = {origin.x, origin.y, origin.z};
     const float to[3] = {end.x, end.y, end.z};
     plat::phys::RayHit hit;
-    if (!world->CastRay(from, to, excludeMask | kAlwaysExcluded, hit, ignore)) return false;
+    if (!world->CastRay(from, to, excludeMask | kAlwaysExcluded, hit, ignore, resolveHitLocation ? 1u : 0u)) {
+        return false;
+    }
     ResolveHit(hit, result, resolveHitLocation);
     result.mDistance = hit.fraction * length;
     result.mNormal = KQVector3(hit.normal[0], hit.normal[1], hit.normal[2]);
@@ -56,6 +60,17 @@ void SimScene::ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& resul
                 result.mHitLocation = owner->PackBoneLocation(body->GetNumber());
                 break;
             }
+            case ISimBodyOwner::kKind_Destructible:
+            case ISimBodyOwner::kKind_RigidBody: {
+                // The piece of a dynamic object's shape that the last ray met.
+                const auto* pieces = kind == kShape_DynamicObject ? dynamic_cast<const DynamicObjectShape*>(shape) : nullptr;
+                if (!resolveHitLocation || !pieces || pieces->GetHitPropShape() < 0) break;
+                const std::int32_t piece = pieces->GetPropIndex(pieces->GetHitPropShape());
+                result.mHitLocation = owner->GetBodyOwnerKind() == ISimBodyOwner::kKind_Destructible
+                                          ? owner->PackPropIndex(0, piece)
+                                          : piece;
+                break;
+            }
             case ISimBodyOwner::kKind_Vehicle: {
                 if (!resolveHitLocation) break;
                 std::int32_t part = static_cast<std::int32_t>(body->GetNumber());
@@ -68,7 +83,11 @@ void SimScene::ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& resul
                         owner->ClearHitEngine();
                     }
                 }
-                if (kind == kShape_WheelSphere) {
+                const auto* hull = kind == kShape_Vehicle ? dynamic_cast<const VehicleShape*>(shape) : nullptr;
+                if (hull && hull->GetHitDetailShape() >= 0) {
+                    result.mHitLocation = owner->PackPropIndex(owner->PackModelIndex(0, part),
+                                                               hull->GetDetailPropIndex(hull->GetHitDetailShape()));
+                } else if (kind == kShape_WheelSphere) {
                     result.mHitLocation = owner->PackPropIndex(owner->PackModelIndex(0, part), 0);
                 } else if (kind == kShape_Tread) {
                     result.mHitLocation = owner->PackPropIndex(owner->PackModelIndex(0, part), 94);

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "hud/IVokDisplayMgr.h"
-#include "world/scene/ISimBodyOwner.h"
+#include "world/physics/ISimBodyOwner.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
 

@@ -22,6 +22,8 @@ public:
     // The controller the hit names; null where the owner is not one.
     virtual VokSimController* GetVokSimController() = 0;
     virtual KQSimRoom* GetCurrentRoom() const = 0;
+    // Destructible objects: whether it is destroyed already.
+    virtual bool IsDestroyed() const { return false; }
 
     // Soldiers: the hit location of a bone with a zero offset.
     virtual std::int32_t PackBoneLocation(std::uint32_t bone) const {
