@@ -5,6 +5,8 @@
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 #include "world/navmesh/NavigationMesh.h"
+#include "world/physics/DynamicObjectShape.h"
+#include "world/physics/VehicleShape.h"
 #include "world/scene/ISimCameraEye.h"
 #include "world/scene/SceneFixtures.h"
 
@@ -279,6 +281,57 @@ TEST(SimScene, VehiclePartsOfAHit) {
     EXPECT_EQ(hit.mHitLocation, 0);
     world.RemoveBody(&body);
     wheel->RemoveReference();
+}
+
+TEST(SimScene, PiecesAndDetailsOfAHit) {
+    SimScene scene;
+    tavrin::test::BuildFloorAndWall(scene);
+    plat::phys::World& world = *scene.GetHavokWorld();
+    const auto box = [](float x) {
+        auto* b = new plat::phys::BoxShape(0.25f, 0.25f, 0.25f);
+        const float at[3] = {x, 0, 0}, still[4] = {0, 0, 0, 1};
+        auto* placed = new plat::phys::TransformShape(b, at, still);
+        b->RemoveReference();
+        return placed;
+    };
+    plat::phys::Shape* hullChildren[1] = {box(0.0f)};
+    auto* pieces = new DynamicObjectShape(hullChildren, 1);
+    auto* hull = new VehicleShape(hullChildren, 1);
+    hullChildren[0]->RemoveReference();
+    plat::phys::Shape* piece = box(0.0f);
+    pieces->AddPropShape(piece, 6);
+    hull->AddDetailShape(piece, 11);
+    piece->RemoveReference();
+    FakeOwner crate(ISimBodyOwner::kKind_Destructible, scene.GetRoom(0));
+    FakeOwner barrel(ISimBodyOwner::kKind_RigidBody, scene.GetRoom(0));
+    FakeOwner jeep(ISimBodyOwner::kKind_Vehicle, scene.GetRoom(0));
+    struct Case {
+        const char* name;
+        plat::phys::Shape* shape;
+        FakeOwner* owner;
+        std::int32_t resolved;
+    };
+    const Case cases[] = {{"destructible", pieces, &crate, 6}, {"rigid body", pieces, &barrel, 6},
+                          {"vehicle hull", hull, &jeep, 3 * 256 + 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::phys::BodyDesc desc;
+        desc.shape = c.shape;
+        desc.position[2] = 1.0f;
+        plat::phys::RigidBody body(desc);
+        body.SetOwner(c.owner);
+        body.SetNumber(3);
+        world.AddBody(&body);
+        const KQLine3 ray(KQVector3(-3, 0, 1), KQVector3(1, 0, 0));
+        SimCastRayResult hit;
+        ASSERT_TRUE(scene.CastRay(ray, hit, 20.0f, nullptr, 0, true));
+        EXPECT_EQ(hit.mHitLocation, c.resolved);
+        ASSERT_TRUE(scene.CastRay(ray, hit, 20.0f, nullptr, 0, false));
+        EXPECT_EQ(hit.mHitLocation, 0);
+        world.RemoveBody(&body);
+    }
+    pieces->RemoveReference();
+    hull->RemoveReference();
 }
 
 TEST(SimScene, CameraTest) {
