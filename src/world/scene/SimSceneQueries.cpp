@@ -16,6 +16,9 @@ namespace {
 
 constexpr float kDownRayLength = 10000.0f;
 constexpr float kFixupLift = 0.01f;
+// The static meshes' triangles are thickened by this shell; a ground ray starts at its top,
+// so that a point lying on the ground (a point snapped onto the mesh) finds that ground.
+constexpr float kGroundShell = 0.02f;
 
 bool IsUnit(const KQVector3& v) { return std::fabs(v.LengthSquared() - 1.0f) < 1e-3f; }
 
@@ -122,7 +125,7 @@ void SimScene::ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& resul
 bool SimScene::FindRoomAt(const KQVector3& point, KQSimRoom** room, float* height, int* surfaceProperty,
                           KQVector3* normal, bool includeExtraGround) const {
     SimCastRayResult result;
-    const KQLine3 down(point, KQVector3(0.0f, 0.0f, -1.0f));
+    const KQLine3 down(point + KQVector3(0.0f, 0.0f, kGroundShell), KQVector3(0.0f, 0.0f, -1.0f));
     if (!CastRay(down, result, kDownRayLength, nullptr, includeExtraGround ? kGroundMaskExtra : kGroundMask, false)) {
         return false;
     }

@@ -163,8 +163,12 @@ TEST(SimScene, RaysHitTheStaticWorldWithItsSurfaceAndRoom) {
     EXPECT_EQ(room, scene.GetRoom(0));
     EXPECT_NEAR(normal.z, 1.0f, 1e-3f);
     EXPECT_FALSE(scene.FindHeight(KQVector3(30, 0, 2), &height, true));
+    // A point lying on the ground (as one snapped onto the mesh) finds that ground.
+    height = -1.0f;
+    EXPECT_TRUE(scene.FindHeight(KQVector3(1, 1, 0), &height, false));
+    EXPECT_NEAR(height, 0.0f, 1e-3f);
     EXPECT_TRUE(scene.FindRoomAtShort(KQVector3(1, 1, 2), nullptr, true));
-    EXPECT_EQ(scene.GetRayCastCount(), 5u);
+    EXPECT_EQ(scene.GetRayCastCount(), 6u);
 }
 
 TEST(SimScene, GroundQueriesSkipTheShapeGroupsTheyExclude) {
