@@ -99,7 +99,9 @@ bool Shape::CastRay(const ShapeRayInput& in, ShapeRayOutput& out) const {
     if (!mImpl->shape || out.fraction <= 0.0f) return false;
     const btVector3 from = Vec(in.from), to = Vec(in.to);
     ShapeRay ray(from, to, out.fraction);
-    btCollisionObject object;
+    // The kit's cast wants an object to report; one per thread is reused (the main thread
+    // casts, the tests may cast from others).
+    thread_local btCollisionObject object;
     object.setCollisionShape(mImpl->shape);
     const btTransform identity = btTransform::getIdentity();
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),

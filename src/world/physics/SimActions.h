@@ -36,6 +36,8 @@ public:
     // The point and the value are kept for the piece's creator; the step does not read them.
     DestructionPieceSanityAction(plat::phys::RigidBody* piece, const float point[4], float value);
     void Apply(plat::phys::World& world, float dt) override;
+    const float* GetPoint() const { return mPoint; }
+    float GetValue() const { return mValue; }
 
 private:
     float mPoint[4];
