@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/debug/KQAssert.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataStream.h"
@@ -103,16 +104,20 @@ void ExplosionData::ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone) {
 }
 
 void ExplosionData::ReadCoefficients(const KQXMLTag& coefficientTag) {
-    // Values before any index go to set 0; values under an index outside 0 to 3 are dropped.
+    // Values before any index assert and go to set 0; values under an index outside 0 to 3
+    // are dropped.
     CombatCoefficients* set = &mCoefficients[0];
+    bool indexFound = false;
     for (const KQXMLTag* child = coefficientTag.GetFirstChild(); child; child = child->GetNext()) {
         if (child->GetName() == "CombatCoefficientIndex") {
             const std::int32_t index = KQDataValues::ReadInt(child->GetContent());
             set = index >= 0 ? EditCoefficients(static_cast<std::uint32_t>(index)) : nullptr;
+            indexFound = true;
             continue;
         }
         for (int i = 0; i < kCoefficientValues; ++i) {
             if (set && child->GetName() == kCoefficientNames[i]) {
+                KQASSERT(indexFound);
                 CoefficientField(*set, i) = KQDataValues::ReadFloat(child->GetContent());
             }
         }

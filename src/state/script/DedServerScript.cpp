@@ -401,7 +401,7 @@ void DedServerScript::WriteTags(KQXMLTag& root) const {
 void DedServerScript::WriteXML(std::ostream& out) const {
     KQXMLFile document("DedServerScript");
     WriteTags(*document.GetRoot());
-    document.Write(out, true);
+    document.Write(out);
 }
 
 KQString DedServerScript::KeyRootOf(const KQString& path) {
