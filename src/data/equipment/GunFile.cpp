@@ -8,7 +8,6 @@
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 #include "data/equipment/EquipmentTokens.h"
-#include "sound/IVokSoundMgr.h"
 
 namespace {
 
@@ -231,10 +230,9 @@ void GunFile::ReadSelective(const KQXMLTag& tag) {
                 option.mEndSound = attribute.GetValue();
             }
         }
-        // The names are held upper-cased whether or not a sound manager resolves them.
+        // The names are held upper-cased; the sound manager resolves them after the read.
         option.mStartSound.ToUpper();
         option.mEndSound.ToUpper();
-        if (IVokSoundMgr* sounds = IVokSoundMgr::Get()) sounds->ResolveWeaponSounds(option);
         SetSelectiveOption(count - 1, option);
     }
     if (count == 0) SetNumSelectiveOptions(0);
@@ -354,7 +352,6 @@ void GunFile::Read(std::istream& in) {
         KQReadByte(in, &fullAuto);
         option.mIsFullAuto = fullAuto != 0;
         if (!KQReadString(in, option.mStartSound, kReader) || !KQReadString(in, option.mEndSound, kReader)) return;
-        if (IVokSoundMgr* sounds = IVokSoundMgr::Get()) sounds->ResolveWeaponSounds(option);
     }
     if (!KQReadString(in, mModelFileName, kReader) || !KQReadString(in, mNameToken, kReader) ||
         !KQReadString(in, mInfoToken, kReader)) {
