@@ -49,7 +49,9 @@ bool KQDataFile::LoadXML(const KQString& path) {
         LogLine("Invalid XML root node");
         return false;
     }
+    mReadName = path;
     ReadTags(*root);
+    mReadName.Clear();
     return true;
 }
 

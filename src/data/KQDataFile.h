@@ -79,6 +79,10 @@ protected:
     static float ReadVersionText(const KQXMLTag& tag);
     void ResetVersion() { mVersion = mCurrentVersion; }
 
+    // The name of the file being read, for log lines: the path LoadXML opened, else the
+    // registered file name.
+    const KQString& GetReadName() const { return mReadName.IsEmpty() ? mFileName : mReadName; }
+
     // One line on channel 0: the class name, ": " and the text (nothing when the
     // channel does not exist).
     void LogLine(const char* text, const char* more = nullptr, const char* last = nullptr) const;
@@ -92,4 +96,5 @@ protected:
 
 private:
     float mCurrentVersion;
+    KQString mReadName;
 };
