@@ -70,16 +70,20 @@ bool KQDataFile::ParseXML(std::istream& in) {
     return true;
 }
 
-bool KQDataFile::SaveXML(const KQString& path) const {
+void KQDataFile::WriteXML(std::ostream& out) const {
     KQXMLFile document(GetRootName());
     WriteTags(*document.GetRoot());
+    document.Write(out);
+}
+
+bool KQDataFile::SaveXML(const KQString& path) const {
     KQModSystem* mods = KQModSystem::Get();
     std::ostream* out = mods && path.LengthGreaterThanZero() ? mods->OpenForWriteText(path) : nullptr;
     if (!out) {
         LogLineAs(GetSaveLogName(), "Could not open ", path.CStr(), " for saving");
         return false;
     }
-    document.Write(*out);
+    WriteXML(*out);
     out->flush();
     const bool written = !out->fail();
     mods->CloseForWrite(out);

@@ -38,6 +38,8 @@ public:
     // Reads the XML form from an open text stream (the data manager hands over the
     // files of its data glob this way); it does not call SetDefaults first.
     virtual bool LoadFromStream(std::istream& in) { return ParseXML(in); }
+    // Writes the XML form to an open text stream, exactly as Save writes the file.
+    void WriteXML(std::ostream& out) const;
     // Every field back to its default (the version to the current one); lists emptied.
     virtual void SetDefaults() = 0;
     // The exact number of bytes Write produces: 8 plus the file name's length here.
