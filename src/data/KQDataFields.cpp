@@ -163,7 +163,7 @@ void KQFieldBinaryReader::Float(const char* xml, const char* label, float& value
 }
 
 void KQFieldBinaryReader::Text(const char*, const char*, KQString& value) {
-    if (mIn) KQReadString(mIn, value, mWho);
+    if (mIn) KQReadDataText(mIn, value, mWho);
 }
 
 void KQFieldBinaryReader::Flag(const char*, const char*, bool& value, KQFlagStyle) {

@@ -149,8 +149,9 @@ TEST(StoredForms, EdgesOfEachKindAgree) {
          true},
         {"vehicle, largest weapon count", vehicle, "<VehicleFile>" + weapons + "</VehicleFile>", true},
         {"vehicle, type one past the end", vehicle, "<VehicleFile><Type>11</Type></VehicleFile>", true},
-        {"vehicle, weapon type one past the end", vehicle,
-         "<VehicleFile><WeaponCount>1</WeaponCount><Weapon WeaponType=\"2\"/></VehicleFile>", true},
+        {"vehicle, type beyond none", vehicle, "<VehicleFile><Type>12</Type></VehicleFile>", true},
+        {"vehicle, weapon type beyond none", vehicle,
+         "<VehicleFile><WeaponCount>1</WeaponCount><Weapon WeaponType=\"3\"/></VehicleFile>", true},
         {"gun, most fire modes", gun, "<GunFile><Selective>" + options + "</Selective></GunFile>", true},
         {"gun, longest name", gun,
          "<GunFile><NameToken>" + longest + "</NameToken><Selective><SelectiveOption/></Selective></GunFile>", true},
@@ -164,6 +165,25 @@ TEST(StoredForms, EdgesOfEachKindAgree) {
     };
     tavrin::test::ChannelCapture log;
     for (const Case& c : cases) EXPECT_EQ(c.check(c.text), c.taken) << c.what;
+}
+
+// Binary texts the XML form cannot carry are refused by the binary reader.
+TEST(StoredForms, BinaryTextsTheXMLFormCannotHoldAreRefused) {
+    for (const std::string& name : {std::string("  lead.mis"), std::string("a\xFF.mis"), std::string("\r\n")}) {
+        std::ostringstream out;
+        const std::uint32_t one = 1;
+        const std::uint32_t length = static_cast<std::uint32_t>(name.size());
+        out.write(reinterpret_cast<const char*>(&one), 4);
+        out.write(reinterpret_cast<const char*>(&length), 4);
+        out << name;
+        tavrin::test::ChannelCapture log;
+        CampaignFile campaign;
+        std::istringstream in(out.str());
+        campaign.Read(in);
+        EXPECT_TRUE(in.fail()) << name;
+        EXPECT_EQ(campaign.GetNumMissions(), 0u) << name;
+        EXPECT_NE(log.Text().find("CampaignFile::Read: text an XML data file cannot hold"), std::string::npos) << name;
+    }
 }
 
 }  // namespace
