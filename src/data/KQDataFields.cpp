@@ -83,6 +83,10 @@ void KQFieldXMLReader::UInt(const char* xml, const char*, std::uint32_t& value) 
     if (Is(xml)) value = KQDataValues::ReadULong(mTag.GetContent());
 }
 
+void KQFieldXMLReader::U16(const char* xml, const char*, std::uint16_t& value) {
+    if (Is(xml)) value = static_cast<std::uint16_t>(KQDataValues::ReadInt(mTag.GetContent()));
+}
+
 void KQFieldXMLReader::Float(const char* xml, const char*, float& value, const char*) {
     if (Is(xml)) ReadFinite(mTag.GetContent(), value, mWho, mFile, xml);
 }
@@ -119,6 +123,10 @@ void KQFieldXMLWriter::UInt(const char* xml, const char*, const std::uint32_t& v
     if (xml) KQDataValues::AddULong(mParent, xml, value);
 }
 
+void KQFieldXMLWriter::U16(const char* xml, const char*, const std::uint16_t& value) {
+    if (xml) KQDataValues::AddULong(mParent, xml, value);
+}
+
 void KQFieldXMLWriter::Float(const char* xml, const char*, const float& value, const char* format) {
     if (xml) KQDataValues::AddFloat(mParent, xml, value, format);
 }
@@ -148,6 +156,10 @@ void KQFieldBinaryReader::Int(const char*, const char*, std::int32_t& value) {
 
 void KQFieldBinaryReader::UInt(const char*, const char*, std::uint32_t& value) {
     if (KQHasBytes(mIn, 4, mWho)) KQReadUInt32(mIn, &value);
+}
+
+void KQFieldBinaryReader::U16(const char*, const char*, std::uint16_t& value) {
+    if (KQHasBytes(mIn, 2, mWho)) KQReadUInt16(mIn, &value);
 }
 
 void KQFieldBinaryReader::Float(const char* xml, const char* label, float& value, const char*) {
@@ -194,6 +206,10 @@ void KQFieldBinaryWriter::Int(const char*, const char*, const std::int32_t& valu
 
 void KQFieldBinaryWriter::UInt(const char*, const char*, const std::uint32_t& value) { KQWriteUInt32(mOut, &value); }
 
+void KQFieldBinaryWriter::U16(const char*, const char*, const std::uint16_t& value) {
+    KQWriteUInt16(mOut, &value);
+}
+
 void KQFieldBinaryWriter::Float(const char*, const char*, const float& value, const char*) {
     KQWriteFloat(mOut, &value);
 }
@@ -216,6 +232,10 @@ void KQFieldPrinter::Int(const char*, const char* label, const std::int32_t& val
 }
 
 void KQFieldPrinter::UInt(const char*, const char* label, const std::uint32_t& value) {
+    if (label) mOut << label << value << '\n';
+}
+
+void KQFieldPrinter::U16(const char*, const char* label, const std::uint16_t& value) {
     if (label) mOut << label << value << '\n';
 }
 

@@ -57,6 +57,7 @@ public:
     void Version(float& value, const char* format);
     void Int(const char* xml, const char* label, std::int32_t& value);
     void UInt(const char* xml, const char* label, std::uint32_t& value);
+    void U16(const char* xml, const char* label, std::uint16_t& value);
     void Float(const char* xml, const char* label, float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
@@ -89,6 +90,7 @@ public:
     void Version(const float& value, const char* format);
     void Int(const char* xml, const char* label, const std::int32_t& value);
     void UInt(const char* xml, const char* label, const std::uint32_t& value);
+    void U16(const char* xml, const char* label, const std::uint16_t& value);
     void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
@@ -108,6 +110,7 @@ public:
     void Version(float&, const char*) {}
     void Int(const char* xml, const char* label, std::int32_t& value);
     void UInt(const char* xml, const char* label, std::uint32_t& value);
+    void U16(const char* xml, const char* label, std::uint16_t& value);
     void Float(const char* xml, const char* label, float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
@@ -130,6 +133,7 @@ public:
     void Version(const float&, const char*) {}
     void Int(const char* xml, const char* label, const std::int32_t& value);
     void UInt(const char* xml, const char* label, const std::uint32_t& value);
+    void U16(const char* xml, const char* label, const std::uint16_t& value);
     void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
@@ -151,6 +155,7 @@ public:
     void Version(const float&, const char*) {}
     void Int(const char*, const char*, const std::int32_t&) { mBytes += 4; }
     void UInt(const char*, const char*, const std::uint32_t&) { mBytes += 4; }
+    void U16(const char*, const char*, const std::uint16_t&) { mBytes += 2; }
     void Float(const char*, const char*, const float&, const char* = "%f") { mBytes += 4; }
     void Text(const char*, const char*, const KQString& value) { mBytes += 4u + value.Length(); }
     void Flag(const char*, const char*, const bool&, KQFlagStyle) { mBytes += 1; }
@@ -169,6 +174,7 @@ public:
     void Version(const float&, const char*) {}
     void Int(const char* xml, const char* label, const std::int32_t& value);
     void UInt(const char* xml, const char* label, const std::uint32_t& value);
+    void U16(const char* xml, const char* label, const std::uint16_t& value);
     void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
