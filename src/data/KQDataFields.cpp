@@ -31,6 +31,39 @@ bool InRange(std::int32_t value, const KQEnumRange& range) { return value >= 0 &
 
 }  // namespace
 
+// ------------------------------------------------------------------------- reading file
+
+namespace {
+const KQReadingFile* gInnermostRead = nullptr;
+}  // namespace
+
+KQReadingFile::KQReadingFile(const char* who, const KQString& file) : mWho(who), mFile(file), mOuter(gInnermostRead) {
+    gInnermostRead = this;
+}
+
+KQReadingFile::~KQReadingFile() { gInnermostRead = mOuter; }
+
+const char* KQReadingFile::Who() { return gInnermostRead ? gInnermostRead->mWho : "data file"; }
+
+const KQString& KQReadingFile::File() {
+    static const KQString kNone;
+    return gInnermostRead ? gInnermostRead->mFile : kNone;
+}
+
+bool KQReadingFile::ReadFinite(const KQString& text, float& value, const char* field) {
+    return KQFieldXMLReader::ReadFinite(text, value, Who(), File(), field);
+}
+
+bool KQReadingFile::ReadFiniteVector(const KQString& text, KQVector3& value, const char* field) {
+    const KQVector3 read = KQDataValues::ReadVector3(text, File().CStr());
+    if (!std::isfinite(read.x) || !std::isfinite(read.y) || !std::isfinite(read.z)) {
+        LogRefusal(Who(), File(), field, " is not a finite vector, refused: ", text);
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 // ------------------------------------------------------------------------- XML reader
 
 KQFieldXMLReader::KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file)

@@ -23,6 +23,7 @@
 #include <istream>
 #include <ostream>
 
+#include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 
 class KQXMLTag;
@@ -40,6 +41,30 @@ struct KQEnumRange {
     std::int32_t count;
     std::int32_t fallback = -1;
     const char* (*names)(std::int32_t) = nullptr;
+};
+
+// The data file being read, for the refusals of readers nested below a file's own (the
+// mission setup, an explosion): made around a read, it names the class and the file
+// until it ends, and then the one before it again.
+class KQReadingFile {
+public:
+    KQReadingFile(const char* who, const KQString& file);
+    ~KQReadingFile();
+    KQReadingFile(const KQReadingFile&) = delete;
+    KQReadingFile& operator=(const KQReadingFile&) = delete;
+
+    // The class and file of the innermost read ("data file" and empty outside any).
+    static const char* Who();
+    static const KQString& File();
+    // KQFieldXMLReader::ReadFinite under the innermost read's names.
+    static bool ReadFinite(const KQString& text, float& value, const char* field);
+    // A "x;y;z;" vector whose components are all finite; else a log line and false.
+    static bool ReadFiniteVector(const KQString& text, KQVector3& value, const char* field);
+
+private:
+    const char* mWho;
+    const KQString& mFile;
+    const KQReadingFile* mOuter;
 };
 
 // One XML element against the list: the field of that name, if any, takes its text.

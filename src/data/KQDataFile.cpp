@@ -8,6 +8,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 
@@ -50,6 +51,7 @@ bool KQDataFile::LoadXML(const KQString& path) {
         return false;
     }
     mReadName = path;
+    const KQReadingFile reading(GetDataClassName(), mReadName);
     ReadTags(*root);
     mReadName.Clear();
     return true;
@@ -66,6 +68,7 @@ bool KQDataFile::ParseXML(std::istream& in) {
         LogLine("Invalid XML root node");
         return false;
     }
+    const KQReadingFile reading(GetDataClassName(), mFileName);
     ReadTags(*root);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "data/equipment/VehicleFile.h"
 #include "data/equipment/WeaponAttachmentFile.h"
 #include "data/equipment/WeaponSetFile.h"
+#include "data/mission/MissionFile.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -165,6 +167,86 @@ TEST(StoredForms, EdgesOfEachKindAgree) {
     };
     tavrin::test::ChannelCapture log;
     for (const Case& c : cases) EXPECT_EQ(c.check(c.text), c.taken) << c.what;
+}
+
+// A value that is not a finite number is refused in either form: the XML field keeps its
+// value and a line names the file and the field; the binary read fails.
+TEST(StoredForms, NonFiniteValuesAreRefused) {
+    struct Case {
+        const char* text;
+        std::function<float(const std::string&)> read;
+        float kept;
+        const char* line;
+    };
+    const auto load = [](auto& file, const std::string& text) {
+        file.SetFileName(KQString("sample"));
+        std::istringstream in(text);
+        return file.LoadFromStream(in);
+    };
+    const auto projectileWeight = [&](const std::string& text) {
+        ProjectileFile file;
+        load(file, "<ProjectileFile>" + text + "</ProjectileFile>");
+        return file.GetWeight();
+    };
+    const auto projectileBlast = [&](const std::string& text) {
+        ProjectileFile file;
+        load(file, "<ProjectileFile>" + text + "</ProjectileFile>");
+        return file.GetExplosionData().GetBlastRadius();
+    };
+    const auto itemWeight = [&](const std::string& text) {
+        HandHeldItemFile file;
+        load(file, "<HandHeldItemFile>" + text + "</HandHeldItemFile>");
+        return file.GetWeight();
+    };
+    const auto vehicleMass = [&](const std::string& text) {
+        VehicleFile file;
+        load(file, "<VehicleFile>" + text + "</VehicleFile>");
+        return file.GetBodyMass();
+    };
+    const auto gunRecoil = [&](const std::string& text) {
+        GunFile file;
+        load(file, "<GunFile><Selective><SelectiveOption/></Selective>" + text + "</GunFile>");
+        return file.GetRecoil();
+    };
+    const auto modelHead = [&](const std::string& text) {
+        CombatModelFile file;
+        load(file, "<CombatModelFile>" + text + "</CombatModelFile>");
+        return file.GetValue(CombatModelFile::kHeadFactor);
+    };
+    const auto missionWind = [](const std::string& text) {
+        MissionFile mission;
+        mission.SetFileName(KQString("sample"));
+        std::istringstream in("<MissionFile><Engine>" + text + "</Engine></MissionFile>");
+        mission.LoadEngine(in);
+        return mission.GetWind();
+    };
+    const std::vector<Case> cases = {
+        {"<Weight>nan</Weight>", projectileWeight, 0.0f, "ProjectileFile: sample: Weight is not a finite number"},
+        {"<Weight>inf</Weight>", itemWeight, 0.0f, "HandHeldItemFile: sample: Weight is not a finite number"},
+        {"<BlastRadius>-inf</BlastRadius>", projectileBlast, 0.0f,
+         "ProjectileFile: sample: BlastRadius is not a finite number"},
+        {"<BodyMass>1e39</BodyMass>", vehicleMass, 1000.0f, "VehicleFile: sample: BodyMass is not a finite number"},
+        {"<Recoil>NAN</Recoil>", gunRecoil, 1.0f, "GunFile: sample: Recoil is not a finite number"},
+        {"<BallisticHeadFactor>infinity</BallisticHeadFactor>", modelHead, 0.0f,
+         "CombatModelFile: sample: BallisticHeadFactor is not a finite number"},
+        {"<Wind>nan</Wind>", missionWind, 0.5f, "MissionFile: sample: Wind is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        tavrin::test::ChannelCapture log;
+        EXPECT_EQ(c.read(c.text), c.kept) << c.text;
+        EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
+    }
+
+    // The binary form: a NaN weight fails the read.
+    ProjectileFile file;
+    file.SetWeight(std::numeric_limits<float>::quiet_NaN());
+    std::stringstream stream;
+    file.Write(stream);
+    tavrin::test::ChannelCapture log;
+    ProjectileFile back;
+    back.Read(stream);
+    EXPECT_TRUE(stream.fail());
+    EXPECT_NE(log.Text().find("ProjectileFile::Read: not a finite number: Weight"), std::string::npos) << log.Text();
 }
 
 // Binary texts the XML form cannot carry are refused by the binary reader.

@@ -9,6 +9,7 @@
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataStream.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataValues.h"
 #include "data/mission/SetupFileData.h"
 #include "data/script/ScriptData.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using KQDataValues::ReadFlag;
-using KQDataValues::ReadFloat;
 using KQDataValues::ReadInt;
 
 const char* const kDefaultPlayerCGS = "rifleman_vane.cgs";
@@ -183,6 +183,7 @@ bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_
         LogLine("Invalid XML root node");
         return false;
     }
+    const KQReadingFile reading(GetDataClassName(), path.LengthGreaterThanZero() ? path : mFileName);
     for (const KQXMLTag* tag = root->GetFirstChild(); tag; tag = tag->GetNext()) {
         const KQString& name = tag->GetName();
         if (name == "VersionNumber") {
@@ -280,17 +281,17 @@ void MissionFile::ReadEngine(const KQXMLTag& section) {
         } else if (name == "Snow") {
             mSnow = ReadFlag(text);
         } else if (name == "Weather") {
-            mWeather = ReadFloat(text);
+            KQReadingFile::ReadFinite(text, mWeather, "Weather");
         } else if (name == "Wind") {
-            mWind = ReadFloat(text);
+            KQReadingFile::ReadFinite(text, mWind, "Wind");
         } else if (name == "FogOverride") {
             mFogOverride = true;
             for (std::uint32_t i = 0; i < tag->GetNumAttributes(); ++i) {
                 const KQXMLAttribute& attribute = tag->GetAttribute(i);
                 const KQString& attributeName = attribute.GetName();
-                if (attributeName == "Near") mFogNear = ReadFloat(attribute.GetValue());
-                else if (attributeName == "Far") mFogFar = ReadFloat(attribute.GetValue());
-                else if (attributeName == "Spot") mFogSpot = ReadFloat(attribute.GetValue());
+                if (attributeName == "Near") KQReadingFile::ReadFinite(attribute.GetValue(), mFogNear, "Near");
+                else if (attributeName == "Far") KQReadingFile::ReadFinite(attribute.GetValue(), mFogFar, "Far");
+                else if (attributeName == "Spot") KQReadingFile::ReadFinite(attribute.GetValue(), mFogSpot, "Spot");
                 else if (attributeName == "Red") mFogRed = ReadInt(attribute.GetValue());
                 else if (attributeName == "Green") mFogGreen = ReadInt(attribute.GetValue());
                 else if (attributeName == "Blue") mFogBlue = ReadInt(attribute.GetValue());
