@@ -50,10 +50,10 @@ bool KQReadString(std::istream& in, KQString& text, const char* who) {
 bool KQReadDataText(std::istream& in, KQString& text, const char* who) {
     if (!KQReadString(in, text, who)) return false;
     const char* characters = text.CStr();
-    const char first = characters[0];
-    const bool leadingBlank = first == ' ' || first == '\t' || first == '\r' || first == '\n';
-    if (!leadingBlank && !std::strchr(characters, '\xFF')) return true;
-    KQFailStream(in, who, "text an XML data file cannot hold: ", leadingBlank ? "leading blank" : "0xFF byte");
+    // An element's text cannot begin with a blank (dropped), "/" or "'" (read as markup).
+    const bool badStart = characters[0] != '\0' && std::strchr(" \t\r\n/'", characters[0]);
+    if (!badStart && !std::strchr(characters, '\xFF')) return true;
+    KQFailStream(in, who, "text an XML data file cannot hold: ", badStart ? "its first character" : "0xFF byte");
     text.Clear();
     return false;
 }

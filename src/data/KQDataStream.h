@@ -26,8 +26,9 @@ bool KQReadCount(std::istream& in, std::uint32_t& count, std::uint32_t minItemBy
 bool KQReadString(std::istream& in, KQString& text, const char* who);
 
 // A text field of a data file that also has an XML form: KQReadString, and a text that
-// form cannot carry (a 0xFF byte, which ends XML input, or a leading blank, which XML
-// reading drops) fails the stream, so the two forms accept the same texts.
+// form cannot carry (a 0xFF byte, which ends XML input; a first character that is a
+// blank, which XML reading drops, or "/" or "'", which it reads as markup) fails the
+// stream, so the two forms accept the same texts.
 bool KQReadDataText(std::istream& in, KQString& text, const char* who);
 
 // Fails the stream with a log line: "<who>: <reason><detail>".

@@ -251,7 +251,8 @@ TEST(StoredForms, NonFiniteValuesAreRefused) {
 
 // Binary texts the XML form cannot carry are refused by the binary reader.
 TEST(StoredForms, BinaryTextsTheXMLFormCannotHoldAreRefused) {
-    for (const std::string& name : {std::string("  lead.mis"), std::string("a\xFF.mis"), std::string("\r\n")}) {
+    for (const std::string& name : {std::string("  lead.mis"), std::string("a\xFF.mis"), std::string("\r\n"),
+                                    std::string("/01.mis"), std::string("'q.mis")}) {
         std::ostringstream out;
         const std::uint32_t one = 1;
         const std::uint32_t length = static_cast<std::uint32_t>(name.size());
