@@ -18,17 +18,23 @@ std::uint16_t KQDataFile::GetClassID() const {
 }
 
 void KQDataFile::Read(std::istream& in) {
-    if (!KQHasBytes(in, 4, "KQDataFile::Read")) return;
-    KQReadFloat(in, &mVersion);
-    KQReadString(in, mFileName, "KQDataFile::Read");
+    KQFieldBinaryReader fields(in, "KQDataFile::Read");
+    fields.Float(nullptr, "VersionNumber", mVersion);
+    fields.Text(nullptr, "FileName", mFileName);
 }
 
 void KQDataFile::Write(std::ostream& out) const {
-    KQWriteFloat(out, &mVersion);
-    KQString::WriteBinary(out, mFileName);
+    KQFieldBinaryWriter fields(out);
+    fields.Float(nullptr, nullptr, mVersion);
+    fields.Text(nullptr, nullptr, mFileName);
 }
 
-std::uint32_t KQDataFile::GetStreamSize() const { return 8u + mFileName.Length(); }
+std::uint32_t KQDataFile::GetStreamSize() const {
+    KQFieldSizer fields;
+    fields.Float(nullptr, nullptr, mVersion);
+    fields.Text(nullptr, nullptr, mFileName);
+    return fields.Bytes();
+}
 
 bool KQDataFile::LoadXML(const KQString& path) {
     SetDefaults();
@@ -95,6 +101,10 @@ bool KQDataFile::SaveXML(const KQString& path) const {
 }
 
 void KQDataFile::WriteVersion(KQXMLTag& root) const { KQDataValues::AddFloat(root, "VersionNumber", mVersion, "%f"); }
+
+void KQDataFile::ReadVersion(const KQXMLTag& tag) {
+    KQFieldXMLReader::ReadFinite(tag.GetContent(), mVersion, GetDataClassName(), GetReadName(), "VersionNumber");
+}
 
 float KQDataFile::ReadVersionText(const KQXMLTag& tag) { return KQDataValues::ReadFloat(tag.GetContent()); }
 

@@ -76,7 +76,8 @@ protected:
 
     // "VersionNumber": reading stores it in the version (no number reads as 0);
     // writing puts it first, with "%f".
-    void ReadVersion(const KQXMLTag& tag) { mVersion = ReadVersionText(tag); }
+    // A version that is not a finite number is refused with a log line.
+    void ReadVersion(const KQXMLTag& tag);
     void WriteVersion(KQXMLTag& root) const;
     static float ReadVersionText(const KQXMLTag& tag);
     void ResetVersion() { mVersion = mCurrentVersion; }

@@ -24,6 +24,7 @@
 #include "data/equipment/VehicleFile.h"
 #include "data/equipment/WeaponAttachmentFile.h"
 #include "data/equipment/WeaponSetFile.h"
+#include "data/gametype/GameTypeFile.h"
 #include "data/mission/MissionFile.h"
 #include "support/TestDrives.h"
 
@@ -220,7 +221,14 @@ TEST(StoredForms, NonFiniteValuesAreRefused) {
         mission.LoadEngine(in);
         return mission.GetWind();
     };
+    const auto gameTypeVersion = [&](const std::string& text) {
+        GameTypeFile file;
+        load(file, "<GameTypeFile>" + text + "</GameTypeFile>");
+        return file.GetVersion();
+    };
     const std::vector<Case> cases = {
+        {"<VersionNumber>nan</VersionNumber>", gameTypeVersion, GameTypeFile::kCurrentVersion,
+         "GameTypeFile: sample: VersionNumber is not a finite number"},
         {"<Weight>nan</Weight>", projectileWeight, 0.0f, "ProjectileFile: sample: Weight is not a finite number"},
         {"<Weight>inf</Weight>", itemWeight, 0.0f, "HandHeldItemFile: sample: Weight is not a finite number"},
         {"<BlastRadius>-inf</BlastRadius>", projectileBlast, 0.0f,
