@@ -181,6 +181,14 @@ void KQFieldXMLWriter::Enum(const char* xml, const char*, const std::int32_t& va
     if (xml) KQDataValues::AddInt(mParent, xml, value);
 }
 
+void KQFieldXMLWriter::OptionalText(const char* xml, const char* label, const KQString& value) {
+    if (value.LengthGreaterThanZero()) Text(xml, label, value);
+}
+
+void KQFieldXMLWriter::OptionalId(const char* xml, const char* label, const std::int32_t& value) {
+    if (value != -1) Int(xml, label, value);
+}
+
 // ------------------------------------------------------------------------- binary reader
 
 void KQFieldBinaryReader::Int(const char*, const char*, std::int32_t& value) {

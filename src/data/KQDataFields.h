@@ -87,6 +87,9 @@ public:
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
+    void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
 
     // The shared checks, for fields read outside a list (attributes, nested elements).
     // True when the text is a finite number (stored); else a log line and false.
@@ -120,6 +123,9 @@ public:
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // Written only when set: a text that is not empty, an id other than -1.
+    void OptionalText(const char* xml, const char* label, const KQString& value);
+    void OptionalId(const char* xml, const char* label, const std::int32_t& value);
 
 private:
     KQXMLTag& mParent;
@@ -140,6 +146,9 @@ public:
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
+    void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
 
     // The name of the field that failed the stream, or null; read from xml or label.
     static const char* FieldName(const char* xml, const char* label) { return xml ? xml : label; }
@@ -163,6 +172,9 @@ public:
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
+    void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
 
 private:
     std::ostream& mOut;
@@ -185,6 +197,8 @@ public:
     void Text(const char*, const char*, const KQString& value) { mBytes += 4u + value.Length(); }
     void Flag(const char*, const char*, const bool&, KQFlagStyle) { mBytes += 1; }
     void Enum(const char*, const char*, const std::int32_t&, const KQEnumRange&) { mBytes += 4; }
+    void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
 
 private:
     std::uint32_t mBytes = 0;
@@ -204,6 +218,9 @@ public:
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
+    void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
 
 private:
     std::ostream& mOut;
