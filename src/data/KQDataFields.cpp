@@ -219,6 +219,10 @@ void KQFieldBinaryReader::Text(const char*, const char*, KQString& value) {
     if (mIn) KQReadDataText(mIn, value, mWho);
 }
 
+void KQFieldBinaryReader::AttributeText(const char*, const char*, KQString& value) {
+    if (mIn) KQReadString(mIn, value, mWho);
+}
+
 void KQFieldBinaryReader::Flag(const char*, const char*, bool& value, KQFlagStyle) {
     if (!KQHasBytes(mIn, 1, mWho)) return;
     std::uint8_t byte = 0;

@@ -90,6 +90,8 @@ public:
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
 
     // The shared checks, for fields read outside a list (attributes, nested elements).
     // True when the text is a finite number (stored); else a log line and false.
@@ -126,6 +128,8 @@ public:
     // Written only when set: a text that is not empty, an id other than -1.
     void OptionalText(const char* xml, const char* label, const KQString& value);
     void OptionalId(const char* xml, const char* label, const std::int32_t& value);
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
 
 private:
     KQXMLTag& mParent;
@@ -149,6 +153,8 @@ public:
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute: any text a string holds.
+    void AttributeText(const char* xml, const char* label, KQString& value);
 
     // The name of the field that failed the stream, or null; read from xml or label.
     static const char* FieldName(const char* xml, const char* label) { return xml ? xml : label; }
@@ -175,6 +181,8 @@ public:
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
 
 private:
     std::ostream& mOut;
@@ -199,6 +207,8 @@ public:
     void Enum(const char*, const char*, const std::int32_t&, const KQEnumRange&) { mBytes += 4; }
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
 
 private:
     std::uint32_t mBytes = 0;
@@ -221,6 +231,8 @@ public:
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
 
 private:
     std::ostream& mOut;

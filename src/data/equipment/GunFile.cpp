@@ -42,8 +42,8 @@ void ListOptionFields(Option& option, Fields& fields) {
     fields.U16(nullptr, nullptr, option.mRateOfFire);
     fields.U16(nullptr, nullptr, option.mRoundsPerPull);
     fields.Flag(nullptr, nullptr, option.mIsFullAuto, KQFlagStyle::Number);
-    fields.Text(nullptr, nullptr, option.mStartSound);
-    fields.Text(nullptr, nullptr, option.mEndSound);
+    fields.AttributeText(nullptr, nullptr, option.mStartSound);
+    fields.AttributeText(nullptr, nullptr, option.mEndSound);
 }
 
 void AddBool(KQXMLTag& root, const char* name, bool value) {

@@ -143,7 +143,7 @@ void VehicleFile::Read(std::istream& in) {
     const KQEnumRange weaponTypes{kNumberWeaponTypes, kNumberWeaponTypes};
     for (VehicleWeaponEntry& entry : mWeapons) {
         fields.Enum(nullptr, "WeaponType", entry.mWeaponType, weaponTypes);
-        fields.Text(nullptr, "WeaponFilename", entry.mFileName);
+        fields.AttributeText(nullptr, "WeaponFilename", entry.mFileName);
     }
     ListTailFields(*this, fields);
 }
