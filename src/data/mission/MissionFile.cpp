@@ -2,14 +2,17 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "core/debug/KQAssertText.h"
 #include "core/files/KQModSystem.h"
+#include "core/files/KQPath.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
-#include "data/KQDataStream.h"
 #include "data/KQDataFields.h"
+#include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 #include "data/mission/SetupFileData.h"
 #include "data/script/ScriptData.h"
@@ -186,7 +189,7 @@ bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_
         if (name == "VersionNumber") {
             ReadVersion(*tag);
         } else if (name == "Shell") {
-            ReadShell(*tag);
+            ReadShell(*tag, stream ? mFileName.CStr() : path.CStr());
         } else if (name == "Lobby" && depth >= kLoadDepth_Lobby) {
             ReadLobby(*tag);
         } else if (name == "Engine" && depth >= kLoadDepth_Engine) {
@@ -246,11 +249,39 @@ void MissionFile::ListBriefingFields(Self& self, Fields& fields) {
     fields.Int("WeatherIndex", nullptr, self.mWeatherIndex);
 }
 
-void MissionFile::ReadShell(const KQXMLTag& section) {
+void MissionFile::ReadDataName(const KQString& text, const char* field, const char* source, KQString& target) const {
+    if (text.IsEmpty() || KQIsGameDataName(text)) {
+        target = text;
+        return;
+    }
+    LogLine("Refused ", field, (" of " + std::string(source ? source : "") + ": not a game data file name").c_str());
+    target = KQString();
+}
+
+bool MissionFile::HasOnlyGameDataNames() const {
+    for (const KQString* name : {&mVehicleGridFile, &mSoundFile, &mEnvironment, &mMapShots, &mDestructibleObjects}) {
+        if (!name->IsEmpty() && !KQIsGameDataName(*name)) return false;
+    }
+    return true;
+}
+
+void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
         KQFieldXMLReader fields(*tag, GetDataClassName(), KQReadingFile::File());
         ListShellFields(*this, fields);
-        if (!fields.Matched()) mSetupFileData->ReadShellSection(*tag);
+        if (!fields.Matched()) {
+            mSetupFileData->ReadShellSection(*tag);
+            continue;
+        }
+        // The names of the map's companion files must name game data.
+        const std::pair<const char*, KQString*> dataNames[] = {{"VehicleGridFile", &mVehicleGridFile},
+                                                               {"SoundFile", &mSoundFile},
+                                                               {"Environment", &mEnvironment},
+                                                               {"MapShots", &mMapShots},
+                                                               {"DestructibleObjects", &mDestructibleObjects}};
+        for (const auto& [field, target] : dataNames) {
+            if (fields.Took(field)) ReadDataName(tag->GetContent(), field, source, *target);
+        }
     }
 }
 
@@ -483,6 +514,10 @@ void MissionFile::Read(std::istream& in) {
         ok = ok && !in.fail();
         if (ok) mScriptData->Read(in);
         ok = ok && !in.fail();
+    }
+    if (ok && !HasOnlyGameDataNames()) {
+        LogLine("Refused a binary form whose file names are not game data");
+        ok = false;
     }
     if (!ok) {
         // Nothing of a damaged form is kept.
