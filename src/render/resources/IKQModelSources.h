@@ -1,6 +1,7 @@
 // IKQModelSources: where the model registry gets models it cannot make itself: models of
 // the converted form (.xqob) from loaded memory blocks or files, and editable models read
-// from the text form (.qob). The asset layer installs its implementation in the registry.
+// from the text form (.qob). The asset layer installs its implementation in the process
+// slot at start-up; a registry uses the slot unless it was given sources of its own.
 #pragma once
 
 #include <cstdint>
@@ -22,4 +23,17 @@ public:
     // Reads a text model file (a game path) or stream into an editable model.
     virtual bool LoadQOB(IKQModel* model, const char* fileName) = 0;
     virtual bool LoadQOBFromStream(IKQModel* model, std::istream& stream) = 0;
+
+    static IKQModelSources* Get() { return Slot(); }
+    static IKQModelSources* Set(IKQModelSources* sources) {
+        IKQModelSources* previous = Slot();
+        Slot() = sources;
+        return previous;
+    }
+
+private:
+    static IKQModelSources*& Slot() {
+        static IKQModelSources* slot = nullptr;
+        return slot;
+    }
 };
