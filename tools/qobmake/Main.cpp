@@ -6,6 +6,7 @@
 //     box <cx cy cz> <hx hy hz> [inward]        a box mesh of the last material
 //     cylinder <cx cy cz> <radius> <half height> <segments>
 //     cone <cx cy cz> <radius> <height> <segments>
+//     unlit                            the model's meshes carry no lighting (positions, colour, texture)
 //     collide box <min xyz> <max xyz>  a physics box; "collide mesh": the collision mesh
 //                                      of every mesh; "collide sphere <c xyz> <r>"
 //     helper <name> <x y z>
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         return index;
     };
 
+    bool unlit = false;
     std::string text;
     int lineNumber = 0;
     while (std::getline(in, text)) {
@@ -107,6 +109,13 @@ int main(int argc, char** argv) {
             continue;
         }
         if (word == "end") {
+            if (model && unlit) {
+                for (qob::Mesh& mesh : model->meshes) {
+                    mesh.vertexFormat = 0;
+                    mesh.lightFormat = 0;
+                }
+            }
+            unlit = false;
             if (model) {
                 if (!Save(outDir / model->name, qob::WriteQOB(*model))) return Fail(lineNumber, "cannot write"), 1;
                 if (obj) Save(outDir / (model->name.substr(0, model->name.rfind('.')) + ".obj"), qob::WriteOBJ(*model));
@@ -150,6 +159,8 @@ int main(int argc, char** argv) {
                 line >> c[0] >> c[1] >> c[2] >> radius >> length >> segments;
                 if (word == "cylinder") qob::AddCylinder(*model, c[0], c[1], c[2], radius, length, segments, material);
                 else qob::AddCone(*model, c[0], c[1], c[2], radius, length, segments, material);
+            } else if (word == "unlit") {
+                unlit = true;
             } else if (word == "collide") {
                 std::string kind;
                 line >> kind;
