@@ -17,9 +17,9 @@
 #include "render/KQComPtr.h"
 #include "render/KQTextureStage.h"
 #include "render/resources/KQPhysicsChunk.h"
+#include "scene/geometry/KQMeshGeometry.h"
+#include "scene/material/KQMaterial.h"
 
-class KQMaterial;
-class KQMeshGeometry;
 class KQModelEdit;
 class KQTriListMesh;
 
