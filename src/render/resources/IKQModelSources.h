@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <istream>
 
+#include "frame/manager/KQServiceSlot.h"
 #include "render/IKQModel.h"
 
-class IKQModelSources {
+class IKQModelSources : public KQServiceSlot<IKQModelSources> {
 public:
     virtual ~IKQModelSources() = default;
 
@@ -23,17 +24,4 @@ public:
     // Reads a text model file (a game path) or stream into an editable model.
     virtual bool LoadQOB(IKQModel* model, const char* fileName) = 0;
     virtual bool LoadQOBFromStream(IKQModel* model, std::istream& stream) = 0;
-
-    static IKQModelSources* Get() { return Slot(); }
-    static IKQModelSources* Set(IKQModelSources* sources) {
-        IKQModelSources* previous = Slot();
-        Slot() = sources;
-        return previous;
-    }
-
-private:
-    static IKQModelSources*& Slot() {
-        static IKQModelSources* slot = nullptr;
-        return slot;
-    }
 };
