@@ -224,8 +224,7 @@ void WriteModelChunk(Out& out, const Model& model) {
 
 void WriteNode(Out& out, const Node& node, const std::vector<Guid>& ids) {
     Out body;
-    const Guid none{};
-    const Guid& id = node.model >= 0 && static_cast<std::size_t>(node.model) < ids.size() ? ids[node.model] : none;
+    const Guid& id = node.model >= 0 && static_cast<std::size_t>(node.model) < ids.size() ? ids[node.model] : node.id;
     if (node.type == 62) {
         body.Guid(id);
         body.U32(node.set);
@@ -305,6 +304,15 @@ std::string WritePOB(const Object& object) {
     out.Chunk(7, "geometry", geometry.bytes);
     Out list;
     list.Long(static_cast<std::int32_t>(models.size() + object.externalModels.size()));
+    auto external = [&] {
+        for (const std::string& file : object.externalModels) {
+            Out entry;
+            entry.Bool(true);
+            entry.String(file);
+            list.Chunk(3, file, entry.bytes);
+        }
+    };
+    if (object.externalFirst) external();
     std::vector<Guid> ids;
     for (const Model& m : models) {
         Out entry;
@@ -319,12 +327,7 @@ std::string WritePOB(const Object& object) {
         list.bytes += entry.bytes;
         ids.push_back(m.id);
     }
-    for (const std::string& file : object.externalModels) {
-        Out entry;
-        entry.Bool(true);
-        entry.String(file);
-        list.Chunk(3, file, entry.bytes);
-    }
+    if (!object.externalFirst) external();
     out.Chunk(7, "models", list.bytes);
     out.String("EndModel");
     Out objects;

@@ -102,6 +102,7 @@ struct Node {
     std::string name;
     float matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     std::int32_t model = -1;
+    Guid id{};  // the model's id when model is -1 (a model of its own file)
     std::uint32_t set = 0;
     std::vector<Node> children;
 };
@@ -115,6 +116,7 @@ struct Object {
     std::vector<Model> models;
     // Models named as their own QOB files (listed after the embedded ones).
     std::vector<std::string> externalModels;
+    bool externalFirst = false;  // the external entries before the embedded ones
     Node root;
     std::string beginMarker = "BeginPOB";
 };

@@ -144,13 +144,17 @@ bool POBLoader::LoadModels(KQTokenReader& in, std::uint32_t memoryBlock) {
             IKQModel* model = models.FindModelByName(file.c_str());
             if (model) model->IncRefCount();
             else model = models.GetModel(file.c_str(), memoryBlock);
+            // Reading that file left its own version behind: the rest of this file has ours.
+            gTokenFileState.version = gPOBFileState.version;
             if (!model) {
                 // Its nodes stay without a model.
                 KQChannelLine(0, in.GetFileName(), " - model file ", file, " does not load");
                 continue;
             }
             ListModel(model);
-            RecordFileIdentity(file, gTokenFileState.guid);
+            // The model's id is the id its file's model section left (also for a model
+            // loaded before this file).
+            RecordFileIdentity(file, model->GetModelID());
             continue;
         }
         const KQTokenGuid id = in.Guid();

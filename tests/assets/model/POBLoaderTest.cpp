@@ -3,6 +3,7 @@
 #include "assets/model/ModelTestSupport.h"
 #include "assets/model/POBLoader.h"
 #include "scene/material/KQMaterial.h"
+#include "core/files/KQModSystem.h"
 #include "scene/node/KQModelNode.h"
 #include "support/TestDrives.h"
 
@@ -169,6 +170,50 @@ TEST_F(POBLoaderTest, MissingFileIsReported) {
     ChannelCapture artists(2);
     EXPECT_EQ(pob.Load("nowhere.pob", 0, false), nullptr);
     EXPECT_NE(artists.Text().find("POBLoader: Could not find nowhere.pob"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class IdentityRecorder final : public POBLoader {
+public:
+    void RecordFileIdentity(const std::string& file, const KQTokenGuid& id) override {
+        files.push_back(file);
+        ids.push_back(id);
+    }
+    std::vector<std::string> files;
+    std::vector<KQTokenGuid> ids;
+};
+
+TEST_F(POBLoaderTest, AnExternalModelFileIsLoadedAndRecorded) {
+    // The external file is of version 7.9; the object's embedded model after it is read
+    // with the object's own version (8.3, with the low-detail flag).
+    ASSERT_TRUE(tavrin::test::WriteHostFile('d', "external/ext.qob", qob::WriteQOB(BoxModel("ext.qob", 7.9f))));
+    KQModSystem mods;
+    mods.AddDiscMod();
+    qob::Object object = Breakable({0});
+    object.externalModels.push_back("ext.qob");
+    object.externalFirst = true;
+    qob::Node node;
+    node.type = 46;
+    node.name = "external";
+    node.id = qob::GuidOf("ext.qob");
+    object.root.children.push_back(node);
+    IdentityRecorder recorder;
+    std::istringstream in(qob::WritePOB(object));
+    KQNode* root = recorder.ReadPOB(in, 0, false, "external.pob");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetNumberOfChildren(), 2u);
+    auto* external = dynamic_cast<KQModelNode*>(root->GetChildAt(1));
+    ASSERT_NE(external, nullptr);
+    ASSERT_NE(external->GetKQModel(), nullptr);
+    EXPECT_STREQ(external->GetKQModel()->GetName(), "ext.qob");
+    ASSERT_EQ(recorder.files.size(), 1u);
+    EXPECT_EQ(recorder.files[0], "ext.qob");
+    EXPECT_EQ(recorder.ids[0], qob::GuidOf("ext.qob"));
+    EXPECT_EQ(external->GetKQModel()->GetRefCount(), 1) << "the node's; the load gave its own back";
+    delete root;
 }
 
 }  // namespace
