@@ -182,6 +182,7 @@ void VokSimController::Write(std::ostream& out) const {
 }
 
 void VokSimController::Read(std::istream& in) {
+    const std::uint32_t previousID = KQGameObject::GetGameObjectID();
     KQGameObject::Read(in);
     if (!in) return;
     VokStreamReader r(in, "VokSimController::Read");
@@ -200,6 +201,7 @@ void VokSimController::Read(std::istream& in) {
     if (!r.Ok() || !std::isfinite(inaccuracy) || !std::isfinite(point.x) || !std::isfinite(point.y) ||
         !std::isfinite(point.z)) {
         if (r.Ok()) KQChannelLine(0, "VokSimController::Read - values out of range, record not read");
+        KQGameObject::SetGameObjectID(previousID);
         in.setstate(std::ios::failbit);
         return;
     }
