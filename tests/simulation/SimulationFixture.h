@@ -60,11 +60,17 @@ public:
     }
 
     std::uint16_t GetClassID() const override { return mClassID; }
-    // The init message's payload 0, when it is a text, names the actor.
+    // The init message's payload 0, when it is a text, names the actor; a byte payload 1
+    // makes the object that player's.
     void Initialize(KQObject* init) override {
         const auto* msg = dynamic_cast<const KQGameMessage*>(init);
         if (msg && msg->GetPayloadChecked(0, kClassID_KQStr)) SetActorName(KQString(msg->GetPayloadString(0)));
+        if (msg && msg->GetPayloadChecked(1, kClassID_KQUChar)) {
+            mPlayer = msg->GetPayloadUChar(1);
+            mAI = false;
+        }
     }
+    bool IsAIControlled() const override { return mAI; }
     void Update() override { ++mUpdates; }
     bool IsSimHuman() const override { return mHuman; }
     bool IsDead() const override { return mDead; }
@@ -104,6 +110,7 @@ public:
     std::uint16_t mClassID = kClassID;
     bool mHuman = false;
     bool mDead = false;
+    bool mAI = true;
     std::uint8_t mPlayer = 255;
     KQGameObject* mTarget = nullptr;
     int mUpdates = 0;

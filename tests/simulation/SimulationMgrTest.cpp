@@ -124,13 +124,15 @@ protected:
         msg->Release();
     }
     // The master creates the object on every system, this one included.
-    TestController* Make(std::uint32_t id, std::uint16_t classID, const char* name = "") {
+    // With a player byte, the object is that player's.
+    TestController* Make(std::uint32_t id, std::uint16_t classID, const char* name = "", int player = -1) {
         KQGameMessage* msg = KQGameMessage::Create(kMsgID_CreateGameObject);
         msg->AddPayload(static_cast<unsigned short>(classID));
         msg->AddPayload(static_cast<unsigned int>(id));
         msg->AddPayload(static_cast<char>(0));
         KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
         init->AddPayload(name);
+        if (player >= 0) init->AddPayload(static_cast<unsigned char>(player));
         msg->AddPayload(static_cast<KQObject*>(init));
         init->Release();
         IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
@@ -183,6 +185,14 @@ TEST_F(SimulationMgrTest, OnlySimulatedClassesJoinTheList) {
     Frame();
     EXPECT_EQ(sim_->GetPendingRemovalCount(), 0u);
     EXPECT_EQ(sim_->CountControllers(), 10u);
+}
+
+TEST_F(SimulationMgrTest, ALocalPlayersSoldierIsHandedToItsPlayer) {
+    Make(1, kClass_Soldier, "ai");
+    EXPECT_TRUE(avatars_.mAvatars.empty()) << "an AI soldier is no player's";
+    Make(2, kClass_Soldier, "mine", KQPlayerID::Make(0, 0).GetByte());
+    EXPECT_EQ(avatars_.mAvatars, (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(sim_->CountControllers(), 2u);
 }
 
 TEST_F(SimulationMgrTest, TheFrameStepRunsOnlyWithTheMapInTheActionPhase) {
