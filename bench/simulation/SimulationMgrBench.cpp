@@ -1,10 +1,16 @@
 // One frame step of the simulation manager over 500 listed objects with trivial updates
 // (the clock's gates, one physics step, the walk of the intrusive list with its counts,
 // removals and awareness, the registry's update), beside a plain loop that calls the same
-// updates over a std::vector of the objects (the list's and the step's overhead).
+// updates over a std::vector of the objects (the list's and the step's overhead). Then the
+// same frame step over the sample map's yard as a physics world with 40 balls dropped on
+// it, beside the bare physics step of that world.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "frame/classes/KQClassUtils.h"
@@ -14,6 +20,9 @@
 #include "sim/VokObjectMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokStateMgr.h"
+#include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysShapes.h"
+#include "world/physics/SimScenePhysics.h"
 #include "world/scene/SimScene.h"
 
 namespace {
@@ -82,6 +91,7 @@ public:
         mSim->Update();
     }
     std::vector<BenchController*>& Controllers() { return mControllers; }
+    SimScene* Scene() const { return SimScene::Get(); }
 
 private:
     KQSystemDirectoryStandIn mRules;
@@ -118,5 +128,87 @@ void BM_SimFrame_vector(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kObjects);
 }
 BENCHMARK(BM_SimFrame_vector);
+
+// The sample map's yard (data/maps/kessa_yard_ht.dat: ten by thirteen one-metre cells from
+// (8.4, -3.8)) as one collision chunk, and 40 balls dropped over it.
+class Yard {
+public:
+    static constexpr int kWidth = 10, kHeight = 13, kBalls = 40;
+    static constexpr float kOriginX = 8.4f, kOriginY = -3.8f;
+
+    // Builds the world into physics; false when the yard's file cannot be read.
+    bool Build(SimScenePhysics& physics) {
+        std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/maps/kessa_yard_ht.dat", std::ios::binary);
+        std::vector<float> heights(kWidth * kHeight);
+        if (!in.read(reinterpret_cast<char*>(heights.data()), static_cast<std::streamsize>(heights.size() * 4)))
+            return false;
+        const auto height = [&](int x, int y) {
+            return heights[std::min(x, kWidth - 1) + std::min(y, kHeight - 1) * kWidth];
+        };
+        for (int y = 0; y <= kHeight; ++y)
+            for (int x = 0; x <= kWidth; ++x) mChunk.mVertexArray.emplace_back(kOriginX + x, kOriginY + y, height(x, y));
+        KQCollisionGroup ground;
+        ground.SetIndexCount(kWidth * kHeight * 6, true);
+        std::uint32_t n = 0;
+        const auto at = [](int a, int b) { return static_cast<std::uint16_t>(a + b * (kWidth + 1)); };
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (std::uint16_t index : {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)})
+                    ground.SetIndex(n++, index);
+        mChunk.mGroupArray.push_back(ground);
+        KQBoundbox box;
+        for (const KQVector3& v : mChunk.mVertexArray) box.AddPoint(v);
+        physics.InitializeHavokWorld(&mChunk, 1, box, nullptr);
+        plat::phys::SphereShape* sphere = new plat::phys::SphereShape(0.2f);
+        for (int i = 0; i < kBalls; ++i) {
+            plat::phys::BodyDesc desc;
+            desc.shape = sphere;
+            desc.motion = plat::phys::kMotion_SphereInertia;
+            desc.mass = 1.0f;
+            desc.position[0] = kOriginX + 1.0f + static_cast<float>(i % 8);
+            desc.position[1] = kOriginY + 1.0f + static_cast<float>(i / 8) * 2.0f;
+            desc.position[2] = box.GetMax().z + 1.0f + 0.1f * static_cast<float>(i);
+            mBalls.push_back(std::make_unique<plat::phys::RigidBody>(desc));
+            physics.AddRigidBody(mBalls.back().get());
+        }
+        sphere->RemoveReference();
+        mPhysics = &physics;
+        return true;
+    }
+    ~Yard() {
+        if (mPhysics)
+            for (auto& ball : mBalls) mPhysics->RemoveRigidBody(ball.get());
+    }
+
+private:
+    KQCollisionChunk mChunk;
+    std::vector<std::unique_ptr<plat::phys::RigidBody>> mBalls;
+    SimScenePhysics* mPhysics = nullptr;
+};
+
+void BM_SimFrame_VokSimulationMgr_YardPhysics(benchmark::State& state) {
+    World world;
+    auto* physics = new SimScenePhysics();
+    world.Scene()->SetPhysics(physics);
+    Yard yard;
+    if (!yard.Build(*physics)) {
+        state.SkipWithError("the yard's heights cannot be read");
+        return;
+    }
+    for (auto _ : state) world.Frame();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kObjects);
+}
+BENCHMARK(BM_SimFrame_VokSimulationMgr_YardPhysics);
+
+void BM_SimFrame_PhysicsStepAlone_YardPhysics(benchmark::State& state) {
+    SimScenePhysics physics;
+    Yard yard;
+    if (!yard.Build(physics)) {
+        state.SkipWithError("the yard's heights cannot be read");
+        return;
+    }
+    for (auto _ : state) physics.Step(SimPhysicsStepper::kDefaultStep);
+}
+BENCHMARK(BM_SimFrame_PhysicsStepAlone_YardPhysics);
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include "simulation/camera/SimCamera.h"
 #include "state/IVokStateMgr.h"
 #include "support/AssertRecorder.h"
+#include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysShapes.h"
 #include "world/awareness/AwarenessMgr.h"
+#include "world/physics/SimScenePhysics.h"
 
 namespace simulation_test {
 namespace {
@@ -237,6 +240,36 @@ TEST_F(SimulationMgrTest, TheFrameStepRunsOnlyWithTheMapInTheActionPhase) {
     clock_->Suspend();
     Frame(100);
     EXPECT_EQ(soldier->mUpdates, 1);
+}
+
+TEST_F(SimulationMgrTest, TheFixedStepsDriveTheScenesPhysicsWorld) {
+    // A flat ground of two triangles, 20 m square, and a ball 1 m above it at rest.
+    KQCollisionChunk chunk;
+    chunk.mVertexArray = {KQVector3(-10.0f, -10.0f, 0.0f), KQVector3(10.0f, -10.0f, 0.0f),
+                          KQVector3(10.0f, 10.0f, 0.0f), KQVector3(-10.0f, 10.0f, 0.0f)};
+    KQCollisionGroup ground;
+    ground.SetIndexCount(6, true);
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    for (std::uint32_t i = 0; i < 6; ++i) ground.SetIndex(i, indices[i]);
+    chunk.mGroupArray.push_back(ground);
+    auto* physics = new SimScenePhysics();
+    physics->InitializeHavokWorld(&chunk, 1, KQBoundbox(KQVector3(-10.0f, -10.0f, -1.0f), KQVector3(10.0f, 10.0f, 5.0f)),
+                                  nullptr);
+    SimScene::Get()->SetPhysics(physics);
+    plat::phys::SphereShape* sphere = new plat::phys::SphereShape(0.2f);
+    plat::phys::BodyDesc desc;
+    desc.shape = sphere;
+    desc.motion = plat::phys::kMotion_SphereInertia;
+    desc.mass = 1.0f;
+    desc.position[2] = 1.0f;
+    plat::phys::RigidBody ball(desc);
+    sphere->RemoveReference();
+    ASSERT_TRUE(physics->AddRigidBody(&ball));
+    for (int i = 0; i < 30; ++i) Frame(33);
+    float p[3];
+    ball.GetPosition(p);
+    EXPECT_NEAR(p[2], 0.2f, 0.06f) << "fallen onto the ground in about a second of steps";
+    physics->RemoveRigidBody(&ball);
 }
 
 TEST_F(SimulationMgrTest, DisabledObjectsAreCountedButNotUpdated) {

@@ -1,5 +1,6 @@
 #include "world/scene/SimScene.h"
 
+#include "world/physics/SimScenePhysics.h"
 #include "world/scene/KQSimRoom.h"
 
 SimScene* SimScene::sInstance = nullptr;
@@ -24,14 +25,23 @@ SimScene* SimScene::Install(SimScene* scene) {
 SimScene::SimScene() { GetOrAddRoom(0, KQString("outdoors"), nullptr); }
 
 SimScene::~SimScene() {
+    delete mPhysics;
     for (KQSimRoom* room : mRooms) delete room;
     if (sInstance == this) sInstance = nullptr;
 }
 
 void SimScene::Step(float seconds) {
-    (void)seconds;
     ++mStepCount;
+    if (mPhysics) mPhysics->Step(seconds);
 }
+
+void SimScene::SetPhysics(SimScenePhysics* physics) {
+    if (physics == mPhysics) return;
+    delete mPhysics;
+    mPhysics = physics;
+}
+
+bool SimScene::FindHeight(const KQVector3&, float*, bool) const { return false; }
 
 bool SimScene::CastRay(const KQVector3&, const KQVector3&, float, SimRayHit*, const IVokSimController*, std::uint32_t,
                        bool) const {

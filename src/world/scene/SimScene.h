@@ -1,7 +1,7 @@
 // SimScene: the collision scene singleton of a mission: its rooms (room 0 is the outdoors),
 // the world's bounding box, the physics step and the ray cast against the level. Until the
-// map's collision geometry is read into it, it has its rooms alone: rays hit nothing and the
-// physics step only counts.
+// map's collision geometry is read into it, it has its rooms alone and rays hit nothing; the
+// physics step steps its physics world once one is given.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,12 @@
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "world/ISimScene.h"
 
 class IVokSimController;
 class KQSimRoom;
 class Room;
+class SimScenePhysics;
 
 // What a ray hit.
 struct SimRayHit {
@@ -26,7 +28,7 @@ struct SimRayHit {
     std::uint32_t mLocation = 0;
 };
 
-class SimScene {
+class SimScene : public ISimScene {
 public:
     // Makes the singleton (with its outdoor room 0) when there is none; answers it.
     static SimScene* Create();
@@ -37,13 +39,19 @@ public:
     static SimScene* Install(SimScene* scene);
 
     SimScene();
-    virtual ~SimScene();
+    ~SimScene() override;
     SimScene(const SimScene&) = delete;
     SimScene& operator=(const SimScene&) = delete;
 
     // One physics step of that many seconds.
     virtual void Step(float seconds);
     std::uint32_t GetStepCount() const { return mStepCount; }
+    // The physics world of the static scene, owned from here on (null: none).
+    void SetPhysics(SimScenePhysics* physics);
+    SimScenePhysics* GetPhysics() const { return mPhysics; }
+
+    // No ground is known before the map's collision geometry is read.
+    bool FindHeight(const KQVector3& point, float* height, bool includeExtraGround) const override;
 
     // A ray from start along the unit direction, length metres long; ignore is skipped,
     // mask is the collision filter word. True on a hit, with the hit in out.
@@ -66,6 +74,7 @@ private:
     KQArray<KQSimRoom*> mRooms{8};
     KQBoundbox mWorldBounds;
     std::uint32_t mStepCount = 0;
+    SimScenePhysics* mPhysics = nullptr;
 
     static SimScene* sInstance;
 };
