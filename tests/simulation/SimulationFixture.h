@@ -27,6 +27,7 @@ public:
     bool CastRay(const KQVector3& start, const KQVector3& direction, float length, SimRayHit* out,
                  const IVokSimController*, std::uint32_t mask, bool) const override {
         mMasks.push_back(mask);
+        if (mRoof && direction.z > 0.0f) return true;
         const float endX = start.x + direction.x * length;
         const bool crosses = (start.x < kWallX) != (endX < kWallX);
         if (crosses && out) out->mDistance = 0.0f;
@@ -34,6 +35,8 @@ public:
     }
     static constexpr float kWallX = 10.0f;
     mutable std::vector<std::uint32_t> mMasks;
+    // Every ray upwards meets a roof.
+    bool mRoof = false;
 };
 
 // One blast at one location, as the object received it.
@@ -73,6 +76,8 @@ public:
     bool IsAIControlled() const override { return mAI; }
     void Update() override { ++mUpdates; }
     bool IsSimHuman() const override { return mHuman; }
+    bool ReceivesShadows() const override { return mShadows; }
+    bool CanUseWeapons() const override { return mShadows; }
     bool IsDead() const override { return mDead; }
     ISimHuman* GetSimHumanInterface() override { return mHuman ? this : nullptr; }
     const ISimHuman* GetSimHumanInterfaceConst() const override { return mHuman ? this : nullptr; }
@@ -111,6 +116,7 @@ public:
     bool mHuman = false;
     bool mDead = false;
     bool mAI = true;
+    bool mShadows = false;
     std::uint8_t mPlayer = 255;
     KQGameObject* mTarget = nullptr;
     int mUpdates = 0;

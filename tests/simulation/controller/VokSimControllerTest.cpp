@@ -120,6 +120,30 @@ TEST_F(VokSimControllerTest, InaccuracyRisesByNearMissesAndDecaysToItsFloor) {
     EXPECT_FLOAT_EQ(a.GetInaccuracy(), 20.0f);
 }
 
+TEST_F(VokSimControllerTest, ShadowLevelsFadeTowardTheLastSample) {
+    TestController a("a");
+    a.mShadows = true;
+    a.UpdateShadowing();
+    EXPECT_EQ(scene_.mMasks.size(), 0u) << "no room: nothing sampled";
+    a.SetRoom(room_);
+    scene_.mRoof = true;
+    // Frames of 0.1 s with the default fade time of 0.5 s: a fifth of the way each frame.
+    const float expected[] = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.0f};
+    for (float level : expected) {
+        Run(100);
+        a.UpdateShadowing();
+        EXPECT_NEAR(a.GetShadowLevel(), level, 1e-4f);
+    }
+    EXPECT_GE(scene_.mMasks.size(), 5u) << "sampled about every 0.1 s while the node's flag is clear";
+    EXPECT_NEAR(a.GetShadowVisibility(), 0.5f, 1e-4f);
+    scene_.mRoof = false;
+    Run(100);
+    a.UpdateShadowing();
+    EXPECT_NEAR(a.GetShadowLevel(), 0.8f, 1e-4f) << "back out of the shadow";
+    a.ResetShadowing();
+    EXPECT_EQ(a.GetShadowLevel(), 0.0f);
+}
+
 // --- Controller collision
 
 TEST_F(VokSimControllerTest, CoincidentCylindersArePushedAlongPlusYWithALine) {
