@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KQSimMAPLoader::CopyCollisionChunks(map, scene);
     // Every stored index names a vertex of its chunk.
     for (std::uint32_t c = 0; c < scene.GetNumCollisionChunks(); ++c) {
-        const KQCollisionChunk& chunk = scene.GetCollisionChunk(c);
-        for (const KQCollisionGroup& group : chunk.mGroupArray) {
+        const KQSimCollisionChunk& chunk = scene.GetCollisionChunk(c);
+        for (const KQSimCollisionGroup& group : chunk.mGroupArray) {
             for (std::uint32_t i = 0; i < group.GetNumIndices(); ++i) {
                 if (group.GetIndex(i) != 0 && group.GetIndex(i) >= chunk.mVertexArray.size()) std::abort();
             }

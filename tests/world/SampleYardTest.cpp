@@ -73,9 +73,9 @@ TEST(SampleYard, PlanningTrianglesBuildANavigationMesh) {
 TEST(SampleYard, CollisionGeometryHoldsADroppedBall) {
     const Yard yard;
     ASSERT_TRUE(yard.loaded);
-    KQCollisionChunk chunk;
+    KQSimCollisionChunk chunk;
     chunk.mVertexArray = yard.vertices;
-    KQCollisionGroup ground;
+    KQSimCollisionGroup ground;
     ground.SetIndexCount(static_cast<std::uint32_t>(yard.triangles.size() * 3), true);
     for (std::uint32_t t = 0; t < yard.triangles.size(); ++t) {
         ground.SetIndex(3 * t, yard.triangles[t].a);

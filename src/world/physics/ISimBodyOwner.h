@@ -26,19 +26,13 @@ public:
     virtual bool IsDestroyed() const { return false; }
 
     // Soldiers: the hit location of a bone with a zero offset.
-    virtual std::int32_t PackBoneLocation(std::uint32_t bone) const {
+    virtual std::uint32_t PackBoneLocation(std::uint32_t bone) const {
         // Bone in bits 0-7; each offset byte holds centimetres + 128.
-        return static_cast<std::int32_t>((bone & 0xFF) | 0x80808000u);
+        return (bone & 0xFF) | 0x80808000u;
     }
-    // Objects with pieces and parts.
-    virtual std::int32_t PackPropIndex(std::int32_t location, std::int32_t piece) const {
-        (void)piece;
-        return location;
-    }
-    virtual std::int32_t PackModelIndex(std::int32_t location, std::int32_t part) const {
-        (void)part;
-        return location;
-    }
+    // Objects with parts and pieces pack them into a hit location.
+    virtual void PackModelIndex(std::uint32_t modelIndex, std::uint32_t& location) const = 0;
+    virtual void PackPropIndex(std::uint32_t propIndex, std::uint32_t& location) const = 0;
     // Ground vehicles: the gas tank and engine block their chassis shape met (-1 none).
     virtual bool IsGroundVehicle() const { return false; }
     virtual std::int32_t GetHitGasTank() const { return -1; }

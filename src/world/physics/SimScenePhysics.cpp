@@ -23,7 +23,7 @@ void SimScenePhysics::StartKit() {
     handler.SetEnabled(plat::phys::kReport_RuntimeTreeBuild, false);
 }
 
-bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::uint32_t numChunks,
+bool SimScenePhysics::InitializeHavokWorld(const KQSimCollisionChunk* chunks, std::uint32_t numChunks,
                                            const KQBoundbox& sceneBox, std::istream* sht, const Settings& settings) {
     StartKit();
     KQASSERT(mHavokWorld == NULL);
@@ -58,8 +58,8 @@ bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::
     for (auto& tree : mTrees) tree = nullptr;
 
     for (std::uint32_t c = 0; chunks && c < numChunks; ++c) {
-        const KQCollisionChunk& chunk = chunks[c];
-        for (const KQCollisionGroup& group : chunk.mGroupArray) {
+        const KQSimCollisionChunk& chunk = chunks[c];
+        for (const KQSimCollisionGroup& group : chunk.mGroupArray) {
             const std::uint32_t triangles = group.GetNumIndices() / 3;
             if (triangles == 0 || chunk.mVertexArray.empty()) continue;
             const std::uint32_t shapeGroup = group.GetShapeGroup();

@@ -13,7 +13,7 @@
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
-#include "world/physics/KQCollisionChunk.h"
+#include "world/physics/KQSimCollisionChunk.h"
 
 class SimScenePhysics {
 public:
@@ -41,9 +41,9 @@ public:
     // shape group's tree is read from it in ascending group order (a tree that does not
     // read is built instead, and the answer is false: the cache is stale). sceneBox: the
     // box of all collision geometry.
-    bool InitializeHavokWorld(const KQCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
+    bool InitializeHavokWorld(const KQSimCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
                               std::istream* sht, const Settings& settings);
-    bool InitializeHavokWorld(const KQCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
+    bool InitializeHavokWorld(const KQSimCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
                               std::istream* sht) {
         return InitializeHavokWorld(chunks, numChunks, sceneBox, sht, Settings());
     }

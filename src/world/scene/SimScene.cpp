@@ -24,11 +24,17 @@ void SimScene::Destroy() {
     delete scene;
 }
 
-SimScene::SimScene() : mNavigationMesh(new NavigationMesh()) {}
+SimScene* SimScene::Install(SimScene* scene) {
+    SimScene* previous = sInstance;
+    sInstance = scene;
+    return previous;
+}
+
+SimScene::SimScene() : mPhysics(new SimScenePhysics()), mNavigationMesh(new NavigationMesh()) {}
 
 SimScene::~SimScene() {
     // The world goes before the chunks whose arrays its meshes use in place.
-    mPhysics.Release();
+    delete mPhysics;
     delete mNavigationMesh;
     for (KQSimRoom* room : mRooms) delete room;
     if (sInstance == this) sInstance = nullptr;
@@ -114,7 +120,7 @@ void SimScene::SetNumCollisionChunks(std::uint32_t n) {
 void SimScene::SetCollisionChunkVertexCount(std::uint32_t chunkIndex, const KQString&, std::uint32_t vertexCount,
                                             bool isForestChunk) {
     if (!CheckChunk(chunkIndex)) return;
-    KQCollisionChunk& chunk = mCollisionChunks[chunkIndex];
+    KQSimCollisionChunk& chunk = mCollisionChunks[chunkIndex];
     chunk.mVertexArray.assign(vertexCount, KQVector3(0.0f, 0.0f, 0.0f));
     chunk.mIsForestChunk = isForestChunk;
 }
@@ -122,7 +128,7 @@ void SimScene::SetCollisionChunkVertexCount(std::uint32_t chunkIndex, const KQSt
 void SimScene::SetCollisionChunkVertex(std::uint32_t chunkIndex, std::uint32_t vertexIndex,
                                        const KQVector3& position) {
     if (!CheckChunk(chunkIndex)) return;
-    KQCollisionChunk& chunk = mCollisionChunks[chunkIndex];
+    KQSimCollisionChunk& chunk = mCollisionChunks[chunkIndex];
     if (!KQVERIFY_TEXT(vertexIndex < chunk.mVertexArray.size(),
                        "vertexIndex<mCollisionChunkArray[chunkIndex].mVertexArray.size()")) {
         return;
@@ -133,7 +139,7 @@ void SimScene::SetCollisionChunkVertex(std::uint32_t chunkIndex, std::uint32_t v
 
 void SimScene::SetCollisionChunkGroupCount(std::uint32_t chunkIndex, std::uint32_t groupCount) {
     if (!CheckChunk(chunkIndex)) return;
-    mCollisionChunks[chunkIndex].mGroupArray.assign(groupCount, KQCollisionGroup());
+    mCollisionChunks[chunkIndex].mGroupArray.assign(groupCount, KQSimCollisionGroup());
 }
 
 std::uint32_t SimScene::ComputeShapeGroup(std::uint32_t mapFlags, std::int32_t surfaceProperty, bool forest) {
@@ -155,8 +161,8 @@ void SimScene::SetCollisionGroup(std::uint32_t chunkIndex, std::uint32_t groupIn
                                  std::int32_t surfaceProperty, std::uint32_t numIndices) {
     if (!CheckGroup(chunkIndex, groupIndex)) return;
     KQASSERT(surfaceProperty>=-1);
-    KQCollisionChunk& chunk = mCollisionChunks[chunkIndex];
-    KQCollisionGroup& group = chunk.mGroupArray[groupIndex];
+    KQSimCollisionChunk& chunk = mCollisionChunks[chunkIndex];
+    KQSimCollisionGroup& group = chunk.mGroupArray[groupIndex];
     group.mFlags = ComputeShapeGroup(mapFlags, surfaceProperty, chunk.mIsForestChunk);
     group.mSurfaceProperty =
         surfaceProperty < 0 || surfaceProperty > kMaxSurfaceProperty ? 0 : surfaceProperty;
@@ -167,8 +173,8 @@ void SimScene::SetCollisionGroup(std::uint32_t chunkIndex, std::uint32_t groupIn
 void SimScene::SetCollisionTriangle(std::uint32_t chunkIndex, std::uint32_t groupIndex, std::uint32_t triangleIndex,
                                     std::uint32_t v0Index, std::uint32_t v1Index, std::uint32_t v2Index) {
     if (!CheckGroup(chunkIndex, groupIndex)) return;
-    KQCollisionChunk& chunk = mCollisionChunks[chunkIndex];
-    KQCollisionGroup& group = chunk.mGroupArray[groupIndex];
+    KQSimCollisionChunk& chunk = mCollisionChunks[chunkIndex];
+    KQSimCollisionGroup& group = chunk.mGroupArray[groupIndex];
     const std::size_t vertices = chunk.mVertexArray.size();
     bool ok = KQVERIFY_TEXT(triangleIndex < group.GetNumIndices() / 3,
                             "triangleIndex<mCollisionChunkArray[chunkIndex].mGroupArray[groupIndex].GetNumIndices()/3");
@@ -207,12 +213,23 @@ void SimScene::ComputeBounds() {
     }
 }
 
+void SimScene::Step(float dt) {
+    ++mStepCount;
+    mPhysics->Step(dt);
+}
+
+void SimScene::SetPhysics(SimScenePhysics* physics) {
+    if (physics == mPhysics) return;
+    delete mPhysics;
+    mPhysics = physics ? physics : new SimScenePhysics();
+}
+
 bool SimScene::InitializeHavokWorld(std::istream* sht) {
-    return mPhysics.InitializeHavokWorld(mCollisionChunks.data(), GetNumCollisionChunks(), mBounds, sht);
+    return mPhysics->InitializeHavokWorld(mCollisionChunks.data(), GetNumCollisionChunks(), mBounds, sht);
 }
 
 void SimScene::Load() {
-    mPhysics.ReleaseTrees();
+    mPhysics->ReleaseTrees();
     if (mNavigationMesh->GetNumPolygons() == 0) KQChannelText(2, "ARTIST_OUT: ", "No Navigation Mesh Loaded.\n");
     KQChannelText(0, "SimScene::Build() - Done\n");
 }
@@ -221,10 +238,10 @@ void SimScene::Load() {
 
 std::uint32_t SimScene::GetMemoryUsage() const {
     std::size_t bytes = mNavigationMesh->GetMemoryUsage();
-    for (const KQCollisionChunk& chunk : mCollisionChunks) {
-        bytes += sizeof(KQCollisionChunk) + chunk.mVertexArray.capacity() * sizeof(KQVector3) +
-                 chunk.mGroupArray.capacity() * sizeof(KQCollisionGroup);
-        for (const KQCollisionGroup& group : chunk.mGroupArray) bytes += group.mIndexWords.capacity() * 2;
+    for (const KQSimCollisionChunk& chunk : mCollisionChunks) {
+        bytes += sizeof(KQSimCollisionChunk) + chunk.mVertexArray.capacity() * sizeof(KQVector3) +
+                 chunk.mGroupArray.capacity() * sizeof(KQSimCollisionGroup);
+        for (const KQSimCollisionGroup& group : chunk.mGroupArray) bytes += group.mIndexWords.capacity() * 2;
     }
     return static_cast<std::uint32_t>(bytes);
 }
@@ -232,10 +249,10 @@ std::uint32_t SimScene::GetMemoryUsage() const {
 void SimScene::LogMemoryStats() const {
     mNavigationMesh->LogMemoryStats();
     std::uint32_t vertices = 0, groups = 0, indices16 = 0, indices32 = 0;
-    for (const KQCollisionChunk& chunk : mCollisionChunks) {
+    for (const KQSimCollisionChunk& chunk : mCollisionChunks) {
         vertices += static_cast<std::uint32_t>(chunk.mVertexArray.size());
         groups += static_cast<std::uint32_t>(chunk.mGroupArray.size());
-        for (const KQCollisionGroup& group : chunk.mGroupArray) {
+        for (const KQSimCollisionGroup& group : chunk.mGroupArray) {
             (group.mUses16Bit ? indices16 : indices32) += group.GetNumIndices();
         }
     }
@@ -245,9 +262,9 @@ void SimScene::LogMemoryStats() const {
         total += count * size;
     };
     line("  KQCollisionChunk: ", GetNumCollisionChunks(), " CollisionChunks at ",
-         static_cast<std::uint32_t>(sizeof(KQCollisionChunk)));
+         static_cast<std::uint32_t>(sizeof(KQSimCollisionChunk)));
     line("  KQCollisionChunk Verts: ", vertices, " Verts at ", static_cast<std::uint32_t>(sizeof(KQVector3)));
-    line("  KQCollisionGroup: ", groups, " Collision Groups at ", static_cast<std::uint32_t>(sizeof(KQCollisionGroup)));
+    line("  KQCollisionGroup: ", groups, " Collision Groups at ", static_cast<std::uint32_t>(sizeof(KQSimCollisionGroup)));
     line("  KQCollisionGroup 16-bit Indices: ", indices16, " Indices at ", 2u);
     line("  KQCollisionGroup 32-bit Indices: ", indices32, " Indices at ", 4u);
     KQChannelLine(0, "Total SimScene collision data:  ", total);

@@ -12,7 +12,7 @@
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "world/ISimScene.h"
-#include "world/physics/KQCollisionChunk.h"
+#include "world/physics/KQSimCollisionChunk.h"
 #include "world/physics/SimScenePhysics.h"
 
 class ISimBodyOwner;
@@ -57,10 +57,12 @@ public:
     };
 
     // The singleton: Create makes it when there is none, Destroy deletes it, Get answers it
-    // (null when there is none).
+    // (null when there is none). Install puts a scene made elsewhere in its place (the
+    // tests' own) and answers the previous one, which is not deleted.
     static SimScene* Create();
     static void Destroy();
     static SimScene* Get() { return sInstance; }
+    static SimScene* Install(SimScene* scene);
 
     SimScene();
     ~SimScene() override;
@@ -102,7 +104,7 @@ public:
     void SetCollisionTriangle(std::uint32_t chunkIndex, std::uint32_t groupIndex, std::uint32_t triangleIndex,
                               std::uint32_t v0Index, std::uint32_t v1Index, std::uint32_t v2Index);
     std::uint32_t GetNumCollisionChunks() const { return static_cast<std::uint32_t>(mCollisionChunks.size()); }
-    const KQCollisionChunk& GetCollisionChunk(std::uint32_t index) const { return mCollisionChunks[index]; }
+    const KQSimCollisionChunk& GetCollisionChunk(std::uint32_t index) const { return mCollisionChunks[index]; }
 
     // The shape group of a map group: map flags 0x08/0x10/0x20/0x40 give bits 0/1/2/6, the
     // surface's kind 2 or 8 bits 3 or 4, a forest chunk bit 5.
@@ -116,16 +118,24 @@ public:
     bool InitializeHavokWorld(std::istream* sht);
     // The common end of loading: the trees are let go, the mesh's absence is reported.
     void Load();
-    void Step(float dt) { mPhysics.Step(dt); }
-    SimScenePhysics& GetPhysics() { return mPhysics; }
-    plat::phys::World* GetHavokWorld() const { return mPhysics.GetHavokWorld(); }
+    // One physics step of dt seconds.
+    void Step(float dt);
+    std::uint32_t GetStepCount() const { return mStepCount; }
+    // The physics world of the static scene; SetPhysics puts one made elsewhere in its place
+    // (owned from then on; null: a fresh one).
+    SimScenePhysics* GetPhysics() const { return mPhysics; }
+    void SetPhysics(SimScenePhysics* physics);
+    plat::phys::World* GetHavokWorld() const { return mPhysics->GetHavokWorld(); }
     NavigationMesh* GetNavigationMesh() const { return mNavigationMesh; }
     bool IsOutdoors(const KQVector3&) const { return true; }
 
     // The nearest hit along line (unit direction) within length, leaving out bodies whose
     // filter word shares a bit with excludeMask (and bit 16 always) and those of ignore.
-    bool CastRay(const KQLine3& line, SimCastRayResult& result, float length, const ISimBodyOwner* ignore,
-                 std::uint32_t excludeMask, bool resolveHitLocation) const;
+    virtual bool CastRay(const KQLine3& line, SimCastRayResult& result, float length, const ISimBodyOwner* ignore,
+                         std::uint32_t excludeMask, bool resolveHitLocation) const;
+    // The room of the ground below the point; the outdoors when there is none.
+    KQSimRoom* FindRoomAt(const KQVector3& point) const;
+    using ISimScene::FindRoomAt;
     std::uint32_t GetRayCastCount() const { return mRayCastCount; }
 
     // Moves a point to a valid standing place; false when there is none.
@@ -152,8 +162,9 @@ private:
     int mNumRoomNames = 0;
     KQArray<KQSimRoom*> mRooms{16};
     KQBoundbox mBounds;
-    std::vector<KQCollisionChunk> mCollisionChunks;
-    SimScenePhysics mPhysics;
+    std::vector<KQSimCollisionChunk> mCollisionChunks;
+    SimScenePhysics* mPhysics;
+    std::uint32_t mStepCount = 0;
     NavigationMesh* mNavigationMesh;
     const ISimCameraEye* mCameraEye = nullptr;
     mutable std::uint32_t mRayCastCount = 0;

@@ -28,7 +28,7 @@ bool SimScene::CastRay(const KQLine3& line, SimCastRayResult& result, float leng
                        std::uint32_t excludeMask, bool resolveHitLocation) const {
     ++mRayCastCount;
     KQASSERT_TEXT(IsUnit(line.GetVector()), "line.GetVector().IsUnit()");
-    const plat::phys::World* world = mPhysics.GetHavokWorld();
+    const plat::phys::World* world = mPhysics->GetHavokWorld();
     if (!world) return false;
     const KQVector3& origin = line.GetOrigin();
     const KQVector3 end = origin + line.GetVector() * length;
@@ -60,7 +60,7 @@ void SimScene::ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& resul
         switch (owner->GetBodyOwnerKind()) {
             case ISimBodyOwner::kKind_Human: {
                 // A soldier's bodies carry their bone in property 1, whatever the caller asked.
-                result.mHitLocation = owner->PackBoneLocation(body->GetNumber());
+                result.mHitLocation = static_cast<std::int32_t>(owner->PackBoneLocation(body->GetNumber()));
                 break;
             }
             case ISimBodyOwner::kKind_Destructible:
@@ -69,32 +69,40 @@ void SimScene::ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& resul
                 const auto* pieces = kind == kShape_DynamicObject ? dynamic_cast<const DynamicObjectShape*>(shape) : nullptr;
                 if (!resolveHitLocation || !pieces || pieces->GetHitPropShape() < 0) break;
                 const std::int32_t piece = pieces->GetPropIndex(pieces->GetHitPropShape());
-                result.mHitLocation = owner->GetBodyOwnerKind() == ISimBodyOwner::kKind_Destructible
-                                          ? owner->PackPropIndex(0, piece)
-                                          : piece;
+                std::uint32_t location = static_cast<std::uint32_t>(piece);
+                if (owner->GetBodyOwnerKind() == ISimBodyOwner::kKind_Destructible) {
+                    location = 0;
+                    owner->PackPropIndex(static_cast<std::uint32_t>(piece), location);
+                }
+                result.mHitLocation = static_cast<std::int32_t>(location);
                 break;
             }
             case ISimBodyOwner::kKind_Vehicle: {
                 if (!resolveHitLocation) break;
-                std::int32_t part = static_cast<std::int32_t>(body->GetNumber());
+                std::uint32_t part = body->GetNumber();
                 if (owner->IsGroundVehicle()) {
                     if (owner->GetHitGasTank() >= 0) {
-                        part = 26 + owner->GetHitGasTank();
+                        part = 26u + static_cast<std::uint32_t>(owner->GetHitGasTank());
                         owner->ClearHitGasTank();
                     } else if (owner->GetHitEngine() >= 0) {
-                        part = 17 + owner->GetHitEngine();
+                        part = 17u + static_cast<std::uint32_t>(owner->GetHitEngine());
                         owner->ClearHitEngine();
                     }
                 }
                 const auto* hull = kind == kShape_Vehicle ? dynamic_cast<const VehicleShape*>(shape) : nullptr;
+                std::int32_t piece = -1;
                 if (hull && hull->GetHitDetailShape() >= 0) {
-                    result.mHitLocation = owner->PackPropIndex(owner->PackModelIndex(0, part),
-                                                               hull->GetDetailPropIndex(hull->GetHitDetailShape()));
+                    piece = hull->GetDetailPropIndex(hull->GetHitDetailShape());
                 } else if (kind == kShape_WheelSphere) {
-                    result.mHitLocation = owner->PackPropIndex(owner->PackModelIndex(0, part), 0);
+                    piece = 0;
                 } else if (kind == kShape_Tread) {
-                    result.mHitLocation = owner->PackPropIndex(owner->PackModelIndex(0, part), 94);
+                    piece = 94;
                 }
+                if (piece < 0) break;
+                std::uint32_t location = 0;
+                owner->PackModelIndex(part, location);
+                owner->PackPropIndex(static_cast<std::uint32_t>(piece), location);
+                result.mHitLocation = static_cast<std::int32_t>(location);
                 break;
             }
             default:
@@ -134,6 +142,12 @@ bool SimScene::FindRoomAt(const KQVector3& point, KQSimRoom** room, float* heigh
     if (surfaceProperty) *surfaceProperty = result.mSurfaceProperty;
     if (normal) *normal = result.mNormal;
     return true;
+}
+
+KQSimRoom* SimScene::FindRoomAt(const KQVector3& point) const {
+    KQSimRoom* room = nullptr;
+    if (FindRoomAt(point, &room, nullptr, nullptr, nullptr, false) && room) return room;
+    return mRooms.Size() > 0 ? mRooms[0] : nullptr;
 }
 
 bool SimScene::FindHeight(const KQVector3& point, float* height, bool includeExtraGround) const {

@@ -143,6 +143,15 @@ TEST_F(ScriptFileTest, ValidationReportsEachFault) {
          {"DedServerScript::ServerSettings::Validate - Min Respawn timer is longer than the max respawn timer"}},
         {"no games per map", Script(2, Block(kBlue + "<NumMapIterations>0</NumMapIterations>")), false,
          {"DedServerScript::ServerSettings::Validate - NumMapIterations must be at least 1"}},
+        {"too many players", Script(2, Block(kBlue + "<MaxPlayers>99999</MaxPlayers>")), false,
+         {"DedServerScript::ServerSettings::Validate - MaxPlayers must be from 1 to 16"}},
+        {"negative players", Script(2, Block(kBlue + "<MaxPlayers>-5</MaxPlayers>")), false,
+         {"DedServerScript::ServerSettings::Validate - MaxPlayers must be from 1 to 16"}},
+        {"players past 16 bits", Script(2, Block(kBlue + "<MaxPlayers>65552</MaxPlayers>")), false,
+         {"DedServerScript::ServerSettings::Validate - MaxPlayers must be from 1 to 16"}},
+        {"no players", Script(2, Block(kBlue + "<MaxPlayers>0</MaxPlayers>")), false,
+         {"DedServerScript::ServerSettings::Validate - MaxPlayers must be from 1 to 16"}},
+        {"sixteen players", Script(2, Block(kBlue + "<MaxPlayers>16</MaxPlayers>")), true, {}},
         {"no blue team file", Script(2, Block("")), false,
          {"DedServerScript::ServerSettings::Validate - NO Blue Team CMS File set",
           "DedServerScript::Validate - Invalid script block - B1"}},
@@ -230,6 +239,23 @@ TEST_F(ScriptContainerTest, SavedScriptLoadsBackWhole) {
     ASSERT_GT(bytes.size(), 28u);
     EXPECT_EQ(static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8, int(bytes.size()));
     EXPECT_EQ(bytes.substr(28), Xml(script_));
+}
+
+TEST_F(ScriptContainerTest, BlockAttributesStayOnTheTagsLineAndBothLayoutsRead) {
+    Fill();
+    const std::string text = Xml(script_);
+    EXPECT_NE(text.find("\t<ScriptBlock Label = \"First\">"), std::string::npos) << text;
+    // Files written earlier put each attribute on a line of its own; they still read.
+    std::string earlier = text;
+    for (const char* label : {"First", "Second"}) {
+        const std::string sameLine = std::string("<ScriptBlock Label = \"") + label + "\"";
+        const std::size_t at = earlier.find(sameLine);
+        ASSERT_NE(at, std::string::npos);
+        earlier.replace(at, sameLine.size(), std::string("<ScriptBlock\n\t\tLabel = \"") + label + "\"");
+    }
+    DedServerScript loaded;
+    ASSERT_TRUE(LoadText(loaded, earlier));
+    EXPECT_EQ(Xml(loaded), text);
 }
 
 TEST_F(ScriptContainerTest, ChangedBytesOrLengthsAreRefused) {

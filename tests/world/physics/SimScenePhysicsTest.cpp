@@ -10,11 +10,11 @@
 namespace {
 
 // A chunk of a 20 x 20 m floor at z 0: one group per shape group asked for.
-KQCollisionChunk Floor(const std::vector<std::uint32_t>& shapeGroups, bool wide = false) {
-    KQCollisionChunk chunk;
+KQSimCollisionChunk Floor(const std::vector<std::uint32_t>& shapeGroups, bool wide = false) {
+    KQSimCollisionChunk chunk;
     chunk.mVertexArray = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
     for (std::uint32_t shapeGroup : shapeGroups) {
-        KQCollisionGroup group;
+        KQSimCollisionGroup group;
         group.mFlags = shapeGroup;
         group.mSurfaceProperty = 5;
         group.SetIndexCount(6, !wide);
@@ -39,13 +39,13 @@ TEST(SimScenePhysics, OneBodyPerNonEmptyShapeGroupAndTheBroadPhaseBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimScenePhysics physics;
-        const KQCollisionChunk chunks[2] = {Floor(c.groups), Floor(c.groups, true)};
+        const KQSimCollisionChunk chunks[2] = {Floor(c.groups), Floor(c.groups, true)};
         EXPECT_FALSE(physics.InitializeHavokWorld(chunks, 2, Box(1.0f), nullptr));
         EXPECT_EQ(physics.GetNumStaticBodies(), c.bodies);
         EXPECT_EQ(physics.GetHavokWorld()->GetNumBodies(), c.bodies);
     }
     SimScenePhysics flat, tall;
-    const KQCollisionChunk chunk = Floor({0});
+    const KQSimCollisionChunk chunk = Floor({0});
     flat.InitializeHavokWorld(&chunk, 1, Box(20.0f), nullptr);
     EXPECT_FLOAT_EQ(flat.GetBroadPhaseBox().GetMax().z, 300.0f);
     tall.InitializeHavokWorld(&chunk, 1, Box(450.0f), nullptr);
@@ -55,7 +55,7 @@ TEST(SimScenePhysics, OneBodyPerNonEmptyShapeGroupAndTheBroadPhaseBox) {
 TEST(SimScenePhysics, AShapeGroupHoldsAtMost4095SubParts) {
     tavrin::test::AssertRecorder asserts;
     tavrin::test::ChannelCapture artists(2);
-    std::vector<KQCollisionChunk> chunks(4095, Floor({6}));
+    std::vector<KQSimCollisionChunk> chunks(4095, Floor({6}));
     {
         SimScenePhysics physics;
         physics.InitializeHavokWorld(chunks.data(), static_cast<std::uint32_t>(chunks.size()), Box(1), nullptr);
@@ -79,7 +79,7 @@ TEST(SimScenePhysics, HumanShapesStepAndBodies) {
     EXPECT_FALSE(physics.AddRigidBody(nullptr));
     EXPECT_TRUE(asserts.Fired("rigidBody"));
 
-    const KQCollisionChunk chunk = Floor({0});
+    const KQSimCollisionChunk chunk = Floor({0});
     physics.InitializeHavokWorld(&chunk, 1, Box(1), nullptr);
     plat::phys::CapsuleShape* prone = physics.GetHumanShape(2);
     EXPECT_FLOAT_EQ(prone->GetVertex(0)[0], -0.9f);
@@ -113,7 +113,7 @@ TEST(SimScenePhysics, HumanShapesStepAndBodies) {
 }
 
 TEST(SimScenePhysics, TreesComeBackFromTheCacheAndABadOneIsRebuilt) {
-    const KQCollisionChunk chunks[1] = {Floor({0, 3})};
+    const KQSimCollisionChunk chunks[1] = {Floor({0, 3})};
     SimScenePhysics first;
     first.InitializeHavokWorld(chunks, 1, Box(1), nullptr);
     std::ostringstream out;

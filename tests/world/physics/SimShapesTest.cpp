@@ -322,6 +322,8 @@ public:
     VokSimController* GetVokSimController() override { return nullptr; }
     KQSimRoom* GetCurrentRoom() const override { return nullptr; }
     bool IsDestroyed() const override { return mDestroyed; }
+    void PackModelIndex(std::uint32_t, std::uint32_t&) const override {}
+    void PackPropIndex(std::uint32_t, std::uint32_t&) const override {}
 
 private:
     Kind mKind;

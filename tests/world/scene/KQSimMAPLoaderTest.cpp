@@ -76,7 +76,7 @@ TEST(KQSimMAPLoader, ChunksAreTransformedIntoTheScene) {
     scene.AddRoom(new KQSimRoom(KQString("outdoors"), nullptr));
     EXPECT_TRUE(KQSimMAPLoader::CopyCollisionChunks(map, scene));
     ASSERT_EQ(scene.GetNumCollisionChunks(), 1u);
-    const KQCollisionChunk& stored = scene.GetCollisionChunk(0);
+    const KQSimCollisionChunk& stored = scene.GetCollisionChunk(0);
     EXPECT_TRUE(stored.mIsForestChunk);
     const KQVector3 expected = transform.TransformPoint(KQVector3(1, 0, 0));
     EXPECT_NEAR(stored.mVertexArray[1].x, expected.x, 1e-4f);

@@ -35,10 +35,8 @@ public:
     Kind GetBodyOwnerKind() const override { return mKind; }
     VokSimController* GetVokSimController() override { return nullptr; }
     KQSimRoom* GetCurrentRoom() const override { return mRoom; }
-    std::int32_t PackPropIndex(std::int32_t location, std::int32_t piece) const override { return location + piece; }
-    std::int32_t PackModelIndex(std::int32_t location, std::int32_t part) const override {
-        return location + part * 256;
-    }
+    void PackPropIndex(std::uint32_t piece, std::uint32_t& location) const override { location += piece; }
+    void PackModelIndex(std::uint32_t part, std::uint32_t& location) const override { location += part * 256; }
     bool IsGroundVehicle() const override { return mGround; }
     std::int32_t GetHitGasTank() const override { return mGasTank; }
     std::int32_t GetHitEngine() const override { return mEngine; }

@@ -48,7 +48,7 @@ TEST(SimScene, IndexWidthSurfaceAndShapeGroup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vertices << " vertices, surface " << c.surface);
         OneTriangleChunk(scene, c.vertices, c.mapFlags, c.surface, c.forest);
-        const KQCollisionGroup& group = scene.GetCollisionChunk(0).mGroupArray[0];
+        const KQSimCollisionGroup& group = scene.GetCollisionChunk(0).mGroupArray[0];
         EXPECT_EQ(group.mUses16Bit, c.uses16Bit);
         EXPECT_EQ(group.mSurfaceProperty, c.storedSurface);
         EXPECT_EQ(group.mFlags, c.shapeGroup);
@@ -86,7 +86,7 @@ TEST(SimScene, BuildingCallsOutOfRangeStoreNothing) {
     scene.SetCollisionTriangle(0, 0, 0, 0, 1, 3);
     EXPECT_TRUE(asserts.Fired("v2Index<mCollisionChunkArray[chunkIndex].mVertexArray.size()"));
     scene.SetCollisionChunkGroupCount(2, 4);
-    const KQCollisionChunk& chunk = scene.GetCollisionChunk(0);
+    const KQSimCollisionChunk& chunk = scene.GetCollisionChunk(0);
     EXPECT_EQ(chunk.mGroupArray.size(), 1u);
     for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(chunk.mGroupArray[0].GetIndex(i), 0u);
     for (const KQVector3& v : chunk.mVertexArray) EXPECT_EQ(v.x, 0.0f);
@@ -128,7 +128,7 @@ TEST(SimScene, MemoryUsageAndStatistics) {
     SimScene scene;
     const std::uint32_t empty = scene.GetMemoryUsage();
     tavrin::test::BuildFloorAndWall(scene);
-    EXPECT_GE(scene.GetMemoryUsage(), empty + sizeof(KQCollisionChunk) + 8 * sizeof(KQVector3) + 2 * 7 * 2);
+    EXPECT_GE(scene.GetMemoryUsage(), empty + sizeof(KQSimCollisionChunk) + 8 * sizeof(KQVector3) + 2 * 7 * 2);
     tavrin::test::ChannelCapture log(0);
     scene.LogMemoryStats();
     EXPECT_NE(log.Text().find("  KQCollisionChunk Verts: 8 Verts at 12 bytes = 96 bytes\n"), std::string::npos);

@@ -1,6 +1,6 @@
-#include "world/physics/KQCollisionChunk.h"
+#include "world/physics/KQSimCollisionChunk.h"
 
-void KQCollisionGroup::SetIndexCount(std::uint32_t numIndices, bool uses16Bit) {
+void KQSimCollisionGroup::SetIndexCount(std::uint32_t numIndices, bool uses16Bit) {
     mUses16Bit = uses16Bit;
     mIndexWords.clear();
     if (numIndices == 0) return;
@@ -14,7 +14,7 @@ void KQCollisionGroup::SetIndexCount(std::uint32_t numIndices, bool uses16Bit) {
     }
 }
 
-void KQCollisionGroup::SetIndex(std::uint32_t i, std::uint32_t vertex) {
+void KQSimCollisionGroup::SetIndex(std::uint32_t i, std::uint32_t vertex) {
     if (i >= GetNumIndices()) return;
     if (mUses16Bit) {
         mIndexWords[i] = static_cast<std::uint16_t>(vertex);
@@ -24,13 +24,13 @@ void KQCollisionGroup::SetIndex(std::uint32_t i, std::uint32_t vertex) {
     }
 }
 
-std::uint32_t KQCollisionGroup::GetIndex(std::uint32_t i) const {
+std::uint32_t KQSimCollisionGroup::GetIndex(std::uint32_t i) const {
     if (i >= GetNumIndices()) return 0;
     if (mUses16Bit) return mIndexWords[i];
     return static_cast<std::uint32_t>(mIndexWords[2 * i]) | (static_cast<std::uint32_t>(mIndexWords[2 * i + 1]) << 16);
 }
 
-std::uint32_t KQCollisionGroup::GetNumIndices() const {
+std::uint32_t KQSimCollisionGroup::GetNumIndices() const {
     if (mIndexWords.empty()) return 0;
     return mUses16Bit ? static_cast<std::uint32_t>(mIndexWords.size() - 1)
                       : static_cast<std::uint32_t>((mIndexWords.size() - 2) / 2);

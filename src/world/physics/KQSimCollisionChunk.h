@@ -1,4 +1,4 @@
-// KQCollisionChunk and KQCollisionGroup: one piece (voxel) of the map's collision geometry
+// KQSimCollisionChunk and KQSimCollisionGroup: one piece (voxel) of the map's collision geometry
 // with its vertices in world metres, and its sets of triangles of one surface, whose index
 // words (16- or 32-bit triangle indices and the packed surface word after them) the
 // static world's physics uses in place.
@@ -9,7 +9,7 @@
 
 #include "core/math/KQVector.h"
 
-class KQCollisionGroup {
+class KQSimCollisionGroup {
 public:
     static constexpr std::uint32_t kShapeGroupMask = 0x7F;
 
@@ -28,9 +28,9 @@ public:
     std::uint32_t GetShapeGroup() const { return mFlags & kShapeGroupMask; }
 };
 
-class KQCollisionChunk {
+class KQSimCollisionChunk {
 public:
     std::vector<KQVector3> mVertexArray;
-    std::vector<KQCollisionGroup> mGroupArray;
+    std::vector<KQSimCollisionGroup> mGroupArray;
     bool mIsForestChunk = false;
 };
