@@ -89,7 +89,7 @@ public:
         : mName(name), mWidth(width), mHeight(height), mLevels(levels), mTarget(target) {}
     ~GlTexture() override {
         if (mFramebuffer) glDeleteFramebuffers(1, &mFramebuffer);
-        glDeleteTextures(1, &mName);
+        if (mOwnsName) glDeleteTextures(1, &mName);
     }
     std::uint32_t GetWidth() const override { return mWidth; }
     std::uint32_t GetHeight() const override { return mHeight; }
@@ -102,6 +102,9 @@ public:
     // A depth map: sampled with the shadow comparison.
     bool IsDepth() const { return mDepth; }
     void SetDepth() { mDepth = true; }
+    // A view over another texture's texels (it leaves them to that texture).
+    void SetView() { mOwnsName = false; }
+    bool IsView() const { return !mOwnsName; }
 
 private:
     GLuint mName;
@@ -111,6 +114,7 @@ private:
     GLenum mTarget;
     GLuint mFramebuffer = 0;
     bool mDepth = false;
+    bool mOwnsName = true;
 };
 
 // The GL internal format of a compressed console format; 0 for others. DXT1 takes the
@@ -427,6 +431,13 @@ public:
         }
         return texture;
     }
+    GfxTexture* CreateDepthColorView(GfxTexture* depthMap) override {
+        auto* depth = static_cast<GlTexture*>(depthMap);
+        if (!depth || !depth->IsDepth()) return nullptr;
+        auto* view = new (std::nothrow) GlTexture(depth->GetName(), depth->GetWidth(), depth->GetHeight());
+        if (view) view->SetView();
+        return view;
+    }
     GfxTexture* CreateDepthTarget(std::uint32_t width, std::uint32_t height) override {
         if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
         GLuint name = 0;
@@ -691,6 +702,13 @@ private:
             if (texture->IsDepth()) {
                 glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
                 glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(Comparison(mRenderStates[kRS_ShadowFunc])));
+                glTexParameteri(target, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
+                glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+            } else if (texture->IsView()) {
+                // The same texels as a depth map: plain depth, grey.
+                glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+                glTexParameteri(target, GL_TEXTURE_SWIZZLE_G, GL_RED);
+                glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, GL_RED);
             }
         }
         glActiveTexture(GL_TEXTURE0);

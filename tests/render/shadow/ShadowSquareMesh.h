@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "render/shader/ShaderTestSupport.h"
 
 namespace tavrin::test {
 
 // A horizontal square at height z, from -half to half on x and y, white in its colour and
-// textured with the given surface; the caster's is drawn with both windings.
+// textured with the given surface, as a grid of cells x cells quads (vertex lighting needs
+// vertices inside a light's reach); the caster's is drawn with both windings.
 class SquareMesh final : public KQShaderMesh {
 public:
     struct Vertex {
@@ -21,11 +23,30 @@ public:
         float u, v;
     };
 
-    SquareMesh(float half, float z, bool bothSides, plat::GfxDevice* device) : mBothSides(bothSides), mDevice(device) {
-        const float corners[4][2] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
-        for (int i = 0; i < 4; ++i) {
-            mVertices[i] = Vertex{corners[i][0], corners[i][1], z, 0u, 0xFFFFFFFFu, i == 1 || i == 2 ? 1.0f : 0.0f,
-                                  i >= 2 ? 1.0f : 0.0f};
+    // packedNormal: the vertices' normal in the packed form of the mesh vertices (0 for
+    // squares that are never lit).
+    SquareMesh(float half, float z, bool bothSides, plat::GfxDevice* device, std::uint32_t packedNormal = 0,
+               std::uint32_t cells = 1)
+        : mDevice(device) {
+        const std::uint32_t side = cells + 1;
+        for (std::uint32_t row = 0; row < side; ++row) {
+            for (std::uint32_t column = 0; column < side; ++column) {
+                const float u = static_cast<float>(column) / static_cast<float>(cells);
+                const float v = static_cast<float>(row) / static_cast<float>(cells);
+                mVertices.push_back(Vertex{-half + 2.0f * half * u, half - 2.0f * half * v, z, packedNormal,
+                                           0xFFFFFFFFu, u, v});
+            }
+        }
+        for (std::uint32_t row = 0; row < cells; ++row) {
+            for (std::uint32_t column = 0; column < cells; ++column) {
+                const auto at = [&](std::uint32_t r, std::uint32_t c) { return static_cast<std::uint16_t>(r * side + c); };
+                const std::uint16_t a = at(row, column), b = at(row, column + 1), c = at(row + 1, column + 1),
+                                    d = at(row + 1, column);
+                for (std::uint16_t index : {a, b, c, a, c, d}) mIndices.push_back(index);
+                if (bothSides) {
+                    for (std::uint16_t index : {a, c, b, a, d, c}) mIndices.push_back(index);
+                }
+            }
         }
     }
     const KQShaderMaterial& GetShaderMaterial() const override { return material; }
@@ -34,17 +55,18 @@ public:
     const KQTextureStage& GetDarkMapStage() const override { return mDarkMap; }
     void DrawGeometry(bool, bool) override {
         KQSelectVertexAttributeFormat(FindVertexDeclaration(2, false, false, false));
-        const plat::GfxStreamUP stream{mVertices, sizeof(Vertex), sizeof mVertices};
-        const std::uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-        EXPECT_EQ(mDevice->DrawStreamsUP(plat::kPrimTriangleList, mBothSides ? 4 : 2, 4, &stream, 1, indices),
+        const plat::GfxStreamUP stream{mVertices.data(), sizeof(Vertex),
+                                       mVertices.size() * sizeof(Vertex)};
+        EXPECT_EQ(mDevice->DrawStreamsUP(plat::kPrimTriangleList, static_cast<std::uint32_t>(mIndices.size() / 3),
+                                         static_cast<std::uint32_t>(mVertices.size()), &stream, 1, mIndices.data()),
                   plat::kGfxOk);
     }
 
     KQShaderMaterial material;
 
 private:
-    Vertex mVertices[4];
-    bool mBothSides;
+    std::vector<Vertex> mVertices;
+    std::vector<std::uint16_t> mIndices;
     plat::GfxDevice* mDevice;
     KQTextureStage mDarkMap;
 };
