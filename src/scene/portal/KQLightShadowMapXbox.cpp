@@ -226,7 +226,7 @@ void KQLightShadowMapXbox::RenderShadowMaps(KQLightShadowMapXbox* const* lights,
     SetViewportFrom(renderer, *sceneCamera);
 
     if (gShadowMapSettings.shadowMapDrawCam) {
-        const KQDebugCamera debugCamera{sceneCamera->GetViewMatrix(), sceneCamera->GetProjectionMatrix()};
+        const KQDebugCamera debugCamera = sceneCamera->GetDebugCamera();
         for (std::uint32_t i = 0; i < count; ++i) {
             if (!lights[i]) continue;
             KQVector3 corners[8];
@@ -242,7 +242,7 @@ void KQLightShadowMapXbox::DrawMaps(KQLightShadowMapXbox* const* lights, std::ui
     KQRenderer* renderer = gRenderer;
     plat::GfxDevice* device = renderer ? renderer->GetDevice() : nullptr;
     if (!device) return;
-    const KQDebugCamera debugCamera{sceneCamera.GetViewMatrix(), sceneCamera.GetProjectionMatrix()};
+    const KQDebugCamera debugCamera = sceneCamera.GetDebugCamera();
     // The screen quads are drawn by the fixed stages, not by the programs of the last draw.
     KQSetVertexShaderProgram(nullptr, nullptr, 0);
     KQSetPixelShaderDefinition(nullptr);
