@@ -38,16 +38,16 @@ void main() {
 // Texture stage 0 of the fixed-function pipeline: one colour and one alpha operation on
 // two arguments (diffuse, current, texture, texture factor; alpha replicated on request),
 // then the alpha test.
-const char* const kFragmentProgram = R"(#version 330 core
-in vec4 vColor;
+const char* const kFragmentHead = R"(#version 330 core
+)";
+// After the alpha test (kGlAlphaTestSource).
+const char* const kFragmentProgram = R"(in vec4 vColor;
 in vec2 vUV;
 uniform ivec3 uColorStage;
 uniform ivec3 uAlphaStage;
 uniform vec4 uTextureFactor;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
-uniform int uAlphaFunc;
-uniform float uAlphaRef;
 out vec4 oColor;
 vec4 Argument(int code, vec4 tex) {
     int which = code & 15;
@@ -63,22 +63,12 @@ vec4 Operate(ivec3 stage, vec4 tex) {
     if (stage.x == 7) return min(a + b, vec4(1.0));
     return vColor;
 }
-bool Passes(float a) {
-    if (uAlphaFunc == 0) return false;
-    if (uAlphaFunc == 1) return a < uAlphaRef;
-    if (uAlphaFunc == 2) return abs(a - uAlphaRef) < 0.5 / 255.0;
-    if (uAlphaFunc == 3) return a <= uAlphaRef;
-    if (uAlphaFunc == 4) return a > uAlphaRef;
-    if (uAlphaFunc == 5) return abs(a - uAlphaRef) >= 0.5 / 255.0;
-    if (uAlphaFunc == 6) return a >= uAlphaRef;
-    return true;
-}
 void main() {
     vec4 tex = uHasTexture != 0 ? texture(uTexture, vUV) : vec4(1.0);
     vec4 color = Operate(uColorStage, tex);
     vec4 alpha = Operate(uAlphaStage, tex);
     oColor = vec4(color.rgb, alpha.a);
-    if (!Passes(oColor.a)) discard;
+    if (!KQAlphaPasses(oColor.a)) discard;
 }
 )";
 
@@ -173,9 +163,9 @@ GLint Address(std::uint32_t value) {
     }
 }
 
-GLuint Compile(GLenum kind, const char* source) {
+GLuint Compile(GLenum kind, const char* const* parts, GLsizei count) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, count, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -211,8 +201,9 @@ public:
     bool Start(const GfxPresentParams& params) {
         if (!mContext->MakeCurrent()) return false;
         mS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexProgram);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentProgram);
+        const char* const fragment[3] = {kFragmentHead, kGlAlphaTestSource, kFragmentProgram};
+        GLuint vs = Compile(GL_VERTEX_SHADER, &kVertexProgram, 1);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, 3);
         if (!vs || !fs) return false;
         mProgram = glCreateProgram();
         glAttachShader(mProgram, vs);
