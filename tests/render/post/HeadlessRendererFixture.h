@@ -1,5 +1,6 @@
 // Image tests of the screen passes and shadows: a renderer on the headless GL backend with
-// the shader files of data/ and its default texture on the test's d: drive, frames read
+// the shader files of data/, its default texture and the post-processing textures on the
+// test's d: drive, frames read
 // back, and pictures compared with reference PNGs (TAVRIN_UPDATE_REFERENCES=1 writes them
 // anew: look at them).
 #pragma once
@@ -30,7 +31,11 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
             ASSERT_TRUE(WriteHostFile('d', "shaders/" + entry.path().filename().string(), Read(entry.path().string())));
         }
-        ASSERT_TRUE(WriteHostFile('d', "textures/white.kqb", Read(source + "/data/textures/white.kqb")));
+        // The default texture and the ones post-processing loads at start-up.
+        for (const char* texture : {"white.kqb", "colorremap.kqb", "zoomtexture.kqb", "zoommask.kqb"}) {
+            const std::string name = std::string("textures/") + texture;
+            ASSERT_TRUE(WriteHostFile('d', name, Read(source + "/data/" + name))) << name;
+        }
         mods.AddDiscMod();
         plat::SetGfxBackend(plat::GfxBackend::Headless);
         renderer = KQDirect3DRenderer::Create();
