@@ -179,6 +179,16 @@ void ZoomTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::u
     }
 }
 
+// The spot lights' attenuation map: full light on the cone's axis, smoothly down to none at
+// the cone's edge (the picture's inscribed circle) and beyond.
+void SpotTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float half = 0.5f * static_cast<float>(side);
+    const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
+    const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+    p[0] = p[1] = p[2] = Byte(t * t * (3.0f - 2.0f * t));
+    p[3] = 0xFF;
+}
+
 }  // namespace
 
 std::uint32_t PatternHeight(const std::string& name, std::uint32_t side) { return name == "colorremap" ? 8 : side; }
@@ -207,6 +217,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 SkyTexel(name, x, y, side, p);
             } else if (name == "scorch") {
                 ScorchTexel(x, y, side, p);
+            } else if (name == "spotatten") {
+                SpotTexel(x, y, side, p);
             } else if (name == "colorremap") {
                 RemapTexel(x, y, side, p);
             } else if (name == "zoomtint" || name == "zoommask") {
