@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "render/post/HeadlessRendererFixture.h"
 #include "render/post/KQPostBlits.h"
 #include "render/post/KQPostProcessingManager.h"
 #include "render/shader/KQShaderSystem.h"
+#include "support/HeadlessImageTest.h"
 
 namespace {
 

@@ -13,15 +13,12 @@
 
 #include "platform/gfx/PngFile.h"
 #include "render/KQLightSet.h"
-#include "render/KQRoomLights.h"
 #include "render/KQSavedRenderState.h"
-#include "render/post/HeadlessRendererFixture.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "render/shadow/KQProjectedShadowManager.h"
-#include "render/shadow/ShadowSquareMesh.h"
-#include "scene/geometry/KQMeshGeometry.h"
 #include "scene/light/ShadowMapTestSupport.h"
 #include "scene/model/KQShaderJoin.h"
+#include "support/HeadlessImageTest.h"
 
 namespace {
 
@@ -46,10 +43,7 @@ TEST_F(ShadowMapImageTest, ASquareShadowsTheGroundThroughTheLightsDepthMap) {
 
     // The scene camera looks straight down over 10 units; x right, y up on the picture.
     KQCamera camera;
-    camera.SetView(KQVector3(0.0f, 0.0f, 10.0f), KQVector3(0.0f, 0.0f, -1.0f), KQVector3(0.0f, 1.0f, 0.0f));
-    camera.SetOrthographic(10.0f, 10.0f * static_cast<float>(height) / static_cast<float>(width), 1.0f, 20.0f);
-    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
-    camera.UpdateMatrices();
+    tavrin::test::SetTopDownCamera(camera, 10.0f, 10.0f, width, height);
 
     // The room: the square as its only static node.
     tavrin::test::NotingModel model;
@@ -123,47 +117,18 @@ TEST_F(ShadowMapImageTest, ASquareShadowsTheGroundThroughTheLightsDepthMap) {
             }
         }
     }
-    const std::string reference = source + "/tests/scene/reference/shadow_map_spot.png";
-    if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
-        ASSERT_TRUE(plat::WritePng(reference.c_str(), kSide, kSide, small.data()));
-    }
-    std::uint32_t refWidth = 0, refHeight = 0;
-    std::vector<std::uint8_t> expected;
-    ASSERT_TRUE(plat::ReadPng(reference.c_str(), refWidth, refHeight, expected)) << reference;
-    ASSERT_EQ(expected.size(), small.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < small.size(); ++i) worst = std::max(worst, std::abs(small[i] - expected[i]));
-    EXPECT_LE(worst, 3);
-}
-
-class DimRoom final : public KQRoomLights {
-public:
-    KQColor* GetAmbientColor() override { return &mAmbient; }
-    KQColor* GetSunColor() override { return nullptr; }
-    KQVector3* GetSunDirection() override { return nullptr; }
-    const KQColor* GetCurrentAmbientColor() override { return &mAmbient; }
-
-private:
-    KQColor mAmbient{0.1f, 0.1f, 0.1f, 1.0f};
-};
-
-// The scene camera of both tests: straight down over 10 units, x right, y up on the picture.
-void SetTopCamera(KQCamera& camera, std::uint32_t width, std::uint32_t height) {
-    camera.SetView(KQVector3(0.0f, 0.0f, 10.0f), KQVector3(0.0f, 0.0f, -1.0f), KQVector3(0.0f, 1.0f, 0.0f));
-    camera.SetOrthographic(10.0f, 10.0f * static_cast<float>(height) / static_cast<float>(width), 1.0f, 20.0f);
-    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
-    camera.UpdateMatrices();
+    ExpectReference(small, kSide, "shadow_map_spot.png", "scene");
 }
 
 TEST_F(ShadowMapImageTest, TheShadersDarkenTheFloorBehindTheCrateWithTheLightsMap) {
-    const std::uint32_t up = KQPackNormal(KQVector3(0.0f, 0.0f, 1.0f));
+    const std::uint32_t up = tavrin::test::PackNormal(0.0f, 0.0f, 1.0f);
     SquareMesh floor(4.0f, 0.0f, false, device, up, 32);
     SquareMesh crate(1.0f, 2.0f, true, device, up, 8);
     floor.material.baseStage = KQTextureStage(Solid("floor", 200, 200, 190), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
     crate.material.baseStage = KQTextureStage(Solid("crate", 220, 160, 90), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
     TestShader shader;
     KQCamera camera;
-    SetTopCamera(camera, width, height);
+    tavrin::test::SetTopDownCamera(camera, 10.0f, 10.0f, width, height);
 
     tavrin::test::NotingModel model;
     model.onDraw = [&](KQCamera* drawCamera) { DrawWith(shader, crate, *drawCamera); };
@@ -174,8 +139,7 @@ TEST_F(ShadowMapImageTest, TheShadersDarkenTheFloorBehindTheCrateWithTheLightsMa
     auto light = tavrin::test::MakeShadowMapLight(KQVector3(1.5f, 1.0f, 6.0f), KQVector3(-0.25f, -0.17f, -1.0f), 256,
                                                   256, 40.0f, 12.0f, 1.0f);
     // Only the spot light lights the scene, over a dim ambient light.
-    DimRoom dim;
-    KQRoomLights* previousRoom = KQRoomLights::Set(&dim);
+    tavrin::test::AmbientRoom dim(0.1f);
     gCoreShaderSettings.useMultipassPipeline = true;
     // The squares' white vertex colours are no baked light.
     gCoreShaderSettings.darkMapEnable = false;
@@ -216,7 +180,6 @@ TEST_F(ShadowMapImageTest, TheShadersDarkenTheFloorBehindTheCrateWithTheLightsMa
     EXPECT_EQ(At(shown, 400, 300, 0), At(with, 400, 300, 0));
     lights.RemoveRoomLight(light.get());
     sun = savedSun;
-    KQRoomLights::Set(previousRoom);
     gCoreShaderSettings = KQCoreShaderSettings();
     floor.material = KQShaderMaterial();
     crate.material = KQShaderMaterial();
