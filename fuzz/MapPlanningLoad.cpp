@@ -97,10 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KQSimMAPLoader::CopyCollisionChunks(map, scene);
     // Every stored index names a vertex of its chunk.
     for (std::uint32_t c = 0; c < scene.GetNumCollisionChunks(); ++c) {
-        const KQSimCollisionChunk& chunk = scene.GetCollisionChunk(c);
-        for (const KQSimCollisionGroup& group : chunk.mGroupArray) {
-            for (std::uint32_t i = 0; i < group.GetNumIndices(); ++i) {
-                if (group.GetIndex(i) != 0 && group.GetIndex(i) >= chunk.mVertexArray.size()) std::abort();
+        const KQCollisionChunk& chunk = scene.GetCollisionChunk(c);
+        for (std::uint32_t g = 0; g < chunk.GetNumGroups(); ++g) {
+            const KQCollisionGroup& group = chunk.GetGroup(g);
+            for (std::uint32_t i = 0; i < SimScene::TriangleIndexCount(group); ++i) {
+                if (group.GetIndex(i) != 0 && group.GetIndex(i) >= chunk.GetNumVertices()) std::abort();
             }
         }
     }

@@ -13,11 +13,12 @@
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
-#include "world/physics/KQSimCollisionChunk.h"
+#include "render/resources/KQCollisionChunk.h"
 
 class SimScenePhysics {
 public:
     static constexpr int kNumShapeGroups = 128;
+    static constexpr std::uint32_t kShapeGroupMask = 0x7F;
     static constexpr int kNumHumanShapes = 4;  // 0 upright, 1 crouched, 2 prone, 3 riding (crouched)
 
     // What the world is made from; the defaults are the game's.
@@ -41,9 +42,9 @@ public:
     // shape group's tree is read from it in ascending group order (a tree that does not
     // read is built instead, and the answer is false: the cache is stale). sceneBox: the
     // box of all collision geometry.
-    bool InitializeHavokWorld(const KQSimCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
+    bool InitializeHavokWorld(const KQCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
                               std::istream* sht, const Settings& settings);
-    bool InitializeHavokWorld(const KQSimCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
+    bool InitializeHavokWorld(const KQCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
                               std::istream* sht) {
         return InitializeHavokWorld(chunks, numChunks, sceneBox, sht, Settings());
     }

@@ -13,6 +13,11 @@
 
 SimScene* SimScene::sInstance = nullptr;
 
+std::uint32_t SimScene::TriangleIndexCount(const KQCollisionGroup& group) {
+    // The surface word after the indices is not one of them.
+    return group.GetNumIndices() / 3 * 3;
+}
+
 SimScene* SimScene::Create() {
     if (!sInstance) sInstance = new SimScene();
     return sInstance;
@@ -108,7 +113,7 @@ bool SimScene::CheckChunk(std::uint32_t chunkIndex) const {
 
 bool SimScene::CheckGroup(std::uint32_t chunkIndex, std::uint32_t groupIndex) const {
     return CheckChunk(chunkIndex) &&
-           KQVERIFY_TEXT(groupIndex < mCollisionChunks[chunkIndex].mGroupArray.size(),
+           KQVERIFY_TEXT(groupIndex < mCollisionChunks[chunkIndex].GetNumGroups(),
                          "groupIndex<mCollisionChunkArray[chunkIndex].mGroupArray.size()");
 }
 
@@ -120,26 +125,26 @@ void SimScene::SetNumCollisionChunks(std::uint32_t n) {
 void SimScene::SetCollisionChunkVertexCount(std::uint32_t chunkIndex, const KQString&, std::uint32_t vertexCount,
                                             bool isForestChunk) {
     if (!CheckChunk(chunkIndex)) return;
-    KQSimCollisionChunk& chunk = mCollisionChunks[chunkIndex];
-    chunk.mVertexArray.assign(vertexCount, KQVector3(0.0f, 0.0f, 0.0f));
-    chunk.mIsForestChunk = isForestChunk;
+    KQCollisionChunk& chunk = mCollisionChunks[chunkIndex];
+    chunk.GetVertexArray().assign(vertexCount, KQVector3(0.0f, 0.0f, 0.0f));
+    chunk.SetFlag(isForestChunk);
 }
 
 void SimScene::SetCollisionChunkVertex(std::uint32_t chunkIndex, std::uint32_t vertexIndex,
                                        const KQVector3& position) {
     if (!CheckChunk(chunkIndex)) return;
-    KQSimCollisionChunk& chunk = mCollisionChunks[chunkIndex];
-    if (!KQVERIFY_TEXT(vertexIndex < chunk.mVertexArray.size(),
+    KQCollisionChunk& chunk = mCollisionChunks[chunkIndex];
+    if (!KQVERIFY_TEXT(vertexIndex < chunk.GetNumVertices(),
                        "vertexIndex<mCollisionChunkArray[chunkIndex].mVertexArray.size()")) {
         return;
     }
-    chunk.mVertexArray[vertexIndex] = position;
+    chunk.GetVertexArray()[vertexIndex] = position;
     if (KQSimRoom* outdoors = GetRoom(0)) outdoors->GetBoundingBox().AddPoint(position);
 }
 
 void SimScene::SetCollisionChunkGroupCount(std::uint32_t chunkIndex, std::uint32_t groupCount) {
     if (!CheckChunk(chunkIndex)) return;
-    mCollisionChunks[chunkIndex].mGroupArray.assign(groupCount, KQSimCollisionGroup());
+    mCollisionChunks[chunkIndex].GetGroupArray().assign(groupCount, KQCollisionGroup());
 }
 
 std::uint32_t SimScene::ComputeShapeGroup(std::uint32_t mapFlags, std::int32_t surfaceProperty, bool forest) {
@@ -161,27 +166,33 @@ void SimScene::SetCollisionGroup(std::uint32_t chunkIndex, std::uint32_t groupIn
                                  std::int32_t surfaceProperty, std::uint32_t numIndices) {
     if (!CheckGroup(chunkIndex, groupIndex)) return;
     KQASSERT(surfaceProperty>=-1);
-    KQSimCollisionChunk& chunk = mCollisionChunks[chunkIndex];
-    KQSimCollisionGroup& group = chunk.mGroupArray[groupIndex];
-    group.mFlags = ComputeShapeGroup(mapFlags, surfaceProperty, chunk.mIsForestChunk);
-    group.mSurfaceProperty =
-        surfaceProperty < 0 || surfaceProperty > kMaxSurfaceProperty ? 0 : surfaceProperty;
-    // SetIndexCount places the packed surface word (the surface, room 0) after the indices.
-    group.SetIndexCount(numIndices, chunk.mVertexArray.size() <= 65535);
+    KQCollisionChunk& chunk = mCollisionChunks[chunkIndex];
+    KQCollisionGroup& group = chunk.GetGroup(groupIndex);
+    group.wallProperties = ComputeShapeGroup(mapFlags, surfaceProperty, chunk.GetFlag());
+    group.surfacePropertyId = surfaceProperty < 0 || surfaceProperty > kMaxSurfaceProperty ? 0 : surfaceProperty;
+    // The packed surface word (the surface, room 0) lies right after the last index, where
+    // the ray cast reads it back from the physics world's shared index array.
+    const bool narrow = chunk.GetNumVertices() <= 65535;
+    if (numIndices == 0) {
+        group.SetIndexCount(0, narrow);
+        return;
+    }
+    group.SetIndexCount(numIndices + 1, narrow);
+    group.SetIndex(numIndices, PackSurfaceInfo(static_cast<std::uint32_t>(group.surfacePropertyId), 0));
 }
 
 void SimScene::SetCollisionTriangle(std::uint32_t chunkIndex, std::uint32_t groupIndex, std::uint32_t triangleIndex,
                                     std::uint32_t v0Index, std::uint32_t v1Index, std::uint32_t v2Index) {
     if (!CheckGroup(chunkIndex, groupIndex)) return;
-    KQSimCollisionChunk& chunk = mCollisionChunks[chunkIndex];
-    KQSimCollisionGroup& group = chunk.mGroupArray[groupIndex];
-    const std::size_t vertices = chunk.mVertexArray.size();
-    bool ok = KQVERIFY_TEXT(triangleIndex < group.GetNumIndices() / 3,
+    KQCollisionChunk& chunk = mCollisionChunks[chunkIndex];
+    KQCollisionGroup& group = chunk.GetGroup(groupIndex);
+    const std::size_t vertices = chunk.GetNumVertices();
+    bool ok = KQVERIFY_TEXT(triangleIndex < TriangleIndexCount(group) / 3,
                             "triangleIndex<mCollisionChunkArray[chunkIndex].mGroupArray[groupIndex].GetNumIndices()/3");
     ok = KQVERIFY_TEXT(v0Index < vertices, "v0Index<mCollisionChunkArray[chunkIndex].mVertexArray.size()") && ok;
     ok = KQVERIFY_TEXT(v1Index < vertices, "v1Index<mCollisionChunkArray[chunkIndex].mVertexArray.size()") && ok;
     ok = KQVERIFY_TEXT(v2Index < vertices, "v2Index<mCollisionChunkArray[chunkIndex].mVertexArray.size()") && ok;
-    if (group.mUses16Bit) {
+    if (group.sixteenBitIndices) {
         ok = KQVERIFY(v0Index<=65535) && ok;
         ok = KQVERIFY(v1Index<=65535) && ok;
         ok = KQVERIFY(v2Index<=65535) && ok;
@@ -238,10 +249,8 @@ void SimScene::Load() {
 
 std::uint32_t SimScene::GetMemoryUsage() const {
     std::size_t bytes = mNavigationMesh->GetMemoryUsage();
-    for (const KQSimCollisionChunk& chunk : mCollisionChunks) {
-        bytes += sizeof(KQSimCollisionChunk) + chunk.mVertexArray.capacity() * sizeof(KQVector3) +
-                 chunk.mGroupArray.capacity() * sizeof(KQSimCollisionGroup);
-        for (const KQSimCollisionGroup& group : chunk.mGroupArray) bytes += group.mIndexWords.capacity() * 2;
+    for (const KQCollisionChunk& chunk : mCollisionChunks) {
+        bytes += chunk.GetMemorySize();  // its record, vertex slots, group slots and index words
     }
     return static_cast<std::uint32_t>(bytes);
 }
@@ -249,11 +258,12 @@ std::uint32_t SimScene::GetMemoryUsage() const {
 void SimScene::LogMemoryStats() const {
     mNavigationMesh->LogMemoryStats();
     std::uint32_t vertices = 0, groups = 0, indices16 = 0, indices32 = 0;
-    for (const KQSimCollisionChunk& chunk : mCollisionChunks) {
-        vertices += static_cast<std::uint32_t>(chunk.mVertexArray.size());
-        groups += static_cast<std::uint32_t>(chunk.mGroupArray.size());
-        for (const KQSimCollisionGroup& group : chunk.mGroupArray) {
-            (group.mUses16Bit ? indices16 : indices32) += group.GetNumIndices();
+    for (const KQCollisionChunk& chunk : mCollisionChunks) {
+        vertices += chunk.GetNumVertices();
+        groups += chunk.GetNumGroups();
+        for (std::uint32_t g = 0; g < chunk.GetNumGroups(); ++g) {
+            const KQCollisionGroup& group = chunk.GetGroup(g);
+            (group.sixteenBitIndices ? indices16 : indices32) += TriangleIndexCount(group);
         }
     }
     std::uint32_t total = 0;
@@ -262,9 +272,9 @@ void SimScene::LogMemoryStats() const {
         total += count * size;
     };
     line("  KQCollisionChunk: ", GetNumCollisionChunks(), " CollisionChunks at ",
-         static_cast<std::uint32_t>(sizeof(KQSimCollisionChunk)));
+         static_cast<std::uint32_t>(sizeof(KQCollisionChunk)));
     line("  KQCollisionChunk Verts: ", vertices, " Verts at ", static_cast<std::uint32_t>(sizeof(KQVector3)));
-    line("  KQCollisionGroup: ", groups, " Collision Groups at ", static_cast<std::uint32_t>(sizeof(KQSimCollisionGroup)));
+    line("  KQCollisionGroup: ", groups, " Collision Groups at ", static_cast<std::uint32_t>(sizeof(KQCollisionGroup)));
     line("  KQCollisionGroup 16-bit Indices: ", indices16, " Indices at ", 2u);
     line("  KQCollisionGroup 32-bit Indices: ", indices32, " Indices at ", 4u);
     KQChannelLine(0, "Total SimScene collision data:  ", total);

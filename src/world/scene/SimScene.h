@@ -12,7 +12,7 @@
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "world/ISimScene.h"
-#include "world/physics/KQSimCollisionChunk.h"
+#include "render/resources/KQCollisionChunk.h"
 #include "world/physics/SimScenePhysics.h"
 
 class ISimBodyOwner;
@@ -104,12 +104,14 @@ public:
     void SetCollisionTriangle(std::uint32_t chunkIndex, std::uint32_t groupIndex, std::uint32_t triangleIndex,
                               std::uint32_t v0Index, std::uint32_t v1Index, std::uint32_t v2Index);
     std::uint32_t GetNumCollisionChunks() const { return static_cast<std::uint32_t>(mCollisionChunks.size()); }
-    const KQSimCollisionChunk& GetCollisionChunk(std::uint32_t index) const { return mCollisionChunks[index]; }
+    const KQCollisionChunk& GetCollisionChunk(std::uint32_t index) const { return mCollisionChunks[index]; }
 
     // The shape group of a map group: map flags 0x08/0x10/0x20/0x40 give bits 0/1/2/6, the
     // surface's kind 2 or 8 bits 3 or 4, a forest chunk bit 5.
     static std::uint32_t ComputeShapeGroup(std::uint32_t mapFlags, std::int32_t surfaceProperty, bool forest);
     static std::uint16_t PackSurfaceInfo(std::uint32_t propType, std::uint32_t roomIndex);
+    // The indices of a scene group's triangles, without the packed surface word after them.
+    static std::uint32_t TriangleIndexCount(const KQCollisionGroup& group);
     static void UnpackSurfaceInfo(std::uint32_t word, std::uint32_t* propType, std::uint32_t* roomIndex);
 
     // The scene box from the rooms' boxes; then the physics world over the chunks.
@@ -162,7 +164,7 @@ private:
     int mNumRoomNames = 0;
     KQArray<KQSimRoom*> mRooms{16};
     KQBoundbox mBounds;
-    std::vector<KQSimCollisionChunk> mCollisionChunks;
+    std::vector<KQCollisionChunk> mCollisionChunks;
     SimScenePhysics* mPhysics;
     std::uint32_t mStepCount = 0;
     NavigationMesh* mNavigationMesh;

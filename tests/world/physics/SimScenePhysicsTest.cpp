@@ -10,17 +10,19 @@
 namespace {
 
 // A chunk of a 20 x 20 m floor at z 0: one group per shape group asked for.
-KQSimCollisionChunk Floor(const std::vector<std::uint32_t>& shapeGroups, bool wide = false) {
-    KQSimCollisionChunk chunk;
-    chunk.mVertexArray = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+KQCollisionChunk Floor(const std::vector<std::uint32_t>& shapeGroups, bool wide = false) {
+    KQCollisionChunk chunk;
+    chunk.GetVertexArray() = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
     for (std::uint32_t shapeGroup : shapeGroups) {
-        KQSimCollisionGroup group;
-        group.mFlags = shapeGroup;
-        group.mSurfaceProperty = 5;
-        group.SetIndexCount(6, !wide);
-        const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-        for (std::uint32_t i = 0; i < 6; ++i) group.SetIndex(i, indices[i]);
-        chunk.mGroupArray.push_back(group);
+        KQCollisionGroup group;
+        group.wallProperties = shapeGroup;
+        group.surfacePropertyId = 5;
+        group.sixteenBitIndices = !wide;
+        for (std::uint16_t index : {0, 1, 2, 0, 2, 3}) {
+            group.indexWords.push_back(index);
+            if (wide) group.indexWords.push_back(0);  // the high word, low word first
+        }
+        chunk.GetGroupArray().push_back(group);
     }
     return chunk;
 }
@@ -39,13 +41,13 @@ TEST(SimScenePhysics, OneBodyPerNonEmptyShapeGroupAndTheBroadPhaseBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimScenePhysics physics;
-        const KQSimCollisionChunk chunks[2] = {Floor(c.groups), Floor(c.groups, true)};
+        const KQCollisionChunk chunks[2] = {Floor(c.groups), Floor(c.groups, true)};
         EXPECT_FALSE(physics.InitializeHavokWorld(chunks, 2, Box(1.0f), nullptr));
         EXPECT_EQ(physics.GetNumStaticBodies(), c.bodies);
         EXPECT_EQ(physics.GetHavokWorld()->GetNumBodies(), c.bodies);
     }
     SimScenePhysics flat, tall;
-    const KQSimCollisionChunk chunk = Floor({0});
+    const KQCollisionChunk chunk = Floor({0});
     flat.InitializeHavokWorld(&chunk, 1, Box(20.0f), nullptr);
     EXPECT_FLOAT_EQ(flat.GetBroadPhaseBox().GetMax().z, 300.0f);
     tall.InitializeHavokWorld(&chunk, 1, Box(450.0f), nullptr);
@@ -55,7 +57,7 @@ TEST(SimScenePhysics, OneBodyPerNonEmptyShapeGroupAndTheBroadPhaseBox) {
 TEST(SimScenePhysics, AShapeGroupHoldsAtMost4095SubParts) {
     tavrin::test::AssertRecorder asserts;
     tavrin::test::ChannelCapture artists(2);
-    std::vector<KQSimCollisionChunk> chunks(4095, Floor({6}));
+    std::vector<KQCollisionChunk> chunks(4095, Floor({6}));
     {
         SimScenePhysics physics;
         physics.InitializeHavokWorld(chunks.data(), static_cast<std::uint32_t>(chunks.size()), Box(1), nullptr);
@@ -79,7 +81,7 @@ TEST(SimScenePhysics, HumanShapesStepAndBodies) {
     EXPECT_FALSE(physics.AddRigidBody(nullptr));
     EXPECT_TRUE(asserts.Fired("rigidBody"));
 
-    const KQSimCollisionChunk chunk = Floor({0});
+    const KQCollisionChunk chunk = Floor({0});
     physics.InitializeHavokWorld(&chunk, 1, Box(1), nullptr);
     plat::phys::CapsuleShape* prone = physics.GetHumanShape(2);
     EXPECT_FLOAT_EQ(prone->GetVertex(0)[0], -0.9f);
@@ -113,7 +115,7 @@ TEST(SimScenePhysics, HumanShapesStepAndBodies) {
 }
 
 TEST(SimScenePhysics, TreesComeBackFromTheCacheAndABadOneIsRebuilt) {
-    const KQSimCollisionChunk chunks[1] = {Floor({0, 3})};
+    const KQCollisionChunk chunks[1] = {Floor({0, 3})};
     SimScenePhysics first;
     first.InitializeHavokWorld(chunks, 1, Box(1), nullptr);
     std::ostringstream out;

@@ -76,16 +76,16 @@ TEST(KQSimMAPLoader, ChunksAreTransformedIntoTheScene) {
     scene.AddRoom(new KQSimRoom(KQString("outdoors"), nullptr));
     EXPECT_TRUE(KQSimMAPLoader::CopyCollisionChunks(map, scene));
     ASSERT_EQ(scene.GetNumCollisionChunks(), 1u);
-    const KQSimCollisionChunk& stored = scene.GetCollisionChunk(0);
-    EXPECT_TRUE(stored.mIsForestChunk);
+    const KQCollisionChunk& stored = scene.GetCollisionChunk(0);
+    EXPECT_TRUE(stored.GetFlag());
     const KQVector3 expected = transform.TransformPoint(KQVector3(1, 0, 0));
-    EXPECT_NEAR(stored.mVertexArray[1].x, expected.x, 1e-4f);
-    EXPECT_NEAR(stored.mVertexArray[1].y, expected.y, 1e-4f);
-    EXPECT_NEAR(std::fabs(stored.mVertexArray[1].x - 100.0f) + std::fabs(stored.mVertexArray[1].y), 2.0f, 1e-4f);
-    ASSERT_EQ(stored.mGroupArray.size(), 1u);
-    EXPECT_EQ(stored.mGroupArray[0].mFlags, 0x22u);  // map flag 0x10 and the forest
-    EXPECT_EQ(stored.mGroupArray[0].GetNumIndices(), 6u);
-    EXPECT_EQ(stored.mGroupArray[0].GetIndex(3), 2u);
+    EXPECT_NEAR(stored.GetVertices()[1].x, expected.x, 1e-4f);
+    EXPECT_NEAR(stored.GetVertices()[1].y, expected.y, 1e-4f);
+    EXPECT_NEAR(std::fabs(stored.GetVertices()[1].x - 100.0f) + std::fabs(stored.GetVertices()[1].y), 2.0f, 1e-4f);
+    ASSERT_EQ(stored.GetNumGroups(), 1u);
+    EXPECT_EQ(stored.GetGroup(0).wallProperties, 0x22u);  // map flag 0x10 and the forest
+    EXPECT_EQ(SimScene::TriangleIndexCount(stored.GetGroup(0)), 6u);
+    EXPECT_EQ(stored.GetGroup(0).GetIndex(3), 2u);
     // The outdoors' box holds the transformed chunk.
     EXPECT_FLOAT_EQ(scene.GetRoom(0)->GetBoundingBox().GetMin().z, 5.0f);
 }

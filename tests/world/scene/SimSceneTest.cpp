@@ -48,20 +48,20 @@ TEST(SimScene, IndexWidthSurfaceAndShapeGroup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vertices << " vertices, surface " << c.surface);
         OneTriangleChunk(scene, c.vertices, c.mapFlags, c.surface, c.forest);
-        const KQSimCollisionGroup& group = scene.GetCollisionChunk(0).mGroupArray[0];
-        EXPECT_EQ(group.mUses16Bit, c.uses16Bit);
-        EXPECT_EQ(group.mSurfaceProperty, c.storedSurface);
-        EXPECT_EQ(group.mFlags, c.shapeGroup);
-        EXPECT_EQ(group.GetNumIndices(), 3u);
+        const KQCollisionGroup& group = scene.GetCollisionChunk(0).GetGroup(0);
+        EXPECT_EQ(group.sixteenBitIndices, c.uses16Bit);
+        EXPECT_EQ(group.surfacePropertyId, c.storedSurface);
+        EXPECT_EQ(group.wallProperties, c.shapeGroup);
+        EXPECT_EQ(SimScene::TriangleIndexCount(group), 3u);
         // The packed surface word after the indices: the surface, room 0.
-        EXPECT_EQ(group.mIndexWords[c.uses16Bit ? 3 : 6], c.storedSurface);
+        EXPECT_EQ(group.indexWords[c.uses16Bit ? 3 : 6], c.storedSurface);
     }
     EXPECT_TRUE(asserts.None());
     // A 32-bit triangle keeps indices beyond 16 bits.
     OneTriangleChunk(scene, 70000, 0, 1);
     scene.SetCollisionTriangle(0, 0, 0, 69999, 1, 65536);
-    EXPECT_EQ(scene.GetCollisionChunk(0).mGroupArray[0].GetIndex(0), 69999u);
-    EXPECT_EQ(scene.GetCollisionChunk(0).mGroupArray[0].GetIndex(2), 65536u);
+    EXPECT_EQ(scene.GetCollisionChunk(0).GetGroup(0).GetIndex(0), 69999u);
+    EXPECT_EQ(scene.GetCollisionChunk(0).GetGroup(0).GetIndex(2), 65536u);
     EXPECT_EQ(SimScene::PackSurfaceInfo(0x1AB, 3), 0x3AB);
     std::uint32_t prop = 0, room = 0;
     SimScene::UnpackSurfaceInfo(0x12345, &prop, &room);
@@ -86,10 +86,10 @@ TEST(SimScene, BuildingCallsOutOfRangeStoreNothing) {
     scene.SetCollisionTriangle(0, 0, 0, 0, 1, 3);
     EXPECT_TRUE(asserts.Fired("v2Index<mCollisionChunkArray[chunkIndex].mVertexArray.size()"));
     scene.SetCollisionChunkGroupCount(2, 4);
-    const KQSimCollisionChunk& chunk = scene.GetCollisionChunk(0);
-    EXPECT_EQ(chunk.mGroupArray.size(), 1u);
-    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(chunk.mGroupArray[0].GetIndex(i), 0u);
-    for (const KQVector3& v : chunk.mVertexArray) EXPECT_EQ(v.x, 0.0f);
+    const KQCollisionChunk& chunk = scene.GetCollisionChunk(0);
+    EXPECT_EQ(chunk.GetNumGroups(), 1u);
+    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(chunk.GetGroup(0).GetIndex(i), 0u);
+    for (std::uint32_t v = 0; v < chunk.GetNumVertices(); ++v) EXPECT_EQ(chunk.GetVertices()[v].x, 0.0f);
     // Nothing reached the outdoors' box either.
     EXPECT_GT(scene.GetRoom(0)->GetBoundingBox().GetMin().x, scene.GetRoom(0)->GetBoundingBox().GetMax().x);
 }
@@ -128,7 +128,7 @@ TEST(SimScene, MemoryUsageAndStatistics) {
     SimScene scene;
     const std::uint32_t empty = scene.GetMemoryUsage();
     tavrin::test::BuildFloorAndWall(scene);
-    EXPECT_GE(scene.GetMemoryUsage(), empty + sizeof(KQSimCollisionChunk) + 8 * sizeof(KQVector3) + 2 * 7 * 2);
+    EXPECT_GE(scene.GetMemoryUsage(), empty + sizeof(KQCollisionChunk) + 8 * sizeof(KQVector3) + 2 * 7 * 2);
     tavrin::test::ChannelCapture log(0);
     scene.LogMemoryStats();
     EXPECT_NE(log.Text().find("  KQCollisionChunk Verts: 8 Verts at 12 bytes = 96 bytes\n"), std::string::npos);
