@@ -173,6 +173,9 @@ void SimScene::SetCollisionGroup(std::uint32_t chunkIndex, std::uint32_t groupIn
     // The packed surface word (the surface, room 0) lies right after the last index, where
     // the ray cast reads it back from the physics world's shared index array.
     const bool narrow = chunk.GetNumVertices() <= 65535;
+    // Only whole triangles are kept: the word after them must be the surface word, never
+    // read as an index.
+    numIndices -= numIndices % 3;
     if (numIndices == 0) {
         group.SetIndexCount(0, narrow);
         return;

@@ -57,6 +57,13 @@ TEST(SimScene, IndexWidthSurfaceAndShapeGroup) {
         EXPECT_EQ(group.indexWords[c.uses16Bit ? 3 : 6], c.storedSurface);
     }
     EXPECT_TRUE(asserts.None());
+    // Indices not in threes keep their whole triangles, then the surface word.
+    scene.SetNumCollisionChunks(1);
+    scene.SetCollisionChunkVertexCount(0, KQString("c"), 3, false);
+    scene.SetCollisionChunkGroupCount(0, 1);
+    scene.SetCollisionGroup(0, 0, 0, 40, 5);
+    EXPECT_EQ(scene.GetCollisionChunk(0).GetGroup(0).indexWords.size(), 4u);
+    EXPECT_EQ(scene.GetCollisionChunk(0).GetGroup(0).indexWords[3], 40);
     // A 32-bit triangle keeps indices beyond 16 bits.
     OneTriangleChunk(scene, 70000, 0, 1);
     scene.SetCollisionTriangle(0, 0, 0, 69999, 1, 65536);
