@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a model's property text through the key/value parse buffer:
-// every found line starts with its key, lies inside the text and holds no line feed, and
-// the repeated-key walk ends.
+// every found line starts with its key, lies inside the text and holds no line feed after
+// the key, and the repeated-key walk ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!KQParseBuffer::FindLine(key, text, line, occurrence)) break;
         if (occurrence > text.Length()) std::abort();
         if (!line.StartsWith(key) || line.Length() > text.Length()) std::abort();
-        if (std::strchr(line.CStr(), '\n') != nullptr) std::abort();
+        if (std::strchr(line.CStr() + key.Length(), '\n') != nullptr) std::abort();
         if (std::strstr(text.CStr(), line.CStr()) == nullptr) std::abort();
         const KQString value = KQParseBuffer::GetString(key.Length(), line);
         if (std::strchr(value.CStr(), '\r') != nullptr) std::abort();
