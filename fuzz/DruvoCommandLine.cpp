@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/kernel/KernelDevMonitor.h"
-#include "sim/debuglink/DruvoAccess.h"
+#include "simulation/druvo/DruvoAccess.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "sim/barrage/BarrageEffect.h"
-#include "sim/barrage/BarrageManager.h"
+#include "simulation/barrage/BarrageEffect.h"
+#include "simulation/barrage/BarrageManager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sim/debuglink/DruvoAccess.h"
+#include "simulation/druvo/DruvoAccess.h"
 
 #include <atomic>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "platform/kernel/KernelDebug.h"
 #include "platform/kernel/KernelDevMonitor.h"
-#include "sim/debuglink/IDruvoTargets.h"
+#include "simulation/druvo/IDruvoTargets.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sim/debuglink/DruvoRecords.h"
+#include "simulation/druvo/DruvoRecords.h"
 
 #include "core/debug/KQAssertText.h"
 

@@ -1,9 +1,9 @@
-#include "sim/barrage/BarrageManager.h"
+#include "simulation/barrage/BarrageManager.h"
 
 #include "core/debug/KQAssertText.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "sim/barrage/BarrageEffect.h"
+#include "simulation/barrage/BarrageEffect.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/console/ConsoleTestSupport.h"
 #include "platform/kernel/KernelDevMonitor.h"
-#include "sim/debuglink/DruvoAccess.h"
-#include "sim/debuglink/IDruvoTargets.h"
+#include "simulation/druvo/DruvoAccess.h"
+#include "simulation/druvo/IDruvoTargets.h"
 #include "support/TestDrives.h"
 
 namespace {
