@@ -120,6 +120,10 @@ void KQFieldXMLReader::U16(const char* xml, const char*, std::uint16_t& value) {
     if (Is(xml)) value = static_cast<std::uint16_t>(KQDataValues::ReadInt(mTag.GetContent()));
 }
 
+void KQFieldXMLReader::U8(const char* xml, const char*, std::uint8_t& value) {
+    if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(mTag.GetContent()));
+}
+
 void KQFieldXMLReader::Float(const char* xml, const char*, float& value, const char*) {
     if (Is(xml)) ReadFinite(mTag.GetContent(), value, mWho, mFile, xml);
 }
@@ -157,6 +161,10 @@ void KQFieldXMLWriter::UInt(const char* xml, const char*, const std::uint32_t& v
 }
 
 void KQFieldXMLWriter::U16(const char* xml, const char*, const std::uint16_t& value) {
+    if (xml) KQDataValues::AddULong(mParent, xml, value);
+}
+
+void KQFieldXMLWriter::U8(const char* xml, const char*, const std::uint8_t& value) {
     if (xml) KQDataValues::AddULong(mParent, xml, value);
 }
 
@@ -201,6 +209,10 @@ void KQFieldBinaryReader::UInt(const char*, const char*, std::uint32_t& value) {
 
 void KQFieldBinaryReader::U16(const char*, const char*, std::uint16_t& value) {
     if (KQHasBytes(mIn, 2, mWho)) KQReadUInt16(mIn, &value);
+}
+
+void KQFieldBinaryReader::U8(const char*, const char*, std::uint8_t& value) {
+    if (KQHasBytes(mIn, 1, mWho)) KQReadByte(mIn, &value);
 }
 
 void KQFieldBinaryReader::Float(const char* xml, const char* label, float& value, const char*) {
@@ -255,6 +267,8 @@ void KQFieldBinaryWriter::U16(const char*, const char*, const std::uint16_t& val
     KQWriteUInt16(mOut, &value);
 }
 
+void KQFieldBinaryWriter::U8(const char*, const char*, const std::uint8_t& value) { KQWriteByte(mOut, &value); }
+
 void KQFieldBinaryWriter::Float(const char*, const char*, const float& value, const char*) {
     KQWriteFloat(mOut, &value);
 }
@@ -282,6 +296,10 @@ void KQFieldPrinter::UInt(const char*, const char* label, const std::uint32_t& v
 
 void KQFieldPrinter::U16(const char*, const char* label, const std::uint16_t& value) {
     if (label) mOut << label << value << '\n';
+}
+
+void KQFieldPrinter::U8(const char*, const char* label, const std::uint8_t& value) {
+    if (label) mOut << label << static_cast<unsigned>(value) << '\n';
 }
 
 void KQFieldPrinter::Float(const char*, const char* label, const float& value, const char*) {

@@ -83,6 +83,7 @@ public:
     void Int(const char* xml, const char* label, std::int32_t& value);
     void UInt(const char* xml, const char* label, std::uint32_t& value);
     void U16(const char* xml, const char* label, std::uint16_t& value);
+    void U8(const char* xml, const char* label, std::uint8_t& value);
     void Float(const char* xml, const char* label, float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
@@ -121,6 +122,7 @@ public:
     void Int(const char* xml, const char* label, const std::int32_t& value);
     void UInt(const char* xml, const char* label, const std::uint32_t& value);
     void U16(const char* xml, const char* label, const std::uint16_t& value);
+    void U8(const char* xml, const char* label, const std::uint8_t& value);
     void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
@@ -146,6 +148,7 @@ public:
     void Int(const char* xml, const char* label, std::int32_t& value);
     void UInt(const char* xml, const char* label, std::uint32_t& value);
     void U16(const char* xml, const char* label, std::uint16_t& value);
+    void U8(const char* xml, const char* label, std::uint8_t& value);
     void Float(const char* xml, const char* label, float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
@@ -174,6 +177,7 @@ public:
     void Int(const char* xml, const char* label, const std::int32_t& value);
     void UInt(const char* xml, const char* label, const std::uint32_t& value);
     void U16(const char* xml, const char* label, const std::uint16_t& value);
+    void U8(const char* xml, const char* label, const std::uint8_t& value);
     void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
@@ -201,6 +205,7 @@ public:
     void Int(const char*, const char*, const std::int32_t&) { mBytes += 4; }
     void UInt(const char*, const char*, const std::uint32_t&) { mBytes += 4; }
     void U16(const char*, const char*, const std::uint16_t&) { mBytes += 2; }
+    void U8(const char*, const char*, const std::uint8_t&) { mBytes += 1; }
     void Float(const char*, const char*, const float&, const char* = "%f") { mBytes += 4; }
     void Text(const char*, const char*, const KQString& value) { mBytes += 4u + value.Length(); }
     void Flag(const char*, const char*, const bool&, KQFlagStyle) { mBytes += 1; }
@@ -224,6 +229,7 @@ public:
     void Int(const char* xml, const char* label, const std::int32_t& value);
     void UInt(const char* xml, const char* label, const std::uint32_t& value);
     void U16(const char* xml, const char* label, const std::uint16_t& value);
+    void U8(const char* xml, const char* label, const std::uint8_t& value);
     void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
