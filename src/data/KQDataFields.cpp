@@ -146,6 +146,18 @@ void KQFieldXMLReader::Enum(const char* xml, const char*, std::int32_t& value, c
     if (Is(xml)) ReadEnum(KQDataValues::ReadInt(mTag.GetContent()), value, range, mWho, mFile, xml);
 }
 
+void KQFieldXMLReader::NamedEnum(const char* xml, const char*, std::int32_t& value, const KQEnumRange& range) {
+    if (!Is(xml)) return;
+    // The first value of that name (case counts); a name the range does not hold keeps the value.
+    const KQString& text = mTag.GetContent();
+    for (std::int32_t i = 0; i < range.count; ++i) {
+        if (text == range.names(i)) {
+            value = i;
+            return;
+        }
+    }
+}
+
 // ------------------------------------------------------------------------- XML writer
 
 void KQFieldXMLWriter::Version(const float& value, const char* format) {
@@ -187,6 +199,10 @@ void KQFieldXMLWriter::Flag(const char* xml, const char*, const bool& value, KQF
 
 void KQFieldXMLWriter::Enum(const char* xml, const char*, const std::int32_t& value, const KQEnumRange&) {
     if (xml) KQDataValues::AddInt(mParent, xml, value);
+}
+
+void KQFieldXMLWriter::NamedEnum(const char* xml, const char*, const std::int32_t& value, const KQEnumRange& range) {
+    if (xml) KQDataValues::AddElement(mParent, xml, range.names(value));
 }
 
 void KQFieldXMLWriter::OptionalText(const char* xml, const char* label, const KQString& value) {
@@ -250,6 +266,7 @@ void KQFieldBinaryReader::Enum(const char* xml, const char* label, std::int32_t&
     if (InRange(read, range)) {
         value = read;
     } else if (range.fallback >= 0) {
+        KQChannelLine(0, mWho, ": ", FieldName(xml, label), " out of range: ", read);
         value = range.fallback;
     } else {
         const std::string detail = std::string(FieldName(xml, label)) + " " + std::to_string(read);

@@ -88,6 +88,8 @@ public:
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
@@ -127,6 +129,8 @@ public:
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
     // Written only when set: a text that is not empty, an id other than -1.
     void OptionalText(const char* xml, const char* label, const KQString& value);
     void OptionalId(const char* xml, const char* label, const std::int32_t& value);
@@ -153,6 +157,8 @@ public:
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range) { Enum(xml, label, value, range); }
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
@@ -182,6 +188,8 @@ public:
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) { Enum(xml, label, value, range); }
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
@@ -210,6 +218,7 @@ public:
     void Text(const char*, const char*, const KQString& value) { mBytes += 4u + value.Length(); }
     void Flag(const char*, const char*, const bool&, KQFlagStyle) { mBytes += 1; }
     void Enum(const char*, const char*, const std::int32_t&, const KQEnumRange&) { mBytes += 4; }
+    void NamedEnum(const char*, const char*, const std::int32_t&, const KQEnumRange&) { mBytes += 4; }
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
     // A text the XML form holds in an attribute, where any character may stand.
@@ -234,6 +243,8 @@ public:
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) { Enum(xml, label, value, range); }
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
