@@ -158,7 +158,9 @@ public:
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
     // An enumeration the XML form spells by its name (range.names); else as Enum.
-    void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range) { Enum(xml, label, value, range); }
+    void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range) {
+        Enum(xml, label, value, range);
+    }
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
@@ -189,7 +191,9 @@ public:
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
     // An enumeration the XML form spells by its name (range.names); else as Enum.
-    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) { Enum(xml, label, value, range); }
+    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) {
+        Enum(xml, label, value, range);
+    }
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
@@ -244,7 +248,9 @@ public:
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
     // An enumeration the XML form spells by its name (range.names); else as Enum.
-    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) { Enum(xml, label, value, range); }
+    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) {
+        Enum(xml, label, value, range);
+    }
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
