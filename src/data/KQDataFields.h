@@ -212,6 +212,14 @@ public:
     std::uint32_t Bytes() const { return mBytes; }
     // Bytes a nested record adds (its own GetStreamSize).
     void Add(std::uint32_t bytes) { mBytes += bytes; }
+    // The bytes of single values a hand-written binary form writes outside a list (counts,
+    // list items), by the type the writer writes them as.
+    void U8() { mBytes += 1; }
+    void U16() { mBytes += 2; }
+    void Int() { mBytes += 4; }
+    void Float() { mBytes += 4; }
+    void Flag() { mBytes += 1; }
+    void Text(const KQString& value) { mBytes += 4u + value.Length(); }
 
     void Version(const float&, const char*) {}
     void Int(const char*, const char*, const std::int32_t&) { mBytes += 4; }
