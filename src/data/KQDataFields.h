@@ -217,6 +217,7 @@ public:
     void U8() { mBytes += 1; }
     void U16() { mBytes += 2; }
     void Int() { mBytes += 4; }
+    void UInt() { mBytes += 4; }
     void Float() { mBytes += 4; }
     void Flag() { mBytes += 1; }
     void Text(const KQString& value) { mBytes += 4u + value.Length(); }
