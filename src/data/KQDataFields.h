@@ -219,6 +219,7 @@ public:
     void Int() { mBytes += 4; }
     void UInt() { mBytes += 4; }
     void Float() { mBytes += 4; }
+    void Vector() { mBytes += 12; }
     void Flag() { mBytes += 1; }
     void Text(const KQString& value) { mBytes += 4u + value.Length(); }
 
