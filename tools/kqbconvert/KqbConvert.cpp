@@ -137,6 +137,20 @@ void ScorchTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint
     p[3] = Byte(0.95f * cover);
 }
 
+// A spot light's cone as its projected attenuation map: full light inside the inner
+// half of the cone, falling off smoothly to none at the rim, and none in the corners and
+// on the border texels, so that coordinates clamped outside the cone stay dark.
+void SpotTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(side);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+    const bool border = x == 0 || y == 0 || x + 1 == side || y + 1 == side;
+    const float t = r < 0.5f ? 1.0f : r > 1.0f ? 0.0f : 1.0f - (r - 0.5f) / 0.5f;
+    const float light = border ? 0.0f : t * t * (3.0f - 2.0f * t);
+    p[0] = p[1] = p[2] = p[3] = Byte(light);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
@@ -162,6 +176,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 SkyTexel(name, x, y, side, p);
             } else if (name == "scorch") {
                 ScorchTexel(x, y, side, p);
+            } else if (name == "spotatten") {
+                SpotTexel(x, y, side, p);
             } else {
                 return {};
             }
