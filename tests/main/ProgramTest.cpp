@@ -364,6 +364,15 @@ TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
     EXPECT_FALSE(fs::exists(run.RunDir() / "KV2.log"));
 }
 
+TEST(Program, WithoutADisplayTheStartLineSaysTheFramesGoOffScreen) {
+    ProgramRun run("nodisplay");
+    ASSERT_EQ(run.Run({"--frames", "2"}, {"DISPLAY=", "WAYLAND_DISPLAY="}), 0);
+    const std::string err = run.StandardError();
+    EXPECT_TRUE(Has(err.substr(0, err.find('\n')), ", off screen (no display to open a window on: neither DISPLAY "
+                                                    "nor WAYLAND_DISPLAY is set), 2 frames"))
+        << err;
+}
+
 TEST(Program, AMissionThatIsNotThereIsNamedAndTheRunFails) {
     struct Case {
         std::vector<std::string> launch;
