@@ -35,7 +35,7 @@
 #include "render/KQRendererGlobal.h"
 #include "script/VokScriptMgr.h"
 #include "sim/VokObjectMgr.h"
-#include "sim/VokSimulationMgr.h"
+#include "simulation/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
 #include "state/VokConstants.h"
 #include "state/datamgr/VokDataMgr.h"

@@ -20,8 +20,8 @@ bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::ui
 
 // Our own small textures: "white" (one colour), "checker" (grey and white 8-pixel squares),
 // "fontpage" (a placeholder glyph grid, white on transparent) and the sky's "clouds"
-// (tiling), "cloudmask", "sun" and "flare", the decals' "scorch" and the spot lights'
-// cone "spotatten". Empty for another name.
+// (tiling), "cloudmask", "sun" and "flare", the sky box's "nightsky", the decals' "scorch"
+// and the spot lights' cone "spotatten". Empty for another name.
 std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side);
 
 }  // namespace kqbconvert
