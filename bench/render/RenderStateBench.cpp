@@ -9,7 +9,7 @@
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQRenderStateRecords.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/KQTextureStage.h"
 
 namespace {
@@ -25,7 +25,6 @@ void BM_StateRecordsPerDraw_Recording(benchmark::State& state) {
     plat::RecordingGfxSystem system;
     plat::SetGfxSystemOverride(&system);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         state.SkipWithError("the renderer did not start");
     } else {
@@ -44,7 +43,6 @@ void BM_StateRecordsPerDraw_Recording(benchmark::State& state) {
         }
     }
     delete renderer;
-    gRenderer = nullptr;
     plat::SetGfxSystemOverride(nullptr);
 }
 BENCHMARK(BM_StateRecordsPerDraw_Recording);

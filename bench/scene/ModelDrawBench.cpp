@@ -13,7 +13,6 @@
 #include "platform/gfx/RecordingGfx.h"
 #include "render/BenchRenderer.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
 #include "render/resources/KQMaterialManager.h"
 #include "render/shader/KQShaderManager.h"

@@ -31,7 +31,7 @@
 #include "netgame/VokNetworkMgr.h"
 #include "online/KQXboxOnlineMgr.h"
 #include "platform/kernel/KernelDevMonitor.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "script/VokScriptMgr.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/VokSimulationMgr.h"
@@ -43,7 +43,6 @@
 #include "ui/KQStrMgr.h"
 #include "ui/VokUIMgr.h"
 
-VokGameMgr* VokGameMgr::sInstance = nullptr;
 bool gUpdatePerfCounters = true;
 
 namespace {
@@ -350,8 +349,7 @@ VokDemoLaunchData VokDemoLaunchData::From(const std::uint8_t* block) {
 }
 
 VokGameMgr* VokGameMgr::Create() {
-    if (!sInstance) sInstance = new VokGameMgr();
-    return sInstance;
+    return Fill<VokGameMgr>([] { return new VokGameMgr(); });
 }
 
 VokGameMgr::VokGameMgr() {
@@ -372,7 +370,7 @@ VokGameMgr::~VokGameMgr() {
     UnregisterMessageHandlers();
     delete mModSystem;
     mModSystem = nullptr;
-    if (sInstance == this) sInstance = nullptr;
+    Vacate(this);
     const bool result = KQRemoteConsole::Disconnect();
     KQASSERT(result);
     KQConsole::Destroy();
@@ -764,7 +762,7 @@ void VokGameMgr::SetObjectMgr(IVokObjectMgr* manager) { IVokObjectMgr::Set(manag
 void VokGameMgr::SetInputMgr(IVokInputMgr* manager) { KQASSERT(manager == IVokInputMgr::Get()); }
 void VokGameMgr::SetMessageMgr(IKQGameMessageMgr* manager) { KQASSERT(manager == IKQGameMessageMgr::Get()); }
 void VokGameMgr::SetNetworkMgr(IVokNetworkMgr* manager) { IVokNetworkMgr::Set(manager); }
-void VokGameMgr::SetRenderer(KQRenderer* renderer) { gRenderer = renderer; }
+void VokGameMgr::SetRenderer(KQRenderer* renderer) { KQASSERT(renderer == KQRenderer::Get()); }
 void VokGameMgr::SetRulesMgr(IVokRulesMgr* manager) { IVokRulesMgr::Set(manager); }
 void VokGameMgr::SetScriptMgr(IVokScriptMgr* manager) { IVokScriptMgr::Set(manager); }
 void VokGameMgr::SetSimulationMgr(IVokSimulationMgr* manager) { IVokSimulationMgr::Set(manager); }
@@ -785,7 +783,7 @@ IVokObjectMgr* VokGameMgr::GetObjectMgr() { return IVokObjectMgr::Get(); }
 IVokInputMgr* VokGameMgr::GetInputMgr() { return IVokInputMgr::Get(); }
 IKQGameMessageMgr* VokGameMgr::GetMessageMgr() { return IKQGameMessageMgr::Get(); }
 IVokNetworkMgr* VokGameMgr::GetNetworkMgr() { return IVokNetworkMgr::Get(); }
-KQRenderer* VokGameMgr::GetRenderer() { return gRenderer; }
+KQRenderer* VokGameMgr::GetRenderer() { return KQRenderer::Get(); }
 IVokRulesMgr* VokGameMgr::GetRulesMgr() { return VokRulesMgr::Get(); }
 IVokScriptMgr* VokGameMgr::GetScriptMgr() { return IVokScriptMgr::Get(); }
 IVokSimulationMgr* VokGameMgr::GetSimulationMgr() { return IVokSimulationMgr::Get(); }

@@ -148,11 +148,11 @@ void ApplyTextureStage(std::uint32_t stage, const KQTextureStage& textureStage) 
     }
 
     IKQSurface* surface = textureStage.GetSurface().Get();
-    if (!surface || !gRenderer) return;
+    if (!surface || !KQRenderer::Get()) return;
     TavPerfCounters* counters = TavPerfCounters::Get();
     const std::int32_t previous = counters->GetAllocationCategory();
     counters->SetAllocationCategory(kTextureAllocationCategory);
-    plat::GfxTexture* texture = gRenderer->GetSurfaceTexture(surface);
+    plat::GfxTexture* texture = KQRenderer::Get()->GetSurfaceTexture(surface);
     counters->SetAllocationCategory(previous);
     device->SetTexture(stage, texture);
 }

@@ -13,7 +13,7 @@ class VokObjectMgr : public IVokObjectMgr, public KQManager {
 public:
     // The existing manager, or a new one installed behind IVokObjectMgr::Get.
     static VokObjectMgr* Create();
-    static VokObjectMgr* Get() { return sInstance; }
+    static VokObjectMgr* Get() { return IVokObjectMgr::InstalledAs<VokObjectMgr>(); }
     ~VokObjectMgr() override;
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
@@ -24,6 +24,4 @@ public:
 
 private:
     VokObjectMgr() = default;
-
-    static VokObjectMgr* sInstance;
 };

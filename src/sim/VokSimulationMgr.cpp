@@ -4,22 +4,16 @@
 #include "frame/classes/IKQClassUtils.h"
 #include "sim/payloads/SimPayloadClasses.h"
 
-VokSimulationMgr* VokSimulationMgr::sInstance = nullptr;
-
 namespace {
 void WriteLine(const char* text) { KQWriteChannel0(text); }
 }  // namespace
 
 VokSimulationMgr* VokSimulationMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokSimulationMgr();
-    IVokSimulationMgr::Set(sInstance);
-    return sInstance;
+    return IVokSimulationMgr::Fill<VokSimulationMgr>([] { return new VokSimulationMgr(); });
 }
 
 VokSimulationMgr::~VokSimulationMgr() {
-    if (IVokSimulationMgr::Get() == this) IVokSimulationMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokSimulationMgr::Vacate(this);
 }
 
 std::int32_t VokSimulationMgr::RegisterClasses() {

@@ -14,7 +14,7 @@ class VokSimulationMgr : public IVokSimulationMgr, public KQManager {
 public:
     // The existing manager, or a new one installed behind IVokSimulationMgr::Get.
     static VokSimulationMgr* Create();
-    static VokSimulationMgr* Get() { return sInstance; }
+    static VokSimulationMgr* Get() { return IVokSimulationMgr::InstalledAs<VokSimulationMgr>(); }
     ~VokSimulationMgr() override;
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
@@ -32,6 +32,4 @@ private:
     VokSimulationMgr() = default;
 
     float mPlayerRunSpeed = 1.0f;
-
-    static VokSimulationMgr* sInstance;
 };

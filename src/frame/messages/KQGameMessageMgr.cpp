@@ -10,8 +10,6 @@
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/IKQSystemDirectory.h"
 
-IKQGameMessageMgr* IKQGameMessageMgr::sInstance = nullptr;
-
 namespace {
 
 KQStreamable* CreateMessageObject() { return KQGameMessage::Create(); }
@@ -25,11 +23,11 @@ void LogLine(const char* text) {
 // --- Static send and post functions
 
 void IKQGameMessageMgr::Send(KQGameMessage* msg, bool immediate) {
-    if (sInstance && msg) sInstance->ProcessMessage(msg, immediate);
+    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->ProcessMessage(msg, immediate);
 }
 
 void IKQGameMessageMgr::Post(KQGameMessage* msg) {
-    if (sInstance && msg) sInstance->PostMessage(msg);
+    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->PostMessage(msg);
 }
 
 void IKQGameMessageMgr::SendLocal(KQGameMessage* msg) {
@@ -63,7 +61,7 @@ void IKQGameMessageMgr::SendAll(std::uint8_t channel, KQGameMessage* msg) {
 }
 
 void IKQGameMessageMgr::MasterSend(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
-    if (sInstance && msg) sInstance->MasterSendMessage(channel, msg, immediate);
+    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->MasterSendMessage(channel, msg, immediate);
 }
 
 void IKQGameMessageMgr::MasterSendScope0(std::uint8_t channel, KQGameMessage* msg) {
@@ -87,20 +85,19 @@ void IKQGameMessageMgr::MasterSendAll(std::uint8_t channel, KQGameMessage* msg, 
 void IKQGameMessageMgr::MasterPostScope0(std::uint8_t channel, KQGameMessage* msg) {
     if (!msg) return;
     msg->SetDestinationScope0(channel);
-    if (sInstance) sInstance->MasterPost(channel, msg, false);
+    if (IKQGameMessageMgr* mgr = Get()) mgr->MasterPost(channel, msg, false);
 }
 
 void IKQGameMessageMgr::MasterPostAll(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
     if (!msg) return;
     msg->SetDestinationAll(channel);
-    if (sInstance) sInstance->MasterPost(channel, msg, immediate);
+    if (IKQGameMessageMgr* mgr = Get()) mgr->MasterPost(channel, msg, immediate);
 }
 
 // --- The manager
 
 KQGameMessageMgr* KQGameMessageMgr::Create() {
-    if (!sInstance) sInstance = new KQGameMessageMgr;
-    return dynamic_cast<KQGameMessageMgr*>(sInstance);
+    return Fill<KQGameMessageMgr>([] { return new KQGameMessageMgr; });
 }
 
 KQGameMessageMgr::KQGameMessageMgr() : mRecordPool(128, 8, 1, "KQGameMessageMgr::ProcessorRec") {}
@@ -111,7 +108,7 @@ KQGameMessageMgr::~KQGameMessageMgr() {
     mProcessorLists = nullptr;
     ReleaseQueue(mBufferedQueue);
     ReleaseQueue(mPostedQueue);
-    if (sInstance == this) sInstance = nullptr;
+    Vacate(this);
 }
 
 void KQGameMessageMgr::ReleaseQueue(KQGameMessageQueue& queue) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-VokInputMgr* gInputMgr = nullptr;
-
 // The condition text of UnsupportedOperation's report.
 constexpr bool FALSE = false;
 
@@ -124,14 +122,8 @@ std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
 }  // namespace
 
 VokInputMgr* VokInputMgr::Create() {
-    if (!gInputMgr) {
-        gInputMgr = new VokInputMgr();
-        sInstance = gInputMgr;
-    }
-    return gInputMgr;
+    return Fill<VokInputMgr>([] { return new VokInputMgr(); });
 }
-
-VokInputMgr* VokInputMgr::Get() { return gInputMgr; }
 
 // The sequences and their descriptions are held once for the program: a manager made
 // again (after the first was deleted) finds them registered.
@@ -143,10 +135,7 @@ VokInputMgr::VokInputMgr() {
 
 VokInputMgr::~VokInputMgr() {
     UnregisterMessageHandlers();
-    if (gInputMgr == this) {
-        gInputMgr = nullptr;
-        sInstance = nullptr;
-    }
+    Vacate(this);
 }
 
 std::int32_t VokInputMgr::Initialize(std::uint32_t window) {

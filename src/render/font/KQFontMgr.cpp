@@ -7,8 +7,6 @@
 #include "core/memory/KQXMemTracker.h"
 #include "render/KQRenderer.h"
 
-KQFontMgr* KQFontMgr::sInstance = nullptr;
-
 namespace {
 
 constexpr std::size_t kMaxFontFileBytes = 16u << 20;
@@ -53,13 +51,11 @@ std::string MainTextureName(const std::u16string& wide) {
 }  // namespace
 
 KQFontMgr* KQFontMgr::Create() {
-    if (!sInstance) sInstance = new KQFontMgr();
-    return sInstance;
+    return Fill<KQFontMgr>([] { return new KQFontMgr(); });
 }
 
 void KQFontMgr::Destroy() {
-    delete sInstance;
-    sInstance = nullptr;
+    delete Set(nullptr);
 }
 
 KQFont* KQFontMgr::GetFont(std::uint32_t index) const { return index < mFonts.size() ? mFonts[index].get() : nullptr; }

@@ -49,7 +49,7 @@ std::uint32_t KQGeometry::VertexSize(std::uint32_t vertexFormat) {
 
 bool KQGeometry::AllocateBuffers(std::uint32_t vertexFormat, std::uint32_t vertexCount, std::uint32_t triangleCount,
                                  bool tangents) {
-    if (!gRenderer) return false;
+    if (!KQRenderer::Get()) return false;
     bool ok = AllocateVertices(vertexFormat, vertexCount);
     ok = AllocateIndices(triangleCount * 3) && ok;
     if (tangents) ok = AllocateTangents(vertexCount) && ok;
@@ -57,24 +57,24 @@ bool KQGeometry::AllocateBuffers(std::uint32_t vertexFormat, std::uint32_t verte
 }
 
 bool KQGeometry::AllocateVertices(std::uint32_t vertexFormat, std::uint32_t vertexCount) {
-    if (!gRenderer) return false;
+    if (!KQRenderer::Get()) return false;
     mVertexFormat = vertexFormat;
-    mVertexBuffer = gRenderer->GetGeometryManager().AllocateVertexBuffer(vertexFormat, vertexCount, mVertexStart,
+    mVertexBuffer = KQRenderer::Get()->GetGeometryManager().AllocateVertexBuffer(vertexFormat, vertexCount, mVertexStart,
                                                                          GetMemoryBlock());
     KQASSERT(mVertexBuffer != nullptr);
     return mVertexBuffer != nullptr;
 }
 
 bool KQGeometry::AllocateIndices(std::uint32_t indexCount) {
-    if (!gRenderer) return false;
-    mIndexBuffer = gRenderer->GetGeometryManager().AllocateIndexBuffer(indexCount, mIndexStart, GetMemoryBlock());
+    if (!KQRenderer::Get()) return false;
+    mIndexBuffer = KQRenderer::Get()->GetGeometryManager().AllocateIndexBuffer(indexCount, mIndexStart, GetMemoryBlock());
     KQASSERT(mIndexBuffer != nullptr);
     return mIndexBuffer != nullptr;
 }
 
 bool KQGeometry::AllocateTangents(std::uint32_t vertexCount) {
-    if (!gRenderer) return false;
-    mTangentBuffer = gRenderer->GetGeometryManager().AllocateTangentBuffer(vertexCount, mTangentStart, GetMemoryBlock());
+    if (!KQRenderer::Get()) return false;
+    mTangentBuffer = KQRenderer::Get()->GetGeometryManager().AllocateTangentBuffer(vertexCount, mTangentStart, GetMemoryBlock());
     KQASSERT(mTangentBuffer != nullptr);
     return mTangentBuffer != nullptr;
 }
@@ -104,7 +104,7 @@ void KQGeometryManager::SetMergeBuffers(bool merge) {
 
 plat::GfxDevice* KQGeometryManager::Device() const {
     if (mDevice) return mDevice;
-    return gRenderer ? gRenderer->GetDevice() : nullptr;
+    return KQRenderer::Get() ? KQRenderer::Get()->GetDevice() : nullptr;
 }
 
 KQComPtr<plat::GfxBuffer> KQGeometryManager::MakeBuffer(std::uint32_t bytes, bool index, std::int32_t group,

@@ -4,7 +4,6 @@
 
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "scene/camera/KQCamera.h"
 
 KQAccumulator gDefaultAccumulator;
@@ -35,11 +34,11 @@ void KQAccumulator::Add(const KQAccumulatedObject& entry) {
     mEntries.push_back(entry);
     KQAccumulatedObject& added = mEntries.back();
     added.lightStart = static_cast<std::uint32_t>(mLights.size());
-    if (!gRenderer) {
+    if (!KQRenderer::Get()) {
         added.lightCounts[0] = added.lightCounts[1] = added.lightCounts[2] = 0;
         return;
     }
-    KQLightSet& set = gRenderer->GetLightSet();
+    KQLightSet& set = KQRenderer::Get()->GetLightSet();
     for (int list = 0; list < 3; ++list) {
         const std::uint32_t count = Count(set, list);
         for (std::uint32_t i = 0; i < count; ++i) mLights.push_back(LightAt(set, list, i));
@@ -55,7 +54,7 @@ void KQAccumulator::Draw(KQCamera* camera) {
               [](const KQAccumulatedObject& a, const KQAccumulatedObject& b) { return a.sortKey > b.sortKey; });
     // A draw may not add to the list it is drawn from; the loop reads the size once.
     const std::size_t count = mEntries.size();
-    KQLightSet* set = gRenderer ? &gRenderer->GetLightSet() : nullptr;
+    KQLightSet* set = KQRenderer::Get() ? &KQRenderer::Get()->GetLightSet() : nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         const KQAccumulatedObject& entry = mEntries[i];
         if (!entry.object) continue;

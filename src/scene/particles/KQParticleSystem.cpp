@@ -7,7 +7,6 @@
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQPointModel.h"
 #include "scene/model/KQShaderJoin.h"
@@ -71,7 +70,7 @@ void KQParticleSystem::SetNumberOfParticles(std::uint32_t n) {
     mPointModel->SetMaxSize(mDef.size + mDef.sizeVar);
     mPointModel->SetDepthState(1, 3, 0, 0, 0);
     if (mTextureSet) {
-        if (gRenderer) mPointModel->SetSurface(gRenderer->GetSurface(mTextureName.CStr(), kSurfaceMemoryBlock), 3);
+        if (KQRenderer::Get()) mPointModel->SetSurface(KQRenderer::Get()->GetSurface(mTextureName.CStr(), kSurfaceMemoryBlock), 3);
         if (hadModel) mPointModel->SetBlendState(previousBlend);
     }
 }
@@ -96,7 +95,7 @@ void KQParticleSystem::SetTexture(const char* path) {
     mTextureSet = true;
     const char* slash = std::strrchr(path, '\\');
     mTextureName = slash ? slash + 1 : path;
-    if (gRenderer) mPointModel->SetSurface(gRenderer->GetSurface(path, kSurfaceMemoryBlock), 3);
+    if (KQRenderer::Get()) mPointModel->SetSurface(KQRenderer::Get()->GetSurface(path, kSurfaceMemoryBlock), 3);
 }
 
 void KQParticleSystem::SetBlendMode(std::int32_t mode) {

@@ -133,7 +133,7 @@ void KQStaticFoliageNode::Draw(KQCamera* cullCamera, KQCamera* drawCamera) {
     if (!mModel) return;
     KQLight* lights[kMaxLights] = {};
     const std::uint32_t count = ChooseLights(mBounds, lights);
-    KQLightSet* set = gRenderer ? &gRenderer->GetLightSet() : nullptr;
+    KQLightSet* set = KQRenderer::Get() ? &KQRenderer::Get()->GetLightSet() : nullptr;
     if (set) {
         for (std::uint32_t i = 0; i < count; ++i) set->AddNodeLight(lights[i]);
     }

@@ -13,7 +13,6 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"
@@ -44,8 +43,8 @@ KQString FilePart(const KQString& path) {
 }
 
 KQComPtr<IKQSurface> SkySurface(const KQString& name) {
-    if (!gRenderer) return KQComPtr<IKQSurface>();
-    return gRenderer->GetSurface(FilePart(name).CStr(), kSkyMemoryBlock);
+    if (!KQRenderer::Get()) return KQComPtr<IKQSurface>();
+    return KQRenderer::Get()->GetSurface(FilePart(name).CStr(), kSkyMemoryBlock);
 }
 
 // The clouds' attribute format: position, colour and both coordinate sets of the dome's

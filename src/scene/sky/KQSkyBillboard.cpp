@@ -6,7 +6,6 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"
 #include "scene/camera/KQCamera.h"
@@ -55,7 +54,7 @@ KQSkyBillboard::KQSkyBillboard(float halfWidth, float halfHeight, std::int32_t a
     for (const KQVector3& corner : mCorners) mBox.AddPoint(corner);
     mSphere = KQBoundingSphere(KQVector3(0.0f, 0.0f, 0.0f), std::sqrt(w * w + h * h));
 
-    if (gRenderer && textureName) mSurface = gRenderer->GetSurface(textureName, kMemoryBlock);
+    if (KQRenderer::Get() && textureName) mSurface = KQRenderer::Get()->GetSurface(textureName, kMemoryBlock);
     if (mSurface.Get()) {
         // Additive: the flash adds its colour to what lies behind it.
         mTextured = true;

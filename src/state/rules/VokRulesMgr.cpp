@@ -15,8 +15,6 @@
 #include "state/player/VokPlayerInfo.h"
 #include "state/statemgr/VokStateMgr.h"
 
-VokRulesMgr* VokRulesMgr::sInstance = nullptr;
-
 namespace {
 
 using Processor = void (VokRulesMgr::*)(KQGameMessage*);
@@ -111,18 +109,14 @@ const ProcessorEntry kProcessors[] = {
 VokRulesMgr::VokRulesMgr() { ResetSystems(); }
 
 VokRulesMgr* VokRulesMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokRulesMgr();
-    IVokRulesMgr::Set(sInstance);
-    return sInstance;
+    return IVokRulesMgr::Fill<VokRulesMgr>([] { return new VokRulesMgr(); });
 }
 
 VokRulesMgr::~VokRulesMgr() {
     UnregisterMessageHandlers();
     ClearCompanies();
     mShooters->Release();
-    if (IVokRulesMgr::Get() == this) IVokRulesMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokRulesMgr::Vacate(this);
 }
 
 std::int32_t VokRulesMgr::Initialize(const char* name, std::int32_t launchOption, std::uint32_t version,

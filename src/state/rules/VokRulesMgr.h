@@ -83,7 +83,7 @@ public:
     };
     // The existing manager, or a new one installed behind IVokRulesMgr::Get.
     static VokRulesMgr* Create();
-    static VokRulesMgr* Get() { return sInstance; }
+    static VokRulesMgr* Get() { return IVokRulesMgr::InstalledAs<VokRulesMgr>(); }
     ~VokRulesMgr() override;
 
     // Runs the manager phases; on success keeps the four values, writes "Game version = "
@@ -608,6 +608,4 @@ private:
     PlayerIDSetTable mPlayerIDSets{this};
     InvitedFriend mInvitedFriends[kMaxInvitedFriends];
     bool mHandlersRegistered = false;
-
-    static VokRulesMgr* sInstance;
 };

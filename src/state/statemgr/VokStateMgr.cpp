@@ -20,8 +20,6 @@
 #include "state/IVokRulesMgr.h"
 #include "ui/IVokUIMgr.h"
 
-VokStateMgr* VokStateMgr::sInstance = nullptr;
-
 namespace {
 
 using Processor = void (VokStateMgr::*)(KQGameMessage*);
@@ -220,10 +218,7 @@ VokStateMgr::VokStateMgr() : mLocalGameInfo(new VokGameInfo), mLocalCharacterInf
 }
 
 VokStateMgr* VokStateMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokStateMgr();
-    IVokStateMgr::Set(sInstance);
-    return sInstance;
+    return IVokStateMgr::Fill<VokStateMgr>([] { return new VokStateMgr(); });
 }
 
 VokStateMgr::~VokStateMgr() {
@@ -231,8 +226,7 @@ VokStateMgr::~VokStateMgr() {
     ReleaseKeptMessages();
     mLocalGameInfo->Release();
     mLocalCharacterInfo->Release();
-    if (IVokStateMgr::Get() == this) IVokStateMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokStateMgr::Vacate(this);
 }
 
 std::int32_t VokStateMgr::RegisterClasses() {

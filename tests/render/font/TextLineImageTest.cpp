@@ -13,7 +13,7 @@
 
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/font/KQFontMgr.h"
 #include "render/texture/KQTextureSurface.h"
 
@@ -34,14 +34,12 @@ TEST(TextLineImageTest, ALineOfTextDrawsAsTheReferenceShows) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     struct Cleanup {
         ~Cleanup() {
             KQFontMgr::Destroy();
-            if (gRenderer) {
-                gRenderer->Shutdown();
-                delete gRenderer;
-                gRenderer = nullptr;
+            if (KQRenderer::Get()) {
+                KQRenderer::Get()->Shutdown();
+                delete KQRenderer::Get();
             }
         }
     } cleanup;

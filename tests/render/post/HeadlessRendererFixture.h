@@ -17,7 +17,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "support/TestDrives.h"
 
 namespace tavrin::test {
@@ -35,11 +35,9 @@ protected:
         plat::SetGfxBackend(plat::GfxBackend::Headless);
         renderer = KQDirect3DRenderer::Create();
         ASSERT_NE(renderer, nullptr);
-        gRenderer = renderer;
         if (!renderer->Initialize(0, 8, "white.kqb")) {
             delete renderer;
             renderer = nullptr;
-            gRenderer = nullptr;
             GTEST_SKIP() << "no headless GL";
         }
         device = renderer->GetDevice();
@@ -48,7 +46,6 @@ protected:
     }
     void TearDown() override {
         delete renderer;
-        gRenderer = nullptr;
     }
 
     static std::string Read(const std::string& path) {

@@ -17,7 +17,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/KQRoomLights.h"
 #include "render/shader/KQShaderTable.h"
 #include "render/shader/ShaderTestSupport.h"
@@ -104,7 +104,7 @@ public:
         sphere[3] = kSide * 0.71f;
     }
     void DrawGeometry(bool, bool) override {
-        plat::GfxDevice* device = gRenderer->GetDevice();
+        plat::GfxDevice* device = KQRenderer::Get()->GetDevice();
         KQSelectVertexAttributeFormat(FindVertexDeclaration(mFormat, false, false, false));
         std::vector<std::uint8_t> bytes;
         const auto put = [&bytes](const void* data, std::size_t size) {
@@ -194,7 +194,6 @@ protected:
         plat::SetGfxBackend(plat::GfxBackend::Headless);
         renderer = KQDirect3DRenderer::Create();
         ASSERT_NE(renderer, nullptr);
-        gRenderer = renderer;
         if (!renderer->Initialize(0, 8, "white.kqb")) GTEST_SKIP() << "no headless GL";
         previousRoom = KQRoomLights::Set(&room);
         gCoreShaderSettings = KQCoreShaderSettings();
@@ -221,7 +220,6 @@ protected:
         if (renderer) {
             KQRoomLights::Set(previousRoom);
             delete renderer;
-            gRenderer = nullptr;
         }
     }
 

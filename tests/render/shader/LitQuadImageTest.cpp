@@ -16,7 +16,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/KQRoomLights.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "support/TestDrives.h"
@@ -144,10 +144,8 @@ TEST(LitQuadImageTest, ABumpMappedQuadLitBySunAndPointLightDrawsAsTheReference) 
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
         GTEST_SKIP() << "no headless GL";
     }
     ASSERT_NE(KQShaderManager::Get(), nullptr);
@@ -206,7 +204,6 @@ TEST(LitQuadImageTest, ABumpMappedQuadLitBySunAndPointLightDrawsAsTheReference) 
     gCoreShaderSettings = KQCoreShaderSettings();
     mesh.material = KQShaderMaterial();
     delete renderer;
-    gRenderer = nullptr;
 
     // Whatever the reference: lit, not flat, blue-tinted near the lamp, black off the quad.
     auto at = [&](int x, int y, int c) { return static_cast<int>(pixels[static_cast<std::size_t>(y * kSide + x) * 4 + c]); };

@@ -12,7 +12,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/decal/DecalEffect.h"
@@ -152,10 +152,8 @@ TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
         GTEST_SKIP() << "no headless GL";
     }
     ASSERT_NE(KQShaderManager::Get(), nullptr);
@@ -192,7 +190,6 @@ TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
         DecalEffect::Shutdown();
     }
     delete renderer;
-    gRenderer = nullptr;
 
     EXPECT_EQ(vertices, 6u);
     auto pixel = [&](std::uint32_t x, std::uint32_t y) { return &frame[(static_cast<std::size_t>(y) * width + x) * 4]; };

@@ -16,7 +16,7 @@
 #include "platform/gfx/PngFile.h"
 #include "render/KQColor.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/grass/KQGrassBatch.h"
 #include "scene/grass/KQNearFieldDefinitions.h"
@@ -48,10 +48,8 @@ TEST(GrassImageTest, TheSampleYardGrassDrawsAsTheReference) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
         GTEST_SKIP() << "no headless GL";
     }
     // Still air: the picture does not depend on the wind phases other tests left behind.
@@ -82,7 +80,6 @@ TEST(GrassImageTest, TheSampleYardGrassDrawsAsTheReference) {
     }
     gGrassWindVelocity = windSpeed;
     delete renderer;
-    gRenderer = nullptr;
 
     EXPECT_GT(quads, KQGrassBatcher::kQuadsPerBatch) << "more than one batch";
     const std::uint32_t w = width / kStep, h = height / kStep;

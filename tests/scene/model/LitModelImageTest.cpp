@@ -18,7 +18,7 @@
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQLightSet.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/KQRoomLights.h"
 #include "render/resources/KQMaterialManager.h"
 #include "render/shader/KQCoreShader.h"
@@ -74,10 +74,8 @@ TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
         GTEST_SKIP() << "no headless GL";
     }
     DimRoom room;
@@ -178,7 +176,6 @@ TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
     KQRoomLights::Set(previousRoom);
     material = KQComPtr<KQMaterial>();
     delete renderer;
-    gRenderer = nullptr;
 
     auto at = [&](int x, int y, int c) { return static_cast<int>(pixels[static_cast<std::size_t>(y * kSide + x) * 4 + c]); };
     EXPECT_EQ(at(1, 1, 0), 0) << "the corner of the square lies outside the pyramid's base";

@@ -15,7 +15,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderLight.h"
 #include "scene/portal/KQSampleScene.h"
@@ -46,10 +46,8 @@ TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
         GTEST_SKIP() << "no headless GL";
     }
     gCoreShaderSettings = KQCoreShaderSettings();
@@ -72,7 +70,6 @@ TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
     EXPECT_EQ(Scene::Get(), nullptr);
     KQShaderLightSet::Get().ClearLists();
     delete renderer;
-    gRenderer = nullptr;
 
     // Every fourth pixel of every fourth row.
     const std::uint32_t w = width / 4, h = height / 4;

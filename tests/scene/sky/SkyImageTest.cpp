@@ -16,7 +16,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/env/SceneEnvFile.h"
@@ -84,10 +84,8 @@ TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
         GTEST_SKIP() << "no headless GL";
     }
     ASSERT_NE(KQShaderManager::Get(), nullptr);
@@ -126,7 +124,6 @@ TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
     }
     const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
     delete renderer;
-    gRenderer = nullptr;
 
     EXPECT_GT(fullSun, 0u);
     EXPECT_LT(fullSun, width * height) << "the occlusion query counted the moon's fan";
