@@ -22,6 +22,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQGameMessageMgr.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "frame/startup/KQRemoteConsole.h"
@@ -82,28 +83,21 @@ void CopyPath(char* out, std::size_t size, const std::uint8_t* in) {
 }
 
 void SendLocal(std::uint16_t id) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    if (!msg) return;
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(id, KQMessageRoute::SendLocal());
 }
 
 void SendChangeGameStates(std::uint32_t state) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ChangeGameStates);
-    if (!msg) return;
-    msg->AddPayloadULong(state);
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayloadULong(state);
+    });
 }
 
 void PostOpenScreen(const char* screen) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_OpenScreen);
-    if (!msg) return;
-    msg->AddPayload("");
-    msg->AddPayload(screen);
-    msg->AddPayload(false);
-    IKQGameMessageMgr::PostLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_OpenScreen, KQMessageRoute::PostLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload("");
+        msg->AddPayload(screen);
+        msg->AddPayload(false);
+    });
 }
 
 std::uint32_t MakeState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen) {
@@ -555,10 +549,7 @@ void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
     SendLocal(kMsgID_Reset);
     if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->SyncState(1, true, false, false, false);
     Reset();
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ExitToShell);
-    if (!msg) return;
-    IKQGameMessageMgr::PostLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_ExitToShell, KQMessageRoute::PostLocal());
 }
 
 void VokGameMgr::ReturnToMainMenu() {
@@ -566,11 +557,7 @@ void VokGameMgr::ReturnToMainMenu() {
     SendLocal(kMsgID_Reset);
     if (VokStateMgr* state = VokStateMgr::Get()) state->SyncState(1, true, false, false, false);
 
-    KQGameMessage* close = KQGameMessage::Create(kMsgID_CloseAllScreens);
-    if (close) {
-        IKQGameMessageMgr::MasterSendAll(1, close, false);
-        close->Release();
-    }
+    KQSendMessage(kMsgID_CloseAllScreens, KQMessageRoute::MasterSendAll(1, false));
     const char* screen = "MAIN";
     if (!mStartScreenShown) {
         mStartScreenShown = true;
@@ -580,11 +567,7 @@ void VokGameMgr::ReturnToMainMenu() {
 }
 
 void VokGameMgr::Reset() {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ResetMission);
-    if (msg) {
-        IKQGameMessageMgr::MasterSendScope3(1, msg, false);
-        msg->Release();
-    }
+    KQSendMessage(kMsgID_ResetMission, KQMessageRoute::MasterSendScope3(1, false));
     KQManager::Reset();
 }
 
@@ -631,20 +614,11 @@ void VokGameMgr::SetUpHostedGame(bool autoServe) {
     info->SetFlag(kGameInfoFlag_DedicatedServer, autoServe);
     info->SetFlag(kGameInfoFlag_RemoteAccess, host.mHostRemoteAccess != 0);
 
-    if (KQGameMessage* take = KQGameMessage::Create(kMsgID_TakeServerSemaphore)) {
-        take->AddPayload(static_cast<char>(IVokRulesMgr::Get()->GetLocalSystemID()));
-        IKQGameMessageMgr::MasterSendAll(1, take, false);
-        take->Release();
-    }
-    if (KQGameMessage* options = KQGameMessage::Create(kMsgID_RequestServerOptionsUpdate)) {
+    VokRulesMgr::SendServerSemaphore(true);
+    KQSendMessage(kMsgID_RequestServerOptionsUpdate, KQMessageRoute::MasterSendScope0(1), [&](KQGameMessage* options) {
         options->AddPayload(static_cast<KQObject*>(info));
-        IKQGameMessageMgr::MasterSendScope0(1, options);
-        options->Release();
-    }
-    if (KQGameMessage* release = KQGameMessage::Create(kMsgID_ReleaseServerSemaphore)) {
-        IKQGameMessageMgr::MasterSendAll(1, release, false);
-        release->Release();
-    }
+    });
+    VokRulesMgr::SendServerSemaphore(false);
     state->PushGameState();
     info->Release();
 }
@@ -707,10 +681,7 @@ void VokGameMgr::LaunchDemoLauncher() {
     }
     // The hand-over did not happen: the game ends, as it would have left for the launcher.
     KQInputImplx::Instance().SetIdleTimeout(0);
-    KQGameMessage* quit = KQGameMessage::Create(kMsgID_Quit);
-    if (!quit) return;
-    IKQGameMessageMgr::SendLocal(quit);
-    quit->Release();
+    KQSendMessage(kMsgID_Quit, KQMessageRoute::SendLocal());
 }
 
 void VokGameMgr::Shutdown() {

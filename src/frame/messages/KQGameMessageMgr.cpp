@@ -7,6 +7,7 @@
 #include "frame/messages/IKQRemoteSender.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/IKQSystemDirectory.h"
 
@@ -92,6 +93,27 @@ void IKQGameMessageMgr::MasterPostAll(std::uint8_t channel, KQGameMessage* msg, 
     if (!msg) return;
     msg->SetDestinationAll(channel);
     if (IKQGameMessageMgr* mgr = Get()) mgr->MasterPost(channel, msg, immediate);
+}
+
+void KQMessageRoute::Deliver(KQGameMessage* msg) const {
+    switch (mWay) {
+        case Way::kSend: IKQGameMessageMgr::Send(msg, mImmediate); break;
+        case Way::kPost: IKQGameMessageMgr::Post(msg); break;
+        case Way::kSendNow:
+            if (IKQGameMessageMgr* mgr = IKQGameMessageMgr::Get(); mgr && msg) mgr->SendNow(msg, mImmediate);
+            break;
+        case Way::kSendLocal: IKQGameMessageMgr::SendLocal(msg); break;
+        case Way::kPostLocal: IKQGameMessageMgr::PostLocal(msg); break;
+        case Way::kSendScope0: IKQGameMessageMgr::SendScope0(mChannel, msg); break;
+        case Way::kSendScope2: IKQGameMessageMgr::SendScope2(mChannel, msg); break;
+        case Way::kSendAll: IKQGameMessageMgr::SendAll(mChannel, msg); break;
+        case Way::kMasterSend: IKQGameMessageMgr::MasterSend(mChannel, msg, mImmediate); break;
+        case Way::kMasterSendScope0: IKQGameMessageMgr::MasterSendScope0(mChannel, msg); break;
+        case Way::kMasterSendScope3: IKQGameMessageMgr::MasterSendScope3(mChannel, msg, mImmediate); break;
+        case Way::kMasterSendAll: IKQGameMessageMgr::MasterSendAll(mChannel, msg, mImmediate); break;
+        case Way::kMasterPostScope0: IKQGameMessageMgr::MasterPostScope0(mChannel, msg); break;
+        case Way::kMasterPostAll: IKQGameMessageMgr::MasterPostAll(mChannel, msg, mImmediate); break;
+    }
 }
 
 // --- The manager

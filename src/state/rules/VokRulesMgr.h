@@ -188,6 +188,9 @@ public:
     // Sends the release of the server setup and tells its holder (with a refusal code,
     // or 0) that it may ask again; the host's own checks are the caller's.
     static void SendServerAccessRelease(KQSystemIDValue holder, std::int32_t code);
+    // Takes (with this console's system id) or releases the server setup semaphore, to every
+    // system of the simulation channel.
+    static void SendServerSemaphore(bool take);
     // Sends the online-session status update (message 1183) with its flag to every
     // console of the simulation channel.
     static void SendOnlineSessionStatus(bool flag);

@@ -11,6 +11,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
 #include "state/IVokStateMgr.h"
@@ -235,12 +236,10 @@ void VokRulesMgr::SendScores(std::uint8_t channel) {
     // The waiting consoles get the table alone.
     if (channel == kSystemChannel_Waiting) return;
     for (std::uint32_t i = 0; i < mCompanyList.Size(); ++i) {
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetCompanyScore);
-        if (!msg) return;
-        msg->AddPayloadULong(i);
-        msg->AddPayload(static_cast<int>(mCompanyList[i]->GetScore()));
-        IKQGameMessageMgr::MasterSendScope3(channel, msg);
-        msg->Release();
+        KQSendMessage(kMsgID_SetCompanyScore, KQMessageRoute::MasterSendScope3(channel), [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(i);
+            msg->AddPayload(static_cast<int>(mCompanyList[i]->GetScore()));
+        });
     }
 }
 
@@ -352,14 +351,12 @@ void VokRulesMgr::HandleAvatarKill(KQGameMessage* msg) {
             strings->GetText(IKQStringTable::MakeId(kKillTextTable, kKillTextEntry), between);
         text += between;
         for (const char* c = dead.mName.CStr(); *c; ++c) text += static_cast<char16_t>(static_cast<unsigned char>(*c));
-        if (KQGameMessage* chat = KQGameMessage::Create(kMsgID_LocalTextChat)) {
+        KQSendMessage(kMsgID_LocalTextChat, KQMessageRoute::SendLocal(), [&](KQGameMessage* chat) {
             chat->AddPayload(static_cast<unsigned char>(GetLocalPlayerID(state->GetFirstActivePlayerNdx()).GetByte()));
             chat->AddPayload(static_cast<char>(0));
             chat->AddPayload(text);
             chat->AddPayload(static_cast<char>(0));
-            IKQGameMessageMgr::SendLocal(chat);
-            chat->Release();
-        }
+        });
     }
     const std::int32_t lobby = LobbyConfig();
     if (!state->InMultiplayerServerMode() || (lobby != kLobbySolo && lobby != kLobbyTeam)) return;
@@ -381,12 +378,12 @@ void VokRulesMgr::SetPlayerScoreCommand(const char* argument) {
     }
     for (std::uint32_t i = 0; i < mCompanyList.Size(); ++i) {
         if (!mCompanyList[i]->HasPlatoonWithPlayers()) continue;
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetCompanyScore);
-        if (!msg) return;
-        msg->AddPayloadULong(i);
-        msg->AddPayload(static_cast<int>(std::atoi(argument)));
-        IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, msg);
-        msg->Release();
+        const bool sent = KQSendMessage(kMsgID_SetCompanyScore, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim),
+                                        [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(i);
+            msg->AddPayload(static_cast<int>(std::atoi(argument)));
+        });
+        if (!sent) return;
         return;
     }
 }
