@@ -217,22 +217,18 @@ void VokRulesMgr::ClearChangedBits() {
 
 namespace {
 
-KQGameMessage* ScoreTableMessage(VokShooterTable* table) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_DownloadScoreBoardStats);
-    if (!msg) return nullptr;
+// The score table's payloads: its class id, then the table.
+void AddScoreTable(KQGameMessage* msg, VokShooterTable* table) {
     msg->AddPayload(static_cast<unsigned short>(kClassID_VokShooterTable));
     msg->AddPayload(static_cast<KQObject*>(table));
-    return msg;
 }
 
 }  // namespace
 
 void VokRulesMgr::SendScores(std::uint8_t channel) {
     ComputePlaces();
-    if (KQGameMessage* table = ScoreTableMessage(mShooters)) {
-        IKQGameMessageMgr::MasterSendScope3(channel, table, true);
-        table->Release();
-    }
+    KQSendMessage(kMsgID_DownloadScoreBoardStats, KQMessageRoute::MasterSendScope3(channel, true),
+                  [&](KQGameMessage* table) { AddScoreTable(table, mShooters); });
     // The waiting consoles get the table alone.
     if (channel == kSystemChannel_Waiting) return;
     for (std::uint32_t i = 0; i < mCompanyList.Size(); ++i) {
@@ -245,11 +241,11 @@ void VokRulesMgr::SendScores(std::uint8_t channel) {
 
 void VokRulesMgr::SendScoreTable(KQSystemIDValue only) {
     ComputePlaces();
-    KQGameMessage* table = ScoreTableMessage(mShooters);
-    if (!table) return;
-    table->SetDestinationSystem(only);
-    IKQGameMessageMgr::MasterSend(kSystemChannel_All, table, true);
-    table->Release();
+    KQSendMessage(kMsgID_DownloadScoreBoardStats, KQMessageRoute::MasterSend(kSystemChannel_All, true),
+                  [&](KQGameMessage* table) {
+        AddScoreTable(table, mShooters);
+        table->SetDestinationSystem(only);
+    });
 }
 
 void VokRulesMgr::SendScoresNow() {
