@@ -27,6 +27,7 @@
 #include "frame/perf/TavPerfCounters.h"
 #include "frame/startup/KQRemoteConsole.h"
 #include "frame/startup/VokHostOptions.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "hud/VokDisplayMgr.h"
 #include "main/input/VokInputMgr.h"
 #include "netgame/VokNetworkMgr.h"
@@ -37,6 +38,7 @@
 #include "sim/VokObjectMgr.h"
 #include "sim/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
+#include "state/IVokStateMgr.h"
 #include "state/VokConstants.h"
 #include "state/datamgr/VokDataMgr.h"
 #include "state/rules/VokRulesMgr.h"
@@ -100,10 +102,13 @@ void PostOpenScreen(const char* screen) {
     });
 }
 
-std::uint32_t MakeState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen) {
-    return static_cast<std::uint32_t>(phase) << 24 | static_cast<std::uint32_t>(mode) << 16 |
-           static_cast<std::uint32_t>(screen) << 8;
+// A state word of phase, mode and screen with status 0.
+constexpr std::uint32_t MakeState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen) {
+    return IVokStateMgr::MakeGameState(phase, mode, screen, 0);
 }
+
+// The screen of the dedicated host's start-up; the state manager names no screen 25.
+constexpr std::uint8_t kHostPregameScreen = 25;
 
 // The frame statistics switch of the platform options.
 bool FrameStatisticsOn() {
@@ -547,17 +552,18 @@ void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
     state = IVokStateMgr::ChangeGameStateMode(state, 1);
     SendChangeGameStates(state);
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->SyncState(1, true, false, false, false);
+    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->SyncState(kSystemChannel_Sim, true, false, false, false);
     Reset();
     KQSendMessage(kMsgID_ExitToShell, KQMessageRoute::PostLocal());
 }
 
 void VokGameMgr::ReturnToMainMenu() {
-    SendChangeGameStates(MakeState(mStartScreenShown ? 3 : 2, 1, 0));
+    const std::uint8_t phase = mStartScreenShown ? kGameStatePhase_Shell : kGameStatePhase_PreShell;
+    SendChangeGameStates(MakeState(phase, kGameStateMode_SinglePlayer, 0));
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* state = VokStateMgr::Get()) state->SyncState(1, true, false, false, false);
+    if (VokStateMgr* state = VokStateMgr::Get()) state->SyncState(kSystemChannel_Sim, true, false, false, false);
 
-    KQSendMessage(kMsgID_CloseAllScreens, KQMessageRoute::MasterSendAll(1, false));
+    KQSendMessage(kMsgID_CloseAllScreens, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, false));
     const char* screen = "MAIN";
     if (!mStartScreenShown) {
         mStartScreenShown = true;
@@ -567,7 +573,7 @@ void VokGameMgr::ReturnToMainMenu() {
 }
 
 void VokGameMgr::Reset() {
-    KQSendMessage(kMsgID_ResetMission, KQMessageRoute::MasterSendScope3(1, false));
+    KQSendMessage(kMsgID_ResetMission, KQMessageRoute::MasterSendScope3(kSystemChannel_Sim, false));
     KQManager::Reset();
 }
 
@@ -578,25 +584,27 @@ void VokGameMgr::PostInitialize() {
         return;
     }
     if (state->IsLaunchFlagSet(kLaunchFlag_Mission) && state->IsLaunchFlagSet(kLaunchFlag_Toe)) {
-        SendChangeGameStates(MakeState(6, 1, 30));
+        SendChangeGameStates(MakeState(kGameStatePhase_Action, kGameStateMode_SinglePlayer, kGameStateScreen_ActionMenu));
         return;
     }
     if (state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StopMenuStream();
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(true);
-        std::uint32_t word = state->GetGameState();
-        word = (word & 0x000000FFu) | MakeState(3, 2, 22);
-        SendChangeGameStates(word);
+        // The status byte of the current word stays.
+        const std::uint8_t status = IVokStateMgr::GetGameStateStatus(state->GetGameState());
+        SendChangeGameStates(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, kGameStateMode_MultiplayerServer,
+                                                         kGameStateScreen_MPJoin, status));
         PostOpenScreen("CLIENT_JOIN");
         return;
     }
     if (state->IsLaunchFlagSet(kLaunchFlag_Server)) {
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(false);
-        std::uint32_t word = state->GetGameState();
-        word = (word & 0x000000FFu) | MakeState(3, 2, 25);
-        SendChangeGameStates(word);
+        // The status byte of the current word stays.
+        const std::uint8_t status = IVokStateMgr::GetGameStateStatus(state->GetGameState());
+        SendChangeGameStates(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, kGameStateMode_MultiplayerServer,
+                                                         kHostPregameScreen, status));
         PostOpenScreen("MULTI_PREGAME");
         return;
     }
@@ -615,7 +623,7 @@ void VokGameMgr::SetUpHostedGame(bool autoServe) {
     info->SetFlag(kGameInfoFlag_RemoteAccess, host.mHostRemoteAccess != 0);
 
     VokRulesMgr::SendServerSemaphore(true);
-    KQSendMessage(kMsgID_RequestServerOptionsUpdate, KQMessageRoute::MasterSendScope0(1), [&](KQGameMessage* options) {
+    KQSendMessage(kMsgID_RequestServerOptionsUpdate, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim), [&](KQGameMessage* options) {
         options->AddPayload(static_cast<KQObject*>(info));
     });
     VokRulesMgr::SendServerSemaphore(false);
