@@ -82,8 +82,8 @@ void KQFontMgr::CreatePage(const std::string& textureName) {
     page->SetVertexCount(mMaxCharacters * 4);
     page->SetFaceCount(mMaxCharacters * 2);
     page->BuildQuadFaces();
-    page->SetBlendState(KQBlendState{0, 2, 3});
-    page->SetDepthState(KQDepthState{0, 3, 1, 0, 0});
+    page->SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
+    page->SetDepthState(KQDepthState{kDepth_Off, kCompare_LessEqual, kDepthWrite_On, 0, 0});
     page->SetActiveVertexCount(0);
     page->SetActiveFaceCount(0);
     mPages.push_back(std::move(page));
@@ -97,7 +97,7 @@ void KQFontMgr::BindPageTexture(std::uint32_t index) {
     if (!renderer || page.GetTextureStage().GetSurface() != nullptr) return;
     KQTextureStage stage;
     stage.SetSurface(renderer->GetSurface(mPageTextures[index].c_str(), kInterfaceMemoryBlock));
-    stage.SetAddressMode(3);
+    stage.SetAddressMode(kAddress_Clamp);
     page.SetTextureStage(stage);
 }
 

@@ -12,7 +12,9 @@
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQShaderJoin.h"
 
-KQLineModel::KQLineModel() : KQBaseObject(kMemoryBlock_None, kObjectType_LineModel) { mTextureStage.SetAddressMode(3); }
+KQLineModel::KQLineModel() : KQBaseObject(kMemoryBlock_None, kObjectType_LineModel) {
+    mTextureStage.SetAddressMode(kAddress_Clamp);
+}
 
 KQLineModel::~KQLineModel() = default;
 

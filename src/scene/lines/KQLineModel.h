@@ -86,9 +86,9 @@ private:
     KQVertexList<KQVertex> mVertices;
     KQArray<KQLineRecord> mLines{2};
     KQBoundingSphere mBoundingSphere;
-    KQBlendState mBlendState{1, 2, 3};
-    KQAlphaTestState mAlphaTestState{1, 6, 0};
-    KQDepthState mDepthState{1, 3, 1, 0, 0};
+    KQBlendState mBlendState{kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
+    KQAlphaTestState mAlphaTestState{kAlphaTest_Off, kCompare_GreaterEqual, 0};
+    KQDepthState mDepthState{kDepth_On, kCompare_LessEqual, kDepthWrite_On, 0, 0};
     KQTextureStage mTextureStage;
     // The device vertices of the last draw, kept so drawing does not allocate.
     KQArray<LineVertex> mScratch{16};

@@ -35,7 +35,9 @@ std::uint32_t KQPackColor(const KQColor& color) {
     return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 | PackChannel(color.b);
 }
 
-KQPointModel::KQPointModel() : KQBaseObject(kMemoryBlock_None, kObjectType_PointModel) { mTextureStage.SetAddressMode(3); }
+KQPointModel::KQPointModel() : KQBaseObject(kMemoryBlock_None, kObjectType_PointModel) {
+    mTextureStage.SetAddressMode(kAddress_Clamp);
+}
 
 KQPointModel::~KQPointModel() = default;
 
@@ -79,7 +81,7 @@ void KQPointModel::SetSurface(const KQComPtr<IKQSurface>& surface, std::uint32_t
     mTextureStage.SetAddressMode(stageMode);
 }
 
-void KQPointModel::SetDepthState(std::uint32_t enable, std::uint32_t comparison, std::uint32_t write,
+void KQPointModel::SetDepthState(KQDepthTest enable, KQCompare comparison, KQDepthWrite write,
                                  std::uint32_t reserved0, std::uint32_t reserved1) {
     mDepthState = KQDepthState{enable, comparison, write, reserved0, reserved1};
 }

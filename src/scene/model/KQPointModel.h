@@ -72,8 +72,8 @@ public:
     // Stores the angle (radians) with its cosine and sine.
     void SetRotation(std::uint32_t i, float angle);
     void SetSurface(const KQComPtr<IKQSurface>& surface, std::uint32_t stageMode);
-    void SetDepthState(std::uint32_t enable, std::uint32_t comparison, std::uint32_t write, std::uint32_t reserved0,
-                       std::uint32_t reserved1);
+    void SetDepthState(KQDepthTest enable, KQCompare comparison, KQDepthWrite write, std::uint32_t reserved0 = 0,
+                       std::uint32_t reserved1 = 0);
     const KQBlendState& GetBlendState() const { return mBlendState; }
     const KQAlphaTestState& GetAlphaTestState() const { return mAlphaTestState; }
     const KQDepthState& GetDepthState() const { return mDepthState; }
@@ -104,9 +104,9 @@ private:
     std::uint32_t mNumberOfPoints = 0;
     float mMaxSize = 0.0f;
     KQBoundingSphere mBoundingSphere;
-    KQBlendState mBlendState{1, 2, 3};
-    KQAlphaTestState mAlphaTestState{1, 6, 0};
-    KQDepthState mDepthState{1, 3, 1, 0, 0};
+    KQBlendState mBlendState{kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
+    KQAlphaTestState mAlphaTestState{kAlphaTest_Off, kCompare_GreaterEqual, 0};
+    KQDepthState mDepthState{kDepth_On, kCompare_LessEqual, kDepthWrite_On, 0, 0};
     KQTextureStage mTextureStage;
     // The expanded sprites of the last draw; kept so that drawing does not allocate.
     std::vector<SpriteVertex> mSprites;

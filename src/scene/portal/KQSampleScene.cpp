@@ -97,7 +97,8 @@ KQConvertedModel* MakeBox(SampleData& sample, const KQVector3& lo, const KQVecto
     std::memcpy(box->data.data(), box->vertices.data(), box->data.size());
 
     box->material = KQRenderer::Get()->GetMaterialManager().CreateMaterial<KQMaterial>(0);
-    box->material->SetStage0(KQTextureStage(KQComPtr<IKQSurface>(texture), 0, 1.0f, 1.0f, 0.0f, 0.0f, 1));
+    box->material->SetStage0(KQTextureStage(KQComPtr<IKQSurface>(texture), kAddress_Wrap, 1.0f, 1.0f, 0.0f, 0.0f,
+                                            kFilter_Linear));
     box->materials[0] = box->material.Get();
     const KQConvertedData block{box->indices.data(), static_cast<std::uint32_t>(box->indices.size()),
                                 box->data.data(), static_cast<std::uint32_t>(box->data.size()), box->materials, 1,

@@ -58,10 +58,10 @@ KQSkyBillboard::KQSkyBillboard(float halfWidth, float halfHeight, std::int32_t a
     if (mSurface.Get()) {
         // Additive: the flash adds its colour to what lies behind it.
         mTextured = true;
-        mStage.Set(mSurface, 0, 1.0f, 1.0f, 0.0f, 0.0f, 5);
-        mBlend = KQBlendState{0, 4, 1};
+        mStage.Set(mSurface, kAddress_Wrap, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Trilinear);
+        mBlend = KQBlendState{kBlend_On, kBlendFactor_SrcColor, kBlendFactor_One};
     }
-    mDepth = KQDepthState{0, 3, 0, 0, 0};
+    mDepth = KQDepthState{kDepth_Off, kCompare_LessEqual, kDepthWrite_Off, 0, 0};
 }
 
 KQSkyBillboardNode::~KQSkyBillboardNode() {
