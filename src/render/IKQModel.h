@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <istream>
 
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQBoundingSphere.h"
@@ -73,6 +74,12 @@ public:
     // Gives a reference from GetModel (or IncRefCount) back; an editable model at 0 is
     // deleted. Answers the count left to an editable model, -1 for any other.
     virtual std::int32_t ReleaseModel(IKQModel* model) = 0;
+    // A model read from the stream and registered under the name, with one reference for
+    // the caller; null when the stream holds no readable model (or the source reads none).
+    virtual IKQModel* LoadModelFromStream(std::istream&, const char*, std::uint32_t) { return nullptr; }
+    // Parses a model from the stream into a temporary model released at once: only moves
+    // the stream past it. False when it cannot be read.
+    virtual bool SkipModelInStream(std::istream&, const char*, std::uint32_t) { return false; }
 
     // Gives a holder's reference back through the installed source, or by lowering the
     // count when there is none. Null does nothing.

@@ -8,6 +8,7 @@
 #include "frame/manager/KQServiceSlot.h"
 #include "sim/objects/IKQGameObjectMessageHandler.h"
 
+class KQGameObject;
 class KQManager;
 class KQVector3;
 
@@ -39,6 +40,18 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
+    // The object registered under the id; null for a free id.
+    virtual KQGameObject* GetGameObject(std::uint32_t id) const {
+        (void)id;
+        return nullptr;
+    }
+    // The class id of that object; 0 when there is none.
+    virtual std::uint16_t GetGameObjectClassID(std::uint32_t id) const {
+        (void)id;
+        return 0;
+    }
+    // True while object states are broadcast.
+    virtual bool AreUpdatesActive() const { return false; }
     // The world position of the game object with that id; false when there is none.
     virtual bool GetObjectPosition(std::int32_t id, KQVector3& position) const {
         (void)id;

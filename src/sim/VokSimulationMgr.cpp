@@ -2,6 +2,7 @@
 
 #include "core/debug/KQDebugger.h"
 #include "frame/classes/IKQClassUtils.h"
+#include "sim/VokObjectMgr.h"
 #include "sim/payloads/SimPayloadClasses.h"
 
 namespace {
@@ -14,6 +15,19 @@ VokSimulationMgr* VokSimulationMgr::Create() {
 
 VokSimulationMgr::~VokSimulationMgr() {
     IVokSimulationMgr::Vacate(this);
+}
+
+std::int32_t VokSimulationMgr::AddChildManagers() {
+    // The game manager's creation batch may have made it already; Create returns that one.
+    VokObjectMgr* objects = VokObjectMgr::Create();
+    if (!objects->IsInitialized()) {
+        const std::int32_t status = objects->Initialize();
+        if (status != 0) return status;
+    }
+    for (std::int32_t i = 0; i < GetChildCount(); ++i)
+        if (GetChild(i) == objects) return 0;
+    AddChild(objects);
+    return 0;
 }
 
 std::int32_t VokSimulationMgr::RegisterClasses() {

@@ -1,6 +1,6 @@
 // VokSimulationMgr: the simulation manager: steps the world once a frame (physics, every
-// simulated object, removals, awareness) and creates the forces of a mission. For now
-// it initialises, steps nothing and reports empty memory statistics.
+// simulated object, removals, awareness) and creates the forces of a mission. For now it
+// updates the game-object manager, steps nothing else and reports empty memory statistics.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@ public:
     std::int32_t Initialize() override { return KQManager::Initialize(); }
     VokSimulationMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override { return 0; }
+    // The game-object manager, initialised here and updated as a child after each step.
+    std::int32_t AddChildManagers() override;
     // The simulation's message records.
     std::int32_t RegisterClasses() override;
     const char* GetName() const override { return "Simulation"; }

@@ -126,6 +126,15 @@ IKQModel* KQModelManager::LoadModelFromStream(std::istream& stream, const char* 
     return model;
 }
 
+bool KQModelManager::SkipModelInStream(std::istream& stream, const char* name, std::uint32_t memoryBlock) {
+    if (!mSources) return false;
+    IKQModel* model = mSources->CreateModelEdit(name ? name : "", memoryBlock);
+    if (!model) return false;
+    const bool read = mSources->LoadQOBFromStream(model, stream);
+    delete model;
+    return read;
+}
+
 IKQModel* KQModelManager::CreateModelEdit(const char* name, std::uint32_t memoryBlock) {
     IKQModel* model = mSources ? mSources->CreateModelEdit(name ? name : "", memoryBlock) : nullptr;
     KQASSERT(model);

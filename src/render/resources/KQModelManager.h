@@ -33,7 +33,8 @@ public:
     void SetSources(IKQModelSources* sources) { mSources = sources; }
 
     IKQModel* GetModel(const char* name, std::uint32_t memoryBlock) override;
-    IKQModel* LoadModelFromStream(std::istream& stream, const char* name, std::uint32_t memoryBlock);
+    IKQModel* LoadModelFromStream(std::istream& stream, const char* name, std::uint32_t memoryBlock) override;
+    bool SkipModelInStream(std::istream& stream, const char* name, std::uint32_t memoryBlock) override;
     IKQModel* CreateModelEdit(const char* name, std::uint32_t memoryBlock);
     // Lowers the count; an editable model at 0 is unlisted and deleted (0 is returned).
     // Returns the count left to an editable model; -1 otherwise.

@@ -31,6 +31,9 @@ public:
     }
     // A concrete class sets its update message id and appends its payloads from 1 on.
     virtual void WriteToMessage(KQGameMessage* msg) const { (void)msg; }
+    // The id WriteToMessage gives the update message; the object manager takes a message
+    // of this id for the object only from its owner or the simulation's master. 0: none.
+    virtual std::uint16_t GetUpdateMessageID() const { return 0; }
     virtual void SetIsSnapshot(std::uint16_t value) { mIsSnapshot = value; }
     virtual void SetDestinationIndex(std::uint16_t index) { mDestinationIndex = index; }
     // 0 while the periodic broadcast is due (sent whatever changed), 1 between due times.

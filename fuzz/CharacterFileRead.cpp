@@ -1,0 +1,83 @@
+// Reads arbitrary bytes as a character file's skeleton (the bone records after the model
+// portion) and as a motion manager's saved state. A skeleton that reads keeps its bones
+// within 32 with each index once, builds a manager that updates and skins without fault.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "assets/anim/Bone.h"
+#include "assets/anim/BoneList.h"
+#include "assets/anim/MotionBank.h"
+#include "assets/character/CharacterLoader.h"
+#include "assets/character/MotionManager.h"
+#include "core/math/KQFastMath.h"
+
+namespace {
+
+const BoneList& Bones() {
+    static BoneList list;
+    static const bool filled = [] {
+        const char* names[] = {"root", "spine", "head", "arm", "hand", "leg"};
+        list.SetNumBones(6);
+        for (std::uint16_t i = 0; i < 6; ++i) list.SetBoneName(i, names[i]);
+        return true;
+    }();
+    (void)filled;
+    return list;
+}
+
+MotionBank& Bank() {
+    static MotionBank bank;
+    static const bool filled = [] {
+        bank.SetNumMotions(2);
+        for (std::uint16_t id = 0; id < 2; ++id) bank.GetMotionData(id)->Allocate(12, 6);
+        return true;
+    }();
+    (void)filled;
+    return bank;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    KQFastMath::BuildTables();
+    tavrin::fuzz::FatalErrorCount() = 0;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    {
+        std::istringstream in(bytes);
+        CharacterLoader loader;
+        if (loader.ReadSkeleton(in, &Bones())) {
+            if (!loader.GetRoot() || loader.GetNumBones() > Bone::kMaxBones) std::abort();
+            MotionManager manager;
+            manager.SetMotionBank(&Bank());
+            if (!manager.CreateFromLoader(&loader)) std::abort();
+            manager.SetNextMotion(0, true, 3, 0, 0, 3);
+            manager.UpdateMotion(0.05f);
+            manager.ApplyMotionsToBones();
+            manager.UpdateBoneModelTransforms();
+            manager.UpdateBoundingBox();
+            manager.GetHelperPoint("hand", nullptr, nullptr);
+            for (std::uint16_t i = 0; i < manager.GetNumRainPoints(); ++i) manager.GetRainPoint(i, nullptr, nullptr);
+        }
+    }
+    {
+        std::istringstream skeleton(std::string("\x25\0\0\0\1\0\0\0\4\0\0\0root", 16) + std::string(28, '\0') +
+                                    std::string(8, '\0'));
+        CharacterLoader loader;
+        if (!loader.ReadSkeleton(skeleton, &Bones())) std::abort();
+        MotionManager manager;
+        manager.SetMotionBank(&Bank());
+        manager.CreateFromLoader(&loader);
+        std::istringstream in(bytes);
+        if (manager.ReadState(in)) {
+            manager.UpdateMotion(0.05f);
+            manager.ApplyMotionsToBones();
+        }
+    }
+    if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
+    return 0;
+}
