@@ -19,13 +19,14 @@
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQRenderer.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace tavrin::test {
 
 class HeadlessRendererTest : public testing::Test {
 protected:
     void SetUp() override {
-        source = std::getenv("TAVRIN_SOURCE_DIR") ? std::getenv("TAVRIN_SOURCE_DIR") : "";
+        source = tavrin::test::SourceDir();
         if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
         for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
             ASSERT_TRUE(WriteHostFile('d', "shaders/" + entry.path().filename().string(), Read(entry.path().string())));
@@ -38,7 +39,7 @@ protected:
         if (!renderer->Initialize(0, 8, "white.kqb")) {
             delete renderer;
             renderer = nullptr;
-            GTEST_SKIP() << "no headless GL";
+            TAVRIN_SKIP_WITHOUT_GL("no headless GL");
         }
         device = renderer->GetDevice();
         width = renderer->GetScreenWidth();

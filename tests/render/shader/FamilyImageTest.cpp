@@ -23,6 +23,7 @@
 #include "render/shader/ShaderTestSupport.h"
 #include "render/shader/family/KQFoliageParams.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -179,8 +180,8 @@ void Leaves(int x, int y, std::uint8_t* p) {
 class FamilyImageTest : public testing::Test {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("TAVRIN_SOURCE_DIR");
-        if (!dir) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const std::string dir = tavrin::test::SourceDir();
+        if (dir.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
         source = dir;
         for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
             std::ifstream in(entry.path(), std::ios::binary);
@@ -194,7 +195,7 @@ protected:
         plat::SetGfxBackend(plat::GfxBackend::Headless);
         renderer = KQDirect3DRenderer::Create();
         ASSERT_NE(renderer, nullptr);
-        if (!renderer->Initialize(0, 8, "white.kqb")) GTEST_SKIP() << "no headless GL";
+        if (!renderer->Initialize(0, 8, "white.kqb")) TAVRIN_SKIP_WITHOUT_GL("no headless GL");
         previousRoom = KQRoomLights::Set(&room);
         gCoreShaderSettings = KQCoreShaderSettings();
 

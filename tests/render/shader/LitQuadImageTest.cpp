@@ -20,6 +20,7 @@
 #include "render/KQRoomLights.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ void BumpTexel(int x, int y, std::uint8_t* p) {
 }
 
 TEST(LitQuadImageTest, ABumpMappedQuadLitBySunAndPointLightDrawsAsTheReference) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     // The shader files and the default texture on the test's d: drive.
     for (const auto& entry : std::filesystem::directory_iterator(std::string(source) + "/data/shaders")) {
         std::ifstream in(entry.path(), std::ios::binary);
@@ -146,7 +147,7 @@ TEST(LitQuadImageTest, ABumpMappedQuadLitBySunAndPointLightDrawsAsTheReference) 
     ASSERT_NE(renderer, nullptr);
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     ASSERT_NE(KQShaderManager::Get(), nullptr);
     ASSERT_EQ(KQShaderManager::Get()->FindPixelShader("psBumpPoint"), plat::kGfxOk);

@@ -24,6 +24,7 @@
 #include "scene/portal/Actor.h"
 #include "scene/portal/Room.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ bool CopyToDrive(const std::string& from, const std::string& to) {
 }
 
 TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "decalimage/shaders"));
     for (const char* name : {"white.kqb", "scorch_mark.kqb"}) {
@@ -154,7 +155,7 @@ TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
     ASSERT_NE(renderer, nullptr);
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     ASSERT_NE(KQShaderManager::Get(), nullptr);
 

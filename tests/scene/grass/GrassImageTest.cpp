@@ -22,6 +22,7 @@
 #include "scene/grass/KQNearFieldDefinitions.h"
 #include "scene/grass/KQNearFieldNode.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ bool CopyToDrive(const std::string& from, const std::string& to) {
 }
 
 TEST(GrassImageTest, TheSampleYardGrassDrawsAsTheReference) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "grassimage/shaders"));
     for (const char* name : {"white.kqb", "kessa_grass_blades.tga", "kessa_grass_tufts.tga", "kessa_yard_dm.tga"}) {
@@ -50,7 +51,7 @@ TEST(GrassImageTest, TheSampleYardGrassDrawsAsTheReference) {
     ASSERT_NE(renderer, nullptr);
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     // Still air: the picture does not depend on the wind phases other tests left behind.
     const float windSpeed = gGrassWindVelocity;

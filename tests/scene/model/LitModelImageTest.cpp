@@ -30,6 +30,7 @@
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQConvertedModel.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ struct Vertex {
 static_assert(sizeof(Vertex) == 28);
 
 TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
-    const char* dir = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!dir) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string dir = tavrin::test::SourceDir();
+    if (dir.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string source = dir;
     for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
         std::ifstream in(entry.path(), std::ios::binary);
@@ -76,7 +77,7 @@ TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
     ASSERT_NE(renderer, nullptr);
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     DimRoom room;
     KQRoomLights* previousRoom = KQRoomLights::Set(&room);

@@ -24,6 +24,7 @@
 #include "scene/portal/SceneCamera.h"
 #include "scene/portal/SceneDrawSettings.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ void CopyToDrive(const std::string& from, const std::string& to) {
 }
 
 TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
-    const char* dir = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!dir) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string dir = tavrin::test::SourceDir();
+    if (dir.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string source = dir;
     for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
         CopyToDrive(entry.path().string(), "shaders/" + entry.path().filename().string());
@@ -48,7 +49,7 @@ TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
     ASSERT_NE(renderer, nullptr);
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     gCoreShaderSettings = KQCoreShaderSettings();
     gSceneDrawSettings = KQSceneDrawSettings();

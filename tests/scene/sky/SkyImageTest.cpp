@@ -23,6 +23,7 @@
 #include "scene/node/KQNode.h"
 #include "scene/sky/KQSky.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ bool CopyToDrive(const std::string& from, const std::string& to) {
 }
 
 TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "skyimage/shaders"));
     for (const char* name : {"white.kqb", "kessa_clouds.kqb", "kessa_cloud_mask.kqb", "kessa_moon.kqb", "kessa_flare.kqb"}) {
@@ -86,7 +87,7 @@ TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
     ASSERT_NE(renderer, nullptr);
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     ASSERT_NE(KQShaderManager::Get(), nullptr);
 
