@@ -19,6 +19,7 @@
 #include "render/KQRenderer.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/model/FakeModel.h"
 #include "scene/env/SceneEnvFile.h"
 #include "scene/node/KQNode.h"
 #include "scene/sky/KQSky.h"
@@ -30,26 +31,10 @@ namespace {
 constexpr std::uint32_t kStep = 4;  // the reference keeps every fourth pixel of each fourth row
 
 // The sample data has no sky-box model yet: a model node whose model draws nothing.
-class EmptyModel final : public IKQModel {
+class EmptyModel final : public tavrin::test::FakeModel {
 public:
-    const char* GetName() const override { return "kessa_sky"; }
-    bool IsEditable() const override { return false; }
-    std::int32_t GetRefCount() const override { return 1; }
-    void IncRefCount() override {}
-    void DecRefCount() override {}
-    std::uint32_t GetMemorySize() const override { return 0; }
-    std::uint32_t GetMemoryBlock() const override { return 6; }
-    const std::array<std::uint8_t, 16>& GetModelID() const override { return mId; }
-    void GetBoundingBox(KQBoundbox& box) const override { box = KQBoundbox(); }
-    const KQBoundingSphere& GetBoundingSphere() const override { return mSphere; }
-    std::uint16_t GetNumberOfHelperPoints() const override { return 0; }
-    const KQHelperPoint* GetHelperPoint(std::uint16_t) const override { return nullptr; }
-    bool HasStaticLighting() const override { return false; }
-    void DrawWithCamera(KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {}
-
-private:
-    std::array<std::uint8_t, 16> mId{};
-    KQBoundingSphere mSphere;
+    EmptyModel() : FakeModel("kessa_sky") {}
+    void Draw(KQCamera*, KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {}
 };
 
 class EmptyBoxNode : public KQNode {
