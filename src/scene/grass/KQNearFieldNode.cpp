@@ -20,6 +20,7 @@
 #include "render/shader/KQShaderConstants.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/geometry/KQMeshGeometry.h"
 #include "scene/grass/KQGrassBatch.h"
 #include "scene/objects/KQMemoryStats.h"
 
@@ -428,7 +429,7 @@ void KQNearFieldNode::BuildShapes(const KQNearFieldPlane& plane, const KQCamera&
         KQVector3 normal(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
         const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
         if (length > 0.0f) normal = KQVector3(normal.x / length, normal.y / length, normal.z / length);
-        mShapeNormals[k] = KQGrassBatcher::PackNormal(normal);
+        mShapeNormals[k] = KQPackNormal(normal);
     }
 }
 

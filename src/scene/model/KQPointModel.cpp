@@ -17,11 +17,6 @@
 
 namespace {
 
-std::uint32_t PackChannel(float value) {
-    const long rounded = std::lrint(value * 255.0f);
-    return static_cast<std::uint32_t>(rounded < 0 ? 0 : (rounded > 255 ? 255 : rounded));
-}
-
 bool IsState(const KQBlendState& state, std::uint32_t source, std::uint32_t destination) {
     return state.mode == 0 && state.source == source && state.destination == destination;
 }
@@ -30,10 +25,6 @@ bool IsState(const KQBlendState& state, std::uint32_t source, std::uint32_t dest
 constexpr std::uint32_t kZero = 0, kOne = 1, kDestinationColor = 6;
 
 }  // namespace
-
-std::uint32_t KQPackColor(const KQColor& color) {
-    return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 | PackChannel(color.b);
-}
 
 KQPointModel::KQPointModel() : KQBaseObject(kMemoryBlock_None, kObjectType_PointModel) {
     mTextureStage.SetAddressMode(kAddress_Clamp);
