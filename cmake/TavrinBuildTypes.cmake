@@ -17,13 +17,13 @@ foreach(lang C CXX)
   set(CMAKE_${lang}_FLAGS_DEBUG   "-O0 -g")
   set(CMAKE_${lang}_FLAGS_PROFILE "-O2 -g")
   set(CMAKE_${lang}_FLAGS_FASTCAP "-O2 -g -finstrument-functions -finstrument-functions-exclude-file-list=/usr/include")
-  set(CMAKE_${lang}_FLAGS_TESTING "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
+  set(CMAKE_${lang}_FLAGS_TESTING "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow")
 endforeach()
 set(CMAKE_EXE_LINKER_FLAGS_DEBUG "")
 set(CMAKE_EXE_LINKER_FLAGS_PROFILE "")
 set(CMAKE_EXE_LINKER_FLAGS_FASTCAP "")
-set(CMAKE_EXE_LINKER_FLAGS_TESTING "-fsanitize=address,undefined")
-set(CMAKE_SHARED_LINKER_FLAGS_TESTING "-fsanitize=address,undefined")
+set(CMAKE_EXE_LINKER_FLAGS_TESTING "-fsanitize=address,undefined,float-cast-overflow")
+set(CMAKE_SHARED_LINKER_FLAGS_TESTING "-fsanitize=address,undefined,float-cast-overflow")
 
 # Compile definitions every target sees: KQ_BUILD_<TYPE>, and KQ_DEBUG_TOOLS for
 # the builds that carry assertions, channels and development links.

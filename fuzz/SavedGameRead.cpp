@@ -38,7 +38,7 @@ void WriteDataFile(const std::uint8_t* data, std::size_t size, bool sign) {
         std::uint32_t total = static_cast<std::uint32_t>(size + 24);
         for (int i = 0; i < 4; ++i) header[i] = static_cast<std::uint8_t>(total >> (8 * i));
         plat::SignatureContext* context = plat::SignatureBegin("U:\\", plat::SignatureUse::Sign);
-        if (!context || !KQXSavedGameMgr::SignIdentity(context, gDirectory.c_str())) std::abort();
+        if (!context || !KQXSavedGameMgr::SignIdentity(context, gDirectory.c_str(), u"Fuzz")) std::abort();
         plat::SignatureUpdate(context, data, size);
         plat::SignatureEnd(context, header + 4);
         std::fwrite(header, 1, sizeof header, f);

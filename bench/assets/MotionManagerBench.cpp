@@ -1,9 +1,8 @@
 // A frame of 64 soldiers' animation: each motion manager advances its walk, applies it to its
-// 26 bones, builds the model transforms and the skin matrices, beside the bare sampling of
-// the same pose (every bone's rotation and translation, nothing applied). Items are bones.
+// 26 bones, builds the model transforms and the skin matrices. Its counterpart in the same
+// run is the bare sampling of the same pose (BM_SamplePose_MotionData). Items are bones.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -24,16 +23,16 @@ constexpr int kCharacters = 64;
 constexpr std::uint16_t kWalk = 1;
 
 // The soldier's skeleton as character-file bone records, children under their parents.
-charmake::BoneSpec SkeletonSpec(const std::vector<smt::SkeletonBone>& bones, std::int32_t index) {
-    charmake::BoneSpec spec;
-    spec.name = bones[static_cast<std::size_t>(index)].name;
-    spec.offset[0] = bones[static_cast<std::size_t>(index)].x;
-    spec.offset[1] = bones[static_cast<std::size_t>(index)].y;
-    spec.offset[2] = bones[static_cast<std::size_t>(index)].z;
+charmake::BoneLayout SkeletonLayout(const std::vector<smt::SkeletonBone>& bones, std::int32_t index) {
+    charmake::BoneLayout layout;
+    layout.name = bones[static_cast<std::size_t>(index)].name;
+    layout.offset[0] = bones[static_cast<std::size_t>(index)].x;
+    layout.offset[1] = bones[static_cast<std::size_t>(index)].y;
+    layout.offset[2] = bones[static_cast<std::size_t>(index)].z;
     for (std::size_t i = 0; i < bones.size(); ++i) {
-        if (bones[i].parent == index) spec.children.push_back(SkeletonSpec(bones, static_cast<std::int32_t>(i)));
+        if (bones[i].parent == index) layout.children.push_back(SkeletonLayout(bones, static_cast<std::int32_t>(i)));
     }
-    return spec;
+    return layout;
 }
 
 struct Fixture {
@@ -51,7 +50,7 @@ struct Fixture {
         bones.SetNumBones(static_cast<std::uint16_t>(skeleton.size()));
         for (std::size_t i = 0; i < skeleton.size(); ++i) bones.SetBoneName(static_cast<std::uint16_t>(i), skeleton[i].name);
         std::vector<std::uint8_t> records;
-        charmake::AppendBoneRecord(records, SkeletonSpec(skeleton, 0));
+        charmake::AppendBoneRecord(records, SkeletonLayout(skeleton, 0));
         std::istringstream file(std::string(records.begin(), records.end()));
         if (!loader.ReadSkeleton(file, &bones)) return;
         for (int c = 0; c < kCharacters; ++c) {
@@ -89,30 +88,5 @@ void BM_AnimateCharacters_MotionManager(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimateCharacters_MotionManager);
 
-void BM_AnimateCharacters_BareSampling(benchmark::State& state) {
-    Fixture& f = TheFixture();
-    if (!f.ok) {
-        state.SkipWithError("the soldier's skeleton or data/motion/motion.dat does not read");
-        return;
-    }
-    const MotionData& walk = *f.bank.GetMotionData(kWalk);
-    float advance = 0.0f;
-    for (auto _ : state) {
-        for (int c = 0; c < kCharacters; ++c) {
-            const float frame = std::fmod(0.37f * static_cast<float>(c * 7) + advance, walk.GetNumFrames() - 1.0f);
-            for (std::uint16_t b = 0; b < walk.GetNumBones(); ++b) {
-                KQQuat q;
-                KQVector3 v;
-                walk.GetRotation(frame, b, q);
-                walk.GetTranslation(frame, b, v);
-                benchmark::DoNotOptimize(q);
-                benchmark::DoNotOptimize(v);
-            }
-        }
-        advance += 1.0f;
-    }
-    state.SetItemsProcessed(state.iterations() * kCharacters * walk.GetNumBones());
-}
-BENCHMARK(BM_AnimateCharacters_BareSampling);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The data manager's start-up over the sample data, read from the packed glob beside the
 // plain directories (…/Glob, …/Directories), and 10,000 name lookups in its name index
-// beside std::unordered_map over the same names (…/KQHashtable, …/unordered_map).
+// beside std::unordered_map over the same names (…/KQHashtable, …/unordered_map), and a
+// table filled with a large glob's count of entries beside std::vector.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/kernel/KernelDrives.h"
 #include "state/datamgr/VokDataMgr.h"
+#include "state/datamgr/VokDataTable.h"
 
 namespace {
 
@@ -75,5 +77,32 @@ void BM_NameLookup_unordered_map(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kNames);
 }
 BENCHMARK(BM_NameLookup_unordered_map);
+
+// Filling a data table with the 65,000 entries of a large glob, beside std::vector's
+// push_back over the same objects: both grow geometrically, so both are linear.
+struct BenchEntry {
+    void SetFileName(const KQString&) {}
+};
+constexpr std::uint32_t kGlobEntries = 65000;
+
+void BM_DataTableFill_VokDataTable(benchmark::State& state) {
+    for (auto _ : state) {
+        VokDataTable<BenchEntry> table(100);
+        for (std::uint32_t i = 0; i < kGlobEntries; ++i) table.Append(new BenchEntry);
+        benchmark::DoNotOptimize(table.Count());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kGlobEntries);
+}
+BENCHMARK(BM_DataTableFill_VokDataTable)->Unit(benchmark::kMicrosecond);
+
+void BM_DataTableFill_vector(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<BenchEntry>> table;
+        for (std::uint32_t i = 0; i < kGlobEntries; ++i) table.push_back(std::make_unique<BenchEntry>());
+        benchmark::DoNotOptimize(table.size());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kGlobEntries);
+}
+BENCHMARK(BM_DataTableFill_vector)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

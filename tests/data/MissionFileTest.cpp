@@ -273,3 +273,28 @@ TEST(MissionFile, DamagedBinaryFormsFail) {
         EXPECT_EQ(back.GetSetupFileData().GetNumActors(), 0u);
     }
 }
+
+// A mission names other files of the game data only: a drive, a root or a ".." part would
+// reach the user, scratch or host drives, so such a name is refused with a line.
+TEST(MissionFile, FileNamesOutsideTheGameDataAreRefused) {
+    const struct {
+        const char* name;
+        bool kept;
+    } cases[] = {{"kessa_valley.vgf", true}, {"maps\\kessa_valley.vgf", true}, {"a..b.vgf", true},
+                 {"u:\\SaveKey.bin", false}, {"z:SaveKey.bin", false}, {"..\\..\\etc\\passwd", false},
+                 {"maps\\..\\..\\x.vgf", false}, {"\\x.vgf", false}, {"maps/../x.vgf", false}};
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        DataDrive drive({{"m.mis", Wrapped("<Shell><VehicleGridFile>" + name + "</VehicleGridFile><SoundFile>" + name +
+                                           "</SoundFile><MapShots>" + name + "</MapShots></Shell>")}});
+        ChannelCapture log;
+        MissionFile mission;
+        ASSERT_TRUE(mission.LoadEngine(KQString("m.mis"))) << c.name;
+        EXPECT_EQ(mission.GetVehicleGridFile(), KQString(c.kept ? c.name : "")) << c.name;
+        EXPECT_EQ(mission.GetSoundFile(), KQString(c.kept ? c.name : "")) << c.name;
+        EXPECT_EQ(mission.GetMapShots(), KQString(c.kept ? c.name : "")) << c.name;
+        EXPECT_EQ(log.Text().find("Refused VehicleGridFile of m.mis: not a game data file name") != std::string::npos,
+                  !c.kept)
+            << c.name << ": " << log.Text();
+    }
+}

@@ -19,6 +19,7 @@
 #include "sim/objects/KQGameObject.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/objects/KQGameObjectState.h"
+#include "sim/objects/ValueState.h"
 #include "support/TestBytes.h"
 
 namespace sim_test {
@@ -36,26 +37,13 @@ constexpr KQSystemIDSet Systems(std::initializer_list<int> ids) {
 }
 
 // One replicated value, sent when it changes or when the broadcast is due.
-class CrateState : public KQGameObjectState {
+class CrateState : public ValueStateOf<kClassID_TestCrateState> {
 public:
-    std::uint16_t GetClassID() const override { return kClassID_TestCrateState; }
-    bool CopyIfChanged(const KQGameObjectState* current) override {
-        const auto* live = static_cast<const CrateState*>(current);
-        if (GetOnlyIfChanged() != 0 && live->mValue == mValue) return false;
-        mValue = live->mValue;
-        return true;
-    }
-    void WriteToMessage(KQGameMessage* msg) const override {
-        msg->SetMessageID(kMsgID_UpdateSimDynamic);
-        msg->AddPayload(GetOnlyIfChanged() != 0);
-        msg->AddPayload(mValue);
-    }
     std::uint16_t GetUpdateMessageID() const override { return kMsgID_UpdateSimDynamic; }
     void ReadFromMessage(KQGameMessage* msg) override {
         KQGameObjectState::ReadFromMessage(msg);
         mValue = msg->GetPayloadInt(2);
     }
-    int mValue = 0;
 };
 
 class Crate : public KQGameObject {

@@ -8,24 +8,24 @@
 
 namespace charmake {
 
-struct HelperPointSpec {
+struct HelperPointLayout {
     std::string name;
     // Three rows of the 3x3 rotation, then the model-space translation.
     float transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };
 
-struct BoneSpec {
+struct BoneLayout {
     std::string name;
     float offset[3] = {0, 0, 0};
     float rotation[4] = {0, 0, 0, 1};  // x, y, z, w
-    std::vector<HelperPointSpec> helpers;
-    std::vector<BoneSpec> children;
+    std::vector<HelperPointLayout> helpers;
+    std::vector<BoneLayout> children;
     std::int32_t type = 37;
 };
 
 // The bone record of root and, depth first, its children.
-void AppendBoneRecord(std::vector<std::uint8_t>& out, const BoneSpec& bone);
+void AppendBoneRecord(std::vector<std::uint8_t>& out, const BoneLayout& bone);
 // A whole file: version 1.0, the model portion bytes as given, the bone records.
-std::vector<std::uint8_t> WriteCharacter(const std::vector<std::uint8_t>& modelPortion, const BoneSpec& root);
+std::vector<std::uint8_t> WriteCharacter(const std::vector<std::uint8_t>& modelPortion, const BoneLayout& root);
 
 }  // namespace charmake

@@ -5,12 +5,14 @@
 
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQBytePair.h"
+#include "core/memory/KQXMemTracker.h"
 #include "core/streams/KQStreamIO.h"
 
 namespace {
 
-// No entry can be larger than the console's whole memory.
-std::uint32_t gEntrySizeLimit = 64u * 1024u * 1024u;
+// No entry can be larger than the largest block the memory tracker grants: a request
+// above it would end the program in the fatal new handler.
+std::uint32_t gEntrySizeLimit = static_cast<std::uint32_t>(KQXMemTracker::kMaxAllocationSize);
 
 // Entry data are read in pieces of this size.
 constexpr std::uint32_t kReadChunk = 1024;
@@ -56,6 +58,7 @@ KQGlobInfo::OpenResult KQGlobInfo::Open(std::istream* stream, const char* path) 
     if (mBytesLeftKnown && static_cast<std::uint64_t>(mNumEntries) * kGlobEntryHeaderSize > mBytesLeft) {
         return OpenResult::BadHeader;
     }
+    mFileBytes = mBytesLeft;
     mBroken = false;
     return OpenResult::Opened;
 }
@@ -92,59 +95,60 @@ void KQGlobInfo::FreeBuffers() {
     delete[] mCompressed;
     mUncompressed = nullptr;
     mCompressed = nullptr;
+    mUncompressedCapacity = 0;
+    mCompressedCapacity = 0;
+}
+
+// The fixed buffers never exceed what the file can hold: a header's maxima are only
+// claims, and a short file that declares huge ones must not cost huge buffers. A stored
+// entry and a coded entry's packed bytes are parts of the file; only a coded entry's
+// output may pass the file's size, and the buffer then grows to that entry alone.
+std::uint32_t KQGlobInfo::FixedUncompressedSize() const {
+    const std::uint32_t claimed = static_cast<std::uint32_t>(mMaxUncompressedSize);
+    return mBytesLeftKnown && mFileBytes < claimed ? static_cast<std::uint32_t>(mFileBytes) : claimed;
+}
+
+std::uint32_t KQGlobInfo::FixedCompressedSize() const {
+    const std::uint32_t claimed = static_cast<std::uint32_t>(mMaxCompressedSize);
+    return mBytesLeftKnown && mFileBytes < claimed ? static_cast<std::uint32_t>(mFileBytes) : claimed;
+}
+
+bool KQGlobInfo::Reserve(std::uint8_t*& buffer, std::uint32_t& capacity, std::uint32_t size) {
+    if (buffer && capacity >= size) return true;
+    delete[] buffer;
+    buffer = NewBuffer(size);
+    capacity = buffer ? size : 0;
+    return buffer != nullptr;
 }
 
 void KQGlobInfo::ResetBuffers() {
     FreeBuffers();
-    mUncompressed = NewBuffer(static_cast<std::uint32_t>(mMaxUncompressedSize));
-    mUncompressedCapacity = mUncompressed ? static_cast<std::uint32_t>(mMaxUncompressedSize) : 0;
-    if (mMaxCompressedSize > 0) {
-        mCompressed = NewBuffer(static_cast<std::uint32_t>(mMaxCompressedSize));
-        mCompressedCapacity = mCompressed ? static_cast<std::uint32_t>(mMaxCompressedSize) : 0;
-    }
+    Reserve(mUncompressed, mUncompressedCapacity, FixedUncompressedSize());
+    if (mMaxCompressedSize > 0) Reserve(mCompressed, mCompressedCapacity, FixedCompressedSize());
 }
 
 void KQGlobInfo::SetGrowable() {
     FreeBuffers();
-    mCompressedCapacity = 0;
-    mUncompressedCapacity = 0;
     mGrowable = true;
 }
 
 bool KQGlobInfo::EnsureBuffers(std::uint32_t storedSize, std::uint32_t uncompressedSize, bool compressed) {
-    if (!mGrowable) {
-        // Fixed mode: both buffers once, at the header's maxima; every entry fits them.
-        if (!mUncompressed) {
-            mUncompressed = NewBuffer(static_cast<std::uint32_t>(mMaxUncompressedSize));
-            mUncompressedCapacity = mUncompressed ? static_cast<std::uint32_t>(mMaxUncompressedSize) : 0;
-        }
-        if (!mCompressed && mMaxCompressedSize > 0) {
-            mCompressed = NewBuffer(static_cast<std::uint32_t>(mMaxCompressedSize));
-            mCompressedCapacity = mCompressed ? static_cast<std::uint32_t>(mMaxCompressedSize) : 0;
-        }
-    } else {
-        const std::uint32_t dataSize = compressed ? uncompressedSize : storedSize;
-        if (mUncompressedCapacity < dataSize) {
-            delete[] mUncompressed;
-            mUncompressed = nullptr;
-        }
-        if (mCompressedCapacity < storedSize) {
-            delete[] mCompressed;
-            mCompressed = nullptr;
-        }
-        if (!mUncompressed) {
-            mUncompressed = NewBuffer(dataSize);
-            mUncompressedCapacity = mUncompressed ? dataSize : 0;
-        }
-        if (!mCompressed && mMaxCompressedSize > 0) {
-            mCompressed = NewBuffer(storedSize);
-            mCompressedCapacity = mCompressed ? storedSize : 0;
-        }
-    }
-    if (!mUncompressed) return false;
     const std::uint32_t dataSize = compressed ? uncompressedSize : storedSize;
-    if (dataSize > mUncompressedCapacity) return false;
-    return !compressed || storedSize == 0 || (mCompressed && storedSize <= mCompressedCapacity);
+    if (!mGrowable) {
+        // Fixed mode: both buffers once, at the bounded maxima; only an entry that needs
+        // more (a coded one whose output passes the file's size) makes one grow.
+        const std::uint32_t fixedData = FixedUncompressedSize();
+        if (!Reserve(mUncompressed, mUncompressedCapacity, dataSize > fixedData ? dataSize : fixedData)) return false;
+        if (compressed || mMaxCompressedSize > 0) {
+            const std::uint32_t fixedStored = FixedCompressedSize();
+            if (!Reserve(mCompressed, mCompressedCapacity, storedSize > fixedStored ? storedSize : fixedStored)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!Reserve(mUncompressed, mUncompressedCapacity, dataSize)) return false;
+    return !compressed || Reserve(mCompressed, mCompressedCapacity, storedSize);
 }
 
 std::iostream* KQGlobInfo::Next(const char** name, std::uint32_t* nameLength) {

@@ -39,20 +39,27 @@ public:
     std::iostream* Next(const char** name, std::uint32_t* nameLength);
 
     std::int32_t GetNumEntries() const { return mNumEntries; }
+    // True once reading has stopped at a fault (or the header was refused): the entries
+    // already answered are then only part of the glob.
+    bool Failed() const { return mBroken; }
 
-    // Frees both buffers and allocates them again at the header's maxima.
+    // Frees both buffers and allocates them again at the header's maxima, bounded by
+    // what the file can hold.
     void ResetBuffers();
     // Frees both buffers; from now on they grow to the entries that need them.
     void SetGrowable();
 
-    // The largest entry (either size) any glob may declare, 64 MB unless changed; a
-    // header above it is refused. For tools and fuzzing.
+    // The largest entry (either size) any glob may declare, the largest block the memory
+    // tracker grants unless changed; a header above it is refused. For tools and fuzzing.
     static void SetEntrySizeLimit(std::uint32_t bytes);
     static std::uint32_t GetEntrySizeLimit();
 
 private:
     void FreeBuffers();
     bool EnsureBuffers(std::uint32_t storedSize, std::uint32_t uncompressedSize, bool compressed);
+    bool Reserve(std::uint8_t*& buffer, std::uint32_t& capacity, std::uint32_t size);
+    std::uint32_t FixedUncompressedSize() const;
+    std::uint32_t FixedCompressedSize() const;
     bool ReadBytes(void* target, std::uint32_t size);
     bool Skip(std::uint32_t size);
     std::iostream* Stop(const char* reason);
@@ -74,6 +81,7 @@ private:
     char* mName = nullptr;  // the current entry's name, terminated
     std::uint32_t mNameCapacity = 0;
     std::uint64_t mBytesLeft = 0;  // of the file after the current position
+    std::uint64_t mFileBytes = 0;  // after the header, when known
     bool mBytesLeftKnown = false;
     bool mBroken = false;
     char mPath[260] = {};

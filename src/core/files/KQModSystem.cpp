@@ -574,6 +574,11 @@ std::iostream* KQModSystem::GetNextGlobFile(std::int32_t globHandle, KQString* n
     return entry;
 }
 
+bool KQModSystem::GlobFailed(std::int32_t globHandle) const {
+    const KQGlobInfo* info = GlobFor(mp->mGlobs, globHandle);
+    return !info || info->Failed();
+}
+
 void KQModSystem::CloseGlob(std::int32_t globHandle) {
     KQGlobInfo* info = GlobFor(mp->mGlobs, globHandle);
     if (!info) return;

@@ -93,6 +93,8 @@ public:
     // Globs. A handle stays valid until its own CloseGlob, whatever else is closed.
     bool OpenGlob(const KQString& path, std::int32_t* globHandle);
     std::iostream* GetNextGlobFile(std::int32_t globHandle, KQString* name);
+    // True when GetNextGlobFile stopped at a fault rather than at the last entry.
+    bool GlobFailed(std::int32_t globHandle) const;
     void CloseGlob(std::int32_t globHandle);
     std::int32_t GetGlobFileCount(std::int32_t globHandle) const;
     void ResetGlobBuffers(std::int32_t globHandle);

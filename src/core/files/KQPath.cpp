@@ -104,6 +104,22 @@ KQString KQGetDirectory(const KQString& path) {
     return Make(Range(path, begin, begin + sep + 1));
 }
 
+bool KQIsGameDataName(const KQString& name) {
+    const char* text = name.CStr();
+    const std::size_t length = name.Length();
+    if (length == 0 || text[0] == '\\' || text[0] == '/') return false;
+    std::size_t partStart = 0;
+    for (std::size_t i = 0; i <= length; ++i) {
+        const char c = i < length ? text[i] : '\\';
+        if (c == ':') return false;
+        if (c == '\\' || c == '/') {
+            if (i - partStart == 2 && text[partStart] == '.' && text[partStart + 1] == '.') return false;
+            partStart = i + 1;
+        }
+    }
+    return true;
+}
+
 KQString KQGetFileName(const KQString& path) {
     const Piece p = Whole(path);
     return Make(Range(path, FileNameStart(p.chars, p.length), p.length));

@@ -26,6 +26,10 @@ void KQChangeRoot(KQString& path, const KQString& root);
 
 // Platform file search.
 bool KQFileExists(const KQString& path);
+// A name a data file may give for another file of the game data: not empty, no drive (no
+// colon), not from the root (no leading slash or backslash) and no ".." part, so it can
+// never reach the user, scratch or host drives.
+bool KQIsGameDataName(const KQString& name);
 // False when either file is missing; otherwise whether path was last written before otherPath.
 bool KQIsFileOlder(const KQString& path, const KQString& otherPath);
 // The path as the platform's file functions take it: an unchanged copy.

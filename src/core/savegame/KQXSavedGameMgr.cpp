@@ -108,8 +108,18 @@ std::uint32_t KQXSavedGameMgr::FailWith(std::uint32_t error) {
     return error == plat::kErrorDeviceNotConnected ? kSavedGame_DeviceRemoved : kSavedGame_Failed;
 }
 
-bool KQXSavedGameMgr::SignIdentity(plat::SignatureContext* signature, const char* directory) {
-    if (!signature || !directory) return false;
+bool KQXSavedGameMgr::SignIdentity(plat::SignatureContext* signature, const char* directory,
+                                   const char16_t* displayName) {
+    if (!signature || !directory || !displayName) return false;
+    std::uint32_t units = 0;
+    while (displayName[units] != 0 && units < KQXSavedGame::kMaxName) ++units;
+    std::uint8_t nameBytes[4 + 2 * KQXSavedGame::kMaxName];
+    WriteLE32(nameBytes, units);
+    for (std::uint32_t i = 0; i < units; ++i) {
+        nameBytes[4 + 2 * i] = static_cast<std::uint8_t>(displayName[i] & 0xFF);
+        nameBytes[5 + 2 * i] = static_cast<std::uint8_t>(displayName[i] >> 8);
+    }
+    if (!plat::SignatureUpdate(signature, nameBytes, 4 + 2 * units)) return false;
     const char* name = directory;
     if (name[0] && name[1] == ':') name += 2;
     while (*name == '\\') ++name;
@@ -146,7 +156,7 @@ std::uint32_t KQXSavedGameMgr::OpenForWrite(std::int32_t type, const char16_t* n
 
     KQXSavedGame savedGame;
     std::uint32_t result = savedGame.Create(GetDriveLetter(), name, plat::kSavedGameOpenAlways, type);
-    if (result == kSavedGame_Success && !SignIdentity(mSignature, savedGame.GetDirectory()))
+    if (result == kSavedGame_Success && !SignIdentity(mSignature, savedGame.GetDirectory(), savedGame.GetName()))
         result = kSavedGame_SignatureFailed;
     if (result != kSavedGame_Success) {
         plat::SignatureEnd(mSignature, nullptr);
@@ -354,7 +364,7 @@ std::uint32_t KQXSavedGameMgr::OpenForRead(std::uint32_t index) {
         }
         return finish(SignatureRefused());
     }
-    if (!SignIdentity(signature, mSavedGames[index].GetDirectory())) {
+    if (!SignIdentity(signature, mSavedGames[index].GetDirectory(), mSavedGames[index].GetName())) {
         plat::SignatureEnd(signature, nullptr);
         return finish(kSavedGame_SignatureFailed);
     }

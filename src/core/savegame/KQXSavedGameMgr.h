@@ -30,10 +30,11 @@ public:
     static constexpr std::uint32_t kMaxFileSize = 16u << 20;
 
     // Adds the saved game's identity, the name of its directory (the directory path
-    // "U:\1A2B3C4D5E6F\" gives "1A2B3C4D5E6F"), to a signature just begun: a data file
-    // copied over another saved game's fails that one's check. False when it cannot be
-    // added.
-    static bool SignIdentity(plat::SignatureContext* signature, const char* directory);
+    // "U:\1A2B3C4D5E6F\" gives "1A2B3C4D5E6F") and its display name (the one its name
+    // file holds), to a signature just begun: a data file copied over another saved
+    // game's, or a name file swapped between two, fails the check. False when it cannot
+    // be added.
+    static bool SignIdentity(plat::SignatureContext* signature, const char* directory, const char16_t* displayName);
 
     KQXSavedGameMgr();
     ~KQXSavedGameMgr();

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "core/debug/KQAssertText.h"
 #include "core/files/KQModSystem.h"
+#include "core/files/KQPath.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
@@ -188,7 +190,7 @@ bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_
         if (name == "VersionNumber") {
             ReadVersion(*tag);
         } else if (name == "Shell") {
-            ReadShell(*tag);
+            ReadShell(*tag, stream ? mFileName.CStr() : path.CStr());
         } else if (name == "Lobby" && depth >= kLoadDepth_Lobby) {
             ReadLobby(*tag);
         } else if (name == "Engine" && depth >= kLoadDepth_Engine) {
@@ -202,15 +204,31 @@ bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_
     return true;
 }
 
-void MissionFile::ReadShell(const KQXMLTag& section) {
+void MissionFile::ReadDataName(const KQString& text, const char* field, const char* source, KQString& target) const {
+    if (text.IsEmpty() || KQIsGameDataName(text)) {
+        target = text;
+        return;
+    }
+    LogLine("Refused ", field, (" of " + std::string(source ? source : "") + ": not a game data file name").c_str());
+    target = KQString();
+}
+
+bool MissionFile::HasOnlyGameDataNames() const {
+    for (const KQString* name : {&mVehicleGridFile, &mSoundFile, &mEnvironment, &mMapShots, &mDestructibleObjects}) {
+        if (!name->IsEmpty() && !KQIsGameDataName(*name)) return false;
+    }
+    return true;
+}
+
+void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
         const KQString& name = tag->GetName();
         const KQString& text = tag->GetContent();
-        if (name == "VehicleGridFile") mVehicleGridFile = text;
-        else if (name == "SoundFile") mSoundFile = text;
-        else if (name == "Environment") mEnvironment = text;
-        else if (name == "MapShots") mMapShots = text;
-        else if (name == "DestructibleObjects") mDestructibleObjects = text;
+        if (name == "VehicleGridFile") ReadDataName(text, "VehicleGridFile", source, mVehicleGridFile);
+        else if (name == "SoundFile") ReadDataName(text, "SoundFile", source, mSoundFile);
+        else if (name == "Environment") ReadDataName(text, "Environment", source, mEnvironment);
+        else if (name == "MapShots") ReadDataName(text, "MapShots", source, mMapShots);
+        else if (name == "DestructibleObjects") ReadDataName(text, "DestructibleObjects", source, mDestructibleObjects);
         else if (name == "MapName") mMapName = text;
         else if (name == "Name") mName = text;
         else if (name == "GTFName") mGTFName = text;
@@ -510,6 +528,10 @@ void MissionFile::Read(std::istream& in) {
         ok = ok && !in.fail();
         if (ok) mScriptData->Read(in);
         ok = ok && !in.fail();
+    }
+    if (ok && !HasOnlyGameDataNames()) {
+        LogLine("Refused a binary form whose file names are not game data");
+        ok = false;
     }
     if (!ok) {
         // Nothing of a damaged form is kept.

@@ -138,7 +138,11 @@ protected:
 
 private:
     bool LoadAt(std::istream* in, const KQString& path, std::int32_t depth);
-    void ReadShell(const KQXMLTag& section);
+    // source names the file in log lines.
+    void ReadShell(const KQXMLTag& section, const char* source);
+    // Takes a name of another game data file, or refuses it with a line (empty stays).
+    void ReadDataName(const KQString& text, const char* field, const char* source, KQString& target) const;
+    bool HasOnlyGameDataNames() const;
     void ReadLobby(const KQXMLTag& section);
     void ReadEngine(const KQXMLTag& section);
     void ReadEditor(const KQXMLTag& section);

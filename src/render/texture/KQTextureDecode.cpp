@@ -31,8 +31,11 @@ std::uint8_t Expand(std::uint32_t value, std::uint32_t bits) {
     return static_cast<std::uint8_t>(value * 255u / ((1u << bits) - 1));
 }
 
+// The pixel budget is the graphics layer's: a 4096 x 4096 RGBA copy is more than the
+// memory tracker grants in one block, and asking for it would end the program.
 bool Allocate(KQDecodedTexture& out, std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return false;
+    if (static_cast<std::uint64_t>(width) * height > plat::kMaxImagePixels) return false;
     try {
         out.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
     } catch (const std::bad_alloc&) {

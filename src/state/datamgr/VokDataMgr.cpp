@@ -145,8 +145,17 @@ bool VokDataMgr::LoadGlob(const KQString& path) {
     if (!mods->OpenGlob(path, &glob)) return false;
     KQString name;
     while (std::iostream* in = mods->GetNextGlobFile(glob, &name)) DispatchGlobFile(*in, name);
+    const bool whole = !mods->GlobFailed(glob);
     mods->CloseGlob(glob);
-    return true;
+    if (whole) return true;
+    // A glob read only in part is no glob: what it gave is dropped, so the directories
+    // are read over empty tables.
+    KQChannelLine(0, "VokDataMgr::LoadData: the data glob ", path.CStr(), " could not be read whole");
+    ResetTables();
+    mWeaponAttachments.SetDefaults();
+    mWeaponAttachments.SetFileName(KQString());
+    mFailedFile.Clear();
+    return false;
 }
 
 bool VokDataMgr::DispatchGlobFile(std::istream& in, const KQString& packedName) {

@@ -34,12 +34,21 @@ public:
     }
     File* FindFile(const KQString& name) const { return Get(Find(name)); }
 
-    // Takes ownership of a new entry and answers its index; a full table deletes the
-    // file and answers the null index.
+    // Takes ownership of a new entry and answers its index; a full table (or one that
+    // cannot grow) deletes the file and answers the null index. The storage doubles when
+    // full, so a table of n entries is filled in O(n) copies whatever n is.
     std::uint16_t Append(File* file) {
-        if (mFiles.Size() >= kMaxEntries) {
+        const std::uint32_t size = mFiles.Size();
+        if (size >= kMaxEntries) {
             delete file;
             return kNullDataIndex;
+        }
+        if (size == mFiles.Capacity()) {
+            const std::uint32_t doubled = size < 8 ? 16 : size * 2;
+            if (!mFiles.SetCapacity(doubled < kMaxEntries ? doubled : kMaxEntries)) {
+                delete file;
+                return kNullDataIndex;
+            }
         }
         return static_cast<std::uint16_t>(mFiles.Add(file));
     }

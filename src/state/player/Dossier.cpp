@@ -5,6 +5,9 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "data/character/CharacterModelSetFile.h"
+#include "frame/system/KQPlayerID.h"
+#include "state/IVokDataMgr.h"
 
 namespace {
 
@@ -158,10 +161,11 @@ std::uint32_t Dossier::Load(std::uint32_t index, KQXSavedGameMgr& container, std
         return result;
     }
     result = container.Close();
-    if (result == kSavedGame_Success) {
-        ReadOptions(chunk, len);
-        mReady = true;
+    if (result == kSavedGame_Success && !ReadOptions(chunk, len)) {
+        KQChannelLine(0, "Dossier::Load: options chunk too short: ", len);
+        result = kSavedGame_Damaged;
     }
+    if (result == kSavedGame_Success) mReady = true;
     delete[] chunk;
     return result;
 }
@@ -172,8 +176,17 @@ std::uint64_t Dossier::GetRequiredSpace(const KQXSavedGameMgr& container) const 
 
 bool Dossier::ReadOptions(const std::uint8_t* data, std::uint32_t len) {
     if (!data || len < kNumOptionBytes) return false;
-    mPlayerNdx = data[0];
+    // A player slot past the split-screen views keeps the loading controller's; a model
+    // past the multiplayer set's bodies (when the set is loaded) takes the first.
+    if (data[0] < kMaxSplitScreenViews) mPlayerNdx = data[0];
     mCharacterModelIdx = data[1];
+    IVokDataMgr* dataMgr = IVokDataMgr::Get();
+    if (dataMgr && dataMgr->GetNumMPCharacterModelSets() > 0) {
+        const CharacterModelSetFile* models = dataMgr->GetMPCharacterModelSet(0);
+        if (models && models->GetNumOfBodyModels() > 0 && mCharacterModelIdx >= models->GetNumOfBodyModels()) {
+            mCharacterModelIdx = 0;
+        }
+    }
     mProfileSetting = data[2] < kNumProfileSettings ? data[2] : kDefaultProfileSetting;
     for (std::uint32_t i = 0; i < kNumProfileToggles; ++i) mProfileToggles[i] = data[3 + i] != 0 ? 1 : 0;
     return true;

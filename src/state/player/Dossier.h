@@ -71,7 +71,9 @@ public:
     static const char* GetItemName(std::int32_t item);
 
     // Applies an options record as read from the file. A record shorter than the eight
-    // option bytes changes nothing and answers false. A layout outside 0-3 takes the
+    // option bytes changes nothing and answers false (Load then refuses the profile). A
+    // player slot of 4 or more keeps the current one, and a model past the bodies of the
+    // loaded multiplayer character set reads as 0. A layout outside 0-3 takes the
     // default and a toggle other than 0 reads as 1, since a file's bytes reach the input
     // and display code from here.
     bool ReadOptions(const std::uint8_t* data, std::uint32_t len);

@@ -31,6 +31,15 @@ VokPlayerInfo* VokPlayerInfo::CreateFromStream(std::istream& in) {
     return record;
 }
 
+bool VokPlayerInfo::IsAcceptableName(const char16_t* name) {
+    if (!name) return false;
+    std::uint32_t length = 0;
+    while (name[length] != 0) {
+        if (++length > kMaxUpdatedNameLength) return false;
+    }
+    return true;
+}
+
 void VokPlayerInfo::SetName(const char16_t* name) {
     if (name) {
         mUserName.Set(name);

@@ -95,6 +95,10 @@ public:
     void SetUserName(const KQString& name) { mUserName = name; }
     void SetName(const char* name) { mUserName = name ? name : ""; }
     void SetName(const char16_t* name);
+    // The longest name a player may give itself in a name update; a longer one is refused
+    // by the host and by every console.
+    static constexpr std::uint32_t kMaxUpdatedNameLength = 15;
+    static bool IsAcceptableName(const char16_t* name);
     const KQString& GetUniqueName() const { return mUniqueName; }
     // Online: the unique gamertag or the gamertag; otherwise the unique name when it is
     // not empty, else the user name.

@@ -11,6 +11,7 @@
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
+#include "frame/system/KQPlayerIDSet.h"
 #include "state/IVokRulesMgr.h"
 #include "state/records/VokForce.h"
 #include "state/records/VokGameInfo.h"
@@ -108,7 +109,8 @@ public:
     std::int32_t GetFrontEndValue() const { return mFrontEndValue; }
     void SetFrontEndValue(std::int32_t value) { mFrontEndValue = value; }
     std::int32_t GetDifficultyLevel() const { return mDifficulty; }
-    void SetDifficultyLevel(std::int32_t level) { mDifficulty = level; }
+    // Normal (0) or hard (1); any other level is refused with a line and changes nothing.
+    bool SetDifficultyLevel(std::int32_t level);
 
     // --- Systems, masters and player sets.
     KQSystemIDValue GetLocalSystemID() const override { return mLocalSystemID; }
@@ -198,7 +200,8 @@ public:
     bool HoldsServerAccess(KQSystemIDValue system) const;
     // At least one connected player did not join as an observer.
     bool HasNonObserverPlayer() const;
-    static bool ValidateServerOptions(const VokGameInfo&) { return true; }
+    // The options a console may ask the host to take: a known difficulty and finite times.
+    static bool ValidateServerOptions(const VokGameInfo& info);
     // The description's mission allows its lobby configuration (and the game type file
     // the mission names, if any, is of that configuration).
     bool IsGameInfoPlayable(const VokGameInfo& info) const;
@@ -581,6 +584,20 @@ private:
     std::int32_t mLaunchOption = -1;
     std::uint8_t mJoinableStateDirty = 0;
     Password mPasswords[kPasswordType_Count];
+    // Wrong server-access passwords by console: after kFreePasswordGuesses the console's
+    // requests are refused unread for a time that doubles with every further wrong one.
+    struct PasswordGuesses {
+        std::uint32_t mWrong = 0;
+        std::uint32_t mLockedUntil = 0;  // real-clock milliseconds
+    };
+    static constexpr std::uint32_t kFreePasswordGuesses = 3;
+    static constexpr std::uint32_t kFirstLockOutMs = 2000;
+    static constexpr std::uint32_t kLongestLockOutMs = 10u * 60u * 1000u;
+    PasswordGuesses mPasswordGuesses[kPlayerIDSetSystemCount];
+    // Counts a wrong guess (and locks the console out when it is one too many) or clears
+    // the count of a right one.
+    void CountPasswordGuess(KQSystemIDValue system, bool right);
+    bool IsLockedOut(KQSystemIDValue system) const;
     KQSystemIDValue mLocalSystemID = 0;
     KQSystemIDValue mMasterSystemID[kSystemChannelCount] = {};
     // The player sets by channel and scope. Every access that may write moves the sets'

@@ -2,17 +2,21 @@
 // its password, locks, options, kicks, readiness, squads, observers, names, AI set-up and
 // votes. A client asks; the host checks the sender and the settings and re-broadcasts an
 // assign message that every console applies.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
+#include "data/campaign/CampaignStateFile.h"
 #include "data/gametype/GameTypeFile.h"
 #include "data/mission/MissionFile.h"
 #include "state/IVokDataMgr.h"
@@ -176,6 +180,25 @@ bool VokRulesMgr::IsGameInfoPlayable(const VokGameInfo& info) const {
     return ValidateServerOptions(info);
 }
 
+bool VokRulesMgr::ValidateServerOptions(const VokGameInfo& info) {
+    const std::int32_t difficulty = info.GetDifficulty();
+    if (difficulty < kDifficultyNormal || difficulty > kDifficultyHard) return false;
+    for (float seconds : {info.GetSetupTime(), info.GetTimeLimit(), info.GetAutoStartTime(), info.GetAARTimer(),
+                          info.GetMinRespawnTimer(), info.GetMaxRespawnTimer(), info.GetInvulnerabilityTimer()}) {
+        if (!std::isfinite(seconds)) return false;
+    }
+    return true;
+}
+
+bool VokRulesMgr::SetDifficultyLevel(std::int32_t level) {
+    if (level < kDifficultyNormal || level > kDifficultyHard) {
+        KQChannelLine(0, "VokRulesMgr::SetDifficultyLevel - difficulty ", level, " out of range, ignored");
+        return false;
+    }
+    mDifficulty = level;
+    return true;
+}
+
 // --- Server access.
 
 void VokRulesMgr::ReleaseServerAccess(KQSystemIDValue who, std::int32_t code) {
@@ -211,6 +234,36 @@ void VokRulesMgr::SendOnlineSessionStatus(bool flag) {
     });
 }
 
+namespace {
+std::uint32_t RealTicks() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetRealTicks() : 0;
+}
+}  // namespace
+
+bool VokRulesMgr::IsLockedOut(KQSystemIDValue system) const {
+    const PasswordGuesses& guesses = mPasswordGuesses[system];
+    // Ticks wrap after 49 days: the difference, not the raw value, decides.
+    return guesses.mWrong > kFreePasswordGuesses &&
+           static_cast<std::int32_t>(guesses.mLockedUntil - RealTicks()) > 0;
+}
+
+void VokRulesMgr::CountPasswordGuess(KQSystemIDValue system, bool right) {
+    PasswordGuesses& guesses = mPasswordGuesses[system];
+    if (right) {
+        guesses = PasswordGuesses{};
+        return;
+    }
+    if (guesses.mWrong < 0xFFFFu) ++guesses.mWrong;
+    if (guesses.mWrong <= kFreePasswordGuesses) return;
+    const std::uint32_t doublings = guesses.mWrong - kFreePasswordGuesses - 1;
+    const std::uint32_t lockOut =
+        doublings >= 9 ? kLongestLockOutMs : std::min(kFirstLockOutMs << doublings, kLongestLockOutMs);
+    guesses.mLockedUntil = RealTicks() + lockOut;
+    KQChannelLine(0, "VokRulesMgr::HandleRequestServerAccess - system ", static_cast<int>(system), " gave ",
+                  guesses.mWrong, " wrong passwords, its requests are refused for ", lockOut / 1000, " s");
+}
+
 void VokRulesMgr::HandleRequestServerAccess(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleRequestServerAccess";
     if (!HostOnly(kWho)) return;
@@ -226,9 +279,18 @@ void VokRulesMgr::HandleRequestServerAccess(KQGameMessage* msg) {
         if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
         const bool remote = info && info->IsFlagSet(kGameInfoFlag_RemoteAccess);
         const bool inUse = info && info->IsServerSetupInUse();
-        const bool match = MatchesPassword(1, msg->GetPayloadString(0));
-        grant = remote && !inUse && match;
-        code = !remote ? kRefused_RemoteOff : inUse ? kRefused_InUse : !match ? kRefused_WrongPassword : kRefused_NoPassword;
+        if (remote && !inUse && IsLockedOut(sender)) {
+            // Refused as a wrong password, the guess unread: a console that guesses
+            // learns nothing while it is locked out.
+            KQChannelLine(0, kWho, " - system ", static_cast<int>(sender), " is locked out after wrong passwords");
+            grant = false;
+            code = kRefused_WrongPassword;
+        } else {
+            const bool match = MatchesPassword(1, msg->GetPayloadString(0));
+            grant = remote && !inUse && match;
+            code = !remote ? kRefused_RemoteOff : inUse ? kRefused_InUse : !match ? kRefused_WrongPassword : kRefused_NoPassword;
+            if (remote && !inUse) CountPasswordGuess(sender, match);
+        }
     }
     if (grant) {
         for (std::uint16_t id : {kMsgID_TakeServerSemaphore, kMsgID_GiveServerAccess}) {
@@ -330,8 +392,9 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
     });
     if (info->IsFieldChanged(kGameInfoChanged_SetupTime)) {
         // To the nearest whole second, within the byte that carries it.
+        // A time that is no number (NaN fails every comparison) goes out as 0.
         float seconds = info->GetSetupTime() + 0.5f;
-        seconds = seconds < 0.0f ? 0.0f : seconds > 255.0f ? 255.0f : seconds;
+        seconds = !(seconds >= 0.0f) ? 0.0f : seconds > 255.0f ? 255.0f : seconds;
         KQSendMessage(kMsgID_SetupTimeAssign, KQMessageRoute::MasterSendAll(kSystemChannel_Players),
                       [&](KQGameMessage* setup) {
             setup->AddPayload(static_cast<unsigned char>(seconds));
@@ -413,6 +476,8 @@ void VokRulesMgr::HandlePlayerVotingRequest(KQGameMessage* msg) {
         Dropped(kWho, "Server access not granted");
         return;
     }
+    // Relayed only in the form every console takes: the voting switch.
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
     Rebroadcast(msg, kMsgID_PlayerVotingAssign, kSystemChannel_Sim);
 }
 
@@ -506,10 +571,21 @@ void VokRulesMgr::HandleRequestPlatoonLeaderVote(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
     const std::uint8_t voter = msg->GetPayloadUChar(0);
     if (!MayActForPlayer(msg, voter, kWho)) return;
+    // The voter is a playing controller and the candidate one of its squad, or none (a
+    // vote taken back); every console stores what is relayed.
     const VokPlayerInfo* voterRecord = FindPlayer(voter);
-    const VokPlayerInfo* candidate = FindPlayer(msg->GetPayloadUChar(1));
-    if (voterRecord && candidate && voterRecord->GetSquad() != candidate->GetSquad()) return;
-    if (voterRecord && voterRecord->IsReady()) return;
+    if (!voterRecord) {
+        KQChannelLine(0, kWho, " - no player ", static_cast<std::uint32_t>(voter), ", ignored");
+        return;
+    }
+    const std::uint8_t candidateID = msg->GetPayloadUChar(1);
+    const VokPlayerInfo* candidate = FindPlayer(candidateID);
+    if (candidateID != kPlayerID_Undefined && !candidate) {
+        KQChannelLine(0, kWho, " - no candidate ", static_cast<std::uint32_t>(candidateID), ", ignored");
+        return;
+    }
+    if (candidate && voterRecord->GetSquad() != candidate->GetSquad()) return;
+    if (voterRecord->IsReady()) return;
     Rebroadcast(msg, kMsgID_PlatoonLeaderVoteAssignment, kSystemChannel_Sim);
 }
 
@@ -517,19 +593,20 @@ void VokRulesMgr::HandleRequestPlayerNameUpdate(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleRequestPlayerNameUpdate";
     if (!HostOnly(kWho)) return;
     // The first payload names the player whose name changes.
-    if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUIStr}, kWho)) return;
     if (!MayActForPlayer(msg, msg->GetPayloadUChar(0), kWho)) return;
+    if (!VokPlayerInfo::IsAcceptableName(msg->GetPayloadUIStr(1))) {
+        Dropped(kWho, "name too long");
+        return;
+    }
     Rebroadcast(msg, kMsgID_PlayerNameUpdate, kSystemChannel_Players);
 }
 
 void VokRulesMgr::HandleAISetupRequest(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAISetupRequest";
     if (!HostOnly(kWho)) return;
-    const KQObject* setup = msg->GetPayload(0);
-    if (!setup) {
-        KQHasPayloads(msg, {kClassID_KQStr}, kWho);
-        return;
-    }
+    // The set-up travels as its text, the only form a console takes.
+    if (!KQHasPayloads(msg, {kClassID_KQStr}, kWho)) return;
     // The set-up names no player this console can check: only the host and the holder
     // of server access change it.
     if (!IsPrivileged(SenderOf(msg))) {
@@ -563,6 +640,7 @@ void VokRulesMgr::HandleDifficultyAssign(KQGameMessage* msg) {
         KQHasPayloads(msg, {kClassID_KQInt}, kWho);
         return;
     }
+    if (level != static_cast<std::int32_t>(level)) level = -1;  // refused below, with its line
     SetDifficultyLevel(static_cast<std::int32_t>(level));
 }
 

@@ -93,6 +93,10 @@ bool DedServerScript::ServerSettings::Validate() {
         Log("DedServerScript::ServerSettings::Validate - NumMapIterations must be at least 1");
         mValid = false;
     }
+    if (mMaxPlayers < 1 || mMaxPlayers > kMaxSlotsInGame) {
+        Log("DedServerScript::ServerSettings::Validate - MaxPlayers must be from 1 to 16");
+        mValid = false;
+    }
     if (mBlueTeamCMSFile.IsEmpty()) {
         Log("DedServerScript::ServerSettings::Validate - NO Blue Team CMS File set");
         mValid = false;
@@ -109,9 +113,9 @@ void DedServerScript::ServerSettings::ReadTags(const KQXMLTag& parent) {
         else if (name == "AutoStart") mAutoStart = ReadBool(*tag);
         else if (name == "Difficulty") mDifficulty = ReadInt(*tag);
         else if (name == "MaxPlayers") {
+            // Out of the 16-bit field's range it is kept as its top, which Validate refuses.
             const std::int32_t players = ReadInt(*tag);
-            KQASSERT(players <= kMaxSlotsInGame && "mMaxPlayers <= kMPMaxSlotsInGame");
-            mMaxPlayers = static_cast<std::uint16_t>(players);
+            mMaxPlayers = static_cast<std::uint16_t>(players >= 0 && players <= 0xFFFF ? players : 0xFFFF);
         } else if (name == "RandomZones") mRandomZones = ReadBool(*tag);
         else if (name == "RandomTeams") mRandomTeams = ReadBool(*tag);
         else if (name == "IFF") mIFF = ReadInt(*tag);

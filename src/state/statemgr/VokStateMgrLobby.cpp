@@ -97,7 +97,14 @@ void VokStateMgr::HandlePlatoonLeaderVoteAssignment(KQGameMessage* msg) {
     if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar}, kWho)) return;
     const std::uint8_t player = msg->GetPayloadUChar(0);
     if (!ForMe(player, kWho, true)) return;
-    GetLocalPlayerInfo(KQPlayerID(player).mControllerIdx).SetPlatoonLeaderVote(KQPlayerID(msg->GetPayloadUChar(1)));
+    // A vote names a player of the game, or none.
+    const std::uint8_t candidate = msg->GetPayloadUChar(1);
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    if (candidate != kPlayerID_Undefined && (!network || !network->GetPlayerInfoByID(KQPlayerID(candidate)))) {
+        KQChannelLine(0, kWho, " - no candidate ", static_cast<std::uint32_t>(candidate), ", ignored");
+        return;
+    }
+    GetLocalPlayerInfo(KQPlayerID(player).mControllerIdx).SetPlatoonLeaderVote(KQPlayerID(candidate));
     TellUI();
 }
 
@@ -126,6 +133,10 @@ void VokStateMgr::HandlePlayerNameUpdate(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandlePlayerNameUpdate";
     if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUIStr}, kWho)) return;
     const std::uint8_t player = msg->GetPayloadUChar(0);
+    if (!VokPlayerInfo::IsAcceptableName(msg->GetPayloadUIStr(1))) {
+        KQChannelLine(0, kWho, " - name too long, ignored");
+        return;
+    }
     if (ForMe(player, kWho, false)) GetLocalPlayerInfo(KQPlayerID(player).mControllerIdx).SetName(msg->GetPayloadUIStr(1));
     TellUI();
 }

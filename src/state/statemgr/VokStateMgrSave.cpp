@@ -3,7 +3,9 @@
 // data manager's saved-game store, and the preloaded copy the front end shows first.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <sstream>
 #include <streambuf>
 
 #include "core/debug/KQAssert.h"
@@ -386,13 +388,34 @@ bool VokStateMgr::ReadBody(std::istream& in) {
     mSavedMissionFileName = body.mission;
     mSavedGameTypeName = body.gameType;
     IVokDataMgr* data = IVokDataMgr::Get();
+    // The campaign is read into a scratch state and taken only once the body has been
+    // read to its end: a body cut short or damaged leaves the live campaign as it was.
+    CampaignStateFile* campaign = nullptr;
+    std::unique_ptr<CampaignStateFile> scratch;
     if (body.campaign) {
-        CampaignStateFile* campaign = data ? data->GetCurrentCampaignState() : nullptr;
+        campaign = data ? data->GetCurrentCampaignState() : nullptr;
         KQASSERT(campaign && "currentCampaignState");
         if (!campaign) return false;
-        campaign->Read(in);
+        scratch.reset(new (std::nothrow) CampaignStateFile);
+        if (!scratch) return false;
+        scratch->Read(in);
         if (!in) return false;
     }
+    // The live campaign's stored form, put back when the body fails after it was taken.
+    std::stringstream before;
+    bool taken = false;
+    const auto takeCampaign = [&]() {
+        if (!scratch || taken) return;
+        campaign->Write(before);
+        std::stringstream whole;
+        scratch->Write(whole);
+        campaign->Read(whole);
+        taken = true;
+    };
+    const auto refuse = [&]() {
+        if (taken) campaign->Read(before);
+        return false;
+    };
     const bool inMission = body.header.mSavedInMission != 0;
     if (inMission) {
         KQSendMessage(kMsgID_LoadCharacterGlob, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
@@ -434,10 +457,14 @@ bool VokStateMgr::ReadBody(std::istream& in) {
             }
         }
     }
+    // The simulation links its actors to the campaign's roster: the campaign is taken
+    // before, and put back if the game description that follows fails.
+    if (body.campaign && inMission) takeCampaign();
     if ((body.campaign && inMission) || (!body.campaign && mLoadingFromJournal)) {
         if (IVokSimulationMgr* sim = IVokSimulationMgr::Get()) sim->RelinkActorData();
     }
-    if (!mLocalGameInfo->ReadChecked(in)) return false;
+    if (!mLocalGameInfo->ReadChecked(in)) return refuse();
+    takeCampaign();
     // The loading display of every console moves on (not a client's: the host's does).
     if (!InMultiplayerClientMode()) {
         KQSendMessage(kMsgID_UpdateProgressSync, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim));

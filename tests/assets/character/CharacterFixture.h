@@ -70,8 +70,8 @@ inline BoneList MakeBoneList(const std::vector<std::string>& names) {
     return list;
 }
 
-inline charmake::BoneSpec MakeBone(const std::string& name, float x, float y, float z) {
-    charmake::BoneSpec bone;
+inline charmake::BoneLayout MakeBone(const std::string& name, float x, float y, float z) {
+    charmake::BoneLayout bone;
     bone.name = name;
     bone.offset[0] = x;
     bone.offset[1] = y;
@@ -79,7 +79,7 @@ inline charmake::BoneSpec MakeBone(const std::string& name, float x, float y, fl
     return bone;
 }
 
-inline std::istringstream CharacterStream(const charmake::BoneSpec& root) {
+inline std::istringstream CharacterStream(const charmake::BoneLayout& root) {
     const std::vector<std::uint8_t> bytes = charmake::WriteCharacter(kModelMark, root);
     return std::istringstream(std::string(bytes.begin(), bytes.end()));
 }

@@ -19,12 +19,12 @@ using tavrin::test::MakeBone;
 constexpr float kHalfSqrt2 = 0.70710678f;
 
 // Root at (0, 0, 1) turned 90 degrees about z, one child at (1, 0, 0) with a helper point.
-charmake::BoneSpec TwoBoneChain() {
-    charmake::BoneSpec root = MakeBone("Root", 0, 0, 1);
+charmake::BoneLayout TwoBoneChain() {
+    charmake::BoneLayout root = MakeBone("Root", 0, 0, 1);
     root.rotation[2] = kHalfSqrt2;
     root.rotation[3] = kHalfSqrt2;
-    charmake::BoneSpec child = MakeBone("Arm", 1, 0, 0);
-    charmake::HelperPointSpec hand{"hand", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 1}};
+    charmake::BoneLayout child = MakeBone("Arm", 1, 0, 0);
+    charmake::HelperPointLayout hand{"hand", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 1}};
     child.helpers.push_back(hand);
     root.children.push_back(child);
     return root;
@@ -74,7 +74,7 @@ TEST(CharacterLoader, ATwoBoneChainGetsItsModelSpaceBindPose) {
 TEST(CharacterLoader, RainInTheNameMakesARainPointCaseSensitively) {
     tavrin::test::MarkModelSource source;
     const BoneList bones = tavrin::test::MakeBoneList({"root"});
-    charmake::BoneSpec root = MakeBone("root", 0, 0, 0);
+    charmake::BoneLayout root = MakeBone("root", 0, 0, 0);
     root.helpers.push_back({"leftrain", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}});
     root.helpers.push_back({"Rain", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}});
     auto in = CharacterStream(root);
@@ -116,19 +116,19 @@ TEST(CharacterLoader, TheModelReferenceIsGivenBackWithTheLoader) {
 TEST(CharacterLoader, MalformedSkeletonsAreRefusedWithALine) {
     struct Case {
         const char* what;
-        charmake::BoneSpec root;
+        charmake::BoneLayout root;
         const char* line;
     };
-    charmake::BoneSpec wrongType = MakeBone("root", 0, 0, 0);
+    charmake::BoneLayout wrongType = MakeBone("root", 0, 0, 0);
     wrongType.type = 12;
-    charmake::BoneSpec unknown = MakeBone("root", 0, 0, 0);
+    charmake::BoneLayout unknown = MakeBone("root", 0, 0, 0);
     unknown.children.push_back(MakeBone("tail", 0, 0, 0));
-    charmake::BoneSpec twice = MakeBone("root", 0, 0, 0);
+    charmake::BoneLayout twice = MakeBone("root", 0, 0, 0);
     twice.children.push_back(MakeBone("arm", 0, 0, 0));
     twice.children.push_back(MakeBone("ARM", 0, 0, 0));
-    charmake::BoneSpec notFirst = MakeBone("arm", 0, 0, 0);
+    charmake::BoneLayout notFirst = MakeBone("arm", 0, 0, 0);
     notFirst.children.push_back(MakeBone("root", 0, 0, 0));
-    charmake::BoneSpec gap = MakeBone("root", 0, 0, 0);
+    charmake::BoneLayout gap = MakeBone("root", 0, 0, 0);
     gap.children.push_back(MakeBone("leg", 0, 0, 0));
     const Case cases[] = {
         {"a record of another type", wrongType, "has a record of type 12"},
@@ -154,8 +154,8 @@ TEST(CharacterLoader, SkeletonsOfMoreThan32BonesAreRefused) {
     for (int i = 0; i < 40; ++i) names.push_back("b" + std::to_string(i));
     const BoneList bones = tavrin::test::MakeBoneList(names);
     // A chain of 33 bones: deeper and larger than the 5-bit index allows.
-    charmake::BoneSpec root = MakeBone("b0", 0, 0, 0);
-    charmake::BoneSpec* tip = &root;
+    charmake::BoneLayout root = MakeBone("b0", 0, 0, 0);
+    charmake::BoneLayout* tip = &root;
     for (int i = 1; i < 33; ++i) {
         tip->children.push_back(MakeBone("b" + std::to_string(i), 0, 0, 0));
         tip = &tip->children.back();

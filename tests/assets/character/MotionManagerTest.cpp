@@ -24,7 +24,7 @@ struct Character {
         std::vector<std::string> names;
         for (int i = 0; i < 20; ++i) names.push_back("b" + std::to_string(i));
         bones = tavrin::test::MakeBoneList(names);
-        charmake::BoneSpec root = MakeBone("b0", 0, 0, 0);
+        charmake::BoneLayout root = MakeBone("b0", 0, 0, 0);
         for (int i = 1; i < 20; ++i) root.children.push_back(MakeBone("b" + std::to_string(i), 0, 0.3f, 0));
         root.children[2].helpers.push_back({"grip", {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0.3f, 0}});
         auto in = tavrin::test::CharacterStream(root);
@@ -189,7 +189,7 @@ TEST(MotionManager, HelperPointsAreInModelSpaceWhicheverWayTheManagerWasBuilt) {
 
     // The same file loaded by a manager itself: the same point.
     auto in = tavrin::test::CharacterStream([] {
-        charmake::BoneSpec root = MakeBone("b0", 0, 0, 0);
+        charmake::BoneLayout root = MakeBone("b0", 0, 0, 0);
         for (int i = 1; i < 20; ++i) root.children.push_back(MakeBone("b" + std::to_string(i), 0, 0.3f, 0));
         root.children[2].helpers.push_back({"grip", {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0.3f, 0}});
         return root;
@@ -214,7 +214,7 @@ TEST(MotionManager, HelperPointsAreInModelSpaceWhicheverWayTheManagerWasBuilt) {
 TEST(MotionManager, ABoneListShorterThanTheSkeletonIsNeverWrittenPast) {
     Character character;
     auto in = tavrin::test::CharacterStream([] {
-        charmake::BoneSpec root = MakeBone("b0", 0, 0, 0);
+        charmake::BoneLayout root = MakeBone("b0", 0, 0, 0);
         root.children.push_back(MakeBone("b1", 0, 1, 0));
         return root;
     }());

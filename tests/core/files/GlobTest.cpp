@@ -7,6 +7,7 @@
 
 #include "GlobWriter.h"
 #include "core/files/KQGlob.h"
+#include "core/memory/KQXMemTracker.h"
 #include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
@@ -128,6 +129,36 @@ TEST_F(GlobTest, RefusesBadHeaders) {
         EXPECT_EQ(Open(glob, c.bytes), c.result) << c.what;
         EXPECT_EQ(glob.Next(nullptr, nullptr), nullptr) << c.what;
     }
+}
+
+// A header's maxima are claims: a short file that declares huge buffers costs buffers of
+// its own size, and one above the largest block the memory tracker grants is refused
+// (asking for it would end the program).
+TEST_F(GlobTest, AShortFileWithHugeMaximaCostsOnlyItsOwnSize) {
+    for (bool growable : {false, true}) {
+        KQGlobInfo glob;
+        ASSERT_EQ(Open(glob, RawGlob(2, 2, 60000000, 60000000).Entry("a.txt", 0, 3, "abc").EntryHeader("b", 50, 0, 50).bytes + "xy"),
+                  KQGlobInfo::OpenResult::Opened);
+        if (growable) glob.SetGrowable();
+        EXPECT_EQ(ReadAll(glob), (std::vector<std::string>{"a.txt=abc"}));
+        EXPECT_TRUE(glob.Failed()) << "the second entry is cut short";
+    }
+    KQGlobInfo fixed;
+    ASSERT_EQ(Open(fixed, RawGlob(2, 1, 60000000, 60000000).Entry("a.txt", 0, 3, "abc").bytes),
+              KQGlobInfo::OpenResult::Opened);
+    const auto heldBytes = [] {
+        std::uint64_t total = 0;
+        for (std::int32_t type = 0; type < 27; ++type) total += KQXMemTracker::Instance()->GetExclusiveMemory(type);
+        return total;
+    };
+    const std::uint64_t before = heldBytes();
+    fixed.ResetBuffers();
+    EXPECT_LT(heldBytes() - before, 4096u) << "the buffers are bounded by the file";
+    EXPECT_EQ(ReadAll(fixed), (std::vector<std::string>{"a.txt=abc"}));
+    EXPECT_FALSE(fixed.Failed());
+    KQGlobInfo huge;
+    EXPECT_EQ(Open(huge, RawGlob(2, 1, 64 << 20, 64 << 20).Entry("a.txt", 0, 3, "abc").bytes),
+              KQGlobInfo::OpenResult::BadHeader);
 }
 
 TEST_F(GlobTest, SkipsEntriesItCannotDecode) {

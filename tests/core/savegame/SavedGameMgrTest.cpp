@@ -108,7 +108,7 @@ protected:
         std::string hostPath = DataFile(name);
         plat::SignatureContext* context = plat::SignatureBegin("U:\\", plat::SignatureUse::Check);
         ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(KQXSavedGameMgr::SignIdentity(context, Directory(name).c_str()));
+        ASSERT_TRUE(KQXSavedGameMgr::SignIdentity(context, Directory(name).c_str(), name));
         plat::SignatureUpdate(context, contents.data(), contents.size());
         std::uint8_t signature[plat::kSignatureSize];
         ASSERT_TRUE(plat::SignatureEnd(context, signature));
@@ -263,6 +263,26 @@ TEST_F(SavedGames, ADataFileCopiedIntoAnotherSavedGameIsDamaged) {
     Records records;
     EXPECT_EQ(Load(u"C_Charlie", 1, records), kSavedGame_Damaged);
     EXPECT_TRUE(records.empty());
+    EXPECT_EQ(Load(u"C_Alpha", 1, records), kSavedGame_Success);
+    EXPECT_EQ(records, (Records{"alpha's data"}));
+}
+
+TEST_F(SavedGames, NameFilesSwappedBetweenTwoSavedGamesFailTheirCheck) {
+    ASSERT_EQ(Save(u"C_Alpha", 2, {"alpha's data"}), kSavedGame_Success);
+    ASSERT_EQ(Save(u"C_Bravo", 2, {"bravo's data"}), kSavedGame_Success);
+    const std::string alphaName = HostPath((Directory(u"C_Alpha") + "SaveName.dat").c_str());
+    const std::string bravoName = HostPath((Directory(u"C_Bravo") + "SaveName.dat").c_str());
+    const std::string alpha = ReadFile(alphaName), bravo = ReadFile(bravoName);
+    ASSERT_FALSE(alpha.empty());
+    WriteFile(alphaName, bravo);
+    WriteFile(bravoName, alpha);
+    // "C_Alpha" is now the directory that holds Bravo's records: refused, not loaded.
+    Records records;
+    EXPECT_EQ(Load(u"C_Alpha", 1, records), kSavedGame_Damaged);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(Load(u"C_Bravo", 1, records), kSavedGame_Damaged);
+    WriteFile(alphaName, alpha);
+    WriteFile(bravoName, bravo);
     EXPECT_EQ(Load(u"C_Alpha", 1, records), kSavedGame_Success);
     EXPECT_EQ(records, (Records{"alpha's data"}));
 }

@@ -89,6 +89,16 @@ TEST(TextureDecodeTest, DxtBlocksOfEachKind) {
     EXPECT_EQ(small.rgba.size(), 16u);
 }
 
+TEST(TextureDecodeTest, BlocksAboveThePixelBudgetAreRefused) {
+    // Whole DXT1 data for 4096 x 4096: its RGBA copy would pass the largest block the
+    // memory tracker grants, so it is refused rather than asked for.
+    const std::string blocks(static_cast<std::size_t>(4096 / 4) * (4096 / 4) * 8, '\0');
+    KQDecodedTexture t;
+    EXPECT_FALSE(KQDecodeDxt(1, Data(blocks), blocks.size(), 4096, 4096, t));
+    EXPECT_FALSE(KQDecodeDxt(1, Data(blocks), blocks.size(), 4096, 2049, t));
+    EXPECT_TRUE(KQDecodeDxt(1, Data(blocks), blocks.size(), 64, 64, t));
+}
+
 TEST(TextureDecodeTest, BitmapFormatsBecomeRgba) {
     struct Case {
         std::uint32_t r, g, b, a;

@@ -5,27 +5,12 @@
 #include "core/object/KQPrimitives.h"
 #include "sim/objects/GameObjectFixture.h"
 #include "sim/objects/KQGameObjectState.h"
+#include "sim/objects/ValueState.h"
 
 namespace sim_test {
 namespace {
 
-// A state of one value, sent when it changes or when the broadcast is due.
-class ValueState : public KQGameObjectState {
-public:
-    std::uint16_t GetClassID() const override { return 250; }
-    bool CopyIfChanged(const KQGameObjectState* current) override {
-        const auto* live = static_cast<const ValueState*>(current);
-        if (GetOnlyIfChanged() != 0 && live->mValue == mValue) return false;
-        mValue = live->mValue;
-        return true;
-    }
-    void WriteToMessage(KQGameMessage* msg) const override {
-        msg->SetMessageID(kMsgID_UpdateSimDynamic);
-        msg->AddPayload(GetOnlyIfChanged() != 0);
-        msg->AddPayload(mValue);
-    }
-    int mValue = 0;
-};
+using ValueState = ValueStateOf<250>;
 
 class OtherState : public ValueState {
 public:

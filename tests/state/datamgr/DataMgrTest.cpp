@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -199,6 +201,31 @@ TEST(DataMgr, GlobDispatchByName) {
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);
     EXPECT_EQ(data.GetCombatModel()->GetValue(CombatModelFile::kHeadFactor), 150.0f);
     EXPECT_EQ(data.GetWeaponAttachments().GetNumWeapons(), 1u);
+}
+
+// A glob cut short (or one whose header claims more than it holds) is no glob: what it
+// gave is dropped and the directories are read instead, at any cut.
+TEST(DataMgr, AGlobReadOnlyInPartFallsBackToTheDirectories) {
+    const fs::path source = MakeDir({});
+    WriteGlob(source, {{"a.gun", Gun("A")}, {"b.gun", Gun("B")}, {"c.gun", Gun("C")}, {"d.gun", Gun("D")}});
+    std::ifstream in(source / "vokdata.glb", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string hugeHeader(16, '\0');
+    const std::int32_t header[4] = {2, 1, 60000000, 60000000};
+    std::memcpy(hugeHeader.data(), header, sizeof header);
+    std::vector<std::string> bodies;
+    for (int percent : {30, 60, 90}) bodies.push_back(whole.substr(0, whole.size() * percent / 100));
+    bodies.push_back(hugeHeader + std::string(31, 'x'));
+    for (const std::string& body : bodies) {
+        const fs::path root = MakeDir({{"equip/dir_one.gun", Gun("DIR")}, {"vokdata.glb", body}});
+        DataRoot drive(root);
+        ChannelCapture log;
+        VokDataMgr data;
+        ASSERT_EQ(data.Initialize(), 0) << log.Text();
+        EXPECT_EQ(data.GetNumGuns(), 1u) << body.size();
+        EXPECT_EQ(data.GetGunIndex(KQString("dir_one.gun")), 0u) << body.size();
+        EXPECT_NE(log.Text().find("unable to load glob file d:\\vokdata.glb"), std::string::npos) << log.Text();
+    }
 }
 
 TEST(DataMgr, DirectoriesFilterByPrefixAndAGlobWithoutSingleFilesKeepsDefaults) {

@@ -8,6 +8,8 @@
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelSavedGames.h"
+#include "data/character/CharacterModelSetFile.h"
+#include "state/IVokDataMgr.h"
 #include "state/player/Dossier.h"
 #include "state/player/VokPlayerOptions.h"
 #include "support/AssertRecorder.h"
@@ -60,7 +62,7 @@ protected:
         const std::string directory = mStore->GetSavedGame(static_cast<std::uint32_t>(index)).GetDirectory();
         plat::SignatureContext* context = plat::SignatureBegin("U:\\", plat::SignatureUse::Check);
         ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(KQXSavedGameMgr::SignIdentity(context, directory.c_str()));
+        ASSERT_TRUE(KQXSavedGameMgr::SignIdentity(context, directory.c_str(), name));
         plat::SignatureUpdate(context, contents.data(), contents.size());
         std::uint8_t signature[plat::kSignatureSize];
         ASSERT_TRUE(plat::SignatureEnd(context, signature));
@@ -163,7 +165,8 @@ TEST_F(DossierTest, DamagedProfilesAreRefusedOrKeepTheDefaults) {
         {"as written", Chunk(items) + Chunk(options), true, 0, 1, 0},
         {"dossier record of 49", Chunk(items.substr(1)) + Chunk(options), true, 7, 0, 0},
         {"dossier record of 51", Chunk(items + "x") + Chunk(options), true, 7, 0, 0},
-        {"options record of 7", Chunk(items) + Chunk(options.substr(0, 7)), true, 0, 2, 1},
+        {"options record of 7", Chunk(items) + Chunk(options.substr(0, 7)), true, 7, 0, 0},
+        {"options record of 2", Chunk(items) + Chunk(options.substr(0, 2)), true, 7, 0, 0},
         {"options record of 12", Chunk(items) + Chunk(options + "zz"), true, 0, 1, 0},
         {"no options record", Chunk(items), true, 7, 0, 0},
         {"layout and toggles out of range", Chunk(items) + Chunk(std::string("\x00\x00\x09\x05\x00\xff\x00\x00", 8)),
@@ -195,6 +198,45 @@ TEST_F(DossierTest, DamagedProfilesAreRefusedOrKeepTheDefaults) {
         // Nothing stays open: the next profile can be written.
         Dossier next;
         EXPECT_EQ(next.Create(*mStore, KQUnicodeString(u"Next"), nullptr), kSavedGame_Success);
+    }
+}
+
+// A data manager whose multiplayer character set has two bodies.
+class TwoBodies : public IVokDataMgr {
+public:
+    TwoBodies() {
+        mModels.AddBodyModel(BodyModel());
+        mModels.AddBodyModel(BodyModel());
+        mPrevious = IVokDataMgr::Set(this);
+    }
+    ~TwoBodies() override { IVokDataMgr::Set(mPrevious); }
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    std::uint16_t GetNumMPCharacterModelSets() const override { return 1; }
+    CharacterModelSetFile* GetMPCharacterModelSet(std::uint16_t index) override { return index == 0 ? &mModels : nullptr; }
+
+private:
+    CharacterModelSetFile mModels;
+    IVokDataMgr* mPrevious = nullptr;
+};
+
+TEST_F(DossierTest, PlayerSlotsAndModelsOutOfRangeAreNotTaken) {
+    const std::string items(50, '\x01');
+    TwoBodies data;
+    const struct {
+        std::uint8_t player, model, expectedPlayer, expectedModel;
+    } cases[] = {{3, 1, 3, 1}, {200, 250, 1, 0}, {4, 2, 1, 0}};
+    for (const auto& c : cases) {
+        Dossier original;
+        ASSERT_EQ(original.Create(*mStore, KQUnicodeString(u"Range"), nullptr), kSavedGame_Success);
+        std::string options(10, '\0');
+        options[0] = static_cast<char>(c.player);
+        options[1] = static_cast<char>(c.model);
+        WriteSignedContents(u"Range", Chunk(items) + Chunk(options));
+        Dossier dossier;
+        ASSERT_EQ(LoadInto(dossier, u"Range"), 0u) << int(c.player);
+        EXPECT_EQ(dossier.GetPlayerNdx(), c.expectedPlayer) << int(c.player);
+        EXPECT_EQ(dossier.GetCharacterModelIdx(), c.expectedModel) << int(c.model);
     }
 }
 

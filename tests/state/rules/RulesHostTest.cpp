@@ -124,6 +124,7 @@ struct Msg {
     Msg& U32(std::uint32_t v) { return ref->AddPayloadULong(v), *this; }
     Msg& Bool(bool v) { return ref->AddPayload(v), *this; }
     Msg& Str(const char* v) { return ref->AddPayload(v), *this; }
+    Msg& Wide(const char16_t* v) { return ref->AddPayload(v), *this; }
     Msg& Obj(KQObject* v) { return ref->AddPayload(v), *this; }
     bus_test::MessageRef ref;
 };
@@ -229,6 +230,37 @@ TEST_F(HostTest, ServerAccessNeedsRemoteAccessAFreeSetupAndTheRightPassword) {
     onClient.Str("s3cret");
     EXPECT_TRUE(Send(onClient, 2).empty());
     EXPECT_TRUE(Logged("VokRulesMgr::HandleRequestServerAccess - Only server should handle this"));
+}
+
+TEST_F(HostTest, WrongPasswordsLockTheirConsoleOutForAGrowingTime) {
+    Heard heard({kMsgID_GiveServerAccess, kMsgID_RefuseServerAccess});
+    info_.SetFlag(kGameInfoFlag_RemoteAccess, true);
+    info_.ReleaseServerSetupSemaphore();
+    const auto guess = [this](const char* password, KQSystemIDValue from = 1) {
+        Msg msg(kMsgID_RequestServerAccess);
+        msg.Str(password);
+        return Send(msg, from);
+    };
+    const std::vector<std::string> refused = {"net:360 i1!"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(guess("wrong"), refused) << i;
+    EXPECT_TRUE(Logged("system 1 gave 4 wrong passwords, its requests are refused for 2 s"));
+    // Locked out: even the right password is refused, unread, for two seconds.
+    EXPECT_EQ(guess("s3cret"), refused);
+    EXPECT_TRUE(Logged("system 1 is locked out after wrong passwords"));
+    EXPECT_TRUE(Has(guess("s3cret", 2), "here:357 h2")) << "another console is not locked out";
+    info_.ReleaseServerSetupSemaphore();
+    Tick(2100);
+    // The next wrong guess doubles the time.
+    EXPECT_EQ(guess("wrong"), refused);
+    EXPECT_TRUE(Logged("system 1 gave 5 wrong passwords, its requests are refused for 4 s"));
+    Tick(2100);
+    EXPECT_EQ(guess("s3cret"), refused);
+    Tick(2000);
+    EXPECT_TRUE(Has(guess("s3cret"), "here:357 h1"));
+    // A right password clears the count.
+    info_.ReleaseServerSetupSemaphore();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(guess("wrong"), refused) << i;
+    EXPECT_TRUE(Has(guess("s3cret"), "here:357 h1"));
 }
 
 TEST_F(HostTest, OnlyTheHolderReleasesServerAccessAndALeavingHolderLosesIt) {
@@ -358,7 +390,7 @@ TEST_F(HostTest, RequestsAboutAPlayerAreTakenFromItsOwnSystemOrAPrivilegedOne) {
             Msg msg(c.id);
             msg.U8(B(1));
             if (c.id == kMsgID_RequestTeamAssignment) msg.Int(kSquad_Gold);
-            if (c.id == kMsgID_RequestPlayerNameUpdate) msg.Str("Ada");
+            if (c.id == kMsgID_RequestPlayerNameUpdate) msg.Wide(u"Ada");
             if (c.id == kMsgID_RequestPlatoonLeaderVote) msg.U8(B(0));
             log_.Clear();
             const std::vector<std::string> log = Send(msg, from == 0 ? kSystemID_Undefined : from);
@@ -367,6 +399,49 @@ TEST_F(HostTest, RequestsAboutAPlayerAreTakenFromItsOwnSystemOrAPrivilegedOne) {
                 EXPECT_TRUE(Logged("does not belong to system 2")) << c.name;
             }
         }
+    }
+}
+
+// The host relays only what its receivers take: each of these would be refused or
+// stored unchecked on every console.
+TEST_F(HostTest, RequestsAreRelayedOnlyInTheFormTheReceiversTake) {
+    Heard heard({kMsgID_PlayerNameUpdate, kMsgID_PlatoonLeaderVoteAssignment, kMsgID_PlayerVotingAssign,
+                 kMsgID_AISetupAssign});
+    info_.TakeServerSetupSemaphore(1);
+    const std::u16string longName(60000, u'x');
+    const KQSystemIDValue notPlaying = KQPlayerID::Make(1, 2).GetByte();
+    struct Case {
+        const char* what;
+        Msg msg;
+        bool relayed;
+    };
+    Case cases[] = {
+        {"vote for a squad mate", Msg(kMsgID_RequestPlatoonLeaderVote), true},
+        {"vote taken back", Msg(kMsgID_RequestPlatoonLeaderVote), true},
+        {"vote for nobody there", Msg(kMsgID_RequestPlatoonLeaderVote), false},
+        {"vote by a controller not playing", Msg(kMsgID_RequestPlatoonLeaderVote), false},
+        {"name", Msg(kMsgID_RequestPlayerNameUpdate), true},
+        {"name that is an integer", Msg(kMsgID_RequestPlayerNameUpdate), false},
+        {"name of 60000 characters", Msg(kMsgID_RequestPlayerNameUpdate), false},
+        {"voting switch", Msg(kMsgID_PlayerVotingRequest), true},
+        {"voting switch that is an integer", Msg(kMsgID_PlayerVotingRequest), false},
+        {"AI set-up", Msg(kMsgID_AISetupRequest), true},
+        {"AI set-up that is an integer", Msg(kMsgID_AISetupRequest), false},
+    };
+    cases[0].msg.U8(B(1)).U8(B(0));
+    cases[1].msg.U8(B(1)).U8(kPlayerID_Undefined);
+    cases[2].msg.U8(B(1)).U8(KQPlayerID::Make(9, 0).GetByte());
+    cases[3].msg.U8(notPlaying).U8(B(0));
+    cases[4].msg.U8(B(1)).Wide(u"Ada");
+    cases[5].msg.U8(B(1)).Int(42);
+    cases[6].msg.U8(B(1)).Wide(longName.c_str());
+    cases[7].msg.Bool(true);
+    cases[8].msg.Int(7);
+    cases[9].msg.Str("setup");
+    cases[10].msg.Int(7);
+    for (Case& c : cases) {
+        const std::vector<std::string> log = Send(c.msg, 1);
+        EXPECT_EQ(!log.empty(), c.relayed) << c.what << ": " << testing::PrintToString(log);
     }
 }
 
@@ -451,6 +526,39 @@ TEST_F(HostTest, LocksKicksAndOptionsNeedServerAccessAndChangeOnlyWhatDiffers) {
     unprivileged.U8(B(1));
     EXPECT_TRUE(Send(unprivileged, 2).empty());
     EXPECT_TRUE(Logged("VokRulesMgr::HandleRequestKickPlayer - Only server is allowed this privelege"));
+}
+
+TEST_F(HostTest, DifficultiesAreNormalOrHardAndOptionsWithTimesThatAreNoNumberAreDropped) {
+    Heard heard({kMsgID_SetupTimeAssign, kMsgID_DifficultyAssign});
+    for (int level : {-1, 7, 1000000000}) {
+        Msg assign(kMsgID_DifficultyAssign);
+        assign.Int(level);
+        Send(assign);
+        EXPECT_EQ(rules_->GetDifficultyLevel(), 0) << level;
+        EXPECT_TRUE(Logged("difficulty " + std::to_string(level) + " out of range")) << level;
+    }
+    Msg hard(kMsgID_DifficultyAssign);
+    hard.Int(1);
+    Send(hard);
+    EXPECT_EQ(rules_->GetDifficultyLevel(), 1);
+
+    info_.TakeServerSetupSemaphore(1);
+    const auto request = [](float setupTime, std::int32_t difficulty) {
+        VokGameInfo* info = VokGameInfo::Create();
+        info->SetSetupTime(setupTime);
+        info->SetDifficulty(difficulty);
+        return info;
+    };
+    VokGameInfo* bad[] = {request(std::nanf(""), 0), request(INFINITY, 0), request(30.0f, 7), request(30.0f, -1)};
+    for (VokGameInfo* info : bad) {
+        Msg options(kMsgID_RequestServerOptionsUpdate);
+        options.Obj(info);
+        info->Release();
+        log_.Clear();
+        EXPECT_TRUE(Send(options, 1).empty());
+        EXPECT_TRUE(Logged("Invalid GameInfo in request"));
+    }
+    EXPECT_EQ(rules_->GetDifficultyLevel(), 1);
 }
 
 TEST_F(HostTest, ReadyRequestsComeFromThePlayersOwnSystemAndNotFromObservers) {

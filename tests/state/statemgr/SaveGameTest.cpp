@@ -369,6 +369,27 @@ TEST_F(SaveTest, DamagedBodiesAreRefusedBeforeAnythingChanges) {
     EXPECT_TRUE(fatal_.None());
 }
 
+// The campaign is read into scratch and taken only when the body is whole: a campaign
+// body cut at any length leaves the live campaign as it was.
+TEST_F(SaveTest, ACampaignBodyCutAtAnyLengthLeavesTheCampaignAsItWas) {
+    data_.mCampaignMode = true;
+    data_.mCampaign.SetCurrentMissionNumber(3);
+    for (std::uint8_t phase : {kGameStatePhase_Shell, kGameStatePhase_Action}) {
+        InPhase(phase);
+        std::ostringstream out;
+        ASSERT_TRUE(state_->SaveGame(out, false));
+        const std::string body = out.str();
+        data_.mCampaign.SetCurrentMissionNumber(1);
+        for (std::size_t length = 0; length < body.size(); length += 1 + length / 16) {
+            EXPECT_FALSE(LoadBytes(body.substr(0, length))) << int(phase) << " cut at " << length;
+            EXPECT_EQ(data_.mCampaign.GetCurrentMissionNumber(), 1) << int(phase) << " cut at " << length;
+        }
+        ASSERT_TRUE(LoadBytes(body)) << int(phase);
+        EXPECT_EQ(data_.mCampaign.GetCurrentMissionNumber(), 3) << int(phase);
+    }
+    EXPECT_TRUE(fatal_.None());
+}
+
 TEST_F(SaveTest, DamagedSavesInTheStoreAreRefusedWithTheirCodes) {
     Codes codes;
     InPhase(kGameStatePhase_Action);

@@ -1,0 +1,73 @@
+// Rigid bodies of the physics layer: a shape with a motion type, a place, a collision-filter
+// word (flags in bits 0-19, sub-group in bits 20-31) and the two owner properties.
+#pragma once
+
+#include <cstdint>
+
+namespace plat::phys {
+
+class Shape;
+struct BodyImpl;
+
+// The motion types the game names.
+enum MotionType : std::int32_t {
+    kMotion_Dynamic = 1,
+    kMotion_SphereInertia = 2,
+    kMotion_BoxInertia = 4,
+    kMotion_Keyframed = 6,
+    kMotion_Fixed = 7,
+};
+
+struct BodyDesc {
+    Shape* shape = nullptr;  // referenced by the body
+    MotionType motion = kMotion_Fixed;
+    float mass = 0.0f;       // fixed and keyframed bodies have none
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
+    float friction = 0.5f;
+    float restitution = 0.4f;
+    std::uint32_t filterWord = 0;
+};
+
+class RigidBody {
+public:
+    // Property keys: 0 the owning controller, 1 a number the owner defines (hit location, bone).
+    static constexpr int kProperty_Owner = 0;
+    static constexpr int kProperty_Number = 1;
+
+    explicit RigidBody(const BodyDesc& desc);
+    ~RigidBody();
+    RigidBody(const RigidBody&) = delete;
+    RigidBody& operator=(const RigidBody&) = delete;
+
+    MotionType GetMotionType() const { return mMotion; }
+    Shape* GetShape() const { return mShape; }
+    std::uint32_t GetFilterWord() const { return mFilterWord; }
+    void SetFilterWord(std::uint32_t word) { mFilterWord = word; }
+
+    void SetOwner(void* owner) { mOwner = owner; }
+    void* GetOwner() const { return mOwner; }
+    void SetNumber(std::uint32_t number) { mNumber = number; }
+    std::uint32_t GetNumber() const { return mNumber; }
+
+    void GetPosition(float out[3]) const;
+    void SetPosition(const float position[3]);
+    void GetLinearVelocity(float out[3]) const;
+    void SetLinearVelocity(const float velocity[3]);
+    void ApplyForce(const float force[3]);
+
+    bool IsInWorld() const { return mInWorld; }
+    BodyImpl* GetImpl() const { return mImpl; }
+    void SetInWorld(bool inWorld) { mInWorld = inWorld; }
+
+private:
+    BodyImpl* mImpl;
+    Shape* mShape;
+    MotionType mMotion;
+    std::uint32_t mFilterWord;
+    void* mOwner = nullptr;
+    std::uint32_t mNumber = 0;
+    bool mInWorld = false;
+};
+
+}  // namespace plat::phys

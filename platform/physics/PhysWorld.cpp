@@ -1,0 +1,223 @@
+#include "platform/physics/PhysWorld.h"
+
+#include <algorithm>
+
+#include "platform/physics/PhysInternal.h"
+#include "platform/physics/PhysReport.h"
+
+extern btScalar gContactBreakingThreshold;
+
+namespace plat::phys {
+
+bool SubGroupFilter::IsCollisionEnabled(std::uint32_t filterA, std::uint32_t filterB) const {
+    const std::uint32_t groupA = GetSubGroup(filterA);
+    return groupA == 0 || groupA != GetSubGroup(filterB);
+}
+
+// The kit's per-step action, calling the layer's.
+class ActionAdapter : public btActionInterface {
+public:
+    ActionAdapter(Action* action, World* world) : mAction(action), mWorld(world) {}
+    void updateAction(btCollisionWorld*, btScalar dt) override { mAction->Apply(*mWorld, static_cast<float>(dt)); }
+    void debugDraw(btIDebugDraw*) override {}
+    Action* GetAction() const { return mAction; }
+
+private:
+    Action* mAction;
+    World* mWorld;
+};
+
+namespace {
+
+// Pairs of bodies reach the narrow phase only when the installed filter lets them collide.
+class PairFilter : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const WorldImpl& world) : mWorld(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        const RigidBody* a = BodyOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+        const RigidBody* b = BodyOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+        if (!a || !b) return true;
+        return mWorld.filter->IsCollisionEnabled(a->GetFilterWord(), b->GetFilterWord());
+    }
+
+private:
+    const WorldImpl& mWorld;
+};
+
+class ClosestRay : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    ClosestRay(const btVector3& from, const btVector3& to, std::uint32_t mask)
+        : ClosestRayResultCallback(from, to), mMask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const RigidBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return body && (body->GetFilterWord() & mMask) == 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        if (result.m_localShapeInfo) {
+            mSubPart = result.m_localShapeInfo->m_shapePart;
+            mTriangle = result.m_localShapeInfo->m_triangleIndex;
+        } else {
+            mSubPart = -1;
+            mTriangle = -1;
+        }
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    std::int32_t mSubPart = -1;
+    std::int32_t mTriangle = -1;
+
+private:
+    std::uint32_t mMask;
+};
+
+// The kit's debug drawer, passing wire lines on and dropping what the game has no use for.
+class LineAdapter : public btIDebugDraw {
+public:
+    explicit LineAdapter(DebugLines& lines) : mLines(lines) {}
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3& colour) override {
+        const float a[3] = {static_cast<float>(from.x()), static_cast<float>(from.y()), static_cast<float>(from.z())};
+        const float b[3] = {static_cast<float>(to.x()), static_cast<float>(to.y()), static_cast<float>(to.z())};
+        const auto channel = [](btScalar c) {
+            return static_cast<std::uint32_t>(std::clamp(static_cast<float>(c), 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
+        mLines.Line(a, b, (channel(colour.x()) << 16) | (channel(colour.y()) << 8) | channel(colour.z()));
+    }
+    void drawContactPoint(const btVector3& point, const btVector3& normal, btScalar, int,
+                          const btVector3& colour) override {
+        drawLine(point, point + normal * 0.1f, colour);
+    }
+    void reportErrorWarning(const char* text) override { ReportWarning(0, text, __FILE__, __LINE__); }
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int mode) override { mMode = mode; }
+    int getDebugMode() const override { return mMode; }
+
+private:
+    DebugLines& mLines;
+    int mMode = DBG_DrawWireframe | DBG_DrawContactPoints;
+};
+
+}  // namespace
+
+void World::DrawDebugLines(DebugLines& lines) const {
+    LineAdapter adapter(lines);
+    mImpl->world->setDebugDrawer(&adapter);
+    mImpl->world->debugDrawWorld();
+    mImpl->world->setDebugDrawer(nullptr);
+}
+
+World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImpl())) {
+    gContactBreakingThreshold = desc.collisionTolerance;
+    mImpl->configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    mImpl->dispatcher = std::make_unique<btCollisionDispatcher>(mImpl->configuration.get());
+    mImpl->broadPhase = std::make_unique<btAxisSweep3>(
+        btVector3(desc.broadPhaseMin[0], desc.broadPhaseMin[1], desc.broadPhaseMin[2]),
+        btVector3(desc.broadPhaseMax[0], desc.broadPhaseMax[1], desc.broadPhaseMax[2]));
+    mImpl->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    mImpl->world = std::make_unique<btDiscreteDynamicsWorld>(mImpl->dispatcher.get(), mImpl->broadPhase.get(),
+                                                             mImpl->solver.get(), mImpl->configuration.get());
+    mImpl->world->setGravity(btVector3(desc.gravity[0], desc.gravity[1], desc.gravity[2]));
+    btContactSolverInfo& solver = mImpl->world->getSolverInfo();
+    solver.m_numIterations = std::max(1, desc.solverIterations);
+    solver.m_tau = desc.solverTau;
+    solver.m_damping = desc.solverDamping;
+    mImpl->pairFilter = std::make_unique<PairFilter>(*mImpl);
+    mImpl->world->getPairCache()->setOverlapFilterCallback(mImpl->pairFilter.get());
+}
+
+World::~World() {
+    // Bodies and actions belong to their owners: the world only lets go of them.
+    btDiscreteDynamicsWorld& world = *mImpl->world;
+    for (auto& action : mImpl->actions) world.removeAction(action.get());
+    mImpl->actions.clear();
+    for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
+        btCollisionObject* object = world.getCollisionObjectArray()[i];
+        if (RigidBody* body = BodyOf(object)) body->SetInWorld(false);
+        world.removeCollisionObject(object);
+    }
+    mImpl->world.reset();
+    delete mImpl;
+}
+
+void World::Step(float dt) {
+    if (dt <= 0.0f) return;
+    mImpl->world->stepSimulation(dt, 0, dt);
+}
+
+bool World::AddBody(RigidBody* body) {
+    if (!body) {
+        ReportAssert(kReport_NullArgument, "rigidBody", __FILE__, __LINE__);
+        return false;
+    }
+    if (body->IsInWorld()) return false;
+    // Every body takes part in every pair; the filter callback decides.
+    mImpl->world->addRigidBody(body->GetImpl()->body.get(), btBroadphaseProxy::AllFilter,
+                               btBroadphaseProxy::AllFilter);
+    body->SetInWorld(true);
+    ++mImpl->numBodies;
+    return true;
+}
+
+bool World::RemoveBody(RigidBody* body) {
+    if (!body) {
+        ReportAssert(kReport_NullArgument, "rigidBody", __FILE__, __LINE__);
+        return false;
+    }
+    if (!body->IsInWorld()) return false;
+    mImpl->world->removeRigidBody(body->GetImpl()->body.get());
+    body->SetInWorld(false);
+    --mImpl->numBodies;
+    return true;
+}
+
+bool World::AddAction(Action* action) {
+    if (!action) {
+        ReportAssert(kReport_NullArgument, "action", __FILE__, __LINE__);
+        return false;
+    }
+    for (const auto& held : mImpl->actions) {
+        if (held->GetAction() == action) return false;
+    }
+    mImpl->actions.push_back(std::make_unique<ActionAdapter>(action, this));
+    mImpl->world->addAction(mImpl->actions.back().get());
+    return true;
+}
+
+bool World::RemoveAction(Action* action) {
+    if (!action) {
+        ReportAssert(kReport_NullArgument, "action", __FILE__, __LINE__);
+        return false;
+    }
+    for (auto it = mImpl->actions.begin(); it != mImpl->actions.end(); ++it) {
+        if ((*it)->GetAction() != action) continue;
+        mImpl->world->removeAction(it->get());
+        mImpl->actions.erase(it);
+        return true;
+    }
+    return false;
+}
+
+std::int32_t World::GetNumBodies() const { return mImpl->numBodies; }
+
+void World::SetCollisionFilter(const CollisionFilter* filter) {
+    mImpl->filter = filter ? filter : &mImpl->defaultFilter;
+}
+
+const CollisionFilter& World::GetCollisionFilter() const { return *mImpl->filter; }
+
+bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit) const {
+    const btVector3 start(from[0], from[1], from[2]);
+    const btVector3 end(to[0], to[1], to[2]);
+    ClosestRay ray(start, end, exclusionMask);
+    mImpl->world->rayTest(start, end, ray);
+    if (!ray.hasHit()) return false;
+    hit.body = BodyOf(ray.m_collisionObject);
+    hit.fraction = static_cast<float>(ray.m_closestHitFraction);
+    for (int i = 0; i < 3; ++i) {
+        hit.point[i] = static_cast<float>(ray.m_hitPointWorld[i]);
+        hit.normal[i] = static_cast<float>(ray.m_hitNormalWorld[i]);
+    }
+    hit.subPart = ray.mSubPart;
+    hit.triangle = ray.mTriangle;
+    return true;
+}
+
+}  // namespace plat::phys

@@ -1,0 +1,97 @@
+// The physics world: made from a description, advanced exactly once per Step by the time
+// given (the caller makes the fixed sub-steps), holding bodies, actions and one collision
+// filter over the bodies' filter words. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace plat::phys {
+
+class RigidBody;
+class World;
+struct WorldImpl;
+
+struct WorldDesc {
+    float gravity[3] = {0.0f, 0.0f, -9.8f};
+    std::int32_t solverIterations = 4;
+    float solverTau = 0.6f;      // the share of the penetration error corrected per step
+    float solverDamping = 1.0f;
+    float collisionTolerance = 0.01f;
+    float broadPhaseMin[3] = {-1000.0f, -1000.0f, -1000.0f};
+    float broadPhaseMax[3] = {1000.0f, 1000.0f, 1000.0f};
+};
+
+// Decides from two filter words whether their bodies collide; also asked by ray casts.
+class CollisionFilter {
+public:
+    virtual ~CollisionFilter() = default;
+    virtual bool IsCollisionEnabled(std::uint32_t filterA, std::uint32_t filterB) const = 0;
+
+    static std::uint32_t GetSubGroup(std::uint32_t filterWord) { return filterWord >> 20; }
+};
+
+// The filter until the game installs its own: bodies of one non-zero sub-group stay apart,
+// the rest collide.
+class SubGroupFilter : public CollisionFilter {
+public:
+    bool IsCollisionEnabled(std::uint32_t filterA, std::uint32_t filterB) const override;
+};
+
+// Work done inside every step, before the solver.
+class Action {
+public:
+    virtual ~Action() = default;
+    virtual void Apply(World& world, float dt) = 0;
+};
+
+// Where the world's debug lines go (the renderer's debug drawing): one call a line, colour
+// as 0xRRGGBB.
+class DebugLines {
+public:
+    virtual ~DebugLines() = default;
+    virtual void Line(const float from[3], const float to[3], std::uint32_t colour) = 0;
+};
+
+struct RayHit {
+    RigidBody* body = nullptr;
+    float fraction = 1.0f;
+    float point[3] = {0.0f, 0.0f, 0.0f};
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+    std::int32_t subPart = -1;   // mesh shapes: the sub-part and triangle hit
+    std::int32_t triangle = -1;
+};
+
+class World {
+public:
+    explicit World(const WorldDesc& desc);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // One step of dt seconds (no sub-steps, no interpolation).
+    void Step(float dt);
+
+    // False (nothing done) for null or for a body already in a world / not in this one.
+    bool AddBody(RigidBody* body);
+    bool RemoveBody(RigidBody* body);
+    bool AddAction(Action* action);
+    bool RemoveAction(Action* action);
+    std::int32_t GetNumBodies() const;
+
+    // The filter is not owned; null puts the sub-group filter back.
+    void SetCollisionFilter(const CollisionFilter* filter);
+    const CollisionFilter& GetCollisionFilter() const;
+
+    // The closest hit from from to to of a body whose filter word has no bit of the mask.
+    bool CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit) const;
+
+    // Draws every body's shape as wire lines (and the contact points) into lines.
+    void DrawDebugLines(DebugLines& lines) const;
+
+    WorldImpl* GetImpl() const { return mImpl; }
+
+private:
+    WorldImpl* mImpl;
+};
+
+}  // namespace plat::phys

@@ -1,0 +1,180 @@
+#include "world/physics/SimScenePhysics.h"
+
+#include <algorithm>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "world/physics/HavokError.h"
+
+namespace {
+constexpr float kMeshShellRadius = 0.02f;
+constexpr float kMinBroadPhaseHeight = 300.0f;
+}  // namespace
+
+SimScenePhysics::SimScenePhysics() { StartKit(); }
+
+SimScenePhysics::~SimScenePhysics() { Release(); }
+
+void SimScenePhysics::StartKit() {
+    plat::phys::InitializeKit();
+    plat::phys::SetReportHandler(new HavokError());
+    plat::phys::ReportHandler& handler = plat::phys::GetReportHandler();
+    handler.SetEnabled(plat::phys::kReport_GroupFilterDeprecated, false);
+    handler.SetEnabled(plat::phys::kReport_RuntimeTreeBuild, false);
+}
+
+bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::uint32_t numChunks,
+                                           const KQBoundbox& sceneBox, std::istream* sht, const Settings& settings) {
+    StartKit();
+    KQASSERT(mHavokWorld == NULL);
+    if (mHavokWorld) Release();
+
+    plat::phys::WorldDesc desc;
+    desc.gravity[0] = 0.0f;
+    desc.gravity[1] = 0.0f;
+    desc.gravity[2] = -settings.gravity;
+    desc.solverIterations = 4;
+    desc.solverTau = 0.6f;
+    desc.solverDamping = 1.0f;
+    desc.collisionTolerance = 0.01f;
+    KQVector3 min = sceneBox.GetMin(), max = sceneBox.GetMax();
+    if (!(min.x <= max.x && min.y <= max.y && min.z <= max.z)) {
+        min = KQVector3(0.0f, 0.0f, 0.0f);
+        max = min;
+    }
+    const float height = std::max(max.z - min.z, kMinBroadPhaseHeight);
+    max.z = min.z + height;
+    mBroadPhase = KQBoundbox(min, max);
+    for (int i = 0; i < 3; ++i) {
+        desc.broadPhaseMin[i] = min[i];
+        desc.broadPhaseMax[i] = max[i];
+    }
+    mHavokWorld = new plat::phys::World(desc);
+    KQASSERT(mHavokWorld);
+    mHavokWorld->SetCollisionFilter(mFilter);
+
+    plat::phys::MeshShape* groups[kNumShapeGroups];
+    for (auto& group : groups) group = new plat::phys::MeshShape(kMeshShellRadius);
+    for (auto& tree : mTrees) tree = nullptr;
+
+    for (std::uint32_t c = 0; chunks && c < numChunks; ++c) {
+        const KQCollisionChunk& chunk = chunks[c];
+        for (const KQCollisionGroup& group : chunk.mGroupArray) {
+            const std::uint32_t triangles = group.GetNumIndices() / 3;
+            if (triangles == 0 || chunk.mVertexArray.empty()) continue;
+            const std::uint32_t shapeGroup = group.GetShapeGroup();
+            plat::phys::MeshShape& mesh = *groups[shapeGroup];
+            if (mesh.GetNumSubParts() >= plat::phys::MeshShape::kMaxSubParts) {
+                // The shape key's 12 bits cannot name more: the part is left out.
+                KQChannelLine(2, "ARTIST_OUT: ", "Initialize Havok World: There are too many meshes for shape group ",
+                              shapeGroup, ", max is ", plat::phys::MeshShape::kMaxSubParts,
+                              ", is your voxel size too big?");
+                KQASSERT(false);
+                continue;
+            }
+            const bool added = mesh.AddSubPart(&chunk.mVertexArray[0].x,
+                                               static_cast<std::int32_t>(chunk.mVertexArray.size()), 12,
+                                               group.mIndexWords.data(), static_cast<std::int32_t>(triangles),
+                                               group.mUses16Bit ? 6 : 12, group.mUses16Bit);
+            if (!added) KQChannelLine(0, "InitializeHavokWorld: a collision group of chunk ", c, " was refused");
+        }
+    }
+
+    bool treesRead = sht != nullptr;
+    for (int g = 0; g < kNumShapeGroups; ++g) {
+        plat::phys::MeshShape* mesh = groups[g];
+        if (mesh->GetNumSubParts() == 0) {
+            mesh->RemoveReference();
+            continue;
+        }
+        if (!sht || !treesRead || !mesh->ReadTree(*sht)) {
+            treesRead = false;
+            mesh->BuildTree();
+        }
+        plat::phys::BodyDesc body;
+        body.shape = mesh;
+        body.motion = plat::phys::kMotion_Fixed;
+        body.friction = 1.0f;
+        body.filterWord = static_cast<std::uint32_t>(g);
+        auto* rigidBody = new plat::phys::RigidBody(body);
+        rigidBody->SetOwner(nullptr);
+        mHavokWorld->AddBody(rigidBody);
+        mStaticBodies.push_back(rigidBody);
+        // The body holds the shape; the tree stays reachable for the cache writer until
+        // loading ends.
+        mesh->RemoveReference();
+        mTrees[g] = mesh;
+    }
+
+    const float up[3] = {0.0f, 0.0f, settings.humanHeight};
+    const float crouch[3] = {0.0f, 0.0f, settings.crouchHeight};
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    const float proneA[3] = {-settings.humanHeight * 0.5f, 0.0f, 0.0f};
+    const float proneB[3] = {settings.humanHeight * 0.5f, 0.0f, 0.0f};
+    for (auto*& shape : mHumanShapes) {
+        if (shape) shape->RemoveReference();
+    }
+    mHumanShapes[0] = new plat::phys::CapsuleShape(origin, up, settings.humanRadius);
+    mHumanShapes[1] = new plat::phys::CapsuleShape(origin, crouch, settings.humanRadius);
+    mHumanShapes[2] = new plat::phys::CapsuleShape(proneA, proneB, settings.humanRadius);
+    mHumanShapes[3] = new plat::phys::CapsuleShape(origin, crouch, settings.humanRadius);
+    return treesRead;
+}
+
+void SimScenePhysics::WriteTrees(std::ostream& out) const {
+    for (const plat::phys::MeshShape* tree : mTrees) {
+        if (tree) tree->WriteTree(out);
+    }
+}
+
+void SimScenePhysics::ReleaseTrees() {
+    // The bodies keep their shapes; only the scene's view of them goes.
+    for (auto& tree : mTrees) tree = nullptr;
+}
+
+void SimScenePhysics::Step(float dt) {
+    if (mHavokWorld) mHavokWorld->Step(dt);
+}
+
+bool SimScenePhysics::AddAction(plat::phys::Action* action) {
+    KQASSERT(action);
+    return action && mHavokWorld && mHavokWorld->AddAction(action);
+}
+
+bool SimScenePhysics::RemoveAction(plat::phys::Action* action) {
+    KQASSERT(action);
+    return action && mHavokWorld && mHavokWorld->RemoveAction(action);
+}
+
+bool SimScenePhysics::AddRigidBody(plat::phys::RigidBody* rigidBody) {
+    KQASSERT(rigidBody);
+    return rigidBody && mHavokWorld && mHavokWorld->AddBody(rigidBody);
+}
+
+bool SimScenePhysics::RemoveRigidBody(plat::phys::RigidBody* rigidBody) {
+    KQASSERT(rigidBody);
+    return rigidBody && mHavokWorld && mHavokWorld->RemoveBody(rigidBody);
+}
+
+plat::phys::CapsuleShape* SimScenePhysics::GetHumanShape(int stance) const {
+    return mHumanShapes[std::clamp(stance, 0, kNumHumanShapes - 1)];
+}
+
+void SimScenePhysics::SetCollisionFilter(const plat::phys::CollisionFilter* filter) {
+    mFilter = filter;
+    if (mHavokWorld) mHavokWorld->SetCollisionFilter(filter);
+}
+
+void SimScenePhysics::Release() {
+    for (auto*& shape : mHumanShapes) {
+        if (shape) shape->RemoveReference();
+        shape = nullptr;
+    }
+    ReleaseTrees();
+    // The world lets go of every body first; the static bodies (and with them the mesh
+    // shapes) are the scene's own.
+    delete mHavokWorld;
+    mHavokWorld = nullptr;
+    for (plat::phys::RigidBody* body : mStaticBodies) delete body;
+    mStaticBodies.clear();
+}

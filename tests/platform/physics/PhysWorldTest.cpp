@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysReport.h"
+#include "platform/physics/PhysShapes.h"
+#include "platform/physics/PhysWorld.h"
+
+using namespace plat::phys;
+
+namespace {
+
+// A 20 x 20 m floor at z 0 in two parts of two triangles each (16-bit indices), and the
+// same floor's second half with 32-bit indices.
+struct Floor {
+    std::vector<float> vertices = {-10, -10, 0, 0, -10, 0, 0, 10, 0, -10, 10, 0, 10, -10, 0, 10, 10, 0};
+    std::vector<std::uint16_t> left = {0, 1, 2, 0, 2, 3};
+    std::vector<std::uint32_t> right = {1, 4, 5, 1, 5, 2};
+
+    MeshShape* Make() const {
+        auto* mesh = new MeshShape(0.02f);
+        EXPECT_TRUE(mesh->AddSubPart(vertices.data(), 6, 12, left.data(), 2, 6, true));
+        EXPECT_TRUE(mesh->AddSubPart(vertices.data(), 6, 12, right.data(), 2, 12, false));
+        return mesh;
+    }
+};
+
+RigidBody* Sphere(float x, float z, std::uint32_t filter = 0) {
+    SphereShape* shape = new SphereShape(0.5f);
+    BodyDesc desc;
+    desc.shape = shape;
+    desc.motion = kMotion_Dynamic;
+    desc.mass = 1.0f;
+    desc.position[0] = x;
+    desc.position[2] = z;
+    desc.filterWord = filter;
+    auto* body = new RigidBody(desc);
+    shape->RemoveReference();
+    return body;
+}
+
+RigidBody* Fixed(Shape* shape, std::uint32_t filter) {
+    BodyDesc desc;
+    desc.shape = shape;
+    desc.filterWord = filter;
+    desc.friction = 1.0f;
+    return new RigidBody(desc);
+}
+
+class CountingAction : public Action {
+public:
+    void Apply(World&, float dt) override {
+        ++calls;
+        lastDt = dt;
+    }
+    int calls = 0;
+    float lastDt = 0.0f;
+};
+
+}  // namespace
+
+TEST(PhysWorld, ASphereSettlesOnAMeshAndRaysNameThePartAndTriangle) {
+    World world{WorldDesc()};
+    Floor floor;
+    MeshShape* mesh = floor.Make();
+    mesh->BuildTree();
+    RigidBody* ground = Fixed(mesh, 3);
+    mesh->RemoveReference();
+    RigidBody* ball = Sphere(5.0f, 3.0f);
+    ASSERT_TRUE(world.AddBody(ground));
+    ASSERT_TRUE(world.AddBody(ball));
+    EXPECT_FALSE(world.AddBody(ball));
+    for (int i = 0; i < 300; ++i) world.Step(0.016f);
+    float p[3], v[3];
+    ball->GetPosition(p);
+    ball->GetLinearVelocity(v);
+    EXPECT_NEAR(p[2], 0.5f, 0.05f);
+    EXPECT_NEAR(v[2], 0.0f, 0.05f);
+
+    const float from[3] = {5.0f, 8.0f, 5.0f}, to[3] = {5.0f, 8.0f, -5.0f};
+    RayHit hit;
+    ASSERT_TRUE(world.CastRay(from, to, 0, hit));
+    EXPECT_EQ(hit.body, ground);
+    EXPECT_EQ(hit.subPart, 1);
+    EXPECT_EQ(hit.triangle, 1);
+    EXPECT_NEAR(hit.point[2], 0.0f, 1e-3f);
+    // A mask sharing a bit with the floor's filter word skips it.
+    EXPECT_FALSE(world.CastRay(from, to, 0x2, hit));
+
+    EXPECT_TRUE(world.RemoveBody(ball));
+    EXPECT_FALSE(world.RemoveBody(ball));
+    EXPECT_FALSE(world.AddBody(nullptr));
+    world.RemoveBody(ground);
+    delete ball;
+    delete ground;
+}
+
+TEST(PhysWorld, BodiesOfOneSubGroupPassThroughEachOther) {
+    const auto dropOnto = [](std::uint32_t lower, std::uint32_t upper) {
+        World world{WorldDesc()};
+        BoxShape* box = new BoxShape(5, 5, 0.5f);
+        RigidBody* slab = Fixed(box, lower);
+        box->RemoveReference();
+        RigidBody* ball = Sphere(0.0f, 2.0f, upper);
+        world.AddBody(slab);
+        world.AddBody(ball);
+        for (int i = 0; i < 120; ++i) world.Step(0.016f);
+        float p[3];
+        ball->GetPosition(p);
+        world.RemoveBody(ball);
+        world.RemoveBody(slab);
+        delete ball;
+        delete slab;
+        return p[2];
+    };
+    EXPECT_NEAR(dropOnto(1u << 20, 2u << 20), 1.0f, 0.05f);
+    EXPECT_LT(dropOnto(5u << 20, 5u << 20), 0.0f);
+    EXPECT_NEAR(dropOnto(0, 0), 1.0f, 0.05f);
+}
+
+TEST(PhysWorld, DebugLinesDrawTheBodies) {
+    struct Count : DebugLines {
+        void Line(const float*, const float*, std::uint32_t) override { ++lines; }
+        int lines = 0;
+    };
+    World world{WorldDesc()};
+    Count empty;
+    world.DrawDebugLines(empty);
+    EXPECT_EQ(empty.lines, 0);
+    Floor floor;
+    MeshShape* mesh = floor.Make();
+    mesh->BuildTree();
+    RigidBody* ground = Fixed(mesh, 0);
+    mesh->RemoveReference();
+    world.AddBody(ground);
+    Count drawn;
+    world.DrawDebugLines(drawn);
+    EXPECT_GE(drawn.lines, 4 * 3);  // every triangle's edges at least
+    world.RemoveBody(ground);
+    delete ground;
+}
+
+TEST(PhysWorld, AnActionIsAppliedOncePerStep) {
+    World world{WorldDesc()};
+    CountingAction action;
+    EXPECT_TRUE(world.AddAction(&action));
+    EXPECT_FALSE(world.AddAction(&action));
+    for (int i = 0; i < 5; ++i) world.Step(0.016f);
+    EXPECT_EQ(action.calls, 5);
+    EXPECT_FLOAT_EQ(action.lastDt, 0.016f);
+    EXPECT_TRUE(world.RemoveAction(&action));
+    world.Step(0.016f);
+    EXPECT_EQ(action.calls, 5);
+    EXPECT_FALSE(world.RemoveAction(&action));
+    EXPECT_FALSE(world.AddAction(nullptr));
+}
+
+TEST(PhysMesh, SubPartsAreCheckedAndLimited) {
+    Floor floor;
+    MeshShape mesh(0.02f);
+    const std::uint16_t bad[3] = {0, 1, 9};
+    EXPECT_FALSE(mesh.AddSubPart(floor.vertices.data(), 6, 12, bad, 1, 6, true));
+    EXPECT_FALSE(mesh.AddSubPart(nullptr, 6, 12, floor.left.data(), 2, 6, true));
+    for (int i = 0; i < MeshShape::kMaxSubParts; ++i) {
+        ASSERT_TRUE(mesh.AddSubPart(floor.vertices.data(), 6, 12, floor.left.data(), 2, 6, true));
+    }
+    EXPECT_FALSE(mesh.AddSubPart(floor.vertices.data(), 6, 12, floor.left.data(), 2, 6, true));
+    EXPECT_EQ(mesh.GetNumSubParts(), MeshShape::kMaxSubParts);
+    // Too many parts for the compact tree: the wide one still names the last part.
+    mesh.BuildTree();
+    World world{WorldDesc()};
+    RigidBody* ground = Fixed(&mesh, 0);
+    world.AddBody(ground);
+    const float from[3] = {-5, -8, 5}, to[3] = {-5, -8, -5};
+    RayHit hit;
+    ASSERT_TRUE(world.CastRay(from, to, 0, hit));
+    EXPECT_GE(hit.subPart, 0);
+    EXPECT_LT(hit.subPart, MeshShape::kMaxSubParts);
+    world.RemoveBody(ground);
+    delete ground;
+}
+
+TEST(PhysMesh, TreesReadBackAndBadOnesAreRefused) {
+    Floor floor;
+    MeshShape* built = floor.Make();
+    built->BuildTree();
+    std::ostringstream out;
+    built->WriteTree(out);
+    const std::string tree = out.str();
+
+    MeshShape* read = floor.Make();
+    std::istringstream in(tree);
+    ASSERT_TRUE(read->ReadTree(in));
+    EXPECT_TRUE(read->HasTree());
+    std::ostringstream again;
+    read->WriteTree(again);
+    EXPECT_EQ(again.str(), tree);
+
+    World world{WorldDesc()};
+    RigidBody* ground = Fixed(read, 0);
+    world.AddBody(ground);
+    const float from[3] = {-5, -8, 5}, to[3] = {-5, -8, -5};
+    RayHit hit;
+    ASSERT_TRUE(world.CastRay(from, to, 0, hit));
+    EXPECT_EQ(hit.subPart, 0);
+
+    // Every cut and every flipped byte is either refused or names only what the mesh has.
+    for (std::size_t cut = 0; cut < tree.size(); cut += 7) {
+        MeshShape* other = floor.Make();
+        std::istringstream shortIn(tree.substr(0, cut));
+        EXPECT_FALSE(other->ReadTree(shortIn));
+        other->RemoveReference();
+    }
+    for (std::size_t at = 12; at < tree.size(); ++at) {
+        std::string bad = tree;
+        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+        MeshShape* other = floor.Make();
+        std::istringstream badIn(bad);
+        if (other->ReadTree(badIn)) {
+            World check{WorldDesc()};
+            RigidBody* body = Fixed(other, 0);
+            check.AddBody(body);
+            RayHit any;
+            if (check.CastRay(from, to, 0, any)) {
+                EXPECT_GE(any.subPart, 0);
+                EXPECT_LT(any.subPart, 2);
+            }
+            check.RemoveBody(body);
+            delete body;
+        }
+        other->RemoveReference();
+    }
+    world.RemoveBody(ground);
+    delete ground;
+    read->RemoveReference();
+    built->RemoveReference();
+}
+
+TEST(PhysReport, SwitchedOffIdsAreNotReported) {
+    struct Recorder : ReportHandler {
+        void ReportWarning(const char* kind, std::uint32_t id, const char* description, const char* file,
+                           std::int32_t line) override {
+            if (IsEnabled(id, file, line)) seen.push_back(id);
+        }
+        std::vector<std::uint32_t> seen;
+    };
+    auto* recorder = new Recorder();
+    SetReportHandler(recorder);
+    ReportWarning(7, "seven", __FILE__, __LINE__);
+    recorder->SetEnabled(7, false);
+    ReportWarning(7, "seven", __FILE__, __LINE__);
+    ReportWarning(8, "eight", __FILE__, __LINE__);
+    recorder->SetEnabled(7, true);
+    ReportWarning(7, "seven", __FILE__, __LINE__);
+    EXPECT_EQ(recorder->seen, (std::vector<std::uint32_t>{7, 8, 7}));
+    ShutdownKit();
+}
