@@ -8,6 +8,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 
@@ -17,17 +18,23 @@ std::uint16_t KQDataFile::GetClassID() const {
 }
 
 void KQDataFile::Read(std::istream& in) {
-    if (!KQHasBytes(in, 4, "KQDataFile::Read")) return;
-    KQReadFloat(in, &mVersion);
-    KQReadString(in, mFileName, "KQDataFile::Read");
+    KQFieldBinaryReader fields(in, "KQDataFile::Read");
+    fields.Float(nullptr, "VersionNumber", mVersion);
+    fields.Text(nullptr, "FileName", mFileName);
 }
 
 void KQDataFile::Write(std::ostream& out) const {
-    KQWriteFloat(out, &mVersion);
-    KQString::WriteBinary(out, mFileName);
+    KQFieldBinaryWriter fields(out);
+    fields.Float(nullptr, nullptr, mVersion);
+    fields.Text(nullptr, nullptr, mFileName);
 }
 
-std::uint32_t KQDataFile::GetStreamSize() const { return 8u + mFileName.Length(); }
+std::uint32_t KQDataFile::GetStreamSize() const {
+    KQFieldSizer fields;
+    fields.Float(nullptr, nullptr, mVersion);
+    fields.Text(nullptr, nullptr, mFileName);
+    return fields.Bytes();
+}
 
 bool KQDataFile::LoadXML(const KQString& path) {
     SetDefaults();
@@ -49,7 +56,10 @@ bool KQDataFile::LoadXML(const KQString& path) {
         LogLine("Invalid XML root node");
         return false;
     }
+    mReadName = path;
+    const KQReadingFile reading(GetDataClassName(), mReadName);
     ReadTags(*root);
+    mReadName.Clear();
     return true;
 }
 
@@ -64,20 +74,25 @@ bool KQDataFile::ParseXML(std::istream& in) {
         LogLine("Invalid XML root node");
         return false;
     }
+    const KQReadingFile reading(GetDataClassName(), mFileName);
     ReadTags(*root);
     return true;
 }
 
-bool KQDataFile::SaveXML(const KQString& path) const {
+void KQDataFile::WriteXML(std::ostream& out) const {
     KQXMLFile document(GetRootName());
     WriteTags(*document.GetRoot());
+    document.Write(out);
+}
+
+bool KQDataFile::SaveXML(const KQString& path) const {
     KQModSystem* mods = KQModSystem::Get();
     std::ostream* out = mods && path.LengthGreaterThanZero() ? mods->OpenForWriteText(path) : nullptr;
     if (!out) {
         LogLineAs(GetSaveLogName(), "Could not open ", path.CStr(), " for saving");
         return false;
     }
-    document.Write(*out);
+    WriteXML(*out);
     out->flush();
     const bool written = !out->fail();
     mods->CloseForWrite(out);
@@ -86,6 +101,10 @@ bool KQDataFile::SaveXML(const KQString& path) const {
 }
 
 void KQDataFile::WriteVersion(KQXMLTag& root) const { KQDataValues::AddFloat(root, "VersionNumber", mVersion, "%f"); }
+
+void KQDataFile::ReadVersion(const KQXMLTag& tag) {
+    KQFieldXMLReader::ReadFinite(tag.GetContent(), mVersion, GetDataClassName(), GetReadName(), "VersionNumber");
+}
 
 float KQDataFile::ReadVersionText(const KQXMLTag& tag) { return KQDataValues::ReadFloat(tag.GetContent()); }
 

@@ -38,6 +38,8 @@ public:
     // Reads the XML form from an open text stream (the data manager hands over the
     // files of its data glob this way); it does not call SetDefaults first.
     virtual bool LoadFromStream(std::istream& in) { return ParseXML(in); }
+    // Writes the XML form to an open text stream, exactly as Save writes the file.
+    void WriteXML(std::ostream& out) const;
     // Every field back to its default (the version to the current one); lists emptied.
     virtual void SetDefaults() = 0;
     // The exact number of bytes Write produces: 8 plus the file name's length here.
@@ -74,10 +76,15 @@ protected:
 
     // "VersionNumber": reading stores it in the version (no number reads as 0);
     // writing puts it first, with "%f".
-    void ReadVersion(const KQXMLTag& tag) { mVersion = ReadVersionText(tag); }
+    // A version that is not a finite number is refused with a log line.
+    void ReadVersion(const KQXMLTag& tag);
     void WriteVersion(KQXMLTag& root) const;
     static float ReadVersionText(const KQXMLTag& tag);
     void ResetVersion() { mVersion = mCurrentVersion; }
+
+    // The name of the file being read, for log lines: the path LoadXML opened, else the
+    // registered file name.
+    const KQString& GetReadName() const { return mReadName.IsEmpty() ? mFileName : mReadName; }
 
     // One line on channel 0: the class name, ": " and the text (nothing when the
     // channel does not exist).
@@ -92,4 +99,5 @@ protected:
 
 private:
     float mCurrentVersion;
+    KQString mReadName;
 };

@@ -1,5 +1,6 @@
 #include "data/KQDataStream.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/debug/KQDebugger.h"
@@ -44,6 +45,17 @@ bool KQReadString(std::istream& in, KQString& text, const char* who) {
     // The text ends at its first zero character, as it would after any copy.
     if (characters[0] != '\0') text.Set(characters.data(), static_cast<unsigned short>(length));
     return true;
+}
+
+bool KQReadDataText(std::istream& in, KQString& text, const char* who) {
+    if (!KQReadString(in, text, who)) return false;
+    const char* characters = text.CStr();
+    // An element's text cannot begin with a blank (dropped), "/" or "'" (read as markup).
+    const bool badStart = characters[0] != '\0' && std::strchr(" \t\r\n/'", characters[0]);
+    if (!badStart && !std::strchr(characters, '\xFF')) return true;
+    KQFailStream(in, who, "text an XML data file cannot hold: ", badStart ? "its first character" : "0xFF byte");
+    text.Clear();
+    return false;
 }
 
 void KQFailStream(std::istream& in, const char* who, const char* reason, const char* detail) {

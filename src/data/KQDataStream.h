@@ -25,5 +25,11 @@ bool KQReadCount(std::istream& in, std::uint32_t& count, std::uint32_t minItemBy
 // bytes left or beyond the longest string fails the stream and leaves the string empty.
 bool KQReadString(std::istream& in, KQString& text, const char* who);
 
+// A text field of a data file that also has an XML form: KQReadString, and a text that
+// form cannot carry (a 0xFF byte, which ends XML input; a first character that is a
+// blank, which XML reading drops, or "/" or "'", which it reads as markup) fails the
+// stream, so the two forms accept the same texts.
+bool KQReadDataText(std::istream& in, KQString& text, const char* who);
+
 // Fails the stream with a log line: "<who>: <reason><detail>".
 void KQFailStream(std::istream& in, const char* who, const char* reason, const char* detail = nullptr);

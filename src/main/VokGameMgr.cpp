@@ -36,7 +36,7 @@
 #include "render/KQRenderer.h"
 #include "script/VokScriptMgr.h"
 #include "sim/VokObjectMgr.h"
-#include "sim/VokSimulationMgr.h"
+#include "simulation/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/VokConstants.h"

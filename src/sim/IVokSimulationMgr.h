@@ -1,12 +1,13 @@
-// IVokSimulationMgr: the simulation manager as the rest of the game reaches it: the
-// per-frame world step and its memory report. Get answers null until
-// VokSimulationMgr::Create has made it.
+// IVokSimulationMgr: the simulation manager as the rest of the game reaches it: the list of
+// simulated objects, their lookup by name, the render update and the memory report. Get
+// answers null until VokSimulationMgr::Create has made it.
 #pragma once
 
 #include <cstdint>
 
 #include "frame/manager/KQServiceSlot.h"
 
+class IVokSimController;
 class KQManager;
 
 class IVokSimulationMgr : public KQServiceSlot<IVokSimulationMgr> {
@@ -17,6 +18,21 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
+    // The game-object manager broadcasts object states (the mission runs).
+    virtual bool AreObjectUpdatesActive() const { return false; }
+    // A frame has been stepped with the map loaded since the mission (re)started.
+    virtual bool IsSimulationRunning() const { return false; }
+    // The render update of the split-screen views, once a frame after the frame has begun.
+    virtual void CameraDraw() {}
+    // The list of simulated objects: walk from the head's next to the end, which are
+    // sentinels and no objects.
+    virtual IVokSimController* GetControllerListHead() { return nullptr; }
+    virtual IVokSimController* GetControllerListEnd() { return nullptr; }
+    // The listed object of that name; null when none.
+    virtual IVokSimController* FindControllerInterfaceByName(const char* name) {
+        (void)name;
+        return nullptr;
+    }
     // The scene and AI memory statistics on channel 0, each between its two marker lines.
     virtual void DumpMemoryStats() = 0;
     // The factor on the run speed of every player's soldier (1 by default).

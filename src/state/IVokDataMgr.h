@@ -11,6 +11,7 @@
 
 #include "core/containers/KQArray.h"
 #include "core/text/KQString.h"
+#include "data/campaign/IKQActorSource.h"
 #include "frame/manager/KQServiceSlot.h"
 
 class KQManager;
@@ -40,11 +41,16 @@ class VehicleFile;
 class VehicleGridFileReader;
 class WeaponSetFile;
 
-inline constexpr std::uint16_t kNullDataIndex = 0xFFFF;
-
-class IVokDataMgr : public KQServiceSlot<IVokDataMgr> {
+class IVokDataMgr : public KQServiceSlot<IVokDataMgr>, public IKQActorSource {
 public:
-    virtual ~IVokDataMgr() = default;
+    ~IVokDataMgr() override = default;
+
+    // One slot for the data manager: installing it also makes it the persistent actors' source.
+    static IVokDataMgr* Get() { return KQServiceSlot<IVokDataMgr>::Get(); }
+    static IVokDataMgr* Set(IVokDataMgr* service) {
+        IKQActorSource::Set(service);
+        return KQServiceSlot<IVokDataMgr>::Set(service);
+    }
 
     // ---- start-up and reloading
     // 0, or the status of the first initialisation step that failed.
@@ -127,8 +133,6 @@ public:
     // The three set lookups load a set on first use. A set that cannot be found or
     // loaded is logged and answers the null index; the caller falls back to a default.
     virtual std::uint16_t GetWeaponSetIndex(const KQString& path) { return NoIndex(path); }
-    virtual std::uint16_t GetCharacterModelSetIndex(const KQString& path) { return NoIndex(path); }
-    virtual std::uint16_t GetCharacterGameSetIndex(const KQString& path) { return NoIndex(path); }
     virtual std::uint16_t GetVehicleIndex(const KQString& name) { return NoIndex(name); }
     virtual std::uint16_t GetGameTypeIndex(const KQString& name) { return NoIndex(name); }
     virtual std::uint16_t GetMissionLobbyIndex(const KQString& name) { return NoIndex(name); }
@@ -168,12 +172,6 @@ public:
     virtual bool IsCurrentMissionSinglePlayerVehicle() { return false; }
     virtual EnvironmentFile* GetEnvironmentFile() { return nullptr; }
     virtual void LoadEnvironmentFile(const KQString& path) { (void)path; }
-    // The model set that belongs to a character game set: actor\x\soldier1.cgs gives
-    // soldier1_woods.cms.
-    virtual void GetCharacterModelSetNameForGameSet(const KQString& gameSet, KQString& modelSet) {
-        (void)gameSet;
-        modelSet.Clear();
-    }
     virtual SpecialEffectsFile* GetSpecialEffectsFile() { return nullptr; }
     virtual void LoadSpecialEffectsFile(const KQString& path) { (void)path; }
 
@@ -208,7 +206,8 @@ public:
     virtual void SetInCampaignMode(bool on) { (void)on; }
     virtual bool InCampaignMode() const { return false; }
 
-    // ---- actor data and explosions
+    // ---- actor data and explosions (records, their filling and the character set lookups
+    // by path come from IKQActorSource)
     // A new actor data record for a multiplayer player from the named multiplayer sets,
     // or null; the caller gives it back with DestroyActorData.
     virtual ActorData* GenerateActorData(const KQPlayerID& player, const KQString& modelSet, const KQString& gameSet) {
@@ -222,20 +221,6 @@ public:
         (void)modelSetPath;
         (void)gameSetPath;
         return nullptr;
-    }
-    // A record with its defaults, and its disposal (nothing for null).
-    virtual ActorData* CreateActorData() { return nullptr; }
-    virtual void DestroyActorData(ActorData* actor) { (void)actor; }
-    // Gives a persistent actor's record the name of its character game set file and lets
-    // the game set of gameSetIndex (type, voice, names) and the model set of modelSetIndex
-    // (body, attachments, face) fill it; false when either index names no set.
-    virtual bool FillActorData(ActorData* actor, const KQString& gameSetName, std::uint16_t gameSetIndex,
-                               std::uint16_t modelSetIndex) {
-        (void)actor;
-        (void)gameSetName;
-        (void)gameSetIndex;
-        (void)modelSetIndex;
-        return false;
     }
     virtual ExplosionData* GetDirectionalExplosionData() { return nullptr; }
     virtual ExplosionData* GetDefaultSurfaceExplosionData() { return nullptr; }

@@ -17,7 +17,7 @@ namespace {
 
 using tavrin::test::Bytes;
 using tavrin::test::ChannelCapture;
-using tavrin::test::FakeDataMgr;
+using tavrin::test::FakeActorSource;
 
 std::string Streamed(const CampaignStateFile& state) {
     std::ostringstream out;
@@ -62,7 +62,7 @@ TEST(CampaignState, AFreshStateHasItsDefaults) {
 }
 
 TEST(CampaignState, OnlyACoopStateSavesItsOptions) {
-    FakeDataMgr data({});
+    FakeActorSource data({});
     for (const char* name : {"mc_river", "sp_river", ""}) {
         CampaignStateFile state;
         state.SetFileName(KQString(name));
@@ -89,7 +89,7 @@ TEST(CampaignState, OnlyACoopStateSavesItsOptions) {
 }
 
 TEST(CampaignState, AWonMissionMovesOnAndKeepsTheSquad) {
-    FakeDataMgr data({"rifleman", "medic"});
+    FakeActorSource data({"rifleman", "medic"});
     CampaignStateFile state;
     state.EnsureFirstMission();
     FillRoster(state, {"rifleman.cgs", "medic.cgs"});
@@ -112,7 +112,7 @@ TEST(CampaignState, AWonMissionMovesOnAndKeepsTheSquad) {
 }
 
 TEST(CampaignState, AMissionNumberPastTheRostersNeverOverwritesMissionZero) {
-    FakeDataMgr data({"rifleman"});
+    FakeActorSource data({"rifleman"});
     CampaignStateFile state;
     FillRoster(state, {"rifleman.cgs"});
     state.SetCurrentMissionNumber(2);
@@ -129,7 +129,7 @@ TEST(CampaignState, AMissionNumberPastTheRostersNeverOverwritesMissionZero) {
 }
 
 TEST(CampaignState, RostersRoundTripWithInactiveEntries) {
-    FakeDataMgr data({"rifleman", "sniper", "medic"});
+    FakeActorSource data({"rifleman", "sniper", "medic"});
     CampaignStateFile state;
     state.SetDifficulty(kDifficultyHard);
     state.SetSaveName(u"Greywater");
@@ -179,7 +179,7 @@ TEST(CampaignState, RostersRoundTripWithInactiveEntries) {
 }
 
 TEST(CampaignState, AnInactiveSavedEntryClearsTheActiveOneItReplaces) {
-    FakeDataMgr data({"rifleman"});
+    FakeActorSource data({"rifleman"});
     CampaignStateFile saved;
     FillRoster(saved, {"rifleman.cgs", "rifleman.cgs", ""});
     const std::string bytes = Streamed(saved);
@@ -199,7 +199,7 @@ TEST(CampaignState, AnInactiveSavedEntryClearsTheActiveOneItReplaces) {
 }
 
 TEST(CampaignState, HealingAndFindingSoldiers) {
-    FakeDataMgr data({"rifleman", "medic"});
+    FakeActorSource data({"rifleman", "medic"});
     CampaignStateFile state;
     FillRoster(state, {"rifleman.cgs", "medic.cgs"});
     PersistentActor& medic = state.GetCurrentRoster()[1];
@@ -215,7 +215,7 @@ TEST(CampaignState, HealingAndFindingSoldiers) {
 }
 
 TEST(CampaignState, AFailedMissionRestoresTheSquadAsItWas) {
-    FakeDataMgr data({"rifleman", "medic"});
+    FakeActorSource data({"rifleman", "medic"});
     CampaignStateFile state;
     state.EnsureFirstMission();
     FillRoster(state, {"rifleman.cgs", "medic.cgs"});
@@ -256,7 +256,7 @@ TEST(CampaignState, ASoldierWhoseFilesAreMissingFailsTheLoadOnly) {
         {"x..cgs", "CampaignStateFile::Read: refused actor name x..cgs\n"},
         {"", "CampaignStateFile::Read: refused actor name \n"},
     };
-    FakeDataMgr data({"rifleman", "medic"});
+    FakeActorSource data({"rifleman", "medic"});
     data.DropModelSet("medic_woods.cms");
     {
         CampaignStateFile state;
@@ -278,7 +278,7 @@ TEST(CampaignState, ASoldierWhoseFilesAreMissingFailsTheLoadOnly) {
 }
 
 TEST(CampaignState, DamagedStreamsFailTheRead) {
-    FakeDataMgr data({"rifleman"});
+    FakeActorSource data({"rifleman"});
     CampaignStateFile saved;
     saved.SetFileName(KQString("mc_coop"));
     saved.SetDefaults();

@@ -46,36 +46,36 @@ void DataDrive::Write(const std::string& name, const std::string& text) {
     out << text;
 }
 
-FakeDataMgr::FakeDataMgr(std::vector<std::string> gameSets)
-    : mGameSets(std::move(gameSets)), mPrevious(IVokDataMgr::Set(this)) {}
+FakeActorSource::FakeActorSource(std::vector<std::string> gameSets)
+    : mGameSets(std::move(gameSets)), mPrevious(IKQActorSource::Set(this)) {}
 
-FakeDataMgr::~FakeDataMgr() {
-    IVokDataMgr::Set(mPrevious);
+FakeActorSource::~FakeActorSource() {
+    IKQActorSource::Set(mPrevious);
     EXPECT_TRUE(mLive.empty()) << mLive.size() << " actor data records were never given back";
     for (ActorData* actor : mLive) delete actor;
 }
 
-ActorData* FakeDataMgr::CreateActorData() {
+ActorData* FakeActorSource::CreateActorData() {
     ActorData* actor = new ActorData;
     mLive.insert(actor);
     return actor;
 }
 
-void FakeDataMgr::DestroyActorData(ActorData* actor) {
+void FakeActorSource::DestroyActorData(ActorData* actor) {
     if (!actor) return;
     EXPECT_EQ(mLive.erase(actor), 1u) << "a record given back twice or never handed out";
     mFilled.erase(actor);
     delete actor;
 }
 
-std::uint16_t FakeDataMgr::GetCharacterGameSetIndex(const KQString& path) {
+std::uint16_t FakeActorSource::GetCharacterGameSetIndex(const KQString& path) {
     for (std::size_t i = 0; i < mGameSets.size(); ++i) {
         if (mGameSets[i] + ".cgs" == path.CStr()) return static_cast<std::uint16_t>(i);
     }
     throw KQFileException();
 }
 
-std::uint16_t FakeDataMgr::GetCharacterModelSetIndex(const KQString& path) {
+std::uint16_t FakeActorSource::GetCharacterModelSetIndex(const KQString& path) {
     for (std::size_t i = 0; i < mGameSets.size(); ++i) {
         const std::string name = mGameSets[i] + "_woods.cms";
         if (name == path.CStr() && !mMissingModelSets.count(name)) return static_cast<std::uint16_t>(100 + i);
@@ -83,13 +83,13 @@ std::uint16_t FakeDataMgr::GetCharacterModelSetIndex(const KQString& path) {
     throw KQFileException();
 }
 
-void FakeDataMgr::GetCharacterModelSetNameForGameSet(const KQString& gameSet, KQString& modelSet) {
+void FakeActorSource::GetCharacterModelSetNameForGameSet(const KQString& gameSet, KQString& modelSet) {
     std::string name = gameSet.CStr();
     name = name.substr(0, name.rfind('.')) + "_woods.cms";
     modelSet = name.c_str();
 }
 
-bool FakeDataMgr::FillActorData(ActorData* actor, const KQString& gameSetName, std::uint16_t gameSetIndex,
+bool FakeActorSource::FillActorData(ActorData* actor, const KQString& gameSetName, std::uint16_t gameSetIndex,
                                 std::uint16_t modelSetIndex) {
     if (!actor) return false;
     actor->SetFileName(gameSetName);
@@ -97,12 +97,12 @@ bool FakeDataMgr::FillActorData(ActorData* actor, const KQString& gameSetName, s
     return true;
 }
 
-std::uint16_t FakeDataMgr::GameSetOf(const ActorData* actor) const {
+std::uint16_t FakeActorSource::GameSetOf(const ActorData* actor) const {
     const auto found = mFilled.find(actor);
     return found == mFilled.end() ? kNullDataIndex : found->second.first;
 }
 
-std::uint16_t FakeDataMgr::ModelSetOf(const ActorData* actor) const {
+std::uint16_t FakeActorSource::ModelSetOf(const ActorData* actor) const {
     const auto found = mFilled.find(actor);
     return found == mFilled.end() ? kNullDataIndex : found->second.second;
 }

@@ -15,7 +15,7 @@
 
 #include "core/files/KQModSystem.h"
 #include "data/character/ActorData.h"
-#include "state/IVokDataMgr.h"
+#include "data/campaign/IKQActorSource.h"
 
 namespace tavrin::test {
 
@@ -42,16 +42,13 @@ private:
     std::unique_ptr<KQModSystem> mMods;
 };
 
-// A data manager that knows the character game sets given to it: "<name>.cgs" has the
+// An actor source (the data manager's part) that knows the character game sets given to it: "<name>.cgs" has the
 // model set "<name>_woods.cms". Unknown sets throw KQFileException as the real one does.
 // It counts the records it hands out and takes back.
-class FakeDataMgr : public IVokDataMgr {
+class FakeActorSource : public IKQActorSource {
 public:
-    explicit FakeDataMgr(std::vector<std::string> gameSets);
-    ~FakeDataMgr() override;
-
-    std::int32_t Initialize() override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
+    explicit FakeActorSource(std::vector<std::string> gameSets);
+    ~FakeActorSource() override;
 
     ActorData* CreateActorData() override;
     void DestroyActorData(ActorData* actor) override;
@@ -74,7 +71,7 @@ private:
     std::set<std::string> mMissingModelSets;
     std::set<ActorData*> mLive;
     std::map<const ActorData*, std::pair<std::uint16_t, std::uint16_t>> mFilled;
-    IVokDataMgr* mPrevious;
+    IKQActorSource* mPrevious;
 };
 
 }  // namespace tavrin::test

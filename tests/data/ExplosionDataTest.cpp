@@ -126,6 +126,21 @@ TEST(ExplosionData, ElementsAndRefusals) {
     EXPECT_EQ(ReadXML(data, "<Weight>3</Weight><BlastRadius>1</BlastRadius>"), std::vector<std::string>{"Weight"});
 }
 
+TEST(ExplosionData, CoefficientWithoutIndexAsserts) {
+    tavrin::test::AssertRecorder asserts;
+    ExplosionData indexed;
+    ReadXML(indexed,
+            "<CombatCoefficient><CombatCoefficientIndex>2</CombatCoefficientIndex>"
+            "<CombatCoefficientK1>3</CombatCoefficientK1></CombatCoefficient>");
+    EXPECT_FALSE(asserts.Fired("indexFound"));
+    EXPECT_EQ(indexed.GetCoefficients(2).mK1, 3.0f);
+
+    ExplosionData unindexed;
+    ReadXML(unindexed, "<CombatCoefficient><CombatCoefficientK1>4</CombatCoefficientK1></CombatCoefficient>");
+    EXPECT_TRUE(asserts.Fired("indexFound"));
+    EXPECT_EQ(unindexed.GetCoefficients(0).mK1, 4.0f);  // set 0 is still the one used
+}
+
 TEST(ExplosionData, XMLRoundTrip) {
     const ExplosionData directional = Directional();
     const std::string text = WrittenXML(directional);

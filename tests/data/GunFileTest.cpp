@@ -1,5 +1,5 @@
-// Gun files: the defaults of a minimal gun, fire modes and their sounds through the sound
-// manager, zoom settings, what saving leaves out, and the binary form with its limits.
+// Gun files: the defaults of a minimal gun, fire modes and their sound names (resolved
+// later by the sound manager), zoom settings, what saving leaves out, and the binary form with its limits.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,33 +8,12 @@
 
 #include "DataTestSupport.h"
 #include "data/equipment/GunFile.h"
-#include "sound/IVokSoundMgr.h"
 #include "support/TestDrives.h"
 
 namespace {
 
 using tavrin::test::ChannelCapture;
 using tavrin::test::DataDrive;
-
-// A sound manager that knows one weapon sound, "BURST", at cue 40.
-class FakeSoundMgr : public IVokSoundMgr {
-public:
-    FakeSoundMgr() : mPrevious(IVokSoundMgr::Set(this)) {}
-    ~FakeSoundMgr() override { IVokSoundMgr::Set(mPrevious); }
-    std::int32_t Initialize() override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    void StopMenuStream() override {}
-    void ResolveWeaponSounds(SelectiveOption& option) override {
-        option.mStartSound.ToUpper();
-        option.mEndSound.ToUpper();
-        ++mResolved;
-        if (option.mStartSound.Contains(KQString("BURST"))) option.mSounds[0] = 40;
-    }
-    int mResolved = 0;
-
-private:
-    IVokSoundMgr* mPrevious;
-};
 
 GunFile LoadText(const std::string& children, bool expected = true) {
     GunFile gun;
@@ -102,18 +81,16 @@ TEST(GunFile, ElementsTable) {
 }
 
 TEST(GunFile, FireModesAndTheirSounds) {
-    FakeSoundMgr sounds;
     DataDrive drive;
     GunFile gun = LoadText(
         "<Selective><SelectiveOption RateOfFire=\"700\" IsFullAuto=\"0\" StartSound=\"burst_loop\" EndSound=\"tail\"/>"
         "<SelectiveOption RateOfFire=\"300\" RoundsPerPull=\"3\" StartSound=\"single\" EndSound=\"lost\"/>"
         "<Other/><SelectiveOption RateOfFire=\"0\" RoundsPerPull=\"1\" StartSound=\"x\"/></Selective>");
     ASSERT_EQ(gun.GetNumSelectiveOptions(), 3u);
-    EXPECT_EQ(sounds.mResolved, 3);
     EXPECT_TRUE(gun.GetSelectiveOption(0).mIsFullAuto);
     EXPECT_EQ(gun.GetSelectiveOption(0).mStartSound, "BURST_LOOP");
-    EXPECT_EQ(gun.GetSelectiveOption(0).mSounds[0], 40);
-    EXPECT_EQ(gun.GetSelectiveOption(1).mSounds[0], -1);
+    // Reading only names the sounds; the sound manager resolves them afterwards.
+    EXPECT_EQ(gun.GetSelectiveOption(0).mSounds[0], -1);
     EXPECT_EQ(gun.GetSelectiveOption(1).mRoundsPerPull, 3);
 
     gun.SetIconIndex(5);

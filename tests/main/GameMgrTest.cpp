@@ -22,7 +22,7 @@
 #include "platform/kernel/KernelLaunch.h"
 #include "core/console/KQConsole.h"
 #include "render/KQRenderer.h"
-#include "sim/VokSimulationMgr.h"
+#include "simulation/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
 #include "state/records/VokGameInfo.h"
 #include "state/statemgr/VokStateMgr.h"

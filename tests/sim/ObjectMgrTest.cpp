@@ -14,7 +14,6 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "sim/VokObjectMgr.h"
-#include "sim/VokSimulationMgr.h"
 #include "sim/objects/IVokTeamMember.h"
 #include "sim/objects/KQGameObject.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
@@ -728,19 +727,6 @@ TEST_F(ObjectMgrTest, LeavingTheMissionForTheFrontEndEmptiesTheRegistry) {
     EXPECT_FALSE(objects_->AreUpdatesActive());
     EXPECT_EQ(Crate::Alive(), 0);
     EXPECT_EQ(objects_->GetMaxGameObjectID(), 1u) << "the highest id survives";
-}
-
-TEST_F(ObjectMgrTest, TheSimulationManagerUpdatesTheRegistryAfterItsStep) {
-    VokSimulationMgr* sim = VokSimulationMgr::Create();
-    ASSERT_EQ(sim->Initialize(), 0);
-    ASSERT_EQ(sim->Initialize(), 0);
-    EXPECT_EQ(sim->GetChildCount(), 1);
-    EXPECT_EQ(sim->GetChild(0), objects_);
-    Make(1, 0);
-    SendLocal(IDMessage(kMsgID_DeleteGameObject, 1));
-    sim->Update();
-    EXPECT_EQ(objects_->GetGameObject(1), nullptr);
-    delete sim;
 }
 
 TEST_F(ObjectMgrTest, TheStreamFormListsEveryObjectByIdAndReadsBack) {

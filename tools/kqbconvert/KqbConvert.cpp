@@ -137,6 +137,20 @@ void ScorchTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint
     p[3] = Byte(0.95f * cover);
 }
 
+// A night sky for sky boxes: deep blue, lighter towards the bottom edge (the horizon), with
+// a sparse scatter of stars placed by a hash of the texel.
+void NightSkyTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+    std::uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+    h = (h ^ (h >> 13)) * 0x5bd1e995u;
+    h ^= h >> 15;
+    const float star = (h % 97u) == 0 ? 0.5f + static_cast<float>((h >> 8) % 50u) / 100.0f : 0.0f;
+    p[0] = Byte(0.03f + 0.05f * v + star);
+    p[1] = Byte(0.05f + 0.07f * v + star);
+    p[2] = Byte(0.12f + 0.12f * v + star);
+    p[3] = 0xFF;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
@@ -162,6 +176,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 SkyTexel(name, x, y, side, p);
             } else if (name == "scorch") {
                 ScorchTexel(x, y, side, p);
+            } else if (name == "nightsky") {
+                NightSkyTexel(x, y, side, p);
             } else {
                 return {};
             }

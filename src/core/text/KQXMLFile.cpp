@@ -486,6 +486,11 @@ bool KQXMLFile::ReadFloatList(const KQString& text, KQVector3& vector, const cha
         }
         buffer[bufferIndex++] = *p;
     }
+    // A last field with no ";" after it ("1;2;3") is read as well.
+    if (bufferIndex > 0 && v3Index < 3) {
+        buffer[bufferIndex] = '\0';
+        components[v3Index++] = static_cast<float>(std::strtod(buffer, nullptr));
+    }
     vector = KQVector3(components[0], components[1], components[2]);
     KQASSERT(v3Index == 3);
     return v3Index == 3;

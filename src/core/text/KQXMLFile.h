@@ -64,8 +64,8 @@ public:
     static void FormatVector3(const KQVector3& vector, char (&buffer)[N]) {
         FormatVector3(vector, buffer, N);
     }
-    // Reads three ";"-terminated decimal fields ("1.00;2.00;3.00;"); text after the
-    // third ";" is ignored. Missing components are 0. A field of kFloatFieldSize or
+    // Reads three ";"-separated decimal fields ("1.00;2.00;3.00;"; the last ";" may be
+    // left out); text after the third ";" is ignored. Missing components are 0. A field of kFloatFieldSize or
     // more characters refuses the whole list (zero vector, log line naming fileName).
     static KQVector3 ReadFloatList(const KQString& text, const char* fileName = nullptr);
     static bool ReadFloatList(const KQString& text, KQVector3& vector, const char* fileName = nullptr);

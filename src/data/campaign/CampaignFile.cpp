@@ -50,7 +50,7 @@ void CampaignFile::Read(std::istream& in) {
     mMissions.SetCapacity(count < kMaxReserved ? count : kMaxReserved);
     for (std::uint32_t i = 0; i < count; ++i) {
         KQString fileName;
-        if (!KQReadString(in, fileName, "CampaignFile::Read")) {
+        if (!KQReadDataText(in, fileName, "CampaignFile::Read")) {
             SetDefaults();
             return;
         }

@@ -9,7 +9,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQPath.h"
 #include "core/streams/KQStreamIO.h"
-#include "state/IVokDataMgr.h"
+#include "data/campaign/IKQActorSource.h"
 #include "core/files/KQFileException.h"
 
 namespace {
@@ -52,12 +52,12 @@ void PersistentActor::Reset() {
 
 void PersistentActor::EnsureActorData() {
     if (mActorData) return;
-    if (IVokDataMgr* data = IVokDataMgr::Get()) mActorData = data->CreateActorData();
+    if (IKQActorSource* data = IKQActorSource::Get()) mActorData = data->CreateActorData();
 }
 
 void PersistentActor::ReleaseActorData() {
     if (!mActorData) return;
-    if (IVokDataMgr* data = IVokDataMgr::Get()) data->DestroyActorData(mActorData);
+    if (IKQActorSource* data = IKQActorSource::Get()) data->DestroyActorData(mActorData);
     mActorData = nullptr;
 }
 
@@ -88,7 +88,7 @@ bool PersistentActor::LoadActor(const KQString& name, bool activate) {
     EnsureActorData();
     KQASSERT_TEXT(KQGetFileName(name) == name, "filename.GetFilename() == filename");
     mName = name;
-    IVokDataMgr* data = IVokDataMgr::Get();
+    IKQActorSource* data = IKQActorSource::Get();
     if (!IsAcceptableName(name) || !data) {
         LogLine("PersistentActor::LoadActor: Could not load gsf file ", name);
         return false;

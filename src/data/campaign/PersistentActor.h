@@ -1,6 +1,6 @@
 // PersistentActor: one soldier of a campaign squad who carries over from mission to
 // mission, with his status and wounds; PersistentRoster: a squad of them. Each entry owns
-// its actor data record, taken from and given back to the data manager (IVokDataMgr).
+// its actor data record, taken from and given back to the data manager (IKQActorSource).
 #pragma once
 
 #include <cstdint>

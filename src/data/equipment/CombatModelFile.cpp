@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
-#include "data/KQDataValues.h"
 
 namespace {
 
@@ -51,35 +50,36 @@ void CombatModelFile::SetDefaults() {
 
 const char* CombatModelFile::GetElementName(Value which) { return which < kValueCount ? kElementNames[which] : ""; }
 
+template <typename Self, typename Fields>
+void CombatModelFile::ListFields(Self& self, Fields& fields) {
+    fields.Version(self.mVersion, "%f");
+    for (std::uint32_t i = 0; i < kValueCount; ++i) fields.Float(kElementNames[i], nullptr, self.mValues[i], "%f");
+}
+
 void CombatModelFile::ReadTags(const KQXMLTag& root) {
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
-        if (tag->GetName() == "VersionNumber") {
-            ReadVersion(*tag);
-            continue;
-        }
-        for (std::uint32_t i = 0; i < kValueCount; ++i) {
-            if (tag->GetName() == kElementNames[i]) mValues[i] = KQDataValues::ReadFloat(tag->GetContent());
-        }
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListFields(*this, fields);
     }
 }
 
-void CombatModelFile::WriteTags(KQXMLTag& root) const {
-    WriteVersion(root);
-    for (std::uint32_t i = 0; i < kValueCount; ++i) KQDataValues::AddFloat(root, kElementNames[i], mValues[i], "%f");
-}
+void CombatModelFile::WriteTags(KQXMLTag& root) const { KQWriteFields(*this, root); }
 
 void CombatModelFile::Read(std::istream& in) {
     KQDataFile::Read(in);
+    // All values or none: a stream that ends early keeps the earlier ones.
     if (!KQHasBytes(in, sizeof mValues, "CombatModelFile::Read")) return;
-    float values[kValueCount];
-    for (float& value : values) KQReadFloat(in, &value);
-    if (in) std::copy(std::begin(values), std::end(values), mValues);
+    CombatModelFile read(*this);
+    KQReadFields(read, in, "CombatModelFile::Read");
+    if (in) std::copy(std::begin(read.mValues), std::end(read.mValues), mValues);
 }
 
 void CombatModelFile::Write(std::ostream& out) const {
     KQDataFile::Write(out);
-    for (const float& value : mValues) KQWriteFloat(out, &value);
+    KQWriteFields(*this, out);
 }
+
+std::uint32_t CombatModelFile::GetStreamSize() const { return KQDataFile::GetStreamSize() + KQFieldBytes(*this); }
 
 bool CombatModelFile::BoneGroup(std::uint32_t bone, float& factor, float& offset) const {
     if (bone >= kNumberOfBones) {

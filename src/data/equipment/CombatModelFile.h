@@ -26,7 +26,7 @@ public:
     // The base part, then the eleven floats in the order of the element table.
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
-    std::uint32_t GetStreamSize() const override { return KQDataFile::GetStreamSize() + 44; }
+    std::uint32_t GetStreamSize() const override;
 
     // 1 - factor / energy of the bone's group, clamped to 0..1, plus the wound addition
     // per earlier wound (not clamped again). A kill energy of 0 or less gives 0; an
@@ -54,6 +54,10 @@ public:
         kKillEnergyToDamageHeavyVehicle,
         kValueCount,
     };
+    // The stored fields, in stored order (KQDataFields.h).
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
+
     float GetValue(Value which) const { return which < kValueCount ? mValues[which] : 0.0f; }
     void SetValue(Value which, float value) {
         if (which < kValueCount) mValues[which] = value;

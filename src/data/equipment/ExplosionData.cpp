@@ -1,9 +1,12 @@
 #include "data/equipment/ExplosionData.h"
 
+#include <cmath>
 #include <string>
 
+#include "core/debug/KQAssert.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 
@@ -66,54 +69,63 @@ bool ExplosionData::SetVisualType(std::int32_t type) {
 
 // ------------------------------------------------------------------------- XML form
 
-bool ExplosionData::ReadElement(const KQXMLTag* tag) {
+bool ExplosionData::ReadElement(const KQXMLTag* tag, const char* who, const KQString& file) {
     if (!tag) return false;
     const KQString& name = tag->GetName();
     const KQString& text = tag->GetContent();
+    float value = 0.0f;
     if (name == "ExplosionDataVersion") {
         mVersion = static_cast<std::uint32_t>(KQDataValues::ReadInt(text));
     } else if (name == "VisualExplosionType") {
-        SetVisualType(KQDataValues::ReadInt(text));
+        KQFieldXMLReader::ReadEnum(KQDataValues::ReadInt(text), mVisualType, KQEnumRange{kNumberOfVisualTypes}, who,
+                                   file, "VisualExplosionType");
     } else if (name == "IsDirectional") {
         mIsDirectional = text == "TRUE";
     } else if (name == "BlastRadius") {
-        SetBlastRadius(KQDataValues::ReadFloat(text));
+        if (KQFieldXMLReader::ReadFinite(text, value, who, file, "BlastRadius")) SetBlastRadius(value);
     } else if (name == "BackBlastRadius") {
-        SetBackBlastRadius(KQDataValues::ReadFloat(text));
+        if (KQFieldXMLReader::ReadFinite(text, value, who, file, "BackBlastRadius")) SetBackBlastRadius(value);
     } else if (name == "DamageThroughWalls") {
-        mDamageThroughWalls = KQDataValues::ReadFloat(text);
+        KQFieldXMLReader::ReadFinite(text, mDamageThroughWalls, who, file, "DamageThroughWalls");
     } else if (name == "FrontZone") {
-        ReadZone(*tag, mFrontZone);
+        ReadZone(*tag, mFrontZone, who, file);
     } else if (name == "BackZone") {
-        ReadZone(*tag, mBackZone);
+        ReadZone(*tag, mBackZone, who, file);
     } else if (name == "CombatCoefficient") {
-        ReadCoefficients(*tag);
+        ReadCoefficients(*tag, who, file);
     } else {
         return false;
     }
     return true;
 }
 
-void ExplosionData::ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone) {
+void ExplosionData::ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone, const char* who, const KQString& file) {
     for (const KQXMLTag* child = zoneTag.GetFirstChild(); child; child = child->GetNext()) {
         for (int i = 0; i < kZoneValues; ++i) {
-            if (child->GetName() == kZoneNames[i]) ZoneField(zone, i) = KQDataValues::ReadFloat(child->GetContent());
+            if (child->GetName() == kZoneNames[i]) {
+                KQFieldXMLReader::ReadFinite(child->GetContent(), ZoneField(zone, i), who, file, kZoneNames[i]);
+            }
         }
     }
 }
 
-void ExplosionData::ReadCoefficients(const KQXMLTag& coefficientTag) {
-    // Values before any index go to set 0; values under an index outside 0 to 3 are dropped.
+void ExplosionData::ReadCoefficients(const KQXMLTag& coefficientTag, const char* who, const KQString& file) {
+    // Values before any index assert and go to set 0; values under an index outside 0 to 3
+    // are dropped.
     CombatCoefficients* set = &mCoefficients[0];
+    bool indexFound = false;
     for (const KQXMLTag* child = coefficientTag.GetFirstChild(); child; child = child->GetNext()) {
         if (child->GetName() == "CombatCoefficientIndex") {
             const std::int32_t index = KQDataValues::ReadInt(child->GetContent());
             set = index >= 0 ? EditCoefficients(static_cast<std::uint32_t>(index)) : nullptr;
+            indexFound = true;
             continue;
         }
         for (int i = 0; i < kCoefficientValues; ++i) {
             if (set && child->GetName() == kCoefficientNames[i]) {
-                CoefficientField(*set, i) = KQDataValues::ReadFloat(child->GetContent());
+                KQASSERT(indexFound);
+                KQFieldXMLReader::ReadFinite(child->GetContent(), CoefficientField(*set, i), who, file,
+                                             kCoefficientNames[i]);
             }
         }
     }
@@ -176,6 +188,20 @@ void ExplosionData::Read(std::istream& in) {
     }
     if (!in) return;
     mIsDirectional = directional != 0;
+    for (const float* value : floats) {
+        if (!std::isfinite(*value)) {
+            KQFailStream(in, kReader, "a value is not a finite number");
+            return;
+        }
+    }
+    for (const CombatCoefficients& set : mCoefficients) {
+        for (int i = 0; i < kCoefficientValues; ++i) {
+            if (!std::isfinite(CoefficientValue(set, i))) {
+                KQFailStream(in, kReader, "not a finite number: ", kCoefficientNames[i]);
+                return;
+            }
+        }
+    }
     if (!SetVisualType(visualType)) {
         KQFailStream(in, kReader, "visual explosion type out of range: ", std::to_string(visualType).c_str());
     }

@@ -7,6 +7,8 @@
 #include <istream>
 #include <ostream>
 
+#include "core/text/KQString.h"
+
 class KQXMLTag;
 
 // One directional zone: a frustum given by its near and far half sizes and its length.
@@ -39,11 +41,14 @@ public:
     // One child element of the owner; true when it is one of this record's nine names.
     // A "VisualExplosionType" outside 0 to 13 and coefficient values under a
     // "CombatCoefficientIndex" outside 0 to 3 are refused (the earlier values stay).
-    bool ReadElement(const KQXMLTag* tag);
+    // A value that is not a finite number is refused with a log line that begins with
+    // `who` and names the file and the element.
+    bool ReadElement(const KQXMLTag* tag, const char* who = "ExplosionData", const KQString& file = KQString());
     // Appends this record's elements to the owner's element, in the file's order.
     void WriteXML(KQXMLTag& parent) const;
 
-    // Binary form; a visual type outside 0 to 13 fails the stream.
+    // Binary form; a visual type outside 0 to 13 or a value that is not a finite number
+    // fails the stream.
     void Read(std::istream& in);
     void Write(std::ostream& out) const;
     std::uint32_t GetStreamSize() const { return kStreamSize; }
@@ -89,8 +94,8 @@ public:
     float GetDamageThroughWalls() const { return mDamageThroughWalls; }
 
 private:
-    void ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone);
-    void ReadCoefficients(const KQXMLTag& coefficientTag);
+    void ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone, const char* who, const KQString& file);
+    void ReadCoefficients(const KQXMLTag& coefficientTag, const char* who, const KQString& file);
 
     std::uint32_t mVersion = 1;
     bool mIsDirectional = false;

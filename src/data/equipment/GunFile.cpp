@@ -5,18 +5,16 @@
 #include "core/debug/KQAssert.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 #include "data/equipment/EquipmentTokens.h"
-#include "sound/IVokSoundMgr.h"
 
 namespace {
 
 constexpr const char* kReader = "GunFile::Read";
 // An option's fewest bytes: rate of fire, rounds per pull, full auto, two name lengths.
 constexpr std::uint32_t kOptionMinBytes = 2 + 2 + 1 + kStringMinBytes + kStringMinBytes;
-// Every byte Write produces besides the options and the strings' characters.
-constexpr std::uint32_t kFixedBytes = 231;
 
 constexpr const char* kAccuracyNames[GunFile::kMovementCount][GunFile::kStanceCount] = {
     {"RunStandAccuracy", "RunCrouchAccuracy", "RunProneAccuracy"},
@@ -32,7 +30,21 @@ constexpr const char* kRangeNames[GunFile::kRangeBandCount] = {"ShortRangeMaxDis
 constexpr const char* kRangeAccuracyNames[GunFile::kRangeBandCount] = {"AccuracyAtShortRange", "AccuracyAtMediumRange",
                                                                        "AccuracyAtLongRange"};
 
-std::string Numbered(const char* prefix, std::uint32_t number) { return prefix + std::to_string(number); }
+constexpr const char* kKillCoefficientNames[3] = {"KillCoefficient0", "KillCoefficient1", "KillCoefficient2"};
+constexpr const char* kTurnBandVelocityNames[GunFile::kTurnBands] = {
+    "TurnBandVelocity1", "TurnBandVelocity2", "TurnBandVelocity3", "TurnBandVelocity4", "TurnBandVelocity5"};
+constexpr const char* kTurnBandMultiplierNames[GunFile::kTurnBands] = {
+    "TurnBandMultiplier1", "TurnBandMultiplier2", "TurnBandMultiplier3", "TurnBandMultiplier4", "TurnBandMultiplier5"};
+
+// A fire mode's binary fields.
+template <typename Option, typename Fields>
+void ListOptionFields(Option& option, Fields& fields) {
+    fields.U16(nullptr, nullptr, option.mRateOfFire);
+    fields.U16(nullptr, nullptr, option.mRoundsPerPull);
+    fields.Flag(nullptr, nullptr, option.mIsFullAuto, KQFlagStyle::Number);
+    fields.AttributeText(nullptr, nullptr, option.mStartSound);
+    fields.AttributeText(nullptr, nullptr, option.mEndSound);
+}
 
 void AddBool(KQXMLTag& root, const char* name, bool value) {
     KQDataValues::AddElement(root, name, value ? "TRUE" : "FALSE");
@@ -113,94 +125,81 @@ bool GunFile::HasSelectorSettings() const {
     return false;
 }
 
-float* GunFile::FindFloat(const KQString& name) {
-    struct Field {
-        const char* mName;
-        float* mValue;
-    };
-    const Field fields[] = {
-        {"MaxRange", &mMaxRange},
-        {"KillCoefficient0", &mKillCoefficients[0]},
-        {"KillCoefficient1", &mKillCoefficients[1]},
-        {"KillCoefficient2", &mKillCoefficients[2]},
-        {"ProjectileSpread", &mProjectileSpread},
-        {"FumbleChance", &mFumbleChance},
-        {"ReticulePipBaseOffset", &mReticulePipBaseOffset},
-        {"ReticulePipMaxOffset", &mReticulePipMaxOffset},
-        {"Recoil", &mRecoil},
-        {"StabilizationTime", &mStabilizationTime},
-        {"MuzzleFlashScale", &mMuzzleFlashScale},
-    };
-    for (const Field& field : fields) {
-        if (name == field.mName) return field.mValue;
+template <typename Self, typename Fields>
+void GunFile::ListFields(Self& self, Fields& fields) {
+    constexpr bool kXMLRead = Fields::kForm == KQFieldForm::XMLRead;
+    // The fire modes come first in the binary form; their XML form is "Selective".
+    fields.Version(self.mVersion, "%f");
+    fields.Text("ModelFileName", nullptr, self.mModelFileName);
+    fields.Text("NameToken", nullptr, self.mNameToken);
+    fields.Text("InfoToken", nullptr, self.mInfoToken);
+    fields.U16("MagazineCapacity", nullptr, self.mMagazineCapacity);
+    fields.U16(nullptr, nullptr, self.mRateOfFire);
+    fields.Float("MaxRange", nullptr, self.mMaxRange);
+    for (std::uint32_t i = 0; i < 3; ++i) fields.Float(kKillCoefficientNames[i], nullptr, self.mKillCoefficients[i]);
+    fields.U16("ProjectileCount", nullptr, self.mProjectileCount);
+    fields.Float("ProjectileSpread", nullptr, self.mProjectileSpread);
+    if constexpr (!kXMLRead) {
+        // The XML form holds the zoom levels under "ZoomSettings".
+        for (auto& zoom : self.mZoomLevels) fields.Float(nullptr, nullptr, zoom);
     }
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        if (name == kReticuleBaseNames[i]) return &mReticuleBase[i];
-        if (name == kReticulePipNames[i]) return &mReticulePip[i];
-    }
-    for (std::uint32_t m = 0; m < kMovementCount; ++m) {
-        for (std::uint32_t s = 0; s < kStanceCount; ++s) {
-            if (name == kAccuracyNames[m][s]) return &mAccuracy[m][s];
+    fields.Float("Recoil", nullptr, self.mRecoil);
+    // The binary form stores each accuracy row and then the first value of the next row
+    // (the first turn band velocity after the last row).
+    for (std::uint32_t row = 0; row < kMovementCount; ++row) {
+        for (std::uint32_t stance = 0; stance < kStanceCount; ++stance) {
+            fields.Float(kAccuracyNames[row][stance], nullptr, self.mAccuracy[row][stance]);
+        }
+        if (row + 1 < kMovementCount) {
+            fields.Float(kAccuracyNames[row + 1][0], nullptr, self.mAccuracy[row + 1][0]);
+        } else {
+            fields.Float(kTurnBandVelocityNames[0], nullptr, self.mTurnBandVelocity[0]);
         }
     }
-    for (std::uint32_t band = 0; band < kTurnBands; ++band) {
-        if (name == Numbered("TurnBandVelocity", band + 1).c_str()) return &mTurnBandVelocity[band];
-        if (name == Numbered("TurnBandMultiplier", band + 1).c_str()) return &mTurnBandMultiplier[band];
+    if constexpr (kXMLRead) {
+        // Only the XML form holds the other turn bands.
+        for (std::uint32_t band = 0; band < kTurnBands; ++band) {
+            fields.Float(kTurnBandVelocityNames[band], nullptr, self.mTurnBandVelocity[band]);
+            fields.Float(kTurnBandMultiplierNames[band], nullptr, self.mTurnBandMultiplier[band]);
+        }
+    }
+    fields.Float("StabilizationTime", nullptr, self.mStabilizationTime);
+    fields.Int("WeaponMotionType", nullptr, self.mWeaponMotionType);
+    fields.Int("ReloadMotionType", nullptr, self.mReloadMotionType);
+    fields.Int("IconNdx", nullptr, self.mIconIndex);
+    fields.Text("ProjectileFileName", nullptr, self.mProjectileFileName);
+    fields.Flag("Silenced", nullptr, self.mSilenced, KQFlagStyle::TrueFalse);
+    fields.Flag("HasGunCamera", nullptr, self.mHasGunCamera, KQFlagStyle::TrueFalse);
+    fields.Flag("IsDialInRange", nullptr, self.mIsDialInRange, KQFlagStyle::TrueFalse);
+    fields.Flag("HasUnderbarrelWeapon", nullptr, self.mHasUnderbarrelWeapon, KQFlagStyle::TrueFalse);
+    fields.Flag("IsAAGun", nullptr, self.mIsAAGun, KQFlagStyle::TrueFalse);
+    fields.Text("UnderbarrelWeaponName", nullptr, self.mUnderbarrelWeaponName);
+    fields.Float("MuzzleFlashScale", nullptr, self.mMuzzleFlashScale);
+    fields.Int("TracerFrequency", nullptr, self.mTracerFrequency);
+    for (std::uint32_t band = 0; band < kRangeBandCount; ++band) {
+        fields.Float(kRangeNames[band], nullptr, self.mRangeMaxDistance[band]);
     }
     for (std::uint32_t band = 0; band < kRangeBandCount; ++band) {
-        if (name == kRangeNames[band]) return &mRangeMaxDistance[band];
-        if (name == kRangeAccuracyNames[band]) return &mAccuracyAtRange[band];
+        fields.Float(kRangeAccuracyNames[band], nullptr, self.mAccuracyAtRange[band]);
     }
-    return nullptr;
+    fields.Text("ReticuleTextureName", nullptr, self.mReticuleTextureName);
+    for (std::uint32_t i = 0; i < 4; ++i) fields.Float(kReticuleBaseNames[i], nullptr, self.mReticuleBase[i]);
+    for (std::uint32_t i = 0; i < 4; ++i) fields.Float(kReticulePipNames[i], nullptr, self.mReticulePip[i]);
+    fields.Float("ReticulePipMaxOffset", nullptr, self.mReticulePipMaxOffset);
+    fields.Float("ReticulePipBaseOffset", nullptr, self.mReticulePipBaseOffset);
+    fields.Float("FumbleChance", nullptr, self.mFumbleChance);
 }
 
 void GunFile::ReadTags(const KQXMLTag& root) {
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        const KQString& text = tag->GetContent();
-        if (name == "VersionNumber") {
-            ReadVersion(*tag);
-        } else if (name == "ModelFileName") {
-            mModelFileName = text;
-        } else if (name == "NameToken") {
-            mNameToken = text;
-            KQDeriveInfoToken(mNameToken, mInfoToken);
-        } else if (name == "InfoToken") {
-            mInfoToken = text;
-        } else if (name == "MagazineCapacity") {
-            mMagazineCapacity = static_cast<std::uint16_t>(KQDataValues::ReadInt(text));
-        } else if (name == "ProjectileCount") {
-            mProjectileCount = static_cast<std::uint16_t>(KQDataValues::ReadInt(text));
-        } else if (name == "ReticuleTextureName") {
-            mReticuleTextureName = text;
-        } else if (name == "Selective") {
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListFields(*this, fields);
+        if (fields.Took("NameToken")) KQDeriveInfoToken(mNameToken, mInfoToken);
+        if (fields.Matched()) continue;
+        if (tag->GetName() == "Selective") {
             ReadSelective(*tag);
-        } else if (name == "ZoomSettings") {
+        } else if (tag->GetName() == "ZoomSettings") {
             ReadZoomSettings(*tag);
-        } else if (name == "WeaponMotionType") {
-            mWeaponMotionType = KQDataValues::ReadInt(text);
-        } else if (name == "ReloadMotionType") {
-            mReloadMotionType = KQDataValues::ReadInt(text);
-        } else if (name == "HasUnderbarrelWeapon") {
-            mHasUnderbarrelWeapon = text == "TRUE";
-        } else if (name == "UnderbarrelWeaponName") {
-            mUnderbarrelWeaponName = text;
-        } else if (name == "Silenced") {
-            mSilenced = text == "TRUE";
-        } else if (name == "HasGunCamera") {
-            mHasGunCamera = text == "TRUE";
-        } else if (name == "IsDialInRange") {
-            mIsDialInRange = text == "TRUE";
-        } else if (name == "IsAAGun") {
-            mIsAAGun = text == "TRUE";
-        } else if (name == "IconNdx") {
-            mIconIndex = KQDataValues::ReadInt(text);
-        } else if (name == "ProjectileFileName") {
-            mProjectileFileName = text;
-        } else if (name == "TracerFrequency") {
-            mTracerFrequency = KQDataValues::ReadInt(text);
-        } else if (float* value = FindFloat(name)) {
-            *value = KQDataValues::ReadFloat(text);
         }
     }
 }
@@ -231,10 +230,9 @@ void GunFile::ReadSelective(const KQXMLTag& tag) {
                 option.mEndSound = attribute.GetValue();
             }
         }
-        // The names are held upper-cased whether or not a sound manager resolves them.
+        // The names are held upper-cased; the sound manager resolves them after the read.
         option.mStartSound.ToUpper();
         option.mEndSound.ToUpper();
-        if (IVokSoundMgr* sounds = IVokSoundMgr::Get()) sounds->ResolveWeaponSounds(option);
         SetSelectiveOption(count - 1, option);
     }
     if (count == 0) SetNumSelectiveOptions(0);
@@ -244,7 +242,8 @@ void GunFile::ReadZoomSettings(const KQXMLTag& tag) {
     std::uint32_t count = 0;
     for (const KQXMLTag* child = tag.GetFirstChild(); child && count < kMaxZoomLevels; child = child->GetNext()) {
         if (child->GetName() != "Zoom") continue;
-        const float zoom = KQDataValues::ReadFloat(child->GetContent());
+        float zoom = 0.0f;
+        if (!KQFieldXMLReader::ReadFinite(child->GetContent(), zoom, GetDataClassName(), GetReadName(), "Zoom")) continue;
         if (zoom >= 1.0f) mZoomLevels[count++] = zoom;
     }
 }
@@ -257,7 +256,7 @@ void GunFile::WriteTags(KQXMLTag& root) const {
     KQDataValues::AddElement(root, "InfoToken", mInfoToken.CStr());
     KQDataValues::AddULong(root, "MagazineCapacity", mMagazineCapacity);
     AddFloat(root, "MaxRange", mMaxRange, "%f");
-    for (std::uint32_t i = 0; i < 3; ++i) AddFloat(root, Numbered("KillCoefficient", i).c_str(), mKillCoefficients[i]);
+    for (std::uint32_t i = 0; i < 3; ++i) AddFloat(root, kKillCoefficientNames[i], mKillCoefficients[i]);
     KQDataValues::AddULong(root, "ProjectileCount", mProjectileCount);
     AddFloat(root, "ProjectileSpread", mProjectileSpread, "%g");
     AddFloat(root, "FumbleChance", mFumbleChance, "%f");
@@ -287,8 +286,8 @@ void GunFile::WriteTags(KQXMLTag& root) const {
         for (std::uint32_t s = 0; s < kStanceCount; ++s) AddFloat(root, kAccuracyNames[m][s], mAccuracy[m][s], "%g");
     }
     for (std::uint32_t band = 0; band < kTurnBands; ++band) {
-        AddFloat(root, Numbered("TurnBandVelocity", band + 1).c_str(), mTurnBandVelocity[band], "%g");
-        AddFloat(root, Numbered("TurnBandMultiplier", band + 1).c_str(), mTurnBandMultiplier[band], "%g");
+        AddFloat(root, kTurnBandVelocityNames[band], mTurnBandVelocity[band], "%g");
+        AddFloat(root, kTurnBandMultiplierNames[band], mTurnBandMultiplier[band], "%g");
     }
     AddFloat(root, "StabilizationTime", mStabilizationTime, "%g");
     KQDataValues::AddInt(root, "WeaponMotionType", mWeaponMotionType);
@@ -320,21 +319,6 @@ void GunFile::WriteTags(KQXMLTag& root) const {
 
 // ------------------------------------------------------------------------- binary form
 
-namespace {
-
-// The sixteen accuracy floats: each row, then the first value of the next row (the first
-// turn band velocity after the last row).
-template <typename Visit>
-void ForEachAccuracyFloat(float (&accuracy)[GunFile::kMovementCount][GunFile::kStanceCount], float& firstTurnBand,
-                          Visit visit) {
-    for (std::uint32_t row = 0; row < GunFile::kMovementCount; ++row) {
-        for (float& value : accuracy[row]) visit(value);
-        visit(row + 1 < GunFile::kMovementCount ? accuracy[row + 1][0] : firstTurnBand);
-    }
-}
-
-}  // namespace
-
 void GunFile::Read(std::istream& in) {
     KQDataFile::Read(in);
     std::uint32_t count = 0;
@@ -345,106 +329,26 @@ void GunFile::Read(std::istream& in) {
     }
     mOptions.Clear();
     if (!SetNumSelectiveOptions(count)) return;
+    KQFieldBinaryReader fields(in, kReader);
     for (SelectiveOption& option : mOptions) {
         option = SelectiveOption();
-        if (!KQHasBytes(in, 5, kReader)) return;
-        std::uint8_t fullAuto = 0;
-        KQReadUInt16(in, &option.mRateOfFire);
-        KQReadUInt16(in, &option.mRoundsPerPull);
-        KQReadByte(in, &fullAuto);
-        option.mIsFullAuto = fullAuto != 0;
-        if (!KQReadString(in, option.mStartSound, kReader) || !KQReadString(in, option.mEndSound, kReader)) return;
-        if (IVokSoundMgr* sounds = IVokSoundMgr::Get()) sounds->ResolveWeaponSounds(option);
+        ListOptionFields(option, fields);
     }
-    if (!KQReadString(in, mModelFileName, kReader) || !KQReadString(in, mNameToken, kReader) ||
-        !KQReadString(in, mInfoToken, kReader)) {
-        return;
-    }
-    // Magazine to recoil (42 bytes), the accuracy floats (64), stabilization time and
-    // the three integers (16).
-    if (!KQHasBytes(in, 42 + 64 + 16, kReader)) return;
-    KQReadUInt16(in, &mMagazineCapacity);
-    KQReadUInt16(in, &mRateOfFire);
-    KQReadFloat(in, &mMaxRange);
-    for (float& value : mKillCoefficients) KQReadFloat(in, &value);
-    KQReadUInt16(in, &mProjectileCount);
-    KQReadFloat(in, &mProjectileSpread);
-    for (float& zoom : mZoomLevels) KQReadFloat(in, &zoom);
-    KQReadFloat(in, &mRecoil);
-    ForEachAccuracyFloat(mAccuracy, mTurnBandVelocity[0], [&in](float& value) { KQReadFloat(in, &value); });
-    KQReadFloat(in, &mStabilizationTime);
-    KQReadInt32(in, &mWeaponMotionType);
-    KQReadInt32(in, &mReloadMotionType);
-    KQReadInt32(in, &mIconIndex);
-    if (!KQReadString(in, mProjectileFileName, kReader) || !KQHasBytes(in, 5, kReader)) return;
-    std::uint8_t flags[5] = {};
-    for (std::uint8_t& flag : flags) KQReadByte(in, &flag);
-    mSilenced = flags[0] != 0;
-    mHasGunCamera = flags[1] != 0;
-    mIsDialInRange = flags[2] != 0;
-    mHasUnderbarrelWeapon = flags[3] != 0;
-    mIsAAGun = flags[4] != 0;
-    if (!KQReadString(in, mUnderbarrelWeaponName, kReader) || !KQHasBytes(in, 32, kReader)) return;
-    KQReadFloat(in, &mMuzzleFlashScale);
-    KQReadInt32(in, &mTracerFrequency);
-    for (float& value : mRangeMaxDistance) KQReadFloat(in, &value);
-    for (float& value : mAccuracyAtRange) KQReadFloat(in, &value);
-    if (!KQReadString(in, mReticuleTextureName, kReader) || !KQHasBytes(in, 44, kReader)) return;
-    for (float& value : mReticuleBase) KQReadFloat(in, &value);
-    for (float& value : mReticulePip) KQReadFloat(in, &value);
-    KQReadFloat(in, &mReticulePipMaxOffset);
-    KQReadFloat(in, &mReticulePipBaseOffset);
-    KQReadFloat(in, &mFumbleChance);
+    ListFields(*this, fields);
 }
 
 void GunFile::Write(std::ostream& out) const {
     KQDataFile::Write(out);
-    const std::uint32_t count = mOptions.Size();
-    KQWriteUInt32(out, &count);
-    for (const SelectiveOption& option : mOptions) {
-        const std::uint8_t fullAuto = option.mIsFullAuto ? 1 : 0;
-        KQWriteUInt16(out, &option.mRateOfFire);
-        KQWriteUInt16(out, &option.mRoundsPerPull);
-        KQWriteByte(out, &fullAuto);
-        KQString::WriteBinary(out, option.mStartSound);
-        KQString::WriteBinary(out, option.mEndSound);
-    }
-    KQString::WriteBinary(out, mModelFileName);
-    KQString::WriteBinary(out, mNameToken);
-    KQString::WriteBinary(out, mInfoToken);
-    KQWriteUInt16(out, &mMagazineCapacity);
-    KQWriteUInt16(out, &mRateOfFire);
-    KQWriteFloat(out, &mMaxRange);
-    for (const float& value : mKillCoefficients) KQWriteFloat(out, &value);
-    KQWriteUInt16(out, &mProjectileCount);
-    KQWriteFloat(out, &mProjectileSpread);
-    for (const float& zoom : mZoomLevels) KQWriteFloat(out, &zoom);
-    KQWriteFloat(out, &mRecoil);
-    GunFile& self = const_cast<GunFile&>(*this);
-    ForEachAccuracyFloat(self.mAccuracy, self.mTurnBandVelocity[0], [&out](float& value) { KQWriteFloat(out, &value); });
-    KQWriteFloat(out, &mStabilizationTime);
-    KQWriteInt32(out, &mWeaponMotionType);
-    KQWriteInt32(out, &mReloadMotionType);
-    KQWriteInt32(out, &mIconIndex);
-    KQString::WriteBinary(out, mProjectileFileName);
-    const std::uint8_t flags[5] = {mSilenced, mHasGunCamera, mIsDialInRange, mHasUnderbarrelWeapon, mIsAAGun};
-    for (const std::uint8_t& flag : flags) KQWriteByte(out, &flag);
-    KQString::WriteBinary(out, mUnderbarrelWeaponName);
-    KQWriteFloat(out, &mMuzzleFlashScale);
-    KQWriteInt32(out, &mTracerFrequency);
-    for (const float& value : mRangeMaxDistance) KQWriteFloat(out, &value);
-    for (const float& value : mAccuracyAtRange) KQWriteFloat(out, &value);
-    KQString::WriteBinary(out, mReticuleTextureName);
-    for (const float& value : mReticuleBase) KQWriteFloat(out, &value);
-    for (const float& value : mReticulePip) KQWriteFloat(out, &value);
-    KQWriteFloat(out, &mReticulePipMaxOffset);
-    KQWriteFloat(out, &mReticulePipBaseOffset);
-    KQWriteFloat(out, &mFumbleChance);
+    KQFieldBinaryWriter fields(out);
+    fields.UInt(nullptr, nullptr, mOptions.Size());
+    for (const SelectiveOption& option : mOptions) ListOptionFields(option, fields);
+    ListFields(*this, fields);
 }
 
 std::uint32_t GunFile::GetStreamSize() const {
-    std::uint32_t size = KQDataFile::GetStreamSize() + kFixedBytes;
-    for (const SelectiveOption& option : mOptions) size += 13 + option.mStartSound.Length() + option.mEndSound.Length();
-    return size + mModelFileName.Length() + mNameToken.Length() + mInfoToken.Length() + mUnderbarrelWeaponName.Length() +
-           mProjectileFileName.Length() + mReticuleTextureName.Length();
+    KQFieldSizer fields;
+    fields.UInt(nullptr, nullptr, mOptions.Size());
+    for (const SelectiveOption& option : mOptions) ListOptionFields(option, fields);
+    ListFields(*this, fields);
+    return KQDataFile::GetStreamSize() + fields.Bytes();
 }

@@ -158,8 +158,14 @@ private:
     bool HasSelectorSettings() const;
     void ReadSelective(const KQXMLTag& tag);
     void ReadZoomSettings(const KQXMLTag& tag);
-    // The float member an element of that name holds, or null.
-    float* FindFloat(const KQString& name);
+
+public:
+    // The stored fields after the fire modes, in binary order (KQDataFields.h); the XML
+    // form is written by hand (its own order, some fields only when they apply).
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
+
+private:
 
     KQArray<SelectiveOption> mOptions{4};
     KQString mModelFileName;

@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
-#include "data/KQDataStream.h"
-#include "data/KQDataValues.h"
+#include "data/KQDataFields.h"
 #include "data/equipment/EquipmentTokens.h"
 
 namespace {
@@ -27,79 +25,51 @@ void HandHeldItemFile::SetDefaults() {
     mExplosion.SetDefaults();
 }
 
+template <typename Self, typename Fields>
+void HandHeldItemFile::ListFields(Self& self, Fields& fields) {
+    fields.Version(self.mVersion, "%f");
+    fields.Text("NameToken", "Name Token: ", self.mNameToken);
+    fields.Text("InfoToken", "Info Token: ", self.mInfoToken);
+    fields.Text("ModelFileName", "Model Filename: ", self.mModelFileName);
+    fields.Float("Weight", "Weight: ", self.mWeight, "%f");
+    fields.Int("IconNdx", "Icon Index: ", self.mIconIndex);
+    fields.Int("Type", "Hand Held Item Type: ", self.mItemType);
+}
+
 void HandHeldItemFile::ReadTags(const KQXMLTag& root) {
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        const KQString& text = tag->GetContent();
-        if (name == "VersionNumber") {
-            ReadVersion(*tag);
-        } else if (name == "NameToken") {
-            mNameToken = text;
-            KQDeriveInfoToken(mNameToken, mInfoToken);
-        } else if (name == "InfoToken") {
-            mInfoToken = text;
-        } else if (name == "ModelFileName") {
-            mModelFileName = text;
-        } else if (name == "Weight") {
-            mWeight = KQDataValues::ReadFloat(text);
-        } else if (name == "IconNdx") {
-            mIconIndex = KQDataValues::ReadInt(text);
-        } else if (name == "Type") {
-            mItemType = KQDataValues::ReadInt(text);
-        } else {
-            mExplosion.ReadElement(tag);
-        }
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListFields(*this, fields);
+        if (fields.Took("NameToken")) KQDeriveInfoToken(mNameToken, mInfoToken);
+        if (!fields.Matched()) mExplosion.ReadElement(tag, GetDataClassName(), GetReadName());
     }
 }
 
 void HandHeldItemFile::WriteTags(KQXMLTag& root) const {
-    WriteVersion(root);
-    KQDataValues::AddElement(root, "NameToken", mNameToken.CStr());
-    KQDataValues::AddElement(root, "InfoToken", mInfoToken.CStr());
-    KQDataValues::AddElement(root, "ModelFileName", mModelFileName.CStr());
-    KQDataValues::AddFloat(root, "Weight", mWeight, "%f");
-    KQDataValues::AddInt(root, "IconNdx", mIconIndex);
-    KQDataValues::AddInt(root, "Type", mItemType);
+    KQWriteFields(*this, root);
     mExplosion.WriteXML(root);
 }
 
 void HandHeldItemFile::Read(std::istream& in) {
     KQDataFile::Read(in);
-    if (!KQReadString(in, mNameToken, kReader) || !KQReadString(in, mInfoToken, kReader) ||
-        !KQReadString(in, mModelFileName, kReader) || !KQHasBytes(in, 12, kReader)) {
-        return;
-    }
-    KQReadFloat(in, &mWeight);
-    KQReadInt32(in, &mIconIndex);
-    KQReadInt32(in, &mItemType);
+    KQReadFields(*this, in, kReader);
     mExplosion.Read(in);
 }
 
 void HandHeldItemFile::Write(std::ostream& out) const {
     KQDataFile::Write(out);
-    KQString::WriteBinary(out, mNameToken);
-    KQString::WriteBinary(out, mInfoToken);
-    KQString::WriteBinary(out, mModelFileName);
-    KQWriteFloat(out, &mWeight);
-    KQWriteInt32(out, &mIconIndex);
-    KQWriteInt32(out, &mItemType);
+    KQWriteFields(*this, out);
     mExplosion.Write(out);
 }
 
 std::uint32_t HandHeldItemFile::GetStreamSize() const {
-    return KQDataFile::GetStreamSize() + mNameToken.Length() + mInfoToken.Length() + mModelFileName.Length() +
-           mExplosion.GetStreamSize() + 24;
+    return KQDataFile::GetStreamSize() + KQFieldBytes(*this) + mExplosion.GetStreamSize();
 }
 
 void HandHeldItemFile::Print(std::ostream& out) const {
     out << std::string(64, '*') << '\n';
     out << "Hand Held Item File: " << mFileName.CStr() << '\n';
-    out << "Name Token: " << mNameToken.CStr() << '\n';
-    out << "Info Token: " << mInfoToken.CStr() << '\n';
-    out << "Model Filename: " << mModelFileName.CStr() << '\n';
-    out << "Weight: " << mWeight << '\n';
-    out << "Icon Index: " << mIconIndex << '\n';
-    out << "Hand Held Item Type: " << mItemType << '\n';
+    KQPrintFields(*this, out);
     out << "Explosion Data: " << '\n';
     mExplosion.Print(out);
     out << std::string(64, '*') << '\n';

@@ -48,6 +48,10 @@ public:
     const ExplosionData& GetExplosionData() const { return mExplosion; }
     ExplosionData& EditExplosionData() { return mExplosion; }
 
+    // The stored fields, in binary order (KQDataFields.h); the explosion follows them.
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
+
 protected:
     const char* GetDataClassName() const override { return "HandHeldItemFile"; }
     void ReadTags(const KQXMLTag& root) override;

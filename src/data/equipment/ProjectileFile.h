@@ -32,7 +32,7 @@ public:
     std::uint16_t GetClassID() const override { return kClassID_ProjectileFile; }
     // Type, the three texts, weight, air resistance, delay, the impact flag (1 byte),
     // initial velocity, icon index, then the explosion's 149 bytes. A type other than
-    // ballistic or missile reads as ballistic and fails the stream.
+    // ballistic or missile fails the stream, as it is refused in the XML form.
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
     std::uint32_t GetStreamSize() const override;
@@ -62,6 +62,12 @@ public:
     void SetIconIndex(std::int32_t index) { mIconIndex = index; }
     const ExplosionData& GetExplosionData() const { return mExplosion; }
     ExplosionData& EditExplosionData() { return mExplosion; }
+    // "Ballistic", "Dumb Missile", or "Unknown type".
+    static const char* GetTypeName(std::int32_t type);
+
+    // The stored fields, in binary order (KQDataFields.h); the explosion follows them.
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
 
 protected:
     const char* GetDataClassName() const override { return "ProjectileFile"; }

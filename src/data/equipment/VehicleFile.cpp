@@ -5,6 +5,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 
@@ -55,24 +56,40 @@ void VehicleFile::AddWeapon(std::int32_t weaponType, const KQString& fileName) {
     mWeapons.Add(entry);
 }
 
+// ------------------------------------------------------------------------- stored fields
+
+template <typename Self, typename Fields>
+void VehicleFile::ListHeadFields(Self& self, Fields& fields) {
+    fields.Version(self.mVersion, "%f");
+    fields.Enum("Type", "Vehicle Type: ", self.mType,
+                KQEnumRange{kNumberOfVehicleTypes, kNumberOfVehicleTypes, &VehicleFile::GetTypeName});
+    fields.Text("ModelName", "Filename: ", self.mModelName);
+    fields.Text("TreadsFile", "Treads Filename: ", self.mTreadsFile);
+}
+
+template <typename Self, typename Fields>
+void VehicleFile::ListTailFields(Self& self, Fields& fields) {
+    fields.Float("BodyMass", "Body Mass", self.mBodyMass, "%g");
+    fields.Float("MinKillEnergyToDamage", "Min kill energy to damage: ", self.mMinKillEnergyToDamage, "%g");
+    fields.Float("KillEnergyForDeath", "Kill energy for death: ", self.mKillEnergyForDeath, "%g");
+    for (std::uint32_t i = 0; i < 4; ++i) fields.Float(kTurretElements[i], nullptr, self.mTurretAngles[i], "%g");
+}
+
 // ------------------------------------------------------------------------- XML form
 
 void VehicleFile::ReadTags(const KQXMLTag& root) {
     // "Weapon" elements fill the entries "WeaponCount" made, in order; one before the
     // count or beyond it has no entry and is ignored.
     std::uint32_t weaponIndex = 0;
+    const KQEnumRange weaponTypes{kNumberWeaponTypes, kNumberWeaponTypes};
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListHeadFields(*this, fields);
+        ListTailFields(*this, fields);
+        if (fields.Matched()) continue;
         const KQString& name = tag->GetName();
-        const KQString& text = tag->GetContent();
-        if (name == "VersionNumber") {
-            ReadVersion(*tag);
-        } else if (name == "ModelName") {
-            mModelName = text;
-        } else if (name == "TreadsFile") {
-            mTreadsFile = text;
-        } else if (name == "Type") {
-            mType = KQDataValues::ReadInt(text);
-        } else if (name == "WeaponCount") {
+        if (name == "WeaponCount") {
+            const KQString& text = tag->GetContent();
             const std::int32_t count = KQDataValues::ReadInt(text);
             std::uint32_t entries = count > 0 ? static_cast<std::uint32_t>(count) : 0;
             if (entries > kMaxWeapons) {
@@ -84,35 +101,21 @@ void VehicleFile::ReadTags(const KQXMLTag& root) {
         } else if (name == "Weapon") {
             if (weaponIndex < mWeapons.Size()) {
                 VehicleWeaponEntry& entry = mWeapons[weaponIndex];
-                for (std::uint32_t i = 0; i < tag->GetNumAttributes(); ++i) {
-                    const KQXMLAttribute& attribute = tag->GetAttribute(i);
-                    if (attribute.GetName() == "WeaponType") {
-                        entry.mWeaponType = KQDataValues::ReadInt(attribute.GetValue());
-                    } else if (attribute.GetName() == "WeaponFilename") {
-                        entry.mFileName = attribute.GetValue();
-                    }
+                entry.mFileName = KQDataValues::Attribute(*tag, "WeaponFilename", entry.mFileName);
+                if (KQDataValues::HasAttribute(*tag, "WeaponType")) {
+                    KQFieldXMLReader::ReadEnum(KQDataValues::ReadInt(KQDataValues::Attribute(*tag, "WeaponType")),
+                                               entry.mWeaponType, weaponTypes, GetDataClassName(), GetReadName(),
+                                               "WeaponType");
                 }
             }
             ++weaponIndex;
-        } else if (name == "BodyMass") {
-            mBodyMass = KQDataValues::ReadFloat(text);
-        } else if (name == "MinKillEnergyToDamage") {
-            mMinKillEnergyToDamage = KQDataValues::ReadFloat(text);
-        } else if (name == "KillEnergyForDeath") {
-            mKillEnergyForDeath = KQDataValues::ReadFloat(text);
-        } else {
-            for (std::uint32_t i = 0; i < 4; ++i) {
-                if (name == kTurretElements[i]) mTurretAngles[i] = KQDataValues::ReadFloat(text);
-            }
         }
     }
 }
 
 void VehicleFile::WriteTags(KQXMLTag& root) const {
-    WriteVersion(root);
-    KQDataValues::AddInt(root, "Type", mType);
-    KQDataValues::AddElement(root, "ModelName", mModelName.CStr());
-    KQDataValues::AddElement(root, "TreadsFile", mTreadsFile.CStr());
+    KQFieldXMLWriter fields(root);
+    ListHeadFields(*this, fields);
     KQDataValues::AddInt(root, "WeaponCount", static_cast<std::int32_t>(mWeapons.Size()));
     for (const VehicleWeaponEntry& entry : mWeapons) {
         KQXMLTag* weapon = KQDataValues::AddElement(root, "Weapon");
@@ -120,68 +123,61 @@ void VehicleFile::WriteTags(KQXMLTag& root) const {
         KQDataValues::AddIntAttribute(*weapon, "WeaponType", entry.mWeaponType);
         weapon->AddAttribute("WeaponFilename", entry.mFileName.CStr());
     }
-    KQDataValues::AddFloat(root, "BodyMass", mBodyMass, "%g");
-    KQDataValues::AddFloat(root, "MinKillEnergyToDamage", mMinKillEnergyToDamage, "%g");
-    KQDataValues::AddFloat(root, "KillEnergyForDeath", mKillEnergyForDeath, "%g");
-    for (std::uint32_t i = 0; i < 4; ++i) KQDataValues::AddFloat(root, kTurretElements[i], mTurretAngles[i], "%g");
+    ListTailFields(*this, fields);
 }
 
 // ------------------------------------------------------------------------- binary form
 
 void VehicleFile::Read(std::istream& in) {
     KQDataFile::Read(in);
-    if (!KQHasBytes(in, 4, kReader)) return;
-    std::int32_t type = 0;
-    KQReadInt32(in, &type);
-    mType = type >= 0 && type < kNumberOfVehicleTypes ? type : kNumberOfVehicleTypes;
-    if (!KQReadString(in, mModelName, kReader) || !KQReadString(in, mTreadsFile, kReader)) return;
+    KQFieldBinaryReader fields(in, kReader);
+    ListHeadFields(*this, fields);
     std::uint32_t count = 0;
-    if (!KQReadCount(in, count, kWeaponMinBytes, kReader)) return;
+    if (!in || !KQReadCount(in, count, kWeaponMinBytes, kReader)) return;
+    if (count > kMaxWeapons) {
+        KQFailStream(in, kReader, "weapon count above the most a vehicle holds: ", std::to_string(count).c_str());
+        return;
+    }
     mWeapons.Clear();
     if (!mWeapons.Resize(count)) return;
+    const KQEnumRange weaponTypes{kNumberWeaponTypes, kNumberWeaponTypes};
     for (VehicleWeaponEntry& entry : mWeapons) {
-        if (!KQHasBytes(in, 4, kReader)) return;
-        std::int32_t weaponType = 0;
-        KQReadInt32(in, &weaponType);
-        entry.mWeaponType = weaponType >= 0 && weaponType < kNumberWeaponTypes ? weaponType : kNumberWeaponTypes;
-        if (!KQReadString(in, entry.mFileName, kReader)) return;
+        fields.Enum(nullptr, "WeaponType", entry.mWeaponType, weaponTypes);
+        fields.AttributeText(nullptr, "WeaponFilename", entry.mFileName);
     }
-    if (!KQHasBytes(in, 28, kReader)) return;
-    KQReadFloat(in, &mBodyMass);
-    KQReadFloat(in, &mMinKillEnergyToDamage);
-    KQReadFloat(in, &mKillEnergyForDeath);
-    for (float& angle : mTurretAngles) KQReadFloat(in, &angle);
+    ListTailFields(*this, fields);
 }
 
 void VehicleFile::Write(std::ostream& out) const {
     KQDataFile::Write(out);
-    KQWriteInt32(out, &mType);
-    KQString::WriteBinary(out, mModelName);
-    KQString::WriteBinary(out, mTreadsFile);
+    KQFieldBinaryWriter fields(out);
+    ListHeadFields(*this, fields);
     const std::uint32_t count = mWeapons.Size();
     KQWriteUInt32(out, &count);
     for (const VehicleWeaponEntry& entry : mWeapons) {
-        KQWriteInt32(out, &entry.mWeaponType);
-        KQString::WriteBinary(out, entry.mFileName);
+        fields.Int(nullptr, nullptr, entry.mWeaponType);
+        fields.Text(nullptr, nullptr, entry.mFileName);
     }
-    KQWriteFloat(out, &mBodyMass);
-    KQWriteFloat(out, &mMinKillEnergyToDamage);
-    KQWriteFloat(out, &mKillEnergyForDeath);
-    for (const float& angle : mTurretAngles) KQWriteFloat(out, &angle);
+    ListTailFields(*this, fields);
 }
 
 std::uint32_t VehicleFile::GetStreamSize() const {
-    std::uint32_t size = KQDataFile::GetStreamSize() + 16 + mModelName.Length() + mTreadsFile.Length();
-    for (const VehicleWeaponEntry& entry : mWeapons) size += 8 + entry.mFileName.Length();
-    return size + 28;
+    KQFieldSizer fields;
+    ListHeadFields(*this, fields);
+    fields.UInt(nullptr, nullptr, mWeapons.Size());
+    for (const VehicleWeaponEntry& entry : mWeapons) {
+        fields.Int(nullptr, nullptr, entry.mWeaponType);
+        fields.Text(nullptr, nullptr, entry.mFileName);
+    }
+    ListTailFields(*this, fields);
+    return KQDataFile::GetStreamSize() + fields.Bytes();
 }
 
 void VehicleFile::Print(std::ostream& out) const {
     out << std::string(47, '*') << '\n';
     out << "Vehicle File: " << mFileName.CStr() << '\n';
-    out << "Vehicle Type: " << GetTypeName(mType) << '\n';
-    out << "Filename: " << mModelName.CStr() << '\n';
-    out << "Treads Filename: " << mTreadsFile.CStr() << '\n';
+    KQFieldPrinter fields(out);
+    ListHeadFields(*this, fields);
     out << std::string(29, '-') << '\n';
     out << "Weapons: " << '\n';
     for (const VehicleWeaponEntry& entry : mWeapons) {
@@ -191,7 +187,5 @@ void VehicleFile::Print(std::ostream& out) const {
                                                                  : ", Unknown weapon")
             << '\n';
     }
-    out << "Body Mass" << mBodyMass << '\n';
-    out << "Min kill energy to damage: " << mMinKillEnergyToDamage << '\n';
-    out << "Kill energy for death: " << mKillEnergyForDeath << '\n';
+    ListTailFields(*this, fields);
 }

@@ -42,7 +42,7 @@ public:
     std::uint16_t GetClassID() const override { return kClassID_VehicleFile; }
     // Type, model and treads names, the weapon entries (count, then type and name each),
     // then the seven floats. A vehicle type or weapon type out of range reads as none; a
-    // weapon count the stream cannot hold fails the read.
+    // weapon count the stream cannot hold, or above kMaxWeapons, fails the read.
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
     std::uint32_t GetStreamSize() const override;
@@ -61,6 +61,12 @@ public:
     // An empty entry (with an assertion) past the end.
     const VehicleWeaponEntry& GetWeapon(std::uint32_t index) const;
     void AddWeapon(std::int32_t weaponType, const KQString& fileName);
+
+    // The stored fields before and after the weapon entries, in binary order (KQDataFields.h).
+    template <typename Self, typename Fields>
+    static void ListHeadFields(Self& self, Fields& fields);
+    template <typename Self, typename Fields>
+    static void ListTailFields(Self& self, Fields& fields);
     float GetBodyMass() const { return mBodyMass; }
     void SetBodyMass(float mass) { mBodyMass = mass; }
     float GetMinKillEnergyToDamage() const { return mMinKillEnergyToDamage; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "core/debug/KQAssertText.h"
 #include "core/files/KQModSystem.h"
@@ -10,6 +11,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 #include "data/mission/SetupFileData.h"
@@ -18,7 +20,6 @@
 namespace {
 
 using KQDataValues::ReadFlag;
-using KQDataValues::ReadFloat;
 using KQDataValues::ReadInt;
 
 const char* const kDefaultPlayerCGS = "rifleman_vane.cgs";
@@ -42,9 +43,6 @@ KQString AfterLastBackslash(const KQString& path) {
 
 void AddTextIfSet(KQXMLTag& parent, const char* name, const KQString& value) {
     if (value.LengthGreaterThanZero()) KQDataValues::AddElement(parent, name, value.CStr());
-}
-void AddIdIfSet(KQXMLTag& parent, const char* name, std::int32_t id) {
-    if (id != -1) KQDataValues::AddInt(parent, name, id);
 }
 
 void WriteString(std::ostream& out, const KQString& text) { KQString::WriteBinary(out, text); }
@@ -185,6 +183,7 @@ bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_
         LogLine("Invalid XML root node");
         return false;
     }
+    const KQReadingFile reading(GetDataClassName(), path.LengthGreaterThanZero() ? path : mFileName);
     for (const KQXMLTag* tag = root->GetFirstChild(); tag; tag = tag->GetNext()) {
         const KQString& name = tag->GetName();
         if (name == "VersionNumber") {
@@ -202,6 +201,52 @@ bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_
     mLoaded = true;
     mLoadDepth = depth;
     return true;
+}
+
+template <typename Self, typename Fields>
+void MissionFile::ListShellFields(Self& self, Fields& fields) {
+    constexpr KQFlagStyle kSet = KQFlagStyle::OneWhenSet;
+    fields.OptionalText("VehicleGridFile", nullptr, self.mVehicleGridFile);
+    fields.OptionalText("Environment", nullptr, self.mEnvironment);
+    fields.OptionalText("SoundFile", nullptr, self.mSoundFile);
+    fields.OptionalText("MapShots", nullptr, self.mMapShots);
+    fields.OptionalText("DestructibleObjects", nullptr, self.mDestructibleObjects);
+    fields.Text("MapName", nullptr, self.mMapName);
+    fields.OptionalId("MapNameId", nullptr, self.mMapNameId);
+    fields.Text("Name", nullptr, self.mName);
+    fields.OptionalId("NameId", nullptr, self.mNameId);
+    fields.Text("GTFName", nullptr, self.mGTFName);
+    fields.Flag("SinglePlayer", nullptr, self.mSinglePlayer, kSet);
+    fields.Flag("GameTypes", nullptr, self.mGameTypes, kSet);
+    fields.Int("RecommendedMinPlayers", nullptr, self.mRecommendedMinPlayers);
+    fields.Int("RecommendedMaxPlayers", nullptr, self.mRecommendedMaxPlayers);
+    fields.Flag("Coop", nullptr, self.mCoop, kSet);
+    fields.Flag("Solo", nullptr, self.mSolo, kSet);
+    fields.Flag("Team", nullptr, self.mTeam, kSet);
+    fields.Flag("RequiresUnlocking", nullptr, self.mRequiresUnlocking, kSet);
+    fields.Flag("LiveOnly", nullptr, self.mLiveOnly, kSet);
+    fields.Flag("Points", nullptr, self.mPoints, kSet);
+    fields.Flag("Bases", nullptr, self.mBases, kSet);
+    fields.Flag("CentralArea", nullptr, self.mCentralArea, kSet);
+    fields.Flag("Vale", nullptr, self.mVale, kSet);
+}
+
+template <typename Self, typename Fields>
+void MissionFile::ListBriefingFields(Self& self, Fields& fields) {
+    fields.OptionalText("BriefingMovieName", nullptr, self.mBriefingMovieName);
+    fields.OptionalText("LocationText", nullptr, self.mLocationText);
+    fields.OptionalId("LocationId", nullptr, self.mLocationId);
+    fields.OptionalText("DateText", nullptr, self.mDateText);
+    fields.OptionalId("DateId", nullptr, self.mDateId);
+    fields.OptionalText("TimeText", nullptr, self.mTimeText);
+    fields.OptionalId("TimeId", nullptr, self.mTimeId);
+    fields.OptionalText("BriefingText", nullptr, self.mBriefingText);
+    fields.OptionalId("BriefingId", nullptr, self.mBriefingId);
+    fields.OptionalText("BriefingCycleImage", nullptr, self.mBriefingCycleImage);
+    fields.OptionalText("BriefingImage", nullptr, self.mBriefingImage);
+    fields.Int("BriefingImageX", nullptr, self.mBriefingImageX);
+    fields.Int("BriefingImageY", nullptr, self.mBriefingImageY);
+    fields.Int("WeatherIndex", nullptr, self.mWeatherIndex);
 }
 
 void MissionFile::ReadDataName(const KQString& text, const char* field, const char* source, KQString& target) const {
@@ -222,32 +267,21 @@ bool MissionFile::HasOnlyGameDataNames() const {
 
 void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        const KQString& text = tag->GetContent();
-        if (name == "VehicleGridFile") ReadDataName(text, "VehicleGridFile", source, mVehicleGridFile);
-        else if (name == "SoundFile") ReadDataName(text, "SoundFile", source, mSoundFile);
-        else if (name == "Environment") ReadDataName(text, "Environment", source, mEnvironment);
-        else if (name == "MapShots") ReadDataName(text, "MapShots", source, mMapShots);
-        else if (name == "DestructibleObjects") ReadDataName(text, "DestructibleObjects", source, mDestructibleObjects);
-        else if (name == "MapName") mMapName = text;
-        else if (name == "Name") mName = text;
-        else if (name == "GTFName") mGTFName = text;
-        else if (name == "MapNameId") mMapNameId = ReadInt(text);
-        else if (name == "NameId") mNameId = ReadInt(text);
-        else if (name == "RecommendedMinPlayers") mRecommendedMinPlayers = ReadInt(text);
-        else if (name == "RecommendedMaxPlayers") mRecommendedMaxPlayers = ReadInt(text);
-        else if (name == "SinglePlayer") mSinglePlayer = ReadFlag(text);
-        else if (name == "GameTypes") mGameTypes = ReadFlag(text);
-        else if (name == "Coop") mCoop = ReadFlag(text);
-        else if (name == "Solo") mSolo = ReadFlag(text);
-        else if (name == "Team") mTeam = ReadFlag(text);
-        else if (name == "RequiresUnlocking") mRequiresUnlocking = ReadFlag(text);
-        else if (name == "LiveOnly") mLiveOnly = ReadFlag(text);
-        else if (name == "Points") mPoints = ReadFlag(text);
-        else if (name == "Bases") mBases = ReadFlag(text);
-        else if (name == "CentralArea") mCentralArea = ReadFlag(text);
-        else if (name == "Vale") mVale = ReadFlag(text);
-        else mSetupFileData->ReadShellSection(*tag);
+        KQFieldXMLReader fields(*tag, GetDataClassName(), KQReadingFile::File());
+        ListShellFields(*this, fields);
+        if (!fields.Matched()) {
+            mSetupFileData->ReadShellSection(*tag);
+            continue;
+        }
+        // The names of the map's companion files must name game data.
+        const std::pair<const char*, KQString*> dataNames[] = {{"VehicleGridFile", &mVehicleGridFile},
+                                                               {"SoundFile", &mSoundFile},
+                                                               {"Environment", &mEnvironment},
+                                                               {"MapShots", &mMapShots},
+                                                               {"DestructibleObjects", &mDestructibleObjects}};
+        for (const auto& [field, target] : dataNames) {
+            if (fields.Took(field)) ReadDataName(tag->GetContent(), field, source, *target);
+        }
     }
 }
 
@@ -266,24 +300,9 @@ void MissionFile::ReadLobby(const KQXMLTag& section) {
 }
 
 bool MissionFile::ReadBriefing(const KQXMLTag& tag) {
-    const KQString& name = tag.GetName();
-    const KQString& text = tag.GetContent();
-    if (name == "BriefingMovieName") mBriefingMovieName = text;
-    else if (name == "LocationText") mLocationText = text;
-    else if (name == "DateText") mDateText = text;
-    else if (name == "TimeText") mTimeText = text;
-    else if (name == "BriefingText") mBriefingText = text;
-    else if (name == "BriefingCycleImage") mBriefingCycleImage = text;
-    else if (name == "BriefingImage") mBriefingImage = text;
-    else if (name == "LocationId") mLocationId = ReadInt(text);
-    else if (name == "DateId") mDateId = ReadInt(text);
-    else if (name == "TimeId") mTimeId = ReadInt(text);
-    else if (name == "BriefingId") mBriefingId = ReadInt(text);
-    else if (name == "WeatherIndex") mWeatherIndex = ReadInt(text);
-    else if (name == "BriefingImageX") mBriefingImageX = ReadInt(text);
-    else if (name == "BriefingImageY") mBriefingImageY = ReadInt(text);
-    else return false;
-    return true;
+    KQFieldXMLReader fields(tag, GetDataClassName(), KQReadingFile::File());
+    ListBriefingFields(*this, fields);
+    return fields.Matched();
 }
 
 void MissionFile::ReadEngine(const KQXMLTag& section) {
@@ -298,17 +317,17 @@ void MissionFile::ReadEngine(const KQXMLTag& section) {
         } else if (name == "Snow") {
             mSnow = ReadFlag(text);
         } else if (name == "Weather") {
-            mWeather = ReadFloat(text);
+            KQReadingFile::ReadFinite(text, mWeather, "Weather");
         } else if (name == "Wind") {
-            mWind = ReadFloat(text);
+            KQReadingFile::ReadFinite(text, mWind, "Wind");
         } else if (name == "FogOverride") {
             mFogOverride = true;
             for (std::uint32_t i = 0; i < tag->GetNumAttributes(); ++i) {
                 const KQXMLAttribute& attribute = tag->GetAttribute(i);
                 const KQString& attributeName = attribute.GetName();
-                if (attributeName == "Near") mFogNear = ReadFloat(attribute.GetValue());
-                else if (attributeName == "Far") mFogFar = ReadFloat(attribute.GetValue());
-                else if (attributeName == "Spot") mFogSpot = ReadFloat(attribute.GetValue());
+                if (attributeName == "Near") KQReadingFile::ReadFinite(attribute.GetValue(), mFogNear, "Near");
+                else if (attributeName == "Far") KQReadingFile::ReadFinite(attribute.GetValue(), mFogFar, "Far");
+                else if (attributeName == "Spot") KQReadingFile::ReadFinite(attribute.GetValue(), mFogSpot, "Spot");
                 else if (attributeName == "Red") mFogRed = ReadInt(attribute.GetValue());
                 else if (attributeName == "Green") mFogGreen = ReadInt(attribute.GetValue());
                 else if (attributeName == "Blue") mFogBlue = ReadInt(attribute.GetValue());
@@ -389,29 +408,8 @@ bool MissionFile::Save(const KQString& path) {
 }
 
 void MissionFile::WriteShell(KQXMLTag& section) const {
-    AddTextIfSet(section, "VehicleGridFile", mVehicleGridFile);
-    AddTextIfSet(section, "Environment", mEnvironment);
-    AddTextIfSet(section, "SoundFile", mSoundFile);
-    AddTextIfSet(section, "MapShots", mMapShots);
-    AddTextIfSet(section, "DestructibleObjects", mDestructibleObjects);
-    KQDataValues::AddElement(section, "MapName", mMapName.CStr());
-    AddIdIfSet(section, "MapNameId", mMapNameId);
-    KQDataValues::AddElement(section, "Name", mName.CStr());
-    AddIdIfSet(section, "NameId", mNameId);
-    KQDataValues::AddElement(section, "GTFName", mGTFName.CStr());
-    KQDataValues::AddFlagIfSet(section, "SinglePlayer", mSinglePlayer);
-    KQDataValues::AddFlagIfSet(section, "GameTypes", mGameTypes);
-    KQDataValues::AddInt(section, "RecommendedMinPlayers", mRecommendedMinPlayers);
-    KQDataValues::AddInt(section, "RecommendedMaxPlayers", mRecommendedMaxPlayers);
-    KQDataValues::AddFlagIfSet(section, "Coop", mCoop);
-    KQDataValues::AddFlagIfSet(section, "Solo", mSolo);
-    KQDataValues::AddFlagIfSet(section, "Team", mTeam);
-    KQDataValues::AddFlagIfSet(section, "RequiresUnlocking", mRequiresUnlocking);
-    KQDataValues::AddFlagIfSet(section, "LiveOnly", mLiveOnly);
-    KQDataValues::AddFlagIfSet(section, "Points", mPoints);
-    KQDataValues::AddFlagIfSet(section, "Bases", mBases);
-    KQDataValues::AddFlagIfSet(section, "CentralArea", mCentralArea);
-    KQDataValues::AddFlagIfSet(section, "Vale", mVale);
+    KQFieldXMLWriter fields(section);
+    ListShellFields(*this, fields);
 }
 
 void MissionFile::WriteEngine(KQXMLTag& section) const {
@@ -433,20 +431,8 @@ void MissionFile::WriteEngine(KQXMLTag& section) const {
             fog->AddAttribute("Spot", text);
         }
     }
-    AddTextIfSet(section, "BriefingMovieName", mBriefingMovieName);
-    AddTextIfSet(section, "LocationText", mLocationText);
-    AddIdIfSet(section, "LocationId", mLocationId);
-    AddTextIfSet(section, "DateText", mDateText);
-    AddIdIfSet(section, "DateId", mDateId);
-    AddTextIfSet(section, "TimeText", mTimeText);
-    AddIdIfSet(section, "TimeId", mTimeId);
-    AddTextIfSet(section, "BriefingText", mBriefingText);
-    AddIdIfSet(section, "BriefingId", mBriefingId);
-    AddTextIfSet(section, "BriefingCycleImage", mBriefingCycleImage);
-    AddTextIfSet(section, "BriefingImage", mBriefingImage);
-    KQDataValues::AddInt(section, "BriefingImageX", mBriefingImageX);
-    KQDataValues::AddInt(section, "BriefingImageY", mBriefingImageY);
-    KQDataValues::AddInt(section, "WeatherIndex", mWeatherIndex);
+    KQFieldXMLWriter fields(section);
+    ListBriefingFields(*this, fields);
     for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
         AddTextIfSet(section, kTeammateCGSNames[i], AfterLastBackslash(mTeammateCGS[i]));
     }

@@ -138,6 +138,11 @@ protected:
 
 private:
     bool LoadAt(std::istream* in, const KQString& path, std::int32_t depth);
+    // The shell's and the briefing's fields, in the XML form's order (KQDataFields.h).
+    template <typename Self, typename Fields>
+    static void ListShellFields(Self& self, Fields& fields);
+    template <typename Self, typename Fields>
+    static void ListBriefingFields(Self& self, Fields& fields);
     // source names the file in log lines.
     void ReadShell(const KQXMLTag& section, const char* source);
     // Takes a name of another game data file, or refuses it with a line (empty stays).

@@ -2,6 +2,8 @@
 // sounds, the waypoints that have an action, and zones. It may come from another
 // console, so every count and length is checked against the bytes left before anything
 // is made for it, and a record the setup could not hold fails the read.
+#include <cmath>
+
 #include "core/streams/KQStreamIO.h"
 #include "data/KQDataStream.h"
 #include "data/mission/SetupFileData.h"
@@ -48,15 +50,24 @@ std::int32_t ReadI32(std::istream& in) {
     return value;
 }
 
+// A value that is not a finite number fails the stream, as the XML form refuses it.
+void RefuseUnlessFinite(std::istream& in, float value) {
+    if (in && !std::isfinite(value)) KQFailStream(in, kReader, "a value is not a finite number");
+}
+
 float ReadF32(std::istream& in) {
     float value = 0.0f;
     KQReadFloat(in, &value);
+    RefuseUnlessFinite(in, value);
     return value;
 }
 
 KQVector3 ReadVector(std::istream& in) {
     KQVector3 value = SetupOrigin();
     KQReadVector3(in, &value);
+    RefuseUnlessFinite(in, value.x);
+    RefuseUnlessFinite(in, value.y);
+    RefuseUnlessFinite(in, value.z);
     return value;
 }
 

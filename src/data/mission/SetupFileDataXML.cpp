@@ -9,16 +9,14 @@
 #include "core/files/KQPath.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataValues.h"
 #include "data/mission/SetupFileData.h"
 
 namespace {
 
 using KQDataValues::ReadFlag;
-using KQDataValues::ReadFloat;
 using KQDataValues::ReadInt;
-
-KQVector3 ReadVector(const KQString& text) { return KQDataValues::ReadVector3(text); }
 
 // Calls read(name, value) for each attribute of the element in document order.
 template <typename Read>
@@ -141,12 +139,12 @@ void ReadActorAttributes(const KQXMLTag& tag, SetupFileActorEntry& actor) {
         } else if (name == "WeaponSetFile") {
             actor.mWeaponSet = FileBase(value);
         } else if (name == "Pos") {
-            actor.mPosition = ReadVector(value);
+            KQReadingFile::ReadFiniteVector(value, actor.mPosition, name.CStr());
             actor.mPositionValid = true;
         } else if (name == "Lvl") {
             actor.mLevel = ReadInt(value);
         } else if (name == "Facing") {
-            actor.mFacing = ReadFloat(value);
+            KQReadingFile::ReadFinite(value, actor.mFacing, name.CStr());
         } else if (name == "Stance") {
             actor.mStance = ReadInt(value);
         } else if (name == "Idle") {
@@ -177,12 +175,12 @@ void ReadVehicleAttributes(const KQXMLTag& tag, SetupFileVehicleEntry& vehicle) 
         if (name == "File") {
             vehicle.mFile = FileBase(value);
         } else if (name == "Pos") {
-            vehicle.mPosition = ReadVector(value);
+            KQReadingFile::ReadFiniteVector(value, vehicle.mPosition, name.CStr());
             vehicle.mPositionValid = true;
         } else if (name == "Lvl") {
             vehicle.mLevel = ReadInt(value);
         } else if (name == "Facing") {
-            vehicle.mFacing = ReadFloat(value);
+            KQReadingFile::ReadFinite(value, vehicle.mFacing, name.CStr());
         } else if (name == "Normal") {
             vehicle.mOnNormal = ReadFlag(value);
         } else if (name == "Hard") {
@@ -203,17 +201,18 @@ SetupFileZoneEntry ReadZone(const KQXMLTag& tag) {
         if (name == "IsPoly") {
             zone.mPolygon = ReadFlag(value);
         } else if (name == "ZonePolyPos") {
-            zone.mPolygonPoints.Add(ReadVector(value));
+            KQVector3 point;
+            if (KQReadingFile::ReadFiniteVector(value, point, name.CStr())) zone.mPolygonPoints.Add(point);
         } else if (name == "Type") {
             zone.mType = ReadInt(value);
         } else if (name == "Pos0") {
-            zone.mCorner0 = ReadVector(value);
+            KQReadingFile::ReadFiniteVector(value, zone.mCorner0, name.CStr());
         } else if (name == "Pos1") {
-            zone.mCorner1 = ReadVector(value);
+            KQReadingFile::ReadFiniteVector(value, zone.mCorner1, name.CStr());
         } else if (name == "Lvl") {
             zone.mLevel = ReadInt(value);
         } else if (name == "Facing") {
-            zone.mFacing = ReadFloat(value);
+            KQReadingFile::ReadFinite(value, zone.mFacing, name.CStr());
         } else if (name == "Insertion") {
             zone.mInsertion = ReadFlag(value);
         } else if (name == "Extraction") {
@@ -465,7 +464,7 @@ void SetupFileData::ReadWaypointList(const KQXMLTag& list) {
             if (name == "VeskId") {
                 waypoint.mVeskId = ReadInt(value);
             } else if (name == "Pos") {
-                waypoint.mPosition = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, waypoint.mPosition, name.CStr());
             } else if (name == "Lvl") {
                 waypoint.mLevel = ReadInt(value);
             } else if (name == "Action") {
@@ -534,11 +533,11 @@ void SetupFileData::ReadObjectList(const KQXMLTag& list) {
             if (name == "File") {
                 object.mFile = FileBase(value);
             } else if (name == "Pos") {
-                object.mPosition = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, object.mPosition, name.CStr());
             } else if (name == "Lvl") {
                 object.mLevel = ReadInt(value);
             } else if (name == "Facing") {
-                object.mFacing = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, object.mFacing, name.CStr());
             }
         });
         mObjects.Add(object);
@@ -553,25 +552,25 @@ void SetupFileData::ReadEffectList(const KQXMLTag& list) {
             if (name == "File") {
                 effect.mFile = FileBase(value);
             } else if (name == "Pos") {
-                effect.mPosition = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, effect.mPosition, name.CStr());
             } else if (name == "Lvl") {
                 effect.mLevel = ReadInt(value);
             } else if (name == "Facing") {
-                effect.mFacing = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, effect.mFacing, name.CStr());
             } else if (name == "Height") {
-                effect.mHeight = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, effect.mHeight, name.CStr());
             } else if (name == "Room") {
                 effect.mRoom = ReadInt(value);
             } else if (name == "Duration") {
-                effect.mDuration = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, effect.mDuration, name.CStr());
             } else if (name == "Delay") {
-                effect.mDelay = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, effect.mDelay, name.CStr());
             } else if (name == "Scale") {
-                effect.mScale = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, effect.mScale, name.CStr());
             } else if (name == "FadeInKey") {
-                effect.mFadeInKey = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, effect.mFadeInKey, name.CStr());
             } else if (name == "FadeOutKey") {
-                effect.mFadeOutKey = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, effect.mFadeOutKey, name.CStr());
             } else if (name == "Startup") {
                 effect.mStartup = ReadFlag(value);
             } else if (name == "Grounded") {
@@ -591,9 +590,9 @@ void SetupFileData::ReadStationList(const KQXMLTag& list) {
             if (name == "VeskId") {
                 station.mVeskId = ReadInt(value);
             } else if (name == "Pos0") {
-                station.mCorner0 = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, station.mCorner0, name.CStr());
             } else if (name == "Pos1") {
-                station.mCorner1 = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, station.mCorner1, name.CStr());
             } else if (name == "Lvl") {
                 station.mLevel = ReadInt(value);
             } else if (name == "Interior") {
@@ -618,9 +617,9 @@ void SetupFileData::ReadBarrageList(const KQXMLTag& list) {
             } else if (name == "Intensity") {
                 barrage.mIntensity = ReadInt(value);
             } else if (name == "AirburstPercentage") {
-                barrage.mAirburstPercentage = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, barrage.mAirburstPercentage, name.CStr());
             } else if (name == "ProximityThreshold") {
-                barrage.mProximityThreshold = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, barrage.mProximityThreshold, name.CStr());
             } else if (name == "AssociatedZone") {
                 barrage.mZone = ZoneNamed(value);
             } else if (name == "BatteryLoc") {
@@ -628,7 +627,7 @@ void SetupFileData::ReadBarrageList(const KQXMLTag& list) {
             } else if (name == "TubeCount") {
                 barrage.mTubeCount = ReadInt(value);
             } else if (name == "Pos") {
-                barrage.mPosition = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, barrage.mPosition, name.CStr());
             } else if (name == "KorrinProximityTriggered") {
                 barrage.mSquadProximityTriggered = ReadFlag(value);
             } else if (name == "EnemyProximityTriggered") {
@@ -653,7 +652,7 @@ void SetupFileData::ReadReferencePointList(const KQXMLTag& list) {
             if (name == "Name") {
                 point.mName = value;
             } else if (name == "Pos") {
-                point.mPosition = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, point.mPosition, name.CStr());
             } else if (name == "PositionValid") {
                 point.mPositionValid = ReadFlag(value);
             }
@@ -670,11 +669,11 @@ void SetupFileData::ReadRespawnCameraList(const KQXMLTag& list) {
             if (name == "Name") {
                 camera.mName = value;
             } else if (name == "Pos") {
-                camera.mPosition = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, camera.mPosition, name.CStr());
             } else if (name == "PositionValid") {
                 camera.mPositionValid = ReadFlag(value);
             } else if (name == "Facing") {
-                camera.mFacing = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, camera.mFacing, name.CStr());
             } else if (name == "AssociatedZone") {
                 camera.mZone = ZoneNamed(value);
             }
@@ -691,11 +690,11 @@ void SetupFileData::ReadSupplyPointList(const KQXMLTag& list) {
             if (name == "Name") {
                 supply.mName = value;
             } else if (name == "Pos") {
-                supply.mPosition = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, supply.mPosition, name.CStr());
             } else if (name == "PositionValid") {
                 supply.mPositionValid = ReadFlag(value);
             } else if (name == "Facing") {
-                supply.mFacing = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, supply.mFacing, name.CStr());
             } else if (name == "ModelFilename") {
                 supply.mModelFile = FileBase(value);
             } else if (name == "Refills") {
@@ -716,13 +715,13 @@ void SetupFileData::ReadTrainCarList(const KQXMLTag& list) {
             } else if (name == "Name") {
                 car.mName = value;
             } else if (name == "Pos") {
-                car.mPosition = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, car.mPosition, name.CStr());
             } else if (name == "PositionValid") {
                 car.mPositionValid = ReadFlag(value);
             } else if (name == "IsEngine") {
                 car.mEngine = ReadFlag(value);
             } else if (name == "Speed") {
-                car.mSpeed = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, car.mSpeed, name.CStr());
             } else if (name == "AssociatedPoint") {
                 car.mPoint = ReferencePointNamed(value);
             }
@@ -740,7 +739,7 @@ void SetupFileData::ReadNoteList(const KQXMLTag& list) {
             } else if (name == "Text") {
                 note.mText = value;
             } else if (name == "Pos") {
-                note.mPosition = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, note.mPosition, name.CStr());
                 note.mPositionValid = true;
             } else if (name == "Lvl") {
                 note.mLevel = ReadInt(value);

@@ -8,6 +8,7 @@
 #include "core/debug/KQAssertText.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataValues.h"
 #include "data/mission/SetupFileData.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 using P = SetupFilePlanEntry;
 using KQDataValues::ReadFlag;
-using KQDataValues::ReadFloat;
 using KQDataValues::ReadInt;
-
-KQVector3 ReadVector(const KQString& text) { return KQDataValues::ReadVector3(text); }
 
 template <typename Kind>
 Kind& As(P::Step& step) {
@@ -46,9 +44,9 @@ bool ReadChangeAndType(Kind& step, const KQString& name, const KQString& value) 
 template <typename Kind>
 bool ReadArea(Kind& step, const KQString& name, const KQString& value) {
     if (name == "Pos0") {
-        step.mPos0 = ReadVector(value);
+        KQReadingFile::ReadFiniteVector(value, step.mPos0, name.CStr());
     } else if (name == "Pos1") {
-        step.mPos1 = ReadVector(value);
+        KQReadingFile::ReadFiniteVector(value, step.mPos1, name.CStr());
     } else if (name == "Lvl") {
         step.mLvl = ReadInt(value);
     } else {
@@ -65,7 +63,7 @@ void ReadTargetAndRange(Kind& step, const KQString& name, const KQString& value)
     } else if (name == "TargetID") {
         step.mTargetID = ReadInt(value);
     } else if (name == "Range") {
-        step.mRange = ReadFloat(value);
+        KQReadingFile::ReadFinite(value, step.mRange, name.CStr());
     }
 }
 
@@ -101,18 +99,18 @@ void ReadStepAttribute(P::Step& step, const KQString& name, const KQString& valu
         case P::kAmbush: ReadArea(As<P::AmbushStep>(step), name, value); break;
         case P::kCover: {
             auto& s = As<P::CoverStep>(step);
-            if (!ReadArea(s, name, value) && name == "Time") s.mTime = ReadFloat(value);
+            if (!ReadArea(s, name, value) && name == "Time") KQReadingFile::ReadFinite(value, s.mTime, name.CStr());
             break;
         }
         case P::kOrientation: {
             auto& s = As<P::OrientationStep>(step);
-            if (name == "Pos") s.mPos = ReadVector(value);
+            if (name == "Pos") KQReadingFile::ReadFiniteVector(value, s.mPos, name.CStr());
             if (name == "Lvl") s.mLvl = ReadInt(value);
-            if (name == "Facing") s.mFacing = ReadFloat(value);
+            if (name == "Facing") KQReadingFile::ReadFinite(value, s.mFacing, name.CStr());
             break;
         }
         case P::kWait:
-            if (name == "Time") As<P::WaitStep>(step).mTime = ReadFloat(value);
+            if (name == "Time") KQReadingFile::ReadFinite(value, As<P::WaitStep>(step).mTime, name.CStr());
             break;
         case P::kPath:
             if (name == "Action") As<P::PathStep>(step).mAction = ReadInt(value);
@@ -136,7 +134,7 @@ void ReadStepAttribute(P::Step& step, const KQString& name, const KQString& valu
             if (name == "FragUsage") As<P::GrenadesStep>(step).mFragUsage = ReadInt(value);
             break;
         case P::kSpeed:
-            if (name == "Rate") As<P::SpeedStep>(step).mRate = ReadFloat(value);
+            if (name == "Rate") KQReadingFile::ReadFinite(value, As<P::SpeedStep>(step).mRate, name.CStr());
             break;
         case P::kToggleAI:
             if (name == "Enabled") As<P::ToggleAIStep>(step).mEnabled = ReadFlag(value);
@@ -161,13 +159,13 @@ void ReadPathPoints(const KQXMLTag& tag, P::PathStep& path) {
             const KQString& name = attribute.GetName();
             const KQString& value = attribute.GetValue();
             if (name == "Pos") {
-                point.mPos = ReadVector(value);
+                KQReadingFile::ReadFiniteVector(value, point.mPos, name.CStr());
             } else if (name == "Altitude") {
-                point.mAltitude = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, point.mAltitude, name.CStr());
             } else if (name == "Speed") {
-                point.mSpeed = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, point.mSpeed, name.CStr());
             } else if (name == "OffsetAngle") {
-                point.mOffsetAngle = ReadFloat(value);
+                KQReadingFile::ReadFinite(value, point.mOffsetAngle, name.CStr());
             } else if (name == "OffsetTarget") {
                 point.mOffsetTarget = value;
             } else if (name == "MoveType") {

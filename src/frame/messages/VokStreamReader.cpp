@@ -36,6 +36,12 @@ void VokStreamReader::Bytes(void* out, std::uint64_t n) {
     if (!mIn) mOk = false;
 }
 
+void VokStreamReader::Skip(std::uint64_t n) {
+    if (!Take(n) || n == 0) return;
+    mIn.ignore(static_cast<std::streamsize>(n));
+    if (!mIn) mOk = false;
+}
+
 KQString VokStreamReader::Text(std::uint32_t maxLength) {
     const auto length = Get<std::uint32_t>();
     if (!mOk) return {};

@@ -1,14 +1,16 @@
 // IKQModelSources: where the model registry gets models it cannot make itself: models of
 // the converted form (.xqob) from loaded memory blocks or files, and editable models read
-// from the text form (.qob). The asset layer installs its implementation in the registry.
+// from the text form (.qob). The asset layer installs its implementation in the process
+// slot at start-up; a registry uses the slot unless it was given sources of its own.
 #pragma once
 
 #include <cstdint>
 #include <istream>
 
+#include "frame/manager/KQServiceSlot.h"
 #include "render/IKQModel.h"
 
-class IKQModelSources {
+class IKQModelSources : public KQServiceSlot<IKQModelSources> {
 public:
     virtual ~IKQModelSources() = default;
 

@@ -68,8 +68,8 @@ IKQModel* KQModelManager::GetModel(const char* name, std::uint32_t memoryBlock) 
         return model;
     }
     fileName = ChangeExtension(fileName, "xqob");
-    if (mSources) {
-        if (IKQModel* model = mSources->FindLoadedModel(fileName.c_str())) return model;
+    if (IKQModelSources* sources = Sources()) {
+        if (IKQModel* model = sources->FindLoadedModel(fileName.c_str())) return model;
     }
     KQModSystem* mods = KQModSystem::Get();
     KQString fullPath;
@@ -80,8 +80,8 @@ IKQModel* KQModelManager::GetModel(const char* name, std::uint32_t memoryBlock) 
         if (Extension(path) == "xqob") {
             std::istream* stream = mods->OpenForReadBinary(fullPath);
             IKQModel* model = nullptr;
-            if (stream && mSources) {
-                model = mSources->LoadXQOB(KQGetFileName(fullPath).CStr(), *stream, memoryBlock);
+            if (IKQModelSources* sources = Sources(); stream && sources) {
+                model = sources->LoadXQOB(KQGetFileName(fullPath).CStr(), *stream, memoryBlock);
             }
             if (stream) mods->CloseForRead(stream);
             return model;
@@ -97,10 +97,11 @@ IKQModel* KQModelManager::GetModel(const char* name, std::uint32_t memoryBlock) 
 }
 
 IKQModel* KQModelManager::LoadModel(const std::string& name, std::uint32_t memoryBlock) {
-    if (!mSources) return nullptr;
-    IKQModel* model = mSources->CreateModelEdit(name.c_str(), memoryBlock);
+    IKQModelSources* sources = Sources();
+    if (!sources) return nullptr;
+    IKQModel* model = sources->CreateModelEdit(name.c_str(), memoryBlock);
     if (!model) return nullptr;
-    if (!mSources->LoadQOB(model, name.c_str())) {
+    if (!sources->LoadQOB(model, name.c_str())) {
         delete model;
         return nullptr;
     }
@@ -109,15 +110,16 @@ IKQModel* KQModelManager::LoadModel(const std::string& name, std::uint32_t memor
 
 IKQModel* KQModelManager::LoadModelFromStream(std::istream& stream, const char* name, std::uint32_t memoryBlock) {
     const std::string text = name ? name : "";
-    if (!mSources) return nullptr;
+    IKQModelSources* sources = Sources();
+    if (!sources) return nullptr;
     if (Extension(text) == "xqob") {
-        if (IKQModel* model = mSources->FindLoadedModel(text.c_str())) return model;
-        return mSources->LoadXQOB(LowerFileName(text.c_str()).c_str(), stream, memoryBlock);
+        if (IKQModel* model = sources->FindLoadedModel(text.c_str())) return model;
+        return sources->LoadXQOB(LowerFileName(text.c_str()).c_str(), stream, memoryBlock);
     }
-    IKQModel* model = mSources->CreateModelEdit(text.c_str(), memoryBlock);
+    IKQModel* model = sources->CreateModelEdit(text.c_str(), memoryBlock);
     KQASSERT(model);
     if (!model) return nullptr;
-    if (!mSources->LoadQOBFromStream(model, stream)) {
+    if (!sources->LoadQOBFromStream(model, stream)) {
         delete model;
         return nullptr;
     }
@@ -136,7 +138,8 @@ bool KQModelManager::SkipModelInStream(std::istream& stream, const char* name, s
 }
 
 IKQModel* KQModelManager::CreateModelEdit(const char* name, std::uint32_t memoryBlock) {
-    IKQModel* model = mSources ? mSources->CreateModelEdit(name ? name : "", memoryBlock) : nullptr;
+    IKQModelSources* sources = Sources();
+    IKQModel* model = sources ? sources->CreateModelEdit(name ? name : "", memoryBlock) : nullptr;
     KQASSERT(model);
     if (!model) return nullptr;
     mModels.Add(model);

@@ -28,8 +28,9 @@ public:
     KQModelManager(const KQModelManager&) = delete;
     KQModelManager& operator=(const KQModelManager&) = delete;
 
-    // The converted-form and text-form readers (not owned); without them only the loaded
-    // editable models are found.
+    // The converted-form and text-form readers (not owned); without them those of the
+    // process slot (IKQModelSources::Get), and without either only the loaded editable
+    // models are found.
     void SetSources(IKQModelSources* sources) { mSources = sources; }
 
     IKQModel* GetModel(const char* name, std::uint32_t memoryBlock) override;
@@ -54,6 +55,7 @@ public:
 
 private:
     IKQModel* LoadModel(const std::string& name, std::uint32_t memoryBlock);
+    IKQModelSources* Sources() const { return mSources ? mSources : IKQModelSources::Get(); }
 
     std::vector<std::vector<std::string>> mDisplayModelStringArray;
     std::vector<std::vector<std::int32_t>> mDisplayModelRefCountArray;

@@ -243,7 +243,8 @@ KQVector3 KQMeshGeometry::GetNormal(std::uint32_t i) const {
 }
 
 void KQMeshGeometry::SetNormal(std::uint32_t i, KQVector3& normal) {
-    normal.Normalize();
+    // A zero (or not finite) normal from a file stays as it is: it has no direction.
+    if (normal.LengthSquared() >= FLT_EPSILON_SQUARED) normal.Normalize();
     const Layout& layout = GetLayout(GetVertexFormat());
     if (layout.normal < 0) return;
     std::uint8_t* p = Field(i, layout.normal, layout.packedNormal ? 4 : 12);

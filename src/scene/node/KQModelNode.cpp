@@ -19,6 +19,8 @@ KQModelNode::KQModelNode(const KQString& name, const KQString& fileName, const K
 KQModelNode::~KQModelNode() {
     IKQModelSource::Release(mModel);
     mModel = nullptr;
+    // Groups past the count still hold their parts.
+    mPartGroups.SetSize(mPartGroups.Capacity());
     for (PartGroup& group : mPartGroups) {
         for (KQDestructNode*& part : group) {
             delete part;
@@ -131,4 +133,23 @@ IKQDestructNode* KQModelNode::GetPart(std::uint16_t group, std::uint16_t index) 
 void KQModelNode::SetPartGroupState(std::uint16_t group, std::uint32_t state) {
     mUsePartGroups = state != 0 ? 1 : 0;
     mCurrentPartGroup = group;
+}
+
+bool KQModelNode::AddDestructPart(std::uint16_t set, KQDestructNode* part) {
+    if (!part) return false;
+    // Growing past the storage moves only the groups inside the count: bring back the
+    // hidden ones first so that none is lost.
+    if (set >= mPartGroups.Capacity()) mPartGroups.SetSize(mPartGroups.Capacity());
+    if (set == 0xFFFFu || !mPartGroups.SetSize(static_cast<std::uint16_t>(set + 1))) {
+        delete part;
+        return false;
+    }
+    PartGroup& group = mPartGroups[set];
+    const std::uint16_t at = group.Size();
+    if (at == 0xFFFFu || !group.SetSize(static_cast<std::uint16_t>(at + 1))) {
+        delete part;
+        return false;
+    }
+    group[at] = part;
+    return true;
 }

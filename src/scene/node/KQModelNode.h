@@ -46,6 +46,11 @@ public:
     IKQDestructNode* GetPart(std::uint16_t group, std::uint16_t index) const override;
     void SetPartGroupState(std::uint16_t group, std::uint32_t state) override;
 
+    // Appends the part (taken over) to group set; the node then has set + 1 groups: groups
+    // above it keep their storage and parts, and come back when a later part names a
+    // higher group. False (the part deleted) when the groups cannot grow.
+    bool AddDestructPart(std::uint16_t set, KQDestructNode* part);
+
     bool IsUsingPartGroups() const { return mUsePartGroups != 0; }
     std::uint16_t GetCurrentPartGroup() const { return mCurrentPartGroup; }
 

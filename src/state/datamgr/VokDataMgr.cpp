@@ -11,6 +11,7 @@
 #include "data/DataFileClasses.h"
 #include "data/equipment/EquipmentClasses.h"
 #include "frame/classes/IKQClassUtils.h"
+#include "sound/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
 
 namespace {
@@ -263,7 +264,16 @@ bool FromStream(File& file, std::istream& in) {
 }  // namespace
 
 void VokDataMgr::ReadGun(std::istream& in, const KQString& name) {
-    ReadInto(mGuns, in, name, "VokDataMgr::ReadGun: failed to load ", FromStream<GunFile>);
+    const std::uint16_t index = ReadInto(mGuns, in, name, "VokDataMgr::ReadGun: failed to load ", FromStream<GunFile>);
+    // The sound manager resolves the fire modes' sounds once the whole file has been read.
+    GunFile* gun = mGuns.Get(index);
+    IVokSoundMgr* sounds = IVokSoundMgr::Get();
+    if (!gun || !sounds) return;
+    for (std::uint32_t i = 0; i < gun->GetNumSelectiveOptions(); ++i) {
+        SelectiveOption option = gun->GetSelectiveOption(i);
+        sounds->ResolveWeaponSounds(option);
+        gun->SetSelectiveOption(i, option);
+    }
 }
 
 void VokDataMgr::ReadProjectiles(std::istream& in, const KQString& name) {

@@ -402,12 +402,6 @@ void DedServerScript::WriteTags(KQXMLTag& root) const {
     for (const ScriptBlock& block : mScripts) block.WriteTags(root);
 }
 
-void DedServerScript::WriteXML(std::ostream& out) const {
-    KQXMLFile document("DedServerScript");
-    WriteTags(*document.GetRoot());
-    document.Write(out, true);
-}
-
 KQString DedServerScript::KeyRootOf(const KQString& path) {
     if (path.Length() >= 3 && path.CStr()[1] == ':' && (path.CStr()[2] == '\\' || path.CStr()[2] == '/')) {
         char root[4] = {path.CStr()[0], ':', '\\', 0};

@@ -166,7 +166,6 @@ public:
     bool LoadContainer(const std::uint8_t* bytes, std::size_t size, const char* keyRoot);
     // Parses the XML text, reads it and validates; answers IsValid.
     bool LoadIt(std::istream& in);
-    void WriteXML(std::ostream& out) const;
     void SetDefaults() override;
     void MakeStubScript();
     bool Validate();

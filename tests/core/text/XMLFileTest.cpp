@@ -552,11 +552,16 @@ TEST(XMLFile, FloatListsAndVectors) {
     EXPECT_FLOAT_EQ(v.z, 6.0f);
 
     AssertRecorder asserts;
+    // A hand-edited last field without its ";" still counts.
+    EXPECT_TRUE(KQXMLFile::ReadFloatList(KQString("1;2;3"), v));
+    EXPECT_FALSE(asserts.Fired("v3Index == 3"));
+    EXPECT_FLOAT_EQ(v.z, 3.0f);
+
     EXPECT_FALSE(KQXMLFile::ReadFloatList(KQString("7;8"), v));
     EXPECT_TRUE(asserts.Fired("v3Index == 3"));
     EXPECT_FLOAT_EQ(v.x, 7.0f);
-    EXPECT_FLOAT_EQ(v.y, 0.0f);  // missing components are 0
-    EXPECT_FLOAT_EQ(v.z, 0.0f);
+    EXPECT_FLOAT_EQ(v.y, 8.0f);
+    EXPECT_FLOAT_EQ(v.z, 0.0f);  // a truly missing component is 0
 
     ChannelCapture log(0);
     const std::string longest(KQXMLFile::kFloatFieldSize - 1, '1');

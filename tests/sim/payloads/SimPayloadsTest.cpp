@@ -12,8 +12,8 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "sim/payloads/AssignControlAvatarData.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
-#include "sim/VokSimulationMgr.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/payloads/SimPayloadClasses.h"
 #include "support/TestBytes.h"
 
 namespace {
@@ -47,10 +47,8 @@ protected:
     void SetUp() override {
         bus_test::BusTest::SetUp();
         classes_ = KQClassUtils::Create();
-        // As the game registers them: the simulation manager's classes.
-        VokSimulationMgr* sim = VokSimulationMgr::Create();
-        sim->RegisterClasses();
-        delete sim;
+        // As the simulation manager registers them.
+        RegisterSimPayloadClasses(*classes_);
     }
     // The record as a peer's message carries it, read back from the bytes; null when the
     // message is refused.

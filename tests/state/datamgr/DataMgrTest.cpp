@@ -21,6 +21,7 @@
 #include "core/files/KQModSystem.h"
 #include "hud/IVokDisplayMgr.h"
 #include "platform/kernel/KernelDrives.h"
+#include "sound/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
 #include "frame/system/KQPlayerID.h"
 #include "state/datamgr/VokDataMgr.h"
@@ -201,6 +202,39 @@ TEST(DataMgr, GlobDispatchByName) {
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);
     EXPECT_EQ(data.GetCombatModel()->GetValue(CombatModelFile::kHeadFactor), 150.0f);
     EXPECT_EQ(data.GetWeaponAttachments().GetNumWeapons(), 1u);
+}
+
+// A sound manager that knows one weapon sound, "BURST", at cue 40.
+class FakeSoundMgr : public IVokSoundMgr {
+public:
+    FakeSoundMgr() : mPrevious(IVokSoundMgr::Set(this)) {}
+    ~FakeSoundMgr() override { IVokSoundMgr::Set(mPrevious); }
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    void StopMenuStream() override {}
+    void ResolveWeaponSounds(SelectiveOption& option) override {
+        ++mResolved;
+        if (option.mStartSound.Contains(KQString("BURST"))) option.mSounds[0] = 40;
+    }
+    int mResolved = 0;
+
+private:
+    IVokSoundMgr* mPrevious;
+};
+
+TEST(DataMgr, GunSoundsAreResolvedAfterTheRead) {
+    const fs::path root = MakeDir({});
+    WriteGlob(root, {{"a.gun", "<GunFile><Selective><SelectiveOption RateOfFire=\"700\" StartSound=\"burst_loop\"/>"
+                                "<SelectiveOption RateOfFire=\"300\" StartSound=\"single\"/></Selective></GunFile>"}});
+    DataRoot drive(root);
+    FakeSoundMgr sounds;
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    const GunFile* gun = data.GetGunByName(KQString("a.gun"));
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(sounds.mResolved, 2);
+    EXPECT_EQ(gun->GetSelectiveOption(0).mSounds[0], 40);
+    EXPECT_EQ(gun->GetSelectiveOption(1).mSounds[0], -1);
 }
 
 // A glob cut short (or one whose header claims more than it holds) is no glob: what it

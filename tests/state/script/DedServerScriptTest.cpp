@@ -242,6 +242,23 @@ TEST_F(ScriptContainerTest, SavedScriptLoadsBackWhole) {
     EXPECT_EQ(bytes.substr(28), Xml(script_));
 }
 
+TEST_F(ScriptContainerTest, BlockAttributesStayOnTheTagsLineAndBothLayoutsRead) {
+    Fill();
+    const std::string text = Xml(script_);
+    EXPECT_NE(text.find("\t<ScriptBlock Label = \"First\">"), std::string::npos) << text;
+    // Files written earlier put each attribute on a line of its own; they still read.
+    std::string earlier = text;
+    for (const char* label : {"First", "Second"}) {
+        const std::string sameLine = std::string("<ScriptBlock Label = \"") + label + "\"";
+        const std::size_t at = earlier.find(sameLine);
+        ASSERT_NE(at, std::string::npos);
+        earlier.replace(at, sameLine.size(), std::string("<ScriptBlock\n\t\tLabel = \"") + label + "\"");
+    }
+    DedServerScript loaded;
+    ASSERT_TRUE(LoadText(loaded, earlier));
+    EXPECT_EQ(Xml(loaded), text);
+}
+
 TEST_F(ScriptContainerTest, ChangedBytesOrLengthsAreRefused) {
     Fill();
     ASSERT_TRUE(script_.Save("t:\\good.but"));

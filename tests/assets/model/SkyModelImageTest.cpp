@@ -1,6 +1,7 @@
 // The sky of the sample map drawn on the headless GL backend through the GLSL programs of
-// data/shaders/ with our own textures from data/textures/: clouds on the dome, the moon
-// sprite, and the measured sun. Compared with the reference picture;
+// data/shaders/ with our own textures from data/textures/: the sky-box model of data/models/
+// loaded through the sky's node loader, clouds on the dome, the moon sprite, and the
+// measured sun. Compared with the reference picture;
 // TAVRIN_UPDATE_REFERENCES=1 writes the reference anew (look at it).
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include "render/KQRenderer.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
-#include "scene/model/FakeModel.h"
 #include "scene/env/SceneEnvFile.h"
 #include "scene/node/KQNode.h"
 #include "scene/sky/KQSky.h"
@@ -30,23 +30,6 @@ namespace {
 
 constexpr std::uint32_t kStep = 4;  // the reference keeps every fourth pixel of each fourth row
 
-// The sample data has no sky-box model yet: a model node whose model draws nothing.
-class EmptyModel final : public tavrin::test::FakeModel {
-public:
-    EmptyModel() : FakeModel("kessa_sky") {}
-    void Draw(KQCamera*, KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {}
-};
-
-class EmptyBoxNode : public KQNode {
-public:
-    explicit EmptyBoxNode(IKQModel* model) : mModel(model) { SetType(kObjectType_ModelNode); }
-    IKQModel* GetModel() const override { return mModel; }
-    void UpdateBoundingSphere() override {}
-
-private:
-    IKQModel* mModel;
-};
-
 bool CopyToDrive(const std::string& from, const std::string& to) {
     return tavrin::test::CopyHostFile('d', from, to);
 }
@@ -56,8 +39,11 @@ TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
     if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "skyimage/shaders"));
-    for (const char* name : {"white.kqb", "kessa_clouds.kqb", "kessa_cloud_mask.kqb", "kessa_moon.kqb", "kessa_flare.kqb"}) {
+    for (const char* name : {"white.kqb", "kessa_clouds.kqb", "kessa_cloud_mask.kqb", "kessa_moon.kqb", "kessa_flare.kqb", "kessa_night_sky.kqb"}) {
         ASSERT_TRUE(CopyToDrive(data + "textures/" + name, std::string("skyimage/textures/") + name)) << name;
+    }
+    for (const char* name : {"kessa_sky.pob", "kessa_sky_box.qob"}) {
+        ASSERT_TRUE(CopyToDrive(data + "models/" + name, std::string("skyimage/models/") + name)) << name;
     }
     KQModSystem mods;
     mods.AddDiscMod();
@@ -77,17 +63,13 @@ TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
     ASSERT_NE(KQShaderManager::Get(), nullptr);
 
     const KQVector3 moon = KQVector3(1.0f, 0.2f, 0.5f).Normalized();
-    KQNode* root = new KQNode;
-    KQNode* group = new KQNode;
-    group->SetName(KQString("kessa<skybox>"));
-    root->AddChild(group);
-    EmptyModel box;
-    group->AddChild(new EmptyBoxNode(&box));
     std::vector<std::uint8_t> frame;
     std::uint32_t fullSun = 0;
     {
         KQSky sky(&env);
-        ASSERT_TRUE(sky.SetRoot(root, moon));
+        ASSERT_NE(KQSky::GetNodeLoader(), nullptr) << "the asset layer installs the sky's loader";
+        ASSERT_TRUE(sky.Load("kessa_sky.pob", moon));
+        EXPECT_NE(sky.GetSkyBoxNode()->GetModel(), nullptr);
         KQCamera camera;
         const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
         camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
@@ -126,9 +108,9 @@ TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
     for (std::size_t i = 0; i < pixels.size(); i += 4) bright += pixels[i] > 0x40;
     EXPECT_GT(bright, static_cast<int>(w * h / 20)) << "clouds and moon show";
 
-    const std::string reference = std::string(source) + "/tests/scene/reference/kessa_sky.png";
+    const std::string reference = std::string(source) + "/tests/assets/reference/kessa_sky.png";
     if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
-        std::filesystem::create_directories(std::string(source) + "/tests/scene/reference");
+        std::filesystem::create_directories(std::string(source) + "/tests/assets/reference");
         ASSERT_TRUE(plat::WritePng(reference.c_str(), w, h, pixels.data()));
     }
     std::uint32_t refWidth = 0, refHeight = 0;

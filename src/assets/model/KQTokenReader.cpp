@@ -1,0 +1,84 @@
+#include "assets/model/KQTokenReader.h"
+
+#include <cmath>
+
+KQTokenFileState gTokenFileState;
+float gQOBLoadTime = 0.0f;
+bool gTangentEnable = false;
+
+KQMatrix33 KQTokenMatrix::GetUnscaledRotation() const {
+    KQMatrix33 rotation;
+    for (int row = 0; row < 3; ++row) {
+        const KQVector3 axis = GetAxis(row);
+        const float length = std::sqrt(axis.LengthSquared());
+        const float inverse = length > 0.0f && std::isfinite(length) ? 1.0f / length : 0.0f;
+        rotation(row, 0) = axis.x * inverse;
+        rotation(row, 1) = axis.y * inverse;
+        rotation(row, 2) = axis.z * inverse;
+    }
+    return rotation;
+}
+
+KQTokenReader::KQTokenReader(std::istream& in, const char* file) : mFile(file ? file : ""), mReader(in, mFile.c_str()) {}
+
+std::string KQTokenReader::String() {
+    const KQString text = mReader.Text(65534);
+    return Ok() ? std::string(text.CStr()) : std::string();
+}
+
+KQVector2 KQTokenReader::Pair() {
+    const float u = Float();
+    const float v = Float();
+    return KQVector2(u, v);
+}
+
+KQVector3 KQTokenReader::Vector() {
+    float v[3] = {0, 0, 0};
+    mReader.Bytes(v, sizeof v);
+    return KQVector3(v[0], v[1], v[2]);
+}
+
+KQColor KQTokenReader::Colour() {
+    float c[4] = {0, 0, 0, 0};
+    mReader.Bytes(c, sizeof c);
+    return KQColor(c[0], c[1], c[2], c[3]);
+}
+
+KQTokenGuid KQTokenReader::Guid() {
+    KQTokenGuid guid{};
+    mReader.Bytes(guid.data(), guid.size());
+    return guid;
+}
+
+KQTokenMatrix KQTokenReader::Matrix() {
+    KQTokenMatrix matrix;
+    mReader.Bytes(matrix.m, sizeof matrix.m);
+    return matrix;
+}
+
+bool KQTokenReader::ChunkHeader(KQChunkHeader& header) {
+    header.size = U32();
+    header.type = U32();
+    header.version = U32();
+    header.name = String();
+    if (Ok() && header.size > Left()) Fail("chunk body longer than the file; bytes", header.size);
+    return Ok();
+}
+
+std::uint32_t KQTokenReader::CountU32(std::uint32_t recordBytes, std::uint32_t most, const char* what) {
+    return mReader.Count<std::uint32_t>(recordBytes, most, what);
+}
+
+std::uint32_t KQTokenReader::CountLong(std::uint32_t recordBytes, std::uint32_t most, const char* what) {
+    const std::int32_t count = Long();
+    if (!Ok() || count <= 0) return 0;
+    const auto value = static_cast<std::uint32_t>(count);
+    if (value > most || std::uint64_t{value} * recordBytes > Left()) Fail(what, value);
+    return Ok() ? value : 0;
+}
+
+void KQTokenLower(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+}

@@ -1,0 +1,267 @@
+// KQDataFields: the one list of a data class's stored fields, in stored order, and the six
+// visitors that walk it: the XML element reader and writer, the binary reader and writer,
+// the stream size and the debug print. A class lists its fields once:
+//
+//     template <typename Self, typename Fields>
+//     static void ListFields(Self& self, Fields& fields) {
+//         fields.Text("NameToken", "Name Token: ", self.mNameToken);
+//         fields.Float("Weight", "Weight: ", self.mWeight, "%g");
+//     }
+//
+// and forwards its forms to the visitors (KQReadFieldTag, KQWriteFields, KQReadFields, ...).
+// Self is the class or its const form, so the writers see const members. A field with no
+// XML name has no XML form; one with no label is not printed. Where one form orders or
+// shows a field otherwise, the list asks `Fields::kForm`.
+//
+// The readers keep the two forms in step: what one accepts the other accepts. A float that
+// is not finite, a text longer than a string holds and an enumeration outside its range
+// are refused in both (the XML field keeps its value and logs a line naming the file and
+// the field; the binary read fails the stream), or mapped to the same fallback in both.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+
+class KQXMLTag;
+
+enum class KQFieldForm { XMLRead, XMLWrite, BinaryRead, BinaryWrite, Size, Print };
+
+// How a one-byte flag is spelled in XML: "1"/"0" read as a number (any other number is
+// true), "1" written only when set (absent reads as false), or "TRUE"/"FALSE".
+enum class KQFlagStyle { Number, OneWhenSet, TrueFalse };
+
+// The range of an enumeration field: 0 to count - 1. A value outside it is refused, or,
+// when `fallback` is 0 or more, stored as the fallback in both forms. `names` (or null)
+// gives the printed text of a value.
+struct KQEnumRange {
+    std::int32_t count;
+    std::int32_t fallback = -1;
+    const char* (*names)(std::int32_t) = nullptr;
+};
+
+// The data file being read, for the refusals of readers nested below a file's own (the
+// mission setup, an explosion): made around a read, it names the class and the file
+// until it ends, and then the one before it again.
+class KQReadingFile {
+public:
+    KQReadingFile(const char* who, const KQString& file);
+    ~KQReadingFile();
+    KQReadingFile(const KQReadingFile&) = delete;
+    KQReadingFile& operator=(const KQReadingFile&) = delete;
+
+    // The class and file of the innermost read ("data file" and empty outside any).
+    static const char* Who();
+    static const KQString& File();
+    // KQFieldXMLReader::ReadFinite under the innermost read's names.
+    static bool ReadFinite(const KQString& text, float& value, const char* field);
+    // A "x;y;z;" vector whose components are all finite; else a log line and false.
+    static bool ReadFiniteVector(const KQString& text, KQVector3& value, const char* field);
+
+private:
+    const char* mWho;
+    const KQString& mFile;
+    const KQReadingFile* mOuter;
+};
+
+// One XML element against the list: the field of that name, if any, takes its text.
+class KQFieldXMLReader {
+public:
+    static constexpr KQFieldForm kForm = KQFieldForm::XMLRead;
+    // `who` begins the log lines (the class name), `file` names the file read (or empty).
+    KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file);
+
+    // True once a field of the list took the element.
+    bool Matched() const { return mMatched; }
+    // True when the element was this field.
+    bool Took(const char* xml) const;
+
+    void Version(float& value, const char* format);
+    void Int(const char* xml, const char* label, std::int32_t& value);
+    void UInt(const char* xml, const char* label, std::uint32_t& value);
+    void U16(const char* xml, const char* label, std::uint16_t& value);
+    void Float(const char* xml, const char* label, float& value, const char* format = "%f");
+    void Text(const char* xml, const char* label, KQString& value);
+    void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
+    void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
+    void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
+
+    // The shared checks, for fields read outside a list (attributes, nested elements).
+    // True when the text is a finite number (stored); else a log line and false.
+    static bool ReadFinite(const KQString& text, float& value, const char* who, const KQString& file,
+                           const char* field);
+    // True when the value lies in the range (stored, or the fallback stored); else a log
+    // line and false.
+    static bool ReadEnum(std::int32_t read, std::int32_t& value, const KQEnumRange& range, const char* who,
+                         const KQString& file, const char* field);
+
+private:
+    bool Is(const char* xml);
+
+    const KQXMLTag& mTag;
+    const char* mWho;
+    const KQString& mFile;
+    bool mMatched = false;
+};
+
+// Appends the list's elements to a parent element, in list order.
+class KQFieldXMLWriter {
+public:
+    static constexpr KQFieldForm kForm = KQFieldForm::XMLWrite;
+    explicit KQFieldXMLWriter(KQXMLTag& parent) : mParent(parent) {}
+
+    void Version(const float& value, const char* format);
+    void Int(const char* xml, const char* label, const std::int32_t& value);
+    void UInt(const char* xml, const char* label, const std::uint32_t& value);
+    void U16(const char* xml, const char* label, const std::uint16_t& value);
+    void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
+    void Text(const char* xml, const char* label, const KQString& value);
+    void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
+    void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // Written only when set: a text that is not empty, an id other than -1.
+    void OptionalText(const char* xml, const char* label, const KQString& value);
+    void OptionalId(const char* xml, const char* label, const std::int32_t& value);
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+
+private:
+    KQXMLTag& mParent;
+};
+
+// Reads the list from a binary stream with bounded reads (KQDataStream.h); after the first
+// failure the stream stays failed and the later fields keep their values.
+class KQFieldBinaryReader {
+public:
+    static constexpr KQFieldForm kForm = KQFieldForm::BinaryRead;
+    KQFieldBinaryReader(std::istream& in, const char* who) : mIn(in), mWho(who) {}
+
+    void Version(float&, const char*) {}
+    void Int(const char* xml, const char* label, std::int32_t& value);
+    void UInt(const char* xml, const char* label, std::uint32_t& value);
+    void U16(const char* xml, const char* label, std::uint16_t& value);
+    void Float(const char* xml, const char* label, float& value, const char* format = "%f");
+    void Text(const char* xml, const char* label, KQString& value);
+    void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
+    void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
+    void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute: any text a string holds.
+    void AttributeText(const char* xml, const char* label, KQString& value);
+
+    // The name of the field that failed the stream, or null; read from xml or label.
+    static const char* FieldName(const char* xml, const char* label) { return xml ? xml : label; }
+
+private:
+    std::istream& mIn;
+    const char* mWho;
+};
+
+// Writes the list in its binary form.
+class KQFieldBinaryWriter {
+public:
+    static constexpr KQFieldForm kForm = KQFieldForm::BinaryWrite;
+    explicit KQFieldBinaryWriter(std::ostream& out) : mOut(out) {}
+
+    void Version(const float&, const char*) {}
+    void Int(const char* xml, const char* label, const std::int32_t& value);
+    void UInt(const char* xml, const char* label, const std::uint32_t& value);
+    void U16(const char* xml, const char* label, const std::uint16_t& value);
+    void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
+    void Text(const char* xml, const char* label, const KQString& value);
+    void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
+    void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
+    void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+
+private:
+    std::ostream& mOut;
+};
+
+// Adds up the bytes the binary writer produces.
+class KQFieldSizer {
+public:
+    static constexpr KQFieldForm kForm = KQFieldForm::Size;
+
+    std::uint32_t Bytes() const { return mBytes; }
+    // Bytes a nested record adds (its own GetStreamSize).
+    void Add(std::uint32_t bytes) { mBytes += bytes; }
+
+    void Version(const float&, const char*) {}
+    void Int(const char*, const char*, const std::int32_t&) { mBytes += 4; }
+    void UInt(const char*, const char*, const std::uint32_t&) { mBytes += 4; }
+    void U16(const char*, const char*, const std::uint16_t&) { mBytes += 2; }
+    void Float(const char*, const char*, const float&, const char* = "%f") { mBytes += 4; }
+    void Text(const char*, const char*, const KQString& value) { mBytes += 4u + value.Length(); }
+    void Flag(const char*, const char*, const bool&, KQFlagStyle) { mBytes += 1; }
+    void Enum(const char*, const char*, const std::int32_t&, const KQEnumRange&) { mBytes += 4; }
+    void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+
+private:
+    std::uint32_t mBytes = 0;
+};
+
+// The debug listing: one line per labelled field, the label and the value.
+class KQFieldPrinter {
+public:
+    static constexpr KQFieldForm kForm = KQFieldForm::Print;
+    explicit KQFieldPrinter(std::ostream& out) : mOut(out) {}
+
+    void Version(const float&, const char*) {}
+    void Int(const char* xml, const char* label, const std::int32_t& value);
+    void UInt(const char* xml, const char* label, const std::uint32_t& value);
+    void U16(const char* xml, const char* label, const std::uint16_t& value);
+    void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
+    void Text(const char* xml, const char* label, const KQString& value);
+    void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
+    void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
+    void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+    void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
+    // A text the XML form holds in an attribute, where any character may stand.
+    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
+
+private:
+    std::ostream& mOut;
+};
+
+// The forms of a class that lists its fields with a static ListFields(self, fields).
+template <typename Self>
+void KQWriteFields(const Self& self, KQXMLTag& parent) {
+    KQFieldXMLWriter writer(parent);
+    Self::ListFields(self, writer);
+}
+template <typename Self>
+void KQReadFields(Self& self, std::istream& in, const char* who) {
+    KQFieldBinaryReader reader(in, who);
+    Self::ListFields(self, reader);
+}
+template <typename Self>
+void KQWriteFields(const Self& self, std::ostream& out) {
+    KQFieldBinaryWriter writer(out);
+    Self::ListFields(self, writer);
+}
+template <typename Self>
+std::uint32_t KQFieldBytes(const Self& self) {
+    KQFieldSizer sizer;
+    Self::ListFields(self, sizer);
+    return sizer.Bytes();
+}
+template <typename Self>
+void KQPrintFields(const Self& self, std::ostream& out) {
+    KQFieldPrinter printer(out);
+    Self::ListFields(self, printer);
+}

@@ -1,0 +1,514 @@
+#include "simulation/VokSimulationMgr.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/memory/KQMemoryLog.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/classes/IKQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "frame/system/KQPlayerID.h"
+#include "scene/portal/IActor.h"
+#include "sim/VokObjectMgr.h"
+#include "sim/constants/SimConstants.h"
+#include "sim/objects/ISimHuman.h"
+#include "sim/payloads/SimPayloadClasses.h"
+#include "simulation/barrage/BarrageManager.h"
+#include "simulation/camera/SimCamera.h"
+#include "simulation/druvo/DruvoAccess.h"
+#include "state/IVokStateMgr.h"
+#include "world/awareness/AwarenessMgr.h"
+#include "world/scene/SimScene.h"
+
+namespace {
+
+using Handler = KQGameMessageHandler<VokSimulationMgr>;
+
+constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
+
+// Class ids of the simulated objects the handlers meet.
+constexpr std::uint16_t kClass_SimHuman = 26;
+// Objects that join the list when they are created (besides soldiers).
+constexpr std::uint16_t kListedClasses[] = {30, 39, 40, 46, 52, 54, 182, 195, 212};
+// Objects that leave the list and the drawn scene when they are deleted or removed.
+constexpr std::uint16_t kRemovableClasses[] = {26, 30, 39, 40, 41, 46, 47, 50, 52, 54, 55, 182, 195, 212};
+
+template <std::size_t N>
+bool IsOneOf(std::uint16_t id, const std::uint16_t (&ids)[N]) {
+    for (std::uint16_t each : ids)
+        if (each == id) return true;
+    return false;
+}
+
+struct OwnMessage {
+    std::uint16_t mID;
+    Handler::Method mMethod;
+};
+const OwnMessage kOwnMessages[] = {
+    {kMsgID_DeactivateObserverMode, &VokSimulationMgr::HandleDeactivateObserverMode},
+    {kMsgID_GameObjectCreated, &VokSimulationMgr::HandleGameObjectCreated},
+    {kMsgID_DeleteGameObject, &VokSimulationMgr::HandleDeleteGameObject},
+    {kMsgID_GameObjectRemoveFromScene, &VokSimulationMgr::HandleGameObjectRemoveFromScene},
+    {kMsgID_GameStateRequest, &VokSimulationMgr::OnGameStateRequest},
+    {kMsgID_Reset, &VokSimulationMgr::OnReset},
+};
+
+void Checkpoint(const char* label) {
+    if (KQIsMemoryLogOn()) KQWriteMemoryLogLine(label);
+}
+
+std::uint8_t GamePhase() {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    return state ? static_cast<std::uint8_t>(state->GetGameState() >> 24) : 0;
+}
+
+bool IsPlayerActive(std::uint32_t controller) {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    return state && state->IsPlayerActive(controller);
+}
+
+// The unsigned 32-bit payload 0 (either 32-bit unsigned class).
+bool GetID(const KQGameMessage* msg, std::uint32_t& id) {
+    if (const KQObject* load = msg->GetPayloadChecked(0, kClassID_KQUInt)) {
+        id = load->GetUInt();
+        return true;
+    }
+    if (const KQObject* load = msg->GetPayloadChecked(0, kClassID_KQULong)) {
+        id = load->GetULong();
+        return true;
+    }
+    return false;
+}
+
+// kMsgID_LocalControlAvatar for the soldier, to the system of the player.
+void SendLocalControlAvatar(std::uint32_t gameObjectID, std::uint8_t player) {
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_LocalControlAvatar);
+    msg->AddPayload(static_cast<unsigned int>(gameObjectID));
+    msg->AddPayload(static_cast<unsigned char>(player));
+    msg->SetDestinationSystem(KQPlayerID(player).mSystemID);
+    IKQGameMessageMgr::Send(msg);
+    msg->Release();
+}
+
+}  // namespace
+
+VokSimulationMgr* VokSimulationMgr::Create() {
+    return IVokSimulationMgr::Fill<VokSimulationMgr>([] { return new VokSimulationMgr(); });
+}
+
+VokSimulationMgr::VokSimulationMgr() {
+    mHead.SetListLinks(nullptr, &mTail);
+    mTail.SetListLinks(&mHead, nullptr);
+    SimConstants::Create();
+}
+
+VokSimulationMgr::~VokSimulationMgr() {
+    if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
+        for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
+    EmptyControllerList();
+    ReleaseAll(mDeferredRemovals);
+    ReleaseAll(mSceneRemovals);
+    for (SimCamera*& camera : mSimCamera) {
+        delete camera;
+        camera = nullptr;
+    }
+    SimConstants::Destroy();
+    delete mBarrageManager;
+    delete mAwarenessMgr;
+    if (mOwnsGameObjectMgr) delete mGameObjectMgr;
+    IVokSimulationMgr::Vacate(this);
+}
+
+// --- Initialisation
+
+std::int32_t VokSimulationMgr::Initialize() {
+    const std::int32_t status = KQManager::Initialize();
+    if (status != 0) {
+        mInitialized = false;
+        return status;
+    }
+    // The game manager's creation batch may have made the game-object manager already.
+    mOwnsGameObjectMgr = mOwnsGameObjectMgr || VokObjectMgr::Get() == nullptr;
+    mGameObjectMgr = VokObjectMgr::Create();
+    if (!mGameObjectMgr->IsInitialized()) {
+        const std::int32_t objects = mGameObjectMgr->Initialize();
+        if (objects != 0) {
+            KQChannelLine(0, "VokSimulationMgr::Initialize() : Could not initialize mGameObjectMgr: ", objects);
+            return objects;
+        }
+    }
+    Checkpoint("VokSimulationMgr::Initialize: Game Object manager initialized");
+    bool isChild = false;
+    for (std::int32_t i = 0; i < GetChildCount(); ++i) isChild = isChild || GetChild(i) == mGameObjectMgr;
+    if (!isChild) AddChild(mGameObjectMgr);
+    KQChannelLine(0, "HEY? Is this thing on? ");
+    if (!mAwarenessMgr) mAwarenessMgr = new AwarenessMgr();
+    if (!mBarrageManager) mBarrageManager = new BarrageManager();
+    mInitialized = true;
+    return 0;
+}
+
+std::int32_t VokSimulationMgr::RegisterClasses() {
+    IKQClassUtils* classes = IKQClassUtils::Get();
+    if (!classes) return 0;
+    const KQClassCreator controller = []() -> KQStreamable* { return new VokSimController(KQString()); };
+    classes->RegisterClass(kClassID_VokSimController, controller);
+    classes->RegisterClass(kClassID_VokSimControllerAlias, controller);
+    RegisterSimPayloadClasses(*classes);
+    return 0;
+}
+
+std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
+    for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
+    return 0;
+}
+
+bool VokSimulationMgr::AreObjectUpdatesActive() const { return mGameObjectMgr && mGameObjectMgr->AreUpdatesActive(); }
+
+// --- Lifecycle of a mission
+
+std::int32_t VokSimulationMgr::Startup() {
+    if (KQClockMgr* clock = KQClockMgr::Get()) clock->Suspend();
+    Checkpoint("VokSimulationMgr::Startup: Base simulation manager initialized");
+    SimScene::Create();
+    Checkpoint("VokSimulationMgr::Startup: Scene initialized");
+    if (!mNames) mNames = new NameTable();
+    Checkpoint("VokSimulationMgr::Startup: controller hash table created");
+    if (GamePhase() != kGameStatePhase_Shell) {
+        std::uint32_t views = 0;
+        for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
+            if (!IsPlayerActive(i) || mSimCamera[i]) continue;
+            SimCamera* camera = new SimCamera(i, views++);
+            mSimCamera[i] = camera;
+            camera->RegisterMessageHandlers();
+            camera->Enable();
+        }
+        const bool simCameraCreated = views > 0;
+        if (!simCameraCreated) {
+            KQASSERT(simCameraCreated);
+            return -1;
+        }
+    }
+    Checkpoint("VokSimulationMgr::Startup: sim camera created");
+    return 0;
+}
+
+void VokSimulationMgr::ResetMission() {
+    DruvoAccess::Get()->MissionReset();
+    Checkpoint("VokSimulationMgr::ResetMission: Started initializing");
+    mViewModeLock = false;
+    if (mGameObjectMgr) mGameObjectMgr->Shutdown();
+    mSimulationRunning = false;
+    mRunSpeedMultiplier = 1.0f;
+    KQGameMessage* cinema = KQGameMessage::Create(kMsgID_CinemaCameraReturn);
+    cinema->AddPayload(static_cast<unsigned char>(255));
+    cinema->AddPayload(0.0f);
+    IKQGameMessageMgr::SendLocal(cinema);
+    cinema->Release();
+    KQGameMessage* letterBox = KQGameMessage::Create(kMsgID_SetLetterBoxMode);
+    letterBox->AddPayload(false);
+    IKQGameMessageMgr::SendLocal(letterBox);
+    letterBox->Release();
+    Shutdown();
+    if (Startup() == -1)
+        KQChannelLine(0, "End of VokSimulationMgr::ResetMission - Startup() failed. Likely, no cameras are available");
+    KQChannelText(0, "End of VokSimulationMgr::ResetMission()\n");
+}
+
+void VokSimulationMgr::Shutdown() {
+    if (KQClockMgr* clock = KQClockMgr::Get()) clock->SetTimeScale(1.0f);
+    Checkpoint("VokSimulationMgr::Shutdown: preparing to shut down");
+    EmptyControllerList();
+    for (SimCamera*& camera : mSimCamera) {
+        if (!camera) continue;
+        camera->Shutdown();
+        delete camera;
+        camera = nullptr;
+    }
+    if (mAwarenessMgr) mAwarenessMgr->Reset();
+    if (mBarrageManager) mBarrageManager->Empty();
+    KQManager::Shutdown();
+    if (SimScene::Get()) {
+        SimScene::Delete();
+        mMapLoaded = false;
+    }
+    mExplosionCount = 0;
+    ReleaseAll(mDeferredRemovals);
+    ReleaseAll(mSceneRemovals);
+    mAvatarMessages = true;
+    Checkpoint("VokSimulationMgr::Shutdown: done shutting down");
+}
+
+// --- The controller list and its name table
+
+std::uint32_t VokSimulationMgr::HashName(const char* name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char* c = name ? name : ""; *c; ++c) hash = (hash ^ static_cast<std::uint8_t>(*c)) * 16777619u;
+    return hash % kNameBuckets;
+}
+
+void VokSimulationMgr::AddController(VokSimController* controller) {
+    if (!KQVERIFY(controller)) return;
+    // A controller already listed stays where it is, with its one reference.
+    if (controller->GetPrev() || controller->GetNext()) return;
+    if (mNames) mNames->mBuckets[HashName(controller->GetActorName().CStr())].Add(controller);
+    VokSimController* last = mTail.GetPrev();
+    controller->SetListLinks(last, &mTail);
+    last->SetListLinks(last->GetPrev(), controller);
+    mTail.SetListLinks(controller, nullptr);
+    controller->AddRef();
+}
+
+void VokSimulationMgr::RemoveController(VokSimController* controller) {
+    if (!KQVERIFY(controller)) return;
+    VokSimController* prev = controller->GetPrev();
+    VokSimController* next = controller->GetNext();
+    if (!prev || !next) return;
+    if (mNames) {
+        KQArray<VokSimController*>& bucket = mNames->mBuckets[HashName(controller->GetActorName().CStr())];
+        const std::int32_t at = bucket.Find(controller);
+        if (at >= 0) bucket.RemoveAt(static_cast<std::uint32_t>(at));
+    }
+    prev->SetListLinks(prev->GetPrev(), next);
+    next->SetListLinks(prev, next->GetNext());
+    controller->SetListLinks(nullptr, nullptr);
+    controller->Release();
+}
+
+std::uint32_t VokSimulationMgr::CountControllers() const {
+    std::uint32_t count = 0;
+    for (const VokSimController* c = mHead.GetNext(); c && c != &mTail; c = c->GetNext()) ++count;
+    return count;
+}
+
+VokSimController* VokSimulationMgr::GetFirstController() const {
+    VokSimController* first = mHead.GetNext();
+    return first == &mTail ? nullptr : first;
+}
+
+VokSimController* VokSimulationMgr::FindControllerByName(const char* name) const {
+    if (!mNames || !name) return nullptr;
+    for (VokSimController* controller : mNames->mBuckets[HashName(name)])
+        if (controller->GetActorName() == name) return controller;
+    return nullptr;
+}
+
+IVokSimController* VokSimulationMgr::FindControllerInterfaceByName(const char* name) {
+    return FindControllerByName(name);
+}
+
+void VokSimulationMgr::EmptyControllerList() {
+    delete mNames;
+    mNames = nullptr;
+    VokSimController* c = mHead.GetNext();
+    while (c && c != &mTail) {
+        VokSimController* next = c->GetNext();
+        c->SetListLinks(nullptr, nullptr);
+        c->Release();
+        c = next;
+    }
+    mHead.SetListLinks(nullptr, &mTail);
+    mTail.SetListLinks(&mHead, nullptr);
+    mAwareControllerCount = 0;
+}
+
+void VokSimulationMgr::ReleaseAll(KQArray<VokSimController*>& list) {
+    for (VokSimController* controller : list) controller->Release();
+    list.RemoveAll();
+}
+
+// --- The frame step
+
+void VokSimulationMgr::UpdateControllers() {
+    for (VokSimController* c = mHead.GetNext(); c && c != &mTail; c = c->GetNext()) {
+        const bool human = c->IsSimHuman();
+        const bool vehicle = c->IsSimVehicle();
+        if (human) ++mCounts.mLoadedHumans;
+        if (vehicle) ++mCounts.mLoadedVehicles;
+        if (c->IsDisabled()) continue;
+        c->Update();
+        const bool dead = c->IsDead();
+        if (human) {
+            ++mCounts.mActiveHumans;
+            if (dead) ++mCounts.mDeadHumans;
+        }
+        if (vehicle) {
+            ++mCounts.mActiveVehicles;
+            if (dead) ++mCounts.mDeadVehicles;
+        }
+    }
+}
+
+void VokSimulationMgr::ApplyDeferredRemovals() {
+    for (VokSimController* controller : mDeferredRemovals) {
+        controller->SetRoom(nullptr);
+        RemoveController(controller);
+        controller->Release();
+    }
+    mDeferredRemovals.RemoveAll();
+}
+
+void VokSimulationMgr::Update() {
+    DruvoAccess::Get()->Poll();
+    for (SimCamera* camera : mSimCamera)
+        if (camera) camera->ClearUpdatedThisFrame();
+    const KQClockMgr* clock = KQClockMgr::Get();
+    if (!clock || clock->IsClockPaused() || std::fabs(clock->GetFrameTime()) <= 1e-6f) return;
+    const float frameTime = clock->GetFrameTime();
+    if (GamePhase() == kGameStatePhase_Action) {
+        const std::int32_t drawnHumans = mCounts.mDrawnHumans;
+        const std::int32_t drawnVehicles = mCounts.mDrawnVehicles;
+        mCounts = Counts();
+        mCounts.mDrawnHumans = drawnHumans;
+        mCounts.mDrawnVehicles = drawnVehicles;
+        if (!mMapLoaded) return;
+        mSimulationRunning = true;
+        SimScene* scene = SimScene::Get();
+        mStepper.Advance(frameTime, [scene](float step) {
+            if (scene) scene->Step(step);
+        });
+        if (AreObjectUpdatesActive()) {
+            if (mBarrageManager) mBarrageManager->Update(frameTime);
+            UpdateControllers();
+            ApplyDeferredRemovals();
+            if (mAwarenessMgr) mAwarenessMgr->Update();
+        }
+    }
+    // The game-object manager (a child) carries out its deletions and broadcasts.
+    KQManager::Update();
+}
+
+void VokSimulationMgr::CameraDraw() {
+    if (!mMapLoaded) return;
+    mCounts.mDrawnHumans = 0;
+    mCounts.mDrawnVehicles = 0;
+    for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
+        SimCamera* camera = mSimCamera[i];
+        if (!camera) continue;
+        KQASSERT(IVokStateMgr::Get()->IsPlayerActive(i));
+        camera->Update();
+        for (VokSimController* controller : mSceneRemovals) {
+            controller->SetRoom(nullptr);
+            controller->Release();
+        }
+        mSceneRemovals.RemoveAll();
+    }
+    for (VokSimController* c = mHead.GetNext(); c && c != &mTail; c = c->GetNext()) {
+        if (c->IsDisabled()) continue;
+        const IActor* actor = c->GetActor();
+        if (!actor || !actor->IsVisible()) continue;
+        if (c->IsSimHuman()) ++mCounts.mDrawnHumans;
+        if (c->IsSimVehicle()) ++mCounts.mDrawnVehicles;
+    }
+    for (SimCamera* camera : mSimCamera) {
+        if (!camera) continue;
+        camera->BeginDraw();
+        camera->Draw();
+        camera->EndDraw();
+    }
+}
+
+// --- Message processors
+
+void VokSimulationMgr::HandleGameObjectCreated(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokSimulationMgr::HandleGameObjectCreated";
+    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    auto* object = dynamic_cast<KQGameObject*>(msg->GetPayloadCount() > 0 ? msg->GetPayload(0) : nullptr);
+    if (!object) return;
+    const std::uint16_t classID = object->GetClassID();
+    if (classID == kClass_SimHuman) {
+        auto* soldier = dynamic_cast<VokSimController*>(object);
+        if (!KQVERIFY(soldier)) return;
+        if (object->IsLocalOwner() && !object->IsAIControlled()) {
+            if (const ISimHuman* human = soldier->GetSimHumanInterfaceConst())
+                SendLocalControlAvatar(object->GetGameObjectID(), human->GetPlayerID());
+        }
+        AddController(soldier);
+        return;
+    }
+    if (IsOneOf(classID, kListedClasses)) {
+        auto* controller = dynamic_cast<VokSimController*>(object);
+        if (KQVERIFY(controller)) AddController(controller);
+    }
+}
+
+void VokSimulationMgr::HandleDeleteGameObject(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokSimulationMgr::HandleDeleteGameObject";
+    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    std::uint32_t id = 0;
+    if (!GetID(msg, id)) {
+        KQHasPayloads(msg, {kClassID_KQUInt}, kWho);
+        return;
+    }
+    KQGameObject* obj = mGameObjectMgr ? mGameObjectMgr->GetGameObject(id) : nullptr;
+    if (!obj) {
+        KQChannelLine(0, kWho, " - no game object ", id, ", ignored");
+        return;
+    }
+    if (IsOneOf(obj->GetClassID(), kRemovableClasses)) {
+        auto* controller = dynamic_cast<VokSimController*>(obj);
+        if (KQVERIFY(controller)) {
+            controller->AddRef();
+            mDeferredRemovals.Add(controller);
+        }
+    }
+    for (VokSimController* c = mHead.GetNext(); c && c != &mTail; c = c->GetNext()) {
+        if (!c->IsSimHuman()) continue;
+        ISimHuman* human = c->GetSimHumanInterface();
+        if (human && human->GetManipulationTarget() == obj) human->ClearManipulationTarget();
+    }
+}
+
+void VokSimulationMgr::HandleGameObjectRemoveFromScene(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokSimulationMgr::HandleGameObjectRemoveFromScene";
+    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    std::uint32_t id = 0;
+    if (!GetID(msg, id)) {
+        KQHasPayloads(msg, {kClassID_KQUInt}, kWho);
+        return;
+    }
+    KQGameObject* obj = mGameObjectMgr ? mGameObjectMgr->GetGameObject(id) : nullptr;
+    if (!obj) {
+        KQChannelLine(0, kWho, " - no game object ", id, ", ignored");
+        return;
+    }
+    if (!IsOneOf(obj->GetClassID(), kRemovableClasses)) return;
+    auto* controller = dynamic_cast<VokSimController*>(obj);
+    if (!KQVERIFY(controller)) return;
+    controller->AddRef();
+    mSceneRemovals.Add(controller);
+}
+
+void VokSimulationMgr::HandleDeactivateObserverMode(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokSimulationMgr::HandleDeactivateObserverMode";
+    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    const KQObject* view = msg->GetPayloadChecked(0, kClassID_KQUChar);
+    if (!view) {
+        KQHasPayloads(msg, {kClassID_KQUChar}, kWho);
+        return;
+    }
+    const std::uint32_t index = view->GetUChar();
+    if (!KQVERIFY(index < kMaxSplitScreenViews) || !KQVERIFY(mSimCamera[index])) return;
+    const IVokSimController* target = mSimCamera[index]->GetTarget();
+    const std::uint32_t targetID = target ? target->GetGameObjectID() : kInvalidGameObjectID;
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    const std::uint8_t player = KQPlayerID::Make(systems ? systems->GetLocalSystemID() : 0, index).GetByte();
+    SendLocalControlAvatar(targetID, player);
+}
+
+// --- Diagnostics
+
+void VokSimulationMgr::DumpMemoryStats() {
+    KQWriteChannel0("  -- Sim Scene Memory Stats --\n");
+    KQWriteChannel0("  -- End Sim Scene Memory Stats --\n");
+    KQWriteChannel0("  -- AI Mgr Memory Stats --\n");
+    KQWriteChannel0("  -- End AI Mgr Memory Stats --\n");
+}

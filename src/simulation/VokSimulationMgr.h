@@ -1,0 +1,148 @@
+// VokSimulationMgr: the simulation manager: owns the list of simulated objects, their name
+// table, the split-screen cameras, the game-object, awareness and barrage managers, and steps
+// the world once a frame (physics in fixed steps, then every object, removals, awareness).
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/KQArray.h"
+#include "core/math/KQVector.h"
+#include "frame/manager/KQManager.h"
+#include "frame/system/KQPlayerID.h"
+#include "sim/IVokSimulationMgr.h"
+#include "simulation/SimPhysicsStepper.h"
+#include "simulation/controller/VokSimController.h"
+
+class AwarenessMgr;
+class BarrageManager;
+class KQGameMessage;
+class SimCamera;
+class VokObjectMgr;
+
+inline constexpr std::uint16_t kClassID_VokSimulationMgr = 148;
+
+class VokSimulationMgr : public IVokSimulationMgr, public KQManager {
+public:
+    static constexpr std::uint32_t kNameBuckets = 256;
+
+    // The existing manager, or a new one installed behind IVokSimulationMgr::Get.
+    static VokSimulationMgr* Create();
+    static VokSimulationMgr* Get() { return IVokSimulationMgr::InstalledAs<VokSimulationMgr>(); }
+    ~VokSimulationMgr() override;
+
+    // --- IVokSimulationMgr
+    // The base's phases, then the game-object manager (initialised, and a child from then on),
+    // the awareness and barrage managers. 0, or the first failing status.
+    std::int32_t Initialize() override;
+    VokSimulationMgr* GetManager() override { return this; }
+    bool AreObjectUpdatesActive() const override;
+    bool IsSimulationRunning() const override { return mSimulationRunning; }
+    // The render update of the split-screen views.
+    void CameraDraw() override;
+    IVokSimController* GetControllerListHead() override { return &mHead; }
+    IVokSimController* GetControllerListEnd() override { return &mTail; }
+    IVokSimController* FindControllerInterfaceByName(const char* name) override;
+    void DumpMemoryStats() override;
+    void SetPlayerRunSpeed(float factor) override { mRunSpeedMultiplier = factor; }
+    float GetPlayerRunSpeed() const { return mRunSpeedMultiplier; }
+
+    // The controller of that name (the first one listed under it); null when none.
+    virtual VokSimController* FindControllerByName(const char* name) const;
+
+    // --- KQManager
+    // The frame step.
+    void Update() override;
+    // Restarts the mission: Shutdown, then Startup.
+    void Reset() override { ResetMission(); }
+    void Shutdown() override;
+    std::int32_t RegisterMessageHandlers() override;
+    std::int32_t RegisterClasses() override;
+    const char* GetName() const override { return "Simulation"; }
+    std::uint16_t GetClassID() const override { return kClassID_VokSimulationMgr; }
+
+    // --- Lifecycle of a mission
+    // The collision scene, the name table and one camera per active local player; -1 when
+    // no camera could be made outside the front end.
+    std::int32_t Startup();
+    void ResetMission();
+
+    // --- The controller list: one reference on each listed controller.
+    void AddController(VokSimController* controller);
+    // Unlinks and releases a listed controller; one not in the list is left alone.
+    void RemoveController(VokSimController* controller);
+    std::uint32_t CountControllers() const;
+    VokSimController* GetFirstController() const;
+    const VokSimController* GetTail() const { return &mTail; }
+
+    // --- Message processors
+    // kMsgID_GameObjectCreated (this console only): soldiers, vehicles, guns, projectiles,
+    // explosives, rigid bodies, destructibles and train cars join the list.
+    void HandleGameObjectCreated(KQGameMessage* msg);
+    // kMsgID_DeleteGameObject (the simulation's master or this console): the controller
+    // leaves the list at the end of the next frame step.
+    void HandleDeleteGameObject(KQGameMessage* msg);
+    // kMsgID_GameObjectRemoveFromScene: the controller leaves the drawn scene at the next
+    // render update.
+    void HandleGameObjectRemoveFromScene(KQGameMessage* msg);
+    // kMsgID_DeactivateObserverMode: the view's player takes the camera's target again.
+    void HandleDeactivateObserverMode(KQGameMessage* msg);
+
+    // --- State
+    bool IsMapLoaded() const { return mMapLoaded; }
+    void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
+    SimCamera* GetSimCamera(std::uint32_t view) const { return view < kMaxSplitScreenViews ? mSimCamera[view] : nullptr; }
+    AwarenessMgr* GetAwarenessMgr() const { return mAwarenessMgr; }
+    BarrageManager* GetBarrageManager() const { return mBarrageManager; }
+    SimPhysicsStepper& GetPhysicsStepper() { return mStepper; }
+    std::uint32_t GetExplosionCount() const { return mExplosionCount; }
+    std::uint32_t GetPendingRemovalCount() const { return mDeferredRemovals.Size(); }
+    bool AreAvatarMessagesOn() const { return mAvatarMessages; }
+
+    // Per-frame counts of the last frame step and render update.
+    struct Counts {
+        std::int32_t mLoadedHumans = 0;
+        std::int32_t mActiveHumans = 0;
+        std::int32_t mDeadHumans = 0;
+        std::int32_t mLoadedVehicles = 0;
+        std::int32_t mActiveVehicles = 0;
+        std::int32_t mDeadVehicles = 0;
+        std::int32_t mDrawnHumans = 0;
+        std::int32_t mDrawnVehicles = 0;
+    };
+    const Counts& GetCounts() const { return mCounts; }
+
+private:
+    VokSimulationMgr();
+
+    // The name table: 256 buckets, each the controllers whose name hashes to it.
+    struct NameTable {
+        KQArray<VokSimController*> mBuckets[kNameBuckets];
+    };
+    static std::uint32_t HashName(const char* name);
+    void UpdateControllers();
+    void ApplyDeferredRemovals();
+    void EmptyControllerList();
+    static void ReleaseAll(KQArray<VokSimController*>& list);
+
+    bool mSimulationRunning = false;
+    VokSimController mHead;
+    VokSimController mTail;
+    NameTable* mNames = nullptr;
+    SimCamera* mSimCamera[kMaxSplitScreenViews] = {};
+    // Each entry holds a reference of its own, so a controller the registry has deleted
+    // meanwhile is still there to be taken out.
+    KQArray<VokSimController*> mDeferredRemovals{8};
+    KQArray<VokSimController*> mSceneRemovals{8};
+    AwarenessMgr* mAwarenessMgr = nullptr;
+    VokObjectMgr* mGameObjectMgr = nullptr;
+    bool mOwnsGameObjectMgr = false;
+    bool mMapLoaded = false;
+    std::uint16_t mAwareControllerCount = 0;
+    bool mAvatarMessages = true;
+    BarrageManager* mBarrageManager = nullptr;
+    SimPhysicsStepper mStepper;
+    std::uint32_t mExplosionCount = 0;
+    float mRunSpeedMultiplier = 1.0f;
+    bool mViewModeLock = false;
+    Counts mCounts;
+};

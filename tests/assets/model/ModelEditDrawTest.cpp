@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "QobWriter.h"
+#include "assets/model/ModelTestSupport.h"
+#include "render/shader/ShaderTestSupport.h"
+#include "scene/camera/KQAccumulator.h"
+#include "scene/camera/KQCamera.h"
+
+namespace {
+
+class ModelEditDrawTest : public tavrin::test::ShaderTest {
+protected:
+    void SetUp() override {
+        ShaderTest::SetUp();
+        camera.LookAt(KQVector3(-10.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f));
+        camera.UpdateMatrices();
+        camera.SetAccumulator(&accumulator);
+    }
+    void TearDown() override {
+        gPixelSizeNoDrawModel = 2.0f;
+        ShaderTest::TearDown();
+    }
+    // The model of the fixture: an opaque box and a blended one.
+    KQModelEdit* Load() {
+        qob::Model fixture = tavrin::test::BoxModel("drawn.qob", 8.3f);
+        qob::Material blended = fixture.materials[0];
+        blended.id = qob::GuidOf("drawn#blended");
+        blended.blended = true;
+        fixture.materials.push_back(blended);
+        qob::AddBox(fixture, 0, 0, 2, 0.5f, 0.5f, 0.5f, 1);
+        auto* model = dynamic_cast<KQModelEdit*>(renderer->GetModelManager().CreateModelEdit("drawn.qob", 0));
+        std::istringstream in(qob::WriteQOB(fixture));
+        EXPECT_TRUE(loader.ReadQOB(in, model, 0, "drawn.qob"));
+        return model;
+    }
+    std::size_t Draws() const {
+        std::size_t count = 0;
+        for (const plat::GfxCall& call : device->GetCalls()) count += call.op == plat::GfxOp::DrawStreamsUP;
+        return count;
+    }
+
+    KQCamera camera;
+    KQAccumulator accumulator;
+    KQQOBLoader loader;
+};
+
+TEST_F(ModelEditDrawTest, OpaqueMeshesDrawAtOnceBlendedOnesWait) {
+    KQModelEdit* model = Load();
+    device->Forget();
+    model->Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    const std::size_t opaque = Draws();
+    EXPECT_GT(opaque, 0u) << "the opaque box";
+    EXPECT_EQ(accumulator.Size(), 1u) << "the blended box waits";
+    accumulator.Clear();
+    camera.SetAccumulator(nullptr);
+    device->Forget();
+    model->Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_GT(Draws(), opaque) << "without an accumulator both at once";
+    renderer->GetModelManager().ReleaseModel(model);
+}
+
+TEST_F(ModelEditDrawTest, AModelAtTheSmallestSizeIsNotDrawn) {
+    KQModelEdit* model = Load();
+    camera.SetAccumulator(nullptr);
+    const float size = camera.ComputePixelSize(KQWorldSphere(model->GetBoundingSphere(), KQTransform()));
+    ASSERT_GT(size, 1.0f);
+    gPixelSizeNoDrawModel = size;
+    device->Forget();
+    model->Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_EQ(Draws(), 0u) << "exactly at the size: not drawn";
+    gPixelSizeNoDrawModel = size - 0.01f;
+    device->Forget();
+    model->Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_GT(Draws(), 0u) << "a little larger: drawn";
+    // Behind the camera: culled by the frustum.
+    device->Forget();
+    KQTransform behind;
+    behind.SetTranslation(KQVector3(-30.0f, 0.0f, 0.0f));
+    model->Draw(&camera, &camera, behind, behind.GetMatrix(), 0, nullptr);
+    EXPECT_EQ(Draws(), 0u);
+    renderer->GetModelManager().ReleaseModel(model);
+}
+
+}  // namespace

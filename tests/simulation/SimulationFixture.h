@@ -1,0 +1,147 @@
+// The world of the simulation's tests: the game-object tests' message world (a clock on a
+// fake tick, a handler table standing in for the registry), a collision scene whose only
+// wall is the plane x = 10, and simulated objects of the tests' own with an actor and node.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/object/KQPrimitives.h"
+#include "frame/messages/KQGameMessage.h"
+#include "scene/node/KQNode.h"
+#include "scene/portal/Actor.h"
+#include "scene/portal/Room.h"
+#include "sim/objects/GameObjectFixture.h"
+#include "sim/objects/ISimHuman.h"
+#include "simulation/controller/VokSimController.h"
+#include "world/scene/KQSimRoom.h"
+#include "world/scene/SimScene.h"
+
+namespace simulation_test {
+
+// A ray hits when it crosses the wall at x = 10.
+class WalledScene : public SimScene {
+public:
+    bool CastRay(const KQVector3& start, const KQVector3& direction, float length, SimRayHit* out,
+                 const IVokSimController*, std::uint32_t mask, bool) const override {
+        mMasks.push_back(mask);
+        if (mRoof && direction.z > 0.0f) return true;
+        const float endX = start.x + direction.x * length;
+        const bool crosses = (start.x < kWallX) != (endX < kWallX);
+        if (crosses && out) out->mDistance = 0.0f;
+        return crosses;
+    }
+    static constexpr float kWallX = 10.0f;
+    mutable std::vector<std::uint32_t> mMasks;
+    // Every ray upwards meets a roof.
+    bool mRoof = false;
+};
+
+// One blast at one location, as the object received it.
+struct Blast {
+    std::uint32_t mLocation;
+    bool mForced;
+    bool mFirst;
+    float mDistance;
+};
+
+// A simulated object with an actor and a node, its explosion damage locations and its
+// answers to the kind queries set by the test.
+class TestController : public VokSimController, public ISimHuman {
+public:
+    static constexpr std::uint16_t kClassID = 246;
+
+    explicit TestController(const char* name = "") : VokSimController(KQString(name)), mActorObject(0) {
+        mActorObject.SetNode(new KQNode());
+        SetActor(&mActorObject, nullptr);
+    }
+    ~TestController() override {
+        SetRoom(nullptr);
+        SetActor(nullptr, nullptr);
+    }
+
+    std::uint16_t GetClassID() const override { return mClassID; }
+    // The init message's payload 0, when it is a text, names the actor; a byte payload 1
+    // makes the object that player's.
+    void Initialize(KQObject* init) override {
+        const auto* msg = dynamic_cast<const KQGameMessage*>(init);
+        if (msg && msg->GetPayloadChecked(0, kClassID_KQStr)) SetActorName(KQString(msg->GetPayloadString(0)));
+        if (msg && msg->GetPayloadChecked(1, kClassID_KQUChar)) {
+            mPlayer = msg->GetPayloadUChar(1);
+            mAI = false;
+        }
+    }
+    bool IsAIControlled() const override { return mAI; }
+    void Update() override { ++mUpdates; }
+    bool IsSimHuman() const override { return mHuman; }
+    bool ReceivesShadows() const override { return mShadows; }
+    bool CanUseWeapons() const override { return mShadows; }
+    bool IsDead() const override { return mDead; }
+    ISimHuman* GetSimHumanInterface() override { return mHuman ? this : nullptr; }
+    const ISimHuman* GetSimHumanInterfaceConst() const override { return mHuman ? this : nullptr; }
+
+    std::uint32_t GetNumberOfExplosionDamageLocations() const override {
+        return static_cast<std::uint32_t>(mLocations.size());
+    }
+    KQVector3 GetExplosionDamageLocation(std::uint32_t index) const override { return mLocations[index]; }
+    void SetExplosionLocationBone(std::uint32_t index, std::uint32_t& location) const override {
+        if (mHuman) location |= index + 1;
+    }
+    void ApplyExplosion(VokSimController*, const ExplosionData*, std::uint32_t location, bool forced, bool, bool, bool,
+                        const KQPlane*, float distance, const KQVector3&, const KQVector3&, bool first) override {
+        mBlasts.push_back({location, forced, first, distance});
+    }
+    void PackModelIndex(std::uint32_t index, std::uint32_t& location) const override { PackModelBits(index, location); }
+    void PackPropIndex(std::uint32_t index, std::uint32_t& location) const override { PackPropBits(index, location); }
+    std::uint32_t UnpackModelIndex(std::uint32_t location) const override { return ModelBits(location); }
+    std::uint32_t UnpackPropIndex(std::uint32_t location) const override { return PropBits(location); }
+
+    // --- ISimHuman
+    std::uint8_t GetPlayerID() const override { return mPlayer; }
+    KQGameObject* GetManipulationTarget() const override { return mTarget; }
+    void ClearManipulationTarget() override { mTarget = nullptr; }
+
+    // A cylinder of that size at the point.
+    TestController& Cylinder(float radius, float height, const KQVector3& at) {
+        SetCollisionRadius(radius);
+        SetCollisionHeight(height);
+        SetPosition(at);
+        return *this;
+    }
+
+    Actor mActorObject;
+    std::uint16_t mClassID = kClassID;
+    bool mHuman = false;
+    bool mDead = false;
+    bool mAI = true;
+    bool mShadows = false;
+    std::uint8_t mPlayer = 255;
+    KQGameObject* mTarget = nullptr;
+    int mUpdates = 0;
+    std::vector<KQVector3> mLocations;
+    std::vector<Blast> mBlasts;
+};
+
+class SimulationTest : public sim_test::GameObjectTest {
+protected:
+    void SetUp() override {
+        GameObjectTest::SetUp();
+        previousScene_ = SimScene::Install(&scene_);
+        room_ = scene_.GetOrAddRoom(3, KQString("3rd floor"), &sceneRoom_);
+    }
+    void TearDown() override {
+        SimScene::Install(previousScene_);
+        GameObjectTest::TearDown();
+    }
+
+    WalledScene scene_;
+    Room sceneRoom_;
+    KQSimRoom* room_ = nullptr;
+
+private:
+    SimScene* previousScene_ = nullptr;
+};
+
+}  // namespace simulation_test

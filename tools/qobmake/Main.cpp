@@ -1,0 +1,230 @@
+// qobmake: writes our model (.qob) and placed-object (.pob) files from a short text
+// description. One statement a line ('#' starts a comment):
+//   model <file.qob> [version <v>]     a model until "end"
+//     texture <file.kqb>               the model's textures, index 0 up
+//     material <texture> [blend] [test <ref>]   a material with that base texture (-1 none)
+//     box <cx cy cz> <hx hy hz> [inward]        a box mesh of the last material
+//     cylinder <cx cy cz> <radius> <half height> <segments>
+//     cone <cx cy cz> <radius> <height> <segments>
+//     unlit                            the model's meshes carry no lighting (positions, colour, texture)
+//     collide box <min xyz> <max xyz>  a physics box; "collide mesh": the collision mesh
+//                                      of every mesh; "collide sphere <c xyz> <r>"
+//     helper <name> <x y z>
+//   end
+//   object <file.pob>                  an object until "end"; embeds models written above
+//     group <name>  /  model <name> <file.qob>   a node (a child of the open one), opened
+//     part <file.qob> <set> <x y z>    a breakable part of the open model node
+//     close                            closes the open node
+//   end
+// usage: qobmake <description> <output directory> [--obj]   (--obj: the meshes as OBJ too)
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QobWriter.h"
+
+namespace {
+
+bool Fail(int line, const std::string& text) {
+    std::fprintf(stderr, "qobmake: line %d: %s\n", line, text.c_str());
+    return false;
+}
+
+bool Save(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+void Translate(float m[12], float x, float y, float z) {
+    m[9] = x;
+    m[10] = y;
+    m[11] = z;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: qobmake <description> <output directory> [--obj]\n");
+        return 2;
+    }
+    const bool obj = argc > 3 && std::string(argv[3]) == "--obj";
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::fprintf(stderr, "qobmake: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const std::filesystem::path outDir = argv[2];
+    std::filesystem::create_directories(outDir);
+
+    std::map<std::string, qob::Model> models;
+    std::vector<std::string> modelOrder;
+    qob::Model* model = nullptr;
+    qob::Object object;
+    bool inObject = false;
+    std::vector<qob::Node*> open;
+    std::map<std::string, std::int32_t> objectModels;
+    auto objectModel = [&](const std::string& name) -> std::int32_t {
+        auto found = objectModels.find(name);
+        if (found != objectModels.end()) return found->second;
+        const auto index = static_cast<std::int32_t>(object.models.size());
+        object.models.push_back(models.at(name));
+        objectModels[name] = index;
+        return index;
+    };
+
+    bool unlit = false;
+    std::string text;
+    int lineNumber = 0;
+    while (std::getline(in, text)) {
+        ++lineNumber;
+        if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+        std::istringstream line(text);
+        std::string word;
+        if (!(line >> word)) continue;
+        if (!model && !inObject) {
+            std::string name;
+            if (!(line >> name)) return Fail(lineNumber, "a file name is wanted"), 1;
+            if (word == "model") {
+                model = &models[name];
+                model->name = name;
+                model->id = qob::GuidOf(name);
+                modelOrder.push_back(name);
+                std::string key;
+                if (line >> key && key == "version") line >> model->version;
+            } else if (word == "object") {
+                object = qob::Object();
+                object.name = name;
+                object.id = qob::GuidOf(name);
+                objectModels.clear();
+                inObject = true;
+            } else {
+                return Fail(lineNumber, "model or object wanted, not " + word), 1;
+            }
+            continue;
+        }
+        if (word == "end") {
+            if (model && unlit) {
+                for (qob::Mesh& mesh : model->meshes) {
+                    mesh.vertexFormat = 0;
+                    mesh.lightFormat = 0;
+                }
+            }
+            unlit = false;
+            if (model) {
+                if (!Save(outDir / model->name, qob::WriteQOB(*model))) return Fail(lineNumber, "cannot write"), 1;
+                if (obj) Save(outDir / (model->name.substr(0, model->name.rfind('.')) + ".obj"), qob::WriteOBJ(*model));
+                model = nullptr;
+            } else {
+                if (!Save(outDir / object.name, qob::WritePOB(object))) return Fail(lineNumber, "cannot write"), 1;
+                inObject = false;
+                open.clear();
+            }
+            continue;
+        }
+        if (model) {
+            const auto material = static_cast<std::uint32_t>(model->materials.empty() ? 0 : model->materials.size() - 1);
+            float c[3] = {0, 0, 0};
+            if (word == "texture") {
+                qob::Texture texture;
+                line >> texture.name;
+                model->textures.push_back(texture);
+            } else if (word == "material") {
+                qob::Material m;
+                m.id = qob::GuidOf(model->name + "#" + std::to_string(model->materials.size()));
+                line >> m.base1;
+                std::string option;
+                while (line >> option) {
+                    if (option == "blend") m.blended = true;
+                    if (option == "test") {
+                        m.tested = true;
+                        line >> m.alphaReference;
+                    }
+                }
+                model->materials.push_back(m);
+            } else if (word == "box") {
+                float h[3];
+                line >> c[0] >> c[1] >> c[2] >> h[0] >> h[1] >> h[2];
+                std::string inward;
+                line >> inward;
+                qob::AddBox(*model, c[0], c[1], c[2], h[0], h[1], h[2], material, inward == "inward");
+            } else if (word == "cylinder" || word == "cone") {
+                float radius = 0, length = 0;
+                std::uint32_t segments = 8;
+                line >> c[0] >> c[1] >> c[2] >> radius >> length >> segments;
+                if (word == "cylinder") qob::AddCylinder(*model, c[0], c[1], c[2], radius, length, segments, material);
+                else qob::AddCone(*model, c[0], c[1], c[2], radius, length, segments, material);
+            } else if (word == "unlit") {
+                unlit = true;
+            } else if (word == "collide") {
+                std::string kind;
+                line >> kind;
+                if (kind == "box") {
+                    std::array<float, 6> b{};
+                    for (float& v : b) line >> v;
+                    model->physics.boxes.push_back(b);
+                } else if (kind == "sphere") {
+                    std::array<float, 4> s{};
+                    for (float& v : s) line >> v;
+                    model->physics.spheres.push_back(s);
+                } else if (kind == "mesh") {
+                    qob::CollideWithMeshes(*model);
+                } else {
+                    return Fail(lineNumber, "collide box, sphere or mesh"), 1;
+                }
+            } else if (word == "helper") {
+                qob::Helper helper;
+                line >> helper.name >> c[0] >> c[1] >> c[2];
+                Translate(helper.matrix, c[0], c[1], c[2]);
+                model->helpers.push_back(helper);
+            } else {
+                return Fail(lineNumber, "unknown model statement " + word), 1;
+            }
+            if (!line && !line.eof()) return Fail(lineNumber, "bad numbers"), 1;
+            continue;
+        }
+        // An object's nodes.
+        qob::Node node;
+        if (word == "group" || word == "model") {
+            node.type = word == "group" ? 59u : 46u;
+            line >> node.name;
+            if (word == "model") {
+                std::string file;
+                line >> file;
+                if (!models.count(file)) return Fail(lineNumber, "no model " + file + " above"), 1;
+                node.model = objectModel(file);
+            }
+        } else if (word == "part") {
+            std::string file;
+            float p[3] = {0, 0, 0};
+            line >> file >> node.set >> p[0] >> p[1] >> p[2];
+            if (!models.count(file)) return Fail(lineNumber, "no model " + file + " above"), 1;
+            node.type = 62;
+            node.name = "part";
+            node.model = objectModel(file);
+            Translate(node.matrix, p[0], p[1], p[2]);
+        } else if (word == "close") {
+            if (open.empty()) return Fail(lineNumber, "no open node"), 1;
+            open.pop_back();
+            continue;
+        } else {
+            return Fail(lineNumber, "unknown object statement " + word), 1;
+        }
+        qob::Node* added = nullptr;
+        if (open.empty()) {
+            object.root = node;
+            added = &object.root;
+        } else {
+            open.back()->children.push_back(node);
+            added = &open.back()->children.back();
+        }
+        if (node.type != 62) open.push_back(added);
+    }
+    if (model || inObject) return Fail(lineNumber, "missing end"), 1;
+    return 0;
+}

@@ -1,0 +1,140 @@
+// QobWriter: writes our model files (QOB) and placed-object files (POB) in the game's binary
+// token form, versions 7.x, 8.0 and above 8.25, from descriptions built in code, and the
+// same meshes as OBJ text for comparison. Used by qobmake, the tests' fixtures, the
+// benchmarks and the fuzz corpus.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qob {
+
+using Guid = std::array<std::uint8_t, 16>;
+// A guid from a name (stable: the same name gives the same id).
+Guid GuidOf(const std::string& name);
+
+// A vertex of format 1: position, float normal, colour, texture set 0 (36 bytes).
+struct Vertex {
+    float x = 0, y = 0, z = 0;
+    float nx = 0, ny = 0, nz = 1;
+    std::uint32_t colour = 0xFFFFFFFFu;
+    float u = 0, v = 0;
+};
+
+struct Texture {
+    std::string name;  // "white.kqb"; "none" for no surface
+    std::uint32_t mode = 0;
+    float scaleU = 1, scaleV = 1, offsetU = 0, offsetV = 0;
+    // Animated: frame names (kind 1); empty for kind 0.
+    std::vector<std::string> frames;
+    float scrollU = 0, scrollV = 0, frameTime = 0.1f;
+};
+
+struct Material {
+    Guid id{};
+    float diffuse[4] = {1, 1, 1, 1};
+    float specular[4] = {0.2f, 0.2f, 0.2f, 1};
+    float emissive[4] = {0, 0, 0, 1};
+    float exponent = 8.0f;
+    bool blended = false;
+    bool tested = false;
+    float alphaReference = 0.5f;
+    std::int32_t base1 = -1, base2 = -1, detail1 = -1, mix = -1, bump = -1, opacity1 = -1, opacity2 = -1;
+};
+
+struct Mesh {
+    std::uint16_t meshId = 0;
+    std::uint32_t type = 0;         // 0 static, 1-3 the dynamic kinds
+    std::uint32_t lightFormat = 2;  // dynamic
+    std::uint32_t vertexFormat = 1;
+    std::uint32_t material = 0;     // index into the model's materials
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;  // three a triangle
+};
+
+struct CollisionGroup {
+    std::uint32_t wallProperties = 0;
+    std::int32_t surface = 0;
+    std::vector<std::uint32_t> indices;
+};
+
+struct Collision {
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<CollisionGroup> groups;
+};
+
+struct Physics {
+    std::vector<std::array<float, 6>> boxes;      // min, max
+    std::vector<std::array<float, 4>> spheres;    // centre, radius
+    std::vector<std::array<float, 4>> cylinders[3];
+    Collision high;
+    bool hasLow = false;
+    Collision low;
+    std::int32_t boxCountOverride = 0;  // non-zero: written in place of the box count (fixtures)
+};
+
+struct Helper {
+    std::string name;
+    float matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+};
+
+struct Model {
+    std::string name;  // "crate.qob"
+    Guid id{};
+    float version = 8.3f;
+    std::vector<Texture> textures;
+    std::vector<Material> materials;
+    std::vector<Mesh> meshes;
+    std::vector<std::vector<Mesh>> lods;
+    std::vector<float> lodPixelSizes;
+    float pixelSize = 0.0f;
+    std::vector<Helper> helpers;
+    Physics physics;
+    bool endMarker = true;
+};
+
+// A node of an object's tree: 59 group, 46 model node (model: index into the object's
+// models), 62 breakable part (model and destruct set).
+struct Node {
+    std::uint32_t type = 59;
+    std::string name;
+    float matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::int32_t model = -1;
+    Guid id{};  // the model's id when model is -1 (a model of its own file)
+    std::uint32_t set = 0;
+    std::vector<Node> children;
+};
+
+struct Object {
+    std::string name;
+    float version = 8.3f;
+    Guid id{};
+    // Every model is embedded; their textures, materials and geometries are written in
+    // the object's shared sections.
+    std::vector<Model> models;
+    // Models named as their own QOB files (listed after the embedded ones).
+    std::vector<std::string> externalModels;
+    bool externalFirst = false;  // the external entries before the embedded ones
+    Node root;
+    std::string beginMarker = "BeginPOB";
+};
+
+std::string WriteQOB(const Model& model);
+std::string WritePOB(const Object& object);
+// The meshes as OBJ text (positions, texture coordinates, normals, faces).
+std::string WriteOBJ(const Model& model);
+
+// Shapes, in model space (z up). Each appends one mesh to the model using material.
+void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, float hz, std::uint32_t material,
+            bool inward = false);
+void AddCylinder(Model& model, float cx, float cy, float cz, float radius, float halfHeight, std::uint32_t segments,
+                 std::uint32_t material);
+void AddCone(Model& model, float cx, float cy, float cz, float radius, float height, std::uint32_t segments,
+             std::uint32_t material);
+// Physics from the meshes: one box per box-shaped mesh is left to the caller; this makes
+// the high-detail collision mesh of every mesh's triangles and the model's bounding box.
+void CollideWithMeshes(Model& model);
+
+}  // namespace qob
