@@ -107,6 +107,8 @@ void VokDisplayMgr::Shutdown() {
     if (!IsShutdown()) KQManager::Shutdown();
 }
 
-void VokDisplayMgr::DumpMemoryStats() {}
+void VokDisplayMgr::DumpMemoryStats() {
+    if (KQRenderer* renderer = KQRenderer::Get()) renderer->DisplayObjectManagerMemoryStats();
+}
 
 void VokDisplayMgr::ShowSplash() {}
