@@ -4,7 +4,7 @@
 
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 
 namespace tavrin::fuzz {
 
@@ -14,7 +14,6 @@ inline KQDirect3DRenderer* ModelRenderer() {
         plat::SetGfxSystemOverride(&system);
         KQDirect3DRenderer* made = KQDirect3DRenderer::Create();
         if (made && !made->Initialize(0, 8, "white.kqb")) std::abort();
-        gRenderer = made;
         return made;
     }();
     return renderer;

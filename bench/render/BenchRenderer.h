@@ -6,7 +6,7 @@
 
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/shader/KQShaderManager.h"
 #include "render/shader/KQShaderPrograms.h"
 #include "render/shader/family/KQFamilyPrograms.h"
@@ -22,14 +22,12 @@ struct BenchRenderer {
     BenchRenderer() {
         plat::SetGfxSystemOverride(&system);
         renderer = KQDirect3DRenderer::Create();
-        gRenderer = renderer;
         if (!renderer->Initialize(0, 8, "white.kqb")) return;
         device = system.GetLastDevice();
         device->SetRecording(false);
     }
     ~BenchRenderer() {
         delete renderer;
-        gRenderer = nullptr;
         plat::SetGfxSystemOverride(nullptr);
     }
     BenchRenderer(const BenchRenderer&) = delete;

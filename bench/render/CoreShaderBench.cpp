@@ -8,7 +8,6 @@
 #include "platform/gfx/RecordingGfx.h"
 #include "render/BenchRenderer.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderManager.h"

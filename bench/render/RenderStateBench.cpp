@@ -9,7 +9,7 @@
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQRenderStateRecords.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/KQTextureStage.h"
 
 namespace {
@@ -25,14 +25,19 @@ void BM_StateRecordsPerDraw_Recording(benchmark::State& state) {
     plat::RecordingGfxSystem system;
     plat::SetGfxSystemOverride(&system);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         state.SkipWithError("the renderer did not start");
     } else {
         system.GetLastDevice()->SetRecording(false);
         const Material materials[2] = {
-            {{1, 1, 0}, {1, 7, 0}, {1, 3, 1, 0, 0}, KQTextureStage(nullptr, 0, 1.0f, 1.0f, 0.0f, 0.0f, 0)},
-            {{0, 2, 3}, {0, 4, 8}, {1, 1, 0, 0, 0}, KQTextureStage(nullptr, 3, 1.0f, 1.0f, 0.0f, 0.0f, 1)},
+            {{kBlend_Off, kBlendFactor_One, kBlendFactor_Zero},
+             {kAlphaTest_Off, kCompare_Always, 0},
+             {kDepth_On, kCompare_LessEqual, kDepthWrite_On, 0, 0},
+             KQTextureStage(nullptr, kAddress_Wrap, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Point)},
+            {{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha},
+             {kAlphaTest_On, kCompare_Greater, 8},
+             {kDepth_On, kCompare_Less, kDepthWrite_Off, 0, 0},
+             KQTextureStage(nullptr, kAddress_Clamp, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Linear)},
         };
         std::uint32_t draw = 0;
         for (auto _ : state) {
@@ -44,7 +49,6 @@ void BM_StateRecordsPerDraw_Recording(benchmark::State& state) {
         }
     }
     delete renderer;
-    gRenderer = nullptr;
     plat::SetGfxSystemOverride(nullptr);
 }
 BENCHMARK(BM_StateRecordsPerDraw_Recording);

@@ -16,7 +16,6 @@
 #include "platform/gfx/RecordingGfx.h"
 #include "render/BenchRenderer.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/grass/KQNearFieldNode.h"

@@ -13,7 +13,6 @@
 #include "platform/gfx/RecordingGfx.h"
 #include "render/BenchRenderer.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
 #include "render/resources/KQMaterialManager.h"
 #include "render/shader/KQShaderManager.h"
@@ -53,7 +52,7 @@ struct Scene {
         KQFastMath::BuildTables();
         opaque = renderer.GetMaterialManager().CreateMaterial<KQMaterial>(0);
         blended = renderer.GetMaterialManager().CreateMaterial<KQMaterial>(0);
-        blended->SetBlendState(KQBlendState{0, 2, 3});
+        blended->SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
         materials[0] = opaque.Get();
         materials[1] = blended.Get();
         for (int i = 0; i < 36; ++i) indices.push_back(static_cast<std::uint16_t>(i % 16));

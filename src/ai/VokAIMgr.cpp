@@ -1,15 +1,9 @@
 #include "ai/VokAIMgr.h"
 
-VokAIMgr* VokAIMgr::sInstance = nullptr;
-
 VokAIMgr* VokAIMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokAIMgr();
-    IVokAIMgr::Set(sInstance);
-    return sInstance;
+    return IVokAIMgr::Fill<VokAIMgr>([] { return new VokAIMgr(); });
 }
 
 VokAIMgr::~VokAIMgr() {
-    if (IVokAIMgr::Get() == this) IVokAIMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokAIMgr::Vacate(this);
 }

@@ -14,7 +14,7 @@ class VokAIMgr : public IVokAIMgr, public KQManager {
 public:
     // The existing manager, or a new one installed behind IVokAIMgr::Get.
     static VokAIMgr* Create();
-    static VokAIMgr* Get() { return sInstance; }
+    static VokAIMgr* Get() { return IVokAIMgr::InstalledAs<VokAIMgr>(); }
     ~VokAIMgr() override;
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
@@ -25,6 +25,4 @@ public:
 
 private:
     VokAIMgr() = default;
-
-    static VokAIMgr* sInstance;
 };

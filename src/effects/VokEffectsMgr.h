@@ -13,7 +13,7 @@ class VokEffectsMgr : public IVokEffectsMgr, public KQManager {
 public:
     // The existing manager, or a new one installed behind IVokEffectsMgr::Get.
     static VokEffectsMgr* Create();
-    static VokEffectsMgr* Get() { return sInstance; }
+    static VokEffectsMgr* Get() { return IVokEffectsMgr::InstalledAs<VokEffectsMgr>(); }
     ~VokEffectsMgr() override;
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
@@ -24,6 +24,4 @@ public:
 
 private:
     VokEffectsMgr() = default;
-
-    static VokEffectsMgr* sInstance;
 };

@@ -1,15 +1,9 @@
 #include "effects/VokUIDataMgr.h"
 
-VokUIDataMgr* VokUIDataMgr::sInstance = nullptr;
-
 VokUIDataMgr* VokUIDataMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokUIDataMgr();
-    IVokUIDataMgr::Set(sInstance);
-    return sInstance;
+    return IVokUIDataMgr::Fill<VokUIDataMgr>([] { return new VokUIDataMgr(); });
 }
 
 VokUIDataMgr::~VokUIDataMgr() {
-    if (IVokUIDataMgr::Get() == this) IVokUIDataMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokUIDataMgr::Vacate(this);
 }

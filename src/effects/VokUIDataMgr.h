@@ -13,7 +13,7 @@ class VokUIDataMgr : public IVokUIDataMgr, public KQManager {
 public:
     // The existing manager, or a new one installed behind IVokUIDataMgr::Get.
     static VokUIDataMgr* Create();
-    static VokUIDataMgr* Get() { return sInstance; }
+    static VokUIDataMgr* Get() { return IVokUIDataMgr::InstalledAs<VokUIDataMgr>(); }
     ~VokUIDataMgr() override;
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
@@ -24,6 +24,4 @@ public:
 
 private:
     VokUIDataMgr() = default;
-
-    static VokUIDataMgr* sInstance;
 };

@@ -6,14 +6,13 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQPerfLabelRegistry.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "scene/portal/KQSampleScene.h"
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
 #include "state/IVokStateMgr.h"
 
-VokDisplayMgr* VokDisplayMgr::sInstance = nullptr;
 bool VokDisplayMgr::sHeadless = false;
 
 namespace {
@@ -37,16 +36,12 @@ KQConsoleFunction gToggleShowFrameRateFunction("ToggleShowFrameRate", ToggleShow
 }  // namespace
 
 VokDisplayMgr* VokDisplayMgr::Create(std::uint32_t displayArgument) {
-    if (sInstance) return sInstance;
-    sInstance = new VokDisplayMgr(displayArgument);
-    IVokDisplayMgr::Set(sInstance);
-    return sInstance;
+    return IVokDisplayMgr::Fill<VokDisplayMgr>([=] { return new VokDisplayMgr(displayArgument); });
 }
 
 VokDisplayMgr::~VokDisplayMgr() {
     Shutdown();
-    if (IVokDisplayMgr::Get() == this) IVokDisplayMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokDisplayMgr::Vacate(this);
 }
 
 std::int32_t VokDisplayMgr::Initialize() {
@@ -57,7 +52,7 @@ std::int32_t VokDisplayMgr::Initialize() {
 }
 
 void VokDisplayMgr::CreateRenderer() {
-    if (gRenderer) return;
+    if (KQRenderer::Get()) return;
     KQPerfLabelRegistry::Instance();
     const VokHostOptions& options = VokGetHostOptions();
     plat::SetVideoFlags(options.videoFlags);
@@ -67,13 +62,11 @@ void VokDisplayMgr::CreateRenderer() {
 
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     if (!renderer) return;
-    gRenderer = renderer;
     IVokStateMgr* state = IVokStateMgr::Get();
     const bool stencil = state && state->IsLaunchFlagSet(kLaunchFlag_Stencil);
     if (!renderer->Initialize(GetWindow(), RendererFlags(stencil), "white.kqb")) {
         KQChannelWarning(0, "VokDisplayMgr: the renderer could not start; no pictures are drawn");
         delete renderer;
-        gRenderer = nullptr;
         return;
     }
     SetScreenSize(static_cast<std::int32_t>(renderer->GetScreenWidth()),
@@ -86,7 +79,7 @@ void VokDisplayMgr::CreateRenderer() {
 
 void VokDisplayMgr::Update() {
     KQManager::Update();
-    KQRenderer* renderer = gRenderer;
+    KQRenderer* renderer = KQRenderer::Get();
     if (!renderer || !renderer->IsInitialized()) return;
     renderer->SetShowStatistics(mShowFrameCounter);
     {
@@ -107,16 +100,15 @@ void VokDisplayMgr::Update() {
 
 void VokDisplayMgr::Shutdown() {
     KQSampleScene::Destroy();
-    if (KQRenderer* renderer = gRenderer) {
+    if (KQRenderer* renderer = KQRenderer::Get()) {
         renderer->Shutdown();
         delete renderer;
-        gRenderer = nullptr;
     }
     if (!IsShutdown()) KQManager::Shutdown();
 }
 
 void VokDisplayMgr::DumpMemoryStats() {
-    if (KQRenderer* renderer = gRenderer) renderer->DisplayObjectManagerMemoryStats();
+    if (KQRenderer* renderer = KQRenderer::Get()) renderer->DisplayObjectManagerMemoryStats();
 }
 
 void VokDisplayMgr::ShowSplash() {}

@@ -13,7 +13,7 @@ public:
     // The existing manager, or a new one (for the display argument) installed behind
     // IVokDisplayMgr::Get.
     static VokDisplayMgr* Create(std::uint32_t displayArgument);
-    static VokDisplayMgr* Get() { return sInstance; }
+    static VokDisplayMgr* Get() { return IVokDisplayMgr::InstalledAs<VokDisplayMgr>(); }
     ~VokDisplayMgr() override;
 
     // Runs the manager phases, then makes and starts the renderer and, while no map loader
@@ -56,6 +56,5 @@ private:
 
     std::uint32_t mDisplayArgument;
     bool mShowFrameCounter = false;
-    static VokDisplayMgr* sInstance;
     static bool sHeadless;
 };

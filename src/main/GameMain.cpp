@@ -15,6 +15,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/startup/KQFatalErrorScreen.h"
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
@@ -55,10 +56,7 @@ void Checkpoint(const char* label) { KQWriteMemoryLogLine(label); }
 void WriteLine(const char* text) { KQWriteChannel0(text); }
 
 void SendQuit() {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_Quit);
-    if (!msg) return;
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_Quit, KQMessageRoute::SendLocal());
 }
 
 // What the host adds to each frame: the memory-log line, the quit signals, the frame

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class IVokAIMgr;
 class IKQClassUtils;
 class KQClockMgr;
@@ -32,7 +34,7 @@ class KQStrMgr;
 class KQConsole;
 class KQManager;
 
-class IVokGameMgr {
+class IVokGameMgr : public KQServiceSlot<IVokGameMgr> {
 public:
     virtual ~IVokGameMgr() = default;
 
@@ -47,7 +49,7 @@ public:
     virtual KQManager* GetManager() = 0;
 
     // The setters store the manager in the slot its interface's Get reads. The message
-    // manager, clock, class registry and input manager fill their own slots when they are
+    // manager, clock, class registry, input manager and renderer fill their own slots when they are
     // made; their setters only accept the manager already there.
     virtual void SetAIMgr(IVokAIMgr* manager) = 0;
     virtual void SetClassUtils(IKQClassUtils* manager) = 0;

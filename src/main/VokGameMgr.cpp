@@ -22,21 +22,24 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQGameMessageMgr.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "frame/startup/KQRemoteConsole.h"
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "hud/VokDisplayMgr.h"
 #include "main/input/VokInputMgr.h"
 #include "netgame/VokNetworkMgr.h"
 #include "online/KQXboxOnlineMgr.h"
 #include "platform/kernel/KernelDevMonitor.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "script/VokScriptMgr.h"
 #include "sim/VokObjectMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
+#include "state/IVokStateMgr.h"
 #include "state/VokConstants.h"
 #include "state/datamgr/VokDataMgr.h"
 #include "state/rules/VokRulesMgr.h"
@@ -44,7 +47,6 @@
 #include "ui/KQStrMgr.h"
 #include "ui/VokUIMgr.h"
 
-VokGameMgr* VokGameMgr::sInstance = nullptr;
 bool gUpdatePerfCounters = true;
 
 namespace {
@@ -84,34 +86,30 @@ void CopyPath(char* out, std::size_t size, const std::uint8_t* in) {
 }
 
 void SendLocal(std::uint16_t id) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    if (!msg) return;
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(id, KQMessageRoute::SendLocal());
 }
 
 void SendChangeGameStates(std::uint32_t state) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ChangeGameStates);
-    if (!msg) return;
-    msg->AddPayloadULong(state);
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayloadULong(state);
+    });
 }
 
 void PostOpenScreen(const char* screen) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_OpenScreen);
-    if (!msg) return;
-    msg->AddPayload("");
-    msg->AddPayload(screen);
-    msg->AddPayload(false);
-    IKQGameMessageMgr::PostLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_OpenScreen, KQMessageRoute::PostLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload("");
+        msg->AddPayload(screen);
+        msg->AddPayload(false);
+    });
 }
 
-std::uint32_t MakeState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen) {
-    return static_cast<std::uint32_t>(phase) << 24 | static_cast<std::uint32_t>(mode) << 16 |
-           static_cast<std::uint32_t>(screen) << 8;
+// A state word of phase, mode and screen with status 0.
+constexpr std::uint32_t MakeState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen) {
+    return IVokStateMgr::MakeGameState(phase, mode, screen, 0);
 }
+
+// The screen of the dedicated host's start-up; the state manager names no screen 25.
+constexpr std::uint8_t kHostPregameScreen = 25;
 
 // The frame statistics switch of the platform options.
 bool FrameStatisticsOn() {
@@ -351,8 +349,7 @@ VokDemoLaunchData VokDemoLaunchData::From(const std::uint8_t* block) {
 }
 
 VokGameMgr* VokGameMgr::Create() {
-    if (!sInstance) sInstance = new VokGameMgr();
-    return sInstance;
+    return Fill<VokGameMgr>([] { return new VokGameMgr(); });
 }
 
 VokGameMgr::VokGameMgr() {
@@ -373,7 +370,7 @@ VokGameMgr::~VokGameMgr() {
     UnregisterMessageHandlers();
     delete mModSystem;
     mModSystem = nullptr;
-    if (sInstance == this) sInstance = nullptr;
+    Vacate(this);
     const bool result = KQRemoteConsole::Disconnect();
     KQASSERT(result);
     KQConsole::Destroy();
@@ -556,24 +553,18 @@ void VokGameMgr::OnMultiplayerSessionClosed(KQGameMessage*) {
     state = IVokStateMgr::ChangeGameStateMode(state, 1);
     SendChangeGameStates(state);
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->SyncState(1, true, false, false, false);
+    if (VokStateMgr* stateMgr = VokStateMgr::Get()) stateMgr->SyncState(kSystemChannel_Sim, true, false, false, false);
     Reset();
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ExitToShell);
-    if (!msg) return;
-    IKQGameMessageMgr::PostLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_ExitToShell, KQMessageRoute::PostLocal());
 }
 
 void VokGameMgr::ReturnToMainMenu() {
-    SendChangeGameStates(MakeState(mStartScreenShown ? 3 : 2, 1, 0));
+    const std::uint8_t phase = mStartScreenShown ? kGameStatePhase_Shell : kGameStatePhase_PreShell;
+    SendChangeGameStates(MakeState(phase, kGameStateMode_SinglePlayer, 0));
     SendLocal(kMsgID_Reset);
-    if (VokStateMgr* state = VokStateMgr::Get()) state->SyncState(1, true, false, false, false);
+    if (VokStateMgr* state = VokStateMgr::Get()) state->SyncState(kSystemChannel_Sim, true, false, false, false);
 
-    KQGameMessage* close = KQGameMessage::Create(kMsgID_CloseAllScreens);
-    if (close) {
-        IKQGameMessageMgr::MasterSendAll(1, close, false);
-        close->Release();
-    }
+    KQSendMessage(kMsgID_CloseAllScreens, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, false));
     const char* screen = "MAIN";
     if (!mStartScreenShown) {
         mStartScreenShown = true;
@@ -583,11 +574,7 @@ void VokGameMgr::ReturnToMainMenu() {
 }
 
 void VokGameMgr::Reset() {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ResetMission);
-    if (msg) {
-        IKQGameMessageMgr::MasterSendScope3(1, msg, false);
-        msg->Release();
-    }
+    KQSendMessage(kMsgID_ResetMission, KQMessageRoute::MasterSendScope3(kSystemChannel_Sim, false));
     KQManager::Reset();
 }
 
@@ -605,25 +592,27 @@ void VokGameMgr::PostInitialize() {
         return;
     }
     if (state->IsLaunchFlagSet(kLaunchFlag_Mission) && state->IsLaunchFlagSet(kLaunchFlag_Toe)) {
-        SendChangeGameStates(MakeState(6, 1, 30));
+        SendChangeGameStates(MakeState(kGameStatePhase_Action, kGameStateMode_SinglePlayer, kGameStateScreen_ActionMenu));
         return;
     }
     if (state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) sound->StopMenuStream();
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(true);
-        std::uint32_t word = state->GetGameState();
-        word = (word & 0x000000FFu) | MakeState(3, 2, 22);
-        SendChangeGameStates(word);
+        // The status byte of the current word stays.
+        const std::uint8_t status = IVokStateMgr::GetGameStateStatus(state->GetGameState());
+        SendChangeGameStates(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, kGameStateMode_MultiplayerServer,
+                                                         kGameStateScreen_MPJoin, status));
         PostOpenScreen("CLIENT_JOIN");
         return;
     }
     if (state->IsLaunchFlagSet(kLaunchFlag_Server)) {
         if (KQClockMgr* clock = KQClockMgr::Get()) clock->Update();
         SetUpHostedGame(false);
-        std::uint32_t word = state->GetGameState();
-        word = (word & 0x000000FFu) | MakeState(3, 2, 25);
-        SendChangeGameStates(word);
+        // The status byte of the current word stays.
+        const std::uint8_t status = IVokStateMgr::GetGameStateStatus(state->GetGameState());
+        SendChangeGameStates(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, kGameStateMode_MultiplayerServer,
+                                                         kHostPregameScreen, status));
         PostOpenScreen("MULTI_PREGAME");
         return;
     }
@@ -654,20 +643,11 @@ void VokGameMgr::SetUpHostedGame(bool autoServe) {
     info->SetFlag(kGameInfoFlag_DedicatedServer, autoServe);
     info->SetFlag(kGameInfoFlag_RemoteAccess, host.mHostRemoteAccess != 0);
 
-    if (KQGameMessage* take = KQGameMessage::Create(kMsgID_TakeServerSemaphore)) {
-        take->AddPayload(static_cast<char>(IVokRulesMgr::Get()->GetLocalSystemID()));
-        IKQGameMessageMgr::MasterSendAll(1, take, false);
-        take->Release();
-    }
-    if (KQGameMessage* options = KQGameMessage::Create(kMsgID_RequestServerOptionsUpdate)) {
+    VokRulesMgr::SendServerSemaphore(true);
+    KQSendMessage(kMsgID_RequestServerOptionsUpdate, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim), [&](KQGameMessage* options) {
         options->AddPayload(static_cast<KQObject*>(info));
-        IKQGameMessageMgr::MasterSendScope0(1, options);
-        options->Release();
-    }
-    if (KQGameMessage* release = KQGameMessage::Create(kMsgID_ReleaseServerSemaphore)) {
-        IKQGameMessageMgr::MasterSendAll(1, release, false);
-        release->Release();
-    }
+    });
+    VokRulesMgr::SendServerSemaphore(false);
     state->PushGameState();
     info->Release();
 }
@@ -735,10 +715,7 @@ void VokGameMgr::LaunchDemoLauncher() {
     }
     // The hand-over did not happen: the game ends, as it would have left for the launcher.
     KQInputImplx::Instance().SetIdleTimeout(0);
-    KQGameMessage* quit = KQGameMessage::Create(kMsgID_Quit);
-    if (!quit) return;
-    IKQGameMessageMgr::SendLocal(quit);
-    quit->Release();
+    KQSendMessage(kMsgID_Quit, KQMessageRoute::SendLocal());
 }
 
 void VokGameMgr::Shutdown() {
@@ -790,7 +767,7 @@ void VokGameMgr::SetObjectMgr(IVokObjectMgr* manager) { IVokObjectMgr::Set(manag
 void VokGameMgr::SetInputMgr(IVokInputMgr* manager) { KQASSERT(manager == IVokInputMgr::Get()); }
 void VokGameMgr::SetMessageMgr(IKQGameMessageMgr* manager) { KQASSERT(manager == IKQGameMessageMgr::Get()); }
 void VokGameMgr::SetNetworkMgr(IVokNetworkMgr* manager) { IVokNetworkMgr::Set(manager); }
-void VokGameMgr::SetRenderer(KQRenderer* renderer) { gRenderer = renderer; }
+void VokGameMgr::SetRenderer(KQRenderer* renderer) { KQASSERT(renderer == KQRenderer::Get()); }
 void VokGameMgr::SetRulesMgr(IVokRulesMgr* manager) { IVokRulesMgr::Set(manager); }
 void VokGameMgr::SetScriptMgr(IVokScriptMgr* manager) { IVokScriptMgr::Set(manager); }
 void VokGameMgr::SetSimulationMgr(IVokSimulationMgr* manager) { IVokSimulationMgr::Set(manager); }
@@ -811,7 +788,7 @@ IVokObjectMgr* VokGameMgr::GetObjectMgr() { return IVokObjectMgr::Get(); }
 IVokInputMgr* VokGameMgr::GetInputMgr() { return IVokInputMgr::Get(); }
 IKQGameMessageMgr* VokGameMgr::GetMessageMgr() { return IKQGameMessageMgr::Get(); }
 IVokNetworkMgr* VokGameMgr::GetNetworkMgr() { return IVokNetworkMgr::Get(); }
-KQRenderer* VokGameMgr::GetRenderer() { return gRenderer; }
+KQRenderer* VokGameMgr::GetRenderer() { return KQRenderer::Get(); }
 IVokRulesMgr* VokGameMgr::GetRulesMgr() { return VokRulesMgr::Get(); }
 IVokScriptMgr* VokGameMgr::GetScriptMgr() { return IVokScriptMgr::Get(); }
 IVokSimulationMgr* VokGameMgr::GetSimulationMgr() { return IVokSimulationMgr::Get(); }

@@ -51,7 +51,7 @@ public:
 
     // The game manager, made on the first call.
     static VokGameMgr* Create();
-    static VokGameMgr* Get() { return sInstance; }
+    static VokGameMgr* Get() { return InstalledAs<VokGameMgr>(); }
 
     // Creates the managers, initialises them in order, adds the children and registers
     // the handlers. 0, or the first failing manager's status (written on channel 0).
@@ -193,8 +193,6 @@ private:
     float mWindowPeak = 0.0f;
     float mLastWindowPeak = 0.0f;
     std::uint32_t mWindowStart = 0;
-
-    static VokGameMgr* sInstance;
 };
 
 // The console variable "updateperfcounters": the performance counters run each frame.

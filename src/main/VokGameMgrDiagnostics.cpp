@@ -9,6 +9,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "hud/VokDisplayMgr.h"
 #include "main/VokGameMgr.h"
 #include "platform/kernel/KernelAddressSpace.h"
@@ -54,13 +55,11 @@ const MemoryClass kMemoryClasses[] = {
 void VokGameMgr::SendFrameTime(const char* name, float milliseconds, float peak, const char* format) {
     char text[64];
     std::snprintf(text, sizeof text, format, static_cast<double>(milliseconds), static_cast<double>(peak));
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetDebugData);
-    if (!msg) return;
-    msg->AddPayload(0);
-    msg->AddPayload(name);
-    msg->AddPayload(text);
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_SetDebugData, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(0);
+        msg->AddPayload(name);
+        msg->AddPayload(text);
+    });
 }
 
 void VokGameMgr::ReportFrameTimes() {

@@ -2,18 +2,12 @@
 
 #include "core/debug/KQAssert.h"
 
-VokNetworkMgr* VokNetworkMgr::sInstance = nullptr;
-
 VokNetworkMgr* VokNetworkMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokNetworkMgr();
-    IVokNetworkMgr::Set(sInstance);
-    return sInstance;
+    return IVokNetworkMgr::Fill<VokNetworkMgr>([] { return new VokNetworkMgr(); });
 }
 
 VokNetworkMgr::~VokNetworkMgr() {
-    if (IVokNetworkMgr::Get() == this) IVokNetworkMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokNetworkMgr::Vacate(this);
 }
 
 void VokNetworkMgr::SendRemote(KQGameMessage* msg, bool) { KQASSERT(msg); }

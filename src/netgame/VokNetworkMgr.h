@@ -15,7 +15,7 @@ public:
     // Starts the network transport, then makes the manager (or answers the existing
     // one) and installs it behind IVokNetworkMgr::Get.
     static VokNetworkMgr* Create();
-    static VokNetworkMgr* Get() { return sInstance; }
+    static VokNetworkMgr* Get() { return IVokNetworkMgr::InstalledAs<VokNetworkMgr>(); }
     ~VokNetworkMgr() override;
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
@@ -38,5 +38,4 @@ private:
 
     std::uint32_t mUpdateCount = 0;
     bool mMessageDump = false;
-    static VokNetworkMgr* sInstance;
 };

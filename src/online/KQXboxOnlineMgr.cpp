@@ -1,15 +1,9 @@
 #include "online/KQXboxOnlineMgr.h"
 
-KQXboxOnlineMgr* KQXboxOnlineMgr::sInstance = nullptr;
-
 KQXboxOnlineMgr* KQXboxOnlineMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new KQXboxOnlineMgr();
-    IKQXboxOnlineMgr::Set(sInstance);
-    return sInstance;
+    return IKQXboxOnlineMgr::Fill<KQXboxOnlineMgr>([] { return new KQXboxOnlineMgr(); });
 }
 
 KQXboxOnlineMgr::~KQXboxOnlineMgr() {
-    if (IKQXboxOnlineMgr::Get() == this) IKQXboxOnlineMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IKQXboxOnlineMgr::Vacate(this);
 }

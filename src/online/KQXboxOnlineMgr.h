@@ -11,7 +11,7 @@ class KQXboxOnlineMgr : public IKQXboxOnlineMgr, public KQManager {
 public:
     // The existing manager, or a new one installed behind IKQXboxOnlineMgr::Get.
     static KQXboxOnlineMgr* Create();
-    static KQXboxOnlineMgr* Get() { return sInstance; }
+    static KQXboxOnlineMgr* Get() { return IKQXboxOnlineMgr::InstalledAs<KQXboxOnlineMgr>(); }
     ~KQXboxOnlineMgr() override;
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
@@ -22,6 +22,4 @@ public:
 
 private:
     KQXboxOnlineMgr() = default;
-
-    static KQXboxOnlineMgr* sInstance;
 };

@@ -1,7 +1,7 @@
 // IKQRenderer: what scene, effects, interface and loader code ask of the one renderer: the
 // frame count, the debug shapes, models by name, empty scene nodes, scene files, the
 // projected-shadow casters and the map-memory report. KQRenderer implements it; reach it
-// through gRenderer or KQRenderer::Get. Includes nothing above frame.
+// through KQRenderer::Get. Includes nothing above frame.
 #pragma once
 
 #include <cstdint>

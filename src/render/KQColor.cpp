@@ -32,6 +32,8 @@ void KQColor::SetBytes(int red, int green, int blue, int alpha) {
 
 std::uint8_t KQColor::GetAlphaByte() const { return static_cast<std::uint8_t>(ToByte(a)); }
 
+std::uint8_t KQColor::ChannelByte(float channel) { return static_cast<std::uint8_t>(ToByte(channel)); }
+
 std::uint32_t KQColor::ToARGB() const { return ToByte(a) << 24 | ToByte(r) << 16 | ToByte(g) << 8 | ToByte(b); }
 
 std::ostream& operator<<(std::ostream& out, const KQColor& color) {

@@ -23,6 +23,8 @@ public:
     float GetAlpha() const { return a; }
     // Alpha x 255, rounded to the nearest (ties to even), held to 0-255.
     std::uint8_t GetAlphaByte() const;
+    // A channel x 255 as GetAlphaByte and ToARGB round and hold it (NaN gives 0).
+    static std::uint8_t ChannelByte(float channel);
     // alpha << 24 | red << 16 | green << 8 | blue, each channel x 255 rounded and held
     // to 0-255, so a channel out of range never spills into its neighbours.
     std::uint32_t ToARGB() const;

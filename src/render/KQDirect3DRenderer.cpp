@@ -77,8 +77,8 @@ void PresentFatalScreen(bool outOfMemory) {
 }  // namespace
 
 KQDirect3DRenderer* KQDirect3DRenderer::Create() {
-    KQASSERT(!sRenderer);
-    if (sRenderer) return static_cast<KQDirect3DRenderer*>(sRenderer);
+    KQASSERT(!Get());
+    if (Get()) return static_cast<KQDirect3DRenderer*>(Get());
     auto* renderer = new (std::nothrow) KQDirect3DRenderer();
     // Without memory for the renderer nothing can be shown: the fatal out-of-memory error,
     // never a missing renderer found later.

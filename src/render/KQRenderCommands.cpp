@@ -85,12 +85,12 @@ void DoAssertCommand(KQConsoleVariable*, std::int32_t, char**) { KQASSERT(false 
 
 // "RefreshMemoryCounters": the level memory report and its named counters.
 void RefreshMemoryCountersCommand(KQConsoleVariable*, std::int32_t, char**) {
-    if (KQRenderer* renderer = gRenderer) renderer->DisplayMapMemory();
+    if (KQRenderer* renderer = KQRenderer::Get()) renderer->DisplayMapMemory();
 }
 
 // "displayloadedmodels": the model registry's listing.
 void DisplayLoadedModelsCommand(KQConsoleVariable*, std::int32_t, char**) {
-    if (KQRenderer* renderer = gRenderer) renderer->DisplayLoadedModels("DisplayLoadedModels");
+    if (KQRenderer* renderer = KQRenderer::Get()) renderer->DisplayLoadedModels("DisplayLoadedModels");
 }
 
 void PrintColor(const char* format, const KQColor& color) {

@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kNoValue = 0xFFFFFFFFu;
 
 // The comparison's device value; kNoValue outside 0-7.
-std::uint32_t ComparisonValue(std::uint32_t code) { return code <= 7 ? plat::kCmpNever + code : kNoValue; }
+std::uint32_t ComparisonValue(std::uint32_t code) { return code <= kCompare_Always ? plat::kCmpNever + code : kNoValue; }
 
 }  // namespace
 
@@ -81,15 +81,15 @@ void ApplyDepthState(const KQDepthState& state) {
     }
 }
 
-void ApplyBlendState(std::uint32_t mode, std::uint32_t source, std::uint32_t destination) {
+void ApplyBlendState(KQBlendMode mode, KQBlendFactor source, KQBlendFactor destination) {
     ApplyBlendState(KQBlendState{mode, source, destination});
 }
 
-void ApplyAlphaTestState(std::uint32_t mode, std::uint32_t comparison, std::uint8_t reference) {
+void ApplyAlphaTestState(KQAlphaTestMode mode, KQCompare comparison, std::uint8_t reference) {
     ApplyAlphaTestState(KQAlphaTestState{mode, comparison, reference});
 }
 
-void ApplyDepthState(std::uint32_t enable, std::uint32_t comparison, std::uint32_t write, std::uint32_t reserved0,
+void ApplyDepthState(KQDepthTest enable, KQCompare comparison, KQDepthWrite write, std::uint32_t reserved0,
                      std::uint32_t reserved1) {
     ApplyDepthState(KQDepthState{enable, comparison, write, reserved0, reserved1});
 }

@@ -6,22 +6,52 @@
 
 #include <cstdint>
 
+// The records' codes, as the records (and the files that keep them) number them.
+enum KQBlendMode : std::uint32_t { kBlend_On = 0, kBlend_Off = 1 };
+// Blend factors, in the order of KQBlendFactorValue's table.
+enum KQBlendFactor : std::uint32_t {
+    kBlendFactor_Zero = 0,
+    kBlendFactor_One = 1,
+    kBlendFactor_SrcAlpha = 2,
+    kBlendFactor_InvSrcAlpha = 3,
+    kBlendFactor_SrcColor = 4,
+    kBlendFactor_InvSrcColor = 5,
+    kBlendFactor_DestColor = 6,
+    kBlendFactor_InvDestColor = 7,
+    kBlendFactor_DestAlpha = 8,
+    kBlendFactor_InvDestAlpha = 9,
+};
+enum KQAlphaTestMode : std::uint32_t { kAlphaTest_On = 0, kAlphaTest_Off = 1 };
+// Comparisons of the alpha and depth tests: the device's comparison is never + the code.
+enum KQCompare : std::uint32_t {
+    kCompare_Never = 0,
+    kCompare_Less = 1,
+    kCompare_Equal = 2,
+    kCompare_LessEqual = 3,
+    kCompare_Greater = 4,
+    kCompare_NotEqual = 5,
+    kCompare_GreaterEqual = 6,
+    kCompare_Always = 7,
+};
+enum KQDepthTest : std::uint32_t { kDepth_Off = 0, kDepth_On = 1 };
+enum KQDepthWrite : std::uint32_t { kDepthWrite_Off = 0, kDepthWrite_On = 1 };
+
 struct KQBlendState {
-    std::uint32_t mode = 1;  // 0 blending on, 1 off (opaque)
-    std::uint32_t source = 1;
-    std::uint32_t destination = 0;
+    std::uint32_t mode = kBlend_Off;
+    std::uint32_t source = kBlendFactor_One;
+    std::uint32_t destination = kBlendFactor_Zero;
 };
 
 struct KQAlphaTestState {
-    std::uint32_t mode = 1;        // 0 test on, 1 off
-    std::uint32_t comparison = 7;  // 0 never ... 7 always
+    std::uint32_t mode = kAlphaTest_Off;
+    std::uint32_t comparison = kCompare_Always;
     std::uint8_t reference = 0;
 };
 
 struct KQDepthState {
-    std::uint32_t enable = 1;      // 0 off, 1 on
-    std::uint32_t comparison = 3;  // 0 never ... 7 always
-    std::uint32_t write = 1;       // 0 off, 1 on
+    std::uint32_t enable = kDepth_On;
+    std::uint32_t comparison = kCompare_LessEqual;
+    std::uint32_t write = kDepthWrite_On;
     std::uint32_t reserved0 = 0;   // kept for the records' layout; the appliers never read them
     std::uint32_t reserved1 = 0;
 };
@@ -36,7 +66,7 @@ void ApplyAlphaTestState(const KQAlphaTestState& state);
 void ApplyDepthState(const KQDepthState& state);
 
 // Forms that build the record and apply it.
-void ApplyBlendState(std::uint32_t mode, std::uint32_t source, std::uint32_t destination);
-void ApplyAlphaTestState(std::uint32_t mode, std::uint32_t comparison, std::uint8_t reference);
-void ApplyDepthState(std::uint32_t enable, std::uint32_t comparison, std::uint32_t write, std::uint32_t reserved0,
-                     std::uint32_t reserved1);
+void ApplyBlendState(KQBlendMode mode, KQBlendFactor source, KQBlendFactor destination);
+void ApplyAlphaTestState(KQAlphaTestMode mode, KQCompare comparison, std::uint8_t reference);
+void ApplyDepthState(KQDepthTest enable, KQCompare comparison, KQDepthWrite write, std::uint32_t reserved0 = 0,
+                     std::uint32_t reserved1 = 0);

@@ -16,9 +16,7 @@
 #include "render/texture/KQDeviceTexture.h"
 #include "render/texture/KQTextureSurface.h"
 
-KQRenderer* KQRenderer::sRenderer = nullptr;
-
-plat::GfxDevice* KQGetRenderDevice() { return gRenderer ? gRenderer->GetDevice() : nullptr; }
+plat::GfxDevice* KQGetRenderDevice() { return KQRenderer::Get() ? KQRenderer::Get()->GetDevice() : nullptr; }
 
 void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag, plat::GfxResult result) {
     char text[512];
@@ -34,8 +32,8 @@ const char* KQGetD3DErrorString(plat::GfxResult result) {
 }
 
 KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()), mResources(new KQResourceRegistries()) {
-    KQASSERT(!sRenderer);
-    sRenderer = this;
+    KQASSERT(!Get());
+    Set(this);
     // Until the default texture file is read, a texture no file supplies is drawn plain white.
     static const std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     mSurfaceManager->SetDefaultSurface(KQSolidSurface::Create(1, 1, kWhite));
@@ -59,8 +57,7 @@ KQRenderer::~KQRenderer() {
     mSurfaceManager->SetDefaultSurface(nullptr);
     delete mSurfaceManager;
     mSurfaceManager = nullptr;
-    if (sRenderer == this) sRenderer = nullptr;
-    if (gRenderer == this) gRenderer = nullptr;
+    Vacate(this);
 }
 
 bool KQRenderer::Initialize(std::uint32_t, std::uint32_t, const char*) {

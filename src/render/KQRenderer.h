@@ -1,7 +1,8 @@
 // KQRenderer: the device-independent part of the one renderer: frame count, statistics
 // switch, default surface, the device textures of surfaces, the registries, the services of
 // IKQRenderer (nodes, scene files, the memory reports), and the fatal-error screen.
-// KQDirect3DRenderer supplies the device; reach the renderer through gRenderer or Get.
+// KQDirect3DRenderer supplies the device; reach the renderer through KQRenderer::Get
+// (null until one is made; a renderer fills the slot when made and empties it when deleted).
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,10 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxFramePool.h"
+#include "frame/manager/KQServiceSlot.h"
 #include "render/IKQRenderer.h"
 #include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
-#include "render/KQRendererGlobal.h"
 #include "render/debug/KQDebugDraw.h"
 #include "render/resources/KQResourceRegistries.h"
 #include "render/texture/KQSurfaceManager.h"
@@ -29,15 +30,12 @@ struct KQScreenRect {
     std::int32_t bottom = 0;
 };
 
-class KQRenderer : public IKQRenderer {
+class KQRenderer : public KQServiceSlot<KQRenderer>, public IKQRenderer {
 public:
     KQRenderer();
     virtual ~KQRenderer();
     KQRenderer(const KQRenderer&) = delete;
     KQRenderer& operator=(const KQRenderer&) = delete;
-
-    // The one renderer (the same as gRenderer once the display manager has stored it).
-    static KQRenderer* Get() { return sRenderer; }
 
     std::uint32_t GetFrameCount() const override { return mFrameCount; }
 
@@ -201,8 +199,6 @@ protected:
     std::uint32_t mMostMemoryInUse = 0;
     plat::GfxSystem* mDirect3D = nullptr;
     plat::GfxDevice* mDevice = nullptr;
-
-    static KQRenderer* sRenderer;
 
 private:
     struct SurfaceTexture {

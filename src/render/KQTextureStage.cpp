@@ -94,11 +94,11 @@ void ApplyTextureStage(std::uint32_t stage, const KQTextureStage& textureStage) 
         {kTexFilterLinear, kTexFilterLinear, kTexFilterPoint},
     };
     const std::uint32_t filter = textureStage.GetFilterMode();
-    if (filter < 5) {
+    if (filter < kFilter_Trilinear) {
         set(kTSS_MagFilter, kFilters[filter].mag);
         set(kTSS_MinFilter, kFilters[filter].min);
         set(kTSS_MipFilter, kFilters[filter].mip);
-    } else if (filter == 5) {
+    } else if (filter == kFilter_Trilinear) {
         if (gTextureMipBias) {
             std::uint32_t bits;
             std::memcpy(&bits, &gTextureMipBiasLevel, sizeof bits);
@@ -121,25 +121,25 @@ void ApplyTextureStage(std::uint32_t stage, const KQTextureStage& textureStage) 
     }
 
     switch (textureStage.GetAddressMode()) {
-        case 0:
+        case kAddress_Wrap:
             set(kTSS_AddressU, kTexAddressWrap);
             set(kTSS_AddressV, kTexAddressWrap);
             set(kTSS_AddressW, kTexAddressWrap);
             break;
-        case 1:
+        case kAddress_WrapUClampV:
             set(kTSS_AddressU, kTexAddressWrap);
             set(kTSS_AddressV, kTexAddressClamp);
             break;
-        case 2:
+        case kAddress_ClampUWrapV:
             set(kTSS_AddressU, kTexAddressClamp);
             set(kTSS_AddressV, kTexAddressWrap);
             break;
-        case 3:
+        case kAddress_Clamp:
             set(kTSS_AddressU, kTexAddressClamp);
             set(kTSS_AddressV, kTexAddressClamp);
             set(kTSS_AddressW, kTexAddressClamp);
             break;
-        case 4:
+        case kAddress_Border:
             set(kTSS_AddressU, kTexAddressBorder);
             set(kTSS_AddressV, kTexAddressBorder);
             set(kTSS_AddressW, kTexAddressBorder);
@@ -148,11 +148,11 @@ void ApplyTextureStage(std::uint32_t stage, const KQTextureStage& textureStage) 
     }
 
     IKQSurface* surface = textureStage.GetSurface().Get();
-    if (!surface || !gRenderer) return;
+    if (!surface || !KQRenderer::Get()) return;
     TavPerfCounters* counters = TavPerfCounters::Get();
     const std::int32_t previous = counters->GetAllocationCategory();
     counters->SetAllocationCategory(kTextureAllocationCategory);
-    plat::GfxTexture* texture = gRenderer->GetSurfaceTexture(surface);
+    plat::GfxTexture* texture = KQRenderer::Get()->GetSurfaceTexture(surface);
     counters->SetAllocationCategory(previous);
     device->SetTexture(stage, texture);
 }

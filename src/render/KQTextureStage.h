@@ -10,10 +10,26 @@
 #include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
 
+// A stage's addressing, as the stage (and the files that keep it) number it.
+enum KQAddressMode : std::uint32_t {
+    kAddress_Wrap = 0,          // wrap U, V, W
+    kAddress_WrapUClampV = 1,   // wrap U, clamp V
+    kAddress_ClampUWrapV = 2,   // clamp U, wrap V
+    kAddress_Clamp = 3,         // clamp U, V, W
+    kAddress_Border = 4,        // border U, V, W
+};
+// A stage's filtering: magnify and minify, then the mip filter.
+enum KQFilterMode : std::uint32_t {
+    kFilter_Point = 0,           // point, no mips
+    kFilter_Linear = 1,          // linear, no mips
+    kFilter_PointMipPoint = 2,   // point, point between mips
+    kFilter_PointMipLinear = 3,  // point, linear between mips
+    kFilter_LinearMipPoint = 4,  // linear, point between mips
+    kFilter_Trilinear = 5,       // linear throughout, or anisotropic and the mip bias as the console variables ask
+};
+
 class KQTextureStage {
 public:
-    // Address modes: 0 wrap U, V, W; 1 wrap U, clamp V; 2 clamp U, wrap V; 3 clamp U, V, W;
-    // 4 border U, V, W. Filter modes 0-5 (see ApplyTextureStage).
     KQTextureStage() = default;
     KQTextureStage(const KQComPtr<IKQSurface>& surface, std::uint32_t addressMode, float scaleU, float scaleV,
                    float offsetU, float offsetV, std::uint32_t filterMode, std::uint32_t animated = 0,

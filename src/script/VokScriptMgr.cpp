@@ -1,15 +1,9 @@
 #include "script/VokScriptMgr.h"
 
-VokScriptMgr* VokScriptMgr::sInstance = nullptr;
-
 VokScriptMgr* VokScriptMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokScriptMgr();
-    IVokScriptMgr::Set(sInstance);
-    return sInstance;
+    return IVokScriptMgr::Fill<VokScriptMgr>([] { return new VokScriptMgr(); });
 }
 
 VokScriptMgr::~VokScriptMgr() {
-    if (IVokScriptMgr::Get() == this) IVokScriptMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokScriptMgr::Vacate(this);
 }

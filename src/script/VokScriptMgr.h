@@ -13,7 +13,7 @@ class VokScriptMgr : public IVokScriptMgr, public KQManager {
 public:
     // The existing manager, or a new one installed behind IVokScriptMgr::Get.
     static VokScriptMgr* Create();
-    static VokScriptMgr* Get() { return sInstance; }
+    static VokScriptMgr* Get() { return IVokScriptMgr::InstalledAs<VokScriptMgr>(); }
     ~VokScriptMgr() override;
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
@@ -24,6 +24,4 @@ public:
 
 private:
     VokScriptMgr() = default;
-
-    static VokScriptMgr* sInstance;
 };

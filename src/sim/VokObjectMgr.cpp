@@ -11,14 +11,13 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/messages/VokStreamReader.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
 #include "sim/objects/IVokTeamMember.h"
 #include "sim/objects/KQGameObject.h"
 #include "sim/objects/KQGameObjectState.h"
-
-VokObjectMgr* VokObjectMgr::sInstance = nullptr;
 
 namespace {
 
@@ -117,10 +116,7 @@ void Discard(KQStreamable* made) {
 }  // namespace
 
 VokObjectMgr* VokObjectMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokObjectMgr();
-    IVokObjectMgr::Set(sInstance);
-    return sInstance;
+    return IVokObjectMgr::Fill<VokObjectMgr>([] { return new VokObjectMgr(); });
 }
 
 VokObjectMgr::VokObjectMgr()
@@ -136,8 +132,7 @@ VokObjectMgr::~VokObjectMgr() {
     while (KQGameMessage* msg = mDeleteQueue.Pop()) msg->Release();
     ReleaseAllGameObjects();
     ClearGameObjectMessageHandlers();
-    if (IVokObjectMgr::Get() == this) IVokObjectMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokObjectMgr::Vacate(this);
 }
 
 std::int32_t VokObjectMgr::Initialize() {
@@ -371,11 +366,10 @@ void VokObjectMgr::HandleCreateGameObject(KQGameMessage* msg) {
         return;
     }
     obj->Initialize(init);
-    KQGameMessage* created = KQGameMessage::Create(kMsgID_GameObjectCreated);
-    created->AddPayload(static_cast<KQObject*>(obj));
-    created->AddPayload(static_cast<unsigned int>(id));
-    IKQGameMessageMgr::SendLocal(created);
-    created->Release();
+    KQSendMessage(kMsgID_GameObjectCreated, KQMessageRoute::SendLocal(), [&](KQGameMessage* created) {
+        created->AddPayload(static_cast<KQObject*>(obj));
+        created->AddPayload(static_cast<unsigned int>(id));
+    });
 }
 
 void VokObjectMgr::ProcessMessage(KQGameMessage* msg) {
@@ -952,10 +946,9 @@ void VokObjectMgr::Read(std::istream& in) {
             ReleaseGameObjectRec(id);
             fail();
         }
-        KQGameMessage* created = KQGameMessage::Create(kMsgID_GameObjectCreated);
-        created->AddPayload(static_cast<KQObject*>(obj));
-        created->AddPayload(static_cast<unsigned int>(id));
-        IKQGameMessageMgr::SendLocal(created);
-        created->Release();
+        KQSendMessage(kMsgID_GameObjectCreated, KQMessageRoute::SendLocal(), [&](KQGameMessage* created) {
+            created->AddPayload(static_cast<KQObject*>(obj));
+            created->AddPayload(static_cast<unsigned int>(id));
+        });
     }
 }

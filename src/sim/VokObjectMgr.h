@@ -33,7 +33,7 @@ public:
 
     // The existing manager, or a new one installed behind IVokObjectMgr::Get.
     static VokObjectMgr* Create();
-    static VokObjectMgr* Get() { return sInstance; }
+    static VokObjectMgr* Get() { return IVokObjectMgr::InstalledAs<VokObjectMgr>(); }
     ~VokObjectMgr() override;
 
     // --- IVokObjectMgr
@@ -167,6 +167,4 @@ private:
     std::uint32_t mGameState = 0;
     KQMemoryPool<GameObjectRec> mRecPool;
     KQMemoryPool<HandlerRec> mHandlerPool;
-
-    static VokObjectMgr* sInstance;
 };

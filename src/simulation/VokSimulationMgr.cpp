@@ -28,8 +28,6 @@
 #include "world/awareness/AwarenessMgr.h"
 #include "world/scene/SimScene.h"
 
-VokSimulationMgr* VokSimulationMgr::sInstance = nullptr;
-
 namespace {
 
 using Handler = KQGameMessageHandler<VokSimulationMgr>;
@@ -103,10 +101,7 @@ void SendLocalControlAvatar(std::uint32_t gameObjectID, std::uint8_t player) {
 }  // namespace
 
 VokSimulationMgr* VokSimulationMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokSimulationMgr();
-    IVokSimulationMgr::Set(sInstance);
-    return sInstance;
+    return IVokSimulationMgr::Fill<VokSimulationMgr>([] { return new VokSimulationMgr(); });
 }
 
 VokSimulationMgr::VokSimulationMgr() {
@@ -129,8 +124,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     delete mBarrageManager;
     delete mAwarenessMgr;
     if (mOwnsGameObjectMgr) delete mGameObjectMgr;
-    if (IVokSimulationMgr::Get() == this) IVokSimulationMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokSimulationMgr::Vacate(this);
 }
 
 // --- Initialisation

@@ -27,7 +27,7 @@ public:
 
     // The existing manager, or a new one installed behind IVokSimulationMgr::Get.
     static VokSimulationMgr* Create();
-    static VokSimulationMgr* Get() { return sInstance; }
+    static VokSimulationMgr* Get() { return IVokSimulationMgr::InstalledAs<VokSimulationMgr>(); }
     ~VokSimulationMgr() override;
 
     // --- IVokSimulationMgr
@@ -145,6 +145,4 @@ private:
     float mRunSpeedMultiplier = 1.0f;
     bool mViewModeLock = false;
     Counts mCounts;
-
-    static VokSimulationMgr* sInstance;
 };

@@ -2,20 +2,15 @@
 
 #include "data/equipment/GunFile.h"
 
-VokSoundMgr* VokSoundMgr::sInstance = nullptr;
-
 VokSoundMgr* VokSoundMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokSoundMgr();
-    IVokSoundMgr::Set(sInstance);
-    gVoiceManager = &sInstance->mVoiceManager;
-    return sInstance;
+    VokSoundMgr* mgr = IVokSoundMgr::Fill<VokSoundMgr>([] { return new VokSoundMgr(); });
+    gVoiceManager = &mgr->mVoiceManager;
+    return mgr;
 }
 
 VokSoundMgr::~VokSoundMgr() {
     if (gVoiceManager == &mVoiceManager) gVoiceManager = nullptr;
-    if (IVokSoundMgr::Get() == this) IVokSoundMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokSoundMgr::Vacate(this);
 }
 
 void VokSoundMgr::StopMenuStream() {

@@ -16,7 +16,7 @@ public:
     // The existing manager, or a new one installed behind IVokSoundMgr::Get; the voice
     // manager is made with it (gVoiceManager).
     static VokSoundMgr* Create();
-    static VokSoundMgr* Get() { return sInstance; }
+    static VokSoundMgr* Get() { return IVokSoundMgr::InstalledAs<VokSoundMgr>(); }
     ~VokSoundMgr() override;
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
@@ -38,6 +38,4 @@ private:
     bool mMenuStreamPlaying = false;
     bool mMenuStreamHeld = false;
     VoiceManager mVoiceManager;
-
-    static VokSoundMgr* sInstance;
 };

@@ -9,6 +9,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/system/KQPlayerID.h"
 
 class IVokUIMgr : public KQServiceSlot<IVokUIMgr> {
@@ -32,13 +33,11 @@ public:
             mCursorX[controller] = x;
             mCursorY[controller] = y;
         }
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_MouseMoved);
-        if (!msg) return;
-        msg->AddPayloadLong(x);
-        msg->AddPayloadLong(y);
-        msg->AddPayload(static_cast<int>(controller));
-        IKQGameMessageMgr::SendLocal(msg);
-        msg->Release();
+        KQSendMessage(kMsgID_MouseMoved, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+            msg->AddPayloadLong(x);
+            msg->AddPayloadLong(y);
+            msg->AddPayload(static_cast<int>(controller));
+        });
     }
 
     // The stand-in draws nothing; it counts the updates asked of it.

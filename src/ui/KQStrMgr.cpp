@@ -1,13 +1,9 @@
 #include "ui/KQStrMgr.h"
 
-KQStrMgr* KQStrMgr::sInstance = nullptr;
-
 KQStrMgr* KQStrMgr::Create() {
-    if (!sInstance) sInstance = new KQStrMgr();
-    return sInstance;
+    return Fill<KQStrMgr>([] { return new KQStrMgr(); });
 }
 
 void KQStrMgr::Destroy() {
-    delete sInstance;
-    sInstance = nullptr;
+    delete Set(nullptr);
 }

@@ -2,15 +2,15 @@
 // id. One instance, made by the game manager at start-up; no tables are loaded yet.
 #pragma once
 
-class KQStrMgr {
+#include "frame/manager/KQServiceSlot.h"
+
+class KQStrMgr : public KQServiceSlot<KQStrMgr> {
 public:
     // Makes the manager when none exists; answers it.
     static KQStrMgr* Create();
-    static KQStrMgr* Instance() { return sInstance; }
+    static KQStrMgr* Instance() { return Get(); }
     static void Destroy();
 
 private:
     KQStrMgr() = default;
-
-    static KQStrMgr* sInstance;
 };

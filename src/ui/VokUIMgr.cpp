@@ -5,23 +5,17 @@
 #include "render/font/KQFontMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 
-VokUIMgr* VokUIMgr::sInstance = nullptr;
-
 namespace {
 void WriteLine(const char* prefix, const char* text) { KQChannelLine(0, prefix, text); }
 }  // namespace
 
 VokUIMgr* VokUIMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokUIMgr();
-    IVokUIMgr::Set(sInstance);
-    return sInstance;
+    return IVokUIMgr::Fill<VokUIMgr>([] { return new VokUIMgr(); });
 }
 
 VokUIMgr::~VokUIMgr() {
     UnregisterMessageHandlers();
-    if (IVokUIMgr::Get() == this) IVokUIMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokUIMgr::Vacate(this);
 }
 
 std::int32_t VokUIMgr::Initialize(const char*, void*, void*, std::int32_t, bool) {

@@ -14,7 +14,7 @@ class VokUIMgr : public VokUIStandIn, public KQManager {
 public:
     // The existing manager, or a new one installed behind IVokUIMgr::Get.
     static VokUIMgr* Create();
-    static VokUIMgr* Get() { return sInstance; }
+    static VokUIMgr* Get() { return IVokUIMgr::InstalledAs<VokUIMgr>(); }
     ~VokUIMgr() override;
 
     // Runs the manager phases; editor is true for the mission editor's title.
@@ -43,6 +43,4 @@ private:
 
     KQString mLastOpenedScreen;
     bool mHandlersRegistered = false;
-
-    static VokUIMgr* sInstance;
 };

@@ -13,6 +13,7 @@
 #include "support/AssertRecorder.h"
 #include "support/TestBytes.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ TEST(CampaignFile, DamagedStreamsFailAndLeaveNoMissions) {
 }
 
 TEST(CampaignFile, TheShippedCampaignNamesTwoMissions) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string source = tavrin::test::SourceDir();
+    ASSERT_FALSE(source.empty());
     std::ifstream file(std::string(source) + "/data/campaign.xml");
     std::ostringstream text;
     text << file.rdbuf();

@@ -22,14 +22,15 @@
 #include "data/mission/SetupFileData.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path DataDir() {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    return source ? fs::path(source) / "data" : fs::path();
+    const std::string source = tavrin::test::SourceDir();
+    return source.empty() ? fs::path() : fs::path(source) / "data";
 }
 
 template <typename File>

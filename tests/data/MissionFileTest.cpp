@@ -14,6 +14,7 @@
 #include "data/script/ScriptData.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ using tavrin::test::ChannelCapture;
 using tavrin::test::DataDrive;
 
 std::string SampleText(const std::string& name) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) return {};
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) return {};
     std::ifstream file(std::string(source) + "/data/" + name);
     std::ostringstream text;
     text << file.rdbuf();

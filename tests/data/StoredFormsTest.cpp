@@ -29,6 +29,7 @@
 #include "data/gametype/GameTypeFile.h"
 #include "data/mission/MissionFile.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ std::string ReadText(const fs::path& path) {
 }
 
 TEST(StoredForms, EverySampleAgreesInBothForms) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string source = tavrin::test::SourceDir();
+    ASSERT_FALSE(source.empty());
     const fs::path data = fs::path(source) / "data";
     tavrin::test::ChannelCapture log;
     int checked = 0;

@@ -113,12 +113,12 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     game->Start();
     game->Update();
     EXPECT_EQ(VokNetworkMgr::Get()->GetUpdateCount(), before + 2);
-    ASSERT_NE(gRenderer, nullptr) << "the display manager starts the renderer";
-    EXPECT_EQ(gRenderer->GetFrameCount(), 1u) << "and the frame is begun and presented";
+    ASSERT_NE(KQRenderer::Get(), nullptr) << "the display manager starts the renderer";
+    EXPECT_EQ(KQRenderer::Get()->GetFrameCount(), 1u) << "and the frame is begun and presented";
     KQConsole::Instance()->Execute(false, "ToggleShowFrameRate");
     game->Update();
-    EXPECT_TRUE(gRenderer->GetShowStatistics()) << "the frame counter's command reaches the renderer";
-    EXPECT_EQ(gRenderer->GetFrameCount(), 2u);
+    EXPECT_TRUE(KQRenderer::Get()->GetShowStatistics()) << "the frame counter's command reaches the renderer";
+    EXPECT_EQ(KQRenderer::Get()->GetFrameCount(), 2u);
 
     SendLocal(kMsgID_Quit);
     EXPECT_FALSE(game->IsRunning()) << "kMsgID_Quit stops the game manager";

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/RecordingGfx.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(GfxDynamicVertexBuffer, HeadlessGlDrawsPackedVerticesFromTheBuffer) {
     if (system->CreateDevice(0, plat::kDeviceTypeHardware, 0, plat::kCreateHardwareVertexProcessing, params, &made) !=
         plat::kGfxOk) {
         plat::GfxReleaseSystem(system.release());
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     std::unique_ptr<plat::GfxDevice> device(made);
     const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(iv1.xyz, 1.0); }";

@@ -15,12 +15,13 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/PngFile.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
 std::string ReferencePath(const char* name) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/platform/reference/" + name;
+    const std::string source = tavrin::test::SourceDir();
+    return (source.empty() ? std::string(".") : source) + "/tests/platform/reference/" + name;
 }
 
 struct Vertex {

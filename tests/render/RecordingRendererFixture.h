@@ -8,7 +8,7 @@
 
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 
 namespace tavrin::test {
 
@@ -18,11 +18,9 @@ protected:
         plat::SetGfxSystemOverride(&system);
         renderer = KQDirect3DRenderer::Create();
         ASSERT_NE(renderer, nullptr);
-        gRenderer = renderer;
     }
     void TearDown() override {
         delete renderer;
-        gRenderer = nullptr;
         plat::SetGfxSystemOverride(nullptr);
         plat::SetVideoFlags(0);
     }

@@ -59,21 +59,21 @@ TEST_F(RenderStateTest, BlendRecordsTranslateTheirFactors) {
 }
 
 TEST_F(RenderStateTest, AlphaTestAndDepthRecords) {
-    ApplyAlphaTestState(0, 4, 128);
+    ApplyAlphaTestState(kAlphaTest_On, kCompare_Greater, 128);
     EXPECT_EQ(RS(plat::kRS_AlphaTestEnable), 1u);
     EXPECT_EQ(RS(plat::kRS_AlphaFunc), 0x204u);
     EXPECT_EQ(RS(plat::kRS_AlphaRef), 128u);
-    ApplyDepthState(1, 3, 0, 0, 0);
+    ApplyDepthState(kDepth_On, kCompare_LessEqual, kDepthWrite_Off);
     EXPECT_EQ(RS(plat::kRS_ZEnable), 1u);
     EXPECT_EQ(RS(plat::kRS_ZFunc), 0x203u);
     EXPECT_EQ(RS(plat::kRS_ZWriteEnable), 0u);
 
     AssertRecorder asserts;
-    ApplyAlphaTestState(1, 8, 5);
+    ApplyAlphaTestState(KQAlphaTestState{kAlphaTest_Off, 8, 5});  // codes outside the tables
     EXPECT_EQ(RS(plat::kRS_AlphaTestEnable), 0u);
     EXPECT_EQ(RS(plat::kRS_AlphaFunc), 0x204u) << "a comparison outside 0-7 leaves the state";
     EXPECT_EQ(RS(plat::kRS_AlphaRef), 5u);
-    ApplyDepthState(2, 7, 1, 0, 0);
+    ApplyDepthState(KQDepthState{2, kCompare_Always, kDepthWrite_On, 0, 0});
     EXPECT_EQ(RS(plat::kRS_ZEnable), 1u);
     EXPECT_EQ(RS(plat::kRS_ZFunc), 0x207u);
     EXPECT_EQ(RS(plat::kRS_ZWriteEnable), 1u);

@@ -190,11 +190,11 @@ TEST_F(RendererServicesTest, TheMemoryCommandsRunOnTheRendererAndWithoutOneDoNot
     console.Execute(false, "displayloadedmodels");
     EXPECT_NE(log.Text().find("DisplayLoadedModels"), std::string::npos);
     log.Clear();
-    gRenderer = nullptr;
+    KQRenderer* const kept = KQRenderer::Set(nullptr);
     console.Execute(false, "RefreshMemoryCounters");
     console.Execute(false, "displayloadedmodels");
     EXPECT_EQ(log.Text(), "");
-    gRenderer = renderer;
+    KQRenderer::Set(kept);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/kernel/KernelDrives.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace data_test {
 
@@ -52,8 +53,8 @@ inline fs::path MakeDir(const Files& files) {
 
 // The sample data directory of the source tree (empty when ctest did not say where).
 inline fs::path SourceData() {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    return source ? fs::path(source) / "data" : fs::path();
+    const std::string source = tavrin::test::SourceDir();
+    return source.empty() ? fs::path() : fs::path(source) / "data";
 }
 
 }  // namespace data_test

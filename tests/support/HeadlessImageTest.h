@@ -20,20 +20,21 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/KQRoomLights.h"
 #include "render/shader/KQShaderConstants.h"
 #include "render/shader/KQShaderDevice.h"
 #include "render/shader/KQShaderMesh.h"
 #include "render/shader/KQShaderSystem.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace tavrin::test {
 
 class HeadlessRendererTest : public testing::Test {
 protected:
     void SetUp() override {
-        source = std::getenv("TAVRIN_SOURCE_DIR") ? std::getenv("TAVRIN_SOURCE_DIR") : "";
+        source = tavrin::test::SourceDir();
         if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
         for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
             ASSERT_TRUE(WriteHostFile('d', "shaders/" + entry.path().filename().string(), Read(entry.path().string())));
@@ -47,12 +48,10 @@ protected:
         plat::SetGfxBackend(plat::GfxBackend::Headless);
         renderer = KQDirect3DRenderer::Create();
         ASSERT_NE(renderer, nullptr);
-        gRenderer = renderer;
         if (!renderer->Initialize(0, 8, "white.kqb")) {
             delete renderer;
             renderer = nullptr;
-            gRenderer = nullptr;
-            GTEST_SKIP() << "no headless GL";
+            TAVRIN_SKIP_WITHOUT_GL("no headless GL");
         }
         device = renderer->GetDevice();
         width = renderer->GetScreenWidth();
@@ -60,7 +59,6 @@ protected:
     }
     void TearDown() override {
         delete renderer;
-        gRenderer = nullptr;
     }
 
     static std::string Read(const std::string& path) {

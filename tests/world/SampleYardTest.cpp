@@ -10,6 +10,7 @@
 
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysShapes.h"
+#include "support/TestEnvironment.h"
 #include "world/navmesh/NavMeshFixtures.h"
 #include "world/physics/SimScenePhysics.h"
 #include "world/scene/KQSimMAPLoader.h"
@@ -27,8 +28,9 @@ struct Yard {
     bool loaded = false;
 
     Yard() {
-        const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-        std::ifstream in(std::string(source ? source : ".") + "/data/maps/kessa_yard_ht.dat", std::ios::binary);
+        const std::string source = tavrin::test::SourceDir();
+        std::ifstream in((source.empty() ? std::string(".") : source) + "/data/maps/kessa_yard_ht.dat",
+                         std::ios::binary);
         std::vector<float> heights(kWidth * kHeight);
         loaded = static_cast<bool>(in.read(reinterpret_cast<char*>(heights.data()), heights.size() * 4));
         // The last column and row repeat their neighbours, as the grass does.

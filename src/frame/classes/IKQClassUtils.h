@@ -6,6 +6,8 @@
 #include <istream>
 #include <ostream>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQStreamable;
 class KQObject;
 
@@ -15,11 +17,9 @@ using KQClassCreator = KQStreamable* (*)();
 // Class ids the registry can hold: 1 to 255; 0 stands for a null object in a stream.
 inline constexpr std::uint32_t kMaxClassIDs = 256;
 
-class IKQClassUtils {
+// Get answers the registry, or null before it has been created.
+class IKQClassUtils : public KQServiceSlot<IKQClassUtils> {
 public:
-    // The registry, or null before it has been created.
-    static IKQClassUtils* Get() { return sInstance; }
-
     // Empties the table and registers the engine's classes; answers 0.
     virtual std::int32_t Initialize() = 0;
     // A new object of the class; null, with a log line, for an id outside 1 to 255
@@ -49,6 +49,4 @@ protected:
     ~IKQClassUtils() = default;
     IKQClassUtils(const IKQClassUtils&) = delete;
     IKQClassUtils& operator=(const IKQClassUtils&) = delete;
-
-    static IKQClassUtils* sInstance;
 };

@@ -5,8 +5,6 @@
 #include "core/object/KQPrimitives.h"
 #include "core/streams/KQStreamIO.h"
 
-IKQClassUtils* IKQClassUtils::sInstance = nullptr;
-
 namespace {
 
 void LogRefusedClassID(std::uint32_t id, const char* reason) {
@@ -16,8 +14,7 @@ void LogRefusedClassID(std::uint32_t id, const char* reason) {
 }  // namespace
 
 KQClassUtils* KQClassUtils::Create() {
-    if (!sInstance) sInstance = new KQClassUtils;
-    return static_cast<KQClassUtils*>(sInstance);
+    return Fill<KQClassUtils>([] { return new KQClassUtils; });
 }
 
 KQClassUtils::KQClassUtils() {
@@ -26,7 +23,7 @@ KQClassUtils::KQClassUtils() {
 }
 
 KQClassUtils::~KQClassUtils() {
-    if (sInstance == this) sInstance = nullptr;
+    Vacate(this);
 }
 
 std::int32_t KQClassUtils::Initialize() {

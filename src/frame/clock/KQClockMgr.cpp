@@ -2,15 +2,12 @@
 
 #include "core/debug/KQDebugger.h"
 
-KQClockMgr* KQClockMgr::sInstance = nullptr;
-
 namespace {
 KQTickSource gTickSource = nullptr;
 }  // namespace
 
 KQClockMgr* KQClockMgr::Create() {
-    if (!sInstance) sInstance = new KQClockMgr;
-    return sInstance;
+    return Fill<KQClockMgr>([] { return new KQClockMgr; });
 }
 
 KQTickSource KQClockMgr::SetTickSource(KQTickSource source) {
@@ -24,7 +21,7 @@ std::uint32_t KQClockMgr::ReadTicks() { return gTickSource ? gTickSource() : KQG
 KQClockMgr::KQClockMgr() { Initialize(); }
 
 KQClockMgr::~KQClockMgr() {
-    if (sInstance == this) sInstance = nullptr;
+    Vacate(this);
 }
 
 std::int32_t KQClockMgr::Initialize() {

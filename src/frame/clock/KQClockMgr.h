@@ -8,19 +8,17 @@
 
 #include "frame/clock/KQClock.h"
 #include "frame/manager/KQManager.h"
+#include "frame/manager/KQServiceSlot.h"
 
 inline constexpr std::uint16_t kClassID_KQClockMgr = 22;
 
 // Where the clocks read the millisecond tick; tests install their own.
 using KQTickSource = std::uint32_t (*)();
 
-class KQClockMgr : public KQManager {
+class KQClockMgr : public KQServiceSlot<KQClockMgr>, public KQManager {
 public:
     // The clock manager, made on the first call.
     static KQClockMgr* Create();
-    // The clock manager, or null before Create.
-    static KQClockMgr* Get() { return sInstance; }
-
     // Replaces the tick source (null restores KQGetTimeMs); answers the previous one.
     static KQTickSource SetTickSource(KQTickSource source);
     static std::uint32_t ReadTicks();
@@ -67,8 +65,6 @@ protected:
     KQClockMgr();
 
 private:
-    static KQClockMgr* sInstance;
-
     KQClock mGameClock;
     KQClock mRealClock;
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
+
 class KQManager;
 class ILiveEngine;
 
@@ -13,10 +15,8 @@ class ILiveEngine;
 inline constexpr std::uint8_t kInputAllControllers = 255;
 inline constexpr std::uint8_t kInputAllPlayers = 255;
 
-class IVokInputMgr {
+class IVokInputMgr : public KQServiceSlot<IVokInputMgr> {
 public:
-    static IVokInputMgr* Get() { return sInstance; }
-
     virtual std::int32_t Initialize(std::uint32_t window) = 0;
     virtual KQManager* GetManager() = 0;
     virtual void UnsupportedOperation() = 0;
@@ -50,6 +50,4 @@ protected:
     virtual ~IVokInputMgr() = default;
     IVokInputMgr(const IVokInputMgr&) = delete;
     IVokInputMgr& operator=(const IVokInputMgr&) = delete;
-
-    static inline IVokInputMgr* sInstance = nullptr;
 };

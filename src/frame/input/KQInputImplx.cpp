@@ -17,6 +17,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "platform/kernel/KernelTime.h"
 
 bool gRecordInput = false;
@@ -687,10 +688,8 @@ bool KQInputImplx::PlayInputScriptCommand(std::int32_t argc, const char* const* 
 }
 
 void KQInputImplx::SendControllerMessage(std::int32_t msgID, std::uint32_t port) {
-    KQGameMessage* msg = KQGameMessage::Create(static_cast<std::uint16_t>(msgID));
-    if (!msg) return;
-    msg->AddPayload(static_cast<unsigned char>(port));
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(static_cast<std::uint16_t>(msgID), KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(port));
+    });
 }
 

@@ -4,17 +4,16 @@
 
 #include <cstdint>
 
+#include "frame/manager/KQServiceSlot.h"
 #include "frame/system/KQSystemID.h"
 
 class KQGameMessage;
 class KQManager;
 class IKQGameMessageHandler;
 
-class IKQGameMessageMgr {
+// Get answers the message manager, or null before it has been created.
+class IKQGameMessageMgr : public KQServiceSlot<IKQGameMessageMgr> {
 public:
-    // The message manager, or null before it has been created.
-    static IKQGameMessageMgr* Get() { return sInstance; }
-
     // --- Operations of the manager. None takes over the caller's reference except
     // HandleNoRef.
     virtual std::int32_t Initialize() = 0;
@@ -70,6 +69,4 @@ protected:
     virtual ~IKQGameMessageMgr() = default;
     IKQGameMessageMgr(const IKQGameMessageMgr&) = delete;
     IKQGameMessageMgr& operator=(const IKQGameMessageMgr&) = delete;
-
-    static IKQGameMessageMgr* sInstance;
 };

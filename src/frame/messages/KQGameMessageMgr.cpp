@@ -7,10 +7,9 @@
 #include "frame/messages/IKQRemoteSender.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/IKQSystemDirectory.h"
-
-IKQGameMessageMgr* IKQGameMessageMgr::sInstance = nullptr;
 
 namespace {
 
@@ -25,11 +24,11 @@ void LogLine(const char* text) {
 // --- Static send and post functions
 
 void IKQGameMessageMgr::Send(KQGameMessage* msg, bool immediate) {
-    if (sInstance && msg) sInstance->ProcessMessage(msg, immediate);
+    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->ProcessMessage(msg, immediate);
 }
 
 void IKQGameMessageMgr::Post(KQGameMessage* msg) {
-    if (sInstance && msg) sInstance->PostMessage(msg);
+    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->PostMessage(msg);
 }
 
 void IKQGameMessageMgr::SendLocal(KQGameMessage* msg) {
@@ -63,7 +62,7 @@ void IKQGameMessageMgr::SendAll(std::uint8_t channel, KQGameMessage* msg) {
 }
 
 void IKQGameMessageMgr::MasterSend(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
-    if (sInstance && msg) sInstance->MasterSendMessage(channel, msg, immediate);
+    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->MasterSendMessage(channel, msg, immediate);
 }
 
 void IKQGameMessageMgr::MasterSendScope0(std::uint8_t channel, KQGameMessage* msg) {
@@ -87,20 +86,40 @@ void IKQGameMessageMgr::MasterSendAll(std::uint8_t channel, KQGameMessage* msg, 
 void IKQGameMessageMgr::MasterPostScope0(std::uint8_t channel, KQGameMessage* msg) {
     if (!msg) return;
     msg->SetDestinationScope0(channel);
-    if (sInstance) sInstance->MasterPost(channel, msg, false);
+    if (IKQGameMessageMgr* mgr = Get()) mgr->MasterPost(channel, msg, false);
 }
 
 void IKQGameMessageMgr::MasterPostAll(std::uint8_t channel, KQGameMessage* msg, bool immediate) {
     if (!msg) return;
     msg->SetDestinationAll(channel);
-    if (sInstance) sInstance->MasterPost(channel, msg, immediate);
+    if (IKQGameMessageMgr* mgr = Get()) mgr->MasterPost(channel, msg, immediate);
+}
+
+void KQMessageRoute::Deliver(KQGameMessage* msg) const {
+    switch (mWay) {
+        case Way::kSend: IKQGameMessageMgr::Send(msg, mImmediate); break;
+        case Way::kPost: IKQGameMessageMgr::Post(msg); break;
+        case Way::kSendNow:
+            if (IKQGameMessageMgr* mgr = IKQGameMessageMgr::Get(); mgr && msg) mgr->SendNow(msg, mImmediate);
+            break;
+        case Way::kSendLocal: IKQGameMessageMgr::SendLocal(msg); break;
+        case Way::kPostLocal: IKQGameMessageMgr::PostLocal(msg); break;
+        case Way::kSendScope0: IKQGameMessageMgr::SendScope0(mChannel, msg); break;
+        case Way::kSendScope2: IKQGameMessageMgr::SendScope2(mChannel, msg); break;
+        case Way::kSendAll: IKQGameMessageMgr::SendAll(mChannel, msg); break;
+        case Way::kMasterSend: IKQGameMessageMgr::MasterSend(mChannel, msg, mImmediate); break;
+        case Way::kMasterSendScope0: IKQGameMessageMgr::MasterSendScope0(mChannel, msg); break;
+        case Way::kMasterSendScope3: IKQGameMessageMgr::MasterSendScope3(mChannel, msg, mImmediate); break;
+        case Way::kMasterSendAll: IKQGameMessageMgr::MasterSendAll(mChannel, msg, mImmediate); break;
+        case Way::kMasterPostScope0: IKQGameMessageMgr::MasterPostScope0(mChannel, msg); break;
+        case Way::kMasterPostAll: IKQGameMessageMgr::MasterPostAll(mChannel, msg, mImmediate); break;
+    }
 }
 
 // --- The manager
 
 KQGameMessageMgr* KQGameMessageMgr::Create() {
-    if (!sInstance) sInstance = new KQGameMessageMgr;
-    return dynamic_cast<KQGameMessageMgr*>(sInstance);
+    return Fill<KQGameMessageMgr>([] { return new KQGameMessageMgr; });
 }
 
 KQGameMessageMgr::KQGameMessageMgr() : mRecordPool(128, 8, 1, "KQGameMessageMgr::ProcessorRec") {}
@@ -111,7 +130,7 @@ KQGameMessageMgr::~KQGameMessageMgr() {
     mProcessorLists = nullptr;
     ReleaseQueue(mBufferedQueue);
     ReleaseQueue(mPostedQueue);
-    if (sInstance == this) sInstance = nullptr;
+    Vacate(this);
 }
 
 void KQGameMessageMgr::ReleaseQueue(KQGameMessageQueue& queue) {

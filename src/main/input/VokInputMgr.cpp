@@ -11,6 +11,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/KQPlayerID.h"
 #include "hud/IVokDisplayMgr.h"
@@ -19,8 +20,6 @@
 #include "ui/IVokUIMgr.h"
 
 namespace {
-
-VokInputMgr* gInputMgr = nullptr;
 
 // The condition text of UnsupportedOperation's report.
 constexpr bool FALSE = false;
@@ -124,14 +123,8 @@ std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
 }  // namespace
 
 VokInputMgr* VokInputMgr::Create() {
-    if (!gInputMgr) {
-        gInputMgr = new VokInputMgr();
-        sInstance = gInputMgr;
-    }
-    return gInputMgr;
+    return Fill<VokInputMgr>([] { return new VokInputMgr(); });
 }
-
-VokInputMgr* VokInputMgr::Get() { return gInputMgr; }
 
 // The sequences and their descriptions are held once for the program: a manager made
 // again (after the first was deleted) finds them registered.
@@ -143,10 +136,7 @@ VokInputMgr::VokInputMgr() {
 
 VokInputMgr::~VokInputMgr() {
     UnregisterMessageHandlers();
-    if (gInputMgr == this) {
-        gInputMgr = nullptr;
-        sInstance = nullptr;
-    }
+    Vacate(this);
 }
 
 std::int32_t VokInputMgr::Initialize(std::uint32_t window) {
@@ -173,12 +163,11 @@ void VokInputMgr::NotifyVoiceOverSpeakers(bool on) {
     IVokRulesMgr* rules = IVokRulesMgr::Get();
     std::uint8_t primary = IVokStateMgr::Get()->GetFirstActivePlayerNdx();
     KQPlayerID player = KQPlayerID::Make(rules->GetLocalSystemID(), primary);
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_NotifyServerUsingVoiceOverSpeakers);
-    if (!msg) return;
-    msg->AddPayload(static_cast<unsigned char>(player.GetByte()));
-    msg->AddPayload(on);
-    IKQGameMessageMgr::SendScope2(kSystemChannel_Players, msg);
-    msg->Release();
+    KQSendMessage(kMsgID_NotifyServerUsingVoiceOverSpeakers, KQMessageRoute::SendScope2(kSystemChannel_Players),
+                  [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(player.GetByte()));
+        msg->AddPayload(on);
+    });
 }
 
 void VokInputMgr::RegisterCheatSequences() {
@@ -505,11 +494,9 @@ void VokInputMgr::ResetAvatarActions(std::uint8_t player) {
     if (!state->InActionPhase() || player >= kMaxSplitScreenViews) return;
     std::uint32_t avatar = state->GetAvatarID(player);
     if (avatar == kInvalidGameObjectID) return;
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_ResetAvatarActions);
-    if (!msg) return;
-    msg->AddPayload(static_cast<unsigned int>(avatar));
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_ResetAvatarActions, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(avatar));
+    });
 }
 
 void VokInputMgr::ResetAllAvatarActions() {
@@ -627,12 +614,10 @@ void VokInputMgr::Update() {
     input.GetUIXInputFlags(uixFlags);
     for (std::uint32_t c = 0; c < kMaxInputControllers; ++c) {
         if (uixFlags[c] == 0) continue;
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_UIXInput);
-        if (!msg) continue;
-        msg->SetSenderPlayerNdx(static_cast<std::uint8_t>(c));
-        msg->AddPayloadULong(uixFlags[c]);
-        IKQGameMessageMgr::SendLocal(msg);
-        msg->Release();
+        KQSendMessage(kMsgID_UIXInput, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+            msg->SetSenderPlayerNdx(static_cast<std::uint8_t>(c));
+            msg->AddPayloadULong(uixFlags[c]);
+        });
     }
 
     IVokDisplayMgr* display = IVokDisplayMgr::Get();
@@ -679,13 +664,10 @@ void VokInputMgr::Update() {
         std::int32_t key = -1, state = 0;
         input.GetLastKeyPress(key, state);
         if (key >= 0 && (key != mLastKeyPress[0] || state != mLastKeyPress[1])) {
-            KQGameMessage* msg = KQGameMessage::Create(kMsgID_ReportLastKeyPress);
-            if (msg) {
+            KQSendMessage(kMsgID_ReportLastKeyPress, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
                 msg->AddPayloadLong(key);
                 msg->AddPayloadLong(state);
-                IKQGameMessageMgr::SendLocal(msg);
-                msg->Release();
-            }
+            });
         }
         mLastKeyPress[0] = key;
         mLastKeyPress[1] = state;
@@ -729,36 +711,29 @@ void VokInputMgr::SendEventMessage(std::int32_t msgID, std::int32_t value, std::
         target = ((flags & kInputFlag_Observer) && observer) ? state->GetFollowedHumanID(c) : state->GetAvatarID(c);
         if (target == kInvalidGameObjectID) return;
     }
-    KQGameMessage* msg = KQGameMessage::Create(static_cast<std::uint16_t>(msgID));
-    if (!msg) return;
-    msg->SetSenderPlayerNdx(static_cast<std::uint8_t>(c));
-    if (payloadFlags & kInputFlag_PayloadButton) msg->AddPayloadLong(button);
-    if (payloadFlags & kInputFlag_PayloadTarget) msg->AddPayload(static_cast<unsigned int>(target));
-    if (payloadFlags & kInputFlag_PayloadValue) msg->AddPayloadLong(value);
-    if (payloadFlags & kInputFlag_PayloadPressed) msg->AddPayload(value > 0);
-    if (payloadFlags & kInputFlag_PayloadCursor) {
-        msg->AddPayloadLong(mCursorX[c]);
-        msg->AddPayloadLong(mCursorY[c]);
-    }
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(static_cast<std::uint16_t>(msgID), KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->SetSenderPlayerNdx(static_cast<std::uint8_t>(c));
+        if (payloadFlags & kInputFlag_PayloadButton) msg->AddPayloadLong(button);
+        if (payloadFlags & kInputFlag_PayloadTarget) msg->AddPayload(static_cast<unsigned int>(target));
+        if (payloadFlags & kInputFlag_PayloadValue) msg->AddPayloadLong(value);
+        if (payloadFlags & kInputFlag_PayloadPressed) msg->AddPayload(value > 0);
+        if (payloadFlags & kInputFlag_PayloadCursor) {
+            msg->AddPayloadLong(mCursorX[c]);
+            msg->AddPayloadLong(mCursorY[c]);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------
 // Messages
 
 void VokInputMgr::SendVoiceDefaults(bool post, bool second, bool third) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_VoiceDefaultSettings);
-    if (!msg) return;
-    msg->AddPayload(false);
-    msg->AddPayload(second);
-    msg->AddPayload(third);
-    if (post) {
-        IKQGameMessageMgr::PostLocal(msg);
-    } else {
-        IKQGameMessageMgr::SendLocal(msg);
-    }
-    msg->Release();
+    KQSendMessage(kMsgID_VoiceDefaultSettings, post ? KQMessageRoute::PostLocal() : KQMessageRoute::SendLocal(),
+                  [&](KQGameMessage* msg) {
+        msg->AddPayload(false);
+        msg->AddPayload(second);
+        msg->AddPayload(third);
+    });
 }
 
 std::int32_t VokInputMgr::RegisterMessageHandlers() {
@@ -800,11 +775,11 @@ void VokInputMgr::HandleMessage(KQGameMessage* msg) {
     }
     if (id == kMsgID_FollowHuman) {
         if (!HasPayload(msg, 0, kClassID_KQUInt)) return;
-        KQGameMessage* reset = KQGameMessage::Create(kMsgID_ResetAvatarActions);
-        if (!reset) return;
-        reset->AddPayload(msg->GetPayloadUInt(0));
-        IKQGameMessageMgr::SendLocal(reset);
-        reset->Release();
+        const bool sent = KQSendMessage(kMsgID_ResetAvatarActions, KQMessageRoute::SendLocal(),
+                                        [&](KQGameMessage* reset) {
+            reset->AddPayload(msg->GetPayloadUInt(0));
+        });
+        if (!sent) return;
         return;
     }
     if (!HasPayload(msg, 0, kClassID_KQBool)) return;

@@ -22,7 +22,7 @@ class VokInputMgr : public IVokInputMgr, public KQManager {
 public:
     // Makes the manager on the first call; answers the same one afterwards.
     static VokInputMgr* Create();
-    static VokInputMgr* Get();
+    static VokInputMgr* Get() { return InstalledAs<VokInputMgr>(); }
 
     ~VokInputMgr() override;
 

@@ -8,8 +8,6 @@
 #include "render/KQRenderer.h"
 #include "render/shader/KQShaderDevice.h"
 
-KQFontMgr* KQFontMgr::sInstance = nullptr;
-
 namespace {
 
 constexpr std::size_t kMaxFontFileBytes = 16u << 20;
@@ -54,13 +52,11 @@ std::string MainTextureName(const std::u16string& wide) {
 }  // namespace
 
 KQFontMgr* KQFontMgr::Create() {
-    if (!sInstance) sInstance = new KQFontMgr();
-    return sInstance;
+    return Fill<KQFontMgr>([] { return new KQFontMgr(); });
 }
 
 void KQFontMgr::Destroy() {
-    delete sInstance;
-    sInstance = nullptr;
+    delete Set(nullptr);
 }
 
 KQFont* KQFontMgr::GetFont(std::uint32_t index) const { return index < mFonts.size() ? mFonts[index].get() : nullptr; }
@@ -87,8 +83,8 @@ void KQFontMgr::CreatePage(const std::string& textureName) {
     page->SetVertexCount(mMaxCharacters * 4);
     page->SetFaceCount(mMaxCharacters * 2);
     page->BuildQuadFaces();
-    page->SetBlendState(KQBlendState{0, 2, 3});
-    page->SetDepthState(KQDepthState{0, 3, 1, 0, 0});
+    page->SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
+    page->SetDepthState(KQDepthState{kDepth_Off, kCompare_LessEqual, kDepthWrite_On, 0, 0});
     page->SetActiveVertexCount(0);
     page->SetActiveFaceCount(0);
     mPages.push_back(std::move(page));
@@ -102,7 +98,7 @@ void KQFontMgr::BindPageTexture(std::uint32_t index) {
     if (!renderer || page.GetTextureStage().GetSurface() != nullptr) return;
     KQTextureStage stage;
     stage.SetSurface(renderer->GetSurface(mPageTextures[index].c_str(), kInterfaceMemoryBlock));
-    stage.SetAddressMode(3);
+    stage.SetAddressMode(kAddress_Clamp);
     page.SetTextureStage(stage);
 }
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "core/text/KQString.h"
+#include "frame/manager/KQServiceSlot.h"
 #include "render/KQColor.h"
 #include "render/font/KQFont.h"
 #include "render/font/KQFontFile.h"
 #include "render/model/KQScreenSpaceModel.h"
 
-class KQFontMgr {
+class KQFontMgr : public KQServiceSlot<KQFontMgr> {
 public:
     // The manager, made on the first call.
     static KQFontMgr* Create();
-    static KQFontMgr* Get() { return sInstance; }
     // Deletes the manager (its pages release their textures).
     static void Destroy();
 
@@ -88,8 +88,6 @@ private:
     void CreatePage(const std::string& textureName);
     // Fonts may load before the renderer starts: a page gets its texture once a renderer exists.
     void BindPageTexture(std::uint32_t index);
-
-    static KQFontMgr* sInstance;
 
     std::vector<std::unique_ptr<KQFont>> mFonts;
     std::vector<std::unique_ptr<KQFontDefinition>> mDefinitions;

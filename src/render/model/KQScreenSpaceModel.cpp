@@ -32,11 +32,11 @@ std::uint32_t WithAlpha(std::uint32_t packed, float alpha) {
 }  // namespace
 
 KQScreenSpaceModel::KQScreenSpaceModel() {
-    mBlendState = KQBlendState{1, 2, 3};
-    mAlphaTestState = KQAlphaTestState{1, 6, 0};
-    mDepthState = KQDepthState{1, 3, 1, 0, 0};
-    mTextureStage.SetAddressMode(3);
-    mTextureStage.SetFilterMode(0);
+    mBlendState = KQBlendState{kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
+    mAlphaTestState = KQAlphaTestState{kAlphaTest_Off, kCompare_GreaterEqual, 0};
+    mDepthState = KQDepthState{kDepth_On, kCompare_LessEqual, kDepthWrite_On, 0, 0};
+    mTextureStage.SetAddressMode(kAddress_Clamp);
+    mTextureStage.SetFilterMode(kFilter_Point);
 }
 
 std::int32_t KQScreenSpaceModel::GetVertexIndex(std::uint32_t i) const { return Valid(i) ? mVertices[i].index : 0; }

@@ -79,9 +79,9 @@ void ClearStages() {
 // blending. The caller's guard puts them back.
 void ApplyFixedStates() {
     if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetRenderState(plat::kRS_FogEnable, 0);
-    ApplyBlendState(1, 2, 3);
-    ApplyAlphaTestState(1, 6, 0);
-    ApplyDepthState(0, 2, 0, 0, 0);
+    ApplyBlendState(kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha);
+    ApplyAlphaTestState(kAlphaTest_Off, kCompare_GreaterEqual, 0);
+    ApplyDepthState(kDepth_Off, kCompare_Equal, kDepthWrite_Off);
 }
 
 void Restore(const PassTarget& target, const KQPostViewport& camera) {
@@ -300,12 +300,12 @@ void KQPostProcessingManagerXbox::ZoomBlur(const KQPostViewport& camera, float p
         KQPostPixelConstant(0, weight, weight, weight, weight);
         KQBlitTexturesWithCoords(sources, 4, coords, zoomRect);
         // Later groups add into the surface.
-        if (group == 0) ApplyBlendState(0, 1, 1);
+        if (group == 0) ApplyBlendState(kBlend_On, kBlendFactor_One, kBlendFactor_One);
     }
 
     KQ_FAIL_ASSERT(KQGetRenderDevice()->SetRenderTarget(target.texture));
     renderer->SetViewport(target.rect.x, target.rect.y, target.rect.width, target.rect.height);
-    ApplyBlendState(0, 2, 3);
+    ApplyBlendState(kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha);
     KQPostPassPrograms("psZoomMask");
     KQPostPixelConstant(0, percent, percent, percent, percent);
     const KQBlitSource mask[3] = {{zoom, true},

@@ -1,12 +1,14 @@
 // KQRegisteredResource: the reference count and memory block every listed render resource
 // (geometry, material, physics chunk) carries. The count starts at 0; the last Release
-// takes the resource out of its registry (while gRenderer is set) and deletes it.
+// takes the resource out of its registry (while a renderer exists) and deletes it.
 #pragma once
 
 #include <cstdint>
 
 #include "core/debug/KQAssert.h"
-#include "render/KQRendererGlobal.h"
+#include "frame/manager/KQServiceSlot.h"
+
+class KQRenderer;
 
 template <typename T>
 class KQListRegistry;
@@ -28,7 +30,8 @@ public:
             return 0;
         }
         if (--mRefCount > 0) return mRefCount;
-        if (gRenderer && mRegistry) mRegistry->Remove(static_cast<T*>(this));
+        // The renderer's slot, read without its header (the renderer holds the registries).
+        if (KQServiceSlot<KQRenderer>::Get() && mRegistry) mRegistry->Remove(static_cast<T*>(this));
         delete this;
         return 0;
     }

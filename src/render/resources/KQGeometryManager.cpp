@@ -82,7 +82,7 @@ KQGeometry::~KQGeometry() {
 
 bool KQGeometry::AllocateBuffers(std::uint32_t vertexFormat, std::uint32_t vertexCount, std::uint32_t triangleCount,
                                  bool tangents) {
-    if (!gRenderer) return false;
+    if (!KQRenderer::Get()) return false;
     bool ok = AllocateVertices(vertexFormat, vertexCount);
     ok = AllocateIndices(triangleCount * 3) && ok;
     if (tangents) ok = AllocateTangents(vertexCount) && ok;
@@ -90,9 +90,9 @@ bool KQGeometry::AllocateBuffers(std::uint32_t vertexFormat, std::uint32_t verte
 }
 
 bool KQGeometry::AllocateVertices(std::uint32_t vertexFormat, std::uint32_t vertexCount) {
-    if (!gRenderer) return false;
+    if (!KQRenderer::Get()) return false;
     mVertexFormat = vertexFormat;
-    mVertexBuffer = gRenderer->GetGeometryManager().AllocateVertexBuffer(vertexFormat, vertexCount, mVertexStart,
+    mVertexBuffer = KQRenderer::Get()->GetGeometryManager().AllocateVertexBuffer(vertexFormat, vertexCount, mVertexStart,
                                                                          GetMemoryBlock());
     KQASSERT(mVertexBuffer != nullptr);
     Book(GetMemoryBlock(), kVertexGroup, mVertexBytes, mVertexBuffer.Get() ? VertexSize(vertexFormat) * vertexCount : 0);
@@ -100,16 +100,16 @@ bool KQGeometry::AllocateVertices(std::uint32_t vertexFormat, std::uint32_t vert
 }
 
 bool KQGeometry::AllocateIndices(std::uint32_t indexCount) {
-    if (!gRenderer) return false;
-    mIndexBuffer = gRenderer->GetGeometryManager().AllocateIndexBuffer(indexCount, mIndexStart, GetMemoryBlock());
+    if (!KQRenderer::Get()) return false;
+    mIndexBuffer = KQRenderer::Get()->GetGeometryManager().AllocateIndexBuffer(indexCount, mIndexStart, GetMemoryBlock());
     KQASSERT(mIndexBuffer != nullptr);
     Book(GetMemoryBlock(), kIndexGroup, mIndexBytes, mIndexBuffer.Get() ? indexCount * 2 : 0);
     return mIndexBuffer != nullptr;
 }
 
 bool KQGeometry::AllocateTangents(std::uint32_t vertexCount) {
-    if (!gRenderer) return false;
-    mTangentBuffer = gRenderer->GetGeometryManager().AllocateTangentBuffer(vertexCount, mTangentStart, GetMemoryBlock());
+    if (!KQRenderer::Get()) return false;
+    mTangentBuffer = KQRenderer::Get()->GetGeometryManager().AllocateTangentBuffer(vertexCount, mTangentStart, GetMemoryBlock());
     KQASSERT(mTangentBuffer != nullptr);
     Book(GetMemoryBlock(), kTangentGroup, mTangentBytes, mTangentBuffer.Get() ? vertexCount * 8 : 0);
     return mTangentBuffer != nullptr;
@@ -140,7 +140,7 @@ void KQGeometryManager::SetMergeBuffers(bool merge) {
 
 plat::GfxDevice* KQGeometryManager::Device() const {
     if (mDevice) return mDevice;
-    return gRenderer ? gRenderer->GetDevice() : nullptr;
+    return KQRenderer::Get() ? KQRenderer::Get()->GetDevice() : nullptr;
 }
 
 KQComPtr<plat::GfxBuffer> KQGeometryManager::MakeBuffer(std::uint32_t bytes, bool index, std::int32_t group,

@@ -178,7 +178,7 @@ void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const 
     constexpr std::uint32_t kRGB = plat::kColorWriteRed | plat::kColorWriteGreen | plat::kColorWriteBlue;
     if (!opaque && device) device->SetRenderState(plat::kRS_ColorWriteEnable, kRGB);
 
-    ApplyBlendState(1, 2, 3);
+    ApplyBlendState(kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha);
     ApplyAlphaTestState(material.alphaTest);
     ApplyDepthState(material.depth);
 
@@ -188,31 +188,32 @@ void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const 
         DrawVertexLighting(mesh, nullptr, 0);
     }
 
-    if (material.depth.comparison != 7) ApplyDepthState(1, 2, 0, 0, 0);
-    ApplyAlphaTestState(1, 6, 0);
+    if (material.depth.comparison != kCompare_Always) ApplyDepthState(kDepth_On, kCompare_Equal, kDepthWrite_Off);
+    ApplyAlphaTestState(kAlphaTest_Off, kCompare_GreaterEqual, 0);
 
     const KQShaderLightSet& set = KQShaderLightSet::Get();
     if (S().renderPixelLighting &&
         (!lists.pixelDiffuse.empty() || !set.GetList(KQShaderLightSet::kPixelLights).empty())) {
-        ApplyBlendState(0, 1, 1);
+        ApplyBlendState(kBlend_On, kBlendFactor_One, kBlendFactor_One);
         DrawPixelLighting(mesh, lists.pixelDiffuse.data(), static_cast<std::uint32_t>(lists.pixelDiffuse.size()));
     }
 
     if (S().renderPrimary) {
-        ApplyBlendState(0, 6, 0);
+        ApplyBlendState(kBlend_On, kBlendFactor_DestColor, kBlendFactor_Zero);
         DrawPrimaryPass(mesh);
         if (!opaque && device) {
             device->SetRenderState(plat::kRS_ColorWriteEnable, plat::kColorWriteAlpha);
-            ApplyBlendState(1, 1, 0);
+            ApplyBlendState(kBlend_Off, kBlendFactor_One, kBlendFactor_Zero);
             DrawPrimaryPass(mesh);
             device->SetRenderState(plat::kRS_ColorWriteEnable, kRGB);
         }
     }
 
     // The decal step draws nothing.
-    if (S().renderDecals && pixelSize > S().pixelSizeDecal) ApplyBlendState(0, 2, 3);
+    if (S().renderDecals && pixelSize > S().pixelSizeDecal) ApplyBlendState(kBlend_On, kBlendFactor_SrcAlpha,
+                                                                            kBlendFactor_InvSrcAlpha);
 
-    ApplyBlendState(0, 1, 1);
+    ApplyBlendState(kBlend_On, kBlendFactor_One, kBlendFactor_One);
     if (S().renderVertexSpecular && !lists.vertexSpecular.empty() && pixelSize > S().pixelSizeVertexSpecular) {
         DrawVertexSpecular(mesh, lists.vertexSpecular.data(), static_cast<std::uint32_t>(lists.vertexSpecular.size()));
     }
@@ -228,7 +229,7 @@ void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const 
     const float range = GetFogFar() - GetFogNear();
     const float factor = range != 0.0f ? (distance - GetFogNear()) / range : 0.0f;
     if (S().renderFog && factor > S().renderFogMinPercent) {
-        ApplyBlendState(0, 3, 2);
+        ApplyBlendState(kBlend_On, kBlendFactor_InvSrcAlpha, kBlendFactor_SrcAlpha);
         DrawFogPass(mesh);
     }
 }

@@ -32,7 +32,7 @@ KQColor Multiply(const KQColor& a, const KQColor& b) { return KQColor(a.r * b.r,
 
 // A stage that holds a surface with no coordinate change.
 KQTextureStage PlainStage(const KQComPtr<IKQSurface>& surface) {
-    return KQTextureStage(surface, 0, 1.0f, 1.0f, 0.0f, 0.0f, 1);
+    return KQTextureStage(surface, kAddress_Wrap, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Linear);
 }
 
 void SetStageState(std::uint32_t stage, std::uint32_t state, std::uint32_t value) {
@@ -75,9 +75,10 @@ void KQCoreShader::DrawVertexLighting(KQShaderMesh& mesh, KQShaderLight* const* 
     const std::uint32_t passes = std::max(1u, (remaining + 1) / 2);
     for (std::uint32_t p = 0; p < passes; ++p) {
         if (p > 0) {
-            ApplyBlendState(0, 1, 1);
-            if (material.depth.comparison != 7) ApplyDepthState(1, 2, 0, 0, 0);
-            ApplyAlphaTestState(1, 6, 0);
+            ApplyBlendState(kBlend_On, kBlendFactor_One, kBlendFactor_One);
+            if (material.depth.comparison != kCompare_Always) ApplyDepthState(kDepth_On, kCompare_Equal,
+                                                                              kDepthWrite_Off);
+            ApplyAlphaTestState(kAlphaTest_Off, kCompare_GreaterEqual, 0);
         }
         // Later passes add point lights only: the directional light is lit once.
         SetDirectionalLightConstants(p == 0 ? directional : nullptr, nullptr);
@@ -335,7 +336,7 @@ void KQCoreShader::DrawEnvironmentPass(KQShaderMesh& mesh) {
     KQSetPixelConstant(KQPixelRegister::kEnvironmentLevel, level, level, level, level);
     if (!gShaderLayers[0] && !gShaderLayers[1] && !gShaderLayers[2]) {
         ApplyBlendState(material.blend);
-        ApplyDepthState(1, 3, 1, 0, 0);
+        ApplyDepthState(kDepth_On, kCompare_LessEqual, kDepthWrite_On);
     }
     mesh.DrawGeometry(HasTexture(bump), false);
 }
@@ -394,9 +395,9 @@ void KQCoreShader::DrawAlphaMultipass(KQShaderMesh& mesh, KQLightLists& lists, c
 
     KQ_FAIL_ASSERT(device->SetRenderTarget(previous));
     KQRenderer::Get()->SetViewport(camera.viewportX, camera.viewportY, camera.viewportWidth, camera.viewportHeight);
-    ApplyDepthState(0, 3, 1, 0, 0);
-    ApplyAlphaTestState(0, 6, 1);
-    ApplyBlendState(0, 2, 3);
+    ApplyDepthState(kDepth_Off, kCompare_LessEqual, kDepthWrite_On);
+    ApplyAlphaTestState(kAlphaTest_On, kCompare_GreaterEqual, 1);
+    ApplyBlendState(kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha);
     if (KQShaderManager* manager = KQShaderManager::Get()) {
         KQ_FAIL_ASSERT(manager->SetVertexShader("vsPassThruAll", nullptr));
         KQ_FAIL_ASSERT(manager->SetPixelShader("psCopyTex0"));
@@ -418,8 +419,8 @@ void KQCoreShader::DrawAlphaMultipass(KQShaderMesh& mesh, KQLightLists& lists, c
 }
 
 void KQCoreShader::BeginShadowCasterRender() {
-    ApplyBlendState(1, 2, 3);
-    ApplyDepthState(1, 3, 1, 0, 0);
+    ApplyBlendState(kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha);
+    ApplyDepthState(kDepth_On, kCompare_LessEqual, kDepthWrite_On);
     PixelProgram(KQPixelProgramId::ShadowCaster);
     SetShaderRenderMode(kShadowCaster);
 }
@@ -430,19 +431,19 @@ void KQCoreShader::DrawShadowCaster(KQShaderMesh& mesh) {
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
     if (material.alphaTest.mode == 1 || !HasTexture(material.baseStage)) {
         KQSetTextureStage(kStage0Coordinates, 0, PlainStage(GetShaderDefaultSurface()));
-        ApplyAlphaTestState(1, 6, 0);
+        ApplyAlphaTestState(kAlphaTest_Off, kCompare_GreaterEqual, 0);
     } else {
         KQSetTextureStage(kStage0Coordinates, 0, material.baseStage);
-        ApplyAlphaTestState(0, 4, 128);
+        ApplyAlphaTestState(kAlphaTest_On, kCompare_Greater, 128);
     }
     SelectVertexProgram(3);
     mesh.DrawGeometry(false, false);
 }
 
 void KQCoreShader::BeginShadowReceiverRender(float darkness, const KQMatrix& matrix) {
-    ApplyBlendState(0, 0, 5);
-    ApplyAlphaTestState(0, 4, 0);
-    ApplyDepthState(1, 2, 0, 0, 0);
+    ApplyBlendState(kBlend_On, kBlendFactor_Zero, kBlendFactor_InvSrcColor);
+    ApplyAlphaTestState(kAlphaTest_On, kCompare_Greater, 0);
+    ApplyDepthState(kDepth_On, kCompare_Equal, kDepthWrite_Off);
     PixelProgram(KQPixelProgramId::ShadowReceiver);
     KQSetPixelConstant(KQPixelRegister::kShadow, darkness, darkness, darkness, darkness);
     gReceiverMatrix = matrix;

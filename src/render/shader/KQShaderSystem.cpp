@@ -123,7 +123,9 @@ void InitializeShaders() {
     if (sys.flatBump.Get()) {
         sys.flatBump->Texels().assign(1, 0xFF8080FFu);
         PutARGB(sys.flatBump->Pixels().data(), 0xFF8080FFu);
-        sys.flatBumpStage = KQTextureStage(KQComPtr<IKQSurface>(sys.flatBump.Get()), 0, 1.0f, 1.0f, 0.0f, 0.0f, 0);
+        sys.flatBumpStage = KQTextureStage(KQComPtr<IKQSurface>(sys.flatBump.Get()), kAddress_Wrap, 1.0f, 1.0f, 0.0f,
+                                           0.0f,
+                                            kFilter_Point);
         sys.bumpTestStage = sys.flatBumpStage;
     }
 
@@ -147,7 +149,9 @@ void InitializeShaders() {
         const std::uint8_t* faces[6];
         for (std::uint32_t face = 0; face < 6; ++face) faces[face] = &rgba[face * kCubeEdge * kCubeEdge * 4];
         KQRenderer::Get()->AdoptSurfaceTexture(sys.normCube.Get(), device->CreateCubeTexture(kCubeEdge, faces));
-        sys.normCubeStage = KQTextureStage(KQComPtr<IKQSurface>(sys.normCube.Get()), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
+        sys.normCubeStage = KQTextureStage(KQComPtr<IKQSurface>(sys.normCube.Get()), kAddress_Clamp, 1.0f, 1.0f, 0.0f,
+                                           0.0f,
+                                            kFilter_Linear);
     }
 
     SetCategory(kCategorySpecPower);
@@ -165,11 +169,14 @@ void InitializeShaders() {
                 p[3] = 0xFF;
             }
         }
-        sys.specPowerStage = KQTextureStage(KQComPtr<IKQSurface>(sys.specPower.Get()), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
+        sys.specPowerStage = KQTextureStage(KQComPtr<IKQSurface>(sys.specPower.Get()), kAddress_Clamp, 1.0f, 1.0f,
+                                            0.0f, 0.0f,
+                                             kFilter_Linear);
     }
 
     sys.spotAttenuation = KQRenderer::Get()->GetSurface("spotatten.kqb", kEffectsBlock);
-    sys.spotAttenuationStage = KQTextureStage(sys.spotAttenuation, 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
+    sys.spotAttenuationStage = KQTextureStage(sys.spotAttenuation, kAddress_Clamp, 1.0f, 1.0f, 0.0f, 0.0f,
+                                              kFilter_Linear);
 
     SetCategory(kCategoryScratch);
     sys.scratchSize = KQScratchSize(KQRenderer::Get()->GetScreenWidth(), KQRenderer::Get()->GetScreenHeight());

@@ -9,7 +9,6 @@
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/texture/KQSurfaceManager.h"
 #include "render/texture/KQTextureDecode.h"
 
@@ -86,7 +85,7 @@ KQTextureSurface::~KQTextureSurface() {
     --sLiveCount;
     KQWriteChannel0(("Destroying KQSurface with name '" + mName + "'.\n").c_str());
     // The device texture made from it goes with it.
-    if (gRenderer) gRenderer->ForgetSurfaceTexture(this);
+    if (KQRenderer::Get()) KQRenderer::Get()->ForgetSurfaceTexture(this);
 }
 
 void KQTextureSurface::Release() {
@@ -174,7 +173,7 @@ std::int32_t KQTextureSurface::Reload(const char* newName) {
     const std::string name = newName ? newName : mName;
     std::string fullPath;
     if (!FindFile(name, fullPath)) return kNotFound;
-    if (gRenderer) gRenderer->ForgetSurfaceTexture(this);
+    if (KQRenderer::Get()) KQRenderer::Get()->ForgetSurfaceTexture(this);
     mPixels.clear();
     mDxtLevels.clear();
     mRgbaMips.clear();

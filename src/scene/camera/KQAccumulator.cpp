@@ -4,7 +4,6 @@
 
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "scene/camera/KQCamera.h"
 
 KQAccumulator gDefaultAccumulator;
@@ -44,8 +43,8 @@ void KQAccumulator::Add(const KQAccumulatedObject& entry) {
     added.effectStart = static_cast<std::uint32_t>(mEffects.size());
     added.lightCounts[0] = added.lightCounts[1] = added.lightCounts[2] = 0;
     added.effectCount = 0;
-    if (!gRenderer) return;
-    KQLightSet& set = gRenderer->GetLightSet();
+    if (!KQRenderer::Get()) return;
+    KQLightSet& set = KQRenderer::Get()->GetLightSet();
     for (int list = 0; list < 3; ++list) {
         const std::uint32_t count = Count(set, list);
         for (std::uint32_t i = 0; i < count; ++i) mLights.push_back(LightAt(set, list, i));
@@ -63,7 +62,7 @@ void KQAccumulator::Draw(KQCamera* camera) {
               [](const KQAccumulatedObject& a, const KQAccumulatedObject& b) { return a.sortKey > b.sortKey; });
     // A draw may not add to the list it is drawn from; the loop reads the size once.
     const std::size_t count = mEntries.size();
-    KQLightSet* set = gRenderer ? &gRenderer->GetLightSet() : nullptr;
+    KQLightSet* set = KQRenderer::Get() ? &KQRenderer::Get()->GetLightSet() : nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         const KQAccumulatedObject& entry = mEntries[i];
         if (!entry.object) continue;

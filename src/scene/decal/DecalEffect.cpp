@@ -14,7 +14,6 @@
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/shader/KQShaderConstants.h"
 #include "render/shader/family/KQShaderFamily.h"
 #include "scene/camera/KQCamera.h"
@@ -74,8 +73,8 @@ std::int32_t ReadIndex(const KQString& text, std::uint32_t count, const char* wh
 }
 
 KQComPtr<IKQSurface> DecalSurface(const char* name) {
-    if (!gRenderer || !name) return KQComPtr<IKQSurface>();
-    return gRenderer->GetSurface(name, kDecalTextureOption);
+    if (!KQRenderer::Get() || !name) return KQComPtr<IKQSurface>();
+    return KQRenderer::Get()->GetSurface(name, kDecalTextureOption);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "core/containers/KQMemoryPool.h"
 #include "core/memory/KQXMemTracker.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/KQTextureStage.h"
 
 float AnimatedTextureEffect::sCurrentTime = 0.0f;
@@ -33,10 +32,10 @@ AnimatedTextureEffect* gLastActive = nullptr;
 constexpr std::int32_t kTextureMemoryTag = 4;
 
 KQComPtr<IKQSurface> LoadFrame(const char* name) {
-    if (!gRenderer) return KQComPtr<IKQSurface>();
+    if (!KQRenderer::Get()) return KQComPtr<IKQSurface>();
     MemoryTagScope tag(kTextureMemoryTag);
-    KQComPtr<IKQSurface> surface = name ? gRenderer->GetSurface(name, 0) : KQComPtr<IKQSurface>();
-    return surface.Get() ? surface : gRenderer->GetDefaultSurface();
+    KQComPtr<IKQSurface> surface = name ? KQRenderer::Get()->GetSurface(name, 0) : KQComPtr<IKQSurface>();
+    return surface.Get() ? surface : KQRenderer::Get()->GetDefaultSurface();
 }
 
 // Keeps a scroll offset in (0, 1] once it passed 1 (1.5 becomes 0.5, 2.0 becomes 1.0);
@@ -201,8 +200,8 @@ void AnimatedTextureEffect::Update() {
             std::uint32_t frame = static_cast<std::uint32_t>(mFramePosition);
             if (frame >= mNumFrames) frame = mNumFrames - 1;
             mStage->SetSurface(mFrames[frame]);
-        } else if (gRenderer) {
-            mStage->SetSurface(gRenderer->GetDefaultSurface());
+        } else if (KQRenderer::Get()) {
+            mStage->SetSurface(KQRenderer::Get()->GetDefaultSurface());
         }
     }
     if (mScroll && mStage) {

@@ -28,11 +28,6 @@ float Unfield(std::uint32_t word, std::uint32_t bits, float scale) {
     return static_cast<float>(value) / scale;
 }
 
-std::uint32_t Channel(float value) {
-    const long rounded = std::lrint(value * 255.0f);
-    return static_cast<std::uint32_t>(rounded < 0 ? 0 : (rounded > 255 ? 255 : rounded));
-}
-
 bool IsSourceFormat(std::uint32_t format) {
     return format == 0 || format == 1 || format == 3 || format == 5 || format == 7 || format == 9;
 }
@@ -67,10 +62,6 @@ std::uint32_t KQPackNormal(const KQVector3& n) {
 
 KQVector3 KQUnpackNormal(std::uint32_t packed) {
     return KQVector3(Unfield(packed, 11, 1023.0f), Unfield(packed >> 11, 11, 1023.0f), Unfield(packed >> 22, 10, 511.0f));
-}
-
-std::uint32_t KQPackGeometryColor(const KQColor& c) {
-    return Channel(c.a) << 24 | Channel(c.r) << 16 | Channel(c.g) << 8 | Channel(c.b);
 }
 
 const KQMeshGeometry::Layout& KQMeshGeometry::GetLayout(std::uint32_t format) {
@@ -272,10 +263,10 @@ void KQMeshGeometry::SetVertexColorRaw(std::uint32_t i, std::uint32_t color) {
     if (KQVERIFY(p != nullptr)) Write(p, color);
 }
 
-void KQMeshGeometry::SetVertexColor(std::uint32_t i, const KQColor& color) { SetVertexColorRaw(i, KQPackGeometryColor(color)); }
+void KQMeshGeometry::SetVertexColor(std::uint32_t i, const KQColor& color) { SetVertexColorRaw(i, color.ToARGB()); }
 
 void KQMeshGeometry::SetVertexAlpha(std::uint32_t i, float alpha) {
-    SetVertexColorRaw(i, (GetVertexColor(i) & 0x00FFFFFFu) | Channel(alpha) << 24);
+    SetVertexColorRaw(i, (GetVertexColor(i) & 0x00FFFFFFu) | std::uint32_t{KQColor::ChannelByte(alpha)} << 24);
 }
 
 void KQMeshGeometry::SetAllVertexColors(const KQColor& color) {

@@ -35,8 +35,6 @@ extern bool gTangentReshare;
 
 std::uint32_t KQPackNormal(const KQVector3& normal);
 KQVector3 KQUnpackNormal(std::uint32_t packed);
-// Each channel times 255, rounded to nearest and held to 0..255.
-std::uint32_t KQPackGeometryColor(const KQColor& color);
 
 class KQMeshGeometry : public KQGeometry {
 public:

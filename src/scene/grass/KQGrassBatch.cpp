@@ -7,14 +7,6 @@
 
 namespace {
 
-// A component in -1..1 as a signed field of `bits` bits.
-std::uint32_t SignedField(float value, float scale, std::uint32_t bits) {
-    if (!(value >= -1.0f)) value = value > 1.0f ? 1.0f : -1.0f;
-    if (value > 1.0f) value = 1.0f;
-    const auto raw = static_cast<std::int32_t>(value * scale);
-    return static_cast<std::uint32_t>(raw) & ((1u << bits) - 1u);
-}
-
 plat::GfxVertexAttributeFormat MakeFormat() {
     plat::GfxVertexAttributeFormat format;
     format.input[0] = plat::GfxVertexAttribute{0, 0, plat::kVdtFloat3};
@@ -27,12 +19,6 @@ plat::GfxVertexAttributeFormat MakeFormat() {
 
 KQGrassBatcher::~KQGrassBatcher() {
     if (mOpen) EndBatch();
-}
-
-std::uint32_t KQGrassBatcher::PackNormal(const KQVector3& normal) {
-    // Each field on its own, so a negative x or y does not borrow from the field above.
-    return SignedField(normal.x, 1023.0f, 11) | (SignedField(normal.y, 1023.0f, 11) << 11) |
-           (SignedField(normal.z, 511.0f, 10) << 22);
 }
 
 const plat::GfxVertexAttributeFormat& KQGrassBatcher::GetVertexFormat() {

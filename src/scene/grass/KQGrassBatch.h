@@ -37,8 +37,6 @@ public:
     std::uint32_t GetBatchCount() const { return mBatches; }
     std::uint32_t GetQuadCount() const { return mQuads; }
 
-    // A unit vector as the packed signed 11-11-10 normal word (x low, z high).
-    static std::uint32_t PackNormal(const KQVector3& normal);
     // The last dword of a corner's vertex: the alpha in the 10-bit field (alpha x 2 / 511).
     static std::uint32_t CornerWord(std::uint32_t corner, std::uint32_t alpha) {
         return ((alpha & 255u) << 23) | kCornerWords[corner & 3u];

@@ -20,6 +20,7 @@
 #include "render/shader/KQShaderConstants.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/geometry/KQMeshGeometry.h"
 #include "scene/grass/KQGrassBatch.h"
 #include "scene/objects/KQMemoryStats.h"
 
@@ -428,7 +429,7 @@ void KQNearFieldNode::BuildShapes(const KQNearFieldPlane& plane, const KQCamera&
         KQVector3 normal(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
         const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
         if (length > 0.0f) normal = KQVector3(normal.x / length, normal.y / length, normal.z / length);
-        mShapeNormals[k] = KQGrassBatcher::PackNormal(normal);
+        mShapeNormals[k] = KQPackNormal(normal);
     }
 }
 
@@ -493,7 +494,7 @@ void KQNearFieldNode::DrawGrass(KQCamera& camera) {
         KQSetVertexConstant(20, mWashPosition.x, mWashPosition.y, mWashStrength, sWindPhase2);
         KQSetPixelConstant(0, mAmbientColor.x, mAmbientColor.y, mAmbientColor.z, mAmbientColor.w);
         const KQComPtr<IKQSurface> darkMap = mDarkMap.Get() || !renderer ? mDarkMap : renderer->GetDefaultSurface();
-        ApplyTextureStage(1, KQTextureStage(darkMap, 3, 1.0f, 1.0f, 0.0f, 0.0f, 5));
+        ApplyTextureStage(1, KQTextureStage(darkMap, kAddress_Clamp, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Trilinear));
     }
 
     // Cells are written farthest first along each line of the traversal.
@@ -519,13 +520,14 @@ void KQNearFieldNode::DrawGrass(KQCamera& camera) {
     for (std::uint32_t pass = 0; pass < 2; ++pass) {
         if (programs) {
             if (pass == 0) {
-                ApplyDepthState(1, 3, 1, 0, 0);
-                ApplyBlendState(1, 4, 5);
-                ApplyAlphaTestState(0, 6, static_cast<std::uint8_t>(mPlanes[0].mAlphaReference));
+                ApplyDepthState(kDepth_On, kCompare_LessEqual, kDepthWrite_On);
+                ApplyBlendState(kBlend_Off, kBlendFactor_SrcColor, kBlendFactor_InvSrcColor);
+                ApplyAlphaTestState(kAlphaTest_On, kCompare_GreaterEqual,
+                                    static_cast<std::uint8_t>(mPlanes[0].mAlphaReference));
             } else {
-                ApplyDepthState(1, 1, 0, 0, 0);
-                ApplyBlendState(0, 4, 5);
-                ApplyAlphaTestState(0, 6, static_cast<std::uint8_t>(gGrassAlpha2));
+                ApplyDepthState(kDepth_On, kCompare_Less, kDepthWrite_Off);
+                ApplyBlendState(kBlend_On, kBlendFactor_SrcColor, kBlendFactor_InvSrcColor);
+                ApplyAlphaTestState(kAlphaTest_On, kCompare_GreaterEqual, static_cast<std::uint8_t>(gGrassAlpha2));
             }
         }
         const std::uint32_t flag = pass == 0 ? 1u : 2u;
@@ -541,7 +543,8 @@ void KQNearFieldNode::DrawGrass(KQCamera& camera) {
                 KQSetVertexConstant(7, s, s != 0.0f ? 2.0f / s : 0.0f, s * 0.5f, plane.mWindDisplace);
                 const KQComPtr<IKQSurface> texture =
                     plane.mTexture.Get() || !renderer ? plane.mTexture : renderer->GetDefaultSurface();
-                ApplyTextureStage(0, KQTextureStage(texture, 3, 1.0f, 1.0f, 0.0f, 0.0f, 5));
+                ApplyTextureStage(0, KQTextureStage(texture, kAddress_Clamp, 1.0f, 1.0f, 0.0f, 0.0f,
+                                                    kFilter_Trilinear));
                 for (std::uint32_t stage = 0; stage < 2; ++stage) {
                     filters[stage * 4 + 0].Set(stage, plat::kTSS_MagFilter, plat::kTexFilterLinear);
                     filters[stage * 4 + 1].Set(stage, plat::kTSS_MinFilter, plat::kTexFilterLinear);

@@ -12,29 +12,9 @@
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQShaderJoin.h"
 
-KQLineModel::KQLineModel() : KQBaseObject(kMemoryBlock_None, kObjectType_LineModel) { mTextureStage.SetAddressMode(3); }
+KQLineModel::KQLineModel() : KQVertexModel(kMemoryBlock_None, kObjectType_LineModel) {}
 
 KQLineModel::~KQLineModel() = default;
-
-KQColor KQLineModel::GetColor(std::uint32_t i) const { return mVertices.GetColor(i); }
-
-void KQLineModel::SetAllColors(const KQColor& color) { mVertices.SetAllColors(color); }
-
-void KQLineModel::SetColor(std::uint32_t i, const KQColor& color) { mVertices.SetColor(i, color); }
-
-std::uint32_t KQLineModel::GetPackedColor(std::uint32_t i) const { return mVertices.GetPackedColor(i); }
-
-void KQLineModel::SetAllPackedColors(std::uint32_t packed) { mVertices.SetAllPackedColors(packed); }
-
-void KQLineModel::SetPackedColor(std::uint32_t i, std::uint32_t packed) { mVertices.SetPackedColor(i, packed); }
-
-void KQLineModel::SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set) { mVertices.SetTexCoord(i, u, v, set, 1); }
-
-void KQLineModel::SetTexCoord(std::uint32_t i, const KQVector2& uv, std::uint32_t set) { SetTexCoord(i, uv.x, uv.y, set); }
-
-KQVector3 KQLineModel::GetNormal(std::uint32_t i) const { return mVertices.GetNormal(i); }
-
-void KQLineModel::SetNormal(std::uint32_t i, const KQVector3& normal) { mVertices.SetNormal(i, normal); }
 
 void KQLineModel::SetVertexPosition(std::uint32_t i, const KQVector3& position) { mVertices.SetPosition(i, position); }
 
@@ -42,8 +22,6 @@ void KQLineModel::SetLine(std::uint32_t k, std::uint32_t a, std::uint32_t b) {
     if (!KQVERIFY(k < mLines.Size()) || !CheckIndex(a) || !CheckIndex(b)) return;
     mLines[k] = KQLineRecord{a, b};
 }
-
-void KQLineModel::ComputeBoundingSphere() { mBoundingSphere = mVertices.ComputeBoundingSphere(); }
 
 void KQLineModel::SetNumberOfVertices(std::uint32_t count) { mVertices.Resize(count, "KQLineModel mNumberOfVertices increasing - Danger"); }
 

@@ -8,12 +8,8 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
-#include "core/math/KQBoundingSphere.h"
-#include "render/KQColor.h"
-#include "render/KQRenderStateRecords.h"
-#include "render/KQTextureStage.h"
-#include "scene/model/KQPointModel.h"
-#include "scene/objects/KQBaseObject.h"
+#include "scene/model/KQVertexList.h"
+#include "scene/model/KQVertexModel.h"
 
 class KQCamera;
 
@@ -23,35 +19,17 @@ struct KQLineRecord {
     std::uint32_t end = 0;
 };
 
-class KQLineModel : public KQBaseObject {
+class KQLineModel : public KQVertexModel<KQVertex, 2> {
 public:
     KQLineModel();
     ~KQLineModel() override;
     KQLineModel(const KQLineModel&) = delete;
     KQLineModel& operator=(const KQLineModel&) = delete;
 
-    // Index accessors assert an index at or past the vertex count and then do nothing
-    // (getters answer a default).
-    virtual KQColor GetColor(std::uint32_t i) const;
-    virtual void SetAllColors(const KQColor& color);
-    virtual void SetColor(std::uint32_t i, const KQColor& color);
-    virtual std::uint32_t GetPackedColor(std::uint32_t i) const;
-    virtual void SetAllPackedColors(std::uint32_t packed);
-    virtual void SetPackedColor(std::uint32_t i, std::uint32_t packed);
-    // Sets 0 and 1 (a higher set asserts and is not written).
-    virtual void SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set);
-    virtual void SetTexCoord(std::uint32_t i, const KQVector2& uv, std::uint32_t set);
-    virtual KQVector3 GetNormal(std::uint32_t i) const;
-    virtual void SetNormal(std::uint32_t i, const KQVector3& normal);
+    // A line vertex has texture-coordinate sets 0 and 1.
     virtual void Draw(KQCamera* camera);
-    virtual void SetBlendState(const KQBlendState& state) { mBlendState = state; }
-    virtual void SetAlphaTestState(const KQAlphaTestState& state) { mAlphaTestState = state; }
-    virtual void SetDepthState(const KQDepthState& state) { mDepthState = state; }
-    virtual void SetTextureStage(const KQTextureStage& stage) { mTextureStage = stage; }
     // Sends every vertex in order as one line list; counts the draw.
     virtual void DrawLines();
-    virtual std::uint32_t GetVertexFormat(std::uint32_t, std::uint32_t, std::uint32_t) const { return 0; }
-    virtual void ComputeBoundingSphere();
 
     // A count at or above the current one makes the array anew (contents lost; with the
     // memory log on, a growth warning); a smaller one keeps it. Indices set, all white.
@@ -63,19 +41,12 @@ public:
     // Line k runs from vertex a to vertex b; a line or vertex out of range asserts and is
     // not written.
     void SetLine(std::uint32_t k, std::uint32_t a, std::uint32_t b);
-    std::uint32_t GetNumberOfVertices() const { return mVertices.Count(); }
     std::uint32_t GetNumberOfLines() const { return mNumberOfLines; }
     KQVertex* GetVertices() { return mVertices.Data(); }
     const KQVertex* GetVertices() const { return mVertices.Data(); }
     const KQArray<KQLineRecord>& GetLineTable() const { return mLines; }
-    const KQBoundingSphere& GetBoundingSphere() const { return mBoundingSphere; }
-    const KQBlendState& GetBlendState() const { return mBlendState; }
-    const KQDepthState& GetDepthState() const { return mDepthState; }
-    const KQTextureStage& GetTextureStage() const { return mTextureStage; }
 
 private:
-    bool CheckIndex(std::uint32_t i) const { return mVertices.CheckIndex(i); }
-
     struct LineVertex {
         float x, y, z;
         std::uint32_t color;
@@ -83,13 +54,7 @@ private:
     };
 
     std::uint32_t mNumberOfLines = 0;
-    KQVertexList<KQVertex> mVertices;
     KQArray<KQLineRecord> mLines{2};
-    KQBoundingSphere mBoundingSphere;
-    KQBlendState mBlendState{1, 2, 3};
-    KQAlphaTestState mAlphaTestState{1, 6, 0};
-    KQDepthState mDepthState{1, 3, 1, 0, 0};
-    KQTextureStage mTextureStage;
     // The device vertices of the last draw, kept so drawing does not allocate.
     KQArray<LineVertex> mScratch{16};
 };

@@ -34,11 +34,11 @@ KQMaterial::KQMaterial(std::uint32_t memoryBlock)
     : KQMaterialBase(memoryBlock), KQBaseObject(static_cast<std::int32_t>(memoryBlock), kObjectType_Material) {
     // Every stage starts clamped with trilinear filtering.
     for (std::uint32_t i = 0; i < kStageCount; ++i) {
-        GetStage(i).SetAddressMode(3);
-        GetStage(i).SetFilterMode(5);
+        GetStage(i).SetAddressMode(kAddress_Clamp);
+        GetStage(i).SetFilterMode(kFilter_Trilinear);
     }
-    mExtraStage.SetAddressMode(3);
-    mExtraStage.SetFilterMode(5);
+    mExtraStage.SetAddressMode(kAddress_Clamp);
+    mExtraStage.SetFilterMode(kFilter_Trilinear);
 }
 
 void KQMaterial::ReportZeroRelease() const {

@@ -91,9 +91,9 @@ private:
     KQColor mSpecularColor{1.0f, 1.0f, 1.0f, 1.0f};
     KQColor mEmissiveColor{0.0f, 0.0f, 0.0f, 1.0f};
     float mSpecularExponent = 0.0f;
-    KQBlendState mBlendState{1, 2, 3};
-    KQAlphaTestState mAlphaTestState{1, 6, 0};
-    KQDepthState mDepthState{1, 3, 1, 0, 0};
+    KQBlendState mBlendState{kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
+    KQAlphaTestState mAlphaTestState{kAlphaTest_Off, kCompare_GreaterEqual, 0};
+    KQDepthState mDepthState{kDepth_On, kCompare_LessEqual, kDepthWrite_On, 0, 0};
     std::int32_t mEnvironmentMapType = 0;
     float mEnvironmentMapLevel = 0.0f;
     KQTextureStage mExtraStage;

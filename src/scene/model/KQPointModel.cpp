@@ -17,11 +17,6 @@
 
 namespace {
 
-std::uint32_t PackChannel(float value) {
-    const long rounded = std::lrint(value * 255.0f);
-    return static_cast<std::uint32_t>(rounded < 0 ? 0 : (rounded > 255 ? 255 : rounded));
-}
-
 bool IsState(const KQBlendState& state, std::uint32_t source, std::uint32_t destination) {
     return state.mode == 0 && state.source == source && state.destination == destination;
 }
@@ -31,47 +26,21 @@ constexpr std::uint32_t kZero = 0, kOne = 1, kDestinationColor = 6;
 
 }  // namespace
 
-std::uint32_t KQPackColor(const KQColor& color) {
-    return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 | PackChannel(color.b);
-}
-
-KQPointModel::KQPointModel() : KQBaseObject(kMemoryBlock_None, kObjectType_PointModel) { mTextureStage.SetAddressMode(3); }
+KQPointModel::KQPointModel() : KQVertexModel(kMemoryBlock_None, kObjectType_PointModel) {}
 
 KQPointModel::~KQPointModel() = default;
 
-KQColor KQPointModel::GetColor(std::uint32_t i) const { return mPoints.GetColor(i); }
-
-void KQPointModel::SetAllColors(const KQColor& color) { mPoints.SetAllColors(color); }
-
-void KQPointModel::SetColor(std::uint32_t i, const KQColor& color) { mPoints.SetColor(i, color); }
-
-std::uint32_t KQPointModel::GetPackedColor(std::uint32_t i) const { return mPoints.GetPackedColor(i); }
-
-void KQPointModel::SetAllPackedColors(std::uint32_t packed) { mPoints.SetAllPackedColors(packed); }
-
-void KQPointModel::SetPackedColor(std::uint32_t i, std::uint32_t packed) { mPoints.SetPackedColor(i, packed); }
-
-void KQPointModel::SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set) { mPoints.SetTexCoord(i, u, v, set, 0); }
-
-void KQPointModel::SetTexCoord(std::uint32_t i, const KQVector2& uv, std::uint32_t set) { SetTexCoord(i, uv.x, uv.y, set); }
-
-KQVector3 KQPointModel::GetNormal(std::uint32_t i) const { return mPoints.GetNormal(i); }
-
-void KQPointModel::SetNormal(std::uint32_t i, const KQVector3& normal) { mPoints.SetNormal(i, normal); }
-
-void KQPointModel::ComputeBoundingSphere() { mBoundingSphere = mPoints.ComputeBoundingSphere(); }
-
-void KQPointModel::SetNumberOfVertices(std::uint32_t count) { mPoints.Resize(count, "KQPointModel mNumberOfVertices increasing - Danger"); }
+void KQPointModel::SetNumberOfVertices(std::uint32_t count) { mVertices.Resize(count, "KQPointModel mNumberOfVertices increasing - Danger"); }
 
 void KQPointModel::SetAllSizes(float size) {
-    for (std::uint32_t i = 0; i < mPoints.Count(); ++i) mPoints[i].size = size;
+    for (std::uint32_t i = 0; i < mVertices.Count(); ++i) mVertices[i].size = size;
 }
 
 void KQPointModel::SetRotation(std::uint32_t i, float angle) {
     if (!CheckIndex(i)) return;
-    mPoints[i].rotation = angle;
-    mPoints[i].rotationCos = std::cos(angle);
-    mPoints[i].rotationSin = std::sin(angle);
+    mVertices[i].rotation = angle;
+    mVertices[i].rotationCos = std::cos(angle);
+    mVertices[i].rotationSin = std::sin(angle);
 }
 
 void KQPointModel::SetSurface(const KQComPtr<IKQSurface>& surface, std::uint32_t stageMode) {
@@ -79,7 +48,7 @@ void KQPointModel::SetSurface(const KQComPtr<IKQSurface>& surface, std::uint32_t
     mTextureStage.SetAddressMode(stageMode);
 }
 
-void KQPointModel::SetDepthState(std::uint32_t enable, std::uint32_t comparison, std::uint32_t write,
+void KQPointModel::SetDepthState(KQDepthTest enable, KQCompare comparison, KQDepthWrite write,
                                  std::uint32_t reserved0, std::uint32_t reserved1) {
     mDepthState = KQDepthState{enable, comparison, write, reserved0, reserved1};
 }
@@ -123,13 +92,13 @@ void KQPointModel::DrawPoints(KQCamera* camera) {
     const KQVector3& right = camera->GetRight();
     const KQVector3& up = camera->GetUp();
     // A model asked to draw more points than it holds draws the ones it holds.
-    const std::uint32_t count = mNumberOfPoints < mPoints.Count() ? mNumberOfPoints : mPoints.Count();
+    const std::uint32_t count = mNumberOfPoints < mVertices.Count() ? mNumberOfPoints : mVertices.Count();
     mSprites.resize(static_cast<std::size_t>(count) * 6);
     static const float kCorners[6][4] = {
         {-1, -1, 0, 1}, {1, 1, 1, 0}, {1, -1, 1, 1}, {-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, 1, 1, 0},
     };
     for (std::uint32_t i = 0; i < count; ++i) {
-        const KQPointVertex& point = mPoints[i];
+        const KQPointVertex& point = mVertices[i];
         const float h = point.size;
         for (int c = 0; c < 6; ++c) {
             const KQVector2 corner = RotateCorner(point, kCorners[c][0] * h, kCorners[c][1] * h);
@@ -146,7 +115,7 @@ void KQPointModel::DrawPoints(KQCamera* camera) {
         }
     }
     TavPerfCounters* counters = TavPerfCounters::Get();
-    const std::int32_t vertices = static_cast<std::int32_t>(mPoints.Count());
+    const std::int32_t vertices = static_cast<std::int32_t>(mVertices.Count());
     counters->AddFrameDrawCount(kDraw_Primitives, 1);
     counters->AddFrameDrawCount(kDraw_Vertices, vertices);
     counters->AddCategoryDrawCount(GetMemoryBlock(), 1, kDraw_Primitives);

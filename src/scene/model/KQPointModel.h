@@ -9,14 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/math/KQBoundingSphere.h"
 #include "core/math/KQVector.h"
-#include "render/KQColor.h"
-#include "render/KQRenderStateRecords.h"
-#include "render/KQTextureStage.h"
 #include "scene/camera/KQAccumulator.h"
 #include "scene/model/KQVertexList.h"
-#include "scene/objects/KQBaseObject.h"
+#include "scene/model/KQVertexModel.h"
 
 class KQCamera;
 
@@ -28,42 +24,21 @@ struct KQPointVertex : KQVertex {
     float frame = 0.0f;
 };
 
-class KQPointModel : public KQBaseObject, public IKQAccumulatedDrawable {
+class KQPointModel : public KQVertexModel<KQPointVertex, 1>, public IKQAccumulatedDrawable {
 public:
     KQPointModel();
     ~KQPointModel() override;
     KQPointModel(const KQPointModel&) = delete;
     KQPointModel& operator=(const KQPointModel&) = delete;
 
-    // Index accessors assert an index at or past the vertex count and then do nothing
-    // (getters answer a default).
-    virtual KQColor GetColor(std::uint32_t i) const;
-    virtual void SetAllColors(const KQColor& color);
-    virtual void SetColor(std::uint32_t i, const KQColor& color);
-    virtual std::uint32_t GetPackedColor(std::uint32_t i) const;
-    virtual void SetAllPackedColors(std::uint32_t packed);
-    virtual void SetPackedColor(std::uint32_t i, std::uint32_t packed);
-    // Only set 0 exists ("set == 0" is asserted).
-    virtual void SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set);
-    virtual void SetTexCoord(std::uint32_t i, const KQVector2& uv, std::uint32_t set);
-    virtual KQVector3 GetNormal(std::uint32_t i) const;
-    virtual void SetNormal(std::uint32_t i, const KQVector3& normal);
+    // A point has one texture-coordinate set, 0.
     // Draws the first GetNumberOfPoints points (never more than there are vertices).
     virtual void Draw(KQCamera* camera);
-    virtual void SetBlendState(const KQBlendState& state) { mBlendState = state; }
-    virtual void SetAlphaTestState(const KQAlphaTestState& state) { mAlphaTestState = state; }
-    virtual void SetDepthState(const KQDepthState& state) { mDepthState = state; }
-    virtual void SetTextureStage(const KQTextureStage& stage) { mTextureStage = stage; }
-    // The geometry format whose vertex layout the draw uses: 0.
-    virtual std::uint32_t GetVertexFormat(std::uint32_t, std::uint32_t, std::uint32_t) const { return 0; }
-    // The sphere around the positions of every allocated point.
-    virtual void ComputeBoundingSphere();
 
     // A count at or above the current one makes the array anew (contents lost, and with the
     // memory log on a growth warning); a smaller count keeps it. Every point's index is set
     // and every colour becomes opaque white.
     void SetNumberOfVertices(std::uint32_t count);
-    std::uint32_t GetNumberOfVertices() const { return mPoints.Count(); }
     void SetNumberOfPoints(std::uint32_t count) { mNumberOfPoints = count; }
     std::uint32_t GetNumberOfPoints() const { return mNumberOfPoints; }
     void SetMaxSize(float size) { mMaxSize = size; }
@@ -72,15 +47,11 @@ public:
     // Stores the angle (radians) with its cosine and sine.
     void SetRotation(std::uint32_t i, float angle);
     void SetSurface(const KQComPtr<IKQSurface>& surface, std::uint32_t stageMode);
-    void SetDepthState(std::uint32_t enable, std::uint32_t comparison, std::uint32_t write, std::uint32_t reserved0,
-                       std::uint32_t reserved1);
-    const KQBlendState& GetBlendState() const { return mBlendState; }
-    const KQAlphaTestState& GetAlphaTestState() const { return mAlphaTestState; }
-    const KQDepthState& GetDepthState() const { return mDepthState; }
-    const KQTextureStage& GetTextureStage() const { return mTextureStage; }
-    KQPointVertex* GetPoints() { return mPoints.Data(); }
-    const KQPointVertex* GetPoints() const { return mPoints.Data(); }
-    const KQBoundingSphere& GetBoundingSphere() const { return mBoundingSphere; }
+    using KQVertexModel::SetDepthState;
+    void SetDepthState(KQDepthTest enable, KQCompare comparison, KQDepthWrite write, std::uint32_t reserved0 = 0,
+                       std::uint32_t reserved1 = 0);
+    KQPointVertex* GetPoints() { return mVertices.Data(); }
+    const KQPointVertex* GetPoints() const { return mVertices.Data(); }
 
     // The sprite corner (x, y) of a point, rotated by its angle, in sprite space.
     static KQVector2 RotateCorner(const KQPointVertex& point, float x, float y);
@@ -91,7 +62,6 @@ public:
 protected:
     // Expands the sprites and sends them; also counts the draw.
     void DrawPoints(KQCamera* camera);
-    bool CheckIndex(std::uint32_t i) const { return mPoints.CheckIndex(i); }
 
 private:
     struct SpriteVertex {
@@ -100,14 +70,8 @@ private:
         float u, v;
     };
 
-    KQVertexList<KQPointVertex> mPoints;
     std::uint32_t mNumberOfPoints = 0;
     float mMaxSize = 0.0f;
-    KQBoundingSphere mBoundingSphere;
-    KQBlendState mBlendState{1, 2, 3};
-    KQAlphaTestState mAlphaTestState{1, 6, 0};
-    KQDepthState mDepthState{1, 3, 1, 0, 0};
-    KQTextureStage mTextureStage;
     // The expanded sprites of the last draw; kept so that drawing does not allocate.
     std::vector<SpriteVertex> mSprites;
 };

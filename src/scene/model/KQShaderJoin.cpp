@@ -6,7 +6,6 @@
 #include "render/IKQLight.h"
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/shader/KQShaderConstants.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLight.h"
@@ -71,8 +70,8 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light) {
 void KQFeedShaderLights() {
     KQShaderLightSet& shaderLights = KQShaderLightSet::Get();
     shaderLights.ClearLists();
-    if (!gRenderer) return;
-    KQLightSet& lights = gRenderer->GetLightSet();
+    if (!KQRenderer::Get()) return;
+    KQLightSet& lights = KQRenderer::Get()->GetLightSet();
     if (IKQLight* sun = lights.GetSunLight()) KQFillShaderLight(shaderLights.GetSun(), *sun);
     std::deque<KQShaderLight>& records = Records();
     std::size_t used = 0;

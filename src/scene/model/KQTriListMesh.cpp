@@ -6,7 +6,6 @@
 #include "frame/perf/TavPerfCounters.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
 #include "render/resources/KQGeometryManager.h"
 #include "render/shader/KQShaderConstants.h"
@@ -74,8 +73,8 @@ const KQBoundingSphere& KQBaseMeshEdit::GetBoundingSphere() const {
 
 bool KQBaseMeshEdit::CreateLightUVData(std::uint32_t vertexCount) {
     mLightDataCount = 0;
-    if (gRenderer) {
-        mLightUVData = gRenderer->GetGeometryManager().AllocateLightUVBuffer(
+    if (KQRenderer::Get()) {
+        mLightUVData = KQRenderer::Get()->GetGeometryManager().AllocateLightUVBuffer(
             vertexCount, mLightDataBase, static_cast<std::uint32_t>(KQBaseObject::GetMemoryBlock()));
     }
     if (!KQVERIFY(mLightUVData.Get() != nullptr)) return false;
@@ -85,8 +84,8 @@ bool KQBaseMeshEdit::CreateLightUVData(std::uint32_t vertexCount) {
 
 bool KQBaseMeshEdit::CreateLightVCData(std::uint32_t vertexCount) {
     mLightDataCount = 0;
-    if (gRenderer) {
-        mLightVCData = gRenderer->GetGeometryManager().AllocateLightColorBuffer(
+    if (KQRenderer::Get()) {
+        mLightVCData = KQRenderer::Get()->GetGeometryManager().AllocateLightColorBuffer(
             vertexCount, mLightDataBase, static_cast<std::uint32_t>(KQBaseObject::GetMemoryBlock()));
     }
     if (!KQVERIFY(mLightVCData.Get() != nullptr)) return false;

@@ -24,9 +24,6 @@ struct KQVertex {
     KQVector3 position{0.0f, 0.0f, 0.0f};
 };
 
-// Four float components (0..1) packed ARGB, each times 255 rounded to nearest and held to
-// a byte (a component outside 0..1 never spills into its neighbour).
-std::uint32_t KQPackColor(const KQColor& color);
 
 template <class V>
 class KQVertexList {
@@ -65,7 +62,7 @@ public:
 
     KQColor GetColor(std::uint32_t i) const { return CheckIndex(i) ? mVertices[i].color : KQColor(); }
     void SetAllColors(const KQColor& color) {
-        const std::uint32_t packed = KQPackColor(color);
+        const std::uint32_t packed = color.ToARGB();
         for (std::uint32_t i = 0; i < mCount; ++i) {
             mVertices[i].color = color;
             mVertices[i].packedColor = packed;
@@ -74,7 +71,7 @@ public:
     void SetColor(std::uint32_t i, const KQColor& color) {
         if (!CheckIndex(i)) return;
         mVertices[i].color = color;
-        mVertices[i].packedColor = KQPackColor(color);
+        mVertices[i].packedColor = color.ToARGB();
     }
     std::uint32_t GetPackedColor(std::uint32_t i) const { return CheckIndex(i) ? mVertices[i].packedColor : 0u; }
     void SetAllPackedColors(std::uint32_t packed) {

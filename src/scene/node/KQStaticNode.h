@@ -7,6 +7,7 @@
 
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
+#include "scene/model/KQModelRef.h"
 #include "scene/node/IKQStaticNode.h"
 #include "scene/objects/KQBaseObject.h"
 
@@ -23,12 +24,12 @@ public:
     KQStaticNode(const KQStaticNode&) = delete;
     KQStaticNode& operator=(const KQStaticNode&) = delete;
     // The packed vectors of a converted level move nodes into place.
-    KQStaticNode(KQStaticNode&& other) noexcept;
-    KQStaticNode& operator=(KQStaticNode&& other) noexcept;
+    KQStaticNode(KQStaticNode&& other) noexcept = default;
+    KQStaticNode& operator=(KQStaticNode&& other) noexcept = default;
 
     // Takes over one reference the caller holds (any earlier model is given back).
-    void SetModel(KQModel* model);
-    KQModel* GetModel() const { return mModel; }
+    void SetModel(KQModel* model) { mModel.Reset(model); }
+    KQModel* GetModel() const { return mModel.Get(); }
 
     IKQModel* GetModelInterface() const override;
     KQTransform& GetTransform() override { return mTransform; }
@@ -49,9 +50,7 @@ public:
     std::uint32_t GetMemorySize() const { return sizeof(KQStaticNode); }
 
 private:
-    void ReleaseModel();
-
-    KQModel* mModel = nullptr;
+    KQModelRef mModel;
     KQTransform mTransform;
     KQMatrix mMatrix;
     std::uint8_t mCollisionOverride = 0;

@@ -6,7 +6,6 @@
 #include "core/math/KQFrustumTests.h"
 #include "core/math/KQMatrix33.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "scene/camera/KQCamera.h"
 
 namespace {
@@ -207,7 +206,7 @@ std::uint32_t KQConvexOccluder::GetMemorySize() const {
 
 void KQConeOccluder::DebugDraw(const KQCamera& camera) const {
     KQASSERT(mAxis.IsUnit());
-    if (!gRenderer) return;
+    if (!KQRenderer::Get()) return;
     // A frame at the base point whose z (the debug cone's own axis) is the occluder's axis.
     KQTransform frame;
     frame.SetTranslation(mBasePoint);
@@ -220,16 +219,16 @@ void KQConeOccluder::DebugDraw(const KQCamera& camera) const {
         // Straight down: turned half round x.
         frame.SetRotation(KQMatrix33(1.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, -1.0f));
     }
-    gRenderer->DebugDrawCone(camera.GetDebugCamera(), KQVector3(0.0f, 0.0f, 0.0f), mTopRadius, mBaseRadius, mHeight,
+    KQRenderer::Get()->DebugDrawCone(camera.GetDebugCamera(), KQVector3(0.0f, 0.0f, 0.0f), mTopRadius, mBaseRadius, mHeight,
                              kDebugColor, frame);
 }
 
 void KQConvexOccluder::DebugDraw(const KQCamera& camera) const {
     KQASSERT(mPointArray.Size() >= 3);
-    if (!gRenderer) return;
+    if (!KQRenderer::Get()) return;
     const KQDebugCamera debug = camera.GetDebugCamera();
     for (std::uint32_t i = 1; i + 1 < mPointArray.Size(); ++i) {
-        gRenderer->DebugDrawTriangle(debug, mPointArray[0], mPointArray[i], mPointArray[i + 1], kDebugColor,
+        KQRenderer::Get()->DebugDrawTriangle(debug, mPointArray[0], mPointArray[i], mPointArray[i + 1], kDebugColor,
                                      KQTransform());
     }
 }

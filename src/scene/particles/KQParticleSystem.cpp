@@ -7,7 +7,6 @@
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQPointModel.h"
 #include "scene/model/KQShaderJoin.h"
@@ -20,8 +19,13 @@ std::int32_t KeyCount(std::int32_t count) {
     return count > KQParticleDefinition::kMaxKeys ? KQParticleDefinition::kMaxKeys : count;
 }
 
-// The blend record of each mode: (mode, source, destination) in the factor codes.
-constexpr std::uint32_t kBlendModes[4][3] = {{0, 2, 3}, {0, 1, 1}, {0, 6, 0}, {0, 2, 1}};
+// The blend record of each mode.
+constexpr KQBlendState kBlendModes[4] = {
+    {kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha},
+    {kBlend_On, kBlendFactor_One, kBlendFactor_One},
+    {kBlend_On, kBlendFactor_DestColor, kBlendFactor_Zero},
+    {kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_One},
+};
 
 float R() { return gRandom.UnitFloat(__FILE__, __LINE__); }
 float R2() { return gRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
@@ -41,7 +45,7 @@ void KQParticleSystem::CopyDefinition(const KQParticleSystem& other) {
 }
 
 void KQParticleSystem::SetNumberOfParticles(std::uint32_t n) {
-    KQBlendState previousBlend{1, 2, 3};
+    KQBlendState previousBlend{kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
     const bool hadModel = mPointModel != nullptr;
     if (hadModel) previousBlend = mPointModel->GetBlendState();
     delete mPointModel;
@@ -69,9 +73,11 @@ void KQParticleSystem::SetNumberOfParticles(std::uint32_t n) {
     mPointModel->SetNumberOfPoints(points);
     mPointModel->SetAllSizes(mDef.size);
     mPointModel->SetMaxSize(mDef.size + mDef.sizeVar);
-    mPointModel->SetDepthState(1, 3, 0, 0, 0);
+    mPointModel->SetDepthState(kDepth_On, kCompare_LessEqual, kDepthWrite_Off);
     if (mTextureSet) {
-        if (gRenderer) mPointModel->SetSurface(gRenderer->GetSurface(mTextureName.CStr(), kSurfaceMemoryBlock), 3);
+        if (KQRenderer* renderer = KQRenderer::Get()) {
+            mPointModel->SetSurface(renderer->GetSurface(mTextureName.CStr(), kSurfaceMemoryBlock), kAddress_Clamp);
+        }
         if (hadModel) mPointModel->SetBlendState(previousBlend);
     }
 }
@@ -96,21 +102,21 @@ void KQParticleSystem::SetTexture(const char* path) {
     mTextureSet = true;
     const char* slash = std::strrchr(path, '\\');
     mTextureName = slash ? slash + 1 : path;
-    if (gRenderer) mPointModel->SetSurface(gRenderer->GetSurface(path, kSurfaceMemoryBlock), 3);
+    if (KQRenderer::Get()) mPointModel->SetSurface(KQRenderer::Get()->GetSurface(path, kSurfaceMemoryBlock),
+                                                   kAddress_Clamp);
 }
 
 void KQParticleSystem::SetBlendMode(std::int32_t mode) {
     if (!mPointModel || mode < 0 || mode > 3) return;
-    const std::uint32_t* b = kBlendModes[mode];
-    mPointModel->SetBlendState(KQBlendState{b[0], b[1], b[2]});
+    mPointModel->SetBlendState(kBlendModes[mode]);
 }
 
 std::int32_t KQParticleSystem::GetBlendMode() const {
     if (!mPointModel) return 0;
     const KQBlendState& state = mPointModel->GetBlendState();
     for (std::int32_t mode = 0; mode < 4; ++mode) {
-        const std::uint32_t* b = kBlendModes[mode];
-        if (state.mode == b[0] && state.source == b[1] && state.destination == b[2]) return mode;
+        const KQBlendState& b = kBlendModes[mode];
+        if (state.mode == b.mode && state.source == b.source && state.destination == b.destination) return mode;
     }
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderDevice.h"
@@ -64,7 +63,7 @@ KQAccumulator& ShadowPassAccumulator() {
     return accumulator;
 }
 
-std::int32_t CurrentFrame() { return gRenderer ? static_cast<std::int32_t>(gRenderer->GetFrameCount()) : -1; }
+std::int32_t CurrentFrame() { return KQRenderer::Get() ? static_cast<std::int32_t>(KQRenderer::Get()->GetFrameCount()) : -1; }
 
 KQConsoleVariable gDrawCamVariable("shadowMapDrawCam", &gShadowMapSettings.shadowMapDrawCam, "bool", 0);
 KQConsoleVariable gDrawTexVariable("shadowMapDrawTex", &gShadowMapSettings.shadowMapDrawTex, "bool", 0);
@@ -142,7 +141,7 @@ void KQLightShadowMapXbox::FillShaderShadow(KQShaderLight& out) const {
     out.lightTextureProjection = mTextureMatrix;
     out.shadowDepthTexture = KQComPtr<IKQSurface>(mMapSurface.Get());
     out.projectedTexture = mSpotTexture.Get() ? mSpotTexture
-                                              : (gRenderer ? gRenderer->GetDefaultSurface() : KQComPtr<IKQSurface>());
+                                              : (KQRenderer::Get() ? KQRenderer::Get()->GetDefaultSurface() : KQComPtr<IKQSurface>());
     out.squaredDistance = mRenderDistanceSquared;
 }
 
@@ -150,7 +149,7 @@ bool KQLightShadowMapXbox::IsRenderedThisFrame() const { return mLastFrame >= 0 
 
 std::size_t KQLightShadowMapXbox::RenderShadowMap(KQCamera* sceneCamera, Room* room, const KQOffscreenMemoryLock& lock,
                                                   std::size_t offset) {
-    KQRenderer* renderer = gRenderer;
+    KQRenderer* renderer = KQRenderer::Get();
     plat::GfxDevice* device = renderer ? renderer->GetDevice() : nullptr;
     if (!device || !room) return offset;
     if (IsRenderedThisFrame()) return offset;
@@ -212,7 +211,7 @@ void KQLightShadowMapXbox::RenderShadowMaps(KQLightShadowMapXbox* const* lights,
                                             KQCamera* sceneCamera, Room* room) {
     static KQPerfLabel label("RenderShadowMaps");
     KQPerfScope scope(label);
-    KQRenderer* renderer = gRenderer;
+    KQRenderer* renderer = KQRenderer::Get();
     if (!renderer || !sceneCamera || count == 0) return;
     KQOffscreenMemoryLock lock;
     if (lock.GetSize() == 0) {
@@ -239,7 +238,7 @@ void KQLightShadowMapXbox::RenderShadowMaps(KQLightShadowMapXbox* const* lights,
 
 void KQLightShadowMapXbox::DrawMaps(KQLightShadowMapXbox* const* lights, std::uint32_t count,
                                     const KQCamera& sceneCamera) {
-    KQRenderer* renderer = gRenderer;
+    KQRenderer* renderer = KQRenderer::Get();
     plat::GfxDevice* device = renderer ? renderer->GetDevice() : nullptr;
     if (!device) return;
     const KQDebugCamera debugCamera = sceneCamera.GetDebugCamera();

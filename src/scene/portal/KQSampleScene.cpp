@@ -96,8 +96,9 @@ KQConvertedModel* MakeBox(SampleData& sample, const KQVector3& lo, const KQVecto
     box->data.resize(box->vertices.size() * sizeof(SampleVertex));
     std::memcpy(box->data.data(), box->vertices.data(), box->data.size());
 
-    box->material = gRenderer->GetMaterialManager().CreateMaterial<KQMaterial>(0);
-    box->material->SetStage0(KQTextureStage(KQComPtr<IKQSurface>(texture), 0, 1.0f, 1.0f, 0.0f, 0.0f, 1));
+    box->material = KQRenderer::Get()->GetMaterialManager().CreateMaterial<KQMaterial>(0);
+    box->material->SetStage0(KQTextureStage(KQComPtr<IKQSurface>(texture), kAddress_Wrap, 1.0f, 1.0f, 0.0f, 0.0f,
+                                            kFilter_Linear));
     box->materials[0] = box->material.Get();
     const KQConvertedData block{box->indices.data(), static_cast<std::uint32_t>(box->indices.size()),
                                 box->data.data(), static_cast<std::uint32_t>(box->data.size()), box->materials, 1,
@@ -144,7 +145,7 @@ void Light(Room* room, const KQColor& ambient, const KQVector3& sunDirection, co
 
 bool KQSampleScene::Build() {
     if (gSample) return true;
-    if (!gRenderer || !gRenderer->IsInitialized() || Scene::Get()) return false;
+    if (!KQRenderer::Get() || !KQRenderer::Get()->IsInitialized() || Scene::Get()) return false;
     // A data set without shader programs could not draw it.
     const KQShaderManager* shaders = KQShaderManager::Get();
     if (!shaders || shaders->GetVertexShaderCount() == 0 || shaders->GetPixelShaderCount() == 0) return false;

@@ -15,50 +15,7 @@ KQTreeShaderParams gTreeShaderParams;
 
 KQStaticFoliageNode::KQStaticFoliageNode() : KQBaseObject(kMemoryBlock_None, kObjectType_StaticFoliageNode) {}
 
-KQStaticFoliageNode::~KQStaticFoliageNode() { ReleaseModel(); }
-
-KQStaticFoliageNode::KQStaticFoliageNode(KQStaticFoliageNode&& other) noexcept
-    : KQBaseObject(other), mModel(std::exchange(other.mModel, nullptr)) {
-    mTransform = other.mTransform;
-    mMatrix = other.mMatrix;
-    mBounds = other.mBounds;
-    mBranchFactor = other.mBranchFactor;
-    mWindIndex = other.mWindIndex;
-    mBaseHeight = other.mBaseHeight;
-    mTopHeight = other.mTopHeight;
-    mSwayStartHeight = other.mSwayStartHeight;
-    mSwayScale = other.mSwayScale;
-    mCollisionOverride = other.mCollisionOverride;
-}
-
-KQStaticFoliageNode& KQStaticFoliageNode::operator=(KQStaticFoliageNode&& other) noexcept {
-    if (this == &other) return *this;
-    ReleaseModel();
-    KQBaseObject::operator=(other);
-    mModel = std::exchange(other.mModel, nullptr);
-    mTransform = other.mTransform;
-    mMatrix = other.mMatrix;
-    mBounds = other.mBounds;
-    mBranchFactor = other.mBranchFactor;
-    mWindIndex = other.mWindIndex;
-    mBaseHeight = other.mBaseHeight;
-    mTopHeight = other.mTopHeight;
-    mSwayStartHeight = other.mSwayStartHeight;
-    mSwayScale = other.mSwayScale;
-    mCollisionOverride = other.mCollisionOverride;
-    return *this;
-}
-
-void KQStaticFoliageNode::ReleaseModel() {
-    IKQModelSource::Release(mModel);
-    mModel = nullptr;
-}
-
-void KQStaticFoliageNode::SetModel(KQModel* model) {
-    if (model == mModel) return;
-    ReleaseModel();
-    mModel = model;
-}
+KQStaticFoliageNode::~KQStaticFoliageNode() = default;
 
 void KQStaticFoliageNode::SetTransformAndBounds(const KQTransform& transform, const KQBoundbox& bounds) {
     mTransform = transform;
@@ -133,7 +90,7 @@ void KQStaticFoliageNode::Draw(KQCamera* cullCamera, KQCamera* drawCamera) {
     if (!mModel) return;
     KQLight* lights[kMaxLights] = {};
     const std::uint32_t count = ChooseLights(mBounds, lights);
-    KQLightSet* set = gRenderer ? &gRenderer->GetLightSet() : nullptr;
+    KQLightSet* set = KQRenderer::Get() ? &KQRenderer::Get()->GetLightSet() : nullptr;
     if (set) {
         for (std::uint32_t i = 0; i < count; ++i) set->AddNodeLight(lights[i]);
     }

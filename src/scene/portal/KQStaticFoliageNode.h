@@ -8,6 +8,7 @@
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
+#include "scene/model/KQModelRef.h"
 #include "scene/objects/KQBaseObject.h"
 
 class KQCamera;
@@ -35,12 +36,12 @@ public:
     ~KQStaticFoliageNode() override;
     KQStaticFoliageNode(const KQStaticFoliageNode&) = delete;
     KQStaticFoliageNode& operator=(const KQStaticFoliageNode&) = delete;
-    KQStaticFoliageNode(KQStaticFoliageNode&& other) noexcept;
-    KQStaticFoliageNode& operator=(KQStaticFoliageNode&& other) noexcept;
+    KQStaticFoliageNode(KQStaticFoliageNode&& other) noexcept = default;
+    KQStaticFoliageNode& operator=(KQStaticFoliageNode&& other) noexcept = default;
 
     // Takes over one reference the caller holds (any earlier model is given back).
-    void SetModel(KQModel* model);
-    KQModel* GetModel() const { return mModel; }
+    void SetModel(KQModel* model) { mModel.Reset(model); }
+    KQModel* GetModel() const { return mModel.Get(); }
     const KQTransform& GetTransform() const { return mTransform; }
     const KQMatrix& GetMatrix() const { return mMatrix; }
     const KQBoundbox& GetBounds() const { return mBounds; }
@@ -72,9 +73,7 @@ public:
     std::uint32_t GetMemorySize() const { return sizeof(KQStaticFoliageNode); }
 
 private:
-    void ReleaseModel();
-
-    KQModel* mModel = nullptr;
+    KQModelRef mModel;
     KQTransform mTransform;
     KQMatrix mMatrix;
     KQBoundbox mBounds;

@@ -44,25 +44,25 @@ KQDebugCamera DebugCameraOf(const KQCamera* camera) { return camera->GetDebugCam
 
 // The model's sphere carried into the node's world space, in red.
 void DrawModelSphere(KQCamera* camera, const KQModel* model, const KQTransform& transform, std::uint32_t color) {
-    if (!gRenderer || !model) return;
+    if (!KQRenderer::Get() || !model) return;
     const KQBoundingSphere sphere = KQWorldSphere(model->GetBoundingSphere(), transform);
-    gRenderer->DebugDrawSphere(DebugCameraOf(camera), sphere.GetCenter(), sphere.GetRadius(), color, KQTransform());
+    KQRenderer::Get()->DebugDrawSphere(DebugCameraOf(camera), sphere.GetCenter(), sphere.GetRadius(), color, KQTransform());
 }
 
 // Spheres of an actor's node tree: every node at the chosen depth (all of them with -1).
 void DrawNodeSpheres(KQCamera* camera, KQNode* node, std::int32_t depth) {
-    if (!gRenderer || !node) return;
+    if (!KQRenderer::Get() || !node) return;
     const std::int32_t level = gSceneDrawSettings.drawActorNodeLevel;
     if (level == -1 || level == depth) {
         const KQBoundingSphere& sphere = node->GetBoundingSphere();
-        gRenderer->DebugDrawSphere(DebugCameraOf(camera), sphere.GetCenter(), sphere.GetRadius(), kNodeSphereColor,
+        KQRenderer::Get()->DebugDrawSphere(DebugCameraOf(camera), sphere.GetCenter(), sphere.GetRadius(), kNodeSphereColor,
                                    KQTransform());
         const std::int32_t type = node->GetType();
         IKQModel* model = node->GetModel();
         if (model && (type == kObjectType_CharacterNode || type == kObjectType_ItemNode ||
                       type == kObjectType_ModelNode)) {
             const KQBoundingSphere world = KQWorldSphere(model->GetBoundingSphere(), node->GetWorldTransform());
-            gRenderer->DebugDrawSphere(DebugCameraOf(camera), world.GetCenter(), world.GetRadius(), kModelSphereColor,
+            KQRenderer::Get()->DebugDrawSphere(DebugCameraOf(camera), world.GetCenter(), world.GetRadius(), kModelSphereColor,
                                        KQTransform());
         }
     }
@@ -300,7 +300,7 @@ void Room::Render(KQCamera* cullCamera, KQCamera* drawCamera, std::uint32_t flag
 
 void Room::DrawStaticGeometry(KQCamera* cullCamera, KQCamera* drawCamera, std::uint32_t flags) {
     const KQSceneDrawSettings& settings = gSceneDrawSettings;
-    KQLightSet* set = gRenderer ? &gRenderer->GetLightSet() : nullptr;
+    KQLightSet* set = KQRenderer::Get() ? &KQRenderer::Get()->GetLightSet() : nullptr;
     const bool lights = (flags & kRoomRender_Lights) != 0;
     if (lights) {
         if (set) {

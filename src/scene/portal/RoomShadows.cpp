@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/shadow/KQProjectedShadowManager.h"
 #include "scene/camera/KQAccumulator.h"
 #include "scene/camera/KQCamera.h"
@@ -112,8 +111,8 @@ private:
 }  // namespace
 
 void KQRenderRoomShadows(Room& room, KQCamera* camera) {
-    if (!camera || !gRenderer) return;
-    KQProjectedShadowManager* manager = gRenderer->GetProjectedShadowManager();
+    if (!camera || !KQRenderer::Get()) return;
+    KQProjectedShadowManager* manager = KQRenderer::Get()->GetProjectedShadowManager();
     if (!manager) return;
     RoomShadowScene scene(room);
     manager->DrawShadows(ViewOf(*camera), scene);

@@ -115,9 +115,9 @@ void Scene::Draw(KQCamera* camera) {
     if (!KQVERIFY(camera)) return;
     KQPixEvent event("Scene::Draw");
     KQPerfScope scope(gDrawSceneLabel);
-    if (gRenderer) {
+    if (KQRenderer::Get()) {
         const KQViewportRect& view = camera->GetViewport();
-        gRenderer->SetViewport(static_cast<std::uint32_t>(view.x), static_cast<std::uint32_t>(view.y),
+        KQRenderer::Get()->SetViewport(static_cast<std::uint32_t>(view.x), static_cast<std::uint32_t>(view.y),
                                static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height));
     }
     {

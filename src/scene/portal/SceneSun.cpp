@@ -11,8 +11,8 @@ KQLight& KQGetSceneSun() {
 
 void KQSetSceneSun(const KQVector3& direction, const KQColor& color) {
     KQLight& sun = KQGetSceneSun();
-    if (gRenderer) {
-        KQLightSet& set = gRenderer->GetLightSet();
+    if (KQRenderer::Get()) {
+        KQLightSet& set = KQRenderer::Get()->GetLightSet();
         if (set.GetSunLight() != &sun) set.SetSunLight(&sun);
     }
     sun.SetType(kLightDirectional);

@@ -13,7 +13,6 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"
@@ -44,8 +43,8 @@ KQString FilePart(const KQString& path) {
 }
 
 KQComPtr<IKQSurface> SkySurface(const KQString& name) {
-    if (!gRenderer) return KQComPtr<IKQSurface>();
-    return gRenderer->GetSurface(FilePart(name).CStr(), kSkyMemoryBlock);
+    if (!KQRenderer::Get()) return KQComPtr<IKQSurface>();
+    return KQRenderer::Get()->GetSurface(FilePart(name).CStr(), kSkyMemoryBlock);
 }
 
 // The clouds' attribute format: position, colour and both coordinate sets of the dome's
@@ -63,7 +62,7 @@ const KQVertexAttributeFormat& DomeFormat() {
 }
 
 // The depth record of the scene measurement: tested, less-or-equal, not written.
-const KQDepthState kMeasureDepth{1, 3, 0, 0, 0};
+const KQDepthState kMeasureDepth{kDepth_On, kCompare_LessEqual, kDepthWrite_Off, 0, 0};
 
 float Smooth(float previous, float ratio) {
     const float value = 0.8f * previous + 0.2f * ratio;
@@ -152,7 +151,7 @@ void KQSky::SetupSprite(const KQString& name, float halfSize, KQSkyVertex quad[4
     quad[2] = KQSkyVertex{KQVector3(0.0f, s, s), 0xFFFFFFFFu, KQVector2(1.0f, 0.0f)};
     quad[3] = KQSkyVertex{KQVector3(0.0f, s, -s), 0xFFFFFFFFu, KQVector2(1.0f, 1.0f)};
     surface = SkySurface(name);
-    stage.Set(surface, 3, 1.0f, 1.0f, 0.0f, 0.0f, 5);
+    stage.Set(surface, kAddress_Clamp, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Trilinear);
 }
 
 void KQSky::SetupCloudStage(const KQString& name, bool isMask) {
@@ -187,7 +186,7 @@ void KQSky::SetupCloudStage(const KQString& name, bool isMask) {
     params.createMode = 3;
     const bool animated = scroll.x != 0.0f || scroll.y != 0.0f;
     if (!animated) stage.SetAnimation(nullptr);
-    stage.Set(surface, mode, tileU, tileV, offsetU, offsetV, 5, animated ? 1 : 0, params);
+    stage.Set(surface, mode, tileU, tileV, offsetU, offsetV, kFilter_Trilinear, animated ? 1 : 0, params);
 }
 
 bool KQSky::Setup(const KQVector3& sunDirection) {
@@ -213,9 +212,9 @@ bool KQSky::Setup(const KQVector3& sunDirection) {
     const float s = env.GetSunScale();
     SetupSprite(env.GetSkyboxSunFileName(), s, mSunQuad, mSunSurface, mSunStage, mSunEnabled);
     SetupSprite(env.GetSkyboxGlowFileName(), s, mGlowQuad, mGlowSurface, mGlowStage, mGlowEnabled);
-    mSpriteBlend = KQBlendState{0, 4, 1};
-    mSpriteAlphaTest = KQAlphaTestState{1, 6, 0};
-    mSpriteDepth = KQDepthState{0, 3, 0, 0, 0};
+    mSpriteBlend = KQBlendState{kBlend_On, kBlendFactor_SrcColor, kBlendFactor_One};
+    mSpriteAlphaTest = KQAlphaTestState{kAlphaTest_Off, kCompare_GreaterEqual, 0};
+    mSpriteDepth = KQDepthState{kDepth_Off, kCompare_LessEqual, kDepthWrite_Off, 0, 0};
     SetupSprite(env.GetLensFlareFileName(), 4.0f * s, mFlareQuad, mFlareSurface, mFlareStage, mFlareEnabled);
 
     mFullSunPixels = 0x7FFFFFFFu;
@@ -236,9 +235,9 @@ bool KQSky::Setup(const KQVector3& sunDirection) {
     mCloudScroll = KQVector2(0.0f, 0.0f);
     if (mCloudsEnabled) SetupCloudStage(env.GetCloudTextureFileName(), false);
     SetupCloudStage(env.GetCloudMaskTextureFileName(), true);
-    mCloudBlend = KQBlendState{0, 2, 3};
-    mCloudAlphaTest = KQAlphaTestState{1, 6, 0};
-    mCloudDepth = KQDepthState{0, 3, 0, 0, 0};
+    mCloudBlend = KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
+    mCloudAlphaTest = KQAlphaTestState{kAlphaTest_Off, kCompare_GreaterEqual, 0};
+    mCloudDepth = KQDepthState{kDepth_Off, kCompare_LessEqual, kDepthWrite_Off, 0, 0};
     SetupLightning();
     return true;
 }
@@ -358,13 +357,13 @@ void KQSky::DrawClouds(KQCamera* camera) {
     }
     if (mSunEnabled && mSunFanVisible) {
         // Nothing reaches the colour buffer: zero times the source plus the destination.
-        ApplyBlendState(0, 0, 1);
+        ApplyBlendState(kBlend_On, kBlendFactor_Zero, kBlendFactor_One);
         mCloudQuery.Begin();
         DrawFan(KQCloudDome::GetSunFan());
         mCloudQuery.End();
         if (mCloudsEnabled) {
             // Only where the cloud's alpha is below half does the sun shine through.
-            ApplyAlphaTestState(0, 1, 0x80);
+            ApplyAlphaTestState(kAlphaTest_On, kCompare_Less, 0x80);
             mCoverageQuery.Begin();
             DrawFan(KQCloudDome::GetSunFan());
             mCoverageQuery.End();
@@ -403,7 +402,7 @@ void KQSky::MeasureScene(KQCamera* camera) {
     SetBuiltInVertexProgram(KQVertexProgramId::ShadowCaster);
     SelectUnlitPixelShader(nullptr);
     if (gDrawSunSceneOcclusion) DrawFan(projected);
-    ApplyBlendState(0, 0, 1);
+    ApplyBlendState(kBlend_On, kBlendFactor_Zero, kBlendFactor_One);
     mSceneQuery.Begin();
     DrawFan(projected);
     mSceneQuery.End();

@@ -169,9 +169,9 @@ private:
     KQComPtr<IKQSurface> mGlowSurface;
     KQTextureStage mSunStage;
     KQTextureStage mGlowStage;
-    KQBlendState mSpriteBlend{1, 2, 3};
-    KQAlphaTestState mSpriteAlphaTest{1, 6, 0};
-    KQDepthState mSpriteDepth{1, 3, 1, 0, 0};
+    KQBlendState mSpriteBlend{kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
+    KQAlphaTestState mSpriteAlphaTest{kAlphaTest_Off, kCompare_GreaterEqual, 0};
+    KQDepthState mSpriteDepth{kDepth_On, kCompare_LessEqual, kDepthWrite_On, 0, 0};
     bool mSunEnabled = false;
     bool mGlowEnabled = false;
     KQTransform mCloudTransform;
@@ -182,9 +182,9 @@ private:
     KQVector2 mCloudScroll{0.0f, 0.0f};
     KQVector2 mCloudMaskScroll{0.0f, 0.0f};
     KQColor mCloudColor{0.0f, 0.0f, 0.0f, 0.0f};
-    KQBlendState mCloudBlend{1, 2, 3};
-    KQAlphaTestState mCloudAlphaTest{1, 6, 0};
-    KQDepthState mCloudDepth{1, 3, 1, 0, 0};
+    KQBlendState mCloudBlend{kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
+    KQAlphaTestState mCloudAlphaTest{kAlphaTest_Off, kCompare_GreaterEqual, 0};
+    KQDepthState mCloudDepth{kDepth_On, kCompare_LessEqual, kDepthWrite_On, 0, 0};
     bool mCloudsEnabled = false;
     KQOcclusionQuery mCloudQuery;
     KQOcclusionQuery mCoverageQuery;

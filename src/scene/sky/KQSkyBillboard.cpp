@@ -6,7 +6,6 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"
 #include "scene/camera/KQCamera.h"
@@ -55,14 +54,14 @@ KQSkyBillboard::KQSkyBillboard(float halfWidth, float halfHeight, std::int32_t a
     for (const KQVector3& corner : mCorners) mBox.AddPoint(corner);
     mSphere = KQBoundingSphere(KQVector3(0.0f, 0.0f, 0.0f), std::sqrt(w * w + h * h));
 
-    if (gRenderer && textureName) mSurface = gRenderer->GetSurface(textureName, kMemoryBlock);
+    if (KQRenderer::Get() && textureName) mSurface = KQRenderer::Get()->GetSurface(textureName, kMemoryBlock);
     if (mSurface.Get()) {
         // Additive: the flash adds its colour to what lies behind it.
         mTextured = true;
-        mStage.Set(mSurface, 0, 1.0f, 1.0f, 0.0f, 0.0f, 5);
-        mBlend = KQBlendState{0, 4, 1};
+        mStage.Set(mSurface, kAddress_Wrap, 1.0f, 1.0f, 0.0f, 0.0f, kFilter_Trilinear);
+        mBlend = KQBlendState{kBlend_On, kBlendFactor_SrcColor, kBlendFactor_One};
     }
-    mDepth = KQDepthState{0, 3, 0, 0, 0};
+    mDepth = KQDepthState{kDepth_Off, kCompare_LessEqual, kDepthWrite_Off, 0, 0};
 }
 
 KQSkyBillboardNode::~KQSkyBillboardNode() {

@@ -59,9 +59,9 @@ private:
     KQComPtr<IKQSurface> mSurface;
     KQTextureStage mStage;
     bool mTextured = false;
-    KQBlendState mBlend{1, 2, 3};
-    KQAlphaTestState mAlphaTest{1, 6, 0};
-    KQDepthState mDepth{0, 3, 0, 0, 0};
+    KQBlendState mBlend{kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
+    KQAlphaTestState mAlphaTest{kAlphaTest_Off, kCompare_GreaterEqual, 0};
+    KQDepthState mDepth{kDepth_Off, kCompare_LessEqual, kDepthWrite_Off, 0, 0};
     KQBoundbox mBox;
     KQBoundingSphere mSphere;
     std::array<std::uint8_t, 16> mId{};

@@ -205,8 +205,8 @@ void KQSky::TriggerLightning(std::int32_t kind, std::uint32_t sourceIndex, const
 }
 
 void KQSky::Update(float frameSeconds) {
-    if (gRenderer) {
-        Update(frameSeconds, gRenderer->GetFrameCount());
+    if (KQRenderer::Get()) {
+        Update(frameSeconds, KQRenderer::Get()->GetFrameCount());
     } else {
         AdvanceLightning(frameSeconds);
     }

@@ -1,13 +1,9 @@
 #include "sim/constants/SimConstants.h"
 
-SimConstants* SimConstants::sInstance = nullptr;
-
 SimConstants* SimConstants::Create() {
-    if (!sInstance) sInstance = new SimConstants();
-    return sInstance;
+    return Fill<SimConstants>([] { return new SimConstants(); });
 }
 
 void SimConstants::Destroy() {
-    delete sInstance;
-    sInstance = nullptr;
+    delete Set(nullptr);
 }

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
+#include "frame/manager/KQServiceSlot.h"
 
-class SimConstants {
+class SimConstants : public KQServiceSlot<SimConstants> {
 public:
     // Makes the record on the first call; later calls return the same one.
     static SimConstants* Create();
-    // The record, or null before Create (and after Destroy).
-    static SimConstants* Get() { return sInstance; }
+    // Get answers the record, or null before Create (and after Destroy).
     // Deletes the record (the simulation manager's destructor).
     static void Destroy();
 
@@ -78,6 +78,4 @@ private:
     float mPlatoonSpacing = 10.0f;
     float mAimConeHalfAngle = 0.7853982f;
     float mCloseAwarenessRange = 8.0f;
-
-    static SimConstants* sInstance;
 };

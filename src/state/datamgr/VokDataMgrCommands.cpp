@@ -9,6 +9,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "state/IVokRulesMgr.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/player/VokPlayerOptions.h"
@@ -38,12 +39,10 @@ void RenamePlayer(VokStateMgr& state, std::uint32_t controller, const std::u16st
     VokPlayerInfo& player = state.GetLocalPlayerInfo(controller);
     player.SetName(name.c_str());
     if (!state.InMultiplayerMode()) return;
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_RequestPlayerNameUpdate);
-    if (!msg) return;
-    msg->AddPayload(static_cast<unsigned char>(player.GetPlayerID()));
-    msg->AddPayload(name.c_str());
-    IKQGameMessageMgr::SendAll(kSystemChannel_Sim, msg);
-    msg->Release();
+    KQSendMessage(kMsgID_RequestPlayerNameUpdate, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(player.GetPlayerID()));
+        msg->AddPayload(name.c_str());
+    });
 }
 
 void PlayerNameCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
@@ -90,13 +89,12 @@ void ToggleVoiceOverSpeakersCommand(KQConsoleVariable*, std::int32_t argc, char*
         const bool on = options.mVoiceOverSpeakers == 0;
         options.mVoiceOverSpeakers = on ? 1 : 0;
         if (gVoiceManager) gVoiceManager->SetVoiceThroughSpeakers(c, on);
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_NotifyServerUsingVoiceOverSpeakers)) {
+        KQSendMessage(kMsgID_NotifyServerUsingVoiceOverSpeakers, KQMessageRoute::SendAll(kSystemChannel_Players),
+                      [&](KQGameMessage* msg) {
             IVokRulesMgr* rules = IVokRulesMgr::Get();
             msg->AddPayload(static_cast<unsigned char>(rules ? rules->GetLocalPlayerID(static_cast<std::uint8_t>(c)).GetByte() : 0));
             msg->AddPayload(on);
-            IKQGameMessageMgr::SendAll(kSystemChannel_Players, msg);
-            msg->Release();
-        }
+        });
         if (console)
             console->Print("toggleVoiceOverSpeakers: voice is now %s over speakers for controller %d",
                            on ? "being played" : "not being played", controller);

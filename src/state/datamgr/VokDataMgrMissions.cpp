@@ -17,6 +17,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/datamgr/VokDataMgr.h"
@@ -287,14 +288,12 @@ void VokDataMgr::HandleMissionLocked(KQGameMessage* msg) {
 
     LoadEnvironmentFile(mMission.GetEnvironment());
 
-    KQGameMessage* objectives = KQGameMessage::Create(kMsgID_InitializeObjectives);
-    if (!objectives) return;
     // A console that joined during a mission waits on its own channel for the next one.
     const IVokRulesMgr* rules = IVokRulesMgr::Get();
     const bool waiting = KQSystemID::SetIncludesID(rules->GetSystemIDSet(kSystemChannel_Waiting, kSystemScope_Slaves),
                                                    rules->GetLocalSystemID());
-    IKQGameMessageMgr::SendScope0(waiting ? kSystemChannel_Waiting : kSystemChannel_Sim, objectives);
-    objectives->Release();
+    KQSendMessage(kMsgID_InitializeObjectives,
+                  KQMessageRoute::SendScope0(waiting ? kSystemChannel_Waiting : kSystemChannel_Sim));
 }
 
 void VokDataMgr::HandleSynchData(KQGameMessage* msg) {
@@ -305,15 +304,14 @@ void VokDataMgr::HandleSynchData(KQGameMessage* msg) {
         KQChannelLine(0, kWho, " - no such system: ", static_cast<std::uint32_t>(system));
         return;
     }
-    KQGameMessage* locked = KQGameMessage::Create(kMsgID_MissionLocked);
-    if (!locked) return;
-    locked->AddPayload(mMission.GetFileName());
-    const GameTypeFile* gameType = GetCurrentGameType();
-    locked->AddPayload(gameType != nullptr);
-    if (gameType) locked->AddPayload(gameType->GetFileName());
-    locked->SetDestinationSystem(system);
-    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, locked, true);
-    locked->Release();
+    KQSendMessage(kMsgID_MissionLocked, KQMessageRoute::MasterSend(kSystemChannel_Sim, true),
+                  [&](KQGameMessage* locked) {
+        locked->AddPayload(mMission.GetFileName());
+        const GameTypeFile* gameType = GetCurrentGameType();
+        locked->AddPayload(gameType != nullptr);
+        if (gameType) locked->AddPayload(gameType->GetFileName());
+        locked->SetDestinationSystem(system);
+    });
 }
 
 void VokDataMgr::BuildDefaultTOE() {

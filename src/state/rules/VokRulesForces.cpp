@@ -10,6 +10,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "data/script/ScriptData.h"
@@ -385,15 +386,14 @@ void VokRulesMgr::HandleAllActorsSent(KQGameMessage* msg) {
     for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c) {
         if (!state->IsPlayerActive(c) || !state->StartedAsObserver(c)) continue;
         state->SetPlayerObserving(c);
-        KQGameMessage* out = KQGameMessage::Create(kMsgID_FollowHuman);
-        if (!out) break;
-        out->AddPayloadULong(static_cast<std::uint32_t>(follow));
-        out->AddPayload(static_cast<unsigned char>(GetLocalPlayerID(c).GetByte()));
-        KQPlayerIDSet local;
-        local.AddPlayer(GetLocalPlayerID(c));
-        out->SetDestinationSet(local);
-        IKQGameMessageMgr::Send(out, true);
-        out->Release();
+        const bool sent = KQSendMessage(kMsgID_FollowHuman, KQMessageRoute::Send(true), [&](KQGameMessage* out) {
+            out->AddPayloadULong(static_cast<std::uint32_t>(follow));
+            out->AddPayload(static_cast<unsigned char>(GetLocalPlayerID(c).GetByte()));
+            KQPlayerIDSet local;
+            local.AddPlayer(GetLocalPlayerID(c));
+            out->SetDestinationSet(local);
+        });
+        if (!sent) break;
     }
     if (IsServer()) AnnouncePlatoonLeaders();
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();

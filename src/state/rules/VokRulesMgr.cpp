@@ -9,13 +9,12 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "script/IVokScriptMgr.h"
 #include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/statemgr/VokStateMgr.h"
-
-VokRulesMgr* VokRulesMgr::sInstance = nullptr;
 
 namespace {
 
@@ -111,18 +110,14 @@ const ProcessorEntry kProcessors[] = {
 VokRulesMgr::VokRulesMgr() { ResetSystems(); }
 
 VokRulesMgr* VokRulesMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokRulesMgr();
-    IVokRulesMgr::Set(sInstance);
-    return sInstance;
+    return IVokRulesMgr::Fill<VokRulesMgr>([] { return new VokRulesMgr(); });
 }
 
 VokRulesMgr::~VokRulesMgr() {
     UnregisterMessageHandlers();
     ClearCompanies();
     mShooters->Release();
-    if (IVokRulesMgr::Get() == this) IVokRulesMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokRulesMgr::Vacate(this);
 }
 
 std::int32_t VokRulesMgr::Initialize(const char* name, std::int32_t launchOption, std::uint32_t version,
@@ -246,16 +241,14 @@ std::int32_t VokRulesMgr::ComputeJoinableState(const VokGameInfo& info, std::int
 
 void VokRulesMgr::UpdateJoinableState() {
     if (mJoinableStateDirty && IVokStateMgr::Get()->InMultiplayerServerMode()) {
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_ServerJoinableStateUpdate);
-        if (msg) {
+        KQSendMessage(kMsgID_ServerJoinableStateUpdate, KQMessageRoute::MasterSendAll(kSystemChannel_Players),
+                      [&](KQGameMessage* msg) {
             const IVokNetworkMgr* network = IVokNetworkMgr::Get();
             VokStateMgr* state = VokStateMgr::Get();
             const std::int32_t joinable =
                 state ? ComputeJoinableState(state->GetLocalGameInfo(), network ? network->GetPlayerCount() : 0) : -1;
             msg->AddPayload(static_cast<int>(joinable));
-            IKQGameMessageMgr::MasterSendAll(kSystemChannel_Players, msg);
-            msg->Release();
-        }
+        });
     }
     mJoinableStateDirty = 0;
 }
@@ -299,12 +292,11 @@ void VokRulesMgr::SendRandomTeamResets() {
     for (std::int32_t i = 0; i <= last; ++i) {
         const VokPlayerInfo* player = network->GetPlayerInfo(i);
         if (!player || player->GetPlayerID() == kPlayerID_Undefined) continue;
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_MPTeamAssignment);
-        if (!msg) return;
-        msg->AddPayload(static_cast<unsigned char>(player->GetPlayerID()));
-        msg->AddPayload(static_cast<int>(kPlayerSquad_None));
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
-        msg->Release();
+        KQSendMessage(kMsgID_MPTeamAssignment, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
+                      [&](KQGameMessage* msg) {
+            msg->AddPayload(static_cast<unsigned char>(player->GetPlayerID()));
+            msg->AddPayload(static_cast<int>(kPlayerSquad_None));
+        });
     }
 }
 
@@ -335,16 +327,15 @@ void VokRulesMgr::SendStatsToOnlineService() {
         KQASSERT(kLobbyMultiplayerCoop == info->GetLobbyConfig());
         return;
     }
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_SendStatsToOnlineService);
-    if (!msg) return;
-    msg->AddPayload(1);
-    msg->AddPayload(2);
-    msg->AddPayload(static_cast<int>(gameType->GetLeaderBoardId()));
-    KQPlayerIDSet players = GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_All);
-    KQPlayerIDSet::Subtract(mObserverPlayers, players);
-    msg->SetDestinationSet(players);
-    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, msg);
-    msg->Release();
+    KQSendMessage(kMsgID_SendStatsToOnlineService, KQMessageRoute::MasterSend(kSystemChannel_Sim),
+                  [&](KQGameMessage* msg) {
+        msg->AddPayload(1);
+        msg->AddPayload(2);
+        msg->AddPayload(static_cast<int>(gameType->GetLeaderBoardId()));
+        KQPlayerIDSet players = GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_All);
+        KQPlayerIDSet::Subtract(mObserverPlayers, players);
+        msg->SetDestinationSet(players);
+    });
 }
 
 void VokRulesMgr::PromoteWaitingSystems() {

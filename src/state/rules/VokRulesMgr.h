@@ -84,7 +84,7 @@ public:
     };
     // The existing manager, or a new one installed behind IVokRulesMgr::Get.
     static VokRulesMgr* Create();
-    static VokRulesMgr* Get() { return sInstance; }
+    static VokRulesMgr* Get() { return IVokRulesMgr::InstalledAs<VokRulesMgr>(); }
     ~VokRulesMgr() override;
 
     // Runs the manager phases; on success keeps the four values, writes "Game version = "
@@ -190,6 +190,9 @@ public:
     // Sends the release of the server setup and tells its holder (with a refusal code,
     // or 0) that it may ask again; the host's own checks are the caller's.
     static void SendServerAccessRelease(KQSystemIDValue holder, std::int32_t code);
+    // Takes (with this console's system id) or releases the server setup semaphore, to every
+    // system of the simulation channel.
+    static void SendServerSemaphore(bool take);
     // Sends the online-session status update (message 1183) with its flag to every
     // console of the simulation channel.
     static void SendOnlineSessionStatus(bool flag);
@@ -625,6 +628,4 @@ private:
     PlayerIDSetTable mPlayerIDSets{this};
     InvitedFriend mInvitedFriends[kMaxInvitedFriends];
     bool mHandlersRegistered = false;
-
-    static VokRulesMgr* sInstance;
 };

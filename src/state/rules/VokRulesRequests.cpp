@@ -14,6 +14,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "data/campaign/CampaignStateFile.h"
 #include "data/gametype/GameTypeFile.h"
@@ -110,20 +111,17 @@ VokPlayerInfo* VokRulesMgr::FindPlayer(std::uint8_t player) {
 }
 
 void VokRulesMgr::Rebroadcast(const KQGameMessage* msg, std::uint16_t id, std::uint8_t channel) {
-    KQGameMessage* out = KQGameMessage::Create(id);
-    if (!out) return;
-    out->AddPayloadsFrom(msg);
-    IKQGameMessageMgr::MasterSendAll(channel, out);
-    out->Release();
+    KQSendMessage(id, KQMessageRoute::MasterSendAll(channel), [&](KQGameMessage* out) {
+        out->AddPayloadsFrom(msg);
+    });
 }
 
 void VokRulesMgr::SendTeamAssignment(std::uint8_t player, std::int32_t squad) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_MPTeamAssignment);
-    if (!msg) return;
-    msg->AddPayload(static_cast<unsigned char>(player));
-    msg->AddPayload(static_cast<int>(squad));
-    IKQGameMessageMgr::MasterSendAll(kSystemChannel_Players, msg);
-    msg->Release();
+    KQSendMessage(kMsgID_MPTeamAssignment, KQMessageRoute::MasterSendAll(kSystemChannel_Players),
+                  [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(player));
+        msg->AddPayload(static_cast<int>(squad));
+    });
 }
 
 bool VokRulesMgr::HasNonObserverPlayer() const {
@@ -209,26 +207,31 @@ void VokRulesMgr::ReleaseServerAccess(KQSystemIDValue who, std::int32_t code) {
     SendServerAccessRelease(who, code);
 }
 
-void VokRulesMgr::SendServerAccessRelease(KQSystemIDValue holder, std::int32_t code) {
-    if (KQGameMessage* release = KQGameMessage::Create(kMsgID_ReleaseServerSemaphore)) {
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, release);
-        release->Release();
+void VokRulesMgr::SendServerSemaphore(bool take) {
+    if (!take) {
+        KQSendMessage(kMsgID_ReleaseServerSemaphore, KQMessageRoute::MasterSendAll(kSystemChannel_Sim));
+        return;
     }
-    if (KQGameMessage* take = KQGameMessage::Create(kMsgID_TakeServerAccess)) {
+    KQSendMessage(kMsgID_TakeServerSemaphore, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [](KQGameMessage* msg) {
+        const IVokRulesMgr* rules = IVokRulesMgr::Get();
+        msg->AddPayload(static_cast<char>(rules ? rules->GetLocalSystemID() : 0));
+    });
+}
+
+void VokRulesMgr::SendServerAccessRelease(KQSystemIDValue holder, std::int32_t code) {
+    KQSendMessage(kMsgID_ReleaseServerSemaphore, KQMessageRoute::MasterSendAll(kSystemChannel_Sim));
+    KQSendMessage(kMsgID_TakeServerAccess, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* take) {
         take->AddPayload(static_cast<char>(holder));
         take->AddPayload(code != 0);
         if (code != 0) take->AddPayload(static_cast<int>(code));
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, take);
-        take->Release();
-    }
+    });
 }
 
 void VokRulesMgr::SendOnlineSessionStatus(bool flag) {
-    if (KQGameMessage* status = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
+    KQSendMessage(kMsgID_UpdateOnlineSessionStatus, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim),
+                  [&](KQGameMessage* status) {
         status->AddPayload(flag);
-        IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, status);
-        status->Release();
-    }
+    });
 }
 
 namespace {
@@ -291,20 +294,17 @@ void VokRulesMgr::HandleRequestServerAccess(KQGameMessage* msg) {
     }
     if (grant) {
         for (std::uint16_t id : {kMsgID_TakeServerSemaphore, kMsgID_GiveServerAccess}) {
-            KQGameMessage* out = KQGameMessage::Create(id);
-            if (!out) return;
-            out->AddPayload(static_cast<char>(sender));
-            IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, out);
-            out->Release();
+            KQSendMessage(id, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* out) {
+                out->AddPayload(static_cast<char>(sender));
+            });
         }
         return;
     }
-    KQGameMessage* refuse = KQGameMessage::Create(kMsgID_RefuseServerAccess);
-    if (!refuse) return;
-    refuse->AddPayload(static_cast<int>(code));
-    refuse->SetDestinationSystem(sender);
-    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, refuse, true);
-    refuse->Release();
+    KQSendMessage(kMsgID_RefuseServerAccess, KQMessageRoute::MasterSend(kSystemChannel_Sim, true),
+                  [&](KQGameMessage* refuse) {
+        refuse->AddPayload(static_cast<int>(code));
+        refuse->SetDestinationSystem(sender);
+    });
 }
 
 void VokRulesMgr::HandleReleaseServerAccess(KQGameMessage* msg) {
@@ -331,19 +331,18 @@ void VokRulesMgr::HandleRequestToLockMission(KQGameMessage* msg) {
     const bool hasGameType = msg->GetPayloadBool(1);
     if (hasGameType && !KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQBool, kClassID_KQStr}, kWho)) return;
     const char* mission = FileNameOf(msg->GetPayloadString(0));
-    KQGameMessage* locked = KQGameMessage::Create(kMsgID_MissionLocked);
-    if (!locked) return;
-    locked->AddPayload(mission);
-    locked->AddPayload(hasGameType);
-    if (hasGameType) locked->AddPayload(msg->GetPayloadString(2));
-    IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, locked);
-    locked->Release();
+    const bool sent = KQSendMessage(kMsgID_MissionLocked, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
+                                    [&](KQGameMessage* locked) {
+        locked->AddPayload(mission);
+        locked->AddPayload(hasGameType);
+        if (hasGameType) locked->AddPayload(msg->GetPayloadString(2));
+    });
+    if (!sent) return;
     IVokDataMgr* data = IVokDataMgr::Get();
-    KQGameMessage* name = KQGameMessage::Create(kMsgID_MissionNameAssign);
-    if (!name) return;
-    name->AddPayload(static_cast<unsigned short>(data ? data->GetMissionLobbyIndex(KQString(mission)) : 0xFFFF));
-    IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, name);
-    name->Release();
+    KQSendMessage(kMsgID_MissionNameAssign, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
+                  [&](KQGameMessage* name) {
+        name->AddPayload(static_cast<unsigned short>(data ? data->GetMissionLobbyIndex(KQString(mission)) : 0xFFFF));
+    });
 }
 
 void VokRulesMgr::HandleLockTeamsRequest(KQGameMessage* msg) {
@@ -387,21 +386,19 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
     VokGameInfo* local = HostGameInfo();
     if (!local) return;
 
-    if (KQGameMessage* autoStart = KQGameMessage::Create(kMsgID_AutoStartAssign)) {
+    KQSendMessage(kMsgID_AutoStartAssign, KQMessageRoute::MasterSendAll(kSystemChannel_Players),
+                  [&](KQGameMessage* autoStart) {
         autoStart->AddPayload(info->IsFlagSet(kGameInfoFlag_AutoStart));
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Players, autoStart);
-        autoStart->Release();
-    }
+    });
     if (info->IsFieldChanged(kGameInfoChanged_SetupTime)) {
         // To the nearest whole second, within the byte that carries it.
         // A time that is no number (NaN fails every comparison) goes out as 0.
         float seconds = info->GetSetupTime() + 0.5f;
         seconds = !(seconds >= 0.0f) ? 0.0f : seconds > 255.0f ? 255.0f : seconds;
-        if (KQGameMessage* setup = KQGameMessage::Create(kMsgID_SetupTimeAssign)) {
+        KQSendMessage(kMsgID_SetupTimeAssign, KQMessageRoute::MasterSendAll(kSystemChannel_Players),
+                      [&](KQGameMessage* setup) {
             setup->AddPayload(static_cast<unsigned char>(seconds));
-            IKQGameMessageMgr::MasterSendAll(kSystemChannel_Players, setup);
-            setup->Release();
-        }
+        });
     }
     if (info->GetVictoryCondition() == 0) {
         const float limit = info->GetTimeLimit();
@@ -421,11 +418,10 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
     if (holder == 0xFF) local->ReleaseServerSetupSemaphore();
     else local->TakeServerSetupSemaphore(static_cast<KQSystemIDValue>(holder));
 
-    if (KQGameMessage* difficulty = KQGameMessage::Create(kMsgID_DifficultyAssign)) {
+    KQSendMessage(kMsgID_DifficultyAssign, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
+                  [&](KQGameMessage* difficulty) {
         difficulty->AddPayload(static_cast<int>(local->GetDifficulty()));
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, difficulty);
-        difficulty->Release();
-    }
+    });
     const IVokNetworkMgr* network = IVokNetworkMgr::Get();
     const std::int32_t last = network ? network->GetMaxPlayerIndex() : -1;
     if (!randomBefore && local->IsFlagSet(kGameInfoFlag_RandomTeams)) {
@@ -443,11 +439,10 @@ void VokRulesMgr::HandleRequestServerOptionsUpdate(KQGameMessage* msg) {
                 SendTeamAssignment(player->GetPlayerID(), kSquad_None);
         }
     }
-    if (KQGameMessage* update = KQGameMessage::Create(kMsgID_ServerOptionsUpdate)) {
+    KQSendMessage(kMsgID_ServerOptionsUpdate, KQMessageRoute::MasterSendScope3(kSystemChannel_Players),
+                  [&](KQGameMessage* update) {
         update->AddPayload(static_cast<KQObject*>(local));
-        IKQGameMessageMgr::MasterSendScope3(kSystemChannel_Players, update);
-        update->Release();
-    }
+    });
     if (local->GetMaxPlayers() != maxPlayersBefore) {
         SendOnlineSessionStatus(true);
         MarkJoinableStateDirty();
@@ -467,13 +462,11 @@ void VokRulesMgr::HandleRequestKickPlayer(KQGameMessage* msg) {
     if (HostFlag(kGameInfoFlag_LaunchCountdown) || !FindPlayer(player)) return;
     const KQSystemIDValue system = player & 63;
     if (!KQPlayerIDSet::IsStorableID(system)) return;
-    KQGameMessage* kick = KQGameMessage::Create(kMsgID_KickPlayer);
-    if (!kick) return;
-    kick->AddPayload(static_cast<char>(system));
-    kick->SetDestinationScope2(kSystemChannel_Sim);
-    kick->AddDestinationSystemID(system);
-    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, kick);
-    kick->Release();
+    KQSendMessage(kMsgID_KickPlayer, KQMessageRoute::MasterSend(kSystemChannel_Sim), [&](KQGameMessage* kick) {
+        kick->AddPayload(static_cast<char>(system));
+        kick->SetDestinationScope2(kSystemChannel_Sim);
+        kick->AddDestinationSystemID(system);
+    });
 }
 
 void VokRulesMgr::HandlePlayerVotingRequest(KQGameMessage* msg) {
@@ -543,14 +536,13 @@ void VokRulesMgr::HandleRequestTeamAssignment(KQGameMessage* msg) {
         Rebroadcast(msg, kMsgID_MPTeamAssignment, kSystemChannel_Players);
         return;
     }
-    KQGameMessage* denied = KQGameMessage::Create(kMsgID_PlayerAssignmentRequestDenied);
-    if (!denied) return;
-    denied->AddPayload(static_cast<int>(denial));
-    KQPlayerIDSet requester;
-    requester.AddPlayer(KQPlayerID(player));
-    denied->SetDestinationSet(requester);
-    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, denied, true);
-    denied->Release();
+    KQSendMessage(kMsgID_PlayerAssignmentRequestDenied, KQMessageRoute::MasterSend(kSystemChannel_Sim, true),
+                  [&](KQGameMessage* denied) {
+        denied->AddPayload(static_cast<int>(denial));
+        KQPlayerIDSet requester;
+        requester.AddPlayer(KQPlayerID(player));
+        denied->SetDestinationSet(requester);
+    });
 }
 
 void VokRulesMgr::HandleRequestObserverMode(KQGameMessage* msg) {
@@ -669,10 +661,8 @@ void VokRulesMgr::HandlePasswordRequest(KQGameMessage* msg) {
         KQChannelLine(0, kWho, " - password kind ", kind, " out of range, ignored");
         return;
     }
-    KQGameMessage* reply = KQGameMessage::Create(kMsgID_PasswordReply);
-    if (!reply) return;
-    reply->AddPayload(static_cast<char>(kind));
-    reply->AddPayload(mPasswords[kind].mText);
-    IKQGameMessageMgr::SendLocal(reply);
-    reply->Release();
+    KQSendMessage(kMsgID_PasswordReply, KQMessageRoute::SendLocal(), [&](KQGameMessage* reply) {
+        reply->AddPayload(static_cast<char>(kind));
+        reply->AddPayload(mPasswords[kind].mText);
+    });
 }

@@ -11,6 +11,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
 #include "state/IVokStateMgr.h"
@@ -216,41 +217,35 @@ void VokRulesMgr::ClearChangedBits() {
 
 namespace {
 
-KQGameMessage* ScoreTableMessage(VokShooterTable* table) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_DownloadScoreBoardStats);
-    if (!msg) return nullptr;
+// The score table's payloads: its class id, then the table.
+void AddScoreTable(KQGameMessage* msg, VokShooterTable* table) {
     msg->AddPayload(static_cast<unsigned short>(kClassID_VokShooterTable));
     msg->AddPayload(static_cast<KQObject*>(table));
-    return msg;
 }
 
 }  // namespace
 
 void VokRulesMgr::SendScores(std::uint8_t channel) {
     ComputePlaces();
-    if (KQGameMessage* table = ScoreTableMessage(mShooters)) {
-        IKQGameMessageMgr::MasterSendScope3(channel, table, true);
-        table->Release();
-    }
+    KQSendMessage(kMsgID_DownloadScoreBoardStats, KQMessageRoute::MasterSendScope3(channel, true),
+                  [&](KQGameMessage* table) { AddScoreTable(table, mShooters); });
     // The waiting consoles get the table alone.
     if (channel == kSystemChannel_Waiting) return;
     for (std::uint32_t i = 0; i < mCompanyList.Size(); ++i) {
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetCompanyScore);
-        if (!msg) return;
-        msg->AddPayloadULong(i);
-        msg->AddPayload(static_cast<int>(mCompanyList[i]->GetScore()));
-        IKQGameMessageMgr::MasterSendScope3(channel, msg);
-        msg->Release();
+        KQSendMessage(kMsgID_SetCompanyScore, KQMessageRoute::MasterSendScope3(channel), [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(i);
+            msg->AddPayload(static_cast<int>(mCompanyList[i]->GetScore()));
+        });
     }
 }
 
 void VokRulesMgr::SendScoreTable(KQSystemIDValue only) {
     ComputePlaces();
-    KQGameMessage* table = ScoreTableMessage(mShooters);
-    if (!table) return;
-    table->SetDestinationSystem(only);
-    IKQGameMessageMgr::MasterSend(kSystemChannel_All, table, true);
-    table->Release();
+    KQSendMessage(kMsgID_DownloadScoreBoardStats, KQMessageRoute::MasterSend(kSystemChannel_All, true),
+                  [&](KQGameMessage* table) {
+        AddScoreTable(table, mShooters);
+        table->SetDestinationSystem(only);
+    });
 }
 
 void VokRulesMgr::SendScoresNow() {
@@ -352,14 +347,12 @@ void VokRulesMgr::HandleAvatarKill(KQGameMessage* msg) {
             strings->GetText(IKQStringTable::MakeId(kKillTextTable, kKillTextEntry), between);
         text += between;
         for (const char* c = dead.mName.CStr(); *c; ++c) text += static_cast<char16_t>(static_cast<unsigned char>(*c));
-        if (KQGameMessage* chat = KQGameMessage::Create(kMsgID_LocalTextChat)) {
+        KQSendMessage(kMsgID_LocalTextChat, KQMessageRoute::SendLocal(), [&](KQGameMessage* chat) {
             chat->AddPayload(static_cast<unsigned char>(GetLocalPlayerID(state->GetFirstActivePlayerNdx()).GetByte()));
             chat->AddPayload(static_cast<char>(0));
             chat->AddPayload(text);
             chat->AddPayload(static_cast<char>(0));
-            IKQGameMessageMgr::SendLocal(chat);
-            chat->Release();
-        }
+        });
     }
     const std::int32_t lobby = LobbyConfig();
     if (!state->InMultiplayerServerMode() || (lobby != kLobbySolo && lobby != kLobbyTeam)) return;
@@ -381,12 +374,12 @@ void VokRulesMgr::SetPlayerScoreCommand(const char* argument) {
     }
     for (std::uint32_t i = 0; i < mCompanyList.Size(); ++i) {
         if (!mCompanyList[i]->HasPlatoonWithPlayers()) continue;
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetCompanyScore);
-        if (!msg) return;
-        msg->AddPayloadULong(i);
-        msg->AddPayload(static_cast<int>(std::atoi(argument)));
-        IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, msg);
-        msg->Release();
+        const bool sent = KQSendMessage(kMsgID_SetCompanyScore, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim),
+                                        [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(i);
+            msg->AddPayload(static_cast<int>(std::atoi(argument)));
+        });
+        if (!sent) return;
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "state/rules/VokRulesMgr.h"
 #include "state/player/VokPlayerInfo.h"
@@ -88,11 +89,9 @@ void VokRulesMgr::SetLocalSystemID(KQSystemIDValue id) {
     const KQPlayerIDSet local = GetLocalPlayerSet();
     MergeInto(kSystemChannel_All, kSystemScope_All, local);
     MergeInto(kSystemChannel_All, kSystemScope_Local, local);
-    if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_UpdateLocalSystemID)) {
+    KQSendMessage(kMsgID_UpdateLocalSystemID, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
         msg->AddPayload(static_cast<char>(id));
-        IKQGameMessageMgr::SendLocal(msg);
-        msg->Release();
-    }
+    });
 }
 
 void VokRulesMgr::SetMaster(KQSystemIDValue id, const KQPlayerIDSet& masterPlayers, std::uint8_t channel) {
@@ -219,11 +218,9 @@ void VokRulesMgr::ApplyRemoveLogicalSystem(KQSystemIDValue id, std::uint8_t chan
         }
         const bool answered = FreeAnsweredInvitation(system);
         if (released > 0 || answered) {
-            if (KQGameMessage* status = KQGameMessage::Create(kMsgID_UpdateOnlineSessionStatus)) {
+            KQSendMessage(kMsgID_UpdateOnlineSessionStatus, KQMessageRoute::SendLocal(), [&](KQGameMessage* status) {
                 status->AddPayload(true);
-                IKQGameMessageMgr::SendLocal(status);
-                status->Release();
-            }
+            });
         }
     }
     if (channel == kSystemChannel_Sim && IsMaster(kSystemChannel_Sim) && id != mMasterSystemID[kSystemChannel_Sim])
@@ -263,13 +260,12 @@ void VokRulesMgr::HandleRemovePhysicalSystem(KQGameMessage* msg) {
             if (host.IsEmpty()) host.SetSystemPlayers(0, 0);
             SetMaster(0, host, c);
         }
-        if (KQGameMessage* remove = KQGameMessage::Create(kMsgID_RemoveLogicalSystem)) {
+        KQSendMessage(kMsgID_RemoveLogicalSystem, KQMessageRoute::SendScope0(kSystemChannel_All),
+                      [&](KQGameMessage* remove) {
             remove->AddPayload(static_cast<char>(id));
             remove->AddPayload(static_cast<unsigned char>(c));
             remove->AddPayload(scope);
-            IKQGameMessageMgr::SendScope0(kSystemChannel_All, remove);
-            remove->Release();
-        }
+        });
     }
     for (auto& channel : mPlayerIDSets)
         for (KQPlayerIDSet& set : channel) set.RemoveSystem(id);
@@ -328,12 +324,11 @@ void VokRulesMgr::HandleVoiceDevice(KQGameMessage* msg) {
         return;
     }
     const bool inserted = msg->GetMessageID() == kMsgID_VoiceDeviceInserted;
-    KQGameMessage* out = KQGameMessage::Create(inserted ? kMsgID_PlayerAddedVoiceDevice : kMsgID_PlayerRemovedVoiceDevice);
-    if (!out) return;
-    out->AddPayload(static_cast<unsigned char>(GetLocalPlayerID(controller).GetByte()));
-    out->SetDestinationAll(kSystemChannel_Sim);
-    IKQGameMessageMgr::Get()->SendNow(out, true);
-    out->Release();
+    KQSendMessage(inserted ? kMsgID_PlayerAddedVoiceDevice : kMsgID_PlayerRemovedVoiceDevice,
+                  KQMessageRoute::SendNow(true), [&](KQGameMessage* out) {
+        out->AddPayload(static_cast<unsigned char>(GetLocalPlayerID(controller).GetByte()));
+        out->SetDestinationAll(kSystemChannel_Sim);
+    });
 }
 
 // --- Chat.

@@ -7,6 +7,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
 #include "state/records/UpdatePlatoonLeaderData.h"
@@ -82,11 +83,10 @@ void VokRulesMgr::SendPlatoonLeader(std::uint32_t company, std::uint32_t platoon
     data->SetPlatoonIndex(static_cast<std::int32_t>(platoon));
     data->SetLeaderPlayer(KQPlayerID(leader));
     data->SetLeaderMember(soldier);
-    if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_UpdatePlatoonLeader)) {
+    KQSendMessage(kMsgID_UpdatePlatoonLeader, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
+                  [&](KQGameMessage* msg) {
         msg->AddPayload(static_cast<KQObject*>(data));
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
-        msg->Release();
-    }
+    });
     data->Release();
 }
 
@@ -208,13 +208,11 @@ void VokRulesMgr::HandleUpdatePlatoonLeader(KQGameMessage* msg) {
     if (const IKQStringTable* strings = IKQStringTable::Get())
         strings->GetText(IKQStringTable::MakeId(kLeaderTextTable, kLeaderTextEntry), after);
     text += after;
-    KQGameMessage* chat = KQGameMessage::Create(kMsgID_RemoteTextChat);
-    if (!chat) return;
-    chat->AddPayload(static_cast<unsigned char>(leader.GetByte()));
-    chat->AddPayload(static_cast<char>(1));
-    chat->AddPayload(text);
-    chat->AddPayload(static_cast<char>(0));
-    chat->SetDestinationSet(GetChatDestinationSet(leader, 1, true));
-    IKQGameMessageMgr::MasterSend(kSystemChannel_Chat, chat);
-    chat->Release();
+    KQSendMessage(kMsgID_RemoteTextChat, KQMessageRoute::MasterSend(kSystemChannel_Chat), [&](KQGameMessage* chat) {
+        chat->AddPayload(static_cast<unsigned char>(leader.GetByte()));
+        chat->AddPayload(static_cast<char>(1));
+        chat->AddPayload(text);
+        chat->AddPayload(static_cast<char>(0));
+        chat->SetDestinationSet(GetChatDestinationSet(leader, 1, true));
+    });
 }

@@ -11,8 +11,10 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
+#include "state/rules/VokRulesMgr.h"
 #include "state/records/VokGameInfo.h"
 #include "state/script/DedServerScript.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -25,34 +27,21 @@ void Log(const char* text) {
     KQWriteChannel0(line.c_str());
 }
 
-void SendSemaphore(std::uint16_t id) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    if (!msg) return;
-    if (id == kMsgID_TakeServerSemaphore) {
-        IVokRulesMgr* rules = IVokRulesMgr::Get();
-        msg->AddPayload(static_cast<char>(rules ? rules->GetLocalSystemID() : 0));
-    }
-    IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg, false);
-    msg->Release();
-}
-
 void SendServerOptions(VokGameInfo* info) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_RequestServerOptionsUpdate);
-    if (!msg) return;
-    msg->AddPayload(static_cast<KQObject*>(info));
-    IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, msg);
-    msg->Release();
+    KQSendMessage(kMsgID_RequestServerOptionsUpdate, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim),
+                  [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<KQObject*>(info));
+    });
 }
 
 // Asks for the mission to be locked; the lock is handled within the send on the host, so
 // the data manager's current mission tells afterwards whether it loaded.
 bool LockMission(const KQString& name) {
-    if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_RequestToLockMission)) {
+    KQSendMessage(kMsgID_RequestToLockMission, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim),
+                  [&](KQGameMessage* msg) {
         msg->AddPayload(name);
         msg->AddPayload(false);
-        IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, msg);
-        msg->Release();
-    }
+    });
     IVokDataMgr* data = IVokDataMgr::Get();
     MissionFile* mission = data ? data->GetMission() : nullptr;
     return mission && mission->IsLoaded();
@@ -187,13 +176,13 @@ bool DedServerScript::Activate() {
         Log("DedServerScript::Activate - No script blocks to run");
         return false;
     }
-    SendSemaphore(kMsgID_TakeServerSemaphore);
+    VokRulesMgr::SendServerSemaphore(true);
     VokGameInfo* info = CopyLocalGameInfo();
     info->SetLobbyConfig(mLobbyConfig);
     SendServerOptions(info);
     info->Release();
     mScriptActive = mScripts[0].Activate(mLobbyConfig);
-    SendSemaphore(kMsgID_ReleaseServerSemaphore);
+    VokRulesMgr::SendServerSemaphore(false);
     if (mScriptActive) mCurrentBlock = 0;
     return mScriptActive;
 }

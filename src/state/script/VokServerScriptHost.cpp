@@ -14,6 +14,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
+#include "state/rules/VokRulesMgr.h"
 #include "state/records/VokGameInfo.h"
 #include "state/statemgr/VokStateMgr.h"
 
@@ -26,17 +27,6 @@ void Log(const char* text, const char* more = nullptr) {
     if (more) line += more;
     line += '\n';
     KQWriteChannel0(line.c_str());
-}
-
-void SendSemaphore(std::uint16_t id) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    if (!msg) return;
-    if (id == kMsgID_TakeServerSemaphore) {
-        IVokRulesMgr* rules = IVokRulesMgr::Get();
-        msg->AddPayload(static_cast<char>(rules ? rules->GetLocalSystemID() : 0));
-    }
-    IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg, false);
-    msg->Release();
 }
 
 // Only the host itself asks for a script rebuild: the master of the game or this console.
@@ -119,11 +109,11 @@ bool VokServerScriptHost::ActivateASS(std::int32_t lobbyConfig) {
         Log("VokDataMgr::ActivateASS - Could not load ", name.CStr());
         return false;
     }
-    SendSemaphore(kMsgID_TakeServerSemaphore);
+    VokRulesMgr::SendServerSemaphore(true);
     const bool started = mServerScript.Activate();
     if (started) Log("VokDataMgr::LoadASS - Loaded: ", name.CStr());
     else Log("VokDataMgr::LoadASS - We have a serious problem. We couldn't load ", name.CStr());
-    SendSemaphore(kMsgID_ReleaseServerSemaphore);
+    VokRulesMgr::SendServerSemaphore(false);
     info.ClearChanges();
     return started;
 }

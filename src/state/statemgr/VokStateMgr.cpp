@@ -13,14 +13,13 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "platform/kernel/KernelLaunch.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "ui/IVokUIMgr.h"
-
-VokStateMgr* VokStateMgr::sInstance = nullptr;
 
 namespace {
 
@@ -190,23 +189,14 @@ const char* ScreenPrintName(std::uint8_t screen) {
 }
 
 void SendTwoWords(std::uint16_t id, std::uint32_t first, std::uint32_t second, bool post) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    if (!msg) return;
-    msg->AddPayloadULong(first);
-    msg->AddPayloadULong(second);
-    if (post) {
-        IKQGameMessageMgr::PostLocal(msg);
-    } else {
-        IKQGameMessageMgr::SendLocal(msg);
-    }
-    msg->Release();
+    KQSendMessage(id, post ? KQMessageRoute::PostLocal() : KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayloadULong(first);
+        msg->AddPayloadULong(second);
+    });
 }
 
 void SendLocalID(std::uint16_t id) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    if (!msg) return;
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(id, KQMessageRoute::SendLocal());
 }
 
 void PutLittleEndian(std::uint8_t* at, std::uint32_t value) {
@@ -220,10 +210,7 @@ VokStateMgr::VokStateMgr() : mLocalGameInfo(new VokGameInfo), mLocalCharacterInf
 }
 
 VokStateMgr* VokStateMgr::Create() {
-    if (sInstance) return sInstance;
-    sInstance = new VokStateMgr();
-    IVokStateMgr::Set(sInstance);
-    return sInstance;
+    return IVokStateMgr::Fill<VokStateMgr>([] { return new VokStateMgr(); });
 }
 
 VokStateMgr::~VokStateMgr() {
@@ -231,8 +218,7 @@ VokStateMgr::~VokStateMgr() {
     ReleaseKeptMessages();
     mLocalGameInfo->Release();
     mLocalCharacterInfo->Release();
-    if (IVokStateMgr::Get() == this) IVokStateMgr::Set(nullptr);
-    if (sInstance == this) sInstance = nullptr;
+    IVokStateMgr::Vacate(this);
 }
 
 std::int32_t VokStateMgr::RegisterClasses() {
@@ -313,12 +299,10 @@ void VokStateMgr::Update() {
         const bool previous = mLinkUp;
         UpdateConnectionStatus();
         if (mLinkUp != previous) {
-            if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_XboxConnectionStatus)) {
+            KQSendMessage(kMsgID_XboxConnectionStatus, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
                 msg->AddPayload(mLinkUp);
                 msg->AddPayload(previous);
-                IKQGameMessageMgr::SendLocal(msg);
-                msg->Release();
-            }
+            });
         }
         mLastLinkCheck = now;
     }
@@ -399,15 +383,13 @@ std::uint32_t VokStateMgr::PeekGameState(std::uint32_t depth) const {
 
 void VokStateMgr::SyncState(std::uint8_t channel, bool takePhase, bool takeMode, bool takeScreen, bool takeStatus) {
     if (!IVokRulesMgr::Get()->IsMaster(channel)) return;
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_SyncState);
-    if (!msg) return;
-    msg->AddPayloadULong(mGameState);
-    msg->AddPayload(takePhase);
-    msg->AddPayload(takeMode);
-    msg->AddPayload(takeScreen);
-    msg->AddPayload(takeStatus);
-    IKQGameMessageMgr::MasterSendScope3(channel, msg, true);
-    msg->Release();
+    KQSendMessage(kMsgID_SyncState, KQMessageRoute::MasterSendScope3(channel, true), [&](KQGameMessage* msg) {
+        msg->AddPayloadULong(mGameState);
+        msg->AddPayload(takePhase);
+        msg->AddPayload(takeMode);
+        msg->AddPayload(takeScreen);
+        msg->AddPayload(takeStatus);
+    });
 }
 
 // --- Processors of the game state.
@@ -445,11 +427,9 @@ void VokStateMgr::HandleSyncState(KQGameMessage* msg) {
         if (msg->GetPayloadBool(field + 1)) word = (word & ~kFieldMasks[field]) | (received & kFieldMasks[field]);
     }
     if (word == mGameState) return;
-    KQGameMessage* request = KQGameMessage::Create(kMsgID_ChangeGameStates);
-    if (!request) return;
-    request->AddPayloadULong(word);
-    IKQGameMessageMgr::SendLocal(request);
-    request->Release();
+    KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(), [&](KQGameMessage* request) {
+        request->AddPayloadULong(word);
+    });
 }
 
 void VokStateMgr::OnGameStateChanged(KQGameMessage* msg) {
@@ -555,38 +535,30 @@ void VokStateMgr::EndMission() {
     }
     mLoadGamePending = false;
     PushGameState();
-    KQGameMessage* request = KQGameMessage::Create(kMsgID_ChangeGameStates);
-    if (!request) return;
-    request->AddPayloadULong(ChangeGameStatePhase(mGameState, kGameStatePhase_PostShell));
-    IKQGameMessageMgr::SendLocal(request);
-    request->Release();
+    KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(), [&](KQGameMessage* request) {
+        request->AddPayloadULong(ChangeGameStatePhase(mGameState, kGameStatePhase_PostShell));
+    });
 }
 
 void VokStateMgr::StartSetupTimer() {
     const KQClockMgr* clock = KQClockMgr::Get();
     mSetupTimer.Start(clock ? clock->GetRealTime() : 0.0f);
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetSetupTimeRemaining);
-    if (!msg) return;
-    msg->AddPayload(mSetupTimer.GetRemaining());
-    IKQGameMessageMgr::MasterSendAll(kSystemChannel_All, msg);
-    msg->Release();
+    KQSendMessage(kMsgID_SetSetupTimeRemaining, KQMessageRoute::MasterSendAll(kSystemChannel_All),
+                  [&](KQGameMessage* msg) {
+        msg->AddPayload(mSetupTimer.GetRemaining());
+    });
 }
 
 void VokStateMgr::SetLaunchGame(bool launch) {
     if (launch == IsLaunching()) return;
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_LaunchGame);
-    if (!msg) return;
-    msg->AddPayload(launch);
-    IKQGameMessageMgr::SendAll(kSystemChannel_Sim, msg);
-    msg->Release();
+    KQSendMessage(kMsgID_LaunchGame, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
+        msg->AddPayload(launch);
+    });
 }
 
 void VokStateMgr::SetResumeLaunch(bool resume) {
     if (resume) {
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_InitializeObjectives)) {
-            IKQGameMessageMgr::SendAll(kSystemChannel_Sim, msg);
-            msg->Release();
-        }
+        KQSendMessage(kMsgID_InitializeObjectives, KQMessageRoute::SendAll(kSystemChannel_Sim));
     }
     mResumeLaunch = resume;
     SetLaunchGame(resume);

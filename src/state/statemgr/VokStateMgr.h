@@ -35,7 +35,7 @@ public:
 
     // The existing manager, or a new one installed behind IVokStateMgr::Get.
     static VokStateMgr* Create();
-    static VokStateMgr* Get() { return sInstance; }
+    static VokStateMgr* Get() { return IVokStateMgr::InstalledAs<VokStateMgr>(); }
     ~VokStateMgr() override;
 
     // Runs the manager phases, keeps and parses the launch line (the first argument is
@@ -220,7 +220,6 @@ public:
     // The data directories, with the root chosen at initialisation.
     VokPaths& GetPaths() { return mPaths; }
 
-
     // --- Saved games. A saved game is one record of at most kMaxSaveGameSize bytes in the
     // data manager's saved-game store: the body written by SaveGame (stream). Failures
     // send kMsgID_SaveError or kMsgID_LoadError with a code to this console: 7 a name
@@ -294,7 +293,6 @@ public:
     void HandleJournalRecordRequest(KQGameMessage* msg);
     void HandleJournalPlayRequest(KQGameMessage* msg);
     void HandleToggleJournalRecord(KQGameMessage* msg);
-
 
     // --- The lobby of a multiplayer game: the host's assignments applied on every
     // console, and on the host the auto-start, the launch decision and the countdown.
@@ -479,6 +477,4 @@ private:
     KQString mJournalOutputFileName{kDefaultJournalFileName};
     std::ofstream mJournalOutputStream;
     const KQString mDefaultJournalFileName{kDefaultJournalFileName};
-
-    static VokStateMgr* sInstance;
 };

@@ -11,6 +11,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileIO.h"
 #include "state/IVokRulesMgr.h"
@@ -40,10 +41,7 @@ bool JournalPath(const KQString& directory, const KQString& name, KQString& path
 }
 
 void SendLocalID(std::uint16_t id) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    if (!msg) return;
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(id, KQMessageRoute::SendLocal());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/rules/VokRulesMgr.h"
@@ -31,17 +32,11 @@ float RealNow() {
     return clock ? clock->GetRealTime() : 0.0f;
 }
 
-void SendAllSim(KQGameMessage* msg) {
-    IKQGameMessageMgr::SendAll(kSystemChannel_Sim, msg);
-    msg->Release();
-}
-
 void SendReadyAssign(std::uint8_t playerID, bool ready) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_PlayerReadyAssign);
-    if (!msg) return;
-    msg->AddPayload(static_cast<unsigned char>(playerID));
-    msg->AddPayload(ready);
-    SendAllSim(msg);
+    KQSendMessage(kMsgID_PlayerReadyAssign, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(playerID));
+        msg->AddPayload(ready);
+    });
 }
 
 // The systems of a channel in its slave scope (consoles waiting for the next mission on
@@ -65,10 +60,7 @@ bool VokStateMgr::ForMe(std::uint8_t playerID, const char* handler, bool logOthe
 }
 
 void VokStateMgr::TellUI() const {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_LocalPlayerInfoUpdated);
-    if (!msg) return;
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(kMsgID_LocalPlayerInfoUpdated, KQMessageRoute::SendLocal());
 }
 
 // --- Assignments.
@@ -319,12 +311,10 @@ void VokStateMgr::HandleSynchData(KQGameMessage* msg) {
         KQChannelLine(0, kWho, " - system ", static_cast<int>(system), " out of range, ignored");
         return;
     }
-    KQGameMessage* info = KQGameMessage::Create(kMsgID_HostGameInfo);
-    if (!info) return;
-    info->AddPayload(static_cast<KQObject*>(mLocalGameInfo));
-    info->SetDestinationSystem(system);
-    IKQGameMessageMgr::MasterSend(kSystemChannel_Sim, info);
-    info->Release();
+    KQSendMessage(kMsgID_HostGameInfo, KQMessageRoute::MasterSend(kSystemChannel_Sim), [&](KQGameMessage* info) {
+        info->AddPayload(static_cast<KQObject*>(mLocalGameInfo));
+        info->SetDestinationSystem(system);
+    });
 }
 
 // --- The lobby update.
@@ -338,10 +328,7 @@ void VokStateMgr::UpdateLobby() {
     }
     if (now - mLobbyClock >= 1.0f) UpdateLobbyTick(now);
     if (mLobbyInfoChanged) {
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_GameInfoUpdated)) {
-            IKQGameMessageMgr::SendLocal(msg);
-            msg->Release();
-        }
+        KQSendMessage(kMsgID_GameInfoUpdated, KQMessageRoute::SendLocal());
         mLobbyInfoChanged = false;
     }
     UpdatePlayerList();
@@ -395,16 +382,14 @@ void VokStateMgr::UpdateHostLaunch() {
         anyPlayer = info && !info->StartedAsObserver();
     }
     if (!anyPlayer) {
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_LaunchGame)) {
+        KQSendMessage(kMsgID_LaunchGame, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
             msg->AddPayload(false);
-            SendAllSim(msg);
-        }
+        });
         if (reason == LaunchReason::kAutoStart) {
-            if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetupTimeAssign)) {
+            KQSendMessage(kMsgID_SetupTimeAssign, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
                 const float again = mLocalGameInfo->GetSetupTime() + 0.5f;
                 msg->AddPayload(static_cast<unsigned char>(again > 255.0f ? 255 : again < 0.0f ? 0 : again));
-                SendAllSim(msg);
-            }
+            });
         } else if (reason == LaunchReason::kAllReady) {
             for (std::int32_t slot = 0; slot <= highest; ++slot) {
                 if (const VokPlayerInfo* info = network->GetPlayerInfo(slot)) SendReadyAssign(info->GetPlayerID(), false);
@@ -414,16 +399,15 @@ void VokStateMgr::UpdateHostLaunch() {
     }
     mLaunchDecided = true;
     mSetupTimer.Reset();
-    if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_LaunchGame)) {
+    KQSendMessage(kMsgID_LaunchGame, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
         msg->AddPayload(false);
-        SendAllSim(msg);
-    }
+    });
     if (mLocalGameInfo->IsServerSetupInUse()) {
         // The server setup goes back from its holder, who is told it may ask again.
         KQASSERT(IVokRulesMgr::Get()->IsServer());
         VokRulesMgr::SendServerAccessRelease(mLocalGameInfo->GetServerSetupSempahore(), kServerAccessAfterLaunch);
     }
-    if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_RequestActorDataFromPlayers)) SendAllSim(msg);
+    KQSendMessage(kMsgID_RequestActorDataFromPlayers, KQMessageRoute::SendAll(kSystemChannel_Sim));
     StartLaunchSynchronisation();
 }
 
@@ -436,45 +420,42 @@ void VokStateMgr::UpdateResumeLaunch() {
     if (!IsLaunching()) return;
     if (StepCountdown() != CountdownResult::kLaunchNow) return;
     mLaunchDecided = true;
-    if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_ActivateUpdates)) {
+    KQSendMessage(kMsgID_ActivateUpdates, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
         msg->AddPayload(false);
-        SendAllSim(msg);
-    }
+    });
     StartLaunchSynchronisation();
     mResumeLaunch = false;
 }
 
 void VokStateMgr::StartLaunchSynchronisation() const {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_MasterSynchStart);
-    if (!msg) return;
-    msg->AddPayload(1);
-    msg->AddPayload(1);
-    msg->AddPayloadULong(MakeGameState(kGameStatePhase_PostShell, GetCurrentGameStateMode(), kGameStateScreen_ActionMenu, 0));
-    msg->AddPayload(kLaunchSyncTimeout);
-    msg->AddPayload(true);
-    IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, msg);
-    msg->Release();
+    KQSendMessage(kMsgID_MasterSynchStart, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim),
+                  [&](KQGameMessage* msg) {
+        msg->AddPayload(1);
+        msg->AddPayload(1);
+        msg->AddPayloadULong(
+            MakeGameState(kGameStatePhase_PostShell, GetCurrentGameStateMode(), kGameStateScreen_ActionMenu, 0));
+        msg->AddPayload(kLaunchSyncTimeout);
+        msg->AddPayload(true);
+    });
 }
 
 VokStateMgr::CountdownResult VokStateMgr::StepCountdown() {
     const float now = RealNow();
     const float since = now - mCountdownLastTick;
     if ((mCountdown > 0 && since >= 1.0f) || mCountdownForce) {
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_LaunchCountdown)) {
+        KQSendMessage(kMsgID_LaunchCountdown, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
             msg->AddPayload(true);
             msg->AddPayload(static_cast<short>(mCountdown));
-            SendAllSim(msg);
-        }
+        });
         mCountdownLastTick = now;
         --mCountdown;
         mCountdownForce = false;
         return CountdownResult::kNotYet;
     }
     if (mCountdown == 0 && since >= 1.0f) {
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_LaunchCountdown)) {
+        KQSendMessage(kMsgID_LaunchCountdown, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
             msg->AddPayload(false);
-            SendAllSim(msg);
-        }
+        });
         mLocalGameInfo->SetLaunching(false);
         mLaunchPending = false;
         return CountdownResult::kLaunchNow;
@@ -492,12 +473,11 @@ void VokStateMgr::UpdateLobbyTick(float now) {
                              phase == kGameStatePhase_PostShell;
         const std::int32_t status = playing ? kMPStatusPlaying : kMPStatusJoining;
         if (status != mLocalGameInfo->GetGameStatus()) {
-            if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_UpdateGameStatus)) {
+            KQSendMessage(kMsgID_UpdateGameStatus, KQMessageRoute::MasterSend(kSystemChannel_Waiting),
+                          [&](KQGameMessage* msg) {
                 msg->AddPayload(static_cast<int>(status));
                 msg->SetDestinationByMask(ChannelSystems(kSystemChannel_Waiting));
-                IKQGameMessageMgr::MasterSend(kSystemChannel_Waiting, msg);
-                msg->Release();
-            }
+            });
             VokRulesMgr::SendOnlineSessionStatus(true);
         }
         mLocalGameInfo->SetGameStatus(status);
@@ -513,11 +493,10 @@ void VokStateMgr::UpdateLobbyTick(float now) {
     if (mLocalGameInfo->IsFlagSet(kGameInfoFlag_AutoStart) && IVokRulesMgr::Get()->IsServer() && InShellPhase() &&
         mSetupTimer.GetState() == VokSetupTimer::kRunningTimer) {
         mSetupTimer.Update(now);
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_SetSetupTimeRemaining)) {
+        KQSendMessage(kMsgID_SetSetupTimeRemaining, KQMessageRoute::MasterSendAll(kSystemChannel_All),
+                      [&](KQGameMessage* msg) {
             msg->AddPayload(mSetupTimer.GetRemaining());
-            IKQGameMessageMgr::MasterSendAll(kSystemChannel_All, msg);
-            msg->Release();
-        }
+        });
     }
     mLobbyInfoChanged = true;
     mLobbyClock = now;
@@ -542,9 +521,8 @@ void VokStateMgr::UpdatePlayerList() {
         }
     }
     mLastPlayerListRefresh = ticks ? ticks : 1;
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_HostGameInfo);
-    if (!msg) return;
-    msg->AddPayload(static_cast<KQObject*>(mLocalGameInfo));
-    IKQGameMessageMgr::MasterSendScope3(kSystemChannel_Waiting, msg);
-    msg->Release();
+    KQSendMessage(kMsgID_HostGameInfo, KQMessageRoute::MasterSendScope3(kSystemChannel_Waiting),
+                  [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<KQObject*>(mLocalGameInfo));
+    });
 }

@@ -7,6 +7,7 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -23,12 +24,10 @@ std::uint8_t LocalControllersOf(const KQGameMessage* msg) {
 }
 
 void SendControllers(std::uint16_t id, std::uint8_t mask) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    if (!msg) return;
-    for (std::uint8_t c = 0; c < kMaxSplitScreenViews; ++c)
-        if (mask & (1u << c)) msg->AddPayload(static_cast<unsigned char>(c));
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        for (std::uint8_t c = 0; c < kMaxSplitScreenViews; ++c)
+            if (mask & (1u << c)) msg->AddPayload(static_cast<unsigned char>(c));
+    });
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "sim/IVokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/messages/VokStreamReader.h"
 #include "state/rules/VokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -60,11 +61,9 @@ bool CheckName(VokStreamReader& in, const KQString& name, const char* what) {
 }
 
 void SendCode(std::uint16_t id, std::int32_t code) {
-    KQGameMessage* msg = KQGameMessage::Create(id);
-    if (!msg) return;
-    msg->AddPayload(static_cast<int>(code));
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    KQSendMessage(id, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<int>(code));
+    });
 }
 
 void WriteName(std::ostream& out, const KQString& name) { KQString::WriteBinary(out, name); }
@@ -150,11 +149,6 @@ bool ReadMissionBlock(std::istream& stream, MissionBlock& block) {
     block.followed = in.Get<std::uint32_t>();
     block.savedByte = in.Get<std::uint8_t>();
     return in.Ok();
-}
-
-void SendAllSim(KQGameMessage* msg) {
-    IKQGameMessageMgr::SendAll(kSystemChannel_Sim, msg);
-    msg->Release();
 }
 
 }  // namespace
@@ -424,29 +418,25 @@ bool VokStateMgr::ReadBody(std::istream& in) {
     };
     const bool inMission = body.header.mSavedInMission != 0;
     if (inMission) {
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_LoadCharacterGlob)) {
+        KQSendMessage(kMsgID_LoadCharacterGlob, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
             msg->AddPayload(mSavedMissionFileName);
             msg->AddPayload(true);
             msg->AddPayload(body.header.mGameTypeName);
-            SendAllSim(msg);
-        }
+        });
         if (!ReadVersion(in, mLoadedSaveGameVersion)) return false;
         KQChannelPrintf(0, "VokStateMgr: Loading save game version # %g\n", static_cast<double>(mLoadedSaveGameVersion));
         MissionBlock block;
         if (!ReadMissionBlock(in, block)) return false;
         mSavedByte = block.savedByte;
         if (mGameManager) mGameManager->Reset();
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_MissionLocked)) {
+        KQSendMessage(kMsgID_MissionLocked, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
             msg->AddPayload(mSavedMissionFileName);
             msg->AddPayload(!mSavedGameTypeName.IsEmpty());
             if (!mSavedGameTypeName.IsEmpty()) msg->AddPayload(mSavedGameTypeName);
-            SendAllSim(msg);
-        }
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_LoadEnvironment)) {
+        });
+        KQSendMessage(kMsgID_LoadEnvironment, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
             msg->AddPayload(block.files[1]);
-            IKQGameMessageMgr::SendLocal(msg);
-            msg->Release();
-        }
+        });
         if (mGameManager) mGameManager->Read(in);
         if (!in) {
             KQChannelLine(0, kReader, " - the managers' part of the saved game could not be read");
@@ -460,12 +450,10 @@ bool VokStateMgr::ReadBody(std::istream& in) {
             const std::uint16_t ids[2] = {kMsgID_LocalControlAvatar, kMsgID_FollowHuman};
             const std::uint32_t values[2] = {block.avatar, block.followed};
             for (int i = 0; i < 2; ++i) {
-                KQGameMessage* msg = KQGameMessage::Create(ids[i]);
-                if (!msg) continue;
-                msg->AddPayloadULong(values[i]);
-                msg->SetDestinationSet(player);
-                IKQGameMessageMgr::Send(msg);
-                msg->Release();
+                KQSendMessage(ids[i], KQMessageRoute::Send(), [&](KQGameMessage* msg) {
+                    msg->AddPayloadULong(values[i]);
+                    msg->SetDestinationSet(player);
+                });
             }
         }
     }
@@ -479,18 +467,16 @@ bool VokStateMgr::ReadBody(std::istream& in) {
     takeCampaign();
     // The loading display of every console moves on (not a client's: the host's does).
     if (!InMultiplayerClientMode()) {
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_UpdateProgressSync)) {
-            IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, msg);
-            msg->Release();
-        }
+        KQSendMessage(kMsgID_UpdateProgressSync, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim));
     }
     if (inMission) {
-        if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_DecrementCharacterGlobCounts)) {
+        KQSendMessage(kMsgID_DecrementCharacterGlobCounts, KQMessageRoute::SendAll(kSystemChannel_Sim),
+                      [&](KQGameMessage* msg) {
             msg->AddPayload(mSavedMissionFileName);
-            SendAllSim(msg);
-        }
+        });
     }
-    if (KQGameMessage* msg = KQGameMessage::Create(kMsgID_MasterSynchStart)) {
+    KQSendMessage(kMsgID_MasterSynchStart, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim),
+                  [&](KQGameMessage* msg) {
         const std::uint8_t first = GetFirstActivePlayerNdx();
         const float timeout =
             first < kMaxSplitScreenViews ? mSlots[first].mOptions.mSynchTimeout : VokPlayerOptions::kDefaultSynchTimeout;
@@ -500,9 +486,7 @@ bool VokStateMgr::ReadBody(std::istream& in) {
                                            kGameStateScreen_ActionMenu, kGameStateStatus_Loading));
         msg->AddPayload(timeout);
         msg->AddPayload(true);
-        IKQGameMessageMgr::MasterSendScope0(kSystemChannel_Sim, msg);
-        msg->Release();
-    }
+    });
     return true;
 }
 

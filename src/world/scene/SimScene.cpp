@@ -11,29 +11,18 @@
 #include "world/scene/ISimCameraEye.h"
 #include "world/scene/KQSimRoom.h"
 
-SimScene* SimScene::sInstance = nullptr;
-
 std::uint32_t SimScene::TriangleIndexCount(const KQCollisionGroup& group) {
     // The surface word after the indices is not one of them.
     return group.GetNumIndices() / 3 * 3;
 }
 
 SimScene* SimScene::Create() {
-    if (!sInstance) sInstance = new SimScene();
-    return sInstance;
+    return Fill<SimScene>([] { return new SimScene(); });
 }
 
-void SimScene::Destroy() {
-    SimScene* scene = sInstance;
-    sInstance = nullptr;
-    delete scene;
-}
+void SimScene::Destroy() { delete Set(nullptr); }
 
-SimScene* SimScene::Install(SimScene* scene) {
-    SimScene* previous = sInstance;
-    sInstance = scene;
-    return previous;
-}
+SimScene* SimScene::Install(SimScene* scene) { return Set(scene); }
 
 SimScene::SimScene() : mPhysics(new SimScenePhysics()), mNavigationMesh(new NavigationMesh()) {}
 
@@ -42,7 +31,7 @@ SimScene::~SimScene() {
     delete mPhysics;
     delete mNavigationMesh;
     for (KQSimRoom* room : mRooms) delete room;
-    if (sInstance == this) sInstance = nullptr;
+    Vacate(this);
 }
 
 // --- Rooms

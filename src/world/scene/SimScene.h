@@ -11,6 +11,7 @@
 #include "core/math/KQLine3.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "frame/manager/KQServiceSlot.h"
 #include "world/ISimScene.h"
 #include "render/resources/KQCollisionChunk.h"
 #include "world/physics/SimScenePhysics.h"
@@ -36,7 +37,7 @@ struct SimCastRayResult {
     std::int32_t mHitLocation = 0;
 };
 
-class SimScene : public ISimScene {
+class SimScene : public KQServiceSlot<SimScene>, public ISimScene {
 public:
     static constexpr int kMaxRoomNames = 300;
     static constexpr int kMaxSurfaceProperty = 107;
@@ -61,7 +62,6 @@ public:
     // tests' own) and answers the previous one, which is not deleted.
     static SimScene* Create();
     static void Destroy();
-    static SimScene* Get() { return sInstance; }
     static SimScene* Install(SimScene* scene);
 
     SimScene();
@@ -170,6 +170,4 @@ private:
     NavigationMesh* mNavigationMesh;
     const ISimCameraEye* mCameraEye = nullptr;
     mutable std::uint32_t mRayCastCount = 0;
-
-    static SimScene* sInstance;
 };

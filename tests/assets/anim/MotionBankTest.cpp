@@ -13,6 +13,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -140,8 +141,8 @@ TEST(MotionBank, WritesAFileOnlyWhereNoneIsAndReadsItThroughTheMods) {
 }
 
 TEST(MotionBank, TheDataBankHoldsTheSoldierCycles) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string source = tavrin::test::SourceDir();
+    ASSERT_FALSE(source.empty());
     std::ifstream in(std::string(source) + "/data/motion/motion.dat", std::ios::binary);
     ASSERT_TRUE(in.is_open());
     MotionBank bank;

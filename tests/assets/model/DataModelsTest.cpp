@@ -11,14 +11,15 @@
 #include "core/files/KQModSystem.h"
 #include "scene/node/KQModelNode.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
 class DataModelsTest : public tavrin::test::ModelTest {};
 
 TEST_F(DataModelsTest, EverySampleModelAndObjectLoads) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "models", "datamodels/models"));
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "textures", "datamodels/textures"));
@@ -59,8 +60,8 @@ TEST_F(DataModelsTest, EverySampleModelAndObjectLoads) {
 }
 
 TEST_F(DataModelsTest, TheBreakableBarrelHasTwoSets) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', std::string(source) + "/data/models", "barrel/models"));
     KQModSystem mods;
     mods.AddDiscMod();

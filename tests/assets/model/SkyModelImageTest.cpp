@@ -17,13 +17,14 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/env/SceneEnvFile.h"
 #include "scene/node/KQNode.h"
 #include "scene/sky/KQSky.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ bool CopyToDrive(const std::string& from, const std::string& to) {
 }
 
 TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "skyimage/shaders"));
     for (const char* name : {"white.kqb", "kessa_clouds.kqb", "kessa_cloud_mask.kqb", "kessa_moon.kqb", "kessa_flare.kqb", "kessa_night_sky.kqb"}) {
@@ -55,11 +56,9 @@ TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     ASSERT_NE(KQShaderManager::Get(), nullptr);
 
@@ -93,7 +92,6 @@ TEST(SkyImageTest, TheSampleSkyDrawsAsTheReference) {
     }
     const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
     delete renderer;
-    gRenderer = nullptr;
 
     EXPECT_GT(fullSun, 0u);
     EXPECT_LT(fullSun, width * height) << "the occlusion query counted the moon's fan";

@@ -11,6 +11,7 @@
 #include "core/text/KQXMLParser.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ std::string WriteText(const KQXMLTag* root, bool separateLines = false) {
 }
 
 std::string ReadSourceFile(const std::string& relative) {
-    const char* root = std::getenv("TAVRIN_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/" + relative, std::ios::binary);
+    const std::string root = tavrin::test::SourceDir();
+    std::ifstream in((root.empty() ? std::string(".") : root) + "/" + relative, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -7,6 +7,7 @@
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 
 namespace {
@@ -476,3 +477,39 @@ TEST_F(MessageMgrTest, UpdateIsTimedUnderItsLabel) {
 }
 
 }  // namespace
+
+// KQSendMessage makes, fills, routes and releases: each route reaches the processors as the
+// static function of its name does, with the payloads the fill added.
+TEST_F(MessageMgrTest, SendMessageRoutesLikeTheStaticFunctionOfItsName) {
+    Listener l("l");
+    l.Register(kID);
+    const std::string net = "net:" + std::to_string(kID);
+    PlayThreeSystems(0, true);
+
+    struct Case {
+        const char* name;
+        KQMessageRoute route;
+        bool update;  // a post arrives at the next update
+        Strings expected;
+    };
+    const Case cases[] = {
+        {"SendLocal", KQMessageRoute::SendLocal(), false, {"l:7"}},
+        {"PostLocal", KQMessageRoute::PostLocal(), true, {"l:7"}},
+        {"SendAll", KQMessageRoute::SendAll(kSystemChannel_Sim), false, {net, "l:7"}},
+        {"MasterSendAll", KQMessageRoute::MasterSendAll(kSystemChannel_Sim, true), false, {net + "!", "l:7"}},
+        {"MasterPostScope0", KQMessageRoute::MasterPostScope0(kSystemChannel_Sim), true, {net, "l:7"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(KQSendMessage(kID, c.route, [](KQGameMessage* msg) { msg->AddPayload(7); })) << c.name;
+        if (c.update) mgr_->Update();
+        EXPECT_EQ(Take(), c.expected) << c.name;
+    }
+    EXPECT_TRUE(KQSendMessage(kID, KQMessageRoute::SendLocal()));
+    EXPECT_EQ(Take(), (Strings{"l"})) << "a message without payloads";
+
+    // On a client the master's route sends nothing, and the message is still released.
+    PlayThreeSystems(1, false);
+    EXPECT_TRUE(KQSendMessage(kID, KQMessageRoute::MasterSend(kSystemChannel_Sim)));
+    EXPECT_TRUE(Take().empty());
+    l.Unregister(kID);
+}

@@ -13,7 +13,7 @@ class RecordingMessageMgr : public KQGameMessageMgr {
 public:
     static RecordingMessageMgr* Create() {
         auto* mgr = new RecordingMessageMgr;
-        sInstance = mgr;
+        Set(mgr);
         return mgr;
     }
     void OnGameStateChanged(KQGameMessage* msg) override { mStates.push_back(msg->GetPayloadUInt(0)); }

@@ -7,6 +7,7 @@
 
 #include "KqbConvert.h"
 #include "render/bitmap/KQB.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TEST(KqbConvertTest, MipLevelsAverageTheLevelAbove) {
 }
 
 TEST(KqbConvertTest, TheDataTexturesRead) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     struct Case {
         const char* file;
         std::uint32_t side, format, levels;

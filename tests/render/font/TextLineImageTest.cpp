@@ -13,9 +13,10 @@
 
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/font/KQFontMgr.h"
 #include "render/texture/KQTextureSurface.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(TextLineImageTest, ALineOfTextDrawsAsTheReferenceShows) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string resource = ReadFile(std::string(source) + "/data/fonts/font_x.res");
     const std::string page = ReadFile(std::string(source) + "/data/textures/font_x.kqb");
     ASSERT_FALSE(resource.empty());
@@ -34,18 +35,16 @@ TEST(TextLineImageTest, ALineOfTextDrawsAsTheReferenceShows) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     struct Cleanup {
         ~Cleanup() {
             KQFontMgr::Destroy();
-            if (gRenderer) {
-                gRenderer->Shutdown();
-                delete gRenderer;
-                gRenderer = nullptr;
+            if (KQRenderer::Get()) {
+                KQRenderer::Get()->Shutdown();
+                delete KQRenderer::Get();
             }
         }
     } cleanup;
-    if (!renderer->Initialize(0, 8, "white.kqb")) GTEST_SKIP() << "no headless GL device";
+    if (!renderer->Initialize(0, 8, "white.kqb")) TAVRIN_SKIP_WITHOUT_GL("no headless GL device");
     ASSERT_EQ(renderer->GetScreenWidth(), 640u);
 
     KQFontMgr* fonts = KQFontMgr::Create();

@@ -137,7 +137,7 @@ TEST_F(ScreenSpaceModelDrawTest, ActiveFacesDrawAsOneTriangleList) {
     model.SetFaceCount(4);
     model.BuildQuadFaces();
     model.SetActiveFaceCount(2);
-    model.SetBlendState(KQBlendState{0, 2, 3});
+    model.SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
     model.Draw();
     std::vector<plat::GfxCall> draws = Draws(*device);
     ASSERT_EQ(draws.size(), 1u);

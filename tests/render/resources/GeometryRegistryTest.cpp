@@ -6,7 +6,7 @@
 
 #include "frame/perf/TavPerfCounters.h"
 #include "platform/gfx/RecordingGfx.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/RecordingRendererFixture.h"
 #include "render/resources/KQGeometryManager.h"
 #include "support/AssertRecorder.h"
@@ -197,14 +197,13 @@ TEST_F(GeometryRendererTest, LookUpListingAndLifetime) {
 }
 
 TEST_F(GeometryRegistryTest, AResourceReleasedWithoutARendererLeavesTheRegistryAlone) {
-    KQRenderer* const previous = gRenderer;
-    gRenderer = nullptr;
+    KQRenderer* const previous = KQRenderer::Set(nullptr);
     KQGeometry* geometry = registry.CreateGeometry(0);
     geometry->AddRef();
     geometry->Release();
     EXPECT_EQ(registry.GetCount(), 1u) << "the pointer stays; the renderer is gone";
     registry.Remove(geometry);
-    gRenderer = previous;
+    KQRenderer::Set(previous);
 }
 
 TEST_F(GeometryRendererTest, GeometryTakesItsBuffersThroughTheRenderer) {

@@ -17,6 +17,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/shader/KQShaderPrograms.h"
 #include "render/shader/family/KQFamilyPrograms.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ struct GlFixture {
 
 private:
     GlFixture() {
-        const char* dir = std::getenv("TAVRIN_SOURCE_DIR");
-        if (!dir) return;
+        const std::string dir = tavrin::test::SourceDir();
+        if (dir.empty()) return;
         source = dir;
         plat::SetGfxBackend(plat::GfxBackend::Headless);
         system.reset(plat::GfxCreateSystem());
@@ -90,7 +91,7 @@ class BuiltInProgramTest : public testing::TestWithParam<Program> {};
 
 TEST_P(BuiltInProgramTest, CompilesLinksAndDraws) {
     GlFixture& gl = GlFixture::Get();
-    if (!gl.device) GTEST_SKIP() << "no headless GL or TAVRIN_SOURCE_DIR";
+    if (!gl.device) TAVRIN_SKIP_WITHOUT_GL("no headless GL or TAVRIN_SOURCE_DIR");
     const Program program = GetParam();
     std::string log;
     plat::GfxProgram* made = Compile(*gl.device, gl.source, program.kind, program.name, &log);
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(All, BuiltInProgramTest, testing::ValuesIn(AllPrograms(
 
 TEST(ProgramCompileTest, ABrokenSourceIsRefusedWithTheCompilersLog) {
     GlFixture& gl = GlFixture::Get();
-    if (!gl.device) GTEST_SKIP() << "no headless GL";
+    if (!gl.device) TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     std::string log;
     const char* broken = "void main() { gl_Position = undefinedThing; }\n";
     EXPECT_EQ(gl.device->CreateProgram(plat::GfxProgramKind::Vertex, "broken", broken, std::strlen(broken), &log),

@@ -281,7 +281,7 @@ TEST_F(CoreShaderTest, AlphaObjectsCompositeThroughTheScratchTargetAndSkipWhenIt
     gCoreShaderSettings.useMultipassPipeline = true;
     KQBaseShader::SetObjectTransform(KQMatrix(), KQTransform(), KQShaderCamera());
     RecordingShaderMesh mesh(device);
-    mesh.material.blend = KQBlendState{0, 2, 3};
+    mesh.material.blend = KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha};
     TestShader shader;
     shader.Draw(mesh, kBounds, 1.0f);
     // Vertex lighting, then the primary pass for colour and again for alpha only.
@@ -310,7 +310,7 @@ TEST_F(CoreShaderTest, ShadowCasterAndReceiverModesDrawEveryMeshTheirWay) {
     TestShader shader;
     KQCoreShader::BeginShadowCasterRender();
     shader.Draw(mesh, kBounds, 100.0f);
-    mesh.material.alphaTest = KQAlphaTestState{0, 4, 0};
+    mesh.material.alphaTest = KQAlphaTestState{kAlphaTest_On, kCompare_Greater, 0};
     mesh.material.baseStage.SetSurface(Texture());
     shader.Draw(mesh, kBounds, 100.0f);
     KQCoreShader::EndShadowCasterRender();

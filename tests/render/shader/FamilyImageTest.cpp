@@ -81,7 +81,7 @@ public:
         sphere[3] = kSide * 0.71f;
     }
     void DrawGeometry(bool, bool) override {
-        plat::GfxDevice* device = gRenderer->GetDevice();
+        plat::GfxDevice* device = KQRenderer::Get()->GetDevice();
         KQSelectVertexAttributeFormat(FindVertexDeclaration(mFormat, false, false, false));
         std::vector<std::uint8_t> bytes;
         const auto put = [&bytes](const void* data, std::size_t size) {

@@ -389,7 +389,7 @@ TEST_F(ShaderFamilyTest, StandardPrimaryPassFollowsDetailAndLayerSwitches) {
         mesh.material.blend.mode = 0;  // blended, so that its state shows
         if (c.hasDetail) mesh.material.detailStage = Stage(detail);
         FillStages();
-        ApplyBlendState(1, 2, 3);
+        ApplyBlendState(kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha);
         KQShaderTreeTrunk trunk;
         trunk.DrawPrimaryPass(mesh);
         if (!*c.pixel) {
@@ -429,11 +429,11 @@ TEST_F(ShaderFamilyTest, MixPrimaryPassDrawsTheSecondLayerOnlyWithBothDetailMaps
         gShaderLayers[1] = c.baseLayer;
         RecordingShaderMesh mesh(device);
         FillMaterial(mesh);
-        mesh.material.blend = KQBlendState{0, 1, 1};
+        mesh.material.blend = KQBlendState{kBlend_On, kBlendFactor_One, kBlendFactor_One};
         if (c.detail1) mesh.material.detailStage = Stage(detail);
         if (c.detail2) mesh.material.detailStage2 = Stage(base);
         mesh.vertexFormat = 6;
-        ApplyBlendState(1, 2, 3);
+        ApplyBlendState(kBlend_Off, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha);
         KQShaderMix().DrawPrimaryPass(mesh);
         ASSERT_EQ(mesh.draws.size(), c.draws);
         const ShaderDraw& last = mesh.draws.back();

@@ -16,6 +16,7 @@
 #include "render/texture/KQDeviceTexture.h"
 #include "render/texture/KQTextureSurface.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ struct Vertex {
 };
 
 TEST(TexturedQuadImageTest, TheCheckerTextureDrawsAsItsFileSays) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     std::ifstream in(std::string(source) + "/data/textures/checker.kqb", std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     KQComPtr<KQTextureSurface> surface = KQTextureSurface::CreateFromBytes(

@@ -260,7 +260,7 @@ TEST(Camera, AccumulatedDrawablesDrawFarthestFirstOnce) {
 // four lists.
 struct Noting : IKQAccumulatedDrawable {
     void DrawAccumulated(KQCamera*, const KQAccumulatedObject&) override {
-        KQLightSet& set = gRenderer->GetLightSet();
+        KQLightSet& set = KQRenderer::Get()->GetLightSet();
         room = KQGetCurrentRoom();
         counts = {set.GetNumberOfNodeLights(), set.GetNumberOfRoomLights(), set.GetNumberOfPixelLights(),
                   set.GetNumberOfLightEffects()};

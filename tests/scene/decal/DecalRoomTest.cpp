@@ -12,7 +12,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/decal/DecalEffect.h"
@@ -24,6 +24,7 @@
 #include "scene/portal/Actor.h"
 #include "scene/portal/Room.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ bool CopyToDrive(const std::string& from, const std::string& to) {
 }
 
 TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "decalimage/shaders"));
     for (const char* name : {"white.kqb", "scorch_mark.kqb"}) {
@@ -152,11 +153,9 @@ TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     ASSERT_NE(KQShaderManager::Get(), nullptr);
 
@@ -192,7 +191,6 @@ TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
         DecalEffect::Shutdown();
     }
     delete renderer;
-    gRenderer = nullptr;
 
     EXPECT_EQ(vertices, 6u);
     auto pixel = [&](std::uint32_t x, std::uint32_t y) { return &frame[(static_cast<std::size_t>(y) * width + x) * 4]; };

@@ -208,8 +208,8 @@ TEST(Projector, TakesBlendedOrOpaqueMeshesByTheFlag) {
     Place(light, KQProjectedLight::kProjectionPerspective);
     const Triangle triangle(2.0f, 0.0f, 0.0f, 0.1f);
     KQMaterial opaque(0), blended(0), alphaTested(0);
-    blended.SetBlendState(KQBlendState{0, 2, 3});
-    alphaTested.SetAlphaTestState(KQAlphaTestState{0, 4, 128});
+    blended.SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
+    alphaTested.SetAlphaTestState(KQAlphaTestState{kAlphaTest_On, kCompare_Greater, 128});
     struct Case {
         const KQMaterial* material;
         bool blendedOnly;

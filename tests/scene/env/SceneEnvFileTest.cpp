@@ -12,6 +12,7 @@
 #include "core/files/KQModSystem.h"
 #include "scene/env/SceneEnvFile.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -208,8 +209,8 @@ TEST_F(SceneEnvFileTest, TheSavedFileReadsBackTheSame) {
 }
 
 TEST(SceneEnvFileSample, TheSampleMapsFileLoadsWithoutWarnings) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "run through ctest";
+    const std::string source = tavrin::test::SourceDir();
+    ASSERT_FALSE(source.empty()) << "run through ctest";
     const std::string path = std::string(source) + "/data/maps/kessa_valley_night.sen";
     std::ifstream in(path);
     ASSERT_TRUE(in) << path;

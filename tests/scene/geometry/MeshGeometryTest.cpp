@@ -55,8 +55,8 @@ TEST(MeshGeometryPackingTest, NormalsAndColoursPackIntoTheirFields) {
         EXPECT_NEAR(back.z, n.z, 3e-3f);
     }
     EXPECT_EQ(KQPackNormal(KQVector3(0, 0, 1)), 511u << 22);
-    EXPECT_EQ(KQPackGeometryColor(KQColor(1.0f, 0.0f, 0.5f, 0.5f)), 0x80FF0080u);
-    EXPECT_EQ(KQPackGeometryColor(KQColor(1.5f, -0.2f, 0.0f, 1.0f)), 0xFFFF0000u) << "no channel spills over";
+    EXPECT_EQ(KQColor(1.0f, 0.0f, 0.5f, 0.5f).ToARGB(), 0x80FF0080u);
+    EXPECT_EQ(KQColor(1.5f, -0.2f, 0.0f, 1.0f).ToARGB(), 0xFFFF0000u) << "no channel spills over";
 }
 
 TEST_F(MeshGeometryTest, SkinnedInputIsStoredPackedWithItsBones) {

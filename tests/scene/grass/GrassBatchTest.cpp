@@ -13,6 +13,7 @@
 #include "platform/gfx/GfxShaderTypes.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/geometry/KQMeshGeometry.h"
 #include "scene/grass/KQGrassBatch.h"
 #include "scene/grass/KQNearFieldNode.h"
 
@@ -102,10 +103,11 @@ TEST(GrassNormal, EachComponentKeepsItsOwnSignedField) {
         {KQVector3(-1.0f, 0.0f, 0.0f), 0x401u},  // -1023 in eleven bits, y untouched
         {KQVector3(0.0f, -1.0f, 0.0f), 0x401u << 11},
         {KQVector3(0.0f, 0.0f, -1.0f), 0x201u << 22},
+        {KQVector3(2.0f, -3.0f, 0.0f), 1023u | 0x401u << 11},  // held to -1..1, no field spills
     };
-    for (const auto& c : cases) EXPECT_EQ(KQGrassBatcher::PackNormal(c.normal), c.word) << c.normal;
+    for (const auto& c : cases) EXPECT_EQ(KQPackNormal(c.normal), c.word) << c.normal;
     for (const KQVector3& n : {KQVector3(-0.6f, 0.8f, 0.0f), KQVector3(0.48f, -0.6f, -0.64f)}) {
-        const std::uint32_t word = KQGrassBatcher::PackNormal(n);
+        const std::uint32_t word = KQPackNormal(n);
         float out[4];
         ASSERT_TRUE(plat::GfxUnpackVertexElement(plat::kVdtNormPacked3, reinterpret_cast<const std::uint8_t*>(&word), out));
         EXPECT_NEAR(out[0], n.x, 2e-3f);

@@ -16,12 +16,13 @@
 #include "platform/gfx/PngFile.h"
 #include "render/KQColor.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/grass/KQGrassBatch.h"
 #include "scene/grass/KQNearFieldDefinitions.h"
 #include "scene/grass/KQNearFieldNode.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ bool CopyToDrive(const std::string& from, const std::string& to) {
 }
 
 TEST(GrassImageTest, TheSampleYardGrassDrawsAsTheReference) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string data = std::string(source) + "/data/";
     ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "grassimage/shaders"));
     for (const char* name : {"white.kqb", "kessa_grass_blades.tga", "kessa_grass_tufts.tga", "kessa_yard_dm.tga"}) {
@@ -48,11 +49,9 @@ TEST(GrassImageTest, TheSampleYardGrassDrawsAsTheReference) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     // Still air: the picture does not depend on the wind phases other tests left behind.
     const float windSpeed = gGrassWindVelocity;
@@ -82,7 +81,6 @@ TEST(GrassImageTest, TheSampleYardGrassDrawsAsTheReference) {
     }
     gGrassWindVelocity = windSpeed;
     delete renderer;
-    gRenderer = nullptr;
 
     EXPECT_GT(quads, KQGrassBatcher::kQuadsPerBatch) << "more than one batch";
     const std::uint32_t w = width / kStep, h = height / kStep;

@@ -48,7 +48,7 @@ struct Block {
     Block(KQRenderer& renderer) {
         opaque = renderer.GetMaterialManager().CreateMaterial<KQMaterial>(0);
         blended = renderer.GetMaterialManager().CreateMaterial<KQMaterial>(0);
-        blended->SetBlendState(KQBlendState{0, 2, 3});
+        blended->SetBlendState(KQBlendState{kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha});
         materials[0] = opaque.Get();
         materials[1] = blended.Get();
         for (std::uint16_t i = 0; i < 12; ++i) indices[i] = static_cast<std::uint16_t>(i % 4);

@@ -1,12 +1,13 @@
 // A test model with nothing in it: a name, a bounding sphere, a counted reference (the
-// one handed to its first holder) and no helper points. Test models derive from it and
-// draw, box or hold references as their test needs.
+// one handed to its first holder) and the helper points a test adds. Test models derive
+// from it and draw, box or hold references as their test needs.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "scene/model/KQModel.h"
 
@@ -25,8 +26,10 @@ public:
     const std::array<std::uint8_t, 16>& GetModelID() const override { return mID; }
     void GetBoundingBox(KQBoundbox& box) const override { box = KQBoundbox(); }
     const KQBoundingSphere& GetBoundingSphere() const override { return mSphere; }
-    std::uint16_t GetNumberOfHelperPoints() const override { return 0; }
-    const KQHelperPoint* GetHelperPoint(std::uint16_t) const override { return nullptr; }
+    std::uint16_t GetNumberOfHelperPoints() const override { return static_cast<std::uint16_t>(points.size()); }
+    const KQHelperPoint* GetHelperPoint(std::uint16_t index) const override {
+        return index < points.size() ? &points[index] : nullptr;
+    }
     bool HasStaticLighting() const override { return false; }
     bool FindHelperPoint(const KQString&, std::uint16_t& index) const override {
         index = 0;
@@ -37,7 +40,15 @@ public:
         return false;
     }
 
+    void AddPoint(const char* name, const KQVector3& position) {
+        KQHelperPoint point;
+        point.name = name;
+        point.position = position;
+        points.push_back(point);
+    }
+
     std::int32_t refs = 1;
+    std::vector<KQHelperPoint> points;
 
 protected:
     std::string mName;

@@ -18,7 +18,7 @@
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQLightSet.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/KQRoomLights.h"
 #include "render/resources/KQMaterialManager.h"
 #include "render/shader/KQCoreShader.h"
@@ -30,6 +30,7 @@
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQConvertedModel.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ struct Vertex {
 static_assert(sizeof(Vertex) == 28);
 
 TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
-    const char* dir = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!dir) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string dir = tavrin::test::SourceDir();
+    if (dir.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string source = dir;
     for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
         std::ifstream in(entry.path(), std::ios::binary);
@@ -74,11 +75,9 @@ TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     DimRoom room;
     KQRoomLights* previousRoom = KQRoomLights::Set(&room);
@@ -178,7 +177,6 @@ TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
     KQRoomLights::Set(previousRoom);
     material = KQComPtr<KQMaterial>();
     delete renderer;
-    gRenderer = nullptr;
 
     auto at = [&](int x, int y, int c) { return static_cast<int>(pixels[static_cast<std::size_t>(y * kSide + x) * 4 + c]); };
     EXPECT_EQ(at(1, 1, 0), 0) << "the corner of the square lies outside the pyramid's base";

@@ -69,7 +69,7 @@ TEST_F(PointModelTest, AdditiveSpritesFogTowardsBlackOnlyForTheDraw) {
     KQPointModel model;
     model.SetNumberOfVertices(1);
     model.SetNumberOfPoints(1);
-    model.SetBlendState(KQBlendState{0, 1, 1});
+    model.SetBlendState(KQBlendState{kBlend_On, kBlendFactor_One, kBlendFactor_One});
     const KQColor fog = gFogColor;
     SetFogColor(KQColor(0.5f, 0.6f, 0.7f, 1.0f));
     bool sawBlack = false;

@@ -8,7 +8,6 @@
 
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
-#include "render/KQRendererGlobal.h"
 #include "render/resources/KQPhysicsChunk.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLight.h"
@@ -49,8 +48,8 @@ inline SceneDraw Snapshot(const std::string& name, KQCamera* cull, KQCamera* dra
     d.drawCamera = draw;
     d.room = Room::GetCurrentRoom();
     d.occluders = draw ? draw->GetNumberOccluders() : 0;
-    if (gRenderer) {
-        KQLightSet& set = gRenderer->GetLightSet();
+    if (KQRenderer::Get()) {
+        KQLightSet& set = KQRenderer::Get()->GetLightSet();
         for (std::uint32_t i = 0; i < set.GetNumberOfNodeLights(); ++i) d.nodeLights.push_back(set.GetNodeLight(i));
         for (std::uint32_t i = 0; i < set.GetNumberOfRoomLights(); ++i) d.roomLights.push_back(set.GetRoomLight(i));
         for (std::uint32_t i = 0; i < set.GetNumberOfPixelLights(); ++i) d.pixelLights.push_back(set.GetPixelLight(i));

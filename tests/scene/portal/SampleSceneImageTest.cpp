@@ -15,7 +15,7 @@
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
+#include "render/KQRenderer.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderLight.h"
 #include "scene/portal/KQSampleScene.h"
@@ -24,6 +24,7 @@
 #include "scene/portal/SceneCamera.h"
 #include "scene/portal/SceneDrawSettings.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ void CopyToDrive(const std::string& from, const std::string& to) {
 }
 
 TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
-    const char* dir = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!dir) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string dir = tavrin::test::SourceDir();
+    if (dir.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string source = dir;
     for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
         CopyToDrive(entry.path().string(), "shaders/" + entry.path().filename().string());
@@ -46,11 +47,9 @@ TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
     plat::SetGfxBackend(plat::GfxBackend::Headless);
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
     if (!renderer->Initialize(0, 8, "white.kqb")) {
         delete renderer;
-        gRenderer = nullptr;
-        GTEST_SKIP() << "no headless GL";
+        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
     }
     gCoreShaderSettings = KQCoreShaderSettings();
     gSceneDrawSettings = KQSceneDrawSettings();
@@ -72,7 +71,6 @@ TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
     EXPECT_EQ(Scene::Get(), nullptr);
     KQShaderLightSet::Get().ClearLists();
     delete renderer;
-    gRenderer = nullptr;
 
     // Every fourth pixel of every fourth row.
     const std::uint32_t w = width / 4, h = height / 4;

@@ -205,7 +205,7 @@ TEST_F(SceneTest, TwoRoomsDrawInOrderEachWithItsOwnLights) {
     EXPECT_TRUE(draws[3].pixelLights.empty());
     EXPECT_FLOAT_EQ(draws[3].sun.r, 0.25f);
     EXPECT_EQ(Room::GetCurrentRoom(), nullptr);
-    KQLightSet& set = gRenderer->GetLightSet();
+    KQLightSet& set = KQRenderer::Get()->GetLightSet();
     EXPECT_EQ(set.GetNumberOfRoomLights() + set.GetNumberOfPixelLights() + set.GetNumberOfNodeLights(), 0u)
         << "every light is taken off again";
 
@@ -352,7 +352,7 @@ TEST_F(SceneTest, ActorsDrawWithTheirRoomsSunDimmedByTheirSunBlock) {
         EXPECT_FLOAT_EQ(SceneDraws()[0].sun.r, 0.8f * c.scale) << c.block;
         EXPECT_FLOAT_EQ(SceneDraws()[0].sun.a, 1.0f * c.scale) << "all four components";
         EXPECT_FLOAT_EQ(KQGetSceneSun().GetColor().r, 0.8f) << "the room's own sun afterwards";
-        EXPECT_EQ(gRenderer->GetLightSet().GetSunLight(), &KQGetSceneSun());
+        EXPECT_EQ(KQRenderer::Get()->GetLightSet().GetSunLight(), &KQGetSceneSun());
     }
 
     // Without a room the node draws with whatever sun is set.

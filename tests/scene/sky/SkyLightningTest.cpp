@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scene/env/SceneEnvFile.h"
+#include "scene/model/FakeModel.h"
 #include "scene/node/KQModelNode.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Room.h"
@@ -22,35 +23,10 @@ namespace {
 constexpr float kDegree = 0.01745329f;
 
 // The sky box model: a sphere of radius 100 and the helper points it is given.
-class SkyBoxModel : public IKQModel {
+class SkyBoxModel : public tavrin::test::FakeModel {
 public:
-    void IncRefCount() override { ++refs; }
-    void DecRefCount() override { --refs; }
-    std::int32_t GetRefCount() const override { return refs; }
-    bool IsEditable() const override { return false; }
-    const char* GetName() const override { return "sky"; }
-    std::uint32_t GetMemorySize() const override { return 0; }
-    std::uint32_t GetMemoryBlock() const override { return 6; }
-    const std::array<std::uint8_t, 16>& GetModelID() const override { return id; }
-    void GetBoundingBox(KQBoundbox& out) const override { out = KQBoundbox(); }
-    const KQBoundingSphere& GetBoundingSphere() const override { return sphere; }
-    std::uint16_t GetNumberOfHelperPoints() const override { return static_cast<std::uint16_t>(points.size()); }
-    const KQHelperPoint* GetHelperPoint(std::uint16_t index) const override {
-        return index < points.size() ? &points[index] : nullptr;
-    }
-    bool HasStaticLighting() const override { return false; }
-    void DrawWithCamera(KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {}
-    void AddPoint(const char* name, const KQVector3& position) {
-        KQHelperPoint point;
-        point.name = name;
-        point.position = position;
-        points.push_back(point);
-    }
-
-    std::int32_t refs = 1;
-    std::array<std::uint8_t, 16> id{};
-    KQBoundingSphere sphere{KQVector3(0.0f, 0.0f, 0.0f), 100.0f};
-    std::vector<KQHelperPoint> points;
+    SkyBoxModel() : FakeModel("sky", KQBoundingSphere(KQVector3(0.0f, 0.0f, 0.0f), 100.0f)) {}
+    void Draw(KQCamera*, KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {}
 };
 
 class SkyBoxNode : public KQNode {

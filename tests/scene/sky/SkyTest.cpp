@@ -10,6 +10,7 @@
 #include "render/shader/ShaderTestSupport.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/env/SceneEnvFile.h"
+#include "scene/model/FakeModel.h"
 #include "scene/node/KQNode.h"
 #include "scene/sky/KQCloudDome.h"
 #include "scene/sky/KQSky.h"
@@ -20,29 +21,14 @@ namespace {
 
 using plat::GfxOp;
 
-class SkyModel : public IKQModel {
+class SkyModel : public tavrin::test::FakeModel {
 public:
-    void IncRefCount() override { ++refs; }
-    void DecRefCount() override { --refs; }
-    std::int32_t GetRefCount() const override { return refs; }
-    bool IsEditable() const override { return false; }
-    const char* GetName() const override { return "sky"; }
-    std::uint32_t GetMemorySize() const override { return 0; }
-    std::uint32_t GetMemoryBlock() const override { return 6; }
-    const std::array<std::uint8_t, 16>& GetModelID() const override { return id; }
-    void GetBoundingBox(KQBoundbox& out) const override { out = KQBoundbox(); }
-    const KQBoundingSphere& GetBoundingSphere() const override { return sphere; }
-    std::uint16_t GetNumberOfHelperPoints() const override { return 0; }
-    const KQHelperPoint* GetHelperPoint(std::uint16_t) const override { return nullptr; }
-    bool HasStaticLighting() const override { return false; }
-    void DrawWithCamera(KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {
+    SkyModel() : FakeModel("sky", KQBoundingSphere(KQVector3(0.0f, 0.0f, 0.0f), 50.0f)) {}
+    void Draw(KQCamera*, KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {
         ++draws;
     }
 
-    std::int32_t refs = 1;
     int draws = 0;
-    std::array<std::uint8_t, 16> id{};
-    KQBoundingSphere sphere{KQVector3(0.0f, 0.0f, 0.0f), 50.0f};
 };
 
 // A node that draws its model, as the model nodes of a loaded sky file do.

@@ -22,6 +22,7 @@
 #include "state/records/VokGameInfo.h"
 #include "state/script/DedServerScript.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -303,8 +304,8 @@ TEST_F(ScriptContainerTest, TooLongScriptIsNotSavedAndTheOldFileStays) {
 TEST_F(ScriptFileTest, ShippedScriptsAreValid) {
     data_.AddGameType("quick.gtf", kLobbyMultiplayerCoop, {0});
     data_.AddGameType("solo_lastman.gtf", kLobbyMultiplayerSolo, {0});
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string source = tavrin::test::SourceDir();
+    ASSERT_FALSE(source.empty());
     const std::map<std::string, std::int32_t> scripts = {
         {"coop.ass", kLobbyMultiplayerCoop},
         {"solo.ass", kLobbyMultiplayerSolo},

@@ -22,7 +22,7 @@ bool HasTexture(const KQTextureStage& stage) { return stage.GetSurface().Get() !
 // The pass draws first in the frame buffer: it sets the material's blend and writes depth.
 void ApplyFirstPassState(const KQShaderMaterial& material) {
     ApplyBlendState(material.blend);
-    ApplyDepthState(1, 3, 1, 0, 0);
+    ApplyDepthState(kDepth_On, kCompare_LessEqual, kDepthWrite_On);
 }
 
 const KQVertexProgram* MixPrograms(const KQShaderMesh& mesh) {
@@ -96,7 +96,7 @@ void KQShaderMix::DrawPrimaryPass(KQShaderMesh& mesh) {
         if (!gShaderLayers[0] && !gShaderLayers[1]) {
             ApplyFirstPassState(material);
         } else if (!gShaderLayers[0]) {
-            ApplyBlendState(0, 6, 0);  // multiplies the first layer
+            ApplyBlendState(kBlend_On, kBlendFactor_DestColor, kBlendFactor_Zero);  // multiplies the first layer
         }
         mesh.DrawGeometry(false, false);
     }
@@ -191,9 +191,9 @@ void KQShaderProjection::DrawDecal(const KQShaderDecal& decal) {
     if (!device) return;
     // Blended over the surface it lies on: depth tested, not written, pulled towards the eye
     // so it wins against the surface; both windings, as the projector reverses them.
-    ApplyBlendState(0, 2, 3);
-    ApplyAlphaTestState(0, 4, 0);
-    ApplyDepthState(1, 3, 0, 0, 0);
+    ApplyBlendState(kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_InvSrcAlpha);
+    ApplyAlphaTestState(kAlphaTest_On, kCompare_Greater, 0);
+    ApplyDepthState(kDepth_On, kCompare_LessEqual, kDepthWrite_Off);
     KQSavedRenderState cull(plat::kRS_CullMode, plat::kCullNone);
     KQSavedRenderState offset(plat::kRS_SolidOffsetEnable, 1);
     KQSavedRenderState slope(plat::kRS_PolygonOffsetZSlopeScale, std::bit_cast<std::uint32_t>(-1.0f));
@@ -201,7 +201,7 @@ void KQShaderProjection::DrawDecal(const KQShaderDecal& decal) {
 
     KQTextureStage stage;
     stage.SetSurface(KQComPtr<IKQSurface>(decal.texture));
-    stage.SetAddressMode(3);
+    stage.SetAddressMode(kAddress_Clamp);
     KQSetTextureStage(kStage0Coordinates, 0, stage);
     SetDecalVertexProgram();
     SelectUnlitPixelShader(decal.texture);
