@@ -137,7 +137,7 @@ bool MAPLoader::ReadHeader(KQTokenReader& in) {
     gTokenFileState.version = mMapVersion;
     if (!in.Ok() || !std::isfinite(mMapVersion)) return false;
     if (mMapVersion < 8.0f) {
-        KQError(2, "MAPLoader: Map versions less then 8.0 are no longer supported");
+        KQChannelLine(0, "MAPLoader: Map versions less then 8.0 are no longer supported");
         return false;
     }
     mMapGuid = in.Guid();
@@ -420,7 +420,7 @@ bool MAPLoader::LoadModels(KQTokenReader& in, std::uint32_t memoryBlock) {
             auto* model = dynamic_cast<KQModel*>(loaded);
             if (!model) {
                 Release(loaded);
-                KQError(2, "Could not load model '%s'", file.c_str());
+                KQChannelLine(0, "Could not load model '", file, "'");
                 return false;
             }
             mModelList.push_back(model);
@@ -501,7 +501,7 @@ bool MAPLoader::LoadRooms(KQTokenReader& in, Scene& scene, std::uint32_t memoryB
                 // The instance is skipped; its stored lighting is passed over where its
                 // size is known without the model.
                 if (found) {
-                    KQError(0, "MAPLoader loaded a converted model file when it only expected non-converted models.");
+                    KQChannelLine(0, "MAPLoader loaded a converted model file when it only expected non-converted models.");
                 } else {
                     KQASSERT(!"editModel");
                     KQChannelLine(0, mMapPath, " - room instance ", instances, " names a model that is not loaded; skipped");

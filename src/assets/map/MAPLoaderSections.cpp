@@ -343,7 +343,7 @@ bool MAPLoader::LoadObject(KQTokenReader& in, Scene& scene, std::uint32_t memory
         // The object file's header left its own version: the rest of this file has ours.
         gTokenFileState.version = mMapVersion;
         if (!root) {
-            KQError(2, "Could not load POB node '%s'", file.c_str());
+            KQChannelLine(0, "Could not load POB node '", file, "'");
             return false;
         }
         pobGuid = gPOBFileState.guid;
@@ -400,7 +400,7 @@ bool MAPLoader::PlaceFoliage(KQNode* root, Scene& scene, bool collisionOverride)
     }
     auto* model = dynamic_cast<KQModelEdit*>(found);
     if (!model) {
-        KQError(0, "MAPLoader loaded a converted model file when it only expected non-converted models.");
+        KQChannelLine(0, "MAPLoader loaded a converted model file when it only expected non-converted models.");
         return false;
     }
     Room* room = scene.GetRoomCount() > 0 ? scene.GetRoom(0) : nullptr;
@@ -441,7 +441,7 @@ bool MAPLoader::PlaceFoliage(KQNode* root, Scene& scene, bool collisionOverride)
         foliage->SetSwayStartHeight(lowest + 0.25f * (highest - lowest));
         foliage->SetSwayScale((highest - lowest) / 15.0f);
     }
-    delete root;
+    // The caller frees the node tree: the foliage node keeps the model.
     return true;
 }
 
