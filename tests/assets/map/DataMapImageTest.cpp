@@ -1,14 +1,12 @@
-// The sample scene (a hall and a yard through a doorway) drawn through Scene::Draw on the
-// headless GL backend with the GLSL programs of data/shaders/, compared with the reference
-// picture at a quarter of the size. TAVRIN_UPDATE_REFERENCES=1 writes the reference anew
-// (look at it).
+// The sample map drawn as the program's start view draws it: the level file loaded through
+// the portal renderer's installed loader, with its sky and grass, on the headless GL backend
+// through the GLSL programs of data/shaders/. Compared with the reference picture at a
+// quarter of the size; TAVRIN_UPDATE_REFERENCES=1 writes the reference anew (look at it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,7 @@
 #include "render/KQRendererGlobal.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderLight.h"
-#include "scene/portal/KQSampleScene.h"
+#include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
@@ -27,20 +25,15 @@
 
 namespace {
 
-void CopyToDrive(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(tavrin::test::WriteHostFile('d', to, bytes));
-}
+constexpr std::uint32_t kStep = 4;
 
-TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
+TEST(DataMapImageTest, TheKessaValleyYardDrawsAsTheReference) {
     const char* dir = std::getenv("TAVRIN_SOURCE_DIR");
     if (!dir) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const std::string source = dir;
-    for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
-        CopyToDrive(entry.path().string(), "shaders/" + entry.path().filename().string());
+    for (const char* sub : {"shaders", "textures", "models", "maps"}) {
+        ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', source + "/data/" + sub, std::string("mapimage/") + sub));
     }
-    CopyToDrive(source + "/data/textures/white.kqb", "textures/white.kqb");
     KQModSystem mods;
     mods.AddDiscMod();
     plat::SetGfxBackend(plat::GfxBackend::Headless);
@@ -54,32 +47,41 @@ TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
     }
     gCoreShaderSettings = KQCoreShaderSettings();
     gSceneDrawSettings = KQSceneDrawSettings();
-    ASSERT_TRUE(KQSampleScene::Build());
+    PortalRenderer* portal = PortalRenderer::Create();
+    portal->LoadEnvironment(KQString("kessa_valley_night.sen"));
+    ASSERT_TRUE(portal->LoadMap(KQString("kessa_valley.map"), 0));
+    portal->CreateSky();
+    portal->LoadNearFieldDefinitions();
     Scene* scene = Scene::Get();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->GetRoomCount(), 2u);
+    EXPECT_NE(scene->GetSky(), nullptr);
+    EXPECT_GT(scene->GetRoom(0)->GetNearFieldNodeCount(), 0u) << "the yard's grass";
 
     const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
     SceneCamera camera;
-    KQSampleScene::AimCamera(camera, static_cast<float>(width), static_cast<float>(height));
-    renderer->BeginFrame(true, true, 0xFF000000u);
-    camera.DetermineVisibility();
-    scene->Draw(&camera);
+    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+    camera.SetPerspectiveFov(1.0471976f, static_cast<float>(width) / static_cast<float>(height), 0.1f, 200.0f);
+    camera.LookAt(KQVector3(3.5f, -12.0f, 2.0f), KQVector3(6.0f, 0.0f, 1.2f), KQVector3(0.0f, 0.0f, 1.0f));
+    camera.SetScene(scene);
     std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
-    ASSERT_EQ(renderer->GetDevice()->ReadBackBuffer(frame.data(), frame.size()), plat::kGfxOk);
-
-    KQSampleScene::Destroy();
+    for (int i = 0; i < 2; ++i) {
+        renderer->BeginFrame(true, true, 0xFF000000u);
+        camera.DetermineVisibility();
+        scene->Draw(&camera);
+        ASSERT_EQ(renderer->GetDevice()->ReadBackBuffer(frame.data(), frame.size()), plat::kGfxOk);
+    }
+    portal->UnloadMap();
+    PortalRenderer::Destroy();
     EXPECT_EQ(Scene::Get(), nullptr);
     KQShaderLightSet::Get().ClearLists();
     delete renderer;
     gRenderer = nullptr;
 
-    // Every fourth pixel of every fourth row.
-    const std::uint32_t w = width / 4, h = height / 4;
+    const std::uint32_t w = width / kStep, h = height / kStep;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
     for (std::uint32_t y = 0; y < h; ++y) {
         for (std::uint32_t x = 0; x < w; ++x) {
-            std::copy_n(&frame[(static_cast<std::size_t>(y) * 4 * width + x * 4) * 4], 4,
+            std::copy_n(&frame[(static_cast<std::size_t>(y * kStep) * width + x * kStep) * 4], 4,
                         &pixels[(static_cast<std::size_t>(y) * w + x) * 4]);
         }
     }
@@ -87,10 +89,11 @@ TEST(SampleSceneImageTest, TheHallAndTheYardDrawAsTheReference) {
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
         if (pixels[i] < 8 && pixels[i + 1] < 8 && pixels[i + 2] < 8) ++black;
     }
-    EXPECT_LT(black, pixels.size() / 4 / 2) << "the rooms fill most of the view";
+    EXPECT_LT(black, pixels.size() / 4 / 2) << "ground, hut and sky fill most of the view";
 
-    const std::string reference = source + "/tests/scene/reference/sample_scene.png";
+    const std::string reference = source + "/tests/assets/reference/kessa_valley_map.png";
     if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
+        std::filesystem::create_directories(source + "/tests/assets/reference");
         ASSERT_TRUE(plat::WritePng(reference.c_str(), w, h, pixels.data()));
     }
     std::uint32_t refWidth = 0, refHeight = 0;
