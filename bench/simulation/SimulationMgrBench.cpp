@@ -146,7 +146,7 @@ public:
             return heights[std::min(x, kWidth - 1) + std::min(y, kHeight - 1) * kWidth];
         };
         for (int y = 0; y <= kHeight; ++y)
-            for (int x = 0; x <= kWidth; ++x) mChunk.mVertexArray.emplace_back(kOriginX + x, kOriginY + y, height(x, y));
+            for (int x = 0; x <= kWidth; ++x) mChunk.GetVertexArray().emplace_back(kOriginX + x, kOriginY + y, height(x, y));
         KQCollisionGroup ground;
         ground.SetIndexCount(kWidth * kHeight * 6, true);
         std::uint32_t n = 0;
@@ -155,9 +155,9 @@ public:
             for (int x = 0; x < kWidth; ++x)
                 for (std::uint16_t index : {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)})
                     ground.SetIndex(n++, index);
-        mChunk.mGroupArray.push_back(ground);
+        mChunk.GetGroupArray().push_back(ground);
         KQBoundbox box;
-        for (const KQVector3& v : mChunk.mVertexArray) box.AddPoint(v);
+        for (const KQVector3& v : mChunk.GetVertexArray()) box.AddPoint(v);
         physics.InitializeHavokWorld(&mChunk, 1, box, nullptr);
         plat::phys::SphereShape* sphere = new plat::phys::SphereShape(0.2f);
         for (int i = 0; i < kBalls; ++i) {

@@ -126,6 +126,13 @@ public:
         (void)height;
         return nullptr;
     }
+    // A second texture over a depth map's texels that samples as colour, without the
+    // comparison: the depth in red, green and blue. It never owns the texels: destroy it
+    // before the map. Null where the backend has no such view.
+    virtual GfxTexture* CreateDepthColorView(GfxTexture* depthMap) {
+        (void)depthMap;
+        return nullptr;
+    }
     // Copies the rectangle (x, y, width, height of the viewport record, pixels of the
     // current target) into destination, a render target at least that large, at its top
     // left. Refused when the rectangle leaves the current target.

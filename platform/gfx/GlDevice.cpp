@@ -38,16 +38,16 @@ void main() {
 // Texture stage 0 of the fixed-function pipeline: one colour and one alpha operation on
 // two arguments (diffuse, current, texture, texture factor; alpha replicated on request),
 // then the alpha test.
-const char* const kFragmentProgram = R"(#version 330 core
-in vec4 vColor;
+const char* const kFragmentHead = R"(#version 330 core
+)";
+// After the alpha test (kGlAlphaTestSource).
+const char* const kFragmentProgram = R"(in vec4 vColor;
 in vec2 vUV;
 uniform ivec3 uColorStage;
 uniform ivec3 uAlphaStage;
 uniform vec4 uTextureFactor;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
-uniform int uAlphaFunc;
-uniform float uAlphaRef;
 out vec4 oColor;
 vec4 Argument(int code, vec4 tex) {
     int which = code & 15;
@@ -63,22 +63,12 @@ vec4 Operate(ivec3 stage, vec4 tex) {
     if (stage.x == 7) return min(a + b, vec4(1.0));
     return vColor;
 }
-bool Passes(float a) {
-    if (uAlphaFunc == 0) return false;
-    if (uAlphaFunc == 1) return a < uAlphaRef;
-    if (uAlphaFunc == 2) return abs(a - uAlphaRef) < 0.5 / 255.0;
-    if (uAlphaFunc == 3) return a <= uAlphaRef;
-    if (uAlphaFunc == 4) return a > uAlphaRef;
-    if (uAlphaFunc == 5) return abs(a - uAlphaRef) >= 0.5 / 255.0;
-    if (uAlphaFunc == 6) return a >= uAlphaRef;
-    return true;
-}
 void main() {
     vec4 tex = uHasTexture != 0 ? texture(uTexture, vUV) : vec4(1.0);
     vec4 color = Operate(uColorStage, tex);
     vec4 alpha = Operate(uAlphaStage, tex);
     oColor = vec4(color.rgb, alpha.a);
-    if (!Passes(oColor.a)) discard;
+    if (!KQAlphaPasses(oColor.a)) discard;
 }
 )";
 
@@ -89,7 +79,7 @@ public:
         : mName(name), mWidth(width), mHeight(height), mLevels(levels), mTarget(target) {}
     ~GlTexture() override {
         if (mFramebuffer) glDeleteFramebuffers(1, &mFramebuffer);
-        glDeleteTextures(1, &mName);
+        if (mOwnsName) glDeleteTextures(1, &mName);
     }
     std::uint32_t GetWidth() const override { return mWidth; }
     std::uint32_t GetHeight() const override { return mHeight; }
@@ -102,6 +92,9 @@ public:
     // A depth map: sampled with the shadow comparison.
     bool IsDepth() const { return mDepth; }
     void SetDepth() { mDepth = true; }
+    // A view over another texture's texels (it leaves them to that texture).
+    void SetView() { mOwnsName = false; }
+    bool IsView() const { return !mOwnsName; }
 
 private:
     GLuint mName;
@@ -111,6 +104,7 @@ private:
     GLenum mTarget;
     GLuint mFramebuffer = 0;
     bool mDepth = false;
+    bool mOwnsName = true;
 };
 
 // The GL internal format of a compressed console format; 0 for others. DXT1 takes the
@@ -169,9 +163,9 @@ GLint Address(std::uint32_t value) {
     }
 }
 
-GLuint Compile(GLenum kind, const char* source) {
+GLuint Compile(GLenum kind, const char* const* parts, GLsizei count) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, count, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -207,8 +201,9 @@ public:
     bool Start(const GfxPresentParams& params) {
         if (!mContext->MakeCurrent()) return false;
         mS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexProgram);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentProgram);
+        const char* const fragment[3] = {kFragmentHead, kGlAlphaTestSource, kFragmentProgram};
+        GLuint vs = Compile(GL_VERTEX_SHADER, &kVertexProgram, 1);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, 3);
         if (!vs || !fs) return false;
         mProgram = glCreateProgram();
         glAttachShader(mProgram, vs);
@@ -426,6 +421,13 @@ public:
             return nullptr;
         }
         return texture;
+    }
+    GfxTexture* CreateDepthColorView(GfxTexture* depthMap) override {
+        auto* depth = static_cast<GlTexture*>(depthMap);
+        if (!depth || !depth->IsDepth()) return nullptr;
+        auto* view = new (std::nothrow) GlTexture(depth->GetName(), depth->GetWidth(), depth->GetHeight());
+        if (view) view->SetView();
+        return view;
     }
     GfxTexture* CreateDepthTarget(std::uint32_t width, std::uint32_t height) override {
         if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
@@ -691,6 +693,13 @@ private:
             if (texture->IsDepth()) {
                 glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
                 glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(Comparison(mRenderStates[kRS_ShadowFunc])));
+                glTexParameteri(target, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
+                glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+            } else if (texture->IsView()) {
+                // The same texels as a depth map: plain depth, grey.
+                glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+                glTexParameteri(target, GL_TEXTURE_SWIZZLE_G, GL_RED);
+                glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, GL_RED);
             }
         }
         glActiveTexture(GL_TEXTURE0);

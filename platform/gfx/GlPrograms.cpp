@@ -41,11 +41,11 @@ vec4 KQMul(vec4 p, int r) { return vec4(dot(p, VC(r)), dot(p, VC(r + 1)), dot(p,
 #line 1
 )";
 
-const char* const kPixelPrelude = R"(#version 330 core
+const char* const kPixelPreludeHead = R"(#version 330 core
 uniform vec4 uPC[8];
-uniform int uAlphaFunc;
-uniform float uAlphaRef;
-in vec4 kqD0;
+)";
+// After the alpha test (kGlAlphaTestSource).
+const char* const kPixelPreludeTail = R"(in vec4 kqD0;
 in vec4 kqD1;
 in vec4 kqT0;
 in vec4 kqT1;
@@ -53,16 +53,6 @@ in vec4 kqT2;
 in vec4 kqT3;
 in float kqFog;
 out vec4 oColor;
-bool KQAlphaPasses(float a) {
-    if (uAlphaFunc == 0) return false;
-    if (uAlphaFunc == 1) return a < uAlphaRef;
-    if (uAlphaFunc == 2) return abs(a - uAlphaRef) < 0.5 / 255.0;
-    if (uAlphaFunc == 3) return a <= uAlphaRef;
-    if (uAlphaFunc == 4) return a > uAlphaRef;
-    if (uAlphaFunc == 5) return abs(a - uAlphaRef) >= 0.5 / 255.0;
-    if (uAlphaFunc == 6) return a >= uAlphaRef;
-    return true;
-}
 void KQOutput(vec4 c) {
     c = clamp(c, 0.0, 1.0);
     if (!KQAlphaPasses(c.a)) discard;
@@ -107,9 +97,15 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
     // Sources read from files may carry their terminating zeros.
     while (length > 0 && source[length - 1] == '\0') --length;
     const GLuint shader = glCreateShader(kind == GfxProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    const char* parts[2] = {kind == GfxProgramKind::Vertex ? kVertexPrelude : kPixelPrelude, source};
-    const GLint lengths[2] = {-1, static_cast<GLint>(length)};
-    glShaderSource(shader, 2, parts, lengths);
+    if (kind == GfxProgramKind::Vertex) {
+        const char* parts[2] = {kVertexPrelude, source};
+        const GLint lengths[2] = {-1, static_cast<GLint>(length)};
+        glShaderSource(shader, 2, parts, lengths);
+    } else {
+        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, source};
+        const GLint lengths[4] = {-1, -1, -1, static_cast<GLint>(length)};
+        glShaderSource(shader, 4, parts, lengths);
+    }
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -13,6 +13,23 @@
 
 namespace plat {
 
+// The alpha test of every GL pixel program, the fixed-function one and the renderer's:
+// KQAlphaPasses (alpha) compares with uAlphaRef by uAlphaFunc (0 never ... 7 always, the
+// console's comparison order), which the device sets from its render states at each draw.
+inline constexpr char kGlAlphaTestSource[] = R"(uniform int uAlphaFunc;
+uniform float uAlphaRef;
+bool KQAlphaPasses(float a) {
+    if (uAlphaFunc == 0) return false;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return abs(a - uAlphaRef) < 0.5 / 255.0;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return abs(a - uAlphaRef) >= 0.5 / 255.0;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return true;
+}
+)";
+
 // Vertices of primitiveCount primitives of a type; 0 for an unknown type.
 std::uint32_t GlPrimitiveVertexCount(std::uint32_t type, std::uint32_t count);
 

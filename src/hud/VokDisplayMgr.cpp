@@ -147,6 +147,8 @@ void VokDisplayMgr::Shutdown() {
     if (!IsShutdown()) KQManager::Shutdown();
 }
 
-void VokDisplayMgr::DumpMemoryStats() {}
+void VokDisplayMgr::DumpMemoryStats() {
+    if (KQRenderer* renderer = gRenderer) renderer->DisplayObjectManagerMemoryStats();
+}
 
 void VokDisplayMgr::ShowSplash() {}

@@ -1,6 +1,6 @@
 // The renderer's console commands and variables, registered before start-up: the device
 // commands ("vsync", "fsaa", "showframerateinterval", "screenshot", "crash", "DoAssert",
-// "ReloadShaders"),
+// "ReloadShaders", "RefreshMemoryCounters", "displayloadedmodels"),
 // the scene lights and fog ("ambientColor", "sunColor", "sunDir", "fogParams", "fogColor")
 // and the texture filtering variables.
 #include <cstdint>
@@ -83,6 +83,16 @@ void ReloadShadersCommand(KQConsoleVariable*, std::int32_t, char**) {
 
 void DoAssertCommand(KQConsoleVariable*, std::int32_t, char**) { KQASSERT(false && "console-triggered ASSERT"); }
 
+// "RefreshMemoryCounters": the level memory report and its named counters.
+void RefreshMemoryCountersCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (KQRenderer* renderer = gRenderer) renderer->DisplayMapMemory();
+}
+
+// "displayloadedmodels": the model registry's listing.
+void DisplayLoadedModelsCommand(KQConsoleVariable*, std::int32_t, char**) {
+    if (KQRenderer* renderer = gRenderer) renderer->DisplayLoadedModels("DisplayLoadedModels");
+}
+
 void PrintColor(const char* format, const KQColor& color) {
     if (KQConsole* console = KQConsole::GetInstancePointer())
         console->Print(format, static_cast<double>(color.r), static_cast<double>(color.g), static_cast<double>(color.b));
@@ -142,6 +152,8 @@ KQConsoleFunction gScreenshotFunction("screenshot", ScreenshotCommand, 0, false)
 KQConsoleFunction gCrashFunction("crash", CrashCommand, 0, false);
 KQConsoleFunction gDoAssertFunction("DoAssert", DoAssertCommand, 0, false);
 KQConsoleFunction gReloadShadersFunction("ReloadShaders", ReloadShadersCommand, 0, false);
+KQConsoleFunction gRefreshMemoryCountersFunction("RefreshMemoryCounters", RefreshMemoryCountersCommand, 0, false);
+KQConsoleFunction gDisplayLoadedModelsFunction("displayloadedmodels", DisplayLoadedModelsCommand, 0, false);
 KQConsoleFunction gAmbientColorFunction("ambientColor", AmbientColorCommand, 0, false);
 KQConsoleFunction gSunColorFunction("sunColor", SunColorCommand, 0, false);
 KQConsoleFunction gSunDirFunction("sunDir", SunDirCommand, 0, false);

@@ -179,6 +179,7 @@ void KQRenderer::SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t wid
 
 plat::GfxTexture* KQRenderer::GetSurfaceTexture(IKQSurface* surface) {
     if (!surface || !mDevice) return nullptr;
+    if (plat::GfxTexture* wrapped = surface->GetDeviceTexture()) return wrapped;
     for (const SurfaceTexture& entry : mSurfaceTextures) {
         if (entry.key == surface) return entry.texture;
     }

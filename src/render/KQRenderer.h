@@ -1,5 +1,6 @@
 // KQRenderer: the device-independent part of the one renderer: frame count, statistics
-// switch, default surface, the device textures of surfaces, and the fatal-error screen.
+// switch, default surface, the device textures of surfaces, the registries, the services of
+// IKQRenderer (nodes, scene files, the memory reports), and the fatal-error screen.
 // KQDirect3DRenderer supplies the device; reach the renderer through gRenderer or Get.
 #pragma once
 
@@ -71,25 +72,48 @@ public:
 
     // Debug shapes through the camera, each inside its own KQDebugDraw (colours ARGB).
     void DebugDrawBoxCorners(const KQDebugCamera& camera, const KQVector3 corners[8], std::uint32_t color,
-                             const KQTransform& transform);
+                             const KQTransform& transform) override;
     void DebugDrawBox(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, std::uint32_t color,
-                      const KQTransform& transform);
+                      const KQTransform& transform) override;
     void DebugDrawSphere(const KQDebugCamera& camera, const KQVector3& centre, float radius, std::uint32_t color,
-                         const KQTransform& transform);
+                         const KQTransform& transform) override;
     void DebugDrawCone(const KQDebugCamera& camera, const KQVector3& base, float endRadius, float baseRadius,
-                       float length, std::uint32_t color, const KQTransform& transform);
+                       float length, std::uint32_t color, const KQTransform& transform) override;
     void DebugDrawCylinder(const KQDebugCamera& camera, const KQVector3& base, float radius, float length,
-                           std::uint32_t color, const KQTransform& transform);
+                           std::uint32_t color, const KQTransform& transform) override;
     void DebugDrawLine(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, std::uint32_t color,
-                       const KQTransform& transform);
+                       const KQTransform& transform) override;
     void DebugDrawTriangle(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, const KQVector3& c,
-                           std::uint32_t color, const KQTransform& transform);
+                           std::uint32_t color, const KQTransform& transform) override;
     void DebugDrawIndexed(const KQDebugCamera& camera, std::uint32_t vertexCount, const KQVector3* vertices,
                           std::uint32_t indexCount, const std::uint16_t* indices, std::uint32_t color,
-                          const KQTransform& transform);
+                          const KQTransform& transform) override;
     void DebugDrawTriangles(const KQDebugCamera& camera, std::uint32_t vertexCount, const KQVector3* vertices,
                             std::uint32_t indexCount, const std::uint32_t* indices, std::uint32_t color,
-                            const KQTransform& transform);
+                            const KQTransform& transform) override;
+
+    // The model registry's models (KQModelManager::GetModel, ReleaseModel) and listing.
+    IKQModel* GetModel(const char* name, std::uint32_t memoryBlock) override;
+    std::int32_t ReleaseModel(IKQModel* model) override;
+    void DisplayLoadedModels(const char* title) const;
+    // Scene nodes through the scene's IKQRenderScene (null, or nothing, without one).
+    IKQNode* CreateNode() override;
+    void DestroyNode(IKQNode* node) override;
+    // The scene file through the asset loaders' IKQSceneFileLoader: a loaded block named
+    // like the file with the extension xpob, then the .xpob file found by the mod file
+    // system, then (a .pob found, or nothing) the text loader on the name as given. A file
+    // found nowhere is an "ARTIST_OUT: " line on channel 2; a text load that makes no
+    // node raises the assertion "node".
+    IKQNode* LoadPOB(const char* name, std::uint32_t memoryBlock, bool flag) override;
+    // The level memory report: the six map-memory entries filled by the loaded blocks,
+    // the surfaces, the scene, the models, the materials and the geometry; entries 4 and
+    // 3 added into 0 and 1; entry 0 printed under "RendererMapMemory" on the console and
+    // channel 0 and published as the nine "MAPMEM..." counters.
+    void DisplayMapMemory() override;
+    // The node count and bytes, then the memory reports of the material, geometry,
+    // physics chunk and model registries, on channel 0.
+    void DisplayObjectManagerMemoryStats() const;
+
     // A texture on the screen at pixel (x, y), of width x height pixels, times the colour;
     // the alpha form shows the texture's alpha channel as grey levels.
     void DrawScreenQuad(const KQDebugCamera& camera, IKQSurface* texture, float x, float y, float width, float height,
@@ -144,9 +168,9 @@ public:
     KQProjectedShadowManager* GetProjectedShadowManager() const { return mProjectedShadowManager; }
     // The shadow casters' table: add (value 0), change the value of one in it, remove.
     // Null nodes, and calls without a manager, do nothing.
-    void AddShadowCaster(IKQNode* node);
-    void SetShadowCasterValue(IKQNode* node, float value);
-    void RemoveShadowCaster(IKQNode* node);
+    void AddShadowCaster(IKQNode* node) override;
+    void SetShadowCasterValue(IKQNode* node, float value) override;
+    void RemoveShadowCaster(IKQNode* node) override;
 
     // The fatal-error screen: the memory-error or disc-error picture, centred and held to
     // the back buffer. With a window it stays up until the program is asked to quit;

@@ -1,7 +1,9 @@
-// The headless GL backend draws what the console's states ask for: a cleared 64 x 64 frame
-// with one flat quad (texture-factor colour, alpha-blended over the clear) is compared with
-// the reference picture within a small tolerance per channel. TAVRIN_UPDATE_REFERENCES=1
-// writes the reference anew (look at it before committing it).
+// The GL backends draw what the console's states ask for: a cleared 64 x 64 frame with one
+// flat quad (texture-factor colour, alpha-blended over the clear) is compared with the
+// reference picture within a small tolerance per channel, headless and in a window (the
+// window case needs a display: CI runs it under a virtual X server, xvfb-run, and skips it
+// elsewhere). TAVRIN_UPDATE_REFERENCES=1 writes the reference anew (look at it before
+// committing it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,10 +27,11 @@ struct Vertex {
     float x, y, z, rhw;
 };
 
-class HeadlessGl : public testing::Test {
+class GlBackendTest : public testing::Test {
 protected:
+    explicit GlBackendTest(plat::GfxBackend backend) : mBackend(backend) {}
     void SetUp() override {
-        plat::SetGfxBackend(plat::GfxBackend::Headless);
+        plat::SetGfxBackend(mBackend);
         system.reset(plat::GfxCreateSystem());
         ASSERT_NE(system, nullptr);
         params.backBufferWidth = 64;
@@ -46,6 +49,7 @@ protected:
     void TearDown() override {
         device.reset();
         plat::GfxReleaseSystem(system.release());
+        plat::SetGfxBackend(plat::GfxBackend::Headless);
     }
 
     std::vector<std::uint8_t> Read() {
@@ -54,12 +58,48 @@ protected:
         return pixels;
     }
 
+    // Draws the flat quad over the clear, reads the frame back and compares it.
+    void DrawFlatQuadAndCompare();
+
     std::unique_ptr<plat::GfxSystem> system;
     std::unique_ptr<plat::GfxDevice> device;
     plat::GfxPresentParams params;
+
+private:
+    plat::GfxBackend mBackend;
 };
 
-TEST_F(HeadlessGl, ClearedFrameWithOneFlatQuadMatchesTheReference) {
+class HeadlessGl : public GlBackendTest {
+protected:
+    HeadlessGl() : GlBackendTest(plat::GfxBackend::Headless) {}
+};
+
+// The SDL window backend: opens a window, draws, reads back and closes it again.
+class WindowGl : public GlBackendTest {
+protected:
+    WindowGl() : GlBackendTest(plat::GfxBackend::Window) {}
+    void SetUp() override {
+        if (!plat::HasDisplay()) {
+            // The run under the virtual display must not pass by skipping.
+            if (std::getenv("TAVRIN_REQUIRE_DISPLAY")) FAIL() << "no display, though one is required";
+            GTEST_SKIP() << "no display (CI runs this under xvfb-run)";
+        }
+        GlBackendTest::SetUp();
+    }
+};
+
+TEST_F(HeadlessGl, ClearedFrameWithOneFlatQuadMatchesTheReference) { DrawFlatQuadAndCompare(); }
+
+TEST_F(WindowGl, AWindowDrawsTheFlatQuadAsHeadlessDoes) {
+    DrawFlatQuadAndCompare();
+    // The window goes, and a second one opens after it.
+    TearDown();
+    SetUp();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->Present(), plat::kGfxOk);
+}
+
+void GlBackendTest::DrawFlatQuadAndCompare() {
     device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF203040u, 1.0f, 0);
     ASSERT_EQ(device->BeginScene(), plat::kGfxOk);
     device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);

@@ -245,13 +245,13 @@ TEST_F(SimulationMgrTest, TheFrameStepRunsOnlyWithTheMapInTheActionPhase) {
 TEST_F(SimulationMgrTest, TheFixedStepsDriveTheScenesPhysicsWorld) {
     // A flat ground of two triangles, 20 m square, and a ball 1 m above it at rest.
     KQCollisionChunk chunk;
-    chunk.mVertexArray = {KQVector3(-10.0f, -10.0f, 0.0f), KQVector3(10.0f, -10.0f, 0.0f),
+    chunk.GetVertexArray() = {KQVector3(-10.0f, -10.0f, 0.0f), KQVector3(10.0f, -10.0f, 0.0f),
                           KQVector3(10.0f, 10.0f, 0.0f), KQVector3(-10.0f, 10.0f, 0.0f)};
     KQCollisionGroup ground;
     ground.SetIndexCount(6, true);
     const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
     for (std::uint32_t i = 0; i < 6; ++i) ground.SetIndex(i, indices[i]);
-    chunk.mGroupArray.push_back(ground);
+    chunk.GetGroupArray().push_back(ground);
     auto* physics = new SimScenePhysics();
     physics->InitializeHavokWorld(&chunk, 1, KQBoundbox(KQVector3(-10.0f, -10.0f, -1.0f), KQVector3(10.0f, 10.0f, 5.0f)),
                                   nullptr);

@@ -71,15 +71,14 @@ TEST(SampleYard, CollisionGeometryHoldsADroppedBall) {
     const Yard yard;
     ASSERT_TRUE(yard.loaded);
     KQCollisionChunk chunk;
-    chunk.mVertexArray = yard.vertices;
+    chunk.GetVertexArray() = yard.vertices;
     KQCollisionGroup ground;
-    ground.SetIndexCount(static_cast<std::uint32_t>(yard.triangles.size() * 3), true);
-    for (std::uint32_t t = 0; t < yard.triangles.size(); ++t) {
-        ground.SetIndex(3 * t, yard.triangles[t].a);
-        ground.SetIndex(3 * t + 1, yard.triangles[t].b);
-        ground.SetIndex(3 * t + 2, yard.triangles[t].c);
+    for (const auto& triangle : yard.triangles) {
+        for (std::uint32_t corner : {triangle.a, triangle.b, triangle.c}) {
+            ground.indexWords.push_back(static_cast<std::uint16_t>(corner));
+        }
     }
-    chunk.mGroupArray.push_back(ground);
+    chunk.GetGroupArray().push_back(ground);
     KQBoundbox box;
     for (const KQVector3& v : yard.vertices) box.AddPoint(v);
     SimScenePhysics physics;

@@ -1,5 +1,6 @@
 #include "KqbConvert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -137,6 +138,57 @@ void ScorchTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint
     p[3] = Byte(0.95f * cover);
 }
 
+// The colour-remap table: a row per grade, each column the grade of the input value
+// column / (width - 1) for red, green and blue. 0 keeps the picture, 1 night vision (green,
+// brightened), 2 wounded (red, darker), 3 cold and pale, 4 warm dusk, 5 dim, 6 hard
+// contrast, 7 the bloom's bright pass (nothing below 0.7, then up to full).
+void RemapTexel(std::uint32_t x, std::uint32_t row, std::uint32_t width, std::uint8_t* p) {
+    const float v = width > 1 ? static_cast<float>(x) / static_cast<float>(width - 1) : 0.0f;
+    float r = v, g = v, b = v;
+    switch (row) {
+        case 1: r = 0.15f * v; g = std::min(1.0f, 0.1f + 1.4f * v); b = 0.2f * v; break;
+        case 2: r = std::min(1.0f, 0.25f + 0.9f * v); g = 0.45f * v; b = 0.4f * v; break;
+        case 3: r = 0.2f + 0.6f * v; g = 0.25f + 0.65f * v; b = 0.3f + 0.7f * v; break;
+        case 4: r = std::min(1.0f, 1.1f * v); g = 0.85f * v; b = 0.6f * v; break;
+        case 5: r = g = b = 0.5f * v; break;
+        case 6: r = g = b = std::clamp((v - 0.5f) * 1.8f + 0.5f, 0.0f, 1.0f); break;
+        case 7: r = g = b = v < 0.7f ? 0.0f : (v - 0.7f) / 0.3f; break;
+        default: break;
+    }
+    p[0] = Byte(r);
+    p[1] = Byte(g);
+    p[2] = Byte(b);
+    p[3] = 0xFF;
+}
+
+// The zoom blur's two textures: the tint, near white with a cool cast that darkens toward
+// the rim, and the mask, whose alpha lets the blur in away from the centre.
+void ZoomTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float half = 0.5f * static_cast<float>(side);
+    const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
+    const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy) / 1.4142f);
+    if (name == "zoomtint") {
+        const float shade = 1.0f - 0.35f * r * r;
+        p[0] = Byte(0.9f * shade);
+        p[1] = Byte(0.95f * shade);
+        p[2] = Byte(shade);
+        p[3] = 0xFF;
+    } else {
+        p[0] = p[1] = p[2] = 0xFF;
+        p[3] = Byte(std::clamp((r - 0.15f) / 0.6f, 0.0f, 1.0f));
+    }
+}
+
+// The spot lights' attenuation map: full light on the cone's axis, smoothly down to none at
+// the cone's edge (the picture's inscribed circle) and beyond.
+void SpotTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float half = 0.5f * static_cast<float>(side);
+    const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
+    const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+    p[0] = p[1] = p[2] = Byte(t * t * (3.0f - 2.0f * t));
+    p[3] = 0xFF;
+}
+
 // A night sky for sky boxes: deep blue, lighter towards the bottom edge (the horizon), with
 // a sparse scatter of stars placed by a hash of the texel.
 void NightSkyTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
@@ -153,9 +205,12 @@ void NightSkyTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::ui
 
 }  // namespace
 
+std::uint32_t PatternHeight(const std::string& name, std::uint32_t side) { return name == "colorremap" ? 8 : side; }
+
 std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
-    for (std::uint32_t y = 0; y < side; ++y) {
+    const std::uint32_t height = PatternHeight(name, side);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < side; ++x) {
             std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * side + x) * 4];
             if (name == "white") {
@@ -176,6 +231,12 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 SkyTexel(name, x, y, side, p);
             } else if (name == "scorch") {
                 ScorchTexel(x, y, side, p);
+            } else if (name == "spotatten") {
+                SpotTexel(x, y, side, p);
+            } else if (name == "colorremap") {
+                RemapTexel(x, y, side, p);
+            } else if (name == "zoomtint" || name == "zoommask") {
+                ZoomTexel(name, x, y, side, p);
             } else if (name == "nightsky") {
                 NightSkyTexel(x, y, side, p);
             } else {

@@ -1,7 +1,7 @@
 // kqbconvert: converts a PNG or TGA picture into the engine's .kqb bitmap, or writes one of
 // our own small pattern textures.
 //   kqbconvert [--format argb8888|rgb888|rgb565|argb4444|argb1555] [--mipmaps] <in.png|in.tga> <out.kqb>
-//   kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage|clouds|cloudmask|sun|flare|scorch|nightsky <side> <out.kqb>
+//   kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage|clouds|cloudmask|sun|flare|scorch|nightsky|spotatten|colorremap|zoomtint|zoommask <side> <out.kqb>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +19,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kqbconvert [--format argb8888|rgb888|rgb565|argb4444|argb1555] [--mipmaps] "
                  "<in.png|in.tga> <out.kqb>\n"
-                 "       kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage|clouds|cloudmask|sun|flare|scorch|nightsky <side> <out.kqb>\n");
+                 "       kqbconvert [--format ...] [--mipmaps] --pattern white|checker|fontpage|clouds|cloudmask|sun|flare|scorch|nightsky|spotatten|colorremap|zoomtint|zoommask <side> <out.kqb>\n");
     return 2;
 }
 
@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         if (positional.size() != 3) return Usage();
         const long side = std::strtol(positional[1], nullptr, 10);
         if (side < 1 || side > 4096) return Usage();
-        width = height = static_cast<std::uint32_t>(side);
+        width = static_cast<std::uint32_t>(side);
+        height = kqbconvert::PatternHeight(positional[0], width);
         rgba = kqbconvert::Pattern(positional[0], width);
         if (rgba.empty()) return Usage();
     } else {

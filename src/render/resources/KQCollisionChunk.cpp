@@ -18,6 +18,21 @@ std::uint32_t KQCollisionGroup::GetIndex(std::uint32_t i) const {
     return static_cast<std::uint32_t>(indexWords[2 * i]) | (static_cast<std::uint32_t>(indexWords[2 * i + 1]) << 16);
 }
 
+void KQCollisionGroup::SetIndexCount(std::uint32_t numIndices, bool sixteenBit) {
+    sixteenBitIndices = sixteenBit;
+    indexWords.assign(sixteenBit ? numIndices : 2 * static_cast<std::size_t>(numIndices), 0);
+}
+
+void KQCollisionGroup::SetIndex(std::uint32_t i, std::uint32_t vertex) {
+    if (i >= GetNumIndices()) return;
+    if (sixteenBitIndices) {
+        indexWords[i] = static_cast<std::uint16_t>(vertex);
+    } else {
+        indexWords[2 * static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(vertex & 0xFFFF);
+        indexWords[2 * static_cast<std::size_t>(i) + 1] = static_cast<std::uint16_t>(vertex >> 16);
+    }
+}
+
 void KQCollisionChunk::Exchange(KQCollisionChunk& other) {
     mVertices.swap(other.mVertices);
     mGroups.swap(other.mGroups);

@@ -30,6 +30,10 @@ struct KQCollisionGroup {
     const std::uint32_t* GetIndices32() const { return reinterpret_cast<const std::uint32_t*>(indexWords.data()); }
     // Index i whatever the width; 0 past the end.
     std::uint32_t GetIndex(std::uint32_t i) const;
+    // Room for numIndices indices of that width, all 0; SetIndex then fills them (an
+    // index past the count is ignored). For groups built in code.
+    void SetIndexCount(std::uint32_t numIndices, bool sixteenBit);
+    void SetIndex(std::uint32_t i, std::uint32_t vertex);
 };
 
 class KQCollisionChunk {

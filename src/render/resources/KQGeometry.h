@@ -21,6 +21,8 @@ public:
     static std::uint32_t VertexSize(std::uint32_t vertexFormat);
 
     explicit KQGeometry(std::uint32_t memoryBlock) : KQRegisteredResource(memoryBlock) {}
+    // Gives the buffers back; the memory counters of its block drop by what it took.
+    ~KQGeometry() override;
 
     const KQResourceId& GetId() const { return mId; }
     void SetId(const KQResourceId& id) { mId = id; }
@@ -33,6 +35,8 @@ public:
     // Takes the vertex buffer (vertexCount vertices of the format), the index buffer (three
     // 16-bit indices a triangle) and, with tangents, the tangent buffer (8 bytes a vertex)
     // from the geometry registry; asserts each one it does not get. False when one is missing.
+    // The bytes taken are booked to the block's vertex (48), tangent (68) and index (38)
+    // memory counters.
     bool AllocateBuffers(std::uint32_t vertexFormat, std::uint32_t vertexCount, std::uint32_t triangleCount,
                          bool tangents);
     // The same one buffer at a time (a derived geometry fills them in steps): each asserts
@@ -63,6 +67,10 @@ private:
     std::uint32_t mVertexStart = 0;
     std::uint32_t mIndexStart = 0;
     std::uint32_t mTangentStart = 0;
+    // Bytes booked to the memory counters for each buffer.
+    std::uint32_t mVertexBytes = 0;
+    std::uint32_t mIndexBytes = 0;
+    std::uint32_t mTangentBytes = 0;
 };
 
 inline std::string KQListingName(const KQGeometry& geometry) { return geometry.GetName(); }

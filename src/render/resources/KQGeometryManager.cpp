@@ -47,6 +47,39 @@ std::uint32_t KQGeometry::VertexSize(std::uint32_t vertexFormat) {
     return vertexFormat < kVertexFormatCount ? kSizes[vertexFormat] : 0;
 }
 
+namespace {
+
+// The memory-counter groups of the three buffers (the block picks the entry in each).
+constexpr std::int32_t kVertexGroup = 48;
+constexpr std::int32_t kTangentGroup = 68;
+constexpr std::int32_t kIndexGroup = 38;
+
+// Moves bytes onto (or off) the block's counter of the group; the allocation category
+// goes back to the default.
+void Book(std::uint32_t memoryBlock, std::int32_t group, std::uint32_t& booked, std::uint32_t bytes) {
+    TavPerfCounters* counters = TavPerfCounters::Get();
+    if (!counters || booked == bytes) return;
+    counters->SetResourceCounter(static_cast<std::int32_t>(memoryBlock), group);
+    const std::int32_t counter = counters->GetAllocationCategory();
+    if (booked) counters->Subtract(counter, static_cast<std::int32_t>(booked));
+    if (bytes) counters->Add(counter, static_cast<std::int32_t>(bytes));
+    counters->SetAllocationCategory(26);
+    booked = bytes;
+}
+
+}  // namespace
+
+KQGeometry::~KQGeometry() {
+    // Each buffer is let go with its bytes taken off its own counter: vertices, tangents,
+    // then indices.
+    Book(GetMemoryBlock(), kVertexGroup, mVertexBytes, 0);
+    mVertexBuffer = nullptr;
+    Book(GetMemoryBlock(), kTangentGroup, mTangentBytes, 0);
+    mTangentBuffer = nullptr;
+    Book(GetMemoryBlock(), kIndexGroup, mIndexBytes, 0);
+    mIndexBuffer = nullptr;
+}
+
 bool KQGeometry::AllocateBuffers(std::uint32_t vertexFormat, std::uint32_t vertexCount, std::uint32_t triangleCount,
                                  bool tangents) {
     if (!gRenderer) return false;
@@ -62,6 +95,7 @@ bool KQGeometry::AllocateVertices(std::uint32_t vertexFormat, std::uint32_t vert
     mVertexBuffer = gRenderer->GetGeometryManager().AllocateVertexBuffer(vertexFormat, vertexCount, mVertexStart,
                                                                          GetMemoryBlock());
     KQASSERT(mVertexBuffer != nullptr);
+    Book(GetMemoryBlock(), kVertexGroup, mVertexBytes, mVertexBuffer.Get() ? VertexSize(vertexFormat) * vertexCount : 0);
     return mVertexBuffer != nullptr;
 }
 
@@ -69,6 +103,7 @@ bool KQGeometry::AllocateIndices(std::uint32_t indexCount) {
     if (!gRenderer) return false;
     mIndexBuffer = gRenderer->GetGeometryManager().AllocateIndexBuffer(indexCount, mIndexStart, GetMemoryBlock());
     KQASSERT(mIndexBuffer != nullptr);
+    Book(GetMemoryBlock(), kIndexGroup, mIndexBytes, mIndexBuffer.Get() ? indexCount * 2 : 0);
     return mIndexBuffer != nullptr;
 }
 
@@ -76,6 +111,7 @@ bool KQGeometry::AllocateTangents(std::uint32_t vertexCount) {
     if (!gRenderer) return false;
     mTangentBuffer = gRenderer->GetGeometryManager().AllocateTangentBuffer(vertexCount, mTangentStart, GetMemoryBlock());
     KQASSERT(mTangentBuffer != nullptr);
+    Book(GetMemoryBlock(), kTangentGroup, mTangentBytes, mTangentBuffer.Get() ? vertexCount * 8 : 0);
     return mTangentBuffer != nullptr;
 }
 

@@ -355,8 +355,9 @@ void KQCoreShader::SetShadowMappedLight(const KQShaderLight& light, std::uint32_
     const float fade =
         end != start ? std::clamp((std::sqrt(light.squaredDistance) - start) / (end - start), 0.0f, 1.0f) : 1.0f;
     KQSetPixelConstant(KQPixelRegister::kShadow, fade, fade, fade, fade);
-    KQSetTextureStage(-1, stageA, PlainStage(light.shadowDepthTexture));
-    KQSetTextureStage(-1, stageB, PlainStage(light.projectedTexture));
+    // Both clamp to their (black) border: no light and no shadow outside the light's view.
+    KQSetTextureStage(-1, stageA, KQTextureStage(light.shadowDepthTexture, 4, 1.0f, 1.0f, 0.0f, 0.0f, 1));
+    KQSetTextureStage(-1, stageB, KQTextureStage(light.projectedTexture, 4, 1.0f, 1.0f, 0.0f, 0.0f, 1));
     SetStageState(stageA, plat::kTSS_BorderColor, 0);
     SetStageState(stageB, plat::kTSS_BorderColor, 0);
     if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetRenderState(plat::kRS_ShadowFunc, plat::kCmpNever + 4);

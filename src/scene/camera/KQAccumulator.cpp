@@ -11,6 +11,8 @@ KQAccumulator gDefaultAccumulator;
 
 namespace {
 
+Room* gCurrentRoom = nullptr;
+
 // The light set's lists by number: node, room, pixel.
 std::uint32_t Count(KQLightSet& set, int list) {
     return list == 0 ? set.GetNumberOfNodeLights() : list == 1 ? set.GetNumberOfRoomLights() : set.GetNumberOfPixelLights();
@@ -31,20 +33,26 @@ void Take(KQLightSet& set, int list, IKQLight* light) {
 
 }  // namespace
 
+Room* KQGetCurrentRoom() { return gCurrentRoom; }
+void KQSetCurrentRoom(Room* room) { gCurrentRoom = room; }
+
 void KQAccumulator::Add(const KQAccumulatedObject& entry) {
     mEntries.push_back(entry);
     KQAccumulatedObject& added = mEntries.back();
+    added.room = gCurrentRoom;
     added.lightStart = static_cast<std::uint32_t>(mLights.size());
-    if (!gRenderer) {
-        added.lightCounts[0] = added.lightCounts[1] = added.lightCounts[2] = 0;
-        return;
-    }
+    added.effectStart = static_cast<std::uint32_t>(mEffects.size());
+    added.lightCounts[0] = added.lightCounts[1] = added.lightCounts[2] = 0;
+    added.effectCount = 0;
+    if (!gRenderer) return;
     KQLightSet& set = gRenderer->GetLightSet();
     for (int list = 0; list < 3; ++list) {
         const std::uint32_t count = Count(set, list);
         for (std::uint32_t i = 0; i < count; ++i) mLights.push_back(LightAt(set, list, i));
         added.lightCounts[list] = count;
     }
+    added.effectCount = set.GetNumberOfLightEffects();
+    for (std::uint32_t i = 0; i < added.effectCount; ++i) mEffects.push_back(set.GetLightEffect(i));
 }
 
 void KQAccumulator::Draw(KQCamera* camera) {
@@ -59,21 +67,30 @@ void KQAccumulator::Draw(KQCamera* camera) {
     for (std::size_t i = 0; i < count; ++i) {
         const KQAccumulatedObject& entry = mEntries[i];
         if (!entry.object) continue;
-        // The lights it was deferred with apply again for its draw only.
+        // The room and lights it was deferred with apply again for its draw only: node,
+        // pixel and room lights and the effects go back in, and out in the reverse order.
+        Room* const outer = gCurrentRoom;
+        gCurrentRoom = entry.room;
         IKQLight* const* lights = GetLights(entry);
+        EffectsBase* const* effects = GetEffects(entry);
+        const std::uint32_t first[3] = {0, entry.lightCounts[0], entry.lightCounts[0] + entry.lightCounts[1]};
+        static constexpr int kPutOrder[3] = {0, 2, 1};
         if (set) {
-            std::uint32_t at = 0;
-            for (int list = 0; list < 3; ++list) {
-                for (std::uint32_t k = 0; k < entry.lightCounts[list]; ++k) Put(*set, list, lights[at++]);
+            for (int list : kPutOrder) {
+                for (std::uint32_t k = 0; k < entry.lightCounts[list]; ++k) Put(*set, list, lights[first[list] + k]);
             }
+            for (std::uint32_t k = 0; k < entry.effectCount; ++k) set->AddLightEffect(effects[k]);
         }
         entry.object->DrawAccumulated(camera, entry);
         if (set) {
-            std::uint32_t at = entry.lightCounts[0] + entry.lightCounts[1] + entry.lightCounts[2];
-            for (int list = 2; list >= 0; --list) {
-                for (std::uint32_t k = entry.lightCounts[list]; k-- > 0;) Take(*set, list, lights[--at]);
+            for (std::uint32_t k = entry.effectCount; k-- > 0;) set->RemoveLightEffect(effects[k]);
+            for (int i = 2; i >= 0; --i) {
+                const int list = kPutOrder[i];
+                for (std::uint32_t k = entry.lightCounts[list]; k-- > 0;) Take(*set, list, lights[first[list] + k]);
             }
         }
+        // The room that was current around the flush (the drawing room's) is current again.
+        gCurrentRoom = outer;
     }
     Clear();
 }

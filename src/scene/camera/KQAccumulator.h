@@ -1,8 +1,9 @@
 // KQAccumulator: the list of blended drawables a camera defers during a pass and draws
 // farthest first when the pass ends. Every camera shares gDefaultAccumulator unless it is
-// given another; the list keeps its storage between passes. Each entry keeps the node,
-// room and pixel lights that applied when it was deferred and has them again while it is
-// drawn. Entries hold pointers only: what they name must outlive the pass.
+// given another; the list keeps its storage between passes. Each entry keeps the room
+// that was current and the node, room and pixel lights and the light effects that applied
+// when it was deferred, and has them again while it is drawn. Entries hold pointers only:
+// what they name must outlive the pass.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,10 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
 
+class EffectsBase;
 class IKQLight;
 class KQCamera;
+class Room;
 struct KQAccumulatedObject;
 struct KQMeshRecord;
 struct KQStaticLighting;
@@ -40,11 +43,20 @@ struct KQAccumulatedObject {
     const KQMeshRecord* meshRecord = nullptr;
     const KQStaticLighting* meshLighting = nullptr;
     float pixelSize = 0.0f;
+    // The room current for the shaders when it was deferred (null: none).
+    Room* room = nullptr;
     // The lights captured with it: node, room and pixel counts from lightStart in the
-    // accumulator's light list.
+    // accumulator's light list, and the light effects from effectStart in its effect list.
     std::uint32_t lightStart = 0;
     std::uint32_t lightCounts[3] = {0, 0, 0};
+    std::uint32_t effectStart = 0;
+    std::uint32_t effectCount = 0;
 };
+
+// The room whose lights the shaders take (its ambient light) while it draws: a room makes
+// itself current for its render, and a deferred draw has the room it was deferred in.
+Room* KQGetCurrentRoom();
+void KQSetCurrentRoom(Room* room);
 
 class KQAccumulator {
 public:
@@ -56,8 +68,10 @@ public:
     void Clear() {
         mEntries.clear();
         mLights.clear();
+        mEffects.clear();
     }
-    // Appends the entry with the renderer's current node, room and pixel lights.
+    // Appends the entry with the current room and the renderer's current node, room and
+    // pixel lights and light effects.
     void Add(const KQAccumulatedObject& entry);
     std::size_t Size() const { return mEntries.size(); }
     const KQAccumulatedObject& Get(std::size_t index) const { return mEntries[index]; }
@@ -68,10 +82,14 @@ public:
 
     // The lights of an entry (for its draw).
     IKQLight* const* GetLights(const KQAccumulatedObject& entry) const { return mLights.data() + entry.lightStart; }
+    EffectsBase* const* GetEffects(const KQAccumulatedObject& entry) const {
+        return mEffects.data() + entry.effectStart;
+    }
 
 private:
     std::vector<KQAccumulatedObject> mEntries;
     std::vector<IKQLight*> mLights;
+    std::vector<EffectsBase*> mEffects;
 };
 
 // The accumulator every new camera points at.

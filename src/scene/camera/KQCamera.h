@@ -14,6 +14,7 @@
 #include "core/math/KQPlane.h"
 #include "core/math/KQTransform.h"
 #include "core/math/KQVector.h"
+#include "render/debug/KQDebugDraw.h"
 #include "scene/camera/KQAccumulator.h"
 
 class KQOccluder;
@@ -93,6 +94,8 @@ public:
     float GetViewBottom() const { return mViewBottom; }
     const KQMatrix& GetViewMatrix() const { return mViewMatrix; }
     const KQMatrix& GetProjectionMatrix() const { return mProjectionMatrix; }
+    // The view and projection as the renderer's debug drawing takes them.
+    KQDebugCamera GetDebugCamera() const { return KQDebugCamera{mViewMatrix, mProjectionMatrix}; }
     const KQMatrix& GetViewProjectionMatrix() const { return mViewProjectionMatrix; }
     // Index 0-5: left, right, top, bottom, near, far (normals out of the frustum).
     const KQPlane& GetFrustumPlane(int index) const;

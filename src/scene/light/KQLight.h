@@ -16,6 +16,7 @@
 #include "render/KQColor.h"
 
 class Room;
+struct KQShaderLight;
 
 // The console variable "lightingBug": ToObjectSpace keeps the world attenuation distances
 // instead of dividing them by the object's scale.
@@ -103,6 +104,10 @@ public:
     // is reported and the fields are read in this layout regardless.
     virtual bool Read(std::istream& in);
     virtual std::uint32_t GetMemorySize() const { return sizeof(KQLight); }
+    // Gives the shaders this light's shadow map when it has one it may sample this frame
+    // (matrices, depth map, projected texture, distance); the plain light has none and
+    // leaves the record's shadow as not ready.
+    virtual void FillShaderShadow(KQShaderLight& out) const { (void)out; }
 
 private:
     struct Falloff {

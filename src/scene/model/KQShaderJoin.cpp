@@ -61,6 +61,11 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light) {
         out.attenuationEnd = light.GetReach();
     }
     out.shadowMapped = light.IsShadowMapped();
+    // Records are reused: a map of an earlier light or frame must not stay in one.
+    out.shadowReady = false;
+    out.shadowDepthTexture = nullptr;
+    out.projectedTexture = nullptr;
+    if (const auto* sceneLight = dynamic_cast<const KQLight*>(&light)) sceneLight->FillShaderShadow(out);
 }
 
 void KQFeedShaderLights() {

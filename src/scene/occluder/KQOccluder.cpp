@@ -4,6 +4,9 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/math/KQFrustumTests.h"
+#include "core/math/KQMatrix33.h"
+#include "render/KQRenderer.h"
+#include "render/KQRendererGlobal.h"
 #include "scene/camera/KQCamera.h"
 
 namespace {
@@ -200,4 +203,33 @@ bool KQConvexOccluder::BuildPlanes(const KQVector3& eye) {
 std::uint32_t KQConvexOccluder::GetMemorySize() const {
     return static_cast<std::uint32_t>(sizeof(*this) + mPlanes.Capacity() * sizeof(KQPlane) +
                                       mPointArray.Capacity() * sizeof(KQVector3));
+}
+
+void KQConeOccluder::DebugDraw(const KQCamera& camera) const {
+    KQASSERT(mAxis.IsUnit());
+    if (!gRenderer) return;
+    // A frame at the base point whose z (the debug cone's own axis) is the occluder's axis.
+    KQTransform frame;
+    frame.SetTranslation(mBasePoint);
+    const KQVector3 side = mAxis.Cross(KQVector3(0.0f, 0.0f, 1.0f));
+    if (side.LengthSquared() > 1e-12f) {
+        const KQVector3 c = side.Normalized();
+        const KQVector3 d = mAxis.Cross(c).Normalized();
+        frame.SetRotation(KQMatrix33(c.x, c.y, c.z, d.x, d.y, d.z, mAxis.x, mAxis.y, mAxis.z));
+    } else if (mAxis.z < 0.0f) {
+        // Straight down: turned half round x.
+        frame.SetRotation(KQMatrix33(1.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, -1.0f));
+    }
+    gRenderer->DebugDrawCone(camera.GetDebugCamera(), KQVector3(0.0f, 0.0f, 0.0f), mTopRadius, mBaseRadius, mHeight,
+                             kDebugColor, frame);
+}
+
+void KQConvexOccluder::DebugDraw(const KQCamera& camera) const {
+    KQASSERT(mPointArray.Size() >= 3);
+    if (!gRenderer) return;
+    const KQDebugCamera debug = camera.GetDebugCamera();
+    for (std::uint32_t i = 1; i + 1 < mPointArray.Size(); ++i) {
+        gRenderer->DebugDrawTriangle(debug, mPointArray[0], mPointArray[i], mPointArray[i + 1], kDebugColor,
+                                     KQTransform());
+    }
 }

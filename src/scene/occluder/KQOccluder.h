@@ -41,7 +41,12 @@ public:
     // The occluding planes for the camera's position; false when none can be built from
     // there (the occluder then hides nothing for that camera).
     virtual bool BuildPlanes(const KQCamera& camera) = 0;
+    // Draws the occluder for the camera with the renderer's debug shapes, in kDebugColor.
+    virtual void DebugDraw(const KQCamera& camera) const = 0;
     virtual std::uint32_t GetMemorySize() const;
+
+    // Opaque yellow (ARGB).
+    static constexpr std::uint32_t kDebugColor = 0xFFFFFF00u;
 
     std::int32_t GetKind() const { return mKind; }
     std::int32_t GetIdentifier() const { return mIdentifier; }
@@ -77,6 +82,8 @@ public:
     // and its edges. False with the eye on the axis line.
     bool BuildPlanes(const KQCamera& camera) override;
     bool BuildPlanes(const KQVector3& eye);
+    // The cone frustum along its axis from the base point.
+    void DebugDraw(const KQCamera& camera) const override;
 
     const KQVector3& GetBasePoint() const { return mBasePoint; }
     const KQVector3& GetAxis() const { return mAxis; }
@@ -121,6 +128,8 @@ public:
     // False with the eye in the polygon's plane or for a refused polygon.
     bool BuildPlanes(const KQCamera& camera) override;
     bool BuildPlanes(const KQVector3& eye);
+    // The polygon as a fan of triangles from corner 0.
+    void DebugDraw(const KQCamera& camera) const override;
     std::uint32_t GetMemorySize() const override;
 
     bool IsOneSided() const { return mOneSided; }

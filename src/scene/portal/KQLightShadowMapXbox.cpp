@@ -11,6 +11,7 @@
 #include "render/KQRendererGlobal.h"
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQCoreShader.h"
+#include "render/shader/KQShaderDevice.h"
 #include "render/shader/KQShaderSystem.h"
 #include "scene/portal/Room.h"
 
@@ -23,6 +24,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // Opaque blue (ARGB) of a light camera's frustum in the debug view.
 constexpr std::uint32_t kFrustumColor = 0xff0000ffu;
+// Half-transparent white over each shadow map drawn on screen.
+constexpr std::uint32_t kMapTint = 0x80ffffffu;
 // What the shadow pass draws of a room: actors and static and foliage nodes.
 constexpr std::uint32_t kShadowPassParts = kRoomRender_Actors | kRoomRender_StaticGeometry;
 
@@ -77,7 +80,12 @@ KQConsoleVariable gFadeEndVariable("shadowMapFadeEnd", &gCoreShaderSettings.shad
 
 KQLightShadowMapXbox::KQLightShadowMapXbox(const KQLight& light, float nearDistance, std::int32_t width,
                                            std::int32_t height, const KQComPtr<IKQSurface>& spotTexture)
-    : KQLight(light), mNearDistance(nearDistance), mWidth(width), mHeight(height), mSpotTexture(spotTexture) {
+    : KQLight(light),
+      mNearDistance(nearDistance),
+      mWidth(width),
+      mHeight(height),
+      mSpotTexture(spotTexture),
+      mMapSurface(KQTargetSurface::Create()) {
     mCamera.SetAccumulator(&ShadowPassAccumulator());
     UpdateCamera();
 }
@@ -115,11 +123,33 @@ void KQLightShadowMapXbox::UpdateMatrices() {
     mTextureMatrix = viewProjection * kScaleBias;
 }
 
+KQMatrix KQLightShadowMapXbox::GetSampleMatrix() const {
+    // The light's camera draws into the map inside a one-texel border.
+    const float sx = mWidth > 2 ? static_cast<float>(mWidth - 2) / static_cast<float>(mWidth) : 1.0f;
+    const float sy = mHeight > 2 ? static_cast<float>(mHeight - 2) / static_cast<float>(mHeight) : 1.0f;
+    const KQMatrix toMap(0.5f * sx, 0.0f, 0.0f, 0.0f,  //
+                         0.0f, 0.5f * sy, 0.0f, 0.0f,  //
+                         0.0f, 0.0f, 1.0f, 0.0f,       //
+                         0.5f, 0.5f, 0.0f, 1.0f);
+    return mCamera.GetViewProjectionMatrix() * toMap;
+}
+
+void KQLightShadowMapXbox::FillShaderShadow(KQShaderLight& out) const {
+    if (!mShadowMap || !mMapSurface.Get() || !IsRenderedThisFrame()) return;
+    mMapSurface->Retarget(mShadowMap);
+    out.shadowReady = true;
+    out.shadowMapProjection = GetSampleMatrix();
+    out.lightTextureProjection = mTextureMatrix;
+    out.shadowDepthTexture = KQComPtr<IKQSurface>(mMapSurface.Get());
+    out.projectedTexture = mSpotTexture.Get() ? mSpotTexture
+                                              : (gRenderer ? gRenderer->GetDefaultSurface() : KQComPtr<IKQSurface>());
+    out.squaredDistance = mRenderDistanceSquared;
+}
+
 bool KQLightShadowMapXbox::IsRenderedThisFrame() const { return mLastFrame >= 0 && mLastFrame == CurrentFrame(); }
 
 std::size_t KQLightShadowMapXbox::RenderShadowMap(KQCamera* sceneCamera, Room* room, const KQOffscreenMemoryLock& lock,
                                                   std::size_t offset) {
-    (void)sceneCamera;
     KQRenderer* renderer = gRenderer;
     plat::GfxDevice* device = renderer ? renderer->GetDevice() : nullptr;
     if (!device || !room) return offset;
@@ -150,6 +180,7 @@ std::size_t KQLightShadowMapXbox::RenderShadowMap(KQCamera* sceneCamera, Room* r
 
     mShadowMap = map;
     mLastFrame = CurrentFrame();
+    mRenderDistanceSquared = sceneCamera ? (GetPosition() - sceneCamera->GetPosition()).LengthSquared() : 0.0f;
     mBiasMatrix = TexelBias(mWidth, mHeight);
     UpdateMatrices();
     mCamera.SetViewport(KQViewportRect{1, 1, mWidth - 2, mHeight - 2});
@@ -195,12 +226,40 @@ void KQLightShadowMapXbox::RenderShadowMaps(KQLightShadowMapXbox* const* lights,
     SetViewportFrom(renderer, *sceneCamera);
 
     if (gShadowMapSettings.shadowMapDrawCam) {
-        const KQDebugCamera debugCamera{sceneCamera->GetViewMatrix(), sceneCamera->GetProjectionMatrix()};
+        const KQDebugCamera debugCamera = sceneCamera->GetDebugCamera();
         for (std::uint32_t i = 0; i < count; ++i) {
             if (!lights[i]) continue;
             KQVector3 corners[8];
             lights[i]->GetCamera().GetFrustumCorners(corners);
             renderer->DebugDrawBoxCorners(debugCamera, corners, kFrustumColor, KQTransform());
         }
+    }
+    if (gShadowMapSettings.shadowMapDrawTex) DrawMaps(lights, count, *sceneCamera);
+}
+
+void KQLightShadowMapXbox::DrawMaps(KQLightShadowMapXbox* const* lights, std::uint32_t count,
+                                    const KQCamera& sceneCamera) {
+    KQRenderer* renderer = gRenderer;
+    plat::GfxDevice* device = renderer ? renderer->GetDevice() : nullptr;
+    if (!device) return;
+    const KQDebugCamera debugCamera = sceneCamera.GetDebugCamera();
+    // The screen quads are drawn by the fixed stages, not by the programs of the last draw.
+    KQSetVertexShaderProgram(nullptr, nullptr, 0);
+    KQSetPixelShaderDefinition(nullptr);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const KQLightShadowMapXbox* light = lights[i];
+        if (!light || !light->IsRenderedThisFrame() || !light->mShadowMap || light->mWidth <= 0) continue;
+        // The map's texels seen as a colour picture (depth as grey) for the one draw.
+        plat::GfxTexture* view = device->CreateDepthColorView(light->mShadowMap);
+        if (!view) continue;
+        KQComPtr<KQTargetSurface> surface = KQTargetSurface::Create(view);
+        if (surface.Get()) {
+            const float height = 128.0f * static_cast<float>(light->mHeight) / static_cast<float>(light->mWidth);
+            renderer->DrawScreenQuad(debugCamera, surface.Get(), static_cast<float>(i) * 128.0f, 0.0f, 128.0f, height,
+                                     kMapTint);
+            surface->Retarget(nullptr);
+        }
+        device->SetTexture(0, nullptr);
+        device->DestroyTexture(view);
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
+#include "render/texture/KQTargetSurface.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLight.h"
 
@@ -61,6 +62,9 @@ public:
     // camera's viewport again.
     static void RenderShadowMaps(KQLightShadowMapXbox* const* lights, std::uint32_t count, KQCamera* sceneCamera,
                                  Room* room);
+    // Each rendered map on screen ("shadowMapDrawTex"): 128 pixels wide at x = index times
+    // 128 along the top, its height in the map's proportion.
+    static void DrawMaps(KQLightShadowMapXbox* const* lights, std::uint32_t count, const KQCamera& sceneCamera);
 
     KQCamera& GetCamera() { return mCamera; }
     const KQCamera& GetCamera() const { return mCamera; }
@@ -80,6 +84,18 @@ public:
     const KQMatrix& GetTexelMatrix() const { return mTexelMatrix; }
     const KQMatrix& GetTextureMatrix() const { return mTextureMatrix; }
     const KQMatrix& GetBiasMatrix() const { return mBiasMatrix; }
+
+    // The map of this frame, through a surface over the pooled depth target, with its
+    // sampling matrix (world to the map's coordinates and depth), the spot texture's matrix
+    // and the squared distance from the camera of the render; the renderer's default
+    // surface stands in for a missing spot texture. Not ready when the map is not this
+    // frame's.
+    void FillShaderShadow(KQShaderLight& out) const override;
+    // World to the map's sampling coordinates: x and y 0..1 over the picture inside the
+    // one-texel border (y upwards, as a target holds its rows), z the stored depth 0..1.
+    KQMatrix GetSampleMatrix() const;
+    // The squared distance from the scene camera of the last render to the light.
+    float GetRenderDistanceSquared() const { return mRenderDistanceSquared; }
 
     std::uint32_t GetMemorySize() const override { return sizeof(KQLightShadowMapXbox); }
 
@@ -103,4 +119,6 @@ private:
     float mCachedNear = 0.0f;
     std::int32_t mCachedWidth = 0;
     std::int32_t mCachedHeight = 0;
+    KQComPtr<KQTargetSurface> mMapSurface;
+    float mRenderDistanceSquared = 0.0f;
 };

@@ -8,6 +8,7 @@
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
+#include "scene/camera/KQAccumulator.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLight.h"
 #include "scene/model/KQModel.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-Room* gCurrentRoom = nullptr;
-
 KQPerfLabel gProcessOccludersLabel("DrawScene_ProcessOccluders");
 KQPerfLabel gStaticGeometryLabel("DrawScene_DrawStaticGeometry");
 KQPerfLabel gStaticNodesLabel("DrawStaticGeometry_DrawStaticNodes");
@@ -41,12 +40,7 @@ constexpr std::uint32_t kStaticSphereColor = 0xFFFF0000u;
 constexpr std::uint32_t kNodeSphereColor = 0xFF0000FFu;
 constexpr std::uint32_t kModelSphereColor = 0xFF00FFFFu;
 
-KQDebugCamera DebugCameraOf(const KQCamera* camera) {
-    KQDebugCamera debug;
-    debug.view = camera->GetViewMatrix();
-    debug.projection = camera->GetProjectionMatrix();
-    return debug;
-}
+KQDebugCamera DebugCameraOf(const KQCamera* camera) { return camera->GetDebugCamera(); }
 
 // The model's sphere carried into the node's world space, in red.
 void DrawModelSphere(KQCamera* camera, const KQModel* model, const KQTransform& transform, std::uint32_t color) {
@@ -84,7 +78,7 @@ std::uint32_t ListBytes(std::uint32_t size, std::uint32_t capacity) { return 4u 
 
 }  // namespace
 
-Room* Room::GetCurrentRoom() { return gCurrentRoom; }
+Room* Room::GetCurrentRoom() { return KQGetCurrentRoom(); }
 
 Room::Room() {
     mAmbientLight = new KQLight();
@@ -101,7 +95,7 @@ Room::Room() {
 }
 
 Room::~Room() {
-    if (gCurrentRoom == this) gCurrentRoom = nullptr;
+    if (KQGetCurrentRoom() == this) KQSetCurrentRoom(nullptr);
     for (KQStaticNode*& node : mStaticNodes) {
         delete node;
         node = nullptr;
@@ -254,9 +248,9 @@ std::uint32_t Room::ChooseOccluders(KQCamera* camera, KQOccluder* out[6]) {
 
 void Room::Render(KQCamera* cullCamera, KQCamera* drawCamera, std::uint32_t flags) {
     if (!KQVERIFY(drawCamera)) return;
-    KQASSERT(gCurrentRoom == nullptr || gCurrentRoom == this);
-    Room* const previous = gCurrentRoom;
-    gCurrentRoom = this;
+    KQASSERT(KQGetCurrentRoom() == nullptr || KQGetCurrentRoom() == this);
+    Room* const previous = KQGetCurrentRoom();
+    KQSetCurrentRoom(this);
     const KQSceneDrawSettings& settings = gSceneDrawSettings;
 
     KQOccluder* chosen[6] = {};
@@ -296,16 +290,12 @@ void Room::Render(KQCamera* cullCamera, KQCamera* drawCamera, std::uint32_t flag
     if (settings.useOccluders) {
         KQPerfScope scope(gProcessOccludersLabel);
         drawCamera->ClearOccluders();
-        if (settings.drawOccluders && gRenderer) {
-            for (std::uint32_t i = 0; i < chosenCount; ++i) {
-                const KQBoundbox& box = chosen[i]->GetBoundingBox();
-                gRenderer->DebugDrawBox(DebugCameraOf(drawCamera), box.GetMin(), box.GetMax(), 0xFFFFFF00u,
-                                        KQTransform());
-            }
+        if (settings.drawOccluders) {
+            for (std::uint32_t i = 0; i < chosenCount; ++i) chosen[i]->DebugDraw(*drawCamera);
         }
     }
     // A nested render of the same room (the projected shadows) leaves it current for the outer one.
-    gCurrentRoom = previous;
+    KQSetCurrentRoom(previous);
 }
 
 void Room::DrawStaticGeometry(KQCamera* cullCamera, KQCamera* drawCamera, std::uint32_t flags) {

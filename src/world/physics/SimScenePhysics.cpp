@@ -59,10 +59,12 @@ bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::
 
     for (std::uint32_t c = 0; chunks && c < numChunks; ++c) {
         const KQCollisionChunk& chunk = chunks[c];
-        for (const KQCollisionGroup& group : chunk.mGroupArray) {
+        for (std::uint32_t g = 0; g < chunk.GetNumGroups(); ++g) {
+            const KQCollisionGroup& group = chunk.GetGroup(g);
             const std::uint32_t triangles = group.GetNumIndices() / 3;
-            if (triangles == 0 || chunk.mVertexArray.empty()) continue;
-            const std::uint32_t shapeGroup = group.GetShapeGroup();
+            if (triangles == 0 || chunk.GetNumVertices() == 0) continue;
+            // Bits 0-6 of a group's wall properties name its shape group.
+            const std::uint32_t shapeGroup = group.wallProperties & kShapeGroupMask;
             plat::phys::MeshShape& mesh = *groups[shapeGroup];
             if (mesh.GetNumSubParts() >= plat::phys::MeshShape::kMaxSubParts) {
                 // The shape key's 12 bits cannot name more: the part is left out.
@@ -72,10 +74,9 @@ bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::
                 KQASSERT(false);
                 continue;
             }
-            const bool added = mesh.AddSubPart(&chunk.mVertexArray[0].x,
-                                               static_cast<std::int32_t>(chunk.mVertexArray.size()), 12,
-                                               group.mIndexWords.data(), static_cast<std::int32_t>(triangles),
-                                               group.mUses16Bit ? 6 : 12, group.mUses16Bit);
+            const bool added = mesh.AddSubPart(&chunk.GetVertices()[0].x, static_cast<std::int32_t>(chunk.GetNumVertices()),
+                                               12, group.indexWords.data(), static_cast<std::int32_t>(triangles),
+                                               group.sixteenBitIndices ? 6 : 12, group.sixteenBitIndices);
             if (!added) KQChannelLine(0, "InitializeHavokWorld: a collision group of chunk ", c, " was refused");
         }
     }

@@ -13,11 +13,12 @@
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
-#include "world/physics/KQCollisionChunk.h"
+#include "render/resources/KQCollisionChunk.h"
 
 class SimScenePhysics {
 public:
     static constexpr int kNumShapeGroups = 128;
+    static constexpr std::uint32_t kShapeGroupMask = 0x7F;
     static constexpr int kNumHumanShapes = 4;  // 0 upright, 1 crouched, 2 prone, 3 riding (crouched)
 
     // What the world is made from; the defaults are the game's.

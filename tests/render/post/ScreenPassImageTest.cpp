@@ -1,14 +1,15 @@
-// The colour remap and the bloom on the headless GL backend: a known picture in the back
-// buffer, the pass over it, the result against reference pictures and against what the
-// remap rows say.
+// The colour remap, the bloom and the zoom blur on the headless GL backend: a known picture
+// in the back buffer, the pass over it, the result against reference pictures and against
+// what the remap rows, the zoom texture and its mask say; the colour grades of data/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
-#include "render/post/HeadlessRendererFixture.h"
 #include "render/post/KQPostBlits.h"
 #include "render/post/KQPostProcessingManager.h"
 #include "render/shader/KQShaderSystem.h"
+#include "support/HeadlessImageTest.h"
 
 namespace {
 
@@ -114,6 +115,50 @@ TEST_F(ScreenPassImageTest, BloomGlowsAroundBrightPixelsOnly) {
     EXPECT_EQ(At(frame, 120, 240, 0), 150) << "nor is it changed";
     EXPECT_EQ(At(frame, 20, 20, 0), 0);
     ExpectReference(Crop(frame, 288, 208, 64), 64, "bloom.png");
+}
+
+TEST_F(ScreenPassImageTest, ZoomBlurBlursTheRimAndLeavesTheCentre) {
+    // A fine checker: any blur greys it.
+    Paint([](std::uint32_t x, std::uint32_t y, std::uint8_t* p) {
+        const std::uint8_t v = ((x / 4 + y / 4) % 2) ? 255 : 0;
+        p[0] = p[1] = p[2] = v;
+        p[3] = 255;
+    });
+    const std::vector<std::uint8_t> before = Frame();
+    renderer->GetPostProcessingManager()->ZoomBlur(KQPostViewport{0, 0, width, height}, 1.0f);
+    const std::vector<std::uint8_t> after = Frame();
+    // The mask lets nothing in at the centre.
+    for (std::uint32_t x = 316; x < 324; ++x) EXPECT_EQ(At(after, x, 240, 0), At(before, x, 240, 0)) << x;
+    // Toward the corners the checker is blurred toward grey and tinted cool by the texture.
+    int spread = 0;
+    for (std::uint32_t x = 8; x < 24; ++x) spread = std::max(spread, At(after, x, 12, 2) - At(after, x + 1, 12, 2));
+    EXPECT_LT(spread, 200) << "the hard edges are gone at the rim";
+    int redBelowBlue = 0;
+    for (std::uint32_t x = 8; x < 24; ++x) redBelowBlue += At(after, x, 12, 0) <= At(after, x, 12, 2);
+    EXPECT_EQ(redBelowBlue, 16);
+    ExpectReference(Crop(after, 0, 0, 64), 64, "zoom_blur.png");
+}
+
+TEST_F(ScreenPassImageTest, TheGradesOfDataKeepOrRecolourThePicture) {
+    renderer->GetPostProcessingManager()->SetRemapTexture(renderer->GetSurface("colorremap.bmp", 6));
+    const auto grey = [](std::uint32_t x, std::uint32_t, std::uint8_t* p) {
+        p[0] = p[1] = p[2] = static_cast<std::uint8_t>(x * 255 / 639);
+        p[3] = 255;
+    };
+    Paint(grey);
+    const std::vector<std::uint8_t> before = Frame();
+    KQColorRemapValues values;
+    values.remapOn = true;
+    renderer->GetPostProcessingManager()->ColorRemap(KQPostViewport{0, 0, width, height}, values);
+    const std::vector<std::uint8_t> kept = Frame();
+    for (std::uint32_t x : {5u, 200u, 400u, 630u}) EXPECT_NEAR(At(kept, x, 100, 1), At(before, x, 100, 1), 3) << x;
+    // Row 1, night vision: green above red and blue.
+    Paint(grey);
+    values.remapRow1 = values.remapRow2 = 1;
+    renderer->GetPostProcessingManager()->ColorRemap(KQPostViewport{0, 0, width, height}, values);
+    const std::vector<std::uint8_t> night = Frame();
+    EXPECT_GT(At(night, 320, 100, 1), At(night, 320, 100, 0) + 60);
+    EXPECT_GT(At(night, 320, 100, 1), At(night, 320, 100, 2) + 60);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "frame/perf/TavPerfCounters.h"
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQRendererGlobal.h"
 #include "render/RecordingRendererFixture.h"
@@ -227,6 +228,27 @@ TEST_F(GeometryRendererTest, GeometryTakesItsBuffersThroughTheRenderer) {
     a->Release();
     b->Release();
     EXPECT_EQ(geometries.GetCount(), 0u);
+}
+
+TEST_F(GeometryRendererTest, TheBlocksBufferCountersRiseWithTheBuffersAndDropWhenTheGeometryGoes) {
+    ASSERT_TRUE(Start());
+    TavPerfCounters* counters = TavPerfCounters::Get();
+    // Block 1 (Character): each group's entry + 3.
+    const std::int32_t vertex = 48 + 3, tangent = 68 + 3, index = 38 + 3;
+    const std::int32_t before[3] = {counters->GetCounter(vertex), counters->GetCounter(tangent),
+                                    counters->GetCounter(index)};
+    KQGeometry* geometry = renderer->GetGeometryManager().CreateGeometry(1);
+    geometry->AddRef();
+    ASSERT_TRUE(geometry->AllocateBuffers(3, 100, 50, true));
+    EXPECT_EQ(counters->GetCounter(vertex) - before[0], static_cast<std::int32_t>(100 * KQGeometry::VertexSize(3)));
+    EXPECT_EQ(counters->GetCounter(tangent) - before[1], 100 * 8);
+    EXPECT_EQ(counters->GetCounter(index) - before[2], 150 * 2);
+    EXPECT_EQ(counters->GetAllocationCategory(), 26);
+    geometry->Release();
+    EXPECT_EQ(counters->GetCounter(vertex), before[0]);
+    EXPECT_EQ(counters->GetCounter(tangent), before[1]);
+    EXPECT_EQ(counters->GetCounter(index), before[2]);
+    EXPECT_EQ(counters->GetAllocationCategory(), 26);
 }
 
 }  // namespace

@@ -14,39 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "core/files/KQModSystem.h"
-#include "platform/gfx/PngFile.h"
-#include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
-#include "render/KQRoomLights.h"
 #include "render/shader/KQShaderTable.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "render/shader/family/KQFoliageParams.h"
-#include "support/TestDrives.h"
+#include "support/HeadlessImageTest.h"
 
 namespace {
 
 constexpr int kSide = 64;
 
-class DimRoom final : public KQRoomLights {
-public:
-    KQColor* GetAmbientColor() override { return &mAmbient; }
-    KQColor* GetSunColor() override { return nullptr; }
-    KQVector3* GetSunDirection() override { return nullptr; }
-    const KQColor* GetCurrentAmbientColor() override { return &mAmbient; }
-
-private:
-    KQColor mAmbient{0.2f, 0.2f, 0.2f, 1.0f};
-};
-
-std::uint32_t PackNormal(float x, float y, float z) {
-    const auto field = [](float v, int bits) {
-        const int scale = (1 << (bits - 1)) - 1;
-        return static_cast<std::uint32_t>(static_cast<int>(std::lround(v * static_cast<float>(scale)))) &
-               ((1u << bits) - 1);
-    };
-    return field(x, 11) | (field(y, 11) << 11) | (field(z, 10) << 22);
-}
+using tavrin::test::PackNormal;
 
 // A grid of (columns + 1) x (rows + 1) vertices over the 64 x 64 square at the top left of
 // the screen, facing +z; height gives each vertex's z. Vertex format 2, or 10 with two bone
@@ -176,27 +153,11 @@ void Leaves(int x, int y, std::uint8_t* p) {
     p[3] = leaf ? 255 : 0;
 }
 
-class FamilyImageTest : public testing::Test {
+class FamilyImageTest : public tavrin::test::HeadlessRendererTest {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("TAVRIN_SOURCE_DIR");
-        if (!dir) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-        source = dir;
-        for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            ASSERT_TRUE(tavrin::test::WriteHostFile('d', "shaders/" + entry.path().filename().string(), text));
-        }
-        std::ifstream in(source + "/data/textures/white.kqb", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(tavrin::test::WriteHostFile('d', "textures/white.kqb", bytes));
-        mods.AddDiscMod();
-        plat::SetGfxBackend(plat::GfxBackend::Headless);
-        renderer = KQDirect3DRenderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        gRenderer = renderer;
-        if (!renderer->Initialize(0, 8, "white.kqb")) GTEST_SKIP() << "no headless GL";
-        previousRoom = KQRoomLights::Set(&room);
+        HeadlessRendererTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         gCoreShaderSettings = KQCoreShaderSettings();
 
         KQShaderLight& sun = KQShaderLightSet::Get().GetSun();
@@ -211,54 +172,25 @@ protected:
         camera.position = KQVector3(32.0f, 32.0f, 200.0f);
         KQBaseShader::SetObjectTransform(KQMatrix(), KQTransform(), camera);
 
-        plat::GfxDevice* device = renderer->GetDevice();
         device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
         renderer->SetViewport(0, 0, renderer->GetScreenWidth(), renderer->GetScreenHeight());
         device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, 1.0f, 0);
     }
     void TearDown() override {
         KQShaderLightSet::Get().ClearLists();
-        if (renderer) {
-            KQRoomLights::Set(previousRoom);
-            delete renderer;
-            gRenderer = nullptr;
-        }
+        HeadlessRendererTest::TearDown();
     }
 
     // The 64 x 64 square at the top left of the frame.
-    std::vector<std::uint8_t> Capture() {
-        const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
-        std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
-        EXPECT_EQ(renderer->GetDevice()->ReadBackBuffer(frame.data(), frame.size()), plat::kGfxOk);
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide) * kSide * 4);
-        for (int y = 0; y < kSide; ++y) {
-            std::copy_n(&frame[static_cast<std::size_t>(y) * width * 4], kSide * 4,
-                        &pixels[static_cast<std::size_t>(y) * kSide * 4]);
-        }
-        return pixels;
-    }
+    std::vector<std::uint8_t> Capture() { return Crop(Frame(), 0, 0, kSide); }
     static int At(const std::vector<std::uint8_t>& pixels, int x, int y, int c) {
         return pixels[static_cast<std::size_t>(y * kSide + x) * 4 + c];
     }
     void CompareWithReference(const char* name, const std::vector<std::uint8_t>& pixels) {
-        const std::string reference = source + "/tests/render/reference/" + name;
-        if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
-            ASSERT_TRUE(plat::WritePng(reference.c_str(), kSide, kSide, pixels.data()));
-        }
-        std::uint32_t refWidth = 0, refHeight = 0;
-        std::vector<std::uint8_t> expected;
-        ASSERT_TRUE(plat::ReadPng(reference.c_str(), refWidth, refHeight, expected)) << reference;
-        ASSERT_EQ(refWidth * refHeight * 4, pixels.size());
-        int worst = 0;
-        for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - expected[i]));
-        EXPECT_LE(worst, 3) << name;
+        ExpectReference(pixels, kSide, name);
     }
 
-    std::string source;
-    KQModSystem mods;
-    DimRoom room;
-    KQRoomLights* previousRoom = nullptr;
-    KQDirect3DRenderer* renderer = nullptr;
+    tavrin::test::AmbientRoom room{0.2f};
     const float bounds[4] = {32.0f, 32.0f, 0.0f, 46.0f};
 };
 

@@ -13,13 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/files/KQModSystem.h"
-#include "platform/gfx/PngFile.h"
-#include "render/KQDirect3DRenderer.h"
-#include "render/KQRendererGlobal.h"
-#include "render/KQRoomLights.h"
 #include "render/shader/ShaderTestSupport.h"
-#include "support/TestDrives.h"
+#include "support/HeadlessImageTest.h"
 
 namespace {
 
@@ -27,25 +22,7 @@ using tavrin::test::TestShader;
 
 constexpr int kSide = 64;
 
-class DimRoom final : public KQRoomLights {
-public:
-    KQColor* GetAmbientColor() override { return &mAmbient; }
-    KQColor* GetSunColor() override { return nullptr; }
-    KQVector3* GetSunDirection() override { return nullptr; }
-    const KQColor* GetCurrentAmbientColor() override { return &mAmbient; }
-
-private:
-    KQColor mAmbient{0.15f, 0.15f, 0.15f, 1.0f};
-};
-
-std::uint32_t PackNormal(float x, float y, float z) {
-    const auto field = [](float v, int bits) {
-        const int scale = (1 << (bits - 1)) - 1;
-        return static_cast<std::uint32_t>(static_cast<int>(std::lround(v * static_cast<float>(scale)))) &
-               ((1u << bits) - 1);
-    };
-    return field(x, 11) | (field(y, 11) << 11) | (field(z, 10) << 22);
-}
+using tavrin::test::PackNormal;
 
 // A quad of 64 x 64 object units at the top left of the screen, facing +z.
 class QuadMesh final : public KQShaderMesh {
@@ -125,35 +102,12 @@ void BumpTexel(int x, int y, std::uint8_t* p) {
     p[3] = 255;
 }
 
-TEST(LitQuadImageTest, ABumpMappedQuadLitBySunAndPointLightDrawsAsTheReference) {
-    const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // The shader files and the default texture on the test's d: drive.
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(source) + "/data/shaders")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(tavrin::test::WriteHostFile('d', "shaders/" + entry.path().filename().string(), text));
-    }
-    {
-        std::ifstream in(std::string(source) + "/data/textures/white.kqb", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(tavrin::test::WriteHostFile('d', "textures/white.kqb", bytes));
-    }
-    KQModSystem mods;
-    mods.AddDiscMod();
-    plat::SetGfxBackend(plat::GfxBackend::Headless);
-    KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
-    ASSERT_NE(renderer, nullptr);
-    gRenderer = renderer;
-    if (!renderer->Initialize(0, 8, "white.kqb")) {
-        delete renderer;
-        gRenderer = nullptr;
-        GTEST_SKIP() << "no headless GL";
-    }
+class LitQuadImageTest : public tavrin::test::HeadlessRendererTest {};
+
+TEST_F(LitQuadImageTest, ABumpMappedQuadLitBySunAndPointLightDrawsAsTheReference) {
     ASSERT_NE(KQShaderManager::Get(), nullptr);
     ASSERT_EQ(KQShaderManager::Get()->FindPixelShader("psBumpPoint"), plat::kGfxOk);
-    DimRoom room;
-    KQRoomLights* previousRoom = KQRoomLights::Set(&room);
+    tavrin::test::AmbientRoom room(0.15f);
     gCoreShaderSettings = KQCoreShaderSettings();
     gCoreShaderSettings.useMultipassPipeline = true;
 
@@ -183,7 +137,6 @@ TEST(LitQuadImageTest, ABumpMappedQuadLitBySunAndPointLightDrawsAsTheReference) 
     mesh.material.specularPower = 16.0f;
     mesh.material.specularColor = KQColor(0.6f, 0.6f, 0.6f, 1.0f);
 
-    plat::GfxDevice* device = renderer->GetDevice();
     device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
     renderer->SetViewport(0, 0, renderer->GetScreenWidth(), renderer->GetScreenHeight());
     device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, 1.0f, 0);
@@ -193,20 +146,12 @@ TEST(LitQuadImageTest, ABumpMappedQuadLitBySunAndPointLightDrawsAsTheReference) 
     // Ambient, sun and lamp per pixel, the texture, sun and lamp specular.
     EXPECT_EQ(mesh.draws, 6);
 
-    const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
-    std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
-    ASSERT_EQ(device->ReadBackBuffer(frame.data(), frame.size()), plat::kGfxOk);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide) * kSide * 4);
-    for (int y = 0; y < kSide; ++y) {
-        std::copy_n(&frame[static_cast<std::size_t>(y) * width * 4], kSide * 4, &pixels[static_cast<std::size_t>(y) * kSide * 4]);
-    }
+    const std::vector<std::uint8_t> frame = Frame();
+    const std::vector<std::uint8_t> pixels = Crop(frame, 0, 0, kSide);
 
     lights.ClearLists();
-    KQRoomLights::Set(previousRoom);
     gCoreShaderSettings = KQCoreShaderSettings();
     mesh.material = KQShaderMaterial();
-    delete renderer;
-    gRenderer = nullptr;
 
     // Whatever the reference: lit, not flat, blue-tinted near the lamp, black off the quad.
     auto at = [&](int x, int y, int c) { return static_cast<int>(pixels[static_cast<std::size_t>(y * kSide + x) * 4 + c]); };
@@ -222,17 +167,7 @@ TEST(LitQuadImageTest, ABumpMappedQuadLitBySunAndPointLightDrawsAsTheReference) 
     EXPECT_GT(low, 10) << "every pixel has at least the ambient light";
     EXPECT_EQ(frame[static_cast<std::size_t>(200 * width + 200) * 4], 0) << "nothing drawn off the quad";
 
-    const std::string reference = std::string(source) + "/tests/render/reference/lit_bump_quad.png";
-    if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
-        ASSERT_TRUE(plat::WritePng(reference.c_str(), kSide, kSide, pixels.data()));
-    }
-    std::uint32_t refWidth = 0, refHeight = 0;
-    std::vector<std::uint8_t> expected;
-    ASSERT_TRUE(plat::ReadPng(reference.c_str(), refWidth, refHeight, expected)) << reference;
-    ASSERT_EQ(refWidth * refHeight * 4, pixels.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - expected[i]));
-    EXPECT_LE(worst, 3);
+    ExpectReference(pixels, kSide, "lit_bump_quad.png");
 }
 
 }  // namespace

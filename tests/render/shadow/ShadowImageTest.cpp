@@ -5,11 +5,10 @@
 
 #include <vector>
 
-#include "render/post/HeadlessRendererFixture.h"
 #include "render/shader/KQShaderSystem.h"
 #include "render/shader/ShaderTestSupport.h"
-#include "render/shadow/ShadowSquareMesh.h"
 #include "render/shadow/ShadowTestSupport.h"
+#include "support/HeadlessImageTest.h"
 
 namespace {
 

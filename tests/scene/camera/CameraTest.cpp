@@ -4,7 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "render/KQLightSet.h"
+#include "render/RecordingRendererFixture.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/light/KQLight.h"
 #include "scene/occluder/KQOccluder.h"
 #include "support/AssertRecorder.h"
 
@@ -251,6 +254,60 @@ TEST(Camera, AccumulatedDrawablesDrawFarthestFirstOnce) {
     EXPECT_FALSE(camera.Accumulate(&nearOne, world, transform, KQBoundingSphere(), 0, nullptr));
     camera.BeginAccumulating();
     camera.EndAccumulating();
+}
+
+// What a deferred draw finds when its turn comes: the current room and the light set's
+// four lists.
+struct Noting : IKQAccumulatedDrawable {
+    void DrawAccumulated(KQCamera*, const KQAccumulatedObject&) override {
+        KQLightSet& set = gRenderer->GetLightSet();
+        room = KQGetCurrentRoom();
+        counts = {set.GetNumberOfNodeLights(), set.GetNumberOfRoomLights(), set.GetNumberOfPixelLights(),
+                  set.GetNumberOfLightEffects()};
+        if (set.GetNumberOfRoomLights()) roomLight = set.GetRoomLight(0);
+        if (set.GetNumberOfLightEffects()) effect = set.GetLightEffect(0);
+    }
+    Room* room = nullptr;
+    std::vector<std::uint32_t> counts;
+    IKQLight* roomLight = nullptr;
+    EffectsBase* effect = nullptr;
+};
+
+class AccumulatorTest : public tavrin::test::RecordingRendererTest {};
+
+TEST_F(AccumulatorTest, ADeferredDrawHasItsRoomAndAllFourLightListsBack) {
+    KQCamera camera;
+    KQAccumulator accumulator;
+    camera.SetAccumulator(&accumulator);
+    KQLightSet& set = renderer->GetLightSet();
+    KQLight node, inRoom, pixel;
+    // The accumulator only hands these on: any distinct addresses stand for a room and an effect.
+    Room* const hall = reinterpret_cast<Room*>(&node + 1);
+    EffectsBase* const flash = reinterpret_cast<EffectsBase*>(&pixel + 1);
+
+    Noting drawn;
+    KQSetCurrentRoom(hall);
+    set.AddNodeLight(&node);
+    set.AddRoomLight(&inRoom);
+    set.AddPixelLight(&pixel);
+    set.AddLightEffect(flash);
+    camera.BeginAccumulating();
+    ASSERT_TRUE(camera.Accumulate(&drawn, KQMatrix(), KQTransform(), KQBoundingSphere(KQVector3(5, 0, 0), 1), 0, nullptr));
+    set.RemoveNodeLight(&node);
+    set.RemoveRoomLight(&inRoom);
+    set.RemovePixelLight(&pixel);
+    set.RemoveLightEffect(flash);
+    KQSetCurrentRoom(nullptr);
+
+    camera.EndAccumulating();
+    EXPECT_EQ(drawn.room, hall);
+    EXPECT_EQ(drawn.counts, (std::vector<std::uint32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(drawn.roomLight, &inRoom);
+    EXPECT_EQ(drawn.effect, flash);
+    // Afterwards everything is as before the flush.
+    EXPECT_EQ(KQGetCurrentRoom(), nullptr);
+    EXPECT_EQ(set.GetNumberOfNodeLights() + set.GetNumberOfRoomLights() + set.GetNumberOfPixelLights(), 0u);
+    EXPECT_EQ(set.GetNumberOfLightEffects(), 0u);
 }
 
 }  // namespace

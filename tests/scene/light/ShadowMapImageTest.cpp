@@ -2,7 +2,8 @@
 // square floating over the ground renders the light's depth map through Room::Draw; the
 // ground, drawn again with that map compare-sampled, darkens where the square hides it
 // from the light. Compared with a reference picture (TAVRIN_UPDATE_REFERENCES=1 writes it
-// anew: look at it).
+// anew: look at it). Then the same light lights a floor and a crate through the shaders'
+// own passes, which sample its map when it was rendered in the frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,13 +12,13 @@
 #include <vector>
 
 #include "platform/gfx/PngFile.h"
+#include "render/KQLightSet.h"
 #include "render/KQSavedRenderState.h"
-#include "render/post/HeadlessRendererFixture.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "render/shadow/KQProjectedShadowManager.h"
-#include "render/shadow/ShadowSquareMesh.h"
 #include "scene/light/ShadowMapTestSupport.h"
 #include "scene/model/KQShaderJoin.h"
+#include "support/HeadlessImageTest.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ TEST_F(ShadowMapImageTest, ASquareShadowsTheGroundThroughTheLightsDepthMap) {
 
     // The scene camera looks straight down over 10 units; x right, y up on the picture.
     KQCamera camera;
-    camera.SetView(KQVector3(0.0f, 0.0f, 10.0f), KQVector3(0.0f, 0.0f, -1.0f), KQVector3(0.0f, 1.0f, 0.0f));
-    camera.SetOrthographic(10.0f, 10.0f * static_cast<float>(height) / static_cast<float>(width), 1.0f, 20.0f);
-    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
-    camera.UpdateMatrices();
+    tavrin::test::SetTopDownCamera(camera, 10.0f, 10.0f, width, height);
 
     // The room: the square as its only static node.
     tavrin::test::NotingModel model;
@@ -119,17 +117,92 @@ TEST_F(ShadowMapImageTest, ASquareShadowsTheGroundThroughTheLightsDepthMap) {
             }
         }
     }
-    const std::string reference = source + "/tests/scene/reference/shadow_map_spot.png";
-    if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
-        ASSERT_TRUE(plat::WritePng(reference.c_str(), kSide, kSide, small.data()));
+    ExpectReference(small, kSide, "shadow_map_spot.png", "scene");
+}
+
+TEST_F(ShadowMapImageTest, TheShadersDarkenTheFloorBehindTheCrateWithTheLightsMap) {
+    const std::uint32_t up = tavrin::test::PackNormal(0.0f, 0.0f, 1.0f);
+    SquareMesh floor(4.0f, 0.0f, false, device, up, 32);
+    SquareMesh crate(1.0f, 2.0f, true, device, up, 8);
+    floor.material.baseStage = KQTextureStage(Solid("floor", 200, 200, 190), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
+    crate.material.baseStage = KQTextureStage(Solid("crate", 220, 160, 90), 3, 1.0f, 1.0f, 0.0f, 0.0f, 1);
+    TestShader shader;
+    KQCamera camera;
+    tavrin::test::SetTopDownCamera(camera, 10.0f, 10.0f, width, height);
+
+    tavrin::test::NotingModel model;
+    model.onDraw = [&](KQCamera* drawCamera) { DrawWith(shader, crate, *drawCamera); };
+    Room room;
+    auto* node = new KQStaticNode();
+    node->SetModel(&model);
+    room.AddStaticNode(node);
+    auto light = tavrin::test::MakeShadowMapLight(KQVector3(1.5f, 1.0f, 6.0f), KQVector3(-0.25f, -0.17f, -1.0f), 256,
+                                                  256, 40.0f, 12.0f, 1.0f);
+    // Only the spot light lights the scene, over a dim ambient light.
+    tavrin::test::AmbientRoom dim(0.1f);
+    gCoreShaderSettings.useMultipassPipeline = true;
+    // The squares' white vertex colours are no baked light.
+    gCoreShaderSettings.darkMapEnable = false;
+    KQShaderLight& sun = KQShaderLightSet::Get().GetSun();
+    const KQShaderLight savedSun = sun;
+    sun = KQShaderLight();
+    sun.type = KQShaderLight::kDirectional;
+    sun.color = KQColor(0.0f, 0.0f, 0.0f, 1.0f);
+    KQLightSet& lights = renderer->GetLightSet();
+    lights.AddRoomLight(light.get());
+
+    const auto drawScene = [&](bool withMap) {
+        renderer->BeginFrame(true, true, 0xFF000000u);
+        if (withMap) {
+            KQLightShadowMapXbox* chosen[] = {light.get()};
+            KQLightShadowMapXbox::RenderShadowMaps(chosen, 1, &camera, &room);
+        }
+        device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+        renderer->SetViewport(0, 0, width, height);
+        for (SquareMesh* mesh : {&floor, &crate}) {
+            KQSetSceneObjectTransform(KQMatrix(), KQTransform(), camera);
+            const float bounds[4] = {0.0f, 0.0f, 0.0f, 10.0f};
+            shader.Draw(*mesh, bounds, 100.0f);
+        }
+        return Frame();
+    };
+    const std::vector<std::uint8_t> without = drawScene(false);
+    EXPECT_FALSE(light->IsRenderedThisFrame());
+    const std::vector<std::uint8_t> with = drawScene(true);
+    EXPECT_TRUE(light->IsRenderedThisFrame());
+    // The map on screen ("shadowMapDrawTex"), 128 x 128 at the top left, over the frame.
+    {
+        KQLightShadowMapXbox* chosen[] = {light.get()};
+        KQLightShadowMapXbox::DrawMaps(chosen, 1, camera);
     }
-    std::uint32_t refWidth = 0, refHeight = 0;
-    std::vector<std::uint8_t> expected;
-    ASSERT_TRUE(plat::ReadPng(reference.c_str(), refWidth, refHeight, expected)) << reference;
-    ASSERT_EQ(expected.size(), small.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < small.size(); ++i) worst = std::max(worst, std::abs(small[i] - expected[i]));
-    EXPECT_LE(worst, 3);
+    const std::vector<std::uint8_t> shown = Frame();
+    EXPECT_NE(At(shown, 100, 50, 0), At(with, 100, 50, 0));
+    EXPECT_EQ(At(shown, 400, 300, 0), At(with, 400, 300, 0));
+    lights.RemoveRoomLight(light.get());
+    sun = savedSun;
+    gCoreShaderSettings = KQCoreShaderSettings();
+    floor.material = KQShaderMaterial();
+    crate.material = KQShaderMaterial();
+
+    const auto pixel = [&](float x, float y) {
+        return std::pair{static_cast<std::uint32_t>((0.5f + x / 10.0f) * static_cast<float>(width)),
+                         static_cast<std::uint32_t>((0.5f - y / 10.0f * static_cast<float>(width) /
+                                                                static_cast<float>(height)) *
+                                                    static_cast<float>(height))};
+    };
+    const auto brightness = [&](const std::vector<std::uint8_t>& frame, float x, float y) {
+        const auto [px, py] = pixel(x, y);
+        return At(frame, px, py, 0) + At(frame, px, py, 1) + At(frame, px, py, 2);
+    };
+    // The floor behind the crate, seen from the light: the crate's shadow falls 1.5 times
+    // as wide around (-0.75, -0.5).
+    const int shadowedWithout = brightness(without, -1.7f, -1.4f);
+    const int shadowedWith = brightness(with, -1.7f, -1.4f);
+    EXPECT_GT(shadowedWithout, 100) << "the light reaches the floor there";
+    EXPECT_LT(shadowedWith, shadowedWithout / 2) << "the crate's shadow";
+    // The floor in the light and the crate itself keep their light.
+    EXPECT_GT(brightness(with, 1.8f, 1.4f), 150);
+    EXPECT_GT(brightness(with, 0.0f, 0.0f), 150);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "render/RecordingRendererFixture.h"
+#include "scene/camera/KQCamera.h"
 #include "scene/occluder/KQOccluder.h"
 #include "support/AssertRecorder.h"
 
@@ -124,6 +126,36 @@ TEST(Occluder, APolygonWithFewerThanThreeCornersIsRefused) {
     KQConvexOccluder wall(1, false, corners);
     EXPECT_FALSE(wall.BuildPlanes(KQVector3(5.0f, 10.0f, 0.0f)));
     EXPECT_FALSE(wall.IsSphereHidden(KQBoundingSphere(KQVector3(5.0f, -10.0f, 0.0f), 0.1f)));
+}
+
+class OccluderDebugDrawTest : public tavrin::test::RecordingRendererTest {
+protected:
+    std::size_t Draws() const {
+        std::size_t draws = 0;
+        for (const plat::GfxCall& call : device->GetCalls()) draws += call.op == plat::GfxOp::DrawPrimitiveUP;
+        return draws;
+    }
+};
+
+TEST_F(OccluderDebugDrawTest, EachKindDrawsItselfWithTheDebugShapes) {
+    ASSERT_TRUE(Start());
+    KQCamera camera;
+    camera.UpdateMatrices();
+    // A polygon of four corners: a fan of two triangles.
+    KQArray<KQVector3> corners = Square();
+    KQConvexOccluder wall(1, false, corners);
+    wall.DebugDraw(camera);
+    EXPECT_EQ(Draws(), 2u);
+    // A cone in any direction, straight up or down included: one debug cone each.
+    device->Forget();
+    for (const KQVector3& axis : {KQVector3(1, 0, 0), KQVector3(0, 0, 1), KQVector3(0, 0, -1),
+                                  KQVector3(0.6f, 0.0f, 0.8f)}) {
+        KQConeOccluder cone(2, KQVector3(5, 0, 0), axis, 1.0f, 2.0f, 3.0f);
+        tavrin::test::AssertRecorder asserts;
+        cone.DebugDraw(camera);
+        EXPECT_TRUE(asserts.None()) << axis.x << " " << axis.z;
+    }
+    EXPECT_EQ(Draws(), 4u);
 }
 
 }  // namespace

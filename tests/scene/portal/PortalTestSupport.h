@@ -126,6 +126,9 @@ public:
         mPlanesValid = mHidesAll;
         return mHidesAll;
     }
+    void DebugDraw(const KQCamera&) const override { ++debugDraws; }
+
+    mutable int debugDraws = 0;
 
 protected:
     float ComputeArea() const override { return 1.0f; }

@@ -300,12 +300,21 @@ TEST_F(SceneTest, OccluderChoiceKeepsTheSixLargestInTheView) {
     // "useOccluders" off the camera's list is left as it was.
     RecordingModel& wall = Model("wall", KQVector3(8.0f, 0.0f, 0.0f));
     room->AddStaticNode(StaticAt(&wall, KQVector3()));
-    room->AddOccluder(new FixedOccluder(0, 1.0f, KQVector3(5.0f, 0.0f, 0.0f)));
-    room->AddOccluder(new FixedOccluder(1, 2.0f, KQVector3(5.0f, 1.0f, 0.0f)));
+    auto* low = new FixedOccluder(0, 1.0f, KQVector3(5.0f, 0.0f, 0.0f));
+    auto* high = new FixedOccluder(1, 2.0f, KQVector3(5.0f, 1.0f, 0.0f));
+    room->AddOccluder(low);
+    room->AddOccluder(high);
     room->Draw(&camera, kRoomRender_All);
     ASSERT_EQ(SceneDraws().size(), 1u);
     EXPECT_EQ(SceneDraws()[0].occluders, 2u);
     EXPECT_EQ(camera.GetNumberOccluders(), 0u);
+    EXPECT_EQ(low->debugDraws + high->debugDraws, 0);
+    // "drawOccluders": each chosen occluder draws itself through the debug shapes.
+    gSceneDrawSettings.drawOccluders = true;
+    room->Draw(&camera, kRoomRender_All);
+    gSceneDrawSettings.drawOccluders = false;
+    EXPECT_EQ(low->debugDraws, 1);
+    EXPECT_EQ(high->debugDraws, 1);
 
     SceneDraws().clear();
     gSceneDrawSettings.useOccluders = false;

@@ -12,15 +12,17 @@ namespace {
 // A chunk of a 20 x 20 m floor at z 0: one group per shape group asked for.
 KQCollisionChunk Floor(const std::vector<std::uint32_t>& shapeGroups, bool wide = false) {
     KQCollisionChunk chunk;
-    chunk.mVertexArray = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+    chunk.GetVertexArray() = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
     for (std::uint32_t shapeGroup : shapeGroups) {
         KQCollisionGroup group;
-        group.mFlags = shapeGroup;
-        group.mSurfaceProperty = 5;
-        group.SetIndexCount(6, !wide);
-        const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-        for (std::uint32_t i = 0; i < 6; ++i) group.SetIndex(i, indices[i]);
-        chunk.mGroupArray.push_back(group);
+        group.wallProperties = shapeGroup;
+        group.surfacePropertyId = 5;
+        group.sixteenBitIndices = !wide;
+        for (std::uint16_t index : {0, 1, 2, 0, 2, 3}) {
+            group.indexWords.push_back(index);
+            if (wide) group.indexWords.push_back(0);  // the high word, low word first
+        }
+        chunk.GetGroupArray().push_back(group);
     }
     return chunk;
 }
