@@ -2,21 +2,41 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace plat {
 
-bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba) {
+bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
+              int* systemError) {
+    if (systemError) *systemError = 0;
     if (!hostPath || !rgba || width == 0 || height == 0) return false;
+    // The file is opened here, not by libpng, so that a failure keeps the system's reason.
+    errno = 0;
+    std::FILE* file = std::fopen(hostPath, "wb");
+    if (!file) {
+        if (systemError) *systemError = errno;
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
     image.height = height;
     image.format = PNG_FORMAT_RGBA;
-    const bool ok = png_image_write_to_file(&image, hostPath, 0, rgba, 0, nullptr) != 0;
+    errno = 0;
+    bool ok = png_image_write_to_stdio(&image, file, 0, rgba, 0, nullptr) != 0;
     png_image_free(&image);
+    if (ok && std::fflush(file) != 0) ok = false;
+    const int writeError = ok ? 0 : errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        if (systemError) *systemError = errno;
+    } else if (!ok && systemError) {
+        *systemError = writeError;
+    }
+    if (!ok) std::remove(hostPath);  // no half-written picture is left behind
     return ok;
 }
 

@@ -7,8 +7,11 @@
 
 namespace plat {
 
-// Writes a width x height image to a host path; false when the file cannot be written.
-bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba);
+// Writes a width x height image to a host path; false when the file cannot be written,
+// with the system's error number in *systemError when one is asked for (0 when the
+// system reported none, as for an image libpng refused).
+bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
+              int* systemError = nullptr);
 
 // Reads a PNG of at most 4096 x 4096 pixels (any colour type, converted to RGBA); false,
 // with nothing changed, when the file is missing, broken or too large.

@@ -15,10 +15,12 @@ namespace {
 
 std::atomic<int> gQuitSignals{0};
 std::atomic<bool> gQuitRequested{false};
+std::atomic<int> gQuitSignal{0};
 
 void OnQuitSignal(int signal) {
     // The first signal asks the game to quit; a second one means the user will not wait.
     if (gQuitSignals.fetch_add(1) >= 1) _exit(128 + signal);
+    gQuitSignal.store(signal);
     gQuitRequested.store(true);
 }
 
@@ -146,6 +148,13 @@ bool IsQuitRequested() { return gQuitRequested.load(); }
 bool TakeQuitRequest() { return gQuitRequested.exchange(false); }
 
 void RequestQuit() { gQuitRequested.store(true); }
+
+int QuitExitStatus() {
+    // An interrupt from the terminal (Ctrl-C) ends with 128 + its number, as the shell
+    // reports a program it interrupted; a stop asked for by a service manager or the
+    // closing session (SIGTERM, SIGHUP) is a clean end.
+    return gQuitSignal.load() == SIGINT ? 128 + SIGINT : 0;
+}
 
 void InstallFaultHandlers(FaultFilter filter, FaultHandler handler) {
     gFaultFilter = filter;

@@ -47,6 +47,9 @@ bool IsQuitRequested();
 bool TakeQuitRequest();
 // Raises the request as the signals do (tests, tools).
 void RequestQuit();
+// The exit status the quit request asks for once the program has shut down cleanly: 130
+// after SIGINT (Ctrl-C), 0 after SIGTERM, SIGHUP, RequestQuit or no request.
+int QuitExitStatus();
 
 // Fatal faults. The filter runs on the faulting thread (on an alternate stack for the
 // main thread, so a stack overflow can be reported): it answers 1 to run the handler,

@@ -120,6 +120,10 @@ void KQFieldXMLReader::U16(const char* xml, const char*, std::uint16_t& value) {
     if (Is(xml)) value = static_cast<std::uint16_t>(KQDataValues::ReadInt(mTag.GetContent()));
 }
 
+void KQFieldXMLReader::U8(const char* xml, const char*, std::uint8_t& value) {
+    if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(mTag.GetContent()));
+}
+
 void KQFieldXMLReader::Float(const char* xml, const char*, float& value, const char*) {
     if (Is(xml)) ReadFinite(mTag.GetContent(), value, mWho, mFile, xml);
 }
@@ -142,6 +146,18 @@ void KQFieldXMLReader::Enum(const char* xml, const char*, std::int32_t& value, c
     if (Is(xml)) ReadEnum(KQDataValues::ReadInt(mTag.GetContent()), value, range, mWho, mFile, xml);
 }
 
+void KQFieldXMLReader::NamedEnum(const char* xml, const char*, std::int32_t& value, const KQEnumRange& range) {
+    if (!Is(xml)) return;
+    // The first value of that name (case counts); a name the range does not hold keeps the value.
+    const KQString& text = mTag.GetContent();
+    for (std::int32_t i = 0; i < range.count; ++i) {
+        if (text == range.names(i)) {
+            value = i;
+            return;
+        }
+    }
+}
+
 // ------------------------------------------------------------------------- XML writer
 
 void KQFieldXMLWriter::Version(const float& value, const char* format) {
@@ -157,6 +173,10 @@ void KQFieldXMLWriter::UInt(const char* xml, const char*, const std::uint32_t& v
 }
 
 void KQFieldXMLWriter::U16(const char* xml, const char*, const std::uint16_t& value) {
+    if (xml) KQDataValues::AddULong(mParent, xml, value);
+}
+
+void KQFieldXMLWriter::U8(const char* xml, const char*, const std::uint8_t& value) {
     if (xml) KQDataValues::AddULong(mParent, xml, value);
 }
 
@@ -181,6 +201,10 @@ void KQFieldXMLWriter::Enum(const char* xml, const char*, const std::int32_t& va
     if (xml) KQDataValues::AddInt(mParent, xml, value);
 }
 
+void KQFieldXMLWriter::NamedEnum(const char* xml, const char*, const std::int32_t& value, const KQEnumRange& range) {
+    if (xml) KQDataValues::AddElement(mParent, xml, range.names(value));
+}
+
 void KQFieldXMLWriter::OptionalText(const char* xml, const char* label, const KQString& value) {
     if (value.LengthGreaterThanZero()) Text(xml, label, value);
 }
@@ -201,6 +225,10 @@ void KQFieldBinaryReader::UInt(const char*, const char*, std::uint32_t& value) {
 
 void KQFieldBinaryReader::U16(const char*, const char*, std::uint16_t& value) {
     if (KQHasBytes(mIn, 2, mWho)) KQReadUInt16(mIn, &value);
+}
+
+void KQFieldBinaryReader::U8(const char*, const char*, std::uint8_t& value) {
+    if (KQHasBytes(mIn, 1, mWho)) KQReadByte(mIn, &value);
 }
 
 void KQFieldBinaryReader::Float(const char* xml, const char* label, float& value, const char*) {
@@ -238,6 +266,7 @@ void KQFieldBinaryReader::Enum(const char* xml, const char* label, std::int32_t&
     if (InRange(read, range)) {
         value = read;
     } else if (range.fallback >= 0) {
+        KQChannelLine(0, mWho, ": ", FieldName(xml, label), " out of range: ", read);
         value = range.fallback;
     } else {
         const std::string detail = std::string(FieldName(xml, label)) + " " + std::to_string(read);
@@ -254,6 +283,8 @@ void KQFieldBinaryWriter::UInt(const char*, const char*, const std::uint32_t& va
 void KQFieldBinaryWriter::U16(const char*, const char*, const std::uint16_t& value) {
     KQWriteUInt16(mOut, &value);
 }
+
+void KQFieldBinaryWriter::U8(const char*, const char*, const std::uint8_t& value) { KQWriteByte(mOut, &value); }
 
 void KQFieldBinaryWriter::Float(const char*, const char*, const float& value, const char*) {
     KQWriteFloat(mOut, &value);
@@ -282,6 +313,10 @@ void KQFieldPrinter::UInt(const char*, const char* label, const std::uint32_t& v
 
 void KQFieldPrinter::U16(const char*, const char* label, const std::uint16_t& value) {
     if (label) mOut << label << value << '\n';
+}
+
+void KQFieldPrinter::U8(const char*, const char* label, const std::uint8_t& value) {
+    if (label) mOut << label << static_cast<unsigned>(value) << '\n';
 }
 
 void KQFieldPrinter::Float(const char*, const char* label, const float& value, const char*) {

@@ -83,10 +83,13 @@ public:
     void Int(const char* xml, const char* label, std::int32_t& value);
     void UInt(const char* xml, const char* label, std::uint32_t& value);
     void U16(const char* xml, const char* label, std::uint16_t& value);
+    void U8(const char* xml, const char* label, std::uint8_t& value);
     void Float(const char* xml, const char* label, float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
@@ -121,10 +124,13 @@ public:
     void Int(const char* xml, const char* label, const std::int32_t& value);
     void UInt(const char* xml, const char* label, const std::uint32_t& value);
     void U16(const char* xml, const char* label, const std::uint16_t& value);
+    void U8(const char* xml, const char* label, const std::uint8_t& value);
     void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
     // Written only when set: a text that is not empty, an id other than -1.
     void OptionalText(const char* xml, const char* label, const KQString& value);
     void OptionalId(const char* xml, const char* label, const std::int32_t& value);
@@ -146,10 +152,15 @@ public:
     void Int(const char* xml, const char* label, std::int32_t& value);
     void UInt(const char* xml, const char* label, std::uint32_t& value);
     void U16(const char* xml, const char* label, std::uint16_t& value);
+    void U8(const char* xml, const char* label, std::uint8_t& value);
     void Float(const char* xml, const char* label, float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range) {
+        Enum(xml, label, value, range);
+    }
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
@@ -174,10 +185,15 @@ public:
     void Int(const char* xml, const char* label, const std::int32_t& value);
     void UInt(const char* xml, const char* label, const std::uint32_t& value);
     void U16(const char* xml, const char* label, const std::uint16_t& value);
+    void U8(const char* xml, const char* label, const std::uint8_t& value);
     void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) {
+        Enum(xml, label, value, range);
+    }
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
@@ -196,15 +212,27 @@ public:
     std::uint32_t Bytes() const { return mBytes; }
     // Bytes a nested record adds (its own GetStreamSize).
     void Add(std::uint32_t bytes) { mBytes += bytes; }
+    // The bytes of single values a hand-written binary form writes outside a list (counts,
+    // list items), by the type the writer writes them as.
+    void U8() { mBytes += 1; }
+    void U16() { mBytes += 2; }
+    void Int() { mBytes += 4; }
+    void UInt() { mBytes += 4; }
+    void Float() { mBytes += 4; }
+    void Vector() { mBytes += 12; }
+    void Flag() { mBytes += 1; }
+    void Text(const KQString& value) { mBytes += 4u + value.Length(); }
 
     void Version(const float&, const char*) {}
     void Int(const char*, const char*, const std::int32_t&) { mBytes += 4; }
     void UInt(const char*, const char*, const std::uint32_t&) { mBytes += 4; }
     void U16(const char*, const char*, const std::uint16_t&) { mBytes += 2; }
+    void U8(const char*, const char*, const std::uint8_t&) { mBytes += 1; }
     void Float(const char*, const char*, const float&, const char* = "%f") { mBytes += 4; }
     void Text(const char*, const char*, const KQString& value) { mBytes += 4u + value.Length(); }
     void Flag(const char*, const char*, const bool&, KQFlagStyle) { mBytes += 1; }
     void Enum(const char*, const char*, const std::int32_t&, const KQEnumRange&) { mBytes += 4; }
+    void NamedEnum(const char*, const char*, const std::int32_t&, const KQEnumRange&) { mBytes += 4; }
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
     // A text the XML form holds in an attribute, where any character may stand.
@@ -224,10 +252,15 @@ public:
     void Int(const char* xml, const char* label, const std::int32_t& value);
     void UInt(const char* xml, const char* label, const std::uint32_t& value);
     void U16(const char* xml, const char* label, const std::uint16_t& value);
+    void U8(const char* xml, const char* label, const std::uint8_t& value);
     void Float(const char* xml, const char* label, const float& value, const char* format = "%f");
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
+    // An enumeration the XML form spells by its name (range.names); else as Enum.
+    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) {
+        Enum(xml, label, value, range);
+    }
     // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
     void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
     void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }

@@ -82,7 +82,7 @@ void VokDisplayMgr::CreateRenderer() {
     IVokStateMgr* state = IVokStateMgr::Get();
     const bool stencil = state && state->IsLaunchFlagSet(kLaunchFlag_Stencil);
     if (!renderer->Initialize(GetWindow(), RendererFlags(stencil), "white.kqb")) {
-        KQWriteChannel0("VokDisplayMgr: the renderer could not start; no pictures are drawn\n");
+        KQChannelWarning(0, "VokDisplayMgr: the renderer could not start; no pictures are drawn");
         delete renderer;
         gRenderer = nullptr;
         return;

@@ -24,6 +24,7 @@
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelLaunch.h"
+#include "platform/kernel/KernelSignals.h"
 #include "platform/kernel/KernelTime.h"
 
 bool gRebootOnAbortExit = false;
@@ -70,6 +71,7 @@ void EndFrame(std::uint32_t frame, std::uint64_t& nextFrame) {
     }
     if (plat::TakeQuitRequest()) {
         WriteLine("Main: quit requested by a signal\n");
+        VokSetExitStatus(plat::QuitExitStatus());
         SendQuit();
     }
     const std::int32_t limit = VokGetHostOptions().frameLimit;
@@ -180,7 +182,7 @@ int GameMain(void* instance, void* previousInstance, const char* commandLine, st
     if (status != 0) return status;
     Checkpoint("Main: Leaving main");
     KQWriteMemoryLogPeak();
-    return 0;
+    return VokGetExitStatus();
 }
 
 void VokAssertHandler(const char* file, std::int32_t line, const char* expression) {

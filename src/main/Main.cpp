@@ -5,6 +5,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/files/KQDataServer.h"
 #include "frame/startup/VokHostOptions.h"
+#include "frame/startup/VokStartup.h"
 #include "hud/VokDisplayMgr.h"
 #include "main/GameMain.h"
 #include "platform/gfx/GfxDevice.h"
@@ -43,13 +44,17 @@ int main(int argc, char** argv) {
             std::printf("\n");
             VokPrintHostUsage(stdout, argv[0]);
             return 0;
+        case VokHostParse::Version:
+            PrintVersion(stdout);
+            std::printf("\n");
+            return 0;
         case VokHostParse::Error:
             std::fprintf(stderr, "tavrin: %s (try --help)\n", error);
-            return 2;
+            return kExitStatusUsage;
         case VokHostParse::Run:
             break;
     }
-    if (!VokApplyHostOptions(options)) return 2;
+    if (!VokApplyHostOptions(options) || !VokTakeRunDirectory()) return kExitStatusUsage;
     VokSetHostOptions(options);
     plat::SetProgramArguments(argc, argv);
     if (options.launchDataFile) plat::SetLaunchDataFile(options.launchDataFile);
@@ -61,7 +66,10 @@ int main(int argc, char** argv) {
     PrintVersion(stderr);
     std::fprintf(stderr, ", data %s, logs in %s (KV2.log, KV2_ARTIST.log, KV2_NETWORK_DEBUG.log, memory.log), %s, ",
                  plat::GetDriveRoot('d'), plat::GetRunDirectory(),
-                 options.headless ? "headless" : plat::HasDisplay() ? "window" : "off screen (no display)");
+                 options.headless      ? "headless"
+                 : plat::HasDisplay() ? "window"
+                                      : "off screen (no display to open a window on: neither DISPLAY nor "
+                                        "WAYLAND_DISPLAY is set)");
     if (options.frameLimit > 0) {
         std::fprintf(stderr, "%d frames\n", static_cast<int>(options.frameLimit));
     } else {
@@ -73,7 +81,7 @@ int main(int argc, char** argv) {
         if (!plat::StartDevMonitor(static_cast<std::uint16_t>(options.remoteConsolePort), &port)) {
             std::fprintf(stderr, "tavrin: cannot listen for the remote console on 127.0.0.1:%d\n",
                          options.remoteConsolePort);
-            return 2;
+            return kExitStatusUsage;
         }
         std::fprintf(stderr, "tavrin: remote console on 127.0.0.1:%u\n", static_cast<unsigned>(port));
     }

@@ -26,6 +26,7 @@
 #include "frame/perf/TavPerfCounters.h"
 #include "frame/startup/KQRemoteConsole.h"
 #include "frame/startup/VokHostOptions.h"
+#include "frame/startup/VokStartup.h"
 #include "hud/VokDisplayMgr.h"
 #include "main/input/VokInputMgr.h"
 #include "netgame/VokNetworkMgr.h"
@@ -596,6 +597,13 @@ void VokGameMgr::PostInitialize() {
         PostOpenScreen("INTRO_MOVIE");
         return;
     }
+    if (state->IsLaunchFlagSet(kLaunchFlag_Mission) && !LaunchMissionExists(state->GetMissionFileName())) {
+        // The run was asked for a mission it cannot play: it says so and ends failed
+        // rather than going on to a screen nobody asked for.
+        VokSetExitStatus(kExitStatusFailure);
+        mStopOnFirstUpdate = true;  // Start, which follows, would undo a stop made here
+        return;
+    }
     if (state->IsLaunchFlagSet(kLaunchFlag_Mission) && state->IsLaunchFlagSet(kLaunchFlag_Toe)) {
         SendChangeGameStates(MakeState(6, 1, 30));
         return;
@@ -620,6 +628,19 @@ void VokGameMgr::PostInitialize() {
         return;
     }
     PostOpenScreen("INTRO_MOVIE");
+}
+
+bool VokGameMgr::LaunchMissionExists(const KQString& name) {
+    // "-mission -toe t.toe" hands the next option over as the name.
+    if (name.IsEmpty() || name.CStr()[0] == '-') {
+        KQChannelWarning(0, "VokGameMgr: -mission needs the name of a mission file, such as m01_kessa_pumphouse.mis");
+        return false;
+    }
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (data && data->GetMissionLobbyIndex(KQGetFileName(name)) != kNullDataIndex) return true;
+    KQChannelWarning(0, "VokGameMgr: mission not found: ", name.CStr(), " (", data ? data->GetNumMissionLobbies() : 0,
+                     " mission files in the game data)");
+    return false;
 }
 
 void VokGameMgr::SetUpHostedGame(bool autoServe) {
@@ -656,6 +677,11 @@ void VokGameMgr::Update() {
     KQPerfScope scope(sLabel);
 
     if (!mInitialized) WriteLine("VokGameMgr::Update() not initialized!\n");
+    if (mStopOnFirstUpdate) {
+        mStopOnFirstUpdate = false;
+        Stop();
+        return;
+    }
 
     const bool statistics = FrameStatisticsOn();
     if (statistics) {

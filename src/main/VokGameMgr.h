@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/text/KQString.h"
 #include "frame/manager/KQManager.h"
 #include "frame/perf/KQPerfMeter.h"
 #include "main/IVokGameMgr.h"
@@ -173,6 +174,9 @@ private:
     void DestroyManagers();
     void UnregisterMessageHandlers();
     void SetUpHostedGame(bool autoServe);
+    // True when the game data holds the mission "-mission" named; otherwise a warning
+    // names it (or says that no name was given).
+    static bool LaunchMissionExists(const KQString& name);
     void SendFrameTime(const char* name, float milliseconds, float peak, const char* format);
 
     KQPerfMeter mFrameMeter;
@@ -185,6 +189,7 @@ private:
 
     // The frame-timing report's peaks (milliseconds) and its five-second window.
     float mRunningPeaks[3] = {0.0f, 0.0f, 0.0f};
+    bool mStopOnFirstUpdate = false;  // the set-up found nothing to run: the first frame stops the game
     float mWindowPeak = 0.0f;
     float mLastWindowPeak = 0.0f;
     std::uint32_t mWindowStart = 0;

@@ -12,6 +12,7 @@
 #include "core/memory/KQXMemTracker.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "frame/startup/KQFatalErrorScreen.h"
+#include "frame/startup/VokStartup.h"
 #include "platform/gfx/PngFile.h"
 #include "platform/kernel/KernelMemory.h"
 #include "platform/kernel/KernelTime.h"
@@ -339,10 +340,12 @@ void KQDirect3DRenderer::Present() {
         KQ_FAIL_TEST(mDevice->EndScene());
     }
     if (mScreenshotPath[0] && mFrameCount == mScreenshotFrame) {
-        if (!WriteScreenshot(mScreenshotPath)) {
-            char line[600];
-            std::snprintf(line, sizeof line, "Could not write the screenshot %s\n", mScreenshotPath);
-            KQWriteChannel0(line);
+        int systemError = 0;
+        if (!WriteScreenshot(mScreenshotPath, &systemError)) {
+            // The run was asked for this picture: it says why it has none and ends failed.
+            KQChannelWarning(0, "Could not write the screenshot ", mScreenshotPath, ": ",
+                             systemError ? std::strerror(systemError) : "the picture could not be read or encoded");
+            VokSetExitStatus(kExitStatusFailure);
         }
         mScreenshotPath[0] = '\0';
     }
@@ -356,8 +359,26 @@ std::uint32_t KQDirect3DRenderer::StatisticsColor(float framesPerSecond) {
     return 0xFF00FF00u;
 }
 
+std::int32_t KQDirect3DRenderer::BackBufferBits() const {
+    if (mAdapterCount <= 0) return 16;
+    const Adapter& adapter = mAdapters[mCurrentAdapter];
+    return Is32Bit(adapter.modes[adapter.currentMode].format) ? 32 : 16;
+}
+
 void KQDirect3DRenderer::UpdateStatistics() {
     const float now = NowSeconds();
+    if (!mStatisticsClockStarted) {
+        // The first second is measured from the first frame shown, and until it has
+        // passed the lines show no rate.
+        mStatisticsClockStarted = true;
+        mLastStatisticsTime = now;
+        gFramesSinceUpdate = 0;
+        mFramesPerSecond = 0.0f;
+        FormatLine(mStatisticsLines[0], 40, "%.00f f/s (%ux%ux%d)", 0.0, mPresentParams.backBufferWidth,
+                   mPresentParams.backBufferHeight, BackBufferBits());
+        FormatLine(mStatisticsLines[1], 40, "%.1f ms total frame time", 0.0);
+        FormatLine(mStatisticsLines[2], 40, "%.1f ms draw time", 0.0);
+    }
     mTimeSinceUpdate = now - mLastStatisticsTime;
     ++gFramesSinceUpdate;
     if (mTimeSinceUpdate > 1.0f) {
@@ -366,11 +387,8 @@ void KQDirect3DRenderer::UpdateStatistics() {
         mAccumulatedDrawTime = 0.0f;
         mLastStatisticsTime = now;
         gFramesSinceUpdate = 0;
-        const Adapter& adapter = mAdapters[mCurrentAdapter];
-        const std::int32_t bits =
-            mAdapterCount > 0 && Is32Bit(adapter.modes[adapter.currentMode].format) ? 32 : 16;
         FormatLine(mStatisticsLines[0], 40, "%.00f f/s (%ux%ux%d)", static_cast<double>(mFramesPerSecond),
-                   mPresentParams.backBufferWidth, mPresentParams.backBufferHeight, bits);
+                   mPresentParams.backBufferWidth, mPresentParams.backBufferHeight, BackBufferBits());
         FormatLine(mStatisticsLines[1], 40, "%.1f ms total frame time", 1000.0 / static_cast<double>(mFramesPerSecond));
         FormatLine(mStatisticsLines[2], 40, "%.1f ms draw time", 1000.0 * static_cast<double>(averageDrawTime));
     }
@@ -450,7 +468,8 @@ void KQDirect3DRenderer::ToggleMultisampling() {
     KQ_FAIL_ASSERT(mDevice->Reset(params));
 }
 
-bool KQDirect3DRenderer::WriteScreenshot(const char* hostPath) {
+bool KQDirect3DRenderer::WriteScreenshot(const char* hostPath, int* systemError) {
+    if (systemError) *systemError = 0;
     if (!mDevice || !hostPath) return false;
     plat::GfxSurfaceDesc desc;
     mDevice->GetBackBufferDesc(&desc);
@@ -458,7 +477,7 @@ bool KQDirect3DRenderer::WriteScreenshot(const char* hostPath) {
     if (plat::GfxFailed(mDevice->ReadBackBuffer(pixels.data(), pixels.size()))) return false;
     // The picture as the screen shows it: opaque, whatever alpha the frame left behind.
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
-    return plat::WritePng(hostPath, desc.width, desc.height, pixels.data());
+    return plat::WritePng(hostPath, desc.width, desc.height, pixels.data(), systemError);
 }
 
 void KQDirect3DRenderer::RequestScreenshot(std::uint32_t frame, const char* hostPath) {

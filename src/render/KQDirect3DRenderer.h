@@ -72,7 +72,9 @@ public:
     void SetFrameRateReportInterval(std::uint32_t milliseconds) { mFrameRateReportInterval = milliseconds; }
     std::uint32_t GetFrameRateReportInterval() const { return mFrameRateReportInterval; }
     // Writes the back buffer as a PNG to a host path; false when it cannot.
-    bool WriteScreenshot(const char* hostPath);
+    // The back buffer as a PNG; false on failure, with the system's error number in
+    // *systemError when there was one.
+    bool WriteScreenshot(const char* hostPath, int* systemError = nullptr);
     // Writes the frame of that number (as counted by BeginFrame) to hostPath at its Present.
     void RequestScreenshot(std::uint32_t frame, const char* hostPath);
 
@@ -104,6 +106,7 @@ private:
     bool SupportsFormat(std::uint32_t format) const;
     void ReadDeviceDescription();
     void UpdateStatistics();
+    std::int32_t BackBufferBits() const;  // 32 or 16, from the current mode's format
     // Queues one line of statistics text with font 0; nothing without fonts.
     void DrawStatisticsText(const char16_t* text, std::int32_t x, std::int32_t y, std::uint32_t color);
     void ReleaseDevice();
@@ -116,6 +119,7 @@ private:
     float mFramesPerSecond = 0.0f;
     float mLastStatisticsTime = 0.0f;
     float mTimeSinceUpdate = 0.0f;
+    bool mStatisticsClockStarted = false;
     float mFrameStart = 0.0f;
     float mAccumulatedDrawTime = 0.0f;
     char16_t mStatisticsLines[4][40] = {};

@@ -208,7 +208,7 @@ std::int32_t VokSimulationMgr::Startup() {
 }
 
 void VokSimulationMgr::ResetMission() {
-    DruvoAccess::Get()->MissionReset();
+    DruvoAccess::Get().SendMissionReset();
     Checkpoint("VokSimulationMgr::ResetMission: Started initializing");
     mViewModeLock = false;
     if (mGameObjectMgr) mGameObjectMgr->Shutdown();
@@ -240,7 +240,7 @@ void VokSimulationMgr::Shutdown() {
         camera = nullptr;
     }
     if (mAwarenessMgr) mAwarenessMgr->Reset();
-    if (mBarrageManager) mBarrageManager->Empty();
+    if (mBarrageManager) mBarrageManager->ClearBarrages();
     KQManager::Shutdown();
     if (SimScene::Get()) {
         SimScene::Delete();
@@ -363,7 +363,7 @@ void VokSimulationMgr::ApplyDeferredRemovals() {
 }
 
 void VokSimulationMgr::Update() {
-    DruvoAccess::Get()->Poll();
+    DruvoAccess::Get().PollCommands();
     for (SimCamera* camera : mSimCamera)
         if (camera) camera->ClearUpdatedThisFrame();
     const KQClockMgr* clock = KQClockMgr::Get();

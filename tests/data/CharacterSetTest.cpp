@@ -330,7 +330,7 @@ TEST(CharacterGameSet, BinaryFormChecksTypeAndVoice) {
         EXPECT_EQ(back.GetVoice(), c.readVoice) << c.voice;
         EXPECT_EQ(back.GetName(), "Irre");
     }
-    EXPECT_NE(log.Text().find("CharacterGameSetFile::Read: voice out of range: 1000\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("CharacterGameSetFile::Read: Voice out of range: 1000\n"), std::string::npos);
 }
 
 TEST(ActorData, BinaryFormAndHelpers) {

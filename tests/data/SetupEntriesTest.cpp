@@ -331,6 +331,7 @@ SetupFileZoneEntry Polygon(std::initializer_list<KQVector3> points, std::int32_t
 TEST(SetupZone, ContainsWorksInTheHorizontalPlane) {
     // An L-shaped polygon: the notch at (3, 3) is outside.
     const auto ell = Polygon({V(0, 0), V(4, 0), V(4, 2), V(2, 2), V(2, 4), V(0, 4)});
+    const auto square = Polygon({V(0, 0), V(10, 0), V(10, 10), V(0, 10)});
     const std::vector<ContainsCase> cases = {
         {"box inside", Box(V(0, 0), V(10, 5)), V(5, 2, 100), true},
         {"box bound included", Box(V(0, 0), V(10, 5)), V(10, 5), true},
@@ -345,6 +346,20 @@ TEST(SetupZone, ContainsWorksInTheHorizontalPlane) {
         {"polygon beyond the far side", ell, V(-1, 1), false},
         {"polygon before the radius type", Polygon({V(0, 0), V(1, 0), V(0, 1)}, ztRadius), V(0.2f, 0.2f), true},
         {"polygon without points", Polygon({}), V(0, 0), false},
+        {"square centre", square, V(5, 5), true},
+        {"square right of it", square, V(15, 5), false},
+        {"square left of it", square, V(-5, 5), false},
+        // The bottom edge lies along the segment and does not count; the right edge
+        // touches it at (10, 0) and does.
+        {"square bottom edge", square, V(5, 0), true},
+        // Both edges at the corner (10, 5) meet the segment.
+        {"corner on the segment", Polygon({V(0, 0), V(10, 5), V(0, 10)}), V(5, 5), false},
+        {"farther left than the segment reaches", square, V(-10001, 5), false},
+        {"radius of height-free rim", Circle(V(0, 0, 0), V(3, 4, 7)), V(5, 0), true},
+        {"radius just outside", Circle(V(0, 0, 0), V(3, 4, 7)), V(5, 0.1f), false},
+        {"rectangle far corner", Box(V(10, 10), V(0, 0)), V(10, 10), true},
+        {"rectangle middle", Box(V(10, 10), V(0, 0)), V(5, 5), true},
+        {"rectangle past its edge", Box(V(10, 10), V(0, 0)), V(10.01f, 5), false},
     };
     for (const ContainsCase& c : cases) EXPECT_EQ(c.zone.Contains(c.point), c.inside) << c.what;
 }

@@ -16,6 +16,8 @@
 
 #include "core/text/KQStringStorage.h"
 #include "data/campaign/CampaignFile.h"
+#include "data/character/CharacterGameSetFile.h"
+#include "data/character/CharacterModelSetFile.h"
 #include "data/equipment/CombatModelFile.h"
 #include "data/equipment/GunFile.h"
 #include "data/equipment/HandHeldItemFile.h"
@@ -104,6 +106,8 @@ TEST(StoredForms, EverySampleAgreesInBothForms) {
         else if (extension == ".vcl") read = FormsAgree<VehicleFile>(text, name);
         else if (extension == ".wsf") read = FormsAgree<WeaponSetFile>(text, name);
         else if (extension == ".waf") read = FormsAgree<WeaponAttachmentFile>(text, name);
+        else if (extension == ".cgs") read = FormsAgree<CharacterGameSetFile>(text, name);
+        else if (extension == ".cms") read = FormsAgree<CharacterModelSetFile>(text, name);
         else if (name == "cmbtmodl.xml") read = FormsAgree<CombatModelFile>(text, name);
         else if (name == "campaign.xml") read = FormsAgree<CampaignFile>(text, name);
         else if (name == "special_effects.xml") read = XMLReadsBack<SpecialEffectsFile>(text, name);
@@ -111,7 +115,7 @@ TEST(StoredForms, EverySampleAgreesInBothForms) {
         EXPECT_TRUE(read) << name;
         ++checked;
     }
-    EXPECT_GE(checked, 14);
+    EXPECT_GE(checked, 20);
     EXPECT_EQ(log.Text(), "");
 }
 

@@ -224,6 +224,28 @@ TEST_F(GameManager, AServerKeepsTheMenuMusicAndDescribesAnAttendedGame) {
     VokSoundMgr::Get()->StopMenuStream();
 }
 
+// The whole exchange through the real state and rules managers: the semaphore the game
+// manager takes is recorded, so the rules manager grants the options update, which
+// reaches the host's description; then the semaphore is given back.
+TEST_F(GameManager, HostingTakesServerAccessAndTheOptionsArriveForBothLaunchOptions) {
+    for (const char* launch : {"-server", "-autoserve"}) {
+        SCOPED_TRACE(launch);
+        ASSERT_EQ(Start(launch), 0);
+        VokStateMgr::Get()->GetPlayerOptions(0).mHostGameName = "Lantern Hall";
+        channel.Clear();
+        game->PostInitialize();
+        for (int frame = 0; frame < 3; ++frame) game->Update();
+        const std::string& text = channel.Text();
+        EXPECT_EQ(text.find("malformed"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Server access not granted"), std::string::npos) << text;
+        EXPECT_EQ(VokStateMgr::Get()->GetLocalGameInfo().GetGameName(), "Lantern Hall") << text;
+        EXPECT_FALSE(VokStateMgr::Get()->GetLocalGameInfo().IsServerSetupInUse()) << "the semaphore is released";
+        game->Shutdown();
+        game->Release();
+        game = nullptr;
+    }
+}
+
 TEST_F(GameManager, TheMemoryReportListsTheFourMemoryClasses) {
     ASSERT_EQ(Start(), 0);
     channel.Clear();

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,24 +47,32 @@ public:
 
     fs::path Root() const { return mRoot; }
     std::string StandardError() const { return ReadFile(mRoot / "stderr.txt"); }
+    std::string StandardOutput() const { return ReadFile(mRoot / "stdout.txt"); }
     fs::path RunDir() const { return mRoot / "run"; }
     std::string Log(const char* name = "KV2.log") const { return ReadFile(RunDir() / name); }
     void WriteData(const std::string& name, const std::string& bytes) const {
         std::ofstream(mRoot / "data" / name, std::ios::binary) << bytes;
     }
 
+    // The game data the runs use: this run's own directory, or the source tree's data/.
+    void UseSourceData() {
+        const char* source = std::getenv("TAVRIN_SOURCE_DIR");
+        if (source) mData = fs::path(source) / "data";
+    }
+    bool HasSourceData() const { return !mData.empty(); }
+
     // Starts the program with the standard directories and these arguments.
     pid_t Start(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {}) {
-        std::vector<std::string> args = {TAVRIN_PROGRAM, "--data", (mRoot / "data").string(), "--run-dir",
-                                         RunDir().string()};
+        const fs::path data = mData.empty() ? mRoot / "data" : mData;
+        std::vector<std::string> args = {TAVRIN_PROGRAM, "--data", data.string(), "--run-dir", RunDir().string()};
         args.insert(args.end(), extra.begin(), extra.end());
         const pid_t pid = fork();
         if (pid == 0) {
             // The channels echo to standard error: it goes to a file of the run.
             const int err = open((mRoot / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int null = open("/dev/null", O_WRONLY);
+            const int out = open((mRoot / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(err, STDERR_FILENO);
-            dup2(null, STDOUT_FILENO);
+            dup2(out, STDOUT_FILENO);
             for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
             std::vector<char*> argv;
             for (std::string& arg : args) argv.push_back(arg.data());
@@ -95,6 +104,7 @@ public:
 
 private:
     fs::path mRoot;
+    fs::path mData;
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -157,6 +167,8 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
     int index = 0;
     for (const Case& c : cases) {
         ProgramRun run("launch" + std::to_string(index++));
+        run.WriteData("m1.mis", "<MissionFile><VersionNumber>2</VersionNumber><Shell><Name>M1</Name>"
+                                "<GTFName></GTFName></Shell></MissionFile>\n");
         std::vector<std::string> args = {"--headless", "--frames", "3"};
         args.insert(args.end(), c.launch.begin(), c.launch.end());
         ASSERT_EQ(run.Run(args), 0);
@@ -217,6 +229,9 @@ TEST(Program, RefusesBadHostOptions) {
 
 TEST(Program, TerminateInterruptAndHangUpEndTheRunCleanly) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // Ctrl-C ends with 128 + 2, as the shell shows an interrupted program; a stop
+        // asked for by a service manager or a closing session is a clean end.
+        const int expected = signal == SIGINT ? 130 : 0;
         ProgramRun run("signal" + std::to_string(signal));
         const pid_t pid = run.Start({"--headless"});
         // Wait for the frame loop.
@@ -224,7 +239,7 @@ TEST(Program, TerminateInterruptAndHangUpEndTheRunCleanly) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(Has(run.Log("memory.log"), "Main: Game started")) << signal;
         kill(pid, signal);
-        EXPECT_EQ(ProgramRun::Wait(pid), 0) << signal;
+        EXPECT_EQ(ProgramRun::Wait(pid), expected) << signal;
         EXPECT_TRUE(Has(run.Log(), "Main: quit requested by a signal\n")) << signal;
         EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main")) << signal;
     }
@@ -287,7 +302,7 @@ TEST(Program, TheRemoteConsoleRunsCommandsOnTheMainThreadAndSendsTheStatistics) 
     EXPECT_TRUE(statistics) << "the performance counters report once a second";
 
     kill(pid, SIGINT);
-    EXPECT_EQ(ProgramRun::Wait(pid), 0);
+    EXPECT_EQ(ProgramRun::Wait(pid), 130);
     EXPECT_TRUE(Has(run.Log(), "-- Dump Memory Stats --\n"));
 }
 
@@ -333,6 +348,162 @@ TEST(Program, TheIdleTimeOutStartsOnlyTheConfiguredLauncher) {
     EXPECT_TRUE(Has(alone.Log(), "VokGameMgr: Timeout has occurred.\n"));
     EXPECT_TRUE(Has(alone.Log("memory.log"), "Main: Leaving main"));
     EXPECT_FALSE(fs::exists(run.Root() / "intruder-ran"));
+}
+
+TEST(Program, HelpAndVersionPrintAndEndWithoutStartingTheGame) {
+    for (const char* option : {"-h", "--help"}) {
+        ProgramRun run(std::string("help") + (option[1] == 'h' ? "short" : "long"));
+        ASSERT_EQ(run.Run({"--headless", option}), 0) << option;
+        EXPECT_TRUE(Has(run.StandardOutput(), "usage: ")) << option;
+        EXPECT_TRUE(Has(run.StandardOutput(), "-h, --help")) << option;
+        EXPECT_FALSE(fs::exists(run.RunDir() / "KV2.log")) << option << ": the game did not start";
+    }
+    ProgramRun run("version");
+    ASSERT_EQ(run.Run({"--version"}), 0);
+    EXPECT_EQ(run.StandardOutput(), "Tavrin 2.0.0.5 (game version 0.0.0.5)\n");
+    EXPECT_FALSE(fs::exists(run.RunDir() / "KV2.log"));
+}
+
+TEST(Program, WithoutADisplayTheStartLineSaysTheFramesGoOffScreen) {
+    ProgramRun run("nodisplay");
+    ASSERT_EQ(run.Run({"--frames", "2"}, {"DISPLAY=", "WAYLAND_DISPLAY="}), 0);
+    const std::string err = run.StandardError();
+    EXPECT_TRUE(Has(err.substr(0, err.find('\n')), ", off screen (no display to open a window on: neither DISPLAY "
+                                                    "nor WAYLAND_DISPLAY is set), 2 frames"))
+        << err;
+}
+
+TEST(Program, AMissionThatIsNotThereIsNamedAndTheRunFails) {
+    struct Case {
+        std::vector<std::string> launch;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"-mission", "absent.mis", "-toe", "t1.toe"}, "VokGameMgr: mission not found: absent.mis (0 mission files"},
+        {{"-mission", "absent.mis"}, "VokGameMgr: mission not found: absent.mis"},
+        {{"-mission"}, "VokGameMgr: -mission needs the name of a mission file"},
+        {{"-mission", "-toe", "t1.toe"}, "VokGameMgr: -mission needs the name of a mission file"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        ProgramRun run("nomission" + std::to_string(index++));
+        std::vector<std::string> args = {"--headless", "--frames", "30"};
+        args.insert(args.end(), c.launch.begin(), c.launch.end());
+        EXPECT_EQ(run.Run(args), 1) << c.said;
+        EXPECT_TRUE(Has(run.StandardError(), c.said)) << run.StandardError();
+        EXPECT_FALSE(Has(run.Log(), "Main: frame limit")) << "the run ends at once";
+        EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main")) << "and cleanly";
+    }
+}
+
+TEST(Program, ARunDirectoryThatCannotBeWrittenIsRefusedAtTheStart) {
+    ProgramRun run("unwritable");
+    // Below a regular file nothing can be made, whoever runs the test.
+    std::ofstream(run.Root() / "plain") << "x";
+    const std::string below = (run.Root() / "plain" / "run").string();
+    std::vector<std::string> dirs = {below};
+    const fs::path locked = run.Root() / "readonly";
+    if (geteuid() != 0) {  // root writes into a read-only directory all the same
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        dirs.push_back(locked.string());
+    }
+    for (const std::string& dir : dirs) {
+        ASSERT_EQ(run.Run({"--headless", "--frames", "3", "--run-dir", dir}), 2) << dir;
+        const std::string err = run.StandardError();
+        EXPECT_TRUE(Has(err, "tavrin: cannot write to the run directory '" + dir + "': ")) << err;
+        EXPECT_FALSE(Has(err, "d:\\")) << "the host directory is named, not the drive";
+    }
+    if (geteuid() != 0) fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST(Program, ASecondRunOnTheSameRunDirectoryIsRefusedWithTheHolderNamed) {
+    ProgramRun first("lock");
+    const pid_t pid = first.Start({"--headless"});
+    for (int i = 0; i < 1000 && !Has(first.Log("memory.log"), "Main: Game started"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Has(first.Log("memory.log"), "Main: Game started"));
+    const std::string memory = first.Log("memory.log");
+
+    ProgramRun second("lock-second");
+    EXPECT_EQ(second.Run({"--headless", "--frames", "3", "--run-dir", first.RunDir().string()}), 2);
+    EXPECT_TRUE(Has(second.StandardError(), "tavrin: the run directory '" + first.RunDir().string() +
+                                                "' is in use by process " + std::to_string(pid) + " ("))
+        << second.StandardError();
+    EXPECT_EQ(first.Log("memory.log").rfind(memory, 0), 0u) << "the first run's log is untouched";
+
+    kill(pid, SIGTERM);
+    EXPECT_EQ(ProgramRun::Wait(pid), 0);
+    // Once the holder has ended, the directory is free again.
+    EXPECT_EQ(second.Run({"--headless", "--frames", "2", "--run-dir", first.RunDir().string()}), 0);
+}
+
+TEST(Program, AScreenshotThatCannotBeWrittenSaysWhyAndFailsTheRun) {
+    ProgramRun run("badshot");
+    const std::string shot = (run.Root() / "missing" / "shot.png").string();
+    EXPECT_EQ(run.Run({"--headless", "--frames", "4", "--screenshot", "2:" + shot}), 1);
+    EXPECT_TRUE(Has(run.StandardError(), "Could not write the screenshot " + shot + ": No such file or directory\n"))
+        << run.StandardError();
+    EXPECT_TRUE(Has(run.Log(), "Main: frame limit of 4 frames reached")) << "the run goes on to its end";
+
+    // A frame the run never reaches is refused before it starts.
+    EXPECT_EQ(run.Run({"--headless", "--frames", "4", "--screenshot", "5:" + shot}), 2);
+    EXPECT_TRUE(Has(run.StandardError(), "--screenshot frame 5 comes after the last frame (--frames 4)"))
+        << run.StandardError();
+}
+
+// The statistics text over the sample scene: its lines in red (no rate measured yet) at
+// (50, 50), and the memory lines beside them, in the screenshot.
+TEST(Program, TheStatisticsTextIsInThePicture) {
+    ProgramRun run("stats");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string shot = (run.RunDir() / "stats.png").string();
+    ASSERT_EQ(run.Run({"--headless", "--frames", "3", "--show-stats", "--screenshot", "3:" + shot}), 0)
+        << run.StandardError();
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, pixels));
+    ASSERT_EQ(width, 640u);
+    // Pure text colours the scene never has: red, and green for the current memory line.
+    auto count = [&](int x0, int y0, int x1, int y1, bool red) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+                if (red ? p[0] > 180 && p[1] < 70 && p[2] < 70 : p[1] > 180 && p[0] < 70 && p[2] < 70) ++n;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(count(48, 46, 250, 100, true), 150) << "the four statistics lines";
+    EXPECT_GT(count(368, 46, 520, 64, false), 60) << "the current memory line";
+    EXPECT_EQ(count(0, 200, 640, 480, true) + count(0, 200, 640, 480, false), 0) << "none below the text";
+}
+
+// A healthy run tells the terminal one line; the log keeps everything.
+TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
+    ProgramRun run("quiet");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Run({"--headless", "--frames", "3", "-server"}), 0);
+    std::istringstream err(run.StandardError());
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(err, line)) {
+        // The zoom pass's two textures are not in data/ yet.
+        if (Has(line, "Could not find texture 'Zoom")) continue;
+        lines.push_back(line);
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("tavrin: Tavrin ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines.size(), 1u) << run.StandardError();
+    EXPECT_TRUE(Has(run.Log(), "VokDataMgr: campaign missions: 2\n")) << "the log has the rest";
+    EXPECT_FALSE(Has(run.Log(), "Could not categorize mission file")) << run.Log();
+
+    // With --verbose the terminal shows the log as well.
+    ASSERT_EQ(run.Run({"--headless", "--frames", "3", "--verbose"}), 0);
+    EXPECT_TRUE(Has(run.StandardError(), "VokDataMgr: campaign missions: 2\n")) << run.StandardError();
 }
 
 }  // namespace

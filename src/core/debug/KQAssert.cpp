@@ -31,7 +31,7 @@ KQAssertHandler KQSetAssertHandler(KQAssertHandler handler) {
 
 void KQWriteAssertReport(const char* file, std::int32_t line, const char* condition) {
     // Assertions can fire on other threads; the channel's lock keeps the line whole.
-    KQChannelLine(0, file, "(", line, ") : ", "Assertion Failed: ", condition);
+    KQChannelWarning(0, file, "(", line, ") : ", "Assertion Failed: ", condition);
 }
 
 void KQDefaultAssertHandler(const char* file, std::int32_t line, const char* condition) {

@@ -94,6 +94,7 @@ void KQDebugger::OpenLogFile(const char* path) {
         mLogFileOpen = false;
     }
     if (!mLogFileOpen) {
+        MarkWarning();
         *this << "Unable to open the file [" << (path ? path : "") << "]" << std::endl;
         Flush();
     }
@@ -105,7 +106,9 @@ void KQDebugger::Flush() {
         mLogFile.write(text.data(), static_cast<std::streamsize>(text.size()));
         mLogFile.flush();
     }
-    if (mDebugOutput) {
+    const bool echo = mDebugOutput || mWarning;
+    mWarning = false;
+    if (echo) {
         // The debug print takes terminated text; copy through a stack buffer in chunks.
         char chunk[kFlushChunk + 1];
         for (std::size_t done = 0; done < text.size(); done += kFlushChunk) {

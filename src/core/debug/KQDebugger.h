@@ -46,7 +46,12 @@ public:
     // Sends the collected text to the log file, the debug output and the callback.
     void Flush();
 
+    // Whether every flush also goes to the debug output (the terminal). A warning (see
+    // MarkWarning) goes there whatever this says.
     void SetDebugOutput(bool enabled) { mDebugOutput = enabled; }
+    // The text collected until the next Flush is a warning or an error: it goes to the
+    // debug output even when the channel's echo is off.
+    void MarkWarning() { mWarning = true; }
     void SetStandardOutput(bool enabled) { mStandardOutput = enabled; }
     void SetOutputCallback(OutputCallback callback) { mOutputCallback = callback; }
 
@@ -62,6 +67,7 @@ private:
     bool mLogFileOpen = false;
     std::ofstream mLogFile;
     bool mDebugOutput = true;
+    bool mWarning = false;
     bool mStandardOutput = false;
     std::uint32_t mNumMessages;
     Message* mMessages;
@@ -93,6 +99,15 @@ void KQChannelText(std::uint16_t channel, const Values&... values) {
 template <typename... Values>
 void KQChannelLine(std::uint16_t channel, const Values&... values) {
     KQChannelWrite(channel, [&](KQDebugger& out) { ((out << values), ...) << '\n'; });
+}
+// KQChannelWarning writes a line like KQChannelLine, marked as a warning or an error, so
+// that it reaches the terminal even when the channel's echo is off.
+template <typename... Values>
+void KQChannelWarning(std::uint16_t channel, const Values&... values) {
+    KQChannelWrite(channel, [&](KQDebugger& out) {
+        out.MarkWarning();
+        ((out << values), ...) << '\n';
+    });
 }
 void KQChannelPrintf(std::uint16_t channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -46,6 +46,10 @@ void KQOpenMemoryLog() {
         char hostPath[2048];
         if (plat::MapPath("d:\\memory.log", plat::PathUse::Write, hostPath, sizeof hostPath))
             gMemoryLogFile->open(hostPath, std::ios::out | std::ios::trunc);
+        // How to read the lines, for whoever opens the file.
+        *gMemoryLogFile << "# bytes more resident than at the line before <-- used by step, resident bytes "
+                           "(heap: tracked heap bytes, budget: the memory budget in bytes); "
+                           "the last line holds the peaks" << std::endl;
         std::atexit(CloseMemoryLog);
     }
     gMemoryLogStream = gMemoryLogFile;

@@ -12,8 +12,9 @@ bool KQIsMemoryLogOn();
 // The switch: null until KQEnableMemoryLog, then the static bool it points at.
 bool* KQGetMemoryLogSwitch();
 
-// Opens "d:\memory.log" on the first call (emptied) and takes the memory now in use as
-// the reference for the next line.
+// Opens "d:\memory.log" on the first call (emptied, then a header line starting with "#"
+// that says how to read the others) and takes the memory now in use as the reference for
+// the next line.
 void KQOpenMemoryLog();
 // The memory-log stream: null until KQOpenMemoryLog, and again once it is closed at exit.
 std::ostream* KQGetMemoryLog();

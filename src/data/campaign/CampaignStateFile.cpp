@@ -7,6 +7,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQPath.h"
 #include "core/streams/KQStreamIO.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 
 namespace {
@@ -189,13 +190,16 @@ void CampaignStateFile::WriteRoster(std::ostream& out, const PersistentRoster& r
 }
 
 std::uint32_t CampaignStateFile::RosterStreamSize(const PersistentRoster& roster) {
-    std::uint32_t size = 4;
+    KQFieldSizer size;
+    size.UInt();  // the entries' count
     for (std::uint32_t i = 0; i < roster.Size(); ++i) {
         const PersistentActor& entry = roster[i];
-        size += 4;
-        if (entry.IsActive()) size += 4u + KQGetFileName(entry.GetName()).Length() + PersistentActor::kSavedFieldBytes;
+        size.Int();  // the active or inactive marker
+        if (!entry.IsActive()) continue;
+        size.Text(KQGetFileName(entry.GetName()));
+        size.Add(PersistentActor::kSavedFieldBytes);
     }
-    return size;
+    return size.Bytes();
 }
 
 void CampaignStateFile::Read(std::istream& in) {
@@ -250,9 +254,25 @@ void CampaignStateFile::Write(std::ostream& out) const {
 }
 
 std::uint32_t CampaignStateFile::GetStreamSize() const {
-    std::uint32_t size = 4u + mExtraText.Length() + 4u + mSaveName.Length() + 12u + 4u;
-    for (const PersistentRoster* roster : mMissionRosters) size += RosterStreamSize(*roster);
-    size += RosterStreamSize(mCurrentRoster) + 1u;
-    if (mFlags & kCampaignFlag_Coop) size += 16u + 4u + mKitRestriction.Length() + 1u;
-    return size;
+    KQFieldSizer size;
+    // The wide texts are written narrowed: a length, then one byte a unit.
+    size.UInt();
+    size.Add(mExtraText.Length());
+    size.UInt();
+    size.Add(mSaveName.Length());
+    size.Int();  // the difficulty
+    size.Int();  // the last mission completed
+    size.Int();  // the current mission number
+    size.UInt();  // the mission rosters' count
+    for (const PersistentRoster* roster : mMissionRosters) size.Add(RosterStreamSize(*roster));
+    size.Add(RosterStreamSize(mCurrentRoster));
+    size.U8();  // the flags
+    if (!(mFlags & kCampaignFlag_Coop)) return size.Bytes();
+    size.Int();  // the IFF type
+    size.Int();  // the voice setting
+    size.Int();  // the after-action timer
+    size.Int();  // the setup time
+    size.Text(mKitRestriction);
+    size.U8();  // the most players
+    return size.Bytes();
 }

@@ -3,6 +3,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "ui/IKQStringTable.h"
 
@@ -11,9 +12,6 @@ namespace {
 constexpr const char* kReader = "ActorData::Read";
 // An attachment's fewest bytes: two string lengths.
 constexpr std::uint32_t kAttachmentMinBytes = 2 * kStringMinBytes;
-// The fixed bytes after the base part: four string lengths, the flag, type, voice and
-// the attachment count.
-constexpr std::uint32_t kFixedBytes = 4 * kStringMinBytes + 1 + 4 + 4 + 4;
 
 }  // namespace
 
@@ -130,10 +128,19 @@ void ActorData::Write(std::ostream& out) const {
 }
 
 std::uint32_t ActorData::GetStreamSize() const {
-    std::uint32_t size = KQDataFile::GetStreamSize() + kFixedBytes + mName.Length() + mSecondName.Length() +
-                         mModelName.Length() + mFaceName.Length();
+    KQFieldSizer size;
+    size.Add(KQDataFile::GetStreamSize());
+    size.Text(mName);
+    size.Text(mSecondName);
+    size.Text(mModelName);
+    size.U8();    // the actor flag
+    size.UInt();  // the character type
+    size.UInt();  // the voice
+    size.Text(mFaceName);
+    size.UInt();  // the attachments' count
     for (const ActorAttachment& attachment : mAttachments) {
-        size += kAttachmentMinBytes + attachment.mKey.Length() + attachment.mValue.Length();
+        size.Text(attachment.mKey);
+        size.Text(attachment.mValue);
     }
-    return size;
+    return size.Bytes();
 }

@@ -1,10 +1,7 @@
 #include "data/character/CharacterGameSetFile.h"
 
-#include "core/debug/KQDebugger.h"
-#include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
-#include "data/KQDataStream.h"
-#include "data/KQDataValues.h"
+#include "data/KQDataFields.h"
 #include "data/character/ActorData.h"
 
 namespace {
@@ -24,14 +21,6 @@ constexpr const char* kVoiceTexts[CharacterGameSetFile::kNumVoices] = {
     "SAS Soldier",    "Test Enemy",    "UN Officer",    "US Medic",          "US Pilot",
     "US Soldier",
 };
-
-// The index of the first entry equal to the text (case counts), or -1.
-std::int32_t FindText(const char* const* texts, std::int32_t count, const KQString& text) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (text == texts[i]) return i;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -69,54 +58,32 @@ void CharacterGameSetFile::FillActorData(ActorData& actor) const {
     actor.SetSecondName(mName);
 }
 
+template <typename Self, typename Fields>
+void CharacterGameSetFile::ListFields(Self& self, Fields& fields) {
+    fields.Version(self.mVersion, "%f");
+    // Both index text tables: a value from outside is no type or voice of the game.
+    fields.NamedEnum("Type", nullptr, self.mCharacterType, KQEnumRange{kNumTypes, kDefaultType, &GetTypeText});
+    fields.NamedEnum("Voice", nullptr, self.mVoice, KQEnumRange{kNumVoices, kDefaultVoice, &GetVoiceText});
+    fields.OptionalText("Name", nullptr, self.mName);
+}
+
 void CharacterGameSetFile::ReadTags(const KQXMLTag& root) {
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        if (name == "VersionNumber") {
-            ReadVersion(*tag);
-        } else if (name == "Type") {
-            const std::int32_t type = FindText(kTypeTexts, kNumTypes, tag->GetContent());
-            if (type >= 0) mCharacterType = type;
-        } else if (name == "Voice") {
-            const std::int32_t voice = FindText(kVoiceTexts, kNumVoices, tag->GetContent());
-            if (voice >= 0) mVoice = voice;
-        } else if (name == "Name") {
-            mName = tag->GetContent();
-        }
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListFields(*this, fields);
     }
 }
 
-void CharacterGameSetFile::WriteTags(KQXMLTag& root) const {
-    WriteVersion(root);
-    KQDataValues::AddElement(root, "Type", GetTypeText(mCharacterType));
-    KQDataValues::AddElement(root, "Voice", GetVoiceText(mVoice));
-    if (mName.LengthGreaterThanZero()) KQDataValues::AddElement(root, "Name", mName.CStr());
-}
+void CharacterGameSetFile::WriteTags(KQXMLTag& root) const { KQWriteFields(*this, root); }
 
 void CharacterGameSetFile::Read(std::istream& in) {
     KQDataFile::Read(in);
-    if (!KQHasBytes(in, 8, kReader)) return;
-    std::int32_t type = 0;
-    std::int32_t voice = 0;
-    KQReadInt32(in, &type);
-    KQReadInt32(in, &voice);
-    // Both index text tables: a value from outside is no type or voice of the game.
-    if (!SetType(type)) {
-        KQChannelLine(0, kReader, ": character type out of range: ", type);
-        mCharacterType = kDefaultType;
-    }
-    if (!SetVoice(voice)) {
-        KQChannelLine(0, kReader, ": voice out of range: ", voice);
-        mVoice = kDefaultVoice;
-    }
-    KQReadString(in, mName, kReader);
+    KQReadFields(*this, in, kReader);
 }
 
 void CharacterGameSetFile::Write(std::ostream& out) const {
     KQDataFile::Write(out);
-    KQWriteInt32(out, &mCharacterType);
-    KQWriteInt32(out, &mVoice);
-    KQString::WriteBinary(out, mName);
+    KQWriteFields(*this, out);
 }
 
-std::uint32_t CharacterGameSetFile::GetStreamSize() const { return KQDataFile::GetStreamSize() + mName.Length() + 12; }
+std::uint32_t CharacterGameSetFile::GetStreamSize() const { return KQDataFile::GetStreamSize() + KQFieldBytes(*this); }

@@ -53,6 +53,10 @@ public:
     // Sets the actor's type and voice and both its names to this set's.
     void FillActorData(ActorData& actor) const;
 
+    // The stored fields in stored order; the XML form spells the type and voice by name.
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
+
 protected:
     const char* GetDataClassName() const override { return "CharacterGameSetFile"; }
     void ReadTags(const KQXMLTag& root) override;

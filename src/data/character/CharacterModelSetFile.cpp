@@ -6,6 +6,7 @@
 #include "core/math/KQRandom.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 #include "data/character/ActorData.h"
@@ -94,9 +95,12 @@ void RandomStringSet::Write(std::ostream& out) const {
 }
 
 std::uint32_t RandomStringSet::GetStreamSize() const {
-    std::uint32_t size = kSetMinBytes + mChanceOfUsingString.Size();
-    for (const KQString& name : mStrings) size += kStringMinBytes + name.Length();
-    return size;
+    KQFieldSizer size;
+    size.U16();  // the names' count
+    for (const KQString& name : mStrings) size.Text(name);
+    size.U16();  // the chances' count
+    for (std::uint32_t i = 0; i < mChanceOfUsingString.Size(); ++i) size.U8();
+    return size.Bytes();
 }
 
 void BodyModel::Reset() {
@@ -333,10 +337,16 @@ void CharacterModelSetFile::Write(std::ostream& out) const {
 }
 
 std::uint32_t CharacterModelSetFile::GetStreamSize() const {
-    std::uint32_t size = KQDataFile::GetStreamSize() + 2;
+    KQFieldSizer size;
+    size.Add(KQDataFile::GetStreamSize());
+    size.U16();  // the bodies' count
     for (const BodyModel& body : mBodyModels) {
-        size += 1 + kStringMinBytes + body.mBodyModelName.Length() + body.mFace.GetStreamSize() + 2;
-        for (const RandomStringSet& set : body.mAttachmentSets) size += set.GetStreamSize();
+        size.U8();  // the chance of using it
+        size.Text(body.mBodyModelName);
+        size.Add(body.mFace.GetStreamSize());
+        size.U16();  // the attachment sets' count
+        for (const RandomStringSet& set : body.mAttachmentSets) size.Add(set.GetStreamSize());
     }
-    return size + kStringMinBytes + mIconName.Length();
+    size.Text(mIconName);
+    return size.Bytes();
 }

@@ -7,6 +7,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 
@@ -172,12 +173,17 @@ void WeaponAttachmentFile::Write(std::ostream& out) const {
 }
 
 std::uint32_t WeaponAttachmentFile::GetStreamSize() const {
-    std::uint32_t size = KQDataFile::GetStreamSize() + 4;
+    KQFieldSizer size;
+    size.Add(KQDataFile::GetStreamSize());
+    size.UInt();  // the weapons' count
     for (const WeaponAttachments& weapon : mWeapons) {
-        size += weapon.mWeaponName.Length() + 8;
+        size.Text(weapon.mWeaponName);
+        size.UInt();  // the attachments' count
         for (const WeaponAttachment& attachment : weapon.mAttachments) {
-            size += attachment.mName.Length() + attachment.mPoint.Length() + 9;
+            size.U8();  // the id
+            size.Text(attachment.mName);
+            size.Text(attachment.mPoint);
         }
     }
-    return size;
+    return size.Bytes();
 }

@@ -6,6 +6,7 @@
 #include "core/math/KQRandom.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 
@@ -173,10 +174,17 @@ void WeaponSetFile::Write(std::ostream& out) const {
 }
 
 std::uint32_t WeaponSetFile::GetStreamSize() const {
-    std::uint32_t size = KQDataFile::GetStreamSize();
+    KQFieldSizer size;
+    size.Add(KQDataFile::GetStreamSize());
     for (const KQArray<WeaponSetItem>& items : mSlots) {
-        size += 4;
-        for (const WeaponSetItem& item : items) size += 7 + item.mName.Length();
+        size.UInt();  // the slot's count
+        for (const WeaponSetItem& item : items) {
+            size.U8();  // the percentage
+            size.Text(item.mName);
+            size.U16();  // the count
+        }
     }
-    return size + 4 + mDisplayName.Length() + 4;
+    size.Text(mDisplayName);
+    size.Int();  // the display name's id
+    return size.Bytes();
 }

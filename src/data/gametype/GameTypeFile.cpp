@@ -3,6 +3,7 @@
 #include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 #include "data/script/ScriptData.h"
@@ -11,9 +12,6 @@
 namespace {
 
 constexpr const char* kReader = "GameTypeFile::Read";
-// The fixed fields of the binary form: name id, lobby, leaderboard, has-dependencies,
-// comment id, insertion and the two string lengths.
-constexpr std::uint32_t kFixedBytes = 29;
 
 }  // namespace
 
@@ -127,21 +125,27 @@ void GameTypeFile::Read(std::istream& in) {
     if (in) mLoaded = true;
 }
 
+template <typename Self, typename Fields>
+void GameTypeFile::ListBinaryFields(Self& self, Fields& fields) {
+    fields.Text(nullptr, nullptr, self.mName);
+    fields.Int(nullptr, nullptr, self.mNameId);
+    fields.Int(nullptr, nullptr, self.mLobbyConfig);
+    fields.Int(nullptr, nullptr, self.mLeaderBoardId);
+    fields.Flag(nullptr, nullptr, self.mHasDependencies, KQFlagStyle::Number);
+    fields.Text(nullptr, nullptr, self.mComment);
+    fields.Int(nullptr, nullptr, self.mCommentId);
+    fields.Int(nullptr, nullptr, self.mInsertion);
+}
+
 void GameTypeFile::Write(std::ostream& out) const {
     KQDataFile::Write(out);
-    KQString::WriteBinary(out, mName);
-    KQWriteInt32(out, &mNameId);
-    KQWriteInt32(out, &mLobbyConfig);
-    KQWriteInt32(out, &mLeaderBoardId);
-    const std::uint8_t hasDependencies = mHasDependencies ? 1 : 0;
-    KQWriteByte(out, &hasDependencies);
-    KQString::WriteBinary(out, mComment);
-    KQWriteInt32(out, &mCommentId);
-    KQWriteInt32(out, &mInsertion);
+    KQFieldBinaryWriter fields(out);
+    ListBinaryFields(*this, fields);
     mScriptData->Write(out);
 }
 
 std::uint32_t GameTypeFile::GetStreamSize() const {
-    return KQDataFile::GetStreamSize() + mName.Length() + mComment.Length() + kFixedBytes +
-           mScriptData->GetStreamSize();
+    KQFieldSizer fields;
+    ListBinaryFields(*this, fields);
+    return KQDataFile::GetStreamSize() + fields.Bytes() + mScriptData->GetStreamSize();
 }

@@ -84,6 +84,10 @@ protected:
     void WriteTags(KQXMLTag& root) const override;
 
 private:
+    // The binary form's own fields, written and sized from this one list; the script follows.
+    template <typename Self, typename Fields>
+    static void ListBinaryFields(Self& self, Fields& fields);
+
     KQString mName;
     std::int32_t mNameId = -1;
     KQString mComment;

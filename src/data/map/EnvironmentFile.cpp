@@ -1,7 +1,7 @@
 #include "data/map/EnvironmentFile.h"
 
 #include "core/text/KQXMLTag.h"
-#include "data/KQDataValues.h"
+#include "data/KQDataFields.h"
 
 void EnvironmentFile::SetDefaults() {
     ResetVersion();
@@ -28,50 +28,30 @@ void EnvironmentFile::SetRefMapCorners(float topLeftX, float topLeftY, float bot
     mRefMapBottomRightY = bottomRightY;
 }
 
+template <typename Self, typename Fields>
+void EnvironmentFile::ListFields(Self& self, Fields& fields) {
+    constexpr KQFlagStyle kFlag = KQFlagStyle::OneWhenSet;
+    fields.Version(self.mVersion, "%f");
+    fields.Text("MapFileName", nullptr, self.mMapFileName);
+    fields.Text("MapEffectFileName", nullptr, self.mMapEffectFileName);
+    fields.Text("SceneEnvFileName", nullptr, self.mSceneEnvFileName);
+    fields.Text("RefBitmap", nullptr, self.mRefBitmap);
+    fields.Float("RefMapTopLeftX", nullptr, self.mRefMapTopLeftX, "%g");
+    fields.Float("RefMapTopLeftY", nullptr, self.mRefMapTopLeftY, "%g");
+    fields.Float("RefMapBottomRightX", nullptr, self.mRefMapBottomRightX, "%g");
+    fields.Float("RefMapBottomRightY", nullptr, self.mRefMapBottomRightY, "%g");
+    fields.Float("MaxSpot", nullptr, self.mMaxSpot, "%g");
+    fields.Flag("RestrictProne", nullptr, self.mRestrictProne, kFlag);
+    fields.Flag("NightVision", nullptr, self.mNightVision, kFlag);
+}
+
 void EnvironmentFile::ReadTags(const KQXMLTag& root) {
-    using KQDataValues::ReadFloat;
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        const KQString& text = tag->GetContent();
-        if (name == "VersionNumber") {
-            ReadVersion(*tag);
-        } else if (name == "RefBitmap") {
-            SetRefBitmap(text);
-        } else if (name == "RefMapTopLeftX") {
-            mRefMapTopLeftX = ReadFloat(text);
-        } else if (name == "RefMapTopLeftY") {
-            mRefMapTopLeftY = ReadFloat(text);
-        } else if (name == "RefMapBottomRightX") {
-            mRefMapBottomRightX = ReadFloat(text);
-        } else if (name == "RefMapBottomRightY") {
-            mRefMapBottomRightY = ReadFloat(text);
-        } else if (name == "MapFileName") {
-            mMapFileName = text;
-        } else if (name == "MapEffectFileName") {
-            mMapEffectFileName = text;
-        } else if (name == "SceneEnvFileName") {
-            mSceneEnvFileName = text;
-        } else if (name == "MaxSpot") {
-            mMaxSpot = ReadFloat(text);
-        } else if (name == "RestrictProne") {
-            mRestrictProne = KQDataValues::ReadFlag(text);
-        } else if (name == "NightVision") {
-            mNightVision = KQDataValues::ReadFlag(text);
-        }
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListFields(*this, fields);
+        // The reference bitmap is kept in lower case.
+        if (fields.Took("RefBitmap")) mRefBitmap.ToLower();
     }
 }
 
-void EnvironmentFile::WriteTags(KQXMLTag& root) const {
-    WriteVersion(root);
-    KQDataValues::AddElement(root, "MapFileName", mMapFileName.CStr());
-    KQDataValues::AddElement(root, "MapEffectFileName", mMapEffectFileName.CStr());
-    KQDataValues::AddElement(root, "SceneEnvFileName", mSceneEnvFileName.CStr());
-    KQDataValues::AddElement(root, "RefBitmap", mRefBitmap.CStr());
-    KQDataValues::AddFloat(root, "RefMapTopLeftX", mRefMapTopLeftX, "%g");
-    KQDataValues::AddFloat(root, "RefMapTopLeftY", mRefMapTopLeftY, "%g");
-    KQDataValues::AddFloat(root, "RefMapBottomRightX", mRefMapBottomRightX, "%g");
-    KQDataValues::AddFloat(root, "RefMapBottomRightY", mRefMapBottomRightY, "%g");
-    KQDataValues::AddFloat(root, "MaxSpot", mMaxSpot, "%g");
-    KQDataValues::AddFlagIfSet(root, "RestrictProne", mRestrictProne);
-    KQDataValues::AddFlagIfSet(root, "NightVision", mNightVision);
-}
+void EnvironmentFile::WriteTags(KQXMLTag& root) const { KQWriteFields(*this, root); }

@@ -39,6 +39,10 @@ public:
     bool HasNightVision() const { return mNightVision; }
     void SetNightVision(bool nightVision) { mNightVision = nightVision; }
 
+    // The file's elements in written order (KQDataFields.h).
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
+
 protected:
     const char* GetDataClassName() const override { return "EnvironmentFile"; }
     void ReadTags(const KQXMLTag& root) override;

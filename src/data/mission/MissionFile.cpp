@@ -45,13 +45,6 @@ void AddTextIfSet(KQXMLTag& parent, const char* name, const KQString& value) {
     if (value.LengthGreaterThanZero()) KQDataValues::AddElement(parent, name, value.CStr());
 }
 
-void WriteString(std::ostream& out, const KQString& text) { KQString::WriteBinary(out, text); }
-void WriteInt(std::ostream& out, std::int32_t value) { KQWriteInt32(out, &value); }
-void WriteFlag(std::ostream& out, bool value) {
-    const std::uint8_t byte = value ? 1 : 0;
-    KQWriteByte(out, &byte);
-}
-
 // Each reader answers false once the stream failed; later items are then skipped.
 bool ReadInt32(std::istream& in, std::int32_t& value) {
     if (!KQHasBytes(in, 4, "MissionFile::Read")) return false;
@@ -68,15 +61,10 @@ bool ReadFlagByte(std::istream& in, bool& value) {
 bool ReadText(std::istream& in, KQString& text) { return KQReadString(in, text, "MissionFile::Read"); }
 
 // An id, then its text only when the id is -1.
-void WriteIdText(std::ostream& out, std::int32_t id, const KQString& text) {
-    WriteInt(out, id);
-    if (id == -1) WriteString(out, text);
-}
 bool ReadIdText(std::istream& in, std::int32_t& id, KQString& text) {
     if (!ReadInt32(in, id)) return false;
     return id != -1 || ReadText(in, text);
 }
-std::uint32_t IdTextSize(std::int32_t id, const KQString& text) { return 4u + (id == -1 ? 4u + text.Length() : 0u); }
 
 }  // namespace
 
@@ -457,34 +445,47 @@ void MissionFile::WriteEditor(KQXMLTag& section) const {
 
 // ------------------------------------------------------------------------- binary form
 
+template <typename Self, typename Fields>
+void MissionFile::ListBinaryFields(Self& self, Fields& fields) {
+    // An id, then its text only when the id is -1.
+    const auto idText = [&fields](auto& id, auto& text) {
+        fields.Int(nullptr, nullptr, id);
+        if (id == -1) fields.Text(nullptr, nullptr, text);
+    };
+    constexpr KQFlagStyle kByte = KQFlagStyle::Number;
+    fields.Int(nullptr, nullptr, self.mLoadDepth);
+    fields.Text(nullptr, nullptr, self.mMapShots);
+    idText(self.mMapNameId, self.mMapName);
+    fields.Flag(nullptr, nullptr, self.mGameTypes, kByte);
+    fields.Flag(nullptr, nullptr, self.mPoints, kByte);
+    fields.Flag(nullptr, nullptr, self.mBases, kByte);
+    fields.Flag(nullptr, nullptr, self.mCentralArea, kByte);
+    fields.Flag(nullptr, nullptr, self.mVale, kByte);
+    idText(self.mNameId, self.mName);
+    fields.Flag(nullptr, nullptr, self.mSinglePlayer, kByte);
+    fields.Flag(nullptr, nullptr, self.mCoop, kByte);
+    fields.Flag(nullptr, nullptr, self.mSolo, kByte);
+    fields.Flag(nullptr, nullptr, self.mTeam, kByte);
+    fields.Flag(nullptr, nullptr, self.mRequiresUnlocking, kByte);
+    fields.Flag(nullptr, nullptr, self.mLiveOnly, kByte);
+    fields.Text(nullptr, nullptr, self.mGTFName);
+    if (!self.IsEngineLoaded()) return;
+    fields.Text(nullptr, nullptr, self.mVehicleGridFile);
+    fields.Text(nullptr, nullptr, self.mEnvironment);
+    fields.Text(nullptr, nullptr, self.mDestructibleObjects);
+    fields.Text(nullptr, nullptr, self.mSoundFile);
+    idText(self.mLocationId, self.mLocationText);
+    idText(self.mDateId, self.mDateText);
+    idText(self.mTimeId, self.mTimeText);
+    idText(self.mBriefingId, self.mBriefingText);
+    fields.Int(nullptr, nullptr, self.mWeatherIndex);
+}
+
 void MissionFile::Write(std::ostream& out) const {
     KQDataFile::Write(out);
-    WriteInt(out, mLoadDepth);
-    WriteString(out, mMapShots);
-    WriteIdText(out, mMapNameId, mMapName);
-    WriteFlag(out, mGameTypes);
-    WriteFlag(out, mPoints);
-    WriteFlag(out, mBases);
-    WriteFlag(out, mCentralArea);
-    WriteFlag(out, mVale);
-    WriteIdText(out, mNameId, mName);
-    WriteFlag(out, mSinglePlayer);
-    WriteFlag(out, mCoop);
-    WriteFlag(out, mSolo);
-    WriteFlag(out, mTeam);
-    WriteFlag(out, mRequiresUnlocking);
-    WriteFlag(out, mLiveOnly);
-    WriteString(out, mGTFName);
+    KQFieldBinaryWriter fields(out);
+    ListBinaryFields(*this, fields);
     if (!IsEngineLoaded()) return;
-    WriteString(out, mVehicleGridFile);
-    WriteString(out, mEnvironment);
-    WriteString(out, mDestructibleObjects);
-    WriteString(out, mSoundFile);
-    WriteIdText(out, mLocationId, mLocationText);
-    WriteIdText(out, mDateId, mDateText);
-    WriteIdText(out, mTimeId, mTimeText);
-    WriteIdText(out, mBriefingId, mBriefingText);
-    WriteInt(out, mWeatherIndex);
     mSetupFileData->Write(out);
     mScriptData->Write(out);
 }
@@ -530,21 +531,11 @@ void MissionFile::Read(std::istream& in) {
 }
 
 std::uint32_t MissionFile::GetStreamSize() const {
-    std::uint32_t size = KQDataFile::GetStreamSize() + 4u;
-    size += 4u + mMapShots.Length();
-    size += IdTextSize(mMapNameId, mMapName);
-    size += IdTextSize(mNameId, mName);
-    size += 4u + mGTFName.Length();
-    size += 11u;
-    if (!IsEngineLoaded()) return size;
-    size += 4u + mVehicleGridFile.Length();
-    size += 4u + mEnvironment.Length();
-    size += 4u + mDestructibleObjects.Length();
-    size += 4u + mSoundFile.Length();
-    size += IdTextSize(mLocationId, mLocationText) + IdTextSize(mDateId, mDateText) + IdTextSize(mTimeId, mTimeText) +
-            IdTextSize(mBriefingId, mBriefingText);
-    size += 4u;
-    size += mSetupFileData->GetStreamSize();
-    size += mScriptData->GetStreamSize();
-    return size;
+    KQFieldSizer fields;
+    fields.Add(KQDataFile::GetStreamSize());
+    ListBinaryFields(*this, fields);
+    if (!IsEngineLoaded()) return fields.Bytes();
+    fields.Add(mSetupFileData->GetStreamSize());
+    fields.Add(mScriptData->GetStreamSize());
+    return fields.Bytes();
 }

@@ -143,6 +143,10 @@ private:
     static void ListShellFields(Self& self, Fields& fields);
     template <typename Self, typename Fields>
     static void ListBriefingFields(Self& self, Fields& fields);
+    // The binary form's own fields, written and sized from this one list; past the lobby
+    // depth the setup and the script follow.
+    template <typename Self, typename Fields>
+    static void ListBinaryFields(Self& self, Fields& fields);
     // source names the file in log lines.
     void ReadShell(const KQXMLTag& section, const char* source);
     // Takes a name of another game data file, or refuses it with a line (empty stays).

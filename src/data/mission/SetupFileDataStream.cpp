@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/streams/KQStreamIO.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/mission/SetupFileData.h"
 
@@ -254,19 +255,61 @@ void SetupFileData::Read(std::istream& in) {
 }
 
 std::uint32_t SetupFileData::GetStreamSize() const {
-    std::uint32_t size = 4 + kRoomBytes * mRooms.Size();
-    size += 4;
-    for (const SetupFileSoundEntry& sound : mSounds) size += kSoundBytes + sound.mFile.Length() + kSoundPointBytes * sound.mPoints.Size();
-    size += 4;
+    KQFieldSizer size;
+    size.UInt();  // the rooms' count
+    for (std::uint32_t i = 0; i < mRooms.Size(); ++i) {
+        size.UInt();  // the room
+        size.UInt();  // the environment tag
+        size.Flag();  // cold
+    }
+    size.UInt();  // the sounds' count
+    for (const SetupFileSoundEntry& sound : mSounds) {
+        size.UInt();  // the editor id
+        size.Text(sound.mFile);
+        for (int i = 0; i < 4; ++i) size.Float();  // volume, the two periods, height
+        size.Int();  // the most plays
+        for (int i = 0; i < 3; ++i) size.Flag();  // 3D, propagation disabled, grounded
+        size.Float();  // speed
+        size.Int();    // type
+        size.UInt();   // the points' count
+        for (std::uint32_t i = 0; i < sound.mPoints.Size(); ++i) {
+            size.Vector();
+            size.UInt();  // the level
+        }
+    }
+    size.UInt();  // the count of waypoints with an action
     for (const SetupFileWaypointEntry& waypoint : mWaypoints) {
         if (waypoint.mAction == 0) continue;
-        size += kWaypointBytes;
-        if (waypoint.mTextId == -1) size += 4u + waypoint.mText.Length();
+        size.UInt();  // the editor id
+        size.Vector();
+        size.UInt();  // the level
+        size.UInt();  // the action
+        size.Int();   // the text id
+        if (waypoint.mTextId == -1) size.Text(waypoint.mText);
     }
-    size += 4;
+    size.UInt();  // the zones' count
     for (const SetupFileZoneEntry& zone : mZones) {
-        size += kZoneBytes + kZonePointBytes * zone.mPolygonPoints.Size();
-        if (zone.mSound) size += 4;
+        size.UInt();  // the editor id
+        size.UInt();  // the type
+        size.Vector();
+        size.Vector();
+        size.UInt();  // the polygon points' count
+        for (std::uint32_t i = 0; i < zone.mPolygonPoints.Size(); ++i) size.Vector();
+        size.UInt();   // the level
+        size.Float();  // the facing
+        size.Flag();   // insertion
+        size.Flag();   // extraction
+        size.Int();    // the point
+        size.Flag();   // a firefight spawn
+        size.Int();    // its platoon
+        size.Int();    // the base
+        size.Flag();   // a co-op base
+        size.Flag();   // the assault platoon is set
+        size.Int();    // the assault platoon
+        for (int i = 0; i < 4; ++i) size.Flag();  // central area, vale in, vale out, sound
+        if (zone.mSound) size.UInt();             // the environment tag
+        size.Flag();                              // a polygon
+        size.Flag();                              // a barrage
     }
-    return size;
+    return size.Bytes();
 }

@@ -1,22 +1,25 @@
 #include "data/mission/SetupFileZoneEntry.h"
 
 #include "core/debug/KQAssertText.h"
+#include "core/math/KQGeometry2.h"
 
 bool SetupFileZoneEntry::Contains(const KQVector3& point) const {
     if (mPolygon) {
-        // Edges that straddle the point's y (half-open, so a shared vertex counts once)
-        // and meet the segment's line between the point and its far end.
+        // Edges the segment from the point kCrossingRay along +x meets. Touching at an end
+        // counts, so a corner on the segment counts for both its edges; an edge along the
+        // segment counts for none.
         const std::uint32_t count = mPolygonPoints.Size();
-        const float farX = point.x + kCrossingRay;
-        bool inside = false;
+        const KQVector2 from(point.x, point.y);
+        const KQVector2 to(point.x + kCrossingRay, point.y);
+        std::uint32_t crossings = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             const KQVector3& a = mPolygonPoints[i];
             const KQVector3& b = mPolygonPoints[i + 1 < count ? i + 1 : 0];
-            if ((a.y > point.y) == (b.y > point.y)) continue;
-            const float x = a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (x >= point.x && x <= farX) inside = !inside;
+            if (KQGeometry2::SegmentsIntersect(from, to, KQVector2(a.x, a.y), KQVector2(b.x, b.y)) ==
+                KQGeometry2::kSegments_Cross)
+                ++crossings;
         }
-        return inside;
+        return (crossings & 1u) != 0;
     }
     if (mType == ztRadius) {
         const float dx = point.x - mCorner0.x;

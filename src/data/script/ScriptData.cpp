@@ -4,6 +4,7 @@
 #include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 
@@ -303,13 +304,27 @@ void ScriptData::Read(std::istream& in) {
 }
 
 std::uint32_t ScriptData::GetStreamSize() const {
-    std::uint32_t size = 4;
-    for (const ScriptObjective& objective : mObjectives) size += kFullObjectiveMinBytes + objective.mText.Length();
-    for (const KQArray<ScriptDependency>& list : mDependencies) {
-        size += 4;
-        for (const ScriptDependency& dependency : list) size += kDependencyMinBytes + dependency.mTag.Length();
+    KQFieldSizer size;
+    size.UInt();  // the objectives' count
+    for (const ScriptObjective& objective : mObjectives) {
+        size.Int();  // the script id
+        size.Text(objective.mText);
+        size.U8();   // added before the game
+        size.U8();   // secondary
+        size.Int();  // the target's script id
+        size.Int();  // the score
     }
-    return size + 4u + mScriptCompiled.Length() + 4u + mScriptSource.Length() + 4u;
+    for (const KQArray<ScriptDependency>& list : mDependencies) {
+        size.UInt();  // the list's count
+        for (const ScriptDependency& dependency : list) {
+            size.Text(dependency.mTag);
+            size.UInt();  // the id
+        }
+    }
+    size.Text(mScriptCompiled);
+    size.Text(mScriptSource);
+    size.Int();  // the table
+    return size.Bytes();
 }
 
 void ScriptData::WriteObjectiveStream(std::ostream& out) const {

@@ -56,9 +56,9 @@ bool KQMaySend(const KQGameMessage* msg, std::initializer_list<KQSenderRight> ri
         while (used < sizeof rules && rules[used]) ++used;
     }
     char line[256];
-    std::snprintf(line, sizeof line, "%s - dropped %s (%u) from system %d: %s\n", processor ? processor : "?",
+    std::snprintf(line, sizeof line, "%s - dropped %s (%u) from system %d: %s", processor ? processor : "?",
                   MessageName(msg->GetMessageID()), msg->GetMessageID(), msg->GetSender(), rules);
-    KQWriteChannel0(line);
+    KQChannelWarning(0, static_cast<const char*>(line));
     return false;
 }
 
@@ -71,9 +71,9 @@ bool KQHasPayloads(const KQGameMessage* msg, std::initializer_list<std::uint16_t
     if (!reported.test(id)) {
         reported.set(id);
         char line[256];
-        std::snprintf(line, sizeof line, "%s - malformed %s (%u), ignored\n", processor ? processor : "?",
+        std::snprintf(line, sizeof line, "%s - malformed %s (%u), ignored", processor ? processor : "?",
                       MessageName(id), id);
-        KQWriteChannel0(line);
+        KQChannelWarning(0, static_cast<const char*>(line));
     }
     return false;
 }

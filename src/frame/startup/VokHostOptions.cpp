@@ -7,6 +7,7 @@
 
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileSystem.h"
+#include "platform/kernel/KernelRunLock.h"
 
 namespace {
 
@@ -79,6 +80,10 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
             separated = true;
             break;
         }
+        if (std::strcmp(arg, "-h") == 0) {  // the usual short form of --help
+            options.help = true;
+            continue;
+        }
         if (std::strncmp(arg, "--", 2) != 0) break;  // the launch line starts here
 
         // "--name value" or "--name=value".
@@ -108,6 +113,12 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
         if (name == "help") {
             if (!noValue()) return VokHostParse::Error;
             options.help = true;
+        } else if (name == "version") {
+            if (!noValue()) return VokHostParse::Error;
+            options.version = true;
+        } else if (name == "verbose") {
+            if (!noValue()) return VokHostParse::Error;
+            options.verbose = true;
         } else if (name == "headless") {
             if (!noValue()) return VokHostParse::Error;
             options.headless = true;
@@ -209,12 +220,21 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
         }
     }
 
+    // A screenshot of a frame the run never reaches would be missed without a word.
+    if (options.screenshotPath && options.frameLimit > 0 &&
+        options.screenshotFrame > static_cast<std::uint32_t>(options.frameLimit)) {
+        if (error && errorSize)
+            std::snprintf(error, errorSize, "--screenshot frame %u comes after the last frame (--frames %d)",
+                          options.screenshotFrame, static_cast<int>(options.frameLimit));
+        return VokHostParse::Error;
+    }
+
     std::size_t length = 0;
     for (; i < argc; ++i) {
         options.hasLaunchLine = true;
         AppendWord(options, argv[i], length);
     }
-    return options.help ? VokHostParse::Help : VokHostParse::Run;
+    return options.help ? VokHostParse::Help : options.version ? VokHostParse::Version : VokHostParse::Run;
 }
 
 bool VokApplyHostOptions(const VokHostOptions& options) {
@@ -237,8 +257,39 @@ bool VokApplyHostOptions(const VokHostOptions& options) {
     if (options.userDataDirectory) {
         if (!plat::SetDriveRoot('u', options.userDataDirectory)) return refuse("user-data", options.userDataDirectory);
     }
-    if (!plat::MakeHostDirectories(plat::GetRunDirectory())) return refuse("run", plat::GetRunDirectory());
+    errno = 0;
+    if (!plat::MakeHostDirectories(plat::GetRunDirectory())) {
+        const int reason = errno;
+        std::fprintf(stderr, "tavrin: cannot write to the run directory '%s': %s\n", plat::GetRunDirectory(),
+                     reason ? std::strerror(reason) : "it is not a directory");
+        return false;
+    }
     return true;
+}
+
+bool VokTakeRunDirectory() {
+    const char* run = plat::GetRunDirectory();
+    const plat::RunLockResult lock = plat::LockRunDirectory(run);
+    switch (lock.state) {
+        case plat::RunLock::kTaken:
+            return true;
+        case plat::RunLock::kNotWritable:
+            std::fprintf(stderr, "tavrin: cannot write to the run directory '%s': %s\n", run,
+                         std::strerror(lock.systemError));
+            return false;
+        case plat::RunLock::kInUse:
+            if (lock.holder > 0) {
+                std::fprintf(stderr,
+                             "tavrin: the run directory '%s' is in use by process %ld (%s/%s); let it end or give "
+                             "another --run-dir\n",
+                             run, lock.holder, run, plat::kRunLockFileName);
+            } else {
+                std::fprintf(stderr, "tavrin: the run directory '%s' is in use by another process (%s/%s); let it "
+                             "end or give another --run-dir\n", run, run, plat::kRunLockFileName);
+            }
+            return false;
+    }
+    return false;
 }
 
 void VokPrintHostUsage(std::FILE* out, const char* program) {
@@ -265,7 +316,9 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --fail-init NAME      make one manager's initialisation fail (start-up tests),\n"
                  "                        NAME as in the log, e.g. AI_MGR\n"
 #endif
-                 "  --help                this text\n"
+                 "  --verbose             the whole log on the terminal too (else warnings and errors)\n"
+                 "  --version             print the version line and exit\n"
+                 "  -h, --help            this text\n"
                  "\n"
                  "Launch options come after every host option (they replace d:\\commandLine.txt),\n"
                  "for example:\n"

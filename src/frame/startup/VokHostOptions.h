@@ -15,7 +15,9 @@ struct VokHostOptions {
     const char* runDirectory = nullptr;       // --run-dir: logs (files written to d:\), t:\ and z:\ below it
     std::int32_t frameLimit = 0;              // --frames: quit after this many frames; 0 = no limit
     bool headless = false;                    // --headless: no window, no display, no controllers
-    bool help = false;                        // --help
+    bool help = false;                        // --help or -h
+    bool version = false;                     // --version
+    bool verbose = false;                     // --verbose: the whole log on the terminal too
     std::int32_t remoteConsolePort = -1;      // --remote-console: loopback port of "KQCMD"; -1 = off
     std::int32_t dataServerPort = -1;         // --data-server: loopback port of the data server "KQDS"; -1 = off
     const char* demoLauncher = nullptr;       // --demo-launcher: program started on the idle time-out
@@ -30,7 +32,7 @@ struct VokHostOptions {
     char launchLine[kLaunchLineSize] = "";
 };
 
-enum class VokHostParse { Run, Help, Error };
+enum class VokHostParse { Run, Help, Version, Error };
 
 // Reads argv[1..argc). On Error, error holds one line saying what was wrong; a host
 // option after the first launch word is an error unless "--" came before the launch line.
@@ -41,6 +43,11 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
 // a line on standard error, when a directory cannot be used, or when --data names one that
 // does not exist or holds no game data (neither campaign.xml nor vokdata.glb).
 bool VokApplyHostOptions(const VokHostOptions& options);
+
+// Takes the run directory for this process (its lock file, which also shows that the
+// directory can be written). False, with a line on standard error naming the directory,
+// when it cannot be written or another process holds it (that process is named).
+bool VokTakeRunDirectory();
 
 void VokPrintHostUsage(std::FILE* out, const char* program);
 

@@ -8,6 +8,7 @@
 #include "core/debug/KQFatalError.h"
 #include "core/math/KQFastMath.h"
 #include "frame/startup/KQFatalErrorScreen.h"
+#include "frame/startup/VokHostOptions.h"
 #include "platform/kernel/KernelSync.h"
 #include "platform/kernel/KernelTime.h"
 
@@ -18,8 +19,16 @@ constexpr std::uint32_t kChannelHistory = 20;
 std::atomic<std::uint64_t> gMainThread{0};
 std::atomic<bool> gHandlingFatalError{false};
 std::atomic<std::uint64_t> gFatalErrorThread{0};
+std::atomic<int> gExitStatus{0};
 
 }  // namespace
+
+void VokSetExitStatus(int status) {
+    int expected = 0;
+    if (status != 0) gExitStatus.compare_exchange_strong(expected, status);
+}
+
+int VokGetExitStatus() { return gExitStatus.load(); }
 
 bool VokIsMainThread() {
     const std::uint64_t main = gMainThread.load();
@@ -34,6 +43,10 @@ int VokInitialSetup() {
     KQDebugger::Create(kChannelHistory, 0);
     KQDebugger::Create(kChannelHistory, 2);
     KQDebugger::Create(kChannelHistory, 1);
+    // The terminal shows warnings and errors; the whole of each channel goes to its log,
+    // and to the terminal too when the run asked for it.
+    const bool echo = VokGetHostOptions().verbose;
+    for (std::uint16_t channel : {0, 2, 1}) KQDebugger::Instance(channel)->SetDebugOutput(echo);
     KQDebugger::Instance(0)->OpenLogFile("d:\\KV2.log");
     KQDebugger::Instance(2)->OpenLogFile("d:\\KV2_ARTIST.log");
     KQDebugger::Instance(1)->OpenLogFile("d:\\KV2_NETWORK_DEBUG.log");
@@ -77,8 +90,14 @@ int VokErrorHandler(std::int32_t type) {
     // lines cannot fall between the heading and the error text. Channel 2 is written
     // without its lock by convention, but another thread may be the one failing here,
     // so the report holds it like the others.
-    KQChannelText(0, text, KQGetErrorText());
-    KQChannelText(2, "ARTIST_OUT: ", text, "ARTIST_OUT: ", KQGetErrorText());
+    KQChannelWrite(0, [&](KQDebugger& out) {
+        out.MarkWarning();
+        out << text << KQGetErrorText();
+    });
+    KQChannelWrite(2, [&](KQDebugger& out) {
+        out.MarkWarning();
+        out << "ARTIST_OUT: " << text << "ARTIST_OUT: " << KQGetErrorText();
+    });
 
     // The main thread may free the channels; on any other thread the main thread's
     // writers may still be using them, and the program ends at once anyway.

@@ -6,9 +6,22 @@
 #include <cstdint>
 
 // Installs the error handlers, opens channels 0, 2 and 1 on "d:\KV2.log",
-// "d:\KV2_ARTIST.log" and "d:\KV2_NETWORK_DEBUG.log" and builds the fast-math tables.
+// "d:\KV2_ARTIST.log" and "d:\KV2_NETWORK_DEBUG.log" (echoed to the terminal only with
+// the --verbose host option; warnings always are) and builds the fast-math tables.
 // Records the calling thread as the main thread. Answers 0.
 int VokInitialSetup();
+
+// Exit statuses of a run that ends without a fatal error: 0 when it did all it was asked,
+// kExitStatusFailure when something it was asked for failed (a screenshot not written, a
+// mission not found), kExitStatusUsage for options or directories it cannot use, and
+// 128 + the signal's number when an interrupt from the terminal ended it.
+inline constexpr int kExitStatusFailure = 1;
+inline constexpr int kExitStatusUsage = 2;
+
+// The status the program ends with when it quits cleanly; the first non-zero status set
+// stays (0 is ignored).
+void VokSetExitStatus(int status);
+int VokGetExitStatus();
 
 // Deletes every debugging channel. Answers 0.
 int VokFinalCleanup();

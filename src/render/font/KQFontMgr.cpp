@@ -6,6 +6,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/memory/KQXMemTracker.h"
 #include "render/KQRenderer.h"
+#include "render/shader/KQShaderDevice.h"
 
 KQFontMgr* KQFontMgr::sInstance = nullptr;
 
@@ -264,6 +265,10 @@ void KQFontMgr::DrawText(const char16_t* text, std::int32_t x, std::int32_t y, c
 
 void KQFontMgr::Draw() {
     if (!mEnabled) return;
+    // The pages are screen-space quads for the fixed path: a vertex or pixel program the
+    // scene left set would take them for its own vertices and nothing would show.
+    KQSetVertexShaderProgram(nullptr, nullptr, 0);
+    KQSetPixelShaderDefinition(nullptr);
     for (std::uint32_t i = 0; i < mPages.size(); ++i) {
         KQScreenSpaceModel* page = mPages[i].get();
         if (page->GetActiveVertexCount() == 0) continue;

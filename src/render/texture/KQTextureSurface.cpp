@@ -72,6 +72,8 @@ void KQArtistOut(const std::string& text) {
     KQDebugger* channel = KQDebugger::Get(2);
     if (!channel) return;
     KQDebugger::Lock(2);
+    // The artists' lines are about data the program could not use: warnings.
+    channel->MarkWarning();
     *channel << "ARTIST_OUT: " << text;
     channel->Flush();
     KQDebugger::Unlock(2);

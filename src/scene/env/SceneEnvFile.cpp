@@ -6,6 +6,7 @@
 
 #include "core/debug/KQDebugger.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataValues.h"
 
 namespace {
@@ -29,14 +30,6 @@ std::string FormatList(float a, float b, float c) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "%.2f;%.2f;%.2f;", a, b, c);
     return buffer;
-}
-
-void AddText(KQXMLTag& root, const char* name, const KQString& value) {
-    KQDataValues::AddElement(root, name, value.CStr());
-}
-
-void AddBool(KQXMLTag& root, const char* name, bool value) {
-    KQDataValues::AddElement(root, name, value ? "TRUE" : "FALSE");
 }
 
 }  // namespace
@@ -162,95 +155,74 @@ void SceneEnvFile::ReadMapEffects(const KQXMLTag& tag) {
     }
 }
 
+template <typename Self, typename Fields>
+void SceneEnvFile::ListFields(Self& self, Fields& fields) {
+    constexpr KQFlagStyle kFlag = KQFlagStyle::TrueFalse;
+    fields.Version(self.mVersion, "%f");
+    fields.Text("GlobalEnvFileName", nullptr, self.mGlobalEnvFileName);
+    fields.Text("SkyboxFileName", nullptr, self.mSkyboxFileName);
+    fields.Text("SkyboxSunFileName", nullptr, self.mSkyboxSunFileName);
+    fields.Text("SkyboxGlowFileName", nullptr, self.mSkyboxGlowFileName);
+    fields.Text("LensFlareFileName", nullptr, self.mLensFlareFileName);
+    fields.Float("SunScale", nullptr, self.mSunScale);
+    fields.Float("SunTriangleFanRadius", nullptr, self.mSunTriangleFanRadius);
+    fields.Text("CloudTextureFileName", nullptr, self.mCloudTextureFileName);
+    fields.Text("CloudMaskTextureFileName", nullptr, self.mCloudMaskTextureFileName);
+    fields.Float("CloudHeight", nullptr, self.mCloudHeight);
+    fields.Float("CloudTileU", nullptr, self.mCloudTileU);
+    fields.Float("CloudTileV", nullptr, self.mCloudTileV);
+    fields.Float("CloudScrollU", nullptr, self.mCloudScrollU);
+    fields.Float("CloudScrollV", nullptr, self.mCloudScrollV);
+    fields.Float("CloudOffsetU", nullptr, self.mCloudOffsetU);
+    fields.Float("CloudOffsetV", nullptr, self.mCloudOffsetV);
+    fields.Flag("CloudClampU", nullptr, self.mCloudClampU, kFlag);
+    fields.Flag("CloudClampV", nullptr, self.mCloudClampV, kFlag);
+    fields.Float("CloudMaskTileU", nullptr, self.mCloudMaskTileU);
+    fields.Float("CloudMaskTileV", nullptr, self.mCloudMaskTileV);
+    fields.Float("CloudMaskScrollU", nullptr, self.mCloudMaskScrollU);
+    fields.Float("CloudMaskScrollV", nullptr, self.mCloudMaskScrollV);
+    fields.Float("CloudMaskOffsetU", nullptr, self.mCloudMaskOffsetU);
+    fields.Float("CloudMaskOffsetV", nullptr, self.mCloudMaskOffsetV);
+    fields.Flag("CloudMaskClampU", nullptr, self.mCloudMaskClampU, kFlag);
+    fields.Flag("CloudMaskClampV", nullptr, self.mCloudMaskClampV, kFlag);
+    fields.Flag("Night", nullptr, self.mNight, kFlag);
+    fields.Float("ShadowDarkeningFactor", nullptr, self.mShadowDarkeningFactor);
+    fields.Float("NearPlane", nullptr, self.mNearPlane);
+    fields.Float("FarPlane", nullptr, self.mFarPlane);
+}
+
+template <typename Self, typename Fields>
+void SceneEnvFile::ListTrailingFields(Self& self, Fields& fields) {
+    fields.Text("RemapDefault", nullptr, self.mRemapDefault);
+    fields.Text("RemapNightVision", nullptr, self.mRemapNightVision);
+    fields.Text("RemapWounded", nullptr, self.mRemapWounded);
+    fields.Text("RemapBitmap", nullptr, self.mRemapBitmap);
+    fields.Text("NearFieldFileName", nullptr, self.mNearFieldFileName);
+}
+
 void SceneEnvFile::ReadTags(const KQXMLTag& root) {
-    using KQDataValues::ReadFloat;
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        const KQString& text = tag->GetContent();
-        const bool flag = text == "TRUE";
-        if (name == "VersionNumber") {
-            ReadVersion(*tag);
-        } else if (name == "GlobalEnvFileName") {
-            mGlobalEnvFileName = text;
-        } else if (name == "SkyboxFileName") {
-            mSkyboxFileName = text;
-        } else if (name == "SkyboxSunFileName") {
-            mSkyboxSunFileName = text;
-        } else if (name == "SkyboxGlowFileName") {
-            mSkyboxGlowFileName = text;
-        } else if (name == "LensFlareFileName") {
-            mLensFlareFileName = text;
-        } else if (name == "CloudTextureFileName") {
-            mCloudTextureFileName = text;
-        } else if (name == "CloudMaskTextureFileName") {
-            mCloudMaskTextureFileName = text;
-        } else if (name == "RemapDefault") {
-            mRemapDefault = text;
-        } else if (name == "RemapNightVision") {
-            mRemapNightVision = text;
-        } else if (name == "RemapWounded") {
-            mRemapWounded = text;
-        } else if (name == "RemapBitmap") {
-            mRemapBitmap = text;
-        } else if (name == "NearFieldFileName") {
-            mNearFieldFileName = text;
-        } else if (name == "SunScale") {
-            mSunScale = ReadFloat(text);
-        } else if (name == "SunTriangleFanRadius") {
-            mSunTriangleFanRadius = ReadFloat(text);
-        } else if (name == "CloudHeight") {
-            mCloudHeight = ReadFloat(text);
-        } else if (name == "CloudTileU") {
-            mCloudTileU = ReadFloat(text);
-        } else if (name == "CloudTileV") {
-            mCloudTileV = ReadFloat(text);
-        } else if (name == "CloudScrollU") {
-            mCloudScrollU = ReadFloat(text);
-        } else if (name == "CloudScrollV") {
-            mCloudScrollV = ReadFloat(text);
-        } else if (name == "CloudOffsetU") {
-            mCloudOffsetU = ReadFloat(text);
-        } else if (name == "CloudOffsetV") {
-            mCloudOffsetV = ReadFloat(text);
-        } else if (name == "CloudClampU") {
-            mCloudClampU = flag;
-        } else if (name == "CloudClampV") {
-            mCloudClampV = flag;
-        } else if (name == "CloudMaskTileU") {
-            mCloudMaskTileU = ReadFloat(text);
-        } else if (name == "CloudMaskTileV") {
-            mCloudMaskTileV = ReadFloat(text);
-        } else if (name == "CloudMaskScrollU") {
-            mCloudMaskScrollU = ReadFloat(text);
-        } else if (name == "CloudMaskScrollV") {
-            mCloudMaskScrollV = ReadFloat(text);
-        } else if (name == "CloudMaskOffsetU") {
-            mCloudMaskOffsetU = ReadFloat(text);
-        } else if (name == "CloudMaskOffsetV") {
-            mCloudMaskOffsetV = ReadFloat(text);
-        } else if (name == "CloudMaskClampU") {
-            mCloudMaskClampU = flag;
-        } else if (name == "CloudMaskClampV") {
-            mCloudMaskClampV = flag;
-        } else if (name == "Night") {
-            mNight = flag;
-        } else if (name == "ShadowDarkeningFactor") {
-            const float value = ReadFloat(text);
-            // Not a number reads as 0 too, so the factor is always within [0, 1].
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListFields(*this, fields);
+        ListTrailingFields(*this, fields);
+        if (fields.Took("ShadowDarkeningFactor")) {
+            // The factor is always within [0, 1].
+            const float value = mShadowDarkeningFactor;
             mShadowDarkeningFactor = !(value >= 0.0f) ? 0.0f : (value > 1.0f ? 1.0f : value);
-        } else if (name == "NearPlane") {
-            mNearPlane = ReadFloat(text);
+        } else if (fields.Took("NearPlane")) {
             if (!(mNearPlane > 0.0f)) {
                 mNearPlane = 0.1f;
                 ArtistLine("Environment File: NearPlane must be greater than zero.\n");
             }
-        } else if (name == "FarPlane") {
-            mFarPlane = ReadFloat(text);
+        } else if (fields.Took("FarPlane")) {
             if (!(mFarPlane > 0.0f)) {
                 mFarPlane = 100.0f;
                 ArtistLine("Environment File: FarPlane must be greater than zero.\n");
             }
-        } else if (name == "Fog") {
+        }
+        if (fields.Matched()) continue;
+        const KQString& name = tag->GetName();
+        if (name == "Fog") {
             ReadFog(*tag);
         } else if (name == "Lightning") {
             KQString color;
@@ -262,38 +234,8 @@ void SceneEnvFile::ReadTags(const KQXMLTag& root) {
 }
 
 void SceneEnvFile::WriteTags(KQXMLTag& root) const {
-    using KQDataValues::AddFloat;
-    WriteVersion(root);
-    AddText(root, "GlobalEnvFileName", mGlobalEnvFileName);
-    AddText(root, "SkyboxFileName", mSkyboxFileName);
-    AddText(root, "SkyboxSunFileName", mSkyboxSunFileName);
-    AddText(root, "SkyboxGlowFileName", mSkyboxGlowFileName);
-    AddText(root, "LensFlareFileName", mLensFlareFileName);
-    AddFloat(root, "SunScale", mSunScale);
-    AddFloat(root, "SunTriangleFanRadius", mSunTriangleFanRadius);
-    AddText(root, "CloudTextureFileName", mCloudTextureFileName);
-    AddText(root, "CloudMaskTextureFileName", mCloudMaskTextureFileName);
-    AddFloat(root, "CloudHeight", mCloudHeight);
-    AddFloat(root, "CloudTileU", mCloudTileU);
-    AddFloat(root, "CloudTileV", mCloudTileV);
-    AddFloat(root, "CloudScrollU", mCloudScrollU);
-    AddFloat(root, "CloudScrollV", mCloudScrollV);
-    AddFloat(root, "CloudOffsetU", mCloudOffsetU);
-    AddFloat(root, "CloudOffsetV", mCloudOffsetV);
-    AddBool(root, "CloudClampU", mCloudClampU);
-    AddBool(root, "CloudClampV", mCloudClampV);
-    AddFloat(root, "CloudMaskTileU", mCloudMaskTileU);
-    AddFloat(root, "CloudMaskTileV", mCloudMaskTileV);
-    AddFloat(root, "CloudMaskScrollU", mCloudMaskScrollU);
-    AddFloat(root, "CloudMaskScrollV", mCloudMaskScrollV);
-    AddFloat(root, "CloudMaskOffsetU", mCloudMaskOffsetU);
-    AddFloat(root, "CloudMaskOffsetV", mCloudMaskOffsetV);
-    AddBool(root, "CloudMaskClampU", mCloudMaskClampU);
-    AddBool(root, "CloudMaskClampV", mCloudMaskClampV);
-    AddBool(root, "Night", mNight);
-    AddFloat(root, "ShadowDarkeningFactor", mShadowDarkeningFactor);
-    AddFloat(root, "NearPlane", mNearPlane);
-    AddFloat(root, "FarPlane", mFarPlane);
+    KQFieldXMLWriter fields(root);
+    ListFields(*this, fields);
 
     KQXMLTag* fog = KQDataValues::AddElement(root, "Fog");
     fog->AddAttribute("Near", mFogNear);
@@ -314,9 +256,5 @@ void SceneEnvFile::WriteTags(KQXMLTag& root) const {
         child->AddAttribute("Scale", effect.scale);
     }
 
-    AddText(root, "RemapDefault", mRemapDefault);
-    AddText(root, "RemapNightVision", mRemapNightVision);
-    AddText(root, "RemapWounded", mRemapWounded);
-    AddText(root, "RemapBitmap", mRemapBitmap);
-    AddText(root, "NearFieldFileName", mNearFieldFileName);
+    ListTrailingFields(*this, fields);
 }

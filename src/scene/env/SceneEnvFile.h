@@ -116,6 +116,12 @@ protected:
     void WriteTags(KQXMLTag& root) const override;
 
 private:
+    // The elements of the file in written order: the settings, then (after the fog, the
+    // lightning and the map effects) the colour remaps and the near-field file.
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
+    template <typename Self, typename Fields>
+    static void ListTrailingFields(Self& self, Fields& fields);
     // Replaces a fog layer height or range that is not above 0 with 1 and tells the artists.
     void CheckFogLayer(const char* path);
     void ReadFog(const KQXMLTag& tag);

@@ -512,12 +512,11 @@ void VokSimController::Disable() {
 
 void VokSimController::SetAlertLevel(std::int32_t level) {
     if (IsSimHuman() && level != mAlertLevel) {
-        DruvoAccess::Notification record;
-        record.mType = kNotification_AlertLevel;
-        record.mGameObjectID = GetGameObjectID();
-        record.mValueA = 1;
-        record.mValueB = level;
-        DruvoAccess::SendNotification(record);
+        // 12 the kind of change (1, alert level), 16 the new level.
+        DruvoRecord record(kNotification_AlertLevel, static_cast<std::int32_t>(GetGameObjectID()));
+        record.PutS32(12, 1);
+        record.PutS32(16, level);
+        DruvoAccess::Get().SendNotification(record);
     }
     mAlertLevel = level;
 }

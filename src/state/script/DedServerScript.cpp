@@ -11,6 +11,7 @@
 #include "core/files/KQPath.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataValues.h"
 #include "data/gametype/GameTypeFile.h"
 #include "platform/kernel/KernelFileIO.h"
@@ -29,12 +30,7 @@ void Log(const char* text, const char* more = nullptr) {
     KQWriteChannel0(line.c_str());
 }
 
-bool ReadBool(const KQXMLTag& tag) { return tag.GetContent() == "TRUE"; }
 std::int32_t ReadInt(const KQXMLTag& tag) { return KQDataValues::ReadInt(tag.GetContent()); }
-
-void AddBool(KQXMLTag& parent, const char* name, bool value) {
-    KQDataValues::AddElement(parent, name, value ? "TRUE" : "FALSE");
-}
 
 void PutU32(std::uint8_t* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -104,88 +100,64 @@ bool DedServerScript::ServerSettings::Validate() {
     return mValid;
 }
 
+template <typename Self, typename Fields>
+void DedServerScript::ServerSettings::ListFields(Self& self, Fields& fields) {
+    constexpr KQFlagStyle kFlag = KQFlagStyle::TrueFalse;
+    fields.Flag("ThreatIndicator", nullptr, self.mThreatIndicator, kFlag);
+    fields.Flag("CustomMapListUsed", nullptr, self.mCustomMapListUsed, kFlag);
+    fields.Flag("AutoStart", nullptr, self.mAutoStart, kFlag);
+    fields.Flag("RandomZones", nullptr, self.mRandomZones, kFlag);
+    fields.Flag("AllowObservers", nullptr, self.mAllowObservers, kFlag);
+    fields.Flag("ArcadeMode", nullptr, self.mArcadeMode, kFlag);
+    fields.Flag("AIBackup", nullptr, self.mAIBackup, kFlag);
+    fields.Flag("RandomTeams", nullptr, self.mRandomTeams, kFlag);
+    fields.Flag("RemoteServerAccess", nullptr, self.mRemoteServerAccess, kFlag);
+    fields.Flag("FriendlyFireLethal", nullptr, self.mFriendlyFireLethal, kFlag);
+    fields.Flag("FirstPersonOnly", nullptr, self.mFirstPersonOnly, kFlag);
+    fields.Flag("UploadScoresToLive", nullptr, self.mUploadScoresToLive, kFlag);
+    fields.Flag("WeaponSwappingAllowed", nullptr, self.mWeaponSwappingAllowed, kFlag);
+    fields.Int("IFF", nullptr, self.mIFF);
+    fields.Int("TimeLimit", nullptr, self.mTimeLimit);
+    fields.Int("SetupTime", nullptr, self.mSetupTime);
+    fields.Int("Difficulty", nullptr, self.mDifficulty);
+    fields.U16("MaxPlayers", nullptr, self.mMaxPlayers);
+    fields.Int("KillLimit", nullptr, self.mKillLimit);
+    fields.Int("VoiceSetting", nullptr, self.mVoiceSetting);
+    fields.Int("ScriptType", nullptr, self.mScriptType);
+    fields.Int("MapRotationType", nullptr, self.mMapRotationType);
+    fields.Int("NumMapIterations", nullptr, self.mNumMapIterations);
+    fields.Text("KitRestriction", nullptr, self.mKitRestriction);
+    fields.Int("AARTimer", nullptr, self.mAARTimer);
+    fields.Int("VictoryCondition", nullptr, self.mVictoryCondition);
+    fields.U16("ScoreLimit", nullptr, self.mScoreLimit);
+    fields.U8("NumberOfTournamentMatches", nullptr, self.mNumberOfTournamentMatches);
+    fields.Int("MinRespawnTimer", nullptr, self.mMinRespawnTimer);
+    fields.Int("MaxRespawnTimer", nullptr, self.mMaxRespawnTimer);
+    fields.Int("InvulnerabilityTimer", nullptr, self.mInvulnerabilityTimer);
+    fields.OptionalText("BlueTeamCMSFile", nullptr, self.mBlueTeamCMSFile);
+    fields.OptionalText("GoldTeamCMSFile", nullptr, self.mGoldTeamCMSFile);
+    fields.Int("RadarSetting", nullptr, self.mRadarSetting);
+}
+
 void DedServerScript::ServerSettings::ReadTags(const KQXMLTag& parent) {
+    static const KQString kNoFile;
     SetDefaults();
     for (const KQXMLTag* tag = parent.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        if (name == "ThreatIndicator") mThreatIndicator = ReadBool(*tag);
-        else if (name == "CustomMapListUsed") mCustomMapListUsed = ReadBool(*tag);
-        else if (name == "AutoStart") mAutoStart = ReadBool(*tag);
-        else if (name == "Difficulty") mDifficulty = ReadInt(*tag);
-        else if (name == "MaxPlayers") {
+        KQFieldXMLReader fields(*tag, "DedServerScript", kNoFile);
+        ListFields(*this, fields);
+        if (fields.Took("MaxPlayers")) {
             // Out of the 16-bit field's range it is kept as its top, which Validate refuses.
             const std::int32_t players = ReadInt(*tag);
             mMaxPlayers = static_cast<std::uint16_t>(players >= 0 && players <= 0xFFFF ? players : 0xFFFF);
-        } else if (name == "RandomZones") mRandomZones = ReadBool(*tag);
-        else if (name == "RandomTeams") mRandomTeams = ReadBool(*tag);
-        else if (name == "IFF") mIFF = ReadInt(*tag);
-        else if (name == "VoiceSetting") mVoiceSetting = ReadInt(*tag);
-        else if (name == "RemoteServerAccess") mRemoteServerAccess = ReadBool(*tag);
-        else if (name == "TimeLimit") mTimeLimit = ReadInt(*tag);
-        else if (name == "SetupTime") mSetupTime = ReadInt(*tag);
-        else if (name == "KitRestriction") mKitRestriction = tag->GetContent();
-        else if (name == "MapRotationType") mMapRotationType = ReadInt(*tag);
-        else if (name == "NumMapIterations") mNumMapIterations = ReadInt(*tag);
-        else if (name == "AllowObservers") mAllowObservers = ReadBool(*tag);
-        else if (name == "AARTimer") mAARTimer = ReadInt(*tag);
-        else if (name == "VictoryCondition") mVictoryCondition = ReadInt(*tag);
-        else if (name == "ScoreLimit") mScoreLimit = static_cast<std::uint16_t>(ReadInt(*tag));
-        else if (name == "NumberOfTournamentMatches") mNumberOfTournamentMatches = static_cast<std::uint8_t>(ReadInt(*tag));
-        else if (name == "MinRespawnTimer") mMinRespawnTimer = ReadInt(*tag);
-        else if (name == "MaxRespawnTimer") mMaxRespawnTimer = ReadInt(*tag);
-        else if (name == "InvulnerabilityTimer") mInvulnerabilityTimer = ReadInt(*tag);
-        else if (name == "FriendlyFireLethal") mFriendlyFireLethal = ReadBool(*tag);
-        else if (name == "FirstPersonOnly") mFirstPersonOnly = ReadBool(*tag);
-        else if (name == "UploadScoresToLive") mUploadScoresToLive = ReadBool(*tag);
-        else if (name == "WeaponSwappingAllowed") mWeaponSwappingAllowed = ReadBool(*tag);
-        else if (name == "BlueTeamCMSFile") mBlueTeamCMSFile = tag->GetContent();
-        else if (name == "GoldTeamCMSFile") mGoldTeamCMSFile = tag->GetContent();
-        else if (name == "RadarSetting") mRadarSetting = ReadInt(*tag);
-        else if (name == "ArcadeMode") mArcadeMode = ReadBool(*tag);
-        else if (name == "AIBackup") mAIBackup = ReadBool(*tag);
-        else if (name == "ScriptType") mScriptType = ReadInt(*tag);
-        else if (name == "KillLimit") mKillLimit = ReadInt(*tag);
-        else if (name == "RespawnMode" || name == "RespawnCount") continue;  // older scripts; no longer used
-        else Log("Invalid node name ", name.CStr());
+        }
+        if (fields.Matched()) continue;
+        const KQString& name = tag->GetName();
+        // Older scripts carried the respawn mode and count, no longer used.
+        if (!(name == "RespawnMode") && !(name == "RespawnCount")) Log("Invalid node name ", name.CStr());
     }
 }
 
-void DedServerScript::ServerSettings::WriteTags(KQXMLTag& tag) const {
-    AddBool(tag, "ThreatIndicator", mThreatIndicator);
-    AddBool(tag, "CustomMapListUsed", mCustomMapListUsed);
-    AddBool(tag, "AutoStart", mAutoStart);
-    AddBool(tag, "RandomZones", mRandomZones);
-    AddBool(tag, "AllowObservers", mAllowObservers);
-    AddBool(tag, "ArcadeMode", mArcadeMode);
-    AddBool(tag, "AIBackup", mAIBackup);
-    AddBool(tag, "RandomTeams", mRandomTeams);
-    AddBool(tag, "RemoteServerAccess", mRemoteServerAccess);
-    AddBool(tag, "FriendlyFireLethal", mFriendlyFireLethal);
-    AddBool(tag, "FirstPersonOnly", mFirstPersonOnly);
-    AddBool(tag, "UploadScoresToLive", mUploadScoresToLive);
-    AddBool(tag, "WeaponSwappingAllowed", mWeaponSwappingAllowed);
-    KQDataValues::AddInt(tag, "IFF", mIFF);
-    KQDataValues::AddInt(tag, "TimeLimit", mTimeLimit);
-    KQDataValues::AddInt(tag, "SetupTime", mSetupTime);
-    KQDataValues::AddInt(tag, "Difficulty", mDifficulty);
-    KQDataValues::AddInt(tag, "MaxPlayers", mMaxPlayers);
-    KQDataValues::AddInt(tag, "KillLimit", mKillLimit);
-    KQDataValues::AddInt(tag, "VoiceSetting", mVoiceSetting);
-    KQDataValues::AddInt(tag, "ScriptType", mScriptType);
-    KQDataValues::AddInt(tag, "MapRotationType", mMapRotationType);
-    KQDataValues::AddInt(tag, "NumMapIterations", mNumMapIterations);
-    KQDataValues::AddElement(tag, "KitRestriction", mKitRestriction.CStr());
-    KQDataValues::AddInt(tag, "AARTimer", mAARTimer);
-    KQDataValues::AddInt(tag, "VictoryCondition", mVictoryCondition);
-    KQDataValues::AddInt(tag, "ScoreLimit", mScoreLimit);
-    KQDataValues::AddInt(tag, "NumberOfTournamentMatches", mNumberOfTournamentMatches);
-    KQDataValues::AddInt(tag, "MinRespawnTimer", mMinRespawnTimer);
-    KQDataValues::AddInt(tag, "MaxRespawnTimer", mMaxRespawnTimer);
-    KQDataValues::AddInt(tag, "InvulnerabilityTimer", mInvulnerabilityTimer);
-    if (!mBlueTeamCMSFile.IsEmpty()) KQDataValues::AddElement(tag, "BlueTeamCMSFile", mBlueTeamCMSFile.CStr());
-    if (!mGoldTeamCMSFile.IsEmpty()) KQDataValues::AddElement(tag, "GoldTeamCMSFile", mGoldTeamCMSFile.CStr());
-    KQDataValues::AddInt(tag, "RadarSetting", mRadarSetting);
-}
+void DedServerScript::ServerSettings::WriteTags(KQXMLTag& tag) const { KQWriteFields(*this, tag); }
 
 // ---------------------------------------------------------------- blocks
 

@@ -76,6 +76,9 @@ public:
         bool Validate();
         void ReadTags(const KQXMLTag& tag);
         void WriteTags(KQXMLTag& tag) const;
+        // The settings' elements in written order.
+        template <typename Self, typename Fields>
+        static void ListFields(Self& self, Fields& fields);
         // Into and out of a game description (-1 and empty texts leave its own values).
         void ApplyToGameInfo(VokGameInfo& info) const;
         void ReadFromGameInfo(const VokGameInfo& info);

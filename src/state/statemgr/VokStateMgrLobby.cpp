@@ -269,9 +269,10 @@ void VokStateMgr::HandleResetMPSetup(KQGameMessage* msg) {
 
 void VokStateMgr::HandleTakeServerSemaphore(KQGameMessage* msg) {
     static const char* const kWho = "VokStateMgr::HandleTakeServerSemaphore";
-    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
-    // The holder travels as a byte; read back as a system id, 0xFF is the undefined one.
-    const KQSystemIDValue who = static_cast<KQSystemIDValue>(msg->GetPayloadUChar(0));
+    if (!FromServer(msg, kWho) || !KQHasPayloads(msg, {kClassID_KQChar}, kWho)) return;
+    // The holder travels as a char, as every sender adds it; its byte read back unsigned
+    // is the system id, 0xFF the undefined one.
+    const KQSystemIDValue who = static_cast<KQSystemIDValue>(static_cast<unsigned char>(msg->GetPayloadChar(0)));
     KQASSERT(who != kSystemID_Undefined && "who != kSystemID_Undefined");
     if (!KQPlayerIDSet::IsStorableID(who)) {
         KQChannelLine(0, kWho, " - system ", static_cast<int>(who), " out of range, ignored");

@@ -199,7 +199,8 @@ TEST(KQMemoryPool, GrowthWritesOneMemoryLogLineWhenLoggingIsOn) {
         pool.Allocate();  // grows to 2 blocks of 2 eight-byte objects
         const std::string after = tavrin::test::ReadHostFile(logPath);
         ASSERT_GT(after.size(), before.size());
-        const std::string line = after.substr(before.size());
+        std::string line = after.substr(before.size());
+        if (line[0] == '#') line = line.substr(line.find('\n') + 1);  // the header of a log opened here
         // "<drop> <-- used by <label>, <in use> (heap <heap>, budget <budget>)" with
         // decimal numbers.
         const std::string label = " <-- used by KQMemoryPool::ExtendPool Things to 2 at 32 total bytes, ";

@@ -32,6 +32,10 @@ TEST(MemoryLog, LineStartsWithTheDropInAvailableMemory) {
     *KQGetMemoryLogSwitch() = true;
     KQOpenMemoryLog();
     ASSERT_NE(KQGetMemoryLog(), nullptr);
+    EXPECT_EQ(MemoryLogText().rfind("# bytes more resident than at the line before <-- used by step, resident bytes "
+                                    "(heap: ", 0),
+              0u)
+        << "the file opens with the line on how to read it";
 
     gProcess.usedPhysical += 1000;
     gProcess.heapInUse += 800;

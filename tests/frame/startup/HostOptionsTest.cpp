@@ -47,6 +47,10 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(defaults.options.dataDirectory, nullptr);
 
     EXPECT_EQ(Parse({"--headless", "--help"}).result, VokHostParse::Help);
+    EXPECT_EQ(Parse({"-h"}).result, VokHostParse::Help);
+    EXPECT_EQ(Parse({"--headless", "-h", "-server"}).result, VokHostParse::Help);
+    EXPECT_EQ(Parse({"--version"}).result, VokHostParse::Version);
+    EXPECT_EQ(Parse({"--frames", "300", "--screenshot", "300:x.png"}).result, VokHostParse::Run) << "the last frame";
 
     Parsed video = Parse({"--screenshot", "100:run/a:b.png", "--show-stats", "--widescreen", "--tv-mode=720p", "--tv-mode", "1080i"});
     ASSERT_EQ(video.result, VokHostParse::Run) << video.error;
@@ -84,6 +88,8 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--screenshot", "0:x.png"}, "--screenshot needs FRAME:FILE with a frame above 0, not '0:x.png'"},
         {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE with a frame above 0, not '5:'"},
         {{"--screenshot", "x.png"}, "--screenshot needs FRAME:FILE with a frame above 0, not 'x.png'"},
+        {{"--screenshot", "301:x.png", "--frames", "300"}, "--screenshot frame 301 comes after the last frame (--frames 300)"},
+        {{"--version=2"}, "option --version takes no value"},
         {{"--tv-mode", "4k"}, "--tv-mode takes 480p, 720p or 1080i, not '4k'"},
         {{"--widescreen=1"}, "option --widescreen takes no value"},
         // A host option after a launch word would be swallowed into the launch line.

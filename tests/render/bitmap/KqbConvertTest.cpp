@@ -53,7 +53,8 @@ TEST(KqbConvertTest, TheDataTexturesRead) {
         std::uint32_t side, format, levels;
     };
     for (const Case c : {Case{"white.kqb", 8, KQB::kFormatA8R8G8B8, 0}, Case{"checker.kqb", 64, KQB::kFormatA8R8G8B8, 3},
-                         Case{"fontpage.kqb", 128, KQB::kFormatA4R4G4B4, 0}}) {
+                         Case{"fontpage.kqb", 128, KQB::kFormatA4R4G4B4, 0},
+                         Case{"spotatten.kqb", 64, KQB::kFormatA8R8G8B8, 0}}) {
         KQB image;
         ASSERT_TRUE(image.Load(std::string(source) + "/data/textures/" + c.file)) << c.file;
         EXPECT_EQ(image.GetWidth(), c.side) << c.file;

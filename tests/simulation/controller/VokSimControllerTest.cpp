@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/object/KQPrimitives.h"
 #include "data/equipment/ExplosionData.h"
@@ -85,23 +86,44 @@ TEST_F(VokSimControllerTest, ThePoseFollowsTheActor) {
     EXPECT_FLOAT_EQ(a.GetViewPosition().z, 6.0f);
 }
 
+std::vector<std::string> gToolTexts;
+std::uint32_t CollectToolText(const char* text) {
+    gToolTexts.emplace_back(text);
+    return 0;
+}
+
+// A little-endian s32 of an escaped record, at a byte offset of the record.
+std::int32_t ToolRecordS32(const std::string& text, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t b = 0; b < 4; ++b) {
+        const std::size_t i = 5 + 2 * (at + b);
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        const auto code = static_cast<std::uint8_t>(text[i + 1]);
+        static const std::uint8_t kCodes[] = {0, 0x00, 0x08, 0x09, 0x0A, 0x0D};
+        value |= std::uint32_t{lead == 1 ? kCodes[code < 6 ? code : 0] : code} << (8 * b);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 TEST_F(VokSimControllerTest, AlertLevelIsReportedForSoldiersThatChange) {
-    DruvoAccess* tool = DruvoAccess::Get();
+    const DruvoAccess::NotificationSink previous = DruvoAccess::SetNotificationSink(&CollectToolText);
+    gToolTexts.clear();
     TestController crate("crate");
-    const std::uint32_t before = tool->GetNotificationCount();
     crate.SetAlertLevel(3);
     EXPECT_EQ(crate.GetAlertLevel(), 3);
-    EXPECT_EQ(tool->GetNotificationCount(), before) << "no record for other objects";
+    EXPECT_TRUE(gToolTexts.empty()) << "no record for other objects";
     TestController soldier("soldier");
     soldier.mHuman = true;
     soldier.SetGameObjectID(9);
     soldier.SetAlertLevel(2);
-    EXPECT_EQ(tool->GetNotificationCount(), before) << "level 2 is the start level";
+    EXPECT_TRUE(gToolTexts.empty()) << "level 2 is the start level";
     soldier.SetAlertLevel(1);
-    ASSERT_EQ(tool->GetNotificationCount(), before + 1);
-    EXPECT_EQ(tool->GetLastNotification().mType, 8u);
-    EXPECT_EQ(tool->GetLastNotification().mGameObjectID, 9u);
-    EXPECT_EQ(tool->GetLastNotification().mValueB, 1);
+    ASSERT_EQ(gToolTexts.size(), 1u);
+    EXPECT_EQ(gToolTexts[0].size(), 5u + 2 * 20) << "a type-8 record is 20 bytes";
+    EXPECT_EQ(ToolRecordS32(gToolTexts[0], 4), 8);
+    EXPECT_EQ(ToolRecordS32(gToolTexts[0], 8), 9);
+    EXPECT_EQ(ToolRecordS32(gToolTexts[0], 16), 1);
+    DruvoAccess::SetNotificationSink(previous);
 }
 
 TEST_F(VokSimControllerTest, InaccuracyRisesByNearMissesAndDecaysToItsFloor) {

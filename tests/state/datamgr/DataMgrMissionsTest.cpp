@@ -44,9 +44,11 @@ std::string Mission(const std::string& gameType) {
 
 TEST(DataMgrMissions, SampleDataLists) {
     DataRoot drive(SourceData());
+    ChannelCapture log;
     VokDataMgr data;
     ASSERT_EQ(data.Initialize(), 0);
     ASSERT_TRUE(data.AreMissionLobbiesLoaded());
+    EXPECT_EQ(log.Text().find("Could not categorize"), std::string::npos) << "every sample mission has a list";
     const std::uint16_t n = data.GetNumGameTypes();
     ASSERT_EQ(n, 3u);
     ASSERT_EQ(data.GetNumMissionLists(), n + 4u);
@@ -59,7 +61,8 @@ TEST(DataMgrMissions, SampleDataLists) {
         Names names;
     };
     const Row rows[] = {
-        {quick, {"qm_ridge_relay.mis"}},
+        // The campaign's missions are played together too: the co-operative game type's.
+        {quick, {"m01_kessa_pumphouse.mis", "m02_quarry_road.mis", "qm_ridge_relay.mis"}},
         {solo, {}},
         {team, {"tm_mill_yard.mis"}},
         {n + 0u, {"sp_mission_mill_crossing.mis"}},

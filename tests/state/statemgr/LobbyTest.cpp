@@ -139,7 +139,7 @@ const Assignment kAssignments[] = {
      [](VokStateMgr& s) { return s.GetLocalGameInfo().GetMissionLobbyIndex() == 2; }},
     {"setup time", kMsgID_SetupTimeAssign, [](KQGameMessage* m) { m->AddPayload(static_cast<unsigned char>(45)); },
      [](VokStateMgr& s) { return s.GetLocalGameInfo().GetSetupTime() == 45.0f && s.GetSetupTimer().GetDuration() == 45.0f; }},
-    {"semaphore", kMsgID_TakeServerSemaphore, [](KQGameMessage* m) { m->AddPayload(static_cast<unsigned char>(1)); },
+    {"semaphore", kMsgID_TakeServerSemaphore, [](KQGameMessage* m) { m->AddPayload(static_cast<char>(1)); },
      [](VokStateMgr& s) { return s.GetLocalGameInfo().GetServerSetupSempahore() == 1; }},
     {"host game info", kMsgID_HostGameInfo,
      [](KQGameMessage* m) {
@@ -201,7 +201,9 @@ TEST_F(LobbyTest, MalformedAssignmentsAreDroppedWithALine) {
              other->Release();
          }},
         {"semaphore for system 200", kMsgID_TakeServerSemaphore,
-         [](KQGameMessage* m) { m->AddPayload(static_cast<unsigned char>(200)); }},
+         [](KQGameMessage* m) { m->AddPayload(static_cast<char>(200)); }},
+        {"semaphore as an unsigned char", kMsgID_TakeServerSemaphore,
+         [](KQGameMessage* m) { m->AddPayload(static_cast<unsigned char>(1)); }},
         {"setup time remaining as an int", kMsgID_SetSetupTimeRemaining, [](KQGameMessage* m) { m->AddPayload(5); }},
     };
     const std::uint16_t mission = state_->GetLocalGameInfo().GetMissionLobbyIndex();
@@ -242,7 +244,7 @@ TEST_F(LobbyTest, PlayerAddressedAssignmentsForOthers) {
 TEST_F(LobbyTest, GameStatusFromTheSemaphoreHolderAndHostInfoOnTheHost) {
     BeClient();
     MessageRef take(kMsgID_TakeServerSemaphore);
-    take->AddPayload(static_cast<unsigned char>(1));
+    take->AddPayload(static_cast<char>(1));
     Deliver(take.get(), 0);
     for (KQSystemIDValue sender : {KQSystemIDValue(1), KQSystemIDValue(2)}) {
         MessageRef status(kMsgID_UpdateGameStatus);
