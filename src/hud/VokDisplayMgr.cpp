@@ -130,6 +130,7 @@ void VokDisplayMgr::Update() {
         static SceneCamera camera;
         AimStartCamera(camera, static_cast<float>(renderer->GetScreenWidth()),
                        static_cast<float>(renderer->GetScreenHeight()));
+        camera.UpdateMatrices();
         camera.SetScene(scene);
         camera.DetermineVisibility();
         scene->Draw(&camera);
