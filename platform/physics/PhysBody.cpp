@@ -76,4 +76,72 @@ void RigidBody::ApplyForce(const float force[3]) {
     mImpl->body->activate(true);
 }
 
+void RigidBody::ApplyLinearImpulse(const float impulse[3]) {
+    mImpl->body->applyCentralImpulse(btVector3(impulse[0], impulse[1], impulse[2]));
+    mImpl->body->activate(true);
+}
+
+float RigidBody::GetMass() const {
+    const btScalar inverse = mImpl->body->getInvMass();
+    return inverse > 0.0f ? static_cast<float>(1.0f / inverse) : 0.0f;
+}
+
+void RigidBody::GetRotation(float out[4]) const {
+    const btQuaternion q = mImpl->body->getWorldTransform().getRotation();
+    out[0] = q.x();
+    out[1] = q.y();
+    out[2] = q.z();
+    out[3] = q.w();
+}
+
+void RigidBody::SetRotation(const float rotation[4]) {
+    btTransform transform = mImpl->body->getWorldTransform();
+    transform.setRotation(btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]));
+    mImpl->body->setWorldTransform(transform);
+    mImpl->motionState->setWorldTransform(transform);
+    mImpl->body->activate(true);
+}
+
+void RigidBody::GetAngularVelocity(float out[3]) const {
+    const btVector3& v = mImpl->body->getAngularVelocity();
+    out[0] = v.x();
+    out[1] = v.y();
+    out[2] = v.z();
+}
+
+void RigidBody::SetAngularVelocity(const float velocity[3]) {
+    mImpl->body->setAngularVelocity(btVector3(velocity[0], velocity[1], velocity[2]));
+    mImpl->body->activate(true);
+}
+
+void RigidBody::Activate() { mImpl->body->activate(true); }
+
+void RigidBody::AddContactListener(ContactListener* listener) {
+    if (!listener) return;
+    for (ContactListener* held : mListeners) {
+        if (held == listener) return;
+    }
+    mListeners.push_back(listener);
+}
+
+void RigidBody::RemoveContactListener(ContactListener* listener) {
+    for (auto it = mListeners.begin(); it != mListeners.end(); ++it) {
+        if (*it == listener) {
+            mListeners.erase(it);
+            return;
+        }
+    }
+}
+
+void RigidBody::NotifyContactAdded(RigidBody* bodyA, RigidBody* bodyB) {
+    // A copy: a listener may take itself off.
+    const std::vector<ContactListener*> listeners = mListeners;
+    for (ContactListener* listener : listeners) listener->ContactPointAdded(bodyA, bodyB);
+}
+
+void RigidBody::NotifyRemoved() {
+    const std::vector<ContactListener*> listeners = mListeners;
+    for (ContactListener* listener : listeners) listener->EntityRemoved(this);
+}
+
 }  // namespace plat::phys

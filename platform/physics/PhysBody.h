@@ -3,11 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace plat::phys {
 
+class RigidBody;
 class Shape;
 struct BodyImpl;
+
+// Told of a body's new contacts (the first point between two bodies) and of the body
+// leaving its world. Not owned by the body; a listener may remove itself in either call.
+class ContactListener {
+public:
+    virtual ~ContactListener() = default;
+    virtual void ContactPointAdded(RigidBody* bodyA, RigidBody* bodyB) = 0;
+    virtual void EntityRemoved(RigidBody* body) = 0;
+};
 
 // The motion types the game names.
 enum MotionType : std::int32_t {
@@ -55,6 +66,24 @@ public:
     void GetLinearVelocity(float out[3]) const;
     void SetLinearVelocity(const float velocity[3]);
     void ApplyForce(const float force[3]);
+    // A change of momentum now (the velocity changes by impulse / mass at once).
+    void ApplyLinearImpulse(const float impulse[3]);
+    float GetMass() const;
+    // x, y, z, w.
+    void GetRotation(float out[4]) const;
+    void SetRotation(const float rotation[4]);
+    void GetAngularVelocity(float out[3]) const;
+    void SetAngularVelocity(const float velocity[3]);
+    // Wakes a sleeping body.
+    void Activate();
+
+    // Listeners are told in the order added; adding one twice lists it once.
+    void AddContactListener(ContactListener* listener);
+    void RemoveContactListener(ContactListener* listener);
+    std::int32_t GetNumContactListeners() const { return static_cast<std::int32_t>(mListeners.size()); }
+    // Called by the world.
+    void NotifyContactAdded(RigidBody* bodyA, RigidBody* bodyB);
+    void NotifyRemoved();
 
     bool IsInWorld() const { return mInWorld; }
     BodyImpl* GetImpl() const { return mImpl; }
@@ -68,6 +97,7 @@ private:
     void* mOwner = nullptr;
     std::uint32_t mNumber = 0;
     bool mInWorld = false;
+    std::vector<ContactListener*> mListeners;
 };
 
 }  // namespace plat::phys

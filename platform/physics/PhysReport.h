@@ -52,6 +52,7 @@ enum ReportId : std::uint32_t {
     kReport_TooManySubParts = 0x5A3C0001,   // a mesh shape cannot address another sub-part
     kReport_BadTreeForm = 0x5A3C0002,       // a stored tree did not match its mesh and was rebuilt
     kReport_NullArgument = 0x5A3C0003,      // a null body, action or shape handed to the world
+    kReport_EmptyListShape = 0x5A3C0004,    // a list shape made without children
     kReport_GroupFilterDeprecated = 0x74653015,
     kReport_RuntimeTreeBuild = 0x6E8D163B,  // a mesh tree built at run time (slow on large maps)
 };

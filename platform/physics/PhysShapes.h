@@ -6,10 +6,33 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 namespace plat::phys {
 
 struct ShapeImpl;
+
+// A ray in a shape's own space, with the filter word the caller hands the shape's cast (the
+// game's list shapes read it).
+struct ShapeRayInput {
+    float from[3] = {0.0f, 0.0f, 0.0f};
+    float to[3] = {0.0f, 0.0f, 0.0f};
+    std::uint32_t filterInfo = 0;
+};
+
+// The nearest hit so far: a cast records a hit only nearer than fraction. The normal is in
+// the space of the shape cast; the key names a mesh's sub-part and triangle.
+struct ShapeRayOutput {
+    static constexpr std::uint32_t kInvalidShapeKey = 0xFFFFFFFFu;
+
+    float fraction = 1.0f;
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+    std::uint32_t shapeKey = kInvalidShapeKey;
+    std::int32_t subPart = -1;
+    std::int32_t triangle = -1;
+
+    bool HasHit() const { return fraction < 1.0f; }
+};
 
 class Shape {
 public:
@@ -28,6 +51,10 @@ public:
 
     ShapeImpl* GetImpl() const { return mImpl; }
 
+    // Casts the ray against the shape in its own space into out; true when this cast
+    // recorded a hit (one nearer than out held).
+    virtual bool CastRay(const ShapeRayInput& in, ShapeRayOutput& out) const;
+
 protected:
     Shape();
     ShapeImpl* mImpl;
@@ -41,12 +68,74 @@ private:
 class SphereShape : public Shape {
 public:
     explicit SphereShape(float radius);
+    float GetRadius() const { return mRadius; }
+
+private:
+    float mRadius;
 };
 
 // A box about the origin with the given half extents.
 class BoxShape : public Shape {
 public:
     BoxShape(float halfX, float halfY, float halfZ);
+    const float* GetHalfExtents() const { return mHalf; }
+
+private:
+    float mHalf[3];
+};
+
+// The convex hull of a set of points, with its vertices and its face planes, thickened by
+// radius. Fewer than four points that span no volume make an empty hull.
+class ConvexHullShape : public Shape {
+public:
+    ConvexHullShape(const float* points, std::int32_t count, std::int32_t stride, float radius);
+    std::int32_t GetNumVertices() const { return static_cast<std::int32_t>(mVertices.size() / 3); }
+    // x, y, z of vertex i.
+    const float* GetVertex(std::int32_t i) const { return &mVertices[3 * static_cast<std::size_t>(i)]; }
+    // nx, ny, nz, d of plane i: points p inside have n.p + d <= 0.
+    std::int32_t GetNumPlanes() const { return static_cast<std::int32_t>(mPlanes.size() / 4); }
+    const float* GetPlane(std::int32_t i) const { return &mPlanes[4 * static_cast<std::size_t>(i)]; }
+    float GetRadius() const { return mRadius; }
+
+private:
+    std::vector<float> mVertices;
+    std::vector<float> mPlanes;
+    float mRadius;
+};
+
+// A child shape placed by a rotation (x, y, z, w) and a translation. Takes a reference to
+// the child.
+class TransformShape : public Shape {
+public:
+    TransformShape(Shape* child, const float translation[3], const float rotation[4]);
+    ~TransformShape() override;
+    Shape* GetChild() const { return mChild; }
+    const float* GetTranslation() const { return mTranslation; }
+    const float* GetRotation() const { return mRotation; }
+    bool CastRay(const ShapeRayInput& in, ShapeRayOutput& out) const override;
+
+private:
+    Shape* mChild;
+    float mTranslation[3];
+    float mRotation[4];
+};
+
+// A list of child shapes in the list's own space (each referenced). Its cast tests every
+// child; the game's lists override it and call CastRayChildren or a child's cast.
+class ListShape : public Shape {
+public:
+    // At least one child: an empty list is reported and holds nothing.
+    ListShape(Shape* const* children, std::int32_t count);
+    ~ListShape() override;
+    std::int32_t GetNumChildren() const { return static_cast<std::int32_t>(mChildren.size()); }
+    Shape* GetChild(std::int32_t i) const { return mChildren[static_cast<std::size_t>(i)]; }
+    bool CastRay(const ShapeRayInput& in, ShapeRayOutput& out) const override { return CastRayChildren(in, out); }
+
+protected:
+    bool CastRayChildren(const ShapeRayInput& in, ShapeRayOutput& out) const;
+
+private:
+    std::vector<Shape*> mChildren;
 };
 
 // The points within radius of the segment from a to b, in the shape's own space.
@@ -83,6 +172,9 @@ public:
                     std::int32_t triangleCount, std::int32_t indexStride, bool indices16Bit);
     std::int32_t GetNumSubParts() const;
     std::int32_t GetNumTriangles(std::int32_t part) const;
+    // The index array of a sub-part as it was added; false for a part the shape lacks.
+    bool GetSubPartIndices(std::int32_t part, const void** indices, std::int32_t* indexStride,
+                           bool* indices16Bit) const;
 
     // Builds the tree over every sub-part.
     void BuildTree();

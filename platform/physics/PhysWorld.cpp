@@ -18,7 +18,12 @@ bool SubGroupFilter::IsCollisionEnabled(std::uint32_t filterA, std::uint32_t fil
 class ActionAdapter : public btActionInterface {
 public:
     ActionAdapter(Action* action, World* world) : mAction(action), mWorld(world) {}
-    void updateAction(btCollisionWorld*, btScalar dt) override { mAction->Apply(*mWorld, static_cast<float>(dt)); }
+    void updateAction(btCollisionWorld*, btScalar dt) override {
+        if (mAction->GetPhase() == Action::kPhase_AfterIntegration) mAction->Apply(*mWorld, static_cast<float>(dt));
+    }
+    void ApplyBefore(float dt) {
+        if (mAction->GetPhase() == Action::kPhase_BeforeIntegration) mAction->Apply(*mWorld, dt);
+    }
     void debugDraw(btIDebugDraw*) override {}
     Action* GetAction() const { return mAction; }
 
@@ -44,29 +49,79 @@ private:
     const WorldImpl& mWorld;
 };
 
+// The kit's closest hit over every body, for the comparison cast.
 class ClosestRay : public btCollisionWorld::ClosestRayResultCallback {
 public:
-    ClosestRay(const btVector3& from, const btVector3& to, std::uint32_t mask)
-        : ClosestRayResultCallback(from, to), mMask(mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const RigidBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return body && (body->GetFilterWord() & mMask) == 0;
-    }
+    ClosestRay(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        if (result.m_localShapeInfo) {
-            mSubPart = result.m_localShapeInfo->m_shapePart;
-            mTriangle = result.m_localShapeInfo->m_triangleIndex;
-        } else {
-            mSubPart = -1;
-            mTriangle = -1;
-        }
+        mSubPart = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
+        mTriangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
     std::int32_t mSubPart = -1;
     std::int32_t mTriangle = -1;
+};
+
+// The game's collector over the broad phase: each entry along the ray is checked by its
+// filter word, owner and box, then its shape is cast in the body's space into one shared
+// output, so only a nearer hit replaces the one held.
+class GameRay : public btBroadphaseRayCallback {
+public:
+    GameRay(const btVector3& from, const btVector3& to, std::uint32_t mask, const void* ignoreOwner,
+            std::uint32_t filterInfo)
+        : mFrom(from), mTo(to), mMask(mask), mIgnoreOwner(ignoreOwner), mFilterInfo(filterInfo) {
+        btVector3 direction = to - from;
+        const btScalar length = direction.length();
+        if (length > 0.0f) direction /= length;
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (mOutput.fraction <= 0.0f) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        RigidBody* body = BodyOf(object);
+        if (!body || !body->GetShape() || (body->GetFilterWord() & mMask) != 0) return true;
+        if (mIgnoreOwner && body->GetOwner() == mIgnoreOwner) return true;
+        btScalar along = 1.0f;
+        btVector3 boxNormal;
+        if (!btRayAabb(mFrom, mTo, proxy->m_aabbMin, proxy->m_aabbMax, along, boxNormal) && !Inside(proxy)) {
+            return true;
+        }
+        const btTransform& place = object->getWorldTransform();
+        const btTransform inverse = place.inverse();
+        ShapeRayInput input;
+        const btVector3 from = inverse * mFrom, to = inverse * mTo;
+        for (int i = 0; i < 3; ++i) {
+            input.from[i] = static_cast<float>(from[i]);
+            input.to[i] = static_cast<float>(to[i]);
+        }
+        input.filterInfo = mFilterInfo;
+        if (!body->GetShape()->CastRay(input, mOutput)) return true;
+        mBody = body;
+        const btVector3 normal = place.getBasis() * btVector3(mOutput.normal[0], mOutput.normal[1], mOutput.normal[2]);
+        for (int i = 0; i < 3; ++i) mOutput.normal[i] = static_cast<float>(normal[i]);
+        return true;
+    }
+
+    ShapeRayOutput mOutput;
+    RigidBody* mBody = nullptr;
 
 private:
+    bool Inside(const btBroadphaseProxy* proxy) const {
+        for (int i = 0; i < 3; ++i) {
+            if (mFrom[i] < proxy->m_aabbMin[i] || mFrom[i] > proxy->m_aabbMax[i]) return false;
+        }
+        return true;
+    }
+
+    btVector3 mFrom, mTo;
     std::uint32_t mMask;
+    const void* mIgnoreOwner;
+    std::uint32_t mFilterInfo;
 };
 
 // The kit's debug drawer, passing wire lines on and dropping what the game has no use for.
@@ -95,6 +150,21 @@ private:
     int mMode = DBG_DrawWireframe | DBG_DrawContactPoints;
 };
 
+// The actions that act before the step integrates the forces.
+void BeforeIntegration(btDynamicsWorld* world, btScalar dt) {
+    auto* impl = static_cast<WorldImpl*>(world->getWorldUserInfo());
+    for (auto& action : impl->actions) action->ApplyBefore(static_cast<float>(dt));
+}
+
+// The first point of a new pair: both bodies' listeners hear of it.
+void ContactStarted(btPersistentManifold* const& manifold) {
+    RigidBody* a = BodyOf(manifold->getBody0());
+    RigidBody* b = BodyOf(manifold->getBody1());
+    if (!a || !b) return;
+    a->NotifyContactAdded(a, b);
+    b->NotifyContactAdded(a, b);
+}
+
 }  // namespace
 
 void World::DrawDebugLines(DebugLines& lines) const {
@@ -106,6 +176,7 @@ void World::DrawDebugLines(DebugLines& lines) const {
 
 World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImpl())) {
     gContactBreakingThreshold = desc.collisionTolerance;
+    gContactStartedCallback = ContactStarted;
     mImpl->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     mImpl->dispatcher = std::make_unique<btCollisionDispatcher>(mImpl->configuration.get());
     mImpl->broadPhase = std::make_unique<btAxisSweep3>(
@@ -119,6 +190,7 @@ World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImp
     solver.m_numIterations = std::max(1, desc.solverIterations);
     solver.m_tau = desc.solverTau;
     solver.m_damping = desc.solverDamping;
+    mImpl->world->setInternalTickCallback(BeforeIntegration, mImpl, true);
     mImpl->pairFilter = std::make_unique<PairFilter>(*mImpl);
     mImpl->world->getPairCache()->setOverlapFilterCallback(mImpl->pairFilter.get());
 }
@@ -130,8 +202,11 @@ World::~World() {
     mImpl->actions.clear();
     for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
         btCollisionObject* object = world.getCollisionObjectArray()[i];
-        if (RigidBody* body = BodyOf(object)) body->SetInWorld(false);
         world.removeCollisionObject(object);
+        if (RigidBody* body = BodyOf(object)) {
+            body->SetInWorld(false);
+            body->NotifyRemoved();
+        }
     }
     mImpl->world.reset();
     delete mImpl;
@@ -165,6 +240,7 @@ bool World::RemoveBody(RigidBody* body) {
     mImpl->world->removeRigidBody(body->GetImpl()->body.get());
     body->SetInWorld(false);
     --mImpl->numBodies;
+    body->NotifyRemoved();
     return true;
 }
 
@@ -203,10 +279,30 @@ void World::SetCollisionFilter(const CollisionFilter* filter) {
 
 const CollisionFilter& World::GetCollisionFilter() const { return *mImpl->filter; }
 
-bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit) const {
+bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
+                    const void* ignoreOwner, std::uint32_t filterInfo) const {
     const btVector3 start(from[0], from[1], from[2]);
     const btVector3 end(to[0], to[1], to[2]);
-    ClosestRay ray(start, end, exclusionMask);
+    GameRay ray(start, end, exclusionMask, ignoreOwner, filterInfo);
+    mImpl->broadPhase->rayTest(start, end, ray);
+    if (!ray.mBody) return false;
+    hit.body = ray.mBody;
+    hit.fraction = ray.mOutput.fraction;
+    const btVector3 point = start.lerp(end, ray.mOutput.fraction);
+    for (int i = 0; i < 3; ++i) {
+        hit.point[i] = static_cast<float>(point[i]);
+        hit.normal[i] = ray.mOutput.normal[i];
+    }
+    hit.subPart = ray.mOutput.subPart;
+    hit.triangle = ray.mOutput.triangle;
+    hit.shapeKey = ray.mOutput.shapeKey;
+    return true;
+}
+
+bool World::CastRayKit(const float from[3], const float to[3], RayHit& hit) const {
+    const btVector3 start(from[0], from[1], from[2]);
+    const btVector3 end(to[0], to[1], to[2]);
+    ClosestRay ray(start, end);
     mImpl->world->rayTest(start, end, ray);
     if (!ray.hasHit()) return false;
     hit.body = BodyOf(ray.m_collisionObject);
@@ -217,6 +313,9 @@ bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclus
     }
     hit.subPart = ray.mSubPart;
     hit.triangle = ray.mTriangle;
+    hit.shapeKey = ray.mSubPart >= 0 && ray.mTriangle >= 0
+                       ? (static_cast<std::uint32_t>(ray.mSubPart) << 20) | static_cast<std::uint32_t>(ray.mTriangle)
+                       : RayHit::kInvalidShapeKey;
     return true;
 }
 

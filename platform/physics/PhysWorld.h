@@ -37,11 +37,14 @@ public:
     bool IsCollisionEnabled(std::uint32_t filterA, std::uint32_t filterB) const override;
 };
 
-// Work done inside every step, before the solver.
+// Work done inside every step: after the step has moved the bodies (the default), or
+// before it integrates their forces, so that a force applied then acts in this step.
 class Action {
 public:
+    enum Phase { kPhase_AfterIntegration, kPhase_BeforeIntegration };
     virtual ~Action() = default;
     virtual void Apply(World& world, float dt) = 0;
+    virtual Phase GetPhase() const { return kPhase_AfterIntegration; }
 };
 
 // Where the world's debug lines go (the renderer's debug drawing): one call a line, colour
@@ -59,6 +62,10 @@ struct RayHit {
     float normal[3] = {0.0f, 0.0f, 0.0f};
     std::int32_t subPart = -1;   // mesh shapes: the sub-part and triangle hit
     std::int32_t triangle = -1;
+    // The shape key of the hit: (subPart << 20) | triangle on a mesh, kInvalidShapeKey elsewhere.
+    std::uint32_t shapeKey = 0xFFFFFFFFu;
+
+    static constexpr std::uint32_t kInvalidShapeKey = 0xFFFFFFFFu;
 };
 
 class World {
@@ -82,8 +89,15 @@ public:
     void SetCollisionFilter(const CollisionFilter* filter);
     const CollisionFilter& GetCollisionFilter() const;
 
-    // The closest hit from from to to of a body whose filter word has no bit of the mask.
-    bool CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit) const;
+    // The closest hit from from to to of a body whose filter word has no bit of the mask;
+    // bodies whose owner property is ignoreOwner (when not null), bodies without a shape and
+    // bodies whose box the ray misses are skipped before any shape is tested. Each shape is
+    // cast in the body's space through Shape::CastRay with filterInfo (the game's list shapes
+    // read it), so the nearest hit of all bodies wins.
+    bool CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
+                 const void* ignoreOwner = nullptr, std::uint32_t filterInfo = 0) const;
+    // The kit's own closest-hit ray test over every body, for comparison (no mask, no owner).
+    bool CastRayKit(const float from[3], const float to[3], RayHit& hit) const;
 
     // Draws every body's shape as wire lines (and the contact points) into lines.
     void DrawDebugLines(DebugLines& lines) const;

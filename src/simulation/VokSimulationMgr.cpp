@@ -243,7 +243,7 @@ void VokSimulationMgr::Shutdown() {
     if (mBarrageManager) mBarrageManager->ClearBarrages();
     KQManager::Shutdown();
     if (SimScene::Get()) {
-        SimScene::Delete();
+        SimScene::Destroy();
         mMapLoaded = false;
     }
     mExplosionCount = 0;

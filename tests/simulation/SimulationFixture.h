@@ -24,13 +24,15 @@ namespace simulation_test {
 // A ray hits when it crosses the wall at x = 10.
 class WalledScene : public SimScene {
 public:
-    bool CastRay(const KQVector3& start, const KQVector3& direction, float length, SimRayHit* out,
-                 const IVokSimController*, std::uint32_t mask, bool) const override {
+    bool CastRay(const KQLine3& line, SimCastRayResult& out, float length, const ISimBodyOwner*, std::uint32_t mask,
+                 bool) const override {
         mMasks.push_back(mask);
+        const KQVector3& start = line.GetOrigin();
+        const KQVector3& direction = line.GetVector();
         if (mRoof && direction.z > 0.0f) return true;
         const float endX = start.x + direction.x * length;
         const bool crosses = (start.x < kWallX) != (endX < kWallX);
-        if (crosses && out) out->mDistance = 0.0f;
+        if (crosses) out.mDistance = 0.0f;
         return crosses;
     }
     static constexpr float kWallX = 10.0f;
@@ -129,7 +131,9 @@ protected:
     void SetUp() override {
         GameObjectTest::SetUp();
         previousScene_ = SimScene::Install(&scene_);
-        room_ = scene_.GetOrAddRoom(3, KQString("3rd floor"), &sceneRoom_);
+        scene_.AddRoom(new KQSimRoom(0, KQString("outdoors"), nullptr));
+        room_ = new KQSimRoom(3, KQString("3rd floor"), &sceneRoom_);
+        scene_.AddRoom(room_);
     }
     void TearDown() override {
         SimScene::Install(previousScene_);

@@ -21,6 +21,8 @@
 #include "platform/physics/PhysShapes.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/physics/SimScenePhysics.h"
+#include "world/scene/KQSimRoom.h"
+#include "world/scene/SimScene.h"
 
 namespace simulation_test {
 namespace {
@@ -337,6 +339,8 @@ TEST_F(SimulationMgrTest, PeersMayNotDeleteOrAnnounceObjects) {
 
 TEST_F(SimulationMgrTest, ARemovalFromTheSceneWaitsForTheRenderUpdate) {
     TestController* crate = Make(3, kClass_Projectile);
+    // The outdoors, the first room a map reports.
+    SimScene::Get()->AddRoom(new KQSimRoom(KQString("outdoors"), nullptr));
     crate->Enable();
     ASSERT_NE(crate->GetRoom(), nullptr);
     Deliver(IDMessage(kMsgID_GameObjectRemoveFromScene, 3));

@@ -12,6 +12,9 @@
 #include "platform/physics/PhysShapes.h"
 #include "world/navmesh/NavMeshFixtures.h"
 #include "world/physics/SimScenePhysics.h"
+#include "world/scene/KQSimMAPLoader.h"
+#include "world/scene/KQSimRoom.h"
+#include "world/scene/SimScene.h"
 
 namespace {
 
@@ -107,4 +110,95 @@ TEST(SampleYard, CollisionGeometryHoldsADroppedBall) {
     ASSERT_TRUE(physics.GetHavokWorld()->CastRay(from, down, 0, hit));
     EXPECT_NEAR(p[2] - hit.point[2], 0.2f, 0.06f);
     EXPECT_LT(std::fabs(v[2]), 0.1f);
+}
+
+namespace {
+
+// The yard as a loaded map offers it: the ground as one chunk (surface 3, in its own space
+// a metre below, lifted by the transform), a barn wall of surface 21 across the yard at
+// x = origin + 7 (ours: the sample data has no walls yet), and the ground's planning triangles.
+class YardMap : public IKQSimMapSource {
+public:
+    explicit YardMap(const Yard& yard) {
+        KQMapCollisionChunk ground;
+        for (const KQVector3& v : yard.vertices) ground.mVertices.push_back(v - KQVector3(0.0f, 0.0f, 1.0f));
+        KQMapCollisionGroup soil;
+        soil.mSurfaceProperty = 3;
+        for (const auto& t : yard.triangles) soil.mIndices.insert(soil.mIndices.end(), {t.a, t.b, t.c});
+        ground.mGroups = {soil};
+        KQMapCollisionChunk barn;
+        const float x = kOriginX + 7.0f;
+        barn.mVertices = {{x, kOriginY, -5}, {x, kOriginY + kHeight, -5}, {x, kOriginY + kHeight, 20}, {x, kOriginY, 20}};
+        KQMapCollisionGroup wall;
+        wall.mSurfaceProperty = 21;
+        wall.mIndices = {0, 1, 2, 0, 2, 3};
+        barn.mGroups = {wall};
+        mChunks = {ground, barn};
+        KQTransform lift;
+        lift.SetTranslation(KQVector3(0.0f, 0.0f, 1.0f));
+        mTransforms = {lift, KQTransform()};
+        mPlanning.mVertices = yard.vertices;
+        for (const auto& t : yard.triangles) {
+            mPlanning.mIndices.insert(mPlanning.mIndices.end(), {t.a, t.b, t.c});
+            mPlanning.mTags.push_back(0);
+        }
+    }
+    std::uint32_t GetCollisionChunkCount() const override { return static_cast<std::uint32_t>(mChunks.size()); }
+    const KQMapCollisionChunk& GetCollisionChunk(std::uint32_t i) const override { return mChunks[i]; }
+    KQTransform GetCollisionChunkTransform(std::uint32_t i) const override { return mTransforms[i]; }
+    const KQPlanningChunk* GetPlanningChunk() const override { return &mPlanning; }
+
+private:
+    std::vector<KQMapCollisionChunk> mChunks;
+    std::vector<KQTransform> mTransforms;
+    KQPlanningChunk mPlanning;
+};
+
+}  // namespace
+
+TEST(SampleYard, TheYardIsAStaticWorld) {
+    const Yard yard;
+    ASSERT_TRUE(yard.loaded);
+    const YardMap map(yard);
+    SimScene scene;
+    KQSimRoom::ResetIDCounter();
+    KQSimMAPLoader::FindOrAddRoom(scene, KQString("outdoors"), nullptr);
+    ASSERT_TRUE(KQSimMAPLoader::CopyCollisionChunks(map, scene));
+    ASSERT_TRUE(KQSimMAPLoader::LoadPlanningData(map.GetPlanningChunk(), *scene.GetNavigationMesh()));
+    scene.ComputeBounds();
+    scene.InitializeHavokWorld(nullptr);
+    scene.GetNavigationMesh()->Collapse(&scene);
+    scene.Load();
+    ASSERT_GT(scene.GetNavigationMesh()->GetNumPolygons(), 0);
+
+    // The wall: from the yard's middle towards +x, two metres up.
+    const KQVector3& middle = yard.vertices[5 + 6 * (kWidth + 1)];
+    SimCastRayResult hit;
+    ASSERT_TRUE(scene.CastRay(KQLine3(middle + KQVector3(0, 0, 2), KQVector3(1, 0, 0)), hit, 50.0f, nullptr, 0, true));
+    EXPECT_NEAR(hit.mPoint.x, kOriginX + 7.0f, 0.05f);
+    EXPECT_EQ(hit.mSurfaceProperty, 21);
+    EXPECT_EQ(hit.mRoom, scene.GetOutdoorRoom());
+    // The floor: straight down onto the ground the transform put back in place.
+    KQSimRoom* room = nullptr;
+    float height = 0.0f;
+    int surface = -1;
+    ASSERT_TRUE(scene.FindRoomAt(middle + KQVector3(0, 0, 3), &room, &height, &surface, nullptr, false));
+    EXPECT_NEAR(height, middle.z, 0.05f);
+    EXPECT_EQ(surface, 3);
+    EXPECT_EQ(room, scene.GetOutdoorRoom());
+
+    // Points placed on its ground and fixed onto its mesh.
+    KQVector3 placed(middle.x + 0.3f, middle.y + 0.3f, 40.0f);
+    EXPECT_TRUE(scene.PlaceOnGround(placed, 0.5f, -100.0f));
+    float ground = 0.0f;
+    ASSERT_TRUE(scene.FindHeight(placed, &ground, true));
+    EXPECT_NEAR(placed.z - 0.5f, ground, 0.06f);
+    KQVector3 fixed(middle.x, middle.y, 0.0f);
+    EXPECT_TRUE(scene.FixupLocationFromAbove(fixed, true));
+    EXPECT_NEAR(fixed.z, middle.z + 0.01f, 0.06f);
+    // Off the yard: no mesh, no ground.
+    KQVector3 away(kOriginX - 30.0f, kOriginY, 0.0f);
+    EXPECT_FALSE(scene.FixupLocationFromAbove(away, true));
+    EXPECT_FALSE(scene.PlaceOnGround(away, 0.5f, -100.0f));
+    EXPECT_FLOAT_EQ(away.z, -99.5f);
 }

@@ -316,6 +316,14 @@ void VokSimController::ResetShadowing() {
     mShadowVisibilityTime = -100.0f;
 }
 
+ISimBodyOwner::Kind VokSimController::GetBodyOwnerKind() const {
+    if (IsSimHuman()) return kKind_Human;
+    if (IsSimVehicle()) return kKind_Vehicle;
+    if (IsSimDestructible()) return kKind_Destructible;
+    if (IsSimRigidBody()) return kKind_RigidBody;
+    return kKind_Other;
+}
+
 void VokSimController::PackModelIndex(std::uint32_t, std::uint32_t&) const { KQASSERT(false); }
 void VokSimController::PackPropIndex(std::uint32_t, std::uint32_t&) const { KQASSERT(false); }
 
@@ -541,10 +549,11 @@ void VokSimController::UpdateShadowing() {
         const KQVector3 sample = sphere.GetCenter() + KQVector3(0.0f, 0.0f, sphere.GetRadius() * 0.5f);
         if (now - mShadowSampleTime >= (fast ? 0.1f : 1.0f)) {
             mShadowSampleTime = now;
-            SimRayHit hit;
+            SimCastRayResult hit;
             const SimScene* scene = SimScene::Get();
             mTargetShadowLevel =
-                scene && scene->CastRay(sample, gTowardsLight, kShadowRayLength, &hit, this, 0, false) ? 1.0f : 0.0f;
+                scene && scene->CastRay(KQLine3(sample, gTowardsLight), hit, kShadowRayLength, this, 0, false) ? 1.0f
+                                                                                                               : 0.0f;
         }
         const float diff = mTargetShadowLevel - mShadowLevel;
         const float fade = gShadowFadeTime > 0.0f ? FrameTime() / gShadowFadeTime : 1.0f;
@@ -579,8 +588,8 @@ void VokSimController::ApplyExplosionToLocations(VokSimController* source, bool 
         if (!inRange && !forced) continue;
         const float distance = std::sqrt(d2);
         if (!forced && scene && distance > 0.0f) {
-            SimRayHit hit;
-            if (scene->CastRay(centre, toP * (1.0f / distance), distance, &hit, this, kExplosionRayFilter, true))
+            SimCastRayResult hit;
+            if (scene->CastRay(KQLine3(centre, toP * (1.0f / distance)), hit, distance, this, kExplosionRayFilter, true))
                 continue;
         }
         std::uint32_t location = 0;
@@ -615,8 +624,8 @@ void VokSimController::ApplyShapedExplosionToLocations(VokSimController* source,
         if (!inRange && !forced) continue;
         const float distance = std::sqrt(d2);
         if (!forced && scene && distance > 0.0f) {
-            SimRayHit hit;
-            if (scene->CastRay(centre, toP * (1.0f / distance), distance, &hit, this, kExplosionRayFilter, true))
+            SimCastRayResult hit;
+            if (scene->CastRay(KQLine3(centre, toP * (1.0f / distance)), hit, distance, this, kExplosionRayFilter, true))
                 continue;
         }
         const KQPlane* cone = front ? frontPlanes : rearPlanes;

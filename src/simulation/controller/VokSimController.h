@@ -17,6 +17,7 @@
 #include "core/text/KQString.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/objects/KQGameObject.h"
+#include "world/physics/ISimBodyOwner.h"
 
 class ExplosionData;
 class IActor;
@@ -52,7 +53,7 @@ struct CollisionBox {
 // The collision filter of explosion line-of-sight rays.
 inline constexpr std::uint32_t kExplosionRayFilter = 257;
 
-class VokSimController : public KQGameObject, public IVokSimController {
+class VokSimController : public KQGameObject, public IVokSimController, public ISimBodyOwner {
 public:
     static constexpr float kRestingInaccuracy = 20.0f;
     static constexpr float kNearMissAllowance = 3.0f;
@@ -123,8 +124,8 @@ public:
     // --- Operations of the simulated objects
     virtual void ResetShadowing();
     virtual void ReleaseAttachments() {}
-    virtual void PackModelIndex(std::uint32_t modelIndex, std::uint32_t& location) const;
-    virtual void PackPropIndex(std::uint32_t propIndex, std::uint32_t& location) const;
+    void PackModelIndex(std::uint32_t modelIndex, std::uint32_t& location) const override;
+    void PackPropIndex(std::uint32_t propIndex, std::uint32_t& location) const override;
     virtual std::uint32_t UnpackModelIndex(std::uint32_t location) const;
     virtual std::uint32_t UnpackPropIndex(std::uint32_t location) const;
     // Leaves the current room and enters room (null: none); the same room changes nothing.
@@ -215,6 +216,10 @@ public:
     VokSimController* GetChild(std::uint32_t index) const;
     void AddChild(VokSimController* child);
     KQSimRoom* GetRoom() const { return mRoom; }
+
+    // --- ISimBodyOwner: what the scene's ray cast asks of the owner of a body it hit
+    Kind GetBodyOwnerKind() const override;
+    KQSimRoom* GetCurrentRoom() const override { return mRoom; }
     Room* GetSceneRoom() const;
     CollisionType Get2DCollisionType() const { return m2DCollisionType; }
     void Set2DCollisionType(CollisionType type) { m2DCollisionType = type; }

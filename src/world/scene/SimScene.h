@@ -1,41 +1,67 @@
-// SimScene: the collision scene singleton of a mission: its rooms (room 0 is the outdoors),
-// the world's bounding box, the physics step and the ray cast against the level. Until the
-// map's collision geometry is read into it, it has its rooms alone and rays hit nothing; the
-// physics step steps its physics world once one is given.
+// SimScene: the static world of the loaded map as the simulation sees it, a singleton: the
+// rooms (room 0 the outdoors), the collision chunks, the navigation mesh and the physics
+// world; it answers the ray casts and the ground, camera and placement queries.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQBoundbox.h"
+#include "core/math/KQLine3.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "world/ISimScene.h"
+#include "render/resources/KQCollisionChunk.h"
+#include "world/physics/SimScenePhysics.h"
 
-class IVokSimController;
+class ISimBodyOwner;
+class ISimCameraEye;
+class KQSimPortal;
 class KQSimRoom;
-class Room;
-class SimScenePhysics;
+class NavigationMesh;
+class VokSimController;
 
-// What a ray hit.
-struct SimRayHit {
-    KQVector3 mNormal{0.0f, 0.0f, 1.0f};
-    KQVector3 mPoint{0.0f, 0.0f, 0.0f};
-    float mDistance = 0.0f;
-    std::int32_t mSurface = -1;
+// What a ray hit. The constructor clears the controller, owner, room and surface; the other
+// fields are written by a hit.
+struct SimCastRayResult {
+    KQVector3 mNormal;
+    KQVector3 mPoint;
+    float mDistance;
+    VokSimController* mController = nullptr;
+    ISimBodyOwner* mOwner = nullptr;  // the body's owner, null for the static world
+    std::int32_t mSurfaceProperty = 0;
     KQSimRoom* mRoom = nullptr;
-    IVokSimController* mObject = nullptr;
-    std::uint32_t mLocation = 0;
+    std::uint32_t mFilterInfo;
+    std::int32_t mHitLocation = 0;
 };
 
 class SimScene : public ISimScene {
 public:
-    // Makes the singleton (with its outdoor room 0) when there is none; answers it.
+    static constexpr int kMaxRoomNames = 300;
+    static constexpr int kMaxSurfaceProperty = 107;
+    // Every cast leaves out the bodies of this filter bit.
+    static constexpr std::uint32_t kAlwaysExcluded = 0x10000;
+    static constexpr std::uint32_t kGroundMask = 0x25FF8 & ~0x100u;
+    static constexpr std::uint32_t kGroundMaskExtra = 0x25FA8 & ~0x100u;
+    static constexpr std::uint32_t kCameraMask = 0x21000;
+
+    // Shape kinds: the user value of a simulated object's shape.
+    enum ShapeKind : std::uint32_t {
+        kShape_Other = 0,
+        kShape_Vehicle = 1,
+        kShape_DynamicObject = 2,
+        kShape_Tread = 3,
+        kShape_WheelSphere = 4,
+        kTrainCarShape = 5,
+    };
+
+    // The singleton: Create makes it when there is none, Destroy deletes it, Get answers it
+    // (null when there is none). Install puts a scene made elsewhere in its place (the
+    // tests' own) and answers the previous one, which is not deleted.
     static SimScene* Create();
+    static void Destroy();
     static SimScene* Get() { return sInstance; }
-    // Deletes the singleton, when there is one.
-    static void Delete();
-    // Installs a scene made elsewhere (the tests' own); the previous one is answered, not deleted.
     static SimScene* Install(SimScene* scene);
 
     SimScene();
@@ -43,38 +69,107 @@ public:
     SimScene(const SimScene&) = delete;
     SimScene& operator=(const SimScene&) = delete;
 
-    // One physics step of that many seconds.
-    virtual void Step(float seconds);
-    std::uint32_t GetStepCount() const { return mStepCount; }
-    // The physics world of the static scene, owned from here on (null: none).
-    void SetPhysics(SimScenePhysics* physics);
-    SimScenePhysics* GetPhysics() const { return mPhysics; }
-
-    // No ground is known before the map's collision geometry is read.
+    // ISimScene.
+    KQSimRoom* GetRoom(int index) const override;
+    KQSimRoom* FindRoomByName(const KQString& name) const override;
+    KQSimRoom* GetRoomByID(short id) const override;
+    KQSimPortal* GetPortal(int index) const override;
+    KQSimPortal* FindPortalByName(const KQString& name) const override;
+    int GetRoomCount() const override { return static_cast<int>(mRooms.Size()); }
+    int GetPortalCount() const override { return 0; }
+    bool FindRoomAt(const KQVector3& point, KQSimRoom** room, float* height, int* surfaceProperty, KQVector3* normal,
+                    bool includeExtraGround) const override;
+    KQSimRoom* GetOutdoorRoom() const override { return GetRoom(0); }
     bool FindHeight(const KQVector3& point, float* height, bool includeExtraGround) const override;
+    bool FindRoomAtShort(const KQVector3& point, KQVector3* normal, bool includeExtraGround) const override;
+    bool TestCameraPosition(const KQVector3& target, const ISimBodyOwner* ignore) const override;
+    bool PlaceOnGround(KQVector3& pos, float heightOffset, float floorHeight) const override;
+    bool SnapToNavigationMesh(KQVector3& pos) const override;
+    std::uint32_t GetMemoryUsage() const override;
 
-    // A ray from start along the unit direction, length metres long; ignore is skipped,
-    // mask is the collision filter word. True on a hit, with the hit in out.
-    virtual bool CastRay(const KQVector3& start, const KQVector3& direction, float length, SimRayHit* out,
-                         const IVokSimController* ignore, std::uint32_t mask, bool wantObjects) const;
-    // The room that holds the point (the outdoors when no other does).
-    virtual KQSimRoom* FindRoomAt(const KQVector3& point) const;
+    // Rooms: AddRoom gives the room the next index and takes it over; EnterRoomName files
+    // it under its name (false, with a line, when the 300 names are taken or the name is).
+    void AddRoom(KQSimRoom* room);
+    bool EnterRoomName(const KQString& name, KQSimRoom* room);
 
-    // The room of that id, made and added when there is none yet.
-    KQSimRoom* GetOrAddRoom(std::uint16_t id, const KQString& name, Room* sceneRoom);
-    std::uint32_t GetNumRooms() const { return mRooms.Size(); }
-    KQSimRoom* GetRoom(std::uint32_t index) const { return index < mRooms.Size() ? mRooms.Get(index) : nullptr; }
-    KQSimRoom* FindRoomByID(std::uint16_t id) const;
-    KQSimRoom* FindRoomByName(const KQString& name) const;
+    // Collision-chunk building, in this order. A call naming a chunk, group, triangle or
+    // vertex that is not there is refused (asserted, nothing stored).
+    void SetNumCollisionChunks(std::uint32_t n);
+    void SetCollisionChunkVertexCount(std::uint32_t chunkIndex, const KQString& name, std::uint32_t vertexCount,
+                                      bool isForestChunk);
+    void SetCollisionChunkVertex(std::uint32_t chunkIndex, std::uint32_t vertexIndex, const KQVector3& position);
+    void SetCollisionChunkGroupCount(std::uint32_t chunkIndex, std::uint32_t groupCount);
+    void SetCollisionGroup(std::uint32_t chunkIndex, std::uint32_t groupIndex, std::uint32_t mapFlags,
+                           std::int32_t surfaceProperty, std::uint32_t numIndices);
+    void SetCollisionTriangle(std::uint32_t chunkIndex, std::uint32_t groupIndex, std::uint32_t triangleIndex,
+                              std::uint32_t v0Index, std::uint32_t v1Index, std::uint32_t v2Index);
+    std::uint32_t GetNumCollisionChunks() const { return static_cast<std::uint32_t>(mCollisionChunks.size()); }
+    const KQCollisionChunk& GetCollisionChunk(std::uint32_t index) const { return mCollisionChunks[index]; }
 
-    const KQBoundbox& GetWorldBounds() const { return mWorldBounds; }
-    void SetWorldBounds(const KQBoundbox& box) { mWorldBounds = box; }
+    // The shape group of a map group: map flags 0x08/0x10/0x20/0x40 give bits 0/1/2/6, the
+    // surface's kind 2 or 8 bits 3 or 4, a forest chunk bit 5.
+    static std::uint32_t ComputeShapeGroup(std::uint32_t mapFlags, std::int32_t surfaceProperty, bool forest);
+    static std::uint16_t PackSurfaceInfo(std::uint32_t propType, std::uint32_t roomIndex);
+    // The indices of a scene group's triangles, without the packed surface word after them.
+    static std::uint32_t TriangleIndexCount(const KQCollisionGroup& group);
+    static void UnpackSurfaceInfo(std::uint32_t word, std::uint32_t* propType, std::uint32_t* roomIndex);
+
+    // The scene box from the rooms' boxes; then the physics world over the chunks.
+    void ComputeBounds();
+    const KQBoundbox& GetBounds() const { return mBounds; }
+    bool InitializeHavokWorld(std::istream* sht);
+    // The common end of loading: the trees are let go, the mesh's absence is reported.
+    void Load();
+    // One physics step of dt seconds.
+    void Step(float dt);
+    std::uint32_t GetStepCount() const { return mStepCount; }
+    // The physics world of the static scene; SetPhysics puts one made elsewhere in its place
+    // (owned from then on; null: a fresh one).
+    SimScenePhysics* GetPhysics() const { return mPhysics; }
+    void SetPhysics(SimScenePhysics* physics);
+    plat::phys::World* GetHavokWorld() const { return mPhysics->GetHavokWorld(); }
+    NavigationMesh* GetNavigationMesh() const { return mNavigationMesh; }
+    bool IsOutdoors(const KQVector3&) const { return true; }
+
+    // The nearest hit along line (unit direction) within length, leaving out bodies whose
+    // filter word shares a bit with excludeMask (and bit 16 always) and those of ignore.
+    virtual bool CastRay(const KQLine3& line, SimCastRayResult& result, float length, const ISimBodyOwner* ignore,
+                         std::uint32_t excludeMask, bool resolveHitLocation) const;
+    // The room of the ground below the point; the outdoors when there is none.
+    KQSimRoom* FindRoomAt(const KQVector3& point) const;
+    using ISimScene::FindRoomAt;
+    std::uint32_t GetRayCastCount() const { return mRayCastCount; }
+
+    // Moves a point to a valid standing place; false when there is none.
+    bool FixupLocation(KQVector3& pos, bool castToGround);
+    bool FixupLocationFromAbove(KQVector3& pos, bool castToGround);
+    bool FixupLocationInRegion(KQVector3& pos, std::uint8_t region);
+
+    // The current player's camera (not owned; null: the camera test sees nothing).
+    void SetCameraEye(const ISimCameraEye* eye) { mCameraEye = eye; }
+
+    void LogMemoryStats() const;
 
 private:
-    KQArray<KQSimRoom*> mRooms{8};
-    KQBoundbox mWorldBounds;
+    struct RoomName {
+        KQString mName;
+        KQSimRoom* mRoom = nullptr;
+    };
+
+    bool CheckChunk(std::uint32_t chunkIndex) const;
+    bool CheckGroup(std::uint32_t chunkIndex, std::uint32_t groupIndex) const;
+    void ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& result, bool resolveHitLocation) const;
+
+    RoomName mRoomNames[kMaxRoomNames];
+    int mNumRoomNames = 0;
+    KQArray<KQSimRoom*> mRooms{16};
+    KQBoundbox mBounds;
+    std::vector<KQCollisionChunk> mCollisionChunks;
+    SimScenePhysics* mPhysics;
     std::uint32_t mStepCount = 0;
-    SimScenePhysics* mPhysics = nullptr;
+    NavigationMesh* mNavigationMesh;
+    const ISimCameraEye* mCameraEye = nullptr;
+    mutable std::uint32_t mRayCastCount = 0;
 
     static SimScene* sInstance;
 };

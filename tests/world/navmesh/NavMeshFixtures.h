@@ -27,6 +27,25 @@ public:
         *height = h;
         return true;
     }
+    // The rest of the scene: no rooms, no portals, no camera.
+    KQSimRoom* GetRoom(int) const override { return nullptr; }
+    KQSimRoom* FindRoomByName(const KQString&) const override { return nullptr; }
+    KQSimRoom* GetRoomByID(short) const override { return nullptr; }
+    KQSimPortal* GetPortal(int) const override { return nullptr; }
+    KQSimPortal* FindPortalByName(const KQString&) const override { return nullptr; }
+    int GetRoomCount() const override { return 0; }
+    int GetPortalCount() const override { return 0; }
+    bool FindRoomAt(const KQVector3& point, KQSimRoom** room, float* height, int*, KQVector3*,
+                    bool extra) const override {
+        if (room) *room = nullptr;
+        return FindHeight(point, height, extra);
+    }
+    KQSimRoom* GetOutdoorRoom() const override { return nullptr; }
+    bool FindRoomAtShort(const KQVector3&, KQVector3*, bool) const override { return false; }
+    bool TestCameraPosition(const KQVector3&, const ISimBodyOwner*) const override { return false; }
+    bool PlaceOnGround(KQVector3&, float, float) const override { return false; }
+    bool SnapToNavigationMesh(KQVector3&) const override { return false; }
+    std::uint32_t GetMemoryUsage() const override { return 0; }
 
 private:
     std::function<float(float, float)> mHeight;
