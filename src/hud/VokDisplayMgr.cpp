@@ -8,7 +8,7 @@
 #include "render/KQPerfLabelRegistry.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
-#include "scene/portal/KQSampleScene.h"
+#include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Scene.h"
 #include "scene/portal/SceneCamera.h"
 #include "state/IVokStateMgr.h"
@@ -16,6 +16,17 @@
 bool VokDisplayMgr::sHeadless = false;
 
 namespace {
+
+// The sample missions' map and its scene environment (sky and grass).
+const char* const kStartMap = "kessa_valley.map";
+const char* const kStartSceneEnvironment = "kessa_valley_night.sen";
+
+// The view of the start map: from the yard, south of the hut, towards its doorway.
+void AimStartCamera(SceneCamera& camera, float width, float height) {
+    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+    camera.SetPerspectiveFov(1.0471976f, height > 0.0f ? width / height : 1.3333334f, 0.1f, 200.0f);
+    camera.LookAt(KQVector3(3.5f, -12.0f, 2.0f), KQVector3(6.0f, 0.0f, 1.2f), KQVector3(0.0f, 0.0f, 1.0f));
+}
 
 // "ShowFrameCounter", "HideFrameCounter" and "ToggleShowFrameRate": the renderer's frame
 // statistics, shown from the next frame.
@@ -73,8 +84,29 @@ void VokDisplayMgr::CreateRenderer() {
                   static_cast<std::int32_t>(renderer->GetScreenHeight()));
     if (options.showStatistics) mShowFrameCounter = true;
     if (options.screenshotPath) renderer->RequestScreenshot(options.screenshotFrame, options.screenshotPath);
-    // No map loader exists yet: the view shows the sample scene made by code.
-    KQSampleScene::Build();
+    LoadStartMap();
+}
+
+void VokDisplayMgr::LoadStartMap() {
+    if (Scene::Get()) return;
+    PortalRenderer* portal = PortalRenderer::Get();
+    if (!portal) {
+        portal = PortalRenderer::Create();
+        mOwnsPortalRenderer = true;
+    }
+    portal->LoadEnvironment(KQString(kStartSceneEnvironment));
+    if (!portal->LoadMap(KQString(kStartMap), 0)) {
+        KQWriteChannel0("VokDisplayMgr: the start map did not load; the view stays empty\n");
+        return;
+    }
+    portal->CreateSky();
+    portal->LoadNearFieldDefinitions();
+}
+
+void VokDisplayMgr::UnloadStartMap() {
+    if (PortalRenderer* portal = PortalRenderer::Get()) portal->UnloadMap();
+    if (mOwnsPortalRenderer) PortalRenderer::Destroy();
+    mOwnsPortalRenderer = false;
 }
 
 void VokDisplayMgr::Update() {
@@ -89,8 +121,9 @@ void VokDisplayMgr::Update() {
     if (Scene* scene = Scene::Get()) {
         // One player's view of the whole screen.
         static SceneCamera camera;
-        KQSampleScene::AimCamera(camera, static_cast<float>(renderer->GetScreenWidth()),
-                                 static_cast<float>(renderer->GetScreenHeight()));
+        AimStartCamera(camera, static_cast<float>(renderer->GetScreenWidth()),
+                       static_cast<float>(renderer->GetScreenHeight()));
+        camera.UpdateMatrices();
         camera.SetScene(scene);
         camera.DetermineVisibility();
         scene->Draw(&camera);
@@ -99,7 +132,7 @@ void VokDisplayMgr::Update() {
 }
 
 void VokDisplayMgr::Shutdown() {
-    KQSampleScene::Destroy();
+    UnloadStartMap();
     if (KQRenderer* renderer = KQRenderer::Get()) {
         renderer->Shutdown();
         delete renderer;

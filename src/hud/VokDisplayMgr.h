@@ -53,8 +53,13 @@ private:
     explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {}
 
     void CreateRenderer();
+    // Until a mission loads its own, the view shows the sample missions' map, through the
+    // portal renderer (made here when none exists), with its sky and grass.
+    void LoadStartMap();
+    void UnloadStartMap();
 
     std::uint32_t mDisplayArgument;
     bool mShowFrameCounter = false;
+    bool mOwnsPortalRenderer = false;
     static bool sHeadless;
 };

@@ -8,7 +8,9 @@
 //     cone <cx cy cz> <radius> <height> <segments>
 //     unlit                            the model's meshes carry no lighting (positions, colour, texture)
 //     collide box <min xyz> <max xyz>  a physics box; "collide mesh": the collision mesh
-//                                      of every mesh; "collide sphere <c xyz> <r>"
+//                                      of every mesh; "collide sphere <c xyz> <r>";
+//                                      "collide cylinder <c xyz> <r0 r1 r2>": one cylinder
+//                                      with its radius in the three cylinder lists
 //     helper <name> <x y z>
 //   end
 //   object <file.pob>                  an object until "end"; embeds models written above
@@ -172,10 +174,17 @@ int main(int argc, char** argv) {
                     std::array<float, 4> s{};
                     for (float& v : s) line >> v;
                     model->physics.spheres.push_back(s);
+                } else if (kind == "cylinder") {
+                    // One collision cylinder: its centre and its radius in the three lists.
+                    std::array<float, 3> c{};
+                    std::array<float, 3> r{};
+                    for (float& v : c) line >> v;
+                    for (float& v : r) line >> v;
+                    for (std::size_t k = 0; k < 3; ++k) model->physics.cylinders[k].push_back({c[0], c[1], c[2], r[k]});
                 } else if (kind == "mesh") {
                     qob::CollideWithMeshes(*model);
                 } else {
-                    return Fail(lineNumber, "collide box, sphere or mesh"), 1;
+                    return Fail(lineNumber, "collide box, sphere, cylinder or mesh"), 1;
                 }
             } else if (word == "helper") {
                 qob::Helper helper;

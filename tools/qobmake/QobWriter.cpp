@@ -188,7 +188,7 @@ void WriteCollision(Out& out, const Collision& c) {
 }
 
 // The model chunk (type 3) with its header.
-void WriteModelChunk(Out& out, const Model& model) {
+void ModelChunk(Out& out, const Model& model) {
     Out body;
     body.Guid(model.id);
     body.Long(static_cast<std::int32_t>(model.meshes.size()));
@@ -269,7 +269,7 @@ std::string WriteQOB(const Model& model) {
     Out section;
     Out inner;
     inner.U32(1);
-    WriteModelChunk(inner, model);
+    ModelChunk(inner, model);
     section.Chunk(3, model.name, inner.bytes);
     out.Chunk(7, "model", section.bytes);
     if (model.endMarker) out.String("EndQOB");
@@ -283,25 +283,10 @@ std::string WritePOB(const Object& object) {
     if (object.version >= 8.0f) out.Guid(object.id);
     out.U32(0);
     out.String("BeginModel");
-    // Shared sections: every embedded model's textures and materials, indices moved up.
-    std::vector<Texture> textures;
-    std::vector<Material> materials;
     std::vector<Model> models = object.models;
-    for (Model& m : models) {
-        const auto textureBase = static_cast<std::int32_t>(textures.size());
-        for (Material& mat : m.materials) {
-            for (std::int32_t* ref : {&mat.base1, &mat.base2, &mat.detail1, &mat.mix, &mat.bump, &mat.opacity1, &mat.opacity2})
-                if (*ref >= 0) *ref += textureBase;
-            materials.push_back(mat);
-        }
-        textures.insert(textures.end(), m.textures.begin(), m.textures.end());
-        m.version = object.version;
-    }
-    WriteMaterialList(out, textures, materials, object.version);
-    Out geometry;
-    geometry.U32(static_cast<std::uint32_t>(models.size()));
-    for (const Model& m : models) WriteGeometryModel(geometry, m);
-    out.Chunk(7, "geometry", geometry.bytes);
+    for (Model& m : models) m.version = object.version;
+    out.bytes += WriteMaterialListChunk(models, object.version);
+    out.bytes += WriteGeometryListChunk(models, object.version);
     Out list;
     list.Long(static_cast<std::int32_t>(models.size() + object.externalModels.size()));
     auto external = [&] {
@@ -318,7 +303,7 @@ std::string WritePOB(const Object& object) {
         Out entry;
         entry.Bool(false);
         entry.Guid(m.id);
-        WriteModelChunk(entry, m);
+        ModelChunk(entry, m);
         // The entry's own header (type 3) carries the model's name; its body is the rest.
         list.U32(static_cast<std::uint32_t>(entry.bytes.size()));
         list.U32(3);
@@ -337,6 +322,47 @@ std::string WritePOB(const Object& object) {
     objects.Chunk(47, object.name, root.bytes);
     out.Chunk(10, "objects", objects.bytes);
     out.String("EndPOB");
+    return out.bytes;
+}
+
+std::string WriteMaterialListChunk(const std::vector<Model>& models, float version) {
+    std::vector<Texture> textures;
+    std::vector<Material> materials;
+    for (const Model& m : models) {
+        const auto textureBase = static_cast<std::int32_t>(textures.size());
+        for (Material mat : m.materials) {
+            for (std::int32_t* ref : {&mat.base1, &mat.base2, &mat.detail1, &mat.mix, &mat.bump, &mat.opacity1, &mat.opacity2})
+                if (*ref >= 0) *ref += textureBase;
+            materials.push_back(mat);
+        }
+        textures.insert(textures.end(), m.textures.begin(), m.textures.end());
+    }
+    Out out;
+    WriteMaterialList(out, textures, materials, version);
+    return out.bytes;
+}
+
+std::string WriteGeometryListChunk(const std::vector<Model>& models, float version) {
+    Out geometry;
+    geometry.U32(static_cast<std::uint32_t>(models.size()));
+    for (Model m : models) {
+        m.version = version;
+        WriteGeometryModel(geometry, m);
+    }
+    Out out;
+    out.Chunk(7, "geometry", geometry.bytes);
+    return out.bytes;
+}
+
+std::string WriteModelChunk(const Model& model) {
+    Out out;
+    ModelChunk(out, model);
+    return out.bytes;
+}
+
+std::string WriteNodeChunk(const Node& node) {
+    Out out;
+    WriteNode(out, node, {});
     return out.bytes;
 }
 

@@ -123,6 +123,14 @@ struct Object {
 
 std::string WriteQOB(const Model& model);
 std::string WritePOB(const Object& object);
+// The sections of a file that embeds these models beside others (a map's): the material
+// list chunk with every model's textures and materials (their indices moved up in order),
+// the geometry list chunk, and one model's own chunk (type 3, with its header).
+std::string WriteMaterialListChunk(const std::vector<Model>& models, float version);
+std::string WriteGeometryListChunk(const std::vector<Model>& models, float version);
+std::string WriteModelChunk(const Model& model);
+// A node tree's chunk; a node's model is named by its id.
+std::string WriteNodeChunk(const Node& node);
 // The meshes as OBJ text (positions, texture coordinates, normals, faces).
 std::string WriteOBJ(const Model& model);
 

@@ -1,6 +1,7 @@
 // The asset layer's start-up: its console variables, and the slots the layers below wait
-// for filled: the model registry's QOB reader, the sky's model loader and the collision
-// debug view.
+// for filled: the model registry's QOB reader, the sky's model loader, the collision debug
+// view and the portal renderer's level-file loader.
+#include "assets/map/MAPLoader.h"
 #include "assets/model/KQModelEdit.h"
 #include "assets/model/KQModelSources.h"
 #include "assets/model/KQTokenReader.h"
@@ -8,6 +9,7 @@
 #include "core/console/KQConsole.h"
 #include "render/debug/KQDebugDraw.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/portal/PortalRenderer.h"
 #include "scene/sky/KQSky.h"
 
 namespace {
@@ -31,6 +33,7 @@ struct Install {
         IKQModelSources::Set(&KQModelSources::Get());
         KQSky::SetNodeLoader(&KQLoadSkyNode);
         KQModel::SetCollisionDrawer(&DrawChunk);
+        PortalRenderer::SetMapLoaders(&MAPLoader::Make, nullptr);
     }
 } gInstall;
 

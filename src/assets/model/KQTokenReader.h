@@ -74,6 +74,8 @@ public:
     KQTokenMatrix Matrix();
     void Bytes(void* out, std::uint64_t n) { mReader.Bytes(out, n); }
     void Skip(std::uint64_t n) { mReader.Skip(n); }
+    // Reads the last n bytes again from the next read on.
+    void Back(std::uint64_t n) { mReader.Back(n); }
     // In the file order size, type, version, name; false when it does not fit.
     bool ChunkHeader(KQChunkHeader& header);
 

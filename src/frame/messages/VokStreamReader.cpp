@@ -42,6 +42,17 @@ void VokStreamReader::Skip(std::uint64_t n) {
     if (!mIn) mOk = false;
 }
 
+void VokStreamReader::Back(std::uint64_t n) {
+    if (!mOk || n == 0) return;
+    mIn.seekg(-static_cast<std::streamoff>(n), std::ios::cur);
+    if (!mIn) {
+        mOk = false;
+        KQChannelLine(0, mWho, " - stream cannot move back ", n, " bytes, record not read");
+        return;
+    }
+    mLeft += n;
+}
+
 KQString VokStreamReader::Text(std::uint32_t maxLength) {
     const auto length = Get<std::uint32_t>();
     if (!mOk) return {};

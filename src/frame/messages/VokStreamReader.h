@@ -29,6 +29,8 @@ public:
     void Bytes(void* out, std::uint64_t n);
     // Passes over n bytes (a record body the reader does not use).
     void Skip(std::uint64_t n);
+    // Moves back over the last n bytes read (a seekable stream); fails the reader otherwise.
+    void Back(std::uint64_t n);
     // A count read as T, refused when count records of at least recordBytes each cannot
     // fit in the bytes left or when it passes most; 0 after a failure.
     template <typename T>

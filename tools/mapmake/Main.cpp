@@ -1,0 +1,200 @@
+// mapmake: writes a level file (.map) and, when it asks for one, its nav-mesh file (.nav)
+// from a short text description. One statement a line ('#' starts a comment):
+//   map <file.map> [version <v>]        the level until "end"
+//     model <file.qob>                  a model of the model section (a QOB file by name)
+//     instance <file.qob> <x y z> [yaw] [scale]      a static instance in room "1"
+//     occluder cylinder <x y z> <height> <radius>     an upright cylinder occluder
+//     occluder convex <x y z> ... (three points or more)
+//     light ambient|sun <name> <r g b> [<dx dy dz>]   the room's ambient or sun light
+//     light point <name> <r g b> <x y z> <start> <end>
+//     light spot <name> <r g b> <x y z> <dx dy dz> <start> <end> <angle> [shadow]
+//     actor <file.pob> <type 0-3> <x y z> [yaw]       a placed object
+//     foliage <file.pob> <x y z> [yaw]                a tree (the object's first node's model)
+//     navvertex <x y z>
+//     navtri <a b c> <tag>
+//     cylinder <x y z> <r0 r1 r2>       one collision cylinder, its radius in the three lists
+//     nav external <file.nav>           the nav mesh goes to its own file beside the map
+//   end
+// Light names carry their room between the first two underscores ("Lamp_1_gate").
+// usage: mapmake <description> <output directory>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MapWriter.h"
+
+namespace {
+
+bool Fail(int line, const std::string& text) {
+    std::fprintf(stderr, "mapmake: line %d: %s\n", line, text.c_str());
+    return false;
+}
+
+bool Save(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+template <std::size_t N>
+bool ReadFloats(std::istringstream& words, std::array<float, N>& out) {
+    for (float& f : out) {
+        if (!(words >> f)) return false;
+    }
+    return true;
+}
+
+struct Builder {
+    mapw::Map map;
+    std::string file;
+    std::string navFile;
+
+    bool Statement(const std::string& word, std::istringstream& words, int line) {
+        if (word == "model") {
+            mapw::ModelEntry entry;
+            if (!(words >> entry.file)) return Fail(line, "model wants a file");
+            map.models.push_back(entry);
+        } else if (word == "instance") {
+            mapw::Instance instance;
+            std::array<float, 3> p{};
+            float yaw = 0, scale = 1;
+            if (!(words >> instance.file) || !ReadFloats(words, p)) return Fail(line, "instance wants a file and x y z");
+            words >> yaw >> scale;
+            instance.matrix = mapw::Place(p[0], p[1], p[2], yaw, scale);
+            if (map.roomGroups.empty()) map.roomGroups.emplace_back();
+            map.roomGroups.back().push_back(instance);
+        } else if (word == "occluder") {
+            std::string kind;
+            words >> kind;
+            mapw::Occluder occluder;
+            occluder.id = static_cast<std::uint16_t>(map.occluders.size());
+            if (kind == "cylinder") {
+                occluder.kind = 42;
+                if (!ReadFloats(words, occluder.position) || !(words >> occluder.height >> occluder.radius))
+                    return Fail(line, "occluder cylinder wants x y z height radius");
+            } else if (kind == "convex") {
+                occluder.kind = 41;
+                std::array<float, 3> p{};
+                while (ReadFloats(words, p)) occluder.points.push_back(p);
+                if (occluder.points.size() < 3) return Fail(line, "occluder convex wants three points or more");
+            } else {
+                return Fail(line, "occluder cylinder or convex");
+            }
+            map.occluders.push_back(occluder);
+        } else if (word == "light") {
+            std::string kind;
+            mapw::Light light;
+            std::array<float, 3> colour{};
+            if (!(words >> kind >> light.name) || !ReadFloats(words, colour)) return Fail(line, "light wants a kind, name, r g b");
+            light.colour = {colour[0], colour[1], colour[2], 1.0f};
+            if (kind == "ambient") {
+                light.type = 0;
+            } else if (kind == "sun") {
+                light.type = 1;
+                ReadFloats(words, light.direction);
+            } else if (kind == "point" || kind == "spot") {
+                light.type = kind == "point" ? 2 : 3;
+                if (!ReadFloats(words, light.position)) return Fail(line, "light wants x y z");
+                if (light.type == 3 && !ReadFloats(words, light.direction)) return Fail(line, "spot wants dx dy dz");
+                if (!(words >> light.start >> light.end)) return Fail(line, "light wants start and end");
+                if (light.type == 3) {
+                    std::string shadow;
+                    if (!(words >> light.angle)) return Fail(line, "spot wants an angle");
+                    light.shadowMapped = (words >> shadow) && shadow == "shadow";
+                }
+            } else {
+                return Fail(line, "light ambient, sun, point or spot");
+            }
+            map.lights.push_back(light);
+        } else if (word == "actor" || word == "foliage") {
+            mapw::Object object;
+            std::array<float, 3> p{};
+            float yaw = 0;
+            if (!(words >> object.file)) return Fail(line, word + " wants a file");
+            if (word == "actor" && !(words >> object.rootType)) return Fail(line, "actor wants a type");
+            if (word == "foliage") object.rootType = 4;
+            if (!ReadFloats(words, p)) return Fail(line, word + " wants x y z");
+            words >> yaw;
+            object.name = object.file;
+            object.matrix = mapw::Place(p[0], p[1], p[2], yaw);
+            map.objects.push_back(object);
+        } else if (word == "navvertex") {
+            std::array<float, 3> p{};
+            if (!ReadFloats(words, p)) return Fail(line, "navvertex wants x y z");
+            map.nav.vertices.push_back(p);
+        } else if (word == "navtri") {
+            std::uint32_t a = 0, b = 0, c = 0, tag = 0;
+            if (!(words >> a >> b >> c >> tag)) return Fail(line, "navtri wants a b c tag");
+            const std::size_t n = map.nav.vertices.size();
+            if (a >= n || b >= n || c >= n) return Fail(line, "navtri names a vertex not given yet");
+            for (std::uint32_t i : {a, b, c}) map.nav.indices.push_back(static_cast<std::uint16_t>(i));
+            map.nav.tags.push_back(tag);
+        } else if (word == "cylinder") {
+            std::array<float, 3> p{};
+            std::array<float, 3> r{};
+            if (!ReadFloats(words, p) || !ReadFloats(words, r)) return Fail(line, "cylinder wants x y z r0 r1 r2");
+            for (int k = 0; k < 3; ++k) map.nav.cylinders[k].push_back(mapw::Cylinder{p, r[static_cast<std::size_t>(k)]});
+        } else if (word == "nav") {
+            std::string kind;
+            if (!(words >> kind >> navFile) || kind != "external") return Fail(line, "nav external <file.nav>");
+            map.navExternal = true;
+            map.navFile = navFile;
+        } else {
+            return Fail(line, "unknown statement " + word);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mapmake <description> <output directory>\n");
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::fprintf(stderr, "mapmake: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const std::filesystem::path outDir = argv[2];
+    std::string text;
+    int line = 0;
+    bool open = false;
+    Builder builder;
+    while (std::getline(in, text)) {
+        ++line;
+        const std::size_t hash = text.find('#');
+        if (hash != std::string::npos) text.resize(hash);
+        std::istringstream words(text);
+        std::string word;
+        if (!(words >> word)) continue;
+        if (!open) {
+            if (word != "map" || !(words >> builder.file)) return Fail(line, "map <file.map> expected") ? 0 : 1;
+            std::string v;
+            if (words >> v && v == "version") words >> builder.map.version;
+            builder.map.id = qob::GuidOf(builder.file);
+            builder = Builder{builder.map, builder.file, {}};
+            open = true;
+            continue;
+        }
+        if (word == "end") {
+            const float version = builder.map.version;
+            if (builder.map.navExternal) {
+                if (!Save(outDir / builder.navFile, mapw::WriteNav(builder.map.nav, version, qob::GuidOf(builder.navFile))))
+                    return Fail(line, "cannot write " + builder.navFile) ? 0 : 1;
+            }
+            if (!Save(outDir / builder.file, mapw::WriteMap(builder.map))) return Fail(line, "cannot write " + builder.file) ? 0 : 1;
+            std::printf("mapmake: wrote %s\n", builder.file.c_str());
+            builder = Builder{};
+            open = false;
+            continue;
+        }
+        if (!builder.Statement(word, words, line)) return 1;
+    }
+    return open ? (Fail(line, "missing end") ? 0 : 1) : 0;
+}
