@@ -23,6 +23,7 @@
 #include "support/LoopbackTool.h"
 #include "platform/gfx/PngFile.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ public:
 
     // The game data the runs use: this run's own directory, or the source tree's data/.
     void UseSourceData() {
-        const char* source = std::getenv("TAVRIN_SOURCE_DIR");
-        if (source) mData = fs::path(source) / "data";
+        const std::string source = tavrin::test::SourceDir();
+        if (!source.empty()) mData = fs::path(source) / "data";
     }
     bool HasSourceData() const { return !mData.empty(); }
 

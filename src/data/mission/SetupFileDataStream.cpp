@@ -28,9 +28,11 @@ void WriteFlag(std::ostream& out, bool value) {
     KQWriteByte(out, &byte);
 }
 
+// The readers read nothing once the stream has failed (a value refused as not finite fails
+// it part-way through a record); the record's check then drops it, and no read runs on.
 bool ReadFlag(std::istream& in) {
     std::uint8_t byte = 0;
-    KQReadByte(in, &byte);
+    if (in) KQReadByte(in, &byte);
     return byte != 0;
 }
 
@@ -41,13 +43,13 @@ void WriteU32(std::ostream& out, std::int32_t value) {
 
 std::int32_t ReadU32(std::istream& in) {
     std::uint32_t word = 0;
-    KQReadUInt32(in, &word);
+    if (in) KQReadUInt32(in, &word);
     return static_cast<std::int32_t>(word);
 }
 
 std::int32_t ReadI32(std::istream& in) {
     std::int32_t value = 0;
-    KQReadInt32(in, &value);
+    if (in) KQReadInt32(in, &value);
     return value;
 }
 
@@ -58,6 +60,7 @@ void RefuseUnlessFinite(std::istream& in, float value) {
 
 float ReadF32(std::istream& in) {
     float value = 0.0f;
+    if (!in) return value;
     KQReadFloat(in, &value);
     RefuseUnlessFinite(in, value);
     return value;
@@ -65,6 +68,7 @@ float ReadF32(std::istream& in) {
 
 KQVector3 ReadVector(std::istream& in) {
     KQVector3 value = SetupOrigin();
+    if (!in) return value;
     KQReadVector3(in, &value);
     RefuseUnlessFinite(in, value.x);
     RefuseUnlessFinite(in, value.y);
