@@ -3,46 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "TokenOut.h"
+
 namespace mapw {
 
 namespace {
 
-class Out {
-public:
-    std::string bytes;
-
-    template <typename T>
-    void Raw(const T& value) {
-        bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
-    }
-    void U32(std::uint32_t v) { Raw(v); }
-    void Long(std::int32_t v) { Raw(v); }
-    void U16(std::uint16_t v) { Raw(v); }
-    void Float(float v) { Raw(v); }
-    void Bool(bool v) { Raw(static_cast<std::uint8_t>(v ? 1 : 0)); }
-    template <std::size_t N>
-    void Floats(const std::array<float, N>& v) {
-        for (float f : v) Float(f);
-    }
-    void String(const std::string& s) {
-        U32(static_cast<std::uint32_t>(s.size()));
-        bytes += s;
-    }
-    void Guid(const mapw::Guid& g) { bytes.append(reinterpret_cast<const char*>(g.data()), g.size()); }
-    void Chunk(std::uint32_t type, const std::string& name, const std::string& body, std::uint32_t version = 1) {
-        U32(static_cast<std::uint32_t>(body.size()));
-        U32(type);
-        U32(version);
-        String(name);
-        bytes += body;
-    }
-    // The planning section's header: no version.
-    void ShortChunk(std::uint32_t type, const std::string& name, std::uint32_t size) {
-        U32(size);
-        U32(type);
-        String(name);
-    }
-};
+using Out = tools::TokenOut;
 
 void WriteMeshLighting(Out& out, const MeshLighting& mesh, bool counts) {
     if (counts) {

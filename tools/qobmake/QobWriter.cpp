@@ -2,42 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+
+#include "TokenOut.h"
 #include <sstream>
 
 namespace qob {
 
 namespace {
 
-class Out {
-public:
-    std::string bytes;
-
-    template <typename T>
-    void Raw(const T& value) {
-        bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
-    }
-    void U32(std::uint32_t v) { Raw(v); }
-    void Long(std::int32_t v) { Raw(v); }
-    void U16(std::uint16_t v) { Raw(v); }
-    void Float(float v) { Raw(v); }
-    void Bool(bool v) { Raw(static_cast<std::uint8_t>(v ? 1 : 0)); }
-    void Floats(const float* v, int n) {
-        for (int i = 0; i < n; ++i) Float(v[i]);
-    }
-    void String(const std::string& s) {
-        U32(static_cast<std::uint32_t>(s.size()));
-        bytes += s;
-    }
-    void Guid(const qob::Guid& g) { bytes.append(reinterpret_cast<const char*>(g.data()), g.size()); }
-    // A chunk: header (size, type, version, name) then the body.
-    void Chunk(std::uint32_t type, const std::string& name, const std::string& body) {
-        U32(static_cast<std::uint32_t>(body.size()));
-        U32(type);
-        U32(1);
-        String(name);
-        bytes += body;
-    }
-};
+using Out = tools::TokenOut;
 
 void WriteTexture(Out& out, const Texture& t) {
     Out body;
