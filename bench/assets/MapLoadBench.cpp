@@ -1,0 +1,82 @@
+// Loading the sample missions' map (data/maps/kessa_valley.map) from memory through the
+// level-file loader into a portal scene, with the models and textures of data/ found through
+// the mod file system, beside reading the same file whole from disk (the I/O floor). Bytes
+// processed are the map file's bytes.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "assets/map/MAPLoader.h"
+#include "core/files/KQModSystem.h"
+#include "core/math/KQFastMath.h"
+#include "platform/kernel/KernelDrives.h"
+#include "render/BenchRenderer.h"
+#include "scene/portal/Scene.h"
+
+namespace {
+
+const std::string kMapPath = std::string(TAVRIN_SOURCE_DIR) + "/data/maps/kessa_valley.map";
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// One renderer and one mod file system for the process (the mod system exists once).
+struct MapWorld {
+    MapWorld() {
+        KQFastMath::BuildTables();
+        const std::string data = std::string(TAVRIN_SOURCE_DIR) + "/data";
+        plat::SetDriveRoot('d', data.c_str());
+        mods = std::make_unique<KQModSystem>();
+        mods->AddDiscMod();
+        bytes = ReadWhole(kMapPath);
+    }
+    tavrin::bench::BenchRenderer bench;
+    std::unique_ptr<KQModSystem> mods;
+    std::string bytes;
+};
+
+MapWorld& World() {
+    static MapWorld world;
+    return world;
+}
+
+void BM_LoadSampleMap_FromMemory(benchmark::State& state) {
+    MapWorld& world = World();
+    if (!world.bench.device || world.bytes.empty()) {
+        state.SkipWithError("no renderer or no sample map");
+        return;
+    }
+    for (auto _ : state) {
+        std::istringstream in(world.bytes);
+        MAPLoader loader;
+        Scene* scene = loader.LoadMap("kessa_valley.map", in, 0);
+        if (!scene) {
+            state.SkipWithError("the sample map does not load");
+            return;
+        }
+        benchmark::DoNotOptimize(scene->GetRoomCount());
+        Scene::Destroy();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * world.bytes.size()));
+}
+BENCHMARK(BM_LoadSampleMap_FromMemory);
+
+void BM_ReadSampleMap_WholeFile(benchmark::State& state) {
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::string bytes = ReadWhole(kMapPath);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    if (size == 0) state.SkipWithError("no sample map");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_ReadSampleMap_WholeFile);
+
+}  // namespace
