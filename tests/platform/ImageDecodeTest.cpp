@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ std::string BmpHeader(std::int32_t width, std::int32_t height) {
 }
 
 std::string Png(std::uint32_t width, std::uint32_t height) {
-    const std::string path = ::testing::TempDir() + "image_decode_test.png";
+    // A name of its own: the tests of this file run side by side as separate processes.
+    const std::string path = ::testing::TempDir() + "image_decode_test_" + std::to_string(width) + "x" +
+                             std::to_string(height) + "_" + std::to_string(std::random_device{}()) + ".png";
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 7);
     EXPECT_TRUE(plat::WritePng(path.c_str(), width, height, rgba.data()));
     std::string png = tavrin::test::ReadHostFile(path);
