@@ -67,8 +67,35 @@ private:
     const KQReadingFile* mOuter;
 };
 
+// The field kinds most visitors take as a plainer kind: a named enumeration as an
+// enumeration, an optional text or id as a text or an integer, an attribute text as a text.
+// A visitor that treats one otherwise declares its own, which hides the forward here.
+template <typename Visitor>
+class KQFieldPlainForms {
+public:
+    template <typename Value>
+    void NamedEnum(const char* xml, const char* label, Value& value, const KQEnumRange& range) {
+        Self().Enum(xml, label, value, range);
+    }
+    template <typename Value>
+    void OptionalText(const char* xml, const char* label, Value& value) {
+        Self().Text(xml, label, value);
+    }
+    template <typename Value>
+    void OptionalId(const char* xml, const char* label, Value& value) {
+        Self().Int(xml, label, value);
+    }
+    template <typename Value>
+    void AttributeText(const char* xml, const char* label, Value& value) {
+        Self().Text(xml, label, value);
+    }
+
+private:
+    Visitor& Self() { return static_cast<Visitor&>(*this); }
+};
+
 // One XML element against the list: the field of that name, if any, takes its text.
-class KQFieldXMLReader {
+class KQFieldXMLReader : public KQFieldPlainForms<KQFieldXMLReader> {
 public:
     static constexpr KQFieldForm kForm = KQFieldForm::XMLRead;
     // `who` begins the log lines (the class name), `file` names the file read (or empty).
@@ -90,11 +117,6 @@ public:
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
     // An enumeration the XML form spells by its name (range.names); else as Enum.
     void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
-    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
-    void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
-    void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
-    // A text the XML form holds in an attribute, where any character may stand.
-    void AttributeText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
 
     // The shared checks, for fields read outside a list (attributes, nested elements).
     // True when the text is a finite number (stored); else a log line and false.
@@ -115,7 +137,7 @@ private:
 };
 
 // Appends the list's elements to a parent element, in list order.
-class KQFieldXMLWriter {
+class KQFieldXMLWriter : public KQFieldPlainForms<KQFieldXMLWriter> {
 public:
     static constexpr KQFieldForm kForm = KQFieldForm::XMLWrite;
     explicit KQFieldXMLWriter(KQXMLTag& parent) : mParent(parent) {}
@@ -134,8 +156,6 @@ public:
     // Written only when set: a text that is not empty, an id other than -1.
     void OptionalText(const char* xml, const char* label, const KQString& value);
     void OptionalId(const char* xml, const char* label, const std::int32_t& value);
-    // A text the XML form holds in an attribute, where any character may stand.
-    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
 
 private:
     KQXMLTag& mParent;
@@ -143,7 +163,7 @@ private:
 
 // Reads the list from a binary stream with bounded reads (KQDataStream.h); after the first
 // failure the stream stays failed and the later fields keep their values.
-class KQFieldBinaryReader {
+class KQFieldBinaryReader : public KQFieldPlainForms<KQFieldBinaryReader> {
 public:
     static constexpr KQFieldForm kForm = KQFieldForm::BinaryRead;
     KQFieldBinaryReader(std::istream& in, const char* who) : mIn(in), mWho(who) {}
@@ -157,13 +177,6 @@ public:
     void Text(const char* xml, const char* label, KQString& value);
     void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
-    // An enumeration the XML form spells by its name (range.names); else as Enum.
-    void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range) {
-        Enum(xml, label, value, range);
-    }
-    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
-    void OptionalText(const char* xml, const char* label, KQString& value) { Text(xml, label, value); }
-    void OptionalId(const char* xml, const char* label, std::int32_t& value) { Int(xml, label, value); }
     // A text the XML form holds in an attribute: any text a string holds.
     void AttributeText(const char* xml, const char* label, KQString& value);
 
@@ -176,7 +189,7 @@ private:
 };
 
 // Writes the list in its binary form.
-class KQFieldBinaryWriter {
+class KQFieldBinaryWriter : public KQFieldPlainForms<KQFieldBinaryWriter> {
 public:
     static constexpr KQFieldForm kForm = KQFieldForm::BinaryWrite;
     explicit KQFieldBinaryWriter(std::ostream& out) : mOut(out) {}
@@ -190,22 +203,13 @@ public:
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
-    // An enumeration the XML form spells by its name (range.names); else as Enum.
-    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) {
-        Enum(xml, label, value, range);
-    }
-    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
-    void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
-    void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
-    // A text the XML form holds in an attribute, where any character may stand.
-    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
 
 private:
     std::ostream& mOut;
 };
 
 // Adds up the bytes the binary writer produces.
-class KQFieldSizer {
+class KQFieldSizer : public KQFieldPlainForms<KQFieldSizer> {
 public:
     static constexpr KQFieldForm kForm = KQFieldForm::Size;
 
@@ -232,18 +236,13 @@ public:
     void Text(const char*, const char*, const KQString& value) { mBytes += 4u + value.Length(); }
     void Flag(const char*, const char*, const bool&, KQFlagStyle) { mBytes += 1; }
     void Enum(const char*, const char*, const std::int32_t&, const KQEnumRange&) { mBytes += 4; }
-    void NamedEnum(const char*, const char*, const std::int32_t&, const KQEnumRange&) { mBytes += 4; }
-    void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
-    void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
-    // A text the XML form holds in an attribute, where any character may stand.
-    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
 
 private:
     std::uint32_t mBytes = 0;
 };
 
 // The debug listing: one line per labelled field, the label and the value.
-class KQFieldPrinter {
+class KQFieldPrinter : public KQFieldPlainForms<KQFieldPrinter> {
 public:
     static constexpr KQFieldForm kForm = KQFieldForm::Print;
     explicit KQFieldPrinter(std::ostream& out) : mOut(out) {}
@@ -257,15 +256,6 @@ public:
     void Text(const char* xml, const char* label, const KQString& value);
     void Flag(const char* xml, const char* label, const bool& value, KQFlagStyle style);
     void Enum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range);
-    // An enumeration the XML form spells by its name (range.names); else as Enum.
-    void NamedEnum(const char* xml, const char* label, const std::int32_t& value, const KQEnumRange& range) {
-        Enum(xml, label, value, range);
-    }
-    // Written to XML only when set (a text not empty, an id not -1); otherwise as Text and Int.
-    void OptionalText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
-    void OptionalId(const char* xml, const char* label, const std::int32_t& value) { Int(xml, label, value); }
-    // A text the XML form holds in an attribute, where any character may stand.
-    void AttributeText(const char* xml, const char* label, const KQString& value) { Text(xml, label, value); }
 
 private:
     std::ostream& mOut;

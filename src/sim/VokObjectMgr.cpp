@@ -580,21 +580,31 @@ void VokObjectMgr::Update() {
 
 // --- Logical systems
 
-void VokObjectMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokObjectMgr::HandleAddLogicalSystem";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
-    std::uint8_t system = 0;
+namespace {
+
+// The system and scope of a logical-system message (141, 142) for the simulation channel,
+// sent by this console; false, with a line where one is due, for any other.
+bool ReadSimLogicalSystem(KQGameMessage* msg, const char* who, std::uint8_t& system, std::uint8_t& scope) {
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), who)) return false;
     std::uint8_t channel = 0;
-    std::uint8_t scope = 0;
     if (!GetByte(msg, 0, system) || !GetByte(msg, 1, channel) || !GetByte(msg, 2, scope)) {
-        KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, kWho);
-        return;
+        KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, who);
+        return false;
     }
-    if (channel != kSystemChannel_Sim) return;
+    if (channel != kSystemChannel_Sim) return false;
     if (!KQSystemID::IsValidID(system)) {
-        KQChannelLine(0, kWho, " - system ", static_cast<std::uint32_t>(system), " out of range, ignored");
-        return;
+        KQChannelLine(0, who, " - system ", static_cast<std::uint32_t>(system), " out of range, ignored");
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+void VokObjectMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
+    std::uint8_t system = 0;
+    std::uint8_t scope = 0;
+    if (!ReadSimLogicalSystem(msg, "VokObjectMgr::HandleAddLogicalSystem", system, scope)) return;
     const KQSystemIDValue id = AsSystem(system);
     const bool master = IsSimMaster();
     if (scope == kSystemScope_Slaves) {
@@ -615,20 +625,9 @@ void VokObjectMgr::HandleAddLogicalSystem(KQGameMessage* msg) {
 }
 
 void VokObjectMgr::HandleRemoveLogicalSystem(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokObjectMgr::HandleRemoveLogicalSystem";
-    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
     std::uint8_t system = 0;
-    std::uint8_t channel = 0;
     std::uint8_t scope = 0;
-    if (!GetByte(msg, 0, system) || !GetByte(msg, 1, channel) || !GetByte(msg, 2, scope)) {
-        KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQUChar, kClassID_KQUChar}, kWho);
-        return;
-    }
-    if (channel != kSystemChannel_Sim) return;
-    if (!KQSystemID::IsValidID(system)) {
-        KQChannelLine(0, kWho, " - system ", static_cast<std::uint32_t>(system), " out of range, ignored");
-        return;
-    }
+    if (!ReadSimLogicalSystem(msg, "VokObjectMgr::HandleRemoveLogicalSystem", system, scope)) return;
     AddPendingSystemToAll(AsSystem(system), false);
     if (scope == kSystemScope_Slaves) return;
     if (AsSystem(system) == kSystemID_JournalPlayer) RestoreAllOwners();
