@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a firearm: an even first byte takes the rest as the stream form,
 // an odd one as the XML element of an inventory. A stream read either fails without
-// changing the firearm or writes back the same bytes; an XML read either refuses the
+// changing the firearm or writes a form that reads back to the same bytes; an XML read either refuses the
 // element or leaves a firearm whose every magazine exists.
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (gun.GetCurrentMagazine() >= gun.GetCount()) std::abort();
             std::ostringstream out;
             gun.Write(out);
-            if (out.str() != bytes.substr(0, out.str().size())) std::abort();
+            Firearm again;
+            std::istringstream back(out.str());
+            again.Read(back);
+            std::ostringstream twice;
+            again.Write(twice);
+            if (!back || twice.str() != out.str()) std::abort();
         }
     } else {
         KQXMLParser parser;

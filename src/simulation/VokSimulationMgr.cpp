@@ -113,6 +113,7 @@ VokSimulationMgr::VokSimulationMgr() {
 VokSimulationMgr::~VokSimulationMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
+    UnregisterCombatHandlers(this);
     EmptyControllerList();
     ReleaseAll(mDeferredRemovals);
     ReleaseAll(mSceneRemovals);
@@ -168,6 +169,7 @@ std::int32_t VokSimulationMgr::RegisterClasses() {
 
 std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
     for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
+    RegisterCombatHandlers(this);
     return 0;
 }
 
@@ -241,6 +243,8 @@ void VokSimulationMgr::Shutdown() {
         mMapLoaded = false;
     }
     mExplosionCount = 0;
+    mGeneralExplosions.RemoveAll();
+    mDemoPoints.RemoveAll();
     ReleaseAll(mDeferredRemovals);
     ReleaseAll(mSceneRemovals);
     mAvatarMessages = true;
@@ -376,6 +380,7 @@ void VokSimulationMgr::Update() {
             if (scene) scene->Step(step);
         });
         if (AreObjectUpdatesActive()) {
+            DetonateDueGeneralExplosions();
             if (mBarrageManager) mBarrageManager->Update(frameTime);
             UpdateControllers();
             ApplyDeferredRemovals();

@@ -15,7 +15,10 @@
 
 class AwarenessMgr;
 class BarrageManager;
+class ExplosionData;
+class IInventoryItem;
 class KQGameMessage;
+class KQSimRoom;
 class SimCamera;
 class VokObjectMgr;
 
@@ -87,6 +90,77 @@ public:
     // kMsgID_DeactivateObserverMode: the view's player takes the camera's target again.
     void HandleDeactivateObserverMode(KQGameMessage* msg);
 
+    // --- Shots, hits and damage (simulation/shots/). Each handler checks its sender and its
+    // payloads first; a refusal is one line on channel 0 and changes nothing.
+    void HandleGunshot(KQGameMessage* msg);
+    void HandleWorldShot(KQGameMessage* msg);
+    void HandleGunshotHitController(KQGameMessage* msg);
+    void HandleGunshotMissed(KQGameMessage* msg);
+    void HandleControllerFiredWeapon(KQGameMessage* msg);
+    void HandleControllerStartedShooting(KQGameMessage* msg);
+    void HandleControllerStoppedShooting(KQGameMessage* msg);
+    void HandleHumanChangedMagazine(KQGameMessage* msg);
+    void HandleHumanChangedSelector(KQGameMessage* msg);
+    void HandleWorldDamaged(KQGameMessage* msg);
+    void HandleHumanDamaged(KQGameMessage* msg);
+    void HandleControllerDamaged(KQGameMessage* msg);
+    void HandleVehicleDamaged(KQGameMessage* msg);
+    void HandleRigidBodyDamaged(KQGameMessage* msg);
+    // Bits 0-7 the room's id (below 256), bits 8-14 the surface, bit 15 the flag.
+    static std::uint16_t PackImpactFlags(std::int32_t surface, const KQSimRoom* room, bool flag);
+    // The soldiers of other teams near the shot's path hear a near miss.
+    void AlertHumansNearShot(VokSimController* shooter, const KQVector3& source, const KQVector3& direction,
+                             float length);
+    static KQVector3 DeflectPenetratingShot(const KQVector3& direction, float energyBefore, float energyAfter);
+    void ContinuePenetratingShot(VokSimController* shooter, std::int32_t item, const KQVector3& start,
+                                 const KQVector3& direction, float lengthSoFar, VokSimController* lastTarget,
+                                 float energy);
+
+    // --- Explosions, thrown and placed items (simulation/explosions/)
+    void HandleDetonateProjectile(KQGameMessage* msg);
+    void HandleDetonateExplosive(KQGameMessage* msg);
+    void HandleControllerThrewItem(KQGameMessage* msg);
+    void HandleControllerPlacedItem(KQGameMessage* msg);
+    void HandleManipulateController(KQGameMessage* msg);
+    void HandleSetHumanKit(KQGameMessage* msg);
+    // An explosion of the record at the position in the room of that id, with no source.
+    void DetonateExplosion(const ExplosionData* record, const KQVector3& position, std::uint16_t roomID);
+    // Queues the general explosion that the text "(index) (delay)" names; false when refused.
+    bool CreateGeneralExplosion(const char* text, KQSimRoom* room, const KQVector3& position);
+    void ApplyRadialExplosion(VokSimController* detonating, VokSimController* source, VokSimController* directHit,
+                              KQSimRoom* room, const KQVector3& position, const ExplosionData* record);
+    void BuildDirectionalExplosionZones(VokSimController* detonating, VokSimController* source,
+                                        VokSimController* directHit, KQSimRoom* room, const KQVector3& position,
+                                        const KQVector3& direction, const ExplosionData* record);
+    void ApplyBlastThroughWalls(VokSimController* detonating, VokSimController* source, const KQVector3& position,
+                                const KQVector3& direction, float multiplier);
+    void AlertHumansNearExplosion(VokSimController* source, const KQVector3& position, std::int32_t kind);
+    // The effect message of a detonation at the point (ground and water probes first).
+    void SendExplosionEffect(const KQVector3& point, const KQVector3& direction, const ExplosionData* record,
+                             std::uint16_t roomID, bool projectileWater);
+    void SendDestructibleMessage(std::uint32_t objectID, const KQVector3& position, float value);
+    void SetExplosionDamageAllowed(std::uint32_t objectID, float value);
+    void SetGunshotDamageAllowed(std::uint32_t objectID, float value);
+    VokSimController* FindManipulationTarget(VokSimController* soldier, float reach) const;
+    // The first active demolition point within the distance of the soldier; 255 when none.
+    std::uint8_t FindNearbyDemoPoint(const VokSimController* soldier, float distance) const;
+    // The mission's demolition points (positions; inactive ones are skipped).
+    void SetDemoPoints(const KQVector3* points, std::uint32_t count);
+    std::uint32_t GetDemoPointCount() const { return mDemoPoints.Size(); }
+    bool IsDemoPointActive(std::uint32_t index) const;
+    void SetChickenMode(bool on) { mChickenMode = on; }
+    bool IsChickenMode() const { return mChickenMode; }
+    // The queued general explosions (due time, index, position, room).
+    struct GeneralExplosion {
+        float mDueTime = 0.0f;
+        std::int32_t mIndex = 0;
+        KQVector3 mPosition{0.0f, 0.0f, 0.0f};
+        KQSimRoom* mRoom = nullptr;
+    };
+    const KQArray<GeneralExplosion>& GetGeneralExplosions() const { return mGeneralExplosions; }
+    // Sets off the due general explosions (the frame step).
+    void DetonateDueGeneralExplosions();
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -145,4 +219,20 @@ private:
     float mRunSpeedMultiplier = 1.0f;
     bool mViewModeLock = false;
     Counts mCounts;
+
+    // --- Shots and explosions
+    static void RegisterCombatHandlers(VokSimulationMgr* self);
+    static void UnregisterCombatHandlers(VokSimulationMgr* self);
+    // The checks shared by the validating shot handlers; false (logged) ends the handler.
+    bool CheckShooter(VokSimController* shooter, std::int32_t item, const char* kind, const char* inactive,
+                      bool& reported, bool fire);
+    // Every shot handler writes its "couldn't fire" line once a run.
+    bool mFireReported[4] = {};
+    KQArray<GeneralExplosion> mGeneralExplosions{4};
+    struct DemoPoint {
+        KQVector3 mPosition;
+        bool mActive = true;
+    };
+    KQArray<DemoPoint> mDemoPoints{4};
+    bool mChickenMode = false;
 };
