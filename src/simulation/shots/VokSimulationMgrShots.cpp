@@ -479,6 +479,7 @@ void VokSimulationMgr::HandleControllerStartedShooting(KQGameMessage* msg) {
             out->AddPayload(static_cast<unsigned int>(id));
             out->SetDestinationScope3(kSystemChannel_Sim);
             out->RemoveDestinationSystem(object->GetOwner());
+            out->RemoveLocalDestination();
         });
     }
 }
@@ -510,6 +511,7 @@ void VokSimulationMgr::HandleControllerStoppedShooting(KQGameMessage* msg) {
             out->AddPayload(static_cast<unsigned int>(id));
             out->SetDestinationScope3(kSystemChannel_Sim);
             out->RemoveDestinationSystem(object->GetOwner());
+            out->RemoveLocalDestination();
         });
     }
 }
@@ -551,6 +553,7 @@ void VokSimulationMgr::HandleHumanChangedMagazine(KQGameMessage* msg) {
             out->AddPayload(static_cast<KQObject*>(relay));
             out->SetDestinationScope3(kSystemChannel_Sim);
             out->RemoveDestinationSystem(soldier->GetOwner());
+            out->RemoveLocalDestination();
         });
         relay->Release();
     }
@@ -589,6 +592,7 @@ void VokSimulationMgr::HandleHumanChangedSelector(KQGameMessage* msg) {
             out->AddPayload(static_cast<unsigned char>(selector));
             out->SetDestinationScope3(kSystemChannel_Sim);
             out->RemoveDestinationSystem(soldier->GetOwner());
+            out->RemoveLocalDestination();
         });
     }
 }
