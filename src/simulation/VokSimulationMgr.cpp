@@ -238,6 +238,10 @@ void VokSimulationMgr::Shutdown() {
     if (mAwarenessMgr) mAwarenessMgr->Reset();
     if (mBarrageManager) mBarrageManager->ClearBarrages();
     KQManager::Shutdown();
+    // Objects still waiting to leave may hold the last reference; they leave their rooms
+    // as they go, so before the rooms go with the scene.
+    ReleaseAll(mDeferredRemovals);
+    ReleaseAll(mSceneRemovals);
     if (SimScene::Get()) {
         SimScene::Destroy();
         mMapLoaded = false;
@@ -245,8 +249,6 @@ void VokSimulationMgr::Shutdown() {
     mExplosionCount = 0;
     mGeneralExplosions.RemoveAll();
     mDemoPoints.RemoveAll();
-    ReleaseAll(mDeferredRemovals);
-    ReleaseAll(mSceneRemovals);
     mAvatarMessages = true;
     Checkpoint("VokSimulationMgr::Shutdown: done shutting down");
 }
