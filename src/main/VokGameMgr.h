@@ -176,7 +176,12 @@ private:
     void SetUpHostedGame(bool autoServe);
     // True when the game data holds the mission "-mission" named; otherwise a warning
     // names it (or says that no name was given).
-    static bool LaunchMissionExists(const KQString& name);
+    // The launch's mission file name as the game data knows it ("m01_x" is "m01_x.mis");
+    // empty, with a line, when there is none.
+    static KQString FindLaunchMission(const KQString& name);
+    // A mission straight from the launch line: locked, its force file loaded (the default
+    // squad without -toe), the action phase, then the mission load.
+    void StartLaunchMission(const KQString& mission, const KQString& toe);
     void SendFrameTime(const char* name, float milliseconds, float peak, const char* format);
 
     KQPerfMeter mFrameMeter;

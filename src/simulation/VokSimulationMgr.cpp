@@ -24,6 +24,7 @@
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/druvo/DruvoAccess.h"
+#include "simulation/mission/VehiclePathList.h"
 #include "state/IVokStateMgr.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/scene/SimScene.h"
@@ -123,6 +124,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     }
     SimConstants::Destroy();
     delete mBarrageManager;
+    delete mVehiclePaths;
     delete mAwarenessMgr;
     if (mOwnsGameObjectMgr) delete mGameObjectMgr;
     IVokSimulationMgr::Vacate(this);

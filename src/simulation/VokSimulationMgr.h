@@ -19,6 +19,8 @@ class ExplosionData;
 class IInventoryItem;
 class KQGameMessage;
 class KQSimRoom;
+class MissionFile;
+class VehiclePathList;
 class SimCamera;
 class VokObjectMgr;
 
@@ -161,6 +163,26 @@ public:
     // Sets off the due general explosions (the frame step).
     void DetonateDueGeneralExplosions();
 
+    // --- Mission loading (simulation/mission/)
+    void HandleLoadMission(KQGameMessage* msg);
+    void HandleLoadCharacterGlob(KQGameMessage* msg);
+    void HandleDecrementCharacterGlobCounts(KQGameMessage* msg);
+    void HandleLoadTOE(KQGameMessage* msg);
+    void HandleLoadMissionComplete(KQGameMessage* msg);
+    void HandleFirstFrameRendered(KQGameMessage* msg);
+    // The character glob of a mission on the host: found (its path) or not.
+    bool ResolveCharacterGlob(KQString& found, const MissionFile& mission) const;
+    // The glob of a mission file name and an option string (a saved game's game type).
+    static bool ResolveCharacterGlobByOption(KQString& found, const KQString& missionFileName, const KQString& option);
+    // Reads the glob's members by extension; false (logged) when it does not open.
+    bool LoadCharacterGlob(const KQString& path);
+    // Releases the glob's preloaded models (" is in glob file, but not used " for those
+    // nobody else took) and its textures.
+    void ReleaseCharacterGlobModels();
+    bool IsCharacterGlobLoaded() const { return mCharacterGlobLoaded; }
+    std::uint32_t GetCharacterGlobModelCount() const { return mGlobModels.Size(); }
+    const class VehiclePathList& GetVehiclePaths() const;
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -235,4 +257,15 @@ private:
     };
     KQArray<DemoPoint> mDemoPoints{4};
     bool mChickenMode = false;
+    bool mPaperMode = false;
+    bool mMegaNogginMode = false;
+
+    // --- Mission loading
+    // The master sends the load steps and runs them here at once.
+    void CreateMissionObjects(const MissionFile& mission);
+    void StartInitialEffects(const MissionFile& mission);
+    bool mCharacterGlobLoaded = false;
+    KQString mCharacterGlobPath;
+    KQArray<KQString> mGlobModels{8};
+    VehiclePathList* mVehiclePaths = nullptr;
 };

@@ -1,4 +1,4 @@
-// The message table of the simulation manager's shot and explosion handlers.
+// The message table of the simulation manager's shot, explosion and mission-load handlers.
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -33,6 +33,12 @@ const CombatMessage kCombatMessages[] = {
     {kMsgID_ControllerPlacedItem, &VokSimulationMgr::HandleControllerPlacedItem},
     {kMsgID_ManipulateController, &VokSimulationMgr::HandleManipulateController},
     {kMsgID_SetHumanKit, &VokSimulationMgr::HandleSetHumanKit},
+    {kMsgID_LoadMission, &VokSimulationMgr::HandleLoadMission},
+    {kMsgID_LoadCharacterGlob, &VokSimulationMgr::HandleLoadCharacterGlob},
+    {kMsgID_DecrementCharacterGlobCounts, &VokSimulationMgr::HandleDecrementCharacterGlobCounts},
+    {kMsgID_LoadTOE, &VokSimulationMgr::HandleLoadTOE},
+    {kMsgID_LoadMissionComplete, &VokSimulationMgr::HandleLoadMissionComplete},
+    {kMsgID_FirstFrameRendered, &VokSimulationMgr::HandleFirstFrameRendered},
 };
 
 }  // namespace
