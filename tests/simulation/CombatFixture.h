@@ -332,6 +332,7 @@ protected:
         scene_->AddRoom(new KQSimRoom(0, KQString("outdoors"), nullptr));
         room_ = new KQSimRoom(12, KQString("12"), nullptr);
         scene_->AddRoom(room_);
+        scene_->EnterRoomName(KQString("12"), room_);
         sim_ = VokSimulationMgr::Create();
         ASSERT_EQ(sim_->Initialize(), 0);
         objects_ = VokObjectMgr::Get();
@@ -387,6 +388,7 @@ protected:
         }
         msg->Release();
     }
+    static KQGameMessage* Empty(std::uint16_t id) { return KQGameMessage::Create(id); }
     bool Logged(const std::string& text) const { return log_.Text().find(text) != std::string::npos; }
 
     VokStateStandIn state_;

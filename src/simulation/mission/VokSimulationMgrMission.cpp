@@ -96,7 +96,9 @@ void SendMasterSynchStart(std::uint8_t status, float value) {
 
 bool FindInMods(const KQString& name, KQString& found) {
     KQModSystem* mods = KQModSystem::Get();
-    return mods && mods->FindFile(name, &found);
+    KQString lower = name;
+    lower.ToLower();
+    return mods && mods->FindFile(lower, &found);
 }
 
 // A glob name a peer may name: a bare ".glb" file name, no directory, drive or "..".
