@@ -92,6 +92,43 @@ public:
     // kMsgID_DeactivateObserverMode: the view's player takes the camera's target again.
     void HandleDeactivateObserverMode(KQGameMessage* msg);
 
+    // --- Queries and small handlers (simulation/queries/)
+    // Soldiers spot others within this distance (strictly between 20 and 200 m); with the
+    // scale flag, 1.3 times as far.
+    float GetSpottingDistance() const;
+    void SetSpottingDistance(float metres) { mSpottingDistance = metres; }
+    void SetSpottingScale(bool on) { mSpottingScale = on; }
+    KQVector3 GetViewPosition(std::uint32_t view) const;
+    bool IsViewFirstPerson(std::uint32_t view) const;
+    // Whether a player may watch others: a player who started as an observer always, others
+    // unless the lobby is a team game; false (logged) for a player the network does not list.
+    bool CanObserveAnyone(std::uint8_t player) const;
+    // A sphere swept from start to end; true on a hit, with the hit point and the object hit
+    // (null for the static world). Bodies of ignore and contacts whose shape key AND mask is
+    // not 0 are passed over.
+    bool SphereCast(const KQVector3& start, const KQVector3& end, KQVector3& hitPosition, float radius,
+                    const VokSimController* ignore, VokSimController** hitController, std::uint32_t shapeKeyMask) const;
+    // The mission's support projectile dropped onto the point from above; its object id, or
+    // 0xFFFF when the mission names none.
+    std::uint32_t DropSupportProjectile(std::uint32_t owner, const KQVector3& target);
+    VokSimController* GetPlayerHuman(std::uint32_t view) const;
+    VokSimController* GetObservedHumanObject(std::uint32_t view) const;
+    IVokSimController* GetObservedHuman(std::uint32_t view) const;
+    void SetViewModeLock(bool on);
+    bool GetViewModeLock() const { return mViewModeLock; }
+    void SetPaperMode(bool on) { mPaperMode = on; }
+    void SetMegaNogginMode(bool on) { mMegaNogginMode = on; }
+    // Every cheat off and the game clock's time scale back to 1.
+    void ResetCheatModes();
+    void HandleActivatePhysics(KQGameMessage* msg);
+    void HandleActivateNavMeshSection(KQGameMessage* msg);
+    void HandleDeactivateNavMeshSection(KQGameMessage* msg);
+    void HandleUpdateAlertness(KQGameMessage* msg);
+    void HandleRequestSupplyPointUsage(KQGameMessage* msg);
+    void HandleSupplyPointUsed(KQGameMessage* msg);
+    void HandleCreateSupplyPoint(KQGameMessage* msg);
+    void HandleSetSupplyPointHideShow(KQGameMessage* msg);
+
     // --- Shots, hits and damage (simulation/shots/). Each handler checks its sender and its
     // payloads first; a refusal is one line on channel 0 and changes nothing.
     void HandleGunshot(KQGameMessage* msg);
@@ -259,6 +296,9 @@ private:
     bool mChickenMode = false;
     bool mPaperMode = false;
     bool mMegaNogginMode = false;
+    bool mCheatFlags[2] = {};
+    float mSpottingDistance = 100.0f;
+    bool mSpottingScale = false;
 
     // --- Mission loading
     // The master sends the load steps and runs them here at once.

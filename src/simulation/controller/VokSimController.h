@@ -235,6 +235,8 @@ public:
         (void)soldier;
         return false;
     }
+    // Soldiers: the body goes over to ragdoll physics.
+    virtual void ActivateRagdoll() {}
     // The firearm a soldier has in hand; null for any other item or object.
     virtual IFirearm* GetSelectedFirearm() { return nullptr; }
     // The fire mode of the item in that slot (its firearm's selector position).

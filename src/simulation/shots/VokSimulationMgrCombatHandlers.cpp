@@ -1,4 +1,4 @@
-// The message table of the simulation manager's shot, explosion and mission-load handlers.
+// The message table of the simulation manager's shot, explosion, mission-load and small handlers.
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -39,6 +39,14 @@ const CombatMessage kCombatMessages[] = {
     {kMsgID_LoadTOE, &VokSimulationMgr::HandleLoadTOE},
     {kMsgID_LoadMissionComplete, &VokSimulationMgr::HandleLoadMissionComplete},
     {kMsgID_FirstFrameRendered, &VokSimulationMgr::HandleFirstFrameRendered},
+    {kMsgID_ActivatePhysics, &VokSimulationMgr::HandleActivatePhysics},
+    {kMsgID_ActivateNavMeshSection, &VokSimulationMgr::HandleActivateNavMeshSection},
+    {kMsgID_DeactivateNavMeshSection, &VokSimulationMgr::HandleDeactivateNavMeshSection},
+    {kMsgID_UpdateAlertness, &VokSimulationMgr::HandleUpdateAlertness},
+    {kMsgID_RequestSupplyPointUsage, &VokSimulationMgr::HandleRequestSupplyPointUsage},
+    {kMsgID_SupplyPointUsed, &VokSimulationMgr::HandleSupplyPointUsed},
+    {kMsgID_CreateSupplyPoint, &VokSimulationMgr::HandleCreateSupplyPoint},
+    {kMsgID_SetSupplyPointHideShow, &VokSimulationMgr::HandleSetSupplyPointHideShow},
 };
 
 }  // namespace
