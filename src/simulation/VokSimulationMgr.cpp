@@ -516,8 +516,13 @@ void VokSimulationMgr::HandleDeactivateObserverMode(KQGameMessage* msg) {
 // --- Diagnostics
 
 void VokSimulationMgr::DumpMemoryStats() {
+    // The game manager's report opens the line before this one.
     KQWriteChannel0("  -- Sim Scene Memory Stats --\n");
+    if (const SimScene* scene = SimScene::Get()) scene->LogMemoryStats();
     KQWriteChannel0("  -- End Sim Scene Memory Stats --\n");
+    KQWriteChannel0(" \n");
+    KQWriteChannel0(" \n");
     KQWriteChannel0("  -- AI Mgr Memory Stats --\n");
     KQWriteChannel0("  -- End AI Mgr Memory Stats --\n");
+    KQWriteChannel0(" \n");
 }
