@@ -49,7 +49,6 @@ constexpr float kMaxMissionVersion = 2.0f;
 constexpr std::uint32_t kNoAvatar = 0xFFFFFFFFu;
 constexpr std::int32_t kLobbyCoop = 2;
 constexpr std::int32_t kLobbyCoopOther = 5;
-constexpr std::int32_t kLobbyTeam = 4;
 constexpr const char* kSarGlob = "sar_chars.glb";
 constexpr const char* kOpposingForceGlob = "opposing_force_chars.glb";
 constexpr const char* kGlobSuffix = "_chars.glb";
