@@ -47,7 +47,7 @@ struct Fixture {
     Fixture() {
         KQFastMath::BuildTables();
         std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/motion/motion.dat", std::ios::binary);
-        if (!bank.Read(in) || !bank.GetMotionData(kWalk)) return;
+        if (!bank.Read(in) || !bank.GetMotionData(kWalk) || bank.GetMotionData(kWalk)->GetNumFrames() == 0) return;
         const std::vector<smt::SkeletonBone>& skeleton = smt::SoldierSkeleton();
         bones.SetNumBones(static_cast<std::uint16_t>(skeleton.size()));
         for (std::size_t i = 0; i < skeleton.size(); ++i) bones.SetBoneName(static_cast<std::uint16_t>(i), skeleton[i].name);
