@@ -90,6 +90,24 @@ TEST_F(DataCharacterTest, TheSoldierIsASkinnedModelOnTheTwentySixBones) {
     EXPECT_EQ(loader.GetRainPoints().Size(), 3);
 }
 
+TEST_F(DataCharacterTest, ASecondSoldierSharesTheRegisteredModelAndReadsHisOwnSkeleton) {
+    CharacterLoader first;
+    ASSERT_TRUE(ReadSoldier(first));
+    const std::size_t models = Models().GetCount();
+    {
+        CharacterLoader second;
+        ASSERT_TRUE(ReadSoldier(second)) << "the model portion is parsed past";
+        EXPECT_EQ(second.GetModel(), first.GetModel());
+        EXPECT_EQ(Models().GetCount(), models) << "no second model";
+        EXPECT_EQ(second.GetNumBones(), 26);
+        EXPECT_NE(second.GetRoot(), first.GetRoot());
+        EXPECT_EQ(second.GetHelperPoints().Size(), first.GetHelperPoints().Size());
+    }
+    // The second's reference went back with it; the first still draws.
+    ASSERT_NE(dynamic_cast<KQModelEdit*>(first.GetModel()), nullptr);
+    EXPECT_EQ(dynamic_cast<KQModelEdit*>(first.GetModel())->GetNumberOfMeshes(), 3u);
+}
+
 TEST_F(DataCharacterTest, TheWalkOfTheDataBankMovesTheSoldiersHelperPointsWithTheirBones) {
     MotionBank bank;
     {
