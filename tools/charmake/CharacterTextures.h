@@ -1,6 +1,5 @@
-// CharacterTextures: the small pattern textures our characters wear, drawn in code so that
-// charmake writes them beside the character file: a mottled olive cloth, skin, and dark
-// leather.
+// CharacterTextures: the small textures our characters wear (mottled olive cloth, skin,
+// dark leather), drawn in code so that charmake writes them beside the character file.
 #pragma once
 
 #include <cstdint>
