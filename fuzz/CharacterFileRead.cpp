@@ -81,6 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             manager.UpdateBoneModelTransforms();
             manager.UpdateSkinMatrices();
             manager.UpdateModels();
+            // A second character of the same name keeps the registered model and parses
+            // its own portion past.
+            std::istringstream again(bytes);
+            CharacterLoader second;
+            if (second.Read(again, "fuzz.chr", &SoldierBones()) && second.GetModel() != loader.GetModel()) std::abort();
         }
     }
     {
