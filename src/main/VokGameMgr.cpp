@@ -22,7 +22,9 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQGameMessageMgr.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/KQMessageSend.h"
+#include "objects/items/ItemClasses.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "frame/startup/KQRemoteConsole.h"
@@ -576,6 +578,11 @@ void VokGameMgr::ReturnToMainMenu() {
 void VokGameMgr::Reset() {
     KQSendMessage(kMsgID_ResetMission, KQMessageRoute::MasterSendScope3(kSystemChannel_Sim, false));
     KQManager::Reset();
+}
+
+std::int32_t VokGameMgr::RegisterClasses() {
+    if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterItemClasses(*classes);
+    return KQManager::RegisterClasses();
 }
 
 void VokGameMgr::PostInitialize() {

@@ -135,6 +135,8 @@ public:
     const char* GetName() const override { return "Game"; }
     // The game set-up: the first screen, or straight into a mission or a hosted game.
     void PostInitialize() override;
+    // The classes of the subsystems without a manager of their own (the inventory items).
+    std::int32_t RegisterClasses() override;
     std::int32_t RegisterMessageHandlers() override;
     std::int32_t AddChildManagers() override;
     void OnGameStateRequest(KQGameMessage* msg) override {}
