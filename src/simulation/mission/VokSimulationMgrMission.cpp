@@ -34,7 +34,6 @@
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/explosions/ISimObjectCreation.h"
-#include "simulation/mission/ISimCharacterAssets.h"
 #include "simulation/mission/VehiclePathList.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
@@ -61,7 +60,7 @@ void Checkpoint(const char* label) {
 }
 
 void Progress() {
-    if (IVokDisplayMgr* display = IVokDisplayMgr::Get()) display->UpdateProgressSync();
+    IVokDisplayMgr::Get()->UpdateProgressSync();
 }
 
 const IVokStateMgr* State() { return IVokStateMgr::Get(); }
@@ -367,7 +366,7 @@ bool VokSimulationMgr::LoadCharacterGlob(const KQString& path) {
         return false;
     }
     IVokDataMgr* data = IVokDataMgr::Get();
-    ISimCharacterAssets* assets = ISimCharacterAssets::Get();
+    IVokDisplayMgr* display = IVokDisplayMgr::Get();
     std::uint32_t members = 0;
     KQString name;
     while (std::iostream* member = mods->GetNextGlobFile(handle, &name)) {
@@ -375,11 +374,11 @@ bool VokSimulationMgr::LoadCharacterGlob(const KQString& path) {
         name.ToLower();
         const KQString ext = KQGetFileExtension(name);
         if (IsTextureExtension(ext)) {
-            if (assets) assets->LoadTexture(*member, name);
+            display->LoadGlobTexture(*member, name);
         } else if (ext == "qob") {
-            if (assets && assets->PreloadModel(*member, name)) mGlobModels.Add(name);
+            if (display->PreloadQOBFromGlob(*member, name)) mGlobModels.Add(name);
         } else if (ext == "chr" || ext == "ska") {
-            if (assets) assets->LoadCharacter(*member, name);
+            display->LoadCharacter(*member, name);
         } else if (ext == "cgs") {
             if (data) data->AddCharacterGameSet(*member, name);
         } else if (ext == "cms") {
@@ -402,19 +401,19 @@ void VokSimulationMgr::HandleDecrementCharacterGlobCounts(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDecrementCharacterGlobCounts";
     if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
     ReleaseCharacterGlobModels();
-    if (ISimCharacterAssets* assets = ISimCharacterAssets::Get()) assets->ClearLoadedCharacters();
+    IVokDisplayMgr::Get()->ClearLoadedCharacters();
 }
 
 void VokSimulationMgr::ReleaseCharacterGlobModels() {
-    ISimCharacterAssets* assets = ISimCharacterAssets::Get();
+    IVokDisplayMgr* display = IVokDisplayMgr::Get();
     for (const KQString& name : mGlobModels) {
-        const std::int32_t references = assets ? assets->GetModelReferences(name) : 0;
+        const std::int32_t references = display->GetPreloadedModelReferences(name);
         KQASSERT_TEXT(references > 0, "model");
         if (references < 2) KQChannelLine(0, name.CStr(), " is in glob file, but not used ");
-        if (assets) assets->ReleaseModel(name);
+        display->ReleasePreloadedModel(name);
     }
     mGlobModels.RemoveAll();
-    if (assets) assets->ReleaseTextures();
+    display->ReleaseGlobTextures();
 }
 
 // --- 122: the table of equipment (host)

@@ -15,7 +15,7 @@
 #include "data/map/TOEFile.h"
 #include "data/mission/MissionFile.h"
 #include "simulation/CombatFixture.h"
-#include "simulation/mission/ISimCharacterAssets.h"
+#include "hud/IVokDisplayMgr.h"
 #include "support/TestDrives.h"
 
 namespace simulation_test {
@@ -47,21 +47,25 @@ public:
     std::vector<std::string> mSets;
 };
 
-// The character assets: each member it took, and a renderer count per model.
-class RecordingAssets : public ISimCharacterAssets {
+// The display's side of a character glob: each member it took, and a renderer count per model.
+class RecordingAssets : public VokDisplayStandIn {
 public:
-    RecordingAssets() : mPrevious(ISimCharacterAssets::Set(this)) {}
-    ~RecordingAssets() override { ISimCharacterAssets::Set(mPrevious); }
-    bool LoadTexture(std::istream&, const KQString& name) override { return Took("texture " + std::string(name.CStr())); }
-    bool PreloadModel(std::istream&, const KQString& name) override { return Took("model " + std::string(name.CStr())); }
+    RecordingAssets() : mPrevious(IVokDisplayMgr::Set(this)) {}
+    ~RecordingAssets() override { IVokDisplayMgr::Set(mPrevious); }
+    bool LoadGlobTexture(std::istream&, const KQString& name) override {
+        return Took("texture " + std::string(name.CStr()));
+    }
+    bool PreloadQOBFromGlob(std::istream&, const KQString& name) override {
+        return Took("model " + std::string(name.CStr()));
+    }
     bool LoadCharacter(std::istream&, const KQString& name) override {
         return Took("character " + std::string(name.CStr()));
     }
-    std::int32_t GetModelReferences(const KQString& name) const override {
+    std::int32_t GetPreloadedModelReferences(const KQString& name) const override {
         return name == "used.qob" ? 2 : 1;
     }
-    void ReleaseModel(const KQString& name) override { mTaken.push_back("release " + std::string(name.CStr())); }
-    void ReleaseTextures() override { mTaken.push_back("release textures"); }
+    void ReleasePreloadedModel(const KQString& name) override { mTaken.push_back("release " + std::string(name.CStr())); }
+    void ReleaseGlobTextures() override { mTaken.push_back("release textures"); }
     void ClearLoadedCharacters() override { mTaken.push_back("clear characters"); }
     bool Took(const std::string& what) {
         mTaken.push_back(what);
@@ -70,7 +74,7 @@ public:
     std::vector<std::string> mTaken;
 
 private:
-    ISimCharacterAssets* mPrevious;
+    IVokDisplayMgr* mPrevious;
 };
 
 // The environment step of another part of the simulation: it records, and loads the map
