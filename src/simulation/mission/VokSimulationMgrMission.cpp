@@ -33,6 +33,7 @@
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
+#include "simulation/druvo/DruvoAccess.h"
 #include "simulation/explosions/ISimObjectCreation.h"
 #include "simulation/mission/VehiclePathList.h"
 #include "state/IVokDataMgr.h"
@@ -182,6 +183,7 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
         return;
     }
     Checkpoint("VokSimulationMgr::HandleLoadMission: Environment loaded");
+    DruvoAccess::Get().SendMapData();
 
     CreateMissionObjects(*mission);
     StartInitialEffects(*mission);
