@@ -39,6 +39,15 @@ constexpr std::uint8_t kNoSupplyPoint = 255;
 constexpr std::int32_t kLobbyTeam = 4;
 constexpr std::uint32_t kNoProjectile = 0xFFFF;
 constexpr std::uint32_t kMaxAlertPairs = 128;
+// The navigation mesh's sections are numbered 1 to 10.
+constexpr std::uint8_t kFirstNavSection = 1;
+constexpr std::uint8_t kLastNavSection = 10;
+
+bool ValidNavSection(std::uint8_t section, const char* who) {
+    if (section >= kFirstNavSection && section <= kLastNavSection) return true;
+    KQChannelLine(0, who, " - section ", static_cast<unsigned>(section), " out of range, ignored");
+    return false;
+}
 
 }  // namespace
 
@@ -167,6 +176,7 @@ void VokSimulationMgr::HandleActivateNavMeshSection(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleActivateNavMeshSection";
     if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    if (!ValidNavSection(msg->GetPayloadUChar(0), kWho)) return;
     const SimScene* scene = SimScene::Get();
     if (NavigationMesh* mesh = scene ? scene->GetNavigationMesh() : nullptr) mesh->ActivateSection(msg->GetPayloadUChar(0));
 }
@@ -175,6 +185,7 @@ void VokSimulationMgr::HandleDeactivateNavMeshSection(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDeactivateNavMeshSection";
     if (!KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar}, kWho)) return;
+    if (!ValidNavSection(msg->GetPayloadUChar(0), kWho)) return;
     const SimScene* scene = SimScene::Get();
     if (NavigationMesh* mesh = scene ? scene->GetNavigationMesh() : nullptr) mesh->DeactivateSection(msg->GetPayloadUChar(0));
 }

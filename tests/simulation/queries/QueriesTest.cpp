@@ -164,6 +164,20 @@ TEST_F(QueriesTest, AlertnessReachesSoldiersOnlyAndPhysicsOnlySoldiers) {
     EXPECT_TRUE(Logged("controller 8 does not exist"));
 }
 
+TEST_F(QueriesTest, NavMeshSectionsComeFromTheMasterWithinOneToTen) {
+    const auto section = [](std::uint16_t id, std::uint8_t value) {
+        KQGameMessage* msg = KQGameMessage::Create(id);
+        msg->AddPayload(static_cast<unsigned char>(value));
+        return msg;
+    };
+    Deliver(section(kMsgID_DeactivateNavMeshSection, 11));
+    EXPECT_TRUE(Logged("section 11 out of range, ignored"));
+    Deliver(section(kMsgID_ActivateNavMeshSection, 0));
+    EXPECT_TRUE(Logged("section 0 out of range, ignored"));
+    Deliver(section(kMsgID_DeactivateNavMeshSection, 3), 2);
+    EXPECT_TRUE(Logged("dropped kMsgID_DeactivateNavMeshSection (912) from system 2"));
+}
+
 TEST_F(QueriesTest, APlayerTheNetworkDoesNotListCannotObserve) {
     EXPECT_FALSE(sim_->CanObserveAnyone(0x45));
     EXPECT_TRUE(Logged("VokSimulationMgr::CanObserveAnyone: Player ID 5:1 is not in my list of players."));
