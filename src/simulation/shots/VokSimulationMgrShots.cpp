@@ -23,6 +23,8 @@
 #include "simulation/shots/SimCombatChecks.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
+#include "state/IVokStateMgr.h"
+#include "state/records/VokGameInfo.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -45,6 +47,8 @@ constexpr std::uint32_t kMaxPenetrations = 16;
 // The soldier's bones 0 "root_pelvis" to 25 "Forehead", and the motion names.
 constexpr std::uint32_t kNumBoneTypes = 26;
 constexpr std::uint32_t kNumMotionNames = 555;
+// The game-info option of arcade play: every magazine change refills.
+constexpr std::uint32_t kArcadeFlag = 1u << 11;
 
 enum ShotKind : std::uint32_t { kKind_WorldShot, kKind_ControllerShot, kKind_Missed, kKind_Fired };
 
@@ -544,7 +548,10 @@ void VokSimulationMgr::HandleHumanChangedMagazine(KQGameMessage* msg) {
     const std::uint16_t magazine = data->GetNewMagazine();
     if (IsServer()) {
         const IVokRulesMgr* rules = IVokRulesMgr::Get();
-        refill = (rules && rules->IsInfiniteAmmoOn()) || mViewModeLock || soldier->IsAIControlled();
+        const IVokStateMgr* state = IVokStateMgr::Get();
+        const VokGameInfo* info = state ? state->GetGameDescription() : nullptr;
+        const bool arcade = info && (info->GetFlags() & kArcadeFlag) != 0;
+        refill = arcade || (rules && rules->IsInfiniteAmmoOn()) || mViewModeLock || soldier->IsAIControlled();
         HumanChangedMagazineData* relay = HumanChangedMagazineData::Create();
         relay->SetHumanID(static_cast<std::int32_t>(id));
         relay->SetNewMagazine(magazine);
