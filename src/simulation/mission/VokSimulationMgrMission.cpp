@@ -37,6 +37,7 @@
 #include "simulation/explosions/ISimObjectCreation.h"
 #include "simulation/mission/VehiclePathList.h"
 #include "state/IVokDataMgr.h"
+#include "ui/IKQStringTable.h"
 #include "state/IVokStateMgr.h"
 #include "state/records/VokGameInfo.h"
 #include "world/scene/KQSimRoom.h"
@@ -53,6 +54,7 @@ constexpr const char* kSarGlob = "sar_chars.glb";
 constexpr const char* kOpposingForceGlob = "opposing_force_chars.glb";
 constexpr const char* kGlobSuffix = "_chars.glb";
 constexpr const char* kAutoexec = "d:\\autoexecSimulationConsole.txt";
+constexpr std::int32_t kWaitingTextID = 0xE00236;
 
 // A memory checkpoint, and the same label in the main log so that a load can be followed.
 void Checkpoint(const char* label) {
@@ -488,9 +490,12 @@ void VokSimulationMgr::HandleFirstFrameRendered(KQGameMessage* msg) {
     KQChannelLine(0, "=== First frame has been rendered. === ", clock ? clock->GetCurrentTime() : 0.0f);
     const bool multiplayer = IsMultiplayer();
     if (multiplayer) {
-        KQSendMessage(kMsgID_DisplayMessageBox, KQMessageRoute::SendLocal(), [](KQGameMessage* out) {
+        // The waiting text lives in the string tables.
+        KQUnicodeString text;
+        if (const IKQStringTable* strings = IKQStringTable::Get()) strings->GetText(kWaitingTextID, text);
+        KQSendMessage(kMsgID_DisplayMessageBox, KQMessageRoute::SendLocal(), [&](KQGameMessage* out) {
             out->AddPayload(static_cast<unsigned int>(0xFFFFFFFFu));
-            out->AddPayload("");
+            out->AddPayload(text);
             out->AddPayload(60.0f);
             out->AddPayload(false);
             out->AddPayload(false);
