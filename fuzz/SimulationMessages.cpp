@@ -102,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         world.sim->Update();
     }
     if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
+    // The next input starts a mission afresh: the list lets go of the objects, the
+    // registry deletes them.
+    world.sim->Shutdown();
     world.objects.objects->Reset();
+    world.sim->Startup();
+    world.sim->SetMapLoaded(true);
     return 0;
 }
