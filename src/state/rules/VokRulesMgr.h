@@ -15,7 +15,7 @@
 #include "state/IVokRulesMgr.h"
 #include "state/records/VokForce.h"
 #include "state/records/VokGameInfo.h"
-#include "state/records/VokShooterData.h"
+#include "state/records/VokShooterTable.h"
 
 class GameTypeFile;
 class VokPlayerInfo;
@@ -349,15 +349,15 @@ public:
     }
 
     // --- Scores (VokRulesScores.cpp).
-    VokShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) { return mShooters->At(row, column); }
-    const VokShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) const {
+    ShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) { return mShooters->At(row, column); }
+    const ShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) const {
         return mShooters->At(row, column);
     }
     // The soldier's record; null when the soldier keeps none (an unknown soldier, an
     // enemy company, a column past 15). Events are recorded only through this.
-    VokShooterData* FindShooterRecord(std::int32_t soldier);
+    ShooterData* FindShooterRecord(std::int32_t soldier);
     // The soldier's record, or the first of row 0 for the screens that show one anyway.
-    VokShooterData& GetShooterRecordOf(std::int32_t soldier);
+    ShooterData& GetShooterRecordOf(std::int32_t soldier);
     std::uint32_t CountPresentRecords(std::uint32_t row) const;
     void RecordShot(std::int32_t soldier, bool thrown);
     void RecordCasualty(std::int32_t victim, std::int32_t other, bool first, bool second, bool third, std::int32_t mode);
