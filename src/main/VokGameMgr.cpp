@@ -756,6 +756,41 @@ void VokGameMgr::Write(std::ostream& out) const {
     if (VokUIMgr* ui = VokUIMgr::Get()) ui->Write(out);
 }
 
+namespace {
+
+// The managers whose stream form is the game manager's, in stream order.
+template <typename Visit>
+void ForEachStreamed(Visit visit) {
+    KQManager* const managers[] = {KQClockMgr::Get(), VokSimulationMgr::Get(), VokAIMgr::Get(), VokRulesMgr::Get(),
+                                   VokScriptMgr::Get(), VokDisplayMgr::Get(), VokEffectsMgr::Get(), VokUIMgr::Get()};
+    for (KQManager* manager : managers) {
+        if (manager && !visit(*manager)) return;
+    }
+}
+
+}  // namespace
+
+bool VokGameMgr::ReadSaved(std::istream& in) {
+    bool ok = true;
+    ForEachStreamed([&](KQManager& manager) { return ok = manager.ReadSaved(in) && static_cast<bool>(in); });
+    if (!ok) DropSaved();
+    return ok;
+}
+
+void VokGameMgr::ApplySaved() {
+    ForEachStreamed([](KQManager& manager) {
+        manager.ApplySaved();
+        return true;
+    });
+}
+
+void VokGameMgr::DropSaved() {
+    ForEachStreamed([](KQManager& manager) {
+        manager.DropSaved();
+        return true;
+    });
+}
+
 // The service locator: each setter fills the slot behind its manager's Get.
 void VokGameMgr::SetAIMgr(IVokAIMgr* manager) { IVokAIMgr::Set(manager); }
 void VokGameMgr::SetClassUtils(IKQClassUtils* manager) { KQASSERT(manager == IKQClassUtils::Get()); }
