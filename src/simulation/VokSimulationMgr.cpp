@@ -22,6 +22,7 @@
 #include "sim/objects/ISimHuman.h"
 #include "sim/payloads/SimPayloadClasses.h"
 #include "sim/respawn/EnemyRespawn.h"
+#include "simulation/SimBarrageAllies.h"
 #include "simulation/SimEnemyRespawnHost.h"
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
@@ -155,6 +156,7 @@ std::int32_t VokSimulationMgr::Initialize() {
     KQChannelLine(0, "HEY? Is this thing on? ");
     if (!mAwarenessMgr) mAwarenessMgr = new AwarenessMgr();
     if (!mBarrageManager) mBarrageManager = new BarrageManager();
+    mBarrageManager->SetAllySource(&SimBarrageAllies::Instance());
     EnemyRespawn::Get().SetHost(&SimEnemyRespawnHost::Instance());
     mInitialized = true;
     return 0;

@@ -1,6 +1,7 @@
-// Enemy respawn over the simulation manager's host: the rules manager's force set-up, the
-// game objects behind its member ids, the current time and the zone point search. The
-// soldiers' own respawn is a function the test installs.
+// What the simulation manager answers enemy respawn (its host: the rules manager's force
+// set-up, the game objects behind its member ids, the current time and the zone point
+// search; the soldiers' own respawn is a function the test installs) and the barrage
+// manager (the player allies).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +13,9 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/respawn/EnemyRespawn.h"
+#include "simulation/SimBarrageAllies.h"
 #include "simulation/SimEnemyRespawnHost.h"
+#include "simulation/barrage/BarrageManager.h"
 #include "simulation/SimulationFixture.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/records/VokForce.h"
@@ -23,9 +26,24 @@ namespace {
 
 constexpr std::uint16_t kClass_Soldier = 26;
 
+constexpr std::uint16_t kClass_Ally = 30;
+
+// A soldier of the player's side.
+class AllyController : public TestController {
+public:
+    bool IsPlayerAlly() const override { return true; }
+};
+
 KQStreamable* MakeSoldier() {
     auto* made = new TestController();
     made->mClassID = kClass_Soldier;
+    made->mHuman = true;
+    return made;
+}
+
+KQStreamable* MakeAlly() {
+    auto* made = new AllyController();
+    made->mClassID = kClass_Ally;
     made->mHuman = true;
     return made;
 }
@@ -41,6 +59,7 @@ protected:
     void SetUp() override {
         bus_test::BusTest::SetUp();
         IKQClassUtils::Get()->RegisterClass(kClass_Soldier, &MakeSoldier);
+        IKQClassUtils::Get()->RegisterClass(kClass_Ally, &MakeAlly);
         PlayThreeSystems(0, true);
         rules_.SetMasterSystemID(kSystemChannel_Sim, 0);
         sim_ = VokSimulationMgr::Create();
@@ -63,9 +82,9 @@ protected:
         delete sim_;
         bus_test::BusTest::TearDown();
     }
-    TestController* Make(std::uint32_t id) {
+    TestController* Make(std::uint32_t id, std::uint16_t classID = kClass_Soldier) {
         KQGameMessage* msg = KQGameMessage::Create(kMsgID_CreateGameObject);
-        msg->AddPayload(static_cast<unsigned short>(kClass_Soldier));
+        msg->AddPayload(static_cast<unsigned short>(classID));
         msg->AddPayload(static_cast<unsigned int>(id));
         msg->AddPayload(static_cast<char>(0));
         KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
@@ -151,6 +170,18 @@ TEST_F(RespawnHostTest, TheSimulationManagerHandsItToEnemyRespawn) {
     EXPECT_NE(log_.Text().find("Failed to respawn - no location found"), std::string::npos) << log_.Text();
     EXPECT_EQ(respawn.GetRespawnsUsed(MakeUnitID(0, 0, 0)), 0);
     respawn.Reset();
+}
+
+TEST_F(RespawnHostTest, TheBarrageManagersAlliesAreThePlayersSideInListOrder) {
+    Make(500, kClass_Ally);
+    Make(501, kClass_Ally);
+    KQArray<std::int32_t> allies;
+    SimBarrageAllies::Instance().CollectPlayerAllies(allies);
+    ASSERT_EQ(allies.Size(), 2u) << "the enemy soldiers are no allies";
+    EXPECT_EQ(allies[0], 500);
+    EXPECT_EQ(allies[1], 501);
+    sim_->GetBarrageManager()->RebuildPlayerAllies();
+    EXPECT_EQ(sim_->GetBarrageManager()->GetPlayerAllies().Size(), 2u) << "the simulation manager's source";
 }
 
 }  // namespace
