@@ -79,7 +79,7 @@ void ShooterData::Write(std::ostream& out) const {
     WriteTable(out, mTargets, GetNumTargets());
     WriteTable(out, mThreats, GetNumThreats());
     VokPut<std::uint32_t>(out, mFlags);
-    if ((mFlags & kShooterFlag_Extras) != 0) {
+    if ((mFlags & kShooterFlag_Changed) != 0) {
         VokPut<std::uint16_t>(out, mExtraA);
         VokPut<std::uint32_t>(out, mExtraB);
         KQString::WriteBinary(out, mExtraText);
@@ -103,7 +103,7 @@ bool ShooterData::Read(VokStreamReader& in) {
     ReadTable(in, staged.mTargets, "target count");
     ReadTable(in, staged.mThreats, "threat count");
     staged.mFlags = in.Get<std::uint32_t>();
-    if ((staged.mFlags & kShooterFlag_Extras) != 0) {
+    if ((staged.mFlags & kShooterFlag_Changed) != 0) {
         staged.mExtraA = in.Get<std::uint16_t>();
         staged.mExtraB = in.Get<std::uint32_t>();
         staged.mExtraText = in.Text();

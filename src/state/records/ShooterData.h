@@ -18,8 +18,8 @@ inline constexpr std::uint32_t kShooterData_NumCounters = 20;
 // Bits of ShooterData::mFlags, as the rules manager and the after-action screens use them.
 inline constexpr std::uint32_t kShooterFlag_Dead = 1u << 1;      // dead at the last refresh
 inline constexpr std::uint32_t kShooterFlag_SquadShift = 2;      // bits 2-3: the squad (2, none, at first)
-inline constexpr std::uint32_t kShooterFlag_Changed = 1u << 4;   // refreshed since the last partial broadcast;
-inline constexpr std::uint32_t kShooterFlag_Extras = kShooterFlag_Changed;  // the extra values follow in the stream
+// Refreshed since the last partial broadcast; the extra values follow in the stream.
+inline constexpr std::uint32_t kShooterFlag_Changed = 1u << 4;
 inline constexpr std::uint32_t kShooterFlag_Present = 1u << 6;   // the slot belongs to a soldier of this mission
 inline constexpr std::uint32_t kShooterFlag_Won = 1u << 7;       // co-operative games
 inline constexpr std::uint32_t kShooterFlag_Host = 1u << 8;

@@ -62,7 +62,7 @@ TEST(ShooterData, StreamRoundTripAndExtras) {
     data.AddTarget(3);
     data.AddThreat(4);
     data.AddThreat(4);
-    data.mFlags |= kShooterFlag_Extras;
+    data.mFlags |= kShooterFlag_Changed;
     data.mExtraA = 7;
     data.mExtraB = 0x01020304;
     data.mExtraText = "extra";
