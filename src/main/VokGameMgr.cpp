@@ -734,28 +734,6 @@ void VokGameMgr::DestroyManagers() {
     }
 }
 
-void VokGameMgr::Read(std::istream& in) {
-    if (KQClockMgr* clock = KQClockMgr::Get()) clock->Read(in);
-    if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->Read(in);
-    if (VokAIMgr* ai = VokAIMgr::Get()) ai->Read(in);
-    if (VokRulesMgr* rules = VokRulesMgr::Get()) rules->Read(in);
-    if (VokScriptMgr* script = VokScriptMgr::Get()) script->Read(in);
-    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->Read(in);
-    if (VokEffectsMgr* effects = VokEffectsMgr::Get()) effects->Read(in);
-    if (VokUIMgr* ui = VokUIMgr::Get()) ui->Read(in);
-}
-
-void VokGameMgr::Write(std::ostream& out) const {
-    if (KQClockMgr* clock = KQClockMgr::Get()) clock->Write(out);
-    if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->Write(out);
-    if (VokAIMgr* ai = VokAIMgr::Get()) ai->Write(out);
-    if (VokRulesMgr* rules = VokRulesMgr::Get()) rules->Write(out);
-    if (VokScriptMgr* script = VokScriptMgr::Get()) script->Write(out);
-    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->Write(out);
-    if (VokEffectsMgr* effects = VokEffectsMgr::Get()) effects->Write(out);
-    if (VokUIMgr* ui = VokUIMgr::Get()) ui->Write(out);
-}
-
 namespace {
 
 // The managers whose stream form is the game manager's, in stream order.
@@ -769,6 +747,18 @@ void ForEachStreamed(Visit visit) {
 }
 
 }  // namespace
+
+// The object form reads the same way as a saved game's part: whole, or not at all.
+void VokGameMgr::Read(std::istream& in) {
+    if (ReadSaved(in)) ApplySaved();
+}
+
+void VokGameMgr::Write(std::ostream& out) const {
+    ForEachStreamed([&](KQManager& manager) {
+        manager.Write(out);
+        return true;
+    });
+}
 
 bool VokGameMgr::ReadSaved(std::istream& in) {
     bool ok = true;

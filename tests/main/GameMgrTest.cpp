@@ -28,6 +28,7 @@
 #include "state/records/VokGameInfo.h"
 #include "state/rules/VokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 #include "ui/VokUIMgr.h"
 
@@ -142,7 +143,11 @@ TEST_F(GameManager, TheManagersSavedPartIsTakenWholeOrNotAtAll) {
     game->Start();
     game->Update();
     std::ostringstream out;
-    game->Write(out);
+    {
+        tavrin::test::AssertRecorder asserts;
+        game->Write(out);
+        EXPECT_TRUE(asserts.Conditions().empty()) << "managers without a stream form write nothing";
+    }
     const std::string part = out.str();
     const std::uint32_t companies = VokRulesMgr::Get()->GetNumberOfCompanies();
     gTicks += 500;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <ostream>
 
 #include "core/object/KQObject.h"
 #include "frame/manager/KQRunnable.h"
@@ -68,6 +69,9 @@ public:
     // copy in place of the live state, DropSaved forgets it. A manager whose stream form is
     // empty keeps these defaults.
     virtual bool ReadSaved(std::istream& in) { return true; }
+    // The stream form: empty unless the manager has one (a plain object's asserts).
+    void Read(std::istream& in) override {}
+    void Write(std::ostream& out) const override {}
     virtual void ApplySaved() {}
     virtual void DropSaved() {}
 
