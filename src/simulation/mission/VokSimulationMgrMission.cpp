@@ -233,7 +233,11 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
         out->AddPayload(mPaperMode);
         out->AddPayload(mMegaNogginMode);
     });
-    if (mBarrageManager) mBarrageManager->ClearBarrages();
+    // The barrages start afresh with this system as their master.
+    if (mBarrageManager) {
+        mBarrageManager->SetMaster(true);
+        mBarrageManager->ClearBarrages();
+    }
     Checkpoint("VokSimulationMgr::HandleLoadMission: Done loading mission");
     if (mCharacterGlobLoaded) {
         const KQString bare = KQGetFileName(mCharacterGlobPath);
