@@ -279,6 +279,7 @@ void VokSimulationMgr::AddController(VokSimController* controller) {
     last->SetListLinks(last->GetPrev(), controller);
     mTail.SetListLinks(controller, nullptr);
     controller->AddRef();
+    if (controller->IsSimHuman()) mSoldiers.Add(controller);
 }
 
 void VokSimulationMgr::RemoveController(VokSimController* controller) {
@@ -294,6 +295,8 @@ void VokSimulationMgr::RemoveController(VokSimController* controller) {
     prev->SetListLinks(prev->GetPrev(), next);
     next->SetListLinks(prev, next->GetNext());
     controller->SetListLinks(nullptr, nullptr);
+    if (const std::int32_t soldier = mSoldiers.Find(controller); soldier >= 0)
+        mSoldiers.RemoveAt(static_cast<std::uint32_t>(soldier));
     controller->Release();
 }
 
@@ -331,6 +334,7 @@ void VokSimulationMgr::EmptyControllerList() {
     }
     mHead.SetListLinks(nullptr, &mTail);
     mTail.SetListLinks(&mHead, nullptr);
+    mSoldiers.RemoveAll();
     mAwareControllerCount = 0;
 }
 

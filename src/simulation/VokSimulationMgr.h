@@ -76,6 +76,8 @@ public:
     // Unlinks and releases a listed controller; one not in the list is left alone.
     void RemoveController(VokSimController* controller);
     std::uint32_t CountControllers() const;
+    // The listed soldiers, in list order.
+    const KQArray<VokSimController*>& GetSoldiers() const { return mSoldiers; }
     VokSimController* GetFirstController() const;
     const VokSimController* GetTail() const { return &mTail; }
 
@@ -285,6 +287,8 @@ private:
     // The checks shared by the validating shot handlers; false (logged) ends the handler.
     bool CheckShooter(VokSimController* shooter, std::int32_t item, const char* kind, const char* inactive,
                       bool& reported, bool fire);
+    // The listed soldiers, in list order (the alerts walk only them).
+    KQArray<VokSimController*> mSoldiers{16};
     // Every shot handler writes its "couldn't fire" line once a run.
     bool mFireReported[4] = {};
     KQArray<GeneralExplosion> mGeneralExplosions{4};

@@ -322,8 +322,8 @@ void VokSimulationMgr::ApplyBlastThroughWalls(VokSimController* detonating, VokS
     if (reach <= 0.0f) return;
     const float reach2 = reach * reach;
     const std::int32_t serial = static_cast<std::int32_t>(mExplosionCount);
-    for (VokSimController* c = GetFirstController(); c && c != GetTail(); c = c->GetNext()) {
-        if (!c->IsSimHuman() || c->GetLastExplosionSerial() == serial) continue;
+    for (VokSimController* c : mSoldiers) {
+        if (c->GetLastExplosionSerial() == serial) continue;
         if ((c->GetWorldPosition() - exitPoint).LengthSquared() > reach2) continue;
         bool first = true;
         for (std::uint32_t i = 0; i < c->GetNumberOfExplosionDamageLocations(); ++i) {
@@ -350,8 +350,8 @@ void VokSimulationMgr::ApplyBlastThroughWalls(VokSimController* detonating, VokS
 
 void VokSimulationMgr::AlertHumansNearExplosion(VokSimController* source, const KQVector3& position, std::int32_t kind) {
     if (!source || !mAwarenessMgr) return;
-    for (VokSimController* c = GetFirstController(); c && c != GetTail(); c = c->GetNext()) {
-        if (c->GetTeam() == source->GetTeam() || c->IsDisabled() || c->IsDead() || !c->IsSimHuman()) continue;
+    for (VokSimController* c : mSoldiers) {
+        if (c->GetTeam() == source->GetTeam() || c->IsDisabled() || c->IsDead()) continue;
         if ((c->GetWorldPosition() - position).LengthSquared() >= kHearingDistanceSquared) continue;
         mAwarenessMgr->NoteExplosionHeard(c->GetGameObjectID(), source->GetGameObjectID(), position, kind);
     }

@@ -410,8 +410,8 @@ void VokSimulationMgr::AlertHumansNearShot(VokSimController* shooter, const KQVe
         if (firearm->IsSilenced()) radius = kSilencedAlertRadius;
     }
     const float reach = (length + radius) * (length + radius);
-    for (VokSimController* c = GetFirstController(); c && c != GetTail(); c = c->GetNext()) {
-        if (c->GetTeam() == shooter->GetTeam() || c->IsDisabled() || c->IsDead() || !c->IsSimHuman()) continue;
+    for (VokSimController* c : mSoldiers) {
+        if (c->IsDisabled() || c->GetTeam() == shooter->GetTeam() || c->IsDead()) continue;
         const KQVector3 at = c->GetWorldPosition();
         if ((at - source).LengthSquared() >= reach) continue;
         if (DistanceToSegment(at, source, direction, length) > radius) continue;

@@ -18,6 +18,9 @@ public:
         std::int32_t mKind = 0;
     };
 
+    // At most this many notices of a kind a frame; a flood of them keeps the first.
+    static constexpr std::uint32_t kMaxNoticesPerFrame = 256;
+
     // The notices of the frame are forgotten when the next one begins.
     void Update() {
         ++mUpdateCount;
@@ -36,15 +39,15 @@ public:
 
     // A soldier had a shot pass near it from the shooter at the source.
     void NoteNearMiss(std::uint32_t soldier, std::uint32_t shooter, const KQVector3& source) {
-        mNearMisses.Add({soldier, shooter, source, 0});
+        if (mNearMisses.Size() < kMaxNoticesPerFrame) mNearMisses.Add({soldier, shooter, source, 0});
     }
     // A soldier heard an explosion (kind 0 a projectile, 1 a placed explosive).
     void NoteExplosionHeard(std::uint32_t soldier, std::uint32_t source, const KQVector3& position, std::int32_t kind) {
-        mExplosions.Add({soldier, source, position, kind});
+        if (mExplosions.Size() < kMaxNoticesPerFrame) mExplosions.Add({soldier, source, position, kind});
     }
     // An object fired: the shot's sound at its position, with the fire mode and sound kind.
     void NoteGunshotSound(std::uint32_t object, const KQVector3& position, std::int32_t fireMode, std::int32_t kind) {
-        mSounds.Add({0xFFFFFFFFu, object, position, fireMode * 256 + kind});
+        if (mSounds.Size() < kMaxNoticesPerFrame) mSounds.Add({0xFFFFFFFFu, object, position, fireMode * 256 + kind});
     }
 
     std::uint32_t GetUpdateCount() const { return mUpdateCount; }
