@@ -42,13 +42,14 @@ public:
     // The floor: columns at the x values given, from y 0 to y top, at z 0 (walkable and
     // solid), with solid ground a margin beyond it all round.
     void AddFloor(const std::vector<float>& columns, float top, float margin = 5.0f) {
-        for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
-            const auto base = static_cast<std::uint16_t>(mPlanning.mVertices.size());
-            mPlanning.mVertices.push_back({columns[i], 0, 0});
-            mPlanning.mVertices.push_back({columns[i + 1], 0, 0});
-            mPlanning.mVertices.push_back({columns[i + 1], top, 0});
-            mPlanning.mVertices.push_back({columns[i], top, 0});
-            for (std::uint16_t k : {0, 1, 2, 0, 2, 3}) mPlanning.mIndices.push_back(static_cast<std::uint16_t>(base + k));
+        const auto base = static_cast<std::uint16_t>(mPlanning.mVertices.size());
+        for (float x : columns) {
+            mPlanning.mVertices.push_back({x, 0, 0});
+            mPlanning.mVertices.push_back({x, top, 0});
+        }
+        for (std::uint16_t i = 0; i + 1u < columns.size(); ++i) {
+            const auto at = [base, i](int column, int row) { return static_cast<std::uint16_t>(base + 2 * (i + column) + row); };
+            for (std::uint16_t k : {at(0, 0), at(1, 0), at(1, 1), at(0, 0), at(1, 1), at(0, 1)}) mPlanning.mIndices.push_back(k);
             mPlanning.mTags.insert(mPlanning.mTags.end(), {0u, 0u});
         }
         const float x0 = columns.front() - margin, x1 = columns.back() + margin;
