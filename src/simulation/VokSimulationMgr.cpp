@@ -20,7 +20,7 @@
 #include "sim/VokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/ISimHuman.h"
-#include "sim/payloads/SimPayloadClasses.h"
+#include "simulation/SimClassCreators.h"
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/druvo/DruvoAccess.h"
@@ -159,10 +159,7 @@ std::int32_t VokSimulationMgr::Initialize() {
 std::int32_t VokSimulationMgr::RegisterClasses() {
     IKQClassUtils* classes = IKQClassUtils::Get();
     if (!classes) return 0;
-    const KQClassCreator controller = []() -> KQStreamable* { return new VokSimController(KQString()); };
-    classes->RegisterClass(kClassID_VokSimController, controller);
-    classes->RegisterClass(kClassID_VokSimControllerAlias, controller);
-    RegisterSimPayloadClasses(*classes);
+    RegisterSimClassCreators(*classes);
     return 0;
 }
 
