@@ -9,9 +9,6 @@
 
 namespace {
 
-// A grid this size covers more than 10 000 km on a side: anything larger is damage.
-constexpr std::uint32_t kMostCells = 1u << 20;
-
 bool Finite(const KQVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
@@ -51,7 +48,10 @@ bool CoverPointMgr::Read(std::istream& stream) {
     }
     for (std::uint32_t c = 0; ok && c < cells; ++c) {
         for (const CoverPoint& point : mCells[c]) {
+            const KQVector2& left = point.GetLeftBoundry();
+            const KQVector2& right = point.GetRightBoundry();
             if (!Finite(point.GetLocation()) || !std::isfinite(point.GetRadius()) || point.GetRadius() < 0.0f ||
+                !std::isfinite(left.x) || !std::isfinite(left.y) || !std::isfinite(right.x) || !std::isfinite(right.y) ||
                 GetCellIndex(point.GetLocation()) != static_cast<std::int32_t>(c)) {
                 ok = false;
                 break;

@@ -41,8 +41,15 @@ bool CoverPointMgr::CellOf(const KQVector3& point, std::int32_t& cx, std::int32_
           point.z <= max.z)) {
         return false;
     }
-    cx = static_cast<std::int32_t>((point.x - min.x) / kCellSize);
-    cy = static_cast<std::int32_t>((point.y - min.y) / kCellSize);
+    // Within a grid that holds together the cell is always inside it; a stored grid whose
+    // box is larger than its cells gives no cell beyond them.
+    const float fx = (point.x - min.x) / kCellSize;
+    const float fy = (point.y - min.y) / kCellSize;
+    if (!(fx < static_cast<float>(mCellsAcross)) || !(fy < static_cast<float>(mCells.size() / mCellsAcross))) {
+        return false;
+    }
+    cx = static_cast<std::int32_t>(fx);
+    cy = static_cast<std::int32_t>(fy);
     return true;
 }
 
@@ -110,8 +117,16 @@ void CoverPointMgr::LayOutGrid(const NavigationMesh& mesh) {
     const KQVector3& min = box.GetMin();
     const KQVector3& max = box.GetMax();
     if (!(min.x <= max.x && min.y <= max.y)) return;
-    const auto across = static_cast<std::uint32_t>((max.x - min.x) / kCellSize) + 1;
-    const auto rows = static_cast<std::uint32_t>((max.y - min.y) / kCellSize) + 1;
+    const float width = (max.x - min.x) / kCellSize;
+    const float depth = (max.y - min.y) / kCellSize;
+    if (!(width < static_cast<float>(kMostCellsAcross)) || !(depth < static_cast<float>(kMostCellsAcross)) ||
+        (static_cast<std::uint64_t>(width) + 1) * (static_cast<std::uint64_t>(depth) + 1) > kMostCells) {
+        KQChannelLine(0, "CoverPointMgr::Build: the navigation mesh spans ", width * kCellSize, " by ",
+                      depth * kCellSize, " m, more than the cover grid holds; no cover points");
+        return;
+    }
+    const auto across = static_cast<std::uint32_t>(width) + 1;
+    const auto rows = static_cast<std::uint32_t>(depth) + 1;
     mCellsAcross = across;
     mCells.resize(static_cast<std::size_t>(across) * rows);
     mBounds = KQBoundbox(KQVector3(min.x, min.y, -10000.0f), KQVector3(max.x, max.y, 10000.0f));
@@ -369,7 +384,7 @@ bool CoverPointMgr::ShieldsFrom(const CoverPoint& point, const KQVector3& threat
 bool CoverPointMgr::Search(const KQVector3& position, const KQVector3* threat, float radius, float smallestRadius,
                            CoverPoint** point, bool requireCover, bool coverFirst) {
     std::int32_t cx = 0, cy = 0;
-    if (!point || !CellOf(position, cx, cy)) return false;
+    if (!point || !(radius >= 0.0f) || !CellOf(position, cx, cy)) return false;
     float best = radius * radius;
     const float smallest = smallestRadius * smallestRadius;
     CoverPoint* choice = *point;
@@ -381,32 +396,38 @@ bool CoverPointMgr::Search(const KQVector3& position, const KQVector3* threat, f
     const float threatDistance = kThreatDistance * kThreatDistance;
     const auto rows = static_cast<std::int32_t>(mCells.size() / mCellsAcross);
     const auto across = static_cast<std::int32_t>(mCellsAcross);
-    const std::int32_t reach = static_cast<std::int32_t>(radius / kCellSize) + 1;
+    // No ring beyond the grid's larger side holds a cell.
+    const float rings = std::fmin(radius / kCellSize + 1.0f, static_cast<float>(std::max(rows, across)));
+    const auto reach = static_cast<std::int32_t>(rings);
     // Ring by ring outwards, each ring's cells in rows: the first point found wins a tie.
-    for (std::int32_t ring = 0; ring <= reach; ++ring) {
-        for (std::int32_t y = cy - ring; y <= cy + ring; ++y) {
-            if (y < 0 || y >= rows) continue;
-            for (std::int32_t x = cx - ring; x <= cx + ring; ++x) {
-                if (x < 0 || x >= across) continue;
-                if (std::max(std::abs(x - cx), std::abs(y - cy)) != ring) continue;
-                for (CoverPoint& candidate : mCells[static_cast<std::size_t>(x + y * across)]) {
-                    if (candidate.IsTaken()) continue;
-                    const float distance = candidate.GetLocation().DistanceSquared(position);
-                    if (!(distance < best) || !(distance > smallest || smallestRadius <= 0.0f)) continue;
-                    if (threat) {
-                        const bool far = candidate.GetLocation().DistanceSquared(*threat) > threatDistance;
-                        if (coverFirst) {
-                            if (requireCover && !ShieldsFrom(candidate, *threat)) continue;
-                            if (!far) continue;
-                        } else {
-                            if (!far) continue;
-                            if (requireCover && !ShieldsFrom(candidate, *threat)) continue;
-                        }
-                    }
-                    best = distance;
-                    choice = &candidate;
-                    found = true;
+    const auto visit = [&](std::int32_t x, std::int32_t y) {
+        if (x < 0 || x >= across) return;
+        for (CoverPoint& candidate : mCells[static_cast<std::size_t>(x + y * across)]) {
+            if (candidate.IsTaken()) continue;
+            const float distance = candidate.GetLocation().DistanceSquared(position);
+            if (!(distance < best) || !(distance > smallest || smallestRadius <= 0.0f)) continue;
+            if (threat) {
+                const bool far = candidate.GetLocation().DistanceSquared(*threat) > threatDistance;
+                if (coverFirst) {
+                    if (requireCover && !ShieldsFrom(candidate, *threat)) continue;
+                    if (!far) continue;
+                } else {
+                    if (!far) continue;
+                    if (requireCover && !ShieldsFrom(candidate, *threat)) continue;
                 }
+            }
+            best = distance;
+            choice = &candidate;
+            found = true;
+        }
+    };
+    for (std::int32_t ring = 0; ring <= reach; ++ring) {
+        for (std::int32_t y = std::max(0, cy - ring); y <= std::min(rows - 1, cy + ring); ++y) {
+            if (y == cy - ring || y == cy + ring) {
+                for (std::int32_t x = cx - ring; x <= cx + ring; ++x) visit(x, y);
+            } else {
+                visit(cx - ring, y);
+                if (ring != 0) visit(cx + ring, y);
             }
         }
     }

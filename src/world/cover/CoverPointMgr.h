@@ -57,6 +57,9 @@ public:
     static constexpr std::uint32_t kCoverRayExclusion = 155523;
     // A cell holds at most this many points (the stored count is 16 bits).
     static constexpr std::uint32_t kMaxPointsPerCell = 0xFFFF;
+    // The grid's limits: more than 10 000 km across is a damaged mesh.
+    static constexpr std::uint32_t kMostCellsAcross = 1u << 20;
+    static constexpr std::uint32_t kMostCells = 1u << 20;
 
     enum WallSide : int { kSide_FromLeft = 1, kSide_FromRight = 2, kSide_Middle = 3 };
 

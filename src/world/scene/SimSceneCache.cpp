@@ -21,6 +21,8 @@ namespace {
 
 const char* const kSectionNames[] = {"CollisionChunks", "HavokData", "NavMesh", "CoverPointMgr", "TerrainAnalysis"};
 enum Section { kCollisionChunks, kHavokData, kNavMesh, kCoverPointMgr, kTerrainAnalysis };
+// More chunks than this cannot be a map (the physics world takes 4095 parts a shape group).
+constexpr std::uint32_t kMostChunks = 1u << 20;
 
 void PutString(std::ostream& out, const char* text) {
     const auto length = static_cast<std::uint32_t>(std::char_traits<char>::length(text));
@@ -166,7 +168,7 @@ bool SimScene::ReadCollisionChunks(std::istream& stream) {
     const KQVector3 min(box[0], box[1], box[2]), max(box[3], box[4], box[5]);
     if (!in.Ok() || !Finite(min) || !Finite(max)) return false;
     // A chunk is at least its flag and its two counts; a vertex 12 bytes; a group 20.
-    const std::uint32_t chunks = in.Count<std::uint32_t>(12, 0xFFFFFFFFu, "chunk count");
+    const std::uint32_t chunks = in.Count<std::uint32_t>(12, kMostChunks, "chunk count");
     SetNumCollisionChunks(chunks);
     for (std::uint32_t c = 0; in.Ok() && c < chunks; ++c) {
         KQCollisionChunk& chunk = mCollisionChunks[c];
