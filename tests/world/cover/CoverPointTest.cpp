@@ -52,6 +52,9 @@ TEST(CoverPoints, AWallGivesPairsByItsLength) {
             EXPECT_EQ(p->Crouch(), first) << "a first tier crouches behind a high wall";
             EXPECT_EQ(p->Stand(), second) << "its second tier stands";
             EXPECT_NEAR(p->GetLocation().z, 0.0f, 1e-3f);
+            EXPECT_TRUE(p->ProvidesCoverFrom(KQVector3(4.0f + c.length / 2, 40.0f, 0.0f), p->GetLocation()))
+                << "shields from a threat beyond the wall";
+            EXPECT_FALSE(p->ProvidesCoverFrom(KQVector3(4.0f + c.length / 2, 2.0f, 0.0f), p->GetLocation()));
             if (c.middle) {
                 EXPECT_NEAR(p->GetLocation().x, 4.0f + c.length / 2, 1e-3f);
             } else {
