@@ -81,6 +81,13 @@ TEST(SimSceneCache, ARoundTripGivesBackChunksGroupsAndPackedWords) {
     BuiltScene built(map);
     const SimScene& first = built.scene;
     ASSERT_GT(built.Cover().GetTotalCoverPoints(), 0u);
+    // The terrain analysis's body is kept as it was read.
+    TerrainAnalysisBody& terrain = built.scene.GetTerrainAnalysis();
+    terrain.mValueA = 2.5f;
+    terrain.mByteB = 7;
+    terrain.mEntries.resize(2);
+    terrain.mEntries[1].mKey = 0xBEEF;
+    terrain.mEntries[1].mRecord[15] = 0x42;
     const std::string bytes = Write(first, map);
 
     SimScene second;
@@ -108,9 +115,16 @@ TEST(SimSceneCache, ARoundTripGivesBackChunksGroupsAndPackedWords) {
     EXPECT_EQ(second.GetNavigationMesh()->GetNumPolygons(), first.GetNavigationMesh()->GetNumPolygons());
     EXPECT_EQ(second.GetCoverPointMgr()->GetTotalCoverPoints(), built.Cover().GetTotalCoverPoints());
     EXPECT_EQ(second.GetPhysics()->GetNumStaticBodies(), first.GetPhysics()->GetNumStaticBodies());
+    const TerrainAnalysisBody& back = second.GetTerrainAnalysis();
+    EXPECT_EQ(back.mValueA, 2.5f);
+    EXPECT_EQ(back.mByteB, 7);
+    ASSERT_EQ(back.mEntries.size(), 2u);
+    EXPECT_EQ(back.mEntries[1].mKey, 0xBEEF);
+    EXPECT_EQ(back.mEntries[1].mRecord[15], 0x42);
     // The trees went with the end of loading; a fresh build writes what was read.
     BuiltScene again(map);
-    EXPECT_EQ(Write(again.scene, map), bytes);
+    again.scene.GetTerrainAnalysis() = terrain;
+    EXPECT_TRUE(Write(again.scene, map) == bytes);
 }
 
 TEST(SimSceneCache, TheChunkSectionSizeFollowsItsLayoutAndSmallGroupsKeepTheUpperWordClear) {
