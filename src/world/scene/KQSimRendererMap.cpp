@@ -4,8 +4,29 @@
 #include "render/resources/KQCollisionChunk.h"
 #include "scene/portal/IPortalRenderer.h"
 
-KQSimRendererMap::KQSimRendererMap(const IPortalRenderer* renderer) : mRenderer(renderer) {
-    if (!mRenderer) return;
+std::uint32_t KQSimRendererMap::GetCollisionChunkCount() const {
+    Copy();
+    return static_cast<std::uint32_t>(mChunks.size());
+}
+
+const KQMapCollisionChunk& KQSimRendererMap::GetCollisionChunk(std::uint32_t index) const {
+    Copy();
+    return mChunks[index];
+}
+
+KQTransform KQSimRendererMap::GetCollisionChunkTransform(std::uint32_t index) const {
+    Copy();
+    return mTransforms[index];
+}
+
+const KQSimPlanningChunk* KQSimRendererMap::GetPlanningChunk() const {
+    Copy();
+    return mHasPlanning ? &mPlanning : nullptr;
+}
+
+void KQSimRendererMap::Copy() const {
+    if (mCopied || !mRenderer) return;
+    mCopied = true;
     const std::uint32_t instances = mRenderer->GetCollisionInstanceCount();
     mChunks.reserve(instances);
     mTransforms.reserve(instances);

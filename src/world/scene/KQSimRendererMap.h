@@ -12,22 +12,26 @@ class IPortalRenderer;
 
 class KQSimRendererMap final : public IKQSimMapSource {
 public:
-    // Copies what the renderer holds now (nothing without a renderer).
-    explicit KQSimRendererMap(const IPortalRenderer* renderer);
+    // The chunks and planning data are copied from the renderer when first asked for (a
+    // cache check asks only for the resources); nothing without a renderer.
+    explicit KQSimRendererMap(const IPortalRenderer* renderer) : mRenderer(renderer) {}
 
-    std::uint32_t GetCollisionChunkCount() const override { return static_cast<std::uint32_t>(mChunks.size()); }
-    const KQMapCollisionChunk& GetCollisionChunk(std::uint32_t index) const override { return mChunks[index]; }
-    KQTransform GetCollisionChunkTransform(std::uint32_t index) const override { return mTransforms[index]; }
-    const KQSimPlanningChunk* GetPlanningChunk() const override { return mHasPlanning ? &mPlanning : nullptr; }
+    std::uint32_t GetCollisionChunkCount() const override;
+    const KQMapCollisionChunk& GetCollisionChunk(std::uint32_t index) const override;
+    KQTransform GetCollisionChunkTransform(std::uint32_t index) const override;
+    const KQSimPlanningChunk* GetPlanningChunk() const override;
     std::uint32_t GetResourceCount() const override;
     KQString GetResourceName(std::uint32_t index) const override;
     KQMapGuid GetResourceGuid(std::uint32_t index) const override;
     bool HasResourceGuid(const KQMapGuid& guid) const override;
 
 private:
+    void Copy() const;
+
     const IPortalRenderer* mRenderer;
-    std::vector<KQMapCollisionChunk> mChunks;
-    std::vector<KQTransform> mTransforms;
-    KQSimPlanningChunk mPlanning;
-    bool mHasPlanning = false;
+    mutable bool mCopied = false;
+    mutable std::vector<KQMapCollisionChunk> mChunks;
+    mutable std::vector<KQTransform> mTransforms;
+    mutable KQSimPlanningChunk mPlanning;
+    mutable bool mHasPlanning = false;
 };
