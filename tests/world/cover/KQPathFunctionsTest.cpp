@@ -61,6 +61,13 @@ TEST(KQPathFunctions, PushingClearOfWalls) {
     KQVector3 nearWall(0.1f, 4, 0);
     EXPECT_TRUE(KQPathFunctions::PushClearOfWalls(islands, nearWall));
     EXPECT_NEAR(nearWall.x, 0.35f, 0.01f);
+    // Along an edge 10 m long (whose normal's fast normalisation is not exact).
+    std::vector<KQVector3> vertices = {{0, 0, 0}, {10, 0, 0}, {10, 3, 0}, {0, 3, 0}};
+    NavigationMesh strip;
+    tavrin::test::BuildMesh(strip, vertices, {{0, 1, 2}, {0, 2, 3}});
+    KQVector3 nearEdge(5, 0.25f, 0);
+    EXPECT_TRUE(KQPathFunctions::PushClearOfWalls(strip, nearEdge));
+    EXPECT_NEAR(nearEdge.y, 0.355f, 0.01f);
     // A point off the mesh is a contact that leaves it where it was: it cannot be moved.
     KQVector3 off(50, 50, 0);
     EXPECT_FALSE(KQPathFunctions::PushClearOfWalls(islands, off));
