@@ -49,6 +49,21 @@ TEST(KQPathFunctions, StraightWalksStayOnTheMeshAndReportClambers) {
     EXPECT_FALSE(clamber);
     // Through a vertex several polygons share.
     EXPECT_TRUE(KQPathFunctions::IsStraightLineWalkable(stepped, {1, 1, 0}, {15, 15, 0}, nullptr));
+
+    // A checkerboard of differently tagged quads (each its own polygon): a diagonal through
+    // their shared corners touches four polygons at each. Three diagonals get through; the
+    // fourth passes between the same polygons round a corner, and the walk still ends.
+    vertices.clear();
+    triangles.clear();
+    tavrin::test::AddGrid(vertices, triangles, 0.0f, 0.0f, 0.0f, 4, 2.0f,
+                          [](int i, int j) -> std::uint32_t { return (i + j) % 2 ? std::uint32_t{kNavTag_NoProne} : 0u; });
+    NavigationMesh board;
+    tavrin::test::BuildMesh(board, vertices, triangles);
+    ASSERT_EQ(board.GetNumPolygons(), 16);
+    EXPECT_TRUE(KQPathFunctions::IsStraightLineWalkable(board, {1, 1, 0}, {7, 7, 0}, nullptr));
+    EXPECT_TRUE(KQPathFunctions::IsStraightLineWalkable(board, {7, 7, 0}, {1, 1, 0}, nullptr));
+    EXPECT_TRUE(KQPathFunctions::IsStraightLineWalkable(board, {1, 7, 0}, {7, 1, 0}, nullptr));
+    EXPECT_FALSE(KQPathFunctions::IsStraightLineWalkable(board, {7, 1, 0}, {1, 7, 0}, nullptr));
 }
 
 TEST(KQPathFunctions, PushingClearOfWalls) {
