@@ -144,6 +144,9 @@ bool KQMAPLoaderXbox::ReadActors(KQConvertedReader& in, Scene& scene, KQMemoryBl
         const std::uint32_t type = in.U32();
         KQNode* node = nullptr;
         if (!in.Ok() || !ReadNodeChunk(in, node, block)) return KQ_CONVERTED_REFUSE("Failed to load actor #", i);
+        // World placements and bounds, as the token level's actors have them.
+        node->UpdateBoundingSphere();
+        node->Update();
         node->UpdateBounds();
         Actor* actor = scene.CreateActor(static_cast<std::int32_t>(type));
         actor->SetName(node->GetName());
