@@ -147,7 +147,8 @@ void KQMemoryBlockManagerXbox::DisplayLoadedBlocks() const {
     ToConsoleAndChannel0(text);
 }
 
-void KQMemoryBlockManagerXbox::GetMemoryUsageByBlockNumber(KQMapMemoryStats (&usage)[kMapMemoryEntries]) const {
+void KQMemoryBlockManagerXbox::GetMemoryUsageByBlockNumber(KQMapMemoryStats* usage) const {
+    if (!usage) return;
     if (mMAPBlock) mMAPBlock->AddMemoryUsage(usage[0]);
     for (const auto& entry : mBlocks) {
         const std::uint32_t number = entry.second->GetMemoryBlock();

@@ -41,7 +41,7 @@ public:
     void ReleaseBlock(KQMemoryBlockBase* block);
 
     void DisplayLoadedBlocks() const override;
-    void GetMemoryUsageByBlockNumber(KQMapMemoryStats (&usage)[kMapMemoryEntries]) const override;
+    void GetMemoryUsageByBlockNumber(KQMapMemoryStats* usage) const override;
 
 private:
     KQComPtr<KQMemoryBlockBase> Register(KQCountedModelBlock* block);

@@ -3,7 +3,7 @@
 // asset layer installs, deleted first in its destructor, reached through the renderer.
 #pragma once
 
-#include "render/registry/KQMapMemoryStats.h"
+struct KQMapMemoryStats;
 
 class IKQMemoryBlockManager {
 public:
@@ -14,8 +14,8 @@ public:
     // The memory report of every loaded block, to the console and channel 0.
     virtual void DisplayLoadedBlocks() const = 0;
     // Adds the level block into entry 0 and every model block into the entry of its memory
-    // block number (5 and above into entry 5).
-    virtual void GetMemoryUsageByBlockNumber(KQMapMemoryStats (&usage)[kMapMemoryEntries]) const = 0;
+    // block number (5 and above into entry 5) of the six entries given.
+    virtual void GetMemoryUsageByBlockNumber(KQMapMemoryStats* usage) const = 0;
 
     // The maker a renderer made afterwards uses (null: the renderer has no block manager).
     static Maker SetMaker(Maker maker) {
