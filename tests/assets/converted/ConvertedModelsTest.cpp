@@ -203,6 +203,41 @@ TEST_F(ConvertedModelsTest, AFailedLoadLeavesNoBlockRegistered) {
     }
 }
 
+TEST_F(ConvertedModelsTest, MaterialsAndInstancesTakeWhatTheirIndicesName) {
+    XBlock block;
+    block.materials = 1;
+    tools::TokenOut material;
+    material.Guid(std::array<std::uint8_t, 16>{3});
+    for (int f = 0; f < 13; ++f) material.Float(0.5f);
+    for (std::uint32_t word : {1u, 0u, 128u, 1u, 0u}) material.U32(word);
+    material.Float(0.0f);
+    for (std::int32_t texture : {0, -1, -1, -1, -1, -1, -1, -1, -1, -1}) material.Long(texture);
+    block.materialRecords = material.bytes;
+    block.physics = 1;
+    block.physicsRecords = std::string(36, '\0');
+    block.models = 2;
+    tools::TokenOut instances;
+    for (std::uint32_t word : {0u, 0xFFFFFFFFu, 0u, 0u, 0u, 0u, 0u, 0u}) instances.U32(word);
+    block.modelRecords = instances.bytes;
+    KQNode* node = nullptr;
+    ASSERT_TRUE(loader.LoadXPOB("indices.xpob", XHeader("XPOB", 4, 2) + XTextures(1) + block.Bytes() +
+                                                    XNode("root", 0, {XNode("second", 1)}),
+                                0, node, false));
+    KQComPtr<KQMemoryBlockBase> loaded = Blocks().FindBlock("indices.xpob");
+    ASSERT_NE(loaded.Get(), nullptr);
+    const KQMaterial& first = *loaded->GetMaterial(0);
+    EXPECT_NE(first.GetStage(KQMaterialBase::kBaseMap1).GetSurface().Get(), nullptr) << "texture 0";
+    EXPECT_EQ(first.GetStage(KQMaterialBase::kDetailMap1).GetSurface().Get(), nullptr) << "-1 leaves the stage";
+    EXPECT_EQ(first.GetBlendState().mode, kBlend_On);
+    EXPECT_EQ(first.GetAlphaTestState().mode, kAlphaTest_Off);
+    EXPECT_EQ(first.GetAlphaTestState().reference, 128);
+    EXPECT_EQ(loaded->GetModel(0)->GetPhysicsChunk(), nullptr) << "0xFFFFFFFF: no physics";
+    EXPECT_EQ(loaded->GetModel(1)->GetPhysicsChunk(), loaded->GetPhysicsChunk(0));
+    loaded = nullptr;
+    delete node;
+    EXPECT_EQ(Blocks().GetRegisteredCount(), 0u);
+}
+
 TEST_F(ConvertedModelsTest, TheMemoryReportListsEveryBlockAndItsTotals) {
     tools::TokenOut empty;
     {
