@@ -9,7 +9,7 @@
 
 KQMemoryBlockBase::KQMemoryBlockBase(KQMemoryBlockManagerXbox& manager, const char* name, std::uint32_t memoryBlock,
                                      const KQMemoryBlockSizes& sizes)
-    : mManager(manager), mMemoryBlock(memoryBlock), mSizes(sizes), mName(KQGetFileName(KQString(name ? name : ""))) {
+    : mManager(&manager), mMemoryBlock(memoryBlock), mSizes(sizes), mName(KQGetFileName(KQString(name ? name : ""))) {
     bool ok = true;
     if (sizes.videoSize != 0) {
         mVideo = KQComPtr<plat::GfxBuffer>(plat::GfxBuffer::Create(sizes.videoSize, false));
@@ -45,7 +45,7 @@ std::uint32_t KQMemoryBlockBase::Release() {
         return 0;
     }
     if (--mRefCount != 0) return mRefCount;
-    mManager.ReleaseBlock(this);
+    if (mManager) mManager->ReleaseBlock(this);
     KQChannelText(0, "Destroying memory block named ", mName.CStr(), "\n");
     DetachModels();
     delete this;

@@ -82,6 +82,8 @@ public:
     std::uint32_t GetStageCount() const { return mSizes.stageCount; }
     // What the mesh and lighting records of this block may refer to.
     KQConvertedData GetConvertedData();
+    // The manager is going: the block's last release then tells nobody.
+    void ForgetManager() { mManager = nullptr; }
 
 protected:
     KQMemoryBlockBase(KQMemoryBlockManagerXbox& manager, const char* name, std::uint32_t memoryBlock,
@@ -94,7 +96,7 @@ protected:
     virtual void DetachModels() {}
 
 private:
-    KQMemoryBlockManagerXbox& mManager;
+    KQMemoryBlockManagerXbox* mManager;
     std::uint32_t mRefCount = 0;
     std::uint32_t mMemoryBlock;
     KQMemoryBlockSizes mSizes;

@@ -1,5 +1,6 @@
 #include "assets/converted/KQMemoryBlockManagerXbox.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -19,6 +20,13 @@ void ReportFatal(int line, const std::string& message) {
     KQFatalError(kFatalError_Logged);
 }
 
+// The registry's key of a name: its file part in lower case.
+std::string Key(const char* name) {
+    std::string key = KQGetFileName(KQString(name ? name : "")).CStr();
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 void ToConsoleAndChannel0(const char* text) {
     if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s", text);
     KQWriteChannel0(text);
@@ -31,6 +39,9 @@ KQMemoryBlockManagerXbox::~KQMemoryBlockManagerXbox() {
     if (!mBlocks.empty()) {
         ReportFatal(__LINE__, "Memory blocks were not all freed up when memory block manager is being destroyed!");
     }
+    // Blocks still held must not reach back into a manager that is gone.
+    if (mMAPBlock) mMAPBlock->ForgetManager();
+    for (const auto& entry : mBlocks) entry.second->ForgetManager();
 }
 
 KQMemoryBlockManagerXbox* KQMemoryBlockManagerXbox::Get() {
@@ -62,7 +73,7 @@ KQComPtr<KQMemoryBlockBase> KQMemoryBlockManagerXbox::Register(KQCountedModelBlo
     // The model blocks hold references of their models from the start: a ComPtr for the
     // load, then the block gives back what its models hold if it is refused.
     KQComPtr<KQMemoryBlockBase> pointer(block);
-    const std::string key = block->GetName().CStr();
+    const std::string key = Key(block->GetName().CStr());
     if (!block->IsAllocated() || mBlocks.count(key) != 0) {
         KQChannelText(0, "Could not make memory block ", key, "\n");
         mRefusing = block;
@@ -95,8 +106,7 @@ KQComPtr<KQMemoryBlockBase> KQMemoryBlockManagerXbox::CreatePOBBlock(const char*
 }
 
 KQComPtr<KQMemoryBlockBase> KQMemoryBlockManagerXbox::FindBlock(const char* name) const {
-    const KQString key = KQGetFileName(KQString(name ? name : ""));
-    const auto found = mBlocks.find(key.CStr());
+    const auto found = mBlocks.find(Key(name));
     return found == mBlocks.end() ? nullptr : KQComPtr<KQMemoryBlockBase>(found->second);
 }
 
@@ -106,7 +116,7 @@ void KQMemoryBlockManagerXbox::ReleaseBlock(KQMemoryBlockBase* block) {
         mMAPBlock = nullptr;
         return;
     }
-    const auto found = mBlocks.find(block->GetName().CStr());
+    const auto found = mBlocks.find(Key(block->GetName().CStr()));
     if (found == mBlocks.end() || found->second != block) {
         ReportFatal(__LINE__, std::string("Failed to properly release memory block named ") + block->GetName().CStr());
         return;

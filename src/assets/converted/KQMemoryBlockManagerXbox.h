@@ -33,7 +33,8 @@ public:
                                                const KQMemoryBlockSizes& sizes);
     KQComPtr<KQMemoryBlockBase> CreatePOBBlock(const char* name, std::uint32_t memoryBlock,
                                                const KQMemoryBlockSizes& sizes);
-    // The registered block under the file part of the name (never the level block).
+    // The registered block under the file part of the name, in any case (never the level
+    // block).
     KQComPtr<KQMemoryBlockBase> FindBlock(const char* name) const;
     KQComPtr<KQMemoryBlockBase> GetMAPBlock() const { return KQComPtr<KQMemoryBlockBase>(mMAPBlock); }
     std::uint32_t GetRegisteredCount() const { return static_cast<std::uint32_t>(mBlocks.size()); }

@@ -269,4 +269,29 @@ TEST_F(ConvertedModelsTest, TheMemoryReportListsEveryBlockAndItsTotals) {
     EXPECT_EQ(Blocks().GetRegisteredCount(), 0u);
 }
 
+TEST_F(ConvertedModelsTest, AManagerGoingWithBlocksLeftReportsThemAndTheBlocksForgetIt) {
+    tavrin::test::FatalErrorRecorder fatal;
+    ChannelCapture log(0);
+    KQComPtr<KQMemoryBlockBase> block;
+    {
+        KQMemoryBlockManagerXbox manager;
+        KQMemoryBlockSizes sizes;
+        sizes.videoSize = 64;
+        block = manager.CreateQOBBlock("d:\\converted\\Left.XQOB", 0, sizes);
+        ASSERT_NE(block.Get(), nullptr);
+        EXPECT_EQ(manager.FindBlock("left.xqob").Get(), block.Get()) << "found in any case";
+        EXPECT_STREQ(block->GetName().CStr(), "Left.XQOB");
+    }
+    EXPECT_EQ(fatal.Codes(), std::vector<int>{0});
+    EXPECT_NE(log.Text().find("Fatal Error: Memory blocks were not all freed up when memory block manager is being "
+                              "destroyed!"),
+              std::string::npos)
+        << log.Text();
+    // Its model's reference and the pointer's go; the block is deleted without its manager.
+    static_cast<KQCountedModelBlock*>(block.Get())->ReleaseUnusedModels();
+    block = nullptr;
+    EXPECT_NE(log.Text().find("Destroying memory block named Left.XQOB"), std::string::npos);
+    EXPECT_EQ(fatal.Count(), 1u);
+}
+
 }  // namespace
