@@ -13,6 +13,7 @@
 #include "scene/portal/Actor.h"
 #include "scene/portal/KQLightShadowMapXbox.h"
 #include "scene/portal/KQStaticFoliageNode.h"
+#include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/Scene.h"
 
@@ -77,15 +78,18 @@ bool KQMAPLoaderXbox::LoadXMAP(const KQString& fileName, const std::string& byte
     scene->AddRoom(room);
     std::vector<KQTextureStage> textures;
     if (!ReadTextureChunk(in, textures)) return KQ_CONVERTED_REFUSE("Failed to load texture chunk in file ", fileName.CStr());
+    PortalRenderer::ReportLoadProgress();
     KQComPtr<KQMemoryBlockBase> block;
     if (!ReadMemoryBlockChunk(in, fileName.CStr(), 0, textures, kConverted_Level, block)) {
         return KQ_CONVERTED_REFUSE("Failed to load video memory block in file ", fileName.CStr());
     }
+    PortalRenderer::ReportLoadProgress();
     if (!ReadRoom(in, *scene, block)) return KQ_CONVERTED_REFUSE("Failed to load room models in file ", fileName.CStr());
     if (!ReadActors(in, *scene, *block)) return KQ_CONVERTED_REFUSE("Failed to load room models in file ", fileName.CStr());
     if (!ReadOccluders(in, *scene)) return KQ_CONVERTED_REFUSE("Failed to load occluder chunk in file ", fileName.CStr());
     if (!ReadLights(in, *scene)) return KQ_CONVERTED_REFUSE("Failed to load light chunk in file ", fileName.CStr());
     if (!ReadGuids(in, guids)) return KQ_CONVERTED_REFUSE("Failed to load planning chunk in file ", fileName.CStr());
+    PortalRenderer::ReportLoadProgress();
     guard.armed = false;
     return true;
 }

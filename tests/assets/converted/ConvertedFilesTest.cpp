@@ -7,6 +7,7 @@
 #include "scene/node/KQNode.h"
 #include "scene/occluder/KQOccluder.h"
 #include "scene/portal/Actor.h"
+#include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/Scene.h"
 #include "support/AssertRecorder.h"
@@ -160,7 +161,12 @@ TEST_F(ConvertedFilesTest, EverythingOfALevelEndsInRoomOne) {
     ids.Add(KQMapGuid());
     ids.Add(KQMapGuid());
     ChannelCapture log(0);
+    static int progress = 0;
+    progress = 0;
+    const auto previous = PortalRenderer::SetLoadProgressCallback([] { ++progress; });
     ASSERT_TRUE(loader.LoadXMAP(KQString("yard.xmap"), Level(level), ids)) << log.Text();
+    PortalRenderer::SetLoadProgressCallback(previous);
+    EXPECT_EQ(progress, 3) << "after the textures, the block and the end";
     Scene* scene = Scene::Get();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->GetRoomCount(), 1u);

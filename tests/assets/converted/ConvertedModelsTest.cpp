@@ -238,6 +238,20 @@ TEST_F(ConvertedModelsTest, MaterialsAndInstancesTakeWhatTheirIndicesName) {
     EXPECT_EQ(Blocks().GetRegisteredCount(), 0u);
 }
 
+TEST_F(ConvertedModelsTest, AModelNoNodeUsesDoesNotKeepTheObjectLoaded) {
+    XBlock block;
+    block.models = 3;
+    KQNode* node = nullptr;
+    ASSERT_TRUE(loader.LoadXPOB("spare.xpob", XHeader("XPOB", 4, 2) + XTextures(0) + block.Bytes() + XNode("root", 1), 0,
+                                node, false));
+    KQNode* copy = loader.CreatePOBNode("spare.xpob");
+    ASSERT_NE(copy, nullptr);
+    delete node;
+    EXPECT_EQ(Blocks().GetRegisteredCount(), 1u) << "the copy holds model 1";
+    delete copy;
+    EXPECT_EQ(Blocks().GetRegisteredCount(), 0u) << "models 0 and 2 held nothing";
+}
+
 TEST_F(ConvertedModelsTest, TheMemoryReportListsEveryBlockAndItsTotals) {
     tools::TokenOut empty;
     {
