@@ -179,6 +179,16 @@ TEST_F(ConvertedModelsTest, AFailedLoadLeavesNoBlockRegistered) {
          }(),
          {"one template and one instance, not 2 and 1", "Failed to load video memory block in file two.xqob"}},
         {"a model of version 4.1", "old.xqob", XHeader("XQOB", 4, 1), {"Cannot load XQOB 'old.xqob' with version 4.1"}},
+        {"a 16-bit count of 65536", "boxes.xpob",
+         XHeader("XPOB", 4, 2) + XTextures(0) + [] {
+             XBlock block;
+             block.physics = 1;
+             tools::TokenOut boxes;
+             boxes.U32(65536);
+             block.physicsRecords = boxes.bytes + std::string(65536 * 24, '\0');
+             return block.Bytes();
+         }() + XNode("root"),
+         {"Invalid number of physics boxes: 65536", "Failed to load video memory block in file boxes.xpob"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
