@@ -23,6 +23,7 @@ constexpr std::uint32_t kMostListed = 100000;
 constexpr std::size_t kTreeRecordBytes = 104;
 constexpr std::size_t kOccluderRecordBytes = 60;
 constexpr std::size_t kLightRecordBytes = 76;
+constexpr std::uint32_t kMostShadowMapSide = 4096;
 
 // What the room keeps alive for its packed nodes: the level's memory block.
 class BlockHandle final : public IKQLoaderMemoryHandle {
@@ -210,6 +211,14 @@ bool KQMAPLoaderXbox::ReadLights(KQConvertedReader& in, Scene& scene) {
         KQLight light(type, Vector(record, 4), Vector(record, 16), colour, Float(record, 44), Float(record, 48),
                       Float(record, 52));
         if (Word(record, 60) != 0) {
+            // The map is rendered at its size: at most the largest render target's.
+            const std::uint32_t mapWidth = Word(record, 68);
+            const std::uint32_t mapHeight = Word(record, 72);
+            const float nearPlane = Float(record, 64);
+            if (mapWidth == 0 || mapHeight == 0 || mapWidth > kMostShadowMapSide || mapHeight > kMostShadowMapSide ||
+                !(nearPlane > 0.0f) || !(nearPlane < 1.0e6f)) {
+                return KQ_CONVERTED_REFUSE("Invalid shadow map of light ", i, ": ", mapWidth, " x ", mapHeight);
+            }
             KQComPtr<IKQSurface> surface;
             if (KQRenderer* renderer = KQRenderer::Get()) surface = renderer->GetSurface(texture.CStr(), 0);
             light.SetShadowMapped(true);

@@ -240,6 +240,12 @@ TEST_F(ConvertedFilesTest, ABadChunkFailsTheLevelWithItsLines) {
              return level;
          }(),
          {"Static node model index out of range: 1", "Failed to load room models in file yard.xmap"}},
+        {"a shadow map past the largest target", [] {
+             XLevel level;
+             level.lights = Count(1, XLight(3, 0.4f, true, 8192));
+             return level;
+         }(),
+         {"Invalid shadow map of light 0: 8192 x 256", "Failed to load light chunk in file yard.xmap"}},
         {"too many lights", [] {
              XLevel level;
              level.lights = Count(100000);

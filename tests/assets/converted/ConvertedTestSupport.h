@@ -126,7 +126,7 @@ struct XLevel {
 };
 
 // A 76-byte light record with its name and shadow texture.
-inline std::string XLight(std::uint32_t type, float red, bool shadow = false) {
+inline std::string XLight(std::uint32_t type, float red, bool shadow = false, std::uint32_t side = 256) {
     tools::TokenOut out;
     out.String("light");
     out.U32(type);
@@ -134,7 +134,7 @@ inline std::string XLight(std::uint32_t type, float red, bool shadow = false) {
     out.U32(0);
     out.U32(shadow ? 1 : 0);
     out.Float(0.5f);
-    out.U32(256);
+    out.U32(side);
     out.U32(256);
     out.String(shadow ? "white.kqb" : "");
     return out.bytes;
