@@ -1,5 +1,5 @@
 // Converted-file tests: a started renderer on the recording backend (with its memory block
-// manager) and small converted files built piece by piece, so that one count, index or
+// manager) and small converted files built chunk by chunk, so that one count, index or
 // version can be set where a test needs it.
 #pragma once
 
