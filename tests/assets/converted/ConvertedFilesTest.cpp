@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/files/KQModSystem.h"
 #include "assets/converted/ConvertedTestSupport.h"
 #include "scene/light/KQLight.h"
 #include "scene/node/KQNode.h"
@@ -12,10 +13,12 @@
 #include "scene/portal/Scene.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
 using tavrin::test::ChannelCapture;
+using tavrin::test::ReadHostFile;
 using tavrin::test::XBlock;
 using tavrin::test::XChunk;
 using tavrin::test::XHeader;
@@ -93,6 +96,41 @@ TEST_F(ConvertedFilesTest, TextureCountsStopBelowOneHundredThousand) {
     KQConvertedReader refused(past.data(), past.size());
     EXPECT_FALSE(loader.ReadTextureChunk(refused, textures));
     EXPECT_NE(log.Text().find("Invalid number of textures read: 100000"), std::string::npos) << log.Text();
+}
+
+TEST_F(ConvertedFilesTest, ATextureNamesItsSurfaceByIndexAndMayBeAnimatedWithoutFrames) {
+    if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(tavrin::test::WriteHostFile('d', "convtex/checker.kqb",
+                                            ReadHostFile(tavrin::test::SourceDir() + "/data/textures/checker.kqb")));
+    KQModSystem mods;
+    mods.AddDiscMod();
+    tools::TokenOut out;
+    out.U32(3);
+    for (const char* name : {"none", "white.kqb", "checker.kqb"}) out.String(name);
+    out.U32(2);
+    for (std::uint32_t animated : {0u, 1u}) {
+        out.U32(2);
+        out.U32(3);
+        out.U32(1);
+        for (float value : {2.0f, 2.0f, 0.25f, 0.0f}) out.Float(value);
+        out.U32(animated);
+        for (float value : {0.5f, 0.0f, 0.0f, 0.1f}) out.Float(value);
+        out.U32(0);  // frames
+        out.U32(0);
+    }
+    const std::string chunk = XChunk("TXTR", 1, out.bytes);
+    KQConvertedReader in(chunk.data(), chunk.size());
+    std::vector<KQTextureStage> textures;
+    ASSERT_TRUE(loader.ReadTextureChunk(in, textures));
+    ASSERT_EQ(textures.size(), 2u);
+    ASSERT_NE(textures[0].GetSurface().Get(), nullptr);
+    EXPECT_STREQ(textures[0].GetSurface()->GetTextureName(), "checker.kqb") << "surface index 2, the third name";
+    EXPECT_EQ(textures[0].GetAddressMode(), 3u);
+    EXPECT_EQ(textures[0].GetFilterMode(), 1u);
+    EXPECT_FLOAT_EQ(textures[0].GetUVScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(textures[0].GetUVOffset().x, 0.25f);
+    EXPECT_EQ(textures[0].GetAnimation(), nullptr);
+    EXPECT_NE(textures[1].GetAnimation(), nullptr) << "kind 1 is animated, frames or not";
 }
 
 TEST_F(ConvertedFilesTest, CollisionGroupsTakeTwoOrFourBytesAnIndex) {
