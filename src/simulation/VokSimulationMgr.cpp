@@ -59,6 +59,16 @@ const OwnMessage kOwnMessages[] = {
     {kMsgID_GameObjectRemoveFromScene, &VokSimulationMgr::HandleGameObjectRemoveFromScene},
     {kMsgID_GameStateRequest, &VokSimulationMgr::OnGameStateRequest},
     {kMsgID_Reset, &VokSimulationMgr::OnReset},
+    // Placement and respawn.
+    {kMsgID_RespawnRequest, &VokSimulationMgr::HandleRespawnRequest},
+    {kMsgID_RespawnHuman, &VokSimulationMgr::HandleRespawnHuman},
+    {kMsgID_RespawnVehicle, &VokSimulationMgr::HandleRespawnVehicle},
+    {kMsgID_RespawnTimersUpdate, &VokSimulationMgr::HandleRespawnTimersUpdate},
+    {kMsgID_InvulnerabilityImpotencyTimerUpdate, &VokSimulationMgr::HandleInvulnerabilityImpotencyTimerUpdate},
+    {kMsgID_RequestViewOfSpawnZone, &VokSimulationMgr::HandleRequestViewOfSpawnZone},
+    {kMsgID_DeleteLazePoint, &VokSimulationMgr::HandleDeleteLazePoint},
+    {kMsgID_DeleteDemoPoint, &VokSimulationMgr::HandleDeleteDemoPoint},
+    {kMsgID_ActivateObserverMode, &VokSimulationMgr::HandleActivateObserverMode},
 };
 
 void Checkpoint(const char* label) {
@@ -377,6 +387,7 @@ void VokSimulationMgr::Update() {
         });
         if (AreObjectUpdatesActive()) {
             if (mBarrageManager) mBarrageManager->Update(frameTime);
+            UpdateCollisionGrid();
             UpdateControllers();
             ApplyDeferredRemovals();
             if (mAwarenessMgr) mAwarenessMgr->Update();

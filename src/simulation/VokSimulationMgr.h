@@ -12,8 +12,18 @@
 #include "sim/IVokSimulationMgr.h"
 #include "simulation/SimPhysicsStepper.h"
 #include "simulation/controller/VokSimController.h"
+#include "simulation/grid/SimCollisionGrid.h"
+#include "simulation/placement/ISimPlacementWorld.h"
 
 class AwarenessMgr;
+class SetupFileActorEntry;
+class SetupFileCompanyEntry;
+class SetupFileData;
+class SetupFilePlatoonEntry;
+class SetupFileTeamEntry;
+class SetupFileVehicleEntry;
+class SetupFileZoneEntry;
+class SetupFileSupplyPointEntry;
 class BarrageManager;
 class KQGameMessage;
 class SimCamera;
@@ -87,6 +97,86 @@ public:
     // kMsgID_DeactivateObserverMode: the view's player takes the camera's target again.
     void HandleDeactivateObserverMode(KQGameMessage* msg);
 
+
+    // --- The collision grid (grid/): rebuilt every frame step while object updates run.
+    void UpdateCollisionGrid();
+    // The cell of a point over the collision scene's box; false outside it.
+    bool GetCollisionGridCell(const KQVector3& position, std::uint32_t& x, std::uint32_t& y) const;
+    VokSimController* GetCollisionGridHead(std::uint32_t x, std::uint32_t y) const { return mCollisionGrid.GetHead(x, y); }
+
+    // --- Placement and mission points (placement/)
+    // Puts the mission's placed content onto the floors and fills the demolition and laze
+    // points; each failure is a line and placement goes on.
+    void AdjustHeightsOverFloors(SetupFileData& setup);
+    bool FindPointInZone(const SetupFileZoneEntry& zone, KQVector3& point);
+    void FindInsertionPoint(std::uint32_t company, KQVector3& position, float& facing);
+    void FindRespawnPoint(std::int32_t zoneID, std::uint32_t company, KQVector3& position, float& facing);
+    void FindPlayerPointRespawn(KQVector3& position, float& facing);
+    KQVector3 FindRandomNavMeshPoint();
+    bool FindRandomExtractionPoint(const KQVector3& point, KQVector3& result);
+    void GetRespawnCameraView(std::int32_t zoneID, KQVector3& position, KQVector3& direction) const;
+    bool FindDemoPointNear(const KQVector3& position, float radius, KQVector3& point) const;
+    bool FindLazePointNear(const KQVector3& position, float radius, KQVector3& point) const;
+    bool FindDemoPointAlong(const KQVector3& eye, const KQVector3& target, float halfSize, KQVector3& point) const;
+    bool FindLazePointAlong(const KQVector3& eye, const KQVector3& target, float halfSize, KQVector3& point) const;
+    // kMsgID_DeleteLazePoint for the first laze point within the radius; nothing when none.
+    void DeleteLazePointNear(const KQVector3& position, float radius);
+    const KQArray<KQVector3>& GetDemoPoints() const { return mDemoPoints; }
+    const KQArray<KQVector3>& GetLazePoints() const { return mLazePoints; }
+    // The floor queries placement uses (the collision scene's unless a test sets its own;
+    // null restores the scene's).
+    void SetPlacementWorld(ISimPlacementWorld* world) { mPlacementWorld = world ? world : &mScenePlacement; }
+
+    // --- Respawn (placement/)
+    // One soldier to bring back and where.
+    struct RespawnRecord {
+        VokSimController* mHuman = nullptr;
+        std::uint32_t mCompany = 0;
+        std::uint32_t mPlatoon = 0;
+        std::uint32_t mFireTeam = 0;
+        std::uint32_t mMember = 0;
+        std::uint8_t mWhichAvatar = 0;
+        std::int32_t mAllegiance = 0;
+        KQVector3 mPosition{0.0f, 0.0f, 0.0f};
+        float mFacing = 0.0f;
+        bool mPlatoonLeader = false;
+    };
+    bool RespawnFromDeath(VokSimController* soldier);
+    bool RespawnHuman(const RespawnRecord& record);
+    void RespawnVehicle(std::uint32_t vehicleID, const KQVector3& position, const KQVector3& lookAt);
+    void HandleRespawnRequest(KQGameMessage* msg);
+    void HandleRespawnHuman(KQGameMessage* msg);
+    void HandleRespawnVehicle(KQGameMessage* msg);
+    void HandleRespawnTimersUpdate(KQGameMessage* msg);
+    void HandleInvulnerabilityImpotencyTimerUpdate(KQGameMessage* msg);
+    void HandleRequestViewOfSpawnZone(KQGameMessage* msg);
+    void HandleDeleteLazePoint(KQGameMessage* msg);
+    void HandleDeleteDemoPoint(KQGameMessage* msg);
+    void HandleActivateObserverMode(KQGameMessage* msg);
+
+    // --- Force creation on the master (forces/): each sends its creation and organisation
+    // messages; false, with a line, at the first failure (what was sent stays created).
+    bool CreateCompany(const SetupFileCompanyEntry& company, const SetupFileData& setup, std::int32_t allegiance);
+    bool CreatePlatoon(const SetupFilePlatoonEntry& platoon, const SetupFileData* setup, std::uint32_t company,
+                       std::int32_t allegiance);
+    bool CreateFireTeam(const SetupFileTeamEntry& team, const SetupFileData& setup, std::uint32_t company,
+                        std::uint32_t platoon, bool scriptControlled, std::int32_t allegiance);
+    bool CreateHuman(const SetupFileActorEntry& actor, std::uint32_t company, std::uint32_t platoon,
+                     std::uint32_t team, std::uint32_t member, std::int32_t allegiance, const KQVector3* start,
+                     std::int32_t extra);
+    void CreateInventoryForHuman(std::uint32_t id, const KQString& weaponSet, bool firstItems);
+    bool CreateVehicle(const SetupFileVehicleEntry& vehicle, const SetupFileData& setup, std::uint32_t company);
+    bool CreateStationaryGun(const KQString& name, const KQString& gunFile, const KQVector3& position, float facing,
+                             std::uint8_t owner);
+    bool CreateSupplyPoint(const SetupFileSupplyPointEntry& supplyPoint);
+    std::uint32_t CreateProjectile(std::uint16_t projectileID, const KQVector3& position, const KQVector3& velocity,
+                                   std::uint32_t sourceID, float maxRange, std::uint8_t owner);
+    std::uint32_t CreateExplosive(std::uint16_t itemID, const KQVector3& position, const KQQuat& orientation,
+                                  std::uint32_t sourceID, std::uint8_t owner);
+    // The next awareness number of a new soldier or vehicle.
+    std::uint16_t IncrementAwareCount();
+    std::uint16_t GetAwareControllerCount() const { return mAwareControllerCount; }
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -145,4 +235,9 @@ private:
     float mRunSpeedMultiplier = 1.0f;
     bool mViewModeLock = false;
     Counts mCounts;
+    SimCollisionGrid mCollisionGrid;
+    KQArray<KQVector3> mDemoPoints{8};
+    KQArray<KQVector3> mLazePoints{8};
+    SimScenePlacementWorld mScenePlacement;
+    ISimPlacementWorld* mPlacementWorld = &mScenePlacement;
 };
