@@ -87,11 +87,13 @@ protected:
     }
     // The master creates the object on every system, this one included.
     // With a player byte, the object is that player's.
-    TestController* Make(std::uint32_t id, std::uint16_t classID, const char* name = "", int player = -1) {
+    // The owner is the system that controls the object.
+    TestController* Make(std::uint32_t id, std::uint16_t classID, const char* name = "", int player = -1,
+                         char owner = 0) {
         KQGameMessage* msg = KQGameMessage::Create(kMsgID_CreateGameObject);
         msg->AddPayload(static_cast<unsigned short>(classID));
         msg->AddPayload(static_cast<unsigned int>(id));
-        msg->AddPayload(static_cast<char>(0));
+        msg->AddPayload(owner);
         KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
         init->AddPayload(name);
         if (player >= 0) init->AddPayload(static_cast<unsigned char>(player));
