@@ -12,6 +12,8 @@
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 
+#include "data/equipment/VehicleFile.h"
+#include "data/equipment/WeaponSetFile.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "script/IVokScriptMgr.h"
@@ -259,14 +261,35 @@ private:
     }
 };
 
-// A data manager with one mission whose setup the test fills.
+// A data manager with one mission whose setup the test fills, and the weapon sets, kit
+// restrictions, vehicles and items the test names.
 class MissionData : public IVokDataMgr {
 public:
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
     MissionFile* GetMission() override { return &mMission; }
     SetupFileData& Setup() { return mMission.GetSetupFileData(); }
+    WeaponSetFile* GetWeaponSetByPath(const KQString& path) override { return Find(mWeaponSets, path); }
+    WeaponSetFile* GetKitRestrictionByName(const KQString& name) override { return Find(mKitRestrictions, name); }
+    VehicleFile* GetVehicleByName(const KQString& name) override { return Find(mVehicles, name); }
+    std::uint16_t GetInventoryObjectIndex(const KQString& name, std::uint16_t* classID) override {
+        const auto it = mItems.find(name.CStr());
+        if (classID) *classID = it == mItems.end() ? 0 : 34;
+        return it == mItems.end() ? kNullDataIndex : it->second;
+    }
+
     MissionFile mMission;
+    std::map<std::string, WeaponSetFile> mWeaponSets;
+    std::map<std::string, WeaponSetFile> mKitRestrictions;
+    std::map<std::string, VehicleFile> mVehicles;
+    std::map<std::string, std::uint16_t> mItems;
+
+private:
+    template <typename T>
+    static T* Find(std::map<std::string, T>& table, const KQString& name) {
+        const auto it = table.find(name.CStr());
+        return it == table.end() ? nullptr : &it->second;
+    }
 };
 
 class SetupTest : public SimulationMgrTest {
