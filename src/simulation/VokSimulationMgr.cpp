@@ -69,6 +69,11 @@ const OwnMessage kOwnMessages[] = {
     {kMsgID_DeleteLazePoint, &VokSimulationMgr::HandleDeleteLazePoint},
     {kMsgID_DeleteDemoPoint, &VokSimulationMgr::HandleDeleteDemoPoint},
     {kMsgID_ActivateObserverMode, &VokSimulationMgr::HandleActivateObserverMode},
+    // Multiplayer forces and the end of loading.
+    {kMsgID_CreateMPToe, &VokSimulationMgr::HandleCreateMPToe},
+    {kMsgID_MasterSynchEnd, &VokSimulationMgr::HandleMasterSync},
+    {kMsgID_GameStarting, &VokSimulationMgr::HandleGameStarting},
+    {kMsgID_RemoveLogicalSystem, &VokSimulationMgr::HandleRemoveLogicalSystem},
 };
 
 void Checkpoint(const char* label) {

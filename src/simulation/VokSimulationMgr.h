@@ -9,6 +9,7 @@
 #include "core/math/KQVector.h"
 #include "frame/manager/KQManager.h"
 #include "frame/system/KQPlayerID.h"
+#include "frame/system/KQSystemID.h"
 #include "sim/IVokSimulationMgr.h"
 #include "simulation/SimPhysicsStepper.h"
 #include "simulation/controller/VokSimController.h"
@@ -24,6 +25,7 @@ class SetupFileTeamEntry;
 class SetupFileVehicleEntry;
 class SetupFileZoneEntry;
 class SetupFileSupplyPointEntry;
+class VokPlayerInfo;
 class BarrageManager;
 class KQGameMessage;
 class SimCamera;
@@ -177,6 +179,39 @@ public:
     std::uint16_t IncrementAwareCount();
     std::uint16_t GetAwareControllerCount() const { return mAwareControllerCount; }
 
+    // --- Multiplayer forces and team assignment on the host (teams/)
+    static constexpr std::uint32_t kMaxUnassignedPlayers = 18;
+    void HandleCreateMPToe(KQGameMessage* msg);
+    void HandleMasterSync(KQGameMessage* msg);
+    void HandleGameStarting(KQGameMessage* msg);
+    void HandleRemoveLogicalSystem(KQGameMessage* msg);
+    // Every unassigned player gets a side: all at random when nobody has one, else each to
+    // the smaller side (ties to blue).
+    void CompleteTeamAssignment();
+    // The player slots of the players still without a side (the serving console's own
+    // player never counts), at most 18.
+    std::uint32_t CountUnassignedPlayers();
+    std::uint32_t GetUnassignedPlayer(std::uint32_t k) const { return k < mNumUnassignedPlayers ? mUnassignedPlayers[k] : 0; }
+    void AssignTeamsRandomly();
+    // The records of the used player slots: those with a side, or (solo) those that did not
+    // start as observers.
+    void CollectAssignedPlayers(KQArray<const VokPlayerInfo*>& players) const;
+    void CreateSoloTOE();
+    void CreateSoloForces(const KQArray<const VokPlayerInfo*>& players);
+    void CreateTeamTOE();
+    void CreateTeamTOEFiles(const KQArray<const VokPlayerInfo*>& players);
+    // The squad's fire team, made and linked to the platoon when it receives soldiers.
+    void AddTeamMembers(std::int32_t squad, SetupFileData& setup, SetupFilePlatoonEntry& platoon,
+                        const KQArray<const VokPlayerInfo*>& players);
+    void CreateCoopTOE();
+    void CreateCoopForces(const KQArray<const VokPlayerInfo*>& players);
+    // Always met: kMissionRequiresNothing.
+    static constexpr std::int32_t kMissionRequiresNothing = 2;
+    bool CheckMissionRequirements(std::int32_t& requirement) const;
+    void RemoveDepartedSystems();
+    // The objects of a departed system stay in the game: an empty hook.
+    void RemoveSystemObjects(KQSystemIDValue system) { (void)system; }
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -240,4 +275,6 @@ private:
     KQArray<KQVector3> mLazePoints{8};
     SimScenePlacementWorld mScenePlacement;
     ISimPlacementWorld* mPlacementWorld = &mScenePlacement;
+    std::uint8_t mUnassignedPlayers[kMaxUnassignedPlayers] = {};
+    std::uint32_t mNumUnassignedPlayers = 0;
 };

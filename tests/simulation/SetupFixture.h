@@ -14,6 +14,7 @@
 
 #include "data/equipment/VehicleFile.h"
 #include "data/equipment/WeaponSetFile.h"
+#include "data/map/TOEFile.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "script/IVokScriptMgr.h"
@@ -268,6 +269,7 @@ public:
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
     MissionFile* GetMission() override { return &mMission; }
+    TOEFile* GetTOEFile() override { return &mTOE; }
     SetupFileData& Setup() { return mMission.GetSetupFileData(); }
     WeaponSetFile* GetWeaponSetByPath(const KQString& path) override { return Find(mWeaponSets, path); }
     WeaponSetFile* GetKitRestrictionByName(const KQString& name) override { return Find(mKitRestrictions, name); }
@@ -279,6 +281,7 @@ public:
     }
 
     MissionFile mMission;
+    TOEFile mTOE;
     std::map<std::string, WeaponSetFile> mWeaponSets;
     std::map<std::string, WeaponSetFile> mKitRestrictions;
     std::map<std::string, VehicleFile> mVehicles;
