@@ -74,6 +74,10 @@ const OwnMessage kOwnMessages[] = {
     {kMsgID_MasterSynchEnd, &VokSimulationMgr::HandleMasterSync},
     {kMsgID_GameStarting, &VokSimulationMgr::HandleGameStarting},
     {kMsgID_RemoveLogicalSystem, &VokSimulationMgr::HandleRemoveLogicalSystem},
+    // The mission's environment and map.
+    {kMsgID_LoadEnvironment, &VokSimulationMgr::HandleLoadEnvironment},
+    {kMsgID_VokXLoadEnvironment, &VokSimulationMgr::HandleVokXLoadEnvironment},
+    {kMsgID_LoadMap, &VokSimulationMgr::HandleLoadMap},
 };
 
 void Checkpoint(const char* label) {

@@ -14,6 +14,7 @@
 #include "simulation/SimPhysicsStepper.h"
 #include "simulation/controller/VokSimController.h"
 #include "simulation/grid/SimCollisionGrid.h"
+#include "simulation/mapload/ISimMapLoadSteps.h"
 #include "simulation/placement/ISimPlacementWorld.h"
 
 class AwarenessMgr;
@@ -27,7 +28,9 @@ class SetupFileZoneEntry;
 class SetupFileSupplyPointEntry;
 class VokPlayerInfo;
 class BarrageManager;
+class IActor;
 class KQGameMessage;
+class KQNode;
 class SimCamera;
 class VokObjectMgr;
 
@@ -212,6 +215,28 @@ public:
     // The objects of a departed system stay in the game: an empty hook.
     void RemoveSystemObjects(KQSystemIDValue system) { (void)system; }
 
+    // --- Map and environment (mapload/)
+    void HandleLoadEnvironment(KQGameMessage* msg);
+    void HandleVokXLoadEnvironment(KQGameMessage* msg);
+    void HandleLoadMap(KQGameMessage* msg);
+    // The map (from the glob's next member, or the loose file) and its collision cache (the
+    // glob's member after it, or the map's ".sht", rebuilt when missing or unreadable);
+    // false after the fatal-error report when the map or the glob's cache cannot be read.
+    bool LoadMapAndSHT(const KQString& mapPath, std::int32_t glob);
+    void LoadDestructibleObjects(std::int32_t glob, const KQString& fileName);
+    void RestoreDestructibles();
+    void StabilizeDestructibles();
+    void SetRoomFlagsFromMission();
+    // A game object for a destructible (kind 2) or rigid-body (kind 3) scene object of the
+    // map; false for any other kind.
+    bool CreateMapObject(IActor* actor, KQNode* node, std::int32_t kind, bool flag, void* extra);
+    // The renderer and scene steps of a map load (the game's unless a test sets its own;
+    // null restores the game's).
+    void SetMapLoadSteps(ISimMapLoadSteps* steps) { mMapSteps = steps ? steps : &mGameMapSteps; }
+    // A file name a peer may name: no drive, no directory, nothing above.
+    static bool IsPlainFileName(const char* name);
+    std::uint32_t GetMapTextureCount() const { return mMapTextureCount; }
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -277,4 +302,7 @@ private:
     ISimPlacementWorld* mPlacementWorld = &mScenePlacement;
     std::uint8_t mUnassignedPlayers[kMaxUnassignedPlayers] = {};
     std::uint32_t mNumUnassignedPlayers = 0;
+    SimMapLoadSteps mGameMapSteps;
+    ISimMapLoadSteps* mMapSteps = &mGameMapSteps;
+    std::uint32_t mMapTextureCount = 0;
 };

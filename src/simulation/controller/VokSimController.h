@@ -19,6 +19,7 @@
 #include "sim/objects/KQGameObject.h"
 #include "world/physics/ISimBodyOwner.h"
 
+struct DestructibleObject;
 class ExplosionData;
 class IActor;
 class KQGameMessage;
@@ -153,6 +154,12 @@ public:
     // A soldier whose collision flag is set takes part in body-to-body collision (the
     // collision grid); other objects answer true.
     virtual bool IsCollisionFlagSet() const { return true; }
+    // Map objects: a destructible builds its physics from its entry of the mission's
+    // destructible-object data, is restored intact or made stable; a rigid body builds its body.
+    virtual void BuildDestructibleData(const DestructibleObject& entry) { (void)entry; }
+    virtual void RestoreDestructible() {}
+    virtual void StabilizeDestructible() {}
+    virtual void BuildRigidBody() {}
     virtual bool IsSimRigidBody() const { return false; }
     virtual bool ReceivesShadows() const { return false; }
     virtual bool CanUseWeapons() const { return false; }
