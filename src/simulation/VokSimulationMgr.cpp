@@ -132,6 +132,8 @@ VokSimulationMgr::VokSimulationMgr() {
 VokSimulationMgr::~VokSimulationMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
+    DeleteTrainCars();
+    ReleaseShellCasings();
     EmptyControllerList();
     ReleaseAll(mDeferredRemovals);
     ReleaseAll(mSceneRemovals);
@@ -245,6 +247,8 @@ void VokSimulationMgr::ResetMission() {
 void VokSimulationMgr::Shutdown() {
     if (KQClockMgr* clock = KQClockMgr::Get()) clock->SetTimeScale(1.0f);
     Checkpoint("VokSimulationMgr::Shutdown: preparing to shut down");
+    DeleteTrainCars();
+    ReleaseShellCasings();
     EmptyControllerList();
     for (SimCamera*& camera : mSimCamera) {
         if (!camera) continue;
@@ -394,6 +398,7 @@ void VokSimulationMgr::Update() {
         mStepper.Advance(frameTime, [scene](float step) {
             if (scene) scene->Step(step);
         });
+        UpdateFakeProjectiles();
         if (AreObjectUpdatesActive()) {
             if (mBarrageManager) mBarrageManager->Update(frameTime);
             UpdateCollisionGrid();
@@ -402,6 +407,8 @@ void VokSimulationMgr::Update() {
             if (mAwarenessMgr) mAwarenessMgr->Update();
         }
     }
+    UpdateShellCasings();
+    UpdateTrainCars();
     // The game-object manager (a child) carries out its deletions and broadcasts.
     KQManager::Update();
 }

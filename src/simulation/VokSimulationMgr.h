@@ -13,6 +13,7 @@
 #include "sim/IVokSimulationMgr.h"
 #include "simulation/SimPhysicsStepper.h"
 #include "simulation/controller/VokSimController.h"
+#include "simulation/casings/SimShellCasings.h"
 #include "simulation/grid/SimCollisionGrid.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "simulation/placement/ISimPlacementWorld.h"
@@ -237,6 +238,34 @@ public:
     static bool IsPlainFileName(const char* name);
     std::uint32_t GetMapTextureCount() const { return mMapTextureCount; }
 
+    // --- Shell casings, fake projectiles and train cars (casings/)
+    // Once per mission load; nothing while the casings exist.
+    void InitShellCasings() { CreateShellCasings(); }
+    void CreateShellCasings();
+    void ReleaseShellCasings();
+    void UpdateShellCasings() { mShellCasings.Update(); }
+    SimShellCasings::Casing GetNextRifleShellCasing() { return mShellCasings.NextRifle(); }
+    SimShellCasings::Casing GetNextPistolShellCasing() { return mShellCasings.NextPistol(); }
+    void CreateFakeProjectile(const KQVector3& start, const KQVector3& velocity, std::uint32_t key);
+    void UpdateFakeProjectiles();
+    bool GetFakeProjectileResult(std::uint32_t key, KQVector3& position) { return mFakeProjectiles.TakeResult(key, position); }
+    const SimFakeProjectiles& GetFakeProjectiles() const { return mFakeProjectiles; }
+    // A fake throw can plan the item of the slot: a thrown item (a firearm's projectile is
+    // not known here yet).
+    bool CanFakeThrow(const VokSimController* controller, std::int32_t slot) const;
+    // Train cars are local objects, owned by the manager and updated once a frame in order.
+    class TrainCar {
+    public:
+        virtual ~TrainCar() = default;
+        virtual void Update() = 0;
+    };
+    void AddTrainCar(TrainCar* car) { if (car) mTrainCars.Add(car); }
+    void UpdateTrainCars();
+    // The car before this one in the list; null for the first car or a car not listed.
+    TrainCar* FindTrainCarAhead(const TrainCar* car) const;
+    TrainCar* GetFirstTrainCar() const { return mTrainCars.Size() > 0 ? mTrainCars[0] : nullptr; }
+    void DeleteTrainCars();
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -305,4 +334,7 @@ private:
     SimMapLoadSteps mGameMapSteps;
     ISimMapLoadSteps* mMapSteps = &mGameMapSteps;
     std::uint32_t mMapTextureCount = 0;
+    SimShellCasings mShellCasings;
+    SimFakeProjectiles mFakeProjectiles;
+    KQArray<TrainCar*> mTrainCars{4};
 };
