@@ -179,6 +179,10 @@ public:
                                    std::uint32_t sourceID, float maxRange, std::uint8_t owner);
     std::uint32_t CreateExplosive(std::uint16_t itemID, const KQVector3& position, const KQQuat& orientation,
                                   std::uint32_t sourceID, std::uint8_t owner);
+    // Every company of the setup (with its own allegiance), then its supply points: what a
+    // mission load makes of its forces on the master. False after the first company that
+    // fails (logged); the supply points are made all the same.
+    bool CreateForces(const SetupFileData& setup);
     // The next awareness number of a new soldier or vehicle.
     std::uint16_t IncrementAwareCount();
     std::uint16_t GetAwareControllerCount() const { return mAwareControllerCount; }

@@ -104,6 +104,18 @@ std::uint16_t VokSimulationMgr::IncrementAwareCount() {
     return number;
 }
 
+bool VokSimulationMgr::CreateForces(const SetupFileData& setup) {
+    if (RefuseOffMaster("VokSimulationMgr::CreateForces")) return false;
+    bool made = true;
+    for (std::uint32_t i = 0; i < setup.GetNumCompanies() && made; ++i) {
+        const SetupFileCompanyEntry& company = setup.GetCompany(i);
+        made = CreateCompany(company, setup, company.mAllegiance);
+        if (!made) KQChannelLine(0, "VokSimulationMgr: Could not create company ", company.mName.CStr());
+    }
+    for (std::uint32_t i = 0; i < setup.GetNumSupplyPoints(); ++i) CreateSupplyPoint(setup.GetSupplyPoint(i));
+    return made;
+}
+
 bool VokSimulationMgr::CreateCompany(const SetupFileCompanyEntry& company, const SetupFileData& setup,
                                      std::int32_t allegiance) {
     if (RefuseOffMaster("VokSimulationMgr::CreateCompany")) return false;

@@ -80,6 +80,17 @@ TEST_F(ForceCreationTest, OneSoldierAndOneVehicleInTheirOrder) {
     EXPECT_EQ(sim_->CountControllers(), 2u);
 }
 
+TEST_F(ForceCreationTest, TheForcesOfASetupAreItsCompaniesAndSupplyPoints) {
+    ReadSetup(data_.Setup(),
+              "<Engine><SupplyPointList><SupplyPoint Name=\"crate\"/></SupplyPointList></Engine>");
+    ASSERT_EQ(data_.Setup().GetNumSupplyPoints(), 1u);
+    tap_.Listen({kMsgID_AddCompany, kMsgID_CreateSupplyPoint});
+    EXPECT_TRUE(sim_->CreateForces(data_.Setup()));
+    EXPECT_EQ(tap_.IDs(), (std::vector<std::uint16_t>{kMsgID_AddCompany, kMsgID_CreateSupplyPoint}));
+    EXPECT_EQ(tap_.Of(kMsgID_AddCompany)[0]->GetPayloadInt(2), kAllegiance_Enemy) << "the company's own allegiance";
+    EXPECT_TRUE(Logged("VokSimulationMgr: Created supply point crate"));
+}
+
 TEST_F(ForceCreationTest, AbsentSoldiersTakeNoMemberIndex) {
     data_.Setup().GetActor(1).mOnNormal = false;
     ASSERT_TRUE(sim_->CreateFireTeam(data_.Setup().GetTeam(0), data_.Setup(), 0, 0, false, 0));
