@@ -14,6 +14,7 @@
 
 #include "data/equipment/VehicleFile.h"
 #include "data/equipment/WeaponSetFile.h"
+#include "data/map/EnvironmentFile.h"
 #include "data/map/TOEFile.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
@@ -270,6 +271,8 @@ public:
     KQManager* GetManager() override { return nullptr; }
     MissionFile* GetMission() override { return &mMission; }
     TOEFile* GetTOEFile() override { return &mTOE; }
+    EnvironmentFile* GetEnvironmentFile() override { return &mEnvironment; }
+    void LoadEnvironmentFile(const KQString& path) override { mLoadedEnvironments.push_back(path.CStr()); }
     SetupFileData& Setup() { return mMission.GetSetupFileData(); }
     WeaponSetFile* GetWeaponSetByPath(const KQString& path) override { return Find(mWeaponSets, path); }
     WeaponSetFile* GetKitRestrictionByName(const KQString& name) override { return Find(mKitRestrictions, name); }
@@ -282,6 +285,8 @@ public:
 
     MissionFile mMission;
     TOEFile mTOE;
+    EnvironmentFile mEnvironment;
+    std::vector<std::string> mLoadedEnvironments;
     std::map<std::string, WeaponSetFile> mWeaponSets;
     std::map<std::string, WeaponSetFile> mKitRestrictions;
     std::map<std::string, VehicleFile> mVehicles;

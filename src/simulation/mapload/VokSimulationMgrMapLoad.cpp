@@ -20,6 +20,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
+#include "hud/IVokDisplayMgr.h"
 #include "render/texture/KQTextureSurface.h"
 #include "scene/node/KQNode.h"
 #include "sim/VokObjectMgr.h"
@@ -43,6 +44,11 @@ constexpr std::int32_t kMinGlobMembers = 3;
 
 void Checkpoint(const char* label) {
     if (KQIsMemoryLogOn()) KQWriteMemoryLogLine(label);
+}
+
+// The loading screen moves on.
+void Progress() {
+    if (IVokDisplayMgr* display = IVokDisplayMgr::Get()) display->UpdateProgressSync();
 }
 
 // The engine's fatal-error report: the lines, then the handler with the code.
@@ -180,8 +186,15 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
     KQChannelText(0, "Map load time: ", took.count(), " secs.\n");
     mMapSteps->CreateSky();
     Checkpoint("VokSimulationMgr::HandleLoadMap: Sky loaded");
+    Progress();
     mMapSteps->LoadNearField();
     Checkpoint("VokSimulationMgr::HandleLoadEnvironment: NearField loaded");
+    Progress();
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const EnvironmentFile* environment = data ? data->GetEnvironmentFile() : nullptr;
+    if (environment && IsPlainFileName(environment->GetMapEffectFileName().CStr()))
+        data->LoadSpecialEffectsFile(environment->GetMapEffectFileName());
+    Checkpoint("VokSimulationMgr::HandleLoadMap.Special effects initialized");
     for (SimCamera* camera : mSimCamera) {
         if (camera && !camera->SetScene(SimScene::Get())) {
             KQChannelLine(0, "SIMENGINE: SetScene: Could not set the scene for map file ", mapName);
@@ -190,6 +203,7 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
         }
     }
     Checkpoint("VokSimulationMgr::HandleLoadMap: Camera scene set");
+    Progress();
     LoadDestructibleObjects(glob, MissionDestructibleFile());
     Checkpoint("VokSimulationMgr::HandleLoadMap: Loaded Destructable Object File");
     closeGlob();
@@ -219,6 +233,7 @@ bool VokSimulationMgr::LoadMapAndSHT(const KQString& mapPath, std::int32_t glob)
             return false;
         }
         Checkpoint("VokSimulationMgr::LoadMapAndSHT: Map loaded( from glob )");
+        Progress();
         member = NextMember(glob, name);
         if (!member || !mMapSteps->ReadCollisionCache(*member)) {
             Fatal(kFatalError_File, "SIMENGINE: LoadMapAndSHT: Could not load sht file for map '", mapPath.CStr(),
@@ -226,6 +241,7 @@ bool VokSimulationMgr::LoadMapAndSHT(const KQString& mapPath, std::int32_t glob)
             return false;
         }
         Checkpoint("VokSimulationMgr::LoadMapAndSHT: Sht loaded( from glob )");
+        Progress();
         return true;
     }
     KQString found;
@@ -238,6 +254,7 @@ bool VokSimulationMgr::LoadMapAndSHT(const KQString& mapPath, std::int32_t glob)
         return false;
     }
     Checkpoint("VokSimulationMgr::LoadMapAndSHT: Map loaded");
+    Progress();
     KQString shtPath = mapPath;
     KQChangeFileExtension(shtPath, KQString("sht"));
     bool read = false;
@@ -247,6 +264,7 @@ bool VokSimulationMgr::LoadMapAndSHT(const KQString& mapPath, std::int32_t glob)
     }
     if (read) {
         Checkpoint("VokSimulationMgr::LoadMapAndSHT: Sht loaded");
+        Progress();
         return true;
     }
     KQChannelLine(2, "ARTIST_OUT: ", "BUILDING .SHT FILE.");
@@ -254,6 +272,7 @@ bool VokSimulationMgr::LoadMapAndSHT(const KQString& mapPath, std::int32_t glob)
     KQChannelLine(2, "You may want to exit and build the .sht file with TavEd.");
     mMapSteps->BuildCollisionCache(shtPath);
     Checkpoint("VokSimulationMgr::LoadMapAndSHT: Sht built");
+    Progress();
     return true;
 }
 

@@ -165,6 +165,31 @@ TEST_F(MapLoadTest, FileNamesWithADriveOrDirectoryAndPeersAreRefused) {
     EXPECT_FALSE(sim_->IsMapLoaded());
 }
 
+TEST_F(MapLoadTest, TheHostSendsTheEnvironmentStepsToEverySystem) {
+    tap_.Listen({kMsgID_VokXLoadEnvironment, kMsgID_ResetMission, kMsgID_LoadMap, kMsgID_SetWeather,
+                 kMsgID_SetSpottingDistance, kMsgID_LoadCommandMap});
+    sim_->SetMapLoadSteps(nullptr);  // the map itself is not in this test
+    mgr_->UnregisterProcessor(kMsgID_LoadMap, sim_);
+    const auto environment = [this](const char* name, int from) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_LoadEnvironment);
+        msg->AddPayload(name);
+        Deliver(msg, from);
+    };
+    environment("dawn.env", -1);
+    EXPECT_EQ(tap_.IDs(), (std::vector<std::uint16_t>{kMsgID_VokXLoadEnvironment, kMsgID_ResetMission, kMsgID_LoadMap,
+                                                      kMsgID_LoadCommandMap}))
+        << "no weather without a loaded mission; the command map even without a bitmap";
+    EXPECT_EQ(data_.mLoadedEnvironments, (std::vector<std::string>{"dawn.env"}));
+    tap_.Release();
+    data_.mMission.SetLoaded(true);
+    environment("dawn.env", -1);
+    EXPECT_EQ(tap_.IDs().size(), 6u);
+    tap_.Release();
+    environment("..\\dawn.env", -1);
+    environment("dawn.env", 2);
+    EXPECT_TRUE(tap_.IDs().empty()) << "a name with a directory, or from a client, is refused";
+}
+
 TEST_F(MapLoadTest, OnlyDestructiblesAndRigidBodiesOfTheMapBecomeGameObjects) {
     tap_.Listen({kMsgID_CreateGameObject});
     EXPECT_FALSE(sim_->CreateMapObject(nullptr, nullptr, 1, false, nullptr));
