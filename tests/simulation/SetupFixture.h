@@ -272,7 +272,11 @@ public:
     MissionFile* GetMission() override { return &mMission; }
     TOEFile* GetTOEFile() override { return &mTOE; }
     EnvironmentFile* GetEnvironmentFile() override { return &mEnvironment; }
-    void LoadEnvironmentFile(const KQString& path) override { mLoadedEnvironments.push_back(path.CStr()); }
+    // With mLoadFiles the environment file is read from the drives.
+    void LoadEnvironmentFile(const KQString& path) override {
+        mLoadedEnvironments.push_back(path.CStr());
+        if (mLoadFiles) mEnvironment.Load(path);
+    }
     SetupFileData& Setup() { return mMission.GetSetupFileData(); }
     WeaponSetFile* GetWeaponSetByPath(const KQString& path) override { return Find(mWeaponSets, path); }
     WeaponSetFile* GetKitRestrictionByName(const KQString& name) override { return Find(mKitRestrictions, name); }
@@ -287,6 +291,7 @@ public:
     TOEFile mTOE;
     EnvironmentFile mEnvironment;
     std::vector<std::string> mLoadedEnvironments;
+    bool mLoadFiles = false;
     std::map<std::string, WeaponSetFile> mWeaponSets;
     std::map<std::string, WeaponSetFile> mKitRestrictions;
     std::map<std::string, VehicleFile> mVehicles;
