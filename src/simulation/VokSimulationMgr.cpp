@@ -264,6 +264,10 @@ void VokSimulationMgr::Shutdown() {
         mMapLoaded = false;
     }
     mExplosionCount = 0;
+    // The mission's points and the map's textures end with it.
+    mDemoPoints.RemoveAll();
+    mLazePoints.RemoveAll();
+    mMapTextureCount = 0;
     ReleaseAll(mDeferredRemovals);
     ReleaseAll(mSceneRemovals);
     mAvatarMessages = true;
