@@ -308,7 +308,9 @@ bool VokSimulationMgr::CreateHuman(const SetupFileActorEntry& actor, std::uint32
         record->SetAvatar(playerControlled);
         record->SetLoadFromCampaign(actor.mCampaignLoad);
         record->SetStartFacing(facing);
-        record->SetNewAwareness(extra);
+        // The soldier's number in the awareness system; the extra value has no field of its own.
+        (void)extra;
+        record->SetNewAwareness(mAwareControllerCount);
         record->SetAllegiance(static_cast<std::uint16_t>(allegiance));
         record->SetRespawnCount(0);
         if (playerControlled) record->SetControllerIdx(actor.mController);

@@ -64,6 +64,9 @@ TEST_F(ForceCreationTest, OneSoldierAndOneVehicleInTheirOrder) {
     const auto* data = dynamic_cast<const SimHumanInitData*>(init->GetPayload(0));
     ASSERT_NE(data, nullptr);
     EXPECT_FLOAT_EQ(data->GetStartPosition().z, 2.1f) << "raised by 0.1";
+    std::int32_t awareness = -1;
+    EXPECT_TRUE(data->GetNewAwareness(awareness));
+    EXPECT_EQ(awareness, 0);
     const auto* vehicle = dynamic_cast<const KQGameMessage*>(created[1]->GetPayload(3));
     ASSERT_TRUE(vehicle && vehicle->GetMessageID() == kMsgID_InitSimVehicle);
     EXPECT_STREQ(vehicle->GetPayloadString(1), "mule");
