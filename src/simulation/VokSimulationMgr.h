@@ -228,6 +228,7 @@ public:
     // glob's member after it, or the map's ".sht", rebuilt when missing or unreadable);
     // false after the fatal-error report when the map or the glob's cache cannot be read.
     bool LoadMapAndSHT(const KQString& mapPath, std::int32_t glob);
+    bool ReadMapAndSHT(const KQString& mapPath, std::int32_t glob);
     void LoadDestructibleObjects(std::int32_t glob, const KQString& fileName);
     void RestoreDestructibles();
     void StabilizeDestructibles();

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 
 #include "core/text/KQString.h"
+
+class KQSimMAPLoader;
 
 class ISimMapLoadSteps {
 public:
@@ -23,19 +26,30 @@ public:
     // written to the path.
     virtual bool ReadCollisionCache(std::istream& in) = 0;
     virtual bool BuildCollisionCache(const KQString& path) = 0;
+    // The map's part of the load is over (read or failed): what it held is let go.
+    virtual void EndMapLoad() {}
     virtual void CreateSky() = 0;
     virtual void LoadNearField() = 0;
 };
 
-// The game's steps: the portal renderer, the simulation's map reader and the collision scene.
+// The game's steps: the portal renderer, the simulation's map reader and the collision scene
+// (its cache read, or its build from the map with the cache written beside the map).
 class SimMapLoadSteps : public ISimMapLoadSteps {
 public:
+    SimMapLoadSteps();
+    ~SimMapLoadSteps() override;
     void LoadSceneEnvironment(const KQString& path) override;
     bool LoadTexture(const KQString& name, std::istream& in) override;
     bool LoadMap(const KQString& path) override;
     bool LoadMapFromStream(const KQString& path, std::istream& in) override;
     bool ReadCollisionCache(std::istream& in) override;
     bool BuildCollisionCache(const KQString& path) override;
+    void EndMapLoad() override;
     void CreateSky() override;
     void LoadNearField() override;
+
+private:
+    // The map reader of the load in progress, alive from the map to its cache.
+    std::unique_ptr<KQSimMAPLoader> mLoader;
+    KQString mMapPath;
 };

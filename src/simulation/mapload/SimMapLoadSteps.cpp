@@ -1,11 +1,13 @@
 #include "core/debug/KQDebugger.h"
-#include "core/files/KQModSystem.h"
 #include "scene/portal/PortalRenderer.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
-#include "world/physics/SimScenePhysics.h"
 #include "world/scene/KQSimMAPLoader.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
+
+SimMapLoadSteps::SimMapLoadSteps() = default;
+
+SimMapLoadSteps::~SimMapLoadSteps() = default;
 
 void SimMapLoadSteps::LoadSceneEnvironment(const KQString& path) {
     if (PortalRenderer* portal = PortalRenderer::Get()) portal->LoadEnvironment(path);
@@ -20,14 +22,16 @@ bool SimMapLoadSteps::LoadTexture(const KQString& name, std::istream& in) {
 
 bool SimMapLoadSteps::LoadMap(const KQString& path) {
     SimScene::Create();
-    KQSimMAPLoader loader(PortalRenderer::Get());
-    return loader.LoadMap(path);
+    mLoader = std::make_unique<KQSimMAPLoader>(PortalRenderer::Get());
+    mMapPath = path;
+    return mLoader->LoadMap(path);
 }
 
 bool SimMapLoadSteps::LoadMapFromStream(const KQString& path, std::istream& in) {
     SimScene::Create();
     PortalRenderer* portal = PortalRenderer::Get();
-    KQSimMAPLoader loader(portal);
+    mLoader = std::make_unique<KQSimMAPLoader>(portal);
+    mMapPath = path;
     KQSimRoom::ResetIDCounter();
     if (portal && portal->LoadMapFromStream(path, in, 0)) return true;
     SimScene::Destroy();
@@ -36,29 +40,19 @@ bool SimMapLoadSteps::LoadMapFromStream(const KQString& path, std::istream& in) 
 
 bool SimMapLoadSteps::ReadCollisionCache(std::istream& in) {
     SimScene* scene = SimScene::Get();
-    if (!scene) return false;
-    scene->ComputeBounds();
-    const bool read = scene->InitializeHavokWorld(&in);
-    if (read) scene->Load();
-    return read;
+    return scene && mLoader && scene->ReadSHT(*mLoader, in);
 }
 
 bool SimMapLoadSteps::BuildCollisionCache(const KQString& path) {
     SimScene* scene = SimScene::Get();
-    if (!scene) return false;
-    scene->ComputeBounds();
-    scene->InitializeHavokWorld(nullptr);
-    if (KQModSystem* mods = KQModSystem::Get()) {
-        if (std::ostream* out = mods->OpenForWriteBinary(path)) {
-            scene->GetPhysics()->WriteTrees(*out);
-            mods->CloseForWrite(out);
-        } else {
-            KQChannelLine(0, "VokSimulationMgr::LoadMapAndSHT: could not write ", path.CStr());
-        }
-    }
-    scene->Load();
+    if (!scene || !mLoader) return false;
+    (void)path;  // the scene writes the cache beside the map, under the same name
+    if (!scene->Build(*mLoader, mMapPath))
+        KQChannelLine(0, "VokSimulationMgr::LoadMapAndSHT: the collision cache of ", mMapPath.CStr(), " was not written");
     return true;
 }
+
+void SimMapLoadSteps::EndMapLoad() { mLoader.reset(); }
 
 void SimMapLoadSteps::CreateSky() {
     if (PortalRenderer* portal = PortalRenderer::Get()) portal->CreateSky();

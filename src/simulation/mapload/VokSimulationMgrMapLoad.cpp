@@ -216,6 +216,12 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
 }
 
 bool VokSimulationMgr::LoadMapAndSHT(const KQString& mapPath, std::int32_t glob) {
+    const bool loaded = ReadMapAndSHT(mapPath, glob);
+    mMapSteps->EndMapLoad();
+    return loaded;
+}
+
+bool VokSimulationMgr::ReadMapAndSHT(const KQString& mapPath, std::int32_t glob) {
     KQModSystem* mods = KQModSystem::Get();
     if (glob != kNoGlob) {
         // The textures come first; the first member that is not one is the map, whatever

@@ -1,6 +1,6 @@
 // The sample mission's environment and map loaded on the host from the files of data/, as
-// a mission load sends them: the host's environment messages, then the map with its
-// collision cache through the portal renderer and the game's level loader.
+// a mission load sends them: the host's environment messages, then the map and its collision
+// cache from the map's glob through the portal renderer and the game's level loader.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "support/HeadlessImageTest.h"
 #include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
+#include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
 namespace simulation_test {
@@ -44,11 +45,15 @@ TEST_F(SampleMapLoadTest, TheSampleMissionsEnvironmentAndMapLoadOnTheHost) {
     EXPECT_STREQ(data_.mEnvironment.GetMapFileName().CStr(), "kessa_valley.map");
     EXPECT_TRUE(sim_->IsMapLoaded()) << log_.Text();
     EXPECT_TRUE(Logged("Map load time: "));
-    // Until the map ships its cache, the first load builds it.
-    EXPECT_TRUE(Logged("BUILDING .SHT FILE.") || Logged("Sht loaded")) << artists_.Text();
+    // The map's glob holds its cache: nothing is rebuilt, and the cache brings the
+    // collision chunks and the navigation mesh.
+    EXPECT_FALSE(Logged("BUILDING .SHT FILE."));
     EXPECT_TRUE(fatal_.None());
     ASSERT_NE(SimScene::Get(), nullptr);
     EXPECT_GT(SimScene::Get()->GetRoomCount(), 0);
+    EXPECT_GT(SimScene::Get()->GetNumCollisionChunks(), 0u);
+    ASSERT_NE(SimScene::Get()->GetNavigationMesh(), nullptr);
+    EXPECT_GT(SimScene::Get()->GetNavigationMesh()->GetNumPolygons(), 0u);
     sim_->Shutdown();
     portal->UnloadMap();
     PortalRenderer::Destroy();
