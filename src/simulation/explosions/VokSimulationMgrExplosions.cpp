@@ -492,7 +492,7 @@ void VokSimulationMgr::HandleControllerThrewItem(KQGameMessage* msg) {
     if (std::fabs(velocity) < 1e-4f) velocity = launch;
     velocity = std::clamp(velocity, 0.0f, std::max(launch, kMaxLaunchSpeed));
     range = std::clamp(range, 0.0f, 10000.0f);
-    if (ISimObjectCreation* creation = ISimObjectCreation::Get())
+    if (ISimObjectCreation* creation = Creation())
         creation->CreateProjectile(projectile, location, direction * velocity, id, range, 0);
     else
         KQChannelLine(0, kWho, " - no object creation, projectile ", projectile, " not made");
@@ -539,12 +539,11 @@ void VokSimulationMgr::HandleControllerPlacedItem(KQGameMessage* msg) {
         KQChannelLine(0, "VokSimulationMgr::HandleControllerPlacedItem(): could not place item");
         return;
     }
-    if (ISimObjectCreation* creation = ISimObjectCreation::Get())
+    if (ISimObjectCreation* creation = Creation())
         creation->CreateExplosive(item->GetDataIndex(), location, KQQuat(q.x, q.y, q.z, q.w), id);
     // A demolition charge takes out the first demolition point closer than 5 m.
-    for (std::uint32_t i = 0; i < mDemoPoints.Size(); ++i) {
-        const DemoPoint& point = mDemoPoints.Get(i);
-        if (!point.mActive || (point.mPosition - location).LengthSquared() >= kDemoPointDistanceSquared) continue;
+    for (std::uint32_t i = 0; i < mDemoPoints.Size() && i < kNoDemoPoint; ++i) {
+        if ((mDemoPoints.Get(i) - location).LengthSquared() >= kDemoPointDistanceSquared) continue;
         KQSendMessage(kMsgID_DeleteDemoPoint, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* out) {
             out->AddPayload(static_cast<unsigned char>(i));
         });
@@ -604,7 +603,7 @@ void VokSimulationMgr::HandleSetHumanKit(KQGameMessage* msg) {
     VokSimController* soldier = FindController(msg->GetPayloadUInt(0));
     if (!soldier || !soldier->IsSimHuman()) return;
     const KQString kit(msg->GetPayloadString(1));
-    ISimObjectCreation* creation = ISimObjectCreation::Get();
+    ISimObjectCreation* creation = Creation();
     if (!creation || !creation->IsKnownKit(kit)) {
         KQChannelLine(0, kWho, " - unknown kit \"", kit.CStr(), "\", ignored");
         return;
@@ -676,11 +675,7 @@ VokSimController* VokSimulationMgr::FindManipulationTarget(VokSimController* sol
 
 void VokSimulationMgr::SetDemoPoints(const KQVector3* points, std::uint32_t count) {
     mDemoPoints.RemoveAll();
-    for (std::uint32_t i = 0; points && i < count && i < kNoDemoPoint; ++i) mDemoPoints.Add({points[i], true});
-}
-
-bool VokSimulationMgr::IsDemoPointActive(std::uint32_t index) const {
-    return index < mDemoPoints.Size() && mDemoPoints.Get(index).mActive;
+    for (std::uint32_t i = 0; points && i < count; ++i) mDemoPoints.Add(points[i]);
 }
 
 std::uint8_t VokSimulationMgr::FindNearbyDemoPoint(const VokSimController* soldier, float distance) const {
@@ -688,8 +683,9 @@ std::uint8_t VokSimulationMgr::FindNearbyDemoPoint(const VokSimController* soldi
     const KQVector3 at = soldier->GetWorldPosition();
     const std::uint32_t count = std::min<std::uint32_t>(mDemoPoints.Size(), kNoDemoPoint);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const DemoPoint& point = mDemoPoints.Get(i);
-        if (point.mActive && (point.mPosition - at).LengthSquared() <= distance * distance) return static_cast<std::uint8_t>(i);
+        const bool near = (mDemoPoints.Get(i) - at).LengthSquared() <= distance * distance;
+        KQASSERT_TEXT(i < kNoDemoPoint, "index<kUInt8Max");
+        if (near) return static_cast<std::uint8_t>(i);
     }
     return kNoDemoPoint;
 }

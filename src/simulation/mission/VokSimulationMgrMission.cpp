@@ -205,7 +205,7 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
     });
     Checkpoint("VokSimulationMgr::HandleLoadMission: TOE file loaded");
 
-    ISimObjectCreation* creation = ISimObjectCreation::Get();
+    ISimObjectCreation* creation = Creation();
     if (creation) creation->RemoveDepartedSystems();
     const std::uint16_t aware = creation ? creation->GetAwareControllerCount() : mAwareControllerCount;
     KQSendMessage(kMsgID_AllActorsSent, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* out) {
@@ -252,7 +252,7 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
 
 void VokSimulationMgr::CreateMissionObjects(const MissionFile& mission) {
     IVokDataMgr* data = IVokDataMgr::Get();
-    ISimObjectCreation* creation = ISimObjectCreation::Get();
+    ISimObjectCreation* creation = Creation();
     const SetupFileData& setup = mission.GetSetupFileData();
     for (std::uint32_t i = 0; i < setup.GetNumCompanies(); ++i) {
         const SetupFileCompanyEntry& company = setup.GetCompany(i);
@@ -442,7 +442,7 @@ void VokSimulationMgr::HandleLoadTOE(KQGameMessage* msg) {
     }
     if (!mMapLoaded) return;
     const bool newCompanies = msg->GetPayloadBool(0);
-    ISimObjectCreation* creation = ISimObjectCreation::Get();
+    ISimObjectCreation* creation = Creation();
     const SetupFileData& setup = toe->GetSetupData();
     for (std::uint32_t i = 0; i < setup.GetNumCompanies(); ++i) {
         const SetupFileCompanyEntry& company = setup.GetCompany(i);

@@ -121,7 +121,7 @@ std::uint32_t VokSimulationMgr::DropSupportProjectile(std::uint32_t owner, const
     const ProjectileFile* file = data->GetProjectile(index);
     if (!file) return kNoProjectile;
     const float v = file->GetInitialVelocity();
-    ISimObjectCreation* creation = ISimObjectCreation::Get();
+    ISimObjectCreation* creation = Creation();
     if (!creation) return kNoProjectile;
     return creation->CreateProjectile(index, target + KQVector3(0.0f, 0.0f, 0.5f * v), KQVector3(0.0f, 0.0f, -v), owner,
                                       3.0f * v, 0);
