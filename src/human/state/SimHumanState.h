@@ -137,6 +137,9 @@ public:
         mLookHorizRate = horizontal;
         mLookVertRate = vertical;
     }
+    // Where the soldier stood before this frame's movement (not replicated).
+    const KQVector3& GetPreviousLocation() const { return mScratch; }
+    void SetPreviousLocation(const KQVector3& location) { mScratch = location; }
     float GetExtrapolationTime() const { return mExtrapolationTime; }
     void SetExtrapolationTime(float time) { mExtrapolationTime = time; }
     float GetLastForcedChangeTime() const { return mLastForcedChangeTime; }
