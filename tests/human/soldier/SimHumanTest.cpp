@@ -11,7 +11,10 @@
 #include "human/soldier/SoldierFixture.h"
 #include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysWorld.h"
+#include "data/campaign/CampaignStateFile.h"
+#include "data/campaign/PersistentActor.h"
 #include "scene/portal/Actor.h"
+#include "state/IVokDataMgr.h"
 
 namespace {
 
@@ -384,6 +387,54 @@ TEST(VectorTimeFilter, TimesReachEveryAxis) {
     EXPECT_FLOAT_EQ(up.z, -1.0f);  // falling with no time: at once
     TimeFilter paused(1.0f, 1.0f);
     EXPECT_EQ(paused.Update(5.0f, 0.0f), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A data manager that serves actor records and one campaign state.
+class CampaignData : public IVokDataMgr {
+public:
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    ActorData* CreateActorData() override { return new ActorData(); }
+    void DestroyActorData(ActorData* actor) override { delete actor; }
+    CampaignStateFile* GetCurrentCampaignState() override { return &mCampaign; }
+    CampaignStateFile mCampaign;
+};
+
+TEST_F(SoldierTest, CampaignRecordCarriesWoundsIntoTheMission) {
+    CampaignData data;
+    IVokDataMgr* previous = IVokDataMgr::Set(&data);
+    PersistentRoster& roster = data.mCampaign.GetCurrentRoster();
+    ASSERT_TRUE(roster.SetSize(1));
+    PersistentActor& holt = roster[0];
+    holt.SetName(KQString("rifleman_holt"));
+    holt.EnsureActorData();
+    holt.SetWoundCount(3);
+    holt.SetWounded(6, true);
+    holt.SetWounded(17, true);
+    holt.SetWounded(0, true);  // the root is not carried over
+
+    SimHuman& s = Make();
+    SimHumanInitData init = Record(KQVector3(0, 0, 0), 0.0f);
+    init.SetLoadFromCampaign(true);
+    s.Initialize(&init);
+    EXPECT_EQ(s.GetPersistentActor(), &holt);
+    EXPECT_EQ(s.GetWoundCount(), 3u);
+    EXPECT_TRUE(s.IsWoundedAt(6));
+    EXPECT_TRUE(s.IsWoundedInHead());
+    EXPECT_FALSE(s.IsWoundedAt(0));
+    EXPECT_EQ(s.GetCurrentState().GetHitCount(), 2u);
+
+    SimHuman& fresh = Make(8);
+    SimHumanInitData none = Record(KQVector3(0, 0, 0), 0.0f);
+    none.SetLoadFromCampaign(false);
+    fresh.Initialize(&none);
+    EXPECT_EQ(fresh.GetPersistentActor(), nullptr);
+    soldiers_.clear();  // their records go back to this data manager
+    IVokDataMgr::Set(previous);
 }
 
 }  // namespace
