@@ -31,7 +31,10 @@
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "netgame/IVokNetworkMgr.h"
 #include "state/IVokDataMgr.h"
+#include "state/IVokStateMgr.h"
+#include "state/player/VokPlayerInfo.h"
 #include "world/physics/SimScenePhysics.h"
 #include "world/scene/SimScene.h"
 
@@ -163,8 +166,7 @@ SimHuman::~SimHuman() {
     if (Actor* body = dynamic_cast<Actor*>(actor)) {
         body->SetRoom(nullptr);
         body->SetNode(nullptr);
-        Scene* scene = Scene::Get();
-        if (mOwnsActor || !scene || scene->DestroyActor(body) < 0) delete body;
+        delete body;
     }
     delete mCacheNode;
     delete node;
@@ -180,15 +182,10 @@ void SimHuman::ReleaseAttachments() {
     mWeaponNode = nullptr;
     std::fill(std::begin(mItemNodes), std::end(mItemNodes), nullptr);
     if (mCacheActor) {
-        Scene* scene = Scene::Get();
-        if (!GetParent() && scene && scene->DestroyActor(mCacheActor) >= 0) {
-            mCacheActor = nullptr;
-        } else {
-            mCacheActor->SetRoom(nullptr);
-            mCacheActor->SetNode(nullptr);
-            delete mCacheActor;
-            mCacheActor = nullptr;
-        }
+        mCacheActor->SetRoom(nullptr);
+        mCacheActor->SetNode(nullptr);
+        delete mCacheActor;
+        mCacheActor = nullptr;
     }
     delete mHumanMotion;
     mHumanMotion = nullptr;
@@ -349,6 +346,7 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
     mCurrentState.SetLocation(start);
     mReceivedState = mCurrentState;
     mLastState = mCurrentState;
+    TakePlayerDisplayName();
     mRootLocation = start;
     mHeadLocation = mEyePoint;
     mCameraPoint = mEyePoint;
@@ -358,6 +356,18 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
     }
 }
 
+void SimHuman::TakePlayerDisplayName() {
+    if (!IsPlayerControlled()) return;
+    const IVokStateMgr* states = IVokStateMgr::Get();
+    if (!states || !IVokStateMgr::IsMultiplayerModeValue(IVokStateMgr::GetGameStateMode(states->GetGameState())))
+        return;
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const std::uint8_t player = GetPlayerID();
+    if (!network || player == kNoController) return;
+    if (const VokPlayerInfo* info = network->GetPlayerInfoByID(KQPlayerID(player)))
+        mDisplayName = Wide(info->GetDisplayName());
+}
+
 void SimHuman::SetStance(std::uint32_t stance) {
     mStance = stance & 3u;
     mCurrentState.SetStance(mStance);
@@ -365,12 +375,11 @@ void SimHuman::SetStance(std::uint32_t stance) {
 }
 
 bool SimHuman::InitializeModels() {
+    // The soldier owns its actors and only places them in the portal scene's rooms: a
+    // scene unloaded first lets them go, and never deletes them under the soldier.
     if (!GetActor()) {
         Scene* scene = Scene::Get();
-        Actor* actor = scene ? scene->CreateActor(0) : nullptr;
-        mOwnsActor = actor == nullptr;
-        if (!actor) actor = new Actor(0);
-        KQASSERT(actor != nullptr && "mActor != NULL");
+        auto* actor = new Actor(0);
         auto* node = new KQNode();
         node->SetMemoryBlock(kSceneNodeBlock);
         actor->SetNode(node);
@@ -384,10 +393,7 @@ bool SimHuman::InitializeModels() {
         std::string name = GetActorName().CStr();
         name += " Cache";
         mCacheActor->SetName(KQString(name.c_str()));
-        if (scene && scene->GetRoomCount() > 0) {
-            scene->AddActor(mCacheActor);
-            mCacheActor->SetRoom(scene->GetRoom(0));
-        }
+        if (scene && scene->GetRoomCount() > 0) mCacheActor->SetRoom(scene->GetRoom(0));
     }
     if (mHumanMotion && mHumanMotion->LoadCharacter(mActorData)) {
         MotionManager* motion = mHumanMotion->GetMotionManager();

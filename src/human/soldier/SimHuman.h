@@ -331,6 +331,8 @@ private:
     // The received state becomes the current one; snap takes its location at once.
     void ApplyReceivedState(bool snap);
     void CreateAttachmentNodes();
+    // A player's avatar in a networked game shows the player's name.
+    void TakePlayerDisplayName();
     void InitializeFrom(const SimHumanInitData& init);
     bool MayChangeSoldier(const KQGameMessage* msg, const char* who) const;
 
@@ -439,5 +441,4 @@ private:
     bool mStartFlagA = false;
     bool mStartFlagB = false;
     bool mSuppressStanceEvent = true;
-    bool mOwnsActor = false;
 };

@@ -433,7 +433,8 @@ TEST_F(SoldierTest, CampaignRecordCarriesWoundsIntoTheMission) {
     none.SetLoadFromCampaign(false);
     fresh.Initialize(&none);
     EXPECT_EQ(fresh.GetPersistentActor(), nullptr);
-    soldiers_.clear();  // their records go back to this data manager
+    soldiers_.clear();  // their records go back to this data manager, as the roster's do
+    roster.SetSize(0);
     IVokDataMgr::Set(previous);
 }
 
