@@ -239,7 +239,7 @@ public:
 
     // --- Reset and models
     // Back to the starting condition, the models left as they are.
-    void Reset();
+    void Reset() override;
     // The body's actors, node, character, bones and phantom; a second call makes none of
     // them again. True (every failure inside is an assertion).
     bool InitializeModels();
