@@ -322,6 +322,7 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
             if (mPersistentActor->IsWounded(bone)) mCurrentState.AddWound(bone);
     }
     SetPosition(start);
+    MovePhantom();
     if (SimScene* scene = SimScene::Get()) SetRoom(scene->GetRoom(0));
     mEyePoint = start + KQVector3(0.0f, 0.0f, kEyeHeight);
     mCurrentState.SetExtrapolationTime(Now());
@@ -512,8 +513,6 @@ void SimHuman::ApplyReceivedState(bool snap) {
     const KQVector3 at = mCurrentState.GetLocation();
     const float facing = mCurrentState.GetFacingAngle();
     const KQVector3 facingVector = mCurrentState.GetFacing();
-    const std::uint32_t wounds = mCurrentState.GetWounds();
-    (void)wounds;
     mCurrentState.SetLocation(mReceivedState.GetLocation());
     mCurrentState.SetVelocity(mReceivedState.GetVelocity());
     mCurrentState.SetLookHorizAngle(mReceivedState.GetLookHorizAngle());
@@ -529,6 +528,14 @@ void SimHuman::ApplyReceivedState(bool snap) {
     if (!snap) mCurrentState.SetLocation(at + (mReceivedState.GetLocation() - at) * 0.5f);
     mStance = mCurrentState.GetStance();
     if (GetActor() && !GetParent()) SetPosition(mCurrentState.GetLocation());
+    MovePhantom();
+}
+
+void SimHuman::MovePhantom() {
+    if (!mPhantom || !GetActor()) return;
+    const KQVector3 at = GetWorldPosition();
+    const float position[3] = {at.x, at.y, at.z};
+    mPhantom->SetPosition(position);
 }
 
 void SimHuman::HandleUpdateSimHuman(KQGameMessage* msg) {

@@ -331,6 +331,8 @@ private:
     // The received state becomes the current one; snap takes its location at once.
     void ApplyReceivedState(bool snap);
     void CreateAttachmentNodes();
+    // The phantom goes where the body is.
+    void MovePhantom();
     // A player's avatar in a networked game shows the player's name.
     void TakePlayerDisplayName();
     void InitializeFrom(const SimHumanInitData& init);

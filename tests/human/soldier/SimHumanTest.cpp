@@ -152,6 +152,10 @@ TEST_F(SoldierTest, ModelsAreMadeOnceWithThePhantom) {
     EXPECT_EQ(World()->GetNumPhantoms(), 1);
     EXPECT_EQ(s.GetNumAttachmentNodes(), 1u);
     EXPECT_EQ(s.GetWorldPosition(), KQVector3(9, 9, 0.02f));
+    float at[3];
+    phantom->GetPosition(at);
+    EXPECT_FLOAT_EQ(at[0], 9.0f);  // the phantom stands where the body does
+    EXPECT_FLOAT_EQ(at[2], 0.02f);
 
     // Two soldiers' phantoms never share a sub-group; the soldier's end takes its phantom out.
     SimHuman& other = Make(9);
