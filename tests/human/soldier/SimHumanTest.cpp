@@ -443,3 +443,38 @@ TEST_F(SoldierTest, CampaignRecordCarriesWoundsIntoTheMission) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoldierTest, SmallHandlersTakeTheirPayloadsFromTheOwnerOrTheMaster) {
+    BeSystem(2);
+    SimHuman& s = Make(7, 1);
+    const auto deliver = [&](std::uint16_t id, KQSystemIDValue from, auto&& fill) {
+        KQGameMessage* msg = KQGameMessage::Create(id);
+        msg->AddPayloadULong(7);
+        fill(msg);
+        msg->SetSender(from);
+        msg->SetIncoming();
+        handlers_.Deliver(msg, 7);
+        msg->Release();
+    };
+    const auto none = [](KQGameMessage*) {};
+    deliver(kMsgID_ControllerIsInvalidTarget, 1, [](KQGameMessage* m) { m->AddPayload(true); });
+    EXPECT_TRUE(s.IsStateFlagSet());
+    deliver(kMsgID_ControllerIsInvalidTarget, 0, [](KQGameMessage* m) { m->AddPayload(false); });
+    EXPECT_FALSE(s.IsStateFlagSet());
+    deliver(kMsgID_ControllerIsInvalidTarget, 0, none);  // malformed: no payload 1
+    EXPECT_FALSE(s.IsStateFlagSet());
+    deliver(kMsgID_SetObserverOn, 0, none);
+    EXPECT_TRUE(s.IsObserver());
+    deliver(kMsgID_SetObserverOff, 2, none);  // not this soldier's owner, nor the master
+    EXPECT_TRUE(s.IsObserver());
+    deliver(kMsgID_SetObserverOff, 1, none);
+    EXPECT_FALSE(s.IsObserver());
+    deliver(kMsgID_SetKitFilename, 1, [](KQGameMessage* m) { m->AddPayload("kits/rifleman.wsf"); });
+    EXPECT_EQ(s.GetKitFilename(), KQString("kits/rifleman.wsf"));
+    deliver(kMsgID_SetKitFilename, 1, [](KQGameMessage* m) { m->AddPayload(3.0f); });
+    EXPECT_EQ(s.GetKitFilename(), KQString("kits/rifleman.wsf"));
+}
+
+}  // namespace
