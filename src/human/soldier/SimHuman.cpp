@@ -103,6 +103,13 @@ constexpr std::uint16_t kHandledMessages[] = {
 
 using SoldierHandler = KQGameObjectMessageHandler<SimHuman>;
 
+// Payload 0, the soldier's id (either 32-bit class), then one payload of the class; a
+// malformed message is logged once per id by KQHasPayloads.
+bool HasIDAnd(const KQGameMessage* msg, std::uint16_t classID, const char* who) {
+    const std::uint16_t idClass = msg->GetPayloadChecked(0, kClassID_KQUInt) ? kClassID_KQUInt : kClassID_KQULong;
+    return KQHasPayloads(msg, {idClass, classID}, who);
+}
+
 // A wide copy of a narrow name.
 KQUnicodeString Wide(const KQString& text) {
     KQUnicodeString wide;
@@ -566,7 +573,7 @@ void SimHuman::HandleUpdateSimHuman(KQGameMessage* msg) {
 void SimHuman::HandleStartUsingSupplyPoint(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimHuman::HandleStartUsingSupplyPoint";
     if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
-    if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQUChar}, kWho)) return;
+    if (!HasIDAnd(msg, kClassID_KQUChar, kWho)) return;
     mSupplyPointStartTime = Now();
     mSupplyPointIndex = msg->GetPayloadUChar(1);
 }
@@ -574,7 +581,7 @@ void SimHuman::HandleStartUsingSupplyPoint(KQGameMessage* msg) {
 void SimHuman::HandleControllerIsInvalidTarget(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimHuman::HandleControllerIsInvalidTarget";
     if (!msg || !MayChangeSoldier(msg, kWho)) return;
-    if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQBool}, kWho)) return;
+    if (!HasIDAnd(msg, kClassID_KQBool, kWho)) return;
     mCurrentState.SetInvalidTarget(msg->GetPayloadBool(1));
 }
 
@@ -587,7 +594,7 @@ void SimHuman::HandleSetObserver(KQGameMessage* msg) {
 void SimHuman::HandleSetKitFilename(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimHuman::HandleSetKitFilename";
     if (!msg || !MayChangeSoldier(msg, kWho)) return;
-    if (!KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQStr}, kWho)) return;
+    if (!HasIDAnd(msg, kClassID_KQStr, kWho)) return;
     mKitFilename = KQString(msg->GetPayloadString(1));
 }
 

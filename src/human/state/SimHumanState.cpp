@@ -34,10 +34,11 @@ bool IsStill(const KQVector3& v) {
     return std::fabs(v.x) <= kStillSpeed && std::fabs(v.y) <= kStillSpeed && std::fabs(v.z) <= kStillSpeed;
 }
 
-// The payload classes of kMsgID_UpdateSimHuman from payload 0 on.
+// The payload classes of kMsgID_UpdateSimHuman from payload 0 (the id, of either 32-bit class) on.
 bool HasUpdatePayloads(const KQGameMessage* msg, const char* who) {
+    const std::uint16_t idClass = msg->GetPayloadChecked(0, kClassID_KQUInt) ? kClassID_KQUInt : kClassID_KQULong;
     return KQHasPayloads(msg,
-                         {kClassID_KQULong, kClassID_KQBool, kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQFloat,
+                         {idClass, kClassID_KQBool, kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQFloat,
                           kClassID_KQFloat, kClassID_KQUChar, kClassID_KQUShort, kClassID_KQChar, kClassID_KQFloat,
                           kClassID_KQUChar},
                          who);

@@ -192,7 +192,7 @@ TEST_F(SoldierTest, SupplyPointStartsOnlyFromTheMaster) {
     SimHuman& s = Make(7, 1);
     const auto send = [&](KQSystemIDValue from, std::uint8_t index) {
         KQGameMessage* msg = KQGameMessage::Create(kMsgID_StartUsingSupplyPoint);
-        msg->AddPayloadULong(7);
+        msg->AddPayload(7u);  // the id as the simulation manager sends it
         msg->AddPayload(index);
         msg->SetSender(from);
         msg->SetIncoming();
