@@ -46,6 +46,7 @@ constexpr float kTurnFallTime = 0.075f;
 constexpr float kForwardSpeedTime = 0.25f;
 constexpr float kLookFilterTime = 0.0f;
 constexpr std::uint32_t kSceneNodeBlock = 1;
+constexpr std::uint16_t kEnemyAllegiance = 2;
 
 float Now() {
     const KQClockMgr* clock = KQClockMgr::Get();
@@ -285,6 +286,8 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
     const KQVector3 start = init.GetStartPosition() + KQVector3(0.0f, 0.0f, kStartLift);
     mCurrentState.SetPreviousLocation(start);
     SetTeam(init.GetCompanyID());
+    // Allegiance code 2 (neither "Allied" nor "Neutral") is the enemy's.
+    mCompanyAllegiance = init.GetAllegiance() == kEnemyAllegiance ? 1 : 0;
     mPlatoonID = init.GetPlatoonID();
     mFireTeamID = init.GetFireTeamID();
     mMemberIndex = init.GetMemberIndex();

@@ -92,7 +92,10 @@ TEST_F(SoldierTest, InitializePlacesFacesAndNamesTheSoldier) {
 
     SimHuman& turned = Make(8);
     SimHumanInitData half = Record(start, 1.0f);
+    half.SetAllegiance(2);
     turned.Initialize(&half);
+    EXPECT_EQ(turned.GetCompanyAllegiance(), 1);
+    EXPECT_EQ(s.GetCompanyAllegiance(), 0);
     EXPECT_NEAR(turned.GetFacingDirection().x, std::cos(1.0f), 1e-6f);
     EXPECT_NEAR(turned.GetFacingDirection().y, std::sin(1.0f), 1e-6f);
     EXPECT_FLOAT_EQ(turned.GetLookHorizAngle(), 1.0f);
