@@ -349,6 +349,8 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
         mCurrentState.SetLookDirection(f);
     }
     mWorkingDirection = mCurrentState.GetLookDirection();
+    // The body turns to its facing about the vertical.
+    if (GetActor() && !GetParent()) SetOrientation(KQQuat(KQVector3(0.0f, 0.0f, 1.0f), facing));
     mCurrentState.SetVelocity(KQVector3(0.0f, 0.0f, 0.0f));
     mCurrentState.SetTimeStamp(Now());
     mCurrentState.SetFacingAngle(facing);

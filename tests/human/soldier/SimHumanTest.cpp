@@ -99,6 +99,9 @@ TEST_F(SoldierTest, InitializePlacesFacesAndNamesTheSoldier) {
     EXPECT_NEAR(turned.GetFacingDirection().x, std::cos(1.0f), 1e-6f);
     EXPECT_NEAR(turned.GetFacingDirection().y, std::sin(1.0f), 1e-6f);
     EXPECT_FLOAT_EQ(turned.GetLookHorizAngle(), 1.0f);
+    const KQVector3 body = turned.GetWorldPose().mRotation.Rotate(KQVector3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(body.x, std::cos(1.0f), 1e-5f);  // the body turned to its facing
+    EXPECT_NEAR(body.y, std::sin(1.0f), 1e-5f);
     EXPECT_EQ(turned.GetInitialFacing(), 1.0f);
 }
 
