@@ -56,18 +56,14 @@ const std::uint16_t kSimulationMessages[] = {
 };
 constexpr std::size_t kNumMessages = sizeof(kSimulationMessages) / sizeof(kSimulationMessages[0]);
 
-class FuzzSoldier : public VokSimController, public ISimHuman, public ISimHumanRespawn {
+// A soldier as the respawn code sees it (the soldier's full interface is the soldier class's).
+class FuzzSoldier : public VokSimController, public ISimHumanRespawn {
 public:
     FuzzSoldier() : VokSimController(KQString()) {}
     std::uint16_t GetClassID() const override { return 26; }
     void Initialize(KQObject*) override {}
     void Update() override {}
     bool IsSimHuman() const override { return true; }
-    ISimHuman* GetSimHumanInterface() override { return this; }
-    const ISimHuman* GetSimHumanInterfaceConst() const override { return this; }
-    std::uint8_t GetPlayerID() const override { return 0; }
-    KQGameObject* GetManipulationTarget() const override { return nullptr; }
-    void ClearManipulationTarget() override {}
     Unit GetUnit() const override { return {}; }
     bool IsPlatoonLeader() const override { return false; }
     std::int32_t GetRespawnZoneID() const override { return mZone; }
