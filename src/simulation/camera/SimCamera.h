@@ -7,6 +7,8 @@
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
+class AwarenessMgr;
+class ISimCameraAimWorld;
 class ISimCameraLeader;
 class ISimCameraRays;
 class IVokSimController;
@@ -109,6 +111,19 @@ public:
                      float dt);
     float GetCurrentDistance() const { return mCurrentDistance; }
 
+    // The aim target: the nearest seen enemy within the assistance cone, at its head when
+    // the reticule is steady and the head is clear, else at its chest; none when neither is
+    // clear. Without assistance the aim point is 10 m along the look.
+    void SetAimWorld(const ISimCameraAimWorld* world, const AwarenessMgr* awareness) {
+        mAimWorld = world;
+        mAwareness = awareness;
+    }
+    void FindAimTarget();
+    bool HasAimTarget() const { return mAimFlag; }
+    bool IsAimPointValid() const { return mAimPointValid; }
+    const KQVector3& GetAimPoint() const { return mAimPoint; }
+    std::int32_t GetAimTargetID() const { return mAimTargetID; }
+
 private:
     struct ShakeComponent {
         float mSideAmplitude = 0.0f;
@@ -160,4 +175,10 @@ private:
     Shake mShake;
     KQVector3 mShoulderOffset{1.25f, 0.12f, 0.36f};
     float mCurrentDistance;
+    const ISimCameraAimWorld* mAimWorld = nullptr;
+    const AwarenessMgr* mAwareness = nullptr;
+    bool mAimFlag = false;
+    bool mAimPointValid = false;
+    KQVector3 mAimPoint{0.0f, 0.0f, 0.0f};
+    std::int32_t mAimTargetID = -1;
 };

@@ -28,6 +28,15 @@ struct FakeLeader final : public ISimCameraLeader {
     bool IsUpright() const override { return upright; }
     bool IsProne() const override { return prone; }
     bool IsPeekingLeft() const override { return peekLeft; }
+    KQVector3 GetAimLookDirection() const override { return facing; }
+    KQVector3 GetAimMuzzlePosition() const override { return eye; }
+    std::int32_t GetAwarenessIndex() const override { return awarenessIndex; }
+    std::int32_t GetCompanyID() const override { return 1; }
+    bool HoldsAssistedFirearm() const override { return assistedFirearm; }
+    bool IsReticuleSteady() const override { return steady; }
+
+    std::int32_t awarenessIndex = -1;
+    bool assistedFirearm = true, steady = true;
 };
 
 // Walls on both sides of the view line behind the leader, at a distance along it.
