@@ -6,8 +6,8 @@
 #include <string>
 
 #include "AwarenessFakes.h"
-#include "core/debug/KQDebugger.h"
 #include "support/AssertRecorder.h"
+#include "support/TestDrives.h"
 #include "world/awareness/AwarenessMgr.h"
 
 using tavrin::test::FakeAwarenessUnit;
@@ -212,30 +212,21 @@ TEST_F(AwarenessTest, SharingNeverOverwritesASightOrANewerReport) {
     EXPECT_EQ(mgr.FindEntry(&a, 3), nullptr);
 }
 
-namespace {
-std::string gChannelText;
-void Collect(const char* text) { gChannelText += text; }
-}  // namespace
-
 TEST_F(AwarenessTest, SetAlertSetsEveryLevelOrRefusesTheNumber) {
     auto& a = world.Add(1, At(0.0f), 1);
     auto& b = world.Add(2, At(5.0f), 2);
-    KQDebugger* channel = KQDebugger::Create(20, 0);
-    ASSERT_NE(channel, nullptr);
-    channel->SetOutputCallback(&Collect);
-    gChannelText.clear();
+    tavrin::test::ChannelCapture log(0);
 
     mgr.SetAllAlertLevels("7");
-    EXPECT_NE(gChannelText.find(" >>> unknown alert level, try 0 to 3"), std::string::npos);
+    EXPECT_NE(log.Text().find(" >>> unknown alert level, try 0 to 3"), std::string::npos);
     EXPECT_EQ(a.alert, 2);
     mgr.SetAllAlertLevels("x");
     EXPECT_EQ(b.alert, 2);
-    gChannelText.clear();
+    log.Clear();
     mgr.SetAllAlertLevels("3");
-    EXPECT_NE(gChannelText.find(" >>> setting all controllers to COMBAT."), std::string::npos);
+    EXPECT_NE(log.Text().find(" >>> setting all controllers to COMBAT."), std::string::npos);
     EXPECT_EQ(a.alert, 3);
     EXPECT_EQ(b.alert, 3);
-    KQDebugger::DestroyAll();
 }
 
 TEST_F(AwarenessTest, IndicesBeyondTheObjectsAreDroppedAndOutOfRangeImagesAreNull) {
