@@ -7,6 +7,9 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/math/KQRandom.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
 #include "simulation/camera/ISimCameraLeader.h"
 
 std::uint8_t gCameraHasInput = 0;
@@ -32,6 +35,8 @@ SimCamera::SimCamera(std::uint32_t controllerIndex, std::uint32_t viewNumber)
     : mControllerIndex(controllerIndex), mViewNumber(viewNumber), mCurrentDistance(std::numeric_limits<float>::max()) {
     SetView(kCameraMode_OverTheShoulder);
 }
+
+SimCamera::~SimCamera() { UnregisterMessageHandlers(); }
 
 void SimCamera::SetView(std::int32_t view) {
     mRequestedView = view;
@@ -123,8 +128,22 @@ void SimCamera::StartShake(float amplitude, float duration, float period, bool v
         c.mUpAmplitude = amplitude * (gRandom.UnitFloat() + gRandom.UnitFloat()) / 2.0f;
         c.mUpPeriod = period * (gRandom.UnitFloat() + gRandom.UnitFloat()) / 2.0f;
     }
-    // The gamepad's motors get GetRumbleStrength(amplitude) for the duration.
-    if (vibration) ++mRumbles;
+    if (!vibration) return;
+    ++mRumbles;
+    const std::uint16_t strength = GetRumbleStrength(amplitude);
+    KQSendMessage(kMsgID_SetGamepadShakeWithFalloff, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(mControllerIndex));
+        msg->AddPayload(static_cast<unsigned short>(strength));
+        msg->AddPayload(static_cast<unsigned short>(strength));
+        msg->AddPayload(duration);
+        msg->AddPayload(duration);
+    });
+}
+
+void SimCamera::StopRumble() {
+    KQSendMessage(kMsgID_StopGamepadRumble, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(mControllerIndex));
+    });
 }
 
 void SimCamera::ApplyShake(float dt) {

@@ -12,6 +12,7 @@ class ISimCameraAimWorld;
 class ISimCameraLeader;
 class ISimCameraRays;
 class IVokSimController;
+class KQGameMessage;
 
 // Shared by every camera: while set, the soldier's movement inputs belong to the camera.
 extern std::uint8_t gCameraHasInput;
@@ -35,11 +36,22 @@ public:
     static constexpr std::uint32_t kOverShoulderMask = 0x88C;
 
     SimCamera(std::uint32_t controllerIndex, std::uint32_t viewNumber);
+    ~SimCamera();
+    SimCamera(const SimCamera&) = delete;
+    SimCamera& operator=(const SimCamera&) = delete;
 
     std::uint32_t GetControllerIndex() const { return mControllerIndex; }
     std::uint32_t GetViewNumber() const { return mViewNumber; }
 
-    void RegisterMessageHandlers() {}
+    // The camera's messages: the view toggle, the master's view, shakes and the pause.
+    void RegisterMessageHandlers();
+    void UnregisterMessageHandlers();
+    // A multiplayer game with more than one local player (or its option) ignores the toggle.
+    void SetViewToggleLocked(bool locked) { mViewToggleLocked = locked; }
+    // The player's vibration option.
+    void SetVibration(bool on) { mVibration = on; }
+    // Ends the continuous shake and stops the player's gamepad rumble.
+    void StopRumble();
     void Enable() { mEnabled = true; }
     bool IsEnabled() const { return mEnabled; }
     void Shutdown() { mEnabled = false; }
@@ -138,6 +150,12 @@ private:
         float mDuration = 0.0f;
     };
 
+    void HandleToggleCameraView(KQGameMessage* msg);
+    void HandleToggleFreeCamera(KQGameMessage* msg);
+    void HandleSetCameraShake(KQGameMessage* msg);
+    void HandleSetCameraView(KQGameMessage* msg);
+    void HandleAboutToPauseAction(KQGameMessage* msg);
+
     void UpdateMode(float dt, float now);
     void UpdateFirstPerson();
     void UpdateOverTheShoulder(float dt);
@@ -175,6 +193,9 @@ private:
     Shake mShake;
     KQVector3 mShoulderOffset{1.25f, 0.12f, 0.36f};
     float mCurrentDistance;
+    bool mHandlersRegistered = false;
+    bool mViewToggleLocked = false;
+    bool mVibration = true;
     const ISimCameraAimWorld* mAimWorld = nullptr;
     const AwarenessMgr* mAwareness = nullptr;
     bool mAimFlag = false;
