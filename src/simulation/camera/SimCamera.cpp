@@ -13,6 +13,8 @@
 #include "simulation/camera/ISimCameraLeader.h"
 
 std::uint8_t gCameraHasInput = 0;
+SimCameraTuning gSimCameraTuning;
+SimCamera* SimCamera::sLive[SimCamera::kMaxCameras] = {};
 
 namespace {
 
@@ -34,14 +36,26 @@ float ZoomToFieldOfView(float zoom) { return 2.0f * std::atan(std::tan(SimCamera
 SimCamera::SimCamera(std::uint32_t controllerIndex, std::uint32_t viewNumber)
     : mControllerIndex(controllerIndex), mViewNumber(viewNumber), mCurrentDistance(std::numeric_limits<float>::max()) {
     SetView(kCameraMode_OverTheShoulder);
+    for (SimCamera*& slot : sLive) {
+        if (!slot) {
+            slot = this;
+            break;
+        }
+    }
 }
 
-SimCamera::~SimCamera() { UnregisterMessageHandlers(); }
+SimCamera::~SimCamera() {
+    UnregisterMessageHandlers();
+    for (SimCamera*& slot : sLive)
+        if (slot == this) slot = nullptr;
+}
 
 void SimCamera::SetView(std::int32_t view) {
     mRequestedView = view;
     gCameraHasInput = IsDetached() ? 1 : 0;
-    if (view == kCameraMode_OverTheShoulder) mShoulderOffset = KQVector3(1.25f, 0.12f, 0.36f);
+    if (view == kCameraMode_OverTheShoulder)
+        mShoulderOffset = KQVector3(gSimCameraTuning.mDistanceBack, gSimCameraTuning.mDistanceRight,
+                                    gSimCameraTuning.mDistanceUp);
     if (view == kCameraMode_Cinema) mMode = kCameraMode_Cinema;
     if (view < 2 && !mObserver) mZoom = 1.0f;
     mUp = KQVector3(0.0f, 0.0f, 1.0f);

@@ -17,6 +17,16 @@ class KQGameMessage;
 // Shared by every camera: while set, the soldier's movement inputs belong to the camera.
 extern std::uint8_t gCameraHasInput;
 
+// The over-the-shoulder tuning shared by every camera (the console changes it): the offset
+// behind, right of and above the leader's eye, and the target distance.
+struct SimCameraTuning {
+    float mDistanceBack = 1.25f;
+    float mDistanceRight = 0.12f;
+    float mDistanceUp = 0.36f;
+    float mTargetDistance = 8.0f;
+};
+extern SimCameraTuning gSimCameraTuning;
+
 class SimCamera {
 public:
     enum Mode : std::int32_t {
@@ -136,6 +146,10 @@ public:
     const KQVector3& GetAimPoint() const { return mAimPoint; }
     std::int32_t GetAimTargetID() const { return mAimTargetID; }
 
+    // The live cameras, for the console commands (null past the last).
+    static constexpr std::uint32_t kMaxCameras = 8;
+    static SimCamera* GetLiveCamera(std::uint32_t i) { return i < kMaxCameras ? sLive[i] : nullptr; }
+
 private:
     struct ShakeComponent {
         float mSideAmplitude = 0.0f;
@@ -202,4 +216,6 @@ private:
     bool mAimPointValid = false;
     KQVector3 mAimPoint{0.0f, 0.0f, 0.0f};
     std::int32_t mAimTargetID = -1;
+
+    static SimCamera* sLive[kMaxCameras];
 };

@@ -85,9 +85,12 @@ bool SimCamera::PlaceBehind(const KQVector3& origin, const KQVector3& direction,
 
 void SimCamera::UpdateOverTheShoulder(float dt) {
     const bool riding = mLeader->IsAttachedToVehicle();
-    const KQVector3 target(1.25f * (riding ? 2.0f : 1.0f), mLeader->IsPeekingLeft() ? -0.12f : 0.12f, 0.36f);
+    const SimCameraTuning& tuning = gSimCameraTuning;
+    const float back = tuning.mDistanceBack * (riding ? 2.0f : 1.0f);
+    const KQVector3 target(back, mLeader->IsPeekingLeft() ? -tuning.mDistanceRight : tuning.mDistanceRight,
+                           tuning.mDistanceUp);
     // The offset moves towards its target at the default offset's length per second.
-    const KQVector3 defaultOffset(1.25f * (riding ? 2.0f : 1.0f), 0.12f, 0.36f);
+    const KQVector3 defaultOffset(back, tuning.mDistanceRight, tuning.mDistanceUp);
     const KQVector3 toTarget = target - mShoulderOffset;
     const float remaining = std::sqrt(toTarget.LengthSquared());
     const float step = std::sqrt(defaultOffset.LengthSquared()) * dt;

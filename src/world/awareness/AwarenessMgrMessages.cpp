@@ -1,8 +1,7 @@
-// The awareness manager's message handlers and its "setAlert" console command. Messages from
-// another console are taken only from the simulation's master.
+// The awareness manager's message handlers and the work of its "setAlert" console command.
+// Messages from another console are taken only from the simulation's master.
 #include <cstdlib>
 
-#include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQObject.h"
 #include "core/object/KQPrimitives.h"
@@ -41,13 +40,6 @@ bool ReadID(const KQGameMessage* msg, const char* who, std::int32_t& value) {
 }
 
 const char* const kAlertNames[] = {"ASLEEP", "BORED", "ALERT", "COMBAT"};
-
-void SetAlertCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
-    if (argc < 2) return;
-    if (AwarenessMgr* mgr = AwarenessMgr::GetActive()) mgr->SetAllAlertLevels(argv[1]);
-}
-
-KQConsoleFunction gSetAlertFunction("setAlert", SetAlertCommand, 0, false);
 
 }  // namespace
 

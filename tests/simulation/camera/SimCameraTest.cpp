@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+
+#include "core/console/ConsoleTestSupport.h"
 
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
@@ -215,4 +218,30 @@ TEST(SimCamera, AimAssistanceByDistance) {
     for (const Case& c : cases)
         EXPECT_NEAR(SimCamera::GetAimAssistAngle(c.distance, false), c.pixels / 640.0f, 1e-6f) << c.distance;
     EXPECT_EQ(SimCamera::GetAimAssistAngle(3.0f, true), 0.0f);
+}
+
+TEST(SimCamera, ConsoleCommandsResetTheViewsAndSetTheShoulderDistances) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    static std::string output;
+    output.clear();
+    console.SetOutputCallback([](const char* text) { output += text; });
+    SimCamera camera(0, 0);
+    camera.SetView(SimCamera::kCameraMode_FirstPerson);
+
+    ASSERT_TRUE(console.Execute(false, "%s", "rcv"));
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_OverTheShoulder);
+    EXPECT_NE(output.find("Cameras reset to third person view"), std::string::npos);
+    ASSERT_TRUE(console.Execute(false, "%s", "extraviews"));
+    EXPECT_TRUE(camera.HasExtraViews());
+    EXPECT_NE(output.find("Extra views are enabled"), std::string::npos);
+
+    const SimCameraTuning saved = gSimCameraTuning;
+    ASSERT_TRUE(console.Execute(false, "%s", "SetThirdPersonValues 1 2"));
+    EXPECT_NE(output.find("SetThirdPersonValues requires four parameters"), std::string::npos);
+    EXPECT_FLOAT_EQ(gSimCameraTuning.mDistanceBack, 1.25f);
+    ASSERT_TRUE(console.Execute(false, "%s", "setcameraback 2.5"));
+    EXPECT_FLOAT_EQ(gSimCameraTuning.mDistanceBack, 2.5f);
+    EXPECT_NE(output.find("OTS Camera Distance Back 2.5"), std::string::npos);
+    gSimCameraTuning = saved;
+    console.SetOutputCallback(nullptr);
 }

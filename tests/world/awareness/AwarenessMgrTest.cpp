@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AwarenessFakes.h"
+#include "core/console/ConsoleTestSupport.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 #include "world/awareness/AwarenessMgr.h"
@@ -216,14 +217,18 @@ TEST_F(AwarenessTest, SetAlertSetsEveryLevelOrRefusesTheNumber) {
     auto& a = world.Add(1, At(0.0f), 1);
     auto& b = world.Add(2, At(5.0f), 2);
     tavrin::test::ChannelCapture log(0);
+    KQConsole& console = tavrin::test::ReadyConsole();
+    ASSERT_EQ(AwarenessMgr::GetActive(), &mgr);
 
-    mgr.SetAllAlertLevels("7");
+    ASSERT_TRUE(console.Execute(false, "%s", "setAlert"));
+    EXPECT_EQ(log.Text(), "");
+    ASSERT_TRUE(console.Execute(false, "%s", "setAlert 7"));
     EXPECT_NE(log.Text().find(" >>> unknown alert level, try 0 to 3"), std::string::npos);
     EXPECT_EQ(a.alert, 2);
     mgr.SetAllAlertLevels("x");
     EXPECT_EQ(b.alert, 2);
     log.Clear();
-    mgr.SetAllAlertLevels("3");
+    ASSERT_TRUE(console.Execute(false, "%s", "setAlert 3"));
     EXPECT_NE(log.Text().find(" >>> setting all controllers to COMBAT."), std::string::npos);
     EXPECT_EQ(a.alert, 3);
     EXPECT_EQ(b.alert, 3);
