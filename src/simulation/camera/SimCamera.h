@@ -13,6 +13,7 @@ class ISimCameraLeader;
 class ISimCameraRays;
 class IVokSimController;
 class KQGameMessage;
+class SimScene;
 
 // Shared by every camera: while set, the soldier's movement inputs belong to the camera.
 extern std::uint8_t gCameraHasInput;
@@ -90,6 +91,13 @@ public:
     bool IsFirstPerson() const { return mMode == kCameraMode_FirstPerson; }
     std::int32_t GetCameraMode() const { return mMode; }
     std::int32_t GetRequestedCameraMode() const { return mRequestedView; }
+
+    // The loaded map's scene, which the view draws; false when there is none to take.
+    bool SetScene(const SimScene* scene) {
+        mScene = scene;
+        return scene != nullptr;
+    }
+    const SimScene* GetScene() const { return mScene; }
 
     // The soldier the camera follows (not owned) and the rays it keeps out of walls with.
     void SetLeader(ISimCameraLeader* leader) { mLeader = leader; }
@@ -186,6 +194,7 @@ private:
     std::uint32_t mDraws = 0;
     std::uint32_t mRumbles = 0;
     IVokSimController* mTarget = nullptr;
+    const SimScene* mScene = nullptr;
     ISimCameraLeader* mLeader = nullptr;
     const ISimCameraRays* mRays = nullptr;
     bool mObserver = false;
