@@ -7,6 +7,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/math/KQRandom.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
@@ -196,6 +197,19 @@ void SimCamera::MoveFieldOfView(float dt) {
     t = t < target ? std::fmin(t + step, target) : std::fmax(t - step, target);
     mFieldOfView = 2.0f * std::atan(t);
     if (t == target) mFieldOfView = mTargetFieldOfView;
+}
+
+void SimCamera::Update() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    Update(clock ? clock->GetFrameTime() : 0.0f, clock ? clock->GetCurrentTime() : 0.0f);
+}
+
+void SimCamera::UpdateDisplay() {
+    KQSendMessage(kMsgID_NewCameraPosition, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(mPosition);
+        msg->AddPayload(mTargetPoint);
+    });
+    FindAimTarget();
 }
 
 void SimCamera::Update(float dt, float now) {

@@ -68,8 +68,8 @@ public:
     void Shutdown() { mEnabled = false; }
 
     // Once a frame: a second call in the same frame does nothing. dt: the frame's seconds,
-    // now: the main clock.
-    void Update() { Update(0.0f, 0.0f); }
+    // now: the main clock (the first form reads both from the clock manager).
+    void Update();
     void Update(float dt, float now);
     bool WasUpdatedThisFrame() const { return mUpdatedThisFrame; }
     void ClearUpdatedThisFrame() { mUpdatedThisFrame = false; }
@@ -77,7 +77,10 @@ public:
 
     void BeginDraw() { ++mDraws; }
     void Draw() {}
-    void EndDraw() {}
+    // After the view is drawn: the camera's place goes out to this console's HUD
+    // (kMsgID_NewCameraPosition) and the aim target is chosen.
+    void EndDraw() { UpdateDisplay(); }
+    void UpdateDisplay();
     std::uint32_t GetDrawCount() const { return mDraws; }
 
     const KQVector3& GetPosition() const { return mPosition; }

@@ -119,3 +119,30 @@ TEST_F(SimCameraMessagesTest, TheToggleStepsOnlyForItsPlayerAndNotWhenLocked) {
     EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_FirstPerson);
     EXPECT_NE(log_.Text().find("Ignoring toggleCameraView message"), std::string::npos);
 }
+
+namespace {
+class PositionListener {
+public:
+    void OnPosition(KQGameMessage* msg) {
+        position = msg->GetPayloadFloat3(0);
+        direction = msg->GetPayloadFloat3(1);
+        ++count;
+    }
+    KQVector3 position{0.0f, 0.0f, 0.0f};
+    KQVector3 direction{0.0f, 0.0f, 0.0f};
+    int count = 0;
+};
+}  // namespace
+
+TEST_F(SimCameraMessagesTest, AfterDrawingTheViewItsPlaceGoesToTheHUD) {
+    PositionListener listener;
+    KQGameMessageHandler<PositionListener>::Register(&listener, kMsgID_NewCameraPosition, &PositionListener::OnPosition);
+    camera.SetPosition(KQVector3(1.0f, 2.0f, 3.0f));
+    camera.BeginDraw();
+    camera.Draw();
+    camera.EndDraw();
+    mgr_->UnregisterProcessor(kMsgID_NewCameraPosition, &listener);
+    EXPECT_EQ(listener.count, 1);
+    EXPECT_EQ(listener.position, KQVector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(listener.direction, camera.GetViewDirection());
+}
