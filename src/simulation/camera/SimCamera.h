@@ -180,6 +180,10 @@ private:
     void HandleSetCameraShake(KQGameMessage* msg);
     void HandleSetCameraView(KQGameMessage* msg);
     void HandleAboutToPauseAction(KQGameMessage* msg);
+    void HandleAnalogZoom(KQGameMessage* msg);
+    void HandleObserverZoom(KQGameMessage* msg);
+    // The input is this camera's player's.
+    bool IsForMyPlayer(const KQGameMessage* msg) const;
 
     void UpdateMode(float dt, float now);
     void UpdateFirstPerson();

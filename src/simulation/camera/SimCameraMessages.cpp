@@ -8,13 +8,16 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/system/IKQSystemDirectory.h"
+#include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
 
 namespace {
 
 constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr std::uint16_t kHandledIDs[] = {kMsgID_ToggleCameraView, kMsgID_ToggleKorrinCamera, kMsgID_SetCameraShake,
-                                         kMsgID_SetCameraView, kMsgID_AboutToPauseAction};
+                                         kMsgID_SetCameraView, kMsgID_AboutToPauseAction, kMsgID_AnalogZoomIn,
+                                         kMsgID_AnalogZoomOut, kMsgID_AnalogZoomInObserver, kMsgID_AnalogZoomOutObserver,
+                                         kMsgID_WeaponZoomInObserver, kMsgID_WeaponZoomOutObserver};
 
 bool IsKnownView(std::uint8_t view) { return view <= 3 || view == SimCamera::kCameraMode_Cinema; }
 
@@ -27,6 +30,10 @@ void SimCamera::RegisterMessageHandlers() {
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraShake, &SimCamera::HandleSetCameraShake);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_SetCameraView, &SimCamera::HandleSetCameraView);
     KQGameMessageHandler<SimCamera>::Register(this, kMsgID_AboutToPauseAction, &SimCamera::HandleAboutToPauseAction);
+    for (std::uint16_t id : {kMsgID_AnalogZoomIn, kMsgID_AnalogZoomOut, kMsgID_AnalogZoomInObserver, kMsgID_AnalogZoomOutObserver})
+        KQGameMessageHandler<SimCamera>::Register(this, id, &SimCamera::HandleAnalogZoom);
+    for (std::uint16_t id : {kMsgID_WeaponZoomInObserver, kMsgID_WeaponZoomOutObserver})
+        KQGameMessageHandler<SimCamera>::Register(this, id, &SimCamera::HandleObserverZoom);
     mHandlersRegistered = true;
 }
 
@@ -85,4 +92,33 @@ void SimCamera::HandleSetCameraView(KQGameMessage* msg) {
 void SimCamera::HandleAboutToPauseAction(KQGameMessage* msg) {
     if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), "SimCamera::HandleAboutToPauseAction")) return;
     StopRumble();
+}
+
+bool SimCamera::IsForMyPlayer(const KQGameMessage* msg) const {
+    return msg->GetSenderPlayerNdx() == mControllerIndex;
+}
+
+void SimCamera::HandleAnalogZoom(KQGameMessage* msg) {
+    static constexpr const char* kWho = "SimCamera::HandleAnalogZoom";
+    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    const std::uint16_t id = msg->GetMessageID();
+    const bool observerForm = id == kMsgID_AnalogZoomInObserver || id == kMsgID_AnalogZoomOutObserver;
+    bool pressed = false;
+    if (observerForm) {
+        if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho)) return;
+        pressed = msg->GetPayloadBool(0);
+    } else {
+        if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQBool}, kWho)) return;
+        if (!mLeader || msg->GetPayloadUInt(0) != mLeader->GetCameraLeaderID()) return;
+        pressed = msg->GetPayloadBool(1);
+    }
+    if (!pressed || !IsForMyPlayer(msg)) return;
+    AnalogZoom(id == kMsgID_AnalogZoomIn || id == kMsgID_AnalogZoomInObserver);
+}
+
+void SimCamera::HandleObserverZoom(KQGameMessage* msg) {
+    static constexpr const char* kWho = "SimCamera::HandleObserverZoom";
+    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQBool}, kWho) || !msg->GetPayloadBool(0) || !IsForMyPlayer(msg)) return;
+    ObserverWeaponZoom(msg->GetMessageID() == kMsgID_WeaponZoomInObserver);
 }

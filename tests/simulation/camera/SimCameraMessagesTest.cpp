@@ -7,6 +7,7 @@
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
 
 namespace {
@@ -145,4 +146,46 @@ TEST_F(SimCameraMessagesTest, AfterDrawingTheViewItsPlaceGoesToTheHUD) {
     EXPECT_EQ(listener.count, 1);
     EXPECT_EQ(listener.position, KQVector3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(listener.direction, camera.GetViewDirection());
+}
+
+TEST_F(SimCameraMessagesTest, ZoomInputsActForTheirPlayerAndLeaderOnly) {
+    struct Leader final : public ISimCameraLeader {
+        std::uint32_t GetCameraLeaderID() const override { return 7; }
+        KQVector3 GetEyePosition() const override { return KQVector3(0.0f, 0.0f, 0.0f); }
+        KQVector3 GetFacingDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
+        float GetCurrentFieldOfView() const override { return SimCamera::kDefaultFieldOfView; }
+        float GetTargetFieldOfView() const override { return SimCamera::kDefaultFieldOfView; }
+        float GetMovementSpeed() const override { return 0.0f; }
+        bool IsAttachedToVehicle() const override { return false; }
+        bool IsUpright() const override { return true; }
+        bool IsProne() const override { return false; }
+        bool IsPeekingLeft() const override { return false; }
+        KQVector3 GetAimLookDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
+        KQVector3 GetAimMuzzlePosition() const override { return KQVector3(0.0f, 0.0f, 0.0f); }
+        std::int32_t GetAwarenessIndex() const override { return -1; }
+        std::int32_t GetCompanyID() const override { return 1; }
+        bool HoldsAssistedFirearm() const override { return false; }
+        bool IsReticuleSteady() const override { return false; }
+    } leader;
+    camera.SetLeader(&leader);
+    camera.SetView(SimCamera::kCameraMode_Free);
+    auto zoomIn = [&](unsigned int id, std::uint8_t player) {
+        Deliver(kMsgID_AnalogZoomIn, -1, [&](KQGameMessage* msg) {
+            msg->AddPayload(id);
+            msg->AddPayload(true);
+            msg->SetSenderPlayerNdx(player);
+        });
+    };
+    zoomIn(8, 1);  // another soldier's input
+    zoomIn(7, 0);  // another player's
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 1.0f);
+    zoomIn(7, 1);
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 2.0f);
+    Deliver(kMsgID_WeaponZoomInObserver, -1, [](KQGameMessage* msg) {
+        msg->AddPayload(true);
+        msg->SetSenderPlayerNdx(1);
+    });
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 6.0f);
+    Deliver(kMsgID_AnalogZoomOutObserver, -1, [](KQGameMessage* msg) { msg->AddPayload(1.0f); });
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 6.0f);
 }
