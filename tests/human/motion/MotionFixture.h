@@ -35,6 +35,8 @@ protected:
     }
     MotionState& State(std::int32_t id) { return *motion->GetState(id); }
 
+public:
+
     FakeMotionOwner owner;
     RecordingMotionManager manager;
     std::unique_ptr<HumanMotion> motion;
