@@ -20,9 +20,9 @@
 #include "sim/VokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/ISimHuman.h"
-#include "sim/payloads/SimPayloadClasses.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/SimBarrageAllies.h"
+#include "simulation/SimClassCreators.h"
 #include "simulation/SimEnemyRespawnHost.h"
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
@@ -165,10 +165,7 @@ std::int32_t VokSimulationMgr::Initialize() {
 std::int32_t VokSimulationMgr::RegisterClasses() {
     IKQClassUtils* classes = IKQClassUtils::Get();
     if (!classes) return 0;
-    const KQClassCreator controller = []() -> KQStreamable* { return new VokSimController(KQString()); };
-    classes->RegisterClass(kClassID_VokSimController, controller);
-    classes->RegisterClass(kClassID_VokSimControllerAlias, controller);
-    RegisterSimPayloadClasses(*classes);
+    RegisterSimClassCreators(*classes);
     return 0;
 }
 
