@@ -11,6 +11,7 @@
 #include "data/character/ActorData.h"
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStatesIdle.h"
+#include "human/motion/SoldierMotionBank.h"
 #include "human/state/SimHumanState.h"
 
 namespace {
@@ -152,10 +153,15 @@ bool HumanMotion::LoadCharacter(const ActorData* actor) {
         mHasCharacter = mOwnedMotionManager->Load(KQString(path.c_str()), mBoneList);
     }
     if (!mHasCharacter) mHasCharacter = mOwnedMotionManager->Load(KQString("character\\soldier.chr"), mBoneList);
-    if (!mHasCharacter)
+    if (!mHasCharacter) {
         KQChannelLine(0, "HumanMotion::LoadCharacter - no character for ",
                       actor ? actor->GetModelName().CStr() : "(no actor)");
-    return mHasCharacter;
+        return false;
+    }
+    mOwnedMotionManager->SetMotionBank(GetSoldierMotionBank());
+    // The first motions snap into place (Reset switched blending off until the first frame).
+    Reset();
+    return true;
 }
 
 // --- Requests
