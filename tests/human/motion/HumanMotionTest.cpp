@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/console/ConsoleTestSupport.h"
 #include "human/motion/MotionFixture.h"
 #include "human/motion/MotionStatesIdle.h"
 #include "support/AssertRecorder.h"
@@ -250,6 +251,35 @@ TEST_F(MotionTest, ReadRefusesAStateOutsideTheMachine) {
     motion->Read(in);
     EXPECT_EQ(motion->GetCurrentStateID(), HumanMotion::kState_Idle);
     EXPECT_EQ(motion->GetRequestedStates(), (1u << 25) - 1u);
+}
+
+TEST_F(MotionTest, ConsoleCommandsForceTheMotionClasses) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    MotionState& idle = State(HumanMotion::kState_Idle);
+    owner.alertLevel = 2;
+    ASSERT_TRUE(console.Execute(false, "%s", "makecombat"));
+    EXPECT_EQ(idle.GetMotionAlertClass(), 3);
+    ASSERT_TRUE(console.Execute(false, "%s", "makecasual"));
+    EXPECT_EQ(idle.GetMotionAlertClass(), 1);
+    EXPECT_FALSE(idle.UsesEnemyMotions());
+    ASSERT_TRUE(console.Execute(false, "%s", "makeenemy"));
+    EXPECT_TRUE(idle.UsesEnemyMotions());
+    ASSERT_TRUE(console.Execute(false, "%s", "makeenemy"));
+    EXPECT_FALSE(idle.UsesEnemyMotions());
+    ASSERT_TRUE(console.Execute(false, "%s", "makelimping"));
+    EXPECT_TRUE(idle.IsLimping());
+    ASSERT_TRUE(console.Execute(false, "%s", "makegunonhip"));
+    EXPECT_TRUE(idle.IsGunOnHip());
+}
+
+TEST_F(MotionTest, AnEnemyLimpsOnAWoundedLeg) {
+    MotionState& idle = State(HumanMotion::kState_Idle);
+    owner.allegiance = 2;
+    EXPECT_FALSE(idle.IsLimping());
+    owner.state.AddWound(6);
+    EXPECT_TRUE(idle.IsLimping());
+    owner.allegiance = 1;
+    EXPECT_FALSE(idle.IsLimping()) << "only enemies limp";
 }
 
 }  // namespace
