@@ -2,8 +2,10 @@
 // then loaded and shared through their memory blocks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ConvWriter.h"
 #include "assets/converted/ConvertedTestSupport.h"
@@ -68,10 +70,20 @@ protected:
         delete root;
         return bytes;
     }
-    // Files on the test's disc, listed by a mod system made afterwards.
+    // Files on the test's disc, listed by a mod system made afterwards. The drives live as
+    // long as the test program, so each test takes its files away again: a converted file
+    // left behind would be preferred to the token file of the same name in later tests.
     void OnDisc(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(tavrin::test::WriteHostFile('d', "converted/" + name, bytes));
+        mOnDisc.push_back(tavrin::test::HostDir('d') + "/converted/" + name);
     }
+    void TearDown() override {
+        for (const std::string& path : mOnDisc) std::remove(path.c_str());
+        ConvertedTest::TearDown();
+    }
+
+private:
+    std::vector<std::string> mOnDisc;
 };
 
 TEST_F(ConvertedModelsTest, AConvertedModelIsSharedByNameAndReadAgainAfterItsLastRelease) {
