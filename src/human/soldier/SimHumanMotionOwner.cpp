@@ -36,6 +36,8 @@ std::int32_t SimHumanMotionOwner::GetMotionAlertLevel() const { return mSoldier.
 std::uint8_t SimHumanMotionOwner::GetMotionAllegiance() const { return mSoldier.GetCompanyAllegiance(); }
 bool SimHumanMotionOwner::IsMotionDead() const { return mSoldier.IsDead(); }
 bool SimHumanMotionOwner::IsMotionIncapacitated() const { return mSoldier.IsIncapacitated(); }
+bool SimHumanMotionOwner::IsMotionAttachedToVehicle() const { return mSoldier.IsAttachedToVehicle(); }
+bool SimHumanMotionOwner::IsMotionChangingItem() const { return mSoldier.GetPendingSlot() >= 0; }
 bool SimHumanMotionOwner::IsMotionPlayingDoctor() const { return mSoldier.IsTreatingPatient(); }
 bool SimHumanMotionOwner::IsMotionSwappingWeapons() const { return mSoldier.IsSwappingWeapons(); }
 bool SimHumanMotionOwner::IsMotionManningGun() const { return mSoldier.IsManningGun(); }

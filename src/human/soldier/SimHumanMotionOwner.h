@@ -18,12 +18,12 @@ public:
     std::uint8_t GetMotionAllegiance() const override;
     bool IsMotionDead() const override;
     bool IsMotionIncapacitated() const override;
-    bool IsMotionAttachedToVehicle() const override { return false; }
+    bool IsMotionAttachedToVehicle() const override;
     bool IsMotionPlayingDoctor() const override;
     bool IsMotionSwappingWeapons() const override;
     bool IsMotionWounded() const override { return false; }
     bool IsMotionManningGun() const override;
-    bool IsMotionChangingItem() const override { return false; }
+    bool IsMotionChangingItem() const override;
     bool IsMotionUsingGunCamera() const override;
     bool IsMotionUsingSupplyPoint() const override;
     bool CanMotionGoDown() const override { return true; }
