@@ -165,7 +165,10 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         {"5171_tum_alert_run3", 4.0f},    {"5173_tcm_cmbt_run3", 2.4f},    {"5175_tcm_alert_run3", 2.4f},
         {"5177_tpm_run3", 1.0f},          {"5494_ua_alert_pivot_r", 0.0f}, {"5502_ua_cmbt_pivot_r", 0.0f},
         {"5752_ua_alert_pivot_l", 0.0f},  {"5753_ua_cmbt_pivot_l", 0.0f},  {"1089_tcm_pivot_l", 0.0f},
-        {"1090_tcm_pivot_r", 0.0f},       {"5548_ua_cfgt_look", 0.0f},
+        {"1090_tcm_pivot_r", 0.0f},       {"5548_ua_cfgt_look", 0.0f},     {"5001_us_cas_b", 0.0f},
+        {"5010_us_alert_b", 0.0f},        {"5011_us_alert_c", 0.0f},       {"5040_us_cmbt_b", 0.0f},
+        {"5041_us_cmbt_c", 0.0f},         {"5006_cs_cas_b", 0.0f},         {"5026_cs_alert_b", 0.0f},
+        {"5027_cs_alert_c", 0.0f},        {"5053_cs_cmbt_b", 0.0f},        {"5054_cs_cmbt_c", 0.0f},
     };
     int made = 0;
     for (const Cycle& c : cycles) {
