@@ -47,6 +47,7 @@ SimCamera::SimCamera(std::uint32_t controllerIndex, std::uint32_t viewNumber)
 
 SimCamera::~SimCamera() {
     UnregisterMessageHandlers();
+    PlacePhantom(nullptr);
     for (SimCamera*& slot : sLive)
         if (slot == this) slot = nullptr;
 }

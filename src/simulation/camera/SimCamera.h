@@ -14,6 +14,10 @@ class ISimCameraRays;
 class IVokSimController;
 class KQGameMessage;
 class SimScene;
+namespace plat::phys {
+class Phantom;
+class World;
+}  // namespace plat::phys
 
 // Shared by every camera: while set, the soldier's movement inputs belong to the camera.
 extern std::uint8_t gCameraHasInput;
@@ -95,12 +99,14 @@ public:
     std::int32_t GetCameraMode() const { return mMode; }
     std::int32_t GetRequestedCameraMode() const { return mRequestedView; }
 
-    // The loaded map's scene, which the view draws; false when there is none to take.
-    bool SetScene(const SimScene* scene) {
-        mScene = scene;
-        return scene != nullptr;
-    }
+    // The loaded map's scene, which the view draws; false when there is none to take. The
+    // camera's capsule phantom goes into the scene's physics world.
+    bool SetScene(const SimScene* scene);
     const SimScene* GetScene() const { return mScene; }
+    // Puts the camera's capsule phantom into the world (null: none), taking the one of an
+    // earlier map out first.
+    void PlacePhantom(plat::phys::World* world);
+    plat::phys::Phantom* GetPhantom() const { return mPhantom; }
 
     // The soldier the camera follows (not owned) and the rays it keeps out of walls with.
     void SetLeader(ISimCameraLeader* leader) { mLeader = leader; }
@@ -202,6 +208,7 @@ private:
     std::uint32_t mRumbles = 0;
     IVokSimController* mTarget = nullptr;
     const SimScene* mScene = nullptr;
+    plat::phys::Phantom* mPhantom = nullptr;
     ISimCameraLeader* mLeader = nullptr;
     const ISimCameraRays* mRays = nullptr;
     bool mObserver = false;

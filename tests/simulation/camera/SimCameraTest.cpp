@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/console/ConsoleTestSupport.h"
+#include "platform/physics/PhysPhantom.h"
+#include "platform/physics/PhysWorld.h"
 
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
@@ -244,4 +246,20 @@ TEST(SimCamera, ConsoleCommandsResetTheViewsAndSetTheShoulderDistances) {
     EXPECT_NE(output.find("OTS Camera Distance Back 2.5"), std::string::npos);
     gSimCameraTuning = saved;
     console.SetOutputCallback(nullptr);
+}
+
+TEST(SimCamera, ASecondMapTakesTheFirstPhantomOutBeforePlacingItsOwn) {
+    plat::phys::World first{plat::phys::WorldDesc()};
+    plat::phys::World second{plat::phys::WorldDesc()};
+    {
+        SimCamera camera(0, 0);
+        camera.PlacePhantom(&first);
+        ASSERT_NE(camera.GetPhantom(), nullptr);
+        EXPECT_EQ(first.GetNumPhantoms(), 1);
+        camera.PlacePhantom(&second);
+        EXPECT_EQ(first.GetNumPhantoms(), 0);
+        EXPECT_EQ(second.GetNumPhantoms(), 1);
+        EXPECT_EQ(camera.GetPhantom()->GetWorld(), &second);
+    }
+    EXPECT_EQ(second.GetNumPhantoms(), 0) << "the camera's end takes its phantom out";
 }
