@@ -199,6 +199,16 @@ public:
 #undef KQ_SETUP_KIND
     std::uint32_t GetZoneCount() const { return mZones.Size(); }
 
+    // ---- the links between entries in the XML form
+    // A waypoint's "Links" text ("id;id;..."): each id is linked (AddLink).
+    void ReadWaypointLinks(const KQString& text, SetupFileWaypointEntry& waypoint) const;
+    // The last zone (reference point) of that name, or the default when none has it.
+    SetupFileZoneEntry ZoneNamed(const KQString& name) const;
+    SetupFileReferencePointEntry ReferencePointNamed(const KQString& name) const;
+    // The name of the setup's zone (reference point) that a copy stands for, or "".
+    KQString ZoneNameOf(const SetupFileZoneEntry& copy) const;
+    KQString ReferencePointNameOf(const SetupFileReferencePointEntry& copy) const;
+
 protected:
     void ReadZoneList(const KQXMLTag& list);
     void ReadPlanList(const KQXMLTag& list);
@@ -215,13 +225,6 @@ protected:
     void ReadSupplyPointList(const KQXMLTag& list);
     void ReadTrainCarList(const KQXMLTag& list);
     void ReadNoteList(const KQXMLTag& list);
-    void ReadWaypointLinks(const KQString& text, SetupFileWaypointEntry& waypoint) const;
-    // The last zone (reference point) of that name, or the default when none has it.
-    SetupFileZoneEntry ZoneNamed(const KQString& name) const;
-    SetupFileReferencePointEntry ReferencePointNamed(const KQString& name) const;
-    // The name of the setup's zone (reference point) that a copy stands for, or "".
-    KQString ZoneNameOf(const SetupFileZoneEntry& copy) const;
-    KQString ReferencePointNameOf(const SetupFileReferencePointEntry& copy) const;
 
     void WritePlanList(KQXMLTag& parent) const;
     // The step elements of one plan into its "Plan" element.
