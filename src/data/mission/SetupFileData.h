@@ -229,8 +229,6 @@ protected:
     void WritePlanList(KQXMLTag& parent) const;
     // The step elements of one plan into its "Plan" element.
     void WritePlanSteps(KQXMLTag& tag, const SetupFilePlanEntry& plan) const;
-    // The attributes of a step's kind (not its editor id); a path's points as children.
-    void WriteStepAttributes(KQXMLTag& tag, const SetupFilePlanEntry::Step& step) const;
 
     std::int32_t mNextVeskId = 1;
     RemovalCallback mRemovalCallback = nullptr;
