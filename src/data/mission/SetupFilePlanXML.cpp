@@ -188,7 +188,8 @@ void ReadPathPoints(const KQXMLTag& tag, P::PathStep& path) {
 
 void WritePathPoints(KQXMLTag& tag, const P::PathStep& path) {
     for (KQListIter<P::PathPoint> it = path.mPoints.Begin(); !it.AtEnd(); ++it) {
-        if (KQXMLTag* point = KQDataValues::AddElement(tag, "Point")) KQWriteAttributes<PathPointAttributes>(*point, *it);
+        KQXMLTag* point = KQDataValues::AddElement(tag, "Point");
+        if (point) KQWriteAttributes<PathPointAttributes>(*point, *it);
     }
 }
 

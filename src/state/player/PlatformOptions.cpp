@@ -90,8 +90,12 @@ KQString Narrow(const KQUnicodeString& text) {
 template <typename Self, typename Fields>
 void ListFields(Self& o, Fields& fields) {
     const auto flag = [](auto& f, const char* xml, auto& value) { f.Via(xml, nullptr, value, ReadTrue, TrueText); };
-    const auto real = [](auto& f, const char* xml, auto& value, Real rule) { f.Via(xml, nullptr, value, rule, RealText); };
-    const auto number = [](auto& f, const char* xml, auto& value, auto rule) { f.Via(xml, nullptr, value, rule, IntText); };
+    const auto real = [](auto& f, const char* xml, auto& value, Real rule) {
+        f.Via(xml, nullptr, value, rule, RealText);
+    };
+    const auto number = [](auto& f, const char* xml, auto& value, auto rule) {
+        f.Via(xml, nullptr, value, rule, IntText);
+    };
     fields.Text("LastDossier", nullptr, o.mLastDossier);
     fields.Section("OnlineInfo", [&](auto& f) {
         f.Via("LastAcct", nullptr, o.mLastAcct, ReadWide, Narrow);
@@ -132,7 +136,9 @@ void ListFields(Self& o, Fields& fields) {
         flag(f, "ShowDeadBodies", o.mShowDeadBodies);
         flag(f, "ShowBlood", o.mShowBlood);
     });
-    fields.Section("UI", [&](auto& f) { number(f, "ShellBackgroundIndex", o.mShellBackgroundIndex, ReadShellBackground); });
+    fields.Section("UI", [&](auto& f) {
+        number(f, "ShellBackgroundIndex", o.mShellBackgroundIndex, ReadShellBackground);
+    });
     fields.Section("Multiplayer", [&](auto& f) { flag(f, "BehindFirewall", o.mBehindFirewall); });
 }
 
