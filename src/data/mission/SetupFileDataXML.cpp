@@ -6,6 +6,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/files/KQPath.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQAttributeFields.h"
 #include "data/KQDataValues.h"
@@ -368,10 +369,7 @@ void WriteEntries(KQXMLTag& parent, const char* listName, const char* name, cons
 
 bool SetupFileData::ReadEngineSection(const KQXMLTag& element) {
     using Reader = void (SetupFileData::*)(const KQXMLTag&);
-    static constexpr struct {
-        const char* name;
-        Reader read;
-    } kSections[] = {
+    static constexpr KQNamed<Reader> kSections[] = {
         {"Units", &SetupFileData::ReadUnits},
         {"ZoneList", &SetupFileData::ReadZoneList},
         {"PlanList", &SetupFileData::ReadPlanList},
@@ -386,13 +384,9 @@ bool SetupFileData::ReadEngineSection(const KQXMLTag& element) {
         {"SupplyPointList", &SetupFileData::ReadSupplyPointList},
         {"TrainCarList", &SetupFileData::ReadTrainCarList},
     };
-    for (const auto& section : kSections) {
-        if (element.GetName() == section.name) {
-            (this->*section.read)(element);
-            return true;
-        }
-    }
-    return false;
+    const KQNamed<Reader>* section = KQFindNamed(kSections, element.GetName());
+    if (section) (this->*section->read)(element);
+    return section != nullptr;
 }
 
 bool SetupFileData::ReadShellSection(const KQXMLTag& element) {

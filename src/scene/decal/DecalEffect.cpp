@@ -11,6 +11,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "core/math/KQMatrix.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 #include "render/KQRenderer.h"
@@ -270,10 +271,7 @@ void DecalEffect::ReadElement(const KQXMLTag& tag) {
     using Text = const KQString&;
     using Tag = const KQXMLTag&;
     using Reader = void (*)(DecalEffect&, Text content, Tag tag);
-    static constexpr struct {
-        const char* name;
-        Reader read;
-    } kElements[] = {
+    static constexpr KQNamed<Reader> kElements[] = {
         {"Version", [](DecalEffect&, Text, Tag) {}},
         {"BlendMode", [](DecalEffect&, Text, Tag) {}},
         {"Name", [](DecalEffect& d, Text c, Tag) { d.mName = c; }},
@@ -299,11 +297,8 @@ void DecalEffect::ReadElement(const KQXMLTag& tag) {
         {"SurfaceCycle", [](DecalEffect& d, Text c, Tag) { d.mSurfaceCycle = ReadInt32(c); }},
         {"Surface", [](DecalEffect& d, Text c, Tag t) { d.ReadSurface(c, t); }},
     };
-    for (const auto& element : kElements) {
-        if (tag.GetName() == element.name) {
-            element.read(*this, tag.GetContent(), tag);
-            return;
-        }
+    if (const KQNamed<Reader>* element = KQFindNamed(kElements, tag.GetName())) {
+        element->read(*this, tag.GetContent(), tag);
     }
 }
 
