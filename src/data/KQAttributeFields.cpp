@@ -24,7 +24,7 @@ void KQAttributeReader::U8(const char* xml, std::uint8_t& value, bool) {
     if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(mValue));
 }
 
-void KQAttributeReader::Float(const char* xml, float& value, bool) {
+void KQAttributeReader::Float(const char* xml, float& value, bool, const char*) {
     if (Is(xml)) KQReadingFile::ReadFinite(mValue, value, xml);
 }
 
@@ -57,10 +57,13 @@ void KQAttributeWriter::U8(const char* xml, const std::uint8_t& value, bool when
     if (when) mTag.AddAttribute(xml, static_cast<std::int32_t>(value));
 }
 
-void KQAttributeWriter::Float(const char* xml, const float& value, bool when) {
+void KQAttributeWriter::Float(const char* xml, const float& value, bool when, const char* format) {
     if (!when) return;
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, format ? format : "%.2f", static_cast<double>(value));
+#pragma GCC diagnostic pop
     mTag.AddAttribute(xml, text);
 }
 

@@ -48,7 +48,7 @@ public:
 
     void Int(const char* xml, std::int32_t& value, bool when = true);
     void U8(const char* xml, std::uint8_t& value, bool when = true);
-    void Float(const char* xml, float& value, bool when = true);
+    void Float(const char* xml, float& value, bool when = true, const char* format = nullptr);
     void Vector(const char* xml, KQVector3& value, bool when = true);
     // A vector the element may repeat: each finite one is added.
     void Vectors(const char* xml, KQArray<KQVector3>& values, bool when = true);
@@ -83,8 +83,8 @@ public:
 
     void Int(const char* xml, const std::int32_t& value, bool when = true);
     void U8(const char* xml, const std::uint8_t& value, bool when = true);
-    // Two decimals.
-    void Float(const char* xml, const float& value, bool when = true);
+    // Two decimals unless the format says otherwise.
+    void Float(const char* xml, const float& value, bool when = true, const char* format = "%.2f");
     void Vector(const char* xml, const KQVector3& value, bool when = true);
     void Vectors(const char* xml, const KQArray<KQVector3>& values, bool when = true);
     void Flag(const char* xml, const bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet,
@@ -100,6 +100,15 @@ private:
     KQXMLTag& mTag;
 };
 
+// A list given as a callable body(fields), for KQReadAttributes.
+template <typename Body>
+struct KQBodyList {
+    template <typename Fields>
+    static void List(Body& body, Fields& fields) {
+        body(fields);
+    }
+};
+
 // The forms of a list type with a static List(self, fields, context...).
 template <typename List, typename Self, typename... Context>
 void KQReadAttributes(const KQXMLTag& tag, Self& self, Context&&... context) {
@@ -113,4 +122,20 @@ template <typename List, typename Self, typename... Context>
 void KQWriteAttributes(KQXMLTag& tag, const Self& self, Context&&... context) {
     KQAttributeWriter writer(tag);
     List::List(self, writer, context...);
+}
+
+// The attribute elements of the field lists (KQDataFields.h).
+template <typename Body>
+void KQFieldXMLReader::Attributes(const char* xml, bool& present, Body body) {
+    if (!Is(xml)) return;
+    present = true;
+    KQReadAttributes<KQBodyList<Body>>(mTag, body);
+}
+template <typename Body>
+void KQFieldXMLWriter::Attributes(const char* xml, const bool& present, Body body) {
+    if (!present) return;
+    if (KQXMLTag* element = AddSection(xml)) {
+        KQAttributeWriter attributes(*element);
+        body(attributes);
+    }
 }

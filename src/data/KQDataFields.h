@@ -134,6 +134,11 @@ public:
     void Via(const char* xml, const char*, Value& value, Read read, Write) {
         if (Is(xml)) read(Content(), value);
     }
+    // An element that holds its values as attributes, there or not: `present` is set when
+    // it is read, and body(attributes) lists the attributes (KQAttributeFields.h, which
+    // defines this).
+    template <typename Body>
+    void Attributes(const char* xml, bool& present, Body body);
 
     // The shared checks, for fields read outside a list (attributes, nested elements).
     // True when the text is a finite number (stored); else a log line and false.
@@ -188,6 +193,9 @@ public:
     void Via(const char* xml, const char* label, const Value& value, Read, Write write) {
         Text(xml, label, KQString(write(value)));
     }
+    // Written only when present (KQAttributeFields.h).
+    template <typename Body>
+    void Attributes(const char* xml, const bool& present, Body body);
 
 private:
     KQXMLTag* AddSection(const char* xml);
