@@ -6,8 +6,6 @@
 
 #include <cstddef>
 
-#include "core/text/KQString.h"
-
 // A table entry: a name and what is done with an element of that name.
 template <typename Reader>
 struct KQNamed {
@@ -15,8 +13,9 @@ struct KQNamed {
     Reader read;
 };
 
-template <typename Reader, std::size_t N>
-const KQNamed<Reader>* KQFindNamed(const KQNamed<Reader> (&table)[N], const KQString& name) {
+// `name` is any text comparable with a C string (KQString, std::string).
+template <typename Reader, std::size_t N, typename Name>
+const KQNamed<Reader>* KQFindNamed(const KQNamed<Reader> (&table)[N], const Name& name) {
     for (const KQNamed<Reader>& entry : table) {
         if (name == entry.name) return &entry;
     }
