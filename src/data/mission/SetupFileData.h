@@ -61,6 +61,9 @@ public:
     // One zone element's attributes (the form of "ZoneList" children and of the sound
     // file's zones), without adding it.
     static SetupFileZoneEntry ReadZoneElement(const KQXMLTag& tag);
+    // A zone element's attributes as the sound file writes them: no script id, and the
+    // sound flag and environment tag.
+    static void WriteSoundZoneElement(KQXMLTag& tag, const SetupFileZoneEntry& zone);
     // The "Company" children of the element, with their platoons, teams, actors and vehicles.
     void ReadUnits(const KQXMLTag& element);
     // Appends the non-empty engine sections in their fixed order.

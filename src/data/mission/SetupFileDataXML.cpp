@@ -143,10 +143,14 @@ struct VehicleAttributes {
     }
 };
 
+// The mission's zones, and the sound file's (`soundFile`), which are written without their
+// script id and with their sound flag and environment tag; both read every attribute.
 struct ZoneAttributes {
     template <typename Self, typename Fields>
-    static void List(Self& zone, Fields& fields) {
-        ListBase(zone, fields);
+    static void List(Self& zone, Fields& fields, bool soundFile = false) {
+        fields.Int("VeskId", zone.mVeskId);
+        fields.Int("ScriptId", zone.mScriptId, !soundFile);
+        fields.Text("Name", zone.mName);
         fields.Int("Type", zone.mType, zone.mType != 0);
         fields.Vector("Pos0", zone.mCorner0);
         fields.Vector("Pos1", zone.mCorner1);
@@ -164,12 +168,11 @@ struct ZoneAttributes {
         fields.Int("FirefightPlatoon", zone.mFirefightPlatoon, zone.mFirefightSpawn);
         fields.Int("AssaultPlatoon", zone.mAssaultPlatoon, zone.mAssaultPlatoonSet);
         fields.Marks(zone.mAssaultPlatoonSet);
+        fields.Flag("Sound", zone.mSound, F::OneWhenSet, soundFile);
+        fields.Int("EnvTag", zone.mEnvTag, soundFile && zone.mSound && zone.mEnvTag != 0);
         fields.Flag("IsPoly", zone.mPolygon);
         fields.Vectors("ZonePolyPos", zone.mPolygonPoints, zone.mPolygon);
         fields.Flag("IsBarrage", zone.mBarrage);
-        // Read only: sound zones belong to the sound file and are not written here.
-        fields.Flag("Sound", zone.mSound, F::OneWhenSet, false);
-        fields.Int("EnvTag", zone.mEnvTag, false);
     }
 };
 
@@ -448,6 +451,10 @@ SetupFileZoneEntry SetupFileData::ReadZoneElement(const KQXMLTag& tag) {
     SetupFileZoneEntry zone;
     KQReadAttributes<ZoneAttributes>(tag, zone);
     return zone;
+}
+
+void SetupFileData::WriteSoundZoneElement(KQXMLTag& tag, const SetupFileZoneEntry& zone) {
+    KQWriteAttributes<ZoneAttributes>(tag, zone, true);
 }
 
 void SetupFileData::ReadZoneList(const KQXMLTag& list) { ReadEntries<ZoneAttributes>(list, "Zone", mZones); }
