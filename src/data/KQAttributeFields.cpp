@@ -38,6 +38,10 @@ void KQAttributeReader::Vectors(const char* xml, KQArray<KQVector3>& values, boo
     if (KQReadingFile::ReadFiniteVector(mValue, point, xml)) values.Add(point);
 }
 
+void KQAttributeReader::Ints(const char* xml, KQArray<std::int32_t>& values, bool) {
+    if (Is(xml)) values.Add(KQDataValues::ReadInt(mValue));
+}
+
 void KQAttributeReader::Flag(const char* xml, bool& value, KQAttributeFlag style, bool) {
     if (!Is(xml)) return;
     value = style == KQAttributeFlag::Number ? KQDataValues::ReadInt(mValue) != 0 : KQDataValues::ReadFlag(mValue);
@@ -77,6 +81,11 @@ void KQAttributeWriter::Vector(const char* xml, const KQVector3& value, bool whe
 void KQAttributeWriter::Vectors(const char* xml, const KQArray<KQVector3>& values, bool when) {
     if (!when) return;
     for (const KQVector3& value : values) Vector(xml, value);
+}
+
+void KQAttributeWriter::Ints(const char* xml, const KQArray<std::int32_t>& values, bool when) {
+    if (!when) return;
+    for (std::int32_t value : values) Int(xml, value);
 }
 
 void KQAttributeWriter::Flag(const char* xml, const bool& value, KQAttributeFlag style, bool when) {

@@ -28,6 +28,7 @@
 #include "core/text/KQString.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataFields.h"
+#include "data/KQDataValues.h"
 
 // How a flag attribute is spelled: read as "1" (any other text is false) and written "1"
 // only when set, "0" only when clear (a flag that defaults to set), or "1"/"0" always;
@@ -52,6 +53,8 @@ public:
     void Vector(const char* xml, KQVector3& value, bool when = true);
     // A vector the element may repeat: each finite one is added.
     void Vectors(const char* xml, KQArray<KQVector3>& values, bool when = true);
+    // An integer the element may repeat: each one is added.
+    void Ints(const char* xml, KQArray<std::int32_t>& values, bool when = true);
     void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet, bool when = true);
     void Text(const char* xml, KQString& value, bool when = true);
     // A field of its own form: read(text, value) takes the attribute, write(value) gives
@@ -87,6 +90,7 @@ public:
     void Float(const char* xml, const float& value, bool when = true, const char* format = "%.2f");
     void Vector(const char* xml, const KQVector3& value, bool when = true);
     void Vectors(const char* xml, const KQArray<KQVector3>& values, bool when = true);
+    void Ints(const char* xml, const KQArray<std::int32_t>& values, bool when = true);
     void Flag(const char* xml, const bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet,
               bool when = true);
     void Text(const char* xml, const KQString& value, bool when = true);
@@ -122,6 +126,18 @@ template <typename List, typename Self, typename... Context>
 void KQWriteAttributes(KQXMLTag& tag, const Self& self, Context&&... context) {
     KQAttributeWriter writer(tag);
     List::List(self, writer, context...);
+}
+
+// A list element of that name holding one child per entry, each with its attributes;
+// nothing when there is no entry.
+template <typename List, typename Entry, typename... Context>
+void KQWriteAttributeList(KQXMLTag& parent, const char* listName, const char* name, const KQArray<Entry>& entries,
+                          const Context&... context) {
+    if (entries.Size() == 0) return;
+    KQXMLTag* list = KQDataValues::AddElement(parent, listName);
+    for (std::uint32_t i = 0; list && i < entries.Size(); ++i) {
+        if (KQXMLTag* tag = KQDataValues::AddElement(*list, name)) KQWriteAttributes<List>(*tag, entries[i], context...);
+    }
 }
 
 // The attribute elements of the field lists (KQDataFields.h).

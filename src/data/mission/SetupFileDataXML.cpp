@@ -355,17 +355,6 @@ void ReadEntries(const KQXMLTag& list, const char* name, KQArray<Entry>& entries
     });
 }
 
-// A list element of that name holding one child per entry, when there is an entry.
-template <typename Attributes, typename Entry, typename... Context>
-void WriteEntries(KQXMLTag& parent, const char* listName, const char* name, const KQArray<Entry>& entries,
-                  const Context&... context) {
-    if (entries.Size() == 0) return;
-    KQXMLTag* list = NewChild(parent, listName);
-    for (std::uint32_t i = 0; list && i < entries.Size(); ++i) {
-        if (KQXMLTag* tag = NewChild(*list, name)) KQWriteAttributes<Attributes>(*tag, entries[i], context...);
-    }
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------------- section dispatch
@@ -593,7 +582,7 @@ void SetupFileData::WriteEngineSections(KQXMLTag& element) const {
         }
     }
     WritePlanList(element);
-    WriteEntries<WaypointAttributes>(element, "WaypointList", "Waypoint", mWaypoints, *this);
+    KQWriteAttributeList<WaypointAttributes>(element, "WaypointList", "Waypoint", mWaypoints, *this);
     // Only rooms that change something; the list comes with the first of them.
     KQXMLTag* rooms = nullptr;
     for (const SetupFileRoomEntry& room : mRooms) {
@@ -602,16 +591,16 @@ void SetupFileData::WriteEngineSections(KQXMLTag& element) const {
         KQXMLTag* tag = rooms ? NewChild(*rooms, "Room") : nullptr;
         if (tag) KQWriteAttributes<RoomAttributes>(*tag, room);
     }
-    WriteEntries<ObjectAttributes>(element, "ObjectList", "Object", mObjects);
-    WriteEntries<EffectAttributes>(element, "EffectList", "Effect", mEffects);
-    WriteEntries<ReferencePointAttributes>(element, "ReferencePointList", "ReferencePoint", mReferencePoints);
-    WriteEntries<TrainCarAttributes>(element, "TrainCarList", "TrainCar", mTrainCars, *this);
-    WriteEntries<RespawnCameraAttributes>(element, "RespawnCameraList", "RespawnCamera", mRespawnCameras, *this);
-    WriteEntries<SupplyPointAttributes>(element, "SupplyPointList", "SupplyPoint", mSupplyPoints);
-    WriteEntries<BarrageAttributes>(element, "BarrageList", "Barrage", mBarrages, *this);
-    WriteEntries<StationAttributes>(element, "StationList", "Station", mStations);
+    KQWriteAttributeList<ObjectAttributes>(element, "ObjectList", "Object", mObjects);
+    KQWriteAttributeList<EffectAttributes>(element, "EffectList", "Effect", mEffects);
+    KQWriteAttributeList<ReferencePointAttributes>(element, "ReferencePointList", "ReferencePoint", mReferencePoints);
+    KQWriteAttributeList<TrainCarAttributes>(element, "TrainCarList", "TrainCar", mTrainCars, *this);
+    KQWriteAttributeList<RespawnCameraAttributes>(element, "RespawnCameraList", "RespawnCamera", mRespawnCameras, *this);
+    KQWriteAttributeList<SupplyPointAttributes>(element, "SupplyPointList", "SupplyPoint", mSupplyPoints);
+    KQWriteAttributeList<BarrageAttributes>(element, "BarrageList", "Barrage", mBarrages, *this);
+    KQWriteAttributeList<StationAttributes>(element, "StationList", "Station", mStations);
 }
 
 void SetupFileData::WriteEditorSections(KQXMLTag& element) const {
-    WriteEntries<NoteAttributes>(element, "NoteList", "Note", mNotes);
+    KQWriteAttributeList<NoteAttributes>(element, "NoteList", "Note", mNotes);
 }
