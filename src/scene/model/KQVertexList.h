@@ -82,7 +82,10 @@ public:
     }
     // Coordinate sets above `lastSet` assert and are not written.
     void SetTexCoord(std::uint32_t i, float u, float v, std::uint32_t set, std::uint32_t lastSet) {
-        if (!KQVERIFY(set <= lastSet) || !CheckIndex(i)) return;
+        constexpr std::uint32_t kStored = sizeof(V::uv) / sizeof(V::uv[0]);
+        const bool known = set <= lastSet && set < kStored;
+        KQVERIFY(known);
+        if (!known || !CheckIndex(i)) return;
         mVertices[i].uv[set] = KQVector2(u, v);
     }
     KQVector3 GetNormal(std::uint32_t i) const { return CheckIndex(i) ? mVertices[i].normal : KQVector3(0.0f, 0.0f, 0.0f); }

@@ -1,5 +1,6 @@
 #include "simulation/druvo/DruvoAccess.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -88,7 +89,10 @@ void DruvoAccess::SendMapData() {
     if (mTargets) {
         for (std::uint32_t i = 0; i < kDruvoNumBehaviorTypes; ++i) {
             char name[kDruvoNameLength] = {};
-            if (const char* text = mTargets->GetBehaviorName(i)) std::strncpy(name, text, sizeof name);
+            if (const char* text = mTargets->GetBehaviorName(i)) {
+                // The wire field is fixed width: a name of the full width goes without a terminator.
+                std::memcpy(name, text, std::min(std::strlen(text), sizeof name));
+            }
             mName.Reset(kDruvoType_BehaviorName);
             mName.PutU32(kNameIndexAt, i);
             mName.Put(kNameAt, name, sizeof name);
