@@ -32,7 +32,8 @@ float& ZoneField(ExplosionZone& zone, int index) {
     }
 }
 
-float ZoneValue(const ExplosionZone& zone, int index) { return ZoneField(const_cast<ExplosionZone&>(zone), index); }
+const float& ZoneField(const ExplosionZone& zone, int index) { return ZoneField(const_cast<ExplosionZone&>(zone), index); }
+float ZoneValue(const ExplosionZone& zone, int index) { return ZoneField(zone, index); }
 
 constexpr int kCoefficientValues = 5;
 constexpr const char* kCoefficientNames[kCoefficientValues] = {"CombatCoefficientV0", "CombatCoefficientV1",
@@ -49,9 +50,10 @@ float& CoefficientField(CombatCoefficients& set, int index) {
     }
 }
 
-float CoefficientValue(const CombatCoefficients& set, int index) {
+const float& CoefficientField(const CombatCoefficients& set, int index) {
     return CoefficientField(const_cast<CombatCoefficients&>(set), index);
 }
+float CoefficientValue(const CombatCoefficients& set, int index) { return CoefficientField(set, index); }
 
 bool IsVisualType(std::int32_t type) { return type >= 0 && type < ExplosionData::kNumberOfVisualTypes; }
 
@@ -160,81 +162,33 @@ void ExplosionData::WriteXML(KQXMLTag& parent) const {
 
 // ------------------------------------------------------------------------- binary form
 
-void ExplosionData::Read(std::istream& in) {
-    if (!KQHasBytes(in, kStreamSize, kReader)) return;
-    std::uint8_t directional = 0;
-    std::int32_t visualType = 0;
-    KQReadUInt32(in, &mVersion);
-    KQReadByte(in, &directional);
-    KQReadInt32(in, &visualType);
-    float* floats[15] = {&mBlastRadius,
-                         &mBlastRadiusSquared,
-                         &mFrontZone.mNearHalfHeight,
-                         &mFrontZone.mNearHalfWidth,
-                         &mFrontZone.mFarHalfHeight,
-                         &mFrontZone.mFarHalfWidth,
-                         &mFrontZone.mLength,
-                         &mBackZone.mNearHalfHeight,
-                         &mBackZone.mNearHalfWidth,
-                         &mBackZone.mFarHalfHeight,
-                         &mBackZone.mFarHalfWidth,
-                         &mBackZone.mLength,
-                         &mBackBlastRadius,
-                         &mBackBlastRadiusSquared,
-                         &mDamageThroughWalls};
-    for (float* value : floats) KQReadFloat(in, value);
-    for (CombatCoefficients& set : mCoefficients) {
-        for (int i = 0; i < kCoefficientValues; ++i) KQReadFloat(in, &CoefficientField(set, i));
+template <typename Self, typename Fields>
+void ExplosionData::ListFields(Self& self, Fields& fields) {
+    fields.UInt(nullptr, nullptr, self.mVersion);
+    fields.Flag(nullptr, nullptr, self.mIsDirectional, KQFlagStyle::Number);
+    fields.Enum(nullptr, "VisualExplosionType", self.mVisualType, KQEnumRange{kNumberOfVisualTypes});
+    fields.Float(nullptr, nullptr, self.mBlastRadius);
+    fields.Float(nullptr, nullptr, self.mBlastRadiusSquared);
+    for (auto* zone : {&self.mFrontZone, &self.mBackZone}) {
+        for (int i = 0; i < kZoneValues; ++i) fields.Float(nullptr, kZoneNames[i], ZoneField(*zone, i));
     }
-    if (!in) return;
-    mIsDirectional = directional != 0;
-    for (const float* value : floats) {
-        if (!std::isfinite(*value)) {
-            KQFailStream(in, kReader, "a value is not a finite number");
-            return;
-        }
-    }
-    for (const CombatCoefficients& set : mCoefficients) {
-        for (int i = 0; i < kCoefficientValues; ++i) {
-            if (!std::isfinite(CoefficientValue(set, i))) {
-                KQFailStream(in, kReader, "not a finite number: ", kCoefficientNames[i]);
-                return;
-            }
-        }
-    }
-    if (!SetVisualType(visualType)) {
-        KQFailStream(in, kReader, "visual explosion type out of range: ", std::to_string(visualType).c_str());
+    fields.Float(nullptr, nullptr, self.mBackBlastRadius);
+    fields.Float(nullptr, nullptr, self.mBackBlastRadiusSquared);
+    fields.Float(nullptr, nullptr, self.mDamageThroughWalls);
+    for (auto& set : self.mCoefficients) {
+        for (int i = 0; i < kCoefficientValues; ++i) fields.Float(nullptr, kCoefficientNames[i], CoefficientField(set, i));
     }
 }
 
-void ExplosionData::Write(std::ostream& out) const {
-    const std::uint8_t directional = mIsDirectional ? 1 : 0;
-    KQWriteUInt32(out, &mVersion);
-    KQWriteByte(out, &directional);
-    KQWriteInt32(out, &mVisualType);
-    const float floats[15] = {mBlastRadius,
-                              mBlastRadiusSquared,
-                              mFrontZone.mNearHalfHeight,
-                              mFrontZone.mNearHalfWidth,
-                              mFrontZone.mFarHalfHeight,
-                              mFrontZone.mFarHalfWidth,
-                              mFrontZone.mLength,
-                              mBackZone.mNearHalfHeight,
-                              mBackZone.mNearHalfWidth,
-                              mBackZone.mFarHalfHeight,
-                              mBackZone.mFarHalfWidth,
-                              mBackZone.mLength,
-                              mBackBlastRadius,
-                              mBackBlastRadiusSquared,
-                              mDamageThroughWalls};
-    for (const float& value : floats) KQWriteFloat(out, &value);
-    for (const CombatCoefficients& set : mCoefficients) {
-        for (int i = 0; i < kCoefficientValues; ++i) {
-            const float value = CoefficientValue(set, i);
-            KQWriteFloat(out, &value);
-        }
-    }
+void ExplosionData::Read(std::istream& in) {
+    // The whole record is there before any of it is taken.
+    if (!KQHasBytes(in, GetStreamSize(), kReader)) return;
+    KQReadFields(*this, in, kReader);
 }
+
+void ExplosionData::Write(std::ostream& out) const { KQWriteFields(*this, out); }
+
+std::uint32_t ExplosionData::GetStreamSize() const { return KQFieldBytes(*this); }
 
 void ExplosionData::Print(std::ostream& out) const {
     out << std::string(42, '-') << '\n';

@@ -33,7 +33,6 @@ class ExplosionData {
 public:
     static constexpr std::int32_t kNumberOfVisualTypes = 14;
     static constexpr std::uint32_t kNumberOfCoefficientSets = 4;
-    static constexpr std::uint32_t kStreamSize = 149;
 
     ExplosionData() = default;
     void SetDefaults() { *this = ExplosionData(); }
@@ -51,7 +50,10 @@ public:
     // fails the stream.
     void Read(std::istream& in);
     void Write(std::ostream& out) const;
-    std::uint32_t GetStreamSize() const { return kStreamSize; }
+    std::uint32_t GetStreamSize() const;
+    // The binary form's fields, in stream order (KQDataFields.h).
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
 
     // The debug listing the owners append to their own.
     void Print(std::ostream& out) const;
