@@ -71,44 +71,42 @@ bool ExplosionData::SetVisualType(std::int32_t type) {
 
 // ------------------------------------------------------------------------- XML form
 
-bool ExplosionData::ReadElement(const KQXMLTag* tag, const char* who, const KQString& file) {
-    if (!tag) return false;
-    const KQString& name = tag->GetName();
-    const KQString& text = tag->GetContent();
-    float value = 0.0f;
-    if (name == "ExplosionDataVersion") {
-        mVersion = static_cast<std::uint32_t>(KQDataValues::ReadInt(text));
-    } else if (name == "VisualExplosionType") {
-        KQFieldXMLReader::ReadEnum(KQDataValues::ReadInt(text), mVisualType, KQEnumRange{kNumberOfVisualTypes}, who,
-                                   file, "VisualExplosionType");
-    } else if (name == "IsDirectional") {
-        mIsDirectional = text == "TRUE";
-    } else if (name == "BlastRadius") {
-        if (KQFieldXMLReader::ReadFinite(text, value, who, file, "BlastRadius")) SetBlastRadius(value);
-    } else if (name == "BackBlastRadius") {
-        if (KQFieldXMLReader::ReadFinite(text, value, who, file, "BackBlastRadius")) SetBackBlastRadius(value);
-    } else if (name == "DamageThroughWalls") {
-        KQFieldXMLReader::ReadFinite(text, mDamageThroughWalls, who, file, "DamageThroughWalls");
-    } else if (name == "FrontZone") {
-        ReadZone(*tag, mFrontZone, who, file);
-    } else if (name == "BackZone") {
-        ReadZone(*tag, mBackZone, who, file);
-    } else if (name == "CombatCoefficient") {
-        ReadCoefficients(*tag, who, file);
-    } else {
-        return false;
-    }
-    return true;
+template <typename Self, typename Fields>
+void ExplosionData::ListXMLFields(Self& self, Fields& fields) {
+    constexpr bool kWriting = Fields::kForm == KQFieldForm::XMLWrite;
+    const auto readVersion = [](const KQString& text, std::uint32_t& version) {
+        version = static_cast<std::uint32_t>(KQDataValues::ReadInt(text));
+    };
+    const auto versionText = [](std::uint32_t version) { return KQString(std::to_string(version).c_str()); };
+    fields.Via("ExplosionDataVersion", nullptr, self.mVersion, readVersion, versionText);
+    fields.Enum("VisualExplosionType", nullptr, self.mVisualType, KQEnumRange{kNumberOfVisualTypes});
+    fields.Flag("IsDirectional", nullptr, self.mIsDirectional, KQFlagStyle::TrueFalse);
+    fields.Float("DamageThroughWalls", nullptr, self.mDamageThroughWalls);
+    fields.Float("BlastRadius", nullptr, self.mBlastRadius);
+    // The back blast and the zones only of a directional explosion.
+    if (kWriting && !self.mIsDirectional) return;
+    fields.Float("BackBlastRadius", nullptr, self.mBackBlastRadius);
+    const auto listZone = [](auto& zone) {
+        return [&zone](auto& values) {
+            for (int i = 0; i < kZoneValues; ++i) values.Float(kZoneNames[i], nullptr, ZoneField(zone, i));
+        };
+    };
+    fields.Section("FrontZone", listZone(self.mFrontZone));
+    fields.Section("BackZone", listZone(self.mBackZone));
 }
 
-void ExplosionData::ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone, const char* who, const KQString& file) {
-    for (const KQXMLTag* child = zoneTag.GetFirstChild(); child; child = child->GetNext()) {
-        for (int i = 0; i < kZoneValues; ++i) {
-            if (child->GetName() == kZoneNames[i]) {
-                KQFieldXMLReader::ReadFinite(child->GetContent(), ZoneField(zone, i), who, file, kZoneNames[i]);
-            }
-        }
+bool ExplosionData::ReadElement(const KQXMLTag* tag, const char* who, const KQString& file) {
+    if (!tag) return false;
+    if (tag->GetName() == "CombatCoefficient") {
+        ReadCoefficients(*tag, who, file);
+        return true;
     }
+    KQFieldXMLReader fields(*tag, who, file);
+    ListXMLFields(*this, fields);
+    // A radius read keeps its square in step.
+    if (fields.Took("BlastRadius")) SetBlastRadius(mBlastRadius);
+    if (fields.Took("BackBlastRadius")) SetBackBlastRadius(mBackBlastRadius);
+    return fields.Matched();
 }
 
 void ExplosionData::ReadCoefficients(const KQXMLTag& coefficientTag, const char* who, const KQString& file) {
@@ -134,21 +132,8 @@ void ExplosionData::ReadCoefficients(const KQXMLTag& coefficientTag, const char*
 }
 
 void ExplosionData::WriteXML(KQXMLTag& parent) const {
-    KQDataValues::AddULong(parent, "ExplosionDataVersion", mVersion);
-    KQDataValues::AddInt(parent, "VisualExplosionType", mVisualType);
-    KQDataValues::AddElement(parent, "IsDirectional", mIsDirectional ? "TRUE" : "FALSE");
-    KQDataValues::AddFloat(parent, "DamageThroughWalls", mDamageThroughWalls);
-    KQDataValues::AddFloat(parent, "BlastRadius", mBlastRadius);
-    if (mIsDirectional) {
-        KQDataValues::AddFloat(parent, "BackBlastRadius", mBackBlastRadius);
-        const char* zoneElements[2] = {"FrontZone", "BackZone"};
-        const ExplosionZone* zones[2] = {&mFrontZone, &mBackZone};
-        for (int z = 0; z < 2; ++z) {
-            KQXMLTag* zoneTag = KQDataValues::AddElement(parent, zoneElements[z]);
-            if (!zoneTag) continue;
-            for (int i = 0; i < kZoneValues; ++i) KQDataValues::AddFloat(*zoneTag, kZoneNames[i], ZoneValue(*zones[z], i));
-        }
-    }
+    KQFieldXMLWriter fields(parent);
+    ListXMLFields(*this, fields);
     const std::uint32_t sets = mIsDirectional ? kNumberOfCoefficientSets : 1;
     for (std::uint32_t s = 0; s < sets; ++s) {
         KQXMLTag* setTag = KQDataValues::AddElement(parent, "CombatCoefficient");

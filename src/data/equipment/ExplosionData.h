@@ -96,7 +96,9 @@ public:
     float GetDamageThroughWalls() const { return mDamageThroughWalls; }
 
 private:
-    void ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone, const char* who, const KQString& file);
+    // The XML form's fields but the coefficient sets, in written order.
+    template <typename Self, typename Fields>
+    static void ListXMLFields(Self& self, Fields& fields);
     void ReadCoefficients(const KQXMLTag& coefficientTag, const char* who, const KQString& file);
 
     std::uint32_t mVersion = 1;
