@@ -139,6 +139,12 @@ public:
     // defines this).
     template <typename Body>
     void Attributes(const char* xml, bool& present, Body body);
+    // One that is always written.
+    template <typename Body>
+    void Attributes(const char* xml, Body body) {
+        bool present = false;
+        Attributes(xml, present, body);
+    }
 
     // The shared checks, for fields read outside a list (attributes, nested elements).
     // True when the text is a finite number (stored); else a log line and false.
@@ -196,6 +202,10 @@ public:
     // Written only when present (KQAttributeFields.h).
     template <typename Body>
     void Attributes(const char* xml, const bool& present, Body body);
+    template <typename Body>
+    void Attributes(const char* xml, Body body) {
+        Attributes(xml, true, body);
+    }
 
 private:
     KQXMLTag* AddSection(const char* xml);
