@@ -32,7 +32,9 @@ float& ZoneField(ExplosionZone& zone, int index) {
     }
 }
 
-const float& ZoneField(const ExplosionZone& zone, int index) { return ZoneField(const_cast<ExplosionZone&>(zone), index); }
+const float& ZoneField(const ExplosionZone& zone, int index) {
+    return ZoneField(const_cast<ExplosionZone&>(zone), index);
+}
 float ZoneValue(const ExplosionZone& zone, int index) { return ZoneField(zone, index); }
 
 constexpr int kCoefficientValues = 5;
@@ -161,7 +163,9 @@ void ExplosionData::ListFields(Self& self, Fields& fields) {
     fields.Float(nullptr, nullptr, self.mBackBlastRadiusSquared);
     fields.Float(nullptr, nullptr, self.mDamageThroughWalls);
     for (auto& set : self.mCoefficients) {
-        for (int i = 0; i < kCoefficientValues; ++i) fields.Float(nullptr, kCoefficientNames[i], CoefficientField(set, i));
+        for (int i = 0; i < kCoefficientValues; ++i) {
+            fields.Float(nullptr, kCoefficientNames[i], CoefficientField(set, i));
+        }
     }
 }
 

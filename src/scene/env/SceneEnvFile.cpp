@@ -137,7 +137,9 @@ void SceneEnvFile::ListEffectElements(Self& self, Fields& fields) {
         fog.Float("LayerRange", self.mFogLayerRange, true, "%g");
         fog.Float("LayerHeight", self.mFogLayerHeight, true, "%g");
     });
-    fields.Attributes("Lightning", [&](auto& lightning) { lightning.Via("Color", self.mLightningColor, readColor, colorText); });
+    fields.Attributes("Lightning", [&](auto& lightning) {
+        lightning.Via("Color", self.mLightningColor, readColor, colorText);
+    });
 }
 
 namespace {
