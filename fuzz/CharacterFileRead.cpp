@@ -1,13 +1,18 @@
-// Reads arbitrary bytes as a character file's skeleton (the bone records after the model
-// portion) and as a motion manager's saved state. A skeleton that reads keeps its bones
-// within 32 with each index once, builds a manager that updates and skins without fault.
+// Reads arbitrary bytes as a whole character file (version, the QOB model portion through
+// the renderer's registries, the skeleton of the soldier's 26 bones), as a character file's
+// skeleton alone (the bone records after the model portion) and as a motion manager's
+// saved state. A skeleton that reads keeps its bones within 32 with each index once, builds
+// a manager that updates and skins without fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
+#include "ModelFileSupport.h"
+#include "SmtWriter.h"
 #include "assets/anim/Bone.h"
 #include "assets/anim/BoneList.h"
 #include "assets/anim/MotionBank.h"
@@ -23,6 +28,19 @@ const BoneList& Bones() {
         const char* names[] = {"root", "spine", "head", "arm", "hand", "leg"};
         list.SetNumBones(6);
         for (std::uint16_t i = 0; i < 6; ++i) list.SetBoneName(i, names[i]);
+        return true;
+    }();
+    (void)filled;
+    return list;
+}
+
+// The soldier's skeleton, the one our character files are made on.
+const BoneList& SoldierBones() {
+    static BoneList list;
+    static const bool filled = [] {
+        const std::vector<smt::SkeletonBone>& skeleton = smt::SoldierSkeleton();
+        list.SetNumBones(static_cast<std::uint16_t>(skeleton.size()));
+        for (std::size_t i = 0; i < skeleton.size(); ++i) list.SetBoneName(static_cast<std::uint16_t>(i), skeleton[i].name);
         return true;
     }();
     (void)filled;
@@ -47,6 +65,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KQFastMath::BuildTables();
     tavrin::fuzz::FatalErrorCount() = 0;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    {
+        // The whole file. What it registers goes back with the loader; a skeleton that
+        // reads drives a manager whose skins are built for the model.
+        tavrin::fuzz::ModelRenderer();
+        std::istringstream in(bytes);
+        CharacterLoader loader;
+        if (loader.Read(in, "fuzz.chr", &SoldierBones())) {
+            if (!loader.GetRoot() || !loader.GetModel() || loader.GetNumBones() > Bone::kMaxBones) std::abort();
+            MotionManager manager;
+            manager.SetMotionBank(&Bank());
+            if (!manager.CreateFromLoader(&loader)) std::abort();
+            manager.UpdateMotion(0.05f);
+            manager.ApplyMotionsToBones();
+            manager.UpdateBoneModelTransforms();
+            manager.UpdateSkinMatrices();
+            manager.UpdateModels();
+            // A second character of the same name keeps the registered model and parses
+            // its own portion past.
+            std::istringstream again(bytes);
+            CharacterLoader second;
+            if (second.Read(again, "fuzz.chr", &SoldierBones()) && second.GetModel() != loader.GetModel()) std::abort();
+        }
+    }
     {
         std::istringstream in(bytes);
         CharacterLoader loader;

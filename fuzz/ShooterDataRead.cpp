@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "human/records/ShooterData.h"
+#include "state/records/ShooterData.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (Written(record) != before) std::abort();
         return 0;
     }
-    if (record.GetNumTargets() > kGame_MaxPlayers || record.GetNumThreats() > kGame_MaxPlayers) std::abort();
+    if (record.GetNumTargets() > kShooterTableEntries || record.GetNumThreats() > kShooterTableEntries) std::abort();
     const std::string after = Written(record);
     ShooterData again;
     std::istringstream back(after);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "state/records/VokShooterData.h"
+#include "state/records/VokShooterTable.h"
 
 namespace {
 

@@ -14,12 +14,14 @@
 #include <glm/vec3.hpp>
 
 #include "assets/anim/MotionBank.h"
+#include "assets/anim/MotionNames.h"
 #include "core/math/KQFastMath.h"
 
 namespace {
 
 constexpr int kCharacters = 64;
-constexpr std::uint16_t kWalk = 1;
+// The casual walk: the bank's slots are the motion-name table's ids.
+const std::uint16_t kWalk = static_cast<std::uint16_t>(GetMotionNameID("5114_eum_cas_wlk2"));
 
 struct GlmBone {
     std::vector<float> translationFrames;
@@ -37,7 +39,7 @@ struct Fixture {
     Fixture() {
         KQFastMath::BuildTables();
         std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/motion/motion.dat", std::ios::binary);
-        ok = bank.Read(in) && bank.GetMotionData(kWalk);
+        ok = bank.Read(in) && bank.GetMotionData(kWalk) && bank.GetMotionData(kWalk)->GetNumFrames() > 0;
         if (!ok) return;
         const MotionData& walk = *bank.GetMotionData(kWalk);
         // The same keys as floats, decoded once.

@@ -13,6 +13,7 @@
 #include "SmtWriter.h"
 #include "assets/anim/BoneList.h"
 #include "assets/anim/MotionBank.h"
+#include "assets/anim/MotionNames.h"
 #include "assets/character/CharacterLoader.h"
 #include "assets/character/MotionManager.h"
 #include "core/math/KQFastMath.h"
@@ -20,7 +21,8 @@
 namespace {
 
 constexpr int kCharacters = 64;
-constexpr std::uint16_t kWalk = 1;
+// The casual walk: the bank's slots are the motion-name table's ids.
+const std::uint16_t kWalk = static_cast<std::uint16_t>(GetMotionNameID("5114_eum_cas_wlk2"));
 
 // The soldier's skeleton as character-file bone records, children under their parents.
 charmake::BoneLayout SkeletonLayout(const std::vector<smt::SkeletonBone>& bones, std::int32_t index) {
@@ -45,7 +47,7 @@ struct Fixture {
     Fixture() {
         KQFastMath::BuildTables();
         std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/motion/motion.dat", std::ios::binary);
-        if (!bank.Read(in) || !bank.GetMotionData(kWalk)) return;
+        if (!bank.Read(in) || !bank.GetMotionData(kWalk) || bank.GetMotionData(kWalk)->GetNumFrames() == 0) return;
         const std::vector<smt::SkeletonBone>& skeleton = smt::SoldierSkeleton();
         bones.SetNumBones(static_cast<std::uint16_t>(skeleton.size()));
         for (std::size_t i = 0; i < skeleton.size(); ++i) bones.SetBoneName(static_cast<std::uint16_t>(i), skeleton[i].name);

@@ -734,26 +734,51 @@ void VokGameMgr::DestroyManagers() {
     }
 }
 
+namespace {
+
+// The managers whose stream form is the game manager's, in stream order.
+template <typename Visit>
+void ForEachStreamed(Visit visit) {
+    KQManager* const managers[] = {KQClockMgr::Get(), VokSimulationMgr::Get(), VokAIMgr::Get(), VokRulesMgr::Get(),
+                                   VokScriptMgr::Get(), VokDisplayMgr::Get(), VokEffectsMgr::Get(), VokUIMgr::Get()};
+    for (KQManager* manager : managers) {
+        if (manager && !visit(*manager)) return;
+    }
+}
+
+}  // namespace
+
+// The object form reads the same way as a saved game's part: whole, or not at all.
 void VokGameMgr::Read(std::istream& in) {
-    if (KQClockMgr* clock = KQClockMgr::Get()) clock->Read(in);
-    if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->Read(in);
-    if (VokAIMgr* ai = VokAIMgr::Get()) ai->Read(in);
-    if (VokRulesMgr* rules = VokRulesMgr::Get()) rules->Read(in);
-    if (VokScriptMgr* script = VokScriptMgr::Get()) script->Read(in);
-    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->Read(in);
-    if (VokEffectsMgr* effects = VokEffectsMgr::Get()) effects->Read(in);
-    if (VokUIMgr* ui = VokUIMgr::Get()) ui->Read(in);
+    if (ReadSaved(in)) ApplySaved();
 }
 
 void VokGameMgr::Write(std::ostream& out) const {
-    if (KQClockMgr* clock = KQClockMgr::Get()) clock->Write(out);
-    if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->Write(out);
-    if (VokAIMgr* ai = VokAIMgr::Get()) ai->Write(out);
-    if (VokRulesMgr* rules = VokRulesMgr::Get()) rules->Write(out);
-    if (VokScriptMgr* script = VokScriptMgr::Get()) script->Write(out);
-    if (VokDisplayMgr* display = VokDisplayMgr::Get()) display->Write(out);
-    if (VokEffectsMgr* effects = VokEffectsMgr::Get()) effects->Write(out);
-    if (VokUIMgr* ui = VokUIMgr::Get()) ui->Write(out);
+    ForEachStreamed([&](KQManager& manager) {
+        manager.Write(out);
+        return true;
+    });
+}
+
+bool VokGameMgr::ReadSaved(std::istream& in) {
+    bool ok = true;
+    ForEachStreamed([&](KQManager& manager) { return ok = manager.ReadSaved(in) && static_cast<bool>(in); });
+    if (!ok) DropSaved();
+    return ok;
+}
+
+void VokGameMgr::ApplySaved() {
+    ForEachStreamed([](KQManager& manager) {
+        manager.ApplySaved();
+        return true;
+    });
+}
+
+void VokGameMgr::DropSaved() {
+    ForEachStreamed([](KQManager& manager) {
+        manager.DropSaved();
+        return true;
+    });
 }
 
 // The service locator: each setter fills the slot behind its manager's Get.

@@ -146,6 +146,11 @@ public:
     std::uint16_t GetClassID() const override { return kClassID_VokGameMgr; }
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
+    // The in-mission part of a saved game in two steps: every manager's part is read into
+    // its scratch copy, the first that does not fit drops them all; then each is applied.
+    bool ReadSaved(std::istream& in) override;
+    void ApplySaved() override;
+    void DropSaved() override;
 
     // Message processors.
     void OnQuit(KQGameMessage* msg);

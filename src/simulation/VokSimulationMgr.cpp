@@ -21,6 +21,9 @@
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/payloads/SimPayloadClasses.h"
+#include "sim/respawn/EnemyRespawn.h"
+#include "simulation/SimBarrageAllies.h"
+#include "simulation/SimEnemyRespawnHost.h"
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/druvo/DruvoAccess.h"
@@ -121,6 +124,7 @@ VokSimulationMgr::~VokSimulationMgr() {
         camera = nullptr;
     }
     SimConstants::Destroy();
+    EnemyRespawn::Get().SetHost(nullptr);
     delete mBarrageManager;
     delete mAwarenessMgr;
     if (mOwnsGameObjectMgr) delete mGameObjectMgr;
@@ -152,6 +156,8 @@ std::int32_t VokSimulationMgr::Initialize() {
     KQChannelLine(0, "HEY? Is this thing on? ");
     if (!mAwarenessMgr) mAwarenessMgr = new AwarenessMgr();
     if (!mBarrageManager) mBarrageManager = new BarrageManager();
+    mBarrageManager->SetAllySource(&SimBarrageAllies::Instance());
+    EnemyRespawn::Get().SetHost(&SimEnemyRespawnHost::Instance());
     mInitialized = true;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@
 #include "simulation/VokSimulationMgr.h"
 #include "sound/VokSoundMgr.h"
 #include "state/records/VokGameInfo.h"
+#include "state/rules/VokRulesMgr.h"
 #include "state/statemgr/VokStateMgr.h"
+#include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 #include "ui/VokUIMgr.h"
 
@@ -123,6 +126,49 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     SendLocal(kMsgID_Quit);
     EXPECT_FALSE(game->IsRunning()) << "kMsgID_Quit stops the game manager";
     EXPECT_FALSE(game->GetChild(6)->IsRunning()) << "and its children";
+}
+
+// The managers' part of a saved game: read whole into the managers' scratch copies before
+// any is applied; one manager's part that does not fit drops the others' too.
+std::uint32_t gTicks = 0;
+std::uint32_t FakeTicks() { return gTicks; }
+
+TEST_F(GameManager, TheManagersSavedPartIsTakenWholeOrNotAtAll) {
+    gTicks = 1000;
+    struct Ticks {
+        KQTickSource previous = KQClockMgr::SetTickSource(&FakeTicks);
+        ~Ticks() { KQClockMgr::SetTickSource(previous); }
+    } ticks;
+    ASSERT_EQ(Start(), 0);
+    game->Start();
+    game->Update();
+    std::ostringstream out;
+    {
+        tavrin::test::AssertRecorder asserts;
+        game->Write(out);
+        EXPECT_TRUE(asserts.Conditions().empty()) << "managers without a stream form write nothing";
+    }
+    const std::string part = out.str();
+    const std::uint32_t companies = VokRulesMgr::Get()->GetNumberOfCompanies();
+    gTicks += 500;
+    game->Update();
+    const float now = KQClockMgr::Get()->GetRealTime();
+
+    // Cut inside the rules manager's part, after the clocks': nothing is kept.
+    std::istringstream cut(part.substr(0, part.size() - 2));
+    EXPECT_FALSE(game->ReadSaved(cut));
+    game->ApplySaved();
+    EXPECT_EQ(KQClockMgr::Get()->GetRealTime(), now) << "the clocks were read but not taken";
+
+    std::istringstream whole(part);
+    ASSERT_TRUE(game->ReadSaved(whole));
+    EXPECT_EQ(KQClockMgr::Get()->GetRealTime(), now);
+    game->ApplySaved();
+    EXPECT_EQ(VokRulesMgr::Get()->GetNumberOfCompanies(), companies);
+    EXPECT_LT(KQClockMgr::Get()->GetRealTime(), now) << "the saved clocks are taken";
+    std::ostringstream again;
+    game->Write(again);
+    EXPECT_EQ(again.str().size(), part.size());
 }
 
 TEST_F(GameManager, LaunchValuesReachTheManagersAndTheDashboardEndsTheGame) {

@@ -82,21 +82,49 @@ protected:
         }
         return piece;
     }
-    // Compares a side x side picture with tests/<directory>/reference/<name> within 3 a
-    // channel (TAVRIN_UPDATE_REFERENCES=1 writes the reference first).
-    void ExpectReference(const std::vector<std::uint8_t>& pixels, std::uint32_t side, const char* name,
-                         const char* directory = "render") {
+    // Compares a width x height picture with tests/<directory>/reference/<name>: every
+    // channel within 3, but for at most `allowedOff` channels (TAVRIN_UPDATE_REFERENCES=1
+    // writes the reference first).
+    void ExpectReference(const std::vector<std::uint8_t>& pixels, std::uint32_t pictureWidth,
+                         std::uint32_t pictureHeight, const char* name, const char* directory = "render",
+                         std::size_t allowedOff = 0) {
         const std::string reference = source + "/tests/" + directory + "/reference/" + name;
         if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
-            ASSERT_TRUE(plat::WritePng(reference.c_str(), side, side, pixels.data()));
+            std::filesystem::create_directories(source + "/tests/" + directory + "/reference");
+            ASSERT_TRUE(plat::WritePng(reference.c_str(), pictureWidth, pictureHeight, pixels.data()));
         }
         std::uint32_t refWidth = 0, refHeight = 0;
         std::vector<std::uint8_t> expected;
         ASSERT_TRUE(plat::ReadPng(reference.c_str(), refWidth, refHeight, expected)) << reference;
-        ASSERT_EQ(static_cast<std::size_t>(refWidth) * refHeight * 4, pixels.size());
+        ASSERT_EQ(refWidth, pictureWidth) << name;
+        ASSERT_EQ(refHeight, pictureHeight) << name;
+        ASSERT_EQ(expected.size(), pixels.size()) << name;
         int worst = 0;
-        for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - expected[i]));
-        EXPECT_LE(worst, 3) << name;
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const int difference = std::abs(pixels[i] - expected[i]);
+            worst = std::max(worst, difference);
+            off += difference > 3;
+        }
+        EXPECT_LE(off, allowedOff) << name << ": channels more than 3 away from the reference (the worst " << worst
+                                   << ")";
+    }
+    // The same for a square picture.
+    void ExpectReference(const std::vector<std::uint8_t>& pixels, std::uint32_t side, const char* name,
+                         const char* directory = "render") {
+        ExpectReference(pixels, side, side, name, directory);
+    }
+    // Every step-th pixel of every step-th row of a frame, from (x, y), w x h of them.
+    std::vector<std::uint8_t> Sample(const std::vector<std::uint8_t>& frame, std::uint32_t x, std::uint32_t y,
+                                     std::uint32_t w, std::uint32_t h, std::uint32_t step) const {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+        for (std::uint32_t row = 0; row < h; ++row) {
+            for (std::uint32_t column = 0; column < w; ++column) {
+                std::copy_n(&frame[(static_cast<std::size_t>(y + row * step) * width + x + column * step) * 4], 4,
+                            &pixels[(static_cast<std::size_t>(row) * w + column) * 4]);
+            }
+        }
+        return pixels;
     }
     int At(const std::vector<std::uint8_t>& frame, std::uint32_t x, std::uint32_t y, int channel) const {
         return frame[(static_cast<std::size_t>(y) * width + x) * 4 + static_cast<std::size_t>(channel)];

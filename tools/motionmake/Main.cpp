@@ -1,5 +1,7 @@
-// motionmake: writes our idle, walk and run cycles of the soldier's skeleton as motion files
-// in <data>/motion/, then loads them as the game does and writes the bank "motion.dat".
+// motionmake: writes our standing, walking and jogging cycles of the soldier's skeleton as
+// motion files in <data>/motion/, named as the motion-name table names those motions, then
+// loads them as the game does into the bank "motion.dat": one slot per motion id of the
+// table, the slots of motions we do not make left empty.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include "assets/anim/BoneList.h"
 #include "assets/anim/MotionBank.h"
 #include "assets/anim/MotionLoader.h"
+#include "assets/anim/MotionNames.h"
 #include "core/files/KQModSystem.h"
 #include "core/math/KQFastMath.h"
 #include "platform/kernel/KernelDrives.h"
@@ -25,10 +28,11 @@ struct MotionFile {
     std::uint32_t flags;
 };
 
+// Standing casually, the casual walk and the casual jog.
 const MotionFile kMotions[] = {
-    {"idle", &smt::MakeIdle, 0},
-    {"walk", &smt::MakeWalk, kMotionFlag_Travels},
-    {"run", &smt::MakeRun, kMotionFlag_Travels},
+    {"5000_us_cas_a", &smt::MakeIdle, 0},
+    {"5114_eum_cas_wlk2", &smt::MakeWalk, kMotionFlag_Travels},
+    {"5166_eum_cas_jog", &smt::MakeRun, kMotionFlag_Travels},
 };
 
 }  // namespace
@@ -61,9 +65,13 @@ int main(int argc, char** argv) {
     bones.SetNumBones(static_cast<std::uint16_t>(skeleton.size()));
     for (std::size_t i = 0; i < skeleton.size(); ++i) bones.SetBoneName(static_cast<std::uint16_t>(i), skeleton[i].name);
     MotionBank bank;
-    bank.SetNumMotions(static_cast<std::uint16_t>(std::size(kMotions)));
-    for (std::uint16_t id = 0; id < std::size(kMotions); ++id) {
-        const MotionFile& file = kMotions[id];
+    bank.SetNumMotions(static_cast<std::uint16_t>(kNumMotions));
+    for (const MotionFile& file : kMotions) {
+        const std::int32_t id = GetMotionNameID(file.name);
+        if (id >= kNumMotions) {
+            std::fprintf(stderr, "motionmake: %s is not a motion name\n", file.name);
+            return 1;
+        }
         const std::uint8_t travels = (file.flags & kMotionFlag_Travels) ? 1 : 0;
         MotionLoader loader;
         loader.SetBoneList(&bones);

@@ -7,6 +7,10 @@
 //     cylinder <cx cy cz> <radius> <half height> <segments>
 //     cone <cx cy cz> <radius> <height> <segments>
 //     unlit                            the model's meshes carry no lighting (positions, colour, texture)
+//     skin <bone> [packed]             the shapes that follow are skinned meshes moved by that
+//                                      bone index alone: vertex format 9 (float normals), or 10
+//                                      with "packed" (the stored form, which the game refuses in
+//                                      a file: for tests); "skin off" ends it
 //     collide box <min xyz> <max xyz>  a physics box; "collide mesh": the collision mesh
 //                                      of every mesh; "collide sphere <c xyz> <r>";
 //                                      "collide cylinder <c xyz> <r0 r1 r2>": one cylinder
@@ -20,6 +24,7 @@
 //   end
 // usage: qobmake <description> <output directory> [--obj]   (--obj: the meshes as OBJ too)
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,6 +45,11 @@ bool Save(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+void Skin(qob::Mesh& mesh, std::int32_t bone, std::uint32_t format) {
+    mesh.vertexFormat = format;
+    qob::BindToBone(mesh, static_cast<std::uint16_t>(bone));
 }
 
 void Translate(float m[12], float x, float y, float z) {
@@ -81,6 +91,8 @@ int main(int argc, char** argv) {
     };
 
     bool unlit = false;
+    std::int32_t skinBone = -1;
+    std::uint32_t skinFormat = 9;
     std::string text;
     int lineNumber = 0;
     while (std::getline(in, text)) {
@@ -118,6 +130,7 @@ int main(int argc, char** argv) {
                 }
             }
             unlit = false;
+            skinBone = -1;
             if (model) {
                 if (!Save(outDir / model->name, qob::WriteQOB(*model))) return Fail(lineNumber, "cannot write"), 1;
                 if (obj) Save(outDir / (model->name.substr(0, model->name.rfind('.')) + ".obj"), qob::WriteOBJ(*model));
@@ -155,14 +168,28 @@ int main(int argc, char** argv) {
                 std::string inward;
                 line >> inward;
                 qob::AddBox(*model, c[0], c[1], c[2], h[0], h[1], h[2], material, inward == "inward");
+                if (skinBone >= 0) Skin(model->meshes.back(), skinBone, skinFormat);
             } else if (word == "cylinder" || word == "cone") {
                 float radius = 0, length = 0;
                 std::uint32_t segments = 8;
                 line >> c[0] >> c[1] >> c[2] >> radius >> length >> segments;
                 if (word == "cylinder") qob::AddCylinder(*model, c[0], c[1], c[2], radius, length, segments, material);
                 else qob::AddCone(*model, c[0], c[1], c[2], radius, length, segments, material);
+                if (skinBone >= 0) Skin(model->meshes.back(), skinBone, skinFormat);
             } else if (word == "unlit") {
                 unlit = true;
+            } else if (word == "skin") {
+                std::string bone, packed;
+                line >> bone >> packed;
+                if (bone == "off") {
+                    skinBone = -1;
+                } else {
+                    char* end = nullptr;
+                    const long index = std::strtol(bone.c_str(), &end, 10);
+                    if (bone.empty() || *end != '\0' || index < 0 || index > 65535) return Fail(lineNumber, "skin <bone index> [packed] or skin off"), 1;
+                    skinBone = static_cast<std::int32_t>(index);
+                    skinFormat = packed == "packed" ? 10 : 9;
+                }
             } else if (word == "collide") {
                 std::string kind;
                 line >> kind;

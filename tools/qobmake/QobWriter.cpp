@@ -90,6 +90,28 @@ void SphereOf(const Mesh& mesh, float sphere[4]) {
     sphere[3] = std::sqrt(r2);
 }
 
+// One vertex in the mesh's format; formats the writer does not know are written as format 1.
+void WriteVertex(Out& out, const Vertex& v, std::uint32_t format) {
+    out.Float(v.x), out.Float(v.y), out.Float(v.z);
+    if (format == 0) {
+        out.U32(v.colour), out.Float(v.u), out.Float(v.v);
+        return;
+    }
+    if (format == 10) {
+        const float length = std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz);
+        const float scale = length > 0 ? 1.0f / length : 0.0f;
+        out.U32(PackNormal(v.nx * scale, v.ny * scale, v.nz * scale));
+    } else {
+        out.Float(v.nx), out.Float(v.ny), out.Float(v.nz);
+    }
+    out.U32(v.colour), out.Float(v.u), out.Float(v.v);
+    if (format != 9 && format != 10) return;
+    for (std::uint16_t bone : v.bones) out.U16(bone);
+    out.U16(0);  // padding
+    out.Floats(v.weights, 3);
+    out.U32(0);  // unused word
+}
+
 void WriteGeometryModel(Out& out, const Model& model) {
     out.Guid(model.id);
     out.String(model.name);
@@ -105,13 +127,7 @@ void WriteGeometryModel(Out& out, const Model& model) {
         out.U32(1);
         out.U32(static_cast<std::uint32_t>(mesh->vertices.size()));
         out.U32(static_cast<std::uint32_t>(mesh->indices.size() / 3));
-        for (const Vertex& v : mesh->vertices) {
-            if (mesh->vertexFormat == 1) {
-                out.Raw(v);
-            } else {  // format 0: position, colour, uv
-                out.Float(v.x), out.Float(v.y), out.Float(v.z), out.U32(v.colour), out.Float(v.u), out.Float(v.v);
-            }
-        }
+        for (const Vertex& v : mesh->vertices) WriteVertex(out, v, mesh->vertexFormat);
         for (std::uint16_t i : mesh->indices) out.U16(i);
         out.Bool(false);
         float sphere[4];
@@ -216,6 +232,32 @@ void WriteNode(Out& out, const Node& node, const std::vector<Guid>& ids) {
 }
 
 }  // namespace
+
+std::uint32_t VertexSize(std::uint32_t format) {
+    switch (format) {
+        case 0: return 24;
+        case 1: return 36;
+        case 9: return 60;
+        case 10: return 52;
+        default: return 0;
+    }
+}
+
+std::uint32_t PackNormal(float x, float y, float z) {
+    const auto field = [](float value, float scale, std::uint32_t bits) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(value * scale)) & ((1u << bits) - 1u);
+    };
+    return field(x, 1023.0f, 11) | (field(y, 1023.0f, 11) << 11) | (field(z, 511.0f, 10) << 22);
+}
+
+void BindToBone(Mesh& mesh, std::uint16_t bone) {
+    mesh.type = 1;
+    if (mesh.vertexFormat != 9 && mesh.vertexFormat != 10) mesh.vertexFormat = 9;
+    for (Vertex& v : mesh.vertices) {
+        v.bones[0] = bone, v.bones[1] = 0, v.bones[2] = 0;
+        v.weights[0] = 1, v.weights[1] = 0, v.weights[2] = 0;
+    }
+}
 
 Guid GuidOf(const std::string& name) {
     // FNV-1a over the name, four times with different seeds.

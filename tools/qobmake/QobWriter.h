@@ -15,13 +15,24 @@ using Guid = std::array<std::uint8_t, 16>;
 // A guid from a name (stable: the same name gives the same id).
 Guid GuidOf(const std::string& name);
 
-// A vertex of format 1: position, float normal, colour, texture set 0 (36 bytes).
+// A vertex: position, normal, colour, texture set 0 and, for the skinned formats, three
+// bone indices with their weights. The mesh's vertex format picks what is written: 0
+// position, colour, set 0 (24 bytes); 1 with a float normal (36); 9 skinned with a float
+// normal (60); 10 skinned with the normal packed into one word (52).
 struct Vertex {
     float x = 0, y = 0, z = 0;
     float nx = 0, ny = 0, nz = 1;
     std::uint32_t colour = 0xFFFFFFFFu;
     float u = 0, v = 0;
+    std::uint16_t bones[3] = {0, 0, 0};
+    float weights[3] = {1, 0, 0};
 };
+
+// The vertex formats the writer knows and their sizes in bytes (0 for another format).
+std::uint32_t VertexSize(std::uint32_t format);
+// The packed normal of format 10: x and y in 11 bits (times 1023), z in 10 (times 511),
+// each truncated toward zero, two's complement.
+std::uint32_t PackNormal(float x, float y, float z);
 
 struct Texture {
     std::string name;  // "white.kqb"; "none" for no surface
@@ -48,7 +59,7 @@ struct Mesh {
     std::uint16_t meshId = 0;
     std::uint32_t type = 0;         // 0 static, 1-3 the dynamic kinds
     std::uint32_t lightFormat = 2;  // dynamic
-    std::uint32_t vertexFormat = 1;
+    std::uint32_t vertexFormat = 1;  // 0, 1, 9 or 10 (Vertex)
     std::uint32_t material = 0;     // index into the model's materials
     std::vector<Vertex> vertices;
     std::vector<std::uint16_t> indices;  // three a triangle
@@ -141,6 +152,9 @@ void AddCylinder(Model& model, float cx, float cy, float cz, float radius, float
                  std::uint32_t material);
 void AddCone(Model& model, float cx, float cy, float cz, float radius, float height, std::uint32_t segments,
              std::uint32_t material);
+// Makes a mesh skinned (type 1, format 9 unless it is 9 or 10 already) with every vertex
+// on one bone at full weight.
+void BindToBone(Mesh& mesh, std::uint16_t bone);
 // Physics from the meshes: one box per box-shaped mesh is left to the caller; this makes
 // the high-detail collision mesh of every mesh's triangles and the model's bounding box.
 void CollideWithMeshes(Model& model);

@@ -1,9 +1,10 @@
 // The asset layer's start-up: its console variables, and the slots the layers below wait
 // for filled: the model registry's QOB reader, the sky's model loader, the collision debug
-// view and the portal renderer's level-file loader.
+// view, the portal renderer's level-file loader and the renderer's scene-file loader.
 #include "assets/map/MAPLoader.h"
 #include "assets/model/KQModelEdit.h"
 #include "assets/model/KQModelSources.h"
+#include "assets/model/KQSceneFileLoader.h"
 #include "assets/model/KQTokenReader.h"
 #include "assets/model/POBLoader.h"
 #include "core/console/KQConsole.h"
@@ -34,6 +35,7 @@ struct Install {
         KQSky::SetNodeLoader(&KQLoadSkyNode);
         KQModel::SetCollisionDrawer(&DrawChunk);
         PortalRenderer::SetMapLoaders(&MAPLoader::Make, nullptr);
+        IKQSceneFileLoader::Set(&KQSceneFileLoader::Instance());
     }
 } gInstall;
 

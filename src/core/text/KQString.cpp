@@ -251,6 +251,16 @@ void KQStringTemplate<Char>::Reserve(std::uint16_t size) {
     TakeValue(fresh);
 }
 
+// A string that outgrows the pooled buffers by appending takes half as much again as it
+// needs, so that a text built piece by piece is copied a logarithmic number of times
+// rather than once per piece. Shorter texts take the pooled class that fits them.
+template <typename Char>
+std::uint16_t KQStringTemplate<Char>::AppendBufferSize(std::size_t needed) {
+    if (needed <= Storage::MaxPooledSize()) return static_cast<std::uint16_t>(needed);
+    const std::size_t grown = needed + needed / 2;
+    return static_cast<std::uint16_t>(grown < kUInt16Max ? grown : kUInt16Max);
+}
+
 template <typename Char>
 void KQStringTemplate<Char>::Append(Char c) {
     std::uint32_t oldLength = Length();
@@ -263,7 +273,7 @@ void KQStringTemplate<Char>::Append(Char c) {
         mString->mData[newLength] = 0;
         return;
     }
-    Value* fresh = Storage::NewValue(static_cast<std::uint16_t>(oldLength + 2));
+    Value* fresh = Storage::NewValue(AppendBufferSize(oldLength + 2));
     std::char_traits<Char>::copy(fresh->mData, mString->mData, oldLength);
     fresh->mData[oldLength] = c;
     fresh->mData[newLength] = 0;
@@ -285,7 +295,7 @@ void KQStringTemplate<Char>::Append(const Char* chars) {
         mString->mData[newLength] = 0;
         return;
     }
-    Value* fresh = Storage::NewValue(static_cast<std::uint16_t>(newLength + 1));
+    Value* fresh = Storage::NewValue(AppendBufferSize(newLength + 1));
     std::char_traits<Char>::copy(fresh->mData, mString->mData, oldLength);
     std::char_traits<Char>::copy(fresh->mData + oldLength, chars, addLength);
     fresh->mData[newLength] = 0;

@@ -151,6 +151,8 @@ private:
     }
     void Share(Value* value);
     void MakePrivate();
+    // The buffer size an append that cannot stay in place asks for: at least `needed`.
+    static std::uint16_t AppendBufferSize(std::size_t needed);
     void TakeValue(Value* value) {
         Release();
         mString = value;

@@ -1,5 +1,8 @@
 #include "frame/clock/KQClockMgr.h"
 
+#include <sstream>
+#include <utility>
+
 #include "core/debug/KQDebugger.h"
 
 namespace {
@@ -46,6 +49,26 @@ void KQClockMgr::Reset() { Initialize(); }
 void KQClockMgr::Read(std::istream& in) {
     if (!mGameClock.Read(in, ReadTicks())) return;  // the real clock stays with the game clock
     mRealClock.Read(in, ReadTicks());
+}
+
+bool KQClockMgr::ReadSaved(std::istream& in) {
+    // Both clocks' stored forms.
+    std::string bytes(2 * kClockStreamSize, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    mSaved.clear();
+    if (!in || static_cast<std::size_t>(in.gcount()) != bytes.size()) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    mSaved = std::move(bytes);
+    return true;
+}
+
+void KQClockMgr::ApplySaved() {
+    if (mSaved.empty()) return;
+    std::istringstream in(mSaved);
+    mSaved.clear();
+    Read(in);
 }
 
 void KQClockMgr::Write(std::ostream& out) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "frame/clock/KQClock.h"
 #include "frame/manager/KQManager.h"
@@ -44,6 +45,11 @@ public:
     // The game clock's 38 bytes, then the real clock's.
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
+    // A saved game's clocks: their bytes are kept until applied, when they count on from
+    // the ticks of that moment.
+    bool ReadSaved(std::istream& in) override;
+    void ApplySaved() override;
+    void DropSaved() override { mSaved.clear(); }
 
     float GetCurrentTime() const { return mGameClock.GetCurrentTime(); }
     float GetFrameTime() const { return mGameClock.GetFrameTime(); }
@@ -67,4 +73,5 @@ protected:
 private:
     KQClock mGameClock;
     KQClock mRealClock;
+    std::string mSaved;
 };

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 
 #include "core/object/KQObject.h"
 #include "frame/manager/KQRunnable.h"
@@ -60,6 +62,18 @@ public:
     virtual void OnGameStateRequest(KQGameMessage* msg) {}
     virtual void OnGameStateChanged(KQGameMessage* msg) {}
     virtual void OnReset(KQGameMessage* msg) {}
+
+    // A saved game's part of the manager, taken in two steps so that a refused load changes
+    // nothing: ReadSaved reads the stream form (as Write writes it) into a scratch copy the
+    // manager keeps, false with nothing kept when it does not fit; ApplySaved then puts the
+    // copy in place of the live state, DropSaved forgets it. A manager whose stream form is
+    // empty keeps these defaults.
+    virtual bool ReadSaved(std::istream& in) { return true; }
+    // The stream form: empty unless the manager has one (a plain object's asserts).
+    void Read(std::istream& in) override {}
+    void Write(std::ostream& out) const override {}
+    virtual void ApplySaved() {}
+    virtual void DropSaved() {}
 
     std::int32_t GetChildCount() const { return mChildCount; }
     // The child at index, or null outside 0 to GetChildCount() - 1.

@@ -129,10 +129,12 @@ IKQModel* KQModelManager::LoadModelFromStream(std::istream& stream, const char* 
 }
 
 bool KQModelManager::SkipModelInStream(std::istream& stream, const char* name, std::uint32_t memoryBlock) {
-    if (!mSources) return false;
-    IKQModel* model = mSources->CreateModelEdit(name ? name : "", memoryBlock);
+    // The same readers as LoadModelFromStream: the installed ones when none were set.
+    IKQModelSources* sources = Sources();
+    if (!sources) return false;
+    IKQModel* model = sources->CreateModelEdit(name ? name : "", memoryBlock);
     if (!model) return false;
-    const bool read = mSources->LoadQOBFromStream(model, stream);
+    const bool read = sources->LoadQOBFromStream(model, stream);
     delete model;
     return read;
 }

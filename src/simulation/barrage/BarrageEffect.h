@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "core/math/KQVector.h"
 
 class BarrageEffect {
 public:
@@ -15,6 +16,18 @@ public:
     virtual void SetPlayerAllies(const KQArray<std::int32_t>& allies) { mPlayerAllies = allies; }
     // Advances the barrage by dt seconds.
     virtual void Update(float dt) = 0;
+
+    // What the barrage messages ask of a barrage (the mission's ScriptId names it). The
+    // manager has checked the master, the barrage and the arguments' ranges.
+    virtual std::int32_t GetScriptID() const { return -1; }
+    virtual bool IsActive() const { return false; }
+    // Fires for duration seconds, or until deactivated when it is 0.01 or less.
+    virtual void Activate(float duration) {}
+    // Stops at once, or lets the rounds in flight land first.
+    virtual void Deactivate(bool immediately) {}
+    // Walks the zone towards the entry's position over duration seconds (0 or less: stops).
+    virtual void Walk(float duration) {}
+    virtual void MoveTo(const KQVector3& centre) {}
 
     const KQArray<std::int32_t>& GetPlayerAllies() const { return mPlayerAllies; }
 

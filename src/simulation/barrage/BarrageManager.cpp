@@ -1,15 +1,35 @@
 #include "simulation/barrage/BarrageManager.h"
 
+#include <cmath>
+
 #include "core/debug/KQAssertText.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
 #include "simulation/barrage/BarrageEffect.h"
 
 namespace {
 
 constexpr float kSmallestStep = 0.001f;
-constexpr std::uint16_t kBarrageMessages[] = {kMsgID_ActivateBarrage, kMsgID_DeactivateBarrage, kMsgID_EndGameAll,
-                                              kMsgID_WalkBarrage, kMsgID_MoveBarrage};
+// An activation of a duration strictly between these is refused: 0.01 or less has no time
+// limit, and a limited one lasts at least five seconds.
+constexpr float kNoLimitDuration = 0.01f;
+constexpr float kShortestLimitedDuration = 5.0f;
+
+using Handler = KQGameMessageHandler<BarrageManager>;
+struct OwnMessage {
+    std::uint16_t mID;
+    Handler::Method mMethod;
+};
+constexpr OwnMessage kBarrageMessages[] = {
+    {kMsgID_ActivateBarrage, &BarrageManager::OnActivateBarrage},
+    {kMsgID_DeactivateBarrage, &BarrageManager::OnDeactivateBarrage},
+    {kMsgID_EndGameAll, &BarrageManager::OnEndGameAll},
+    {kMsgID_WalkBarrage, &BarrageManager::OnWalkBarrage},
+    {kMsgID_MoveBarrage, &BarrageManager::OnMoveBarrage},
+};
 
 }  // namespace
 
@@ -21,21 +41,84 @@ BarrageManager::~BarrageManager() {
 }
 
 void BarrageManager::RegisterMessageHandlers() {
-    for (std::uint16_t id : kBarrageMessages)
-        KQGameMessageHandler<BarrageManager>::Register(
-            this, id, id == kMsgID_EndGameAll ? &BarrageManager::OnEndGameAll : &BarrageManager::OnBarrageMessage, 0);
+    for (const OwnMessage& own : kBarrageMessages) Handler::Register(this, own.mID, own.mMethod, 0);
 }
 
 void BarrageManager::UnregisterMessageHandlers() {
     if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get())
-        for (std::uint16_t id : kBarrageMessages) messages->UnregisterProcessor(id, this);
+        for (const OwnMessage& own : kBarrageMessages) messages->UnregisterProcessor(own.mID, this);
 }
 
 void BarrageManager::OnEndGameAll(KQGameMessage*) {
     if (mIsMaster) ClearBarrages();
 }
 
-void BarrageManager::OnBarrageMessage(KQGameMessage*) {}
+BarrageEffect* BarrageManager::FindMessageBarrage(KQGameMessage* msg, std::uint16_t argumentClass, const char* who,
+                                                  bool* proximity) {
+    KQASSERT_TEXT(mIsMaster, "mIsMaster");
+    if (!mIsMaster) return nullptr;
+    // The mission scripts run on the master and send these to it alone.
+    if (!KQMaySend(msg, KQSenderRight::LocalOnly(), who)) return nullptr;
+    if (!KQHasPayloads(msg, {kClassID_KQInt, argumentClass}, who)) return nullptr;
+    std::int32_t scriptID = 0;
+    msg->GetPayload(0, scriptID);
+    BarrageEffect* found = nullptr;
+    bool foundProximity = false;
+    for (const bool isProximity : {false, true}) {
+        const KQArray<BarrageEffect*>& list = isProximity ? mProximityBarrages : mBarrages;
+        for (std::uint32_t i = 0; i < list.Size(); ++i) {
+            if (list[i] && list[i]->GetScriptID() == scriptID) {
+                found = list[i];
+                foundProximity = isProximity;
+            }
+        }
+    }
+    KQASSERT_TEXT(found != nullptr, "valid");
+    if (proximity) *proximity = foundProximity;
+    return found;
+}
+
+void BarrageManager::OnActivateBarrage(KQGameMessage* msg) {
+    BarrageEffect* barrage = FindMessageBarrage(msg, kClassID_KQFloat, "BarrageManager::OnActivateBarrage");
+    if (!barrage) return;
+    float duration = 0.0f;
+    msg->GetPayload(1, duration);
+    // Not finite, or a limit shorter than the shortest one: refused.
+    const bool refused = !(duration <= kNoLimitDuration || duration >= kShortestLimitedDuration);
+    KQASSERT_TEXT(!refused, "false");
+    if (!refused) barrage->Activate(duration);
+}
+
+void BarrageManager::OnDeactivateBarrage(KQGameMessage* msg) {
+    BarrageEffect* barrage = FindMessageBarrage(msg, kClassID_KQBool, "BarrageManager::OnDeactivateBarrage");
+    if (!barrage) return;
+    bool immediately = false;
+    msg->GetPayload(1, immediately);
+    barrage->Deactivate(immediately);
+}
+
+void BarrageManager::OnWalkBarrage(KQGameMessage* msg) {
+    bool proximity = false;
+    BarrageEffect* barrage = FindMessageBarrage(msg, kClassID_KQFloat, "BarrageManager::OnWalkBarrage", &proximity);
+    if (!barrage) return;
+    float duration = 0.0f;
+    msg->GetPayload(1, duration);
+    // Only an active plain barrage walks, over a finite time.
+    const bool refused = proximity || !barrage->IsActive() || !std::isfinite(duration);
+    KQASSERT_TEXT(!refused, "false");
+    if (!refused) barrage->Walk(duration);
+}
+
+void BarrageManager::OnMoveBarrage(KQGameMessage* msg) {
+    BarrageEffect* barrage = FindMessageBarrage(msg, kClassID_KQFloat3, "BarrageManager::OnMoveBarrage");
+    if (!barrage) return;
+    KQVector3 centre;
+    msg->GetPayload(1, centre);
+    const bool refused = barrage->IsActive() || !std::isfinite(centre.x) || !std::isfinite(centre.y) ||
+                         !std::isfinite(centre.z);
+    KQASSERT_TEXT(!refused, "false");
+    if (!refused) barrage->MoveTo(centre);
+}
 
 void BarrageManager::AddBarrage(BarrageEffect* barrage, bool proximity) {
     if (!barrage) return;

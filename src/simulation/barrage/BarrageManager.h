@@ -46,12 +46,23 @@ public:
     std::uint32_t GetNumProximityBarrages() const { return mProximityBarrages.Size(); }
     const KQArray<std::int32_t>& GetPlayerAllies() const { return mPlayerAllies; }
 
+    // Message processors.
+    void OnEndGameAll(KQGameMessage* msg);
+    // The barrage messages, from the mission scripts on this console (the master): each
+    // names its barrage by ScriptId; one that names none, or asks what the barrage cannot
+    // do now, is refused with an assertion and changes nothing.
+    void OnActivateBarrage(KQGameMessage* msg);
+    void OnDeactivateBarrage(KQGameMessage* msg);
+    void OnWalkBarrage(KQGameMessage* msg);
+    void OnMoveBarrage(KQGameMessage* msg);
+
 private:
     void RegisterMessageHandlers();
     void UnregisterMessageHandlers();
-    void OnEndGameAll(KQGameMessage* msg);
-    // The barrage messages act on barrages, which handle them themselves.
-    void OnBarrageMessage(KQGameMessage* msg);
+    // The barrage the message's first payload names (plain ones first, the last match
+    // winning), after the checks every barrage message shares; null when refused.
+    BarrageEffect* FindMessageBarrage(KQGameMessage* msg, std::uint16_t argumentClass, const char* who,
+                                      bool* proximity = nullptr);
 
     bool mIsMaster = false;
     KQArray<std::int32_t> mPlayerAllies;

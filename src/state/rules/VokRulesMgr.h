@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "core/containers/KQArray.h"
@@ -15,7 +16,7 @@
 #include "state/IVokRulesMgr.h"
 #include "state/records/VokForce.h"
 #include "state/records/VokGameInfo.h"
-#include "state/records/VokShooterData.h"
+#include "state/records/VokShooterTable.h"
 
 class GameTypeFile;
 class VokPlayerInfo;
@@ -349,15 +350,15 @@ public:
     }
 
     // --- Scores (VokRulesScores.cpp).
-    VokShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) { return mShooters->At(row, column); }
-    const VokShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) const {
+    ShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) { return mShooters->At(row, column); }
+    const ShooterData& GetShooterRecord(std::uint32_t row, std::uint32_t column) const {
         return mShooters->At(row, column);
     }
     // The soldier's record; null when the soldier keeps none (an unknown soldier, an
     // enemy company, a column past 15). Events are recorded only through this.
-    VokShooterData* FindShooterRecord(std::int32_t soldier);
+    ShooterData* FindShooterRecord(std::int32_t soldier);
     // The soldier's record, or the first of row 0 for the screens that show one anyway.
-    VokShooterData& GetShooterRecordOf(std::int32_t soldier);
+    ShooterData& GetShooterRecordOf(std::int32_t soldier);
     std::uint32_t CountPresentRecords(std::uint32_t row) const;
     void RecordShot(std::int32_t soldier, bool thrown);
     void RecordCasualty(std::int32_t victim, std::int32_t other, bool first, bool second, bool third, std::int32_t mode);
@@ -400,6 +401,10 @@ public:
     void Write(std::ostream& out) const override;
     void Read(std::istream& in) override { ReadRules(in); }
     bool ReadRules(std::istream& in);
+    // A saved game's part: read and checked as ReadRules does, kept until applied.
+    bool ReadSaved(std::istream& in) override;
+    void ApplySaved() override;
+    void DropSaved() override;
 
     // --- Processors.
     void OnGameStateChanged(KQGameMessage* msg) override;
@@ -468,6 +473,34 @@ public:
     void HandleUpdatePlatoonLeader(KQGameMessage* msg);
 
 private:
+    // The streamed form as read, before it is taken (owns its companies until then).
+    struct StreamedRules {
+        StreamedRules() = default;
+        StreamedRules(const StreamedRules&) = delete;
+        StreamedRules& operator=(const StreamedRules&) = delete;
+        ~StreamedRules() {
+            for (Company* company : companies) delete company;
+        }
+        std::uint8_t timeLimitEnabled = 0;
+        std::uint32_t timeLimitSeconds = 0;
+        std::uint8_t timeLimitReached = 0;
+        KQArray<Company*> companies{2};
+        std::uint8_t endGameReceived = 0;
+        std::int32_t endGameResult = 0;
+        std::int32_t endGameMovie = 0;
+        std::uint8_t toggles[kToggleCount] = {};
+        std::int32_t difficulty = 0;
+        std::uint8_t humanCount = 0;
+        HumanEntry humans[kMaxHumanPlayers];
+        KQArray<Objective> objectives{6};
+        KQArray<Decoration> decorations{4};
+        KQString movieName;
+        float elapsed = 0.0f;
+    };
+    static bool ParseRules(std::istream& in, StreamedRules& out);
+    void TakeRules(StreamedRules& rules);
+    std::unique_ptr<StreamedRules> mSavedRules;
+
     struct Password {
         std::uint8_t mRequired = 0;
         std::uint8_t mValid = 1;

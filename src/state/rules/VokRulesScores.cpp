@@ -56,33 +56,33 @@ bool VokRulesMgr::ShooterPlace(std::int32_t soldier, std::uint32_t& row, std::ui
     return column < kShooterColumns;
 }
 
-VokShooterData* VokRulesMgr::FindShooterRecord(std::int32_t soldier) {
+ShooterData* VokRulesMgr::FindShooterRecord(std::int32_t soldier) {
     std::uint32_t row = 0;
     std::uint32_t column = 0;
     return ShooterPlace(soldier, row, column) ? &mShooters->At(row, column) : nullptr;
 }
 
-VokShooterData& VokRulesMgr::GetShooterRecordOf(std::int32_t soldier) {
-    VokShooterData* record = FindShooterRecord(soldier);
+ShooterData& VokRulesMgr::GetShooterRecordOf(std::int32_t soldier) {
+    ShooterData* record = FindShooterRecord(soldier);
     return record ? *record : mShooters->At(0, 0);
 }
 
 std::uint32_t VokRulesMgr::CountPresentRecords(std::uint32_t row) const {
     std::uint32_t count = 0;
     for (std::uint32_t c = 0; c < kShooterColumns; ++c)
-        if (mShooters->At(row, c).IsBitSet(kShooterBit_Present)) ++count;
+        if (mShooters->At(row, c).IsFlagSet(kShooterFlag_Present)) ++count;
     return count;
 }
 
 void VokRulesMgr::RecordShot(std::int32_t soldier, bool thrown) {
-    if (VokShooterData* record = FindShooterRecord(soldier)) record->Raise(thrown ? 10 : 0);
+    if (ShooterData* record = FindShooterRecord(soldier)) record->Raise(thrown ? 10 : 0);
 }
 
 void VokRulesMgr::RecordCasualty(std::int32_t victim, std::int32_t other, bool first, bool second, bool third,
                                  std::int32_t mode) {
     const bool gunfire = mode == 0;
-    if (VokShooterData* record = FindShooterRecord(victim)) record->Raise(gunfire ? 9 : 18);
-    VokShooterData* shooter = other == kForceNoObject ? nullptr : FindShooterRecord(other);
+    if (ShooterData* record = FindShooterRecord(victim)) record->Raise(gunfire ? 9 : 18);
+    ShooterData* shooter = other == kForceNoObject ? nullptr : FindShooterRecord(other);
     if (!shooter) return;
     VokSoldierFacts facts;
     const bool known = SoldierFacts(victim, facts);
@@ -108,7 +108,7 @@ void VokRulesMgr::RecordCasualty(std::int32_t victim, std::int32_t other, bool f
 void VokRulesMgr::RecordShooterEvent(std::int32_t vehicle, std::int32_t attacker, bool first, bool second,
                                      std::int32_t mode) {
     (void)vehicle;
-    VokShooterData* record = attacker == kForceNoObject ? nullptr : FindShooterRecord(attacker);
+    ShooterData* record = attacker == kForceNoObject ? nullptr : FindShooterRecord(attacker);
     if (!record) return;
     const bool gunfire = mode == 0;
     record->Raise(second ? (gunfire ? 3 : 13) : (gunfire ? 1 : 11));
@@ -118,18 +118,18 @@ void VokRulesMgr::RecordShooterEvent(std::int32_t vehicle, std::int32_t attacker
 // --- Refresh, places and presence.
 
 void VokRulesMgr::RefreshSoldier(std::int32_t soldier, const Company& company) {
-    VokShooterData* record = FindShooterRecord(soldier);
+    ShooterData* record = FindShooterRecord(soldier);
     if (!record) return;
     VokSoldierFacts facts;
     if (SoldierFacts(soldier, facts)) {
         const std::int32_t lives = facts.mLivesUsed + (facts.mDead ? 1 : 0);
         record->SetLives(static_cast<std::uint16_t>(std::clamp(lives, 0, 0xFFFF)));
-        record->SetBit(kShooterBit_Dead, facts.mDead);
+        record->SetFlag(kShooterFlag_Dead, facts.mDead);
         record->SetName(facts.mName);
     }
     record->SetCompanyScore(company.GetScore());
     record->SetSquad(company.GetSquad());
-    record->SetBit(kShooterBit_Changed, true);
+    record->SetFlag(kShooterFlag_Changed, true);
 }
 
 void VokRulesMgr::RefreshShooterRecords() {
@@ -148,7 +148,7 @@ void VokRulesMgr::RefreshShooterRecords() {
     if (lobby == kLobbyCoop && mEndGameResult == 1) {
         const std::uint32_t present = CountPresentRecords(0);
         for (std::uint32_t c = 0; c < present && c < kShooterColumns; ++c)
-            mShooters->At(0, c).SetBit(kShooterBit_Won, true);
+            mShooters->At(0, c).SetFlag(kShooterFlag_Won, true);
     }
 }
 
@@ -197,20 +197,20 @@ void VokRulesMgr::MarkPresentRecords() {
         const Company* company = mCompanyList[i];
         if (!company->HasPlatoonWithPlayers()) continue;
         if (solo) {
-            if (i < kShooterColumns) mShooters->At(kSquad_None, i).SetBit(kShooterBit_Present, true);
+            if (i < kShooterColumns) mShooters->At(kSquad_None, i).SetFlag(kShooterFlag_Present, true);
             continue;
         }
         const std::int32_t squad = company->GetSquad();
         const Platoon* platoon = company->GetPlatoon(0);
         if (squad < 0 || squad >= static_cast<std::int32_t>(kShooterSquadRows) || !platoon) continue;
         for (std::uint32_t c = 0; c < platoon->GetNumberOfMembers() && c < kShooterColumns; ++c)
-            mShooters->At(static_cast<std::uint32_t>(squad), c).SetBit(kShooterBit_Present, true);
+            mShooters->At(static_cast<std::uint32_t>(squad), c).SetFlag(kShooterFlag_Present, true);
     }
 }
 
 void VokRulesMgr::ClearChangedBits() {
     for (std::uint32_t r = 0; r < kShooterSquadRows; ++r)
-        for (std::uint32_t c = 0; c < kShooterColumns; ++c) mShooters->At(r, c).SetBit(kShooterBit_Changed, false);
+        for (std::uint32_t c = 0; c < kShooterColumns; ++c) mShooters->At(r, c).SetFlag(kShooterFlag_Changed, false);
 }
 
 // --- Broadcasts.
@@ -356,11 +356,9 @@ void VokRulesMgr::HandleAvatarKill(KQGameMessage* msg) {
     }
     const std::int32_t lobby = LobbyConfig();
     if (!state->InMultiplayerServerMode() || (lobby != kLobbySolo && lobby != kLobbyTeam)) return;
-    std::uint32_t deadRow = 0, deadColumn = 0, killerRow = 0, killerColumn = 0;
-    const bool deadPlaced = ShooterPlace(deadGuy, deadRow, deadColumn);
-    const bool killerPlaced = ShooterPlace(killer, killerRow, killerColumn);
-    if (deadPlaced && killerPlaced) mShooters->At(deadRow, deadColumn).NoteKiller(killerRow, killerColumn);
-    if (deadPlaced && killerPlaced) mShooters->At(killerRow, killerColumn).NoteVictim(deadRow, deadColumn);
+    // The opponent tables hold game-object ids: each record that has a slot notes the other.
+    if (ShooterData* record = FindShooterRecord(deadGuy)) record->AddThreat(static_cast<std::uint32_t>(killer));
+    if (ShooterData* record = FindShooterRecord(killer)) record->AddTarget(static_cast<std::uint32_t>(deadGuy));
 }
 
 // --- The console command.

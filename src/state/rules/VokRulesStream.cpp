@@ -26,12 +26,6 @@ constexpr std::uint32_t kHumanEntryBytes = 15;
 constexpr std::uint32_t kObjectiveBytes = 8;
 constexpr std::uint32_t kDecorationBytes = 8;
 
-// Deletes the companies of a refused read.
-void DeleteAll(KQArray<Company*>& companies) {
-    for (Company* company : companies) delete company;
-    companies.Clear();
-}
-
 }  // namespace
 
 void VokRulesMgr::Write(std::ostream& out) const {
@@ -71,30 +65,53 @@ void VokRulesMgr::Write(std::ostream& out) const {
 }
 
 bool VokRulesMgr::ReadRules(std::istream& in) {
+    StreamedRules rules;
+    if (!ParseRules(in, rules)) return false;
+    TakeRules(rules);
+    return true;
+}
+
+bool VokRulesMgr::ReadSaved(std::istream& in) {
+    mSavedRules.reset();
+    auto rules = std::make_unique<StreamedRules>();
+    if (!ParseRules(in, *rules)) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    mSavedRules = std::move(rules);
+    return true;
+}
+
+void VokRulesMgr::ApplySaved() {
+    if (!mSavedRules) return;
+    const std::unique_ptr<StreamedRules> rules = std::move(mSavedRules);
+    TakeRules(*rules);
+}
+
+void VokRulesMgr::DropSaved() { mSavedRules.reset(); }
+
+bool VokRulesMgr::ParseRules(std::istream& in, StreamedRules& out) {
     VokStreamReader r(in, "VokRulesMgr::Read");
     if (!r.Ok()) return false;
-    const auto timeLimitEnabled = r.Get<std::uint8_t>();
-    const auto timeLimitSeconds = r.Get<std::uint32_t>();
-    const auto timeLimitReached = r.Get<std::uint8_t>();
-    KQArray<Company*> companies{2};
+    out.timeLimitEnabled = r.Get<std::uint8_t>();
+    out.timeLimitSeconds = r.Get<std::uint32_t>();
+    out.timeLimitReached = r.Get<std::uint8_t>();
     const std::uint32_t companyCount = r.Count<std::uint32_t>(kCompanyMinBytes, 0xFFFFFFFFu, "company count");
     for (std::uint32_t i = 0; i < companyCount && r.Ok(); ++i) {
         auto* company = new Company;
-        companies.Add(company);
+        out.companies.Add(company);
         company->Read(r);
     }
-    const auto endGameReceived = r.Get<std::uint8_t>();
-    const auto endGameResult = r.Get<std::int32_t>();
-    const auto endGameMovie = r.Get<std::int32_t>();
-    std::uint8_t toggles[kToggleCount];
-    for (std::uint8_t& toggle : toggles) toggle = r.Get<std::uint8_t>();
-    const auto difficulty = r.Get<std::int32_t>();
-    const auto humanCount = r.Get<std::uint8_t>();
-    if (r.Ok() && (humanCount > kMaxHumanPlayers || std::uint64_t{humanCount} * kHumanEntryBytes > r.Left()))
-        r.Fail("human-player count", humanCount);
-    HumanEntry humans[kMaxHumanPlayers];
-    for (std::uint32_t i = 0; i < humanCount && r.Ok(); ++i) {
-        HumanEntry& entry = humans[i];
+    out.endGameReceived = r.Get<std::uint8_t>();
+    out.endGameResult = r.Get<std::int32_t>();
+    out.endGameMovie = r.Get<std::int32_t>();
+    for (std::uint8_t& toggle : out.toggles) toggle = r.Get<std::uint8_t>();
+    out.difficulty = r.Get<std::int32_t>();
+    out.humanCount = r.Get<std::uint8_t>();
+    if (r.Ok() && (out.humanCount > kMaxHumanPlayers || std::uint64_t{out.humanCount} * kHumanEntryBytes > r.Left()))
+        r.Fail("human-player count", out.humanCount);
+    for (std::uint32_t i = 0; i < out.humanCount && r.Ok(); ++i) {
+        HumanEntry& entry = out.humans[i];
         entry.mCompany = r.Get<std::uint32_t>();
         entry.mPlatoon = r.Get<std::uint32_t>();
         entry.mFireTeam = r.Get<std::uint32_t>();
@@ -103,46 +120,45 @@ bool VokRulesMgr::ReadRules(std::istream& in) {
         entry.mPlayerID = r.Get<std::uint8_t>();
         entry.mUsed = 1;
     }
-    KQArray<Objective> objectives{6};
     const std::uint32_t objectiveCount = r.Count<std::uint32_t>(kObjectiveBytes, 0xFFFFFFFFu, "objective count");
     for (std::uint32_t i = 0; i < objectiveCount && r.Ok(); ++i) {
         Objective objective;
         objective.mID = r.Get<std::uint32_t>();
         objective.mState = r.Get<std::int32_t>();
-        objectives.Add(objective);
+        out.objectives.Add(objective);
     }
-    KQArray<Decoration> decorations{4};
     const std::uint32_t decorationCount = r.Count<std::uint32_t>(kDecorationBytes, 0xFFFFFFFFu, "decoration count");
     for (std::uint32_t i = 0; i < decorationCount && r.Ok(); ++i) {
         Decoration decoration;
         decoration.mPlayerValue = r.Get<std::uint32_t>();
         decoration.mDecorationID = r.Get<std::int32_t>();
-        decorations.Add(decoration);
+        out.decorations.Add(decoration);
     }
-    const KQString movieName = r.Text(kMaxStreamPathLength);
-    const auto elapsed = r.Get<float>();
-    if (r.Ok() && !std::isfinite(elapsed)) r.Fail("elapsed mission time (not finite), bits", std::bit_cast<std::uint32_t>(elapsed));
-    if (!r.Ok()) {
-        DeleteAll(companies);
-        return false;
-    }
+    out.movieName = r.Text(kMaxStreamPathLength);
+    out.elapsed = r.Get<float>();
+    if (r.Ok() && !std::isfinite(out.elapsed))
+        r.Fail("elapsed mission time (not finite), bits", std::bit_cast<std::uint32_t>(out.elapsed));
+    return r.Ok();
+}
 
-    mTimeLimitEnabled = timeLimitEnabled;
-    mTimeLimitSeconds = timeLimitSeconds;
-    mTimeLimitReached = timeLimitReached;
+void VokRulesMgr::TakeRules(StreamedRules& rules) {
+    mTimeLimitEnabled = rules.timeLimitEnabled;
+    mTimeLimitSeconds = rules.timeLimitSeconds;
+    mTimeLimitReached = rules.timeLimitReached;
     ClearCompanies();
-    mCompanyList = companies;
-    mEndGameReceived = endGameReceived;
-    mEndGameResult = endGameResult;
-    mEndGameMovie = endGameMovie;
-    for (std::uint32_t i = 0; i < kToggleCount; ++i) mDebugToggles[i] = toggles[i];
-    mDifficulty = difficulty;
-    for (std::uint32_t i = 0; i < kMaxHumanPlayers; ++i) mHumanPlayers[i] = i < humanCount ? humans[i] : HumanEntry();
-    mHumanPlayerCount = humanCount;
-    mObjectives = objectives;
-    mDecorations = decorations;
-    mEndGameMovieName = movieName;
-    mMissionElapsedAtSync = elapsed;
+    mCompanyList = rules.companies;
+    rules.companies.Clear();  // the list owns them now
+    mEndGameReceived = rules.endGameReceived;
+    mEndGameResult = rules.endGameResult;
+    mEndGameMovie = rules.endGameMovie;
+    for (std::uint32_t i = 0; i < kToggleCount; ++i) mDebugToggles[i] = rules.toggles[i];
+    mDifficulty = rules.difficulty;
+    for (std::uint32_t i = 0; i < kMaxHumanPlayers; ++i)
+        mHumanPlayers[i] = i < rules.humanCount ? rules.humans[i] : HumanEntry();
+    mHumanPlayerCount = rules.humanCount;
+    mObjectives = rules.objectives;
+    mDecorations = rules.decorations;
+    mEndGameMovieName = rules.movieName;
+    mMissionElapsedAtSync = rules.elapsed;
     IVokDisplayMgr::Get()->UpdateProgressSync();
-    return true;
 }

@@ -383,13 +383,12 @@ bool VokStateMgr::CheckBody(std::istream& in) {
 }
 
 bool VokStateMgr::ReadBody(std::istream& in) {
+    // Every part of the body is read into scratch first (the campaign, the in-mission block,
+    // the managers' part, the game description), and only a body that was read whole to its
+    // end changes anything: a body cut short or damaged leaves every manager as it was.
     BodyStart body;
     if (!ReadBodyStart(in, body)) return false;
-    mSavedMissionFileName = body.mission;
-    mSavedGameTypeName = body.gameType;
     IVokDataMgr* data = IVokDataMgr::Get();
-    // The campaign is read into a scratch state and taken only once the body has been
-    // read to its end: a body cut short or damaged leaves the live campaign as it was.
     CampaignStateFile* campaign = nullptr;
     std::unique_ptr<CampaignStateFile> scratch;
     if (body.campaign) {
@@ -401,32 +400,46 @@ bool VokStateMgr::ReadBody(std::istream& in) {
         scratch->Read(in);
         if (!in) return false;
     }
-    // The live campaign's stored form, put back when the body fails after it was taken.
-    std::stringstream before;
-    bool taken = false;
+    const bool inMission = body.header.mSavedInMission != 0;
+    float version = 0.0f;
+    MissionBlock block;
+    if (inMission) {
+        if (!ReadVersion(in, version)) return false;
+        if (!ReadMissionBlock(in, block)) return false;
+        if (mGameManager && !mGameManager->ReadSaved(in)) {
+            KQChannelLine(0, kReader, " - the managers' part of the saved game could not be read");
+            return false;
+        }
+    }
+    std::stringstream gameInfo;
+    {
+        std::unique_ptr<VokGameInfo> info(new (std::nothrow) VokGameInfo);
+        const bool read = info && info->ReadChecked(in);
+        if (read) info->Write(gameInfo);
+        if (!read || !gameInfo) {
+            if (mGameManager) mGameManager->DropSaved();
+            return false;
+        }
+    }
+
+    // The whole body has been read: take it.
+    mSavedMissionFileName = body.mission;
+    mSavedGameTypeName = body.gameType;
     const auto takeCampaign = [&]() {
-        if (!scratch || taken) return;
-        campaign->Write(before);
+        if (!scratch) return;
         std::stringstream whole;
         scratch->Write(whole);
         campaign->Read(whole);
-        taken = true;
+        scratch.reset();
     };
-    const auto refuse = [&]() {
-        if (taken) campaign->Read(before);
-        return false;
-    };
-    const bool inMission = body.header.mSavedInMission != 0;
     if (inMission) {
         KQSendMessage(kMsgID_LoadCharacterGlob, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
             msg->AddPayload(mSavedMissionFileName);
             msg->AddPayload(true);
             msg->AddPayload(body.header.mGameTypeName);
         });
-        if (!ReadVersion(in, mLoadedSaveGameVersion)) return false;
+        mLoadedSaveGameVersion = version;
         KQChannelPrintf(0, "VokStateMgr: Loading save game version # %g\n", static_cast<double>(mLoadedSaveGameVersion));
-        MissionBlock block;
-        if (!ReadMissionBlock(in, block)) return false;
         mSavedByte = block.savedByte;
         if (mGameManager) mGameManager->Reset();
         KQSendMessage(kMsgID_MissionLocked, KQMessageRoute::SendAll(kSystemChannel_Sim), [&](KQGameMessage* msg) {
@@ -437,11 +450,7 @@ bool VokStateMgr::ReadBody(std::istream& in) {
         KQSendMessage(kMsgID_LoadEnvironment, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
             msg->AddPayload(block.files[1]);
         });
-        if (mGameManager) mGameManager->Read(in);
-        if (!in) {
-            KQChannelLine(0, kReader, " - the managers' part of the saved game could not be read");
-            return false;
-        }
+        if (mGameManager) mGameManager->ApplySaved();
         const std::uint8_t controller = GetFirstActivePlayerNdx();
         KQASSERT(controller < kMaxSplitScreenViews && "controllerNdx < kMaxSplitScreenViews");
         if (controller < kMaxSplitScreenViews) {
@@ -457,14 +466,14 @@ bool VokStateMgr::ReadBody(std::istream& in) {
             }
         }
     }
-    // The simulation links its actors to the campaign's roster: the campaign is taken
-    // before, and put back if the game description that follows fails.
-    if (body.campaign && inMission) takeCampaign();
+    // The simulation links its actors to the campaign's roster: the campaign is taken first.
+    takeCampaign();
     if ((body.campaign && inMission) || (!body.campaign && mLoadingFromJournal)) {
         if (IVokSimulationMgr* sim = IVokSimulationMgr::Get()) sim->RelinkActorData();
     }
-    if (!mLocalGameInfo->ReadChecked(in)) return refuse();
-    takeCampaign();
+    // Read before from these same bytes, so it reads again.
+    const bool infoRead = mLocalGameInfo->ReadChecked(gameInfo);
+    KQASSERT(infoRead && "a game description read once reads again");
     // The loading display of every console moves on (not a client's: the host's does).
     if (!InMultiplayerClientMode()) {
         KQSendMessage(kMsgID_UpdateProgressSync, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim));

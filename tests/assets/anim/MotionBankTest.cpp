@@ -9,6 +9,7 @@
 #include <string>
 
 #include "assets/anim/MotionBank.h"
+#include "assets/anim/MotionNames.h"
 #include "core/files/KQModSystem.h"
 #include "core/streams/KQStreamIO.h"
 #include "support/AssertRecorder.h"
@@ -140,25 +141,38 @@ TEST(MotionBank, WritesAFileOnlyWhereNoneIsAndReadsItThroughTheMods) {
     EXPECT_NE(channel.Text().find("MotionBank::ReadMotionDataBank unable to open z:\\none.dat\n"), std::string::npos);
 }
 
-TEST(MotionBank, TheDataBankHoldsTheSoldierCycles) {
+TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
     const std::string source = tavrin::test::SourceDir();
     ASSERT_FALSE(source.empty());
     std::ifstream in(std::string(source) + "/data/motion/motion.dat", std::ios::binary);
     ASSERT_TRUE(in.is_open());
     MotionBank bank;
     ASSERT_TRUE(bank.Read(in));
-    ASSERT_EQ(bank.GetNumMotions(), 3);
-    for (std::uint16_t id = 0; id < 3; ++id) {
-        const MotionData& motion = *bank.GetMotionData(id);
+    ASSERT_EQ(bank.GetNumMotions(), kNumMotions) << "one slot per id of the motion-name table";
+    struct Cycle {
+        const char* name;
+        float speed;  // m/s of the root's travel
+    };
+    const Cycle cycles[] = {{"5000_us_cas_a", 0.0f}, {"5114_eum_cas_wlk2", 1.4f}, {"5166_eum_cas_jog", 4.0f}};
+    int made = 0;
+    for (const Cycle& c : cycles) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t id = GetMotionNameID(c.name);
+        ASSERT_LT(id, kNumMotions);
+        const MotionData& motion = *bank.GetMotionData(static_cast<std::uint32_t>(id));
         EXPECT_EQ(motion.GetMotionID(), id);
         EXPECT_EQ(motion.GetNumBones(), 26);
         EXPECT_GT(motion.GetNumFrames(), 1);
         EXPECT_GT(motion.GetNumRotationKeys(0), 0);
+        // Standing stays put; walking and jogging carry their travel in the velocity.
+        EXPECT_NEAR(motion.GetVelocity().y * 60.0f, c.speed, 0.01f);
+        EXPECT_FLOAT_EQ(motion.GetVelocity().x, 0.0f);
+        ++made;
     }
-    // Idle stays put; walk and run carry their travel in the velocity, about 1.4 and 4 m/s.
-    EXPECT_TRUE(bank.GetMotionData(0)->GetVelocity().IsZero());
-    EXPECT_NEAR(bank.GetMotionData(1)->GetVelocity().y * 60.0f, 1.4f, 0.01f);
-    EXPECT_NEAR(bank.GetMotionData(2)->GetVelocity().y * 60.0f, 4.0f, 0.01f);
+    // Every other slot is empty.
+    int withFrames = 0;
+    for (std::uint32_t id = 0; id < kNumMotions; ++id) withFrames += bank.GetMotionData(id)->GetNumFrames() > 0;
+    EXPECT_EQ(withFrames, made);
 }
 
 TEST(MotionData, DownSamplesRotationsToCommonKeys) {

@@ -131,6 +131,88 @@ TEST_F(QOBLoaderTest, RecordsAreReadAsTheFileSays) {
     Models().ReleaseModel(model);
 }
 
+TEST_F(QOBLoaderTest, SkinnedVerticesKeepTheirBonesAndWeights) {
+    // Format 9 (float normals) is read and stored as format 10 with the normal packed;
+    // format 10 is only ever a stored form, so a file holding it is refused.
+    struct Case {
+        std::uint32_t format;
+        bool loads;
+    };
+    for (const Case& c : {Case{9, true}, Case{10, false}}) {
+        SCOPED_TRACE(c.format);
+        qob::Model fixture = BoxModel("skinned" + std::to_string(c.format) + ".qob", 8.3f);
+        qob::Mesh& mesh = fixture.meshes[0];
+        mesh.vertexFormat = c.format;
+        qob::BindToBone(mesh, 3);
+        mesh.vertices[5].bones[1] = 7;
+        mesh.vertices[5].bones[2] = 25;
+        mesh.vertices[5].weights[0] = 0.5f;
+        mesh.vertices[5].weights[1] = 0.3f;
+        mesh.vertices[5].weights[2] = 0.2f;
+        mesh.vertices[5].nx = 3.0f, mesh.vertices[5].ny = 0.0f, mesh.vertices[5].nz = 4.0f;
+        ChannelCapture channel0(0);
+        bool ok = false;
+        KQModelEdit* model = Read(qob::WriteQOB(fixture), ok, fixture.name.c_str());
+        EXPECT_EQ(ok, c.loads) << channel0.Text();
+        if (ok) {
+            const KQTriListMesh* loaded = model->GetMesh(0);
+            EXPECT_EQ(loaded->GetShaderType(), 3u) << "mesh type 1 draws as a skinned mesh";
+            EXPECT_EQ(loaded->GetLightFormat(), 2u);
+            const KQMeshGeometry* geometry = loaded->GetGeometry();
+            ASSERT_NE(geometry, nullptr);
+            EXPECT_EQ(geometry->GetVertexFormat(), 10u);
+            EXPECT_EQ(geometry->GetBoneIndex(0, 0), 3u);
+            EXPECT_FLOAT_EQ(geometry->GetBoneWeight(0, 0), 1.0f);
+            EXPECT_FLOAT_EQ(geometry->GetBoneWeight(0, 1), 0.0f);
+            const std::uint16_t bones[3] = {3, 7, 25};
+            const float weights[3] = {0.5f, 0.3f, 0.2f};
+            for (std::uint32_t slot = 0; slot < 3; ++slot) {
+                EXPECT_EQ(geometry->GetBoneIndex(5, slot), bones[slot]);
+                EXPECT_FLOAT_EQ(geometry->GetBoneWeight(5, slot), weights[slot]);
+            }
+            const KQVector3 normal = geometry->GetNormal(5);
+            EXPECT_NEAR(normal.x, 0.6f, 2e-3f) << "normalised, then packed";
+            EXPECT_NEAR(normal.z, 0.8f, 3e-3f);
+            EXPECT_FLOAT_EQ(geometry->GetTextureCoordinate(5, 0).x, mesh.vertices[5].u);
+        } else {
+            EXPECT_NE(channel0.Text().find("Geometry format is invalid"), std::string::npos) << channel0.Text();
+        }
+        Models().ReleaseModel(model);
+    }
+}
+
+TEST(QobWriter, SkinnedFormatsLayTheirFieldsWhereTheGeometryReadsThem) {
+    qob::Vertex v;
+    v.x = 1, v.y = 2, v.z = 3, v.nx = 0, v.ny = 0, v.nz = -1, v.colour = 0x80402010u, v.u = 0.25f, v.v = 0.75f;
+    v.bones[0] = 4, v.bones[1] = 5, v.bones[2] = 6;
+    v.weights[0] = 0.5f, v.weights[1] = 0.25f, v.weights[2] = 0.25f;
+    for (std::uint32_t format : {9u, 10u}) {
+        qob::Model model = BoxModel("layout.qob", 8.3f);
+        model.meshes[0].vertexFormat = format;
+        model.meshes[0].vertices.assign(3, v);
+        model.meshes[0].indices = {0, 1, 2};
+        const std::string bytes = qob::WriteQOB(model);
+        // The vertex block follows the mesh's six counts; find it by its first position.
+        const float position[3] = {1, 2, 3};
+        const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(position), 12));
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(qob::VertexSize(format), KQGeometry::VertexSize(format));
+        const KQMeshGeometry::Layout& layout = KQMeshGeometry::GetLayout(format == 9 ? 9 : 10);
+        const auto read = [&](std::int32_t offset, std::size_t size) { return bytes.substr(at + offset, size); };
+        const std::uint16_t bones[3] = {4, 5, 6};
+        EXPECT_EQ(read(layout.boneIndices, 6), std::string(reinterpret_cast<const char*>(bones), 6));
+        EXPECT_EQ(read(layout.boneWeights, 12), std::string(reinterpret_cast<const char*>(v.weights), 12));
+        EXPECT_EQ(read(layout.color, 4), std::string(reinterpret_cast<const char*>(&v.colour), 4));
+        const std::uint32_t packed = qob::PackNormal(0, 0, -1);
+        EXPECT_EQ(packed, KQPackNormal(KQVector3(0, 0, -1)));
+        if (format == 10) {
+            EXPECT_EQ(read(layout.normal, 4), std::string(reinterpret_cast<const char*>(&packed), 4));
+        }
+        // The next vertex starts one stride on.
+        EXPECT_EQ(bytes.compare(at + qob::VertexSize(format), 12, reinterpret_cast<const char*>(position), 12), 0);
+    }
+}
+
 TEST_F(QOBLoaderTest, MarkersAreFoundInsideTheirStrings) {
     qob::Model fixture = BoxModel("markers.qob", 8.3f);
     fixture.endMarker = false;

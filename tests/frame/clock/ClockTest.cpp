@@ -215,4 +215,32 @@ TEST_F(ClockTest, ReadRefusesWhatCannotBeAClock) {
     EXPECT_TRUE(clock.IsPaused());
 }
 
+// A saved game's clocks wait until applied, then count on from the ticks of that moment; a
+// stream cut short is refused and keeps nothing.
+TEST_F(ClockTest, SavedClocksApplyFromTheMomentTheyAreTaken) {
+    Running();
+    Frame(50);
+    std::ostringstream out;
+    clock_->Write(out);
+    const float savedTime = clock_->GetCurrentTime();
+    Frame(30);
+    const float liveTime = clock_->GetCurrentTime();
+
+    std::istringstream in(out.str() + "next");
+    ASSERT_TRUE(clock_->ReadSaved(in));
+    EXPECT_EQ(in.tellg(), static_cast<std::streamoff>(2 * kClockStreamSize)) << "the clocks' bytes alone";
+    EXPECT_EQ(clock_->GetCurrentTime(), liveTime);
+    gNow = 70000;
+    clock_->ApplySaved();
+    EXPECT_EQ(clock_->GetCurrentTime(), savedTime);
+    EXPECT_EQ(clock_->GetCurrentTicks(), 70000u);
+
+    std::istringstream cut(out.str().substr(0, 2 * kClockStreamSize - 1));
+    EXPECT_FALSE(clock_->ReadSaved(cut));
+    Frame(20);
+    const float before = clock_->GetCurrentTime();
+    clock_->ApplySaved();
+    EXPECT_EQ(clock_->GetCurrentTime(), before);
+}
+
 }  // namespace

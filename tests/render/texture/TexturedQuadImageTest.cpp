@@ -1,22 +1,16 @@
 // The checker texture of data/ loaded as a texture surface, uploaded through the graphics
-// layer and drawn on a 64 x 64 quad on the headless GL backend, compared with the
-// reference picture. TAVRIN_UPDATE_REFERENCES=1 writes the reference anew (look at it).
+// layer and drawn on a 64 x 64 quad in the corner of the headless image-test fixture's
+// screen, compared with the reference picture. TAVRIN_UPDATE_REFERENCES=1 writes the
+// reference anew (look at it).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/GfxDevice.h"
-#include "platform/gfx/PngFile.h"
 #include "render/texture/KQDeviceTexture.h"
 #include "render/texture/KQTextureSurface.h"
-#include "support/TestDrives.h"
-#include "support/TestEnvironment.h"
+#include "support/HeadlessImageTest.h"
 
 namespace {
 
@@ -24,50 +18,51 @@ struct Vertex {
     float x, y, z, rhw, u, v;
 };
 
-TEST(TexturedQuadImageTest, TheCheckerTextureDrawsAsItsFileSays) {
-    const std::string source = tavrin::test::SourceDir();
-    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    std::ifstream in(std::string(source) + "/data/textures/checker.kqb", std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+class TexturedQuadImageTest : public tavrin::test::HeadlessRendererTest {
+protected:
+    // Point-sampled, untransformed quads of texture stage 0 on the device's fixed stage (no
+    // program of the renderer's left bound), no depth test.
+    void DrawTexturedQuads(plat::GfxTexture* texture) {
+        device->SetVertexProgram(nullptr);
+        device->SetPixelProgram(nullptr);
+        device->SetRenderState(plat::kRS_ZEnable, 0);
+        device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+        device->SetTexture(0, texture);
+        device->SetTextureStageState(0, plat::kTSS_MinFilter, plat::kTexFilterPoint);
+        device->SetTextureStageState(0, plat::kTSS_MagFilter, plat::kTexFilterPoint);
+        device->SetTextureStageState(0, plat::kTSS_MipFilter, plat::kTexFilterPoint);
+        device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+        device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTexture);
+        device->SetTextureStageState(0, plat::kTSS_AlphaOp, plat::kTopSelectArg1);
+        device->SetTextureStageState(0, plat::kTSS_AlphaArg1, plat::kTaTexture);
+        device->SetVertexShader(plat::kFvfXyzRhw | plat::kFvfTex1);
+    }
+    plat::GfxResult Quad(float x0, float y0, float side) {
+        const Vertex corners[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
+                                   {x0 + side - 0.5f, y0 - 0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
+                                   {x0 + side - 0.5f, y0 + side - 0.5f, 0.5f, 1.0f, 1.0f, 1.0f},
+                                   {x0 - 0.5f, y0 + side - 0.5f, 0.5f, 1.0f, 0.0f, 1.0f}};
+        return device->DrawPrimitiveUP(plat::kPrimQuadList, 1, corners, sizeof(Vertex));
+    }
+};
+
+TEST_F(TexturedQuadImageTest, TheCheckerTextureDrawsAsItsFileSays) {
+    const std::string file = Read(source + "/data/textures/checker.kqb");
     KQComPtr<KQTextureSurface> surface = KQTextureSurface::CreateFromBytes(
         reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), "checker.kqb", 0);
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->GetWidth(), 64u);
 
-    plat::SetGfxBackend(plat::GfxBackend::Headless);
-    std::unique_ptr<plat::GfxSystem> system(plat::GfxCreateSystem());
-    ASSERT_NE(system, nullptr);
-    plat::GfxPresentParams params;
-    params.backBufferWidth = 64;
-    params.backBufferHeight = 64;
-    params.backBufferFormat = plat::kFmtLinX8R8G8B8;
-    plat::GfxDevice* made = nullptr;
-    ASSERT_EQ(system->CreateDevice(0, plat::kDeviceTypeHardware, 0, plat::kCreateHardwareVertexProcessing, params, &made),
-              plat::kGfxOk);
-    std::unique_ptr<plat::GfxDevice> device(made);
-
     plat::GfxTexture* texture = device->CreateTexture(surface->GetWidth(), surface->GetHeight(), surface->GetPixelData());
     ASSERT_NE(texture, nullptr);
+    renderer->SetViewport(0, 0, width, height);
     device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
     ASSERT_EQ(device->BeginScene(), plat::kGfxOk);
-    device->SetViewport(plat::GfxViewport{0, 0, 64, 64, 0.0f, 1.0f});
-    device->SetRenderState(plat::kRS_ZEnable, 0);
-    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
-    device->SetTexture(0, texture);
-    device->SetTextureStageState(0, plat::kTSS_MinFilter, plat::kTexFilterPoint);
-    device->SetTextureStageState(0, plat::kTSS_MagFilter, plat::kTexFilterPoint);
-    device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
-    device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTexture);
-    device->SetTextureStageState(0, plat::kTSS_AlphaOp, plat::kTopSelectArg1);
-    device->SetTextureStageState(0, plat::kTSS_AlphaArg1, plat::kTaTexture);
-    device->SetVertexShader(plat::kFvfXyzRhw | plat::kFvfTex1);
-    // The quad covers the screen, one texel a pixel.
-    const Vertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0.0f, 0.0f}, {63.5f, -0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
-                            {63.5f, 63.5f, 0.5f, 1.0f, 1.0f, 1.0f}, {-0.5f, 63.5f, 0.5f, 1.0f, 0.0f, 1.0f}};
-    ASSERT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex)), plat::kGfxOk);
+    DrawTexturedQuads(texture);
+    // The quad covers the corner, one texel a pixel.
+    ASSERT_EQ(Quad(0, 0, 64), plat::kGfxOk);
     ASSERT_EQ(device->EndScene(), plat::kGfxOk);
-    std::vector<std::uint8_t> pixels(64 * 64 * 4);
-    ASSERT_EQ(device->ReadBackBuffer(pixels.data(), pixels.size()), plat::kGfxOk);
+    const std::vector<std::uint8_t> pixels = Crop(Frame(), 0, 0, 64);
     device->SetTexture(0, nullptr);
     device->DestroyTexture(texture);
 
@@ -77,18 +72,7 @@ TEST(TexturedQuadImageTest, TheCheckerTextureDrawsAsItsFileSays) {
     EXPECT_NEAR(at(11, 3), 0xFF, 2);
     EXPECT_NEAR(at(11, 11), 0x80, 2);
     EXPECT_NEAR(at(60, 52), 0xFF, 2);
-
-    const std::string reference = std::string(source) + "/tests/render/reference/checker_quad.png";
-    if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
-        ASSERT_TRUE(plat::WritePng(reference.c_str(), 64, 64, pixels.data()));
-    }
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> expected;
-    ASSERT_TRUE(plat::ReadPng(reference.c_str(), width, height, expected)) << reference;
-    ASSERT_EQ(width * height * 4, pixels.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - expected[i]));
-    EXPECT_LE(worst, 3);
+    ExpectReference(pixels, 64, "checker_quad.png");
 }
 
 // A DDS of DXT1 blocks, 8 x 8 with its four levels, each level one solid colour: red,
@@ -114,55 +98,25 @@ std::string FourColourDds() {
 
 // The DXT texture reaches GL compressed when the driver has S3TC, decoded otherwise; either
 // way a magnified quad shows level 0 and a quad a quarter of the texture's size level 2.
-TEST(TexturedQuadImageTest, DxtLevelsDrawOnTheHeadlessDevice) {
+TEST_F(TexturedQuadImageTest, DxtLevelsDrawOnTheHeadlessDevice) {
     const std::string file = FourColourDds();
     KQComPtr<KQTextureSurface> surface = KQTextureSurface::CreateFromBytes(
         reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), "levels.dds", 0);
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->GetLevelCount(), 4u);
-
-    plat::SetGfxBackend(plat::GfxBackend::Headless);
-    std::unique_ptr<plat::GfxSystem> system(plat::GfxCreateSystem());
-    ASSERT_NE(system, nullptr);
-    plat::GfxPresentParams params;
-    params.backBufferWidth = 64;
-    params.backBufferHeight = 64;
-    params.backBufferFormat = plat::kFmtLinX8R8G8B8;
-    plat::GfxDevice* made = nullptr;
-    ASSERT_EQ(system->CreateDevice(0, plat::kDeviceTypeHardware, 0, plat::kCreateHardwareVertexProcessing, params, &made),
-              plat::kGfxOk);
-    std::unique_ptr<plat::GfxDevice> device(made);
     RecordProperty("s3tc", device->SupportsCompressedTextures() ? "yes" : "no");
 
     tavrin::test::ChannelCapture log(0);
     plat::GfxTexture* texture = KQCreateDeviceTexture(*device, *surface);
     ASSERT_NE(texture, nullptr);
+    renderer->SetViewport(0, 0, width, height);
     device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
     ASSERT_EQ(device->BeginScene(), plat::kGfxOk);
-    device->SetViewport(plat::GfxViewport{0, 0, 64, 64, 0.0f, 1.0f});
-    device->SetRenderState(plat::kRS_ZEnable, 0);
-    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
-    device->SetTexture(0, texture);
-    device->SetTextureStageState(0, plat::kTSS_MinFilter, plat::kTexFilterPoint);
-    device->SetTextureStageState(0, plat::kTSS_MagFilter, plat::kTexFilterPoint);
-    device->SetTextureStageState(0, plat::kTSS_MipFilter, plat::kTexFilterPoint);
-    device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
-    device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTexture);
-    device->SetTextureStageState(0, plat::kTSS_AlphaOp, plat::kTopSelectArg1);
-    device->SetTextureStageState(0, plat::kTSS_AlphaArg1, plat::kTaTexture);
-    device->SetVertexShader(plat::kFvfXyzRhw | plat::kFvfTex1);
-    auto quad = [&](float x0, float y0, float side) {
-        const Vertex corners[4] = {{x0 - 0.5f, y0 - 0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
-                                   {x0 + side - 0.5f, y0 - 0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
-                                   {x0 + side - 0.5f, y0 + side - 0.5f, 0.5f, 1.0f, 1.0f, 1.0f},
-                                   {x0 - 0.5f, y0 + side - 0.5f, 0.5f, 1.0f, 0.0f, 1.0f}};
-        return device->DrawPrimitiveUP(plat::kPrimQuadList, 1, corners, sizeof(Vertex));
-    };
-    ASSERT_EQ(quad(0, 0, 32), plat::kGfxOk);
-    ASSERT_EQ(quad(40, 40, 2), plat::kGfxOk);
+    DrawTexturedQuads(texture);
+    ASSERT_EQ(Quad(0, 0, 32), plat::kGfxOk);
+    ASSERT_EQ(Quad(40, 40, 2), plat::kGfxOk);
     ASSERT_EQ(device->EndScene(), plat::kGfxOk);
-    std::vector<std::uint8_t> pixels(64 * 64 * 4);
-    ASSERT_EQ(device->ReadBackBuffer(pixels.data(), pixels.size()), plat::kGfxOk);
+    const std::vector<std::uint8_t> pixels = Crop(Frame(), 0, 0, 64);
     device->SetTexture(0, nullptr);
     device->DestroyTexture(texture);
 

@@ -2,17 +2,13 @@
 // headless GL backend through data/shaders/ with data/textures/scorch_mark.kqb.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/KQModSystem.h"
 #include "platform/gfx/GfxDevice.h"
-#include "render/KQDirect3DRenderer.h"
-#include "render/KQRenderer.h"
 #include "render/shader/KQShaderManager.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/decal/DecalEffect.h"
@@ -23,8 +19,8 @@
 #include "scene/node/KQStaticNode.h"
 #include "scene/portal/Actor.h"
 #include "scene/portal/Room.h"
+#include "support/HeadlessImageTest.h"
 #include "support/TestDrives.h"
-#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -134,33 +130,23 @@ TEST_F(DecalRoomTest, StaysListedOnItsActorsNodeUntilEitherGoes) {
     EXPECT_EQ(DecalEffect::GetActiveCount(), 0);
 }
 
-bool CopyToDrive(const std::string& from, const std::string& to) {
-    return tavrin::test::CopyHostFile('d', from, to);
-}
-
-TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
-    const std::string source = tavrin::test::SourceDir();
-    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const std::string data = std::string(source) + "/data/";
-    ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', data + "shaders", "decalimage/shaders"));
-    for (const char* name : {"white.kqb", "scorch_mark.kqb"}) {
-        ASSERT_TRUE(CopyToDrive(data + "textures/" + name, std::string("decalimage/textures/") + name)) << name;
+class DecalImageTest : public tavrin::test::HeadlessRendererTest {
+protected:
+    // The mark's files go on the drive before the fixture's disc mod lists it.
+    void SetUp() override {
+        if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        const std::string data = tavrin::test::SourceDir() + "/data/";
+        ASSERT_TRUE(tavrin::test::CopyHostFile('d', data + "textures/scorch_mark.kqb", "decalimage/textures/scorch_mark.kqb"));
+        ASSERT_TRUE(tavrin::test::CopyHostFile('d', data + "effects/decals/scorch_mark.xml",
+                                               "decalimage/effects/decals/scorch_mark.xml"));
+        HeadlessRendererTest::SetUp();
     }
-    ASSERT_TRUE(CopyToDrive(data + "effects/decals/scorch_mark.xml", "decalimage/effects/decals/scorch_mark.xml"));
-    KQModSystem mods;
-    mods.AddDiscMod();
+};
 
-    plat::SetGfxBackend(plat::GfxBackend::Headless);
-    KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
-    ASSERT_NE(renderer, nullptr);
-    if (!renderer->Initialize(0, 8, "white.kqb")) {
-        delete renderer;
-        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
-    }
+TEST_F(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
     ASSERT_NE(KQShaderManager::Get(), nullptr);
 
-    const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
-    std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> frame;
     std::uint32_t vertices = 0;
     {
         DecalEffect::Initialize();
@@ -183,14 +169,12 @@ TEST(DecalImageTest, TheSampleScorchMarkDarkensTheFloorBelowIt) {
         camera.SetView(KQVector3(0.0f, 0.0f, 4.0f), KQVector3(0.0f, 0.0f, -1.0f), KQVector3(0.0f, 1.0f, 0.0f));
         camera.UpdateMatrices();
         renderer->SetViewport(0, 0, width, height);
-        plat::GfxDevice* device = renderer->GetDevice();
         device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFFC0C0C0u, 1.0f, 0);
         DecalEffect::DrawAll(&camera);
-        ASSERT_EQ(device->ReadBackBuffer(frame.data(), frame.size()), plat::kGfxOk);
+        frame = Frame();
         DecalEffect::ReleaseAll();
         DecalEffect::Shutdown();
     }
-    delete renderer;
 
     EXPECT_EQ(vertices, 6u);
     auto pixel = [&](std::uint32_t x, std::uint32_t y) { return &frame[(static_cast<std::size_t>(y) * width + x) * 4]; };

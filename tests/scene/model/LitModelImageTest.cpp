@@ -6,46 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "core/files/KQModSystem.h"
-#include "platform/gfx/PngFile.h"
-#include "render/KQDirect3DRenderer.h"
 #include "render/KQLightSet.h"
-#include "render/KQRenderer.h"
-#include "render/KQRoomLights.h"
 #include "render/resources/KQMaterialManager.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderLight.h"
-#include "render/shader/KQShaderSystem.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/geometry/KQMeshGeometry.h"
 #include "scene/light/KQLight.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQConvertedModel.h"
-#include "support/TestDrives.h"
-#include "support/TestEnvironment.h"
+#include "support/HeadlessImageTest.h"
 
 namespace {
 
 constexpr int kSide = 64;
-
-class DimRoom final : public KQRoomLights {
-public:
-    KQColor* GetAmbientColor() override { return &mAmbient; }
-    KQColor* GetSunColor() override { return nullptr; }
-    KQVector3* GetSunDirection() override { return nullptr; }
-    const KQColor* GetCurrentAmbientColor() override { return &mAmbient; }
-
-private:
-    KQColor mAmbient{0.15f, 0.15f, 0.15f, 1.0f};
-};
 
 // Vertex format 2.
 struct Vertex {
@@ -56,31 +34,10 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 28);
 
-TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
-    const std::string dir = tavrin::test::SourceDir();
-    if (dir.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const std::string source = dir;
-    for (const auto& entry : std::filesystem::directory_iterator(source + "/data/shaders")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(tavrin::test::WriteHostFile('d', "shaders/" + entry.path().filename().string(), text));
-    }
-    {
-        std::ifstream in(source + "/data/textures/white.kqb", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(tavrin::test::WriteHostFile('d', "textures/white.kqb", bytes));
-    }
-    KQModSystem mods;
-    mods.AddDiscMod();
-    plat::SetGfxBackend(plat::GfxBackend::Headless);
-    KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
-    ASSERT_NE(renderer, nullptr);
-    if (!renderer->Initialize(0, 8, "white.kqb")) {
-        delete renderer;
-        TAVRIN_SKIP_WITHOUT_GL("no headless GL");
-    }
-    DimRoom room;
-    KQRoomLights* previousRoom = KQRoomLights::Set(&room);
+using LitModelImageTest = tavrin::test::HeadlessRendererTest;
+
+TEST_F(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
+    tavrin::test::AmbientRoom room(0.15f);
     gCoreShaderSettings = KQCoreShaderSettings();
 
     // The scene's lights, as the room code installs them in the renderer's light set.
@@ -144,7 +101,6 @@ TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
     model.SetTemplate(&shape);
 
     // Seen from above: the pyramid fills the 64 x 64 square at the top left of the frame.
-    const std::uint32_t width = renderer->GetScreenWidth(), height = renderer->GetScreenHeight();
     KQCamera camera;
     camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
     const float unitsPerPixel = 2.2f / static_cast<float>(kSide);
@@ -157,7 +113,6 @@ TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
     KQAccumulator accumulator;
     camera.SetAccumulator(&accumulator);
 
-    plat::GfxDevice* device = renderer->GetDevice();
     device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
     renderer->SetViewport(0, 0, width, height);
     device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, 1.0f, 0);
@@ -165,18 +120,11 @@ TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
     model.Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
     camera.EndAccumulating();
 
-    std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
-    ASSERT_EQ(device->ReadBackBuffer(frame.data(), frame.size()), plat::kGfxOk);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide) * kSide * 4);
-    for (int y = 0; y < kSide; ++y) {
-        std::copy_n(&frame[static_cast<std::size_t>(y) * width * 4], kSide * 4, &pixels[static_cast<std::size_t>(y) * kSide * 4]);
-    }
+    const std::vector<std::uint8_t> pixels = Crop(Frame(), 0, 0, kSide);
     lights.RemoveNodeLight(&lamp);
     lights.SetSunLight(nullptr);
     KQShaderLightSet::Get().ClearLists();
-    KQRoomLights::Set(previousRoom);
     material = KQComPtr<KQMaterial>();
-    delete renderer;
 
     auto at = [&](int x, int y, int c) { return static_cast<int>(pixels[static_cast<std::size_t>(y * kSide + x) * 4 + c]); };
     EXPECT_EQ(at(1, 1, 0), 0) << "the corner of the square lies outside the pyramid's base";
@@ -185,18 +133,7 @@ TEST(LitModelImageTest, APyramidLitBySunAndLampDrawsAsTheReference) {
     EXPECT_GT(*std::max_element(faces, faces + 4) - *std::min_element(faces, faces + 4), 30);
     for (int face : faces) EXPECT_GT(face, 10) << "every face has at least the ambient light";
 
-    const std::string reference = source + "/tests/scene/reference/lit_pyramid_model.png";
-    if (std::getenv("TAVRIN_UPDATE_REFERENCES")) {
-        std::filesystem::create_directories(source + "/tests/scene/reference");
-        ASSERT_TRUE(plat::WritePng(reference.c_str(), kSide, kSide, pixels.data()));
-    }
-    std::uint32_t refWidth = 0, refHeight = 0;
-    std::vector<std::uint8_t> expected;
-    ASSERT_TRUE(plat::ReadPng(reference.c_str(), refWidth, refHeight, expected)) << reference;
-    ASSERT_EQ(refWidth * refHeight * 4, pixels.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - expected[i]));
-    EXPECT_LE(worst, 3);
+    ExpectReference(pixels, kSide, "lit_pyramid_model.png", "scene");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "state/player/VokPlayerInfo.h"
 #include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/records/VokGameInfo.h"
-#include "state/records/VokShooterData.h"
+#include "state/records/VokShooterTable.h"
 #include "state/statemgr/VokStateMgr.h"
 
 namespace state_test {

@@ -772,7 +772,7 @@ TEST_F(HostTest, CasualtiesRaiseTheCountersOfFriendlySoldiersOnly) {
     soldiers_.mFacts[101].mCaptive = true;
     rules_->RecordCasualty(101, 100, true, false, false, 0);
     rules_->RecordCasualty(300, 999, true, false, false, 0);  // unknown shooter: nothing
-    const VokShooterData& shooter = rules_->GetShooterRecord(kSquad_Blue, 0);
+    const ShooterData& shooter = rules_->GetShooterRecord(kSquad_Blue, 0);
     const std::uint16_t expected[kShooterCounterCount] = {1, 1, 1, 0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0};
     for (std::uint32_t n = 0; n < kShooterCounterCount; ++n) EXPECT_EQ(shooter.GetCounter(n), expected[n]) << n;
     EXPECT_EQ(rules_->GetShooterRecord(kSquad_Gold, 0).GetCounter(9), 1);
@@ -1011,8 +1011,21 @@ TEST_F(HostTest, AGamePlayedToItsEndByMessages) {
     kill.U32(200).U32(100);
     EXPECT_TRUE(HasPrefix(Send(kill), "here:89"));
     EXPECT_TRUE(rules_->GetDeadPlayers().IncludesPlayer(P(2)));
-    EXPECT_EQ(rules_->GetShooterRecord(kSquad_Gold, 0).GetKilledBy(kSquad_Blue, 0), 1);
-    EXPECT_EQ(rules_->GetShooterRecord(kSquad_Blue, 0).GetKills(kSquad_Gold, 0), 1);
+    // The opponent tables by game-object id: the dead soldier's threats, the killer's targets.
+    const ShooterData& victimRecord = rules_->GetShooterRecord(kSquad_Gold, 0);
+    const ShooterData& killerRecord = rules_->GetShooterRecord(kSquad_Blue, 0);
+    EXPECT_EQ(victimRecord.GetNumThreats(), 1);
+    EXPECT_EQ(victimRecord.FindThreat(100), 0);
+    EXPECT_EQ(killerRecord.GetNumTargets(), 1);
+    EXPECT_EQ(killerRecord.FindTarget(200), 0);
+    EXPECT_EQ(killerRecord.GetNumThreats(), 0);
+    // A killer without a slot (the enemy) is still noted by its victim; it notes nothing.
+    rules_->GetShooterRecord(kSquad_Blue, 1).Reset();
+    Msg enemyKill(kMsgID_AvatarKill);
+    enemyKill.U32(101).U32(300);
+    Send(enemyKill);
+    EXPECT_EQ(rules_->GetShooterRecord(kSquad_Blue, 1).FindThreat(300), 0);
+    EXPECT_EQ(rules_->FindShooterRecord(300), nullptr);
     Msg damaged(kMsgID_HumanDamaged);
     damaged.U32(200).U32(0).U8(1);
     Deliver(damaged.ref.get());

@@ -570,6 +570,33 @@ TEST_F(RulesTest, StreamsWithCountsPastTheTableOrTheBytesLeftAreRefusedWhole) {
     EXPECT_FALSE(rules_->ReadRules(in));
 }
 
+// A saved game's part is read into scratch: nothing changes until it is applied, and a
+// dropped or refused one never changes anything.
+TEST_F(RulesTest, ASavedPartChangesNothingUntilApplied) {
+    std::istringstream good(RulesStream(1, 1, 1, 1, 99));
+    ASSERT_TRUE(rules_->ReadRules(good));
+    std::istringstream saved(RulesStream(2, 3, 1, 2, 99));
+    ASSERT_TRUE(rules_->ReadSaved(saved));
+    EXPECT_EQ(rules_->GetNumberOfCompanies(), 1u);
+    EXPECT_EQ(rules_->GetHumanPlayerCount(), 1u);
+    rules_->ApplySaved();
+    EXPECT_EQ(rules_->GetNumberOfCompanies(), 2u);
+    EXPECT_EQ(rules_->GetHumanPlayerCount(), 3u);
+    rules_->ApplySaved();  // taken once
+    EXPECT_EQ(rules_->GetNumberOfCompanies(), 2u);
+
+    std::istringstream dropped(RulesStream(1, 1, 1, 1, 99));
+    ASSERT_TRUE(rules_->ReadSaved(dropped));
+    rules_->DropSaved();
+    rules_->ApplySaved();
+    EXPECT_EQ(rules_->GetNumberOfCompanies(), 2u);
+    std::istringstream cut(RulesStream(1, 1, 1, 1, 99).substr(0, 40));
+    EXPECT_FALSE(rules_->ReadSaved(cut));
+    EXPECT_FALSE(cut);
+    rules_->ApplySaved();
+    EXPECT_EQ(rules_->GetNumberOfCompanies(), 2u);
+}
+
 TEST(GameConstants, NullIndicesFrameTimeAndASingleInstance) {
     tavrin::test::AssertRecorder asserts;
     VokConstants* constants = VokConstants::Create("Tavrin", 1);

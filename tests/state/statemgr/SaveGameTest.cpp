@@ -85,12 +85,22 @@ public:
         if (mPadding) out.write(std::string(mPadding, 'p').data(), mPadding);
     }
     void Read(std::istream& in) override {
+        if (ReadSaved(in)) ApplySaved();
+    }
+    bool ReadSaved(std::istream& in) override {
         VokStreamReader reader(in, "FakeGameMgr");
         const auto word = reader.Get<std::uint32_t>();
-        if (reader.Ok()) mWord = word;
+        if (reader.Ok()) mStaged = word;
         else in.setstate(std::ios::failbit);
+        return reader.Ok();
     }
+    void ApplySaved() override {
+        Log().push_back("game:apply");
+        mWord = mStaged;
+    }
+    void DropSaved() override { mStaged = 0; }
     std::uint32_t mWord = 0;
+    std::uint32_t mStaged = 0;
     std::uint32_t mPadding = 0;
 };
 
@@ -251,7 +261,7 @@ TEST_F(SaveTest, AMissionSaveRestoresTheManagersAndThePlayersAvatar) {
     EXPECT_EQ(state_->GetAvatarID(0), 77u);
     EXPECT_FLOAT_EQ(state_->GetLoadedSaveGameVersion(), 0.1f);
     EXPECT_NE(log_.Text().find("VokStateMgr: Loading save game version # 0.1\n"), std::string::npos);
-    EXPECT_EQ(Take(), (Strings{"game:reset", "game:start", "game:unsuspend"}));
+    EXPECT_EQ(Take(), (Strings{"game:reset", "game:apply", "game:start", "game:unsuspend"}));
     EXPECT_EQ(codes.lines, (Strings{"882 'm01_kessa_pumphouse.mis' true 'quick.gtf'",
                                     "635 'm01_kessa_pumphouse.mis' true 'quick.gtf'", "121 ''", "23 77", "24 4294967295",
                                     "885", "883 'm01_kessa_pumphouse.mis'", SyncLine()}));
@@ -342,14 +352,14 @@ TEST_F(SaveTest, DamagedBodiesAreRefusedBeforeAnythingChanges) {
     struct Case {
         const char* what;
         std::string bytes;
-        bool untouched;  // refused before the managers were reset
+        bool untouched;  // refused before the managers were reset (every case now)
     };
     const Case cases[] = {
         {"empty", std::string(), true},
         {"inside the header", body.substr(0, 100), true},
         {"inside the names", body.substr(0, 180), true},
         {"inside the mission block", body.substr(0, versionAt + 6), true},
-        {"inside the game description", body.substr(0, body.size() - 3), false},
+        {"inside the game description", body.substr(0, body.size() - 3), true},
         {"too new a version", withVersion(0.2f), true},
         {"too old a version", withVersion(0.05f), true},
         {"a version that is no number", withVersion(std::numeric_limits<float>::quiet_NaN()), true},
@@ -366,6 +376,26 @@ TEST_F(SaveTest, DamagedBodiesAreRefusedBeforeAnythingChanges) {
         EXPECT_EQ(std::count(log.begin(), log.end(), std::string("game:start")), 0) << c.what;
         EXPECT_FALSE(state_->IsLoadingGame());
     }
+    EXPECT_TRUE(fatal_.None());
+}
+
+// The managers' part is read into their scratch copies and applied only when the whole body
+// has been read: a mission body cut at any length resets nothing, sends nothing and leaves
+// the managers' state as it was.
+TEST_F(SaveTest, AMissionBodyCutAtAnyLengthLeavesTheManagersAsTheyWere) {
+    Codes codes;
+    const std::string body = MissionBody();
+    for (std::size_t length = 0; length < body.size(); ++length) {
+        Log().clear();
+        codes.lines.clear();
+        game_.mWord = 5;
+        EXPECT_FALSE(LoadBytes(body.substr(0, length))) << "cut at " << length;
+        EXPECT_EQ(game_.mWord, 5u) << "cut at " << length;
+        EXPECT_EQ(Take(), Strings{"game:unsuspend"}) << "cut at " << length;
+        EXPECT_TRUE(codes.lines.empty()) << "cut at " << length << ": " << codes.lines.front();
+    }
+    ASSERT_TRUE(LoadBytes(body));
+    EXPECT_EQ(game_.mWord, 0xC0FFEEu);
     EXPECT_TRUE(fatal_.None());
 }
 

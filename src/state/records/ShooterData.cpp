@@ -1,4 +1,4 @@
-#include "human/records/ShooterData.h"
+#include "state/records/ShooterData.h"
 
 #include "core/debug/KQDebugger.h"
 #include "frame/messages/VokStreamReader.h"
@@ -8,7 +8,7 @@ namespace {
 // used, count, id
 constexpr std::uint32_t kEntryBytes = 1 + 4 + 4;
 
-void WriteTable(std::ostream& out, const ShooterEntry (&table)[kGame_MaxPlayers], std::int32_t used) {
+void WriteTable(std::ostream& out, const ShooterEntry (&table)[kShooterTableEntries], std::int32_t used) {
     VokPut<std::int32_t>(out, used);
     for (std::int32_t i = 0; i < used; ++i) {
         VokPut<std::uint8_t>(out, table[i].mUsed);
@@ -17,9 +17,9 @@ void WriteTable(std::ostream& out, const ShooterEntry (&table)[kGame_MaxPlayers]
     }
 }
 
-void ReadTable(VokStreamReader& in, ShooterEntry (&table)[kGame_MaxPlayers], const char* what) {
+void ReadTable(VokStreamReader& in, ShooterEntry (&table)[kShooterTableEntries], const char* what) {
     const std::int32_t n = in.Get<std::int32_t>();
-    if (n < 0 || n > kGame_MaxPlayers) {
+    if (n < 0 || n > kShooterTableEntries) {
         in.Fail(what, static_cast<std::uint32_t>(n));
         return;
     }
@@ -36,11 +36,11 @@ void ReadTable(VokStreamReader& in, ShooterEntry (&table)[kGame_MaxPlayers], con
 
 }  // namespace
 
-std::int32_t ShooterData::Add(ShooterEntry (&table)[kGame_MaxPlayers], std::uint32_t id, const char* what) {
+std::int32_t ShooterData::Add(ShooterEntry (&table)[kShooterTableEntries], std::uint32_t id, const char* what) {
     std::int32_t i = Find(table, id);
     if (i < 0) {
         i = Count(table);
-        if (i >= kGame_MaxPlayers) {
+        if (i >= kShooterTableEntries) {
             KQChannelLine(0, "ShooterData - ", what, " table full, player ", id, " not counted");
             return 0;
         }
@@ -52,21 +52,21 @@ std::int32_t ShooterData::Add(ShooterEntry (&table)[kGame_MaxPlayers], std::uint
     return table[i].mCount;
 }
 
-std::int32_t ShooterData::Find(const ShooterEntry (&table)[kGame_MaxPlayers], std::uint32_t id) {
-    for (std::int32_t i = 0; i < kGame_MaxPlayers; ++i)
+std::int32_t ShooterData::Find(const ShooterEntry (&table)[kShooterTableEntries], std::uint32_t id) {
+    for (std::int32_t i = 0; i < kShooterTableEntries; ++i)
         if (table[i].mPlayerID == id) return i;
     return -1;
 }
 
-std::int32_t ShooterData::Count(const ShooterEntry (&table)[kGame_MaxPlayers]) {
+std::int32_t ShooterData::Count(const ShooterEntry (&table)[kShooterTableEntries]) {
     std::int32_t n = 0;
-    while (n < kGame_MaxPlayers && table[n].mUsed != 0) ++n;
+    while (n < kShooterTableEntries && table[n].mUsed != 0) ++n;
     return n;
 }
 
-std::uint8_t ShooterData::Get(const ShooterEntry (&table)[kGame_MaxPlayers], std::int32_t index, std::uint32_t& id,
+std::uint8_t ShooterData::Get(const ShooterEntry (&table)[kShooterTableEntries], std::int32_t index, std::uint32_t& id,
                               std::int32_t& count) {
-    const ShooterEntry entry = index >= 0 && index < kGame_MaxPlayers ? table[index] : ShooterEntry();
+    const ShooterEntry entry = index >= 0 && index < kShooterTableEntries ? table[index] : ShooterEntry();
     id = entry.mPlayerID;
     count = entry.mCount;
     return entry.mUsed;
@@ -79,7 +79,7 @@ void ShooterData::Write(std::ostream& out) const {
     WriteTable(out, mTargets, GetNumTargets());
     WriteTable(out, mThreats, GetNumThreats());
     VokPut<std::uint32_t>(out, mFlags);
-    if ((mFlags & kShooterFlag_Extras) != 0) {
+    if ((mFlags & kShooterFlag_Changed) != 0) {
         VokPut<std::uint16_t>(out, mExtraA);
         VokPut<std::uint32_t>(out, mExtraB);
         KQString::WriteBinary(out, mExtraText);
@@ -98,12 +98,12 @@ bool ShooterData::Read(VokStreamReader& in) {
     for (ShooterEntry& entry : staged.mTargets) entry.Free();
     for (ShooterEntry& entry : staged.mThreats) entry.Free();
     for (std::uint16_t& counter : staged.mCounters) counter = in.Get<std::uint16_t>();
-    staged.mText = in.Text();
+    staged.mText = in.Text(kShooterNameLength);
     staged.mValueC = in.Get<std::uint16_t>();
     ReadTable(in, staged.mTargets, "target count");
     ReadTable(in, staged.mThreats, "threat count");
     staged.mFlags = in.Get<std::uint32_t>();
-    if ((staged.mFlags & kShooterFlag_Extras) != 0) {
+    if ((staged.mFlags & kShooterFlag_Changed) != 0) {
         staged.mExtraA = in.Get<std::uint16_t>();
         staged.mExtraB = in.Get<std::uint32_t>();
         staged.mExtraText = in.Text();

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "human/records/ShooterData.h"
+#include "state/records/ShooterData.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TEST(ShooterData, TablesCountKillsInFirstKillOrder) {
     ShooterData data;
     EXPECT_EQ(data.GetNumTargets(), 0);
     EXPECT_EQ(data.GetNumThreats(), 0);
-    EXPECT_EQ(data.GetTwoBitValue(), 2u);
+    EXPECT_EQ(data.GetSquad(), 2) << "squad none at first";
     EXPECT_EQ(data.AddTarget(7), 1);
     EXPECT_EQ(data.AddTarget(7), 2);
     EXPECT_EQ(data.GetNumTargets(), 1);
@@ -62,7 +62,7 @@ TEST(ShooterData, StreamRoundTripAndExtras) {
     data.AddTarget(3);
     data.AddThreat(4);
     data.AddThreat(4);
-    data.mFlags |= kShooterFlag_Extras;
+    data.mFlags |= kShooterFlag_Changed;
     data.mExtraA = 7;
     data.mExtraB = 0x01020304;
     data.mExtraText = "extra";
@@ -115,6 +115,64 @@ TEST(ShooterData, BadStreamsChangeNothing) {
         EXPECT_EQ(back.FindThreat(9), 0);
         EXPECT_EQ(back.GetNumTargets(), 0);
     }
+}
+
+// The values the rules manager keeps in a record and what the after-action screens make of
+// them.
+TEST(ShooterData, RulesValuesAndScreenFigures) {
+    ShooterData data;
+    data.Raise(0);
+    data.Raise(0);
+    data.Raise(0);
+    data.Raise(1);
+    data.Raise(kShooterData_NumCounters);  // out of range: nothing
+    EXPECT_EQ(data.GetHitPercent(), 33u);
+    EXPECT_EQ(data.GetAccuracy(), 33u);
+    data.Raise(1);
+    EXPECT_EQ(data.GetHitPercent(), 66u);
+    EXPECT_EQ(data.GetAccuracy(), 67u) << "rounded";
+    data.mCounters[1] = 9;  // more hits than shots: at most 100
+    EXPECT_EQ(data.GetAccuracy(), 100u);
+    data.mCounters[5] = 0xFFFF;
+    data.Raise(5);
+    EXPECT_EQ(data.GetCounter(5), 0xFFFF) << "saturates";
+    EXPECT_EQ(data.GetCounter(kShooterData_NumCounters), 0);
+
+    data.SetSquad(1);
+    data.SetFlag(kShooterFlag_Dead, true);
+    EXPECT_EQ(data.GetSquad(), 1);
+    EXPECT_TRUE(data.IsFlagSet(kShooterFlag_Dead));
+    data.SetName(KQString(std::string(100, 'n').c_str()));
+    EXPECT_EQ(data.GetName().Length(), kShooterNameLength);
+
+    // Lives and company score travel only with the changed bit; without it a receiver
+    // keeps the ones it had.
+    data.SetLives(3);
+    data.SetCompanyScore(-40);
+    data.SetFlag(kShooterFlag_Changed, true);
+    ShooterData back;
+    std::istringstream in(Bytes(data));
+    back.Read(in);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(back.GetCompanyScore(), -40);
+    data.SetFlag(kShooterFlag_Changed, false);
+    data.SetLives(9);
+    std::istringstream again(Bytes(data));
+    back.Read(again);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(back.GetLives(), 3);
+    EXPECT_FALSE(back.IsFlagSet(kShooterFlag_Changed));
+}
+
+TEST(ShooterData, ANameLongerThanARecordKeepsIsRefused) {
+    ShooterData data;
+    data.mText = KQString(std::string(kShooterNameLength + 1, 'n').c_str());
+    ShooterData back;
+    std::istringstream in(Bytes(data));
+    back.Read(in);
+    EXPECT_FALSE(in);
+    EXPECT_EQ(back, ShooterData());
 }
 
 }  // namespace

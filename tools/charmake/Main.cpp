@@ -1,0 +1,200 @@
+// charmake: writes our character files (.chr: a skinned QOB model portion, then the bind-pose
+// bone tree with its helper points) and the textures they wear, from a short text
+// description. One statement a line ('#' starts a comment):
+//   character <file.chr>               a character until "end", on the soldier's skeleton
+//                                      (the 26 bones motionmake animates, in metres)
+//     texture <file.kqb> <pattern> <side>   a texture of ours (cloth, skin, leather), index 0 up
+//     material <texture>               a material with that base texture
+//     part <bone> <cx cy cz> <hx hy hz>     a box of the last material, in the bind pose's
+//                                      model space, moved by that bone alone
+//     helper <name> <bone> <x y z>     a helper point of that bone at a model-space position
+//                                      (names containing "rain" are the rain points)
+//   end
+// usage: charmake <description> <output directory>   (writes character/ and textures/ in it)
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CharacterTextures.h"
+#include "CharacterWriter.h"
+#include "KqbConvert.h"
+#include "QobWriter.h"
+#include "SmtWriter.h"
+
+namespace {
+
+// The skeleton's file units are centimetres; characters are in metres.
+constexpr float kSkeletonScale = 0.01f;
+
+bool Fail(int line, const std::string& text) {
+    std::fprintf(stderr, "charmake: line %d: %s\n", line, text.c_str());
+    return false;
+}
+
+bool Save(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// The bone index of a skeleton bone's name, -1 when the skeleton has none of that name.
+std::int32_t BoneIndex(const std::string& name) {
+    const std::vector<smt::SkeletonBone>& skeleton = smt::SoldierSkeleton();
+    for (std::size_t i = 0; i < skeleton.size(); ++i) {
+        if (name == skeleton[i].name) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
+// The bind-pose tree below bone `index`: offsets from the parent, no rotations, and the
+// helper points of each bone.
+charmake::BoneLayout BoneTree(std::int32_t index, const std::map<std::int32_t, std::vector<charmake::HelperPointLayout>>& helpers) {
+    const std::vector<smt::SkeletonBone>& skeleton = smt::SoldierSkeleton();
+    const smt::SkeletonBone& bone = skeleton[static_cast<std::size_t>(index)];
+    charmake::BoneLayout layout;
+    layout.name = bone.name;
+    layout.offset[0] = bone.x * kSkeletonScale;
+    layout.offset[1] = bone.y * kSkeletonScale;
+    layout.offset[2] = bone.z * kSkeletonScale;
+    if (const auto found = helpers.find(index); found != helpers.end()) layout.helpers = found->second;
+    for (std::size_t i = 0; i < skeleton.size(); ++i) {
+        if (skeleton[i].parent == index) layout.children.push_back(BoneTree(static_cast<std::int32_t>(i), helpers));
+    }
+    return layout;
+}
+
+// One mesh per material: the parts' boxes of a material become one draw.
+void MergeByMaterial(qob::Model& model) {
+    std::vector<qob::Mesh> merged;
+    for (const qob::Mesh& mesh : model.meshes) {
+        qob::Mesh* into = nullptr;
+        for (qob::Mesh& m : merged) {
+            if (m.material == mesh.material) into = &m;
+        }
+        if (!into) {
+            merged.push_back(mesh);
+            merged.back().meshId = static_cast<std::uint16_t>(merged.size() - 1);
+            continue;
+        }
+        const auto base = static_cast<std::uint16_t>(into->vertices.size());
+        into->vertices.insert(into->vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+        for (std::uint16_t i : mesh.indices) into->indices.push_back(static_cast<std::uint16_t>(base + i));
+    }
+    model.meshes = merged;
+}
+
+struct Character {
+    qob::Model model;
+    std::map<std::int32_t, std::vector<charmake::HelperPointLayout>> helpers;
+    struct Texture {
+        std::string file, pattern;
+        std::uint32_t side = 0;
+    };
+    std::vector<Texture> textures;
+};
+
+bool Write(const Character& character, const std::filesystem::path& outDir, int line) {
+    qob::Model model = character.model;
+    MergeByMaterial(model);
+    const std::string portion = qob::WriteQOB(model);
+    const std::vector<std::uint8_t> bytes =
+        charmake::WriteCharacter(std::vector<std::uint8_t>(portion.begin(), portion.end()), BoneTree(0, character.helpers));
+    std::filesystem::create_directories(outDir / "character");
+    if (!Save(outDir / "character" / model.name, std::string(bytes.begin(), bytes.end()))) {
+        return Fail(line, "cannot write " + model.name);
+    }
+    std::filesystem::create_directories(outDir / "textures");
+    for (const Character::Texture& texture : character.textures) {
+        KQB image;
+        if (!kqbconvert::Convert(charmake::CharacterTexture(texture.pattern, texture.side), texture.side, texture.side,
+                                 kqbconvert::Format::A8R8G8B8, true, image)) {
+            return Fail(line, "cannot make the texture " + texture.file);
+        }
+        std::ofstream out(outDir / "textures" / texture.file, std::ios::binary | std::ios::trunc);
+        if (!image.Write(out) || !out.flush()) return Fail(line, "cannot write " + texture.file);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: charmake <description> <output directory>\n");
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::fprintf(stderr, "charmake: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const std::filesystem::path outDir = argv[2];
+
+    Character character;
+    bool open = false;
+    std::string text;
+    int lineNumber = 0;
+    while (std::getline(in, text)) {
+        ++lineNumber;
+        if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+        std::istringstream line(text);
+        std::string word;
+        if (!(line >> word)) continue;
+        if (!open) {
+            std::string name;
+            if (word != "character" || !(line >> name)) return Fail(lineNumber, "character <file.chr> wanted"), 1;
+            character = Character();
+            character.model.name = name;
+            character.model.id = qob::GuidOf(name);
+            open = true;
+            continue;
+        }
+        qob::Model& model = character.model;
+        if (word == "end") {
+            if (!Write(character, outDir, lineNumber)) return 1;
+            open = false;
+            continue;
+        }
+        if (word == "texture") {
+            Character::Texture texture;
+            line >> texture.file >> texture.pattern >> texture.side;
+            if (charmake::CharacterTexture(texture.pattern, 1).empty()) return Fail(lineNumber, "no pattern " + texture.pattern), 1;
+            if (texture.side < 1 || texture.side > 256) return Fail(lineNumber, "a side of 1 to 256 texels"), 1;
+            qob::Texture t;
+            t.name = texture.file;
+            model.textures.push_back(t);
+            character.textures.push_back(texture);
+        } else if (word == "material") {
+            qob::Material m;
+            m.id = qob::GuidOf(model.name + "#" + std::to_string(model.materials.size()));
+            line >> m.base1;
+            if (m.base1 >= static_cast<std::int32_t>(model.textures.size())) return Fail(lineNumber, "no such texture"), 1;
+            model.materials.push_back(m);
+        } else if (word == "part") {
+            std::string bone;
+            float c[3] = {0, 0, 0}, h[3] = {0, 0, 0};
+            line >> bone >> c[0] >> c[1] >> c[2] >> h[0] >> h[1] >> h[2];
+            const std::int32_t index = BoneIndex(bone);
+            if (index < 0) return Fail(lineNumber, "the skeleton has no bone " + bone), 1;
+            if (model.materials.empty()) return Fail(lineNumber, "a material first"), 1;
+            qob::AddBox(model, c[0], c[1], c[2], h[0], h[1], h[2], static_cast<std::uint32_t>(model.materials.size() - 1));
+            qob::BindToBone(model.meshes.back(), static_cast<std::uint16_t>(index));
+        } else if (word == "helper") {
+            charmake::HelperPointLayout point;
+            std::string bone;
+            line >> point.name >> bone >> point.transform[9] >> point.transform[10] >> point.transform[11];
+            const std::int32_t index = BoneIndex(bone);
+            if (index < 0) return Fail(lineNumber, "the skeleton has no bone " + bone), 1;
+            character.helpers[index].push_back(point);
+        } else {
+            return Fail(lineNumber, "unknown statement " + word), 1;
+        }
+        if (line.fail()) return Fail(lineNumber, "bad or missing numbers"), 1;
+    }
+    if (open) return Fail(lineNumber, "missing end"), 1;
+    return 0;
+}
