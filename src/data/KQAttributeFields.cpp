@@ -11,7 +11,7 @@ bool KQNotTiny(float value) { return std::fabs(value) > 0.000001f; }
 // ------------------------------------------------------------------------- reader
 
 bool KQAttributeReader::Is(const char* xml) {
-    mTookLast = !mMatched && mName == xml;
+    mTookLast = !mMatched && KQDataValues::IsName(mName, xml);
     if (mTookLast) mMatched = true;
     return mTookLast;
 }

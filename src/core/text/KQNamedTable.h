@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+
+#include "core/text/KQString.h"
 
 // A table entry: a name and what is done with an element of that name.
 template <typename Reader>
@@ -13,11 +16,17 @@ struct KQNamed {
     Reader read;
 };
 
-// `name` is any text comparable with a C string (KQString, std::string).
+// The first character of a name ('\0' for an empty one): compared first, so a table makes
+// one whole comparison for the name that matches rather than one for every entry before it.
+inline char KQFirstChar(const KQString& text) { return text.CStr()[0]; }
+inline char KQFirstChar(const std::string& text) { return text.c_str()[0]; }
+
+// `name` is a KQString or a std::string.
 template <typename Reader, std::size_t N, typename Name>
 const KQNamed<Reader>* KQFindNamed(const KQNamed<Reader> (&table)[N], const Name& name) {
+    const char first = KQFirstChar(name);
     for (const KQNamed<Reader>& entry : table) {
-        if (name == entry.name) return &entry;
+        if (entry.name[0] == first && name == entry.name) return &entry;
     }
     return nullptr;
 }

@@ -20,7 +20,7 @@ using F = KQAttributeFlag;
 template <typename Read>
 void ForEachChild(const KQXMLTag& tag, const char* name, Read read) {
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
-        if (child->GetName() == name) read(*child);
+        if (KQDataValues::IsName(child->GetName(), name)) read(*child);
     }
 }
 
