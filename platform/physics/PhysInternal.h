@@ -3,11 +3,13 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
 
@@ -23,6 +25,11 @@ struct ShapeImpl {
     // Mesh shapes only.
     std::unique_ptr<btTriangleIndexVertexArray> meshes;
     btOptimizedBvh* tree = nullptr;  // made by the layer, freed with the shape
+};
+
+// The phantom's kit object: a ghost that keeps the pairs the broad phase gives it.
+struct PhantomImpl {
+    std::unique_ptr<btPairCachingGhostObject> ghost;
 };
 
 struct BodyImpl {
@@ -43,6 +50,9 @@ struct WorldImpl {
     SubGroupFilter defaultFilter;
     const CollisionFilter* filter = &defaultFilter;
     std::int32_t numBodies = 0;
+    // Made with the first phantom: tells the ghosts of their broad-phase pairs.
+    std::unique_ptr<btGhostPairCallback> ghostPairs;
+    std::int32_t numPhantoms = 0;
 };
 
 // Sends the kit's allocations through the program's operator new (and so through its
@@ -50,8 +60,30 @@ struct WorldImpl {
 // layer before the kit allocates anything; set once, before the first allocation.
 void RouteKitAllocations();
 
+// The user index that marks a phantom's ghost (a body's is the kit's default, -1).
+inline constexpr int kPhantomTag = 0x5048;
+
 inline RigidBody* BodyOf(const btCollisionObject* object) {
-    return object ? static_cast<RigidBody*>(object->getUserPointer()) : nullptr;
+    return object && object->getUserIndex() != kPhantomTag ? static_cast<RigidBody*>(object->getUserPointer())
+                                                           : nullptr;
+}
+
+inline Phantom* PhantomOf(const btCollisionObject* object) {
+    return object && object->getUserIndex() == kPhantomTag ? static_cast<Phantom*>(object->getUserPointer())
+                                                           : nullptr;
+}
+
+// The filter word of a body or phantom; false for any other kit object.
+inline bool FilterWordOf(const btCollisionObject* object, std::uint32_t& word) {
+    if (const RigidBody* body = BodyOf(object)) {
+        word = body->GetFilterWord();
+        return true;
+    }
+    if (const Phantom* phantom = PhantomOf(object)) {
+        word = phantom->GetFilterWord();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace plat::phys

@@ -39,10 +39,11 @@ class PairFilter : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const WorldImpl& world) : mWorld(world) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
-        const RigidBody* a = BodyOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
-        const RigidBody* b = BodyOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
-        if (!a || !b) return true;
-        return mWorld.filter->IsCollisionEnabled(a->GetFilterWord(), b->GetFilterWord());
+        std::uint32_t a = 0, b = 0;
+        if (!FilterWordOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject), a) ||
+            !FilterWordOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject), b))
+            return true;
+        return mWorld.filter->IsCollisionEnabled(a, b);
     }
 
 private:
@@ -207,6 +208,10 @@ World::~World() {
             body->SetInWorld(false);
             body->NotifyRemoved();
         }
+        if (Phantom* phantom = PhantomOf(object)) {
+            phantom->SetWorld(nullptr);
+            phantom->RemoveReference();
+        }
     }
     mImpl->world.reset();
     delete mImpl;
@@ -272,6 +277,39 @@ bool World::RemoveAction(Action* action) {
 }
 
 std::int32_t World::GetNumBodies() const { return mImpl->numBodies; }
+
+bool World::AddPhantom(Phantom* phantom) {
+    if (!phantom) {
+        ReportAssert(kReport_NullArgument, "phantom", __FILE__, __LINE__);
+        return false;
+    }
+    if (phantom->GetWorld()) return false;
+    if (!mImpl->ghostPairs) {
+        mImpl->ghostPairs = std::make_unique<btGhostPairCallback>();
+        mImpl->broadPhase->getOverlappingPairCache()->setInternalGhostPairCallback(mImpl->ghostPairs.get());
+    }
+    mImpl->world->addCollisionObject(phantom->GetImpl()->ghost.get(), btBroadphaseProxy::SensorTrigger,
+                                     btBroadphaseProxy::AllFilter);
+    phantom->SetWorld(this);
+    phantom->AddReference();
+    ++mImpl->numPhantoms;
+    return true;
+}
+
+bool World::RemovePhantom(Phantom* phantom) {
+    if (!phantom) {
+        ReportAssert(kReport_NullArgument, "phantom", __FILE__, __LINE__);
+        return false;
+    }
+    if (phantom->GetWorld() != this) return false;
+    mImpl->world->removeCollisionObject(phantom->GetImpl()->ghost.get());
+    phantom->SetWorld(nullptr);
+    --mImpl->numPhantoms;
+    phantom->RemoveReference();
+    return true;
+}
+
+std::int32_t World::GetNumPhantoms() const { return mImpl->numPhantoms; }
 
 void World::SetCollisionFilter(const CollisionFilter* filter) {
     mImpl->filter = filter ? filter : &mImpl->defaultFilter;

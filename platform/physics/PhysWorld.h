@@ -7,6 +7,7 @@
 
 namespace plat::phys {
 
+class Phantom;
 class RigidBody;
 class World;
 struct WorldImpl;
@@ -84,6 +85,11 @@ public:
     bool AddAction(Action* action);
     bool RemoveAction(Action* action);
     std::int32_t GetNumBodies() const;
+    // The world holds a reference on each phantom in it. False (nothing done) for null or
+    // for a phantom in a world already / not in this one.
+    bool AddPhantom(Phantom* phantom);
+    bool RemovePhantom(Phantom* phantom);
+    std::int32_t GetNumPhantoms() const;
 
     // The filter is not owned; null puts the sub-group filter back.
     void SetCollisionFilter(const CollisionFilter* filter);

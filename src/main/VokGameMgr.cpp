@@ -30,6 +30,7 @@
 #include "frame/startup/VokStartup.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/VokDisplayMgr.h"
+#include "human/soldier/HumanClasses.h"
 #include "main/input/VokInputMgr.h"
 #include "netgame/VokNetworkMgr.h"
 #include "online/KQXboxOnlineMgr.h"
@@ -250,6 +251,8 @@ constexpr ManagerRow kManagers[] = {
      .create = [](const Args&) { VokSimulationMgr::Create(); },
      .initAt = 11, .check = "SIM_MGR::Get()", .present = Exists<SIM_MGR>, .name = "SIM_MGR",
      .initialize = InitializeAlone<SIM_MGR>,
+     // The soldier and its state live above the simulation manager: registered beside its classes.
+     .afterInitialize = [] { if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterHumanClasses(*classes); },
      .destroyAt = 2, .destroy = Delete<VokSimulationMgr>},
     {.label = "Script manager",
      .create = [](const Args&) { VokScriptMgr::Create(); },

@@ -20,6 +20,8 @@ KQStreamable* Make() {
 KQStreamable* MakeController() { return new (std::nothrow) VokSimController(KQString()); }
 
 const SimClassCreatorRow kRows[] = {
+    // The soldier and its state live in the subsystem above this one, which registers
+    // them itself once the simulation manager is up (RegisterHumanClasses).
     {26, "SimHuman", nullptr, false},
     {27, "SimHumanState", nullptr, false},
     {kClassID_VokSimController, "VokSimController", &MakeController, false},

@@ -15,6 +15,7 @@
 #include "scene/portal/Room.h"
 #include "sim/objects/GameObjectFixture.h"
 #include "sim/objects/ISimHuman.h"
+#include "sim/objects/SimHumanPart.h"
 #include "simulation/controller/VokSimController.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -51,11 +52,12 @@ struct Blast {
 
 // A simulated object with an actor and a node, its explosion damage locations and its
 // answers to the kind queries set by the test.
-class TestController : public VokSimController, public ISimHuman {
+class TestController : public VokSimController {
 public:
     static constexpr std::uint16_t kClassID = 246;
 
-    explicit TestController(const char* name = "") : VokSimController(KQString(name)), mActorObject(0) {
+    explicit TestController(const char* name = "")
+        : VokSimController(KQString(name)), mActorObject(0), mHumanPart(*this) {
         mActorObject.SetNode(new KQNode());
         SetActor(&mActorObject, nullptr);
     }
@@ -81,8 +83,8 @@ public:
     bool ReceivesShadows() const override { return mShadows; }
     bool CanUseWeapons() const override { return mShadows; }
     bool IsDead() const override { return mDead; }
-    ISimHuman* GetSimHumanInterface() override { return mHuman ? this : nullptr; }
-    const ISimHuman* GetSimHumanInterfaceConst() const override { return mHuman ? this : nullptr; }
+    ISimHuman* GetSimHumanInterface() override { return mHuman ? &mHumanPart : nullptr; }
+    const ISimHuman* GetSimHumanInterfaceConst() const override { return mHuman ? &mHumanPart : nullptr; }
 
     std::uint32_t GetNumberOfExplosionDamageLocations() const override {
         return static_cast<std::uint32_t>(mLocations.size());
@@ -100,10 +102,17 @@ public:
     std::uint32_t UnpackModelIndex(std::uint32_t location) const override { return ModelBits(location); }
     std::uint32_t UnpackPropIndex(std::uint32_t location) const override { return PropBits(location); }
 
-    // --- ISimHuman
-    std::uint8_t GetPlayerID() const override { return mPlayer; }
-    KQGameObject* GetManipulationTarget() const override { return mTarget; }
-    void ClearManipulationTarget() override { mTarget = nullptr; }
+    // The soldier's queries: its player and the object it handles.
+    class HumanPart : public sim_test::SimHumanPart {
+    public:
+        explicit HumanPart(TestController& owner) : SimHumanPart(owner), mController(owner) {}
+        std::uint8_t GetPlayerID() const override { return mController.mPlayer; }
+        KQGameObject* GetManipulationTarget() const override { return mController.mTarget; }
+        void ClearManipulationTarget() override { mController.mTarget = nullptr; }
+
+    private:
+        TestController& mController;
+    };
 
     // A cylinder of that size at the point.
     TestController& Cylinder(float radius, float height, const KQVector3& at) {
@@ -121,6 +130,7 @@ public:
     bool mShadows = false;
     std::uint8_t mPlayer = 255;
     KQGameObject* mTarget = nullptr;
+    HumanPart mHumanPart;
     int mUpdates = 0;
     std::vector<KQVector3> mLocations;
     std::vector<Blast> mBlasts;

@@ -1,15 +1,106 @@
-// ISimHuman: a simulated soldier as the simulation manager and the other subsystems ask it
-// for what only soldiers have. This holds what the simulation manager needs so far.
+// ISimHuman: a simulated soldier as the AI, the HUD, the rules, the scripts and the
+// simulation manager ask it for what only soldiers have: location and angles, stance,
+// movement, inventory, player, wounds, what it is busy with. The shared queries of every
+// simulated object come first, as IVokSimController has them.
 #pragma once
 
 #include <cstdint>
 
-class KQGameObject;
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+#include "sim/objects/IVokSimController.h"
 
-class ISimHuman {
+class ActorData;
+class GunFile;
+class Inventory;
+class KQGameObject;
+class KQObject;
+class PersistentActor;
+
+class ISimHuman : public IVokSimController {
 public:
-    // The player byte of the player controlling the soldier (255 for an AI soldier).
+    // Health status: the first that holds.
+    static constexpr std::int32_t kHealth_Healthy = 0;
+    static constexpr std::int32_t kHealth_Wounded = 1;
+    static constexpr std::int32_t kHealth_Incapacitated = 2;
+    static constexpr std::int32_t kHealth_OutOfAction = 3;
+
+    virtual const KQVector3& GetLocation() const = 0;
+    virtual float GetFacingAngle() const = 0;
+    virtual float GetLookHorizAngle() const = 0;
+    virtual const KQVector3& GetCameraPoint() const = 0;
+    virtual KQVector3 GetMuzzlePosition(std::int32_t slot) const = 0;
+    virtual const KQUnicodeString& GetUnicodeDisplayName() const = 0;
+    virtual const KQString& GetKitFilename() const = 0;
+    virtual void SetKitFilename(const KQString& name) = 0;
+    virtual bool GetInventoryIconNdx(std::uint8_t slot) const = 0;
+    virtual bool HasUsableFirstItem() const = 0;
+    virtual std::int32_t GetPlatoonID() const = 0;
+    virtual std::int32_t GetFireTeamID() const = 0;
+    virtual std::int32_t GetMemberIndex() const = 0;
+    // The controller index of the owning player; 255 when none.
+    virtual std::uint8_t GetPlayerNdx() const = 0;
+    // The player byte of the player controlling the soldier (owner system in bits 0-5,
+    // player index in 6-7); 255 for an AI soldier or one without a player index.
     virtual std::uint8_t GetPlayerID() const = 0;
+    virtual ActorData* GetActorData() = 0;
+    virtual const ActorData* GetActorDataConst() const = 0;
+    virtual Inventory* GetInventory() = 0;
+    virtual std::uint8_t GetSelectedSlot() const = 0;
+    // The item in the selected slot; null when the slot is empty.
+    virtual KQObject* GetSelectedItem() const = 0;
+    virtual bool IsNightVisionOn() const = 0;
+    virtual bool IsSelectedItemFromKit() const = 0;
+    virtual std::int32_t GetHealthStatus() const = 0;
+    virtual bool IsIncapacitated() const = 0;
+    virtual bool IsWoundedInHead() const = 0;
+    virtual bool IsWoundedInTorso() const = 0;
+    virtual bool IsWoundedInLeftArm() const = 0;
+    virtual bool IsWoundedInRightArm() const = 0;
+    virtual bool IsWoundedInLeftLeg() const = 0;
+    virtual bool IsWoundedInRightLeg() const = 0;
+    virtual PersistentActor* GetPersistentActor() const = 0;
+    virtual bool IsWoundedAt(std::uint32_t bone) const = 0;
+    virtual bool IsPlacingItemFromSlot2() const = 0;
+    virtual bool IsPlacingItem() const = 0;
+    virtual bool IsManningGun() const = 0;
+    virtual bool IsTreatingPatient() const = 0;
+    virtual bool IsSwappingWeapons() const = 0;
+    virtual bool IsUsingSupplyPoint() const = 0;
+    virtual bool IsClambering() const = 0;
+    virtual bool IsZoomed() const = 0;
+    virtual bool IsReloading() const = 0;
+    // Manning a gun, treating a patient, swapping weapons or using a supply point, asked
+    // in that order through the interface.
+    virtual bool IsBusy() const = 0;
+    virtual bool IsChangingInventory() const = 0;
+    virtual const GunFile* GetMannedGunValue() const = 0;
+    virtual std::uint8_t GetCompanyAllegiance() const = 0;
+    virtual bool GetHumanAIValue() const = 0;
+    virtual bool IsPlayerAlly() const = 0;
+    virtual bool IsGrenadeRangeLocked() const = 0;
+    virtual float GetGrenadeRange() const = 0;
+    virtual bool IsTargetRangeOn() const = 0;
+    // The velocity of the current state (the base's GetVelocity answers a zero vector).
+    virtual const KQVector3& GetHumanVelocity() const = 0;
+    virtual bool IsProne() const = 0;
+    virtual std::int32_t GetStance() const = 0;
+    virtual std::uint32_t GetRespawnCount() const = 0;
+    virtual bool IsRespawnPending() const = 0;
+    // The head when aimAtHead is not 0, the chest when it is 0; -1 the soldier's own choice.
+    virtual KQVector3 GetHeadPosition(std::int32_t aimAtHead) const = 0;
+    virtual bool IsHeadTorched() const = 0;
+    virtual bool IsMovingForward() const = 0;
+    virtual bool IsMovingBackward() const = 0;
+    virtual bool IsMovingLeft() const = 0;
+    virtual bool IsMovingRight() const = 0;
+    virtual bool IsGunCameraOn() const = 0;
+    // 0 nothing, 1 a ledge, 2 a weapon cache, 3 a supply point, 4 a gun, 5 an
+    // incapacitated soldier.
+    virtual std::int32_t GetManipulationType() const = 0;
+    virtual std::int32_t GetSuppressionLevel() const = 0;
+    virtual bool IsLazing() const = 0;
+
     // The object the soldier handles (a gun, a door), or null.
     virtual KQGameObject* GetManipulationTarget() const = 0;
     virtual void ClearManipulationTarget() = 0;

@@ -72,6 +72,10 @@ public:
 
     float GetNextBroadcastTime() const { return mNextBroadcastTime; }
 
+protected:
+    // For a class's own schedule (a soldier spreads its broadcasts).
+    void SetNextBroadcastTime(float time) { mNextBroadcastTime = time; }
+
 private:
     std::uint32_t mGameObjectID = 0;
     float mNextBroadcastTime = 0.0f;

@@ -1,0 +1,26 @@
+// VectorTimeFilter: three TimeFilters, one per axis, that smooth a direction or a point
+// (the soldier's camera look direction).
+#pragma once
+
+#include "core/math/KQVector.h"
+#include "hud/filters/TimeFilter.h"
+
+class VectorTimeFilter {
+public:
+    VectorTimeFilter() = default;
+
+    // Both times of all three filters: the positive ones on x, y, z, then the negative.
+    void SetTimes(float seconds);
+    void SetPositiveTime(float seconds);
+    void SetNegativeTime(float seconds);
+    KQVector3 Update(const KQVector3& input, float dt);
+
+    const TimeFilter& GetX() const { return mX; }
+    const TimeFilter& GetY() const { return mY; }
+    const TimeFilter& GetZ() const { return mZ; }
+
+private:
+    TimeFilter mX;
+    TimeFilter mY;
+    TimeFilter mZ;
+};

@@ -1,0 +1,722 @@
+#include "human/soldier/SimHuman.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/anim/Bone.h"
+#include "assets/character/MotionManager.h"
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "core/math/KQRandom.h"
+#include "core/object/KQPrimitives.h"
+#include "data/campaign/CampaignStateFile.h"
+#include "data/campaign/IKQActorSource.h"
+#include "data/campaign/PersistentActor.h"
+#include "data/character/ActorData.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "frame/system/KQPlayerID.h"
+#include "hud/filters/TimeFilter.h"
+#include "human/filters/VectorTimeFilter.h"
+#include "human/motion/HumanMotion.h"
+#include "platform/physics/PhysPhantom.h"
+#include "platform/physics/PhysWorld.h"
+#include "scene/node/KQNode.h"
+#include "scene/portal/Actor.h"
+#include "scene/portal/Scene.h"
+#include "sim/IVokObjectMgr.h"
+#include "sim/constants/SimConstants.h"
+#include "sim/objects/KQGameObjectMessageHandler.h"
+#include "sim/payloads/SimHumanInitData.h"
+#include "netgame/IVokNetworkMgr.h"
+#include "state/IVokDataMgr.h"
+#include "state/IVokStateMgr.h"
+#include "state/player/VokPlayerInfo.h"
+#include "world/physics/SimScenePhysics.h"
+#include "world/scene/SimScene.h"
+
+namespace {
+
+// The console tuning values the filters are built with.
+constexpr float kTurnRiseTime = 0.25f;
+constexpr float kTurnFallTime = 0.075f;
+constexpr float kForwardSpeedTime = 0.25f;
+constexpr float kLookFilterTime = 0.0f;
+constexpr std::uint32_t kSceneNodeBlock = 1;
+constexpr std::uint16_t kEnemyAllegiance = 2;
+
+float Now() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTime() : 0.0f;
+}
+
+float FrameTime() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetFrameTime() : 0.0f;
+}
+
+bool IsSimMaster() {
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    return systems && systems->IsMaster(kSystemChannel_Sim);
+}
+
+const KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
+
+// The soldier's per-object messages, in the order they are registered.
+constexpr std::uint16_t kHandledMessages[] = {
+    kMsgID_UpdateSimHuman,
+    kMsgID_SelectSlot0, kMsgID_SelectSlot1, kMsgID_SelectSlot2, kMsgID_SelectSlot3, kMsgID_SelectSlot4,
+    kMsgID_SelectSlot5,
+    kMsgID_SelectNextItem,
+    kMsgID_ToggleNightVision,
+    kMsgID_SetDoHumanCollisions,
+    kMsgID_SetDoTreeCollisions,
+    kMsgID_SetHumanSpeedMultiplier,
+    kMsgID_UseItem,
+    kMsgID_PerformAction,
+    kMsgID_NextSelective,
+    kMsgID_ChangeMagazine,
+    kMsgID_Forward, kMsgID_Backward, kMsgID_SidestepLeft, kMsgID_SidestepRight,
+    kMsgID_AnalogTurn, kMsgID_AnalogLook, kMsgID_AnalogMove, kMsgID_AnalogStep,
+    kMsgID_DropStance, kMsgID_RaiseStance,
+    kMsgID_Run, kMsgID_Shuffle, kMsgID_PeekLeft, kMsgID_PeekRight,
+    kMsgID_WeaponZoomIn, kMsgID_WeaponZoomOut,
+    kMsgID_LockGrenadeRange, kMsgID_UnlockGrenadeRange, kMsgID_ToggleGunCamera, kMsgID_ToggleTargetRange,
+    kMsgID_AnalogZoomIn, kMsgID_AnalogZoomOut,
+    kMsgID_SetObserverOn, kMsgID_SetObserverOff,
+    kMsgID_AddInventoryItem, kMsgID_RemoveInventoryItem,
+    kMsgID_EntireKitSent,
+    kMsgID_DropWeaponCache,
+    kMsgID_ResetAvatarActions,
+    kMsgID_RequestHandSignal,
+    kMsgID_ManStationaryGun,
+    kMsgID_UnManStationaryGun,
+    kMsgID_ControllerManipulated,
+    kMsgID_HumanHealed,
+    kMsgID_StartUsingSupplyPoint,
+    kMsgID_ReplenishInventory,
+    kMsgID_SetKitFilename,
+    kMsgID_ControllerIsInvalidTarget,
+};
+
+using SoldierHandler = KQGameObjectMessageHandler<SimHuman>;
+
+// Payload 0, the soldier's id (either 32-bit class), then one payload of the class; a
+// malformed message is logged once per id by KQHasPayloads.
+bool HasIDAnd(const KQGameMessage* msg, std::uint16_t classID, const char* who) {
+    const std::uint16_t idClass = msg->GetPayloadChecked(0, kClassID_KQUInt) ? kClassID_KQUInt : kClassID_KQULong;
+    return KQHasPayloads(msg, {idClass, classID}, who);
+}
+
+// A wide copy of a narrow name.
+KQUnicodeString Wide(const KQString& text) {
+    KQUnicodeString wide;
+    wide.Set(text.CStr());
+    return wide;
+}
+
+}  // namespace
+
+// --- The hit-location word
+
+void SimHuman::SetBoneIndex(std::uint32_t bone, std::uint32_t& word) {
+    KQASSERT(bone <= 255 && "bone >= 0 && bone <= 255");
+    word |= bone & 0xFFu;
+}
+
+void SimHuman::PackBoneOffset(const KQVector3& offset, std::uint32_t& word) {
+    const float cm[3] = {offset.x * 100.0f, offset.y * 100.0f, offset.z * 100.0f};
+    const auto byte = [](float c) {
+        const float held = std::isfinite(c) ? std::clamp(c, -128.0f, 127.0f) : 0.0f;
+        return static_cast<std::uint32_t>(std::nearbyint(held + 128.0f)) & 0xFFu;
+    };
+    word |= (byte(cm[0]) << 24) | (byte(cm[1]) << 16) | (byte(cm[2]) << 8);
+}
+
+KQVector3 SimHuman::UnpackBoneOffset(std::uint32_t word) {
+    const auto metres = [](std::uint32_t b) { return (static_cast<float>(b & 0xFFu) - 128.0f) * 0.01f; };
+    return KQVector3(metres(word >> 24), metres(word >> 16), metres(word >> 8));
+}
+
+// --- Construction and destruction
+
+SimHuman::SimHuman() : VokSimController(KQString()) {
+    mHumanMotion = new HumanMotion(this);
+    mTurnFilter = new TimeFilter(kTurnRiseTime, kTurnFallTime);
+    mForwardSpeedFilter = new TimeFilter(kForwardSpeedTime, kForwardSpeedTime);
+    mSideSpeedFilter = new TimeFilter(kForwardSpeedTime, kForwardSpeedTime);
+    mLookFilter = new VectorTimeFilter();
+    mLookFilter->SetTimes(kLookFilterTime);
+    for (std::uint32_t i = 0; i < kNumUpdateTimes; ++i) mUpdateTime[i] = -0.1f * static_cast<float>(i);
+}
+
+SimHuman::~SimHuman() {
+    ReleaseAttachments();
+    IKQActorSource* actors = IKQActorSource::Get();
+    if (mActorData) {
+        if (actors) {
+            actors->DestroyActorData(mActorData);
+        } else {
+            delete mActorData;
+        }
+        mActorData = nullptr;
+    }
+    for (KQNode* node : mAttachmentNodes) delete node;
+    mAttachmentNodes.RemoveAll();
+    // The body leaves the scene with its actor and node.
+    KQNode* node = GetNode();
+    IActor* actor = GetActor();
+    SetRoom(nullptr);
+    SetActor(nullptr, nullptr);
+    if (Actor* body = dynamic_cast<Actor*>(actor)) {
+        body->SetRoom(nullptr);
+        body->SetNode(nullptr);
+        delete body;
+    }
+    delete mCacheNode;
+    delete node;
+}
+
+void SimHuman::ReleaseAttachments() {
+    mHeadTorched = false;
+    if (mHumanMotion) {
+        MotionManager* motion = mHumanMotion->GetMotionManager();
+        KQNode* body = GetNode();
+        if (motion && body && motion->GetCharacterNode()) body->RemoveChild(motion->GetCharacterNode());
+    }
+    mWeaponNode = nullptr;
+    std::fill(std::begin(mItemNodes), std::end(mItemNodes), nullptr);
+    if (mCacheActor) {
+        mCacheActor->SetRoom(nullptr);
+        mCacheActor->SetNode(nullptr);
+        delete mCacheActor;
+        mCacheActor = nullptr;
+    }
+    delete mHumanMotion;
+    mHumanMotion = nullptr;
+    delete mTurnFilter;
+    mTurnFilter = nullptr;
+    delete mForwardSpeedFilter;
+    mForwardSpeedFilter = nullptr;
+    delete mSideSpeedFilter;
+    mSideSpeedFilter = nullptr;
+    delete mLookFilter;
+    mLookFilter = nullptr;
+    if (mPhantom) {
+        if (plat::phys::World* world = mPhantom->GetWorld()) world->RemovePhantom(mPhantom);
+        mPhantom->RemoveReference();
+        mPhantom = nullptr;
+    }
+}
+
+// --- Reset and initialisation
+
+void SimHuman::Reset() {
+    mTurnRate = 0.0f;
+    mLastSpeed = 0.0f;
+    mIsZoomed = false;
+    mZoomPending = false;
+    mIsAttachedToVehicle = false;
+    mVehicleID = -1;
+    mFallVelocity.Zero();
+    mFallSpeed = 0.0f;
+    mFallStartHeight = 0.0f;
+    mHardLanding = false;
+    mWorkingDirection.Set(1.0f, 0.0f, 0.0f);
+    mStationaryGun = nullptr;
+    mGunToManID = -1;
+    mPendingSlot = -1;
+    mInvulnerabilityCountdown = 0;
+    mGrenadeRange = kNoGrenadeRange;
+    mDoHumanCollisions = true;
+    mDoTreeCollisions = true;
+    mHumanSpeedMultiplier = 1.0f;
+    mIsIncapacitated = false;
+    mIncapacitationStartTime = -1.0f;
+    mIncapacitatedByID = -1;
+    mHeadTorched = false;
+    mLastHitBone = 27;
+    mNextSlopeSampleTime = 0.0f;
+    mSlopeSampleIndex = 0;
+    std::fill(std::begin(mSlopeSamples), std::end(mSlopeSamples), 1.0f);
+    mSupplyPointIndex = kNoSupplyPoint;
+    mPotentialSupplyPointIndex = kNoSupplyPoint;
+    mSupplyPointStartTime = -1.0f;
+    mSupplyPointID = -1;
+    mExtrapolatedStateTime = 0.0f;
+    for (std::uint32_t i = 0; i < kNumUpdateTimes; ++i) mUpdateTime[i] = -0.1f * static_cast<float>(i);
+    mAvgUpdateInterval = 0.1f;
+    mCurrentState.SetActionFlag(SimHumanState::kAction_PeekLeft | SimHumanState::kAction_PeekRight, false);
+    mCurrentState.SetPeekState(0);
+    if (KQNode* node = GetNode(); node && node->GetStateFlag()) node->SetStateFlag(false);
+}
+
+void SimHuman::Initialize(KQObject* initData) {
+    const SimHumanInitData* init = dynamic_cast<const SimHumanInitData*>(initData);
+    if (!init) {
+        if (const auto* msg = dynamic_cast<const KQGameMessage*>(initData)) {
+            for (std::uint32_t i = 0; i < msg->GetPayloadCount() && !init; ++i)
+                init = dynamic_cast<const SimHumanInitData*>(msg->GetPayload(i));
+        }
+    }
+    if (!init) {
+        KQChannelLine(0, "SimHuman::Initialize - no init record for soldier ", GetGameObjectID(), ", not set up");
+        return;
+    }
+    InitializeFrom(*init);
+}
+
+void SimHuman::InitializeFrom(const SimHumanInitData& init) {
+    Reset();
+    if (!mActorData) {
+        IKQActorSource* actors = IKQActorSource::Get();
+        mActorData = actors ? actors->CreateActorData() : nullptr;
+        if (!mActorData) mActorData = new ActorData();
+    }
+    ActorData actor;
+    if (init.GetActorData(actor)) {
+        *mActorData = actor;
+        SetName(actor.GetName());
+        SetActorName(actor.GetName());
+        mDisplayName = Wide(actor.GetSecondName().IsEmpty() ? actor.GetName() : actor.GetSecondName());
+    }
+    const KQVector3 start = init.GetStartPosition() + KQVector3(0.0f, 0.0f, kStartLift);
+    mCurrentState.SetPreviousLocation(start);
+    SetTeam(init.GetCompanyID());
+    // Allegiance code 2 (neither "Allied" nor "Neutral") is the enemy's.
+    mCompanyAllegiance = init.GetAllegiance() == kEnemyAllegiance ? 1 : 0;
+    mPlatoonID = init.GetPlatoonID();
+    mFireTeamID = init.GetFireTeamID();
+    mMemberIndex = init.GetMemberIndex();
+    mInitialPosition[0] = init.GetStartPosition().x;
+    mInitialPosition[1] = init.GetStartPosition().y;
+    mInitialFacing = init.GetStartFacing();
+    mStartField = -1;
+    mStartTime = 0.0f;
+    mStartFlagA = false;
+    mStartFlagB = false;
+    mSuppressStanceEvent = true;
+    SetStance(init.GetStance());
+    std::int32_t awareness = -1;
+    if (init.GetNewAwareness(awareness)) SetAwarenessIndex(awareness);
+    mRespawnCount = init.GetRespawnCount();
+    std::uint16_t controller = 0;
+    if (init.GetControllerIdx(controller)) mControllerIdx = static_cast<std::uint8_t>(controller);
+    bool avatar = false;
+    if (init.GetAvatar(avatar)) {
+        mControlFlags = 0;
+        bool squad = false;
+        if (init.GetKorrin(squad)) mControlFlags |= squad ? kControl_SquadMember : kControl_NotSquadMember;
+        mControlFlags |= avatar ? kControl_Avatar : kControl_AI;
+    }
+    bool fromCampaign = false;
+    if (init.GetLoadFromCampaign(fromCampaign)) {
+        mPersistentActor = nullptr;
+        if (fromCampaign) {
+            IVokDataMgr* data = IVokDataMgr::Get();
+            CampaignStateFile* campaign = data ? data->GetCurrentCampaignState() : nullptr;
+            mPersistentActor = campaign ? campaign->FindPersistentActor(mActorData->GetName()) : nullptr;
+        }
+    }
+    if (!InitializeModels()) {
+        KQChannelLine(2, "ARTIST_OUT: ", "SimHuman: Could not initialize models for actor ", GetActorName().CStr());
+        return;
+    }
+    mReticule.Initialize(this);
+    if (mPersistentActor) {
+        mWoundCount = static_cast<std::uint32_t>(std::max(0, mPersistentActor->GetWoundCount()));
+        for (std::uint32_t bone = 1; bone < kNumBoneTypes; ++bone)
+            if (mPersistentActor->IsWounded(bone)) mCurrentState.AddWound(bone);
+    }
+    SetPosition(start);
+    MovePhantom();
+    if (SimScene* scene = SimScene::Get()) SetRoom(scene->GetRoom(0));
+    mEyePoint = start + KQVector3(0.0f, 0.0f, kEyeHeight);
+    mCurrentState.SetExtrapolationTime(Now());
+    mCurrentState.StopMotion();
+    const float facing = init.GetStartFacing();
+    if (std::fabs(facing) < 1e-6f) {
+        const SimConstants* constants = SimConstants::Get();
+        const KQVector3 x = constants ? constants->GetXAxis() : KQVector3(1.0f, 0.0f, 0.0f);
+        mCurrentState.SetFacing(x);
+        mCurrentState.SetLookDirection(x);
+    } else {
+        const KQVector3 f(std::cos(facing), std::sin(facing), 0.0f);
+        mCurrentState.SetFacing(f);
+        mCurrentState.SetLookDirection(f);
+    }
+    mWorkingDirection = mCurrentState.GetLookDirection();
+    // The body turns to its facing about the vertical.
+    if (GetActor() && !GetParent()) SetOrientation(KQQuat(KQVector3(0.0f, 0.0f, 1.0f), facing));
+    mCurrentState.SetVelocity(KQVector3(0.0f, 0.0f, 0.0f));
+    mCurrentState.SetTimeStamp(Now());
+    mCurrentState.SetFacingAngle(facing);
+    mCurrentState.SetLookHorizAngle(facing);
+    mCurrentState.SetLookVertAngle(0.0f);
+    mCurrentState.SetLocation(start);
+    mReceivedState = mCurrentState;
+    mLastState = mCurrentState;
+    TakePlayerDisplayName();
+    mRootLocation = start;
+    mHeadLocation = mEyePoint;
+    mCameraPoint = mEyePoint;
+    if (mHumanMotion) {
+        mHumanMotion->Update(0.0f);
+        mHumanMotion->FollowUp();
+    }
+}
+
+void SimHuman::TakePlayerDisplayName() {
+    if (!IsPlayerControlled()) return;
+    const IVokStateMgr* states = IVokStateMgr::Get();
+    if (!states || !IVokStateMgr::IsMultiplayerModeValue(IVokStateMgr::GetGameStateMode(states->GetGameState())))
+        return;
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const std::uint8_t player = GetPlayerID();
+    if (!network || player == kNoController) return;
+    if (const VokPlayerInfo* info = network->GetPlayerInfoByID(KQPlayerID(player)))
+        mDisplayName = Wide(info->GetDisplayName());
+}
+
+void SimHuman::SetStance(std::uint32_t stance) {
+    mStance = stance & 3u;
+    mCurrentState.SetStance(mStance);
+    mSuppressStanceEvent = false;
+}
+
+bool SimHuman::InitializeModels() {
+    // The soldier owns its actors and only places them in the portal scene's rooms: a
+    // scene unloaded first lets them go, and never deletes them under the soldier.
+    if (!GetActor()) {
+        Scene* scene = Scene::Get();
+        auto* actor = new Actor(0);
+        auto* node = new KQNode();
+        node->SetMemoryBlock(kSceneNodeBlock);
+        actor->SetNode(node);
+        actor->SetName(GetActorName());
+        SetActor(actor, node);
+        if (scene && scene->GetRoomCount() > 0) actor->SetRoom(scene->GetRoom(0));
+    }
+    if (!mCacheActor) {
+        Scene* scene = Scene::Get();
+        mCacheActor = new Actor(0);
+        std::string name = GetActorName().CStr();
+        name += " Cache";
+        mCacheActor->SetName(KQString(name.c_str()));
+        if (scene && scene->GetRoomCount() > 0) mCacheActor->SetRoom(scene->GetRoom(0));
+    }
+    if (mHumanMotion && mHumanMotion->LoadCharacter(mActorData)) {
+        MotionManager* motion = mHumanMotion->GetMotionManager();
+        mHeadBone = motion->GetBone(static_cast<std::uint16_t>(kHeadBoneType));
+        mRootBone = motion->GetBone(static_cast<std::uint16_t>(kRootBoneType));
+        mRFootBone = motion->GetBone(static_cast<std::uint16_t>(kRFootBoneType));
+        mLFootBone = motion->GetBone(static_cast<std::uint16_t>(kLFootBoneType));
+        if (KQNode* body = GetNode(); body && motion->GetCharacterNode()) body->AddChild(motion->GetCharacterNode());
+    }
+    KQASSERT(mHeadBone && "mHeadBone");
+    KQASSERT(mRootBone && "mRootBone");
+    KQASSERT(mRFootBone && "mRFootBone");
+    KQASSERT(mLFootBone && "mLFootBone");
+    CreateAttachmentNodes();
+    if (!mPhantom && mHumanMotion) {
+        SimScene* scene = SimScene::Get();
+        SimScenePhysics* physics = scene ? scene->GetPhysics() : nullptr;
+        plat::phys::World* world = physics ? physics->GetHavokWorld() : nullptr;
+        if (world) {
+            const std::uint32_t subGroup = mHumanMotion->GetRagdollSubGroup();
+            KQASSERT(subGroup < (1u << 12) && "subGroup < (1<<12)");
+            plat::phys::PhantomDesc desc;
+            desc.shape = physics->GetHumanShape(0);
+            desc.filterWord = kPhantomFilterFlags | ((subGroup & 0xFFFu) << 20);
+            const KQVector3 at = GetWorldPosition();
+            for (int i = 0; i < 3; ++i) desc.position[i] = at[i];
+            mPhantom = new plat::phys::Phantom(desc);
+            mPhantom->SetOwner(static_cast<VokSimController*>(this));
+            world->AddPhantom(mPhantom);
+        }
+    }
+    SetCollisionRadius(kCollisionRadius);
+    SetCollisionHeight(kCollisionHeight);
+    SetOuterCollisionRadius(kCollisionRadius);
+    SetOuterCollisionHeight(kCollisionHeight);
+    return true;
+}
+
+void SimHuman::CreateAttachmentNodes() {
+    if (!mCacheNode) mCacheNode = new KQNode();
+    if (mAttachmentNodes.Size() > 0 || !mActorData) return;
+    for (std::uint32_t i = 0; i < mActorData->GetNumAttachments(); ++i) {
+        auto* node = new KQNode();
+        node->SetName(mActorData->GetAttachment(i).mKey);
+        mAttachmentNodes.Add(node);
+    }
+}
+
+// --- The frame
+
+void SimHuman::Update() {
+    mLastState = mCurrentState;
+    mReticule.Update();
+    if (mHumanMotion) {
+        mHumanMotion->Update(FrameTime());
+        mHumanMotion->FollowUp();
+    }
+}
+
+void SimHuman::ScheduleNextBroadcast() {
+    VokSimController::ScheduleNextBroadcast();
+    const float share = gRandom.FloatRange(kJitterLow, kJitterHigh, __FILE__, __LINE__);
+    SetNextBroadcastTime(GetNextBroadcastTime() + share * GetBroadcastInterval());
+}
+
+// --- Message handlers
+
+const std::uint16_t* SimHuman::GetHandledMessageIDs(std::uint32_t& count) {
+    count = static_cast<std::uint32_t>(std::size(kHandledMessages));
+    return kHandledMessages;
+}
+
+SimHuman::Handler SimHuman::HandlerOf(std::uint16_t msgID) {
+    switch (msgID) {
+        case kMsgID_UpdateSimHuman: return &SimHuman::HandleUpdateSimHuman;
+        case kMsgID_SetObserverOn:
+        case kMsgID_SetObserverOff: return &SimHuman::HandleSetObserver;
+        case kMsgID_StartUsingSupplyPoint: return &SimHuman::HandleStartUsingSupplyPoint;
+        case kMsgID_SetKitFilename: return &SimHuman::HandleSetKitFilename;
+        case kMsgID_ControllerIsInvalidTarget: return &SimHuman::HandleControllerIsInvalidTarget;
+        default: return &SimHuman::HandleMessage;
+    }
+}
+
+void SimHuman::RegisterMessageHandlers() {
+    VokSimController::RegisterMessageHandlers();
+    for (std::uint16_t id : kHandledMessages) SoldierHandler::Register(this, id, GetGameObjectID(), HandlerOf(id));
+}
+
+void SimHuman::UnregisterMessageHandlers() {
+    VokSimController::UnregisterMessageHandlers();
+    IVokObjectMgr* mgr = IVokObjectMgr::Get();
+    if (!mgr) return;
+    for (std::uint16_t id : kHandledMessages) mgr->UnregisterGameObjectMessageHandler(id, GetGameObjectID());
+}
+
+void SimHuman::HandleMessage(KQGameMessage* msg) {
+    // The soldier's commands are handled as their parts are built; the base's own
+    // messages go on to it.
+    VokSimController::HandleMessage(msg);
+}
+
+bool SimHuman::MayChangeSoldier(const KQGameMessage* msg, const char* who) const {
+    const std::uint8_t owner = VokSimController::GetOwner();
+    if (owner == kNoOwner) return KQMaySend(msg, kSimMaster, who);
+    return KQMaySend(msg, {kSimMaster, KQSenderRight::OwnerOf(KQPlayerID::Make(owner, 0).GetByte())}, who);
+}
+
+void SimHuman::RecordUpdateTime() {
+    for (std::uint32_t i = kNumUpdateTimes - 1; i > 0; --i) mUpdateTime[i] = mUpdateTime[i - 1];
+    mUpdateTime[0] = Now();
+    mAvgUpdateInterval = (mUpdateTime[0] - mUpdateTime[kNumUpdateTimes - 1]) / static_cast<float>(kNumUpdateTimes - 1);
+}
+
+void SimHuman::ApplyReceivedState(bool snap) {
+    const KQVector3 at = mCurrentState.GetLocation();
+    const float facing = mCurrentState.GetFacingAngle();
+    const KQVector3 facingVector = mCurrentState.GetFacing();
+    mCurrentState.SetLocation(mReceivedState.GetLocation());
+    mCurrentState.SetVelocity(mReceivedState.GetVelocity());
+    mCurrentState.SetLookHorizAngle(mReceivedState.GetLookHorizAngle());
+    mCurrentState.SetLookVertAngle(mReceivedState.GetLookVertAngle());
+    mCurrentState.SetLookDirection(mReceivedState.GetLookDirection());
+    mCurrentState.SetActionFlags(mReceivedState.GetActionFlags());
+    mCurrentState.SetSelectedItem(mReceivedState.GetSelectedItem());
+    mCurrentState.SetTargetFieldOfView(mReceivedState.GetTargetFieldOfView());
+    mCurrentState.UnpackPosture(mReceivedState.PackPosture());
+    mCurrentState.SetFacingAngle(facing);
+    mCurrentState.SetFacing(facingVector);
+    // A smooth correction takes half the way now; the motion closes the rest.
+    if (!snap) mCurrentState.SetLocation(at + (mReceivedState.GetLocation() - at) * 0.5f);
+    mStance = mCurrentState.GetStance();
+    if (GetActor() && !GetParent()) SetPosition(mCurrentState.GetLocation());
+    MovePhantom();
+}
+
+void SimHuman::MovePhantom() {
+    if (!mPhantom || !GetActor()) return;
+    const KQVector3 at = GetWorldPosition();
+    const float position[3] = {at.x, at.y, at.z};
+    mPhantom->SetPosition(position);
+}
+
+void SimHuman::HandleUpdateSimHuman(KQGameMessage* msg) {
+    static constexpr const char* kWho = "SimHuman::HandleUpdateSimHuman";
+    if (!msg || !MayChangeSoldier(msg, kWho)) return;
+    if (!mReceivedState.IsValid(msg)) return;
+    const bool master = IsSimMaster();
+    if (IsLocalOwner() && master)
+        KQChannelLine(0, "Got UpdateSimHuman for local object on server.  ID: ", GetGameObjectID(), ", name: ",
+                      KQGameObject::GetName());
+    RecordUpdateTime();
+    if (master) {
+        if (mReceivedState.IsAcceptableUpdate(msg, mAvgUpdateInterval)) {
+            mReceivedState.ReadFromMessage(msg);
+            ApplyReceivedState(false);
+        } else {
+            SetOwnerUpdatePending(true);
+        }
+        BroadcastNow();
+        return;
+    }
+    mReceivedState.ReadFromMessage(msg);
+    const bool far = mReceivedState.GetLocation().DistanceSquared(mCurrentState.GetLocation()) >
+                     kSnapDistance * kSnapDistance;
+    ApplyReceivedState(IsLocalOwner() || far);
+}
+
+void SimHuman::HandleStartUsingSupplyPoint(KQGameMessage* msg) {
+    static constexpr const char* kWho = "SimHuman::HandleStartUsingSupplyPoint";
+    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
+    if (!HasIDAnd(msg, kClassID_KQUChar, kWho)) return;
+    mSupplyPointStartTime = Now();
+    mSupplyPointIndex = msg->GetPayloadUChar(1);
+}
+
+void SimHuman::HandleControllerIsInvalidTarget(KQGameMessage* msg) {
+    static constexpr const char* kWho = "SimHuman::HandleControllerIsInvalidTarget";
+    if (!msg || !MayChangeSoldier(msg, kWho)) return;
+    if (!HasIDAnd(msg, kClassID_KQBool, kWho)) return;
+    mCurrentState.SetInvalidTarget(msg->GetPayloadBool(1));
+}
+
+void SimHuman::HandleSetObserver(KQGameMessage* msg) {
+    static constexpr const char* kWho = "SimHuman::HandleSetObserver";
+    if (!msg || !MayChangeSoldier(msg, kWho)) return;
+    mIsObserver = msg->GetMessageID() == kMsgID_SetObserverOn;
+}
+
+void SimHuman::HandleSetKitFilename(KQGameMessage* msg) {
+    static constexpr const char* kWho = "SimHuman::HandleSetKitFilename";
+    if (!msg || !MayChangeSoldier(msg, kWho)) return;
+    if (!HasIDAnd(msg, kClassID_KQStr, kWho)) return;
+    mKitFilename = KQString(msg->GetPayloadString(1));
+}
+
+// --- Queries
+
+bool SimHuman::IsLocalPlayerControlled() const {
+    return (mControlFlags & kControl_Avatar) != 0 && IsLocalOwner();
+}
+
+ISimVehicle* SimHuman::GetSimVehicleInterface() {
+    KQASSERT(false);
+    return nullptr;
+}
+
+const ISimVehicle* SimHuman::GetSimVehicleInterfaceConst() const {
+    KQASSERT(false);
+    return nullptr;
+}
+
+KQVector3 SimHuman::GetLookDirection() const {
+    mLookDirectionCopy = mCurrentState.GetLookDirection();
+    return mLookDirectionCopy;
+}
+
+KQVector3 SimHuman::GetMuzzlePoint(std::uint32_t location) const {
+    return GetMuzzlePosition(static_cast<std::int32_t>(location));
+}
+
+KQVector3 SimHuman::GetMuzzlePosition(std::int32_t slot) const {
+    (void)slot;
+    return mHeadLocation;
+}
+
+KQVector3 SimHuman::GetBonePosition(std::uint32_t location) const {
+    const std::uint32_t bone = GetBoneIndex(location);
+    KQASSERT(bone < kNumBoneTypes &&
+             "boneNameType >= (UInt32)kroot_pelvisBoneNameType && boneNameType < (UInt32)kNumBoneTypes");
+    const KQVector3 offset = UnpackBoneOffset(location);
+    const MotionManager* motion = mHumanMotion ? mHumanMotion->GetMotionManager() : nullptr;
+    KQVector3 bonePosition(0.0f, 0.0f, 0.0f);
+    KQQuat boneRotation;
+    if (bone >= kNumBoneTypes || !GetActor() || !motion || !mHumanMotion->HasCharacter() ||
+        !motion->GetBoneTransform(static_cast<std::uint16_t>(bone), bonePosition, boneRotation))
+        return GetActor() ? GetWorldPosition() : mCurrentState.GetLocation();
+    const SimPose& pose = GetWorldPose();
+    return pose.mPosition + pose.mRotation.Rotate(bonePosition + boneRotation.Rotate(offset));
+}
+
+KQString SimHuman::GetHitLocationName(std::uint32_t location) const {
+    return KQString(HumanMotion::GetBoneTypeName(GetBoneIndex(location)));
+}
+
+std::uint8_t SimHuman::GetPlayerID() const {
+    if (IsAIControlled() || mControllerIdx == kNoController) return kNoController;
+    return KQPlayerID::Make(VokSimController::GetOwner(), mControllerIdx).GetByte();
+}
+
+KQObject* SimHuman::GetSelectedItem() const {
+    const std::int8_t slot = mCurrentState.GetSelectedItem();
+    return slot < 0 ? nullptr : mInventory.GetItem(static_cast<std::uint32_t>(slot));
+}
+
+KQObject* SimHuman::GetItem(std::int32_t slot) const {
+    return slot < 0 ? nullptr : mInventory.GetItem(static_cast<std::uint32_t>(slot));
+}
+
+std::int32_t SimHuman::GetHealthStatus() const {
+    if (IsDead()) return kHealth_OutOfAction;
+    if (IsIncapacitated()) return kHealth_Incapacitated;
+    if (IsStatusSet()) return kHealth_Wounded;
+    return kHealth_Healthy;
+}
+
+bool SimHuman::IsWoundedInHead() const { return IsWoundedAt(16) || IsWoundedAt(17); }
+bool SimHuman::IsWoundedInTorso() const { return IsWoundedAt(0) || IsWoundedAt(9) || IsWoundedAt(10); }
+bool SimHuman::IsWoundedInLeftArm() const {
+    for (std::uint32_t bone = 11; bone <= 15; ++bone)
+        if (IsWoundedAt(bone)) return true;
+    return false;
+}
+bool SimHuman::IsWoundedInRightArm() const {
+    for (std::uint32_t bone = 18; bone <= 22; ++bone)
+        if (IsWoundedAt(bone)) return true;
+    return false;
+}
+bool SimHuman::IsWoundedInLeftLeg() const {
+    for (std::uint32_t bone = 1; bone <= 4; ++bone)
+        if (IsWoundedAt(bone)) return true;
+    return false;
+}
+bool SimHuman::IsWoundedInRightLeg() const {
+    for (std::uint32_t bone = 5; bone <= 8; ++bone)
+        if (IsWoundedAt(bone)) return true;
+    return false;
+}
+
+bool SimHuman::IsClambering() const {
+    return mHumanMotion && mHumanMotion->GetCurrentStateID() == HumanMotion::kState_Clamber;
+}
+
+bool SimHuman::IsReloading() const {
+    return mHumanMotion && mHumanMotion->GetCurrentStateID() == HumanMotion::kState_Reload;
+}
+
+bool SimHuman::IsChangingInventory() const {
+    return mHumanMotion && mHumanMotion->GetCurrentStateID() == HumanMotion::kState_ChangeInventory;
+}
+
+bool SimHuman::IsBusy() const {
+    const ISimHuman& self = *this;
+    return self.IsManningGun() || self.IsTreatingPatient() || self.IsSwappingWeapons() || self.IsUsingSupplyPoint();
+}
+
+KQVector3 SimHuman::GetHeadPosition(std::int32_t aimAtHead) const {
+    const std::uint32_t bone = aimAtHead != 0 ? kHeadBoneType : 10;  // head, else chest
+    std::uint32_t word = 0;
+    SetBoneIndex(bone, word);
+    PackBoneOffset(KQVector3(0.0f, 0.0f, 0.0f), word);
+    return GetBonePosition(word);
+}

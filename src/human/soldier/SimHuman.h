@@ -1,0 +1,446 @@
+// SimHuman: the simulated soldier (a player's avatar, a squad member or an enemy): its
+// construction and reset, its initialisation from the init record, the body's actors, node,
+// bones and physics phantom, its per-object message handlers, its replicated states and its
+// answers to the query interfaces through which the rest of the game sees it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQQuat.h"
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+#include "human/inventory/Inventory.h"
+#include "human/reticule/IReticuleOwner.h"
+#include "human/reticule/Reticule.h"
+#include "human/state/SimHumanState.h"
+#include "sim/objects/ISimHuman.h"
+#include "simulation/controller/VokSimController.h"
+
+class Actor;
+class ActorData;
+class Bone;
+class HumanMotion;
+class KQGameMessage;
+class KQNode;
+class PersistentActor;
+class SimHumanInitData;
+class TimeFilter;
+class VectorTimeFilter;
+
+namespace plat::phys {
+class Phantom;
+}
+
+inline constexpr std::uint16_t kClassID_SimHuman = 26;
+
+class SimHuman : public VokSimController, public ISimHuman, public IReticuleOwner {
+public:
+    // Stances (mStance).
+    static constexpr std::uint32_t kUprightStanceType = 0;
+    static constexpr std::uint32_t kCrouchStanceType = 1;
+    static constexpr std::uint32_t kProneStanceType = 2;
+    static constexpr std::uint32_t kRidingStanceType = 3;
+    // Who controls the soldier (mControlFlags).
+    static constexpr std::uint8_t kControl_SquadMember = 1u << 0;
+    static constexpr std::uint8_t kControl_Avatar = 1u << 1;
+    static constexpr std::uint8_t kControl_AI = 1u << 2;
+    static constexpr std::uint8_t kControl_NotSquadMember = 1u << 3;
+    // The bones the update follows, by bone type.
+    static constexpr std::uint32_t kRootBoneType = 0;
+    static constexpr std::uint32_t kLFootBoneType = 3;
+    static constexpr std::uint32_t kRFootBoneType = 7;
+    static constexpr std::uint32_t kHeadBoneType = 17;
+    static constexpr std::uint32_t kNumBoneTypes = 26;
+    // The start is raised by this much; the eye sits this much above the raised start.
+    static constexpr float kStartLift = 0.02f;
+    static constexpr float kEyeHeight = 1.37f;
+    // The body's collision cylinders.
+    static constexpr float kCollisionRadius = 0.35f;
+    static constexpr float kCollisionHeight = 1.7f;
+    // The phantom's flags; its sub-group is the ragdoll's.
+    static constexpr std::uint32_t kPhantomFilterFlags = 0x4007;
+    static constexpr float kNoGrenadeRange = 10000.0f;
+    static constexpr std::uint32_t kNumUpdateTimes = 16;
+    static constexpr std::uint8_t kNoSupplyPoint = 255;
+    static constexpr std::uint8_t kNoController = 255;
+    // A received location this far from the soldier's is taken at once, not smoothed.
+    static constexpr float kSnapDistance = 4.0f;
+    // Periodic broadcasts move by a share of the interval drawn from this range.
+    static constexpr float kJitterLow = -0.5f;
+    static constexpr float kJitterHigh = 0.1f;
+
+    SimHuman();
+    ~SimHuman() override;
+
+    // --- The hit-location word: bone in bits 0-7, the offset from the bone in centimetres
+    // plus 128 in bits 8-15 (z), 16-23 (y) and 24-31 (x). Both setters OR into the word.
+    static void SetBoneIndex(std::uint32_t bone, std::uint32_t& word);
+    static std::uint32_t GetBoneIndex(std::uint32_t word) { return word & 0xFFu; }
+    // Each component is held to what a byte carries (-1.28 to 1.27 m).
+    static void PackBoneOffset(const KQVector3& offset, std::uint32_t& word);
+    static KQVector3 UnpackBoneOffset(std::uint32_t word);
+
+    // --- KQGameObject
+    std::uint16_t GetClassID() const override { return kClassID_SimHuman; }
+    // initData: the init record, or a message that carries one.
+    void Initialize(KQObject* initData) override;
+    void HandleMessage(KQGameMessage* msg) override;
+    void RegisterMessageHandlers() override;
+    void UnregisterMessageHandlers() override;
+    void Update() override;
+    KQGameObjectState* GetGameObjectState() override { return &mCurrentState; }
+    void ResetGameObjectState() override { mCurrentState.SetActionFlags(0); }
+    bool IsPlayerControlled() const override { return (mControlFlags & kControl_Avatar) != 0; }
+    bool IsNonAllyAI() const override { return (mControlFlags & kControl_NotSquadMember) != 0; }
+    // The base's schedule, then moved by a share of the interval in [-0.5, 0.1].
+    void ScheduleNextBroadcast() override;
+
+    // --- The queries shared by every simulated object
+    std::uint32_t GetGameObjectID() const override { return VokSimController::GetGameObjectID(); }
+    std::uint8_t GetOwner() const override { return VokSimController::GetOwner(); }
+    bool IsAIControlled() const override { return (mControlFlags & kControl_AI) != 0; }
+    bool IsLocalPlayerControlled() const override;
+    ISimHuman* GetSimHumanInterface() override { return this; }
+    const ISimHuman* GetSimHumanInterfaceConst() const override { return this; }
+    ISimVehicle* GetSimVehicleInterface() override;
+    const ISimVehicle* GetSimVehicleInterfaceConst() const override;
+    VokSimController* GetVokSimController() override { return this; }
+    const VokSimController* GetVokSimControllerConst() const override { return this; }
+    KQVector3 GetFacingDirection() const override { return mCurrentState.GetFacing(); }
+    KQVector3 GetLookDirection() const override;
+    const KQString& GetActorName() const override { return VokSimController::GetActorName(); }
+    KQVector3 GetWorldPosition() const override { return VokSimController::GetWorldPosition(); }
+    IActor* GetActor() const override { return VokSimController::GetActor(); }
+    KQNode* GetNode() const override { return VokSimController::GetNode(); }
+    // Out of action once the soldier has died.
+    bool IsDead() const override { return mCurrentState.IsDead(); }
+    // Wounded: the state's hit count is not 0.
+    bool IsStatusSet() const override { return mCurrentState.GetHitCount() != 0; }
+    bool IsSimGun() const override { return false; }
+    bool IsSimHuman() const override { return true; }
+    bool IsSimVehicle() const override { return false; }
+    // The selected firearm is a launcher.
+    bool IsFlagSet() const override { return mAT4Selected; }
+    bool HasTurrets() const override { return false; }
+    // The AI must not pick the soldier as a target.
+    bool IsStateFlagSet() const override { return mCurrentState.IsInvalidTarget(); }
+    bool IsPersistent() const override { return VokSimController::IsPersistent(); }
+    bool IsAware() const override { return !IsDisabled(); }
+    KQVector3 GetViewPosition() const override { return mHeadLocation; }
+    KQVector3 GetMuzzlePoint(std::uint32_t location) const override;
+    KQVector3 GetTargetPoint() const override { return VokSimController::GetTargetPoint(); }
+    // The world point of the word's bone plus its offset, taken in the bone's frame.
+    KQVector3 GetBonePosition(std::uint32_t location) const override;
+    std::uint16_t GetRoomID() const override { return VokSimController::GetRoomID(); }
+    std::int32_t GetRoomNumber() const override { return VokSimController::GetRoomNumber(); }
+    std::int32_t GetTeam() const override { return VokSimController::GetTeam(); }
+    IVokSimController* GetNextController() override { return VokSimController::GetNextController(); }
+    const IVokSimController* GetNextControllerConst() const override {
+        return VokSimController::GetNextControllerConst();
+    }
+    IVokSimController* GetPreviousController() override { return VokSimController::GetPreviousController(); }
+    const IVokSimController* GetPreviousControllerConst() const override {
+        return VokSimController::GetPreviousControllerConst();
+    }
+    bool TestOption(std::uint32_t value) const override { return (value & 1u) != 0; }
+    const KQString& GetModelNameString() const override { return VokSimController::GetModelNameString(); }
+    float GetPerception() const override { return VokSimController::GetPerception(); }
+    float GetVisibility() const override { return VokSimController::GetVisibility(); }
+    // The name of the word's bone ("" past the 26 bone types).
+    KQString GetHitLocationName(std::uint32_t location) const override;
+
+    // --- ISimHuman
+    const KQVector3& GetLocation() const override { return mCurrentState.GetLocation(); }
+    float GetFacingAngle() const override { return mCurrentState.GetFacingAngle(); }
+    float GetLookHorizAngle() const override { return mCurrentState.GetLookHorizAngle(); }
+    const KQVector3& GetCameraPoint() const override { return mCameraPoint; }
+    KQVector3 GetMuzzlePosition(std::int32_t slot) const override;
+    const KQUnicodeString& GetUnicodeDisplayName() const override { return mDisplayName; }
+    const KQString& GetKitFilename() const override { return mKitFilename; }
+    void SetKitFilename(const KQString& name) override { mKitFilename = name; }
+    bool GetInventoryIconNdx(std::uint8_t slot) const override { return mInventory.GetItem(slot) != nullptr; }
+    bool HasUsableFirstItem() const override { return mInventory.IsUsable(0); }
+    std::int32_t GetPlatoonID() const override { return mPlatoonID; }
+    std::int32_t GetFireTeamID() const override { return mFireTeamID; }
+    std::int32_t GetMemberIndex() const override { return mMemberIndex; }
+    std::uint8_t GetPlayerNdx() const override { return mControllerIdx; }
+    std::uint8_t GetPlayerID() const override;
+    ActorData* GetActorData() override { return mActorData; }
+    const ActorData* GetActorDataConst() const override { return mActorData; }
+    Inventory* GetInventory() override { return &mInventory; }
+    std::uint8_t GetSelectedSlot() const override {
+        return static_cast<std::uint8_t>(mCurrentState.GetSelectedItem());
+    }
+    KQObject* GetSelectedItem() const override;
+    bool IsNightVisionOn() const override { return mNightVisionOn; }
+    bool IsSelectedItemFromKit() const override { return false; }
+    std::int32_t GetHealthStatus() const override;
+    bool IsIncapacitated() const override { return mIsIncapacitated; }
+    bool IsWoundedInHead() const override;
+    bool IsWoundedInTorso() const override;
+    bool IsWoundedInLeftArm() const override;
+    bool IsWoundedInRightArm() const override;
+    bool IsWoundedInLeftLeg() const override;
+    bool IsWoundedInRightLeg() const override;
+    PersistentActor* GetPersistentActor() const override { return mPersistentActor; }
+    bool IsWoundedAt(std::uint32_t bone) const override { return mCurrentState.IsWoundedAt(bone); }
+    bool IsPlacingItemFromSlot2() const override { return false; }
+    bool IsPlacingItem() const override { return false; }
+    bool IsManningGun() const override { return mStationaryGun != nullptr; }
+    bool IsTreatingPatient() const override { return mPatient != nullptr; }
+    bool IsSwappingWeapons() const override { return mSwapPartner != nullptr; }
+    bool IsUsingSupplyPoint() const override { return mSupplyPointStartTime >= 0.0f; }
+    bool IsClambering() const override;
+    bool IsZoomed() const override { return mIsZoomed; }
+    bool IsReloading() const override;
+    bool IsBusy() const override;
+    bool IsChangingInventory() const override;
+    const GunFile* GetMannedGunValue() const override { return nullptr; }
+    std::uint8_t GetCompanyAllegiance() const override { return mCompanyAllegiance; }
+    bool GetHumanAIValue() const override { return false; }
+    bool IsPlayerAlly() const override { return (mControlFlags & kControl_SquadMember) != 0; }
+    bool IsGrenadeRangeLocked() const override { return mGrenadeRange != kNoGrenadeRange; }
+    float GetGrenadeRange() const override { return mGrenadeRange; }
+    bool IsTargetRangeOn() const override { return mTargetRangeOn; }
+    const KQVector3& GetHumanVelocity() const override { return mCurrentState.GetVelocity(); }
+    bool IsProne() const override { return mStance == kProneStanceType; }
+    std::int32_t GetStance() const override { return static_cast<std::int32_t>(mStance); }
+    std::uint32_t GetRespawnCount() const override { return mRespawnCount; }
+    bool IsRespawnPending() const override { return mRespawnPending; }
+    KQVector3 GetHeadPosition(std::int32_t aimAtHead) const override;
+    bool IsHeadTorched() const override { return mHeadTorched; }
+    bool IsMovingForward() const override { return mCurrentState.IsMovingForward(); }
+    bool IsMovingBackward() const override { return mCurrentState.IsMovingBackward(); }
+    bool IsMovingLeft() const override { return mCurrentState.IsMovingLeft(); }
+    bool IsMovingRight() const override { return mCurrentState.IsMovingRight(); }
+    bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
+    std::int32_t GetManipulationType() const override { return mManipulationType; }
+    std::int32_t GetSuppressionLevel() const override { return 0; }
+    bool IsLazing() const override { return mIsLazing; }
+    KQGameObject* GetManipulationTarget() const override { return mManipulationTarget; }
+    void ClearManipulationTarget() override { mManipulationTarget = nullptr; }
+
+    // --- Operations of the simulated objects
+    void ReleaseAttachments() override;
+    VokSimController* GetSimHuman() override { return this; }
+    const VokSimController* GetSimHumanConst() const override { return this; }
+    bool CanUseWeapons() const override { return true; }
+    bool CanBeDamaged() const override { return true; }
+    KQObject* GetItem(std::int32_t slot) const override;
+    // The world position of the root bone at the last update.
+    KQVector3 GetPosition() const override { return mRootLocation; }
+    // The head point of the last update (what GetViewPosition answers).
+    const KQVector3& GetViewPoint() const { return mHeadLocation; }
+
+    // --- IReticuleOwner
+    const SimHumanState& GetReticuleState() const override { return mCurrentState; }
+    std::uint32_t GetReticuleStance() const override { return mStance; }
+    float GetReticuleTurnRate() const override { return mTurnRate; }
+
+    // --- Reset and models
+    // Back to the starting condition, the models left as they are.
+    void Reset() override;
+    // The body's actors, node, character, bones and phantom; a second call makes none of
+    // them again. True (every failure inside is an assertion).
+    bool InitializeModels();
+
+    // --- State flags: true sets, false clears the request; nothing else changes.
+    void SetMovingForward(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_Forward, on); }
+    void SetMovingBackward(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_Backward, on); }
+    void SetMovingLeft(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_Left, on); }
+    void SetMovingRight(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_Right, on); }
+    void SetMovingFast(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_Fast, on); }
+    void SetMovingSlow(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_Slow, on); }
+    void SetPeekingLeft(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_PeekLeft, on); }
+    void SetPeekingRight(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_PeekRight, on); }
+    void SetLowerStanceRequest(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_LowerStance, on); }
+    void SetRaiseStanceRequest(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_RaiseStance, on); }
+    void SetGunCameraLeft(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_GunCameraLeft, on); }
+    void SetGunCameraRight(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_GunCameraRight, on); }
+    void SetGunCameraRaised(bool on) { mCurrentState.SetActionFlag(SimHumanState::kAction_GunCameraRaised, on); }
+    void SetUseItem(bool on) { mCurrentState.SetActionButton(SimHumanState::kButton_UseItem, on); }
+    void SetReloadRequest(bool on) { mCurrentState.SetActionButton(SimHumanState::kButton_Reload, on); }
+    // The position (255: the next one) is stored whether the request is set or cleared.
+    void SetSelectorRequest(bool on, std::uint8_t position) {
+        mCurrentState.SetActionButton(SimHumanState::kButton_Selector, on);
+        mCurrentState.SetRequestedSelectorPosition(position);
+    }
+    void SetPerformAction(bool on) { mCurrentState.SetActionButton(SimHumanState::kButton_PerformAction, on); }
+    void SetNextItemHeld(bool on) { mCurrentState.SetActionButton(SimHumanState::kButton_NextItemHeld, on); }
+    void SetGunCameraOn(bool on) { mCurrentState.SetActionButton(SimHumanState::kButton_GunCamera, on); }
+    void SetTargetRangeOn(bool on) { mTargetRangeOn = on; }
+    bool IsUpright() const { return mStance == kUprightStanceType; }
+    bool IsCrouched() const { return mStance == kCrouchStanceType; }
+    const SimHumanState& GetLastState() const { return mLastState; }
+    void SetCurrentLocation(const KQVector3& location) { mCurrentState.SetLocation(location); }
+    // The stance of the soldier and of its current state.
+    void SetStance(std::uint32_t stance);
+
+    // --- Per-object message handlers
+    // kMsgID_UpdateSimHuman, from the soldier's owner or the simulation's master.
+    void HandleUpdateSimHuman(KQGameMessage* msg);
+    // kMsgID_StartUsingSupplyPoint, from the master: payload 1 the supply point's index.
+    void HandleStartUsingSupplyPoint(KQGameMessage* msg);
+    // kMsgID_ControllerIsInvalidTarget: payload 1 (bool).
+    void HandleControllerIsInvalidTarget(KQGameMessage* msg);
+    // kMsgID_SetObserverOn / Off.
+    void HandleSetObserver(KQGameMessage* msg);
+    // kMsgID_SetKitFilename: payload 1 the kit file's name.
+    void HandleSetKitFilename(KQGameMessage* msg);
+
+    // --- Accessors
+    const SimHumanState& GetCurrentState() const { return mCurrentState; }
+    SimHumanState& GetCurrentState() { return mCurrentState; }
+    const SimHumanState& GetReceivedState() const { return mReceivedState; }
+    const Reticule& GetReticule() const { return mReticule; }
+    Reticule& GetReticule() { return mReticule; }
+    HumanMotion* GetHumanMotion() const { return mHumanMotion; }
+    std::uint8_t GetControlFlags() const { return mControlFlags; }
+    void SetControlFlags(std::uint8_t flags) { mControlFlags = flags; }
+    const KQVector3& GetEyePoint() const { return mEyePoint; }
+    const KQVector3& GetHeadLocation() const { return mHeadLocation; }
+    float GetUpdateTime(std::uint32_t i) const { return i < kNumUpdateTimes ? mUpdateTime[i] : 0.0f; }
+    float GetAvgUpdateInterval() const { return mAvgUpdateInterval; }
+    float GetInitialFacing() const { return mInitialFacing; }
+    float GetSupplyPointStartTime() const { return mSupplyPointStartTime; }
+    std::uint8_t GetSupplyPointIndex() const { return mSupplyPointIndex; }
+    bool IsObserver() const { return mIsObserver; }
+    std::uint32_t GetWoundCount() const { return mWoundCount; }
+    plat::phys::Phantom* GetPhantom() const { return mPhantom; }
+    Actor* GetCacheActor() const { return mCacheActor; }
+    Bone* GetHeadBone() const { return mHeadBone; }
+    Bone* GetRootBone() const { return mRootBone; }
+    std::uint32_t GetNumAttachmentNodes() const { return mAttachmentNodes.Size(); }
+    const TimeFilter* GetTurnFilter() const { return mTurnFilter; }
+    const TimeFilter* GetForwardSpeedFilter() const { return mForwardSpeedFilter; }
+    const VectorTimeFilter* GetLookFilter() const { return mLookFilter; }
+    void SetRespawnPending(bool pending) { mRespawnPending = pending; }
+    void SetGrenadeRange(float range) { mGrenadeRange = range; }
+    void SetIncapacitated(bool on) { mIsIncapacitated = on; }
+    void SetTurnRate(float rate) { mTurnRate = rate; }
+    void SetHeadLocation(const KQVector3& point) { mHeadLocation = point; }
+
+    // The message ids of the per-object handlers, in the order they are registered.
+    static const std::uint16_t* GetHandledMessageIDs(std::uint32_t& count);
+
+private:
+    using Handler = void (SimHuman::*)(KQGameMessage*);
+    static Handler HandlerOf(std::uint16_t msgID);
+    // The arrival time of a received update, newest first, and the mean interval.
+    void RecordUpdateTime();
+    // The received state becomes the current one; snap takes its location at once.
+    void ApplyReceivedState(bool snap);
+    void CreateAttachmentNodes();
+    // The phantom goes where the body is.
+    void MovePhantom();
+    // A player's avatar in a networked game shows the player's name.
+    void TakePlayerDisplayName();
+    void InitializeFrom(const SimHumanInitData& init);
+    bool MayChangeSoldier(const KQGameMessage* msg, const char* who) const;
+
+    HumanMotion* mHumanMotion = nullptr;
+    ActorData* mActorData = nullptr;
+    PersistentActor* mPersistentActor = nullptr;
+    Reticule mReticule;
+    KQUnicodeString mDisplayName;
+    KQString mKitFilename;
+    SimHumanState mReceivedState;
+    SimHumanState mCurrentState;
+    SimHumanState mLastState;
+    float mTurnRate = 0.0f;
+    float mLastSpeed = 0.0f;
+    KQVector3 mMotionVelocity{0.0f, 0.0f, 0.0f};
+    KQVector3 mEyePoint{0.0f, 0.0f, 0.0f};
+    KQVector3 mGroundNormal{0.0f, 0.0f, 1.0f};
+    KQQuat mBodyRotation;
+    bool mIsObserver = false;
+    bool mNightVisionOn = false;
+    bool mIsZoomed = false;
+    bool mZoomPending = false;
+    std::uint32_t mWoundCount = 0;
+    TimeFilter* mTurnFilter = nullptr;
+    float mAnalogTurn[2] = {0.0f, 0.0f};
+    float mAnalogLook[2] = {0.0f, 0.0f};
+    TimeFilter* mForwardSpeedFilter = nullptr;
+    TimeFilter* mSideSpeedFilter = nullptr;
+    KQVector3 mWorkingDirection{1.0f, 0.0f, 0.0f};
+    VectorTimeFilter* mLookFilter = nullptr;
+    std::int32_t mPlatoonID = -1;
+    std::int32_t mFireTeamID = -1;
+    std::int32_t mMemberIndex = -1;
+    std::uint8_t mControllerIdx = kNoController;
+    Inventory mInventory;
+    bool mAT4Selected = false;
+    KQNode* mWeaponNode = nullptr;
+    KQNode* mItemNodes[4] = {};
+    VokSimController* mStationaryGun = nullptr;
+    std::int32_t mGunToManID = -1;
+    std::int32_t mPendingSlot = -1;
+    KQArray<KQNode*> mAttachmentNodes{4};
+    SimHuman* mPatient = nullptr;
+    SimHuman* mSwapPartner = nullptr;
+    Inventory mDroppedInventory;
+    KQVector3 mCachePosition{0.0f, 0.0f, 0.0f};
+    Actor* mCacheActor = nullptr;
+    KQNode* mCacheNode = nullptr;
+    SimHuman* mItemOwner = this;
+    bool mIsAttachedToVehicle = false;
+    std::int32_t mVehicleID = -1;
+    std::uint32_t mStance = kUprightStanceType;
+    Bone* mHeadBone = nullptr;
+    Bone* mRootBone = nullptr;
+    Bone* mRFootBone = nullptr;
+    Bone* mLFootBone = nullptr;
+    KQVector3 mHeadLocation{0.0f, 0.0f, 0.0f};
+    KQVector3 mRootLocation{0.0f, 0.0f, 0.0f};
+    bool mDetonatorArmed = false;
+    std::int32_t mExplosiveID = -1;
+    bool mItemPutAway = false;
+    bool mDoHumanCollisions = true;
+    bool mDoTreeCollisions = true;
+    float mHumanSpeedMultiplier = 1.0f;
+    KQVector3 mFallVelocity{0.0f, 0.0f, 0.0f};
+    float mFallSpeed = 0.0f;
+    float mFallStartHeight = 0.0f;
+    bool mHardLanding = false;
+    bool mRunButtonDown = false;
+    float mForwardAmount = 0.0f;
+    float mSideAmount = 0.0f;
+    bool mHeadTorched = false;
+    std::uint8_t mInvulnerabilityCountdown = 0;
+    std::uint32_t mRespawnCount = 0;
+    bool mRespawnPending = false;
+    float mNextSlopeSampleTime = 0.0f;
+    std::int32_t mSlopeSampleIndex = 0;
+    float mSlopeSamples[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    mutable KQVector3 mLookDirectionCopy{1.0f, 0.0f, 0.0f};
+    KQVector3 mCameraPoint{0.0f, 0.0f, 0.0f};
+    bool mTargetRangeOn = false;
+    float mExtrapolatedStateTime = 0.0f;
+    float mUpdateTime[kNumUpdateTimes] = {};
+    float mAvgUpdateInterval = 0.1f;
+    float mThrowChargeTime = 0.0f;
+    float mGrenadeRange = kNoGrenadeRange;
+    std::int32_t mLastHitBone = 27;
+    float mNextFidgetTime = 100.0f;
+    bool mIsIncapacitated = false;
+    float mIncapacitationStartTime = -1.0f;
+    std::int32_t mIncapacitatedByID = -1;
+    std::uint8_t mPotentialSupplyPointIndex = kNoSupplyPoint;
+    std::int32_t mSupplyPointID = -1;
+    float mSupplyPointStartTime = -1.0f;
+    std::uint8_t mSupplyPointIndex = kNoSupplyPoint;
+    bool mIsLazing = false;
+    std::uint8_t mControlFlags = 0;
+    std::uint8_t mCompanyAllegiance = 0;
+    std::int32_t mManipulationType = 0;
+    KQGameObject* mManipulationTarget = nullptr;
+    plat::phys::Phantom* mPhantom = nullptr;
+    float mInitialPosition[2] = {1.0e9f, 1.0e9f};
+    float mInitialFacing = 1.0e9f;
+    std::int32_t mStartField = -1;
+    float mStartTime = 0.0f;
+    bool mStartFlagA = false;
+    bool mStartFlagB = false;
+    bool mSuppressStanceEvent = true;
+};

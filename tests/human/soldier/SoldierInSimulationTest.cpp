@@ -1,0 +1,117 @@
+// Soldiers as the game makes them: the registry creates class 26 from the master's create
+// message with its init record, the simulation manager lists and steps it, and once the
+// mission's updates are on the registry broadcasts its state (kMsgID_UpdateSimHuman).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "frame/classes/IKQClassUtils.h"
+#include "frame/messages/BusFixture.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "human/soldier/HumanClasses.h"
+#include "human/soldier/SimHuman.h"
+#include "sim/VokObjectMgr.h"
+#include "sim/payloads/SimHumanInitData.h"
+#include "simulation/VokSimulationMgr.h"
+#include "state/IVokStateMgr.h"
+
+namespace {
+
+class SoldierInSimulationTest : public bus_test::BusTest {
+protected:
+    void SetUp() override {
+        bus_test::BusTest::SetUp();
+        clock_->Initialize();
+        clock_->Unsuspend();
+        clock_->Update();
+        PlayThreeSystems(0, true);
+        rules_.SetMasterSystemID(kSystemChannel_Sim, 0);
+        previousState_ = IVokStateMgr::Set(&state_);
+        state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
+        state_.PlayerAt(0).mActive = true;
+        sim_ = VokSimulationMgr::Create();
+        ASSERT_EQ(sim_->Initialize(), 0);
+        RegisterHumanClasses(*IKQClassUtils::Get());
+        objects_ = VokObjectMgr::Get();
+        ASSERT_EQ(sim_->Startup(), 0);
+        clock_->Unsuspend();
+        sim_->SetMapLoaded(true);
+    }
+    // The mission's objects exist: their states are broadcast from now on.
+    void Activate() {
+        KQGameMessage* state = KQGameMessage::Create(kMsgID_GameStateChanged);
+        state->AddPayloadULong(state_.GetGameState());
+        state->AddPayloadULong(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, 0, 0, 0));
+        IKQGameMessageMgr::SendLocal(state);
+        state->Release();
+        KQGameMessage* on = KQGameMessage::Create(kMsgID_ActivateUpdates);
+        on->AddPayload(true);
+        IKQGameMessageMgr::SendLocal(on);
+        on->Release();
+    }
+    void TearDown() override {
+        sim_->Shutdown();
+        delete sim_;
+        IVokStateMgr::Set(previousState_);
+        bus_test::BusTest::TearDown();
+    }
+    // The master creates soldier id on every system, with its init record.
+    SimHuman* Create(std::uint32_t id, const KQVector3& at) {
+        auto* record = SimHumanInitData::Create();
+        ActorData actor;
+        actor.SetName(KQString("rifleman_vane"));
+        record->SetActorData(actor);
+        record->SetStartPosition(at);
+        record->SetAvatar(false);
+        KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
+        init->AddPayload(static_cast<KQObject*>(record));
+        record->Release();
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_CreateGameObject);
+        msg->AddPayload(static_cast<unsigned short>(kClassID_SimHuman));
+        msg->AddPayload(static_cast<unsigned int>(id));
+        msg->AddPayload(static_cast<char>(0));
+        msg->AddPayload(static_cast<KQObject*>(init));
+        init->Release();
+        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
+        msg->Release();
+        return dynamic_cast<SimHuman*>(objects_->GetGameObject(id));
+    }
+    void Frame(std::uint32_t ms = 33) {
+        bus_test::FakeNow() += ms;
+        clock_->Update();
+        sim_->Update();
+    }
+
+    VokStateStandIn state_;
+    VokSimulationMgr* sim_ = nullptr;
+    VokObjectMgr* objects_ = nullptr;
+
+private:
+    IVokStateMgr* previousState_ = nullptr;
+};
+
+TEST_F(SoldierInSimulationTest, TheRegistryMakesListsAndBroadcastsSoldiers) {
+    SimHuman* first = Create(1, KQVector3(10.0f, 0.0f, 0.0f));
+    SimHuman* second = Create(2, KQVector3(12.0f, 0.0f, 0.0f));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetWorldPosition(), KQVector3(10.0f, 0.0f, 0.02f));
+    EXPECT_TRUE(first->IsAIControlled());
+    EXPECT_EQ(sim_->CountControllers(), 2u);
+    Activate();
+    bus_test::Log().clear();
+    Frame(100);
+    EXPECT_EQ(sim_->GetCounts().mLoadedHumans, 2);
+    EXPECT_EQ(sim_->GetCounts().mActiveHumans, 2);
+    EXPECT_EQ(sim_->GetCounts().mDeadHumans, 0);
+    const auto& log = bus_test::Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "net:" + std::to_string(kMsgID_UpdateSimHuman)), log.end());
+    // The registry keeps the state class's snapshot of what it sent.
+    const KQGameObjectState* sent = objects_->GetSnapshot(1);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->GetClassID(), kClassID_SimHumanState);
+    EXPECT_EQ(static_cast<const SimHumanState*>(sent)->GetLocation(), KQVector3(10.0f, 0.0f, 0.02f));
+}
+
+}  // namespace
