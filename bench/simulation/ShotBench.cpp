@@ -67,8 +67,21 @@ public:
     ~ShotgunData() override { IVokDataMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    GunFile* GetGun(std::uint16_t index) override { return index == 0 ? &mGun : nullptr; }
+    const IVokDataTable* GetTable(VokTable table) const override { return table == VokTable::Guns ? &mTable : nullptr; }
     GunFile mGun;
+
+    // The one gun at index 0.
+    class OneGun final : public IVokDataTable {
+    public:
+        explicit OneGun(GunFile& gun) : mGun(gun) {}
+        std::uint16_t Count() const override { return 1; }
+        void* Entry(std::uint16_t index) const override { return index == 0 ? &mGun : nullptr; }
+        std::uint16_t Find(const KQString&) const override { return kNullDataIndex; }
+
+    private:
+        GunFile& mGun;
+    };
+    OneGun mTable{mGun};
 
 private:
     IVokDataMgr* mPrevious;

@@ -177,21 +177,43 @@ public:
     std::vector<KQVector3> mShapedCentres, mShapedNormals;
 };
 
+// A table over the test's own vectors of files and names.
+template <typename File>
+class VectorTable final : public IVokDataTable {
+public:
+    VectorTable(const std::vector<File>& files, const std::vector<std::string>& names) : mFiles(files), mNames(names) {}
+    std::uint16_t Count() const override { return static_cast<std::uint16_t>(mFiles.size()); }
+    void* Entry(std::uint16_t index) const override {
+        return index < mFiles.size() ? const_cast<File*>(&mFiles[index]) : nullptr;
+    }
+    std::uint16_t Find(const KQString& name) const override {
+        for (std::size_t i = 0; i < mNames.size(); ++i)
+            if (name == mNames[i].c_str()) return static_cast<std::uint16_t>(i);
+        return kNullDataIndex;
+    }
+
+private:
+    const std::vector<File>& mFiles;
+    const std::vector<std::string>& mNames;
+};
+
 // Guns, projectiles and explosions by index, filled by the test.
 class CombatData : public IVokDataMgr {
 public:
+    template <typename File>
+    static std::vector<File> Reserved() {
+        std::vector<File> files;
+        files.reserve(16);
+        return files;
+    }
     CombatData() : mPrevious(IVokDataMgr::Set(this)) {}
     ~CombatData() override { IVokDataMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    GunFile* GetGun(std::uint16_t index) override { return index < mGuns.size() ? &mGuns[index] : nullptr; }
-    ProjectileFile* GetProjectile(std::uint16_t index) override {
-        return index < mProjectiles.size() ? &mProjectiles[index] : nullptr;
-    }
-    std::uint16_t GetProjectileIndex(const KQString& name) override {
-        for (std::uint16_t i = 0; i < mProjectileNames.size(); ++i)
-            if (name == mProjectileNames[i].c_str()) return i;
-        return kNullDataIndex;
+    const IVokDataTable* GetTable(VokTable table) const override {
+        if (table == VokTable::Guns) return &mGunTable;
+        if (table == VokTable::Projectiles) return &mProjectileTable;
+        return nullptr;
     }
     std::uint32_t GetNumGeneralExplosions() const override { return static_cast<std::uint32_t>(mGeneral.size()); }
     ExplosionData* GetGeneralExplosionData(std::uint32_t index) override {
@@ -208,6 +230,7 @@ public:
             << "</ProjectileSpread><Selective><SelectiveOption RateOfFire=\"600\"/></Selective></GunFile>";
         std::istringstream in(xml.str());
         mGuns.emplace_back();
+        mGunNames.emplace_back();
         EXPECT_TRUE(mGuns.back().LoadFromStream(in));
         return static_cast<std::uint16_t>(mGuns.size() - 1);
     }
@@ -217,9 +240,13 @@ public:
         return static_cast<std::uint16_t>(mProjectiles.size() - 1);
     }
 
-    std::vector<GunFile> mGuns;
-    std::vector<ProjectileFile> mProjectiles;
+    // Reserved so that the tables' entries stay put as the test adds files.
+    std::vector<GunFile> mGuns = Reserved<GunFile>();
+    std::vector<std::string> mGunNames;
+    std::vector<ProjectileFile> mProjectiles = Reserved<ProjectileFile>();
     std::vector<std::string> mProjectileNames;
+    VectorTable<GunFile> mGunTable{mGuns, mGunNames};
+    VectorTable<ProjectileFile> mProjectileTable{mProjectiles, mProjectileNames};
     std::vector<ExplosionData> mGeneral;
     ExplosionData mBackBlast;
     ExplosionData mSurface;

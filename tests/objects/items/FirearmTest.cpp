@@ -10,7 +10,9 @@
 #include "core/text/KQXMLTag.h"
 #include "data/equipment/GunFile.h"
 #include "objects/items/Firearm.h"
+#include "data/equipment/ProjectileFile.h"
 #include "state/IVokDataMgr.h"
+#include "state/datamgr/FakeDataTable.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 
@@ -41,23 +43,27 @@ public:
         mLauncher.SetModelFileName("launcher.pob");
         mLauncher.SetWeaponMotionType(kGrenadeLauncherWeaponMotionType);
         mLauncher.SetProjectileFileName("grenade.prj");
+        mGuns.Add(&mRifle, "rifle.gun");
+        mGuns.Add(&mSniper, "sniper.gun");
+        mGuns.Add(&mLauncher, "launcher.gun");
+        mGuns.Add(&mTracer, "tracer.gun");
+        // The grenade is the table's entry 7.
+        for (int i = 0; i < 7; ++i) mProjectiles.Add(&mGrenade, "");
+        mProjectiles.Add(&mGrenade, "grenade.prj");
     }
     ~GunData() override { IVokDataMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    GunFile* GetGun(std::uint16_t index) override {
-        GunFile* guns[] = {&mRifle, &mSniper, &mLauncher, &mTracer};
-        return index < 4 ? guns[index] : nullptr;
+    const IVokDataTable* GetTable(VokTable table) const override {
+        if (table == VokTable::Guns) return &mGuns;
+        if (table == VokTable::Projectiles) return &mProjectiles;
+        return nullptr;
     }
-    std::uint16_t GetGunIndex(const KQString& name) override {
-        const char* names[] = {"rifle.gun", "sniper.gun", "launcher.gun", "tracer.gun"};
-        for (std::uint16_t i = 0; i < 4; ++i)
-            if (name == names[i]) return i;
-        return kNullDataIndex;
-    }
-    std::uint16_t GetProjectileIndex(const KQString& name) override { return name == "grenade.prj" ? 7 : kNullDataIndex; }
 
     GunFile mRifle, mSniper, mLauncher, mTracer;
+    ProjectileFile mGrenade;
+    tavrin::test::FakeDataTable<GunFile> mGuns;
+    tavrin::test::FakeDataTable<ProjectileFile> mProjectiles;
 
 private:
     IVokDataMgr* mPrevious;

@@ -231,7 +231,7 @@ TEST_F(ShotsTest, TheAlertRadiusIs4mOr1mSilencedAndSparesTheShootersTeam) {
     dead->mDead = true;
     const auto alerted = [&] {
         std::vector<std::uint32_t> ids;
-        for (const AwarenessMgr::Notice& n : sim_->GetAwarenessMgr()->GetNearMisses()) ids.push_back(n.mListener);
+        for (const AwarenessMgr::SimNotice& n : sim_->GetAwarenessMgr()->GetNearMisses()) ids.push_back(n.mListener);
         return ids;
     };
     sim_->GetAwarenessMgr()->Update();
