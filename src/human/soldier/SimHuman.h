@@ -320,6 +320,43 @@ public:
     void SetTurnRate(float rate) { mTurnRate = rate; }
     void SetHeadLocation(const KQVector3& point) { mHeadLocation = point; }
 
+    // --- Turning, looking and placement (movement/SimHumanTurning.cpp). Turn and Look take
+    // radians, or a stick value for a local player's soldier (through its aim response);
+    // their second value is not used.
+    void Turn(float amount, float second);
+    void TurnManningGun(float amount, float second);
+    void Look(float amount, float second);
+    // The state's location and the body move there; the room is the scene's at that point.
+    void MoveTo(const KQVector3& location);
+    // As MoveTo, in the outdoor room until the next collision stage finds the room; marks
+    // the soldier as placed. True.
+    bool PlaceAt(const KQVector3& location);
+    // Facing and look to the angle, level; then one update.
+    void SetHeading(float angle);
+    // The look from the head bone's x axis (with its angles), or the head look direction alone.
+    void SetLookFromHead();
+    void CalculateHeadLookDirection();
+    const KQVector3& GetHeadLookDirection() const { return mHeadLookDirection; }
+    // The motion's body-frame velocity, scaled for players and the game's option, turned to
+    // the heading.
+    void CalculateCurrentVelocity();
+    // Whether the navigation mesh under the cylinder centre allows the next stance up or down.
+    bool CanRaiseStance() const;
+    bool CanLowerStance() const;
+    // The soldier's room until it has an eye point, the outdoors after.
+    KQSimRoom* GetCameraRoom() const;
+    // tan(default field of view / 2) / tan(current / 2).
+    float ComputeZoomFactor() const;
+    void SetStationaryGun(VokSimController* gun) { mStationaryGun = gun; }
+    void SetMotionVelocity(const KQVector3& velocity) { mMotionVelocity = velocity; }
+    void SetHumanSpeedMultiplier(float factor) { mHumanSpeedMultiplier = factor; }
+    void SetEyePoint(const KQVector3& point) { mEyePoint = point; }
+    // Turn and look limits.
+    static constexpr float kProneVertAngleMax = 0.8207963f;
+    static constexpr float kProneTurnLimit = 1.0f;
+    static constexpr float kGunTraverseLimit = 1.0471976f;
+    static constexpr float kOptionSpeedFactor = 1.5f;
+
     // --- Collision and placement (collision/SimHumanCollision.cpp). previous and projected
     // are the soldier's locations (feet on the ground); projected comes back corrected.
     // True when a collision blocked or corrected the move.
@@ -494,4 +531,5 @@ private:
     std::int32_t mSurfaceProp = 0;
     bool mIsPlaced = false;
     std::uint32_t mLandingImpactCount = 0;
+    KQVector3 mHeadLookDirection{1.0f, 0.0f, 0.0f};
 };
