@@ -45,10 +45,10 @@ public:
     std::uint32_t GetCollisionChunkCount() const override { return static_cast<std::uint32_t>(mChunks.size()); }
     const KQMapCollisionChunk& GetCollisionChunk(std::uint32_t i) const override { return mChunks[i]; }
     KQTransform GetCollisionChunkTransform(std::uint32_t) const override { return KQTransform(); }
-    const KQPlanningChunk* GetPlanningChunk() const override { return &mPlanning; }
+    const KQSimPlanningChunk* GetPlanningChunk() const override { return &mPlanning; }
 
     std::vector<KQMapCollisionChunk> mChunks;
-    KQPlanningChunk mPlanning;
+    KQSimPlanningChunk mPlanning;
 };
 
 }  // namespace
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzMap map;
     // Planning data: the counts are the file's, each held small so that a run stays short,
     // while the indices may still name anything.
-    KQPlanningChunk& planning = map.mPlanning;
+    KQSimPlanningChunk& planning = map.mPlanning;
     planning.mVertices.resize(in.U8() % 40);
     for (KQVector3& v : planning.mVertices) v = in.Vector();
     planning.mIndices.resize(in.U8() % 64);

@@ -1,7 +1,8 @@
 // Loading the sample missions' map (data/maps/kessa_valley.map) from memory through the
 // level-file loader into a portal scene, with the models and textures of data/ found through
-// the mod file system, beside reading the same file whole from disk (the I/O floor). Bytes
-// processed are the map file's bytes.
+// the mod file system, beside reading the same file whole from disk (the I/O floor), and
+// beside loading the converted form our converter makes of it (one memory block, a few large
+// reads). Bytes processed are each file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "ConvWriter.h"
+#include "assets/converted/KQMAPLoaderXbox.h"
 #include "assets/map/MAPLoader.h"
 #include "core/files/KQModSystem.h"
 #include "core/math/KQFastMath.h"
@@ -35,10 +38,18 @@ struct MapWorld {
         mods = std::make_unique<KQModSystem>();
         mods->AddDiscMod();
         bytes = ReadWhole(kMapPath);
+        if (!bench.device) return;
+        std::istringstream in(bytes);
+        MAPLoader loader;
+        if (Scene* scene = loader.LoadMap("kessa_valley.map", in, 0)) {
+            converted = conv::WriteXMAP(*scene, KQArray<KQMapGuid>(4));
+            Scene::Destroy();
+        }
     }
     tavrin::bench::BenchRenderer bench;
     std::unique_ptr<KQModSystem> mods;
     std::string bytes;
+    std::string converted;  // the converter's form of the same map
 };
 
 MapWorld& World() {
@@ -66,6 +77,26 @@ void BM_LoadSampleMap_FromMemory(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * world.bytes.size()));
 }
 BENCHMARK(BM_LoadSampleMap_FromMemory);
+
+void BM_LoadSampleMap_Converted(benchmark::State& state) {
+    MapWorld& world = World();
+    if (!world.bench.device || world.converted.empty()) {
+        state.SkipWithError("no renderer or no converted sample map");
+        return;
+    }
+    for (auto _ : state) {
+        KQMAPLoaderXbox loader;
+        KQArray<KQMapGuid> guids(4);
+        if (!loader.LoadXMAP(KQString("kessa_valley.xmap"), world.converted, guids)) {
+            state.SkipWithError("the converted sample map does not load");
+            return;
+        }
+        benchmark::DoNotOptimize(Scene::Get()->GetRoomCount());
+        Scene::Destroy();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * world.converted.size()));
+}
+BENCHMARK(BM_LoadSampleMap_Converted);
 
 void BM_ReadSampleMap_WholeFile(benchmark::State& state) {
     std::size_t size = 0;

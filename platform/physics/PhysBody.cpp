@@ -24,12 +24,22 @@ RigidBody::RigidBody(const BodyDesc& desc)
     // Mesh shapes have no volume inertia of their own in the kit.
     if (mass > 0.0f && shape->isConvex()) shape->calculateLocalInertia(mass, inertia);
     if (mass > 0.0f && !shape->isConvex()) inertia.setValue(mass, mass, mass);
+    if (mass > 0.0f && mMotion == kMotion_SphereInertia) {
+        // The same inertia about every axis: a solid sphere around the shape.
+        btVector3 centre;
+        btScalar radius = 0.0f;
+        shape->getBoundingSphere(centre, radius);
+        const btScalar i = 0.4f * mass * radius * radius;
+        inertia.setValue(i, i, i);
+    }
     const btTransform start(btQuaternion(desc.rotation[0], desc.rotation[1], desc.rotation[2], desc.rotation[3]),
                             btVector3(desc.position[0], desc.position[1], desc.position[2]));
     mImpl->motionState = std::make_unique<btDefaultMotionState>(start);
     btRigidBody::btRigidBodyConstructionInfo info(mass, mImpl->motionState.get(), shape, inertia);
     info.m_friction = desc.friction;
     info.m_restitution = desc.restitution;
+    info.m_linearDamping = desc.linearDamping;
+    info.m_angularDamping = desc.angularDamping;
     mImpl->body = std::make_unique<btRigidBody>(info);
     mImpl->body->setUserPointer(this);
     if (mMotion == kMotion_Keyframed) {
@@ -42,6 +52,17 @@ RigidBody::~RigidBody() {
     mImpl->body.reset();
     delete mImpl;
     if (mShape) mShape->RemoveReference();
+}
+
+float RigidBody::GetLinearDamping() const { return mImpl->body->getLinearDamping(); }
+
+float RigidBody::GetAngularDamping() const { return mImpl->body->getAngularDamping(); }
+
+void RigidBody::GetLocalInertia(float out[3]) const {
+    const btVector3 inertia = mImpl->body->getLocalInertia();
+    out[0] = inertia.x();
+    out[1] = inertia.y();
+    out[2] = inertia.z();
 }
 
 void RigidBody::GetPosition(float out[3]) const {

@@ -37,6 +37,9 @@ struct BodyDesc {
     float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
     float friction = 0.5f;
     float restitution = 0.4f;
+    // The fraction of linear and angular velocity lost per second (0: none).
+    float linearDamping = 0.0f;
+    float angularDamping = 0.0f;
     std::uint32_t filterWord = 0;
 };
 
@@ -69,6 +72,11 @@ public:
     // A change of momentum now (the velocity changes by impulse / mass at once).
     void ApplyLinearImpulse(const float impulse[3]);
     float GetMass() const;
+    float GetLinearDamping() const;
+    float GetAngularDamping() const;
+    // The diagonal of the body's inertia tensor in its own frame; a body of motion type
+    // kMotion_SphereInertia has the tensor of a solid sphere of its shape's bounding radius.
+    void GetLocalInertia(float out[3]) const;
     // x, y, z, w.
     void GetRotation(float out[4]) const;
     void SetRotation(const float rotation[4]);

@@ -72,7 +72,7 @@ KQFieldXMLReader::KQFieldXMLReader(const KQXMLTag& tag, const char* who, const K
 bool KQFieldXMLReader::Took(const char* xml) const { return mMatched && xml && mTag.GetName() == xml; }
 
 bool KQFieldXMLReader::Is(const char* xml) {
-    if (mMatched || !xml || !(mTag.GetName() == xml)) return false;
+    if (mMatched || !xml || !KQDataValues::IsName(mTag.GetName(), xml)) return false;
     mMatched = true;
     return true;
 }

@@ -25,6 +25,11 @@ bool ReadFlag(const KQString& text);
 // "x;y;z;" with two decimals each; anything but three numbered pieces reads as zero.
 KQVector3 ReadVector3(const KQString& text, const char* fileName = nullptr);
 
+// The readers' name dispatch: true when the element or attribute name is the literal. The
+// first characters are compared inline, so a chain of names makes one whole comparison for
+// the name that matches rather than one for every name before it.
+inline bool IsName(const KQString& name, const char* literal) { return name.CStr()[0] == literal[0] && name == literal; }
+
 // The text of an attribute, or `fallback` when the element has none of that name.
 KQString Attribute(const KQXMLTag& tag, const char* name, const KQString& fallback = KQString());
 bool HasAttribute(const KQXMLTag& tag, const char* name);

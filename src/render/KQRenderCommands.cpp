@@ -1,6 +1,6 @@
 // The renderer's console commands and variables, registered before start-up: the device
 // commands ("vsync", "fsaa", "showframerateinterval", "screenshot", "crash", "DoAssert",
-// "ReloadShaders", "RefreshMemoryCounters", "displayloadedmodels"),
+// "ReloadShaders", "RefreshMemoryCounters", "displayloadedmodels", "displayloadedmemblocks"),
 // the scene lights and fog ("ambientColor", "sunColor", "sunDir", "fogParams", "fogColor")
 // and the texture filtering variables.
 #include <cstdint>
@@ -88,6 +88,14 @@ void RefreshMemoryCountersCommand(KQConsoleVariable*, std::int32_t, char**) {
     if (KQRenderer* renderer = KQRenderer::Get()) renderer->DisplayMapMemory();
 }
 
+// "displayloadedmemblocks": the memory report of the converted files' blocks.
+void DisplayLoadedMemBlocksCommand(KQConsoleVariable*, std::int32_t, char**) {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (IKQMemoryBlockManager* blocks = renderer ? renderer->GetMemoryBlockManager() : nullptr) {
+        blocks->DisplayLoadedBlocks();
+    }
+}
+
 // "displayloadedmodels": the model registry's listing.
 void DisplayLoadedModelsCommand(KQConsoleVariable*, std::int32_t, char**) {
     if (KQRenderer* renderer = KQRenderer::Get()) renderer->DisplayLoadedModels("DisplayLoadedModels");
@@ -154,6 +162,7 @@ KQConsoleFunction gDoAssertFunction("DoAssert", DoAssertCommand, 0, false);
 KQConsoleFunction gReloadShadersFunction("ReloadShaders", ReloadShadersCommand, 0, false);
 KQConsoleFunction gRefreshMemoryCountersFunction("RefreshMemoryCounters", RefreshMemoryCountersCommand, 0, false);
 KQConsoleFunction gDisplayLoadedModelsFunction("displayloadedmodels", DisplayLoadedModelsCommand, 0, false);
+KQConsoleFunction gDisplayLoadedMemBlocksFunction("displayloadedmemblocks", DisplayLoadedMemBlocksCommand, 0, false);
 KQConsoleFunction gAmbientColorFunction("ambientColor", AmbientColorCommand, 0, false);
 KQConsoleFunction gSunColorFunction("sunColor", SunColorCommand, 0, false);
 KQConsoleFunction gSunDirFunction("sunDir", SunDirCommand, 0, false);

@@ -41,9 +41,13 @@ KQRenderer::KQRenderer() : mSurfaceManager(new KQSurfaceManager()), mResources(n
     // the model registry.
     IKQNodeLights::Set(&mResources->lightSet);
     IKQModelSource::Set(&mResources->models);
+    if (IKQMemoryBlockManager::Maker make = IKQMemoryBlockManager::GetMaker()) mMemoryBlockManager = make();
 }
 
 KQRenderer::~KQRenderer() {
+    // First: its destruction checks that every block was released while the rest is up.
+    delete mMemoryBlockManager;
+    mMemoryBlockManager = nullptr;
     delete mFramePool;
     delete mPostProcessingManager;
     delete mProjectedShadowManager;

@@ -15,6 +15,7 @@
 #include "render/IKQSurface.h"
 #include "render/KQComPtr.h"
 #include "render/debug/KQDebugDraw.h"
+#include "render/resources/IKQMemoryBlockManager.h"
 #include "render/resources/KQResourceRegistries.h"
 #include "render/texture/KQSurfaceManager.h"
 
@@ -155,6 +156,8 @@ public:
     KQModelManager& GetModelManager() { return mResources->models; }
     KQMaterialManager& GetMaterialManager() { return mResources->materials; }
     KQPhysicsChunkManager& GetPhysicsChunkManager() { return mResources->physicsChunks; }
+    // The memory blocks of converted files; null when no maker was installed.
+    IKQMemoryBlockManager* GetMemoryBlockManager() const { return mMemoryBlockManager; }
 
     // The depth targets off-screen passes borrow for one frame (made on first use with the
     // device, emptied by Shutdown); null without a device.
@@ -209,6 +212,7 @@ private:
     std::vector<SurfaceTexture> mSurfaceTextures;
     KQSurfaceManager* mSurfaceManager = nullptr;
     KQResourceRegistries* mResources = nullptr;
+    IKQMemoryBlockManager* mMemoryBlockManager = nullptr;
     KQPostProcessingManager* mPostProcessingManager = nullptr;
     KQProjectedShadowManager* mProjectedShadowManager = nullptr;
     plat::GfxDynamicVertexBuffer* mDynamicVertexBuffer = nullptr;

@@ -7,6 +7,7 @@
 #include "frame/manager/KQServiceSlot.h"
 
 class KQManager;
+class SetupFileZoneEntry;
 
 class IVokScriptMgr : public KQServiceSlot<IVokScriptMgr> {
 public:
@@ -20,4 +21,27 @@ public:
     // out, and a company reached the score limit. Each comes at most once a mission.
     virtual void OnGameTimerExpired() {}
     virtual void OnScoreLimitReached() {}
+
+    // The zones of the mission that the scripts hand out (null, or kInvalidScriptZone, when
+    // there is none): a company's insertion zone; the respawn zone of an id; a respawn zone
+    // chosen for a company; the next (or previous) respawn zone of a company after a given one.
+    static constexpr std::int32_t kInvalidScriptZone = -1;
+    virtual const SetupFileZoneEntry* GetInsertionZone(std::uint32_t company) const {
+        (void)company;
+        return nullptr;
+    }
+    virtual const SetupFileZoneEntry* GetRespawnZone(std::int32_t zoneID) const {
+        (void)zoneID;
+        return nullptr;
+    }
+    virtual std::int32_t ChooseRespawnZone(std::uint32_t company) {
+        (void)company;
+        return kInvalidScriptZone;
+    }
+    virtual std::int32_t GetAdjacentRespawnZone(std::uint32_t company, std::int32_t after, bool next) const {
+        (void)company;
+        (void)after;
+        (void)next;
+        return kInvalidScriptZone;
+    }
 };

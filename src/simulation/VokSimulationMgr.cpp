@@ -20,9 +20,9 @@
 #include "sim/VokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/ISimHuman.h"
-#include "sim/payloads/SimPayloadClasses.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/SimBarrageAllies.h"
+#include "simulation/SimClassCreators.h"
 #include "simulation/SimEnemyRespawnHost.h"
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
@@ -62,6 +62,25 @@ const OwnMessage kOwnMessages[] = {
     {kMsgID_GameObjectRemoveFromScene, &VokSimulationMgr::HandleGameObjectRemoveFromScene},
     {kMsgID_GameStateRequest, &VokSimulationMgr::OnGameStateRequest},
     {kMsgID_Reset, &VokSimulationMgr::OnReset},
+    // Placement and respawn.
+    {kMsgID_RespawnRequest, &VokSimulationMgr::HandleRespawnRequest},
+    {kMsgID_RespawnHuman, &VokSimulationMgr::HandleRespawnHuman},
+    {kMsgID_RespawnVehicle, &VokSimulationMgr::HandleRespawnVehicle},
+    {kMsgID_RespawnTimersUpdate, &VokSimulationMgr::HandleRespawnTimersUpdate},
+    {kMsgID_InvulnerabilityImpotencyTimerUpdate, &VokSimulationMgr::HandleInvulnerabilityImpotencyTimerUpdate},
+    {kMsgID_RequestViewOfSpawnZone, &VokSimulationMgr::HandleRequestViewOfSpawnZone},
+    {kMsgID_DeleteLazePoint, &VokSimulationMgr::HandleDeleteLazePoint},
+    {kMsgID_DeleteDemoPoint, &VokSimulationMgr::HandleDeleteDemoPoint},
+    {kMsgID_ActivateObserverMode, &VokSimulationMgr::HandleActivateObserverMode},
+    // Multiplayer forces and the end of loading.
+    {kMsgID_CreateMPToe, &VokSimulationMgr::HandleCreateMPToe},
+    {kMsgID_MasterSynchEnd, &VokSimulationMgr::HandleMasterSync},
+    {kMsgID_GameStarting, &VokSimulationMgr::HandleGameStarting},
+    {kMsgID_RemoveLogicalSystem, &VokSimulationMgr::HandleRemoveLogicalSystem},
+    // The mission's environment and map.
+    {kMsgID_LoadEnvironment, &VokSimulationMgr::HandleLoadEnvironment},
+    {kMsgID_VokXLoadEnvironment, &VokSimulationMgr::HandleVokXLoadEnvironment},
+    {kMsgID_LoadMap, &VokSimulationMgr::HandleLoadMap},
 };
 
 void Checkpoint(const char* label) {
@@ -116,6 +135,8 @@ VokSimulationMgr::VokSimulationMgr() {
 VokSimulationMgr::~VokSimulationMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
+    DeleteTrainCars();
+    ReleaseShellCasings();
     EmptyControllerList();
     ReleaseAll(mDeferredRemovals);
     ReleaseAll(mSceneRemovals);
@@ -165,10 +186,7 @@ std::int32_t VokSimulationMgr::Initialize() {
 std::int32_t VokSimulationMgr::RegisterClasses() {
     IKQClassUtils* classes = IKQClassUtils::Get();
     if (!classes) return 0;
-    const KQClassCreator controller = []() -> KQStreamable* { return new VokSimController(KQString()); };
-    classes->RegisterClass(kClassID_VokSimController, controller);
-    classes->RegisterClass(kClassID_VokSimControllerAlias, controller);
-    RegisterSimPayloadClasses(*classes);
+    RegisterSimClassCreators(*classes);
     return 0;
 }
 
@@ -232,6 +250,8 @@ void VokSimulationMgr::ResetMission() {
 void VokSimulationMgr::Shutdown() {
     if (KQClockMgr* clock = KQClockMgr::Get()) clock->SetTimeScale(1.0f);
     Checkpoint("VokSimulationMgr::Shutdown: preparing to shut down");
+    DeleteTrainCars();
+    ReleaseShellCasings();
     EmptyControllerList();
     for (SimCamera*& camera : mSimCamera) {
         if (!camera) continue;
@@ -247,6 +267,10 @@ void VokSimulationMgr::Shutdown() {
         mMapLoaded = false;
     }
     mExplosionCount = 0;
+    // The mission's points and the map's textures end with it.
+    mDemoPoints.RemoveAll();
+    mLazePoints.RemoveAll();
+    mMapTextureCount = 0;
     ReleaseAll(mDeferredRemovals);
     ReleaseAll(mSceneRemovals);
     mAvatarMessages = true;
@@ -381,13 +405,17 @@ void VokSimulationMgr::Update() {
         mStepper.Advance(frameTime, [scene](float step) {
             if (scene) scene->Step(step);
         });
+        UpdateFakeProjectiles();
         if (AreObjectUpdatesActive()) {
             if (mBarrageManager) mBarrageManager->Update(frameTime);
+            UpdateCollisionGrid();
             UpdateControllers();
             ApplyDeferredRemovals();
             if (mAwarenessMgr) mAwarenessMgr->Update();
         }
     }
+    UpdateShellCasings();
+    UpdateTrainCars();
     // The game-object manager (a child) carries out its deletions and broadcasts.
     KQManager::Update();
 }

@@ -9,13 +9,29 @@
 #include "core/math/KQVector.h"
 #include "frame/manager/KQManager.h"
 #include "frame/system/KQPlayerID.h"
+#include "frame/system/KQSystemID.h"
 #include "sim/IVokSimulationMgr.h"
 #include "simulation/SimPhysicsStepper.h"
 #include "simulation/controller/VokSimController.h"
+#include "simulation/casings/SimShellCasings.h"
+#include "simulation/grid/SimCollisionGrid.h"
+#include "simulation/mapload/ISimMapLoadSteps.h"
+#include "simulation/placement/ISimPlacementWorld.h"
 
 class AwarenessMgr;
+class SetupFileActorEntry;
+class SetupFileCompanyEntry;
+class SetupFileData;
+class SetupFilePlatoonEntry;
+class SetupFileTeamEntry;
+class SetupFileVehicleEntry;
+class SetupFileZoneEntry;
+class SetupFileSupplyPointEntry;
+class VokPlayerInfo;
 class BarrageManager;
+class IActor;
 class KQGameMessage;
+class KQNode;
 class SimCamera;
 class VokObjectMgr;
 
@@ -87,6 +103,174 @@ public:
     // kMsgID_DeactivateObserverMode: the view's player takes the camera's target again.
     void HandleDeactivateObserverMode(KQGameMessage* msg);
 
+
+    // --- The collision grid (grid/): rebuilt every frame step while object updates run.
+    void UpdateCollisionGrid();
+    // The cell of a point over the collision scene's box; false outside it.
+    bool GetCollisionGridCell(const KQVector3& position, std::uint32_t& x, std::uint32_t& y) const;
+    VokSimController* GetCollisionGridHead(std::uint32_t x, std::uint32_t y) const { return mCollisionGrid.GetHead(x, y); }
+
+    // --- Placement and mission points (placement/)
+    // Puts the mission's placed content onto the floors and fills the demolition and laze
+    // points; each failure is a line and placement goes on.
+    void AdjustHeightsOverFloors(SetupFileData& setup);
+    bool FindPointInZone(const SetupFileZoneEntry& zone, KQVector3& point);
+    void FindInsertionPoint(std::uint32_t company, KQVector3& position, float& facing);
+    void FindRespawnPoint(std::int32_t zoneID, std::uint32_t company, KQVector3& position, float& facing);
+    void FindPlayerPointRespawn(KQVector3& position, float& facing);
+    KQVector3 FindRandomNavMeshPoint();
+    bool FindRandomExtractionPoint(const KQVector3& point, KQVector3& result);
+    void GetRespawnCameraView(std::int32_t zoneID, KQVector3& position, KQVector3& direction) const;
+    bool FindDemoPointNear(const KQVector3& position, float radius, KQVector3& point) const;
+    bool FindLazePointNear(const KQVector3& position, float radius, KQVector3& point) const;
+    bool FindDemoPointAlong(const KQVector3& eye, const KQVector3& target, float halfSize, KQVector3& point) const;
+    bool FindLazePointAlong(const KQVector3& eye, const KQVector3& target, float halfSize, KQVector3& point) const;
+    // kMsgID_DeleteLazePoint for the first laze point within the radius; nothing when none.
+    void DeleteLazePointNear(const KQVector3& position, float radius);
+    const KQArray<KQVector3>& GetDemoPoints() const { return mDemoPoints; }
+    const KQArray<KQVector3>& GetLazePoints() const { return mLazePoints; }
+    // The floor queries placement uses (the collision scene's unless a test sets its own;
+    // null restores the scene's).
+    void SetPlacementWorld(ISimPlacementWorld* world) { mPlacementWorld = world ? world : &mScenePlacement; }
+
+    // --- Respawn (placement/)
+    // One soldier to bring back and where.
+    struct RespawnRecord {
+        VokSimController* mHuman = nullptr;
+        std::uint32_t mCompany = 0;
+        std::uint32_t mPlatoon = 0;
+        std::uint32_t mFireTeam = 0;
+        std::uint32_t mMember = 0;
+        std::uint8_t mWhichAvatar = 0;
+        std::int32_t mAllegiance = 0;
+        KQVector3 mPosition{0.0f, 0.0f, 0.0f};
+        float mFacing = 0.0f;
+        bool mPlatoonLeader = false;
+    };
+    bool RespawnFromDeath(VokSimController* soldier);
+    bool RespawnHuman(const RespawnRecord& record);
+    void RespawnVehicle(std::uint32_t vehicleID, const KQVector3& position, const KQVector3& lookAt);
+    void HandleRespawnRequest(KQGameMessage* msg);
+    void HandleRespawnHuman(KQGameMessage* msg);
+    void HandleRespawnVehicle(KQGameMessage* msg);
+    void HandleRespawnTimersUpdate(KQGameMessage* msg);
+    void HandleInvulnerabilityImpotencyTimerUpdate(KQGameMessage* msg);
+    void HandleRequestViewOfSpawnZone(KQGameMessage* msg);
+    void HandleDeleteLazePoint(KQGameMessage* msg);
+    void HandleDeleteDemoPoint(KQGameMessage* msg);
+    void HandleActivateObserverMode(KQGameMessage* msg);
+
+    // --- Force creation on the master (forces/): each sends its creation and organisation
+    // messages; false, with a line, at the first failure (what was sent stays created).
+    bool CreateCompany(const SetupFileCompanyEntry& company, const SetupFileData& setup, std::int32_t allegiance);
+    bool CreatePlatoon(const SetupFilePlatoonEntry& platoon, const SetupFileData* setup, std::uint32_t company,
+                       std::int32_t allegiance);
+    bool CreateFireTeam(const SetupFileTeamEntry& team, const SetupFileData& setup, std::uint32_t company,
+                        std::uint32_t platoon, bool scriptControlled, std::int32_t allegiance);
+    bool CreateHuman(const SetupFileActorEntry& actor, std::uint32_t company, std::uint32_t platoon,
+                     std::uint32_t team, std::uint32_t member, std::int32_t allegiance, const KQVector3* start,
+                     std::int32_t extra);
+    void CreateInventoryForHuman(std::uint32_t id, const KQString& weaponSet, bool firstItems);
+    bool CreateVehicle(const SetupFileVehicleEntry& vehicle, const SetupFileData& setup, std::uint32_t company);
+    bool CreateStationaryGun(const KQString& name, const KQString& gunFile, const KQVector3& position, float facing,
+                             std::uint8_t owner);
+    bool CreateSupplyPoint(const SetupFileSupplyPointEntry& supplyPoint);
+    std::uint32_t CreateProjectile(std::uint16_t projectileID, const KQVector3& position, const KQVector3& velocity,
+                                   std::uint32_t sourceID, float maxRange, std::uint8_t owner);
+    std::uint32_t CreateExplosive(std::uint16_t itemID, const KQVector3& position, const KQQuat& orientation,
+                                  std::uint32_t sourceID, std::uint8_t owner);
+    // Every company of the setup (with its own allegiance), then its supply points: what a
+    // mission load makes of its forces on the master. False after the first company that
+    // fails (logged); the supply points are made all the same.
+    bool CreateForces(const SetupFileData& setup);
+    // The next awareness number of a new soldier or vehicle.
+    std::uint16_t IncrementAwareCount();
+    std::uint16_t GetAwareControllerCount() const { return mAwareControllerCount; }
+
+    // --- Multiplayer forces and team assignment on the host (teams/)
+    static constexpr std::uint32_t kMaxUnassignedPlayers = 18;
+    void HandleCreateMPToe(KQGameMessage* msg);
+    void HandleMasterSync(KQGameMessage* msg);
+    void HandleGameStarting(KQGameMessage* msg);
+    void HandleRemoveLogicalSystem(KQGameMessage* msg);
+    // Every unassigned player gets a side: all at random when nobody has one, else each to
+    // the smaller side (ties to blue).
+    void CompleteTeamAssignment();
+    // The player slots of the players still without a side (the serving console's own
+    // player never counts), at most 18.
+    std::uint32_t CountUnassignedPlayers();
+    std::uint32_t GetUnassignedPlayer(std::uint32_t k) const { return k < mNumUnassignedPlayers ? mUnassignedPlayers[k] : 0; }
+    void AssignTeamsRandomly();
+    // The records of the used player slots: those with a side, or (solo) those that did not
+    // start as observers.
+    void CollectAssignedPlayers(KQArray<const VokPlayerInfo*>& players) const;
+    void CreateSoloTOE();
+    void CreateSoloForces(const KQArray<const VokPlayerInfo*>& players);
+    void CreateTeamTOE();
+    void CreateTeamTOEFiles(const KQArray<const VokPlayerInfo*>& players);
+    // The squad's fire team, made and linked to the platoon when it receives soldiers.
+    void AddTeamMembers(std::int32_t squad, SetupFileData& setup, SetupFilePlatoonEntry& platoon,
+                        const KQArray<const VokPlayerInfo*>& players);
+    void CreateCoopTOE();
+    void CreateCoopForces(const KQArray<const VokPlayerInfo*>& players);
+    // Always met: kMissionRequiresNothing.
+    static constexpr std::int32_t kMissionRequiresNothing = 2;
+    bool CheckMissionRequirements(std::int32_t& requirement) const;
+    void RemoveDepartedSystems();
+    // The objects of a departed system stay in the game: an empty hook.
+    void RemoveSystemObjects(KQSystemIDValue system) { (void)system; }
+
+    // --- Map and environment (mapload/)
+    void HandleLoadEnvironment(KQGameMessage* msg);
+    void HandleVokXLoadEnvironment(KQGameMessage* msg);
+    void HandleLoadMap(KQGameMessage* msg);
+    // The map (from the glob's next member, or the loose file) and its collision cache (the
+    // glob's member after it, or the map's ".sht", rebuilt when missing or unreadable);
+    // false after the fatal-error report when the map or the glob's cache cannot be read.
+    bool LoadMapAndSHT(const KQString& mapPath, std::int32_t glob);
+    bool ReadMapAndSHT(const KQString& mapPath, std::int32_t glob);
+    void LoadDestructibleObjects(std::int32_t glob, const KQString& fileName);
+    void RestoreDestructibles();
+    void StabilizeDestructibles();
+    void SetRoomFlagsFromMission();
+    // A game object for a destructible (kind 2) or rigid-body (kind 3) scene object of the
+    // map; false for any other kind.
+    bool CreateMapObject(IActor* actor, KQNode* node, std::int32_t kind, bool flag, void* extra);
+    // The renderer and scene steps of a map load (the game's unless a test sets its own;
+    // null restores the game's).
+    void SetMapLoadSteps(ISimMapLoadSteps* steps) { mMapSteps = steps ? steps : &mGameMapSteps; }
+    // A file name a peer may name: no drive, no directory, nothing above.
+    static bool IsPlainFileName(const char* name);
+    std::uint32_t GetMapTextureCount() const { return mMapTextureCount; }
+
+    // --- Shell casings, fake projectiles and train cars (casings/)
+    // Once per mission load; nothing while the casings exist.
+    void InitShellCasings() { CreateShellCasings(); }
+    void CreateShellCasings();
+    void ReleaseShellCasings();
+    void UpdateShellCasings() { mShellCasings.Update(); }
+    SimShellCasings::Casing GetNextRifleShellCasing() { return mShellCasings.NextRifle(); }
+    SimShellCasings::Casing GetNextPistolShellCasing() { return mShellCasings.NextPistol(); }
+    void CreateFakeProjectile(const KQVector3& start, const KQVector3& velocity, std::uint32_t key);
+    void UpdateFakeProjectiles();
+    bool GetFakeProjectileResult(std::uint32_t key, KQVector3& position) { return mFakeProjectiles.TakeResult(key, position); }
+    const SimFakeProjectiles& GetFakeProjectiles() const { return mFakeProjectiles; }
+    // A fake throw can plan the item of the slot: a thrown item (a firearm's projectile is
+    // not known here yet).
+    bool CanFakeThrow(const VokSimController* controller, std::int32_t slot) const;
+    // Train cars are local objects, owned by the manager and updated once a frame in order.
+    class TrainCar {
+    public:
+        virtual ~TrainCar() = default;
+        virtual void Update() = 0;
+    };
+    void AddTrainCar(TrainCar* car) { if (car) mTrainCars.Add(car); }
+    void UpdateTrainCars();
+    // The car before this one in the list; null for the first car or a car not listed.
+    TrainCar* FindTrainCarAhead(const TrainCar* car) const;
+    TrainCar* GetFirstTrainCar() const { return mTrainCars.Size() > 0 ? mTrainCars[0] : nullptr; }
+    void DeleteTrainCars();
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -145,4 +329,17 @@ private:
     float mRunSpeedMultiplier = 1.0f;
     bool mViewModeLock = false;
     Counts mCounts;
+    SimCollisionGrid mCollisionGrid;
+    KQArray<KQVector3> mDemoPoints{8};
+    KQArray<KQVector3> mLazePoints{8};
+    SimScenePlacementWorld mScenePlacement;
+    ISimPlacementWorld* mPlacementWorld = &mScenePlacement;
+    std::uint8_t mUnassignedPlayers[kMaxUnassignedPlayers] = {};
+    std::uint32_t mNumUnassignedPlayers = 0;
+    SimMapLoadSteps mGameMapSteps;
+    ISimMapLoadSteps* mMapSteps = &mGameMapSteps;
+    std::uint32_t mMapTextureCount = 0;
+    SimShellCasings mShellCasings;
+    SimFakeProjectiles mFakeProjectiles;
+    KQArray<TrainCar*> mTrainCars{4};
 };

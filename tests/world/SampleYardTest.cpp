@@ -148,12 +148,12 @@ public:
     std::uint32_t GetCollisionChunkCount() const override { return static_cast<std::uint32_t>(mChunks.size()); }
     const KQMapCollisionChunk& GetCollisionChunk(std::uint32_t i) const override { return mChunks[i]; }
     KQTransform GetCollisionChunkTransform(std::uint32_t i) const override { return mTransforms[i]; }
-    const KQPlanningChunk* GetPlanningChunk() const override { return &mPlanning; }
+    const KQSimPlanningChunk* GetPlanningChunk() const override { return &mPlanning; }
 
 private:
     std::vector<KQMapCollisionChunk> mChunks;
     std::vector<KQTransform> mTransforms;
-    KQPlanningChunk mPlanning;
+    KQSimPlanningChunk mPlanning;
 };
 
 }  // namespace

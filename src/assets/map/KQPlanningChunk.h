@@ -55,7 +55,10 @@ private:
     std::vector<std::uint16_t> mIndices;
     std::uint32_t mTagCount = 0;
     std::vector<std::uint32_t> mTags;
-    KQArray<KQBoundingSphere> mCollisionCylinders[kCylinderLists] = {KQArray<KQBoundingSphere>(16),
-                                                                     KQArray<KQBoundingSphere>(16),
-                                                                     KQArray<KQBoundingSphere>(16)};
+    // Every collision cylinder of the map's models (thousands on a wooded map): the lists
+    // grow in large steps so that filling them stays linear.
+    static constexpr std::uint32_t kCylinderStep = 256;
+    KQArray<KQBoundingSphere> mCollisionCylinders[kCylinderLists] = {KQArray<KQBoundingSphere>(kCylinderStep),
+                                                                     KQArray<KQBoundingSphere>(kCylinderStep),
+                                                                     KQArray<KQBoundingSphere>(kCylinderStep)};
 };

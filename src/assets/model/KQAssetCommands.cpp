@@ -1,10 +1,13 @@
 // The asset layer's start-up: its console variables, and the slots the layers below wait
 // for filled: the model registry's QOB reader, the sky's model loader, the collision debug
-// view, the portal renderer's level-file loader and the renderer's scene-file loader.
+// view, the portal renderer's level-file loaders, the renderer's object loading and the
+// maker of its memory block manager.
+#include "assets/converted/KQMAPLoaderXbox.h"
+#include "assets/converted/KQMemoryBlockManagerXbox.h"
+#include "assets/converted/KQSceneFileLoader.h"
 #include "assets/map/MAPLoader.h"
 #include "assets/model/KQModelEdit.h"
 #include "assets/model/KQModelSources.h"
-#include "assets/model/KQSceneFileLoader.h"
 #include "assets/model/KQTokenReader.h"
 #include "assets/model/POBLoader.h"
 #include "core/console/KQConsole.h"
@@ -34,8 +37,9 @@ struct Install {
         IKQModelSources::Set(&KQModelSources::Get());
         KQSky::SetNodeLoader(&KQLoadSkyNode);
         KQModel::SetCollisionDrawer(&DrawChunk);
-        PortalRenderer::SetMapLoaders(&MAPLoader::Make, nullptr);
-        IKQSceneFileLoader::Set(&KQSceneFileLoader::Instance());
+        PortalRenderer::SetMapLoaders(&MAPLoader::Make, &KQLoadConvertedMap);
+        IKQSceneFileLoader::Set(&KQSceneFileLoader::Get());
+        IKQMemoryBlockManager::SetMaker(&KQMemoryBlockManagerXbox::Make);
     }
 } gInstall;
 

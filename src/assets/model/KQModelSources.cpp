@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "assets/converted/KQMAPLoaderXbox.h"
 #include "assets/model/KQModelEdit.h"
 
 KQModelSources& KQModelSources::Get() {
@@ -21,4 +22,15 @@ bool KQModelSources::LoadQOB(IKQModel* model, const char* fileName) {
 bool KQModelSources::LoadQOBFromStream(IKQModel* model, std::istream& stream) {
     auto* edit = dynamic_cast<KQModelEdit*>(model);
     return edit && mLoader.ReadQOB(stream, edit, edit->GetMemoryBlock(), edit->GetName());
+}
+
+IKQModel* KQModelSources::FindLoadedModel(const char* name) {
+    KQMAPLoaderXbox loader;
+    return loader.FindLoadedQOBModel(name);
+}
+
+IKQModel* KQModelSources::LoadXQOB(const char* fileName, std::istream& stream, std::uint32_t memoryBlock) {
+    KQMAPLoaderXbox loader;
+    KQConvertedModel* model = nullptr;
+    return loader.LoadXQOB(fileName, stream, memoryBlock, model) ? model : nullptr;
 }

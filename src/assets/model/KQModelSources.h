@@ -1,7 +1,7 @@
 // KQModelSources: the asset layer's model readers as the model registry reaches them: new
 // editable models and the QOB reader that fills them, with the one QOB loader the registry
-// uses for its lifetime. Converted models (.xqob) are not read here: those requests answer
-// null. Installed in the process slot at start-up (KQAssetCommands.cpp).
+// uses for its lifetime, and the converted models (.xqob) of the memory blocks. Installed
+// in the process slot at start-up (KQAssetCommands.cpp).
 #pragma once
 
 #include "assets/model/KQQOBLoader.h"
@@ -9,8 +9,8 @@
 
 class KQModelSources final : public IKQModelSources {
 public:
-    IKQModel* FindLoadedModel(const char*) override { return nullptr; }
-    IKQModel* LoadXQOB(const char*, std::istream&, std::uint32_t) override { return nullptr; }
+    IKQModel* FindLoadedModel(const char* name) override;
+    IKQModel* LoadXQOB(const char* fileName, std::istream& stream, std::uint32_t memoryBlock) override;
     IKQModel* CreateModelEdit(const char* name, std::uint32_t memoryBlock) override;
     bool LoadQOB(IKQModel* model, const char* fileName) override;
     bool LoadQOBFromStream(IKQModel* model, std::istream& stream) override;

@@ -115,9 +115,13 @@ bool SegmentTouchesCircle(const KQVector2& a, const KQVector2& b, const KQVector
                           float radius) {
     const float s = (center - a).Dot(n);
     if (s < -radius || s > radius) return false;
+    // The foot lies on the segment's line; whether it lies between the ends is asked along
+    // the segment, not of its bounding box, which has no width along an axis-aligned edge
+    // and would miss a foot a rounding of the normal's length puts a hair beside the line.
     const KQVector2 foot = center - n * s;
-    if (PointInRectangle(foot, KQVector2(KQMin(a.x, b.x), KQMin(a.y, b.y)), KQVector2(KQMax(a.x, b.x), KQMax(a.y, b.y))))
-        return true;
+    const KQVector2 ab = b - a;
+    const float along = (foot - a).Dot(ab);
+    if (along >= 0.0f && along <= ab.LengthSquared()) return true;
     const float rr = radius * radius;
     return a.DistanceSquared(center) <= rr || b.DistanceSquared(center) <= rr;
 }

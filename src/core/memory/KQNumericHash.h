@@ -23,7 +23,8 @@ public:
     // of 0, or arrays the heap cannot give, leave a table with no slots that refuses
     // every insertion.
     KQNumericHash(Key emptyKey, const T& defaultValue, std::uint32_t size)
-        : mSize(size), mEmptyKey(emptyKey), mDefaultValue(defaultValue) {
+        : mSize(size), mHomeMask(size > 1 && (size & (size - 1)) == 0 ? size - 1 : 0), mEmptyKey(emptyKey),
+          mDefaultValue(defaultValue) {
         KQASSERT(mSize > 0);
         if (mSize > 0) {
             mKeys = static_cast<Key*>(plat::HeapAlloc(sizeof(Key) * mSize));
@@ -33,6 +34,7 @@ public:
         if (!mKeys || !mValues || !mProbes) {
             FreeArrays();
             mSize = 0;
+            mHomeMask = 0;
         }
         Clear();
     }
@@ -127,7 +129,11 @@ private:
     // quarter of the slots; small tables keep theirs.
     static constexpr std::uint32_t kMinFreedForRebuild = 64;
 
-    std::uint32_t Home(Key key) const { return static_cast<std::uint32_t>(key % mSize); }
+    // A power-of-two size takes the remainder as a mask: the same slot without a 64-bit
+    // division on every call.
+    std::uint32_t Home(Key key) const {
+        return static_cast<std::uint32_t>(mHomeMask != 0 ? key & mHomeMask : key % mSize);
+    }
 
     std::uint32_t Search(Key wanted) const {
         const std::uint32_t home = Home(wanted);
@@ -175,6 +181,7 @@ private:
     }
 
     std::uint32_t mSize;
+    std::uint32_t mHomeMask;  // mSize - 1 when mSize is a power of two above 1, else 0
     Key* mKeys = nullptr;
     T* mValues = nullptr;
     std::uint32_t* mProbes = nullptr;

@@ -334,7 +334,8 @@ void KQXMemTracker::ReleaseStack(std::uint32_t index) {
 }
 
 void KQXMemTracker::Report(const PendingReports& reports) {
-    if (tReporting || !(reports.overhead || reports.total || reports.type || reports.tableFull)) return;
+    // The flags first: the thread's reporting mark is read only when there is a report.
+    if (!(reports.overhead || reports.total || reports.type || reports.tableFull) || tReporting) return;
     tReporting = true;
     static std::atomic<bool> overheadFired{false}, totalFired{false}, typeFired{false};
     if (reports.overhead)

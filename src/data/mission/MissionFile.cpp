@@ -174,15 +174,15 @@ bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_
     const KQReadingFile reading(GetDataClassName(), path.LengthGreaterThanZero() ? path : mFileName);
     for (const KQXMLTag* tag = root->GetFirstChild(); tag; tag = tag->GetNext()) {
         const KQString& name = tag->GetName();
-        if (name == "VersionNumber") {
+        if (KQDataValues::IsName(name, "VersionNumber")) {
             ReadVersion(*tag);
-        } else if (name == "Shell") {
+        } else if (KQDataValues::IsName(name, "Shell")) {
             ReadShell(*tag, stream ? mFileName.CStr() : path.CStr());
-        } else if (name == "Lobby" && depth >= kLoadDepth_Lobby) {
+        } else if (KQDataValues::IsName(name, "Lobby") && depth >= kLoadDepth_Lobby) {
             ReadLobby(*tag);
-        } else if (name == "Engine" && depth >= kLoadDepth_Engine) {
+        } else if (KQDataValues::IsName(name, "Engine") && depth >= kLoadDepth_Engine) {
             ReadEngine(*tag);
-        } else if (name == "Editor" && depth >= kLoadDepth_Editor) {
+        } else if (KQDataValues::IsName(name, "Editor") && depth >= kLoadDepth_Editor) {
             ReadEditor(*tag);
         }
     }
@@ -277,12 +277,12 @@ void MissionFile::ReadLobby(const KQXMLTag& section) {
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
         const KQString& name = tag->GetName();
         const KQString& text = tag->GetContent();
-        if (name == "Coop") mCoop = ReadFlag(text);
-        else if (name == "Solo") mSolo = ReadFlag(text);
-        else if (name == "Team") mTeam = ReadFlag(text);
-        else if (name == "LobbyCfg") mSolo = text == "3";
-        else if (name == "RequiresUnlocking") mRequiresUnlocking = ReadFlag(text);
-        else if (name == "LiveOnly") mLiveOnly = ReadFlag(text);
+        if (KQDataValues::IsName(name, "Coop")) mCoop = ReadFlag(text);
+        else if (KQDataValues::IsName(name, "Solo")) mSolo = ReadFlag(text);
+        else if (KQDataValues::IsName(name, "Team")) mTeam = ReadFlag(text);
+        else if (KQDataValues::IsName(name, "LobbyCfg")) mSolo = text == "3";
+        else if (KQDataValues::IsName(name, "RequiresUnlocking")) mRequiresUnlocking = ReadFlag(text);
+        else if (KQDataValues::IsName(name, "LiveOnly")) mLiveOnly = ReadFlag(text);
         else mSetupFileData->ReadShellSection(*tag);
     }
 }
@@ -300,15 +300,15 @@ void MissionFile::ReadEngine(const KQXMLTag& section) {
         if (ReadBriefing(*tag)) continue;
         const KQString& name = tag->GetName();
         const KQString& text = tag->GetContent();
-        if (name == "Rain") {
+        if (KQDataValues::IsName(name, "Rain")) {
             mRain = ReadFlag(text);
-        } else if (name == "Snow") {
+        } else if (KQDataValues::IsName(name, "Snow")) {
             mSnow = ReadFlag(text);
-        } else if (name == "Weather") {
+        } else if (KQDataValues::IsName(name, "Weather")) {
             KQReadingFile::ReadFinite(text, mWeather, "Weather");
-        } else if (name == "Wind") {
+        } else if (KQDataValues::IsName(name, "Wind")) {
             KQReadingFile::ReadFinite(text, mWind, "Wind");
-        } else if (name == "FogOverride") {
+        } else if (KQDataValues::IsName(name, "FogOverride")) {
             mFogOverride = true;
             for (std::uint32_t i = 0; i < tag->GetNumAttributes(); ++i) {
                 const KQXMLAttribute& attribute = tag->GetAttribute(i);
@@ -320,13 +320,13 @@ void MissionFile::ReadEngine(const KQXMLTag& section) {
                 else if (attributeName == "Green") mFogGreen = ReadInt(attribute.GetValue());
                 else if (attributeName == "Blue") mFogBlue = ReadInt(attribute.GetValue());
             }
-        } else if (name == "PlayerCGS") {
+        } else if (KQDataValues::IsName(name, "PlayerCGS")) {
             mPlayerCGS = text;
-        } else if (name == "PlayerCMS") {
+        } else if (KQDataValues::IsName(name, "PlayerCMS")) {
             mPlayerCMS = text;
-        } else if (name == "PlayerWSF") {
+        } else if (KQDataValues::IsName(name, "PlayerWSF")) {
             mPlayerWSF = text;
-        } else if (name == "LoneWolfProjectile") {
+        } else if (KQDataValues::IsName(name, "LoneWolfProjectile")) {
             mLoneWolfProjectile = text;
         } else {
             for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {

@@ -16,6 +16,7 @@
 namespace {
 
 using KQDataValues::ReadFlag;
+using KQDataValues::IsName;
 using KQDataValues::ReadInt;
 
 // Calls read(name, value) for each attribute of the element in document order.
@@ -31,17 +32,17 @@ void ForEachAttribute(const KQXMLTag& tag, Read read) {
 template <typename Read>
 void ForEachChild(const KQXMLTag& tag, const char* name, Read read) {
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
-        if (child->GetName() == name) read(*child);
+        if (IsName(child->GetName(), name)) read(*child);
     }
 }
 
 // "VeskId", "ScriptId" and "Name" of the base; true when the attribute was one of them.
 bool ReadBaseAttribute(SetupObjectEntry& entry, const KQString& name, const KQString& value) {
-    if (name == "VeskId") {
+    if (IsName(name, "VeskId")) {
         entry.mVeskId = ReadInt(value);
-    } else if (name == "ScriptId") {
+    } else if (IsName(name, "ScriptId")) {
         entry.mScriptId = ReadInt(value);
-    } else if (name == "Name") {
+    } else if (IsName(name, "Name")) {
         entry.mName = value;
     } else {
         return false;
@@ -111,7 +112,7 @@ std::int32_t ReadAllegiance(const KQString& text) {
 void ReadCompanyAttributes(const KQXMLTag& tag, SetupFileCompanyEntry& company) {
     ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
         if (ReadBaseAttribute(company, name, value)) return;
-        if (name == "Allied") company.mAllegiance = ReadAllegiance(value);
+        if (IsName(name, "Allied")) company.mAllegiance = ReadAllegiance(value);
     });
 }
 
@@ -122,7 +123,7 @@ void ReadPlatoonAttributes(const KQXMLTag& tag, SetupFilePlatoonEntry& platoon) 
 void ReadTeamAttributes(const KQXMLTag& tag, SetupFileTeamEntry& team) {
     ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
         if (ReadBaseAttribute(team, name, value)) return;
-        if (name == "Plan") {
+        if (IsName(name, "Plan")) {
             team.mPlanId = ReadInt(value);
             team.mPlanValid = true;
         }
@@ -132,38 +133,38 @@ void ReadTeamAttributes(const KQXMLTag& tag, SetupFileTeamEntry& team) {
 void ReadActorAttributes(const KQXMLTag& tag, SetupFileActorEntry& actor) {
     ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
         if (ReadBaseAttribute(actor, name, value)) return;
-        if (name == "CharacterGameSetFile") {
+        if (IsName(name, "CharacterGameSetFile")) {
             actor.mCharacterGameSet = FileBase(value);
-        } else if (name == "CharacterModelSetFile") {
+        } else if (IsName(name, "CharacterModelSetFile")) {
             actor.mCharacterModelSet = FileBase(value);
-        } else if (name == "WeaponSetFile") {
+        } else if (IsName(name, "WeaponSetFile")) {
             actor.mWeaponSet = FileBase(value);
-        } else if (name == "Pos") {
+        } else if (IsName(name, "Pos")) {
             KQReadingFile::ReadFiniteVector(value, actor.mPosition, name.CStr());
             actor.mPositionValid = true;
-        } else if (name == "Lvl") {
+        } else if (IsName(name, "Lvl")) {
             actor.mLevel = ReadInt(value);
-        } else if (name == "Facing") {
+        } else if (IsName(name, "Facing")) {
             KQReadingFile::ReadFinite(value, actor.mFacing, name.CStr());
-        } else if (name == "Stance") {
+        } else if (IsName(name, "Stance")) {
             actor.mStance = ReadInt(value);
-        } else if (name == "Idle") {
+        } else if (IsName(name, "Idle")) {
             actor.mIdle = ReadInt(value);
-        } else if (name == "Normal") {
+        } else if (IsName(name, "Normal")) {
             actor.mOnNormal = ReadFlag(value);
-        } else if (name == "Hard") {
+        } else if (IsName(name, "Hard")) {
             actor.mOnHard = ReadFlag(value);
-        } else if (name == "Hidden") {
+        } else if (IsName(name, "Hidden")) {
             actor.mHidden = ReadFlag(value);
-        } else if (name == "Dead") {
+        } else if (IsName(name, "Dead")) {
             actor.mDead = ReadFlag(value);
-        } else if (name == "CampaignLoad") {
+        } else if (IsName(name, "CampaignLoad")) {
             actor.mCampaignLoad = ReadFlag(value);
-        } else if (name == "Owner") {
+        } else if (IsName(name, "Owner")) {
             actor.mOwner = ReadInt(value);
-        } else if (name == "WhichAvatar") {
+        } else if (IsName(name, "WhichAvatar")) {
             actor.mWhichAvatar = static_cast<std::uint8_t>(ReadInt(value));
-        } else if (name == "PlatoonLeader") {
+        } else if (IsName(name, "PlatoonLeader")) {
             actor.mPlatoonLeader = ReadFlag(value);
         }
     });
@@ -172,22 +173,22 @@ void ReadActorAttributes(const KQXMLTag& tag, SetupFileActorEntry& actor) {
 void ReadVehicleAttributes(const KQXMLTag& tag, SetupFileVehicleEntry& vehicle) {
     ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
         if (ReadBaseAttribute(vehicle, name, value)) return;
-        if (name == "File") {
+        if (IsName(name, "File")) {
             vehicle.mFile = FileBase(value);
-        } else if (name == "Pos") {
+        } else if (IsName(name, "Pos")) {
             KQReadingFile::ReadFiniteVector(value, vehicle.mPosition, name.CStr());
             vehicle.mPositionValid = true;
-        } else if (name == "Lvl") {
+        } else if (IsName(name, "Lvl")) {
             vehicle.mLevel = ReadInt(value);
-        } else if (name == "Facing") {
+        } else if (IsName(name, "Facing")) {
             KQReadingFile::ReadFinite(value, vehicle.mFacing, name.CStr());
-        } else if (name == "Normal") {
+        } else if (IsName(name, "Normal")) {
             vehicle.mOnNormal = ReadFlag(value);
-        } else if (name == "Hard") {
+        } else if (IsName(name, "Hard")) {
             vehicle.mOnHard = ReadFlag(value);
-        } else if (name == "Hidden") {
+        } else if (IsName(name, "Hidden")) {
             vehicle.mHidden = ReadFlag(value);
-        } else if (name == "Plan") {
+        } else if (IsName(name, "Plan")) {
             vehicle.mPlanId = ReadInt(value);
             vehicle.mPlanValid = true;
         }
@@ -198,49 +199,49 @@ SetupFileZoneEntry ReadZone(const KQXMLTag& tag) {
     SetupFileZoneEntry zone;
     ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
         if (ReadBaseAttribute(zone, name, value)) return;
-        if (name == "IsPoly") {
+        if (IsName(name, "IsPoly")) {
             zone.mPolygon = ReadFlag(value);
-        } else if (name == "ZonePolyPos") {
+        } else if (IsName(name, "ZonePolyPos")) {
             KQVector3 point;
             if (KQReadingFile::ReadFiniteVector(value, point, name.CStr())) zone.mPolygonPoints.Add(point);
-        } else if (name == "Type") {
+        } else if (IsName(name, "Type")) {
             zone.mType = ReadInt(value);
-        } else if (name == "Pos0") {
+        } else if (IsName(name, "Pos0")) {
             KQReadingFile::ReadFiniteVector(value, zone.mCorner0, name.CStr());
-        } else if (name == "Pos1") {
+        } else if (IsName(name, "Pos1")) {
             KQReadingFile::ReadFiniteVector(value, zone.mCorner1, name.CStr());
-        } else if (name == "Lvl") {
+        } else if (IsName(name, "Lvl")) {
             zone.mLevel = ReadInt(value);
-        } else if (name == "Facing") {
+        } else if (IsName(name, "Facing")) {
             KQReadingFile::ReadFinite(value, zone.mFacing, name.CStr());
-        } else if (name == "Insertion") {
+        } else if (IsName(name, "Insertion")) {
             zone.mInsertion = ReadFlag(value);
-        } else if (name == "Extraction") {
+        } else if (IsName(name, "Extraction")) {
             zone.mExtraction = ReadFlag(value);
-        } else if (name == "Point") {
+        } else if (IsName(name, "Point")) {
             zone.mPoint = ReadInt(value);
-        } else if (name == "FirefightSpawn") {
+        } else if (IsName(name, "FirefightSpawn")) {
             zone.mFirefightSpawn = ReadFlag(value);
-        } else if (name == "FirefightPlatoon") {
+        } else if (IsName(name, "FirefightPlatoon")) {
             zone.mFirefightPlatoon = ReadInt(value);
-        } else if (name == "Base") {
+        } else if (IsName(name, "Base")) {
             zone.mBase = ReadInt(value);
-        } else if (name == "CoopBase") {
+        } else if (IsName(name, "CoopBase")) {
             zone.mCoopBase = ReadFlag(value);
-        } else if (name == "AssaultPlatoon") {
+        } else if (IsName(name, "AssaultPlatoon")) {
             zone.mAssaultPlatoon = ReadInt(value);
             zone.mAssaultPlatoonSet = true;
-        } else if (name == "CentralArea") {
+        } else if (IsName(name, "CentralArea")) {
             zone.mCentralArea = ReadFlag(value);
-        } else if (name == "ValeIn") {
+        } else if (IsName(name, "ValeIn")) {
             zone.mValeIn = ReadFlag(value);
-        } else if (name == "ValeOut") {
+        } else if (IsName(name, "ValeOut")) {
             zone.mValeOut = ReadFlag(value);
-        } else if (name == "Sound") {
+        } else if (IsName(name, "Sound")) {
             zone.mSound = ReadFlag(value);
-        } else if (name == "EnvTag") {
+        } else if (IsName(name, "EnvTag")) {
             zone.mEnvTag = ReadInt(value);
-        } else if (name == "IsBarrage") {
+        } else if (IsName(name, "IsBarrage")) {
             zone.mBarrage = ReadFlag(value);
         }
     });
@@ -364,31 +365,31 @@ void WriteNote(KQXMLTag& list, const SetupFileNoteEntry& note) {
 
 bool SetupFileData::ReadEngineSection(const KQXMLTag& element) {
     const KQString& name = element.GetName();
-    if (name == "Units") {
+    if (IsName(name, "Units")) {
         ReadUnits(element);
-    } else if (name == "ZoneList") {
+    } else if (IsName(name, "ZoneList")) {
         ReadZoneList(element);
-    } else if (name == "PlanList") {
+    } else if (IsName(name, "PlanList")) {
         ReadPlanList(element);
-    } else if (name == "WaypointList") {
+    } else if (IsName(name, "WaypointList")) {
         ReadWaypointList(element);
-    } else if (name == "RoomList") {
+    } else if (IsName(name, "RoomList")) {
         ReadRoomList(element);
-    } else if (name == "ObjectList") {
+    } else if (IsName(name, "ObjectList")) {
         ReadObjectList(element);
-    } else if (name == "EffectList") {
+    } else if (IsName(name, "EffectList")) {
         ReadEffectList(element);
-    } else if (name == "StationList") {
+    } else if (IsName(name, "StationList")) {
         ReadStationList(element);
-    } else if (name == "BarrageList") {
+    } else if (IsName(name, "BarrageList")) {
         ReadBarrageList(element);
-    } else if (name == "ReferencePointList") {
+    } else if (IsName(name, "ReferencePointList")) {
         ReadReferencePointList(element);
-    } else if (name == "RespawnCameraList") {
+    } else if (IsName(name, "RespawnCameraList")) {
         ReadRespawnCameraList(element);
-    } else if (name == "SupplyPointList") {
+    } else if (IsName(name, "SupplyPointList")) {
         ReadSupplyPointList(element);
-    } else if (name == "TrainCarList") {
+    } else if (IsName(name, "TrainCarList")) {
         ReadTrainCarList(element);
     } else {
         return false;
@@ -421,7 +422,7 @@ void SetupFileData::ReadCompany(const KQXMLTag& tag) {
     if (companyIndex == kKQInvalidIndex) return;
     const std::int32_t allegiance = company.mAllegiance;
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
-        if (child->GetName() == "Platoon") {
+        if (IsName(child->GetName(), "Platoon")) {
             SetupFilePlatoonEntry platoon;
             ReadPlatoonAttributes(*child, platoon);
             mCompanies[companyIndex].mPlatoonIds.Add(platoon.mVeskId);
@@ -442,7 +443,7 @@ void SetupFileData::ReadCompany(const KQXMLTag& tag) {
                     mActors.Add(actor);
                 });
             });
-        } else if (child->GetName() == "Vehicle") {
+        } else if (IsName(child->GetName(), "Vehicle")) {
             SetupFileVehicleEntry vehicle;
             ReadVehicleAttributes(*child, vehicle);
             mCompanies[companyIndex].mVehicleIds.Add(vehicle.mVeskId);
@@ -461,21 +462,21 @@ void SetupFileData::ReadWaypointList(const KQXMLTag& list) {
     ForEachChild(list, "Waypoint", [&](const KQXMLTag& tag) {
         SetupFileWaypointEntry waypoint;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
-            if (name == "VeskId") {
+            if (IsName(name, "VeskId")) {
                 waypoint.mVeskId = ReadInt(value);
-            } else if (name == "Pos") {
+            } else if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, waypoint.mPosition, name.CStr());
-            } else if (name == "Lvl") {
+            } else if (IsName(name, "Lvl")) {
                 waypoint.mLevel = ReadInt(value);
-            } else if (name == "Action") {
+            } else if (IsName(name, "Action")) {
                 waypoint.mAction = ReadInt(value);
-            } else if (name == "Text") {
+            } else if (IsName(name, "Text")) {
                 waypoint.mText = value;
-            } else if (name == "TextId") {
+            } else if (IsName(name, "TextId")) {
                 waypoint.mTextId = ReadInt(value);
-            } else if (name == "Links") {
+            } else if (IsName(name, "Links")) {
                 ReadWaypointLinks(value, waypoint);
-            } else if (name == "Plan") {
+            } else if (IsName(name, "Plan")) {
                 waypoint.mPlanId = ReadInt(value);
                 waypoint.mPlanValid = true;
             }
@@ -511,13 +512,13 @@ void SetupFileData::ReadRoomList(const KQXMLTag& list) {
     ForEachChild(list, "Room", [&](const KQXMLTag& tag) {
         SetupFileRoomEntry room;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
-            if (name == "VeskId") {
+            if (IsName(name, "VeskId")) {
                 room.mVeskId = ReadInt(value);
-            } else if (name == "Room") {
+            } else if (IsName(name, "Room")) {
                 room.mRoom = ReadInt(value);
-            } else if (name == "EnvTag") {
+            } else if (IsName(name, "EnvTag")) {
                 room.mEnvTag = ReadInt(value);
-            } else if (name == "Cold") {
+            } else if (IsName(name, "Cold")) {
                 room.mCold = ReadFlag(value);
             }
         });
@@ -530,13 +531,13 @@ void SetupFileData::ReadObjectList(const KQXMLTag& list) {
         SetupFileObjectEntry object;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
             if (ReadBaseAttribute(object, name, value)) return;
-            if (name == "File") {
+            if (IsName(name, "File")) {
                 object.mFile = FileBase(value);
-            } else if (name == "Pos") {
+            } else if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, object.mPosition, name.CStr());
-            } else if (name == "Lvl") {
+            } else if (IsName(name, "Lvl")) {
                 object.mLevel = ReadInt(value);
-            } else if (name == "Facing") {
+            } else if (IsName(name, "Facing")) {
                 KQReadingFile::ReadFinite(value, object.mFacing, name.CStr());
             }
         });
@@ -549,33 +550,33 @@ void SetupFileData::ReadEffectList(const KQXMLTag& list) {
         SetupFileEffectEntry effect;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
             if (ReadBaseAttribute(effect, name, value)) return;
-            if (name == "File") {
+            if (IsName(name, "File")) {
                 effect.mFile = FileBase(value);
-            } else if (name == "Pos") {
+            } else if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, effect.mPosition, name.CStr());
-            } else if (name == "Lvl") {
+            } else if (IsName(name, "Lvl")) {
                 effect.mLevel = ReadInt(value);
-            } else if (name == "Facing") {
+            } else if (IsName(name, "Facing")) {
                 KQReadingFile::ReadFinite(value, effect.mFacing, name.CStr());
-            } else if (name == "Height") {
+            } else if (IsName(name, "Height")) {
                 KQReadingFile::ReadFinite(value, effect.mHeight, name.CStr());
-            } else if (name == "Room") {
+            } else if (IsName(name, "Room")) {
                 effect.mRoom = ReadInt(value);
-            } else if (name == "Duration") {
+            } else if (IsName(name, "Duration")) {
                 KQReadingFile::ReadFinite(value, effect.mDuration, name.CStr());
-            } else if (name == "Delay") {
+            } else if (IsName(name, "Delay")) {
                 KQReadingFile::ReadFinite(value, effect.mDelay, name.CStr());
-            } else if (name == "Scale") {
+            } else if (IsName(name, "Scale")) {
                 KQReadingFile::ReadFinite(value, effect.mScale, name.CStr());
-            } else if (name == "FadeInKey") {
+            } else if (IsName(name, "FadeInKey")) {
                 KQReadingFile::ReadFinite(value, effect.mFadeInKey, name.CStr());
-            } else if (name == "FadeOutKey") {
+            } else if (IsName(name, "FadeOutKey")) {
                 KQReadingFile::ReadFinite(value, effect.mFadeOutKey, name.CStr());
-            } else if (name == "Startup") {
+            } else if (IsName(name, "Startup")) {
                 effect.mStartup = ReadFlag(value);
-            } else if (name == "Grounded") {
+            } else if (IsName(name, "Grounded")) {
                 effect.mGrounded = ReadFlag(value);
-            } else if (name == "Set") {
+            } else if (IsName(name, "Set")) {
                 effect.mSet = ReadInt(value);
             }
         });
@@ -587,19 +588,19 @@ void SetupFileData::ReadStationList(const KQXMLTag& list) {
     ForEachChild(list, "Station", [&](const KQXMLTag& tag) {
         SetupFileStationEntry station;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
-            if (name == "VeskId") {
+            if (IsName(name, "VeskId")) {
                 station.mVeskId = ReadInt(value);
-            } else if (name == "Pos0") {
+            } else if (IsName(name, "Pos0")) {
                 KQReadingFile::ReadFiniteVector(value, station.mCorner0, name.CStr());
-            } else if (name == "Pos1") {
+            } else if (IsName(name, "Pos1")) {
                 KQReadingFile::ReadFiniteVector(value, station.mCorner1, name.CStr());
-            } else if (name == "Lvl") {
+            } else if (IsName(name, "Lvl")) {
                 station.mLevel = ReadInt(value);
-            } else if (name == "Interior") {
+            } else if (IsName(name, "Interior")) {
                 station.mInterior = ReadFlag(value);
-            } else if (name == "Priority") {
+            } else if (IsName(name, "Priority")) {
                 station.mPriority = ReadInt(value);
-            } else if (name == "Platoon") {
+            } else if (IsName(name, "Platoon")) {
                 station.mPlatoon = ReadInt(value);
             }
         });
@@ -612,31 +613,31 @@ void SetupFileData::ReadBarrageList(const KQXMLTag& list) {
         BarrageEntry barrage;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
             if (ReadBaseAttribute(barrage, name, value)) return;
-            if (name == "Type") {
+            if (IsName(name, "Type")) {
                 barrage.mType = ReadInt(value);
-            } else if (name == "Intensity") {
+            } else if (IsName(name, "Intensity")) {
                 barrage.mIntensity = ReadInt(value);
-            } else if (name == "AirburstPercentage") {
+            } else if (IsName(name, "AirburstPercentage")) {
                 KQReadingFile::ReadFinite(value, barrage.mAirburstPercentage, name.CStr());
-            } else if (name == "ProximityThreshold") {
+            } else if (IsName(name, "ProximityThreshold")) {
                 KQReadingFile::ReadFinite(value, barrage.mProximityThreshold, name.CStr());
-            } else if (name == "AssociatedZone") {
+            } else if (IsName(name, "AssociatedZone")) {
                 barrage.mZone = ZoneNamed(value);
-            } else if (name == "BatteryLoc") {
+            } else if (IsName(name, "BatteryLoc")) {
                 barrage.mBatteryLocation = ReadInt(value);
-            } else if (name == "TubeCount") {
+            } else if (IsName(name, "TubeCount")) {
                 barrage.mTubeCount = ReadInt(value);
-            } else if (name == "Pos") {
+            } else if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, barrage.mPosition, name.CStr());
-            } else if (name == "KorrinProximityTriggered") {
+            } else if (IsName(name, "KorrinProximityTriggered")) {
                 barrage.mSquadProximityTriggered = ReadFlag(value);
-            } else if (name == "EnemyProximityTriggered") {
+            } else if (IsName(name, "EnemyProximityTriggered")) {
                 barrage.mEnemyProximityTriggered = ReadFlag(value);
-            } else if (name == "NoLaunchEffects") {
+            } else if (IsName(name, "NoLaunchEffects")) {
                 barrage.mNoLaunchEffects = ReadFlag(value);
-            } else if (name == "NotHarmKorrins") {
+            } else if (IsName(name, "NotHarmKorrins")) {
                 barrage.mNotHarmSquad = ReadFlag(value);
-            } else if (name == "NotHarmAvatar") {
+            } else if (IsName(name, "NotHarmAvatar")) {
                 barrage.mNotHarmAvatar = ReadFlag(value);
             }
         });
@@ -649,11 +650,11 @@ void SetupFileData::ReadReferencePointList(const KQXMLTag& list) {
         SetupFileReferencePointEntry point;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
             if (ReadIdAttribute(point, name, value)) return;
-            if (name == "Name") {
+            if (IsName(name, "Name")) {
                 point.mName = value;
-            } else if (name == "Pos") {
+            } else if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, point.mPosition, name.CStr());
-            } else if (name == "PositionValid") {
+            } else if (IsName(name, "PositionValid")) {
                 point.mPositionValid = ReadFlag(value);
             }
         });
@@ -666,15 +667,15 @@ void SetupFileData::ReadRespawnCameraList(const KQXMLTag& list) {
         SetupFileRespawnCameraEntry camera;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
             if (ReadIdAttribute(camera, name, value)) return;
-            if (name == "Name") {
+            if (IsName(name, "Name")) {
                 camera.mName = value;
-            } else if (name == "Pos") {
+            } else if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, camera.mPosition, name.CStr());
-            } else if (name == "PositionValid") {
+            } else if (IsName(name, "PositionValid")) {
                 camera.mPositionValid = ReadFlag(value);
-            } else if (name == "Facing") {
+            } else if (IsName(name, "Facing")) {
                 KQReadingFile::ReadFinite(value, camera.mFacing, name.CStr());
-            } else if (name == "AssociatedZone") {
+            } else if (IsName(name, "AssociatedZone")) {
                 camera.mZone = ZoneNamed(value);
             }
         });
@@ -687,17 +688,17 @@ void SetupFileData::ReadSupplyPointList(const KQXMLTag& list) {
         SetupFileSupplyPointEntry supply;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
             if (ReadIdAttribute(supply, name, value)) return;
-            if (name == "Name") {
+            if (IsName(name, "Name")) {
                 supply.mName = value;
-            } else if (name == "Pos") {
+            } else if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, supply.mPosition, name.CStr());
-            } else if (name == "PositionValid") {
+            } else if (IsName(name, "PositionValid")) {
                 supply.mPositionValid = ReadFlag(value);
-            } else if (name == "Facing") {
+            } else if (IsName(name, "Facing")) {
                 KQReadingFile::ReadFinite(value, supply.mFacing, name.CStr());
-            } else if (name == "ModelFilename") {
+            } else if (IsName(name, "ModelFilename")) {
                 supply.mModelFile = FileBase(value);
-            } else if (name == "Refills") {
+            } else if (IsName(name, "Refills")) {
                 supply.mRefills = ReadInt(value);
             }
         });
@@ -710,19 +711,19 @@ void SetupFileData::ReadTrainCarList(const KQXMLTag& list) {
         SetupFileTrainCarEntry car;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
             if (ReadIdAttribute(car, name, value)) return;
-            if (name == "NextCarName") {
+            if (IsName(name, "NextCarName")) {
                 car.mNextCarName = value;
-            } else if (name == "Name") {
+            } else if (IsName(name, "Name")) {
                 car.mName = value;
-            } else if (name == "Pos") {
+            } else if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, car.mPosition, name.CStr());
-            } else if (name == "PositionValid") {
+            } else if (IsName(name, "PositionValid")) {
                 car.mPositionValid = ReadFlag(value);
-            } else if (name == "IsEngine") {
+            } else if (IsName(name, "IsEngine")) {
                 car.mEngine = ReadFlag(value);
-            } else if (name == "Speed") {
+            } else if (IsName(name, "Speed")) {
                 KQReadingFile::ReadFinite(value, car.mSpeed, name.CStr());
-            } else if (name == "AssociatedPoint") {
+            } else if (IsName(name, "AssociatedPoint")) {
                 car.mPoint = ReferencePointNamed(value);
             }
         });
@@ -734,14 +735,14 @@ void SetupFileData::ReadNoteList(const KQXMLTag& list) {
     ForEachChild(list, "Note", [&](const KQXMLTag& tag) {
         SetupFileNoteEntry note;
         ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
-            if (name == "VeskId") {
+            if (IsName(name, "VeskId")) {
                 note.mVeskId = ReadInt(value);
-            } else if (name == "Text") {
+            } else if (IsName(name, "Text")) {
                 note.mText = value;
-            } else if (name == "Pos") {
+            } else if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, note.mPosition, name.CStr());
                 note.mPositionValid = true;
-            } else if (name == "Lvl") {
+            } else if (IsName(name, "Lvl")) {
                 note.mLevel = ReadInt(value);
             }
         });

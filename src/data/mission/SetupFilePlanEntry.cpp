@@ -1,6 +1,7 @@
 #include "data/mission/SetupFilePlanEntry.h"
 
 #include "core/debug/KQAssertText.h"
+#include "data/KQDataValues.h"
 
 SetupFilePlanEntry::SetupFilePlanEntry(const SetupFilePlanEntry& other)
     : SetupEntryOf<SetupFilePlanEntry>(other), mParent(other.mParent) {
@@ -73,7 +74,7 @@ const char* SetupFilePlanEntry::GetStepElementName(std::int32_t type) {
 
 SetupFilePlanEntry::Step* SetupFilePlanEntry::CreateStep(const KQString& elementName) {
     for (std::int32_t type = 0; type < kNumStepTypes; ++type) {
-        if (elementName == kStepElementNames[type]) return kStepFactories[type]();
+        if (KQDataValues::IsName(elementName, kStepElementNames[type])) return kStepFactories[type]();
     }
     return nullptr;
 }

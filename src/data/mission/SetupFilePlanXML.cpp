@@ -16,6 +16,7 @@ namespace {
 
 using P = SetupFilePlanEntry;
 using KQDataValues::ReadFlag;
+using KQDataValues::IsName;
 using KQDataValues::ReadInt;
 
 template <typename Kind>
@@ -30,9 +31,9 @@ const Kind& As(const P::Step& step) {
 // "Change" and "Type" of Alertness-like kinds; true when the attribute was one of them.
 template <typename Kind>
 bool ReadChangeAndType(Kind& step, const KQString& name, const KQString& value) {
-    if (name == "Change") {
+    if (IsName(name, "Change")) {
         step.mChange = ReadInt(value);
-    } else if (name == "Type") {
+    } else if (IsName(name, "Type")) {
         step.mType = ReadInt(value);
     } else {
         return false;
@@ -43,11 +44,11 @@ bool ReadChangeAndType(Kind& step, const KQString& name, const KQString& value) 
 // "Pos0", "Pos1" and "Lvl" of AddZone, Ambush and Cover.
 template <typename Kind>
 bool ReadArea(Kind& step, const KQString& name, const KQString& value) {
-    if (name == "Pos0") {
+    if (IsName(name, "Pos0")) {
         KQReadingFile::ReadFiniteVector(value, step.mPos0, name.CStr());
-    } else if (name == "Pos1") {
+    } else if (IsName(name, "Pos1")) {
         KQReadingFile::ReadFiniteVector(value, step.mPos1, name.CStr());
-    } else if (name == "Lvl") {
+    } else if (IsName(name, "Lvl")) {
         step.mLvl = ReadInt(value);
     } else {
         return false;
@@ -58,11 +59,11 @@ bool ReadArea(Kind& step, const KQString& name, const KQString& value) {
 // "Target", "TargetID" and "Range" of EscortVehicle and Follow.
 template <typename Kind>
 void ReadTargetAndRange(Kind& step, const KQString& name, const KQString& value) {
-    if (name == "Target") {
+    if (IsName(name, "Target")) {
         step.mTarget = value;
-    } else if (name == "TargetID") {
+    } else if (IsName(name, "TargetID")) {
         step.mTargetID = ReadInt(value);
-    } else if (name == "Range") {
+    } else if (IsName(name, "Range")) {
         KQReadingFile::ReadFinite(value, step.mRange, name.CStr());
     }
 }
@@ -71,80 +72,80 @@ void ReadTargetAndRange(Kind& step, const KQString& name, const KQString& value)
 void ReadStepAttribute(P::Step& step, const KQString& name, const KQString& value) {
     switch (step.GetType()) {
         case P::kAnimation:
-            if (name == "File") As<P::AnimationStep>(step).mFile = value;
+            if (IsName(name, "File")) As<P::AnimationStep>(step).mFile = value;
             break;
         case P::kVoice:
-            if (name == "File") As<P::VoiceStep>(step).mFile = value;
+            if (IsName(name, "File")) As<P::VoiceStep>(step).mFile = value;
             break;
         case P::kAlertness: {
             auto& s = As<P::AlertnessStep>(step);
-            if (name == "Change") s.mChange = ReadInt(value);
-            if (name == "State") s.mState = ReadInt(value);
+            if (IsName(name, "Change")) s.mChange = ReadInt(value);
+            if (IsName(name, "State")) s.mState = ReadInt(value);
             break;
         }
         case P::kCombatROE:
-            if (name == "State") As<P::CombatROEStep>(step).mState = ReadInt(value);
+            if (IsName(name, "State")) As<P::CombatROEStep>(step).mState = ReadInt(value);
             break;
         case P::kMoveROE:
-            if (name == "State") As<P::MoveROEStep>(step).mState = ReadInt(value);
+            if (IsName(name, "State")) As<P::MoveROEStep>(step).mState = ReadInt(value);
             break;
         case P::kFormation: ReadChangeAndType(As<P::FormationStep>(step), name, value); break;
         case P::kPace: ReadChangeAndType(As<P::PaceStep>(step), name, value); break;
         case P::kStance: ReadChangeAndType(As<P::StanceStep>(step), name, value); break;
         case P::kAddZone: {
             auto& s = As<P::AddZoneStep>(step);
-            if (!ReadArea(s, name, value) && name == "Type") s.mType = ReadInt(value);
+            if (!ReadArea(s, name, value) && IsName(name, "Type")) s.mType = ReadInt(value);
             break;
         }
         case P::kAmbush: ReadArea(As<P::AmbushStep>(step), name, value); break;
         case P::kCover: {
             auto& s = As<P::CoverStep>(step);
-            if (!ReadArea(s, name, value) && name == "Time") KQReadingFile::ReadFinite(value, s.mTime, name.CStr());
+            if (!ReadArea(s, name, value) && IsName(name, "Time")) KQReadingFile::ReadFinite(value, s.mTime, name.CStr());
             break;
         }
         case P::kOrientation: {
             auto& s = As<P::OrientationStep>(step);
-            if (name == "Pos") KQReadingFile::ReadFiniteVector(value, s.mPos, name.CStr());
-            if (name == "Lvl") s.mLvl = ReadInt(value);
-            if (name == "Facing") KQReadingFile::ReadFinite(value, s.mFacing, name.CStr());
+            if (IsName(name, "Pos")) KQReadingFile::ReadFiniteVector(value, s.mPos, name.CStr());
+            if (IsName(name, "Lvl")) s.mLvl = ReadInt(value);
+            if (IsName(name, "Facing")) KQReadingFile::ReadFinite(value, s.mFacing, name.CStr());
             break;
         }
         case P::kWait:
-            if (name == "Time") KQReadingFile::ReadFinite(value, As<P::WaitStep>(step).mTime, name.CStr());
+            if (IsName(name, "Time")) KQReadingFile::ReadFinite(value, As<P::WaitStep>(step).mTime, name.CStr());
             break;
         case P::kPath:
-            if (name == "Action") As<P::PathStep>(step).mAction = ReadInt(value);
+            if (IsName(name, "Action")) As<P::PathStep>(step).mAction = ReadInt(value);
             break;
         case P::kClearRoom:
-            if (name == "Room") As<P::ClearRoomStep>(step).mRoom = ReadInt(value);
+            if (IsName(name, "Room")) As<P::ClearRoomStep>(step).mRoom = ReadInt(value);
             break;
         case P::kDestroyTarget:
-            if (name == "Target") As<P::DestroyTargetStep>(step).mTarget = ReadInt(value);
+            if (IsName(name, "Target")) As<P::DestroyTargetStep>(step).mTarget = ReadInt(value);
             break;
         case P::kEnterVehicle: {
             auto& s = As<P::EnterVehicleStep>(step);
-            if (name == "Target") s.mTarget = value;
-            if (name == "TargetID") s.mTargetID = ReadInt(value);
-            if (name == "Driver") s.mDriver = ReadFlag(value);
+            if (IsName(name, "Target")) s.mTarget = value;
+            if (IsName(name, "TargetID")) s.mTargetID = ReadInt(value);
+            if (IsName(name, "Driver")) s.mDriver = ReadFlag(value);
             break;
         }
         case P::kEscortVehicle: ReadTargetAndRange(As<P::EscortVehicleStep>(step), name, value); break;
         case P::kFollow: ReadTargetAndRange(As<P::FollowStep>(step), name, value); break;
         case P::kGrenades:
-            if (name == "FragUsage") As<P::GrenadesStep>(step).mFragUsage = ReadInt(value);
+            if (IsName(name, "FragUsage")) As<P::GrenadesStep>(step).mFragUsage = ReadInt(value);
             break;
         case P::kSpeed:
-            if (name == "Rate") KQReadingFile::ReadFinite(value, As<P::SpeedStep>(step).mRate, name.CStr());
+            if (IsName(name, "Rate")) KQReadingFile::ReadFinite(value, As<P::SpeedStep>(step).mRate, name.CStr());
             break;
         case P::kToggleAI:
-            if (name == "Enabled") As<P::ToggleAIStep>(step).mEnabled = ReadFlag(value);
+            if (IsName(name, "Enabled")) As<P::ToggleAIStep>(step).mEnabled = ReadFlag(value);
             break;
         case P::kHelicopterBladesOn:
             // A number here, unlike the other flags: any non-zero value turns the blades.
-            if (name == "Enabled") As<P::HelicopterBladesOnStep>(step).mEnabled = ReadInt(value) != 0;
+            if (IsName(name, "Enabled")) As<P::HelicopterBladesOnStep>(step).mEnabled = ReadInt(value) != 0;
             break;
         case P::kManGun:
-            if (name == "Locked") As<P::ManGunStep>(step).mLocked = ReadFlag(value);
+            if (IsName(name, "Locked")) As<P::ManGunStep>(step).mLocked = ReadFlag(value);
             break;
         default: break;
     }
@@ -158,17 +159,17 @@ void ReadPathPoints(const KQXMLTag& tag, P::PathStep& path) {
             const KQXMLAttribute& attribute = child->GetAttribute(i);
             const KQString& name = attribute.GetName();
             const KQString& value = attribute.GetValue();
-            if (name == "Pos") {
+            if (IsName(name, "Pos")) {
                 KQReadingFile::ReadFiniteVector(value, point.mPos, name.CStr());
-            } else if (name == "Altitude") {
+            } else if (IsName(name, "Altitude")) {
                 KQReadingFile::ReadFinite(value, point.mAltitude, name.CStr());
-            } else if (name == "Speed") {
+            } else if (IsName(name, "Speed")) {
                 KQReadingFile::ReadFinite(value, point.mSpeed, name.CStr());
-            } else if (name == "OffsetAngle") {
+            } else if (IsName(name, "OffsetAngle")) {
                 KQReadingFile::ReadFinite(value, point.mOffsetAngle, name.CStr());
-            } else if (name == "OffsetTarget") {
+            } else if (IsName(name, "OffsetTarget")) {
                 point.mOffsetTarget = value;
-            } else if (name == "MoveType") {
+            } else if (IsName(name, "MoveType")) {
                 point.mMoveType = ReadInt(value);
             }
         }
@@ -208,13 +209,13 @@ void SetupFileData::ReadPlanList(const KQXMLTag& list) {
         for (std::uint32_t i = 0; i < tag->GetNumAttributes(); ++i) {
             const KQXMLAttribute& attribute = tag->GetAttribute(i);
             const KQString& name = attribute.GetName();
-            if (name == "VeskId") {
+            if (IsName(name, "VeskId")) {
                 plan.mVeskId = ReadInt(attribute.GetValue());
-            } else if (name == "ScriptId") {
+            } else if (IsName(name, "ScriptId")) {
                 plan.mScriptId = ReadInt(attribute.GetValue());
-            } else if (name == "Name") {
+            } else if (IsName(name, "Name")) {
                 plan.mName = attribute.GetValue();
-            } else if (name == "Assigned") {
+            } else if (IsName(name, "Assigned")) {
                 plan.mParent = ReadFlag(attribute.GetValue());
             }
         }
@@ -229,7 +230,7 @@ void SetupFileData::ReadPlanSteps(const KQXMLTag& tag, SetupFilePlanEntry& plan)
         if (!step) continue;
         for (std::uint32_t i = 0; i < child->GetNumAttributes(); ++i) {
             const KQXMLAttribute& attribute = child->GetAttribute(i);
-            if (attribute.GetName() == "VeskId") {
+            if (IsName(attribute.GetName(), "VeskId")) {
                 step->mVeskId = ReadInt(attribute.GetValue());
             } else {
                 ReadStepAttribute(*step, attribute.GetName(), attribute.GetValue());

@@ -55,6 +55,7 @@ public:
     bool mSquadMember = false;
     std::int32_t mAllegiance = kAllegiance_Enemy;
     std::int32_t mOwner = -1;  // -1 = none
+    std::uint8_t mController = 0;  // the owner's controller index; no file form carries it
     std::uint8_t mWhichAvatar = 0;
     bool mPlatoonLeader = false;
 };

@@ -161,15 +161,15 @@ bool ScriptData::ReadElement(const KQXMLTag* tag) {
         return false;
     }
     const KQString& name = tag->GetName();
-    if (name == "DependencyList") {
+    if (KQDataValues::IsName(name, "DependencyList")) {
         ReadDependencyList(*tag);
-    } else if (name == "ScriptCompiled") {
+    } else if (KQDataValues::IsName(name, "ScriptCompiled")) {
         mScriptCompiled = tag->GetContent();
-    } else if (name == "ScriptSource") {
+    } else if (KQDataValues::IsName(name, "ScriptSource")) {
         mScriptSource = tag->GetContent();
-    } else if (name == "Objectives") {
+    } else if (KQDataValues::IsName(name, "Objectives")) {
         ReadObjectives(*tag);
-    } else if (name == "Table") {
+    } else if (KQDataValues::IsName(name, "Table")) {
         mTable = KQDataValues::ReadInt(tag->GetContent());
     } else {
         return false;

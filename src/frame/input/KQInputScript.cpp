@@ -72,6 +72,10 @@ void KQWriteInputScriptEvent(std::ostream& out, std::uint32_t time, const KQInpu
 std::uint32_t KQReadInputScript(const char* text, std::size_t length, KQArray<KQInputScriptEntry>& script) {
     if (!text) return 0;
     ScriptTokens tokens(text, length);
+    // An entry takes at least 16 characters (eight one-digit numbers, each with its
+    // separator): room for that many is made once, not a step at a time.
+    const std::uint64_t most = static_cast<std::uint64_t>(script.Size()) + length / 16 + 1;
+    if (most > script.Capacity() && most < 0xFFFFFFFFu) script.SetCapacity(static_cast<std::uint32_t>(most));
     std::uint32_t added = 0;
     while (!tokens.AtEnd()) {
         std::int64_t time, msgID, button, value, flags, analog, marked, controller;

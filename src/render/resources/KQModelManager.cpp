@@ -155,8 +155,10 @@ std::int32_t KQModelManager::ReleaseModel(IKQModel* model) {
         KQASSERT(!"Model Release() was called when model already has a zero refcount!");
         return -1;
     }
+    // A converted model's last release may destroy it with its memory block: ask first.
+    const bool editable = model->IsEditable();
     model->DecRefCount();
-    if (!model->IsEditable()) return -1;
+    if (!editable) return -1;
     const std::int32_t left = model->GetRefCount();
     if (left != 0) return left;
     const bool listed = mModels.Remove(model);

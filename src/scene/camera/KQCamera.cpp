@@ -194,11 +194,14 @@ float KQCamera::ComputePixelSize(const KQBoundingSphere& sphere) const {
         const float viewportSize = static_cast<float>(mViewport.width);
         const KQVector3& center = sphere.GetCenter();
         if (mFrustumPlanes[kFrustum_Near].IsInFront(center)) return viewportSize;
-        const KQVector4 a = mViewProjectionMatrix.Transform(KQVector4(center.x, center.y, center.z, 1.0f));
         const KQVector3 edge = center + mRight * sphere.GetRadius();
-        const KQVector4 b = mViewProjectionMatrix.Transform(KQVector4(edge.x, edge.y, edge.z, 1.0f));
+        // Only x and w of the two projected points are needed: the terms as a full
+        // transform of (point, 1) sums them, in the same order.
+        const float* m = mViewProjectionMatrix.m;
+        const auto clipX = [m](const KQVector3& p) { return p.x * m[0] + p.y * m[4] + p.z * m[8] + 1.0f * m[12]; };
+        const auto clipW = [m](const KQVector3& p) { return p.x * m[3] + p.y * m[7] + p.z * m[11] + 1.0f * m[15]; };
         // Both points lie beyond the near plane here, so both w are positive.
-        result = std::fabs(a.x / a.w - b.x / b.w) * viewportSize;
+        result = std::fabs(clipX(center) / clipW(center) - clipX(edge) / clipW(edge)) * viewportSize;
         if (result < 0.0f) result = 0.0f;
         if (result > viewportSize) result = viewportSize;
     }

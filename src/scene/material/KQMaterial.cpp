@@ -79,10 +79,20 @@ void CopyBinding(KQTextureStage& to, const KQTextureStage& from) {
            from.GetUVOffset().y, from.GetFilterMode());
 }
 
+// The draw scope this thread is in (0: none) and the last one it opened.
+thread_local std::uint64_t tDrawScope = 0;
+thread_local std::uint64_t tLastDrawScope = 0;
+
 }  // namespace
+
+KQShaderMaterialDrawScope::KQShaderMaterialDrawScope() : mPrevious(tDrawScope) { tDrawScope = ++tLastDrawScope; }
+
+KQShaderMaterialDrawScope::~KQShaderMaterialDrawScope() { tDrawScope = mPrevious; }
 
 const KQShaderMaterial& KQMaterial::GetShaderMaterial() const {
     KQShaderMaterial& out = mShaderMaterial;
+    if (tDrawScope != 0 && mShaderMaterialDraw == tDrawScope) return out;
+    mShaderMaterialDraw = tDrawScope;
     out.blend = mBlendState;
     out.alphaTest = mAlphaTestState;
     out.depth = mDepthState;

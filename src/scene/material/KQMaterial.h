@@ -74,7 +74,8 @@ public:
     float GetEnvironmentMapLevel() const { return mEnvironmentMapLevel; }
 
     // What the shaders read of the material, brought up to date at each call (every stage
-    // by its role; the animations stay with the material's own stages).
+    // by its role; the animations stay with the material's own stages). Within one
+    // KQShaderMaterialDrawScope it is brought up to date once.
     const KQShaderMaterial& GetShaderMaterial() const;
 
     // The object, plus stage 0's animation (other stages' animations are not counted).
@@ -98,4 +99,19 @@ private:
     float mEnvironmentMapLevel = 0.0f;
     KQTextureStage mExtraStage;
     mutable KQShaderMaterial mShaderMaterial;
+    mutable std::uint64_t mShaderMaterialDraw = 0;  // the draw scope mShaderMaterial was built in
+};
+
+// One mesh's draw: its passes ask for the material's shader record several times while
+// nothing changes the material, so within the scope each material builds it once. Scopes
+// nest (the inner one has its own records); outside any scope every call rebuilds.
+class KQShaderMaterialDrawScope {
+public:
+    KQShaderMaterialDrawScope();
+    ~KQShaderMaterialDrawScope();
+    KQShaderMaterialDrawScope(const KQShaderMaterialDrawScope&) = delete;
+    KQShaderMaterialDrawScope& operator=(const KQShaderMaterialDrawScope&) = delete;
+
+private:
+    std::uint64_t mPrevious;
 };

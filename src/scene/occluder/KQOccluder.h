@@ -135,6 +135,7 @@ public:
     bool IsOneSided() const { return mOneSided; }
     const KQPlane& GetPolygonPlane() const { return mPolygonPlane; }
     std::uint32_t GetNumberCorners() const { return mPointArray.Size(); }
+    const KQVector3& GetCorner(std::uint32_t index) const { return mPointArray[index]; }
 
 protected:
     float ComputeArea() const override;

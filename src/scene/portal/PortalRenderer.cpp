@@ -20,6 +20,7 @@ namespace {
 PortalRenderer* gPortalRenderer = nullptr;
 KQTextMapLoaderMaker gTextMapLoaderMaker = nullptr;
 KQConvertedMapLoad gConvertedMapLoad = nullptr;
+PortalRenderer::LoadProgressCallback gLoadProgress = nullptr;
 
 const KQString kConvertedExtension("xmap");
 const KQString kTextExtension("map");
@@ -49,6 +50,16 @@ void PortalRenderer::Set(PortalRenderer* renderer) { gPortalRenderer = renderer;
 void PortalRenderer::SetMapLoaders(KQTextMapLoaderMaker textMaker, KQConvertedMapLoad convertedLoad) {
     gTextMapLoaderMaker = textMaker;
     gConvertedMapLoad = convertedLoad;
+}
+
+PortalRenderer::LoadProgressCallback PortalRenderer::SetLoadProgressCallback(LoadProgressCallback callback) {
+    const LoadProgressCallback previous = gLoadProgress;
+    gLoadProgress = callback;
+    return previous;
+}
+
+void PortalRenderer::ReportLoadProgress() {
+    if (gLoadProgress) gLoadProgress();
 }
 
 PortalRenderer::~PortalRenderer() {

@@ -18,6 +18,11 @@ public:
     // fails to load with a line on channel 0).
     static void SetMapLoaders(KQTextMapLoaderMaker textMaker, KQConvertedMapLoad convertedLoad);
 
+    // The loading screen's hook: called, when set, at the steps of a level load.
+    using LoadProgressCallback = void (*)();
+    static LoadProgressCallback SetLoadProgressCallback(LoadProgressCallback callback);
+    static void ReportLoadProgress();
+
     PortalRenderer() = default;
     ~PortalRenderer() override;
     PortalRenderer(const PortalRenderer&) = delete;

@@ -128,6 +128,8 @@ public:
     static std::int32_t CoverLevel(float value);
 
 private:
+    static constexpr std::uint32_t kNodeStep = 256;
+
     void DrawStaticGeometry(KQCamera* cullCamera, KQCamera* drawCamera, std::uint32_t flags);
     void DrawActorList(KQCamera* drawCamera);
     void DrawNearField(KQCamera* drawCamera);
@@ -135,10 +137,12 @@ private:
     KQString mName;
     Scene* mScene = nullptr;
     std::uint32_t mIndex = 0;
-    KQArray<KQStaticNode*> mStaticNodes{4};
-    KQArray<KQStaticFoliageNode*> mFoliageNodes{4};
+    // A map's room holds every placed instance of its models, often thousands: the node
+    // lists grow in large steps so that loading them stays linear.
+    KQArray<KQStaticNode*> mStaticNodes{kNodeStep};
+    KQArray<KQStaticFoliageNode*> mFoliageNodes{kNodeStep};
     KQList<Actor*> mActors;
-    KQArray<KQNearFieldNode*> mNearFieldNodes{4};
+    KQArray<KQNearFieldNode*> mNearFieldNodes{kNodeStep};
     KQColor mExtraAmbient{0.0f, 0.0f, 0.0f, 1.0f};
     KQArray<KQOccluder*> mOccluders{4};
     KQLight* mAmbientLight = nullptr;

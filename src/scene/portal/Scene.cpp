@@ -40,7 +40,13 @@ Scene* Scene::Get() { return gScene; }
 Scene::Scene() { mPreviousRoomLights = KQRoomLights::Set(this); }
 
 Scene::~Scene() {
-    // Rooms first: they let their actors go before the actors are deleted.
+    // Actors first (each leaves its room): their nodes may draw models that a room's loader
+    // memory holds, which goes with the room.
+    for (Actor*& actor : mActors) {
+        delete actor;
+        actor = nullptr;
+    }
+    mActors.RemoveAll();
     for (Room*& room : mRooms) {
         delete room;
         room = nullptr;
@@ -51,11 +57,6 @@ Scene::~Scene() {
         light = nullptr;
     }
     mLights.RemoveAll();
-    for (Actor*& actor : mActors) {
-        delete actor;
-        actor = nullptr;
-    }
-    mActors.RemoveAll();
     delete mSky;
     mSky = nullptr;
     delete mPlanningChunk;

@@ -7,6 +7,7 @@
 #include "core/math/KQVector.h"
 
 class IVokSimController;
+class SimScene;
 
 class SimCamera {
 public:
@@ -45,10 +46,17 @@ public:
     bool IsFirstPerson() const { return mFirstPerson; }
     std::int32_t GetCameraMode() const { return mMode; }
     std::int32_t GetRequestedCameraMode() const { return mRequestedMode; }
+    // The loaded map's scene, which the view draws; false when there is none to take.
+    bool SetScene(const SimScene* scene) {
+        mScene = scene;
+        return scene != nullptr;
+    }
+    const SimScene* GetScene() const { return mScene; }
 
 private:
     std::uint32_t mControllerIndex;
     std::uint32_t mViewNumber;
+    const SimScene* mScene = nullptr;
     bool mEnabled = false;
     bool mUpdatedThisFrame = false;
     bool mFirstPerson = true;

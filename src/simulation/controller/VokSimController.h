@@ -19,6 +19,7 @@
 #include "sim/objects/KQGameObject.h"
 #include "world/physics/ISimBodyOwner.h"
 
+struct DestructibleObject;
 class ExplosionData;
 class IActor;
 class KQGameMessage;
@@ -142,6 +143,23 @@ public:
     virtual bool IsSimGlass() const { return false; }
     virtual bool IsSimTarget() const { return false; }
     virtual bool IsSimExplosive() const { return false; }
+    // An explosive: it was placed (not thrown), and the game-object id of the soldier who
+    // placed it.
+    virtual bool IsPlacedExplosive() const { return false; }
+    virtual std::uint32_t GetPlacerID() const { return 0xFFFFFFFFu; }
+    // The 32-bit state value of the object; kStateValue_OutOfPlay keeps it out of the
+    // collision grid.
+    static constexpr std::uint32_t kStateValue_OutOfPlay = 4;
+    virtual std::uint32_t GetStateValue() const { return 0; }
+    // A soldier whose collision flag is set takes part in body-to-body collision (the
+    // collision grid); other objects answer true.
+    virtual bool IsCollisionFlagSet() const { return true; }
+    // Map objects: a destructible builds its physics from its entry of the mission's
+    // destructible-object data, is restored intact or made stable; a rigid body builds its body.
+    virtual void BuildDestructibleData(const DestructibleObject& entry) { (void)entry; }
+    virtual void RestoreDestructible() {}
+    virtual void StabilizeDestructible() {}
+    virtual void BuildRigidBody() {}
     virtual bool IsSimRigidBody() const { return false; }
     virtual bool ReceivesShadows() const { return false; }
     virtual bool CanUseWeapons() const { return false; }
@@ -241,6 +259,9 @@ public:
     const CollisionBox& GetCollisionBox(std::uint32_t index) const;
     void AddCollisionBox(const CollisionBox& box) { mCollisionBoxes.Add(box); }
     VokSimController* GetNext() const { return mNextController; }
+    // The collision grid's chain through the controllers of one cell.
+    VokSimController* GetNextInCell() const { return mNextInCell; }
+    void SetNextInCell(VokSimController* next) { mNextInCell = next; }
     VokSimController* GetPrev() const { return mPrevController; }
     // The list links, kept by the simulation manager.
     void SetListLinks(VokSimController* prev, VokSimController* next) {
@@ -335,6 +356,7 @@ private:
     KQArray<CollisionBox> mCollisionBoxes{1};
     VokSimController* mPrevController = nullptr;
     VokSimController* mNextController = nullptr;
+    VokSimController* mNextInCell = nullptr;
     float mFieldOfViewCos = 1.0f;
     float mVisibility = 1.0f;
     float mAudibility = 1.0f;

@@ -37,6 +37,8 @@
 #include "state/IVokDataMgr.h"
 #include "state/datamgr/VokDataTable.h"
 
+class KQModSystem;
+
 inline constexpr std::uint16_t kClassID_VokDataMgr = 150;
 // What Initialize answers when a data file the game cannot go without failed to load.
 inline constexpr std::int32_t kDataMgr_RequiredFileFailed = 1;
@@ -387,6 +389,10 @@ private:
     // Dispatches one file of the glob by its name; false when a required file failed.
     bool DispatchGlobFile(std::istream& in, const KQString& name);
     void ReloadMissionLobbies();
+    // Reads the mission files packed in the data glob; false (and no lobbies) when there is
+    // no glob, it holds no mission file or it could not be read whole.
+    bool ReadMissionLobbiesFromGlob(KQModSystem& mods);
+    void ReadMissionLobbiesFromDirectories(KQModSystem& mods);
     void ReloadGameTypes();
     // Sorts the lobbies into the mission lists.
     void CategorizeMissions();

@@ -90,21 +90,51 @@ void VokDataMgr::ReloadMissionLobbies() {
     KQASSERT(mMissionLobbies.Count() == 0);
     if (mMissionLobbiesLoaded) return;
     if (KQModSystem* mods = KQModSystem::Get()) {
-        KQArray<KQString> paths;
-        mods->FindFiles(paths, KQString(), KQString("mis"));
-        for (const KQString& path : paths) {
-            const KQString name = KQGetFileName(path);
-            if (KQGetFileExtension(name) != "mis") continue;
-            std::istream* in = mods->OpenForReadText(path);
-            if (!in) {
-                KQChannelLine(0, "VokDataMgr::ReloadMissionLobbies. Failed to open file: ", path.CStr());
-                continue;
-            }
-            ReadMissionLobby(*in, name);
-            mods->CloseForRead(in);
-        }
+        // With a data glob the lobbies come from it, as the other start-up tables do; a
+        // glob without mission files leaves them to the directories.
+        if (!ReadMissionLobbiesFromGlob(*mods)) ReadMissionLobbiesFromDirectories(*mods);
     }
     KQMemoryCheck::Checkpoint("VokDataMgr::ReloadMissionLobbies: end");
+}
+
+bool VokDataMgr::ReadMissionLobbiesFromGlob(KQModSystem& mods) {
+    KQString path;
+    if (!mods.FindFile(KQString(kGlobFileName), &path)) return false;
+    std::int32_t glob = -1;
+    if (!mods.OpenGlob(path, &glob)) return false;
+    bool any = false;
+    KQString packedName;
+    while (std::iostream* in = mods.GetNextGlobFile(glob, &packedName)) {
+        // Packed names may keep their directories; the table knows files by name alone.
+        const KQString name = KQGetFileName(packedName);
+        if (KQGetFileExtension(name) != "mis") continue;
+        ReadMissionLobby(*in, name);
+        any = true;
+    }
+    const bool whole = !mods.GlobFailed(glob);
+    mods.CloseGlob(glob);
+    if (whole) return any;
+    // Lobbies from a glob read only in part are dropped: the directories are read over
+    // an empty table.
+    KQChannelLine(0, "VokDataMgr::ReloadMissionLobbies: the data glob ", path.CStr(), " could not be read whole");
+    mMissionLobbies.Reset();
+    return false;
+}
+
+void VokDataMgr::ReadMissionLobbiesFromDirectories(KQModSystem& mods) {
+    KQArray<KQString> paths;
+    mods.FindFiles(paths, KQString(), KQString("mis"));
+    for (const KQString& path : paths) {
+        const KQString name = KQGetFileName(path);
+        if (KQGetFileExtension(name) != "mis") continue;
+        std::istream* in = mods.OpenForReadText(path);
+        if (!in) {
+            KQChannelLine(0, "VokDataMgr::ReloadMissionLobbies. Failed to open file: ", path.CStr());
+            continue;
+        }
+        ReadMissionLobby(*in, name);
+        mods.CloseForRead(in);
+    }
 }
 
 void VokDataMgr::LoadMissionLobbies() {

@@ -121,6 +121,8 @@ public:
 
     void LogMemoryStats() const;
     std::uint32_t GetMemoryUsage() const;
+    // Empties the mesh (a new map, or a cache that did not load).
+    void Clear();
 
     // The mesh the console's "meshtest" works on (the scene's); null for none.
     static void SetCommandMesh(NavigationMesh* mesh);
@@ -145,7 +147,6 @@ private:
                      std::uint16_t count);
     void AssignRegions();
     void BuildGrid();
-    void Clear();
     bool ReadBody(std::istream& in, float cacheVersion);
     bool CheckIndices() const;
 

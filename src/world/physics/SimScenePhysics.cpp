@@ -1,14 +1,43 @@
 #include "world/physics/SimScenePhysics.h"
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "frame/messages/VokStreamReader.h"
 #include "world/physics/HavokError.h"
 
 namespace {
 constexpr float kMeshShellRadius = 0.02f;
 constexpr float kMinBroadPhaseHeight = 300.0f;
+constexpr std::uint32_t kTreeInfoBytes = 16;
+
+// One cache record: a 16-byte information vector (not used by this layer: zeros), the size
+// of the tree, and the layer's own stored form of the tree. framed: the record's frame was
+// whole (a later record can still be read); the answer is whether the tree fits the mesh.
+bool ReadTreeRecord(std::istream& in, plat::phys::MeshShape& mesh, bool& framed) {
+    VokStreamReader record(in, "SimScenePhysics tree record");
+    record.Skip(kTreeInfoBytes);
+    const std::uint32_t size = record.Count<std::uint32_t>(1, 0xFFFFFFFFu, "tree size");
+    std::string bytes(record.Ok() ? size : 0, '\0');
+    record.Bytes(bytes.data(), bytes.size());
+    framed = record.Ok();
+    if (!framed) return false;
+    std::istringstream tree(bytes);
+    return mesh.ReadTree(tree) && tree.peek() == std::char_traits<char>::eof();
+}
+
+void WriteTreeRecord(std::ostream& out, const plat::phys::MeshShape& mesh) {
+    std::ostringstream tree;
+    mesh.WriteTree(tree);
+    const std::string bytes = tree.str();
+    const char info[kTreeInfoBytes] = {};
+    out.write(info, kTreeInfoBytes);
+    VokPut(out, static_cast<std::uint32_t>(bytes.size()));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 }  // namespace
 
 SimScenePhysics::SimScenePhysics() { StartKit(); }
@@ -82,13 +111,14 @@ bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::
     }
 
     bool treesRead = sht != nullptr;
+    bool framed = sht != nullptr;
     for (int g = 0; g < kNumShapeGroups; ++g) {
         plat::phys::MeshShape* mesh = groups[g];
         if (mesh->GetNumSubParts() == 0) {
             mesh->RemoveReference();
             continue;
         }
-        if (!sht || !treesRead || !mesh->ReadTree(*sht)) {
+        if (!framed || !ReadTreeRecord(*sht, *mesh, framed)) {
             treesRead = false;
             mesh->BuildTree();
         }
@@ -124,7 +154,7 @@ bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::
 
 void SimScenePhysics::WriteTrees(std::ostream& out) const {
     for (const plat::phys::MeshShape* tree : mTrees) {
-        if (tree) tree->WriteTree(out);
+        if (tree) WriteTreeRecord(out, *tree);
     }
 }
 

@@ -39,17 +39,17 @@ public:
     static void StartKit();
 
     // Prepares the world over the chunks, which must outlive it. With sht, each non-empty
-    // shape group's tree is read from it in ascending group order (a tree that does not
-    // read is built instead, and the answer is false: the cache is stale). sceneBox: the
-    // box of all collision geometry.
+    // shape group's tree record is read from it in ascending group order (a tree that does
+    // not fit its mesh is built instead, and the answer is false: the cache is stale; a
+    // record cut short stops the reading). sceneBox: the box of all collision geometry.
     bool InitializeHavokWorld(const KQCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
                               std::istream* sht, const Settings& settings);
     bool InitializeHavokWorld(const KQCollisionChunk* chunks, std::uint32_t numChunks, const KQBoundbox& sceneBox,
                               std::istream* sht) {
         return InitializeHavokWorld(chunks, numChunks, sceneBox, sht, Settings());
     }
-    // The trees of the non-empty groups in ascending order, for the cache; held only until
-    // ReleaseTrees (the end of loading).
+    // The trees of the non-empty groups in ascending order, for the cache, one record each
+    // (16 bytes of information, the size, the tree); held only until ReleaseTrees.
     void WriteTrees(std::ostream& out) const;
     void ReleaseTrees();
 

@@ -7,6 +7,7 @@
 #include "scene/portal/Room.h"
 #include "world/navmesh/KQCollisionCylinder.h"
 #include "world/navmesh/NavigationMesh.h"
+#include "world/scene/KQSimRendererMap.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
 
@@ -33,6 +34,8 @@ KQSimMAPLoader::KQSimMAPLoader(IPortalRenderer* renderer) : mRenderer(renderer) 
     mRenderer->SetRoomCallback(RoomCallback);
 }
 
+KQSimMAPLoader::KQSimMAPLoader(const IKQSimMapSource& map) : mMap(&map) {}
+
 KQSimMAPLoader::~KQSimMAPLoader() {
     if (!mRenderer) return;
     mRenderer->SetMapLoadedCallback(nullptr);
@@ -45,9 +48,22 @@ void KQSimMAPLoader::SetProgressCallback(ProgressCallback callback) { sProgressC
 
 bool KQSimMAPLoader::LoadMap(const KQString& path) {
     KQSimRoom::ResetIDCounter();
+    mRendererMap.reset();
     if (mRenderer && mRenderer->LoadMap(path, 0)) return true;
     SimScene::Destroy();
     return false;
+}
+
+const IKQSimMapSource& KQSimMAPLoader::GetMap() {
+    if (mMap) return *mMap;
+    if (!mRendererMap) mRendererMap = std::make_unique<KQSimRendererMap>(mRenderer);
+    return *mRendererMap;
+}
+
+void KQSimMAPLoader::CopyMapInto(SimScene& scene) {
+    const IKQSimMapSource& map = GetMap();
+    LoadPlanningData(map.GetPlanningChunk(), *scene.GetNavigationMesh());
+    CopyCollisionChunks(map, scene);
 }
 
 std::int32_t KQSimMAPLoader::RoomCallback(Room* room) {
@@ -91,7 +107,7 @@ bool KQSimMAPLoader::CopyCollisionChunks(const IKQSimMapSource& map, SimScene& s
     return true;
 }
 
-bool KQSimMAPLoader::LoadPlanningData(const KQPlanningChunk* planning, NavigationMesh& mesh,
+bool KQSimMAPLoader::LoadPlanningData(const KQSimPlanningChunk* planning, NavigationMesh& mesh,
                                       const KQSimStanceHeights& heights) {
     if (!planning) return true;
     const std::size_t vertices = planning->mVertices.size();

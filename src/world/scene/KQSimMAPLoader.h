@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/KQString.h"
 #include "world/scene/KQSimMapData.h"
 
 class Actor;
 class IPortalRenderer;
+class KQSimRendererMap;
 class NavigationMesh;
 class Room;
 class SimScene;
@@ -30,6 +32,8 @@ public:
     // Registers the progress, object and room callbacks on the renderer (when there is
     // one); the destructor clears all three.
     explicit KQSimMAPLoader(IPortalRenderer* renderer);
+    // A map held elsewhere (built in code, or read by a tool): no renderer, no callbacks.
+    explicit KQSimMAPLoader(const IKQSimMapSource& map);
     ~KQSimMAPLoader();
     KQSimMAPLoader(const KQSimMAPLoader&) = delete;
     KQSimMAPLoader& operator=(const KQSimMAPLoader&) = delete;
@@ -42,6 +46,13 @@ public:
     // scene is destroyed and the answer is false.
     bool LoadMap(const KQString& path);
 
+    // The loaded map: the one given, or what the renderer holds (taken at the first call
+    // after a load).
+    const IKQSimMapSource& GetMap();
+    IPortalRenderer* GetRenderer() const { return mRenderer; }
+    // The map's chunks and planning data into the scene and its navigation mesh.
+    void CopyMapInto(SimScene& scene);
+
     // The room callback: the simulation room of a renderer room's name, made and added to
     // the scene the first time; answers its index (-1 without a scene or room).
     static std::int32_t RoomCallback(Room* room);
@@ -52,9 +63,11 @@ public:
     // The planning chunk into the mesh. Data beyond the mesh's 16-bit counts, indices not in
     // threes, a tag count other than the triangle count or stance lists of unequal length are
     // refused whole, with a line: the map then has no planning data. Always true.
-    static bool LoadPlanningData(const KQPlanningChunk* planning, NavigationMesh& mesh,
+    static bool LoadPlanningData(const KQSimPlanningChunk* planning, NavigationMesh& mesh,
                                  const KQSimStanceHeights& heights = KQSimStanceHeights());
 
 private:
-    IPortalRenderer* mRenderer;
+    IPortalRenderer* mRenderer = nullptr;
+    const IKQSimMapSource* mMap = nullptr;
+    std::unique_ptr<KQSimRendererMap> mRendererMap;
 };

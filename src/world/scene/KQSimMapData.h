@@ -8,6 +8,8 @@
 
 #include "core/math/KQTransform.h"
 #include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+#include "scene/portal/IKQMapLoaders.h"
 
 // One group of a map chunk: its map flags, surface property and triangle indices (as the
 // map stores them: 16-bit or 32-bit).
@@ -31,7 +33,7 @@ struct KQPlanningCylinder {
 
 // The planning chunk: vertices, three 16-bit indices a triangle, one tag a triangle, and the
 // cylinders of each stance (0 upright, 1 crouched, 2 prone), all of one count.
-struct KQPlanningChunk {
+struct KQSimPlanningChunk {
     std::vector<KQVector3> mVertices;
     std::vector<std::uint16_t> mIndices;
     std::vector<std::uint32_t> mTags;
@@ -46,7 +48,13 @@ public:
     // A point p of the chunk lies at rotation × p × scale + translation.
     virtual KQTransform GetCollisionChunkTransform(std::uint32_t index) const = 0;
     // Null when the map has no planning data.
-    virtual const KQPlanningChunk* GetPlanningChunk() const = 0;
+    virtual const KQSimPlanningChunk* GetPlanningChunk() const = 0;
+    // The files the map was made of, each with the identifier that changes when the file
+    // is exported again: what the collision cache is checked against. None by default.
+    virtual std::uint32_t GetResourceCount() const { return 0; }
+    virtual KQString GetResourceName(std::uint32_t) const { return KQString(); }
+    virtual KQMapGuid GetResourceGuid(std::uint32_t) const { return KQMapGuid(); }
+    virtual bool HasResourceGuid(const KQMapGuid&) const { return false; }
 
 protected:
     ~IKQSimMapSource() = default;

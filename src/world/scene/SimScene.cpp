@@ -5,7 +5,9 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/memory/KQMemoryLog.h"
 #include "hud/IVokDisplayMgr.h"
+#include "world/cover/CoverPointMgr.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/physics/ISimBodyOwner.h"
 #include "world/scene/ISimCameraEye.h"
@@ -24,12 +26,14 @@ void SimScene::Destroy() { delete Set(nullptr); }
 
 SimScene* SimScene::Install(SimScene* scene) { return Set(scene); }
 
-SimScene::SimScene() : mPhysics(new SimScenePhysics()), mNavigationMesh(new NavigationMesh()) {}
+SimScene::SimScene()
+    : mPhysics(new SimScenePhysics()), mNavigationMesh(new NavigationMesh()), mCoverPointMgr(new CoverPointMgr(this)) {}
 
 SimScene::~SimScene() {
     // The world goes before the chunks whose arrays its meshes use in place.
     delete mPhysics;
     delete mNavigationMesh;
+    delete mCoverPointMgr;
     for (KQSimRoom* room : mRooms) delete room;
     Vacate(this);
 }
@@ -234,13 +238,14 @@ bool SimScene::InitializeHavokWorld(std::istream* sht) {
 void SimScene::Load() {
     mPhysics->ReleaseTrees();
     if (mNavigationMesh->GetNumPolygons() == 0) KQChannelText(2, "ARTIST_OUT: ", "No Navigation Mesh Loaded.\n");
+    if (KQIsMemoryLogOn()) KQWriteMemoryLogLine("SimScene::Load: built structures");
     KQChannelText(0, "SimScene::Build() - Done\n");
 }
 
 // --- Memory
 
 std::uint32_t SimScene::GetMemoryUsage() const {
-    std::size_t bytes = mNavigationMesh->GetMemoryUsage();
+    std::size_t bytes = mNavigationMesh->GetMemoryUsage() + mCoverPointMgr->GetMemoryUsage();
     for (const KQCollisionChunk& chunk : mCollisionChunks) {
         bytes += chunk.GetMemorySize();  // its record, vertex slots, group slots and index words
     }
@@ -249,6 +254,7 @@ std::uint32_t SimScene::GetMemoryUsage() const {
 
 void SimScene::LogMemoryStats() const {
     mNavigationMesh->LogMemoryStats();
+    mCoverPointMgr->LogMemoryStats();
     std::uint32_t vertices = 0, groups = 0, indices16 = 0, indices32 = 0;
     for (const KQCollisionChunk& chunk : mCollisionChunks) {
         vertices += chunk.GetNumVertices();

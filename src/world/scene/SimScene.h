@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 #include <vector>
 
 #include "core/containers/KQArray.h"
@@ -15,9 +17,13 @@
 #include "world/ISimScene.h"
 #include "render/resources/KQCollisionChunk.h"
 #include "world/physics/SimScenePhysics.h"
+#include "world/scene/TerrainAnalysisBody.h"
 
+class CoverPointMgr;
+class IKQSimMapSource;
 class ISimBodyOwner;
 class ISimCameraEye;
+class KQSimMAPLoader;
 class KQSimPortal;
 class KQSimRoom;
 class NavigationMesh;
@@ -46,6 +52,10 @@ public:
     static constexpr std::uint32_t kGroundMask = 0x25FF8 & ~0x100u;
     static constexpr std::uint32_t kGroundMaskExtra = 0x25FA8 & ~0x100u;
     static constexpr std::uint32_t kCameraMask = 0x21000;
+    // The collision cache file: the version written, the one more accepted, the build type.
+    static constexpr float kSHTVersion = 3.7f;
+    static constexpr float kSHTAcceptedVersion = 3.7f;
+    static constexpr float kSHTBuildType = 1.0f;
 
     // Shape kinds: the user value of a simulated object's shape.
     enum ShapeKind : std::uint32_t {
@@ -114,6 +124,27 @@ public:
     static std::uint32_t TriangleIndexCount(const KQCollisionGroup& group);
     static void UnpackSurfaceInfo(std::uint32_t word, std::uint32_t* propType, std::uint32_t* roomIndex);
 
+    // --- Loading a map's static world (after the map loader made the rooms).
+    // The collision cache: false when it is out of date or does not hold together (the
+    // scene then keeps no chunks, no world, no mesh and no cover points; nothing is fatal).
+    bool ReadSHT(KQSimMAPLoader& loader, std::istream& in);
+    // Everything from the map, then the cache beside it (mapPath with the extension "sht")
+    // and the load's end; false when no cache could be written (a map without resource
+    // identifiers, or a file that cannot be made): the scene is built all the same.
+    bool Build(KQSimMAPLoader& loader, const KQString& mapPath);
+    bool WriteSHT(const KQString& path, const IKQSimMapSource& map) const;
+    void WriteSHT(std::ostream& out, const IKQSimMapSource& map) const;
+    // The cache when it is current; else a build from the map when allowed (a map read from
+    // a file), or a refusal with a line (a map in a glob, whose cache is never rebuilt).
+    bool LoadStaticWorld(KQSimMAPLoader& loader, const KQString& mapPath, std::istream* cache, bool mayRebuild);
+    // Drops what a load made: chunks, physics world, navigation mesh and cover points.
+    void ClearStaticWorld();
+    // The version of the cache file the scene read (0 without a scene or before a read).
+    static float GetSHTVersion();
+    float GetReadSHTVersion() const { return mSHTVersionRead; }
+    CoverPointMgr* GetCoverPointMgr() const { return mCoverPointMgr; }
+    TerrainAnalysisBody& GetTerrainAnalysis() { return mTerrainAnalysis; }
+
     // The scene box from the rooms' boxes; then the physics world over the chunks.
     void ComputeBounds();
     const KQBoundbox& GetBounds() const { return mBounds; }
@@ -157,6 +188,9 @@ private:
     };
 
     bool CheckChunk(std::uint32_t chunkIndex) const;
+    bool ReadCollisionChunks(std::istream& in);
+    void WriteCollisionChunks(std::ostream& out) const;
+    void EnsureOutdoorRoom();
     bool CheckGroup(std::uint32_t chunkIndex, std::uint32_t groupIndex) const;
     void ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& result, bool resolveHitLocation) const;
 
@@ -168,6 +202,9 @@ private:
     SimScenePhysics* mPhysics;
     std::uint32_t mStepCount = 0;
     NavigationMesh* mNavigationMesh;
+    CoverPointMgr* mCoverPointMgr;
+    TerrainAnalysisBody mTerrainAnalysis;
+    float mSHTVersionRead = 0.0f;
     const ISimCameraEye* mCameraEye = nullptr;
     mutable std::uint32_t mRayCastCount = 0;
 };

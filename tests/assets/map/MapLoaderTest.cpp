@@ -283,7 +283,7 @@ TEST_F(MapLoaderTest, OccludersAreClampedAndLightsFindTheirRoomByName) {
 TEST_F(MapLoaderTest, ObjectsBecomeActorsOrFoliageWithTheirHeights) {
     qob::Object tree;
     tree.name = "tree";
-    tree.id = qob::GuidOf("tree.pob");
+    tree.id = qob::GuidOf("yard_tree.pob");
     qob::Model trunk = BoxModel("trunk.qob", 8.3f);
     trunk.meshes.clear();
     qob::AddBox(trunk, 0, 0, 2, 0.5f, 0.5f, 4, 0);  // z from -2 to 6
@@ -296,27 +296,29 @@ TEST_F(MapLoaderTest, ObjectsBecomeActorsOrFoliageWithTheirHeights) {
     node.name = "trunk";
     node.model = 0;
     tree.root.children.push_back(node);
-    Put("tree.pob", qob::WritePOB(tree));
-    Put("crate.qob", qob::WriteQOB(BoxModel("crate.qob", 8.3f)));
+    Put("yard_tree.pob", qob::WritePOB(tree));
+    // Names of their own: the model registry lives as long as the test program, and a file
+    // another test loaded first would be found there and not read from this map.
+    Put("yard_crate.qob", qob::WriteQOB(BoxModel("yard_crate.qob", 8.3f)));
     qob::Object crate;
     crate.name = "crate";
-    crate.id = qob::GuidOf("crate.pob");
-    crate.externalModels.push_back("crate.qob");
+    crate.id = qob::GuidOf("yard_crate.pob");
+    crate.externalModels.push_back("yard_crate.qob");
     crate.root.name = "crate_root";
     qob::Node crateNode;
     crateNode.type = 46;
     crateNode.name = "crate";
-    crateNode.id = qob::GuidOf("crate.qob");
+    crateNode.id = qob::GuidOf("yard_crate.qob");
     crate.root.children.push_back(crateNode);
-    Put("crate.pob", qob::WritePOB(crate));
+    Put("yard_crate.pob", qob::WritePOB(crate));
 
     mapw::Map description;
     mapw::Object actor;
-    actor.file = "crate.pob";
+    actor.file = "yard_crate.pob";
     actor.rootType = 2;
     actor.matrix = mapw::Place(3, 4, 0);
     mapw::Object foliage;
-    foliage.file = "tree.pob";
+    foliage.file = "yard_tree.pob";
     foliage.rootType = 4;
     foliage.matrix = mapw::Place(10, 0, 0, 0, 2);
     description.objects = {actor, foliage};

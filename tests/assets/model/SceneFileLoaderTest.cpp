@@ -1,11 +1,11 @@
 // The renderer's LoadPOB through the scene-file loader the asset layer installs: the sample
-// sky object of data/ read from its text file into a node tree, a converted file refused
-// with its line, and a file found nowhere.
+// sky object of data/ read from its text file into a node tree, a damaged converted file
+// refused with its line, and a file found nowhere.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "assets/model/KQSceneFileLoader.h"
+#include "assets/converted/KQSceneFileLoader.h"
 #include "assets/model/ModelTestSupport.h"
 #include "core/files/KQModSystem.h"
 #include "scene/node/KQNode.h"
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(SceneFileLoaderTest, TheAssetLayerInstallsIt) {
-    EXPECT_EQ(IKQSceneFileLoader::Get(), &KQSceneFileLoader::Instance());
+    EXPECT_EQ(IKQSceneFileLoader::Get(), &KQSceneFileLoader::Get());
 }
 
 TEST_F(SceneFileLoaderTest, ATextSceneFileLoadsAsANodeTree) {
@@ -45,10 +45,10 @@ TEST_F(SceneFileLoaderTest, ATextSceneFileLoadsAsANodeTree) {
     delete root;
 }
 
-TEST_F(SceneFileLoaderTest, AConvertedFileAndAMissingOneMakeNoNode) {
+TEST_F(SceneFileLoaderTest, ADamagedConvertedFileAndAMissingOneMakeNoNode) {
     ChannelCapture channel0(0);
     EXPECT_EQ(renderer->LoadPOB("crate.pob", 0, false), nullptr);
-    EXPECT_NE(channel0.Text().find("no reader for the converted scene file"), std::string::npos) << channel0.Text();
+    EXPECT_NE(channel0.Text().find("XPOB file 'crate.xpob' does not have the proper header"), std::string::npos) << channel0.Text();
 
     ChannelCapture artists(2);
     tavrin::test::AssertRecorder asserts;

@@ -130,6 +130,10 @@ TEST(Geometry2Test, DistancesAndCircles) {
     } circles[] = {{V(5, 1), 1, true}, {V(5, -2), 1, false}, {V(11, 0.5f), 1.2f, true}, {V(12, 0.5f), 1.2f, false},
                    {V(-0.5f, 0), 0.6f, true}};
     for (const auto& k : circles) EXPECT_EQ(SegmentTouchesCircle(a, b, n, k.center, k.radius), k.touches) << k.center.x;
+    // A normal a hair short of unit length (a fast normalisation) still finds the foot
+    // between the ends of an axis-aligned edge.
+    EXPECT_TRUE(SegmentTouchesCircle(a, b, V(0, 0.99999f), V(5, 0.25f), 0.35f));
+    EXPECT_TRUE(SegmentTouchesCircle(V(0, 0), V(0, 10), V(1.00001f, 0), V(0.25f, 5), 0.35f));
 }
 
 TEST(Geometry2Test, AnglesAndProjections) {

@@ -163,3 +163,39 @@ TEST(PhysShapes, ContactListenersHearNewContactsAndRemoval) {
     EXPECT_EQ(dropped.GetNumContactListeners(), 0);
     world.RemoveBody(&floor);
 }
+
+TEST(PhysShapes, DampingSlowsABodyAndSphereInertiaIsTheSameAboutEveryAxis) {
+    World world{WorldDesc()};
+    const float a[3] = {0.0f, -0.025f, 0.0f};
+    const float b[3] = {0.0f, 0.025f, 0.0f};
+    float speeds[2] = {};
+    for (int damped = 0; damped < 2; ++damped) {
+        auto* capsule = new CapsuleShape(a, b, 0.015f);
+        BodyDesc desc;
+        desc.shape = capsule;
+        desc.motion = kMotion_SphereInertia;
+        desc.mass = 0.5f;
+        desc.linearDamping = damped ? 0.5f : 0.0f;
+        desc.angularDamping = damped ? 0.5f : 0.0f;
+        desc.position[2] = 50.0f;
+        RigidBody body(desc);
+        capsule->RemoveReference();
+        EXPECT_FLOAT_EQ(body.GetLinearDamping(), desc.linearDamping);
+        EXPECT_FLOAT_EQ(body.GetAngularDamping(), desc.angularDamping);
+        float inertia[3];
+        body.GetLocalInertia(inertia);
+        EXPECT_GT(inertia[0], 0.0f);
+        EXPECT_FLOAT_EQ(inertia[0], inertia[1]);
+        EXPECT_FLOAT_EQ(inertia[1], inertia[2]);
+        const float push[3] = {10.0f, 0.0f, 0.0f};
+        body.SetLinearVelocity(push);
+        world.AddBody(&body);
+        for (int i = 0; i < 30; ++i) world.Step(0.016f);
+        float velocity[3];
+        body.GetLinearVelocity(velocity);
+        speeds[damped] = velocity[0];
+        world.RemoveBody(&body);
+    }
+    EXPECT_NEAR(speeds[0], 10.0f, 1e-3f) << "nothing slows the free body sideways";
+    EXPECT_LT(speeds[1], 9.0f);
+}

@@ -111,6 +111,32 @@ TEST(Material, OnlyStageZerosAnimationCountsInTheMemorySize) {
     IKQAnimatedTexture::SetMaker(previous);
 }
 
+// Within a draw scope the shader record is built once; a change made between two draws,
+// before an inner scope or outside any draw shows in the next record.
+TEST(Material, TheShaderRecordFollowsChangesBetweenDraws) {
+    KQComPtr<KQMaterial> material(new KQMaterial(0));
+    KQTextureStage& base = material->GetStage(KQMaterial::kBaseMap1);
+    const auto offset = [&] { return material->GetShaderMaterial().baseStage.GetUVOffset().x; };
+    for (float u : {0.25f, 0.5f}) {
+        base.SetUVOffset(u, 0.0f);
+        EXPECT_EQ(offset(), u) << "outside a draw";
+    }
+    for (float u : {0.75f, 1.0f}) {
+        base.SetUVOffset(u, 0.0f);
+        const KQShaderMaterialDrawScope draw;
+        EXPECT_EQ(offset(), u);
+        EXPECT_EQ(offset(), u);
+        base.SetUVOffset(u + 2.0f, 0.0f);
+        {
+            const KQShaderMaterialDrawScope inner;
+            EXPECT_EQ(offset(), u + 2.0f) << "an inner scope builds its own record";
+        }
+        EXPECT_EQ(offset(), u + 2.0f) << "the outer scope builds again after an inner one";
+    }
+    base.SetUVOffset(3.0f, 0.0f);
+    EXPECT_EQ(offset(), 3.0f) << "after the last draw";
+}
+
 TEST_F(MaterialRegistryTest, ReferenceCountsAcrossTheRegistry) {
     tavrin::test::ChannelCapture log(0);
     KQMaterialManager& registry = renderer->GetMaterialManager();

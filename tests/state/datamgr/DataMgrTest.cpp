@@ -262,6 +262,54 @@ TEST(DataMgr, AGlobReadOnlyInPartFallsBackToTheDirectories) {
     }
 }
 
+// With a glob the mission lobbies are its mission files (packed directories do not
+// count) and come from it again after an unload; a glob without mission files, or one
+// read only in part, leaves them to the directories.
+TEST(DataMgr, MissionLobbiesComeFromTheGlob) {
+    const std::string lobby = "<MissionFile><Shell><Name>m</Name></Shell><Lobby/></MissionFile>";
+    const Files directories = {{"dir_only.mis", lobby}};
+    const Files missions = {{"coop_mission_a.mis", lobby}, {"b.gun", Gun("B")}, {"maps\\sp_mission_b.mis", lobby},
+                            {"c.mis", lobby}, {"d.mis", lobby}, {"e.mis", lobby}};
+    struct Case {
+        const char* what;
+        Files glob;
+        std::size_t cut;  // percent of the glob kept
+        std::vector<std::string> lobbies;
+    };
+    const Case cases[] = {
+        {"whole glob", missions, 100, {"coop_mission_a.mis", "sp_mission_b.mis", "c.mis", "d.mis", "e.mis"}},
+        {"no mission files", {{"b.gun", Gun("B")}}, 100, {"dir_only.mis"}},
+        {"cut short", missions, 70, {"dir_only.mis"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = MakeDir({});
+        WriteGlob(source, c.glob);
+        std::ifstream in(source / "vokdata.glb", std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Files files = directories;
+        files.push_back({"vokdata.glb", whole.substr(0, whole.size() * c.cut / 100)});
+        DataRoot drive(MakeDir(files));
+        ChannelCapture log;
+        VokDataMgr data;
+        ASSERT_EQ(data.Initialize(), 0) << c.what << log.Text();
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<std::string> names;
+            for (std::uint16_t i = 0; i < data.GetNumMissionLobbies(); ++i)
+                names.push_back(data.GetMissionLobbyFileName(i).CStr());
+            EXPECT_EQ(names, c.lobbies) << c.what << ", pass " << pass;
+            data.ResetMissionLobbies();
+            data.LoadMissionLobbies();
+        }
+        KQArray<KQString> coop;
+        EXPECT_EQ(data.GetCoopMissionNames(coop), c.lobbies.size() == 5 ? 1u : 0u) << c.what;
+        if (c.cut < 100) {
+            EXPECT_NE(log.Text().find("ReloadMissionLobbies: the data glob d:\\vokdata.glb could not be read whole"),
+                      std::string::npos)
+                << log.Text();
+        }
+    }
+}
+
 TEST(DataMgr, DirectoriesFilterByPrefixAndAGlobWithoutSingleFilesKeepsDefaults) {
     DataRoot drive(MakeDir({{"equip/a.gun", Gun("A")},
                             {"kits/kr_one.wsf", Kit("a.gun")},

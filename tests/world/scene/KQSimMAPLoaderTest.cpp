@@ -16,17 +16,17 @@ public:
     std::uint32_t GetCollisionChunkCount() const override { return static_cast<std::uint32_t>(mChunks.size()); }
     const KQMapCollisionChunk& GetCollisionChunk(std::uint32_t i) const override { return mChunks[i]; }
     KQTransform GetCollisionChunkTransform(std::uint32_t i) const override { return mTransforms[i]; }
-    const KQPlanningChunk* GetPlanningChunk() const override { return mHasPlanning ? &mPlanning : nullptr; }
+    const KQSimPlanningChunk* GetPlanningChunk() const override { return mHasPlanning ? &mPlanning : nullptr; }
 
     std::vector<KQMapCollisionChunk> mChunks;
     std::vector<KQTransform> mTransforms;
-    KQPlanningChunk mPlanning;
+    KQSimPlanningChunk mPlanning;
     bool mHasPlanning = true;
 };
 
 // Two triangles of a 10 m square with one post in each stance.
-KQPlanningChunk Square() {
-    KQPlanningChunk planning;
+KQSimPlanningChunk Square() {
+    KQSimPlanningChunk planning;
     planning.mVertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
     planning.mIndices = {0, 1, 2, 0, 2, 3};
     planning.mTags = {0, 0};
@@ -91,7 +91,7 @@ TEST(KQSimMAPLoader, ChunksAreTransformedIntoTheScene) {
 }
 
 TEST(KQSimMAPLoader, PlanningDataWithCylindersOfThreeStances) {
-    const KQPlanningChunk planning = Square();
+    const KQSimPlanningChunk planning = Square();
     NavigationMesh mesh;
     EXPECT_TRUE(KQSimMAPLoader::LoadPlanningData(&planning, mesh));
     EXPECT_EQ(mesh.GetNumVertices(), 4);
@@ -116,25 +116,25 @@ TEST(KQSimMAPLoader, PlanningDataWithCylindersOfThreeStances) {
 TEST(KQSimMAPLoader, PlanningDataOutOfRangeIsRefusedWhole) {
     struct Case {
         const char* name;
-        void (*spoil)(KQPlanningChunk&);
+        void (*spoil)(KQSimPlanningChunk&);
         const char* assertion;
     };
     const Case cases[] = {
-        {"65536 vertices", [](KQPlanningChunk& p) { p.mVertices.resize(65536); },
+        {"65536 vertices", [](KQSimPlanningChunk& p) { p.mVertices.resize(65536); },
          "planningChunk->mVertexCount <= kUInt16Max"},
-        {"indices not in threes", [](KQPlanningChunk& p) { p.mIndices.push_back(0); },
+        {"indices not in threes", [](KQSimPlanningChunk& p) { p.mIndices.push_back(0); },
          "( planningChunk->mIndexCount % 3 ) == 0"},
-        {"a tag short", [](KQPlanningChunk& p) { p.mTags.pop_back(); },
+        {"a tag short", [](KQSimPlanningChunk& p) { p.mTags.pop_back(); },
          "planningChunk->mTagCount == ( planningChunk->mIndexCount / 3 )"},
-        {"prone list longer", [](KQPlanningChunk& p) { p.mCollisionCylinders[2].push_back({}); },
+        {"prone list longer", [](KQSimPlanningChunk& p) { p.mCollisionCylinders[2].push_back({}); },
          "planningChunk->mCollisionCylinders[ 2 ].Size() == cylinderCount"},
-        {"crouch list empty", [](KQPlanningChunk& p) { p.mCollisionCylinders[1].clear(); },
+        {"crouch list empty", [](KQSimPlanningChunk& p) { p.mCollisionCylinders[1].clear(); },
          "planningChunk->mCollisionCylinders[ 1 ].Size() == cylinderCount"},
-        {"an index past the vertices", [](KQPlanningChunk& p) { p.mIndices[4] = 4; }, nullptr},
+        {"an index past the vertices", [](KQSimPlanningChunk& p) { p.mIndices[4] = 4; }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KQPlanningChunk planning = Square();
+        KQSimPlanningChunk planning = Square();
         c.spoil(planning);
         tavrin::test::AssertRecorder asserts;
         tavrin::test::ChannelCapture log(0);

@@ -1,0 +1,43 @@
+// ISimForceAI: what force creation and respawn ask of the AI manager: the AI of each new
+// company, platoon, fire team, soldier and vehicle, their stations and plans, and the reset
+// of a soldier's or vehicle's AI for a new life. The AI manager implements it; while none is
+// installed the forces are made without AI.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQVector.h"
+#include "frame/manager/KQServiceSlot.h"
+
+class SetupFileData;
+
+class ISimForceAI : public KQServiceSlot<ISimForceAI> {
+public:
+    enum class VehicleKind : std::uint8_t { kGround, kHelicopter, kJet };
+
+    virtual ~ISimForceAI() = default;
+
+    // Each answers false when the AI could not be made.
+    virtual bool CreateCompanyAI(std::uint32_t company, const char* name) = 0;
+    virtual bool CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, const char* name) = 0;
+    virtual void AddStation(std::uint32_t company, std::uint32_t platoon, std::int32_t stationID,
+                            const KQVector3& position, const KQVector3& facing, float arc, std::int32_t setting,
+                            std::uint8_t flag) = 0;
+    virtual bool CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, const char* name,
+                                  bool scriptControlled) = 0;
+    virtual void AssignFireTeamPlan(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
+                                    const SetupFileData& setup, std::int32_t planID) = 0;
+    // Made and started on its soldier.
+    virtual bool CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, std::uint32_t member,
+                               const char* name, std::uint32_t gameObjectID) = 0;
+    // Made and reset.
+    virtual bool CreateVehicleAI(VehicleKind kind, std::uint32_t company, std::uint32_t vehicle, const char* name,
+                                 std::uint32_t gameObjectID) = 0;
+    virtual void AssignVehiclePlan(std::uint32_t gameObjectID, const SetupFileData& setup, std::int32_t planID) = 0;
+    // The existing AI of a soldier (reset for a new life) or vehicle (restarted); false when
+    // it has none.
+    virtual bool ResetHumanAI(std::uint32_t gameObjectID) = 0;
+    virtual bool RestartVehicleAI(std::uint32_t gameObjectID) = 0;
+    // The path finder of the loaded map.
+    virtual void InitPathFinding() {}
+};

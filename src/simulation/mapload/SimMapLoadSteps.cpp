@@ -1,0 +1,63 @@
+#include "core/debug/KQDebugger.h"
+#include "scene/portal/PortalRenderer.h"
+#include "simulation/mapload/ISimMapLoadSteps.h"
+#include "world/scene/KQSimMAPLoader.h"
+#include "world/scene/KQSimRoom.h"
+#include "world/scene/SimScene.h"
+
+SimMapLoadSteps::SimMapLoadSteps() = default;
+
+SimMapLoadSteps::~SimMapLoadSteps() = default;
+
+void SimMapLoadSteps::LoadSceneEnvironment(const KQString& path) {
+    if (PortalRenderer* portal = PortalRenderer::Get()) portal->LoadEnvironment(path);
+}
+
+bool SimMapLoadSteps::LoadTexture(const KQString& name, std::istream& in) {
+    (void)in;
+    // The renderer takes textures from its own files; a glob's texture is noted and skipped.
+    KQChannelLine(0, "VokSimulationMgr::HandleLoadMap: texture ", name.CStr(), " of the map glob is not loaded");
+    return true;
+}
+
+bool SimMapLoadSteps::LoadMap(const KQString& path) {
+    SimScene::Create();
+    mLoader = std::make_unique<KQSimMAPLoader>(PortalRenderer::Get());
+    mMapPath = path;
+    return mLoader->LoadMap(path);
+}
+
+bool SimMapLoadSteps::LoadMapFromStream(const KQString& path, std::istream& in) {
+    SimScene::Create();
+    PortalRenderer* portal = PortalRenderer::Get();
+    mLoader = std::make_unique<KQSimMAPLoader>(portal);
+    mMapPath = path;
+    KQSimRoom::ResetIDCounter();
+    if (portal && portal->LoadMapFromStream(path, in, 0)) return true;
+    SimScene::Destroy();
+    return false;
+}
+
+bool SimMapLoadSteps::ReadCollisionCache(std::istream& in) {
+    SimScene* scene = SimScene::Get();
+    return scene && mLoader && scene->ReadSHT(*mLoader, in);
+}
+
+bool SimMapLoadSteps::BuildCollisionCache(const KQString& path) {
+    SimScene* scene = SimScene::Get();
+    if (!scene || !mLoader) return false;
+    (void)path;  // the scene writes the cache beside the map, under the same name
+    if (!scene->Build(*mLoader, mMapPath))
+        KQChannelLine(0, "VokSimulationMgr::LoadMapAndSHT: the collision cache of ", mMapPath.CStr(), " was not written");
+    return true;
+}
+
+void SimMapLoadSteps::EndMapLoad() { mLoader.reset(); }
+
+void SimMapLoadSteps::CreateSky() {
+    if (PortalRenderer* portal = PortalRenderer::Get()) portal->CreateSky();
+}
+
+void SimMapLoadSteps::LoadNearField() {
+    if (PortalRenderer* portal = PortalRenderer::Get()) portal->LoadNearFieldDefinitions();
+}

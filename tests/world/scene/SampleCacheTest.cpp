@@ -1,0 +1,79 @@
+// The sample map's collision cache and glob in data/maps: the cache is what the game's own
+// world build writes for the map (shtmake writes both; run it again when the map, its
+// models or the world build change), it reads back into a whole static world, and the glob
+// holds the map, the cache and its companions as they stand in data/.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "ShtMaker.h"
+#include "core/files/KQGlob.h"
+#include "support/TestEnvironment.h"
+#include "world/cover/CoverPointMgr.h"
+#include "world/navmesh/NavigationMesh.h"
+#include "world/scene/SimScene.h"
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string DataDir() { return tavrin::test::SourceDir() + "/data"; }
+
+}  // namespace
+
+TEST(SampleCache, TheCheckedInCacheIsWhatTheWorldBuildWritesAndReadsBackWhole) {
+    if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string stored = ReadWhole(DataDir() + "/maps/kessa_valley.sht");
+    ASSERT_FALSE(stored.empty());
+    const std::string fresh = testing::TempDir() + "kessa_valley.sht";
+    shtmake::MapWorld world(DataDir());
+    ASSERT_TRUE(world.LoadMap("kessa_valley.map")) << world.GetError();
+    ASSERT_TRUE(world.Build(fresh)) << world.GetError();
+    const SimScene& built = *world.GetScene();
+    const std::uint32_t chunks = built.GetNumCollisionChunks();
+    const std::uint16_t polygons = built.GetNavigationMesh()->GetNumPolygons();
+    const std::uint32_t points = built.GetCoverPointMgr()->GetTotalCoverPoints();
+    EXPECT_GT(chunks, 0u);
+    EXPECT_GT(polygons, 0u);
+    EXPECT_GT(points, 0u) << "the hut's walls and the trees give cover";
+    EXPECT_TRUE(ReadWhole(fresh) == stored) << "data/maps/kessa_valley.sht is out of date: run tools/shtmake";
+
+    std::istringstream in(stored);
+    ASSERT_TRUE(world.ReadCache(in));
+    const SimScene& read = *world.GetScene();
+    EXPECT_EQ(read.GetNumCollisionChunks(), chunks);
+    EXPECT_EQ(read.GetNavigationMesh()->GetNumPolygons(), polygons);
+    EXPECT_EQ(read.GetCoverPointMgr()->GetTotalCoverPoints(), points);
+    EXPECT_GT(read.GetPhysics()->GetNumStaticBodies(), 0);
+    EXPECT_FLOAT_EQ(read.GetReadSHTVersion(), 3.7f);
+}
+
+TEST(SampleCache, TheGlobHoldsTheMapItsCacheAndCompanionsAsInData) {
+    if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    auto* file = new std::ifstream(DataDir() + "/maps/kessa_valley.glb", std::ios::binary);
+    ASSERT_TRUE(*file);
+    KQGlobInfo glob;
+    ASSERT_EQ(glob.Open(file, "kessa_valley.glb"), KQGlobInfo::OpenResult::Opened);
+    std::size_t entries = 0;
+    const char* name = nullptr;
+    std::uint32_t length = 0;
+    while (std::iostream* entry = glob.Next(&name, &length)) {
+        const std::string entryName(name, length);
+        std::string path;
+        for (const std::string& wanted : shtmake::SampleGlobFiles("kessa_valley")) {
+            if (wanted.substr(wanted.rfind('/') + 1) == entryName) path = wanted;
+        }
+        ASSERT_FALSE(path.empty()) << entryName;
+        const std::string bytes((std::istreambuf_iterator<char>(*entry)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(bytes == ReadWhole(DataDir() + "/" + path)) << entryName << " differs from data/" << path;
+        ++entries;
+    }
+    EXPECT_FALSE(glob.Failed());
+    EXPECT_EQ(entries, shtmake::SampleGlobFiles("kessa_valley").size());
+}
