@@ -4,7 +4,9 @@
 // common counterpart: the same stage with every soldier tested against every other.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "human/collision/ISoldierCollisionGrid.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/payloads/SimHumanInitData.h"
-#include "world/HeightScene.h"
+#include "core/math/KQFastMath.h"
+#include "world/scene/KQSimRoom.h"
+#include "world/scene/SimScene.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/physics/SimScenePhysics.h"
 
@@ -64,6 +68,40 @@ private:
     std::vector<VokSimController*> mNext;
 };
 
+// The yard's corner heights: the file's ten by thirteen cells, the last row and column repeated.
+std::vector<float> ReadYardHeights() {
+    std::vector<float> file(10 * 13, 0.0f);
+    std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/maps/kessa_yard_ht.dat", std::ios::binary);
+    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size() * 4));
+    std::vector<float> heights;
+    for (int j = 0; j <= 13; ++j)
+        for (int i = 0; i <= 10; ++i) heights.push_back(file[std::min(i, 9) + std::min(j, 12) * 10]);
+    return heights;
+}
+
+// The yard's ground as one collision chunk of the scene, with its physics world.
+void BuildYardGround(SimScene& scene, const std::vector<float>& heights) {
+    KQFastMath::BuildTables();
+    scene.AddRoom(new KQSimRoom(KQString("outdoors"), nullptr));
+    scene.SetNumCollisionChunks(1);
+    scene.SetCollisionChunkVertexCount(0, KQString(""), 11 * 14, false);
+    for (int j = 0; j <= 13; ++j)
+        for (int i = 0; i <= 10; ++i)
+            scene.SetCollisionChunkVertex(0, static_cast<std::uint32_t>(i + j * 11), KQVector3(kX0 + i, kY0 + j, heights[i + j * 11]));
+    scene.SetCollisionChunkGroupCount(0, 1);
+    scene.SetCollisionGroup(0, 0, 0, 3, 3 * 2 * 10 * 13);
+    std::uint32_t t = 0;
+    for (int j = 0; j < 13; ++j) {
+        for (int i = 0; i < 10; ++i) {
+            const auto at = [](int a, int b) { return static_cast<std::uint32_t>(a + b * 11); };
+            scene.SetCollisionTriangle(0, 0, t++, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            scene.SetCollisionTriangle(0, 0, t++, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    }
+    scene.ComputeBounds();
+    scene.InitializeHavokWorld(nullptr);
+}
+
 // The yard's scene with its navigation mesh, and 64 soldiers in an 8 x 8 block on it.
 struct YardWorld {
     SimScene scene;
@@ -72,9 +110,8 @@ struct YardWorld {
     std::vector<KQVector3> steps;
 
     YardWorld() : previous(SimScene::Install(&scene)) {
-        const std::string source = TAVRIN_SOURCE_DIR;
-        world_bench::BuildYardScene(scene, source);
-        const std::vector<float> heights = world_bench::ReadYardHeights(source);
+        const std::vector<float> heights = ReadYardHeights();
+        BuildYardGround(scene, heights);
         NavigationMesh& mesh = *scene.GetNavigationMesh();
         mesh.SetNumVertices(11 * 14);
         for (int j = 0; j <= 13; ++j)

@@ -10,6 +10,7 @@
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "human/collision/ISoldierCollisionGrid.h"
+#include "human/collision/SimulationCollisionGrid.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/IVokObjectMgr.h"
@@ -225,7 +226,7 @@ bool SimHuman::HumanDynamicCollision(KQSimRoom* room, const KQVector3& previous,
     static KQPerfLabel label("HumanCollisionLoop_HumanDynamicCollision");
     KQPerfScope scope(label);
     if (!mDoHumanCollisions) return false;
-    const ISoldierCollisionGrid* grid = ISoldierCollisionGrid::Get();
+    const ISoldierCollisionGrid* grid = SimulationCollisionGrid::Current();
     if (!grid) return false;
 
     SetPosition(projected);
