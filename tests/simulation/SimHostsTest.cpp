@@ -80,6 +80,10 @@ protected:
         delete force_;
         sim_->Shutdown();
         delete sim_;
+        // The registry outlives the test: take the stand-in classes off it again, so that
+        // later tests in the same program do not make these controllers for ids 26 and 30.
+        IKQClassUtils::Get()->RegisterClass(kClass_Soldier, nullptr);
+        IKQClassUtils::Get()->RegisterClass(kClass_Ally, nullptr);
         bus_test::BusTest::TearDown();
     }
     TestController* Make(std::uint32_t id, std::uint16_t classID = kClass_Soldier) {

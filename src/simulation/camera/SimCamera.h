@@ -1,72 +1,244 @@
 // SimCamera: the camera of one split-screen view: the local player it belongs to, its view
-// number, the object it follows, its pose and modes, and its once-a-frame update.
+// number, the soldier it follows, its views and modes, field of view, zoom and shake.
 #pragma once
 
 #include <cstdint>
 
+#include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
+class AwarenessMgr;
+class ISimCameraAimWorld;
+class ISimCameraLeader;
+class ISimCameraRays;
 class IVokSimController;
+class KQGameMessage;
 class SimScene;
+namespace plat::phys {
+class Phantom;
+class World;
+}  // namespace plat::phys
+
+// Shared by every camera: while set, the soldier's movement inputs belong to the camera.
+extern std::uint8_t gCameraHasInput;
+
+// The over-the-shoulder tuning shared by every camera (the console changes it): the offset
+// behind, right of and above the leader's eye, and the target distance.
+struct SimCameraTuning {
+    float mDistanceBack = 1.25f;
+    float mDistanceRight = 0.12f;
+    float mDistanceUp = 0.36f;
+    float mTargetDistance = 8.0f;
+};
+extern SimCameraTuning gSimCameraTuning;
 
 class SimCamera {
 public:
-    SimCamera(std::uint32_t controllerIndex, std::uint32_t viewNumber)
-        : mControllerIndex(controllerIndex), mViewNumber(viewNumber) {}
+    enum Mode : std::int32_t {
+        kCameraMode_FirstPerson = 0,
+        kCameraMode_OverTheShoulder = 1,
+        kCameraMode_Chase = 2,
+        kCameraMode_Free = 3,
+        kCameraMode_Cinema = 5,
+    };
+    static constexpr float kDefaultFieldOfView = 1.5707964f;
+    static constexpr float kMaxZoom = 20.0f;
+    static constexpr float kObserverZoomLevels[3] = {1.0f, 6.0f, 20.0f};
+    // A shake starts within this distance of an explosion.
+    static constexpr float kExplosionShakeRange = 30.0f;
+    // The free camera keeps this far from straight up or down.
+    static constexpr float kPitchStop = 0.2f;
+    static constexpr std::uint32_t kOverShoulderMask = 0x88C;
+
+    SimCamera(std::uint32_t controllerIndex, std::uint32_t viewNumber);
+    ~SimCamera();
+    SimCamera(const SimCamera&) = delete;
+    SimCamera& operator=(const SimCamera&) = delete;
 
     std::uint32_t GetControllerIndex() const { return mControllerIndex; }
     std::uint32_t GetViewNumber() const { return mViewNumber; }
 
-    void RegisterMessageHandlers() {}
+    // The camera's messages: the view toggle, the master's view, shakes and the pause.
+    void RegisterMessageHandlers();
+    void UnregisterMessageHandlers();
+    // A multiplayer game with more than one local player (or its option) ignores the toggle.
+    void SetViewToggleLocked(bool locked) { mViewToggleLocked = locked; }
+    // The player's vibration option.
+    void SetVibration(bool on) { mVibration = on; }
+    // Ends the continuous shake and stops the player's gamepad rumble.
+    void StopRumble();
     void Enable() { mEnabled = true; }
     bool IsEnabled() const { return mEnabled; }
     void Shutdown() { mEnabled = false; }
 
-    // Once a frame: a second call in the same frame does nothing.
-    void Update() {
-        if (mUpdatedThisFrame) return;
-        mUpdatedThisFrame = true;
-        ++mUpdates;
-    }
+    // Once a frame: a second call in the same frame does nothing. dt: the frame's seconds,
+    // now: the main clock (the first form reads both from the clock manager).
+    void Update();
+    void Update(float dt, float now);
     bool WasUpdatedThisFrame() const { return mUpdatedThisFrame; }
     void ClearUpdatedThisFrame() { mUpdatedThisFrame = false; }
     std::uint32_t GetUpdateCount() const { return mUpdates; }
 
     void BeginDraw() { ++mDraws; }
     void Draw() {}
-    void EndDraw() {}
+    // After the view is drawn: the camera's place goes out to this console's HUD
+    // (kMsgID_NewCameraPosition) and the aim target is chosen.
+    void EndDraw() { UpdateDisplay(); }
+    void UpdateDisplay();
     std::uint32_t GetDrawCount() const { return mDraws; }
 
     const KQVector3& GetPosition() const { return mPosition; }
-    const KQVector3& GetViewDirection() const { return mDirection; }
+    void SetPosition(const KQVector3& position) { mPosition = position; }
+    const KQVector3& GetViewDirection() const { return mTargetPoint; }
     const KQVector3& GetUpVector() const { return mUp; }
     float GetFieldOfView() const { return mFieldOfView; }
+    float GetTargetFieldOfView() const { return mTargetFieldOfView; }
     IVokSimController* GetTarget() const { return mTarget; }
     void SetTarget(IVokSimController* target) { mTarget = target; }
-    bool IsFirstPerson() const { return mFirstPerson; }
+    bool IsFirstPerson() const { return mMode == kCameraMode_FirstPerson; }
     std::int32_t GetCameraMode() const { return mMode; }
-    std::int32_t GetRequestedCameraMode() const { return mRequestedMode; }
-    // The loaded map's scene, which the view draws; false when there is none to take.
-    bool SetScene(const SimScene* scene) {
-        mScene = scene;
-        return scene != nullptr;
-    }
+    std::int32_t GetRequestedCameraMode() const { return mRequestedView; }
+
+    // The loaded map's scene, which the view draws; false when there is none to take. The
+    // camera's capsule phantom goes into the scene's physics world.
+    bool SetScene(const SimScene* scene);
     const SimScene* GetScene() const { return mScene; }
+    // Puts the camera's capsule phantom into the world (null: none), taking the one of an
+    // earlier map out first.
+    void PlacePhantom(plat::phys::World* world);
+    plat::phys::Phantom* GetPhantom() const { return mPhantom; }
+
+    // The soldier the camera follows (not owned) and the rays it keeps out of walls with.
+    void SetLeader(ISimCameraLeader* leader) { mLeader = leader; }
+    ISimCameraLeader* GetLeader() const { return mLeader; }
+    void SetRays(const ISimCameraRays* rays) { mRays = rays; }
+    void SetObserver(bool observer) { mObserver = observer; }
+    void SetExtraViews(bool on) { mExtraViews = on; }
+    bool HasExtraViews() const { return mExtraViews; }
+
+    // Views: 0 first person, 1 over the shoulder, 2 chase, 3 free, 5 cinema.
+    void SetView(std::int32_t view);
+    // The toggle's step through the views (0, 1; with the extra views 0 to 3).
+    void ToggleView();
+    bool IsDetached() const { return mRequestedView > 1; }
+
+    // Zoom of the camera itself (observer and detached views).
+    float GetZoom() const { return mZoom; }
+    void SetZoom(float zoom);
+    void AnalogZoom(bool in);
+    void ObserverWeaponZoom(bool in);
+
+    // The free camera's turn about the world's up and its pitch, by an analog input.
+    void Turn(float input);
+    void Look(float input);
+    const KQQuat& GetOrientation() const { return mOrientation; }
+    void SetOrientation(const KQQuat& q) { mOrientation = q; }
+
+    // Shake: a timed one of random components, with the gamepad's rumble when the player
+    // has vibration on. An explosion at that distance shakes with this amplitude (0 beyond).
+    void StartShake(float amplitude, float duration, float period, bool vibration);
+    static float GetExplosionShakeAmplitude(float distance);
+    // The rumble motors' strength of an amplitude, clamped to the 16-bit range.
+    static std::uint16_t GetRumbleStrength(float amplitude);
+    bool IsShaking() const { return mShake.mActive; }
+    std::uint32_t GetRumbleCount() const { return mRumbles; }
+
+    // The over-the-shoulder camera: the screen fraction of aim assistance at a distance
+    // (0 beyond 40 and on the hard difficulty), and its placement behind the leader.
+    static float GetAimAssistAngle(float distance, bool hardDifficulty);
+    bool PlaceBehind(const KQVector3& origin, const KQVector3& direction, float wanted, const KQVector3& side,
+                     float dt);
+    float GetCurrentDistance() const { return mCurrentDistance; }
+
+    // The aim target: the nearest seen enemy within the assistance cone, at its head when
+    // the reticule is steady and the head is clear, else at its chest; none when neither is
+    // clear. Without assistance the aim point is 10 m along the look.
+    void SetAimWorld(const ISimCameraAimWorld* world, const AwarenessMgr* awareness) {
+        mAimWorld = world;
+        mAwareness = awareness;
+    }
+    void FindAimTarget();
+    bool HasAimTarget() const { return mAimFlag; }
+    bool IsAimPointValid() const { return mAimPointValid; }
+    const KQVector3& GetAimPoint() const { return mAimPoint; }
+    std::int32_t GetAimTargetID() const { return mAimTargetID; }
+
+    // The live cameras, for the console commands (null past the last).
+    static constexpr std::uint32_t kMaxCameras = 8;
+    static SimCamera* GetLiveCamera(std::uint32_t i) { return i < kMaxCameras ? sLive[i] : nullptr; }
 
 private:
+    struct ShakeComponent {
+        float mSideAmplitude = 0.0f;
+        float mSidePeriod = 0.0f;
+        float mUpAmplitude = 0.0f;
+        float mUpPeriod = 0.0f;
+    };
+    struct Shake {
+        bool mActive = false;
+        ShakeComponent mComponents[3];
+        float mRemaining = 0.0f;
+        float mDuration = 0.0f;
+    };
+
+    void HandleToggleCameraView(KQGameMessage* msg);
+    void HandleToggleFreeCamera(KQGameMessage* msg);
+    void HandleSetCameraShake(KQGameMessage* msg);
+    void HandleSetCameraView(KQGameMessage* msg);
+    void HandleAboutToPauseAction(KQGameMessage* msg);
+    void HandleAnalogZoom(KQGameMessage* msg);
+    void HandleObserverZoom(KQGameMessage* msg);
+    // The input is this camera's player's.
+    bool IsForMyPlayer(const KQGameMessage* msg) const;
+
+    void UpdateMode(float dt, float now);
+    void UpdateFirstPerson();
+    void UpdateOverTheShoulder(float dt);
+    void UpdateFree(float dt);
+    void ApplyShake(float dt);
+    void MoveFieldOfView(float dt);
+    float GetLeaderZoom(float fov) const;
+
     std::uint32_t mControllerIndex;
     std::uint32_t mViewNumber;
-    const SimScene* mScene = nullptr;
     bool mEnabled = false;
     bool mUpdatedThisFrame = false;
-    bool mFirstPerson = true;
     std::uint32_t mUpdates = 0;
     std::uint32_t mDraws = 0;
-    KQVector3 mPosition{0.0f, 0.0f, 0.0f};
-    KQVector3 mDirection{1.0f, 0.0f, 0.0f};
-    KQVector3 mUp{0.0f, 0.0f, 1.0f};
-    float mFieldOfView = 1.0471976f;
+    std::uint32_t mRumbles = 0;
     IVokSimController* mTarget = nullptr;
-    std::int32_t mMode = 0;
-    std::int32_t mRequestedMode = 0;
+    const SimScene* mScene = nullptr;
+    plat::phys::Phantom* mPhantom = nullptr;
+    ISimCameraLeader* mLeader = nullptr;
+    const ISimCameraRays* mRays = nullptr;
+    bool mObserver = false;
+    bool mExtraViews = false;
+
+    KQVector3 mPosition{0.0f, 0.0f, 0.0f};
+    KQQuat mOrientation;
+    KQVector3 mTargetPoint{1.0f, 0.0f, 0.0f};
+    KQVector3 mUp{0.0f, 0.0f, 1.0f};
+    KQVector3 mFacing{1.0f, 0.0f, 0.0f};
+    float mFieldOfView = kDefaultFieldOfView;
+    float mTargetFieldOfView = kDefaultFieldOfView;
+    float mZoom = 1.0f;
+    float mSettledZoom = 1.0f;
+    std::int32_t mRequestedView = kCameraMode_OverTheShoulder;
+    std::int32_t mMode = kCameraMode_OverTheShoulder;
+    std::int32_t mPreviousMode = kCameraMode_OverTheShoulder;
+    bool mInput[6] = {};
+    Shake mShake;
+    KQVector3 mShoulderOffset{1.25f, 0.12f, 0.36f};
+    float mCurrentDistance;
+    bool mHandlersRegistered = false;
+    bool mViewToggleLocked = false;
+    bool mVibration = true;
+    const ISimCameraAimWorld* mAimWorld = nullptr;
+    const AwarenessMgr* mAwareness = nullptr;
+    bool mAimFlag = false;
+    bool mAimPointValid = false;
+    KQVector3 mAimPoint{0.0f, 0.0f, 0.0f};
+    std::int32_t mAimTargetID = -1;
+
+    static SimCamera* sLive[kMaxCameras];
 };

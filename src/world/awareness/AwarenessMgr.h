@@ -1,20 +1,150 @@
-// AwarenessMgr: what every soldier and vehicle knows of the others, refreshed once a frame
-// by the simulation manager. For now it keeps only the count of its updates and resets.
+// AwarenessMgr: what every soldier, vehicle and sensor explosive knows of the other simulated
+// objects, learnt by sight, by noise and from team-mates; refreshed once a simulation frame.
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
+
+#include "core/containers/KQArray.h"
+#include "world/awareness/AwarenessEntry.h"
+#include "world/awareness/SoundPropagationManager.h"
+
+class IAwarenessUnit;
+class IAwarenessWorld;
+class KQGameMessage;
+class SimGlass;
 
 class AwarenessMgr {
 public:
-    void Update() { ++mUpdateCount; }
-    // Forgets what every object knows (a mission restarts).
-    void Reset() { ++mResetCount; }
-    void Clear() { mUpdateCount = 0; }
+    static constexpr float kSightPeriod = 0.3f;
+    static constexpr float kTeammatePeriod = 1.0f;
+    static constexpr float kSoundLifetime = 2.0f;
+    static constexpr float kNoticeRange = 40.0f;
+    static constexpr float kCloseRange = 3.0f;
+    static constexpr float kDeadSightCap = 37.5f;
+    static constexpr float kProjectileNoticeRadius = 8.0f;
+    static constexpr std::uint32_t kSightMask = 0x804;
+    // The bones a soldier's look points cycle through: head, calves, upper arms, chest.
+    static constexpr std::uint32_t kLookPointBones[AwarenessEntry::kLookPointCount] = {17, 2, 6, 12, 19, 10};
+    // The most images a stored form or a message may ask for.
+    static constexpr std::int32_t kMaxBrains = 4096;
 
+    AwarenessMgr();
+    ~AwarenessMgr();
+    AwarenessMgr(const AwarenessMgr&) = delete;
+    AwarenessMgr& operator=(const AwarenessMgr&) = delete;
+
+    // The simulation the objects, clock and casts come from (not owned; null: Update does
+    // nothing).
+    void SetWorld(IAwarenessWorld* world);
+    IAwarenessWorld* GetWorld() const { return mWorld; }
+
+    void Start();
+    void Reset();
+    // Forgets the frame count only.
+    void Clear() { mUpdateCount = 0; }
+    void Update();
     std::uint32_t GetUpdateCount() const { return mUpdateCount; }
     std::uint32_t GetResetCount() const { return mResetCount; }
 
+    // The stored form of saved games. Read refuses (false, with a log line, the images
+    // emptied) a form that is short or names more images or entries than may be.
+    bool Read(std::istream& in);
+    void Write(std::ostream& out) const;
+
+    void OnControllerFiredWeapon(std::int32_t noiseClass, IAwarenessUnit* shooter);
+    void AddSound(IAwarenessUnit* listener, IAwarenessUnit* maker, const KQVector3& where, std::int32_t kind,
+                  float loudness);
+    void AddExplosion(IAwarenessUnit* listener, IAwarenessUnit* source, const KQVector3& where, bool ofExplosive);
+    void AddBulletPass(IAwarenessUnit* listener, IAwarenessUnit* shooter, const KQVector3& where);
+    void ShareEntry(IAwarenessUnit* receiver, const AwarenessEntry& entry);
+    void OnGlassBroken(SimGlass*);
+
+    void EnsureInitialized();
+    bool IsInitialized() const { return mInited; }
+    std::int32_t AddBrain();
+    AwarenessEntry* FindEntry(const IAwarenessUnit* observer, std::int32_t key) const;
+    static std::int32_t GetTargetKind(const IAwarenessUnit* unit);
+    static bool IsSameSide(const IAwarenessUnit* a, const IAwarenessUnit* b);
+
+    std::int32_t GetBrainArraySize() const { return mBrainArraySize; }
+    // Null for an index outside the images.
+    AwarenessImage* GetImage(std::int32_t index) const;
+    AwarenessImage* GetImage(const IAwarenessUnit* unit) const;
+    AwarenessEntry* GetFirst(const IAwarenessUnit* unit, std::int32_t list) const;
+    AwarenessEntry* GetFirstAll(const IAwarenessUnit* unit) const { return GetFirst(unit, kALTAll); }
+    AwarenessEntry* GetFirstSeen(const IAwarenessUnit* unit) const { return GetFirst(unit, kALTSeen); }
+    AwarenessEntry* GetFirstHeard(const IAwarenessUnit* unit) const { return GetFirst(unit, kALTHeard); }
+    AwarenessEntry* GetFirstFriendly(const IAwarenessUnit* unit) const { return GetFirst(unit, kALTFriendly); }
+    std::int32_t GetNextSoundID() const { return mNextSoundID; }
+    std::uint32_t GetLookPointCycle() const { return mLookPointCycle; }
+    SoundPropagationManager& GetSoundPropagation() { return mSoundPropagation; }
+    // The rays the sight passes cast since the start.
+    std::uint32_t GetSightRayCount() const { return mSightRays; }
+
+    // The message handlers' work, also called directly by the simulation.
+    void ForgetTarget(std::int32_t id);
+    void ForgetController(std::int32_t id);
+    void OnSensorCreated(IAwarenessUnit* unit);
+    // Grows the images to index + 1; an index past the objects the simulation can hold is
+    // dropped with a log line.
+    void AddNewAwarenessIndex(std::int32_t index);
+
+    // "setAlert": the level for every object, or the refusal line.
+    void SetAllAlertLevels(const char* argument);
+
+    void RegisterMessageHandlers();
+    void UnregisterMessageHandlers();
+
+    static AwarenessMgr* GetActive() { return sActive; }
+
 private:
+    void InitializeBrains();
+    void ReleaseImages();
+    void ReleaseImage(AwarenessImage* image);
+    void UpdateLookPoints();
+    void UpdateSight();
+    void UpdateTeammates();
+    void ExpireSounds();
+    void CheckSensor(IAwarenessUnit* sensor, IAwarenessUnit* target);
+    void CheckProjectile(IAwarenessUnit* observer, IAwarenessUnit* projectile);
+    void CheckSight(IAwarenessUnit* observer, IAwarenessUnit* target, bool friends, bool enemies);
+    bool CanHear(const IAwarenessUnit* listener, const IAwarenessUnit* target, float distance) const;
+    bool ShadowApplies(const IAwarenessUnit* target) const;
+    void Notice(IAwarenessUnit* observer, IAwarenessUnit* target);
+    void See(IAwarenessUnit* observer, IAwarenessUnit* target, const KQVector3& where, bool identified, bool same);
+    void LoseSight(IAwarenessUnit* observer, IAwarenessUnit* target);
+    void LookPointBlocked(IAwarenessUnit* observer, IAwarenessUnit* target);
+    // The observer's entry for the target, made (first time now, on the all list) when missing.
+    AwarenessEntry* FindOrMake(AwarenessImage* image, std::int32_t key, bool& made);
+    void AddSoundEntry(IAwarenessUnit* listener, std::int32_t source, const KQVector3& where, std::uint32_t kind,
+                       float value);
+    float Now() const;
+    // A fresh entry of the "Awareness" pool; null when the pool cannot grow.
+    static AwarenessEntry* NewPoolEntry();
+
+    void HandleDeleteGameObject(KQGameMessage* msg);
+    void HandleGameObjectCreated(KQGameMessage* msg);
+    void HandleAddNewAwarenessNdx(KQGameMessage* msg);
+    void HandleForgetController(KQGameMessage* msg);
+
+    std::int32_t mBrainArraySize = 0;
+    KQArray<AwarenessImage*> mImages{10};
+    SoundPropagationManager mSoundPropagation;
+    std::int32_t mNextSoundID = -1;
+    bool mInited = false;
+    float mLastTeammateTime = 0.0f;
+    float mLastSightTime = -kSightPeriod;
+    std::uint32_t mLookPointCycle = 0;
+    bool mSightPassReversed = false;
+    IAwarenessUnit* mTeammateCursor = nullptr;
+
+    IAwarenessWorld* mWorld = nullptr;
+    bool mHandlersRegistered = false;
     std::uint32_t mUpdateCount = 0;
     std::uint32_t mResetCount = 0;
+    std::uint32_t mSightRays = 0;
+
+    static AwarenessMgr* sActive;
 };

@@ -1,0 +1,81 @@
+// ISimCameraLeader: what a player's camera asks of the soldier it follows: its eye, facing,
+// fields of view, speed, stance and riding. The soldier answers it; tests give a double.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQVector.h"
+
+class ISimCameraLeader {
+public:
+    virtual std::uint32_t GetCameraLeaderID() const = 0;
+    virtual KQVector3 GetEyePosition() const = 0;
+    virtual KQVector3 GetFacingDirection() const = 0;
+    // The current field of view of the soldier's state and the one it moves towards, radians.
+    virtual float GetCurrentFieldOfView() const = 0;
+    virtual float GetTargetFieldOfView() const = 0;
+    // Metres per second, as the soldier's motion reports it.
+    virtual float GetMovementSpeed() const = 0;
+    virtual bool IsAttachedToVehicle() const = 0;
+    virtual bool IsUpright() const = 0;
+    virtual bool IsProne() const = 0;
+    // The peek-left request of the soldier's state.
+    virtual bool IsPeekingLeft() const = 0;
+
+    // For the aim target: where the soldier looks and its selected weapon's muzzle, its
+    // awareness image (-1: none), company, whether its weapon takes aim assistance (a
+    // firearm that fires no projectile) and whether its reticule is steady.
+    virtual KQVector3 GetAimLookDirection() const = 0;
+    virtual KQVector3 GetAimMuzzlePosition() const = 0;
+    virtual std::int32_t GetAwarenessIndex() const = 0;
+    virtual std::int32_t GetCompanyID() const = 0;
+    virtual bool HoldsAssistedFirearm() const = 0;
+    virtual bool IsReticuleSteady() const = 0;
+
+protected:
+    ~ISimCameraLeader() = default;
+};
+
+// A soldier the leader has seen, as the aim target's choice asks it.
+class ISimAimCandidate {
+public:
+    virtual std::uint32_t GetAimCandidateID() const = 0;
+    virtual bool IsSimHuman() const = 0;
+    virtual bool IsOutOfAction() const = 0;
+    // Main-clock seconds of its death.
+    virtual float GetTimeOfDeath() const = 0;
+    virtual std::int32_t GetCompanyID() const = 0;
+    virtual bool IsNeutral() const = 0;
+    virtual bool IsInvalidTarget() const = 0;
+    virtual KQVector3 GetEyePosition() const = 0;
+    virtual KQVector3 GetHeadPosition() const = 0;
+
+protected:
+    ~ISimAimCandidate() = default;
+};
+
+// What the aim target's choice asks of the game: the soldiers by id, the clock, whether the
+// player gets aim assistance (option, game mode, difficulty), and its ray.
+class ISimCameraAimWorld {
+public:
+    virtual const ISimAimCandidate* FindAimCandidate(std::int32_t id) const = 0;
+    virtual float GetAimTime() const = 0;
+    virtual bool IsAimAssistEnabled(std::uint32_t playerIndex) const = 0;
+    // True when the line from `from` to `to` hits something other than the leader;
+    // hitID the soldier it hit (-1: the world).
+    virtual bool CastAimRay(const KQVector3& from, const KQVector3& to, std::int32_t& hitID) const = 0;
+
+protected:
+    ~ISimCameraAimWorld() = default;
+};
+
+// The rays the camera casts to keep out of walls: true on a hit within length, with its
+// distance. Null in the camera: nothing is ever hit.
+class ISimCameraRays {
+public:
+    virtual bool CastCameraRay(const KQVector3& from, const KQVector3& direction, float length, std::uint32_t mask,
+                               float& hitDistance) const = 0;
+
+protected:
+    ~ISimCameraRays() = default;
+};

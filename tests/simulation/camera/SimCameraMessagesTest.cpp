@@ -1,0 +1,191 @@
+// The camera's messages on the real bus: the master's view (known views only), a shake for the
+// camera's own player with its rumble clamped, the toggle of the camera's player, the pause.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/messages/BusFixture.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "simulation/camera/ISimCameraLeader.h"
+#include "simulation/camera/SimCamera.h"
+
+namespace {
+
+class RumbleListener {
+public:
+    void OnShake(KQGameMessage* msg) { strengths.push_back(msg->GetPayloadUShort(1)); }
+    void OnStop(KQGameMessage*) { ++stops; }
+    std::vector<unsigned short> strengths;
+    int stops = 0;
+};
+
+class SimCameraMessagesTest : public bus_test::BusTest {
+protected:
+    void SetUp() override {
+        bus_test::BusTest::SetUp();
+        PlayThreeSystems(0, false);
+        rules_.SetMasterSystemID(kSystemChannel_Sim, 1);
+        camera.RegisterMessageHandlers();
+        KQGameMessageHandler<RumbleListener>::Register(&rumble, kMsgID_SetGamepadShakeWithFalloff,
+                                                       &RumbleListener::OnShake);
+        KQGameMessageHandler<RumbleListener>::Register(&rumble, kMsgID_StopGamepadRumble, &RumbleListener::OnStop);
+    }
+    void TearDown() override {
+        camera.UnregisterMessageHandlers();
+        mgr_->UnregisterProcessor(kMsgID_SetGamepadShakeWithFalloff, &rumble);
+        mgr_->UnregisterProcessor(kMsgID_StopGamepadRumble, &rumble);
+        bus_test::BusTest::TearDown();
+    }
+    template <typename Fill>
+    void Deliver(std::uint16_t id, int from, Fill&& fill) {
+        KQGameMessage* msg = KQGameMessage::Create(id);
+        fill(msg);
+        if (from >= 0) {
+            msg->SetSender(static_cast<KQSystemIDValue>(from));
+            msg->SetIncoming();
+            mgr_->SendNow(msg, false);
+        } else {
+            IKQGameMessageMgr::SendLocal(msg);
+        }
+        msg->Release();
+    }
+    void SetViewFrom(int from, unsigned char view) {
+        Deliver(kMsgID_SetCameraView, from, [&](KQGameMessage* msg) { msg->AddPayload(view); });
+    }
+    void ShakeFrom(int from, unsigned char player, float amplitude) {
+        Deliver(kMsgID_SetCameraShake, from, [&](KQGameMessage* msg) {
+            msg->AddPayload(player);
+            msg->AddPayload(amplitude);
+            msg->AddPayload(1.0f);
+            msg->AddPayload(0.1f);
+        });
+    }
+
+    SimCamera camera{1, 0};
+    RumbleListener rumble;
+};
+
+}  // namespace
+
+TEST_F(SimCameraMessagesTest, TheViewComesOnlyFromTheMasterAndOnlyAKnownOne) {
+    SetViewFrom(2, 0);
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_OverTheShoulder);
+    SetViewFrom(1, 0);
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_FirstPerson);
+    for (unsigned char unknown : {4, 6, 200}) {
+        SetViewFrom(1, unknown);
+        EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_FirstPerson) << int(unknown);
+    }
+    EXPECT_NE(log_.Text().find("no view 200, ignored"), std::string::npos);
+    Deliver(kMsgID_SetCameraView, 1, [](KQGameMessage* msg) { msg->AddPayload(3.0f); });
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_FirstPerson);
+}
+
+TEST_F(SimCameraMessagesTest, AShakeForThisPlayerRumblesClampedAndThePauseStopsIt) {
+    ShakeFrom(1, 0, 0.1f);  // another player's
+    EXPECT_FALSE(camera.IsShaking());
+    ShakeFrom(2, 1, 0.1f);  // not from the master
+    EXPECT_FALSE(camera.IsShaking());
+    ShakeFrom(1, 1, 0.1f);
+    EXPECT_TRUE(camera.IsShaking());
+    ShakeFrom(1, 1, 0.5f);
+    ASSERT_EQ(rumble.strengths.size(), 2u);
+    EXPECT_EQ(rumble.strengths[0], 50000);
+    EXPECT_EQ(rumble.strengths[1], 65535);
+
+    camera.SetVibration(false);
+    ShakeFrom(1, 1, 0.1f);
+    EXPECT_EQ(rumble.strengths.size(), 2u);
+
+    Deliver(kMsgID_AboutToPauseAction, -1, [](KQGameMessage*) {});
+    EXPECT_EQ(rumble.stops, 1);
+}
+
+TEST_F(SimCameraMessagesTest, TheToggleStepsOnlyForItsPlayerAndNotWhenLocked) {
+    auto toggle = [&](std::uint8_t player, bool pressed) {
+        Deliver(kMsgID_ToggleCameraView, -1, [&](KQGameMessage* msg) {
+            msg->AddPayload(pressed);
+            msg->SetSenderPlayerNdx(player);
+        });
+    };
+    toggle(0, true);
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_OverTheShoulder);
+    toggle(1, false);
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_OverTheShoulder);
+    toggle(1, true);
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_FirstPerson);
+    camera.SetViewToggleLocked(true);
+    toggle(1, true);
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_FirstPerson);
+    EXPECT_NE(log_.Text().find("Ignoring toggleCameraView message"), std::string::npos);
+}
+
+namespace {
+class PositionListener {
+public:
+    void OnPosition(KQGameMessage* msg) {
+        position = msg->GetPayloadFloat3(0);
+        direction = msg->GetPayloadFloat3(1);
+        ++count;
+    }
+    KQVector3 position{0.0f, 0.0f, 0.0f};
+    KQVector3 direction{0.0f, 0.0f, 0.0f};
+    int count = 0;
+};
+}  // namespace
+
+TEST_F(SimCameraMessagesTest, AfterDrawingTheViewItsPlaceGoesToTheHUD) {
+    PositionListener listener;
+    KQGameMessageHandler<PositionListener>::Register(&listener, kMsgID_NewCameraPosition, &PositionListener::OnPosition);
+    camera.SetPosition(KQVector3(1.0f, 2.0f, 3.0f));
+    camera.BeginDraw();
+    camera.Draw();
+    camera.EndDraw();
+    mgr_->UnregisterProcessor(kMsgID_NewCameraPosition, &listener);
+    EXPECT_EQ(listener.count, 1);
+    EXPECT_EQ(listener.position, KQVector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(listener.direction, camera.GetViewDirection());
+}
+
+TEST_F(SimCameraMessagesTest, ZoomInputsActForTheirPlayerAndLeaderOnly) {
+    struct Leader final : public ISimCameraLeader {
+        std::uint32_t GetCameraLeaderID() const override { return 7; }
+        KQVector3 GetEyePosition() const override { return KQVector3(0.0f, 0.0f, 0.0f); }
+        KQVector3 GetFacingDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
+        float GetCurrentFieldOfView() const override { return SimCamera::kDefaultFieldOfView; }
+        float GetTargetFieldOfView() const override { return SimCamera::kDefaultFieldOfView; }
+        float GetMovementSpeed() const override { return 0.0f; }
+        bool IsAttachedToVehicle() const override { return false; }
+        bool IsUpright() const override { return true; }
+        bool IsProne() const override { return false; }
+        bool IsPeekingLeft() const override { return false; }
+        KQVector3 GetAimLookDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
+        KQVector3 GetAimMuzzlePosition() const override { return KQVector3(0.0f, 0.0f, 0.0f); }
+        std::int32_t GetAwarenessIndex() const override { return -1; }
+        std::int32_t GetCompanyID() const override { return 1; }
+        bool HoldsAssistedFirearm() const override { return false; }
+        bool IsReticuleSteady() const override { return false; }
+    } leader;
+    camera.SetLeader(&leader);
+    camera.SetView(SimCamera::kCameraMode_Free);
+    auto zoomIn = [&](unsigned int id, std::uint8_t player) {
+        Deliver(kMsgID_AnalogZoomIn, -1, [&](KQGameMessage* msg) {
+            msg->AddPayload(id);
+            msg->AddPayload(true);
+            msg->SetSenderPlayerNdx(player);
+        });
+    };
+    zoomIn(8, 1);  // another soldier's input
+    zoomIn(7, 0);  // another player's
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 1.0f);
+    zoomIn(7, 1);
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 2.0f);
+    Deliver(kMsgID_WeaponZoomInObserver, -1, [](KQGameMessage* msg) {
+        msg->AddPayload(true);
+        msg->SetSenderPlayerNdx(1);
+    });
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 6.0f);
+    Deliver(kMsgID_AnalogZoomOutObserver, -1, [](KQGameMessage* msg) { msg->AddPayload(1.0f); });
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 6.0f);
+}
