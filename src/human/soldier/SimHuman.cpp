@@ -643,7 +643,9 @@ KQVector3 SimHuman::GetBonePosition(std::uint32_t location) const {
     const MotionManager* motion = mHumanMotion ? mHumanMotion->GetMotionManager() : nullptr;
     KQVector3 bonePosition(0.0f, 0.0f, 0.0f);
     KQQuat boneRotation;
-    if (bone >= kNumBoneTypes || !GetActor() || !motion || !mHumanMotion->HasCharacter() ||
+    // A word naming no bone of the skeleton points nowhere.
+    if (bone >= kNumBoneTypes) return KQVector3(0.0f, 0.0f, 0.0f);
+    if (!GetActor() || !motion || !mHumanMotion->HasCharacter() ||
         !motion->GetBoneTransform(static_cast<std::uint16_t>(bone), bonePosition, boneRotation))
         return GetActor() ? GetWorldPosition() : mCurrentState.GetLocation();
     const SimPose& pose = GetWorldPose();

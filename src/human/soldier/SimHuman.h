@@ -322,6 +322,89 @@ public:
     void SetTurnRate(float rate) { mTurnRate = rate; }
     void SetHeadLocation(const KQVector3& point) { mHeadLocation = point; }
 
+    // --- Turning, looking and placement (movement/SimHumanTurning.cpp). Turn and Look take
+    // radians, or a stick value for a local player's soldier (through its aim response);
+    // their second value is not used.
+    void Turn(float amount, float second);
+    void TurnManningGun(float amount, float second);
+    void Look(float amount, float second);
+    // The state's location and the body move there; the room is the scene's at that point.
+    void MoveTo(const KQVector3& location);
+    // As MoveTo, in the outdoor room until the next collision stage finds the room; marks
+    // the soldier as placed. True.
+    bool PlaceAt(const KQVector3& location);
+    // Facing and look to the angle, level; then one update.
+    void SetHeading(float angle);
+    // The look from the head bone's x axis (with its angles), or the head look direction alone.
+    void SetLookFromHead();
+    void CalculateHeadLookDirection();
+    const KQVector3& GetHeadLookDirection() const { return mHeadLookDirection; }
+    // The motion's body-frame velocity, scaled for players and the game's option, turned to
+    // the heading.
+    void CalculateCurrentVelocity();
+    // Whether the navigation mesh under the cylinder centre allows the next stance up or down.
+    bool CanRaiseStance() const;
+    bool CanLowerStance() const;
+    // The soldier's room until it has an eye point, the outdoors after.
+    KQSimRoom* GetCameraRoom() const;
+    // tan(default field of view / 2) / tan(current / 2).
+    float ComputeZoomFactor() const;
+    void SetStationaryGun(VokSimController* gun) { mStationaryGun = gun; }
+    void SetMotionVelocity(const KQVector3& velocity) { mMotionVelocity = velocity; }
+    void SetHumanSpeedMultiplier(float factor) { mHumanSpeedMultiplier = factor; }
+    void SetEyePoint(const KQVector3& point) { mEyePoint = point; }
+    // Turn and look limits.
+    static constexpr float kProneVertAngleMax = 0.8207963f;
+    static constexpr float kProneTurnLimit = 1.0f;
+    static constexpr float kGunTraverseLimit = 1.0471976f;
+    static constexpr float kOptionSpeedFactor = 1.5f;
+
+    // --- Collision and placement (collision/SimHumanCollision.cpp). previous and projected
+    // are the soldier's locations (feet on the ground); projected comes back corrected.
+    // True when a collision blocked or corrected the move.
+    bool HumanCollision(KQVector3& projected, const KQVector3& previous);
+    bool HumanCollisionOnMesh(KQVector3& projected, const KQVector3& previous);
+    // Ground following for a scene without a navigation mesh; always false.
+    bool HumanCollisionOffMesh(KQVector3& projected, const KQVector3& previous);
+    // The move cut into steps no longer than the collision radius, each one a collision step.
+    bool HumanCollisionLoop(const KQVector3& previous, KQVector3& projected, bool slide);
+    // Static, then dynamic collision; a soldier squeezed between the two stays at previous.
+    bool HumanCollisionStep(const KQVector3& previous, KQVector3& projected, bool slide);
+    // The navigation mesh's 2D collision between two cylinder centres, with the soldier's
+    // tree and prone settings.
+    bool StaticCollision2D(const KQVector3& from, KQVector3& to, float radius, bool canClamber, std::int32_t stance,
+                           bool slide);
+    // Against the soldiers and vehicles in the 3 x 3 collision-grid cells around projected.
+    bool HumanDynamicCollision(KQSimRoom* room, const KQVector3& previous, KQVector3& projected, bool slide);
+    // The controllers run into since the last movement update, by game-object id, at most
+    // kMaxCollidedControllers; a controller no longer there answers null.
+    std::int32_t GetNumCollidedControllers() const { return mNumCollidedControllers; }
+    std::uint32_t GetCollidedControllerID(std::int32_t index) const;
+    VokSimController* GetCollidedController(std::int32_t index) const;
+    VokSimController* GetCollidedVehicle() const;
+    void ClearCollidedControllers() { mNumCollidedControllers = 0; }
+    // On the server, the fall that just ended at that height is judged (damage follows
+    // elsewhere); counted here.
+    void AssessLandingImpact(float landingHeight);
+    std::uint32_t GetLandingImpactCount() const { return mLandingImpactCount; }
+    bool IsPlaced() const { return mIsPlaced; }
+    void SetPlaced(bool on) { mIsPlaced = on; }
+    bool IsHardLanding() const { return mHardLanding; }
+    float GetFallSpeed() const { return mFallSpeed; }
+    void SetFallSpeed(float speed) { mFallSpeed = speed; }
+    float GetFallStartHeight() const { return mFallStartHeight; }
+    const KQVector3& GetFallVelocity() const { return mFallVelocity; }
+    std::int32_t GetSurfaceProp() const { return mSurfaceProp; }
+    const KQVector3& GetGroundNormal() const { return mGroundNormal; }
+    void SetDoHumanCollisions(bool on) { mDoHumanCollisions = on; }
+    void SetDoTreeCollisions(bool on) { mDoTreeCollisions = on; }
+    bool GetDoHumanCollisions() const { return mDoHumanCollisions; }
+    bool GetDoTreeCollisions() const { return mDoTreeCollisions; }
+    void SetBodyRotation(const KQQuat& rotation) { mBodyRotation = rotation; }
+    // The state of the previous frame (the movement update copies the current one in).
+    void SetLastState(const SimHumanState& state) { mLastState = state; }
+    static constexpr std::int32_t kMaxCollidedControllers = 4;
+
     // The message ids of the per-object handlers, in the order they are registered.
     static const std::uint16_t* GetHandledMessageIDs(std::uint32_t& count);
 
@@ -445,4 +528,10 @@ private:
     bool mStartFlagA = false;
     bool mStartFlagB = false;
     bool mSuppressStanceEvent = true;
+    std::int32_t mNumCollidedControllers = 0;
+    std::uint32_t mCollidedControllers[kMaxCollidedControllers] = {};
+    std::int32_t mSurfaceProp = 0;
+    bool mIsPlaced = false;
+    std::uint32_t mLandingImpactCount = 0;
+    KQVector3 mHeadLookDirection{1.0f, 0.0f, 0.0f};
 };

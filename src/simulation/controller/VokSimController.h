@@ -306,7 +306,9 @@ public:
     void SetOuterCollisionRadius(float radius) { mOuterCollisionRadius = radius; }
     void SetOuterCollisionHeight(float height) { mOuterCollisionHeight = height; }
     void SetCollisionOffset(const KQVector3& offset) { mCollisionOffset = offset; }
+    const KQVector3& GetCollisionOffset() const { return mCollisionOffset; }
     const KQVector3& GetPreviousCollisionOffset() const { return mPreviousCollisionOffset; }
+    void SetPreviousCollisionOffset(const KQVector3& offset) { mPreviousCollisionOffset = offset; }
     void SetBoundingBox(const KQBoundbox& box) { mBoundingBox = box; }
     const KQBoundbox& GetBoundingBox() const { return mBoundingBox; }
     std::uint32_t GetNumberOfCollisionBoxes() const { return mCollisionBoxes.Size(); }
