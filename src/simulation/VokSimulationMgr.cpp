@@ -115,7 +115,7 @@ bool GetID(const KQGameMessage* msg, std::uint32_t& id) {
 // kMsgID_LocalControlAvatar for the soldier, to the system of the player.
 void SendLocalControlAvatar(std::uint32_t gameObjectID, std::uint8_t player) {
     KQGameMessage* msg = KQGameMessage::Create(kMsgID_LocalControlAvatar);
-    msg->AddPayload(static_cast<unsigned int>(gameObjectID));
+    msg->AddPayloadULong(gameObjectID);
     msg->AddPayload(static_cast<unsigned char>(player));
     msg->SetDestinationSystem(KQPlayerID(player).mSystemID);
     IKQGameMessageMgr::Send(msg);

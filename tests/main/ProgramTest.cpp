@@ -484,6 +484,20 @@ TEST(Program, TheStatisticsTextIsInThePicture) {
 }
 
 // A healthy run tells the terminal one line; the log keeps everything.
+// The first sample mission from the launch line: the whole load (map from its glob, the
+// collision cache, forces, casings) runs, the mission reaches the running state with its
+// soldiers in the map, and nothing on the way asserts or reaches the fatal handler.
+TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
+    ProgramRun run("mission");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Run({"--headless", "--frames", "20", "-mission", "m01_kessa_pumphouse"}), 0) << run.StandardError();
+    EXPECT_TRUE(Has(run.Log(), "VokSimulationMgr::HandleLoadMission: Done loading mission")) << run.Log();
+    EXPECT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
+    EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
+}
+
 TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
     ProgramRun run("quiet");
     run.UseSourceData();

@@ -38,7 +38,7 @@ const std::pair<std::uint16_t, KQClassCreator> kMakers[] = {
 // kMsgID_LocalControlAvatar as this console received it.
 class AvatarListener {
 public:
-    void OnAvatar(KQGameMessage* msg) { mAvatars.push_back(msg->GetPayloadUInt(0)); }
+    void OnAvatar(KQGameMessage* msg) { mAvatars.push_back(msg->GetPayloadULong(0)); }
     std::vector<std::uint32_t> mAvatars;
 };
 

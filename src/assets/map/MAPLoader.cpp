@@ -412,7 +412,12 @@ bool MAPLoader::LoadModels(KQTokenReader& in, std::uint32_t memoryBlock) {
         if (in.Bool()) {
             const std::string file = in.String();
             if (!in.Ok()) return false;
-            if (models->FindModelByName(file.c_str())) continue;
+            // A model loaded before (by an earlier map or scene) is still one of this map's
+            // files: the collision cache checks the map against that list.
+            if (IKQModel* known = models->FindModelByName(file.c_str())) {
+                RecordFileIdentity(file, known->GetModelID());
+                continue;
+            }
             IKQModel* loaded = models->GetModel(file.c_str(), memoryBlock);
             // The model file's header left its own version: the rest of this file has ours.
             const KQTokenGuid modelGuid = gTokenFileState.guid;

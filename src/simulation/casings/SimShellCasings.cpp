@@ -5,6 +5,7 @@
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQQuat.h"
 #include "platform/physics/PhysShapes.h"
+#include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 #include "scene/portal/IPortalRenderer.h"
 #include "world/physics/SimScenePhysics.h"
@@ -36,6 +37,8 @@ IActor* MakeActor(IPortalRenderer* portal, Room* outdoors, const char* format, s
     char name[32];
     std::snprintf(name, sizeof(name), format, i);
     actor->SetName(KQString(name));
+    // The casing's place and scale live in its node; the actor owns it.
+    actor->SetNode(new KQNode());
     if (scale != 1.0f) actor->GetTransform().SetScale(scale);
     if (outdoors) actor->SetRoom(outdoors);
     return actor;

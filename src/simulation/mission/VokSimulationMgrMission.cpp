@@ -223,7 +223,7 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
         if (avatar == kNoAvatar) continue;
         const std::uint8_t player = KQPlayerID::Make(systems->GetLocalSystemID(), i).GetByte();
         KQSendMessage(kMsgID_LocalControlAvatar, KQMessageRoute::Send(), [&](KQGameMessage* out) {
-            out->AddPayload(static_cast<unsigned int>(avatar));
+            out->AddPayloadULong(avatar);
             out->AddPayload(static_cast<unsigned char>(player));
             out->SetDestinationSystem(KQPlayerID(player).mSystemID);
         });

@@ -164,9 +164,13 @@ TEST_F(MapLoaderTest, ModelsLoadOnceAndInstancesShareOrCopyThemByTheirLightingId
     EXPECT_EQ(map->GetLoadedModelCount(), 0u) << "the section's own references end with the load";
     EXPECT_EQ(map->GetCollisionInstanceCount(), 3u);
 
-    // A second load: the embedded model is known by its id and skipped by its size.
+    // A second load: the embedded model is known by its id and skipped by its size, and the
+    // external one, already loaded, is still one of the map's files (the collision cache
+    // checks its identifier against this list).
     Scene::Destroy();
     ASSERT_NE(Read(description), nullptr);
+    ASSERT_EQ(map->GetFileCount(), 2u);
+    EXPECT_STREQ(map->GetFileName(1).CStr(), "crate.qob");
 }
 
 TEST_F(MapLoaderTest, StoredLightingThatDisagreesWithItsModelFailsTheLoad) {
