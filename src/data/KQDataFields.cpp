@@ -77,6 +77,10 @@ bool KQFieldXMLReader::Is(const char* xml) {
     return true;
 }
 
+const KQString& KQFieldXMLReader::Content() const { return mTag.GetContent(); }
+const KQXMLTag* KQFieldXMLReader::FirstChild() const { return mTag.GetFirstChild(); }
+const KQXMLTag* KQFieldXMLReader::NextOf(const KQXMLTag& tag) { return tag.GetNext(); }
+
 bool KQFieldXMLReader::ReadFinite(const KQString& text, float& value, const char* who, const KQString& file,
                                   const char* field) {
     const float read = KQDataValues::ReadFloat(text);
@@ -159,6 +163,8 @@ void KQFieldXMLReader::NamedEnum(const char* xml, const char*, std::int32_t& val
 }
 
 // ------------------------------------------------------------------------- XML writer
+
+KQXMLTag* KQFieldXMLWriter::AddSection(const char* xml) { return KQDataValues::AddElement(mParent, xml, nullptr); }
 
 void KQFieldXMLWriter::Version(const float& value, const char* format) {
     KQDataValues::AddFloat(mParent, "VersionNumber", value, format);

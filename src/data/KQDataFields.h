@@ -11,7 +11,8 @@
 // and forwards its forms to the visitors (KQReadFieldTag, KQWriteFields, KQReadFields, ...).
 // Self is the class or its const form, so the writers see const members. A field with no
 // XML name has no XML form; one with no label is not printed. Where one form orders or
-// shows a field otherwise, the list asks `Fields::kForm`.
+// shows a field otherwise, the list asks `Fields::kForm`. An XML-only form may group its
+// elements in sections (Section) and read a field by its own rule (Via).
 //
 // The readers keep the two forms in step: what one accepts the other accepts. A float that
 // is not finite, a text longer than a string holds and an enumeration outside its range
@@ -117,6 +118,33 @@ public:
     void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
     // An enumeration the XML form spells by its name (range.names); else as Enum.
     void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    // A section element whose children are fields of their own: body(fields) lists them,
+    // and each child is given to the list.
+    template <typename Body>
+    void Section(const char* xml, Body body) {
+        if (!Is(xml)) return;
+        for (const KQXMLTag* child = FirstChild(); child; child = NextOf(*child)) {
+            KQFieldXMLReader inner(*child, mWho, mFile);
+            body(inner);
+        }
+    }
+    // A field of the class's own text form: read(text, value) takes the element's text
+    // (and holds it to its range); write(value) gives the text written.
+    template <typename Value, typename Read, typename Write>
+    void Via(const char* xml, const char*, Value& value, Read read, Write) {
+        if (Is(xml)) read(Content(), value);
+    }
+    // An element that holds its values as attributes, there or not: `present` is set when
+    // it is read, and body(attributes) lists the attributes (KQAttributeFields.h, which
+    // defines this).
+    template <typename Body>
+    void Attributes(const char* xml, bool& present, Body body);
+    // One that is always written.
+    template <typename Body>
+    void Attributes(const char* xml, Body body) {
+        bool present = false;
+        Attributes(xml, present, body);
+    }
 
     // The shared checks, for fields read outside a list (attributes, nested elements).
     // True when the text is a finite number (stored); else a log line and false.
@@ -129,6 +157,9 @@ public:
 
 private:
     bool Is(const char* xml);
+    const KQString& Content() const;
+    const KQXMLTag* FirstChild() const;
+    static const KQXMLTag* NextOf(const KQXMLTag& tag);
 
     const KQXMLTag& mTag;
     const char* mWho;
@@ -156,8 +187,29 @@ public:
     // Written only when set: a text that is not empty, an id other than -1.
     void OptionalText(const char* xml, const char* label, const KQString& value);
     void OptionalId(const char* xml, const char* label, const std::int32_t& value);
+    // A section element holding the fields body(fields) lists.
+    template <typename Body>
+    void Section(const char* xml, Body body) {
+        if (KQXMLTag* section = AddSection(xml)) {
+            KQFieldXMLWriter inner(*section);
+            body(inner);
+        }
+    }
+    template <typename Value, typename Read, typename Write>
+    void Via(const char* xml, const char* label, const Value& value, Read, Write write) {
+        Text(xml, label, KQString(write(value)));
+    }
+    // Written only when present (KQAttributeFields.h).
+    template <typename Body>
+    void Attributes(const char* xml, const bool& present, Body body);
+    template <typename Body>
+    void Attributes(const char* xml, Body body) {
+        Attributes(xml, true, body);
+    }
 
 private:
+    KQXMLTag* AddSection(const char* xml);
+
     KQXMLTag& mParent;
 };
 

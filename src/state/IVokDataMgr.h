@@ -13,6 +13,7 @@
 #include "core/text/KQString.h"
 #include "data/campaign/IKQActorSource.h"
 #include "frame/manager/KQServiceSlot.h"
+#include "state/IVokDataTable.h"
 
 class KQManager;
 class KQXSavedGame;
@@ -62,44 +63,60 @@ public:
     // Activates exactly the given 8-byte content package set and reloads when it changed.
     virtual void ConfigureContent(const std::uint8_t packages[8]) { (void)packages; }
 
-    // ---- equipment and character sets by index and by name (names are lower case)
-    virtual HandHeldItemFile* GetHandHeldItem(std::uint16_t index) { return Nothing<HandHeldItemFile>(index); }
-    virtual HandHeldItemFile* GetHandHeldItemByName(const KQString& name) { return Nothing<HandHeldItemFile>(name); }
-    virtual ProjectileFile* GetProjectile(std::uint16_t index) { return Nothing<ProjectileFile>(index); }
-    virtual ProjectileFile* GetProjectileByName(const KQString& name) { return Nothing<ProjectileFile>(name); }
-    virtual GunFile* GetGun(std::uint16_t index) { return Nothing<GunFile>(index); }
-    virtual GunFile* GetGunByName(const KQString& name) { return Nothing<GunFile>(name); }
-    virtual WeaponSetFile* GetWeaponSet(std::uint16_t index) { return Nothing<WeaponSetFile>(index); }
-    virtual WeaponSetFile* GetWeaponSetByPath(const KQString& path) { return Nothing<WeaponSetFile>(path); }
-    virtual CharacterModelSetFile* GetCharacterModelSet(std::uint16_t index) { return Nothing<CharacterModelSetFile>(index); }
-    virtual CharacterModelSetFile* GetCharacterModelSetByPath(const KQString& path) {
-        return Nothing<CharacterModelSetFile>(path);
+    // ---- the tables, which the named calls below forward to
+    // The table of a slot, or null when this manager has none (every named call then
+    // answers nothing loaded).
+    virtual const IVokDataTable* GetTable(VokTable table) const {
+        (void)table;
+        return nullptr;
     }
-    virtual CharacterGameSetFile* GetCharacterGameSet(std::uint16_t index) { return Nothing<CharacterGameSetFile>(index); }
-    virtual CharacterGameSetFile* GetCharacterGameSetByPath(const KQString& path) {
-        return Nothing<CharacterGameSetFile>(path);
+    template <typename File>
+    VokTableView<File> Table(VokTableKey<File> key) const {
+        return VokTableView<File>(GetTable(key.table));
     }
-    virtual CharacterModelSetFile* GetMPCharacterModelSet(std::uint16_t index) {
-        return Nothing<CharacterModelSetFile>(index);
-    }
-    virtual CharacterModelSetFile* GetMPCharacterModelSetByName(const KQString& name) {
-        return Nothing<CharacterModelSetFile>(name);
-    }
-    virtual CharacterGameSetFile* GetMPCharacterGameSet(std::uint16_t index) { return Nothing<CharacterGameSetFile>(index); }
-    virtual CharacterGameSetFile* GetMPCharacterGameSetByName(const KQString& name) {
-        return Nothing<CharacterGameSetFile>(name);
-    }
-    virtual VehicleFile* GetVehicle(std::uint16_t index) { return Nothing<VehicleFile>(index); }
-    virtual VehicleFile* GetVehicleByName(const KQString& name) { return Nothing<VehicleFile>(name); }
 
-    // ---- game types and mission lobbies
+    // ---- equipment and character sets by index and by name (names are lower case)
+    HandHeldItemFile* GetHandHeldItem(std::uint16_t index) { return Table(kHandHeldItemTable).Get(index); }
+    HandHeldItemFile* GetHandHeldItemByName(const KQString& name) { return Table(kHandHeldItemTable).FindFile(name); }
+    ProjectileFile* GetProjectile(std::uint16_t index) { return Table(kProjectileTable).Get(index); }
+    ProjectileFile* GetProjectileByName(const KQString& name) { return Table(kProjectileTable).FindFile(name); }
+    GunFile* GetGun(std::uint16_t index) { return Table(kGunTable).Get(index); }
+    GunFile* GetGunByName(const KQString& name) { return GetGun(GetGunIndex(name)); }
+    WeaponSetFile* GetWeaponSet(std::uint16_t index) { return Table(kWeaponSetTable).Get(index); }
+    WeaponSetFile* GetWeaponSetByPath(const KQString& path) { return GetWeaponSet(GetWeaponSetIndex(path)); }
+    CharacterModelSetFile* GetCharacterModelSet(std::uint16_t index) { return Table(kCharacterModelSetTable).Get(index); }
+    CharacterModelSetFile* GetCharacterModelSetByPath(const KQString& path) {
+        return GetCharacterModelSet(GetCharacterModelSetIndex(path));
+    }
+    CharacterGameSetFile* GetCharacterGameSet(std::uint16_t index) { return Table(kCharacterGameSetTable).Get(index); }
+    CharacterGameSetFile* GetCharacterGameSetByPath(const KQString& path) {
+        return GetCharacterGameSet(GetCharacterGameSetIndex(path));
+    }
+    CharacterModelSetFile* GetMPCharacterModelSet(std::uint16_t index) {
+        return Table(kMPCharacterModelSetTable).Get(index);
+    }
+    CharacterModelSetFile* GetMPCharacterModelSetByName(const KQString& name) {
+        return Table(kMPCharacterModelSetTable).FindFile(name);
+    }
+    CharacterGameSetFile* GetMPCharacterGameSet(std::uint16_t index) { return Table(kMPCharacterGameSetTable).Get(index); }
+    CharacterGameSetFile* GetMPCharacterGameSetByName(const KQString& name) {
+        return Table(kMPCharacterGameSetTable).FindFile(name);
+    }
+    VehicleFile* GetVehicle(std::uint16_t index) { return Table(kVehicleTable).Get(index); }
+    VehicleFile* GetVehicleByName(const KQString& name) { return Table(kVehicleTable).FindFile(name); }
+
+    // ---- game types and mission lobbies (the lobby lookups load the lobbies first)
     virtual GameTypeFile* GetCurrentGameType() { return nullptr; }
-    virtual GameTypeFile* GetGameType(std::uint16_t index) { return Nothing<GameTypeFile>(index); }
-    virtual GameTypeFile* GetGameTypeByName(const KQString& name) { return Nothing<GameTypeFile>(name); }
-    virtual MissionFile* GetMissionLobby(std::uint16_t index) { return Nothing<MissionFile>(index); }
-    virtual MissionFile* GetMissionLobbyByPath(const KQString& path) { return Nothing<MissionFile>(path); }
-    virtual WeaponSetFile* GetKitRestriction(std::uint16_t index) { return Nothing<WeaponSetFile>(index); }
-    virtual WeaponSetFile* GetKitRestrictionByName(const KQString& name) { return Nothing<WeaponSetFile>(name); }
+    GameTypeFile* GetGameType(std::uint16_t index) { return Table(kGameTypeTable).Get(index); }
+    GameTypeFile* GetGameTypeByName(const KQString& name) { return Table(kGameTypeTable).FindFile(name); }
+    MissionFile* GetMissionLobby(std::uint16_t index) {
+        LoadMissionLobbies();
+        return Table(kMissionLobbyTable).Get(index);
+    }
+    // The lobby of the path's file name (the part after the last backslash).
+    MissionFile* GetMissionLobbyByPath(const KQString& path);
+    WeaponSetFile* GetKitRestriction(std::uint16_t index) { return Table(kKitRestrictionTable).Get(index); }
+    WeaponSetFile* GetKitRestrictionByName(const KQString& name) { return GetKitRestriction(GetKitRestrictionIndex(name)); }
     // The first lobby whose file name contains the text (case-sensitive); null for "".
     virtual MissionFile* FindMissionLobby(const KQString& text) { return Nothing<MissionFile>(text); }
 
@@ -127,32 +144,37 @@ public:
         if (classID) *classID = 0;
         return kNullDataIndex;
     }
-    virtual std::uint16_t GetHandHeldItemIndex(const KQString& name) { return NoIndex(name); }
-    virtual std::uint16_t GetProjectileIndex(const KQString& name) { return NoIndex(name); }
-    virtual std::uint16_t GetGunIndex(const KQString& name) { return NoIndex(name); }
+    std::uint16_t GetHandHeldItemIndex(const KQString& name) { return Table(kHandHeldItemTable).Find(name); }
+    std::uint16_t GetProjectileIndex(const KQString& name) { return Table(kProjectileTable).Find(name); }
+    // Asserts that the gun is there.
+    std::uint16_t GetGunIndex(const KQString& name);
     // The three set lookups load a set on first use. A set that cannot be found or
     // loaded is logged and answers the null index; the caller falls back to a default.
     virtual std::uint16_t GetWeaponSetIndex(const KQString& path) { return NoIndex(path); }
-    virtual std::uint16_t GetVehicleIndex(const KQString& name) { return NoIndex(name); }
-    virtual std::uint16_t GetGameTypeIndex(const KQString& name) { return NoIndex(name); }
-    virtual std::uint16_t GetMissionLobbyIndex(const KQString& name) { return NoIndex(name); }
-    virtual std::uint16_t GetKitRestrictionIndex(const KQString& name) { return NoIndex(name); }
-    virtual std::uint16_t GetMPCharacterModelSetIndex(const KQString& name) { return NoIndex(name); }
-    virtual std::uint16_t GetMPCharacterGameSetIndex(const KQString& name) { return NoIndex(name); }
+    std::uint16_t GetVehicleIndex(const KQString& name) { return Table(kVehicleTable).Find(name); }
+    std::uint16_t GetGameTypeIndex(const KQString& name) { return Table(kGameTypeTable).Find(name); }
+    std::uint16_t GetMissionLobbyIndex(const KQString& name) {
+        LoadMissionLobbies();
+        return Table(kMissionLobbyTable).Find(name);
+    }
+    // Asserts that the name is a kit restriction's ("kr_").
+    std::uint16_t GetKitRestrictionIndex(const KQString& name);
+    std::uint16_t GetMPCharacterModelSetIndex(const KQString& name) { return Table(kMPCharacterModelSetTable).Find(name); }
+    std::uint16_t GetMPCharacterGameSetIndex(const KQString& name) { return Table(kMPCharacterGameSetTable).Find(name); }
 
     // ---- table sizes (entries whose file failed to read count too)
-    virtual std::uint16_t GetNumHandHeldItems() const { return 0; }
-    virtual std::uint16_t GetNumProjectiles() const { return 0; }
-    virtual std::uint16_t GetNumGuns() const { return 0; }
-    virtual std::uint16_t GetNumCharacterModelSets() const { return 0; }
-    virtual std::uint16_t GetNumCharacterGameSets() const { return 0; }
-    virtual std::uint16_t GetNumWeaponSets() const { return 0; }
-    virtual std::uint16_t GetNumVehicles() const { return 0; }
-    virtual std::uint16_t GetNumGameTypes() const { return 0; }
-    virtual std::uint16_t GetNumMissionLobbies() const { return 0; }
-    virtual std::uint16_t GetNumKitRestrictions() const { return 0; }
-    virtual std::uint16_t GetNumMPCharacterGameSets() const { return 0; }
-    virtual std::uint16_t GetNumMPCharacterModelSets() const { return 0; }
+    std::uint16_t GetNumHandHeldItems() const { return Table(kHandHeldItemTable).Count(); }
+    std::uint16_t GetNumProjectiles() const { return Table(kProjectileTable).Count(); }
+    std::uint16_t GetNumGuns() const { return Table(kGunTable).Count(); }
+    std::uint16_t GetNumCharacterModelSets() const { return Table(kCharacterModelSetTable).Count(); }
+    std::uint16_t GetNumCharacterGameSets() const { return Table(kCharacterGameSetTable).Count(); }
+    std::uint16_t GetNumWeaponSets() const { return Table(kWeaponSetTable).Count(); }
+    std::uint16_t GetNumVehicles() const { return Table(kVehicleTable).Count(); }
+    std::uint16_t GetNumGameTypes() const { return Table(kGameTypeTable).Count(); }
+    std::uint16_t GetNumMissionLobbies() const { return Table(kMissionLobbyTable).Count(); }
+    std::uint16_t GetNumKitRestrictions() const { return Table(kKitRestrictionTable).Count(); }
+    std::uint16_t GetNumMPCharacterGameSets() const { return Table(kMPCharacterGameSetTable).Count(); }
+    std::uint16_t GetNumMPCharacterModelSets() const { return Table(kMPCharacterModelSetTable).Count(); }
 
     // ---- the combat model, missions and the other single files
     virtual CombatModelFile* GetCombatModel() { return nullptr; }
@@ -161,7 +183,7 @@ public:
         (void)index;
         return KQString();
     }
-    virtual std::uint16_t GetNumMissionFiles() const { return 0; }
+    std::uint16_t GetNumMissionFiles() const { return GetNumMissionLobbies(); }
     virtual TOEFile* GetTOEFile() { return nullptr; }
     virtual void LoadTOEFile(const KQString& path) { (void)path; }
     virtual void ClearTOEFile() {}

@@ -237,7 +237,9 @@ std::string SavedWithActor(const std::string& name) {
     bytes += Bytes({0, 0, 0, 0});                                   // no mission rosters
     bytes += Bytes({1, 0, 0, 0, 0, 0, 0, 0});                       // one entry, active
     bytes += Bytes({static_cast<unsigned char>(name.size()), 0, 0, 0}) + name;
-    bytes += std::string(PersistentActor::kSavedFieldBytes, '\0');
+    // Its saved fields: status, no-heal, two kept values, the wound count, 26 wound flags
+    // and the kept byte.
+    bytes += std::string(4 + 1 + 4 + 4 + 4 + 26 + 1, '\0');
     bytes += Bytes({0});  // flags
     return bytes;
 }

@@ -2,6 +2,7 @@
 // vehicle grid with its link resolution, and the sound file with its sounds and zones.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -336,3 +337,40 @@ TEST(SoundFile, SoundsPointsAndSoundZones) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------------- finite values
+
+// A value that is no finite number is refused with a line and the default stays, in each
+// map file that lists its attributes (the sounds as their binary form refuses them).
+TEST(MapFiles, ValuesThatAreNotFiniteAreRefused) {
+    DataDrive drive({{"m.snd",
+                      "<QarFile><SoundList><Sound VeskId=\"20001\" Volume=\"nan\" Pos=\"inf;0;0;\">"
+                      "<Point Pos=\"1;nan;0;\"/></Sound></SoundList></QarFile>"},
+                     {"m.dso",
+                      "<DestructibleObjectFile><DestructibleObject StabilizeTime=\"inf\"><Sections>"
+                      "<Section Mass=\"nan\" Restitution=\"0.5\"/></Sections></DestructibleObject>"
+                      "</DestructibleObjectFile>"},
+                     {"m.vgf", "<VgrFile><List><HeliGridPoint VeskId=\"1\" Speed=\"-nan\" Pos=\"0;0;inf;\"/></List></VgrFile>"}});
+    ChannelCapture log;
+    SoundFileReader sounds;
+    ASSERT_TRUE(sounds.Load(KQString("m.snd")));
+    const SetupFileSoundEntry& sound = sounds.GetSound(0);
+    EXPECT_FLOAT_EQ(sound.mVolume, SetupFileSoundEntry().mVolume);
+    EXPECT_TRUE(std::isfinite(sound.GetPosition().x));
+    ASSERT_EQ(sound.mPoints.Size(), 2u);
+    EXPECT_TRUE(std::isfinite(sound.mPoints[1].mPosition.y));
+
+    DestructibleObjectFile objects;
+    ASSERT_TRUE(objects.Load(KQString("m.dso")));
+    EXPECT_FLOAT_EQ(objects.GetObject(0).mStabilizeTime, DestructibleObject::kDefaultStabilizeTime);
+    EXPECT_FLOAT_EQ(objects.GetObject(0).mSections[0].mMass, DestructibleSection().mMass);
+    EXPECT_FLOAT_EQ(objects.GetObject(0).mSections[0].mRestitution, 0.5f);
+
+    VehicleGridFileReader grid;
+    ASSERT_TRUE(grid.Load(KQString("m.vgf")));
+    EXPECT_FLOAT_EQ(grid.GetHeliGridPoint(0).mSpeed, SetupFileHeliGridPointEntry().mSpeed);
+    EXPECT_TRUE(std::isfinite(grid.GetHeliGridPoint(0).mPosition.z));
+
+    EXPECT_EQ(Occurrences(log.Text(), "is not a finite number, refused"), 4u) << log.Text();
+    EXPECT_EQ(Occurrences(log.Text(), "is not a finite vector, refused"), 3u) << log.Text();
+}

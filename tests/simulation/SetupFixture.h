@@ -4,6 +4,7 @@
 // keep their respawn state, and a tap that records the messages this console receives.
 #pragma once
 
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -263,6 +264,26 @@ private:
     }
 };
 
+// A data-manager table over one of the maps a test fills: the entries in name order,
+// found by their full names.
+template <typename T>
+class MapTable final : public IVokDataTable {
+public:
+    explicit MapTable(std::map<std::string, T>& map) : mMap(map) {}
+    std::uint16_t Count() const override { return static_cast<std::uint16_t>(mMap.size()); }
+    void* Entry(std::uint16_t index) const override {
+        if (index >= mMap.size()) return nullptr;
+        return &std::next(mMap.begin(), index)->second;
+    }
+    std::uint16_t Find(const KQString& name) const override {
+        const auto it = mMap.find(name.CStr());
+        return it == mMap.end() ? kNullDataIndex : static_cast<std::uint16_t>(std::distance(mMap.begin(), it));
+    }
+
+private:
+    std::map<std::string, T>& mMap;
+};
+
 // A data manager with one mission whose setup the test fills, and the weapon sets, kit
 // restrictions, vehicles and items the test names.
 class MissionData : public IVokDataMgr {
@@ -278,9 +299,16 @@ public:
         if (mLoadFiles) mEnvironment.Load(path);
     }
     SetupFileData& Setup() { return mMission.GetSetupFileData(); }
-    WeaponSetFile* GetWeaponSetByPath(const KQString& path) override { return Find(mWeaponSets, path); }
-    WeaponSetFile* GetKitRestrictionByName(const KQString& name) override { return Find(mKitRestrictions, name); }
-    VehicleFile* GetVehicleByName(const KQString& name) override { return Find(mVehicles, name); }
+    // Weapon sets by their full path, as named.
+    std::uint16_t GetWeaponSetIndex(const KQString& path) override { return mWeaponSetTable.Find(path); }
+    const IVokDataTable* GetTable(VokTable table) const override {
+        switch (table) {
+            case VokTable::WeaponSets: return &mWeaponSetTable;
+            case VokTable::KitRestrictions: return &mKitRestrictionTable;
+            case VokTable::Vehicles: return &mVehicleTable;
+            default: return nullptr;
+        }
+    }
     std::uint16_t GetInventoryObjectIndex(const KQString& name, std::uint16_t* classID) override {
         const auto it = mItems.find(name.CStr());
         if (classID) *classID = it == mItems.end() ? 0 : 34;
@@ -298,11 +326,9 @@ public:
     std::map<std::string, std::uint16_t> mItems;
 
 private:
-    template <typename T>
-    static T* Find(std::map<std::string, T>& table, const KQString& name) {
-        const auto it = table.find(name.CStr());
-        return it == table.end() ? nullptr : &it->second;
-    }
+    MapTable<WeaponSetFile> mWeaponSetTable{mWeaponSets};
+    MapTable<WeaponSetFile> mKitRestrictionTable{mKitRestrictions};
+    MapTable<VehicleFile> mVehicleTable{mVehicles};
 };
 
 class SetupTest : public SimulationMgrTest {

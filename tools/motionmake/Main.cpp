@@ -1,5 +1,5 @@
-// motionmake: writes our standing, walking and jogging cycles of the soldier's skeleton as
-// motion files in <data>/motion/, named as the motion-name table names those motions, then
+// motionmake: writes our standing, walking, running, turning and fidget motions of the
+// soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
 // loads them as the game does into the bank "motion.dat": one slot per motion id of the
 // table, the slots of motions we do not make left empty.
 #include <cstdio>
@@ -28,11 +28,63 @@ struct MotionFile {
     std::uint32_t flags;
 };
 
-// Standing casually, the casual walk and the casual jog.
+using smt::Posture;
+smt::Motion StandCrouched() { return smt::MakeStand(Posture::kCrouched); }
+smt::Motion StandProne() { return smt::MakeStand(Posture::kProne); }
+smt::Motion WalkCrouched() { return smt::MakeWalk(Posture::kCrouched); }
+smt::Motion WalkProne() { return smt::MakeWalk(Posture::kProne); }
+smt::Motion RunCrouched() { return smt::MakeRun(Posture::kCrouched); }
+smt::Motion RunProne() { return smt::MakeRun(Posture::kProne); }
+smt::Motion PivotLeft() { return smt::MakePivot(Posture::kUpright, 0.8f); }
+smt::Motion PivotRight() { return smt::MakePivot(Posture::kUpright, -0.8f); }
+smt::Motion PivotCrouchedLeft() { return smt::MakePivot(Posture::kCrouched, 0.8f); }
+smt::Motion PivotCrouchedRight() { return smt::MakePivot(Posture::kCrouched, -0.8f); }
+
+// Standing, walking and running in each stance and alert class, empty-handed and with a
+// rifle, turning in place, and the look-about fidget: what the sample mission plays most.
 const MotionFile kMotions[] = {
     {"5000_us_cas_a", &smt::MakeIdle, 0},
+    {"5004_us_cas_none", &smt::MakeIdle, 0},
+    {"5001_us_cas_b", &smt::MakeIdle, 0},
+    {"5009_us_alert_a", &smt::MakeIdle, 0},
+    {"5010_us_alert_b", &smt::MakeIdle, 0},
+    {"5011_us_alert_c", &smt::MakeIdle, 0},
+    {"5039_us_cmbt_a", &smt::MakeIdle, 0},
+    {"5040_us_cmbt_b", &smt::MakeIdle, 0},
+    {"5041_us_cmbt_c", &smt::MakeIdle, 0},
+    {"5051_us_cmbt_none", &smt::MakeIdle, 0},
+    {"5005_cs_cas_a", &StandCrouched, 0},
+    {"5006_cs_cas_b", &StandCrouched, 0},
+    {"5008_cs_cas_none", &StandCrouched, 0},
+    {"5025_cs_alert_a", &StandCrouched, 0},
+    {"5026_cs_alert_b", &StandCrouched, 0},
+    {"5027_cs_alert_c", &StandCrouched, 0},
+    {"5052_cs_cmbt_a", &StandCrouched, 0},
+    {"5053_cs_cmbt_b", &StandCrouched, 0},
+    {"5054_cs_cmbt_c", &StandCrouched, 0},
+    {"5062_ps_cmbt", &StandProne, 0},
+    {"5070_ps_cmbt_none", &StandProne, 0},
     {"5114_eum_cas_wlk2", &smt::MakeWalk, kMotionFlag_Travels},
+    {"5115_eum_cas_wlk2_none", &smt::MakeWalk, kMotionFlag_Travels},
+    {"5116_tum_cmbt_wlk2", &smt::MakeWalk, kMotionFlag_Travels},
+    {"5119_tum_alert_wlk2", &smt::MakeWalk, kMotionFlag_Travels},
+    {"5125_tcm_cmbt_wlk2", &WalkCrouched, kMotionFlag_Travels},
+    {"5127_tcm_alert_wlk2", &WalkCrouched, kMotionFlag_Travels},
+    {"5130_tpm_wlk2", &WalkProne, kMotionFlag_Travels},
     {"5166_eum_cas_jog", &smt::MakeRun, kMotionFlag_Travels},
+    {"5167_eum_cas_jog_none", &smt::MakeRun, kMotionFlag_Travels},
+    {"5168_tum_cmbt_run3", &smt::MakeRun, kMotionFlag_Travels},
+    {"5171_tum_alert_run3", &smt::MakeRun, kMotionFlag_Travels},
+    {"5173_tcm_cmbt_run3", &RunCrouched, kMotionFlag_Travels},
+    {"5175_tcm_alert_run3", &RunCrouched, kMotionFlag_Travels},
+    {"5177_tpm_run3", &RunProne, kMotionFlag_Travels},
+    {"5494_ua_alert_pivot_r", &PivotRight, 0},
+    {"5502_ua_cmbt_pivot_r", &PivotRight, 0},
+    {"5752_ua_alert_pivot_l", &PivotLeft, 0},
+    {"5753_ua_cmbt_pivot_l", &PivotLeft, 0},
+    {"1089_tcm_pivot_l", &PivotCrouchedLeft, 0},
+    {"1090_tcm_pivot_r", &PivotCrouchedRight, 0},
+    {"5548_ua_cfgt_look", &smt::MakeLookAround, 0},
 };
 
 }  // namespace

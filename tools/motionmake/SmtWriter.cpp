@@ -30,6 +30,9 @@ RotationKey AxisAngle(std::int32_t frame, float ax, float ay, float az, float an
 struct Gait {
     std::int32_t frames;
     float legSwing, kneeBend, armSwing, elbowBend, bob, breathe, forwardPerFrame;
+    // Posture: the pelvis lowered (cm), the knees held bent, the body pitched forward about
+    // the sideways axis (prone), a turn about the vertical over the cycle and a head turn.
+    float pelvisDrop = 0.0f, kneeHold = 0.0f, pitch = 0.0f, turn = 0.0f, headTurn = 0.0f;
 };
 
 Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
@@ -50,14 +53,30 @@ Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
             const std::string name = bone.name;
             const bool left = name[0] == 'L';
             const float side = left ? 1.0f : -1.0f;
+            const float along = static_cast<float>(f) / static_cast<float>(gait.frames - 1);
             if (b == 0) {
                 t.y += gait.forwardPerFrame * static_cast<float>(f);
                 t.z += gait.bob * std::cos(2.0f * phase);
-                r = AxisAngle(f, 0.0f, 0.0f, 1.0f, 0.05f * s * (gait.legSwing > 0.0f ? 1.0f : 0.0f));
+                if (gait.pelvisDrop != 0.0f) t.z -= gait.pelvisDrop;
+                float yaw = 0.05f * s * (gait.legSwing > 0.0f ? 1.0f : 0.0f);
+                if (gait.turn != 0.0f) yaw += gait.turn * along;
+                r = AxisAngle(f, 0.0f, 0.0f, 1.0f, yaw);
+                if (gait.pitch != 0.0f) {
+                    const RotationKey p = AxisAngle(f, 1.0f, 0.0f, 0.0f, gait.pitch);
+                    // The pitch after the sway: p * r.
+                    r = RotationKey{f, p.w * r.x + p.x * r.w + p.y * r.z - p.z * r.y,
+                                    p.w * r.y - p.x * r.z + p.y * r.w + p.z * r.x,
+                                    p.w * r.z + p.x * r.y - p.y * r.x + p.z * r.w,
+                                    p.w * r.w - p.x * r.x - p.y * r.y - p.z * r.z};
+                }
             } else if (name == "L_thigh" || name == "R_thigh") {
-                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, gait.legSwing * s * side);
+                float swing = gait.legSwing * s * side;
+                if (gait.kneeHold != 0.0f) swing += gait.kneeHold;
+                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, swing);
             } else if (name == "L_calf" || name == "R_calf") {
-                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, -gait.kneeBend * (0.5f + 0.5f * std::sin(phase * side + 0.6f)));
+                float bend = -gait.kneeBend * (0.5f + 0.5f * std::sin(phase * side + 0.6f));
+                if (gait.kneeHold != 0.0f) bend -= 2.0f * gait.kneeHold;
+                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, bend);
             } else if (name == "L_foot" || name == "R_foot") {
                 r = AxisAngle(f, 1.0f, 0.0f, 0.0f, 0.3f * gait.legSwing * c * side);
             } else if (name == "L_upperarm" || name == "R_upperarm") {
@@ -67,7 +86,8 @@ Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
             } else if (name == "stomach" || name == "chest") {
                 r = AxisAngle(f, 1.0f, 0.0f, 0.0f, gait.breathe * s);
             } else if (name == "head") {
-                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, -0.5f * gait.breathe * s);
+                r = gait.headTurn != 0.0f ? AxisAngle(f, 0.0f, 0.0f, 1.0f, gait.headTurn * s)
+                                          : AxisAngle(f, 1.0f, 0.0f, 0.0f, -0.5f * gait.breathe * s);
             }
             record.translations.push_back(t);
             record.rotations.push_back(r);
@@ -121,5 +141,50 @@ const std::vector<SkeletonBone>& SoldierSkeleton() {
 Motion MakeIdle() { return MakeCycle({61, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f}, "idle_start", "idle_mid"); }
 Motion MakeWalk() { return MakeCycle({33, 0.45f, 0.6f, 0.35f, 0.3f, 1.5f, 0.02f, 2.3333f}, "left_foot_down", "right_foot_down"); }
 Motion MakeRun() { return MakeCycle({21, 0.8f, 1.3f, 0.7f, 1.2f, 3.0f, 0.04f, 6.6667f}, "left_foot_down", "right_foot_down"); }
+
+namespace {
+
+// The gaits of a posture: crouched lowers the pelvis 35 cm on bent knees and shortens the
+// stride; prone lies the body forward on the ground and crawls slowly.
+Gait Posed(Gait gait, Posture posture) {
+    if (posture == Posture::kCrouched) {
+        gait.pelvisDrop = 35.0f;
+        gait.kneeHold = 0.9f;
+        gait.legSwing *= 0.6f;
+        gait.forwardPerFrame *= 0.6f;
+    } else if (posture == Posture::kProne) {
+        gait.pelvisDrop = 80.0f;
+        gait.pitch = -1.45f;
+        gait.legSwing *= 0.3f;
+        gait.armSwing *= 1.2f;
+        gait.bob = 0.5f;
+        gait.forwardPerFrame *= 0.25f;
+    }
+    return gait;
+}
+
+}  // namespace
+
+Motion MakeStand(Posture posture) {
+    return MakeCycle(Posed({61, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f}, posture), "idle_start", "idle_mid");
+}
+Motion MakeWalk(Posture posture) {
+    return MakeCycle(Posed({33, 0.45f, 0.6f, 0.35f, 0.3f, 1.5f, 0.02f, 2.3333f}, posture), "left_foot_down",
+                     "right_foot_down");
+}
+Motion MakeRun(Posture posture) {
+    return MakeCycle(Posed({21, 0.8f, 1.3f, 0.7f, 1.2f, 3.0f, 0.04f, 6.6667f}, posture), "left_foot_down",
+                     "right_foot_down");
+}
+Motion MakePivot(Posture posture, float turn) {
+    Gait gait = Posed({31, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.02f, 0.0f}, posture);
+    gait.turn = turn;
+    return MakeCycle(gait, "left_foot_down", "right_foot_down");
+}
+Motion MakeLookAround() {
+    Gait gait{121, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f};
+    gait.headTurn = 0.7f;
+    return MakeCycle(gait, "idle_start", "idle_mid");
+}
 
 }  // namespace smt

@@ -52,5 +52,13 @@ const std::vector<SkeletonBone>& SoldierSkeleton();
 Motion MakeIdle();
 Motion MakeWalk();
 Motion MakeRun();
+// The same in a posture, turning in place by `turn` radians (to the left when positive),
+// and standing while looking about.
+enum class Posture { kUpright, kCrouched, kProne };
+Motion MakeStand(Posture posture);
+Motion MakeWalk(Posture posture);
+Motion MakeRun(Posture posture);
+Motion MakePivot(Posture posture, float turn);
+Motion MakeLookAround();
 
 }  // namespace smt

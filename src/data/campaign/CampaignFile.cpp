@@ -3,6 +3,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 
@@ -65,7 +66,8 @@ void CampaignFile::Write(std::ostream& out) const {
 }
 
 std::uint32_t CampaignFile::GetStreamSize() const {
-    std::uint32_t size = 4;
-    for (const KQString& fileName : mMissions) size += 4u + fileName.Length();
-    return size;
+    KQFieldSizer size;
+    size.UInt();  // the missions' count
+    for (const KQString& fileName : mMissions) size.Text(fileName);
+    return size.Bytes();
 }

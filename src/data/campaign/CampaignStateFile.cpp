@@ -169,7 +169,7 @@ bool CampaignStateFile::ReadRoster(std::istream& in, PersistentRoster& roster) {
             return false;
         }
         entry.SetActive(true);
-        if (!KQHasBytes(in, PersistentActor::kSavedFieldBytes, kReader)) return false;
+        if (!KQHasBytes(in, PersistentActor::SavedFieldBytes(), kReader)) return false;
         entry.ReadSavedFields(in);
         if (!in) return false;
     }
@@ -197,7 +197,7 @@ std::uint32_t CampaignStateFile::RosterStreamSize(const PersistentRoster& roster
         size.Int();  // the active or inactive marker
         if (!entry.IsActive()) continue;
         size.Text(KQGetFileName(entry.GetName()));
-        size.Add(PersistentActor::kSavedFieldBytes);
+        size.Add(PersistentActor::SavedFieldBytes());
     }
     return size.Bytes();
 }

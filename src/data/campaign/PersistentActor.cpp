@@ -9,6 +9,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQPath.h"
 #include "core/streams/KQStreamIO.h"
+#include "data/KQDataFields.h"
 #include "data/campaign/IKQActorSource.h"
 #include "core/files/KQFileException.h"
 
@@ -119,24 +120,24 @@ void PersistentActor::Heal() {
     std::memset(mWounds, 0, sizeof mWounds);
 }
 
-void PersistentActor::ReadSavedFields(std::istream& in) {
-    KQReadInt32(in, &mStatus);
-    KQReadByte(in, &mNoHeal);
-    KQReadInt32(in, &mKeptValueA);
-    KQReadInt32(in, &mKeptValueB);
-    KQReadInt32(in, &mWoundCount);
-    KQReadData(in, mWounds, sizeof mWounds);
-    KQReadByte(in, &mKeptByte);
+template <typename Self, typename Fields>
+void PersistentActor::ListFields(Self& self, Fields& fields) {
+    fields.Int(nullptr, nullptr, self.mStatus);
+    fields.U8(nullptr, nullptr, self.mNoHeal);
+    fields.Int(nullptr, nullptr, self.mKeptValueA);
+    fields.Int(nullptr, nullptr, self.mKeptValueB);
+    fields.Int(nullptr, nullptr, self.mWoundCount);
+    for (auto& wound : self.mWounds) fields.U8(nullptr, nullptr, wound);
+    fields.U8(nullptr, nullptr, self.mKeptByte);
 }
 
-void PersistentActor::WriteSavedFields(std::ostream& out) const {
-    KQWriteInt32(out, &mStatus);
-    KQWriteByte(out, &mNoHeal);
-    KQWriteInt32(out, &mKeptValueA);
-    KQWriteInt32(out, &mKeptValueB);
-    KQWriteInt32(out, &mWoundCount);
-    KQWriteData(out, mWounds, sizeof mWounds);
-    KQWriteByte(out, &mKeptByte);
+void PersistentActor::ReadSavedFields(std::istream& in) { KQReadFields(*this, in, "PersistentActor::ReadSavedFields"); }
+
+void PersistentActor::WriteSavedFields(std::ostream& out) const { KQWriteFields(*this, out); }
+
+std::uint32_t PersistentActor::SavedFieldBytes() {
+    static const std::uint32_t bytes = KQFieldBytes(PersistentActor());
+    return bytes;
 }
 
 // ------------------------------------------------------------------------- roster

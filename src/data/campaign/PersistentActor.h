@@ -71,10 +71,13 @@ public:
     std::int32_t GetKeptValueB() const { return mKeptValueB; }
     void SetKeptValueB(std::int32_t value) { mKeptValueB = value; }
 
-    // The saved fields of an active entry after its marker and name, in stream order.
+    // The saved fields of an active entry after its marker and name, in stream order
+    // (KQDataFields.h); their bytes do not depend on their values.
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
     void ReadSavedFields(std::istream& in);
     void WriteSavedFields(std::ostream& out) const;
-    static constexpr std::uint32_t kSavedFieldBytes = 4 + 1 + 4 + 4 + 4 + kWoundFlagBytes + 1;
+    static std::uint32_t SavedFieldBytes();
 
 private:
     ActorData* mActorData;

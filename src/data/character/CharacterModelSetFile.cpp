@@ -249,18 +249,19 @@ void CharacterModelSetFile::ReadBody(const KQXMLTag& tag, BodyModel& body) const
     }
 }
 
+template <typename Self, typename Fields>
+void CharacterModelSetFile::ListXMLFields(Self& self, Fields& fields) {
+    fields.Version(self.mVersion, "%f");
+    fields.OptionalText("IconName", nullptr, self.mIconName);
+}
+
 void CharacterModelSetFile::ReadTags(const KQXMLTag& root) {
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        if (name == "VersionNumber") {
-            ReadVersion(*tag);
-        } else if (name == "Body") {
-            if (mBodyModels.Size() >= kMaxBodies) continue;
-            const std::uint32_t index = mBodyModels.Add(BodyModel());
-            if (index != kKQInvalidIndex) ReadBody(*tag, mBodyModels[index]);
-        } else if (name == "IconName") {
-            mIconName = tag->GetContent();
-        }
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListXMLFields(*this, fields);
+        if (fields.Matched() || tag->GetName() != "Body" || mBodyModels.Size() >= kMaxBodies) continue;
+        const std::uint32_t index = mBodyModels.Add(BodyModel());
+        if (index != kKQInvalidIndex) ReadBody(*tag, mBodyModels[index]);
     }
 }
 
@@ -278,8 +279,8 @@ void WriteSet(KQXMLTag& parent, const char* name, const RandomStringSet& set) {
 }  // namespace
 
 void CharacterModelSetFile::WriteTags(KQXMLTag& root) const {
-    WriteVersion(root);
-    if (mIconName.LengthGreaterThanZero()) KQDataValues::AddElement(root, "IconName", mIconName.CStr());
+    KQFieldXMLWriter fields(root);
+    ListXMLFields(*this, fields);
     for (const BodyModel& body : mBodyModels) {
         KQXMLTag* tag = KQDataValues::AddElement(root, "Body");
         if (!tag) continue;

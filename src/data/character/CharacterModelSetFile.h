@@ -105,6 +105,9 @@ public:
 
 protected:
     const char* GetDataClassName() const override { return "CharacterModelSetFile"; }
+    // The XML form's own fields (the bodies follow), in written order.
+    template <typename Self, typename Fields>
+    static void ListXMLFields(Self& self, Fields& fields);
     void ReadTags(const KQXMLTag& root) override;
     void WriteTags(KQXMLTag& root) const override;
 

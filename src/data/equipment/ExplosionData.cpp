@@ -32,7 +32,10 @@ float& ZoneField(ExplosionZone& zone, int index) {
     }
 }
 
-float ZoneValue(const ExplosionZone& zone, int index) { return ZoneField(const_cast<ExplosionZone&>(zone), index); }
+const float& ZoneField(const ExplosionZone& zone, int index) {
+    return ZoneField(const_cast<ExplosionZone&>(zone), index);
+}
+float ZoneValue(const ExplosionZone& zone, int index) { return ZoneField(zone, index); }
 
 constexpr int kCoefficientValues = 5;
 constexpr const char* kCoefficientNames[kCoefficientValues] = {"CombatCoefficientV0", "CombatCoefficientV1",
@@ -49,9 +52,10 @@ float& CoefficientField(CombatCoefficients& set, int index) {
     }
 }
 
-float CoefficientValue(const CombatCoefficients& set, int index) {
+const float& CoefficientField(const CombatCoefficients& set, int index) {
     return CoefficientField(const_cast<CombatCoefficients&>(set), index);
 }
+float CoefficientValue(const CombatCoefficients& set, int index) { return CoefficientField(set, index); }
 
 bool IsVisualType(std::int32_t type) { return type >= 0 && type < ExplosionData::kNumberOfVisualTypes; }
 
@@ -69,44 +73,42 @@ bool ExplosionData::SetVisualType(std::int32_t type) {
 
 // ------------------------------------------------------------------------- XML form
 
-bool ExplosionData::ReadElement(const KQXMLTag* tag, const char* who, const KQString& file) {
-    if (!tag) return false;
-    const KQString& name = tag->GetName();
-    const KQString& text = tag->GetContent();
-    float value = 0.0f;
-    if (name == "ExplosionDataVersion") {
-        mVersion = static_cast<std::uint32_t>(KQDataValues::ReadInt(text));
-    } else if (name == "VisualExplosionType") {
-        KQFieldXMLReader::ReadEnum(KQDataValues::ReadInt(text), mVisualType, KQEnumRange{kNumberOfVisualTypes}, who,
-                                   file, "VisualExplosionType");
-    } else if (name == "IsDirectional") {
-        mIsDirectional = text == "TRUE";
-    } else if (name == "BlastRadius") {
-        if (KQFieldXMLReader::ReadFinite(text, value, who, file, "BlastRadius")) SetBlastRadius(value);
-    } else if (name == "BackBlastRadius") {
-        if (KQFieldXMLReader::ReadFinite(text, value, who, file, "BackBlastRadius")) SetBackBlastRadius(value);
-    } else if (name == "DamageThroughWalls") {
-        KQFieldXMLReader::ReadFinite(text, mDamageThroughWalls, who, file, "DamageThroughWalls");
-    } else if (name == "FrontZone") {
-        ReadZone(*tag, mFrontZone, who, file);
-    } else if (name == "BackZone") {
-        ReadZone(*tag, mBackZone, who, file);
-    } else if (name == "CombatCoefficient") {
-        ReadCoefficients(*tag, who, file);
-    } else {
-        return false;
-    }
-    return true;
+template <typename Self, typename Fields>
+void ExplosionData::ListXMLFields(Self& self, Fields& fields) {
+    constexpr bool kWriting = Fields::kForm == KQFieldForm::XMLWrite;
+    const auto readVersion = [](const KQString& text, std::uint32_t& version) {
+        version = static_cast<std::uint32_t>(KQDataValues::ReadInt(text));
+    };
+    const auto versionText = [](std::uint32_t version) { return KQString(std::to_string(version).c_str()); };
+    fields.Via("ExplosionDataVersion", nullptr, self.mVersion, readVersion, versionText);
+    fields.Enum("VisualExplosionType", nullptr, self.mVisualType, KQEnumRange{kNumberOfVisualTypes});
+    fields.Flag("IsDirectional", nullptr, self.mIsDirectional, KQFlagStyle::TrueFalse);
+    fields.Float("DamageThroughWalls", nullptr, self.mDamageThroughWalls);
+    fields.Float("BlastRadius", nullptr, self.mBlastRadius);
+    // The back blast and the zones only of a directional explosion.
+    if (kWriting && !self.mIsDirectional) return;
+    fields.Float("BackBlastRadius", nullptr, self.mBackBlastRadius);
+    const auto listZone = [](auto& zone) {
+        return [&zone](auto& values) {
+            for (int i = 0; i < kZoneValues; ++i) values.Float(kZoneNames[i], nullptr, ZoneField(zone, i));
+        };
+    };
+    fields.Section("FrontZone", listZone(self.mFrontZone));
+    fields.Section("BackZone", listZone(self.mBackZone));
 }
 
-void ExplosionData::ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone, const char* who, const KQString& file) {
-    for (const KQXMLTag* child = zoneTag.GetFirstChild(); child; child = child->GetNext()) {
-        for (int i = 0; i < kZoneValues; ++i) {
-            if (child->GetName() == kZoneNames[i]) {
-                KQFieldXMLReader::ReadFinite(child->GetContent(), ZoneField(zone, i), who, file, kZoneNames[i]);
-            }
-        }
+bool ExplosionData::ReadElement(const KQXMLTag* tag, const char* who, const KQString& file) {
+    if (!tag) return false;
+    if (tag->GetName() == "CombatCoefficient") {
+        ReadCoefficients(*tag, who, file);
+        return true;
     }
+    KQFieldXMLReader fields(*tag, who, file);
+    ListXMLFields(*this, fields);
+    // A radius read keeps its square in step.
+    if (fields.Took("BlastRadius")) SetBlastRadius(mBlastRadius);
+    if (fields.Took("BackBlastRadius")) SetBackBlastRadius(mBackBlastRadius);
+    return fields.Matched();
 }
 
 void ExplosionData::ReadCoefficients(const KQXMLTag& coefficientTag, const char* who, const KQString& file) {
@@ -132,21 +134,8 @@ void ExplosionData::ReadCoefficients(const KQXMLTag& coefficientTag, const char*
 }
 
 void ExplosionData::WriteXML(KQXMLTag& parent) const {
-    KQDataValues::AddULong(parent, "ExplosionDataVersion", mVersion);
-    KQDataValues::AddInt(parent, "VisualExplosionType", mVisualType);
-    KQDataValues::AddElement(parent, "IsDirectional", mIsDirectional ? "TRUE" : "FALSE");
-    KQDataValues::AddFloat(parent, "DamageThroughWalls", mDamageThroughWalls);
-    KQDataValues::AddFloat(parent, "BlastRadius", mBlastRadius);
-    if (mIsDirectional) {
-        KQDataValues::AddFloat(parent, "BackBlastRadius", mBackBlastRadius);
-        const char* zoneElements[2] = {"FrontZone", "BackZone"};
-        const ExplosionZone* zones[2] = {&mFrontZone, &mBackZone};
-        for (int z = 0; z < 2; ++z) {
-            KQXMLTag* zoneTag = KQDataValues::AddElement(parent, zoneElements[z]);
-            if (!zoneTag) continue;
-            for (int i = 0; i < kZoneValues; ++i) KQDataValues::AddFloat(*zoneTag, kZoneNames[i], ZoneValue(*zones[z], i));
-        }
-    }
+    KQFieldXMLWriter fields(parent);
+    ListXMLFields(*this, fields);
     const std::uint32_t sets = mIsDirectional ? kNumberOfCoefficientSets : 1;
     for (std::uint32_t s = 0; s < sets; ++s) {
         KQXMLTag* setTag = KQDataValues::AddElement(parent, "CombatCoefficient");
@@ -160,81 +149,35 @@ void ExplosionData::WriteXML(KQXMLTag& parent) const {
 
 // ------------------------------------------------------------------------- binary form
 
-void ExplosionData::Read(std::istream& in) {
-    if (!KQHasBytes(in, kStreamSize, kReader)) return;
-    std::uint8_t directional = 0;
-    std::int32_t visualType = 0;
-    KQReadUInt32(in, &mVersion);
-    KQReadByte(in, &directional);
-    KQReadInt32(in, &visualType);
-    float* floats[15] = {&mBlastRadius,
-                         &mBlastRadiusSquared,
-                         &mFrontZone.mNearHalfHeight,
-                         &mFrontZone.mNearHalfWidth,
-                         &mFrontZone.mFarHalfHeight,
-                         &mFrontZone.mFarHalfWidth,
-                         &mFrontZone.mLength,
-                         &mBackZone.mNearHalfHeight,
-                         &mBackZone.mNearHalfWidth,
-                         &mBackZone.mFarHalfHeight,
-                         &mBackZone.mFarHalfWidth,
-                         &mBackZone.mLength,
-                         &mBackBlastRadius,
-                         &mBackBlastRadiusSquared,
-                         &mDamageThroughWalls};
-    for (float* value : floats) KQReadFloat(in, value);
-    for (CombatCoefficients& set : mCoefficients) {
-        for (int i = 0; i < kCoefficientValues; ++i) KQReadFloat(in, &CoefficientField(set, i));
+template <typename Self, typename Fields>
+void ExplosionData::ListFields(Self& self, Fields& fields) {
+    fields.UInt(nullptr, nullptr, self.mVersion);
+    fields.Flag(nullptr, nullptr, self.mIsDirectional, KQFlagStyle::Number);
+    fields.Enum(nullptr, "VisualExplosionType", self.mVisualType, KQEnumRange{kNumberOfVisualTypes});
+    fields.Float(nullptr, nullptr, self.mBlastRadius);
+    fields.Float(nullptr, nullptr, self.mBlastRadiusSquared);
+    for (auto* zone : {&self.mFrontZone, &self.mBackZone}) {
+        for (int i = 0; i < kZoneValues; ++i) fields.Float(nullptr, kZoneNames[i], ZoneField(*zone, i));
     }
-    if (!in) return;
-    mIsDirectional = directional != 0;
-    for (const float* value : floats) {
-        if (!std::isfinite(*value)) {
-            KQFailStream(in, kReader, "a value is not a finite number");
-            return;
-        }
-    }
-    for (const CombatCoefficients& set : mCoefficients) {
+    fields.Float(nullptr, nullptr, self.mBackBlastRadius);
+    fields.Float(nullptr, nullptr, self.mBackBlastRadiusSquared);
+    fields.Float(nullptr, nullptr, self.mDamageThroughWalls);
+    for (auto& set : self.mCoefficients) {
         for (int i = 0; i < kCoefficientValues; ++i) {
-            if (!std::isfinite(CoefficientValue(set, i))) {
-                KQFailStream(in, kReader, "not a finite number: ", kCoefficientNames[i]);
-                return;
-            }
+            fields.Float(nullptr, kCoefficientNames[i], CoefficientField(set, i));
         }
-    }
-    if (!SetVisualType(visualType)) {
-        KQFailStream(in, kReader, "visual explosion type out of range: ", std::to_string(visualType).c_str());
     }
 }
 
-void ExplosionData::Write(std::ostream& out) const {
-    const std::uint8_t directional = mIsDirectional ? 1 : 0;
-    KQWriteUInt32(out, &mVersion);
-    KQWriteByte(out, &directional);
-    KQWriteInt32(out, &mVisualType);
-    const float floats[15] = {mBlastRadius,
-                              mBlastRadiusSquared,
-                              mFrontZone.mNearHalfHeight,
-                              mFrontZone.mNearHalfWidth,
-                              mFrontZone.mFarHalfHeight,
-                              mFrontZone.mFarHalfWidth,
-                              mFrontZone.mLength,
-                              mBackZone.mNearHalfHeight,
-                              mBackZone.mNearHalfWidth,
-                              mBackZone.mFarHalfHeight,
-                              mBackZone.mFarHalfWidth,
-                              mBackZone.mLength,
-                              mBackBlastRadius,
-                              mBackBlastRadiusSquared,
-                              mDamageThroughWalls};
-    for (const float& value : floats) KQWriteFloat(out, &value);
-    for (const CombatCoefficients& set : mCoefficients) {
-        for (int i = 0; i < kCoefficientValues; ++i) {
-            const float value = CoefficientValue(set, i);
-            KQWriteFloat(out, &value);
-        }
-    }
+void ExplosionData::Read(std::istream& in) {
+    // The whole record is there before any of it is taken.
+    if (!KQHasBytes(in, GetStreamSize(), kReader)) return;
+    KQReadFields(*this, in, kReader);
 }
+
+void ExplosionData::Write(std::ostream& out) const { KQWriteFields(*this, out); }
+
+std::uint32_t ExplosionData::GetStreamSize() const { return KQFieldBytes(*this); }
 
 void ExplosionData::Print(std::ostream& out) const {
     out << std::string(42, '-') << '\n';

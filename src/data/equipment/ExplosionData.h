@@ -33,7 +33,6 @@ class ExplosionData {
 public:
     static constexpr std::int32_t kNumberOfVisualTypes = 14;
     static constexpr std::uint32_t kNumberOfCoefficientSets = 4;
-    static constexpr std::uint32_t kStreamSize = 149;
 
     ExplosionData() = default;
     void SetDefaults() { *this = ExplosionData(); }
@@ -51,7 +50,10 @@ public:
     // fails the stream.
     void Read(std::istream& in);
     void Write(std::ostream& out) const;
-    std::uint32_t GetStreamSize() const { return kStreamSize; }
+    std::uint32_t GetStreamSize() const;
+    // The binary form's fields, in stream order (KQDataFields.h).
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
 
     // The debug listing the owners append to their own.
     void Print(std::ostream& out) const;
@@ -94,7 +96,9 @@ public:
     float GetDamageThroughWalls() const { return mDamageThroughWalls; }
 
 private:
-    void ReadZone(const KQXMLTag& zoneTag, ExplosionZone& zone, const char* who, const KQString& file);
+    // The XML form's fields but the coefficient sets, in written order.
+    template <typename Self, typename Fields>
+    static void ListXMLFields(Self& self, Fields& fields);
     void ReadCoefficients(const KQXMLTag& coefficientTag, const char* who, const KQString& file);
 
     std::uint32_t mVersion = 1;

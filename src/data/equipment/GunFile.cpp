@@ -5,12 +5,35 @@
 #include "core/debug/KQAssert.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQAttributeFields.h"
 #include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
 #include "data/equipment/EquipmentTokens.h"
 
 namespace {
+
+std::uint16_t ReadCount16(const KQString& text) { return static_cast<std::uint16_t>(KQDataValues::ReadInt(text)); }
+KQString CountText(std::uint16_t count) { return KQString(std::to_string(count).c_str()); }
+
+// A selective option's attributes: the rate, then what a full-auto option (its sounds) or
+// a single-shot option with a rate (the rounds per pull and the start sound) adds. Any
+// "IsFullAuto" makes the option full-auto.
+struct SelectiveOptionAttributes {
+    template <typename Self, typename Fields>
+    static void List(Self& option, Fields& fields) {
+        const bool fullAuto = option.mIsFullAuto;
+        const bool pulled = !fullAuto && option.mRateOfFire > 0;
+        const auto readCount = [](const KQString& text, std::uint16_t& count) { count = ReadCount16(text); };
+        fields.Via("RateOfFire", option.mRateOfFire, readCount, CountText);
+        fields.Via(
+            "IsFullAuto", option.mIsFullAuto, [](const KQString&, bool& set) { set = true; },
+            [](bool) { return KQString("1"); }, fullAuto);
+        fields.Via("RoundsPerPull", option.mRoundsPerPull, readCount, CountText, pulled);
+        fields.Text("StartSound", option.mStartSound, fullAuto || pulled);
+        fields.Text("EndSound", option.mEndSound, fullAuto);
+    }
+};
 
 constexpr const char* kReader = "GunFile::Read";
 // An option's fewest bytes: rate of fire, rounds per pull, full auto, two name lengths.
@@ -215,21 +238,7 @@ void GunFile::ReadSelective(const KQXMLTag& tag) {
         ++count;
         SetNumSelectiveOptions(count);
         SelectiveOption option;
-        for (std::uint32_t i = 0; i < child->GetNumAttributes(); ++i) {
-            const KQXMLAttribute& attribute = child->GetAttribute(i);
-            const KQString& name = attribute.GetName();
-            if (name == "RateOfFire") {
-                option.mRateOfFire = static_cast<std::uint16_t>(KQDataValues::ReadInt(attribute.GetValue()));
-            } else if (name == "RoundsPerPull") {
-                option.mRoundsPerPull = static_cast<std::uint16_t>(KQDataValues::ReadInt(attribute.GetValue()));
-            } else if (name == "IsFullAuto") {
-                option.mIsFullAuto = true;
-            } else if (name == "StartSound") {
-                option.mStartSound = attribute.GetValue();
-            } else if (name == "EndSound") {
-                option.mEndSound = attribute.GetValue();
-            }
-        }
+        KQReadAttributes<SelectiveOptionAttributes>(*child, option);
         // The names are held upper-cased; the sound manager resolves them after the read.
         option.mStartSound.ToUpper();
         option.mEndSound.ToUpper();
@@ -269,16 +278,7 @@ void GunFile::WriteTags(KQXMLTag& root) const {
     if (KQXMLTag* selective = KQDataValues::AddElement(root, "Selective")) {
         for (const SelectiveOption& option : mOptions) {
             KQXMLTag* tag = KQDataValues::AddElement(*selective, "SelectiveOption");
-            if (!tag) continue;
-            KQDataValues::AddULongAttribute(*tag, "RateOfFire", option.mRateOfFire);
-            if (option.mIsFullAuto) {
-                tag->AddAttribute("IsFullAuto", "1");
-                tag->AddAttribute("StartSound", option.mStartSound.CStr());
-                tag->AddAttribute("EndSound", option.mEndSound.CStr());
-            } else if (option.mRateOfFire > 0) {
-                KQDataValues::AddULongAttribute(*tag, "RoundsPerPull", option.mRoundsPerPull);
-                tag->AddAttribute("StartSound", option.mStartSound.CStr());
-            }
+            if (tag) KQWriteAttributes<SelectiveOptionAttributes>(*tag, option);
         }
     }
     AddFloat(root, "Recoil", mRecoil, "%g");

@@ -89,37 +89,38 @@ bool WeaponSetFile::PickRandomItem(std::uint32_t slot, KQString& name, std::uint
 
 // ------------------------------------------------------------------------- XML form
 
+template <typename Self, typename Fields>
+void WeaponSetFile::ListXMLFields(Self& self, Fields& fields) {
+    fields.Version(self.mVersion, "%f");
+    fields.Text("DisplayName", nullptr, self.mDisplayName);
+    fields.OptionalId("DisplayNameId", nullptr, self.mDisplayNameId);
+}
+
 void WeaponSetFile::ReadTags(const KQXMLTag& root) {
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListXMLFields(*this, fields);
+        if (fields.Matched()) continue;
         const KQString& name = tag->GetName();
-        if (name == "VersionNumber") {
-            ReadVersion(*tag);
-        } else if (name == "DisplayName") {
-            mDisplayName = tag->GetContent();
-        } else if (name == "DisplayNameId") {
-            mDisplayNameId = KQDataValues::ReadInt(tag->GetContent());
-        } else {
-            for (std::uint32_t slot = 0; slot < kNumSlots; ++slot) {
-                if (name != kSlotNames[slot]) continue;
-                // Each child is one item: its name is the percentage, and its first and
-                // second attributes (by position) the item name and the count. A child
-                // without both attributes names no item and is skipped.
-                for (const KQXMLTag* child = tag->GetFirstChild(); child; child = child->GetNext()) {
-                    if (child->GetNumAttributes() < 2) continue;
-                    AddItem(slot, child->GetAttribute(0).GetValue(),
-                            static_cast<std::uint16_t>(KQDataValues::ReadInt(child->GetAttribute(1).GetValue())),
-                            static_cast<std::uint8_t>(KQDataValues::ReadInt(child->GetName())));
-                }
-                break;
+        for (std::uint32_t slot = 0; slot < kNumSlots; ++slot) {
+            if (name != kSlotNames[slot]) continue;
+            // Each child is one item: its name is the percentage, and its first and
+            // second attributes (by position) the item name and the count. A child
+            // without both attributes names no item and is skipped.
+            for (const KQXMLTag* child = tag->GetFirstChild(); child; child = child->GetNext()) {
+                if (child->GetNumAttributes() < 2) continue;
+                AddItem(slot, child->GetAttribute(0).GetValue(),
+                        static_cast<std::uint16_t>(KQDataValues::ReadInt(child->GetAttribute(1).GetValue())),
+                        static_cast<std::uint8_t>(KQDataValues::ReadInt(child->GetName())));
             }
+            break;
         }
     }
 }
 
 void WeaponSetFile::WriteTags(KQXMLTag& root) const {
-    WriteVersion(root);
-    KQDataValues::AddElement(root, "DisplayName", mDisplayName.CStr());
-    if (mDisplayNameId != -1) KQDataValues::AddInt(root, "DisplayNameId", mDisplayNameId);
+    KQFieldXMLWriter fields(root);
+    ListXMLFields(*this, fields);
     for (std::uint32_t slot = 0; slot < kNumSlots; ++slot) {
         if (mSlots[slot].Size() == 0) continue;
         KQXMLTag* slotTag = KQDataValues::AddElement(root, kSlotNames[slot]);

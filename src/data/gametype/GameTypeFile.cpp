@@ -1,5 +1,7 @@
 #include "data/gametype/GameTypeFile.h"
 
+#include <string>
+
 #include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
@@ -50,34 +52,31 @@ KQUnicodeString GameTypeFile::GetDisplayName() const {
 
 // ------------------------------------------------------------------------- XML form
 
+template <typename Self, typename Fields>
+void GameTypeFile::ListXMLFields(Self& self, Fields& fields) {
+    // A lobby kind that no lobby has would index past the lobby tables; the binary form
+    // refuses it the same way.
+    const auto readLobby = [](const KQString& text, std::int32_t& value) {
+        const std::int32_t lobby = KQDataValues::ReadInt(text);
+        value = lobby >= kLobbyNone && lobby < kLobbyLast ? lobby : kLobbyNone;
+    };
+    const auto lobbyText = [](std::int32_t value) { return KQString(std::to_string(value).c_str()); };
+    fields.Version(self.mVersion, "%f");
+    fields.Text("Name", nullptr, self.mName);
+    fields.OptionalId("NameId", nullptr, self.mNameId);
+    fields.Text("Comment", nullptr, self.mComment);
+    fields.OptionalId("CommentId", nullptr, self.mCommentId);
+    fields.Via("LobbyCfg", nullptr, self.mLobbyConfig, readLobby, lobbyText);
+    fields.Int("LeaderBoardID", nullptr, self.mLeaderBoardId);
+    fields.Flag("Respawn", nullptr, self.mRespawn, KQFlagStyle::OneWhenSet);
+    fields.Int("Insertion", nullptr, self.mInsertion);
+}
+
 void GameTypeFile::ReadTags(const KQXMLTag& root) {
     for (const KQXMLTag* tag = root.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        const KQString& text = tag->GetContent();
-        if (name == "VersionNumber") {
-            ReadVersion(*tag);
-        } else if (name == "Name") {
-            mName = text;
-        } else if (name == "NameId") {
-            mNameId = KQDataValues::ReadInt(text);
-        } else if (name == "Comment") {
-            mComment = text;
-        } else if (name == "CommentId") {
-            mCommentId = KQDataValues::ReadInt(text);
-        } else if (name == "LobbyCfg") {
-            // A lobby kind that no lobby has would index past the lobby tables; the
-            // binary form refuses it the same way.
-            const std::int32_t lobby = KQDataValues::ReadInt(text);
-            mLobbyConfig = lobby >= kLobbyNone && lobby < kLobbyLast ? lobby : kLobbyNone;
-        } else if (name == "LeaderBoardID") {
-            mLeaderBoardId = KQDataValues::ReadInt(text);
-        } else if (name == "Respawn") {
-            mRespawn = KQDataValues::ReadFlag(text);
-        } else if (name == "Insertion") {
-            mInsertion = KQDataValues::ReadInt(text);
-        } else {
-            mScriptData->ReadElement(tag);
-        }
+        KQFieldXMLReader fields(*tag, GetDataClassName(), GetReadName());
+        ListXMLFields(*this, fields);
+        if (!fields.Matched()) mScriptData->ReadElement(tag);
     }
     mHasDependencies = false;
     for (std::uint32_t kind = 0; kind < kScriptDep_KindCount; ++kind) {
@@ -87,15 +86,8 @@ void GameTypeFile::ReadTags(const KQXMLTag& root) {
 }
 
 void GameTypeFile::WriteTags(KQXMLTag& root) const {
-    WriteVersion(root);
-    KQDataValues::AddElement(root, "Name", mName.CStr());
-    if (mNameId != -1) KQDataValues::AddInt(root, "NameId", mNameId);
-    KQDataValues::AddElement(root, "Comment", mComment.CStr());
-    if (mCommentId != -1) KQDataValues::AddInt(root, "CommentId", mCommentId);
-    KQDataValues::AddInt(root, "LobbyCfg", mLobbyConfig);
-    KQDataValues::AddInt(root, "LeaderBoardID", mLeaderBoardId);
-    KQDataValues::AddFlagIfSet(root, "Respawn", mRespawn);
-    KQDataValues::AddInt(root, "Insertion", mInsertion);
+    KQFieldXMLWriter fields(root);
+    ListXMLFields(*this, fields);
     mScriptData->WriteTags(root);
     mScriptData->WriteScriptSource(root);
 }

@@ -85,6 +85,9 @@ protected:
 
 private:
     // The binary form's own fields, written and sized from this one list; the script follows.
+    // The XML form's own fields (the script's elements follow), in written order.
+    template <typename Self, typename Fields>
+    static void ListXMLFields(Self& self, Fields& fields);
     template <typename Self, typename Fields>
     static void ListBinaryFields(Self& self, Fields& fields);
 

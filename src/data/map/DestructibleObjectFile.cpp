@@ -1,8 +1,7 @@
 #include "data/map/DestructibleObjectFile.h"
 
-#include <cstdio>
-
 #include "core/text/KQXMLTag.h"
+#include "data/KQAttributeFields.h"
 #include "data/KQDataValues.h"
 
 namespace {
@@ -12,15 +11,6 @@ constexpr const char* kMotionNames[kMotion_Count] = {
     "KEYFRAMED", "FIXED",
 };
 
-// Calls read(name, value) for each attribute in document order.
-template <typename Read>
-void ForEachAttribute(const KQXMLTag& tag, Read read) {
-    for (std::uint32_t i = 0; i < tag.GetNumAttributes(); ++i) {
-        const KQXMLAttribute& attribute = tag.GetAttribute(i);
-        read(attribute.GetName(), attribute.GetValue());
-    }
-}
-
 // The children of a list element, each one entry whatever its name, capped.
 std::uint32_t CountChildren(const KQXMLTag& tag) {
     std::uint32_t count = 0;
@@ -28,36 +18,45 @@ std::uint32_t CountChildren(const KQXMLTag& tag) {
     return count < DestructibleObjectFile::kMaxEntries ? count : DestructibleObjectFile::kMaxEntries;
 }
 
-void ReadSection(const KQXMLTag& tag, DestructibleSection& section) {
-    using KQDataValues::ReadFloat;
-    ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
-        if (name == "Name") {
-            section.mName = value;
-        } else if (name == "Mass") {
-            section.mMass = ReadFloat(value);
-        } else if (name == "MotionType") {
-            const std::int32_t motion = DestructibleObjectFile::FindMotionType(value);
-            if (motion >= 0) section.mMotionType = motion;
-        } else if (name == "LinearDamping") {
-            section.mLinearDamping = ReadFloat(value);
-        } else if (name == "AngularDamping") {
-            section.mAngularDamping = ReadFloat(value);
-        } else if (name == "Restitution") {
-            section.mRestitution = ReadFloat(value);
-        }
-    });
+void ReadMotionType(const KQString& text, std::int32_t& motion) {
+    const std::int32_t read = DestructibleObjectFile::FindMotionType(text);
+    if (read >= 0) motion = read;
 }
 
+// The attributes of each kind; floats are written with "%g".
+struct SectionAttributes {
+    template <typename Self, typename Fields>
+    static void List(Self& section, Fields& fields) {
+        fields.Text("Name", section.mName);
+        fields.Float("Mass", section.mMass, true, "%g");
+        fields.Via("MotionType", section.mMotionType, ReadMotionType, DestructibleObjectFile::GetMotionTypeName);
+        fields.Float("LinearDamping", section.mLinearDamping, true, "%g");
+        fields.Float("AngularDamping", section.mAngularDamping, true, "%g");
+        fields.Float("Restitution", section.mRestitution, true, "%g");
+    }
+};
+
+struct ConstraintAttributes {
+    template <typename Self, typename Fields>
+    static void List(Self& constraint, Fields& fields) {
+        fields.Text("Body1", constraint.mBody1);
+        fields.Text("Body2", constraint.mBody2);
+        fields.Float("Threshold", constraint.mThreshold, true, "%g");
+    }
+};
+
+struct ObjectAttributes {
+    template <typename Self, typename Fields>
+    static void List(Self& object, Fields& fields) {
+        fields.Text("Name", object.mName);
+        fields.Float("StabilizeTime", object.mStabilizeTime, true, "%g");
+    }
+};
+
+void ReadSection(const KQXMLTag& tag, DestructibleSection& section) { KQReadAttributes<SectionAttributes>(tag, section); }
+
 void ReadConstraint(const KQXMLTag& tag, DestructibleConstraint& constraint) {
-    ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
-        if (name == "Body1") {
-            constraint.mBody1 = value;
-        } else if (name == "Body2") {
-            constraint.mBody2 = value;
-        } else if (name == "Threshold") {
-            constraint.mThreshold = KQDataValues::ReadFloat(value);
-        }
-    });
+    KQReadAttributes<ConstraintAttributes>(tag, constraint);
 }
 
 // Sizes the list to the element's children and fills it from the first entry; every
@@ -78,13 +77,7 @@ void ReadList(const KQXMLTag& list, KQArray<Entry>& entries, Fill fill) {
 
 void ReadObject(const KQXMLTag& tag, DestructibleObject& object) {
     object.mStabilizeTime = DestructibleObject::kDefaultStabilizeTime;
-    ForEachAttribute(tag, [&](const KQString& name, const KQString& value) {
-        if (name == "Name") {
-            object.mName = value;
-        } else if (name == "StabilizeTime") {
-            object.mStabilizeTime = KQDataValues::ReadFloat(value);
-        }
-    });
+    KQReadAttributes<ObjectAttributes>(tag, object);
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
         if (child->GetName() == "Sections") {
             ReadList(*child, object.mSections, ReadSection);
@@ -92,12 +85,6 @@ void ReadObject(const KQXMLTag& tag, DestructibleObject& object) {
             ReadList(*child, object.mConstraints, ReadConstraint);
         }
     }
-}
-
-void AddFloatAttribute(KQXMLTag& tag, const char* name, float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    tag.AddAttribute(name, text);
 }
 
 }  // namespace
@@ -146,32 +133,8 @@ void DestructibleObjectFile::WriteTags(KQXMLTag& root) const {
     for (const DestructibleObject& object : mObjects) {
         KQXMLTag* tag = KQDataValues::AddElement(root, "DestructibleObject");
         if (!tag) continue;
-        tag->AddAttribute("Name", object.mName.CStr());
-        AddFloatAttribute(*tag, "StabilizeTime", object.mStabilizeTime);
-        if (object.mSections.Size() != 0) {
-            if (KQXMLTag* sections = KQDataValues::AddElement(*tag, "Sections")) {
-                for (const DestructibleSection& section : object.mSections) {
-                    KQXMLTag* entry = KQDataValues::AddElement(*sections, "Section");
-                    if (!entry) continue;
-                    entry->AddAttribute("Name", section.mName.CStr());
-                    AddFloatAttribute(*entry, "Mass", section.mMass);
-                    entry->AddAttribute("MotionType", GetMotionTypeName(section.mMotionType));
-                    AddFloatAttribute(*entry, "LinearDamping", section.mLinearDamping);
-                    AddFloatAttribute(*entry, "AngularDamping", section.mAngularDamping);
-                    AddFloatAttribute(*entry, "Restitution", section.mRestitution);
-                }
-            }
-        }
-        if (object.mConstraints.Size() != 0) {
-            if (KQXMLTag* constraints = KQDataValues::AddElement(*tag, "Constraints")) {
-                for (const DestructibleConstraint& constraint : object.mConstraints) {
-                    KQXMLTag* entry = KQDataValues::AddElement(*constraints, "Constraint");
-                    if (!entry) continue;
-                    entry->AddAttribute("Body1", constraint.mBody1.CStr());
-                    entry->AddAttribute("Body2", constraint.mBody2.CStr());
-                    AddFloatAttribute(*entry, "Threshold", constraint.mThreshold);
-                }
-            }
-        }
+        KQWriteAttributes<ObjectAttributes>(*tag, object);
+        KQWriteAttributeList<SectionAttributes>(*tag, "Sections", "Section", object.mSections);
+        KQWriteAttributeList<ConstraintAttributes>(*tag, "Constraints", "Constraint", object.mConstraints);
     }
 }

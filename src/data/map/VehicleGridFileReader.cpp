@@ -6,10 +6,29 @@
 #include <vector>
 
 #include "core/containers/KQArray.h"
-#include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQAttributeFields.h"
 #include "data/KQDataValues.h"
 #include "data/mission/SetupFileData.h"
+
+namespace {
+
+// A helicopter grid point's attributes; `links` are the editor ids of the points it
+// connects to, as read or to be written.
+struct HeliGridPointAttributes {
+    template <typename Self, typename Fields, typename Links>
+    static void List(Self& point, Fields& fields, Links& links) {
+        fields.Int("VeskId", point.mVeskId);
+        fields.Text("Name", point.mName);
+        fields.Vector("Pos", point.mPosition);
+        fields.Flag("PosValid", point.mPositionValid);
+        fields.Ints("HeliGridConnectorPoint", links);
+        fields.Float("Speed", point.mSpeed);
+        fields.Int("NavSet", point.mNavSet);
+    }
+};
+
+}  // namespace
 
 VehicleGridFileReader::VehicleGridFileReader() : KQDataFile(kCurrentVersion), mSetupData(new SetupFileData) {
     mSetupData->SetNextVeskId(kFirstVeskId);
@@ -43,26 +62,7 @@ void VehicleGridFileReader::ReadTags(const KQXMLTag& root) {
             if (tag->GetName() != "HeliGridPoint") continue;
             SetupFileHeliGridPointEntry point;
             KQArray<std::int32_t> links(2);
-            for (std::uint32_t i = 0; i < tag->GetNumAttributes(); ++i) {
-                const KQXMLAttribute& attribute = tag->GetAttribute(i);
-                const KQString& name = attribute.GetName();
-                const KQString& value = attribute.GetValue();
-                if (name == "VeskId") {
-                    point.mVeskId = KQDataValues::ReadInt(value);
-                } else if (name == "Name") {
-                    point.mName = value;
-                } else if (name == "Pos") {
-                    point.mPosition = KQDataValues::ReadVector3(value);
-                } else if (name == "PosValid") {
-                    point.mPositionValid = KQDataValues::ReadFlag(value);
-                } else if (name == "HeliGridConnectorPoint") {
-                    links.Add(KQDataValues::ReadInt(value));
-                } else if (name == "Speed") {
-                    point.mSpeed = KQDataValues::ReadFloat(value);
-                } else if (name == "NavSet") {
-                    point.mNavSet = KQDataValues::ReadInt(value);
-                }
-            }
+            KQReadAttributes<HeliGridPointAttributes>(*tag, point, links);
             if (point.mNavSet == -1) point.mNavSet = 0;
             mSetupData->AddHeliGridPoint(point);
             links.InsertAt(0, point.mVeskId);
@@ -105,18 +105,10 @@ void VehicleGridFileReader::WriteTags(KQXMLTag& root) const {
         const SetupFileHeliGridPointEntry& point = mSetupData->GetHeliGridPoint(i);
         KQXMLTag* tag = KQDataValues::AddElement(*list, "HeliGridPoint");
         if (!tag) continue;
-        tag->AddAttribute("VeskId", point.mVeskId);
-        tag->AddAttribute("Name", point.mName.CStr());
-        char text[128];
-        KQXMLFile::FormatVector3(point.mPosition, text);
-        tag->AddAttribute("Pos", text);
-        if (point.mPositionValid) tag->AddAttribute("PosValid", "1");
+        KQArray<std::int32_t> links(2);
         for (std::int32_t link : point.mConnectedPoints) {
-            if (link < 0 || static_cast<std::uint32_t>(link) >= count) continue;
-            tag->AddAttribute("HeliGridConnectorPoint", mSetupData->GetHeliGridPoint(link).mVeskId);
+            if (link >= 0 && static_cast<std::uint32_t>(link) < count) links.Add(mSetupData->GetHeliGridPoint(link).mVeskId);
         }
-        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(point.mSpeed));
-        tag->AddAttribute("Speed", text);
-        tag->AddAttribute("NavSet", point.mNavSet);
+        KQWriteAttributes<HeliGridPointAttributes>(*tag, point, links);
     }
 }

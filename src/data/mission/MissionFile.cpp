@@ -9,8 +9,10 @@
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "core/streams/KQStreamIO.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQAttributeFields.h"
 #include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
 #include "data/KQDataValues.h"
@@ -39,10 +41,6 @@ KQString AfterLastBackslash(const KQString& path) {
         if (*p == '\\') start = p + 1;
     }
     return start == text ? path : KQString(start);
-}
-
-void AddTextIfSet(KQXMLTag& parent, const char* name, const KQString& value) {
-    if (value.LengthGreaterThanZero()) KQDataValues::AddElement(parent, name, value.CStr());
 }
 
 // Each reader answers false once the stream failed; later items are then skipped.
@@ -172,19 +170,23 @@ bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_
         return false;
     }
     const KQReadingFile reading(GetDataClassName(), path.LengthGreaterThanZero() ? path : mFileName);
+    // The sections and the depth each is read from.
+    using Reader = void (*)(MissionFile& mission, const KQXMLTag& section, const char* source);
+    struct Section {
+        std::int32_t depth;
+        Reader read;
+    };
+    static constexpr KQNamed<Section> kSections[] = {
+        {"VersionNumber", {kLoadDepth_None, [](MissionFile& m, const KQXMLTag& t, const char*) { m.ReadVersion(t); }}},
+        {"Shell", {kLoadDepth_None, [](MissionFile& m, const KQXMLTag& t, const char* s) { m.ReadShell(t, s); }}},
+        {"Lobby", {kLoadDepth_Lobby, [](MissionFile& m, const KQXMLTag& t, const char*) { m.ReadLobby(t); }}},
+        {"Engine", {kLoadDepth_Engine, [](MissionFile& m, const KQXMLTag& t, const char*) { m.ReadEngine(t); }}},
+        {"Editor", {kLoadDepth_Editor, [](MissionFile& m, const KQXMLTag& t, const char*) { m.ReadEditor(t); }}},
+    };
+    const char* source = stream ? mFileName.CStr() : path.CStr();
     for (const KQXMLTag* tag = root->GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        if (KQDataValues::IsName(name, "VersionNumber")) {
-            ReadVersion(*tag);
-        } else if (KQDataValues::IsName(name, "Shell")) {
-            ReadShell(*tag, stream ? mFileName.CStr() : path.CStr());
-        } else if (KQDataValues::IsName(name, "Lobby") && depth >= kLoadDepth_Lobby) {
-            ReadLobby(*tag);
-        } else if (KQDataValues::IsName(name, "Engine") && depth >= kLoadDepth_Engine) {
-            ReadEngine(*tag);
-        } else if (KQDataValues::IsName(name, "Editor") && depth >= kLoadDepth_Editor) {
-            ReadEditor(*tag);
-        }
+        const KQNamed<Section>* section = KQFindNamed(kSections, tag->GetName());
+        if (section && depth >= section->read.depth) section->read.read(*this, *tag, source);
     }
     mLoaded = true;
     mLoadDepth = depth;
@@ -237,6 +239,40 @@ void MissionFile::ListBriefingFields(Self& self, Fields& fields) {
     fields.Int("WeatherIndex", nullptr, self.mWeatherIndex);
 }
 
+template <typename Self, typename Fields>
+void MissionFile::ListEngineFields(Self& self, Fields& fields) {
+    constexpr bool kWriting = Fields::kForm == KQFieldForm::XMLWrite;
+    // Kit files are written without their directory, and only when that leaves a name.
+    const auto kitFile = [&fields](const char* xml, auto& value) {
+        if constexpr (kWriting) {
+            fields.OptionalText(xml, nullptr, AfterLastBackslash(value));
+        } else {
+            fields.Text(xml, nullptr, value);
+        }
+    };
+    constexpr KQFlagStyle kSet = KQFlagStyle::OneWhenSet;
+    fields.Flag("Rain", nullptr, self.mRain, kSet);
+    fields.Flag("Snow", nullptr, self.mSnow, kSet);
+    if (!kWriting || self.mRain || self.mSnow) fields.Float("Weather", nullptr, self.mWeather, "%g");
+    fields.Float("Wind", nullptr, self.mWind, "%g");
+    fields.Attributes("FogOverride", self.mFogOverride, [&self](auto& fog) {
+        fog.Float("Near", self.mFogNear, true, "%g");
+        fog.Float("Far", self.mFogFar, true, "%g");
+        fog.Int("Red", self.mFogRed);
+        fog.Int("Green", self.mFogGreen);
+        fog.Int("Blue", self.mFogBlue);
+        fog.Float("Spot", self.mFogSpot, true, "%g");
+    });
+    ListBriefingFields(self, fields);
+    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) kitFile(kTeammateCGSNames[i], self.mTeammateCGS[i]);
+    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) kitFile(kTeammateCMSNames[i], self.mTeammateCMS[i]);
+    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) kitFile(kTeammateWSFNames[i], self.mTeammateWSF[i]);
+    kitFile("PlayerCGS", self.mPlayerCGS);
+    kitFile("PlayerCMS", self.mPlayerCMS);
+    kitFile("PlayerWSF", self.mPlayerWSF);
+    kitFile("LoneWolfProjectile", self.mLoneWolfProjectile);
+}
+
 void MissionFile::ReadDataName(const KQString& text, const char* field, const char* source, KQString& target) const {
     if (text.IsEmpty() || KQIsGameDataName(text)) {
         target = text;
@@ -274,67 +310,27 @@ void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
 }
 
 void MissionFile::ReadLobby(const KQXMLTag& section) {
+    // The lobby's game kinds; "LobbyCfg" 3 is a solo lobby. Only read: a saved mission has
+    // no lobby section.
+    constexpr KQFlagStyle kSet = KQFlagStyle::OneWhenSet;
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const KQString& name = tag->GetName();
-        const KQString& text = tag->GetContent();
-        if (KQDataValues::IsName(name, "Coop")) mCoop = ReadFlag(text);
-        else if (KQDataValues::IsName(name, "Solo")) mSolo = ReadFlag(text);
-        else if (KQDataValues::IsName(name, "Team")) mTeam = ReadFlag(text);
-        else if (KQDataValues::IsName(name, "LobbyCfg")) mSolo = text == "3";
-        else if (KQDataValues::IsName(name, "RequiresUnlocking")) mRequiresUnlocking = ReadFlag(text);
-        else if (KQDataValues::IsName(name, "LiveOnly")) mLiveOnly = ReadFlag(text);
-        else mSetupFileData->ReadShellSection(*tag);
+        KQFieldXMLReader fields(*tag, GetDataClassName(), KQReadingFile::File());
+        fields.Flag("Coop", nullptr, mCoop, kSet);
+        fields.Flag("Solo", nullptr, mSolo, kSet);
+        fields.Flag("Team", nullptr, mTeam, kSet);
+        fields.Via("LobbyCfg", nullptr, mSolo, [](const KQString& text, bool& solo) { solo = text == "3"; }, nullptr);
+        fields.Flag("RequiresUnlocking", nullptr, mRequiresUnlocking, kSet);
+        fields.Flag("LiveOnly", nullptr, mLiveOnly, kSet);
+        if (!fields.Matched()) mSetupFileData->ReadShellSection(*tag);
     }
-}
-
-bool MissionFile::ReadBriefing(const KQXMLTag& tag) {
-    KQFieldXMLReader fields(tag, GetDataClassName(), KQReadingFile::File());
-    ListBriefingFields(*this, fields);
-    return fields.Matched();
 }
 
 void MissionFile::ReadEngine(const KQXMLTag& section) {
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
         if (mSetupFileData->ReadEngineSection(*tag)) continue;
         if (mScriptData->ReadElement(tag)) continue;
-        if (ReadBriefing(*tag)) continue;
-        const KQString& name = tag->GetName();
-        const KQString& text = tag->GetContent();
-        if (KQDataValues::IsName(name, "Rain")) {
-            mRain = ReadFlag(text);
-        } else if (KQDataValues::IsName(name, "Snow")) {
-            mSnow = ReadFlag(text);
-        } else if (KQDataValues::IsName(name, "Weather")) {
-            KQReadingFile::ReadFinite(text, mWeather, "Weather");
-        } else if (KQDataValues::IsName(name, "Wind")) {
-            KQReadingFile::ReadFinite(text, mWind, "Wind");
-        } else if (KQDataValues::IsName(name, "FogOverride")) {
-            mFogOverride = true;
-            for (std::uint32_t i = 0; i < tag->GetNumAttributes(); ++i) {
-                const KQXMLAttribute& attribute = tag->GetAttribute(i);
-                const KQString& attributeName = attribute.GetName();
-                if (attributeName == "Near") KQReadingFile::ReadFinite(attribute.GetValue(), mFogNear, "Near");
-                else if (attributeName == "Far") KQReadingFile::ReadFinite(attribute.GetValue(), mFogFar, "Far");
-                else if (attributeName == "Spot") KQReadingFile::ReadFinite(attribute.GetValue(), mFogSpot, "Spot");
-                else if (attributeName == "Red") mFogRed = ReadInt(attribute.GetValue());
-                else if (attributeName == "Green") mFogGreen = ReadInt(attribute.GetValue());
-                else if (attributeName == "Blue") mFogBlue = ReadInt(attribute.GetValue());
-            }
-        } else if (KQDataValues::IsName(name, "PlayerCGS")) {
-            mPlayerCGS = text;
-        } else if (KQDataValues::IsName(name, "PlayerCMS")) {
-            mPlayerCMS = text;
-        } else if (KQDataValues::IsName(name, "PlayerWSF")) {
-            mPlayerWSF = text;
-        } else if (KQDataValues::IsName(name, "LoneWolfProjectile")) {
-            mLoneWolfProjectile = text;
-        } else {
-            for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
-                if (name == kTeammateCGSNames[i]) mTeammateCGS[i] = text;
-                if (name == kTeammateCMSNames[i]) mTeammateCMS[i] = text;
-                if (name == kTeammateWSFNames[i]) mTeammateWSF[i] = text;
-            }
-        }
+        KQFieldXMLReader fields(*tag, GetDataClassName(), KQReadingFile::File());
+        ListEngineFields(*this, fields);
     }
 }
 
@@ -401,39 +397,8 @@ void MissionFile::WriteShell(KQXMLTag& section) const {
 }
 
 void MissionFile::WriteEngine(KQXMLTag& section) const {
-    KQDataValues::AddFlagIfSet(section, "Rain", mRain);
-    KQDataValues::AddFlagIfSet(section, "Snow", mSnow);
-    if (mRain || mSnow) KQDataValues::AddFloat(section, "Weather", mWeather, "%g");
-    KQDataValues::AddFloat(section, "Wind", mWind, "%g");
-    if (mFogOverride) {
-        if (KQXMLTag* fog = KQDataValues::AddElement(section, "FogOverride")) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(mFogNear));
-            fog->AddAttribute("Near", text);
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(mFogFar));
-            fog->AddAttribute("Far", text);
-            fog->AddAttribute("Red", mFogRed);
-            fog->AddAttribute("Green", mFogGreen);
-            fog->AddAttribute("Blue", mFogBlue);
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(mFogSpot));
-            fog->AddAttribute("Spot", text);
-        }
-    }
     KQFieldXMLWriter fields(section);
-    ListBriefingFields(*this, fields);
-    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
-        AddTextIfSet(section, kTeammateCGSNames[i], AfterLastBackslash(mTeammateCGS[i]));
-    }
-    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
-        AddTextIfSet(section, kTeammateCMSNames[i], AfterLastBackslash(mTeammateCMS[i]));
-    }
-    for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
-        AddTextIfSet(section, kTeammateWSFNames[i], AfterLastBackslash(mTeammateWSF[i]));
-    }
-    AddTextIfSet(section, "PlayerCGS", AfterLastBackslash(mPlayerCGS));
-    AddTextIfSet(section, "PlayerCMS", AfterLastBackslash(mPlayerCMS));
-    AddTextIfSet(section, "PlayerWSF", AfterLastBackslash(mPlayerWSF));
-    AddTextIfSet(section, "LoneWolfProjectile", AfterLastBackslash(mLoneWolfProjectile));
+    ListEngineFields(*this, fields);
     mSetupFileData->WriteEngineSections(section);
     mScriptData->WriteTags(section);
 }

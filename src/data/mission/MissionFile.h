@@ -143,6 +143,9 @@ private:
     static void ListShellFields(Self& self, Fields& fields);
     template <typename Self, typename Fields>
     static void ListBriefingFields(Self& self, Fields& fields);
+    // The engine section's own fields (the briefing's among them), in written order.
+    template <typename Self, typename Fields>
+    static void ListEngineFields(Self& self, Fields& fields);
     // The binary form's own fields, written and sized from this one list; past the lobby
     // depth the setup and the script follow.
     template <typename Self, typename Fields>
@@ -155,7 +158,6 @@ private:
     void ReadLobby(const KQXMLTag& section);
     void ReadEngine(const KQXMLTag& section);
     void ReadEditor(const KQXMLTag& section);
-    bool ReadBriefing(const KQXMLTag& tag);
     void WriteShell(KQXMLTag& section) const;
     void WriteEngine(KQXMLTag& section) const;
     void WriteEditor(KQXMLTag& section) const;

@@ -61,6 +61,9 @@ public:
     // One zone element's attributes (the form of "ZoneList" children and of the sound
     // file's zones), without adding it.
     static SetupFileZoneEntry ReadZoneElement(const KQXMLTag& tag);
+    // A zone element's attributes as the sound file writes them: no script id, and the
+    // sound flag and environment tag.
+    static void WriteSoundZoneElement(KQXMLTag& tag, const SetupFileZoneEntry& zone);
     // The "Company" children of the element, with their platoons, teams, actors and vehicles.
     void ReadUnits(const KQXMLTag& element);
     // Appends the non-empty engine sections in their fixed order.
@@ -199,6 +202,16 @@ public:
 #undef KQ_SETUP_KIND
     std::uint32_t GetZoneCount() const { return mZones.Size(); }
 
+    // ---- the links between entries in the XML form
+    // A waypoint's "Links" text ("id;id;..."): each id is linked (AddLink).
+    void ReadWaypointLinks(const KQString& text, SetupFileWaypointEntry& waypoint) const;
+    // The last zone (reference point) of that name, or the default when none has it.
+    SetupFileZoneEntry ZoneNamed(const KQString& name) const;
+    SetupFileReferencePointEntry ReferencePointNamed(const KQString& name) const;
+    // The name of the setup's zone (reference point) that a copy stands for, or "".
+    KQString ZoneNameOf(const SetupFileZoneEntry& copy) const;
+    KQString ReferencePointNameOf(const SetupFileReferencePointEntry& copy) const;
+
 protected:
     void ReadZoneList(const KQXMLTag& list);
     void ReadPlanList(const KQXMLTag& list);
@@ -215,19 +228,10 @@ protected:
     void ReadSupplyPointList(const KQXMLTag& list);
     void ReadTrainCarList(const KQXMLTag& list);
     void ReadNoteList(const KQXMLTag& list);
-    void ReadWaypointLinks(const KQString& text, SetupFileWaypointEntry& waypoint) const;
-    // The last zone (reference point) of that name, or the default when none has it.
-    SetupFileZoneEntry ZoneNamed(const KQString& name) const;
-    SetupFileReferencePointEntry ReferencePointNamed(const KQString& name) const;
-    // The name of the setup's zone (reference point) that a copy stands for, or "".
-    KQString ZoneNameOf(const SetupFileZoneEntry& copy) const;
-    KQString ReferencePointNameOf(const SetupFileReferencePointEntry& copy) const;
 
     void WritePlanList(KQXMLTag& parent) const;
     // The step elements of one plan into its "Plan" element.
     void WritePlanSteps(KQXMLTag& tag, const SetupFilePlanEntry& plan) const;
-    // The attributes of a step's kind (not its editor id); a path's points as children.
-    void WriteStepAttributes(KQXMLTag& tag, const SetupFilePlanEntry::Step& step) const;
 
     std::int32_t mNextVeskId = 1;
     RemovalCallback mRemovalCallback = nullptr;

@@ -3,6 +3,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataFields.h"
 #include "data/KQDataStream.h"
@@ -160,21 +161,17 @@ bool ScriptData::ReadElement(const KQXMLTag* tag) {
         KQASSERT(false);
         return false;
     }
-    const KQString& name = tag->GetName();
-    if (KQDataValues::IsName(name, "DependencyList")) {
-        ReadDependencyList(*tag);
-    } else if (KQDataValues::IsName(name, "ScriptCompiled")) {
-        mScriptCompiled = tag->GetContent();
-    } else if (KQDataValues::IsName(name, "ScriptSource")) {
-        mScriptSource = tag->GetContent();
-    } else if (KQDataValues::IsName(name, "Objectives")) {
-        ReadObjectives(*tag);
-    } else if (KQDataValues::IsName(name, "Table")) {
-        mTable = KQDataValues::ReadInt(tag->GetContent());
-    } else {
-        return false;
-    }
-    return true;
+    using Reader = void (*)(ScriptData& script, const KQXMLTag& element);
+    static constexpr KQNamed<Reader> kElements[] = {
+        {"DependencyList", [](ScriptData& s, const KQXMLTag& e) { s.ReadDependencyList(e); }},
+        {"ScriptCompiled", [](ScriptData& s, const KQXMLTag& e) { s.mScriptCompiled = e.GetContent(); }},
+        {"ScriptSource", [](ScriptData& s, const KQXMLTag& e) { s.mScriptSource = e.GetContent(); }},
+        {"Objectives", [](ScriptData& s, const KQXMLTag& e) { s.ReadObjectives(e); }},
+        {"Table", [](ScriptData& s, const KQXMLTag& e) { s.mTable = KQDataValues::ReadInt(e.GetContent()); }},
+    };
+    const KQNamed<Reader>* element = KQFindNamed(kElements, tag->GetName());
+    if (element) element->read(*this, *tag);
+    return element != nullptr;
 }
 
 void ScriptData::ReadDependencyList(const KQXMLTag& list) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/text/KQNamedTable.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileSystem.h"
 #include "platform/kernel/KernelRunLock.h"
@@ -65,6 +66,95 @@ bool HoldsGameData(const char* directory) {
     return false;
 }
 
+// ---- the host options: what each takes and what it sets
+
+enum class Takes { Nothing, Value, Unavailable };
+// Sets the option from its value (null for a switch); false after writing the error.
+using Apply = bool (*)(VokHostOptions& options, const char* value, char* error, std::size_t errorSize);
+struct HostOption {
+    Takes takes;
+    Apply apply;
+};
+
+template <bool VokHostOptions::*kSwitch>
+bool SetSwitch(VokHostOptions& options, const char*, char*, std::size_t) {
+    options.*kSwitch = true;
+    return true;
+}
+
+template <const char* VokHostOptions::*kText>
+bool SetText(VokHostOptions& options, const char* text, char*, std::size_t) {
+    options.*kText = text;
+    return true;
+}
+
+bool SetWidescreen(VokHostOptions& options, const char*, char*, std::size_t) {
+    options.videoFlags |= 1u;
+    return true;
+}
+
+bool ReadFrames(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    return ReadNumber(text, 1, 0x7FFFFFFF, options.frameLimit) ||
+           Fail(error, errorSize, "--frames needs a whole number of frames above 0, not '%s'", text);
+}
+
+bool ReadRemoteConsole(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    return ReadNumber(text, 0, 65535, options.remoteConsolePort) ||
+           Fail(error, errorSize, "--remote-console needs a port from 0 to 65535, not '%s'", text);
+}
+
+bool ReadDataServer(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    return ReadNumber(text, 1, 65535, options.dataServerPort) ||
+           Fail(error, errorSize, "--data-server needs a port from 1 to 65535, not '%s'", text);
+}
+
+bool ReadScreenshot(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    const char* colon = std::strchr(text, ':');
+    std::int32_t frame = 0;
+    if (!colon || !colon[1] || !ReadNumber(std::string(text, colon).c_str(), 1, 0x7FFFFFFF, frame)) {
+        return Fail(error, errorSize, "--screenshot needs FRAME:FILE with a frame above 0, not '%s'", text);
+    }
+    options.screenshotFrame = static_cast<std::uint32_t>(frame);
+    options.screenshotPath = colon + 1;
+    return true;
+}
+
+bool ReadTvMode(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    static constexpr KQNamed<std::uint32_t> kModes[] = {{"720p", 2u}, {"1080i", 4u}, {"480p", 8u}};
+    const KQNamed<std::uint32_t>* mode = KQFindNamed(kModes, std::string(text));
+    if (!mode) return Fail(error, errorSize, "--tv-mode takes 480p, 720p or 1080i, not '%s'", text);
+    options.videoFlags |= mode->read;
+    return true;
+}
+
+// The debugging options take their value in the builds with the debugging tools only.
+#if defined(KQ_DEBUG_TOOLS)
+constexpr Takes kDebugValue = Takes::Value;
+#else
+constexpr Takes kDebugValue = Takes::Unavailable;
+#endif
+
+using O = VokHostOptions;
+constexpr KQNamed<HostOption> kHostOptions[] = {
+    {"help", {Takes::Nothing, SetSwitch<&O::help>}},
+    {"version", {Takes::Nothing, SetSwitch<&O::version>}},
+    {"verbose", {Takes::Nothing, SetSwitch<&O::verbose>}},
+    {"headless", {Takes::Nothing, SetSwitch<&O::headless>}},
+    {"data", {Takes::Value, SetText<&O::dataDirectory>}},
+    {"userdata", {Takes::Value, SetText<&O::userDataDirectory>}},
+    {"run-dir", {Takes::Value, SetText<&O::runDirectory>}},
+    {"frames", {Takes::Value, ReadFrames}},
+    {"remote-console", {kDebugValue, ReadRemoteConsole}},
+    {"data-server", {kDebugValue, ReadDataServer}},
+    {"screenshot", {Takes::Value, ReadScreenshot}},
+    {"show-stats", {Takes::Nothing, SetSwitch<&O::showStatistics>}},
+    {"widescreen", {Takes::Nothing, SetWidescreen}},
+    {"tv-mode", {Takes::Value, ReadTvMode}},
+    {"demo-launcher", {Takes::Value, SetText<&O::demoLauncher>}},
+    {"launch-data", {Takes::Value, SetText<&O::launchDataFile>}},
+    {"fail-init", {kDebugValue, SetText<&O::failInitialization>}},
+};
+
 }  // namespace
 
 VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptions& options, char* error,
@@ -110,100 +200,24 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
             return true;
         };
 
-        if (name == "help") {
-            if (!noValue()) return VokHostParse::Error;
-            options.help = true;
-        } else if (name == "version") {
-            if (!noValue()) return VokHostParse::Error;
-            options.version = true;
-        } else if (name == "verbose") {
-            if (!noValue()) return VokHostParse::Error;
-            options.verbose = true;
-        } else if (name == "headless") {
-            if (!noValue()) return VokHostParse::Error;
-            options.headless = true;
-        } else if (name == "data") {
-            if (!needValue(options.dataDirectory)) return VokHostParse::Error;
-        } else if (name == "userdata") {
-            if (!needValue(options.userDataDirectory)) return VokHostParse::Error;
-        } else if (name == "run-dir") {
-            if (!needValue(options.runDirectory)) return VokHostParse::Error;
-        } else if (name == "frames") {
-            const char* text = nullptr;
-            if (!needValue(text)) return VokHostParse::Error;
-            if (!ReadNumber(text, 1, 0x7FFFFFFF, options.frameLimit)) {
-                Fail(error, errorSize, "--frames needs a whole number of frames above 0, not '%s'", text);
-                return VokHostParse::Error;
-            }
-        } else if (name == "remote-console") {
-#if defined(KQ_DEBUG_TOOLS)
-            const char* text = nullptr;
-            if (!needValue(text)) return VokHostParse::Error;
-            if (!ReadNumber(text, 0, 65535, options.remoteConsolePort)) {
-                Fail(error, errorSize, "--remote-console needs a port from 0 to 65535, not '%s'", text);
-                return VokHostParse::Error;
-            }
-#else
-            Fail(error, errorSize, "option --%s is not available in this build", name.c_str());
-            return VokHostParse::Error;
-#endif
-        } else if (name == "data-server") {
-#if defined(KQ_DEBUG_TOOLS)
-            const char* text = nullptr;
-            if (!needValue(text)) return VokHostParse::Error;
-            if (!ReadNumber(text, 1, 65535, options.dataServerPort)) {
-                Fail(error, errorSize, "--data-server needs a port from 1 to 65535, not '%s'", text);
-                return VokHostParse::Error;
-            }
-#else
-            Fail(error, errorSize, "option --%s is not available in this build", name.c_str());
-            return VokHostParse::Error;
-#endif
-        } else if (name == "screenshot") {
-            const char* text = nullptr;
-            if (!needValue(text)) return VokHostParse::Error;
-            const char* colon = std::strchr(text, ':');
-            std::int32_t frame = 0;
-            if (!colon || !colon[1] || !ReadNumber(std::string(text, colon).c_str(), 1, 0x7FFFFFFF, frame)) {
-                Fail(error, errorSize, "--screenshot needs FRAME:FILE with a frame above 0, not '%s'", text);
-                return VokHostParse::Error;
-            }
-            options.screenshotFrame = static_cast<std::uint32_t>(frame);
-            options.screenshotPath = colon + 1;
-        } else if (name == "show-stats") {
-            if (!noValue()) return VokHostParse::Error;
-            options.showStatistics = true;
-        } else if (name == "widescreen") {
-            if (!noValue()) return VokHostParse::Error;
-            options.videoFlags |= 1u;
-        } else if (name == "tv-mode") {
-            const char* text = nullptr;
-            if (!needValue(text)) return VokHostParse::Error;
-            if (std::strcmp(text, "720p") == 0) {
-                options.videoFlags |= 2u;
-            } else if (std::strcmp(text, "1080i") == 0) {
-                options.videoFlags |= 4u;
-            } else if (std::strcmp(text, "480p") == 0) {
-                options.videoFlags |= 8u;
-            } else {
-                Fail(error, errorSize, "--tv-mode takes 480p, 720p or 1080i, not '%s'", text);
-                return VokHostParse::Error;
-            }
-        } else if (name == "demo-launcher") {
-            if (!needValue(options.demoLauncher)) return VokHostParse::Error;
-        } else if (name == "launch-data") {
-            if (!needValue(options.launchDataFile)) return VokHostParse::Error;
-        } else if (name == "fail-init") {
-#if defined(KQ_DEBUG_TOOLS)
-            if (!needValue(options.failInitialization)) return VokHostParse::Error;
-#else
-            Fail(error, errorSize, "option --%s is not available in this build", name.c_str());
-            return VokHostParse::Error;
-#endif
-        } else {
+        const KQNamed<HostOption>* option = KQFindNamed(kHostOptions, name);
+        if (!option) {
             Fail(error, errorSize, "unknown option --%s", name.c_str());
             return VokHostParse::Error;
         }
+        const char* text = nullptr;
+        switch (option->read.takes) {
+            case Takes::Nothing:
+                if (!noValue()) return VokHostParse::Error;
+                break;
+            case Takes::Value:
+                if (!needValue(text)) return VokHostParse::Error;
+                break;
+            case Takes::Unavailable:
+                Fail(error, errorSize, "option --%s is not available in this build", name.c_str());
+                return VokHostParse::Error;
+        }
+        if (!option->read.apply(options, text, error, errorSize)) return VokHostParse::Error;
     }
 
     // A host option after the launch words would otherwise become a launch word that

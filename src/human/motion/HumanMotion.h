@@ -1,57 +1,205 @@
-// HumanMotion: the soldier's motion controller as far as the soldier needs it so far: the
-// motion manager that holds the body's skeleton and model, the character loaded for the
-// soldier's actor record, the current motion state, and the sub-group its ragdoll's bodies
-// share in the collision filter. The motion state machine itself comes later.
+// HumanMotion: the motion controller of one soldier: its motion manager and character, the 25
+// motion states and the machine that picks which one runs, the request mask, look smoothing,
+// the locomotion sets the states share, and the controller's stream form.
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
 
+#include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "human/motion/IHumanMotionOwner.h"
+#include "human/motion/MotionSet.h"
 
 class ActorData;
 class BoneList;
+class IMotionManager;
 class MotionManager;
+class MotionState;
 class VokSimController;
 
 class HumanMotion {
 public:
-    // The motion states the soldier's queries name.
+    // Motion state ids; kNumStates (25) means none.
     enum StateID : std::int32_t {
         kState_Idle = 0,
         kState_Reload = 1,
         kState_ChangeInventory = 2,
         kState_Death = 3,
+        kState_ThrowItem = 4,
+        kState_DismountVehicle = 5,
+        kState_ChangeStance = 6,
+        kState_StationaryGun = 7,
+        kState_RequestMotion = 8,
+        kState_PlaceItem = 9,
+        kState_RequestHandSignal = 10,
+        kState_RequestGlance = 11,
+        kState_Wounded = 12,
+        kState_Incapacitated = 13,
+        kState_PlayDoctor = 14,
         kState_Clamber = 15,
+        kState_GunCamera = 16,
+        kState_Peeking = 17,
+        kState_Fidget = 18,
+        kState_RaisingWeapon = 19,
+        kState_RidingVehicle = 20,
+        kState_SwapWeapons = 21,
+        kState_LookAt = 22,
+        kState_SupplyPoint = 23,
+        kState_Roll = 24,
+        kNumStates = 25,
     };
+    static constexpr std::int32_t kNoHandSignal = 12;
+    static constexpr std::int32_t kNoGlance = 2;
+    // Look angles follow their targets at this rate (radians per second).
+    static constexpr float kLookRate = 1.5f;
+    static constexpr float kLowerWeaponRetest = 1.75f;
     // The soldier's skeleton: bone types 0-25 in bone-list order.
     static constexpr std::uint16_t kNumBoneTypes = 26;
     static const char* GetBoneTypeName(std::uint32_t bone);
 
+    // The soldier's controller: owns a motion manager for the soldier's character.
     explicit HumanMotion(VokSimController* soldier);
+    // A controller over a given motion manager (not owned) and soldier.
+    HumanMotion(IHumanMotionOwner& owner, IMotionManager& motion);
     ~HumanMotion();
     HumanMotion(const HumanMotion&) = delete;
     HumanMotion& operator=(const HumanMotion&) = delete;
+
+    // The soldier's side of the controller; until it is set the machine does not run.
+    void SetOwner(std::unique_ptr<IHumanMotionOwner> owner);
+    IHumanMotionOwner* GetOwner() const { return mOwner; }
 
     // The character of the record's body model ("character/<model base name>.chr"), else the
     // sample soldier's ("character/soldier.chr"); false, with a line, when neither loads.
     bool LoadCharacter(const ActorData* actor);
     bool HasCharacter() const { return mHasCharacter; }
-    MotionManager* GetMotionManager() const { return mMotionManager; }
+    MotionManager* GetMotionManager() const { return mOwnedMotionManager; }
+    IMotionManager* GetMotion() const { return mMotion; }
     const BoneList& GetBoneList() const { return *mBoneList; }
-    std::int32_t GetCurrentStateID() const { return mCurrentState; }
-    bool IsReadyToBeRespawned() const { return true; }
-    // The sub-group of the soldier's ragdoll bodies (1-4095, one per soldier).
     std::uint32_t GetRagdollSubGroup() const { return mSubGroup; }
-    // The update and its follow-up: the bones' model transforms from the motions played.
-    void Update(float dt);
-    void FollowUp();
     VokSimController* GetSoldier() const { return mSoldier; }
 
+    // --- Life cycle
+    void Reset();
+    // The motion update before movement and the second half after it.
+    void Update();
+    void UpdateAfterMovement();
+    // The stand-in names of the two halves: dt is the game clock's frame time.
+    void Update(float dt);
+    void FollowUp();
+    void UpdateStateMachine();
+    std::int32_t ChooseNextState();
+
+    // --- Requests
+    void RequestState(std::int32_t state);
+    void ClearRequest(std::int32_t state);
+    std::int32_t GetPendingRequest() const;
+    std::uint32_t GetRequestedStates() const { return mRequestedStates; }
+    void RequestHandSignal(std::int32_t signal, bool persistent);
+    void RequestGlance(std::int32_t glance, bool persistent);
+    void ClearHandSignal() { mHandSignal = kNoHandSignal; }
+    void ClearGlance() { mGlance = kNoGlance; }
+    std::int32_t GetHandSignal() const { return mHandSignal; }
+    std::int32_t GetGlance() const { return mGlance; }
+    void RequestMotion(std::uint32_t motion);
+    void RequestMotionHeld(std::uint32_t motion);
+    std::uint32_t GetRequestedMotion() const;
+    void RequestLookAt(const KQVector3& point, float holdTime);
+    void RequestLookAtTarget(std::int32_t targetID, float holdTime);
+    void SetRollDirection(std::uint32_t motion);
+    MotionState* GetState(std::int32_t id) const { return id >= 0 && id < kNumStates ? mMotionStates[id] : nullptr; }
+
+    // --- Queries
+    std::int32_t GetCurrentStateID() const { return mCurrentState; }
+    bool WantsReload();
+    bool WantsThrow() const;
+    bool WantsStanceChange() const;
+    bool IsWounded() const;
+    bool IsChangingItem() const;
+    // 3 slow, 2 fast, else 1.
+    std::int32_t GetMotionSpeedClass() const;
+    bool ShouldLowerWeapon();
+    bool HasMovementChanged();
+    bool IsCrouchBlockedHere() const;
+    bool AllowsWeaponUse() const;
+    bool AllowsTurning() const;
+    // 0 none, 1 pistol, 2 rifle or sniper rifle or hand-held type 3, 3 grenade launcher, 4 AT4,
+    // 5 thrown, 7 thrown with the alternate throw, 6, 8, 9 hand-held types 0, 1, 2.
+    std::int32_t GetHandItemMotionClass(std::int32_t slot) const;
+    bool IsReadyToBeRespawned() const { return true; }
+    bool IsDeathFinished() const { return false; }
+    void SmoothLookAngles();
+    void SetTargetLook(float horiz, float vert) {
+        mTargetLookHoriz = horiz;
+        mTargetLookVert = vert;
+    }
+    float GetLookHoriz() const { return mLookHoriz; }
+    float GetLookVert() const { return mLookVert; }
+    void ClearPeekFlag() { mPeekFlag = false; }
+
+    // --- Members the states share
+    MotionSet& GetCurrentBodyMotion() { return mCurrentBodyMotion; }
+    MotionSet& GetCurrentArmMotion() { return mCurrentArmMotion; }
+    std::uint32_t GetIdleVariantMotion() const { return mIdleVariantMotion; }
+    float GetIdleVariantExpiry() const { return mIdleVariantExpiry; }
+    void SetIdleVariant(std::uint32_t motion, float expiry) {
+        mIdleVariantMotion = motion;
+        mIdleVariantExpiry = expiry;
+    }
+    bool GetGunOnHip() const { return mGunOnHip; }
+    void SetGunOnHip(bool on) { mGunOnHip = on; }
+    bool GetLastCrouchBlocked() const { return mLastCrouchBlocked; }
+
+    // --- Debug text: one line per label and value, counted per frame.
+    void AddDebugTextLine(const char* label, const char* value);
+    void ShowActorDebugText();
+    std::uint32_t GetDebugLineCount() const { return mDebugLineCount; }
+
+    // --- Stream form (inside the soldier's own record).
+    void Write(std::ostream& out) const;
+    void Read(std::istream& in);
+
 private:
-    VokSimController* mSoldier;
-    MotionManager* mMotionManager;
-    BoneList* mBoneList;
+    void Construct();
+    void CreateMotionStates();
+    void DestroyMotionStates();
+    void ResetMotionStates();
+
+    IMotionManager* mMotion;
+    MotionManager* mOwnedMotionManager = nullptr;
+    IHumanMotionOwner* mOwner = nullptr;
+    std::unique_ptr<IHumanMotionOwner> mOwnedOwner;
+    VokSimController* mSoldier = nullptr;
+    BoneList* mBoneList = nullptr;
+    MotionState* mMotionStates[kNumStates] = {};
     std::int32_t mCurrentState = kState_Idle;
-    std::uint32_t mSubGroup;
+    std::uint32_t mRequestedStates = 0;
+    float mTargetLookHoriz = 0.0f;
+    float mTargetLookVert = 0.0f;
+    float mLookHoriz = 0.0f;
+    float mLookVert = 0.0f;
+    float mLastLookTime = 0.0f;
+    KQVector3 mCameraPosition{0.0f, 0.0f, 0.0f};
+    KQVector3 mCameraOffset{0.0f, 0.0f, 0.0f};
+    bool mHandSignalPersistent = false;
+    std::int32_t mHandSignal = kNoHandSignal;
+    bool mGlancePersistent = false;
+    std::int32_t mGlance = kNoGlance;
+    float mLowerWeaponTimer = 0.0f;
+    std::uint32_t mIdleVariantMotion = 0;
+    bool mGunOnHip = false;
+    std::uint32_t mReserved3 = 3;
+    float mIdleVariantExpiry = 0.0f;
+    bool mStateChanged = false;
+    MotionSet mCurrentBodyMotion;
+    MotionSet mCurrentArmMotion;
+    std::int32_t mLastStance = -1;
+    bool mLastCrouchBlocked = false;
+    bool mPeekFlag = false;
+    std::uint32_t mDebugLineCount = 0;
+    std::uint32_t mSubGroup = 0;
     bool mHasCharacter = false;
 };

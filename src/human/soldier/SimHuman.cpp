@@ -22,6 +22,7 @@
 #include "hud/filters/TimeFilter.h"
 #include "human/filters/VectorTimeFilter.h"
 #include "human/motion/HumanMotion.h"
+#include "human/soldier/SimHumanMotionOwner.h"
 #include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysWorld.h"
 #include "scene/node/KQNode.h"
@@ -145,6 +146,7 @@ KQVector3 SimHuman::UnpackBoneOffset(std::uint32_t word) {
 
 SimHuman::SimHuman() : VokSimController(KQString()) {
     mHumanMotion = new HumanMotion(this);
+    mHumanMotion->SetOwner(std::make_unique<SimHumanMotionOwner>(*this));
     mTurnFilter = new TimeFilter(kTurnRiseTime, kTurnFallTime);
     mForwardSpeedFilter = new TimeFilter(kForwardSpeedTime, kForwardSpeedTime);
     mSideSpeedFilter = new TimeFilter(kForwardSpeedTime, kForwardSpeedTime);

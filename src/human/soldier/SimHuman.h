@@ -305,6 +305,8 @@ public:
     float GetSupplyPointStartTime() const { return mSupplyPointStartTime; }
     std::uint8_t GetSupplyPointIndex() const { return mSupplyPointIndex; }
     bool IsObserver() const { return mIsObserver; }
+    bool IsAttachedToVehicle() const { return mIsAttachedToVehicle; }
+    std::int32_t GetPendingSlot() const { return mPendingSlot; }
     std::uint32_t GetWoundCount() const { return mWoundCount; }
     plat::phys::Phantom* GetPhantom() const { return mPhantom; }
     Actor* GetCacheActor() const { return mCacheActor; }

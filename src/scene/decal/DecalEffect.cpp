@@ -11,6 +11,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "core/math/KQMatrix.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 #include "render/KQRenderer.h"
@@ -51,6 +52,8 @@ float ReadFloat(const KQString& text) { return std::strtof(text.CStr(), nullptr)
 
 // An integer of the file; out-of-range text gives the nearest 32-bit value.
 std::int64_t ReadInteger(const KQString& text) { return std::strtoll(text.CStr(), nullptr, 10); }
+// The low 32 bits of the file's integer.
+std::int32_t ReadInt32(const KQString& text) { return static_cast<std::int32_t>(ReadInteger(text)); }
 
 // A count of the file held to 0..limit.
 std::uint32_t ReadCount(const KQString& text, std::uint32_t limit, const char* what) {
@@ -263,70 +266,74 @@ bool DecalEffect::Load(const KQXMLTag* root) {
 }
 
 void DecalEffect::ReadElement(const KQXMLTag& tag) {
-    const KQString& name = tag.GetName();
-    const KQString& content = tag.GetContent();
+    // One reader per element the file may hold; "Version" and "BlendMode" are read and
+    // ignored, and so is any other name.
+    using Text = const KQString&;
+    using Tag = const KQXMLTag&;
+    using Reader = void (*)(DecalEffect&, Text content, Tag tag);
+    static constexpr KQNamed<Reader> kElements[] = {
+        {"Version", [](DecalEffect&, Text, Tag) {}},
+        {"BlendMode", [](DecalEffect&, Text, Tag) {}},
+        {"Name", [](DecalEffect& d, Text c, Tag) { d.mName = c; }},
+        {"Duration", [](DecalEffect& d, Text c, Tag) { d.mDuration = ReadFloat(c); }},
+        {"NumColorKeys", [](DecalEffect& d, Text c, Tag) { d.mNumColorKeys = ReadCount(c, kMaxKeys, "NumColorKeys"); }},
+        {"ColorPeriod", [](DecalEffect& d, Text c, Tag) { d.mColorPeriod = ReadFloat(c); }},
+        {"ColorCycle", [](DecalEffect& d, Text c, Tag) { d.mColorCycle = ReadInt32(c); }},
+        {"Color", [](DecalEffect& d, Text c, Tag t) { d.ReadColorKey(c, t); }},
+        {"NumAlphaKeys", [](DecalEffect& d, Text c, Tag) { d.mNumAlphaKeys = ReadCount(c, kMaxKeys, "NumAlphaKeys"); }},
+        {"AlphaPeriod", [](DecalEffect& d, Text c, Tag) { d.mAlphaPeriod = ReadFloat(c); }},
+        {"AlphaCycle", [](DecalEffect& d, Text c, Tag) { d.mAlphaCycle = ReadInt32(c); }},
+        {"Alpha", [](DecalEffect& d, Text c, Tag t) { d.ReadAlphaKey(c, t); }},
+        {"Length", [](DecalEffect& d, Text c, Tag) { d.SetHeight(ReadFloat(c)); }},
+        {"Width", [](DecalEffect& d, Text c, Tag) { d.SetWidth(ReadFloat(c)); }},
+        {"ClipNear", [](DecalEffect& d, Text c, Tag) { d.SetNearDistance(ReadFloat(c)); }},
+        {"ClipFar", [](DecalEffect& d, Text c, Tag) { d.SetFarDistance(ReadFloat(c)); }},
+        {"AlphaOnly", [](DecalEffect& d, Text c, Tag) { d.mAlphaOnly = c == "TRUE" ? 1 : 0; }},
+        {"Persist", [](DecalEffect& d, Text c, Tag) { d.mPersist = c == "TRUE" ? 1 : 0; }},
+        {"CullMode", [](DecalEffect& d, Text c, Tag) { d.SetFacingTest(ReadInt32(c)); }},
+        {"ClipMode", [](DecalEffect& d, Text c, Tag) { d.SetClipTest(ReadInt32(c)); }},
+        {"NumSurfaces", [](DecalEffect& d, Text c, Tag) { d.ReadSurfaceCount(c); }},
+        {"SurfacePeriod", [](DecalEffect& d, Text c, Tag) { d.mSurfacePeriod = ReadFloat(c); }},
+        {"SurfaceCycle", [](DecalEffect& d, Text c, Tag) { d.mSurfaceCycle = ReadInt32(c); }},
+        {"Surface", [](DecalEffect& d, Text c, Tag t) { d.ReadSurface(c, t); }},
+    };
+    if (const KQNamed<Reader>* element = KQFindNamed(kElements, tag.GetName())) {
+        element->read(*this, tag.GetContent(), tag);
+    }
+}
+
+void DecalEffect::ReadColorKey(const KQString& content, const KQXMLTag& tag) {
+    const std::int32_t index = ReadIndex(content, kMaxKeys, "Color");
+    if (index < 0) return;
     KQString value;
-    if (name == "Version" || name == "BlendMode") {
-        // Read and ignored.
-    } else if (name == "Name") {
-        mName = content;
-    } else if (name == "Duration") {
-        mDuration = ReadFloat(content);
-    } else if (name == "NumColorKeys") {
-        mNumColorKeys = ReadCount(content, kMaxKeys, "NumColorKeys");
-    } else if (name == "ColorPeriod") {
-        mColorPeriod = ReadFloat(content);
-    } else if (name == "ColorCycle") {
-        mColorCycle = static_cast<std::int32_t>(ReadInteger(content));
-    } else if (name == "Color") {
-        const std::int32_t index = ReadIndex(content, kMaxKeys, "Color");
-        if (index < 0) return;
-        if (tag.GetAttributeValue("ColorValue", value)) {
-            const KQVector3 rgb = KQXMLFile::ReadFloatList(value);
-            mColorKeys[index] = KQColor(rgb.x, rgb.y, rgb.z, 1.0f);
-        }
-        if (tag.GetAttributeValue("KeyValue", value)) mColorKeyTimes[index] = ReadFloat(value);
-    } else if (name == "NumAlphaKeys") {
-        mNumAlphaKeys = ReadCount(content, kMaxKeys, "NumAlphaKeys");
-    } else if (name == "AlphaPeriod") {
-        mAlphaPeriod = ReadFloat(content);
-    } else if (name == "AlphaCycle") {
-        mAlphaCycle = static_cast<std::int32_t>(ReadInteger(content));
-    } else if (name == "Alpha") {
-        const std::int32_t index = ReadIndex(content, kMaxKeys, "Alpha");
-        if (index < 0) return;
-        if (tag.GetAttributeValue("AlphaValue", value)) mAlphaKeys[index] = ReadFloat(value);
-        if (tag.GetAttributeValue("KeyValue", value)) mAlphaKeyTimes[index] = ReadFloat(value);
-    } else if (name == "Length") {
-        SetHeight(ReadFloat(content));
-    } else if (name == "Width") {
-        SetWidth(ReadFloat(content));
-    } else if (name == "ClipNear") {
-        SetNearDistance(ReadFloat(content));
-    } else if (name == "ClipFar") {
-        SetFarDistance(ReadFloat(content));
-    } else if (name == "AlphaOnly") {
-        mAlphaOnly = content == "TRUE" ? 1 : 0;
-    } else if (name == "Persist") {
-        mPersist = content == "TRUE" ? 1 : 0;
-    } else if (name == "CullMode") {
-        SetFacingTest(static_cast<std::int32_t>(ReadInteger(content)));
-    } else if (name == "ClipMode") {
-        SetClipTest(static_cast<std::int32_t>(ReadInteger(content)));
-    } else if (name == "NumSurfaces") {
-        mNumSurfaces = ReadCount(content, kMaxSurfaces, "NumSurfaces");
-        mSurfaces.Clear();
-        if (mNumSurfaces != 0 && !mSurfaces.SetSize(mNumSurfaces)) mNumSurfaces = 0;
-    } else if (name == "SurfacePeriod") {
-        mSurfacePeriod = ReadFloat(content);
-    } else if (name == "SurfaceCycle") {
-        mSurfaceCycle = static_cast<std::int32_t>(ReadInteger(content));
-    } else if (name == "Surface") {
-        const std::int32_t index = ReadIndex(content, mNumSurfaces, "Surface");
-        if (index < 0) return;
-        if (tag.GetAttributeValue("Texture", value)) {
-            mSurfaces[static_cast<std::uint32_t>(index)] = DecalSurface(value.CStr());
-        }
+    if (tag.GetAttributeValue("ColorValue", value)) {
+        const KQVector3 rgb = KQXMLFile::ReadFloatList(value);
+        mColorKeys[index] = KQColor(rgb.x, rgb.y, rgb.z, 1.0f);
+    }
+    if (tag.GetAttributeValue("KeyValue", value)) mColorKeyTimes[index] = ReadFloat(value);
+}
+
+void DecalEffect::ReadAlphaKey(const KQString& content, const KQXMLTag& tag) {
+    const std::int32_t index = ReadIndex(content, kMaxKeys, "Alpha");
+    if (index < 0) return;
+    KQString value;
+    if (tag.GetAttributeValue("AlphaValue", value)) mAlphaKeys[index] = ReadFloat(value);
+    if (tag.GetAttributeValue("KeyValue", value)) mAlphaKeyTimes[index] = ReadFloat(value);
+}
+
+// A new count drops the surfaces read before it.
+void DecalEffect::ReadSurfaceCount(const KQString& content) {
+    mNumSurfaces = ReadCount(content, kMaxSurfaces, "NumSurfaces");
+    mSurfaces.Clear();
+    if (mNumSurfaces != 0 && !mSurfaces.SetSize(mNumSurfaces)) mNumSurfaces = 0;
+}
+
+void DecalEffect::ReadSurface(const KQString& content, const KQXMLTag& tag) {
+    const std::int32_t index = ReadIndex(content, mNumSurfaces, "Surface");
+    if (index < 0) return;
+    KQString value;
+    if (tag.GetAttributeValue("Texture", value)) {
+        mSurfaces[static_cast<std::uint32_t>(index)] = DecalSurface(value.CStr());
     }
 }
 

@@ -133,6 +133,11 @@ public:
 
 private:
     void ReadElement(const KQXMLTag& tag);
+    // The key and surface elements: an index as the content, the values as attributes.
+    void ReadColorKey(const KQString& content, const KQXMLTag& tag);
+    void ReadAlphaKey(const KQString& content, const KQXMLTag& tag);
+    void ReadSurfaceCount(const KQString& content);
+    void ReadSurface(const KQString& content, const KQXMLTag& tag);
     // Whether this decal is a template (not pooled).
     bool IsTemplate() const { return mTemplateKey.LengthGreaterThanZero(); }
 

@@ -6,6 +6,7 @@
 
 #include "core/debug/KQDebugger.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQAttributeFields.h"
 #include "data/KQDataFields.h"
 #include "data/KQDataValues.h"
 
@@ -115,42 +116,55 @@ void SceneEnvFile::CheckFogLayer(const char* path) {
     }
 }
 
-void SceneEnvFile::ReadFog(const KQXMLTag& tag) {
-    using KQDataValues::ReadFloat;
-    for (std::uint32_t i = 0; i < tag.GetNumAttributes(); ++i) {
-        const KQXMLAttribute& attribute = tag.GetAttribute(i);
-        const KQString& name = attribute.GetName();
-        const KQString& value = attribute.GetValue();
-        if (name == "Near") {
-            mFogNear = ReadFloat(value);
-        } else if (name == "Far") {
-            mFogFar = ReadFloat(value);
-        } else if (name == "LayerRange") {
-            mFogLayerRange = ReadFloat(value);
-        } else if (name == "LayerHeight") {
-            mFogLayerHeight = ReadFloat(value);
-        } else if (name == "FogColor") {
-            mFogColor = ReadColorList(value);
-        }
-    }
+namespace {
+
+// A colour or a position as the file writes it: three numbers with two decimals.
+KQString ListText(const KQColor& color) { return KQString(FormatList(color.r, color.g, color.b).c_str()); }
+KQString ListText(const KQVector3& position) {
+    return KQString(FormatList(position.x, position.y, position.z).c_str());
 }
 
+}  // namespace
+
+template <typename Self, typename Fields>
+void SceneEnvFile::ListEffectElements(Self& self, Fields& fields) {
+    const auto readColor = [](const KQString& text, KQColor& color) { color = ReadColorList(text); };
+    const auto colorText = [](const KQColor& color) { return ListText(color); };
+    fields.Attributes("Fog", [&](auto& fog) {
+        fog.Float("Near", self.mFogNear, true, "%g");
+        fog.Float("Far", self.mFogFar, true, "%g");
+        fog.Via("FogColor", self.mFogColor, readColor, colorText);
+        fog.Float("LayerRange", self.mFogLayerRange, true, "%g");
+        fog.Float("LayerHeight", self.mFogLayerHeight, true, "%g");
+    });
+    fields.Attributes("Lightning", [&](auto& lightning) {
+        lightning.Via("Color", self.mLightningColor, readColor, colorText);
+    });
+}
+
+namespace {
+
+struct MapEffectAttributes {
+    template <typename Self, typename Fields>
+    static void List(Self& effect, Fields& fields) {
+        fields.Text("Name", effect.name);
+        fields.Via(
+            "Pos", effect.position, [](const KQString& text, KQVector3& position) {
+                position = SceneEnvFile::ReadVectorList(text);
+            },
+            [](const KQVector3& position) { return ListText(position); });
+        fields.Int("Type", effect.type);
+        fields.Float("Scale", effect.scale, true, "%g");
+    }
+};
+
+}  // namespace
+
+// Every child of the list is an effect, whatever its name.
 void SceneEnvFile::ReadMapEffects(const KQXMLTag& tag) {
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
         MapEffect effect;
-        for (std::uint32_t i = 0; i < child->GetNumAttributes(); ++i) {
-            const KQXMLAttribute& attribute = child->GetAttribute(i);
-            const KQString& name = attribute.GetName();
-            if (name == "Name") {
-                effect.name = attribute.GetValue();
-            } else if (name == "Pos") {
-                effect.position = ReadVectorList(attribute.GetValue());
-            } else if (name == "Type") {
-                effect.type = KQDataValues::ReadInt(attribute.GetValue());
-            } else if (name == "Scale") {
-                effect.scale = KQDataValues::ReadFloat(attribute.GetValue());
-            }
-        }
+        KQReadAttributes<MapEffectAttributes>(*child, effect);
         mMapEffects.Add(effect);
     }
 }
@@ -220,16 +234,8 @@ void SceneEnvFile::ReadTags(const KQXMLTag& root) {
                 ArtistLine("Environment File: FarPlane must be greater than zero.\n");
             }
         }
-        if (fields.Matched()) continue;
-        const KQString& name = tag->GetName();
-        if (name == "Fog") {
-            ReadFog(*tag);
-        } else if (name == "Lightning") {
-            KQString color;
-            if (tag->GetAttributeValue("Color", color)) mLightningColor = ReadColorList(color);
-        } else if (name == "MapEffects") {
-            ReadMapEffects(*tag);
-        }
+        ListEffectElements(*this, fields);
+        if (!fields.Matched() && tag->GetName() == "MapEffects") ReadMapEffects(*tag);
     }
 }
 
@@ -237,23 +243,13 @@ void SceneEnvFile::WriteTags(KQXMLTag& root) const {
     KQFieldXMLWriter fields(root);
     ListFields(*this, fields);
 
-    KQXMLTag* fog = KQDataValues::AddElement(root, "Fog");
-    fog->AddAttribute("Near", mFogNear);
-    fog->AddAttribute("Far", mFogFar);
-    fog->AddAttribute("FogColor", FormatList(mFogColor.r, mFogColor.g, mFogColor.b).c_str());
-    fog->AddAttribute("LayerRange", mFogLayerRange);
-    fog->AddAttribute("LayerHeight", mFogLayerHeight);
-
-    KQXMLTag* lightning = KQDataValues::AddElement(root, "Lightning");
-    lightning->AddAttribute("Color", FormatList(mLightningColor.r, mLightningColor.g, mLightningColor.b).c_str());
-
-    KQXMLTag* effects = KQDataValues::AddElement(root, "MapEffects");
-    for (const MapEffect& effect : mMapEffects) {
-        KQXMLTag* child = KQDataValues::AddElement(*effects, "MapEffect");
-        child->AddAttribute("Name", effect.name.CStr());
-        child->AddAttribute("Pos", FormatList(effect.position.x, effect.position.y, effect.position.z).c_str());
-        child->AddAttribute("Type", effect.type);
-        child->AddAttribute("Scale", effect.scale);
+    ListEffectElements(*this, fields);
+    // The list is written even when it holds no effect.
+    if (KQXMLTag* effects = KQDataValues::AddElement(root, "MapEffects")) {
+        for (const MapEffect& effect : mMapEffects) {
+            KQXMLTag* child = KQDataValues::AddElement(*effects, "MapEffect");
+            if (child) KQWriteAttributes<MapEffectAttributes>(*child, effect);
+        }
     }
 
     ListTrailingFields(*this, fields);

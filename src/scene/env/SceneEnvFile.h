@@ -124,7 +124,9 @@ private:
     static void ListTrailingFields(Self& self, Fields& fields);
     // Replaces a fog layer height or range that is not above 0 with 1 and tells the artists.
     void CheckFogLayer(const char* path);
-    void ReadFog(const KQXMLTag& tag);
+    // The fog and the lightning, elements with their values as attributes.
+    template <typename Self, typename Fields>
+    static void ListEffectElements(Self& self, Fields& fields);
     void ReadMapEffects(const KQXMLTag& tag);
 
     KQString mGlobalEnvFileName;

@@ -10,6 +10,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/math/KQBoundbox.h"
 #include "core/math/KQRandom.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLTag.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
@@ -74,12 +75,22 @@ std::int32_t ToInt(const KQString& text) {
 
 float ToFloat(const KQString& text) { return std::strtof(text.CStr(), nullptr); }
 
-// A grid size of the definition: 1 to the largest accepted; false otherwise.
-bool ReadGridSize(const KQString& text, std::uint32_t& size) {
+// A grid size of the definition: 1 to the largest accepted; any other is refused with a
+// line naming the setting, and the size stays.
+void ReadGridSize(const KQString& text, std::uint32_t& size, const char* setting) {
     const std::int32_t value = ToInt(text);
-    if (value < 1 || static_cast<std::uint32_t>(value) > KQNearFieldNode::kMaxGridSize) return false;
+    if (value < 1 || static_cast<std::uint32_t>(value) > KQNearFieldNode::kMaxGridSize) {
+        KQChannelLine(0, "NearFieldDefinition: ", setting, " ", text.CStr(), " refused (1 to ",
+                      KQNearFieldNode::kMaxGridSize, ")");
+        return;
+    }
     size = static_cast<std::uint32_t>(value);
-    return true;
+}
+
+KQString Lower(const KQString& text) {
+    KQString lower = text;
+    lower.ToLower();
+    return lower;
 }
 
 KQComPtr<IKQSurface> LoadSurface(const KQString& name) {
@@ -88,26 +99,30 @@ KQComPtr<IKQSurface> LoadSurface(const KQString& name) {
     return renderer->GetSurface(name.CStr(), kMemoryBlock_Grass);
 }
 
+void ReadPlaneType(const KQString& value, KQNearFieldPlane& plane) {
+    static constexpr KQNamed<std::uint32_t> kTypes[] = {
+        {"disabled", KQNearFieldPlane::kDisabled},
+        {"billboard", KQNearFieldPlane::kBillboard},
+        {"crisscross", KQNearFieldPlane::kCrisscross},
+    };
+    if (const KQNamed<std::uint32_t>* type = KQFindNamed(kTypes, value)) plane.mType = type->read;
+}
+
+// A plane's settings, each a child element with a "value" attribute.
 void ReadPlane(const KQXMLTag* planeTag, KQNearFieldPlane& plane) {
+    using Reader = void (*)(const KQString& value, KQNearFieldPlane& plane);
+    static constexpr KQNamed<Reader> kSettings[] = {
+        {"Type", ReadPlaneType},
+        {"File", [](const KQString& v, KQNearFieldPlane& p) { p.mTexture = LoadSurface(v); }},
+        {"WindDisplace", [](const KQString& v, KQNearFieldPlane& p) { p.mWindDisplace = ToFloat(v); }},
+        {"FadeDistance", [](const KQString& v, KQNearFieldPlane& p) { p.mFadeDistance = ToFloat(v); }},
+        {"Width", [](const KQString& v, KQNearFieldPlane& p) { p.mWidth = ToFloat(v); }},
+        {"Height", [](const KQString& v, KQNearFieldPlane& p) { p.mHeight = ToFloat(v); }},
+        {"AlphaReference", [](const KQString& v, KQNearFieldPlane& p) { p.mAlphaReference = ToInt(v); }},
+    };
     for (const KQXMLTag* child = planeTag->GetFirstChild(); child; child = child->GetNext()) {
-        const KQString& name = child->GetName();
-        const KQString value = ValueOf(child);
-        if (name == "Type") {
-            if (value == "disabled") plane.mType = KQNearFieldPlane::kDisabled;
-            else if (value == "billboard") plane.mType = KQNearFieldPlane::kBillboard;
-            else if (value == "crisscross") plane.mType = KQNearFieldPlane::kCrisscross;
-        } else if (name == "File") {
-            plane.mTexture = LoadSurface(value);
-        } else if (name == "WindDisplace") {
-            plane.mWindDisplace = ToFloat(value);
-        } else if (name == "FadeDistance") {
-            plane.mFadeDistance = ToFloat(value);
-        } else if (name == "Width") {
-            plane.mWidth = ToFloat(value);
-        } else if (name == "Height") {
-            plane.mHeight = ToFloat(value);
-        } else if (name == "AlphaReference") {
-            plane.mAlphaReference = ToInt(value);
+        if (const KQNamed<Reader>* setting = KQFindNamed(kSettings, child->GetName())) {
+            setting->read(ValueOf(child), plane);
         }
     }
 }
@@ -177,53 +192,54 @@ void KQNearFieldNode::ReadDefinition(const KQXMLTag* tag) {
         KQChannelLine(0, "NearFieldDefinition: Invalid XML node");
         return;
     }
-    float angle = 0.0f;
-    float scale = 1.0f;
-    float posX = 0.0f;
-    float posY = 0.0f;
+    // The placement of the grid is read into these and set once all are known.
+    struct Definition {
+        KQNearFieldNode& node;
+        float angle = 0.0f;
+        float scale = 1.0f;
+        float posX = 0.0f;
+        float posY = 0.0f;
+    } definition{*this};
+    using Text = const KQString&;
+    using Tag = const KQXMLTag&;
+    using Reader = void (*)(Definition& d, Text value, Tag tag);
+    static constexpr KQNamed<Reader> kSettings[] = {
+        {"Name", [](Definition& d, Text v, Tag) { d.node.mDefinitionName = Lower(v); }},
+        {"GridFile", [](Definition& d, Text v, Tag) { d.node.mGridFile = Lower(v); }},
+        {"DarkMap", [](Definition& d, Text v, Tag) { d.node.mDarkMapFile = v; }},
+        {"Width", [](Definition& d, Text v, Tag) { ReadGridSize(v, d.node.mWidth, "Width"); }},
+        {"Height", [](Definition& d, Text v, Tag) { ReadGridSize(v, d.node.mHeight, "Height"); }},
+        {"Angle", [](Definition& d, Text v, Tag) { d.angle = ToFloat(v); }},
+        {"Scale", [](Definition& d, Text v, Tag) { d.scale = ToFloat(v); }},
+        {"PosX", [](Definition& d, Text v, Tag) { d.posX = ToFloat(v); }},
+        {"PosY", [](Definition& d, Text v, Tag) { d.posY = ToFloat(v); }},
+        {"Density",
+         [](Definition& d, Text v, Tag) {
+             // As an unsigned number: a negative count is a large one.
+             const std::uint32_t density = static_cast<std::uint32_t>(ToInt(v));
+             d.node.mDensityScale = density < 1 ? 1 : (density > 4 ? 4 : density);
+         }},
+        {"DrawDistance", [](Definition& d, Text v, Tag) { d.node.mDrawDistance = ToFloat(v); }},
+        {"Plane",
+         [](Definition& d, Text, Tag plane) {
+             KQString indexText;
+             const std::int32_t index = plane.GetAttributeValue("index", indexText) ? ToInt(indexText) : 255;
+             if (index < 0 || index >= static_cast<std::int32_t>(kPlaneCount)) {
+                 KQChannelLine(0, "NearFieldDefinition: Plane parse error");
+                 return;
+             }
+             ReadPlane(&plane, d.node.mPlanes[index]);
+         }},
+    };
     for (const KQXMLTag* child = tag->GetFirstChild(); child; child = child->GetNext()) {
-        const KQString& name = child->GetName();
-        const KQString value = ValueOf(child);
-        if (name == "Name") {
-            mDefinitionName = value;
-            mDefinitionName.ToLower();
-        } else if (name == "GridFile") {
-            mGridFile = value;
-            mGridFile.ToLower();
-        } else if (name == "DarkMap") {
-            mDarkMapFile = value;
-        } else if (name == "Width") {
-            if (!ReadGridSize(value, mWidth)) {
-                KQChannelLine(0, "NearFieldDefinition: Width ", value.CStr(), " refused (1 to ", kMaxGridSize, ")");
-            }
-        } else if (name == "Height") {
-            if (!ReadGridSize(value, mHeight)) {
-                KQChannelLine(0, "NearFieldDefinition: Height ", value.CStr(), " refused (1 to ", kMaxGridSize, ")");
-            }
-        } else if (name == "Angle") {
-            angle = ToFloat(value);
-        } else if (name == "Scale") {
-            scale = ToFloat(value);
-        } else if (name == "PosX") {
-            posX = ToFloat(value);
-        } else if (name == "PosY") {
-            posY = ToFloat(value);
-        } else if (name == "Density") {
-            // As an unsigned number: a negative count is a large one.
-            const std::uint32_t density = static_cast<std::uint32_t>(ToInt(value));
-            mDensityScale = density < 1 ? 1 : (density > 4 ? 4 : density);
-        } else if (name == "DrawDistance") {
-            mDrawDistance = ToFloat(value);
-        } else if (name == "Plane") {
-            KQString indexText;
-            const std::int32_t index = child->GetAttributeValue("index", indexText) ? ToInt(indexText) : 255;
-            if (index < 0 || index >= static_cast<std::int32_t>(kPlaneCount)) {
-                KQChannelLine(0, "NearFieldDefinition: Plane parse error");
-                continue;
-            }
-            ReadPlane(child, mPlanes[index]);
+        if (const KQNamed<Reader>* setting = KQFindNamed(kSettings, child->GetName())) {
+            setting->read(definition, ValueOf(child), *child);
         }
     }
+    const float angle = definition.angle;
+    const float scale = definition.scale;
+    const float posX = definition.posX;
+    const float posY = definition.posY;
 
     const float c = std::cos(angle) * scale;
     const float s = std::sin(angle) * scale;

@@ -96,54 +96,15 @@ public:
     const char* GetName() const override { return "Data"; }
     std::uint16_t GetClassID() const override { return kClassID_VokDataMgr; }
 
-    // ---- equipment by index (null for an index past the table) and by name
-    HandHeldItemFile* GetHandHeldItem(std::uint16_t index) override { return mHandHeldItems.Get(index); }
-    HandHeldItemFile* GetHandHeldItemByName(const KQString& name) override;
-    ProjectileFile* GetProjectile(std::uint16_t index) override { return mProjectiles.Get(index); }
-    ProjectileFile* GetProjectileByName(const KQString& name) override;
-    GunFile* GetGun(std::uint16_t index) override { return mGuns.Get(index); }
-    GunFile* GetGunByName(const KQString& name) override;
-    WeaponSetFile* GetWeaponSet(std::uint16_t index) override { return mWeaponSets.Get(index); }
-    WeaponSetFile* GetWeaponSetByPath(const KQString& path) override;
-    CharacterModelSetFile* GetCharacterModelSet(std::uint16_t index) override { return mCharacterModelSets.Get(index); }
-    CharacterModelSetFile* GetCharacterModelSetByPath(const KQString& path) override;
-    CharacterGameSetFile* GetCharacterGameSet(std::uint16_t index) override { return mCharacterGameSets.Get(index); }
-    CharacterGameSetFile* GetCharacterGameSetByPath(const KQString& path) override;
-    CharacterModelSetFile* GetMPCharacterModelSet(std::uint16_t index) override {
-        return mMPCharacterModelSets.Get(index);
-    }
-    CharacterModelSetFile* GetMPCharacterModelSetByName(const KQString& name) override;
-    CharacterGameSetFile* GetMPCharacterGameSet(std::uint16_t index) override { return mMPCharacterGameSets.Get(index); }
-    CharacterGameSetFile* GetMPCharacterGameSetByName(const KQString& name) override;
-    VehicleFile* GetVehicle(std::uint16_t index) override { return mVehicles.Get(index); }
-    VehicleFile* GetVehicleByName(const KQString& name) override;
-    WeaponSetFile* GetKitRestriction(std::uint16_t index) override { return mKitRestrictions.Get(index); }
-    WeaponSetFile* GetKitRestrictionByName(const KQString& name) override;
+    // ---- the tables the named calls forward to
+    const IVokDataTable* GetTable(VokTable table) const override;
 
     std::uint16_t GetInventoryObjectIndex(const KQString& name, std::uint16_t* classID) override;
-    std::uint16_t GetHandHeldItemIndex(const KQString& name) override;
-    std::uint16_t GetProjectileIndex(const KQString& name) override;
-    std::uint16_t GetGunIndex(const KQString& name) override;
     // Loads the set on first use. A set that cannot be found or read is logged and
     // answers the null index (callers fall back to a default set).
     std::uint16_t GetWeaponSetIndex(const KQString& path) override;
     std::uint16_t GetCharacterModelSetIndex(const KQString& path) override;
     std::uint16_t GetCharacterGameSetIndex(const KQString& path) override;
-    std::uint16_t GetVehicleIndex(const KQString& name) override;
-    std::uint16_t GetKitRestrictionIndex(const KQString& name) override;
-    std::uint16_t GetMPCharacterModelSetIndex(const KQString& name) override;
-    std::uint16_t GetMPCharacterGameSetIndex(const KQString& name) override;
-
-    std::uint16_t GetNumHandHeldItems() const override { return mHandHeldItems.Count(); }
-    std::uint16_t GetNumProjectiles() const override { return mProjectiles.Count(); }
-    std::uint16_t GetNumGuns() const override { return mGuns.Count(); }
-    std::uint16_t GetNumWeaponSets() const override { return mWeaponSets.Count(); }
-    std::uint16_t GetNumVehicles() const override { return mVehicles.Count(); }
-    std::uint16_t GetNumKitRestrictions() const override { return mKitRestrictions.Count(); }
-    std::uint16_t GetNumCharacterModelSets() const override { return mCharacterModelSets.Count(); }
-    std::uint16_t GetNumCharacterGameSets() const override { return mCharacterGameSets.Count(); }
-    std::uint16_t GetNumMPCharacterModelSets() const override { return mMPCharacterModelSets.Count(); }
-    std::uint16_t GetNumMPCharacterGameSets() const override { return mMPCharacterGameSets.Count(); }
 
     // Read a set handed over from a mission's character glob and register it (a name
     // already there then leads to the new entry).
@@ -169,10 +130,6 @@ public:
                        std::uint16_t modelSetIndex) override;
 
     // ---- game types
-    GameTypeFile* GetGameType(std::uint16_t index) override { return mGameTypes.Get(index); }
-    GameTypeFile* GetGameTypeByName(const KQString& name) override { return GetGameType(GetGameTypeIndex(name)); }
-    std::uint16_t GetGameTypeIndex(const KQString& name) override { return mGameTypes.Find(name); }
-    std::uint16_t GetNumGameTypes() const override { return mGameTypes.Count(); }
     // Null while no game type is current.
     GameTypeFile* GetCurrentGameType() override { return mGameTypes.Get(mCurrentGameTypeIndex); }
     std::uint16_t GetCurrentGameTypeIndex() const override { return mCurrentGameTypeIndex; }
@@ -180,14 +137,8 @@ public:
 
     // ---- mission lobbies (every mission file, read to lobby depth). The lookups load
     // them first when they are not loaded.
-    MissionFile* GetMissionLobby(std::uint16_t index) override;
-    // The lobby of the path's file name (the part after the last backslash).
-    MissionFile* GetMissionLobbyByPath(const KQString& path) override;
-    std::uint16_t GetMissionLobbyIndex(const KQString& name) override;
     MissionFile* FindMissionLobby(const KQString& text) override;
     KQString GetMissionLobbyFileName(std::uint16_t index) override;
-    std::uint16_t GetNumMissionLobbies() const override { return mMissionLobbies.Count(); }
-    std::uint16_t GetNumMissionFiles() const override { return mMissionLobbies.Count(); }
     // Forgets the lobbies and their lists (nothing changes when there are none).
     void ResetMissionLobbies() override;
     // Reads every mission file to lobby depth and sorts the lobbies into their lists.

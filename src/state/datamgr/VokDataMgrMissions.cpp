@@ -197,20 +197,6 @@ void VokDataMgr::ResetMissionLobbies() {
     KQMemoryCheck::Checkpoint("VokDataMgr::ResetMissionLobbies: end");
 }
 
-MissionFile* VokDataMgr::GetMissionLobby(std::uint16_t index) {
-    LoadMissionLobbies();
-    return mMissionLobbies.Get(index);
-}
-
-std::uint16_t VokDataMgr::GetMissionLobbyIndex(const KQString& name) {
-    LoadMissionLobbies();
-    return mMissionLobbies.Find(name);
-}
-
-MissionFile* VokDataMgr::GetMissionLobbyByPath(const KQString& path) {
-    return GetMissionLobby(GetMissionLobbyIndex(KQGetFileName(path)));
-}
-
 MissionFile* VokDataMgr::FindMissionLobby(const KQString& text) {
     if (text.IsEmpty()) return nullptr;
     for (MissionFile* mission : mMissionLobbies.Files()) {

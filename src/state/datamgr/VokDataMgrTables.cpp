@@ -42,19 +42,22 @@ std::uint16_t LoadOnDemand(VokDataTable<File>& table, const KQString& path, cons
 
 // ------------------------------------------------------------------------- equipment
 
-std::uint16_t VokDataMgr::GetHandHeldItemIndex(const KQString& name) { return mHandHeldItems.Find(name); }
-std::uint16_t VokDataMgr::GetProjectileIndex(const KQString& name) { return mProjectiles.Find(name); }
-std::uint16_t VokDataMgr::GetVehicleIndex(const KQString& name) { return mVehicles.Find(name); }
-
-std::uint16_t VokDataMgr::GetGunIndex(const KQString& name) {
-    const std::uint16_t index = mGuns.Find(name);
-    KQASSERT(index != kNullDataIndex);
-    return index;
-}
-
-std::uint16_t VokDataMgr::GetKitRestrictionIndex(const KQString& name) {
-    KQASSERT(KQGetFileName(name).StartsWith(kKitRestrictionTag));
-    return mKitRestrictions.Find(name);
+const IVokDataTable* VokDataMgr::GetTable(VokTable table) const {
+    switch (table) {
+        case VokTable::HandHeldItems: return &mHandHeldItems;
+        case VokTable::Projectiles: return &mProjectiles;
+        case VokTable::Guns: return &mGuns;
+        case VokTable::WeaponSets: return &mWeaponSets;
+        case VokTable::CharacterModelSets: return &mCharacterModelSets;
+        case VokTable::CharacterGameSets: return &mCharacterGameSets;
+        case VokTable::MPCharacterModelSets: return &mMPCharacterModelSets;
+        case VokTable::MPCharacterGameSets: return &mMPCharacterGameSets;
+        case VokTable::Vehicles: return &mVehicles;
+        case VokTable::GameTypes: return &mGameTypes;
+        case VokTable::MissionLobbies: return &mMissionLobbies;
+        case VokTable::KitRestrictions: return &mKitRestrictions;
+    }
+    return nullptr;
 }
 
 std::uint16_t VokDataMgr::GetWeaponSetIndex(const KQString& path) {
@@ -68,31 +71,6 @@ std::uint16_t VokDataMgr::GetCharacterModelSetIndex(const KQString& path) {
 
 std::uint16_t VokDataMgr::GetCharacterGameSetIndex(const KQString& path) {
     return LoadOnDemand(mCharacterGameSets, path, "Character Game Set");
-}
-
-std::uint16_t VokDataMgr::GetMPCharacterModelSetIndex(const KQString& name) { return mMPCharacterModelSets.Find(name); }
-std::uint16_t VokDataMgr::GetMPCharacterGameSetIndex(const KQString& name) { return mMPCharacterGameSets.Find(name); }
-
-CharacterModelSetFile* VokDataMgr::GetCharacterModelSetByPath(const KQString& path) {
-    return GetCharacterModelSet(GetCharacterModelSetIndex(path));
-}
-CharacterGameSetFile* VokDataMgr::GetCharacterGameSetByPath(const KQString& path) {
-    return GetCharacterGameSet(GetCharacterGameSetIndex(path));
-}
-CharacterModelSetFile* VokDataMgr::GetMPCharacterModelSetByName(const KQString& name) {
-    return GetMPCharacterModelSet(GetMPCharacterModelSetIndex(name));
-}
-CharacterGameSetFile* VokDataMgr::GetMPCharacterGameSetByName(const KQString& name) {
-    return GetMPCharacterGameSet(GetMPCharacterGameSetIndex(name));
-}
-
-HandHeldItemFile* VokDataMgr::GetHandHeldItemByName(const KQString& name) { return GetHandHeldItem(GetHandHeldItemIndex(name)); }
-ProjectileFile* VokDataMgr::GetProjectileByName(const KQString& name) { return GetProjectile(GetProjectileIndex(name)); }
-GunFile* VokDataMgr::GetGunByName(const KQString& name) { return GetGun(GetGunIndex(name)); }
-WeaponSetFile* VokDataMgr::GetWeaponSetByPath(const KQString& path) { return GetWeaponSet(GetWeaponSetIndex(path)); }
-VehicleFile* VokDataMgr::GetVehicleByName(const KQString& name) { return GetVehicle(GetVehicleIndex(name)); }
-WeaponSetFile* VokDataMgr::GetKitRestrictionByName(const KQString& name) {
-    return GetKitRestriction(GetKitRestrictionIndex(name));
 }
 
 std::uint16_t VokDataMgr::GetInventoryObjectIndex(const KQString& name, std::uint16_t* classID) {

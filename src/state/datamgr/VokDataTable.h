@@ -10,10 +10,10 @@
 #include "core/text/KQHashtable.h"
 #include "core/debug/KQAssert.h"
 #include "core/text/KQString.h"
-#include "state/IVokDataMgr.h"
+#include "state/IVokDataTable.h"
 
 template <typename File>
-class VokDataTable {
+class VokDataTable final : public IVokDataTable {
 public:
     // The largest number of entries: indices are 16-bit and 0xFFFF means none.
     static constexpr std::uint32_t kMaxEntries = kNullDataIndex;
@@ -25,10 +25,11 @@ public:
     VokDataTable(const VokDataTable&) = delete;
     VokDataTable& operator=(const VokDataTable&) = delete;
 
-    std::uint16_t Count() const { return static_cast<std::uint16_t>(mFiles.Size()); }
+    std::uint16_t Count() const override { return static_cast<std::uint16_t>(mFiles.Size()); }
     File* Get(std::uint16_t index) const { return index < mFiles.Size() ? mFiles[index] : nullptr; }
+    void* Entry(std::uint16_t index) const override { return Get(index); }
     // The index registered for a lower-case name, or the null index.
-    std::uint16_t Find(const KQString& name) const {
+    std::uint16_t Find(const KQString& name) const override {
         KQASSERT(name.IsLowerCase());
         return mNames.Get(name);
     }

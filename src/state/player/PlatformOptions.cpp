@@ -9,6 +9,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
 #include "data/KQDataValues.h"
 #include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelSavedGames.h"
@@ -29,62 +30,116 @@ std::uint32_t ReadLE32(const std::uint8_t* in) {
            static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
 }
 
-// The read rules of the file's values.
-bool ReadBool(const KQXMLTag& tag) { return tag.GetContent() == "TRUE"; }
-std::int32_t ReadInt(const KQXMLTag& tag) { return KQDataValues::ReadInt(tag.GetContent()); }
+// ---- the read rules of the file's values and the texts they are written as
+
+// A flag: "TRUE" is set, any other text clear.
+void ReadTrue(const KQString& text, std::uint8_t& value) { value = text == "TRUE" ? 1 : 0; }
+const char* TrueText(std::uint8_t value) { return value != 0 ? "TRUE" : "FALSE"; }
+
+KQString IntText(std::int32_t value) { return KQString(std::to_string(value).c_str()); }
 
 // A real held to [low, high]; a text that is no number keeps the fallback.
-float ReadReal(const KQXMLTag& tag, float low, float high, float fallback) {
-    const float value = KQDataValues::ReadFloat(tag.GetContent());
-    if (std::isnan(value)) return fallback;
-    return value < low ? low : (value > high ? high : value);
+struct Real {
+    float low, high, fallback;
+    void operator()(const KQString& text, float& value) const {
+        const float read = KQDataValues::ReadFloat(text);
+        value = std::isnan(read) ? fallback : (read < low ? low : (read > high ? high : read));
+    }
+};
+KQString RealText(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    return KQString(text);
 }
 
 // Integers held to [low, high] as unsigned numbers, so that a negative value takes the
 // upper bound.
-std::int32_t ReadUnsignedRange(const KQXMLTag& tag, std::uint32_t low, std::uint32_t high) {
-    const std::uint32_t value = static_cast<std::uint32_t>(ReadInt(tag));
+std::int32_t UnsignedInRange(const KQString& text, std::uint32_t low, std::uint32_t high) {
+    const std::uint32_t value = static_cast<std::uint32_t>(KQDataValues::ReadInt(text));
     return static_cast<std::int32_t>(value < low ? low : (value > high ? high : value));
+}
+struct Detail {
+    void operator()(const KQString& text, std::int32_t& value) const { value = UnsignedInRange(text, 0, 2); }
+};
+void ReadZBufferBits(const KQString& text, std::int32_t& value) {
+    const std::int32_t bits = UnsignedInRange(text, 16, 32);
+    value = bits == 24 || bits == 32 ? bits : 16;
 }
 
 // A 16-bit display value; outside 1-65535 the current value stays.
-void ReadUShort(const KQXMLTag& tag, std::uint16_t& field) {
-    const std::int32_t value = ReadInt(tag);
-    if (value >= 1 && value <= 0xFFFF) field = static_cast<std::uint16_t>(value);
+void ReadDisplayValue(const KQString& text, std::uint16_t& value) {
+    const std::int32_t read = KQDataValues::ReadInt(text);
+    if (read >= 1 && read <= 0xFFFF) value = static_cast<std::uint16_t>(read);
 }
 
-KQUnicodeString Widen(const KQString& text) {
-    KQUnicodeString wide;
-    wide.Set(text.CStr());
-    return wide;
+// The shell has five backgrounds: anything past the last shows the last.
+void ReadShellBackground(const KQString& text, std::int32_t& value) {
+    const std::int32_t index = KQDataValues::ReadInt(text);
+    const std::int32_t last = PlatformOptions::kNumShellBackgrounds - 1;
+    value = index < 0 ? 0 : (index > last ? last : index);
 }
 
+void ReadWide(const KQString& text, KQUnicodeString& value) { value.Set(text.CStr()); }
 KQString Narrow(const KQUnicodeString& text) {
     KQString narrow;
     narrow.Set(text.CStr());
     return narrow;
 }
 
-KQXMLTag* AddSection(KQXMLFile& document, KQXMLTag& root, const char* name) {
-    KQXMLTag* section = document.NewTag(name);
-    root.AddChild(section);
-    return section;
-}
-
-void AddBool(KQXMLFile& document, KQXMLTag& parent, const char* name, std::uint8_t value) {
-    parent.AddChild(document.NewBoolTag(name, value != 0));
-}
-
-void AddInt(KQXMLFile& document, KQXMLTag& parent, const char* name, std::int32_t value) {
-    parent.AddChild(document.NewIntTag(name, value));
-}
-
-void AddReal(KQXMLFile& document, KQXMLTag& parent, const char* name, float value) {
-    parent.AddChild(document.NewFloatTag(name, value));
-}
-
-void AddText(KQXMLFile& document, KQXMLTag& parent, const char* name, const KQString& value) {
-    parent.AddChild(document.NewStringTag(name, value.CStr()));
+// The settings in stored order: the last profile, then one section each.
+template <typename Self, typename Fields>
+void ListFields(Self& o, Fields& fields) {
+    const auto flag = [](auto& f, const char* xml, auto& value) { f.Via(xml, nullptr, value, ReadTrue, TrueText); };
+    const auto real = [](auto& f, const char* xml, auto& value, Real rule) {
+        f.Via(xml, nullptr, value, rule, RealText);
+    };
+    const auto number = [](auto& f, const char* xml, auto& value, auto rule) {
+        f.Via(xml, nullptr, value, rule, IntText);
+    };
+    fields.Text("LastDossier", nullptr, o.mLastDossier);
+    fields.Section("OnlineInfo", [&](auto& f) {
+        f.Via("LastAcct", nullptr, o.mLastAcct, ReadWide, Narrow);
+        f.Via("LastAcctLocation", nullptr, o.mLastAcctLocation, ReadWide, Narrow);
+        flag(f, "LastAcctFromHardDisk", o.mLastAcctFromHardDisk);
+        flag(f, "LastAcctKnown", o.mLastAcctKnown);
+    });
+    fields.Section("Graphics", [&](auto& f) {
+        flag(f, "FullScreen", o.mFullScreen);
+        number(f, "VideoWidth", o.mVideoWidth, ReadDisplayValue);
+        number(f, "VideoHeight", o.mVideoHeight, ReadDisplayValue);
+        number(f, "BitDepth", o.mBitDepth, ReadDisplayValue);
+        flag(f, "ShowFrameRate", o.mShowFrameRate);
+        flag(f, "ShowRendererCounters", o.mShowRendererCounters);
+        flag(f, "ShowPlayerPosition", o.mShowPlayerPosition);
+        flag(f, "CompressTextures", o.mCompressTextures);
+        flag(f, "UsePrimaryDisplay", o.mUsePrimaryDisplay);
+        flag(f, "UseDisplayDeviceGuid", o.mUseDisplayDeviceGuid);
+        flag(f, "ShowGameCounters", o.mShowGameCounters);
+        real(f, "GammaSetting", o.mGammaSetting, Real{0.1f, 0.9f, 0.5f});
+        flag(f, "DefaultMipMapping", o.mDefaultMipMapping);
+        real(f, "MipMapLODBias", o.mMipMapLODBias, Real{-10.0f, 0.0f, -0.75f});
+        number(f, "UITextureDetail", o.mUITextureDetail, Detail());
+        number(f, "LevelTextureDetail", o.mLevelTextureDetail, Detail());
+        number(f, "CharacterTextureDetail", o.mCharacterTextureDetail, Detail());
+        number(f, "EffectTextureDetail", o.mEffectTextureDetail, Detail());
+        number(f, "ZBufferBits", o.mZBufferBits, ReadZBufferBits);
+    });
+    fields.Section("Sound", [&](auto& f) {
+        real(f, "MusicVolume", o.mMusicVolume, Real{0.0f, 1.0f, 1.0f});
+        real(f, "EffectsVolume", o.mEffectsVolume, Real{0.0f, 1.0f, 1.0f});
+        real(f, "EnvironmentVolume", o.mEnvironmentVolume, Real{0.0f, 1.0f, 1.0f});
+        real(f, "VoiceVolume", o.mVoiceVolume, Real{0.0f, 1.0f, 1.0f});
+        flag(f, "UseHeadphones", o.mUseHeadphones);
+        flag(f, "ListeningVolumeHigh", o.mListeningVolumeHigh);
+    });
+    fields.Section("Effects", [&](auto& f) {
+        flag(f, "ShowDeadBodies", o.mShowDeadBodies);
+        flag(f, "ShowBlood", o.mShowBlood);
+    });
+    fields.Section("UI", [&](auto& f) {
+        number(f, "ShellBackgroundIndex", o.mShellBackgroundIndex, ReadShellBackground);
+    });
+    fields.Section("Multiplayer", [&](auto& f) { flag(f, "BehindFirewall", o.mBehindFirewall); });
 }
 
 }  // namespace
@@ -131,61 +186,8 @@ void PlatformOptions::Write(std::ostream& out) const {
 
 void PlatformOptions::ReadTags(const KQXMLTag& root) {
     for (const KQXMLTag* child = root.GetFirstChild(); child; child = child->GetNext()) {
-        const KQString& section = child->GetName();
-        if (section == "LastDossier") {
-            mLastDossier = child->GetContent();
-            continue;
-        }
-        for (const KQXMLTag* tag = child->GetFirstChild(); tag; tag = tag->GetNext()) {
-            const KQString& name = tag->GetName();
-            if (section == "OnlineInfo") {
-                if (name == "LastAcct") mLastAcct = Widen(tag->GetContent());
-                else if (name == "LastAcctLocation") mLastAcctLocation = Widen(tag->GetContent());
-                else if (name == "LastAcctFromHardDisk") mLastAcctFromHardDisk = ReadBool(*tag);
-                else if (name == "LastAcctKnown") mLastAcctKnown = ReadBool(*tag);
-            } else if (section == "Graphics") {
-                if (name == "FullScreen") mFullScreen = ReadBool(*tag);
-                else if (name == "VideoWidth") ReadUShort(*tag, mVideoWidth);
-                else if (name == "VideoHeight") ReadUShort(*tag, mVideoHeight);
-                else if (name == "BitDepth") ReadUShort(*tag, mBitDepth);
-                else if (name == "ShowFrameRate") mShowFrameRate = ReadBool(*tag);
-                else if (name == "ShowRendererCounters") mShowRendererCounters = ReadBool(*tag);
-                else if (name == "ShowPlayerPosition") mShowPlayerPosition = ReadBool(*tag);
-                else if (name == "CompressTextures") mCompressTextures = ReadBool(*tag);
-                else if (name == "UsePrimaryDisplay") mUsePrimaryDisplay = ReadBool(*tag);
-                else if (name == "UseDisplayDeviceGuid") mUseDisplayDeviceGuid = ReadBool(*tag);
-                else if (name == "ShowGameCounters") mShowGameCounters = ReadBool(*tag);
-                else if (name == "GammaSetting") mGammaSetting = ReadReal(*tag, 0.1f, 0.9f, 0.5f);
-                else if (name == "DefaultMipMapping") mDefaultMipMapping = ReadBool(*tag);
-                else if (name == "MipMapLODBias") mMipMapLODBias = ReadReal(*tag, -10.0f, 0.0f, -0.75f);
-                else if (name == "UITextureDetail") mUITextureDetail = ReadUnsignedRange(*tag, 0, 2);
-                else if (name == "LevelTextureDetail") mLevelTextureDetail = ReadUnsignedRange(*tag, 0, 2);
-                else if (name == "CharacterTextureDetail") mCharacterTextureDetail = ReadUnsignedRange(*tag, 0, 2);
-                else if (name == "EffectTextureDetail") mEffectTextureDetail = ReadUnsignedRange(*tag, 0, 2);
-                else if (name == "ZBufferBits") {
-                    const std::int32_t bits = ReadUnsignedRange(*tag, 16, 32);
-                    mZBufferBits = bits == 24 || bits == 32 ? bits : 16;
-                }
-            } else if (section == "Sound") {
-                if (name == "MusicVolume") mMusicVolume = ReadReal(*tag, 0.0f, 1.0f, 1.0f);
-                else if (name == "EffectsVolume") mEffectsVolume = ReadReal(*tag, 0.0f, 1.0f, 1.0f);
-                else if (name == "EnvironmentVolume") mEnvironmentVolume = ReadReal(*tag, 0.0f, 1.0f, 1.0f);
-                else if (name == "VoiceVolume") mVoiceVolume = ReadReal(*tag, 0.0f, 1.0f, 1.0f);
-                else if (name == "UseHeadphones") mUseHeadphones = ReadBool(*tag);
-                else if (name == "ListeningVolumeHigh") mListeningVolumeHigh = ReadBool(*tag);
-            } else if (section == "Effects") {
-                if (name == "ShowDeadBodies") mShowDeadBodies = ReadBool(*tag);
-                else if (name == "ShowBlood") mShowBlood = ReadBool(*tag);
-            } else if (section == "UI") {
-                // The shell has five backgrounds: anything past the last shows the last.
-                if (name == "ShellBackgroundIndex") {
-                    const std::int32_t index = ReadInt(*tag);
-                    mShellBackgroundIndex = index < 0 ? 0 : (index >= kNumShellBackgrounds ? kNumShellBackgrounds - 1 : index);
-                }
-            } else if (section == "Multiplayer") {
-                if (name == "BehindFirewall") mBehindFirewall = ReadBool(*tag);
-            }
-        }
+        KQFieldXMLReader fields(*child, GetDataClassName(), GetReadName());
+        ListFields(*this, fields);
     }
 }
 
@@ -201,53 +203,8 @@ bool PlatformOptions::ReadText(const char* text, std::uint32_t length) {
 bool PlatformOptions::WriteText(KQString& text) const {
     text.Clear();
     KQXMLFile document(GetRootName());
-    KQXMLTag& root = *document.GetRoot();
-    AddText(document, root, "LastDossier", mLastDossier);
-
-    KQXMLTag& online = *AddSection(document, root, "OnlineInfo");
-    AddText(document, online, "LastAcct", Narrow(mLastAcct));
-    AddText(document, online, "LastAcctLocation", Narrow(mLastAcctLocation));
-    AddBool(document, online, "LastAcctFromHardDisk", mLastAcctFromHardDisk);
-    AddBool(document, online, "LastAcctKnown", mLastAcctKnown);
-
-    KQXMLTag& graphics = *AddSection(document, root, "Graphics");
-    AddBool(document, graphics, "FullScreen", mFullScreen);
-    AddInt(document, graphics, "VideoWidth", mVideoWidth);
-    AddInt(document, graphics, "VideoHeight", mVideoHeight);
-    AddInt(document, graphics, "BitDepth", mBitDepth);
-    AddBool(document, graphics, "ShowFrameRate", mShowFrameRate);
-    AddBool(document, graphics, "ShowRendererCounters", mShowRendererCounters);
-    AddBool(document, graphics, "ShowPlayerPosition", mShowPlayerPosition);
-    AddBool(document, graphics, "CompressTextures", mCompressTextures);
-    AddBool(document, graphics, "UsePrimaryDisplay", mUsePrimaryDisplay);
-    AddBool(document, graphics, "UseDisplayDeviceGuid", mUseDisplayDeviceGuid);
-    AddBool(document, graphics, "ShowGameCounters", mShowGameCounters);
-    AddReal(document, graphics, "GammaSetting", mGammaSetting);
-    AddBool(document, graphics, "DefaultMipMapping", mDefaultMipMapping);
-    AddReal(document, graphics, "MipMapLODBias", mMipMapLODBias);
-    AddInt(document, graphics, "UITextureDetail", mUITextureDetail);
-    AddInt(document, graphics, "LevelTextureDetail", mLevelTextureDetail);
-    AddInt(document, graphics, "CharacterTextureDetail", mCharacterTextureDetail);
-    AddInt(document, graphics, "EffectTextureDetail", mEffectTextureDetail);
-    AddInt(document, graphics, "ZBufferBits", mZBufferBits);
-
-    KQXMLTag& sound = *AddSection(document, root, "Sound");
-    AddReal(document, sound, "MusicVolume", mMusicVolume);
-    AddReal(document, sound, "EffectsVolume", mEffectsVolume);
-    AddReal(document, sound, "EnvironmentVolume", mEnvironmentVolume);
-    AddReal(document, sound, "VoiceVolume", mVoiceVolume);
-    AddBool(document, sound, "UseHeadphones", mUseHeadphones);
-    AddBool(document, sound, "ListeningVolumeHigh", mListeningVolumeHigh);
-
-    KQXMLTag& effects = *AddSection(document, root, "Effects");
-    AddBool(document, effects, "ShowDeadBodies", mShowDeadBodies);
-    AddBool(document, effects, "ShowBlood", mShowBlood);
-
-    KQXMLTag& ui = *AddSection(document, root, "UI");
-    AddInt(document, ui, "ShellBackgroundIndex", mShellBackgroundIndex);
-
-    KQXMLTag& multiplayer = *AddSection(document, root, "Multiplayer");
-    AddBool(document, multiplayer, "BehindFirewall", mBehindFirewall);
+    KQFieldXMLWriter fields(*document.GetRoot());
+    ListFields(*this, fields);
 
     std::ostringstream out;
     document.Write(out);

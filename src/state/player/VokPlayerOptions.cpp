@@ -1,7 +1,8 @@
 #include "state/player/VokPlayerOptions.h"
 
-#include "core/streams/KQStreamIO.h"
-#include "data/KQDataStream.h"
+#include <type_traits>
+
+#include "data/KQDataFields.h"
 #include "frame/input/KQInputImplx.h"
 #include "state/player/Dossier.h"
 
@@ -9,22 +10,47 @@ namespace {
 
 const char* const kWho = "VokPlayerOptions::Read";
 
-// The fixed-width fields of the stream form, strings not counted.
-constexpr std::uint32_t kFixedBytes = 4 + 7 * 1 + 7 * 4 + 5 * 1 + 1 + 4 + 4 + 3;
-constexpr std::uint32_t kStringCount = 6;
-
-void WriteByte(std::ostream& out, std::uint32_t value) {
-    const std::uint8_t byte = static_cast<std::uint8_t>(value);
-    KQWriteByte(out, &byte);
-}
-
-std::uint8_t ReadByte(std::istream& in) {
-    std::uint8_t byte = 0;
-    KQReadByte(in, &byte);
-    return byte;
+// An integer the stream holds in one byte (its low byte is written).
+template <typename Fields, typename Int>
+void ByteField(Fields& fields, Int& value) {
+    std::uint8_t byte = static_cast<std::uint8_t>(value);
+    fields.U8(nullptr, nullptr, byte);
+    if constexpr (!std::is_const_v<Int>) value = byte;
 }
 
 }  // namespace
+
+template <typename Self, typename Fields>
+void VokPlayerOptions::ListFields(Self& self, Fields& fields) {
+    fields.Text(nullptr, nullptr, self.mPlayerName);
+    fields.Float(nullptr, nullptr, self.mLookRate);
+    fields.U8(nullptr, nullptr, self.mOptionFlagA);
+    fields.U8(nullptr, nullptr, self.mLookNotInverted);
+    fields.U8(nullptr, nullptr, self.mShowThreatIndicator);
+    ByteField(fields, self.mIFFSetting);
+    fields.U8(nullptr, nullptr, self.mOptionFlagC);
+    ByteField(fields, self.mOptionValueB);
+    fields.U8(nullptr, nullptr, self.mOptionFlagD);
+    for (auto& value : self.mHudColor) fields.Int(nullptr, nullptr, value);
+    for (auto& value : self.mFriendlyColor) fields.Int(nullptr, nullptr, value);
+    fields.Int(nullptr, nullptr, self.mControllerConfig);
+    fields.U8(nullptr, nullptr, self.mOptionFlagE);
+    fields.U8(nullptr, nullptr, self.mTargetingAid);
+    fields.U8(nullptr, nullptr, self.mVibration);
+    fields.U8(nullptr, nullptr, self.mOptionFlagF);
+    fields.U8(nullptr, nullptr, self.mCharacterModelIdx);
+    fields.Text(nullptr, nullptr, self.mHostGameName);
+    fields.Text(nullptr, nullptr, self.mHostMOTD);
+    fields.U8(nullptr, nullptr, self.mHostRemoteAccess);
+    fields.Text(nullptr, nullptr, self.mOptionText);
+    fields.Float(nullptr, nullptr, self.mSynchTimeout);
+    fields.Text(nullptr, nullptr, self.mOptionTextB);
+    fields.Text(nullptr, nullptr, self.mOptionTextC);
+    for (auto& byte : self.mOptionBytes) fields.U8(nullptr, nullptr, byte);
+    fields.U8(nullptr, nullptr, self.mVoiceOverSpeakers);
+    fields.U8(nullptr, nullptr, self.mOptionFlagI);
+    fields.U8(nullptr, nullptr, self.mOptionFlagH);
+}
 
 void VokPlayerOptions::SetDefaults() {
     mLookRate = kDefaultLookRate;
@@ -85,81 +111,18 @@ void VokPlayerOptions::ApplyDossier(const Dossier* dossier) {
     SetPlayerName(narrow);
 }
 
-void VokPlayerOptions::Write(std::ostream& out) const {
-    KQString::WriteBinary(out, mPlayerName);
-    KQWriteFloat(out, &mLookRate);
-    WriteByte(out, mOptionFlagA);
-    WriteByte(out, mLookNotInverted);
-    WriteByte(out, mShowThreatIndicator);
-    WriteByte(out, static_cast<std::uint32_t>(mIFFSetting));
-    WriteByte(out, mOptionFlagC);
-    WriteByte(out, static_cast<std::uint32_t>(mOptionValueB));
-    WriteByte(out, mOptionFlagD);
-    for (const std::int32_t& value : mHudColor) KQWriteInt32(out, &value);
-    for (const std::int32_t& value : mFriendlyColor) KQWriteInt32(out, &value);
-    KQWriteInt32(out, &mControllerConfig);
-    WriteByte(out, mOptionFlagE);
-    WriteByte(out, mTargetingAid);
-    WriteByte(out, mVibration);
-    WriteByte(out, mOptionFlagF);
-    WriteByte(out, mCharacterModelIdx);
-    KQString::WriteBinary(out, mHostGameName);
-    KQString::WriteBinary(out, mHostMOTD);
-    WriteByte(out, mHostRemoteAccess);
-    KQString::WriteBinary(out, mOptionText);
-    KQWriteFloat(out, &mSynchTimeout);
-    KQString::WriteBinary(out, mOptionTextB);
-    KQString::WriteBinary(out, mOptionTextC);
-    KQWriteData(out, mOptionBytes, sizeof mOptionBytes);
-    WriteByte(out, mVoiceOverSpeakers);
-    WriteByte(out, mOptionFlagI);
-    WriteByte(out, mOptionFlagH);
-}
+void VokPlayerOptions::Write(std::ostream& out) const { KQWriteFields(*this, out); }
 
-std::uint32_t VokPlayerOptions::GetStreamSize() const {
-    return kFixedBytes + kStringCount * kStringMinBytes + mPlayerName.Length() + mHostGameName.Length() +
-           mHostMOTD.Length() + mOptionText.Length() + mOptionTextB.Length() + mOptionTextC.Length();
-}
+std::uint32_t VokPlayerOptions::GetStreamSize() const { return KQFieldBytes(*this); }
 
 bool VokPlayerOptions::Read(std::istream& in) {
-    // Each run of fixed-width fields is checked before it is read, so a short stream fails
-    // with a log line instead of raising the file error.
-    if (!KQHasBytes(in, kFixedBytes + kStringCount * kStringMinBytes, kWho)) return false;
-    KQString name;
-    if (!KQReadString(in, name, kWho)) return false;
-    SetPlayerName(name);
-    if (!KQHasBytes(in, 4 + 7 + 7 * 4 + 5, kWho)) return false;
-    KQReadFloat(in, &mLookRate);
-    mOptionFlagA = ReadByte(in);
-    mLookNotInverted = ReadByte(in);
-    mShowThreatIndicator = ReadByte(in);
-    mIFFSetting = ReadByte(in);
-    mOptionFlagC = ReadByte(in);
-    mOptionValueB = ReadByte(in);
-    mOptionFlagD = ReadByte(in);
-    for (std::int32_t& value : mHudColor) KQReadInt32(in, &value);
-    for (std::int32_t& value : mFriendlyColor) KQReadInt32(in, &value);
-    KQReadInt32(in, &mControllerConfig);
-    mOptionFlagE = ReadByte(in);
-    mTargetingAid = ReadByte(in);
-    mVibration = ReadByte(in);
-    mOptionFlagF = ReadByte(in);
-    mCharacterModelIdx = ReadByte(in);
+    // Every field is checked against the bytes left before it is read, so a short stream
+    // fails with a log line instead of raising the file error.
+    KQReadFields(*this, in, kWho);
+    SetPlayerName(mPlayerName);
     // The record may come from another console: the friend-or-foe type and the button
     // layout index tables, so values outside their ranges take the defaults.
     if (mIFFSetting > kMaxIFFSetting) mIFFSetting = kDefaultIFFSetting;
     if (mControllerConfig < 0 || mControllerConfig > kMaxControllerConfig) mControllerConfig = kDefaultControllerConfig;
-    if (!KQReadString(in, mHostGameName, kWho) || !KQReadString(in, mHostMOTD, kWho)) return false;
-    if (!KQHasBytes(in, 1, kWho)) return false;
-    mHostRemoteAccess = ReadByte(in);
-    if (!KQReadString(in, mOptionText, kWho)) return false;
-    if (!KQHasBytes(in, 4, kWho)) return false;
-    KQReadFloat(in, &mSynchTimeout);
-    if (!KQReadString(in, mOptionTextB, kWho) || !KQReadString(in, mOptionTextC, kWho)) return false;
-    if (!KQHasBytes(in, sizeof mOptionBytes + 3, kWho)) return false;
-    KQReadData(in, mOptionBytes, sizeof mOptionBytes);
-    mVoiceOverSpeakers = ReadByte(in);
-    mOptionFlagI = ReadByte(in);
-    mOptionFlagH = ReadByte(in);
     return static_cast<bool>(in);
 }

@@ -42,6 +42,9 @@ struct VokPlayerOptions {
     void Write(std::ostream& out) const;
     // The exact number of bytes Write produces.
     std::uint32_t GetStreamSize() const;
+    // The stream form's fields, in stream order (KQDataFields.h).
+    template <typename Self, typename Fields>
+    static void ListFields(Self& self, Fields& fields);
 
     float mLookRate;
     std::uint8_t mOptionFlagA;

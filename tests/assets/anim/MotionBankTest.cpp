@@ -153,7 +153,23 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         const char* name;
         float speed;  // m/s of the root's travel
     };
-    const Cycle cycles[] = {{"5000_us_cas_a", 0.0f}, {"5114_eum_cas_wlk2", 1.4f}, {"5166_eum_cas_jog", 4.0f}};
+    // Standing, walking and running in each stance, turning in place and the fidget.
+    const Cycle cycles[] = {
+        {"5000_us_cas_a", 0.0f},          {"5004_us_cas_none", 0.0f},      {"5009_us_alert_a", 0.0f},
+        {"5039_us_cmbt_a", 0.0f},         {"5051_us_cmbt_none", 0.0f},     {"5005_cs_cas_a", 0.0f},
+        {"5008_cs_cas_none", 0.0f},       {"5025_cs_alert_a", 0.0f},       {"5052_cs_cmbt_a", 0.0f},
+        {"5062_ps_cmbt", 0.0f},           {"5070_ps_cmbt_none", 0.0f},     {"5114_eum_cas_wlk2", 1.4f},
+        {"5115_eum_cas_wlk2_none", 1.4f}, {"5116_tum_cmbt_wlk2", 1.4f},    {"5119_tum_alert_wlk2", 1.4f},
+        {"5125_tcm_cmbt_wlk2", 0.84f},    {"5127_tcm_alert_wlk2", 0.84f},  {"5130_tpm_wlk2", 0.35f},
+        {"5166_eum_cas_jog", 4.0f},       {"5167_eum_cas_jog_none", 4.0f}, {"5168_tum_cmbt_run3", 4.0f},
+        {"5171_tum_alert_run3", 4.0f},    {"5173_tcm_cmbt_run3", 2.4f},    {"5175_tcm_alert_run3", 2.4f},
+        {"5177_tpm_run3", 1.0f},          {"5494_ua_alert_pivot_r", 0.0f}, {"5502_ua_cmbt_pivot_r", 0.0f},
+        {"5752_ua_alert_pivot_l", 0.0f},  {"5753_ua_cmbt_pivot_l", 0.0f},  {"1089_tcm_pivot_l", 0.0f},
+        {"1090_tcm_pivot_r", 0.0f},       {"5548_ua_cfgt_look", 0.0f},     {"5001_us_cas_b", 0.0f},
+        {"5010_us_alert_b", 0.0f},        {"5011_us_alert_c", 0.0f},       {"5040_us_cmbt_b", 0.0f},
+        {"5041_us_cmbt_c", 0.0f},         {"5006_cs_cas_b", 0.0f},         {"5026_cs_alert_b", 0.0f},
+        {"5027_cs_alert_c", 0.0f},        {"5053_cs_cmbt_b", 0.0f},        {"5054_cs_cmbt_c", 0.0f},
+    };
     int made = 0;
     for (const Cycle& c : cycles) {
         SCOPED_TRACE(c.name);
@@ -164,7 +180,8 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         EXPECT_EQ(motion.GetNumBones(), 26);
         EXPECT_GT(motion.GetNumFrames(), 1);
         EXPECT_GT(motion.GetNumRotationKeys(0), 0);
-        // Standing stays put; walking and jogging carry their travel in the velocity.
+        // Standing, turning and fidgeting stay put; walking and running carry their travel in
+        // the velocity.
         EXPECT_NEAR(motion.GetVelocity().y * 60.0f, c.speed, 0.01f);
         EXPECT_FLOAT_EQ(motion.GetVelocity().x, 0.0f);
         ++made;

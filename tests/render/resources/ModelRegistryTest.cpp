@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/files/KQModSystem.h"
+#include "render/model/FakeModelOf.h"
 #include "render/resources/KQModelManager.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
@@ -18,37 +19,19 @@ using tavrin::test::ChannelCapture;
 
 int gLiveModels = 0;
 
-class FakeModel final : public IKQModel {
+// The shared fake, counted while it lives; the registry reads its name, block, size,
+// editable flag, references and id.
+class FakeModel final : public tavrin::test::FakeRenderModel {
 public:
-    FakeModel(std::string name, std::uint32_t block, bool editable, std::uint32_t size = 100)
-        : mName(std::move(name)), mBlock(block), mEditable(editable), mSize(size) {
+    FakeModel(std::string name, std::uint32_t block, bool isEditable, std::uint32_t size = 100)
+        : FakeRenderModel(std::move(name)) {
+        refs = 0;
+        memoryBlock = block;
+        editable = isEditable;
+        memorySize = size;
         ++gLiveModels;
     }
     ~FakeModel() override { --gLiveModels; }
-    const char* GetName() const override { return mName.c_str(); }
-    bool IsEditable() const override { return mEditable; }
-    std::int32_t GetRefCount() const override { return mRefs; }
-    void IncRefCount() override { ++mRefs; }
-    void DecRefCount() override { --mRefs; }
-    std::uint32_t GetMemorySize() const override { return mSize; }
-    std::uint32_t GetMemoryBlock() const override { return mBlock; }
-    const std::array<std::uint8_t, 16>& GetModelID() const override { return mId; }
-    // Nodes' part of the interface; the registry reads none of it.
-    void GetBoundingBox(KQBoundbox& box) const override { box = KQBoundbox(); }
-    const KQBoundingSphere& GetBoundingSphere() const override { return mSphere; }
-    std::uint16_t GetNumberOfHelperPoints() const override { return 0; }
-    const KQHelperPoint* GetHelperPoint(std::uint16_t) const override { return nullptr; }
-    bool HasStaticLighting() const override { return false; }
-    void DrawWithCamera(KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {}
-    std::array<std::uint8_t, 16> mId{};
-
-private:
-    std::string mName;
-    std::uint32_t mBlock;
-    bool mEditable;
-    std::uint32_t mSize;
-    std::int32_t mRefs = 0;
-    KQBoundingSphere mSphere;
 };
 
 // Text files load unless named "broken"; converted files come from a list the test fills.
@@ -150,7 +133,7 @@ TEST_F(ModelRegistryTest, StreamsEditsAndReleasingAtZero) {
 
     std::array<std::uint8_t, 16> id{};
     id[3] = 9;
-    static_cast<FakeModel*>(edit)->mId = id;
+    static_cast<FakeModel*>(edit)->id = id;
     EXPECT_EQ(registry.FindModelByID(id), edit);
     id[3] = 8;
     EXPECT_EQ(registry.FindModelByID(id), nullptr);

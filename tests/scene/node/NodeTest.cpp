@@ -11,6 +11,7 @@
 #include "core/math/KQQuat.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/light/KQLight.h"
+#include "scene/model/FakeModel.h"
 #include "scene/node/KQItemNode.h"
 #include "scene/node/KQNode.h"
 #include "support/AssertRecorder.h"
@@ -20,40 +21,17 @@ namespace {
 
 constexpr float kQuarter = 1.5707963f;
 
-class TestModel : public IKQModel {
+// The shared fake as a unit model at the origin, counting its draws; no holder yet.
+class TestModel : public tavrin::test::FakeModel {
 public:
-    void IncRefCount() override { ++refs; }
-    void DecRefCount() override { --refs; }
-    std::int32_t GetRefCount() const override { return refs; }
-    bool IsEditable() const override { return false; }
-    const char* GetName() const override { return "test"; }
-    std::uint32_t GetMemorySize() const override { return 0; }
-    std::uint32_t GetMemoryBlock() const override { return 0; }
-    const std::array<std::uint8_t, 16>& GetModelID() const override { return id; }
-    void GetBoundingBox(KQBoundbox& out) const override { out = box; }
-    const KQBoundingSphere& GetBoundingSphere() const override { return sphere; }
-    std::uint16_t GetNumberOfHelperPoints() const override { return static_cast<std::uint16_t>(points.size()); }
-    const KQHelperPoint* GetHelperPoint(std::uint16_t index) const override {
-        return index < points.size() ? &points[index] : nullptr;
+    TestModel() : FakeModel("test", KQBoundingSphere(KQVector3(0.0f, 0.0f, 0.0f), 1.0f)) {
+        refs = 0;
+        box = KQBoundbox(KQVector3(-1.0f, -1.0f, -1.0f), KQVector3(1.0f, 1.0f, 1.0f));
     }
-    bool HasStaticLighting() const override { return staticLighting; }
-    void DrawWithCamera(KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {
+    void Draw(KQCamera*, KQCamera*, const KQTransform&, const KQMatrix&, std::uint32_t, const KQMatrix*) override {
         ++draws;
     }
-    void AddPoint(const char* name, const KQVector3& position) {
-        KQHelperPoint point;
-        point.name = name;
-        point.position = position;
-        points.push_back(point);
-    }
-
-    std::int32_t refs = 0;
     int draws = 0;
-    std::array<std::uint8_t, 16> id{};
-    bool staticLighting = false;
-    KQBoundbox box{KQVector3(-1.0f, -1.0f, -1.0f), KQVector3(1.0f, 1.0f, 1.0f)};
-    KQBoundingSphere sphere{KQVector3(0.0f, 0.0f, 0.0f), 1.0f};
-    std::vector<KQHelperPoint> points;
 };
 
 // A node drawing a model, as model nodes do.

@@ -10,6 +10,7 @@
 #include "platform/kernel/KernelSavedGames.h"
 #include "data/character/CharacterModelSetFile.h"
 #include "state/IVokDataMgr.h"
+#include "state/datamgr/FakeDataTable.h"
 #include "state/player/Dossier.h"
 #include "state/player/VokPlayerOptions.h"
 #include "support/AssertRecorder.h"
@@ -207,16 +208,19 @@ public:
     TwoBodies() {
         mModels.AddBodyModel(BodyModel());
         mModels.AddBodyModel(BodyModel());
+        mTable.Add(&mModels);
         mPrevious = IVokDataMgr::Set(this);
     }
     ~TwoBodies() override { IVokDataMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    std::uint16_t GetNumMPCharacterModelSets() const override { return 1; }
-    CharacterModelSetFile* GetMPCharacterModelSet(std::uint16_t index) override { return index == 0 ? &mModels : nullptr; }
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::MPCharacterModelSets ? &mTable : nullptr;
+    }
 
 private:
     CharacterModelSetFile mModels;
+    tavrin::test::FakeDataTable<CharacterModelSetFile> mTable;
     IVokDataMgr* mPrevious = nullptr;
 };
 

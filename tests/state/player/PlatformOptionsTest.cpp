@@ -258,3 +258,65 @@ TEST_F(PlatformOptionsTest, TheShellBackgroundGoesRound) {
 }
 
 }  // namespace
+
+// Every element, its section and the spelling of each kind of value, as the file holds them.
+TEST_F(PlatformOptionsTest, TheTextKeepsItsStoredForm) {
+    PlatformOptions options;
+    options.SetLastDossier("Rook");
+    options.mLastAcct = u"acct<&>";
+    options.mVideoWidth = 1280;
+    options.mGammaSetting = 0.25f;
+    options.mZBufferBits = 24;
+    options.mShowBlood = 0;
+    KQString text;
+    ASSERT_TRUE(options.WriteText(text));
+    EXPECT_STREQ(text.CStr(),
+        "<PlatformOptions>\n"
+        "\t<LastDossier>Rook</LastDossier>\n"
+        "\t<OnlineInfo>\n"
+        "\t\t<LastAcct>acct&lt;&amp;&gt;</LastAcct>\n"
+        "\t\t<LastAcctLocation/>\n"
+        "\t\t<LastAcctFromHardDisk>FALSE</LastAcctFromHardDisk>\n"
+        "\t\t<LastAcctKnown>FALSE</LastAcctKnown>\n"
+        "\t</OnlineInfo>\n"
+        "\t<Graphics>\n"
+        "\t\t<FullScreen>TRUE</FullScreen>\n"
+        "\t\t<VideoWidth>1280</VideoWidth>\n"
+        "\t\t<VideoHeight>480</VideoHeight>\n"
+        "\t\t<BitDepth>16</BitDepth>\n"
+        "\t\t<ShowFrameRate>FALSE</ShowFrameRate>\n"
+        "\t\t<ShowRendererCounters>FALSE</ShowRendererCounters>\n"
+        "\t\t<ShowPlayerPosition>FALSE</ShowPlayerPosition>\n"
+        "\t\t<CompressTextures>FALSE</CompressTextures>\n"
+        "\t\t<UsePrimaryDisplay>FALSE</UsePrimaryDisplay>\n"
+        "\t\t<UseDisplayDeviceGuid>FALSE</UseDisplayDeviceGuid>\n"
+        "\t\t<ShowGameCounters>FALSE</ShowGameCounters>\n"
+        "\t\t<GammaSetting>0.250000</GammaSetting>\n"
+        "\t\t<DefaultMipMapping>FALSE</DefaultMipMapping>\n"
+        "\t\t<MipMapLODBias>-0.750000</MipMapLODBias>\n"
+        "\t\t<UITextureDetail>2</UITextureDetail>\n"
+        "\t\t<LevelTextureDetail>2</LevelTextureDetail>\n"
+        "\t\t<CharacterTextureDetail>2</CharacterTextureDetail>\n"
+        "\t\t<EffectTextureDetail>2</EffectTextureDetail>\n"
+        "\t\t<ZBufferBits>24</ZBufferBits>\n"
+        "\t</Graphics>\n"
+        "\t<Sound>\n"
+        "\t\t<MusicVolume>1.000000</MusicVolume>\n"
+        "\t\t<EffectsVolume>1.000000</EffectsVolume>\n"
+        "\t\t<EnvironmentVolume>1.000000</EnvironmentVolume>\n"
+        "\t\t<VoiceVolume>1.000000</VoiceVolume>\n"
+        "\t\t<UseHeadphones>TRUE</UseHeadphones>\n"
+        "\t\t<ListeningVolumeHigh>TRUE</ListeningVolumeHigh>\n"
+        "\t</Sound>\n"
+        "\t<Effects>\n"
+        "\t\t<ShowDeadBodies>TRUE</ShowDeadBodies>\n"
+        "\t\t<ShowBlood>FALSE</ShowBlood>\n"
+        "\t</Effects>\n"
+        "\t<UI>\n"
+        "\t\t<ShellBackgroundIndex>0</ShellBackgroundIndex>\n"
+        "\t</UI>\n"
+        "\t<Multiplayer>\n"
+        "\t\t<BehindFirewall>FALSE</BehindFirewall>\n"
+        "\t</Multiplayer>\n"
+        "</PlatformOptions>\n");
+}

@@ -101,6 +101,12 @@ TEST(PlayerOptions, AShortOrOutOfRangeStreamIsRefusedSafely) {
     ASSERT_TRUE(back.Read(in));
     EXPECT_EQ(back.mIFFSetting, 2);
     EXPECT_EQ(back.mControllerConfig, 2);
+
+    // A look rate that is no finite number is refused, not used.
+    std::string notFinite = bytes;
+    notFinite.replace(4 + 8, 4, std::string("\x00\x00\xC0\x7F", 4));
+    std::istringstream nan(notFinite);
+    EXPECT_FALSE(VokPlayerOptions().Read(nan));
 }
 
 }  // namespace

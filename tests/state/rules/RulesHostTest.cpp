@@ -16,6 +16,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/RulesFixture.h"
+#include "state/datamgr/FakeDataTable.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/rules/VokRulesMgr.h"
@@ -304,13 +305,17 @@ TEST_F(HostTest, PasswordsAreAnsweredOnlyToTheHostAndOnlyForKnownKinds) {
 // One mission lobby entry, read from its text.
 class OneMission : public IVokDataMgr {
 public:
+    OneMission() { mLobbies.Add(&mMission); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    MissionFile* GetMissionLobby(std::uint16_t index) override { return index == 0 ? &mMission : nullptr; }
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::MissionLobbies ? &mLobbies : nullptr;
+    }
     MissionFile* GetMission() override { return &mMission; }
     bool IsCoopMission(std::uint16_t index) override { return index == 0 && mMission.GetCoop(); }
     bool IsSinglePlayerMission(std::uint16_t index) override { return index == 0 && mMission.GetSinglePlayer(); }
     MissionFile mMission;
+    tavrin::test::FakeDataTable<MissionFile> mLobbies;
 };
 
 TEST_F(HostTest, ADescriptionIsPlayableWhenItsMissionAllowsItsLobby) {

@@ -14,6 +14,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/RulesFixture.h"
+#include "state/datamgr/FakeDataTable.h"
 #include "ui/IKQStringTable.h"
 
 namespace state_test {
@@ -40,6 +41,7 @@ const char* const kSetup =
 class ObjectiveMission : public IVokDataMgr {
 public:
     ObjectiveMission() {
+        mGameTypes.Add(&mGameType, "ctf.gtf");
         KQXMLFile document;
         std::istringstream in(kSetup);
         EXPECT_TRUE(document.Parse(in));
@@ -51,11 +53,12 @@ public:
     KQManager* GetManager() override { return nullptr; }
     MissionFile* GetMission() override { return &mMission; }
     bool IsCurrentMissionSinglePlayerVehicle() override { return mVehicleMission; }
-    GameTypeFile* GetGameTypeByName(const KQString& name) override {
-        return name == KQString("ctf.gtf") ? &mGameType : nullptr;
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::GameTypes ? &mGameTypes : nullptr;
     }
     MissionFile mMission;
     GameTypeFile mGameType;
+    tavrin::test::FakeDataTable<GameTypeFile> mGameTypes;
     bool mVehicleMission = false;
 };
 

@@ -17,6 +17,7 @@
 #include "data/mission/MissionFile.h"
 #include "core/console/ConsoleTestSupport.h"
 #include "state/IVokDataMgr.h"
+#include "state/datamgr/FakeDataTable.h"
 #include "state/script/VokServerScriptHost.h"
 #include "state/StateFixture.h"
 #include "state/records/VokGameInfo.h"
@@ -42,17 +43,11 @@ public:
         GameTypeFile* type = new GameTypeFile;
         type->SetLobbyConfig(lobby);
         mTypes[name] = type;
-        mLists[static_cast<std::uint16_t>(mNames.size())] = missions;
-        mNames.push_back(name);
+        mLists[mGameTypes.Count()] = missions;
+        mGameTypes.Add(type, name);
     }
-    GameTypeFile* GetGameTypeByName(const KQString& name) override {
-        auto found = mTypes.find(name.CStr());
-        return found == mTypes.end() ? nullptr : found->second;
-    }
-    std::uint16_t GetGameTypeIndex(const KQString& name) override {
-        for (std::size_t i = 0; i < mNames.size(); ++i)
-            if (mNames[i] == name.CStr()) return static_cast<std::uint16_t>(i);
-        return kNullDataIndex;
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::GameTypes ? &mGameTypes : nullptr;
     }
     std::uint32_t GetMissionIndices(std::uint32_t list, KQArray<std::uint16_t>& indices) override {
         indices.Clear();
@@ -85,7 +80,7 @@ private:
     IVokDataMgr* mPrevious;
     std::map<std::string, GameTypeFile*> mTypes;
     std::map<std::uint16_t, std::vector<std::uint16_t>> mLists;
-    std::vector<std::string> mNames;
+    tavrin::test::FakeDataTable<GameTypeFile> mGameTypes;
     MissionFile mMission;
 };
 

@@ -3,8 +3,10 @@
 // launch countdown on a fake clock and the list of players sent to waiting consoles.
 #include <memory>
 
+#include "data/mission/MissionFile.h"
 #include "state/IVokDataMgr.h"
 #include "state/StateFixture.h"
+#include "state/datamgr/FakeDataTable.h"
 #include "state/records/KQCharacterInfo.h"
 
 namespace state_test {
@@ -32,14 +34,20 @@ public:
 // Three mission lobbies.
 class LobbyData : public IVokDataMgr {
 public:
-    LobbyData() : mPrevious(IVokDataMgr::Set(this)) {}
+    LobbyData() : mPrevious(IVokDataMgr::Set(this)) {
+        for (MissionFile& lobby : mMissions) mLobbies.Add(&lobby);
+    }
     ~LobbyData() override { IVokDataMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
-    std::uint16_t GetNumMissionLobbies() const override { return 3; }
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::MissionLobbies ? &mLobbies : nullptr;
+    }
 
 private:
     IVokDataMgr* mPrevious;
+    MissionFile mMissions[3];
+    tavrin::test::FakeDataTable<MissionFile> mLobbies;
 };
 
 // The lobby's messages as lines: id, then payloads (c byte, i int, s short, f float).

@@ -1,0 +1,107 @@
+#include "data/KQAttributeFields.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/text/KQXMLFile.h"
+#include "data/KQDataValues.h"
+
+bool KQNotTiny(float value) { return std::fabs(value) > 0.000001f; }
+
+// ------------------------------------------------------------------------- reader
+
+bool KQAttributeReader::Is(const char* xml) {
+    mTookLast = !mMatched && KQDataValues::IsName(mName, xml);
+    if (mTookLast) mMatched = true;
+    return mTookLast;
+}
+
+void KQAttributeReader::Int(const char* xml, std::int32_t& value, bool) {
+    if (Is(xml)) value = KQDataValues::ReadInt(mValue);
+}
+
+void KQAttributeReader::U8(const char* xml, std::uint8_t& value, bool) {
+    if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(mValue));
+}
+
+void KQAttributeReader::Float(const char* xml, float& value, bool, const char*) {
+    if (Is(xml)) KQReadingFile::ReadFinite(mValue, value, xml);
+}
+
+void KQAttributeReader::Vector(const char* xml, KQVector3& value, bool) {
+    if (Is(xml)) KQReadingFile::ReadFiniteVector(mValue, value, xml);
+}
+
+void KQAttributeReader::Vectors(const char* xml, KQArray<KQVector3>& values, bool) {
+    if (!Is(xml)) return;
+    KQVector3 point;
+    if (KQReadingFile::ReadFiniteVector(mValue, point, xml)) values.Add(point);
+}
+
+void KQAttributeReader::Ints(const char* xml, KQArray<std::int32_t>& values, bool) {
+    if (Is(xml)) values.Add(KQDataValues::ReadInt(mValue));
+}
+
+void KQAttributeReader::Flag(const char* xml, bool& value, KQAttributeFlag style, bool) {
+    if (!Is(xml)) return;
+    value = style == KQAttributeFlag::Number ? KQDataValues::ReadInt(mValue) != 0 : KQDataValues::ReadFlag(mValue);
+}
+
+void KQAttributeReader::Text(const char* xml, KQString& value, bool) {
+    if (Is(xml)) value = mValue;
+}
+
+// ------------------------------------------------------------------------- writer
+
+void KQAttributeWriter::Int(const char* xml, const std::int32_t& value, bool when) {
+    if (when) mTag.AddAttribute(xml, value);
+}
+
+void KQAttributeWriter::U8(const char* xml, const std::uint8_t& value, bool when) {
+    if (when) mTag.AddAttribute(xml, static_cast<std::int32_t>(value));
+}
+
+void KQAttributeWriter::Float(const char* xml, const float& value, bool when, const char* format) {
+    if (!when) return;
+    char text[64];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, format ? format : "%.2f", static_cast<double>(value));
+#pragma GCC diagnostic pop
+    mTag.AddAttribute(xml, text);
+}
+
+void KQAttributeWriter::Vector(const char* xml, const KQVector3& value, bool when) {
+    if (!when) return;
+    char text[128];
+    KQXMLFile::FormatVector3(value, text);
+    mTag.AddAttribute(xml, text);
+}
+
+void KQAttributeWriter::Vectors(const char* xml, const KQArray<KQVector3>& values, bool when) {
+    if (!when) return;
+    for (const KQVector3& value : values) Vector(xml, value);
+}
+
+void KQAttributeWriter::Ints(const char* xml, const KQArray<std::int32_t>& values, bool when) {
+    if (!when) return;
+    for (std::int32_t value : values) Int(xml, value);
+}
+
+void KQAttributeWriter::Flag(const char* xml, const bool& value, KQAttributeFlag style, bool when) {
+    if (!when) return;
+    switch (style) {
+        case KQAttributeFlag::OneWhenSet:
+            if (value) mTag.AddAttribute(xml, "1");
+            break;
+        case KQAttributeFlag::ZeroWhenClear:
+            if (!value) mTag.AddAttribute(xml, "0");
+            break;
+        case KQAttributeFlag::OneOrZero:
+        case KQAttributeFlag::Number: mTag.AddAttribute(xml, value ? "1" : "0"); break;
+    }
+}
+
+void KQAttributeWriter::Text(const char* xml, const KQString& value, bool when) {
+    if (when) mTag.AddAttribute(xml, value.CStr());
+}

@@ -1,0 +1,157 @@
+// KQAttributeFields: the one list of the fields an element stores as its XML attributes,
+// in written order, and the two visitors that walk it: the attribute reader and writer.
+// A kind lists its attributes once:
+//
+//     struct RoomAttributes {
+//         template <typename Self, typename Fields>
+//         static void List(Self& room, Fields& fields) {
+//             fields.Int("Room", room.mRoom);
+//             fields.Flag("Cold", room.mCold);
+//             fields.Int("Lvl", room.mLevel, room.mLevel != 0);
+//         }
+//     };
+//
+// and reads or writes an element with KQReadAttributes<RoomAttributes>(tag, room) and
+// KQWriteAttributes<RoomAttributes>(tag, room). The last argument of a field, `when`, says
+// whether the writer writes it (the reader takes the attribute whenever it is there).
+// The reader walks the element's attributes in document order and gives each to the list,
+// so the last of a repeated name wins (a vector list adds each one); names the list does
+// not hold are ignored. Floats and vectors that are not finite are refused with a line
+// naming the innermost file read (KQReadingFile) and keep their value.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "core/containers/KQArray.h"
+#include "core/math/KQVector.h"
+#include "core/text/KQString.h"
+#include "core/text/KQXMLTag.h"
+#include "data/KQDataFields.h"
+#include "data/KQDataValues.h"
+
+// How a flag attribute is spelled: read as "1" (any other text is false) and written "1"
+// only when set, "0" only when clear (a flag that defaults to set), or "1"/"0" always;
+// or read as a number (any other number is true) and written "1"/"0" always.
+enum class KQAttributeFlag { OneWhenSet, ZeroWhenClear, OneOrZero, Number };
+
+// Floats of the "abs > 1e-6" rule: written only when not that close to 0.
+bool KQNotTiny(float value);
+
+// One attribute against the list: the field of that name, if any, takes its text.
+class KQAttributeReader {
+public:
+    static constexpr KQFieldForm kForm = KQFieldForm::XMLRead;
+    KQAttributeReader(const KQString& name, const KQString& value) : mName(name), mValue(value) {}
+
+    // True once a field of the list took the attribute.
+    bool Matched() const { return mMatched; }
+
+    void Int(const char* xml, std::int32_t& value, bool when = true);
+    void U8(const char* xml, std::uint8_t& value, bool when = true);
+    void Float(const char* xml, float& value, bool when = true, const char* format = nullptr);
+    void Vector(const char* xml, KQVector3& value, bool when = true);
+    // A vector the element may repeat: each finite one is added.
+    void Vectors(const char* xml, KQArray<KQVector3>& values, bool when = true);
+    // An integer the element may repeat: each one is added.
+    void Ints(const char* xml, KQArray<std::int32_t>& values, bool when = true);
+    void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet, bool when = true);
+    void Text(const char* xml, KQString& value, bool when = true);
+    // A field of its own form: read(text, value) takes the attribute, write(value) gives
+    // the text written.
+    template <typename Value, typename Read, typename Write>
+    void Via(const char* xml, Value& value, Read read, Write, bool = true) {
+        if (Is(xml)) read(mValue, value);
+    }
+    // The field just listed, when it took the attribute, also sets this flag (a value
+    // that is there once it is read).
+    void Marks(bool& flag) {
+        if (mTookLast) flag = true;
+    }
+
+private:
+    bool Is(const char* xml);
+
+    const KQString& mName;
+    const KQString& mValue;
+    bool mMatched = false;
+    bool mTookLast = false;
+};
+
+// Adds the list's attributes to an element, in list order.
+class KQAttributeWriter {
+public:
+    static constexpr KQFieldForm kForm = KQFieldForm::XMLWrite;
+    explicit KQAttributeWriter(KQXMLTag& tag) : mTag(tag) {}
+
+    void Int(const char* xml, const std::int32_t& value, bool when = true);
+    void U8(const char* xml, const std::uint8_t& value, bool when = true);
+    // Two decimals unless the format says otherwise.
+    void Float(const char* xml, const float& value, bool when = true, const char* format = "%.2f");
+    void Vector(const char* xml, const KQVector3& value, bool when = true);
+    void Vectors(const char* xml, const KQArray<KQVector3>& values, bool when = true);
+    void Ints(const char* xml, const KQArray<std::int32_t>& values, bool when = true);
+    void Flag(const char* xml, const bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet,
+              bool when = true);
+    void Text(const char* xml, const KQString& value, bool when = true);
+    template <typename Value, typename Read, typename Write>
+    void Via(const char* xml, const Value& value, Read, Write write, bool when = true) {
+        if (when) Text(xml, KQString(write(value)));
+    }
+    void Marks(const bool&) {}
+
+private:
+    KQXMLTag& mTag;
+};
+
+// A list given as a callable body(fields), for KQReadAttributes.
+template <typename Body>
+struct KQBodyList {
+    template <typename Fields>
+    static void List(Body& body, Fields& fields) {
+        body(fields);
+    }
+};
+
+// The forms of a list type with a static List(self, fields, context...).
+template <typename List, typename Self, typename... Context>
+void KQReadAttributes(const KQXMLTag& tag, Self& self, Context&&... context) {
+    for (std::uint32_t i = 0; i < tag.GetNumAttributes(); ++i) {
+        const KQXMLAttribute& attribute = tag.GetAttribute(i);
+        KQAttributeReader reader(attribute.GetName(), attribute.GetValue());
+        List::List(self, reader, context...);
+    }
+}
+template <typename List, typename Self, typename... Context>
+void KQWriteAttributes(KQXMLTag& tag, const Self& self, Context&&... context) {
+    KQAttributeWriter writer(tag);
+    List::List(self, writer, context...);
+}
+
+// A list element of that name holding one child per entry, each with its attributes;
+// nothing when there is no entry.
+template <typename List, typename Entry, typename... Context>
+void KQWriteAttributeList(KQXMLTag& parent, const char* listName, const char* name, const KQArray<Entry>& entries,
+                          const Context&... context) {
+    if (entries.Size() == 0) return;
+    KQXMLTag* list = KQDataValues::AddElement(parent, listName);
+    for (std::uint32_t i = 0; list && i < entries.Size(); ++i) {
+        if (KQXMLTag* tag = KQDataValues::AddElement(*list, name)) KQWriteAttributes<List>(*tag, entries[i], context...);
+    }
+}
+
+// The attribute elements of the field lists (KQDataFields.h).
+template <typename Body>
+void KQFieldXMLReader::Attributes(const char* xml, bool& present, Body body) {
+    if (!Is(xml)) return;
+    present = true;
+    KQReadAttributes<KQBodyList<Body>>(mTag, body);
+}
+template <typename Body>
+void KQFieldXMLWriter::Attributes(const char* xml, const bool& present, Body body) {
+    if (!present) return;
+    if (KQXMLTag* element = AddSection(xml)) {
+        KQAttributeWriter attributes(*element);
+        body(attributes);
+    }
+}

@@ -1,0 +1,79 @@
+// IHumanMotionOwner: what the motion controller reads of the soldier it animates and the few
+// things it asks of it; the soldier implements it (the controller sits below the soldier).
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQQuat.h"
+#include "core/math/KQVector.h"
+
+class SimHumanState;
+
+class IHumanMotionOwner {
+public:
+    virtual ~IHumanMotionOwner() = default;
+    // The item in an inventory slot as far as the choice of motions needs it.
+    struct HandItem {
+        enum Kind : std::uint8_t { kNone, kFirearm, kThrown, kHandHeld, kOther };
+        Kind kind = kNone;
+        // A firearm's weapon motion type (0 pistol ... 4 AT4) or a hand-held item's type.
+        std::int32_t type = 0;
+        bool alternateThrow = false;
+        // A firearm's fumble chance and the magazines that still hold rounds.
+        float fumbleChance = 0.0f;
+        std::uint32_t loadedMagazines = 0;
+    };
+    static constexpr std::uint32_t kNoObject = 0xFFFFFFFFu;
+
+    // The soldier's movement states: this frame's (writable) and the previous frame's.
+    virtual SimHumanState& GetMotionState() = 0;
+    virtual const SimHumanState& GetPreviousMotionState() const = 0;
+    // Slot -1 is the current slot.
+    virtual HandItem GetHandItem(std::int32_t slot) const = 0;
+    virtual std::int32_t GetMotionStance() const = 0;
+    virtual std::int32_t GetMotionAlertLevel() const = 0;
+    virtual std::uint8_t GetMotionAllegiance() const = 0;
+
+    // The conditions the state choice tests, in its order.
+    virtual bool IsMotionDead() const = 0;
+    virtual bool IsMotionIncapacitated() const = 0;
+    virtual bool IsMotionAttachedToVehicle() const = 0;
+    virtual bool IsMotionPlayingDoctor() const = 0;
+    virtual bool IsMotionSwappingWeapons() const = 0;
+    virtual bool IsMotionWounded() const = 0;
+    virtual bool IsMotionManningGun() const = 0;
+    virtual bool IsMotionChangingItem() const = 0;
+    virtual bool IsMotionUsingGunCamera() const = 0;
+    virtual bool IsMotionUsingSupplyPoint() const = 0;
+    virtual bool CanMotionGoDown() const = 0;
+    virtual bool CanMotionGoUp() const = 0;
+    virtual bool IsMotionCrouchBlocked() const = 0;
+
+    virtual bool IsMotionLocalPlayer() const = 0;
+    virtual bool IsMotionObserved() const = 0;
+    virtual bool IsMotionZoomed() const = 0;
+    virtual bool IsMotionTalking() const = 0;
+    virtual bool IsMotionTurningLeft() const = 0;
+    virtual bool IsMotionTurningRight() const = 0;
+    virtual bool IsMotionLowDetail() const = 0;
+    // Control flag bits 0 (on a player's squad) and 1 (player-controlled).
+    virtual std::uint8_t GetMotionControlFlags() const = 0;
+    virtual bool WasMotionDrawn() const = 0;
+    virtual float GetMotionScreenSize() const = 0;
+
+    virtual KQQuat GetMotionWorldRotation() const = 0;
+    virtual KQVector3 GetMotionViewPosition() const = 0;
+    virtual KQVector3 GetMotionLookDirection() const = 0;
+    // The game clock.
+    virtual float GetMotionTime() const = 0;
+    virtual float GetMotionFrameTime() const = 0;
+
+    // The player's soldier (kNoObject when none) and the point to look at on an object:
+    // false when the object is gone or hidden.
+    virtual std::uint32_t GetMotionPlayerSoldierID() const = 0;
+    virtual bool GetMotionLookTarget(std::uint32_t objectID, KQVector3& point) const = 0;
+
+    // Re-test whether the weapon may be lowered; take the frame's root motion.
+    virtual void UpdateMotionAimBlocked() = 0;
+    virtual void ApplyMotionRootMotion() = 0;
+};

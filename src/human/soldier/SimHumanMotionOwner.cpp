@@ -1,0 +1,62 @@
+#include "human/soldier/SimHumanMotionOwner.h"
+
+#include "core/object/KQObject.h"
+#include "frame/clock/KQClockMgr.h"
+#include "human/soldier/SimHuman.h"
+
+namespace {
+
+// The class id of a firearm in an inventory slot.
+constexpr std::uint16_t kClassID_Firearm = 34;
+
+}  // namespace
+
+SimHumanState& SimHumanMotionOwner::GetMotionState() { return mSoldier.GetCurrentState(); }
+const SimHumanState& SimHumanMotionOwner::GetPreviousMotionState() const { return mSoldier.GetLastState(); }
+
+IHumanMotionOwner::HandItem SimHumanMotionOwner::GetHandItem(std::int32_t slot) const {
+    HandItem item;
+    const std::int32_t at = slot < 0 ? mSoldier.GetCurrentState().GetSelectedItem() : slot;
+    if (at < 0) return item;
+    const KQObject* object = mSoldier.GetItem(at);
+    if (!object) return item;
+    // Firearms carry a rifle's motions until the item records tell the weapon motion type.
+    if (object->GetClassID() == kClassID_Firearm) {
+        item.kind = HandItem::kFirearm;
+        item.type = 1;
+        item.loadedMagazines = 1;
+    } else {
+        item.kind = HandItem::kOther;
+    }
+    return item;
+}
+
+std::int32_t SimHumanMotionOwner::GetMotionStance() const { return mSoldier.GetStance(); }
+std::int32_t SimHumanMotionOwner::GetMotionAlertLevel() const { return mSoldier.GetAlertLevel(); }
+std::uint8_t SimHumanMotionOwner::GetMotionAllegiance() const { return mSoldier.GetCompanyAllegiance(); }
+bool SimHumanMotionOwner::IsMotionDead() const { return mSoldier.IsDead(); }
+bool SimHumanMotionOwner::IsMotionIncapacitated() const { return mSoldier.IsIncapacitated(); }
+bool SimHumanMotionOwner::IsMotionAttachedToVehicle() const { return mSoldier.IsAttachedToVehicle(); }
+bool SimHumanMotionOwner::IsMotionChangingItem() const { return mSoldier.GetPendingSlot() >= 0; }
+bool SimHumanMotionOwner::IsMotionPlayingDoctor() const { return mSoldier.IsTreatingPatient(); }
+bool SimHumanMotionOwner::IsMotionSwappingWeapons() const { return mSoldier.IsSwappingWeapons(); }
+bool SimHumanMotionOwner::IsMotionManningGun() const { return mSoldier.IsManningGun(); }
+bool SimHumanMotionOwner::IsMotionUsingGunCamera() const { return mSoldier.IsGunCameraOn(); }
+bool SimHumanMotionOwner::IsMotionUsingSupplyPoint() const { return mSoldier.IsUsingSupplyPoint(); }
+bool SimHumanMotionOwner::IsMotionLocalPlayer() const { return mSoldier.IsLocalPlayerControlled(); }
+bool SimHumanMotionOwner::IsMotionObserved() const { return mSoldier.IsObserver(); }
+bool SimHumanMotionOwner::IsMotionZoomed() const { return mSoldier.IsZoomed(); }
+std::uint8_t SimHumanMotionOwner::GetMotionControlFlags() const { return mSoldier.GetControlFlags(); }
+KQQuat SimHumanMotionOwner::GetMotionWorldRotation() const { return mSoldier.GetWorldPose().mRotation; }
+KQVector3 SimHumanMotionOwner::GetMotionViewPosition() const { return mSoldier.GetViewPosition(); }
+KQVector3 SimHumanMotionOwner::GetMotionLookDirection() const { return mSoldier.GetLookDirection(); }
+
+float SimHumanMotionOwner::GetMotionTime() const {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTime() : 0.0f;
+}
+
+float SimHumanMotionOwner::GetMotionFrameTime() const {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetFrameTime() : 0.0f;
+}

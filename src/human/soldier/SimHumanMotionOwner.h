@@ -1,0 +1,54 @@
+// SimHumanMotionOwner: the soldier's side of its motion controller: answers what the motion
+// states read of the soldier from the soldier's own record and state.
+#pragma once
+
+#include "human/motion/IHumanMotionOwner.h"
+
+class SimHuman;
+
+class SimHumanMotionOwner : public IHumanMotionOwner {
+public:
+    explicit SimHumanMotionOwner(SimHuman& soldier) : mSoldier(soldier) {}
+
+    SimHumanState& GetMotionState() override;
+    const SimHumanState& GetPreviousMotionState() const override;
+    HandItem GetHandItem(std::int32_t slot) const override;
+    std::int32_t GetMotionStance() const override;
+    std::int32_t GetMotionAlertLevel() const override;
+    std::uint8_t GetMotionAllegiance() const override;
+    bool IsMotionDead() const override;
+    bool IsMotionIncapacitated() const override;
+    bool IsMotionAttachedToVehicle() const override;
+    bool IsMotionPlayingDoctor() const override;
+    bool IsMotionSwappingWeapons() const override;
+    bool IsMotionWounded() const override { return false; }
+    bool IsMotionManningGun() const override;
+    bool IsMotionChangingItem() const override;
+    bool IsMotionUsingGunCamera() const override;
+    bool IsMotionUsingSupplyPoint() const override;
+    bool CanMotionGoDown() const override { return true; }
+    bool CanMotionGoUp() const override { return true; }
+    bool IsMotionCrouchBlocked() const override { return false; }
+    bool IsMotionLocalPlayer() const override;
+    bool IsMotionObserved() const override;
+    bool IsMotionZoomed() const override;
+    bool IsMotionTalking() const override { return false; }
+    bool IsMotionTurningLeft() const override { return false; }
+    bool IsMotionTurningRight() const override { return false; }
+    bool IsMotionLowDetail() const override { return false; }
+    std::uint8_t GetMotionControlFlags() const override;
+    bool WasMotionDrawn() const override { return true; }
+    float GetMotionScreenSize() const override { return 0.0f; }
+    KQQuat GetMotionWorldRotation() const override;
+    KQVector3 GetMotionViewPosition() const override;
+    KQVector3 GetMotionLookDirection() const override;
+    float GetMotionTime() const override;
+    float GetMotionFrameTime() const override;
+    std::uint32_t GetMotionPlayerSoldierID() const override { return kNoObject; }
+    bool GetMotionLookTarget(std::uint32_t, KQVector3&) const override { return false; }
+    void UpdateMotionAimBlocked() override {}
+    void ApplyMotionRootMotion() override {}
+
+private:
+    SimHuman& mSoldier;
+};

@@ -1,0 +1,105 @@
+// The sample motions in data/motion/ under the motion controller: for each posture the
+// sample mission shows, the motion the controller chooses exists in the bank and plays on
+// the soldier's skeleton, with no report of a missing motion.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "assets/anim/BoneList.h"
+#include "assets/anim/MotionBank.h"
+#include "assets/character/CharacterFixture.h"
+#include "assets/character/MotionManager.h"
+#include "core/files/KQModSystem.h"
+#include "human/motion/FakeMotionOwner.h"
+#include "human/motion/HumanMotion.h"
+#include "support/AssertRecorder.h"
+#include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+class MotionDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        charmake::BoneLayout root = tavrin::test::MakeBone(HumanMotion::GetBoneTypeName(0), 0.0f, 0.0f, 0.95f);
+        for (std::uint32_t bone = 1; bone < HumanMotion::kNumBoneTypes; ++bone)
+            root.children.push_back(tavrin::test::MakeBone(HumanMotion::GetBoneTypeName(bone), 0.0f, 0.0f, 0.1f));
+        const std::vector<std::uint8_t> bytes = charmake::WriteCharacter(tavrin::test::kModelMark, root);
+        ASSERT_TRUE(tavrin::test::WriteHostFile('d', "character/soldier.chr", std::string(bytes.begin(), bytes.end())));
+        const std::string source = tavrin::test::SourceDir();
+        ASSERT_FALSE(source.empty());
+        ASSERT_TRUE(tavrin::test::CopyHostFile('d', source + "/data/motion/motion.dat", "motion/motion.dat"));
+        mods_.AddDiscMod();
+        bones_.SetNumBones(HumanMotion::kNumBoneTypes);
+        for (std::uint16_t i = 0; i < HumanMotion::kNumBoneTypes; ++i)
+            bones_.SetBoneName(i, KQString(HumanMotion::GetBoneTypeName(i)));
+        ASSERT_TRUE(bank_.ReadMotionDataBank(KQString("motion\\motion.dat")));
+    }
+
+    tavrin::test::MarkModelSource models_;
+    KQModSystem mods_;
+    BoneList bones_;
+    MotionBank bank_;
+};
+
+TEST_F(MotionDataTest, TheChosenMotionsExistAndPlay) {
+    constexpr std::uint16_t kForward = SimHumanState::kAction_Forward;
+    constexpr std::uint16_t kFast = SimHumanState::kAction_Fast;
+    struct Case {
+        const char* what;
+        std::int32_t alert, stance;
+        std::uint16_t flags;
+        bool rifle;
+        std::function<void(FakeMotionOwner&)> more;
+        std::uint16_t played;
+    };
+    const auto none = [](FakeMotionOwner&) {};
+    const Case cases[] = {
+        {"alert, standing", 2, 0, 0, false, none, 41},
+        {"alert, walking", 2, 0, kForward, false, none, 79},
+        {"alert, running", 2, 0, kForward | kFast, false, none, 129},
+        {"casual, standing", 1, 0, 0, false, none, 6},
+        {"casual, walking", 1, 0, kForward, false, none, 75},
+        {"casual, running", 1, 0, kForward | kFast, false, none, 125},
+        {"crouched, standing", 2, 1, 0, false, none, 7},
+        {"crouched, walking", 2, 1, kForward, false, none, 85},
+        {"crouched, running", 3, 1, kForward | kFast, false, none, 131},
+        {"prone, still", 2, 2, 0, false, none, 53},
+        {"prone, crawling", 2, 2, kForward, false, none, 88},
+        {"prone, crawling fast", 2, 2, kForward | kFast, false, none, 135},
+        {"rifle, combat, standing", 3, 0, 0, true, none, 32},
+        {"rifle, alert, crouched", 2, 1, 0, true, none, 20},
+        {"rifle, casual, standing", 1, 0, 0, true, none, 2},
+        {"turning left in combat", 3, 0, 0, true, [](FakeMotionOwner& o) { o.turningLeft = true; }, 540},
+        {"turning right, crouched", 2, 1, 0, true, [](FakeMotionOwner& o) { o.turningRight = true; }, 552},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavrin::test::AssertRecorder asserts;
+        MotionManager* manager = new MotionManager();
+        ASSERT_TRUE(manager->Load(KQString("character\\soldier.chr"), &bones_));
+        manager->SetMotionBank(&bank_);
+        FakeMotionOwner owner;
+        owner.alertLevel = c.alert;
+        owner.stance = c.stance;
+        if (c.rifle) owner.GiveRifle();
+        c.more(owner);
+        owner.state.SetActionFlags(c.flags);
+        owner.previous.SetActionFlags(c.flags);
+        {
+            HumanMotion motion(owner, *manager);
+            for (int frame = 0; frame < 3; ++frame) {
+                owner.now += owner.frameTime;
+                motion.Update();
+                motion.UpdateAfterMovement();
+            }
+            EXPECT_TRUE(manager->IsPlayingMotion(c.played, 0));
+            EXPECT_EQ(motion.GetCurrentStateID(), HumanMotion::kState_Idle);
+        }
+        EXPECT_TRUE(asserts.None()) << (asserts.Count() ? asserts.Conditions()[0] : "");
+        manager->Release();
+    }
+}
+
+}  // namespace
