@@ -37,6 +37,20 @@ const std::uint16_t kSimulationMessages[] = {
     kMsgID_CreateMPToe, kMsgID_MasterSynchEnd, kMsgID_GameStarting, kMsgID_RemoveLogicalSystem,
     // The environment and map.
     kMsgID_LoadEnvironment, kMsgID_VokXLoadEnvironment, kMsgID_LoadMap,
+    // Shots, hits and damage.
+    kMsgID_Gunshot, kMsgID_GunshotHitWorld, kMsgID_GunshotHitController, kMsgID_GunshotMissed,
+    kMsgID_ControllerFiredWeapon, kMsgID_ControllerStartedShooting, kMsgID_ControllerStoppedShooting,
+    kMsgID_HumanChangedMagazines, kMsgID_HumanChangedSelector, kMsgID_WorldDamaged, kMsgID_HumanDamaged,
+    kMsgID_ControllerDamaged, kMsgID_VehicleDamaged, kMsgID_RigidBodyDamaged,
+    // Explosions, thrown and placed items, manipulation and kits.
+    kMsgID_DetonateProjectile, kMsgID_DetonateExplosive, kMsgID_ControllerThrewItem, kMsgID_ControllerPlacedItem,
+    kMsgID_ManipulateController, kMsgID_SetHumanKit,
+    // The mission load's steps.
+    kMsgID_LoadMission, kMsgID_LoadCharacterGlob, kMsgID_DecrementCharacterGlobCounts, kMsgID_LoadTOE,
+    kMsgID_LoadMissionComplete, kMsgID_FirstFrameRendered,
+    // The small handlers.
+    kMsgID_ActivatePhysics, kMsgID_ActivateNavMeshSection, kMsgID_DeactivateNavMeshSection, kMsgID_UpdateAlertness,
+    kMsgID_RequestSupplyPointUsage, kMsgID_SupplyPointUsed, kMsgID_CreateSupplyPoint, kMsgID_SetSupplyPointHideShow,
     // Init messages that travel inside the others.
     kMsgID_InitSimHuman, kMsgID_InitSimVehicle,
 };

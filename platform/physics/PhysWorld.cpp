@@ -125,6 +125,47 @@ private:
     std::uint32_t mFilterInfo;
 };
 
+// The game's closest-point collector of a swept sphere: bodies without a shape and those of
+// the ignored owner never reach the narrow phase; each contact's shape key is masked and
+// compared before the nearest is kept.
+class GameSweep : public btCollisionWorld::ConvexResultCallback {
+public:
+    GameSweep(std::uint32_t mask, std::uint32_t value, const void* ignoreOwner)
+        : mMask(mask), mValue(value), mIgnoreOwner(ignoreOwner) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const RigidBody* body = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return body && body->GetShape() && !(mIgnoreOwner && body->GetOwner() == mIgnoreOwner);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const btCollisionWorld::LocalShapeInfo* info = result.m_localShapeInfo;
+        const std::uint32_t key = info && info->m_shapePart >= 0 && info->m_triangleIndex >= 0
+                                      ? (static_cast<std::uint32_t>(info->m_shapePart) << 20) |
+                                            static_cast<std::uint32_t>(info->m_triangleIndex)
+                                      : RayHit::kInvalidShapeKey;
+        if ((key & mMask) != mValue) return m_closestHitFraction;
+        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        mHit.body = BodyOf(result.m_hitCollisionObject);
+        mHit.fraction = static_cast<float>(result.m_hitFraction);
+        btVector3 normal = result.m_hitNormalLocal;
+        if (!normalInWorldSpace) normal = result.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
+        for (int i = 0; i < 3; ++i) {
+            mHit.point[i] = static_cast<float>(result.m_hitPointLocal[i]);
+            mHit.normal[i] = static_cast<float>(normal[i]);
+        }
+        mHit.shapeKey = key;
+        return result.m_hitFraction;
+    }
+
+    SweepHit mHit;
+
+private:
+    std::uint32_t mMask;
+    std::uint32_t mValue;
+    const void* mIgnoreOwner;
+};
+
 // The kit's debug drawer, passing wire lines on and dropping what the game has no use for.
 class LineAdapter : public btIDebugDraw {
 public:
@@ -334,6 +375,22 @@ bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclus
     hit.subPart = ray.mOutput.subPart;
     hit.triangle = ray.mOutput.triangle;
     hit.shapeKey = ray.mOutput.shapeKey;
+    return true;
+}
+
+bool World::SweepSphere(const float from[3], const float to[3], float radius, std::uint32_t keyMask,
+                        std::uint32_t keyValue, const void* ignoreOwner, SweepHit& hit) const {
+    if (!(radius > 0.0f)) return false;
+    btSphereShape sphere(radius);
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(btVector3(from[0], from[1], from[2]));
+    end.setOrigin(btVector3(to[0], to[1], to[2]));
+    GameSweep sweep(keyMask, keyValue, ignoreOwner);
+    mImpl->world->convexSweepTest(&sphere, start, end, sweep);
+    if (!sweep.mHit.body) return false;
+    hit = sweep.mHit;
     return true;
 }
 

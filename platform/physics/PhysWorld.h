@@ -69,6 +69,15 @@ struct RayHit {
     static constexpr std::uint32_t kInvalidShapeKey = 0xFFFFFFFFu;
 };
 
+// The closest contact of a swept sphere, as the game's collector keeps it.
+struct SweepHit {
+    RigidBody* body = nullptr;
+    float fraction = 1.0f;  // along the sweep, 0 at its start
+    float point[3] = {0.0f, 0.0f, 0.0f};
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+    std::uint32_t shapeKey = RayHit::kInvalidShapeKey;
+};
+
 class World {
 public:
     explicit World(const WorldDesc& desc);
@@ -102,6 +111,13 @@ public:
     // read it), so the nearest hit of all bodies wins.
     bool CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
                  const void* ignoreOwner = nullptr, std::uint32_t filterInfo = 0) const;
+    // A sphere of the radius swept from from to to, through every body of the world with
+    // the game's closest-hit collector: a contact counts when its body has a shape, its owner
+    // is not ignoreOwner, and its shape key AND keyMask equals keyValue (the shape key as a
+    // ray's: (subPart << 20) | triangle on a mesh, kInvalidShapeKey elsewhere); the nearest
+    // contact that counts wins. False when none does.
+    bool SweepSphere(const float from[3], const float to[3], float radius, std::uint32_t keyMask,
+                     std::uint32_t keyValue, const void* ignoreOwner, SweepHit& hit) const;
     // The kit's own closest-hit ray test over every body, for comparison (no mask, no owner).
     bool CastRayKit(const float from[3], const float to[3], RayHit& hit) const;
 

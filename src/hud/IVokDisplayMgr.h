@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 
+#include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
 
 class IVokDisplayMgr : public KQServiceSlot<IVokDisplayMgr> {
@@ -25,7 +27,28 @@ public:
         return 0;
     }
 
+    // A mission's character glob: its members by kind (each answers whether it was taken),
+    // the references the renderer holds on a preloaded model (the preload's own among them;
+    // 0 when there is none), and the release of what the glob brought once the load ends.
+    virtual bool LoadGlobTexture(std::istream& in, const KQString& name) { return Untaken(in, name); }
+    virtual bool PreloadQOBFromGlob(std::istream& in, const KQString& name) { return Untaken(in, name); }
+    virtual bool LoadCharacter(std::istream& in, const KQString& name) { return Untaken(in, name); }
+    virtual std::int32_t GetPreloadedModelReferences(const KQString& name) const {
+        (void)name;
+        return 0;
+    }
+    virtual void ReleasePreloadedModel(const KQString& name) { (void)name; }
+    virtual void ReleaseGlobTextures() {}
+    virtual void ClearLoadedCharacters() {}
+
     static IVokDisplayMgr* Get();
+
+private:
+    static bool Untaken(std::istream& in, const KQString& name) {
+        (void)in;
+        (void)name;
+        return false;
+    }
 };
 
 // A display of a size set by hand.

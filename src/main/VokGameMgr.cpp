@@ -22,7 +22,9 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQGameMessageMgr.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/KQMessageSend.h"
+#include "objects/items/ItemClasses.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "frame/startup/KQRemoteConsole.h"
@@ -581,21 +583,27 @@ void VokGameMgr::Reset() {
     KQManager::Reset();
 }
 
+std::int32_t VokGameMgr::RegisterClasses() {
+    if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterItemClasses(*classes);
+    return KQManager::RegisterClasses();
+}
+
 void VokGameMgr::PostInitialize() {
     VokStateMgr* state = VokStateMgr::Get();
     if (!state) {
         PostOpenScreen("INTRO_MOVIE");
         return;
     }
-    if (state->IsLaunchFlagSet(kLaunchFlag_Mission) && !LaunchMissionExists(state->GetMissionFileName())) {
-        // The run was asked for a mission it cannot play: it says so and ends failed
-        // rather than going on to a screen nobody asked for.
-        VokSetExitStatus(kExitStatusFailure);
-        mStopOnFirstUpdate = true;  // Start, which follows, would undo a stop made here
-        return;
-    }
-    if (state->IsLaunchFlagSet(kLaunchFlag_Mission) && state->IsLaunchFlagSet(kLaunchFlag_Toe)) {
-        SendChangeGameStates(MakeState(kGameStatePhase_Action, kGameStateMode_SinglePlayer, kGameStateScreen_ActionMenu));
+    if (state->IsLaunchFlagSet(kLaunchFlag_Mission)) {
+        const KQString mission = FindLaunchMission(state->GetMissionFileName());
+        if (mission.IsEmpty()) {
+            // The run was asked for a mission it cannot play: it says so and ends failed
+            // rather than going on to a screen nobody asked for.
+            VokSetExitStatus(kExitStatusFailure);
+            mStopOnFirstUpdate = true;  // Start, which follows, would undo a stop made here
+            return;
+        }
+        StartLaunchMission(mission, state->IsLaunchFlagSet(kLaunchFlag_Toe) ? state->GetTOEFileName() : KQString());
         return;
     }
     if (state->IsLaunchFlagSet(kLaunchFlag_AutoServe)) {
@@ -622,17 +630,37 @@ void VokGameMgr::PostInitialize() {
     PostOpenScreen("INTRO_MOVIE");
 }
 
-bool VokGameMgr::LaunchMissionExists(const KQString& name) {
+KQString VokGameMgr::FindLaunchMission(const KQString& name) {
     // "-mission -toe t.toe" hands the next option over as the name.
     if (name.IsEmpty() || name.CStr()[0] == '-') {
         KQChannelWarning(0, "VokGameMgr: -mission needs the name of a mission file, such as m01_kessa_pumphouse.mis");
-        return false;
+        return KQString();
     }
     IVokDataMgr* data = IVokDataMgr::Get();
-    if (data && data->GetMissionLobbyIndex(KQGetFileName(name)) != kNullDataIndex) return true;
+    KQString file = KQGetFileName(name);
+    file.ToLower();
+    if (KQGetFileExtension(file).IsEmpty()) file += ".mis";
+    if (data && data->GetMissionLobbyIndex(file) != kNullDataIndex) return file;
     KQChannelWarning(0, "VokGameMgr: mission not found: ", name.CStr(), " (", data ? data->GetNumMissionLobbies() : 0,
                      " mission files in the game data)");
-    return false;
+    return KQString();
+}
+
+void VokGameMgr::StartLaunchMission(const KQString& mission, const KQString& toe) {
+    KQSendMessage(kMsgID_MissionLocked, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, true), [&](KQGameMessage* msg) {
+        msg->AddPayload(mission);
+        msg->AddPayload(false);
+    });
+    if (IVokDataMgr* data = IVokDataMgr::Get()) {
+        if (!toe.IsEmpty())
+            data->LoadTOEFile(toe);
+        else
+            data->BuildDefaultTOE();
+    }
+    SendChangeGameStates(MakeState(kGameStatePhase_Action, kGameStateMode_SinglePlayer, kGameStateScreen_ActionMenu));
+    // The mission's load runs once the action phase has begun on every system.
+    KQSendMessage(kMsgID_LoadMission, KQMessageRoute::MasterPostScope0(kSystemChannel_Sim),
+                  [&](KQGameMessage* msg) { msg->AddPayload(mission); });
 }
 
 void VokGameMgr::SetUpHostedGame(bool autoServe) {

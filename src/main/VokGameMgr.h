@@ -135,6 +135,8 @@ public:
     const char* GetName() const override { return "Game"; }
     // The game set-up: the first screen, or straight into a mission or a hosted game.
     void PostInitialize() override;
+    // The classes of the subsystems without a manager of their own (the inventory items).
+    std::int32_t RegisterClasses() override;
     std::int32_t RegisterMessageHandlers() override;
     std::int32_t AddChildManagers() override;
     void OnGameStateRequest(KQGameMessage* msg) override {}
@@ -181,7 +183,12 @@ private:
     void SetUpHostedGame(bool autoServe);
     // True when the game data holds the mission "-mission" named; otherwise a warning
     // names it (or says that no name was given).
-    static bool LaunchMissionExists(const KQString& name);
+    // The launch's mission file name as the game data knows it ("m01_x" is "m01_x.mis");
+    // empty, with a line, when there is none.
+    static KQString FindLaunchMission(const KQString& name);
+    // A mission straight from the launch line: locked, its force file loaded (the default
+    // squad without -toe), the action phase, then the mission load.
+    void StartLaunchMission(const KQString& mission, const KQString& toe);
     void SendFrameTime(const char* name, float milliseconds, float peak, const char* format);
 
     KQPerfMeter mFrameMeter;

@@ -1,6 +1,7 @@
 // VokNetworkMgr: the network manager: carries game messages between the consoles of a
 // multiplayer game. It is the game manager's child twice, so it updates twice a frame.
-// For now there is no network: it initialises and sends nothing.
+// For now there is no network: it initialises and sends nothing, and it answers a master
+// synchronisation start at once with its end, as if every system had replied.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ public:
 
     std::int32_t Initialize() override { return KQManager::Initialize(); }
     VokNetworkMgr* GetManager() override { return this; }
-    std::int32_t RegisterMessageHandlers() override { return 0; }
+    std::int32_t RegisterMessageHandlers() override;
     const char* GetName() const override { return "Network"; }
     std::uint16_t GetClassID() const override { return kClassID_VokNetworkMgr; }
 
@@ -32,6 +33,10 @@ public:
     // Updates since creation (twice per frame of the game manager).
     std::uint32_t GetUpdateCount() const { return mUpdateCount; }
     void Update() override;
+
+    // kMsgID_MasterSynchStart (channel, scope, serial, time-out, request flag) from this
+    // console: kMsgID_MasterSynchEnd (channel, serial, no system missing) to this console.
+    void HandleMasterSynchStart(KQGameMessage* msg);
 
 private:
     VokNetworkMgr() = default;

@@ -21,6 +21,13 @@ public:
     // out, and a company reached the score limit. Each comes at most once a mission.
     virtual void OnGameTimerExpired() {}
     virtual void OnScoreLimitReached() {}
+    // A mission's compiled script (stored encoded) to run; ResetScript forgets the last.
+    virtual void LoadMissionScript(const char* compiled) { (void)compiled; }
+    virtual void ResetScript() {}
+    // The mission's objects exist: the script's pre-action event.
+    virtual void FirePreAction() {}
+    // Multiplayer games with the random-respawn option order the enemy respawn groups at random.
+    virtual void SetRandomRespawnOrder(bool on) { (void)on; }
 
     // The zones of the mission that the scripts hand out (null, or kInvalidScriptZone, when
     // there is none): a company's insertion zone; the respawn zone of an id; a respawn zone

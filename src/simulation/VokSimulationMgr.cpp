@@ -27,6 +27,8 @@
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/druvo/DruvoAccess.h"
+#include "simulation/mission/SimForceCreation.h"
+#include "simulation/mission/VehiclePathList.h"
 #include "state/IVokStateMgr.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/scene/SimScene.h"
@@ -135,6 +137,7 @@ VokSimulationMgr::VokSimulationMgr() {
 VokSimulationMgr::~VokSimulationMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
+    UnregisterCombatHandlers(this);
     DeleteTrainCars();
     ReleaseShellCasings();
     EmptyControllerList();
@@ -147,6 +150,8 @@ VokSimulationMgr::~VokSimulationMgr() {
     SimConstants::Destroy();
     EnemyRespawn::Get().SetHost(nullptr);
     delete mBarrageManager;
+    delete mVehiclePaths;
+    delete mForceCreation;
     delete mAwarenessMgr;
     if (mOwnsGameObjectMgr) delete mGameObjectMgr;
     IVokSimulationMgr::Vacate(this);
@@ -192,6 +197,7 @@ std::int32_t VokSimulationMgr::RegisterClasses() {
 
 std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
     for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
+    RegisterCombatHandlers(this);
     return 0;
 }
 
@@ -262,17 +268,20 @@ void VokSimulationMgr::Shutdown() {
     if (mAwarenessMgr) mAwarenessMgr->Reset();
     if (mBarrageManager) mBarrageManager->ClearBarrages();
     KQManager::Shutdown();
+    // Objects still waiting to leave may hold the last reference; they leave their rooms
+    // as they go, so before the rooms go with the scene.
+    ReleaseAll(mDeferredRemovals);
+    ReleaseAll(mSceneRemovals);
     if (SimScene::Get()) {
         SimScene::Destroy();
         mMapLoaded = false;
     }
     mExplosionCount = 0;
+    mGeneralExplosions.RemoveAll();
     // The mission's points and the map's textures end with it.
     mDemoPoints.RemoveAll();
     mLazePoints.RemoveAll();
     mMapTextureCount = 0;
-    ReleaseAll(mDeferredRemovals);
-    ReleaseAll(mSceneRemovals);
     mAvatarMessages = true;
     Checkpoint("VokSimulationMgr::Shutdown: done shutting down");
 }
@@ -295,6 +304,7 @@ void VokSimulationMgr::AddController(VokSimController* controller) {
     last->SetListLinks(last->GetPrev(), controller);
     mTail.SetListLinks(controller, nullptr);
     controller->AddRef();
+    if (controller->IsSimHuman()) mSoldiers.Add(controller);
 }
 
 void VokSimulationMgr::RemoveController(VokSimController* controller) {
@@ -310,6 +320,8 @@ void VokSimulationMgr::RemoveController(VokSimController* controller) {
     prev->SetListLinks(prev->GetPrev(), next);
     next->SetListLinks(prev, next->GetNext());
     controller->SetListLinks(nullptr, nullptr);
+    if (const std::int32_t soldier = mSoldiers.Find(controller); soldier >= 0)
+        mSoldiers.RemoveAt(static_cast<std::uint32_t>(soldier));
     controller->Release();
 }
 
@@ -347,6 +359,7 @@ void VokSimulationMgr::EmptyControllerList() {
     }
     mHead.SetListLinks(nullptr, &mTail);
     mTail.SetListLinks(&mHead, nullptr);
+    mSoldiers.RemoveAll();
     mAwareControllerCount = 0;
 }
 
@@ -407,6 +420,7 @@ void VokSimulationMgr::Update() {
         });
         UpdateFakeProjectiles();
         if (AreObjectUpdatesActive()) {
+            DetonateDueGeneralExplosions();
             if (mBarrageManager) mBarrageManager->Update(frameTime);
             UpdateCollisionGrid();
             UpdateControllers();
@@ -541,8 +555,13 @@ void VokSimulationMgr::HandleDeactivateObserverMode(KQGameMessage* msg) {
 // --- Diagnostics
 
 void VokSimulationMgr::DumpMemoryStats() {
+    // The game manager's report opens the line before this one.
     KQWriteChannel0("  -- Sim Scene Memory Stats --\n");
+    if (const SimScene* scene = SimScene::Get()) scene->LogMemoryStats();
     KQWriteChannel0("  -- End Sim Scene Memory Stats --\n");
+    KQWriteChannel0(" \n");
+    KQWriteChannel0(" \n");
     KQWriteChannel0("  -- AI Mgr Memory Stats --\n");
     KQWriteChannel0("  -- End AI Mgr Memory Stats --\n");
+    KQWriteChannel0(" \n");
 }

@@ -158,7 +158,8 @@ TEST(Program, LaunchOptionsPickTheFirstScreen) {
         {{"-mission", "m1.mis", "-toe", "t1.toe"},
          "Phase is Action - Mode is SinglePlayer\nVokStateMgr: ChangeGameState() - Screen is Action Menu Screen",
          "UI: open screen"},
-        {{"-MISSION", "m1.mis"}, "UI: open screen INTRO_MOVIE\n", "Phase is Action"},
+        // A mission without a force file plays with the default squad; the option's case does not matter.
+        {{"-MISSION", "m1"}, "Phase is Action - Mode is SinglePlayer", "UI: open screen"},
         {{"-autoserve"}, "UI: open screen CLIENT_JOIN\n", "MULTI_PREGAME"},
         {{"-server"}, "UI: open screen MULTI_PREGAME\n", "CLIENT_JOIN"},
         {{"-server", "-autoserve"},

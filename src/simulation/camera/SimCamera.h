@@ -46,6 +46,8 @@ public:
     bool IsFirstPerson() const { return mFirstPerson; }
     std::int32_t GetCameraMode() const { return mMode; }
     std::int32_t GetRequestedCameraMode() const { return mRequestedMode; }
+    // Switches the view mode at once (the mission scripts' view lock).
+    void SetViewMode(std::int32_t mode) { mMode = mRequestedMode = mode; }
     // The loaded map's scene, which the view draws; false when there is none to take.
     bool SetScene(const SimScene* scene) {
         mScene = scene;

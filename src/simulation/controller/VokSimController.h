@@ -22,6 +22,7 @@
 struct DestructibleObject;
 class ExplosionData;
 class IActor;
+class IFirearm;
 class KQGameMessage;
 class KQNode;
 class KQSimRoom;
@@ -49,6 +50,19 @@ struct SimPose {
 struct CollisionBox {
     KQNode* mNode = nullptr;
     KQBoundbox mBox;
+};
+
+// One accepted gunshot as the target takes it: who fired which item's data, where it struck
+// (the packed hit location and the impact point and normal), over what range, from where.
+struct GunshotHit {
+    VokSimController* mShooter = nullptr;
+    std::uint16_t mItemDataID = 0;
+    std::uint32_t mLocation = 0;
+    float mRange = 0.0f;
+    KQVector3 mPoint{0.0f, 0.0f, 0.0f};
+    KQVector3 mNormal{0.0f, 0.0f, 0.0f};
+    KQVector3 mMuzzle{0.0f, 0.0f, 0.0f};
+    KQVector3 mDirection{1.0f, 0.0f, 0.0f};
 };
 
 // The collision filter of explosion line-of-sight rays.
@@ -206,6 +220,48 @@ public:
                                                  const KQPlane& dividingPlane, const KQPlane* frontPlanes,
                                                  const KQPlane* rearPlanes, const ExplosionData* explosion,
                                                  std::int32_t serial);
+    // A gunshot the host accepted; energy (1 on the first target) comes back as what is
+    // left after passing through. By default the object stops the shot.
+    virtual void ApplyGunshot(const GunshotHit& hit, float& energy) {
+        (void)hit;
+        energy = 0.0f;
+    }
+    // The damage messages every console applies (soldier, any object, vehicle, rigid body);
+    // by default they change nothing.
+    virtual void ApplyHumanDamage(std::uint8_t bone, std::uint8_t flags, const KQVector3& source,
+                                  const KQVector3& direction, std::uint16_t deathMotion, float killEnergy) {
+        (void)bone, (void)flags, (void)source, (void)direction, (void)deathMotion, (void)killEnergy;
+    }
+    virtual void ApplyControllerDamage(std::uint32_t collisionFlags, std::uint8_t flags, const KQVector3& point,
+                                       const KQVector3& normal, const KQVector3& direction) {
+        (void)collisionFlags, (void)flags, (void)point, (void)normal, (void)direction;
+    }
+    virtual void ApplyVehicleDamage(std::uint32_t collisionFlags, std::uint16_t flags, const KQVector3& point,
+                                    const KQVector3& normal) {
+        (void)collisionFlags, (void)flags, (void)point, (void)normal;
+    }
+    virtual void ApplyRigidBodyDamage(std::uint8_t flags, const KQVector3& point, const KQVector3& normal,
+                                      std::uint8_t magnitude) {
+        (void)flags, (void)point, (void)normal, (void)magnitude;
+    }
+    // Projectiles and placed explosives: the explosion their data file describes (null: the
+    // data is missing) and the normal of the surface a projectile struck.
+    virtual const ExplosionData* GetExplosionRecord() const { return nullptr; }
+    virtual KQVector3 GetCollisionNormal() const { return KQVector3(0.0f, 0.0f, 1.0f); }
+    // Mounted guns: whether the soldier may take this gun over.
+    virtual bool CanTarget(const VokSimController* soldier) const {
+        (void)soldier;
+        return false;
+    }
+    // Soldiers: the body goes over to ragdoll physics.
+    virtual void ActivateRagdoll() {}
+    // The firearm a soldier has in hand; null for any other item or object.
+    virtual IFirearm* GetSelectedFirearm() { return nullptr; }
+    // The fire mode of the item in that slot (its firearm's selector position).
+    virtual std::int32_t GetFireMode(std::int32_t slot) const {
+        (void)slot;
+        return 0;
+    }
     virtual std::int32_t ExpendRound(std::int32_t slot);
     virtual void StartedShooting();
     virtual void StoppedShooting();

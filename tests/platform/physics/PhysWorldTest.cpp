@@ -98,6 +98,41 @@ TEST(PhysWorld, ASphereSettlesOnAMeshAndRaysNameThePartAndTriangle) {
     delete ground;
 }
 
+TEST(PhysWorld, ASweptSphereKeepsTheNearestContactItsCollectorAccepts) {
+    World world{WorldDesc()};
+    Floor floor;
+    MeshShape* mesh = floor.Make();
+    mesh->BuildTree();
+    RigidBody* ground = Fixed(mesh, 0);
+    mesh->RemoveReference();
+    RigidBody* ball = Sphere(5.0f, 3.0f);  // radius 0.5, its top at z 3.5
+    int owner = 0;
+    ball->SetOwner(&owner);
+    world.AddBody(ground);
+    world.AddBody(ball);
+    const float from[3] = {5.0f, 0.0f, 10.0f}, to[3] = {5.0f, 0.0f, -10.0f};
+    SweepHit hit;
+    // A 0.3 m sphere down through the ball, then the floor.
+    ASSERT_TRUE(world.SweepSphere(from, to, 0.3f, 0, 0, nullptr, hit));
+    EXPECT_EQ(hit.body, ball);
+    EXPECT_NEAR(hit.fraction, (10.0f - 3.8f) / 20.0f, 1e-3f);
+    // The ball's owner is ignored: the floor is next, and its triangle is in the shape key.
+    ASSERT_TRUE(world.SweepSphere(from, to, 0.3f, 0, 0, &owner, hit));
+    EXPECT_EQ(hit.body, ground);
+    EXPECT_NEAR(hit.fraction, (10.0f - 0.3f) / 20.0f, 2e-3f);
+    EXPECT_NE(hit.shapeKey, RayHit::kInvalidShapeKey);
+    // A masked key bit that differs from the expected value skips the ball (it has no key),
+    // and the floor's sub-part 1 (bit 20) is skipped too: only part 0 would count.
+    const float left[3] = {-5.0f, 0.0f, 10.0f}, leftEnd[3] = {-5.0f, 0.0f, -10.0f};
+    EXPECT_TRUE(world.SweepSphere(left, leftEnd, 0.3f, 0xFFF00000u, 0, nullptr, hit)) << "part 0 under x = -5";
+    EXPECT_FALSE(world.SweepSphere(from, to, 0.3f, 0xFFF00000u, 0, nullptr, hit)) << "part 1 and the ball";
+    EXPECT_FALSE(world.SweepSphere(from, to, 0.0f, 0, 0, nullptr, hit)) << "no radius";
+    world.RemoveBody(ball);
+    world.RemoveBody(ground);
+    delete ball;
+    delete ground;
+}
+
 TEST(PhysWorld, BodiesOfOneSubGroupPassThroughEachOther) {
     const auto dropOnto = [](std::uint32_t lower, std::uint32_t upper) {
         World world{WorldDesc()};

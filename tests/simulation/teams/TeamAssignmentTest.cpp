@@ -193,6 +193,9 @@ TEST_F(TeamAssignmentTest, TheMasterSyncTableSwitchesEachStateItsWay) {
          {kMsgID_ChangeGameStates, kMsgID_ResetMPSetup}},
         {S::MakeGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerClient, kMenu, kGameStateStatus_Running), {}},
     };
+    // The end of the load that the loading rows post has its own handler and test; here
+    // only what the synchronisation itself sends counts.
+    mgr_->UnregisterProcessor(kMsgID_LoadMissionComplete, sim_);
     for (const auto& c : cases) {
         tap_.Listen({kMsgID_LoadMissionComplete, kMsgID_ChangeGameStates, kMsgID_ActivateUpdates, kMsgID_GameStarting,
                      kMsgID_MasterSyncObjects, kMsgID_IgnoreInput, kMsgID_DisplayMessageBox, kMsgID_ResetMPSetup});

@@ -1,0 +1,50 @@
+// InventoryItem: the streamable base of every item a soldier carries: the index of its
+// data-file record and its own model, got from the renderer by the data file's model name.
+#pragma once
+
+#include <cstdint>
+
+#include "core/object/KQObject.h"
+#include "sim/objects/IInventoryItem.h"
+
+class IKQModel;
+class KQXMLTag;
+
+class InventoryItem : public KQObject, public IInventoryItem {
+public:
+    InventoryItem() = default;
+    InventoryItem(const InventoryItem&) = delete;
+    InventoryItem& operator=(const InventoryItem&) = delete;
+    // Gives the model back to the renderer.
+    ~InventoryItem() override;
+
+    std::uint16_t GetClassID() const override { return GetTypeID(); }
+
+    // The item's element of an inventory's XML form; false when it is refused (the item
+    // keeps what it held).
+    virtual bool ReadXml(const KQXMLTag& element) = 0;
+    virtual void WriteXml(KQXMLTag& element) const = 0;
+    virtual void SetDataIndex(std::uint16_t index) = 0;
+    virtual void SetDataFile(const KQString& fileName) = 0;
+
+    std::uint16_t GetDataIndex() const override { return mDataIndex; }
+
+    virtual std::uint32_t GetNumberOfZoomLevels() const { return 1; }
+    virtual float GetZoomFactor(std::uint32_t zoomIndex) const;
+    virtual float GetMaxZoomFactor() const { return 1.0f; }
+    virtual float GetWeight() const { return 0.0f; }
+    // A random share of the item's supply between the fractions low and high: a count of
+    // units (here), never 0.
+    virtual std::uint32_t GetRandomPortion(float low, float high) const;
+
+    // Replaces the model with the renderer's model of that name; none is logged and leaves
+    // the item without one.
+    void LoadModel(const KQString& name);
+    IKQModel* GetModel() const { return mModel; }
+
+protected:
+    void ReleaseModel();
+
+    IKQModel* mModel = nullptr;
+    std::uint16_t mDataIndex = 0;
+};

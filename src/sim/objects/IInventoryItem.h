@@ -1,0 +1,60 @@
+// IInventoryItem and IFirearm: an item of a soldier's inventory as the simulation manager and
+// the soldiers reach it (the item classes themselves live with the objects, above them).
+#pragma once
+
+#include <cstdint>
+
+#include "core/text/KQString.h"
+
+class IFirearm;
+
+class IInventoryItem {
+public:
+    virtual ~IInventoryItem() = default;
+
+    // The class id of the item's stream form (34 for a firearm).
+    virtual std::uint16_t GetTypeID() const = 0;
+    virtual bool IsFirearm() const { return false; }
+    virtual bool IsThrownItem() const { return false; }
+    virtual bool IsHandHeldItem() const { return false; }
+    // The firearm behind this item; null for any other kind.
+    virtual IFirearm* GetFirearm() { return nullptr; }
+    virtual const IFirearm* GetFirearmConst() const { return nullptr; }
+    // The index of the item's data-file record in the data manager.
+    virtual std::uint16_t GetDataIndex() const = 0;
+    virtual void SetCount(std::uint32_t count) = 0;
+    virtual std::uint32_t GetCount() const = 0;
+    virtual void Replenish() {}
+    virtual KQString GetCountText() const = 0;
+    virtual KQString GetNameToken() const = 0;
+    virtual KQString GetItemFileName() const = 0;
+    virtual KQString GetModelFileName() const = 0;
+};
+
+class IFirearm {
+public:
+    virtual ~IFirearm() = default;
+
+    virtual IInventoryItem* GetItem() = 0;
+    virtual std::uint16_t GetMagazineCount() const = 0;
+    virtual std::uint16_t GetCurrentMagazine() const = 0;
+    // False (nothing changed) for a magazine that the firearm does not carry.
+    virtual bool SetCurrentMagazine(std::uint32_t magazine, bool replenish) = 0;
+    // The next magazine of the reload's choice, which becomes the current one.
+    virtual std::uint16_t ChangeMagazine() = 0;
+    // One round out of the current magazine; an empty one gives none (false).
+    virtual bool FireRound() = 0;
+    virtual std::uint16_t RoundsInWeapon() const = 0;
+    virtual std::uint32_t TotalRounds() const = 0;
+    virtual std::uint16_t CountNonEmptyMagazines() const = 0;
+    virtual std::uint8_t GetSelectivePosition() const = 0;
+    // False (nothing changed) for a position beyond the gun's fire modes.
+    virtual bool SetSelectivePosition(std::uint32_t position) = 0;
+    virtual void CycleSelective() = 0;
+    // The data index of the launched projectile (launchers only), -1 otherwise.
+    virtual std::int16_t GetProjectileIndex() const = 0;
+    virtual std::int32_t GetWeaponMotionType() const = 0;
+    virtual bool IsSilenced() const = 0;
+    // The round about to be fired is a tracer.
+    virtual bool IsTracerRound() const = 0;
+};

@@ -1,0 +1,68 @@
+#include "simulation/mission/SimForceCreation.h"
+
+#include "data/mission/SetupFileData.h"
+#include "data/mission/SetupObjectEntry.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "simulation/VokSimulationMgr.h"
+#include "state/IVokDataMgr.h"
+#include "state/IVokStateMgr.h"
+
+namespace {
+
+// Objects the host creates are this console's.
+std::uint8_t LocalSystem() {
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    return systems ? static_cast<std::uint8_t>(systems->GetLocalSystemID()) : 0;
+}
+
+}  // namespace
+
+std::uint32_t SimForceCreation::CreateProjectile(std::uint16_t projectileIndex, const KQVector3& start,
+                                                 const KQVector3& velocity, std::uint32_t owner, float range,
+                                                 std::uint32_t flags) {
+    (void)flags;
+    return mSim.CreateProjectile(projectileIndex, start, velocity, owner, range, LocalSystem());
+}
+
+bool SimForceCreation::CreateExplosive(std::uint16_t itemIndex, const KQVector3& location, const KQQuat& rotation,
+                                       std::uint32_t owner) {
+    return mSim.CreateExplosive(itemIndex, location, rotation, owner, LocalSystem()) != kInvalidGameObjectID;
+}
+
+bool SimForceCreation::CreateInventoryForHuman(std::uint32_t soldier, const KQString& kit, std::int32_t setting) {
+    mSim.CreateInventoryForHuman(soldier, kit, setting != 0);
+    return true;
+}
+
+bool SimForceCreation::IsKnownKit(const KQString& kit) const {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    return data && !kit.IsEmpty() && data->GetWeaponSetIndex(kit) != kNullDataIndex;
+}
+
+bool SimForceCreation::CreateCompany(const SetupFileCompanyEntry& entry, const SetupFileData& setup, std::int32_t index) {
+    (void)index;
+    return mSim.CreateCompany(entry, setup, entry.mAllegiance);
+}
+
+bool SimForceCreation::CreatePlatoon(const SetupFilePlatoonEntry& entry, const SetupFileData& setup,
+                                     std::int32_t company) {
+    return mSim.CreatePlatoon(entry, &setup, static_cast<std::uint32_t>(company), kAllegiance_Allied);
+}
+
+bool SimForceCreation::CreateStationaryGun(const SetupFileObjectEntry& entry) {
+    return mSim.CreateStationaryGun(entry.mName, entry.mFile, entry.mPosition, entry.mFacing, LocalSystem());
+}
+
+bool SimForceCreation::CreateSupplyPoint(const SetupFileSupplyPointEntry& entry) { return mSim.CreateSupplyPoint(entry); }
+
+void SimForceCreation::RemoveDepartedSystems() { mSim.RemoveDepartedSystems(); }
+
+void SimForceCreation::CreateShellCasings() { mSim.InitShellCasings(); }
+
+std::uint16_t SimForceCreation::GetAwareControllerCount() const { return mSim.GetAwareControllerCount(); }
+
+ISimObjectCreation* VokSimulationMgr::Creation() {
+    if (ISimObjectCreation* installed = ISimObjectCreation::Get()) return installed;
+    if (!mForceCreation) mForceCreation = new SimForceCreation(*this);
+    return mForceCreation;
+}

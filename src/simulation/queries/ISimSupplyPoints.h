@@ -1,0 +1,21 @@
+// ISimSupplyPoints: the mission's supply points (ammunition caches soldiers refill at), as the
+// simulation's messages reach them. The object subsystem, above the simulation, fills the
+// slot; empty, there are none.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/manager/KQServiceSlot.h"
+
+class KQGameMessage;
+
+class ISimSupplyPoints : public KQServiceSlot<ISimSupplyPoints> {
+public:
+    virtual ~ISimSupplyPoints() = default;
+    virtual std::uint32_t GetCount() const = 0;
+    // Indices below GetCount only.
+    virtual void MarkUsed(std::uint32_t index) = 0;
+    virtual void SetShown(std::uint32_t index, bool shown) = 0;
+    // A point from the master's creation message.
+    virtual void Create(const KQGameMessage& msg) = 0;
+};
