@@ -322,6 +322,40 @@ public:
     void SetTurnRate(float rate) { mTurnRate = rate; }
     void SetHeadLocation(const KQVector3& point) { mHeadLocation = point; }
 
+    // --- Command messages (commands/SimHumanCommands.cpp): the players' and the AI's
+    // commands set the flags of the current state that the update carries out. True when
+    // the message was taken here (acted on or dropped); false sends it on to the base.
+    bool HandleCommand(KQGameMessage* msg);
+    void PeekLeft(bool pressed);
+    void PeekRight(bool pressed);
+    void LowerStance(bool pressed);
+    void RaiseStance(bool pressed);
+    // direction 0 forward, 1 backward, 2 left, 3 right; amount 0-1.
+    void AnalogMove(std::int32_t direction, float amount);
+    void AnalogStep(std::int32_t direction, float amount);
+    // The item in the slot is a firearm with no round loaded.
+    bool IsSelectedFirearmEmpty(std::int32_t slot) const;
+    // Dead or incapacitated.
+    bool IsOutOfAction() const { return IsDead() || mIsIncapacitated; }
+    // A locally owned soldier that mans a gun asks to leave it (kMsgID_UnManStationaryGun).
+    void LeaveStationaryGun();
+    // The slot asked for; the change-inventory motion puts it in the hand.
+    void SelectInventorySlot(std::int32_t slot) { mPendingSlot = slot; }
+    std::int32_t GetPendingSlot() const { return mPendingSlot; }
+    float GetForwardAmount() const { return mForwardAmount; }
+    float GetSideAmount() const { return mSideAmount; }
+    bool IsRunButtonDown() const { return mRunButtonDown; }
+    float GetAnalogTurn(std::uint32_t i) const { return i < 2 ? mAnalogTurn[i] : 0.0f; }
+    float GetAnalogLook(std::uint32_t i) const { return i < 2 ? mAnalogLook[i] : 0.0f; }
+    float GetHumanSpeedMultiplier() const { return mHumanSpeedMultiplier; }
+    VokSimController* GetStationaryGun() const { return mStationaryGun; }
+    void SetAttachedToVehicle(bool on) { mIsAttachedToVehicle = on; }
+    static constexpr float kRunThreshold = 0.9f;
+    static constexpr float kWalkThreshold = 0.6f;
+    static constexpr float kLeaveGunAmount = 0.5f;
+    static constexpr float kGrenadeRangeRay = 10000.0f;
+    static constexpr std::uint32_t kGrenadeRangeMask = 0x84;
+
     // --- Turning, looking and placement (movement/SimHumanTurning.cpp). Turn and Look take
     // radians, or a stick value for a local player's soldier (through its aim response);
     // their second value is not used.
