@@ -7,10 +7,10 @@
 #include "core/debug/KQDebugger.h"
 #include "core/math/KQLine3.h"
 #include "core/object/KQPrimitives.h"
-#include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
 #include "human/motion/HumanMotion.h"
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr const char* kWho = "SimHuman commands";
-constexpr std::uint8_t kSimChannel = 1;
 constexpr std::uint8_t kNextSelector = 255;
 
 bool IsServer() {
@@ -95,10 +94,9 @@ bool SimHuman::IsSelectedFirearmEmpty(std::int32_t slot) const {
 
 void SimHuman::LeaveStationaryGun() {
     if (!mStationaryGun || !IsLocalOwner()) return;
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_UnManStationaryGun);
-    msg->AddPayloadULong(GetGameObjectID());
-    IKQGameMessageMgr::SendLocal(msg);
-    msg->Release();
+    const std::uint32_t id = GetGameObjectID();
+    KQSendMessage(kMsgID_UnManStationaryGun, KQMessageRoute::SendLocal(),
+                  [id](KQGameMessage* msg) { msg->AddPayloadULong(id); });
 }
 
 bool SimHuman::HandleCommand(KQGameMessage* msg) {
@@ -111,10 +109,9 @@ bool SimHuman::HandleCommand(KQGameMessage* msg) {
         mStationaryGun = nullptr;
         mPendingSlot = mCurrentState.GetSelectedItem();
         if (IsServer()) {
-            KQGameMessage* out = KQGameMessage::Create(kMsgID_UnManStationaryGun);
-            out->AddPayloadULong(GetGameObjectID());
-            IKQGameMessageMgr::MasterSendAll(kSimChannel, out, false);
-            out->Release();
+            const std::uint32_t soldier = GetGameObjectID();
+            KQSendMessage(kMsgID_UnManStationaryGun, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, false),
+                          [soldier](KQGameMessage* out) { out->AddPayloadULong(soldier); });
         }
     }
     if (IsJournalPlaying()) return false;
@@ -133,12 +130,13 @@ bool SimHuman::HandleCommand(KQGameMessage* msg) {
         bool pressed = false;
         if (id == kMsgID_UseItem && IsLocalPlayerControlled() && mHumanMotion && mHumanMotion->IsReadyToBeRespawned() &&
             msg->GetPayloadChecked(1, kClassID_KQBool) && (pressed = msg->GetPayloadBool(1))) {
-            KQGameMessage* follow = KQGameMessage::Create(kMsgID_FollowNextTeamMember);
-            follow->SetSenderPlayerNdx(msg->GetSenderPlayerNdx());
-            follow->AddPayloadULong(GetGameObjectID());
-            follow->AddPayload(false);
-            IKQGameMessageMgr::SendLocal(follow);
-            follow->Release();
+            const std::uint8_t player = msg->GetSenderPlayerNdx();
+            const std::uint32_t soldier = GetGameObjectID();
+            KQSendMessage(kMsgID_FollowNextTeamMember, KQMessageRoute::SendLocal(), [&](KQGameMessage* follow) {
+                follow->SetSenderPlayerNdx(player);
+                follow->AddPayloadULong(soldier);
+                follow->AddPayload(false);
+            });
         }
         return true;
     }
