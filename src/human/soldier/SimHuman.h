@@ -322,6 +322,34 @@ public:
     void SetTurnRate(float rate) { mTurnRate = rate; }
     void SetHeadLocation(const KQVector3& point) { mHeadLocation = point; }
 
+    // --- Weapon use (items/SimHumanWeapons.cpp): the firearm in hand, its selector and
+    // magazines, and the zoom levels of a sight.
+    IFirearm* GetSelectedFirearm() override;
+    const IFirearm* GetSelectedFirearmConst() const;
+    // The owner's selector request (255: the next position) and magazine change, each told
+    // to the other consoles (kMsgID_HumanChangedSelector, kMsgID_HumanChangedMagazines).
+    void AdvanceSelector();
+    void ChangeMagazine();
+    // A magazine change refills: the game's option, infinite ammunition or an AI soldier.
+    bool ShouldRefillMagazines() const;
+    // The other consoles' side of the two messages; an index the firearm lacks changes nothing.
+    void SetCurrentMagazine(std::uint32_t index, bool refill);
+    void SetSelectorPosition(std::uint32_t position);
+    // The weapon motion type of the firearm in hand (4: a rocket launcher), or -1.
+    std::int32_t GetSelectedWeaponMotionType();
+    // The next sight level from the zoom factor now (levels ascending): in, the first more
+    // than 0.05 above, wrapping to level 0; out, the last more than 0.05 below, else the
+    // highest. -1 without levels.
+    static std::int32_t NextZoomInLevel(const float* levels, std::int32_t count, float zoom);
+    static std::int32_t NextZoomOutLevel(const float* levels, std::int32_t count, float zoom);
+    // Zoom factor and field of view, about the default field of view.
+    static float ZoomOfFieldOfView(float fieldOfView, float standard);
+    static float FieldOfViewOfZoom(float zoom, float standard);
+    // Analog zoom: one zoom factor more (at most maxZoom) or less (at least 1).
+    void AnalogZoom(bool in, float maxZoom);
+    static constexpr std::int32_t kRocketLauncherMotionType = 4;
+    static constexpr float kZoomStepMargin = 0.05f;
+
     // --- Command messages (commands/SimHumanCommands.cpp): the players' and the AI's
     // commands set the flags of the current state that the update carries out. True when
     // the message was taken here (acted on or dropped); false sends it on to the base.
