@@ -107,7 +107,7 @@ bool SimHuman::HandleCommand(KQGameMessage* msg) {
         if (!MayChangeSoldier(msg, kWho)) return true;
         mCurrentState.SetFiringWeapon(false);
         mStationaryGun = nullptr;
-        mPendingSlot = mCurrentState.GetSelectedItem();
+        SelectItem(mCurrentState.GetSelectedItem());
         if (IsServer()) {
             const std::uint32_t soldier = GetGameObjectID();
             KQSendMessage(kMsgID_UnManStationaryGun, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, false),

@@ -322,6 +322,28 @@ public:
     void SetTurnRate(float rate) { mTurnRate = rate; }
     void SetHeadLocation(const KQVector3& point) { mHeadLocation = point; }
 
+    // --- Items in hand (items/SimHumanItems.cpp).
+    // The slot's item goes in the hand; a slot outside the inventory's items selects nothing.
+    void SelectItem(std::int32_t slot);
+    KQNode* GetWeaponNode() const { return mWeaponNode; }
+    void SetItemNode(std::uint32_t slot, KQNode* node) {
+        if (slot < 4) mItemNodes[slot] = node;
+    }
+    // Whether a throw, a placement or a shot of the slot's item may happen now; a refusal
+    // writes "SimHuman: <soldier>: tried to ..." on channel 0.
+    bool ThrowItem(std::int32_t slot) override;
+    bool PlaceItem(std::int32_t slot) override;
+    bool FireWeapon(std::int32_t slot) override;
+    // The next shot of the slot's firearm is a tracer.
+    bool HasAmmo(std::int32_t slot) const;
+    // Seconds between bursts at a rate of fire in shots a minute (0: never).
+    static float BurstInterval(float rateOfFire);
+    // A throw held this long (or any AI throw) goes long.
+    static bool IsLongThrow(bool aiControlled, float chargeTime) { return aiControlled || chargeTime >= kLongThrowTime; }
+    // A shot is a tracer every frequency rounds, counted from a full magazine.
+    static bool IsTracerShot(std::uint32_t frequency, std::uint32_t capacity, std::uint32_t roundsLeft);
+    static constexpr float kLongThrowTime = 0.5f;
+
     // --- Weapon use (items/SimHumanWeapons.cpp): the firearm in hand, its selector and
     // magazines, and the zoom levels of a sight.
     IFirearm* GetSelectedFirearm() override;
