@@ -391,7 +391,6 @@ public:
     void LeaveStationaryGun();
     // The slot asked for; the change-inventory motion puts it in the hand.
     void SelectInventorySlot(std::int32_t slot) { mPendingSlot = slot; }
-    std::int32_t GetPendingSlot() const { return mPendingSlot; }
     float GetForwardAmount() const { return mForwardAmount; }
     float GetSideAmount() const { return mSideAmount; }
     bool IsRunButtonDown() const { return mRunButtonDown; }
