@@ -506,8 +506,7 @@ void SimHuman::UnregisterMessageHandlers() {
 }
 
 void SimHuman::HandleMessage(KQGameMessage* msg) {
-    // The soldier's commands are handled as their parts are built; the base's own
-    // messages go on to it.
+    if (HandleCommand(msg)) return;
     VokSimController::HandleMessage(msg);
 }
 

@@ -322,6 +322,89 @@ public:
     void SetTurnRate(float rate) { mTurnRate = rate; }
     void SetHeadLocation(const KQVector3& point) { mHeadLocation = point; }
 
+    // --- Items in hand (items/SimHumanItems.cpp).
+    // The slot's item goes in the hand; a slot outside the inventory's items selects nothing.
+    void SelectItem(std::int32_t slot);
+    KQNode* GetWeaponNode() const { return mWeaponNode; }
+    void SetItemNode(std::uint32_t slot, KQNode* node) {
+        if (slot < 4) mItemNodes[slot] = node;
+    }
+    // Whether a throw, a placement or a shot of the slot's item may happen now; a refusal
+    // writes "SimHuman: <soldier>: tried to ..." on channel 0.
+    bool ThrowItem(std::int32_t slot) override;
+    bool PlaceItem(std::int32_t slot) override;
+    bool FireWeapon(std::int32_t slot) override;
+    // The next shot of the slot's firearm is a tracer.
+    bool HasAmmo(std::int32_t slot) const;
+    // Seconds between bursts at a rate of fire in shots a minute (0: never).
+    static float BurstInterval(float rateOfFire);
+    // A throw held this long (or any AI throw) goes long.
+    static bool IsLongThrow(bool aiControlled, float chargeTime) { return aiControlled || chargeTime >= kLongThrowTime; }
+    // A shot is a tracer every frequency rounds, counted from a full magazine.
+    static bool IsTracerShot(std::uint32_t frequency, std::uint32_t capacity, std::uint32_t roundsLeft);
+    static constexpr float kLongThrowTime = 0.5f;
+
+    // --- Weapon use (items/SimHumanWeapons.cpp): the firearm in hand, its selector and
+    // magazines, and the zoom levels of a sight.
+    IFirearm* GetSelectedFirearm() override;
+    const IFirearm* GetSelectedFirearmConst() const;
+    // The owner's selector request (255: the next position) and magazine change, each told
+    // to the other consoles (kMsgID_HumanChangedSelector, kMsgID_HumanChangedMagazines).
+    void AdvanceSelector();
+    void ChangeMagazine();
+    // A magazine change refills: the game's option, infinite ammunition or an AI soldier.
+    bool ShouldRefillMagazines() const;
+    // The other consoles' side of the two messages; an index the firearm lacks changes nothing.
+    void SetCurrentMagazine(std::uint32_t index, bool refill);
+    void SetSelectorPosition(std::uint32_t position);
+    // The weapon motion type of the firearm in hand (4: a rocket launcher), or -1.
+    std::int32_t GetSelectedWeaponMotionType();
+    // The next sight level from the zoom factor now (levels ascending): in, the first more
+    // than 0.05 above, wrapping to level 0; out, the last more than 0.05 below, else the
+    // highest. -1 without levels.
+    static std::int32_t NextZoomInLevel(const float* levels, std::int32_t count, float zoom);
+    static std::int32_t NextZoomOutLevel(const float* levels, std::int32_t count, float zoom);
+    // Zoom factor and field of view, about the default field of view.
+    static float ZoomOfFieldOfView(float fieldOfView, float standard);
+    static float FieldOfViewOfZoom(float zoom, float standard);
+    // Analog zoom: one zoom factor more (at most maxZoom) or less (at least 1).
+    void AnalogZoom(bool in, float maxZoom);
+    static constexpr std::int32_t kRocketLauncherMotionType = 4;
+    static constexpr float kZoomStepMargin = 0.05f;
+
+    // --- Command messages (commands/SimHumanCommands.cpp): the players' and the AI's
+    // commands set the flags of the current state that the update carries out. True when
+    // the message was taken here (acted on or dropped); false sends it on to the base.
+    bool HandleCommand(KQGameMessage* msg);
+    void PeekLeft(bool pressed);
+    void PeekRight(bool pressed);
+    void LowerStance(bool pressed);
+    void RaiseStance(bool pressed);
+    // direction 0 forward, 1 backward, 2 left, 3 right; amount 0-1.
+    void AnalogMove(std::int32_t direction, float amount);
+    void AnalogStep(std::int32_t direction, float amount);
+    // The item in the slot is a firearm with no round loaded.
+    bool IsSelectedFirearmEmpty(std::int32_t slot) const;
+    // Dead or incapacitated.
+    bool IsOutOfAction() const { return IsDead() || mIsIncapacitated; }
+    // A locally owned soldier that mans a gun asks to leave it (kMsgID_UnManStationaryGun).
+    void LeaveStationaryGun();
+    // The slot asked for; the change-inventory motion puts it in the hand.
+    void SelectInventorySlot(std::int32_t slot) { mPendingSlot = slot; }
+    float GetForwardAmount() const { return mForwardAmount; }
+    float GetSideAmount() const { return mSideAmount; }
+    bool IsRunButtonDown() const { return mRunButtonDown; }
+    float GetAnalogTurn(std::uint32_t i) const { return i < 2 ? mAnalogTurn[i] : 0.0f; }
+    float GetAnalogLook(std::uint32_t i) const { return i < 2 ? mAnalogLook[i] : 0.0f; }
+    float GetHumanSpeedMultiplier() const { return mHumanSpeedMultiplier; }
+    VokSimController* GetStationaryGun() const { return mStationaryGun; }
+    void SetAttachedToVehicle(bool on) { mIsAttachedToVehicle = on; }
+    static constexpr float kRunThreshold = 0.9f;
+    static constexpr float kWalkThreshold = 0.6f;
+    static constexpr float kLeaveGunAmount = 0.5f;
+    static constexpr float kGrenadeRangeRay = 10000.0f;
+    static constexpr std::uint32_t kGrenadeRangeMask = 0x84;
+
     // --- Turning, looking and placement (movement/SimHumanTurning.cpp). Turn and Look take
     // radians, or a stick value for a local player's soldier (through its aim response);
     // their second value is not used.

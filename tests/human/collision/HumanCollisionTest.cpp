@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "human/collision/CollisionFixture.h"
 
@@ -259,6 +261,33 @@ TEST_F(OffMeshTest, StepsUpAreLimited) {
         EXPECT_FLOAT_EQ(at.z, c.moves ? rise : 0.0f);
         EXPECT_FALSE(s.GetCurrentState().IsFalling());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Commands drive the soldier as the update will: the turn, then a frame's walk along the
+// facing, corrected by the stage; against the east wall it slides north.
+TEST_F(MeshCollisionTest, ACommandedSoldierTurnsAndSlidesAlongAWall) {
+    SimHuman& s = Soldier(90, KQVector3(18.0f, 10.0f, 0.0f));
+    KQGameMessage* turn = KQGameMessage::Create(kMsgID_AnalogTurn);
+    turn->AddPayloadULong(s.GetGameObjectID());
+    turn->AddPayload(0.7853982f);
+    turn->AddPayload(0.0f);
+    s.HandleMessage(turn);
+    turn->Release();
+    s.Turn(s.GetAnalogTurn(0), s.GetAnalogTurn(1));
+    s.GetCurrentState().SetFacingAngle(s.GetLookHorizAngle());
+    s.GetCurrentState().UpdateFacingFromAngle();
+    KQVector3 at = s.GetLocation();
+    for (int frame = 0; frame < 20; ++frame) {
+        Tick();
+        Move(s, at + s.GetFacingDirection() * 0.2f, &at);
+    }
+    EXPECT_NEAR(at.x, 20.0f - 0.35f, 0.02f);
+    EXPECT_GT(at.y, 10.0f + 2.0f);
+    EXPECT_FLOAT_EQ(at.z, 0.0f);
 }
 
 }  // namespace

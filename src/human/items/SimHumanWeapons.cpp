@@ -1,0 +1,160 @@
+// The soldier's use of the firearm in hand: the firearm found through the inventory, the
+// selector and magazine changes the owner makes and tells the other consoles, their remote
+// side, the refill rule, the weapon motion type, and the zoom steps of a sight.
+#include <cmath>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "human/soldier/SimHuman.h"
+#include "sim/objects/IInventoryItem.h"
+#include "sim/payloads/HumanChangedMagazineData.h"
+#include "state/IVokRulesMgr.h"
+#include "state/IVokStateMgr.h"
+#include "state/VokConstants.h"
+#include "state/records/VokGameInfo.h"
+
+namespace {
+
+constexpr std::uint8_t kNextSelector = 255;
+
+float DefaultFieldOfView() {
+    const VokConstants* constants = VokConstants::Get();
+    return constants ? constants->GetDefaultFieldOfView() : 1.5707964f;
+}
+
+}  // namespace
+
+const IFirearm* SimHuman::GetSelectedFirearmConst() const {
+    const std::int8_t slot = mCurrentState.GetSelectedItem();
+    if (slot < 0) return nullptr;
+    const auto* item = dynamic_cast<const IInventoryItem*>(mInventory.GetItem(static_cast<std::uint32_t>(slot)));
+    return item ? item->GetFirearmConst() : nullptr;
+}
+
+IFirearm* SimHuman::GetSelectedFirearm() { return const_cast<IFirearm*>(GetSelectedFirearmConst()); }
+
+void SimHuman::AdvanceSelector() {
+    if (!IsLocalOwner()) return;
+    IFirearm* firearm = GetSelectedFirearm();
+    if (!firearm) {
+        KQChannelLine(0, "SimHuman: ", *this,
+                      ": tried to advance weapon to next selector position but had no gun selected");
+        return;
+    }
+    const std::uint8_t requested = mCurrentState.GetRequestedSelectorPosition();
+    if (requested == kNextSelector) {
+        firearm->CycleSelective();
+    } else if (!firearm->SetSelectivePosition(requested)) {
+        // A position the gun does not have leaves the selector where it is.
+        KQChannelLine(0, "SimHuman: ", *this, ": selector position ", static_cast<unsigned>(requested),
+                      " out of range, ignored");
+        return;
+    }
+    const std::uint32_t id = GetGameObjectID();
+    const std::uint8_t position = firearm->GetSelectivePosition();
+    KQSendMessage(kMsgID_HumanChangedSelector, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(id));
+        msg->AddPayload(static_cast<unsigned char>(position));
+        msg->SetDestinationScope3(kSystemChannel_Sim);
+    });
+}
+
+bool SimHuman::ShouldRefillMagazines() const {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const VokGameInfo* game = state ? state->GetGameDescription() : nullptr;
+    if (game && game->IsFlagSet(kGameInfoFlag_Arcade)) return true;
+    const IVokRulesMgr* rules = IVokRulesMgr::Get();
+    if (rules && rules->IsInfiniteAmmoOn()) return true;
+    return IsAIControlled();
+}
+
+void SimHuman::ChangeMagazine() {
+    if (!IsLocalOwner()) return;
+    IFirearm* firearm = GetSelectedFirearm();
+    if (!firearm) {
+        KQChannelLine(0, "SimHuman: ", *this, ": tried to change magazines but had no gun selected");
+        return;
+    }
+    const std::uint16_t magazine = firearm->ChangeMagazine();
+    const bool refill = ShouldRefillMagazines();
+    firearm->SetCurrentMagazine(magazine, refill);
+    HumanChangedMagazineData* data = HumanChangedMagazineData::Create();
+    data->SetHumanID(static_cast<std::int32_t>(GetGameObjectID()));
+    data->SetNewMagazine(magazine);
+    data->SetRefillMagazines(refill);
+    KQSendMessage(kMsgID_HumanChangedMagazines, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<KQObject*>(data));
+        msg->SetDestinationScope3(kSystemChannel_Sim);
+    });
+    data->Release();
+}
+
+void SimHuman::SetCurrentMagazine(std::uint32_t index, bool refill) {
+    KQASSERT(!IsLocalOwner());
+    IFirearm* firearm = GetSelectedFirearm();
+    if (!firearm) {
+        KQChannelLine(0, "SimHuman: ", *this, ": tried to set current magazine but had no gun selected");
+        return;
+    }
+    if (index >= firearm->GetMagazineCount()) {
+        KQChannelLine(0, "SimHuman: ", *this, ": magazine ", index, " out of range, ignored");
+        return;
+    }
+    firearm->SetCurrentMagazine(index, refill);
+}
+
+void SimHuman::SetSelectorPosition(std::uint32_t position) {
+    if (IsLocalOwner()) return;
+    IFirearm* firearm = GetSelectedFirearm();
+    if (!firearm) {
+        KQChannelLine(0, "SimHuman: ", *this, ": tried to set selector position but had no gun selected");
+        return;
+    }
+    if (!firearm->SetSelectivePosition(position))
+        KQChannelLine(0, "SimHuman: ", *this, ": selector position ", position, " out of range, ignored");
+}
+
+std::int32_t SimHuman::GetSelectedWeaponMotionType() {
+    mAT4Selected = false;
+    const IFirearm* firearm = GetSelectedFirearmConst();
+    if (!firearm) return -1;
+    const std::int32_t type = firearm->GetWeaponMotionType();
+    mAT4Selected = type == kRocketLauncherMotionType;
+    return type;
+}
+
+std::int32_t SimHuman::NextZoomInLevel(const float* levels, std::int32_t count, float zoom) {
+    if (!levels || count <= 0) return -1;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (zoom < levels[i] - kZoomStepMargin) return i;
+    return 0;
+}
+
+std::int32_t SimHuman::NextZoomOutLevel(const float* levels, std::int32_t count, float zoom) {
+    if (!levels || count <= 0) return -1;
+    for (std::int32_t i = count - 1; i >= 0; --i)
+        if (zoom > levels[i] + kZoomStepMargin) return i;
+    return count - 1;
+}
+
+float SimHuman::ZoomOfFieldOfView(float fieldOfView, float standard) {
+    const float below = std::tan(fieldOfView * 0.5f);
+    return below != 0.0f ? std::tan(standard * 0.5f) / below : 1.0f;
+}
+
+float SimHuman::FieldOfViewOfZoom(float zoom, float standard) {
+    return 2.0f * std::atan(std::tan(standard * 0.5f) / zoom);
+}
+
+void SimHuman::AnalogZoom(bool in, float maxZoom) {
+    const float standard = DefaultFieldOfView();
+    float zoom = ZoomOfFieldOfView(mCurrentState.GetFieldOfView(), standard);
+    zoom = in ? std::fmin(zoom + 1.0f, maxZoom) : std::fmax(zoom - 1.0f, 1.0f);
+    if (!(zoom >= 1.0f)) zoom = 1.0f;
+    mCurrentState.SetTargetFieldOfView(FieldOfViewOfZoom(zoom, standard));
+    mIsZoomed = std::fabs(mCurrentState.GetTargetFieldOfView() - standard) > 1e-6f;
+}

@@ -1,0 +1,155 @@
+// The soldier's use of the firearm in hand: selector and magazine changes with their
+// messages and range checks, the refill rule, the weapon motion type, and the zoom steps.
+#include <gtest/gtest.h>
+
+#include "frame/messages/KQMessageIDs.h"
+#include "human/collision/CollisionFixture.h"
+#include "sim/payloads/HumanChangedMagazineData.h"
+#include "simulation/CombatFixture.h"
+
+namespace {
+
+using human_test::CollisionTest;
+using simulation_test::FakeItem;
+
+class WeaponUseTest : public CollisionTest {
+protected:
+    void SetUp() override {
+        CollisionTest::SetUp();
+        PlayThreeSystems(0, false);
+        recorder_.Listen({kMsgID_HumanChangedSelector, kMsgID_HumanChangedMagazines});
+    }
+    void TearDown() override {
+        recorder_.Stop();
+        CollisionTest::TearDown();
+    }
+    // A soldier of that owner with the gun in slot 0, in hand; its inventory holds the gun.
+    SimHuman& Armed(std::uint32_t id, FakeItem& gun, std::uint8_t owner = 0) {
+        SimHuman& s = Make(id, owner);
+        s.GetInventory()->SetItem(0, &gun, true);
+        gun.Release();
+        s.GetCurrentState().SetSelectedItem(0);
+        return s;
+    }
+    static FakeItem& NewGun() { return *new FakeItem(FakeItem::kFirearm, 0); }
+    std::size_t Sent(std::uint16_t id) {
+        mgr_->Update();
+        return recorder_.Count(id);
+    }
+    simulation_test::MessageRecorder recorder_;
+};
+
+TEST_F(WeaponUseTest, TheSelectorTakesTheRequestedPositionOnlyWhenTheGunHasIt) {
+    FakeItem& gun = NewGun();
+    SimHuman& s = Armed(300, gun);
+    s.SetSelectorRequest(true, 1);
+    s.AdvanceSelector();
+    EXPECT_EQ(gun.mSelector, 1);
+    ASSERT_EQ(Sent(kMsgID_HumanChangedSelector), 1u);
+    EXPECT_EQ(recorder_.Last(kMsgID_HumanChangedSelector)->GetPayloadUChar(1), 1);
+    // The fake gun has two positions: 2 is refused and nothing is sent.
+    log_.Clear();
+    s.SetSelectorRequest(true, 2);
+    s.AdvanceSelector();
+    EXPECT_EQ(gun.mSelector, 1);
+    EXPECT_EQ(Sent(kMsgID_HumanChangedSelector), 1u);
+    EXPECT_NE(log_.Text().find("out of range"), std::string::npos);
+    // Without a gun in hand: a line, no message.
+    s.GetCurrentState().SetSelectedItem(-1);
+    s.AdvanceSelector();
+    EXPECT_NE(log_.Text().find("had no gun selected"), std::string::npos);
+    EXPECT_EQ(Sent(kMsgID_HumanChangedSelector), 1u);
+}
+
+TEST_F(WeaponUseTest, AnAISoldiersMagazineChangeAlwaysRefills) {
+    const struct {
+        const char* name;
+        std::uint8_t control;
+        bool refills;
+    } cases[] = {{"AI", SimHuman::kControl_AI, true}, {"player", SimHuman::kControl_Avatar, false}};
+    std::uint32_t id = 310;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeItem& gun = NewGun();
+        gun.mMagazine = 2;
+        SimHuman& s = Armed(id++, gun);
+        s.SetControlFlags(c.control);
+        recorder_.Clear();
+        s.ChangeMagazine();
+        EXPECT_EQ(gun.mRefilled, c.refills);
+        ASSERT_EQ(Sent(kMsgID_HumanChangedMagazines), 1u);
+        const auto* data = dynamic_cast<const HumanChangedMagazineData*>(
+            recorder_.Last(kMsgID_HumanChangedMagazines)->GetPayload(0));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetNewMagazine(), 2);
+        EXPECT_EQ(data->GetRefillMagazines(), c.refills);
+    }
+}
+
+TEST_F(WeaponUseTest, RemoteIndicesOutOfRangeAreIgnored) {
+    FakeItem& gun = NewGun();
+    SimHuman& s = Armed(320, gun, 1);
+    s.SetCurrentMagazine(2, true);
+    EXPECT_EQ(gun.mMagazine, 2);
+    s.SetCurrentMagazine(3, false);
+    EXPECT_EQ(gun.mMagazine, 2);
+    EXPECT_TRUE(gun.mRefilled);
+    s.SetSelectorPosition(1);
+    EXPECT_EQ(gun.mSelector, 1);
+    s.SetSelectorPosition(7);
+    EXPECT_EQ(gun.mSelector, 1);
+}
+
+TEST_F(WeaponUseTest, TheMotionTypeMarksARocketLauncher) {
+    FakeItem& gun = NewGun();
+    SimHuman& s = Armed(330, gun);
+    EXPECT_EQ(s.GetSelectedWeaponMotionType(), 1);
+    EXPECT_FALSE(s.IsFlagSet());
+    gun.mMotionType = SimHuman::kRocketLauncherMotionType;
+    EXPECT_EQ(s.GetSelectedWeaponMotionType(), 4);
+    EXPECT_TRUE(s.IsFlagSet());
+    auto* grenade = new FakeItem(FakeItem::kThrown, 1);
+    s.GetInventory()->SetItem(0, grenade, true);
+    grenade->Release();
+    EXPECT_EQ(s.GetSelectedWeaponMotionType(), -1);
+    EXPECT_FALSE(s.IsFlagSet());
+}
+
+TEST(ZoomSteps, StepsWrapInAndTakeTheHighestOut) {
+    const float levels[] = {1.0f, 2.5f, 6.0f};
+    const struct {
+        float zoom;
+        std::int32_t in;
+        std::int32_t out;
+    } cases[] = {
+        {2.5f, 2, 0},   // in to 6; out to 1
+        {6.0f, 0, 1},   // in wraps to 1; out to 2.5
+        {1.0f, 1, 2},   // nothing below 1: out takes the highest
+        {2.47f, 2, 0},  // within 0.05 of a level counts as at it
+        {4.0f, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        EXPECT_EQ(SimHuman::NextZoomInLevel(levels, 3, c.zoom), c.in);
+        EXPECT_EQ(SimHuman::NextZoomOutLevel(levels, 3, c.zoom), c.out);
+    }
+    EXPECT_EQ(SimHuman::NextZoomInLevel(levels, 0, 1.0f), -1);
+    const float standard = 1.5707964f;
+    EXPECT_NEAR(SimHuman::ZoomOfFieldOfView(SimHuman::FieldOfViewOfZoom(2.5f, standard), standard), 2.5f, 1e-5f);
+    EXPECT_NEAR(SimHuman::FieldOfViewOfZoom(1.0f, standard), standard, 1e-6f);
+}
+
+TEST_F(WeaponUseTest, AnalogZoomStaysBetweenOneAndTheMaximum) {
+    SimHuman& s = Make(340);
+    const float standard = 1.5707964f;
+    s.GetCurrentState().SetFieldOfView(SimHuman::FieldOfViewOfZoom(3.5f, standard));
+    s.AnalogZoom(true, 4.0f);
+    EXPECT_NEAR(SimHuman::ZoomOfFieldOfView(s.GetCurrentState().GetTargetFieldOfView(), standard), 4.0f, 1e-4f);
+    EXPECT_TRUE(s.IsZoomed());
+    s.GetCurrentState().SetFieldOfView(SimHuman::FieldOfViewOfZoom(1.5f, standard));
+    s.AnalogZoom(false, 4.0f);
+    EXPECT_NEAR(s.GetCurrentState().GetTargetFieldOfView(), standard, 1e-5f);
+    EXPECT_FALSE(s.IsZoomed());
+}
+
+}  // namespace
