@@ -7,6 +7,7 @@
 #include "assets/converted/KQMAPLoaderXbox.h"
 #include "assets/converted/KQMemoryBlockManagerXbox.h"
 #include "core/debug/KQAssert.h"
+#include "core/streams/KQByteLoads.h"
 #include "render/KQRenderer.h"
 #include "render/resources/KQPhysicsChunk.h"
 #include "scene/node/KQDestructNode.h"
@@ -30,20 +31,8 @@ constexpr std::size_t kChunkBytes = 16;
 
 std::string Braced(const char (&tag)[4]) { return "{" + std::string(tag, 4) + "}"; }
 
-std::uint32_t Word(const std::uint8_t* bytes, std::size_t offset) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
-
-float Float(const std::uint8_t* bytes, std::size_t offset) {
-    float value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
-
 KQColor Colour(const std::uint8_t* bytes, std::size_t offset) {
-    return KQColor(Float(bytes, offset), Float(bytes, offset + 4), Float(bytes, offset + 8), Float(bytes, offset + 12));
+    return KQColor(KQLoadFloat(bytes, offset), KQLoadFloat(bytes, offset + 4), KQLoadFloat(bytes, offset + 8), KQLoadFloat(bytes, offset + 12));
 }
 
 // The model instance of the block for a node, its count raised; null past the models.
@@ -112,7 +101,7 @@ bool KQMAPLoaderXbox::ReadTextureChunk(KQConvertedReader& in, std::vector<KQText
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* record = in.Take(kTextureRecordBytes);
         if (!record) return KQ_CONVERTED_REFUSE("Texture record ", i, " could not be read");
-        const std::uint32_t frames = Word(record, 48);
+        const std::uint32_t frames = KQLoadWord(record, 48);
         if (frames >= kMostListed) return KQ_CONVERTED_REFUSE("Invalid number of animation frames in texture data: ", frames);
         if (std::uint64_t{frames} * 4 > in.Left()) return KQ_CONVERTED_REFUSE("Texture frames run past the end: ", frames);
         frameNames.clear();
@@ -121,18 +110,18 @@ bool KQMAPLoaderXbox::ReadTextureChunk(KQConvertedReader& in, std::vector<KQText
             if (surface >= surfaceCount) return KQ_CONVERTED_REFUSE("Texture frame surface index out of range: ", surface);
             frameNames.push_back(names[surface].c_str());
         }
-        const std::uint32_t surface = Word(record, 0);
+        const std::uint32_t surface = KQLoadWord(record, 0);
         if (surface >= surfaceCount) return KQ_CONVERTED_REFUSE("Texture surface index out of range: ", surface);
         KQAnimatedTextureParams params;
         params.frameCount = frames;
         params.frameNames = frameNames.empty() ? nullptr : frameNames.data();
-        params.scrollU = Float(record, 32);
-        params.scrollV = Float(record, 36);
-        params.extraRate = Float(record, 40);
-        params.framePeriod = Float(record, 44);
-        params.createMode = static_cast<std::int32_t>(Word(record, 52));
-        textures[i].Set(surfaces[surface], Word(record, 4), Float(record, 12), Float(record, 16), Float(record, 20),
-                        Float(record, 24), Word(record, 8), Word(record, 28), params);
+        params.scrollU = KQLoadFloat(record, 32);
+        params.scrollV = KQLoadFloat(record, 36);
+        params.extraRate = KQLoadFloat(record, 40);
+        params.framePeriod = KQLoadFloat(record, 44);
+        params.createMode = static_cast<std::int32_t>(KQLoadWord(record, 52));
+        textures[i].Set(surfaces[surface], KQLoadWord(record, 4), KQLoadFloat(record, 12), KQLoadFloat(record, 16), KQLoadFloat(record, 20),
+                        KQLoadFloat(record, 24), KQLoadWord(record, 8), KQLoadWord(record, 28), params);
     }
     return in.Ok();
 }
@@ -273,15 +262,15 @@ bool KQMAPLoaderXbox::ReadMaterials(KQConvertedReader& in, KQMemoryBlockBase& bl
         material.SetDiffuseColor(Colour(record, 16));
         material.SetSpecularColor(Colour(record, 32));
         material.SetEmissiveColor(Colour(record, 48));
-        material.SetSpecularExponent(Float(record, 64));
-        material.SetBlendState(KQBlendState{Word(record, 68) == 0 ? 1u : 0u, 2, 3});
-        material.SetAlphaTestState(KQAlphaTestState{Word(record, 72) == 0 ? 1u : 0u, 6, record[76]});
-        const std::uint32_t depth = Word(record, 80) != 0 && kind != kConverted_SkyObject ? 1u : 0u;
+        material.SetSpecularExponent(KQLoadFloat(record, 64));
+        material.SetBlendState(KQBlendState{KQLoadWord(record, 68) == 0 ? 1u : 0u, 2, 3});
+        material.SetAlphaTestState(KQAlphaTestState{KQLoadWord(record, 72) == 0 ? 1u : 0u, 6, record[76]});
+        const std::uint32_t depth = KQLoadWord(record, 80) != 0 && kind != kConverted_SkyObject ? 1u : 0u;
         material.SetDepthState(KQDepthState{depth, 3, depth, 0, 0});
-        material.SetEnvironmentMapType(static_cast<std::int32_t>(Word(record, 84)));
-        material.SetEnvironmentMapLevel(Float(record, 88));
+        material.SetEnvironmentMapType(static_cast<std::int32_t>(KQLoadWord(record, 84)));
+        material.SetEnvironmentMapLevel(KQLoadFloat(record, 88));
         for (const auto& map : kMaps) {
-            const auto texture = static_cast<std::int32_t>(Word(record, map.offset));
+            const auto texture = static_cast<std::int32_t>(KQLoadWord(record, map.offset));
             if (texture < 0) continue;
             if (static_cast<std::uint32_t>(texture) >= textures.size()) {
                 return KQ_CONVERTED_REFUSE("Material texture index out of range: ", texture);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/converted/KQMAPLoaderXbox.h"
+#include "core/streams/KQByteLoads.h"
 #include "render/KQRenderer.h"
 #include "scene/light/KQLight.h"
 #include "scene/node/KQNode.h"
@@ -42,20 +43,8 @@ struct SceneGuard {
     }
 };
 
-std::uint32_t Word(const std::uint8_t* bytes, std::size_t offset) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
-
-float Float(const std::uint8_t* bytes, std::size_t offset) {
-    float value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
-
 KQVector3 Vector(const std::uint8_t* bytes, std::size_t offset) {
-    return KQVector3(Float(bytes, offset), Float(bytes, offset + 4), Float(bytes, offset + 8));
+    return KQVector3(KQLoadFloat(bytes, offset), KQLoadFloat(bytes, offset + 4), KQLoadFloat(bytes, offset + 8));
 }
 
 }  // namespace
@@ -130,12 +119,12 @@ bool KQMAPLoaderXbox::ReadRoom(KQConvertedReader& in, Scene& scene, const KQComP
         model->IncRefCount();
         node.SetModel(model);
         node.SetTransformAndBounds(transform, bounds);
-        node.SetBranchFactor(Float(values, 0));
-        node.SetWindIndex(static_cast<std::int32_t>(Word(values, 4)));
-        node.SetBaseHeight(Float(values, 8));
-        node.SetTopHeight(Float(values, 12));
-        node.SetSwayStartHeight(Float(values, 16));
-        node.SetSwayScale(Float(values, 20));
+        node.SetBranchFactor(KQLoadFloat(values, 0));
+        node.SetWindIndex(static_cast<std::int32_t>(KQLoadWord(values, 4)));
+        node.SetBaseHeight(KQLoadFloat(values, 8));
+        node.SetTopHeight(KQLoadFloat(values, 12));
+        node.SetSwayStartHeight(KQLoadFloat(values, 16));
+        node.SetSwayScale(KQLoadFloat(values, 20));
     }
     scene.GetRoom(0)->SetPackedNodes(std::move(statics), std::move(foliage), std::make_unique<BlockHandle>(block));
     return true;
@@ -170,9 +159,9 @@ bool KQMAPLoaderXbox::ReadOccluders(KQConvertedReader& in, Scene& scene) {
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* record = in.Take(kOccluderRecordBytes);
         if (!record) return KQ_CONVERTED_REFUSE("Occluder ", i, " could not be read");
-        const std::uint32_t type = Word(record, 0);
-        const auto id = static_cast<std::int32_t>(Word(record, 4) & 0xFFFFu);
-        const std::uint32_t points = Word(record, 16);
+        const std::uint32_t type = KQLoadWord(record, 0);
+        const auto id = static_cast<std::int32_t>(KQLoadWord(record, 4) & 0xFFFFu);
+        const std::uint32_t points = KQLoadWord(record, 16);
         if (points >= kMostListed) return KQ_CONVERTED_REFUSE("Invalid number of polygon occluder points read: ", points);
         const KQVector3 position = Vector(record, 24);
         const KQVector3 axis = Vector(record, 36);
@@ -181,11 +170,11 @@ bool KQMAPLoaderXbox::ReadOccluders(KQConvertedReader& in, Scene& scene) {
             if (std::uint64_t{points} * 12 > in.Left()) return KQ_CONVERTED_REFUSE("Occluder points run past the end: ", points);
             KQArray<KQVector3> corners(4);
             for (std::uint32_t p = 0; p < points; ++p) corners.Add(in.Vector());
-            occluder = new KQConvexOccluder(id, Word(record, 20) != 0, corners);
+            occluder = new KQConvexOccluder(id, KQLoadWord(record, 20) != 0, corners);
         } else if (type == 1) {
-            occluder = new KQCylinderOccluder(id, position, axis, Float(record, 48), Float(record, 52));
+            occluder = new KQCylinderOccluder(id, position, axis, KQLoadFloat(record, 48), KQLoadFloat(record, 52));
         } else if (type == 2) {
-            occluder = new KQConeOccluder(id, position, axis, Float(record, 56), Float(record, 48), Float(record, 52));
+            occluder = new KQConeOccluder(id, position, axis, KQLoadFloat(record, 56), KQLoadFloat(record, 48), KQLoadFloat(record, 52));
         } else {
             return KQ_CONVERTED_REFUSE("Read invalid occluder type: ", type);
         }
@@ -206,15 +195,15 @@ bool KQMAPLoaderXbox::ReadLights(KQConvertedReader& in, Scene& scene) {
         const std::uint8_t* record = in.Take(kLightRecordBytes);
         const KQString texture = in.String();
         if (!record || !in.Ok()) return KQ_CONVERTED_REFUSE("Light ", i, " could not be read");
-        const auto type = static_cast<std::int32_t>(Word(record, 0));
-        const KQColor colour(Float(record, 28), Float(record, 32), Float(record, 36), Float(record, 40));
-        KQLight light(type, Vector(record, 4), Vector(record, 16), colour, Float(record, 44), Float(record, 48),
-                      Float(record, 52));
-        if (Word(record, 60) != 0) {
+        const auto type = static_cast<std::int32_t>(KQLoadWord(record, 0));
+        const KQColor colour(KQLoadFloat(record, 28), KQLoadFloat(record, 32), KQLoadFloat(record, 36), KQLoadFloat(record, 40));
+        KQLight light(type, Vector(record, 4), Vector(record, 16), colour, KQLoadFloat(record, 44), KQLoadFloat(record, 48),
+                      KQLoadFloat(record, 52));
+        if (KQLoadWord(record, 60) != 0) {
             // The map is rendered at its size: at most the largest render target's.
-            const std::uint32_t mapWidth = Word(record, 68);
-            const std::uint32_t mapHeight = Word(record, 72);
-            const float nearPlane = Float(record, 64);
+            const std::uint32_t mapWidth = KQLoadWord(record, 68);
+            const std::uint32_t mapHeight = KQLoadWord(record, 72);
+            const float nearPlane = KQLoadFloat(record, 64);
             if (mapWidth == 0 || mapHeight == 0 || mapWidth > kMostShadowMapSide || mapHeight > kMostShadowMapSide ||
                 !(nearPlane > 0.0f) || !(nearPlane < 1.0e6f)) {
                 return KQ_CONVERTED_REFUSE("Invalid shadow map of light ", i, ": ", mapWidth, " x ", mapHeight);
@@ -222,8 +211,8 @@ bool KQMAPLoaderXbox::ReadLights(KQConvertedReader& in, Scene& scene) {
             KQComPtr<IKQSurface> surface;
             if (KQRenderer* renderer = KQRenderer::Get()) surface = renderer->GetSurface(texture.CStr(), 0);
             light.SetShadowMapped(true);
-            auto* shadow = new KQLightShadowMapXbox(light, Float(record, 64), static_cast<std::int32_t>(Word(record, 68)),
-                                                    static_cast<std::int32_t>(Word(record, 72)), surface);
+            auto* shadow = new KQLightShadowMapXbox(light, KQLoadFloat(record, 64), static_cast<std::int32_t>(KQLoadWord(record, 68)),
+                                                    static_cast<std::int32_t>(KQLoadWord(record, 72)), surface);
             scene.AddLight(shadow);
             room->AddShadowLight(shadow, true);
         } else if (type == kLightAmbient) {

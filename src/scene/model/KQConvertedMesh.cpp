@@ -1,8 +1,7 @@
 #include "scene/model/KQConvertedMesh.h"
 
-#include <cstring>
-
 #include "core/debug/KQDebugger.h"
+#include "core/streams/KQByteLoads.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQSavedRenderState.h"
@@ -10,18 +9,6 @@
 #include "render/shader/KQShaderConstants.h"
 
 namespace {
-
-std::uint32_t Word(const std::uint8_t* bytes, std::size_t offset) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
-
-float Float(const std::uint8_t* bytes, std::size_t offset) {
-    float value;
-    std::memcpy(&value, bytes + offset, 4);
-    return value;
-}
 
 bool Refuse(const char* what) {
     KQChannelLine(0, "KQModelTemplate: bad record: ", what);
@@ -31,7 +18,7 @@ bool Refuse(const char* what) {
 // The block's bytes a resource header names: elements x elementSize from its data offset.
 bool ReadResource(const std::uint8_t* header, std::uint64_t elements, std::uint64_t elementSize,
                   const KQConvertedData& block, KQResourceData& out) {
-    const std::uint64_t offset = Word(header, 4);
+    const std::uint64_t offset = KQLoadWord(header, 4);
     const std::uint64_t bytes = elements * elementSize;
     if (!block.vertexData || offset > block.vertexDataSize || bytes > block.vertexDataSize - offset) return false;
     out.data = block.vertexData + offset;
@@ -46,32 +33,32 @@ bool IsStoredFormat(std::uint32_t format) { return format == 0 || format == 2 ||
 bool KQReadMeshRecord(const std::uint8_t* bytes, std::size_t size, const KQConvertedData& block, KQMeshRecord& out) {
     if (!bytes || size < kMeshRecordFileSize) return Refuse("short");
     KQMeshRecord record;
-    const std::uint32_t material = Word(bytes, 0);
+    const std::uint32_t material = KQLoadWord(bytes, 0);
     if (material >= block.materialCount || !block.materials) return Refuse("material");
     record.material = block.materials[material];
-    const std::uint64_t first = Word(bytes, 4);
-    record.indexCount = Word(bytes, 8);
+    const std::uint64_t first = KQLoadWord(bytes, 4);
+    record.indexCount = KQLoadWord(bytes, 8);
     if (!block.indexData || first > block.indexCount || record.indexCount > block.indexCount - first) {
         return Refuse("indices");
     }
     record.indices = block.indexData + first;
-    record.vertexFormat = Word(bytes, 36);
-    record.vertexCount = Word(bytes, 40);
+    record.vertexFormat = KQLoadWord(bytes, 36);
+    record.vertexCount = KQLoadWord(bytes, 40);
     if (!IsStoredFormat(record.vertexFormat)) return Refuse("vertex format");
     if (!ReadResource(bytes + 12, record.vertexCount, KQGeometry::VertexSize(record.vertexFormat), block,
                       record.vertices)) {
         return Refuse("vertex data");
     }
-    if (Word(bytes, 24) != 0 && !ReadResource(bytes + 24, record.vertexCount, 8, block, record.tangents)) {
+    if (KQLoadWord(bytes, 24) != 0 && !ReadResource(bytes + 24, record.vertexCount, 8, block, record.tangents)) {
         return Refuse("tangent data");
     }
     for (std::uint32_t k = 0; k < record.indexCount; ++k) {
         if (record.indices[k] >= record.vertexCount) return Refuse("index past the vertices");
     }
-    record.sphere = KQBoundingSphere(KQVector3(Float(bytes, 44), Float(bytes, 48), Float(bytes, 52)), Float(bytes, 56));
-    record.unread[0] = Word(bytes, 60);
-    record.unread[1] = Word(bytes, 64);
-    record.shaderType = static_cast<std::int32_t>(Word(bytes, 68));
+    record.sphere = KQBoundingSphere(KQVector3(KQLoadFloat(bytes, 44), KQLoadFloat(bytes, 48), KQLoadFloat(bytes, 52)), KQLoadFloat(bytes, 56));
+    record.unread[0] = KQLoadWord(bytes, 60);
+    record.unread[1] = KQLoadWord(bytes, 64);
+    record.shaderType = static_cast<std::int32_t>(KQLoadWord(bytes, 68));
     out = record;
     return true;
 }
@@ -80,7 +67,7 @@ bool KQReadLightingRecord(const std::uint8_t* bytes, std::size_t size, const KQM
                           const KQConvertedData& block, KQStaticLighting& out) {
     if (!bytes || size < kLightingRecordFileSize) return Refuse("short lighting");
     KQStaticLighting lighting;
-    lighting.lightFormat = Word(bytes, 0);
+    lighting.lightFormat = KQLoadWord(bytes, 0);
     if (lighting.lightFormat == KQBaseMesh::kLightMap || lighting.lightFormat == KQBaseMesh::kLightVertexColor) {
         const std::uint64_t elementSize = lighting.lightFormat == KQBaseMesh::kLightMap ? 8 : 4;
         if (!ReadResource(bytes + 4, mesh.vertexCount, elementSize, block, lighting.data)) {
@@ -89,7 +76,7 @@ bool KQReadLightingRecord(const std::uint8_t* bytes, std::size_t size, const KQM
     } else if (lighting.lightFormat != KQBaseMesh::kLightDynamic) {
         return Refuse("light format");
     }
-    const std::int32_t stage = static_cast<std::int32_t>(Word(bytes, 16));
+    const std::int32_t stage = static_cast<std::int32_t>(KQLoadWord(bytes, 16));
     if (stage != -1) {
         if (stage < 0 || static_cast<std::uint32_t>(stage) >= block.stageCount || !block.stages) {
             return Refuse("lighting stage");
