@@ -7,6 +7,7 @@
 #include "assets/character/IMotionManager.h"
 #include "core/debug/KQAssert.h"
 #include "core/streams/KQStreamIO.h"
+#include "human/motion/MotionStreamFlag.h"
 
 namespace {
 
@@ -29,17 +30,6 @@ constexpr Substitution kSubstitutions[] = {
     {452, 404}, {481, 483}, {482, 483}, {484, 483}, {485, 483},
 };
 static_assert(std::size(kSubstitutions) == 77);
-
-bool ReadFlag(std::istream& in) {
-    std::uint8_t byte = 0;
-    KQReadByte(in, &byte);
-    return (byte & 1u) != 0;
-}
-
-void WriteFlag(std::ostream& out, bool on) {
-    const std::uint8_t byte = on ? 1 : 0;
-    KQWriteByte(out, &byte);
-}
 
 }  // namespace
 
@@ -128,42 +118,42 @@ float MotionSet::GetDuration(const IMotionManager* motion) const {
 
 void MotionSet::Write(std::ostream& out) const {
     KQWriteUInt32(out, &mChannelMask);
-    WriteFlag(out, mBlendedMotion);
+    WriteMotionFlag(out, mBlendedMotion);
     KQWriteFloat(out, &mBlendFrames);
     KQWriteFloat(out, &mInterruptBlendFrames);
-    WriteFlag(out, mInterruptChildren);
+    WriteMotionFlag(out, mInterruptChildren);
     const auto m1 = static_cast<std::uint16_t>(mMotion1);
     const auto m2 = static_cast<std::uint16_t>(mMotion2);
     KQWriteUInt16(out, &m1);
     KQWriteUInt16(out, &m2);
-    WriteFlag(out, mInterrupt);
-    WriteFlag(out, mLooping);
-    WriteFlag(out, mBlendIn);
-    WriteFlag(out, mSameDirection);
-    WriteFlag(out, mStarted);
+    WriteMotionFlag(out, mInterrupt);
+    WriteMotionFlag(out, mLooping);
+    WriteMotionFlag(out, mBlendIn);
+    WriteMotionFlag(out, mSameDirection);
+    WriteMotionFlag(out, mStarted);
     KQWriteFloat(out, &mStartFrame);
-    WriteFlag(out, mQueued);
+    WriteMotionFlag(out, mQueued);
     KQWriteFloat(out, &mBlendRatio);
 }
 
 void MotionSet::Read(std::istream& in) {
     KQReadUInt32(in, &mChannelMask);
-    mBlendedMotion = ReadFlag(in);
+    mBlendedMotion = ReadMotionFlag(in);
     KQReadFloat(in, &mBlendFrames);
     KQReadFloat(in, &mInterruptBlendFrames);
-    mInterruptChildren = ReadFlag(in);
+    mInterruptChildren = ReadMotionFlag(in);
     std::uint16_t m1 = 0;
     std::uint16_t m2 = 0;
     KQReadUInt16(in, &m1);
     KQReadUInt16(in, &m2);
     mMotion1 = m1;
     mMotion2 = m2;
-    mInterrupt = ReadFlag(in);
-    mLooping = ReadFlag(in);
-    mBlendIn = ReadFlag(in);
-    mSameDirection = ReadFlag(in);
-    mStarted = ReadFlag(in);
+    mInterrupt = ReadMotionFlag(in);
+    mLooping = ReadMotionFlag(in);
+    mBlendIn = ReadMotionFlag(in);
+    mSameDirection = ReadMotionFlag(in);
+    mStarted = ReadMotionFlag(in);
     KQReadFloat(in, &mStartFrame);
-    mQueued = ReadFlag(in);
+    mQueued = ReadMotionFlag(in);
     KQReadFloat(in, &mBlendRatio);
 }

@@ -8,6 +8,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "human/motion/HumanMotion.h"
 #include "human/motion/IHumanMotionOwner.h"
+#include "human/motion/MotionStreamFlag.h"
 #include "human/state/SimHumanState.h"
 
 namespace {
@@ -17,17 +18,6 @@ constexpr std::uint16_t kNeckBone = 16;
 constexpr std::uint32_t kAT4MovingRightNeck = 45;
 constexpr float kCombatLookHold = 0.5f;
 constexpr float kLookHold = 2.3f;
-
-bool ReadFlag(std::istream& in) {
-    std::uint8_t byte = 0;
-    KQReadByte(in, &byte);
-    return (byte & 1u) != 0;
-}
-
-void WriteFlag(std::ostream& out, bool on) {
-    const std::uint8_t byte = on ? 1 : 0;
-    KQWriteByte(out, &byte);
-}
 
 }  // namespace
 
@@ -231,7 +221,7 @@ void MotionStateLookAt::ReadState(std::istream& in) {
     KQReadVector3(in, &mTargetPoint);
     KQReadFloat(in, &mHoldTime);
     KQReadFloat(in, &mPhaseTime);
-    mStop = ReadFlag(in);
+    mStop = ReadMotionFlag(in);
     KQReadInt32(in, &mPhase);
     KQReadInt32(in, &mTargetID);
 }
@@ -240,7 +230,7 @@ void MotionStateLookAt::WriteState(std::ostream& out) const {
     KQWriteVector3(out, &mTargetPoint);
     KQWriteFloat(out, &mHoldTime);
     KQWriteFloat(out, &mPhaseTime);
-    WriteFlag(out, mStop);
+    WriteMotionFlag(out, mStop);
     KQWriteInt32(out, &mPhase);
     KQWriteInt32(out, &mTargetID);
 }
@@ -325,12 +315,12 @@ void MotionStateRequestHandSignal::ChooseSignalMotion(std::int32_t signal) {
 
 void MotionStateRequestHandSignal::ReadState(std::istream& in) {
     mSignalMotion.Read(in);
-    mArmsOnly = ReadFlag(in);
+    mArmsOnly = ReadMotionFlag(in);
 }
 
 void MotionStateRequestHandSignal::WriteState(std::ostream& out) const {
     mSignalMotion.Write(out);
-    WriteFlag(out, mArmsOnly);
+    WriteMotionFlag(out, mArmsOnly);
 }
 
 void MotionStateRequestHandSignal::Dump() {
@@ -361,12 +351,12 @@ bool MotionStateRequestMotion::Update() {
 
 void MotionStateRequestMotion::ReadState(std::istream& in) {
     mRequestedMotion.Read(in);
-    mHold = ReadFlag(in);
+    mHold = ReadMotionFlag(in);
 }
 
 void MotionStateRequestMotion::WriteState(std::ostream& out) const {
     mRequestedMotion.Write(out);
-    WriteFlag(out, mHold);
+    WriteMotionFlag(out, mHold);
 }
 
 void MotionStateRequestMotion::Dump() {
