@@ -14,6 +14,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
 #include "scene/portal/IActor.h"
@@ -112,17 +113,15 @@ bool GetID(const KQGameMessage* msg, std::uint32_t& id) {
     return false;
 }
 
-// kMsgID_LocalControlAvatar for the soldier, to the system of the player.
-void SendLocalControlAvatar(std::uint32_t gameObjectID, std::uint8_t player) {
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_LocalControlAvatar);
-    msg->AddPayloadULong(gameObjectID);
-    msg->AddPayload(static_cast<unsigned char>(player));
-    msg->SetDestinationSystem(KQPlayerID(player).mSystemID);
-    IKQGameMessageMgr::Send(msg);
-    msg->Release();
-}
-
 }  // namespace
+
+void VokSimulationMgr::SendLocalControlAvatar(std::uint32_t gameObjectID, std::uint8_t player) {
+    KQSendMessage(kMsgID_LocalControlAvatar, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
+        msg->AddPayloadULong(gameObjectID);
+        msg->AddPayload(static_cast<unsigned char>(player));
+        msg->SetDestinationSystem(KQPlayerID(player).mSystemID);
+    });
+}
 
 VokSimulationMgr* VokSimulationMgr::Create() {
     return IVokSimulationMgr::Fill<VokSimulationMgr>([] { return new VokSimulationMgr(); });

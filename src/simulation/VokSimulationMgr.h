@@ -442,6 +442,8 @@ private:
         KQArray<VokSimController*> mBuckets[kNameBuckets];
     };
     static std::uint32_t HashName(const char* name);
+    // kMsgID_LocalControlAvatar for the soldier, to the system of the player.
+    static void SendLocalControlAvatar(std::uint32_t gameObjectID, std::uint8_t player);
     void UpdateControllers();
     void ApplyDeferredRemovals();
     void EmptyControllerList();

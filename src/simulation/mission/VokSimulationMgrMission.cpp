@@ -221,12 +221,7 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
     for (std::uint32_t i = 0; state && i < kMaxSplitScreenViews; ++i) {
         const std::uint32_t avatar = state->GetAvatarID(i);
         if (avatar == kNoAvatar) continue;
-        const std::uint8_t player = KQPlayerID::Make(systems->GetLocalSystemID(), i).GetByte();
-        KQSendMessage(kMsgID_LocalControlAvatar, KQMessageRoute::Send(), [&](KQGameMessage* out) {
-            out->AddPayloadULong(avatar);
-            out->AddPayload(static_cast<unsigned char>(player));
-            out->SetDestinationSystem(KQPlayerID(player).mSystemID);
-        });
+        SendLocalControlAvatar(avatar, KQPlayerID::Make(systems->GetLocalSystemID(), i).GetByte());
     }
     KQSendMessage(kMsgID_UpdateClientCheats, KQMessageRoute::MasterSendScope3(kSystemChannel_Sim), [&](KQGameMessage* out) {
         out->AddPayload(mChickenMode);
