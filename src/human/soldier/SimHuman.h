@@ -551,6 +551,7 @@ public:
     bool WasLastHitAt(std::uint32_t bone) const { return mLastHitBone == static_cast<std::int32_t>(bone); }
     std::int32_t GetLastHitBone() const { return mLastHitBone; }
     void RestorePersistentWounds();
+    void SetPersistentActor(PersistentActor* actor) { mPersistentActor = actor; }
     // The medic's side of a treatment, and the patient's clock.
     void BeginTreatment(SimHuman* patient);
     void FinishTreatment();
