@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "assets/anim/Bone.h"
 #include "assets/character/MotionManager.h"
@@ -496,6 +497,12 @@ SimHuman::Handler SimHuman::HandlerOf(std::uint16_t msgID) {
         case kMsgID_SetKitFilename: return &SimHuman::HandleSetKitFilename;
         case kMsgID_ControllerIsInvalidTarget: return &SimHuman::HandleControllerIsInvalidTarget;
         case kMsgID_HumanHealed: return &SimHuman::HandleHumanHealed;
+        case kMsgID_AddInventoryItem: return &SimHuman::HandleAddInventoryItem;
+        case kMsgID_RemoveInventoryItem: return &SimHuman::HandleRemoveInventoryItem;
+        case kMsgID_DropWeaponCache: return &SimHuman::HandleDropWeaponCache;
+        case kMsgID_ReplenishInventory: return &SimHuman::HandleReplenishInventory;
+        case kMsgID_ManStationaryGun: return &SimHuman::HandleManStationaryGun;
+        case kMsgID_ControllerManipulated: return &SimHuman::HandleControllerManipulated;
         default: return &SimHuman::HandleMessage;
     }
 }
@@ -606,9 +613,18 @@ void SimHuman::HandleSetObserver(KQGameMessage* msg) {
 
 void SimHuman::HandleSetKitFilename(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimHuman::HandleSetKitFilename";
-    if (!msg || !MayChangeSoldier(msg, kWho)) return;
+    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
     if (!HasIDAnd(msg, kClassID_KQStr, kWho)) return;
-    mKitFilename = KQString(msg->GetPayloadString(1));
+    const std::uint32_t id = msg->GetPayloadChecked(0, kClassID_KQUInt) ? msg->GetPayloadUInt(0)
+                                                                        : static_cast<std::uint32_t>(msg->GetPayloadULong(0));
+    if (id != GetGameObjectID()) return;
+    // Kept as a name only: the kit is opened through the data manager's own list.
+    const char* name = msg->GetPayloadString(1);
+    if (!name || std::strlen(name) > kMaxKitFilenameLength) {
+        KQChannelLine(0, kWho, " - kit file name too long, ignored");
+        return;
+    }
+    mKitFilename = KQString(name);
 }
 
 // --- Queries

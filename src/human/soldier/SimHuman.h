@@ -4,6 +4,7 @@
 // answers to the query interfaces through which the rest of the game sees it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/math/KQQuat.h"
@@ -190,7 +191,7 @@ public:
     bool IsPlacingItem() const override { return false; }
     bool IsManningGun() const override { return mStationaryGun != nullptr; }
     bool IsTreatingPatient() const override { return mPatient != nullptr; }
-    bool IsSwappingWeapons() const override { return mSwapPartner != nullptr; }
+    bool IsSwappingWeapons() const override { return mSwapPartnerID >= 0; }
     bool IsUsingSupplyPoint() const override { return mSupplyPointStartTime >= 0.0f; }
     bool IsClambering() const override;
     bool IsZoomed() const override { return mIsZoomed; }
@@ -391,8 +392,6 @@ public:
     bool IsOutOfAction() const { return IsDead() || mIsIncapacitated; }
     // A locally owned soldier that mans a gun asks to leave it (kMsgID_UnManStationaryGun).
     void LeaveStationaryGun();
-    // The slot asked for; the change-inventory motion puts it in the hand.
-    void SelectInventorySlot(std::int32_t slot) { mPendingSlot = slot; }
     float GetForwardAmount() const { return mForwardAmount; }
     float GetSideAmount() const { return mSideAmount; }
     bool IsRunButtonDown() const { return mRunButtonDown; }
@@ -574,6 +573,36 @@ public:
     // of the facing, 3 counter-clockwise.
     static std::uint32_t HitDirectionOf(const KQVector3& facing, const KQVector3& impactB);
 
+    // --- Inventory changes, the weapon cache, the weapon swap and gun manning
+    // (items/SimHumanInventoryChanges.cpp). Every change arrives from the simulation's master
+    // so that each console applies the same in the same order.
+    void HandleAddInventoryItem(KQGameMessage* msg);
+    void HandleRemoveInventoryItem(KQGameMessage* msg);
+    void HandleDropWeaponCache(KQGameMessage* msg);
+    void HandleReplenishInventory(KQGameMessage* msg);
+    void HandleManStationaryGun(KQGameMessage* msg);
+    void HandleControllerManipulated(KQGameMessage* msg);
+    // The fallen soldier whose cache this one takes at its next swap, by game-object id.
+    void SetSwapPartner(const SimHuman* partner);
+    SimHuman* GetSwapPartner() const;
+    // The soldier whose cache receives this one's items at its next swap (itself at first).
+    SimHuman* GetItemOwner() const;
+    // The weapon-swap motion's moment: the master sends the 127/128 sequence and 631.
+    void SwapWeapons();
+    void ClearWeaponCache();
+    Inventory* GetDroppedInventory() { return &mDroppedInventory; }
+    const KQVector3& GetCachePosition() const { return mCachePosition; }
+    // The slot asked for (0-5); the change-inventory motion puts it in the hand later.
+    void SelectInventorySlot(std::int32_t slot);
+    void DeselectItem() { SelectItem(255); }
+    std::uint16_t GetSlot0ItemType() const { return mSlot0ItemType; }
+    static constexpr std::uint16_t kClassID_Firearm = 34;
+    static constexpr std::uint16_t kClassID_ThrownItem = 35;
+    static constexpr std::uint16_t kClassID_HandHeldItem = 49;
+    static constexpr std::uint32_t kMaxFirearmCount = 0xFFFE;
+    // A kit file name longer than this is refused.
+    static constexpr std::size_t kMaxKitFilenameLength = 260;
+
     // The message ids of the per-object handlers, in the order they are registered.
     static const std::uint16_t* GetHandledMessageIDs(std::uint32_t& count);
 
@@ -639,12 +668,14 @@ private:
     std::int32_t mPendingSlot = -1;
     KQArray<KQNode*> mAttachmentNodes{4};
     SimHuman* mPatient = nullptr;
-    SimHuman* mSwapPartner = nullptr;
+    // The swap partner and the item owner by game-object id; -1 none (the owner: this soldier).
+    std::int32_t mSwapPartnerID = -1;
     Inventory mDroppedInventory;
     KQVector3 mCachePosition{0.0f, 0.0f, 0.0f};
     Actor* mCacheActor = nullptr;
     KQNode* mCacheNode = nullptr;
-    SimHuman* mItemOwner = this;
+    std::int32_t mItemOwnerID = -1;
+    std::uint16_t mSlot0ItemType = 0;
     bool mIsAttachedToVehicle = false;
     std::int32_t mVehicleID = -1;
     std::uint32_t mStance = kUprightStanceType;

@@ -477,9 +477,12 @@ TEST_F(SoldierTest, SmallHandlersTakeTheirPayloadsFromTheOwnerOrTheMaster) {
     EXPECT_TRUE(s.IsObserver());
     deliver(kMsgID_SetObserverOff, 1, none);
     EXPECT_FALSE(s.IsObserver());
+    // The kit file's name comes from the master alone.
     deliver(kMsgID_SetKitFilename, 1, [](KQGameMessage* m) { m->AddPayload("kits/rifleman.wsf"); });
+    EXPECT_EQ(s.GetKitFilename(), KQString());
+    deliver(kMsgID_SetKitFilename, 0, [](KQGameMessage* m) { m->AddPayload("kits/rifleman.wsf"); });
     EXPECT_EQ(s.GetKitFilename(), KQString("kits/rifleman.wsf"));
-    deliver(kMsgID_SetKitFilename, 1, [](KQGameMessage* m) { m->AddPayload(3.0f); });
+    deliver(kMsgID_SetKitFilename, 0, [](KQGameMessage* m) { m->AddPayload(3.0f); });
     EXPECT_EQ(s.GetKitFilename(), KQString("kits/rifleman.wsf"));
 }
 
