@@ -231,16 +231,13 @@ void SimGun::CreateBody(const KQVector3& location) {
     // resolve to the gun.
     mBody->SetFilterWord(kBodyFilter);
     mBody->SetOwner(static_cast<ISimBodyOwner*>(this));
-    world->AddBody(mBody);
+    if (world->AddBody(mBody)) mBodyWorld = world;
 }
 
 void SimGun::DestroyBody() {
     if (!mBody) return;
-    if (mBody->IsInWorld()) {
-        SimScene* scene = SimScene::Get();
-        SimScenePhysics* physics = scene ? scene->GetPhysics() : nullptr;
-        if (plat::phys::World* world = physics ? physics->GetHavokWorld() : nullptr) world->RemoveBody(mBody);
-    }
+    if (mBodyWorld && mBody->IsInWorld()) mBodyWorld->RemoveBody(mBody);
+    mBodyWorld = nullptr;
     delete mBody;
     mBody = nullptr;
 }
@@ -677,7 +674,7 @@ void SimGun::Read(std::istream& in) {
         mFloorHeight = floor[4];
         mFloorRoom = scene ? scene->GetRoomByID(static_cast<short>(floorRoom)) : nullptr;
     }
-    ComputeManningPosition();
+    if (GetActor()) ComputeManningPosition();
     ComputeBaseHeading();
     if (IsDisabled()) {
         SetRoom(nullptr);

@@ -23,6 +23,7 @@ class Room;
 
 namespace plat::phys {
 class RigidBody;
+class World;
 }
 
 inline constexpr std::uint16_t kClassID_SimGun = 52;
@@ -214,6 +215,7 @@ private:
     std::uint8_t mLastHorizStep = 0;
     std::uint8_t mLastVertStep = 0;
     plat::phys::RigidBody* mBody = nullptr;
+    plat::phys::World* mBodyWorld = nullptr;  // the world the body is in
 
     static inline bool sShowAiming = false;
 };
