@@ -91,6 +91,13 @@ TEST_F(SimulationAwarenessTest, EnemiesInTheOpenSeeEachOtherAndAWallHidesAStillO
     // Beyond the wall at x = 10, standing still, 14 m away: out of sight and of hearing.
     AwareSoldier* c = Soldier(3, KQVector3(14.0f, 0.0f, 0.0f), 2, KQVector3(-1.0f, 0.0f, 0.0f));
     ASSERT_TRUE(a && b && c);
+    // The awareness walks the manager's list and stops before its end marker.
+    std::vector<std::uint32_t> walked;
+    for (const IAwarenessUnit* u = sim_->GetFirstAwarenessUnit(); u; u = u->GetNextAwarenessUnit())
+        walked.push_back(u->GetGameObjectID());
+    EXPECT_EQ(walked, (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(sim_->FindAwarenessUnit(2), b);
+    EXPECT_EQ(sim_->FindAwarenessUnit(99), nullptr);
     Run(0.7f);
     ASSERT_TRUE(awareness_->IsInitialized()) << "the first frame made an image for each soldier";
     EXPECT_EQ(awareness_->GetBrainArraySize(), 3);
