@@ -17,6 +17,7 @@
 #include "simulation/grid/SimCollisionGrid.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "simulation/placement/ISimPlacementWorld.h"
+#include "world/awareness/IAwarenessWorld.h"
 
 class AwarenessMgr;
 class SetupFileActorEntry;
@@ -42,10 +43,11 @@ class KQGameMessage;
 class KQNode;
 class SimCamera;
 class VokObjectMgr;
+struct SoundPropagationParms;
 
 inline constexpr std::uint16_t kClassID_VokSimulationMgr = 148;
 
-class VokSimulationMgr : public IVokSimulationMgr, public KQManager {
+class VokSimulationMgr : public IVokSimulationMgr, public KQManager, public IAwarenessWorld {
 public:
     static constexpr std::uint32_t kNameBuckets = 256;
 
@@ -409,6 +411,33 @@ public:
     TrainCar* FindTrainCarAhead(const TrainCar* car) const;
     TrainCar* GetFirstTrainCar() const { return mTrainCars.Size() > 0 ? mTrainCars[0] : nullptr; }
     void DeleteTrainCars();
+
+    // --- The awareness's view of the simulation (VokSimulationMgrAwareness.cpp): the listed
+    // objects, the main clock, the scene's ray, the spotting ranges and the local listeners.
+    IAwarenessUnit* GetFirstAwarenessUnit() const override { return GetFirstController(); }
+    IAwarenessUnit* FindAwarenessUnit(std::int32_t gameObjectID) const override;
+    float GetTime() const override;
+    bool IsActionRunning() const override;
+    bool CastAwarenessRay(const KQVector3& from, const KQVector3& direction, float length,
+                          const IAwarenessUnit* ignore, const IAwarenessUnit* ignoreAlso,
+                          std::uint32_t excludeMask) const override;
+    float GetSpottingDistance(bool nightVision) const override;
+    bool IsTeamShadowOn() const override;
+    bool IsShadowOn() const override;
+    std::int32_t GetListenerPositions(KQVector3* positions, std::int32_t max) const override;
+    std::int32_t GetActiveLocalPlayerCount() const override;
+    // A positioned sound's distance, culling and attenuation for the nearest local player;
+    // nothing without an awareness manager.
+    void UpdateSoundPropagation(SoundPropagationParms& parms) const;
+    // The frame's awareness step: the soldiers' hearing thresholds decay, then the update.
+    void UpdateAwareness(float frameTime);
+    // What the shots and explosions tell the awareness: a shot fired (its noise class from the
+    // item's fire mode), a bullet passing a soldier, an explosion heard (of an explosive or a
+    // projectile). Nothing before the awareness has made its images.
+    void NotifyFiredWeapon(VokSimController* shooter, std::int32_t slot);
+    void NotifyBulletPass(VokSimController* listener, VokSimController* shooter, const KQVector3& where);
+    void NotifyExplosion(VokSimController* listener, VokSimController* source, const KQVector3& where,
+                         bool ofExplosive);
 
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }

@@ -213,6 +213,13 @@ public:
     bool IsMovingBackward() const override { return mCurrentState.IsMovingBackward(); }
     bool IsMovingLeft() const override { return mCurrentState.IsMovingLeft(); }
     bool IsMovingRight() const override { return mCurrentState.IsMovingRight(); }
+    // What the awareness and the player camera read.
+    bool IsMovingFast() const override { return mCurrentState.IsMovingFast(); }
+    bool IsMovingSlow() const override { return mCurrentState.IsMovingSlow(); }
+    bool IsPeekingLeft() const override { return mCurrentState.IsActionFlag(SimHumanState::kAction_PeekLeft); }
+    float GetCurrentFieldOfView() const override { return mCurrentState.GetFieldOfView(); }
+    float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
+    bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
     std::int32_t GetSuppressionLevel() const override { return 0; }
@@ -305,7 +312,7 @@ public:
     float GetSupplyPointStartTime() const { return mSupplyPointStartTime; }
     std::uint8_t GetSupplyPointIndex() const { return mSupplyPointIndex; }
     bool IsObserver() const { return mIsObserver; }
-    bool IsAttachedToVehicle() const { return mIsAttachedToVehicle; }
+    bool IsAttachedToVehicle() const override { return mIsAttachedToVehicle; }
     std::int32_t GetPendingSlot() const { return mPendingSlot; }
     std::uint32_t GetWoundCount() const { return mWoundCount; }
     plat::phys::Phantom* GetPhantom() const { return mPhantom; }
@@ -386,7 +393,7 @@ public:
     // The item in the slot is a firearm with no round loaded.
     bool IsSelectedFirearmEmpty(std::int32_t slot) const;
     // Dead or incapacitated.
-    bool IsOutOfAction() const { return IsDead() || mIsIncapacitated; }
+    bool IsOutOfAction() const override { return IsDead() || mIsIncapacitated; }
     // A locally owned soldier that mans a gun asks to leave it (kMsgID_UnManStationaryGun).
     void LeaveStationaryGun();
     // The slot asked for; the change-inventory motion puts it in the hand.
