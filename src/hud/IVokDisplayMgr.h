@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <istream>
 
+#include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
+
+class IVokSimController;
 
 class IVokDisplayMgr : public KQServiceSlot<IVokDisplayMgr> {
 public:
@@ -26,6 +29,11 @@ public:
         (void)surfaceID;
         return 0;
     }
+
+    // What the primary player's aim rests on: the simulated object under it (null for none)
+    // and the point it meets.
+    virtual IVokSimController* GetAimTarget() const { return nullptr; }
+    virtual KQVector3 GetAimPoint() const { return KQVector3(0.0f, 0.0f, 0.0f); }
 
     // A mission's character glob: its members by kind (each answers whether it was taken),
     // the references the renderer holds on a preloaded model (the preload's own among them;

@@ -75,6 +75,14 @@ public:
     // The controller of that name (the first one listed under it); null when none.
     virtual VokSimController* FindControllerByName(const char* name) const;
 
+    // --- Squad orders (orders/)
+    std::uint32_t GetContextOrder(std::uint32_t soldierID, KQVector3& point, std::uint32_t& targetID) override;
+    bool IsOrderAllowed(std::uint32_t soldierID, const KQVector3& point, std::uint32_t order,
+                        IVokSimController* target) override;
+    void SendOrder(std::uint32_t order, ISimHuman* soldier, std::uint32_t targetID, const KQVector3& point,
+                   bool flag) override;
+    bool IssueCommand(std::uint32_t command) override;
+
     // --- KQManager
     // The frame step.
     void Update() override;
@@ -499,6 +507,16 @@ private:
     float mRunSpeedMultiplier = 1.0f;
     bool mViewModeLock = false;
     Counts mCounts;
+
+    // --- Squad orders: the steps of the context order and of a voice command.
+    std::uint32_t PickAllowedOrder(std::uint32_t soldierID, const KQVector3& point, std::uint32_t first,
+                                   std::uint32_t second, IVokSimController* target);
+    std::uint32_t GetDefaultContextOrder(std::uint32_t soldierID, KQVector3& point);
+    // The enemy vehicle nearest the soldier's look (within the aim cone, no farther than the
+    // aim point); null when none.
+    VokSimController* FindVehicleInLook(const ISimHuman& soldier, const KQVector3& aimPoint) const;
+    bool IssueSquadCommand(ISimHuman* soldier, std::uint32_t command);
+    bool IssueItemCommand(ISimHuman* soldier, std::uint32_t command);
 
     // --- Shots and explosions
     static void RegisterCombatHandlers(VokSimulationMgr* self);
