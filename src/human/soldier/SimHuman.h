@@ -14,6 +14,7 @@
 #include "human/reticule/Reticule.h"
 #include "human/state/SimHumanState.h"
 #include "sim/objects/ISimHuman.h"
+#include "sim/objects/ISimHumanControl.h"
 #include "simulation/controller/VokSimController.h"
 
 class Actor;
@@ -35,7 +36,7 @@ class Phantom;
 
 inline constexpr std::uint16_t kClassID_SimHuman = 26;
 
-class SimHuman : public VokSimController, public ISimHuman, public IReticuleOwner {
+class SimHuman : public VokSimController, public ISimHuman, public IReticuleOwner, public ISimHumanControl {
 public:
     // Stances (mStance).
     static constexpr std::uint32_t kUprightStanceType = 0;
@@ -245,6 +246,19 @@ public:
     const SimHumanState& GetReticuleState() const override { return mCurrentState; }
     std::uint32_t GetReticuleStance() const override { return mStance; }
     float GetReticuleTurnRate() const override { return mTurnRate; }
+
+    // --- ISimHumanControl: the simulation manager's avatar hand-over, cheats and console
+    // commands (soldier/SimHumanControl.cpp).
+    void SetPlayerControlled(std::uint8_t controllerIdx) override;
+    void SetAIControlled() override;
+    void SetDisplayName(const KQUnicodeString& name) override { mDisplayName = name; }
+    bool IsRespawnRequested() const override { return mRespawnPending; }
+    void SetRespawnRequested(bool requested) override { mRespawnPending = requested; }
+    bool IsHeadOnFire() const override { return mHeadTorched; }
+    void SetHeadOnFire(bool on) override { mHeadTorched = on; }
+    void Teleport(const KQVector3& position) override;
+    void FindActorData() override;
+    void ResetControlState(bool defaultFieldOfView) override;
 
     // --- Reset and models
     // Back to the starting condition, the models left as they are.
