@@ -19,7 +19,7 @@
 #include "scene/node/KQNode.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventoryItem.h"
-#include "sim/objects/ISimMountedGun.h"
+#include "sim/objects/ISimGun.h"
 #include "state/IVokRulesMgr.h"
 #include "state/VokConstants.h"
 
@@ -197,15 +197,15 @@ void SimHuman::HandleManStationaryGun(KQGameMessage* msg) {
     IVokObjectMgr* objects = IVokObjectMgr::Get();
     KQGameObject* object = objects ? objects->GetGameObject(PayloadID(msg, 1)) : nullptr;
     auto* controller = dynamic_cast<VokSimController*>(object);
-    auto* gun = dynamic_cast<ISimMountedGun*>(object);
+    ISimGun* gun = controller ? controller->GetSimGunInterface() : nullptr;
     KQASSERT_TEXT(controller, "obj");
     KQASSERT_TEXT(!controller || gun, "(dynamic_cast< SimGun* > (obj))");
     if (!controller || !gun) return;
     mStationaryGun = controller;
-    mCurrentState.SetLocation(gun->GetGunnerPosition());
-    const KQVector3 facing = gun->IsAttachedToCarrier()
-                                 ? KQQuat(KQVector3(0.0f, 0.0f, 1.0f), gun->GetHeadingAngle()).Rotate(KQVector3(1, 0, 0))
-                                 : controller->GetFacingDirection();
+    mCurrentState.SetLocation(gun->GetManningPoint());
+    // The gunner faces where the barrel points.
+    const float heading = gun->GetAimHeading();
+    const KQVector3 facing(std::cos(heading), std::sin(heading), 0.0f);
     mCurrentState.SetFacing(facing);
     mCurrentState.SetLookDirection(facing);
     SetStance(kUprightStanceType);
@@ -214,7 +214,7 @@ void SimHuman::HandleManStationaryGun(KQGameMessage* msg) {
     const VokConstants* constants = VokConstants::Get();
     mCurrentState.SetTargetFieldOfView(constants ? constants->GetDefaultFieldOfView() : 1.5707964f);
     SetRoom(controller->GetRoom());
-    gun->TakeGunner(static_cast<VokSimController*>(this));
+    gun->SetGunner(this);
 }
 
 void SimHuman::HandleControllerManipulated(KQGameMessage* msg) {

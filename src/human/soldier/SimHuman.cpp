@@ -37,6 +37,7 @@
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
+#include "world/awareness/AwarenessMgr.h"
 #include "world/physics/SimScenePhysics.h"
 #include "world/scene/SimScene.h"
 
@@ -314,7 +315,15 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
     mSuppressStanceEvent = true;
     SetStance(init.GetStance());
     std::int32_t awareness = -1;
-    if (init.GetNewAwareness(awareness)) SetAwarenessIndex(awareness);
+    if (init.GetNewAwareness(awareness)) {
+        // The number comes from the creating console: one past the images the awareness
+        // can hold would index past them.
+        if (awareness >= -1 && awareness < AwarenessMgr::kMaxBrains) {
+            SetAwarenessIndex(awareness);
+        } else {
+            KQChannelLine(0, "SimHuman::Initialize - awareness number ", awareness, " out of range, ignored");
+        }
+    }
     mRespawnCount = init.GetRespawnCount();
     std::uint16_t controller = 0;
     if (init.GetControllerIdx(controller)) mControllerIdx = static_cast<std::uint8_t>(controller);

@@ -15,6 +15,7 @@
 #include "human/reticule/Reticule.h"
 #include "human/state/SimHumanState.h"
 #include "sim/objects/ISimHuman.h"
+#include "sim/objects/ISimHumanControl.h"
 #include "simulation/controller/VokSimController.h"
 
 class Actor;
@@ -36,7 +37,7 @@ class Phantom;
 
 inline constexpr std::uint16_t kClassID_SimHuman = 26;
 
-class SimHuman : public VokSimController, public ISimHuman, public IReticuleOwner {
+class SimHuman : public VokSimController, public ISimHuman, public IReticuleOwner, public ISimHumanControl {
 public:
     // Stances (mStance).
     static constexpr std::uint32_t kUprightStanceType = 0;
@@ -216,6 +217,13 @@ public:
     bool IsMovingBackward() const override { return mCurrentState.IsMovingBackward(); }
     bool IsMovingLeft() const override { return mCurrentState.IsMovingLeft(); }
     bool IsMovingRight() const override { return mCurrentState.IsMovingRight(); }
+    // What the awareness and the player camera read.
+    bool IsMovingFast() const override { return mCurrentState.IsMovingFast(); }
+    bool IsMovingSlow() const override { return mCurrentState.IsMovingSlow(); }
+    bool IsPeekingLeft() const override { return mCurrentState.IsActionFlag(SimHumanState::kAction_PeekLeft); }
+    float GetCurrentFieldOfView() const override { return mCurrentState.GetFieldOfView(); }
+    float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
+    bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
     std::int32_t GetSuppressionLevel() const override { return 0; }
@@ -239,6 +247,19 @@ public:
     const SimHumanState& GetReticuleState() const override { return mCurrentState; }
     std::uint32_t GetReticuleStance() const override { return mStance; }
     float GetReticuleTurnRate() const override { return mTurnRate; }
+
+    // --- ISimHumanControl: the simulation manager's avatar hand-over, cheats and console
+    // commands (soldier/SimHumanControl.cpp).
+    void SetPlayerControlled(std::uint8_t controllerIdx) override;
+    void SetAIControlled() override;
+    void SetDisplayName(const KQUnicodeString& name) override { mDisplayName = name; }
+    bool IsRespawnRequested() const override { return mRespawnPending; }
+    void SetRespawnRequested(bool requested) override { mRespawnPending = requested; }
+    bool IsHeadOnFire() const override { return mHeadTorched; }
+    void SetHeadOnFire(bool on) override { mHeadTorched = on; }
+    void Teleport(const KQVector3& position) override;
+    void FindActorData() override;
+    void ResetControlState(bool defaultFieldOfView) override;
 
     // --- Reset and models
     // Back to the starting condition, the models left as they are.
@@ -308,7 +329,7 @@ public:
     float GetSupplyPointStartTime() const { return mSupplyPointStartTime; }
     std::uint8_t GetSupplyPointIndex() const { return mSupplyPointIndex; }
     bool IsObserver() const { return mIsObserver; }
-    bool IsAttachedToVehicle() const { return mIsAttachedToVehicle; }
+    bool IsAttachedToVehicle() const override { return mIsAttachedToVehicle; }
     std::int32_t GetPendingSlot() const { return mPendingSlot; }
     std::uint32_t GetWoundCount() const { return mWoundCount; }
     plat::phys::Phantom* GetPhantom() const { return mPhantom; }
@@ -389,7 +410,7 @@ public:
     // The item in the slot is a firearm with no round loaded.
     bool IsSelectedFirearmEmpty(std::int32_t slot) const;
     // Dead or incapacitated.
-    bool IsOutOfAction() const { return IsDead() || mIsIncapacitated; }
+    bool IsOutOfAction() const override { return IsDead() || mIsIncapacitated; }
     // A locally owned soldier that mans a gun asks to leave it (kMsgID_UnManStationaryGun).
     void LeaveStationaryGun();
     float GetForwardAmount() const { return mForwardAmount; }

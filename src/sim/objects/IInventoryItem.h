@@ -56,6 +56,8 @@ public:
     // The data index of the launched projectile (launchers only), -1 otherwise.
     virtual std::int16_t GetProjectileIndex() const = 0;
     virtual std::int32_t GetWeaponMotionType() const = 0;
+    // The AT4 rocket launcher has weapon motion type 4.
+    bool IsAT4() const { return GetWeaponMotionType() == 4; }
     // A second weapon (a launcher under the barrel) rides in the next slot.
     virtual bool HasAttachedWeapon() const { return false; }
     virtual bool IsSilenced() const = 0;

@@ -416,6 +416,7 @@ void VokSimulationMgr::AlertHumansNearShot(VokSimController* shooter, const KQVe
         if ((at - source).LengthSquared() >= reach) continue;
         if (DistanceToSegment(at, source, direction, length) > radius) continue;
         if (mAwarenessMgr) mAwarenessMgr->NoteNearMiss(c->GetGameObjectID(), shooter->GetGameObjectID(), source);
+        NotifyBulletPass(c, shooter, source);
     }
 }
 
@@ -449,6 +450,7 @@ void VokSimulationMgr::HandleControllerFiredWeapon(KQGameMessage* msg) {
         });
     }
     if (mAwarenessMgr) mAwarenessMgr->NoteGunshotSound(id, object->GetWorldPosition(), object->GetFireMode(slot), 5);
+    NotifyFiredWeapon(object, slot);
     object->HandleFiredWeapon(slot, direction);
 }
 

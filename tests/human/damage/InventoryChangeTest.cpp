@@ -7,7 +7,7 @@
 
 #include "frame/classes/IKQClassUtils.h"
 #include "human/damage/DamageFixture.h"
-#include "sim/objects/ISimMountedGun.h"
+#include "sim/objects/ISimGun.h"
 
 namespace {
 
@@ -25,17 +25,29 @@ public:
 
 KQStreamable* MakeKitGun() { return new KitGun(); }
 
-// A mounted gun of the tests: its gunner stands at (4, 4, 0) and faces +y.
-class TestGun : public simulation_test::TestController, public ISimMountedGun {
+// A mounted gun of the tests: its gunner stands at (4, 4, 0) and the barrel points along +y.
+class TestGun : public simulation_test::TestController, public ISimGun {
 public:
-    IVokSimController* GetGunnerController() const override { return mGunner; }
-    bool IsAttachedToCarrier() const override { return false; }
-    float GetHeadingAngle() const override { return 0.0f; }
-    KQVector3 GetGunnerPosition() const override { return KQVector3(4.0f, 4.0f, 0.0f); }
-    void TakeGunner(IVokSimController* soldier) override { mGunner = soldier; }
-    KQVector3 GetFacingDirection() const override { return KQVector3(0.0f, 1.0f, 0.0f); }
+    ISimGun* GetSimGunInterface() override { return this; }
     bool IsSimGun() const override { return true; }
-    IVokSimController* mGunner = nullptr;
+    bool IsAAGun() const override { return false; }
+    bool IsFiring() const override { return false; }
+    VokSimController* GetGunner() const override { return mGunner; }
+    KQNode* GetGunModelNode() const override { return nullptr; }
+    float GetAimHeading() const override { return 1.5707964f; }
+    bool CanBeMannedBy(const VokSimController&) const override { return true; }
+    bool CanBeReachedBy(const VokSimController&) const override { return true; }
+    bool CanAimAt(const KQVector3&) const override { return true; }
+    KQVector3 GetManningPoint() const override { return KQVector3(4.0f, 4.0f, 0.0f); }
+    void SetHorizontalAngle(float) override {}
+    void SetVerticalAngle(float) override {}
+    void StartFiring() override {}
+    void FireDueRounds() override {}
+    void StopFiring() override {}
+    void SetGunner(VokSimController* soldier) override { mGunner = soldier; }
+    void ClearGunner() override { mGunner = nullptr; }
+    void SaveFrameStates() override {}
+    VokSimController* mGunner = nullptr;
 };
 
 class InventoryChangeTest : public DamageTest {
@@ -208,9 +220,9 @@ TEST_F(InventoryChangeTest, ManningAGunTakesItsPlaceAndFacing) {
     Send(s, kMsgID_ManStationaryGun, -1, 50u);
     EXPECT_TRUE(s.IsManningGun());
     EXPECT_TRUE(s.GetLocation().IsEqual(KQVector3(4.0f, 4.0f, 0.0f)));
-    EXPECT_TRUE(s.GetFacingDirection().IsEqual(KQVector3(0.0f, 1.0f, 0.0f)));
+    EXPECT_NEAR(s.GetFacingDirection().y, 1.0f, 1e-5f);
     EXPECT_EQ(s.GetStance(), 0);
-    EXPECT_EQ(gun.mGunner, static_cast<IVokSimController*>(static_cast<VokSimController*>(&s)));
+    EXPECT_EQ(gun.mGunner, &s);
     table_.mObjects.erase(50);
     table_.mObjects.erase(51);
 }
