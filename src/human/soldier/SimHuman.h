@@ -86,6 +86,19 @@ public:
 
     // --- KQGameObject
     std::uint16_t GetClassID() const override { return kClassID_SimHuman; }
+    // The saved-game form (soldier/SimHumanStream.cpp). Read makes the models itself, in
+    // place of Initialize, and refuses a record that does not fit (the stream then fails).
+    void Read(std::istream& in) override;
+    void Write(std::ostream& out) const override;
+    static constexpr std::uint32_t kMaxDisplayNameLength = 64;
+    // State mirroring: the arrival time of a received update (newest first; a time that is
+    // not finite is refused) and the mean interval of the last 15; then the received state
+    // followed, at once with snap, else by a velocity towards where the owner will be.
+    void RecordUpdateTime(float time);
+    void ApplyReceivedState(bool snap);
+    float GetExtrapolatedStateTime() const { return mExtrapolatedStateTime; }
+    std::int32_t GetGunToManID() const { return mGunToManID; }
+    SimHumanState& GetReceivedStateForUpdate() { return mReceivedState; }
     // initData: the init record, or a message that carries one.
     void Initialize(KQObject* initData) override;
     void HandleMessage(KQGameMessage* msg) override;
@@ -630,10 +643,8 @@ public:
 private:
     using Handler = void (SimHuman::*)(KQGameMessage*);
     static Handler HandlerOf(std::uint16_t msgID);
-    // The arrival time of a received update, newest first, and the mean interval.
+    // The arrival of a received update now.
     void RecordUpdateTime();
-    // The received state becomes the current one; snap takes its location at once.
-    void ApplyReceivedState(bool snap);
     void CreateAttachmentNodes();
     // The phantom goes where the body is.
     void MovePhantom();
@@ -774,4 +785,6 @@ private:
     std::uint32_t mHitDirection = 0;
     std::int32_t mKillerID = -1;
     bool mProneForbiddenHere = false;
+    // The designator's point (items).
+    KQVector3 mLazePoint{0.0f, 0.0f, 0.0f};
 };

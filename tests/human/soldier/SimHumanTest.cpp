@@ -306,8 +306,10 @@ TEST_F(SoldierUpdateTest, ClientsSnapFarCorrections) {
     SimHuman& s = Make(7, 1);
     SimHumanInitData init = Record(KQVector3(0, 0, 0), 0.0f);
     s.Initialize(&init);
-    Send(s, 0, KQVector3(2.0f, 0.0f, 0.02f));  // near: half the way now
-    EXPECT_NEAR(s.GetLocation().x, 1.0f, 1e-5f);
+    Send(s, 0, KQVector3(2.0f, 0.0f, 0.02f));  // near: a glide towards it, the place kept for now
+    EXPECT_NEAR(s.GetLocation().x, 0.0f, 1e-5f);
+    EXPECT_GT(s.GetCurrentState().GetVelocity().x, 0.0f);
+    EXPECT_EQ(s.GetCurrentState().GetVelocity().z, 0.0f);
     Send(s, 0, KQVector3(30.0f, 0.0f, 0.02f));  // far: taken at once
     EXPECT_NEAR(s.GetLocation().x, 30.0f, 1e-5f);
     EXPECT_NEAR(s.GetWorldPosition().x, 30.0f, 1e-5f);
