@@ -203,7 +203,8 @@ void SimHuman::Read(std::istream& in) {
             in.setstate(std::ios::failbit);
             return;
         }
-        if (GetActor() && !GetParent() && rotation.Dot(rotation) > 1e-6f) SetOrientation(rotation.Normalize());
+        // A rotation that is not of unit length leaves the body as it stands.
+        if (GetActor() && !GetParent() && rotation.IsUnit()) SetOrientation(rotation);
         (void)previous;
         UpdateRoom();
         const SimConstants* constants = SimConstants::Get();
