@@ -402,12 +402,6 @@ void SimHuman::TakePlayerDisplayName() {
         mDisplayName = Wide(info->GetDisplayName());
 }
 
-void SimHuman::SetStance(std::uint32_t stance) {
-    mStance = stance & 3u;
-    mCurrentState.SetStance(mStance);
-    mSuppressStanceEvent = false;
-}
-
 bool SimHuman::InitializeModels() {
     // The soldier owns its actors and only places them in the portal scene's rooms: a
     // scene unloaded first lets them go, and never deletes them under the soldier.
@@ -509,6 +503,7 @@ SimHuman::Handler SimHuman::HandlerOf(std::uint16_t msgID) {
         case kMsgID_SetKitFilename: return &SimHuman::HandleSetKitFilename;
         case kMsgID_ControllerIsInvalidTarget: return &SimHuman::HandleControllerIsInvalidTarget;
         case kMsgID_HumanHealed: return &SimHuman::HandleHumanHealed;
+        case kMsgID_RequestHandSignal: return &SimHuman::HandleRequestHandSignal;
         case kMsgID_AddInventoryItem: return &SimHuman::HandleAddInventoryItem;
         case kMsgID_RemoveInventoryItem: return &SimHuman::HandleRemoveInventoryItem;
         case kMsgID_DropWeaponCache: return &SimHuman::HandleDropWeaponCache;

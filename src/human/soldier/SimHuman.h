@@ -26,6 +26,7 @@ class KQGameMessage;
 class ExplosionData;
 class KQNode;
 class KQPlane;
+class KQSimRoom;
 class PersistentActor;
 class SimHumanInitData;
 class TimeFilter;
@@ -239,7 +240,8 @@ public:
     bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
-    std::int32_t GetSuppressionLevel() const override { return 0; }
+    // The soldier's AI's level (0-3); 0 without one.
+    std::int32_t GetSuppressionLevel() const override;
     bool IsLazing() const override { return mIsLazing; }
     KQGameObject* GetManipulationTarget() const override { return mManipulationTarget; }
     void ClearManipulationTarget() override { mManipulationTarget = nullptr; }
@@ -637,6 +639,48 @@ public:
     // A kit file name longer than this is refused.
     static constexpr std::size_t kMaxKitFilenameLength = 260;
 
+    // --- Stance, riding, the awareness factors and small requests (movement/SimHumanStance.cpp).
+    // seatType is the seat's type of the vehicle's passenger slot (7 and 8 keep the rider
+    // upright; 7 to 11 are gun seats).
+    void AttachToVehicle(const KQVector3& position, const KQQuat& rotation, KQSimRoom* room, std::int32_t vehicleID,
+                         std::int32_t seatType);
+    void DetachFromVehicle();
+    // The world point between the feet; out is left as it was without a body.
+    void GetFeetPoint(KQVector3& out) const;
+    bool IsOnVehicleGunSeat() const;
+    // How visible the soldier is in that stance and gait, and how well it sees at the alert
+    // level (clamped to 0-4) with the zoom and at the speed.
+    float ComputeVisibilityFactor(std::uint32_t stance, float speed) const;
+    static float ComputeSightFactor(std::int32_t alertLevel, float zoomFactor, float speed);
+    // The mean of the last five slope samples; 1 while moving down the slope (no sample then).
+    float GetSlopeFactor();
+    void UpdateMotionVelocity();
+    // The owner's test: a 1.2 m ray from the neck along the look meets anything but an enemy soldier.
+    void UpdateWeaponBlocked();
+    void SetForceWeaponBlocked(bool on) { mForceWeaponBlocked = on; }
+    const KQVector3& GetMotionVelocity() const { return mMotionVelocity; }
+    void SetGroundNormal(const KQVector3& normal) { mGroundNormal = normal; }
+    void SetMovementAmounts(float forward, float side) {
+        mForwardAmount = forward;
+        mSideAmount = side;
+    }
+    void SendHandSignal(std::int32_t signal, bool flag);
+    // kMsgID_RequestHandSignal, from the master: payload 1 the signal, 2 the flag.
+    void HandleRequestHandSignal(KQGameMessage* msg);
+    // Costly work spread over n frames: this soldier's frame of every n (always for n 0 or 1).
+    bool IsMyTurn(std::uint32_t n) const;
+    bool IsSelectedSlotOccupied() const;
+    static constexpr float kBaseFactor = 1.0f;
+    static constexpr float kUprightVisibility = 1.0f;
+    static constexpr float kCrouchedVisibility = 0.8f;
+    static constexpr float kProneVisibility = 0.5f;
+    static constexpr float kFastGaitVisibility = 1.6f;
+    static constexpr float kGaitVisibility = 1.25f;
+    static constexpr float kSlowGaitVisibility = 1.1f;
+    static constexpr float kSpeedPenaltyThreshold = 1.0f;
+    static constexpr float kSpeedPenaltyScale = 8.0f;
+    static constexpr float kMinSpeedPenalty = 0.2f;
+
     // The message ids of the per-object handlers, in the order they are registered.
     static const std::uint16_t* GetHandledMessageIDs(std::uint32_t& count);
 
@@ -787,4 +831,6 @@ private:
     bool mProneForbiddenHere = false;
     // The designator's point (items).
     KQVector3 mLazePoint{0.0f, 0.0f, 0.0f};
+    // The AI's override of the weapon-blocked test (movement/SimHumanStance.cpp).
+    bool mForceWeaponBlocked = false;
 };
