@@ -15,6 +15,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
+#include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
 #include "sim/IVokObjectMgr.h"
@@ -283,4 +284,14 @@ void SimHuman::SelectInventorySlot(std::int32_t slot) {
     if (IsProne() && firearm && firearm->GetWeaponMotionType() == kRocketLauncherMotionType) return;
     mPendingSlot = slot;
     mIsZoomed = false;
+}
+
+bool SimHuman::IsSelectedItemFromKit() const {
+    if (mCurrentState.GetSelectedItem() != 0) return false;
+    const IInventoryItem* item = ItemAt(mInventory, 0);
+    return item && item->GetDataIndex() == mSlot0ItemType;
+}
+
+bool SimHuman::IsPlacingItem() const {
+    return mHumanMotion && mHumanMotion->GetCurrentStateID() == HumanMotion::kState_PlaceItem;
 }

@@ -191,7 +191,8 @@ public:
     }
     KQObject* GetSelectedItem() const override;
     bool IsNightVisionOn() const override { return mNightVisionOn; }
-    bool IsSelectedItemFromKit() const override { return false; }
+    // The selected slot is 0 and holds the starting weapon (items/SimHumanInventoryChanges.cpp).
+    bool IsSelectedItemFromKit() const override;
     std::int32_t GetHealthStatus() const override;
     bool IsIncapacitated() const override { return mIsIncapacitated; }
     bool IsWoundedInHead() const override;
@@ -202,8 +203,8 @@ public:
     bool IsWoundedInRightLeg() const override;
     PersistentActor* GetPersistentActor() const override { return mPersistentActor; }
     bool IsWoundedAt(std::uint32_t bone) const override { return mCurrentState.IsWoundedAt(bone); }
-    bool IsPlacingItemFromSlot2() const override { return false; }
-    bool IsPlacingItem() const override { return false; }
+    bool IsPlacingItemFromSlot2() const override { return IsPlacingItem() && mCurrentState.GetSelectedItem() == 2; }
+    bool IsPlacingItem() const override;
     bool IsManningGun() const override { return mStationaryGun != nullptr; }
     bool IsTreatingPatient() const override { return mPatient != nullptr; }
     bool IsSwappingWeapons() const override { return mSwapPartnerID >= 0; }

@@ -118,6 +118,8 @@ TEST_F(InventoryChangeTest, ItemsComeFromTheMasterWithinTheirBounds) {
     // The master replaces the weapon; an unknown class empties the slot.
     Add(s, 0, 6, true, SimHuman::kClassID_Firearm, 3, 0);
     EXPECT_EQ(At(s, 0)->GetDataIndex(), 6);
+    s.SelectItem(0);
+    EXPECT_FALSE(s.IsSelectedItemFromKit()) << "not the starting weapon";
     Add(s, 0, 6, true, 77, 3, 0);
     EXPECT_EQ(At(s, 0), nullptr);
     // A message without its payloads changes nothing.
