@@ -9,6 +9,20 @@ btCollisionShape* EmptyShape() {
     static btEmptyShape empty;
     return &empty;
 }
+
+// Puts a body at a place at once.
+void Place(BodyImpl& impl, bool keyframed, const btTransform& transform) {
+    impl.body->setWorldTransform(transform);
+    impl.motionState->setWorldTransform(transform);
+    // The kit takes a keyframed body's velocity from its last place to its motion state's:
+    // both are the new place, so the body arrives without moving through the way.
+    if (keyframed) {
+        impl.body->setInterpolationWorldTransform(transform);
+        impl.body->setLinearVelocity(btVector3(0, 0, 0));
+        impl.body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    impl.body->activate(true);
+}
 }  // namespace
 
 RigidBody::RigidBody(const BodyDesc& desc)
@@ -82,9 +96,18 @@ void RigidBody::GetPosition(float out[3]) const {
 void RigidBody::SetPosition(const float position[3]) {
     btTransform transform = mImpl->body->getWorldTransform();
     transform.setOrigin(btVector3(position[0], position[1], position[2]));
-    mImpl->body->setWorldTransform(transform);
-    mImpl->motionState->setWorldTransform(transform);
+    Place(*mImpl, mMotion == kMotion_Keyframed, transform);
+}
+
+bool RigidBody::SetKeyframe(const float position[3], const float rotation[4]) {
+    if (mMotion != kMotion_Keyframed) return false;
+    // Only the motion state moves: the next step reads it and gives the body the velocity
+    // from where it is to there.
+    const btTransform target(btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]),
+                             btVector3(position[0], position[1], position[2]));
+    mImpl->motionState->setWorldTransform(target);
     mImpl->body->activate(true);
+    return true;
 }
 
 void RigidBody::GetLinearVelocity(float out[3]) const {
@@ -190,9 +213,7 @@ void RigidBody::GetRotation(float out[4]) const {
 void RigidBody::SetRotation(const float rotation[4]) {
     btTransform transform = mImpl->body->getWorldTransform();
     transform.setRotation(btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]));
-    mImpl->body->setWorldTransform(transform);
-    mImpl->motionState->setWorldTransform(transform);
-    mImpl->body->activate(true);
+    Place(*mImpl, mMotion == kMotion_Keyframed, transform);
 }
 
 void RigidBody::GetAngularVelocity(float out[3]) const {

@@ -91,6 +91,8 @@ public:
     std::uint32_t GetNumber() const { return mNumber; }
 
     void GetPosition(float out[3]) const;
+    // Puts the body there at once. A keyframed body so placed moves with no velocity: it
+    // pushes nothing on the way.
     void SetPosition(const float position[3]);
     void GetLinearVelocity(float out[3]) const;
     void SetLinearVelocity(const float velocity[3]);
@@ -117,6 +119,11 @@ public:
     // x, y, z, w.
     void GetRotation(float out[4]) const;
     void SetRotation(const float rotation[4]);
+    // Keyframed bodies: the place (position, rotation x, y, z, w) the body reaches at the end
+    // of the next step. The step moves it there with the velocity that covers the way in
+    // the step's time, so the dynamic bodies in its way are pushed aside. False (nothing
+    // done) for a body of any other motion type.
+    bool SetKeyframe(const float position[3], const float rotation[4]);
     void GetAngularVelocity(float out[3]) const;
     void SetAngularVelocity(const float velocity[3]);
     // Wakes a sleeping body.

@@ -11,6 +11,7 @@
 #include "data/character/ActorData.h"
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStatesIdle.h"
+#include "human/motion/MotionStatesWeapon.h"
 #include "human/motion/SoldierMotionBank.h"
 #include "human/state/SimHumanState.h"
 #include "world/physics/RigidBodyCollisionFilter.h"
@@ -99,6 +100,12 @@ void HumanMotion::CreateMotionStates() {
         case kState_RequestGlance: mMotionStates[id] = new MotionStateRequestGlance(this); break;
         case kState_Fidget: mMotionStates[id] = new MotionStateFidget(this); break;
         case kState_LookAt: mMotionStates[id] = new MotionStateLookAt(this); break;
+        case kState_Reload: mMotionStates[id] = new MotionStateReload(this); break;
+        case kState_ChangeInventory: mMotionStates[id] = new MotionStateChangeInventory(this); break;
+        case kState_ThrowItem: mMotionStates[id] = new MotionStateThrowItem(this); break;
+        case kState_PlaceItem: mMotionStates[id] = new MotionStatePlaceItem(this); break;
+        case kState_RaisingWeapon: mMotionStates[id] = new MotionStateRaisingWeapon(this); break;
+        case kState_SwapWeapons: mMotionStates[id] = new MotionStateSwapWeapons(this); break;
         default: mMotionStates[id] = new MotionStatePlaceholder(this); break;
         }
     }
