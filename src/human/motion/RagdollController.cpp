@@ -23,6 +23,10 @@ namespace {
 // The skeleton bone of each body, and each body's ragdoll parent by the table.
 constexpr std::uint16_t kBodyBones[RagdollController::kNumBodies] = {0, 1, 2, 5, 6, 9, 12, 13, 17, 19, 20};
 constexpr float kGainsAtStart[4] = {1.0f, 1.0f, 10.0f, 100.0f};
+constexpr float kBodyLinearDamping = 0.05f;
+constexpr float kBodyAngularDamping = 0.85f;
+constexpr float kSleepLinear = 1.6f;
+constexpr float kSleepAngular = 2.5f;
 
 RagdollPose Compose(const RagdollPose& a, const RagdollPose& b) {
     RagdollPose out;
@@ -65,23 +69,15 @@ RagdollShared& Shared() {
 
 }  // namespace
 
-// The kit's damping of one body: each step its velocities keep the factor's share per second.
+// The kit's damping of one body: each step its velocities lose the factor's share per second.
 class RagdollController::DampingAction : public plat::phys::Action {
 public:
     DampingAction(plat::phys::RigidBody* body, const Damping& damping) : mBody(body), mDamping(damping) {}
     void Apply(plat::phys::World&, float dt) override {
         if (!mBody || mBody->GetMotionType() == plat::phys::kMotion_Keyframed) return;
-        const float keepLinear = std::pow(std::clamp(mDamping.linear, 0.0f, 1.0f), dt);
-        const float keepAngular = std::pow(std::clamp(mDamping.angular, 0.0f, 1.0f), dt);
-        float v[3], w[3];
-        mBody->GetLinearVelocity(v);
-        mBody->GetAngularVelocity(w);
-        for (int i = 0; i < 3; ++i) {
-            v[i] *= keepLinear;
-            w[i] *= keepAngular;
-        }
-        mBody->SetLinearVelocity(v);
-        mBody->SetAngularVelocity(w);
+        const float keepLinear = std::clamp(1.0f - mDamping.linear * dt, 0.0f, 1.0f);
+        const float keepAngular = std::clamp(1.0f - mDamping.angular * dt, 0.0f, 1.0f);
+        mBody->DampVelocities(keepLinear, keepAngular);
     }
     Phase GetPhase() const override { return kPhase_BeforeIntegration; }
 
@@ -249,6 +245,11 @@ bool RagdollController::Initialize(const RagdollData& data) {
         }
         desc.friction = 0.5f;
         desc.restitution = 0.5f;
+        // Limbs settle and sleep as a doll at rest should, rather than trembling on.
+        desc.linearDamping = kBodyLinearDamping;
+        desc.angularDamping = kBodyAngularDamping;
+        desc.sleepLinear = kSleepLinear;
+        desc.sleepAngular = kSleepAngular;
         for (int i = 0; i < 3; ++i) desc.position[i] = source.position[i];
         for (int i = 0; i < 4; ++i) desc.rotation[i] = source.rotation[i];
         desc.filterWord = word;
