@@ -462,6 +462,7 @@ void VokSimulationMgr::CameraDraw() {
         camera->BeginDraw();
         camera->Draw();
         camera->EndDraw();
+        camera->PostDraw();
     }
 }
 
