@@ -115,14 +115,6 @@ bool GetID(const KQGameMessage* msg, std::uint32_t& id) {
 
 }  // namespace
 
-void VokSimulationMgr::SendLocalControlAvatar(std::uint32_t gameObjectID, std::uint8_t player) {
-    KQSendMessage(kMsgID_LocalControlAvatar, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
-        msg->AddPayloadULong(gameObjectID);
-        msg->AddPayload(static_cast<unsigned char>(player));
-        msg->SetDestinationSystem(KQPlayerID(player).mSystemID);
-    });
-}
-
 VokSimulationMgr* VokSimulationMgr::Create() {
     return IVokSimulationMgr::Fill<VokSimulationMgr>([] { return new VokSimulationMgr(); });
 }
@@ -137,6 +129,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
     UnregisterCombatHandlers(this);
+    UnregisterAvatarHandlers(this);
     DeleteTrainCars();
     ReleaseShellCasings();
     EmptyControllerList();
@@ -198,6 +191,7 @@ std::int32_t VokSimulationMgr::RegisterClasses() {
 std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
     for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
     RegisterCombatHandlers(this);
+    RegisterAvatarHandlers(this);
     return 0;
 }
 

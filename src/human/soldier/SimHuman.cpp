@@ -240,6 +240,16 @@ void SimHuman::Reset() {
     mIsIncapacitated = false;
     mIncapacitationStartTime = -1.0f;
     mIncapacitatedByID = -1;
+    mPlayerDamageOnly = false;
+    mWasIncapacitated = false;
+    mIncapacitatedByTeammate = false;
+    mIncapacitatedTimeBeforeTreatment = 0.0f;
+    mExplosionDeathKind = 0;
+    mDecorationAwarded = false;
+    mIsWounded = false;
+    mHitReactionPending = false;
+    mHitDirection = 0;
+    mKillerID = -1;
     mHeadTorched = false;
     mLastHitBone = 27;
     mNextSlopeSampleTime = 0.0f;
@@ -337,11 +347,7 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
         return;
     }
     mReticule.Initialize(this);
-    if (mPersistentActor) {
-        mWoundCount = static_cast<std::uint32_t>(std::max(0, mPersistentActor->GetWoundCount()));
-        for (std::uint32_t bone = 1; bone < kNumBoneTypes; ++bone)
-            if (mPersistentActor->IsWounded(bone)) mCurrentState.AddWound(bone);
-    }
+    RestorePersistentWounds();
     SetPosition(start);
     MovePhantom();
     if (SimScene* scene = SimScene::Get()) SetRoom(scene->GetRoom(0));
@@ -498,6 +504,7 @@ SimHuman::Handler SimHuman::HandlerOf(std::uint16_t msgID) {
         case kMsgID_StartUsingSupplyPoint: return &SimHuman::HandleStartUsingSupplyPoint;
         case kMsgID_SetKitFilename: return &SimHuman::HandleSetKitFilename;
         case kMsgID_ControllerIsInvalidTarget: return &SimHuman::HandleControllerIsInvalidTarget;
+        case kMsgID_HumanHealed: return &SimHuman::HandleHumanHealed;
         default: return &SimHuman::HandleMessage;
     }
 }

@@ -24,6 +24,7 @@ struct DestructibleObject;
 class ExplosionData;
 class IActor;
 class IFirearm;
+class ISimGun;
 class KQGameMessage;
 class KQNode;
 class KQSimRoom;
@@ -249,6 +250,8 @@ public:
     // data is missing) and the normal of the surface a projectile struck.
     virtual const ExplosionData* GetExplosionRecord() const { return nullptr; }
     virtual KQVector3 GetCollisionNormal() const { return KQVector3(0.0f, 0.0f, 1.0f); }
+    // Mounted guns: the gun's side a soldier works (null for every other object).
+    virtual ISimGun* GetSimGunInterface() { return nullptr; }
     // Mounted guns: whether the soldier may take this gun over.
     virtual bool CanTarget(const VokSimController* soldier) const {
         (void)soldier;
