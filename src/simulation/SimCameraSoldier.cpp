@@ -6,10 +6,15 @@
 #include <cmath>
 
 #include "core/math/KQLine3.h"
+#include "data/campaign/CampaignStateFile.h"
+#include "data/gametype/GameTypeFile.h"
+#include "frame/clock/KQClockMgr.h"
 #include "scene/portal/IActor.h"
 #include "sim/objects/ISimHuman.h"
 #include "simulation/controller/VokSimController.h"
 #include "simulation/shots/SimCombatChecks.h"
+#include "state/IVokStateMgr.h"
+#include "state/records/VokGameInfo.h"
 #include "world/scene/SimScene.h"
 
 namespace {
@@ -132,5 +137,38 @@ bool SimCameraSceneRays::CastCameraRay(const KQVector3& from, const KQVector3& d
     SimCastRayResult hit;
     if (!scene->CastRay(KQLine3(from, direction / unit), hit, length, nullptr, mask, false)) return false;
     hitDistance = hit.mDistance;
+    return true;
+}
+
+const ISimAimCandidate* SimCameraAimWorld::FindAimCandidate(std::int32_t id) const {
+    VokSimController* found = id >= 0 ? sim_combat::FindController(static_cast<std::uint32_t>(id)) : nullptr;
+    return found && found->GetPrev() && found->GetNext() ? found : nullptr;
+}
+
+float SimCameraAimWorld::GetAimTime() const {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTime() : 0.0f;
+}
+
+bool SimCameraAimWorld::IsAimAssistEnabled(std::uint32_t) const {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    const VokGameInfo* game = state ? state->GetGameDescription() : nullptr;
+    if (!game) return true;
+    if (!state->InSinglePlayerMode() &&
+        (game->GetLobbyConfig() == kLobbyMultiplayerSolo || game->GetLobbyConfig() == kLobbyMultiplayerTeam))
+        return false;
+    return game->GetDifficulty() != kDifficultyHard;
+}
+
+bool SimCameraAimWorld::CastAimRay(const KQVector3& from, const KQVector3& to, std::int32_t& hitID) const {
+    hitID = -1;
+    const SimScene* scene = SimScene::Get();
+    const KQVector3 line = to - from;
+    const float length = std::sqrt(line.LengthSquared());
+    if (!scene || !(length > 0.0f)) return false;
+    SimCastRayResult hit;
+    if (!scene->CastRay(KQLine3(from, line / length), hit, length, nullptr, kAimRayMask, false)) return false;
+    VokSimController* owner = hit.mController ? hit.mController : (hit.mOwner ? hit.mOwner->GetVokSimController() : nullptr);
+    if (owner) hitID = static_cast<std::int32_t>(owner->GetGameObjectID());
     return true;
 }

@@ -1,5 +1,6 @@
 // SimCameraSoldier: a soldier of the simulation as a player camera's leader, read through
-// its query interfaces, and the scene's rays the cameras keep out of walls with.
+// its query interfaces; the scene's rays the cameras keep out of walls with, and the game
+// the aim target is chosen in.
 #pragma once
 
 #include <cstdint>
@@ -54,4 +55,16 @@ class SimCameraSceneRays : public ISimCameraRays {
 public:
     bool CastCameraRay(const KQVector3& from, const KQVector3& direction, float length, std::uint32_t mask,
                        float& hitDistance) const override;
+};
+
+// The aim target's game: the listed soldiers by id, the main clock, the assistance the game
+// allows (not in a multiplayer lobby of solo or team play, not on the hard difficulty) and
+// the scene's ray from the muzzle (mask 6).
+class SimCameraAimWorld : public ISimCameraAimWorld {
+public:
+    static constexpr std::uint32_t kAimRayMask = 6;
+    const ISimAimCandidate* FindAimCandidate(std::int32_t id) const override;
+    float GetAimTime() const override;
+    bool IsAimAssistEnabled(std::uint32_t playerIndex) const override;
+    bool CastAimRay(const KQVector3& from, const KQVector3& to, std::int32_t& hitID) const override;
 };

@@ -615,5 +615,6 @@ private:
     // The cameras' leaders and the scene's rays they keep out of walls with.
     SimCameraSoldier mCameraSoldiers[kMaxSplitScreenViews];
     SimCameraSceneRays mCameraRays;
+    SimCameraAimWorld mCameraAim;
     KQArray<TrainCar*> mTrainCars{4};
 };

@@ -24,6 +24,7 @@ void VokSimulationMgr::BindCameras() {
         camera->SetLeader(leader.GetSoldier() ? &leader : nullptr);
         camera->SetLeaderSource(&leader);
         camera->SetRays(&mCameraRays);
+        camera->SetAimWorld(&mCameraAim, mAwarenessMgr);
         camera->SetObserver(observing);
         camera->SetActiveLocalPlayers(active);
     }

@@ -10,6 +10,9 @@
 #include "simulation/SimulationMgrFixture.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
+#include "data/campaign/CampaignStateFile.h"
+#include "data/gametype/GameTypeFile.h"
+#include "state/records/VokGameInfo.h"
 
 namespace simulation_test {
 namespace {
@@ -93,6 +96,41 @@ TEST_F(SimulationCamerasTest, FirstPersonHidesThePlayersOwnBodyOnlyWhileTheViewD
     EXPECT_FALSE(own->GetNodeFlag());
     EXPECT_TRUE(sim_->GetCameraSoldier(0).IsUpright());
     EXPECT_FALSE(sim_->GetCameraSoldier(0).HoldsAssistedFirearm()) << "an empty hand";
+}
+
+TEST_F(SimulationCamerasTest, TheAimChoosesAmongListedSoldiersWhereTheGameAllowsAssistance) {
+    CameraSoldier* enemy = Soldier(3, KQVector3(5.0f, 0.0f, 0.0f));
+    ASSERT_NE(enemy, nullptr);
+    SimCameraAimWorld aim;
+    const ISimAimCandidate* found = aim.FindAimCandidate(3);
+    ASSERT_EQ(found, static_cast<const ISimAimCandidate*>(enemy));
+    EXPECT_EQ(found->GetAimEyePosition(), KQVector3(5.0f, 0.0f, 1.6f));
+    EXPECT_FALSE(found->IsOutOfAction());
+    EXPECT_EQ(aim.FindAimCandidate(77), nullptr);
+    EXPECT_EQ(aim.FindAimCandidate(-1), nullptr);
+
+    EXPECT_TRUE(aim.IsAimAssistEnabled(0)) << "no game description: the single player's default";
+    VokGameInfo game;
+    state_.mGameDescription = &game;
+    const struct {
+        std::uint8_t mode;
+        std::int32_t lobby;
+        std::int32_t difficulty;
+        bool assisted;
+    } cases[] = {
+        {kGameStateMode_SinglePlayer, kLobbyMultiplayerTeam, kDifficultyNormal, true},
+        {kGameStateMode_SinglePlayer, kLobbyMultiplayerTeam, kDifficultyHard, false},
+        {kGameStateMode_MultiplayerServer, kLobbyMultiplayerSolo, kDifficultyNormal, false},
+        {kGameStateMode_MultiplayerServer, kLobbyMultiplayerTeam, kDifficultyNormal, false},
+        {kGameStateMode_MultiplayerServer, 2, kDifficultyNormal, true},
+    };
+    for (const auto& c : cases) {
+        state_.SetGameState(kGameStatePhase_Action, c.mode);
+        game.SetLobbyConfig(c.lobby);
+        game.SetDifficulty(c.difficulty);
+        EXPECT_EQ(aim.IsAimAssistEnabled(0), c.assisted) << int(c.mode) << " " << c.lobby << " " << c.difficulty;
+    }
+    state_.mGameDescription = nullptr;
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ public:
     virtual std::int32_t GetCompanyID() const = 0;
     virtual bool IsNeutral() const = 0;
     virtual bool IsInvalidTarget() const = 0;
-    virtual KQVector3 GetEyePosition() const = 0;
-    virtual KQVector3 GetHeadPosition() const = 0;
+    // Its eye (the chest point of the aim) and its head.
+    virtual KQVector3 GetAimEyePosition() const = 0;
+    virtual KQVector3 GetAimHeadPosition() const = 0;
 
 protected:
     ~ISimAimCandidate() = default;
