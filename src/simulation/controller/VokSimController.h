@@ -389,7 +389,7 @@ public:
     std::int32_t GetCompanyID() const override { return mTeam; }
     std::int32_t GetAwarenessRoom() const override { return GetRoomID(); }
     KQVector3 GetAwarenessLookDirection() const override { return GetLookDirection(); }
-    KQVector3 GetBoneWorldPosition(std::uint32_t boneType) const override;
+    KQVector3 GetAwarenessBonePosition(std::uint32_t boneType) const override;
     const KQVector3& GetLookPoint() const override { return mAwarenessPoint; }
     void SetLookPoint(const KQVector3& point) override { mAwarenessPoint = point; }
     float GetFieldOfViewCosine() const override { return mFieldOfViewCos; }
@@ -414,7 +414,7 @@ public:
     // The AI must not pick it.
     bool IsInvalidTarget() const override { return IsStateFlagSet(); }
     KQVector3 GetAimEyePosition() const override { return GetViewPosition(); }
-    KQVector3 GetAimHeadPosition() const override { return GetBoneWorldPosition(kAimHeadBone); }
+    KQVector3 GetAimHeadPosition() const override { return GetAwarenessBonePosition(kAimHeadBone); }
     static constexpr std::uint32_t kAimHeadBone = 17;
 
 protected:
