@@ -223,6 +223,7 @@ public:
     float GetCurrentFieldOfView() const override { return mCurrentState.GetFieldOfView(); }
     float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
     bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
+    float GetTimeOfDeath() const override { return mCurrentState.GetTimeOfDeath(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
     std::int32_t GetSuppressionLevel() const override { return 0; }
