@@ -17,6 +17,7 @@
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRespawn.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/respawn/IEnemyRespawnHost.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/forces/ISimForceAI.h"
 #include "state/IVokRulesMgr.h"
@@ -91,6 +92,22 @@ bool VokSimulationMgr::RespawnFromDeath(VokSimController* soldier) {
     FindRespawnPoint(state.GetRespawnZoneID(), unit.mCompany, record.mPosition, record.mFacing);
     state.SetRespawnZoneID(ISimHumanRespawn::kNoRespawnZone);
     return RespawnHuman(record);
+}
+
+bool VokSimulationMgr::RespawnEnemySoldier(const EnemyRespawnSoldier& soldier) {
+    VokSimulationMgr* sim = Get();
+    if (!sim || soldier.mObjectID < 0) return false;
+    RespawnRecord record;
+    record.mHuman = ControllerOf(static_cast<std::uint32_t>(soldier.mObjectID));
+    record.mCompany = static_cast<std::uint32_t>(soldier.mCompany);
+    record.mPlatoon = static_cast<std::uint32_t>(soldier.mPlatoon);
+    record.mFireTeam = static_cast<std::uint32_t>(soldier.mTeam);
+    record.mMember = static_cast<std::uint32_t>(soldier.mMember);
+    record.mAllegiance = soldier.mAllegiance;
+    record.mPosition = soldier.mPosition;
+    record.mFacing = soldier.mFacing;
+    record.mPlatoonLeader = false;
+    return sim->RespawnHuman(record);
 }
 
 bool VokSimulationMgr::RespawnHuman(const RespawnRecord& record) {

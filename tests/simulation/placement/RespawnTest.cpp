@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/respawn/EnemyRespawn.h"
+#include "sim/respawn/IEnemyRespawnHost.h"
+#include "simulation/SimEnemyRespawnHost.h"
 #include "simulation/SetupFixture.h"
 #include "state/records/VokGameInfo.h"
 
@@ -207,6 +210,41 @@ TEST_F(RespawnTest, EachMessageComesOnlyFromTheSenderItsRuleNames) {
     Deliver(nested(kMsgID_RespawnHuman, 77, kMsgID_InitSimHuman), 0);
     EXPECT_EQ(guy->mInitializations, before);
     EXPECT_EQ(guy->mCountdown[0], countdown);
+}
+
+}  // namespace
+}  // namespace simulation_test
+
+namespace simulation_test {
+namespace {
+
+// Enemy respawn brings its soldiers back through the manager's respawn, and the host's frame
+// runs its periodic check while objects update.
+TEST_F(RespawnTest, EnemyRespawnRespawnsThroughTheManagerAndIsCheckedEachFrame) {
+    RespawnSoldier* guy = Soldier(3, "Ivan");
+    tap_.Listen({kMsgID_RespawnHuman});
+    EnemyRespawnSoldier soldier;
+    soldier.mObjectID = 3;
+    soldier.mCompany = 1;
+    soldier.mPlatoon = 0;
+    soldier.mTeam = 2;
+    soldier.mMember = 1;
+    soldier.mPosition = KQVector3(40.0f, 41.0f, 0.0f);
+    soldier.mFacing = 1.5f;
+    EXPECT_TRUE(SimEnemyRespawnHost::Instance().RespawnHuman(soldier));
+    ASSERT_EQ(tap_.Of(kMsgID_RespawnHuman).size(), 1u);
+    EXPECT_EQ(tap_.Of(kMsgID_RespawnHuman)[0]->GetPayloadUInt(0), 3u);
+    EXPECT_EQ(guy->mInitializations, 2);
+    soldier.mObjectID = 77;
+    EXPECT_FALSE(SimEnemyRespawnHost::Instance().RespawnHuman(soldier)) << "no soldier behind the id";
+
+    const std::int32_t platoon = MakeUnitID(1, 0, 0);
+    EnemyRespawn::Get().Begin(platoon, 4);
+    ASSERT_NE(EnemyRespawn::Get().FindPlatoon(platoon), nullptr);
+    Frame();
+    const float checked = EnemyRespawn::Get().FindPlatoon(platoon)->mNextCheckTime;
+    EXPECT_NEAR(checked, Now() + kEnemyRespawnCheckInterval, 1e-3f);
+    EnemyRespawn::Get().Reset();
 }
 
 }  // namespace
