@@ -34,6 +34,19 @@ public:
     // and the point it meets.
     virtual IVokSimController* GetAimTarget() const { return nullptr; }
     virtual KQVector3 GetAimPoint() const { return KQVector3(0.0f, 0.0f, 0.0f); }
+    // The HUD's action panel: a progress entry (fraction 0-1, panel kind, the soldier's
+    // game-object id) made or refreshed, answering its handle (-1 without a panel), and an
+    // entry shown or hidden (a handle of -1 changes nothing).
+    virtual std::int32_t UpdateActionPanel2(float fraction, std::int32_t kind, std::uint32_t objectID) {
+        (void)fraction;
+        (void)kind;
+        (void)objectID;
+        return -1;
+    }
+    virtual void UpdateActionPanel(bool show, std::int32_t entry) {
+        (void)show;
+        (void)entry;
+    }
 
     // A mission's character glob: its members by kind (each answers whether it was taken),
     // the references the renderer holds on a preloaded model (the preload's own among them;
