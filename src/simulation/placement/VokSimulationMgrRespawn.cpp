@@ -3,9 +3,11 @@
 // and laze points by index.
 #include <cmath>
 
+#include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/input/IVokInputMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
@@ -235,6 +237,12 @@ void VokSimulationMgr::HandleRespawnHuman(KQGameMessage* msg) {
             state.SetProtectionTimer(static_cast<std::uint8_t>(std::fmin(std::fmax(timer, 0.0f), 255.0f)));
         }
         const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
+        // The player's controls leave the spawn-zone view.
+        const std::uint8_t port = human ? human->GetPlayerNdx() : kNoLocalPlayer;
+        KQASSERT(kNoLocalPlayer != port && "kInvalidPlayerNdx != guy->GetPlayerNdx()");
+        KQASSERT(port < kMaxSplitScreenViews && "port >= 0 && port < kMaxSplitScreenViews");
+        if (IVokInputMgr* input = IVokInputMgr::Get(); input && port < kMaxSplitScreenViews)
+            input->SetSpawnZoneControls(port, false);
         const std::uint8_t player = human ? human->GetPlayerID() : kPlayerID_Undefined;
         KQSendMessage(kMsgID_CinemaCameraReturn, KQMessageRoute::SendLocal(), [player](KQGameMessage* out) {
             out->AddPayload(static_cast<unsigned char>(player));
