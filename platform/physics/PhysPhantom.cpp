@@ -18,6 +18,35 @@ struct Touch : btCollisionWorld::ContactResultCallback {
     bool mTouched = false;
 };
 
+// Hands each body a contact test meets with a touching or overlapping point to the
+// collector, once (a fixed list remembers the first bodies seen; past it a body may repeat),
+// when the world's filter lets it meet the phantom. Allocates nothing.
+struct Penetrations : btCollisionWorld::ContactResultCallback {
+    Penetrations(const btCollisionObject* self, std::uint32_t word, const CollisionFilter& filter,
+                 PenetrationCollector& collector)
+        : mSelf(self), mWord(word), mFilter(filter), mCollector(collector) {}
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (point.getDistance() > 0.0f) return 0.0f;
+        for (const btCollisionObjectWrapper* side : {a, b}) {
+            if (side->getCollisionObject() == mSelf) continue;
+            RigidBody* body = BodyOf(side->getCollisionObject());
+            if (!body || std::find(mSeen, mSeen + mSeenCount, body) != mSeen + mSeenCount) continue;
+            if (mSeenCount < kSeen) mSeen[mSeenCount++] = body;
+            if (mFilter.IsCollisionEnabled(mWord, body->GetFilterWord()))
+                mCollector.AddPair(mWord, body, body->GetFilterWord());
+        }
+        return 0.0f;
+    }
+    static constexpr int kSeen = 32;
+    const btCollisionObject* mSelf;
+    std::uint32_t mWord;
+    const CollisionFilter& mFilter;
+    PenetrationCollector& mCollector;
+    RigidBody* mSeen[kSeen] = {};
+    int mSeenCount = 0;
+};
+
 }  // namespace
 
 Phantom::Phantom(const PhantomDesc& desc)
@@ -70,6 +99,29 @@ void Phantom::GetOverlappingBodies(std::vector<RigidBody*>& out) const {
         world.contactPairTest(&ghost, other, touch);
         if (touch.mTouched) out.push_back(body);
     }
+}
+
+void Phantom::SetShape(Shape* shape) {
+    if (shape == mShape) return;
+    if (shape) shape->AddReference();
+    if (mShape) mShape->RemoveReference();
+    mShape = shape;
+    if (mShape) mImpl->ghost->setCollisionShape(mShape->GetImpl()->shape);
+    if (mWorld && mShape) mWorld->GetImpl()->world->updateSingleAabb(mImpl->ghost.get());
+}
+
+void Phantom::SetPose(const float position[3], const float rotation[4]) {
+    btTransform place;
+    place.setOrigin(btVector3(position[0], position[1], position[2]));
+    place.setRotation(btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]));
+    mImpl->ghost->setWorldTransform(place);
+    if (mWorld && mShape) mWorld->GetImpl()->world->updateSingleAabb(mImpl->ghost.get());
+}
+
+void Phantom::CollectPenetrations(PenetrationCollector& collector) const {
+    if (!mWorld || !mShape) return;
+    Penetrations found(mImpl->ghost.get(), mFilterWord, mWorld->GetCollisionFilter(), collector);
+    mWorld->GetImpl()->world->contactTest(mImpl->ghost.get(), found);
 }
 
 }  // namespace plat::phys

@@ -20,6 +20,14 @@ struct PhantomDesc {
     std::uint32_t filterWord = 0;
 };
 
+// Receives the pairs of a penetration query: the phantom's filter word, then each body the
+// phantom's shape penetrates with the filter word of that body's root collidable.
+class PenetrationCollector {
+public:
+    virtual ~PenetrationCollector() = default;
+    virtual void AddPair(std::uint32_t phantomFilterWord, RigidBody* body, std::uint32_t bodyFilterWord) = 0;
+};
+
 class Phantom {
 public:
     // One reference, the caller's.
@@ -42,6 +50,14 @@ public:
     // The bodies whose shapes the phantom's shape touches now (as of the last step or
     // placement), each once, in no set order; the filter decides which pairs are looked at.
     void GetOverlappingBodies(std::vector<RigidBody*>& out) const;
+
+    // A new shape (referenced; the old one released) and a whole pose at once.
+    void SetShape(Shape* shape);
+    void SetPose(const float position[3], const float rotation[4]);
+    // The penetration query at the phantom's pose now: every body of the world whose shape
+    // the phantom's shape touches or overlaps, once each, that the world's collision filter
+    // lets meet the phantom. Nothing is kept between queries.
+    void CollectPenetrations(PenetrationCollector& collector) const;
 
     World* GetWorld() const { return mWorld; }
     void SetWorld(World* world) { mWorld = world; }
