@@ -185,6 +185,12 @@ void SimHuman::UpdatePendingStationaryGun() {
 
 // --- What the soldier can operate
 
+float SimHuman::ClamberReach(float height) {
+    if (!(StepHeight() <= height && height <= kClamberTopShare * ClamberHigh())) return 0.0f;
+    if (height > ClamberHigh()) return kClamberReachHigh;
+    return height > ClamberMedium() ? kClamberReachMedium : kClamberReachLow;
+}
+
 void SimHuman::UpdateManipulationTarget() {
     if (!IsActionFrame(4)) return;
     mManipulationType = kManipulate_None;
@@ -231,9 +237,8 @@ void SimHuman::UpdateManipulationTarget() {
     const float h = ground - L.z;
     p.z = ground;
     if (gClamberBall) KQChannelLine(0, "clamberball probe ", p.x, " ", p.y, " ", p.z);
-    if (!(StepHeight() <= h && h <= kClamberTopShare * ClamberHigh())) return;
-    // The reach by the obstacle's height, as the algorithm rules (above high, above medium, else).
-    const float k = h > ClamberHigh() ? kClamberReachHigh : (h > ClamberMedium() ? kClamberReachMedium : kClamberReachLow);
+    const float k = ClamberReach(h);
+    if (k <= 0.0f) return;
     KQVector3 q = L + o + f * k;
     if (!OnWalkableRoom(*mesh, q)) return;
     KQVector3 free = q;

@@ -568,6 +568,9 @@ public:
     void StopSupplyPointUsage();
     void UpdateSupplyPointUsage();
     void UpdateAttachments();
+    // How far ahead the clamber lands for an obstacle of that height (above the high, above
+    // the medium clamber height, else); 0 outside the heights a clamber takes.
+    static float ClamberReach(float height);
     void SetPendingGunID(std::uint32_t id) { mGunToManID = static_cast<std::int32_t>(id); }
     bool IsReloadRequested() const { return mFrame.reloadRequested; }
     void ClearReloadRequest() { mFrame.reloadRequested = false; }
