@@ -49,7 +49,7 @@ float SimHuman::ComputeVisibility() const {
 
 void SimHuman::KillFromBleedOut() {
     KQChannelLine(0, "SimHuman: ", GetName(), " bled out");
-    if (!mCurrentState.IsDead()) mCurrentState.SetDead();
+    Kill();
 }
 
 // --- The hand weapon's trigger: a press fires when the weapon may, a release stops.
