@@ -15,7 +15,6 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "hud/IVokDisplayMgr.h"
-#include "human/frame/IMannedGun.h"
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
@@ -23,6 +22,7 @@
 #include "scene/portal/IActor.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventoryItem.h"
+#include "sim/objects/ISimGun.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/queries/ISimSupplyPoints.h"
 #include "world/cover/KQPathFunctions.h"
@@ -170,10 +170,10 @@ void SimHuman::UpdatePendingStationaryGun() {
     KQGameObject* object = objects ? objects->GetGameObject(static_cast<std::uint32_t>(mGunToManID)) : nullptr;
     mGunToManID = -1;
     if (!object) return;
-    auto* gun = dynamic_cast<IMannedGun*>(object);
-    KQASSERT(gun && "(dynamic_cast< SimGun* > (obj))");
     auto* controller = dynamic_cast<VokSimController*>(object);
-    if (!gun || !controller) return;
+    ISimGun* gun = controller ? controller->GetSimGunInterface() : nullptr;
+    KQASSERT(gun && "(dynamic_cast< SimGun* > (obj))");
+    if (!gun) return;
     mStationaryGun = controller;
     gun->SetGunner(this);
     mFrame.trigger[0] = &SimHuman::OnGunTriggerPressed;
@@ -255,7 +255,7 @@ VokSimController* SimHuman::FindControllerTarget(std::int32_t& type) {
     VokSimController* target = sim ? sim->FindManipulationTarget(this, kManipulationRange) : nullptr;
     type = kManipulate_None;
     if (!target) return nullptr;
-    if (const auto* gun = dynamic_cast<const IMannedGun*>(target)) {
+    if (const ISimGun* gun = target->GetSimGunInterface()) {
         if (gun->CanBeMannedBy(*this)) type = kManipulate_StationaryGun;
         return target;
     }
@@ -294,7 +294,8 @@ void SimHuman::PerformAction() {
                           msg->AddPayloadULong(id);
                           msg->AddPayloadULong(targetID);
                       });
-        if (dynamic_cast<IMannedGun*>(mManipulationTarget)) BroadcastNow();
+        auto* controller = dynamic_cast<VokSimController*>(mManipulationTarget);
+        if (controller && controller->GetSimGunInterface()) BroadcastNow();
     } else if (mManipulationType == kManipulate_Clamber) {
         if (mHumanMotion) mHumanMotion->RequestState(HumanMotion::kState_Clamber);
     } else if (mManipulationType == kManipulate_SupplyPoint && footing) {

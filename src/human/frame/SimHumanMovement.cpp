@@ -8,7 +8,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/perf/IKQPerfLabels.h"
-#include "human/frame/IMannedGun.h"
+#include "sim/objects/ISimGun.h"
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
@@ -78,9 +78,9 @@ void SimHuman::UpdateTurning() {
 
     if (mStationaryGun) {
         SetMotionTurnInput(d);
-        if (const auto* gun = dynamic_cast<const IMannedGun*>(mStationaryGun); gun && gun->IsAAGun()) {
+        if (const ISimGun* gun = mStationaryGun->GetSimGunInterface(); gun && gun->IsAAGun()) {
             SetMotionTurnInput(0.0f);
-            mCurrentState.SetFacingAngle(Wrap(gun->GetAimYaw()));
+            mCurrentState.SetFacingAngle(Wrap(gun->GetAimHeading()));
             mCurrentState.UpdateFacingFromAngle();
         }
         return;

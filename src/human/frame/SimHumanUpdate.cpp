@@ -16,7 +16,6 @@
 #include "frame/perf/IKQPerfLabels.h"
 #include "hud/IVokDisplayMgr.h"
 #include "hud/filters/TimeFilter.h"
-#include "human/frame/IMannedGun.h"
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
@@ -25,6 +24,9 @@
 #include "scene/portal/IActor.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventoryItem.h"
+#include "sim/objects/ISimGun.h"
+#include "data/equipment/CombatModelFile.h"
+#include "state/IVokDataMgr.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
 #include "state/IVokStateMgr.h"
@@ -62,8 +64,8 @@ constexpr std::uint32_t kCacheRayMask = 0xFFFFFEFFu;
 constexpr float kCacheRayLength = 10000.0f;
 constexpr std::uint32_t kCacheOptionBit = 1u << 20;
 constexpr std::uint16_t kClassID_Firearm = 34;
-// The combat model's bleed-out time, until its records carry one.
-constexpr float kBleedOutTime = 30.0f;
+// The bleed-out time without a combat model.
+constexpr float kBleedOutTime = 60.0f;
 
 void SendStatus(std::uint32_t id, std::int32_t kind, std::int32_t value) {
     DruvoRecord record(kDruvoType_SoldierStatus, static_cast<std::int32_t>(id));
@@ -190,7 +192,7 @@ void SimHuman::UpdateWalkingGuy() {
     }
     {
         KQPerfScope stage(gGunLabel);
-        if (auto* gun = dynamic_cast<IMannedGun*>(mStationaryGun)) gun->SaveFrameStates();
+        if (ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr) gun->SaveFrameStates();
     }
     {
         KQPerfScope stage(gOrientationLabel);
@@ -254,7 +256,7 @@ void SimHuman::UpdateDeadGuy() {
     KQPerfScope scope(gDeadLabel);
     const float dt = FrameTime();
     if (mPatient) {
-        mPatient->ResumeBleedOut();
+        mPatient->ResumeIncapacitationClock();
         mPatient = nullptr;
     }
     CheckActorBinding();
@@ -341,24 +343,16 @@ void SimHuman::UpdateInvulnerabilityTimer() {
     mFrame.invulnerabilityTick = now;
 }
 
-void SimHuman::StartBleeding(float start, float offset, std::uint32_t killerID, std::uint8_t kind) {
-    mFrame.bleeding = true;
-    mFrame.bleedStart = start;
-    mFrame.bleedOffset = offset;
-    mFrame.killerID = killerID;
-    mFrame.killKind = kind;
-}
-
-void SimHuman::ResumeBleedOut() {
-    if (mFrame.bleedStart < 0.0f) mFrame.bleedStart = Now();
-}
-
 void SimHuman::UpdateBleedOut() {
     if (mPatient && (!mHumanMotion || mHumanMotion->GetCurrentStateID() != HumanMotion::kState_PlayDoctor))
-        mPatient->ResumeBleedOut();
-    if (!IsServer() || !mFrame.bleeding || mFrame.bleedStart < 0.0f) return;
-    if (kBleedOutTime <= Now() - mFrame.bleedStart + mFrame.bleedOffset) {
-        mFrame.bleeding = false;
+        mPatient->ResumeIncapacitationClock();
+    if (!IsServer() || !mIsIncapacitated || mIncapacitationStartTime < 0.0f) return;
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const CombatModelFile* combat = data ? data->GetCombatModel() : nullptr;
+    const float bleedOut = combat ? combat->GetIncapacitationTimeBeforeDeath() : kBleedOutTime;
+    if (bleedOut <= Now() - mIncapacitationStartTime + mIncapacitatedTimeBeforeTreatment) {
+        // The clock stops with the kill, so that the kill is asked for once.
+        mIncapacitationStartTime = -1.0f;
         KillFromBleedOut();
     }
 }

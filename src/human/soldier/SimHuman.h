@@ -529,9 +529,6 @@ public:
     void SetRoomOf(KQSimRoom* room) { SetRoom(room); }
     void SetInvulnerabilityCountdown(std::uint8_t seconds);
     std::uint8_t GetInvulnerabilityCountdown() const { return mInvulnerabilityCountdown; }
-    // Incapacitation's bleed-out: start time (below 0 paused), offset, who and how.
-    void StartBleeding(float start, float offset, std::uint32_t killerID, std::uint8_t kind);
-    void ResumeBleedOut();
     void SetTreatmentLink(SimHuman* patient) { mPatient = patient; }
     void SetCachePending(bool on) { mFrame.cachePending = on; }
     void SetDeletionTime(float time) { mFrame.deletionTime = time; }

@@ -30,11 +30,6 @@ struct SimHumanFrameRecord {
 
     // --- Life cycle
     float invulnerabilityTick = 0.0f;
-    bool bleeding = false;
-    float bleedStart = -1.0f;
-    float bleedOffset = 0.0f;
-    std::uint32_t killerID = kNoObject;
-    std::uint8_t killKind = 0;
     float deathTime = 0.0f;
     float unseenTime = 0.0f;
     float deletionTime = 0.0f;

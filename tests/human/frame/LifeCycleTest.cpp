@@ -91,6 +91,27 @@ TEST_F(FrameTest, AnAISoldierNeverRunsTheRespawnTimers) {
     EXPECT_EQ(recorder_.Count(kMsgID_RespawnRequest) + recorder_.Count(kMsgID_RespawnTimersUpdate), 0u);
 }
 
+TEST_F(FrameTest, AnIncapacitatedSoldierBleedsOutUnlessTreated) {
+    SimHuman& bleeding = Soldier(304, KQVector3(5.0f, 5.0f, 0.0f));
+    SimHuman& treated = Soldier(305, KQVector3(7.0f, 5.0f, 0.0f));
+    for (SimHuman* s : {&bleeding, &treated}) {
+        s->SetIncapacitated(true);
+        s->ResumeIncapacitationClock();
+    }
+    treated.PauseIncapacitationClock();
+    float diedAt = -1.0f;
+    for (int frame = 1; frame <= 700; ++frame) {
+        Tick();
+        bleeding.UpdateBleedOut();
+        treated.UpdateBleedOut();
+        if (diedAt < 0.0f && log_.Text().find("bled out") != std::string::npos) diedAt = 0.1f * static_cast<float>(frame);
+    }
+    // Without a combat model the bleed-out takes 60 s; the kill is asked for once.
+    EXPECT_NEAR(diedAt, 60.0f, 0.11f);
+    const std::string& text = log_.Text();
+    EXPECT_EQ(text.find("bled out"), text.rfind("bled out"));
+}
+
 TEST_F(FrameTest, ACorpseIsHiddenAfterItsLimit) {
     const struct {
         const char* name;
