@@ -18,35 +18,6 @@ struct Touch : btCollisionWorld::ContactResultCallback {
     bool mTouched = false;
 };
 
-// Hands each body a contact test meets with a touching or overlapping point to the
-// collector, once (a fixed list remembers the first bodies seen; past it a body may repeat),
-// when the world's filter lets it meet the phantom. Allocates nothing.
-struct Penetrations : btCollisionWorld::ContactResultCallback {
-    Penetrations(const btCollisionObject* self, std::uint32_t word, const CollisionFilter& filter,
-                 PenetrationCollector& collector)
-        : mSelf(self), mWord(word), mFilter(filter), mCollector(collector) {}
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
-        if (point.getDistance() > 0.0f) return 0.0f;
-        for (const btCollisionObjectWrapper* side : {a, b}) {
-            if (side->getCollisionObject() == mSelf) continue;
-            RigidBody* body = BodyOf(side->getCollisionObject());
-            if (!body || std::find(mSeen, mSeen + mSeenCount, body) != mSeen + mSeenCount) continue;
-            if (mSeenCount < kSeen) mSeen[mSeenCount++] = body;
-            if (mFilter.IsCollisionEnabled(mWord, body->GetFilterWord()))
-                mCollector.AddPair(mWord, body, body->GetFilterWord());
-        }
-        return 0.0f;
-    }
-    static constexpr int kSeen = 32;
-    const btCollisionObject* mSelf;
-    std::uint32_t mWord;
-    const CollisionFilter& mFilter;
-    PenetrationCollector& mCollector;
-    RigidBody* mSeen[kSeen] = {};
-    int mSeenCount = 0;
-};
-
 }  // namespace
 
 Phantom::Phantom(const PhantomDesc& desc)
@@ -118,10 +89,21 @@ void Phantom::SetPose(const float position[3], const float rotation[4]) {
     if (mWorld && mShape) mWorld->GetImpl()->world->updateSingleAabb(mImpl->ghost.get());
 }
 
-void Phantom::CollectPenetrations(PenetrationCollector& collector) const {
+void Phantom::CollectPenetrations(PenetrationCollector& collector, std::uint32_t interest) const {
     if (!mWorld || !mShape) return;
-    Penetrations found(mImpl->ghost.get(), mFilterWord, mWorld->GetCollisionFilter(), collector);
-    mWorld->GetImpl()->world->contactTest(mImpl->ghost.get(), found);
+    btCollisionWorld& world = *mWorld->GetImpl()->world;
+    btPairCachingGhostObject& ghost = *mImpl->ghost;
+    const CollisionFilter& filter = mWorld->GetCollisionFilter();
+    // The broad phase keeps the bodies whose bounds overlap the phantom's; only those of
+    // interest that the filter lets meet it are tested for a touching point.
+    for (int i = 0; i < ghost.getNumOverlappingObjects(); ++i) {
+        RigidBody* body = BodyOf(ghost.getOverlappingObject(i));
+        if (!body || ((body->GetFilterWord() | mFilterWord) & interest) == 0) continue;
+        if (!filter.IsCollisionEnabled(mFilterWord, body->GetFilterWord())) continue;
+        Touch touch;
+        world.contactPairTest(&ghost, ghost.getOverlappingObject(i), touch);
+        if (touch.mTouched) collector.AddPair(mFilterWord, body, body->GetFilterWord());
+    }
 }
 
 }  // namespace plat::phys

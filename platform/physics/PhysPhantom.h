@@ -54,10 +54,11 @@ public:
     // A new shape (referenced; the old one released) and a whole pose at once.
     void SetShape(Shape* shape);
     void SetPose(const float position[3], const float rotation[4]);
-    // The penetration query at the phantom's pose now: every body of the world whose shape
-    // the phantom's shape touches or overlaps, once each, that the world's collision filter
-    // lets meet the phantom. Nothing is kept between queries.
-    void CollectPenetrations(PenetrationCollector& collector) const;
+    // The penetration query at the phantom's pose now: each body whose bounds the broad phase
+    // finds overlapping the phantom's, whose filter word (or the phantom's) has a bit of
+    // interest, that the world's filter lets meet the phantom and whose shape the phantom's
+    // touches or overlaps. Each body once; nothing is kept between queries.
+    void CollectPenetrations(PenetrationCollector& collector, std::uint32_t interest = 0xFFFFFFFFu) const;
 
     World* GetWorld() const { return mWorld; }
     void SetWorld(World* world) { mWorld = world; }

@@ -192,6 +192,6 @@ void SimHuman::UpdateFoliageContact() {
     const float rotation[4] = {q.x, q.y, q.z, q.w};
     mPhantom->SetPose(position, rotation);
     SimHumanFoliageCollector collector;
-    mPhantom->CollectPenetrations(collector);
+    mPhantom->CollectPenetrations(collector, kFoliageBit);
     mFrame.foliage = collector.mHit;
 }
