@@ -3,7 +3,11 @@
 // not exist.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "human/frame/FrameFixture.h"
+#include "human/motion/HumanMotion.h"
+#include "world/navmesh/NavMeshTypes.h"
 
 namespace {
 
@@ -117,6 +121,80 @@ TEST_F(ActionsTest, APendingGunThatIsNotThereIsDropped) {
     s.UpdatePendingStationaryGun();
     EXPECT_EQ(s.GetStationaryGun(), nullptr);
     EXPECT_FALSE(s.HasGunTriggers());
+}
+
+}  // namespace
+
+namespace {
+
+// A wall 0.6 m thick across x = 6.0 to 6.6 whose top the ground probes find from any height,
+// over a flat navigation mesh whose edges at x = 6 the mesh marks for clambering where the
+// wall rises half a metre or more.
+class WalledGround : public human_test::RayGround {
+public:
+    bool FindHeight(const KQVector3& point, float* height, bool) const override {
+        const float h = mGround(point.x, point.y);
+        if (h != h) return false;
+        if (height) *height = h;
+        return true;
+    }
+};
+
+class ClamberSceneTest : public human_test::FrameTest {
+protected:
+    // A scene of its own with a wall of that height, installed in place of the last.
+    void Build(float wall) {
+        walls_.push_back(std::make_unique<WalledGround>());
+        WalledGround& scene = *walls_.back();
+        scene.mGround = [wall](float x, float) { return x >= 6.0f && x <= 6.6f ? wall : 0.0f; };
+        scene.AddRoom(new KQSimRoom(0, KQString("outdoors"), nullptr));
+        std::vector<KQVector3> vertices;
+        std::vector<tavrin::test::NavTriangle> triangles;
+        // Quads of 2 m, the strip from x = 6 tagged apart so that the edge at x = 6 stays.
+        const std::uint32_t apart = kNavTag_FirstSection;
+        tavrin::test::AddGrid(vertices, triangles, 0.0f, 0.0f, 0.0f, 10, 2.0f,
+                              [apart](int i, int) { return i >= 3 ? apart : 0u; });
+        tavrin::test::BuildMesh(*scene.GetNavigationMesh(), vertices, triangles, &scene);
+        SimScene* before = SimScene::Install(&scene);
+        if (!previous_) previous_ = before;
+    }
+    void TearDown() override {
+        if (previous_) SimScene::Install(previous_);
+        FrameTest::TearDown();
+    }
+    std::vector<std::unique_ptr<WalledGround>> walls_;
+    SimScene* previous_ = nullptr;
+};
+
+TEST_F(ClamberSceneTest, AWallAheadIsClamberedByItsHeight) {
+    const struct {
+        float wall;
+        std::int32_t type;
+        float reach;
+    } cases[] = {
+        {1.0f, 1, 0.76f},  // the ruling: 1.0 is above the medium height
+        {0.7f, 1, 1.07f},
+        {1.2f, 1, 0.98f},
+        {0.3f, 0, 0.0f},   // no clamber edge below half a metre
+        {1.4f, 0, 0.0f},   // too high
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wall);
+        Build(c.wall);
+        // Ids that are multiples of 4 look for a target on the renderer's frame 0.
+        SimHuman& s = Soldier(static_cast<std::uint32_t>(600 + 4 * (&c - cases)), KQVector3(5.7f, 5.0f, 0.0f));
+        s.SetHeading(0.0f);
+        s.SetCurrentLocation(KQVector3(5.7f, 5.0f, 0.0f));
+        s.UpdateManipulationTarget();
+        EXPECT_EQ(s.GetManipulationType(), c.type);
+        if (c.type == 1) {
+            EXPECT_NEAR(s.GetClamberHeight(), c.wall, 1e-5f);
+            EXPECT_NEAR(s.GetClamberPoint().x, 5.7f + c.reach, 1e-4f);
+            // Holding the action button asks the motion for the clamber.
+            s.PerformAction();
+            EXPECT_NE(s.GetHumanMotion()->GetRequestedStates() & (1u << HumanMotion::kState_Clamber), 0u);
+        }
+    }
 }
 
 }  // namespace
