@@ -199,8 +199,9 @@ void SimHuman::UpdateManipulationTarget() {
 
     std::int32_t type = kManipulate_None;
     if (VokSimController* target = FindControllerTarget(type)) {
+        // A target of an unexpected kind goes on as none.
         mManipulationType = type;
-        mManipulationTarget = target;
+        mManipulationTarget = type != kManipulate_None ? target : nullptr;
         return;
     }
     if (const ISimSupplyPoints* points = ISimSupplyPoints::Get()) {
@@ -253,26 +254,23 @@ void SimHuman::UpdateManipulationTarget() {
 VokSimController* SimHuman::FindControllerTarget(std::int32_t& type) {
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
     VokSimController* target = sim ? sim->FindManipulationTarget(this, kManipulationRange) : nullptr;
-    type = kManipulate_None;
-    if (!target) return nullptr;
-    if (const ISimGun* gun = target->GetSimGunInterface()) {
-        if (gun->CanBeMannedBy(*this)) type = kManipulate_StationaryGun;
-        return target;
-    }
-    if (ISimHuman* human = target->GetSimHumanInterface()) {
-        if (human->IsIncapacitated()) {
-            type = kManipulate_Medic;
-        } else if (target->GetItem(0)) {
-            type = kManipulate_WeaponCache;
-        } else {
-            // A soldier that is neither: reported, and nothing is operated.
-            KQChannelLine(0, "SimHuman::UpdateManipulationTarget: Target ", target->GetName(),
-                          " is a human, but not medic or weapon cache?");
-        }
-        return target;
+    type = ClassifyTarget(target);
+    return target;
+}
+
+std::int32_t SimHuman::ClassifyTarget(VokSimController* target) const {
+    if (!target) return kManipulate_None;
+    if (const ISimGun* gun = target->GetSimGunInterface())
+        return gun->CanBeMannedBy(*this) ? kManipulate_StationaryGun : kManipulate_None;
+    if (const ISimHuman* human = target->GetSimHumanInterfaceConst()) {
+        if (human->IsIncapacitated()) return kManipulate_Medic;
+        if (target->GetItem(0)) return kManipulate_WeaponCache;
+        KQChannelLine(0, "SimHuman::UpdateManipulationTarget: Target ", target->GetName(),
+                      " is a human, but not medic or weapon cache?");
+        return kManipulate_None;
     }
     KQChannelLine(0, "SimHuman::UpdateManipulationTarget: Target ", target->GetName(), " is not a human or SimGun?");
-    return target;
+    return kManipulate_None;
 }
 
 // --- The action button

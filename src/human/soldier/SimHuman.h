@@ -585,6 +585,9 @@ public:
     void UpdatePendingStationaryGun();
     void UpdateManipulationTarget();
     VokSimController* FindControllerTarget(std::int32_t& type);
+    // What the soldier can do with a controller the manager offers (gun 4, a wounded soldier
+    // to treat 5, a weapon cache 2); none, with a line, for any other kind.
+    std::int32_t ClassifyTarget(VokSimController* target) const;
     void PerformAction();
     void StopSupplyPointUsage();
     void UpdateSupplyPointUsage();

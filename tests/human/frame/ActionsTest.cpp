@@ -198,3 +198,35 @@ TEST_F(ClamberSceneTest, AWallAheadIsClamberedByItsHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionsTest, WhatASoldierCanDoWithTheTargetOffered) {
+    SimHuman& medic = Soldier(520, KQVector3(5.0f, 5.0f, 0.0f));
+    SimHuman& wounded = Soldier(521, KQVector3(6.0f, 5.0f, 0.0f));
+    wounded.SetIncapacitated(true);
+    SimHuman& cache = Soldier(522, KQVector3(6.0f, 6.0f, 0.0f));
+    auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
+    cache.GetInventory()->SetItem(0, rifle, true);
+    rifle->Release();
+    SimHuman& empty = Soldier(523, KQVector3(6.0f, 4.0f, 0.0f));
+    simulation_test::TestController crate("crate");
+    const std::size_t fatalBefore = fatal_.Count();
+
+    EXPECT_EQ(medic.ClassifyTarget(nullptr), 0);
+    EXPECT_EQ(medic.ClassifyTarget(&wounded), 5);
+    // A wounded soldier with a weapon is treated first.
+    auto* pistol = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 8);
+    wounded.GetInventory()->SetItem(0, pistol, true);
+    pistol->Release();
+    EXPECT_EQ(medic.ClassifyTarget(&wounded), 5);
+    EXPECT_EQ(medic.ClassifyTarget(&cache), 2);
+    // Anything else goes on as none, with a line and no assertion.
+    EXPECT_EQ(medic.ClassifyTarget(&empty), 0);
+    EXPECT_EQ(medic.ClassifyTarget(&crate), 0);
+    EXPECT_NE(log_.Text().find("is a human, but not medic or weapon cache?"), std::string::npos);
+    EXPECT_NE(log_.Text().find("is not a human or SimGun?"), std::string::npos);
+    EXPECT_EQ(fatal_.Count(), fatalBefore);
+}
+
+}  // namespace
