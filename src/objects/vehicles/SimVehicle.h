@@ -149,7 +149,7 @@ public:
 
     // --- The vehicle's own operations; the kinds give or replace them
     virtual void SetVehiclePosition(const KQVector3& position) { (void)position; }
-    virtual bool IsGroundVehicle() const { return false; }
+    bool IsGroundVehicle() const override { return false; }
     virtual bool IsHelicopter() const { return false; }
     virtual bool IsJet() const { return false; }
     virtual bool StopsWithoutDriver() const { return false; }
