@@ -59,11 +59,6 @@ float Now() {
     return clock ? clock->GetCurrentTime() : 0.0f;
 }
 
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 bool IsSimMaster() {
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     return systems && systems->IsMaster(kSystemChannel_Sim);
@@ -471,15 +466,6 @@ void SimHuman::CreateAttachmentNodes() {
 }
 
 // --- The frame
-
-void SimHuman::Update() {
-    mLastState = mCurrentState;
-    mReticule.Update();
-    if (mHumanMotion) {
-        mHumanMotion->Update(FrameTime());
-        mHumanMotion->FollowUp();
-    }
-}
 
 void SimHuman::ScheduleNextBroadcast() {
     VokSimController::ScheduleNextBroadcast();

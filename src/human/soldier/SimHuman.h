@@ -10,6 +10,7 @@
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "human/soldier/SimHumanFrameRecord.h"
 #include "human/inventory/Inventory.h"
 #include "human/reticule/IReticuleOwner.h"
 #include "human/reticule/Reticule.h"
@@ -239,6 +240,7 @@ public:
     float GetCurrentFieldOfView() const override { return mCurrentState.GetFieldOfView(); }
     float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
     bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
+    float GetTimeOfDeath() const override { return mCurrentState.GetTimeOfDeath(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
     // The soldier's AI's level (0-3); 0 without one.
@@ -526,6 +528,132 @@ public:
     void SetLastState(const SimHumanState& state) { mLastState = state; }
     static constexpr std::int32_t kMaxCollidedControllers = 4;
 
+    // --- The frame update (frame/): the stages of Update in their fixed order, the life
+    // cycle of a dead soldier, turning and movement, the body fit, the camera, the actions.
+    // Life cycle (frame/SimHumanUpdate.cpp).
+    void UpdateLiveGuy();
+    void UpdateWalkingGuy();
+    void UpdateRidingGuy();
+    void UpdateDeadGuy();
+    void UpdateInvulnerabilityTimer();
+    void UpdateBleedOut();
+    void UpdateRespawnTimers();
+    void TryDropWeaponCache();
+    void DropWeaponCache(bool full, const KQVector3& where);
+    void UpdateDebugStatus();
+    void SetInvalidTarget(bool invalid);
+    void SetRoomOf(KQSimRoom* room) { SetRoom(room); }
+    void SetInvulnerabilityCountdown(std::uint8_t seconds);
+    std::uint8_t GetInvulnerabilityCountdown() const { return mInvulnerabilityCountdown; }
+    void SetTreatmentLink(SimHuman* patient) { mPatient = patient; }
+    void SetCachePending(bool on) { mFrame.cachePending = on; }
+    void SetDeletionTime(float time) { mFrame.deletionTime = time; }
+    void SetHitDirection(bool on) { mFrame.hitDirection = on; }
+    void SetRespawnBlocked(bool on) { mFrame.respawnBlocked = on; }
+    void SetRiding(bool on) { mFrame.riding = on; }
+    bool IsRiding() const { return mFrame.riding; }
+    bool IsInLowDetailState() const { return mFrame.lowDetail; }
+    bool IsObserverOn() const { return mIsObserver; }
+    bool HasHitDirection() const { return mFrame.hitDirection; }
+    // A soldier whose id modulo n is the renderer's frame count modulo n.
+    bool IsActionFrame(std::uint32_t n = 4) const;
+    // Turning and movement (frame/SimHumanMovement.cpp).
+    void UpdateMovementStates();
+    void UpdateTurning();
+    void UpdateMovement();
+    void UpdateRidingMovement();
+    using VokSimController::UpdateRoom;
+    void UpdateRoom(const KQVector3& location);
+    void UpdateNavigationFlags();
+    void UpdateStateFromVehicle(const KQVector3& seatPoint, const KQQuat& seatOrientation, bool resetLook);
+    void SetTurningDisabled(bool on) { mFrame.turningDisabled = on; }
+    bool IsTurningInPlaceLeft() const { return mFrame.turnLeftInPlace; }
+    bool IsTurningInPlaceRight() const { return mFrame.turnRightInPlace; }
+    bool HasTurnedInPlace() const { return mFrame.turnedInPlace; }
+    float GetMotionTurnInput() const { return mFrame.motionTurnInput; }
+    float GetSpeed() const { return mLastSpeed; }
+    void SetExtrapolationDeadline(float time) {
+        mFrame.extrapolationDeadline = time;
+        mFrame.extrapolationEnded = false;
+    }
+    bool IsStanceRestricted() const { return mFrame.stanceRestricted; }
+    bool IsProneForbidden() const { return mFrame.proneForbidden; }
+    // Body fit (frame/SimHumanBodyFit.cpp).
+    void UpdateCollisionCylinders();
+    void UpdateCharacterOrientation();
+    void UpdateRidingOrientation();
+    void UpdateWorldBoneLocations();
+    void UpdateFoliageContact();
+    const KQQuat& GetSmoothedTilt() const { return mFrame.smoothedTilt; }
+    std::uint8_t GetFoliageFlag() const { return mFrame.foliage; }
+    void ClearFoliageFlag() { mFrame.foliage = 0; }
+    // Camera, look and visibility (frame/SimHumanCamera.cpp).
+    void UpdateCameraLocation();
+    void UpdateCameraLookDirection();
+    void UpdateVisibility();
+    void UpdateScreenSize();
+    float GetScreenSize() const { return mFrame.screenSize; }
+    const KQVector3& GetCameraLookDirection() const { return mFrame.cameraLookDirection; }
+    void SetCameraPoint(const KQVector3& point) { mCameraPoint = point; }
+    // Actions and manipulation (frame/SimHumanActions.cpp).
+    void UpdateActions();
+    void UpdateRiderActionEdges();
+    void UpdatePendingStationaryGun();
+    void UpdateManipulationTarget();
+    VokSimController* FindControllerTarget(std::int32_t& type);
+    // What the soldier can do with a controller the manager offers (gun 4, a wounded soldier
+    // to treat 5, a weapon cache 2); none, with a line, for any other kind.
+    std::int32_t ClassifyTarget(VokSimController* target) const;
+    void PerformAction();
+    void StopSupplyPointUsage();
+    void UpdateSupplyPointUsage();
+    void UpdateAttachments();
+    // How far ahead the clamber lands for an obstacle of that height (above the high, above
+    // the medium clamber height, else); 0 outside the heights a clamber takes.
+    static float ClamberReach(float height);
+    void SetPendingGunID(std::uint32_t id) { mGunToManID = static_cast<std::int32_t>(id); }
+    bool IsReloadRequested() const { return mFrame.reloadRequested; }
+    void ClearReloadRequest() { mFrame.reloadRequested = false; }
+    const KQVector3& GetClamberPoint() const { return mFrame.clamberPoint; }
+    float GetClamberHeight() const { return mFrame.clamberHeight; }
+    std::uint8_t GetPotentialSupplyPointIndex() const { return mPotentialSupplyPointIndex; }
+    bool IsActionPanelShown() const { return mFrame.actionPanelShown; }
+    float GetActionPanelProgress() const { return mFrame.actionPanelProgress; }
+    bool HasGunTriggers() const { return mFrame.gunTriggers; }
+    // The trigger's handlers of the hand weapon and of a manned gun (on press, held,
+    // release, idle); the weapon code gives them their work.
+    void OnTriggerPressed();
+    void OnTriggerHeld();
+    void OnTriggerReleased();
+    void OnTriggerIdle();
+    void OnGunTriggerPressed();
+    void OnGunTriggerHeld();
+    void OnGunTriggerReleased();
+    void OnGunTriggerIdle();
+    // Stages other parts of the soldier own; frame/SimHumanFrameStages.cpp holds their
+    // present forms (the shots, the sound record, the rain, perception and visibility).
+    void FireRoundsOfFrame();
+    void UpdateAudioController();
+    void UpdateRainSplash();
+    void PlaceHeadAndCamera();
+    void CheckActorBinding();
+    void HideBody();
+    float ComputePerception() const;
+    float ComputeVisibility() const;
+    void KillFromBleedOut();
+    // The motion controller's side of the frame (frame/SimHumanMotionBridge.cpp): the turn
+    // and look-pitch inputs, the root-channel flags and the camera point in model space.
+    void SetMotionTurnInput(float radians) { mFrame.motionTurnInput = radians; }
+    void SetMotionLookPitch(float radians) { mFrame.motionLookPitch = radians; }
+    bool TestRootMotionFlag(std::uint32_t flag) const;
+    KQVector3 GetMotionCameraPoint() const;
+    float GetMotionBodyTwist() const;
+    bool IsDeathFinished() const;
+    const SimHumanFrameRecord& GetFrameRecord() const { return mFrame; }
+    SimHumanFrameRecord& GetFrameRecord() { return mFrame; }
+    static constexpr float kTurnThreshold = 4.5f * 0.1745f;
+    static constexpr float kInPlaceTurnRate = 2.0f;
+    static constexpr float kProneTurnRate = 0.8f;
     // --- Hit resolution (damage/SimHumanHits.cpp), decided on the simulation's master and
     // announced to every console as kMsgID_HumanDamaged. A rejected gunshot stops the bullet
     // (energy 0); an accepted one leaves in energy what passes through the body.
@@ -835,6 +963,8 @@ private:
     bool mIsPlaced = false;
     std::uint32_t mLandingImpactCount = 0;
     KQVector3 mHeadLookDirection{1.0f, 0.0f, 0.0f};
+    // What the frame update keeps between frames (frame/).
+    SimHumanFrameRecord mFrame;
     // Hit resolution and damage results (damage/).
     bool mPlayerDamageOnly = false;
     bool mWasIncapacitated = false;
