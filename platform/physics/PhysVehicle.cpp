@@ -374,13 +374,16 @@ KitVehicleWorld::KitVehicleWorld(std::int32_t count) : mImpl((RouteKitAllocation
     for (std::int32_t v = 0; v < count; ++v) {
         btVector3 inertia;
         k.box.calculateLocalInertia(3000.0f, inertia);
-        btTransform start(btQuaternion::getIdentity(), btVector3(0.0f, 8.0f * static_cast<float>(v), 1.2f));
+        btTransform start(btQuaternion::getIdentity(), btVector3(0.0f, 40.0f * static_cast<float>(v), 1.2f));
         auto body = std::make_unique<btRigidBody>(3000.0f, nullptr, &k.box, inertia);
         body->setWorldTransform(start);
         body->setActivationState(DISABLE_DEACTIVATION);
         k.world.addRigidBody(body.get());
         auto raycaster = std::make_unique<btDefaultVehicleRaycaster>(&k.world);
+        // The kit's tuning, but springs that carry the same 3000 kg chassis clear of the ground.
         btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = 50.0f;
+        tuning.m_maxSuspensionForce = 3000.0f * 9.8f * 20.0f;
         auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), raycaster.get());
         vehicle->setCoordinateSystem(1, 2, 0);
         for (int w = 0; w < 4; ++w) {
@@ -403,12 +406,15 @@ KitVehicleWorld::~KitVehicleWorld() {
 
 void KitVehicleWorld::Step(float dt) {
     for (auto& vehicle : mImpl->vehicles)
-        for (int w = 0; w < 4; ++w) vehicle->applyEngineForce(w < 2 ? 2000.0f : 0.0f, w);
+        for (int w = 0; w < 4; ++w) {
+            vehicle->applyEngineForce(6000.0f, w);
+            vehicle->setSteeringValue(w < 2 ? 0.2f : 0.0f, w);
+        }
     mImpl->world.stepSimulation(dt, 0, dt);
 }
 
-float KitVehicleWorld::GetFirstX() const {
-    return mImpl->vehicles.empty() ? 0.0f : static_cast<float>(mImpl->bodies[0]->getWorldTransform().getOrigin().x());
+float KitVehicleWorld::GetFirstZ() const {
+    return mImpl->vehicles.empty() ? 0.0f : static_cast<float>(mImpl->bodies[0]->getWorldTransform().getOrigin().z());
 }
 
 }  // namespace plat::phys

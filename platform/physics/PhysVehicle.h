@@ -229,7 +229,7 @@ private:
 };
 
 // The same vehicles with the kit's own defaults, for measuring the layer's overhead: count
-// bare kit ray-cast vehicles on a ground plane of their own world, driven with full gas.
+// bare kit ray-cast vehicles on a ground plane of their own world, driven in circles.
 class KitVehicleWorld {
 public:
     explicit KitVehicleWorld(std::int32_t count);
@@ -237,8 +237,8 @@ public:
     KitVehicleWorld(const KitVehicleWorld&) = delete;
     KitVehicleWorld& operator=(const KitVehicleWorld&) = delete;
     void Step(float dt);
-    // The first vehicle's forward position.
-    float GetFirstX() const;
+    // The first chassis' height (it stays on the ground while the vehicles drive).
+    float GetFirstZ() const;
 
 private:
     struct Impl;
