@@ -359,7 +359,7 @@ struct KitVehicleWorld::Impl {
     btDbvtBroadphase broadPhase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadPhase, &solver, &configuration};
-    btStaticPlaneShape ground{btVector3(0, 0, 1), 0};
+    btBoxShape ground{btVector3(900.0f, 900.0f, 0.5f)};
     btBoxShape box{btVector3(2.0f, 1.0f, 0.5f)};
     btRigidBody groundBody{0.0f, nullptr, &ground};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -370,6 +370,7 @@ struct KitVehicleWorld::Impl {
 KitVehicleWorld::KitVehicleWorld(std::int32_t count) : mImpl((RouteKitAllocations(), new Impl())) {
     Impl& k = *mImpl;
     k.world.setGravity(btVector3(0, 0, -9.8f));
+    k.groundBody.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, 0.0f, -0.5f)));
     k.world.addRigidBody(&k.groundBody);
     for (std::int32_t v = 0; v < count; ++v) {
         btVector3 inertia;

@@ -229,7 +229,8 @@ private:
 };
 
 // The same vehicles with the kit's own defaults, for measuring the layer's overhead: count
-// bare kit ray-cast vehicles on a ground plane of their own world, driven in circles.
+// bare kit ray-cast vehicles on a ground box of 1800 x 1800 m in their own world (its top at
+// z 0), driven in circles.
 class KitVehicleWorld {
 public:
     explicit KitVehicleWorld(std::int32_t count);
