@@ -191,6 +191,8 @@ private:
     void SendDamageReport(std::uint32_t location, std::uint8_t kind, const KQVector3& a, const KQVector3& b,
                           const KQVector3& c);
     bool IsGunnerLocalPlayer() const;
+    // A local player mans the gun and his options let his controller shake.
+    bool IsGunnerVibrating() const;
 
     SimGunState mCurrentState;
     SimGunState mLastFrameState;
