@@ -687,7 +687,6 @@ public:
     // --- Bones in the world (damage/SimHumanBody.cpp): a bone's world point, and a direction
     // turned between the world and the bone's frame. Without a body the point is the
     // soldier's and the directions pass unturned.
-    using VokSimController::GetBoneWorldPosition;
     void GetBoneWorldPosition(KQVector3& out, std::int32_t bone) const;
     void WorldToBoneDirection(KQVector3& out, const KQVector3& direction, std::int32_t bone) const;
     void BoneToWorldDirection(KQVector3& out, const KQVector3& direction, std::int32_t bone) const;

@@ -14,7 +14,6 @@
 #include "objects/guns/SimGunState.h"
 #include "objects/items/Firearm.h"
 #include "sim/objects/ISimGun.h"
-#include "sim/objects/ISimMountedGun.h"
 #include "simulation/controller/VokSimController.h"
 #include "world/physics/RigidBodyCollisionFilter.h"
 
@@ -30,7 +29,7 @@ class World;
 
 inline constexpr std::uint16_t kClassID_SimGun = 52;
 
-class SimGun : public VokSimController, public ISimGun, public ISimMountedGun {
+class SimGun : public VokSimController, public ISimGun {
 public:
     enum OperatingState : std::int32_t { kGunNormal = 0, kGunOverheating = 1, kGunOverheated = 2 };
 
@@ -131,13 +130,6 @@ public:
     void SetGunner(VokSimController* soldier) override;
     void ClearGunner() override;
     void SaveFrameStates() override;
-
-    // --- ISimMountedGun: a stationary gun rides no carrier.
-    IVokSimController* GetGunnerController() const override { return mGunner; }
-    bool IsAttachedToCarrier() const override { return false; }
-    float GetHeadingAngle() const override { return GetAimHeading(); }
-    KQVector3 GetGunnerPosition() const override { return GetManningPoint(); }
-    void TakeGunner(IVokSimController* soldier) override;
 
     // The manning point turned with the barrel's horizontal angle.
     KQVector3 GetManningPosition() const;
