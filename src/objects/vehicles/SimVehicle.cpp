@@ -6,6 +6,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/memory/KQMemoryLog.h"
+#include "core/files/KQPath.h"
 #include "core/object/KQPrimitives.h"
 #include "data/equipment/CombatModelFile.h"
 #include "data/equipment/VehicleFile.h"
@@ -131,6 +132,13 @@ bool SimVehicle::InitializeFromFile(const KQString& path) {
     Checkpoint("SimVehicle::InitializeFromFile() begin");
     IVokDataMgr* data = IVokDataMgr::Get();
     mVehicleData = data ? data->GetVehicleByName(path) : nullptr;
+    // The mission's setup data keeps the base name of a placed file.
+    if (!mVehicleData && data && KQGetFileExtension(path).IsEmpty()) {
+        KQString file = path;
+        file += ".vcl";
+        file.ToLower();
+        mVehicleData = data->GetVehicleByName(file);
+    }
     if (!mVehicleData) {
         KQChannelLine(2, "ARTIST_OUT: ", "SimVehicle: Load: could not parse ", path.CStr());
         return false;
