@@ -252,7 +252,7 @@ TEST_F(GroundVehicleDrive, GasDrivesForwardAndTheHandBrakeStopsIt) {
     EXPECT_NEAR(Vehicle().GetForwardSpeed(), 0.0f, 0.2f);
 }
 
-TEST_F(GroundVehicleDrive, SteeringRightTurnsClockwiseAndBrakeFromStillReverses) {
+TEST_F(GroundVehicleDrive, SteeringRightTurnsClockwiseAndTheBrakeFromStillReverses) {
     input->status.pedal = -0.6f;
     input->status.steering = 1.0f;
     Run(80);
@@ -272,6 +272,17 @@ TEST_F(GroundVehicleDrive, SteeringRightTurnsClockwiseAndBrakeFromStillReverses)
     Origin(moved);
     EXPECT_LT(moved[0] - start[0], -1.0f);
     EXPECT_EQ(Vehicle().GetGear(), -1);
+
+    // Gas while rolling backwards brakes first; once stopped it drives forward again.
+    const float backwards = Vehicle().GetForwardSpeed();
+    ASSERT_LT(backwards, -0.5f);
+    input->status.pedal = -1.0f;
+    Run(10);
+    EXPECT_EQ(Vehicle().GetGear(), -1);
+    EXPECT_GT(Vehicle().GetForwardSpeed(), backwards);
+    Run(400);
+    EXPECT_GE(Vehicle().GetGear(), 0);
+    EXPECT_GT(Vehicle().GetForwardSpeed(), 1.0f);
 }
 
 TEST_F(GroundVehicleDrive, ActionStepsTheVehicleEveryPeriodthStep) {
