@@ -86,6 +86,9 @@ float ThroughRPM(const VehicleEngineDesc& e, float rpm, float atMin, float atOpt
     return atMax;
 }
 
+// A control in -1..1; anything not finite is 0.
+float Control(float value) { return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f; }
+
 }  // namespace
 
 struct VehicleImpl {
@@ -182,8 +185,9 @@ void RaycastVehicle::Step(float dt) {
     btRigidBody& kit = *mChassis.GetImpl()->body;
     const float speed = GetForwardSpeed();
 
-    // Driver input: a negative pedal is gas, a positive one brakes.
-    const float pedal = std::clamp(mInput->status.pedal, -1.0f, 1.0f);
+    // Driver input: a negative pedal is gas, a positive one brakes. The status may come from
+    // a peer: what is not a number counts as none.
+    const float pedal = Control(mInput->status.pedal);
     float gasIn = std::fabs(pedal) <= mInput->desc.deadZone ? 0.0f : std::max(-pedal, 0.0f);
     float brakeIn = std::fabs(pedal) <= mInput->desc.deadZone ? 0.0f : std::max(pedal, 0.0f);
     float gas = gasIn;
@@ -237,7 +241,7 @@ void RaycastVehicle::Step(float dt) {
     mBlockTime = brake > 0.0f && brake >= blockInput ? mBlockTime + dt : 0.0f;
 
     // Steering, narrowed above the full-angle speed.
-    float angle = MapSteering(mInput->status.steering) * mDesc.maxSteeringAngle;
+    float angle = MapSteering(Control(mInput->status.steering)) * mDesc.maxSteeringAngle;
     const float fast = std::fabs(speed);
     if (fast > mDesc.maxSpeedFullSteeringAngle && fast > 0.0f) {
         const float share = mDesc.maxSpeedFullSteeringAngle / fast;

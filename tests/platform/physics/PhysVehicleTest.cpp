@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/physics/PhysBody.h"
@@ -120,7 +121,7 @@ TEST(PhysVehicle, SteeringMapsThroughItsSlopeAndNarrowsWithSpeed) {
     RaycastVehicle vehicle(world, *chassis, desc);
     const struct {
         float x, share;
-    } cases[] = {{0.0f, 0.0f}, {0.4f, 0.2f}, {0.7f, 0.35f}, {-0.7f, -0.35f}, {0.85f, 0.675f}, {1.0f, 1.0f}, {3.0f, 1.0f}};
+    } cases[] = {{0.0f, 0.0f}, {0.4f, 0.2f}, {0.7f, 0.35f}, {-0.7f, -0.35f}, {0.85f, 0.675f}, {1.0f, 1.0f}, {3.0f, 1.0f}, {NAN, 0.0f}, {-INFINITY, 0.0f}};
     for (const auto& c : cases) {
         input.status.steering = c.x;
         vehicle.Step(0.016f);
