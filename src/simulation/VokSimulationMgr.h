@@ -234,6 +234,11 @@ public:
     // The creation of objects the handlers ask for: the installed ISimObjectCreation, else
     // the manager's own force creation.
     ISimObjectCreation* Creation();
+    // The rules manager's count of one explosive used by the soldier.
+    static void RecordExplosiveUse(const VokSimController& soldier);
+    // The fire team of a player's soldier hears that the player started shooting (or
+    // threw); a soldier without AI is reported ("humanAI").
+    static void NotifyFireTeamOfPlayer(const VokSimController& soldier, bool shooting);
 
     // --- Mission loading (simulation/mission/)
     void HandleLoadMission(KQGameMessage* msg);

@@ -488,6 +488,7 @@ void VokSimulationMgr::HandleControllerStartedShooting(KQGameMessage* msg) {
             out->RemoveLocalDestination();
         });
     }
+    if (object->IsSimHuman() && !object->IsAIControlled()) NotifyFireTeamOfPlayer(*object, true);
 }
 
 void VokSimulationMgr::HandleControllerStoppedShooting(KQGameMessage* msg) {
