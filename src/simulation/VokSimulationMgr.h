@@ -180,6 +180,10 @@ public:
     void HandleRigidBodyDamaged(KQGameMessage* msg);
     // Bits 0-7 the room's id (below 256), bits 8-14 the surface, bit 15 the flag.
     static std::uint16_t PackImpactFlags(std::int32_t surface, const KQSimRoom* room, bool flag);
+    // The debugging tool's record of a shot the host resolved: hit kind 0 the world, 1 the
+    // target (named by id and display name), 2 missed.
+    static void SendGunshotDebugEvent(const VokSimController& shooter, const KQVector3& source,
+                                      const KQVector3& direction, std::uint8_t hitKind, const VokSimController* target);
     // The soldiers of other teams near the shot's path hear a near miss.
     void AlertHumansNearShot(VokSimController* shooter, const KQVector3& source, const KQVector3& direction,
                              float length);
