@@ -23,6 +23,15 @@ public:
     // The rules of a game in progress have arrived (a console joining late): the loading
     // display moves on.
     virtual void UpdateProgressSync() {}
+    // A soldier's timed action on the action panel (its kind and progress 0-1) and its
+    // hiding; a line of debug text for this frame.
+    virtual void UpdateActionPanel(std::uint32_t kind, float progress, std::uint32_t soldierID) {
+        (void)kind;
+        (void)progress;
+        (void)soldierID;
+    }
+    virtual void HideActionPanel(std::uint32_t soldierID) { (void)soldierID; }
+    virtual void ShowDebugText(const char* text) { (void)text; }
     // The first value of a surface's property record (surface ids 0 to 107); 0 for an
     // invalid id and until the surface property table is loaded.
     virtual std::int32_t GetSurfacePropertyValue(std::uint32_t surfaceID) const {

@@ -438,6 +438,7 @@ void VokSimulationMgr::CameraDraw() {
     if (!mMapLoaded) return;
     mCounts.mDrawnHumans = 0;
     mCounts.mDrawnVehicles = 0;
+    BindCameras();
     for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
         SimCamera* camera = mSimCamera[i];
         if (!camera) continue;
@@ -461,6 +462,7 @@ void VokSimulationMgr::CameraDraw() {
         camera->BeginDraw();
         camera->Draw();
         camera->EndDraw();
+        camera->PostDraw();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "frame/system/KQPlayerID.h"
 #include "frame/system/KQSystemID.h"
 #include "sim/IVokSimulationMgr.h"
+#include "simulation/SimCameraSoldier.h"
 #include "simulation/SimPhysicsStepper.h"
 #include "simulation/avatars/ISimSquadRoster.h"
 #include "simulation/controller/VokSimController.h"
@@ -494,6 +495,11 @@ public:
     void SetSquadRoster(ISimSquadRoster* roster) { mRoster = roster ? roster : &mRulesRoster; }
     void SetAvatarMessages(bool on) { mAvatarMessages = on; }
 
+    // --- The cameras' leaders (VokSimulationMgrCameras.cpp): each view follows its player's
+    // soldier, or the soldier it observes, bound again every frame before the cameras update.
+    void BindCameras();
+    const SimCameraSoldier& GetCameraSoldier(std::uint32_t view) const { return mCameraSoldiers[view % kMaxSplitScreenViews]; }
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -620,5 +626,9 @@ private:
     std::uint32_t mMapTextureCount = 0;
     SimShellCasings mShellCasings;
     SimFakeProjectiles mFakeProjectiles;
+    // The cameras' leaders and the scene's rays they keep out of walls with.
+    SimCameraSoldier mCameraSoldiers[kMaxSplitScreenViews];
+    SimCameraSceneRays mCameraRays;
+    SimCameraAimWorld mCameraAim;
     KQArray<TrainCar*> mTrainCars{4};
 };
