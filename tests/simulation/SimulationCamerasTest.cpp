@@ -108,6 +108,11 @@ TEST_F(SimulationCamerasTest, TheDisplayDrawsTheViewThePlayersCameraHandsOver) {
     sim_->AttachViews(true);
     ASSERT_NE(display.GetViewDrawer(), nullptr);
     EXPECT_EQ(display.GetPlayerView(), nullptr);
+    state_.PlayerAt(0).mAvatarID = 55;  // not made yet
+    Frame();
+    display.GetViewDrawer()->DrawViews();
+    EXPECT_EQ(display.GetPlayerView(), nullptr) << "a camera without a leader has no place to show";
+    state_.PlayerAt(0).mAvatarID = 1;
     Frame();
     display.GetViewDrawer()->DrawViews();
     const VokPlayerView* view = display.GetPlayerView();

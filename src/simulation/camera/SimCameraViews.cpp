@@ -145,7 +145,9 @@ void SimCamera::Draw() {
         mRestoreLeader = !mLeader->IsBodyHidden();
         mLeader->SetBodyHidden(true);
     }
-    // The display draws the view from here.
+    // The display draws the view from here, once the camera has a place: following a
+    // leader or flying a scripted course.
+    if (!mLeader && mMode != kCameraMode_Cinema) return;
     VokPlayerView view;
     view.mFrom = mPosition;
     view.mTo = mPosition + mTargetPoint;
