@@ -143,6 +143,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     }
     SimConstants::Destroy();
     EnemyRespawn::Get().SetHost(nullptr);
+    SimEnemyRespawnHost::Instance().SetRespawnFunction(nullptr);
     delete mBarrageManager;
     delete mVehiclePaths;
     delete mForceCreation;
@@ -179,6 +180,7 @@ std::int32_t VokSimulationMgr::Initialize() {
     AttachViews(true);
     if (!mBarrageManager) mBarrageManager = new BarrageManager();
     mBarrageManager->SetAllySource(&SimBarrageAllies::Instance());
+    SimEnemyRespawnHost::Instance().SetRespawnFunction(&VokSimulationMgr::RespawnEnemySoldier);
     EnemyRespawn::Get().SetHost(&SimEnemyRespawnHost::Instance());
     mInitialized = true;
     return 0;
@@ -425,6 +427,9 @@ void VokSimulationMgr::Update() {
             UpdateControllers();
             ApplyDeferredRemovals();
             UpdateAwareness(frameTime);
+            // The enemy respawn's periodic check belongs to the script manager's frame; no
+            // script manager runs one yet, so the host's simulation frame does.
+            if (IKQSystemDirectory::Get()->IsServer()) EnemyRespawn::Get().Update();
         }
     }
     UpdateShellCasings();

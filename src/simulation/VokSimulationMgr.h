@@ -22,6 +22,7 @@
 #include "world/awareness/IAwarenessWorld.h"
 
 class AwarenessMgr;
+struct EnemyRespawnSoldier;
 class SetupFileActorEntry;
 class SetupFileCompanyEntry;
 class SetupFileData;
@@ -300,6 +301,10 @@ public:
     };
     bool RespawnFromDeath(VokSimController* soldier);
     bool RespawnHuman(const RespawnRecord& record);
+    // The respawn of one soldier of an enemy fire team, through the installed manager's
+    // RespawnHuman (the enemy-respawn host's respawn function); false without a manager or
+    // a soldier behind the id.
+    static bool RespawnEnemySoldier(const EnemyRespawnSoldier& soldier);
     void RespawnVehicle(std::uint32_t vehicleID, const KQVector3& position, const KQVector3& lookAt);
     void HandleRespawnRequest(KQGameMessage* msg);
     void HandleRespawnHuman(KQGameMessage* msg);

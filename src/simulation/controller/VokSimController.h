@@ -342,6 +342,11 @@ public:
     void SetPotent(bool on) { mIsPotent = on; }
     void SetPersistent(bool on) { mIsPersistent = on; }
     float GetFieldOfViewCos() const { return mFieldOfViewCos; }
+    // The soldier's frame refreshes what the awareness reads of it.
+    void SetFieldOfViewCos(float value) { mFieldOfViewCos = value; }
+    void SetPerception(float value) { mPerception = value; }
+    void SetVisibility(float value) { mVisibility = value; }
+    void SetAudibility(float value) { mAudibility = value; }
     float GetAudibility() const { return mAudibility; }
     float GetInaccuracy() const { return mInaccuracy; }
     float GetShadowVisibility() const { return mShadowVisibility; }
