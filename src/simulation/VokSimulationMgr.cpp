@@ -130,6 +130,7 @@ VokSimulationMgr::~VokSimulationMgr() {
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
     UnregisterCombatHandlers(this);
     UnregisterAvatarHandlers(this);
+    UnregisterStateHandlers(this);
     DeleteTrainCars();
     ReleaseShellCasings();
     EmptyControllerList();
@@ -144,6 +145,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     delete mBarrageManager;
     delete mVehiclePaths;
     delete mForceCreation;
+    DropSaved();
     delete mAwarenessMgr;
     if (mOwnsGameObjectMgr) delete mGameObjectMgr;
     IVokSimulationMgr::Vacate(this);
@@ -191,6 +193,7 @@ std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
     for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
     RegisterCombatHandlers(this);
     RegisterAvatarHandlers(this);
+    RegisterStateHandlers(this);
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
@@ -444,6 +446,28 @@ public:
     void SetSquadRoster(ISimSquadRoster* roster) { mRoster = roster ? roster : &mRulesRoster; }
     void SetAvatarMessages(bool on) { mAvatarMessages = on; }
 
+    // --- The saved game's part and the Action phase (queries/VokSimulationMgrState.cpp).
+    // The form: the game objects' part (u32 byte count, then the game-object manager's form),
+    // the aware count (u16), the awareness part (byte count and form, always there), the
+    // avatar-switch flag (byte), the general explosions (u32 count; per entry i32 index, 3
+    // floats, u16 room id or 0xFFFF), the demolition points (u32 count, 3 floats each), the
+    // barrages' part (byte count and form), the laze points, the supply points' part.
+    void WriteState(std::ostream& out) const;
+    void Write(std::ostream& out) const override;
+    void Read(std::istream& in) override;
+    // Reads the whole part into a scratch copy; false (logged) when it does not fit, counts
+    // held to the bytes left.
+    bool ReadSaved(std::istream& in) override;
+    // The copy replaces the live state; restored general explosions are due at once.
+    void ApplySaved() override;
+    void DropSaved() override;
+    // Leaving the Action phase: the cinema camera and letter box back, every cheat off, the
+    // glob's models released, the cameras, awareness and barrages ended.
+    void OnGameStateChanged(KQGameMessage* msg) override;
+    // kMsgID_SetSpottingDistance (118): a distance strictly between 20 and 200 m.
+    void HandleSetSpottingDistance(KQGameMessage* msg);
+    std::uint32_t GetSceneMemoryUsage() const { return mSceneMemoryUsage; }
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -538,6 +562,15 @@ private:
                            bool aiOnly, std::uint32_t& id) const;
     SimRulesRoster mRulesRoster;
     ISimSquadRoster* mRoster = &mRulesRoster;
+
+    // --- The saved game's part
+    struct SavedState;
+    static void RegisterStateHandlers(VokSimulationMgr* self);
+    static void UnregisterStateHandlers(VokSimulationMgr* self);
+    bool ReadState(std::istream& in, SavedState& saved) const;
+    void ReportMemory();
+    SavedState* mSaved = nullptr;
+    std::uint32_t mSceneMemoryUsage = 0;
 
     // --- Mission loading
     // The master sends the load steps and runs them here at once.
