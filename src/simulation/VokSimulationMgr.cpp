@@ -131,6 +131,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     UnregisterCombatHandlers(this);
     UnregisterAvatarHandlers(this);
     UnregisterStateHandlers(this);
+    UnregisterCheatHandlers(this);
     DeleteTrainCars();
     ReleaseShellCasings();
     EmptyControllerList();
@@ -194,6 +195,7 @@ std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
     RegisterCombatHandlers(this);
     RegisterAvatarHandlers(this);
     RegisterStateHandlers(this);
+    RegisterCheatHandlers(this);
     return 0;
 }
 

@@ -140,10 +140,30 @@ public:
     IVokSimController* GetObservedHuman(std::uint32_t view) const;
     void SetViewModeLock(bool on);
     bool GetViewModeLock() const { return mViewModeLock; }
-    void SetPaperMode(bool on) { mPaperMode = on; }
-    void SetMegaNogginMode(bool on) { mMegaNogginMode = on; }
+    // The paper and mega-noggin modes also set the scales every motion manager reads.
+    void SetPaperMode(bool on);
+    void SetMegaNogginMode(bool on);
+    bool IsPaperMode() const { return mPaperMode; }
+    bool IsMegaNogginMode() const { return mMegaNogginMode; }
+    bool IsHeliumMode() const { return mHeliumMode; }
+    bool IsSlowMotionMode() const { return mSlowMotionMode; }
     // Every cheat off and the game clock's time scale back to 1.
     void ResetCheatModes();
+    // --- Cheat modes and mission shortcuts (cheats/). Chicken, paper and mega noggin come
+    // from the simulation's master, which passes each on to the clients; helium and slow
+    // motion (single player only) are this console's; each change is announced in the chat.
+    void HandleChickenMode(KQGameMessage* msg);
+    void HandleMegaNogginMode(KQGameMessage* msg);
+    void HandlePaperMode(KQGameMessage* msg);
+    void HandleHeliumMode(KQGameMessage* msg);
+    void HandleSlowMotionMode(KQGameMessage* msg);
+    // kMsgID_UpdateClientCheats (from the master): chicken, paper, mega noggin.
+    void HandleUpdateClientCheats(KQGameMessage* msg);
+    // kMsgID_TorchActorHead (from the master).
+    void HandleTorchActorHead(KQGameMessage* msg);
+    // Single player only: straight to the after-action review, won or lost.
+    void HandleAutoWin(KQGameMessage* msg);
+    void HandleAutoLose(KQGameMessage* msg);
     void HandleActivatePhysics(KQGameMessage* msg);
     void HandleActivateNavMeshSection(KQGameMessage* msg);
     void HandleDeactivateNavMeshSection(KQGameMessage* msg);
@@ -543,7 +563,13 @@ private:
     bool mChickenMode = false;
     bool mPaperMode = false;
     bool mMegaNogginMode = false;
-    bool mCheatFlags[2] = {};
+    bool mHeliumMode = false;
+    bool mSlowMotionMode = false;
+    static void RegisterCheatHandlers(VokSimulationMgr* self);
+    static void UnregisterCheatHandlers(VokSimulationMgr* self);
+    void ToggleHostMode(KQGameMessage* msg, bool& mode, void (VokSimulationMgr::*set)(bool), std::int32_t text,
+                        const char* who);
+    void EndMissionAt(bool win);
     float mSpottingDistance = 100.0f;
     bool mSpottingScale = false;
 

@@ -170,7 +170,7 @@ class Received {
 public:
     void Listen(std::initializer_list<std::uint16_t> ids) {
         for (std::uint16_t id : ids) KQGameMessageHandler<Received>::Register(this, id, &Received::On);
-        mIDs.assign(ids.begin(), ids.end());
+        mIDs.insert(mIDs.end(), ids.begin(), ids.end());
     }
     void Stop() {
         for (std::uint16_t id : mIDs) IKQGameMessageMgr::Get()->UnregisterProcessor(id, this);
