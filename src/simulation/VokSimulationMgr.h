@@ -294,6 +294,7 @@ public:
     // The floor queries placement uses (the collision scene's unless a test sets its own;
     // null restores the scene's).
     void SetPlacementWorld(ISimPlacementWorld* world) { mPlacementWorld = world ? world : &mScenePlacement; }
+    ISimPlacementWorld& GetPlacementWorld() const { return *mPlacementWorld; }
 
     // --- Respawn (placement/)
     // One soldier to bring back and where.
