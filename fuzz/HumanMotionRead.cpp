@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "human/motion/FakeHandsOwner.h"
 #include "human/motion/FakeMotionOwner.h"
 #include "human/motion/HumanMotion.h"
 #include "human/motion/RecordingMotionManager.h"
@@ -16,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     tavrin::fuzz::FatalErrorCount() = 0;
     FakeMotionOwner owner;
+    // The weapon-handling states change the soldier through it as they step.
+    FakeHandsOwner hands;
+    owner.hands = &hands;
+    owner.localPlayer = true;
     RecordingMotionManager manager;
     HumanMotion motion(owner, manager);
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

@@ -20,6 +20,7 @@
 #include "sim/objects/ISimHumanControl.h"
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRespawn.h"
+#include "objects/guns/GunClasses.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokStateMgr.h"
 
@@ -60,7 +61,11 @@ const std::uint16_t kSimulationMessages[] = {
     kMsgID_PaperMode, kMsgID_HeliumMode, kMsgID_SlowMotionMode, kMsgID_UpdateClientCheats, kMsgID_TorchActorHead,
     kMsgID_AutoWin, kMsgID_AutoLose,
     // Init messages that travel inside the others.
-    kMsgID_InitSimHuman, kMsgID_InitSimVehicle,
+    kMsgID_InitSimHuman, kMsgID_InitSimVehicle, kMsgID_InitSimGun,
+    // Mounted guns and vehicles: their own messages reach them through the object manager.
+    kMsgID_UpdateSimGun, kMsgID_ChangeGunOperatingState, kMsgID_ControllerManipulated, kMsgID_ManStationaryGun,
+    kMsgID_UnManStationaryGun, kMsgID_UpdateSimVehicle, kMsgID_AddInventoryItem, kMsgID_RemoveInventoryItem,
+    kMsgID_EnterVehicle, kMsgID_ExitVehicle, kMsgID_TriggerControllerDestruction,
 };
 constexpr std::size_t kNumMessages = sizeof(kSimulationMessages) / sizeof(kSimulationMessages[0]);
 
@@ -130,6 +135,7 @@ struct World {
         classes->Initialize();
         classes->RegisterClass(26, []() -> KQStreamable* { return new FuzzSoldier(); });
         classes->RegisterClass(40, []() -> KQStreamable* { return new FuzzVehicle(); });
+        RegisterGunClasses(*classes);
         KQClockMgr::Create()->Initialize();
         IKQSystemDirectory::Set(&systems);
         IVokStateMgr::Set(&state);

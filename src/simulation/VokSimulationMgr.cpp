@@ -176,6 +176,7 @@ std::int32_t VokSimulationMgr::Initialize() {
     if (!isChild) AddChild(mGameObjectMgr);
     KQChannelLine(0, "HEY? Is this thing on? ");
     if (!mAwarenessMgr) mAwarenessMgr = new AwarenessMgr();
+    mAwarenessMgr->SetWorld(this);
     if (!mBarrageManager) mBarrageManager = new BarrageManager();
     mBarrageManager->SetAllySource(&SimBarrageAllies::Instance());
     EnemyRespawn::Get().SetHost(&SimEnemyRespawnHost::Instance());
@@ -210,6 +211,7 @@ std::int32_t VokSimulationMgr::Startup() {
     Checkpoint("VokSimulationMgr::Startup: Scene initialized");
     if (!mNames) mNames = new NameTable();
     Checkpoint("VokSimulationMgr::Startup: controller hash table created");
+    if (mAwarenessMgr) mAwarenessMgr->Start();
     if (GamePhase() != kGameStatePhase_Shell) {
         std::uint32_t views = 0;
         for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
@@ -423,7 +425,7 @@ void VokSimulationMgr::Update() {
             UpdateCollisionGrid();
             UpdateControllers();
             ApplyDeferredRemovals();
-            if (mAwarenessMgr) mAwarenessMgr->Update();
+            UpdateAwareness(frameTime);
         }
     }
     UpdateShellCasings();

@@ -20,6 +20,7 @@
 #include "simulation/grid/SimCollisionGrid.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "simulation/placement/ISimPlacementWorld.h"
+#include "world/awareness/IAwarenessWorld.h"
 
 class AwarenessMgr;
 class SetupFileActorEntry;
@@ -45,10 +46,11 @@ class KQGameMessage;
 class KQNode;
 class SimCamera;
 class VokObjectMgr;
+struct SoundPropagationParms;
 
 inline constexpr std::uint16_t kClassID_VokSimulationMgr = 148;
 
-class VokSimulationMgr : public IVokSimulationMgr, public KQManager {
+class VokSimulationMgr : public IVokSimulationMgr, public KQManager, public IAwarenessWorld {
 public:
     static constexpr std::uint32_t kNameBuckets = 256;
 
@@ -75,6 +77,14 @@ public:
 
     // The controller of that name (the first one listed under it); null when none.
     virtual VokSimController* FindControllerByName(const char* name) const;
+
+    // --- Squad orders (orders/)
+    std::uint32_t GetContextOrder(std::uint32_t soldierID, KQVector3& point, std::uint32_t& targetID) override;
+    bool IsOrderAllowed(std::uint32_t soldierID, const KQVector3& point, std::uint32_t order,
+                        IVokSimController* target) override;
+    void SendOrder(std::uint32_t order, ISimHuman* soldier, std::uint32_t targetID, const KQVector3& point,
+                   bool flag) override;
+    bool IssueCommand(std::uint32_t command) override;
 
     // --- KQManager
     // The frame step.
@@ -434,6 +444,32 @@ public:
     TrainCar* GetFirstTrainCar() const { return mTrainCars.Size() > 0 ? mTrainCars[0] : nullptr; }
     void DeleteTrainCars();
 
+    // --- The awareness's view of the simulation (VokSimulationMgrAwareness.cpp): the listed
+    // objects, the main clock, the scene's ray, the spotting ranges and the local listeners.
+    IAwarenessUnit* GetFirstAwarenessUnit() const override { return GetFirstController(); }
+    IAwarenessUnit* FindAwarenessUnit(std::int32_t gameObjectID) const override;
+    float GetTime() const override;
+    bool IsActionRunning() const override;
+    bool CastAwarenessRay(const KQVector3& from, const KQVector3& direction, float length,
+                          const IAwarenessUnit* ignore, const IAwarenessUnit* ignoreAlso,
+                          std::uint32_t excludeMask) const override;
+    float GetSpottingDistance(bool nightVision) const override;
+    bool IsTeamShadowOn() const override;
+    bool IsShadowOn() const override;
+    std::int32_t GetListenerPositions(KQVector3* positions, std::int32_t max) const override;
+    std::int32_t GetActiveLocalPlayerCount() const override;
+    // A positioned sound's distance, culling and attenuation for the nearest local player;
+    // nothing without an awareness manager.
+    void UpdateSoundPropagation(SoundPropagationParms& parms) const;
+    // The frame's awareness step: the soldiers' hearing thresholds decay, then the update.
+    void UpdateAwareness(float frameTime);
+    // What the shots and explosions tell the awareness: a shot fired (its noise class from the
+    // item's fire mode), a bullet passing a soldier, an explosion heard (of an explosive or a
+    // projectile). Nothing before the awareness has made its images.
+    void NotifyFiredWeapon(VokSimController* shooter, std::int32_t slot);
+    void NotifyBulletPass(VokSimController* listener, VokSimController* shooter, const KQVector3& where);
+    void NotifyExplosion(VokSimController* listener, VokSimController* source, const KQVector3& where,
+                         bool ofExplosive);
     // --- Avatars, observers and view switches (avatars/). Requests for missing soldiers are
     // ignored; a refusal is one line on channel 0.
     // kMsgID_RequestControlAvatar (the master: from the player's own system, for the soldier
@@ -549,6 +585,16 @@ private:
     float mRunSpeedMultiplier = 1.0f;
     bool mViewModeLock = false;
     Counts mCounts;
+
+    // --- Squad orders: the steps of the context order and of a voice command.
+    std::uint32_t PickAllowedOrder(std::uint32_t soldierID, const KQVector3& point, std::uint32_t first,
+                                   std::uint32_t second, IVokSimController* target);
+    std::uint32_t GetDefaultContextOrder(std::uint32_t soldierID, KQVector3& point);
+    // The enemy vehicle nearest the soldier's look (within the aim cone, no farther than the
+    // aim point); null when none.
+    VokSimController* FindVehicleInLook(const ISimHuman& soldier, const KQVector3& aimPoint) const;
+    bool IssueSquadCommand(ISimHuman* soldier, std::uint32_t command);
+    bool IssueItemCommand(ISimHuman* soldier, std::uint32_t command);
 
     // --- Shots and explosions
     static void RegisterCombatHandlers(VokSimulationMgr* self);

@@ -11,8 +11,10 @@
 #include "data/character/ActorData.h"
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStatesIdle.h"
+#include "human/motion/MotionStatesWeapon.h"
 #include "human/motion/SoldierMotionBank.h"
 #include "human/state/SimHumanState.h"
+#include "world/physics/RigidBodyCollisionFilter.h"
 
 namespace {
 
@@ -28,12 +30,6 @@ constexpr const char* kBoneTypeNames[HumanMotion::kNumBoneTypes] = {
     "Forehead",
 };
 
-// Sub-groups 1-4095 in turn: no two soldiers of a mission share one.
-std::uint32_t NextSubGroup() {
-    static std::uint32_t next = 0;
-    next = next % 4095 + 1;
-    return next;
-}
 
 // The base name of a model path without its extension: gear\pack.mdl gives pack.
 KQString BaseName(const KQString& path) {
@@ -76,11 +72,13 @@ HumanMotion::HumanMotion(IHumanMotionOwner& owner, IMotionManager& motion)
 }
 
 void HumanMotion::Construct() {
-    mSubGroup = NextSubGroup();
+    // The soldier's collision sub-group, given back when the controller goes.
+    mSubGroup = RigidBodyCollisionFilter::GetNewSystemGroup();
     CreateMotionStates();
 }
 
 HumanMotion::~HumanMotion() {
+    RigidBodyCollisionFilter::ReleaseSystemGroup(mSubGroup);
     if (mOwnedMotionManager) mOwnedMotionManager->Release();
     DestroyMotionStates();
     delete mBoneList;
@@ -102,6 +100,12 @@ void HumanMotion::CreateMotionStates() {
         case kState_RequestGlance: mMotionStates[id] = new MotionStateRequestGlance(this); break;
         case kState_Fidget: mMotionStates[id] = new MotionStateFidget(this); break;
         case kState_LookAt: mMotionStates[id] = new MotionStateLookAt(this); break;
+        case kState_Reload: mMotionStates[id] = new MotionStateReload(this); break;
+        case kState_ChangeInventory: mMotionStates[id] = new MotionStateChangeInventory(this); break;
+        case kState_ThrowItem: mMotionStates[id] = new MotionStateThrowItem(this); break;
+        case kState_PlaceItem: mMotionStates[id] = new MotionStatePlaceItem(this); break;
+        case kState_RaisingWeapon: mMotionStates[id] = new MotionStateRaisingWeapon(this); break;
+        case kState_SwapWeapons: mMotionStates[id] = new MotionStateSwapWeapons(this); break;
         default: mMotionStates[id] = new MotionStatePlaceholder(this); break;
         }
     }

@@ -110,6 +110,16 @@ public:
     void RequestLookAt(const KQVector3& point, float holdTime);
     void RequestLookAtTarget(std::int32_t targetID, float holdTime);
     void SetRollDirection(std::uint32_t motion);
+    // --- Weapon handling (HumanMotionWeapons.cpp): the throw button (held: 0 pressed, 1 let
+    // go) and strength (1 full, 0 lob), and what the item-changing states tell of their work.
+    void SetThrowHeld(bool released);
+    void SetThrowStrength(std::int32_t strength);
+    std::int32_t GetThrowStrength() const;
+    bool IsThrowReleased() const;
+    bool IsChangingItemDone() const;
+    bool IsPlacingItem() const;
+    void ResetPlaceItem();
+    void RequestPlaceItem() { RequestState(kState_PlaceItem); }
     MotionState* GetState(std::int32_t id) const { return id >= 0 && id < kNumStates ? mMotionStates[id] : nullptr; }
 
     // --- Queries

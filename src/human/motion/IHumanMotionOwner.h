@@ -7,6 +7,7 @@
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
+class IHumanHandsOwner;
 class SimHumanState;
 
 class IHumanMotionOwner {
@@ -22,6 +23,10 @@ public:
         // A firearm's fumble chance and the magazines that still hold rounds.
         float fumbleChance = 0.0f;
         std::uint32_t loadedMagazines = 0;
+        // For the weapon-handling states: the item's count (rounds, or items left) and a
+        // firearm's reload motion type (0 magazine, 1 single bullets, 2 and 3 drum).
+        std::uint32_t count = 0;
+        std::int32_t reloadType = 0;
     };
     static constexpr std::uint32_t kNoObject = 0xFFFFFFFFu;
 
@@ -76,4 +81,7 @@ public:
     // Re-test whether the weapon may be lowered; take the frame's root motion.
     virtual void UpdateMotionAimBlocked() = 0;
     virtual void ApplyMotionRootMotion() = 0;
+
+    // What the weapon-handling states change on the soldier; null where nothing may change.
+    virtual IHumanHandsOwner* GetHandsOwner() { return nullptr; }
 };

@@ -40,6 +40,7 @@ public:
     void SetBlendFrames(float frames) { mBlendFrames = frames; }
     float GetBlendFrames() const { return mBlendFrames; }
     void SetStartFrame(float frame) { mStartFrame = frame; }
+    void SetInterruptBlendFrames(float frames) { mInterruptBlendFrames = frames; }
     void ResetChannels() { mChannelMask = 1u; }
     void SetChannel(std::uint32_t channel) { mChannelMask = channel < 32 ? 1u << channel : 0u; }
     void AddChannel(std::uint32_t channel) { mChannelMask |= channel < 32 ? 1u << channel : 0u; }

@@ -3,6 +3,7 @@
 #include "core/object/KQObject.h"
 #include "frame/clock/KQClockMgr.h"
 #include "human/soldier/SimHuman.h"
+#include "sim/objects/IInventoryItem.h"
 
 namespace {
 
@@ -20,11 +21,25 @@ IHumanMotionOwner::HandItem SimHumanMotionOwner::GetHandItem(std::int32_t slot) 
     if (at < 0) return item;
     const KQObject* object = mSoldier.GetItem(at);
     if (!object) return item;
-    // Firearms carry a rifle's motions until the item records tell the weapon motion type.
-    if (object->GetClassID() == kClassID_Firearm) {
+    const auto* inventoryItem = dynamic_cast<const IInventoryItem*>(object);
+    const IFirearm* firearm = inventoryItem ? inventoryItem->GetFirearmConst() : nullptr;
+    if (firearm) {
+        item.kind = HandItem::kFirearm;
+        const std::int32_t type = firearm->GetWeaponMotionType();
+        // A firearm of no known motion type carries a rifle's motions.
+        item.type = type >= 0 && type <= 4 ? type : 1;
+        item.loadedMagazines = firearm->CountNonEmptyMagazines();
+        item.count = firearm->RoundsInWeapon();
+    } else if (object->GetClassID() == kClassID_Firearm) {
         item.kind = HandItem::kFirearm;
         item.type = 1;
         item.loadedMagazines = 1;
+    } else if (inventoryItem && inventoryItem->IsThrownItem()) {
+        item.kind = HandItem::kThrown;
+        item.count = inventoryItem->GetCount();
+    } else if (inventoryItem && inventoryItem->IsHandHeldItem()) {
+        item.kind = HandItem::kHandHeld;
+        item.count = inventoryItem->GetCount();
     } else {
         item.kind = HandItem::kOther;
     }

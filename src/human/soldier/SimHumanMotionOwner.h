@@ -3,12 +3,13 @@
 #pragma once
 
 #include "human/motion/IHumanMotionOwner.h"
+#include "human/soldier/SimHumanHandsOwner.h"
 
 class SimHuman;
 
 class SimHumanMotionOwner : public IHumanMotionOwner {
 public:
-    explicit SimHumanMotionOwner(SimHuman& soldier) : mSoldier(soldier) {}
+    explicit SimHumanMotionOwner(SimHuman& soldier) : mSoldier(soldier), mHands(soldier) {}
 
     SimHumanState& GetMotionState() override;
     const SimHumanState& GetPreviousMotionState() const override;
@@ -48,7 +49,10 @@ public:
     bool GetMotionLookTarget(std::uint32_t, KQVector3&) const override { return false; }
     void UpdateMotionAimBlocked() override {}
     void ApplyMotionRootMotion() override {}
+    IHumanHandsOwner* GetHandsOwner() override { return &mHands; }
 
 private:
     SimHuman& mSoldier;
+    // What the weapon-handling states change on the soldier.
+    SimHumanHandsOwner mHands;
 };

@@ -28,6 +28,8 @@ public:
     std::uint32_t playerSoldier = kNoObject;
     std::map<std::uint32_t, KQVector3> targets;
     int aimRetests = 0;
+    // What the weapon-handling states change (none until a test gives one).
+    IHumanHandsOwner* hands = nullptr;
 
     // A rifle in slot 0, selected.
     void GiveRifle(std::uint32_t loadedMagazines = 3) {
@@ -92,4 +94,5 @@ public:
     }
     void UpdateMotionAimBlocked() override { ++aimRetests; }
     void ApplyMotionRootMotion() override {}
+    IHumanHandsOwner* GetHandsOwner() override { return hands; }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/character/IMotionManager.h"
+#include "core/text/KQString.h"
 
 class RecordingMotionManager : public IMotionManager {
 public:
@@ -35,6 +36,9 @@ public:
     std::map<std::uint16_t, float> lastFrame;
     std::map<std::uint16_t, float> framesForMotion;
     bool noBlending = false;
+    // The tags the last update raised, and the channels frozen now.
+    std::vector<KQString> tags;
+    std::map<std::uint16_t, bool> frozen;
     std::uint32_t stateBytes = 0;  // what WriteState writes and ReadState reads back
 
     // The motions played on a channel, in order.
@@ -111,19 +115,29 @@ public:
     float GetNextCurrentlyPlayingMotionFrameNumber(std::uint16_t c) const override { return Find(currentFrame, c); }
     float GetFirstMotionNumFrames(std::uint16_t c) const override { return Find(lastFrame, c); }
     float GetNextMotionNumFrames(std::uint16_t c) const override { return Find(lastFrame, c); }
-    std::uint32_t GetNumTagsFromLastUpdate() const override { return 0; }
-    const KQString* GetTagFromLastUpdate(std::uint32_t) const override { return nullptr; }
+    std::uint32_t GetNumTagsFromLastUpdate() const override { return static_cast<std::uint32_t>(tags.size()); }
+    const KQString* GetTagFromLastUpdate(std::uint32_t i) const override { return i < tags.size() ? &tags[i] : nullptr; }
     std::uint32_t GetFirstMotionFlags(std::uint16_t) const override { return 0; }
     std::uint32_t GetNextMotionFlags(std::uint16_t) const override { return 0; }
     bool IsPlayingMotion(std::uint16_t motion, std::uint16_t channel) const override {
         const auto it = playing.find(channel);
         return it != playing.end() && it->second == motion;
     }
-    std::int16_t GetNextMotionID(std::uint16_t, std::uint32_t) const override { return -1; }
+    std::int16_t GetNextMotionID(std::uint16_t channel, std::uint32_t) const override {
+        const auto it = playing.find(channel);
+        return it == playing.end() ? -1 : static_cast<std::int16_t>(it->second);
+    }
     float GetNumFramesForMotion(std::uint16_t motion) const override { return Find(framesForMotion, motion); }
     void SetNoBlending(bool on) override { noBlending = on; }
-    void SetBoneFrozen(bool, std::uint16_t) override {}
-    bool IsBoneFrozen(std::uint16_t) const override { return false; }
+    void SetBoneFrozen(bool on, std::uint16_t channel) override {
+        // The root's flag covers the whole skeleton, as the real manager's does.
+        if (channel == 0 && !on) frozen.clear();
+        frozen[channel] = on;
+    }
+    bool IsBoneFrozen(std::uint16_t channel) const override {
+        const auto it = frozen.find(channel);
+        return it != frozen.end() && it->second;
+    }
     bool GetHelperPoint(const KQString&, KQQuat*, KQVector3*) const override { return false; }
     std::uint16_t GetNumRainPoints() const override { return 0; }
     bool GetRainPoint(std::uint16_t, KQQuat*, KQVector3*) const override { return false; }

@@ -1,0 +1,127 @@
+#include "human/soldier/SimHumanHandsOwner.h"
+
+#include "core/debug/KQDebugger.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "hud/IVokDisplayMgr.h"
+#include "human/soldier/SimHuman.h"
+#include "scene/node/KQNode.h"
+#include "sim/objects/IInventoryItem.h"
+#include "state/VokConstants.h"
+#include "world/scene/SimScene.h"
+
+namespace {
+
+IInventoryItem* ItemIn(SimHuman& soldier, std::int32_t slot) {
+    return slot < 0 ? nullptr : dynamic_cast<IInventoryItem*>(soldier.GetItem(slot));
+}
+
+// The other consoles take the item's use from the message; the master counts it there.
+bool IsSimulationMaster() {
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    return !systems || systems->IsMaster(kSystemChannel_Sim);
+}
+
+void UseOne(IInventoryItem& item) {
+    if (item.GetCount() > 0) item.SetCount(item.GetCount() - 1);
+}
+
+}  // namespace
+
+void SimHumanHandsOwner::ChangeHandsMagazine() { mSoldier.ChangeMagazine(); }
+
+std::int32_t SimHumanHandsOwner::GetHandsPendingSlot() const { return mSoldier.GetPendingSlot(); }
+
+void SimHumanHandsOwner::ResetHandsItemZoom() {
+    const VokConstants* constants = VokConstants::Get();
+    mSoldier.GetCurrentState().SetTargetFieldOfView(constants ? constants->GetDefaultFieldOfView() : 1.5707964f);
+}
+
+void SimHumanHandsOwner::HolsterHandsItem() {
+    // Putting the item away keeps the slot that is being drawn.
+    const std::int32_t pending = mSoldier.GetPendingSlot();
+    mSoldier.SelectItem(-1);
+    mSoldier.SelectInventorySlot(pending);
+}
+
+void SimHumanHandsOwner::SetHandsInventorySlot(std::int32_t slot) { mSoldier.SelectItem(slot); }
+
+bool SimHumanHandsOwner::IsUnderbarrelSwitch(std::int32_t, std::int32_t) const {
+    // The firearms do not tell their underbarrel weapons yet: every change is a full one.
+    return false;
+}
+
+std::int32_t SimHumanHandsOwner::UpdateActionPanel(float fraction, std::int32_t kind) {
+    return IVokDisplayMgr::Get()->UpdateActionPanel2(fraction, kind, mSoldier.GetGameObjectID());
+}
+
+void SimHumanHandsOwner::ShowActionPanel(bool show, std::int32_t entry) {
+    IVokDisplayMgr::Get()->UpdateActionPanel(show, entry);
+}
+
+bool SimHumanHandsOwner::ReleaseThrownItem(float speed) {
+    const std::int32_t slot = mSoldier.GetCurrentState().GetSelectedItem();
+    IInventoryItem* item = ItemIn(mSoldier, slot);
+    if (!item || !item->IsThrownItem()) {
+        KQChannelLine(0, "SimHuman: ", mSoldier, ": tried to throw item but had no thrown item selected");
+        return false;
+    }
+    if (mSoldier.IsLocalOwner()) {
+        const KQVector3 direction = mSoldier.GetLookDirection();
+        // A player's or an observed soldier's throw leaves the hand's item node.
+        const KQNode* node = mSoldier.GetWeaponNode();
+        const bool fromHand = (mSoldier.IsLocalPlayerControlled() || mSoldier.IsObserver()) && node;
+        const KQVector3 origin = fromHand ? node->GetWorldTransform().GetPosition() : mSoldier.GetMuzzlePosition(slot);
+        const std::uint32_t id = mSoldier.GetGameObjectID();
+        KQSendMessage(kMsgID_ControllerThrewItem, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
+            msg->AddPayload(static_cast<unsigned int>(id));
+            msg->AddPayload(static_cast<char>(slot));
+            msg->AddPayload(origin);
+            msg->AddPayload(direction);
+            msg->AddPayload(speed);
+            msg->AddPayload(kThrowRange);
+            msg->AddPayload(false);
+            msg->SetDestinationScope3(kSystemChannel_Sim);
+        });
+        const KQClockMgr* clock = KQClockMgr::Get();
+        mLastThrowTime = clock ? clock->GetCurrentTime() - clock->GetFrameTime() : 0.0f;
+    }
+    if (!IsSimulationMaster()) UseOne(*item);
+    return true;
+}
+
+bool SimHumanHandsOwner::FindHandsFloor(const KQVector3& point, float& height, KQVector3& normal) const {
+    const SimScene* scene = SimScene::Get();
+    if (!scene) return false;
+    KQSimRoom* room = nullptr;
+    int surface = 0;
+    return scene->FindRoomAt(point, &room, &height, &surface, &normal, false);
+}
+
+bool SimHumanHandsOwner::PlaceHandHeldItem(const KQVector3& position, const KQQuat& rotation) {
+    const std::int32_t slot = mSoldier.GetCurrentState().GetSelectedItem();
+    IInventoryItem* item = ItemIn(mSoldier, slot);
+    if (!item || !item->IsHandHeldItem()) {
+        KQChannelLine(0, "SimHuman: ", mSoldier, ": tried to place item but had no hand held item selected");
+        return false;
+    }
+    if (!mSoldier.IsLocalOwner()) return true;
+    const std::uint32_t id = mSoldier.GetGameObjectID();
+    KQSendMessage(kMsgID_ControllerPlacedItem, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(id));
+        msg->AddPayload(static_cast<char>(slot));
+        msg->AddPayload(position);
+        msg->AddPayload(rotation);
+        msg->SetDestinationScope3(kSystemChannel_Sim);
+    });
+    UseOne(*item);
+    return true;
+}
+
+void SimHumanHandsOwner::CompleteWeaponSwap() {
+    // The exchange itself is the soldier's inventory work; the motion only ends here.
+    KQChannelLine(0, "SimHuman: ", mSoldier, ": weapon swap motion done");
+}
