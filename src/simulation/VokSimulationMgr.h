@@ -503,6 +503,48 @@ public:
     void SetSquadRoster(ISimSquadRoster* roster) { mRoster = roster ? roster : &mRulesRoster; }
     void SetAvatarMessages(bool on) { mAvatarMessages = on; }
 
+    // --- Rooms and rays (queries/VokSimulationMgrRays.cpp). Lookups answer null, 0xFFFF, 0
+    // or false when nothing is found.
+    const KQString* GetRoomName(std::int32_t index) const;
+    const KQString* GetRoomNameAt(const KQVector3& point) const;
+    std::uint16_t GetRoomIDAt(const KQVector3& point) const;
+    // The leading number of the room's name ("12a": 12); 0 outside every room.
+    std::int32_t GetRoomNumberAt(const KQVector3& point) const;
+    // A room name in its binary form; a name the map lacks gives null (logged).
+    static KQSimRoom* ReadRoomReference(std::istream& in);
+    static void WriteRoomReference(std::ostream& out, const KQSimRoom* room);
+    // 1.0 when "useSunBlock" is on and something lies along the direction, else 0.0.
+    float GetSunBlockage(const KQVector3& point, const KQVector3& direction) const;
+    // The hit record's surface, hit location and filter word of a line of fire.
+    struct LineOfFireHit {
+        std::int32_t mSurfaceProperty = 0;
+        std::int32_t mHitLocation = 0;
+        std::uint32_t mFilterInfo = 0;
+    };
+    // Along the object's facing: the object hit within the spotting distance (null when none),
+    // whether it is of the object's team, the distance (-1.0 with nothing hit, the point then
+    // 500 m ahead) and the hit point.
+    IVokSimController* TestLineOfFire(const VokSimController* sc, bool& sameTeam, float& distance, KQVector3& hitPoint,
+                                      LineOfFireHit& details) const;
+    bool TestLineOfSight(const VokSimController* sc, KQVector3& point, float& distance) const;
+    // From one point to the other (false at once when they are equal), passing over the
+    // object of that id (all bits set: none); the room id becomes the hit's room.
+    bool CastRayToObject(const KQSimRoom* room, std::uint32_t ignoreID, const KQVector3& from, const KQVector3& to,
+                         KQVector3& point, KQVector3& normal, float& distance, std::uint16_t& roomID) const;
+    static bool CastRayBetween(const KQVector3& from, const KQVector3& to, KQVector3& point, KQVector3& normal,
+                               float& distance);
+    // The ground straight below the point, when it lies in a room.
+    bool FindHeightAt(const KQVector3& point, float& height) const;
+    bool IsCameraModeZero(std::uint32_t view) const { return ViewCameraMode(view, false) == 0; }
+    bool IsCameraModeOne(std::uint32_t view) const { return ViewCameraMode(view, false) == 1; }
+    bool IsCameraModeZeroOrOne(std::uint32_t view) const { return IsCameraModeZero(view) || IsCameraModeOne(view); }
+    bool IsRequestedCameraModeZero(std::uint32_t view) const { return ViewCameraMode(view, true) == 0; }
+    bool IsRequestedCameraModeOne(std::uint32_t view) const { return ViewCameraMode(view, true) == 1; }
+    float GetCameraFieldOfView(std::uint32_t view) const;
+    // The tracer of a shot to what it meets first (none within 1.0 m of the muzzle), or 100 m
+    // ahead when it meets nothing.
+    void ShowTracer(const KQVector3& muzzle, const KQVector3& direction, const VokSimController* shooter);
+
     // --- The saved game's part and the Action phase (queries/VokSimulationMgrState.cpp).
     // The form: the game objects' part (u32 byte count, then the game-object manager's form),
     // the aware count (u16), the awareness part (byte count and form, always there), the
@@ -636,6 +678,7 @@ private:
     SimRulesRoster mRulesRoster;
     ISimSquadRoster* mRoster = &mRulesRoster;
 
+    std::int32_t ViewCameraMode(std::uint32_t view, bool requested) const;
     // --- The saved game's part
     struct SavedState;
     static void RegisterStateHandlers(VokSimulationMgr* self);
