@@ -545,6 +545,20 @@ public:
     // ahead when it meets nothing.
     void ShowTracer(const KQVector3& muzzle, const KQVector3& direction, const VokSimController* shooter);
 
+    // --- The AI's questions about threats and lines of fire (queries/VokSimulationMgrThreats.cpp)
+    // 1 when a live soldier or a placed explosive of the team senses the object now (its
+    // position now), 2 when one only remembers it (where it was), 0 when none knows of it.
+    std::int32_t FindSpottedThreat(const VokSimController* object, std::int32_t team, KQVector3& position,
+                                   float& time) const;
+    // A live teammate ahead of the soldier, nearer than the target and within the radius of
+    // the line to it (nearer than 2 m, within the body radius less 0.2 m); null when none.
+    VokSimController* FindTeammateInLineOfFire(const VokSimController* soldier, const KQVector3& target,
+                                               float radius) const;
+    // False when a live teammate ahead is nearer than the near limit (squared), or nearer than
+    // the target at an angle to the line below the limit.
+    bool IsLineOfFireClear(const VokSimController* soldier, const KQVector3& target, float angleLimit,
+                           float nearLimit) const;
+
     // --- The saved game's part and the Action phase (queries/VokSimulationMgrState.cpp).
     // The form: the game objects' part (u32 byte count, then the game-object manager's form),
     // the aware count (u16), the awareness part (byte count and form, always there), the

@@ -145,5 +145,33 @@ TEST_F(RaysTest, ATracerEndsAtItsFirstHitButNotWithinAMetre) {
     EXPECT_FLOAT_EQ(tracers_.mLines[1].mEnd.x, 100.0f) << "a miss draws 100 m";
 }
 
+// One teammate at a time before a soldier aiming at (10, 0, 0), with a radius of 0.5 m.
+TEST_F(RaysTest, ATeammateInTheLineOfFire) {
+    CombatController* soldier = Make(1, 26, KQVector3(0.0f, 0.0f, 0.0f));
+    const KQVector3 target(10.0f, 0.0f, 0.0f);
+    const struct {
+        KQVector3 at;
+        std::int32_t team;
+        bool inLine;
+        bool clear;  // with an angle limit of 0.1 and a near limit of 1 (squared)
+    } cases[] = {
+        {KQVector3(5.0f, 0.3f, 0.0f), 1, true, false},
+        {KQVector3(5.0f, 2.0f, 0.0f), 1, false, true},
+        {KQVector3(-3.0f, 0.0f, 0.0f), 1, false, true},   // behind
+        {KQVector3(15.0f, 0.0f, 0.0f), 1, false, true},   // past the target
+        {KQVector3(1.0f, 0.05f, 0.0f), 1, true, false},   // close: the body radius less 0.2 m
+        {KQVector3(1.5f, 0.3f, 0.0f), 1, false, true},    // close, outside that radius
+        {KQVector3(0.5f, 0.6f, 0.0f), 1, false, false},   // within the near limit
+        {KQVector3(5.0f, 0.0f, 0.0f), 2, false, true},    // another team
+    };
+    std::uint32_t id = 10;
+    for (const auto& c : cases) {
+        CombatController* other = Make(id++, 26, c.at, 0, c.team);
+        EXPECT_EQ(sim_->FindTeammateInLineOfFire(soldier, target, 0.5f) == other, c.inLine) << c.at.x << " " << c.at.y;
+        EXPECT_EQ(sim_->IsLineOfFireClear(soldier, target, 0.1f, 1.0f), c.clear) << c.at.x << " " << c.at.y;
+        other->mDead = true;
+    }
+}
+
 }  // namespace
 }  // namespace simulation_test
