@@ -252,11 +252,10 @@ void VokSimulationMgr::AssignAvatar(KQGameMessage* msg) {
     }
     if (newAvatar && oldAvatar &&
         newAvatar->GetSimHumanInterfaceConst()->IsNightVisionOn() != oldAvatar->GetSimHumanInterfaceConst()->IsNightVisionOn()) {
-        KQSendMessage(kMsgID_ToggleNightVision, KQMessageRoute::Send(), [&](KQGameMessage* out) {
+        // Every system runs the assignment, so each toggles its own copy once.
+        KQSendMessage(kMsgID_ToggleNightVision, KQMessageRoute::SendScope0(kSystemChannel_Sim), [&](KQGameMessage* out) {
             out->AddPayloadULong(newID);
             out->AddPayload(true);
-            out->SetDestinationScope0(kSystemChannel_Sim);
-            out->AddDestinationSystemID(1);
         });
     }
     if (AreObjectUpdatesActive()) {
