@@ -13,7 +13,6 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanControl.h"
-#include "sim/objects/ISimHumanRespawn.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/console/SimConsoleFlags.h"
@@ -219,7 +218,7 @@ void RunCommand(KQConsoleVariable*, std::int32_t, char**) {
 }
 
 void Kill(VokSimController* soldier) {
-    if (auto* respawn = dynamic_cast<ISimHumanRespawn*>(soldier); respawn && IsMaster()) respawn->Kill();
+    if (auto* control = dynamic_cast<ISimHumanControl*>(soldier); control && IsMaster()) control->Kill();
 }
 
 void SicEmCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {

@@ -61,6 +61,7 @@ public:
     }
     void FindActorData() override { ++mActorLookups; }
     void ResetControlState(bool) override { ++mResets; }
+    void Kill() override { mDead = true; }
 
     // Where the soldier stands in its company's platoon 0.
     AvatarSoldier& Unit(std::int32_t company, std::int32_t team, std::int32_t member) {

@@ -8,6 +8,8 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "simulation/avatars/AvatarsTestFixture.h"
 #include "simulation/console/SimConsoleFlags.h"
+#include "world/scene/KQSimRoom.h"
+#include "world/scene/SimScene.h"
 
 namespace simulation_test {
 namespace {
@@ -106,6 +108,35 @@ TEST_F(SimConsoleTest, MarkLocAndTeleport) {
     // Observing, the player has no soldier to move.
     state_.PlayerAt(0).mObserver = true;
     EXPECT_EQ(Run("loc"), "Try that again not in observer mode.");
+}
+
+TEST_F(SimConsoleTest, SicEmKillsTheEnemiesInRoomsAndGodLiftsTheSoldierUnderItsCeiling) {
+    auto* room = new KQSimRoom(4, KQString("hall"), nullptr);
+    room->SetBoundingBox(KQBoundbox(KQVector3(-50.0f, -50.0f, 0.0f), KQVector3(50.0f, 50.0f, 30.0f)));
+    SimScene::Get()->AddRoom(room);
+    AvatarSoldier& player = Avatar(KQVector3(0.0f, 0.0f, 0.0f));
+    player.SetTeam(0);
+    player.SetRoom(room);
+    AvatarSoldier& enemy = Soldier(2, 0);
+    enemy.SetTeam(1);
+    enemy.SetRoom(room);
+    AvatarSoldier& roomless = Soldier(3, 0);
+    roomless.SetTeam(1);
+    AvatarSoldier& friendly = Soldier(4, 0);
+    friendly.SetTeam(0);
+    friendly.SetRoom(room);
+    EXPECT_EQ(Run("sicem"), "Sic'em, boy!");
+    EXPECT_TRUE(enemy.mDead);
+    EXPECT_FALSE(roomless.mDead);
+    EXPECT_FALSE(friendly.mDead);
+    EXPECT_FALSE(player.mDead);
+
+    EXPECT_EQ(Run("god"), "31 is NOT a power of 2.");
+    EXPECT_FLOAT_EQ(player.GetWorldPosition().z, 28.0f) << "50 m up, but no higher than 2 m below the ceiling";
+    player.SetPosition(KQVector3(0.0f, 0.0f, 29.0f));
+    Run("god");
+    EXPECT_TRUE(player.mDead) << "above the ceiling's margin already";
+    player.SetRoom(nullptr);
 }
 
 TEST_F(SimConsoleTest, HavokTimeStepSetsThePhysicsStepAndRefusesBadValues) {
