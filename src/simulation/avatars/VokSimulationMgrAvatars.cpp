@@ -235,14 +235,16 @@ void VokSimulationMgr::AssignAvatar(KQGameMessage* msg) {
     }
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     const KQSystemIDValue master = systems ? systems->GetMasterSystemID(kSystemChannel_Sim) : 0;
+    // Control first, then the owner: an object the AI controls takes its default name with
+    // its new owner, one a player controls keeps its own.
     if (newAvatar) {
-        newAvatar->SetOwner(player.mSystemID);
         if (ISimHumanControl* control = ControlOf(newAvatar)) control->SetPlayerControlled(player.mControllerIdx);
+        newAvatar->SetOwner(player.mSystemID);
         if (LocalSystem() == player.mSystemID) SendLocalControlAvatar(newID, playerByte);
     }
     if (oldAvatar) {
-        oldAvatar->SetOwner(master);
         if (ISimHumanControl* control = ControlOf(oldAvatar)) control->SetAIControlled();
+        oldAvatar->SetOwner(master);
     }
     KQUnicodeString oldName;
     KQUnicodeString newName;
