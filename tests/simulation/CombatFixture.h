@@ -48,6 +48,16 @@ public:
     }
     Answer mAnswer;
     mutable std::vector<Ray> mRays;
+    // The room of a point when a test sets it; else the scene's own answer.
+    std::function<KQSimRoom*(const KQVector3&)> mRoomAt;
+    bool FindRoomAt(const KQVector3& point, KQSimRoom** room, float* height, int* surface, KQVector3* normal,
+                    bool extra) const override {
+        if (!mRoomAt) return SimScene::FindRoomAt(point, room, height, surface, normal, extra);
+        KQSimRoom* found = mRoomAt(point);
+        if (room) *room = found;
+        return found != nullptr;
+    }
+    using SimScene::FindRoomAt;
 };
 
 // A firearm or a thrown or placed item as the simulation sees one.

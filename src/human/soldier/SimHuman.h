@@ -664,7 +664,7 @@ public:
                         bool useSet, bool frontSet, bool upperSet, const KQPlane* conePlanes, float distance,
                         const KQVector3& position, const KQVector3& direction, bool first) override;
     // Direct outcomes for the simulation manager, the update and the scripts: master only.
-    void Kill();
+    void Kill() override;
     void Incapacitate();
     // The soldier who answers for what the controller fired: itself, the gunner of a mounted
     // gun, else null.
