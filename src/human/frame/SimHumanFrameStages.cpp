@@ -1,7 +1,7 @@
 // The stages of the frame that other parts of the soldier own, in their present forms: the
 // shots of the frame, the sound record and the rain on the body (nothing yet), the head and
-// camera inside the cylinder, perception and visibility, hiding the body, the kill at the
-// end of a bleed-out, and the trigger handlers of the hand weapon and of a manned gun.
+// camera inside the cylinder, perception and visibility, hiding the body, and the kill at
+// the end of a bleed-out.
 #include <cmath>
 
 #include "core/debug/KQDebugger.h"
@@ -51,17 +51,3 @@ void SimHuman::KillFromBleedOut() {
     KQChannelLine(0, "SimHuman: ", GetName(), " bled out");
     Kill();
 }
-
-// --- The hand weapon's trigger: a press fires when the weapon may, a release stops.
-void SimHuman::OnTriggerPressed() {
-    mCurrentState.SetFiringWeapon(FireWeapon(mCurrentState.GetSelectedItem()));
-}
-void SimHuman::OnTriggerHeld() {}
-void SimHuman::OnTriggerReleased() { mCurrentState.SetFiringWeapon(false); }
-void SimHuman::OnTriggerIdle() {}
-
-// --- A manned gun's trigger: the gun fires while it is held.
-void SimHuman::OnGunTriggerPressed() { mCurrentState.SetFiringWeapon(mStationaryGun != nullptr); }
-void SimHuman::OnGunTriggerHeld() {}
-void SimHuman::OnGunTriggerReleased() { mCurrentState.SetFiringWeapon(false); }
-void SimHuman::OnGunTriggerIdle() {}

@@ -201,7 +201,7 @@ TEST_F(FrameTest, ARemoteRiderNeverTakesActionsALocalOneDoes) {
         if (!local) s.SetOwner(1);
         s.SetRiding(true);
         // The idle trigger handler stops a firing weapon: only the actions stage calls it.
-        s.GetFrameRecord().trigger[3] = &SimHuman::OnTriggerReleased;
+        s.GetFrameRecord().trigger[3] = &SimHuman::OnFirearmUseReleased;
         s.GetCurrentState().SetFiringWeapon(true);
         s.GetCurrentState().SetActionButton(SimHumanState::kButton_Reload, true);
         Tick();
