@@ -57,6 +57,21 @@ void Phantom::SetPosition(const float position[3]) {
     if (mWorld) mWorld->GetImpl()->world->updateSingleAabb(mImpl->ghost.get());
 }
 
+void Phantom::GetRotation(float out[4]) const {
+    const btQuaternion q = mImpl->ghost->getWorldTransform().getRotation();
+    out[0] = q.x();
+    out[1] = q.y();
+    out[2] = q.z();
+    out[3] = q.w();
+}
+
+void Phantom::SetRotation(const float rotation[4]) {
+    btTransform place = mImpl->ghost->getWorldTransform();
+    place.setRotation(btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]));
+    mImpl->ghost->setWorldTransform(place);
+    if (mWorld) mWorld->GetImpl()->world->updateSingleAabb(mImpl->ghost.get());
+}
+
 void Phantom::GetOverlappingBodies(std::vector<RigidBody*>& out) const {
     out.clear();
     if (!mWorld || !mShape) return;

@@ -46,6 +46,9 @@ public:
     void* GetOwner() const { return mOwner; }
     void GetPosition(float out[3]) const;
     void SetPosition(const float position[3]);
+    // x, y, z, w.
+    void GetRotation(float out[4]) const;
+    void SetRotation(const float rotation[4]);
 
     // The bodies whose shapes the phantom's shape touches now (as of the last step or
     // placement), each once, in no set order; the filter decides which pairs are looked at.

@@ -39,6 +39,8 @@ public:
         return 0;
     }
 
+    // The loaded scene's lighting and fog on the cameras (the map load, after the sky).
+    virtual void ApplySceneLighting() {}
     // What the primary player's aim rests on: the simulated object under it (null for none)
     // and the point it meets.
     virtual IVokSimController* GetAimTarget() const { return nullptr; }

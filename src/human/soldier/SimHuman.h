@@ -4,6 +4,7 @@
 // answers to the query interfaces through which the rest of the game sees it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/math/KQQuat.h"
@@ -26,6 +27,7 @@ class KQGameMessage;
 class ExplosionData;
 class KQNode;
 class KQPlane;
+class KQSimRoom;
 class PersistentActor;
 class SimHumanInitData;
 class TimeFilter;
@@ -86,6 +88,19 @@ public:
 
     // --- KQGameObject
     std::uint16_t GetClassID() const override { return kClassID_SimHuman; }
+    // The saved-game form (soldier/SimHumanStream.cpp). Read makes the models itself, in
+    // place of Initialize, and refuses a record that does not fit (the stream then fails).
+    void Read(std::istream& in) override;
+    void Write(std::ostream& out) const override;
+    static constexpr std::uint32_t kMaxDisplayNameLength = 64;
+    // State mirroring: the arrival time of a received update (newest first; a time that is
+    // not finite is refused) and the mean interval of the last 15; then the received state
+    // followed, at once with snap, else by a velocity towards where the owner will be.
+    void RecordUpdateTime(float time);
+    void ApplyReceivedState(bool snap);
+    float GetExtrapolatedStateTime() const { return mExtrapolatedStateTime; }
+    std::int32_t GetGunToManID() const { return mGunToManID; }
+    SimHumanState& GetReceivedStateForUpdate() { return mReceivedState; }
     // initData: the init record, or a message that carries one.
     void Initialize(KQObject* initData) override;
     void HandleMessage(KQGameMessage* msg) override;
@@ -177,7 +192,8 @@ public:
     }
     KQObject* GetSelectedItem() const override;
     bool IsNightVisionOn() const override { return mNightVisionOn; }
-    bool IsSelectedItemFromKit() const override { return false; }
+    // The selected slot is 0 and holds the starting weapon (items/SimHumanInventoryChanges.cpp).
+    bool IsSelectedItemFromKit() const override;
     std::int32_t GetHealthStatus() const override;
     bool IsIncapacitated() const override { return mIsIncapacitated; }
     bool IsWoundedInHead() const override;
@@ -188,11 +204,11 @@ public:
     bool IsWoundedInRightLeg() const override;
     PersistentActor* GetPersistentActor() const override { return mPersistentActor; }
     bool IsWoundedAt(std::uint32_t bone) const override { return mCurrentState.IsWoundedAt(bone); }
-    bool IsPlacingItemFromSlot2() const override { return false; }
-    bool IsPlacingItem() const override { return false; }
+    bool IsPlacingItemFromSlot2() const override { return IsPlacingItem() && mCurrentState.GetSelectedItem() == 2; }
+    bool IsPlacingItem() const override;
     bool IsManningGun() const override { return mStationaryGun != nullptr; }
     bool IsTreatingPatient() const override { return mPatient != nullptr; }
-    bool IsSwappingWeapons() const override { return mSwapPartner != nullptr; }
+    bool IsSwappingWeapons() const override { return mSwapPartnerID >= 0; }
     bool IsUsingSupplyPoint() const override { return mSupplyPointStartTime >= 0.0f; }
     bool IsClambering() const override;
     bool IsZoomed() const override { return mIsZoomed; }
@@ -224,9 +240,11 @@ public:
     float GetCurrentFieldOfView() const override { return mCurrentState.GetFieldOfView(); }
     float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
     bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
+    float GetTimeOfDeath() const override { return mCurrentState.GetTimeOfDeath(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
-    std::int32_t GetSuppressionLevel() const override { return 0; }
+    // The soldier's AI's level (0-3); 0 without one.
+    std::int32_t GetSuppressionLevel() const override;
     bool IsLazing() const override { return mIsLazing; }
     KQGameObject* GetManipulationTarget() const override { return mManipulationTarget; }
     void ClearManipulationTarget() override { mManipulationTarget = nullptr; }
@@ -413,8 +431,6 @@ public:
     bool IsOutOfAction() const override { return IsDead() || mIsIncapacitated; }
     // A locally owned soldier that mans a gun asks to leave it (kMsgID_UnManStationaryGun).
     void LeaveStationaryGun();
-    // The slot asked for; the change-inventory motion puts it in the hand.
-    void SelectInventorySlot(std::int32_t slot) { mPendingSlot = slot; }
     float GetForwardAmount() const { return mForwardAmount; }
     float GetSideAmount() const { return mSideAmount; }
     bool IsRunButtonDown() const { return mRunButtonDown; }
@@ -736,16 +752,86 @@ public:
     // of the facing, 3 counter-clockwise.
     static std::uint32_t HitDirectionOf(const KQVector3& facing, const KQVector3& impactB);
 
+    // --- Inventory changes, the weapon cache, the weapon swap and gun manning
+    // (items/SimHumanInventoryChanges.cpp). Every change arrives from the simulation's master
+    // so that each console applies the same in the same order.
+    void HandleAddInventoryItem(KQGameMessage* msg);
+    void HandleRemoveInventoryItem(KQGameMessage* msg);
+    void HandleDropWeaponCache(KQGameMessage* msg);
+    void HandleReplenishInventory(KQGameMessage* msg);
+    void HandleManStationaryGun(KQGameMessage* msg);
+    void HandleControllerManipulated(KQGameMessage* msg);
+    // The fallen soldier whose cache this one takes at its next swap, by game-object id.
+    void SetSwapPartner(const SimHuman* partner);
+    SimHuman* GetSwapPartner() const;
+    // The soldier whose cache receives this one's items at its next swap (itself at first).
+    SimHuman* GetItemOwner() const;
+    // The weapon-swap motion's moment: the master sends the 127/128 sequence and 631.
+    void SwapWeapons();
+    void ClearWeaponCache();
+    Inventory* GetDroppedInventory() { return &mDroppedInventory; }
+    const KQVector3& GetCachePosition() const { return mCachePosition; }
+    // The slot asked for (0-5); the change-inventory motion puts it in the hand later.
+    void SelectInventorySlot(std::int32_t slot);
+    void DeselectItem() { SelectItem(255); }
+    std::uint16_t GetSlot0ItemType() const { return mSlot0ItemType; }
+    static constexpr std::uint16_t kClassID_Firearm = 34;
+    static constexpr std::uint16_t kClassID_ThrownItem = 35;
+    static constexpr std::uint16_t kClassID_HandHeldItem = 49;
+    static constexpr std::uint32_t kMaxFirearmCount = 0xFFFE;
+    // A kit file name longer than this is refused.
+    static constexpr std::size_t kMaxKitFilenameLength = 260;
+
+    // --- Stance, riding, the awareness factors and small requests (movement/SimHumanStance.cpp).
+    // seatType is the seat's type of the vehicle's passenger slot (7 and 8 keep the rider
+    // upright; 7 to 11 are gun seats).
+    void AttachToVehicle(const KQVector3& position, const KQQuat& rotation, KQSimRoom* room, std::int32_t vehicleID,
+                         std::int32_t seatType);
+    void DetachFromVehicle();
+    // The world point between the feet; out is left as it was without a body.
+    void GetFeetPoint(KQVector3& out) const;
+    bool IsOnVehicleGunSeat() const;
+    // How visible the soldier is in that stance and gait, and how well it sees at the alert
+    // level (clamped to 0-4) with the zoom and at the speed.
+    float ComputeVisibilityFactor(std::uint32_t stance, float speed) const;
+    static float ComputeSightFactor(std::int32_t alertLevel, float zoomFactor, float speed);
+    // The mean of the last five slope samples; 1 while moving down the slope (no sample then).
+    float GetSlopeFactor();
+    void UpdateMotionVelocity();
+    // The owner's test: a 1.2 m ray from the neck along the look meets anything but an enemy soldier.
+    void UpdateWeaponBlocked();
+    void SetForceWeaponBlocked(bool on) { mForceWeaponBlocked = on; }
+    const KQVector3& GetMotionVelocity() const { return mMotionVelocity; }
+    void SetGroundNormal(const KQVector3& normal) { mGroundNormal = normal; }
+    void SetMovementAmounts(float forward, float side) {
+        mForwardAmount = forward;
+        mSideAmount = side;
+    }
+    void SendHandSignal(std::int32_t signal, bool flag);
+    // kMsgID_RequestHandSignal, from the master: payload 1 the signal, 2 the flag.
+    void HandleRequestHandSignal(KQGameMessage* msg);
+    // Costly work spread over n frames: this soldier's frame of every n (always for n 0 or 1).
+    bool IsMyTurn(std::uint32_t n) const;
+    bool IsSelectedSlotOccupied() const;
+    static constexpr float kBaseFactor = 1.0f;
+    static constexpr float kUprightVisibility = 1.0f;
+    static constexpr float kCrouchedVisibility = 0.8f;
+    static constexpr float kProneVisibility = 0.5f;
+    static constexpr float kFastGaitVisibility = 1.6f;
+    static constexpr float kGaitVisibility = 1.25f;
+    static constexpr float kSlowGaitVisibility = 1.1f;
+    static constexpr float kSpeedPenaltyThreshold = 1.0f;
+    static constexpr float kSpeedPenaltyScale = 8.0f;
+    static constexpr float kMinSpeedPenalty = 0.2f;
+
     // The message ids of the per-object handlers, in the order they are registered.
     static const std::uint16_t* GetHandledMessageIDs(std::uint32_t& count);
 
 private:
     using Handler = void (SimHuman::*)(KQGameMessage*);
     static Handler HandlerOf(std::uint16_t msgID);
-    // The arrival time of a received update, newest first, and the mean interval.
+    // The arrival of a received update now.
     void RecordUpdateTime();
-    // The received state becomes the current one; snap takes its location at once.
-    void ApplyReceivedState(bool snap);
     void CreateAttachmentNodes();
     // The phantom goes where the body is.
     void MovePhantom();
@@ -801,12 +887,14 @@ private:
     std::int32_t mPendingSlot = -1;
     KQArray<KQNode*> mAttachmentNodes{4};
     SimHuman* mPatient = nullptr;
-    SimHuman* mSwapPartner = nullptr;
+    // The swap partner and the item owner by game-object id; -1 none (the owner: this soldier).
+    std::int32_t mSwapPartnerID = -1;
     Inventory mDroppedInventory;
     KQVector3 mCachePosition{0.0f, 0.0f, 0.0f};
     Actor* mCacheActor = nullptr;
     KQNode* mCacheNode = nullptr;
-    SimHuman* mItemOwner = this;
+    std::int32_t mItemOwnerID = -1;
+    std::uint16_t mSlot0ItemType = 0;
     bool mIsAttachedToVehicle = false;
     std::int32_t mVehicleID = -1;
     std::uint32_t mStance = kUprightStanceType;
@@ -886,4 +974,8 @@ private:
     std::uint32_t mHitDirection = 0;
     std::int32_t mKillerID = -1;
     bool mProneForbiddenHere = false;
+    // The designator's point (items).
+    KQVector3 mLazePoint{0.0f, 0.0f, 0.0f};
+    // The AI's override of the weapon-blocked test (movement/SimHumanStance.cpp).
+    bool mForceWeaponBlocked = false;
 };
