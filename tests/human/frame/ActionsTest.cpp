@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "human/frame/FrameFixture.h"
+#include "human/frame/GunFixture.h"
 #include "human/motion/HumanMotion.h"
 #include "world/navmesh/NavMeshTypes.h"
 
@@ -306,6 +307,39 @@ TEST_F(UseHooksTest, AnArmedDetonatorGoesOffOnce) {
     EXPECT_EQ(text.find("BOOM!"), text.rfind("BOOM!"));
     // Unarmed, the press places the item.
     EXPECT_NE(s.GetHumanMotion()->GetRequestedStates() & (1u << HumanMotion::kState_PlaceItem), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActionsTest, ASoldierTakesThePendingGunAndFiresIt) {
+    human_test::FakeGun gun;
+    gun.SetGameObjectID(700);
+    handlers_.Objects()[700] = &gun;
+    SimHuman& s = Soldier(550, KQVector3(5.0f, 5.0f, 0.0f));
+    EXPECT_EQ(s.ClassifyTarget(&gun), 4);
+    gun.mFree = false;
+    EXPECT_EQ(s.ClassifyTarget(&gun), 0) << "a gun someone mans is no target";
+
+    s.SetPendingGunID(700);
+    s.UpdatePendingStationaryGun();
+    ASSERT_EQ(s.GetStationaryGun(), &gun);
+    EXPECT_EQ(gun.mGunner, &s);
+    EXPECT_TRUE(s.HasGunTriggers());
+    // The use button fires the gun.
+    s.SetLastState(s.GetCurrentState());
+    s.SetUseItem(true);
+    s.UpdateActions();
+    EXPECT_TRUE(gun.mFiring);
+    s.SetLastState(s.GetCurrentState());
+    s.UpdateActions();
+    EXPECT_EQ(gun.mDueCalls, 1);
+    s.SetLastState(s.GetCurrentState());
+    s.SetUseItem(false);
+    s.UpdateActions();
+    EXPECT_FALSE(gun.mFiring);
+    handlers_.Objects().erase(700);
 }
 
 }  // namespace
