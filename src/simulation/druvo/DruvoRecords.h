@@ -13,6 +13,8 @@ inline constexpr std::uint32_t kDruvoHeaderBytes = 12;
 inline constexpr std::uint32_t kDruvoMaxRecordBytes = 144;
 
 inline constexpr std::uint32_t kDruvoType_Status = 2;
+// A unit's place: x, y and facing as floats at 12, 16 and 20.
+inline constexpr std::uint32_t kDruvoType_Place = 3;
 inline constexpr std::uint32_t kDruvoType_Map = 4;
 inline constexpr std::uint32_t kDruvoType_Text = 5;
 inline constexpr std::uint32_t kDruvoType_BehaviorName = 16;
