@@ -11,7 +11,6 @@
 #include "human/soldier/SimHuman.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/ISimGun.h"
-#include "sim/objects/ISimMountedGun.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/VokConstants.h"
@@ -80,12 +79,12 @@ void SimHuman::TurnManningGun(float amount, float second) {
     KQASSERT(mStationaryGun);
     if (!mStationaryGun) return;
     ISimGun* gun = mStationaryGun->GetSimGunInterface();
-    const ISimMountedGun* mount = dynamic_cast<const ISimMountedGun*>(mStationaryGun);
-    if (mount && mount->IsAttachedToCarrier()) {
+    // A gun on a carrier (a vehicle) is the carrier's child.
+    if (gun && mStationaryGun->GetParent()) {
         // A gun on a carrier turns all the way; the gunner goes where its gun puts him.
         mCurrentState.SetLookHorizAngle(mCurrentState.GetLookHorizAngle() + amount);
-        if (gun) gun->SetHorizontalAngle(mCurrentState.GetLookHorizAngle());
-        KQVector3 at = mount->GetGunnerPosition();
+        gun->SetHorizontalAngle(mCurrentState.GetLookHorizAngle());
+        KQVector3 at = gun->GetManningPoint();
         if (SimScene* scene = SimScene::Get()) scene->FixupLocation(at, true);
         PlaceAt(at);
     } else {

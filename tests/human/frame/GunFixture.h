@@ -3,12 +3,11 @@
 #pragma once
 
 #include "sim/objects/ISimGun.h"
-#include "sim/objects/ISimMountedGun.h"
 #include "simulation/SimulationFixture.h"
 
 namespace human_test {
 
-class FakeGun : public simulation_test::TestController, public ISimGun, public ISimMountedGun {
+class FakeGun : public simulation_test::TestController, public ISimGun {
 public:
     FakeGun() : TestController("gun") {}
     ISimGun* GetSimGunInterface() override { return this; }
@@ -32,15 +31,8 @@ public:
     void ClearGunner() override { mGunner = nullptr; }
     void SaveFrameStates() override { ++mSaves; }
 
-    IVokSimController* GetGunnerController() const override { return mGunner; }
-    bool IsAttachedToCarrier() const override { return mOnCarrier; }
-    float GetHeadingAngle() const override { return mHeading; }
-    KQVector3 GetGunnerPosition() const override { return mSeat; }
-    void TakeGunner(IVokSimController*) override {}
-
     bool mAA = false;
     bool mFree = true;
-    bool mOnCarrier = false;
     bool mFiring = false;
     float mHeading = 0.0f;
     float mTilt = 0.0f;

@@ -260,7 +260,8 @@ TEST_F(FrameTest, AMannedGunFollowsItsGunnersLook) {
     s.Look(0.2f, 0.0f);
     EXPECT_NEAR(gun.mTilt, -0.2f, 1e-5f);
     // On a carrier: all the way round, the gunner taken to the gun's seat.
-    gun.mOnCarrier = true;
+    simulation_test::TestController carrier("truck");
+    gun.SetParent(&carrier);
     gun.mSeat = KQVector3(7.0f, 6.0f, 0.0f);
     s.TurnManningGun(2.0f, 0.0f);
     EXPECT_NEAR(gun.mHeading, SimHumanState::NormalizeAngle(1.0f + 1.0471976f + 2.0f), 1e-5f);
@@ -273,6 +274,7 @@ TEST_F(FrameTest, AMannedGunFollowsItsGunnersLook) {
     EXPECT_NEAR(s.GetFacingAngle(), 2.5f, 1e-5f);
     EXPECT_FLOAT_EQ(s.GetMotionTurnInput(), 0.0f);
     s.SetStationaryGun(nullptr);
+    gun.SetParent(nullptr);
 }
 
 }  // namespace
