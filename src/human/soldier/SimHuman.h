@@ -620,16 +620,30 @@ public:
     bool IsActionPanelShown() const { return mFrame.actionPanelShown; }
     float GetActionPanelProgress() const { return mFrame.actionPanelProgress; }
     bool HasGunTriggers() const { return mFrame.gunTriggers; }
-    // The trigger's handlers of the hand weapon and of a manned gun (on press, held,
-    // release, idle); the weapon code gives them their work.
-    void OnTriggerPressed();
-    void OnTriggerHeld();
-    void OnTriggerReleased();
-    void OnTriggerIdle();
-    void OnGunTriggerPressed();
-    void OnGunTriggerHeld();
-    void OnGunTriggerReleased();
-    void OnGunTriggerIdle();
+    // The use hooks (frame/SimHumanUseHooks.cpp): the four of the item in hand (use pressed,
+    // held, released, idle) by its kind, and those of a manned gun; InstallUseHooks puts the
+    // selected item's in place.
+    void InstallUseHooks();
+    void OnEmptyUse() {}
+    void OnFirearmUsePressed();
+    void OnFirearmUseHeld();
+    void OnFirearmUseReleased();
+    void OnFirearmUseIdle();
+    void OnThrownUsePressed();
+    void OnThrownUseHeld();
+    void OnThrownUseReleased();
+    void OnHandHeldUsePressed();
+    void OnHandHeldUseReleased();
+    void OnGunUsePressed();
+    void OnGunUseHeld();
+    void OnGunUseReleased();
+    // The end of a burst: the firing flag clears and the other consoles hear of it (838).
+    void StopFiring();
+    float GetThrowChargeTime() const { return mThrowChargeTime; }
+    void SetDetonator(bool armed, std::int32_t explosiveID) {
+        mDetonatorArmed = armed;
+        mExplosiveID = explosiveID;
+    }
     // Stages other parts of the soldier own; frame/SimHumanFrameStages.cpp holds their
     // present forms (the shots, the sound record, the rain, perception and visibility).
     void FireRoundsOfFrame();
