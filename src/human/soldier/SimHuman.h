@@ -372,6 +372,25 @@ public:
     static constexpr std::int32_t kRocketLauncherMotionType = 4;
     static constexpr float kZoomStepMargin = 0.05f;
 
+    // --- Shots and brass (items/SimHumanShots.cpp): the rounds a held trigger owes this frame
+    // and their gunshot messages, the spent casings a player close by sees, the end of a burst
+    // and the round the simulation manager takes out of the firearm per shot (its noise kind:
+    // 0 silenced, 1 a soldier's shot).
+    void ComputeRoundsToFire(IFirearm* gun);
+    void FireRoundsOfFrame();
+    // False, with nothing thrown, when a condition of the brass fails or no casing is free.
+    bool EjectBrass();
+    void StopFiring();
+    std::int32_t ExpendRound(std::int32_t slot) override;
+    void StartedShooting() override {}
+    void StoppedShooting() override {}
+    std::uint16_t GetRoundsThisFrame() const { return mRoundsThisFrame; }
+    void SetRoundsThisFrame(std::uint16_t rounds) { mRoundsThisFrame = rounds; }
+    float GetShotRange() const { return mShotRange; }
+    void SetShotRange(float range) { mShotRange = range; }
+    static constexpr float kNoShotRange = 10000.0f;
+    static constexpr float kBrassViewDistanceSquared = 49.0f;
+
     // --- Command messages (commands/SimHumanCommands.cpp): the players' and the AI's
     // commands set the flags of the current state that the update carries out. True when
     // the message was taken here (acted on or dropped); false sends it on to the base.
@@ -617,4 +636,7 @@ private:
     bool mIsPlaced = false;
     std::uint32_t mLandingImpactCount = 0;
     KQVector3 mHeadLookDirection{1.0f, 0.0f, 0.0f};
+    // The shots of the frame (items/SimHumanShots.cpp).
+    std::uint16_t mRoundsThisFrame = 0;
+    float mShotRange = kNoShotRange;
 };

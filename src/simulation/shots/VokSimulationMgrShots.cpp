@@ -448,7 +448,10 @@ void VokSimulationMgr::HandleControllerFiredWeapon(KQGameMessage* msg) {
             if (systems) out->RemoveDestinationSystem(systems->GetLocalSystemID());
         });
     }
-    if (mAwarenessMgr) mAwarenessMgr->NoteGunshotSound(id, object->GetWorldPosition(), object->GetFireMode(slot), 5);
+    // The shooter spends the round and answers the noise it made (0 silenced, 1 a soldier's
+    // shot, 2 a mounted gun's).
+    const std::int32_t noise = object->ExpendRound(slot);
+    if (mAwarenessMgr) mAwarenessMgr->NoteGunshotSound(id, object->GetWorldPosition(), noise, 5);
     object->HandleFiredWeapon(slot, direction);
 }
 
