@@ -9,6 +9,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
 #include "data/character/ActorData.h"
+#include "human/motion/HumanMotionHandUpdater.h"
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStatesIdle.h"
 #include "human/motion/MotionStatesWeapon.h"
@@ -78,12 +79,14 @@ HumanMotion::HumanMotion(IHumanMotionOwner& owner, IMotionManager& motion)
 
 void HumanMotion::Construct() {
     mSubGroup = NextSubGroup();
+    mHandUpdater = new HumanMotionHandUpdater(*this);
     CreateMotionStates();
 }
 
 HumanMotion::~HumanMotion() {
     if (mOwnedMotionManager) mOwnedMotionManager->Release();
     DestroyMotionStates();
+    delete mHandUpdater;
     delete mBoneList;
 }
 
@@ -133,6 +136,9 @@ void HumanMotion::ResetMotionStates() {
 
 void HumanMotion::Reset() {
     if (!mOwner) return;
+    mHandUpdater->Reset();
+    mGrip = GripCommands{};
+    mLastGripMotion = 0;
     ResetMotionStates();
     KQASSERT(mMotion);
     if (mHasCharacter) mMotion->ResetMotion(0);
@@ -293,6 +299,7 @@ void HumanMotion::Update(float dt) {
     mMotion->SetBoneFrozen(false, 0);
     UpdateStateMachine();
     if (IsDeathFinished()) return;
+    if (!mOwner->IsMotionLowDetail()) UpdateGripCommands();
     mMotion->UpdateMotion(dt);
     mMotion->ApplyMotionsToBones();
     if (!mOwner->IsMotionLowDetail()) {

@@ -10,11 +10,13 @@
 
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "human/motion/GripCommands.h"
 #include "human/motion/IHumanMotionOwner.h"
 #include "human/motion/MotionSet.h"
 
 class ActorData;
 class BoneList;
+class HumanMotionHandUpdater;
 class IMotionManager;
 class MotionManager;
 class MotionState;
@@ -120,6 +122,16 @@ public:
     bool IsPlacingItem() const;
     void ResetPlaceItem();
     void RequestPlaceItem() { RequestState(kState_PlaceItem); }
+    // --- Grips and hands (HumanMotionBody.cpp): the grip commands of the arm motions' tags
+    // (bits 20-24 of the grip flags, the helper point each hand takes), the hand updater
+    // that places the weapon and hands on them, and whether a weapon in hand is aimed.
+    void UpdateGripCommands();
+    std::uint32_t GetGripFlags() const { return mGrip.flags; }
+    std::int32_t GetLeftGripIndex() const { return mGrip.leftGrip; }
+    std::int32_t GetRightGripIndex() const { return mGrip.rightGrip; }
+    bool IsGunOnShoulderForCurrentMotion() const { return (mGrip.flags & GripCommands::kOnShoulder) != 0; }
+    bool WantsAimPose() const;
+    HumanMotionHandUpdater* GetHandUpdater() const { return mHandUpdater; }
     MotionState* GetState(std::int32_t id) const { return id >= 0 && id < kNumStates ? mMotionStates[id] : nullptr; }
 
     // --- Queries
@@ -212,4 +224,8 @@ private:
     std::uint32_t mDebugLineCount = 0;
     std::uint32_t mSubGroup = 0;
     bool mHasCharacter = false;
+    // The grips of the arm motions and the hand updater that follows them.
+    GripCommands mGrip;
+    std::int16_t mLastGripMotion = 0;
+    HumanMotionHandUpdater* mHandUpdater = nullptr;
 };
