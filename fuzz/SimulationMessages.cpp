@@ -19,6 +19,7 @@
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRespawn.h"
+#include "objects/guns/GunClasses.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokStateMgr.h"
 
@@ -52,7 +53,11 @@ const std::uint16_t kSimulationMessages[] = {
     kMsgID_ActivatePhysics, kMsgID_ActivateNavMeshSection, kMsgID_DeactivateNavMeshSection, kMsgID_UpdateAlertness,
     kMsgID_RequestSupplyPointUsage, kMsgID_SupplyPointUsed, kMsgID_CreateSupplyPoint, kMsgID_SetSupplyPointHideShow,
     // Init messages that travel inside the others.
-    kMsgID_InitSimHuman, kMsgID_InitSimVehicle,
+    kMsgID_InitSimHuman, kMsgID_InitSimVehicle, kMsgID_InitSimGun,
+    // Mounted guns and vehicles: their own messages reach them through the object manager.
+    kMsgID_UpdateSimGun, kMsgID_ChangeGunOperatingState, kMsgID_ControllerManipulated, kMsgID_ManStationaryGun,
+    kMsgID_UnManStationaryGun, kMsgID_UpdateSimVehicle, kMsgID_AddInventoryItem, kMsgID_RemoveInventoryItem,
+    kMsgID_EnterVehicle, kMsgID_ExitVehicle, kMsgID_TriggerControllerDestruction,
 };
 constexpr std::size_t kNumMessages = sizeof(kSimulationMessages) / sizeof(kSimulationMessages[0]);
 
@@ -108,6 +113,7 @@ struct World {
         classes->Initialize();
         classes->RegisterClass(26, []() -> KQStreamable* { return new FuzzSoldier(); });
         classes->RegisterClass(40, []() -> KQStreamable* { return new FuzzVehicle(); });
+        RegisterGunClasses(*classes);
         KQClockMgr::Create()->Initialize();
         IKQSystemDirectory::Set(&systems);
         IVokStateMgr::Set(&state);

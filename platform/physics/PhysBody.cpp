@@ -9,6 +9,20 @@ btCollisionShape* EmptyShape() {
     static btEmptyShape empty;
     return &empty;
 }
+
+// Puts a body at a place at once.
+void Place(BodyImpl& impl, bool keyframed, const btTransform& transform) {
+    impl.body->setWorldTransform(transform);
+    impl.motionState->setWorldTransform(transform);
+    // The kit takes a keyframed body's velocity from its last place to its motion state's:
+    // both are the new place, so the body arrives without moving through the way.
+    if (keyframed) {
+        impl.body->setInterpolationWorldTransform(transform);
+        impl.body->setLinearVelocity(btVector3(0, 0, 0));
+        impl.body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    impl.body->activate(true);
+}
 }  // namespace
 
 RigidBody::RigidBody(const BodyDesc& desc)
@@ -42,6 +56,13 @@ RigidBody::RigidBody(const BodyDesc& desc)
     info.m_angularDamping = desc.angularDamping;
     mImpl->body = std::make_unique<btRigidBody>(info);
     mImpl->body->setUserPointer(this);
+    mImpl->mass = mass;
+    mImpl->inertia = inertia;
+    if (desc.sweptRadius > 0.0f) {
+        mImpl->body->setCcdMotionThreshold(desc.sweptRadius);
+        mImpl->body->setCcdSweptSphereRadius(desc.sweptRadius);
+    }
+    if (desc.maxLinearVelocity > 0.0f) mMaxSpeed = desc.maxLinearVelocity;
     if (mMotion == kMotion_Keyframed) {
         mImpl->body->setCollisionFlags(mImpl->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         mImpl->body->setActivationState(DISABLE_DEACTIVATION);
@@ -75,9 +96,18 @@ void RigidBody::GetPosition(float out[3]) const {
 void RigidBody::SetPosition(const float position[3]) {
     btTransform transform = mImpl->body->getWorldTransform();
     transform.setOrigin(btVector3(position[0], position[1], position[2]));
-    mImpl->body->setWorldTransform(transform);
-    mImpl->motionState->setWorldTransform(transform);
+    Place(*mImpl, mMotion == kMotion_Keyframed, transform);
+}
+
+bool RigidBody::SetKeyframe(const float position[3], const float rotation[4]) {
+    if (mMotion != kMotion_Keyframed) return false;
+    // Only the motion state moves: the next step reads it and gives the body the velocity
+    // from where it is to there.
+    const btTransform target(btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]),
+                             btVector3(position[0], position[1], position[2]));
+    mImpl->motionState->setWorldTransform(target);
     mImpl->body->activate(true);
+    return true;
 }
 
 void RigidBody::GetLinearVelocity(float out[3]) const {
@@ -88,8 +118,33 @@ void RigidBody::GetLinearVelocity(float out[3]) const {
 }
 
 void RigidBody::SetLinearVelocity(const float velocity[3]) {
-    mImpl->body->setLinearVelocity(btVector3(velocity[0], velocity[1], velocity[2]));
+    btVector3 v(velocity[0], velocity[1], velocity[2]);
+    if (mMaxSpeed > 0.0f && v.length2() > mMaxSpeed * mMaxSpeed) v *= mMaxSpeed / v.length();
+    mImpl->body->setLinearVelocity(v);
     mImpl->body->activate(true);
+}
+
+float RigidBody::GetSweptRadius() const { return static_cast<float>(mImpl->body->getCcdSweptSphereRadius()); }
+
+void RigidBody::SetMotionType(MotionType motion) {
+    if (motion == mMotion || mMotion == kMotion_Fixed || motion == kMotion_Fixed) return;
+    btRigidBody& body = *mImpl->body;
+    if (motion == kMotion_Keyframed) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        // The kit moves a keyframed body to its motion state's place each step.
+        mImpl->motionState->setWorldTransform(body.getWorldTransform());
+    } else {
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(mImpl->mass, mImpl->inertia);
+        body.updateInertiaTensor();
+        body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);
+    }
+    mMotion = motion;
 }
 
 void RigidBody::ApplyForce(const float force[3]) {
@@ -100,6 +155,46 @@ void RigidBody::ApplyForce(const float force[3]) {
 void RigidBody::ApplyLinearImpulse(const float impulse[3]) {
     mImpl->body->applyCentralImpulse(btVector3(impulse[0], impulse[1], impulse[2]));
     mImpl->body->activate(true);
+}
+
+void RigidBody::ApplyImpulseAtPoint(const float impulse[3], const float point[3]) {
+    btRigidBody& body = *mImpl->body;
+    const btVector3 at = btVector3(point[0], point[1], point[2]) - body.getCenterOfMassPosition();
+    body.applyImpulse(btVector3(impulse[0], impulse[1], impulse[2]), at);
+    body.activate(true);
+}
+
+void RigidBody::ApplyHardKeyframe(const float position[3], const float rotation[4], float invDt) {
+    btRigidBody& body = *mImpl->body;
+    const btTransform target(btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]),
+                             btVector3(position[0], position[1], position[2]));
+    if (mMotion == kMotion_Keyframed) {
+        mImpl->motionState->setWorldTransform(target);
+        return;
+    }
+    if (!(invDt > 0.0f)) return;
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(body.getWorldTransform(), target, 1.0f / invDt, linear, angular);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    body.activate(true);
+}
+
+bool RigidBody::IsActive() const { return mInWorld && mImpl->body->isActive(); }
+
+void RigidBody::SetReportContactPoints(bool on) {
+    mReportPoints = on;
+    btRigidBody& body = *mImpl->body;
+    if (on) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    } else {
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    }
+}
+
+void RigidBody::NotifyContactDetail(const ContactEvent& event) {
+    const std::vector<ContactListener*> listeners = mListeners;
+    for (ContactListener* listener : listeners) listener->ContactPointDetail(event);
 }
 
 float RigidBody::GetMass() const {
@@ -118,9 +213,7 @@ void RigidBody::GetRotation(float out[4]) const {
 void RigidBody::SetRotation(const float rotation[4]) {
     btTransform transform = mImpl->body->getWorldTransform();
     transform.setRotation(btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]));
-    mImpl->body->setWorldTransform(transform);
-    mImpl->motionState->setWorldTransform(transform);
-    mImpl->body->activate(true);
+    Place(*mImpl, mMotion == kMotion_Keyframed, transform);
 }
 
 void RigidBody::GetAngularVelocity(float out[3]) const {

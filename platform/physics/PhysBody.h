@@ -11,13 +11,29 @@ class RigidBody;
 class Shape;
 struct BodyImpl;
 
+// One contact point as it is added, told to the listeners of bodyA (the body told about it):
+// the separation (negative inside), the normal on bodyB pointing towards bodyA, the point,
+// and, when bodyB's shape met there is a mesh triangle, its corners in world space.
+struct ContactEvent {
+    RigidBody* bodyA = nullptr;
+    RigidBody* bodyB = nullptr;
+    float distance = 0.0f;
+    float normal[3] = {0.0f, 0.0f, 1.0f};
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    bool hasTriangle = false;
+    float triangle[3][3] = {};
+};
+
 // Told of a body's new contacts (the first point between two bodies) and of the body
 // leaving its world. Not owned by the body; a listener may remove itself in either call.
+// Bodies that report their contact points (SetReportContactPoints) also tell each point
+// added, with its detail.
 class ContactListener {
 public:
     virtual ~ContactListener() = default;
     virtual void ContactPointAdded(RigidBody* bodyA, RigidBody* bodyB) = 0;
     virtual void EntityRemoved(RigidBody* body) = 0;
+    virtual void ContactPointDetail(const ContactEvent& event) { (void)event; }
 };
 
 // The motion types the game names.
@@ -41,6 +57,11 @@ struct BodyDesc {
     float linearDamping = 0.0f;
     float angularDamping = 0.0f;
     std::uint32_t filterWord = 0;
+    // Above 0: continuous collision with a sphere of this radius swept along each step's
+    // motion, so that a fast body does not pass through thin geometry.
+    float sweptRadius = 0.0f;
+    // Above 0: the body's speed is held at or below this (metres per second).
+    float maxLinearVelocity = 0.0f;
 };
 
 class RigidBody {
@@ -55,6 +76,11 @@ public:
     RigidBody& operator=(const RigidBody&) = delete;
 
     MotionType GetMotionType() const { return mMotion; }
+    // Switches between the moving types (with the body's own mass and inertia) and
+    // keyframed (moved only by its keyframes, pushing what it meets). Fixed stays fixed.
+    void SetMotionType(MotionType motion);
+    float GetMaxLinearVelocity() const { return mMaxSpeed; }
+    float GetSweptRadius() const;
     Shape* GetShape() const { return mShape; }
     std::uint32_t GetFilterWord() const { return mFilterWord; }
     void SetFilterWord(std::uint32_t word) { mFilterWord = word; }
@@ -65,12 +91,25 @@ public:
     std::uint32_t GetNumber() const { return mNumber; }
 
     void GetPosition(float out[3]) const;
+    // Puts the body there at once. A keyframed body so placed moves with no velocity: it
+    // pushes nothing on the way.
     void SetPosition(const float position[3]);
     void GetLinearVelocity(float out[3]) const;
     void SetLinearVelocity(const float velocity[3]);
     void ApplyForce(const float force[3]);
     // A change of momentum now (the velocity changes by impulse / mass at once).
     void ApplyLinearImpulse(const float impulse[3]);
+    // An impulse at a point in world space: it also turns the body about its centre.
+    void ApplyImpulseAtPoint(const float impulse[3], const float point[3]);
+    // Drives the body to the position and rotation within one step of 1 / invDt seconds: a
+    // moving body takes the velocities that carry it there; a keyframed one is carried.
+    void ApplyHardKeyframe(const float position[3], const float rotation[4], float invDt);
+    // Awake in its world (a sleeping or removed body is not).
+    bool IsActive() const;
+    // Switches the per-point contact details of ContactPointDetail on or off.
+    void SetReportContactPoints(bool on);
+    bool GetReportContactPoints() const { return mReportPoints; }
+    void NotifyContactDetail(const ContactEvent& event);
     float GetMass() const;
     float GetLinearDamping() const;
     float GetAngularDamping() const;
@@ -80,6 +119,11 @@ public:
     // x, y, z, w.
     void GetRotation(float out[4]) const;
     void SetRotation(const float rotation[4]);
+    // Keyframed bodies: the place (position, rotation x, y, z, w) the body reaches at the end
+    // of the next step. The step moves it there with the velocity that covers the way in
+    // the step's time, so the dynamic bodies in its way are pushed aside. False (nothing
+    // done) for a body of any other motion type.
+    bool SetKeyframe(const float position[3], const float rotation[4]);
     void GetAngularVelocity(float out[3]) const;
     void SetAngularVelocity(const float velocity[3]);
     // Wakes a sleeping body.
@@ -105,6 +149,8 @@ private:
     void* mOwner = nullptr;
     std::uint32_t mNumber = 0;
     bool mInWorld = false;
+    bool mReportPoints = false;
+    float mMaxSpeed = 0.0f;
     std::vector<ContactListener*> mListeners;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysConstraint.h"
 #include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
@@ -35,6 +36,14 @@ struct PhantomImpl {
 struct BodyImpl {
     std::unique_ptr<btDefaultMotionState> motionState;
     std::unique_ptr<btRigidBody> body;
+    // What a body switched back to a moving type takes again.
+    btScalar mass = 0.0f;
+    btVector3 inertia{0.0f, 0.0f, 0.0f};
+};
+
+// The constraint's kit object, made when its bodies are known.
+struct ConstraintImpl {
+    std::unique_ptr<btTypedConstraint> constraint;
 };
 
 class ActionAdapter;
@@ -53,6 +62,9 @@ struct WorldImpl {
     // Made with the first phantom: tells the ghosts of their broad-phase pairs.
     std::unique_ptr<btGhostPairCallback> ghostPairs;
     std::int32_t numPhantoms = 0;
+    std::int32_t numConstraints = 0;
+    // The bodies whose speed the world holds below their cap each step.
+    std::vector<RigidBody*> cappedBodies;
 };
 
 // Sends the kit's allocations through the program's operator new (and so through its
@@ -62,6 +74,8 @@ void RouteKitAllocations();
 
 // The user index that marks a phantom's ghost (a body's is the kit's default, -1).
 inline constexpr int kPhantomTag = 0x5048;
+// The user index that marks the kit shape of a ListShape (its user pointer is the list).
+inline constexpr int kListShapeTag = 0x4C53;
 
 inline RigidBody* BodyOf(const btCollisionObject* object) {
     return object && object->getUserIndex() != kPhantomTag ? static_cast<RigidBody*>(object->getUserPointer())

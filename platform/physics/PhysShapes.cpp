@@ -7,6 +7,7 @@
 
 #include "platform/physics/PhysInternal.h"
 #include "platform/physics/PhysReport.h"
+#include "platform/physics/PhysWorld.h"
 
 namespace plat::phys {
 
@@ -196,6 +197,10 @@ ListShape::ListShape(Shape* const* children, std::int32_t count) {
         mChildren.push_back(child);
         if (child->GetImpl()->shape) compound->addChildShape(btTransform::getIdentity(), child->GetImpl()->shape);
     }
+    mChildWords.assign(mChildren.size(), 0);
+    // The world's child-pair hook finds the list through its kit shape.
+    compound->setUserPointer(this);
+    compound->setUserIndex(kListShapeTag);
     mImpl->owned = std::move(compound);
     mImpl->shape = mImpl->owned.get();
 }
@@ -208,9 +213,21 @@ ListShape::~ListShape() {
 
 bool ListShape::CastRayChildren(const ShapeRayInput& in, ShapeRayOutput& out) const {
     bool hit = false;
-    for (const Shape* child : mChildren) hit = child->CastRay(in, out) || hit;
+    for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        if (in.filter && !in.filter->IsRayEnabled(in.filterInfo, mChildWords[i])) continue;
+        hit = mChildren[i]->CastRay(in, out) || hit;
+    }
     return hit;
 }
+
+void ListShape::SetChildFilterWord(std::int32_t i, std::uint32_t word) {
+    if (i >= 0 && static_cast<std::size_t>(i) < mChildWords.size()) mChildWords[static_cast<std::size_t>(i)] = word;
+}
+
+std::uint32_t ListShape::GetChildFilterWord(std::int32_t i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < mChildWords.size() ? mChildWords[static_cast<std::size_t>(i)] : 0;
+}
+
 
 MeshShape::MeshShape(float radius) : mRadius(radius) {
     mImpl->meshes = std::make_unique<btTriangleIndexVertexArray>();

@@ -10,14 +10,17 @@
 
 namespace plat::phys {
 
+class CollisionFilter;
 struct ShapeImpl;
 
 // A ray in a shape's own space, with the filter word the caller hands the shape's cast (the
-// game's list shapes read it).
+// game's list shapes read it). With a filter, list shapes skip the children whose words it
+// refuses for that ray.
 struct ShapeRayInput {
     float from[3] = {0.0f, 0.0f, 0.0f};
     float to[3] = {0.0f, 0.0f, 0.0f};
     std::uint32_t filterInfo = 0;
+    const CollisionFilter* filter = nullptr;
 };
 
 // The nearest hit so far: a cast records a hit only nearer than fraction. The normal is in
@@ -130,12 +133,17 @@ public:
     std::int32_t GetNumChildren() const { return static_cast<std::int32_t>(mChildren.size()); }
     Shape* GetChild(std::int32_t i) const { return mChildren[static_cast<std::size_t>(i)]; }
     bool CastRay(const ShapeRayInput& in, ShapeRayOutput& out) const override { return CastRayChildren(in, out); }
+    // The filter word of child i (0 until set), which the world's filter weighs against the
+    // other collidable's word when a body meets that child, and against a filtered ray's.
+    void SetChildFilterWord(std::int32_t i, std::uint32_t word);
+    std::uint32_t GetChildFilterWord(std::int32_t i) const;
 
 protected:
     bool CastRayChildren(const ShapeRayInput& in, ShapeRayOutput& out) const;
 
 private:
     std::vector<Shape*> mChildren;
+    std::vector<std::uint32_t> mChildWords;
 };
 
 // The points within radius of the segment from a to b, in the shape's own space.

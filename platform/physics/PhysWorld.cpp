@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+
 #include "platform/physics/PhysInternal.h"
 #include "platform/physics/PhysReport.h"
 
@@ -34,21 +37,113 @@ private:
 
 namespace {
 
+// The filter's view of a kit object; false for one that is neither body nor phantom.
+bool CollidableOf(const btCollisionObject* object, Collidable& out) {
+    if (RigidBody* body = BodyOf(object)) {
+        out.filterWord = body->GetFilterWord();
+        out.kind = kBroadPhase_Entity;
+        out.body = body;
+        return true;
+    }
+    if (Phantom* phantom = PhantomOf(object)) {
+        out.filterWord = phantom->GetFilterWord();
+        out.kind = kBroadPhase_Phantom;
+        out.phantom = phantom;
+        return true;
+    }
+    return false;
+}
+
 // Pairs of bodies reach the narrow phase only when the installed filter lets them collide.
 class PairFilter : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const WorldImpl& world) : mWorld(world) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
-        std::uint32_t a = 0, b = 0;
-        if (!FilterWordOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject), a) ||
-            !FilterWordOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject), b))
+        Collidable a, b;
+        if (!CollidableOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject), a) ||
+            !CollidableOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject), b))
             return true;
-        return mWorld.filter->IsCollisionEnabled(a, b);
+        return mWorld.filter->IsPairEnabled(a, b);
     }
 
 private:
     const WorldImpl& mWorld;
 };
+
+// The pair the narrow phase works on now, for the list-child hook (which the kit tells only
+// the two shapes).
+struct CurrentPair {
+    const WorldImpl* world = nullptr;
+    const btCollisionObject* objects[2] = {nullptr, nullptr};
+};
+thread_local CurrentPair tCurrentPair;
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const CurrentPair saved = tCurrentPair;
+    tCurrentPair.objects[0] = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    tCurrentPair.objects[1] = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    tCurrentPair.objects[0] = saved.objects[0];
+    tCurrentPair.objects[1] = saved.objects[1];
+}
+
+// A child of a list shape meets the other collidable of the pair: the filter weighs the
+// child's word against the other's.
+bool ChildShapePair(const btCollisionShape* shape0, const btCollisionShape* shape1) {
+    const WorldImpl* world = tCurrentPair.world;
+    if (!world) return true;
+    for (int side = 0; side < 2; ++side) {
+        const btCollisionObject* self = tCurrentPair.objects[side];
+        const btCollisionObject* other = tCurrentPair.objects[1 - side];
+        if (!self || !other) continue;
+        const btCollisionShape* root = self->getCollisionShape();
+        if (!root || root->getUserIndex() != kListShapeTag) continue;
+        const auto* list = static_cast<const ListShape*>(root->getUserPointer());
+        std::uint32_t otherWord = 0;
+        if (!FilterWordOf(other, otherWord)) continue;
+        for (std::int32_t i = 0; i < list->GetNumChildren(); ++i) {
+            const btCollisionShape* kit = list->GetChild(i)->GetImpl()->shape;
+            if (kit != shape0 && kit != shape1) continue;
+            if (!world->filter->IsShapeEnabled(otherWord, list->GetChildFilterWord(i))) return false;
+            break;
+        }
+    }
+    return true;
+}
+
+// Each new point of a body that reports its points: its listeners hear the detail, with
+// the triangle of a mesh it met.
+bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
+                  const btCollisionObjectWrapper* wrap1, int, int) {
+    const btCollisionObjectWrapper* wraps[2] = {wrap0, wrap1};
+    for (int side = 0; side < 2; ++side) {
+        RigidBody* self = BodyOf(wraps[side]->getCollisionObject());
+        if (!self || !self->GetReportContactPoints()) continue;
+        const btCollisionObjectWrapper* other = wraps[1 - side];
+        ContactEvent event;
+        event.bodyA = self;
+        event.bodyB = BodyOf(other->getCollisionObject());
+        event.distance = static_cast<float>(point.getDistance());
+        // The kit's normal lies on the second object and points towards the first.
+        const btVector3 normal = side == 0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+        const btVector3& at = side == 0 ? point.getPositionWorldOnA() : point.getPositionWorldOnB();
+        for (int i = 0; i < 3; ++i) {
+            event.normal[i] = static_cast<float>(normal[i]);
+            event.position[i] = static_cast<float>(at[i]);
+        }
+        const btCollisionShape* shape = other->getCollisionShape();
+        if (shape && shape->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+            const auto* triangle = static_cast<const btTriangleShape*>(shape);
+            event.hasTriangle = true;
+            for (int c = 0; c < 3; ++c) {
+                const btVector3 corner = other->getWorldTransform() * triangle->m_vertices1[c];
+                for (int i = 0; i < 3; ++i) event.triangle[c][i] = static_cast<float>(corner[i]);
+            }
+        }
+        self->NotifyContactDetail(event);
+    }
+    return false;
+}
 
 // The kit's closest hit over every body, for the comparison cast.
 class ClosestRay : public btCollisionWorld::ClosestRayResultCallback {
@@ -69,8 +164,8 @@ public:
 class GameRay : public btBroadphaseRayCallback {
 public:
     GameRay(const btVector3& from, const btVector3& to, std::uint32_t mask, const void* ignoreOwner,
-            std::uint32_t filterInfo)
-        : mFrom(from), mTo(to), mMask(mask), mIgnoreOwner(ignoreOwner), mFilterInfo(filterInfo) {
+            std::uint32_t filterInfo, const CollisionFilter* filter = nullptr)
+        : mFrom(from), mTo(to), mMask(mask), mIgnoreOwner(ignoreOwner), mFilterInfo(filterInfo), mFilter(filter) {
         btVector3 direction = to - from;
         const btScalar length = direction.length();
         if (length > 0.0f) direction /= length;
@@ -87,6 +182,7 @@ public:
         RigidBody* body = BodyOf(object);
         if (!body || !body->GetShape() || (body->GetFilterWord() & mMask) != 0) return true;
         if (mIgnoreOwner && body->GetOwner() == mIgnoreOwner) return true;
+        if (mFilter && !mFilter->IsRayEnabled(mFilterInfo, body->GetFilterWord())) return true;
         btScalar along = 1.0f;
         btVector3 boxNormal;
         if (!btRayAabb(mFrom, mTo, proxy->m_aabbMin, proxy->m_aabbMax, along, boxNormal) && !Inside(proxy)) {
@@ -101,6 +197,7 @@ public:
             input.to[i] = static_cast<float>(to[i]);
         }
         input.filterInfo = mFilterInfo;
+        input.filter = mFilter;
         if (!body->GetShape()->CastRay(input, mOutput)) return true;
         mBody = body;
         const btVector3 normal = place.getBasis() * btVector3(mOutput.normal[0], mOutput.normal[1], mOutput.normal[2]);
@@ -123,6 +220,7 @@ private:
     std::uint32_t mMask;
     const void* mIgnoreOwner;
     std::uint32_t mFilterInfo;
+    const CollisionFilter* mFilter;
 };
 
 // The game's closest-point collector of a swept sphere: bodies without a shape and those of
@@ -192,10 +290,16 @@ private:
     int mMode = DBG_DrawWireframe | DBG_DrawContactPoints;
 };
 
-// The actions that act before the step integrates the forces.
+// The actions that act before the step integrates the forces; the capped bodies' speeds.
 void BeforeIntegration(btDynamicsWorld* world, btScalar dt) {
     auto* impl = static_cast<WorldImpl*>(world->getWorldUserInfo());
     for (auto& action : impl->actions) action->ApplyBefore(static_cast<float>(dt));
+    for (RigidBody* body : impl->cappedBodies) {
+        btRigidBody& kit = *body->GetImpl()->body;
+        const btScalar cap = body->GetMaxLinearVelocity();
+        const btVector3 v = kit.getLinearVelocity();
+        if (v.length2() > cap * cap) kit.setLinearVelocity(v * (cap / v.length()));
+    }
 }
 
 // The first point of a new pair: both bodies' listeners hear of it.
@@ -219,8 +323,11 @@ void World::DrawDebugLines(DebugLines& lines) const {
 World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImpl())) {
     gContactBreakingThreshold = desc.collisionTolerance;
     gContactStartedCallback = ContactStarted;
+    gContactAddedCallback = ContactAdded;
+    gCompoundChildShapePairCallback = ChildShapePair;
     mImpl->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     mImpl->dispatcher = std::make_unique<btCollisionDispatcher>(mImpl->configuration.get());
+    mImpl->dispatcher->setNearCallback(NearCallback);
     mImpl->broadPhase = std::make_unique<btAxisSweep3>(
         btVector3(desc.broadPhaseMin[0], desc.broadPhaseMin[1], desc.broadPhaseMin[2]),
         btVector3(desc.broadPhaseMax[0], desc.broadPhaseMax[1], desc.broadPhaseMax[2]));
@@ -240,6 +347,11 @@ World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImp
 World::~World() {
     // Bodies and actions belong to their owners: the world only lets go of them.
     btDiscreteDynamicsWorld& world = *mImpl->world;
+    for (int i = world.getNumConstraints() - 1; i >= 0; --i) {
+        btTypedConstraint* kit = world.getConstraint(i);
+        world.removeConstraint(kit);
+        if (auto* constraint = static_cast<Constraint*>(kit->getUserConstraintPtr())) constraint->SetWorld(nullptr);
+    }
     for (auto& action : mImpl->actions) world.removeAction(action.get());
     mImpl->actions.clear();
     for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
@@ -260,8 +372,38 @@ World::~World() {
 
 void World::Step(float dt) {
     if (dt <= 0.0f) return;
+    const WorldImpl* saved = tCurrentPair.world;
+    tCurrentPair.world = mImpl;
     mImpl->world->stepSimulation(dt, 0, dt);
+    tCurrentPair.world = saved;
 }
+
+bool World::AddConstraint(Constraint* constraint) {
+    if (!constraint || !constraint->GetImpl()->constraint) {
+        ReportAssert(kReport_NullArgument, "constraint", __FILE__, __LINE__);
+        return false;
+    }
+    if (constraint->GetWorld()) return false;
+    // Joined bodies do not collide with one another.
+    mImpl->world->addConstraint(constraint->GetImpl()->constraint.get(), true);
+    constraint->SetWorld(this);
+    ++mImpl->numConstraints;
+    return true;
+}
+
+bool World::RemoveConstraint(Constraint* constraint) {
+    if (!constraint) {
+        ReportAssert(kReport_NullArgument, "constraint", __FILE__, __LINE__);
+        return false;
+    }
+    if (constraint->GetWorld() != this) return false;
+    mImpl->world->removeConstraint(constraint->GetImpl()->constraint.get());
+    constraint->SetWorld(nullptr);
+    --mImpl->numConstraints;
+    return true;
+}
+
+std::int32_t World::GetNumConstraints() const { return mImpl->numConstraints; }
 
 bool World::AddBody(RigidBody* body) {
     if (!body) {
@@ -273,6 +415,7 @@ bool World::AddBody(RigidBody* body) {
     mImpl->world->addRigidBody(body->GetImpl()->body.get(), btBroadphaseProxy::AllFilter,
                                btBroadphaseProxy::AllFilter);
     body->SetInWorld(true);
+    if (body->GetMaxLinearVelocity() > 0.0f) mImpl->cappedBodies.push_back(body);
     ++mImpl->numBodies;
     return true;
 }
@@ -285,6 +428,8 @@ bool World::RemoveBody(RigidBody* body) {
     if (!body->IsInWorld()) return false;
     mImpl->world->removeRigidBody(body->GetImpl()->body.get());
     body->SetInWorld(false);
+    auto& capped = mImpl->cappedBodies;
+    capped.erase(std::remove(capped.begin(), capped.end(), body), capped.end());
     --mImpl->numBodies;
     body->NotifyRemoved();
     return true;
@@ -358,12 +503,10 @@ void World::SetCollisionFilter(const CollisionFilter* filter) {
 
 const CollisionFilter& World::GetCollisionFilter() const { return *mImpl->filter; }
 
-bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
-                    const void* ignoreOwner, std::uint32_t filterInfo) const {
-    const btVector3 start(from[0], from[1], from[2]);
-    const btVector3 end(to[0], to[1], to[2]);
-    GameRay ray(start, end, exclusionMask, ignoreOwner, filterInfo);
-    mImpl->broadPhase->rayTest(start, end, ray);
+namespace {
+
+bool RunGameRay(const WorldImpl& impl, GameRay& ray, const btVector3& start, const btVector3& end, RayHit& hit) {
+    impl.broadPhase->rayTest(start, end, ray);
     if (!ray.mBody) return false;
     hit.body = ray.mBody;
     hit.fraction = ray.mOutput.fraction;
@@ -376,6 +519,24 @@ bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclus
     hit.triangle = ray.mOutput.triangle;
     hit.shapeKey = ray.mOutput.shapeKey;
     return true;
+}
+
+}  // namespace
+
+bool World::CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
+                    const void* ignoreOwner, std::uint32_t filterInfo) const {
+    const btVector3 start(from[0], from[1], from[2]);
+    const btVector3 end(to[0], to[1], to[2]);
+    GameRay ray(start, end, exclusionMask, ignoreOwner, filterInfo);
+    return RunGameRay(*mImpl, ray, start, end, hit);
+}
+
+bool World::CastRayFiltered(const float from[3], const float to[3], std::uint32_t rayWord, RayHit& hit,
+                            const void* ignoreOwner) const {
+    const btVector3 start(from[0], from[1], from[2]);
+    const btVector3 end(to[0], to[1], to[2]);
+    GameRay ray(start, end, 0, ignoreOwner, rayWord, mImpl->filter);
+    return RunGameRay(*mImpl, ray, start, end, hit);
 }
 
 bool World::SweepSphere(const float from[3], const float to[3], float radius, std::uint32_t keyMask,

@@ -7,6 +7,7 @@
 
 namespace plat::phys {
 
+class Constraint;
 class Phantom;
 class RigidBody;
 class World;
@@ -22,11 +23,38 @@ struct WorldDesc {
     float broadPhaseMax[3] = {1000.0f, 1000.0f, 1000.0f};
 };
 
-// Decides from two filter words whether their bodies collide; also asked by ray casts.
+// The broad-phase kind of a collidable: a body, or a phantom (which pushes nothing).
+enum BroadPhaseKind : std::int32_t {
+    kBroadPhase_Entity = 1,
+    kBroadPhase_Phantom = 2,
+};
+
+// One side of a pair the filter is asked about: its filter word, its broad-phase kind, and
+// the body (with its owner property) or phantom it is.
+struct Collidable {
+    std::uint32_t filterWord = 0;
+    BroadPhaseKind kind = kBroadPhase_Entity;
+    RigidBody* body = nullptr;
+    Phantom* phantom = nullptr;
+};
+
+// Decides from two filter words whether their bodies collide; also asked by ray casts. The
+// three hooks are where the world asks: a pair of collidables as their boxes meet, a
+// collidable against one child of a list shape (the child's word), and a filtered ray
+// against a collidable or a list child. Each falls back on IsCollisionEnabled.
 class CollisionFilter {
 public:
     virtual ~CollisionFilter() = default;
     virtual bool IsCollisionEnabled(std::uint32_t filterA, std::uint32_t filterB) const = 0;
+    virtual bool IsPairEnabled(const Collidable& a, const Collidable& b) const {
+        return IsCollisionEnabled(a.filterWord, b.filterWord);
+    }
+    virtual bool IsShapeEnabled(std::uint32_t collidableWord, std::uint32_t shapeWord) const {
+        return IsCollisionEnabled(collidableWord, shapeWord);
+    }
+    virtual bool IsRayEnabled(std::uint32_t rayWord, std::uint32_t targetWord) const {
+        return IsCollisionEnabled(rayWord, targetWord);
+    }
 
     static std::uint32_t GetSubGroup(std::uint32_t filterWord) { return filterWord >> 20; }
 };
@@ -99,6 +127,11 @@ public:
     bool AddPhantom(Phantom* phantom);
     bool RemovePhantom(Phantom* phantom);
     std::int32_t GetNumPhantoms() const;
+    // Constraints join two bodies of this world; the world does not own them. False (nothing
+    // done) for null or for a constraint in a world already / not in this one.
+    bool AddConstraint(Constraint* constraint);
+    bool RemoveConstraint(Constraint* constraint);
+    std::int32_t GetNumConstraints() const;
 
     // The filter is not owned; null puts the sub-group filter back.
     void SetCollisionFilter(const CollisionFilter* filter);
@@ -111,6 +144,11 @@ public:
     // read it), so the nearest hit of all bodies wins.
     bool CastRay(const float from[3], const float to[3], std::uint32_t exclusionMask, RayHit& hit,
                  const void* ignoreOwner = nullptr, std::uint32_t filterInfo = 0) const;
+    // The closest hit of a ray that carries the filter word rayWord: every body the installed
+    // filter's IsRayEnabled refuses is skipped, and list shapes skip the children it refuses
+    // by their words. Owner and box tests as CastRay.
+    bool CastRayFiltered(const float from[3], const float to[3], std::uint32_t rayWord, RayHit& hit,
+                         const void* ignoreOwner = nullptr) const;
     // A sphere of the radius swept from from to to, through every body of the world with
     // the game's closest-hit collector: a contact counts when its body has a shape, its owner
     // is not ignoreOwner, and its shape key AND keyMask equals keyValue (the shape key as a

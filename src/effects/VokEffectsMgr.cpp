@@ -1,5 +1,23 @@
 #include "effects/VokEffectsMgr.h"
 
+#include "simulation/SimParticleCollision.h"
+
+VokEffectsMgr::VokEffectsMgr() {
+    // The manager's own forces carry its marks: flag A set, flag B clear.
+    for (KQForce* force : {static_cast<KQForce*>(&mWind), static_cast<KQForce*>(&mGravity),
+                           static_cast<KQForce*>(&mAntiGravity)}) {
+        force->SetOwnerFlagA(1);
+        force->SetOwnerFlagB(0);
+    }
+}
+
+std::int32_t VokEffectsMgr::Initialize() {
+    const std::int32_t status = KQManager::Initialize();
+    if (status != 0) return status;
+    SimParticleCollision::Install();
+    return 0;
+}
+
 VokEffectsMgr* VokEffectsMgr::Create() {
     return IVokEffectsMgr::Fill<VokEffectsMgr>([] { return new VokEffectsMgr(); });
 }

@@ -6,6 +6,8 @@
 
 #include "effects/IVokEffectsMgr.h"
 #include "frame/manager/KQManager.h"
+#include "scene/particles/KQGravityForce.h"
+#include "scene/particles/KQWindForce.h"
 
 inline constexpr std::uint16_t kClassID_VokEffectsMgr = 147;
 
@@ -16,12 +18,23 @@ public:
     static VokEffectsMgr* Get() { return IVokEffectsMgr::InstalledAs<VokEffectsMgr>(); }
     ~VokEffectsMgr() override;
 
-    std::int32_t Initialize() override { return KQManager::Initialize(); }
+    // The base's phases, then the particles' collision with the simulation's world.
+    std::int32_t Initialize() override;
     VokEffectsMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override { return 0; }
     const char* GetName() const override { return "Effects"; }
     std::uint16_t GetClassID() const override { return kClassID_VokEffectsMgr; }
 
+    // The weather's forces on the effects' particles: their strengths and directions follow
+    // the weather.
+    KQWindForce& GetWindForce() { return mWind; }
+    KQGravityForce& GetGravityForce() { return mGravity; }
+    KQAntiGravityForce& GetAntiGravityForce() { return mAntiGravity; }
+
 private:
-    VokEffectsMgr() = default;
+    VokEffectsMgr();
+
+    KQWindForce mWind;
+    KQGravityForce mGravity;
+    KQAntiGravityForce mAntiGravity;
 };

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <istream>
 
+#include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
+
+class IVokSimController;
 
 class IVokDisplayMgr : public KQServiceSlot<IVokDisplayMgr> {
 public:
@@ -27,6 +30,10 @@ public:
         return 0;
     }
 
+    // What the primary player's aim rests on: the simulated object under it (null for none)
+    // and the point it meets.
+    virtual IVokSimController* GetAimTarget() const { return nullptr; }
+    virtual KQVector3 GetAimPoint() const { return KQVector3(0.0f, 0.0f, 0.0f); }
     // The HUD's action panel: a progress entry (fraction 0-1, panel kind, the soldier's
     // game-object id) made or refreshed, answering its handle (-1 without a panel), and an
     // entry shown or hidden (a handle of -1 changes nothing).

@@ -24,6 +24,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/KQMessageSend.h"
+#include "objects/guns/GunClasses.h"
 #include "objects/items/ItemClasses.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/perf/TavPerfCounters.h"
@@ -584,7 +585,10 @@ void VokGameMgr::Reset() {
 }
 
 std::int32_t VokGameMgr::RegisterClasses() {
-    if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterItemClasses(*classes);
+    if (IKQClassUtils* classes = IKQClassUtils::Get()) {
+        RegisterItemClasses(*classes);
+        RegisterGunClasses(*classes);
+    }
     return KQManager::RegisterClasses();
 }
 

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "core/math/KQVector.h"
 #include "frame/manager/KQServiceSlot.h"
 
+class ISimHuman;
 class IVokSimController;
 class KQManager;
 
@@ -44,6 +46,31 @@ public:
     // when the controller controls none (also while nothing is simulated).
     virtual bool IsLocalControllerDead(std::uint32_t controller) const {
         (void)controller;
+        return false;
+    }
+
+    // --- Squad orders (the HUD's action menu and the voice commands)
+    // The order that what the soldier's player aims at offers (0 for none). The point is
+    // written in every case, the target id only where an object gives the order.
+    virtual std::uint32_t GetContextOrder(std::uint32_t soldierID, KQVector3& point, std::uint32_t& targetID) {
+        (void)soldierID, (void)point, (void)targetID;
+        return 0;
+    }
+    // The soldier's platoon can carry out the order now; the target is the order's object.
+    virtual bool IsOrderAllowed(std::uint32_t soldierID, const KQVector3& point, std::uint32_t order,
+                                IVokSimController* target) {
+        (void)soldierID, (void)point, (void)order, (void)target;
+        return false;
+    }
+    // Sends the order's message, its payloads taken from the arguments its row names.
+    virtual void SendOrder(std::uint32_t order, ISimHuman* soldier, std::uint32_t targetID, const KQVector3& point,
+                           bool flag) {
+        (void)order, (void)soldier, (void)targetID, (void)point, (void)flag;
+    }
+    // A voice command for the primary local player's soldier: true when it sent a squad
+    // order or raised an item command.
+    virtual bool IssueCommand(std::uint32_t command) {
+        (void)command;
         return false;
     }
 };

@@ -115,14 +115,6 @@ bool GetID(const KQGameMessage* msg, std::uint32_t& id) {
 
 }  // namespace
 
-void VokSimulationMgr::SendLocalControlAvatar(std::uint32_t gameObjectID, std::uint8_t player) {
-    KQSendMessage(kMsgID_LocalControlAvatar, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
-        msg->AddPayloadULong(gameObjectID);
-        msg->AddPayload(static_cast<unsigned char>(player));
-        msg->SetDestinationSystem(KQPlayerID(player).mSystemID);
-    });
-}
-
 VokSimulationMgr* VokSimulationMgr::Create() {
     return IVokSimulationMgr::Fill<VokSimulationMgr>([] { return new VokSimulationMgr(); });
 }
@@ -137,6 +129,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
     UnregisterCombatHandlers(this);
+    UnregisterAvatarHandlers(this);
     DeleteTrainCars();
     ReleaseShellCasings();
     EmptyControllerList();
@@ -180,6 +173,7 @@ std::int32_t VokSimulationMgr::Initialize() {
     if (!isChild) AddChild(mGameObjectMgr);
     KQChannelLine(0, "HEY? Is this thing on? ");
     if (!mAwarenessMgr) mAwarenessMgr = new AwarenessMgr();
+    mAwarenessMgr->SetWorld(this);
     if (!mBarrageManager) mBarrageManager = new BarrageManager();
     mBarrageManager->SetAllySource(&SimBarrageAllies::Instance());
     EnemyRespawn::Get().SetHost(&SimEnemyRespawnHost::Instance());
@@ -197,6 +191,7 @@ std::int32_t VokSimulationMgr::RegisterClasses() {
 std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
     for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
     RegisterCombatHandlers(this);
+    RegisterAvatarHandlers(this);
     return 0;
 }
 
@@ -211,6 +206,7 @@ std::int32_t VokSimulationMgr::Startup() {
     Checkpoint("VokSimulationMgr::Startup: Scene initialized");
     if (!mNames) mNames = new NameTable();
     Checkpoint("VokSimulationMgr::Startup: controller hash table created");
+    if (mAwarenessMgr) mAwarenessMgr->Start();
     if (GamePhase() != kGameStatePhase_Shell) {
         std::uint32_t views = 0;
         for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
@@ -424,7 +420,7 @@ void VokSimulationMgr::Update() {
             UpdateCollisionGrid();
             UpdateControllers();
             ApplyDeferredRemovals();
-            if (mAwarenessMgr) mAwarenessMgr->Update();
+            UpdateAwareness(frameTime);
         }
     }
     UpdateShellCasings();

@@ -12,11 +12,13 @@
 #include "frame/system/KQSystemID.h"
 #include "sim/IVokSimulationMgr.h"
 #include "simulation/SimPhysicsStepper.h"
+#include "simulation/avatars/ISimSquadRoster.h"
 #include "simulation/controller/VokSimController.h"
 #include "simulation/casings/SimShellCasings.h"
 #include "simulation/grid/SimCollisionGrid.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "simulation/placement/ISimPlacementWorld.h"
+#include "world/awareness/IAwarenessWorld.h"
 
 class AwarenessMgr;
 class SetupFileActorEntry;
@@ -42,10 +44,11 @@ class KQGameMessage;
 class KQNode;
 class SimCamera;
 class VokObjectMgr;
+struct SoundPropagationParms;
 
 inline constexpr std::uint16_t kClassID_VokSimulationMgr = 148;
 
-class VokSimulationMgr : public IVokSimulationMgr, public KQManager {
+class VokSimulationMgr : public IVokSimulationMgr, public KQManager, public IAwarenessWorld {
 public:
     static constexpr std::uint32_t kNameBuckets = 256;
 
@@ -72,6 +75,14 @@ public:
 
     // The controller of that name (the first one listed under it); null when none.
     virtual VokSimController* FindControllerByName(const char* name) const;
+
+    // --- Squad orders (orders/)
+    std::uint32_t GetContextOrder(std::uint32_t soldierID, KQVector3& point, std::uint32_t& targetID) override;
+    bool IsOrderAllowed(std::uint32_t soldierID, const KQVector3& point, std::uint32_t order,
+                        IVokSimController* target) override;
+    void SendOrder(std::uint32_t order, ISimHuman* soldier, std::uint32_t targetID, const KQVector3& point,
+                   bool flag) override;
+    bool IssueCommand(std::uint32_t command) override;
 
     // --- KQManager
     // The frame step.
@@ -410,6 +421,65 @@ public:
     TrainCar* GetFirstTrainCar() const { return mTrainCars.Size() > 0 ? mTrainCars[0] : nullptr; }
     void DeleteTrainCars();
 
+    // --- The awareness's view of the simulation (VokSimulationMgrAwareness.cpp): the listed
+    // objects, the main clock, the scene's ray, the spotting ranges and the local listeners.
+    IAwarenessUnit* GetFirstAwarenessUnit() const override { return GetFirstController(); }
+    IAwarenessUnit* FindAwarenessUnit(std::int32_t gameObjectID) const override;
+    float GetTime() const override;
+    bool IsActionRunning() const override;
+    bool CastAwarenessRay(const KQVector3& from, const KQVector3& direction, float length,
+                          const IAwarenessUnit* ignore, const IAwarenessUnit* ignoreAlso,
+                          std::uint32_t excludeMask) const override;
+    float GetSpottingDistance(bool nightVision) const override;
+    bool IsTeamShadowOn() const override;
+    bool IsShadowOn() const override;
+    std::int32_t GetListenerPositions(KQVector3* positions, std::int32_t max) const override;
+    std::int32_t GetActiveLocalPlayerCount() const override;
+    // A positioned sound's distance, culling and attenuation for the nearest local player;
+    // nothing without an awareness manager.
+    void UpdateSoundPropagation(SoundPropagationParms& parms) const;
+    // The frame's awareness step: the soldiers' hearing thresholds decay, then the update.
+    void UpdateAwareness(float frameTime);
+    // What the shots and explosions tell the awareness: a shot fired (the noise class its
+    // shooter answered for the spent round), a bullet passing a soldier, an explosion heard (of an explosive or a
+    // projectile). Nothing before the awareness has made its images.
+    void NotifyFiredWeapon(VokSimController* shooter, std::int32_t noise);
+    void NotifyBulletPass(VokSimController* listener, VokSimController* shooter, const KQVector3& where);
+    void NotifyExplosion(VokSimController* listener, VokSimController* source, const KQVector3& where,
+                         bool ofExplosive);
+    // --- Avatars, observers and view switches (avatars/). Requests for missing soldiers are
+    // ignored; a refusal is one line on channel 0.
+    // kMsgID_RequestControlAvatar (the master: from the player's own system, for the soldier
+    // the player controls now), kMsgID_AssignControlAvatar (from the master, every system) and
+    // kMsgID_LocalControlAvatar (the player's system).
+    void HandleNewAvatar(KQGameMessage* msg);
+    // kMsgID_RequestObserveHuman (the master; from the requester's own system).
+    void HandleObserveHuman(KQGameMessage* msg);
+    void HandleFollowNextTeamLeader(KQGameMessage* msg);
+    void HandleFollowLastTeamLeader(KQGameMessage* msg);
+    void HandleFollowNextTeamMember(KQGameMessage* msg);
+    void HandleFollowLastTeamMember(KQGameMessage* msg);
+    void HandleObserveNextSpawnZone(KQGameMessage* msg);
+    void HandleObservePrevSpawnZone(KQGameMessage* msg);
+    void HandleAllActorsSent(KQGameMessage* msg);
+    // The next (previous) member in play of the view's soldier's platoon: its own fire team
+    // after it, the other fire teams in turn, its own fire team before it.
+    bool FindNextTeamMember(std::uint32_t& id, bool aiOnly, std::uint32_t controller) const;
+    bool FindPrevTeamMember(std::uint32_t& id, bool aiOnly, std::uint32_t controller) const;
+    // The next (previous) live soldier of an "_Alpha" or "_Bravo" fire team in the list after
+    // the one the view observes (with the flag, of the observed soldier's company only).
+    bool FindNextObservee(std::uint32_t& id, bool sameCompany, std::uint32_t controller) const;
+    bool FindPrevObservee(std::uint32_t& id, bool sameCompany, std::uint32_t controller) const;
+    // True when the view must not switch: the soldier is dead, may respawn and is a local
+    // player's (the respawn request goes once per death).
+    bool CheckRespawn(VokSimController* soldier);
+    void RequestViewSwitch(std::uint32_t newID, std::uint32_t oldID, std::uint32_t controller);
+    void FindHumanActorData();
+    // The force the switches walk (the rules manager's unless a test sets its own; null
+    // restores the rules').
+    void SetSquadRoster(ISimSquadRoster* roster) { mRoster = roster ? roster : &mRulesRoster; }
+    void SetAvatarMessages(bool on) { mAvatarMessages = on; }
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -471,6 +541,16 @@ private:
     bool mViewModeLock = false;
     Counts mCounts;
 
+    // --- Squad orders: the steps of the context order and of a voice command.
+    std::uint32_t PickAllowedOrder(std::uint32_t soldierID, const KQVector3& point, std::uint32_t first,
+                                   std::uint32_t second, IVokSimController* target);
+    std::uint32_t GetDefaultContextOrder(std::uint32_t soldierID, KQVector3& point);
+    // The enemy vehicle nearest the soldier's look (within the aim cone, no farther than the
+    // aim point); null when none.
+    VokSimController* FindVehicleInLook(const ISimHuman& soldier, const KQVector3& aimPoint) const;
+    bool IssueSquadCommand(ISimHuman* soldier, std::uint32_t command);
+    bool IssueItemCommand(ISimHuman* soldier, std::uint32_t command);
+
     // --- Shots and explosions
     static void RegisterCombatHandlers(VokSimulationMgr* self);
     static void UnregisterCombatHandlers(VokSimulationMgr* self);
@@ -488,6 +568,22 @@ private:
     bool mCheatFlags[2] = {};
     float mSpottingDistance = 100.0f;
     bool mSpottingScale = false;
+
+    // --- Avatars, observers and view switches
+    static void RegisterAvatarHandlers(VokSimulationMgr* self);
+    static void UnregisterAvatarHandlers(VokSimulationMgr* self);
+    void RequestAvatar(KQGameMessage* msg);
+    void AssignAvatar(KQGameMessage* msg);
+    void ConfirmLocalAvatar(KQGameMessage* msg);
+    void FollowTeamMember(KQGameMessage* msg, bool forward);
+    void FollowTeamLeader(KQGameMessage* msg, bool forward);
+    void ObserveSpawnZone(KQGameMessage* msg, bool next);
+    bool FindTeamMember(std::uint32_t& id, bool aiOnly, std::uint32_t controller, bool forward) const;
+    bool FindObservee(std::uint32_t& id, bool sameCompany, std::uint32_t controller, bool forward) const;
+    bool IsSwitchCandidate(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, std::uint32_t member,
+                           bool aiOnly, std::uint32_t& id) const;
+    SimRulesRoster mRulesRoster;
+    ISimSquadRoster* mRoster = &mRulesRoster;
 
     // --- Mission loading
     // The master sends the load steps and runs them here at once.

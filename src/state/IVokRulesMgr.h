@@ -7,6 +7,8 @@
 #include "core/text/KQString.h"
 #include "frame/system/IKQSystemDirectory.h"
 
+class ISimHuman;
+
 class IVokRulesMgr : public IKQSystemDirectory {
 public:
     virtual ~IVokRulesMgr() = default;
@@ -36,6 +38,13 @@ public:
     std::uint8_t IsNoHumanDamageOn() const { return GetDebugToggle(kToggle_NoHumanDamage); }
     std::uint8_t IsInfiniteAmmoOn() const { return GetDebugToggle(kToggle_InfiniteAmmo); }
     std::uint8_t AreCheatsUsed() const { return GetDebugToggle(kToggle_CheatsUsed); }
+
+    // A hit the simulation's master resolved on a soldier, for the score tables' hit and kill
+    // statistics; attacker null when no soldier answers for it.
+    virtual void RecordHit(const ISimHuman* victim, const ISimHuman* attacker, bool killed, bool byTeammate,
+                           bool headshot, bool explosion) {
+        (void)victim, (void)attacker, (void)killed, (void)byTeammate, (void)headshot, (void)explosion;
+    }
 
     // The game type file of the mission the host locked ("" for none); the data manager
     // sets it on every console when a mission is locked.

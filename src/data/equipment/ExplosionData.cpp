@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataFields.h"
@@ -205,4 +206,18 @@ void ExplosionData::Print(std::ostream& out) const {
         for (const CombatCoefficients& set : mCoefficients) out << CoefficientValue(set, i) << "; ";
         out << '\n';
     }
+}
+
+float ExplosionData::GetVelocity(std::uint32_t set, float distance) const {
+    const std::uint32_t sets = mIsDirectional ? kNumberOfCoefficientSets : 1;
+    KQASSERT_TEXT(set < sets, "index >= (UInt32)0 && index < (UInt32) (IsDirectional() ? 4 : 1)");
+    const CombatCoefficients& c = mCoefficients[set < sets ? set : 0];
+    return c.mV0 + c.mV1 * distance + c.mV2 * distance * distance;
+}
+
+float ExplosionData::GetKillEnergy(std::uint32_t set, float distance) const {
+    const std::uint32_t sets = mIsDirectional ? kNumberOfCoefficientSets : 1;
+    const CombatCoefficients& c = mCoefficients[set < sets ? set : 0];
+    const float v = GetVelocity(set, distance);
+    return c.mK1 * v + c.mK2 * v * v;
 }

@@ -93,6 +93,11 @@ public:
     const CombatCoefficients& GetCoefficients(std::uint32_t set) const {
         return mCoefficients[set < kNumberOfCoefficientSets ? set : 0];
     }
+    // The blast's velocity and kill energy at a distance, by a set's coefficients: v = V0 +
+    // V1 d + V2 d^2, energy = K1 v + K2 v^2. A set the record does not have (above 0 for a
+    // blast that is not directional, above 3 for one that is) takes set 0.
+    float GetVelocity(std::uint32_t set, float distance) const;
+    float GetKillEnergy(std::uint32_t set, float distance) const;
     float GetDamageThroughWalls() const { return mDamageThroughWalls; }
 
 private:

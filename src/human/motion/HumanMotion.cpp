@@ -15,6 +15,7 @@
 #include "human/motion/MotionStatesWeapon.h"
 #include "human/motion/SoldierMotionBank.h"
 #include "human/state/SimHumanState.h"
+#include "world/physics/RigidBodyCollisionFilter.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ constexpr const char* kBoneTypeNames[HumanMotion::kNumBoneTypes] = {
     "Forehead",
 };
 
-// Sub-groups 1-4095 in turn: no two soldiers of a mission share one.
-std::uint32_t NextSubGroup() {
-    static std::uint32_t next = 0;
-    next = next % 4095 + 1;
-    return next;
-}
 
 // The base name of a model path without its extension: gear\pack.mdl gives pack.
 KQString BaseName(const KQString& path) {
@@ -78,12 +73,14 @@ HumanMotion::HumanMotion(IHumanMotionOwner& owner, IMotionManager& motion)
 }
 
 void HumanMotion::Construct() {
-    mSubGroup = NextSubGroup();
+    // The soldier's collision sub-group, given back when the controller goes.
+    mSubGroup = RigidBodyCollisionFilter::GetNewSystemGroup();
     mHandUpdater = new HumanMotionHandUpdater(*this);
     CreateMotionStates();
 }
 
 HumanMotion::~HumanMotion() {
+    RigidBodyCollisionFilter::ReleaseSystemGroup(mSubGroup);
     if (mOwnedMotionManager) mOwnedMotionManager->Release();
     DestroyMotionStates();
     delete mHandUpdater;

@@ -36,6 +36,7 @@
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
+#include "world/awareness/AwarenessMgr.h"
 #include "world/physics/SimScenePhysics.h"
 #include "world/scene/SimScene.h"
 
@@ -239,6 +240,16 @@ void SimHuman::Reset() {
     mIsIncapacitated = false;
     mIncapacitationStartTime = -1.0f;
     mIncapacitatedByID = -1;
+    mPlayerDamageOnly = false;
+    mWasIncapacitated = false;
+    mIncapacitatedByTeammate = false;
+    mIncapacitatedTimeBeforeTreatment = 0.0f;
+    mExplosionDeathKind = 0;
+    mDecorationAwarded = false;
+    mIsWounded = false;
+    mHitReactionPending = false;
+    mHitDirection = 0;
+    mKillerID = -1;
     mHeadTorched = false;
     mLastHitBone = 27;
     mNextSlopeSampleTime = 0.0f;
@@ -303,7 +314,15 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
     mSuppressStanceEvent = true;
     SetStance(init.GetStance());
     std::int32_t awareness = -1;
-    if (init.GetNewAwareness(awareness)) SetAwarenessIndex(awareness);
+    if (init.GetNewAwareness(awareness)) {
+        // The number comes from the creating console: one past the images the awareness
+        // can hold would index past them.
+        if (awareness >= -1 && awareness < AwarenessMgr::kMaxBrains) {
+            SetAwarenessIndex(awareness);
+        } else {
+            KQChannelLine(0, "SimHuman::Initialize - awareness number ", awareness, " out of range, ignored");
+        }
+    }
     mRespawnCount = init.GetRespawnCount();
     std::uint16_t controller = 0;
     if (init.GetControllerIdx(controller)) mControllerIdx = static_cast<std::uint8_t>(controller);
@@ -328,11 +347,7 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
         return;
     }
     mReticule.Initialize(this);
-    if (mPersistentActor) {
-        mWoundCount = static_cast<std::uint32_t>(std::max(0, mPersistentActor->GetWoundCount()));
-        for (std::uint32_t bone = 1; bone < kNumBoneTypes; ++bone)
-            if (mPersistentActor->IsWounded(bone)) mCurrentState.AddWound(bone);
-    }
+    RestorePersistentWounds();
     SetPosition(start);
     MovePhantom();
     if (SimScene* scene = SimScene::Get()) SetRoom(scene->GetRoom(0));
@@ -489,6 +504,7 @@ SimHuman::Handler SimHuman::HandlerOf(std::uint16_t msgID) {
         case kMsgID_StartUsingSupplyPoint: return &SimHuman::HandleStartUsingSupplyPoint;
         case kMsgID_SetKitFilename: return &SimHuman::HandleSetKitFilename;
         case kMsgID_ControllerIsInvalidTarget: return &SimHuman::HandleControllerIsInvalidTarget;
+        case kMsgID_HumanHealed: return &SimHuman::HandleHumanHealed;
         default: return &SimHuman::HandleMessage;
     }
 }

@@ -14,6 +14,7 @@
 #include "human/reticule/Reticule.h"
 #include "human/state/SimHumanState.h"
 #include "sim/objects/ISimHuman.h"
+#include "sim/objects/ISimHumanControl.h"
 #include "simulation/controller/VokSimController.h"
 
 class Actor;
@@ -21,7 +22,9 @@ class ActorData;
 class Bone;
 class HumanMotion;
 class KQGameMessage;
+class ExplosionData;
 class KQNode;
+class KQPlane;
 class PersistentActor;
 class SimHumanInitData;
 class TimeFilter;
@@ -33,7 +36,7 @@ class Phantom;
 
 inline constexpr std::uint16_t kClassID_SimHuman = 26;
 
-class SimHuman : public VokSimController, public ISimHuman, public IReticuleOwner {
+class SimHuman : public VokSimController, public ISimHuman, public IReticuleOwner, public ISimHumanControl {
 public:
     // Stances (mStance).
     static constexpr std::uint32_t kUprightStanceType = 0;
@@ -213,6 +216,13 @@ public:
     bool IsMovingBackward() const override { return mCurrentState.IsMovingBackward(); }
     bool IsMovingLeft() const override { return mCurrentState.IsMovingLeft(); }
     bool IsMovingRight() const override { return mCurrentState.IsMovingRight(); }
+    // What the awareness and the player camera read.
+    bool IsMovingFast() const override { return mCurrentState.IsMovingFast(); }
+    bool IsMovingSlow() const override { return mCurrentState.IsMovingSlow(); }
+    bool IsPeekingLeft() const override { return mCurrentState.IsActionFlag(SimHumanState::kAction_PeekLeft); }
+    float GetCurrentFieldOfView() const override { return mCurrentState.GetFieldOfView(); }
+    float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
+    bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
     std::int32_t GetSuppressionLevel() const override { return 0; }
@@ -236,6 +246,19 @@ public:
     const SimHumanState& GetReticuleState() const override { return mCurrentState; }
     std::uint32_t GetReticuleStance() const override { return mStance; }
     float GetReticuleTurnRate() const override { return mTurnRate; }
+
+    // --- ISimHumanControl: the simulation manager's avatar hand-over, cheats and console
+    // commands (soldier/SimHumanControl.cpp).
+    void SetPlayerControlled(std::uint8_t controllerIdx) override;
+    void SetAIControlled() override;
+    void SetDisplayName(const KQUnicodeString& name) override { mDisplayName = name; }
+    bool IsRespawnRequested() const override { return mRespawnPending; }
+    void SetRespawnRequested(bool requested) override { mRespawnPending = requested; }
+    bool IsHeadOnFire() const override { return mHeadTorched; }
+    void SetHeadOnFire(bool on) override { mHeadTorched = on; }
+    void Teleport(const KQVector3& position) override;
+    void FindActorData() override;
+    void ResetControlState(bool defaultFieldOfView) override;
 
     // --- Reset and models
     // Back to the starting condition, the models left as they are.
@@ -305,7 +328,7 @@ public:
     float GetSupplyPointStartTime() const { return mSupplyPointStartTime; }
     std::uint8_t GetSupplyPointIndex() const { return mSupplyPointIndex; }
     bool IsObserver() const { return mIsObserver; }
-    bool IsAttachedToVehicle() const { return mIsAttachedToVehicle; }
+    bool IsAttachedToVehicle() const override { return mIsAttachedToVehicle; }
     std::int32_t GetPendingSlot() const { return mPendingSlot; }
     std::uint32_t GetWoundCount() const { return mWoundCount; }
     plat::phys::Phantom* GetPhantom() const { return mPhantom; }
@@ -405,7 +428,7 @@ public:
     // The item in the slot is a firearm with no round loaded.
     bool IsSelectedFirearmEmpty(std::int32_t slot) const;
     // Dead or incapacitated.
-    bool IsOutOfAction() const { return IsDead() || mIsIncapacitated; }
+    bool IsOutOfAction() const override { return IsDead() || mIsIncapacitated; }
     // A locally owned soldier that mans a gun asks to leave it (kMsgID_UnManStationaryGun).
     void LeaveStationaryGun();
     // The slot asked for; the change-inventory motion puts it in the hand.
@@ -507,6 +530,91 @@ public:
     void SetLastState(const SimHumanState& state) { mLastState = state; }
     static constexpr std::int32_t kMaxCollidedControllers = 4;
 
+    // --- Hit resolution (damage/SimHumanHits.cpp), decided on the simulation's master and
+    // announced to every console as kMsgID_HumanDamaged. A rejected gunshot stops the bullet
+    // (energy 0); an accepted one leaves in energy what passes through the body.
+    void ApplyGunshot(const GunshotHit& hit, float& energy) override;
+    // useSet, frontSet and upperSet choose the blast's coefficient set (only a directional
+    // blast has more than set 0); first marks the first location of this blast on the soldier.
+    void ApplyExplosion(VokSimController* source, const ExplosionData* explosion, std::uint32_t location, bool forced,
+                        bool useSet, bool frontSet, bool upperSet, const KQPlane* conePlanes, float distance,
+                        const KQVector3& position, const KQVector3& direction, bool first) override;
+    // Direct outcomes for the simulation manager, the update and the scripts: master only.
+    void Kill();
+    void Incapacitate();
+    // The soldier who answers for what the controller fired: itself, the gunner of a mounted
+    // gun, else null.
+    static SimHuman* ResponsibleSoldier(VokSimController* shooter);
+    static bool IsHeadOrNeck(std::uint32_t bone) { return bone == kHeadBoneType || bone == kNeckBoneType; }
+    // The coefficient set of a blast: 0 unless useSet and the blast is directional.
+    static std::uint32_t ExplosionCoefficientSet(const ExplosionData& explosion, bool useSet, bool frontSet,
+                                                 bool upperSet);
+    // 0 none, 1 thrown facing the blast (or pushed straight up), 2 thrown facing away.
+    static std::uint32_t ExplosionDeathKind(const KQVector3& facing, const KQVector3& direction, bool killed);
+    bool WasIncapacitated() const { return mWasIncapacitated; }
+    std::int32_t GetIncapacitatedByID() const { return mIncapacitatedByID; }
+    bool IsIncapacitatedByTeammate() const { return mIncapacitatedByTeammate; }
+    std::uint32_t GetExplosionDeathKind() const { return mExplosionDeathKind; }
+    std::int32_t GetKillerID() const { return mKillerID; }
+    void SetPlayerDamageOnly(bool on) { mPlayerDamageOnly = on; }
+    // The two facts of the soldier's place that forbid an incapacitation: it stands where the
+    // navigation mesh restricts the stances, and prone is not among them (kept by the update).
+    void SetProneForbiddenHere(bool forbidden) { mProneForbiddenHere = forbidden; }
+    // --- Bones in the world (damage/SimHumanBody.cpp): a bone's world point, and a direction
+    // turned between the world and the bone's frame. Without a body the point is the
+    // soldier's and the directions pass unturned.
+    using VokSimController::GetBoneWorldPosition;
+    void GetBoneWorldPosition(KQVector3& out, std::int32_t bone) const;
+    void WorldToBoneDirection(KQVector3& out, const KQVector3& direction, std::int32_t bone) const;
+    void BoneToWorldDirection(KQVector3& out, const KQVector3& direction, std::int32_t bone) const;
+    static constexpr std::uint32_t kNeckBoneType = 16;
+    static constexpr std::uint32_t kChestBoneType = 10;
+    static constexpr std::uint32_t kNumHitBoneTypes = 23;
+    static constexpr float kPenetrationEnergy = 3000.0f;
+    // Result flags of kMsgID_HumanDamaged.
+    static constexpr std::uint8_t kDamage_Killed = 0x01;
+    static constexpr std::uint8_t kDamage_Gunshot = 0x02;
+    static constexpr std::uint8_t kDamage_Explosion = 0x04;
+    static constexpr std::uint8_t kDamage_Impact = 0x08;
+    static constexpr std::uint8_t kDamage_FirstLocation = 0x20;
+    static constexpr std::uint8_t kDamage_Incapacitated = 0x40;
+
+    // --- Damage results, wounds and treatment (damage/SimHumanDamage.cpp), the same on
+    // every console. deathMotion is a motion id.
+    void ApplyHumanDamage(std::uint8_t bone, std::uint8_t flags, const KQVector3& impactA, const KQVector3& impactB,
+                          std::uint16_t deathMotion, float energy) override;
+    bool WasLastHitInHead() const;
+    bool WasLastHitInTorso() const;
+    bool WasLastHitInLeftLeg() const;
+    bool WasLastHitInRightLeg() const;
+    bool WasLastHitInRightArm() const;
+    bool WasLastHitInLeftArm() const;
+    bool WasLastHitAt(std::uint32_t bone) const { return mLastHitBone == static_cast<std::int32_t>(bone); }
+    std::int32_t GetLastHitBone() const { return mLastHitBone; }
+    void RestorePersistentWounds();
+    void SetPersistentActor(PersistentActor* actor) { mPersistentActor = actor; }
+    // The medic's side of a treatment, and the patient's clock.
+    void BeginTreatment(SimHuman* patient);
+    void FinishTreatment();
+    void PauseIncapacitationClock();
+    void ResumeIncapacitationClock();
+    // Seconds left before an incapacitated soldier dies; -1 while the clock is stopped.
+    float GetIncapacitationTimeLeft() const;
+    float GetIncapacitatedTimeBeforeTreatment() const { return mIncapacitatedTimeBeforeTreatment; }
+    float GetIncapacitationStartTime() const { return mIncapacitationStartTime; }
+    SimHuman* GetPatient() const { return mPatient; }
+    // kMsgID_HumanHealed, from the master: the soldier is back up.
+    void HandleHumanHealed(KQGameMessage* msg);
+    void SetHeadTorched(bool on);
+    void UpdateHeadTorched();
+    bool IsWounded() const { return mIsWounded; }
+    bool IsHitReactionPending() const { return mHitReactionPending; }
+    std::uint32_t GetHitDirection() const { return mHitDirection; }
+    bool IsDecorationAwarded() const { return mDecorationAwarded; }
+    // The side of the soldier a hit of no named cause came from: 0 front, 1 back, 2 clockwise
+    // of the facing, 3 counter-clockwise.
+    static std::uint32_t HitDirectionOf(const KQVector3& facing, const KQVector3& impactB);
+
     // The message ids of the per-object handlers, in the order they are registered.
     static const std::uint16_t* GetHandledMessageIDs(std::uint32_t& count);
 
@@ -524,6 +632,13 @@ private:
     void TakePlayerDisplayName();
     void InitializeFrom(const SimHumanInitData& init);
     bool MayChangeSoldier(const KQGameMessage* msg, const char* who) const;
+    // Hit resolution's decisions (damage/SimHumanHits.cpp).
+    void TryIncapacitate(VokSimController* attacker, bool byTeammate);
+    void OnKilled(VokSimController* attacker, bool byTeammate);
+    // The trigger let go because of a hit: the flag cleared, the owner tells the others.
+    void StopFiringOnHit();
+    // The bone's transform in the world; false without a body.
+    bool GetBoneWorldTransform(std::int32_t bone, KQVector3& position, KQQuat& rotation) const;
 
     HumanMotion* mHumanMotion = nullptr;
     ActorData* mActorData = nullptr;
@@ -636,6 +751,18 @@ private:
     bool mIsPlaced = false;
     std::uint32_t mLandingImpactCount = 0;
     KQVector3 mHeadLookDirection{1.0f, 0.0f, 0.0f};
+    // Hit resolution and damage results (damage/).
+    bool mPlayerDamageOnly = false;
+    bool mWasIncapacitated = false;
+    bool mIncapacitatedByTeammate = false;
+    float mIncapacitatedTimeBeforeTreatment = 0.0f;
+    std::uint32_t mExplosionDeathKind = 0;
+    bool mDecorationAwarded = false;
+    bool mIsWounded = false;
+    bool mHitReactionPending = false;
+    std::uint32_t mHitDirection = 0;
+    std::int32_t mKillerID = -1;
+    bool mProneForbiddenHere = false;
     // The shots of the frame (items/SimHumanShots.cpp).
     std::uint16_t mRoundsThisFrame = 0;
     float mShotRange = kNoShotRange;

@@ -96,7 +96,6 @@ public:
     // The fire mode at the current position / at an index (null beyond the options).
     const SelectiveOption* GetSelectiveOption() const override { return GetSelectiveOptionAt(mSelectivePosition); }
     const SelectiveOption* GetSelectiveOptionAt(std::uint32_t index) const;
-    bool IsAT4() const { return GetWeaponMotionType() == 4; }
     std::int32_t GetReloadMotionType() const;
     std::uint16_t GetMagazineCapacity() const;
     bool HasGunCamera() const;

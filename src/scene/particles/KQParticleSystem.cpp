@@ -10,6 +10,8 @@
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQPointModel.h"
 #include "scene/model/KQShaderJoin.h"
+#include "scene/particles/KQGravityForce.h"
+#include "scene/particles/KQWindForce.h"
 
 namespace {
 
@@ -33,6 +35,16 @@ float R2() { return gRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
 }  // namespace
 
 KQParticleSystem::KQParticleSystem() : KQBaseObject(kMemoryBlock_None, kObjectType_ParticleSystem) {}
+
+KQGravityForce& KQParticleSystem::GetGravityForce() {
+    static KQGravityForce gravity;
+    return gravity;
+}
+
+KQWindForce& KQParticleSystem::GetWindForce() {
+    static KQWindForce wind;
+    return wind;
+}
 
 KQParticleSystem::~KQParticleSystem() { delete mPointModel; }
 
@@ -280,16 +292,17 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
     KQPointVertex* points = mPointModel->GetPoints();
     const std::uint32_t live =
         mNumberOfUsedParticles < mPointModel->GetNumberOfVertices() ? mNumberOfUsedParticles : mPointModel->GetNumberOfVertices();
-    IKQParticleForce* gravity = mDef.gravity ? IKQParticleForce::GetGravity() : nullptr;
-    IKQParticleForce* wind = mDef.wind ? IKQParticleForce::GetWind() : nullptr;
+    KQForce* gravity = mDef.gravity ? &GetGravityForce() : nullptr;
+    KQForce* wind = mDef.wind ? &GetWindForce() : nullptr;
     for (std::uint32_t i = 0; i < live; ++i) {
         KQPointVertex& point = points[i];
         const KQVector3 previous = point.position;
         KQVector3& velocity = mVelocity[i];
         if (mDef.accelerate) velocity += velocity * dt * mDef.accelerationMult;
         const float lifeFactor = mLifetime[i] != 0.0f ? 6.0f / mLifetime[i] : 0.0f;
-        if (gravity) gravity->Apply(previous, point.position, velocity, lifeFactor, dt, T, mDef.gravityMult);
-        if (wind) wind->Apply(previous, point.position, velocity, lifeFactor, dt, T, mDef.windMult);
+        float step = dt;
+        if (gravity) gravity->Apply(previous, point.position, velocity, lifeFactor, step, T, mDef.gravityMult);
+        if (wind) wind->Apply(previous, point.position, velocity, lifeFactor, step, T, mDef.windMult);
         point.position += velocity * dt;
 
         Spin& spin = mSpin[i];

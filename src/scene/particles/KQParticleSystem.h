@@ -21,28 +21,9 @@
 #include "scene/objects/KQBaseObject.h"
 
 class KQCamera;
+class KQGravityForce;
 class KQPointModel;
-
-// A shared force the simulation installs (gravity, wind): changes a particle's velocity.
-class IKQParticleForce {
-public:
-    virtual void Apply(const KQVector3& previous, const KQVector3& position, KQVector3& velocity, float lifetimeFactor,
-                       float timeStep, float systemTime, float multiplier) = 0;
-
-    static IKQParticleForce* GetGravity() { return Slot(0); }
-    static IKQParticleForce* GetWind() { return Slot(1); }
-    static void SetGravity(IKQParticleForce* force) { Slot(0) = force; }
-    static void SetWind(IKQParticleForce* force) { Slot(1) = force; }
-
-protected:
-    ~IKQParticleForce() = default;
-
-private:
-    static IKQParticleForce*& Slot(int which) {
-        static IKQParticleForce* slots[2] = {nullptr, nullptr};
-        return slots[which];
-    }
-};
+class KQWindForce;
 
 // The values a particle effect's definition file gives (named by their keys); every one
 // has a start value. Angles in radians, times in animation seconds.
@@ -112,6 +93,11 @@ public:
 
     KQParticleSystem();
     ~KQParticleSystem() override;
+
+    // The gravity and the wind every system applies to its particles when its definition
+    // asks for them; the effects manager sets their strength and direction from the weather.
+    static KQGravityForce& GetGravityForce();
+    static KQWindForce& GetWindForce();
     KQParticleSystem(const KQParticleSystem&) = delete;
     KQParticleSystem& operator=(const KQParticleSystem&) = delete;
 

@@ -42,6 +42,10 @@ public:
     float GetFollowDistance() const { return mFollowDistance; }
     float GetPlatoonSpacing() const { return mPlatoonSpacing; }
     float GetAimConeHalfAngle() const { return mAimConeHalfAngle; }
+    // The half sizes of the boxes around demolition and laze points that a squad order's
+    // line of aim must enter.
+    float GetDemoPointHalfSize() const { return mDemoPointHalfSize; }
+    float GetLazePointHalfSize() const { return mLazePointHalfSize; }
     float GetCloseAwarenessRange() const { return mCloseAwarenessRange; }
 
     void SetShowingCoverPoints(bool on) { mShowingCoverPoints = on ? 1 : 0; }
@@ -78,4 +82,6 @@ private:
     float mPlatoonSpacing = 10.0f;
     float mAimConeHalfAngle = 0.7853982f;
     float mCloseAwarenessRange = 8.0f;
+    float mDemoPointHalfSize = 5.0f;
+    float mLazePointHalfSize = 10.0f;
 };

@@ -55,6 +55,8 @@ public:
     // The data index of the launched projectile (launchers only), -1 otherwise.
     virtual std::int16_t GetProjectileIndex() const = 0;
     virtual std::int32_t GetWeaponMotionType() const = 0;
+    // The AT4 rocket launcher has weapon motion type 4.
+    bool IsAT4() const { return GetWeaponMotionType() == 4; }
     virtual bool IsSilenced() const = 0;
     // The round about to be fired is a tracer.
     virtual bool IsTracerRound() const = 0;

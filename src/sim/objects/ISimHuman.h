@@ -101,6 +101,17 @@ public:
     virtual std::int32_t GetSuppressionLevel() const = 0;
     virtual bool IsLazing() const = 0;
 
+    // --- What the awareness and the player camera read of the soldier (a base answer for
+    // doubles that do not say): the gait of the current state, the peek-left request, the
+    // current and target fields of view (radians), riding and the reticule's steadiness.
+    virtual bool IsMovingFast() const { return false; }
+    virtual bool IsMovingSlow() const { return false; }
+    virtual bool IsPeekingLeft() const { return false; }
+    virtual float GetCurrentFieldOfView() const { return 1.5707964f; }
+    virtual float GetTargetFieldOfView() const { return 1.5707964f; }
+    virtual bool IsAttachedToVehicle() const { return false; }
+    virtual bool IsReticuleSteady() const { return false; }
+
     // The object the soldier handles (a gun, a door), or null.
     virtual KQGameObject* GetManipulationTarget() const = 0;
     virtual void ClearManipulationTarget() = 0;

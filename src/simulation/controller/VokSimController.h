@@ -17,12 +17,14 @@
 #include "core/text/KQString.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/objects/KQGameObject.h"
+#include "world/awareness/IAwarenessUnit.h"
 #include "world/physics/ISimBodyOwner.h"
 
 struct DestructibleObject;
 class ExplosionData;
 class IActor;
 class IFirearm;
+class ISimGun;
 class KQGameMessage;
 class KQNode;
 class KQSimRoom;
@@ -68,7 +70,7 @@ struct GunshotHit {
 // The collision filter of explosion line-of-sight rays.
 inline constexpr std::uint32_t kExplosionRayFilter = 257;
 
-class VokSimController : public KQGameObject, public IVokSimController, public ISimBodyOwner {
+class VokSimController : public KQGameObject, public IVokSimController, public ISimBodyOwner, public IAwarenessUnit {
 public:
     static constexpr float kRestingInaccuracy = 20.0f;
     static constexpr float kNearMissAllowance = 3.0f;
@@ -153,10 +155,10 @@ public:
     virtual const VokSimController* GetSimVehicleConst() const { return nullptr; }
     virtual bool IsSimDestructible() const { return false; }
     virtual bool IsSimDynamic() const { return false; }
-    virtual bool IsSimProjectile() const { return false; }
+    bool IsSimProjectile() const override { return false; }
     virtual bool IsSimGlass() const { return false; }
     virtual bool IsSimTarget() const { return false; }
-    virtual bool IsSimExplosive() const { return false; }
+    bool IsSimExplosive() const override { return false; }
     // An explosive: it was placed (not thrown), and the game-object id of the soldier who
     // placed it.
     virtual bool IsPlacedExplosive() const { return false; }
@@ -248,6 +250,8 @@ public:
     // data is missing) and the normal of the surface a projectile struck.
     virtual const ExplosionData* GetExplosionRecord() const { return nullptr; }
     virtual KQVector3 GetCollisionNormal() const { return KQVector3(0.0f, 0.0f, 1.0f); }
+    // Mounted guns: the gun's side a soldier works (null for every other object).
+    virtual ISimGun* GetSimGunInterface() { return nullptr; }
     // Mounted guns: whether the soldier may take this gun over.
     virtual bool CanTarget(const VokSimController* soldier) const {
         (void)soldier;
@@ -321,12 +325,12 @@ public:
         mPrevController = prev;
         mNextController = next;
     }
-    std::int32_t GetAlertLevel() const { return mAlertLevel; }
+    std::int32_t GetAlertLevel() const override { return mAlertLevel; }
     // A soldier whose level changes sends the debugging tool a record first.
-    void SetAlertLevel(std::int32_t level);
+    void SetAlertLevel(std::int32_t level) override;
     void SetTeam(std::int32_t team) { mTeam = team; }
     bool IsDisabled() const { return mIsDisabled; }
-    bool IsDetectable() const { return mIsDetectable; }
+    bool IsDetectable() const override { return mIsDetectable; }
     bool IsVulnerable() const { return mIsVulnerable; }
     void SetVulnerable(bool on) { mIsVulnerable = on; }
     bool IsPotent() const { return mIsPotent; }
@@ -337,8 +341,8 @@ public:
     float GetInaccuracy() const { return mInaccuracy; }
     float GetShadowVisibility() const { return mShadowVisibility; }
     float GetShadowLevel() const { return mShadowLevel; }
-    std::int32_t GetAwarenessIndex() const { return mAwarenessIndex; }
-    void SetAwarenessIndex(std::int32_t index) { mAwarenessIndex = index; }
+    std::int32_t GetAwarenessIndex() const override { return mAwarenessIndex; }
+    void SetAwarenessIndex(std::int32_t index) override { mAwarenessIndex = index; }
     const KQVector3& GetAwarenessPoint() const { return mAwarenessPoint; }
     void SetAwarenessPoint(const KQVector3& point) { mAwarenessPoint = point; }
     VokSimController* GetAwarenessTarget() const { return mAwarenessTarget; }
@@ -363,6 +367,39 @@ public:
     static void SetLightDirection(const KQVector3& towardsLight);
 
     friend std::ostream& operator<<(std::ostream& out, const VokSimController& controller);
+
+    // --- IAwarenessUnit: the object as the awareness and sound propagation ask for it
+    // (VokSimControllerAwareness.cpp). The list ends before the simulation's tail marker.
+    IAwarenessUnit* GetNextAwarenessUnit() const override;
+    // A sensor explosive; a projectile that has struck something.
+    bool IsSensor() const override { return false; }
+    bool HasCollided() const override { return false; }
+    bool IsActive() const override { return !mIsDisabled; }
+    // Dead or incapacitated.
+    bool IsOutOfAction() const override { return IsDead(); }
+    bool IsPlayerAlly() const override { return KQGameObject::IsPlayerAlly(); }
+    bool IsProne() const override { return false; }
+    bool IsUsingNightVision() const override;
+    NoiseMovement GetNoiseMovement() const override;
+    std::int32_t GetCompanyID() const override { return mTeam; }
+    std::int32_t GetAwarenessRoom() const override { return GetRoomID(); }
+    KQVector3 GetAwarenessLookDirection() const override { return GetLookDirection(); }
+    KQVector3 GetBoneWorldPosition(std::uint32_t boneType) const override;
+    const KQVector3& GetLookPoint() const override { return mAwarenessPoint; }
+    void SetLookPoint(const KQVector3& point) override { mAwarenessPoint = point; }
+    float GetFieldOfViewCosine() const override { return mFieldOfViewCos; }
+    float GetSightFactor() const override { return mPerception; }
+    float GetVisibilityFactor() const override { return mVisibility; }
+    float GetRecognitionFactor() const override { return mRecognitionFactor; }
+    const IAwarenessUnit* GetCurrentTarget() const override { return mAwarenessTarget; }
+    // Soldiers only: other objects keep the resting threshold.
+    float GetHearingThreshold() const override { return mHearingThreshold; }
+    void RaiseHearingThreshold(float level) override;
+    // Down by kHearingDecayRate per second of frame time, not below the floor.
+    void DecayHearingThreshold(float frameTime);
+    static constexpr float kHearingFloor = 20.0f;
+    static constexpr float kHearingOffset = 3.0f;
+    static constexpr float kHearingDecayRate = 30.0f;
 
 protected:
     // The location-word layouts of the classes that pack model and prop indices: model in
@@ -431,6 +468,9 @@ private:
     std::int32_t mLastExplosionSerial = -1;
     std::int32_t mLastAttackerID = -1;
     float mShadowLevel = 0.0f;
+    // The awareness's recognition factor and the soldier's hearing threshold.
+    float mRecognitionFactor = 1.0f;
+    float mHearingThreshold = kHearingFloor;
     float mTargetShadowLevel = 0.0f;
     float mShadowSampleTime = -100.0f;
     float mShadowVisibilityTime = -100.0f;

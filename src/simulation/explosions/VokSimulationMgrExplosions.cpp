@@ -354,6 +354,7 @@ void VokSimulationMgr::AlertHumansNearExplosion(VokSimController* source, const 
         if (c->GetTeam() == source->GetTeam() || c->IsDisabled() || c->IsDead()) continue;
         if ((c->GetWorldPosition() - position).LengthSquared() >= kHearingDistanceSquared) continue;
         mAwarenessMgr->NoteExplosionHeard(c->GetGameObjectID(), source->GetGameObjectID(), position, kind);
+        NotifyExplosion(c, source, position, kind == 1);
     }
 }
 

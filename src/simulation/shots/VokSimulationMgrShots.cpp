@@ -3,6 +3,7 @@
 // events, and the damage messages every console applies.
 #include <cmath>
 
+#include "assets/anim/MotionNames.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
@@ -44,9 +45,8 @@ constexpr float kMinAlertLength = 0.01f;
 constexpr float kTwoPi = 6.2831853f;
 // A shot passes through at most this many objects after the first.
 constexpr std::uint32_t kMaxPenetrations = 16;
-// The soldier's bones 0 "root_pelvis" to 25 "Forehead", and the motion names.
+// The soldier's bones 0 "root_pelvis" to 25 "Forehead".
 constexpr std::uint32_t kNumBoneTypes = 26;
-constexpr std::uint32_t kNumMotionNames = 555;
 // The game-info option of arcade play: every magazine change refills.
 constexpr std::uint32_t kArcadeFlag = 1u << 11;
 
@@ -416,6 +416,7 @@ void VokSimulationMgr::AlertHumansNearShot(VokSimController* shooter, const KQVe
         if ((at - source).LengthSquared() >= reach) continue;
         if (DistanceToSegment(at, source, direction, length) > radius) continue;
         if (mAwarenessMgr) mAwarenessMgr->NoteNearMiss(c->GetGameObjectID(), shooter->GetGameObjectID(), source);
+        NotifyBulletPass(c, shooter, source);
     }
 }
 
@@ -452,6 +453,7 @@ void VokSimulationMgr::HandleControllerFiredWeapon(KQGameMessage* msg) {
     // shot, 2 a mounted gun's).
     const std::int32_t noise = object->ExpendRound(slot);
     if (mAwarenessMgr) mAwarenessMgr->NoteGunshotSound(id, object->GetWorldPosition(), noise, 5);
+    NotifyFiredWeapon(object, noise);
     object->HandleFiredWeapon(slot, direction);
 }
 
@@ -634,8 +636,10 @@ void VokSimulationMgr::HandleHumanDamaged(KQGameMessage* msg) {
     const bool boneValid = bone < kNumBoneTypes;
     KQASSERT_TEXT(boneValid, "boneIndex >= kroot_pelvisBoneNameType && boneIndex < kNumBoneTypes");
     if (!boneValid) return;
-    const std::uint16_t deathMotion = msg->GetPayloadUChar(5);
-    if (deathMotion >= kNumMotionNames) return;
+    // Payload 5 is the small index of the death motion; the soldier plays its motion id.
+    const std::uint8_t deathIndex = msg->GetPayloadUChar(5);
+    if (deathIndex >= kNumDeathMotionIndices) return;
+    const auto deathMotion = static_cast<std::uint16_t>(GetDeathMotionID(deathIndex));
     soldier->ApplyHumanDamage(bone, msg->GetPayloadUChar(2), Vec(msg, 3), Vec(msg, 4), deathMotion, msg->GetPayloadFloat(6));
 }
 

@@ -31,6 +31,9 @@ constexpr float kHearingFactors[5] = {0.5f, 0.9f, 1.0f, 1.1f, 1.2f};
 constexpr float kProbeRadius = 0.35f;
 constexpr float kMinHorizontal = 0.5f;
 
+// An object's game-object id as the key of its entries (sound entries take negative keys).
+std::int32_t KeyOf(const IAwarenessUnit* unit) { return static_cast<std::int32_t>(unit->GetGameObjectID()); }
+
 }  // namespace
 
 AwarenessMgr* AwarenessMgr::sActive = nullptr;
@@ -307,7 +310,7 @@ void AwarenessMgr::CheckSight(IAwarenessUnit* o, IAwarenessUnit* t, bool friends
     const bool blocked = dist3 > 0.0f &&
                          mWorld->CastAwarenessRay(eye, d / dist3, dist3, o, t->IsSimVehicle() ? t : nullptr, kSightMask);
     if (blocked) {
-        AwarenessEntry* entry = FindEntry(o, t->GetGameObjectID());
+        AwarenessEntry* entry = FindEntry(o, KeyOf(t));
         if (entry && entry->HasLookPts()) LookPointBlocked(o, t);
         else if (!same && dist < kNoticeRange && CanHear(o, t, dist)) Notice(o, t);
         return;
@@ -369,10 +372,10 @@ void AwarenessMgr::Notice(IAwarenessUnit* o, IAwarenessUnit* t) {
     AwarenessImage* image = GetImage(o);
     if (!KQVERIFY(image)) return;
     bool made = false;
-    AwarenessEntry* entry = FindOrMake(image, t->GetGameObjectID(), made);
+    AwarenessEntry* entry = FindOrMake(image, KeyOf(t), made);
     if (!entry) return;
     entry->Set(t->GetWorldPosition(), Now(), kAwareState_Noticed, static_cast<std::uint32_t>(GetTargetKind(t)), 1,
-               t->GetGameObjectID());
+               KeyOf(t));
     entry->SetLookPt(0, true);
     if (made || !image->Contains(kALTSeen, entry)) image->PushFront(kALTSeen, entry);
     entry->SetHostility(1);
@@ -383,10 +386,10 @@ void AwarenessMgr::See(IAwarenessUnit* o, IAwarenessUnit* t, const KQVector3& wh
     AwarenessImage* image = GetImage(o);
     if (!KQVERIFY(image)) return;
     bool made = false;
-    AwarenessEntry* entry = FindOrMake(image, t->GetGameObjectID(), made);
+    AwarenessEntry* entry = FindOrMake(image, KeyOf(t), made);
     if (!entry) return;
     entry->Set(where, Now(), kAwareState_Seen, static_cast<std::uint32_t>(GetTargetKind(t)), identified ? 2 : 1,
-               t->GetGameObjectID());
+               KeyOf(t));
     entry->SetLookPt(static_cast<std::int32_t>(mLookPointCycle % AwarenessEntry::kLookPointCount), true);
     if (made || !image->Contains(kALTSeen, entry)) image->PushFront(kALTSeen, entry);
     if (same) {
@@ -401,10 +404,10 @@ void AwarenessMgr::LoseSight(IAwarenessUnit* o, IAwarenessUnit* t) {
     if (!o->IsActive()) return;
     AwarenessImage* image = GetImage(o);
     if (!image) return;
-    AwarenessEntry* entry = image->Find(kALTAll, t->GetGameObjectID());
+    AwarenessEntry* entry = image->Find(kALTAll, KeyOf(t));
     if (!entry || entry->GetState() <= kAwareState_Remembered) return;
     entry->Set(entry->GetLocation(), entry->GetTimeStamp(), kAwareState_Remembered, entry->GetKind(), entry->GetLevel(),
-               t->GetGameObjectID());
+               KeyOf(t));
     entry->ClearLookPts();
     image->Unlink(kALTSeen, entry);
 }
@@ -413,7 +416,7 @@ void AwarenessMgr::LookPointBlocked(IAwarenessUnit* o, IAwarenessUnit* t) {
     if (!o->IsActive()) return;
     AwarenessImage* image = GetImage(o);
     if (!KQVERIFY(image)) return;
-    AwarenessEntry* entry = image->Find(kALTAll, t->GetGameObjectID());
+    AwarenessEntry* entry = image->Find(kALTAll, KeyOf(t));
     if (!entry || entry->GetState() < kAwareState_Reported) return;
     const std::int32_t loc = static_cast<std::int32_t>(mLookPointCycle % AwarenessEntry::kLookPointCount);
     entry->SetLookPt(loc, false);
@@ -484,19 +487,19 @@ void AwarenessMgr::AddSound(IAwarenessUnit* listener, IAwarenessUnit* maker, con
     if (!listener || !maker) return;
     if (listener->GetCompanyID() == maker->GetCompanyID() || !maker->IsDetectable()) return;
     if (mWorld && ShadowApplies(maker)) return;
-    AddSoundEntry(listener, maker->GetGameObjectID(), where, static_cast<std::uint32_t>(kind), loudness);
+    AddSoundEntry(listener, KeyOf(maker), where, static_cast<std::uint32_t>(kind), loudness);
 }
 
 void AwarenessMgr::AddExplosion(IAwarenessUnit* listener, IAwarenessUnit* source, const KQVector3& where,
                                 bool ofExplosive) {
     if (!listener) return;
-    AddSoundEntry(listener, source ? source->GetGameObjectID() : 0, where,
+    AddSoundEntry(listener, source ? KeyOf(source) : 0, where,
                   ofExplosive ? kAwareKind_Explosive : kAwareKind_ProjectileExplosion, 100.0f);
 }
 
 void AwarenessMgr::AddBulletPass(IAwarenessUnit* listener, IAwarenessUnit* shooter, const KQVector3& where) {
     if (!listener) return;
-    AddSoundEntry(listener, shooter ? shooter->GetGameObjectID() : 0, where, kAwareKind_BulletPass, 100.0f);
+    AddSoundEntry(listener, shooter ? KeyOf(shooter) : 0, where, kAwareKind_BulletPass, 100.0f);
 }
 
 void AwarenessMgr::OnControllerFiredWeapon(std::int32_t noiseClass, IAwarenessUnit* shooter) {
@@ -533,7 +536,7 @@ void AwarenessMgr::ForgetTarget(std::int32_t id) {
         for (std::int32_t list : {kALTSeen, kALTAll, kALTHeard, kALTFriendly}) im->Unlink(list, entry);
         EntryPool().Free(entry);
     }
-    if (mTeammateCursor && mTeammateCursor->GetGameObjectID() == id) mTeammateCursor = nullptr;
+    if (mTeammateCursor && KeyOf(mTeammateCursor) == id) mTeammateCursor = nullptr;
 }
 
 void AwarenessMgr::ForgetController(std::int32_t id) {

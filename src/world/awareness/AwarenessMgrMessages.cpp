@@ -78,7 +78,8 @@ void AwarenessMgr::UnregisterMessageHandlers() {
 void AwarenessMgr::HandleDeleteGameObject(KQGameMessage* msg) {
     std::int32_t id = 0;
     if (!ReadID(msg, "AwarenessMgr::HandleDeleteGameObject", id)) return;
-    KQASSERT(mInited);
+    // Objects also go while a mission loads, before the images exist: nothing to forget.
+    if (!mInited) return;
     ForgetTarget(id);
 }
 

@@ -11,7 +11,7 @@ public:
     // How a soldier moves, for the range at which it is heard.
     enum NoiseMovement : std::uint8_t { kNoise_Still, kNoise_Slow, kNoise_Normal, kNoise_Fast };
 
-    virtual std::int32_t GetGameObjectID() const = 0;
+    virtual std::uint32_t GetGameObjectID() const = 0;
     // The next object of the simulation's list, null at its end.
     virtual IAwarenessUnit* GetNextAwarenessUnit() const = 0;
 

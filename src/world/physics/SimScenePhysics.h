@@ -14,6 +14,7 @@
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
 #include "render/resources/KQCollisionChunk.h"
+#include "world/physics/RigidBodyCollisionFilter.h"
 
 class SimScenePhysics {
 public:
@@ -68,7 +69,9 @@ public:
     const KQBoundbox& GetBroadPhaseBox() const { return mBroadPhase; }
 
     // The collision filter of the world (not owned; null: bodies of one sub-group stay apart).
+    // The game's own filter is installed until another is set.
     void SetCollisionFilter(const plat::phys::CollisionFilter* filter);
+    const RigidBodyCollisionFilter& GetGameFilter() const { return mGameFilter; }
 
     // Drops the human shapes and the static bodies, then the world with everything in it.
     void Release();
@@ -78,6 +81,7 @@ private:
     std::vector<plat::phys::RigidBody*> mStaticBodies;
     plat::phys::MeshShape* mTrees[kNumShapeGroups] = {};
     plat::phys::CapsuleShape* mHumanShapes[kNumHumanShapes] = {};
-    const plat::phys::CollisionFilter* mFilter = nullptr;
+    RigidBodyCollisionFilter mGameFilter;
+    const plat::phys::CollisionFilter* mFilter = &mGameFilter;
     KQBoundbox mBroadPhase;
 };

@@ -15,6 +15,7 @@
 #include "data/campaign/PersistentActor.h"
 #include "scene/portal/Actor.h"
 #include "state/IVokDataMgr.h"
+#include "world/awareness/AwarenessMgr.h"
 
 namespace {
 
@@ -103,6 +104,52 @@ TEST_F(SoldierTest, InitializePlacesFacesAndNamesTheSoldier) {
     EXPECT_NEAR(body.x, std::cos(1.0f), 1e-5f);  // the body turned to its facing
     EXPECT_NEAR(body.y, std::sin(1.0f), 1e-5f);
     EXPECT_EQ(turned.GetInitialFacing(), 1.0f);
+}
+
+TEST_F(SoldierTest, TheAwarenessNumberIsTakenOnlyWithinTheImages) {
+    const struct {
+        std::int32_t number;
+        std::int32_t index;
+    } cases[] = {
+        {0, 0}, {7, 7}, {-1, -1}, {AwarenessMgr::kMaxBrains - 1, AwarenessMgr::kMaxBrains - 1},
+        {AwarenessMgr::kMaxBrains, -1}, {-2, -1}, {0x7FFFFFFF, -1},
+    };
+    std::uint32_t id = 20;
+    for (const auto& c : cases) {
+        SimHuman& s = Make(id++);
+        SimHumanInitData init = Record(KQVector3(0, 0, 0), 0.0f);
+        init.SetNewAwareness(c.number);
+        s.Initialize(&init);
+        EXPECT_EQ(s.GetAwarenessIndex(), c.index) << c.number;
+    }
+}
+
+TEST_F(SoldierTest, TheAwarenessHearsTheGaitOfTheCurrentState) {
+    SimHuman& s = Make();
+    const struct {
+        std::uint16_t flags;
+        IAwarenessUnit::NoiseMovement noise;
+    } cases[] = {
+        {0, IAwarenessUnit::kNoise_Still},
+        {SimHumanState::kAction_Fast, IAwarenessUnit::kNoise_Still},  // a gait without a step
+        {SimHumanState::kAction_Forward, IAwarenessUnit::kNoise_Normal},
+        {SimHumanState::kAction_Left | SimHumanState::kAction_Fast, IAwarenessUnit::kNoise_Fast},
+        {SimHumanState::kAction_Backward | SimHumanState::kAction_Slow, IAwarenessUnit::kNoise_Slow},
+    };
+    for (const auto& c : cases) {
+        s.GetCurrentState().SetActionFlags(c.flags);
+        EXPECT_EQ(s.GetNoiseMovement(), c.noise) << c.flags;
+    }
+    // A heard level raises the threshold to 3 under it; the frame's decay brings it back.
+    EXPECT_FLOAT_EQ(s.GetHearingThreshold(), VokSimController::kHearingFloor);
+    s.RaiseHearingThreshold(80.0f);
+    EXPECT_FLOAT_EQ(s.GetHearingThreshold(), 77.0f);
+    s.RaiseHearingThreshold(50.0f);
+    EXPECT_FLOAT_EQ(s.GetHearingThreshold(), 77.0f) << "a quieter sound never lowers it";
+    s.DecayHearingThreshold(1.0f);
+    EXPECT_FLOAT_EQ(s.GetHearingThreshold(), 47.0f);
+    s.DecayHearingThreshold(5.0f);
+    EXPECT_FLOAT_EQ(s.GetHearingThreshold(), VokSimController::kHearingFloor);
 }
 
 TEST_F(SoldierTest, ControlFlagsFollowTheSetMask) {

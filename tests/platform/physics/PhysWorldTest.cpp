@@ -193,6 +193,53 @@ TEST(PhysWorld, AnActionIsAppliedOncePerStep) {
     EXPECT_FALSE(world.AddAction(nullptr));
 }
 
+// A keyframed box driven along x pushes a resting ball out of its way; put in place at
+// once, it arrives without velocity; a dynamic body takes no keyframe.
+TEST(PhysWorld, AKeyframedBoxPushesWhatIsInItsWay) {
+    WorldDesc desc;
+    desc.gravity[2] = 0.0f;
+    World world{desc};
+    BoxShape* box = new BoxShape(0.5f, 0.5f, 0.5f);
+    BodyDesc boxDesc;
+    boxDesc.shape = box;
+    boxDesc.motion = kMotion_Keyframed;
+    RigidBody* pusher = new RigidBody(boxDesc);
+    box->RemoveReference();
+    RigidBody* ball = Sphere(2.0f, 0.0f);
+    ASSERT_TRUE(world.AddBody(pusher));
+    ASSERT_TRUE(world.AddBody(ball));
+    const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float p[3], v[3];
+    for (int i = 1; i <= 60; ++i) {
+        const float target[3] = {0.05f * static_cast<float>(i), 0.0f, 0.0f};
+        ASSERT_TRUE(pusher->SetKeyframe(target, still));
+        world.Step(0.016f);
+        pusher->GetPosition(p);
+        ASSERT_NEAR(p[0], target[0], 1e-4f) << "step " << i;
+    }
+    pusher->GetLinearVelocity(v);
+    EXPECT_NEAR(v[0], 0.05f / 0.016f, 1e-2f);
+    ball->GetPosition(p);
+    ball->GetLinearVelocity(v);
+    EXPECT_GT(p[0], 3.0f + 0.5f - 0.05f) << "the ball stays ahead of the box's face";
+    EXPECT_GT(v[0], 1.0f);
+
+    // Placed at once, the box has no velocity and the ball, now far off, is not touched.
+    const float far[3] = {-20.0f, 0.0f, 0.0f};
+    pusher->SetPosition(far);
+    world.Step(0.016f);
+    pusher->GetLinearVelocity(v);
+    EXPECT_FLOAT_EQ(v[0], 0.0f);
+    pusher->GetPosition(p);
+    EXPECT_FLOAT_EQ(p[0], -20.0f);
+    EXPECT_FALSE(ball->SetKeyframe(far, still));
+
+    world.RemoveBody(ball);
+    world.RemoveBody(pusher);
+    delete ball;
+    delete pusher;
+}
+
 TEST(PhysMesh, SubPartsAreCheckedAndLimited) {
     Floor floor;
     MeshShape mesh(0.02f);

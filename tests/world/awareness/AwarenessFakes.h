@@ -32,7 +32,7 @@ struct FakeAwarenessUnit final : public IAwarenessUnit {
     std::int32_t alert = 2;
     float hearingThreshold = 0.0f;
 
-    std::int32_t GetGameObjectID() const override { return id; }
+    std::uint32_t GetGameObjectID() const override { return static_cast<std::uint32_t>(id); }
     IAwarenessUnit* GetNextAwarenessUnit() const override { return next; }
     bool IsSimHuman() const override { return human; }
     bool IsSimVehicle() const override { return vehicle; }
