@@ -136,6 +136,10 @@ void HumanMotion::Reset() {
     mHandUpdater->Reset();
     mGrip = GripCommands{};
     mLastGripMotion = 0;
+    mHeadTurnEnd = mHeadTurnStart = mNextHeadTurn = 0.0f;
+    mEyesOpen = true;
+    mHeadTarget = mHeadPrevious = KQQuat();
+    mNextBlinkTime = 0.0f;
     ResetMotionStates();
     KQASSERT(mMotion);
     if (mHasCharacter) mMotion->ResetMotion(0);
@@ -297,11 +301,16 @@ void HumanMotion::Update(float dt) {
     UpdateStateMachine();
     if (IsDeathFinished()) return;
     if (!mOwner->IsMotionLowDetail()) UpdateGripCommands();
+    UpdateFrameSpeed();
     mMotion->UpdateMotion(dt);
     mMotion->ApplyMotionsToBones();
     if (!mOwner->IsMotionLowDetail()) {
         SmoothLookAngles();
         mMotionStates[mCurrentState]->UpdateAim(mLookHoriz, mLookVert);
+        if (mCurrentState != kState_Death && !mOwner->IsMotionLocalPlayer()) {
+            UpdateBlink();
+            UpdateTalking();
+        }
     }
     mOwner->ApplyMotionRootMotion();
 }
@@ -326,6 +335,7 @@ void HumanMotion::UpdateAfterMovement() {
     }
     mMotion->UpdateBoneModelTransforms();
     mMotion->UpdateBoundingBox();
+    UpdateHeadCamera();
     // Motions started after a reset snap into place; from the next frame on they blend.
     if (mOwner) mMotion->SetNoBlending(false);
     mDebugLineCount = 0;

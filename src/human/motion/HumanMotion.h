@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 
+#include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "human/motion/GripCommands.h"
@@ -132,6 +133,38 @@ public:
     bool IsGunOnShoulderForCurrentMotion() const { return (mGrip.flags & GripCommands::kOnShoulder) != 0; }
     bool WantsAimPose() const;
     HumanMotionHandUpdater* GetHandUpdater() const { return mHandUpdater; }
+
+    // --- Face, frame speed and head camera (HumanMotionFace.cpp): eye blinks, the talking
+    // mouth and head, the animation's speed on slopes, the root motion's flags, and the eye
+    // point of the soldier's camera in his model frame (x forward, y left, z up).
+    void UpdateFrameSpeed();
+    void UpdateBlink();
+    void UpdateTalking();
+    void UpdateHeadTurn();
+    // openness 0-1: the mouth bone turned from rest by openness × π/10 about −y.
+    void SetMouthOpenness(float openness);
+    bool AreEyesOpen() const { return mEyesOpen; }
+    bool TestRootMotionFlag(std::uint32_t mask) const;
+    void UpdateHeadCamera();
+    const KQVector3& GetCameraPosition() const { return mCameraPosition; }
+    struct HeadCameraInput {
+        std::int32_t stance = 0;
+        bool thirdPerson = false;
+        bool view0Head = false;
+        bool headLocked = false;
+        bool changingStance = false;
+        float lookZ = 0.0f;
+        float lookHoriz = 0.0f;
+        std::uint32_t rootFlags = 0;
+        KQVector3 head{0.0f, 0.0f, 0.0f};
+    };
+    // The eye point for a stance, view and root motion, before the filter; never below the
+    // prone eye height (0.4).
+    static KQVector3 ComputeHeadCamera(const HeadCameraInput& in);
+    static constexpr float kLowestCameraHeight = 0.4f;
+    // The console's "setcamerapositionfilter" (seconds) and "camerahead" settings.
+    static float& CameraPositionFilterTime();
+    static bool& CameraAttachedToHead();
     MotionState* GetState(std::int32_t id) const { return id >= 0 && id < kNumStates ? mMotionStates[id] : nullptr; }
 
     // --- Queries
@@ -228,4 +261,15 @@ private:
     GripCommands mGrip;
     std::int16_t mLastGripMotion = 0;
     HumanMotionHandUpdater* mHandUpdater = nullptr;
+    // The face: blinks, the talking head's turn, and the rest rotations of eyes and mouth.
+    float mNextBlinkTime = 0.0f;
+    bool mEyesOpen = true;
+    float mHeadTurnEnd = 0.0f;
+    float mHeadTurnStart = 0.0f;
+    float mNextHeadTurn = 0.0f;
+    KQQuat mHeadTarget;
+    KQQuat mHeadPrevious;
+    bool mFaceRestTaken = false;
+    KQQuat mEyesRest;
+    KQQuat mMouthRest;
 };

@@ -54,6 +54,11 @@ public:
     };
     std::vector<Anchor> anchors;
     std::vector<std::uint16_t> releasedAnchors;
+    // The local rotations set on bones, and the frame speed of the root channel, the flags of
+    // the motion playing first on a channel.
+    std::map<std::uint16_t, KQQuat> setRotations;
+    float rootFrameSpeed = 0.0f;
+    std::map<std::uint16_t, std::uint32_t> firstFlags;
     std::uint32_t stateBytes = 0;  // what WriteState writes and ReadState reads back
 
     // The motions played on a channel, in order.
@@ -95,7 +100,9 @@ public:
     void UpdateBoundingBox() override {}
     void UpdateSkinMatrices() override {}
     void UpdateModels() override {}
-    void SetFrameSpeed(float, std::uint16_t) override {}
+    void SetFrameSpeed(float seconds, std::uint16_t channel) override {
+        if (channel == 0) rootFrameSpeed = seconds;
+    }
     float GetFrameSpeed(std::uint16_t) const override { return 1.0f / 60.0f; }
     float GetDefaultFrameSpeed() const override { return 1.0f / 60.0f; }
     void GetVelocity(KQVector3& v, std::uint16_t) const override { v = KQVector3(0.0f, 0.0f, 0.0f); }
@@ -117,7 +124,10 @@ public:
     }
     bool GetBoneRotation(std::uint16_t, KQQuat&) const override { return false; }
     bool SetBoneTransform(std::uint16_t, const KQVector3&, const KQQuat&) override { return true; }
-    bool SetBoneRotation(std::uint16_t, const KQQuat&) override { return true; }
+    bool SetBoneRotation(std::uint16_t bone, const KQQuat& rotation) override {
+        setRotations[bone] = rotation;
+        return true;
+    }
     bool RotateBoneInModelSpace(std::uint16_t bone, const KQQuat& q) override {
         rotations.push_back({bone, q});
         return true;
@@ -144,7 +154,10 @@ public:
     float GetNextMotionNumFrames(std::uint16_t c) const override { return Find(lastFrame, c); }
     std::uint32_t GetNumTagsFromLastUpdate() const override { return static_cast<std::uint32_t>(tags.size()); }
     const KQString* GetTagFromLastUpdate(std::uint32_t i) const override { return i < tags.size() ? &tags[i] : nullptr; }
-    std::uint32_t GetFirstMotionFlags(std::uint16_t) const override { return 0; }
+    std::uint32_t GetFirstMotionFlags(std::uint16_t channel) const override {
+        const auto it = firstFlags.find(channel);
+        return it == firstFlags.end() ? 0 : it->second;
+    }
     std::uint32_t GetNextMotionFlags(std::uint16_t channel) const override {
         const auto it = latestFlags.find(channel);
         return it == latestFlags.end() ? 0 : it->second;

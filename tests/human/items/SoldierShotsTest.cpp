@@ -14,7 +14,7 @@ namespace {
 using human_test::CollisionTest;
 using simulation_test::FakeItem;
 
-class ShotsTest : public CollisionTest {
+class SoldierShotsTest : public CollisionTest {
 protected:
     void SetUp() override {
         CollisionTest::SetUp();
@@ -43,7 +43,7 @@ protected:
     simulation_test::MessageRecorder recorder_;
 };
 
-TEST_F(ShotsTest, AnAutomaticTriggerHeldAQuarterSecondFiresThreeGunshots) {
+TEST_F(SoldierShotsTest, AnAutomaticTriggerHeldAQuarterSecondFiresThreeGunshots) {
     SelectiveOption automatic;
     automatic.mRateOfFire = 600;
     automatic.mIsFullAuto = true;
@@ -70,7 +70,7 @@ TEST_F(ShotsTest, AnAutomaticTriggerHeldAQuarterSecondFiresThreeGunshots) {
     EXPECT_EQ(Sent(kMsgID_ControllerStoppedShooting), 0u);
 }
 
-TEST_F(ShotsTest, ABurstStopsAtItsLengthAndTellsTheOtherConsoles) {
+TEST_F(SoldierShotsTest, ABurstStopsAtItsLengthAndTellsTheOtherConsoles) {
     SelectiveOption burst;
     burst.mRateOfFire = 600;
     burst.mRoundsPerPull = 3;
@@ -85,7 +85,7 @@ TEST_F(ShotsTest, ABurstStopsAtItsLengthAndTellsTheOtherConsoles) {
     EXPECT_EQ(recorder_.Last(kMsgID_ControllerStoppedShooting)->GetPayloadUInt(0), 400u);
 }
 
-TEST_F(ShotsTest, EachShotSpendsARoundAndAnswersItsNoise) {
+TEST_F(SoldierShotsTest, EachShotSpendsARoundAndAnswersItsNoise) {
     auto& gun = *new FakeItem(FakeItem::kFirearm, 0);
     SimHuman& s = Firing(gun, 0.0f);
     EXPECT_EQ(s.ExpendRound(0), 1);
