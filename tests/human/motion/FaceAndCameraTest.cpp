@@ -1,6 +1,6 @@
 // The body detail of the motion controller: the mouth's and the blink's turns from rest, the
-// frame speed on slopes, the root motion's flags, the head camera's eye point by stance and
-// view with its floor, and the camera's console settings.
+// frame speed on slopes, the root motion's flags, the actor debug text, the head camera's eye
+// point by stance and view with its floor, and the camera's console settings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,8 @@
 #include "core/console/KQConsole.h"
 #include "human/motion/MotionFixture.h"
 #include "support/AssertRecorder.h"
+#include "support/TestDrives.h"
+#include "assets/anim/MotionNames.h"
 #include "core/console/ConsoleTestSupport.h"
 
 namespace {
@@ -64,6 +66,18 @@ TEST_F(FaceAndCameraTest, FrameSpeedSlowsUphillOnlyWhileMoving) {
     manager.firstFlags[0] = 0x40000;
     EXPECT_TRUE(motion->TestRootMotionFlag(0x40000));
     EXPECT_FALSE(motion->TestRootMotionFlag(0x80000));
+}
+
+TEST_F(FaceAndCameraTest, TheActorDebugTextShowsTheMotionsTheStateAndTheHands) {
+    tavrin::test::ChannelCapture log(0);
+    manager.playing[0] = 41;
+    manager.playing[18] = 225;
+    motion->ShowActorDebugText();
+    const std::string& text = log.Text();
+    EXPECT_NE(text.find(std::string("Root Motion: ") + GetMotionName(static_cast<MotionNameType>(41))), std::string::npos);
+    EXPECT_NE(text.find("Right Arm Motion: 5326_ua_mag_slow"), std::string::npos);
+    EXPECT_NE(text.find("Weapon control state: : In right"), std::string::npos);
+    EXPECT_NE(text.find("Weapon pointing state: : with animation"), std::string::npos);
 }
 
 TEST(HeadCameraTest, EyePointsByStanceViewAndRootFlags) {
