@@ -63,8 +63,11 @@ RigidBody::RigidBody(const BodyDesc& desc)
         mImpl->body->setCcdSweptSphereRadius(desc.sweptRadius);
     }
     if (desc.maxLinearVelocity > 0.0f) mMaxSpeed = desc.maxLinearVelocity;
+    if (desc.sleepLinear > 0.0f && desc.sleepAngular > 0.0f)
+        mImpl->body->setSleepingThresholds(desc.sleepLinear, desc.sleepAngular);
     if (mMotion == kMotion_Keyframed) {
-        mImpl->body->setCollisionFlags(mImpl->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        mImpl->body->setCollisionFlags((mImpl->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                                       ~btCollisionObject::CF_STATIC_OBJECT);
         mImpl->body->setActivationState(DISABLE_DEACTIVATION);
     }
 }
@@ -132,6 +135,8 @@ void RigidBody::SetMotionType(MotionType motion) {
     if (motion == kMotion_Keyframed) {
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        // Keyframed, not static: the world steps it (and moves it on later).
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
         body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
         body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
         body.forceActivationState(DISABLE_DEACTIVATION);
@@ -141,6 +146,7 @@ void RigidBody::SetMotionType(MotionType motion) {
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(mImpl->mass, mImpl->inertia);
         body.updateInertiaTensor();
+        if (mImpl->world) body.setGravity(mImpl->world->getGravity());
         body.forceActivationState(ACTIVE_TAG);
         body.activate(true);
     }
@@ -178,6 +184,12 @@ void RigidBody::ApplyHardKeyframe(const float position[3], const float rotation[
     body.setLinearVelocity(linear);
     body.setAngularVelocity(angular);
     body.activate(true);
+}
+
+void RigidBody::DampVelocities(float linearKeep, float angularKeep) {
+    btRigidBody& body = *mImpl->body;
+    body.setLinearVelocity(body.getLinearVelocity() * linearKeep);
+    body.setAngularVelocity(body.getAngularVelocity() * angularKeep);
 }
 
 bool RigidBody::IsActive() const { return mInWorld && mImpl->body->isActive(); }

@@ -62,6 +62,9 @@ struct BodyDesc {
     float sweptRadius = 0.0f;
     // Above 0: the body's speed is held at or below this (metres per second).
     float maxLinearVelocity = 0.0f;
+    // Above 0: the speeds (m/s, rad/s) under which a body may fall asleep (else the kit's).
+    float sleepLinear = 0.0f;
+    float sleepAngular = 0.0f;
 };
 
 class RigidBody {
@@ -104,6 +107,8 @@ public:
     // Drives the body to the position and rotation within one step of 1 / invDt seconds: a
     // moving body takes the velocities that carry it there; a keyframed one is carried.
     void ApplyHardKeyframe(const float position[3], const float rotation[4], float invDt);
+    // Keeps those shares of the linear and angular velocity; a sleeping body is not woken.
+    void DampVelocities(float linearKeep, float angularKeep);
     // Awake in its world (a sleeping or removed body is not).
     bool IsActive() const;
     // Switches the per-point contact details of ContactPointDetail on or off.

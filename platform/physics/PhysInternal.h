@@ -39,6 +39,8 @@ struct BodyImpl {
     // What a body switched back to a moving type takes again.
     btScalar mass = 0.0f;
     btVector3 inertia{0.0f, 0.0f, 0.0f};
+    // The world the body is in (its gravity for a body that starts moving there).
+    btDiscreteDynamicsWorld* world = nullptr;
 };
 
 // The constraint's kit object, made when its bodies are known.

@@ -359,6 +359,7 @@ World::~World() {
         world.removeCollisionObject(object);
         if (RigidBody* body = BodyOf(object)) {
             body->SetInWorld(false);
+            body->GetImpl()->world = nullptr;
             body->NotifyRemoved();
         }
         if (Phantom* phantom = PhantomOf(object)) {
@@ -415,6 +416,7 @@ bool World::AddBody(RigidBody* body) {
     mImpl->world->addRigidBody(body->GetImpl()->body.get(), btBroadphaseProxy::AllFilter,
                                btBroadphaseProxy::AllFilter);
     body->SetInWorld(true);
+    body->GetImpl()->world = mImpl->world.get();
     if (body->GetMaxLinearVelocity() > 0.0f) mImpl->cappedBodies.push_back(body);
     ++mImpl->numBodies;
     return true;
@@ -428,6 +430,7 @@ bool World::RemoveBody(RigidBody* body) {
     if (!body->IsInWorld()) return false;
     mImpl->world->removeRigidBody(body->GetImpl()->body.get());
     body->SetInWorld(false);
+    body->GetImpl()->world = nullptr;
     auto& capped = mImpl->cappedBodies;
     capped.erase(std::remove(capped.begin(), capped.end(), body), capped.end());
     --mImpl->numBodies;

@@ -51,13 +51,13 @@ void SimHuman::ComputeRoundsToFire(IFirearm* gun) {
     KQASSERT_TEXT(gun, "gun");
     KQASSERT_TEXT(!gun || (option && option->mRateOfFire > 0), "option->mRateOfFire > 0");
     KQASSERT_TEXT(mCurrentState.IsFiringWeapon(), "mCurrentState.mIsFiringWeapon");
-    mRoundsThisFrame = 0;
+    mFrame.roundsThisFrame = 0;
     if (!option || option->mRateOfFire == 0 || !mCurrentState.IsFiringWeapon()) return;
     const std::uint16_t fired = mCurrentState.GetRoundsFired();
     const RoundsToFire due = RoundsToFire::Compute(Now() - mCurrentState.GetFiringStartTime(), option->mRateOfFire,
                                                    option->mIsFullAuto, option->mRoundsPerPull, fired,
                                                    gun->RoundsInWeapon());
-    mRoundsThisFrame = due.rounds;
+    mFrame.roundsThisFrame = due.rounds;
     mCurrentState.SetRoundsFired(static_cast<std::uint16_t>(fired + due.rounds));
     if (due.stop) StopFiring();
 }
@@ -73,7 +73,7 @@ void SimHuman::StopFiring() {
 }
 
 void SimHuman::FireRoundsOfFrame() {
-    if (mRoundsThisFrame == 0) return;
+    if (mFrame.roundsThisFrame == 0) return;
     // The frame's aim: the look, about which a player's reticule spreads each round.
     KQQuat orientation;
     orientation.FromTwoVectors(KQVector3(1.0f, 0.0f, 0.0f), GetLookDirection());
@@ -81,7 +81,7 @@ void SimHuman::FireRoundsOfFrame() {
     const std::int8_t slot = mCurrentState.GetSelectedItem();
     const std::uint32_t id = GetGameObjectID();
     const bool player = IsLocalPlayerControlled();
-    for (std::uint16_t round = 0; round < mRoundsThisFrame; ++round) {
+    for (std::uint16_t round = 0; round < mFrame.roundsThisFrame; ++round) {
         const KQVector3 muzzle = GetMuzzlePosition(slot);
         KQVector3 direction = GetLookDirection();
         if (player) {

@@ -2,7 +2,11 @@
 
 #include "frame/classes/IKQClassUtils.h"
 #include "objects/items/Firearm.h"
+#include "objects/projectile/SimProjectile.h"
+#include "objects/projectile/SimProjectileState.h"
 
 void RegisterItemClasses(IKQClassUtils& classes) {
     classes.RegisterClass(kClassID_Firearm, []() -> KQStreamable* { return Firearm::Create(); });
+    classes.RegisterClass(kClassID_SimProjectile, []() -> KQStreamable* { return new SimProjectile(); });
+    classes.RegisterClass(kClassID_SimProjectileState, []() -> KQStreamable* { return SimProjectileState::Create(); });
 }

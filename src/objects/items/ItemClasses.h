@@ -1,4 +1,5 @@
-// The class registry's entries of the inventory items (the firearm, class 34).
+// The class registry's entries of the inventory items and the objects beside them (the
+// firearm, class 34; the projectile in flight and its state, classes 30 and 31).
 #pragma once
 
 class IKQClassUtils;

@@ -1,0 +1,174 @@
+// RagdollController: the soldier's ragdoll of eleven capsule bodies joined by constraints:
+// in phantom mode a doll of phantoms that follows the animated skeleton, in physics mode bodies
+// simulated in the world (all of them, or the hit part only) that the skeleton follows, with
+// the limbs without bodies blended to the T pose. RagdollCollisionListener pushes a body that
+// sank into the static world back out. IRagdollSkeleton is what the controller reads and
+// writes of the soldier's skeleton.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/math/KQQuat.h"
+#include "core/math/KQVector.h"
+#include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysWorld.h"
+
+class ISimBodyOwner;
+class RagdollController;
+class RagdollData;
+namespace plat::phys {
+class Constraint;
+class Phantom;
+}  // namespace plat::phys
+
+// The soldier's skeleton as the ragdoll sees it: bones in parent-first order with local
+// places (the root's in the soldier's own space), and the soldier's place in the world.
+class IRagdollSkeleton {
+public:
+    virtual ~IRagdollSkeleton() = default;
+    virtual std::uint16_t GetNumBones() const = 0;
+    virtual std::int32_t GetBoneParent(std::uint16_t bone) const = 0;  // -1 for the root
+    virtual void GetBoneLocal(std::uint16_t bone, KQVector3& position, KQQuat& rotation) const = 0;
+    virtual void SetBoneLocal(std::uint16_t bone, const KQVector3& position, const KQQuat& rotation) = 0;
+    virtual KQVector3 GetWorldPosition() const = 0;
+    virtual KQQuat GetWorldRotation() const = 0;
+    virtual float GetFrameTime() const = 0;
+};
+
+// A place: a rotation and a translation.
+struct RagdollPose {
+    KQQuat rotation;
+    KQVector3 position{0.0f, 0.0f, 0.0f};
+};
+
+// Pushes its body out of a triangle of the static world it has sunk behind, and tells the
+// controller of the contact.
+class RagdollCollisionListener : public plat::phys::ContactListener {
+public:
+    static constexpr float kMaxPush = 0.99f;  // per axis: a deep sink cannot throw a body away
+
+    RagdollCollisionListener(plat::phys::RigidBody* body, RagdollController* controller);
+    ~RagdollCollisionListener() override;
+    RagdollCollisionListener(const RagdollCollisionListener&) = delete;
+    RagdollCollisionListener& operator=(const RagdollCollisionListener&) = delete;
+
+    void ContactPointAdded(plat::phys::RigidBody*, plat::phys::RigidBody*) override {}
+    void EntityRemoved(plat::phys::RigidBody*) override {}
+    void ContactPointDetail(const plat::phys::ContactEvent& event) override;
+
+    // The distance the body is moved for a contact of that separation (negative inside).
+    static float PushDistance(float distance) { return distance < 0.0f ? 0.25f - 0.8f * distance : 1.1f * distance + 0.25f; }
+
+private:
+    plat::phys::RigidBody* mRigidBody;
+    RagdollController* mController;
+};
+
+class RagdollController {
+public:
+    static constexpr int kNumBodies = 11;
+    static constexpr float kDamping = 0.95f;
+    static constexpr float kContactDamping = 0.2f;
+    static constexpr float kDampingRecovered = 0.9f;
+    static constexpr float kDampingRecoveryRate = (0.9f - 0.2f) / 4.0f;  // per second
+    static constexpr float kBlendSeconds = 0.2f;
+    static constexpr float kParkHeight = -10.0f;
+    static constexpr std::uint32_t kBoneFilterFlags = 0x800;
+    static constexpr const char* kDataFile = "character/ragdoll.hke";
+
+    // The skeleton bone of each body, and the body of each bone's name in the data file.
+    static std::uint16_t GetBoneOfBody(int body);
+    // The first bone whose body is id, 0xFFFF when none.
+    static std::uint32_t GetBoneOfRagdollBody(int id);
+
+    // owner: the soldier as his bodies' owner property; skeleton: his bones (both kept).
+    RagdollController(IRagdollSkeleton& skeleton, ISimBodyOwner* owner);
+    ~RagdollController();
+    RagdollController(const RagdollController&) = delete;
+    RagdollController& operator=(const RagdollController&) = delete;
+
+    // Finds "ragdoll.hke" through the content files and builds the ragdoll from it; false
+    // (with the line) when it is missing or refused. The skeleton is in the T pose.
+    bool Initialize();
+    // The same from data already read (the tests' and the tool's way in).
+    bool Initialize(const RagdollData& data);
+
+    void AddToWorld();
+    void RemoveFromWorld();
+    void SetPhantomMode(bool on);
+    void Activate();
+    // A hit on a bone: drives the hit body, its ragdoll parent and everything below it, and
+    // applies the impulse at the point (world space) to the hit body.
+    void ApplyImpulse(std::uint16_t bone, const KQVector3& point, const KQVector3& impulse, float blendSeconds);
+    // True when the skeleton was changed.
+    bool Update();
+    void ResetByAnimation();
+    void SetPhantomPose(const KQVector3& displacement);
+    void ClearBlendState() { mFlags &= ~(kFlag_PhysicsEnabled | kFlag_DrivePending); }
+    bool IsInWorld() const { return (mFlags & kFlag_InWorld) != 0; }
+    bool IsPhantomMode() const { return (mFlags & kFlag_PhantomMode) != 0; }
+    bool IsPhysicsEnabled() const { return (mFlags & kFlag_PhysicsEnabled) != 0; }
+    bool IsDrivePending() const { return (mFlags & kFlag_DrivePending) != 0; }
+    // Any body awake in the world.
+    bool IsActive() const;
+
+    // Told by a body's listener: that body's damping drops to the contact value.
+    void OnExtremityContact(plat::phys::RigidBody* body);
+
+    // --- What the tests and the soldier read
+    std::uint32_t GetSystemGroup() const { return mSystemGroup; }
+    plat::phys::RigidBody* GetBody(int i) const { return i >= 0 && i < kNumBodies ? mBodies[i] : nullptr; }
+    plat::phys::Phantom* GetPhantom(int i) const { return i >= 0 && i < kNumBodies ? mPhantoms[i] : nullptr; }
+    bool IsBodyDriven(int i) const { return i >= 0 && i < kNumBodies && mBodyDriven[i] != 0; }
+    int GetParentBody(int i) const { return i >= 0 && i < kNumBodies ? mParentBody[i] : -1; }
+    float GetDamping(int i) const { return i >= 0 && i < kNumBodies ? mDamping[i].linear : 0.0f; }
+    const float* GetGains(int i) const { return mGains[i]; }
+    float GetBlendTime() const { return mBlendTime; }
+    std::int32_t GetNumConstraints() const { return static_cast<std::int32_t>(mConstraints.size()); }
+    bool HasListener(int i) const { return i >= 0 && i < kNumBodies && mListeners[i] != nullptr; }
+    // The number of controllers sharing the T pose and the bone tables.
+    static std::int32_t GetSkeletonCount();
+
+private:
+    enum Flags : std::uint8_t {
+        kFlag_PhysicsEnabled = 1 << 0,
+        kFlag_DrivePending = 1 << 2,
+        kFlag_InWorld = 1 << 4,
+        kFlag_PhantomMode = 1 << 5,
+    };
+    struct Damping;
+    class DampingAction;
+
+    plat::phys::World* GetWorld() const;
+    void SetBodyDriven(int i, bool driven);
+    // The animated skeleton's bones in world space.
+    void SetAnimationPose();
+    void ApplyRagdollPose();
+    void BlendLimbsToTPose();
+    RagdollPose BodyTarget(int i) const;
+    void SetGains(float position, float velocity);
+
+    IRagdollSkeleton& mSkeleton;
+    ISimBodyOwner* mOwner;
+    std::uint8_t mFlags = kFlag_PhantomMode;
+    std::uint32_t mSystemGroup = 0;
+    float mBlendTime = 0.0f;
+    bool mBuilt = false;
+    plat::phys::RigidBody* mBodies[kNumBodies] = {};
+    plat::phys::Phantom* mPhantoms[kNumBodies] = {};
+    int mParentBody[kNumBodies] = {};
+    std::uint8_t mBodyDriven[kNumBodies] = {};
+    float mGains[kNumBodies][4] = {};
+    RagdollCollisionListener* mListeners[kNumBodies] = {};
+    std::vector<std::unique_ptr<plat::phys::Constraint>> mConstraints;
+    struct Damping {
+        float linear = kDamping;
+        float angular = kDamping;
+    };
+    Damping mDamping[kNumBodies];
+    std::unique_ptr<DampingAction> mDampingActions[kNumBodies];
+    // The skeleton's bones in world space, as SetAnimationPose found them.
+    std::vector<RagdollPose> mBoneWorld;
+};

@@ -1,0 +1,38 @@
+// ProjectileCollisionListener: latches the first contact of a projectile's body that counts
+// (the two bodies, and the normal on the other body), so that the projectile's frame can
+// detonate or stop. In destructible-only mode a contact counts only with the static world or
+// with a destructible object. Later contacts change nothing.
+#pragma once
+
+#include "core/math/KQVector.h"
+#include "platform/physics/PhysBody.h"
+
+class ProjectileCollisionListener : public plat::phys::ContactListener {
+public:
+    // Registers with the body (which must outlive the listener or remove it first).
+    ProjectileCollisionListener(plat::phys::RigidBody* body, bool destructibleOnly);
+    ~ProjectileCollisionListener() override;
+    ProjectileCollisionListener(const ProjectileCollisionListener&) = delete;
+    ProjectileCollisionListener& operator=(const ProjectileCollisionListener&) = delete;
+
+    void ContactPointAdded(plat::phys::RigidBody* bodyA, plat::phys::RigidBody* bodyB) override;
+    void ContactPointDetail(const plat::phys::ContactEvent& event) override;
+    void EntityRemoved(plat::phys::RigidBody* body) override;
+
+    bool HasHit() const { return mHit; }
+    plat::phys::RigidBody* GetBodyA() const { return mBodyA; }
+    plat::phys::RigidBody* GetBodyB() const { return mBodyB; }
+    // The body of the latched contact that is not the projectile's (null: none latched).
+    plat::phys::RigidBody* GetOtherBody() const;
+    // The surface normal at the first contact point, pointing towards the projectile.
+    const KQVector3& GetNormal() const { return mNormal; }
+
+private:
+    plat::phys::RigidBody* mBody;
+    bool mHit = false;
+    bool mDestructibleOnly;
+    bool mHasNormal = false;
+    plat::phys::RigidBody* mBodyA = nullptr;
+    plat::phys::RigidBody* mBodyB = nullptr;
+    KQVector3 mNormal{0.0f, 0.0f, 1.0f};
+};
