@@ -85,6 +85,27 @@ TEST_F(SoldierShotsTest, ABurstStopsAtItsLengthAndTellsTheOtherConsoles) {
     EXPECT_EQ(recorder_.Last(kMsgID_ControllerStoppedShooting)->GetPayloadUInt(0), 400u);
 }
 
+TEST_F(SoldierShotsTest, ATriggerPressStartsTheBurstAndItsFirstFrameOwesARound) {
+    SelectiveOption automatic;
+    automatic.mRateOfFire = 600;
+    automatic.mIsFullAuto = true;
+    auto& gun = *new FakeItem(FakeItem::kFirearm, 0);
+    gun.mOption = &automatic;
+    gun.mRounds = 30;
+    SimHuman& s = Firing(gun, 0.0f);
+    s.GetCurrentState().SetFiringWeapon(false);
+    s.GetCurrentState().SetRoundsFired(7);
+    s.OnTriggerPressed();
+    ASSERT_TRUE(s.GetCurrentState().IsFiringWeapon());
+    EXPECT_FLOAT_EQ(s.GetCurrentState().GetFiringStartTime(), KQClockMgr::Get()->GetCurrentTime());
+    EXPECT_EQ(s.GetRoundsThisFrame(), 1);
+    EXPECT_EQ(s.GetCurrentState().GetRoundsFired(), 1);
+    // Held a quarter of a second on: the two more rounds that came due.
+    s.GetCurrentState().SetFiringStartTime(KQClockMgr::Get()->GetCurrentTime() - 0.25f);
+    s.OnTriggerHeld();
+    EXPECT_EQ(s.GetRoundsThisFrame(), 2);
+}
+
 TEST_F(SoldierShotsTest, EachShotSpendsARoundAndAnswersItsNoise) {
     auto& gun = *new FakeItem(FakeItem::kFirearm, 0);
     SimHuman& s = Firing(gun, 0.0f);
