@@ -23,6 +23,7 @@ class Actor;
 class ActorData;
 class Bone;
 class HumanMotion;
+struct HumanSoundRecord;
 class KQGameMessage;
 class ExplosionData;
 class KQNode;
@@ -432,6 +433,9 @@ public:
     float GetShotRange() const { return mShotRange; }
     void SetShotRange(float range) { mShotRange = range; }
     static constexpr float kNoShotRange = 10000.0f;
+    // The frame as the audio controller hears it (frame/SimHumanSoundRecord.cpp): a dead
+    // soldier's record says only that he is dead.
+    void BuildSoundRecord(HumanSoundRecord& record) const;
     static constexpr float kBrassViewDistanceSquared = 49.0f;
 
     // --- Command messages (commands/SimHumanCommands.cpp): the players' and the AI's
