@@ -53,12 +53,39 @@ void SimHuman::KillFromBleedOut() {
 }
 
 // --- The hand weapon's trigger: a press fires when the weapon may and starts the burst, a
-// held trigger owes the rounds its fire mode has made due, a release stops.
+// held trigger owes the rounds its fire mode has made due, a release stops. With a thrown
+// item in hand the press readies the throw and the release lets go of it (a long press or an
+// AI soldier's throws, a short one lobs); with a hand-held item the press places it.
+namespace {
+
+const IInventoryItem* ItemInHand(const SimHuman& soldier) {
+    const std::int8_t slot = soldier.GetCurrentState().GetSelectedItem();
+    return slot < 0 ? nullptr : dynamic_cast<const IInventoryItem*>(soldier.GetItem(slot));
+}
+
+float ClockNow() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTime() : 0.0f;
+}
+
+}  // namespace
+
 void SimHuman::OnTriggerPressed() {
+    const IInventoryItem* item = ItemInHand(*this);
+    if (item && item->IsThrownItem()) {
+        if (item->GetCount() > 0 && mHumanMotion) {
+            mThrowChargeTime = ClockNow();
+            mHumanMotion->SetThrowHeld(false);
+        }
+        return;
+    }
+    if (item && item->IsHandHeldItem()) {
+        if (item->GetCount() > 0 && mHumanMotion) mHumanMotion->RequestPlaceItem();
+        return;
+    }
     mCurrentState.SetFiringWeapon(FireWeapon(mCurrentState.GetSelectedItem()));
     if (!mCurrentState.IsFiringWeapon()) return;
-    const KQClockMgr* clock = KQClockMgr::Get();
-    mCurrentState.SetFiringStartTime(clock ? clock->GetCurrentTime() : 0.0f);
+    mCurrentState.SetFiringStartTime(ClockNow());
     mCurrentState.SetRoundsFired(0);
     OnTriggerHeld();
 }
@@ -66,7 +93,14 @@ void SimHuman::OnTriggerHeld() {
     IFirearm* gun = GetSelectedFirearm();
     if (mCurrentState.IsFiringWeapon() && gun && gun->GetSelectiveOption()) ComputeRoundsToFire(gun);
 }
-void SimHuman::OnTriggerReleased() { mCurrentState.SetFiringWeapon(false); }
+void SimHuman::OnTriggerReleased() {
+    const IInventoryItem* item = ItemInHand(*this);
+    if (item && item->IsThrownItem() && mHumanMotion) {
+        mHumanMotion->SetThrowStrength(IsLongThrow(IsAIControlled(), ClockNow() - mThrowChargeTime) ? 1 : 0);
+        mHumanMotion->SetThrowHeld(true);
+    }
+    mCurrentState.SetFiringWeapon(false);
+}
 void SimHuman::OnTriggerIdle() {}
 
 // --- A manned gun's trigger: the gun fires while it is held.

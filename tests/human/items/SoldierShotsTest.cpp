@@ -7,6 +7,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "human/collision/CollisionFixture.h"
+#include "human/motion/HumanMotion.h"
 #include "simulation/CombatFixture.h"
 
 namespace {
@@ -104,6 +105,21 @@ TEST_F(SoldierShotsTest, ATriggerPressStartsTheBurstAndItsFirstFrameOwesARound) 
     s.GetCurrentState().SetFiringStartTime(KQClockMgr::Get()->GetCurrentTime() - 0.25f);
     s.OnTriggerHeld();
     EXPECT_EQ(s.GetRoundsThisFrame(), 2);
+}
+
+TEST_F(SoldierShotsTest, AThrownItemsTriggerReadiesTheThrowAndALongPressThrowsFull) {
+    for (const bool longPress : {false, true}) {
+        SCOPED_TRACE(longPress ? "long press" : "short press");
+        auto& grenade = *new FakeItem(FakeItem::kThrown, 0);
+        SimHuman& s = Firing(grenade, 0.0f);
+        s.GetCurrentState().SetFiringWeapon(false);
+        s.OnTriggerPressed();
+        EXPECT_FALSE(s.GetCurrentState().IsFiringWeapon());
+        for (int i = 0; i < (longPress ? 6 : 2); ++i) Tick();
+        s.OnTriggerReleased();
+        EXPECT_EQ(s.GetHumanMotion()->GetThrowStrength(), longPress ? 1 : 0);
+        soldiers_.clear();
+    }
 }
 
 TEST_F(SoldierShotsTest, EachShotSpendsARoundAndAnswersItsNoise) {
