@@ -1,6 +1,7 @@
 // The soldier's shots: the rounds a held trigger owes each frame, one gunshot message per
 // round to this console, the gamepad's kick, the spent casings that a player close by sees,
-// the end of a burst, and the round the simulation manager takes from the firearm per shot.
+// the end of a burst, the round the simulation manager takes from the firearm per shot, and
+// the weapon model hidden with a dropped cache.
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
@@ -159,4 +160,9 @@ std::int32_t SimHuman::ExpendRound(std::int32_t slot) {
     }
     firearm->FireRound();
     return firearm->IsSilenced() ? 0 : 1;
+}
+
+void SimHuman::UpdateShadowing() {
+    VokSimController::UpdateShadowing();
+    if (mWeaponNode) mWeaponNode->SetStateFlag(mFrame.cacheDropped);
 }

@@ -436,6 +436,9 @@ public:
     // The frame as the audio controller hears it (frame/SimHumanSoundRecord.cpp): a dead
     // soldier's record says only that he is dead.
     void BuildSoundRecord(HumanSoundRecord& record) const;
+    // The controller's shadowing, and the weapon in hand hidden once the soldier has dropped
+    // his weapon cache.
+    void UpdateShadowing() override;
     static constexpr float kBrassViewDistanceSquared = 49.0f;
 
     // --- Command messages (commands/SimHumanCommands.cpp): the players' and the AI's
