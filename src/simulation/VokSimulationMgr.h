@@ -478,10 +478,10 @@ public:
     void UpdateSoundPropagation(SoundPropagationParms& parms) const;
     // The frame's awareness step: the soldiers' hearing thresholds decay, then the update.
     void UpdateAwareness(float frameTime);
-    // What the shots and explosions tell the awareness: a shot fired (its noise class from the
-    // item's fire mode), a bullet passing a soldier, an explosion heard (of an explosive or a
+    // What the shots and explosions tell the awareness: a shot fired (the noise class its
+    // shooter answered for the spent round), a bullet passing a soldier, an explosion heard (of an explosive or a
     // projectile). Nothing before the awareness has made its images.
-    void NotifyFiredWeapon(VokSimController* shooter, std::int32_t slot);
+    void NotifyFiredWeapon(VokSimController* shooter, std::int32_t noise);
     void NotifyBulletPass(VokSimController* listener, VokSimController* shooter, const KQVector3& where);
     void NotifyExplosion(VokSimController* listener, VokSimController* source, const KQVector3& where,
                          bool ofExplosive);

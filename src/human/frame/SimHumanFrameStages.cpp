@@ -1,14 +1,12 @@
 // The stages of the frame that other parts of the soldier own, in their present forms: the
-// shots of the frame, the sound record and the rain on the body (nothing yet), perception
-// and visibility, hiding the body, and the kill at the end of a bleed-out.
+// sound record and the rain on the body (nothing yet), perception and visibility, hiding the
+// body, and the kill at the end of a bleed-out.
 #include "core/debug/KQDebugger.h"
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
 
-// The shots of this frame are the weapon code's; the frame only clears their count.
-void SimHuman::FireRoundsOfFrame() {}
 void SimHuman::UpdateAudioController() {}
 void SimHuman::UpdateRainSplash() {}
 void SimHuman::CheckActorBinding() {}

@@ -56,13 +56,18 @@ void SimHuman::InstallUseHooks() {
 void SimHuman::OnFirearmUsePressed() {
     if (!IsLocalOwner() || mCurrentState.IsFiringWeapon()) return;
     if (!FireWeapon(mCurrentState.GetSelectedItem())) return;
+    // The burst starts now; its first frame owes a round, the held trigger owes what its fire
+    // mode makes due since.
     mCurrentState.SetFiringWeapon(true);
-    mFrame.roundsThisFrame = 1;
+    mCurrentState.SetFiringStartTime(soldier_frame::Now());
+    mCurrentState.SetRoundsFired(0);
     SendAboutShooting(kMsgID_ControllerStartedShooting, GetGameObjectID());
+    OnFirearmUseHeld();
 }
 
 void SimHuman::OnFirearmUseHeld() {
-    // The next shots of the burst are the weapon code's, at its fire mode's rate.
+    IFirearm* gun = GetSelectedFirearm();
+    if (mCurrentState.IsFiringWeapon() && gun && gun->GetSelectiveOption()) ComputeRoundsToFire(gun);
 }
 
 void SimHuman::OnFirearmUseReleased() {
@@ -72,11 +77,6 @@ void SimHuman::OnFirearmUseReleased() {
 
 void SimHuman::OnFirearmUseIdle() {
     if (mCurrentState.IsFiringWeapon()) OnFirearmUseHeld();
-}
-
-void SimHuman::StopFiring() {
-    mCurrentState.SetFiringWeapon(false);
-    if (IsLocalOwner()) SendAboutShooting(kMsgID_ControllerStoppedShooting, GetGameObjectID());
 }
 
 // --- A thrown item
@@ -98,6 +98,8 @@ void SimHuman::OnThrownUseHeld() { mThrowChargeTime += soldier_frame::FrameTime(
 void SimHuman::OnThrownUseReleased() {
     auto* state = mHumanMotion ? dynamic_cast<MotionStateThrowItem*>(mHumanMotion->GetState(HumanMotion::kState_ThrowItem))
                                : nullptr;
+    // A long press (or an AI soldier's throw) throws full, a short one lobs.
+    if (mHumanMotion) mHumanMotion->SetThrowStrength(IsLongThrow(IsAIControlled(), mThrowChargeTime) ? 1 : 0);
     if (state) state->SetReleased(true);
 }
 

@@ -4,16 +4,19 @@
 #include <string>
 
 #include "assets/anim/BoneList.h"
+#include "assets/anim/MotionNames.h"
 #include "assets/character/MotionManager.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
 #include "data/character/ActorData.h"
+#include "human/motion/HumanMotionHandUpdater.h"
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStatesIdle.h"
 #include "human/motion/MotionStatesWeapon.h"
 #include "human/motion/SoldierMotionBank.h"
 #include "human/state/SimHumanState.h"
+#include "simulation/controller/VokSimController.h"
 #include "world/physics/RigidBodyCollisionFilter.h"
 
 namespace {
@@ -74,6 +77,7 @@ HumanMotion::HumanMotion(IHumanMotionOwner& owner, IMotionManager& motion)
 void HumanMotion::Construct() {
     // The soldier's collision sub-group, given back when the controller goes.
     mSubGroup = RigidBodyCollisionFilter::GetNewSystemGroup();
+    mHandUpdater = new HumanMotionHandUpdater(*this);
     CreateMotionStates();
 }
 
@@ -81,6 +85,7 @@ HumanMotion::~HumanMotion() {
     RigidBodyCollisionFilter::ReleaseSystemGroup(mSubGroup);
     if (mOwnedMotionManager) mOwnedMotionManager->Release();
     DestroyMotionStates();
+    delete mHandUpdater;
     delete mBoneList;
 }
 
@@ -130,6 +135,13 @@ void HumanMotion::ResetMotionStates() {
 
 void HumanMotion::Reset() {
     if (!mOwner) return;
+    mHandUpdater->Reset();
+    mGrip = GripCommands{};
+    mLastGripMotion = 0;
+    mHeadTurnEnd = mHeadTurnStart = mNextHeadTurn = 0.0f;
+    mEyesOpen = true;
+    mHeadTarget = mHeadPrevious = KQQuat();
+    mNextBlinkTime = 0.0f;
     ResetMotionStates();
     KQASSERT(mMotion);
     if (mHasCharacter) mMotion->ResetMotion(0);
@@ -158,10 +170,12 @@ bool HumanMotion::LoadCharacter(const ActorData* actor) {
     }
     if (!mHasCharacter) mHasCharacter = mOwnedMotionManager->Load(KQString("character\\soldier.chr"), mBoneList);
     if (!mHasCharacter) {
-        KQChannelLine(0, "HumanMotion::LoadCharacter - no character for ",
-                      actor ? actor->GetModelName().CStr() : "(no actor)");
+        // No character: the soldier goes on without a body (and without a ragdoll).
+        KQChannelLine(0, "HumanMotion: Could not find character: ", actor ? actor->GetModelName().CStr() : "(no actor)");
         return false;
     }
+    // The motion names the states ask for by id must be the table's whole list.
+    KQASSERT(std::string(GetMotionName(static_cast<MotionNameType>(kMotionNameCheck_End))) == "MotionNameCheck_End");
     mOwnedMotionManager->SetMotionBank(GetSoldierMotionBank());
     // The first motions snap into place (Reset switched blending off until the first frame).
     Reset();
@@ -290,11 +304,17 @@ void HumanMotion::Update(float dt) {
     mMotion->SetBoneFrozen(false, 0);
     UpdateStateMachine();
     if (IsDeathFinished()) return;
+    if (!mOwner->IsMotionLowDetail()) UpdateGripCommands();
+    UpdateFrameSpeed();
     mMotion->UpdateMotion(dt);
     mMotion->ApplyMotionsToBones();
     if (!mOwner->IsMotionLowDetail()) {
         SmoothLookAngles();
         mMotionStates[mCurrentState]->UpdateAim(mLookHoriz, mLookVert);
+        if (mCurrentState != kState_Death && !mOwner->IsMotionLocalPlayer()) {
+            UpdateBlink();
+            UpdateTalking();
+        }
     }
     mOwner->ApplyMotionRootMotion();
 }
@@ -319,6 +339,7 @@ void HumanMotion::UpdateAfterMovement() {
     }
     mMotion->UpdateBoneModelTransforms();
     mMotion->UpdateBoundingBox();
+    UpdateHeadCamera();
     // Motions started after a reset snap into place; from the next frame on they blend.
     if (mOwner) mMotion->SetNoBlending(false);
     mDebugLineCount = 0;
@@ -466,7 +487,19 @@ void HumanMotion::AddDebugTextLine(const char* label, const char* value) {
 
 void HumanMotion::ShowActorDebugText() {
     mDebugLineCount = 0;
+    const auto motionName = [this](std::uint16_t channel, std::uint32_t slot) {
+        return GetMotionName(static_cast<MotionNameType>(mMotion->GetNextMotionID(channel, slot)));
+    };
+    if (mSoldier) AddDebugTextLine("Actor Name", mSoldier->GetActorName().CStr());
+    std::string root = motionName(0, 0);
+    const char* second = motionName(0, 1);
+    if (std::string(second) != "MotionNameCheck_0") root += std::string(" : ") + second;
+    AddDebugTextLine("Root Motion", root.c_str());
+    AddDebugTextLine("Left Arm Motion", motionName(11, 0));
+    AddDebugTextLine("Right Arm Motion", motionName(18, 0));
+    AddDebugTextLine("Head Motion", motionName(17, 0));
     mMotionStates[mCurrentState]->Dump();
+    mHandUpdater->ShowDebugText();
 }
 
 // --- Stream form

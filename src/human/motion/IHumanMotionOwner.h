@@ -84,4 +84,10 @@ public:
 
     // What the weapon-handling states change on the soldier; null where nothing may change.
     virtual IHumanHandsOwner* GetHandsOwner() { return nullptr; }
+    // The body's animation: the loudness of the soldier's speech (0-1), the frame-speed factor
+    // of the slope he walks (1 on the level, below 1 uphill), and the view of the player's
+    // camera that follows him (-1 none, 0 his own eyes, 1 third person).
+    virtual float GetMotionSpeechLevel() const { return 0.0f; }
+    virtual float GetMotionSlopeSpeedFactor() const { return 1.0f; }
+    virtual std::int32_t GetMotionCameraView() const { return -1; }
 };

@@ -23,6 +23,7 @@ class Actor;
 class ActorData;
 class Bone;
 class HumanMotion;
+struct HumanSoundRecord;
 class KQGameMessage;
 class ExplosionData;
 class KQNode;
@@ -414,6 +415,33 @@ public:
     static constexpr std::int32_t kRocketLauncherMotionType = 4;
     static constexpr float kZoomStepMargin = 0.05f;
 
+    // --- Shots and brass (items/SimHumanShots.cpp): the rounds a held trigger owes this frame
+    // and their gunshot messages, the spent casings a player close by sees, the end of a burst
+    // and the round the simulation manager takes out of the firearm per shot (its noise kind:
+    // 0 silenced, 1 a soldier's shot).
+    void ComputeRoundsToFire(IFirearm* gun);
+    void FireRoundsOfFrame();
+    // False, with nothing thrown, when a condition of the brass fails or no casing is free.
+    bool EjectBrass();
+    // The end of a burst: the firing flag clears and the other consoles hear of it (838).
+    void StopFiring();
+    std::int32_t ExpendRound(std::int32_t slot) override;
+    void StartedShooting() override {}
+    void StoppedShooting() override {}
+    // The frame record's count, cleared as each frame starts.
+    std::uint16_t GetRoundsThisFrame() const { return mFrame.roundsThisFrame; }
+    void SetRoundsThisFrame(std::uint16_t rounds) { mFrame.roundsThisFrame = rounds; }
+    float GetShotRange() const { return mShotRange; }
+    void SetShotRange(float range) { mShotRange = range; }
+    static constexpr float kNoShotRange = 10000.0f;
+    // The frame as the audio controller hears it (frame/SimHumanSoundRecord.cpp): a dead
+    // soldier's record says only that he is dead.
+    void BuildSoundRecord(HumanSoundRecord& record) const;
+    // The controller's shadowing, and the weapon in hand hidden once the soldier has dropped
+    // his weapon cache.
+    void UpdateShadowing() override;
+    static constexpr float kBrassViewDistanceSquared = 49.0f;
+
     // --- Command messages (commands/SimHumanCommands.cpp): the players' and the AI's
     // commands set the flags of the current state that the update carries out. True when
     // the message was taken here (acted on or dropped); false sends it on to the base.
@@ -637,16 +665,14 @@ public:
     void OnGunUsePressed();
     void OnGunUseHeld();
     void OnGunUseReleased();
-    // The end of a burst: the firing flag clears and the other consoles hear of it (838).
-    void StopFiring();
     float GetThrowChargeTime() const { return mThrowChargeTime; }
     void SetDetonator(bool armed, std::int32_t explosiveID) {
         mDetonatorArmed = armed;
         mExplosiveID = explosiveID;
     }
     // Stages other parts of the soldier own; frame/SimHumanFrameStages.cpp holds their
-    // present forms (the shots, the sound record, the rain, perception and visibility).
-    void FireRoundsOfFrame();
+    // present forms (the sound record, the rain, perception and visibility). The shots of
+    // the frame (FireRoundsOfFrame) are items/SimHumanShots.cpp's.
     void UpdateAudioController();
     void UpdateRainSplash();
     void PlaceHeadAndCamera();
@@ -996,4 +1022,6 @@ private:
     // The AI's override of the weapon-blocked test (movement/SimHumanStance.cpp).
     bool mForceWeaponBlocked = false;
     KQVector3 mShotAimPoint{0.0f, 0.0f, 0.0f};
+    // The shots of the frame (items/SimHumanShots.cpp).
+    float mShotRange = kNoShotRange;
 };

@@ -50,6 +50,8 @@ public:
     void UpdateMotionAimBlocked() override {}
     void ApplyMotionRootMotion() override {}
     IHumanHandsOwner* GetHandsOwner() override { return &mHands; }
+    // The view of the local player's camera that follows this soldier, -1 when none does.
+    std::int32_t GetMotionCameraView() const override;
 
 private:
     SimHuman& mSoldier;

@@ -95,4 +95,10 @@ public:
     void UpdateMotionAimBlocked() override { ++aimRetests; }
     void ApplyMotionRootMotion() override {}
     IHumanHandsOwner* GetHandsOwner() override { return hands; }
+    float speechLevel = 0.0f;
+    float slopeFactor = 1.0f;
+    std::int32_t cameraView = -1;
+    float GetMotionSpeechLevel() const override { return speechLevel; }
+    float GetMotionSlopeSpeedFactor() const override { return slopeFactor; }
+    std::int32_t GetMotionCameraView() const override { return cameraView; }
 };
