@@ -12,6 +12,7 @@
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStatesIdle.h"
 #include "human/motion/MotionStatesWeapon.h"
+#include "human/motion/RagdollController.h"
 #include "human/motion/SoldierMotionBank.h"
 #include "human/state/SimHumanState.h"
 #include "world/physics/RigidBodyCollisionFilter.h"
@@ -78,6 +79,9 @@ void HumanMotion::Construct() {
 }
 
 HumanMotion::~HumanMotion() {
+    // The ragdoll reads the motion manager: it goes first.
+    mRagdoll.reset();
+    mRagdollSkeleton.reset();
     RigidBodyCollisionFilter::ReleaseSystemGroup(mSubGroup);
     if (mOwnedMotionManager) mOwnedMotionManager->Release();
     DestroyMotionStates();
@@ -130,6 +134,11 @@ void HumanMotion::ResetMotionStates() {
 
 void HumanMotion::Reset() {
     if (!mOwner) return;
+    // A respawn: the ragdoll leaves the world until the soldier enters phantom mode again.
+    if (mRagdoll) {
+        mRagdoll->RemoveFromWorld();
+        mRagdoll->ClearBlendState();
+    }
     ResetMotionStates();
     KQASSERT(mMotion);
     if (mHasCharacter) mMotion->ResetMotion(0);
@@ -163,6 +172,8 @@ bool HumanMotion::LoadCharacter(const ActorData* actor) {
         return false;
     }
     mOwnedMotionManager->SetMotionBank(GetSoldierMotionBank());
+    // The skeleton stands in its T pose now: the ragdoll is built from it.
+    LoadCharacterPhysics();
     // The first motions snap into place (Reset switched blending off until the first frame).
     Reset();
     return true;
@@ -292,6 +303,7 @@ void HumanMotion::Update(float dt) {
     if (IsDeathFinished()) return;
     mMotion->UpdateMotion(dt);
     mMotion->ApplyMotionsToBones();
+    UpdateRagdoll();
     if (!mOwner->IsMotionLowDetail()) {
         SmoothLookAngles();
         mMotionStates[mCurrentState]->UpdateAim(mLookHoriz, mLookVert);

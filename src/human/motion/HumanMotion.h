@@ -17,7 +17,9 @@ class ActorData;
 class BoneList;
 class IMotionManager;
 class MotionManager;
+class IRagdollSkeleton;
 class MotionState;
+class RagdollController;
 class VokSimController;
 
 class HumanMotion {
@@ -168,6 +170,21 @@ public:
     void ShowActorDebugText();
     std::uint32_t GetDebugLineCount() const { return mDebugLineCount; }
 
+    // --- The ragdoll (HumanMotionRagdoll.cpp); each does nothing without one.
+    // Makes the ragdoll from the data file once the character is loaded (in its T pose);
+    // false, and no ragdoll, when the file is missing or refused.
+    bool LoadCharacterPhysics();
+    void ActivateRagdoll(bool resetDeath);
+    void EnterPhantomMode();
+    void DisableRagdoll();
+    bool IsRagdollInWorld() const;
+    bool IsRagdollPhantom() const;
+    RagdollController* GetRagdoll() const { return mRagdoll.get(); }
+    // A hit's push on the body (world-space point and impulse).
+    void ApplyRagdollImpulse(std::uint16_t bone, const KQVector3& point, const KQVector3& impulse);
+    // After the animation: the bodies in physics mode take the skeleton over.
+    void UpdateRagdoll();
+
     // --- Stream form (inside the soldier's own record).
     void Write(std::ostream& out) const;
     void Read(std::istream& in);
@@ -212,4 +229,7 @@ private:
     std::uint32_t mDebugLineCount = 0;
     std::uint32_t mSubGroup = 0;
     bool mHasCharacter = false;
+    // The ragdoll and the view of the skeleton it drives.
+    std::unique_ptr<IRagdollSkeleton> mRagdollSkeleton;
+    std::unique_ptr<RagdollController> mRagdoll;
 };
