@@ -11,6 +11,7 @@
 #include "data/character/ActorData.h"
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStatesIdle.h"
+#include "human/motion/MotionStatesInjury.h"
 #include "human/motion/MotionStatesWeapon.h"
 #include "human/motion/RagdollController.h"
 #include "human/motion/SoldierMotionBank.h"
@@ -110,6 +111,9 @@ void HumanMotion::CreateMotionStates() {
         case kState_PlaceItem: mMotionStates[id] = new MotionStatePlaceItem(this); break;
         case kState_RaisingWeapon: mMotionStates[id] = new MotionStateRaisingWeapon(this); break;
         case kState_SwapWeapons: mMotionStates[id] = new MotionStateSwapWeapons(this); break;
+        case kState_Death: mMotionStates[id] = new MotionStateDeath(this); break;
+        case kState_Wounded: mMotionStates[id] = new MotionStateWounded(this); break;
+        case kState_Incapacitated: mMotionStates[id] = new MotionStateIncapacitated(this); break;
         default: mMotionStates[id] = new MotionStatePlaceholder(this); break;
         }
     }

@@ -141,8 +141,12 @@ public:
     // 0 none, 1 pistol, 2 rifle or sniper rifle or hand-held type 3, 3 grenade launcher, 4 AT4,
     // 5 thrown, 7 thrown with the alternate throw, 6, 8, 9 hand-held types 0, 1, 2.
     std::int32_t GetHandItemMotionClass(std::int32_t slot) const;
-    bool IsReadyToBeRespawned() const { return true; }
-    bool IsDeathFinished() const { return false; }
+    // The death state's answers (HumanMotionInjury.cpp).
+    bool IsReadyToBeRespawned() const;
+    bool IsDeathFinished() const;
+    // The death motion the damage message carries; a fresh choice of one for it.
+    void SetDeathMotion(std::int32_t motion);
+    std::int32_t ChooseDeathMotion();
     void SmoothLookAngles();
     void SetTargetLook(float horiz, float vert) {
         mTargetLookHoriz = horiz;

@@ -4,6 +4,7 @@
 #include "assets/character/IMotionManager.h"
 #include "core/debug/KQDebugger.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/MotionStatesInjury.h"
 #include "human/motion/RagdollController.h"
 #include "simulation/controller/VokSimController.h"
 
@@ -66,8 +67,10 @@ bool HumanMotion::LoadCharacterPhysics() {
 }
 
 void HumanMotion::ActivateRagdoll(bool resetDeath) {
-    (void)resetDeath;
-    if (mRagdoll) mRagdoll->Activate();
+    if (!mRagdoll) return;
+    mRagdoll->Activate();
+    if (!resetDeath || mCurrentState != kState_Death) return;
+    if (auto* death = dynamic_cast<MotionStateDeath*>(GetState(kState_Death))) death->RestartBody();
 }
 
 void HumanMotion::EnterPhantomMode() {

@@ -8,6 +8,7 @@
 #include "core/math/KQVector.h"
 
 class IHumanHandsOwner;
+class IHumanInjuryOwner;
 class SimHumanState;
 
 class IHumanMotionOwner {
@@ -84,4 +85,6 @@ public:
 
     // What the weapon-handling states change on the soldier; null where nothing may change.
     virtual IHumanHandsOwner* GetHandsOwner() { return nullptr; }
+    // What the injury and death states read of the last hit; null where nothing is known.
+    virtual IHumanInjuryOwner* GetInjuryOwner() { return nullptr; }
 };

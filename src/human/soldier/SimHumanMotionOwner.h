@@ -4,12 +4,13 @@
 
 #include "human/motion/IHumanMotionOwner.h"
 #include "human/soldier/SimHumanHandsOwner.h"
+#include "human/soldier/SimHumanInjuryOwner.h"
 
 class SimHuman;
 
 class SimHumanMotionOwner : public IHumanMotionOwner {
 public:
-    explicit SimHumanMotionOwner(SimHuman& soldier) : mSoldier(soldier), mHands(soldier) {}
+    explicit SimHumanMotionOwner(SimHuman& soldier) : mSoldier(soldier), mHands(soldier), mInjury(soldier) {}
 
     SimHumanState& GetMotionState() override;
     const SimHumanState& GetPreviousMotionState() const override;
@@ -50,9 +51,12 @@ public:
     void UpdateMotionAimBlocked() override {}
     void ApplyMotionRootMotion() override {}
     IHumanHandsOwner* GetHandsOwner() override { return &mHands; }
+    IHumanInjuryOwner* GetInjuryOwner() override { return &mInjury; }
 
 private:
     SimHuman& mSoldier;
     // What the weapon-handling states change on the soldier.
     SimHumanHandsOwner mHands;
+    // The injury and death states' view of the soldier.
+    SimHumanInjuryOwner mInjury;
 };

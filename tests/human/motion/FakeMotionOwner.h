@@ -95,4 +95,6 @@ public:
     void UpdateMotionAimBlocked() override { ++aimRetests; }
     void ApplyMotionRootMotion() override {}
     IHumanHandsOwner* GetHandsOwner() override { return hands; }
+    IHumanInjuryOwner* GetInjuryOwner() override { return injury; }
+    IHumanInjuryOwner* injury = nullptr;
 };
