@@ -87,4 +87,38 @@ void Phantom::GetOverlappingBodies(std::vector<RigidBody*>& out) const {
     }
 }
 
+void Phantom::SetShape(Shape* shape) {
+    if (shape == mShape) return;
+    if (shape) shape->AddReference();
+    if (mShape) mShape->RemoveReference();
+    mShape = shape;
+    if (mShape) mImpl->ghost->setCollisionShape(mShape->GetImpl()->shape);
+    if (mWorld && mShape) mWorld->GetImpl()->world->updateSingleAabb(mImpl->ghost.get());
+}
+
+void Phantom::SetPose(const float position[3], const float rotation[4]) {
+    btTransform place;
+    place.setOrigin(btVector3(position[0], position[1], position[2]));
+    place.setRotation(btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]));
+    mImpl->ghost->setWorldTransform(place);
+    if (mWorld && mShape) mWorld->GetImpl()->world->updateSingleAabb(mImpl->ghost.get());
+}
+
+void Phantom::CollectPenetrations(PenetrationCollector& collector, std::uint32_t interest) const {
+    if (!mWorld || !mShape) return;
+    btCollisionWorld& world = *mWorld->GetImpl()->world;
+    btPairCachingGhostObject& ghost = *mImpl->ghost;
+    const CollisionFilter& filter = mWorld->GetCollisionFilter();
+    // The broad phase keeps the bodies whose bounds overlap the phantom's; only those of
+    // interest that the filter lets meet it are tested for a touching point.
+    for (int i = 0; i < ghost.getNumOverlappingObjects(); ++i) {
+        RigidBody* body = BodyOf(ghost.getOverlappingObject(i));
+        if (!body || ((body->GetFilterWord() | mFilterWord) & interest) == 0) continue;
+        if (!filter.IsCollisionEnabled(mFilterWord, body->GetFilterWord())) continue;
+        Touch touch;
+        world.contactPairTest(&ghost, ghost.getOverlappingObject(i), touch);
+        if (touch.mTouched) collector.AddPair(mFilterWord, body, body->GetFilterWord());
+    }
+}
+
 }  // namespace plat::phys

@@ -20,6 +20,14 @@ struct PhantomDesc {
     std::uint32_t filterWord = 0;
 };
 
+// Receives the pairs of a penetration query: the phantom's filter word, then each body the
+// phantom's shape penetrates with the filter word of that body's root collidable.
+class PenetrationCollector {
+public:
+    virtual ~PenetrationCollector() = default;
+    virtual void AddPair(std::uint32_t phantomFilterWord, RigidBody* body, std::uint32_t bodyFilterWord) = 0;
+};
+
 class Phantom {
 public:
     // One reference, the caller's.
@@ -45,6 +53,15 @@ public:
     // The bodies whose shapes the phantom's shape touches now (as of the last step or
     // placement), each once, in no set order; the filter decides which pairs are looked at.
     void GetOverlappingBodies(std::vector<RigidBody*>& out) const;
+
+    // A new shape (referenced; the old one released) and a whole pose at once.
+    void SetShape(Shape* shape);
+    void SetPose(const float position[3], const float rotation[4]);
+    // The penetration query at the phantom's pose now: each body whose bounds the broad phase
+    // finds overlapping the phantom's, whose filter word (or the phantom's) has a bit of
+    // interest, that the world's filter lets meet the phantom and whose shape the phantom's
+    // touches or overlaps. Each body once; nothing is kept between queries.
+    void CollectPenetrations(PenetrationCollector& collector, std::uint32_t interest = 0xFFFFFFFFu) const;
 
     World* GetWorld() const { return mWorld; }
     void SetWorld(World* world) { mWorld = world; }

@@ -19,9 +19,12 @@ std::int32_t VokEffectsMgr::Initialize() {
 }
 
 VokEffectsMgr* VokEffectsMgr::Create() {
-    return IVokEffectsMgr::Fill<VokEffectsMgr>([] { return new VokEffectsMgr(); });
+    VokEffectsMgr* manager = IVokEffectsMgr::Fill<VokEffectsMgr>([] { return new VokEffectsMgr(); });
+    if (!ISimMapEffects::Get()) ISimMapEffects::Set(manager);
+    return manager;
 }
 
 VokEffectsMgr::~VokEffectsMgr() {
+    ISimMapEffects::Vacate(this);
     IVokEffectsMgr::Vacate(this);
 }

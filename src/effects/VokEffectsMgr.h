@@ -8,10 +8,11 @@
 #include "frame/manager/KQManager.h"
 #include "scene/particles/KQGravityForce.h"
 #include "scene/particles/KQWindForce.h"
+#include "simulation/mapload/ISimMapEffects.h"
 
 inline constexpr std::uint16_t kClassID_VokEffectsMgr = 147;
 
-class VokEffectsMgr : public IVokEffectsMgr, public KQManager {
+class VokEffectsMgr : public IVokEffectsMgr, public ISimMapEffects, public KQManager {
 public:
     // The existing manager, or a new one installed behind IVokEffectsMgr::Get.
     static VokEffectsMgr* Create();
@@ -31,10 +32,16 @@ public:
     KQGravityForce& GetGravityForce() { return mGravity; }
     KQAntiGravityForce& GetAntiGravityForce() { return mAntiGravity; }
 
+    // --- ISimMapEffects: the loaded map's effect definitions (the data manager's, kept by
+    // it until the next map); null before the first map.
+    void TakeMapEffects(const SpecialEffectsFile& effects) override { mMapEffects = &effects; }
+    const SpecialEffectsFile* GetMapEffects() const { return mMapEffects; }
+
 private:
     VokEffectsMgr();
 
     KQWindForce mWind;
     KQGravityForce mGravity;
     KQAntiGravityForce mAntiGravity;
+    const SpecialEffectsFile* mMapEffects = nullptr;
 };

@@ -23,6 +23,15 @@ public:
     // The rules of a game in progress have arrived (a console joining late): the loading
     // display moves on.
     virtual void UpdateProgressSync() {}
+    // A soldier's timed action on the action panel (its kind and progress 0-1) and its
+    // hiding; a line of debug text for this frame.
+    virtual void UpdateActionPanel(std::uint32_t kind, float progress, std::uint32_t soldierID) {
+        (void)kind;
+        (void)progress;
+        (void)soldierID;
+    }
+    virtual void HideActionPanel(std::uint32_t soldierID) { (void)soldierID; }
+    virtual void ShowDebugText(const char* text) { (void)text; }
     // The first value of a surface's property record (surface ids 0 to 107); 0 for an
     // invalid id and until the surface property table is loaded.
     virtual std::int32_t GetSurfacePropertyValue(std::uint32_t surfaceID) const {
@@ -30,6 +39,8 @@ public:
         return 0;
     }
 
+    // The loaded scene's lighting and fog on the cameras (the map load, after the sky).
+    virtual void ApplySceneLighting() {}
     // What the primary player's aim rests on: the simulated object under it (null for none)
     // and the point it meets.
     virtual IVokSimController* GetAimTarget() const { return nullptr; }

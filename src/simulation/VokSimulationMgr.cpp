@@ -141,6 +141,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     }
     SimConstants::Destroy();
     EnemyRespawn::Get().SetHost(nullptr);
+    SimEnemyRespawnHost::Instance().SetRespawnFunction(nullptr);
     delete mBarrageManager;
     delete mVehiclePaths;
     delete mForceCreation;
@@ -176,6 +177,7 @@ std::int32_t VokSimulationMgr::Initialize() {
     mAwarenessMgr->SetWorld(this);
     if (!mBarrageManager) mBarrageManager = new BarrageManager();
     mBarrageManager->SetAllySource(&SimBarrageAllies::Instance());
+    SimEnemyRespawnHost::Instance().SetRespawnFunction(&VokSimulationMgr::RespawnEnemySoldier);
     EnemyRespawn::Get().SetHost(&SimEnemyRespawnHost::Instance());
     mInitialized = true;
     return 0;
@@ -421,6 +423,9 @@ void VokSimulationMgr::Update() {
             UpdateControllers();
             ApplyDeferredRemovals();
             UpdateAwareness(frameTime);
+            // The enemy respawn's periodic check belongs to the script manager's frame; no
+            // script manager runs one yet, so the host's simulation frame does.
+            if (IKQSystemDirectory::Get()->IsServer()) EnemyRespawn::Get().Update();
         }
     }
     UpdateShellCasings();
@@ -433,6 +438,7 @@ void VokSimulationMgr::CameraDraw() {
     if (!mMapLoaded) return;
     mCounts.mDrawnHumans = 0;
     mCounts.mDrawnVehicles = 0;
+    BindCameras();
     for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
         SimCamera* camera = mSimCamera[i];
         if (!camera) continue;
@@ -456,6 +462,7 @@ void VokSimulationMgr::CameraDraw() {
         camera->BeginDraw();
         camera->Draw();
         camera->EndDraw();
+        camera->PostDraw();
     }
 }
 

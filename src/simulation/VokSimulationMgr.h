@@ -11,6 +11,7 @@
 #include "frame/system/KQPlayerID.h"
 #include "frame/system/KQSystemID.h"
 #include "sim/IVokSimulationMgr.h"
+#include "simulation/SimCameraSoldier.h"
 #include "simulation/SimPhysicsStepper.h"
 #include "simulation/avatars/ISimSquadRoster.h"
 #include "simulation/controller/VokSimController.h"
@@ -21,6 +22,7 @@
 #include "world/awareness/IAwarenessWorld.h"
 
 class AwarenessMgr;
+struct EnemyRespawnSoldier;
 class SetupFileActorEntry;
 class SetupFileCompanyEntry;
 class SetupFileData;
@@ -299,6 +301,10 @@ public:
     };
     bool RespawnFromDeath(VokSimController* soldier);
     bool RespawnHuman(const RespawnRecord& record);
+    // The respawn of one soldier of an enemy fire team, through the installed manager's
+    // RespawnHuman (the enemy-respawn host's respawn function); false without a manager or
+    // a soldier behind the id.
+    static bool RespawnEnemySoldier(const EnemyRespawnSoldier& soldier);
     void RespawnVehicle(std::uint32_t vehicleID, const KQVector3& position, const KQVector3& lookAt);
     void HandleRespawnRequest(KQGameMessage* msg);
     void HandleRespawnHuman(KQGameMessage* msg);
@@ -480,6 +486,11 @@ public:
     void SetSquadRoster(ISimSquadRoster* roster) { mRoster = roster ? roster : &mRulesRoster; }
     void SetAvatarMessages(bool on) { mAvatarMessages = on; }
 
+    // --- The cameras' leaders (VokSimulationMgrCameras.cpp): each view follows its player's
+    // soldier, or the soldier it observes, bound again every frame before the cameras update.
+    void BindCameras();
+    const SimCameraSoldier& GetCameraSoldier(std::uint32_t view) const { return mCameraSoldiers[view % kMaxSplitScreenViews]; }
+
     // --- State
     bool IsMapLoaded() const { return mMapLoaded; }
     void SetMapLoaded(bool loaded) { mMapLoaded = loaded; }
@@ -606,5 +617,9 @@ private:
     std::uint32_t mMapTextureCount = 0;
     SimShellCasings mShellCasings;
     SimFakeProjectiles mFakeProjectiles;
+    // The cameras' leaders and the scene's rays they keep out of walls with.
+    SimCameraSoldier mCameraSoldiers[kMaxSplitScreenViews];
+    SimCameraSceneRays mCameraRays;
+    SimCameraAimWorld mCameraAim;
     KQArray<TrainCar*> mTrainCars{4};
 };

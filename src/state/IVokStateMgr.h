@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -109,6 +111,13 @@ public:
     virtual bool IsLoadingSavedGame() const { return false; }
     // The local game description; null when this state manager keeps none.
     virtual VokGameInfo* GetGameDescription() const { return nullptr; }
+    // The master's state for the other systems: the current word pushed on the state stack,
+    // and (on the master of the channel only) the other systems told to take the fields of
+    // the current word whose flags are set. Nothing by default.
+    virtual void PushGameState() {}
+    virtual void SyncState(std::uint8_t channel, bool takePhase, bool takeMode, bool takeScreen, bool takeStatus) {
+        (void)channel, (void)takePhase, (void)takeMode, (void)takeScreen, (void)takeStatus;
+    }
 
     // --- The state word's fields. Each argument of MakeGameState is cut to 8 bits.
     static constexpr std::uint32_t MakeGameState(std::uint32_t phase, std::uint32_t mode, std::uint32_t screen,
@@ -273,6 +282,18 @@ public:
     void SetLoadingSavedGame(bool loading) { mLoadingSavedGame = loading; }
     VokGameInfo* GetGameDescription() const override { return mGameDescription; }
     VokGameInfo* mGameDescription = nullptr;
+    // The pushes and synchronisations asked for, in order: "push", or "sync C" and the
+    // letters of the fields taken (p phase, m mode, s screen, t status).
+    void PushGameState() override { mStateRequests.push_back("push"); }
+    void SyncState(std::uint8_t channel, bool takePhase, bool takeMode, bool takeScreen, bool takeStatus) override {
+        std::string line = "sync " + std::to_string(channel) + " ";
+        if (takePhase) line += 'p';
+        if (takeMode) line += 'm';
+        if (takeScreen) line += 's';
+        if (takeStatus) line += 't';
+        mStateRequests.push_back(line);
+    }
+    std::vector<std::string> mStateRequests;
 
     // phase, mode, screen and status packed into the state word.
     void SetGameState(std::uint8_t phase, std::uint8_t mode, std::uint8_t screen = 0, std::uint8_t status = 0) {

@@ -22,6 +22,8 @@ public:
 
     std::uint8_t GetFlagA() const { return mFlagA; }
     std::uint8_t GetDefaultOptionFlag() const { return mDefaultOptionFlag; }
+    // Set, the missions load no command map.
+    std::uint8_t GetCommandMapSwitch() const { return mCommandMapSwitch; }
     std::int32_t GetIntZero() const { return mIntZero; }
     std::int32_t GetIntOne() const { return mIntOne; }
     std::int32_t GetIntMinusOne() const { return mIntMinusOne; }
@@ -106,6 +108,7 @@ private:
     KQString mTitleAgain;
     std::uint8_t mFlagA = 0;
     std::uint8_t mDefaultOptionFlag = 1;
+    std::uint8_t mCommandMapSwitch = 0;
     std::int32_t mIntZero = 0;
     std::int32_t mIntOne = 1;
     float mZero = 0.0f;

@@ -493,6 +493,9 @@ TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_EQ(run.Run({"--headless", "--frames", "20", "-mission", "m01_kessa_pumphouse"}), 0) << run.StandardError();
     EXPECT_TRUE(Has(run.Log(), "VokSimulationMgr::HandleLoadMission: Done loading mission")) << run.Log();
+    // The mission's mounted gun stands with its model and helper points.
+    EXPECT_TRUE(Has(run.Log(), "VokSimulationMgr: Created stationary gun Pump MG")) << run.Log();
+    EXPECT_FALSE(Has(run.Log(), "SimGun: ")) << run.Log();
     EXPECT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
     EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();

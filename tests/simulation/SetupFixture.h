@@ -13,6 +13,7 @@
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 
+#include "data/equipment/SpecialEffectsFile.h"
 #include "data/equipment/VehicleFile.h"
 #include "data/equipment/WeaponSetFile.h"
 #include "data/map/EnvironmentFile.h"
@@ -298,6 +299,10 @@ public:
         mLoadedEnvironments.push_back(path.CStr());
         if (mLoadFiles) mEnvironment.Load(path);
     }
+    SpecialEffectsFile* GetSpecialEffectsFile() override { return &mEffects; }
+    void LoadSpecialEffectsFile(const KQString& path) override { mLoadedEffects.push_back(path.CStr()); }
+    SpecialEffectsFile mEffects;
+    std::vector<std::string> mLoadedEffects;
     SetupFileData& Setup() { return mMission.GetSetupFileData(); }
     // Weapon sets by their full path, as named.
     std::uint16_t GetWeaponSetIndex(const KQString& path) override { return mWeaponSetTable.Find(path); }

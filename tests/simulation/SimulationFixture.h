@@ -107,6 +107,7 @@ public:
     public:
         explicit HumanPart(TestController& owner) : SimHumanPart(owner), mController(owner) {}
         std::uint8_t GetPlayerID() const override { return mController.mPlayer; }
+        std::uint8_t GetPlayerNdx() const override { return mController.mPlayerNdx; }
         KQGameObject* GetManipulationTarget() const override { return mController.mTarget; }
         void ClearManipulationTarget() override { mController.mTarget = nullptr; }
 
@@ -129,6 +130,7 @@ public:
     bool mAI = true;
     bool mShadows = false;
     std::uint8_t mPlayer = 255;
+    std::uint8_t mPlayerNdx = 255;  // the local controller of the player
     KQGameObject* mTarget = nullptr;
     HumanPart mHumanPart;
     int mUpdates = 0;

@@ -18,7 +18,7 @@
 //     helper <name> <x y z>
 //   end
 //   object <file.pob>                  an object until "end"; embeds models written above
-//     group <name>  /  model <name> <file.qob>   a node (a child of the open one), opened
+//     group <name> [x y z]  /  model <name> <file.qob>   a node (a child of the open one), opened
 //     part <file.qob> <set> <x y z>    a breakable part of the open model node
 //     close                            closes the open node
 //   end
@@ -235,6 +235,9 @@ int main(int argc, char** argv) {
                 if (!models.count(file)) return Fail(lineNumber, "no model " + file + " above"), 1;
                 node.model = objectModel(file);
             }
+            // A group may stand at an offset from its parent (a part that turns about its pivot).
+            float p[3] = {0, 0, 0};
+            if (word == "group" && line >> p[0] >> p[1] >> p[2]) Translate(node.matrix, p[0], p[1], p[2]);
         } else if (word == "part") {
             std::string file;
             float p[3] = {0, 0, 0};

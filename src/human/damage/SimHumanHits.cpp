@@ -18,7 +18,7 @@
 #include "human/damage/SoldierDeathMotions.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/IVokObjectMgr.h"
-#include "sim/objects/ISimMountedGun.h"
+#include "sim/objects/ISimGun.h"
 #include "sim/objects/ISimRiddenVehicle.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "state/IVokDataMgr.h"
@@ -107,9 +107,8 @@ SimHuman* SimHuman::ResponsibleSoldier(VokSimController* shooter) {
     if (!shooter) return nullptr;
     if (shooter->IsSimHuman()) return dynamic_cast<SimHuman*>(shooter);
     if (!shooter->IsSimGun()) return nullptr;
-    const auto* gun = dynamic_cast<const ISimMountedGun*>(shooter);
-    IVokSimController* gunner = gun ? gun->GetGunnerController() : nullptr;
-    return gunner ? dynamic_cast<SimHuman*>(gunner->GetVokSimController()) : nullptr;
+    const ISimGun* gun = shooter->GetSimGunInterface();
+    return gun ? dynamic_cast<SimHuman*>(gun->GetGunner()) : nullptr;
 }
 
 std::uint32_t SimHuman::ExplosionCoefficientSet(const ExplosionData& explosion, bool useSet, bool frontSet,

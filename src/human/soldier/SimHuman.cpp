@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "assets/anim/Bone.h"
 #include "assets/character/MotionManager.h"
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/math/KQRandom.h"
 #include "core/object/KQPrimitives.h"
@@ -49,15 +51,12 @@ constexpr float kForwardSpeedTime = 0.25f;
 constexpr float kLookFilterTime = 0.0f;
 constexpr std::uint32_t kSceneNodeBlock = 1;
 constexpr std::uint16_t kEnemyAllegiance = 2;
+constexpr float kPi = 3.14159265f;
+constexpr float kTwoPi = 6.2831853f;
 
 float Now() {
     const KQClockMgr* clock = KQClockMgr::Get();
     return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
 }
 
 bool IsSimMaster() {
@@ -398,12 +397,6 @@ void SimHuman::TakePlayerDisplayName() {
         mDisplayName = Wide(info->GetDisplayName());
 }
 
-void SimHuman::SetStance(std::uint32_t stance) {
-    mStance = stance & 3u;
-    mCurrentState.SetStance(mStance);
-    mSuppressStanceEvent = false;
-}
-
 bool SimHuman::InitializeModels() {
     // The soldier owns its actors and only places them in the portal scene's rooms: a
     // scene unloaded first lets them go, and never deletes them under the soldier.
@@ -476,15 +469,6 @@ void SimHuman::CreateAttachmentNodes() {
 
 // --- The frame
 
-void SimHuman::Update() {
-    mLastState = mCurrentState;
-    mReticule.Update();
-    if (mHumanMotion) {
-        mHumanMotion->Update(FrameTime());
-        mHumanMotion->FollowUp();
-    }
-}
-
 void SimHuman::ScheduleNextBroadcast() {
     VokSimController::ScheduleNextBroadcast();
     const float share = gRandom.FloatRange(kJitterLow, kJitterHigh, __FILE__, __LINE__);
@@ -507,6 +491,13 @@ SimHuman::Handler SimHuman::HandlerOf(std::uint16_t msgID) {
         case kMsgID_SetKitFilename: return &SimHuman::HandleSetKitFilename;
         case kMsgID_ControllerIsInvalidTarget: return &SimHuman::HandleControllerIsInvalidTarget;
         case kMsgID_HumanHealed: return &SimHuman::HandleHumanHealed;
+        case kMsgID_RequestHandSignal: return &SimHuman::HandleRequestHandSignal;
+        case kMsgID_AddInventoryItem: return &SimHuman::HandleAddInventoryItem;
+        case kMsgID_RemoveInventoryItem: return &SimHuman::HandleRemoveInventoryItem;
+        case kMsgID_DropWeaponCache: return &SimHuman::HandleDropWeaponCache;
+        case kMsgID_ReplenishInventory: return &SimHuman::HandleReplenishInventory;
+        case kMsgID_ManStationaryGun: return &SimHuman::HandleManStationaryGun;
+        case kMsgID_ControllerManipulated: return &SimHuman::HandleControllerManipulated;
         default: return &SimHuman::HandleMessage;
     }
 }
@@ -534,32 +525,64 @@ bool SimHuman::MayChangeSoldier(const KQGameMessage* msg, const char* who) const
     return KQMaySend(msg, {kSimMaster, KQSenderRight::OwnerOf(KQPlayerID::Make(owner, 0).GetByte())}, who);
 }
 
-void SimHuman::RecordUpdateTime() {
+void SimHuman::RecordUpdateTime() { RecordUpdateTime(Now()); }
+
+void SimHuman::RecordUpdateTime(float time) {
+    KQASSERT_TEXT(std::isfinite(time), "_finite(updateTime)");
+    if (!std::isfinite(time)) return;
     for (std::uint32_t i = kNumUpdateTimes - 1; i > 0; --i) mUpdateTime[i] = mUpdateTime[i - 1];
-    mUpdateTime[0] = Now();
+    mUpdateTime[0] = time;
     mAvgUpdateInterval = (mUpdateTime[0] - mUpdateTime[kNumUpdateTimes - 1]) / static_cast<float>(kNumUpdateTimes - 1);
+    // A clock that went backwards gives the usual ten updates a second.
+    if (mAvgUpdateInterval < 0.0f) mAvgUpdateInterval = 0.1f;
+    mExtrapolatedStateTime = time + mAvgUpdateInterval;
 }
 
 void SimHuman::ApplyReceivedState(bool snap) {
-    const KQVector3 at = mCurrentState.GetLocation();
-    const float facing = mCurrentState.GetFacingAngle();
-    const KQVector3 facingVector = mCurrentState.GetFacing();
-    mCurrentState.SetLocation(mReceivedState.GetLocation());
-    mCurrentState.SetVelocity(mReceivedState.GetVelocity());
-    mCurrentState.SetLookHorizAngle(mReceivedState.GetLookHorizAngle());
-    mCurrentState.SetLookVertAngle(mReceivedState.GetLookVertAngle());
-    mCurrentState.SetLookDirection(mReceivedState.GetLookDirection());
+    const bool falling = mCurrentState.IsFalling();
+    const bool lastFalling = mLastState.IsFalling();
+    const float interval = mAvgUpdateInterval;
+    const float horiz = mReceivedState.GetLookHorizAngle();
+    const float vert = mReceivedState.GetLookVertAngle();
+    // Angles that are not finite are refused; the soldier keeps its own.
+    const bool anglesFinite = std::isfinite(horiz) && std::isfinite(vert);
+    if (!(interval > 0.0f) || !anglesFinite) {
+        mCurrentState.SetLookRates(0.0f, 0.0f);
+    } else {
+        float turn = horiz - mCurrentState.GetLookHorizAngle();
+        // The short way round, across 2 pi.
+        if (turn > kPi) turn -= kTwoPi;
+        if (turn < -kPi) turn += kTwoPi;
+        mCurrentState.SetLookRates(turn / interval, (vert - mCurrentState.GetLookVertAngle()) / interval);
+    }
+    if (snap || !(interval > 0.0f)) {
+        mCurrentState.SetLocation(mReceivedState.GetLocation());
+        mCurrentState.SetVelocity(mReceivedState.GetVelocity());
+        if (GetActor() && !GetParent()) SetPosition(mCurrentState.GetLocation());
+        UpdateRoom();
+        MovePhantom();
+        mLastState.SetLocation(mCurrentState.GetLocation());
+    } else {
+        // Glide: head for where the owner will be at the next update; the ground placement
+        // keeps the height.
+        const KQVector3 predicted = mReceivedState.GetLocation() + mReceivedState.GetVelocity() * interval;
+        KQVector3 velocity = (predicted - mCurrentState.GetLocation()) * (1.0f / interval);
+        velocity.z = 0.0f;
+        mCurrentState.SetVelocity(velocity);
+    }
     mCurrentState.SetActionFlags(mReceivedState.GetActionFlags());
     mCurrentState.SetSelectedItem(mReceivedState.GetSelectedItem());
     mCurrentState.SetTargetFieldOfView(mReceivedState.GetTargetFieldOfView());
+    if (anglesFinite) {
+        mCurrentState.SetLookHorizAngle(horiz);
+        mCurrentState.SetLookVertAngle(vert);
+        mCurrentState.SetLookDirection(mReceivedState.GetLookDirection());
+    }
     mCurrentState.UnpackPosture(mReceivedState.PackPosture());
-    mCurrentState.SetFacingAngle(facing);
-    mCurrentState.SetFacing(facingVector);
-    // A smooth correction takes half the way now; the motion closes the rest.
-    if (!snap) mCurrentState.SetLocation(at + (mReceivedState.GetLocation() - at) * 0.5f);
     mStance = mCurrentState.GetStance();
-    if (GetActor() && !GetParent()) SetPosition(mCurrentState.GetLocation());
-    MovePhantom();
+    mCurrentState.SetFalling(falling);
+    mLastState.SetFalling(lastFalling);
+    if (mCurrentState.GetSelectedItem() != mLastState.GetSelectedItem()) SelectItem(mCurrentState.GetSelectedItem());
 }
 
 void SimHuman::MovePhantom() {
@@ -617,9 +640,18 @@ void SimHuman::HandleSetObserver(KQGameMessage* msg) {
 
 void SimHuman::HandleSetKitFilename(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimHuman::HandleSetKitFilename";
-    if (!msg || !MayChangeSoldier(msg, kWho)) return;
+    if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
     if (!HasIDAnd(msg, kClassID_KQStr, kWho)) return;
-    mKitFilename = KQString(msg->GetPayloadString(1));
+    const std::uint32_t id = msg->GetPayloadChecked(0, kClassID_KQUInt) ? msg->GetPayloadUInt(0)
+                                                                        : static_cast<std::uint32_t>(msg->GetPayloadULong(0));
+    if (id != GetGameObjectID()) return;
+    // Kept as a name only: the kit is opened through the data manager's own list.
+    const char* name = msg->GetPayloadString(1);
+    if (!name || std::strlen(name) > kMaxKitFilenameLength) {
+        KQChannelLine(0, kWho, " - kit file name too long, ignored");
+        return;
+    }
+    mKitFilename = KQString(name);
 }
 
 // --- Queries

@@ -4,11 +4,13 @@
 // answers to the query interfaces through which the rest of the game sees it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "human/soldier/SimHumanFrameRecord.h"
 #include "human/inventory/Inventory.h"
 #include "human/reticule/IReticuleOwner.h"
 #include "human/reticule/Reticule.h"
@@ -25,6 +27,7 @@ class KQGameMessage;
 class ExplosionData;
 class KQNode;
 class KQPlane;
+class KQSimRoom;
 class PersistentActor;
 class SimHumanInitData;
 class TimeFilter;
@@ -85,6 +88,19 @@ public:
 
     // --- KQGameObject
     std::uint16_t GetClassID() const override { return kClassID_SimHuman; }
+    // The saved-game form (soldier/SimHumanStream.cpp). Read makes the models itself, in
+    // place of Initialize, and refuses a record that does not fit (the stream then fails).
+    void Read(std::istream& in) override;
+    void Write(std::ostream& out) const override;
+    static constexpr std::uint32_t kMaxDisplayNameLength = 64;
+    // State mirroring: the arrival time of a received update (newest first; a time that is
+    // not finite is refused) and the mean interval of the last 15; then the received state
+    // followed, at once with snap, else by a velocity towards where the owner will be.
+    void RecordUpdateTime(float time);
+    void ApplyReceivedState(bool snap);
+    float GetExtrapolatedStateTime() const { return mExtrapolatedStateTime; }
+    std::int32_t GetGunToManID() const { return mGunToManID; }
+    SimHumanState& GetReceivedStateForUpdate() { return mReceivedState; }
     // initData: the init record, or a message that carries one.
     void Initialize(KQObject* initData) override;
     void HandleMessage(KQGameMessage* msg) override;
@@ -176,7 +192,8 @@ public:
     }
     KQObject* GetSelectedItem() const override;
     bool IsNightVisionOn() const override { return mNightVisionOn; }
-    bool IsSelectedItemFromKit() const override { return false; }
+    // The selected slot is 0 and holds the starting weapon (items/SimHumanInventoryChanges.cpp).
+    bool IsSelectedItemFromKit() const override;
     std::int32_t GetHealthStatus() const override;
     bool IsIncapacitated() const override { return mIsIncapacitated; }
     bool IsWoundedInHead() const override;
@@ -187,11 +204,11 @@ public:
     bool IsWoundedInRightLeg() const override;
     PersistentActor* GetPersistentActor() const override { return mPersistentActor; }
     bool IsWoundedAt(std::uint32_t bone) const override { return mCurrentState.IsWoundedAt(bone); }
-    bool IsPlacingItemFromSlot2() const override { return false; }
-    bool IsPlacingItem() const override { return false; }
+    bool IsPlacingItemFromSlot2() const override { return IsPlacingItem() && mCurrentState.GetSelectedItem() == 2; }
+    bool IsPlacingItem() const override;
     bool IsManningGun() const override { return mStationaryGun != nullptr; }
     bool IsTreatingPatient() const override { return mPatient != nullptr; }
-    bool IsSwappingWeapons() const override { return mSwapPartner != nullptr; }
+    bool IsSwappingWeapons() const override { return mSwapPartnerID >= 0; }
     bool IsUsingSupplyPoint() const override { return mSupplyPointStartTime >= 0.0f; }
     bool IsClambering() const override;
     bool IsZoomed() const override { return mIsZoomed; }
@@ -223,9 +240,11 @@ public:
     float GetCurrentFieldOfView() const override { return mCurrentState.GetFieldOfView(); }
     float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
     bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
+    float GetTimeOfDeath() const override { return mCurrentState.GetTimeOfDeath(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
-    std::int32_t GetSuppressionLevel() const override { return 0; }
+    // The soldier's AI's level (0-3); 0 without one.
+    std::int32_t GetSuppressionLevel() const override;
     bool IsLazing() const override { return mIsLazing; }
     KQGameObject* GetManipulationTarget() const override { return mManipulationTarget; }
     void ClearManipulationTarget() override { mManipulationTarget = nullptr; }
@@ -414,8 +433,6 @@ public:
     bool IsOutOfAction() const override { return IsDead() || mIsIncapacitated; }
     // A locally owned soldier that mans a gun asks to leave it (kMsgID_UnManStationaryGun).
     void LeaveStationaryGun();
-    // The slot asked for; the change-inventory motion puts it in the hand.
-    void SelectInventorySlot(std::int32_t slot) { mPendingSlot = slot; }
     float GetForwardAmount() const { return mForwardAmount; }
     float GetSideAmount() const { return mSideAmount; }
     bool IsRunButtonDown() const { return mRunButtonDown; }
@@ -513,6 +530,132 @@ public:
     void SetLastState(const SimHumanState& state) { mLastState = state; }
     static constexpr std::int32_t kMaxCollidedControllers = 4;
 
+    // --- The frame update (frame/): the stages of Update in their fixed order, the life
+    // cycle of a dead soldier, turning and movement, the body fit, the camera, the actions.
+    // Life cycle (frame/SimHumanUpdate.cpp).
+    void UpdateLiveGuy();
+    void UpdateWalkingGuy();
+    void UpdateRidingGuy();
+    void UpdateDeadGuy();
+    void UpdateInvulnerabilityTimer();
+    void UpdateBleedOut();
+    void UpdateRespawnTimers();
+    void TryDropWeaponCache();
+    void DropWeaponCache(bool full, const KQVector3& where);
+    void UpdateDebugStatus();
+    void SetInvalidTarget(bool invalid);
+    void SetRoomOf(KQSimRoom* room) { SetRoom(room); }
+    void SetInvulnerabilityCountdown(std::uint8_t seconds);
+    std::uint8_t GetInvulnerabilityCountdown() const { return mInvulnerabilityCountdown; }
+    void SetTreatmentLink(SimHuman* patient) { mPatient = patient; }
+    void SetCachePending(bool on) { mFrame.cachePending = on; }
+    void SetDeletionTime(float time) { mFrame.deletionTime = time; }
+    void SetHitDirection(bool on) { mFrame.hitDirection = on; }
+    void SetRespawnBlocked(bool on) { mFrame.respawnBlocked = on; }
+    void SetRiding(bool on) { mFrame.riding = on; }
+    bool IsRiding() const { return mFrame.riding; }
+    bool IsInLowDetailState() const { return mFrame.lowDetail; }
+    bool IsObserverOn() const { return mIsObserver; }
+    bool HasHitDirection() const { return mFrame.hitDirection; }
+    // A soldier whose id modulo n is the renderer's frame count modulo n.
+    bool IsActionFrame(std::uint32_t n = 4) const;
+    // Turning and movement (frame/SimHumanMovement.cpp).
+    void UpdateMovementStates();
+    void UpdateTurning();
+    void UpdateMovement();
+    void UpdateRidingMovement();
+    using VokSimController::UpdateRoom;
+    void UpdateRoom(const KQVector3& location);
+    void UpdateNavigationFlags();
+    void UpdateStateFromVehicle(const KQVector3& seatPoint, const KQQuat& seatOrientation, bool resetLook);
+    void SetTurningDisabled(bool on) { mFrame.turningDisabled = on; }
+    bool IsTurningInPlaceLeft() const { return mFrame.turnLeftInPlace; }
+    bool IsTurningInPlaceRight() const { return mFrame.turnRightInPlace; }
+    bool HasTurnedInPlace() const { return mFrame.turnedInPlace; }
+    float GetMotionTurnInput() const { return mFrame.motionTurnInput; }
+    float GetSpeed() const { return mLastSpeed; }
+    void SetExtrapolationDeadline(float time) {
+        mFrame.extrapolationDeadline = time;
+        mFrame.extrapolationEnded = false;
+    }
+    bool IsStanceRestricted() const { return mFrame.stanceRestricted; }
+    bool IsProneForbidden() const { return mFrame.proneForbidden; }
+    // Body fit (frame/SimHumanBodyFit.cpp).
+    void UpdateCollisionCylinders();
+    void UpdateCharacterOrientation();
+    void UpdateRidingOrientation();
+    void UpdateWorldBoneLocations();
+    void UpdateFoliageContact();
+    const KQQuat& GetSmoothedTilt() const { return mFrame.smoothedTilt; }
+    std::uint8_t GetFoliageFlag() const { return mFrame.foliage; }
+    void ClearFoliageFlag() { mFrame.foliage = 0; }
+    // Camera, look and visibility (frame/SimHumanCamera.cpp).
+    void UpdateCameraLocation();
+    void UpdateCameraLookDirection();
+    void UpdateVisibility();
+    void UpdateScreenSize();
+    float GetScreenSize() const { return mFrame.screenSize; }
+    const KQVector3& GetCameraLookDirection() const { return mFrame.cameraLookDirection; }
+    void SetCameraPoint(const KQVector3& point) { mCameraPoint = point; }
+    // Actions and manipulation (frame/SimHumanActions.cpp).
+    void UpdateActions();
+    void UpdateRiderActionEdges();
+    void UpdatePendingStationaryGun();
+    void UpdateManipulationTarget();
+    VokSimController* FindControllerTarget(std::int32_t& type);
+    // What the soldier can do with a controller the manager offers (gun 4, a wounded soldier
+    // to treat 5, a weapon cache 2); none, with a line, for any other kind.
+    std::int32_t ClassifyTarget(VokSimController* target) const;
+    void PerformAction();
+    void StopSupplyPointUsage();
+    void UpdateSupplyPointUsage();
+    void UpdateAttachments();
+    // How far ahead the clamber lands for an obstacle of that height (above the high, above
+    // the medium clamber height, else); 0 outside the heights a clamber takes.
+    static float ClamberReach(float height);
+    void SetPendingGunID(std::uint32_t id) { mGunToManID = static_cast<std::int32_t>(id); }
+    bool IsReloadRequested() const { return mFrame.reloadRequested; }
+    void ClearReloadRequest() { mFrame.reloadRequested = false; }
+    const KQVector3& GetClamberPoint() const { return mFrame.clamberPoint; }
+    float GetClamberHeight() const { return mFrame.clamberHeight; }
+    std::uint8_t GetPotentialSupplyPointIndex() const { return mPotentialSupplyPointIndex; }
+    bool IsActionPanelShown() const { return mFrame.actionPanelShown; }
+    float GetActionPanelProgress() const { return mFrame.actionPanelProgress; }
+    bool HasGunTriggers() const { return mFrame.gunTriggers; }
+    // The trigger's handlers of the hand weapon and of a manned gun (on press, held,
+    // release, idle); the weapon code gives them their work.
+    void OnTriggerPressed();
+    void OnTriggerHeld();
+    void OnTriggerReleased();
+    void OnTriggerIdle();
+    void OnGunTriggerPressed();
+    void OnGunTriggerHeld();
+    void OnGunTriggerReleased();
+    void OnGunTriggerIdle();
+    // Stages other parts of the soldier own; frame/SimHumanFrameStages.cpp holds their
+    // present forms (the shots, the sound record, the rain, perception and visibility).
+    void FireRoundsOfFrame();
+    void UpdateAudioController();
+    void UpdateRainSplash();
+    void PlaceHeadAndCamera();
+    void CheckActorBinding();
+    void HideBody();
+    float ComputePerception() const;
+    float ComputeVisibility() const;
+    void KillFromBleedOut();
+    // The motion controller's side of the frame (frame/SimHumanMotionBridge.cpp): the turn
+    // and look-pitch inputs, the root-channel flags and the camera point in model space.
+    void SetMotionTurnInput(float radians) { mFrame.motionTurnInput = radians; }
+    void SetMotionLookPitch(float radians) { mFrame.motionLookPitch = radians; }
+    bool TestRootMotionFlag(std::uint32_t flag) const;
+    KQVector3 GetMotionCameraPoint() const;
+    float GetMotionBodyTwist() const;
+    bool IsDeathFinished() const;
+    const SimHumanFrameRecord& GetFrameRecord() const { return mFrame; }
+    SimHumanFrameRecord& GetFrameRecord() { return mFrame; }
+    static constexpr float kTurnThreshold = 4.5f * 0.1745f;
+    static constexpr float kInPlaceTurnRate = 2.0f;
+    static constexpr float kProneTurnRate = 0.8f;
     // --- Hit resolution (damage/SimHumanHits.cpp), decided on the simulation's master and
     // announced to every console as kMsgID_HumanDamaged. A rejected gunshot stops the bullet
     // (energy 0); an accepted one leaves in energy what passes through the body.
@@ -597,16 +740,86 @@ public:
     // of the facing, 3 counter-clockwise.
     static std::uint32_t HitDirectionOf(const KQVector3& facing, const KQVector3& impactB);
 
+    // --- Inventory changes, the weapon cache, the weapon swap and gun manning
+    // (items/SimHumanInventoryChanges.cpp). Every change arrives from the simulation's master
+    // so that each console applies the same in the same order.
+    void HandleAddInventoryItem(KQGameMessage* msg);
+    void HandleRemoveInventoryItem(KQGameMessage* msg);
+    void HandleDropWeaponCache(KQGameMessage* msg);
+    void HandleReplenishInventory(KQGameMessage* msg);
+    void HandleManStationaryGun(KQGameMessage* msg);
+    void HandleControllerManipulated(KQGameMessage* msg);
+    // The fallen soldier whose cache this one takes at its next swap, by game-object id.
+    void SetSwapPartner(const SimHuman* partner);
+    SimHuman* GetSwapPartner() const;
+    // The soldier whose cache receives this one's items at its next swap (itself at first).
+    SimHuman* GetItemOwner() const;
+    // The weapon-swap motion's moment: the master sends the 127/128 sequence and 631.
+    void SwapWeapons();
+    void ClearWeaponCache();
+    Inventory* GetDroppedInventory() { return &mDroppedInventory; }
+    const KQVector3& GetCachePosition() const { return mCachePosition; }
+    // The slot asked for (0-5); the change-inventory motion puts it in the hand later.
+    void SelectInventorySlot(std::int32_t slot);
+    void DeselectItem() { SelectItem(255); }
+    std::uint16_t GetSlot0ItemType() const { return mSlot0ItemType; }
+    static constexpr std::uint16_t kClassID_Firearm = 34;
+    static constexpr std::uint16_t kClassID_ThrownItem = 35;
+    static constexpr std::uint16_t kClassID_HandHeldItem = 49;
+    static constexpr std::uint32_t kMaxFirearmCount = 0xFFFE;
+    // A kit file name longer than this is refused.
+    static constexpr std::size_t kMaxKitFilenameLength = 260;
+
+    // --- Stance, riding, the awareness factors and small requests (movement/SimHumanStance.cpp).
+    // seatType is the seat's type of the vehicle's passenger slot (7 and 8 keep the rider
+    // upright; 7 to 11 are gun seats).
+    void AttachToVehicle(const KQVector3& position, const KQQuat& rotation, KQSimRoom* room, std::int32_t vehicleID,
+                         std::int32_t seatType);
+    void DetachFromVehicle();
+    // The world point between the feet; out is left as it was without a body.
+    void GetFeetPoint(KQVector3& out) const;
+    bool IsOnVehicleGunSeat() const;
+    // How visible the soldier is in that stance and gait, and how well it sees at the alert
+    // level (clamped to 0-4) with the zoom and at the speed.
+    float ComputeVisibilityFactor(std::uint32_t stance, float speed) const;
+    static float ComputeSightFactor(std::int32_t alertLevel, float zoomFactor, float speed);
+    // The mean of the last five slope samples; 1 while moving down the slope (no sample then).
+    float GetSlopeFactor();
+    void UpdateMotionVelocity();
+    // The owner's test: a 1.2 m ray from the neck along the look meets anything but an enemy soldier.
+    void UpdateWeaponBlocked();
+    void SetForceWeaponBlocked(bool on) { mForceWeaponBlocked = on; }
+    const KQVector3& GetMotionVelocity() const { return mMotionVelocity; }
+    void SetGroundNormal(const KQVector3& normal) { mGroundNormal = normal; }
+    void SetMovementAmounts(float forward, float side) {
+        mForwardAmount = forward;
+        mSideAmount = side;
+    }
+    void SendHandSignal(std::int32_t signal, bool flag);
+    // kMsgID_RequestHandSignal, from the master: payload 1 the signal, 2 the flag.
+    void HandleRequestHandSignal(KQGameMessage* msg);
+    // Costly work spread over n frames: this soldier's frame of every n (always for n 0 or 1).
+    bool IsMyTurn(std::uint32_t n) const;
+    bool IsSelectedSlotOccupied() const;
+    static constexpr float kBaseFactor = 1.0f;
+    static constexpr float kUprightVisibility = 1.0f;
+    static constexpr float kCrouchedVisibility = 0.8f;
+    static constexpr float kProneVisibility = 0.5f;
+    static constexpr float kFastGaitVisibility = 1.6f;
+    static constexpr float kGaitVisibility = 1.25f;
+    static constexpr float kSlowGaitVisibility = 1.1f;
+    static constexpr float kSpeedPenaltyThreshold = 1.0f;
+    static constexpr float kSpeedPenaltyScale = 8.0f;
+    static constexpr float kMinSpeedPenalty = 0.2f;
+
     // The message ids of the per-object handlers, in the order they are registered.
     static const std::uint16_t* GetHandledMessageIDs(std::uint32_t& count);
 
 private:
     using Handler = void (SimHuman::*)(KQGameMessage*);
     static Handler HandlerOf(std::uint16_t msgID);
-    // The arrival time of a received update, newest first, and the mean interval.
+    // The arrival of a received update now.
     void RecordUpdateTime();
-    // The received state becomes the current one; snap takes its location at once.
-    void ApplyReceivedState(bool snap);
     void CreateAttachmentNodes();
     // The phantom goes where the body is.
     void MovePhantom();
@@ -662,12 +875,14 @@ private:
     std::int32_t mPendingSlot = -1;
     KQArray<KQNode*> mAttachmentNodes{4};
     SimHuman* mPatient = nullptr;
-    SimHuman* mSwapPartner = nullptr;
+    // The swap partner and the item owner by game-object id; -1 none (the owner: this soldier).
+    std::int32_t mSwapPartnerID = -1;
     Inventory mDroppedInventory;
     KQVector3 mCachePosition{0.0f, 0.0f, 0.0f};
     Actor* mCacheActor = nullptr;
     KQNode* mCacheNode = nullptr;
-    SimHuman* mItemOwner = this;
+    std::int32_t mItemOwnerID = -1;
+    std::uint16_t mSlot0ItemType = 0;
     bool mIsAttachedToVehicle = false;
     std::int32_t mVehicleID = -1;
     std::uint32_t mStance = kUprightStanceType;
@@ -733,6 +948,8 @@ private:
     bool mIsPlaced = false;
     std::uint32_t mLandingImpactCount = 0;
     KQVector3 mHeadLookDirection{1.0f, 0.0f, 0.0f};
+    // What the frame update keeps between frames (frame/).
+    SimHumanFrameRecord mFrame;
     // Hit resolution and damage results (damage/).
     bool mPlayerDamageOnly = false;
     bool mWasIncapacitated = false;
@@ -745,4 +962,8 @@ private:
     std::uint32_t mHitDirection = 0;
     std::int32_t mKillerID = -1;
     bool mProneForbiddenHere = false;
+    // The designator's point (items).
+    KQVector3 mLazePoint{0.0f, 0.0f, 0.0f};
+    // The AI's override of the weapon-blocked test (movement/SimHumanStance.cpp).
+    bool mForceWeaponBlocked = false;
 };

@@ -3,6 +3,7 @@
 #include "core/object/KQObject.h"
 #include "frame/clock/KQClockMgr.h"
 #include "human/soldier/SimHuman.h"
+#include "scene/portal/IActor.h"
 #include "sim/objects/IInventoryItem.h"
 
 namespace {
@@ -75,3 +76,17 @@ float SimHumanMotionOwner::GetMotionFrameTime() const {
     const KQClockMgr* clock = KQClockMgr::Get();
     return clock ? clock->GetFrameTime() : 0.0f;
 }
+
+// What the frame keeps of the soldier: the in-place turn, the detail level, the limp, and
+// whether the body was drawn and how large it shows.
+bool SimHumanMotionOwner::IsMotionWounded() const { return mSoldier.GetFrameRecord().wounded; }
+bool SimHumanMotionOwner::IsMotionTurningLeft() const { return mSoldier.HasTurnedInPlace() && mSoldier.IsTurningInPlaceLeft(); }
+bool SimHumanMotionOwner::IsMotionTurningRight() const {
+    return mSoldier.HasTurnedInPlace() && mSoldier.IsTurningInPlaceRight();
+}
+bool SimHumanMotionOwner::IsMotionLowDetail() const { return mSoldier.IsInLowDetailState(); }
+bool SimHumanMotionOwner::WasMotionDrawn() const {
+    const IActor* actor = mSoldier.GetActor();
+    return actor && actor->IsVisible();
+}
+float SimHumanMotionOwner::GetMotionScreenSize() const { return mSoldier.GetScreenSize(); }

@@ -23,7 +23,7 @@ public:
     bool IsMotionAttachedToVehicle() const override;
     bool IsMotionPlayingDoctor() const override;
     bool IsMotionSwappingWeapons() const override;
-    bool IsMotionWounded() const override { return false; }
+    bool IsMotionWounded() const override;
     bool IsMotionManningGun() const override;
     bool IsMotionChangingItem() const override;
     bool IsMotionUsingGunCamera() const override;
@@ -35,12 +35,12 @@ public:
     bool IsMotionObserved() const override;
     bool IsMotionZoomed() const override;
     bool IsMotionTalking() const override { return false; }
-    bool IsMotionTurningLeft() const override { return false; }
-    bool IsMotionTurningRight() const override { return false; }
-    bool IsMotionLowDetail() const override { return false; }
+    bool IsMotionTurningLeft() const override;
+    bool IsMotionTurningRight() const override;
+    bool IsMotionLowDetail() const override;
     std::uint8_t GetMotionControlFlags() const override;
-    bool WasMotionDrawn() const override { return true; }
-    float GetMotionScreenSize() const override { return 0.0f; }
+    bool WasMotionDrawn() const override;
+    float GetMotionScreenSize() const override;
     KQQuat GetMotionWorldRotation() const override;
     KQVector3 GetMotionViewPosition() const override;
     KQVector3 GetMotionLookDirection() const override;

@@ -133,6 +133,8 @@ public:
     void SetLookHorizAngle(float radians) { mLookHorizAngle = NormalizeAngle(radians); }
     float GetLookVertAngle() const { return mLookVertAngle; }
     void SetLookVertAngle(float radians) { mLookVertAngle = ClampVertAngle(radians); }
+    float GetLookHorizRate() const { return mLookHorizRate; }
+    float GetLookVertRate() const { return mLookVertRate; }
     void SetLookRates(float horizontal, float vertical) {
         mLookHorizRate = horizontal;
         mLookVertRate = vertical;

@@ -403,6 +403,15 @@ void SimGun::ClearGunner() {
     KQSendMessage(kMsgID_ActivateUpdates, KQMessageRoute::SendLocal(), [](KQGameMessage* msg) { msg->AddPayload(true); });
 }
 
+void SimGun::TakeGunner(IVokSimController* soldier) {
+    VokSimController* controller = soldier ? soldier->GetVokSimController() : nullptr;
+    if (controller) {
+        SetGunner(controller);
+    } else if (mGunnerID != -1) {
+        ClearGunner();
+    }
+}
+
 void SimGun::SaveFrameStates() {
     mLastFrameState = mCurrentState;
     if (IsLocalOwner()) mRemoteState = mCurrentState;
@@ -652,7 +661,9 @@ void SimGun::Read(std::istream& in) {
     std::stringstream copy;
     firearm.Write(copy);
     mFirearm.Read(copy);
-    mBaseDirection = Unit(KQVector3(values[0], values[1], values[2]));
+    // The direction as it was written (a zero one is the world x axis).
+    mBaseDirection = KQVector3(values[0], values[1], values[2]);
+    if (mBaseDirection.LengthSquared() < 1e-12f) mBaseDirection = KQVector3(1.0f, 0.0f, 0.0f);
     const KQVector3 at(values[3], values[4], values[5]);
     KQQuat rotation(values[6], values[7], values[8], values[9]);
     if (rotation.Dot(rotation) < 1e-6f) rotation = KQQuat();

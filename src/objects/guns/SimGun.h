@@ -14,7 +14,9 @@
 #include "objects/guns/SimGunState.h"
 #include "objects/items/Firearm.h"
 #include "sim/objects/ISimGun.h"
+#include "sim/objects/ISimMountedGun.h"
 #include "simulation/controller/VokSimController.h"
+#include "world/physics/RigidBodyCollisionFilter.h"
 
 class GunFile;
 class KQGameMessage;
@@ -28,7 +30,7 @@ class World;
 
 inline constexpr std::uint16_t kClassID_SimGun = 52;
 
-class SimGun : public VokSimController, public ISimGun {
+class SimGun : public VokSimController, public ISimGun, public ISimMountedGun {
 public:
     enum OperatingState : std::int32_t { kGunNormal = 0, kGunOverheating = 1, kGunOverheated = 2 };
 
@@ -43,7 +45,7 @@ public:
     static constexpr std::uint32_t kAimingRayFilter = 1;
     static constexpr float kHorizStepsPerRadian = 7.639437f;  // 48 steps a turn
     static constexpr float kVertStepsPerRadian = 1.4323945f;  // 9 steps a turn
-    static constexpr std::uint32_t kBodyFilter = 0x403;
+    static constexpr std::uint32_t kBodyFilter = RigidBodyCollisionFilter::kFlag_MountedGun;
     // Firing and heat.
     static constexpr float kShotRange = 10000.0f;
     static constexpr float kMaxInaccuracy = 1500.0f;
@@ -129,6 +131,13 @@ public:
     void SetGunner(VokSimController* soldier) override;
     void ClearGunner() override;
     void SaveFrameStates() override;
+
+    // --- ISimMountedGun: a stationary gun rides no carrier.
+    IVokSimController* GetGunnerController() const override { return mGunner; }
+    bool IsAttachedToCarrier() const override { return false; }
+    float GetHeadingAngle() const override { return GetAimHeading(); }
+    KQVector3 GetGunnerPosition() const override { return GetManningPoint(); }
+    void TakeGunner(IVokSimController* soldier) override;
 
     // The manning point turned with the barrel's horizontal angle.
     KQVector3 GetManningPosition() const;

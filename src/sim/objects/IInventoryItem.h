@@ -22,6 +22,8 @@ public:
     virtual const IFirearm* GetFirearmConst() const { return nullptr; }
     // The index of the item's data-file record in the data manager.
     virtual std::uint16_t GetDataIndex() const = 0;
+    // The item takes the data-file record of that index (the item classes load it).
+    virtual void SetDataIndex(std::uint16_t index) { (void)index; }
     virtual void SetCount(std::uint32_t count) = 0;
     virtual std::uint32_t GetCount() const = 0;
     virtual void Replenish() {}
@@ -56,6 +58,8 @@ public:
     virtual std::int32_t GetWeaponMotionType() const = 0;
     // The AT4 rocket launcher has weapon motion type 4.
     bool IsAT4() const { return GetWeaponMotionType() == 4; }
+    // A second weapon (a launcher under the barrel) rides in the next slot.
+    virtual bool HasAttachedWeapon() const { return false; }
     virtual bool IsSilenced() const = 0;
     // The round about to be fired is a tracer.
     virtual bool IsTracerRound() const = 0;

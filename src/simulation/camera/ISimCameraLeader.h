@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include <cmath>
+
+#include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
 class ISimCameraLeader {
@@ -32,8 +35,36 @@ public:
     virtual bool HoldsAssistedFirearm() const = 0;
     virtual bool IsReticuleSteady() const = 0;
 
+    // --- The rest of what the views ask, with answers for doubles that do not say: the
+    // soldier's place and rotation (the chase camera's frame), whether the vehicle it rides
+    // moves, its drawn body (hidden while the first-person view draws), whether a local
+    // player controls it and with which controller, and the reticule's accuracy fraction.
+    virtual KQVector3 GetLeaderPosition() const { return GetEyePosition(); }
+    virtual KQQuat GetLeaderRotation() const {
+        const KQVector3 f = GetFacingDirection();
+        return KQQuat(KQVector3(0.0f, 0.0f, 1.0f), std::atan2(f.y, f.x));
+    }
+    virtual bool IsVehicleMoving() const { return false; }
+    virtual bool IsBodyHidden() const { return false; }
+    virtual void SetBodyHidden(bool hidden) { (void)hidden; }
+    virtual bool IsLocalPlayerLeader() const { return false; }
+    virtual std::uint8_t GetLeaderControllerIndex() const { return 255; }
+    virtual float GetAccuracyFraction() const { return 0.0f; }
+    // The "fov" command: the current and target field of view of the soldier's state.
+    virtual void SetFieldsOfView(float radians) { (void)radians; }
+
 protected:
     ~ISimCameraLeader() = default;
+};
+
+// Finds the soldier of a game-object id as a camera leader (kMsgID_FollowHuman); null when
+// there is none to follow.
+class ISimCameraLeaderSource {
+public:
+    virtual ISimCameraLeader* FindCameraLeader(std::uint32_t gameObjectID) = 0;
+
+protected:
+    ~ISimCameraLeaderSource() = default;
 };
 
 // A soldier the leader has seen, as the aim target's choice asks it.
@@ -47,8 +78,9 @@ public:
     virtual std::int32_t GetCompanyID() const = 0;
     virtual bool IsNeutral() const = 0;
     virtual bool IsInvalidTarget() const = 0;
-    virtual KQVector3 GetEyePosition() const = 0;
-    virtual KQVector3 GetHeadPosition() const = 0;
+    // Its eye (the chest point of the aim) and its head.
+    virtual KQVector3 GetAimEyePosition() const = 0;
+    virtual KQVector3 GetAimHeadPosition() const = 0;
 
 protected:
     ~ISimAimCandidate() = default;

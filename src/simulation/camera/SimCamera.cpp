@@ -12,9 +12,11 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "simulation/camera/ISimCameraLeader.h"
+#include "state/VokConstants.h"
 
 std::uint8_t gCameraHasInput = 0;
 SimCameraTuning gSimCameraTuning;
+SimCameraSettings gSimCameraSettings;
 SimCamera* SimCamera::sLive[SimCamera::kMaxCameras] = {};
 
 namespace {
@@ -27,15 +29,42 @@ constexpr float kZoomedThreshold = 1.05f;
 // Speed at which the field-of-view limit of the attached views is fully open.
 constexpr float kFullSpeed = 1.8f;
 constexpr float kFieldOfViewSlowFactor = 0.8333f;
-constexpr float kCameraSpeed = 3.0f;
 constexpr float kShakeEnd = 1.1920929e-07f;
+// The ride vibration's amplitude and period scales.
+constexpr float kRideAmplitude = 0.002f;
+constexpr float kRidePeriod = 0.01f;
+// The chase offsets of view 2: riding a vehicle and on foot.
+const KQVector3 kChaseRiding(-8.0f, 2.5f, 3.0f);
+const KQVector3 kChaseOnFoot(-3.0f, 0.0f, 1.8f);
 
-float ZoomToFieldOfView(float zoom) { return 2.0f * std::atan(std::tan(SimCamera::kDefaultFieldOfView / 2.0f) / zoom); }
+float RandomMean() { return (gRandom.UnitFloat() + gRandom.UnitFloat()) / 2.0f; }
+
+KQVector3 Unit(const KQVector3& v) {
+    const float length = std::sqrt(v.LengthSquared());
+    return length > 0.0f ? v / length : v;
+}
+
+float ZoomToFieldOfView(float zoom) { return 2.0f * std::atan(std::tan(SimCamera::DefaultFieldOfView() / 2.0f) / zoom); }
 
 }  // namespace
 
+float SimCamera::DefaultFieldOfView() {
+    const VokConstants* constants = VokConstants::Get();
+    const float fov = constants ? constants->GetDefaultFieldOfView() : kDefaultFieldOfView;
+    return fov > 0.0f && fov < 3.1415926f ? fov : kDefaultFieldOfView;
+}
+
 SimCamera::SimCamera(std::uint32_t controllerIndex, std::uint32_t viewNumber)
     : mControllerIndex(controllerIndex), mViewNumber(viewNumber), mCurrentDistance(std::numeric_limits<float>::max()) {
+    for (ShakeComponent& c : mRideVibration) {
+        c.mSideAmplitude = kRideAmplitude * RandomMean();
+        c.mSidePeriod = kRidePeriod * RandomMean();
+        c.mUpAmplitude = kRideAmplitude * RandomMean();
+        c.mUpPeriod = kRidePeriod * RandomMean();
+    }
+    mFieldOfView = mTargetFieldOfView = DefaultFieldOfView();
+    mHUD.mPlayer = static_cast<std::uint8_t>(controllerIndex);
+    mHUD.mView = static_cast<std::uint8_t>(viewNumber);
     SetView(kCameraMode_OverTheShoulder);
     for (SimCamera*& slot : sLive) {
         if (!slot) {
@@ -55,10 +84,12 @@ SimCamera::~SimCamera() {
 void SimCamera::SetView(std::int32_t view) {
     mRequestedView = view;
     gCameraHasInput = IsDetached() ? 1 : 0;
+    if (view == kCameraMode_Free) mChaseOffset = KQVector3(0.0f, 0.0f, 0.0f);
+    if (view == kCameraMode_Chase) mChaseOffset = mLeader && mLeader->IsAttachedToVehicle() ? kChaseRiding : kChaseOnFoot;
     if (view == kCameraMode_OverTheShoulder)
         mShoulderOffset = KQVector3(gSimCameraTuning.mDistanceBack, gSimCameraTuning.mDistanceRight,
                                     gSimCameraTuning.mDistanceUp);
-    if (view == kCameraMode_Cinema) mMode = kCameraMode_Cinema;
+    if (view == kCameraMode_Cinema) SetMode(kCameraMode_Cinema, false);
     if (view < 2 && !mObserver) mZoom = 1.0f;
     mUp = KQVector3(0.0f, 0.0f, 1.0f);
 }
@@ -108,12 +139,22 @@ void SimCamera::ObserverWeaponZoom(bool in) {
 void SimCamera::Turn(float input) {
     const float angle = input / mZoom / 10.0f;
     KQQuat turn(KQVector3(0.0f, 0.0f, 1.0f), angle);
+    if (mMode == kCameraMode_Chase) {
+        turn *= mChaseOrientation;
+        mChaseOrientation = turn.Normalize();
+        return;
+    }
     turn *= mOrientation;
     mOrientation = turn.Normalize();
 }
 
 void SimCamera::Look(float input) {
     const float angle = -(input / mZoom / 10.0f);
+    if (mMode == kCameraMode_Chase) {
+        mChaseOrientation *= KQQuat(KQVector3(0.0f, -1.0f, 0.0f), angle);
+        mChaseOrientation.Normalize();
+        return;
+    }
     KQQuat pitched = mOrientation;
     pitched *= KQQuat(KQVector3(0.0f, -1.0f, 0.0f), angle);
     pitched.Normalize();
@@ -139,10 +180,10 @@ void SimCamera::StartShake(float amplitude, float duration, float period, bool v
     mShake.mRemaining = duration;
     mShake.mDuration = duration;
     for (ShakeComponent& c : mShake.mComponents) {
-        c.mSideAmplitude = amplitude * (gRandom.UnitFloat() + gRandom.UnitFloat()) / 2.0f;
-        c.mSidePeriod = period * (gRandom.UnitFloat() + gRandom.UnitFloat()) / 2.0f;
-        c.mUpAmplitude = amplitude * (gRandom.UnitFloat() + gRandom.UnitFloat()) / 2.0f;
-        c.mUpPeriod = period * (gRandom.UnitFloat() + gRandom.UnitFloat()) / 2.0f;
+        c.mSideAmplitude = amplitude * RandomMean();
+        c.mSidePeriod = period * RandomMean();
+        c.mUpAmplitude = amplitude * RandomMean();
+        c.mUpPeriod = period * RandomMean();
     }
     if (!vibration) return;
     ++mRumbles;
@@ -157,6 +198,7 @@ void SimCamera::StartShake(float amplitude, float duration, float period, bool v
 }
 
 void SimCamera::StopRumble() {
+    mContinuousShake.mActive = false;
     KQSendMessage(kMsgID_StopGamepadRumble, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
         msg->AddPayload(static_cast<unsigned char>(mControllerIndex));
     });
@@ -177,6 +219,10 @@ void SimCamera::ApplyShake(float dt) {
         if (c.mSidePeriod > 0.0f) x += f * c.mSideAmplitude * std::sin(t / c.mSidePeriod * kTwoPi);
         if (c.mUpPeriod > 0.0f) z += f * c.mUpAmplitude * std::sin(t / c.mUpPeriod * kTwoPi);
     }
+    AddSwing(x, z);
+}
+
+void SimCamera::AddSwing(float x, float z) {
     KQVector3 side = mTargetPoint.Cross(KQVector3(0.0f, 0.0f, 1.0f));
     const float length = std::sqrt(side.LengthSquared());
     side = length > 0.0f ? side / length : KQVector3(0.0f, 0.0f, 0.0f);
@@ -187,7 +233,7 @@ void SimCamera::ApplyShake(float dt) {
 
 float SimCamera::GetLeaderZoom(float fov) const {
     const float t = std::tan(fov / 2.0f);
-    return t > 0.0f ? std::tan(kDefaultFieldOfView / 2.0f) / t : 1.0f;
+    return t > 0.0f ? std::tan(DefaultFieldOfView() / 2.0f) / t : 1.0f;
 }
 
 void SimCamera::MoveFieldOfView(float dt) {
@@ -211,6 +257,14 @@ void SimCamera::UpdateDisplay() {
         msg->AddPayload(mTargetPoint);
     });
     FindAimTarget();
+    // The reticule shows in the views at the leader's eye and behind its shoulder.
+    const bool attached = mMode == kCameraMode_FirstPerson || mMode == kCameraMode_OverTheShoulder;
+    mHUD.mLeaderMissing = mLeader == nullptr;
+    mHUD.mPlayer = static_cast<std::uint8_t>(mControllerIndex);
+    mHUD.mView = static_cast<std::uint8_t>(mViewNumber);
+    mHUD.mReticuleShown = attached && mLeader;
+    mHUD.mReticuleSteady = mHUD.mReticuleShown && mLeader->IsReticuleSteady();
+    mHUD.mAccuracy = mHUD.mReticuleShown ? mLeader->GetAccuracyFraction() : 0.0f;
 }
 
 void SimCamera::Update(float dt, float now) {
@@ -219,49 +273,76 @@ void SimCamera::Update(float dt, float now) {
     ++mUpdates;
     if (!mEnabled) return;
     if (mRequestedView <= 1 && !mObserver) {
-        mFieldOfView = kDefaultFieldOfView;
-        mTargetFieldOfView = kDefaultFieldOfView;
+        mFieldOfView = DefaultFieldOfView();
+        mTargetFieldOfView = DefaultFieldOfView();
     }
     UpdateMode(dt, now);
     MoveFieldOfView(dt);
     if ((mMode == kCameraMode_FirstPerson || mMode == kCameraMode_OverTheShoulder) && mLeader) {
-        const float slow = kFieldOfViewSlowFactor * kDefaultFieldOfView;
+        const float slow = kFieldOfViewSlowFactor * DefaultFieldOfView();
         float speed = mLeader->GetMovementSpeed();
         if (speed < 0.0f) speed = 0.0f;
-        const float limit = slow + (speed / kFullSpeed) * (kDefaultFieldOfView - slow);
+        const float limit = slow + (speed / kFullSpeed) * (DefaultFieldOfView() - slow);
         if (mFieldOfView > limit) mFieldOfView = limit;
     }
 }
 
 void SimCamera::UpdateMode(float dt, float now) {
-    // A camera without a leader stays where it is, and so do the cinema and the free views.
-    if (mRequestedView == kCameraMode_Free) {
-        mMode = kCameraMode_Free;
-        UpdateFree(dt);
-    } else if (!mLeader) {
-        return;
+    mLookAtValid = false;
+    if (!mLeader) {
+        // Without a leader only the free and the scripted views can run.
+        if (mRequestedView != kCameraMode_Free && mRequestedView != kCameraMode_Cinema) return;
+        SetMode(mRequestedView, false);
     } else {
         mFacing = mLeader->GetFacingDirection();
         const float z = mObserver ? mZoom : GetLeaderZoom(mLeader->GetCurrentFieldOfView());
         const float zt = mObserver ? mZoom : GetLeaderZoom(mLeader->GetTargetFieldOfView());
-        if ((z >= zt && zt > kZoomedThreshold && z > kZoomedThreshold && mRequestedView == kCameraMode_OverTheShoulder) ||
-            mLeader->IsAttachedToVehicle()) {
-            mMode = kCameraMode_FirstPerson;  // temporary: the requested view stays
-        } else if (mMode != mRequestedView) {
-            mPreviousMode = mMode;
-            mMode = mRequestedView;
-        }
+        // A zoomed weapon, or riding, shows the leader in first person for the while; the
+        // scripted view keeps its course.
+        const bool zoomed = z >= zt && zt > kZoomedThreshold && z > kZoomedThreshold &&
+                            mRequestedView == kCameraMode_OverTheShoulder;
+        if (mRequestedView != kCameraMode_Cinema && (zoomed || mLeader->IsAttachedToVehicle()))
+            SetMode(kCameraMode_FirstPerson, true);
+        else
+            SetMode(mRequestedView, false);
         if (z == zt) mSettledZoom = zt;
-        if (mMode == kCameraMode_FirstPerson) UpdateFirstPerson();
-        else if (mMode == kCameraMode_OverTheShoulder) UpdateOverTheShoulder(dt);
     }
-    (void)now;
+    switch (mMode) {
+        case kCameraMode_FirstPerson: if (mLeader) UpdateFirstPerson(now); break;
+        case kCameraMode_OverTheShoulder: if (mLeader) UpdateOverTheShoulder(dt); break;
+        case kCameraMode_Chase: if (mLeader) UpdateChase(dt); break;
+        case kCameraMode_Free: UpdateFree(dt); break;
+        case kCameraMode_Cinema: UpdateCinema(now); break;
+        default: KQASSERT(false); break;
+    }
+    if (mContinuousShake.mActive) ApplyContinuousShake(now);
     if (mShake.mActive) ApplyShake(dt);
 }
 
-void SimCamera::UpdateFirstPerson() {
+void SimCamera::SetMode(std::int32_t mode, bool temporary) {
+    if (!temporary) mRequestedView = mode;
+    if (mode == mMode) return;
+    if (!temporary) mPreviousMode = mMode;
+    mMode = mode;
+    const KQVector3 view = Unit(mTargetPoint);
+    float hit = 0.0f;
+    if (mRays && mRays->CastCameraRay(mPosition, view, kLookAtRayLength, kOverShoulderMask, hit))
+        mLookAt = mPosition + view * hit;
+    else
+        mLookAt = mPosition + view * kLookAtFallback;
+    mLookAtValid = true;
+}
+
+void SimCamera::UpdateFirstPerson(float now) {
     mTargetPoint = mFacing;
     mPosition = mLeader->GetEyePosition();
+    if (mLeader->IsAttachedToVehicle()) {
+        if (mLeader->IsVehicleMoving()) ApplyRideVibration(now);
+    } else if (mLookAtValid) {
+        // Coming from another view the camera keeps looking at the same point.
+        const KQVector3 toPoint = mLookAt - mPosition;
+        if (toPoint.LengthSquared() > 0.0f) mTargetPoint = mFacing = Unit(toPoint);
+    }
     if (!mObserver && !mLeader->IsAttachedToVehicle()) {
         mFieldOfView = mLeader->GetCurrentFieldOfView();
         mTargetFieldOfView = mFieldOfView;
@@ -269,7 +350,7 @@ void SimCamera::UpdateFirstPerson() {
 }
 
 void SimCamera::UpdateFree(float dt) {
-    const float s = kCameraSpeed * dt;
+    const float s = gSimCameraSettings.mCameraSpeed * dt;
     const KQVector3 forward = mOrientation.Rotate(KQVector3(1.0f, 0.0f, 0.0f));
     const KQVector3 right = mOrientation.Rotate(KQVector3(0.0f, -1.0f, 0.0f));
     const KQVector3 up = mOrientation.Rotate(KQVector3(0.0f, 0.0f, 1.0f));

@@ -10,6 +10,7 @@
 class AwarenessMgr;
 class ISimCameraAimWorld;
 class ISimCameraLeader;
+class ISimCameraLeaderSource;
 class ISimCameraRays;
 class IVokSimController;
 class KQGameMessage;
@@ -32,6 +33,40 @@ struct SimCameraTuning {
 };
 extern SimCameraTuning gSimCameraTuning;
 
+// The rest of the tuning shared by every camera (console commands and variables change it).
+struct SimCameraSettings {
+    float mCameraSpeed = 3.0f;            // free and chase movement, per second
+    float mTurnSpeed = 0.5235988f;        // set by the console only
+    bool mMovementFilter = true;          // set by the console only
+    float mFilterTime = 0.25f;            // the camera filter time
+    float mOtsFilterTime = 0.2f;          // "otsCameraFilterTime"
+    float mOtsVelocityFilterTime = 0.2f;  // "otsVelocityFilterTime"
+    float mMaxMoveOutSpeed = 1.0f;        // "maxOTSmoveOutSpeed"
+    float mMinProneHeight = 0.57f;        // "minProneCameraHeight"
+    float mCollisionUp = 0.5f;            // "thirdPersonCollisionDistanceUp"
+    float mRidingBackFactor = 2.0f;
+    // The input-debug toggles: the detached camera leaves the stance, peek, side-step and
+    // turn inputs to the soldier; the camera ignores the analog look.
+    bool mInputToSoldier = false;
+    bool mIgnoreLook = false;
+    // Debug draws of the camera, shoot-from and animated head places.
+    bool mDrawCamera = false;
+    bool mDrawShoot = false;
+    bool mDrawHead = false;
+};
+extern SimCameraSettings gSimCameraSettings;
+
+// What the HUD of one view shows, as the camera hands it over once a frame.
+struct SimCameraHUD {
+    bool mLeaderMissing = true;
+    std::uint8_t mPlayer = 0;
+    std::uint8_t mView = 0;
+    std::uint8_t mActiveLocalPlayers = 1;
+    bool mReticuleShown = false;
+    bool mReticuleSteady = false;
+    float mAccuracy = 0.0f;
+};
+
 class SimCamera {
 public:
     enum Mode : std::int32_t {
@@ -42,6 +77,9 @@ public:
         kCameraMode_Cinema = 5,
     };
     static constexpr float kDefaultFieldOfView = 1.5707964f;
+    // The game constants' default field of view (the "fov" command changes it); the built-in
+    // one before the constants exist.
+    static float DefaultFieldOfView();
     static constexpr float kMaxZoom = 20.0f;
     static constexpr float kObserverZoomLevels[3] = {1.0f, 6.0f, 20.0f};
     // A shake starts within this distance of an explosion.
@@ -49,6 +87,13 @@ public:
     // The free camera keeps this far from straight up or down.
     static constexpr float kPitchStop = 0.2f;
     static constexpr std::uint32_t kOverShoulderMask = 0x88C;
+    // The look-at ray's length, and how far along the view the point is when it hits nothing.
+    static constexpr float kLookAtRayLength = 10000.0f;
+    static constexpr float kLookAtFallback = 20.0f;
+    // The cinema's "every camera".
+    static constexpr std::uint8_t kEveryCamera = 255;
+    // Input flags: forward, backward, left, right, up, down.
+    enum Input : std::int32_t { kInput_Forward, kInput_Backward, kInput_Left, kInput_Right, kInput_Up, kInput_Down };
 
     SimCamera(std::uint32_t controllerIndex, std::uint32_t viewNumber);
     ~SimCamera();
@@ -80,12 +125,22 @@ public:
     std::uint32_t GetUpdateCount() const { return mUpdates; }
 
     void BeginDraw() { ++mDraws; }
-    void Draw() {}
+    // In first person the leader's body is hidden while the view draws; PostDraw shows it
+    // again when Draw hid it.
+    void Draw();
+    void PostDraw();
     // After the view is drawn: the camera's place goes out to this console's HUD
     // (kMsgID_NewCameraPosition) and the aim target is chosen.
     void EndDraw() { UpdateDisplay(); }
     void UpdateDisplay();
     std::uint32_t GetDrawCount() const { return mDraws; }
+    // The HUD values of the last UpdateDisplay; the number of active local players it
+    // reports is set by the simulation.
+    const SimCameraHUD& GetHUD() const { return mHUD; }
+    void SetActiveLocalPlayers(std::uint8_t count) { mHUD.mActiveLocalPlayers = count; }
+    // The view the display draws: from, along and up (up is the world's when looking
+    // straight up or down).
+    KQVector3 GetDrawUp() const;
 
     const KQVector3& GetPosition() const { return mPosition; }
     void SetPosition(const KQVector3& position) { mPosition = position; }
@@ -104,6 +159,12 @@ public:
     bool SetScene(const SimScene* scene);
     // Switches the view mode at once (the mission scripts' view lock).
     void SetViewMode(std::int32_t mode) { mMode = mode; }
+    // The working mode; unless temporary the requested view follows it. On a change the
+    // camera notes the point it looked at (a ray along the view, else 20 m along it).
+    void SetMode(std::int32_t mode, bool temporary);
+    std::int32_t GetPreviousMode() const { return mPreviousMode; }
+    bool HasLookAtPoint() const { return mLookAtValid; }
+    const KQVector3& GetLookAtPoint() const { return mLookAt; }
     const SimScene* GetScene() const { return mScene; }
     // Puts the camera's capsule phantom into the world (null: none), taking the one of an
     // earlier map out first.
@@ -112,9 +173,21 @@ public:
 
     // The soldier the camera follows (not owned) and the rays it keeps out of walls with.
     void SetLeader(ISimCameraLeader* leader) { mLeader = leader; }
+    // kMsgID_FollowHuman finds the new leader here (null: the message changes nothing).
+    void SetLeaderSource(ISimCameraLeaderSource* source) { mLeaderSource = source; }
+    // The observer's view moves to that soldier: the old one's observers are told off, the
+    // new one's on. False when no such soldier can be followed.
+    bool FollowHuman(std::uint32_t gameObjectID);
     ISimCameraLeader* GetLeader() const { return mLeader; }
     void SetRays(const ISimCameraRays* rays) { mRays = rays; }
     void SetObserver(bool observer) { mObserver = observer; }
+    bool IsObserver() const { return mObserver; }
+    bool IsNightVisionOn() const { return mNightVision; }
+    // The movement inputs the detached views move by.
+    void SetInput(std::int32_t input, bool held) {
+        if (input >= 0 && input < 6) mInput[input] = held;
+    }
+    bool GetInput(std::int32_t input) const { return input >= 0 && input < 6 && mInput[input]; }
     void SetExtraViews(bool on) { mExtraViews = on; }
     bool HasExtraViews() const { return mExtraViews; }
 
@@ -130,11 +203,22 @@ public:
     void AnalogZoom(bool in);
     void ObserverWeaponZoom(bool in);
 
-    // The free camera's turn about the world's up and its pitch, by an analog input.
+    // The free camera's turn about the world's up and its pitch, by an analog input; in the
+    // chase view they turn the chase orientation instead (without the pitch stop).
     void Turn(float input);
     void Look(float input);
     const KQQuat& GetOrientation() const { return mOrientation; }
     void SetOrientation(const KQQuat& q) { mOrientation = q; }
+    // The chase camera's place and turn in the leader's frame.
+    const KQVector3& GetChaseOffset() const { return mChaseOffset; }
+    const KQQuat& GetChaseOrientation() const { return mChaseOrientation; }
+
+    // The scripted camera: to a place looking at a target over the duration (whom: a
+    // player byte, kEveryCamera for all), and back to the player's view, at once when the
+    // duration is 0 or less, else flown back to the leader's eye.
+    void CinemaSwitch(std::uint8_t whom, const KQVector3& location, const KQVector3& target, float duration, float now);
+    void CinemaReturn(std::uint8_t whom, float duration, float now);
+    bool IsCinemaReturnTimed() const { return mCinemaTimedReturn; }
 
     // Shake: a timed one of random components, with the gamepad's rumble when the player
     // has vibration on. An explosion at that distance shakes with this amplitude (0 beyond).
@@ -143,6 +227,9 @@ public:
     // The rumble motors' strength of an amplitude, clamped to the 16-bit range.
     static std::uint16_t GetRumbleStrength(float amplitude);
     bool IsShaking() const { return mShake.mActive; }
+    // A shake that lasts until StopRumble; its id.
+    std::int32_t StartContinuousShake(float amplitude);
+    bool IsContinuouslyShaking() const { return mContinuousShake.mActive; }
     std::uint32_t GetRumbleCount() const { return mRumbles; }
 
     // The over-the-shoulder camera: the screen fraction of aim assistance at a distance
@@ -190,14 +277,33 @@ private:
     void HandleAboutToPauseAction(KQGameMessage* msg);
     void HandleAnalogZoom(KQGameMessage* msg);
     void HandleObserverZoom(KQGameMessage* msg);
+    void HandleMovementInput(KQGameMessage* msg);
+    void HandleAnalogTurn(KQGameMessage* msg);
+    void HandleAnalogLook(KQGameMessage* msg);
+    void HandleFollowHuman(KQGameMessage* msg);
+    void HandleToggleNightVision(KQGameMessage* msg);
+    void HandleExplosionEffect(KQGameMessage* msg);
+    void HandleGameStateChanged(KQGameMessage* msg);
+    void HandleCinemaSwitch(KQGameMessage* msg);
+    void HandleCinemaReturn(KQGameMessage* msg);
+    // The message's soldier (payload 0) is the leader.
+    bool IsForMyLeader(const KQGameMessage* msg) const;
+    // A cinema command's whom names this camera.
+    bool IsCinemaForMe(std::uint8_t whom) const;
     // The input is this camera's player's.
     bool IsForMyPlayer(const KQGameMessage* msg) const;
 
     void UpdateMode(float dt, float now);
-    void UpdateFirstPerson();
+    void UpdateFirstPerson(float now);
     void UpdateOverTheShoulder(float dt);
     void UpdateFree(float dt);
+    void UpdateChase(float dt);
+    void UpdateCinema(float now);
     void ApplyShake(float dt);
+    void ApplyContinuousShake(float now);
+    void ApplyRideVibration(float now);
+    // Adds the side and vertical swing to the position and the view.
+    void AddSwing(float side, float up);
     void MoveFieldOfView(float dt);
     float GetLeaderZoom(float fov) const;
 
@@ -230,6 +336,45 @@ private:
     std::int32_t mPreviousMode = kCameraMode_OverTheShoulder;
     bool mInput[6] = {};
     Shake mShake;
+    // The continuous shake, and the ride vibration's components (drawn once).
+    struct ContinuousShake {
+        bool mActive = false;
+        std::int32_t mID = -1;
+        float mAmplitude = 0.0f;
+        std::int32_t mNextID = 0;
+    };
+    ContinuousShake mContinuousShake;
+    ShakeComponent mRideVibration[3];
+    // A vector moved from a start to an end over a duration, by main-clock time.
+    struct Interpolator {
+        KQVector3 mFrom{0.0f, 0.0f, 0.0f};
+        KQVector3 mTo{0.0f, 0.0f, 0.0f};
+        float mStart = 0.0f;
+        float mDuration = 0.0f;
+        void Start(const KQVector3& from, const KQVector3& to, float now, float duration) {
+            mFrom = from;
+            mTo = to;
+            mStart = now;
+            mDuration = duration;
+        }
+        KQVector3 Value(float now) const {
+            if (!(mDuration > 0.0f) || now >= mStart + mDuration) return mTo;
+            const float t = now <= mStart ? 0.0f : (now - mStart) / mDuration;
+            return mFrom + (mTo - mFrom) * t;
+        }
+    };
+    Interpolator mCinemaPosition;
+    Interpolator mCinemaDirection;
+    float mCinemaEnd = 0.0f;
+    bool mCinemaTimedReturn = false;
+    KQVector3 mChaseOffset{0.0f, 0.0f, 0.0f};
+    KQQuat mChaseOrientation;
+    KQVector3 mLookAt{0.0f, 0.0f, 0.0f};
+    bool mLookAtValid = false;
+    bool mNightVision = false;
+    bool mRestoreLeader = false;
+    ISimCameraLeaderSource* mLeaderSource = nullptr;
+    SimCameraHUD mHUD;
     KQVector3 mShoulderOffset{1.25f, 0.12f, 0.36f};
     float mCurrentDistance;
     bool mHandlersRegistered = false;

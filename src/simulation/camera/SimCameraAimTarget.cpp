@@ -45,7 +45,7 @@ void SimCamera::FindAimTarget() {
         if (target->GetCompanyID() == mLeader->GetCompanyID() || target->IsNeutral() || target->IsInvalidTarget())
             continue;
         if (target->GetAimCandidateID() == mLeader->GetCameraLeaderID()) continue;
-        const KQVector3 v = target->GetEyePosition() - origin;
+        const KQVector3 v = target->GetAimEyePosition() - origin;
         const float dist = std::sqrt(v.LengthSquared());
         if (dist <= 0.0f) continue;
         // No assistance beyond its range: a zero angle would still take a target dead ahead.
@@ -53,7 +53,7 @@ void SimCamera::FindAimTarget() {
         if (angle <= 0.0f) continue;
         const float cone = std::cos(angle * fov);
         if ((v / dist).Dot(look) >= cone && dist < best) {
-            mAimPoint = target->GetEyePosition();
+            mAimPoint = target->GetAimEyePosition();
             chosen = target;
             mAimFlag = true;
             best = dist;
@@ -68,14 +68,14 @@ void SimCamera::FindAimTarget() {
         std::int32_t hitID = -1;
         return !mAimWorld->CastAimRay(origin, point, hitID) || hitID == id;
     };
-    const KQVector3 head = chosen->GetHeadPosition();
+    const KQVector3 head = chosen->GetAimHeadPosition();
     const bool headClear = clear(head);
     mAimTargetID = id;
     if (steady && headClear) {
         mAimPoint = head;
         return;
     }
-    const KQVector3 chest = chosen->GetEyePosition();
+    const KQVector3 chest = chosen->GetAimEyePosition();
     if (clear(chest)) {
         mAimPoint = chest;
     } else if (headClear) {

@@ -1,12 +1,15 @@
-// The camera's console commands: the extra views, the view toggle and reset, and the
-// over-the-shoulder distances.
+// The camera's console commands and variables: the extra views, the view toggle and reset,
+// the over-the-shoulder distances, speeds, filters and field of view, the debug draws and the
+// hand-over of the inputs between soldier and camera.
 #include <cstdlib>
 
 #include "core/console/KQConsole.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
+#include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
+#include "state/VokConstants.h"
 
 namespace {
 
@@ -75,6 +78,99 @@ void SetCameraTargetCommand(KQConsoleVariable*, std::int32_t argc, char** argv) 
     SetDistance(argc, argv, gSimCameraTuning.mTargetDistance, "OTS Camera Target Distance");
 }
 
+// A debug flag toggled and reported "<label> enabled" or "<label> disabled".
+void Toggle(bool& flag, const char* label) {
+    flag = !flag;
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s %s", label, flag ? "enabled" : "disabled");
+}
+
+// Nothing else reads where the camera attaches to the head.
+bool gAttachToHead[3] = {};
+void CameraHeadXCommand(KQConsoleVariable*, std::int32_t, char**) { Toggle(gAttachToHead[0], "Attach Camera to Head X"); }
+void CameraHeadYCommand(KQConsoleVariable*, std::int32_t, char**) { Toggle(gAttachToHead[1], "Attach Camera to Head Y"); }
+void CameraHeadZCommand(KQConsoleVariable*, std::int32_t, char**) { Toggle(gAttachToHead[2], "Attach Camera to Head Z"); }
+void DrawCameraCommand(KQConsoleVariable*, std::int32_t, char**) {
+    Toggle(gSimCameraSettings.mDrawCamera, "Draw Camera Location");
+}
+void DrawShootCommand(KQConsoleVariable*, std::int32_t, char**) {
+    Toggle(gSimCameraSettings.mDrawShoot, "Draw Shoot From Location");
+}
+void DrawHeadCommand(KQConsoleVariable*, std::int32_t, char**) {
+    Toggle(gSimCameraSettings.mDrawHead, "Draw Animated Head Location");
+}
+void CameraFilterCommand(KQConsoleVariable*, std::int32_t, char**) {
+    Toggle(gSimCameraSettings.mMovementFilter, "Camera Movement Filter");
+}
+
+void CameraSpeedCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    if (argc < 2) return;
+    gSimCameraSettings.mCameraSpeed = std::strtof(argv[1], nullptr);
+    if (KQConsole* console = KQConsole::GetInstancePointer())
+        console->Print("%s %f", "Camera Speed", static_cast<double>(gSimCameraSettings.mCameraSpeed));
+}
+
+void CameraTurnSpeedCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    if (argc < 2) return;
+    gSimCameraSettings.mTurnSpeed = std::strtof(argv[1], nullptr) * 0.017453292f;
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Print("%s %s", "Camera Turn Speed", argv[1]);
+}
+
+void SetCameraFilterCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    if (argc >= 2) gSimCameraSettings.mFilterTime = std::strtof(argv[1], nullptr);
+    if (KQConsole* console = KQConsole::GetInstancePointer())
+        console->Print("%s %f", "Camera Filter Time", static_cast<double>(gSimCameraSettings.mFilterTime));
+}
+
+void FieldOfViewCommand(KQConsoleVariable*, std::int32_t argc, char** argv) {
+    KQConsole* console = KQConsole::GetInstancePointer();
+    if (argc < 2) {
+        if (console)
+            console->Print("%s %f", "Default field-of-view: ", static_cast<double>(SimCamera::DefaultFieldOfView()));
+        return;
+    }
+    const float degrees = std::strtof(argv[1], nullptr);
+    // A field of view outside (0, 180) degrees has no picture: refused.
+    if (!(degrees > 0.0f && degrees < 180.0f)) {
+        if (console) console->Print("%s %s", "fov: no field of view of", argv[1]);
+        return;
+    }
+    const float radians = degrees * 3.14159265f / 180.0f;
+    if (VokConstants* constants = VokConstants::Get()) constants->SetDefaultFieldOfView(radians);
+    if (console) console->Print("%s %s", "New default field-of-view: ", argv[1]);
+    for (std::uint32_t i = 0; i < SimCamera::kMaxCameras; ++i) {
+        SimCamera* camera = SimCamera::GetLiveCamera(i);
+        if (camera && camera->GetLeader()) camera->GetLeader()->SetFieldsOfView(radians);
+    }
+}
+
+// Hands the stance, peek, side-step and turn inputs between soldier and detached camera.
+void CameraInputCommand(KQConsoleVariable*, std::int32_t, char**) {
+    gCameraHasInput = gSimCameraSettings.mInputToSoldier ? 1 : 0;
+    gSimCameraSettings.mInputToSoldier = !gSimCameraSettings.mInputToSoldier;
+}
+void CameraLookCommand(KQConsoleVariable*, std::int32_t, char**) {
+    gSimCameraSettings.mIgnoreLook = !gSimCameraSettings.mIgnoreLook;
+}
+
+KQConsoleVariable gOtsFilterTime("otsCameraFilterTime", &gSimCameraSettings.mOtsFilterTime, "float", 0);
+KQConsoleVariable gOtsVelocityFilterTime("otsVelocityFilterTime", &gSimCameraSettings.mOtsVelocityFilterTime, "float", 0);
+KQConsoleVariable gMaxMoveOut("maxOTSmoveOutSpeed", &gSimCameraSettings.mMaxMoveOutSpeed, "float", 0);
+KQConsoleVariable gMinProne("minProneCameraHeight", &gSimCameraSettings.mMinProneHeight, "float", 0);
+KQConsoleVariable gCollisionUp("thirdPersonCollisionDistanceUp", &gSimCameraSettings.mCollisionUp, "float", 0);
+
+KQConsoleFunction gCameraHeadX("cameraheadx", CameraHeadXCommand, 0, false);
+KQConsoleFunction gCameraHeadY("cameraheady", CameraHeadYCommand, 0, false);
+KQConsoleFunction gCameraHeadZ("cameraheadz", CameraHeadZCommand, 0, false);
+KQConsoleFunction gDrawCamera("drawcameralocation", DrawCameraCommand, 0, false);
+KQConsoleFunction gDrawShoot("drawshootlocation", DrawShootCommand, 0, false);
+KQConsoleFunction gDrawHead("drawheadlocation", DrawHeadCommand, 0, false);
+KQConsoleFunction gCameraSpeed("cameraspeed", CameraSpeedCommand, 0, false);
+KQConsoleFunction gCameraTurnSpeed("cameraturnspeed", CameraTurnSpeedCommand, 0, false);
+KQConsoleFunction gFieldOfView("fov", FieldOfViewCommand, 0, false);
+KQConsoleFunction gCameraFilter("camerafilter", CameraFilterCommand, 0, false);
+KQConsoleFunction gSetCameraFilter("setcamerafilter", SetCameraFilterCommand, 0, false);
+KQConsoleFunction gCameraInput("camerainput", CameraInputCommand, 0, false);
+KQConsoleFunction gCameraLook("cameralook", CameraLookCommand, 0, false);
 KQConsoleFunction gExtraViews("extraviews", ExtraViewsCommand, 0, false);
 KQConsoleFunction gTcv("tcv", ToggleExtraViewsAndViewCommand, 0, false);
 KQConsoleFunction gToggleCameraView("togglecameraview", ToggleCameraViewCommand, 0, false);

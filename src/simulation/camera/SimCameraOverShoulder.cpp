@@ -11,9 +11,6 @@ namespace {
 constexpr float kRaySpacing = 0.1f;
 constexpr float kRayMargin = 0.2f;
 constexpr float kWallProbe = 0.25f;
-constexpr float kMoveOutSpeed = 1.0f;
-constexpr float kCollisionUp = 0.5f;
-constexpr float kMinProneHeight = 0.57f;
 constexpr float kZoomRange = 2.5f;
 
 // Pixels of a 640-wide view by target distance; the hard difficulty has no assistance.
@@ -57,15 +54,15 @@ bool SimCamera::PlaceBehind(const KQVector3& origin, const KQVector3& direction,
     }
     if (allowed < 0.0f) allowed = 0.0f;
     if (allowed > mCurrentDistance) {
-        mCurrentDistance += dt * kMoveOutSpeed;
+        mCurrentDistance += dt * gSimCameraSettings.mMaxMoveOutSpeed;
         if (mCurrentDistance > allowed) mCurrentDistance = allowed;
     } else {
         mCurrentDistance = allowed;
     }
     mPosition = origin + direction * mCurrentDistance;
-    if (hit && wanted > 0.0f) mPosition.z += (1.0f - mCurrentDistance / wanted) * (origin.z + kCollisionUp - mPosition.z);
+    if (hit && wanted > 0.0f) mPosition.z += (1.0f - mCurrentDistance / wanted) * (origin.z + gSimCameraSettings.mCollisionUp - mPosition.z);
     if (mLeader && mLeader->IsProne()) {
-        const float floor = origin.z + kMinProneHeight;
+        const float floor = origin.z + gSimCameraSettings.mMinProneHeight;
         if (mPosition.z < floor) mPosition.z = floor;
     }
     if (mRays) {
@@ -86,7 +83,7 @@ bool SimCamera::PlaceBehind(const KQVector3& origin, const KQVector3& direction,
 void SimCamera::UpdateOverTheShoulder(float dt) {
     const bool riding = mLeader->IsAttachedToVehicle();
     const SimCameraTuning& tuning = gSimCameraTuning;
-    const float back = tuning.mDistanceBack * (riding ? 2.0f : 1.0f);
+    const float back = tuning.mDistanceBack * (riding ? gSimCameraSettings.mRidingBackFactor : 1.0f);
     const KQVector3 target(back, mLeader->IsPeekingLeft() ? -tuning.mDistanceRight : tuning.mDistanceRight,
                            tuning.mDistanceUp);
     // The offset moves towards its target at the default offset's length per second.

@@ -17,6 +17,7 @@
 #include "core/text/KQString.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/objects/KQGameObject.h"
+#include "simulation/camera/ISimCameraLeader.h"
 #include "world/awareness/IAwarenessUnit.h"
 #include "world/physics/ISimBodyOwner.h"
 
@@ -70,7 +71,8 @@ struct GunshotHit {
 // The collision filter of explosion line-of-sight rays.
 inline constexpr std::uint32_t kExplosionRayFilter = 257;
 
-class VokSimController : public KQGameObject, public IVokSimController, public ISimBodyOwner, public IAwarenessUnit {
+class VokSimController : public KQGameObject, public IVokSimController, public ISimBodyOwner, public IAwarenessUnit,
+                         public ISimAimCandidate {
 public:
     static constexpr float kRestingInaccuracy = 20.0f;
     static constexpr float kNearMissAllowance = 3.0f;
@@ -340,6 +342,11 @@ public:
     void SetPotent(bool on) { mIsPotent = on; }
     void SetPersistent(bool on) { mIsPersistent = on; }
     float GetFieldOfViewCos() const { return mFieldOfViewCos; }
+    // The soldier's frame refreshes what the awareness reads of it.
+    void SetFieldOfViewCos(float value) { mFieldOfViewCos = value; }
+    void SetPerception(float value) { mPerception = value; }
+    void SetVisibility(float value) { mVisibility = value; }
+    void SetAudibility(float value) { mAudibility = value; }
     float GetAudibility() const { return mAudibility; }
     float GetInaccuracy() const { return mInaccuracy; }
     float GetShadowVisibility() const { return mShadowVisibility; }
@@ -387,7 +394,7 @@ public:
     std::int32_t GetCompanyID() const override { return mTeam; }
     std::int32_t GetAwarenessRoom() const override { return GetRoomID(); }
     KQVector3 GetAwarenessLookDirection() const override { return GetLookDirection(); }
-    KQVector3 GetBoneWorldPosition(std::uint32_t boneType) const override;
+    KQVector3 GetAwarenessBonePosition(std::uint32_t boneType) const override;
     const KQVector3& GetLookPoint() const override { return mAwarenessPoint; }
     void SetLookPoint(const KQVector3& point) override { mAwarenessPoint = point; }
     float GetFieldOfViewCosine() const override { return mFieldOfViewCos; }
@@ -403,6 +410,17 @@ public:
     static constexpr float kHearingFloor = 20.0f;
     static constexpr float kHearingOffset = 3.0f;
     static constexpr float kHearingDecayRate = 30.0f;
+
+    // --- ISimAimCandidate: the object among what a player camera's leader has seen.
+    std::uint32_t GetAimCandidateID() const override { return GetGameObjectID(); }
+    // Main-clock seconds; the largest float while alive.
+    float GetTimeOfDeath() const override { return 3.4028235e38f; }
+    bool IsNeutral() const override { return false; }
+    // The AI must not pick it.
+    bool IsInvalidTarget() const override { return IsStateFlagSet(); }
+    KQVector3 GetAimEyePosition() const override { return GetViewPosition(); }
+    KQVector3 GetAimHeadPosition() const override { return GetAwarenessBonePosition(kAimHeadBone); }
+    static constexpr std::uint32_t kAimHeadBone = 17;
 
 protected:
     // The location-word layouts of the classes that pack model and prop indices: model in

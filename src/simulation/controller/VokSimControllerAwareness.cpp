@@ -32,7 +32,7 @@ IAwarenessUnit::NoiseMovement VokSimController::GetNoiseMovement() const {
     return kNoise_Normal;
 }
 
-KQVector3 VokSimController::GetBoneWorldPosition(std::uint32_t boneType) const {
+KQVector3 VokSimController::GetAwarenessBonePosition(std::uint32_t boneType) const {
     return GetBonePosition((boneType & 0xFFu) | kNoBoneOffset);
 }
 

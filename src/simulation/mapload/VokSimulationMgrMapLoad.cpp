@@ -11,6 +11,7 @@
 #include "core/files/KQPath.h"
 #include "core/memory/KQMemoryLog.h"
 #include "core/object/KQPrimitives.h"
+#include "data/equipment/SpecialEffectsFile.h"
 #include "data/map/DestructibleObjectFile.h"
 #include "data/map/EnvironmentFile.h"
 #include "data/mission/MissionFile.h"
@@ -28,7 +29,9 @@
 #include "simulation/camera/SimCamera.h"
 #include "simulation/forces/ISimForceAI.h"
 #include "simulation/forces/SimCreateMessage.h"
+#include "simulation/mapload/ISimMapEffects.h"
 #include "state/IVokDataMgr.h"
+#include "state/VokConstants.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
 
@@ -120,6 +123,8 @@ void VokSimulationMgr::HandleLoadEnvironment(KQGameMessage* msg) {
         KQSendMessage(kMsgID_SetSpottingDistance, kToAll,
                       [environment](KQGameMessage* out) { out->AddPayload(environment->GetMaxSpot()); });
     }
+    const VokConstants* constants = VokConstants::Get();
+    if (constants && constants->GetCommandMapSwitch() != 0) return;
     char bitmap[128] = {};
     std::strncpy(bitmap, environment->GetRefBitmap().CStr(), sizeof(bitmap) - 1);
     KQSendMessage(kMsgID_LoadCommandMap, kToAll, [&](KQGameMessage* out) {
@@ -127,6 +132,7 @@ void VokSimulationMgr::HandleLoadEnvironment(KQGameMessage* msg) {
         out->AddPayload(KQVector2(environment->GetRefMapTopLeftX(), environment->GetRefMapTopLeftY()));
         out->AddPayload(KQVector2(environment->GetRefMapBottomRightX(), environment->GetRefMapBottomRightY()));
     });
+    Progress();
     Checkpoint("VokSimulationMgr::HandleLoadEnvironment: Command map loaded");
 }
 
@@ -190,10 +196,15 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
     mMapSteps->LoadNearField();
     Checkpoint("VokSimulationMgr::HandleLoadEnvironment: NearField loaded");
     Progress();
+    IVokDisplayMgr::Get()->ApplySceneLighting();
+    Checkpoint("VokSimulationMgr::HandleLoadMap.CameraFog initialized");
     IVokDataMgr* data = IVokDataMgr::Get();
     const EnvironmentFile* environment = data ? data->GetEnvironmentFile() : nullptr;
-    if (environment && IsPlainFileName(environment->GetMapEffectFileName().CStr()))
+    if (environment && IsPlainFileName(environment->GetMapEffectFileName().CStr())) {
         data->LoadSpecialEffectsFile(environment->GetMapEffectFileName());
+        const SpecialEffectsFile* effects = data->GetSpecialEffectsFile();
+        if (ISimMapEffects* taker = ISimMapEffects::Get(); taker && effects) taker->TakeMapEffects(*effects);
+    }
     Checkpoint("VokSimulationMgr::HandleLoadMap.Special effects initialized");
     for (SimCamera* camera : mSimCamera) {
         if (camera && !camera->SetScene(SimScene::Get())) {

@@ -265,9 +265,17 @@ void VokSimulationMgr::CreateMissionObjects(const MissionFile& mission) {
     Progress();
     Checkpoint("VokSimulationMgr::HandleLoadMission: Setup data loaded (created companies from script)");
     for (std::uint32_t i = 0; i < setup.GetNumObjects(); ++i) {
-        const SetupFileObjectEntry& object = setup.GetObject(i);
+        SetupFileObjectEntry object = setup.GetObject(i);
         KQString ext = KQGetFileExtension(object.mFile);
         ext.ToLower();
+        // The setup data keeps the base name of a placed file: a gun file of that name is the gun's.
+        KQString gunFile = object.mFile;
+        gunFile += ".gun";
+        gunFile.ToLower();
+        if (ext.IsEmpty() && data && data->Table(kGunTable).Find(gunFile) != kNullDataIndex) {
+            object.mFile = gunFile;
+            ext = "gun";
+        }
         if (ext == "gun") {
             if (!creation || !creation->CreateStationaryGun(object))
                 KQChannelLine(0, "VokSimulationMgr: Could not create stationary gun ", object.mName.CStr());

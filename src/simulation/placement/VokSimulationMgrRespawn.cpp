@@ -3,9 +3,11 @@
 // and laze points by index.
 #include <cmath>
 
+#include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/input/IVokInputMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
@@ -17,6 +19,7 @@
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRespawn.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/respawn/IEnemyRespawnHost.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/forces/ISimForceAI.h"
 #include "state/IVokRulesMgr.h"
@@ -91,6 +94,22 @@ bool VokSimulationMgr::RespawnFromDeath(VokSimController* soldier) {
     FindRespawnPoint(state.GetRespawnZoneID(), unit.mCompany, record.mPosition, record.mFacing);
     state.SetRespawnZoneID(ISimHumanRespawn::kNoRespawnZone);
     return RespawnHuman(record);
+}
+
+bool VokSimulationMgr::RespawnEnemySoldier(const EnemyRespawnSoldier& soldier) {
+    VokSimulationMgr* sim = Get();
+    if (!sim || soldier.mObjectID < 0) return false;
+    RespawnRecord record;
+    record.mHuman = ControllerOf(static_cast<std::uint32_t>(soldier.mObjectID));
+    record.mCompany = static_cast<std::uint32_t>(soldier.mCompany);
+    record.mPlatoon = static_cast<std::uint32_t>(soldier.mPlatoon);
+    record.mFireTeam = static_cast<std::uint32_t>(soldier.mTeam);
+    record.mMember = static_cast<std::uint32_t>(soldier.mMember);
+    record.mAllegiance = soldier.mAllegiance;
+    record.mPosition = soldier.mPosition;
+    record.mFacing = soldier.mFacing;
+    record.mPlatoonLeader = false;
+    return sim->RespawnHuman(record);
 }
 
 bool VokSimulationMgr::RespawnHuman(const RespawnRecord& record) {
@@ -218,6 +237,12 @@ void VokSimulationMgr::HandleRespawnHuman(KQGameMessage* msg) {
             state.SetProtectionTimer(static_cast<std::uint8_t>(std::fmin(std::fmax(timer, 0.0f), 255.0f)));
         }
         const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
+        // The player's controls leave the spawn-zone view.
+        const std::uint8_t port = human ? human->GetPlayerNdx() : kNoLocalPlayer;
+        KQASSERT(kNoLocalPlayer != port && "kInvalidPlayerNdx != guy->GetPlayerNdx()");
+        KQASSERT(port < kMaxSplitScreenViews && "port >= 0 && port < kMaxSplitScreenViews");
+        if (IVokInputMgr* input = IVokInputMgr::Get(); input && port < kMaxSplitScreenViews)
+            input->SetSpawnZoneControls(port, false);
         const std::uint8_t player = human ? human->GetPlayerID() : kPlayerID_Undefined;
         KQSendMessage(kMsgID_CinemaCameraReturn, KQMessageRoute::SendLocal(), [player](KQGameMessage* out) {
             out->AddPayload(static_cast<unsigned char>(player));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/math/KQVector.h"
 #include "frame/manager/KQServiceSlot.h"
 
 class KQGameMessage;
@@ -18,4 +19,10 @@ public:
     virtual void SetShown(std::uint32_t index, bool shown) = 0;
     // A point from the master's creation message.
     virtual void Create(const KQGameMessage& msg) = 0;
+    // The first shown supply point within range of the point; 255 when none.
+    virtual std::uint8_t FindInRange(const KQVector3& point, float range) const {
+        (void)point;
+        (void)range;
+        return 255;
+    }
 };

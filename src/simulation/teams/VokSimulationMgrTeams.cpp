@@ -370,6 +370,8 @@ void VokSimulationMgr::HandleMasterSync(KQGameMessage* msg) {
     } else if (is(kAction, kServer, kMenu, kGameStateStatus_Loading)) {
         KQSendMessage(kMsgID_MasterSyncObjects, KQMessageRoute::MasterSendScope0(kSystemChannel_Sim));
         changeStates();
+        // The other systems take phase, screen and status; each keeps its own mode.
+        IVokStateMgr::Get()->SyncState(kSystemChannel_Sim, true, false, true, true);
         loaded();
     } else if (is(kAction, kServer, kMenu, kGameStateStatus_Running)) {
         RemoveDepartedSystems();
@@ -390,7 +392,9 @@ void VokSimulationMgr::HandleMasterSync(KQGameMessage* msg) {
     } else if (is(kGameStatePhase_PostShell, kServer, kMenu, 0)) {
         std::int32_t requirement = 0;
         CheckMissionRequirements(requirement);
+        IVokStateMgr::Get()->PushGameState();
         changeStates();
+        IVokStateMgr::Get()->SyncState(kSystemChannel_Sim, true, false, true, false);
         KQSendMessage(kMsgID_ResetMPSetup, KQMessageRoute::SendLocal());
     }
 }

@@ -66,7 +66,7 @@ public:
 
     // The stack of saved words; its top is the last pushed.
     void ClearGameStateStack() { mStateStack.Clear(); }
-    void PushGameState();
+    void PushGameState() override;
     // Removes and answers the top word; the current word when the stack is empty.
     std::uint32_t PopGameState();
     // The word `depth` places from the top (1 = top); 0 past the bottom and for depth 0.
@@ -113,7 +113,7 @@ public:
 
     // On the master of the channel: sends kMsgID_SyncState with the current word and the
     // four take-field flags at once to the channel's scope-3 set. Elsewhere nothing.
-    void SyncState(std::uint8_t channel, bool takePhase, bool takeMode, bool takeScreen, bool takeStatus);
+    void SyncState(std::uint8_t channel, bool takePhase, bool takeMode, bool takeScreen, bool takeStatus) override;
 
     // --- Launch options (flags of IVokStateMgr.h) and their arguments.
     bool IsLaunchFlagSet(std::uint32_t mask) const override { return (mLaunchFlags & mask) != 0; }

@@ -184,7 +184,7 @@ bool AwarenessMgr::IsSameSide(const IAwarenessUnit* a, const IAwarenessUnit* b) 
 void AwarenessMgr::UpdateLookPoints() {
     for (IAwarenessUnit* u = mWorld->GetFirstAwarenessUnit(); u; u = u->GetNextAwarenessUnit()) {
         if (u->IsSimHuman())
-            u->SetLookPoint(u->GetBoneWorldPosition(kLookPointBones[mLookPointCycle % AwarenessEntry::kLookPointCount]));
+            u->SetLookPoint(u->GetAwarenessBonePosition(kLookPointBones[mLookPointCycle % AwarenessEntry::kLookPointCount]));
         else
             u->SetLookPoint(u->GetViewPosition());
     }

@@ -44,7 +44,7 @@ public:
     // The direction the object looks (an AI soldier: where its AI looks).
     virtual KQVector3 GetAwarenessLookDirection() const = 0;
     // A soldier's world position of the bone of that type.
-    virtual KQVector3 GetBoneWorldPosition(std::uint32_t boneType) const = 0;
+    virtual KQVector3 GetAwarenessBonePosition(std::uint32_t boneType) const = 0;
     // The point the others test their sight against.
     virtual const KQVector3& GetLookPoint() const = 0;
     virtual void SetLookPoint(const KQVector3& point) = 0;

@@ -117,13 +117,19 @@ TEST_F(CommandTest, OutOfActionAndReplaysChangeNothing) {
 TEST_F(CommandTest, SlotsAndTheNextItem) {
     SimHuman& s = Soldier(203, KQVector3(5.0f, 5.0f, 0.0f));
     SimHumanState& state = s.GetCurrentState();
+    // Only a slot that holds an item is asked for.
+    for (std::uint32_t slot : {0u, 1u, 3u, 4u}) {
+        auto* item = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 1);
+        s.GetInventory()->SetItem(slot, item, true);
+        item->Release();
+    }
     Send(s, kMsgID_SelectSlot3, true);
     EXPECT_EQ(s.GetPendingSlot(), 3);
-    state.SetSelectedItem(3);
+    s.SelectItem(3);  // the change-inventory motion takes the slot
     Send(s, kMsgID_SelectNextItem, true);
     EXPECT_EQ(s.GetPendingSlot(), 0);
     EXPECT_TRUE(state.IsActionButton(SimHumanState::kButton_NextItemHeld));
-    state.SetSelectedItem(0);
+    s.SelectItem(0);
     Send(s, kMsgID_SelectNextItem, true);
     EXPECT_EQ(s.GetPendingSlot(), 1);
     // Not while the use button is held.

@@ -306,8 +306,10 @@ TEST_F(SoldierUpdateTest, ClientsSnapFarCorrections) {
     SimHuman& s = Make(7, 1);
     SimHumanInitData init = Record(KQVector3(0, 0, 0), 0.0f);
     s.Initialize(&init);
-    Send(s, 0, KQVector3(2.0f, 0.0f, 0.02f));  // near: half the way now
-    EXPECT_NEAR(s.GetLocation().x, 1.0f, 1e-5f);
+    Send(s, 0, KQVector3(2.0f, 0.0f, 0.02f));  // near: a glide towards it, the place kept for now
+    EXPECT_NEAR(s.GetLocation().x, 0.0f, 1e-5f);
+    EXPECT_GT(s.GetCurrentState().GetVelocity().x, 0.0f);
+    EXPECT_EQ(s.GetCurrentState().GetVelocity().z, 0.0f);
     Send(s, 0, KQVector3(30.0f, 0.0f, 0.02f));  // far: taken at once
     EXPECT_NEAR(s.GetLocation().x, 30.0f, 1e-5f);
     EXPECT_NEAR(s.GetWorldPosition().x, 30.0f, 1e-5f);
@@ -524,9 +526,12 @@ TEST_F(SoldierTest, SmallHandlersTakeTheirPayloadsFromTheOwnerOrTheMaster) {
     EXPECT_TRUE(s.IsObserver());
     deliver(kMsgID_SetObserverOff, 1, none);
     EXPECT_FALSE(s.IsObserver());
+    // The kit file's name comes from the master alone.
     deliver(kMsgID_SetKitFilename, 1, [](KQGameMessage* m) { m->AddPayload("kits/rifleman.wsf"); });
+    EXPECT_EQ(s.GetKitFilename(), KQString());
+    deliver(kMsgID_SetKitFilename, 0, [](KQGameMessage* m) { m->AddPayload("kits/rifleman.wsf"); });
     EXPECT_EQ(s.GetKitFilename(), KQString("kits/rifleman.wsf"));
-    deliver(kMsgID_SetKitFilename, 1, [](KQGameMessage* m) { m->AddPayload(3.0f); });
+    deliver(kMsgID_SetKitFilename, 0, [](KQGameMessage* m) { m->AddPayload(3.0f); });
     EXPECT_EQ(s.GetKitFilename(), KQString("kits/rifleman.wsf"));
 }
 

@@ -185,7 +185,11 @@ TEST_F(GunTest, TheMasterHandsTheGunToOneLiveSoldierWithinReach) {
     EXPECT_EQ(gun.GetTeam(), 3);
     EXPECT_EQ(gun.GetOwner(), 2);
     EXPECT_EQ(sent_.Count(kMsgID_ActivateUpdates), 1u);
-    gun.ClearGunner();
+    // The soldier's side of the gun sees the same gunner.
+    const ISimMountedGun& mounted = gun;
+    EXPECT_EQ(mounted.GetGunnerController(), static_cast<IVokSimController*>(&soldier_));
+    EXPECT_FALSE(mounted.IsAttachedToCarrier());
+    gun.TakeGunner(nullptr);
     EXPECT_EQ(gun.GetGunnerID(), -1);
     EXPECT_EQ(gun.GetTeam(), -1);
     EXPECT_EQ(gun.GetOwner(), 0) << "back to the simulation's master";

@@ -103,3 +103,71 @@ TEST(PhysPhantom, TheWorldLetsGoOfItsPhantomsWhenItEnds) {
     phantom->RemoveReference();
     phantom->RemoveReference();
 }
+
+namespace {
+
+// The bodies a penetration query hands over, with the two filter words of each pair.
+struct Collected : PenetrationCollector {
+    void AddPair(std::uint32_t phantomWord, RigidBody* body, std::uint32_t bodyWord) override {
+        bodies.push_back(body);
+        words.push_back(bodyWord);
+        phantomWords.push_back(phantomWord);
+    }
+    std::vector<RigidBody*> bodies;
+    std::vector<std::uint32_t> words, phantomWords;
+};
+
+}  // namespace
+
+TEST(PhysPhantom, APenetrationQueryTakesThePoseAtOnceAndOnlyTheBodiesOfInterest) {
+    WorldDesc desc;
+    desc.gravity[2] = 0.0f;
+    World world{desc};
+    RigidBody* bush = Ball(10.0f, 0.0f, 1.0f, kMotion_Fixed, 0x8u);
+    RigidBody* rock = Ball(10.0f, 0.75f, 1.0f, kMotion_Fixed, 0x1u);
+    RigidBody* farBush = Ball(30.0f, 0.0f, 1.0f, kMotion_Fixed, 0x8u);
+    for (RigidBody* body : {bush, rock, farBush}) world.AddBody(body);
+    Phantom* phantom = Upright(0x4007u);
+    world.AddPhantom(phantom);
+
+    // Placed by its pose with no step between: the query sees the new place.
+    const float at[3] = {10.0f, 0.0f, 0.0f};
+    const float turn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    phantom->SetPose(at, turn);
+    Collected all;
+    phantom->CollectPenetrations(all);
+    EXPECT_EQ(all.bodies.size(), 2u);
+    EXPECT_TRUE(Lists(all.bodies, bush));
+    EXPECT_TRUE(Lists(all.bodies, rock));
+    for (std::uint32_t word : all.phantomWords) EXPECT_EQ(word, 0x4007u);
+
+    // Only the foliage bit: the rock is never tested.
+    Collected foliage;
+    phantom->CollectPenetrations(foliage, 0x8u);
+    ASSERT_EQ(foliage.bodies.size(), 1u);
+    EXPECT_EQ(foliage.bodies[0], bush);
+    EXPECT_EQ(foliage.words[0], 0x8u);
+
+    // A new shape, smaller than the gap to the rock, and nothing at all once far away.
+    SphereShape* small = new SphereShape(0.1f);
+    phantom->SetShape(small);
+    small->RemoveReference();
+    const float low[3] = {10.0f, 0.0f, 1.0f};
+    phantom->SetPose(low, turn);
+    Collected smaller;
+    phantom->CollectPenetrations(smaller);
+    ASSERT_EQ(smaller.bodies.size(), 1u);
+    EXPECT_EQ(smaller.bodies[0], bush);
+    const float away[3] = {-40.0f, 0.0f, 0.0f};
+    phantom->SetPose(away, turn);
+    Collected none;
+    phantom->CollectPenetrations(none);
+    EXPECT_TRUE(none.bodies.empty());
+
+    world.RemovePhantom(phantom);
+    phantom->RemoveReference();
+    for (RigidBody* body : {bush, rock, farBush}) {
+        world.RemoveBody(body);
+        delete body;
+    }
+}

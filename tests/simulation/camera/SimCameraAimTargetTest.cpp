@@ -43,8 +43,8 @@ struct AimTarget final : public ISimAimCandidate {
     std::int32_t GetCompanyID() const override { return 2; }
     bool IsNeutral() const override { return false; }
     bool IsInvalidTarget() const override { return false; }
-    KQVector3 GetEyePosition() const override { return eye; }
-    KQVector3 GetHeadPosition() const override { return eye + KQVector3(0.0f, 0.0f, 0.2f); }
+    KQVector3 GetAimEyePosition() const override { return eye; }
+    KQVector3 GetAimHeadPosition() const override { return eye + KQVector3(0.0f, 0.0f, 0.2f); }
 };
 
 struct AimWorld final : public ISimCameraAimWorld {
@@ -95,16 +95,16 @@ TEST_F(AimTargetTest, TheHeadWhenSteadyAndClearElseTheChestElseNone) {
     SeeEnemyAt(10.0f);
     camera.FindAimTarget();
     ASSERT_TRUE(camera.HasAimTarget());
-    EXPECT_EQ(camera.GetAimPoint(), target.GetHeadPosition());
+    EXPECT_EQ(camera.GetAimPoint(), target.GetAimHeadPosition());
 
     leader.steady = false;
     camera.FindAimTarget();
-    EXPECT_EQ(camera.GetAimPoint(), target.GetEyePosition());
+    EXPECT_EQ(camera.GetAimPoint(), target.GetAimEyePosition());
 
     leader.steady = true;
     aim.headBlocked = true;
     camera.FindAimTarget();
-    EXPECT_EQ(camera.GetAimPoint(), target.GetEyePosition());
+    EXPECT_EQ(camera.GetAimPoint(), target.GetAimEyePosition());
 
     aim.chestBlocked = true;
     camera.FindAimTarget();

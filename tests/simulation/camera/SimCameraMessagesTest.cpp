@@ -1,12 +1,16 @@
 // The camera's messages on the real bus: the master's view (known views only), a shake for the
-// camera's own player with its rumble clamped, the toggle of the camera's player, the pause.
+// camera's own player with its rumble clamped, the toggle of the camera's player, the pause,
+// the leader's inputs, the observer's soldier and night vision, explosions, the phase and
+// the scripted camera.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "simulation/camera/CameraLeaderFake.h"
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
 
@@ -188,4 +192,163 @@ TEST_F(SimCameraMessagesTest, ZoomInputsActForTheirPlayerAndLeaderOnly) {
     EXPECT_FLOAT_EQ(camera.GetZoom(), 6.0f);
     Deliver(kMsgID_AnalogZoomOutObserver, -1, [](KQGameMessage* msg) { msg->AddPayload(1.0f); });
     EXPECT_FLOAT_EQ(camera.GetZoom(), 6.0f);
+}
+
+namespace {
+
+// Soldier 7 leads; soldier 9 can be followed.
+struct Soldiers final : public ISimCameraLeaderSource {
+    ISimCameraLeader* FindCameraLeader(std::uint32_t id) override {
+        if (id == 7) return &seven;
+        return id == 9 ? &nine : nullptr;
+    }
+    camera_test::CameraLeaderFake seven;
+    camera_test::CameraLeaderFake nine;
+};
+
+class ObserverListener {
+public:
+    void OnOn(KQGameMessage* msg) { on.push_back(msg->GetPayloadUInt(0)); }
+    void OnOff(KQGameMessage* msg) { off.push_back(msg->GetPayloadUInt(0)); }
+    std::vector<unsigned int> on, off;
+};
+
+}  // namespace
+
+TEST_F(SimCameraMessagesTest, TheLeadersInputsMoveTheDetachedCameraAndPeekRaisesTheAttachedOne) {
+    Soldiers soldiers;
+    camera.SetLeader(&soldiers.seven);
+    auto input = [&](std::uint16_t id, unsigned int soldier, bool held) {
+        Deliver(id, -1, [&](KQGameMessage* msg) {
+            msg->AddPayload(soldier);
+            msg->AddPayload(held);
+        });
+    };
+    input(kMsgID_Forward, 8, true);  // another soldier's
+    EXPECT_FALSE(camera.GetInput(SimCamera::kInput_Forward));
+    input(kMsgID_Forward, 7, true);
+    EXPECT_TRUE(camera.GetInput(SimCamera::kInput_Forward));
+    // Attached: peeks move the camera up and down; stance changes are the soldier's.
+    input(kMsgID_PeekLeft, 7, true);
+    EXPECT_TRUE(camera.GetInput(SimCamera::kInput_Up));
+    input(kMsgID_RaiseStance, 7, false);
+    EXPECT_TRUE(camera.GetInput(SimCamera::kInput_Forward));
+    // Detached: peeks step sideways, stance changes move forward and back.
+    camera.SetExtraViews(true);
+    camera.SetView(SimCamera::kCameraMode_Free);
+    input(kMsgID_PeekRight, 7, true);
+    EXPECT_TRUE(camera.GetInput(SimCamera::kInput_Right));
+    input(kMsgID_DropStance, 7, true);
+    EXPECT_TRUE(camera.GetInput(SimCamera::kInput_Backward));
+    // With the inputs handed to the soldier the camera keeps out of them.
+    gSimCameraSettings.mInputToSoldier = true;
+    input(kMsgID_PeekLeft, 7, true);
+    EXPECT_FALSE(camera.GetInput(SimCamera::kInput_Left));
+    gSimCameraSettings.mInputToSoldier = false;
+
+    // Turning is the detached camera's, and not while the leader rides.
+    const KQQuat before = camera.GetOrientation();
+    auto turn = [&](float x) {
+        Deliver(kMsgID_AnalogTurn, -1, [&](KQGameMessage* msg) {
+            msg->AddPayload(7u);
+            msg->AddPayload(x);
+        });
+    };
+    soldiers.seven.riding = true;
+    turn(1.0f);
+    EXPECT_EQ(camera.GetOrientation().w, before.w);
+    soldiers.seven.riding = false;
+    turn(1.0f);
+    EXPECT_NE(camera.GetOrientation().w, before.w);
+    camera.SetView(SimCamera::kCameraMode_OverTheShoulder);
+    gCameraHasInput = 0;
+}
+
+TEST_F(SimCameraMessagesTest, TheObserverFollowsAnotherSoldierOfItsOwnPlayer) {
+    Soldiers soldiers;
+    ObserverListener observers;
+    KQGameMessageHandler<ObserverListener>::Register(&observers, kMsgID_SetObserverOn, &ObserverListener::OnOn);
+    KQGameMessageHandler<ObserverListener>::Register(&observers, kMsgID_SetObserverOff, &ObserverListener::OnOff);
+    camera.SetLeaderSource(&soldiers);
+    camera.SetLeader(&soldiers.seven);
+    auto follow = [&](unsigned int id, unsigned char player) {
+        Deliver(kMsgID_FollowHuman, -1, [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(id);
+            msg->AddPayload(player);
+        });
+    };
+    follow(9, (0u << 6) | 0u);  // player 0's
+    EXPECT_EQ(camera.GetLeader(), &soldiers.seven);
+    follow(12, (1u << 6) | 0u);  // nobody to follow
+    EXPECT_EQ(camera.GetLeader(), &soldiers.seven);
+    EXPECT_NE(log_.Text().find("no soldier 12 to follow"), std::string::npos);
+    follow(9, (1u << 6) | 0u);
+    EXPECT_EQ(camera.GetLeader(), &soldiers.nine);
+    EXPECT_EQ(observers.off, std::vector<unsigned int>{7});
+    EXPECT_EQ(observers.on, std::vector<unsigned int>{9});
+    mgr_->UnregisterProcessor(kMsgID_SetObserverOn, &observers);
+    mgr_->UnregisterProcessor(kMsgID_SetObserverOff, &observers);
+
+    // Night vision flips when the observer's button is let go.
+    auto vision = [&](bool pressed, std::uint8_t player) {
+        Deliver(kMsgID_ToggleNightVisionObserver, -1, [&](KQGameMessage* msg) {
+            msg->AddPayload(pressed);
+            msg->SetSenderPlayerNdx(player);
+        });
+    };
+    vision(true, 1);
+    vision(false, 0);
+    EXPECT_FALSE(camera.IsNightVisionOn());
+    vision(false, 1);
+    EXPECT_TRUE(camera.IsNightVisionOn());
+}
+
+TEST_F(SimCameraMessagesTest, ExplosionsShakeNearbyAndThePhaseEndStopsTheRumble) {
+    auto blast = [&](const KQVector3& at) {
+        Deliver(kMsgID_DisplaySceneExplosionEffect, 1, [&](KQGameMessage* msg) { msg->AddPayload(at); });
+    };
+    blast(KQVector3(30.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(camera.IsShaking()) << "30 m away";
+    Deliver(kMsgID_DisplaySceneExplosionEffect, 1, [](KQGameMessage* msg) { msg->AddPayload(1); });
+    EXPECT_FALSE(camera.IsShaking());
+    EXPECT_NE(log_.Text().find("no data for kMsgID_DisplaySceneExplosionEffect"), std::string::npos);
+    blast(KQVector3(0.0f, 15.0f, 0.0f));
+    EXPECT_TRUE(camera.IsShaking());
+    ASSERT_EQ(rumble.strengths.size(), 1u);
+    EXPECT_EQ(rumble.strengths[0], 25000) << "amplitude 0.05 at 15 m";
+
+    auto phase = [&](std::uint32_t now, std::uint32_t before) {
+        Deliver(kMsgID_GameStateChanged, -1, [&](KQGameMessage* msg) {
+            msg->AddPayloadULong(now << 24);
+            msg->AddPayloadULong(before << 24);
+        });
+    };
+    phase(6, 5);
+    EXPECT_EQ(rumble.stops, 0) << "entering the action";
+    camera.StartContinuousShake(0.1f);
+    phase(6, 6);
+    EXPECT_EQ(rumble.stops, 1) << "a continuous shake stops at any change";
+    EXPECT_FALSE(camera.IsContinuouslyShaking());
+    phase(7, 6);
+    EXPECT_EQ(rumble.stops, 2) << "leaving the action";
+}
+
+TEST_F(SimCameraMessagesTest, TheScriptedCameraComesFromTheMastersOnly) {
+    auto cinema = [&](int from) {
+        Deliver(kMsgID_CinemaCameraSwitch, from, [](KQGameMessage* msg) {
+            msg->AddPayload(static_cast<unsigned char>(SimCamera::kEveryCamera));
+            msg->AddPayload(KQVector3(1.0f, 2.0f, 3.0f));
+            msg->AddPayload(KQVector3(1.0f, 3.0f, 3.0f));
+            msg->AddPayload(0.0f);
+        });
+    };
+    cinema(2);
+    EXPECT_NE(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_Cinema) << "a peer may not";
+    cinema(1);
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_Cinema);
+    Deliver(kMsgID_CinemaCameraReturn, -1, [](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned char>(SimCamera::kEveryCamera));
+        msg->AddPayload(0.0f);
+    });
+    EXPECT_EQ(camera.GetRequestedCameraMode(), SimCamera::kCameraMode_OverTheShoulder);
 }

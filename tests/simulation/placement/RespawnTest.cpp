@@ -6,7 +6,11 @@
 #include <functional>
 #include <sstream>
 
+#include "frame/input/IVokInputMgr.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/respawn/EnemyRespawn.h"
+#include "sim/respawn/IEnemyRespawnHost.h"
+#include "simulation/SimEnemyRespawnHost.h"
 #include "simulation/SetupFixture.h"
 #include "state/records/VokGameInfo.h"
 
@@ -207,6 +211,102 @@ TEST_F(RespawnTest, EachMessageComesOnlyFromTheSenderItsRuleNames) {
     Deliver(nested(kMsgID_RespawnHuman, 77, kMsgID_InitSimHuman), 0);
     EXPECT_EQ(guy->mInitializations, before);
     EXPECT_EQ(guy->mCountdown[0], countdown);
+}
+
+}  // namespace
+}  // namespace simulation_test
+
+namespace simulation_test {
+namespace {
+
+// Enemy respawn brings its soldiers back through the manager's respawn, and the host's frame
+// runs its periodic check while objects update.
+TEST_F(RespawnTest, EnemyRespawnRespawnsThroughTheManagerAndIsCheckedEachFrame) {
+    RespawnSoldier* guy = Soldier(3, "Ivan");
+    tap_.Listen({kMsgID_RespawnHuman});
+    EnemyRespawnSoldier soldier;
+    soldier.mObjectID = 3;
+    soldier.mCompany = 1;
+    soldier.mPlatoon = 0;
+    soldier.mTeam = 2;
+    soldier.mMember = 1;
+    soldier.mPosition = KQVector3(40.0f, 41.0f, 0.0f);
+    soldier.mFacing = 1.5f;
+    EXPECT_TRUE(SimEnemyRespawnHost::Instance().RespawnHuman(soldier));
+    ASSERT_EQ(tap_.Of(kMsgID_RespawnHuman).size(), 1u);
+    EXPECT_EQ(tap_.Of(kMsgID_RespawnHuman)[0]->GetPayloadUInt(0), 3u);
+    EXPECT_EQ(guy->mInitializations, 2);
+    soldier.mObjectID = 77;
+    EXPECT_FALSE(SimEnemyRespawnHost::Instance().RespawnHuman(soldier)) << "no soldier behind the id";
+
+    const std::int32_t platoon = MakeUnitID(1, 0, 0);
+    EnemyRespawn::Get().Begin(platoon, 4);
+    ASSERT_NE(EnemyRespawn::Get().FindPlatoon(platoon), nullptr);
+    Frame();
+    const float checked = EnemyRespawn::Get().FindPlatoon(platoon)->mNextCheckTime;
+    EXPECT_NEAR(checked, Now() + kEnemyRespawnCheckInterval, 1e-3f);
+    EnemyRespawn::Get().Reset();
+}
+
+}  // namespace
+}  // namespace simulation_test
+
+namespace simulation_test {
+namespace {
+
+// The input manager's spawn-zone controls, as the respawn sets them.
+class SpawnZoneInput : public IVokInputMgr {
+public:
+    std::int32_t Initialize(std::uint32_t) override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    void UnsupportedOperation() override {}
+    void NotifyVoiceOverSpeakers(bool) override {}
+    void RegisterCheatSequences() override {}
+    void SetActionMenuControls(std::uint8_t) override {}
+    void SetCommandMenuControls() override {}
+    void SetScoreboardControls() override {}
+    void SetFrontEndControls(bool, std::uint8_t) override {}
+    void SetConsoleControls() override {}
+    void ResetAndSetConsoleControls() override {}
+    void SetCommandMapControls() override {}
+    void SetGameControls(std::uint8_t) override {}
+    void SetSpawnZoneControls(std::uint8_t player, bool on) override {
+        mCalls.push_back(std::to_string(player) + (on ? " on" : " off"));
+    }
+    void ClearControls() override {}
+    void SetQuitOnlyControls() override {}
+    void SetAcceptOnlyControls(std::uint8_t) override {}
+    void ResetAvatarActions(std::uint8_t) override {}
+    void ResetAllAvatarActions() override {}
+    void NotifyMenuShown(bool) override {}
+    void GetLastKeyPress(std::int32_t& key, std::int32_t& state) override { key = state = 0; }
+    bool IsAnyButtonPressed() override { return false; }
+    void StartKeyPressReporting() override {}
+    void StopKeyPressReporting() override {}
+    void SkipNextUpdate() override {}
+    void GetConnectedControllers(bool& a, bool& b, bool& c, bool& d) override { a = b = c = d = false; }
+    void SetUIXEngine(ILiveEngine*) override {}
+
+    std::vector<std::string> mCalls;
+};
+
+// A local player's soldier that comes back leaves the spawn-zone view; an AI soldier's
+// respawn, or a player without a controller, touches no controls.
+TEST_F(RespawnTest, ALocalPlayersRespawnEndsTheSpawnZoneControls) {
+    SpawnZoneInput input;
+    IVokInputMgr* previous = IVokInputMgr::Set(&input);
+    RespawnSoldier* guy = Soldier(4);
+    sim_->RespawnFromDeath(guy);
+    EXPECT_TRUE(input.mCalls.empty()) << "an AI soldier";
+    guy->mAI = false;
+    guy->mPlayerNdx = 2;
+    sim_->RespawnFromDeath(guy);
+    EXPECT_EQ(input.mCalls, (std::vector<std::string>{"2 off"}));
+    guy->mPlayerNdx = 255;
+    sim_->RespawnFromDeath(guy);
+    EXPECT_EQ(input.mCalls.size(), 1u);
+    EXPECT_TRUE(Asserted("kNoLocalPlayer != port && \"kInvalidPlayerNdx != guy->GetPlayerNdx()\""));
+    IVokInputMgr::Set(previous);
 }
 
 }  // namespace

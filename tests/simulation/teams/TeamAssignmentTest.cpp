@@ -180,17 +180,20 @@ TEST_F(TeamAssignmentTest, TheMasterSyncTableSwitchesEachStateItsWay) {
     const struct {
         std::uint32_t word;
         std::vector<std::uint16_t> sent;
+        std::vector<std::string> state = {};  // the pushes and synchronisations asked of the state
     } cases[] = {
         {S::MakeGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer, kMenu, kGameStateStatus_Loading),
          {kMsgID_LoadMissionComplete}},
         {S::MakeGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer, kMenu, kGameStateStatus_Running),
          {kMsgID_ChangeGameStates, kMsgID_ActivateUpdates, kMsgID_GameStarting}},
         {S::MakeGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer, kMenu, kGameStateStatus_Loading),
-         {kMsgID_MasterSyncObjects, kMsgID_ChangeGameStates, kMsgID_LoadMissionComplete}},
+         {kMsgID_MasterSyncObjects, kMsgID_ChangeGameStates, kMsgID_LoadMissionComplete},
+         {"sync 1 pst"}},
         {S::MakeGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer, kMenu, kGameStateStatus_Running),
          {kMsgID_ActivateUpdates, kMsgID_IgnoreInput, kMsgID_DisplayMessageBox, kMsgID_GameStarting}},
         {S::MakeGameState(kGameStatePhase_PostShell, kGameStateMode_MultiplayerServer, kMenu, 0),
-         {kMsgID_ChangeGameStates, kMsgID_ResetMPSetup}},
+         {kMsgID_ChangeGameStates, kMsgID_ResetMPSetup},
+         {"push", "sync 1 ps"}},
         {S::MakeGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerClient, kMenu, kGameStateStatus_Running), {}},
     };
     // The end of the load that the loading rows post has its own handler and test; here
@@ -206,6 +209,8 @@ TEST_F(TeamAssignmentTest, TheMasterSyncTableSwitchesEachStateItsWay) {
         Deliver(msg);
         mgr_->Update();  // the posted messages
         EXPECT_EQ(tap_.IDs(), c.sent) << std::hex << c.word;
+        EXPECT_EQ(state_.mStateRequests, c.state) << std::hex << c.word;
+        state_.mStateRequests.clear();
         tap_.Stop();
         tap_.Release();
     }

@@ -75,10 +75,10 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
               std::string::npos)
         << log.Text();
 
-    EXPECT_EQ(data.GetNumGuns(), 4u);
+    EXPECT_EQ(data.GetNumGuns(), 5u);  // four hand-held, one mounted
     EXPECT_EQ(data.GetNumProjectiles(), 2u);
     EXPECT_EQ(data.GetNumHandHeldItems(), 2u);
-    EXPECT_EQ(data.GetNumVehicles(), 1u);
+    EXPECT_EQ(data.GetNumVehicles(), 2u);
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
     EXPECT_EQ(data.GetNumWeaponSets(), 0u);       // weapon sets load on first use
     EXPECT_EQ(data.GetNumMissionLobbies(), 7u);
@@ -94,7 +94,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     EXPECT_EQ(data.GetWeaponAttachments().GetFileName(), "weapon_attachments.waf");
     EXPECT_EQ(data.GetWeaponAttachments().GetNumWeapons(), 4u);
     EXPECT_EQ(data.GetCampaignFile()->GetNumMissions(), 2u);
-    EXPECT_NE(log.Text().find("VokDataMgr: guns: 4\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("VokDataMgr: guns: 5\n"), std::string::npos);
 
     // Every name leads to the entry that carries it.
     for (std::uint16_t i = 0; i < data.GetNumGuns(); ++i) {

@@ -55,7 +55,7 @@ struct FakeAwarenessUnit final : public IAwarenessUnit {
     KQVector3 GetViewPosition() const override { return position + KQVector3(0.0f, 0.0f, eyeHeight); }
     KQVector3 GetAwarenessLookDirection() const override { return look; }
     // Bone i sits i centimetres above the eye, so each look point is a distinct point.
-    KQVector3 GetBoneWorldPosition(std::uint32_t bone) const override {
+    KQVector3 GetAwarenessBonePosition(std::uint32_t bone) const override {
         return GetViewPosition() + KQVector3(0.0f, 0.0f, 0.01f * static_cast<float>(bone));
     }
     const KQVector3& GetLookPoint() const override { return lookPoint; }

@@ -1,0 +1,9 @@
+<VehicleFile>
+	<VersionNumber>1.000000</VersionNumber>
+	<Type>1</Type>
+	<ModelName>truck.pob</ModelName>
+	<WeaponCount>0</WeaponCount>
+	<BodyMass>3200</BodyMass>
+	<MinKillEnergyToDamage>300</MinKillEnergyToDamage>
+	<KillEnergyForDeath>6000</KillEnergyForDeath>
+</VehicleFile>

@@ -1,0 +1,176 @@
+// The messages that change a soldier, decoded from arbitrary bytes and sent to two real
+// soldiers (ids 5 and 6) on a two-system game: the damage result (834, through the simulation
+// manager), inventory changes (127, 128), the cache, refill and kit name, manning a gun,
+// another soldier acting on it, healing and state updates. The first byte says which system
+// this console is, who sent the messages and whether the game is multiplayer. Nothing may
+// crash, hang or grow without bound, and a soldier's wound count and stance stay in range.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "FuzzSupport.h"
+#include "frame/classes/KQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageMgr.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "human/soldier/HumanClasses.h"
+#include "human/soldier/SimHuman.h"
+#include "objects/guns/GunClasses.h"
+#include "objects/items/ItemClasses.h"
+#include "sim/IVokObjectMgr.h"
+#include "sim/payloads/SimHumanInitData.h"
+#include "simulation/VokSimulationMgr.h"
+#include "state/IVokStateMgr.h"
+
+namespace {
+
+const std::uint16_t kSoldierMessages[] = {
+    kMsgID_HumanDamaged,       kMsgID_AddInventoryItem, kMsgID_RemoveInventoryItem, kMsgID_ManStationaryGun,
+    kMsgID_ControllerManipulated, kMsgID_HumanHealed,    kMsgID_DropWeaponCache,     kMsgID_ReplenishInventory,
+    kMsgID_SetKitFilename,     kMsgID_UpdateSimHuman,   kMsgID_EntireKitSent,       kMsgID_UnManStationaryGun,
+};
+constexpr std::size_t kNumMessages = sizeof(kSoldierMessages) / sizeof(kSoldierMessages[0]);
+
+struct World {
+    KQGameMessageMgr* messages = nullptr;
+    VokSimulationMgr* sim = nullptr;
+    KQSystemDirectoryStandIn systems;
+    VokStateStandIn state;
+
+    World() {
+        KQClassUtils* classes = KQClassUtils::Create();
+        classes->Initialize();
+        RegisterGunClasses(*classes);
+        RegisterItemClasses(*classes);
+        KQClockMgr::Create()->Initialize();
+        IKQSystemDirectory::Set(&systems);
+        IVokStateMgr::Set(&state);
+        messages = KQGameMessageMgr::Create();
+        messages->Initialize();
+        sim = VokSimulationMgr::Create();
+        sim->Initialize();
+        sim->RegisterClasses();
+        RegisterHumanClasses(*classes);
+        sim->RegisterMessageHandlers();
+        sim->Startup();
+    }
+    void Be(KQSystemIDValue local) {
+        KQPlayerIDSet all;
+        for (KQSystemIDValue s = 0; s < 2; ++s) all.SetSystemPlayers(s, 0x1);
+        systems.SetAllPlayerIDSets(all);
+        systems.SetLocalSystemID(local);
+        for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) systems.SetMaster(c, local == 0);
+        systems.SetMasterSystemID(kSystemChannel_Sim, 0);
+    }
+    // The master makes the soldier (again, the earlier one going).
+    void MakeSoldier(std::uint32_t id, std::uint8_t owner, std::uint8_t control) {
+        auto* record = SimHumanInitData::Create();
+        record->SetStartPosition(KQVector3(static_cast<float>(id), 0.0f, 0.0f));
+        record->SetCompanyID(static_cast<std::int32_t>(id & 1));
+        KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
+        init->AddPayload(static_cast<KQObject*>(record));
+        record->Release();
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_CreateGameObject);
+        msg->AddPayload(static_cast<unsigned short>(kClassID_SimHuman));
+        msg->AddPayload(static_cast<unsigned int>(id));
+        msg->AddPayload(static_cast<char>(owner));
+        msg->AddPayload(static_cast<KQObject*>(init));
+        init->Release();
+        IKQGameMessageMgr::Get()->SendNow(msg, false);
+        msg->Release();
+        messages->Update();
+        IVokObjectMgr* objects = IVokObjectMgr::Get();
+        if (auto* soldier = dynamic_cast<SimHuman*>(objects ? objects->GetGameObject(id) : nullptr))
+            soldier->SetControlFlags(control);
+    }
+};
+
+class Bytes {
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
+    bool More() const { return mAt < mSize; }
+    std::uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
+    template <typename T>
+    T Value() {
+        T value{};
+        const std::size_t n = mAt + sizeof(T) <= mSize ? sizeof(T) : mSize - mAt;
+        std::memcpy(&value, mData + mAt, n);
+        mAt += n;
+        return value;
+    }
+
+private:
+    const std::uint8_t* mData;
+    std::size_t mSize;
+    std::size_t mAt = 0;
+};
+
+// A message to soldier 5 or 6 (or, rarely, another id), then up to six typed payloads in
+// the kinds the soldier's handlers read.
+KQGameMessage* Decode(Bytes& in) {
+    KQGameMessage* msg = KQGameMessage::Create(kSoldierMessages[in.Byte() % kNumMessages]);
+    const std::uint8_t target = in.Byte();
+    msg->AddPayload(static_cast<unsigned int>(target < 250 ? 5 + (target & 1) : target));
+    const int payloads = in.Byte() % 7;
+    for (int i = 0; i < payloads && in.More(); ++i) {
+        switch (in.Byte() % 9) {
+            case 0: msg->AddPayload(in.Byte() != 0); break;
+            case 1: msg->AddPayload(static_cast<char>(in.Byte())); break;
+            case 2: msg->AddPayload(static_cast<unsigned char>(in.Byte())); break;
+            case 3: msg->AddPayload(in.Value<unsigned short>()); break;
+            case 4: msg->AddPayload(in.Value<unsigned int>()); break;
+            case 5: msg->AddPayload(in.Value<float>()); break;
+            case 6: msg->AddPayload(KQVector3(in.Value<float>(), in.Value<float>(), in.Value<float>())); break;
+            case 7: {
+                char text[300] = {};
+                const std::size_t length = in.Value<unsigned short>() % sizeof(text);
+                for (std::size_t k = 0; k < length && in.More(); ++k) text[k] = static_cast<char>(in.Byte() | 1);
+                msg->AddPayload(static_cast<const char*>(text));
+                break;
+            }
+            default: msg->AddPayloadULong(in.Value<std::uint32_t>()); break;
+        }
+    }
+    return msg;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    static World world;
+    if (size < 1) return 0;
+    world.Be(0);
+    world.state.SetGameState(kGameStatePhase_Action, (data[0] & 8) ? kGameStateMode_MultiplayerServer
+                                                                 : kGameStateMode_SinglePlayer);
+    world.MakeSoldier(5, 0, SimHuman::kControl_AI | SimHuman::kControl_SquadMember);
+    world.MakeSoldier(6, 1, SimHuman::kControl_Avatar | SimHuman::kControl_SquadMember);
+    // Bit 0: this console is the client; bits 1-2: the sender (0 host, 1 client, else this console).
+    world.Be(data[0] & 1);
+    const int sender = (data[0] >> 1) & 3;
+    Bytes in(data + 1, size - 1);
+    for (int count = 0; count < 32 && in.More(); ++count) {
+        KQGameMessage* msg = Decode(in);
+        if (sender < 2) {
+            msg->SetSender(static_cast<KQSystemIDValue>(sender));
+            msg->SetIncoming();
+        }
+        msg->SetDestinationSystem(world.systems.GetLocalSystemID());
+        IKQGameMessageMgr::Get()->SendNow(msg, false);
+        msg->Release();
+        world.messages->Update();
+    }
+    IVokObjectMgr* objects = IVokObjectMgr::Get();
+    for (std::uint32_t id : {5u, 6u}) {
+        const auto* soldier = dynamic_cast<const SimHuman*>(objects ? objects->GetGameObject(id) : nullptr);
+        if (!soldier) continue;
+        if (soldier->GetStance() < 0 || soldier->GetStance() > 3) std::abort();
+        if (soldier->GetCurrentState().GetHitCount() > 15) std::abort();
+        if (soldier->GetPendingSlot() > 5) std::abort();
+    }
+    world.sim->Update();
+    return 0;
+}

@@ -1,0 +1,302 @@
+// The soldier's saved-game form: its 33 items in order, written raw and little-endian, and
+// the reading back, which refuses what does not fit (names past their bounds, values that
+// are not finite, items of classes an inventory does not hold) and then sets the soldier up
+// again as its models, items and selected slot require.
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
+#include "core/object/KQObject.h"
+#include "data/campaign/IKQActorSource.h"
+#include "data/character/ActorData.h"
+#include "frame/classes/IKQClassUtils.h"
+#include "frame/messages/VokStreamReader.h"
+#include "human/motion/HumanMotion.h"
+#include "human/soldier/SimHuman.h"
+#include "scene/node/KQNode.h"
+#include "sim/constants/SimConstants.h"
+#include "sim/objects/IInventoryItem.h"
+
+namespace {
+
+constexpr const char* kWho = "SimHuman::Read";
+constexpr std::uint32_t kNoGun = 0xFFFFFFFFu;
+
+void PutVector(std::ostream& out, const KQVector3& v) {
+    VokPut(out, v.x);
+    VokPut(out, v.y);
+    VokPut(out, v.z);
+}
+
+void PutQuat(std::ostream& out, const KQQuat& q) {
+    for (int i = 0; i < 4; ++i) VokPut(out, q[i]);
+}
+
+KQVector3 GetVector(VokStreamReader& r) {
+    KQVector3 v;
+    v.x = r.Get<float>();
+    v.y = r.Get<float>();
+    v.z = r.Get<float>();
+    return v;
+}
+
+// A record that does not fit fails the stream, so the saved-game reader stops there.
+void Refuse(std::istream& in) { in.setstate(std::ios::failbit); }
+bool RefuseItems(std::istream& in) {
+    Refuse(in);
+    return false;
+}
+
+bool Finite(const KQVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool IsItemClass(std::uint16_t id) {
+    return id == SimHuman::kClassID_Firearm || id == SimHuman::kClassID_ThrownItem ||
+           id == SimHuman::kClassID_HandHeldItem;
+}
+
+// An inventory: per slot its class id (0 empty), then its usable byte and the item's own form.
+void WriteInventory(std::ostream& out, const Inventory& inventory) {
+    for (std::uint32_t slot = 0; slot < Inventory::kNumSlots; ++slot) {
+        const KQObject* item = inventory.GetItem(slot);
+        const std::uint16_t id = item && IsItemClass(item->GetClassID()) ? item->GetClassID() : 0;
+        VokPut<std::uint16_t>(out, id);
+        if (!id) continue;
+        VokPut<std::uint8_t>(out, inventory.IsUsable(slot) ? 1 : 0);
+        item->Write(out);
+    }
+}
+
+bool ReadInventory(std::istream& in, Inventory& inventory) {
+    inventory.Clear();
+    IKQClassUtils* classes = IKQClassUtils::Get();
+    for (std::uint32_t slot = 0; slot < Inventory::kNumSlots; ++slot) {
+        VokStreamReader r(in, kWho);
+        const auto id = r.Get<std::uint16_t>();
+        if (!r.Ok()) return RefuseItems(in);
+        if (!id) continue;
+        const bool usable = r.Get<std::uint8_t>() != 0;
+        if (!r.Ok()) return RefuseItems(in);
+        if (!IsItemClass(id)) {
+            r.Fail("item class", id);
+            in.setstate(std::ios::failbit);
+            return false;
+        }
+        KQStreamable* made = classes ? classes->CreateObject(id) : nullptr;
+        auto* object = dynamic_cast<KQObject*>(made);
+        if (!object) {
+            delete made;
+            KQChannelLine(0, kWho, " - no item of class ", id);
+            in.setstate(std::ios::failbit);
+            return false;
+        }
+        object->Read(in);
+        if (in) inventory.SetItem(slot, object, usable);
+        object->Release();
+        if (!in) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SimHuman::Write(std::ostream& out) const {
+    VokSimController::Write(out);
+    if (mActorData) {
+        mActorData->Write(out);
+    } else {
+        ActorData().Write(out);
+    }
+    mCurrentState.Write(out);
+    mLastState.Write(out);
+    PutQuat(out, GetWorldPose().mRotation);
+    PutVector(out, mCurrentState.GetPreviousLocation());
+    PutVector(out, GetActor() ? GetWorldPosition() : mCurrentState.GetLocation());
+    VokPut<std::uint8_t>(out, mIsAttachedToVehicle ? 1 : 0);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mVehicleID));
+    PutVector(out, mFallVelocity);
+    VokPut(out, mFallSpeed);
+    VokPut(out, mFallStartHeight);
+    VokPut<std::uint8_t>(out, mHardLanding ? 1 : 0);
+    VokPut<std::int32_t>(out, static_cast<std::int32_t>(mWoundCount));
+    VokPut<std::int32_t>(out, static_cast<std::int32_t>(mStance));
+    if (mHumanMotion) mHumanMotion->Write(out);
+    VokPut<std::uint8_t>(out, mWasIncapacitated ? 1 : 0);
+    mReticule.Write(out);
+    WriteInventory(out, mInventory);
+    WriteInventory(out, mDroppedInventory);
+    PutVector(out, mRootLocation);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mPlatoonID));
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mFireTeamID));
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mMemberIndex));
+    VokPut<std::uint8_t>(out, mNightVisionOn ? 1 : 0);
+    const std::uint32_t nameLength = mDisplayName.Length();
+    VokPut(out, nameLength);
+    for (std::uint32_t i = 0; i < nameLength; ++i) VokPut<char16_t>(out, mDisplayName.CStr()[i]);
+    VokPut<std::uint32_t>(out, mStationaryGun ? mStationaryGun->GetGameObjectID() : kNoGun);
+    PutQuat(out, mBodyRotation);
+    VokPut<std::uint8_t>(out, mRespawnPending ? 1 : 0);
+    VokPut<std::uint8_t>(out, mIsObserver ? 1 : 0);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mLastHitBone));
+    PutVector(out, mEyePoint);
+    const std::uint32_t kitLength = mKitFilename.Length();
+    VokPut(out, kitLength);
+    out.write(mKitFilename.CStr(), kitLength);
+    VokPut<std::uint8_t>(out, mAT4Selected ? 1 : 0);
+    VokPut<std::uint8_t>(out, mIsWounded ? 1 : 0);
+    // The body's ragdoll: in the physics world, in phantom mode (the motion keeps none yet).
+    VokPut<std::uint8_t>(out, 0);
+    VokPut<std::uint8_t>(out, 0);
+    VokPut<std::uint8_t>(out, mIsIncapacitated ? 1 : 0);
+    VokPut<std::uint8_t>(out, mIncapacitatedByTeammate ? 1 : 0);
+    VokPut<std::uint8_t>(out, mDecorationAwarded ? 1 : 0);
+    VokPut(out, mIncapacitatedTimeBeforeTreatment);
+    VokPut(out, mIncapacitationStartTime);
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mIncapacitatedByID));
+    PutVector(out, mCachePosition);
+    VokPut<std::uint8_t>(out, mControlFlags);
+    VokPut<std::uint8_t>(out, mIsLazing ? 1 : 0);
+    PutVector(out, mLazePoint);
+}
+
+void SimHuman::Read(std::istream& in) {
+    Reset();
+    mRunButtonDown = false;
+    VokSimController::Read(in);
+    if (!in) return;
+    KQASSERT_TEXT(!mActorData, "mActorData == NULL");
+    if (!mActorData) {
+        IKQActorSource* actors = IKQActorSource::Get();
+        mActorData = actors ? actors->CreateActorData() : nullptr;
+        if (!mActorData) mActorData = new ActorData();
+    }
+    mActorData->Read(in);
+    if (in) mCurrentState.Read(in);
+    if (in) mLastState.Read(in);
+    if (!in) return;
+    if (!InitializeModels()) {
+        KQChannelLine(0, "SimHuman: ", *this, ": Could not load my models");
+        in.setstate(std::ios::failbit);
+        return;
+    }
+
+    {
+        VokStreamReader r(in, kWho);
+        KQQuat rotation;
+        for (int i = 0; i < 4; ++i) rotation[i] = r.Get<float>();
+        const KQVector3 previous = GetVector(r);
+        const KQVector3 last = GetVector(r);
+        const bool attached = r.Get<std::uint8_t>() != 0;
+        const auto vehicle = static_cast<std::int32_t>(r.Get<std::uint32_t>());
+        const KQVector3 fallVelocity = GetVector(r);
+        const float fallSpeed = r.Get<float>();
+        const float fallStart = r.Get<float>();
+        const bool hard = r.Get<std::uint8_t>() != 0;
+        const auto wounds = r.Get<std::int32_t>();
+        const auto stance = r.Get<std::int32_t>();
+        if (!r.Ok()) return Refuse(in);
+        if (!rotation.IsValid() || !Finite(previous) || !Finite(last) || !Finite(fallVelocity) ||
+            !std::isfinite(fallSpeed) || !std::isfinite(fallStart) || wounds < 0 || stance < 0 || stance > 3) {
+            r.Fail("soldier value", 0);
+            in.setstate(std::ios::failbit);
+            return;
+        }
+        // A rotation that is not of unit length leaves the body as it stands.
+        if (GetActor() && !GetParent() && rotation.IsUnit()) SetOrientation(rotation);
+        (void)previous;
+        UpdateRoom();
+        const SimConstants* constants = SimConstants::Get();
+        const float probe = constants ? constants->GetGroundProbeHeight() : 0.0f;
+        mCurrentState.SetPreviousLocation(mCurrentState.GetLocation() + KQVector3(0.0f, 0.0f, probe + kStartLift));
+        (void)last;
+        mIsAttachedToVehicle = attached;
+        mVehicleID = vehicle;
+        mFallVelocity = fallVelocity;
+        mFallSpeed = fallSpeed;
+        mFallStartHeight = fallStart;
+        mHardLanding = hard;
+        mWoundCount = static_cast<std::uint32_t>(wounds);
+        mStance = static_cast<std::uint32_t>(stance);
+    }
+    if (mHumanMotion) mHumanMotion->Read(in);
+    if (!in) return;
+    {
+        VokStreamReader r(in, kWho);
+        mWasIncapacitated = r.Get<std::uint8_t>() != 0;
+        if (!r.Ok()) return Refuse(in);
+    }
+    mReticule.Initialize(this);
+    mReticule.Read(in);
+    if (!in || !ReadInventory(in, mInventory) || !ReadInventory(in, mDroppedInventory)) return;
+
+    std::int32_t gunID = -1;
+    {
+        VokStreamReader r(in, kWho);
+        const KQVector3 root = GetVector(r);
+        if (!r.Ok()) return Refuse(in);
+        if (!Finite(root)) {
+            r.Fail("root position", 0);
+            in.setstate(std::ios::failbit);
+            return;
+        }
+        mRootLocation = root;
+        mReceivedState = mCurrentState;
+        const std::int8_t selected = mCurrentState.GetSelectedItem();
+        SelectItem(selected);
+        mTargetRangeOn = HasUsableFirstItem();
+        if (const auto* first = dynamic_cast<const IInventoryItem*>(mInventory.GetItem(0)))
+            mSlot0ItemType = first->GetDataIndex();
+        mPlatoonID = static_cast<std::int32_t>(r.Get<std::uint32_t>());
+        mFireTeamID = static_cast<std::int32_t>(r.Get<std::uint32_t>());
+        mMemberIndex = static_cast<std::int32_t>(r.Get<std::uint32_t>());
+        mNightVisionOn = r.Get<std::uint8_t>() != 0;
+        const std::uint32_t nameLength = r.Count<std::uint32_t>(2, kMaxDisplayNameLength, "display name length");
+        if (!r.Ok()) return Refuse(in);
+        std::u16string name(nameLength, u'\0');
+        for (char16_t& c : name) c = r.Get<char16_t>();
+        if (!r.Ok()) return Refuse(in);
+        mDisplayName.Set(name.c_str(), static_cast<unsigned short>(nameLength));
+        if (IsDisabled()) Disable();
+        if (GetActor() && !GetParent()) SetPosition(mCurrentState.GetLocation());
+        const auto gun = r.Get<std::uint32_t>();
+        gunID = gun == kNoGun ? -1 : static_cast<std::int32_t>(gun);
+        for (int i = 0; i < 4; ++i) mBodyRotation[i] = r.Get<float>();
+        mRespawnPending = r.Get<std::uint8_t>() != 0;
+        mIsObserver = r.Get<std::uint8_t>() != 0;
+        const auto lastHit = r.Get<std::uint32_t>();
+        mLastHitBone = lastHit <= kNumBoneTypes + 1 ? static_cast<std::int32_t>(lastHit) : 27;
+        const KQVector3 eye = GetVector(r);
+        if (Finite(eye)) mEyePoint = eye;
+        const KQString kit = r.Text(kMaxKitFilenameLength);
+        if (!r.Ok()) return Refuse(in);
+        mKitFilename = kit;
+        mAT4Selected = r.Get<std::uint8_t>() != 0;
+        mIsWounded = r.Get<std::uint8_t>() != 0;
+        r.Get<std::uint8_t>();  // ragdoll in the world
+        r.Get<std::uint8_t>();  // in phantom mode
+        mIsIncapacitated = r.Get<std::uint8_t>() != 0;
+        mIncapacitatedByTeammate = r.Get<std::uint8_t>() != 0;
+        mDecorationAwarded = r.Get<std::uint8_t>() != 0;
+        const float beforeTreatment = r.Get<float>();
+        const float start = r.Get<float>();
+        mIncapacitatedByID = static_cast<std::int32_t>(r.Get<std::uint32_t>());
+        const KQVector3 cache = GetVector(r);
+        mControlFlags = r.Get<std::uint8_t>();
+        mIsLazing = r.Get<std::uint8_t>() != 0;
+        const KQVector3 laze = GetVector(r);
+        if (!r.Ok()) return Refuse(in);
+        mIncapacitatedTimeBeforeTreatment = std::isfinite(beforeTreatment) ? beforeTreatment : 0.0f;
+        mIncapacitationStartTime = std::isfinite(start) ? start : -1.0f;
+        mCachePosition = Finite(cache) ? cache : KQVector3(0.0f, 0.0f, 0.0f);
+        mLazePoint = Finite(laze) ? laze : KQVector3(0.0f, 0.0f, 0.0f);
+    }
+    // The update mans the gun again once it finds it.
+    mStationaryGun = nullptr;
+    mGunToManID = gunID;
+    mCurrentState.SetStance(mStance);
+    if (IsOutOfAction()) {
+        if (KQNode* node = GetNode()) node->SetStateFlag(true);
+    }
+}

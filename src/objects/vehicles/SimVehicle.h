@@ -1,0 +1,273 @@
+// SimVehicle: the common base of the simulation's vehicles (ground vehicles, helicopters,
+// jets): its data file, actor and model node, inventory of weapons and thrown items,
+// default turrets, its state snapshots, hull armour, the per-object messages it takes and
+// the per-frame update that ties the kinds' work together. The kinds derive from it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/KQArray.h"
+#include "core/math/KQQuat.h"
+#include "core/math/KQVector.h"
+#include "human/inventory/Inventory.h"
+#include "objects/vehicles/SimTurret.h"
+#include "objects/vehicles/SimVehicleState.h"
+#include "sim/objects/ISimVehicle.h"
+#include "simulation/controller/VokSimController.h"
+
+class KQGameMessage;
+class VehicleFile;
+
+inline constexpr std::uint16_t kClassID_SimVehicle = 36;
+
+class SimVehicle : public VokSimController, public ISimVehicle {
+public:
+    static constexpr std::uint16_t kClassID_Firearm = 34;
+    static constexpr std::uint16_t kClassID_ThrownItem = 35;
+    static constexpr std::int32_t kHeavyVehicleType = 2;
+    static constexpr float kArmorLevel = 500.0f;
+    static constexpr float kDamageEnergy = 20.0f;
+    static constexpr float kHeavyDamageEnergy = 100.0f;
+    static constexpr std::uint8_t kNoFirearm = 255;
+    static constexpr std::uint32_t kNumHitLocations = 38;
+    static constexpr std::uint32_t kDismountQueueLength = 10;
+    // The shared clock after which one vehicle opens its first driver-side door.
+    static constexpr float kDoorOpeningTime = 12.0f;
+    // Default turrets: the turret node turns about z, the main gun about -y.
+    static constexpr float kTurretSpeed = 0.1308997f;
+    static constexpr float kMainGunSpeed = 0.04363323f;
+    static constexpr float kMainGunMinAngle = -0.2617994f;
+    static constexpr float kMainGunMaxAngle = 0.7853982f;
+    static constexpr std::uint32_t kVehicleModelBlock = 2;
+
+    SimVehicle();
+    ~SimVehicle() override;
+
+    // --- KQGameObject
+    std::uint16_t GetClassID() const override { return kClassID_SimVehicle; }
+    // From kMsgID_InitSimVehicle: 0 name, 1 the vehicle file, 2 start position, 4 side
+    // (u32), 5 vehicle number (u32), 6 facing (radians).
+    void Initialize(KQObject* initData) override;
+    KQGameObjectState* GetGameObjectState() override { return &mState; }
+    // kMsgID_TriggerControllerDestruction and the vehicle's other messages; the rest go to
+    // the base.
+    void HandleMessage(KQGameMessage* msg) override;
+    void RegisterMessageHandlers() override;
+    void UnregisterMessageHandlers() override;
+    void Update() override;
+
+    // --- VokSimController
+    void ResetShadowing() override;
+    void PackModelIndex(std::uint32_t index, std::uint32_t& location) const override { PackModelBits(index, location); }
+    void PackPropIndex(std::uint32_t index, std::uint32_t& location) const override { PackPropBits(index, location); }
+    std::uint32_t UnpackModelIndex(std::uint32_t location) const override { return ModelBits(location); }
+    std::uint32_t UnpackPropIndex(std::uint32_t location) const override { return PropBits(location); }
+    VokSimController* GetSimVehicle() override { return this; }
+    const VokSimController* GetSimVehicleConst() const override { return this; }
+    bool ReceivesShadows() const override { return true; }
+    bool CanUseWeapons() const override { return true; }
+    bool CanBeDamaged() const override { return true; }
+    std::uint32_t GetNumberOfExplosionDamageLocations() const override = 0;
+    KQVector3 GetExplosionDamageLocation(std::uint32_t index) const override = 0;
+    KQVector3 GetMuzzlePosition(std::int32_t slot) const override;
+    KQVector3 GetTorsoPosition() const override;
+    void HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) override = 0;
+    KQObject* GetItem(std::int32_t slot) const override;
+    bool IsThrownItemAt(std::int32_t slot) const override;
+    bool IsFirearmAt(std::int32_t slot) const override;
+    bool IsHandHeldItemAt(std::int32_t slot) const override;
+    void ApplyGunshot(const GunshotHit& hit, float& energy) override = 0;
+    void ApplyExplosion(VokSimController* source, const ExplosionData* explosion, std::uint32_t location, bool forced,
+                        bool shaped, bool inFront, bool inCone, const KQPlane* conePlanes, float distance,
+                        const KQVector3& centre, const KQVector3& direction, bool first) override = 0;
+    // The sound kind of a shot: 2 for a firearm, else 3.
+    std::int32_t ExpendRound(std::int32_t slot) override;
+    KQVector3 GetPosition() const override { return GetTorsoPosition(); }
+    // The up axis scaled by the height of the vehicle's box: the view point's local offset.
+    KQVector3 GetVelocity() const override;
+    void Enable() override;
+    void ApplyVehicleDamage(std::uint32_t collisionFlags, std::uint16_t flags, const KQVector3& point,
+                            const KQVector3& normal) override = 0;
+
+    // --- IVokSimController, for both of the vehicle's bases
+    std::uint32_t GetGameObjectID() const override { return VokSimController::GetGameObjectID(); }
+    std::uint8_t GetOwner() const override { return VokSimController::GetOwner(); }
+    bool IsAIControlled() const override { return VokSimController::IsAIControlled(); }
+    bool IsLocalPlayerControlled() const override { return VokSimController::IsLocalPlayerControlled(); }
+    ISimHuman* GetSimHumanInterface() override;
+    const ISimHuman* GetSimHumanInterfaceConst() const override;
+    ISimVehicle* GetSimVehicleInterface() override { return this; }
+    const ISimVehicle* GetSimVehicleInterfaceConst() const override { return this; }
+    VokSimController* GetVokSimController() override { return this; }
+    const VokSimController* GetVokSimControllerConst() const override { return this; }
+    KQVector3 GetFacingDirection() const override { return mState.mFacingDirection; }
+    KQVector3 GetLookDirection() const override { return mState.mFacingDirection; }
+    const KQString& GetActorName() const override { return VokSimController::GetActorName(); }
+    KQVector3 GetWorldPosition() const override { return VokSimController::GetWorldPosition(); }
+    IActor* GetActor() const override { return VokSimController::GetActor(); }
+    KQNode* GetNode() const override { return VokSimController::GetNode(); }
+    // Dead when the state records a death, or when its driver is dead.
+    bool IsDead() const override;
+    bool IsStatusSet() const override { return VokSimController::IsStatusSet(); }
+    bool IsSimGun() const override { return false; }
+    bool IsSimHuman() const override { return false; }
+    bool IsSimVehicle() const override { return true; }
+    bool IsFlagSet() const override { return false; }
+    bool HasTurrets() const override { return mTurret.Size() > 0; }
+    bool IsStateFlagSet() const override { return false; }
+    bool IsPersistent() const override { return VokSimController::IsPersistent(); }
+    bool IsAware() const override { return !IsDisabled(); }
+    KQVector3 GetViewPosition() const override { return mViewPosition; }
+    // The actor's position: the items' effect emitters come with the vehicle's weapons.
+    KQVector3 GetMuzzlePoint(std::uint32_t slot) const override;
+    // The origin of the model node in the world.
+    KQVector3 GetTargetPoint() const override;
+    KQVector3 GetBonePosition(std::uint32_t location) const override { return VokSimController::GetBonePosition(location); }
+    std::uint16_t GetRoomID() const override { return VokSimController::GetRoomID(); }
+    std::int32_t GetRoomNumber() const override { return VokSimController::GetRoomNumber(); }
+    std::int32_t GetTeam() const override { return VokSimController::GetTeam(); }
+    IVokSimController* GetNextController() override { return VokSimController::GetNextController(); }
+    const IVokSimController* GetNextControllerConst() const override { return VokSimController::GetNextControllerConst(); }
+    IVokSimController* GetPreviousController() override { return VokSimController::GetPreviousController(); }
+    const IVokSimController* GetPreviousControllerConst() const override {
+        return VokSimController::GetPreviousControllerConst();
+    }
+    bool TestOption(std::uint32_t value) const override;
+    const KQString& GetModelNameString() const override { return VokSimController::GetModelNameString(); }
+    float GetPerception() const override { return VokSimController::GetPerception(); }
+    float GetVisibility() const override { return VokSimController::GetVisibility(); }
+    // "Vehicle Body", the wheels, engine blocks, gas tanks, "Treads", "Turret", "Barrel";
+    // "UNKNOWN" past 37.
+    KQString GetHitLocationName(std::uint32_t location) const override;
+
+    // --- ISimVehicle
+    const KQVector3& GetVehiclePosition() const override { return mState.mPosition; }
+    std::int32_t GetVehicleNumber() const override { return mVehicleNumber; }
+    const VehicleFile* GetVehicleData() const override { return mVehicleData; }
+    bool IsKillingDamage(std::uint16_t damageResult) const override { return (damageResult & 1u) != 0; }
+    std::int32_t GetVehicleType() const override;
+
+    // --- The vehicle's own operations; the kinds give or replace them
+    virtual void SetVehiclePosition(const KQVector3& position) { (void)position; }
+    bool IsGroundVehicle() const override { return false; }
+    virtual bool IsHelicopter() const { return false; }
+    virtual bool IsJet() const { return false; }
+    virtual bool StopsWithoutDriver() const { return false; }
+    virtual bool CanFireItem(std::uint8_t item) const = 0;
+    virtual bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open);
+    virtual void SetHoldStill(bool hold) { (void)hold; }
+    // Without a chassis shape: no gas tank (-1), and every point is the vehicle's position.
+    virtual std::int32_t GetNearestGasTank(const KQVector3& point, KQVector3& out) const;
+    virtual void GetGasTankPosition(std::int32_t index, KQVector3& out) const;
+    virtual void GetEnginePosition(KQVector3& out) const;
+    virtual bool HasGasTanks() const { return false; }
+    virtual bool HasEngines() const { return false; }
+    virtual bool InitializeModels();
+    virtual void PlaceVehicle() = 0;
+    virtual void RegisterEffectsNode() {}
+    virtual void CreateDestructionData() {}
+    virtual void UpdateTriggers() {}
+    virtual void UpdateTurrets() {}
+    virtual void UpdateDoors() {}
+    virtual void UpdateKind() {}
+    virtual void OnKindEvent(std::int32_t value) { (void)value; }
+    virtual void OnFirstUpdate() {}
+    virtual void TriggerDestruction() = 0;
+    virtual void GetWorldSeatPosition(KQVector3& out, std::uint32_t seat) const = 0;
+    virtual void GetWorldSeatDirection(KQVector3& out, std::uint32_t seat) const = 0;
+    virtual void GetWorldSeatRotation(KQQuat& out, std::uint32_t seat) const = 0;
+    virtual void GetWorldDismountQueuePosition(KQVector3& out) const = 0;
+    virtual void GetWorldDismountQueueRotation(KQQuat& out) const = 0;
+    // The seats' and the replication's parts of the vehicle's messages (a live soldier's
+    // checked request; an update from the owner or the master) and of its update.
+    virtual void HandleEnterVehicle(VokSimController& soldier, bool drive) { (void)soldier, (void)drive; }
+    virtual void HandleExitVehicle(VokSimController& soldier) { (void)soldier; }
+    virtual void ReadRemoteUpdate(KQGameMessage* msg) { (void)msg; }
+    virtual void UpdateDestruction() {}
+
+    // --- Non-virtual operations
+    // Looks the data file up by path, loads the models, sets the armour and sends one
+    // kMsgID_AddInventoryItem per weapon entry; false when the file or its models are missing.
+    bool InitializeFromFile(const KQString& path);
+    // The trigger behaviour of the item in that slot (none for an empty slot or a thrown item).
+    void SelectItem(std::uint8_t item);
+    bool HasTriggerCallbacks() const { return mOnTriggerPressed != nullptr; }
+    // A point of the vehicle's frame in the world (by the actor's transform).
+    KQVector3 LocalToWorld(const KQVector3& point) const;
+    // Into the scene's outdoor room; nothing when the scene has none.
+    void EnterOutdoorRoom();
+    // The point of the model's frame in the world.
+    KQVector3 GetTargetPoint(const KQVector3& local) const;
+    bool IsMoving() const { return mState.mVelocity.LengthSquared() >= 0.01f; }
+    const SimVehicleState& GetVehicleState() const { return mState; }
+    SimVehicleState& GetCurrentState() { return mState; }
+    const Inventory& GetInventory() const { return mInventory; }
+    std::uint32_t GetNumTurrets() const { return mTurret.Size(); }
+    const SimTurret* GetTurret(std::uint32_t index) const { return index < mTurret.Size() ? mTurret[index] : nullptr; }
+    float GetArmorLevel() const { return mArmorLevel; }
+    float GetDamageEnergy() const { return mDamageEnergy; }
+    std::uint8_t GetFirstFirearmIndex() const { return mFirstFirearmIndex; }
+    KQNode* GetCameraPointOwnerNode() const { return mCameraPointOwnerNode; }
+    VokSimController* GetDriver() const { return mDriver; }
+    void SetDriver(VokSimController* driver) { mDriver = driver; }
+    bool IsDestructionStarted() const { return mDestructionStarted; }
+    // The console switches that draw every vehicle's sphere and aim-at cross.
+    static bool sShowBoundingSpheres;
+    static bool sShowAimAtLocations;
+    // A new mission: the shared door clock starts again.
+    static void ResetDoorClock();
+
+protected:
+    // The scene file of the model; null when none loads.
+    virtual KQNode* LoadModel(const KQString& fileName);
+    void SetDestructionStarted(bool on) { mDestructionStarted = on; }
+
+    Inventory mInventory;
+    SimVehicleState mRemoteState;
+    SimVehicleState mState;
+    SimVehicleState mLastFrameState;
+    KQArray<SimTurret*> mTurret{2};
+    const VehicleFile* mVehicleData = nullptr;
+    KQString mVehicleFileName;
+
+private:
+    using TriggerCallback = void (SimVehicle::*)(std::uint8_t);
+    // The trigger behaviour of a firearm; the vehicle's weapons fill it.
+    void FirearmTrigger(std::uint8_t item) { (void)item; }
+    void CreateDefaultTurrets();
+    void UpdateFirstFirearmIndex();
+    bool MaySoldierAsk(const KQGameMessage* msg, VokSimController*& soldier, const char* who) const;
+    void HandleUpdateSimVehicle(KQGameMessage* msg);
+    void HandleAddInventoryItem(KQGameMessage* msg);
+    void HandleRemoveInventoryItem(KQGameMessage* msg);
+    void HandleEnterVehicleMessage(KQGameMessage* msg);
+    void HandleExitVehicleMessage(KQGameMessage* msg);
+    void HandleTriggerDestruction(KQGameMessage* msg);
+
+    TriggerCallback mOnTriggerPressed = nullptr;
+    TriggerCallback mOnTriggerHeld = nullptr;
+    TriggerCallback mOnTriggerReleased = nullptr;
+    TriggerCallback mOnTriggerIdle = nullptr;
+    KQVector3 mViewPosition{0.0f, 0.0f, 0.0f};
+    bool mUpdateArrived = false;
+    float mArmorLevel = 0.0f;
+    float mDamageEnergy = 0.0f;
+    std::int32_t mVehicleNumber = -1;
+    VokSimController* mDriver = nullptr;
+    bool mPassengerSlotsNeedLinking = false;
+    bool mFirstUpdateDone = false;
+    std::int32_t mDismountQueue[kDismountQueueLength] = {};
+    std::int32_t mHeadOfDismountQueue = 0;
+    std::int32_t mTailOfDismountQueue = 0;
+    bool mPiecesLaunched = false;
+    KQVector3 mExplosionCenter{-1.0f, 0.0f, 0.0f};
+    bool mDestructionStarted = false;
+    std::uint8_t mFirstFirearmIndex = kNoFirearm;
+    KQNode* mCameraPointOwnerNode = nullptr;
+    bool mIsDying = false;
+    float mDyingTimer = 0.0f;
+    float mLastReportedPosition[3] = {1e9f, 1e9f, 1e9f};
+
+    static float sDoorClock;
+    static bool sDoorOpened;
+};

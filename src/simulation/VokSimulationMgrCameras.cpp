@@ -1,0 +1,31 @@
+// The split-screen cameras' leaders: each view follows the soldier its player observes, or
+// else the player's own soldier, looked up again every frame so that a soldier gone from the
+// game is never followed; the cameras keep out of walls by the scene's rays and aim through
+// the awareness of what their leader has seen.
+#include "simulation/VokSimulationMgr.h"
+#include "simulation/camera/SimCamera.h"
+#include "simulation/shots/SimCombatChecks.h"
+#include "state/IVokStateMgr.h"
+
+void VokSimulationMgr::BindCameras() {
+    const IVokStateMgr* state = IVokStateMgr::Get();
+    std::uint8_t active = 0;
+    for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i)
+        if (state && state->IsPlayerActive(i)) ++active;
+    for (std::uint32_t i = 0; i < kMaxSplitScreenViews; ++i) {
+        SimCamera* camera = mSimCamera[i];
+        if (!camera) continue;
+        const bool observing = state && state->InObserverMode(i);
+        const std::uint32_t id = !state ? kInvalidGameObjectID
+                                        : (observing ? state->GetFollowedHumanID(i) : state->GetAvatarID(i));
+        VokSimController* soldier = id != kInvalidGameObjectID ? sim_combat::FindController(id) : nullptr;
+        SimCameraSoldier& leader = mCameraSoldiers[i];
+        leader.Bind(soldier && soldier->IsSimHuman() ? soldier : nullptr);
+        camera->SetLeader(leader.GetSoldier() ? &leader : nullptr);
+        camera->SetLeaderSource(&leader);
+        camera->SetRays(&mCameraRays);
+        camera->SetAimWorld(&mCameraAim, mAwarenessMgr);
+        camera->SetObserver(observing);
+        camera->SetActiveLocalPlayers(active);
+    }
+}

@@ -1,0 +1,173 @@
+// The player camera's chase and scripted views, the swing of a continuous shake and of a
+// moving vehicle, the leader's body hidden in first person, the observer's change of soldier
+// and the HUD values of the view.
+#include <cmath>
+
+#include "core/debug/KQAssert.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "simulation/camera/ISimCameraLeader.h"
+#include "simulation/camera/SimCamera.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+// The continuous shake swings with the ride vibration's shape, ten times as slow.
+constexpr float kRideAmplitude = 0.002f;
+constexpr float kContinuousPeriodScale = 10.0f;
+
+KQVector3 Unit(const KQVector3& v) {
+    const float length = std::sqrt(v.LengthSquared());
+    return length > 0.0f ? v / length : v;
+}
+
+float Swing(float amplitude, float period, float t) {
+    // A component without a period does not swing (and would make the view NaN).
+    return period > 0.0f ? amplitude * std::sin(t / period * kTwoPi) : 0.0f;
+}
+
+}  // namespace
+
+void SimCamera::UpdateChase(float dt) {
+    const float s = gSimCameraSettings.mCameraSpeed * dt;
+    const KQVector3 forward = mChaseOrientation.Rotate(KQVector3(1.0f, 0.0f, 0.0f));
+    const KQVector3 right = mChaseOrientation.Rotate(KQVector3(0.0f, -1.0f, 0.0f));
+    const KQVector3 up = mChaseOrientation.Rotate(KQVector3(0.0f, 0.0f, 1.0f));
+    if (mInput[kInput_Forward]) mChaseOffset += forward * s;
+    if (mInput[kInput_Backward]) mChaseOffset -= forward * s;
+    if (mInput[kInput_Left]) mChaseOffset -= right * s;
+    if (mInput[kInput_Right]) mChaseOffset += right * s;
+    if (mInput[kInput_Up]) mChaseOffset += up * s;
+    if (mInput[kInput_Down]) mChaseOffset -= up * s;
+    const KQQuat leader = mLeader->GetLeaderRotation();
+    mOrientation = leader * mChaseOrientation;
+    mTargetPoint = mOrientation.Rotate(KQVector3(1.0f, 0.0f, 0.0f));
+    mPosition = mLeader->GetLeaderPosition() + leader.Rotate(mChaseOffset);
+}
+
+bool SimCamera::IsCinemaForMe(std::uint8_t whom) const {
+    if (whom == kEveryCamera) return true;
+    KQASSERT(mLeader && "kInvalidPlayerID == whom.mPlayerID || NULL != GetLeader()");
+    return mLeader && mLeader->IsLocalPlayerLeader() && mLeader->GetLeaderControllerIndex() == (whom >> 6);
+}
+
+void SimCamera::CinemaSwitch(std::uint8_t whom, const KQVector3& location, const KQVector3& target, float duration,
+                             float now) {
+    if (!IsCinemaForMe(whom)) return;
+    // The view to come back to is the player's own choice, not a scripted one.
+    const std::int32_t chosen = mRequestedView != kCameraMode_Cinema ? mRequestedView : mPreviousMode;
+    mCinemaTimedReturn = false;
+    KQVector3 direction = Unit(target - location);
+    if (direction.LengthSquared() == 0.0f) direction = Unit(mTargetPoint);
+    mCinemaPosition.Start(mPosition, location, now, duration);
+    mCinemaDirection.Start(mTargetPoint, direction, now, duration);
+    mTargetFieldOfView = DefaultFieldOfView();
+    SetView(kCameraMode_Cinema);
+    mPreviousMode = chosen;
+    gCameraHasInput = 0;
+    mPosition = mCinemaPosition.mFrom;
+    mTargetPoint = mCinemaDirection.mFrom;
+}
+
+void SimCamera::CinemaReturn(std::uint8_t whom, float duration, float now) {
+    if (!IsCinemaForMe(whom)) return;
+    if (!(duration > 0.0f)) {
+        mCinemaTimedReturn = false;
+        if (mMode == kCameraMode_Cinema) mRequestedView = mPreviousMode;
+        SetView(mRequestedView);
+        return;
+    }
+    const std::int32_t previous = mPreviousMode;
+    mRequestedView = kCameraMode_Cinema;
+    mCinemaTimedReturn = true;
+    mCinemaEnd = now + duration;
+    KQVector3 eye = mPosition;
+    KQVector3 facing = mTargetPoint;
+    if (mLeader) {
+        eye = mLeader->GetEyePosition();
+        facing = Unit(mLeader->GetFacingDirection());
+        if (previous == kCameraMode_OverTheShoulder) {
+            const float back = gSimCameraTuning.mDistanceBack *
+                               (mLeader->IsAttachedToVehicle() ? gSimCameraSettings.mRidingBackFactor : 1.0f);
+            const KQVector3 side = Unit(facing.Cross(KQVector3(0.0f, 0.0f, 1.0f)));
+            const KQVector3 up = Unit(side.Cross(facing));
+            eye += -facing * back + side * gSimCameraTuning.mDistanceRight + up * gSimCameraTuning.mDistanceUp;
+        }
+    }
+    mCinemaPosition.Start(mPosition, eye, now, duration);
+    mCinemaDirection.Start(mTargetPoint, facing, now, duration);
+    SetView(mRequestedView);
+    mPreviousMode = previous;
+}
+
+void SimCamera::UpdateCinema(float now) {
+    mPosition = mCinemaPosition.Value(now);
+    const KQVector3 direction = Unit(mCinemaDirection.Value(now));
+    if (direction.LengthSquared() > 0.0f) mTargetPoint = direction;
+    if (mCinemaTimedReturn && now > mCinemaEnd) {
+        mCinemaTimedReturn = false;
+        SetView(mPreviousMode != kCameraMode_Cinema ? mPreviousMode : kCameraMode_OverTheShoulder);
+    }
+}
+
+std::int32_t SimCamera::StartContinuousShake(float amplitude) {
+    mContinuousShake.mActive = true;
+    mContinuousShake.mAmplitude = amplitude;
+    mContinuousShake.mID = mContinuousShake.mNextID++;
+    return mContinuousShake.mID;
+}
+
+void SimCamera::ApplyContinuousShake(float now) {
+    const float scale = mContinuousShake.mAmplitude / kRideAmplitude;
+    float x = 0.0f;
+    float z = 0.0f;
+    for (const ShakeComponent& c : mRideVibration) {
+        x += Swing(c.mSideAmplitude * scale, c.mSidePeriod * kContinuousPeriodScale, now);
+        z += Swing(c.mUpAmplitude * scale, c.mUpPeriod * kContinuousPeriodScale, now);
+    }
+    AddSwing(x, z);
+}
+
+void SimCamera::ApplyRideVibration(float now) {
+    float x = 0.0f;
+    float z = 0.0f;
+    for (const ShakeComponent& c : mRideVibration) {
+        x += Swing(c.mSideAmplitude, c.mSidePeriod, now);
+        z += Swing(c.mUpAmplitude, c.mUpPeriod, now);
+    }
+    AddSwing(x, z);
+}
+
+void SimCamera::Draw() {
+    if (mMode != kCameraMode_FirstPerson || !mLeader) return;
+    mRestoreLeader = !mLeader->IsBodyHidden();
+    mLeader->SetBodyHidden(true);
+}
+
+void SimCamera::PostDraw() {
+    if (mMode == kCameraMode_FirstPerson && mLeader && mRestoreLeader) mLeader->SetBodyHidden(false);
+    mRestoreLeader = false;
+}
+
+KQVector3 SimCamera::GetDrawUp() const {
+    // Straight up or down the world's up is along the view: the x axis stands in.
+    if (std::fabs(mTargetPoint.x) <= 1e-6f && std::fabs(mTargetPoint.y) <= 1e-6f) return KQVector3(1.0f, 0.0f, 0.0f);
+    return mUp;
+}
+
+bool SimCamera::FollowHuman(std::uint32_t gameObjectID) {
+    ISimCameraLeader* next = mLeaderSource ? mLeaderSource->FindCameraLeader(gameObjectID) : nullptr;
+    if (!next) return false;
+    if (mLeader) {
+        const std::uint32_t old = mLeader->GetCameraLeaderID();
+        KQSendMessage(kMsgID_SetObserverOff, KQMessageRoute::Send(),
+                      [&](KQGameMessage* msg) { msg->AddPayload(static_cast<unsigned int>(old)); });
+    }
+    mLeader = next;
+    KQSendMessage(kMsgID_SetObserverOn, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
+        msg->AddPayload(static_cast<unsigned int>(gameObjectID));
+        msg->AddPayload(static_cast<unsigned char>(mControllerIndex));
+    });
+    return true;
+}

@@ -1,0 +1,358 @@
+// The vehicle base: set-up from its init message, its file and its model (armour, the
+// inventory messages, default turrets, the first firearm), the rights and payloads of its
+// messages, its hit-location names, the dead driver and the once-a-run door.
+#include <string>
+#include <vector>
+
+#include "data/equipment/CombatModelFile.h"
+#include "data/equipment/HandHeldItemFile.h"
+#include "data/equipment/VehicleFile.h"
+#include "objects/guns/GunFixture.h"
+#include "objects/vehicles/SimVehicle.h"
+
+namespace objects_test {
+namespace {
+
+// Vehicles by path ("truck.vcl" light, "tank.vcl" heavy with two guns and a grenade,
+// "bare.vcl" without weapons), one gun, one hand-held item, and the combat model.
+class VehicleData : public IVokDataMgr {
+public:
+    VehicleData() : mPrevious(IVokDataMgr::Set(this)) {
+        mTruck.SetType(1);
+        mTruck.SetModelName("truck.pob");
+        mTruck.AddWeapon(kVehicleWeapon_Firearm, "mg.gun");
+        mTank.SetType(SimVehicle::kHeavyVehicleType);
+        mTank.SetModelName("tank.pob");
+        mTank.AddWeapon(kVehicleWeapon_Projectile, "smoke.itm");
+        mTank.AddWeapon(kVehicleWeapon_Firearm, "mg.gun");
+        mTank.AddWeapon(kVehicleWeapon_Firearm, "nothing.gun");
+        mBare.SetType(3);
+        mBare.SetModelName("bare.pob");
+        mVehicles.Add(&mTruck, "truck.vcl");
+        mVehicles.Add(&mTank, "tank.vcl");
+        mVehicles.Add(&mBare, "bare.vcl");
+        mGuns.Add(&mGun, "mg.gun");
+        mItems.Add(&mSmoke, "smoke.itm");
+        mCombat.SetValue(CombatModelFile::kHeavyVehicleArmorLevel, 1234.0f);
+    }
+    ~VehicleData() override { IVokDataMgr::Set(mPrevious); }
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    const IVokDataTable* GetTable(VokTable table) const override {
+        if (table == VokTable::Vehicles) return &mVehicles;
+        if (table == VokTable::Guns) return &mGuns;
+        if (table == VokTable::HandHeldItems) return &mItems;
+        return nullptr;
+    }
+    CombatModelFile* GetCombatModel() override { return &mCombat; }
+
+    VehicleFile mTruck, mTank, mBare;
+    GunFile mGun;
+    HandHeldItemFile mSmoke;
+    CombatModelFile mCombat;
+    tavrin::test::FakeDataTable<VehicleFile> mVehicles;
+    tavrin::test::FakeDataTable<GunFile> mGuns;
+    tavrin::test::FakeDataTable<HandHeldItemFile> mItems;
+
+private:
+    IVokDataMgr* mPrevious;
+};
+
+// A kind of vehicle of the test's own; its model has the turret and main-gun nodes the test
+// names and a "camerapoint" helper.
+class TestVehicle : public SimVehicle {
+public:
+    std::vector<std::string> mNodes = {"<turret1>", "<maingun1>"};
+    int mPlaced = 0, mDoors = 0, mDestroyed = 0, mEntered = 0, mExited = 0;
+
+    std::uint16_t GetClassID() const override { return 40; }
+    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return 0; }
+    KQVector3 GetExplosionDamageLocation(std::uint32_t) const override { return KQVector3(0.0f, 0.0f, 0.0f); }
+    void HandleFiredWeapon(std::int32_t, const KQVector3&) override {}
+    void ApplyGunshot(const GunshotHit&, float& energy) override { energy = 0.0f; }
+    void ApplyExplosion(VokSimController*, const ExplosionData*, std::uint32_t, bool, bool, bool, bool, const KQPlane*,
+                        float, const KQVector3&, const KQVector3&, bool) override {}
+    void ApplyVehicleDamage(std::uint32_t, std::uint16_t, const KQVector3&, const KQVector3&) override {}
+    bool CanFireItem(std::uint8_t) const override { return true; }
+    void PlaceVehicle() override { ++mPlaced; }
+    void TriggerDestruction() override { ++mDestroyed; }
+    bool SetDoorOpen(bool, std::uint32_t, bool) override { return ++mDoors > 0; }
+    void HandleEnterVehicle(VokSimController&, bool) override { ++mEntered; }
+    void HandleExitVehicle(VokSimController&) override { ++mExited; }
+    void GetWorldSeatPosition(KQVector3& out, std::uint32_t) const override { out = KQVector3(0, 0, 0); }
+    void GetWorldSeatDirection(KQVector3& out, std::uint32_t) const override { out = KQVector3(1, 0, 0); }
+    void GetWorldSeatRotation(KQQuat& out, std::uint32_t) const override { out = KQQuat(); }
+    void GetWorldDismountQueuePosition(KQVector3& out) const override { out = KQVector3(0, 0, 0); }
+    void GetWorldDismountQueueRotation(KQQuat& out) const override { out = KQQuat(); }
+    void Kill() { GetCurrentState().mTimeOfDeath = 1.0f; }
+
+protected:
+    KQNode* LoadModel(const KQString&) override {
+        auto* model = new tavrin::test::FakeRenderModel("vehicle");
+        model->AddPoint("camerapoint", KQVector3(0.0f, 0.0f, 2.0f));
+        auto* root = new GunModelNode(model, "vehicle.pob");
+        for (const std::string& name : mNodes) {
+            auto* node = new KQNode();
+            node->SetName(KQString(name.c_str()));
+            root->AddChild(node);
+        }
+        return root;
+    }
+};
+
+class VehicleTest : public simulation_test::SimulationTest {
+protected:
+    static constexpr std::uint32_t kVehicleID = 90;
+    static constexpr std::uint32_t kSoldierID = 80;
+
+    void SetUp() override {
+        SimulationTest::SetUp();
+        previousObjects_ = IVokObjectMgr::Set(&objects_);
+        BeSystem(0);
+        sent_.Listen({kMsgID_AddInventoryItem});
+        soldier_.mHuman = true;
+        soldier_.SetGameObjectID(kSoldierID);
+        soldier_.SetOwner(2);
+        objects_.mObjects[kSoldierID] = &soldier_;
+    }
+    void TearDown() override {
+        sent_.Stop();
+        IVokObjectMgr::Set(previousObjects_);
+        SimulationTest::TearDown();
+    }
+    // The vehicle of that file at (5, 6, 0) facing 0.5 rad, its items delivered.
+    void Place(TestVehicle& vehicle, const char* file) {
+        vehicle.SetGameObjectID(kVehicleID);
+        vehicle.SetOwner(0);
+        vehicle.RegisterMessageHandlers();
+        bus_test::MessageRef init(kMsgID_InitSimVehicle);
+        init->AddPayload("Truck 1");
+        init->AddPayload(file);
+        init->AddPayload(KQVector3(5.0f, 6.0f, 0.0f));
+        init->AddPayload(0u);
+        init->AddPayload(2u);
+        init->AddPayload(3u);
+        init->AddPayload(0.5f);
+        vehicle.Initialize(init.get());
+    }
+    void DeliverItems() {
+        std::vector<KQGameMessage*> items;
+        for (std::size_t i = 0; i < 8; ++i) {
+            const KQGameMessage* msg = sent_.Last(kMsgID_AddInventoryItem);
+            if (!msg) break;
+            items.push_back(const_cast<KQGameMessage*>(msg));
+            items.back()->AddRef();
+            sent_.Clear();
+        }
+        for (KQGameMessage* msg : items) {
+            objects_.Deliver(msg, kVehicleID);
+            msg->Release();
+        }
+    }
+    // A message to the vehicle: its id, then the test's payloads, from that system.
+    template <typename Fill>
+    void Send(std::uint16_t id, int sender, Fill fill) {
+        bus_test::MessageRef msg(id);
+        msg->AddPayload(static_cast<unsigned int>(kVehicleID));
+        fill(msg.get());
+        if (sender >= 0) {
+            msg->SetSender(static_cast<KQSystemIDValue>(sender));
+            msg->SetIncoming();
+        }
+        objects_.Deliver(msg.get(), kVehicleID);
+    }
+
+    VehicleData data_;
+    FindingObjects objects_;
+    simulation_test::TestController soldier_{"Rider"};
+    simulation_test::MessageRecorder sent_;
+
+private:
+    IVokObjectMgr* previousObjects_ = nullptr;
+};
+
+TEST_F(VehicleTest, InitializesFromItsMessageFileAndModel) {
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    EXPECT_EQ(truck.mPlaced, 1);
+    EXPECT_EQ(truck.GetActorName(), "Truck 1");
+    EXPECT_EQ(truck.GetTeam(), 2);
+    EXPECT_EQ(truck.GetVehicleNumber(), 3);
+    EXPECT_EQ(truck.GetVehicleData(), &data_.mTruck);
+    EXPECT_EQ(truck.GetVehicleType(), 1);
+    EXPECT_FLOAT_EQ(truck.GetArmorLevel(), 500.0f);
+    EXPECT_FLOAT_EQ(truck.GetDamageEnergy(), 20.0f);
+    EXPECT_NEAR(truck.GetVehiclePosition().y, 6.0f, 1e-6f);
+    EXPECT_NEAR(truck.GetFacingDirection().x, std::cos(0.5f), 1e-6f);
+    EXPECT_NEAR(truck.GetVehicleState().mTurretAngle, 0.5f, 1e-6f);
+    EXPECT_EQ(truck.Get2DCollisionType(), kBoxCollisionType);
+    EXPECT_NE(truck.GetCameraPointOwnerNode(), nullptr);
+    EXPECT_TRUE(truck.IsSimVehicle());
+    EXPECT_EQ(truck.GetSimVehicleInterface(), static_cast<ISimVehicle*>(&truck));
+    // One inventory message per weapon entry, from which the firearm arrives.
+    ASSERT_EQ(sent_.Count(kMsgID_AddInventoryItem), 1u);
+    const KQGameMessage* item = sent_.Last(kMsgID_AddInventoryItem);
+    EXPECT_EQ(item->GetPayloadUInt(0), kVehicleID);
+    EXPECT_EQ(item->GetPayloadUChar(1), 0);
+    EXPECT_EQ(item->GetPayloadUShort(2), 34);
+    EXPECT_EQ(item->GetPayloadUShort(3), 0);
+    DeliverItems();
+    EXPECT_TRUE(truck.IsFirearmAt(0));
+    EXPECT_EQ(truck.GetFirstFirearmIndex(), 0);
+    EXPECT_TRUE(truck.HasTriggerCallbacks());
+    EXPECT_EQ(truck.ExpendRound(0), 2);
+}
+
+TEST_F(VehicleTest, AHeavyVehicleTakesItsArmourFromTheCombatModel) {
+    TestVehicle tank;
+    Place(tank, "tank.vcl");
+    EXPECT_FLOAT_EQ(tank.GetArmorLevel(), 1234.0f);
+    EXPECT_FLOAT_EQ(tank.GetDamageEnergy(), 100.0f);
+    // The grenade (class 35) and the gun (34); the entry naming no known gun is left out.
+    ASSERT_EQ(sent_.Count(kMsgID_AddInventoryItem), 2u);
+    EXPECT_NE(log_.Text().find("nothing.gun"), std::string::npos);
+    DeliverItems();
+    EXPECT_TRUE(tank.IsFirearmAt(1));
+    EXPECT_EQ(tank.GetFirstFirearmIndex(), 1) << "the thrown item in slot 0 is not one";
+}
+
+TEST_F(VehicleTest, WithoutWeaponsNothingIsSelectedAndNoItemIsAFirearm) {
+    TestVehicle bare;
+    Place(bare, "bare.vcl");
+    EXPECT_EQ(sent_.Count(kMsgID_AddInventoryItem), 0u);
+    EXPECT_FALSE(bare.HasTriggerCallbacks());
+    EXPECT_EQ(bare.GetVehicleState().mSelectedItem, SimVehicleState::kNoItem);
+    EXPECT_EQ(bare.GetFirstFirearmIndex(), 0) << "the item count";
+}
+
+TEST_F(VehicleTest, DefaultTurretsComeInTurretAndMainGunPairs) {
+    struct Case {
+        std::vector<std::string> nodes;
+        std::uint32_t turrets;
+    };
+    const Case cases[] = {
+        {{"<turret1>"}, 0},
+        {{"<turret1>", "<maingun1>", "<turret2>"}, 1},
+        {{"<turret1>", "<maingun1>", "<turret2>", "<maingun2>"}, 2},
+        {{"<turret2>", "<maingun2>"}, 0},
+    };
+    for (const Case& c : cases) {
+        TestVehicle truck;
+        truck.mNodes = c.nodes;
+        Place(truck, "truck.vcl");
+        EXPECT_EQ(truck.GetNumTurrets(), c.turrets) << c.nodes.size();
+        EXPECT_EQ(truck.HasTurrets(), c.turrets > 0);
+        if (c.turrets == 0) continue;
+        const SimTurret* turret = truck.GetTurret(0);
+        ASSERT_EQ(turret->GetNumComponents(), 2u);
+        EXPECT_FLOAT_EQ(turret->GetComponent(0).mSpeed, 0.1308997f);
+        EXPECT_FLOAT_EQ(turret->GetComponent(0).mMaxAngle, 3.1415927f);
+        EXPECT_FLOAT_EQ(turret->GetComponent(1).mAxis.y, -1.0f);
+        EXPECT_FLOAT_EQ(turret->GetComponent(1).mMinAngle, -0.2617994f);
+        EXPECT_FLOAT_EQ(turret->GetComponent(1).mMaxAngle, 0.7853982f);
+    }
+}
+
+TEST_F(VehicleTest, AMissingFileOrModelLeavesTheVehicleUnplaced) {
+    tavrin::test::ChannelCapture artists(2);
+    TestVehicle lost;
+    Place(lost, "lost.vcl");
+    EXPECT_EQ(lost.mPlaced, 0);
+    EXPECT_EQ(lost.GetActor(), nullptr);
+    EXPECT_NE(artists.Text().find("SimVehicle: Load: could not parse lost.vcl"), std::string::npos);
+}
+
+TEST_F(VehicleTest, HitLocationsAreNamedAndPastThirtySevenUnknown) {
+    TestVehicle truck;
+    const std::pair<std::uint32_t, const char*> names[] = {
+        {0, "Vehicle Body"}, {1, "Right Wheel 0"}, {2, "Left Wheel 0"}, {16, "Left Wheel 7"},
+        {17, "Engine Block 1"}, {25, "Engine Block 9"}, {26, "Gas tank 1"}, {34, "Gas tank 9"},
+        {35, "Treads"}, {36, "Turret"}, {37, "Barrel"}, {38, "UNKNOWN"}, {0x1FF, "UNKNOWN"},
+        {0x0100, "Vehicle Body"},
+    };
+    for (const auto& [location, name] : names) EXPECT_EQ(truck.GetHitLocationName(location), name) << location;
+    std::uint32_t word = 0;
+    truck.PackModelIndex(36, word);
+    truck.PackPropIndex(2, word);
+    EXPECT_EQ(word, 0x0224u);
+    EXPECT_EQ(truck.UnpackPropIndex(word), 2u);
+}
+
+TEST_F(VehicleTest, ADeadDriverMakesTheVehicleDead) {
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    EXPECT_FALSE(truck.IsDead());
+    truck.SetDriver(&soldier_);
+    EXPECT_FALSE(truck.IsDead());
+    soldier_.mDead = true;
+    EXPECT_TRUE(truck.IsDead()) << "with an intact hull";
+    truck.SetDriver(nullptr);
+    EXPECT_FALSE(truck.IsDead());
+    truck.Kill();
+    EXPECT_TRUE(truck.IsDead());
+}
+
+TEST_F(VehicleTest, ItsMessagesComeOnlyFromThoseWhoMaySendThem) {
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    sent_.Clear();
+    const auto item = [](std::uint8_t slot, std::uint16_t cls, std::uint16_t id) {
+        return [=](KQGameMessage* msg) {
+            msg->AddPayload(static_cast<unsigned char>(slot));
+            msg->AddPayload(static_cast<unsigned short>(cls));
+            msg->AddPayload(static_cast<unsigned short>(id));
+        };
+    };
+    // Inventory items: from the master only, a slot of the inventory, a known class and file.
+    Send(kMsgID_AddInventoryItem, 1, item(2, 34, 0));
+    Send(kMsgID_AddInventoryItem, -1, item(6, 34, 0));
+    Send(kMsgID_AddInventoryItem, -1, item(2, 0, 0));
+    Send(kMsgID_AddInventoryItem, -1, item(2, 34, 7));
+    Send(kMsgID_AddInventoryItem, -1, [](KQGameMessage* msg) { msg->AddPayload(2.0f); });
+    for (std::int32_t slot = 0; slot < 6; ++slot) EXPECT_EQ(truck.GetItem(slot), nullptr) << slot;
+    Send(kMsgID_AddInventoryItem, -1, item(2, 34, 0));
+    EXPECT_TRUE(truck.IsFirearmAt(2));
+
+    // Riders: asked for by the system owning a live soldier.
+    const auto rider = [](std::uint32_t soldier) {
+        return [=](KQGameMessage* msg) {
+            msg->AddPayload(static_cast<unsigned int>(soldier));
+            msg->AddPayload(true);
+        };
+    };
+    Send(kMsgID_EnterVehicle, 1, rider(kSoldierID));
+    Send(kMsgID_EnterVehicle, 2, rider(99));
+    soldier_.mDead = true;
+    Send(kMsgID_EnterVehicle, 2, rider(kSoldierID));
+    soldier_.mDead = false;
+    EXPECT_EQ(truck.mEntered, 0);
+    Send(kMsgID_EnterVehicle, 2, rider(kSoldierID));
+    EXPECT_EQ(truck.mEntered, 1);
+    Send(kMsgID_ExitVehicle, 1, rider(kSoldierID));
+    EXPECT_EQ(truck.mExited, 0);
+    Send(kMsgID_ExitVehicle, 2, rider(kSoldierID));
+    EXPECT_EQ(truck.mExited, 1);
+
+    // Destruction: from the master only.
+    Send(kMsgID_TriggerControllerDestruction, 2, [](KQGameMessage*) {});
+    EXPECT_EQ(truck.mDestroyed, 0);
+    Send(kMsgID_TriggerControllerDestruction, -1, [](KQGameMessage*) {});
+    EXPECT_EQ(truck.mDestroyed, 1);
+}
+
+TEST_F(VehicleTest, TheDoorOpensOnceForTheWholeRun) {
+    SimVehicle::ResetDoorClock();
+    TestVehicle a, b;
+    Place(a, "truck.vcl");
+    Place(b, "bare.vcl");
+    for (int frame = 0; frame < 140; ++frame) {
+        Run(100);
+        a.Update();
+        b.Update();
+    }
+    EXPECT_EQ(a.mDoors + b.mDoors, 1);
+    EXPECT_NEAR(a.GetViewPosition().z, a.GetWorldPosition().z, 1e-4f) << "a model without height";
+}
+
+}  // namespace
+}  // namespace objects_test
