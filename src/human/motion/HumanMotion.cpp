@@ -12,6 +12,7 @@
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStatesIdle.h"
 #include "human/motion/MotionStatesInjury.h"
+#include "human/motion/MotionStatesStance.h"
 #include "human/motion/MotionStatesWeapon.h"
 #include "human/motion/RagdollController.h"
 #include "human/motion/SoldierMotionBank.h"
@@ -112,6 +113,8 @@ void HumanMotion::CreateMotionStates() {
         case kState_RaisingWeapon: mMotionStates[id] = new MotionStateRaisingWeapon(this); break;
         case kState_SwapWeapons: mMotionStates[id] = new MotionStateSwapWeapons(this); break;
         case kState_Death: mMotionStates[id] = new MotionStateDeath(this); break;
+        case kState_ChangeStance: mMotionStates[id] = new MotionStateChangeStance(this); break;
+        case kState_Roll: mMotionStates[id] = new MotionStateRoll(this); break;
         case kState_Wounded: mMotionStates[id] = new MotionStateWounded(this); break;
         case kState_Incapacitated: mMotionStates[id] = new MotionStateIncapacitated(this); break;
         default: mMotionStates[id] = new MotionStatePlaceholder(this); break;
@@ -244,8 +247,8 @@ void HumanMotion::RequestLookAtTarget(std::int32_t targetID, float holdTime) {
     RequestState(kState_LookAt);
 }
 
-void HumanMotion::SetRollDirection(std::uint32_t) {
-    // The roll state keeps the motion once it exists; until then the request is served at once.
+void HumanMotion::SetRollDirection(std::uint32_t motion) {
+    if (auto* roll = dynamic_cast<MotionStateRoll*>(GetState(kState_Roll))) roll->SetRollMotion(motion);
 }
 
 // --- The state machine

@@ -85,6 +85,8 @@ public:
 
     // What the weapon-handling states change on the soldier; null where nothing may change.
     virtual IHumanHandsOwner* GetHandsOwner() { return nullptr; }
+    // The stance change state gives the soldier his new stance (0 upright, 1 crouched, 2 prone).
+    virtual void SetMotionStance(std::int32_t stance) { (void)stance; }
     // What the injury and death states read of the last hit; null where nothing is known.
     virtual IHumanInjuryOwner* GetInjuryOwner() { return nullptr; }
 };

@@ -52,6 +52,7 @@ public:
     void ApplyMotionRootMotion() override {}
     IHumanHandsOwner* GetHandsOwner() override { return &mHands; }
     IHumanInjuryOwner* GetInjuryOwner() override { return &mInjury; }
+    void SetMotionStance(std::int32_t stance) override;
 
 private:
     SimHuman& mSoldier;

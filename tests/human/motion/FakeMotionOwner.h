@@ -96,5 +96,6 @@ public:
     void ApplyMotionRootMotion() override {}
     IHumanHandsOwner* GetHandsOwner() override { return hands; }
     IHumanInjuryOwner* GetInjuryOwner() override { return injury; }
+    void SetMotionStance(std::int32_t to) override { stance = to; }
     IHumanInjuryOwner* injury = nullptr;
 };
