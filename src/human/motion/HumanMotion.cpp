@@ -10,6 +10,7 @@
 #include "core/streams/KQStreamIO.h"
 #include "data/character/ActorData.h"
 #include "human/motion/MotionState.h"
+#include "human/motion/MotionStateClamber.h"
 #include "human/motion/MotionStatesIdle.h"
 #include "human/motion/MotionStatesInjury.h"
 #include "human/motion/MotionStatesStance.h"
@@ -115,6 +116,8 @@ void HumanMotion::CreateMotionStates() {
         case kState_Death: mMotionStates[id] = new MotionStateDeath(this); break;
         case kState_ChangeStance: mMotionStates[id] = new MotionStateChangeStance(this); break;
         case kState_Roll: mMotionStates[id] = new MotionStateRoll(this); break;
+        case kState_Peeking: mMotionStates[id] = new MotionStatePeeking(this); break;
+        case kState_Clamber: mMotionStates[id] = new MotionStateClamber(this); break;
         case kState_Wounded: mMotionStates[id] = new MotionStateWounded(this); break;
         case kState_Incapacitated: mMotionStates[id] = new MotionStateIncapacitated(this); break;
         default: mMotionStates[id] = new MotionStatePlaceholder(this); break;

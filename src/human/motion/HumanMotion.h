@@ -155,6 +155,9 @@ public:
     float GetLookHoriz() const { return mLookHoriz; }
     float GetLookVert() const { return mLookVert; }
     void ClearPeekFlag() { mPeekFlag = false; }
+    // The peeking state holds its lean while the flag is set.
+    void SetPeekFlag(bool on) { mPeekFlag = on; }
+    bool GetPeekFlag() const { return mPeekFlag; }
 
     // --- Members the states share
     MotionSet& GetCurrentBodyMotion() { return mCurrentBodyMotion; }

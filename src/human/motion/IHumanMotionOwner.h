@@ -7,6 +7,7 @@
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
+class IHumanClamberOwner;
 class IHumanHandsOwner;
 class IHumanInjuryOwner;
 class SimHumanState;
@@ -89,4 +90,6 @@ public:
     virtual void SetMotionStance(std::int32_t stance) { (void)stance; }
     // What the injury and death states read of the last hit; null where nothing is known.
     virtual IHumanInjuryOwner* GetInjuryOwner() { return nullptr; }
+    // What the clamber state reads and moves; null where the soldier cannot clamber.
+    virtual IHumanClamberOwner* GetClamberOwner() { return nullptr; }
 };

@@ -6,6 +6,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/motion/IHumanMotionOwner.h"
 #include "human/motion/MotionStreamFlag.h"
+#include "core/text/KQString.h"
 #include "human/state/SimHumanState.h"
 
 namespace {
@@ -220,4 +221,84 @@ bool MotionStateRoll::CanExitTo(std::int32_t next) {
 void MotionStateRoll::Dump() {
     mHumanMotion->AddDebugTextLine("State", "Roll");
     DumpMotionSet(mRollMotion);
+}
+
+// --- Peeking (17)
+
+void MotionStatePeeking::Reset() {
+    mPeekMotion.Reset();
+    mPeekArmMotion.Reset();
+    mSide = kSide_None;
+}
+
+void MotionStatePeeking::Enter(std::int32_t previous) {
+    (void)previous;
+    Reset();
+}
+
+void MotionStatePeeking::ReleaseHold() {
+    mHumanMotion->ClearPeekFlag();
+    Motion().SetBoneFrozen(false, 0);
+}
+
+bool MotionStatePeeking::Update() {
+    const SimHumanState& now = Owner().GetMotionState();
+    KQASSERT((now.IsPeekingLeft() || now.IsPeekingRight()) &&
+             "mParent->GetController()->GetHumanState().IsPeekingLeft() || "
+             "mParent->GetController()->GetHumanState().IsPeekingRight()");
+    mPeekMotion.Reset();
+    mPeekArmMotion.Reset();
+    ChooseLocomotionMotions(mPeekMotion, mPeekArmMotion);
+    if (now.IsPeekingLeft()) {
+        ChoosePeekLeftMotion(mPeekMotion);
+        // Switching sides lets the held lean go at once.
+        if (mHumanMotion->GetPeekFlag() && mSide == kSide_Right) {
+            Motion().SetBoneFrozen(false, 0);
+            mHumanMotion->SetPeekFlag(false);
+        }
+        mSide = kSide_Left;
+    } else if (now.IsPeekingRight()) {
+        ChoosePeekRightMotion(mPeekMotion);
+        if (mHumanMotion->GetPeekFlag() && mSide == kSide_Left) {
+            Motion().SetBoneFrozen(false, 0);
+            mHumanMotion->SetPeekFlag(false);
+        }
+        mSide = kSide_Right;
+    }
+    if (mPeekMotion.GetMotion1() == 0) {
+        mHumanMotion->ClearPeekFlag();
+        return false;
+    }
+    mPeekMotion.Play(Motion());
+    if (ItemClass() != kRifleClass) mPeekArmMotion.Play(Motion());
+    if ((Motion().GetNextMotionFlags(0) & (1u << 16)) != 0) {
+        const char* hold = mSide == kSide_Right ? "Rhold" : mSide == kSide_Left ? "Lhold" : nullptr;
+        for (std::uint32_t i = 0; hold && i < Motion().GetNumTagsFromLastUpdate(); ++i) {
+            const KQString* tag = Motion().GetTagFromLastUpdate(i);
+            if (tag && *tag == KQString(hold)) mHumanMotion->SetPeekFlag(true);
+        }
+    }
+    if (mHumanMotion->GetPeekFlag()) Motion().SetBoneFrozen(true, 0);
+    return false;
+}
+
+bool MotionStatePeeking::CanExitTo(std::int32_t next) {
+    const SimHumanState& now = Owner().GetMotionState();
+    if (!now.IsPeekingLeft() && !now.IsPeekingRight()) {
+        ReleaseHold();
+        return true;
+    }
+    if (next == HumanMotion::kState_ThrowItem) return true;
+    if (next == HumanMotion::kState_Idle || next == HumanMotion::kState_Death ||
+        next == HumanMotion::kState_Incapacitated) {
+        ReleaseHold();
+        return true;
+    }
+    return false;
+}
+
+void MotionStatePeeking::Dump() {
+    mHumanMotion->AddDebugTextLine("State", "Peeking");
+    DumpMotionSet(mPeekMotion);
+    DumpMovementFlags();
 }

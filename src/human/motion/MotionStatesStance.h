@@ -1,5 +1,6 @@
 // The stance states of the soldier's motion machine: ChangeStance (upright, crouched, prone,
-// with a second press turning a change into the next one) and Roll (sideways while prone).
+// with a second press turning a change into the next one), Roll (sideways while prone) and
+// Peeking (leaning out of cover, held at the motion's hold tag).
 #pragma once
 
 #include "human/motion/MotionState.h"
@@ -67,4 +68,30 @@ public:
 
 private:
     MotionSet mRollMotion;
+};
+
+class MotionStatePeeking : public MotionState {
+public:
+    enum Side : std::int32_t { kSide_None = 0, kSide_Left = 1, kSide_Right = 2 };
+
+    using MotionState::MotionState;
+    void Reset() override;
+    // Never finishes by itself: it hands over when the soldier stops peeking.
+    bool Update() override;
+    void Enter(std::int32_t previous) override;
+    // While still peeking only Idle, Death, Incapacitated and ThrowItem; the root channel is
+    // let go first (not for a throw, which starts from the leaning pose).
+    bool CanExitTo(std::int32_t next) override;
+    void ReadState(std::istream& in) override { (void)in; }
+    void WriteState(std::ostream& out) const override { (void)out; }
+    void Dump() override;
+    std::int32_t GetSide() const { return mSide; }
+    const MotionSet& GetPeekMotion() const { return mPeekMotion; }
+
+private:
+    void ReleaseHold();
+
+    MotionSet mPeekMotion;
+    MotionSet mPeekArmMotion;
+    std::int32_t mSide = kSide_None;
 };

@@ -4,13 +4,15 @@
 
 #include "human/motion/IHumanMotionOwner.h"
 #include "human/soldier/SimHumanHandsOwner.h"
+#include "human/soldier/SimHumanClamberOwner.h"
 #include "human/soldier/SimHumanInjuryOwner.h"
 
 class SimHuman;
 
 class SimHumanMotionOwner : public IHumanMotionOwner {
 public:
-    explicit SimHumanMotionOwner(SimHuman& soldier) : mSoldier(soldier), mHands(soldier), mInjury(soldier) {}
+    explicit SimHumanMotionOwner(SimHuman& soldier)
+        : mSoldier(soldier), mHands(soldier), mInjury(soldier), mClamber(soldier) {}
 
     SimHumanState& GetMotionState() override;
     const SimHumanState& GetPreviousMotionState() const override;
@@ -53,6 +55,7 @@ public:
     IHumanHandsOwner* GetHandsOwner() override { return &mHands; }
     IHumanInjuryOwner* GetInjuryOwner() override { return &mInjury; }
     void SetMotionStance(std::int32_t stance) override;
+    IHumanClamberOwner* GetClamberOwner() override { return &mClamber; }
 
 private:
     SimHuman& mSoldier;
@@ -60,4 +63,6 @@ private:
     SimHumanHandsOwner mHands;
     // The injury and death states' view of the soldier.
     SimHumanInjuryOwner mInjury;
+    // The clamber state's view of the soldier.
+    SimHumanClamberOwner mClamber;
 };

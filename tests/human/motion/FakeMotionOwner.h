@@ -97,5 +97,7 @@ public:
     IHumanHandsOwner* GetHandsOwner() override { return hands; }
     IHumanInjuryOwner* GetInjuryOwner() override { return injury; }
     void SetMotionStance(std::int32_t to) override { stance = to; }
+    IHumanClamberOwner* GetClamberOwner() override { return clamber; }
+    IHumanClamberOwner* clamber = nullptr;
     IHumanInjuryOwner* injury = nullptr;
 };

@@ -39,6 +39,8 @@ public:
     // The tags the last update raised, and the channels frozen now.
     std::vector<KQString> tags;
     std::map<std::uint16_t, bool> frozen;
+    // The flags of the next motion on a channel.
+    std::map<std::uint16_t, std::uint32_t> nextFlags;
     std::uint32_t stateBytes = 0;  // what WriteState writes and ReadState reads back
 
     // The motions played on a channel, in order.
@@ -118,7 +120,10 @@ public:
     std::uint32_t GetNumTagsFromLastUpdate() const override { return static_cast<std::uint32_t>(tags.size()); }
     const KQString* GetTagFromLastUpdate(std::uint32_t i) const override { return i < tags.size() ? &tags[i] : nullptr; }
     std::uint32_t GetFirstMotionFlags(std::uint16_t) const override { return 0; }
-    std::uint32_t GetNextMotionFlags(std::uint16_t) const override { return 0; }
+    std::uint32_t GetNextMotionFlags(std::uint16_t c) const override {
+        const auto it = nextFlags.find(c);
+        return it == nextFlags.end() ? 0u : it->second;
+    }
     bool IsPlayingMotion(std::uint16_t motion, std::uint16_t channel) const override {
         const auto it = playing.find(channel);
         return it != playing.end() && it->second == motion;

@@ -1,15 +1,18 @@
-// The stance states: the change type from the edges of the dropping and rising requests (a
-// second press goes on to prone, or stands up from prone within 0.5 s), the AT4's limit, the
-// transitions played and the stance given, the roll and its prone standing motion after it,
-// and the stream form.
+// The stance and movement states: the change type from the edges of the dropping and rising
+// requests (a second press goes on to prone, or stands up from prone within 0.5 s), the AT4's
+// limit, the transitions played and the stance given, the roll and its prone standing motion,
+// the peek held at its tag, the clamber by height with its lifts, and the stream forms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 #include <vector>
 
+#include "human/motion/IHumanClamberOwner.h"
 #include "human/motion/MotionFixture.h"
+#include "human/motion/MotionStateClamber.h"
 #include "human/motion/MotionStatesStance.h"
+#include "support/AssertRecorder.h"
 
 namespace motion_test {
 namespace {
@@ -147,6 +150,167 @@ TEST_F(StanceStatesTest, ARollPlaysItsMotionThenTheProneStandingOne) {
     EXPECT_TRUE(last.loop);
     EXPECT_EQ(MotionStateRoll::ProneStandingMotion(2), 50u);
     EXPECT_EQ(MotionStateRoll::ProneStandingMotion(7), 52u);
+}
+
+}  // namespace
+}  // namespace motion_test
+
+namespace motion_test {
+namespace {
+
+class PeekingTest : public MotionTest {
+protected:
+    MotionStatePeeking& Peek() { return static_cast<MotionStatePeeking&>(State(HumanMotion::kState_Peeking)); }
+    void Lean(std::uint16_t side) { owner.state.SetActionFlags(side); }
+    static constexpr std::uint16_t kLeft = SimHumanState::kAction_PeekLeft;
+    static constexpr std::uint16_t kRight = SimHumanState::kAction_PeekRight;
+};
+
+TEST_F(PeekingTest, AHoldTagPausesTheRootAndSwitchingSidesLetsItGo) {
+    Lean(kLeft);
+    Peek().Enter(HumanMotion::kState_Idle);
+    EXPECT_FALSE(Peek().Update());
+    EXPECT_EQ(Peek().GetSide(), MotionStatePeeking::kSide_Left);
+    EXPECT_FALSE(motion->GetPeekFlag());
+    // The lean reaches its hold: the root channel is paused and stays so.
+    manager.tags = {KQString("Lhold")};
+    manager.nextFlags[0] = 1u << 16;
+    Peek().Update();
+    EXPECT_TRUE(motion->GetPeekFlag());
+    EXPECT_TRUE(manager.IsBoneFrozen(0));
+    // The other side's tag does not hold a left lean; a right lean resumes at once.
+    manager.tags = {KQString("Rhold")};
+    Lean(kRight);
+    manager.nextFlags[0] = 0;
+    Peek().Update();
+    EXPECT_EQ(Peek().GetSide(), MotionStatePeeking::kSide_Right);
+    EXPECT_FALSE(motion->GetPeekFlag());
+    EXPECT_FALSE(manager.IsBoneFrozen(0));
+}
+
+TEST_F(PeekingTest, WhileStillPeekingOnlyIdleDeathIncapacitationAndThrowsMayFollow) {
+    Lean(kLeft);
+    Peek().Enter(HumanMotion::kState_Idle);
+    motion->SetPeekFlag(true);
+    manager.SetBoneFrozen(true, 0);
+    EXPECT_FALSE(Peek().CanExitTo(HumanMotion::kState_Reload));
+    EXPECT_TRUE(Peek().CanExitTo(HumanMotion::kState_ThrowItem));
+    EXPECT_TRUE(motion->GetPeekFlag());  // the throw starts from the leaning pose
+    EXPECT_TRUE(Peek().CanExitTo(HumanMotion::kState_Death));
+    EXPECT_FALSE(motion->GetPeekFlag());
+    EXPECT_FALSE(manager.IsBoneFrozen(0));
+    Lean(0);
+    EXPECT_TRUE(Peek().CanExitTo(HumanMotion::kState_Reload));
+}
+
+}  // namespace
+}  // namespace motion_test
+
+namespace motion_test {
+namespace {
+
+class FakeClamber : public IHumanClamberOwner {
+public:
+    KQVector3 GetClamberPoint() const override { return point; }
+    float GetClamberHeight() const override { return height; }
+    float FindClamberGround(const KQVector3&) const override { return ground; }
+    KQVector3 GetClamberLocation() const override { return at; }
+    void MoveClamberTo(const KQVector3& to) override { at = to; }
+    void ResetClamberMovement() override { ++resets; }
+    KQVector3 GetClamberFeetPosition() const override { return at + KQVector3(0, 0, -0.05f); }
+    KQVector3 FixupClamberLocation(const KQVector3& p) const override { return p + KQVector3(0, 0, 0.01f); }
+
+    KQVector3 point{1, 0, 0};
+    float height = 1.2f;
+    float ground = 1.2f;
+    KQVector3 at{0, 0, 0};
+    int resets = 0;
+};
+
+class ClamberStateTest : public MotionTest {
+protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        owner.clamber = &clamber;
+    }
+    MotionStateClamber& Clamber() { return static_cast<MotionStateClamber&>(State(HumanMotion::kState_Clamber)); }
+    FakeClamber clamber;
+};
+
+TEST_F(ClamberStateTest, TheHeightChoosesTheMotionAndALocalPlayerIsLiftedAtOnce) {
+    struct Case {
+        const char* name;
+        float height;
+        std::uint32_t motion;
+        std::int32_t kind;
+        float lift;  // a local player's soldier, at once
+    };
+    const Case cases[] = {
+        {"1.2: chest", 1.2f, MotionStateClamber::kChestMotion, MotionStateClamber::kKind_High, 0.1f},
+        {"0.95: waist", 0.95f, MotionStateClamber::kWaistMotion, MotionStateClamber::kKind_Medium, 0.05f},
+        {"0.6: knee", 0.6f, MotionStateClamber::kKneeMotion, MotionStateClamber::kKind_Low, 0.1f},
+    };
+    owner.localPlayer = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clamber.at = KQVector3(0, 0, 0);
+        clamber.height = c.height;
+        Clamber().Enter(HumanMotion::kState_Idle);
+        EXPECT_EQ(Clamber().GetClamberMotion().GetMotion1(), c.motion);
+        EXPECT_EQ(Clamber().GetKind(), c.kind);
+        EXPECT_NEAR(clamber.at.z, c.lift, 1e-5f);
+        EXPECT_EQ(Clamber().AllowsTurning(), c.kind == MotionStateClamber::kKind_Low);
+    }
+    EXPECT_EQ(clamber.resets, 3);
+}
+
+TEST_F(ClamberStateTest, AnAISoldierIsLiftedOverASecondOnlyWhenTheEndLiftIsHigher) {
+    clamber.ground = 1.5f;  // the top stands 0.4 above the chest's nominal 1.1
+    Clamber().Enter(HumanMotion::kState_Idle);
+    EXPECT_EQ(clamber.at.z, 0.0f);
+    EXPECT_NEAR(Clamber().GetEndPosition().z, 0.4f, 1e-5f);
+    manager.lastFrame[0] = 120;
+    owner.frameTime = 0.5f;
+    EXPECT_FALSE(Clamber().Update());
+    EXPECT_NEAR(clamber.at.z, 0.2f, 1e-5f);
+    // The motion ends: he stands on the top.
+    manager.playing[0] = static_cast<std::uint16_t>(MotionSet::Substitute(MotionStateClamber::kChestMotion));
+    manager.currentFrame[0] = 119;
+    EXPECT_TRUE(Clamber().Update());
+    EXPECT_NEAR(clamber.at.z, 1.5f, 1e-5f);
+    EXPECT_NEAR(clamber.at.x, 1.0f, 1e-5f);
+    // A top no higher than the lift leaves the end at the start.
+    clamber.at = KQVector3(0, 0, 0);
+    clamber.ground = 1.1f;
+    Clamber().Enter(HumanMotion::kState_Idle);
+    EXPECT_EQ(Clamber().GetEndPosition().z, 0.0f);
+}
+
+TEST_F(ClamberStateTest, ClamberingDownEndsAtOnceAndDeathPutsHimOnTheGround) {
+    tavrin::test::AssertRecorder asserts;
+    clamber.height = 0.0f;
+    Clamber().Enter(HumanMotion::kState_Idle);
+    EXPECT_TRUE(asserts.Fired("false && \"Clamber down is not supported\""));
+    EXPECT_TRUE(Clamber().Update());
+    EXPECT_TRUE(manager.plays.empty());
+
+    clamber.height = 1.0f;
+    clamber.at = KQVector3(2, 0, 0.5f);
+    Clamber().Enter(HumanMotion::kState_Idle);
+    EXPECT_FALSE(Clamber().CanExitTo(HumanMotion::kState_Idle));
+    EXPECT_TRUE(Clamber().CanExitTo(HumanMotion::kState_Death));
+    EXPECT_NEAR(clamber.at.z, 0.46f, 1e-5f);  // the feet, onto the navigation mesh
+
+    std::stringstream first;
+    Clamber().WriteState(first);
+    EXPECT_EQ(first.str().size(), MotionSet::kStreamSize + 4u + 8u + 36u);
+    FakeMotionOwner otherOwner;
+    RecordingMotionManager otherManager;
+    HumanMotion other(otherOwner, otherManager);
+    other.GetState(HumanMotion::kState_Clamber)->ReadState(first);
+    std::stringstream second;
+    other.GetState(HumanMotion::kState_Clamber)->WriteState(second);
+    EXPECT_EQ(first.str(), second.str());
 }
 
 }  // namespace
