@@ -120,6 +120,7 @@ void HumanMotion::CreateMotionStates() {
         case kState_Clamber: mMotionStates[id] = new MotionStateClamber(this); break;
         case kState_Wounded: mMotionStates[id] = new MotionStateWounded(this); break;
         case kState_Incapacitated: mMotionStates[id] = new MotionStateIncapacitated(this); break;
+        case kState_PlayDoctor: mMotionStates[id] = new MotionStatePlayDoctor(this); break;
         default: mMotionStates[id] = new MotionStatePlaceholder(this); break;
         }
     }

@@ -1,6 +1,6 @@
 // IHumanInjuryOwner: what the injury and death motion states read of the soldier's last hit
-// and wounds, and the one thing they ask of him (leaving the vehicle he dies in); the soldier
-// implements it (the motion controller sits below the soldier).
+// and wounds, and what they ask of him (leaving the vehicle he dies in, ending a treatment);
+// the soldier implements it (the motion controller sits below the soldier).
 #pragma once
 
 #include <cstdint>
@@ -22,4 +22,6 @@ public:
     virtual bool HasRightArmWound() const = 0;
     // The soldier is taken out of his vehicle.
     virtual void ExitInjuryVehicle() = 0;
+    // A medic's treatment is done: on the master the patient is healed (906).
+    virtual void FinishInjuryTreatment() = 0;
 };

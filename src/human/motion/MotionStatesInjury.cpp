@@ -4,10 +4,12 @@
 #include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/IHumanHandsOwner.h"
 #include "human/motion/IHumanInjuryOwner.h"
 #include "human/motion/IHumanMotionOwner.h"
 #include "human/motion/MotionStreamFlag.h"
 #include "human/motion/RagdollController.h"
+#include "human/state/SimHumanState.h"
 
 namespace {
 
@@ -305,4 +307,120 @@ void MotionStateIncapacitated::Dump() {
     const bool known = mPhase >= kPhase_Falling && mPhase <= kPhase_GettingUp;
     KQASSERT(known);
     mHumanMotion->AddDebugTextLine("Substate", known ? kPhases[mPhase] : "");
+}
+
+// --- PlayDoctor (14)
+
+void MotionStatePlayDoctor::Reset() {
+    mDrawMotion.Reset();
+    mHolsterMotion.Reset();
+    mTreatMotion.Reset();
+    mPanelEntry = kNoPanelEntry;
+    mTotalTime = 0.0f;
+    mElapsedTime = 0.0f;
+    mPhase = kPhase_Holstering;
+}
+
+void MotionStatePlayDoctor::Enter(std::int32_t previous) {
+    (void)previous;
+    Reset();
+    mSlot = Owner().GetMotionState().GetSelectedItem();
+    KQASSERT(GetStance() != 2 && "GetStance() != kProneStanceType");
+    mTreatMotion.SetInterruptMotion(GetStance() == 0 ? kUprightTreat : kCrouchedTreat);
+    mTreatMotion.SetBlendIn(false);
+    mHasDraw = ChooseDrawMotion(mDrawMotion, mSlot);
+    mHasHolster = ChooseHolsterMotion(mHolsterMotion);
+    mTotalTime = mTreatMotion.GetDuration(&Motion());
+    if (mHasDraw) mTotalTime += mDrawMotion.GetDuration(&Motion());
+    if (mHasHolster) mTotalTime += mHolsterMotion.GetDuration(&Motion());
+}
+
+void MotionStatePlayDoctor::HandleTags() {
+    if (!IsTagListed("swap", true)) return;
+    IHumanHandsOwner* hands = Hands();
+    if (!hands) return;
+    if (mPhase == kPhase_Holstering) {
+        hands->HolsterHandsItem();
+    } else if (mPhase == kPhase_Drawing) {
+        hands->SetHandsInventorySlot(mSlot);
+        if (mHumanMotion->GetHandItemMotionClass(mSlot) == 4) {
+            mHumanMotion->ClearGlance();
+            mHumanMotion->ClearHandSignal();
+        }
+    }
+}
+
+bool MotionStatePlayDoctor::Update() {
+    mElapsedTime += Owner().GetMotionFrameTime();
+    KQASSERT(mTotalTime > 0.0f && "mTotalTime > 0.0f");
+    switch (mPhase) {
+    case kPhase_Holstering:
+        HandleTags();
+        if (mHasHolster && !mHolsterMotion.IsFinished(Motion()) && mTotalTime > 0.0f) {
+            mHolsterMotion.Play(Motion());
+            mHolsterMotion.SetBlendIn(true);
+            ShowProgress(mElapsedTime, mTotalTime, kPanelKind);
+            return false;
+        }
+        mPhase = kPhase_Treating;
+        return false;
+    case kPhase_Treating:
+        if (!mTreatMotion.IsFinished(Motion()) && mTotalTime > 0.0f) {
+            mTreatMotion.Play(Motion());
+            ShowProgress(mElapsedTime, mTotalTime, kPanelKind);
+            return false;
+        }
+        if (IHumanInjuryOwner* injury = Owner().GetInjuryOwner()) injury->FinishInjuryTreatment();
+        mPhase = kPhase_Drawing;
+        return false;
+    case kPhase_Drawing:
+        HandleTags();
+        if (mHasDraw && !mDrawMotion.IsFinished(Motion())) {
+            mDrawMotion.Play(Motion());
+            ShowProgress(mElapsedTime, mTotalTime, kPanelKind);
+            return false;
+        }
+        HideProgress();
+        return true;
+    default:
+        KQASSERT(false && "Invalid state in PlayDoctor motion state");
+        return true;
+    }
+}
+
+void MotionStatePlayDoctor::WriteState(std::ostream& out) const {
+    mTreatMotion.Write(out);
+    mDrawMotion.Write(out);
+    mHolsterMotion.Write(out);
+    KQWriteFloat(out, &mTotalTime);
+    KQWriteFloat(out, &mElapsedTime);
+    KQWriteInt32(out, &mPhase);
+    WriteMotionFlag(out, mHasDraw);
+    WriteMotionFlag(out, mHasHolster);
+    const auto slot = static_cast<std::uint8_t>(mSlot);
+    KQWriteByte(out, &slot);
+}
+
+void MotionStatePlayDoctor::ReadState(std::istream& in) {
+    mTreatMotion.Read(in);
+    mDrawMotion.Read(in);
+    mHolsterMotion.Read(in);
+    KQReadFloat(in, &mTotalTime);
+    KQReadFloat(in, &mElapsedTime);
+    KQReadInt32(in, &mPhase);
+    mHasDraw = ReadMotionFlag(in);
+    mHasHolster = ReadMotionFlag(in);
+    std::uint8_t slot = 0xFF;
+    KQReadByte(in, &slot);
+    mSlot = static_cast<std::int8_t>(slot);
+}
+
+void MotionStatePlayDoctor::Dump() {
+    mHumanMotion->AddDebugTextLine("State", "PlayDoctor");
+    switch (mPhase) {
+    case kPhase_Holstering: mHumanMotion->AddDebugTextLine("State", "Holstering"); break;
+    case kPhase_Treating: mHumanMotion->AddDebugTextLine("State", "Playing doctor, ooh la la"); break;
+    case kPhase_Drawing: mHumanMotion->AddDebugTextLine("State", "Drawing"); break;
+    default: KQASSERT(false && "Invalid state in PlayDoctor motion state"); break;
+    }
 }

@@ -1,9 +1,9 @@
 // The injury and death states of the soldier's motion machine: Death (the death motion, then
-// the ragdoll; it never ends), Wounded (the flinch of a hit) and Incapacitated (the fall, the
-// looping down motion and the getting up).
+// the ragdoll; it never ends), Wounded (the flinch of a hit), Incapacitated (the fall, the
+// looping down motion and the getting up) and PlayDoctor (a medic treating another soldier).
 #pragma once
 
-#include "human/motion/MotionState.h"
+#include "human/motion/MotionStatesWeapon.h"
 
 class IHumanInjuryOwner;
 
@@ -109,4 +109,39 @@ public:
 private:
     std::int32_t mPhase = kPhase_Falling;
     MotionSet mDownMotion;
+};
+
+class MotionStatePlayDoctor : public MotionStateHandling {
+public:
+    enum Phase : std::int32_t { kPhase_Holstering = 0, kPhase_Treating = 1, kPhase_Drawing = 2 };
+    static constexpr std::int32_t kPanelKind = 11;
+    static constexpr std::uint32_t kUprightTreat = 460, kCrouchedTreat = 459;
+
+    using MotionStateHandling::MotionStateHandling;
+    void Reset() override;
+    bool Update() override;
+    void Enter(std::int32_t previous) override;
+    // The treatment, draw and holster motions, total and elapsed time, phase, the two flags,
+    // the slot.
+    void ReadState(std::istream& in) override;
+    void WriteState(std::ostream& out) const override;
+    bool AllowsTurning() const override { return false; }
+    void Dump() override;
+    std::int32_t GetPhase() const { return mPhase; }
+    float GetTotalTime() const { return mTotalTime; }
+    const MotionSet& GetTreatMotion() const { return mTreatMotion; }
+
+private:
+    // The "swap" tags: the item goes away while holstering, comes back while drawing.
+    void HandleTags();
+
+    std::int32_t mPhase = kPhase_Holstering;
+    MotionSet mDrawMotion;
+    MotionSet mHolsterMotion;
+    MotionSet mTreatMotion;
+    bool mHasDraw = false;
+    bool mHasHolster = false;
+    float mTotalTime = 0.0f;
+    float mElapsedTime = 0.0f;
+    std::int8_t mSlot = -1;
 };

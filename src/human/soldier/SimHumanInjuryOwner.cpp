@@ -19,3 +19,5 @@ bool SimHumanInjuryOwner::HasRightLegWound() const { return mSoldier.IsWoundedIn
 bool SimHumanInjuryOwner::HasLeftArmWound() const { return mSoldier.IsWoundedInLeftArm(); }
 
 bool SimHumanInjuryOwner::HasRightArmWound() const { return mSoldier.IsWoundedInRightArm(); }
+
+void SimHumanInjuryOwner::FinishInjuryTreatment() { mSoldier.FinishTreatment(); }

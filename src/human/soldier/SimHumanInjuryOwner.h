@@ -21,6 +21,7 @@ public:
     bool HasRightArmWound() const override;
     // The soldier has no vehicle exit of his own yet: nothing to do.
     void ExitInjuryVehicle() override {}
+    void FinishInjuryTreatment() override;
 
 private:
     SimHuman& mSoldier;

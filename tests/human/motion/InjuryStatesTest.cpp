@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "human/motion/FakeHandsOwner.h"
 #include "human/motion/IHumanInjuryOwner.h"
 #include "human/motion/MotionFixture.h"
 #include "human/motion/MotionStatesInjury.h"
@@ -24,6 +25,7 @@ public:
     bool HasLeftArmWound() const override { return false; }
     bool HasRightArmWound() const override { return rightArm; }
     void ExitInjuryVehicle() override { ++exits; }
+    void FinishInjuryTreatment() override { ++treatments; }
 
     bool direction = false;
     std::int32_t quadrant = 0;
@@ -32,6 +34,7 @@ public:
     bool leftLeg = false;
     bool rightArm = false;
     int exits = 0;
+    int treatments = 0;
 };
 
 class InjuryStatesTest : public MotionTest {
@@ -223,6 +226,31 @@ TEST_F(InjuryStatesTest, IncapacitatedFallsLiesDownAndGetsUpFirstWhenHealed) {
     EXPECT_TRUE(down.CanExitTo(HumanMotion::kState_Death));
 }
 
+TEST_F(InjuryStatesTest, AMedicWithAnEmptyHandOnlyTreatsAndTheMasterHeals) {
+    FakeHandsOwner hands;
+    owner.hands = &hands;
+    auto& doctor = static_cast<MotionStatePlayDoctor&>(State(HumanMotion::kState_PlayDoctor));
+    manager.framesForMotion[MotionSet::Substitute(MotionStatePlayDoctor::kUprightTreat)] = 120;  // 2 s
+    doctor.Enter(HumanMotion::kState_Idle);
+    EXPECT_EQ(doctor.GetTreatMotion().GetMotion1(), MotionStatePlayDoctor::kUprightTreat);
+    EXPECT_NEAR(doctor.GetTotalTime(), 2.0f, 1e-5f);  // no holster or draw motion empty-handed
+    EXPECT_FALSE(doctor.AllowsTurning());
+    EXPECT_FALSE(doctor.Update());
+    EXPECT_EQ(doctor.GetPhase(), MotionStatePlayDoctor::kPhase_Treating);
+    manager.lastFrame[0] = 120;
+    manager.playing[0] = static_cast<std::uint16_t>(MotionSet::Substitute(MotionStatePlayDoctor::kUprightTreat));
+    EXPECT_FALSE(doctor.Update());
+    EXPECT_EQ(injury.treatments, 0);
+    manager.currentFrame[0] = 119;
+    EXPECT_FALSE(doctor.Update());
+    EXPECT_EQ(injury.treatments, 1);
+    EXPECT_EQ(doctor.GetPhase(), MotionStatePlayDoctor::kPhase_Drawing);
+    EXPECT_TRUE(doctor.Update());
+    EXPECT_EQ(hands.holsters, 0);
+    EXPECT_FALSE(doctor.CanExitTo(HumanMotion::kState_Idle));
+    EXPECT_TRUE(doctor.CanExitTo(HumanMotion::kState_Incapacitated));
+}
+
 TEST_F(InjuryStatesTest, TheStatesStreamFormsRoundTrip) {
     Move(0, 1);
     manager.framesForMotion[416] = 60;
@@ -231,7 +259,10 @@ TEST_F(InjuryStatesTest, TheStatesStreamFormsRoundTrip) {
     auto& down = static_cast<MotionStateIncapacitated&>(State(HumanMotion::kState_Incapacitated));
     down.Enter(HumanMotion::kState_Idle);
     down.CanExitTo(HumanMotion::kState_Idle);
-    for (std::int32_t id : {HumanMotion::kState_Death, HumanMotion::kState_Incapacitated, HumanMotion::kState_Wounded}) {
+    manager.framesForMotion[MotionSet::Substitute(MotionStatePlayDoctor::kUprightTreat)] = 60;
+    State(HumanMotion::kState_PlayDoctor).Enter(HumanMotion::kState_Idle);
+    for (std::int32_t id : {HumanMotion::kState_Death, HumanMotion::kState_Incapacitated, HumanMotion::kState_Wounded,
+                            HumanMotion::kState_PlayDoctor}) {
         SCOPED_TRACE(id);
         std::stringstream first;
         State(id).WriteState(first);
