@@ -31,6 +31,9 @@ public:
     virtual void SetCommandMapControls() = 0;
     virtual void SetGameControls(std::uint8_t player) = 0;
     virtual void SetSpawnZoneControls(std::uint8_t player, bool on) = 0;
+    // The controls of a player whose soldier died (controller port 0-3); by default the
+    // game controls stay.
+    virtual void SetDeadPlayerControls(std::uint8_t port, bool on) { (void)port, (void)on; }
     virtual void ClearControls() = 0;
     virtual void SetQuitOnlyControls() = 0;
     virtual void SetAcceptOnlyControls(std::uint8_t controller) = 0;

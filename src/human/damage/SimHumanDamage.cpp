@@ -11,6 +11,7 @@
 #include "data/campaign/PersistentActor.h"
 #include "data/equipment/CombatModelFile.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/input/IVokInputMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
@@ -156,7 +157,17 @@ void SimHuman::ApplyHumanDamage(std::uint8_t bone, std::uint8_t flags, const KQV
         soldier_death::PlayDeathMotion(mHumanMotion, deathMotion);
         if (mPersistentActor) mPersistentActor->SetStatus(kStatus_Killed);
         StopFiringOnHit();
-        if (!wasDead) SendID(kMsgID_HumanKilled, self);
+        if (!wasDead) {
+            SendID(kMsgID_HumanKilled, self);
+            IVokDataMgr* data = IVokDataMgr::Get();
+            if (IsLocalPlayerControlled() && data && data->GetCurrentGameType()) {
+                // The port is the soldier's own controller; one outside 0-3 names no player.
+                const bool port = mControllerIdx < kMaxControllers;
+                KQASSERT_TEXT(port, "port >= 0 && port < kMaxSplitScreenViews");
+                if (IVokInputMgr* input = IVokInputMgr::Get(); input && port)
+                    input->SetDeadPlayerControls(mControllerIdx, true);
+            }
+        }
         mCurrentState.SetDead();
     } else {
         if (!wasDead) SendID(kMsgID_HumanWounded, self);

@@ -18,6 +18,7 @@
 #include "hud/filters/TimeFilter.h"
 #include "human/damage/ISoldierAIEvents.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/MotionState.h"
 #include "human/soldier/SimHuman.h"
 #include "render/KQRenderer.h"
 #include "sim/IVokObjectMgr.h"
@@ -266,4 +267,49 @@ bool SimHuman::IsSelectedSlotOccupied() const {
 std::int32_t SimHuman::GetSuppressionLevel() const {
     const ISoldierAIEvents* ai = ISoldierAIEvents::Get();
     return ai ? ai->GetSuppressionLevel(GetGameObjectID()) : 0;
+}
+
+// --- Forwarders and aim points
+
+bool SimHuman::IsChangingStance() const {
+    return mHumanMotion && mHumanMotion->GetCurrentStateID() == HumanMotion::kState_ChangeStance;
+}
+
+void SimHuman::RequestMotionWithFlag(std::uint32_t motion) {
+    if (mHumanMotion) mHumanMotion->RequestMotionHeld(motion);
+}
+
+void SimHuman::RequestMotionWithoutFlag(std::uint32_t motion) {
+    if (mHumanMotion) mHumanMotion->RequestMotion(motion);
+}
+
+void SimHuman::RequestGlance(std::int32_t target, bool flag) {
+    if (!mHumanMotion || mHumanMotion->GetCurrentStateID() == HumanMotion::kState_ThrowItem) return;
+    mHumanMotion->RequestGlance(target, flag);
+    mHumanMotion->RequestState(HumanMotion::kState_RequestGlance);
+}
+
+void SimHuman::DisarmPlacedItem() {
+    mDetonatorArmed = false;
+    if (mHumanMotion) {
+        if (MotionState* place = mHumanMotion->GetState(HumanMotion::kState_PlaceItem)) place->Reset();
+    }
+    mExplosiveID = -1;
+}
+
+void SimHuman::SetShotAimPoint(const KQVector3& direction) {
+    mShotAimPoint = GetMuzzlePosition(mCurrentState.GetSelectedItem()) + direction * kShotAimDistance;
+}
+
+void SimHuman::GetLookTargetPoint(KQVector3& out) const {
+    if (mCurrentState.IsFiringWeapon()) {
+        out = mShotAimPoint;
+        return;
+    }
+    const KQVector3 look = mCurrentState.GetLookDirection();
+    if (IsLocalPlayerControlled()) {
+        out = mCameraPoint + look * kPlayerLookTargetDistance;
+        return;
+    }
+    out = GetMuzzlePosition(mCurrentState.GetSelectedItem()) + look * kLookTargetDistance;
 }

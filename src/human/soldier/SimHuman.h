@@ -801,6 +801,20 @@ public:
     // Costly work spread over n frames: this soldier's frame of every n (always for n 0 or 1).
     bool IsMyTurn(std::uint32_t n) const;
     bool IsSelectedSlotOccupied() const;
+    // Forwarders to the motion controller, and the aim points of the hands and the last shot.
+    bool IsChangingStance() const;
+    // A motion the AI asks for, held (with the flag) or played once.
+    void RequestMotionWithFlag(std::uint32_t motion);
+    void RequestMotionWithoutFlag(std::uint32_t motion);
+    // Not while throwing.
+    void RequestGlance(std::int32_t target, bool flag);
+    // The charge the detonator would fire is gone (called by the explosive).
+    void DisarmPlacedItem();
+    // The point 100 m along the shot from the selected slot's muzzle.
+    void SetShotAimPoint(const KQVector3& direction);
+    // Where the hands and head aim: the last shot's point while firing, else along the look
+    // (3 m from a local player's camera point, 10 m from anyone else's muzzle).
+    void GetLookTargetPoint(KQVector3& out) const;
     static constexpr float kBaseFactor = 1.0f;
     static constexpr float kUprightVisibility = 1.0f;
     static constexpr float kCrouchedVisibility = 0.8f;
@@ -811,6 +825,9 @@ public:
     static constexpr float kSpeedPenaltyThreshold = 1.0f;
     static constexpr float kSpeedPenaltyScale = 8.0f;
     static constexpr float kMinSpeedPenalty = 0.2f;
+    static constexpr float kShotAimDistance = 100.0f;
+    static constexpr float kLookTargetDistance = 10.0f;
+    static constexpr float kPlayerLookTargetDistance = 3.0f;
 
     // The message ids of the per-object handlers, in the order they are registered.
     static const std::uint16_t* GetHandledMessageIDs(std::uint32_t& count);
@@ -966,4 +983,5 @@ private:
     KQVector3 mLazePoint{0.0f, 0.0f, 0.0f};
     // The AI's override of the weapon-blocked test (movement/SimHumanStance.cpp).
     bool mForceWeaponBlocked = false;
+    KQVector3 mShotAimPoint{0.0f, 0.0f, 0.0f};
 };

@@ -403,15 +403,6 @@ void SimGun::ClearGunner() {
     KQSendMessage(kMsgID_ActivateUpdates, KQMessageRoute::SendLocal(), [](KQGameMessage* msg) { msg->AddPayload(true); });
 }
 
-void SimGun::TakeGunner(IVokSimController* soldier) {
-    VokSimController* controller = soldier ? soldier->GetVokSimController() : nullptr;
-    if (controller) {
-        SetGunner(controller);
-    } else if (mGunnerID != -1) {
-        ClearGunner();
-    }
-}
-
 void SimGun::SaveFrameStates() {
     mLastFrameState = mCurrentState;
     if (IsLocalOwner()) mRemoteState = mCurrentState;

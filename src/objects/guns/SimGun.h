@@ -14,7 +14,6 @@
 #include "objects/guns/SimGunState.h"
 #include "objects/items/Firearm.h"
 #include "sim/objects/ISimGun.h"
-#include "sim/objects/ISimMountedGun.h"
 #include "simulation/controller/VokSimController.h"
 #include "world/physics/RigidBodyCollisionFilter.h"
 
@@ -30,7 +29,7 @@ class World;
 
 inline constexpr std::uint16_t kClassID_SimGun = 52;
 
-class SimGun : public VokSimController, public ISimGun, public ISimMountedGun {
+class SimGun : public VokSimController, public ISimGun {
 public:
     enum OperatingState : std::int32_t { kGunNormal = 0, kGunOverheating = 1, kGunOverheated = 2 };
 
@@ -63,7 +62,6 @@ public:
 
     // --- KQGameObject and VokSimController
     std::uint16_t GetClassID() const override { return kClassID_SimGun; }
-    std::uint16_t GetTypeID() const { return kClassID_SimGun; }
     // After the base's form: the current and last-frame states, operating state, heat,
     // overheat time, the gun file's name, the firearm, the base direction, the actor's
     // position and rotation and the floor record. A malformed form fails the stream and
@@ -132,13 +130,6 @@ public:
     void ClearGunner() override;
     void SaveFrameStates() override;
 
-    // --- ISimMountedGun: a stationary gun rides no carrier.
-    IVokSimController* GetGunnerController() const override { return mGunner; }
-    bool IsAttachedToCarrier() const override { return false; }
-    float GetHeadingAngle() const override { return GetAimHeading(); }
-    KQVector3 GetGunnerPosition() const override { return GetManningPoint(); }
-    void TakeGunner(IVokSimController* soldier) override;
-
     // The manning point turned with the barrel's horizontal angle.
     KQVector3 GetManningPosition() const;
     const KQVector3& GetBaseDirection() const { return mBaseDirection; }
@@ -191,6 +182,8 @@ private:
     void SendDamageReport(std::uint32_t location, std::uint8_t kind, const KQVector3& a, const KQVector3& b,
                           const KQVector3& c);
     bool IsGunnerLocalPlayer() const;
+    // A local player mans the gun and his options let his controller shake.
+    bool IsGunnerVibrating() const;
 
     SimGunState mCurrentState;
     SimGunState mLastFrameState;

@@ -13,6 +13,8 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "objects/guns/SimGun.h"
 #include "sim/objects/ISimHuman.h"
+#include "state/player/VokPlayerOptions.h"
+#include "state/statemgr/VokStateMgr.h"
 
 namespace {
 
@@ -57,6 +59,14 @@ bool SimGun::FireWeapon(std::int32_t) { return mOperatingState != kGunOverheated
 
 bool SimGun::IsGunnerLocalPlayer() const {
     return mGunner && mGunner->IsLocalPlayerControlled() && mGunner->IsLocalOwner();
+}
+
+bool SimGun::IsGunnerVibrating() const {
+    if (!IsGunnerLocalPlayer()) return false;
+    const ISimHuman* human = mGunner->GetSimHumanInterfaceConst();
+    const std::uint8_t controller = human ? human->GetPlayerNdx() : 255;
+    VokStateMgr* states = VokStateMgr::Get();
+    return states && controller < 4 && states->GetPlayerOptions(controller).IsVibrationEnabled();
 }
 
 void SimGun::StartFiring() {
@@ -113,7 +123,7 @@ void SimGun::FireDueRounds() {
             msg->AddPayload(true);
         });
         mCurrentState.mLastShotTime = now;
-        if (IsGunnerLocalPlayer()) {
+        if (IsGunnerVibrating()) {
             const ISimHuman* human = mGunner->GetSimHumanInterfaceConst();
             const std::uint8_t player = human ? human->GetPlayerNdx() : 0;
             KQSendMessage(kMsgID_SetGamepadShakeWithFalloff, KQMessageRoute::SendScope0(kSystemChannel_Sim),

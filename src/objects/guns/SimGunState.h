@@ -20,8 +20,6 @@ public:
     static constexpr float kVertLimit = 0.7853982f;
     static constexpr float kAAVertLimit = 1.3962634f;
     static constexpr std::uint8_t kFlag_AAGun = 0x1;
-    // The stream form's size in bytes.
-    static constexpr std::uint32_t kStreamBytes = 48;
 
     SimGunState();
     SimGunState(const SimGunState& other) : KQGameObjectState(other) { CopyFields(other); }

@@ -6,6 +6,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/memory/KQMemoryLog.h"
+#include "core/files/KQPath.h"
 #include "core/object/KQPrimitives.h"
 #include "data/equipment/CombatModelFile.h"
 #include "data/equipment/VehicleFile.h"
@@ -20,6 +21,8 @@
 #include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
+#include "simulation/druvo/DruvoAccess.h"
+#include "simulation/druvo/DruvoRecords.h"
 #include "sim/objects/IInventoryItem.h"
 #include "state/IVokDataMgr.h"
 #include "world/scene/SimScene.h"
@@ -131,6 +134,13 @@ bool SimVehicle::InitializeFromFile(const KQString& path) {
     Checkpoint("SimVehicle::InitializeFromFile() begin");
     IVokDataMgr* data = IVokDataMgr::Get();
     mVehicleData = data ? data->GetVehicleByName(path) : nullptr;
+    // The mission's setup data keeps the base name of a placed file.
+    if (!mVehicleData && data && KQGetFileExtension(path).IsEmpty()) {
+        KQString file = path;
+        file += ".vcl";
+        file.ToLower();
+        mVehicleData = data->GetVehicleByName(file);
+    }
     if (!mVehicleData) {
         KQChannelLine(2, "ARTIST_OUT: ", "SimVehicle: Load: could not parse ", path.CStr());
         return false;
@@ -296,6 +306,21 @@ void SimVehicle::Update() {
     UpdateDoors();
     if (GetActor()) mViewPosition = GetWorldPosition() + GetVelocity();
     mLastFrameState = mState;
+    // The debugging tool hears of the vehicle when it moved 3 m or turned 60 degrees.
+    const KQVector3 at = GetActor() ? GetWorldPosition() : mState.mPosition;
+    const float dx = at.x - mLastReportedPosition[0];
+    const float dy = at.y - mLastReportedPosition[1];
+    if (dx * dx + dy * dy > kReportDistanceSquared ||
+        std::fabs(mState.mFacingAngle - mLastReportedPosition[2]) > kReportTurn) {
+        mLastReportedPosition[0] = at.x;
+        mLastReportedPosition[1] = at.y;
+        mLastReportedPosition[2] = mState.mFacingAngle;
+        DruvoRecord record(kDruvoType_Place, static_cast<std::int32_t>(GetGameObjectID()));
+        record.PutFloat(12, at.x);
+        record.PutFloat(16, at.y);
+        record.PutFloat(20, mState.mFacingAngle);
+        DruvoAccess::Get().SendNotification(record);
+    }
 }
 
 // --- Queries

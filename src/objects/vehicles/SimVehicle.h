@@ -39,6 +39,8 @@ public:
     static constexpr float kMainGunMinAngle = -0.2617994f;
     static constexpr float kMainGunMaxAngle = 0.7853982f;
     static constexpr std::uint32_t kVehicleModelBlock = 2;
+    static constexpr float kReportDistanceSquared = 9.0f;
+    static constexpr float kReportTurn = 1.0472f;
 
     SimVehicle();
     ~SimVehicle() override;

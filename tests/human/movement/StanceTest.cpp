@@ -160,4 +160,21 @@ TEST_F(StanceTest, HandSignalsComeFromTheMasterAndTurnsAreSpread) {
     EXPECT_TRUE(s.IsMyTurn(1));
 }
 
+TEST_F(StanceTest, TheHandsAimAtTheShotWhileFiringElseAlongTheLook) {
+    SimHuman& s = Troop(10, kAlly);
+    const KQVector3 muzzle = s.GetMuzzlePosition(s.GetCurrentState().GetSelectedItem());
+    s.SetShotAimPoint(KQVector3(0.0f, 1.0f, 0.0f));
+    s.GetCurrentState().SetFiringWeapon(true);
+    KQVector3 target;
+    s.GetLookTargetPoint(target);
+    EXPECT_TRUE(target.IsEqual(muzzle + KQVector3(0.0f, 100.0f, 0.0f)));
+    s.GetCurrentState().SetFiringWeapon(false);
+    s.GetCurrentState().SetLookDirection(KQVector3(1.0f, 0.0f, 0.0f));
+    s.GetLookTargetPoint(target);
+    EXPECT_TRUE(target.IsEqual(muzzle + KQVector3(10.0f, 0.0f, 0.0f)));
+    s.SetControlFlags(kPlayer);
+    s.GetLookTargetPoint(target);
+    EXPECT_TRUE(target.IsEqual(s.GetCameraPoint() + KQVector3(3.0f, 0.0f, 0.0f)));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "human/damage/DamageFixture.h"
 #include "human/soldier/HumanClasses.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/VokObjectMgr.h"
@@ -112,6 +113,42 @@ TEST_F(SoldierInSimulationTest, TheRegistryMakesListsAndBroadcastsSoldiers) {
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->GetClassID(), kClassID_SimHumanState);
     EXPECT_EQ(static_cast<const SimHumanState*>(sent)->GetLocation(), KQVector3(10.0f, 0.0f, 0.02f));
+}
+
+TEST_F(SoldierInSimulationTest, AShotSoldierIsWoundedOrKilledOnEveryConsoleAsTheCombatModelSays) {
+    human_test::DamageData data;
+    const std::uint16_t gun = data.AddGun(1, 1000.0f);
+    data.mGuns[gun].SetKillCoefficient(0, 2500.0f);
+    // The chest always kills at 2500, a leg never does.
+    data.mCombat.SetValue(CombatModelFile::kChestFactor, 0.0f);
+    data.mCombat.SetValue(CombatModelFile::kLowerLegFactor, 1.0e9f);
+    data.mCombat.SetValue(CombatModelFile::kKillChanceAdditionPerWound, 0.0f);
+    SimHuman* shooter = Create(1, KQVector3(10.0f, 0.0f, 0.0f));
+    SimHuman* target = Create(2, KQVector3(14.0f, 0.0f, 0.0f));
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_NE(target, nullptr);
+    shooter->SetTeam(5);
+    target->SetControlFlags(SimHuman::kControl_AI | SimHuman::kControl_NotSquadMember);
+    const auto shoot = [&](std::uint32_t bone) {
+        GunshotHit hit;
+        hit.mShooter = shooter;
+        hit.mItemDataID = gun;
+        SimHuman::SetBoneIndex(bone, hit.mLocation);
+        hit.mRange = 4.0f;
+        float power = 1.0f;
+        target->ApplyGunshot(hit, power);
+        Frame();
+    };
+    shoot(3);
+    EXPECT_TRUE(target->IsWoundedAt(3));
+    EXPECT_FALSE(target->IsDead());
+    EXPECT_EQ(target->GetWoundCount(), 1u);
+    shoot(10);
+    EXPECT_TRUE(target->IsDead()) << "an enemy dies of the lethal chest shot";
+    EXPECT_EQ(target->GetWoundCount(), 2u);
+    Activate();
+    Frame(100);
+    EXPECT_EQ(sim_->GetCounts().mDeadHumans, 1);
 }
 
 }  // namespace

@@ -186,10 +186,9 @@ TEST_F(GunTest, TheMasterHandsTheGunToOneLiveSoldierWithinReach) {
     EXPECT_EQ(gun.GetOwner(), 2);
     EXPECT_EQ(sent_.Count(kMsgID_ActivateUpdates), 1u);
     // The soldier's side of the gun sees the same gunner.
-    const ISimMountedGun& mounted = gun;
-    EXPECT_EQ(mounted.GetGunnerController(), static_cast<IVokSimController*>(&soldier_));
-    EXPECT_FALSE(mounted.IsAttachedToCarrier());
-    gun.TakeGunner(nullptr);
+    const ISimGun* side = gun.GetSimGunInterface();
+    EXPECT_EQ(side->GetGunner(), &soldier_);
+    gun.ClearGunner();
     EXPECT_EQ(gun.GetGunnerID(), -1);
     EXPECT_EQ(gun.GetTeam(), -1);
     EXPECT_EQ(gun.GetOwner(), 0) << "back to the simulation's master";

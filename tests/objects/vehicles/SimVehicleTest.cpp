@@ -260,6 +260,11 @@ TEST_F(VehicleTest, AMissingFileOrModelLeavesTheVehicleUnplaced) {
     EXPECT_EQ(lost.mPlaced, 0);
     EXPECT_EQ(lost.GetActor(), nullptr);
     EXPECT_NE(artists.Text().find("SimVehicle: Load: could not parse lost.vcl"), std::string::npos);
+    // A mission's setup data names the file by its base name.
+    TestVehicle truck;
+    Place(truck, "Truck");
+    EXPECT_EQ(truck.GetVehicleData(), &data_.mTruck);
+    EXPECT_EQ(truck.mPlaced, 1);
 }
 
 TEST_F(VehicleTest, HitLocationsAreNamedAndPastThirtySevenUnknown) {
