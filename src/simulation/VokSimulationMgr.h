@@ -498,6 +498,9 @@ public:
     // --- The cameras' leaders (VokSimulationMgrCameras.cpp): each view follows its player's
     // soldier, or the soldier it observes, bound again every frame before the cameras update.
     void BindCameras();
+    // The display draws the views through the cameras (attached at initialisation) or not;
+    // detaching forgets the views handed over.
+    void AttachViews(bool attach);
     const SimCameraSoldier& GetCameraSoldier(std::uint32_t view) const { return mCameraSoldiers[view % kMaxSplitScreenViews]; }
 
     // --- State
