@@ -12,8 +12,12 @@
 #include "data/character/ActorData.h"
 #include "human/motion/HumanMotionHandUpdater.h"
 #include "human/motion/MotionState.h"
+#include "human/motion/MotionStateClamber.h"
 #include "human/motion/MotionStatesIdle.h"
+#include "human/motion/MotionStatesInjury.h"
+#include "human/motion/MotionStatesStance.h"
 #include "human/motion/MotionStatesWeapon.h"
+#include "human/motion/RagdollController.h"
 #include "human/motion/SoldierMotionBank.h"
 #include "human/state/SimHumanState.h"
 #include "simulation/controller/VokSimController.h"
@@ -82,6 +86,9 @@ void HumanMotion::Construct() {
 }
 
 HumanMotion::~HumanMotion() {
+    // The ragdoll reads the motion manager: it goes first.
+    mRagdoll.reset();
+    mRagdollSkeleton.reset();
     RigidBodyCollisionFilter::ReleaseSystemGroup(mSubGroup);
     if (mOwnedMotionManager) mOwnedMotionManager->Release();
     DestroyMotionStates();
@@ -111,6 +118,14 @@ void HumanMotion::CreateMotionStates() {
         case kState_PlaceItem: mMotionStates[id] = new MotionStatePlaceItem(this); break;
         case kState_RaisingWeapon: mMotionStates[id] = new MotionStateRaisingWeapon(this); break;
         case kState_SwapWeapons: mMotionStates[id] = new MotionStateSwapWeapons(this); break;
+        case kState_Death: mMotionStates[id] = new MotionStateDeath(this); break;
+        case kState_ChangeStance: mMotionStates[id] = new MotionStateChangeStance(this); break;
+        case kState_Roll: mMotionStates[id] = new MotionStateRoll(this); break;
+        case kState_Peeking: mMotionStates[id] = new MotionStatePeeking(this); break;
+        case kState_Clamber: mMotionStates[id] = new MotionStateClamber(this); break;
+        case kState_Wounded: mMotionStates[id] = new MotionStateWounded(this); break;
+        case kState_Incapacitated: mMotionStates[id] = new MotionStateIncapacitated(this); break;
+        case kState_PlayDoctor: mMotionStates[id] = new MotionStatePlayDoctor(this); break;
         default: mMotionStates[id] = new MotionStatePlaceholder(this); break;
         }
     }
@@ -142,6 +157,11 @@ void HumanMotion::Reset() {
     mEyesOpen = true;
     mHeadTarget = mHeadPrevious = KQQuat();
     mNextBlinkTime = 0.0f;
+    // A respawn: the ragdoll leaves the world until the soldier enters phantom mode again.
+    if (mRagdoll) {
+        mRagdoll->RemoveFromWorld();
+        mRagdoll->ClearBlendState();
+    }
     ResetMotionStates();
     KQASSERT(mMotion);
     if (mHasCharacter) mMotion->ResetMotion(0);
@@ -177,6 +197,8 @@ bool HumanMotion::LoadCharacter(const ActorData* actor) {
     // The motion names the states ask for by id must be the table's whole list.
     KQASSERT(std::string(GetMotionName(static_cast<MotionNameType>(kMotionNameCheck_End))) == "MotionNameCheck_End");
     mOwnedMotionManager->SetMotionBank(GetSoldierMotionBank());
+    // The skeleton stands in its T pose now: the ragdoll is built from it.
+    LoadCharacterPhysics();
     // The first motions snap into place (Reset switched blending off until the first frame).
     Reset();
     return true;
@@ -243,8 +265,8 @@ void HumanMotion::RequestLookAtTarget(std::int32_t targetID, float holdTime) {
     RequestState(kState_LookAt);
 }
 
-void HumanMotion::SetRollDirection(std::uint32_t) {
-    // The roll state keeps the motion once it exists; until then the request is served at once.
+void HumanMotion::SetRollDirection(std::uint32_t motion) {
+    if (auto* roll = dynamic_cast<MotionStateRoll*>(GetState(kState_Roll))) roll->SetRollMotion(motion);
 }
 
 // --- The state machine
@@ -308,6 +330,7 @@ void HumanMotion::Update(float dt) {
     UpdateFrameSpeed();
     mMotion->UpdateMotion(dt);
     mMotion->ApplyMotionsToBones();
+    UpdateRagdoll();
     if (!mOwner->IsMotionLowDetail()) {
         SmoothLookAngles();
         mMotionStates[mCurrentState]->UpdateAim(mLookHoriz, mLookVert);

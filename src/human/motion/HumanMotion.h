@@ -20,7 +20,9 @@ class BoneList;
 class HumanMotionHandUpdater;
 class IMotionManager;
 class MotionManager;
+class IRagdollSkeleton;
 class MotionState;
+class RagdollController;
 class VokSimController;
 
 class HumanMotion {
@@ -184,8 +186,12 @@ public:
     // 0 none, 1 pistol, 2 rifle or sniper rifle or hand-held type 3, 3 grenade launcher, 4 AT4,
     // 5 thrown, 7 thrown with the alternate throw, 6, 8, 9 hand-held types 0, 1, 2.
     std::int32_t GetHandItemMotionClass(std::int32_t slot) const;
-    bool IsReadyToBeRespawned() const { return true; }
-    bool IsDeathFinished() const { return false; }
+    // The death state's answers (HumanMotionInjury.cpp).
+    bool IsReadyToBeRespawned() const;
+    bool IsDeathFinished() const;
+    // The death motion the damage message carries; a fresh choice of one for it.
+    void SetDeathMotion(std::int32_t motion);
+    std::int32_t ChooseDeathMotion();
     void SmoothLookAngles();
     void SetTargetLook(float horiz, float vert) {
         mTargetLookHoriz = horiz;
@@ -194,6 +200,9 @@ public:
     float GetLookHoriz() const { return mLookHoriz; }
     float GetLookVert() const { return mLookVert; }
     void ClearPeekFlag() { mPeekFlag = false; }
+    // The peeking state holds its lean while the flag is set.
+    void SetPeekFlag(bool on) { mPeekFlag = on; }
+    bool GetPeekFlag() const { return mPeekFlag; }
 
     // --- Members the states share
     MotionSet& GetCurrentBodyMotion() { return mCurrentBodyMotion; }
@@ -212,6 +221,21 @@ public:
     void AddDebugTextLine(const char* label, const char* value);
     void ShowActorDebugText();
     std::uint32_t GetDebugLineCount() const { return mDebugLineCount; }
+
+    // --- The ragdoll (HumanMotionRagdoll.cpp); each does nothing without one.
+    // Makes the ragdoll from the data file once the character is loaded (in its T pose);
+    // false, and no ragdoll, when the file is missing or refused.
+    bool LoadCharacterPhysics();
+    void ActivateRagdoll(bool resetDeath);
+    void EnterPhantomMode();
+    void DisableRagdoll();
+    bool IsRagdollInWorld() const;
+    bool IsRagdollPhantom() const;
+    RagdollController* GetRagdoll() const { return mRagdoll.get(); }
+    // A hit's push on the body (world-space point and impulse).
+    void ApplyRagdollImpulse(std::uint16_t bone, const KQVector3& point, const KQVector3& impulse);
+    // After the animation: the bodies in physics mode take the skeleton over.
+    void UpdateRagdoll();
 
     // --- Stream form (inside the soldier's own record).
     void Write(std::ostream& out) const;
@@ -272,4 +296,7 @@ private:
     bool mFaceRestTaken = false;
     KQQuat mEyesRest;
     KQQuat mMouthRest;
+    // The ragdoll and the view of the skeleton it drives.
+    std::unique_ptr<IRagdollSkeleton> mRagdollSkeleton;
+    std::unique_ptr<RagdollController> mRagdoll;
 };

@@ -7,7 +7,9 @@
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
+class IHumanClamberOwner;
 class IHumanHandsOwner;
+class IHumanInjuryOwner;
 class SimHumanState;
 
 class IHumanMotionOwner {
@@ -90,4 +92,10 @@ public:
     virtual float GetMotionSpeechLevel() const { return 0.0f; }
     virtual float GetMotionSlopeSpeedFactor() const { return 1.0f; }
     virtual std::int32_t GetMotionCameraView() const { return -1; }
+    // The stance change state gives the soldier his new stance (0 upright, 1 crouched, 2 prone).
+    virtual void SetMotionStance(std::int32_t stance) { (void)stance; }
+    // What the injury and death states read of the last hit; null where nothing is known.
+    virtual IHumanInjuryOwner* GetInjuryOwner() { return nullptr; }
+    // What the clamber state reads and moves; null where the soldier cannot clamber.
+    virtual IHumanClamberOwner* GetClamberOwner() { return nullptr; }
 };

@@ -450,6 +450,8 @@ bool SimHuman::InitializeModels() {
             world->AddPhantom(mPhantom);
         }
     }
+    // The ragdoll's phantoms follow the animated body from the start.
+    if (mHumanMotion) mHumanMotion->EnterPhantomMode();
     SetCollisionRadius(kCollisionRadius);
     SetCollisionHeight(kCollisionHeight);
     SetOuterCollisionRadius(kCollisionRadius);

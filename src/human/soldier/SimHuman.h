@@ -252,6 +252,8 @@ public:
 
     // --- Operations of the simulated objects
     void ReleaseAttachments() override;
+    // The body goes over to ragdoll physics (soldier/SimHumanRagdoll.cpp).
+    void ActivateRagdoll() override;
     VokSimController* GetSimHuman() override { return this; }
     const VokSimController* GetSimHumanConst() const override { return this; }
     bool CanUseWeapons() const override { return true; }

@@ -101,4 +101,9 @@ public:
     float GetMotionSpeechLevel() const override { return speechLevel; }
     float GetMotionSlopeSpeedFactor() const override { return slopeFactor; }
     std::int32_t GetMotionCameraView() const override { return cameraView; }
+    IHumanInjuryOwner* GetInjuryOwner() override { return injury; }
+    void SetMotionStance(std::int32_t to) override { stance = to; }
+    IHumanClamberOwner* GetClamberOwner() override { return clamber; }
+    IHumanClamberOwner* clamber = nullptr;
+    IHumanInjuryOwner* injury = nullptr;
 };

@@ -59,6 +59,8 @@ public:
     std::map<std::uint16_t, KQQuat> setRotations;
     float rootFrameSpeed = 0.0f;
     std::map<std::uint16_t, std::uint32_t> firstFlags;
+    // The flags of the next motion on a channel.
+    std::map<std::uint16_t, std::uint32_t> nextFlags;
     std::uint32_t stateBytes = 0;  // what WriteState writes and ReadState reads back
 
     // The motions played on a channel, in order.
@@ -158,7 +160,9 @@ public:
         const auto it = firstFlags.find(channel);
         return it == firstFlags.end() ? 0 : it->second;
     }
+    // Flags a test sets for the next motion win over those of the motion last started.
     std::uint32_t GetNextMotionFlags(std::uint16_t channel) const override {
+        if (const auto next = nextFlags.find(channel); next != nextFlags.end()) return next->second;
         const auto it = latestFlags.find(channel);
         return it == latestFlags.end() ? 0 : it->second;
     }
