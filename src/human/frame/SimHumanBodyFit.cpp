@@ -77,8 +77,11 @@ KQQuat ProneTilt(const SimScene& scene, const KQVector3& location, const KQVecto
     KQVector3 left = location + r.Rotate(KQVector3(kProbeAhead * fx + kProbeSide * fy,
                                                    kProbeAhead * fy - kProbeSide * fx, 0.0f));
     const KQVector3 below = location + KQVector3(0.0f, 0.0f, kNormalLift);
-    const bool found = ProbeGround(scene, root, h0, retry) & ProbeGround(scene, right, h0, retry) &
-                       ProbeGround(scene, left, h0, retry);
+    // All three probes run: each one sets its point's height.
+    const bool foundRoot = ProbeGround(scene, root, h0, retry);
+    const bool foundRight = ProbeGround(scene, right, h0, retry);
+    const bool foundLeft = ProbeGround(scene, left, h0, retry);
+    const bool found = foundRoot && foundRight && foundLeft;
     if (!found) return FloorTilt(scene, below);
 
     bool a = std::fabs(left.z - root.z) <= kLedgeDrop;
