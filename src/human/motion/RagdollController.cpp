@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
@@ -171,14 +170,16 @@ RagdollController::~RagdollController() {
 
 bool RagdollController::Initialize() {
     KQString path;
-    const KQModSystem* files = KQModSystem::Get();
-    if (!files || !files->FindFile(KQString(kDataFile), &path)) {
+    KQModSystem* files = KQModSystem::Get();
+    // The content files name drive paths: the file is opened through them, not directly.
+    std::istream* in = files && files->FindFile(KQString(kDataFile), &path) ? files->OpenForReadBinary(path) : nullptr;
+    if (!in) {
         KQChannelLine(0, "RagdollController::Initialize. Unable to find the havok ragdoll data (ragdoll.hke)");
         return false;
     }
-    std::ifstream in(path.CStr(), std::ios::binary);
+    KQModStreamCloser closer(in);
     RagdollData data;
-    if (!in || !data.Read(in)) {
+    if (!data.Read(*in)) {
         KQChannelLine(0, "RagdollController::Initialize. Unable to find the havok ragdoll data (ragdoll.hke)");
         return false;
     }

@@ -76,7 +76,7 @@ public:
     static constexpr float kBlendSeconds = 0.2f;
     static constexpr float kParkHeight = -10.0f;
     static constexpr std::uint32_t kBoneFilterFlags = 0x800;
-    static constexpr const char* kDataFile = "character/ragdoll.hke";
+    static constexpr const char* kDataFile = "ragdoll.hke";
 
     // The skeleton bone of each body, and the body of each bone's name in the data file.
     static std::uint16_t GetBoneOfBody(int body);
