@@ -184,7 +184,9 @@ public:
     // checked request; an update from the owner or the master) and of its update.
     virtual void HandleEnterVehicle(VokSimController& soldier, bool drive) { (void)soldier, (void)drive; }
     virtual void HandleExitVehicle(VokSimController& soldier) { (void)soldier; }
-    virtual void ReadRemoteUpdate(KQGameMessage* msg) { (void)msg; }
+    // An update from the owner or the master: the arrival timed, checked on the host,
+    // read into the remote state and applied.
+    virtual void ReadRemoteUpdate(KQGameMessage* msg);
     virtual void UpdateDestruction() {}
 
     // --- Non-virtual operations
@@ -213,6 +215,26 @@ public:
     VokSimController* GetDriver() const { return mDriver; }
     void SetDriver(VokSimController* driver) { mDriver = driver; }
     bool IsDestructionStarted() const { return mDestructionStarted; }
+
+    // --- State replication (SimVehicleReplication.cpp)
+    static constexpr std::uint32_t kNumUpdateTimes = 16;
+    // A remote copy further than 40 m from an update jumps to it.
+    static constexpr float kSnapDistanceSquared = 1600.0f;
+    // The host refuses a client's update 30 m squared or more away, or one needing a speed
+    // past what the message carries in any axis.
+    static constexpr float kImplausibleDistanceSquared = 30.0f;
+    static constexpr float kImplausibleSpeed = 32767.0f / 512.0f;
+    // Newest first; the interval is the spread of the sixteen over fifteen.
+    void RecordUpdateArrival(float now);
+    // The host's check of a client's update against the current state.
+    bool IsPlausibleUpdate(const KQGameMessage* msg) const;
+    // Steers the current state towards the remote one; snapping jumps to it.
+    void ApplyRemoteState(bool snap);
+    float GetUpdateInterval() const { return mUpdateInterval; }
+    float GetNextUpdateTime() const { return mNextUpdateTime; }
+    const float* GetUpdateTimes() const { return mUpdateTimes; }
+    const SimVehicleState& GetRemoteState() const { return mRemoteState; }
+    const SimVehicleState& GetLastFrameState() const { return mLastFrameState; }
     // The console switches that draw every vehicle's sphere and aim-at cross.
     static bool sShowBoundingSpheres;
     static bool sShowAimAtLocations;
@@ -269,6 +291,10 @@ private:
     bool mIsDying = false;
     float mDyingTimer = 0.0f;
     float mLastReportedPosition[3] = {1e9f, 1e9f, 1e9f};
+    // State replication: the arrival times of the last updates and what they give.
+    float mUpdateTimes[kNumUpdateTimes] = {};
+    float mUpdateInterval = 0.0f;
+    float mNextUpdateTime = 0.0f;
 
     static float sDoorClock;
     static bool sDoorOpened;
