@@ -1,6 +1,7 @@
 // The vehicle base: set-up from its init message, its file and its model (armour, the
 // inventory messages, default turrets, the first firearm), the rights and payloads of its
-// messages, its hit-location names, the dead driver and the once-a-run door.
+// messages, its hit-location names, the dead driver, the once-a-run door, and the timing,
+// host's check and steering of the state updates it receives.
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ public:
     void GetWorldDismountQueuePosition(KQVector3& out) const override { out = KQVector3(0, 0, 0); }
     void GetWorldDismountQueueRotation(KQQuat& out) const override { out = KQQuat(); }
     void Kill() { GetCurrentState().mTimeOfDeath = 1.0f; }
+    using SimVehicle::SetNextBroadcastTime;
 
 protected:
     KQNode* LoadModel(const KQString&) override {
@@ -357,6 +359,96 @@ TEST_F(VehicleTest, TheDoorOpensOnceForTheWholeRun) {
     }
     EXPECT_EQ(a.mDoors + b.mDoors, 1);
     EXPECT_NEAR(a.GetViewPosition().z, a.GetWorldPosition().z, 1e-4f) << "a model without height";
+}
+
+// --- State replication
+
+class VehicleReplicationTest : public VehicleTest {
+protected:
+    // An update placing the vehicle at that point, from that system.
+    void Update(const KQVector3& position, KQSystemIDValue sender, const KQVector3& velocity = KQVector3(0, 0, 0)) {
+        SimVehicleState state;
+        state.mPosition = position;
+        state.mVelocity = velocity;
+        state.mFacingAngle = 1.0f;
+        state.mTurretAngle = 2.0f;
+        state.mControl = 0x3;
+        KQGameMessage* msg = state.BuildUpdateMessage(kVehicleID);
+        msg->SetSender(sender);
+        msg->SetIncoming();
+        objects_.Deliver(msg, kVehicleID);
+        msg->Release();
+    }
+    static float Now() { return KQClockMgr::Get()->GetCurrentTime(); }
+};
+
+TEST_F(VehicleReplicationTest, ArrivalsTimeTheUpdatesOverTheLastSixteen) {
+    BeSystem(1);
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    truck.SetOwner(2);
+    Run(3000);
+    Update(KQVector3(5.0f, 6.0f, 0.0f), 2);
+    // Fewer than sixteen: the oldest entry is still 0.
+    EXPECT_NEAR(truck.GetUpdateInterval(), Now() / 15.0f, 1e-4f);
+    EXPECT_NEAR(truck.GetNextUpdateTime(), Now() + Now() / 15.0f, 1e-4f);
+    for (int i = 0; i < 15; ++i) {
+        Run(100);
+        Update(KQVector3(5.0f, 6.0f, 0.0f), 2);
+    }
+    EXPECT_NEAR(truck.GetUpdateInterval(), 0.1f, 1e-3f) << "sixteen arrivals 100 ms apart";
+    EXPECT_FLOAT_EQ(truck.GetUpdateTimes()[0], Now());
+    // A malformed update is no arrival.
+    Run(100);
+    Send(kMsgID_UpdateSimVehicle, 2, [](KQGameMessage* msg) { msg->AddPayload(true); });
+    EXPECT_LT(truck.GetUpdateTimes()[0], Now());
+}
+
+TEST_F(VehicleReplicationTest, TheHostRefusesAnImplausibleJumpAndAnswersWithItsOwnState) {
+    BeSystem(0);
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    truck.SetOwner(2);
+    Run(3000);
+    const KQVector3 start = truck.GetVehicleState().mPosition;
+    truck.SetNextBroadcastTime(1e6f);
+    // 30 m away: refused whatever the time stamp (here older than the state's), and the
+    // host's state goes out at once.
+    truck.GetCurrentState().SetTimeStamp(1e6f);
+    Update(start + KQVector3(30.0f, 0.0f, 0.0f), 2);
+    EXPECT_EQ(truck.GetVehicleState().mPosition, start);
+    EXPECT_EQ(truck.GetRemoteState().mPosition, start) << "not read";
+    EXPECT_FLOAT_EQ(truck.GetNextBroadcastTime(), Now());
+    // Within reach: read and steered towards, the facing left to the turn rate.
+    truck.SetNextBroadcastTime(1e6f);
+    Run(100);
+    Update(start + KQVector3(2.0f, 0.0f, 0.0f), 2, KQVector3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(truck.GetRemoteState().mPosition.x, start.x + 2.0f, 1.0f / 64.0f);
+    EXPECT_EQ(truck.GetVehicleState().mPosition, start);
+    EXPECT_GT(truck.GetVehicleState().mVelocity.x, 2.0f / truck.GetUpdateInterval());
+    EXPECT_GT(truck.GetVehicleState().mTurnRate, 0.0f);
+    EXPECT_FLOAT_EQ(truck.GetVehicleState().mFacingAngle, 0.5f);
+    EXPECT_NEAR(truck.GetVehicleState().mTurretAngle, 2.0f, 0.03f);
+    EXPECT_EQ(truck.GetVehicleState().mControl, 0x3);
+    EXPECT_FLOAT_EQ(truck.GetNextBroadcastTime(), Now());
+}
+
+TEST_F(VehicleReplicationTest, AClientSnapsOnlyBeyondFortyMetres) {
+    BeSystem(1);
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    truck.SetOwner(2);
+    Run(3000);
+    const KQVector3 start = truck.GetVehicleState().mPosition;
+    Update(start + KQVector3(39.0f, 0.0f, 0.0f), 2);
+    EXPECT_EQ(truck.GetVehicleState().mPosition, start) << "steered, not moved";
+    Update(start + KQVector3(41.0f, 0.0f, 0.0f), 2);
+    EXPECT_NEAR(truck.GetVehicleState().mPosition.x, start.x + 41.0f, 1.0f / 64.0f);
+    EXPECT_EQ(truck.GetLastFrameState().mPosition, truck.GetVehicleState().mPosition);
+    // A dead vehicle does not move on.
+    truck.Kill();
+    Update(start + KQVector3(42.0f, 0.0f, 0.0f), 2, KQVector3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(truck.GetVehicleState().mVelocity, KQVector3(0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
