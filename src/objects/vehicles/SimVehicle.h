@@ -11,6 +11,7 @@
 #include "core/math/KQVector.h"
 #include "human/inventory/Inventory.h"
 #include "objects/vehicles/SimTurret.h"
+#include "objects/vehicles/SimVehicleSeat.h"
 #include "objects/vehicles/SimVehicleState.h"
 #include "sim/objects/ISimVehicle.h"
 #include "simulation/controller/VokSimController.h"
@@ -57,6 +58,10 @@ public:
     void RegisterMessageHandlers() override;
     void UnregisterMessageHandlers() override;
     void Update() override;
+    // The saved form (SimVehicleStream.cpp): a read that does not fit, or whose file or
+    // models are missing, fails the stream.
+    void Read(std::istream& in) override;
+    void Write(std::ostream& out) const override;
 
     // --- VokSimController
     void ResetShadowing() override;
@@ -235,6 +240,12 @@ public:
     const float* GetUpdateTimes() const { return mUpdateTimes; }
     const SimVehicleState& GetRemoteState() const { return mRemoteState; }
     const SimVehicleState& GetLastFrameState() const { return mLastFrameState; }
+    // The seats as the saved form keeps them, and the dismount queue's head and tail.
+    std::uint32_t GetNumSeats() const { return mSeats.Size(); }
+    const SimVehicleSeat& GetSeat(std::uint32_t index) const { return mSeats[index]; }
+    std::int32_t GetDismountQueueHead() const { return mHeadOfDismountQueue; }
+    std::int32_t GetDismountQueueTail() const { return mTailOfDismountQueue; }
+    bool PassengerSlotsNeedLinking() const { return mPassengerSlotsNeedLinking; }
     // The console switches that draw every vehicle's sphere and aim-at cross.
     static bool sShowBoundingSpheres;
     static bool sShowAimAtLocations;
@@ -245,6 +256,10 @@ protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
     void SetDestructionStarted(bool on) { mDestructionStarted = on; }
+    // A seat of the kind's model (its type 0-11 and helper point).
+    void AddSeat(std::int32_t type, const KQString& helperName);
+    // The vehicle's seats, in the order its model names them.
+    KQArray<SimVehicleSeat> mSeats{4};
 
     Inventory mInventory;
     SimVehicleState mRemoteState;

@@ -1,7 +1,9 @@
 // The vehicle base: set-up from its init message, its file and its model (armour, the
 // inventory messages, default turrets, the first firearm), the rights and payloads of its
 // messages, its hit-location names, the dead driver, the once-a-run door, and the timing,
-// host's check and steering of the state updates it receives.
+// host's check and steering of the state updates it receives, and its saved form.
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,12 @@ public:
     void GetWorldDismountQueueRotation(KQQuat& out) const override { out = KQQuat(); }
     void Kill() { GetCurrentState().mTimeOfDeath = 1.0f; }
     using SimVehicle::SetNextBroadcastTime;
+    // A seat of the model, taken by a rider when one is given.
+    void Seat(std::int32_t type, const char* helper, std::uint32_t rider = 0) {
+        AddSeat(type, KQString(helper));
+        mSeats[mSeats.Size() - 1].mOccupied = rider != 0;
+        mSeats[mSeats.Size() - 1].mRiderID = rider;
+    }
 
 protected:
     KQNode* LoadModel(const KQString&) override {
@@ -449,6 +457,89 @@ TEST_F(VehicleReplicationTest, AClientSnapsOnlyBeyondFortyMetres) {
     truck.Kill();
     Update(start + KQVector3(42.0f, 0.0f, 0.0f), 2, KQVector3(3.0f, 0.0f, 0.0f));
     EXPECT_EQ(truck.GetVehicleState().mVelocity, KQVector3(0.0f, 0.0f, 0.0f));
+}
+
+
+TEST_F(VehicleTest, TheSavedFormReadsBackAndChecksSeatsAndTheQueue) {
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    DeliverItems();
+    truck.Seat(0, "driver");
+    truck.Seat(7, "passenger1", kSoldierID);
+    truck.GetCurrentState().mVelocity = KQVector3(2.0f, 0.0f, 0.0f);
+    truck.GetCurrentState().mRoundsFired[1] = 3;
+    std::stringstream stream;
+    truck.Write(stream);
+    const std::string bytes = stream.str();
+
+    const auto read = [](const std::string& form, TestVehicle& copy) {
+        copy.Seat(12, "driver");
+        copy.Seat(12, "passenger1");
+        std::istringstream in(form);
+        copy.Read(in);
+        return static_cast<bool>(in);
+    };
+    TestVehicle copy;
+    ASSERT_TRUE(read(bytes, copy)) << log_.Text();
+    EXPECT_EQ(copy.GetVehicleData(), &data_.mTruck);
+    EXPECT_EQ(copy.GetVehicleNumber(), 3);
+    EXPECT_TRUE(copy.IsFirearmAt(truck.GetFirstFirearmIndex()));
+    EXPECT_EQ(copy.GetRemoteState().mPosition, truck.GetVehicleState().mPosition);
+    EXPECT_EQ(copy.GetVehicleState().mRoundsFired[1], 3);
+    EXPECT_EQ(copy.GetVehicleState().mSelectedItem, truck.GetVehicleState().mSelectedItem);
+    EXPECT_NEAR(copy.GetWorldPosition().x, 5.0f, 1e-4f);
+    ASSERT_EQ(copy.GetNumSeats(), 2u);
+    EXPECT_FALSE(copy.GetSeat(0).mOccupied);
+    EXPECT_EQ(copy.GetSeat(1).mRiderID, kSoldierID);
+    EXPECT_EQ(copy.GetSeat(1).mType, 7);
+    EXPECT_TRUE(copy.PassengerSlotsNeedLinking());
+    // The rotation goes through the actor's transform, so its last bits may move: it
+    // reads back within 1e-6, every other byte exactly. It ends before the name flag, the
+    // two seats (1 and 23 bytes), the flag byte and the queue (48 bytes).
+    std::stringstream again;
+    copy.Write(again);
+    ASSERT_EQ(again.str().size(), bytes.size());
+    const std::size_t rotationAt = bytes.size() - 48 - 1 - 24 - 1 - 16;
+    for (std::size_t i = 0; i < 4; ++i) {
+        float before, after;
+        std::memcpy(&before, &bytes[rotationAt + 4 * i], 4);
+        std::memcpy(&after, &again.str()[rotationAt + 4 * i], 4);
+        EXPECT_NEAR(after, before, 1e-6f) << i;
+    }
+    std::string masked = again.str(), expected = bytes;
+    masked.replace(rotationAt, 16, 16, '\0');
+    expected.replace(rotationAt, 16, 16, '\0');
+    EXPECT_EQ(masked, expected);
+
+    // The rider's seat type, then the queue's head and tail, sit at the end: 12 for the
+    // seat type and 11 for a queue position are refused, as are shorter forms.
+    const std::size_t queueHead = bytes.size() - 8, seatType = queueHead - 1 - 40 - 10 - 4 - 4;
+    const auto patched = [&bytes](std::size_t at, std::uint32_t value) {
+        std::string form = bytes;
+        std::memcpy(&form[at], &value, 4);
+        return form;
+    };
+    ASSERT_EQ(std::memcmp(&bytes[seatType], "\x07\0\0\0", 4), 0);
+    const struct {
+        std::string form;
+        bool ok;
+    } cases[] = {
+        {patched(seatType, 11), true}, {patched(seatType, 12), false}, {patched(seatType, 0xFFFFFFFFu), false},
+        {patched(queueHead, 10), true}, {patched(queueHead, 11), false}, {patched(queueHead + 4, 0x80000000u), false},
+        {bytes.substr(0, bytes.size() - 1), false}, {bytes.substr(0, bytes.size() / 2), false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        TestVehicle other;
+        EXPECT_EQ(read(cases[i].form, other), cases[i].ok) << i;
+        if (!cases[i].ok) {
+            EXPECT_EQ(other.GetDismountQueueHead(), 0) << i;
+        }
+    }
+    // A file the data manager does not know stops the read before any model loads.
+    data_.mVehicles = tavrin::test::FakeDataTable<VehicleFile>();
+    TestVehicle unknown;
+    EXPECT_FALSE(read(bytes, unknown));
+    EXPECT_EQ(unknown.GetVehicleData(), nullptr);
 }
 
 }  // namespace
