@@ -139,7 +139,9 @@ std::int16_t SimVehicleState::Quantise(float value, float scale) {
 }
 
 std::uint8_t SimVehicleState::AngleToByte(float angle) {
-    const float scaled = angle * 255.0f / kTwoPi;
+    // The small bias keeps a received angle's byte when it is sent on: byte × 2π / 255
+    // may come back a hair below the byte.
+    const float scaled = angle * 255.0f / kTwoPi + 0.001f;
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18f) return 0;
     return static_cast<std::uint8_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled)) & 0xFFu);
 }

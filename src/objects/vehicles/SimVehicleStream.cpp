@@ -164,6 +164,7 @@ void SimVehicle::Read(std::istream& in) {
     for (std::uint32_t i = 0; i < mSeats.Size() && r.Ok(); ++i) {
         SimVehicleSeat seat = mSeats[i];
         seat.mOccupied = r.Get<std::uint8_t>() != 0;
+        seat.mRiderID = 0;
         if (seat.mOccupied) {
             seat.mRiderID = r.Get<std::uint32_t>();
             seat.mType = r.Get<std::int32_t>();

@@ -233,6 +233,9 @@ TEST_F(VehicleStateTest, ControlBitsAndAngleHelpers) {
     state.ComputeFacingAngle();
     EXPECT_NEAR(state.mFacingAngle, 3.0f * SimVehicleState::kTwoPi / 4.0f, 1e-5f);
 
+    // A received angle is sent on as the same byte.
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(SimVehicleState::AngleToByte(SimVehicleState::ByteToAngle(static_cast<std::uint8_t>(b))), b);
     EXPECT_NEAR(SimVehicleState::NormalizeAngle(-0.5f), SimVehicleState::kTwoPi - 0.5f, 1e-5f);
     EXPECT_NEAR(SimVehicleState::NormalizeAngle(SimVehicleState::kTwoPi), 0.0f, 1e-5f);
     const float huge = SimVehicleState::NormalizeAngle(1.0e30f);
