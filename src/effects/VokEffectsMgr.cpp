@@ -9,13 +9,9 @@ VokEffectsMgr::VokEffectsMgr() {
         force->SetOwnerFlagA(1);
         force->SetOwnerFlagB(0);
     }
-}
-
-std::int32_t VokEffectsMgr::Initialize() {
-    const std::int32_t status = KQManager::Initialize();
-    if (status != 0) return status;
+    // The game manager makes this manager but never initialises it: the particles' collision
+    // with the simulation's world is installed as it is made.
     SimParticleCollision::Install();
-    return 0;
 }
 
 VokEffectsMgr* VokEffectsMgr::Create() {

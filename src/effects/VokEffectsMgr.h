@@ -1,5 +1,6 @@
 // VokEffectsMgr: the effects manager: world, weather and full-screen effects. Created by the game manager, which neither initialises, adds nor deletes it.
-// One instance; Create makes it and installs it behind IVokEffectsMgr::Get.
+// One instance; Create makes it and installs it behind IVokEffectsMgr::Get (and as the taker
+// of the maps' effect files); making it installs the particles' collision with the world.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,7 @@ public:
     static VokEffectsMgr* Get() { return IVokEffectsMgr::InstalledAs<VokEffectsMgr>(); }
     ~VokEffectsMgr() override;
 
-    // The base's phases, then the particles' collision with the simulation's world.
-    std::int32_t Initialize() override;
+    std::int32_t Initialize() override { return KQManager::Initialize(); }
     VokEffectsMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override { return 0; }
     const char* GetName() const override { return "Effects"; }

@@ -7,10 +7,30 @@
 #include <istream>
 
 #include "core/math/KQVector.h"
+#include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
 
 class IVokSimController;
+
+// One player's view as the simulation's camera hands it over: from, looking at, up, and the
+// horizontal field of view in radians.
+struct VokPlayerView {
+    KQVector3 mFrom{0.0f, 0.0f, 0.0f};
+    KQVector3 mTo{1.0f, 0.0f, 0.0f};
+    KQVector3 mUp{0.0f, 0.0f, 1.0f};
+    float mFieldOfView = 1.5707964f;
+};
+
+// The render update of the players' views (the simulation's cameras), which the display
+// runs once a frame after the frame has begun.
+class IVokViewDrawer {
+public:
+    virtual void DrawViews() = 0;
+
+protected:
+    ~IVokViewDrawer() = default;
+};
 
 class IVokDisplayMgr : public KQServiceSlot<IVokDisplayMgr> {
 public:
@@ -73,6 +93,15 @@ public:
     virtual void ReleaseGlobTextures() {}
     virtual void ClearLoadedCharacters() {}
 
+    // The players' views: who draws them each frame (null: nobody), each view as its camera
+    // hands it over, and their end with the mission.
+    virtual void SetViewDrawer(IVokViewDrawer* drawer) { (void)drawer; }
+    virtual void SetPlayerView(std::uint32_t view, const VokPlayerView& playerView) {
+        (void)view;
+        (void)playerView;
+    }
+    virtual void ClearPlayerViews() {}
+
     static IVokDisplayMgr* Get();
 
 private:
@@ -97,7 +126,21 @@ public:
     }
     void SetWindow(std::uint32_t window) { mWindow = window; }
 
+    // The view drawer and the first view handed over (the whole screen shows it).
+    void SetViewDrawer(IVokViewDrawer* drawer) override { mViewDrawer = drawer; }
+    IVokViewDrawer* GetViewDrawer() const { return mViewDrawer; }
+    void SetPlayerView(std::uint32_t view, const VokPlayerView& playerView) override {
+        if (view != 0) return;
+        mPlayerView = playerView;
+        mHasPlayerView = true;
+    }
+    void ClearPlayerViews() override { mHasPlayerView = false; }
+    const VokPlayerView* GetPlayerView() const { return mHasPlayerView ? &mPlayerView : nullptr; }
+
 private:
+    IVokViewDrawer* mViewDrawer = nullptr;
+    VokPlayerView mPlayerView;
+    bool mHasPlayerView = false;
     std::uint32_t mWindow = 0;
     std::int32_t mWidth = 640;
     std::int32_t mHeight = 480;

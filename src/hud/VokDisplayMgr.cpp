@@ -1,5 +1,7 @@
 #include "hud/VokDisplayMgr.h"
 
+#include <cmath>
+
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/startup/VokHostOptions.h"
@@ -26,6 +28,15 @@ void AimStartCamera(SceneCamera& camera, float width, float height) {
     camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
     camera.SetPerspectiveFov(1.0471976f, height > 0.0f ? width / height : 1.3333334f, 0.1f, 200.0f);
     camera.LookAt(KQVector3(3.5f, -12.0f, 2.0f), KQVector3(6.0f, 0.0f, 1.2f), KQVector3(0.0f, 0.0f, 1.0f));
+}
+
+// The camera at a player's view; the horizontal field of view gives the vertical one.
+void AimPlayerCamera(SceneCamera& camera, const VokPlayerView& view, float width, float height) {
+    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+    const float aspect = height > 0.0f ? width / height : 1.3333334f;
+    const float vertical = 2.0f * std::atan(std::tan(view.mFieldOfView / 2.0f) / aspect);
+    camera.SetPerspectiveFov(vertical, aspect, 0.25f, 1000.0f);
+    camera.LookAt(view.mFrom, view.mTo, view.mUp);
 }
 
 // "ShowFrameCounter", "HideFrameCounter" and "ToggleShowFrameRate": the renderer's frame
@@ -118,11 +129,16 @@ void VokDisplayMgr::Update() {
         KQPixEvent event("VokUIMgr::BeginScene");
         renderer->BeginFrame(true, true, 0);
     }
+    // The simulation's cameras update and hand their views over.
+    if (IVokViewDrawer* views = GetViewDrawer()) views->DrawViews();
     if (Scene* scene = Scene::Get()) {
-        // One player's view of the whole screen.
+        // One player's view of the whole screen: the first player's camera once it has
+        // handed a view over, else the start map's.
         static SceneCamera camera;
-        AimStartCamera(camera, static_cast<float>(renderer->GetScreenWidth()),
-                       static_cast<float>(renderer->GetScreenHeight()));
+        const float width = static_cast<float>(renderer->GetScreenWidth());
+        const float height = static_cast<float>(renderer->GetScreenHeight());
+        if (const VokPlayerView* view = GetPlayerView()) AimPlayerCamera(camera, *view, width, height);
+        else AimStartCamera(camera, width, height);
         camera.UpdateMatrices();
         camera.SetScene(scene);
         camera.DetermineVisibility();

@@ -17,6 +17,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
+#include "hud/IVokDisplayMgr.h"
 #include "scene/portal/IActor.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
@@ -129,6 +130,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
     UnregisterCombatHandlers(this);
+    AttachViews(false);
     UnregisterAvatarHandlers(this);
     DeleteTrainCars();
     ReleaseShellCasings();
@@ -175,6 +177,7 @@ std::int32_t VokSimulationMgr::Initialize() {
     KQChannelLine(0, "HEY? Is this thing on? ");
     if (!mAwarenessMgr) mAwarenessMgr = new AwarenessMgr();
     mAwarenessMgr->SetWorld(this);
+    AttachViews(true);
     if (!mBarrageManager) mBarrageManager = new BarrageManager();
     mBarrageManager->SetAllySource(&SimBarrageAllies::Instance());
     SimEnemyRespawnHost::Instance().SetRespawnFunction(&VokSimulationMgr::RespawnEnemySoldier);
@@ -262,6 +265,7 @@ void VokSimulationMgr::Shutdown() {
         delete camera;
         camera = nullptr;
     }
+    IVokDisplayMgr::Get()->ClearPlayerViews();
     if (mAwarenessMgr) mAwarenessMgr->Reset();
     if (mBarrageManager) mBarrageManager->ClearBarrages();
     KQManager::Shutdown();

@@ -181,6 +181,10 @@ public:
     void HandleRigidBodyDamaged(KQGameMessage* msg);
     // Bits 0-7 the room's id (below 256), bits 8-14 the surface, bit 15 the flag.
     static std::uint16_t PackImpactFlags(std::int32_t surface, const KQSimRoom* room, bool flag);
+    // The debugging tool's record of a shot the host resolved: hit kind 0 the world, 1 the
+    // target (named by id and display name), 2 missed.
+    static void SendGunshotDebugEvent(const VokSimController& shooter, const KQVector3& source,
+                                      const KQVector3& direction, std::uint8_t hitKind, const VokSimController* target);
     // The soldiers of other teams near the shot's path hear a near miss.
     void AlertHumansNearShot(VokSimController* shooter, const KQVector3& source, const KQVector3& direction,
                              float length);
@@ -235,6 +239,11 @@ public:
     // The creation of objects the handlers ask for: the installed ISimObjectCreation, else
     // the manager's own force creation.
     ISimObjectCreation* Creation();
+    // The rules manager's count of one explosive used by the soldier.
+    static void RecordExplosiveUse(const VokSimController& soldier);
+    // The fire team of a player's soldier hears that the player started shooting (or
+    // threw); a soldier without AI is reported ("humanAI").
+    static void NotifyFireTeamOfPlayer(const VokSimController& soldier, bool shooting);
 
     // --- Mission loading (simulation/mission/)
     void HandleLoadMission(KQGameMessage* msg);
@@ -489,6 +498,9 @@ public:
     // --- The cameras' leaders (VokSimulationMgrCameras.cpp): each view follows its player's
     // soldier, or the soldier it observes, bound again every frame before the cameras update.
     void BindCameras();
+    // The display draws the views through the cameras (attached at initialisation) or not;
+    // detaching forgets the views handed over.
+    void AttachViews(bool attach);
     const SimCameraSoldier& GetCameraSoldier(std::uint32_t view) const { return mCameraSoldiers[view % kMaxSplitScreenViews]; }
 
     // --- State

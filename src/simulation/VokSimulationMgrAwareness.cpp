@@ -90,7 +90,14 @@ void VokSimulationMgr::UpdateSoundPropagation(SoundPropagationParms& parms) cons
 
 void VokSimulationMgr::UpdateAwareness(float frameTime) {
     if (!mAwarenessMgr) return;
-    for (VokSimController* soldier : mSoldiers) soldier->DecayHearingThreshold(frameTime);
+    for (VokSimController* soldier : mSoldiers) {
+        soldier->DecayHearingThreshold(frameTime);
+        // A soldier that joined after the images were made brings its number with it; its
+        // image is made here (a number past the listed objects is refused with a line).
+        const std::int32_t index = soldier->GetAwarenessIndex();
+        if (mAwarenessMgr->IsInitialized() && index >= mAwarenessMgr->GetBrainArraySize())
+            mAwarenessMgr->AddNewAwarenessIndex(index);
+    }
     mAwarenessMgr->Update();
 }
 

@@ -2,10 +2,30 @@
 // else the player's own soldier, looked up again every frame so that a soldier gone from the
 // game is never followed; the cameras keep out of walls by the scene's rays and aim through
 // the awareness of what their leader has seen.
+#include "hud/IVokDisplayMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/shots/SimCombatChecks.h"
 #include "state/IVokStateMgr.h"
+
+namespace {
+
+// The display runs the cameras' render update once a frame.
+class SimViewDrawer final : public IVokViewDrawer {
+public:
+    void DrawViews() override {
+        if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->CameraDraw();
+    }
+};
+SimViewDrawer gViewDrawer;
+
+}  // namespace
+
+void VokSimulationMgr::AttachViews(bool attach) {
+    IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    display->SetViewDrawer(attach ? &gViewDrawer : nullptr);
+    if (!attach) display->ClearPlayerViews();
+}
 
 void VokSimulationMgr::BindCameras() {
     const IVokStateMgr* state = IVokStateMgr::Get();

@@ -19,6 +19,7 @@
 #include "simulation/SimulationFixture.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/records/VokForce.h"
+#include "simulation/explosions/ISimObjectCreation.h"
 #include "state/rules/VokRulesMgr.h"
 
 namespace simulation_test {
@@ -106,6 +107,16 @@ protected:
     VokRulesMgr* force_ = nullptr;
     std::vector<TestController*> soldiers_;
 };
+
+// A TOE's platoons join the first friendly company of the rules manager's list.
+TEST_F(RespawnHostTest, TheFriendlyCompanyIsTheFirstOfAllegianceZero) {
+    ISimObjectCreation* creation = sim_->Creation();
+    EXPECT_EQ(creation->FindFriendlyCompany(), -1) << "company 0 is of another side";
+    force_->AddCompany(KQString("Neutral"), 2);
+    force_->AddCompany(KQString("Allies"), 0);
+    force_->AddCompany(KQString("More allies"), 0);
+    EXPECT_EQ(creation->FindFriendlyCompany(), 2);
+}
 
 TEST_F(RespawnHostTest, TheForceSetUpAndTheSoldiersAnswerTheQueries) {
     ASSERT_EQ(soldiers_.size(), 2u);

@@ -3,6 +3,7 @@
 // explosion reach the enemy's image; a positioned sound is rated for the local player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,29 @@ TEST_F(SimulationAwarenessTest, ARunningEnemyBehindTheWallIsHeardAndTheShotReach
     Run(2.5f);
     EXPECT_EQ(awareness_->GetFirstHeard(mate), nullptr);
     EXPECT_FLOAT_EQ(a->GetHearingThreshold(), VokSimController::kHearingFloor);
+    EXPECT_EQ(asserts.Conditions(), std::vector<std::string>{});
+}
+
+TEST_F(SimulationAwarenessTest, ASoldierJoiningLaterGetsTheImageOfItsNumber) {
+    tavrin::test::AssertRecorder asserts;
+    AwareSoldier* a = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f), 1, KQVector3(1.0f, 0.0f, 0.0f));
+    AwareSoldier* b = Soldier(2, KQVector3(8.0f, 0.0f, 0.0f), 2, KQVector3(-1.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(a && b);
+    Run(0.1f);
+    ASSERT_EQ(awareness_->GetBrainArraySize(), 2);
+    AwareSoldier* late = Soldier(3, KQVector3(4.0f, 4.0f, 0.0f), 2, KQVector3(0.0f, -1.0f, 0.0f));
+    ASSERT_NE(late, nullptr);
+    late->SetAwarenessIndex(2);
+    // A number past the listed objects is refused.
+    AwareSoldier* wild = Soldier(4, KQVector3(4.0f, -4.0f, 0.0f), 2, KQVector3(0.0f, 1.0f, 0.0f));
+    ASSERT_NE(wild, nullptr);
+    wild->SetAwarenessIndex(500);
+    wild->mLook = KQVector3(-1.0f, 1.0f, 0.0f) / std::sqrt(2.0f);  // straight at a: it would see it
+    Run(0.7f);
+    EXPECT_EQ(awareness_->GetBrainArraySize(), 3);
+    EXPECT_NE(awareness_->GetImage(late), nullptr);
+    EXPECT_EQ(awareness_->GetImage(wild), nullptr);
+    EXPECT_NE(log_.Text().find("awareness index 500 beyond"), std::string::npos);
     EXPECT_EQ(asserts.Conditions(), std::vector<std::string>{});
 }
 

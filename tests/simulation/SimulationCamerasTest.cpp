@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frame/classes/IKQClassUtils.h"
+#include "hud/IVokDisplayMgr.h"
 #include "simulation/SimulationFixture.h"
 #include "simulation/SimulationMgrFixture.h"
 #include "simulation/VokSimulationMgr.h"
@@ -96,6 +97,34 @@ TEST_F(SimulationCamerasTest, FirstPersonHidesThePlayersOwnBodyOnlyWhileTheViewD
     EXPECT_FALSE(own->GetNodeFlag());
     EXPECT_TRUE(sim_->GetCameraSoldier(0).IsUpright());
     EXPECT_FALSE(sim_->GetCameraSoldier(0).HoldsAssistedFirearm()) << "an empty hand";
+}
+
+TEST_F(SimulationCamerasTest, TheDisplayDrawsTheViewThePlayersCameraHandsOver) {
+    CameraSoldier* own = Soldier(1, KQVector3(10.0f, 0.0f, 0.0f));
+    ASSERT_NE(own, nullptr);
+    state_.PlayerAt(0).mAvatarID = 1;
+    VokDisplayStandIn display;
+    IVokDisplayMgr* previous = IVokDisplayMgr::Set(&display);
+    sim_->AttachViews(true);
+    ASSERT_NE(display.GetViewDrawer(), nullptr);
+    EXPECT_EQ(display.GetPlayerView(), nullptr);
+    state_.PlayerAt(0).mAvatarID = 55;  // not made yet
+    Frame();
+    display.GetViewDrawer()->DrawViews();
+    EXPECT_EQ(display.GetPlayerView(), nullptr) << "a camera without a leader has no place to show";
+    state_.PlayerAt(0).mAvatarID = 1;
+    Frame();
+    display.GetViewDrawer()->DrawViews();
+    const VokPlayerView* view = display.GetPlayerView();
+    ASSERT_NE(view, nullptr);
+    const SimCamera* camera = sim_->GetSimCamera(0);
+    EXPECT_EQ(view->mFrom, camera->GetPosition());
+    EXPECT_EQ(view->mTo, camera->GetPosition() + camera->GetViewDirection());
+    EXPECT_EQ(view->mFieldOfView, camera->GetFieldOfView());
+    sim_->AttachViews(false);
+    EXPECT_EQ(display.GetViewDrawer(), nullptr);
+    EXPECT_EQ(display.GetPlayerView(), nullptr) << "the mission's views end with it";
+    IVokDisplayMgr::Set(previous);
 }
 
 TEST_F(SimulationCamerasTest, TheAimChoosesAmongListedSoldiersWhereTheGameAllowsAssistance) {

@@ -6,6 +6,7 @@
 
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
+#include "hud/filters/TimeFilter.h"
 
 class AwarenessMgr;
 class ISimCameraAimWorld;
@@ -376,6 +377,9 @@ private:
     ISimCameraLeaderSource* mLeaderSource = nullptr;
     SimCameraHUD mHUD;
     KQVector3 mShoulderOffset{1.25f, 0.12f, 0.36f};
+    // The over-the-shoulder place's smoothing, one filter an axis.
+    TimeFilter mPositionFilter[3];
+    bool mPositionFilterPrimed = false;
     float mCurrentDistance;
     bool mHandlersRegistered = false;
     bool mViewToggleLocked = false;

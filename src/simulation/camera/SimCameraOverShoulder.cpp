@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/math/KQQuat.h"
+#include "hud/filters/TimeFilter.h"
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
 
@@ -110,6 +111,20 @@ void SimCamera::UpdateOverTheShoulder(float dt) {
     else if (z > zt && mSettledZoom != zt) wanted *= (mSettledZoom - z) / (mSettledZoom - zt);
     if (wanted < 0.0f) wanted = 0.0f;
     PlaceBehind(origin, direction, wanted, side, dt);
+    // The place behind the leader is smoothed over "otsCameraFilterTime"; coming from another
+    // view the camera starts where it belongs.
+    const KQVector3 placed = mPosition - origin;
+    const float placedAxes[3] = {placed.x, placed.y, placed.z};
+    float smoothed[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        TimeFilter& filter = mPositionFilter[i];
+        filter.SetPositiveTime(gSimCameraSettings.mOtsFilterTime);
+        filter.SetNegativeTime(gSimCameraSettings.mOtsFilterTime);
+        if (mLookAtValid || !mPositionFilterPrimed) filter.SetValue(placedAxes[i]);
+        smoothed[i] = filter.Update(placedAxes[i], dt);
+    }
+    mPositionFilterPrimed = true;
+    mPosition = origin + KQVector3(smoothed[0], smoothed[1], smoothed[2]);
     mTargetPoint = mFacing;
     if (!mObserver && !riding) {
         mFieldOfView = mLeader->GetCurrentFieldOfView();

@@ -1,12 +1,13 @@
 // The player camera's chase and scripted views, the swing of a continuous shake and of a
 // moving vehicle, the leader's body hidden in first person, the observer's change of soldier
-// and the HUD values of the view.
+// and the view handed to the display.
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
+#include "hud/IVokDisplayMgr.h"
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
 
@@ -140,9 +141,19 @@ void SimCamera::ApplyRideVibration(float now) {
 }
 
 void SimCamera::Draw() {
-    if (mMode != kCameraMode_FirstPerson || !mLeader) return;
-    mRestoreLeader = !mLeader->IsBodyHidden();
-    mLeader->SetBodyHidden(true);
+    if (mMode == kCameraMode_FirstPerson && mLeader) {
+        mRestoreLeader = !mLeader->IsBodyHidden();
+        mLeader->SetBodyHidden(true);
+    }
+    // The display draws the view from here, once the camera has a place: following a
+    // leader or flying a scripted course.
+    if (!mLeader && mMode != kCameraMode_Cinema) return;
+    VokPlayerView view;
+    view.mFrom = mPosition;
+    view.mTo = mPosition + mTargetPoint;
+    view.mUp = GetDrawUp();
+    view.mFieldOfView = mFieldOfView;
+    IVokDisplayMgr::Get()->SetPlayerView(mViewNumber, view);
 }
 
 void SimCamera::PostDraw() {

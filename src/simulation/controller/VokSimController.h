@@ -168,7 +168,8 @@ public:
     // The 32-bit state value of the object; kStateValue_OutOfPlay keeps it out of the
     // collision grid.
     static constexpr std::uint32_t kStateValue_OutOfPlay = 4;
-    virtual std::uint32_t GetStateValue() const { return 0; }
+    virtual std::uint32_t GetStateValue() const { return mStateValue; }
+    void SetStateValue(std::uint32_t value) { mStateValue = value; }
     // A soldier whose collision flag is set takes part in body-to-body collision (the
     // collision grid); other objects answer true.
     virtual bool IsCollisionFlagSet() const { return true; }
@@ -488,6 +489,7 @@ private:
     KQString mModelName;
     std::int32_t mLastExplosionSerial = -1;
     std::int32_t mLastAttackerID = -1;
+    std::uint32_t mStateValue = 0;
     float mShadowLevel = 0.0f;
     // The awareness's recognition factor and the soldier's hearing threshold.
     float mRecognitionFactor = 1.0f;

@@ -94,6 +94,21 @@ DruvoRecord DruvoStatusRecord(std::int32_t id) {
     return record;
 }
 
+DruvoRecord DruvoGunshotRecord(std::int32_t shooterID, std::uint32_t kind, float x, float y, float heading,
+                               DruvoHitKind hit, std::int32_t targetID, const char16_t* targetName) {
+    DruvoRecord record = DruvoStatusRecord(shooterID);
+    record.PutU32(12, kind);
+    for (std::uint32_t i = 0; targetName && i + 1 < kDruvoGunshotNameUnits && targetName[i] != 0; ++i)
+        record.Put(16 + 2 * i, &targetName[i], 2);
+    record.PutS32(48, targetID);
+    record.PutFloat(60, x);
+    record.PutFloat(64, y);
+    record.PutFloat(68, heading);
+    record.PutFloat(72, 0.0f);
+    record.PutU8(76, hit);
+    return record;
+}
+
 DruvoBreakUnit DecodeDruvoBreakID(std::uint32_t id) {
     DruvoBreakUnit unit;
     unit.mCompany = id >> 26;

@@ -105,6 +105,17 @@ DruvoRecord DruvoMapRecord(DruvoMapKind kind);
 // The status record (type 2) with its start values.
 DruvoRecord DruvoStatusRecord(std::int32_t id);
 
+// A shot the host resolved, on the status record (type 2) of the shooter's id: 12 the
+// event kind (u32: 1 a mounted gun's gunner, 6 any other shooter), 16 the target's display
+// name (16 UTF-16 units, at most 15 and a zero), 48 the target's id (-1 none), 60 and 64 the
+// shot's source x and y, 68 its heading, 72 its vertical component (0), 76 the hit kind (u8).
+inline constexpr std::uint32_t kDruvoGunshot_Gunner = 1;
+inline constexpr std::uint32_t kDruvoGunshot_Shooter = 6;
+enum DruvoHitKind : std::uint8_t { kDruvoHit_World = 0, kDruvoHit_Object = 1, kDruvoHit_Missed = 2 };
+inline constexpr std::uint32_t kDruvoGunshotNameUnits = 16;
+DruvoRecord DruvoGunshotRecord(std::int32_t shooterID, std::uint32_t kind, float x, float y, float heading,
+                               DruvoHitKind hit, std::int32_t targetID, const char16_t* targetName);
+
 // The "break" command's encoded AI ids (above 0xFFFE): company in bits 26-31, platoon in
 // 21-25, fire team in 16-20; the low 21 bits all ones name the platoon's own AI. Not the
 // unit id the AI keys its units by.

@@ -28,8 +28,10 @@
 #include "sim/objects/ISimHuman.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/explosions/ISimObjectCreation.h"
+#include "simulation/forces/ISimForceAI.h"
 #include "simulation/shots/SimCombatChecks.h"
 #include "state/IVokDataMgr.h"
+#include "state/rules/VokRulesMgr.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -193,6 +195,19 @@ void VokSimulationMgr::HandleDetonateProjectile(KQGameMessage* msg) {
 
 // --- 864: a placed explosive detonates
 
+void VokSimulationMgr::RecordExplosiveUse(const VokSimController& soldier) {
+    if (VokRulesMgr* rules = VokRulesMgr::Get())
+        rules->RecordShot(static_cast<std::int32_t>(soldier.GetGameObjectID()), true);
+}
+
+void VokSimulationMgr::NotifyFireTeamOfPlayer(const VokSimController& soldier, bool shooting) {
+    ISimForceAI* ai = ISimForceAI::Get();
+    if (!ai) return;
+    const std::uint32_t id = soldier.GetGameObjectID();
+    const bool told = shooting ? ai->NotifyPlayerStartedShooting(id) : ai->NotifyPlayerThrewItem(id);
+    KQVERIFY_TEXT(told, "humanAI");
+}
+
 void VokSimulationMgr::HandleDetonateExplosive(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokSimulationMgr::HandleDetonateExplosive";
     if (!KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, kWho)) return;
@@ -209,7 +224,11 @@ void VokSimulationMgr::HandleDetonateExplosive(KQGameMessage* msg) {
     ++mExplosionCount;
     const std::uint32_t sourceID = msg->GetPayloadUInt(1);
     VokSimController* source = sourceID != kNone ? FindController(sourceID) : nullptr;
+    if (source && source->IsSimHuman() && !source->IsDead()) RecordExplosiveUse(*source);
     KQSimRoom* room = explosive->GetRoom();
+    // Out of play while its own blast runs, then back to what it was.
+    const std::uint32_t previousState = explosive->GetStateValue();
+    explosive->SetStateValue(VokSimController::kStateValue_OutOfPlay);
     if (!room) {
         KQChannelLine(0, kWho, " - explosive ", ObjectName{explosive}, " is in no room, no blast");
     } else if (record->IsDirectional()) {
@@ -219,6 +238,7 @@ void VokSimulationMgr::HandleDetonateExplosive(KQGameMessage* msg) {
     } else {
         ApplyRadialExplosion(explosive, source, nullptr, room, p, record);
     }
+    explosive->SetStateValue(previousState);
     KQSendMessage(kMsgID_DeleteGameObject, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, true), [&](KQGameMessage* out) {
         out->AddPayload(static_cast<unsigned int>(explosive->GetGameObjectID()));
     });
@@ -465,6 +485,10 @@ void VokSimulationMgr::HandleControllerThrewItem(KQGameMessage* msg) {
         if (!source->ThrowItem(slot)) {
             KQChannelLine(0, "VokSimulationMgr::HandleControllerThrewItem(): could not throw item");
             return;
+        }
+        if (source->IsSimHuman()) {
+            RecordExplosiveUse(*source);
+            if (!source->IsAIControlled()) NotifyFireTeamOfPlayer(*source, false);
         }
         if (item->GetCount() > 0) item->SetCount(item->GetCount() - 1);
         projectile = item->GetDataIndex();

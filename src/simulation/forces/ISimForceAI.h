@@ -1,7 +1,8 @@
-// ISimForceAI: what force creation and respawn ask of the AI manager: the AI of each new
-// company, platoon, fire team, soldier and vehicle, their stations and plans, and the reset
-// of a soldier's or vehicle's AI for a new life. The AI manager implements it; while none is
-// installed the forces are made without AI.
+// ISimForceAI: what force creation, respawn and the shot handlers ask of the AI manager: the
+// AI of each new company, platoon, fire team, soldier and vehicle, their stations and plans,
+// the reset of a soldier's or vehicle's AI for a new life, and what a player's fire team
+// hears of the player. The AI manager implements it; while none is installed the forces are
+// made without AI.
 #pragma once
 
 #include <cstdint>
@@ -40,4 +41,14 @@ public:
     virtual bool RestartVehicleAI(std::uint32_t gameObjectID) = 0;
     // The path finder of the loaded map.
     virtual void InitPathFinding() {}
+    // The behavior script of the fire team of a player's soldier hears that the player
+    // started shooting, or threw an item; false when the soldier has no AI.
+    virtual bool NotifyPlayerStartedShooting(std::uint32_t gameObjectID) {
+        (void)gameObjectID;
+        return false;
+    }
+    virtual bool NotifyPlayerThrewItem(std::uint32_t gameObjectID) {
+        (void)gameObjectID;
+        return false;
+    }
 };

@@ -6,6 +6,8 @@
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/records/VokForce.h"
+#include "state/rules/VokRulesMgr.h"
 
 namespace {
 
@@ -60,6 +62,16 @@ void SimForceCreation::RemoveDepartedSystems() { mSim.RemoveDepartedSystems(); }
 void SimForceCreation::CreateShellCasings() { mSim.InitShellCasings(); }
 
 std::uint16_t SimForceCreation::GetAwareControllerCount() const { return mSim.GetAwareControllerCount(); }
+
+std::int32_t SimForceCreation::FindFriendlyCompany() const {
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    const std::uint32_t count = rules ? rules->GetNumberOfCompanies() : 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Company* company = rules->GetCompany(i);
+        if (company && company->IsFriendly()) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
 
 ISimObjectCreation* VokSimulationMgr::Creation() {
     if (ISimObjectCreation* installed = ISimObjectCreation::Get()) return installed;

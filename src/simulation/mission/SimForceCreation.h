@@ -26,6 +26,8 @@ public:
     void RemoveDepartedSystems() override;
     void CreateShellCasings() override;
     std::uint16_t GetAwareControllerCount() const override;
+    // The first of the rules manager's companies that is friendly; -1 when none is.
+    std::int32_t FindFriendlyCompany() const override;
 
 private:
     VokSimulationMgr& mSim;

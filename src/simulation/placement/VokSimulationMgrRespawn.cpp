@@ -237,12 +237,12 @@ void VokSimulationMgr::HandleRespawnHuman(KQGameMessage* msg) {
             state.SetProtectionTimer(static_cast<std::uint8_t>(std::fmin(std::fmax(timer, 0.0f), 255.0f)));
         }
         const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
-        // The player's controls leave the spawn-zone view.
+        // The player's controller leaves the dead player's controls.
         const std::uint8_t port = human ? human->GetPlayerNdx() : kNoLocalPlayer;
         KQASSERT(kNoLocalPlayer != port && "kInvalidPlayerNdx != guy->GetPlayerNdx()");
         KQASSERT(port < kMaxSplitScreenViews && "port >= 0 && port < kMaxSplitScreenViews");
         if (IVokInputMgr* input = IVokInputMgr::Get(); input && port < kMaxSplitScreenViews)
-            input->SetSpawnZoneControls(port, false);
+            input->SetDeadPlayerControls(port, false);
         const std::uint8_t player = human ? human->GetPlayerID() : kPlayerID_Undefined;
         KQSendMessage(kMsgID_CinemaCameraReturn, KQMessageRoute::SendLocal(), [player](KQGameMessage* out) {
             out->AddPayload(static_cast<unsigned char>(player));

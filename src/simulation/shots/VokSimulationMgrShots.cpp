@@ -18,8 +18,11 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/objects/ISimGun.h"
+#include "sim/objects/ISimHuman.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
 #include "simulation/VokSimulationMgr.h"
+#include "simulation/druvo/DruvoAccess.h"
 #include "simulation/shots/ISimImpactEffects.h"
 #include "simulation/shots/SimCombatChecks.h"
 #include "state/IVokDataMgr.h"
@@ -43,6 +46,7 @@ constexpr float kSilencedAlertRadius = 1.0f;
 constexpr float kMissedAlertLength = 500.0f;
 constexpr float kMinAlertLength = 0.01f;
 constexpr float kTwoPi = 6.2831853f;
+constexpr float kPi = 3.14159265f;
 // A shot passes through at most this many objects after the first.
 constexpr std::uint32_t kMaxPenetrations = 16;
 // The soldier's bones 0 "root_pelvis" to 25 "Forehead".
@@ -237,6 +241,7 @@ void VokSimulationMgr::HandleWorldShot(KQGameMessage* msg) {
     if (!CheckShooter(shooter, slot, "WorldShot", " claims world shot while sim not yet active",
                       mFireReported[kKind_WorldShot], true))
         return;
+    SendGunshotDebugEvent(*shooter, source, direction, kDruvoHit_World, nullptr);
     if (!normal.IsZero()) {
         if (InsideWorld(point))
             SendWorldDamaged(point, normal, flags);
@@ -308,6 +313,7 @@ void VokSimulationMgr::HandleGunshotHitController(KQGameMessage* msg) {
         accepted = !CastShot(muzzle, line, range, shooter, kSightMask, sight) || sight.mController == target;
     }
     if (accepted) {
+        SendGunshotDebugEvent(*shooter, muzzle, line, kDruvoHit_Object, target);
         GunshotHit hit;
         hit.mShooter = shooter;
         hit.mItemDataID = item ? item->GetDataIndex() : 0;
@@ -397,7 +403,40 @@ void VokSimulationMgr::HandleGunshotMissed(KQGameMessage* msg) {
     if (!CheckShooter(shooter, slot, "GunshotMissed", " fired weapon while sim not yet active",
                       mFireReported[kKind_Missed], true))
         return;
-    AlertHumansNearShot(shooter, shooter->GetMuzzlePosition(slot), direction, kMissedAlertLength);
+    const KQVector3 muzzle = shooter->GetMuzzlePosition(slot);
+    SendGunshotDebugEvent(*shooter, muzzle, direction, kDruvoHit_Missed, nullptr);
+    AlertHumansNearShot(shooter, muzzle, direction, kMissedAlertLength);
+}
+
+void VokSimulationMgr::SendGunshotDebugEvent(const VokSimController& shooter, const KQVector3& source,
+                                             const KQVector3& direction, std::uint8_t hitKind,
+                                             const VokSimController* target) {
+    // A mounted gun's shot is its gunner's.
+    std::int32_t shooterID = static_cast<std::int32_t>(shooter.GetGameObjectID());
+    std::uint32_t kind = kDruvoGunshot_Shooter;
+    if (const auto* gun = shooter.IsSimGun() ? dynamic_cast<const ISimGun*>(&shooter) : nullptr) {
+        const VokSimController* gunner = gun->GetGunner();
+        shooterID = gunner ? static_cast<std::int32_t>(gunner->GetGameObjectID()) : -1;
+        kind = kDruvoGunshot_Gunner;
+    }
+    float heading = 0.0f;
+    if (std::fabs(direction.x) > 1e-6f) {
+        heading = std::atan(direction.y / direction.x);
+        if (direction.x < 0.0f) heading += kPi;
+    }
+    std::int32_t targetID = -1;
+    KQUnicodeString name;
+    if (hitKind == kDruvoHit_Object && target) {
+        targetID = static_cast<std::int32_t>(target->GetGameObjectID());
+        if (const ISimHuman* soldier = target->GetSimHumanInterfaceConst()) {
+            name = soldier->GetUnicodeDisplayName();
+        } else {
+            for (const char* c = target->GetActorName().CStr(); *c; ++c) name += static_cast<char16_t>(*c);
+        }
+    }
+    DruvoRecord record = DruvoGunshotRecord(shooterID, kind, source.x, source.y, heading,
+                                            static_cast<DruvoHitKind>(hitKind), targetID, name.CStr());
+    DruvoAccess::Get().SendNotification(record);
 }
 
 void VokSimulationMgr::AlertHumansNearShot(VokSimController* shooter, const KQVector3& source,
@@ -488,6 +527,7 @@ void VokSimulationMgr::HandleControllerStartedShooting(KQGameMessage* msg) {
             out->RemoveLocalDestination();
         });
     }
+    if (object->IsSimHuman() && !object->IsAIControlled()) NotifyFireTeamOfPlayer(*object, true);
 }
 
 void VokSimulationMgr::HandleControllerStoppedShooting(KQGameMessage* msg) {

@@ -184,6 +184,8 @@ public:
     std::int32_t GetRespawnsUsed() const { return mRespawnsUsed; }
     void AddRespawnUsed() { ++mRespawnsUsed; }
     std::int32_t GetAllegiance() const { return mAllegiance; }
+    // Allegiance code 0: the player's side.
+    bool IsFriendly() const { return mAllegiance == 0; }
     bool IsAllegiance0() const { return mAllegiance0 != 0; }
     bool IsAllegiance1() const { return mAllegiance1 != 0; }
     bool IsOtherAllegiance() const { return mOtherAllegiance != 0; }

@@ -222,6 +222,7 @@ void AwarenessMgr::UpdateSight() {
 }
 
 void AwarenessMgr::CheckSensor(IAwarenessUnit* sensor, IAwarenessUnit* target) {
+    if (!GetImage(sensor)) return;
     const KQVector3 d = target->GetLookPoint() - sensor->GetViewPosition();
     if (std::sqrt(d.LengthSquared()) < kNoticeRange) Notice(sensor, target);
     else LoseSight(sensor, target);
@@ -235,6 +236,8 @@ void AwarenessMgr::CheckProjectile(IAwarenessUnit* observer, IAwarenessUnit* pro
 
 void AwarenessMgr::CheckSight(IAwarenessUnit* o, IAwarenessUnit* t, bool friends, bool enemies) {
     if (!KQVERIFY(o) || !KQVERIFY(t)) return;
+    // An object without an image (its number was refused) learns nothing and casts no ray.
+    if (!GetImage(o)) return;
     const bool same = IsSameSide(o, t);
     if ((same && !friends) || (!same && !enemies)) return;
     const KQVector3 eye = o->GetViewPosition();

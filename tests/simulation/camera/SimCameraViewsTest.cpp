@@ -190,6 +190,25 @@ TEST(SimCameraViews, AChangeOfModeKeepsTheSamePointInView) {
     }
 }
 
+TEST(SimCameraViews, TheShoulderPlaceTurnsWithTheLeaderOverTheFilterTime) {
+    Rig turning;
+    Rig turned;
+    turned.leader.heading = kHalfPi;
+    turning.Frame(1.0f);
+    turned.Frame(1.0f);
+    const KQVector3 from = turning.camera.GetPosition() - turning.leader.eye;
+    const KQVector3 to = turned.camera.GetPosition() - turned.leader.eye;
+    ASSERT_GT((to - from).LengthSquared(), 1.0f) << "the first frame of the view takes its place at once";
+    turning.leader.heading = kHalfPi;
+    turning.Frame(1.05f, 0.05f);
+    EXPECT_TRUE(Near(turning.camera.GetPosition() - turning.leader.eye, from + (to - from) * 0.25f))
+        << "a quarter of the way in 0.05 s of 0.2 s";
+    // A leader moving without turning carries the camera along at once.
+    turned.leader.eye += KQVector3(0.0f, 3.0f, 0.0f);
+    turned.Frame(1.05f, 0.05f);
+    EXPECT_TRUE(Near(turned.camera.GetPosition() - turned.leader.eye, to));
+}
+
 TEST(SimCameraViews, FirstPersonHidesTheLeaderOnlyWhileItDraws) {
     Rig rig;
     rig.camera.SetView(SimCamera::kCameraMode_FirstPerson);

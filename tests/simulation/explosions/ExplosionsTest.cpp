@@ -4,7 +4,11 @@
 // demolition points, manipulation and kits, and who may send them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "simulation/CombatFixture.h"
+#include "simulation/forces/ISimForceAI.h"
 
 namespace simulation_test {
 namespace {
@@ -261,6 +265,117 @@ TEST_F(ExplosionsTest, ManipulationKitsAndProjectilesFromTheRightSenderOnly) {
     crate->mRecord = &record_;
     Deliver(Detonate(41));
     EXPECT_EQ(sent_.Count(kMsgID_DeleteGameObject), 0u) << "not a projectile";
+}
+
+}  // namespace
+}  // namespace simulation_test
+
+namespace simulation_test {
+namespace {
+
+// What a player's fire team hears of its player.
+class FireTeamEars : public ISimForceAI {
+public:
+    bool CreateCompanyAI(std::uint32_t, const char*) override { return true; }
+    bool CreatePlatoonAI(std::uint32_t, std::uint32_t, const char*) override { return true; }
+    void AddStation(std::uint32_t, std::uint32_t, std::int32_t, const KQVector3&, const KQVector3&, float, std::int32_t,
+                    std::uint8_t) override {}
+    bool CreateFireTeamAI(std::uint32_t, std::uint32_t, std::uint32_t, const char*, bool) override { return true; }
+    void AssignFireTeamPlan(std::uint32_t, std::uint32_t, std::uint32_t, const SetupFileData&, std::int32_t) override {}
+    bool CreateHumanAI(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const char*, std::uint32_t) override {
+        return true;
+    }
+    bool CreateVehicleAI(VehicleKind, std::uint32_t, std::uint32_t, const char*, std::uint32_t) override { return true; }
+    void AssignVehiclePlan(std::uint32_t, const SetupFileData&, std::int32_t) override {}
+    bool ResetHumanAI(std::uint32_t) override { return true; }
+    bool RestartVehicleAI(std::uint32_t) override { return true; }
+    bool NotifyPlayerStartedShooting(std::uint32_t id) override { return Heard("shooting ", id); }
+    bool NotifyPlayerThrewItem(std::uint32_t id) override { return Heard("threw ", id); }
+
+    bool Heard(const char* what, std::uint32_t id) {
+        mHeard.push_back(what + std::to_string(id));
+        return mHasAI;
+    }
+    std::vector<std::string> mHeard;
+    bool mHasAI = true;
+};
+
+// A blast's witness: the state value of the detonating explosive when the blast reaches it.
+class BlastWitness : public CombatController {
+public:
+    void ApplyExplosion(VokSimController* source, const ExplosionData* explosion, std::uint32_t location, bool forced,
+                        bool shaped, bool inFront, bool inCone, const KQPlane* planes, float distance,
+                        const KQVector3& centre, const KQVector3& direction, bool first) override {
+        if (mWatched) mSeen.push_back(mWatched->GetStateValue());
+        CombatController::ApplyExplosion(source, explosion, location, forced, shaped, inFront, inCone, planes, distance,
+                                         centre, direction, first);
+    }
+    const VokSimController* mWatched = nullptr;
+    std::vector<std::uint32_t> mSeen;
+};
+
+class ExplosiveUseTest : public ExplosionsTest {
+protected:
+    void SetUp() override {
+        ExplosionsTest::SetUp();
+        previousAI_ = ISimForceAI::Set(&ears_);
+        IKQClassUtils::Get()->RegisterClass(195, []() -> KQStreamable* {
+            auto* made = new BlastWitness();
+            made->mClassID = 195;
+            return made;
+        });
+    }
+    void TearDown() override {
+        IKQClassUtils::Get()->RegisterClass(195, nullptr);
+        ISimForceAI::Set(previousAI_);
+        ExplosionsTest::TearDown();
+    }
+    static KQGameMessage* StartedShooting(std::uint32_t id) {
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_ControllerStartedShooting);
+        msg->AddPayload(static_cast<unsigned int>(id));
+        return msg;
+    }
+
+    FireTeamEars ears_;
+
+private:
+    ISimForceAI* previousAI_ = nullptr;
+};
+
+TEST_F(ExplosiveUseTest, APlayersThrowsAndFirstShotsReachItsFireTeam) {
+    const std::uint16_t frag = data_.AddProjectile("frag.prj");
+    CombatController* player = Make(1, 26, KQVector3(0.0f, 0.0f, 0.0f), 2);
+    player->mAI = false;
+    player->Carry(new FakeItem(FakeItem::kThrown, frag));
+    CombatController* bot = Make(3, 26, KQVector3(5.0f, 0.0f, 0.0f), 2);
+    bot->Carry(new FakeItem(FakeItem::kThrown, frag));
+    Deliver(Threw(1, KQVector3(0.0f, 0.0f, 1.5f)), 2);
+    Deliver(StartedShooting(1), 2);
+    Deliver(Threw(3, KQVector3(5.0f, 0.0f, 1.5f)), 2);
+    Deliver(StartedShooting(3), 2);
+    EXPECT_EQ(ears_.mHeard, (std::vector<std::string>{"threw 1", "shooting 1"})) << "the AI soldier's fire team hears nothing";
+
+    ears_.mHasAI = false;
+    Deliver(StartedShooting(1), 2);
+    EXPECT_TRUE(Asserted("humanAI"));
+}
+
+TEST_F(ExplosiveUseTest, AnExplosiveIsOutOfPlayWhileItsOwnBlastRuns) {
+    CombatController* charge = Make(40, 54, KQVector3(0.0f, 0.0f, 0.0f));
+    charge->mRecord = &record_;
+    charge->SetRoom(room_);
+    auto* witness = dynamic_cast<BlastWitness*>(Make(7, 195, KQVector3(2.0f, 0.0f, 0.0f)));
+    ASSERT_NE(witness, nullptr);
+    witness->SetRoom(room_);
+    witness->mLocations = {KQVector3(2.0f, 0.0f, 0.0f)};
+    witness->mWatched = charge;
+    const std::uint32_t before = charge->GetStateValue();
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_DetonateExplosive);
+    msg->AddPayload(static_cast<unsigned int>(40));
+    msg->AddPayload(static_cast<unsigned int>(kNone));
+    Deliver(msg);
+    EXPECT_EQ(witness->mSeen, (std::vector<std::uint32_t>{VokSimController::kStateValue_OutOfPlay}));
+    EXPECT_EQ(charge->GetStateValue(), before) << "restored after the blast";
 }
 
 }  // namespace

@@ -254,8 +254,8 @@ TEST_F(RespawnTest, EnemyRespawnRespawnsThroughTheManagerAndIsCheckedEachFrame) 
 namespace simulation_test {
 namespace {
 
-// The input manager's spawn-zone controls, as the respawn sets them.
-class SpawnZoneInput : public IVokInputMgr {
+// The input manager's dead-player controls, as the respawn sets them.
+class DeadPlayerInput : public IVokInputMgr {
 public:
     std::int32_t Initialize(std::uint32_t) override { return 0; }
     KQManager* GetManager() override { return nullptr; }
@@ -270,8 +270,9 @@ public:
     void ResetAndSetConsoleControls() override {}
     void SetCommandMapControls() override {}
     void SetGameControls(std::uint8_t) override {}
-    void SetSpawnZoneControls(std::uint8_t player, bool on) override {
-        mCalls.push_back(std::to_string(player) + (on ? " on" : " off"));
+    void SetSpawnZoneControls(std::uint8_t, bool) override {}
+    void SetDeadPlayerControls(std::uint8_t port, bool on) override {
+        mCalls.push_back(std::to_string(port) + (on ? " on" : " off"));
     }
     void ClearControls() override {}
     void SetQuitOnlyControls() override {}
@@ -290,10 +291,10 @@ public:
     std::vector<std::string> mCalls;
 };
 
-// A local player's soldier that comes back leaves the spawn-zone view; an AI soldier's
-// respawn, or a player without a controller, touches no controls.
-TEST_F(RespawnTest, ALocalPlayersRespawnEndsTheSpawnZoneControls) {
-    SpawnZoneInput input;
+// A local player's soldier that comes back leaves the dead player's controls; an AI
+// soldier's respawn, or a player without a controller, touches no controls.
+TEST_F(RespawnTest, ALocalPlayersRespawnEndsTheDeadPlayersControls) {
+    DeadPlayerInput input;
     IVokInputMgr* previous = IVokInputMgr::Set(&input);
     RespawnSoldier* guy = Soldier(4);
     sim_->RespawnFromDeath(guy);

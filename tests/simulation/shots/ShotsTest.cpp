@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/math/KQRandom.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
 #include "simulation/CombatFixture.h"
+#include "simulation/druvo/DruvoAccess.h"
 
 namespace simulation_test {
 namespace {
@@ -355,6 +359,75 @@ TEST_F(ShotsTest, MessagesFromTheWrongSenderChangeNothing) {
     soldier->mDamage.clear();
     Deliver(bone);
     EXPECT_TRUE(soldier->mDamage.empty());
+}
+
+}  // namespace
+}  // namespace simulation_test
+
+namespace simulation_test {
+namespace {
+
+// The debugging tool's texts, decoded back into record bytes.
+std::vector<std::vector<std::uint8_t>> gToolRecords;
+std::uint32_t CollectToolRecord(const char* text) {
+    static const std::uint8_t kCodes[] = {0, 0x00, 0x08, 0x09, 0x0A, 0x0D};
+    std::vector<std::uint8_t> bytes;
+    const std::string escaped(text);
+    for (std::size_t i = 5; i + 1 < escaped.size(); i += 2) {
+        const auto lead = static_cast<std::uint8_t>(escaped[i]);
+        const auto code = static_cast<std::uint8_t>(escaped[i + 1]);
+        bytes.push_back(lead == 1 ? kCodes[code < 6 ? code : 0] : code);
+    }
+    gToolRecords.push_back(bytes);
+    return 0;
+}
+template <typename T>
+T At(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    T value{};
+    if (offset + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
+
+// Every shot the host resolves goes to the debugging tool as a status record of the shooter:
+// where from, which way, and what it hit.
+TEST_F(ShotsTest, ResolvedShotsReachTheDebuggingTool) {
+    const DruvoAccess::NotificationSink previous = DruvoAccess::SetNotificationSink(&CollectToolRecord);
+    gToolRecords.clear();
+    Shooter(1, 100.0f, 2);
+    CombatController* target = Make(5, 182, KQVector3(20.0f, 0.0f, 0.0f), 0, 2);
+    target->SetActorName(KQString("a rather long crate name"));
+    Deliver(WorldShot(1, KQVector3(30.0f, 0.0f, 0.0f), KQVector3(-1.0f, 0.0f, 0.0f)), 2);
+    KQGameMessage* hit = HitController(1, 5);
+    hit->AddPayload(KQVector3(19.5f, 0.0f, 0.0f));  // a crate's hit point and normal
+    hit->AddPayload(KQVector3(-1.0f, 0.0f, 0.0f));
+    Deliver(hit, 2);
+    KQGameMessage* missed = KQGameMessage::Create(kMsgID_GunshotMissed);
+    missed->AddPayload(static_cast<unsigned int>(1));
+    missed->AddPayload(static_cast<char>(0));
+    missed->AddPayload(KQVector3(-1.0f, -1.0f, 0.0f).Normalized());
+    Deliver(missed, 2);
+    DruvoAccess::SetNotificationSink(previous);
+
+    ASSERT_EQ(gToolRecords.size(), 3u);
+    const std::uint8_t hits[] = {0, 1, 2};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& r = gToolRecords[i];
+        ASSERT_EQ(r.size(), 77u) << "the status record";
+        EXPECT_EQ(At<std::uint32_t>(r, 4), 2u);
+        EXPECT_EQ(At<std::int32_t>(r, 8), 1) << "the shooter";
+        EXPECT_EQ(At<std::uint32_t>(r, 12), 6u);
+        EXPECT_EQ(At<std::uint8_t>(r, 76), hits[i]);
+    }
+    EXPECT_EQ(At<std::int32_t>(gToolRecords[0], 48), -1);
+    EXPECT_NEAR(At<float>(gToolRecords[0], 68), 0.0f, 1e-6f) << "heading along +x";
+    EXPECT_EQ(At<std::int32_t>(gToolRecords[1], 48), 5) << "the target";
+    std::u16string name;
+    for (std::size_t u = 0; u < 16 && At<char16_t>(gToolRecords[1], 16 + 2 * u) != 0; ++u)
+        name += At<char16_t>(gToolRecords[1], 16 + 2 * u);
+    EXPECT_EQ(name, u"a rather long c") << "15 characters of the name";
+    EXPECT_NEAR(At<float>(gToolRecords[2], 68), 3.14159265f / 4.0f + 3.14159265f, 1e-4f)
+        << "atan(dy/dx) plus pi when dx is negative";
 }
 
 }  // namespace
