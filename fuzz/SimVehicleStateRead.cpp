@@ -44,7 +44,8 @@ void ReadAsStream(const std::string& bytes) {
 }
 
 // The bytes as the twenty payloads after the object id, taken in turn from the input; a
-// shape byte drops one payload or gives it the wrong type.
+// shape byte drops one payload or gives it the wrong type. Angles arrive within 0..2π, byte
+// 255 as 2π itself.
 void ReadAsUpdate(const std::string& bytes) {
     std::size_t at = 0;
     const auto take = [&](void* out, std::size_t n) {
@@ -81,7 +82,8 @@ void ReadAsUpdate(const std::string& bytes) {
     if (!valid && state.mPosition != KQVector3(1.0f, 2.0f, 3.0f)) std::abort();
     if (valid) {
         if (std::fabs(state.mPosition.x) > 512.0f || std::fabs(state.mVelocity.y) > 32.0f ||
-            std::fabs(state.mAcceleration.z) > 16.0f || !InRange(state.mFacingAngle) || state.mControl > 0xF ||
+            std::fabs(state.mAcceleration.z) > 16.0f || !(state.mFacingAngle >= 0.0f) ||
+            state.mFacingAngle > SimVehicleState::kTwoPi || state.mControl > 0xF ||
             state.mAIMode > 0xF)
             std::abort();
         // Sent on, the state gives the same payloads.
