@@ -17,6 +17,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/objects/ISimHuman.h"
+#include "sim/objects/ISimHumanControl.h"
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRespawn.h"
 #include "objects/guns/GunClasses.h"
@@ -52,6 +53,13 @@ const std::uint16_t kSimulationMessages[] = {
     // The small handlers.
     kMsgID_ActivatePhysics, kMsgID_ActivateNavMeshSection, kMsgID_DeactivateNavMeshSection, kMsgID_UpdateAlertness,
     kMsgID_RequestSupplyPointUsage, kMsgID_SupplyPointUsed, kMsgID_CreateSupplyPoint, kMsgID_SetSupplyPointHideShow,
+    // Avatars, observers and view switches; the saved game's neighbours; cheats.
+    kMsgID_RequestControlAvatar, kMsgID_AssignControlAvatar, kMsgID_LocalControlAvatar, kMsgID_RequestObserveHuman,
+    kMsgID_FollowNextTeamLeader, kMsgID_FollowLastTeamLeader, kMsgID_FollowNextTeamMember,
+    kMsgID_FollowLastTeamMember, kMsgID_ObserveNextSpawnZone, kMsgID_ObservePrevSpawnZone, kMsgID_AllActorsSent,
+    kMsgID_GameStateChanged, kMsgID_SetSpottingDistance, kMsgID_ChickenMode, kMsgID_MegaNogginMode,
+    kMsgID_PaperMode, kMsgID_HeliumMode, kMsgID_SlowMotionMode, kMsgID_UpdateClientCheats, kMsgID_TorchActorHead,
+    kMsgID_AutoWin, kMsgID_AutoLose,
     // Init messages that travel inside the others.
     kMsgID_InitSimHuman, kMsgID_InitSimVehicle, kMsgID_InitSimGun,
     // Mounted guns and vehicles: their own messages reach them through the object manager.
@@ -62,7 +70,7 @@ const std::uint16_t kSimulationMessages[] = {
 constexpr std::size_t kNumMessages = sizeof(kSimulationMessages) / sizeof(kSimulationMessages[0]);
 
 // A soldier as the respawn code sees it (the soldier's full interface is the soldier class's).
-class FuzzSoldier : public VokSimController, public ISimHumanRespawn {
+class FuzzSoldier : public VokSimController, public ISimHumanRespawn, public ISimHumanControl {
 public:
     FuzzSoldier() : VokSimController(KQString()) {}
     std::uint16_t GetClassID() const override { return 26; }
@@ -82,7 +90,21 @@ public:
     float GetStateTimeStamp() const override { return -1000.0f; }
     void SelectInventorySlot(std::int32_t) override {}
     void Kill() override {}
+    void SetPlayerControlled(std::uint8_t) override { mAI = false; }
+    void SetAIControlled() override { mAI = true; }
+    bool IsAIControlled() const override { return mAI; }
+    void SetDisplayName(const KQUnicodeString&) override {}
+    bool IsRespawnRequested() const override { return mRespawnRequested; }
+    void SetRespawnRequested(bool requested) override { mRespawnRequested = requested; }
+    bool IsHeadOnFire() const override { return mHeadOnFire; }
+    void SetHeadOnFire(bool on) override { mHeadOnFire = on; }
+    void Teleport(const KQVector3&) override {}
+    void FindActorData() override {}
+    void ResetControlState(bool) override {}
     std::int32_t mZone = kNoRespawnZone;
+    bool mAI = true;
+    bool mRespawnRequested = false;
+    bool mHeadOnFire = false;
 };
 
 class FuzzVehicle : public VokSimController, public ISimVehicleRespawn {

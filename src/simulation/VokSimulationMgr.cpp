@@ -132,6 +132,8 @@ VokSimulationMgr::~VokSimulationMgr() {
     UnregisterCombatHandlers(this);
     AttachViews(false);
     UnregisterAvatarHandlers(this);
+    UnregisterStateHandlers(this);
+    UnregisterCheatHandlers(this);
     DeleteTrainCars();
     ReleaseShellCasings();
     EmptyControllerList();
@@ -147,6 +149,7 @@ VokSimulationMgr::~VokSimulationMgr() {
     delete mBarrageManager;
     delete mVehiclePaths;
     delete mForceCreation;
+    DropSaved();
     delete mAwarenessMgr;
     if (mOwnsGameObjectMgr) delete mGameObjectMgr;
     IVokSimulationMgr::Vacate(this);
@@ -197,6 +200,8 @@ std::int32_t VokSimulationMgr::RegisterMessageHandlers() {
     for (const OwnMessage& own : kOwnMessages) Handler::Register(this, own.mID, own.mMethod, 0);
     RegisterCombatHandlers(this);
     RegisterAvatarHandlers(this);
+    RegisterStateHandlers(this);
+    RegisterCheatHandlers(this);
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
@@ -150,10 +152,30 @@ public:
     IVokSimController* GetObservedHuman(std::uint32_t view) const;
     void SetViewModeLock(bool on);
     bool GetViewModeLock() const { return mViewModeLock; }
-    void SetPaperMode(bool on) { mPaperMode = on; }
-    void SetMegaNogginMode(bool on) { mMegaNogginMode = on; }
+    // The paper and mega-noggin modes also set the scales every motion manager reads.
+    void SetPaperMode(bool on);
+    void SetMegaNogginMode(bool on);
+    bool IsPaperMode() const { return mPaperMode; }
+    bool IsMegaNogginMode() const { return mMegaNogginMode; }
+    bool IsHeliumMode() const { return mHeliumMode; }
+    bool IsSlowMotionMode() const { return mSlowMotionMode; }
     // Every cheat off and the game clock's time scale back to 1.
     void ResetCheatModes();
+    // --- Cheat modes and mission shortcuts (cheats/). Chicken, paper and mega noggin come
+    // from the simulation's master, which passes each on to the clients; helium and slow
+    // motion (single player only) are this console's; each change is announced in the chat.
+    void HandleChickenMode(KQGameMessage* msg);
+    void HandleMegaNogginMode(KQGameMessage* msg);
+    void HandlePaperMode(KQGameMessage* msg);
+    void HandleHeliumMode(KQGameMessage* msg);
+    void HandleSlowMotionMode(KQGameMessage* msg);
+    // kMsgID_UpdateClientCheats (from the master): chicken, paper, mega noggin.
+    void HandleUpdateClientCheats(KQGameMessage* msg);
+    // kMsgID_TorchActorHead (from the master).
+    void HandleTorchActorHead(KQGameMessage* msg);
+    // Single player only: straight to the after-action review, won or lost.
+    void HandleAutoWin(KQGameMessage* msg);
+    void HandleAutoLose(KQGameMessage* msg);
     void HandleActivatePhysics(KQGameMessage* msg);
     void HandleActivateNavMeshSection(KQGameMessage* msg);
     void HandleDeactivateNavMeshSection(KQGameMessage* msg);
@@ -293,6 +315,7 @@ public:
     // The floor queries placement uses (the collision scene's unless a test sets its own;
     // null restores the scene's).
     void SetPlacementWorld(ISimPlacementWorld* world) { mPlacementWorld = world ? world : &mScenePlacement; }
+    ISimPlacementWorld& GetPlacementWorld() const { return *mPlacementWorld; }
 
     // --- Respawn (placement/)
     // One soldier to bring back and where.
@@ -455,10 +478,10 @@ public:
     void UpdateSoundPropagation(SoundPropagationParms& parms) const;
     // The frame's awareness step: the soldiers' hearing thresholds decay, then the update.
     void UpdateAwareness(float frameTime);
-    // What the shots and explosions tell the awareness: a shot fired (its noise class from the
-    // item's fire mode), a bullet passing a soldier, an explosion heard (of an explosive or a
+    // What the shots and explosions tell the awareness: a shot fired (the noise class its
+    // shooter answered for the spent round), a bullet passing a soldier, an explosion heard (of an explosive or a
     // projectile). Nothing before the awareness has made its images.
-    void NotifyFiredWeapon(VokSimController* shooter, std::int32_t slot);
+    void NotifyFiredWeapon(VokSimController* shooter, std::int32_t noise);
     void NotifyBulletPass(VokSimController* listener, VokSimController* shooter, const KQVector3& where);
     void NotifyExplosion(VokSimController* listener, VokSimController* source, const KQVector3& where,
                          bool ofExplosive);
@@ -494,6 +517,84 @@ public:
     // restores the rules').
     void SetSquadRoster(ISimSquadRoster* roster) { mRoster = roster ? roster : &mRulesRoster; }
     void SetAvatarMessages(bool on) { mAvatarMessages = on; }
+
+    // --- Rooms and rays (queries/VokSimulationMgrRays.cpp). Lookups answer null, 0xFFFF, 0
+    // or false when nothing is found.
+    const KQString* GetRoomName(std::int32_t index) const;
+    const KQString* GetRoomNameAt(const KQVector3& point) const;
+    std::uint16_t GetRoomIDAt(const KQVector3& point) const;
+    // The leading number of the room's name ("12a": 12); 0 outside every room.
+    std::int32_t GetRoomNumberAt(const KQVector3& point) const;
+    // A room name in its binary form; a name the map lacks gives null (logged).
+    static KQSimRoom* ReadRoomReference(std::istream& in);
+    static void WriteRoomReference(std::ostream& out, const KQSimRoom* room);
+    // 1.0 when "useSunBlock" is on and something lies along the direction, else 0.0.
+    float GetSunBlockage(const KQVector3& point, const KQVector3& direction) const;
+    // The hit record's surface, hit location and filter word of a line of fire.
+    struct LineOfFireHit {
+        std::int32_t mSurfaceProperty = 0;
+        std::int32_t mHitLocation = 0;
+        std::uint32_t mFilterInfo = 0;
+    };
+    // Along the object's facing: the object hit within the spotting distance (null when none),
+    // whether it is of the object's team, the distance (-1.0 with nothing hit, the point then
+    // 500 m ahead) and the hit point.
+    IVokSimController* TestLineOfFire(const VokSimController* sc, bool& sameTeam, float& distance, KQVector3& hitPoint,
+                                      LineOfFireHit& details) const;
+    bool TestLineOfSight(const VokSimController* sc, KQVector3& point, float& distance) const;
+    // From one point to the other (false at once when they are equal), passing over the
+    // object of that id (all bits set: none); the room id becomes the hit's room.
+    bool CastRayToObject(const KQSimRoom* room, std::uint32_t ignoreID, const KQVector3& from, const KQVector3& to,
+                         KQVector3& point, KQVector3& normal, float& distance, std::uint16_t& roomID) const;
+    static bool CastRayBetween(const KQVector3& from, const KQVector3& to, KQVector3& point, KQVector3& normal,
+                               float& distance);
+    // The ground straight below the point, when it lies in a room.
+    bool FindHeightAt(const KQVector3& point, float& height) const;
+    bool IsCameraModeZero(std::uint32_t view) const { return ViewCameraMode(view, false) == 0; }
+    bool IsCameraModeOne(std::uint32_t view) const { return ViewCameraMode(view, false) == 1; }
+    bool IsCameraModeZeroOrOne(std::uint32_t view) const { return IsCameraModeZero(view) || IsCameraModeOne(view); }
+    bool IsRequestedCameraModeZero(std::uint32_t view) const { return ViewCameraMode(view, true) == 0; }
+    bool IsRequestedCameraModeOne(std::uint32_t view) const { return ViewCameraMode(view, true) == 1; }
+    float GetCameraFieldOfView(std::uint32_t view) const;
+    // The tracer of a shot to what it meets first (none within 1.0 m of the muzzle), or 100 m
+    // ahead when it meets nothing.
+    void ShowTracer(const KQVector3& muzzle, const KQVector3& direction, const VokSimController* shooter);
+
+    // --- The AI's questions about threats and lines of fire (queries/VokSimulationMgrThreats.cpp)
+    // 1 when a live soldier or a placed explosive of the team senses the object now (its
+    // position now), 2 when one only remembers it (where it was), 0 when none knows of it.
+    std::int32_t FindSpottedThreat(const VokSimController* object, std::int32_t team, KQVector3& position,
+                                   float& time) const;
+    // A live teammate ahead of the soldier, nearer than the target and within the radius of
+    // the line to it (nearer than 2 m, within the body radius less 0.2 m); null when none.
+    VokSimController* FindTeammateInLineOfFire(const VokSimController* soldier, const KQVector3& target,
+                                               float radius) const;
+    // False when a live teammate ahead is nearer than the near limit (squared), or nearer than
+    // the target at an angle to the line below the limit.
+    bool IsLineOfFireClear(const VokSimController* soldier, const KQVector3& target, float angleLimit,
+                           float nearLimit) const;
+
+    // --- The saved game's part and the Action phase (queries/VokSimulationMgrState.cpp).
+    // The form: the game objects' part (u32 byte count, then the game-object manager's form),
+    // the aware count (u16), the awareness part (byte count and form, always there), the
+    // avatar-switch flag (byte), the general explosions (u32 count; per entry i32 index, 3
+    // floats, u16 room id or 0xFFFF), the demolition points (u32 count, 3 floats each), the
+    // barrages' part (byte count and form), the laze points, the supply points' part.
+    void WriteState(std::ostream& out) const;
+    void Write(std::ostream& out) const override;
+    void Read(std::istream& in) override;
+    // Reads the whole part into a scratch copy; false (logged) when it does not fit, counts
+    // held to the bytes left.
+    bool ReadSaved(std::istream& in) override;
+    // The copy replaces the live state; restored general explosions are due at once.
+    void ApplySaved() override;
+    void DropSaved() override;
+    // Leaving the Action phase: the cinema camera and letter box back, every cheat off, the
+    // glob's models released, the cameras, awareness and barrages ended.
+    void OnGameStateChanged(KQGameMessage* msg) override;
+    // kMsgID_SetSpottingDistance (118): a distance strictly between 20 and 200 m.
+    void HandleSetSpottingDistance(KQGameMessage* msg);
+    std::uint32_t GetSceneMemoryUsage() const { return mSceneMemoryUsage; }
 
     // --- The cameras' leaders (VokSimulationMgrCameras.cpp): each view follows its player's
     // soldier, or the soldier it observes, bound again every frame before the cameras update.
@@ -588,7 +689,13 @@ private:
     bool mChickenMode = false;
     bool mPaperMode = false;
     bool mMegaNogginMode = false;
-    bool mCheatFlags[2] = {};
+    bool mHeliumMode = false;
+    bool mSlowMotionMode = false;
+    static void RegisterCheatHandlers(VokSimulationMgr* self);
+    static void UnregisterCheatHandlers(VokSimulationMgr* self);
+    void ToggleHostMode(KQGameMessage* msg, bool& mode, void (VokSimulationMgr::*set)(bool), std::int32_t text,
+                        const char* who);
+    void EndMissionAt(bool win);
     float mSpottingDistance = 100.0f;
     bool mSpottingScale = false;
 
@@ -607,6 +714,16 @@ private:
                            bool aiOnly, std::uint32_t& id) const;
     SimRulesRoster mRulesRoster;
     ISimSquadRoster* mRoster = &mRulesRoster;
+
+    std::int32_t ViewCameraMode(std::uint32_t view, bool requested) const;
+    // --- The saved game's part
+    struct SavedState;
+    static void RegisterStateHandlers(VokSimulationMgr* self);
+    static void UnregisterStateHandlers(VokSimulationMgr* self);
+    bool ReadState(std::istream& in, SavedState& saved) const;
+    void ReportMemory();
+    SavedState* mSaved = nullptr;
+    std::uint32_t mSceneMemoryUsage = 0;
 
     // --- Mission loading
     // The master sends the load steps and runs them here at once.

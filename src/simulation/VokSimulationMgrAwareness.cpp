@@ -101,9 +101,9 @@ void VokSimulationMgr::UpdateAwareness(float frameTime) {
     mAwarenessMgr->Update();
 }
 
-void VokSimulationMgr::NotifyFiredWeapon(VokSimController* shooter, std::int32_t slot) {
+void VokSimulationMgr::NotifyFiredWeapon(VokSimController* shooter, std::int32_t noise) {
     if (!shooter || !mAwarenessMgr || !mAwarenessMgr->IsInitialized()) return;
-    mAwarenessMgr->OnControllerFiredWeapon(shooter->GetFireMode(slot), shooter);
+    mAwarenessMgr->OnControllerFiredWeapon(noise, shooter);
 }
 
 void VokSimulationMgr::NotifyBulletPass(VokSimController* listener, VokSimController* shooter, const KQVector3& where) {

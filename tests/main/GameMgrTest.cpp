@@ -142,6 +142,9 @@ TEST_F(GameManager, TheManagersSavedPartIsTakenWholeOrNotAtAll) {
     ASSERT_EQ(Start(), 0);
     game->Start();
     game->Update();
+    // The simulation's part travels with the others: its demolition points.
+    const KQVector3 demo(1.0f, 2.0f, 3.0f);
+    VokSimulationMgr::Get()->SetDemoPoints(&demo, 1);
     std::ostringstream out;
     {
         tavrin::test::AssertRecorder asserts;
@@ -153,12 +156,14 @@ TEST_F(GameManager, TheManagersSavedPartIsTakenWholeOrNotAtAll) {
     gTicks += 500;
     game->Update();
     const float now = KQClockMgr::Get()->GetRealTime();
+    VokSimulationMgr::Get()->SetDemoPoints(nullptr, 0);
 
     // Cut inside the rules manager's part, after the clocks': nothing is kept.
     std::istringstream cut(part.substr(0, part.size() - 2));
     EXPECT_FALSE(game->ReadSaved(cut));
     game->ApplySaved();
     EXPECT_EQ(KQClockMgr::Get()->GetRealTime(), now) << "the clocks were read but not taken";
+    EXPECT_EQ(VokSimulationMgr::Get()->GetDemoPoints().Size(), 0u);
 
     std::istringstream whole(part);
     ASSERT_TRUE(game->ReadSaved(whole));
@@ -166,6 +171,8 @@ TEST_F(GameManager, TheManagersSavedPartIsTakenWholeOrNotAtAll) {
     game->ApplySaved();
     EXPECT_EQ(VokRulesMgr::Get()->GetNumberOfCompanies(), companies);
     EXPECT_LT(KQClockMgr::Get()->GetRealTime(), now) << "the saved clocks are taken";
+    ASSERT_EQ(VokSimulationMgr::Get()->GetDemoPoints().Size(), 1u) << "and the simulation's state";
+    EXPECT_FLOAT_EQ(VokSimulationMgr::Get()->GetDemoPoints()[0].y, 2.0f);
     std::ostringstream again;
     game->Write(again);
     EXPECT_EQ(again.str().size(), part.size());

@@ -259,30 +259,39 @@ TEST(Program, ALaunchFileThatIsAFifoNeitherBlocksTheStartNorTheQuit) {
     EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main"));
 }
 
-TEST(Program, TheRemoteConsoleRunsCommandsOnTheMainThreadAndSendsTheStatistics) {
-    ProgramRun run("remote");
-    const pid_t pid = run.Start({"--headless", "--remote-console", "0"});
-    // The program says on standard error where it listens.
+// The port the program's remote console listens on, as it says on standard error; 0 when
+// it does not say so in ten seconds.
+int RemoteConsolePort(const ProgramRun& run) {
     const std::string marker = "remote console on 127.0.0.1:";
     std::string err;
     for (int i = 0; i < 1000 && (err = run.StandardError()).find(marker) == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const std::size_t at = err.find(marker);
-    ASSERT_NE(at, std::string::npos) << err;
-    const int port = std::atoi(err.c_str() + at + marker.size());
-    ASSERT_GT(port, 0);
+    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + marker.size());
+}
 
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_TRUE(tool.Connected());
-    // Until the game manager has connected the link, "KQCMD" is unknown.
+// Connects the tool to the game; until the game manager has connected the link, "KQCMD" is
+// unknown. The last reply ("200- Connected." once connected).
+std::string ConnectTool(tavrin::test::LoopbackTool& tool) {
     std::string reply;
     for (int i = 0; i < 500; ++i) {
-        ASSERT_TRUE(tool.SendRaw("KQCMD!__connect__\n"));
+        if (!tool.SendRaw("KQCMD!__connect__\n")) return reply;
         reply = tool.ReadLine();
         if (reply == "200- Connected.") break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(reply, "200- Connected.");
+    return reply;
+}
+
+TEST(Program, TheRemoteConsoleRunsCommandsOnTheMainThreadAndSendsTheStatistics) {
+    ProgramRun run("remote");
+    const pid_t pid = run.Start({"--headless", "--remote-console", "0"});
+    const int port = RemoteConsolePort(run);
+    ASSERT_GT(port, 0) << run.StandardError();
+
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
 
     ASSERT_TRUE(tool.SendRaw("KQCMD!Echo from the tool\n"));
     ASSERT_TRUE(tool.SendRaw("KQCMD!dumpmemory\n"));
@@ -497,6 +506,53 @@ TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
     EXPECT_TRUE(Has(run.Log(), "VokSimulationMgr: Created stationary gun Pump MG")) << run.Log();
     EXPECT_FALSE(Has(run.Log(), "SimGun: ")) << run.Log();
     EXPECT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
+    EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
+}
+
+// In the running sample mission the simulation's console commands reach the player's
+// soldier: "loc" answers its place, "mark" and "teleport" move it back to the mark, and
+// "HavokTimeStep" takes a step length and refuses one that is not a number.
+TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
+    ProgramRun run("missionconsole");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
+    const int port = RemoteConsolePort(run);
+    ASSERT_GT(port, 0) << run.StandardError();
+    for (int i = 0; i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
+    // Each command, then its console line that begins with `printed` (or, for one that
+    // prints nothing, its line in the log); a command sent while the last one waits is
+    // refused, and sent again.
+    const auto command = [&](const std::string& line, const std::string& printed, const std::string& logged) {
+        EXPECT_TRUE(tool.SendRaw("KQCMD!" + line + "\n"));
+        for (int i = 0; i < 1500; ++i) {
+            if (!logged.empty() && Has(run.Log(), logged)) return logged;
+            const std::string reply = tool.ReadLine(10);
+            if (reply == "400- Cannot execute - previous command still pending") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                EXPECT_TRUE(tool.SendRaw("KQCMD!" + line + "\n"));
+            }
+            if (!printed.empty() && reply.rfind("KQCMD!" + printed, 0) == 0) return reply.substr(6);
+        }
+        return std::string();
+    };
+    EXPECT_NE(command("loc", "location is ", ""), "") << run.Log();
+    EXPECT_NE(command("mark", "", "marking avatar's location: "), "");
+    EXPECT_EQ(command("teleport 1 2 3", "Teleported", ""), "Teleported avatar to: 1.0 2.0 3.0");
+    EXPECT_NE(command("teleport", "Teleported avatar to: ", ""), "") << "back to the mark";
+    EXPECT_EQ(command("HavokTimeStep fast", "HavokTimeStep", ""),
+              "HavokTimeStep: the step must be a number of seconds above 0");
+    EXPECT_TRUE(tool.SendRaw("KQCMD!HavokTimeStep 0.008\n"));
+    EXPECT_NE(command("loc", "location is ", ""), "") << "the game runs on with the shorter step";
+    kill(pid, SIGINT);
+    EXPECT_EQ(ProgramRun::Wait(pid), 130);
+    EXPECT_TRUE(Has(run.Log(), "marking avatar's location: ")) << run.Log();
     EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
 }

@@ -48,6 +48,16 @@ public:
     }
     Answer mAnswer;
     mutable std::vector<Ray> mRays;
+    // The room of a point when a test sets it; else the scene's own answer.
+    std::function<KQSimRoom*(const KQVector3&)> mRoomAt;
+    bool FindRoomAt(const KQVector3& point, KQSimRoom** room, float* height, int* surface, KQVector3* normal,
+                    bool extra) const override {
+        if (!mRoomAt) return SimScene::FindRoomAt(point, room, height, surface, normal, extra);
+        KQSimRoom* found = mRoomAt(point);
+        if (room) *room = found;
+        return found != nullptr;
+    }
+    using SimScene::FindRoomAt;
 };
 
 // A firearm or a thrown or placed item as the simulation sees one.
@@ -79,8 +89,11 @@ public:
         return true;
     }
     std::uint16_t ChangeMagazine() override { return mMagazine; }
-    bool FireRound() override { return true; }
-    std::uint16_t RoundsInWeapon() const override { return 1; }
+    bool FireRound() override {
+        ++mRoundsSpent;
+        return true;
+    }
+    std::uint16_t RoundsInWeapon() const override { return mRounds; }
     std::uint32_t TotalRounds() const override { return 3; }
     std::uint16_t CountNonEmptyMagazines() const override { return 3; }
     std::uint8_t GetSelectivePosition() const override { return mSelector; }
@@ -94,6 +107,7 @@ public:
     std::int32_t GetWeaponMotionType() const override { return mMotionType; }
     bool IsSilenced() const override { return mSilenced; }
     bool IsTracerRound() const override { return false; }
+    const SelectiveOption* GetSelectiveOption() const override { return mOption; }
 
     Kind mKind;
     std::uint16_t mData;
@@ -104,6 +118,9 @@ public:
     std::int16_t mProjectile = -1;
     std::int32_t mMotionType = 1;
     bool mSilenced = false;
+    std::uint16_t mRounds = 1;
+    std::uint32_t mRoundsSpent = 0;
+    const SelectiveOption* mOption = nullptr;
 };
 
 // One gunshot a target took.

@@ -1,4 +1,4 @@
-// motionmake: writes our standing, walking, running, turning and fidget motions of the
+// motionmake: writes our standing, walking, running, turning, fidget and hand-work motions of the
 // soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
 // loads them as the game does into the bank "motion.dat": one slot per motion id of the
 // table, the slots of motions we do not make left empty.
@@ -39,6 +39,30 @@ smt::Motion PivotLeft() { return smt::MakePivot(Posture::kUpright, 0.8f); }
 smt::Motion PivotRight() { return smt::MakePivot(Posture::kUpright, -0.8f); }
 smt::Motion PivotCrouchedLeft() { return smt::MakePivot(Posture::kCrouched, 0.8f); }
 smt::Motion PivotCrouchedRight() { return smt::MakePivot(Posture::kCrouched, -0.8f); }
+
+// Grip bits of a motion's flag word, read by the hand updater: the weapon in the right hand,
+// the left and the right hand on it.
+constexpr std::uint32_t kGrip_InRightHand = 1u << 22;
+constexpr std::uint32_t kGrip_LeftOn = 1u << 23;
+constexpr std::uint32_t kGrip_RightOn = 1u << 24;
+constexpr std::uint32_t kGrip_Rifle = kGrip_InRightHand | kGrip_LeftOn | kGrip_RightOn;
+constexpr std::uint32_t kGrip_OneHand = kGrip_InRightHand | kGrip_RightOn;
+
+// The hands' work: a reload changes the magazine at "reload"; a throw cocks at "hold" and
+// lets go at "throw"; a holster puts the item away and a draw takes the next at "swap"; a
+// placing sets the item down at "place"; a lowered weapon stays down from "hold".
+template <Posture P>
+smt::Motion Reload() { return smt::MakeHandAction(P, 91, {{45, "reload"}}); }
+template <Posture P>
+smt::Motion Throw() { return smt::MakeHandAction(P, 61, {{20, "hold"}, {40, "throw"}}); }
+template <Posture P>
+smt::Motion Holster() { return smt::MakeHandAction(P, 31, {{20, "swap"}}); }
+template <Posture P>
+smt::Motion Draw() { return smt::MakeHandAction(P, 31, {{10, "swap"}}); }
+template <Posture P>
+smt::Motion Place() { return smt::MakeHandAction(P, 61, {{40, "place"}}); }
+template <Posture P>
+smt::Motion Lower() { return smt::MakeHandAction(P, 31, {{25, "hold"}}); }
 
 // Standing, walking and running in each stance and alert class, empty-handed and with a
 // rifle, turning in place, and the look-about fidget: what the sample mission plays most.
@@ -85,6 +109,35 @@ const MotionFile kMotions[] = {
     {"1089_tcm_pivot_l", &PivotCrouchedLeft, 0},
     {"1090_tcm_pivot_r", &PivotCrouchedRight, 0},
     {"5548_ua_cfgt_look", &smt::MakeLookAround, 0},
+    // Reloads, throws, item changes, placings and the lowered weapon of the sample soldier.
+    {"5325_ua_mag", &Reload<Posture::kUpright>, kGrip_OneHand},
+    {"5326_ua_mag_slow", &Reload<Posture::kUpright>, kGrip_OneHand},
+    {"5340_ca_mag", &Reload<Posture::kCrouched>, kGrip_OneHand},
+    {"5341_ca_mag_slow", &Reload<Posture::kCrouched>, kGrip_OneHand},
+    {"5355_pa_mag", &Reload<Posture::kProne>, kGrip_OneHand},
+    {"5366_ua_pst", &Reload<Posture::kUpright>, kGrip_OneHand},
+    {"5314_ua_thro_grn", &Throw<Posture::kUpright>, 0},
+    {"5315_ua_lob_grn", &Throw<Posture::kUpright>, 0},
+    {"5316_ca_thro_grn", &Throw<Posture::kCrouched>, 0},
+    {"5317_ca_lob_grn", &Throw<Posture::kCrouched>, 0},
+    {"5320_pa_thro_grn", &Throw<Posture::kProne>, 0},
+    {"5449_ua_hls_rifle", &Holster<Posture::kUpright>, kGrip_OneHand},
+    {"5450_ua_drw_rifle", &Draw<Posture::kUpright>, kGrip_OneHand},
+    {"5453_ua_hls_pst", &Holster<Posture::kUpright>, kGrip_OneHand},
+    {"5454_ua_drw_pst", &Draw<Posture::kUpright>, kGrip_OneHand},
+    {"5455_ua_hls_grn", &Holster<Posture::kUpright>, 0},
+    {"5456_ua_drw_grn", &Draw<Posture::kUpright>, 0},
+    {"5461_ca_hls_rifle", &Holster<Posture::kCrouched>, kGrip_OneHand},
+    {"5462_ca_drw_rifle", &Draw<Posture::kCrouched>, kGrip_OneHand},
+    {"5465_ca_hls_grn", &Holster<Posture::kCrouched>, 0},
+    {"5466_ca_drw_grn", &Draw<Posture::kCrouched>, 0},
+    {"5481_pa_hls_rifle", &Holster<Posture::kProne>, kGrip_OneHand},
+    {"5482_pa_drw_rifle", &Draw<Posture::kProne>, kGrip_OneHand},
+    {"5441_ua_dmo_set", &Place<Posture::kUpright>, 0},
+    {"5442_ca_dmo_set", &Place<Posture::kCrouched>, 0},
+    {"5444_pa_dmo_set", &Place<Posture::kProne>, 0},
+    {"5735_ua_lowergun", &Lower<Posture::kUpright>, kGrip_Rifle},
+    {"5736_ca_lowergun", &Lower<Posture::kCrouched>, kGrip_Rifle},
 };
 
 }  // namespace

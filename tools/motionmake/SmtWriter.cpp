@@ -1,6 +1,7 @@
 #include "SmtWriter.h"
 
 #include <cmath>
+#include <utility>
 
 namespace smt {
 
@@ -180,6 +181,11 @@ Motion MakePivot(Posture posture, float turn) {
     Gait gait = Posed({31, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.02f, 0.0f}, posture);
     gait.turn = turn;
     return MakeCycle(gait, "left_foot_down", "right_foot_down");
+}
+Motion MakeHandAction(Posture posture, std::int32_t frames, std::vector<Tag> tags) {
+    Motion motion = MakeCycle(Posed({frames, 0.0f, 0.0f, 0.6f, 0.8f, 0.0f, 0.02f, 0.0f}, posture), "", "");
+    motion.tags = std::move(tags);
+    return motion;
 }
 Motion MakeLookAround() {
     Gait gait{121, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f};

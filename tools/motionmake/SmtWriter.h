@@ -60,5 +60,8 @@ Motion MakeWalk(Posture posture);
 Motion MakeRun(Posture posture);
 Motion MakePivot(Posture posture, float turn);
 Motion MakeLookAround();
+// The hands at work in a posture (a reload, a throw, a holster or draw, a placing): the arms
+// reach forward and come back over the frames, with the tags at their frames.
+Motion MakeHandAction(Posture posture, std::int32_t frames, std::vector<Tag> tags);
 
 }  // namespace smt

@@ -28,8 +28,9 @@ std::int32_t DeathMotionForBone(std::uint32_t bone) {
 std::int32_t DefaultDeathMotion() { return Named("5592_ud_f_quick"); }
 
 void PlayDeathMotion(HumanMotion* motion, std::int32_t motionID) {
-    (void)motionID;
-    if (motion) motion->RequestState(HumanMotion::kState_Death);
+    if (!motion) return;
+    motion->SetDeathMotion(motionID);
+    motion->RequestState(HumanMotion::kState_Death);
 }
 
 }  // namespace soldier_death

@@ -141,14 +141,7 @@ void SimHuman::UpdateActions() {
     const bool now = mCurrentState.IsActionButton(SimHumanState::kButton_UseItem);
     const bool was = before.IsActionButton(SimHumanState::kButton_UseItem);
     const int which = now && !was ? 0 : (now && was ? 1 : (!now && was ? 2 : 3));
-    SimHumanFrameRecord::TriggerHandler handler = mFrame.trigger[which];
-    if (!handler) {
-        static constexpr SimHumanFrameRecord::TriggerHandler kHand[4] = {
-            &SimHuman::OnTriggerPressed, &SimHuman::OnTriggerHeld, &SimHuman::OnTriggerReleased,
-            &SimHuman::OnTriggerIdle};
-        handler = kHand[which];
-    }
-    (this->*handler)();
+    if (SimHumanFrameRecord::TriggerHandler handler = mFrame.trigger[which]) (this->*handler)();
 }
 
 void SimHuman::UpdateRiderActionEdges() {
@@ -176,10 +169,10 @@ void SimHuman::UpdatePendingStationaryGun() {
     if (!gun) return;
     mStationaryGun = controller;
     gun->SetGunner(this);
-    mFrame.trigger[0] = &SimHuman::OnGunTriggerPressed;
-    mFrame.trigger[1] = &SimHuman::OnGunTriggerHeld;
-    mFrame.trigger[2] = &SimHuman::OnGunTriggerReleased;
-    mFrame.trigger[3] = &SimHuman::OnGunTriggerIdle;
+    mFrame.trigger[0] = &SimHuman::OnGunUsePressed;
+    mFrame.trigger[1] = &SimHuman::OnGunUseHeld;
+    mFrame.trigger[2] = &SimHuman::OnGunUseReleased;
+    mFrame.trigger[3] = &SimHuman::OnEmptyUse;
     mFrame.gunTriggers = true;
 }
 

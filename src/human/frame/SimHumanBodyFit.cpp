@@ -1,7 +1,8 @@
-// The soldier's body fit: the bounding cylinders from the pose, the body's orientation (a
-// prone soldier lies along the ground under it, from three ground probes), a rider's seat
-// orientation, the world points of a few bones, and foliage contact through the stance
-// phantom's penetration query.
+// The soldier's body fit: the collision offset that keeps head and camera inside the
+// cylinder, the bounding cylinders from the pose, the body's orientation (a prone soldier
+// lies along the ground under it, from three ground probes), a rider's seat orientation, the
+// world points of a few bones, and foliage contact through the stance phantom's penetration
+// query.
 #include <cmath>
 
 #include "assets/character/IMotionManager.h"
@@ -29,6 +30,8 @@ constexpr float kNormalLift = 1.2f;
 constexpr float kMinNormalZ = 0.01f;
 constexpr float kTiltFollow = 0.2f;
 constexpr float kEyeLift = 0.15f;
+constexpr float kHeadMargin = 0.15f;
+constexpr float kCameraMargin = 0.11f;
 constexpr std::uint32_t kEyeBone = 22;
 // Foliage bodies carry this bit in their root collidable's filter word.
 constexpr std::uint32_t kFoliageBit = 8;
@@ -74,8 +77,11 @@ KQQuat ProneTilt(const SimScene& scene, const KQVector3& location, const KQVecto
     KQVector3 left = location + r.Rotate(KQVector3(kProbeAhead * fx + kProbeSide * fy,
                                                    kProbeAhead * fy - kProbeSide * fx, 0.0f));
     const KQVector3 below = location + KQVector3(0.0f, 0.0f, kNormalLift);
-    const bool found = ProbeGround(scene, root, h0, retry) & ProbeGround(scene, right, h0, retry) &
-                       ProbeGround(scene, left, h0, retry);
+    // All three probes run: each one sets its point's height.
+    const bool foundRoot = ProbeGround(scene, root, h0, retry);
+    const bool foundRight = ProbeGround(scene, right, h0, retry);
+    const bool foundLeft = ProbeGround(scene, left, h0, retry);
+    const bool found = foundRoot && foundRight && foundLeft;
     if (!found) return FloorTilt(scene, below);
 
     bool a = std::fabs(left.z - root.z) <= kLedgeDrop;
@@ -126,7 +132,45 @@ public:
     std::uint8_t mHit = 0;
 };
 
+// Moves the centre toward the point, in the ground plane, until the point lies within reach.
+void KeepWithin(KQVector3& centre, const KQVector3& point, float reach) {
+    const float dx = point.x - centre.x;
+    const float dy = point.y - centre.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (!(d > reach) || d <= 0.0f) return;
+    const float move = (d - reach) / d;
+    centre.x += dx * move;
+    centre.y += dy * move;
+}
+
 }  // namespace
+
+// The collision offset: the centre of the body's box (the pose's box when prone, else the
+// box of head and root), moved so that the head and the camera stay inside the cylinder.
+void SimHuman::PlaceHeadAndCamera() {
+    const IMotionManager* motion = mHumanMotion ? mHumanMotion->GetMotion() : nullptr;
+    if (!motion || !mHumanMotion->HasCharacter() || !GetActor()) return;
+    const KQQuat& turn = GetWorldPose().mRotation;
+    KQVector3 head;
+    KQVector3 root;
+    if (!motion->GetBonePosition(static_cast<std::uint16_t>(kHeadBoneType), head) ||
+        !motion->GetBonePosition(static_cast<std::uint16_t>(kRootBoneType), root))
+        return;
+    head = turn.Rotate(head);
+    root = turn.Rotate(root);
+    KQVector3 centre = (head + root) * 0.5f;
+    if (mStance == kProneStanceType) {
+        const KQBoundbox& box = motion->GetBoundingBox();
+        if (box.GetMin().x <= box.GetMax().x) centre = turn.Rotate(box.GetCenter());
+    }
+    const KQVector3 camera = turn.Rotate(GetMotionCameraPoint());
+    const bool forward = mMotionVelocity.x >= 0.0f;
+    const float margin = forward ? kHeadMargin : kCameraMargin;
+    const float reach = GetCollisionRadius() - margin;
+    KeepWithin(centre, forward ? head : camera, reach);
+    KeepWithin(centre, camera, reach);
+    SetCollisionOffset(KQVector3(centre.x, centre.y, 0.0f));
+}
 
 void SimHuman::UpdateCollisionCylinders() {
     SetPreviousCollisionOffset(GetCollisionOffset());

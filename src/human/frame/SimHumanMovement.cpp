@@ -28,7 +28,6 @@ constexpr float kNormalFactor = 0.6f;
 constexpr float kSpeedMargin = 0.02f;
 constexpr float kGravity = 9.8f;
 constexpr float kForcedBroadcastChange = 2.0f;
-constexpr float kRoomProbeHeight = 1.8f;
 constexpr std::uint16_t kNoPolygon = 0xFFFF;
 // Root-channel motion flags: the look follows the animation; the soldier limps.
 constexpr std::uint32_t kRootLookFollowsAnimation = 0x40;

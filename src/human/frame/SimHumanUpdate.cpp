@@ -63,7 +63,7 @@ constexpr float kDebugTurn = 1.0472f;
 constexpr std::uint32_t kCacheRayMask = 0xFFFFFEFFu;
 constexpr float kCacheRayLength = 10000.0f;
 constexpr std::uint32_t kCacheOptionBit = 1u << 20;
-constexpr std::uint16_t kClassID_Firearm = 34;
+[[maybe_unused]] constexpr std::uint16_t kClassID_Firearm = 34;
 // The bleed-out time without a combat model.
 constexpr float kBleedOutTime = 60.0f;
 

@@ -30,6 +30,7 @@ void SimHuman::SelectItem(std::int32_t slot) {
         mCurrentState.SetSelectedItem(SimHumanState::kNoItem);
         mCurrentState.SetFieldOfView(DefaultFieldOfView());
         mWeaponNode = nullptr;
+        InstallUseHooks();
         return;
     }
     if (slot < 4) {
@@ -40,6 +41,7 @@ void SimHuman::SelectItem(std::int32_t slot) {
     if (!first || !first->IsFirearm()) mCurrentState.SetFieldOfView(DefaultFieldOfView());
     mCurrentState.SetSelectedItem(static_cast<std::int8_t>(slot));
     if (!mInventory.GetItem(static_cast<std::uint32_t>(slot))) mWeaponNode = nullptr;
+    InstallUseHooks();
 }
 
 bool SimHuman::ThrowItem(std::int32_t slot) {

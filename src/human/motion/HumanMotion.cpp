@@ -4,16 +4,23 @@
 #include <string>
 
 #include "assets/anim/BoneList.h"
+#include "assets/anim/MotionNames.h"
 #include "assets/character/MotionManager.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
 #include "data/character/ActorData.h"
+#include "human/motion/HumanMotionHandUpdater.h"
 #include "human/motion/MotionState.h"
+#include "human/motion/MotionStateClamber.h"
 #include "human/motion/MotionStatesIdle.h"
+#include "human/motion/MotionStatesInjury.h"
+#include "human/motion/MotionStatesStance.h"
 #include "human/motion/MotionStatesWeapon.h"
+#include "human/motion/RagdollController.h"
 #include "human/motion/SoldierMotionBank.h"
 #include "human/state/SimHumanState.h"
+#include "simulation/controller/VokSimController.h"
 #include "world/physics/RigidBodyCollisionFilter.h"
 
 namespace {
@@ -74,13 +81,18 @@ HumanMotion::HumanMotion(IHumanMotionOwner& owner, IMotionManager& motion)
 void HumanMotion::Construct() {
     // The soldier's collision sub-group, given back when the controller goes.
     mSubGroup = RigidBodyCollisionFilter::GetNewSystemGroup();
+    mHandUpdater = new HumanMotionHandUpdater(*this);
     CreateMotionStates();
 }
 
 HumanMotion::~HumanMotion() {
+    // The ragdoll reads the motion manager: it goes first.
+    mRagdoll.reset();
+    mRagdollSkeleton.reset();
     RigidBodyCollisionFilter::ReleaseSystemGroup(mSubGroup);
     if (mOwnedMotionManager) mOwnedMotionManager->Release();
     DestroyMotionStates();
+    delete mHandUpdater;
     delete mBoneList;
 }
 
@@ -106,6 +118,14 @@ void HumanMotion::CreateMotionStates() {
         case kState_PlaceItem: mMotionStates[id] = new MotionStatePlaceItem(this); break;
         case kState_RaisingWeapon: mMotionStates[id] = new MotionStateRaisingWeapon(this); break;
         case kState_SwapWeapons: mMotionStates[id] = new MotionStateSwapWeapons(this); break;
+        case kState_Death: mMotionStates[id] = new MotionStateDeath(this); break;
+        case kState_ChangeStance: mMotionStates[id] = new MotionStateChangeStance(this); break;
+        case kState_Roll: mMotionStates[id] = new MotionStateRoll(this); break;
+        case kState_Peeking: mMotionStates[id] = new MotionStatePeeking(this); break;
+        case kState_Clamber: mMotionStates[id] = new MotionStateClamber(this); break;
+        case kState_Wounded: mMotionStates[id] = new MotionStateWounded(this); break;
+        case kState_Incapacitated: mMotionStates[id] = new MotionStateIncapacitated(this); break;
+        case kState_PlayDoctor: mMotionStates[id] = new MotionStatePlayDoctor(this); break;
         default: mMotionStates[id] = new MotionStatePlaceholder(this); break;
         }
     }
@@ -130,6 +150,18 @@ void HumanMotion::ResetMotionStates() {
 
 void HumanMotion::Reset() {
     if (!mOwner) return;
+    mHandUpdater->Reset();
+    mGrip = GripCommands{};
+    mLastGripMotion = 0;
+    mHeadTurnEnd = mHeadTurnStart = mNextHeadTurn = 0.0f;
+    mEyesOpen = true;
+    mHeadTarget = mHeadPrevious = KQQuat();
+    mNextBlinkTime = 0.0f;
+    // A respawn: the ragdoll leaves the world until the soldier enters phantom mode again.
+    if (mRagdoll) {
+        mRagdoll->RemoveFromWorld();
+        mRagdoll->ClearBlendState();
+    }
     ResetMotionStates();
     KQASSERT(mMotion);
     if (mHasCharacter) mMotion->ResetMotion(0);
@@ -158,11 +190,15 @@ bool HumanMotion::LoadCharacter(const ActorData* actor) {
     }
     if (!mHasCharacter) mHasCharacter = mOwnedMotionManager->Load(KQString("character\\soldier.chr"), mBoneList);
     if (!mHasCharacter) {
-        KQChannelLine(0, "HumanMotion::LoadCharacter - no character for ",
-                      actor ? actor->GetModelName().CStr() : "(no actor)");
+        // No character: the soldier goes on without a body (and without a ragdoll).
+        KQChannelLine(0, "HumanMotion: Could not find character: ", actor ? actor->GetModelName().CStr() : "(no actor)");
         return false;
     }
+    // The motion names the states ask for by id must be the table's whole list.
+    KQASSERT(std::string(GetMotionName(static_cast<MotionNameType>(kMotionNameCheck_End))) == "MotionNameCheck_End");
     mOwnedMotionManager->SetMotionBank(GetSoldierMotionBank());
+    // The skeleton stands in its T pose now: the ragdoll is built from it.
+    LoadCharacterPhysics();
     // The first motions snap into place (Reset switched blending off until the first frame).
     Reset();
     return true;
@@ -229,8 +265,8 @@ void HumanMotion::RequestLookAtTarget(std::int32_t targetID, float holdTime) {
     RequestState(kState_LookAt);
 }
 
-void HumanMotion::SetRollDirection(std::uint32_t) {
-    // The roll state keeps the motion once it exists; until then the request is served at once.
+void HumanMotion::SetRollDirection(std::uint32_t motion) {
+    if (auto* roll = dynamic_cast<MotionStateRoll*>(GetState(kState_Roll))) roll->SetRollMotion(motion);
 }
 
 // --- The state machine
@@ -290,11 +326,18 @@ void HumanMotion::Update(float dt) {
     mMotion->SetBoneFrozen(false, 0);
     UpdateStateMachine();
     if (IsDeathFinished()) return;
+    if (!mOwner->IsMotionLowDetail()) UpdateGripCommands();
+    UpdateFrameSpeed();
     mMotion->UpdateMotion(dt);
     mMotion->ApplyMotionsToBones();
+    UpdateRagdoll();
     if (!mOwner->IsMotionLowDetail()) {
         SmoothLookAngles();
         mMotionStates[mCurrentState]->UpdateAim(mLookHoriz, mLookVert);
+        if (mCurrentState != kState_Death && !mOwner->IsMotionLocalPlayer()) {
+            UpdateBlink();
+            UpdateTalking();
+        }
     }
     mOwner->ApplyMotionRootMotion();
 }
@@ -319,6 +362,7 @@ void HumanMotion::UpdateAfterMovement() {
     }
     mMotion->UpdateBoneModelTransforms();
     mMotion->UpdateBoundingBox();
+    UpdateHeadCamera();
     // Motions started after a reset snap into place; from the next frame on they blend.
     if (mOwner) mMotion->SetNoBlending(false);
     mDebugLineCount = 0;
@@ -466,7 +510,19 @@ void HumanMotion::AddDebugTextLine(const char* label, const char* value) {
 
 void HumanMotion::ShowActorDebugText() {
     mDebugLineCount = 0;
+    const auto motionName = [this](std::uint16_t channel, std::uint32_t slot) {
+        return GetMotionName(static_cast<MotionNameType>(mMotion->GetNextMotionID(channel, slot)));
+    };
+    if (mSoldier) AddDebugTextLine("Actor Name", mSoldier->GetActorName().CStr());
+    std::string root = motionName(0, 0);
+    const char* second = motionName(0, 1);
+    if (std::string(second) != "MotionNameCheck_0") root += std::string(" : ") + second;
+    AddDebugTextLine("Root Motion", root.c_str());
+    AddDebugTextLine("Left Arm Motion", motionName(11, 0));
+    AddDebugTextLine("Right Arm Motion", motionName(18, 0));
+    AddDebugTextLine("Head Motion", motionName(17, 0));
     mMotionStates[mCurrentState]->Dump();
+    mHandUpdater->ShowDebugText();
 }
 
 // --- Stream form

@@ -8,16 +8,21 @@
 #include <memory>
 #include <ostream>
 
+#include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "human/motion/GripCommands.h"
 #include "human/motion/IHumanMotionOwner.h"
 #include "human/motion/MotionSet.h"
 
 class ActorData;
 class BoneList;
+class HumanMotionHandUpdater;
 class IMotionManager;
 class MotionManager;
+class IRagdollSkeleton;
 class MotionState;
+class RagdollController;
 class VokSimController;
 
 class HumanMotion {
@@ -120,6 +125,48 @@ public:
     bool IsPlacingItem() const;
     void ResetPlaceItem();
     void RequestPlaceItem() { RequestState(kState_PlaceItem); }
+    // --- Grips and hands (HumanMotionBody.cpp): the grip commands of the arm motions' tags
+    // (bits 20-24 of the grip flags, the helper point each hand takes), the hand updater
+    // that places the weapon and hands on them, and whether a weapon in hand is aimed.
+    void UpdateGripCommands();
+    std::uint32_t GetGripFlags() const { return mGrip.flags; }
+    std::int32_t GetLeftGripIndex() const { return mGrip.leftGrip; }
+    std::int32_t GetRightGripIndex() const { return mGrip.rightGrip; }
+    bool IsGunOnShoulderForCurrentMotion() const { return (mGrip.flags & GripCommands::kOnShoulder) != 0; }
+    bool WantsAimPose() const;
+    HumanMotionHandUpdater* GetHandUpdater() const { return mHandUpdater; }
+
+    // --- Face, frame speed and head camera (HumanMotionFace.cpp): eye blinks, the talking
+    // mouth and head, the animation's speed on slopes, the root motion's flags, and the eye
+    // point of the soldier's camera in his model frame (x forward, y left, z up).
+    void UpdateFrameSpeed();
+    void UpdateBlink();
+    void UpdateTalking();
+    void UpdateHeadTurn();
+    // openness 0-1: the mouth bone turned from rest by openness × π/10 about −y.
+    void SetMouthOpenness(float openness);
+    bool AreEyesOpen() const { return mEyesOpen; }
+    bool TestRootMotionFlag(std::uint32_t mask) const;
+    void UpdateHeadCamera();
+    const KQVector3& GetCameraPosition() const { return mCameraPosition; }
+    struct HeadCameraInput {
+        std::int32_t stance = 0;
+        bool thirdPerson = false;
+        bool view0Head = false;
+        bool headLocked = false;
+        bool changingStance = false;
+        float lookZ = 0.0f;
+        float lookHoriz = 0.0f;
+        std::uint32_t rootFlags = 0;
+        KQVector3 head{0.0f, 0.0f, 0.0f};
+    };
+    // The eye point for a stance, view and root motion, before the filter; never below the
+    // prone eye height (0.4).
+    static KQVector3 ComputeHeadCamera(const HeadCameraInput& in);
+    static constexpr float kLowestCameraHeight = 0.4f;
+    // The console's "setcamerapositionfilter" (seconds) and "camerahead" settings.
+    static float& CameraPositionFilterTime();
+    static bool& CameraAttachedToHead();
     MotionState* GetState(std::int32_t id) const { return id >= 0 && id < kNumStates ? mMotionStates[id] : nullptr; }
 
     // --- Queries
@@ -139,8 +186,12 @@ public:
     // 0 none, 1 pistol, 2 rifle or sniper rifle or hand-held type 3, 3 grenade launcher, 4 AT4,
     // 5 thrown, 7 thrown with the alternate throw, 6, 8, 9 hand-held types 0, 1, 2.
     std::int32_t GetHandItemMotionClass(std::int32_t slot) const;
-    bool IsReadyToBeRespawned() const { return true; }
-    bool IsDeathFinished() const { return false; }
+    // The death state's answers (HumanMotionInjury.cpp).
+    bool IsReadyToBeRespawned() const;
+    bool IsDeathFinished() const;
+    // The death motion the damage message carries; a fresh choice of one for it.
+    void SetDeathMotion(std::int32_t motion);
+    std::int32_t ChooseDeathMotion();
     void SmoothLookAngles();
     void SetTargetLook(float horiz, float vert) {
         mTargetLookHoriz = horiz;
@@ -149,6 +200,9 @@ public:
     float GetLookHoriz() const { return mLookHoriz; }
     float GetLookVert() const { return mLookVert; }
     void ClearPeekFlag() { mPeekFlag = false; }
+    // The peeking state holds its lean while the flag is set.
+    void SetPeekFlag(bool on) { mPeekFlag = on; }
+    bool GetPeekFlag() const { return mPeekFlag; }
 
     // --- Members the states share
     MotionSet& GetCurrentBodyMotion() { return mCurrentBodyMotion; }
@@ -167,6 +221,21 @@ public:
     void AddDebugTextLine(const char* label, const char* value);
     void ShowActorDebugText();
     std::uint32_t GetDebugLineCount() const { return mDebugLineCount; }
+
+    // --- The ragdoll (HumanMotionRagdoll.cpp); each does nothing without one.
+    // Makes the ragdoll from the data file once the character is loaded (in its T pose);
+    // false, and no ragdoll, when the file is missing or refused.
+    bool LoadCharacterPhysics();
+    void ActivateRagdoll(bool resetDeath);
+    void EnterPhantomMode();
+    void DisableRagdoll();
+    bool IsRagdollInWorld() const;
+    bool IsRagdollPhantom() const;
+    RagdollController* GetRagdoll() const { return mRagdoll.get(); }
+    // A hit's push on the body (world-space point and impulse).
+    void ApplyRagdollImpulse(std::uint16_t bone, const KQVector3& point, const KQVector3& impulse);
+    // After the animation: the bodies in physics mode take the skeleton over.
+    void UpdateRagdoll();
 
     // --- Stream form (inside the soldier's own record).
     void Write(std::ostream& out) const;
@@ -212,4 +281,22 @@ private:
     std::uint32_t mDebugLineCount = 0;
     std::uint32_t mSubGroup = 0;
     bool mHasCharacter = false;
+    // The grips of the arm motions and the hand updater that follows them.
+    GripCommands mGrip;
+    std::int16_t mLastGripMotion = 0;
+    HumanMotionHandUpdater* mHandUpdater = nullptr;
+    // The face: blinks, the talking head's turn, and the rest rotations of eyes and mouth.
+    float mNextBlinkTime = 0.0f;
+    bool mEyesOpen = true;
+    float mHeadTurnEnd = 0.0f;
+    float mHeadTurnStart = 0.0f;
+    float mNextHeadTurn = 0.0f;
+    KQQuat mHeadTarget;
+    KQQuat mHeadPrevious;
+    bool mFaceRestTaken = false;
+    KQQuat mEyesRest;
+    KQQuat mMouthRest;
+    // The ragdoll and the view of the skeleton it drives.
+    std::unique_ptr<IRagdollSkeleton> mRagdollSkeleton;
+    std::unique_ptr<RagdollController> mRagdoll;
 };

@@ -40,4 +40,21 @@ public:
     virtual bool PlaceHandHeldItem(const KQVector3& position, const KQQuat& rotation) = 0;
     // The exchange of weapons with another soldier is done.
     virtual void CompleteWeaponSwap() = 0;
+
+    // --- The hand updater: the weapon model in the hands.
+    // The node of the weapon in hand, as a key to cache its helper points by (null: none).
+    virtual const void* GetWeaponNodeKey() const = 0;
+    // A helper point of the weapon model in its node's space; false when it is missing.
+    virtual bool GetWeaponHelperPoint(const char* name, KQVector3& position, KQQuat& rotation) const = 0;
+    // The weapon node's local pose in the soldier's model space.
+    virtual void SetWeaponNodePose(const KQVector3& position, const KQQuat& rotation) = 0;
+    // The soldier's world position (his model space's origin) and the world point he aims at.
+    virtual KQVector3 GetHandsWorldPosition() const = 0;
+    virtual KQVector3 GetHandsAimTarget() const = 0;
+    // The display shows the letter box: the weapon stays in the hands.
+    virtual bool IsLetterBoxMode() const = 0;
+    // The world poses of the two handles of the gun the soldier mans (vehicle false) or of
+    // the vehicle weapon he works (true); false when there is none.
+    virtual bool GetWeaponHandles(bool vehicle, KQVector3& leftPosition, KQQuat& leftRotation,
+                                  KQVector3& rightPosition, KQQuat& rightRotation) const = 0;
 };

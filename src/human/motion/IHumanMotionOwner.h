@@ -7,7 +7,9 @@
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
+class IHumanClamberOwner;
 class IHumanHandsOwner;
+class IHumanInjuryOwner;
 class SimHumanState;
 
 class IHumanMotionOwner {
@@ -84,4 +86,16 @@ public:
 
     // What the weapon-handling states change on the soldier; null where nothing may change.
     virtual IHumanHandsOwner* GetHandsOwner() { return nullptr; }
+    // The body's animation: the loudness of the soldier's speech (0-1), the frame-speed factor
+    // of the slope he walks (1 on the level, below 1 uphill), and the view of the player's
+    // camera that follows him (-1 none, 0 his own eyes, 1 third person).
+    virtual float GetMotionSpeechLevel() const { return 0.0f; }
+    virtual float GetMotionSlopeSpeedFactor() const { return 1.0f; }
+    virtual std::int32_t GetMotionCameraView() const { return -1; }
+    // The stance change state gives the soldier his new stance (0 upright, 1 crouched, 2 prone).
+    virtual void SetMotionStance(std::int32_t stance) { (void)stance; }
+    // What the injury and death states read of the last hit; null where nothing is known.
+    virtual IHumanInjuryOwner* GetInjuryOwner() { return nullptr; }
+    // What the clamber state reads and moves; null where the soldier cannot clamber.
+    virtual IHumanClamberOwner* GetClamberOwner() { return nullptr; }
 };

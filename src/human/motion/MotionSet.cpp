@@ -103,8 +103,11 @@ bool MotionSet::IsFinished(const IMotionManager& motion) {
     const auto m = static_cast<std::uint16_t>(Substitute(mMotion1));
     const bool playing = motion.IsPlayingMotion(m, channel);
     if (playing) mStarted = true;
-    const bool done = mStarted && motion.GetNextCurrentlyPlayingMotionFrameNumber(channel) >=
-                                      motion.GetNextMotionNumFrames(channel) - 1.0f;
+    // A motion started this frame has no frames on its channel until the next update: it has
+    // not played out.
+    const float lastFrame = motion.GetNextMotionNumFrames(channel);
+    const bool done =
+        mStarted && lastFrame > 0.0f && motion.GetNextCurrentlyPlayingMotionFrameNumber(channel) >= lastFrame - 1.0f;
     if (!mStarted) return done;
     return playing ? done : true;
 }

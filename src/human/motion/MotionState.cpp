@@ -8,6 +8,7 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/HumanMotionHandUpdater.h"
 #include "human/motion/IHumanMotionOwner.h"
 #include "human/state/SimHumanState.h"
 
@@ -77,8 +78,9 @@ bool MotionState::AllowsWeaponUse() const {
     return itemClass >= 1 && itemClass <= 4;
 }
 
-void MotionState::UpdateHands(KQQuat&, KQQuat&) {
-    // The hand updater places the hands on the item; the soldier has none yet.
+void MotionState::UpdateHands(KQQuat& left, KQQuat& right) {
+    // Nothing moves while the game is paused.
+    if (Owner().GetMotionFrameTime() > 0.0f) mHumanMotion->GetHandUpdater()->UpdateHands(left, right);
 }
 
 void MotionState::UpdateAim(float& horiz, float& vert) {

@@ -145,8 +145,8 @@ std::uint32_t RagdollController::GetBoneOfRagdollBody(int id) {
 
 std::int32_t RagdollController::GetSkeletonCount() { return Shared().count; }
 
-RagdollController::RagdollController(IRagdollSkeleton& skeleton, ISimBodyOwner* owner)
-    : mSkeleton(skeleton), mOwner(owner) {
+RagdollController::RagdollController(IRagdollSkeleton& skeleton, ISimBodyOwner* owner, std::uint32_t systemGroup)
+    : mSkeleton(skeleton), mOwner(owner), mSystemGroup(systemGroup) {
     for (int& parent : mParentBody) parent = -1;
 }
 
@@ -163,7 +163,7 @@ RagdollController::~RagdollController() {
         delete mBodies[i];
     }
     if (!mBuilt) return;
-    RigidBodyCollisionFilter::ReleaseSystemGroup(mSystemGroup);
+    if (mOwnsSystemGroup) RigidBodyCollisionFilter::ReleaseSystemGroup(mSystemGroup);
     RagdollShared& shared = Shared();
     KQASSERT_TEXT(shared.count > 0, "sSkeletonCount > 0");
     if (shared.count > 0 && --shared.count == 0) shared = RagdollShared();
@@ -209,7 +209,10 @@ bool RagdollController::Initialize(const RagdollData& data) {
         const std::int32_t parent = shared.boneParents[bone];
         model[bone] = parent >= 0 && parent < bone ? Compose(model[parent], shared.tPose[bone]) : shared.tPose[bone];
     }
-    mSystemGroup = RigidBodyCollisionFilter::GetNewSystemGroup();
+    if (mSystemGroup == 0) {
+        mSystemGroup = RigidBodyCollisionFilter::GetNewSystemGroup();
+        mOwnsSystemGroup = true;
+    }
     const std::uint32_t word = RigidBodyCollisionFilter::CalcFilterInfo(kBoneFilterFlags, mSystemGroup);
 
     std::vector<std::int32_t> bodyOfData(data.mBodies.size(), -1);

@@ -83,8 +83,10 @@ public:
     // The first bone whose body is id, 0xFFFF when none.
     static std::uint32_t GetBoneOfRagdollBody(int id);
 
-    // owner: the soldier as his bodies' owner property; skeleton: his bones (both kept).
-    RagdollController(IRagdollSkeleton& skeleton, ISimBodyOwner* owner);
+    // owner: the soldier as his bodies' owner property; skeleton: his bones (both kept);
+    // systemGroup: the soldier's collision sub-group, or 0 to take one of its own (given
+    // back when it goes).
+    RagdollController(IRagdollSkeleton& skeleton, ISimBodyOwner* owner, std::uint32_t systemGroup = 0);
     ~RagdollController();
     RagdollController(const RagdollController&) = delete;
     RagdollController& operator=(const RagdollController&) = delete;
@@ -154,6 +156,7 @@ private:
     ISimBodyOwner* mOwner;
     std::uint8_t mFlags = kFlag_PhantomMode;
     std::uint32_t mSystemGroup = 0;
+    bool mOwnsSystemGroup = false;
     float mBlendTime = 0.0f;
     bool mBuilt = false;
     plat::phys::RigidBody* mBodies[kNumBodies] = {};

@@ -1,6 +1,6 @@
-// The soldier's turning and looking within its limits (prone, manning a fixed gun), its
-// placement and heading, the look taken from the head, the velocity of the frame, the stance
-// changes the navigation mesh allows and the camera's room.
+// The soldier's turning and looking within its limits (prone, manning a gun, which follows
+// the look), its placement and heading, the look taken from the head, the velocity of the
+// frame, the stance changes the navigation mesh allows and the camera's room.
 #include <cmath>
 
 #include "assets/character/MotionManager.h"
@@ -10,6 +10,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/objects/ISimGun.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/VokConstants.h"
@@ -77,9 +78,21 @@ void SimHuman::TurnManningGun(float amount, float second) {
     (void)second;
     KQASSERT(mStationaryGun);
     if (!mStationaryGun) return;
-    // A gun of its own stand turns within its traverse; the gun follows the look.
-    mCurrentState.SetLookHorizAngle(
-        TurnWithin(mCurrentState.GetLookHorizAngle(), amount, mCurrentState.GetFacingAngle(), kGunTraverseLimit));
+    ISimGun* gun = mStationaryGun->GetSimGunInterface();
+    // A gun on a carrier (a vehicle) is the carrier's child.
+    if (gun && mStationaryGun->GetParent()) {
+        // A gun on a carrier turns all the way; the gunner goes where its gun puts him.
+        mCurrentState.SetLookHorizAngle(mCurrentState.GetLookHorizAngle() + amount);
+        gun->SetHorizontalAngle(mCurrentState.GetLookHorizAngle());
+        KQVector3 at = gun->GetManningPoint();
+        if (SimScene* scene = SimScene::Get()) scene->FixupLocation(at, true);
+        PlaceAt(at);
+    } else {
+        // A gun of its own stand turns within its traverse; the gun follows the look.
+        mCurrentState.SetLookHorizAngle(
+            TurnWithin(mCurrentState.GetLookHorizAngle(), amount, mCurrentState.GetFacingAngle(), kGunTraverseLimit));
+        if (gun) gun->SetHorizontalAngle(mCurrentState.GetLookHorizAngle());
+    }
     mCurrentState.UpdateLookDirection();
 }
 
@@ -98,6 +111,9 @@ void SimHuman::Look(float amount, float second) {
     if (vertical < -limit) vertical = -limit;
     mCurrentState.SetLookVertAngle(vertical);
     mCurrentState.UpdateLookDirection();
+    // A manned gun tilts with the look (its tilt is positive downwards).
+    if (ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr)
+        gun->SetVerticalAngle(-mCurrentState.GetLookVertAngle());
 }
 
 void SimHuman::MoveTo(const KQVector3& location) {

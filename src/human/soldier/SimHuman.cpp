@@ -35,6 +35,7 @@
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "netgame/IVokNetworkMgr.h"
+#include "simulation/cheats/SimSkinScales.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
@@ -420,6 +421,7 @@ bool SimHuman::InitializeModels() {
     }
     if (mHumanMotion && mHumanMotion->LoadCharacter(mActorData)) {
         MotionManager* motion = mHumanMotion->GetMotionManager();
+        motion->SetScaleModes(&SimSkinScales());
         mHeadBone = motion->GetBone(static_cast<std::uint16_t>(kHeadBoneType));
         mRootBone = motion->GetBone(static_cast<std::uint16_t>(kRootBoneType));
         mRFootBone = motion->GetBone(static_cast<std::uint16_t>(kRFootBoneType));
@@ -448,6 +450,8 @@ bool SimHuman::InitializeModels() {
             world->AddPhantom(mPhantom);
         }
     }
+    // The ragdoll's phantoms follow the animated body from the start.
+    if (mHumanMotion) mHumanMotion->EnterPhantomMode();
     SetCollisionRadius(kCollisionRadius);
     SetCollisionHeight(kCollisionHeight);
     SetOuterCollisionRadius(kCollisionRadius);

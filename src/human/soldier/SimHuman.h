@@ -23,6 +23,7 @@ class Actor;
 class ActorData;
 class Bone;
 class HumanMotion;
+struct HumanSoundRecord;
 class KQGameMessage;
 class ExplosionData;
 class KQNode;
@@ -251,6 +252,8 @@ public:
 
     // --- Operations of the simulated objects
     void ReleaseAttachments() override;
+    // The body goes over to ragdoll physics (soldier/SimHumanRagdoll.cpp).
+    void ActivateRagdoll() override;
     VokSimController* GetSimHuman() override { return this; }
     const VokSimController* GetSimHumanConst() const override { return this; }
     bool CanUseWeapons() const override { return true; }
@@ -413,6 +416,33 @@ public:
     void AnalogZoom(bool in, float maxZoom);
     static constexpr std::int32_t kRocketLauncherMotionType = 4;
     static constexpr float kZoomStepMargin = 0.05f;
+
+    // --- Shots and brass (items/SimHumanShots.cpp): the rounds a held trigger owes this frame
+    // and their gunshot messages, the spent casings a player close by sees, the end of a burst
+    // and the round the simulation manager takes out of the firearm per shot (its noise kind:
+    // 0 silenced, 1 a soldier's shot).
+    void ComputeRoundsToFire(IFirearm* gun);
+    void FireRoundsOfFrame();
+    // False, with nothing thrown, when a condition of the brass fails or no casing is free.
+    bool EjectBrass();
+    // The end of a burst: the firing flag clears and the other consoles hear of it (838).
+    void StopFiring();
+    std::int32_t ExpendRound(std::int32_t slot) override;
+    void StartedShooting() override {}
+    void StoppedShooting() override {}
+    // The frame record's count, cleared as each frame starts.
+    std::uint16_t GetRoundsThisFrame() const { return mFrame.roundsThisFrame; }
+    void SetRoundsThisFrame(std::uint16_t rounds) { mFrame.roundsThisFrame = rounds; }
+    float GetShotRange() const { return mShotRange; }
+    void SetShotRange(float range) { mShotRange = range; }
+    static constexpr float kNoShotRange = 10000.0f;
+    // The frame as the audio controller hears it (frame/SimHumanSoundRecord.cpp): a dead
+    // soldier's record says only that he is dead.
+    void BuildSoundRecord(HumanSoundRecord& record) const;
+    // The controller's shadowing, and the weapon in hand hidden once the soldier has dropped
+    // his weapon cache.
+    void UpdateShadowing() override;
+    static constexpr float kBrassViewDistanceSquared = 49.0f;
 
     // --- Command messages (commands/SimHumanCommands.cpp): the players' and the AI's
     // commands set the flags of the current state that the update carries out. True when
@@ -620,19 +650,31 @@ public:
     bool IsActionPanelShown() const { return mFrame.actionPanelShown; }
     float GetActionPanelProgress() const { return mFrame.actionPanelProgress; }
     bool HasGunTriggers() const { return mFrame.gunTriggers; }
-    // The trigger's handlers of the hand weapon and of a manned gun (on press, held,
-    // release, idle); the weapon code gives them their work.
-    void OnTriggerPressed();
-    void OnTriggerHeld();
-    void OnTriggerReleased();
-    void OnTriggerIdle();
-    void OnGunTriggerPressed();
-    void OnGunTriggerHeld();
-    void OnGunTriggerReleased();
-    void OnGunTriggerIdle();
+    // The use hooks (frame/SimHumanUseHooks.cpp): the four of the item in hand (use pressed,
+    // held, released, idle) by its kind, and those of a manned gun; InstallUseHooks puts the
+    // selected item's in place.
+    void InstallUseHooks();
+    void OnEmptyUse() {}
+    void OnFirearmUsePressed();
+    void OnFirearmUseHeld();
+    void OnFirearmUseReleased();
+    void OnFirearmUseIdle();
+    void OnThrownUsePressed();
+    void OnThrownUseHeld();
+    void OnThrownUseReleased();
+    void OnHandHeldUsePressed();
+    void OnHandHeldUseReleased();
+    void OnGunUsePressed();
+    void OnGunUseHeld();
+    void OnGunUseReleased();
+    float GetThrowChargeTime() const { return mThrowChargeTime; }
+    void SetDetonator(bool armed, std::int32_t explosiveID) {
+        mDetonatorArmed = armed;
+        mExplosiveID = explosiveID;
+    }
     // Stages other parts of the soldier own; frame/SimHumanFrameStages.cpp holds their
-    // present forms (the shots, the sound record, the rain, perception and visibility).
-    void FireRoundsOfFrame();
+    // present forms (the sound record, the rain, perception and visibility). The shots of
+    // the frame (FireRoundsOfFrame) are items/SimHumanShots.cpp's.
     void UpdateAudioController();
     void UpdateRainSplash();
     void PlaceHeadAndCamera();
@@ -664,7 +706,7 @@ public:
                         bool useSet, bool frontSet, bool upperSet, const KQPlane* conePlanes, float distance,
                         const KQVector3& position, const KQVector3& direction, bool first) override;
     // Direct outcomes for the simulation manager, the update and the scripts: master only.
-    void Kill();
+    void Kill() override;
     void Incapacitate();
     // The soldier who answers for what the controller fired: itself, the gunner of a mounted
     // gun, else null.
@@ -982,4 +1024,6 @@ private:
     // The AI's override of the weapon-blocked test (movement/SimHumanStance.cpp).
     bool mForceWeaponBlocked = false;
     KQVector3 mShotAimPoint{0.0f, 0.0f, 0.0f};
+    // The shots of the frame (items/SimHumanShots.cpp).
+    float mShotRange = kNoShotRange;
 };

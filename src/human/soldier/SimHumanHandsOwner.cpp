@@ -8,6 +8,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
 #include "human/soldier/SimHuman.h"
+#include "core/math/KQMatrix33.h"
 #include "scene/node/KQNode.h"
 #include "sim/objects/IInventoryItem.h"
 #include "state/VokConstants.h"
@@ -124,4 +125,38 @@ bool SimHumanHandsOwner::PlaceHandHeldItem(const KQVector3& position, const KQQu
 void SimHumanHandsOwner::CompleteWeaponSwap() {
     // The exchange itself is the soldier's inventory work; the motion only ends here.
     KQChannelLine(0, "SimHuman: ", mSoldier, ": weapon swap motion done");
+}
+
+const void* SimHumanHandsOwner::GetWeaponNodeKey() const { return mSoldier.GetWeaponNode(); }
+
+bool SimHumanHandsOwner::GetWeaponHelperPoint(const char* name, KQVector3& position, KQQuat& rotation) const {
+    KQNode* node = mSoldier.GetWeaponNode();
+    return node && node->GetHelperPointTransform(KQString(name), position, rotation);
+}
+
+void SimHumanHandsOwner::SetWeaponNodePose(const KQVector3& position, const KQQuat& rotation) {
+    KQNode* node = mSoldier.GetWeaponNode();
+    if (!node) return;
+    KQTransform local = node->GetLocalTransform();
+    local.SetTranslation(position);
+    local.SetRotation(KQMatrix33(rotation));
+    node->SetLocalTransform(local);
+}
+
+KQVector3 SimHumanHandsOwner::GetHandsWorldPosition() const { return mSoldier.GetWorldPose().mPosition; }
+
+KQVector3 SimHumanHandsOwner::GetHandsAimTarget() const {
+    return mSoldier.GetViewPosition() + mSoldier.GetLookDirection() * kAimDistance;
+}
+
+bool SimHumanHandsOwner::GetWeaponHandles(bool vehicle, KQVector3& leftPosition, KQQuat& leftRotation,
+                                          KQVector3& rightPosition, KQQuat& rightRotation) const {
+    if (vehicle) return false;
+    const VokSimController* gun = mSoldier.GetStationaryGun();
+    KQNode* node = gun ? gun->GetNode() : nullptr;
+    if (!node) return false;
+    return node->GetHelperPointWorldPosition(KQString("LeftHandPoint"), leftPosition) &&
+           node->GetHelperPointWorldOrientation(KQString("LeftHandPoint"), leftRotation) &&
+           node->GetHelperPointWorldPosition(KQString("RightHandPoint"), rightPosition) &&
+           node->GetHelperPointWorldOrientation(KQString("RightHandPoint"), rightRotation);
 }

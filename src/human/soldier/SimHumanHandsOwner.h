@@ -28,6 +28,17 @@ public:
     bool FindHandsFloor(const KQVector3& point, float& height, KQVector3& normal) const override;
     bool PlaceHandHeldItem(const KQVector3& position, const KQQuat& rotation) override;
     void CompleteWeaponSwap() override;
+    const void* GetWeaponNodeKey() const override;
+    bool GetWeaponHelperPoint(const char* name, KQVector3& position, KQQuat& rotation) const override;
+    void SetWeaponNodePose(const KQVector3& position, const KQQuat& rotation) override;
+    KQVector3 GetHandsWorldPosition() const override;
+    // The point 100 m along the soldier's look from his eyes.
+    KQVector3 GetHandsAimTarget() const override;
+    bool IsLetterBoxMode() const override { return false; }
+    // The manned gun's "LeftHandPoint" and "RightHandPoint"; vehicle weapons give none yet.
+    bool GetWeaponHandles(bool vehicle, KQVector3& leftPosition, KQQuat& leftRotation, KQVector3& rightPosition,
+                          KQQuat& rightRotation) const override;
+    static constexpr float kAimDistance = 100.0f;
     float GetLastThrowTime() const { return mLastThrowTime; }
 
 private:

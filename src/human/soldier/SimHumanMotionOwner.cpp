@@ -3,6 +3,8 @@
 #include "core/object/KQObject.h"
 #include "frame/clock/KQClockMgr.h"
 #include "human/soldier/SimHuman.h"
+#include "simulation/VokSimulationMgr.h"
+#include "simulation/camera/SimCamera.h"
 #include "scene/portal/IActor.h"
 #include "sim/objects/IInventoryItem.h"
 
@@ -90,3 +92,12 @@ bool SimHumanMotionOwner::WasMotionDrawn() const {
     return actor && actor->IsVisible();
 }
 float SimHumanMotionOwner::GetMotionScreenSize() const { return mSoldier.GetScreenSize(); }
+
+std::int32_t SimHumanMotionOwner::GetMotionCameraView() const {
+    const std::uint8_t player = mSoldier.GetPlayerNdx();
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const SimCamera* camera = sim && player < kMaxSplitScreenViews ? sim->GetSimCamera(player) : nullptr;
+    const auto* self = static_cast<const IVokSimController*>(static_cast<const VokSimController*>(&mSoldier));
+    if (!camera || camera->GetTarget() != self) return -1;
+    return camera->GetCameraMode();
+}

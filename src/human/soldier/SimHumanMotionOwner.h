@@ -4,12 +4,15 @@
 
 #include "human/motion/IHumanMotionOwner.h"
 #include "human/soldier/SimHumanHandsOwner.h"
+#include "human/soldier/SimHumanClamberOwner.h"
+#include "human/soldier/SimHumanInjuryOwner.h"
 
 class SimHuman;
 
 class SimHumanMotionOwner : public IHumanMotionOwner {
 public:
-    explicit SimHumanMotionOwner(SimHuman& soldier) : mSoldier(soldier), mHands(soldier) {}
+    explicit SimHumanMotionOwner(SimHuman& soldier)
+        : mSoldier(soldier), mHands(soldier), mInjury(soldier), mClamber(soldier) {}
 
     SimHumanState& GetMotionState() override;
     const SimHumanState& GetPreviousMotionState() const override;
@@ -50,9 +53,18 @@ public:
     void UpdateMotionAimBlocked() override {}
     void ApplyMotionRootMotion() override {}
     IHumanHandsOwner* GetHandsOwner() override { return &mHands; }
+    // The view of the local player's camera that follows this soldier, -1 when none does.
+    std::int32_t GetMotionCameraView() const override;
+    IHumanInjuryOwner* GetInjuryOwner() override { return &mInjury; }
+    void SetMotionStance(std::int32_t stance) override;
+    IHumanClamberOwner* GetClamberOwner() override { return &mClamber; }
 
 private:
     SimHuman& mSoldier;
     // What the weapon-handling states change on the soldier.
     SimHumanHandsOwner mHands;
+    // The injury and death states' view of the soldier.
+    SimHumanInjuryOwner mInjury;
+    // The clamber state's view of the soldier.
+    SimHumanClamberOwner mClamber;
 };

@@ -15,6 +15,7 @@
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/VokStreamReader.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/RagdollController.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
 #include "sim/constants/SimConstants.h"
@@ -146,9 +147,9 @@ void SimHuman::Write(std::ostream& out) const {
     out.write(mKitFilename.CStr(), kitLength);
     VokPut<std::uint8_t>(out, mAT4Selected ? 1 : 0);
     VokPut<std::uint8_t>(out, mIsWounded ? 1 : 0);
-    // The body's ragdoll: in the physics world, in phantom mode (the motion keeps none yet).
-    VokPut<std::uint8_t>(out, 0);
-    VokPut<std::uint8_t>(out, 0);
+    // The body's ragdoll: in the physics world, in phantom mode.
+    VokPut<std::uint8_t>(out, mHumanMotion && mHumanMotion->IsRagdollInWorld() ? 1 : 0);
+    VokPut<std::uint8_t>(out, mHumanMotion && mHumanMotion->IsRagdollPhantom() ? 1 : 0);
     VokPut<std::uint8_t>(out, mIsIncapacitated ? 1 : 0);
     VokPut<std::uint8_t>(out, mIncapacitatedByTeammate ? 1 : 0);
     VokPut<std::uint8_t>(out, mDecorationAwarded ? 1 : 0);
@@ -164,6 +165,7 @@ void SimHuman::Write(std::ostream& out) const {
 void SimHuman::Read(std::istream& in) {
     Reset();
     mRunButtonDown = false;
+    bool ragdollInWorld = false, ragdollPhantom = false;
     VokSimController::Read(in);
     if (!in) return;
     KQASSERT_TEXT(!mActorData, "mActorData == NULL");
@@ -274,8 +276,8 @@ void SimHuman::Read(std::istream& in) {
         mKitFilename = kit;
         mAT4Selected = r.Get<std::uint8_t>() != 0;
         mIsWounded = r.Get<std::uint8_t>() != 0;
-        r.Get<std::uint8_t>();  // ragdoll in the world
-        r.Get<std::uint8_t>();  // in phantom mode
+        ragdollInWorld = r.Get<std::uint8_t>() != 0;
+        ragdollPhantom = r.Get<std::uint8_t>() != 0;
         mIsIncapacitated = r.Get<std::uint8_t>() != 0;
         mIncapacitatedByTeammate = r.Get<std::uint8_t>() != 0;
         mDecorationAwarded = r.Get<std::uint8_t>() != 0;
@@ -291,6 +293,15 @@ void SimHuman::Read(std::istream& in) {
         mIncapacitationStartTime = std::isfinite(start) ? start : -1.0f;
         mCachePosition = Finite(cache) ? cache : KQVector3(0.0f, 0.0f, 0.0f);
         mLazePoint = Finite(laze) ? laze : KQVector3(0.0f, 0.0f, 0.0f);
+        // The ragdoll as it was saved: its mode, and back in the world when it was there.
+        if (mHumanMotion && mHumanMotion->GetRagdoll()) {
+            mHumanMotion->GetRagdoll()->SetPhantomMode(ragdollPhantom);
+            if (ragdollInWorld) {
+                mHumanMotion->GetRagdoll()->AddToWorld();
+            } else {
+                mHumanMotion->DisableRagdoll();
+            }
+        }
     }
     // The update mans the gun again once it finds it.
     mStationaryGun = nullptr;

@@ -183,6 +183,13 @@ public:
     void SetWeaponBlocked(bool on) { mIsWeaponBlocked = on ? 1 : 0; }
     bool IsFalling() const { return mIsFalling != 0; }
     void SetFalling(bool on) { mIsFalling = on ? 1 : 0; }
+    // The trigger's burst: when it began, its rounds so far, and the time of the last shot.
+    float GetFiringStartTime() const { return mStreamedFloatA; }
+    void SetFiringStartTime(float time) { mStreamedFloatA = time; }
+    std::uint16_t GetRoundsFired() const { return mStreamedShort; }
+    void SetRoundsFired(std::uint16_t rounds) { mStreamedShort = rounds; }
+    float GetLastShotTime() const { return mStreamedFloatB; }
+    void SetLastShotTime(float time) { mStreamedFloatB = time; }
     bool IsFiringWeapon() const { return mIsFiringWeapon != 0; }
     void SetFiringWeapon(bool on) { mIsFiringWeapon = on ? 1 : 0; }
     bool IsInvalidTarget() const { return mIsInvalidTarget != 0; }

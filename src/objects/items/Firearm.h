@@ -94,7 +94,7 @@ public:
     const GunFile* GetGun() const;
     std::uint32_t GetSelectiveCount() const;
     // The fire mode at the current position / at an index (null beyond the options).
-    const SelectiveOption* GetSelectiveOption() const { return GetSelectiveOptionAt(mSelectivePosition); }
+    const SelectiveOption* GetSelectiveOption() const override { return GetSelectiveOptionAt(mSelectivePosition); }
     const SelectiveOption* GetSelectiveOptionAt(std::uint32_t index) const;
     std::int32_t GetReloadMotionType() const;
     std::uint16_t GetMagazineCapacity() const;

@@ -24,7 +24,7 @@ public:
     // keeps what it held).
     virtual bool ReadXml(const KQXMLTag& element) = 0;
     virtual void WriteXml(KQXMLTag& element) const = 0;
-    virtual void SetDataIndex(std::uint16_t index) = 0;
+    void SetDataIndex(std::uint16_t index) override = 0;
     virtual void SetDataFile(const KQString& fileName) = 0;
 
     std::uint16_t GetDataIndex() const override { return mDataIndex; }

@@ -63,7 +63,7 @@ public:
     // --- IProjectileHitReceiver: the collision filter's report of a soldier's body met.
     void OnHit(VokSimController* other) override;
 
-    bool HasCollided() const;
+    bool HasCollided() const override;
     bool IsBallistic() const;
     bool IsInWorld() const { return mInWorld; }
     plat::phys::RigidBody* GetRigidBody() const { return mBody; }

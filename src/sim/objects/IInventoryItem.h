@@ -7,6 +7,7 @@
 #include "core/text/KQString.h"
 
 class IFirearm;
+struct SelectiveOption;
 
 class IInventoryItem {
 public:
@@ -63,4 +64,6 @@ public:
     virtual bool IsSilenced() const = 0;
     // The round about to be fired is a tracer.
     virtual bool IsTracerRound() const = 0;
+    // The fire mode the selector is on (rate, burst length, automatic); null without one.
+    virtual const SelectiveOption* GetSelectiveOption() const { return nullptr; }
 };

@@ -28,6 +28,8 @@ public:
     // The replicated state back to its start; with the flag the view takes the default field
     // of view.
     virtual void ResetControlState(bool defaultFieldOfView) = 0;
+    // Kills the soldier at once (the simulation's master only; elsewhere nothing happens).
+    virtual void Kill() = 0;
 
 protected:
     ~ISimHumanControl() = default;

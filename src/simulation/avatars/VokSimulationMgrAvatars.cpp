@@ -235,14 +235,16 @@ void VokSimulationMgr::AssignAvatar(KQGameMessage* msg) {
     }
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     const KQSystemIDValue master = systems ? systems->GetMasterSystemID(kSystemChannel_Sim) : 0;
+    // Control first, then the owner: an object the AI controls takes its default name with
+    // its new owner, one a player controls keeps its own.
     if (newAvatar) {
-        newAvatar->SetOwner(player.mSystemID);
         if (ISimHumanControl* control = ControlOf(newAvatar)) control->SetPlayerControlled(player.mControllerIdx);
+        newAvatar->SetOwner(player.mSystemID);
         if (LocalSystem() == player.mSystemID) SendLocalControlAvatar(newID, playerByte);
     }
     if (oldAvatar) {
-        oldAvatar->SetOwner(master);
         if (ISimHumanControl* control = ControlOf(oldAvatar)) control->SetAIControlled();
+        oldAvatar->SetOwner(master);
     }
     KQUnicodeString oldName;
     KQUnicodeString newName;
@@ -252,11 +254,10 @@ void VokSimulationMgr::AssignAvatar(KQGameMessage* msg) {
     }
     if (newAvatar && oldAvatar &&
         newAvatar->GetSimHumanInterfaceConst()->IsNightVisionOn() != oldAvatar->GetSimHumanInterfaceConst()->IsNightVisionOn()) {
-        KQSendMessage(kMsgID_ToggleNightVision, KQMessageRoute::Send(), [&](KQGameMessage* out) {
+        // Every system runs the assignment, so each toggles its own copy once.
+        KQSendMessage(kMsgID_ToggleNightVision, KQMessageRoute::SendScope0(kSystemChannel_Sim), [&](KQGameMessage* out) {
             out->AddPayloadULong(newID);
             out->AddPayload(true);
-            out->SetDestinationScope0(kSystemChannel_Sim);
-            out->AddDestinationSystemID(1);
         });
     }
     if (AreObjectUpdatesActive()) {

@@ -264,11 +264,8 @@ public:
     virtual void ActivateRagdoll() {}
     // The firearm a soldier has in hand; null for any other item or object.
     virtual IFirearm* GetSelectedFirearm() { return nullptr; }
-    // The fire mode of the item in that slot (its firearm's selector position).
-    virtual std::int32_t GetFireMode(std::int32_t slot) const {
-        (void)slot;
-        return 0;
-    }
+    // Spends one round of the slot's weapon per shot; answers the noise it made (0 silenced,
+    // 1 a soldier's shot, 2 a mounted gun's).
     virtual std::int32_t ExpendRound(std::int32_t slot);
     virtual void StartedShooting();
     virtual void StoppedShooting();

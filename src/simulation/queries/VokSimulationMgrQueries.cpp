@@ -146,12 +146,6 @@ void VokSimulationMgr::SetViewModeLock(bool on) {
         if (camera) camera->SetViewMode(0);
 }
 
-void VokSimulationMgr::ResetCheatModes() {
-    mChickenMode = mPaperMode = mMegaNogginMode = false;
-    mCheatFlags[0] = mCheatFlags[1] = false;
-    if (KQClockMgr* clock = KQClockMgr::Get()) clock->SetTimeScale(1.0f);
-}
-
 // --- Small handlers
 
 void VokSimulationMgr::HandleActivatePhysics(KQGameMessage* msg) {

@@ -488,8 +488,11 @@ void VokSimulationMgr::HandleControllerFiredWeapon(KQGameMessage* msg) {
             if (systems) out->RemoveDestinationSystem(systems->GetLocalSystemID());
         });
     }
-    if (mAwarenessMgr) mAwarenessMgr->NoteGunshotSound(id, object->GetWorldPosition(), object->GetFireMode(slot), 5);
-    NotifyFiredWeapon(object, slot);
+    // The shooter spends the round and answers the noise it made (0 silenced, 1 a soldier's
+    // shot, 2 a mounted gun's).
+    const std::int32_t noise = object->ExpendRound(slot);
+    if (mAwarenessMgr) mAwarenessMgr->NoteGunshotSound(id, object->GetWorldPosition(), noise, 5);
+    NotifyFiredWeapon(object, noise);
     object->HandleFiredWeapon(slot, direction);
 }
 

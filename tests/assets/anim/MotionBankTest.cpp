@@ -169,6 +169,17 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         {"5010_us_alert_b", 0.0f},        {"5011_us_alert_c", 0.0f},       {"5040_us_cmbt_b", 0.0f},
         {"5041_us_cmbt_c", 0.0f},         {"5006_cs_cas_b", 0.0f},         {"5026_cs_alert_b", 0.0f},
         {"5027_cs_alert_c", 0.0f},        {"5053_cs_cmbt_b", 0.0f},        {"5054_cs_cmbt_c", 0.0f},
+        // The hands' work: reloads, throws, holsters and draws, placings, the lowered weapon.
+        {"5325_ua_mag", 0.0f},            {"5326_ua_mag_slow", 0.0f},      {"5340_ca_mag", 0.0f},
+        {"5341_ca_mag_slow", 0.0f},       {"5355_pa_mag", 0.0f},           {"5366_ua_pst", 0.0f},
+        {"5314_ua_thro_grn", 0.0f},       {"5315_ua_lob_grn", 0.0f},       {"5316_ca_thro_grn", 0.0f},
+        {"5317_ca_lob_grn", 0.0f},        {"5320_pa_thro_grn", 0.0f},      {"5449_ua_hls_rifle", 0.0f},
+        {"5450_ua_drw_rifle", 0.0f},      {"5453_ua_hls_pst", 0.0f},       {"5454_ua_drw_pst", 0.0f},
+        {"5455_ua_hls_grn", 0.0f},        {"5456_ua_drw_grn", 0.0f},       {"5461_ca_hls_rifle", 0.0f},
+        {"5462_ca_drw_rifle", 0.0f},      {"5465_ca_hls_grn", 0.0f},       {"5466_ca_drw_grn", 0.0f},
+        {"5481_pa_hls_rifle", 0.0f},      {"5482_pa_drw_rifle", 0.0f},     {"5441_ua_dmo_set", 0.0f},
+        {"5442_ca_dmo_set", 0.0f},        {"5444_pa_dmo_set", 0.0f},       {"5735_ua_lowergun", 0.0f},
+        {"5736_ca_lowergun", 0.0f},
     };
     int made = 0;
     for (const Cycle& c : cycles) {

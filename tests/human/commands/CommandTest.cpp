@@ -4,6 +4,8 @@
 
 #include "frame/messages/KQMessageIDs.h"
 #include "human/collision/CollisionFixture.h"
+#include "human/motion/HumanMotion.h"
+#include "human/motion/MotionStatesInjury.h"
 #include "simulation/CombatFixture.h"
 
 namespace {
@@ -106,7 +108,14 @@ TEST_F(CommandTest, OutOfActionAndReplaysChangeNothing) {
     Flush();
     EXPECT_EQ(recorder_.Count(kMsgID_FollowNextTeamMember), 0u);
 
-    // A dead player's use button follows the next team member.
+    // A dead player's use button follows the next team member once his body is ready to
+    // respawn (more than 5 s in the death state).
+    auto& death = static_cast<MotionStateDeath&>(*s.GetHumanMotion()->GetState(HumanMotion::kState_Death));
+    for (int i = 0; i < 60; ++i) {
+        Run(100);
+        death.Update();
+    }
+    ASSERT_TRUE(s.GetHumanMotion()->IsReadyToBeRespawned());
     s.SetControlFlags(SimHuman::kControl_Avatar);
     Send(s, kMsgID_UseItem, true);
     Flush();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "human/frame/FrameFixture.h"
+#include "human/frame/GunFixture.h"
 #include "human/motion/HumanMotion.h"
 #include "world/navmesh/NavMeshTypes.h"
 
@@ -227,6 +228,118 @@ TEST_F(ActionsTest, WhatASoldierCanDoWithTheTargetOffered) {
     EXPECT_NE(log_.Text().find("is a human, but not medic or weapon cache?"), std::string::npos);
     EXPECT_NE(log_.Text().find("is not a human or SimGun?"), std::string::npos);
     EXPECT_EQ(fatal_.Count(), fatalBefore);
+}
+
+}  // namespace
+
+namespace {
+
+class UseHooksTest : public ActionsTest {
+protected:
+    void SetUp() override {
+        ActionsTest::SetUp();
+        shooting_.Listen({kMsgID_ControllerStartedShooting, kMsgID_ControllerStoppedShooting});
+    }
+    void TearDown() override {
+        shooting_.Stop();
+        ActionsTest::TearDown();
+    }
+    // One frame of the actions with the use button down or up.
+    void Use(SimHuman& s, bool down) {
+        Tick();
+        s.SetLastState(s.GetCurrentState());
+        s.SetUseItem(down);
+        s.UpdateActions();
+        Flush();
+    }
+    simulation_test::MessageRecorder shooting_;
+};
+
+TEST_F(UseHooksTest, AFirearmStartsItsBurstOnThePressAndEndsItOnTheRelease) {
+    SimHuman& s = Soldier(540, KQVector3(5.0f, 5.0f, 0.0f));
+    auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
+    s.GetInventory()->SetItem(0, rifle, true);
+    rifle->Release();
+    s.SelectItem(0);
+    Use(s, true);
+    EXPECT_TRUE(s.GetCurrentState().IsFiringWeapon());
+    ASSERT_EQ(shooting_.Count(kMsgID_ControllerStartedShooting), 1u);
+    EXPECT_EQ(shooting_.Last(kMsgID_ControllerStartedShooting)->GetPayloadULong(0), 540u);
+    Use(s, true);
+    EXPECT_EQ(shooting_.Count(kMsgID_ControllerStartedShooting), 1u) << "held, no second start";
+    Use(s, false);
+    EXPECT_FALSE(s.GetCurrentState().IsFiringWeapon());
+    EXPECT_EQ(shooting_.Count(kMsgID_ControllerStoppedShooting), 1u);
+    // With nothing in hand the button does nothing.
+    s.SelectItem(-1);
+    Use(s, true);
+    EXPECT_FALSE(s.GetCurrentState().IsFiringWeapon());
+    EXPECT_EQ(shooting_.Count(kMsgID_ControllerStartedShooting), 1u);
+}
+
+TEST_F(UseHooksTest, AThrownItemWindsUpWhileHeld) {
+    SimHuman& s = Soldier(541, KQVector3(5.0f, 5.0f, 0.0f));
+    auto* grenade = new simulation_test::FakeItem(simulation_test::FakeItem::kThrown, 9);
+    grenade->SetCount(2);
+    s.GetInventory()->SetItem(0, grenade, true);
+    grenade->Release();
+    s.SelectItem(0);
+    Use(s, true);
+    EXPECT_NE(s.GetHumanMotion()->GetRequestedStates() & (1u << HumanMotion::kState_ThrowItem), 0u);
+    for (int i = 0; i < 5; ++i) Use(s, true);
+    EXPECT_NEAR(s.GetThrowChargeTime(), 0.5f, 1e-4f);
+    EXPECT_TRUE(SimHuman::IsLongThrow(false, s.GetThrowChargeTime()));
+}
+
+TEST_F(UseHooksTest, AnArmedDetonatorGoesOffOnce) {
+    SimHuman& s = Soldier(542, KQVector3(5.0f, 5.0f, 0.0f));
+    auto* detonator = new simulation_test::FakeItem(simulation_test::FakeItem::kPlaced, 3);
+    detonator->SetCount(1);
+    s.GetInventory()->SetItem(0, detonator, true);
+    detonator->Release();
+    s.SelectItem(0);
+    s.SetDetonator(true, -1);
+    Use(s, true);
+    Use(s, false);
+    Use(s, true);
+    const std::string& text = log_.Text();
+    EXPECT_NE(text.find("BOOM!"), std::string::npos);
+    EXPECT_EQ(text.find("BOOM!"), text.rfind("BOOM!"));
+    // Unarmed, the press places the item.
+    EXPECT_NE(s.GetHumanMotion()->GetRequestedStates() & (1u << HumanMotion::kState_PlaceItem), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActionsTest, ASoldierTakesThePendingGunAndFiresIt) {
+    human_test::FakeGun gun;
+    gun.SetGameObjectID(700);
+    handlers_.Objects()[700] = &gun;
+    SimHuman& s = Soldier(550, KQVector3(5.0f, 5.0f, 0.0f));
+    EXPECT_EQ(s.ClassifyTarget(&gun), 4);
+    gun.mFree = false;
+    EXPECT_EQ(s.ClassifyTarget(&gun), 0) << "a gun someone mans is no target";
+
+    s.SetPendingGunID(700);
+    s.UpdatePendingStationaryGun();
+    ASSERT_EQ(s.GetStationaryGun(), &gun);
+    EXPECT_EQ(gun.mGunner, &s);
+    EXPECT_TRUE(s.HasGunTriggers());
+    // The use button fires the gun.
+    s.SetLastState(s.GetCurrentState());
+    s.SetUseItem(true);
+    s.UpdateActions();
+    EXPECT_TRUE(gun.mFiring);
+    s.SetLastState(s.GetCurrentState());
+    s.UpdateActions();
+    EXPECT_EQ(gun.mDueCalls, 1);
+    s.SetLastState(s.GetCurrentState());
+    s.SetUseItem(false);
+    s.UpdateActions();
+    EXPECT_FALSE(gun.mFiring);
+    handlers_.Objects().erase(700);
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // once and never onto a controller, and a remote rider that never takes actions.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "human/frame/FrameFixture.h"
+#include "simulation/druvo/DruvoAccess.h"
 
 namespace {
 
@@ -201,7 +205,7 @@ TEST_F(FrameTest, ARemoteRiderNeverTakesActionsALocalOneDoes) {
         if (!local) s.SetOwner(1);
         s.SetRiding(true);
         // The idle trigger handler stops a firing weapon: only the actions stage calls it.
-        s.GetFrameRecord().trigger[3] = &SimHuman::OnTriggerReleased;
+        s.GetFrameRecord().trigger[3] = &SimHuman::OnFirearmUseReleased;
         s.GetCurrentState().SetFiringWeapon(true);
         s.GetCurrentState().SetActionButton(SimHumanState::kButton_Reload, true);
         Tick();
@@ -210,6 +214,44 @@ TEST_F(FrameTest, ARemoteRiderNeverTakesActionsALocalOneDoes) {
         // Both see the reload press.
         EXPECT_TRUE(s.IsReloadRequested());
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>& DebugNotes() {
+    static std::vector<std::string> notes;
+    return notes;
+}
+
+std::uint32_t NoteDebug(const char* text) {
+    DebugNotes().emplace_back(text);
+    return 0;
+}
+
+TEST_F(FrameTest, TheDebuggingToolHearsOfAChangeOnlyOnce) {
+    DebugNotes().clear();
+    const DruvoAccess::NotificationSink previous = DruvoAccess::SetNotificationSink(&NoteDebug);
+    SimHuman& s = Soldier(350, KQVector3(5.0f, 5.0f, 0.0f));
+    // The first frame tells the place, the movement mode and the two control bits.
+    s.UpdateDebugStatus();
+    EXPECT_EQ(DebugNotes().size(), 4u);
+    s.UpdateDebugStatus();
+    EXPECT_EQ(DebugNotes().size(), 4u) << "nothing changed";
+    // 1.5 m is within the 2 m the place may drift; 2.5 m is not; a start is a new mode.
+    s.SetCurrentLocation(KQVector3(6.5f, 5.0f, 0.0f));
+    s.UpdateDebugStatus();
+    EXPECT_EQ(DebugNotes().size(), 4u);
+    s.SetCurrentLocation(KQVector3(7.5f, 5.0f, 0.0f));
+    s.SetMovingForward(true);
+    s.UpdateDebugStatus();
+    EXPECT_EQ(DebugNotes().size(), 6u);
+    // A turn of more than 60 degrees is a new place record.
+    s.GetCurrentState().SetFacingAngle(1.1f);
+    s.UpdateDebugStatus();
+    EXPECT_EQ(DebugNotes().size(), 7u);
+    DruvoAccess::SetNotificationSink(previous);
 }
 
 }  // namespace

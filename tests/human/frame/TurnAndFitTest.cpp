@@ -8,6 +8,7 @@
 
 #include "human/filters/ValueFilter3.h"
 #include "human/frame/FrameFixture.h"
+#include "human/frame/GunFixture.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -239,6 +240,41 @@ TEST(ValueFilter3Test, AWindowOfZeroKeepsTheNewestSampleAWiderOneAverages) {
     EXPECT_FLOAT_EQ(filter.GetValue().x, 8.0f);
     filter.Reset();
     EXPECT_EQ(filter.GetCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTest, AMannedGunFollowsItsGunnersLook) {
+    human_test::FakeGun gun;
+    SimHuman& s = Soldier(480, KQVector3(5.0f, 5.0f, 0.0f));
+    s.SetStationaryGun(&gun);
+    s.GetCurrentState().SetFacingAngle(1.0f);
+    s.GetCurrentState().SetLookHorizAngle(1.0f);
+    // On its own stand: within pi/3 of the body, the gun's heading the look's.
+    s.TurnManningGun(0.5f, 0.0f);
+    EXPECT_NEAR(gun.mHeading, 1.5f, 1e-5f);
+    s.TurnManningGun(1.0f, 0.0f);
+    EXPECT_NEAR(gun.mHeading, 1.0f + 1.0471976f, 1e-5f);
+    s.Look(0.2f, 0.0f);
+    EXPECT_NEAR(gun.mTilt, -0.2f, 1e-5f);
+    // On a carrier: all the way round, the gunner taken to the gun's seat.
+    simulation_test::TestController carrier("truck");
+    gun.SetParent(&carrier);
+    gun.mSeat = KQVector3(7.0f, 6.0f, 0.0f);
+    s.TurnManningGun(2.0f, 0.0f);
+    EXPECT_NEAR(gun.mHeading, SimHumanState::NormalizeAngle(1.0f + 1.0471976f + 2.0f), 1e-5f);
+    EXPECT_NEAR(s.GetLocation().x, 7.0f, 1e-4f);
+    EXPECT_NEAR(s.GetLocation().y, 6.0f, 1e-4f);
+    // An anti-aircraft gun turns the gunner's body with its aim.
+    gun.mAA = true;
+    gun.mHeading = 2.5f;
+    s.UpdateTurning();
+    EXPECT_NEAR(s.GetFacingAngle(), 2.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(s.GetMotionTurnInput(), 0.0f);
+    s.SetStationaryGun(nullptr);
+    gun.SetParent(nullptr);
 }
 
 }  // namespace

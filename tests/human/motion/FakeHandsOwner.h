@@ -2,6 +2,9 @@
 // every change the states make and answers the floor and underbarrel queries it is given.
 #pragma once
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "human/motion/IHumanHandsOwner.h"
@@ -60,4 +63,37 @@ public:
         return true;
     }
     void CompleteWeaponSwap() override { ++swapsCompleted; }
+
+    // The weapon model: its node (null: none), helper points by name, the pose last set.
+    const void* weaponNode = nullptr;
+    std::map<std::string, std::pair<KQVector3, KQQuat>> weaponPoints;
+    KQVector3 weaponPosition{0.0f, 0.0f, 0.0f};
+    KQQuat weaponRotation;
+    KQVector3 worldPosition{0.0f, 0.0f, 0.0f};
+    KQVector3 aimTarget{10.0f, 0.0f, 1.4f};
+    bool letterBox = false;
+    bool hasHandles = false;
+    KQVector3 handlePositions[2] = {{0.0f, 0.3f, 1.0f}, {0.0f, -0.3f, 1.0f}};
+    const void* GetWeaponNodeKey() const override { return weaponNode; }
+    bool GetWeaponHelperPoint(const char* name, KQVector3& position, KQQuat& rotation) const override {
+        const auto it = weaponPoints.find(name);
+        if (it == weaponPoints.end()) return false;
+        position = it->second.first;
+        rotation = it->second.second;
+        return true;
+    }
+    void SetWeaponNodePose(const KQVector3& position, const KQQuat& rotation) override {
+        weaponPosition = position;
+        weaponRotation = rotation;
+    }
+    KQVector3 GetHandsWorldPosition() const override { return worldPosition; }
+    KQVector3 GetHandsAimTarget() const override { return aimTarget; }
+    bool IsLetterBoxMode() const override { return letterBox; }
+    bool GetWeaponHandles(bool, KQVector3& lp, KQQuat& lr, KQVector3& rp, KQQuat& rr) const override {
+        if (!hasHandles) return false;
+        lp = handlePositions[0];
+        rp = handlePositions[1];
+        lr = rr = KQQuat();
+        return true;
+    }
 };

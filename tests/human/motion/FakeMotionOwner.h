@@ -95,4 +95,15 @@ public:
     void UpdateMotionAimBlocked() override { ++aimRetests; }
     void ApplyMotionRootMotion() override {}
     IHumanHandsOwner* GetHandsOwner() override { return hands; }
+    float speechLevel = 0.0f;
+    float slopeFactor = 1.0f;
+    std::int32_t cameraView = -1;
+    float GetMotionSpeechLevel() const override { return speechLevel; }
+    float GetMotionSlopeSpeedFactor() const override { return slopeFactor; }
+    std::int32_t GetMotionCameraView() const override { return cameraView; }
+    IHumanInjuryOwner* GetInjuryOwner() override { return injury; }
+    void SetMotionStance(std::int32_t to) override { stance = to; }
+    IHumanClamberOwner* GetClamberOwner() override { return clamber; }
+    IHumanClamberOwner* clamber = nullptr;
+    IHumanInjuryOwner* injury = nullptr;
 };

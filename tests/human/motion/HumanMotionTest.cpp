@@ -63,10 +63,10 @@ TEST_F(MotionTest, ChoiceFollowsItsPriorityOrder) {
         row.set(*this);
         EXPECT_EQ(motion->ChooseNextState(), row.state) << row.what;
     }
-    // The dead soldier goes to Death (so far entered and finished at once, Idle not played)
-    // and the pending request stays.
+    // The dead soldier goes to Death and stays there; attached to a vehicle he plays no death
+    // motion (nor Idle), and the pending request stays.
     Step();
-    EXPECT_EQ(motion->GetCurrentStateID(), HumanMotion::kState_Idle);
+    EXPECT_EQ(motion->GetCurrentStateID(), HumanMotion::kState_Death);
     EXPECT_TRUE(manager.plays.empty());
     EXPECT_EQ(motion->GetPendingRequest(), 22);
 }

@@ -11,6 +11,7 @@
 #include "assets/character/CharacterFixture.h"
 #include "assets/character/MotionManager.h"
 #include "core/files/KQModSystem.h"
+#include "human/motion/FakeHandsOwner.h"
 #include "human/motion/FakeMotionOwner.h"
 #include "human/motion/HumanMotion.h"
 #include "support/AssertRecorder.h"
@@ -100,6 +101,72 @@ TEST_F(MotionDataTest, TheChosenMotionsExistAndPlay) {
         EXPECT_TRUE(asserts.None()) << (asserts.Count() ? asserts.Conditions()[0] : "");
         manager->Release();
     }
+}
+
+// The sample's hand-work motions carry their tags: a reload changes the magazine at its
+// "reload" tag before it ends, a thrown grenade leaves the hand at "throw", and a change of
+// item puts the rifle away and draws the next at the two "swap" tags.
+TEST_F(MotionDataTest, TheSampleHandWorkMotionsActAtTheirTags) {
+    tavrin::test::AssertRecorder asserts;
+    MotionManager* manager = new MotionManager();
+    ASSERT_TRUE(manager->Load(KQString("character\\soldier.chr"), &bones_));
+    manager->SetMotionBank(&bank_);
+    FakeMotionOwner owner;
+    FakeHandsOwner hands;
+    owner.hands = &hands;
+    owner.alertLevel = 3;
+    owner.GiveRifle();
+    HumanMotion motion(owner, *manager);
+    const auto runUntilIdle = [&](int frames) {
+        int used = 0;
+        for (; used < frames; ++used) {
+            owner.now += owner.frameTime;
+            motion.Update();
+            motion.UpdateAfterMovement();
+            owner.previous = owner.state;
+            if (used > 0 && motion.GetCurrentStateID() == HumanMotion::kState_Idle) break;
+        }
+        return used;
+    };
+
+    owner.state.SetActionButton(SimHumanState::kButton_Reload, true);
+    runUntilIdle(1);
+    ASSERT_EQ(motion.GetCurrentStateID(), HumanMotion::kState_Reload);
+    int frames = 1;
+    while (hands.magazineChanges == 0 && frames < 200) frames += runUntilIdle(1);
+    EXPECT_EQ(hands.magazineChanges, 1);
+    // The tag sits mid-way: the motion still plays when it comes.
+    EXPECT_EQ(motion.GetCurrentStateID(), HumanMotion::kState_Reload);
+    EXPECT_LT(runUntilIdle(200), 200);
+    EXPECT_EQ(hands.magazineChanges, 1);
+
+    IHumanMotionOwner::HandItem grenade;
+    grenade.kind = IHumanMotionOwner::HandItem::kThrown;
+    grenade.count = 2;
+    owner.items[1] = grenade;
+    hands.pendingSlot = 1;
+    owner.changingItem = true;
+    runUntilIdle(1);
+    ASSERT_EQ(motion.GetCurrentStateID(), HumanMotion::kState_ChangeInventory);
+    EXPECT_LT(runUntilIdle(300), 300);
+    EXPECT_EQ(hands.holsters, 1);
+    ASSERT_EQ(hands.selectedSlots.size(), 1u);
+    EXPECT_EQ(hands.selectedSlots[0], 1);
+
+    owner.changingItem = false;
+    owner.state.SetSelectedItem(1);
+    owner.state.SetActionButton(SimHumanState::kButton_UseItem, true);
+    owner.previous = owner.state;
+    runUntilIdle(1);
+    ASSERT_EQ(motion.GetCurrentStateID(), HumanMotion::kState_ThrowItem);
+    motion.SetThrowStrength(1);
+    motion.SetThrowHeld(true);
+    owner.state.SetActionButton(SimHumanState::kButton_UseItem, false);
+    EXPECT_LT(runUntilIdle(300), 300);
+    ASSERT_EQ(hands.throws.size(), 1u);
+    EXPECT_FLOAT_EQ(hands.throws[0], 25.0f);
+    EXPECT_TRUE(asserts.None()) << (asserts.Count() ? asserts.Conditions()[0] : "");
+    manager->Release();
 }
 
 }  // namespace

@@ -39,6 +39,28 @@ public:
     // The tags the last update raised, and the channels frozen now.
     std::vector<KQString> tags;
     std::map<std::uint16_t, bool> frozen;
+    // The flags of the motion last started on a channel, bone poses and character helper
+    // points it answers, and the inverse-kinematics anchors set and released.
+    std::map<std::uint16_t, std::uint32_t> latestFlags;
+    struct Pose {
+        KQVector3 position{0.0f, 0.0f, 0.0f};
+        KQQuat rotation;
+    };
+    std::map<std::uint16_t, Pose> bones;
+    std::map<std::string, Pose> helperPoints;
+    struct Anchor {
+        std::uint16_t bone, fixed, variable;
+        KQVector3 location;
+    };
+    std::vector<Anchor> anchors;
+    std::vector<std::uint16_t> releasedAnchors;
+    // The local rotations set on bones, and the frame speed of the root channel, the flags of
+    // the motion playing first on a channel.
+    std::map<std::uint16_t, KQQuat> setRotations;
+    float rootFrameSpeed = 0.0f;
+    std::map<std::uint16_t, std::uint32_t> firstFlags;
+    // The flags of the next motion on a channel.
+    std::map<std::uint16_t, std::uint32_t> nextFlags;
     std::uint32_t stateBytes = 0;  // what WriteState writes and ReadState reads back
 
     // The motions played on a channel, in order.
@@ -80,20 +102,34 @@ public:
     void UpdateBoundingBox() override {}
     void UpdateSkinMatrices() override {}
     void UpdateModels() override {}
-    void SetFrameSpeed(float, std::uint16_t) override {}
+    void SetFrameSpeed(float seconds, std::uint16_t channel) override {
+        if (channel == 0) rootFrameSpeed = seconds;
+    }
     float GetFrameSpeed(std::uint16_t) const override { return 1.0f / 60.0f; }
     float GetDefaultFrameSpeed() const override { return 1.0f / 60.0f; }
     void GetVelocity(KQVector3& v, std::uint16_t) const override { v = KQVector3(0.0f, 0.0f, 0.0f); }
     IKQModel* GetModel() const override { return nullptr; }
     KQCharacterNode* GetCharacterNode() override { return nullptr; }
     std::uint16_t GetNumBones() const override { return 26; }
-    bool GetBoneTransform(std::uint16_t, KQVector3&, KQQuat&) const override { return false; }
+    bool GetBoneTransform(std::uint16_t bone, KQVector3& position, KQQuat& rotation) const override {
+        const auto it = bones.find(bone);
+        if (it == bones.end()) return false;
+        position = it->second.position;
+        rotation = it->second.rotation;
+        return true;
+    }
     KQVector3 GetBonePosition(std::uint16_t) const override { return KQVector3(0.0f, 0.0f, 0.0f); }
     bool GetBonePosition(std::uint16_t, KQVector3&) const override { return false; }
-    KQQuat GetBoneRotation(std::uint16_t) const override { return KQQuat(); }
+    KQQuat GetBoneRotation(std::uint16_t bone) const override {
+        const auto it = bones.find(bone);
+        return it == bones.end() ? KQQuat() : it->second.rotation;
+    }
     bool GetBoneRotation(std::uint16_t, KQQuat&) const override { return false; }
     bool SetBoneTransform(std::uint16_t, const KQVector3&, const KQQuat&) override { return true; }
-    bool SetBoneRotation(std::uint16_t, const KQQuat&) override { return true; }
+    bool SetBoneRotation(std::uint16_t bone, const KQQuat& rotation) override {
+        setRotations[bone] = rotation;
+        return true;
+    }
     bool RotateBoneInModelSpace(std::uint16_t bone, const KQQuat& q) override {
         rotations.push_back({bone, q});
         return true;
@@ -102,8 +138,11 @@ public:
         rotations.push_back({bone, q});
         return true;
     }
-    void AddLimbAnchor(std::uint16_t, std::uint16_t, std::uint16_t, const KQVector3&, float) override {}
-    void ReleaseLimbAnchor(std::uint16_t, float) override {}
+    void AddLimbAnchor(std::uint16_t bone, std::uint16_t fixed, std::uint16_t variable, const KQVector3& at,
+                       float) override {
+        anchors.push_back({bone, fixed, variable, at});
+    }
+    void ReleaseLimbAnchor(std::uint16_t bone, float) override { releasedAnchors.push_back(bone); }
     const KQBoundbox& GetBoundingBox() const override { return mBox; }
     std::uint32_t GetMotionFlags(const MotionData*) const override { return 0; }
     void Release() override {}
@@ -117,8 +156,16 @@ public:
     float GetNextMotionNumFrames(std::uint16_t c) const override { return Find(lastFrame, c); }
     std::uint32_t GetNumTagsFromLastUpdate() const override { return static_cast<std::uint32_t>(tags.size()); }
     const KQString* GetTagFromLastUpdate(std::uint32_t i) const override { return i < tags.size() ? &tags[i] : nullptr; }
-    std::uint32_t GetFirstMotionFlags(std::uint16_t) const override { return 0; }
-    std::uint32_t GetNextMotionFlags(std::uint16_t) const override { return 0; }
+    std::uint32_t GetFirstMotionFlags(std::uint16_t channel) const override {
+        const auto it = firstFlags.find(channel);
+        return it == firstFlags.end() ? 0 : it->second;
+    }
+    // Flags a test sets for the next motion win over those of the motion last started.
+    std::uint32_t GetNextMotionFlags(std::uint16_t channel) const override {
+        if (const auto next = nextFlags.find(channel); next != nextFlags.end()) return next->second;
+        const auto it = latestFlags.find(channel);
+        return it == latestFlags.end() ? 0 : it->second;
+    }
     bool IsPlayingMotion(std::uint16_t motion, std::uint16_t channel) const override {
         const auto it = playing.find(channel);
         return it != playing.end() && it->second == motion;
@@ -138,7 +185,13 @@ public:
         const auto it = frozen.find(channel);
         return it != frozen.end() && it->second;
     }
-    bool GetHelperPoint(const KQString&, KQQuat*, KQVector3*) const override { return false; }
+    bool GetHelperPoint(const KQString& name, KQQuat* rotation, KQVector3* position) const override {
+        const auto it = helperPoints.find(name.CStr());
+        if (it == helperPoints.end()) return false;
+        if (rotation) *rotation = it->second.rotation;
+        if (position) *position = it->second.position;
+        return true;
+    }
     std::uint16_t GetNumRainPoints() const override { return 0; }
     bool GetRainPoint(std::uint16_t, KQQuat*, KQVector3*) const override { return false; }
 

@@ -43,8 +43,15 @@ public:
         return true;
     }
     std::size_t Count() const { return mHandlers.size(); }
+    // Objects a test files by id for the manager's look-up; none unless filed.
+    KQGameObject* GetGameObject(std::uint32_t id) const override {
+        const auto it = mObjects.find(id);
+        return it == mObjects.end() ? nullptr : it->second;
+    }
+    std::map<std::uint32_t, KQGameObject*>& Objects() { return mObjects; }
 
 private:
+    std::map<std::uint32_t, KQGameObject*> mObjects;
     std::map<std::pair<std::uint16_t, std::uint32_t>, IKQGameObjectMessageHandler*> mHandlers;
 };
 

@@ -62,6 +62,27 @@ TEST_F(HandOverTest, ASwitchHandsTheNextSoldierToTheClientsPlayerInFourSteps) {
     EXPECT_EQ(received_.Of(kMsgID_ToggleNightVision).size(), 2u) << "once on each system, the new soldier's";
 }
 
+TEST_F(HandOverTest, InAMultiplayerGameTheSoldiersTakeThePlayersAndTheActorsNames) {
+    state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
+    VokPlayerInfo player;
+    player.SetName("Rook");
+    net_.mPlayers[kClientPlayer] = &player;
+    Avatar().SetActorName(KQString("Sgt Vale"));
+    Switch(kMsgID_FollowNextTeamMember, 1);
+    KQGameMessage* request = net_.Last(kMsgID_RequestControlAvatar);
+    ASSERT_NE(request, nullptr);
+    BeSystem(0);
+    Cross(request, 1);
+    const auto name = [](const KQUnicodeString& text) {
+        std::string narrow;
+        for (std::uint32_t i = 0; i < text.Length(); ++i) narrow += static_cast<char>(text.CStr()[i]);
+        return narrow;
+    };
+    EXPECT_EQ(name(Squaddie().mName), "Rook");
+    EXPECT_EQ(name(Avatar().mName), "Sgt Vale") << "the old soldier's own name back";
+    net_.mPlayers.clear();
+}
+
 TEST_F(HandOverTest, EachStepRefusesTheWrongSender) {
     // 21 for the client's player from the other client, and 21 naming a soldier the player
     // does not control, change nothing.

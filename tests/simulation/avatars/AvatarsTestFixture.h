@@ -9,11 +9,12 @@
 #include <sstream>
 #include <vector>
 
-#include "frame/messages/IKQRemoteSender.h"
+#include "netgame/IVokNetworkMgr.h"
 #include "sim/objects/ISimHumanControl.h"
 #include "simulation/SimulationMgrFixture.h"
 #include "simulation/avatars/ISimSquadRoster.h"
 #include "simulation/camera/SimCamera.h"
+#include "state/player/VokPlayerInfo.h"
 
 namespace simulation_test {
 
@@ -61,6 +62,7 @@ public:
     }
     void FindActorData() override { ++mActorLookups; }
     void ResetControlState(bool) override { ++mResets; }
+    void Kill() override { mDead = true; }
 
     // Where the soldier stands in its company's platoon 0.
     AvatarSoldier& Unit(std::int32_t company, std::int32_t team, std::int32_t member) {
@@ -138,9 +140,15 @@ private:
     }
 };
 
-// What the bus hands the network, kept for delivery on the other system.
-class CapturingNetwork : public IKQRemoteSender {
+// What the bus hands the network, kept for delivery on the other system; it knows the
+// players the test names.
+class CapturingNetwork : public IVokNetworkMgr {
 public:
+    VokPlayerInfo* GetPlayerInfoByID(const KQPlayerID& player) const override {
+        const auto it = mPlayers.find(player.GetByte());
+        return it == mPlayers.end() ? nullptr : it->second;
+    }
+    std::map<std::uint8_t, VokPlayerInfo*> mPlayers;
     ~CapturingNetwork() override { Clear(); }
     void SendRemote(KQGameMessage* msg, bool) override {
         msg->AddRef();
@@ -170,7 +178,7 @@ class Received {
 public:
     void Listen(std::initializer_list<std::uint16_t> ids) {
         for (std::uint16_t id : ids) KQGameMessageHandler<Received>::Register(this, id, &Received::On);
-        mIDs.assign(ids.begin(), ids.end());
+        mIDs.insert(mIDs.end(), ids.begin(), ids.end());
     }
     void Stop() {
         for (std::uint16_t id : mIDs) IKQGameMessageMgr::Get()->UnregisterProcessor(id, this);
@@ -199,14 +207,14 @@ protected:
     void SetUp() override {
         SimulationMgrTest::SetUp();
         IKQClassUtils::Get()->RegisterClass(kClass_Soldier, &AvatarTest::MakeSoldier);
-        previousNetwork_ = IKQRemoteSender::Set(&net_);
+        previousNetwork_ = IVokNetworkMgr::Set(&net_);
         sim_->SetSquadRoster(&roster_);
         state_.PlayerAt(0).mActive = true;
     }
     void TearDown() override {
         received_.Stop();
         sim_->SetSquadRoster(nullptr);
-        IKQRemoteSender::Set(previousNetwork_);
+        IVokNetworkMgr::Set(previousNetwork_);
         net_.Clear();
         SimulationMgrTest::TearDown();
     }
@@ -251,7 +259,7 @@ protected:
     Received received_;
 
 private:
-    IKQRemoteSender* previousNetwork_ = nullptr;
+    IVokNetworkMgr* previousNetwork_ = nullptr;
 };
 
 }  // namespace simulation_test

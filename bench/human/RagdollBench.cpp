@@ -1,0 +1,126 @@
+// Sixteen soldiers' ragdolls in physics mode on the sample map's static world (data/maps/
+// kessa_valley.map from its cache): the CPU time of one physics step with the ragdolls'
+// updates, beside the same 176 capsule bodies stepped loose (no joints, no ragdoll update),
+// which is the share the joints and the controllers add.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RagdollSample.h"
+#include "ShtMaker.h"
+#include "human/motion/RagdollController.h"
+#include "human/motion/RagdollSkeletonFake.h"
+#include "platform/physics/PhysShapes.h"
+#include "world/physics/SimScenePhysics.h"
+#include "world/scene/SimScene.h"
+
+namespace {
+
+constexpr int kSoldiers = 16;
+constexpr float kStep = 0.016f;
+const std::string kData = std::string(TAVRIN_SOURCE_DIR) + "/data";
+
+struct SampleWorld {
+    SampleWorld() : world(kData) {
+        if (!world.LoadMap("kessa_valley.map")) return;
+        std::ifstream in(kData + "/maps/kessa_valley.sht", std::ios::binary);
+        loaded = in && world.ReadCache(in);
+    }
+    shtmake::MapWorld world;
+    bool loaded = false;
+};
+
+SampleWorld& World() {
+    static SampleWorld world;
+    return world;
+}
+
+// The ground under a point of the yard (the top of the static world there).
+float Ground(plat::phys::World& world, float x, float y) {
+    const float from[3] = {x, y, 200.0f}, to[3] = {x, y, -200.0f};
+    plat::phys::RayHit hit;
+    return world.CastRay(from, to, 0, hit) ? hit.point[2] : 0.0f;
+}
+
+// Where soldier i stands: four rows of four in the yard south of the hut.
+KQVector3 Spot(plat::phys::World& world, int i) {
+    const float x = 1.0f + 1.5f * static_cast<float>(i % 4), y = -14.0f + 1.5f * static_cast<float>(i / 4);
+    return KQVector3(x, y, Ground(world, x, y) + 0.3f);
+}
+
+void BM_Ragdolls16_PhysicsStep(benchmark::State& state) {
+    SampleWorld& sample = World();
+    if (!sample.loaded) {
+        state.SkipWithError("the sample map or its cache does not load");
+        return;
+    }
+    SimScene* previous = SimScene::Install(sample.world.GetScene());
+    SimScenePhysics& physics = *sample.world.GetScene()->GetPhysics();
+    const RagdollData data = MakeSampleRagdoll();
+    std::vector<std::unique_ptr<RagdollSkeletonFake>> skeletons;
+    std::vector<std::unique_ptr<RagdollController>> ragdolls;
+    for (int i = 0; i < kSoldiers; ++i) {
+        skeletons.push_back(std::make_unique<RagdollSkeletonFake>());
+        skeletons.back()->mAt = Spot(*physics.GetHavokWorld(), i);
+        ragdolls.push_back(std::make_unique<RagdollController>(*skeletons.back(), nullptr));
+        ragdolls.back()->Initialize(data);
+        ragdolls.back()->AddToWorld();
+        ragdolls.back()->Activate();
+    }
+    // The first second: the dolls fall and meet the ground.
+    for (int frame = 0; frame < 60; ++frame) {
+        physics.Step(kStep);
+        for (auto& r : ragdolls) r->Update();
+    }
+    for (auto _ : state) {
+        physics.Step(kStep);
+        for (auto& r : ragdolls) r->Update();
+    }
+    int awake = 0;
+    for (auto& r : ragdolls) awake += r->IsActive() ? 1 : 0;
+    state.counters["awake"] = awake;
+    ragdolls.clear();
+    SimScene::Install(previous);
+}
+BENCHMARK(BM_Ragdolls16_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_LooseCapsules176_PhysicsStep(benchmark::State& state) {
+    SampleWorld& sample = World();
+    if (!sample.loaded) {
+        state.SkipWithError("the sample map or its cache does not load");
+        return;
+    }
+    SimScenePhysics& physics = *sample.world.GetScene()->GetPhysics();
+    const RagdollData data = MakeSampleRagdoll();
+    std::vector<std::unique_ptr<plat::phys::RigidBody>> bodies;
+    for (int i = 0; i < kSoldiers; ++i) {
+        const KQVector3 at = Spot(*physics.GetHavokWorld(), i);
+        for (const RagdollBodyData& b : data.mBodies) {
+            const float a[3] = {0, 0, -0.5f * b.size[2] + 0.05f}, c[3] = {0, 0, 0.5f * b.size[2] - 0.05f};
+            auto* capsule = new plat::phys::CapsuleShape(a, c, 0.05f);
+            plat::phys::BodyDesc desc;
+            desc.shape = capsule;
+            desc.motion = plat::phys::kMotion_BoxInertia;
+            desc.mass = b.mass;
+            desc.position[0] = at.x + b.position[0];
+            desc.position[1] = at.y + b.position[1];
+            desc.position[2] = at.z + b.position[2];
+            // One sub-group per soldier, as the ragdolls' bodies have.
+            desc.filterWord = 0x800u | (static_cast<std::uint32_t>(i + 1) << 20);
+            bodies.push_back(std::make_unique<plat::phys::RigidBody>(desc));
+            capsule->RemoveReference();
+            physics.AddRigidBody(bodies.back().get());
+        }
+    }
+    for (int frame = 0; frame < 60; ++frame) physics.Step(kStep);
+    for (auto _ : state) physics.Step(kStep);
+    for (auto& body : bodies) physics.RemoveRigidBody(body.get());
+}
+BENCHMARK(BM_LooseCapsules176_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

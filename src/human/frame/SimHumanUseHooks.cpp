@@ -1,0 +1,142 @@
+// The use hooks: what the use button does with the item in hand, by its kind (a firearm
+// starts and ends its bursts, a thrown item winds up and is let go short or long, a hand-held
+// item is placed or its detonator fired), and with a manned gun. The shots themselves are
+// the weapon code's.
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageSend.h"
+#include "human/frame/SimHumanFrameShared.h"
+#include "human/motion/HumanMotion.h"
+#include "human/motion/MotionStatesWeapon.h"
+#include "human/soldier/SimHuman.h"
+#include "sim/IVokObjectMgr.h"
+#include "sim/objects/IInventoryItem.h"
+#include "sim/objects/ISimGun.h"
+
+namespace {
+
+const IInventoryItem* SelectedItemOf(const SimHuman& soldier) {
+    return dynamic_cast<const IInventoryItem*>(soldier.GetSelectedItem());
+}
+
+void SendAboutShooting(std::uint16_t id, std::uint32_t soldier) {
+    KQSendMessage(id, KQMessageRoute::Send(), [soldier](KQGameMessage* msg) { msg->AddPayloadULong(soldier); });
+}
+
+}  // namespace
+
+void SimHuman::InstallUseHooks() {
+    using Hooks = SimHumanFrameRecord::TriggerHandler[4];
+    static constexpr Hooks kEmpty = {&SimHuman::OnEmptyUse, &SimHuman::OnEmptyUse, &SimHuman::OnEmptyUse,
+                                     &SimHuman::OnEmptyUse};
+    static constexpr Hooks kFirearm = {&SimHuman::OnFirearmUsePressed, &SimHuman::OnFirearmUseHeld,
+                                       &SimHuman::OnFirearmUseReleased, &SimHuman::OnFirearmUseIdle};
+    static constexpr Hooks kThrown = {&SimHuman::OnThrownUsePressed, &SimHuman::OnThrownUseHeld,
+                                      &SimHuman::OnThrownUseReleased, &SimHuman::OnEmptyUse};
+    static constexpr Hooks kHandHeld = {&SimHuman::OnHandHeldUsePressed, &SimHuman::OnEmptyUse,
+                                        &SimHuman::OnHandHeldUseReleased, &SimHuman::OnEmptyUse};
+    // A manned gun keeps its own hooks until the soldier leaves it.
+    if (mStationaryGun && mFrame.gunTriggers) return;
+    mFrame.gunTriggers = false;
+    const IInventoryItem* item = SelectedItemOf(*this);
+    const Hooks* hooks = &kEmpty;
+    if (item && item->IsFirearm()) {
+        hooks = &kFirearm;
+    } else if (item && item->IsThrownItem()) {
+        hooks = &kThrown;
+    } else if (item && item->IsHandHeldItem()) {
+        hooks = &kHandHeld;
+    }
+    for (int i = 0; i < 4; ++i) mFrame.trigger[i] = (*hooks)[i];
+}
+
+// --- A firearm
+
+void SimHuman::OnFirearmUsePressed() {
+    if (!IsLocalOwner() || mCurrentState.IsFiringWeapon()) return;
+    if (!FireWeapon(mCurrentState.GetSelectedItem())) return;
+    // The burst starts now; its first frame owes a round, the held trigger owes what its fire
+    // mode makes due since.
+    mCurrentState.SetFiringWeapon(true);
+    mCurrentState.SetFiringStartTime(soldier_frame::Now());
+    mCurrentState.SetRoundsFired(0);
+    SendAboutShooting(kMsgID_ControllerStartedShooting, GetGameObjectID());
+    OnFirearmUseHeld();
+}
+
+void SimHuman::OnFirearmUseHeld() {
+    IFirearm* gun = GetSelectedFirearm();
+    if (mCurrentState.IsFiringWeapon() && gun && gun->GetSelectiveOption()) ComputeRoundsToFire(gun);
+}
+
+void SimHuman::OnFirearmUseReleased() {
+    OnFirearmUseHeld();
+    if (mCurrentState.IsFiringWeapon()) StopFiring();
+}
+
+void SimHuman::OnFirearmUseIdle() {
+    if (mCurrentState.IsFiringWeapon()) OnFirearmUseHeld();
+}
+
+// --- A thrown item
+
+void SimHuman::OnThrownUsePressed() {
+    const IInventoryItem* item = SelectedItemOf(*this);
+    KQASSERT(item && item->IsThrownItem() && "item->IsThrownItem()");
+    const bool changing = mHumanMotion && mHumanMotion->GetCurrentStateID() == HumanMotion::kState_ChangeInventory;
+    if (!item || item->GetCount() == 0 || changing) {
+        mCurrentState.SetActionButton(SimHumanState::kButton_UseItem, false);
+        return;
+    }
+    mThrowChargeTime = 0.0f;
+    if (mHumanMotion) mHumanMotion->RequestState(HumanMotion::kState_ThrowItem);
+}
+
+void SimHuman::OnThrownUseHeld() { mThrowChargeTime += soldier_frame::FrameTime(); }
+
+void SimHuman::OnThrownUseReleased() {
+    auto* state = mHumanMotion ? dynamic_cast<MotionStateThrowItem*>(mHumanMotion->GetState(HumanMotion::kState_ThrowItem))
+                               : nullptr;
+    // A long press (or an AI soldier's throw) throws full, a short one lobs.
+    if (mHumanMotion) mHumanMotion->SetThrowStrength(IsLongThrow(IsAIControlled(), mThrowChargeTime) ? 1 : 0);
+    if (state) state->SetReleased(true);
+}
+
+// --- A hand-held item
+
+void SimHuman::OnHandHeldUsePressed() {
+    if (!mDetonatorArmed) {
+        if (mHumanMotion) mHumanMotion->RequestState(HumanMotion::kState_PlaceItem);
+        return;
+    }
+    mDetonatorArmed = false;
+    if (IsLocalOwner()) KQChannelLine(0, "BOOM!");
+    const IVokObjectMgr* objects = IVokObjectMgr::Get();
+    if (mExplosiveID != -1 && objects && objects->GetGameObject(static_cast<std::uint32_t>(mExplosiveID))) {
+        const std::uint32_t explosive = static_cast<std::uint32_t>(mExplosiveID);
+        const std::uint32_t soldier = GetGameObjectID();
+        KQSendMessage(kMsgID_DetonateExplosive, KQMessageRoute::SendAll(kSystemChannel_Sim),
+                      [explosive, soldier](KQGameMessage* msg) {
+                          msg->AddPayloadULong(explosive);
+                          msg->AddPayloadULong(soldier);
+                      });
+    }
+    mExplosiveID = -1;
+}
+
+void SimHuman::OnHandHeldUseReleased() {}
+
+// --- A manned gun
+
+void SimHuman::OnGunUsePressed() {
+    if (ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr) gun->StartFiring();
+}
+
+void SimHuman::OnGunUseHeld() {
+    if (ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr) gun->FireDueRounds();
+}
+
+void SimHuman::OnGunUseReleased() {
+    if (ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr) gun->StopFiring();
+}
