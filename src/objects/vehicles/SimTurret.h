@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQMatrix33.h"
@@ -34,6 +36,11 @@ public:
     void SetComponentLimits(std::uint32_t index, float minAngle, float maxAngle);
     // Each component's rest pose is its node's rotation now.
     void ComputeRestPose();
+    // Stream form: the component count (u32), then each component's angle. Read fails the
+    // stream, changing nothing, when the count differs from the built turret's or an angle
+    // is not finite; angles are kept within their limits.
+    void Write(std::ostream& out) const;
+    void Read(std::istream& in);
 
 private:
     KQArray<Component> mComponents{2};

@@ -11,6 +11,7 @@
 #include "core/math/KQVector.h"
 #include "human/inventory/Inventory.h"
 #include "objects/vehicles/SimTurret.h"
+#include "objects/vehicles/SimVehicleSeat.h"
 #include "objects/vehicles/SimVehicleState.h"
 #include "sim/objects/ISimVehicle.h"
 #include "simulation/controller/VokSimController.h"
@@ -57,6 +58,10 @@ public:
     void RegisterMessageHandlers() override;
     void UnregisterMessageHandlers() override;
     void Update() override;
+    // The saved form (SimVehicleStream.cpp): a read that does not fit, or whose file or
+    // models are missing, fails the stream.
+    void Read(std::istream& in) override;
+    void Write(std::ostream& out) const override;
 
     // --- VokSimController
     void ResetShadowing() override;
@@ -184,7 +189,9 @@ public:
     // checked request; an update from the owner or the master) and of its update.
     virtual void HandleEnterVehicle(VokSimController& soldier, bool drive) { (void)soldier, (void)drive; }
     virtual void HandleExitVehicle(VokSimController& soldier) { (void)soldier; }
-    virtual void ReadRemoteUpdate(KQGameMessage* msg) { (void)msg; }
+    // An update from the owner or the master: the arrival timed, checked on the host,
+    // read into the remote state and applied.
+    virtual void ReadRemoteUpdate(KQGameMessage* msg);
     virtual void UpdateDestruction() {}
 
     // --- Non-virtual operations
@@ -213,6 +220,32 @@ public:
     VokSimController* GetDriver() const { return mDriver; }
     void SetDriver(VokSimController* driver) { mDriver = driver; }
     bool IsDestructionStarted() const { return mDestructionStarted; }
+
+    // --- State replication (SimVehicleReplication.cpp)
+    static constexpr std::uint32_t kNumUpdateTimes = 16;
+    // A remote copy further than 40 m from an update jumps to it.
+    static constexpr float kSnapDistanceSquared = 1600.0f;
+    // The host refuses a client's update 30 m squared or more away, or one needing a speed
+    // past what the message carries in any axis.
+    static constexpr float kImplausibleDistanceSquared = 30.0f;
+    static constexpr float kImplausibleSpeed = 32767.0f / 512.0f;
+    // Newest first; the interval is the spread of the sixteen over fifteen.
+    void RecordUpdateArrival(float now);
+    // The host's check of a client's update against the current state.
+    bool IsPlausibleUpdate(const KQGameMessage* msg) const;
+    // Steers the current state towards the remote one; snapping jumps to it.
+    void ApplyRemoteState(bool snap);
+    float GetUpdateInterval() const { return mUpdateInterval; }
+    float GetNextUpdateTime() const { return mNextUpdateTime; }
+    const float* GetUpdateTimes() const { return mUpdateTimes; }
+    const SimVehicleState& GetRemoteState() const { return mRemoteState; }
+    const SimVehicleState& GetLastFrameState() const { return mLastFrameState; }
+    // The seats as the saved form keeps them, and the dismount queue's head and tail.
+    std::uint32_t GetNumSeats() const { return mSeats.Size(); }
+    const SimVehicleSeat& GetSeat(std::uint32_t index) const { return mSeats[index]; }
+    std::int32_t GetDismountQueueHead() const { return mHeadOfDismountQueue; }
+    std::int32_t GetDismountQueueTail() const { return mTailOfDismountQueue; }
+    bool PassengerSlotsNeedLinking() const { return mPassengerSlotsNeedLinking; }
     // The console switches that draw every vehicle's sphere and aim-at cross.
     static bool sShowBoundingSpheres;
     static bool sShowAimAtLocations;
@@ -223,6 +256,10 @@ protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
     void SetDestructionStarted(bool on) { mDestructionStarted = on; }
+    // A seat of the kind's model (its type 0-11 and helper point).
+    void AddSeat(std::int32_t type, const KQString& helperName);
+    // The vehicle's seats, in the order its model names them.
+    KQArray<SimVehicleSeat> mSeats{4};
 
     Inventory mInventory;
     SimVehicleState mRemoteState;
@@ -269,6 +306,10 @@ private:
     bool mIsDying = false;
     float mDyingTimer = 0.0f;
     float mLastReportedPosition[3] = {1e9f, 1e9f, 1e9f};
+    // State replication: the arrival times of the last updates and what they give.
+    float mUpdateTimes[kNumUpdateTimes] = {};
+    float mUpdateInterval = 0.0f;
+    float mNextUpdateTime = 0.0f;
 
     static float sDoorClock;
     static bool sDoorOpened;

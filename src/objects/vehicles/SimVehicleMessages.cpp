@@ -61,8 +61,11 @@ void SimVehicle::HandleMessage(KQGameMessage* msg) {
 void SimVehicle::HandleUpdateSimVehicle(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimVehicle::HandleUpdateSimVehicle";
     if (!KQMaySend(msg, {kSimMaster, OwnerRight(GetOwner())}, kWho)) return;
-    if (!KQHasPayloads(msg, {kClassID_KQUInt}, kWho)) return;
-    mUpdateArrived = false;
+    // Payload 0 is the object id the object manager routed by; the state checks the rest.
+    if (!mRemoteState.IsValid(msg)) {
+        KQChannelLine(0, kWho, " - malformed update for vehicle ", GetActorName().CStr(), ", ignored");
+        return;
+    }
     ReadRemoteUpdate(msg);
 }
 

@@ -1,6 +1,9 @@
 // The vehicle base: set-up from its init message, its file and its model (armour, the
 // inventory messages, default turrets, the first firearm), the rights and payloads of its
-// messages, its hit-location names, the dead driver and the once-a-run door.
+// messages, its hit-location names, the dead driver, the once-a-run door, and the timing,
+// host's check and steering of the state updates it receives, and its saved form.
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,13 @@ public:
     void GetWorldDismountQueuePosition(KQVector3& out) const override { out = KQVector3(0, 0, 0); }
     void GetWorldDismountQueueRotation(KQQuat& out) const override { out = KQQuat(); }
     void Kill() { GetCurrentState().mTimeOfDeath = 1.0f; }
+    using SimVehicle::SetNextBroadcastTime;
+    // A seat of the model, taken by a rider when one is given.
+    void Seat(std::int32_t type, const char* helper, std::uint32_t rider = 0) {
+        AddSeat(type, KQString(helper));
+        mSeats[mSeats.Size() - 1].mOccupied = rider != 0;
+        mSeats[mSeats.Size() - 1].mRiderID = rider;
+    }
 
 protected:
     KQNode* LoadModel(const KQString&) override {
@@ -357,6 +367,179 @@ TEST_F(VehicleTest, TheDoorOpensOnceForTheWholeRun) {
     }
     EXPECT_EQ(a.mDoors + b.mDoors, 1);
     EXPECT_NEAR(a.GetViewPosition().z, a.GetWorldPosition().z, 1e-4f) << "a model without height";
+}
+
+// --- State replication
+
+class VehicleReplicationTest : public VehicleTest {
+protected:
+    // An update placing the vehicle at that point, from that system.
+    void Update(const KQVector3& position, KQSystemIDValue sender, const KQVector3& velocity = KQVector3(0, 0, 0)) {
+        SimVehicleState state;
+        state.mPosition = position;
+        state.mVelocity = velocity;
+        state.mFacingAngle = 1.0f;
+        state.mTurretAngle = 2.0f;
+        state.mControl = 0x3;
+        KQGameMessage* msg = state.BuildUpdateMessage(kVehicleID);
+        msg->SetSender(sender);
+        msg->SetIncoming();
+        objects_.Deliver(msg, kVehicleID);
+        msg->Release();
+    }
+    static float Now() { return KQClockMgr::Get()->GetCurrentTime(); }
+};
+
+TEST_F(VehicleReplicationTest, ArrivalsTimeTheUpdatesOverTheLastSixteen) {
+    BeSystem(1);
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    truck.SetOwner(2);
+    Run(3000);
+    Update(KQVector3(5.0f, 6.0f, 0.0f), 2);
+    // Fewer than sixteen: the oldest entry is still 0.
+    EXPECT_NEAR(truck.GetUpdateInterval(), Now() / 15.0f, 1e-4f);
+    EXPECT_NEAR(truck.GetNextUpdateTime(), Now() + Now() / 15.0f, 1e-4f);
+    for (int i = 0; i < 15; ++i) {
+        Run(100);
+        Update(KQVector3(5.0f, 6.0f, 0.0f), 2);
+    }
+    EXPECT_NEAR(truck.GetUpdateInterval(), 0.1f, 1e-3f) << "sixteen arrivals 100 ms apart";
+    EXPECT_FLOAT_EQ(truck.GetUpdateTimes()[0], Now());
+    // A malformed update is no arrival.
+    Run(100);
+    Send(kMsgID_UpdateSimVehicle, 2, [](KQGameMessage* msg) { msg->AddPayload(true); });
+    EXPECT_LT(truck.GetUpdateTimes()[0], Now());
+}
+
+TEST_F(VehicleReplicationTest, TheHostRefusesAnImplausibleJumpAndAnswersWithItsOwnState) {
+    BeSystem(0);
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    truck.SetOwner(2);
+    Run(3000);
+    const KQVector3 start = truck.GetVehicleState().mPosition;
+    truck.SetNextBroadcastTime(1e6f);
+    // 30 m away: refused whatever the time stamp (here older than the state's), and the
+    // host's state goes out at once.
+    truck.GetCurrentState().SetTimeStamp(1e6f);
+    Update(start + KQVector3(30.0f, 0.0f, 0.0f), 2);
+    EXPECT_EQ(truck.GetVehicleState().mPosition, start);
+    EXPECT_EQ(truck.GetRemoteState().mPosition, start) << "not read";
+    EXPECT_FLOAT_EQ(truck.GetNextBroadcastTime(), Now());
+    // Within reach: read and steered towards, the facing left to the turn rate.
+    truck.SetNextBroadcastTime(1e6f);
+    Run(100);
+    Update(start + KQVector3(2.0f, 0.0f, 0.0f), 2, KQVector3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(truck.GetRemoteState().mPosition.x, start.x + 2.0f, 1.0f / 64.0f);
+    EXPECT_EQ(truck.GetVehicleState().mPosition, start);
+    EXPECT_GT(truck.GetVehicleState().mVelocity.x, 2.0f / truck.GetUpdateInterval());
+    EXPECT_GT(truck.GetVehicleState().mTurnRate, 0.0f);
+    EXPECT_FLOAT_EQ(truck.GetVehicleState().mFacingAngle, 0.5f);
+    EXPECT_NEAR(truck.GetVehicleState().mTurretAngle, 2.0f, 0.03f);
+    EXPECT_EQ(truck.GetVehicleState().mControl, 0x3);
+    EXPECT_FLOAT_EQ(truck.GetNextBroadcastTime(), Now());
+}
+
+TEST_F(VehicleReplicationTest, AClientSnapsOnlyBeyondFortyMetres) {
+    BeSystem(1);
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    truck.SetOwner(2);
+    Run(3000);
+    const KQVector3 start = truck.GetVehicleState().mPosition;
+    Update(start + KQVector3(39.0f, 0.0f, 0.0f), 2);
+    EXPECT_EQ(truck.GetVehicleState().mPosition, start) << "steered, not moved";
+    Update(start + KQVector3(41.0f, 0.0f, 0.0f), 2);
+    EXPECT_NEAR(truck.GetVehicleState().mPosition.x, start.x + 41.0f, 1.0f / 64.0f);
+    EXPECT_EQ(truck.GetLastFrameState().mPosition, truck.GetVehicleState().mPosition);
+    // A dead vehicle does not move on.
+    truck.Kill();
+    Update(start + KQVector3(42.0f, 0.0f, 0.0f), 2, KQVector3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(truck.GetVehicleState().mVelocity, KQVector3(0.0f, 0.0f, 0.0f));
+}
+
+
+TEST_F(VehicleTest, TheSavedFormReadsBackAndChecksSeatsAndTheQueue) {
+    TestVehicle truck;
+    Place(truck, "truck.vcl");
+    DeliverItems();
+    truck.Seat(0, "driver");
+    truck.Seat(7, "passenger1", kSoldierID);
+    truck.GetCurrentState().mVelocity = KQVector3(2.0f, 0.0f, 0.0f);
+    truck.GetCurrentState().mRoundsFired[1] = 3;
+    std::stringstream stream;
+    truck.Write(stream);
+    const std::string bytes = stream.str();
+
+    const auto read = [](const std::string& form, TestVehicle& copy) {
+        copy.Seat(12, "driver");
+        copy.Seat(12, "passenger1");
+        std::istringstream in(form);
+        copy.Read(in);
+        return static_cast<bool>(in);
+    };
+    TestVehicle copy;
+    ASSERT_TRUE(read(bytes, copy)) << log_.Text();
+    EXPECT_EQ(copy.GetVehicleData(), &data_.mTruck);
+    EXPECT_EQ(copy.GetVehicleNumber(), 3);
+    EXPECT_TRUE(copy.IsFirearmAt(truck.GetFirstFirearmIndex()));
+    EXPECT_EQ(copy.GetRemoteState().mPosition, truck.GetVehicleState().mPosition);
+    EXPECT_EQ(copy.GetVehicleState().mRoundsFired[1], 3);
+    EXPECT_EQ(copy.GetVehicleState().mSelectedItem, truck.GetVehicleState().mSelectedItem);
+    EXPECT_NEAR(copy.GetWorldPosition().x, 5.0f, 1e-4f);
+    ASSERT_EQ(copy.GetNumSeats(), 2u);
+    EXPECT_FALSE(copy.GetSeat(0).mOccupied);
+    EXPECT_EQ(copy.GetSeat(1).mRiderID, kSoldierID);
+    EXPECT_EQ(copy.GetSeat(1).mType, 7);
+    EXPECT_TRUE(copy.PassengerSlotsNeedLinking());
+    // The rotation goes through the actor's transform, so its last bits may move: it
+    // reads back within 1e-6, every other byte exactly. It ends before the name flag, the
+    // two seats (1 and 23 bytes), the flag byte and the queue (48 bytes).
+    std::stringstream again;
+    copy.Write(again);
+    ASSERT_EQ(again.str().size(), bytes.size());
+    const std::size_t rotationAt = bytes.size() - 48 - 1 - 24 - 1 - 16;
+    for (std::size_t i = 0; i < 4; ++i) {
+        float before, after;
+        std::memcpy(&before, &bytes[rotationAt + 4 * i], 4);
+        std::memcpy(&after, &again.str()[rotationAt + 4 * i], 4);
+        EXPECT_NEAR(after, before, 1e-6f) << i;
+    }
+    std::string masked = again.str(), expected = bytes;
+    masked.replace(rotationAt, 16, 16, '\0');
+    expected.replace(rotationAt, 16, 16, '\0');
+    EXPECT_EQ(masked, expected);
+
+    // The rider's seat type, then the queue's head and tail, sit at the end: 12 for the
+    // seat type and 11 for a queue position are refused, as are shorter forms.
+    const std::size_t queueHead = bytes.size() - 8, seatType = queueHead - 1 - 40 - 10 - 4 - 4;
+    const auto patched = [&bytes](std::size_t at, std::uint32_t value) {
+        std::string form = bytes;
+        std::memcpy(&form[at], &value, 4);
+        return form;
+    };
+    ASSERT_EQ(std::memcmp(&bytes[seatType], "\x07\0\0\0", 4), 0);
+    const struct {
+        std::string form;
+        bool ok;
+    } cases[] = {
+        {patched(seatType, 11), true}, {patched(seatType, 12), false}, {patched(seatType, 0xFFFFFFFFu), false},
+        {patched(queueHead, 10), true}, {patched(queueHead, 11), false}, {patched(queueHead + 4, 0x80000000u), false},
+        {bytes.substr(0, bytes.size() - 1), false}, {bytes.substr(0, bytes.size() / 2), false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        TestVehicle other;
+        EXPECT_EQ(read(cases[i].form, other), cases[i].ok) << i;
+        if (!cases[i].ok) {
+            EXPECT_EQ(other.GetDismountQueueHead(), 0) << i;
+        }
+    }
+    // A file the data manager does not know stops the read before any model loads.
+    data_.mVehicles = tavrin::test::FakeDataTable<VehicleFile>();
+    TestVehicle unknown;
+    EXPECT_FALSE(read(bytes, unknown));
+    EXPECT_EQ(unknown.GetVehicleData(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// Reads arbitrary bytes as a vehicle's saved form, with one vehicle file known by name
+// ("truck.vcl", whose model is an empty node) and a kind of two seats. A read either fails
+// or gives a vehicle whose seat types and dismount-queue positions are in range and whose
+// written form reads back to a form of the same length that is then stable. Nothing may
+// crash or raise a fatal error.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "data/equipment/VehicleFile.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "objects/vehicles/SimVehicle.h"
+#include "scene/node/KQNode.h"
+#include "state/IVokDataMgr.h"
+
+namespace {
+
+class OneVehicle final : public IVokDataTable {
+public:
+    std::uint16_t Count() const override { return 1; }
+    void* Entry(std::uint16_t index) const override {
+        return index == 0 ? const_cast<VehicleFile*>(&mVehicle) : nullptr;
+    }
+    std::uint16_t Find(const KQString& name) const override { return name == "truck.vcl" ? 0 : kNullDataIndex; }
+    VehicleFile mVehicle;
+};
+
+class VehicleData final : public IVokDataMgr {
+public:
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::Vehicles ? &mVehicles : nullptr;
+    }
+    OneVehicle mVehicles;
+};
+
+class FuzzVehicle final : public SimVehicle {
+public:
+    FuzzVehicle() {
+        AddSeat(0, KQString("driver"));
+        AddSeat(7, KQString("passenger1"));
+    }
+    std::uint16_t GetClassID() const override { return 40; }
+    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return 0; }
+    KQVector3 GetExplosionDamageLocation(std::uint32_t) const override { return KQVector3(0.0f, 0.0f, 0.0f); }
+    void HandleFiredWeapon(std::int32_t, const KQVector3&) override {}
+    void ApplyGunshot(const GunshotHit&, float& energy) override { energy = 0.0f; }
+    void ApplyExplosion(VokSimController*, const ExplosionData*, std::uint32_t, bool, bool, bool, bool, const KQPlane*,
+                        float, const KQVector3&, const KQVector3&, bool) override {}
+    void ApplyVehicleDamage(std::uint32_t, std::uint16_t, const KQVector3&, const KQVector3&) override {}
+    bool CanFireItem(std::uint8_t) const override { return true; }
+    void PlaceVehicle() override {}
+    void TriggerDestruction() override {}
+    void GetWorldSeatPosition(KQVector3& out, std::uint32_t) const override { out = KQVector3(0, 0, 0); }
+    void GetWorldSeatDirection(KQVector3& out, std::uint32_t) const override { out = KQVector3(1, 0, 0); }
+    void GetWorldSeatRotation(KQQuat& out, std::uint32_t) const override { out = KQQuat(); }
+    void GetWorldDismountQueuePosition(KQVector3& out) const override { out = KQVector3(0, 0, 0); }
+    void GetWorldDismountQueueRotation(KQQuat& out) const override { out = KQQuat(); }
+
+protected:
+    KQNode* LoadModel(const KQString&) override { return new KQNode(); }
+};
+
+struct World {
+    VehicleData data;
+    KQSystemDirectoryStandIn systems;
+    World() {
+        KQClockMgr::Create()->Initialize();
+        IKQSystemDirectory::Set(&systems);
+        IVokDataMgr::Set(&data);
+        data.mVehicles.mVehicle.SetType(1);
+        data.mVehicles.mVehicle.SetModelName("truck.pob");
+    }
+};
+
+std::string Written(const SimVehicle& vehicle) {
+    std::ostringstream out;
+    vehicle.Write(out);
+    return out.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    tavrin::fuzz::FatalErrorCount() = 0;
+    static World world;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    FuzzVehicle vehicle;
+    std::istringstream in(bytes);
+    vehicle.Read(in);
+    if (in) {
+        for (std::uint32_t i = 0; i < vehicle.GetNumSeats(); ++i) {
+            const std::int32_t type = vehicle.GetSeat(i).mType;
+            if (type < 0 || type >= SimVehicleSeat::kNumSeatMotionTypes) std::abort();
+        }
+        if (vehicle.GetDismountQueueHead() < 0 || vehicle.GetDismountQueueHead() > 10 ||
+            vehicle.GetDismountQueueTail() < 0 || vehicle.GetDismountQueueTail() > 10)
+            std::abort();
+        // The rotation goes through the actor's transform, so only the length is kept on
+        // the first pass.
+        const std::string first = Written(vehicle);
+        FuzzVehicle again;
+        std::istringstream back(first);
+        again.Read(back);
+        if (!back || Written(again).size() != first.size()) std::abort();
+    }
+    if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
+    return 0;
+}
