@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,6 +15,28 @@
 #include "platform/kernel/KernelDrives.h"
 
 namespace tavrin::fuzz {
+
+// Reads a fuzz input front to back: single bytes and trivially copyable values, zero bytes
+// past its end (a value cut by the end keeps the bytes that were there).
+class ByteReader {
+public:
+    ByteReader(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
+    bool More() const { return mAt < mSize; }
+    std::uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
+    template <typename T>
+    T Value() {
+        T value{};
+        const std::size_t n = mAt + sizeof(T) <= mSize ? sizeof(T) : mSize - mAt;
+        std::memcpy(&value, mData + mAt, n);
+        mAt += n;
+        return value;
+    }
+
+private:
+    const std::uint8_t* mData;
+    std::size_t mSize;
+    std::size_t mAt = 0;
+};
 
 // Fatal errors raised since the target last set it to 0.
 inline int& FatalErrorCount() {

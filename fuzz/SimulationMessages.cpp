@@ -158,19 +158,9 @@ struct World {
 };
 
 // Bytes as typed payloads: a kind byte, then its value.
-class Decoder {
+class Decoder : public tavrin::fuzz::ByteReader {
 public:
-    Decoder(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
-    bool More() const { return mAt < mSize; }
-    std::uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
-    template <typename T>
-    T Value() {
-        T value{};
-        const std::size_t n = mAt + sizeof(T) <= mSize ? sizeof(T) : mSize - mAt;
-        std::memcpy(&value, mData + mAt, n);
-        mAt += n;
-        return value;
-    }
+    using ByteReader::ByteReader;
     // A message of a table id with up to 7 payloads; nested messages go one level deep.
     KQGameMessage* Message(int depth) {
         KQGameMessage* msg = KQGameMessage::Create(kSimulationMessages[Byte() % kNumMessages]);
@@ -209,10 +199,6 @@ private:
             default: msg->AddPayload(KQVector2(Value<float>(), Value<float>())); break;
         }
     }
-
-    const std::uint8_t* mData;
-    std::size_t mSize;
-    std::size_t mAt = 0;
 };
 
 }  // namespace

@@ -88,25 +88,7 @@ struct World {
     }
 };
 
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
-    bool More() const { return mAt < mSize; }
-    std::uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
-    template <typename T>
-    T Value() {
-        T value{};
-        const std::size_t n = mAt + sizeof(T) <= mSize ? sizeof(T) : mSize - mAt;
-        std::memcpy(&value, mData + mAt, n);
-        mAt += n;
-        return value;
-    }
-
-private:
-    const std::uint8_t* mData;
-    std::size_t mSize;
-    std::size_t mAt = 0;
-};
+using Bytes = tavrin::fuzz::ByteReader;
 
 // A message to soldier 5 or 6 (or, rarely, another id), then up to six typed payloads in
 // the kinds the soldier's handlers read.
