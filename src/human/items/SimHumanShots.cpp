@@ -166,3 +166,8 @@ void SimHuman::UpdateShadowing() {
     VokSimController::UpdateShadowing();
     if (mWeaponNode) mWeaponNode->SetStateFlag(mFrame.cacheDropped);
 }
+
+void SimHuman::HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) {
+    SetShotAimPoint(direction);
+    if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->ShowTracer(GetMuzzlePosition(slot), direction, this);
+}

@@ -428,6 +428,9 @@ public:
     // The end of a burst: the firing flag clears and the other consoles hear of it (838).
     void StopFiring();
     std::int32_t ExpendRound(std::int32_t slot) override;
+    // Every console, for each shot this soldier fired: the aim rests 100 m along the shot and
+    // the tracer is drawn from the slot's muzzle.
+    void HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) override;
     void StartedShooting() override {}
     void StoppedShooting() override {}
     // The frame record's count, cleared as each frame starts.

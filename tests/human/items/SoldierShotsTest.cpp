@@ -139,3 +139,16 @@ TEST_F(SoldierShotsTest, EachShotSpendsARoundAndAnswersItsNoise) {
 }
 
 }  // namespace
+
+TEST_F(SoldierShotsTest, AShotHeardOnEveryConsoleRestsTheAimAHundredMetresAlongIt) {
+    auto& gun = *new FakeItem(FakeItem::kFirearm, 0);
+    SimHuman& s = Firing(gun, 0.0f);
+    const KQVector3 along(0.0f, 1.0f, 0.0f);
+    s.HandleFiredWeapon(0, along);
+    KQVector3 aim;
+    s.GetLookTargetPoint(aim);
+    const KQVector3 expected = s.GetMuzzlePosition(0) + along * 100.0f;
+    EXPECT_NEAR(aim.x, expected.x, 1e-3f);
+    EXPECT_NEAR(aim.y, expected.y, 1e-3f);
+    EXPECT_NEAR(aim.z, expected.z, 1e-3f);
+}
