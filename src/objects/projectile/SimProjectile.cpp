@@ -438,9 +438,18 @@ void SimProjectile::Read(std::istream& in) {
     launchRotation.z = r.Get<float>();
     launchRotation.w = r.Get<float>();
     const bool inWorld = r.Get<std::uint8_t>() != 0;
-    if (!r.Ok()) return;
+    if (!r.Ok()) {
+        // The reader refuses a short or oversized field without failing the stream: fail it,
+        // so the caller sees the record was not read.
+        in.setstate(std::ios::failbit);
+        return;
+    }
+    // A place or velocity so large that its length overflows would turn to infinities once
+    // the flight is capped and stepped: refused like a value that is not finite.
+    const auto sane = [](const KQVector3& v) { return std::isfinite(v.LengthSquared()); };
     if (!std::isfinite(launchTime) || !(range > 0.0f) || !Finite(direction) || !Finite(launchPosition) ||
-        !Finite(launchVelocity)) {
+        !Finite(launchVelocity) || !sane(launchVelocity) || !sane(launchPosition) || !sane(state.mVelocity) ||
+        !sane(state.mPosition) || !sane(previous.mVelocity) || !sane(previous.mPosition)) {
         KQChannelLine(0, kWho, " - a launch value that is not finite, not read");
         in.setstate(std::ios::failbit);
         return;

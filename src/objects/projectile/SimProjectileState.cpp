@@ -23,7 +23,12 @@ void SimProjectileState::Read(std::istream& in) {
     VokStreamReader r(in, "SimProjectileState::Read");
     float v[11];
     for (float& f : v) f = r.Get<float>();
-    if (!r.Ok()) return;
+    if (!r.Ok()) {
+        // The reader refuses a short or oversized field without failing the stream: fail it,
+        // so the caller sees the record was not read.
+        in.setstate(std::ios::failbit);
+        return;
+    }
     const KQVector3 position(v[1], v[2], v[3]), velocity(v[4], v[5], v[6]);
     const KQQuat rotation(v[7], v[8], v[9], v[10]);
     if (!std::isfinite(v[0]) || !Finite(position) || !Finite(velocity) || !Finite(rotation)) {
