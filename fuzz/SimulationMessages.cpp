@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "TwoSystems.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -121,13 +122,10 @@ public:
     KQString mFile;
 };
 
-// A directory of the two systems, this console either of them.
-class TwoSystems : public KQSystemDirectoryStandIn {};
-
 struct World {
     KQGameMessageMgr* messages = nullptr;
     VokSimulationMgr* sim = nullptr;
-    TwoSystems systems;
+    KQSystemDirectoryStandIn systems;
     VokStateStandIn state;
 
     World() {
@@ -147,14 +145,7 @@ struct World {
         sim->RegisterMessageHandlers();
         sim->Startup();
     }
-    void Be(KQSystemIDValue local) {
-        KQPlayerIDSet all;
-        for (KQSystemIDValue s = 0; s < 2; ++s) all.SetSystemPlayers(s, 0x1);
-        systems.SetAllPlayerIDSets(all);
-        systems.SetLocalSystemID(local);
-        for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) systems.SetMaster(c, local == 0);
-        systems.SetMasterSystemID(kSystemChannel_Sim, 0);
-    }
+    void Be(KQSystemIDValue local) { tavrin::fuzz::PlayTwoSystems(systems, local); }
 };
 
 // Bytes as typed payloads: a kind byte, then its value.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "TwoSystems.h"
 #include "frame/classes/KQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -57,14 +58,7 @@ struct World {
         sim->RegisterMessageHandlers();
         sim->Startup();
     }
-    void Be(KQSystemIDValue local) {
-        KQPlayerIDSet all;
-        for (KQSystemIDValue s = 0; s < 2; ++s) all.SetSystemPlayers(s, 0x1);
-        systems.SetAllPlayerIDSets(all);
-        systems.SetLocalSystemID(local);
-        for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) systems.SetMaster(c, local == 0);
-        systems.SetMasterSystemID(kSystemChannel_Sim, 0);
-    }
+    void Be(KQSystemIDValue local) { tavrin::fuzz::PlayTwoSystems(systems, local); }
     // The master makes the soldier (again, the earlier one going).
     void MakeSoldier(std::uint32_t id, std::uint8_t owner, std::uint8_t control) {
         auto* record = SimHumanInitData::Create();
