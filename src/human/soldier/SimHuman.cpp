@@ -208,6 +208,7 @@ void SimHuman::ReleaseAttachments() {
     mSideSpeedFilter = nullptr;
     delete mLookFilter;
     mLookFilter = nullptr;
+    DetachAudioController();
     if (mPhantom) {
         if (plat::phys::World* world = mPhantom->GetWorld()) world->RemovePhantom(mPhantom);
         mPhantom->RemoveReference();
@@ -384,6 +385,7 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
         mHumanMotion->Update(0.0f);
         mHumanMotion->FollowUp();
     }
+    AttachAudioController();
 }
 
 void SimHuman::TakePlayerDisplayName() {

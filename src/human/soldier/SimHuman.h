@@ -23,6 +23,7 @@ class Actor;
 class ActorData;
 class Bone;
 class HumanMotion;
+class KQAudioController;
 struct HumanSoundRecord;
 class KQGameMessage;
 class ExplosionData;
@@ -431,8 +432,11 @@ public:
     // Every console, for each shot this soldier fired: the aim rests 100 m along the shot and
     // the tracer is drawn from the slot's muzzle.
     void HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) override;
-    void StartedShooting() override {}
-    void StoppedShooting() override {}
+    // A burst begins and ends (items/SimHumanShooting.cpp): the firing flag on the consoles that
+    // do not own the soldier, and the firing sound. A start without a loaded firearm in hand and
+    // its weapon model does nothing.
+    void StartedShooting() override;
+    void StoppedShooting() override;
     // The frame record's count, cleared as each frame starts.
     std::uint16_t GetRoundsThisFrame() const { return mFrame.roundsThisFrame; }
     void SetRoundsThisFrame(std::uint16_t rounds) { mFrame.roundsThisFrame = rounds; }
@@ -442,6 +446,19 @@ public:
     // The frame as the audio controller hears it (frame/SimHumanSoundRecord.cpp): a dead
     // soldier's record says only that he is dead.
     void BuildSoundRecord(HumanSoundRecord& record) const;
+
+    // --- Sound (frame/SimHumanAudio.cpp): the soldier's audio controller, attached by the sound
+    // manager at initialisation (or after a saved read) and detached with the body's
+    // attachments; null without a sound manager. The voice queries answer silence without one.
+    KQAudioController* GetAudioController() const { return mAudioController; }
+    void AttachAudioController();
+    void DetachAudioController();
+    bool IsVoicePlaying() const;
+    float GetVoiceLevel() const;
+    bool IsVoiceCueReady() const;
+    bool IsSpeaking() const { return IsVoicePlaying(); }
+    float GetSpeechLevel() const;
+    bool IsTalking() const;
     // The controller's shadowing, and the weapon in hand hidden once the soldier has dropped
     // his weapon cache.
     void UpdateShadowing() override;
@@ -931,6 +948,8 @@ private:
     KQNode* mWeaponNode = nullptr;
     KQNode* mItemNodes[4] = {};
     VokSimController* mStationaryGun = nullptr;
+    // Sound: the firing sounds, the death and the voice.
+    KQAudioController* mAudioController = nullptr;
     std::int32_t mGunToManID = -1;
     std::int32_t mPendingSlot = -1;
     KQArray<KQNode*> mAttachmentNodes{4};

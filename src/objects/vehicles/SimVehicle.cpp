@@ -189,6 +189,7 @@ bool SimVehicle::InitializeFromFile(const KQString& path) {
     }
     Checkpoint("SimVehicle::InitializeFromFile() constructed inventory");
     if (count > 0) SelectItem(0);
+    if (!mAudioController) AttachAudioController();
     UpdateFirstFirearmIndex();
     Checkpoint("SimVehicle::InitializeFromFile() end");
     return true;
@@ -416,7 +417,7 @@ void SimVehicle::Enable() {
     EnterOutdoorRoom();
 }
 
-void SimVehicle::ResetShadowing() {}
+void SimVehicle::ResetShadowing() { DetachAudioController(); }
 
 KQObject* SimVehicle::GetItem(std::int32_t slot) const {
     return slot >= 0 ? mInventory.GetItem(static_cast<std::uint32_t>(slot)) : nullptr;

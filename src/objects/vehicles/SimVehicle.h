@@ -16,6 +16,7 @@
 #include "sim/objects/ISimVehicle.h"
 #include "simulation/controller/VokSimController.h"
 
+class KQAudioController;
 class KQGameMessage;
 class VehicleFile;
 
@@ -252,6 +253,13 @@ public:
     // A new mission: the shared door clock starts again.
     static void ResetDoorClock();
 
+    // --- Sound (SimVehicleAudio.cpp): the vehicle's audio controller, attached by the sound
+    // manager when the vehicle is set up from its file and detached with its shadowing; null
+    // without a sound manager. The kinds hand it the engine, weapon and destruction sounds.
+    KQAudioController* GetAudioController() const { return mAudioController; }
+    void AttachAudioController();
+    void DetachAudioController();
+
 protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
@@ -313,4 +321,7 @@ private:
 
     static float sDoorClock;
     static bool sDoorOpened;
+
+    // Sound.
+    KQAudioController* mAudioController = nullptr;
 };
