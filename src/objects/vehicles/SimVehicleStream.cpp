@@ -206,4 +206,5 @@ void SimVehicle::Read(std::istream& in) {
     RegisterEffectsNode();
     if (IsDisabled()) Disable();
     CreateDestructionData();
+    if (!mAudioController) AttachAudioController();
 }

@@ -215,7 +215,8 @@ TEST_F(VehicleTest, InitializesFromItsMessageFileAndModel) {
     EXPECT_EQ(truck.ExpendRound(0), 2);
 }
 
-// The vehicle's audio controller: its kind by the vehicle's type, given back with the vehicle.
+// The vehicle's audio controller: its kind by the vehicle's type, taken again after a saved read,
+// given back with the vehicle.
 class VehicleAudioTest : public VehicleTest {
 protected:
     sound_test::SoundMgrScope sound_;
@@ -240,6 +241,15 @@ TEST_F(VehicleAudioTest, AVehicleTakesTheControllerOfItsTypeAndGivesItBack) {
             EXPECT_EQ(audio->GetKind(), c.kind);
             EXPECT_EQ(audio->GetAttachedObject(),
                       static_cast<IVokSimController*>(static_cast<VokSimController*>(&vehicle)));
+            // A vehicle read from a saved game takes its own.
+            std::stringstream saved;
+            vehicle.Write(saved);
+            TestVehicle copy;
+            copy.Read(saved);
+            ASSERT_TRUE(saved) << log_.Text();
+            ASSERT_NE(copy.GetAudioController(), nullptr);
+            EXPECT_NE(copy.GetAudioController(), audio);
+            EXPECT_EQ(copy.GetAudioController()->GetKind(), c.kind);
             vehicle.UnregisterMessageHandlers();
         }
         EXPECT_EQ(sound_.Controllers().GetCount(), 0u);
