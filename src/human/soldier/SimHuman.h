@@ -382,6 +382,10 @@ public:
     bool FireWeapon(std::int32_t slot) override;
     // The next shot of the slot's firearm is a tracer.
     bool HasAmmo(std::int32_t slot) const;
+    // Where a rocket launcher in hand fires from (items/SimHumanLaunchPoint.cpp): the tip of the
+    // launcher (its weapon model's "MuzzleFlashPoint") when nothing lies between the head and
+    // it, else the head point; the head point for anything but a launcher.
+    KQVector3 GetLauncherLaunchPoint() const;
     // Seconds between bursts at a rate of fire in shots a minute (0: never).
     static float BurstInterval(float rateOfFire);
     // A throw held this long (or any AI throw) goes long.
