@@ -15,6 +15,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/VokStreamReader.h"
 #include "frame/perf/IKQPerfLabels.h"
+#include "render/IKQModel.h"
 #include "render/IKQNode.h"
 #include "render/KQRenderer.h"
 #include "scene/node/KQCharacterNode.h"
@@ -246,11 +247,46 @@ void SimGroundVehicle::BuildWheels() {
         IKQNode* boxNode = ModelNodeOf(wheel);
         KQASSERT(boxNode->IsModelNode() && "wheelNode->IsModelNode()");
         KQBoundbox box;
-        boxNode->GetBoundingBox(box, false, false);
-        const float radius = (box.GetMax().z - box.GetMin().z) / 2.0f;
+        const float radius = ModelBoxOf(boxNode, false, box) ? (box.GetMax().z - box.GetMin().z) / 2.0f : 0.0f;
         KQASSERT(radius > 0.0f && "radius > 0.0f");
         mSetupInfo.mWheelRadius.Add(radius);
     }
+}
+
+bool SimGroundVehicle::ModelBoxOf(IKQNode* node, bool inParentSpace, KQBoundbox& out) {
+    out.Reset();
+    bool any = false;
+    const auto add = [&](IKQNode* holder, const KQTransform* placed) {
+        const IKQModel* model = holder && holder->GetNode() ? holder->GetNode()->GetModel() : nullptr;
+        if (!model) return;
+        KQBoundbox box;
+        model->GetBoundingBox(box);
+        const KQVector3& lo = box.GetMin();
+        const KQVector3& hi = box.GetMax();
+        if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) return;
+        for (int corner = 0; corner < 8; ++corner) {
+            const KQVector3 c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+            out.AddPoint(placed ? placed->TransformPoint(c) : c);
+        }
+        any = true;
+    };
+    if (!node) return false;
+    add(node, nullptr);
+    for (std::uint32_t i = 0; i < node->GetNumberOfChildren(); ++i) {
+        IKQNode* child = node->GetChild(i);
+        if (child && child->IsModelNode()) add(child, &child->GetLocalTransformConst());
+    }
+    if (!any || !inParentSpace) return any;
+    const KQBoundbox own = out;
+    out.Reset();
+    const KQTransform& local = node->GetLocalTransformConst();
+    for (int corner = 0; corner < 8; ++corner) {
+        const KQVector3& lo = own.GetMin();
+        const KQVector3& hi = own.GetMax();
+        out.AddPoint(local.TransformPoint(
+            KQVector3((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z)));
+    }
+    return true;
 }
 
 // --- Driving

@@ -177,6 +177,10 @@ public:
     // Where the engine sound goes (not owned; null: none).
     void SetEngineSound(IGroundVehicleEngineSound* sound) { mEngineSound = sound; }
 
+    // The box of the models of a node and of its model children (their local placement
+    // carried), in the node's own space or, asked, its parent's; false when it holds none.
+    static bool ModelBoxOf(IKQNode* node, bool inParentSpace, KQBoundbox& out);
+
 protected:
     // The treads' animator, its bones and its motions; the tests give their own. Null: none.
     virtual IMotionManager* CreateTreadsMotionManager();

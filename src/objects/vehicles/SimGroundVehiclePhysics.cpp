@@ -55,10 +55,11 @@ KQQuat RotationOf(const KQTransform& transform) {
     return q;
 }
 
-// A box over the node's subtree in its parent's frame, as a shape placed at the box's centre.
-plat::phys::Shape* BoxOf(IKQNode* node) {
+// A box over the node's models, in its parent's frame or its own, as a shape placed at the
+// box's centre.
+plat::phys::Shape* BoxOf(IKQNode* node, bool inParentSpace) {
     KQBoundbox box;
-    node->GetBoundingBox(box, true, true);
+    if (!SimGroundVehicle::ModelBoxOf(node, inParentSpace, box)) return nullptr;
     const KQVector3 half = (box.GetMax() - box.GetMin()) * 0.5f;
     if (!(half.x > 0.0f && half.y > 0.0f && half.z > 0.0f) || !std::isfinite(half.LengthSquared())) return nullptr;
     auto* shape = new plat::phys::BoxShape(half.x, half.y, half.z);
@@ -71,8 +72,8 @@ plat::phys::Shape* BoxOf(IKQNode* node) {
 }
 
 // The hull of a node: its box as the list's child and as the detail shape that rays meet.
-VehicleShape* HullOf(IKQNode* node, const KQString& name) {
-    plat::phys::Shape* box = node ? BoxOf(node) : nullptr;
+VehicleShape* HullOf(IKQNode* node, bool inParentSpace, const KQString& name) {
+    plat::phys::Shape* box = node ? BoxOf(node, inParentSpace) : nullptr;
     if (!box) return nullptr;
     auto* shape = new VehicleShape(&box, 1);
     shape->AddDetailShape(box, 0);
@@ -179,7 +180,7 @@ void SimGroundVehicle::CreateDestructionData() {
         SimVehicle::CreateDestructionData();
         return;
     }
-    mVehicleShape = HullOf(mBody, GetActorName());
+    mVehicleShape = HullOf(mBody, true, GetActorName());
     KQASSERT(mVehicleShape && "mVehicleShape && \"Vehicle shape wasn't created -- things are about to get ugly!\"");
     if (!mVehicleShape) {
         KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), " - no chassis shape, no physics");
@@ -239,6 +240,12 @@ void SimGroundVehicle::CreateDestructionData() {
 
 void SimGroundVehicle::CreateEngineAndGasTankShapes() {
     KQNode* model = GetNode();
+    model->Update();
+    const KQTransform& modelWorld = model->GetWorldTransform();
+    const KQQuat inverseModel = [&] {
+        const KQQuat q = RotationOf(modelWorld);
+        return KQQuat(-q.x, -q.y, -q.z, q.w);
+    }();
     const auto addBoxes = [&](const char* format, KQArray<IKQNode*>& nodes, bool gasTanks) {
         for (std::int32_t n = 1;; ++n) {
             char name[32];
@@ -246,16 +253,20 @@ void SimGroundVehicle::CreateEngineAndGasTankShapes() {
             IKQNode* node = model->FindNode(KQString(name));
             if (!node) break;
             nodes.Add(node);
-            KQBoundbox box;
-            node->GetBoundingBox(box, false, true);
-            const KQVector3 half = (box.GetMax() - box.GetMin()) * 0.5f;
             node->SetStateFlag(true);
+            KQBoundbox box;
+            if (!SimGroundVehicle::ModelBoxOf(node, false, box)) continue;
+            const KQVector3 half = (box.GetMax() - box.GetMin()) * 0.5f;
             if (!(half.x > 0.0f && half.y > 0.0f && half.z > 0.0f) || !std::isfinite(half.LengthSquared())) continue;
             auto* shape = new plat::phys::BoxShape(half.x, half.y, half.z);
+            // The box's place in the hull's frame, however deep the node hangs.
+            const KQTransform& world = node->GetWorldTransform();
+            KQQuat rotation = inverseModel;
+            rotation *= RotationOf(world);
             float at[3];
             float q[4];
-            ToArray(node->GetLocalTransformConst().GetPosition(), at);
-            ToArray(RotationOf(node->GetLocalTransformConst()), q);
+            ToArray(modelWorld.InverseTransformPoint(world.TransformPoint(box.GetCenter())), at);
+            ToArray(rotation, q);
             if (gasTanks) {
                 mVehicleShape->AddGasTankShape(shape, at, q);
             } else {
@@ -273,7 +284,7 @@ void SimGroundVehicle::CreateTreadsRigidBody() {
     mTreadShapeNode = mBody->FindNode(KQString("<treadshape>"));
     if (!mTreadShapeNode) return;
     mTreadShapeNode->SetStateFlag(true);
-    plat::phys::Shape* shape = BoxOf(mTreadShapeNode);
+    plat::phys::Shape* shape = BoxOf(mTreadShapeNode, false);
     if (!shape) return;
     shape->SetUserValue(SimScene::kShape_Tread);
     KQASSERT(!mTreadsRigidBody && "mTreadsRigidBody == NULL");
@@ -294,12 +305,12 @@ void SimGroundVehicle::CreateTurretBodies(const KQQuat& facing) {
     KQString name = GetActorName();
     name += "_Turret";
     KQASSERT(!mTurretShape && "mTurretShape == NULL");
-    mTurretShape = HullOf(turretNode, name);
+    mTurretShape = HullOf(turretNode, false, name);
     KQASSERT(mTurretShape && "mTurretShape");
     name = GetActorName();
     name += "_Barrel";
     KQASSERT(!mBarrelShape && "mBarrelShape == NULL");
-    mBarrelShape = HullOf(gunNode, name);
+    mBarrelShape = HullOf(gunNode, false, name);
     KQASSERT(mBarrelShape && "mBarrelShape");
     if (!mTurretShape || !mBarrelShape) {
         ReleaseShape(mTurretShape);
