@@ -264,6 +264,13 @@ protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
     void SetDestructionStarted(bool on) { mDestructionStarted = on; }
+    // The kinds' dying countdown: their damage starts it, their update runs it down.
+    bool IsDying() const { return mIsDying; }
+    float GetDyingTimer() const { return mDyingTimer; }
+    void SetDying(bool dying, float timer) {
+        mIsDying = dying;
+        mDyingTimer = timer;
+    }
     // A seat of the kind's model (its type 0-11 and helper point).
     void AddSeat(std::int32_t type, const KQString& helperName);
     // The vehicle's seats, in the order its model names them.
