@@ -62,6 +62,8 @@ SimVehicle::~SimVehicle() {
     ResetShadowing();
     for (SimTurret* turret : mTurret) delete turret;
     mTurret.RemoveAll();
+    const SimScene* scene = SimScene::Get();
+    mDestructionPieces.Release(scene ? scene->GetPhysics() : nullptr);
     mInventory.Clear();
     KQNode* node = GetNode();
     IActor* actor = GetActor();
@@ -87,6 +89,7 @@ void SimVehicle::Initialize(KQObject* initData) {
     mState.Reset();
     mDestructionStarted = false;
     mPiecesLaunched = false;
+    mModelBroken = false;
     const auto* msg = dynamic_cast<const KQGameMessage*>(initData);
     if (!msg || !KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQStr, kClassID_KQFloat3}, kWho) ||
         !msg->GetPayloadChecked(4, kClassID_KQUInt) || !msg->GetPayloadChecked(5, kClassID_KQUInt) ||
@@ -213,6 +216,8 @@ bool SimVehicle::InitializeModels() {
         actor->SetNode(node);
         SetActor(actor, node);
         Checkpoint("SimVehicle::InitializeModels() node loaded: ", file.CStr());
+    } else {
+        ResetDestruction();
     }
     if (Actor* actor = dynamic_cast<Actor*>(VokSimController::GetActor())) actor->SetName(GetActorName());
     Set2DCollisionType(kBoxCollisionType);

@@ -13,12 +13,14 @@
 #include "objects/vehicles/SimTurret.h"
 #include "objects/vehicles/SimVehicleSeat.h"
 #include "objects/vehicles/SimVehicleState.h"
+#include "objects/vehicles/VehicleDestructionPieces.h"
 #include "sim/objects/ISimVehicle.h"
 #include "simulation/controller/VokSimController.h"
 
 class KQAudioController;
 class KQGameMessage;
 class VehicleFile;
+class VehicleShape;
 
 inline constexpr std::uint16_t kClassID_SimVehicle = 36;
 
@@ -173,7 +175,9 @@ public:
     virtual bool InitializeModels();
     virtual void PlaceVehicle() = 0;
     virtual void RegisterEffectsNode() {}
-    virtual void CreateDestructionData() {}
+    // The breakable parts' bodies (SimVehicleDestruction.cpp); the kinds build their own
+    // physics first, then call the base.
+    virtual void CreateDestructionData();
     virtual void UpdateTriggers() {}
     virtual void UpdateTurrets() {}
     virtual void UpdateDoors() {}
@@ -193,7 +197,11 @@ public:
     // An update from the owner or the master: the arrival timed, checked on the host,
     // read into the remote state and applied.
     virtual void ReadRemoteUpdate(KQGameMessage* msg);
-    virtual void UpdateDestruction() {}
+    // Every frame of a dead vehicle whose destruction has started: the model breaks, the
+    // pieces fly, and they are taken away again (SimVehicleDestruction.cpp).
+    virtual void UpdateDestruction();
+    // The chassis shape of a kind that has one; its rays stop when the model breaks.
+    virtual VehicleShape* GetVehicleShape() const { return nullptr; }
 
     // --- Non-virtual operations
     // Looks the data file up by path, loads the models, sets the armour and sends one
@@ -259,6 +267,18 @@ public:
     KQAudioController* GetAudioController() const { return mAudioController; }
     void AttachAudioController();
     void DetachAudioController();
+
+    // --- Damage and destruction (SimVehicleDestruction.cpp)
+    static constexpr std::uint32_t kNoAttacker = 0xFFFFFFFFu;
+    // The soldier who caused the destruction, by game-object id (kNoAttacker: none).
+    void SetLastAttacker(std::uint32_t id) { mLastAttackerID = id; }
+    std::uint32_t GetLastAttacker() const { return mLastAttackerID; }
+    void SetExplosionCenter(const KQVector3& centre) { mExplosionCenter = centre; }
+    const KQVector3& GetExplosionCenter() const { return mExplosionCenter; }
+    bool ArePiecesLaunched() const { return mPiecesLaunched; }
+    bool IsModelBroken() const { return mModelBroken; }
+    float GetDestructionTime() const { return mDestructionTime; }
+    const VehicleDestructionPieces& GetDestructionPieces() const { return mDestructionPieces; }
 
 protected:
     // The scene file of the model; null when none loads.
@@ -331,4 +351,12 @@ private:
 
     // Sound.
     KQAudioController* mAudioController = nullptr;
+
+    // Damage and destruction: the pieces, when the model broke, and who broke it.
+    // The pieces out of the world and the intact look back (a model initialised again).
+    void ResetDestruction();
+    VehicleDestructionPieces mDestructionPieces;
+    float mDestructionTime = 0.0f;
+    std::uint32_t mLastAttackerID = kNoAttacker;
+    bool mModelBroken = false;
 };
