@@ -60,6 +60,7 @@ SimVehicle::SimVehicle() : VokSimController(KQString()) {}
 
 SimVehicle::~SimVehicle() {
     ResetShadowing();
+    DestroyDoors();
     for (SimTurret* turret : mTurret) delete turret;
     mTurret.RemoveAll();
     const SimScene* scene = SimScene::Get();
@@ -291,24 +292,28 @@ void SimVehicle::Update() {
     }
     if (!mDestructionStarted) {
         if (GetActor()) SetPosition(mState.mPosition);
+        UpdateDoorBodies();
         if (!mFirstUpdateDone) {
             OnFirstUpdate();
             mFirstUpdateDone = true;
         }
-        mPassengerSlotsNeedLinking = false;
+        if (mPassengerSlotsNeedLinking) LinkPassengerSlots();
     }
     if (IsDead()) {
         if (mDestructionStarted) {
             UpdateDestruction();
         } else {
             UpdateTurrets();
+            PlaceRiders();
         }
     } else {
         UpdateTriggers();
         UpdateKind();
         UpdateTurrets();
+        PlaceRiders();
     }
     if (mDestructionStarted) return;
+    ServeDismountQueue();
     UpdateDoors();
     if (GetActor()) mViewPosition = GetWorldPosition() + GetVelocity();
     mLastFrameState = mState;
