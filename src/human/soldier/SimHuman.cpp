@@ -224,6 +224,7 @@ void SimHuman::Reset() {
     mZoomPending = false;
     mIsAttachedToVehicle = false;
     mVehicleID = -1;
+    mIsDriver = mDismountFlag = mIsDismounting = false;
     mFallVelocity.Zero();
     mFallSpeed = 0.0f;
     mFallStartHeight = 0.0f;

@@ -17,6 +17,7 @@
 #include "human/state/SimHumanState.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanControl.h"
+#include "sim/objects/ISimVehicleRider.h"
 #include "simulation/controller/VokSimController.h"
 
 class Actor;
@@ -41,7 +42,11 @@ class Phantom;
 
 inline constexpr std::uint16_t kClassID_SimHuman = 26;
 
-class SimHuman : public VokSimController, public ISimHuman, public IReticuleOwner, public ISimHumanControl {
+class SimHuman : public VokSimController,
+                 public ISimHuman,
+                 public IReticuleOwner,
+                 public ISimHumanControl,
+                 public ISimVehicleRider {
 public:
     // Stances (mStance).
     static constexpr std::uint32_t kUprightStanceType = 0;
@@ -624,7 +629,7 @@ public:
     using VokSimController::UpdateRoom;
     void UpdateRoom(const KQVector3& location);
     void UpdateNavigationFlags();
-    void UpdateStateFromVehicle(const KQVector3& seatPoint, const KQQuat& seatOrientation, bool resetLook);
+    void UpdateStateFromVehicle(const KQVector3& seatPoint, const KQQuat& seatOrientation, bool resetLook) override;
     void SetTurningDisabled(bool on) { mFrame.turningDisabled = on; }
     bool IsTurningInPlaceLeft() const { return mFrame.turnLeftInPlace; }
     bool IsTurningInPlaceRight() const { return mFrame.turnRightInPlace; }
@@ -845,6 +850,23 @@ public:
     void AttachToVehicle(const KQVector3& position, const KQQuat& rotation, KQSimRoom* room, std::int32_t vehicleID,
                          std::int32_t seatType);
     void DetachFromVehicle();
+    // --- The vehicle he rides as it reaches him (movement/SimHumanRiding.cpp).
+    void EnterVehicle(const KQVector3& position, const KQQuat& rotation, KQSimRoom* room, std::int32_t vehicleID,
+                      std::int32_t seatType) override;
+    void SetDriverFlag(bool on) override { mIsDriver = on; }
+    bool IsDriver() const override { return mIsDriver; }
+    void SetDismountFlag(bool on) override { mDismountFlag = on; }
+    bool GetDismountFlag() const { return mDismountFlag; }
+    void SetDismounting(bool on) { mIsDismounting = on; }
+    bool IsDismounting() const { return mIsDismounting; }
+    std::int32_t GetRiderMotionState() const override;
+    void RequestRiderMotionState(std::int32_t state) override;
+    void SetRiderRoom(KQSimRoom* room) override { SetRoom(room); }
+    // Out of the vehicle he rides (nothing when he rides none): the hand-empty, driver and
+    // dismount flags cleared, then detached and put on his feet.
+    void ExitVehicle();
+    // His seat's type in the vehicle he rides; -1 when he rides none or it is gone.
+    std::int32_t GetRiddenSeatType() const;
     // The world point between the feet; out is left as it was without a body.
     void GetFeetPoint(KQVector3& out) const;
     bool IsOnVehicleGunSeat() const;
@@ -973,6 +995,11 @@ private:
     std::uint16_t mSlot0ItemType = 0;
     bool mIsAttachedToVehicle = false;
     std::int32_t mVehicleID = -1;
+    // Riding: the vehicle made him its driver; he reached the front of its dismount queue;
+    // he is getting off.
+    bool mIsDriver = false;
+    bool mDismountFlag = false;
+    bool mIsDismounting = false;
     std::uint32_t mStance = kUprightStanceType;
     Bone* mHeadBone = nullptr;
     Bone* mRootBone = nullptr;

@@ -555,20 +555,24 @@ TEST_F(VehicleTest, TheSavedFormReadsBackAndChecksSeatsAndTheQueue) {
     EXPECT_EQ(masked, expected);
 
     // The rider's seat type, then the queue's head and tail, sit at the end: 12 for the
-    // seat type and 11 for a queue position are refused, as are shorter forms.
+    // seat type, 11 for a queue position and a head past the tail are refused, as are shorter
+    // forms.
     const std::size_t queueHead = bytes.size() - 8, seatType = queueHead - 1 - 40 - 10 - 4 - 4;
-    const auto patched = [&bytes](std::size_t at, std::uint32_t value) {
-        std::string form = bytes;
+    const auto patchedIn = [](std::string form, std::size_t at, std::uint32_t value) {
         std::memcpy(&form[at], &value, 4);
         return form;
     };
+    const auto patched = [&](std::size_t at, std::uint32_t value) { return patchedIn(bytes, at, value); };
     ASSERT_EQ(std::memcmp(&bytes[seatType], "\x07\0\0\0", 4), 0);
     const struct {
         std::string form;
         bool ok;
     } cases[] = {
         {patched(seatType, 11), true}, {patched(seatType, 12), false}, {patched(seatType, 0xFFFFFFFFu), false},
-        {patched(queueHead, 10), true}, {patched(queueHead, 11), false}, {patched(queueHead + 4, 0x80000000u), false},
+        {patchedIn(patched(queueHead, 10), queueHead + 4, 10), true}, {patched(queueHead, 11), false},
+        {patched(queueHead + 4, 0x80000000u), false},
+        // A head past the tail would make the queue's front the id past its end.
+        {patched(queueHead, 10), false}, {patchedIn(patched(queueHead, 3), queueHead + 4, 2), false},
         {bytes.substr(0, bytes.size() - 1), false}, {bytes.substr(0, bytes.size() / 2), false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
