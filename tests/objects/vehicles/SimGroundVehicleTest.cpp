@@ -208,12 +208,25 @@ TEST_F(GroundVehicleTest, SavedFormKeepsTheBodyRotationTheDamageEnergyAndTheExtr
     shortRead.Read(cut);
     EXPECT_FALSE(cut);
     const float nan = std::nanf("");
-    bytes.replace(bytes.size() - 4, 4, reinterpret_cast<const char*>(&nan), 4);
-    std::istringstream bad(bytes);
+    std::string notFinite = bytes;
+    notFinite.replace(bytes.size() - 4, 4, reinterpret_cast<const char*>(&nan), 4);
+    std::istringstream bad(notFinite);
     TestGroundVehicle badRead;
     badRead.FourWheels();
     badRead.Read(bad);
     EXPECT_FALSE(bad);
+
+    // The base's place: a rotation whose square overflows cannot be made a unit one. From
+    // the end: the extras (41 bytes), the dismount queue (49), no seats, the name byte (1),
+    // then the rotation's four floats.
+    std::string huge = bytes;
+    const float big = 1e20f;
+    for (int i = 0; i < 4; ++i) huge.replace(bytes.size() - 41 - 49 - 1 - 16 + 4 * i, 4, reinterpret_cast<const char*>(&big), 4);
+    std::istringstream tooLarge(huge);
+    TestGroundVehicle hugeRead;
+    hugeRead.FourWheels();
+    hugeRead.Read(tooLarge);
+    EXPECT_FALSE(tooLarge);
 }
 
 // --- Physics
