@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -134,7 +135,13 @@ void SimGroundVehicle::CreateTreads() {
     mMotionManager = CreateTreadsMotionManager();
     KQASSERT(mMotionManager && "mMotionManager");
     if (!mMotionManager) return;
-    const KQString file = mVehicleData ? mVehicleData->GetTreadsFile() : KQString();
+    // A treads file named alone is a character of the character folder.
+    KQString file = mVehicleData ? mVehicleData->GetTreadsFile() : KQString();
+    if (!file.IsEmpty() && !std::strchr(file.CStr(), '\\') && !std::strchr(file.CStr(), '/')) {
+        KQString path("character\\");
+        path += file;
+        file = path;
+    }
     const bool result = !file.IsEmpty() && mMotionManager->Load(file, GetTreadsBoneList());
     KQASSERT(result && "result");
     mMotionManager->UpdateSkinMatrices();
