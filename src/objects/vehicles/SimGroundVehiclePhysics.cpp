@@ -177,6 +177,8 @@ void SimGroundVehicle::CreateDestructionData() {
         return;
     }
     if (!mBody || !physics || !physics->GetHavokWorld()) {
+        KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), mBody ? " - no physics world" : " - no <body>",
+                      ": it has no physics");
         SimVehicle::CreateDestructionData();
         return;
     }
@@ -215,6 +217,8 @@ void SimGroundVehicle::CreateDestructionData() {
         mDriverInput.reset();
     } else {
         mRaycastVehicle = vehicle.get();
+        KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), " drives on ", mRaycastVehicle->GetNumWheels(),
+                      HasTreads() ? " tread wheels" : " wheels");
         mGroundVehicleAction = std::make_unique<GroundVehicleAction>(mChassisBody, vehicle.release(), 0, 1);
         physics->AddAction(mGroundVehicleAction.get());
     }
