@@ -22,6 +22,7 @@
 #include "scene/node/KQCharacterNode.h"
 #include "scene/node/KQNode.h"
 #include "sim/objects/IInventoryItem.h"
+#include "sound/controllers/KQAudioController.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/groundvehicle/GroundVehicleActions.h"
@@ -114,6 +115,7 @@ bool SimGroundVehicle::InitializeModels() {
         KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), " has no <body> node: no wheels, treads or physics");
         return true;
     }
+    CreateDoors();
     if (HasTreads()) CreateTreads();
     BuildWheelList();
     IKQNode* boxNode = mBody;
@@ -124,6 +126,8 @@ bool SimGroundVehicle::InitializeModels() {
     KQBoundbox box;
     boxNode->GetBoundingBox(box, false, true);
     SetBoundingBox(box);
+    // A vehicle read again keeps the seats it has.
+    if (mSeats.Size() == 0) BuildSeats();
     if (mTreadsNode) mTreadsNode->SetStateFlag(false);
     for (IKQNode* wheel : mWheelNodes) wheel->SetStateFlag(false);
     // The damage energy stays as the file or the saved form gave it.
@@ -346,10 +350,10 @@ void SimGroundVehicle::Update() {
         }
     }
     SimVehicle::Update();
-    if (mEngineSound) {
+    if (KQAudioController* audio = GetAudioController()) {
         KQVector3 engine;
         GetEngineBlockWorldPosition(engine);
-        mEngineSound->UpdateEngine(mState.mPosition, engine, mState.mVelocity, mGas);
+        audio->UpdateEngineSound(mState.mPosition, engine, mState.mVelocity, mGas);
     }
 }
 
@@ -395,31 +399,14 @@ void SimGroundVehicle::GetEnginePosition(KQVector3& out) const {
     out = mEngineNodes.Size() > 0 ? mEngineNodes[0]->GetWorldTransform().GetPosition() : GetTorsoPosition();
 }
 
-void SimGroundVehicle::GetWorldSeatPosition(KQVector3& out, std::uint32_t seat) const {
-    out = mState.mPosition;
-    if (seat >= mSeats.Size() || !GetNode()) return;
-    IKQNode* holder = nullptr;
-    const KQHelperPoint* point = GetNode()->FindHelperPoint(mSeats[seat].mHelperName, &holder);
-    if (point && holder) out = holder->GetWorldTransform().TransformPoint(point->position);
-}
+void SimGroundVehicle::GetWorldSeatPosition(KQVector3& out, std::uint32_t seat) const { out = SeatPointInWorld(seat); }
 
 void SimGroundVehicle::GetWorldSeatDirection(KQVector3& out, std::uint32_t seat) const {
-    out = mState.mFacingDirection;
-    IKQNode* holder = nullptr;
-    if (seat < mSeats.Size() && GetNode()) GetNode()->FindHelperPoint(mSeats[seat].mHelperName, &holder);
-    KQASSERT(holder && "mPassengerSlots[i].mNode");
-    if (holder) out = holder->GetWorldTransform().Rotate(KQVector3(1.0f, 0.0f, 0.0f));
+    KQASSERT((seat >= mSeats.Size() || mSeats[seat].mNode || GetActor()) && "mPassengerSlots[i].mNode");
+    out = SeatDirectionInWorld(seat);
 }
 
-void SimGroundVehicle::GetWorldSeatRotation(KQQuat& out, std::uint32_t seat) const {
-    out = FacingRotation();
-    if (seat >= mSeats.Size() || !GetNode()) return;
-    IKQNode* holder = nullptr;
-    const KQHelperPoint* point = GetNode()->FindHelperPoint(mSeats[seat].mHelperName, &holder);
-    if (!point || !holder) return;
-    out = RotationOf(holder->GetWorldTransform());
-    out *= point->orientation;
-}
+void SimGroundVehicle::GetWorldSeatRotation(KQQuat& out, std::uint32_t seat) const { out = SeatRotationInWorld(seat); }
 
 void SimGroundVehicle::GetWorldDismountQueuePosition(KQVector3& out) const {
     KQVector3 position;
