@@ -8,6 +8,8 @@
 #include "core/debug/KQAssert.h"
 #include "objects/vehicles/GroundVehicleFixture.h"
 #include "platform/physics/PhysVehicle.h"
+#include "sound/SoundMgrScope.h"
+#include "sound/controllers/SimVehicleAudioController.h"
 #include "support/AssertRecorder.h"
 #include "world/physics/VehicleShape.h"
 
@@ -153,6 +155,24 @@ TEST_F(GroundVehicleTest, SignedSpeedIsNegativeInReverse) {
     EXPECT_FLOAT_EQ(truck.GetSignedSpeed(), -3.0f);
     state.mVelocity = KQVector3(3.0f, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(truck.GetSignedSpeed(), 3.0f);
+}
+
+TEST_F(GroundVehicleTest, EachFrameFeedsTheEngineSoundAndADeadVehicleLosesItsAIValue) {
+    sound_test::SoundMgrScope sound;
+    TestGroundVehicle truck;
+    truck.FourWheels();
+    Place(truck, 1);
+    const auto* audio = dynamic_cast<const SimVehicleAudioController*>(truck.GetAudioController());
+    ASSERT_NE(audio, nullptr);
+    truck.SetGas(0.5f);
+    truck.GetCurrentState().mAIValue = 3.0f;
+    truck.Update();
+    EXPECT_EQ(audio->GetEngineUpdateCount(), 1u);
+    EXPECT_FLOAT_EQ(audio->GetGas(), 0.5f);
+    EXPECT_FLOAT_EQ(truck.GetVehicleState().mAIValue, 3.0f);
+    truck.Kill();
+    truck.Update();
+    EXPECT_FLOAT_EQ(truck.GetVehicleState().mAIValue, 0.0f);
 }
 
 TEST(GroundVehicleShots, LauncherShakesCamerasWithinThirtyMetres) {
