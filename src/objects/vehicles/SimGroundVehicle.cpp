@@ -16,6 +16,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/VokStreamReader.h"
 #include "frame/perf/IKQPerfLabels.h"
+#include "objects/vehicles/IVehicleDamageEvents.h"
 #include "render/IKQModel.h"
 #include "render/IKQNode.h"
 #include "render/KQRenderer.h"
@@ -454,8 +455,14 @@ void SimGroundVehicle::HandleFiredWeapon(std::int32_t slot, const KQVector3& dir
         if (sim) sim->ShowTracer(muzzle, direction, this);
         return;
     }
+    // A launcher or main gun: its muzzle effect along the shot (the weapon's own effect
+    // direction once the vehicle's weapons give one), and the cameras of local players near
+    // its muzzle shake.
+    if (IVehicleDamageEvents* effects = IVehicleDamageEvents::Get()) {
+        const float values[IVehicleDamageEvents::kNumEffectValues] = {};
+        effects->StartEffect(kLauncherMuzzleEffect, muzzle, direction, nullptr, values);
+    }
     if (!sim) return;
-    // A launcher or main gun shakes every local player's camera near its muzzle.
     for (std::uint32_t view = 0; view < kMaxSplitScreenViews; ++view) {
         SimCamera* camera = sim->GetSimCamera(view);
         if (!camera) continue;

@@ -33,6 +33,8 @@ public:
     static constexpr std::uint16_t kFirstTreadBone = 1;
     static constexpr std::uint16_t kLastTreadBone = 13;
     static constexpr float kTreadWheelOffset = 0.2f;
+    // The world effect a launcher's shot starts at its muzzle.
+    static constexpr std::int32_t kLauncherMuzzleEffect = 2;
     static constexpr float kShakeDistance = 30.0f;
     static constexpr float kShakeAmplitude = 0.05f;
     static constexpr float kShakeDuration = 0.1f;
