@@ -213,7 +213,7 @@ TEST_F(GroundVehicleTest, ALauncherShotStartsTheMuzzleEffectAlongTheShot) {
     EXPECT_FLOAT_EQ(effects.mEffects[0].direction.y, 1.0f);
 }
 
-TEST(GroundVehicleShots, LauncherShakesCamerasWithinThirtyMetres) {
+TEST(GroundVehicleShakeAmplitude, FallsFromTheMuzzleToNothingAtThirtyMetres) {
     EXPECT_FLOAT_EQ(SimGroundVehicle::LauncherShakeAmplitude(10.0f), 0.05f * 20.0f / 30.0f);
     EXPECT_FLOAT_EQ(SimGroundVehicle::LauncherShakeAmplitude(0.0f), 0.05f);
     EXPECT_FLOAT_EQ(SimGroundVehicle::LauncherShakeAmplitude(30.0f), 0.0f);
