@@ -13,6 +13,8 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "render/IKQNode.h"
 #include "assets/character/IMotionManager.h"
+#include "scene/effect/IAnimatedTextureEffect.h"
+#include "scene/model/KQModel.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
 #include "simulation/groundvehicle/GroundVehicleActions.h"
@@ -491,8 +493,17 @@ void SimGroundVehicle::UpdateWheelsAndTreads() {
 }
 
 void SimGroundVehicle::SetTreadMaterialSpeed(float value) {
-    // The tread character's material reads it when it draws.
     mTreadAnimationSpeed = value;
+    // The first mesh's animated texture of the tread character: a frame animation takes the
+    // value alone, a scrolling one the vector (0, value).
+    const auto* model = mMotionManager ? dynamic_cast<const KQModel*>(mMotionManager->GetModel()) : nullptr;
+    IAnimatedTextureEffect* texture = model ? model->GetMeshAnimatedTexture(0) : nullptr;
+    if (!texture) return;
+    if (texture->IsFrameAnimated()) {
+        texture->SetFramePeriod(value);
+    } else {
+        texture->SetScrollSpeed(KQVector2(0.0f, value));
+    }
 }
 
 // --- Placing, waking, holding

@@ -62,6 +62,21 @@ TEST_F(GroundVehicleTest, WheelsAlternateLeftAndRightWithAnchorsCentresAndRadii)
     EXPECT_EQ(info.mVehicleFile, truck.GetVehicleData());
 }
 
+TEST_F(GroundVehicleTest, WheelListsStopAtSixteenWheels) {
+    TestGroundVehicle truck;
+    for (int n = 1; n <= 9; ++n) {
+        for (const char* side : {"left", "right"}) {
+            const std::string name = std::string(side) + "wheel" + std::to_string(n);
+            const float y = side[0] == 'l' ? 1.0f : -1.0f;
+            truck.mWheels.push_back({"<" + name + ">", KQVector3(4.0f - n, y, 0.4f), TestGroundVehicle::Wheel()});
+            truck.mHelpers.push_back({name + "anchor", KQVector3(4.0f - n, y, 0.9f)});
+        }
+    }
+    Place(truck, 1);
+    EXPECT_EQ(truck.GetNumWheelNodes(), 16u);
+    EXPECT_EQ(truck.GetSetupInfo().mWheelRadius.Size(), 16u);
+}
+
 TEST_F(GroundVehicleTest, TruckWithoutItsFirstLeftWheelHasNoWheels) {
     TestGroundVehicle truck;
     truck.FourWheels();
