@@ -32,7 +32,7 @@ constexpr KQBlendState kBlendModes[4] = {
 
 // The pair of keys k, k + 1 whose times hold u, the last such pair when several do;
 // -1 when none does. The scan runs from the last pair and stops at the first it finds.
-std::int32_t CoveringPair(const float* times, std::int32_t count, float u) {
+inline std::int32_t CoveringPair(const float* times, std::int32_t count, float u) {
     for (std::int32_t k = KeyCount(count) - 2; k >= 0; --k) {
         if (times[k] <= u && u <= times[k + 1]) return k;
     }
@@ -40,13 +40,13 @@ std::int32_t CoveringPair(const float* times, std::int32_t count, float u) {
 }
 
 // The value at u between keys (ta, va) and (tb, vb). Keys at one time: the first holds.
-float BlendKeys(float ta, float tb, float va, float vb, float u) {
+inline float BlendKeys(float ta, float tb, float va, float vb, float u) {
     if (!(tb - ta != 0.0f)) return va;
     const float w = (u - ta) / (tb - ta);
     return w * vb + (1.0f - w) * va;
 }
 
-float Interpolate(const float* times, const float* values, std::int32_t count, float u, float start) {
+inline float Interpolate(const float* times, const float* values, std::int32_t count, float u, float start) {
     const std::int32_t k = CoveringPair(times, count, u);
     return k < 0 ? BlendKeys(0.0f, 1.0f, start, start, u) : BlendKeys(times[k], times[k + 1], values[k], values[k + 1], u);
 }
