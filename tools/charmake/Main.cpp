@@ -3,7 +3,7 @@
 // description. One statement a line ('#' starts a comment):
 //   character <file.chr>               a character until "end", on the soldier's skeleton
 //                                      (the 26 bones motionmake animates, in metres)
-//     texture <file.kqb> <pattern> <side>   a texture of ours (cloth, skin, leather), index 0 up
+//     texture <file.kqb> <pattern> <side>   a texture of ours (cloth, woods, skin, leather), index 0 up
 //     material <texture>               a material with that base texture
 //     part <bone> <cx cy cz> <hx hy hz>     a box of the last material, in the bind pose's
 //                                      model space, moved by that bone alone
