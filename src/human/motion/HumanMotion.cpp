@@ -372,6 +372,9 @@ void HumanMotion::UpdateAfterMovement() {
     }
     mMotion->UpdateBoneModelTransforms();
     mMotion->UpdateBoundingBox();
+    // The character node takes the posed skeleton's sphere: without it the body's node has
+    // no bounds, the portal scene finds it outside every view and the soldier is never drawn.
+    if (mOwner && !mOwner->IsMotionLowDetail() && mMotion->GetModel()) mMotion->UpdateModels();
     UpdateHeadCamera();
     // Motions started after a reset snap into place; from the next frame on they blend.
     if (mOwner) mMotion->SetNoBlending(false);

@@ -58,6 +58,24 @@ TEST_F(SoldierBodyTest, TheModelsFindTheBonesAndTheWordNamesAPointOnTheBody) {
     EXPECT_EQ(s.GetHitLocationName(word), KQString("head"));
 }
 
+// After the motion's frame the body's node holds the posed skeleton's sphere around the
+// soldier; without it the portal scene culls the soldier from every view.
+TEST_F(SoldierBodyTest, TheBodysNodeTakesTheSkeletonsSphereEachFrame) {
+    SimHuman& s = Make();
+    SimHumanInitData init = Record(KQVector3(3.0f, 4.0f, 0.0f), 0.0f);
+    s.Initialize(&init);
+    ASSERT_TRUE(s.GetHumanMotion()->HasCharacter());
+    s.GetHumanMotion()->UpdateAfterMovement();
+    KQNode* body = s.GetNode();
+    ASSERT_NE(body, nullptr);
+    body->Update();
+    const KQBoundingSphere& sphere = body->GetWorldSphere();
+    EXPECT_GT(sphere.GetRadius(), 0.5f);
+    EXPECT_NEAR(sphere.GetCenter().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(sphere.GetCenter().y, 4.0f, 1e-3f);
+    EXPECT_GT(sphere.GetCenter().z, 0.5f);
+}
+
 // The body model a character set names is the character "character/<base name>.chr"; one
 // the data lacks is refused with a line and the soldier wears the sample character, where
 // asking the loader for the missing file would end the program as a broken installation.
