@@ -24,6 +24,7 @@ class Actor;
 class ActorData;
 class Bone;
 class HumanMotion;
+class KQAudioController;
 struct HumanSoundRecord;
 class KQGameMessage;
 class ExplosionData;
@@ -386,6 +387,10 @@ public:
     bool FireWeapon(std::int32_t slot) override;
     // The next shot of the slot's firearm is a tracer.
     bool HasAmmo(std::int32_t slot) const;
+    // Where a rocket launcher in hand fires from (items/SimHumanLaunchPoint.cpp): the tip of the
+    // launcher (its weapon model's "MuzzleFlashPoint") when nothing lies between the head and
+    // it, else the head point; the head point for anything but a launcher.
+    KQVector3 GetLauncherLaunchPoint() const;
     // Seconds between bursts at a rate of fire in shots a minute (0: never).
     static float BurstInterval(float rateOfFire);
     // A throw held this long (or any AI throw) goes long.
@@ -436,8 +441,11 @@ public:
     // Every console, for each shot this soldier fired: the aim rests 100 m along the shot and
     // the tracer is drawn from the slot's muzzle.
     void HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) override;
-    void StartedShooting() override {}
-    void StoppedShooting() override {}
+    // A burst begins and ends (items/SimHumanShooting.cpp): the firing flag on the consoles that
+    // do not own the soldier, and the firing sound. A start without a loaded firearm in hand and
+    // its weapon model does nothing.
+    void StartedShooting() override;
+    void StoppedShooting() override;
     // The frame record's count, cleared as each frame starts.
     std::uint16_t GetRoundsThisFrame() const { return mFrame.roundsThisFrame; }
     void SetRoundsThisFrame(std::uint16_t rounds) { mFrame.roundsThisFrame = rounds; }
@@ -447,6 +455,19 @@ public:
     // The frame as the audio controller hears it (frame/SimHumanSoundRecord.cpp): a dead
     // soldier's record says only that he is dead.
     void BuildSoundRecord(HumanSoundRecord& record) const;
+
+    // --- Sound (frame/SimHumanAudio.cpp): the soldier's audio controller, attached by the sound
+    // manager at initialisation (or after a saved read) and detached with the body's
+    // attachments; null without a sound manager. The voice queries answer silence without one.
+    KQAudioController* GetAudioController() const { return mAudioController; }
+    void AttachAudioController();
+    void DetachAudioController();
+    bool IsVoicePlaying() const;
+    float GetVoiceLevel() const;
+    bool IsVoiceCueReady() const;
+    bool IsSpeaking() const { return IsVoicePlaying(); }
+    float GetSpeechLevel() const;
+    bool IsTalking() const;
     // The controller's shadowing, and the weapon in hand hidden once the soldier has dropped
     // his weapon cache.
     void UpdateShadowing() override;
@@ -953,6 +974,8 @@ private:
     KQNode* mWeaponNode = nullptr;
     KQNode* mItemNodes[4] = {};
     VokSimController* mStationaryGun = nullptr;
+    // Sound: the firing sounds, the death and the voice.
+    KQAudioController* mAudioController = nullptr;
     std::int32_t mGunToManID = -1;
     std::int32_t mPendingSlot = -1;
     KQArray<KQNode*> mAttachmentNodes{4};

@@ -37,7 +37,9 @@ public:
     bool IsMotionLocalPlayer() const override;
     bool IsMotionObserved() const override;
     bool IsMotionZoomed() const override;
-    bool IsMotionTalking() const override { return false; }
+    // The soldier's audio controller speaks (nothing without one).
+    bool IsMotionTalking() const override;
+    float GetMotionSpeechLevel() const override;
     bool IsMotionTurningLeft() const override;
     bool IsMotionTurningRight() const override;
     bool IsMotionLowDetail() const override;

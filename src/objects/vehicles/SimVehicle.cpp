@@ -63,6 +63,8 @@ SimVehicle::~SimVehicle() {
     DestroyDoors();
     for (SimTurret* turret : mTurret) delete turret;
     mTurret.RemoveAll();
+    const SimScene* scene = SimScene::Get();
+    mDestructionPieces.Release(scene ? scene->GetPhysics() : nullptr);
     mInventory.Clear();
     KQNode* node = GetNode();
     IActor* actor = GetActor();
@@ -88,6 +90,7 @@ void SimVehicle::Initialize(KQObject* initData) {
     mState.Reset();
     mDestructionStarted = false;
     mPiecesLaunched = false;
+    mModelBroken = false;
     const auto* msg = dynamic_cast<const KQGameMessage*>(initData);
     if (!msg || !KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQStr, kClassID_KQFloat3}, kWho) ||
         !msg->GetPayloadChecked(4, kClassID_KQUInt) || !msg->GetPayloadChecked(5, kClassID_KQUInt) ||
@@ -190,6 +193,7 @@ bool SimVehicle::InitializeFromFile(const KQString& path) {
     }
     Checkpoint("SimVehicle::InitializeFromFile() constructed inventory");
     if (count > 0) SelectItem(0);
+    if (!mAudioController) AttachAudioController();
     UpdateFirstFirearmIndex();
     Checkpoint("SimVehicle::InitializeFromFile() end");
     return true;
@@ -213,6 +217,8 @@ bool SimVehicle::InitializeModels() {
         actor->SetNode(node);
         SetActor(actor, node);
         Checkpoint("SimVehicle::InitializeModels() node loaded: ", file.CStr());
+    } else {
+        ResetDestruction();
     }
     if (Actor* actor = dynamic_cast<Actor*>(VokSimController::GetActor())) actor->SetName(GetActorName());
     Set2DCollisionType(kBoxCollisionType);
@@ -421,7 +427,7 @@ void SimVehicle::Enable() {
     EnterOutdoorRoom();
 }
 
-void SimVehicle::ResetShadowing() {}
+void SimVehicle::ResetShadowing() { DetachAudioController(); }
 
 KQObject* SimVehicle::GetItem(std::int32_t slot) const {
     return slot >= 0 ? mInventory.GetItem(static_cast<std::uint32_t>(slot)) : nullptr;

@@ -13,12 +13,15 @@
 #include "objects/vehicles/SimTurret.h"
 #include "objects/vehicles/SimVehicleSeat.h"
 #include "objects/vehicles/SimVehicleState.h"
+#include "objects/vehicles/VehicleDestructionPieces.h"
 #include "sim/objects/ISimRiddenVehicle.h"
 #include "sim/objects/ISimVehicle.h"
 #include "simulation/controller/VokSimController.h"
 
+class KQAudioController;
 class KQGameMessage;
 class VehicleFile;
+class VehicleShape;
 struct VehicleDoor;
 
 inline constexpr std::uint16_t kClassID_SimVehicle = 36;
@@ -174,7 +177,9 @@ public:
     virtual bool InitializeModels();
     virtual void PlaceVehicle() = 0;
     virtual void RegisterEffectsNode() {}
-    virtual void CreateDestructionData() {}
+    // The breakable parts' bodies (SimVehicleDestruction.cpp); the kinds build their own
+    // physics first, then call the base.
+    virtual void CreateDestructionData();
     virtual void UpdateTriggers() {}
     virtual void UpdateTurrets() {}
     // Advances the doors that are moving (SimVehicleDoors.cpp).
@@ -195,7 +200,11 @@ public:
     // An update from the owner or the master: the arrival timed, checked on the host,
     // read into the remote state and applied.
     virtual void ReadRemoteUpdate(KQGameMessage* msg);
-    virtual void UpdateDestruction() {}
+    // Every frame of a dead vehicle whose destruction has started: the model breaks, the
+    // pieces fly, and they are taken away again (SimVehicleDestruction.cpp).
+    virtual void UpdateDestruction();
+    // The chassis shape of a kind that has one; its rays stop when the model breaks.
+    virtual VehicleShape* GetVehicleShape() const { return nullptr; }
 
     // --- Non-virtual operations
     // Looks the data file up by path, loads the models, sets the armour and sends one
@@ -314,10 +323,36 @@ public:
     // A new mission: the shared door clock starts again.
     static void ResetDoorClock();
 
+    // --- Sound (SimVehicleAudio.cpp): the vehicle's audio controller, attached by the sound
+    // manager when the vehicle is set up from its file and detached with its shadowing; null
+    // without a sound manager. The kinds hand it the engine, weapon and destruction sounds.
+    KQAudioController* GetAudioController() const { return mAudioController; }
+    void AttachAudioController();
+    void DetachAudioController();
+
+    // --- Damage and destruction (SimVehicleDestruction.cpp)
+    static constexpr std::uint32_t kNoAttacker = 0xFFFFFFFFu;
+    // The soldier who caused the destruction, by game-object id (kNoAttacker: none).
+    void SetLastAttacker(std::uint32_t id) { mLastAttackerID = id; }
+    std::uint32_t GetLastAttacker() const { return mLastAttackerID; }
+    void SetExplosionCenter(const KQVector3& centre) { mExplosionCenter = centre; }
+    const KQVector3& GetExplosionCenter() const { return mExplosionCenter; }
+    bool ArePiecesLaunched() const { return mPiecesLaunched; }
+    bool IsModelBroken() const { return mModelBroken; }
+    float GetDestructionTime() const { return mDestructionTime; }
+    const VehicleDestructionPieces& GetDestructionPieces() const { return mDestructionPieces; }
+
 protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
     void SetDestructionStarted(bool on) { mDestructionStarted = on; }
+    // The kinds' dying countdown: their damage starts it, their update runs it down.
+    bool IsDying() const { return mIsDying; }
+    float GetDyingTimer() const { return mDyingTimer; }
+    void SetDying(bool dying, float timer) {
+        mIsDying = dying;
+        mDyingTimer = timer;
+    }
     // A seat of the kind's model (its type 0-11 and helper point).
     void AddSeat(std::int32_t type, const KQString& helperName);
     // The vehicle's seats, in the order its model names them.
@@ -381,4 +416,15 @@ private:
 
     static float sDoorClock;
     static bool sDoorOpened;
+
+    // Sound.
+    KQAudioController* mAudioController = nullptr;
+
+    // Damage and destruction: the pieces, when the model broke, and who broke it.
+    // The pieces out of the world and the intact look back (a model initialised again).
+    void ResetDestruction();
+    VehicleDestructionPieces mDestructionPieces;
+    float mDestructionTime = 0.0f;
+    std::uint32_t mLastAttackerID = kNoAttacker;
+    bool mModelBroken = false;
 };

@@ -209,4 +209,5 @@ void SimVehicle::Read(std::istream& in) {
     RegisterEffectsNode();
     if (IsDisabled()) Disable();
     CreateDestructionData();
+    if (!mAudioController) AttachAudioController();
 }

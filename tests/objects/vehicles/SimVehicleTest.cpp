@@ -12,6 +12,8 @@
 #include "data/equipment/VehicleFile.h"
 #include "objects/guns/GunFixture.h"
 #include "objects/vehicles/SimVehicle.h"
+#include "sound/SoundMgrScope.h"
+#include "sound/controllers/KQAudioController.h"
 
 namespace objects_test {
 namespace {
@@ -211,6 +213,47 @@ TEST_F(VehicleTest, InitializesFromItsMessageFileAndModel) {
     EXPECT_EQ(truck.GetFirstFirearmIndex(), 0);
     EXPECT_TRUE(truck.HasTriggerCallbacks());
     EXPECT_EQ(truck.ExpendRound(0), 2);
+}
+
+// The vehicle's audio controller: its kind by the vehicle's type, taken again after a saved read,
+// given back with the vehicle.
+class VehicleAudioTest : public VehicleTest {
+protected:
+    sound_test::SoundMgrScope sound_;
+};
+
+TEST_F(VehicleAudioTest, AVehicleTakesTheControllerOfItsTypeAndGivesItBack) {
+    const struct {
+        const char* file;
+        KQAudioController::Kind kind;
+    } cases[] = {
+        {"truck.vcl", KQAudioController::kKind_SimWhVehicle},
+        {"tank.vcl", KQAudioController::kKind_SimTrVehicle},
+        {"bare.vcl", KQAudioController::kKind_SimTrVehicle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        {
+            TestVehicle vehicle;
+            Place(vehicle, c.file);
+            KQAudioController* audio = vehicle.GetAudioController();
+            ASSERT_NE(audio, nullptr);
+            EXPECT_EQ(audio->GetKind(), c.kind);
+            EXPECT_EQ(audio->GetAttachedObject(),
+                      static_cast<IVokSimController*>(static_cast<VokSimController*>(&vehicle)));
+            // A vehicle read from a saved game takes its own.
+            std::stringstream saved;
+            vehicle.Write(saved);
+            TestVehicle copy;
+            copy.Read(saved);
+            ASSERT_TRUE(saved) << log_.Text();
+            ASSERT_NE(copy.GetAudioController(), nullptr);
+            EXPECT_NE(copy.GetAudioController(), audio);
+            EXPECT_EQ(copy.GetAudioController()->GetKind(), c.kind);
+            vehicle.UnregisterMessageHandlers();
+        }
+        EXPECT_EQ(sound_.Controllers().GetCount(), 0u);
+    }
 }
 
 TEST_F(VehicleTest, AHeavyVehicleTakesItsArmourFromTheCombatModel) {
