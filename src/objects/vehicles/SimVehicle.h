@@ -237,7 +237,8 @@ public:
     static constexpr float kDoorMoveTime = 1.0f;
     static constexpr float kLocalDriverTurretSpeed = 10.0f;
     // The seats of every helper point of the model whose name contains "seat", in the order
-    // found; called by each kind's InitializeModels after the base's.
+    // found; called by each kind's InitializeModels after the base's (once: nothing when the
+    // vehicle has seats).
     void BuildSeats();
     // The doors of the nodes "driver1", "driver2", … and "passenger1", …; called by the
     // ground vehicle's InitializeModels.

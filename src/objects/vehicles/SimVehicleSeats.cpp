@@ -69,7 +69,8 @@ std::int32_t SimVehicleSeat::TypeOfHelperName(const char* name) {
 
 void SimVehicle::BuildSeats() {
     KQNode* root = GetNode();
-    if (!root) return;
+    // Once: a saved form read again lays its riders over the seats already built.
+    if (!root || mSeats.Size() > 0) return;
     KQArray<IKQModel*> models{4};
     KQArray<IKQNode*> nodes{4};
     root->CollectModelNodes(models, nodes);
