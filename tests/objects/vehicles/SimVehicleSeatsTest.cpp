@@ -11,57 +11,15 @@
 #include "core/debug/KQDebugger.h"
 #include "data/equipment/VehicleFile.h"
 #include "objects/guns/GunFixture.h"
+#include "objects/vehicles/FakeRider.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "objects/vehicles/VehicleDoor.h"
 #include "objects/vehicles/VehicleDoorName.h"
 #include "platform/physics/PhysBody.h"
-#include "sim/objects/ISimVehicleRider.h"
 #include "support/AssertRecorder.h"
 
 namespace objects_test {
 namespace {
-
-// A soldier as a vehicle reaches him: every call recorded.
-class Rider : public simulation_test::TestController, public ISimVehicleRider {
-public:
-    explicit Rider(std::uint32_t id) {
-        SetGameObjectID(id);
-        mHuman = true;
-    }
-    bool IsLocalPlayerControlled() const override { return mLocal; }
-    void EnterVehicle(const KQVector3& position, const KQQuat&, KQSimRoom* room, std::int32_t vehicle,
-                      std::int32_t seat) override {
-        ++mEntered;
-        mSeatType = seat;
-        mVehicle = vehicle;
-        mRoomGiven = room;
-        mAt = position;
-    }
-    void SetDriverFlag(bool on) override { mDriver = on; }
-    bool IsDriver() const override { return mDriver; }
-    void SetDismountFlag(bool on) override { mDismountFlag = on; }
-    std::int32_t GetRiderMotionState() const override { return mMotionState; }
-    void RequestRiderMotionState(std::int32_t state) override { mRequests.push_back(state); }
-    void UpdateStateFromVehicle(const KQVector3& point, const KQQuat&, bool resetLook) override {
-        mAt = point;
-        mLookReset = resetLook;
-        ++mPlaced;
-    }
-    void SetRiderRoom(KQSimRoom* room) override { mRoomGiven = room; }
-
-    bool mLocal = false;
-    int mEntered = 0;
-    int mPlaced = 0;
-    std::int32_t mSeatType = -1;
-    std::int32_t mVehicle = -1;
-    KQSimRoom* mRoomGiven = nullptr;
-    KQVector3 mAt{0.0f, 0.0f, 0.0f};
-    bool mDriver = false;
-    bool mDismountFlag = false;
-    bool mLookReset = false;
-    std::int32_t mMotionState = 0;
-    std::vector<std::int32_t> mRequests;
-};
 
 // A kind whose model has the seat helpers and door nodes the test names; its doors follow
 // the base's routine and its queue's step-off point is 3 m behind it.
@@ -151,13 +109,13 @@ protected:
         IVokObjectMgr::Set(previousObjects_);
         SimulationTest::TearDown();
     }
-    Rider& Soldier(std::uint32_t id) {
-        riders_.push_back(std::make_unique<Rider>(id));
+    FakeRider& Soldier(std::uint32_t id) {
+        riders_.push_back(std::make_unique<FakeRider>(id));
         objects_.mObjects[id] = riders_.back().get();
         return *riders_.back();
     }
     // The seat a rider holds; -1 for none.
-    static std::int32_t SeatOf(const SimVehicle& vehicle, const Rider& rider) {
+    static std::int32_t SeatOf(const SimVehicle& vehicle, const FakeRider& rider) {
         for (std::uint32_t i = 0; i < vehicle.GetNumSeats(); ++i)
             if (vehicle.GetSeat(i).mOccupied && vehicle.GetSeat(i).mRiderID == rider.GetGameObjectID())
                 return static_cast<std::int32_t>(i);
@@ -174,7 +132,7 @@ protected:
     }
 
     FindingObjects objects_;
-    std::vector<std::unique_ptr<Rider>> riders_;
+    std::vector<std::unique_ptr<FakeRider>> riders_;
     tavrin::test::AssertRecorder asserts_;
 
 private:
@@ -217,12 +175,12 @@ TEST_F(VehicleSeatsTest, SeatsComeFromTheHelpersNamedSeatInModelOrder) {
 TEST_F(VehicleSeatsTest, WhoSitsWhere) {
     SeatedVehicle truck;
     Truck(truck);
-    Rider& driver = Soldier(10);
-    Rider& a = Soldier(11);
-    Rider& b = Soldier(12);
-    Rider& c = Soldier(13);
-    Rider& d = Soldier(14);
-    Rider& e = Soldier(15);
+    FakeRider& driver = Soldier(10);
+    FakeRider& a = Soldier(11);
+    FakeRider& b = Soldier(12);
+    FakeRider& c = Soldier(13);
+    FakeRider& d = Soldier(14);
+    FakeRider& e = Soldier(15);
 
     truck.HandleEnterVehicle(driver, true);
     EXPECT_EQ(SeatOf(truck, driver), 0);
@@ -234,7 +192,7 @@ TEST_F(VehicleSeatsTest, WhoSitsWhere) {
     EXPECT_EQ(driver.mRoomGiven, scene_.GetOutdoorRoom());
     EXPECT_NEAR(driver.mAt.x, 1.5f, 1e-5f);
     // Riders who do not drive take the other seats in order, the truck bed last.
-    for (Rider* r : {&a, &b, &c, &d}) truck.HandleEnterVehicle(*r, false);
+    for (FakeRider* r : {&a, &b, &c, &d}) truck.HandleEnterVehicle(*r, false);
     EXPECT_EQ(SeatOf(truck, a), 1);
     EXPECT_EQ(SeatOf(truck, b), 4);
     EXPECT_EQ(SeatOf(truck, c), 2);
@@ -251,7 +209,7 @@ TEST_F(VehicleSeatsTest, WhoSitsWhere) {
 
     // A second driver is refused with the error line.
     log_.Clear();
-    Rider& second = Soldier(16);
+    FakeRider& second = Soldier(16);
     truck.HandleEnterVehicle(second, true);
     EXPECT_EQ(SeatOf(truck, second), -1);
     EXPECT_NE(log_.Text().find("is trying to make two different people drive"), std::string::npos);
@@ -264,7 +222,7 @@ TEST_F(VehicleSeatsTest, TheLocalPlayerDrivesFromSeatZeroOnlyWhenItIsFree) {
     car.mHelpers = {{"seat_passenger1", KQVector3(1, 0, 1)}, {"seat_passenger2", KQVector3(0, 0, 1)},
                     {"seat_truckbed", KQVector3(-1, 0, 1)}};
     car.Build();
-    Rider& player = Soldier(20);
+    FakeRider& player = Soldier(20);
     player.mLocal = true;
     car.HandleEnterVehicle(player, false);
     EXPECT_EQ(SeatOf(car, player), 0);
@@ -274,9 +232,9 @@ TEST_F(VehicleSeatsTest, TheLocalPlayerDrivesFromSeatZeroOnlyWhenItIsFree) {
     // With seat 0 taken he is seated as anyone who does not drive.
     SeatedVehicle truck;
     Truck(truck);
-    Rider& driver = Soldier(21);
+    FakeRider& driver = Soldier(21);
     truck.HandleEnterVehicle(driver, true);
-    Rider& other = Soldier(22);
+    FakeRider& other = Soldier(22);
     other.mLocal = true;
     truck.HandleEnterVehicle(other, false);
     EXPECT_EQ(SeatOf(truck, other), 1);
@@ -286,7 +244,7 @@ TEST_F(VehicleSeatsTest, TheLocalPlayerDrivesFromSeatZeroOnlyWhenItIsFree) {
     SeatedVehicle bed;
     bed.mHelpers = {{"seat_truckbed1", KQVector3(-1, 0, 1)}};
     bed.Build();
-    Rider& wouldDrive = Soldier(23);
+    FakeRider& wouldDrive = Soldier(23);
     bed.HandleEnterVehicle(wouldDrive, true);
     EXPECT_EQ(SeatOf(bed, wouldDrive), -1);
     EXPECT_TRUE(asserts_.Fired("placed"));
@@ -308,7 +266,7 @@ TEST_F(VehicleSeatsTest, LeavingASeatPlaysTheDismountAndOpensTheSeatsDoor) {
     for (std::uint32_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         const auto& c = cases[i];
-        Rider& rider = Soldier(30 + i);
+        FakeRider& rider = Soldier(30 + i);
         van.SeatRider(2 + i, rider, false);
         van.mDoorsAsked.clear();
         van.mHoldStill.clear();
@@ -335,21 +293,21 @@ TEST_F(VehicleSeatsTest, TruckBedRidersGetOffOneAfterAnotherInTheOrderTheyAsked)
     truck.mHelpers = {{"seat_truckbed1", KQVector3(-1, 0.5f, 1)}, {"seat_truckbed2", KQVector3(-1, -0.5f, 1)},
                       {"seat_truckbed3", KQVector3(-2, 0.5f, 1)}};
     truck.Build();
-    Rider& a = Soldier(41);
-    Rider& b = Soldier(42);
-    Rider& c = Soldier(43);
-    for (Rider* r : {&a, &b, &c}) truck.HandleEnterVehicle(*r, false);
-    for (Rider* r : {&c, &a, &b}) truck.HandleExitVehicle(*r);
+    FakeRider& a = Soldier(41);
+    FakeRider& b = Soldier(42);
+    FakeRider& c = Soldier(43);
+    for (FakeRider* r : {&a, &b, &c}) truck.HandleEnterVehicle(*r, false);
+    for (FakeRider* r : {&c, &a, &b}) truck.HandleExitVehicle(*r);
     EXPECT_EQ(truck.GetDismountQueueFront(), 43);
     EXPECT_EQ(truck.GetDismountQueueTail(), 3);
     EXPECT_TRUE(a.mRequests.empty()) << "a truck-bed rider waits for the queue";
 
-    const std::vector<Rider*> order = {&c, &a, &b};
+    const std::vector<FakeRider*> order = {&c, &a, &b};
     for (std::size_t turn = 0; turn < order.size(); ++turn) {
         SCOPED_TRACE(turn);
         truck.ServeDismountQueue();
         truck.PlaceRiders();
-        Rider& front = *order[turn];
+        FakeRider& front = *order[turn];
         EXPECT_TRUE(front.mDismountFlag);
         EXPECT_EQ(front.mRequests, std::vector<std::int32_t>{5});
         EXPECT_TRUE(front.mLookReset);
@@ -381,12 +339,12 @@ TEST_F(VehicleSeatsTest, ARiderAFullQueueRefusedJoinsItWhenItHasRoom) {
     for (int i = 0; i < 11; ++i)
         truck.mHelpers.emplace_back("seat_truckbed" + std::to_string(i), KQVector3(-1.0f, 0.1f * i, 1.0f));
     truck.Build();
-    std::vector<Rider*> riders;
+    std::vector<FakeRider*> riders;
     for (std::uint32_t i = 0; i < 11; ++i) {
         riders.push_back(&Soldier(50 + i));
         truck.HandleEnterVehicle(*riders.back(), false);
     }
-    for (Rider* r : riders) truck.HandleExitVehicle(*r);
+    for (FakeRider* r : riders) truck.HandleExitVehicle(*r);
     EXPECT_EQ(truck.GetDismountQueueTail(), 10);
     EXPECT_TRUE(asserts_.Fired("mTailOfDismountQueue < kMaxGuysWaitingToDismountVehicle"));
     truck.ServeDismountQueue();
@@ -415,8 +373,8 @@ TEST_F(VehicleSeatsTest, AQueuedIdThatNamesNoSoldierIsDropped) {
 TEST_F(VehicleSeatsTest, RidersAreFoundAgainAfterLoading) {
     SeatedVehicle truck;
     Truck(truck);
-    Rider& driver = Soldier(61);
-    Rider& gunner = Soldier(62);
+    FakeRider& driver = Soldier(61);
+    FakeRider& gunner = Soldier(62);
     truck.Occupy(0, 61);
     truck.Occupy(4, 62);
     truck.LinkPassengerSlots();
