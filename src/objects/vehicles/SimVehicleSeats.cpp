@@ -200,8 +200,12 @@ void SimVehicle::HandleExitVehicle(VokSimController& soldier) {
         if (mSeats[i].mOccupied && mSeats[i].mRiderID == id) seat = i;
     if (seat == mSeats.Size()) return;
     if (mSeats[seat].mType == SimVehicleSeat::kTruckBedSeat) {
+        // Asked again while he waits: he keeps his place.
+        bool queued = mWaitingToQueue.Find(id) >= 0;
+        for (std::int32_t i = mHeadOfDismountQueue; i < mTailOfDismountQueue && !queued; ++i)
+            queued = mDismountQueue[i] == static_cast<std::int32_t>(id);
         // A full queue takes him when it has room again (ServeDismountQueue).
-        if (!PushDismountQueue(id) && mWaitingToQueue.Find(id) < 0) mWaitingToQueue.Add(id);
+        if (!queued && !PushDismountQueue(id)) mWaitingToQueue.Add(id);
     } else {
         LeaveSeat(soldier, seat);
     }
@@ -269,7 +273,7 @@ void SimVehicle::ServeDismountQueue() {
     VokSimController* soldier = guy == kNoGameObject ? nullptr : FindController(static_cast<std::uint32_t>(guy));
     ISimVehicleRider* rider = soldier && soldier->IsSimHuman() ? RiderOf(soldier) : nullptr;
     KQASSERT_TEXT(rider, "obj && obj->GetClassID() == kClassID_SimHuman");
-    if (!rider) {
+    if (!rider || !IsRiding(static_cast<std::uint32_t>(guy))) {
         RemoveFromDismountQueue(static_cast<std::uint32_t>(guy));
         return;
     }

@@ -297,9 +297,9 @@ TEST_F(VehicleSeatsTest, TruckBedRidersGetOffOneAfterAnotherInTheOrderTheyAsked)
     FakeRider& b = Soldier(42);
     FakeRider& c = Soldier(43);
     for (FakeRider* r : {&a, &b, &c}) truck.HandleEnterVehicle(*r, false);
-    for (FakeRider* r : {&c, &a, &b}) truck.HandleExitVehicle(*r);
+    for (FakeRider* r : {&c, &a, &b, &c}) truck.HandleExitVehicle(*r);
     EXPECT_EQ(truck.GetDismountQueueFront(), 43);
-    EXPECT_EQ(truck.GetDismountQueueTail(), 3);
+    EXPECT_EQ(truck.GetDismountQueueTail(), 3) << "asking twice keeps one place";
     EXPECT_TRUE(a.mRequests.empty()) << "a truck-bed rider waits for the queue";
 
     const std::vector<FakeRider*> order = {&c, &a, &b};
