@@ -122,6 +122,8 @@ KQQuat SimVehicle::SeatRotationInWorld(std::uint32_t seat) const {
 // --- Entering
 
 void SimVehicle::HandleEnterVehicle(VokSimController& soldier, bool drive) {
+    // The seat's world pose is taken from fresh poses.
+    MarkPoseDirty();
     soldier.MarkPoseDirty();
     ISimVehicleRider* rider = RiderOf(&soldier);
     KQASSERT_TEXT(rider, "simHuman");
