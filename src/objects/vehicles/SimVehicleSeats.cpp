@@ -13,6 +13,7 @@
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimVehicleRider.h"
 #include "world/scene/SimScene.h"
 
@@ -137,6 +138,12 @@ void SimVehicle::HandleEnterVehicle(VokSimController& soldier, bool drive) {
     const std::uint32_t id = soldier.GetGameObjectID();
     for (const SimVehicleSeat& slot : mSeats)
         if (slot.mOccupied && slot.mRiderID == id) return;
+    // One vehicle at a time: a rider of another is not seated here as well.
+    if (const ISimHuman* human = soldier.GetSimHumanInterfaceConst(); human && human->IsAttachedToVehicle()) {
+        KQChannelLine(0, "SimVehicle::HandleEnterVehicle - soldier ", id, " rides another vehicle, not seated in ",
+                      GetActorName().CStr());
+        return;
+    }
     // A local player drives from seat 0 when it is free; else he is seated as anyone is.
     if (soldier.IsLocalPlayerControlled() && mSeats.Size() > 0 && !mSeats[0].mOccupied) {
         SeatRider(0, soldier, true);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/objects/ISimVehicleRider.h"
+#include "sim/objects/SimHumanPart.h"
 #include "simulation/SimulationFixture.h"
 
 namespace objects_test {
@@ -16,9 +17,12 @@ public:
         mHuman = true;
     }
     bool IsLocalPlayerControlled() const override { return mLocal; }
+    // Riding as the vehicle seated him (or as the test says).
+    const ISimHuman* GetSimHumanInterfaceConst() const override { return &mRiding; }
     void EnterVehicle(const KQVector3& position, const KQQuat&, KQSimRoom* room, std::int32_t vehicle,
                       std::int32_t seat) override {
         ++mEntered;
+        mRiding.mAttached = true;
         mSeatType = seat;
         mVehicle = vehicle;
         mRoomGiven = room;
@@ -36,6 +40,12 @@ public:
     }
     void SetRiderRoom(KQSimRoom* room) override { mRoomGiven = room; }
 
+    struct RidingPart : sim_test::SimHumanPart {
+        using SimHumanPart::SimHumanPart;
+        bool IsAttachedToVehicle() const override { return mAttached; }
+        bool mAttached = false;
+    };
+    RidingPart mRiding{*this};
     bool mLocal = false;
     int mEntered = 0;
     int mPlaced = 0;

@@ -206,6 +206,12 @@ TEST_F(VehicleSeatsTest, WhoSitsWhere) {
     EXPECT_TRUE(asserts_.Fired("placed"));
     truck.HandleEnterVehicle(a, false);
     EXPECT_EQ(a.mEntered, 1);
+    // Nor is a rider of another vehicle.
+    SeatedVehicle other;
+    Truck(other);
+    other.HandleEnterVehicle(a, false);
+    EXPECT_EQ(SeatOf(other, a), -1);
+    EXPECT_NE(log_.Text().find("rides another vehicle"), std::string::npos);
 
     // A second driver is refused with the error line.
     log_.Clear();
