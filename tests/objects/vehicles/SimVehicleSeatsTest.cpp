@@ -12,6 +12,8 @@
 #include "data/equipment/VehicleFile.h"
 #include "objects/guns/GunFixture.h"
 #include "objects/vehicles/FakeRider.h"
+#include "human/motion/HumanMotion.h"
+#include "human/soldier/SoldierFixture.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "objects/vehicles/VehicleDoor.h"
 #include "objects/vehicles/VehicleDoorName.h"
@@ -540,6 +542,56 @@ TEST_F(VehicleDoorsTest, DoorBodiesFollowTheirNodes) {
     float rotation[4];
     van_.GetDoor(true, 0)->mBody->GetRotation(rotation);
     EXPECT_NEAR(std::fabs(rotation[2]), 0.70710678f, 1e-3f);
+}
+
+// A soldier of the game rides a vehicle: seated through its rider side, placed on his seat,
+// and off again through his dismount state, which frees the seat.
+class SoldierRidesTest : public human_test::SoldierTest {
+protected:
+    void SetUp() override {
+        SoldierTest::SetUp();
+        previousObjects_ = IVokObjectMgr::Set(&objects_);
+    }
+    void TearDown() override {
+        IVokObjectMgr::Set(previousObjects_);
+        SoldierTest::TearDown();
+    }
+    FindingObjects objects_;
+    tavrin::test::AssertRecorder asserts_;
+
+private:
+    IVokObjectMgr* previousObjects_ = nullptr;
+};
+
+TEST_F(SoldierRidesTest, ASoldierGetsOnAndOffAGunnersSeat) {
+    SeatedVehicle car;
+    car.mHelpers = {{"seat_driver", KQVector3(1, 0.5f, 1)}, {"seat_sittinggun1", KQVector3(-1, 0, 1.5f)}};
+    car.Build(90);
+    objects_.mObjects[90] = &car;
+    SimHuman& s = Make(7);
+    SimHumanInitData init = Record(KQVector3(5.0f, 0.0f, 0.0f), 0.0f);
+    s.Initialize(&init);
+    objects_.mObjects[7] = &s;
+
+    car.HandleEnterVehicle(s, false);
+    EXPECT_TRUE(s.IsAttachedToVehicle());
+    EXPECT_EQ(s.GetRiddenSeatType(), 9);
+    EXPECT_TRUE(s.IsOnVehicleGunSeat());
+    EXPECT_FALSE(s.IsDriver());
+    car.PlaceRiders();
+    EXPECT_NEAR(s.GetCurrentState().GetLocation().x, -1.0f, 1e-4f);
+    EXPECT_NEAR(s.GetCurrentState().GetLocation().z, 1.5f, 1e-4f);
+
+    car.HandleExitVehicle(s);
+    HumanMotion* motion = s.GetHumanMotion();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(motion->GetPendingRequest(), HumanMotion::kState_DismountVehicle);
+    // A gunner's seat has no getting-off motion: the state takes him off at once.
+    motion->UpdateStateMachine();
+    EXPECT_FALSE(s.IsAttachedToVehicle());
+    EXPECT_EQ(s.GetRiddenSeatType(), -1);
+    EXPECT_FALSE(car.IsRiding(s.GetGameObjectID()));
+    EXPECT_EQ(motion->GetCurrentStateID(), HumanMotion::kState_Idle);
 }
 
 }  // namespace
