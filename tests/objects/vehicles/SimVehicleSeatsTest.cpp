@@ -393,6 +393,8 @@ TEST_F(VehicleSeatsTest, RidersAreFoundAgainAfterLoading) {
     EXPECT_NE(truck.GetSeat(4).mNode, nullptr);
     truck.UpdateRiderRooms();
     EXPECT_EQ(gunner.mRoomGiven, scene_.GetOutdoorRoom());
+    // A rider looks from the model's camera point.
+    EXPECT_NEAR(truck.GetRiderCameraPoint().z, 2.0f, 1e-5f);
     // A rider the game removed is not reached through his seat.
     objects_.mObjects.erase(62);
     truck.PlaceRiders();
