@@ -259,7 +259,8 @@ public:
     // The rider at the front of the queue gets off (once per frame); a truck-bed rider the
     // full queue refused is offered to it again.
     void ServeDismountQueue();
-    // The soldier reports himself off the vehicle: his seat is freed.
+    // The soldier reports himself off the vehicle: his seat is freed, and the vehicle may go
+    // again when nobody waits to get off.
     void RemoveRider(std::uint32_t soldierID);
     bool IsRiding(const IVokSimController& controller) const;
     bool IsRiding(std::uint32_t soldierID) const;

@@ -309,8 +309,6 @@ void SimVehicle::RemoveRider(std::uint32_t soldierID) {
                 const std::int32_t index = mWaitingToQueue.Find(soldierID);
                 if (index >= 0) mWaitingToQueue.RemoveAt(static_cast<std::uint32_t>(index));
                 if (!IsDismountQueueEmpty()) RemoveFromDismountQueue(soldierID);
-                // The vehicle may go again once the last of the truck bed is off.
-                if (IsDismountQueueEmpty() && mWaitingToQueue.Size() == 0) SetHoldStill(false);
                 break;
             }
             case 7:
@@ -320,6 +318,8 @@ void SimVehicle::RemoveRider(std::uint32_t soldierID) {
             case 10: KQASSERT_TEXT(mTurret.Size() > 1, "mTurret[1]"); break;
             default: break;
         }
+        // The vehicle held still while he got off; it may go again once nobody waits to.
+        if (IsDismountQueueEmpty() && mWaitingToQueue.Size() == 0) SetHoldStill(false);
         return;
     }
 }

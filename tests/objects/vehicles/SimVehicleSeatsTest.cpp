@@ -290,6 +290,7 @@ TEST_F(VehicleSeatsTest, LeavingASeatPlaysTheDismountAndOpensTheSeatsDoor) {
         EXPECT_EQ(SeatOf(van, rider), static_cast<std::int32_t>(2 + i));
         van.RemoveRider(rider.GetGameObjectID());
         EXPECT_EQ(SeatOf(van, rider), -1);
+        EXPECT_EQ(van.mHoldStill, (std::vector<bool>{true, false})) << "free to go once he is off";
     }
     // The seat of a soldier who rides nothing is none.
     EXPECT_EQ(van.GetPassengerSlotOf(99), nullptr);
