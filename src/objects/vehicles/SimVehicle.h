@@ -237,7 +237,8 @@ public:
     static constexpr float kDoorMoveTime = 1.0f;
     static constexpr float kLocalDriverTurretSpeed = 10.0f;
     // The seats of every helper point of the model whose name contains "seat", in the order
-    // found; called by each kind's InitializeModels after the base's.
+    // found; called by each kind's InitializeModels after the base's (once: nothing when the
+    // vehicle has seats).
     void BuildSeats();
     // The doors of the nodes "driver1", "driver2", … and "passenger1", …; called by the
     // ground vehicle's InitializeModels.
@@ -258,7 +259,8 @@ public:
     // The rider at the front of the queue gets off (once per frame); a truck-bed rider the
     // full queue refused is offered to it again.
     void ServeDismountQueue();
-    // The soldier reports himself off the vehicle: his seat is freed.
+    // The soldier reports himself off the vehicle: his seat is freed, and the vehicle may go
+    // again when nobody waits to get off.
     void RemoveRider(std::uint32_t soldierID);
     bool IsRiding(const IVokSimController& controller) const;
     bool IsRiding(std::uint32_t soldierID) const;
