@@ -380,5 +380,6 @@ void SimGroundVehicle::ShowDestruction(std::uint16_t flags, const KQVector3& poi
         for (plat::phys::RigidBody* wheel : mWheelRigidBodies)
             if (wheel && wheel->IsInWorld()) physics->RemoveRigidBody(wheel);
     }
+    ReleaseDoorBodies(true);
     if (HasTreads() && mTreadsNode) mTreadsNode->SetStateFlag(true);
 }

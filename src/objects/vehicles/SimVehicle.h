@@ -348,6 +348,9 @@ public:
         location |= (type & 0xFFu) << 16;
     }
     static std::uint32_t TypeBits(std::uint32_t location) { return (location >> 16) & 0xFFu; }
+    // The bodies of the doors of one side out of the world and freed (a vehicle broken
+    // apart); the doors stay, without bodies.
+    void ReleaseDoorBodies(bool driverSide);
 
 protected:
     // The scene file of the model; null when none loads.
