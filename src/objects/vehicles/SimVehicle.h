@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "core/debug/KQAssert.h"
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "human/inventory/Inventory.h"
@@ -343,11 +344,21 @@ public:
     bool IsModelBroken() const { return mModelBroken; }
     float GetDestructionTime() const { return mDestructionTime; }
     const VehicleDestructionPieces& GetDestructionPieces() const { return mDestructionPieces; }
+    // The damage type of a hit in bits 16-23 of its location word.
+    static void PackTypeBits(std::uint32_t type, std::uint32_t& location) {
+        KQASSERT(type <= 255 && "type <= 255");
+        location |= (type & 0xFFu) << 16;
+    }
+    static std::uint32_t TypeBits(std::uint32_t location) { return (location >> 16) & 0xFFu; }
+    // The bodies of the doors of one side out of the world and freed (a vehicle broken
+    // apart); the doors stay, without bodies.
+    void ReleaseDoorBodies(bool driverSide);
 
 protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
     void SetDestructionStarted(bool on) { mDestructionStarted = on; }
+    void SetDamageEnergy(float energy) { mDamageEnergy = energy; }
     // The kinds' dying countdown: their damage starts it, their update runs it down.
     bool IsDying() const { return mIsDying; }
     float GetDyingTimer() const { return mDyingTimer; }
