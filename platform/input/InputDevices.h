@@ -72,6 +72,9 @@ public:
     // source can deliver devices (a source without any device still answers true).
     virtual bool Initialize() = 0;
     virtual void Shutdown() = 0;
+    // Called once at the start of each input update, before the queries of that frame;
+    // a source that plays recorded input steps to its next frame here.
+    virtual void NextFrame() {}
 
     // Bit n set: a device of that type is present in port n.
     virtual std::uint32_t GetDevices(InputDeviceType type) = 0;

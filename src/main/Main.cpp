@@ -1,8 +1,10 @@
 // The program's entry: reads the host options (directories, frame limit, headless run,
 // remote console, data server), installs the signal handlers and hands over to GameMain.
 #include <cstdio>
+#include <memory>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
 #include "core/files/KQDataServer.h"
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
@@ -10,6 +12,7 @@
 #include "main/GameMain.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/input/InputDevices.h"
+#include "platform/input/PadScriptDevices.h"
 #include "platform/kernel/KernelDevMonitor.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelLaunch.h"
@@ -24,6 +27,11 @@ struct InstallAssertHandler {
 
 // A headless run has no controllers and no keyboards: every port stays empty.
 plat::NoInputDevices gNoInputDevices;
+
+// The pad script's lines (a refused line, a pad let go at the end) go to the game's log.
+void LogPadScriptLine(const char* line) { KQChannelLine(0, line); }
+// Made before the input layer, so it outlives the input layer's shutdown at exit.
+std::unique_ptr<plat::PadScriptDevices> gScriptedPad;
 
 // The version text and, beside it, the game version that the log's "Game version = "
 // line prints: the version word's four bytes.
@@ -60,6 +68,12 @@ int main(int argc, char** argv) {
     if (options.launchDataFile) plat::SetLaunchDataFile(options.launchDataFile);
     VokDisplayMgr::SetHeadless(options.headless);
     if (options.headless) plat::SetInputDeviceSource(&gNoInputDevices);
+    // --input-script: the script's pad takes the place of the controllers, with or without
+    // a window. The file is read when the input layer starts.
+    if (options.inputScript) {
+        gScriptedPad = std::make_unique<plat::PadScriptDevices>(options.inputScript, LogPadScriptLine);
+        plat::SetInputDeviceSource(gScriptedPad.get());
+    }
 
     // One line on what this run is: the program, its data, its logs, window and frames.
     std::fprintf(stderr, "tavrin: ");

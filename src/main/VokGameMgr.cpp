@@ -25,6 +25,7 @@
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/KQMessageSend.h"
 #include "objects/guns/GunClasses.h"
+#include "objects/vehicles/VehicleClasses.h"
 #include "objects/items/ItemClasses.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/perf/TavPerfCounters.h"
@@ -588,6 +589,7 @@ std::int32_t VokGameMgr::RegisterClasses() {
     if (IKQClassUtils* classes = IKQClassUtils::Get()) {
         RegisterItemClasses(*classes);
         RegisterGunClasses(*classes);
+        RegisterVehicleClasses(*classes);
     }
     return KQManager::RegisterClasses();
 }

@@ -6,6 +6,8 @@
 
 #include "frame/manager/KQServiceSlot.h"
 
+class IVokSimController;
+class KQAudioController;
 class KQManager;
 struct SelectiveOption;
 
@@ -22,4 +24,12 @@ public:
     // Fills a gun fire mode's sound fields from its start and end sound names, which it
     // leaves upper-cased; fields without a matching weapon sound stay -1.
     virtual void ResolveWeaponSounds(SelectiveOption& option) = 0;
+    // A new audio controller bound to the simulated object (a mounted gun, a soldier, a wheeled
+    // or tracked ground vehicle), or null; a manager without controllers answers null.
+    virtual KQAudioController* AttachAudioController(IVokSimController* object) {
+        (void)object;
+        return nullptr;
+    }
+    // The object's controller is released; the object keeps no pointer to it after.
+    virtual void DetachAudioController(IVokSimController* object) { (void)object; }
 };

@@ -1,6 +1,6 @@
 // VokSoundMgr: the sound manager: positioned and interface sounds, speech, streams and
-// voice chat. It makes the voice manager. No sound plays yet: the menu stream is only a
-// flag.
+// voice chat. It makes the voice manager and the simulated objects' audio controllers. No
+// sound plays yet: the menu stream is only a flag and the controllers keep what they are asked.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "frame/input/IVoiceManager.h"
 #include "frame/manager/KQManager.h"
 #include "sound/IVokSoundMgr.h"
+#include "sound/controllers/KQAudioControllerMgr.h"
 
 inline constexpr std::uint16_t kClassID_VokSoundMgr = 156;
 
@@ -28,6 +29,11 @@ public:
     void StopMenuStream() override;
     // No weapon sounds are loaded yet: the names are upper-cased, the fields stay -1.
     void ResolveWeaponSounds(SelectiveOption& option) override;
+    KQAudioController* AttachAudioController(IVokSimController* object) override {
+        return mAudioControllers.Attach(object);
+    }
+    void DetachAudioController(IVokSimController* object) override { mAudioControllers.Detach(object); }
+    KQAudioControllerMgr& GetAudioControllerMgr() { return mAudioControllers; }
     void StartMenuStream() { mMenuStreamPlaying = true; }
     bool IsMenuStreamPlaying() const { return mMenuStreamPlaying; }
     void SetMenuStreamHeld(bool held) { mMenuStreamHeld = held; }
@@ -38,4 +44,5 @@ private:
     bool mMenuStreamPlaying = false;
     bool mMenuStreamHeld = false;
     VoiceManager mVoiceManager;
+    KQAudioControllerMgr mAudioControllers;
 };

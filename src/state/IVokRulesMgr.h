@@ -8,6 +8,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 
 class ISimHuman;
+class ISimVehicle;
 
 class IVokRulesMgr : public IKQSystemDirectory {
 public:
@@ -44,6 +45,13 @@ public:
     virtual void RecordHit(const ISimHuman* victim, const ISimHuman* attacker, bool killed, bool byTeammate,
                            bool headshot, bool explosion) {
         (void)victim, (void)attacker, (void)killed, (void)byTeammate, (void)headshot, (void)explosion;
+    }
+
+    // A damaging hit the simulation's master resolved on a vehicle, for scoring: killer null
+    // when no soldier answers for it; kind 0 a gunshot, 1 an explosion.
+    virtual void ScoreVehicleHit(const ISimVehicle* vehicle, const ISimHuman* killer, bool destroyed, bool sameTeam,
+                                 std::int32_t kind) {
+        (void)vehicle, (void)killer, (void)destroyed, (void)sameTeam, (void)kind;
     }
 
     // The game type file of the mission the host locked ("" for none); the data manager

@@ -3,10 +3,14 @@
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
 #include "render/font/KQFontMgr.h"
+#include "core/object/KQPrimitives.h"
 #include "frame/messages/KQGameMessageHandler.h"
+#include "ui/VokAvatarSticks.h"
 
 namespace {
 void WriteLine(const char* prefix, const char* text) { KQChannelLine(0, prefix, text); }
+
+constexpr std::uint16_t kStickIDs[] = {kMsgID_AvatarTurn, kMsgID_AvatarLook, kMsgID_AvatarMove, kMsgID_AvatarStep};
 }  // namespace
 
 VokUIMgr* VokUIMgr::Create() {
@@ -41,6 +45,8 @@ void VokUIMgr::LoadFonts() {
 std::int32_t VokUIMgr::RegisterMessageHandlers() {
     KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_OpenScreen, &VokUIMgr::OnOpenScreen);
     KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_CloseAllScreens, &VokUIMgr::OnCloseAllScreens);
+    KQGameMessageHandler<VokUIMgr>::Register(this, kMsgID_MouseLook, &VokUIMgr::OnMouseLook);
+    for (std::uint16_t id : kStickIDs) KQGameMessageHandler<VokUIMgr>::Register(this, id, &VokUIMgr::OnAvatarStick);
     mHandlersRegistered = true;
     return 0;
 }
@@ -51,6 +57,8 @@ void VokUIMgr::UnregisterMessageHandlers() {
     if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get()) {
         messages->UnregisterProcessor(kMsgID_OpenScreen, this);
         messages->UnregisterProcessor(kMsgID_CloseAllScreens, this);
+        messages->UnregisterProcessor(kMsgID_MouseLook, this);
+        for (std::uint16_t id : kStickIDs) messages->UnregisterProcessor(id, this);
     }
 }
 
@@ -71,3 +79,11 @@ void VokUIMgr::OnOpenScreen(KQGameMessage* msg) {
 }
 
 void VokUIMgr::OnCloseAllScreens(KQGameMessage*) { WriteLine("UI: close all screens", ""); }
+
+void VokUIMgr::OnMouseLook(KQGameMessage* msg) {
+    if (msg && msg->GetPayloadChecked(0, kClassID_KQBool)) mMouseLook = msg->GetPayloadBool(0);
+}
+
+void VokUIMgr::OnAvatarStick(KQGameMessage* msg) {
+    if (mMouseLook) VokSendAvatarStick(msg);
+}

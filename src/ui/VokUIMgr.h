@@ -1,7 +1,8 @@
 // VokUIMgr: the user-interface manager: the component tree of the front end with its
 // stack of open screens, fonts, the interface's sounds and each controller's cursor.
-// For now it keeps the cursors, remembers the screen last opened and writes each
-// opening and closing of screens on channel 0.
+// For now it keeps the cursors, remembers the screen last opened, writes each opening and
+// closing of screens on channel 0, and turns the avatar's stick messages into the soldier's
+// analogue commands (VokAvatarSticks.h) while mouse look is on.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
 
     void OnOpenScreen(KQGameMessage* msg);
     void OnCloseAllScreens(KQGameMessage* msg);
+    // kMsgID_MouseLook (a bool) and the four avatar stick messages.
+    void OnMouseLook(KQGameMessage* msg);
+    void OnAvatarStick(KQGameMessage* msg);
+    bool IsMouseLookOn() const { return mMouseLook; }
 
 private:
     VokUIMgr() = default;
@@ -43,4 +48,5 @@ private:
 
     KQString mLastOpenedScreen;
     bool mHandlersRegistered = false;
+    bool mMouseLook = true;  // off: the avatar's stick messages are ignored
 };

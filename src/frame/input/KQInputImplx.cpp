@@ -288,6 +288,7 @@ void KQInputImplx::Update() {
 
 void KQInputImplx::UpdateControllers() {
     plat::InputDeviceSource& devices = plat::GetInputDevices();
+    devices.NextFrame();
     if (mControllerCount == 0) OpenPresentControllers();
 
     std::uint32_t inserted = 0, removed = 0;

@@ -153,6 +153,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"demo-launcher", {Takes::Value, SetText<&O::demoLauncher>}},
     {"launch-data", {Takes::Value, SetText<&O::launchDataFile>}},
     {"fail-init", {kDebugValue, SetText<&O::failInitialization>}},
+    {"input-script", {kDebugValue, SetText<&O::inputScript>}},
 };
 
 }  // namespace
@@ -329,6 +330,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --data-server PORT    find files through the development data server on 127.0.0.1:PORT\n"
                  "  --fail-init NAME      make one manager's initialisation fail (start-up tests),\n"
                  "                        NAME as in the log, e.g. AI_MGR\n"
+                 "  --input-script FILE   play FILE's pad changes as the pad in port 0, frame by frame,\n"
+                 "                        in place of the controllers (see data/input/)\n"
 #endif
                  "  --verbose             the whole log on the terminal too (else warnings and errors)\n"
                  "  --version             print the version line and exit\n"

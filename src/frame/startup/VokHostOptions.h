@@ -23,6 +23,7 @@ struct VokHostOptions {
     const char* demoLauncher = nullptr;       // --demo-launcher: program started on the idle time-out
     const char* launchDataFile = nullptr;     // --launch-data: file holding this run's launch data
     const char* failInitialization = nullptr; // --fail-init: a manager whose initialisation fails (tests)
+    const char* inputScript = nullptr;        // --input-script: host file of pad changes played as pad 0 (tests)
     std::uint32_t screenshotFrame = 0;        // --screenshot FRAME:FILE: the frame written as a PNG
     const char* screenshotPath = nullptr;     //   and the host file it goes to
     bool showStatistics = false;              // --show-stats: the frame counter and statistics text from the start

@@ -20,6 +20,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/ISimGun.h"
 #include "sim/objects/ISimRiddenVehicle.h"
+#include "sound/controllers/KQAudioController.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
@@ -163,7 +164,10 @@ void SimHuman::OnKilled(VokSimController* attacker, bool byTeammate) {
             msg->AddPayload(static_cast<unsigned int>(killerID));
         });
     }
-    if (ai && ai->HasHumanAI(self)) ai->NotifyDied(self, byTeammate, responsible ? IDOf(responsible) : IDOf(attacker));
+    const std::int32_t attackerID = responsible ? IDOf(responsible) : IDOf(attacker);
+    if (ai && ai->HasHumanAI(self)) ai->NotifyDied(self, byTeammate, attackerID);
+    // Every soldier's death is heard, a player's avatar's as well as an AI soldier's.
+    if (mAudioController) mAudioController->OnKilled(byTeammate, attackerID);
 }
 
 void SimHuman::ApplyGunshot(const GunshotHit& hit, float& energy) {

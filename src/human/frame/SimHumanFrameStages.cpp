@@ -1,13 +1,12 @@
 // The stages of the frame that other parts of the soldier own, in their present forms: the
-// sound record and the rain on the body (nothing yet), perception and visibility, hiding the
-// body, and the kill at the end of a bleed-out.
+// rain on the body (nothing yet), perception and visibility, hiding the body, and the kill at
+// the end of a bleed-out.
 #include "core/debug/KQDebugger.h"
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
 
-void SimHuman::UpdateAudioController() {}
 void SimHuman::UpdateRainSplash() {}
 void SimHuman::CheckActorBinding() {}
 

@@ -1,14 +1,12 @@
 // The frame's side of the motion controller: the root-channel flags, the camera point in
-// model space, the body's twist and the end of the death motion, answered from what the
-// controller exposes now.
+// model space, the body's twist and the end of the death motion.
 #include "assets/character/IMotionManager.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 
 bool SimHuman::TestRootMotionFlag(std::uint32_t flag) const {
-    // The controller does not yet report its root channel's flags.
-    (void)flag;
-    return false;
+    // The flags of the motion playing first on the root channel; none without a body.
+    return mHumanMotion && mHumanMotion->GetMotion() && mHumanMotion->TestRootMotionFlag(flag);
 }
 
 KQVector3 SimHuman::GetMotionCameraPoint() const {
@@ -21,6 +19,8 @@ KQVector3 SimHuman::GetMotionCameraPoint() const {
     return KQVector3(0.0f, 0.0f, kEyeHeight);
 }
 
+// The motion controller keeps no twist of its own between the body and the legs, so the
+// prone probes turn with the facing alone.
 float SimHuman::GetMotionBodyTwist() const { return 0.0f; }
 
 bool SimHuman::IsDeathFinished() const { return !mHumanMotion || mHumanMotion->IsDeathFinished(); }

@@ -61,6 +61,7 @@ void SimHuman::OnFirearmUsePressed() {
     mCurrentState.SetFiringWeapon(true);
     mCurrentState.SetFiringStartTime(soldier_frame::Now());
     mCurrentState.SetRoundsFired(0);
+    StartedShooting();
     SendAboutShooting(kMsgID_ControllerStartedShooting, GetGameObjectID());
     OnFirearmUseHeld();
 }

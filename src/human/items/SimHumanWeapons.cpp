@@ -12,6 +12,7 @@
 #include "human/soldier/SimHuman.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
+#include "sound/controllers/KQAudioController.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/VokConstants.h"
@@ -45,6 +46,9 @@ void SimHuman::AdvanceSelector() {
                       ": tried to advance weapon to next selector position but had no gun selected");
         return;
     }
+    // The burst's firing sound is of the old fire mode.
+    if (mCurrentState.IsFiringWeapon() && mAudioController)
+        mAudioController->StopFiring(static_cast<std::uint32_t>(mCurrentState.GetSelectedItem()));
     const std::uint8_t requested = mCurrentState.GetRequestedSelectorPosition();
     if (requested == kNextSelector) {
         firearm->CycleSelective();

@@ -13,6 +13,7 @@
 #include "human/motion/HumanMotionHandUpdater.h"
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStateClamber.h"
+#include "human/motion/MotionStatesEquipment.h"
 #include "human/motion/MotionStatesIdle.h"
 #include "human/motion/MotionStatesInjury.h"
 #include "human/motion/MotionStatesStance.h"
@@ -126,6 +127,11 @@ void HumanMotion::CreateMotionStates() {
         case kState_Wounded: mMotionStates[id] = new MotionStateWounded(this); break;
         case kState_Incapacitated: mMotionStates[id] = new MotionStateIncapacitated(this); break;
         case kState_PlayDoctor: mMotionStates[id] = new MotionStatePlayDoctor(this); break;
+        case kState_StationaryGun: mMotionStates[id] = new MotionStateStationaryGun(this); break;
+        case kState_GunCamera: mMotionStates[id] = new MotionStateGunCamera(this); break;
+        case kState_RidingVehicle: mMotionStates[id] = new MotionStateRidingVehicle(this); break;
+        case kState_DismountVehicle: mMotionStates[id] = new MotionStateDismountVehicle(this); break;
+        case kState_SupplyPoint: mMotionStates[id] = new MotionStateSupplyPoint(this); break;
         default: mMotionStates[id] = new MotionStatePlaceholder(this); break;
         }
     }

@@ -10,6 +10,7 @@
 class IHumanClamberOwner;
 class IHumanHandsOwner;
 class IHumanInjuryOwner;
+class IHumanRidingOwner;
 class SimHumanState;
 
 class IHumanMotionOwner {
@@ -98,4 +99,7 @@ public:
     virtual IHumanInjuryOwner* GetInjuryOwner() { return nullptr; }
     // What the clamber state reads and moves; null where the soldier cannot clamber.
     virtual IHumanClamberOwner* GetClamberOwner() { return nullptr; }
+    // What the riding and dismount states read and ask of the vehicle he rides; null where
+    // the soldier rides nothing.
+    virtual IHumanRidingOwner* GetRidingOwner() { return nullptr; }
 };

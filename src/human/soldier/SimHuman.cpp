@@ -32,6 +32,7 @@
 #include "scene/portal/Scene.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/objects/IInventoryItem.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "netgame/IVokNetworkMgr.h"
@@ -208,6 +209,7 @@ void SimHuman::ReleaseAttachments() {
     mSideSpeedFilter = nullptr;
     delete mLookFilter;
     mLookFilter = nullptr;
+    DetachAudioController();
     if (mPhantom) {
         if (plat::phys::World* world = mPhantom->GetWorld()) world->RemovePhantom(mPhantom);
         mPhantom->RemoveReference();
@@ -224,6 +226,7 @@ void SimHuman::Reset() {
     mZoomPending = false;
     mIsAttachedToVehicle = false;
     mVehicleID = -1;
+    mIsDriver = mDismountFlag = mIsDismounting = false;
     mFallVelocity.Zero();
     mFallSpeed = 0.0f;
     mFallStartHeight = 0.0f;
@@ -384,6 +387,7 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
         mHumanMotion->Update(0.0f);
         mHumanMotion->FollowUp();
     }
+    AttachAudioController();
 }
 
 void SimHuman::TakePlayerDisplayName() {
@@ -682,7 +686,12 @@ KQVector3 SimHuman::GetMuzzlePoint(std::uint32_t location) const {
 }
 
 KQVector3 SimHuman::GetMuzzlePosition(std::int32_t slot) const {
-    (void)slot;
+    // A rocket launcher in the slot fires from its own launch point.
+    if (slot >= 0) {
+        const auto* item = dynamic_cast<const IInventoryItem*>(mInventory.GetItem(static_cast<std::uint32_t>(slot)));
+        const IFirearm* firearm = item ? item->GetFirearmConst() : nullptr;
+        if (firearm && firearm->IsAT4()) return GetLauncherLaunchPoint();
+    }
     return mHeadLocation;
 }
 

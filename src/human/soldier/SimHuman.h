@@ -17,12 +17,14 @@
 #include "human/state/SimHumanState.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanControl.h"
+#include "sim/objects/ISimVehicleRider.h"
 #include "simulation/controller/VokSimController.h"
 
 class Actor;
 class ActorData;
 class Bone;
 class HumanMotion;
+class KQAudioController;
 struct HumanSoundRecord;
 class KQGameMessage;
 class ExplosionData;
@@ -40,7 +42,11 @@ class Phantom;
 
 inline constexpr std::uint16_t kClassID_SimHuman = 26;
 
-class SimHuman : public VokSimController, public ISimHuman, public IReticuleOwner, public ISimHumanControl {
+class SimHuman : public VokSimController,
+                 public ISimHuman,
+                 public IReticuleOwner,
+                 public ISimHumanControl,
+                 public ISimVehicleRider {
 public:
     // Stances (mStance).
     static constexpr std::uint32_t kUprightStanceType = 0;
@@ -381,6 +387,10 @@ public:
     bool FireWeapon(std::int32_t slot) override;
     // The next shot of the slot's firearm is a tracer.
     bool HasAmmo(std::int32_t slot) const;
+    // Where a rocket launcher in hand fires from (items/SimHumanLaunchPoint.cpp): the tip of the
+    // launcher (its weapon model's "MuzzleFlashPoint") when nothing lies between the head and
+    // it, else the head point; the head point for anything but a launcher.
+    KQVector3 GetLauncherLaunchPoint() const;
     // Seconds between bursts at a rate of fire in shots a minute (0: never).
     static float BurstInterval(float rateOfFire);
     // A throw held this long (or any AI throw) goes long.
@@ -431,8 +441,11 @@ public:
     // Every console, for each shot this soldier fired: the aim rests 100 m along the shot and
     // the tracer is drawn from the slot's muzzle.
     void HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) override;
-    void StartedShooting() override {}
-    void StoppedShooting() override {}
+    // A burst begins and ends (items/SimHumanShooting.cpp): the firing flag on the consoles that
+    // do not own the soldier, and the firing sound. A start without a loaded firearm in hand and
+    // its weapon model does nothing.
+    void StartedShooting() override;
+    void StoppedShooting() override;
     // The frame record's count, cleared as each frame starts.
     std::uint16_t GetRoundsThisFrame() const { return mFrame.roundsThisFrame; }
     void SetRoundsThisFrame(std::uint16_t rounds) { mFrame.roundsThisFrame = rounds; }
@@ -442,6 +455,19 @@ public:
     // The frame as the audio controller hears it (frame/SimHumanSoundRecord.cpp): a dead
     // soldier's record says only that he is dead.
     void BuildSoundRecord(HumanSoundRecord& record) const;
+
+    // --- Sound (frame/SimHumanAudio.cpp): the soldier's audio controller, attached by the sound
+    // manager at initialisation (or after a saved read) and detached with the body's
+    // attachments; null without a sound manager. The voice queries answer silence without one.
+    KQAudioController* GetAudioController() const { return mAudioController; }
+    void AttachAudioController();
+    void DetachAudioController();
+    bool IsVoicePlaying() const;
+    float GetVoiceLevel() const;
+    bool IsVoiceCueReady() const;
+    bool IsSpeaking() const { return IsVoicePlaying(); }
+    float GetSpeechLevel() const;
+    bool IsTalking() const;
     // The controller's shadowing, and the weapon in hand hidden once the soldier has dropped
     // his weapon cache.
     void UpdateShadowing() override;
@@ -598,7 +624,7 @@ public:
     using VokSimController::UpdateRoom;
     void UpdateRoom(const KQVector3& location);
     void UpdateNavigationFlags();
-    void UpdateStateFromVehicle(const KQVector3& seatPoint, const KQQuat& seatOrientation, bool resetLook);
+    void UpdateStateFromVehicle(const KQVector3& seatPoint, const KQQuat& seatOrientation, bool resetLook) override;
     void SetTurningDisabled(bool on) { mFrame.turningDisabled = on; }
     bool IsTurningInPlaceLeft() const { return mFrame.turnLeftInPlace; }
     bool IsTurningInPlaceRight() const { return mFrame.turnRightInPlace; }
@@ -819,6 +845,23 @@ public:
     void AttachToVehicle(const KQVector3& position, const KQQuat& rotation, KQSimRoom* room, std::int32_t vehicleID,
                          std::int32_t seatType);
     void DetachFromVehicle();
+    // --- The vehicle he rides as it reaches him (movement/SimHumanRiding.cpp).
+    void EnterVehicle(const KQVector3& position, const KQQuat& rotation, KQSimRoom* room, std::int32_t vehicleID,
+                      std::int32_t seatType) override;
+    void SetDriverFlag(bool on) override { mIsDriver = on; }
+    bool IsDriver() const override { return mIsDriver; }
+    void SetDismountFlag(bool on) override { mDismountFlag = on; }
+    bool GetDismountFlag() const { return mDismountFlag; }
+    void SetDismounting(bool on) { mIsDismounting = on; }
+    bool IsDismounting() const { return mIsDismounting; }
+    std::int32_t GetRiderMotionState() const override;
+    void RequestRiderMotionState(std::int32_t state) override;
+    void SetRiderRoom(KQSimRoom* room) override { SetRoom(room); }
+    // Out of the vehicle he rides (nothing when he rides none): the hand-empty, driver and
+    // dismount flags cleared, then detached and put on his feet.
+    void ExitVehicle();
+    // His seat's type in the vehicle he rides; -1 when he rides none or it is gone.
+    std::int32_t GetRiddenSeatType() const;
     // The world point between the feet; out is left as it was without a body.
     void GetFeetPoint(KQVector3& out) const;
     bool IsOnVehicleGunSeat() const;
@@ -931,6 +974,8 @@ private:
     KQNode* mWeaponNode = nullptr;
     KQNode* mItemNodes[4] = {};
     VokSimController* mStationaryGun = nullptr;
+    // Sound: the firing sounds, the death and the voice.
+    KQAudioController* mAudioController = nullptr;
     std::int32_t mGunToManID = -1;
     std::int32_t mPendingSlot = -1;
     KQArray<KQNode*> mAttachmentNodes{4};
@@ -945,6 +990,11 @@ private:
     std::uint16_t mSlot0ItemType = 0;
     bool mIsAttachedToVehicle = false;
     std::int32_t mVehicleID = -1;
+    // Riding: the vehicle made him its driver; he reached the front of its dismount queue;
+    // he is getting off.
+    bool mIsDriver = false;
+    bool mDismountFlag = false;
+    bool mIsDismounting = false;
     std::uint32_t mStance = kUprightStanceType;
     Bone* mHeadBone = nullptr;
     Bone* mRootBone = nullptr;

@@ -20,4 +20,6 @@ bool SimHumanInjuryOwner::HasLeftArmWound() const { return mSoldier.IsWoundedInL
 
 bool SimHumanInjuryOwner::HasRightArmWound() const { return mSoldier.IsWoundedInRightArm(); }
 
+void SimHumanInjuryOwner::ExitInjuryVehicle() { mSoldier.ExitVehicle(); }
+
 void SimHumanInjuryOwner::FinishInjuryTreatment() { mSoldier.FinishTreatment(); }

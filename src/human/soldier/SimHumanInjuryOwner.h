@@ -19,8 +19,7 @@ public:
     bool HasRightLegWound() const override;
     bool HasLeftArmWound() const override;
     bool HasRightArmWound() const override;
-    // The soldier has no vehicle exit of his own yet: nothing to do.
-    void ExitInjuryVehicle() override {}
+    void ExitInjuryVehicle() override;
     void FinishInjuryTreatment() override;
 
 private:

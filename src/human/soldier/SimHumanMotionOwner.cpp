@@ -64,6 +64,10 @@ bool SimHumanMotionOwner::IsMotionUsingSupplyPoint() const { return mSoldier.IsU
 bool SimHumanMotionOwner::IsMotionLocalPlayer() const { return mSoldier.IsLocalPlayerControlled(); }
 bool SimHumanMotionOwner::IsMotionObserved() const { return mSoldier.IsObserver(); }
 bool SimHumanMotionOwner::IsMotionZoomed() const { return mSoldier.IsZoomed(); }
+
+bool SimHumanMotionOwner::IsMotionTalking() const { return mSoldier.IsTalking(); }
+
+float SimHumanMotionOwner::GetMotionSpeechLevel() const { return mSoldier.GetSpeechLevel(); }
 std::uint8_t SimHumanMotionOwner::GetMotionControlFlags() const { return mSoldier.GetControlFlags(); }
 KQQuat SimHumanMotionOwner::GetMotionWorldRotation() const { return mSoldier.GetWorldPose().mRotation; }
 KQVector3 SimHumanMotionOwner::GetMotionViewPosition() const { return mSoldier.GetViewPosition(); }

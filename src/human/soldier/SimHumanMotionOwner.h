@@ -6,13 +6,14 @@
 #include "human/soldier/SimHumanHandsOwner.h"
 #include "human/soldier/SimHumanClamberOwner.h"
 #include "human/soldier/SimHumanInjuryOwner.h"
+#include "human/soldier/SimHumanRidingOwner.h"
 
 class SimHuman;
 
 class SimHumanMotionOwner : public IHumanMotionOwner {
 public:
     explicit SimHumanMotionOwner(SimHuman& soldier)
-        : mSoldier(soldier), mHands(soldier), mInjury(soldier), mClamber(soldier) {}
+        : mSoldier(soldier), mHands(soldier), mInjury(soldier), mClamber(soldier), mRiding(soldier) {}
 
     SimHumanState& GetMotionState() override;
     const SimHumanState& GetPreviousMotionState() const override;
@@ -36,7 +37,9 @@ public:
     bool IsMotionLocalPlayer() const override;
     bool IsMotionObserved() const override;
     bool IsMotionZoomed() const override;
-    bool IsMotionTalking() const override { return false; }
+    // The soldier's audio controller speaks (nothing without one).
+    bool IsMotionTalking() const override;
+    float GetMotionSpeechLevel() const override;
     bool IsMotionTurningLeft() const override;
     bool IsMotionTurningRight() const override;
     bool IsMotionLowDetail() const override;
@@ -58,6 +61,7 @@ public:
     IHumanInjuryOwner* GetInjuryOwner() override { return &mInjury; }
     void SetMotionStance(std::int32_t stance) override;
     IHumanClamberOwner* GetClamberOwner() override { return &mClamber; }
+    IHumanRidingOwner* GetRidingOwner() override { return &mRiding; }
 
 private:
     SimHuman& mSoldier;
@@ -67,4 +71,6 @@ private:
     SimHumanInjuryOwner mInjury;
     // The clamber state's view of the soldier.
     SimHumanClamberOwner mClamber;
+    // The riding and dismount states' view of the soldier.
+    SimHumanRidingOwner mRiding;
 };

@@ -307,6 +307,7 @@ void SimHuman::Read(std::istream& in) {
     mStationaryGun = nullptr;
     mGunToManID = gunID;
     mCurrentState.SetStance(mStance);
+    AttachAudioController();
     if (IsOutOfAction()) {
         if (KQNode* node = GetNode()) node->SetStateFlag(true);
     }

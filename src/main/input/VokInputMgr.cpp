@@ -132,10 +132,12 @@ VokInputMgr::VokInputMgr() {
     static bool registered = false;
     if (!registered) RegisterCheatSequences();
     registered = true;
+    if (!IVokAvatarView::Get()) IVokAvatarView::Set(&mAvatarView);
 }
 
 VokInputMgr::~VokInputMgr() {
     UnregisterMessageHandlers();
+    IVokAvatarView::Vacate(&mAvatarView);
     Vacate(this);
 }
 
@@ -740,6 +742,7 @@ std::int32_t VokInputMgr::RegisterMessageHandlers() {
     for (std::uint16_t id : kHandledIDs) {
         KQGameMessageHandler<VokInputMgr>::Register(this, id, &VokInputMgr::HandleMessage, 0);
     }
+    mMenuButtons.RegisterHandlers();
     mHandlersRegistered = true;
     return 0;
 }
@@ -758,6 +761,7 @@ void VokInputMgr::UnregisterMessageHandlers() {
     if (!mHandlersRegistered || !bus) return;
     for (std::uint16_t id : kHandledIDs) bus->UnregisterProcessor(id, this);
     for (std::uint16_t id : kLateIDs) bus->UnregisterProcessor(id, this);
+    mMenuButtons.UnregisterHandlers();
     mHandlersRegistered = false;
 }
 

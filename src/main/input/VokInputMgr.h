@@ -10,6 +10,8 @@
 #include "frame/input/IVokInputMgr.h"
 #include "frame/input/KQInput.h"
 #include "frame/manager/KQManager.h"
+#include "simulation/avatars/SimAvatarMenuButtons.h"
+#include "simulation/avatars/SimAvatarView.h"
 
 class KQGameMessage;
 
@@ -126,4 +128,10 @@ private:
     std::uint32_t mDoubleClickWindow = kDoubleClickWindowMs;
     std::uint32_t mDoubleClickFirstPress = 0;
     bool mHandlersRegistered = false;
+
+    // What the bindings need beyond this manager to reach the player's soldier: the view
+    // the UI manager's stick handling asks about (installed while the manager lives) and the
+    // quick taps of the action-menu buttons.
+    SimAvatarView mAvatarView;
+    SimAvatarMenuButtons mMenuButtons;
 };

@@ -27,6 +27,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/props/KQParseBuffer.h"
+#include "sound/IVokSoundMgr.h"
 #include "state/IVokDataMgr.h"
 #include "world/physics/SimScenePhysics.h"
 #include "world/scene/KQSimRoom.h"
@@ -88,6 +89,11 @@ void Artist(const char* a, const KQString& name, const char* b) {
 SimGun::SimGun() : VokSimController(KQString()) {}
 
 SimGun::~SimGun() {
+    if (mAudioController) {
+        if (IVokSoundMgr* sound = IVokSoundMgr::Get())
+            sound->DetachAudioController(static_cast<VokSimController*>(this));
+        mAudioController = nullptr;
+    }
     DestroyBody();
     KQNode* node = GetNode();
     IActor* actor = GetActor();
@@ -198,6 +204,8 @@ bool SimGun::InitializeModels(KQSimRoom* room) {
     }
     SetCollisionType(kPolygonCollisionType);
     UpdateBounds();
+    if (IVokSoundMgr* sound = IVokSoundMgr::Get())
+        mAudioController = sound->AttachAudioController(static_cast<VokSimController*>(this));
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "world/physics/RigidBodyCollisionFilter.h"
 
 class GunFile;
+class KQAudioController;
 class KQGameMessage;
 class KQSimRoom;
 class Room;
@@ -151,6 +152,8 @@ public:
     // The aiming lines of every gun ("showFixedGunAiming").
     static bool IsAimingShown() { return sShowAiming; }
     static void SetAimingShown(bool on) { sShowAiming = on; }
+    // The gun's audio controller, attached with its models and detached at its destruction.
+    KQAudioController* GetAudioController() const { return mAudioController; }
 
 protected:
     // The model of the gun file (the renderer's scene file of that name); null when none loads.
@@ -218,6 +221,8 @@ private:
     std::uint8_t mLastVertStep = 0;
     plat::phys::RigidBody* mBody = nullptr;
     plat::phys::World* mBodyWorld = nullptr;  // the world the body is in
+    // The firing sounds, from the sound manager (null without one).
+    KQAudioController* mAudioController = nullptr;
 
     static inline bool sShowAiming = false;
 };

@@ -13,6 +13,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "objects/guns/SimGun.h"
 #include "sim/objects/ISimHuman.h"
+#include "sound/controllers/KQAudioController.h"
 #include "state/player/VokPlayerOptions.h"
 #include "state/statemgr/VokStateMgr.h"
 
@@ -100,6 +101,7 @@ void SimGun::FireDueRounds() {
         StopFiring();
         return;
     }
+    if (mAudioController) mAudioController->SetPosition(mMuzzlePosition);
     const KQQuat rot = [this] {
         KQQuat q;
         q.FromTwoVectors(KQVector3(1.0f, 0.0f, 0.0f), mMuzzleDirection);
@@ -151,10 +153,16 @@ void SimGun::StopFiring() {
 
 void SimGun::StartedShooting() {
     if (!IsLocalOwner()) mCurrentState.mIsFiring = true;
+    if (mAudioController) {
+        const SelectiveOption* option =
+            mGunData && mGunData->GetNumSelectiveOptions() > 0 ? &mGunData->GetSelectiveOption(0) : nullptr;
+        mAudioController->StartFiring(option, mMuzzlePosition, mGunner != nullptr && IsGunnerLocalPlayer(), 0);
+    }
 }
 
 void SimGun::StoppedShooting() {
     if (!IsLocalOwner()) mCurrentState.mIsFiring = false;
+    if (mAudioController) mAudioController->StopFiring(0);
 }
 
 std::int32_t SimGun::ExpendRound(std::int32_t) {

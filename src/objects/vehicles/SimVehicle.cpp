@@ -63,8 +63,11 @@ SimVehicle::~SimVehicle() {
     // The effects keep no flashes on the nodes that go with the vehicle.
     for (std::uint8_t item = 0; item < SimVehicleState::kNumItems; ++item)
         if (mItemFiring[item]) StopWeaponEffects(item);
+    DestroyDoors();
     for (SimTurret* turret : mTurret) delete turret;
     mTurret.RemoveAll();
+    const SimScene* scene = SimScene::Get();
+    mDestructionPieces.Release(scene ? scene->GetPhysics() : nullptr);
     mInventory.Clear();
     KQNode* node = GetNode();
     IActor* actor = GetActor();
@@ -90,6 +93,7 @@ void SimVehicle::Initialize(KQObject* initData) {
     mState.Reset();
     mDestructionStarted = false;
     mPiecesLaunched = false;
+    mModelBroken = false;
     const auto* msg = dynamic_cast<const KQGameMessage*>(initData);
     if (!msg || !KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQStr, kClassID_KQFloat3}, kWho) ||
         !msg->GetPayloadChecked(4, kClassID_KQUInt) || !msg->GetPayloadChecked(5, kClassID_KQUInt) ||
@@ -192,6 +196,7 @@ bool SimVehicle::InitializeFromFile(const KQString& path) {
     }
     Checkpoint("SimVehicle::InitializeFromFile() constructed inventory");
     if (count > 0) SelectItem(0);
+    if (!mAudioController) AttachAudioController();
     UpdateFirstFirearmIndex();
     Checkpoint("SimVehicle::InitializeFromFile() end");
     return true;
@@ -215,6 +220,8 @@ bool SimVehicle::InitializeModels() {
         actor->SetNode(node);
         SetActor(actor, node);
         Checkpoint("SimVehicle::InitializeModels() node loaded: ", file.CStr());
+    } else {
+        ResetDestruction();
     }
     if (Actor* actor = dynamic_cast<Actor*>(VokSimController::GetActor())) actor->SetName(GetActorName());
     Set2DCollisionType(kBoxCollisionType);
@@ -278,24 +285,28 @@ void SimVehicle::Update() {
     }
     if (!mDestructionStarted) {
         if (GetActor()) SetPosition(mState.mPosition);
+        UpdateDoorBodies();
         if (!mFirstUpdateDone) {
             OnFirstUpdate();
             mFirstUpdateDone = true;
         }
-        mPassengerSlotsNeedLinking = false;
+        if (mPassengerSlotsNeedLinking) LinkPassengerSlots();
     }
     if (IsDead()) {
         if (mDestructionStarted) {
             UpdateDestruction();
         } else {
             UpdateTurrets();
+            PlaceRiders();
         }
     } else {
         UpdateTriggers();
         UpdateKind();
         UpdateTurrets();
+        PlaceRiders();
     }
     if (mDestructionStarted) return;
+    ServeDismountQueue();
     UpdateDoors();
     if (GetActor()) mViewPosition = GetWorldPosition() + GetVelocity();
     mLastFrameState = mState;
@@ -401,7 +412,7 @@ void SimVehicle::Enable() {
     EnterOutdoorRoom();
 }
 
-void SimVehicle::ResetShadowing() {}
+void SimVehicle::ResetShadowing() { DetachAudioController(); }
 
 KQObject* SimVehicle::GetItem(std::int32_t slot) const {
     return slot >= 0 ? mInventory.GetItem(static_cast<std::uint32_t>(slot)) : nullptr;

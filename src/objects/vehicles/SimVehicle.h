@@ -13,15 +13,20 @@
 #include "objects/vehicles/SimTurret.h"
 #include "objects/vehicles/SimVehicleSeat.h"
 #include "objects/vehicles/SimVehicleState.h"
+#include "objects/vehicles/VehicleDestructionPieces.h"
+#include "sim/objects/ISimRiddenVehicle.h"
 #include "sim/objects/ISimVehicle.h"
 #include "simulation/controller/VokSimController.h"
 
+class KQAudioController;
 class KQGameMessage;
 class VehicleFile;
+class VehicleShape;
+struct VehicleDoor;
 
 inline constexpr std::uint16_t kClassID_SimVehicle = 36;
 
-class SimVehicle : public VokSimController, public ISimVehicle {
+class SimVehicle : public VokSimController, public ISimVehicle, public ISimRiddenVehicle {
 public:
     static constexpr std::uint16_t kClassID_Firearm = 34;
     static constexpr std::uint16_t kClassID_ThrownItem = 35;
@@ -173,12 +178,15 @@ public:
     virtual bool InitializeModels();
     virtual void PlaceVehicle() = 0;
     virtual void RegisterEffectsNode() {}
-    virtual void CreateDestructionData() {}
+    // The breakable parts' bodies (SimVehicleDestruction.cpp); the kinds build their own
+    // physics first, then call the base.
+    virtual void CreateDestructionData();
     // Every item's trigger function by its trigger bits now and in the last frame.
     virtual void UpdateTriggers();
     // The turrets aim (at the replicated aim point on a copy not owned here) and turn.
     virtual void UpdateTurrets();
-    virtual void UpdateDoors() {}
+    // Advances the doors that are moving (SimVehicleDoors.cpp).
+    virtual void UpdateDoors();
     virtual void UpdateKind() {}
     virtual void OnKindEvent(std::int32_t value) { (void)value; }
     virtual void OnFirstUpdate() {}
@@ -190,12 +198,16 @@ public:
     virtual void GetWorldDismountQueueRotation(KQQuat& out) const = 0;
     // The seats' and the replication's parts of the vehicle's messages (a live soldier's
     // checked request; an update from the owner or the master) and of its update.
-    virtual void HandleEnterVehicle(VokSimController& soldier, bool drive) { (void)soldier, (void)drive; }
-    virtual void HandleExitVehicle(VokSimController& soldier) { (void)soldier; }
+    virtual void HandleEnterVehicle(VokSimController& soldier, bool drive);
+    virtual void HandleExitVehicle(VokSimController& soldier);
     // An update from the owner or the master: the arrival timed, checked on the host,
     // read into the remote state and applied.
     virtual void ReadRemoteUpdate(KQGameMessage* msg);
-    virtual void UpdateDestruction() {}
+    // Every frame of a dead vehicle whose destruction has started: the model breaks, the
+    // pieces fly, and they are taken away again (SimVehicleDestruction.cpp).
+    virtual void UpdateDestruction();
+    // The chassis shape of a kind that has one; its rays stop when the model breaks.
+    virtual VehicleShape* GetVehicleShape() const { return nullptr; }
 
     // --- Non-virtual operations
     // Looks the data file up by path, loads the models, sets the armour and sends one
@@ -223,6 +235,65 @@ public:
     VokSimController* GetDriver() const { return mDriver; }
     void SetDriver(VokSimController* driver) { mDriver = driver; }
     bool IsDestructionStarted() const { return mDestructionStarted; }
+
+    // --- Seats, riders and doors (SimVehicleSeats.cpp, SimVehicleDoors.cpp)
+    static constexpr float kDoorMoveTime = 1.0f;
+    static constexpr float kLocalDriverTurretSpeed = 10.0f;
+    // The seats of every helper point of the model whose name contains "seat", in the order
+    // found; called by each kind's InitializeModels after the base's.
+    void BuildSeats();
+    // The doors of the nodes "driver1", "driver2", … and "passenger1", …; called by the
+    // ground vehicle's InitializeModels.
+    void CreateDoors();
+    // Every door and its body gone (the vehicle's end).
+    void DestroyDoors();
+    // Seats the soldier on that seat: his pose, room and flags.
+    void SeatRider(std::uint32_t seat, VokSimController& soldier, bool driver);
+    // The soldier leaves that seat through his dismount motion, opening the seat's door.
+    void LeaveSeat(VokSimController& soldier, std::uint32_t seat);
+    // The dismount queue of truck-bed riders, from its head (inclusive) to its tail.
+    bool IsDismountQueueEmpty() const { return mHeadOfDismountQueue == mTailOfDismountQueue; }
+    // The id at the head; -1 for an empty queue.
+    std::int32_t GetDismountQueueFront() const;
+    // False when the queue holds ten ids already.
+    bool PushDismountQueue(std::uint32_t soldierID);
+    void RemoveFromDismountQueue(std::uint32_t soldierID);
+    // The rider at the front of the queue gets off (once per frame); a truck-bed rider the
+    // full queue refused is offered to it again.
+    void ServeDismountQueue();
+    // The soldier reports himself off the vehicle: his seat is freed.
+    void RemoveRider(std::uint32_t soldierID);
+    bool IsRiding(const IVokSimController& controller) const;
+    bool IsRiding(std::uint32_t soldierID) const;
+    // A seat's helper point, the x axis it turns and its rotation in the world, by the world
+    // transform of the node that owns it (the actor's before a rider found it): what the
+    // kinds' GetWorldSeat… give.
+    KQVector3 SeatPointInWorld(std::uint32_t seat) const;
+    KQVector3 SeatDirectionInWorld(std::uint32_t seat) const;
+    KQQuat SeatRotationInWorld(std::uint32_t seat) const;
+    // The seat of a rider; null when no seat holds that id.
+    const SimVehicleSeat* GetPassengerSlotOf(std::uint32_t soldierID) const;
+    // Every rider placed on his seat (or at the queue's step-off point), each frame.
+    void PlaceRiders();
+    // After loading: the riders found again by their ids.
+    void LinkPassengerSlots();
+    // The children's poses refreshed and every rider put in the outdoor room.
+    void UpdateRiderRooms();
+    // The world point a rider looks from: the model's "camerapoint", else 4 m above the vehicle.
+    KQVector3 GetRiderCameraPoint() const;
+    // The door routine the kinds' SetDoorOpen forwards to: false for an index past both
+    // lists, a door already moving or already where it is asked to go.
+    bool MoveDoor(bool driverSide, std::uint32_t door, bool open);
+    // Each door body put at its node's world pose (at the start of every update).
+    void UpdateDoorBodies();
+    std::uint32_t GetNumDoors(bool driverSide) const;
+    const VehicleDoor* GetDoor(bool driverSide, std::uint32_t index) const;
+    std::uint32_t GetNumMovingDoors() const { return mDoorAnimations.Size(); }
+
+    // --- ISimRiddenVehicle
+    std::int32_t GetPassengerSeatType(std::uint32_t soldierID) const override;
+    void RemovePassenger(std::uint32_t soldierID) override { RemoveRider(soldierID); }
+    void NoteRiderShot() override {}
 
     // --- State replication (SimVehicleReplication.cpp)
     static constexpr std::uint32_t kNumUpdateTimes = 16;
@@ -304,10 +375,36 @@ public:
     bool GetMannedWeaponAttachPoints(std::uint32_t riderID, KQVector3& leftPosition, KQQuat& leftRotation,
                                      KQVector3& rightPosition, KQQuat& rightRotation) const;
 
+    // --- Sound (SimVehicleAudio.cpp): the vehicle's audio controller, attached by the sound
+    // manager when the vehicle is set up from its file and detached with its shadowing; null
+    // without a sound manager. The kinds hand it the engine, weapon and destruction sounds.
+    KQAudioController* GetAudioController() const { return mAudioController; }
+    void AttachAudioController();
+    void DetachAudioController();
+
+    // --- Damage and destruction (SimVehicleDestruction.cpp)
+    static constexpr std::uint32_t kNoAttacker = 0xFFFFFFFFu;
+    // The soldier who caused the destruction, by game-object id (kNoAttacker: none).
+    void SetLastAttacker(std::uint32_t id) { mLastAttackerID = id; }
+    std::uint32_t GetLastAttacker() const { return mLastAttackerID; }
+    void SetExplosionCenter(const KQVector3& centre) { mExplosionCenter = centre; }
+    const KQVector3& GetExplosionCenter() const { return mExplosionCenter; }
+    bool ArePiecesLaunched() const { return mPiecesLaunched; }
+    bool IsModelBroken() const { return mModelBroken; }
+    float GetDestructionTime() const { return mDestructionTime; }
+    const VehicleDestructionPieces& GetDestructionPieces() const { return mDestructionPieces; }
+
 protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
     void SetDestructionStarted(bool on) { mDestructionStarted = on; }
+    // The kinds' dying countdown: their damage starts it, their update runs it down.
+    bool IsDying() const { return mIsDying; }
+    float GetDyingTimer() const { return mDyingTimer; }
+    void SetDying(bool dying, float timer) {
+        mIsDying = dying;
+        mDyingTimer = timer;
+    }
     // A seat of the kind's model (its type 0-11 and helper point).
     void AddSeat(std::int32_t type, const KQString& helperName);
     // The vehicle's seats, in the order its model names them.
@@ -333,7 +430,6 @@ private:
     // The emitter of an item just added: the "WeaponFX<slot>" point of its turret's gun node.
     void AddWeaponFXEmitter(std::uint8_t slot);
     bool IsTurretLocked(std::uint32_t turret) const;
-    const SimVehicleSeat* FindSeatOfRider(std::uint32_t riderID) const;
     void CreateDefaultTurrets();
     void UpdateFirstFirearmIndex();
     bool MaySoldierAsk(const KQGameMessage* msg, VokSimController*& soldier, const char* who) const;
@@ -359,6 +455,12 @@ private:
     std::int32_t mDismountQueue[kDismountQueueLength] = {};
     std::int32_t mHeadOfDismountQueue = 0;
     std::int32_t mTailOfDismountQueue = 0;
+    // Seats and doors: the truck-bed riders the full queue refused, and the doors of each
+    // side (owned) with those of them now moving.
+    KQArray<std::uint32_t> mWaitingToQueue{4};
+    KQArray<VehicleDoor*> mDriverSideDoors{2};
+    KQArray<VehicleDoor*> mPassengerSideDoors{2};
+    KQArray<VehicleDoor*> mDoorAnimations{2};
     bool mPiecesLaunched = false;
     KQVector3 mExplosionCenter{-1.0f, 0.0f, 0.0f};
     bool mDestructionStarted = false;
@@ -378,4 +480,15 @@ private:
     // Weapons: which items are in a burst, and the items' muzzle flash points.
     bool mItemFiring[SimVehicleState::kNumItems] = {};
     KQArray<WeaponFXEmitter> mWeaponFXEmitters{2};
+
+    // Sound.
+    KQAudioController* mAudioController = nullptr;
+
+    // Damage and destruction: the pieces, when the model broke, and who broke it.
+    // The pieces out of the world and the intact look back (a model initialised again).
+    void ResetDestruction();
+    VehicleDestructionPieces mDestructionPieces;
+    float mDestructionTime = 0.0f;
+    std::uint32_t mLastAttackerID = kNoAttacker;
+    bool mModelBroken = false;
 };

@@ -165,6 +165,7 @@ void SimVehicle::Read(std::istream& in) {
         SimVehicleSeat seat = mSeats[i];
         seat.mOccupied = r.Get<std::uint8_t>() != 0;
         seat.mRiderID = 0;
+        seat.mHuman = nullptr;
         if (seat.mOccupied) {
             seat.mRiderID = r.Get<std::uint32_t>();
             seat.mType = r.Get<std::int32_t>();
@@ -181,6 +182,8 @@ void SimVehicle::Read(std::istream& in) {
     const auto queueTail = r.Get<std::uint32_t>();
     if (r.Ok() && (queueHead > kDismountQueueLength || queueTail > kDismountQueueLength))
         r.Fail("dismount queue position", queueHead > kDismountQueueLength ? queueHead : queueTail);
+    // The queue runs from its head to its tail: a head past the tail names no rider.
+    if (r.Ok() && queueHead > queueTail) r.Fail("dismount queue head", queueHead);
     if (!r.Ok()) return Refuse(in);
 
     mState = state;
@@ -207,4 +210,5 @@ void SimVehicle::Read(std::istream& in) {
     RegisterEffectsNode();
     if (IsDisabled()) Disable();
     CreateDestructionData();
+    if (!mAudioController) AttachAudioController();
 }

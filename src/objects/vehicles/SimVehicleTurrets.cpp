@@ -88,15 +88,9 @@ void SimVehicle::LockTurret(std::uint32_t turret, bool locked) {
     mTurret[turret]->SetLocked(locked);
 }
 
-const SimVehicleSeat* SimVehicle::FindSeatOfRider(std::uint32_t riderID) const {
-    for (std::uint32_t i = 0; i < mSeats.Size(); ++i)
-        if (mSeats[i].mOccupied && mSeats[i].mRiderID == riderID) return &mSeats[i];
-    return nullptr;
-}
-
 bool SimVehicle::GetMannedWeaponAttachPoints(std::uint32_t riderID, KQVector3& leftPosition, KQQuat& leftRotation,
                                              KQVector3& rightPosition, KQQuat& rightRotation) const {
-    const SimVehicleSeat* seat = FindSeatOfRider(riderID);
+    const SimVehicleSeat* seat = GetPassengerSlotOf(riderID);
     const std::int32_t type = seat ? seat->mType : SimVehicleSeat::kNoSeatType;
     std::uint32_t index = 0;
     if (type == kStandingGun2Seat || type == kSittingGun2Seat) {

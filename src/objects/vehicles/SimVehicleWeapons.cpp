@@ -1,7 +1,7 @@
 // The vehicle's weapons: the trigger functions each item's kind gives, run every frame from
 // the trigger bits against the last frame's; the bursts of its firearms (the rounds that fall
 // due by the rate of fire, a pull's rounds, the magazine), its throws, the grace after death,
-// the tracers, the muzzle points and directions and the muzzle flashes.
+// the tracers, the muzzle points and directions, the firing sounds and the muzzle flashes.
 #include <cfloat>
 #include <cstdio>
 
@@ -21,6 +21,7 @@
 #include "render/IKQNode.h"
 #include "scene/node/KQNode.h"
 #include "sim/effects/ISimMuzzleFlashes.h"
+#include "sound/controllers/KQAudioController.h"
 
 namespace {
 
@@ -333,6 +334,7 @@ void SimVehicle::StartWeaponEffects(std::uint8_t item) {
     KQASSERT_TEXT(gun, "selectedItem->IsFirearm()");
     if (!gun) return;
     const SelectiveOption* option = gun->GetSelectiveOption();
+    if (mAudioController) mAudioController->StartFiring(option, GetMuzzlePoint(item), false, mState.mSelectedItem);
     const std::uint16_t rate = option ? option->mRateOfFire : 0;
     const float interval = rate > 0 ? 1.0f / (static_cast<float>(rate) * (1.0f / 60.0f)) : FLT_MAX;
     ISimMuzzleFlashes* flashes = ISimMuzzleFlashes::Get();
@@ -351,6 +353,7 @@ void SimVehicle::StopWeaponEffects(std::uint8_t item) {
     const IInventoryItem* selected = ItemOf(mInventory.GetItem(item));
     KQASSERT(selected && "selectedItem");
     KQASSERT_TEXT(selected && selected->IsFirearm(), "selectedItem->IsFirearm()");
+    if (mAudioController) mAudioController->StopFiring(item);
     ISimMuzzleFlashes* flashes = ISimMuzzleFlashes::Get();
     if (!flashes) return;
     // Only this item's flashes end: another gun of the vehicle may still be firing.

@@ -356,6 +356,7 @@ public:
     VokSimController* GetAwarenessTarget() const { return mAwarenessTarget; }
     void SetAwarenessTarget(VokSimController* target) { mAwarenessTarget = target; }
     std::int32_t GetLastExplosionSerial() const { return mLastExplosionSerial; }
+    void SetLastExplosionSerial(std::int32_t serial) { mLastExplosionSerial = serial; }
     std::int32_t GetLastAttackerID() const { return mLastAttackerID; }
     void SetLastAttackerID(std::int32_t id) { mLastAttackerID = id; }
     void SetModelName(const KQString& name) { mModelName = name; }

@@ -25,6 +25,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "scene/node/KQNode.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/objects/ISimGun.h"
 #include "sim/objects/ISimHuman.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/explosions/ISimObjectCreation.h"
@@ -675,21 +676,23 @@ VokSimController* VokSimulationMgr::FindManipulationTarget(VokSimController* sol
     const KQVector3 from = soldier->GetWorldPosition();
     const KQVector3 facing = soldier->GetFacingDirection();
     for (VokSimController* c = GetFirstController(); c && c != GetTail(); c = c->GetNext()) {
-        if (c->IsDisabled()) continue;
+        if (c->IsDisabled() || c == soldier) continue;
+        // A gun to man rates 4; a bleeding soldier to treat 5; a soldier whose first slot
+        // holds an item, a weapon cache to take from, 2.
         std::int32_t priority = 0;
-        KQVector3 point;
-        if (c->IsSimGun()) {
+        const ISimGun* gun = c->GetSimGunInterface();
+        if (gun) {
             priority = 4;
-            point = c->GetWorldPosition();
-        } else if (c->IsSimHuman() && c != soldier && c->IsDead()) {
-            priority = 5;
-            point = c->GetBonePosition(0);
+        } else if (const ISimHuman* human = c->GetSimHumanInterfaceConst()) {
+            if (human->IsIncapacitated()) priority = 5;
+            else if (c->GetItem(0)) priority = 2;
         }
         if (priority <= bestPriority) continue;
-        const KQVector3 offset = point - from;
+        const KQVector3 offset = c->GetWorldPosition() - from;
         const float d2 = offset.LengthSquared();
         if (d2 >= reach * reach) continue;
-        const bool ahead = offset.Dot(facing) > 0.6f || (c->IsSimGun() && c->GetParent());
+        // An anti-aircraft gun is taken from any side; anything else must lie ahead.
+        const bool ahead = offset.Dot(facing) > 0.6f || (gun && gun->IsAAGun());
         const bool close = soldier->IsAIControlled() && d2 < 1.0f;
         if (!ahead && !close) continue;
         best = c;

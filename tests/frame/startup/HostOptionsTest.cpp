@@ -69,6 +69,12 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
     Parsed dataServer = Parse({"--data-server", "27960"});
     ASSERT_EQ(dataServer.result, VokHostParse::Run);
     EXPECT_EQ(dataServer.options.dataServerPort, 27960);
+    Parsed script = Parse({"--input-script", "data/input/walk.txt", "--headless"});
+    ASSERT_EQ(script.result, VokHostParse::Run) << script.error;
+    EXPECT_STREQ(script.options.inputScript, "data/input/walk.txt");
+    EXPECT_EQ(defaults.options.inputScript, nullptr);
+#else
+    EXPECT_EQ(Parse({"--input-script", "walk.txt"}).error, "option --input-script is not available in this build");
 #endif
 }
 
@@ -100,6 +106,7 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
 #if defined(KQ_DEBUG_TOOLS)
         {{"--remote-console", "70000"}, "--remote-console needs a port from 0 to 65535, not '70000'"},
         {{"--data-server", "0"}, "--data-server needs a port from 1 to 65535, not '0'"},
+        {{"--input-script"}, "option --input-script needs a value"},
 #endif
     };
     for (const Case& c : cases) {

@@ -105,5 +105,7 @@ public:
     void SetMotionStance(std::int32_t to) override { stance = to; }
     IHumanClamberOwner* GetClamberOwner() override { return clamber; }
     IHumanClamberOwner* clamber = nullptr;
+    IHumanRidingOwner* GetRidingOwner() override { return riding; }
+    IHumanRidingOwner* riding = nullptr;
     IHumanInjuryOwner* injury = nullptr;
 };

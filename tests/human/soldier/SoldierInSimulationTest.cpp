@@ -13,6 +13,7 @@
 #include "human/soldier/HumanClasses.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/VokObjectMgr.h"
+#include "simulation/CombatFixture.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokStateMgr.h"
@@ -149,6 +150,31 @@ TEST_F(SoldierInSimulationTest, AShotSoldierIsWoundedOrKilledOnEveryConsoleAsThe
     Activate();
     Frame(100);
     EXPECT_EQ(sim_->GetCounts().mDeadHumans, 1);
+}
+
+// The target offered to a soldier: a bleeding soldier ahead beats a weapon cache, and
+// neither is offered from behind.
+TEST_F(SoldierInSimulationTest, ABleedingSoldierAheadIsOfferedBeforeAWeaponCache) {
+    SimHuman* medic = Create(540, KQVector3(5.0f, 5.0f, 0.0f));
+    SimHuman* cache = Create(541, KQVector3(6.2f, 5.0f, 0.0f));
+    SimHuman* wounded = Create(542, KQVector3(3.8f, 5.0f, 0.0f));
+    ASSERT_TRUE(medic && cache && wounded);
+    medic->SetHeading(0.0f);
+    auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
+    cache->GetInventory()->SetItem(0, rifle, true);
+    rifle->Release();
+    wounded->SetIncapacitated(true);
+    // The wounded soldier lies behind: the cache ahead is offered.
+    EXPECT_EQ(sim_->FindManipulationTarget(medic, 2.0f), cache);
+    // Ahead, the wounded soldier is offered first.
+    wounded->SetCurrentLocation(KQVector3(6.5f, 5.0f, 0.0f));
+    wounded->SetPosition(KQVector3(6.5f, 5.0f, 0.0f));
+    EXPECT_EQ(sim_->FindManipulationTarget(medic, 2.0f), wounded);
+    // Treated, he carries nothing and is offered as nothing: the cache again.
+    wounded->SetIncapacitated(false);
+    EXPECT_EQ(sim_->FindManipulationTarget(medic, 2.0f), cache);
+    // Out of reach, nothing.
+    EXPECT_EQ(sim_->FindManipulationTarget(medic, 1.0f), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "data/equipment/VehicleFile.h"
 #include "objects/guns/GunFixture.h"
 #include "objects/vehicles/SimVehicle.h"
+#include "sound/SoundMgrScope.h"
+#include "sound/controllers/KQAudioController.h"
 
 namespace objects_test {
 namespace {
@@ -211,6 +213,47 @@ TEST_F(VehicleTest, InitializesFromItsMessageFileAndModel) {
     EXPECT_EQ(truck.GetFirstFirearmIndex(), 0);
     EXPECT_TRUE(truck.HasTriggerCallbacks());
     EXPECT_EQ(truck.ExpendRound(0), 2);
+}
+
+// The vehicle's audio controller: its kind by the vehicle's type, taken again after a saved read,
+// given back with the vehicle.
+class VehicleAudioTest : public VehicleTest {
+protected:
+    sound_test::SoundMgrScope sound_;
+};
+
+TEST_F(VehicleAudioTest, AVehicleTakesTheControllerOfItsTypeAndGivesItBack) {
+    const struct {
+        const char* file;
+        KQAudioController::Kind kind;
+    } cases[] = {
+        {"truck.vcl", KQAudioController::kKind_SimWhVehicle},
+        {"tank.vcl", KQAudioController::kKind_SimTrVehicle},
+        {"bare.vcl", KQAudioController::kKind_SimTrVehicle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        {
+            TestVehicle vehicle;
+            Place(vehicle, c.file);
+            KQAudioController* audio = vehicle.GetAudioController();
+            ASSERT_NE(audio, nullptr);
+            EXPECT_EQ(audio->GetKind(), c.kind);
+            EXPECT_EQ(audio->GetAttachedObject(),
+                      static_cast<IVokSimController*>(static_cast<VokSimController*>(&vehicle)));
+            // A vehicle read from a saved game takes its own.
+            std::stringstream saved;
+            vehicle.Write(saved);
+            TestVehicle copy;
+            copy.Read(saved);
+            ASSERT_TRUE(saved) << log_.Text();
+            ASSERT_NE(copy.GetAudioController(), nullptr);
+            EXPECT_NE(copy.GetAudioController(), audio);
+            EXPECT_EQ(copy.GetAudioController()->GetKind(), c.kind);
+            vehicle.UnregisterMessageHandlers();
+        }
+        EXPECT_EQ(sound_.Controllers().GetCount(), 0u);
+    }
 }
 
 TEST_F(VehicleTest, AHeavyVehicleTakesItsArmourFromTheCombatModel) {
@@ -512,20 +555,24 @@ TEST_F(VehicleTest, TheSavedFormReadsBackAndChecksSeatsAndTheQueue) {
     EXPECT_EQ(masked, expected);
 
     // The rider's seat type, then the queue's head and tail, sit at the end: 12 for the
-    // seat type and 11 for a queue position are refused, as are shorter forms.
+    // seat type, 11 for a queue position and a head past the tail are refused, as are shorter
+    // forms.
     const std::size_t queueHead = bytes.size() - 8, seatType = queueHead - 1 - 40 - 10 - 4 - 4;
-    const auto patched = [&bytes](std::size_t at, std::uint32_t value) {
-        std::string form = bytes;
+    const auto patchedIn = [](std::string form, std::size_t at, std::uint32_t value) {
         std::memcpy(&form[at], &value, 4);
         return form;
     };
+    const auto patched = [&](std::size_t at, std::uint32_t value) { return patchedIn(bytes, at, value); };
     ASSERT_EQ(std::memcmp(&bytes[seatType], "\x07\0\0\0", 4), 0);
     const struct {
         std::string form;
         bool ok;
     } cases[] = {
         {patched(seatType, 11), true}, {patched(seatType, 12), false}, {patched(seatType, 0xFFFFFFFFu), false},
-        {patched(queueHead, 10), true}, {patched(queueHead, 11), false}, {patched(queueHead + 4, 0x80000000u), false},
+        {patchedIn(patched(queueHead, 10), queueHead + 4, 10), true}, {patched(queueHead, 11), false},
+        {patched(queueHead + 4, 0x80000000u), false},
+        // A head past the tail would make the queue's front the id past its end.
+        {patched(queueHead, 10), false}, {patchedIn(patched(queueHead, 3), queueHead + 4, 2), false},
         {bytes.substr(0, bytes.size() - 1), false}, {bytes.substr(0, bytes.size() / 2), false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {

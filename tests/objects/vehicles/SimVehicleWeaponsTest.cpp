@@ -18,6 +18,8 @@
 #include "objects/items/ThrownItem.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "sim/effects/ISimMuzzleFlashes.h"
+#include "sound/IVokSoundMgr.h"
+#include "sound/controllers/KQAudioController.h"
 #include "support/TestEnvironment.h"
 
 namespace objects_test {
@@ -150,6 +152,35 @@ public:
 
 private:
     ISimMuzzleFlashes* mPrevious;
+};
+
+// A sound manager whose one controller notes the firing sounds it is asked for.
+class FiringSounds : public IVokSoundMgr, public KQAudioController {
+public:
+    FiringSounds() : mPrevious(IVokSoundMgr::Set(this)) {}
+    ~FiringSounds() override { IVokSoundMgr::Set(mPrevious); }
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    void StopMenuStream() override {}
+    void ResolveWeaponSounds(SelectiveOption&) override {}
+    KQAudioController* AttachAudioController(IVokSimController*) override { return this; }
+    Kind GetKind() const override { return kKind_SimWhVehicle; }
+    void StartFiring(const SelectiveOption* option, const KQVector3& point, bool localPlayer, std::uint32_t item) override {
+        mStarted.push_back({option, point, localPlayer, item});
+    }
+    void StopFiring(std::uint32_t item) override { mStopped.push_back(item); }
+
+    struct Start {
+        const SelectiveOption* option;
+        KQVector3 point;
+        bool localPlayer;
+        std::uint32_t item;
+    };
+    std::vector<Start> mStarted;
+    std::vector<std::uint32_t> mStopped;
+
+private:
+    IVokSoundMgr* mPrevious;
 };
 
 constexpr float kTolerance = 1e-4f;
@@ -559,8 +590,9 @@ TEST_F(VehicleWeaponsTest, MuzzlePointsAndDirectionsComeFromTheEmittersOrTheVehi
     EXPECT_NEAR((copy.GetMuzzlePoint(1) - KQVector3(6.5f, 6.0f, 2.0f)).Length(), 0.0f, kTolerance);
 }
 
-TEST_F(VehicleWeaponsTest, ABurstFlashesItsEmitterEverySixtiethOfTheRateUntilItStops) {
+TEST_F(VehicleWeaponsTest, ABurstFlashesAndSoundsItsEmitterUntilItStops) {
     RecordedFlashes flashes;
+    FiringSounds sounds;
     ArmedVehicle truck;
     Place(truck, "truck.vcl");
     Frame(truck, 35, 0, true);
@@ -572,9 +604,15 @@ TEST_F(VehicleWeaponsTest, ABurstFlashesItsEmitterEverySixtiethOfTheRateUntilItS
     EXPECT_EQ(start.count, 1000000u);
     EXPECT_NEAR((start.offset - KQVector3(2.0f, 0.0f, 0.0f)).Length(), 0.0f, kTolerance);
     EXPECT_TRUE(flashes.mStops.empty());
+    ASSERT_EQ(sounds.mStarted.size(), 1u);
+    EXPECT_EQ(sounds.mStarted[0].option, Gun(truck, 0).GetSelectiveOption());
+    EXPECT_NEAR((sounds.mStarted[0].point - truck.GetMuzzlePoint(0)).Length(), 0.0f, kTolerance);
+    EXPECT_FALSE(sounds.mStarted[0].localPlayer);
+    EXPECT_EQ(sounds.mStarted[0].item, 0u);
     Frame(truck, 35, 0, false);
     ASSERT_EQ(flashes.mStops.size(), 1u) << "only item 0's emitter";
     EXPECT_EQ(flashes.mStops[0], truck.GetWeaponFXEmitter(0).mNode);
+    EXPECT_EQ(sounds.mStopped, std::vector<std::uint32_t>{0});
 }
 
 TEST_F(VehicleWeaponsTest, AGunnersHandsHoldTheGunOfHisSeat) {

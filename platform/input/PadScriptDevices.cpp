@@ -1,0 +1,74 @@
+#include "platform/input/PadScriptDevices.h"
+
+#include <cstring>
+
+namespace plat {
+
+PadScriptDevices::PadScriptDevices(const char* hostPath, PadScriptLog log) : mHostPath(hostPath ? hostPath : ""), mLog(log) {}
+
+PadScriptDevices::PadScriptDevices(const PadScript& script) : mLoaded(true), mScript(script) {}
+
+bool PadScriptDevices::Initialize() {
+    if (!mLoaded) {
+        mScript.Load(mHostPath.c_str(), mLog);
+        mLoaded = true;
+    }
+    mPresent = 1u | mScript.GetPortsUsed();
+    mNextStep = 0;
+    mFrame = 0;
+    for (PadState& pad : mPads) pad = PadState();
+    PlayUpTo(0);  // frame 0 holds from the start
+    return true;
+}
+
+void PadScriptDevices::NextFrame() {
+    if (mFrame < PadScript::kMaxFrame) ++mFrame;
+    PlayUpTo(mFrame);
+}
+
+void PadScriptDevices::PlayUpTo(std::uint32_t frame) {
+    const auto& steps = mScript.GetSteps();
+    bool changed[kMaxGamepadPorts] = {};
+    for (; mNextStep < steps.size() && steps[mNextStep].frame <= frame; ++mNextStep) {
+        const PadScriptStep& step = steps[mNextStep];
+        if (step.port >= kMaxGamepadPorts) continue;
+        const PadState before = mPads[step.port];
+        PadScript::Apply(step, mPads[step.port]);
+        changed[step.port] = changed[step.port] || std::memcmp(&before, &mPads[step.port], sizeof before) != 0;
+    }
+    for (std::uint32_t port = 0; port < kMaxGamepadPorts; ++port)
+        if (changed[port]) ++mPads[port].packetNumber;
+}
+
+std::uint32_t PadScriptDevices::GetDevices(InputDeviceType type) {
+    return type == InputDeviceType::Gamepad ? mPresent : 0;
+}
+
+bool PadScriptDevices::GetDeviceChanges(InputDeviceType, std::uint32_t& inserted, std::uint32_t& removed) {
+    inserted = removed = 0;  // the pads are there from the start and stay
+    return false;
+}
+
+bool PadScriptDevices::Open(InputDeviceType type, std::uint32_t port) {
+    if (type != InputDeviceType::Gamepad || port >= kMaxGamepadPorts || !((mPresent >> port) & 1u)) return false;
+    mOpen |= 1u << port;
+    return true;
+}
+
+void PadScriptDevices::Close(InputDeviceType type, std::uint32_t port) {
+    if (type == InputDeviceType::Gamepad && port < kMaxGamepadPorts) mOpen &= ~(1u << port);
+}
+
+bool PadScriptDevices::GetState(std::uint32_t port, PadState& state) {
+    if (port >= kMaxGamepadPorts || !((mOpen >> port) & 1u)) return false;
+    state = mPads[port];
+    return true;
+}
+
+bool PadScriptDevices::SetState(std::uint32_t port, PadFeedback& feedback) {
+    if (port >= kMaxGamepadPorts || !((mOpen >> port) & 1u)) return false;
+    feedback.status = 0;
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,88 @@
+// The vehicle base's part of damage and destruction: the breakable parts' bodies made when
+// the vehicle is placed, the destruction update that breaks the model and throws the pieces,
+// and the intact look a vehicle initialised again gets back.
+#include "frame/clock/KQClockMgr.h"
+#include "objects/vehicles/SimVehicle.h"
+#include "scene/node/KQNode.h"
+#include "sim/IVokObjectMgr.h"
+#include "simulation/VokSimulationMgr.h"
+#include "world/physics/VehicleShape.h"
+#include "world/scene/SimScene.h"
+
+namespace {
+
+float Now() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTime() : 0.0f;
+}
+
+float FrameTime() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetFrameTime() : 0.0f;
+}
+
+SimScenePhysics* ScenePhysics() {
+    const SimScene* scene = SimScene::Get();
+    return scene ? scene->GetPhysics() : nullptr;
+}
+
+}  // namespace
+
+void SimVehicle::CreateDestructionData() {
+    KQNode* root = GetNode();
+    if (!root) return;
+    root->Update();
+    if (!mDestructionPieces.HasInitialTransforms()) mDestructionPieces.RecordInitialTransforms(*root);
+    mDestructionPieces.Build(*root, static_cast<ISimBodyOwner*>(this), ScenePhysics());
+}
+
+void SimVehicle::ResetDestruction() {
+    mDestructionPieces.RemoveFromWorld(ScenePhysics());
+    mPiecesLaunched = false;
+    // A model that broke shows its intact look again, also once every piece has gone.
+    if ((mModelBroken || mDestructionPieces.HasInitialTransforms()) && GetNode())
+        VehicleDestructionPieces::RestoreIntactLook(*GetNode());
+    mModelBroken = false;
+}
+
+void SimVehicle::UpdateDestruction() {
+    KQNode* root = GetNode();
+    if (!root) return;
+    SimScenePhysics* physics = ScenePhysics();
+    if (!mPiecesLaunched && !mModelBroken) {
+        root->Update();
+        mDestructionPieces.BreakModel(*root);
+        Set2DCollisionType(kInvalidCollisionType);
+        mDestructionTime = Now();
+        mModelBroken = true;
+        if (VehicleShape* shape = GetVehicleShape()) shape->SetDetailRayCastEnabled(false);
+    }
+    if (!mPiecesLaunched) {
+        if (mDestructionPieces.GetNumPieces() == 0) return;
+        mPiecesLaunched = true;
+        VehicleDestructionPieces::Launch launch;
+        launch.mExplosionCenter = mExplosionCenter;
+        launch.mHelicopter = IsHelicopter();
+        launch.mVelocity = mState.mVelocity;
+        launch.mFacing = mState.mFacingDirection;
+        const IVokObjectMgr* objects = IVokObjectMgr::Get();
+        KQGameObject* object =
+            objects && mLastAttackerID != kNoAttacker ? objects->GetGameObject(mLastAttackerID) : nullptr;
+        if (const auto* attacker = dynamic_cast<const VokSimController*>(object);
+            attacker && attacker->IsLocalPlayerControlled()) {
+            launch.mHasAttacker = true;
+            launch.mAttackerPosition = attacker->GetWorldPosition();
+            launch.mAttackerFacing = attacker->GetFacingDirection();
+        }
+        mDestructionPieces.LaunchPieces(launch, physics);
+        return;
+    }
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const VokSimController* player = sim ? sim->GetPlayerHuman(0) : nullptr;
+    VehicleDestructionPieces::Viewer viewer;
+    if (player) {
+        viewer.mPosition = player->GetWorldPosition();
+        viewer.mLookDirection = player->GetLookDirection();
+    }
+    mDestructionPieces.Update(player ? &viewer : nullptr, Now() - mDestructionTime, FrameTime(), physics);
+}

@@ -1,0 +1,7 @@
+// The vehicle classes the game-object manager makes by their class ids: the ground vehicle
+// (40). Registered once the class utilities are up.
+#pragma once
+
+class IKQClassUtils;
+
+void RegisterVehicleClasses(IKQClassUtils& classes);

@@ -1,0 +1,125 @@
+// The sample truck (data/actor/truck.vcl over data/models/truck.pob) on the sample map's
+// static world as the game loads it from its cache: it stands on its four wheels, drives
+// ahead on the gas, turns with the steering and stops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "ShtMaker.h"
+#include "data/equipment/VehicleFile.h"
+#include "frame/messages/KQMessageIDs.h"
+#include "objects/vehicles/SimGroundVehicle.h"
+#include "platform/physics/PhysWorld.h"
+#include "sim/objects/GameObjectFixture.h"
+#include "state/IVokDataMgr.h"
+#include "state/datamgr/FakeDataTable.h"
+#include "support/TestEnvironment.h"
+#include "world/physics/SimScenePhysics.h"
+#include "world/scene/SimScene.h"
+
+namespace objects_test {
+namespace {
+
+std::string DataDir() { return tavrin::test::SourceDir() + "/data"; }
+
+class TruckData : public IVokDataMgr {
+public:
+    TruckData() : mPrevious(IVokDataMgr::Set(this)) {
+        std::ifstream in(DataDir() + "/actor/truck.vcl");
+        mLoaded = mTruck.LoadFromStream(in);
+        mVehicles.Add(&mTruck, "truck.vcl");
+    }
+    ~TruckData() override { IVokDataMgr::Set(mPrevious); }
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    const IVokDataTable* GetTable(VokTable table) const override {
+        return table == VokTable::Vehicles ? &mVehicles : nullptr;
+    }
+    VehicleFile mTruck;
+    bool mLoaded = false;
+    tavrin::test::FakeDataTable<VehicleFile> mVehicles;
+
+private:
+    IVokDataMgr* mPrevious;
+};
+
+class SampleMapTruck : public sim_test::GameObjectTest {
+protected:
+    void SetUp() override {
+        if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        GameObjectTest::SetUp();
+        world_ = std::make_unique<shtmake::MapWorld>(DataDir());
+        ASSERT_TRUE(world_->LoadMap("kessa_valley.map")) << world_->GetError();
+        std::ifstream cache(DataDir() + "/maps/kessa_valley.sht", std::ios::binary);
+        ASSERT_TRUE(world_->ReadCache(cache)) << world_->GetError();
+        ASSERT_NE(SimScene::Get()->GetHavokWorld(), nullptr);
+    }
+    void TearDown() override {
+        truck_.reset();
+        world_.reset();
+        if (!tavrin::test::SourceDir().empty()) GameObjectTest::TearDown();
+    }
+    void Run(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            SimScene::Get()->GetHavokWorld()->Step(0.016f);
+            truck_->UpdateTurrets();
+        }
+    }
+    float Heading() const {
+        const KQVector3& f = truck_->GetVehicleState().mFacingDirection;
+        return std::atan2(f.y, f.x);
+    }
+
+    std::unique_ptr<shtmake::MapWorld> world_;
+    TruckData data_;
+    std::unique_ptr<SimGroundVehicle> truck_;
+};
+
+TEST_F(SampleMapTruck, StandsOnItsWheelsDrivesTurnsAndStops) {
+    ASSERT_TRUE(data_.mLoaded);
+    truck_ = std::make_unique<SimGroundVehicle>();
+    truck_->SetGameObjectID(91);
+    truck_->SetOwner(0);
+    bus_test::MessageRef init(kMsgID_InitSimVehicle);
+    init->AddPayload("Pump Truck");
+    init->AddPayload("truck.vcl");
+    init->AddPayload(KQVector3(-14.0f, -16.0f, 0.3f));
+    init->AddPayload(0u);
+    init->AddPayload(1u);
+    init->AddPayload(1u);
+    init->AddPayload(0.0f);
+    truck_->Initialize(init.get());
+    ASSERT_EQ(truck_->GetNumWheelNodes(), 4u);
+    ASSERT_NE(truck_->GetRaycastVehicle(), nullptr);
+    EXPECT_EQ(truck_->GetNumGasTanks(), 1u);
+
+    Run(90);
+    const KQVector3 start = truck_->GetVehicleState().mPosition;
+    EXPECT_NEAR(start.z, 0.0f, 0.6f) << "the truck should rest on the yard's ground";
+    EXPECT_LT(truck_->GetVehicleState().mSpeed, 0.5f);
+
+    truck_->SetGas(1.0f);
+    Run(120);
+    EXPECT_GT(truck_->GetVehicleState().mPosition.x - start.x, 3.0f);
+    EXPECT_GT(truck_->GetSignedSpeed(), 1.0f);
+
+    const float heading = Heading();
+    truck_->SetSteering(-1.0f);
+    Run(90);
+    EXPECT_GT(std::fabs(Heading() - heading), 0.2f);
+
+    truck_->SetGas(0.0f);
+    truck_->SetSteering(0.0f);
+    truck_->SetBrake(1.0f);
+    Run(90);
+    truck_->SetBrake(0.0f);
+    truck_->SetHandBrake(true);
+    Run(300);
+    EXPECT_LT(truck_->GetVehicleState().mSpeed, 0.3f);
+    EXPECT_NEAR(truck_->GetVehicleState().mPosition.z, start.z, 0.6f);
+}
+
+}  // namespace
+}  // namespace objects_test
