@@ -156,7 +156,7 @@ public:
     float GetInputY() const { return mInputYPosition; }
     bool IsHoldingStill() const { return mHoldStillActive; }
     bool IsPhysicsAsleep() const { return mPhysicsAsleep; }
-    VehicleShape* GetVehicleShape() const { return mVehicleShape; }
+    VehicleShape* GetVehicleShape() const override { return mVehicleShape; }
     plat::phys::RaycastVehicle* GetRaycastVehicle() const { return mRaycastVehicle; }
     plat::phys::RigidBody* GetChassisBody() const { return mChassisBody; }
     plat::phys::RigidBody* GetTurretBody() const { return mTurretRigidBody; }
