@@ -140,6 +140,37 @@ const MotionFile kMotions[] = {
     {"5736_ca_lowergun", &Lower<Posture::kCrouched>, kGrip_Rifle},
 };
 
+// The tracked vehicle's treads: their one motion on the treads' skeleton, written with the
+// soldier's (before the file system lists the folder), then loaded into its own bank,
+// "treadsmotion.dat", slot 0.
+bool WriteTreadsMotion(const std::filesystem::path& motionDir) {
+    std::ofstream out(motionDir / "treads_rest.smt", std::ios::binary | std::ios::trunc);
+    smt::Write(out, smt::MakeTreadsRest());
+    if (!out) std::fprintf(stderr, "motionmake: cannot write treads_rest.smt\n");
+    return static_cast<bool>(out);
+}
+
+bool WriteTreadsBank(const std::filesystem::path& motionDir) {
+    BoneList bones;
+    const std::vector<smt::SkeletonBone>& skeleton = smt::TreadsSkeleton();
+    bones.SetNumBones(static_cast<std::uint16_t>(skeleton.size()));
+    for (std::size_t i = 0; i < skeleton.size(); ++i) bones.SetBoneName(static_cast<std::uint16_t>(i), skeleton[i].name);
+    MotionBank bank;
+    bank.SetNumMotions(1);
+    MotionLoader loader;
+    loader.SetBoneList(&bones);
+    if (!loader.Load(*bank.GetMotionData(0), "motion\\treads_rest", 0, 0)) {
+        std::fprintf(stderr, "motionmake: treads_rest.smt does not load\n");
+        return false;
+    }
+    std::filesystem::remove(motionDir / "treadsmotion.dat");
+    if (!bank.WriteMotionDataBank("d:\\motion\\treadsmotion.dat")) {
+        std::fprintf(stderr, "motionmake: cannot write treadsmotion.dat\n");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +189,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!WriteTreadsMotion(motionDir)) return 1;
 
     KQFastMath::BuildTables();
     // Load them back as the game does: through the mod file system, thinned at rate 4.
@@ -194,5 +226,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "motionmake: cannot write motion.dat\n");
         return 1;
     }
-    return 0;
+    return WriteTreadsBank(motionDir) ? 0 : 1;
 }

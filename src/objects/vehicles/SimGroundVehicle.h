@@ -27,23 +27,14 @@ struct VehicleDriverInput;
 
 inline constexpr std::uint16_t kClassID_SimGroundVehicle = 40;
 
-// The engine sound of a ground vehicle: fed every frame with where the vehicle and its engine
-// are, how it moves and how much gas it has. The sound subsystem's audio controller serves.
-class IGroundVehicleEngineSound {
-public:
-    virtual void UpdateEngine(const KQVector3& position, const KQVector3& enginePosition, const KQVector3& velocity,
-                              float gas) = 0;
-
-protected:
-    ~IGroundVehicleEngineSound() = default;
-};
-
 class SimGroundVehicle : public SimVehicle {
 public:
     static constexpr std::uint32_t kMaxWheels = 16;
     static constexpr std::uint16_t kFirstTreadBone = 1;
     static constexpr std::uint16_t kLastTreadBone = 13;
     static constexpr float kTreadWheelOffset = 0.2f;
+    // The world effect a launcher's shot starts at its muzzle.
+    static constexpr std::int32_t kLauncherMuzzleEffect = 2;
     static constexpr float kShakeDistance = 30.0f;
     static constexpr float kShakeAmplitude = 0.05f;
     static constexpr float kShakeDuration = 0.1f;
@@ -66,7 +57,8 @@ public:
 
     // --- KQGameObject
     std::uint16_t GetClassID() const override { return kClassID_SimGroundVehicle; }
-    // The base's runnable update after the dying countdown, then the engine sound.
+    // The base's runnable update after the dying countdown, then the engine sound (the
+    // audio controller's).
     void Update() override;
     // The base's form, then a value, the engine block (flag, then its value and whether its
     // effect shows) and the body node's rotation (nine floats).
@@ -100,6 +92,10 @@ public:
     bool IsGroundVehicle() const override { return true; }
     bool StopsWithoutDriver() const override { return mIsWheeled; }
     bool CanFireItem(std::uint8_t) const override { return true; }
+    // The base's door routine.
+    bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open) override {
+        return MoveDoor(driverSide, door, open);
+    }
     void SetHoldStill(bool hold) override;
     // The gas tank nearest the point (the lower index on a tie); -1 without any.
     std::int32_t GetNearestGasTank(const KQVector3& point, KQVector3& out) const override;
@@ -174,8 +170,6 @@ public:
     // How hard a launcher's shot at that distance shakes a camera: 0.05 at the muzzle, down
     // to 0 at 30 m and beyond.
     static float LauncherShakeAmplitude(float distance);
-    // Where the engine sound goes (not owned; null: none).
-    void SetEngineSound(IGroundVehicleEngineSound* sound) { mEngineSound = sound; }
 
     // The box of the models of a node and of its model children (their local placement
     // carried), in the node's own space or, asked, its parent's; false when it holds none.
@@ -243,7 +237,6 @@ private:
     bool mPhysicsAsleep = false;
     KQVector3 mSleepPosition{0.0f, 0.0f, 0.0f};
     float mTreadAnimationSpeed = 0.0f;
-    IGroundVehicleEngineSound* mEngineSound = nullptr;
 
     static std::int32_t sTreadCounter;
 };

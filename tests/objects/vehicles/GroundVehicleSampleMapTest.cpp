@@ -1,6 +1,7 @@
 // The sample truck (data/actor/truck.vcl over data/models/truck.pob) on the sample map's
 // static world as the game loads it from its cache: it stands on its four wheels, drives
-// ahead on the gas, turns with the steering and stops.
+// ahead on the gas, turns with the steering and stops; and our tracked carrier
+// (data/actor/crawler.vcl), whose twelve wheels come from its treads' bones and motion bank.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,10 @@
 #include "data/equipment/VehicleFile.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "objects/vehicles/SimGroundVehicle.h"
+#include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysVehicle.h"
 #include "platform/physics/PhysWorld.h"
+#include "render/IKQNode.h"
 #include "sim/objects/GameObjectFixture.h"
 #include "state/IVokDataMgr.h"
 #include "state/datamgr/FakeDataTable.h"
@@ -28,8 +32,10 @@ class TruckData : public IVokDataMgr {
 public:
     TruckData() : mPrevious(IVokDataMgr::Set(this)) {
         std::ifstream in(DataDir() + "/actor/truck.vcl");
-        mLoaded = mTruck.LoadFromStream(in);
+        std::ifstream crawler(DataDir() + "/actor/crawler.vcl");
+        mLoaded = mTruck.LoadFromStream(in) && mCrawler.LoadFromStream(crawler);
         mVehicles.Add(&mTruck, "truck.vcl");
+        mVehicles.Add(&mCrawler, "crawler.vcl");
     }
     ~TruckData() override { IVokDataMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
@@ -37,7 +43,7 @@ public:
     const IVokDataTable* GetTable(VokTable table) const override {
         return table == VokTable::Vehicles ? &mVehicles : nullptr;
     }
-    VehicleFile mTruck;
+    VehicleFile mTruck, mCrawler;
     bool mLoaded = false;
     tavrin::test::FakeDataTable<VehicleFile> mVehicles;
 
@@ -67,6 +73,20 @@ protected:
             truck_->UpdateTurrets();
         }
     }
+    void Make(const char* file, const KQVector3& at) {
+        truck_ = std::make_unique<SimGroundVehicle>();
+        truck_->SetGameObjectID(91);
+        truck_->SetOwner(0);
+        bus_test::MessageRef init(kMsgID_InitSimVehicle);
+        init->AddPayload("Sample vehicle");
+        init->AddPayload(file);
+        init->AddPayload(at);
+        init->AddPayload(0u);
+        init->AddPayload(1u);
+        init->AddPayload(1u);
+        init->AddPayload(0.0f);
+        truck_->Initialize(init.get());
+    }
     float Heading() const {
         const KQVector3& f = truck_->GetVehicleState().mFacingDirection;
         return std::atan2(f.y, f.x);
@@ -79,18 +99,7 @@ protected:
 
 TEST_F(SampleMapTruck, StandsOnItsWheelsDrivesTurnsAndStops) {
     ASSERT_TRUE(data_.mLoaded);
-    truck_ = std::make_unique<SimGroundVehicle>();
-    truck_->SetGameObjectID(91);
-    truck_->SetOwner(0);
-    bus_test::MessageRef init(kMsgID_InitSimVehicle);
-    init->AddPayload("Pump Truck");
-    init->AddPayload("truck.vcl");
-    init->AddPayload(KQVector3(-14.0f, -16.0f, 0.3f));
-    init->AddPayload(0u);
-    init->AddPayload(1u);
-    init->AddPayload(1u);
-    init->AddPayload(0.0f);
-    truck_->Initialize(init.get());
+    Make("truck.vcl", KQVector3(-14.0f, -16.0f, 0.3f));
     ASSERT_EQ(truck_->GetNumWheelNodes(), 4u);
     ASSERT_NE(truck_->GetRaycastVehicle(), nullptr);
     EXPECT_EQ(truck_->GetNumGasTanks(), 1u);
@@ -119,6 +128,35 @@ TEST_F(SampleMapTruck, StandsOnItsWheelsDrivesTurnsAndStops) {
     Run(300);
     EXPECT_LT(truck_->GetVehicleState().mSpeed, 0.3f);
     EXPECT_NEAR(truck_->GetVehicleState().mPosition.z, start.z, 0.6f);
+}
+
+TEST_F(SampleMapTruck, TrackedCarrierRunsOnTheWheelsOfItsTreads) {
+    ASSERT_TRUE(data_.mLoaded);
+    Make("crawler.vcl", KQVector3(-14.0f, 22.0f, 0.3f));
+    EXPECT_TRUE(truck_->HasTreads());
+    ASSERT_NE(truck_->GetTreadsNode(), nullptr);
+    EXPECT_EQ(std::string(truck_->GetTreadsNode()->GetName().CStr()).rfind("TankTread", 0), 0u);
+    const GroundVehicleSetupInfo& info = truck_->GetSetupInfo();
+    ASSERT_EQ(info.mWheelCenterPoint.Size(), 12u);
+    ASSERT_EQ(info.mWheelAnchorPoint.Size(), 12u);
+    // Left and right in turn from the front; the radius is the anchor's height over the bone.
+    EXPECT_NEAR(info.mWheelCenterPoint[1].x, 1.75f, 1e-3f);
+    EXPECT_NEAR(info.mWheelCenterPoint[1].y, -1.0f, 1e-3f);
+    EXPECT_NEAR(info.mWheelRadius[0], 0.35f, 1e-3f);
+    ASSERT_NE(truck_->GetRaycastVehicle(), nullptr);
+    EXPECT_EQ(truck_->GetRaycastVehicle()->GetNumWheels(), 12);
+    EXPECT_NE(truck_->GetTreadsBody(), nullptr);
+    EXPECT_EQ(truck_->GetNumEngines(), 1u);
+
+    Run(90);
+    const KQVector3 start = truck_->GetVehicleState().mPosition;
+    truck_->SetGas(1.0f);
+    Run(150);
+    EXPECT_GT(truck_->GetVehicleState().mPosition.x - start.x, 2.0f);
+    EXPECT_LT(truck_->GetTreadAnimationSpeed(), 0.0f);
+    float chassis[3];
+    truck_->GetChassisBody()->GetPosition(chassis);
+    EXPECT_GT(chassis[2], -1.0f) << "the carrier stays on the ground";
 }
 
 }  // namespace
