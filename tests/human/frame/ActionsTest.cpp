@@ -264,7 +264,7 @@ TEST_F(UseHooksTest, AFirearmStartsItsBurstOnThePressAndEndsItOnTheRelease) {
     Use(s, true);
     EXPECT_TRUE(s.GetCurrentState().IsFiringWeapon());
     ASSERT_EQ(shooting_.Count(kMsgID_ControllerStartedShooting), 1u);
-    EXPECT_EQ(shooting_.Last(kMsgID_ControllerStartedShooting)->GetPayloadULong(0), 540u);
+    EXPECT_EQ(shooting_.Last(kMsgID_ControllerStartedShooting)->GetPayloadUInt(0), 540u);
     Use(s, true);
     EXPECT_EQ(shooting_.Count(kMsgID_ControllerStartedShooting), 1u) << "held, no second start";
     Use(s, false);
