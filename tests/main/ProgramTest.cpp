@@ -517,6 +517,26 @@ TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
 }
 
+#if defined(KQ_DEBUG_TOOLS)
+// --input-script in the sample mission: the script's pad plays frame by frame, a bad line
+// is named with its file and line, and the player's controller has a soldier to steer.
+TEST(Program, AnInputScriptPlaysThePadInTheSampleMission) {
+    ProgramRun run("inputscript");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = (run.Root() / "walk.txt").string();
+    std::ofstream(script) << "# walk, then stop\nframe 25 pad 0 ly 32767\nframe 26 pad 9 ly 0\nframe 35 pad 0 ly 0\n";
+    ASSERT_EQ(run.Run({"--headless", "--frames", "40", "--input-script", script, "-mission", "m01_kessa_pumphouse"}), 0)
+        << run.StandardError();
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "input script " + script + ":3: the pad must be 0 to 3, not '9', line ignored")) << log;
+    EXPECT_TRUE(Has(log, "input script: frame 25 pad 0 ly 32767")) << log;
+    EXPECT_TRUE(Has(log, "input script: frame 35 pad 0 ly 0")) << log;
+    EXPECT_TRUE(Has(log, "VokInputMgr: controller 0 steers object ")) << log;
+    EXPECT_FALSE(Has(log, "has no soldier to steer")) << log;
+}
+#endif
+
 // In the running sample mission the simulation's console commands reach the player's
 // soldier: "loc" answers its place, "mark" and "teleport" move it back to the mark, and
 // "HavokTimeStep" takes a step length and refuses one that is not a number.

@@ -247,6 +247,7 @@ public:
     float GetCurrentFieldOfView() const override { return mCurrentState.GetFieldOfView(); }
     float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
     bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
+    float GetReticuleAccuracyFraction() const override { return mReticule.GetAccuracyFraction(); }
     float GetTimeOfDeath() const override { return mCurrentState.GetTimeOfDeath(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
@@ -287,6 +288,10 @@ public:
     void Teleport(const KQVector3& position) override;
     void FindActorData() override;
     void ResetControlState(bool defaultFieldOfView) override;
+    void SetFieldsOfView(float radians) override {
+        mCurrentState.SetFieldOfView(radians);
+        mCurrentState.SetTargetFieldOfView(radians);
+    }
 
     // --- Reset and models
     // Back to the starting condition, the models left as they are.

@@ -78,7 +78,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     EXPECT_EQ(data.GetNumGuns(), 5u);  // four hand-held, one mounted
     EXPECT_EQ(data.GetNumProjectiles(), 2u);
     EXPECT_EQ(data.GetNumHandHeldItems(), 2u);
-    EXPECT_EQ(data.GetNumVehicles(), 2u);
+    EXPECT_EQ(data.GetNumVehicles(), 3u);  // bastion, the crawler and the truck
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
     EXPECT_EQ(data.GetNumWeaponSets(), 0u);       // weapon sets load on first use
     EXPECT_EQ(data.GetNumMissionLobbies(), 7u);
