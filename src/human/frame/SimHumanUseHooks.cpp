@@ -21,7 +21,7 @@ const IInventoryItem* SelectedItemOf(const SimHuman& soldier) {
 }
 
 void SendAboutShooting(std::uint16_t id, std::uint32_t soldier) {
-    // The soldier's id as a 32-bit unsigned int, the form the simulation manager reads.
+    // The id as every game-object message carries it, so the simulation manager reads it.
     KQSendMessage(id, KQMessageRoute::Send(),
                   [soldier](KQGameMessage* msg) { msg->AddPayload(static_cast<unsigned int>(soldier)); });
 }
