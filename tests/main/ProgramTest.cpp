@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -562,7 +563,14 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
         }
         return std::string();
     };
-    EXPECT_NE(command("loc", "location is ", ""), "") << run.Log();
+    // The player's soldier starts where the mission puts the squad: in its insertion zone,
+    // the box (0, 0) to (6, 6) on the yard's floor (soldiers pushed apart may stand a little out).
+    const std::string start = command("loc", "location is ", "");
+    float x = -100.0f, y = -100.0f, z = -100.0f;
+    ASSERT_EQ(std::sscanf(start.c_str(), "location is %f %f %f", &x, &y, &z), 3) << start << run.Log();
+    EXPECT_TRUE(x >= -1.0f && x <= 7.0f && y >= -1.0f && y <= 7.0f) << start;
+    EXPECT_NEAR(z, 0.0f, 0.5f) << start;
+    EXPECT_FALSE(Has(run.Log("KV2_ARTIST.log"), "This enemy has no start location")) << run.Log("KV2_ARTIST.log");
     EXPECT_NE(command("mark", "", "marking avatar's location: "), "");
     EXPECT_EQ(command("teleport 1 2 3", "Teleported", ""), "Teleported avatar to: 1.0 2.0 3.0");
     EXPECT_NE(command("teleport", "Teleported avatar to: ", ""), "") << "back to the mark";
