@@ -557,6 +557,10 @@ TEST_F(VehicleWeaponsTest, ACopyNotOwnedHereAimsAtTheReplicatedAimPointAndADeadO
     ArmedVehicle truck;
     Place(truck, "truck.vcl", 1);
     ASSERT_FALSE(truck.IsLocalOwner());
+    // The owner's burst announcements reach this copy through the simulation manager.
+    truck.StartedShooting();
+    truck.StoppedShooting();
+    EXPECT_FALSE(Asserted("false"));
     SimVehicleState& state = truck.GetCurrentState();
     state.mAimLocation = KQVector3(5.0f, -30.0f, 2.0f);
     Frame(truck, 100, 0, false);
