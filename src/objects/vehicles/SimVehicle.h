@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "core/debug/KQAssert.h"
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "human/inventory/Inventory.h"
@@ -240,7 +241,8 @@ public:
     static constexpr float kDoorMoveTime = 1.0f;
     static constexpr float kLocalDriverTurretSpeed = 10.0f;
     // The seats of every helper point of the model whose name contains "seat", in the order
-    // found; called by each kind's InitializeModels after the base's.
+    // found; called by each kind's InitializeModels after the base's (once: nothing when the
+    // vehicle has seats).
     void BuildSeats();
     // The doors of the nodes "driver1", "driver2", … and "passenger1", …; called by the
     // ground vehicle's InitializeModels.
@@ -261,7 +263,8 @@ public:
     // The rider at the front of the queue gets off (once per frame); a truck-bed rider the
     // full queue refused is offered to it again.
     void ServeDismountQueue();
-    // The soldier reports himself off the vehicle: his seat is freed.
+    // The soldier reports himself off the vehicle: his seat is freed, and the vehicle may go
+    // again when nobody waits to get off.
     void RemoveRider(std::uint32_t soldierID);
     bool IsRiding(const IVokSimController& controller) const;
     bool IsRiding(std::uint32_t soldierID) const;
@@ -397,11 +400,21 @@ public:
     bool IsModelBroken() const { return mModelBroken; }
     float GetDestructionTime() const { return mDestructionTime; }
     const VehicleDestructionPieces& GetDestructionPieces() const { return mDestructionPieces; }
+    // The damage type of a hit in bits 16-23 of its location word.
+    static void PackTypeBits(std::uint32_t type, std::uint32_t& location) {
+        KQASSERT(type <= 255 && "type <= 255");
+        location |= (type & 0xFFu) << 16;
+    }
+    static std::uint32_t TypeBits(std::uint32_t location) { return (location >> 16) & 0xFFu; }
+    // The bodies of the doors of one side out of the world and freed (a vehicle broken
+    // apart); the doors stay, without bodies.
+    void ReleaseDoorBodies(bool driverSide);
 
 protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
     void SetDestructionStarted(bool on) { mDestructionStarted = on; }
+    void SetDamageEnergy(float energy) { mDamageEnergy = energy; }
     // The kinds' dying countdown: their damage starts it, their update runs it down.
     bool IsDying() const { return mIsDying; }
     float GetDyingTimer() const { return mDyingTimer; }
