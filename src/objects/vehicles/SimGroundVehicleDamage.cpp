@@ -366,6 +366,7 @@ void SimGroundVehicle::TriggerDestruction() {
 void SimGroundVehicle::ShowDestruction(std::uint16_t flags, const KQVector3& point) {
     (void)flags;
     (void)point;
+    StopWeapons();
     if (!IsDestructionStarted()) {
         // The hull stays where it is, burning.
         if (IVehicleDamageEvents* events = IVehicleDamageEvents::Get())
@@ -380,6 +381,9 @@ void SimGroundVehicle::ShowDestruction(std::uint16_t flags, const KQVector3& poi
         for (plat::phys::RigidBody* wheel : mWheelRigidBodies)
             if (wheel && wheel->IsInWorld()) physics->RemoveRigidBody(wheel);
     }
+    // No door of a vehicle broken apart keeps a body: the passenger side's would stand in the
+    // world unseen where the vehicle was.
     ReleaseDoorBodies(true);
+    ReleaseDoorBodies(false);
     if (HasTreads() && mTreadsNode) mTreadsNode->SetStateFlag(true);
 }
