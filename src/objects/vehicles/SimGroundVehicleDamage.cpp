@@ -381,8 +381,8 @@ void SimGroundVehicle::ShowDestruction(std::uint16_t flags, const KQVector3& poi
         for (plat::phys::RigidBody* wheel : mWheelRigidBodies)
             if (wheel && wheel->IsInWorld()) physics->RemoveRigidBody(wheel);
     }
-    // No door of a vehicle broken apart keeps a body: the passenger side's would stand in the
-    // world unseen where the vehicle was.
+    // Both sides' doors go with the hull: a door body left behind would stand invisible
+    // in the wreck's place.
     ReleaseDoorBodies(true);
     ReleaseDoorBodies(false);
     if (HasTreads() && mTreadsNode) mTreadsNode->SetStateFlag(true);
