@@ -124,9 +124,11 @@ VokSimulationMgr::VokSimulationMgr() {
     mHead.SetListLinks(nullptr, &mTail);
     mTail.SetListLinks(&mHead, nullptr);
     SimConstants::Create();
+    ISoundPropagation::Set(this);
 }
 
 VokSimulationMgr::~VokSimulationMgr() {
+    ISoundPropagation::Vacate(this);
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
     UnregisterCombatHandlers(this);
