@@ -289,6 +289,7 @@ void VokSimulationMgr::Shutdown() {
     // The mission's points and the map's textures end with it.
     mDemoPoints.RemoveAll();
     mLazePoints.RemoveAll();
+    mMapSteps->ReleaseTextures();
     mMapTextureCount = 0;
     mAvatarMessages = true;
     Checkpoint("VokSimulationMgr::Shutdown: done shutting down");
