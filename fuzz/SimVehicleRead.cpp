@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a vehicle's saved form, with one vehicle file known by name
-// ("truck.vcl", whose model is an empty node) and a kind of two seats. A read either fails
-// or gives a vehicle whose seat types and dismount-queue positions are in range and whose
-// written form reads back to a form of the same length that is then stable. Nothing may
-// crash or raise a fatal error.
+// ("truck.vcl", whose model is an empty node) and a kind of two seats; then the same bytes
+// as a ground vehicle's (whose model has a "<body>" node), which adds its own value, engine
+// block and body rotation. A read either fails or gives a vehicle whose seat types and
+// dismount-queue positions are in range and whose written form reads back to a form of the
+// same length that is then stable. Nothing may crash or raise a fatal error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "data/equipment/VehicleFile.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/system/IKQSystemDirectory.h"
+#include "objects/vehicles/SimGroundVehicle.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "scene/node/KQNode.h"
 #include "state/IVokDataMgr.h"
@@ -66,6 +68,20 @@ protected:
     KQNode* LoadModel(const KQString&) override { return new KQNode(); }
 };
 
+class FuzzGroundVehicle final : public SimGroundVehicle {
+public:
+    FuzzGroundVehicle() { AddSeat(0, KQString("driver")); }
+
+protected:
+    KQNode* LoadModel(const KQString&) override {
+        auto* root = new KQNode();
+        auto* body = new KQNode();
+        body->SetName(KQString("<body>"));
+        root->AddChild(body);
+        return root;
+    }
+};
+
 struct World {
     VehicleData data;
     KQSystemDirectoryStandIn systems;
@@ -84,6 +100,29 @@ std::string Written(const SimVehicle& vehicle) {
     return out.str();
 }
 
+// One kind's read of the bytes and the checks on what it accepted.
+template <typename Kind>
+void ReadAs(const std::string& bytes) {
+    Kind vehicle;
+    std::istringstream in(bytes);
+    vehicle.Read(in);
+    if (!in) return;
+    for (std::uint32_t i = 0; i < vehicle.GetNumSeats(); ++i) {
+        const std::int32_t type = vehicle.GetSeat(i).mType;
+        if (type < 0 || type >= SimVehicleSeat::kNumSeatMotionTypes) std::abort();
+    }
+    if (vehicle.GetDismountQueueHead() < 0 || vehicle.GetDismountQueueHead() > 10 ||
+        vehicle.GetDismountQueueTail() < 0 || vehicle.GetDismountQueueTail() > 10)
+        std::abort();
+    // The rotation goes through the actor's transform, so only the length is kept on
+    // the first pass.
+    const std::string first = Written(vehicle);
+    Kind again;
+    std::istringstream back(first);
+    again.Read(back);
+    if (!back || Written(again).size() != first.size()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -91,25 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavrin::fuzz::FatalErrorCount() = 0;
     static World world;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    FuzzVehicle vehicle;
-    std::istringstream in(bytes);
-    vehicle.Read(in);
-    if (in) {
-        for (std::uint32_t i = 0; i < vehicle.GetNumSeats(); ++i) {
-            const std::int32_t type = vehicle.GetSeat(i).mType;
-            if (type < 0 || type >= SimVehicleSeat::kNumSeatMotionTypes) std::abort();
-        }
-        if (vehicle.GetDismountQueueHead() < 0 || vehicle.GetDismountQueueHead() > 10 ||
-            vehicle.GetDismountQueueTail() < 0 || vehicle.GetDismountQueueTail() > 10)
-            std::abort();
-        // The rotation goes through the actor's transform, so only the length is kept on
-        // the first pass.
-        const std::string first = Written(vehicle);
-        FuzzVehicle again;
-        std::istringstream back(first);
-        again.Read(back);
-        if (!back || Written(again).size() != first.size()) std::abort();
-    }
+    ReadAs<FuzzVehicle>(bytes);
+    ReadAs<FuzzGroundVehicle>(bytes);
     if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
     return 0;
 }

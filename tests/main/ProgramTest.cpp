@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -109,6 +111,11 @@ private:
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A place as the console's "loc" prints it.
+struct ConsolePlace {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
 
 TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
     ProgramRun run("frames");
@@ -510,6 +517,26 @@ TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
 }
 
+#if defined(KQ_DEBUG_TOOLS)
+// --input-script in the sample mission: the script's pad plays frame by frame, a bad line
+// is named with its file and line, and the player's controller has a soldier to steer.
+TEST(Program, AnInputScriptPlaysThePadInTheSampleMission) {
+    ProgramRun run("inputscript");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = (run.Root() / "walk.txt").string();
+    std::ofstream(script) << "# walk, then stop\nframe 25 pad 0 ly 32767\nframe 26 pad 9 ly 0\nframe 35 pad 0 ly 0\n";
+    ASSERT_EQ(run.Run({"--headless", "--frames", "40", "--input-script", script, "-mission", "m01_kessa_pumphouse"}), 0)
+        << run.StandardError();
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "input script " + script + ":3: the pad must be 0 to 3, not '9', line ignored")) << log;
+    EXPECT_TRUE(Has(log, "input script: frame 25 pad 0 ly 32767")) << log;
+    EXPECT_TRUE(Has(log, "input script: frame 35 pad 0 ly 0")) << log;
+    EXPECT_TRUE(Has(log, "VokInputMgr: controller 0 steers object ")) << log;
+    EXPECT_FALSE(Has(log, "has no soldier to steer")) << log;
+}
+#endif
+
 // In the running sample mission the simulation's console commands reach the player's
 // soldier: "loc" answers its place, "mark" and "teleport" move it back to the mark, and
 // "HavokTimeStep" takes a step length and refuses one that is not a number.
@@ -542,7 +569,14 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
         }
         return std::string();
     };
-    EXPECT_NE(command("loc", "location is ", ""), "") << run.Log();
+    // The player's soldier starts where the mission puts the squad: in its insertion zone,
+    // the box (0, 0) to (6, 6) on the yard's floor (soldiers pushed apart may stand a little out).
+    const std::string start = command("loc", "location is ", "");
+    float x = -100.0f, y = -100.0f, z = -100.0f;
+    ASSERT_EQ(std::sscanf(start.c_str(), "location is %f %f %f", &x, &y, &z), 3) << start << run.Log();
+    EXPECT_TRUE(x >= -1.0f && x <= 7.0f && y >= -1.0f && y <= 7.0f) << start;
+    EXPECT_NEAR(z, 0.0f, 0.5f) << start;
+    EXPECT_FALSE(Has(run.Log("KV2_ARTIST.log"), "This enemy has no start location")) << run.Log("KV2_ARTIST.log");
     EXPECT_NE(command("mark", "", "marking avatar's location: "), "");
     EXPECT_EQ(command("teleport 1 2 3", "Teleported", ""), "Teleported avatar to: 1.0 2.0 3.0");
     EXPECT_NE(command("teleport", "Teleported avatar to: ", ""), "") << "back to the mark";
@@ -553,6 +587,51 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     kill(pid, SIGINT);
     EXPECT_EQ(ProgramRun::Wait(pid), 130);
     EXPECT_TRUE(Has(run.Log(), "marking avatar's location: ")) << run.Log();
+    EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
+    EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
+}
+
+// A mission started from the launch line plays the pads of its players: a pad script's
+// left stick held forward moves the player's soldier (the run's pads make events, and the
+// soldier takes his motion's root velocity as his own).
+TEST(Program, APadScriptsStickMovesTheSampleMissionsSoldier) {
+    ProgramRun run("missionpad");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const fs::path script = run.Root() / "forward.txt";
+    std::ofstream(script) << "frame 1 pad 0 ly 32767\nframe 1000000 pad 0 ly 0\n";
+    const pid_t pid = run.Start({"--headless", "--remote-console", "0", "--input-script", script.string(), "-mission",
+                                 "m01_kessa_pumphouse"});
+    const int port = RemoteConsolePort(run);
+    ASSERT_GT(port, 0) << run.StandardError();
+    for (int i = 0; i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
+    // The soldier's place now and a while later.
+    const auto where = [&](ConsolePlace& at) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            EXPECT_TRUE(tool.SendRaw("KQCMD!loc\n"));
+            for (int i = 0; i < 200; ++i) {
+                const std::string reply = tool.ReadLine(10);
+                if (reply == "400- Cannot execute - previous command still pending") break;
+                if (reply.rfind("KQCMD!location is ", 0) == 0)
+                    return std::sscanf(reply.c_str(), "KQCMD!location is %f %f %f", &at.x, &at.y, &at.z) == 3;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    ConsolePlace first, later;
+    ASSERT_TRUE(where(first));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(where(later));
+    const float dx = later.x - first.x, dy = later.y - first.y;
+    EXPECT_GT(std::sqrt(dx * dx + dy * dy), 0.5f) << first.x << " " << first.y << " -> " << later.x << " " << later.y;
+    kill(pid, SIGINT);
+    EXPECT_EQ(ProgramRun::Wait(pid), 130);
     EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
 }

@@ -1,9 +1,10 @@
 // charmake: writes our character files (.chr: a skinned QOB model portion, then the bind-pose
 // bone tree with its helper points) and the textures they wear, from a short text
 // description. One statement a line ('#' starts a comment):
-//   character <file.chr>               a character until "end", on the soldier's skeleton
-//                                      (the 26 bones motionmake animates, in metres)
-//     texture <file.kqb> <pattern> <side>   a texture of ours (cloth, skin, leather), index 0 up
+//   character <file.chr> [treads]      a character until "end", on the soldier's skeleton
+//                                      (the 26 bones motionmake animates, in metres), or
+//                                      on the tracked vehicle's treads skeleton
+//     texture <file.kqb> <pattern> <side>   a texture of ours (cloth, woods, skin, leather), index 0 up
 //     material <texture>               a material with that base texture
 //     part <bone> <cx cy cz> <hx hy hz>     a box of the last material, in the bind pose's
 //                                      model space, moved by that bone alone
@@ -42,8 +43,7 @@ bool Save(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 // The bone index of a skeleton bone's name, -1 when the skeleton has none of that name.
-std::int32_t BoneIndex(const std::string& name) {
-    const std::vector<smt::SkeletonBone>& skeleton = smt::SoldierSkeleton();
+std::int32_t BoneIndex(const std::vector<smt::SkeletonBone>& skeleton, const std::string& name) {
     for (std::size_t i = 0; i < skeleton.size(); ++i) {
         if (name == skeleton[i].name) return static_cast<std::int32_t>(i);
     }
@@ -52,8 +52,8 @@ std::int32_t BoneIndex(const std::string& name) {
 
 // The bind-pose tree below bone `index`: offsets from the parent, no rotations, and the
 // helper points of each bone.
-charmake::BoneLayout BoneTree(std::int32_t index, const std::map<std::int32_t, std::vector<charmake::HelperPointLayout>>& helpers) {
-    const std::vector<smt::SkeletonBone>& skeleton = smt::SoldierSkeleton();
+charmake::BoneLayout BoneTree(const std::vector<smt::SkeletonBone>& skeleton, std::int32_t index,
+                              const std::map<std::int32_t, std::vector<charmake::HelperPointLayout>>& helpers) {
     const smt::SkeletonBone& bone = skeleton[static_cast<std::size_t>(index)];
     charmake::BoneLayout layout;
     layout.name = bone.name;
@@ -62,7 +62,7 @@ charmake::BoneLayout BoneTree(std::int32_t index, const std::map<std::int32_t, s
     layout.offset[2] = bone.z * kSkeletonScale;
     if (const auto found = helpers.find(index); found != helpers.end()) layout.helpers = found->second;
     for (std::size_t i = 0; i < skeleton.size(); ++i) {
-        if (skeleton[i].parent == index) layout.children.push_back(BoneTree(static_cast<std::int32_t>(i), helpers));
+        if (skeleton[i].parent == index) layout.children.push_back(BoneTree(skeleton, static_cast<std::int32_t>(i), helpers));
     }
     return layout;
 }
@@ -88,6 +88,7 @@ void MergeByMaterial(qob::Model& model) {
 }
 
 struct Character {
+    const std::vector<smt::SkeletonBone>* skeleton = &smt::SoldierSkeleton();
     qob::Model model;
     std::map<std::int32_t, std::vector<charmake::HelperPointLayout>> helpers;
     struct Texture {
@@ -102,7 +103,7 @@ bool Write(const Character& character, const std::filesystem::path& outDir, int 
     MergeByMaterial(model);
     const std::string portion = qob::WriteQOB(model);
     const std::vector<std::uint8_t> bytes =
-        charmake::WriteCharacter(std::vector<std::uint8_t>(portion.begin(), portion.end()), BoneTree(0, character.helpers));
+        charmake::WriteCharacter(std::vector<std::uint8_t>(portion.begin(), portion.end()), BoneTree(*character.skeleton, 0, character.helpers));
     std::filesystem::create_directories(outDir / "character");
     if (!Save(outDir / "character" / model.name, std::string(bytes.begin(), bytes.end()))) {
         return Fail(line, "cannot write " + model.name);
@@ -148,6 +149,11 @@ int main(int argc, char** argv) {
             std::string name;
             if (word != "character" || !(line >> name)) return Fail(lineNumber, "character <file.chr> wanted"), 1;
             character = Character();
+            std::string skeleton;
+            if (line >> skeleton) {
+                if (skeleton != "treads") return Fail(lineNumber, "no skeleton " + skeleton), 1;
+                character.skeleton = &smt::TreadsSkeleton();
+            }
             character.model.name = name;
             character.model.id = qob::GuidOf(name);
             open = true;
@@ -178,7 +184,7 @@ int main(int argc, char** argv) {
             std::string bone;
             float c[3] = {0, 0, 0}, h[3] = {0, 0, 0};
             line >> bone >> c[0] >> c[1] >> c[2] >> h[0] >> h[1] >> h[2];
-            const std::int32_t index = BoneIndex(bone);
+            const std::int32_t index = BoneIndex(*character.skeleton, bone);
             if (index < 0) return Fail(lineNumber, "the skeleton has no bone " + bone), 1;
             if (model.materials.empty()) return Fail(lineNumber, "a material first"), 1;
             qob::AddBox(model, c[0], c[1], c[2], h[0], h[1], h[2], static_cast<std::uint32_t>(model.materials.size() - 1));
@@ -187,7 +193,7 @@ int main(int argc, char** argv) {
             charmake::HelperPointLayout point;
             std::string bone;
             line >> point.name >> bone >> point.transform[9] >> point.transform[10] >> point.transform[11];
-            const std::int32_t index = BoneIndex(bone);
+            const std::int32_t index = BoneIndex(*character.skeleton, bone);
             if (index < 0) return Fail(lineNumber, "the skeleton has no bone " + bone), 1;
             character.helpers[index].push_back(point);
         } else {

@@ -137,6 +137,38 @@ const std::vector<SkeletonBone>& SoldierSkeleton() {
     return skeleton;
 }
 
+const std::vector<SkeletonBone>& TreadsSkeleton() {
+    static const std::vector<SkeletonBone> skeleton = [] {
+        // Six wheels a side, 70 cm apart, 100 cm either side of the middle, centres 35 cm up.
+        static const char* const kNames[] = {"treads_wheel1", "treads_wheel2",  "treads_wheel3",  "treads_wheel4",
+                                             "treads_wheel5", "treads_wheel6",  "treads_wheel7",  "treads_wheel8",
+                                             "treads_wheel9", "treads_wheel10", "treads_wheel11", "treads_wheel12"};
+        std::vector<SkeletonBone> bones = {{"treads_root", -1, 0.0f, 0.0f, 0.0f}};
+        for (int c = 0; c < 12; ++c) {
+            const float x = 175.0f - 70.0f * static_cast<float>(c / 2);
+            const float y = c % 2 == 0 ? 100.0f : -100.0f;
+            bones.push_back({kNames[c], 0, x, y, 35.0f});
+        }
+        return bones;
+    }();
+    return skeleton;
+}
+
+Motion MakeTreadsRest() {
+    Motion motion;
+    motion.numFrames = 2;
+    for (const SkeletonBone& bone : TreadsSkeleton()) {
+        BoneRecord record;
+        record.name = bone.name;
+        for (std::int32_t f = 0; f < motion.numFrames; ++f) {
+            record.translations.push_back({f, bone.x, bone.y, bone.z});
+            record.rotations.push_back({f, 0.0f, 0.0f, 0.0f, 1.0f});
+        }
+        motion.bones.push_back(record);
+    }
+    return motion;
+}
+
 // Standing: breathing in the chest and a slight sway, no travel. 1.4 m/s walking and
 // 4 m/s running at 60 frames a second, in centimetres per frame.
 Motion MakeIdle() { return MakeCycle({61, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f}, "idle_start", "idle_mid"); }

@@ -48,6 +48,13 @@ struct SkeletonBone {
 };
 const std::vector<SkeletonBone>& SoldierSkeleton();
 
+// The treads' skeleton of our tracked vehicle: a root at the hull's origin and twelve road
+// wheels under it, left and right in turn from the front (bone j is wheel j - 1 of the
+// vehicle's list), in centimetres.
+const std::vector<SkeletonBone>& TreadsSkeleton();
+// The treads' one motion (bank slot 0): every wheel at rest, two frames, looped.
+Motion MakeTreadsRest();
+
 // Our own cycles over that skeleton, one key per frame on every bone.
 Motion MakeIdle();
 Motion MakeWalk();

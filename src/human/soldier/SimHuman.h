@@ -381,6 +381,10 @@ public:
     // --- Items in hand (items/SimHumanItems.cpp).
     // The slot's item goes in the hand; a slot outside the inventory's items selects nothing.
     void SelectItem(std::int32_t slot);
+    // The model of the slot's item hangs on the body, or comes off it when the slot is empty
+    // (slots 0-3; items/SimHumanItemModels.cpp).
+    void UpdateItemModel(std::int32_t slot);
+    KQNode* GetItemNode(std::uint32_t slot) const { return slot < 4 ? mItemNodes[slot] : nullptr; }
     KQNode* GetWeaponNode() const { return mWeaponNode; }
     void SetItemNode(std::uint32_t slot, KQNode* node) {
         if (slot < 4) mItemNodes[slot] = node;

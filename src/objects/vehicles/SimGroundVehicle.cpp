@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -15,12 +16,14 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/VokStreamReader.h"
 #include "frame/perf/IKQPerfLabels.h"
+#include "objects/vehicles/IVehicleDamageEvents.h"
 #include "render/IKQModel.h"
 #include "render/IKQNode.h"
 #include "render/KQRenderer.h"
 #include "scene/node/KQCharacterNode.h"
 #include "scene/node/KQNode.h"
 #include "sim/objects/IInventoryItem.h"
+#include "sound/controllers/KQAudioController.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/groundvehicle/GroundVehicleActions.h"
@@ -104,6 +107,9 @@ MotionBank* SimGroundVehicle::GetTreadsMotionBank() const {
 
 bool SimGroundVehicle::InitializeModels() {
     if (!SimVehicle::InitializeModels()) return false;
+    // The seats of the model's helpers and the doors of its numbered nodes.
+    BuildSeats();
+    CreateDoors();
     mBody = GetNode() ? GetNode()->FindNodeContaining(KQString("<body>")) : nullptr;
     KQASSERT(mBody && "mBody");
     const std::int32_t type = mVehicleData ? mVehicleData->GetType() : 0;
@@ -113,6 +119,7 @@ bool SimGroundVehicle::InitializeModels() {
         KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), " has no <body> node: no wheels, treads or physics");
         return true;
     }
+    CreateDoors();
     if (HasTreads()) CreateTreads();
     BuildWheelList();
     IKQNode* boxNode = mBody;
@@ -123,6 +130,8 @@ bool SimGroundVehicle::InitializeModels() {
     KQBoundbox box;
     boxNode->GetBoundingBox(box, false, true);
     SetBoundingBox(box);
+    // A vehicle read again keeps the seats it has.
+    if (mSeats.Size() == 0) BuildSeats();
     if (mTreadsNode) mTreadsNode->SetStateFlag(false);
     for (IKQNode* wheel : mWheelNodes) wheel->SetStateFlag(false);
     // The damage energy stays as the file or the saved form gave it.
@@ -134,7 +143,13 @@ void SimGroundVehicle::CreateTreads() {
     mMotionManager = CreateTreadsMotionManager();
     KQASSERT(mMotionManager && "mMotionManager");
     if (!mMotionManager) return;
-    const KQString file = mVehicleData ? mVehicleData->GetTreadsFile() : KQString();
+    // A treads file named alone is a character of the character folder.
+    KQString file = mVehicleData ? mVehicleData->GetTreadsFile() : KQString();
+    if (!file.IsEmpty() && !std::strchr(file.CStr(), '\\') && !std::strchr(file.CStr(), '/')) {
+        KQString path("character\\");
+        path += file;
+        file = path;
+    }
     const bool result = !file.IsEmpty() && mMotionManager->Load(file, GetTreadsBoneList());
     KQASSERT(result && "result");
     mMotionManager->UpdateSkinMatrices();
@@ -339,10 +354,10 @@ void SimGroundVehicle::Update() {
         }
     }
     SimVehicle::Update();
-    if (mEngineSound) {
+    if (KQAudioController* audio = GetAudioController()) {
         KQVector3 engine;
         GetEngineBlockWorldPosition(engine);
-        mEngineSound->UpdateEngine(mState.mPosition, engine, mState.mVelocity, mGas);
+        audio->UpdateEngineSound(mState.mPosition, engine, mState.mVelocity, mGas);
     }
 }
 
@@ -388,31 +403,14 @@ void SimGroundVehicle::GetEnginePosition(KQVector3& out) const {
     out = mEngineNodes.Size() > 0 ? mEngineNodes[0]->GetWorldTransform().GetPosition() : GetTorsoPosition();
 }
 
-void SimGroundVehicle::GetWorldSeatPosition(KQVector3& out, std::uint32_t seat) const {
-    out = mState.mPosition;
-    if (seat >= mSeats.Size() || !GetNode()) return;
-    IKQNode* holder = nullptr;
-    const KQHelperPoint* point = GetNode()->FindHelperPoint(mSeats[seat].mHelperName, &holder);
-    if (point && holder) out = holder->GetWorldTransform().TransformPoint(point->position);
-}
+void SimGroundVehicle::GetWorldSeatPosition(KQVector3& out, std::uint32_t seat) const { out = SeatPointInWorld(seat); }
 
 void SimGroundVehicle::GetWorldSeatDirection(KQVector3& out, std::uint32_t seat) const {
-    out = mState.mFacingDirection;
-    IKQNode* holder = nullptr;
-    if (seat < mSeats.Size() && GetNode()) GetNode()->FindHelperPoint(mSeats[seat].mHelperName, &holder);
-    KQASSERT(holder && "mPassengerSlots[i].mNode");
-    if (holder) out = holder->GetWorldTransform().Rotate(KQVector3(1.0f, 0.0f, 0.0f));
+    KQASSERT((seat >= mSeats.Size() || mSeats[seat].mNode || GetActor()) && "mPassengerSlots[i].mNode");
+    out = SeatDirectionInWorld(seat);
 }
 
-void SimGroundVehicle::GetWorldSeatRotation(KQQuat& out, std::uint32_t seat) const {
-    out = FacingRotation();
-    if (seat >= mSeats.Size() || !GetNode()) return;
-    IKQNode* holder = nullptr;
-    const KQHelperPoint* point = GetNode()->FindHelperPoint(mSeats[seat].mHelperName, &holder);
-    if (!point || !holder) return;
-    out = RotationOf(holder->GetWorldTransform());
-    out *= point->orientation;
-}
+void SimGroundVehicle::GetWorldSeatRotation(KQQuat& out, std::uint32_t seat) const { out = SeatRotationInWorld(seat); }
 
 void SimGroundVehicle::GetWorldDismountQueuePosition(KQVector3& out) const {
     KQVector3 position;
@@ -460,8 +458,14 @@ void SimGroundVehicle::HandleFiredWeapon(std::int32_t slot, const KQVector3& dir
         if (sim) sim->ShowTracer(muzzle, direction, this);
         return;
     }
+    // A launcher or main gun: its muzzle effect along the shot (the weapon's own effect
+    // direction once the vehicle's weapons give one), and the cameras of local players near
+    // its muzzle shake.
+    if (IVehicleDamageEvents* effects = IVehicleDamageEvents::Get()) {
+        const float values[IVehicleDamageEvents::kNumEffectValues] = {};
+        effects->StartEffect(kLauncherMuzzleEffect, muzzle, direction, nullptr, values);
+    }
     if (!sim) return;
-    // A launcher or main gun shakes every local player's camera near its muzzle.
     for (std::uint32_t view = 0; view < kMaxSplitScreenViews; ++view) {
         SimCamera* camera = sim->GetSimCamera(view);
         if (!camera) continue;

@@ -27,23 +27,14 @@ struct VehicleDriverInput;
 
 inline constexpr std::uint16_t kClassID_SimGroundVehicle = 40;
 
-// The engine sound of a ground vehicle: fed every frame with where the vehicle and its engine
-// are, how it moves and how much gas it has. The sound subsystem's audio controller serves.
-class IGroundVehicleEngineSound {
-public:
-    virtual void UpdateEngine(const KQVector3& position, const KQVector3& enginePosition, const KQVector3& velocity,
-                              float gas) = 0;
-
-protected:
-    ~IGroundVehicleEngineSound() = default;
-};
-
 class SimGroundVehicle : public SimVehicle {
 public:
     static constexpr std::uint32_t kMaxWheels = 16;
     static constexpr std::uint16_t kFirstTreadBone = 1;
     static constexpr std::uint16_t kLastTreadBone = 13;
     static constexpr float kTreadWheelOffset = 0.2f;
+    // The world effect a launcher's shot starts at its muzzle.
+    static constexpr std::int32_t kLauncherMuzzleEffect = 2;
     static constexpr float kShakeDistance = 30.0f;
     static constexpr float kShakeAmplitude = 0.05f;
     static constexpr float kShakeDuration = 0.1f;
@@ -66,7 +57,8 @@ public:
 
     // --- KQGameObject
     std::uint16_t GetClassID() const override { return kClassID_SimGroundVehicle; }
-    // The base's runnable update after the dying countdown, then the engine sound.
+    // The base's runnable update after the dying countdown, then the engine sound (the
+    // audio controller's).
     void Update() override;
     // The base's form, then a value, the engine block (flag, then its value and whether its
     // effect shows) and the body node's rotation (nine floats).
@@ -74,19 +66,30 @@ public:
     void Write(std::ostream& out) const override;
 
     // --- VokSimController
-    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return 0; }
+    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return kNumExplosionDamageLocations; }
+    // The centre of the collision box, and that centre moved to 3 box lengths ahead and
+    // behind, in the world (SimGroundVehicleDamage.cpp).
     KQVector3 GetExplosionDamageLocation(std::uint32_t index) const override;
     // The centre of the body node's sphere.
     KQVector3 GetTorsoPosition() const override;
     // A tracer is shown from the muzzle of a firearm; a launcher or main gun shakes the
     // cameras of local players within 30 m.
     void HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) override;
-    void ApplyGunshot(const GunshotHit& hit, float& energy) override { (void)hit, (void)energy; }
+    // The damage model (SimGroundVehicleDamage.cpp), decided on the simulation's master.
+    void ApplyGunshot(const GunshotHit& hit, float& energy) override;
     void ApplyExplosion(VokSimController* source, const ExplosionData* explosion, std::uint32_t location, bool forced,
                         bool shaped, bool inFront, bool inCone, const KQPlane* conePlanes, float distance,
                         const KQVector3& centre, const KQVector3& direction, bool first) override;
+    // The whole blast on the first damage location it reaches.
+    void ApplyExplosionToLocations(VokSimController* source, bool forced, KQSimRoom* room, const KQVector3& centre,
+                                   const ExplosionData* explosion, std::int32_t serial) override;
+    void ApplyShapedExplosionToLocations(VokSimController* source, bool forced, KQSimRoom* room,
+                                         const KQVector3& centre, std::int32_t unused, const KQPlane& dividingPlane,
+                                         const KQPlane* frontPlanes, const KQPlane* rearPlanes,
+                                         const ExplosionData* explosion, std::int32_t serial) override;
     void Enable() override;
     void Disable() override;
+    // On every console, from kMsgID_VehicleDamaged.
     void ApplyVehicleDamage(std::uint32_t collisionFlags, std::uint16_t flags, const KQVector3& point,
                             const KQVector3& normal) override;
     // The chassis shape's gas tank and engine block the last ray met (-1 none).
@@ -100,6 +103,10 @@ public:
     bool IsGroundVehicle() const override { return true; }
     bool StopsWithoutDriver() const override { return mIsWheeled; }
     bool CanFireItem(std::uint8_t) const override { return true; }
+    // The base's door routine.
+    bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open) override {
+        return MoveDoor(driverSide, door, open);
+    }
     void SetHoldStill(bool hold) override;
     // The gas tank nearest the point (the lower index on a tie); -1 without any.
     std::int32_t GetNearestGasTank(const KQVector3& point, KQVector3& out) const override;
@@ -111,7 +118,7 @@ public:
     void PlaceVehicle() override;
     void CreateDestructionData() override;
     void UpdateTurrets() override;
-    void TriggerDestruction() override {}
+    void TriggerDestruction() override;
     void GetWorldSeatPosition(KQVector3& out, std::uint32_t seat) const override;
     void GetWorldSeatDirection(KQVector3& out, std::uint32_t seat) const override;
     void GetWorldSeatRotation(KQQuat& out, std::uint32_t seat) const override;
@@ -156,7 +163,7 @@ public:
     float GetInputY() const { return mInputYPosition; }
     bool IsHoldingStill() const { return mHoldStillActive; }
     bool IsPhysicsAsleep() const { return mPhysicsAsleep; }
-    VehicleShape* GetVehicleShape() const { return mVehicleShape; }
+    VehicleShape* GetVehicleShape() const override { return mVehicleShape; }
     plat::phys::RaycastVehicle* GetRaycastVehicle() const { return mRaycastVehicle; }
     plat::phys::RigidBody* GetChassisBody() const { return mChassisBody; }
     plat::phys::RigidBody* GetTurretBody() const { return mTurretRigidBody; }
@@ -174,8 +181,32 @@ public:
     // How hard a launcher's shot at that distance shakes a camera: 0.05 at the muzzle, down
     // to 0 at 30 m and beyond.
     static float LauncherShakeAmplitude(float distance);
-    // Where the engine sound goes (not owned; null: none).
-    void SetEngineSound(IGroundVehicleEngineSound* sound) { mEngineSound = sound; }
+
+    // --- Damage (SimGroundVehicleDamage.cpp): the flags of kMsgID_VehicleDamaged, the hit
+    // locations' ranges, and the rules' values.
+    static constexpr std::uint16_t kDamage_Destroyed = 0x01;
+    static constexpr std::uint16_t kDamage_Gunshot = 0x02;
+    static constexpr std::uint16_t kDamage_Explosion = 0x04;
+    static constexpr std::uint16_t kDamage_DirectHit = 0x08;
+    static constexpr std::uint16_t kDamage_EngineBlock = 0x10;
+    static constexpr std::uint16_t kDamage_GasTank = 0x20;
+    static constexpr std::uint16_t kDamage_Wheel = 0x40;
+    static constexpr std::uint32_t kFirstWheelLocation = 1;
+    static constexpr std::uint32_t kFirstEngineLocation = 17;
+    static constexpr std::uint32_t kFirstGasTankLocation = 26;
+    static constexpr std::uint32_t kNumExplosionDamageLocations = 3;
+    static constexpr float kExplosionLocationReach = 3.0f;
+    // Gas-tank hits that add up past this blow the vehicle up.
+    static constexpr float kGasTankExplosionEnergy = 13000.0f;
+    // Engine damage past the file's kill energy is announced this long after.
+    static constexpr float kDyingTime = 4.0f;
+    // What a blast that is not lethal takes, when the armour's chance lets it.
+    static constexpr float kBlastDamage = 30.0f;
+    float GetGasTankDamage() const { return mGasTankDamage; }
+    bool IsEngineBlockEffectShown() const { return mEngineBlockEffectShown; }
+    // The destroyed look: a burning hull, or, once the destruction has started, the body's
+    // own bodies out of the world and the treads hidden.
+    void ShowDestruction(std::uint16_t flags, const KQVector3& point);
 
     // The box of the models of a node and of its model children (their local placement
     // carried), in the node's own space or, asked, its parent's; false when it holds none.
@@ -186,10 +217,17 @@ protected:
     virtual IMotionManager* CreateTreadsMotionManager();
     virtual const IBoneList* GetTreadsBoneList() const;
     virtual MotionBank* GetTreadsMotionBank() const;
-    // The end of the dying countdown (the damage model announces the death).
-    virtual void OnDyingEnd() {}
+    // The end of the dying countdown: the damage model announces the death.
+    virtual void OnDyingEnd();
 
 private:
+    // Damage: every living rider dies in a lethal blast; the first damage location a blast
+    // reaches (any one when forced); whether its sphere touches the collision box.
+    void KillRiders(VokSimController* source, const ExplosionData* explosion, const KQVector3& centre);
+    bool FindBlastLocation(bool forced, const KQVector3& centre, float& distance, KQVector3& direction) const;
+    bool BlastReachesBox(const KQVector3& centre, float radius) const;
+    float mGasTankDamage = 0.0f;
+
     void CreateTreads();
     void BuildWheelList();
     void BuildTreadWheels();
@@ -243,7 +281,6 @@ private:
     bool mPhysicsAsleep = false;
     KQVector3 mSleepPosition{0.0f, 0.0f, 0.0f};
     float mTreadAnimationSpeed = 0.0f;
-    IGroundVehicleEngineSound* mEngineSound = nullptr;
 
     static std::int32_t sTreadCounter;
 };

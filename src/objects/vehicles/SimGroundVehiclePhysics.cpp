@@ -13,6 +13,8 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "render/IKQNode.h"
 #include "assets/character/IMotionManager.h"
+#include "scene/effect/IAnimatedTextureEffect.h"
+#include "scene/model/KQModel.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
 #include "simulation/groundvehicle/GroundVehicleActions.h"
@@ -177,6 +179,8 @@ void SimGroundVehicle::CreateDestructionData() {
         return;
     }
     if (!mBody || !physics || !physics->GetHavokWorld()) {
+        KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), mBody ? " - no physics world" : " - no <body>",
+                      ": it has no physics");
         SimVehicle::CreateDestructionData();
         return;
     }
@@ -215,6 +219,8 @@ void SimGroundVehicle::CreateDestructionData() {
         mDriverInput.reset();
     } else {
         mRaycastVehicle = vehicle.get();
+        KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), " drives on ", mRaycastVehicle->GetNumWheels(),
+                      HasTreads() ? " tread wheels" : " wheels");
         mGroundVehicleAction = std::make_unique<GroundVehicleAction>(mChassisBody, vehicle.release(), 0, 1);
         physics->AddAction(mGroundVehicleAction.get());
     }
@@ -443,6 +449,8 @@ void SimGroundVehicle::UpdateTurrets() {
         if (KQSimRoom* room = s->FindRoomAt(GetWorldPosition() + KQVector3(0.0f, 0.0f, kRoomProbeHeight)))
             SetRoom(room);
     }
+    // The riders moved with it.
+    UpdateRiderRooms();
 }
 
 void SimGroundVehicle::UpdateWheelsAndTreads() {
@@ -486,8 +494,17 @@ void SimGroundVehicle::UpdateWheelsAndTreads() {
 }
 
 void SimGroundVehicle::SetTreadMaterialSpeed(float value) {
-    // The tread character's material reads it when it draws.
     mTreadAnimationSpeed = value;
+    // The first mesh's animated texture of the tread character: a frame animation takes the
+    // value alone, a scrolling one the vector (0, value).
+    const auto* model = mMotionManager ? dynamic_cast<const KQModel*>(mMotionManager->GetModel()) : nullptr;
+    IAnimatedTextureEffect* texture = model ? model->GetMeshAnimatedTexture(0) : nullptr;
+    if (!texture) return;
+    if (texture->IsFrameAnimated()) {
+        texture->SetFramePeriod(value);
+    } else {
+        texture->SetScrollSpeed(KQVector2(0.0f, value));
+    }
 }
 
 // --- Placing, waking, holding

@@ -155,6 +155,9 @@ void SimVehicle::Read(std::istream& in) {
     float pose[7];
     for (float& value : pose) value = r.Get<float>();
     if (r.Ok() && !Finite(pose, 7)) r.Fail("place", 0);
+    // A rotation too large to measure (its square overflows) cannot be made a unit one.
+    if (r.Ok() && !std::isfinite(pose[3] * pose[3] + pose[4] * pose[4] + pose[5] * pose[5] + pose[6] * pose[6]))
+        r.Fail("place rotation", 0);
     if (r.Ok() && r.Get<std::uint8_t>() != 0) {
         r.Text(kMaxNameLength);
         r.Get<std::uint32_t>();
@@ -206,6 +209,7 @@ void SimVehicle::Read(std::istream& in) {
     for (std::uint32_t i = 0; i < kDismountQueueLength; ++i) mDismountQueue[i] = queue[i];
     mHeadOfDismountQueue = static_cast<std::int32_t>(queueHead);
     mTailOfDismountQueue = static_cast<std::int32_t>(queueTail);
+    RebuildWeaponFXEmitters();
     RegisterEffectsNode();
     if (IsDisabled()) Disable();
     CreateDestructionData();

@@ -1,6 +1,8 @@
 // The sample truck (data/actor/truck.vcl over data/models/truck.pob) on the sample map's
 // static world as the game loads it from its cache: it stands on its four wheels, drives
-// ahead on the gas, turns with the steering and stops.
+// ahead on the gas, turns with the steering and stops; soldiers board it (a driver and the
+// bed) and leave it, the bed's riders one after another through its queue; and our tracked
+// carrier (data/actor/crawler.vcl), whose twelve wheels come from its treads' bones and motion bank.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +12,14 @@
 #include "ShtMaker.h"
 #include "data/equipment/VehicleFile.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "objects/guns/GunFixture.h"
+#include "objects/vehicles/FakeRider.h"
 #include "objects/vehicles/SimGroundVehicle.h"
+#include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysVehicle.h"
+#include "objects/vehicles/VehicleDoor.h"
 #include "platform/physics/PhysWorld.h"
+#include "render/IKQNode.h"
 #include "sim/objects/GameObjectFixture.h"
 #include "state/IVokDataMgr.h"
 #include "state/datamgr/FakeDataTable.h"
@@ -28,8 +36,10 @@ class TruckData : public IVokDataMgr {
 public:
     TruckData() : mPrevious(IVokDataMgr::Set(this)) {
         std::ifstream in(DataDir() + "/actor/truck.vcl");
-        mLoaded = mTruck.LoadFromStream(in);
+        std::ifstream crawler(DataDir() + "/actor/crawler.vcl");
+        mLoaded = mTruck.LoadFromStream(in) && mCrawler.LoadFromStream(crawler);
         mVehicles.Add(&mTruck, "truck.vcl");
+        mVehicles.Add(&mCrawler, "crawler.vcl");
     }
     ~TruckData() override { IVokDataMgr::Set(mPrevious); }
     std::int32_t Initialize() override { return 0; }
@@ -37,7 +47,7 @@ public:
     const IVokDataTable* GetTable(VokTable table) const override {
         return table == VokTable::Vehicles ? &mVehicles : nullptr;
     }
-    VehicleFile mTruck;
+    VehicleFile mTruck, mCrawler;
     bool mLoaded = false;
     tavrin::test::FakeDataTable<VehicleFile> mVehicles;
 
@@ -67,6 +77,20 @@ protected:
             truck_->UpdateTurrets();
         }
     }
+    void Make(const char* file, const KQVector3& at) {
+        truck_ = std::make_unique<SimGroundVehicle>();
+        truck_->SetGameObjectID(91);
+        truck_->SetOwner(0);
+        bus_test::MessageRef init(kMsgID_InitSimVehicle);
+        init->AddPayload("Sample vehicle");
+        init->AddPayload(file);
+        init->AddPayload(at);
+        init->AddPayload(0u);
+        init->AddPayload(1u);
+        init->AddPayload(1u);
+        init->AddPayload(0.0f);
+        truck_->Initialize(init.get());
+    }
     float Heading() const {
         const KQVector3& f = truck_->GetVehicleState().mFacingDirection;
         return std::atan2(f.y, f.x);
@@ -79,18 +103,7 @@ protected:
 
 TEST_F(SampleMapTruck, StandsOnItsWheelsDrivesTurnsAndStops) {
     ASSERT_TRUE(data_.mLoaded);
-    truck_ = std::make_unique<SimGroundVehicle>();
-    truck_->SetGameObjectID(91);
-    truck_->SetOwner(0);
-    bus_test::MessageRef init(kMsgID_InitSimVehicle);
-    init->AddPayload("Pump Truck");
-    init->AddPayload("truck.vcl");
-    init->AddPayload(KQVector3(-14.0f, -16.0f, 0.3f));
-    init->AddPayload(0u);
-    init->AddPayload(1u);
-    init->AddPayload(1u);
-    init->AddPayload(0.0f);
-    truck_->Initialize(init.get());
+    Make("truck.vcl", KQVector3(-14.0f, -16.0f, 0.3f));
     ASSERT_EQ(truck_->GetNumWheelNodes(), 4u);
     ASSERT_NE(truck_->GetRaycastVehicle(), nullptr);
     EXPECT_EQ(truck_->GetNumGasTanks(), 1u);
@@ -119,6 +132,122 @@ TEST_F(SampleMapTruck, StandsOnItsWheelsDrivesTurnsAndStops) {
     Run(300);
     EXPECT_LT(truck_->GetVehicleState().mSpeed, 0.3f);
     EXPECT_NEAR(truck_->GetVehicleState().mPosition.z, start.z, 0.6f);
+}
+
+TEST_F(SampleMapTruck, TrackedCarrierRunsOnTheWheelsOfItsTreads) {
+    ASSERT_TRUE(data_.mLoaded);
+    Make("crawler.vcl", KQVector3(-14.0f, 22.0f, 0.3f));
+    EXPECT_TRUE(truck_->HasTreads());
+    ASSERT_NE(truck_->GetTreadsNode(), nullptr);
+    EXPECT_EQ(std::string(truck_->GetTreadsNode()->GetName().CStr()).rfind("TankTread", 0), 0u);
+    const GroundVehicleSetupInfo& info = truck_->GetSetupInfo();
+    ASSERT_EQ(info.mWheelCenterPoint.Size(), 12u);
+    ASSERT_EQ(info.mWheelAnchorPoint.Size(), 12u);
+    // Left and right in turn from the front; the radius is the anchor's height over the bone.
+    EXPECT_NEAR(info.mWheelCenterPoint[1].x, 1.75f, 1e-3f);
+    EXPECT_NEAR(info.mWheelCenterPoint[1].y, -1.0f, 1e-3f);
+    EXPECT_NEAR(info.mWheelRadius[0], 0.35f, 1e-3f);
+    ASSERT_NE(truck_->GetRaycastVehicle(), nullptr);
+    EXPECT_EQ(truck_->GetRaycastVehicle()->GetNumWheels(), 12);
+    EXPECT_NE(truck_->GetTreadsBody(), nullptr);
+    EXPECT_EQ(truck_->GetNumEngines(), 1u);
+
+    Run(90);
+    const KQVector3 start = truck_->GetVehicleState().mPosition;
+    truck_->SetGas(1.0f);
+    Run(150);
+    EXPECT_GT(truck_->GetVehicleState().mPosition.x - start.x, 2.0f);
+    EXPECT_LT(truck_->GetTreadAnimationSpeed(), 0.0f);
+    float chassis[3];
+    truck_->GetChassisBody()->GetPosition(chassis);
+    EXPECT_GT(chassis[2], -1.0f) << "the carrier stays on the ground";
+}
+
+// A driver and three riders of the bed board the sample truck and get off: the driver
+// through his door, the bed's riders one after another at the step-off point behind it,
+// while the truck holds still until the last is off.
+TEST_F(SampleMapTruck, SoldiersBoardTheTruckAndLeaveThroughTheQueue) {
+    ASSERT_TRUE(data_.mLoaded);
+    FindingObjects objects;
+    IVokObjectMgr* previous = IVokObjectMgr::Set(&objects);
+    truck_ = std::make_unique<SimGroundVehicle>();
+    truck_->SetGameObjectID(91);
+    truck_->SetOwner(0);
+    bus_test::MessageRef init(kMsgID_InitSimVehicle);
+    init->AddPayload("Pump Truck");
+    init->AddPayload("truck.vcl");
+    init->AddPayload(KQVector3(-14.0f, -16.0f, 0.3f));
+    init->AddPayload(0u);
+    init->AddPayload(1u);
+    init->AddPayload(1u);
+    init->AddPayload(0.0f);
+    truck_->Initialize(init.get());
+    // The model's seats: driver, passenger and four on the bed; a door on each side of the cab.
+    ASSERT_EQ(truck_->GetNumSeats(), 6u);
+    EXPECT_EQ(truck_->GetSeat(0).mType, 0);
+    EXPECT_EQ(truck_->GetSeat(1).mType, 3);
+    for (std::uint32_t i = 2; i < 6; ++i) EXPECT_EQ(truck_->GetSeat(i).mType, 4);
+    ASSERT_EQ(truck_->GetNumDoors(true), 1u);
+    ASSERT_EQ(truck_->GetNumDoors(false), 1u);
+    Run(60);
+
+    std::vector<std::unique_ptr<FakeRider>> riders;
+    for (std::uint32_t id = 70; id < 74; ++id) {
+        riders.push_back(std::make_unique<FakeRider>(id));
+        objects.mObjects[id] = riders.back().get();
+    }
+    FakeRider& driver = *riders[0];
+    truck_->HandleEnterVehicle(driver, true);
+    for (std::size_t i = 1; i < riders.size(); ++i) truck_->HandleEnterVehicle(*riders[i], false);
+    EXPECT_EQ(truck_->GetDriver(), &driver);
+    EXPECT_EQ(truck_->GetPassengerSeatType(70), 0);
+    // With the passenger seat free the first of the others sits in the cab, the rest on the bed.
+    EXPECT_EQ(truck_->GetPassengerSeatType(71), 3);
+    EXPECT_EQ(truck_->GetPassengerSeatType(72), 4);
+    EXPECT_EQ(truck_->GetPassengerSeatType(73), 4);
+    // Each frame every rider is put on his seat: the cab's above the cab floor, in the world.
+    truck_->Update();
+    const KQVector3 at = truck_->GetVehicleState().mPosition;
+    EXPECT_NEAR(driver.mAt.x - at.x, 1.4f, 0.3f);
+    EXPECT_GT(driver.mAt.z - at.z, 1.0f);
+    EXPECT_LT(riders[2]->mAt.x - at.x, 0.0f) << "the bed is behind the cab";
+
+    // The driver gets off through his door, which swings open over one second.
+    truck_->HandleExitVehicle(driver);
+    EXPECT_EQ(truck_->GetDriver(), nullptr);
+    EXPECT_EQ(driver.mRequests, std::vector<std::int32_t>{5});
+    EXPECT_EQ(truck_->GetNumMovingDoors(), 1u);
+    for (int i = 0; i < 12; ++i) {
+        GameObjectTest::Run(100);
+        truck_->Update();
+    }
+    EXPECT_EQ(truck_->GetDoor(true, 0)->mOpen, 1);
+    truck_->RemoveRider(70);
+
+    // The bed's two riders leave in the order they asked, at the step-off point behind the truck.
+    FakeRider& first = *riders[3];
+    FakeRider& second = *riders[2];
+    truck_->HandleExitVehicle(first);
+    truck_->HandleExitVehicle(second);
+    EXPECT_TRUE(truck_->IsHoldingStill());
+    truck_->Update();
+    EXPECT_EQ(first.mRequests, std::vector<std::int32_t>{5});
+    EXPECT_TRUE(first.mDismountFlag);
+    EXPECT_TRUE(second.mRequests.empty());
+    EXPECT_LT(first.mAt.x - at.x, -2.5f) << "at the point behind the bed";
+    first.mMotionState = 5;
+    truck_->Update();
+    EXPECT_TRUE(second.mRequests.empty()) << "one at a time";
+    truck_->RemoveRider(first.GetGameObjectID());
+    truck_->Update();
+    EXPECT_EQ(second.mRequests, std::vector<std::int32_t>{5});
+    second.mMotionState = 5;
+    truck_->RemoveRider(second.GetGameObjectID());
+    EXPECT_FALSE(truck_->IsHoldingStill()) << "free to go once the bed is empty";
+    EXPECT_TRUE(truck_->IsDismountQueueEmpty());
+    EXPECT_TRUE(truck_->IsRiding(*riders[1]));
+    truck_.reset();
+    IVokObjectMgr::Set(previous);
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 // damaged wheels, holding still, refused wheels, and a truck that drives, turns and stops.
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "core/debug/KQAssert.h"
 #include "objects/vehicles/GroundVehicleFixture.h"
+#include "objects/vehicles/IVehicleDamageEvents.h"
 #include "platform/physics/PhysVehicle.h"
+#include "sound/SoundMgrScope.h"
+#include "sound/controllers/SimVehicleAudioController.h"
 #include "support/AssertRecorder.h"
 #include "world/physics/VehicleShape.h"
 
@@ -56,6 +60,21 @@ TEST_F(GroundVehicleTest, WheelsAlternateLeftAndRightWithAnchorsCentresAndRadii)
         EXPECT_FLOAT_EQ(info.mWheelRadius[i], 0.4f);
     }
     EXPECT_EQ(info.mVehicleFile, truck.GetVehicleData());
+}
+
+TEST_F(GroundVehicleTest, WheelListsStopAtSixteenWheels) {
+    TestGroundVehicle truck;
+    for (int n = 1; n <= 9; ++n) {
+        for (const char* side : {"left", "right"}) {
+            const std::string name = std::string(side) + "wheel" + std::to_string(n);
+            const float y = side[0] == 'l' ? 1.0f : -1.0f;
+            truck.mWheels.push_back({"<" + name + ">", KQVector3(4.0f - n, y, 0.4f), TestGroundVehicle::Wheel()});
+            truck.mHelpers.push_back({name + "anchor", KQVector3(4.0f - n, y, 0.9f)});
+        }
+    }
+    Place(truck, 1);
+    EXPECT_EQ(truck.GetNumWheelNodes(), 16u);
+    EXPECT_EQ(truck.GetSetupInfo().mWheelRadius.Size(), 16u);
 }
 
 TEST_F(GroundVehicleTest, TruckWithoutItsFirstLeftWheelHasNoWheels) {
@@ -155,7 +174,61 @@ TEST_F(GroundVehicleTest, SignedSpeedIsNegativeInReverse) {
     EXPECT_FLOAT_EQ(truck.GetSignedSpeed(), 3.0f);
 }
 
-TEST(GroundVehicleShots, LauncherShakesCamerasWithinThirtyMetres) {
+TEST_F(GroundVehicleTest, EachFrameFeedsTheEngineSoundAndADeadVehicleLosesItsAIValue) {
+    sound_test::SoundMgrScope sound;
+    TestGroundVehicle truck;
+    truck.FourWheels();
+    Place(truck, 1);
+    const auto* audio = dynamic_cast<const SimVehicleAudioController*>(truck.GetAudioController());
+    ASSERT_NE(audio, nullptr);
+    truck.SetGas(0.5f);
+    truck.GetCurrentState().mAIValue = 3.0f;
+    truck.Update();
+    EXPECT_EQ(audio->GetEngineUpdateCount(), 1u);
+    EXPECT_FLOAT_EQ(audio->GetGas(), 0.5f);
+    EXPECT_FLOAT_EQ(truck.GetVehicleState().mAIValue, 3.0f);
+    truck.Kill();
+    truck.Update();
+    EXPECT_FLOAT_EQ(truck.GetVehicleState().mAIValue, 0.0f);
+}
+
+// The effects a launcher's shot starts, recorded.
+class RecordedEffects : public IVehicleDamageEvents {
+public:
+    RecordedEffects() : mPrevious(IVehicleDamageEvents::Set(this)) {}
+    ~RecordedEffects() override { IVehicleDamageEvents::Set(mPrevious); }
+    void AddBulletHole(const KQVector3&, const KQVector3&, std::uint16_t, IKQNode*, bool) override {}
+    void StartEffect(std::int32_t effect, const KQVector3& offset, const KQVector3& direction, IKQNode* node,
+                     const float (&)[kNumEffectValues]) override {
+        mEffects.push_back({effect, offset, direction, node});
+    }
+    void NotifyVehicleDestroyed(std::uint32_t, std::uint32_t) override {}
+    struct Effect {
+        std::int32_t effect;
+        KQVector3 at, direction;
+        IKQNode* node;
+    };
+    std::vector<Effect> mEffects;
+
+private:
+    IVehicleDamageEvents* mPrevious;
+};
+
+TEST_F(GroundVehicleTest, ALauncherShotStartsTheMuzzleEffectAlongTheShot) {
+    RecordedEffects effects;
+    TestGroundVehicle truck;
+    truck.FourWheels();
+    Place(truck, 1, KQVector3(3.0f, 4.0f, 0.0f));
+    // Slot 0 holds no firearm: the shot is a launcher's.
+    truck.HandleFiredWeapon(0, KQVector3(0.0f, 1.0f, 0.0f));
+    ASSERT_EQ(effects.mEffects.size(), 1u);
+    EXPECT_EQ(effects.mEffects[0].effect, 2);
+    EXPECT_EQ(effects.mEffects[0].node, nullptr);
+    EXPECT_NEAR(effects.mEffects[0].at.x, truck.GetMuzzlePoint(0).x, 1e-5f);
+    EXPECT_FLOAT_EQ(effects.mEffects[0].direction.y, 1.0f);
+}
+
+TEST(GroundVehicleShakeAmplitude, FallsFromTheMuzzleToNothingAtThirtyMetres) {
     EXPECT_FLOAT_EQ(SimGroundVehicle::LauncherShakeAmplitude(10.0f), 0.05f * 20.0f / 30.0f);
     EXPECT_FLOAT_EQ(SimGroundVehicle::LauncherShakeAmplitude(0.0f), 0.05f);
     EXPECT_FLOAT_EQ(SimGroundVehicle::LauncherShakeAmplitude(30.0f), 0.0f);
@@ -208,12 +281,25 @@ TEST_F(GroundVehicleTest, SavedFormKeepsTheBodyRotationTheDamageEnergyAndTheExtr
     shortRead.Read(cut);
     EXPECT_FALSE(cut);
     const float nan = std::nanf("");
-    bytes.replace(bytes.size() - 4, 4, reinterpret_cast<const char*>(&nan), 4);
-    std::istringstream bad(bytes);
+    std::string notFinite = bytes;
+    notFinite.replace(bytes.size() - 4, 4, reinterpret_cast<const char*>(&nan), 4);
+    std::istringstream bad(notFinite);
     TestGroundVehicle badRead;
     badRead.FourWheels();
     badRead.Read(bad);
     EXPECT_FALSE(bad);
+
+    // The base's place: a rotation whose square overflows cannot be made a unit one. From
+    // the end: the extras (41 bytes), the dismount queue (49), no seats, the name byte (1),
+    // then the rotation's four floats.
+    std::string huge = bytes;
+    const float big = 1e20f;
+    for (int i = 0; i < 4; ++i) huge.replace(bytes.size() - 41 - 49 - 1 - 16 + 4 * i, 4, reinterpret_cast<const char*>(&big), 4);
+    std::istringstream tooLarge(huge);
+    TestGroundVehicle hugeRead;
+    hugeRead.FourWheels();
+    hugeRead.Read(tooLarge);
+    EXPECT_FALSE(tooLarge);
 }
 
 // --- Physics

@@ -1,0 +1,10 @@
+<VehicleFile>
+	<VersionNumber>1.000000</VersionNumber>
+	<Type>3</Type>
+	<ModelName>crawler.pob</ModelName>
+	<TreadsFile>crawler_treads.chr</TreadsFile>
+	<WeaponCount>0</WeaponCount>
+	<BodyMass>12000</BodyMass>
+	<MinKillEnergyToDamage>900</MinKillEnergyToDamage>
+	<KillEnergyForDeath>16000</KillEnergyForDeath>
+</VehicleFile>
