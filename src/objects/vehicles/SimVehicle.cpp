@@ -294,8 +294,6 @@ void SimVehicle::Update() {
     }
     if (IsDead()) {
         if (mDestructionStarted) {
-            // Broken apart: the doors' bodies leave the world to the pieces.
-            SetDoorBodiesInWorld(false);
             UpdateDestruction();
         } else {
             UpdateTurrets();

@@ -249,8 +249,6 @@ public:
     void CreateDoors();
     // Every door and its body gone (the vehicle's end).
     void DestroyDoors();
-    // The doors' bodies out of the physics world (the vehicle broken apart) or back in it.
-    void SetDoorBodiesInWorld(bool inWorld);
     // Seats the soldier on that seat: his pose, room and flags.
     void SeatRider(std::uint32_t seat, VokSimController& soldier, bool driver);
     // The soldier leaves that seat through his dismount motion, opening the seat's door.

@@ -135,28 +135,9 @@ void SimVehicle::CreateDoors() {
     KQNode* root = GetNode();
     if (!root) return;
     root->Update();
-    // Doors made before (a saved form read again) are whole again: their bodies come back.
-    SetDoorBodiesInWorld(true);
     auto* owner = static_cast<ISimBodyOwner*>(this);
     if (mDriverSideDoors.Size() == 0) CreateSideDoors(root, "driver", owner, mDriverSideDoors);
     if (mPassengerSideDoors.Size() == 0) CreateSideDoors(root, "passenger", owner, mPassengerSideDoors);
-}
-
-void SimVehicle::SetDoorBodiesInWorld(bool inWorld) {
-    SimScene* scene = SimScene::Get();
-    SimScenePhysics* physics = scene ? scene->GetPhysics() : nullptr;
-    plat::phys::World* world = physics ? physics->GetHavokWorld() : nullptr;
-    for (KQArray<VehicleDoor*>* doors : {&mDriverSideDoors, &mPassengerSideDoors}) {
-        for (VehicleDoor* door : *doors) {
-            if (!door->mBody) continue;
-            if (!inWorld) {
-                if (door->mBodyWorld && door->mBody->IsInWorld()) door->mBodyWorld->RemoveBody(door->mBody);
-                door->mBodyWorld = nullptr;
-            } else if (!door->mBodyWorld && world && world->AddBody(door->mBody)) {
-                door->mBodyWorld = world;
-            }
-        }
-    }
 }
 
 void SimVehicle::DestroyDoors() {

@@ -493,13 +493,7 @@ TEST_F(VehicleDoorsTest, DoorsComeFromTheirNumberedModelNodes) {
     EXPECT_EQ(door->mBody->GetMotionType(), plat::phys::kMotion_Keyframed);
     EXPECT_EQ(door->mBody->GetFilterWord(), 4096u);
     EXPECT_EQ(door->mBody->GetOwner(), static_cast<ISimBodyOwner*>(&van_));
-    // Broken apart, the bodies leave the world; made whole again (read back), they return.
     EXPECT_TRUE(door->mBody->IsInWorld());
-    van_.SetDoorBodiesInWorld(false);
-    EXPECT_FALSE(door->mBody->IsInWorld());
-    van_.CreateDoors();
-    EXPECT_TRUE(door->mBody->IsInWorld());
-    EXPECT_EQ(van_.GetNumDoors(false), 3u);
 }
 
 TEST_F(VehicleDoorsTest, ADoorSwingsOverOneSecondAndIsAskedOnlyWhenItCanGo) {
