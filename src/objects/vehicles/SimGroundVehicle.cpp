@@ -27,6 +27,7 @@
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/groundvehicle/GroundVehicleActions.h"
+#include "world/physics/SimShapeMgr.h"
 #include "world/physics/VehicleShape.h"
 
 std::int32_t SimGroundVehicle::sTreadCounter = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQBoundbox.h"
@@ -18,6 +19,7 @@ class MotionBank;
 class IBoneList;
 class StandStillWouldYaAction;
 class VehicleShape;
+struct SimPhysicsData;
 
 namespace plat::phys {
 class RigidBody;
@@ -193,6 +195,7 @@ private:
     void CreateTurretBodies(const KQQuat& facing);
     void SetTreadMaterialSpeed(float value);
     void ReleasePhysics();
+    VehicleShape* CreateHull(IKQNode* node, bool inParentSpace, const KQString& name);
     // The rotation that turns the x axis onto the state's facing.
     KQQuat FacingRotation() const;
     KQVector3 ChassisPosition() const;
@@ -234,6 +237,8 @@ private:
     VehicleShape* mTurretShape = nullptr;
     VehicleShape* mBarrelShape = nullptr;
     bool mTurretBodiesInWorld = false;
+    // The physics data the hulls' mesh shapes read (they live as long as the physics).
+    std::vector<std::unique_ptr<SimPhysicsData>> mHullData;
     bool mPhysicsAsleep = false;
     KQVector3 mSleepPosition{0.0f, 0.0f, 0.0f};
     float mTreadAnimationSpeed = 0.0f;
