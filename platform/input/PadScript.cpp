@@ -125,6 +125,15 @@ void PadScript::Apply(const PadScriptStep& step, PadState& state) {
     }
 }
 
+std::string PadScript::Describe(const PadScriptStep& step) {
+    for (const NamedControl& c : kControls) {
+        if (c.control != step.control || c.index != step.index) continue;
+        if (step.control == Control::Digital) return std::string(step.value ? "press " : "release ") + c.name;
+        return std::string(c.name) + " " + std::to_string(step.value);
+    }
+    return "?";
+}
+
 std::uint32_t PadScript::Parse(const char* text, std::size_t length, const char* name, PadScriptLog log) {
     mSteps.clear();
     mPortsUsed = 0;

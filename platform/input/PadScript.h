@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/input/InputDevices.h"
@@ -59,6 +60,8 @@ public:
 
     // Applies one step to a pad's state.
     static void Apply(const PadScriptStep& step, PadState& state);
+    // The step as a script writes it: "ly 24000", "rt 255", "press down", "release ls".
+    static std::string Describe(const PadScriptStep& step);
 
 private:
     std::vector<PadScriptStep> mSteps;

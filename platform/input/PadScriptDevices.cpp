@@ -1,6 +1,7 @@
 #include "platform/input/PadScriptDevices.h"
 
 #include <cstring>
+#include <string>
 
 namespace plat {
 
@@ -29,15 +30,25 @@ void PadScriptDevices::NextFrame() {
 void PadScriptDevices::PlayUpTo(std::uint32_t frame) {
     const auto& steps = mScript.GetSteps();
     bool changed[kMaxGamepadPorts] = {};
+    std::string played[kMaxGamepadPorts];  // what changed, for the log
     for (; mNextStep < steps.size() && steps[mNextStep].frame <= frame; ++mNextStep) {
         const PadScriptStep& step = steps[mNextStep];
         if (step.port >= kMaxGamepadPorts) continue;
         const PadState before = mPads[step.port];
         PadScript::Apply(step, mPads[step.port]);
-        changed[step.port] = changed[step.port] || std::memcmp(&before, &mPads[step.port], sizeof before) != 0;
+        if (std::memcmp(&before, &mPads[step.port], sizeof before) == 0) continue;
+        changed[step.port] = true;
+        if (mLog) played[step.port] += " " + PadScript::Describe(step);
     }
-    for (std::uint32_t port = 0; port < kMaxGamepadPorts; ++port)
-        if (changed[port]) ++mPads[port].packetNumber;
+    for (std::uint32_t port = 0; port < kMaxGamepadPorts; ++port) {
+        if (!changed[port]) continue;
+        ++mPads[port].packetNumber;
+        if (mLog) {
+            const std::string line = "input script: frame " + std::to_string(frame) + " pad " + std::to_string(port) +
+                                     played[port];
+            mLog(line.c_str());
+        }
+    }
 }
 
 std::uint32_t PadScriptDevices::GetDevices(InputDeviceType type) {

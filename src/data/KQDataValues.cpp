@@ -5,23 +5,24 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/text/KQNumberText.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 
 namespace KQDataValues {
 
 std::int32_t ReadInt(const KQString& text) {
-    const long long value = std::strtoll(text.CStr(), nullptr, 10);
+    const long long value = KQReadInteger(text.CStr());
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<std::int32_t>(value);
 }
 
 std::uint32_t ReadULong(const KQString& text) {
-    return static_cast<std::uint32_t>(std::strtoll(text.CStr(), nullptr, 10));
+    return static_cast<std::uint32_t>(KQReadInteger(text.CStr()));
 }
 
-float ReadFloat(const KQString& text) { return static_cast<float>(std::strtod(text.CStr(), nullptr)); }
+float ReadFloat(const KQString& text) { return static_cast<float>(KQReadDouble(text.CStr())); }
 
 bool ReadFlag(const KQString& text) { return text == "1"; }
 

@@ -17,10 +17,12 @@ VokEffectsMgr::VokEffectsMgr() {
 VokEffectsMgr* VokEffectsMgr::Create() {
     VokEffectsMgr* manager = IVokEffectsMgr::Fill<VokEffectsMgr>([] { return new VokEffectsMgr(); });
     if (!ISimMapEffects::Get()) ISimMapEffects::Set(manager);
+    if (!ISimMuzzleFlashes::Get()) ISimMuzzleFlashes::Set(manager);
     return manager;
 }
 
 VokEffectsMgr::~VokEffectsMgr() {
     ISimMapEffects::Vacate(this);
+    ISimMuzzleFlashes::Vacate(this);
     IVokEffectsMgr::Vacate(this);
 }

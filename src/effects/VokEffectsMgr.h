@@ -5,15 +5,17 @@
 
 #include <cstdint>
 
+#include "core/containers/KQArray.h"
 #include "effects/IVokEffectsMgr.h"
 #include "frame/manager/KQManager.h"
 #include "scene/particles/KQGravityForce.h"
 #include "scene/particles/KQWindForce.h"
+#include "sim/effects/ISimMuzzleFlashes.h"
 #include "simulation/mapload/ISimMapEffects.h"
 
 inline constexpr std::uint16_t kClassID_VokEffectsMgr = 147;
 
-class VokEffectsMgr : public IVokEffectsMgr, public ISimMapEffects, public KQManager {
+class VokEffectsMgr : public IVokEffectsMgr, public ISimMapEffects, public ISimMuzzleFlashes, public KQManager {
 public:
     // The existing manager, or a new one installed behind IVokEffectsMgr::Get.
     static VokEffectsMgr* Create();
@@ -37,6 +39,24 @@ public:
     void TakeMapEffects(const SpecialEffectsFile& effects) override { mMapEffects = &effects; }
     const SpecialEffectsFile* GetMapEffects() const { return mMapEffects; }
 
+    // --- ISimMuzzleFlashes (VokEffectsMgrMuzzleFlashes.cpp): the running flashes, one entry
+    // a node, which the muzzle effect draws from.
+    struct MuzzleFlashes {
+        KQNode* mNode = nullptr;
+        IActor* mActor = nullptr;
+        float mScale = 1.0f;
+        float mInterval = 0.0f;
+        std::uint32_t mCount = 0;
+        KQVector3 mOffset{0.0f, 0.0f, 0.0f};
+        KQQuat mRotation;
+    };
+    void StartMuzzleFlashes(KQNode& node, IActor* actor, float scale, float interval, std::uint32_t count,
+                            const KQVector3& offset, const KQQuat& rotation) override;
+    void StopMuzzleFlashes(const KQNode& node) override;
+    // The node's running flashes; null when it has none.
+    const MuzzleFlashes* FindMuzzleFlashes(const KQNode& node) const;
+    std::uint32_t GetNumMuzzleFlashes() const { return mMuzzleFlashes.Size(); }
+
 private:
     VokEffectsMgr();
 
@@ -44,4 +64,5 @@ private:
     KQGravityForce mGravity;
     KQAntiGravityForce mAntiGravity;
     const SpecialEffectsFile* mMapEffects = nullptr;
+    KQArray<MuzzleFlashes> mMuzzleFlashes{8};
 };

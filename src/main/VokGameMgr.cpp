@@ -655,7 +655,11 @@ KQString VokGameMgr::FindLaunchMission(const KQString& name) {
 void VokGameMgr::StartLaunchMission(const KQString& mission, const KQString& toe) {
     // A mission named on the launch line skips the title screens, where a player presses
     // start: the first controller plays it.
-    if (VokStateMgr* state = VokStateMgr::Get(); state && state->GetActivePlayerCount() == 0) state->ActivatePlayer(0);
+    // Its controller makes events from now on, as a title screen's start press would let it.
+    if (VokStateMgr* state = VokStateMgr::Get(); state && state->GetActivePlayerCount() == 0) {
+        state->ActivatePlayer(0);
+        state->ActivateControllersOfActivePlayers();
+    }
     KQSendMessage(kMsgID_MissionLocked, KQMessageRoute::MasterSendAll(kSystemChannel_Sim, true), [&](KQGameMessage* msg) {
         msg->AddPayload(mission);
         msg->AddPayload(false);

@@ -7,11 +7,14 @@
 namespace {
 
 // channel x 255 rounded to the nearest (ties to even, the default rounding), held to 0-255.
+// Within the range the sum with 1.5 x 2^23 drops the fraction the way the current rounding
+// does, as nearbyint would, without a library call; beyond it the clamps decide.
 std::uint32_t ToByte(float channel) {
-    const float scaled = std::nearbyint(channel * 255.0f);
-    if (!(scaled > 0.0f)) return 0;  // also NaN
-    if (scaled >= 255.0f) return 255;
-    return static_cast<std::uint32_t>(scaled);
+    const float scaled = channel * 255.0f;
+    if (!(scaled > 0.5f)) return 0;  // rounds to 0 or below; also NaN
+    if (scaled > 254.5f) return 255;  // rounds to 255 or above
+    constexpr float kRound = 12582912.0f;  // 1.5 x 2^23
+    return static_cast<std::uint32_t>((scaled + kRound) - kRound);
 }
 
 }  // namespace

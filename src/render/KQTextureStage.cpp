@@ -44,6 +44,7 @@ KQTextureStage& KQTextureStage::operator=(const KQTextureStage& other) {
     mFilterMode = other.mFilterMode;
     mUVScale = other.mUVScale;
     mUVOffset = other.mUVOffset;
+    BindingChanged();
     SetAnimation(other.mAnimation ? other.mAnimation->Clone() : nullptr);
     return *this;
 }
@@ -64,6 +65,7 @@ void KQTextureStage::Set(const KQComPtr<IKQSurface>& surface, std::uint32_t addr
     mUVScale = KQVector2(scaleU, scaleV);
     mUVOffset = KQVector2(offsetU, offsetV);
     mFilterMode = filterMode;
+    BindingChanged();
     if (animated == 1) MakeAnimation(params);
 }
 

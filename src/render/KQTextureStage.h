@@ -3,6 +3,7 @@
 // optional animated-texture effect the stage owns. ApplyTextureStage makes it device state.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/math/KQVector.h"
@@ -48,16 +49,35 @@ public:
     // effects are not compared.
     bool IsSameBinding(const KQTextureStage& other) const;
 
-    void SetFilterMode(std::uint32_t mode) { mFilterMode = mode; }
+    // A count that every change to any stage's binding (surface, modes, scale, offset)
+    // moves on: a copy made at one count matches its source while the count stays.
+    static std::uint64_t GetBindingEpoch() { return sBindingEpoch.load(std::memory_order_relaxed); }
+
+    void SetFilterMode(std::uint32_t mode) {
+        mFilterMode = mode;
+        BindingChanged();
+    }
     std::uint32_t GetFilterMode() const { return mFilterMode; }
-    void SetUVScale(float u, float v) { mUVScale = KQVector2(u, v); }
+    void SetUVScale(float u, float v) {
+        mUVScale = KQVector2(u, v);
+        BindingChanged();
+    }
     const KQVector2& GetUVScale() const { return mUVScale; }
     const KQVector2& GetUVOffset() const { return mUVOffset; }
     std::uint32_t GetAddressMode() const { return mAddressMode; }
-    void SetAddressMode(std::uint32_t mode) { mAddressMode = mode; }
+    void SetAddressMode(std::uint32_t mode) {
+        mAddressMode = mode;
+        BindingChanged();
+    }
     const KQComPtr<IKQSurface>& GetSurface() const { return mSurface; }
-    void SetSurface(const KQComPtr<IKQSurface>& surface) { mSurface = surface; }
-    void SetUVOffset(float u, float v) { mUVOffset = KQVector2(u, v); }
+    void SetSurface(const KQComPtr<IKQSurface>& surface) {
+        mSurface = surface;
+        BindingChanged();
+    }
+    void SetUVOffset(float u, float v) {
+        mUVOffset = KQVector2(u, v);
+        BindingChanged();
+    }
     IKQAnimatedTexture* GetAnimation() const { return mAnimation; }
     // The stage takes the effect over (attaching it) and frees the one it had; null frees it.
     void SetAnimation(IKQAnimatedTexture* animation);
@@ -66,6 +86,9 @@ public:
 
 private:
     void MakeAnimation(const KQAnimatedTextureParams& params);
+    static void BindingChanged() { sBindingEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+    static inline std::atomic<std::uint64_t> sBindingEpoch{0};
 
     KQComPtr<IKQSurface> mSurface;
     std::uint32_t mAddressMode = 0;

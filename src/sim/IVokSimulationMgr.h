@@ -39,6 +39,9 @@ public:
     virtual void DumpMemoryStats() = 0;
     // The factor on the run speed of every player's soldier (1 by default).
     virtual void SetPlayerRunSpeed(float factor) = 0;
+    // The mission scripts' vehicle view: the turrets of a vehicle a local player drives
+    // follow his view rather than the vehicle's aim.
+    virtual bool IsVehicleViewOn() const { return false; }
     // Every simulated soldier looks up its actor data again (after a saved game is
     // restored).
     virtual void RelinkActorData() {}

@@ -11,6 +11,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "scene/portal/IActor.h"
 #include "sim/objects/ISimHuman.h"
+#include "sim/objects/ISimHumanControl.h"
 #include "simulation/controller/VokSimController.h"
 #include "simulation/shots/SimCombatChecks.h"
 #include "state/IVokStateMgr.h"
@@ -126,6 +127,14 @@ bool SimCameraSoldier::IsLocalPlayerLeader() const { return mSoldier && mSoldier
 
 std::uint8_t SimCameraSoldier::GetLeaderControllerIndex() const {
     return mSoldier ? mSoldier->GetSimHumanInterfaceConst()->GetPlayerNdx() : 255;
+}
+
+float SimCameraSoldier::GetAccuracyFraction() const {
+    return mSoldier ? mSoldier->GetSimHumanInterfaceConst()->GetReticuleAccuracyFraction() : 0.0f;
+}
+
+void SimCameraSoldier::SetFieldsOfView(float radians) {
+    if (auto* control = dynamic_cast<ISimHumanControl*>(mSoldier)) control->SetFieldsOfView(radians);
 }
 
 bool SimCameraSceneRays::CastCameraRay(const KQVector3& from, const KQVector3& direction, float length,

@@ -44,6 +44,8 @@ public:
     void SetBodyHidden(bool hidden) override;
     bool IsLocalPlayerLeader() const override;
     std::uint8_t GetLeaderControllerIndex() const override;
+    float GetAccuracyFraction() const override;
+    void SetFieldsOfView(float radians) override;
 
 private:
     VokSimController* mSoldier = nullptr;

@@ -14,7 +14,10 @@ std::uint16_t IVokDataMgr::GetGunIndex(const KQString& name) {
 
 std::uint16_t IVokDataMgr::GetKitRestrictionIndex(const KQString& name) {
     KQASSERT(KQGetFileName(name).StartsWith(kKitRestrictionTag));
-    return Table(kKitRestrictionTable).Find(name);
+    const std::uint16_t index = Table(kKitRestrictionTable).Find(name);
+    // A mission setup keeps a soldier's kit by base name ("kr_01_no_restrictions").
+    if (index != kNullDataIndex || name.IsEmpty() || !KQGetFileExtension(name).IsEmpty()) return index;
+    return Table(kKitRestrictionTable).Find(name + ".wsf");
 }
 
 MissionFile* IVokDataMgr::GetMissionLobbyByPath(const KQString& path) {

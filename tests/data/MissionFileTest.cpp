@@ -92,6 +92,25 @@ TEST(MissionFile, SamplesLoadAtEveryDepthAndTravel) {
     }
 }
 
+TEST(MissionFile, ALoadAfterAnotherHoldsOnlyTheNewMission) {
+    // One mission object loads every sample in turn, the largest between the others: what
+    // it saves each time is what a fresh object saves for that sample.
+    DataDrive drive({{kSamples[0], SampleText(kSamples[0])},
+                     {kSamples[1], SampleText(kSamples[1])},
+                     {kSamples[2], SampleText(kSamples[2])}});
+    MissionFile reused;
+    for (const char* name : {kSamples[1], kSamples[0], kSamples[2], kSamples[1], kSamples[0]}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(reused.Load(KQString(name)));
+        MissionFile fresh;
+        ASSERT_TRUE(fresh.Load(KQString(name)));
+        ASSERT_TRUE(reused.Save(KQString("z:\\reused.mis")));
+        ASSERT_TRUE(fresh.Save(KQString("z:\\fresh.mis")));
+        EXPECT_EQ(drive.Read('z', "reused.mis"), drive.Read('z', "fresh.mis"));
+        EXPECT_EQ(Binary(reused), Binary(fresh));
+    }
+}
+
 TEST(MissionFile, SavedSamplesReloadEqual) {
     for (const char* name : kSamples) {
         SCOPED_TRACE(name);

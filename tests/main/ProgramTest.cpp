@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -510,6 +511,26 @@ TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
 }
 
+#if defined(KQ_DEBUG_TOOLS)
+// --input-script in the sample mission: the script's pad plays frame by frame, a bad line
+// is named with its file and line, and the player's controller has a soldier to steer.
+TEST(Program, AnInputScriptPlaysThePadInTheSampleMission) {
+    ProgramRun run("inputscript");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string script = (run.Root() / "walk.txt").string();
+    std::ofstream(script) << "# walk, then stop\nframe 25 pad 0 ly 32767\nframe 26 pad 9 ly 0\nframe 35 pad 0 ly 0\n";
+    ASSERT_EQ(run.Run({"--headless", "--frames", "40", "--input-script", script, "-mission", "m01_kessa_pumphouse"}), 0)
+        << run.StandardError();
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "input script " + script + ":3: the pad must be 0 to 3, not '9', line ignored")) << log;
+    EXPECT_TRUE(Has(log, "input script: frame 25 pad 0 ly 32767")) << log;
+    EXPECT_TRUE(Has(log, "input script: frame 35 pad 0 ly 0")) << log;
+    EXPECT_TRUE(Has(log, "VokInputMgr: controller 0 steers object ")) << log;
+    EXPECT_FALSE(Has(log, "has no soldier to steer")) << log;
+}
+#endif
+
 // In the running sample mission the simulation's console commands reach the player's
 // soldier: "loc" answers its place, "mark" and "teleport" move it back to the mark, and
 // "HavokTimeStep" takes a step length and refuses one that is not a number.
@@ -542,7 +563,14 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
         }
         return std::string();
     };
-    EXPECT_NE(command("loc", "location is ", ""), "") << run.Log();
+    // The player's soldier starts where the mission puts the squad: in its insertion zone,
+    // the box (0, 0) to (6, 6) on the yard's floor (soldiers pushed apart may stand a little out).
+    const std::string start = command("loc", "location is ", "");
+    float x = -100.0f, y = -100.0f, z = -100.0f;
+    ASSERT_EQ(std::sscanf(start.c_str(), "location is %f %f %f", &x, &y, &z), 3) << start << run.Log();
+    EXPECT_TRUE(x >= -1.0f && x <= 7.0f && y >= -1.0f && y <= 7.0f) << start;
+    EXPECT_NEAR(z, 0.0f, 0.5f) << start;
+    EXPECT_FALSE(Has(run.Log("KV2_ARTIST.log"), "This enemy has no start location")) << run.Log("KV2_ARTIST.log");
     EXPECT_NE(command("mark", "", "marking avatar's location: "), "");
     EXPECT_EQ(command("teleport 1 2 3", "Teleported", ""), "Teleported avatar to: 1.0 2.0 3.0");
     EXPECT_NE(command("teleport", "Teleported avatar to: ", ""), "") << "back to the mark";

@@ -203,6 +203,13 @@ TEST(PadScriptDevices, ReadsTheNamedFileAndRefusesAMissingOne) {
     ASSERT_EQ(gLog.size(), 1u);
     EXPECT_EQ(gLog[0], "input script " + host + ":3: unknown control 'hop', line ignored");
     EXPECT_EQ(devices.GetScript().GetSteps().size(), 2u);
+    // Each frame that changes a pad says so in the log, as the script would write it.
+    devices.NextFrame();
+    devices.NextFrame();
+    devices.NextFrame();
+    ASSERT_EQ(gLog.size(), 3u);
+    EXPECT_EQ(gLog[1], "input script: frame 1 pad 0 ly 32767");
+    EXPECT_EQ(gLog[2], "input script: frame 3 pad 0 ly 0");
     std::filesystem::remove(path);
 
     gLog.clear();

@@ -40,6 +40,20 @@ TEST(Color, ChannelsRoundToEvenAndClampToAByte) {
     EXPECT_EQ(KQColor(0.0f, 0.0f, 0.0f, 0.5f).GetAlphaByte(), 128);
     EXPECT_EQ(KQColor(0.0f, 0.0f, 0.0f, 3.0f).GetAlphaByte(), 255);
     EXPECT_EQ(KQColor(0.0f, 0.0f, 0.0f, -3.0f).GetAlphaByte(), 0);
+
+    // Every byte's own value and the halfway points either side of it, a few steps of
+    // float either way: the byte is the nearest (ties to even), held to 0-255.
+    for (int k = -1; k <= 256; ++k) {
+        for (float centre : {static_cast<float>(k) / 255.0f, (static_cast<float>(k) + 0.5f) / 255.0f}) {
+            float v = centre;
+            for (int step = 0; step < 8; ++step) v = std::nextafter(v, -10.0f);
+            for (int step = 0; step < 17; ++step, v = std::nextafter(v, 10.0f)) {
+                const float rounded = std::nearbyint(v * 255.0f);
+                const int expected = rounded <= 0.0f ? 0 : rounded >= 255.0f ? 255 : static_cast<int>(rounded);
+                ASSERT_EQ(KQColor::ChannelByte(v), expected) << v;
+            }
+        }
+    }
 }
 
 TEST(Color, TextForms) {

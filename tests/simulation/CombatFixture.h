@@ -340,6 +340,8 @@ public:
         for (KQGameMessage* msg : mMessages) msg->Release();
         mMessages.clear();
     }
+    // Every recorded message, in the order sent.
+    const std::vector<KQGameMessage*>& All() const { return mMessages; }
 
 private:
     std::vector<std::uint16_t> mIDs;

@@ -37,7 +37,7 @@ std::uint8_t Byte(float v) {
 }  // namespace
 
 std::vector<std::uint8_t> CharacterTexture(const std::string& pattern, std::uint32_t side) {
-    if (pattern != "cloth" && pattern != "skin" && pattern != "leather") return {};
+    if (pattern != "cloth" && pattern != "woods" && pattern != "skin" && pattern != "leather") return {};
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
     for (std::uint32_t y = 0; y < side; ++y) {
         for (std::uint32_t x = 0; x < side; ++x) {
@@ -53,6 +53,17 @@ std::vector<std::uint8_t> CharacterTexture(const std::string& pattern, std::uint
                 if (brown > 0.68f) r = 0.36f, g = 0.29f, b = 0.18f;
                 const float weave = ((x + y) % 2) ? 0.02f : -0.02f;
                 r += grain + weave, g += grain + weave, b += grain + weave;
+            } else if (pattern == "woods") {
+                // Woodland camouflage: khaki ground under large leaf-green and brown
+                // patches, with small black strokes over them.
+                const float leaf = TiledNoise(x, y, side, 8, 5);
+                const float bark = TiledNoise(x, y, side, 8, 6);
+                const float stroke = TiledNoise(x, y, side, 4, 7);
+                r = 0.47f, g = 0.44f, b = 0.31f;
+                if (leaf > 0.55f) r = 0.22f, g = 0.32f, b = 0.16f;
+                if (bark > 0.64f) r = 0.34f, g = 0.24f, b = 0.15f;
+                if (stroke > 0.80f) r = 0.08f, g = 0.08f, b = 0.07f;
+                r += grain, g += grain, b += grain;
             } else if (pattern == "skin") {
                 const float tone = TiledNoise(x, y, side, 8, 3) * 0.05f;
                 r = 0.80f + tone + grain, g = 0.62f + tone + grain, b = 0.48f + tone + grain;

@@ -4,7 +4,7 @@
 //   character <file.chr> [treads]      a character until "end", on the soldier's skeleton
 //                                      (the 26 bones motionmake animates, in metres), or
 //                                      on the tracked vehicle's treads skeleton
-//     texture <file.kqb> <pattern> <side>   a texture of ours (cloth, skin, leather), index 0 up
+//     texture <file.kqb> <pattern> <side>   a texture of ours (cloth, woods, skin, leather), index 0 up
 //     material <texture>               a material with that base texture
 //     part <bone> <cx cy cz> <hx hy hz>     a box of the last material, in the bind pose's
 //                                      model space, moved by that bone alone

@@ -1,4 +1,4 @@
-// motionmake: writes our standing, walking, running, turning, fidget and hand-work motions of the
+// motionmake: writes our standing, walking, running, turning, fidget, hand-work, equipment and riding motions of the
 // soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
 // loads them as the game does into the bank "motion.dat": one slot per motion id of the
 // table, the slots of motions we do not make left empty.
@@ -63,6 +63,15 @@ template <Posture P>
 smt::Motion Place() { return smt::MakeHandAction(P, 61, {{40, "place"}}); }
 template <Posture P>
 smt::Motion Lower() { return smt::MakeHandAction(P, 31, {{25, "hold"}}); }
+
+// The world's equipment: a mounted gun's pose, the gun camera's poses held from "hold", the
+// work at a supply point, riding a vehicle (the seated pose stands in a crouch) and getting
+// off it.
+template <Posture P>
+smt::Motion Camera() { return smt::MakeHandAction(P, 31, {{20, "hold"}}); }
+template <Posture P>
+smt::Motion Work() { return smt::MakeHandAction(P, 91, {}); }
+smt::Motion GetOff() { return smt::MakeHandAction(Posture::kUpright, 61, {}); }
 
 // Standing, walking and running in each stance and alert class, empty-handed and with a
 // rifle, turning in place, and the look-about fidget: what the sample mission plays most.
@@ -138,6 +147,27 @@ const MotionFile kMotions[] = {
     {"5444_pa_dmo_set", &Place<Posture::kProne>, 0},
     {"5735_ua_lowergun", &Lower<Posture::kUpright>, kGrip_Rifle},
     {"5736_ca_lowergun", &Lower<Posture::kCrouched>, kGrip_Rifle},
+    // Mounted guns, the gun camera, supply points and vehicles.
+    {"5751_us_fxdgun_b", &smt::MakeIdle, 0},
+    {"5256_ua_pkl_cam", &Camera<Posture::kUpright>, 0},
+    {"5257_ua_pkr_cam", &Camera<Posture::kUpright>, 0},
+    {"5302_ua_pkup_cam", &Camera<Posture::kUpright>, 0},
+    {"5721_ua_pkr45_cam", &Camera<Posture::kUpright>, 0},
+    {"5722_ua_pkl45_cam", &Camera<Posture::kUpright>, 0},
+    {"5268", &Camera<Posture::kCrouched>, 0},
+    {"5269", &Camera<Posture::kCrouched>, 0},
+    {"5303", &Camera<Posture::kCrouched>, 0},
+    {"5290", &Camera<Posture::kProne>, 0},
+    {"5291", &Camera<Posture::kProne>, 0},
+    {"5304", &Camera<Posture::kProne>, 0},
+    {"5651_ua_md_fix", &Work<Posture::kUpright>, 0},
+    {"5650_ca_md_fix", &Work<Posture::kCrouched>, 0},
+    {"1039_tsa_base", &StandCrouched, 0},
+    {"2280_esa_drv_a", &StandCrouched, 0},
+    {"5025_v_wz551_dis_a", &GetOff, 0},
+    {"5029_v_truck_dis_a", &GetOff, 0},
+    {"5030_v_truck_drv_dis", &GetOff, 0},
+    {"5031_v_truck_pas_dis", &GetOff, 0},
 };
 
 // The tracked vehicle's treads: their one motion on the treads' skeleton, written with the

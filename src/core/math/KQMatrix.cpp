@@ -1,6 +1,7 @@
 #include "core/math/KQMatrix.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQMatrix43.h"
@@ -8,9 +9,13 @@
 #include "core/math/KQQuat.h"
 
 namespace {
+// The identity, copied whole: every default matrix is made from it.
+constexpr float kIdentity[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+
 // Writes a 3x3 part into rows 0-2, columns 0-2 of a 4x4 set to the identity elsewhere.
 void SetLinearPart(float* m, const float r[9]) {
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    std::memcpy(m, kIdentity, sizeof kIdentity);
     for (int row = 0; row < 3; ++row)
         for (int c = 0; c < 3; ++c) m[row * 4 + c] = r[row * 3 + c];
 }
@@ -42,7 +47,7 @@ KQMatrix::KQMatrix(const KQMatrix43& other) {
 }
 
 KQMatrix& KQMatrix::Identity() {
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    std::memcpy(m, kIdentity, sizeof kIdentity);
     return *this;
 }
 

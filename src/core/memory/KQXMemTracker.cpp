@@ -47,7 +47,7 @@ void ReportAt(std::atomic<bool>& fired, std::int32_t line, const char* condition
 // Holds the tracker's lock and marks the thread as inside the tracker.
 class TrackerUpdate {
 public:
-    explicit TrackerUpdate(plat::CriticalSection& lock) : mLock(lock) {
+    explicit TrackerUpdate(KQSpinLock& lock) : mLock(lock) {
         mLock.Enter();
         tInTracker = true;
     }
@@ -59,7 +59,7 @@ public:
     TrackerUpdate& operator=(const TrackerUpdate&) = delete;
 
 private:
-    plat::CriticalSection& mLock;
+    KQSpinLock& mLock;
 };
 
 }  // namespace
@@ -71,6 +71,8 @@ struct KQXMemTracker::PendingReports {
     bool total = false;
     bool type = false;
     bool tableFull = false;
+    // Checked where the lock is released, so that the common case makes no call.
+    bool Any() const { return overhead || total || type || tableFull; }
 };
 
 KQXMemTracker* KQXMemTracker::Instance() {
@@ -185,7 +187,7 @@ __attribute__((noinline)) void* KQXMemTracker::Record(void* block, std::size_t s
         if (data.mTrackLeak) data.mStack = TakeStack(stack);
         AddBlock(block, data, reports);
     }
-    Report(reports);
+    if (reports.Any()) Report(reports);
     return block;
 }
 
@@ -196,12 +198,14 @@ void KQXMemTracker::Free(void* block) {
     {
         TrackerUpdate update(mLock);
         MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
-        reports.overhead = !(track.mExclusiveMemory >= overhead);
+        // A flag is written only when it is raised: the common path stores nothing that
+        // the check after the lock would have to wait for.
+        if (!(track.mExclusiveMemory >= overhead)) reports.overhead = true;
         track.mExclusiveMemory -= overhead;
         track.mNumAllocations -= 1;
         RemoveBlock(block, reports);
     }
-    Report(reports);
+    if (reports.Any()) Report(reports);
     plat::HeapFree(block);
 }
 
@@ -218,7 +222,7 @@ void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {
         if (data.mTrackLeak) data.mStack = TakeStack(stack);
         AddBlock(address, data, reports);
     }
-    Report(reports);
+    if (reports.Any()) Report(reports);
 }
 
 void KQXMemTracker::RecordXMemFree(const void* address) {
@@ -228,7 +232,7 @@ void KQXMemTracker::RecordXMemFree(const void* address) {
         TrackerUpdate update(mLock);
         RemoveBlock(address, reports);
     }
-    Report(reports);
+    if (reports.Any()) Report(reports);
 }
 
 // Under the lock: enters the block (data carries its size and stack) and counts it
@@ -264,11 +268,11 @@ void KQXMemTracker::RemoveBlock(const void* address, PendingReports& reports) {
     }
     if (found) ReleaseStack(allocationData.mStack);
     MemoryTrack& total = mMemoryTrackList[kTotalMemory];
-    reports.total = reports.total || !(total.mExclusiveMemory >= allocationData.mSize);
+    if (!(total.mExclusiveMemory >= allocationData.mSize)) reports.total = true;
     total.mExclusiveMemory -= allocationData.mSize;
     total.mNumAllocations -= 1;
     MemoryTrack& type = mMemoryTrackList[allocationData.mKQXMemTrackType];
-    reports.type = reports.type || !(type.mExclusiveMemory >= allocationData.mSize);
+    if (!(type.mExclusiveMemory >= allocationData.mSize)) reports.type = true;
     type.mExclusiveMemory -= allocationData.mSize;
     type.mNumAllocations -= 1;
 }
@@ -335,7 +339,7 @@ void KQXMemTracker::ReleaseStack(std::uint32_t index) {
 
 void KQXMemTracker::Report(const PendingReports& reports) {
     // The flags first: the thread's reporting mark is read only when there is a report.
-    if (!(reports.overhead || reports.total || reports.type || reports.tableFull) || tReporting) return;
+    if (!reports.Any() || tReporting) return;
     tReporting = true;
     static std::atomic<bool> overheadFired{false}, totalFired{false}, typeFired{false};
     if (reports.overhead)
@@ -359,18 +363,18 @@ void KQXMemTracker::SetCurrentType(std::int32_t type) {
 
 std::uint32_t KQXMemTracker::GetExclusiveMemory(std::int32_t type) const {
     if (!IsValidType(type)) return 0;
-    plat::CriticalSectionScope lock(mLock);
+    KQSpinLockScope lock(mLock);
     return mMemoryTrackList[type].mExclusiveMemory;
 }
 
 std::uint32_t KQXMemTracker::GetNumAllocations(std::int32_t type) const {
     if (!IsValidType(type)) return 0;
-    plat::CriticalSectionScope lock(mLock);
+    KQSpinLockScope lock(mLock);
     return mMemoryTrackList[type].mNumAllocations;
 }
 
 std::uint32_t KQXMemTracker::GetNumUntracked() const {
-    plat::CriticalSectionScope lock(mLock);
+    KQSpinLockScope lock(mLock);
     return mNumUntracked;
 }
 
@@ -395,7 +399,7 @@ void KQXMemTracker::DumpResults() const {
     // Writing allocates and so moves the counters: report them as they were on entry.
     MemoryTrack list[kNumMemoryTypes];
     {
-        plat::CriticalSectionScope lock(mLock);
+        KQSpinLockScope lock(mLock);
         for (int i = 0; i < kNumMemoryTypes; ++i) list[i] = mMemoryTrackList[i];
     }
     char line[256];
@@ -444,7 +448,7 @@ void KQXMemTracker::DumpLeakResults() const {
         AllocationData data;
         LeakStack stack = {};
         {
-            plat::CriticalSectionScope lock(mLock);
+            KQSpinLockScope lock(mLock);
             data = mAllocationTable->GetValueAt(i);
             if (data.mTrackLeak && data.mStack != AllocationData::kNoStack && data.mStack <= mStacksTaken)
                 stack = mStacks[data.mStack - 1];

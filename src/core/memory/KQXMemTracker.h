@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/memory/KQNumericHash.h"
-#include "platform/kernel/KernelSync.h"
+#include "core/memory/KQSpinLock.h"
 
 // The memory types. The number is what MemoryTagScope takes; GetTypeName the report text.
 enum KQXMemTrackType : std::int32_t {
@@ -161,8 +161,8 @@ private:
     std::uint32_t mFreeStack = AllocationData::kNoStack;
 
     // Other threads allocate too: the counters and the table are changed only under
-    // this lock, and nothing done under it allocates.
-    mutable plat::CriticalSection mLock;
+    // this lock, and nothing done under it allocates (nor takes it again).
+    mutable KQSpinLock mLock;
     std::uint32_t mNumUntracked = 0;
     std::atomic<bool> mTableFullReported{false};
 

@@ -8,6 +8,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/text/KQNumberText.h"
 #include "core/text/KQXMLParser.h"
 
 namespace {
@@ -473,7 +474,7 @@ bool KQXMLFile::ReadFloatList(const KQString& text, KQVector3& vector, const cha
     for (const char* p = text.CStr(); *p != '\0' && v3Index < 3; ++p) {
         if (*p == ';') {
             buffer[bufferIndex] = '\0';
-            components[v3Index++] = static_cast<float>(std::strtod(buffer, nullptr));
+            components[v3Index++] = static_cast<float>(KQReadDouble(buffer));
             bufferIndex = 0;
             continue;
         }
@@ -489,7 +490,7 @@ bool KQXMLFile::ReadFloatList(const KQString& text, KQVector3& vector, const cha
     // A last field with no ";" after it ("1;2;3") is read as well.
     if (bufferIndex > 0 && v3Index < 3) {
         buffer[bufferIndex] = '\0';
-        components[v3Index++] = static_cast<float>(std::strtod(buffer, nullptr));
+        components[v3Index++] = static_cast<float>(KQReadDouble(buffer));
     }
     vector = KQVector3(components[0], components[1], components[2]);
     KQASSERT(v3Index == 3);

@@ -26,45 +26,48 @@ SetupFileData::SetupFileData() = default;
 
 SetupFileData::~SetupFileData() { SetupFileData::Clear(); }
 
+// The lists keep their storage: every load clears them and fills them again, and freeing
+// and re-making the storage cost a default record for every slot of it, each way. A slot
+// past the count is never read; the next Add assigns the whole record over it.
 void SetupFileData::Clear() {
     mNextVeskId = 1;
     for (SetupFilePlanEntry& plan : mPlans) plan.DeleteSteps();
-    for (SetupFileSoundEntry& sound : mSounds) sound.mPoints.Clear();
+    for (SetupFileSoundEntry& sound : mSounds) sound.mPoints.RemoveAll();
     for (SetupFileWaypointEntry& waypoint : mWaypoints) waypoint.ClearLinkPoints();
-    mActors.Clear();
-    mCompanies.Clear();
-    mEffects.Clear();
-    mNotes.Clear();
-    mObjects.Clear();
-    mPlans.Clear();
-    mPlatoons.Clear();
-    mRooms.Clear();
-    mSounds.Clear();
-    mStations.Clear();
-    mTeams.Clear();
-    mVehicles.Clear();
-    mWaypoints.Clear();
-    mZones.Clear();
-    mBarrages.Clear();
-    mReferencePoints.Clear();
-    mTrainCars.Clear();
-    mHeliGridPoints.Clear();
-    mRespawnCameras.Clear();
-    mSupplyPoints.Clear();
+    mActors.RemoveAll();
+    mCompanies.RemoveAll();
+    mEffects.RemoveAll();
+    mNotes.RemoveAll();
+    mObjects.RemoveAll();
+    mPlans.RemoveAll();
+    mPlatoons.RemoveAll();
+    mRooms.RemoveAll();
+    mSounds.RemoveAll();
+    mStations.RemoveAll();
+    mTeams.RemoveAll();
+    mVehicles.RemoveAll();
+    mWaypoints.RemoveAll();
+    mZones.RemoveAll();
+    mBarrages.RemoveAll();
+    mReferencePoints.RemoveAll();
+    mTrainCars.RemoveAll();
+    mHeliGridPoints.RemoveAll();
+    mRespawnCameras.RemoveAll();
+    mSupplyPoints.RemoveAll();
 }
 
 void SetupFileData::ClearUnitData() {
     for (SetupFilePlanEntry& plan : mPlans) plan.DeleteSteps();
     for (SetupFileWaypointEntry& waypoint : mWaypoints) waypoint.ClearLinkPoints();
-    mActors.Clear();
-    mCompanies.Clear();
-    mNotes.Clear();
-    mPlatoons.Clear();
-    mStations.Clear();
-    mTeams.Clear();
-    mVehicles.Clear();
-    mPlans.Clear();
-    mWaypoints.Clear();
+    mActors.RemoveAll();
+    mCompanies.RemoveAll();
+    mNotes.RemoveAll();
+    mPlatoons.RemoveAll();
+    mStations.RemoveAll();
+    mTeams.RemoveAll();
+    mVehicles.RemoveAll();
+    mPlans.RemoveAll();
+    mWaypoints.RemoveAll();
 }
 
 // ------------------------------------------------------------------------- adding

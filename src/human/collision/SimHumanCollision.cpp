@@ -13,6 +13,7 @@
 #include "human/collision/SimulationCollisionGrid.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
+#include "human/soldier/SimHumanTuning.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
 #include "world/navmesh/NavigationMesh.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr float kGravity = 9.8f;
 constexpr float kFurtherStepShare = 0.95f;
 constexpr std::int32_t kMaxSteps = 10;
 constexpr float kProneHeightChange = 0.555f;
@@ -130,7 +130,7 @@ bool SimHuman::HumanCollisionOnMesh(KQVector3& projected, const KQVector3& previ
     const float frameTime = FrameTime();
     const float drop = previous.z - projected.z;
     if (drop > StepDownHeight()) {
-        mFallSpeed += frameTime * kGravity;
+        mFallSpeed += frameTime * gSimHumanTuning.mGravity;
         const float lowest = previous.z - frameTime * mFallSpeed;
         if (projected.z < lowest) {
             mCurrentState.SetFalling(true);

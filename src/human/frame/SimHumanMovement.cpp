@@ -12,6 +12,7 @@
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
+#include "human/soldier/SimHumanTuning.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
@@ -26,7 +27,6 @@ constexpr float kSlowFactor = 0.25f;
 constexpr float kFastFactor = 0.9f;
 constexpr float kNormalFactor = 0.6f;
 constexpr float kSpeedMargin = 0.02f;
-constexpr float kGravity = 9.8f;
 constexpr float kForcedBroadcastChange = 2.0f;
 constexpr std::uint16_t kNoPolygon = 0xFFFF;
 // Root-channel motion flags: the look follows the animation; the soldier limps.
@@ -169,9 +169,9 @@ void SimHuman::UpdateMovement() {
         mCurrentState.SetLookHorizAngle(mReceivedState.GetLookHorizAngle());
         mCurrentState.SetLookVertAngle(mReceivedState.GetLookVertAngle());
     }
-    mFallSpeed += kGravity * dt;
+    mFallSpeed += gSimHumanTuning.mGravity * dt;
     if (mCurrentState.IsFalling()) {
-        mFallVelocity += KQVector3(0.0f, 0.0f, -kGravity) * dt;
+        mFallVelocity += KQVector3(0.0f, 0.0f, -gSimHumanTuning.mGravity) * dt;
         KQVector3 v = mCurrentState.GetVelocity();
         v.z = mFallVelocity.z;
         mCurrentState.SetVelocity(v);

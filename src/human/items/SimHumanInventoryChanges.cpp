@@ -132,6 +132,7 @@ void SimHuman::HandleAddInventoryItem(KQGameMessage* msg) {
         item->SetCount(classID == kClassID_Firearm ? (count & 0xFFFFu) : count);
         target.SetItem(at, object, true);
         object->Release();
+        UpdateItemModel(slot);
     }
     if ((!mWeaponNode || slot == 0) && slot < 4) {
         mWeaponNode = mItemNodes[slot];
@@ -155,11 +156,13 @@ void SimHuman::HandleRemoveInventoryItem(KQGameMessage* msg) {
     const auto at = static_cast<std::uint32_t>(slot);
     if (msg->GetPayloadBool(2)) {
         mInventory.SetItem(at, nullptr, false);
+        UpdateItemModel(slot);
         return;
     }
     mDroppedInventory.SetItem(at, nullptr, false);
     // The cache stays while its weapon or the weapon attached to it is there.
     if (!mDroppedInventory.GetItem(0) && !mDroppedInventory.GetItem(1)) ClearWeaponCache();
+    UpdateItemModel(slot);
 }
 
 void SimHuman::ClearWeaponCache() {

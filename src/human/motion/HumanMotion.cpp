@@ -8,6 +8,7 @@
 #include "assets/character/MotionManager.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/files/KQModSystem.h"
 #include "core/streams/KQStreamIO.h"
 #include "data/character/ActorData.h"
 #include "human/motion/HumanMotionHandUpdater.h"
@@ -191,8 +192,17 @@ bool HumanMotion::LoadCharacter(const ActorData* actor) {
     if (mHasCharacter) return true;
     if (!mOwnedMotionManager) return false;
     if (actor && !actor->GetModelName().IsEmpty()) {
-        const std::string path = std::string("character\\") + BaseName(actor->GetModelName()).CStr() + ".chr";
-        mHasCharacter = mOwnedMotionManager->Load(KQString(path.c_str()), mBoneList);
+        // The loader treats a file it cannot open as a broken installation; a body model
+        // that a character set names but the data lacks is refused here, with a line,
+        // and the soldier wears the sample character instead.
+        KQString path(("character\\" + std::string(BaseName(actor->GetModelName()).CStr()) + ".chr").c_str());
+        path.ToLower();
+        const KQModSystem* mods = KQModSystem::Get();
+        if (mods && mods->FindFile(path, nullptr))
+            mHasCharacter = mOwnedMotionManager->Load(path, mBoneList);
+        else
+            KQChannelLine(0, "HumanMotion: no character file ", path.CStr(), " for the body model ",
+                          actor->GetModelName().CStr(), "; the soldier wears character\\soldier.chr");
     }
     if (!mHasCharacter) mHasCharacter = mOwnedMotionManager->Load(KQString("character\\soldier.chr"), mBoneList);
     if (!mHasCharacter) {
@@ -368,6 +378,9 @@ void HumanMotion::UpdateAfterMovement() {
     }
     mMotion->UpdateBoneModelTransforms();
     mMotion->UpdateBoundingBox();
+    // The character node takes the posed skeleton's sphere: without it the body's node has
+    // no bounds, the portal scene finds it outside every view and the soldier is never drawn.
+    if (mOwner && !mOwner->IsMotionLowDetail() && mMotion->GetModel()) mMotion->UpdateModels();
     UpdateHeadCamera();
     // Motions started after a reset snap into place; from the next frame on they blend.
     if (mOwner) mMotion->SetNoBlending(false);

@@ -20,6 +20,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/motion/MotionState.h"
 #include "human/soldier/SimHuman.h"
+#include "human/soldier/SimHumanTuning.h"
 #include "render/KQRenderer.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/ISimRiddenVehicle.h"
@@ -203,9 +204,13 @@ void SimHuman::UpdateMotionVelocity() {
             mMotionVelocity.y = left ? side : -side;
         }
     }
-    if (mForwardSpeedFilter && mSideSpeedFilter) {
+    if (gSimHumanTuning.mForwardSpeedFilter && mForwardSpeedFilter && mSideSpeedFilter) {
         const KQClockMgr* clock = KQClockMgr::Get();
         const float dt = clock ? clock->GetFrameTime() : 0.0f;
+        for (TimeFilter* filter : {mForwardSpeedFilter, mSideSpeedFilter}) {
+            filter->SetPositiveTime(gSimHumanTuning.mForwardSpeedTime);
+            filter->SetNegativeTime(gSimHumanTuning.mForwardSpeedTime);
+        }
         mMotionVelocity.x = mForwardSpeedFilter->Update(mMotionVelocity.x, dt);
         mMotionVelocity.y = mSideSpeedFilter->Update(mMotionVelocity.y, dt);
     }

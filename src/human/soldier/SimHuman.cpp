@@ -25,6 +25,7 @@
 #include "human/filters/VectorTimeFilter.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHumanMotionOwner.h"
+#include "human/soldier/SimHumanTuning.h"
 #include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysWorld.h"
 #include "scene/node/KQNode.h"
@@ -46,10 +47,7 @@
 
 namespace {
 
-// The console tuning values the filters are built with.
-constexpr float kTurnRiseTime = 0.25f;
-constexpr float kTurnFallTime = 0.075f;
-constexpr float kForwardSpeedTime = 0.25f;
+// The look filter's time.
 constexpr float kLookFilterTime = 0.0f;
 constexpr std::uint32_t kSceneNodeBlock = 1;
 constexpr std::uint16_t kEnemyAllegiance = 2;
@@ -149,9 +147,9 @@ KQVector3 SimHuman::UnpackBoneOffset(std::uint32_t word) {
 SimHuman::SimHuman() : VokSimController(KQString()) {
     mHumanMotion = new HumanMotion(this);
     mHumanMotion->SetOwner(std::make_unique<SimHumanMotionOwner>(*this));
-    mTurnFilter = new TimeFilter(kTurnRiseTime, kTurnFallTime);
-    mForwardSpeedFilter = new TimeFilter(kForwardSpeedTime, kForwardSpeedTime);
-    mSideSpeedFilter = new TimeFilter(kForwardSpeedTime, kForwardSpeedTime);
+    mTurnFilter = new TimeFilter(gSimHumanTuning.mTurnRiseTime, gSimHumanTuning.mTurnFallTime);
+    mForwardSpeedFilter = new TimeFilter(gSimHumanTuning.mForwardSpeedTime, gSimHumanTuning.mForwardSpeedTime);
+    mSideSpeedFilter = new TimeFilter(gSimHumanTuning.mForwardSpeedTime, gSimHumanTuning.mForwardSpeedTime);
     mLookFilter = new VectorTimeFilter();
     mLookFilter->SetTimes(kLookFilterTime);
     for (std::uint32_t i = 0; i < kNumUpdateTimes; ++i) mUpdateTime[i] = -0.1f * static_cast<float>(i);

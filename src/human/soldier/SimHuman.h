@@ -247,6 +247,7 @@ public:
     float GetCurrentFieldOfView() const override { return mCurrentState.GetFieldOfView(); }
     float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
     bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
+    float GetReticuleAccuracyFraction() const override { return mReticule.GetAccuracyFraction(); }
     float GetTimeOfDeath() const override { return mCurrentState.GetTimeOfDeath(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }
@@ -287,6 +288,10 @@ public:
     void Teleport(const KQVector3& position) override;
     void FindActorData() override;
     void ResetControlState(bool defaultFieldOfView) override;
+    void SetFieldsOfView(float radians) override {
+        mCurrentState.SetFieldOfView(radians);
+        mCurrentState.SetTargetFieldOfView(radians);
+    }
 
     // --- Reset and models
     // Back to the starting condition, the models left as they are.
@@ -376,6 +381,10 @@ public:
     // --- Items in hand (items/SimHumanItems.cpp).
     // The slot's item goes in the hand; a slot outside the inventory's items selects nothing.
     void SelectItem(std::int32_t slot);
+    // The model of the slot's item hangs on the body, or comes off it when the slot is empty
+    // (slots 0-3; items/SimHumanItemModels.cpp).
+    void UpdateItemModel(std::int32_t slot);
+    KQNode* GetItemNode(std::uint32_t slot) const { return slot < 4 ? mItemNodes[slot] : nullptr; }
     KQNode* GetWeaponNode() const { return mWeaponNode; }
     void SetItemNode(std::uint32_t slot, KQNode* node) {
         if (slot < 4) mItemNodes[slot] = node;

@@ -245,6 +245,8 @@ void SimHuman::Read(std::istream& in) {
         }
         mRootLocation = root;
         mReceivedState = mCurrentState;
+        // The body carries the models of the items read (slots without one lose theirs).
+        for (std::int32_t slot = 0; slot < 4; ++slot) UpdateItemModel(slot);
         const std::int8_t selected = mCurrentState.GetSelectedItem();
         SelectItem(selected);
         mTargetRangeOn = HasUsableFirstItem();

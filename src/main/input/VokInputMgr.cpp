@@ -711,6 +711,16 @@ void VokInputMgr::SendEventMessage(std::int32_t msgID, std::int32_t value, std::
     if (wantTarget) {
         if (!(flags & kInputFlag_Observer) && observer) return;
         target = ((flags & kInputFlag_Observer) && observer) ? state->GetFollowedHumanID(c) : state->GetAvatarID(c);
+        // Whom a controller's game input reaches is said whenever it changes.
+        if (target != mReportedTarget[c] || !mTargetReported[c]) {
+            if (target == kInvalidGameObjectID) {
+                KQChannelLine(0, "VokInputMgr: controller ", c, " has no soldier to steer; its game input goes nowhere");
+            } else {
+                KQChannelLine(0, "VokInputMgr: controller ", c, " steers object ", target);
+            }
+            mReportedTarget[c] = target;
+            mTargetReported[c] = true;
+        }
         if (target == kInvalidGameObjectID) return;
     }
     KQSendMessage(static_cast<std::uint16_t>(msgID), KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {

@@ -134,4 +134,7 @@ private:
     // quick taps of the action-menu buttons.
     SimAvatarView mAvatarView;
     SimAvatarMenuButtons mMenuButtons;
+    // The object each controller's game input was last said to reach.
+    std::uint32_t mReportedTarget[kMaxInputControllers] = {};
+    bool mTargetReported[kMaxInputControllers] = {};
 };

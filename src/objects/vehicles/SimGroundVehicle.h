@@ -68,19 +68,30 @@ public:
     void Write(std::ostream& out) const override;
 
     // --- VokSimController
-    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return 0; }
+    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return kNumExplosionDamageLocations; }
+    // The centre of the collision box, and that centre moved to 3 box lengths ahead and
+    // behind, in the world (SimGroundVehicleDamage.cpp).
     KQVector3 GetExplosionDamageLocation(std::uint32_t index) const override;
     // The centre of the body node's sphere.
     KQVector3 GetTorsoPosition() const override;
     // A tracer is shown from the muzzle of a firearm; a launcher or main gun shakes the
     // cameras of local players within 30 m.
     void HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) override;
-    void ApplyGunshot(const GunshotHit& hit, float& energy) override { (void)hit, (void)energy; }
+    // The damage model (SimGroundVehicleDamage.cpp), decided on the simulation's master.
+    void ApplyGunshot(const GunshotHit& hit, float& energy) override;
     void ApplyExplosion(VokSimController* source, const ExplosionData* explosion, std::uint32_t location, bool forced,
                         bool shaped, bool inFront, bool inCone, const KQPlane* conePlanes, float distance,
                         const KQVector3& centre, const KQVector3& direction, bool first) override;
+    // The whole blast on the first damage location it reaches.
+    void ApplyExplosionToLocations(VokSimController* source, bool forced, KQSimRoom* room, const KQVector3& centre,
+                                   const ExplosionData* explosion, std::int32_t serial) override;
+    void ApplyShapedExplosionToLocations(VokSimController* source, bool forced, KQSimRoom* room,
+                                         const KQVector3& centre, std::int32_t unused, const KQPlane& dividingPlane,
+                                         const KQPlane* frontPlanes, const KQPlane* rearPlanes,
+                                         const ExplosionData* explosion, std::int32_t serial) override;
     void Enable() override;
     void Disable() override;
+    // On every console, from kMsgID_VehicleDamaged.
     void ApplyVehicleDamage(std::uint32_t collisionFlags, std::uint16_t flags, const KQVector3& point,
                             const KQVector3& normal) override;
     // The chassis shape's gas tank and engine block the last ray met (-1 none).
@@ -99,6 +110,7 @@ public:
         return MoveDoor(driverSide, door, open);
     }
     void SetHoldStill(bool hold) override;
+    bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open) override { return MoveDoor(driverSide, door, open); }
     // The gas tank nearest the point (the lower index on a tie); -1 without any.
     std::int32_t GetNearestGasTank(const KQVector3& point, KQVector3& out) const override;
     void GetGasTankPosition(std::int32_t index, KQVector3& out) const override;
@@ -109,7 +121,7 @@ public:
     void PlaceVehicle() override;
     void CreateDestructionData() override;
     void UpdateTurrets() override;
-    void TriggerDestruction() override {}
+    void TriggerDestruction() override;
     void GetWorldSeatPosition(KQVector3& out, std::uint32_t seat) const override;
     void GetWorldSeatDirection(KQVector3& out, std::uint32_t seat) const override;
     void GetWorldSeatRotation(KQQuat& out, std::uint32_t seat) const override;
@@ -173,6 +185,32 @@ public:
     // to 0 at 30 m and beyond.
     static float LauncherShakeAmplitude(float distance);
 
+    // --- Damage (SimGroundVehicleDamage.cpp): the flags of kMsgID_VehicleDamaged, the hit
+    // locations' ranges, and the rules' values.
+    static constexpr std::uint16_t kDamage_Destroyed = 0x01;
+    static constexpr std::uint16_t kDamage_Gunshot = 0x02;
+    static constexpr std::uint16_t kDamage_Explosion = 0x04;
+    static constexpr std::uint16_t kDamage_DirectHit = 0x08;
+    static constexpr std::uint16_t kDamage_EngineBlock = 0x10;
+    static constexpr std::uint16_t kDamage_GasTank = 0x20;
+    static constexpr std::uint16_t kDamage_Wheel = 0x40;
+    static constexpr std::uint32_t kFirstWheelLocation = 1;
+    static constexpr std::uint32_t kFirstEngineLocation = 17;
+    static constexpr std::uint32_t kFirstGasTankLocation = 26;
+    static constexpr std::uint32_t kNumExplosionDamageLocations = 3;
+    static constexpr float kExplosionLocationReach = 3.0f;
+    // Gas-tank hits that add up past this blow the vehicle up.
+    static constexpr float kGasTankExplosionEnergy = 13000.0f;
+    // Engine damage past the file's kill energy is announced this long after.
+    static constexpr float kDyingTime = 4.0f;
+    // What a blast that is not lethal takes, when the armour's chance lets it.
+    static constexpr float kBlastDamage = 30.0f;
+    float GetGasTankDamage() const { return mGasTankDamage; }
+    bool IsEngineBlockEffectShown() const { return mEngineBlockEffectShown; }
+    // The destroyed look: a burning hull, or, once the destruction has started, the body's
+    // own bodies out of the world and the treads hidden.
+    void ShowDestruction(std::uint16_t flags, const KQVector3& point);
+
     // The box of the models of a node and of its model children (their local placement
     // carried), in the node's own space or, asked, its parent's; false when it holds none.
     static bool ModelBoxOf(IKQNode* node, bool inParentSpace, KQBoundbox& out);
@@ -182,10 +220,17 @@ protected:
     virtual IMotionManager* CreateTreadsMotionManager();
     virtual const IBoneList* GetTreadsBoneList() const;
     virtual MotionBank* GetTreadsMotionBank() const;
-    // The end of the dying countdown (the damage model announces the death).
-    virtual void OnDyingEnd() {}
+    // The end of the dying countdown: the damage model announces the death.
+    virtual void OnDyingEnd();
 
 private:
+    // Damage: every living rider dies in a lethal blast; the first damage location a blast
+    // reaches (any one when forced); whether its sphere touches the collision box.
+    void KillRiders(VokSimController* source, const ExplosionData* explosion, const KQVector3& centre);
+    bool FindBlastLocation(bool forced, const KQVector3& centre, float& distance, KQVector3& direction) const;
+    bool BlastReachesBox(const KQVector3& centre, float radius) const;
+    float mGasTankDamage = 0.0f;
+
     void CreateTreads();
     void BuildWheelList();
     void BuildTreadWheels();

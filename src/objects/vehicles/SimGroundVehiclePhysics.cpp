@@ -542,6 +542,7 @@ void SimGroundVehicle::UpdateTurrets() {
         if (KQSimRoom* room = s->FindRoomAt(GetWorldPosition() + KQVector3(0.0f, 0.0f, kRoomProbeHeight)))
             SetRoom(room);
     }
+    // The riders moved with it.
     UpdateRiderRooms();
 }
 

@@ -60,6 +60,9 @@ SimVehicle::SimVehicle() : VokSimController(KQString()) {}
 
 SimVehicle::~SimVehicle() {
     ResetShadowing();
+    // The effects keep no flashes on the nodes that go with the vehicle.
+    for (std::uint8_t item = 0; item < SimVehicleState::kNumItems; ++item)
+        if (mItemFiring[item]) StopWeaponEffects(item);
     DestroyDoors();
     for (SimTurret* turret : mTurret) delete turret;
     mTurret.RemoveAll();
@@ -174,7 +177,7 @@ bool SimVehicle::InitializeFromFile(const KQString& path) {
             dataID = data->GetGunIndex(entry.mFileName);
         } else if (entry.mWeaponType == kVehicleWeapon_Projectile) {
             classID = kClassID_ThrownItem;
-            dataID = data->GetHandHeldItemIndex(entry.mFileName);
+            dataID = data->GetProjectileIndex(entry.mFileName);
         } else {
             KQASSERT(false);
         }
@@ -258,16 +261,6 @@ void SimVehicle::CreateDefaultTurrets() {
         mTurret.Add(turret);
         Checkpoint("SimVehicle::InitializeModels() turret");
     }
-}
-
-void SimVehicle::SelectItem(std::uint8_t item) {
-    const IInventoryItem* selected = ItemOf(mInventory.GetItem(item));
-    const bool firearm = selected && selected->IsFirearm();
-    mOnTriggerPressed = firearm ? &SimVehicle::FirearmTrigger : nullptr;
-    mOnTriggerHeld = mOnTriggerPressed;
-    mOnTriggerReleased = mOnTriggerPressed;
-    mOnTriggerIdle = mOnTriggerPressed;
-    mState.mSelectedItem = selected ? item : SimVehicleState::kNoItem;
 }
 
 void SimVehicle::UpdateFirstFirearmIndex() {
@@ -393,14 +386,6 @@ KQVector3 SimVehicle::GetVelocity() const {
     const KQBoundbox& box = GetBoundingBox();
     const float height = box.GetMax().z - box.GetMin().z;
     return KQVector3(0.0f, 0.0f, std::isfinite(height) && height > 0.0f ? height : 0.0f);
-}
-
-KQVector3 SimVehicle::GetMuzzlePoint(std::uint32_t) const {
-    return GetActor() ? GetWorldPosition() : mState.mPosition;
-}
-
-KQVector3 SimVehicle::GetMuzzlePosition(std::int32_t slot) const {
-    return GetMuzzlePoint(static_cast<std::uint32_t>(slot));
 }
 
 KQVector3 SimVehicle::GetTargetPoint() const { return GetTargetPoint(KQVector3(0.0f, 0.0f, 0.0f)); }

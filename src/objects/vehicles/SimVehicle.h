@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "core/debug/KQAssert.h"
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "human/inventory/Inventory.h"
@@ -81,6 +82,7 @@ public:
     bool CanBeDamaged() const override { return true; }
     std::uint32_t GetNumberOfExplosionDamageLocations() const override = 0;
     KQVector3 GetExplosionDamageLocation(std::uint32_t index) const override = 0;
+    // The muzzle of the item's turret; the actor's position when it has none.
     KQVector3 GetMuzzlePosition(std::int32_t slot) const override;
     KQVector3 GetTorsoPosition() const override;
     void HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) override = 0;
@@ -130,7 +132,7 @@ public:
     bool IsPersistent() const override { return VokSimController::IsPersistent(); }
     bool IsAware() const override { return !IsDisabled(); }
     KQVector3 GetViewPosition() const override { return mViewPosition; }
-    // The actor's position: the items' effect emitters come with the vehicle's weapons.
+    // The world point of the item's muzzle flash emitter; the actor's position without one.
     KQVector3 GetMuzzlePoint(std::uint32_t slot) const override;
     // The origin of the model node in the world.
     KQVector3 GetTargetPoint() const override;
@@ -180,8 +182,10 @@ public:
     // The breakable parts' bodies (SimVehicleDestruction.cpp); the kinds build their own
     // physics first, then call the base.
     virtual void CreateDestructionData();
-    virtual void UpdateTriggers() {}
-    virtual void UpdateTurrets() {}
+    // Every item's trigger function by its trigger bits now and in the last frame.
+    virtual void UpdateTriggers();
+    // The turrets aim (at the replicated aim point on a copy not owned here) and turn.
+    virtual void UpdateTurrets();
     // Advances the doors that are moving (SimVehicleDoors.cpp).
     virtual void UpdateDoors();
     virtual void UpdateKind() {}
@@ -210,8 +214,8 @@ public:
     // Looks the data file up by path, loads the models, sets the armour and sends one
     // kMsgID_AddInventoryItem per weapon entry; false when the file or its models are missing.
     bool InitializeFromFile(const KQString& path);
-    // The trigger behaviour of the item in that slot (none for an empty slot or a thrown item).
-    void SelectItem(std::uint8_t item);
+    // The trigger behaviour of the item in that slot (SelectInventoryItem).
+    void SelectItem(std::uint8_t item) { SelectInventoryItem(static_cast<std::int8_t>(item)); }
     bool HasTriggerCallbacks() const { return mOnTriggerPressed != nullptr; }
     // A point of the vehicle's frame in the world (by the actor's transform).
     KQVector3 LocalToWorld(const KQVector3& point) const;
@@ -237,7 +241,8 @@ public:
     static constexpr float kDoorMoveTime = 1.0f;
     static constexpr float kLocalDriverTurretSpeed = 10.0f;
     // The seats of every helper point of the model whose name contains "seat", in the order
-    // found; called by each kind's InitializeModels after the base's.
+    // found; called by each kind's InitializeModels after the base's (once: nothing when the
+    // vehicle has seats).
     void BuildSeats();
     // The doors of the nodes "driver1", "driver2", … and "passenger1", …; called by the
     // ground vehicle's InitializeModels.
@@ -258,7 +263,8 @@ public:
     // The rider at the front of the queue gets off (once per frame); a truck-bed rider the
     // full queue refused is offered to it again.
     void ServeDismountQueue();
-    // The soldier reports himself off the vehicle: his seat is freed.
+    // The soldier reports himself off the vehicle: his seat is freed, and the vehicle may go
+    // again when nobody waits to get off.
     void RemoveRider(std::uint32_t soldierID);
     bool IsRiding(const IVokSimController& controller) const;
     bool IsRiding(std::uint32_t soldierID) const;
@@ -323,6 +329,55 @@ public:
     // A new mission: the shared door clock starts again.
     static void ResetDoorClock();
 
+    // --- Weapons, turrets and aiming (SimVehicleWeapons.cpp, SimVehicleTurrets.cpp)
+    // A vehicle may still fire and throw this long after its death.
+    static constexpr float kFireGraceAfterDeath = 0.3f;
+    static constexpr float kShotRange = 10000.0f;
+    // A flash point of an item's muzzle: a "WeaponFX<item>" helper point of the model.
+    struct WeaponFXEmitter {
+        std::uint8_t mItem = 0;
+        KQNode* mNode = nullptr;
+        KQVector3 mTranslation{0.0f, 0.0f, 0.0f};
+        KQQuat mRotation;
+    };
+    // The selected item and its four trigger functions by its kind; a negative index or one
+    // past the items selects none (255) and no functions.
+    void SelectInventoryItem(std::int8_t index);
+    // The number of item slots up to the last one that holds an item.
+    std::uint32_t GetItemCount() const;
+    // Whether the vehicle may fire or throw the item now (alive, or dead at most 0.3 s).
+    bool FireWeapon(std::int32_t item) override;
+    bool ThrowItem(std::int32_t item) override;
+    // The item's round about to leave is a tracer: its spent rounds are a multiple of the
+    // gun's tracer frequency.
+    bool IsTracerRound(std::int32_t item) const override;
+    // A burst of the item is under way (between its start and its stop).
+    bool IsItemFiring(std::uint8_t item) const { return item < SimVehicleState::kNumItems && mItemFiring[item]; }
+    KQVector3 GetFireDirection(std::uint32_t turret) const;
+    KQVector3 GetWeaponFXDirection(std::uint32_t item) const;
+    KQVector3 GetTurretMuzzlePosition(std::uint32_t turret) const;
+    KQQuat GetTurretGunRotation(std::uint32_t turret) const;
+    void StartWeaponEffects(std::uint8_t item);
+    void StopWeaponEffects(std::uint8_t item);
+    std::uint32_t GetNumWeaponFXEmitters() const { return mWeaponFXEmitters.Size(); }
+    const WeaponFXEmitter& GetWeaponFXEmitter(std::uint32_t index) const { return mWeaponFXEmitters[index]; }
+    // The emitters again from the model's "WeaponFX<slot>" points, one for each slot that
+    // holds an item (after a saved game is read).
+    void RebuildWeaponFXEmitters();
+    // Every turret updates with active = alive (without a new target).
+    void EnableTurrets();
+    bool IsTurretOnTarget(std::uint32_t turret) const;
+    bool IsTurretTargetInLimits(std::uint32_t turret) const;
+    bool IsTurretWithinTolerance(std::uint32_t turret) const;
+    void SetTurretTolerance(float radians, std::uint32_t turret);
+    void SetTurretTarget(const KQVector3& point, std::uint32_t turret);
+    void LockTurret(std::uint32_t turret, bool locked);
+    // The hand points of the rider manning a gun seat: the "LeftHandPoint" and
+    // "RightHandPoint" of the turret's base node, placed by its gun node; false (nothing
+    // written) for a rider of no gun seat.
+    bool GetMannedWeaponAttachPoints(std::uint32_t riderID, KQVector3& leftPosition, KQQuat& leftRotation,
+                                     KQVector3& rightPosition, KQQuat& rightRotation) const;
+
     // --- Sound (SimVehicleAudio.cpp): the vehicle's audio controller, attached by the sound
     // manager when the vehicle is set up from its file and detached with its shadowing; null
     // without a sound manager. The kinds hand it the engine, weapon and destruction sounds.
@@ -341,11 +396,21 @@ public:
     bool IsModelBroken() const { return mModelBroken; }
     float GetDestructionTime() const { return mDestructionTime; }
     const VehicleDestructionPieces& GetDestructionPieces() const { return mDestructionPieces; }
+    // The damage type of a hit in bits 16-23 of its location word.
+    static void PackTypeBits(std::uint32_t type, std::uint32_t& location) {
+        KQASSERT(type <= 255 && "type <= 255");
+        location |= (type & 0xFFu) << 16;
+    }
+    static std::uint32_t TypeBits(std::uint32_t location) { return (location >> 16) & 0xFFu; }
+    // The bodies of the doors of one side out of the world and freed (a vehicle broken
+    // apart); the doors stay, without bodies.
+    void ReleaseDoorBodies(bool driverSide);
 
 protected:
     // The scene file of the model; null when none loads.
     virtual KQNode* LoadModel(const KQString& fileName);
     void SetDestructionStarted(bool on) { mDestructionStarted = on; }
+    void SetDamageEnergy(float energy) { mDamageEnergy = energy; }
     // The kinds' dying countdown: their damage starts it, their update runs it down.
     bool IsDying() const { return mIsDying; }
     float GetDyingTimer() const { return mDyingTimer; }
@@ -368,8 +433,16 @@ protected:
 
 private:
     using TriggerCallback = void (SimVehicle::*)(std::uint8_t);
-    // The trigger behaviour of a firearm; the vehicle's weapons fill it.
-    void FirearmTrigger(std::uint8_t item) { (void)item; }
+    // The trigger functions of the vehicle's weapons.
+    void StartFiringItem(std::uint8_t item);
+    void FireNextRounds(std::uint8_t item);
+    void ReleaseFirearmTrigger(std::uint8_t item);
+    void StopFiringItem(std::uint8_t item);
+    void ThrowSelectedItem(std::uint8_t item);
+    void FireDueRounds(std::uint8_t item);
+    // The emitter of an item just added: the "WeaponFX<slot>" point of its turret's gun node.
+    void AddWeaponFXEmitter(std::uint8_t slot);
+    bool IsTurretLocked(std::uint32_t turret) const;
     void CreateDefaultTurrets();
     void UpdateFirstFirearmIndex();
     bool MaySoldierAsk(const KQGameMessage* msg, VokSimController*& soldier, const char* who) const;
@@ -416,6 +489,10 @@ private:
 
     static float sDoorClock;
     static bool sDoorOpened;
+
+    // Weapons: which items are in a burst, and the items' muzzle flash points.
+    bool mItemFiring[SimVehicleState::kNumItems] = {};
+    KQArray<WeaponFXEmitter> mWeaponFXEmitters{2};
 
     // Sound.
     KQAudioController* mAudioController = nullptr;

@@ -3,6 +3,9 @@
 // and the intact look a vehicle initialised again gets back.
 #include "frame/clock/KQClockMgr.h"
 #include "objects/vehicles/SimVehicle.h"
+#include "objects/vehicles/VehicleDoor.h"
+#include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysWorld.h"
 #include "scene/node/KQNode.h"
 #include "sim/IVokObjectMgr.h"
 #include "simulation/VokSimulationMgr.h"
@@ -85,4 +88,14 @@ void SimVehicle::UpdateDestruction() {
         viewer.mLookDirection = player->GetLookDirection();
     }
     mDestructionPieces.Update(player ? &viewer : nullptr, Now() - mDestructionTime, FrameTime(), physics);
+}
+
+void SimVehicle::ReleaseDoorBodies(bool driverSide) {
+    for (VehicleDoor* door : driverSide ? mDriverSideDoors : mPassengerSideDoors) {
+        if (!door->mBody) continue;
+        if (door->mBodyWorld && door->mBody->IsInWorld()) door->mBodyWorld->RemoveBody(door->mBody);
+        delete door->mBody;
+        door->mBody = nullptr;
+        door->mBodyWorld = nullptr;
+    }
 }

@@ -3,12 +3,14 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
+#include "data/equipment/GunFile.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
 #include "objects/items/Firearm.h"
+#include "objects/items/ThrownItem.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
@@ -17,6 +19,9 @@
 namespace {
 
 const KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
+
+// A vehicle's firearm carries this many magazines, its thrown item this many items.
+constexpr std::uint32_t kItemAmount = 100;
 
 using VehicleHandler = KQGameObjectMessageHandler<SimVehicle>;
 
@@ -78,22 +83,35 @@ void SimVehicle::HandleAddInventoryItem(KQGameMessage* msg) {
     const std::uint16_t dataID = msg->GetPayloadUShort(3);
     IVokDataMgr* data = IVokDataMgr::Get();
     const bool known = data && ((classID == kClassID_Firearm && data->GetGun(dataID)) ||
-                                (classID == kClassID_ThrownItem && data->GetHandHeldItem(dataID)));
+                                (classID == kClassID_ThrownItem && data->GetProjectile(dataID)));
     if (slot >= Inventory::kNumSlots || !known) {
         KQChannelLine(0, kWho, " - slot ", slot, ", class ", classID, ", data ", dataID, " refused for vehicle ",
                       GetActorName().CStr());
         return;
     }
+    InventoryItem* item = nullptr;
     if (classID == kClassID_ThrownItem) {
-        // The vehicles' thrown items come with the vehicle's weapons.
-        KQChannelLine(0, kWho, " - thrown item ", dataID, " for vehicle ", GetActorName().CStr(), " not carried yet");
-        return;
+        ThrownItem* thrown = ThrownItem::Create();
+        thrown->SetDataIndex(dataID);
+        thrown->SetInitialCount(kItemAmount);
+        item = thrown;
+    } else {
+        // By the gun file's name, which the firearm's stream form keeps.
+        Firearm* gun = Firearm::Create();
+        const KQString& file = data->GetGun(dataID)->GetFileName();
+        if (file.IsEmpty() || data->GetGunIndex(file) != dataID) {
+            gun->SetDataIndex(dataID);
+        } else {
+            gun->SetDataFile(file);
+        }
+        gun->SetMagazineCount(kItemAmount);
+        item = gun;
     }
-    Firearm* gun = Firearm::Create();
-    gun->SetDataIndex(dataID);
-    gun->SetMagazineCount(100);
-    mInventory.SetItem(slot, gun, true);
-    gun->Release();
+    mInventory.SetItem(slot, item, true);
+    item->Release();
+    KQChannelLine(0, "SimVehicle: ", GetActorName().CStr(), ": Add Item ", static_cast<unsigned>(slot), " ",
+                  item->GetItemFileName().CStr());
+    AddWeaponFXEmitter(slot);
     UpdateFirstFirearmIndex();
     if (slot == mState.mSelectedItem || mState.mSelectedItem == SimVehicleState::kNoItem) SelectItem(slot);
 }

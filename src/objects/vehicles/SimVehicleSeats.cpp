@@ -13,6 +13,7 @@
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimVehicleRider.h"
 #include "world/scene/SimScene.h"
 
@@ -69,7 +70,8 @@ std::int32_t SimVehicleSeat::TypeOfHelperName(const char* name) {
 
 void SimVehicle::BuildSeats() {
     KQNode* root = GetNode();
-    if (!root) return;
+    // Once: a saved form read again lays its riders over the seats already built.
+    if (!root || mSeats.Size() > 0) return;
     KQArray<IKQModel*> models{4};
     KQArray<IKQNode*> nodes{4};
     root->CollectModelNodes(models, nodes);
@@ -121,6 +123,8 @@ KQQuat SimVehicle::SeatRotationInWorld(std::uint32_t seat) const {
 // --- Entering
 
 void SimVehicle::HandleEnterVehicle(VokSimController& soldier, bool drive) {
+    // The seat's world pose is taken from fresh poses.
+    MarkPoseDirty();
     soldier.MarkPoseDirty();
     ISimVehicleRider* rider = RiderOf(&soldier);
     KQASSERT_TEXT(rider, "simHuman");
@@ -134,6 +138,12 @@ void SimVehicle::HandleEnterVehicle(VokSimController& soldier, bool drive) {
     const std::uint32_t id = soldier.GetGameObjectID();
     for (const SimVehicleSeat& slot : mSeats)
         if (slot.mOccupied && slot.mRiderID == id) return;
+    // One vehicle at a time: a rider of another is not seated here as well.
+    if (const ISimHuman* human = soldier.GetSimHumanInterfaceConst(); human && human->IsAttachedToVehicle()) {
+        KQChannelLine(0, "SimVehicle::HandleEnterVehicle - soldier ", id, " rides another vehicle, not seated in ",
+                      GetActorName().CStr());
+        return;
+    }
     // A local player drives from seat 0 when it is free; else he is seated as anyone is.
     if (soldier.IsLocalPlayerControlled() && mSeats.Size() > 0 && !mSeats[0].mOccupied) {
         SeatRider(0, soldier, true);
@@ -199,8 +209,12 @@ void SimVehicle::HandleExitVehicle(VokSimController& soldier) {
         if (mSeats[i].mOccupied && mSeats[i].mRiderID == id) seat = i;
     if (seat == mSeats.Size()) return;
     if (mSeats[seat].mType == SimVehicleSeat::kTruckBedSeat) {
+        // Asked again while he waits: he keeps his place.
+        bool queued = mWaitingToQueue.Find(id) >= 0;
+        for (std::int32_t i = mHeadOfDismountQueue; i < mTailOfDismountQueue && !queued; ++i)
+            queued = mDismountQueue[i] == static_cast<std::int32_t>(id);
         // A full queue takes him when it has room again (ServeDismountQueue).
-        if (!PushDismountQueue(id) && mWaitingToQueue.Find(id) < 0) mWaitingToQueue.Add(id);
+        if (!queued && !PushDismountQueue(id)) mWaitingToQueue.Add(id);
     } else {
         LeaveSeat(soldier, seat);
     }
@@ -268,7 +282,7 @@ void SimVehicle::ServeDismountQueue() {
     VokSimController* soldier = guy == kNoGameObject ? nullptr : FindController(static_cast<std::uint32_t>(guy));
     ISimVehicleRider* rider = soldier && soldier->IsSimHuman() ? RiderOf(soldier) : nullptr;
     KQASSERT_TEXT(rider, "obj && obj->GetClassID() == kClassID_SimHuman");
-    if (!rider) {
+    if (!rider || !IsRiding(static_cast<std::uint32_t>(guy))) {
         RemoveFromDismountQueue(static_cast<std::uint32_t>(guy));
         return;
     }
@@ -295,8 +309,6 @@ void SimVehicle::RemoveRider(std::uint32_t soldierID) {
                 const std::int32_t index = mWaitingToQueue.Find(soldierID);
                 if (index >= 0) mWaitingToQueue.RemoveAt(static_cast<std::uint32_t>(index));
                 if (!IsDismountQueueEmpty()) RemoveFromDismountQueue(soldierID);
-                // The vehicle may go again once the last of the truck bed is off.
-                if (IsDismountQueueEmpty() && mWaitingToQueue.Size() == 0) SetHoldStill(false);
                 break;
             }
             case 7:
@@ -306,6 +318,8 @@ void SimVehicle::RemoveRider(std::uint32_t soldierID) {
             case 10: KQASSERT_TEXT(mTurret.Size() > 1, "mTurret[1]"); break;
             default: break;
         }
+        // The vehicle held still while he got off; it may go again once nobody waits to.
+        if (IsDismountQueueEmpty() && mWaitingToQueue.Size() == 0) SetHoldStill(false);
         return;
     }
 }

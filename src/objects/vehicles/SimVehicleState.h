@@ -64,6 +64,7 @@ public:
     void SetTurretAiming(std::uint32_t item, bool on) { SetControlBit(item + 4, on); }
     void SetEngaging(std::uint32_t item, bool on) { SetControlBit(item + 8, on); }
     bool IsTriggerDown(std::uint32_t item) const { return item < kNumItems && (mControl >> item & 1u) != 0; }
+    bool IsTurretAiming(std::uint32_t item) const { return item < kNumItems && (mControl >> (item + 4) & 1u) != 0; }
     // The angles from the directions: atan2 brought into 0..2π.
     void ComputeFacingAngle() { mFacingAngle = DirectionAngle(mFacingDirection); }
     void ComputeTurretAngle() { mTurretAngle = DirectionAngle(mTurretDirection); }

@@ -209,6 +209,7 @@ void SimVehicle::Read(std::istream& in) {
     for (std::uint32_t i = 0; i < kDismountQueueLength; ++i) mDismountQueue[i] = queue[i];
     mHeadOfDismountQueue = static_cast<std::int32_t>(queueHead);
     mTailOfDismountQueue = static_cast<std::int32_t>(queueTail);
+    RebuildWeaponFXEmitters();
     RegisterEffectsNode();
     if (IsDisabled()) Disable();
     CreateDestructionData();

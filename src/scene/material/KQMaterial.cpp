@@ -89,13 +89,7 @@ KQShaderMaterialDrawScope::KQShaderMaterialDrawScope() : mPrevious(tDrawScope) {
 
 KQShaderMaterialDrawScope::~KQShaderMaterialDrawScope() { tDrawScope = mPrevious; }
 
-const KQShaderMaterial& KQMaterial::GetShaderMaterial() const {
-    KQShaderMaterial& out = mShaderMaterial;
-    if (tDrawScope != 0 && mShaderMaterialDraw == tDrawScope) return out;
-    mShaderMaterialDraw = tDrawScope;
-    out.blend = mBlendState;
-    out.alphaTest = mAlphaTestState;
-    out.depth = mDepthState;
+void KQMaterial::CopyBindings(KQShaderMaterial& out) const {
     CopyBinding(out.baseStage, GetStage(kBaseMap1));
     CopyBinding(out.detailStage, GetStage(kDetailMap1));
     CopyBinding(out.specularMaskStage, GetStage(kShininessMap1));
@@ -106,6 +100,22 @@ const KQShaderMaterial& KQMaterial::GetShaderMaterial() const {
     CopyBinding(out.mixStage, GetStage(kMixMap));
     CopyBinding(out.opacityStage, GetStage(kOpacityMap1));
     CopyBinding(out.opacityStage2, GetStage(kOpacityMap2));
+}
+
+const KQShaderMaterial& KQMaterial::GetShaderMaterial() const {
+    KQShaderMaterial& out = mShaderMaterial;
+    if (tDrawScope != 0 && mShaderMaterialDraw == tDrawScope) return out;
+    mShaderMaterialDraw = tDrawScope;
+    out.blend = mBlendState;
+    out.alphaTest = mAlphaTestState;
+    out.depth = mDepthState;
+    // While no stage binding anywhere has changed since the last copy, the ten copies
+    // would each find their binding equal and leave it; they are skipped.
+    const std::uint64_t epoch = KQTextureStage::GetBindingEpoch();
+    if (epoch != mShaderBindingEpoch) CopyBindings(out);
+    // The copies themselves move the count when they change a binding; the next call
+    // checks once more and finds them equal.
+    mShaderBindingEpoch = epoch;
     out.specularPower = GetSpecularExponent();
     out.specularColor = *GetSpecularColor();
     out.emissiveColor = *GetEmissiveColor();

@@ -87,6 +87,9 @@ protected:
     void ReportZeroRelease() const override;
 
 private:
+    // Every stage's binding by its role into the shader record.
+    void CopyBindings(KQShaderMaterial& out) const;
+
     KQColor mAmbientColor{0.0f, 0.0f, 0.0f, 0.0f};
     KQColor mDiffuseColor{0.0f, 0.0f, 0.0f, 0.0f};
     KQColor mSpecularColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -100,6 +103,8 @@ private:
     KQTextureStage mExtraStage;
     mutable KQShaderMaterial mShaderMaterial;
     mutable std::uint64_t mShaderMaterialDraw = 0;  // the draw scope mShaderMaterial was built in
+    // The stage-binding count the record's ten bindings were last copied at (none yet).
+    mutable std::uint64_t mShaderBindingEpoch = ~std::uint64_t{0};
 };
 
 // One mesh's draw: its passes ask for the material's shader record several times while

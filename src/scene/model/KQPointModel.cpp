@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/debug/KQAssert.h"
+#include "core/math/KQSinCos.h"
 #include "core/memory/KQMemoryLog.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "platform/gfx/GfxTypes.h"
@@ -39,8 +40,7 @@ void KQPointModel::SetAllSizes(float size) {
 void KQPointModel::SetRotation(std::uint32_t i, float angle) {
     if (!CheckIndex(i)) return;
     mVertices[i].rotation = angle;
-    mVertices[i].rotationCos = std::cos(angle);
-    mVertices[i].rotationSin = std::sin(angle);
+    KQSinCos(angle, mVertices[i].rotationSin, mVertices[i].rotationCos);
 }
 
 void KQPointModel::SetSurface(const KQComPtr<IKQSurface>& surface, std::uint32_t stageMode) {

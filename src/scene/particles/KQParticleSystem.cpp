@@ -6,6 +6,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
+#include "core/math/KQSinCos.h"
 #include "render/KQRenderer.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQPointModel.h"
@@ -28,6 +29,27 @@ constexpr KQBlendState kBlendModes[4] = {
     {kBlend_On, kBlendFactor_DestColor, kBlendFactor_Zero},
     {kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_One},
 };
+
+// The pair of keys k, k + 1 whose times hold u, the last such pair when several do;
+// -1 when none does. The scan runs from the last pair and stops at the first it finds.
+inline std::int32_t CoveringPair(const float* times, std::int32_t count, float u) {
+    for (std::int32_t k = KeyCount(count) - 2; k >= 0; --k) {
+        if (times[k] <= u && u <= times[k + 1]) return k;
+    }
+    return -1;
+}
+
+// The value at u between keys (ta, va) and (tb, vb). Keys at one time: the first holds.
+inline float BlendKeys(float ta, float tb, float va, float vb, float u) {
+    if (!(tb - ta != 0.0f)) return va;
+    const float w = (u - ta) / (tb - ta);
+    return w * vb + (1.0f - w) * va;
+}
+
+inline float Interpolate(const float* times, const float* values, std::int32_t count, float u, float start) {
+    const std::int32_t k = CoveringPair(times, count, u);
+    return k < 0 ? BlendKeys(0.0f, 1.0f, start, start, u) : BlendKeys(times[k], times[k + 1], values[k], values[k + 1], u);
+}
 
 float R() { return gRandom.UnitFloat(__FILE__, __LINE__); }
 float R2() { return gRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
@@ -224,20 +246,7 @@ void KQParticleSystem::Update(float t, const KQTransform& transform) {
 
 float KQParticleSystem::InterpolateKeys(const float* times, const float* values, std::int32_t count, float u,
                                         float start) {
-    float va = start, vb = start, ta = 0.0f, tb = 1.0f;
-    count = KeyCount(count);
-    for (std::int32_t k = 0; k + 1 < count; ++k) {
-        if (times[k] <= u && u <= times[k + 1]) {
-            va = values[k];
-            vb = values[k + 1];
-            ta = times[k];
-            tb = times[k + 1];
-        }
-    }
-    // Keys at one time: the first of them holds.
-    if (!(tb - ta != 0.0f)) return va;
-    const float w = (u - ta) / (tb - ta);
-    return w * vb + (1.0f - w) * va;
+    return Interpolate(times, values, count, u, start);
 }
 
 float KQParticleSystem::KeyPosition(std::uint32_t i, std::int32_t cycle, float period) const {
@@ -294,6 +303,13 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
         mNumberOfUsedParticles < mPointModel->GetNumberOfVertices() ? mNumberOfUsedParticles : mPointModel->GetNumberOfVertices();
     KQForce* gravity = mDef.gravity ? &GetGravityForce() : nullptr;
     KQForce* wind = mDef.wind ? &GetWindForce() : nullptr;
+    const auto sameCycle = [](std::int32_t cycleA, float periodA, std::int32_t cycleB, float periodB) {
+        // Without cycling the period is not read; with it, equal periods give equal positions.
+        return cycleA == cycleB && (cycleA == 0 || periodA == periodB);
+    };
+    const bool colorSharesSize = sameCycle(mDef.colorCycle, mDef.colorPeriod, mDef.sizeCycle, mDef.sizePeriod);
+    const bool alphaSharesSize = sameCycle(mDef.alphaCycle, mDef.alphaPeriod, mDef.sizeCycle, mDef.sizePeriod);
+    const bool alphaSharesColor = sameCycle(mDef.alphaCycle, mDef.alphaPeriod, mDef.colorCycle, mDef.colorPeriod);
     for (std::uint32_t i = 0; i < live; ++i) {
         KQPointVertex& point = points[i];
         const KQVector3 previous = point.position;
@@ -308,32 +324,44 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
         Spin& spin = mSpin[i];
         spin.angle += mSpinRate[i] * dt;
         if (spin.angle > kTwoPi) spin.angle -= kTwoPi;
-        mPointModel->SetRotation(i, spin.angle);
+        point.rotation = spin.angle;
+        KQSinCos(spin.angle, point.rotationSin, point.rotationCos);
+
+        // The three key tables usually share their cycle: the life position is found once
+        // for each distinct cycle and period.
+        float sizeU = 0.0f, colorU = 0.0f, alphaU = 0.0f;
+        if (mDef.numSizeKeys > 1) sizeU = KeyPosition(i, mDef.sizeCycle, mDef.sizePeriod);
+        if (mDef.numColorKeys > 1) {
+            colorU = mDef.numSizeKeys > 1 && colorSharesSize ? sizeU : KeyPosition(i, mDef.colorCycle, mDef.colorPeriod);
+        }
+        if (mDef.numAlphaKeys > 1) {
+            alphaU = mDef.numSizeKeys > 1 && alphaSharesSize     ? sizeU
+                     : mDef.numColorKeys > 1 && alphaSharesColor ? colorU
+                                                                 : KeyPosition(i, mDef.alphaCycle, mDef.alphaPeriod);
+        }
 
         float m = mDef.sizeKeyValue[0];
-        if (mDef.numSizeKeys > 1) {
-            m = InterpolateKeys(mDef.sizeKeyTime, mDef.sizeKeyValue, mDef.numSizeKeys,
-                                KeyPosition(i, mDef.sizeCycle, mDef.sizePeriod), 1.0f);
-        }
+        if (mDef.numSizeKeys > 1) m = Interpolate(mDef.sizeKeyTime, mDef.sizeKeyValue, mDef.numSizeKeys, sizeU, 1.0f);
         point.size = mBaseSize[i] * m;
 
         KQVector3 rgb = mDef.colorKeyValue[0];
         if (mDef.numColorKeys > 1) {
-            const float u = KeyPosition(i, mDef.colorCycle, mDef.colorPeriod);
-            float channel[3][KQParticleDefinition::kMaxKeys];
-            for (int k = 0; k < KQParticleDefinition::kMaxKeys; ++k) {
-                channel[0][k] = mDef.colorKeyValue[k].x;
-                channel[1][k] = mDef.colorKeyValue[k].y;
-                channel[2][k] = mDef.colorKeyValue[k].z;
+            // One search for the three channels, which share their key times.
+            const std::int32_t k = CoveringPair(mDef.colorKeyTime, mDef.numColorKeys, colorU);
+            if (k < 0) {
+                const float none = BlendKeys(0.0f, 1.0f, 0.0f, 0.0f, colorU);
+                rgb = KQVector3(none, none, none);
+            } else {
+                const float ta = mDef.colorKeyTime[k], tb = mDef.colorKeyTime[k + 1];
+                const KQVector3& a = mDef.colorKeyValue[k];
+                const KQVector3& b = mDef.colorKeyValue[k + 1];
+                rgb = KQVector3(BlendKeys(ta, tb, a.x, b.x, colorU), BlendKeys(ta, tb, a.y, b.y, colorU),
+                                BlendKeys(ta, tb, a.z, b.z, colorU));
             }
-            rgb = KQVector3(InterpolateKeys(mDef.colorKeyTime, channel[0], mDef.numColorKeys, u, 0.0f),
-                            InterpolateKeys(mDef.colorKeyTime, channel[1], mDef.numColorKeys, u, 0.0f),
-                            InterpolateKeys(mDef.colorKeyTime, channel[2], mDef.numColorKeys, u, 0.0f));
         }
         float alpha = mDef.alphaKeyValue[0];
         if (mDef.numAlphaKeys > 1) {
-            alpha = InterpolateKeys(mDef.alphaKeyTime, mDef.alphaKeyValue, mDef.numAlphaKeys,
-                                    KeyPosition(i, mDef.alphaCycle, mDef.alphaPeriod), 1.0f);
+            alpha = Interpolate(mDef.alphaKeyTime, mDef.alphaKeyValue, mDef.numAlphaKeys, alphaU, 1.0f);
         }
         mPointModel->SetColor(i, KQColor(rgb.x, rgb.y, rgb.z, alpha));
         mAge[i] += dt;

@@ -103,7 +103,8 @@ public:
 
     // --- What the awareness and the player camera read of the soldier (a base answer for
     // doubles that do not say): the gait of the current state, the peek-left request, the
-    // current and target fields of view (radians), riding and the reticule's steadiness.
+    // current and target fields of view (radians), riding and the reticule's steadiness and
+    // accuracy fraction (its current inaccuracy over the most, 0 to 1).
     virtual bool IsMovingFast() const { return false; }
     virtual bool IsMovingSlow() const { return false; }
     virtual bool IsPeekingLeft() const { return false; }
@@ -111,6 +112,7 @@ public:
     virtual float GetTargetFieldOfView() const { return 1.5707964f; }
     virtual bool IsAttachedToVehicle() const { return false; }
     virtual bool IsReticuleSteady() const { return false; }
+    virtual float GetReticuleAccuracyFraction() const { return 0.0f; }
 
     // The object the soldier handles (a gun, a door), or null.
     virtual KQGameObject* GetManipulationTarget() const = 0;

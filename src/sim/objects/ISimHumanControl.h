@@ -28,6 +28,8 @@ public:
     // The replicated state back to its start; with the flag the view takes the default field
     // of view.
     virtual void ResetControlState(bool defaultFieldOfView) = 0;
+    // The current and target field of view of the soldier's state, radians (the camera's "fov").
+    virtual void SetFieldsOfView(float radians) = 0;
     // Kills the soldier at once (the simulation's master only; elsewhere nothing happens).
     virtual void Kill() = 0;
 

@@ -8,7 +8,9 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
+#include "core/math/KQVector.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/IVokSimulationMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "simulation/controller/VokSimController.h"
 
@@ -17,7 +19,7 @@ namespace {
 constexpr struct {
     std::uint16_t id;
     SimAvatarMenuButtons::Menu menu;
-    std::uint16_t tap;  // what a quick tap sends; 0: nothing yet
+    std::uint16_t tap;  // what a quick tap sends (the team button gives an order instead)
 } kButtons[] = {
     {kMsgID_TeamActionMenu, SimAvatarMenuButtons::kTeam, 0},
     {kMsgID_EquipmentActionMenu, SimAvatarMenuButtons::kEquipment, kMsgID_ChangeMagazine},
@@ -30,14 +32,25 @@ std::uint32_t Now() {
     return clock ? clock->GetCurrentTicks() : 0;
 }
 
-// The soldier that can take a menu button now: found, alive and not occupied.
-bool IsFree(std::uint32_t avatar) {
+// The soldier that can take a menu button now: found, alive and not occupied; else null.
+ISimHuman* FreeSoldier(std::uint32_t avatar) {
     IVokObjectMgr* objects = IVokObjectMgr::Get();
-    const auto* controller = dynamic_cast<const VokSimController*>(objects ? objects->GetGameObject(avatar) : nullptr);
-    const ISimHuman* soldier = controller ? controller->GetSimHumanInterfaceConst() : nullptr;
-    if (!soldier) return false;
-    return !soldier->IsManningGun() && !soldier->IsReloading() && !soldier->IsChangingInventory() && !soldier->IsBusy() &&
-           !controller->IsDead();
+    auto* controller = dynamic_cast<VokSimController*>(objects ? objects->GetGameObject(avatar) : nullptr);
+    ISimHuman* soldier = controller ? controller->GetSimHumanInterface() : nullptr;
+    if (!soldier) return nullptr;
+    const bool free = !soldier->IsManningGun() && !soldier->IsReloading() && !soldier->IsChangingInventory() &&
+                      !soldier->IsBusy() && !controller->IsDead();
+    return free ? soldier : nullptr;
+}
+
+// The team button's tap: the order that what the player aims at offers goes to his squad.
+void IssueContextOrder(std::uint32_t avatar, ISimHuman* soldier) {
+    IVokSimulationMgr* simulation = IVokSimulationMgr::Get();
+    if (!simulation) return;
+    KQVector3 point;
+    std::uint32_t target = 0xFFFFFFFFu;
+    const std::uint32_t order = simulation->GetContextOrder(avatar, point, target);
+    if (order != 0) simulation->SendOrder(order, soldier, target, point, false);
 }
 
 }  // namespace
@@ -65,7 +78,8 @@ void SimAvatarMenuButtons::HandleMenuButton(KQGameMessage* msg) {
     if (player >= kMaxSplitScreenViews) return;
     const std::uint32_t avatar = msg->GetPayloadUInt(0);
     const bool pressed = msg->GetPayloadBool(1);
-    if (!IsFree(avatar)) return;
+    ISimHuman* soldier = FreeSoldier(avatar);
+    if (!soldier) return;
     for (const auto& button : kButtons) {
         if (button.id != msg->GetMessageID()) continue;
         const std::uint32_t now = Now();
@@ -76,7 +90,9 @@ void SimAvatarMenuButtons::HandleMenuButton(KQGameMessage* msg) {
         } else if (held && static_cast<std::int32_t>(now - deadline) < 0) {
             // Let go before its menu would have opened: a tap.
             deadline = now;
-            if (button.tap) {
+            if (button.menu == kTeam) {
+                IssueContextOrder(avatar, soldier);
+            } else {
                 KQSendMessage(button.tap, KQMessageRoute::SendLocal(), [&](KQGameMessage* out) {
                     out->SetSenderPlayerNdx(player);
                     out->AddPayload(static_cast<unsigned int>(avatar));

@@ -1,9 +1,9 @@
 // SimAvatarMenuButtons: the quick taps of the four action-menu buttons (team, equipment,
 // inventory, view) for the player's soldier: a press and a release within 250 ms of game
-// time changes the magazine (equipment), selects the next item (inventory) or toggles night
-// vision (view). Holding a button longer is what opens its menu on the HUD; the menus are
-// not drawn yet, so a longer hold does nothing. The team tap (the squad's context order)
-// waits for the squad orders.
+// time gives the squad the order that what he aims at offers (team), changes the magazine
+// (equipment), selects the next item (inventory) or toggles night vision (view). Holding a
+// button longer is what opens its menu on the HUD; the menus are not drawn yet, so a longer
+// hold does nothing.
 #pragma once
 
 #include <cstdint>

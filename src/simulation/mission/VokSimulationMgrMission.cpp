@@ -451,7 +451,12 @@ void VokSimulationMgr::HandleLoadTOE(KQGameMessage* msg) {
         const SetupFileCompanyEntry& company = setup.GetCompany(i);
         const std::int32_t friendly = creation ? creation->FindFriendlyCompany() : -1;
         if (newCompanies || friendly < 0) {
-            if (!creation || !creation->CreateCompany(company, setup, 0))
+            // The TOE holds the players' squads: a company of their own is on the players'
+            // side (allegiance 0), whatever its entry says, so its soldiers start in the
+            // insertion zone rather than at the origin as enemies without a start.
+            SetupFileCompanyEntry squad = company;
+            squad.mAllegiance = kAllegiance_Allied;
+            if (!creation || !creation->CreateCompany(squad, setup, 0))
                 KQChannelLine(0, "VokSimulationMgr: Could not create company ", company.mName.CStr());
             continue;
         }

@@ -225,6 +225,8 @@ void VokSimulationMgr::ApplySaved() {
         mAwarenessMgr->Reset();
         std::istringstream awareness(saved.mAwareness);
         if (!saved.mAwareness.empty()) mAwarenessMgr->Read(awareness);
+        // Read from a saved game, the awareness starts as a mission's does.
+        mAwarenessMgr->Start();
     }
     mAvatarMessages = saved.mAvatarMessages;
     // Restored explosions go off at the first frame step after the load.

@@ -15,12 +15,20 @@ namespace {
 // Loads a set on first use: the path's file name when it is known, else the file the
 // mod file system finds for the path, registered under its file name. A set that cannot
 // be found or read is logged ("Weapon Set" and so on name the kind) and answers the
-// null index, leaving the table as it was.
+// null index, leaving the table as it was. Mission setups keep their set files by base
+// name ("player_woods"): a name without an extension is the file of that kind.
 template <typename File>
-std::uint16_t LoadOnDemand(VokDataTable<File>& table, const KQString& path, const char* kind) {
-    KQASSERT(path.IsLowerCase());
-    const std::uint16_t known = table.Find(KQGetFileName(path));
+std::uint16_t LoadOnDemand(VokDataTable<File>& table, const KQString& named, const char* kind,
+                           const char* extension) {
+    KQASSERT(named.IsLowerCase());
+    std::uint16_t known = table.Find(KQGetFileName(named));
     if (known != kNullDataIndex) return known;
+    KQString path = named;
+    if (!path.IsEmpty() && KQGetFileExtension(path).IsEmpty()) {
+        path += extension;
+        known = table.Find(KQGetFileName(path));
+        if (known != kNullDataIndex) return known;
+    }
     KQModSystem* mods = KQModSystem::Get();
     KQString fullPath;
     if (path.IsEmpty() || !mods || !mods->FindFile(path, &fullPath)) {
@@ -62,15 +70,15 @@ const IVokDataTable* VokDataMgr::GetTable(VokTable table) const {
 
 std::uint16_t VokDataMgr::GetWeaponSetIndex(const KQString& path) {
     KQASSERT(!KQGetFileName(path).StartsWith(kKitRestrictionTag));
-    return LoadOnDemand(mWeaponSets, path, "Weapon Set");
+    return LoadOnDemand(mWeaponSets, path, "Weapon Set", ".wsf");
 }
 
 std::uint16_t VokDataMgr::GetCharacterModelSetIndex(const KQString& path) {
-    return LoadOnDemand(mCharacterModelSets, path, "Character Model Set");
+    return LoadOnDemand(mCharacterModelSets, path, "Character Model Set", ".cms");
 }
 
 std::uint16_t VokDataMgr::GetCharacterGameSetIndex(const KQString& path) {
-    return LoadOnDemand(mCharacterGameSets, path, "Character Game Set");
+    return LoadOnDemand(mCharacterGameSets, path, "Character Game Set", ".cgs");
 }
 
 std::uint16_t VokDataMgr::GetInventoryObjectIndex(const KQString& name, std::uint16_t* classID) {

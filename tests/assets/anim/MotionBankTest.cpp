@@ -180,6 +180,15 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         {"5481_pa_hls_rifle", 0.0f},      {"5482_pa_drw_rifle", 0.0f},     {"5441_ua_dmo_set", 0.0f},
         {"5442_ca_dmo_set", 0.0f},        {"5444_pa_dmo_set", 0.0f},       {"5735_ua_lowergun", 0.0f},
         {"5736_ca_lowergun", 0.0f},
+        // The world's equipment: a mounted gun, the gun camera, supply points, riding and
+        // getting off a vehicle.
+        {"5751_us_fxdgun_b", 0.0f},       {"5256_ua_pkl_cam", 0.0f},       {"5257_ua_pkr_cam", 0.0f},
+        {"5302_ua_pkup_cam", 0.0f},       {"5721_ua_pkr45_cam", 0.0f},     {"5722_ua_pkl45_cam", 0.0f},
+        {"5268", 0.0f},                   {"5269", 0.0f},                  {"5303", 0.0f},
+        {"5290", 0.0f},                   {"5291", 0.0f},                  {"5304", 0.0f},
+        {"5651_ua_md_fix", 0.0f},         {"5650_ca_md_fix", 0.0f},        {"1039_tsa_base", 0.0f},
+        {"2280_esa_drv_a", 0.0f},         {"5025_v_wz551_dis_a", 0.0f},    {"5029_v_truck_dis_a", 0.0f},
+        {"5030_v_truck_drv_dis", 0.0f},   {"5031_v_truck_pas_dis", 0.0f},
     };
     int made = 0;
     for (const Cycle& c : cycles) {

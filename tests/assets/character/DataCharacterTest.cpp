@@ -1,6 +1,7 @@
-// The soldier character of data/ (written by charmake) read as the game reads it, on the
-// recording renderer: its skinned model, its 26-bone skeleton and the helper points the
-// soldier's code asks for, and a motion manager playing the walk of data/motion on it.
+// The characters of data/ (written by charmake: the soldier and the two woodland bodies of
+// the player's model set) read as the game reads them, on the recording renderer: the
+// skinned model, the 26-bone skeleton and the helper points the soldier's code asks for,
+// and a motion manager playing the walk of data/motion on the soldier.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,63 +32,66 @@ protected:
         bones.SetNumBones(static_cast<std::uint16_t>(skeleton.size()));
         for (std::size_t i = 0; i < skeleton.size(); ++i) bones.SetBoneName(static_cast<std::uint16_t>(i), skeleton[i].name);
     }
-    bool ReadSoldier(CharacterLoader& loader) {
-        std::ifstream in(source + "/data/character/soldier.chr", std::ios::binary);
-        return in.is_open() && loader.Read(in, "soldier.chr", &bones);
+    bool ReadSoldier(CharacterLoader& loader, const std::string& name = "soldier.chr") {
+        std::ifstream in(source + "/data/character/" + name, std::ios::binary);
+        return in.is_open() && loader.Read(in, KQString(name.c_str()), &bones);
     }
 
     std::string source;
     BoneList bones;
 };
 
-TEST_F(DataCharacterTest, TheSoldierIsASkinnedModelOnTheTwentySixBones) {
-    CharacterLoader loader;
-    ASSERT_TRUE(ReadSoldier(loader));
-    EXPECT_EQ(loader.GetNumBones(), 26);
-    ASSERT_NE(loader.GetRoot(), nullptr);
-    EXPECT_EQ(loader.GetRoot()->GetBoneIndex(), 0);
-    // Every bone of the list has its bone, and the bind pose is the skeleton's rest pose.
-    for (std::uint32_t i = 0; i < 26; ++i) EXPECT_NE(loader.GetBoneLoaders()[i].bone, nullptr) << i;
-    const KQVector3 hand = loader.GetBoneLoaders()[15].translation;
-    EXPECT_NEAR(hand.x, 0.18f, 1e-5f);
-    EXPECT_NEAR(hand.z, 0.86f, 1e-5f);
+TEST_F(DataCharacterTest, EachCharacterIsASkinnedModelOnTheTwentySixBones) {
+    for (const char* name : {"soldier.chr", "body_woods_a.chr", "body_woods_b.chr"}) {
+        SCOPED_TRACE(name);
+        CharacterLoader loader;
+        ASSERT_TRUE(ReadSoldier(loader, name));
+        EXPECT_EQ(loader.GetNumBones(), 26);
+        ASSERT_NE(loader.GetRoot(), nullptr);
+        EXPECT_EQ(loader.GetRoot()->GetBoneIndex(), 0);
+        // Every bone of the list has its bone, and the bind pose is the skeleton's rest pose.
+        for (std::uint32_t i = 0; i < 26; ++i) EXPECT_NE(loader.GetBoneLoaders()[i].bone, nullptr) << i;
+        const KQVector3 hand = loader.GetBoneLoaders()[15].translation;
+        EXPECT_NEAR(hand.x, 0.18f, 1e-5f);
+        EXPECT_NEAR(hand.z, 0.86f, 1e-5f);
 
-    auto* model = dynamic_cast<KQModelEdit*>(loader.GetModel());
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(std::string(model->GetName()), "soldier.chr");
-    ASSERT_EQ(model->GetNumberOfMeshes(), 3u) << "one mesh per material: cloth, skin, leather";
-    for (std::uint16_t m = 0; m < 3; ++m) {
-        const KQTriListMesh* mesh = model->GetMesh(m);
-        EXPECT_EQ(mesh->GetShaderType(), 3u);
-        const KQMeshGeometry* geometry = mesh->GetGeometry();
-        ASSERT_NE(geometry, nullptr);
-        EXPECT_EQ(geometry->GetVertexFormat(), 10u);
-        for (std::uint32_t v = 0; v < geometry->GetNumberOfVertices(); ++v) {
-            ASSERT_LT(geometry->GetBoneIndex(v, 0), 26u);
-            ASSERT_FLOAT_EQ(geometry->GetBoneWeight(v, 0), 1.0f);
-        }
-    }
-
-    // The named points, each on its bone; the rain points apart and unnamed.
-    struct Point {
-        const char* name;
-        std::uint16_t bone;
-    };
-    const Point points[] = {{"shoulder", 18}, {"grip", 15}, {"trigger", 22}, {"seat", 0},
-                            {"pistolholster", 0}, {"rifleholster", 10}, {"rocketholster", 10}};
-    ASSERT_EQ(loader.GetHelperPoints().Size(), std::size(points));
-    for (const Point& p : points) {
-        bool found = false;
-        for (std::uint16_t i = 0; i < loader.GetHelperPoints().Size(); ++i) {
-            const HelperPoint& point = loader.GetHelperPoints()[i];
-            if (point.name == p.name) {
-                found = true;
-                EXPECT_EQ(point.mBoneIndex, p.bone) << p.name;
+        auto* model = dynamic_cast<KQModelEdit*>(loader.GetModel());
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(std::string(model->GetName()), name);
+        ASSERT_EQ(model->GetNumberOfMeshes(), 3u) << "one mesh per material: cloth, skin, leather";
+        for (std::uint16_t m = 0; m < 3; ++m) {
+            const KQTriListMesh* mesh = model->GetMesh(m);
+            EXPECT_EQ(mesh->GetShaderType(), 3u);
+            const KQMeshGeometry* geometry = mesh->GetGeometry();
+            ASSERT_NE(geometry, nullptr);
+            EXPECT_EQ(geometry->GetVertexFormat(), 10u);
+            for (std::uint32_t v = 0; v < geometry->GetNumberOfVertices(); ++v) {
+                ASSERT_LT(geometry->GetBoneIndex(v, 0), 26u);
+                ASSERT_FLOAT_EQ(geometry->GetBoneWeight(v, 0), 1.0f);
             }
         }
-        EXPECT_TRUE(found) << p.name;
+
+        // The named points, each on its bone; the rain points apart and unnamed.
+        struct Point {
+            const char* name;
+            std::uint16_t bone;
+        };
+        const Point points[] = {{"shoulder", 18}, {"grip", 15}, {"trigger", 22}, {"seat", 0},
+                                {"pistolholster", 0}, {"rifleholster", 10}, {"rocketholster", 10}};
+        ASSERT_EQ(loader.GetHelperPoints().Size(), std::size(points));
+        for (const Point& p : points) {
+            bool found = false;
+            for (std::uint16_t i = 0; i < loader.GetHelperPoints().Size(); ++i) {
+                const HelperPoint& point = loader.GetHelperPoints()[i];
+                if (point.name == p.name) {
+                    found = true;
+                    EXPECT_EQ(point.mBoneIndex, p.bone) << p.name;
+                }
+            }
+            EXPECT_TRUE(found) << p.name;
+        }
+        EXPECT_EQ(loader.GetRainPoints().Size(), 3);
     }
-    EXPECT_EQ(loader.GetRainPoints().Size(), 3);
 }
 
 TEST_F(DataCharacterTest, ASecondSoldierSharesTheRegisteredModelAndReadsHisOwnSkeleton) {

@@ -127,6 +127,39 @@ TEST_F(InventoryChangeTest, ItemsComeFromTheMasterWithinTheirBounds) {
     EXPECT_NE(At(s, 2, false), nullptr);
 }
 
+// Each item of slots 0-3 hangs its node on the body, named after its model; the node of an
+// emptied slot comes off, and so does slot 1's when the slot-0 firearm carries that weapon.
+// The item in hand is then one of these nodes.
+TEST_F(InventoryChangeTest, ItemNodesHangOnTheBodyAndComeOffWithTheirItems) {
+    SimHuman& s = Troop(10, kAlly);
+    ASSERT_NE(s.GetNode(), nullptr);
+    KQNode& body = *s.GetNode();
+    const std::uint32_t bare = body.GetNumberOfChildren();
+    Add(s, 0, 4, true);
+    Add(s, 2, 5, true);
+    Add(s, 4, 5, true);
+    ASSERT_NE(s.GetItemNode(0), nullptr);
+    ASSERT_NE(s.GetItemNode(2), nullptr);
+    EXPECT_EQ(s.GetItemNode(1), nullptr);
+    EXPECT_EQ(body.GetNumberOfChildren(), bare + 2u) << "slot 4 has no node on the body";
+    EXPECT_EQ(s.GetItemNode(0)->GetParent(), body.GetInterface());
+    EXPECT_EQ(s.GetWeaponNode(), s.GetItemNode(0));
+    for (const std::string& condition : asserts_.Conditions())
+        EXPECT_EQ(condition.find("mWeaponNode"), std::string::npos) << "a weapon in hand has its node";
+    s.SelectItem(2);
+    EXPECT_EQ(s.GetWeaponNode(), s.GetItemNode(2));
+
+    Remove(s, 2, true);
+    EXPECT_EQ(s.GetItemNode(2), nullptr);
+    EXPECT_EQ(s.GetWeaponNode(), nullptr) << "the item in hand went";
+    EXPECT_EQ(body.GetNumberOfChildren(), bare + 1u);
+    // A firearm with its attached weapon (data id 7) carries slot 1's model itself.
+    Add(s, 0, 7, true);
+    Add(s, 1, 8, true);
+    EXPECT_EQ(s.GetItemNode(1), nullptr);
+    EXPECT_EQ(body.GetNumberOfChildren(), bare + 1u);
+}
+
 TEST_F(InventoryChangeTest, TheCacheStaysWhileItsWeaponOrTheAttachedOneRemains) {
     SimHuman& s = Troop(10, kAlly);
     Add(s, 0, 7, false);

@@ -14,6 +14,7 @@
 #include "human/motion/FakeHandsOwner.h"
 #include "human/motion/FakeMotionOwner.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/IHumanRidingOwner.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
@@ -167,6 +168,85 @@ TEST_F(MotionDataTest, TheSampleHandWorkMotionsActAtTheirTags) {
     EXPECT_FLOAT_EQ(hands.throws[0], 25.0f);
     EXPECT_TRUE(asserts.None()) << (asserts.Count() ? asserts.Conditions()[0] : "");
     manager->Release();
+}
+
+// The sample's motions of the world's equipment play in their states: a mounted gun, the
+// gun camera, a supply point, riding as driver and passenger, and getting off the truck bed,
+// which ends the ride when its motion has played out.
+TEST_F(MotionDataTest, TheEquipmentMotionsExistAndPlay) {
+    class Riding : public IHumanRidingOwner {
+    public:
+        bool IsRidingDriver() const override { return driver; }
+        std::int32_t GetRidingSeatType() const override { return 4; }
+        bool IsInVehicleWeaponSeat() const override { return false; }
+        void SetRidingDismounting(bool) override {}
+        void ExitRidingVehicle() override { ++exits; }
+        bool driver = false;
+        int exits = 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(FakeMotionOwner&, Riding&)> set;
+        std::int32_t state;
+        std::uint16_t played;
+    };
+    const Case cases[] = {
+        {"manning a gun", [](FakeMotionOwner& o, Riding&) { o.manning = true; }, HumanMotion::kState_StationaryGun, 538},
+        {"the gun camera up and left",
+         [](FakeMotionOwner& o, Riding&) {
+             o.gunCamera = true;
+             o.state.SetActionFlags(SimHumanState::kAction_GunCameraRaised | SimHumanState::kAction_GunCameraLeft);
+         },
+         HumanMotion::kState_GunCamera, 513},
+        {"a supply point, crouched",
+         [](FakeMotionOwner& o, Riding&) {
+             o.supplyPoint = true;
+             o.stance = 1;
+         },
+         HumanMotion::kState_SupplyPoint, 459},
+        {"driving", [](FakeMotionOwner& o, Riding& r) { o.attached = r.driver = true; }, HumanMotion::kState_RidingVehicle,
+         546},
+        {"riding", [](FakeMotionOwner& o, Riding&) { o.attached = true; }, HumanMotion::kState_RidingVehicle, 545},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavrin::test::AssertRecorder asserts;
+        MotionManager* manager = new MotionManager();
+        ASSERT_TRUE(manager->Load(KQString("character\\soldier.chr"), &bones_));
+        manager->SetMotionBank(&bank_);
+        FakeMotionOwner owner;
+        FakeHandsOwner hands;
+        Riding riding;
+        owner.hands = &hands;
+        owner.riding = &riding;
+        c.set(owner, riding);
+        {
+            HumanMotion motion(owner, *manager);
+            for (int frame = 0; frame < 3; ++frame) {
+                owner.now += owner.frameTime;
+                motion.Update();
+                motion.UpdateAfterMovement();
+            }
+            EXPECT_EQ(motion.GetCurrentStateID(), c.state);
+            EXPECT_TRUE(manager->IsPlayingMotion(c.played, 0));
+            if (c.state == HumanMotion::kState_RidingVehicle) {
+                motion.RequestState(HumanMotion::kState_DismountVehicle);
+                int frames = 0;
+                for (; frames < 200 && riding.exits == 0; ++frames) {
+                    owner.now += owner.frameTime;
+                    motion.Update();
+                    motion.UpdateAfterMovement();
+                    if (frames == 2) {
+                        EXPECT_TRUE(manager->IsPlayingMotion(548, 0));
+                    }
+                }
+                EXPECT_EQ(riding.exits, 1);
+                EXPECT_GT(frames, 30) << "the getting-off motion plays out first";
+            }
+        }
+        EXPECT_TRUE(asserts.None()) << (asserts.Count() ? asserts.Conditions()[0] : "");
+        manager->Release();
+    }
 }
 
 }  // namespace

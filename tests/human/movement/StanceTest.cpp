@@ -7,6 +7,9 @@
 
 #include "human/damage/DamageFixture.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/IHumanHandsOwner.h"
+#include "human/motion/IHumanInjuryOwner.h"
+#include "human/motion/IHumanRidingOwner.h"
 #include "sim/objects/ISimRiddenVehicle.h"
 #include "simulation/druvo/DruvoAccess.h"
 
@@ -131,6 +134,41 @@ TEST_F(StanceTest, RidingSeatsAndGettingOff) {
     EXPECT_FALSE(s.IsOnVehicleGunSeat()) << "the vehicle is gone";
     s.DetachFromVehicle();
     EXPECT_TRUE(asserts_.Fired("simVehicle"));
+}
+
+TEST_F(StanceTest, TheExitFromAVehicleClearsWhatTheRideSet) {
+    SimHuman& s = Troop(10, kAlly);
+    Carrier carrier;
+    carrier.mSeat = 0;
+    table_.mObjects[40] = &carrier;
+    IHumanMotionOwner* owner = s.GetHumanMotion() ? s.GetHumanMotion()->GetOwner() : nullptr;
+    ASSERT_NE(owner, nullptr);
+    IHumanRidingOwner* riding = owner->GetRidingOwner();
+    IHumanHandsOwner* hands = owner->GetHandsOwner();
+    ASSERT_NE(riding, nullptr);
+    ASSERT_NE(hands, nullptr);
+    EXPECT_EQ(riding->GetRidingSeatType(), -1) << "on foot";
+    s.EnterVehicle(KQVector3(1.0f, 1.0f, 1.0f), KQQuat(), nullptr, 40, 0);
+    s.SetDriverFlag(true);
+    s.SetDismountFlag(true);
+    riding->SetRidingDismounting(true);
+    hands->SetHandEmpty(true);
+    EXPECT_TRUE(riding->IsRidingDriver());
+    EXPECT_EQ(riding->GetRidingSeatType(), 0);
+    EXPECT_TRUE(s.IsDismounting());
+    s.RequestRiderMotionState(HumanMotion::kState_DismountVehicle);
+    EXPECT_NE(s.GetHumanMotion()->GetRequestedStates() & (1u << HumanMotion::kState_DismountVehicle), 0u);
+
+    riding->ExitRidingVehicle();
+    EXPECT_FALSE(s.IsAttachedToVehicle());
+    EXPECT_FALSE(s.IsDriver());
+    EXPECT_FALSE(s.GetDismountFlag());
+    EXPECT_FALSE(s.IsDismounting());
+    EXPECT_FALSE(hands->IsHandEmpty());
+    EXPECT_EQ(carrier.mRemoved, std::vector<std::uint32_t>{10});
+    // A second exit (death after the dismount began) finds him off already.
+    owner->GetInjuryOwner()->ExitInjuryVehicle();
+    EXPECT_EQ(carrier.mRemoved.size(), 1u);
 }
 
 TEST_F(StanceTest, HandSignalsComeFromTheMasterAndTurnsAreSpread) {

@@ -18,15 +18,20 @@ class SoldierBodyTest : public human_test::SoldierTest {
 protected:
     void SetUp() override {
         SoldierTest::SetUp();
-        // Every bone a child of the root at 0.95 m; the head 0.75 m above it.
+        // Every bone a child of the root at 0.95 m; the head 0.75 m above it. A body model of
+        // a character set, body_woods_a, has its head 1.25 m above.
+        WriteCharacter("character/soldier.chr", 0.75f);
+        WriteCharacter("character/body_woods_a.chr", 1.25f);
+        mods_.AddDiscMod();
+    }
+    static void WriteCharacter(const char* path, float head) {
         charmake::BoneLayout root = tavrin::test::MakeBone(HumanMotion::GetBoneTypeName(0), 0.0f, 0.0f, 0.95f);
         for (std::uint32_t bone = 1; bone < HumanMotion::kNumBoneTypes; ++bone) {
-            const float up = bone == SimHuman::kHeadBoneType ? 0.75f : 0.1f;
+            const float up = bone == SimHuman::kHeadBoneType ? head : 0.1f;
             root.children.push_back(tavrin::test::MakeBone(HumanMotion::GetBoneTypeName(bone), 0.0f, 0.0f, up));
         }
         const std::vector<std::uint8_t> bytes = charmake::WriteCharacter(tavrin::test::kModelMark, root);
-        ASSERT_TRUE(tavrin::test::WriteHostFile('d', "character/soldier.chr", std::string(bytes.begin(), bytes.end())));
-        mods_.AddDiscMod();
+        ASSERT_TRUE(tavrin::test::WriteHostFile('d', path, std::string(bytes.begin(), bytes.end())));
     }
 
     tavrin::test::MarkModelSource models_;
@@ -51,6 +56,51 @@ TEST_F(SoldierBodyTest, TheModelsFindTheBonesAndTheWordNamesAPointOnTheBody) {
     EXPECT_NEAR(point.z, 0.02f + 0.95f + 0.75f + 0.1f, 1e-4f);
     EXPECT_NEAR(s.GetHeadPosition(1).z, 0.02f + 1.7f, 1e-4f);
     EXPECT_EQ(s.GetHitLocationName(word), KQString("head"));
+}
+
+// After the motion's frame the body's node holds the posed skeleton's sphere around the
+// soldier; without it the portal scene culls the soldier from every view.
+TEST_F(SoldierBodyTest, TheBodysNodeTakesTheSkeletonsSphereEachFrame) {
+    SimHuman& s = Make();
+    SimHumanInitData init = Record(KQVector3(3.0f, 4.0f, 0.0f), 0.0f);
+    s.Initialize(&init);
+    ASSERT_TRUE(s.GetHumanMotion()->HasCharacter());
+    s.GetHumanMotion()->UpdateAfterMovement();
+    KQNode* body = s.GetNode();
+    ASSERT_NE(body, nullptr);
+    body->Update();
+    const KQBoundingSphere& sphere = body->GetWorldSphere();
+    EXPECT_GT(sphere.GetRadius(), 0.5f);
+    EXPECT_NEAR(sphere.GetCenter().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(sphere.GetCenter().y, 4.0f, 1e-3f);
+    EXPECT_GT(sphere.GetCenter().z, 0.5f);
+}
+
+// The body model a character set names is the character "character/<base name>.chr"; one
+// the data lacks is refused with a line and the soldier wears the sample character, where
+// asking the loader for the missing file would end the program as a broken installation.
+TEST_F(SoldierBodyTest, TheBodyModelsCharacterIsWornAndOneTheDataLacksFallsBackToTheSample) {
+    struct Case {
+        const char* model;
+        bool present;
+    };
+    // The model's name is matched in lower case, as the game data's files are named.
+    for (const Case c : {Case{"Body_Woods_A.mdl", true}, Case{"body_absent.mdl", false}}) {
+        SCOPED_TRACE(c.model);
+        log_.Clear();
+        SimHuman& s = Make(c.present ? 8 : 9);
+        SimHumanInitData init = Record(KQVector3(0.0f, 0.0f, 0.0f), 0.0f);
+        ActorData actor;
+        ASSERT_TRUE(init.GetActorData(actor));
+        actor.SetModelName(KQString(c.model));
+        init.SetActorData(actor);
+        s.Initialize(&init);
+        ASSERT_TRUE(s.GetHumanMotion()->HasCharacter());
+        EXPECT_NEAR(s.GetHeadPosition(1).z, 0.02f + (c.present ? 2.2f : 1.7f), 1e-4f);
+        EXPECT_EQ(log_.Text().find("HumanMotion: no character file") != std::string::npos, !c.present) << log_.Text();
+        EXPECT_TRUE(fatal_.None());
+        EXPECT_TRUE(asserts_.None());
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "human/frame/FrameFixture.h"
 #include "main/input/VokInputMgr.h"
 #include "platform/input/PadScriptDevices.h"
+#include "sim/IVokSimulationMgr.h"
 #include "ui/IVokAvatarView.h"
 #include "ui/VokAvatarSticks.h"
 #include "ui/VokUIMgr.h"
@@ -67,6 +68,36 @@ private:
 };
 
 constexpr std::uint32_t kSoldier = 300;
+
+// A simulation that offers one context order and keeps the orders sent.
+class OrderingSimulation : public IVokSimulationMgr {
+public:
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    void DumpMemoryStats() override {}
+    void SetPlayerRunSpeed(float) override {}
+    std::uint32_t GetContextOrder(std::uint32_t soldierID, KQVector3& point, std::uint32_t& targetID) override {
+        asked = soldierID;
+        point = KQVector3(1.0f, 2.0f, 3.0f);
+        targetID = 77;
+        return offered;
+    }
+    void SendOrder(std::uint32_t order, ISimHuman* soldier, std::uint32_t targetID, const KQVector3& point,
+                   bool flag) override {
+        sent.push_back(order);
+        to = soldier;
+        target = targetID;
+        at = point;
+        flagged = flag;
+    }
+    std::uint32_t offered = 12;
+    std::uint32_t asked = 0;
+    std::vector<std::uint32_t> sent;
+    ISimHuman* to = nullptr;
+    std::uint32_t target = 0;
+    KQVector3 at;
+    bool flagged = true;
+};
 
 class PadToSoldierTest : public human_test::FrameTest {
 protected:
@@ -202,6 +233,30 @@ TEST_F(PadToSoldierTest, AHeldMenuButtonIsNoTapAndMouseLookOffStopsTheSticks) {
     EXPECT_FALSE(ui_->IsMouseLookOn());
     Frame();
     EXPECT_FALSE(State().IsMovingForward());
+}
+
+TEST_F(PadToSoldierTest, ATapOfTheTeamButtonGivesTheSquadTheOrderOffered) {
+    OrderingSimulation simulation;
+    IVokSimulationMgr* previous = IVokSimulationMgr::Set(&simulation);
+    Play("frame 2 pad 0 press y\n"
+         "frame 3 pad 0 release y   # a tap\n"
+         "frame 4 pad 0 press y\n"
+         "frame 8 pad 0 release y   # held: no order\n"
+         "frame 9 pad 0 press y\n"
+         "frame 10 pad 0 release y  # a tap, with nothing offered\n");
+    for (int frame = 1; frame <= 8; ++frame) Frame();
+    ASSERT_EQ(simulation.sent.size(), 1u);
+    EXPECT_EQ(simulation.sent[0], 12u);
+    EXPECT_EQ(simulation.asked, kSoldier);
+    EXPECT_EQ(simulation.to, soldier_->GetSimHumanInterface());
+    EXPECT_EQ(simulation.target, 77u);
+    EXPECT_FLOAT_EQ(simulation.at.y, 2.0f);
+    EXPECT_FALSE(simulation.flagged);
+    simulation.offered = 0;
+    Frame();
+    Frame();
+    EXPECT_EQ(simulation.sent.size(), 1u);
+    IVokSimulationMgr::Set(previous);
 }
 
 }  // namespace

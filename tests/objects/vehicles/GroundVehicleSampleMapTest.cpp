@@ -1,7 +1,8 @@
 // The sample truck (data/actor/truck.vcl over data/models/truck.pob) on the sample map's
 // static world as the game loads it from its cache: it stands on its four wheels, drives
-// ahead on the gas, turns with the steering and stops; and our tracked carrier
-// (data/actor/crawler.vcl), whose twelve wheels come from its treads' bones and motion bank.
+// ahead on the gas, turns with the steering and stops; soldiers board it (a driver and the
+// bed) and leave it, the bed's riders one after another through its queue; and our tracked
+// carrier (data/actor/crawler.vcl), whose twelve wheels come from its treads' bones and motion bank.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +12,12 @@
 #include "ShtMaker.h"
 #include "data/equipment/VehicleFile.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "objects/guns/GunFixture.h"
+#include "objects/vehicles/FakeRider.h"
 #include "objects/vehicles/SimGroundVehicle.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysVehicle.h"
+#include "objects/vehicles/VehicleDoor.h"
 #include "platform/physics/PhysWorld.h"
 #include "render/IKQNode.h"
 #include "sim/objects/GameObjectFixture.h"
@@ -167,6 +171,93 @@ TEST_F(SampleMapTruck, TrackedCarrierRunsOnTheWheelsOfItsTreads) {
     float chassis[3];
     truck_->GetChassisBody()->GetPosition(chassis);
     EXPECT_GT(chassis[2], -1.0f) << "the carrier stays on the ground";
+}
+
+// A driver and three riders of the bed board the sample truck and get off: the driver
+// through his door, the bed's riders one after another at the step-off point behind it,
+// while the truck holds still until the last is off.
+TEST_F(SampleMapTruck, SoldiersBoardTheTruckAndLeaveThroughTheQueue) {
+    ASSERT_TRUE(data_.mLoaded);
+    FindingObjects objects;
+    IVokObjectMgr* previous = IVokObjectMgr::Set(&objects);
+    truck_ = std::make_unique<SimGroundVehicle>();
+    truck_->SetGameObjectID(91);
+    truck_->SetOwner(0);
+    bus_test::MessageRef init(kMsgID_InitSimVehicle);
+    init->AddPayload("Pump Truck");
+    init->AddPayload("truck.vcl");
+    init->AddPayload(KQVector3(-14.0f, -16.0f, 0.3f));
+    init->AddPayload(0u);
+    init->AddPayload(1u);
+    init->AddPayload(1u);
+    init->AddPayload(0.0f);
+    truck_->Initialize(init.get());
+    // The model's seats: driver, passenger and four on the bed; a door on each side of the cab.
+    ASSERT_EQ(truck_->GetNumSeats(), 6u);
+    EXPECT_EQ(truck_->GetSeat(0).mType, 0);
+    EXPECT_EQ(truck_->GetSeat(1).mType, 3);
+    for (std::uint32_t i = 2; i < 6; ++i) EXPECT_EQ(truck_->GetSeat(i).mType, 4);
+    ASSERT_EQ(truck_->GetNumDoors(true), 1u);
+    ASSERT_EQ(truck_->GetNumDoors(false), 1u);
+    Run(60);
+
+    std::vector<std::unique_ptr<FakeRider>> riders;
+    for (std::uint32_t id = 70; id < 74; ++id) {
+        riders.push_back(std::make_unique<FakeRider>(id));
+        objects.mObjects[id] = riders.back().get();
+    }
+    FakeRider& driver = *riders[0];
+    truck_->HandleEnterVehicle(driver, true);
+    for (std::size_t i = 1; i < riders.size(); ++i) truck_->HandleEnterVehicle(*riders[i], false);
+    EXPECT_EQ(truck_->GetDriver(), &driver);
+    EXPECT_EQ(truck_->GetPassengerSeatType(70), 0);
+    // With the passenger seat free the first of the others sits in the cab, the rest on the bed.
+    EXPECT_EQ(truck_->GetPassengerSeatType(71), 3);
+    EXPECT_EQ(truck_->GetPassengerSeatType(72), 4);
+    EXPECT_EQ(truck_->GetPassengerSeatType(73), 4);
+    // Each frame every rider is put on his seat: the cab's above the cab floor, in the world.
+    truck_->Update();
+    const KQVector3 at = truck_->GetVehicleState().mPosition;
+    EXPECT_NEAR(driver.mAt.x - at.x, 1.4f, 0.3f);
+    EXPECT_GT(driver.mAt.z - at.z, 1.0f);
+    EXPECT_LT(riders[2]->mAt.x - at.x, 0.0f) << "the bed is behind the cab";
+
+    // The driver gets off through his door, which swings open over one second.
+    truck_->HandleExitVehicle(driver);
+    EXPECT_EQ(truck_->GetDriver(), nullptr);
+    EXPECT_EQ(driver.mRequests, std::vector<std::int32_t>{5});
+    EXPECT_EQ(truck_->GetNumMovingDoors(), 1u);
+    for (int i = 0; i < 12; ++i) {
+        GameObjectTest::Run(100);
+        truck_->Update();
+    }
+    EXPECT_EQ(truck_->GetDoor(true, 0)->mOpen, 1);
+    truck_->RemoveRider(70);
+
+    // The bed's two riders leave in the order they asked, at the step-off point behind the truck.
+    FakeRider& first = *riders[3];
+    FakeRider& second = *riders[2];
+    truck_->HandleExitVehicle(first);
+    truck_->HandleExitVehicle(second);
+    EXPECT_TRUE(truck_->IsHoldingStill());
+    truck_->Update();
+    EXPECT_EQ(first.mRequests, std::vector<std::int32_t>{5});
+    EXPECT_TRUE(first.mDismountFlag);
+    EXPECT_TRUE(second.mRequests.empty());
+    EXPECT_LT(first.mAt.x - at.x, -2.5f) << "at the point behind the bed";
+    first.mMotionState = 5;
+    truck_->Update();
+    EXPECT_TRUE(second.mRequests.empty()) << "one at a time";
+    truck_->RemoveRider(first.GetGameObjectID());
+    truck_->Update();
+    EXPECT_EQ(second.mRequests, std::vector<std::int32_t>{5});
+    second.mMotionState = 5;
+    truck_->RemoveRider(second.GetGameObjectID());
+    EXPECT_FALSE(truck_->IsHoldingStill()) << "free to go once the bed is empty";
+    EXPECT_TRUE(truck_->IsDismountQueueEmpty());
+    EXPECT_TRUE(truck_->IsRiding(*riders[1]));
+    truck_.reset();
+    IVokObjectMgr::Set(previous);
 }
 
 }  // namespace

@@ -11,57 +11,17 @@
 #include "core/debug/KQDebugger.h"
 #include "data/equipment/VehicleFile.h"
 #include "objects/guns/GunFixture.h"
+#include "objects/vehicles/FakeRider.h"
+#include "human/motion/HumanMotion.h"
+#include "human/soldier/SoldierFixture.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "objects/vehicles/VehicleDoor.h"
 #include "objects/vehicles/VehicleDoorName.h"
 #include "platform/physics/PhysBody.h"
-#include "sim/objects/ISimVehicleRider.h"
 #include "support/AssertRecorder.h"
 
 namespace objects_test {
 namespace {
-
-// A soldier as a vehicle reaches him: every call recorded.
-class Rider : public simulation_test::TestController, public ISimVehicleRider {
-public:
-    explicit Rider(std::uint32_t id) {
-        SetGameObjectID(id);
-        mHuman = true;
-    }
-    bool IsLocalPlayerControlled() const override { return mLocal; }
-    void EnterVehicle(const KQVector3& position, const KQQuat&, KQSimRoom* room, std::int32_t vehicle,
-                      std::int32_t seat) override {
-        ++mEntered;
-        mSeatType = seat;
-        mVehicle = vehicle;
-        mRoomGiven = room;
-        mAt = position;
-    }
-    void SetDriverFlag(bool on) override { mDriver = on; }
-    bool IsDriver() const override { return mDriver; }
-    void SetDismountFlag(bool on) override { mDismountFlag = on; }
-    std::int32_t GetRiderMotionState() const override { return mMotionState; }
-    void RequestRiderMotionState(std::int32_t state) override { mRequests.push_back(state); }
-    void UpdateStateFromVehicle(const KQVector3& point, const KQQuat&, bool resetLook) override {
-        mAt = point;
-        mLookReset = resetLook;
-        ++mPlaced;
-    }
-    void SetRiderRoom(KQSimRoom* room) override { mRoomGiven = room; }
-
-    bool mLocal = false;
-    int mEntered = 0;
-    int mPlaced = 0;
-    std::int32_t mSeatType = -1;
-    std::int32_t mVehicle = -1;
-    KQSimRoom* mRoomGiven = nullptr;
-    KQVector3 mAt{0.0f, 0.0f, 0.0f};
-    bool mDriver = false;
-    bool mDismountFlag = false;
-    bool mLookReset = false;
-    std::int32_t mMotionState = 0;
-    std::vector<std::int32_t> mRequests;
-};
 
 // A kind whose model has the seat helpers and door nodes the test names; its doors follow
 // the base's routine and its queue's step-off point is 3 m behind it.
@@ -151,13 +111,13 @@ protected:
         IVokObjectMgr::Set(previousObjects_);
         SimulationTest::TearDown();
     }
-    Rider& Soldier(std::uint32_t id) {
-        riders_.push_back(std::make_unique<Rider>(id));
+    FakeRider& Soldier(std::uint32_t id) {
+        riders_.push_back(std::make_unique<FakeRider>(id));
         objects_.mObjects[id] = riders_.back().get();
         return *riders_.back();
     }
     // The seat a rider holds; -1 for none.
-    static std::int32_t SeatOf(const SimVehicle& vehicle, const Rider& rider) {
+    static std::int32_t SeatOf(const SimVehicle& vehicle, const FakeRider& rider) {
         for (std::uint32_t i = 0; i < vehicle.GetNumSeats(); ++i)
             if (vehicle.GetSeat(i).mOccupied && vehicle.GetSeat(i).mRiderID == rider.GetGameObjectID())
                 return static_cast<std::int32_t>(i);
@@ -174,7 +134,7 @@ protected:
     }
 
     FindingObjects objects_;
-    std::vector<std::unique_ptr<Rider>> riders_;
+    std::vector<std::unique_ptr<FakeRider>> riders_;
     tavrin::test::AssertRecorder asserts_;
 
 private:
@@ -217,12 +177,12 @@ TEST_F(VehicleSeatsTest, SeatsComeFromTheHelpersNamedSeatInModelOrder) {
 TEST_F(VehicleSeatsTest, WhoSitsWhere) {
     SeatedVehicle truck;
     Truck(truck);
-    Rider& driver = Soldier(10);
-    Rider& a = Soldier(11);
-    Rider& b = Soldier(12);
-    Rider& c = Soldier(13);
-    Rider& d = Soldier(14);
-    Rider& e = Soldier(15);
+    FakeRider& driver = Soldier(10);
+    FakeRider& a = Soldier(11);
+    FakeRider& b = Soldier(12);
+    FakeRider& c = Soldier(13);
+    FakeRider& d = Soldier(14);
+    FakeRider& e = Soldier(15);
 
     truck.HandleEnterVehicle(driver, true);
     EXPECT_EQ(SeatOf(truck, driver), 0);
@@ -234,7 +194,7 @@ TEST_F(VehicleSeatsTest, WhoSitsWhere) {
     EXPECT_EQ(driver.mRoomGiven, scene_.GetOutdoorRoom());
     EXPECT_NEAR(driver.mAt.x, 1.5f, 1e-5f);
     // Riders who do not drive take the other seats in order, the truck bed last.
-    for (Rider* r : {&a, &b, &c, &d}) truck.HandleEnterVehicle(*r, false);
+    for (FakeRider* r : {&a, &b, &c, &d}) truck.HandleEnterVehicle(*r, false);
     EXPECT_EQ(SeatOf(truck, a), 1);
     EXPECT_EQ(SeatOf(truck, b), 4);
     EXPECT_EQ(SeatOf(truck, c), 2);
@@ -248,10 +208,16 @@ TEST_F(VehicleSeatsTest, WhoSitsWhere) {
     EXPECT_TRUE(asserts_.Fired("placed"));
     truck.HandleEnterVehicle(a, false);
     EXPECT_EQ(a.mEntered, 1);
+    // Nor is a rider of another vehicle.
+    SeatedVehicle other;
+    Truck(other);
+    other.HandleEnterVehicle(a, false);
+    EXPECT_EQ(SeatOf(other, a), -1);
+    EXPECT_NE(log_.Text().find("rides another vehicle"), std::string::npos);
 
     // A second driver is refused with the error line.
     log_.Clear();
-    Rider& second = Soldier(16);
+    FakeRider& second = Soldier(16);
     truck.HandleEnterVehicle(second, true);
     EXPECT_EQ(SeatOf(truck, second), -1);
     EXPECT_NE(log_.Text().find("is trying to make two different people drive"), std::string::npos);
@@ -264,7 +230,7 @@ TEST_F(VehicleSeatsTest, TheLocalPlayerDrivesFromSeatZeroOnlyWhenItIsFree) {
     car.mHelpers = {{"seat_passenger1", KQVector3(1, 0, 1)}, {"seat_passenger2", KQVector3(0, 0, 1)},
                     {"seat_truckbed", KQVector3(-1, 0, 1)}};
     car.Build();
-    Rider& player = Soldier(20);
+    FakeRider& player = Soldier(20);
     player.mLocal = true;
     car.HandleEnterVehicle(player, false);
     EXPECT_EQ(SeatOf(car, player), 0);
@@ -274,9 +240,9 @@ TEST_F(VehicleSeatsTest, TheLocalPlayerDrivesFromSeatZeroOnlyWhenItIsFree) {
     // With seat 0 taken he is seated as anyone who does not drive.
     SeatedVehicle truck;
     Truck(truck);
-    Rider& driver = Soldier(21);
+    FakeRider& driver = Soldier(21);
     truck.HandleEnterVehicle(driver, true);
-    Rider& other = Soldier(22);
+    FakeRider& other = Soldier(22);
     other.mLocal = true;
     truck.HandleEnterVehicle(other, false);
     EXPECT_EQ(SeatOf(truck, other), 1);
@@ -286,7 +252,7 @@ TEST_F(VehicleSeatsTest, TheLocalPlayerDrivesFromSeatZeroOnlyWhenItIsFree) {
     SeatedVehicle bed;
     bed.mHelpers = {{"seat_truckbed1", KQVector3(-1, 0, 1)}};
     bed.Build();
-    Rider& wouldDrive = Soldier(23);
+    FakeRider& wouldDrive = Soldier(23);
     bed.HandleEnterVehicle(wouldDrive, true);
     EXPECT_EQ(SeatOf(bed, wouldDrive), -1);
     EXPECT_TRUE(asserts_.Fired("placed"));
@@ -308,7 +274,7 @@ TEST_F(VehicleSeatsTest, LeavingASeatPlaysTheDismountAndOpensTheSeatsDoor) {
     for (std::uint32_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         const auto& c = cases[i];
-        Rider& rider = Soldier(30 + i);
+        FakeRider& rider = Soldier(30 + i);
         van.SeatRider(2 + i, rider, false);
         van.mDoorsAsked.clear();
         van.mHoldStill.clear();
@@ -324,6 +290,7 @@ TEST_F(VehicleSeatsTest, LeavingASeatPlaysTheDismountAndOpensTheSeatsDoor) {
         EXPECT_EQ(SeatOf(van, rider), static_cast<std::int32_t>(2 + i));
         van.RemoveRider(rider.GetGameObjectID());
         EXPECT_EQ(SeatOf(van, rider), -1);
+        EXPECT_EQ(van.mHoldStill, (std::vector<bool>{true, false})) << "free to go once he is off";
     }
     // The seat of a soldier who rides nothing is none.
     EXPECT_EQ(van.GetPassengerSlotOf(99), nullptr);
@@ -335,21 +302,21 @@ TEST_F(VehicleSeatsTest, TruckBedRidersGetOffOneAfterAnotherInTheOrderTheyAsked)
     truck.mHelpers = {{"seat_truckbed1", KQVector3(-1, 0.5f, 1)}, {"seat_truckbed2", KQVector3(-1, -0.5f, 1)},
                       {"seat_truckbed3", KQVector3(-2, 0.5f, 1)}};
     truck.Build();
-    Rider& a = Soldier(41);
-    Rider& b = Soldier(42);
-    Rider& c = Soldier(43);
-    for (Rider* r : {&a, &b, &c}) truck.HandleEnterVehicle(*r, false);
-    for (Rider* r : {&c, &a, &b}) truck.HandleExitVehicle(*r);
+    FakeRider& a = Soldier(41);
+    FakeRider& b = Soldier(42);
+    FakeRider& c = Soldier(43);
+    for (FakeRider* r : {&a, &b, &c}) truck.HandleEnterVehicle(*r, false);
+    for (FakeRider* r : {&c, &a, &b, &c}) truck.HandleExitVehicle(*r);
     EXPECT_EQ(truck.GetDismountQueueFront(), 43);
-    EXPECT_EQ(truck.GetDismountQueueTail(), 3);
+    EXPECT_EQ(truck.GetDismountQueueTail(), 3) << "asking twice keeps one place";
     EXPECT_TRUE(a.mRequests.empty()) << "a truck-bed rider waits for the queue";
 
-    const std::vector<Rider*> order = {&c, &a, &b};
+    const std::vector<FakeRider*> order = {&c, &a, &b};
     for (std::size_t turn = 0; turn < order.size(); ++turn) {
         SCOPED_TRACE(turn);
         truck.ServeDismountQueue();
         truck.PlaceRiders();
-        Rider& front = *order[turn];
+        FakeRider& front = *order[turn];
         EXPECT_TRUE(front.mDismountFlag);
         EXPECT_EQ(front.mRequests, std::vector<std::int32_t>{5});
         EXPECT_TRUE(front.mLookReset);
@@ -381,12 +348,12 @@ TEST_F(VehicleSeatsTest, ARiderAFullQueueRefusedJoinsItWhenItHasRoom) {
     for (int i = 0; i < 11; ++i)
         truck.mHelpers.emplace_back("seat_truckbed" + std::to_string(i), KQVector3(-1.0f, 0.1f * i, 1.0f));
     truck.Build();
-    std::vector<Rider*> riders;
+    std::vector<FakeRider*> riders;
     for (std::uint32_t i = 0; i < 11; ++i) {
         riders.push_back(&Soldier(50 + i));
         truck.HandleEnterVehicle(*riders.back(), false);
     }
-    for (Rider* r : riders) truck.HandleExitVehicle(*r);
+    for (FakeRider* r : riders) truck.HandleExitVehicle(*r);
     EXPECT_EQ(truck.GetDismountQueueTail(), 10);
     EXPECT_TRUE(asserts_.Fired("mTailOfDismountQueue < kMaxGuysWaitingToDismountVehicle"));
     truck.ServeDismountQueue();
@@ -415,8 +382,8 @@ TEST_F(VehicleSeatsTest, AQueuedIdThatNamesNoSoldierIsDropped) {
 TEST_F(VehicleSeatsTest, RidersAreFoundAgainAfterLoading) {
     SeatedVehicle truck;
     Truck(truck);
-    Rider& driver = Soldier(61);
-    Rider& gunner = Soldier(62);
+    FakeRider& driver = Soldier(61);
+    FakeRider& gunner = Soldier(62);
     truck.Occupy(0, 61);
     truck.Occupy(4, 62);
     truck.LinkPassengerSlots();
@@ -427,6 +394,8 @@ TEST_F(VehicleSeatsTest, RidersAreFoundAgainAfterLoading) {
     EXPECT_NE(truck.GetSeat(4).mNode, nullptr);
     truck.UpdateRiderRooms();
     EXPECT_EQ(gunner.mRoomGiven, scene_.GetOutdoorRoom());
+    // A rider looks from the model's camera point.
+    EXPECT_NEAR(truck.GetRiderCameraPoint().z, 2.0f, 1e-5f);
     // A rider the game removed is not reached through his seat.
     objects_.mObjects.erase(62);
     truck.PlaceRiders();
@@ -576,6 +545,56 @@ TEST_F(VehicleDoorsTest, DoorBodiesFollowTheirNodes) {
     float rotation[4];
     van_.GetDoor(true, 0)->mBody->GetRotation(rotation);
     EXPECT_NEAR(std::fabs(rotation[2]), 0.70710678f, 1e-3f);
+}
+
+// A soldier of the game rides a vehicle: seated through its rider side, placed on his seat,
+// and off again through his dismount state, which frees the seat.
+class SoldierRidesTest : public human_test::SoldierTest {
+protected:
+    void SetUp() override {
+        SoldierTest::SetUp();
+        previousObjects_ = IVokObjectMgr::Set(&objects_);
+    }
+    void TearDown() override {
+        IVokObjectMgr::Set(previousObjects_);
+        SoldierTest::TearDown();
+    }
+    FindingObjects objects_;
+    tavrin::test::AssertRecorder asserts_;
+
+private:
+    IVokObjectMgr* previousObjects_ = nullptr;
+};
+
+TEST_F(SoldierRidesTest, ASoldierGetsOnAndOffAGunnersSeat) {
+    SeatedVehicle car;
+    car.mHelpers = {{"seat_driver", KQVector3(1, 0.5f, 1)}, {"seat_sittinggun1", KQVector3(-1, 0, 1.5f)}};
+    car.Build(90);
+    objects_.mObjects[90] = &car;
+    SimHuman& s = Make(7);
+    SimHumanInitData init = Record(KQVector3(5.0f, 0.0f, 0.0f), 0.0f);
+    s.Initialize(&init);
+    objects_.mObjects[7] = &s;
+
+    car.HandleEnterVehicle(s, false);
+    EXPECT_TRUE(s.IsAttachedToVehicle());
+    EXPECT_EQ(s.GetRiddenSeatType(), 9);
+    EXPECT_TRUE(s.IsOnVehicleGunSeat());
+    EXPECT_FALSE(s.IsDriver());
+    car.PlaceRiders();
+    EXPECT_NEAR(s.GetCurrentState().GetLocation().x, -1.0f, 1e-4f);
+    EXPECT_NEAR(s.GetCurrentState().GetLocation().z, 1.5f, 1e-4f);
+
+    car.HandleExitVehicle(s);
+    HumanMotion* motion = s.GetHumanMotion();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(motion->GetPendingRequest(), HumanMotion::kState_DismountVehicle);
+    // A gunner's seat has no getting-off motion: the state takes him off at once.
+    motion->UpdateStateMachine();
+    EXPECT_FALSE(s.IsAttachedToVehicle());
+    EXPECT_EQ(s.GetRiddenSeatType(), -1);
+    EXPECT_FALSE(car.IsRiding(s.GetGameObjectID()));
+    EXPECT_EQ(motion->GetCurrentStateID(), HumanMotion::kState_Idle);
 }
 
 }  // namespace

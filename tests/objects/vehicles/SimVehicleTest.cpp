@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/equipment/CombatModelFile.h"
-#include "data/equipment/HandHeldItemFile.h"
+#include "data/equipment/ProjectileFile.h"
 #include "data/equipment/VehicleFile.h"
 #include "objects/guns/GunFixture.h"
 #include "objects/vehicles/SimVehicle.h"
@@ -18,8 +18,8 @@
 namespace objects_test {
 namespace {
 
-// Vehicles by path ("truck.vcl" light, "tank.vcl" heavy with two guns and a grenade,
-// "bare.vcl" without weapons), one gun, one hand-held item, and the combat model.
+// Vehicles by path ("truck.vcl" light, "tank.vcl" heavy with two guns and a shell,
+// "bare.vcl" without weapons), one gun, one projectile, and the combat model.
 class VehicleData : public IVokDataMgr {
 public:
     VehicleData() : mPrevious(IVokDataMgr::Set(this)) {
@@ -28,7 +28,7 @@ public:
         mTruck.AddWeapon(kVehicleWeapon_Firearm, "mg.gun");
         mTank.SetType(SimVehicle::kHeavyVehicleType);
         mTank.SetModelName("tank.pob");
-        mTank.AddWeapon(kVehicleWeapon_Projectile, "smoke.itm");
+        mTank.AddWeapon(kVehicleWeapon_Projectile, "shell.prj");
         mTank.AddWeapon(kVehicleWeapon_Firearm, "mg.gun");
         mTank.AddWeapon(kVehicleWeapon_Firearm, "nothing.gun");
         mBare.SetType(3);
@@ -37,7 +37,7 @@ public:
         mVehicles.Add(&mTank, "tank.vcl");
         mVehicles.Add(&mBare, "bare.vcl");
         mGuns.Add(&mGun, "mg.gun");
-        mItems.Add(&mSmoke, "smoke.itm");
+        mShells.Add(&mShell, "shell.prj");
         mCombat.SetValue(CombatModelFile::kHeavyVehicleArmorLevel, 1234.0f);
     }
     ~VehicleData() override { IVokDataMgr::Set(mPrevious); }
@@ -46,18 +46,18 @@ public:
     const IVokDataTable* GetTable(VokTable table) const override {
         if (table == VokTable::Vehicles) return &mVehicles;
         if (table == VokTable::Guns) return &mGuns;
-        if (table == VokTable::HandHeldItems) return &mItems;
+        if (table == VokTable::Projectiles) return &mShells;
         return nullptr;
     }
     CombatModelFile* GetCombatModel() override { return &mCombat; }
 
     VehicleFile mTruck, mTank, mBare;
     GunFile mGun;
-    HandHeldItemFile mSmoke;
+    ProjectileFile mShell;
     CombatModelFile mCombat;
     tavrin::test::FakeDataTable<VehicleFile> mVehicles;
     tavrin::test::FakeDataTable<GunFile> mGuns;
-    tavrin::test::FakeDataTable<HandHeldItemFile> mItems;
+    tavrin::test::FakeDataTable<ProjectileFile> mShells;
 
 private:
     IVokDataMgr* mPrevious;
@@ -261,7 +261,7 @@ TEST_F(VehicleTest, AHeavyVehicleTakesItsArmourFromTheCombatModel) {
     Place(tank, "tank.vcl");
     EXPECT_FLOAT_EQ(tank.GetArmorLevel(), 1234.0f);
     EXPECT_FLOAT_EQ(tank.GetDamageEnergy(), 100.0f);
-    // The grenade (class 35) and the gun (34); the entry naming no known gun is left out.
+    // The shell (class 35) and the gun (34); the entry naming no known gun is left out.
     ASSERT_EQ(sent_.Count(kMsgID_AddInventoryItem), 2u);
     EXPECT_NE(log_.Text().find("nothing.gun"), std::string::npos);
     DeliverItems();

@@ -1,7 +1,8 @@
 // A vehicle broken apart: its breakable parts made bodies (mass, damping, filter, the largest
 // piece), the model broken and made whole again, the launch (the push by kind of vehicle,
 // large pieces sideways and up, rotors spinning, small pieces at a local attacker), when the
-// pieces are taken away, and the sample truck broken on the sample map and cleared away.
+// pieces are taken away, and the sample truck destroyed on the sample map, broken apart and
+// cleared away.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,13 +13,16 @@
 
 #include "ShtMaker.h"
 #include "core/math/KQRandom.h"
+#include "data/equipment/ExplosionData.h"
 #include "data/equipment/VehicleFile.h"
+#include "objects/vehicles/SimGroundVehicle.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "objects/vehicles/VehicleDestructionPieces.h"
 #include "platform/physics/PhysBody.h"
 #include "scene/model/FakeModel.h"
 #include "scene/node/KQModelNode.h"
 #include "sim/objects/GameObjectFixture.h"
+#include "simulation/CombatFixture.h"
 #include "simulation/SimPhysicsStepper.h"
 #include "state/IVokDataMgr.h"
 #include "state/datamgr/FakeDataTable.h"
@@ -26,6 +30,7 @@
 #include "world/physics/RigidBodyCollisionFilter.h"
 #include "world/physics/SimActions.h"
 #include "world/physics/SimScenePhysics.h"
+#include "world/physics/VehicleShape.h"
 #include "world/scene/SimScene.h"
 
 namespace objects_test {
@@ -333,40 +338,14 @@ TEST_F(PiecesTest, LookingBackStartsTheWaitAgainAndNoViewerKeepsTheTimers) {
     EXPECT_EQ(again.GetNumPieces(), 0u);
 }
 
-// The sample truck of data/ on the sample map: it blows up, breaks into its pieces, and the
-// pieces fall, lie, and are gone 45 s later (no local soldier looks at them).
-class SampleTruck : public SimVehicle {
-public:
-    std::uint16_t GetClassID() const override { return 40; }
-    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return 0; }
-    KQVector3 GetExplosionDamageLocation(std::uint32_t) const override { return KQVector3(); }
-    void HandleFiredWeapon(std::int32_t, const KQVector3&) override {}
-    void ApplyGunshot(const GunshotHit&, float&) override {}
-    void ApplyExplosion(VokSimController*, const ExplosionData*, std::uint32_t, bool, bool, bool, bool, const KQPlane*,
-                        float, const KQVector3&, const KQVector3&, bool) override {}
-    void ApplyVehicleDamage(std::uint32_t, std::uint16_t, const KQVector3&, const KQVector3&) override {}
-    bool CanFireItem(std::uint8_t) const override { return false; }
-    void PlaceVehicle() override {}
-    void TriggerDestruction() override {}
-    void GetWorldSeatPosition(KQVector3& out, std::uint32_t) const override { out = KQVector3(); }
-    void GetWorldSeatDirection(KQVector3& out, std::uint32_t) const override { out = KQVector3(1, 0, 0); }
-    void GetWorldSeatRotation(KQQuat& out, std::uint32_t) const override { out = KQQuat(); }
-    void GetWorldDismountQueuePosition(KQVector3& out) const override { out = KQVector3(); }
-    void GetWorldDismountQueueRotation(KQQuat& out) const override { out = KQQuat(); }
-    // Blown up by the explosion at that point.
-    void BlowUp(const KQVector3& centre, float now) {
-        GetCurrentState().mTimeOfDeath = now;
-        SetExplosionCenter(centre);
-        SetDestructionStarted(true);
-    }
-    using SimVehicle::InitializeModels;
-};
-
+// The sample truck of data/ (truck.vcl over truck.pob, a ground vehicle) on the sample map:
+// an anti-tank blast destroys it, it breaks into its pieces, and the pieces fall, lie, and
+// are gone 45 s later (no local soldier looks at them).
 class TruckData : public IVokDataMgr {
 public:
     TruckData() : mPrevious(IVokDataMgr::Set(this)) {
-        mTruck.SetType(1);
-        mTruck.SetModelName("truck.pob");
+        std::ifstream in(tavrin::test::SourceDir() + "/data/actor/truck.vcl");
+        mLoaded = mTruck.LoadFromStream(in);
         mVehicles.Add(&mTruck, "truck.vcl");
     }
     ~TruckData() override { IVokDataMgr::Set(mPrevious); }
@@ -376,6 +355,7 @@ public:
         return table == VokTable::Vehicles ? &mVehicles : nullptr;
     }
     VehicleFile mTruck;
+    bool mLoaded = false;
     tavrin::test::FakeDataTable<VehicleFile> mVehicles;
 
 private:
@@ -387,58 +367,81 @@ protected:
     void SetUp() override {
         GameObjectTest::SetUp();
         if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+        ASSERT_TRUE(data_.mLoaded);
         const std::string data = tavrin::test::SourceDir() + "/data";
         world_ = std::make_unique<shtmake::MapWorld>(data);
         ASSERT_TRUE(world_->LoadMap("kessa_valley.map")) << world_->GetError();
         std::ifstream sht(data + "/maps/kessa_valley.sht", std::ios::binary);
         ASSERT_TRUE(world_->ReadCache(sht));
         BeSystem(0);
+        sent_.Listen({kMsgID_VehicleDamaged});
     }
     void TearDown() override {
+        sent_.Stop();
+        truck_.reset();
         world_.reset();
         GameObjectTest::TearDown();
     }
     // One frame of 100 ms: the clock, the physics in the game's steps, the truck.
-    void Frame(SimVehicle& truck) {
+    void Frame() {
         bus_test::FakeNow() += 100;
         clock_->Update();
         stepper_.Advance(0.1f, [](float dt) { SimScene::Get()->GetPhysics()->Step(dt); });
-        truck.Update();
+        truck_->Update();
     }
 
     TruckData data_;
     std::unique_ptr<shtmake::MapWorld> world_;
     SimPhysicsStepper stepper_;
+    simulation_test::MessageRecorder sent_;
+    std::unique_ptr<SimGroundVehicle> truck_;
 };
 
 TEST_F(SampleMapTest, ADestroyedTruckBreaksIntoPiecesThatAreLaterRemoved) {
     SimScenePhysics* physics = SimScene::Get()->GetPhysics();
     const std::int32_t staticBodies = physics->GetHavokWorld()->GetNumBodies();
-    SampleTruck truck;
-    truck.SetGameObjectID(90);
-    truck.SetOwner(0);
+    truck_ = std::make_unique<SimGroundVehicle>();
+    truck_->SetGameObjectID(90);
+    truck_->SetOwner(0);
     bus_test::MessageRef init(kMsgID_InitSimVehicle);
     init->AddPayload("Truck 1");
     init->AddPayload("truck.vcl");
-    init->AddPayload(KQVector3(4.0f, -6.0f, 0.5f));
+    init->AddPayload(KQVector3(4.0f, -6.0f, 0.0f));
     init->AddPayload(0u);
     init->AddPayload(1u);
     init->AddPayload(0u);
     init->AddPayload(0.0f);
-    truck.Initialize(init.get());
-    const Pieces& pieces = truck.GetDestructionPieces();
+    truck_->Initialize(init.get());
+    for (int i = 0; i < 10; ++i) Frame();
+    const Pieces& pieces = truck_->GetDestructionPieces();
     ASSERT_EQ(pieces.GetNumPieces(), 5u) << "bed, cab, front and two doors";
     EXPECT_NE(pieces.GetLargestPiece(), nullptr) << "the bed";
-    EXPECT_EQ(physics->GetHavokWorld()->GetNumBodies(), staticBodies);
+    const std::int32_t intact = physics->GetHavokWorld()->GetNumBodies();
+    EXPECT_GT(intact, staticBodies) << "the chassis and its wheels";
+
+    // An anti-tank missile strikes it; every console hears of it.
+    ExplosionData missile;
+    missile.SetVisualType(2);
+    missile.EditCoefficients(0)->mV0 = 1.0f;
+    missile.EditCoefficients(0)->mK1 = 5000.0f;
+    const KQVector3 blast(4.0f, -7.5f, 0.8f);
+    truck_->ApplyExplosion(nullptr, &missile, 0, true, false, true, true, nullptr, 1.0f, blast, KQVector3(0, 1, 0), true);
+    EXPECT_TRUE(truck_->IsDestructionStarted());
+    const KQGameMessage* damaged = sent_.Last(kMsgID_VehicleDamaged);
+    ASSERT_NE(damaged, nullptr);
+    truck_->ApplyVehicleDamage(damaged->GetPayloadUInt(1), damaged->GetPayloadUShort(2), damaged->GetPayloadFloat3(3),
+                               damaged->GetPayloadFloat3(4));
+    EXPECT_TRUE(truck_->IsDead());
+    EXPECT_FALSE(truck_->GetChassisBody()->IsInWorld()) << "the hull leaves the world to its pieces";
 
     const float start = clock_->GetCurrentTime();
-    truck.BlowUp(KQVector3(4.0f, -7.5f, 0.5f), start);
-    Frame(truck);
-    EXPECT_TRUE(truck.IsModelBroken());
-    EXPECT_TRUE(truck.ArePiecesLaunched());
-    EXPECT_EQ(truck.Get2DCollisionType(), kInvalidCollisionType);
+    Frame();
+    EXPECT_TRUE(truck_->IsModelBroken());
+    EXPECT_TRUE(truck_->ArePiecesLaunched());
+    EXPECT_EQ(truck_->Get2DCollisionType(), kInvalidCollisionType);
+    EXPECT_FALSE(truck_->GetVehicleShape()->IsDetailRayCastEnabled());
     EXPECT_EQ(physics->GetHavokWorld()->GetNumBodies(), staticBodies + 5);
-    auto* body = dynamic_cast<KQModelNode*>(truck.GetNode()->FindNode(KQString("body")));
+    auto* body = dynamic_cast<KQModelNode*>(truck_->GetNode()->FindNode(KQString("body")));
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetCurrentPartGroup(), 1u) << "the burnt frame";
 
@@ -446,7 +449,7 @@ TEST_F(SampleMapTest, ADestroyedTruckBreaksIntoPiecesThatAreLaterRemoved) {
     std::vector<KQVector3> before;
     for (std::uint32_t i = 0; i < pieces.GetNumPieces(); ++i)
         before.push_back(pieces.GetPiece(i).mPart->GetWorldTransform().GetPosition());
-    for (int i = 0; i < 100; ++i) Frame(truck);
+    for (int i = 0; i < 100; ++i) Frame();
     ASSERT_EQ(pieces.GetNumPieces(), 5u);
     for (std::uint32_t i = 0; i < pieces.GetNumPieces(); ++i) {
         const KQVector3 at = pieces.GetPiece(i).mPart->GetWorldTransform().GetPosition();
@@ -454,15 +457,15 @@ TEST_F(SampleMapTest, ADestroyedTruckBreaksIntoPiecesThatAreLaterRemoved) {
         EXPECT_GT(at.z, -1.0f) << "piece " << i << " rests on the ground";
         EXPECT_LT(at.z, 4.0f) << "piece " << i;
     }
-    for (int i = 0; i < 350 && pieces.GetNumPieces() > 0; ++i) Frame(truck);
+    for (int i = 0; i < 350 && pieces.GetNumPieces() > 0; ++i) Frame();
     EXPECT_EQ(pieces.GetNumPieces(), 0u);
     EXPECT_GT(clock_->GetCurrentTime() - start, 45.0f);
     EXPECT_EQ(physics->GetHavokWorld()->GetNumBodies(), staticBodies);
 
     // Initialised again, as after loading a saved game, the truck looks whole.
-    EXPECT_TRUE(truck.InitializeModels());
+    EXPECT_TRUE(truck_->InitializeModels());
     EXPECT_EQ(body->GetCurrentPartGroup(), 0u);
-    EXPECT_FALSE(truck.IsModelBroken());
+    EXPECT_FALSE(truck_->IsModelBroken());
 }
 
 }  // namespace

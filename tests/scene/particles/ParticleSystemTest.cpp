@@ -127,6 +127,8 @@ TEST(ParticleSystem, KeyTablesGiveSizeColourAndAlphaOverLife) {
         {2, {0.2f, 0.4f, 0, 0}, {5, 6, 0, 0}, 0.9f, 0.0f, 0.0f},  // no pair covers it: black for colour
         {2, {0.5f, 0.5f, 0, 0}, {5, 6, 0, 0}, 0.5f, 1.0f, 5.0f},  // equal times: the first key
         {9, {0, 0.5f, 1, 1}, {1, 2, 3, 7}, 1.0f, 1.0f, 3.0f},     // more than four keys: four
+        {4, {0, 0.5f, 0.5f, 1}, {1, 2, 8, 4}, 0.5f, 1.0f, 8.0f},  // three pairs hold it: the last
+        {3, {0, 1, 0.2f, 0}, {1, 3, 5, 0}, 0.5f, 1.0f, 2.0f},     // keys out of order: the pair that holds it
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(KQParticleSystem::InterpolateKeys(c.times, c.values, c.count, c.u, c.start), c.expected)

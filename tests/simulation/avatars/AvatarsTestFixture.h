@@ -62,6 +62,7 @@ public:
     }
     void FindActorData() override { ++mActorLookups; }
     void ResetControlState(bool) override { ++mResets; }
+    void SetFieldsOfView(float radians) override { mFieldsOfView = radians; }
     void Kill() override { mDead = true; }
 
     // Where the soldier stands in its company's platoon 0.
@@ -90,6 +91,7 @@ public:
     int mTeleports = 0;
     int mActorLookups = 0;
     int mResets = 0;
+    float mFieldsOfView = 0.0f;
 };
 
 // Platoon 0 of each company: fire teams of (id, in play) members; companies of players.

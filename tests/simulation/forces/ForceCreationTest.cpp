@@ -140,6 +140,39 @@ TEST_F(ForceCreationTest, KitRestrictionsAreFoundByTheLastPartOfTheName) {
     EXPECT_TRUE(Logged("Weapon set file missing does not exist"));
 }
 
+// The TOE holds the players' own squad: whatever its company entry says (the default is an
+// enemy), its soldiers are on the players' side and start in the insertion zone, not at the
+// origin as enemies without a start.
+TEST_F(ForceCreationTest, TheSquadOfTheTOEStartsInTheInsertionZone) {
+    ReadSetup(data_.mTOE.GetSetupData(),
+              "<Engine><Units><Company VeskId=\"1\" Name=\"_Company\"><Platoon VeskId=\"2\" Name=\"_Platoon\">"
+              "<Team VeskId=\"3\" Name=\"_Alpha\"><Actor VeskId=\"4\" Name=\"_Vane\" WeaponSetFile=\"rifleman\"/>"
+              "<Actor VeskId=\"5\" Name=\"_Holt\" WeaponSetFile=\"rifleman\"/></Team></Platoon></Company></Units></Engine>");
+    data_.mTOE.SetLoaded(true);
+    SetupFileZoneEntry insertion;
+    insertion.mType = ztBox;
+    insertion.mCorner0 = KQVector3(0.0f, 0.0f, 0.0f);
+    insertion.mCorner1 = KQVector3(6.0f, 6.0f, 0.0f);
+    scripts_.mInsertion[0] = insertion;
+    tap_.Listen({kMsgID_AddCompany, kMsgID_CreateGameObject});
+    KQGameMessage* load = KQGameMessage::Create(kMsgID_LoadTOE);
+    load->AddPayload(true);
+    Deliver(load);
+    ASSERT_EQ(tap_.Of(kMsgID_AddCompany).size(), 1u);
+    EXPECT_EQ(tap_.Of(kMsgID_AddCompany)[0]->GetPayloadInt(2), kAllegiance_Allied);
+    const std::vector<KQGameMessage*> created = tap_.Of(kMsgID_CreateGameObject);
+    ASSERT_EQ(created.size(), 2u);
+    for (const KQGameMessage* msg : created) {
+        const auto* init = dynamic_cast<const KQGameMessage*>(msg->GetPayload(3));
+        const auto* soldier = init ? dynamic_cast<const SimHumanInitData*>(init->GetPayload(0)) : nullptr;
+        ASSERT_NE(soldier, nullptr);
+        const KQVector3 at = soldier->GetStartPosition();
+        EXPECT_TRUE(at.x >= 0.0f && at.x <= 6.0f && at.y >= 0.0f && at.y <= 6.0f) << at.x << " " << at.y;
+        EXPECT_FLOAT_EQ(at.z, world_.mFloor + 0.05f + 0.1f) << "on the floor, raised by 0.1";
+    }
+    EXPECT_FALSE(Logged("This enemy has no start location"));
+}
+
 TEST_F(ForceCreationTest, VehicleTypesChooseTheClassAndTheAI) {
     const struct {
         std::int32_t type;

@@ -9,6 +9,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/VokStreamReader.h"
 #include "simulation/SimulationMgrFixture.h"
+#include "world/awareness/AwarenessMgr.h"
 
 namespace simulation_test {
 namespace {
@@ -74,6 +75,18 @@ TEST_F(SavedStateTest, ARoundTripRestoresThePartWithAndWithoutAwareObjects) {
         EXPECT_FALSE(sim_->AreAvatarMessagesOn());
         EXPECT_NE(objects_->GetGameObject(4), nullptr);
     }
+}
+
+TEST_F(SavedStateTest, TheAwarenessReadFromASavedGameStartsAndTakesItsMessages) {
+    AwarenessMgr* awareness = sim_->GetAwarenessMgr();
+    ASSERT_NE(awareness, nullptr);
+    awareness->UnregisterMessageHandlers();
+    ASSERT_TRUE(Load(Form(0, 0, 0)));
+    sim_->ApplySaved();
+    KQGameMessage* msg = KQGameMessage::Create(kMsgID_AddNewAwarenessNdx);
+    msg->AddPayload(9999u);
+    Deliver(msg);
+    EXPECT_NE(log_.Text().find("awareness index 9999 beyond"), std::string::npos) << log_.Text();
 }
 
 TEST_F(SavedStateTest, RestoredGeneralExplosionsGoOffAtTheFirstFrameStep) {

@@ -469,6 +469,36 @@ TEST(DataMgr, CharacterSetsAndActorData) {
     EXPECT_EQ(data.GetNumMPCharacterGameSets(), 1u);
 }
 
+// A mission setup keeps every set file by base name; each lookup takes it as the file of
+// its kind, whether read from the data, handed over by a character glob or read at start.
+TEST(DataMgr, SetsNamedByBaseNameAreTheFilesOfTheirKind) {
+    DataRoot drive(SourceData());
+    VokDataMgr data;
+    ASSERT_EQ(data.Initialize(), 0);
+    ChannelCapture log;
+    ActorData* actor = data.GenerateActorData(KQString("player_woods"), KQString("rifleman_vane"));
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetName(), "Ora Vane");
+    EXPECT_TRUE(actor->GetModelName().StartsWith("body_woods_"));
+    data.DestroyActorData(actor);
+    // The same set by either name is one entry.
+    EXPECT_EQ(data.GetCharacterModelSetIndex(KQString("player_woods.cms")),
+              data.GetCharacterModelSetIndex(KQString("player_woods")));
+    EXPECT_EQ(data.GetNumCharacterModelSets(), 1u);
+    EXPECT_EQ(data.GetNumCharacterGameSets(), 1u);
+    EXPECT_NE(data.GetWeaponSetByPath(KQString("npc_rifleman")), nullptr);
+    EXPECT_EQ(data.GetWeaponSetIndex(KQString("npc_rifleman")), data.GetWeaponSetIndex(KQString("npc_rifleman.wsf")));
+    EXPECT_NE(data.GetKitRestrictionByName(KQString("kr_01_no_restrictions")), nullptr);
+    // A set a glob handed over under its file name is found by its base name.
+    std::istringstream in(Kit("a.gun"));
+    data.AddWeaponSet(in, KQString("glob_kit.wsf"));
+    EXPECT_EQ(data.GetWeaponSetIndex(KQString("glob_kit")), data.GetNumWeaponSets() - 1u);
+    EXPECT_EQ(log.Text(), "");
+    // Only the kind's own extension is added: a base name of another kind's file is not found.
+    EXPECT_EQ(data.GetCharacterGameSetIndex(KQString("player_woods")), kNullDataIndex);
+    EXPECT_NE(log.Text().find("Could not find Character Game Set file player_woods.cgs\n"), std::string::npos);
+}
+
 TEST(DataMgr, MapFilesLoadWhenThePathChanges) {
     DataRoot drive(SourceData());
     VokDataMgr data;

@@ -1,0 +1,60 @@
+// KQSinCos: against the double-precision library rounded once to float, at the quarter
+// turns, across a sweep of angles, and where it hands over to the float library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/math/KQSinCos.h"
+
+namespace {
+
+std::uint32_t Bits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+TEST(SinCos, MatchesTheRoundedDoubleResult) {
+    const float halfPi = 1.5707964f;
+    const float special[] = {0.0f,     1e-30f,     -1e-30f,      1e-4f,   halfPi,   -halfPi,  2 * halfPi,
+                             3 * halfPi, 4 * halfPi, 0.785398f, -0.785398f, 100.0f, -2500.5f, 1048575.0f};
+    for (float a : special) {
+        float s = 0.0f, c = 0.0f;
+        KQSinCos(a, s, c);
+        EXPECT_EQ(s, static_cast<float>(std::sin(static_cast<double>(a)))) << a;
+        EXPECT_EQ(c, static_cast<float>(std::cos(static_cast<double>(a)))) << a;
+    }
+    // A sweep over several turns either way: the rounded double result, and never more than
+    // one unit in the last place from the float library.
+    int differing = 0;
+    for (int i = -200000; i <= 200000; ++i) {
+        const float a = static_cast<float>(i) * 1.3e-4f;
+        float s = 0.0f, c = 0.0f;
+        KQSinCos(a, s, c);
+        const float ds = static_cast<float>(std::sin(static_cast<double>(a)));
+        const float dc = static_cast<float>(std::cos(static_cast<double>(a)));
+        differing += (s != ds) + (c != dc);
+        EXPECT_LE(std::fabs(s - std::sin(a)), std::fabs(std::nextafter(std::sin(a), 2.0f) - std::sin(a))) << a;
+        EXPECT_LE(std::fabs(c - std::cos(a)), std::fabs(std::nextafter(std::cos(a), 2.0f) - std::cos(a))) << a;
+    }
+    EXPECT_LE(differing, 4) << "rare double roundings only";
+}
+
+TEST(SinCos, ZerosLargeAnglesAndNaN) {
+    float s = 1.0f, c = 0.0f;
+    KQSinCos(-0.0f, s, c);
+    EXPECT_EQ(Bits(s), Bits(-0.0f)) << "the sine keeps the sign of a zero";
+    EXPECT_EQ(c, 1.0f);
+    for (float a : {3e6f, -7.5e9f, std::numeric_limits<float>::infinity()}) {
+        KQSinCos(a, s, c);
+        EXPECT_EQ(Bits(s), Bits(std::sin(a))) << a;
+        EXPECT_EQ(Bits(c), Bits(std::cos(a))) << a;
+    }
+    KQSinCos(std::numeric_limits<float>::quiet_NaN(), s, c);
+    EXPECT_TRUE(std::isnan(s));
+    EXPECT_TRUE(std::isnan(c));
+}
+
+}  // namespace
