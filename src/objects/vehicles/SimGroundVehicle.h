@@ -105,10 +105,6 @@ public:
     bool IsGroundVehicle() const override { return true; }
     bool StopsWithoutDriver() const override { return mIsWheeled; }
     bool CanFireItem(std::uint8_t) const override { return true; }
-    // The base's door routine.
-    bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open) override {
-        return MoveDoor(driverSide, door, open);
-    }
     void SetHoldStill(bool hold) override;
     bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open) override { return MoveDoor(driverSide, door, open); }
     // The gas tank nearest the point (the lower index on a tie); -1 without any.

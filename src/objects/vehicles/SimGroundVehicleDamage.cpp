@@ -381,5 +381,6 @@ void SimGroundVehicle::ShowDestruction(std::uint16_t flags, const KQVector3& poi
             if (wheel && wheel->IsInWorld()) physics->RemoveRigidBody(wheel);
     }
     ReleaseDoorBodies(true);
+    ReleaseDoorBodies(false);
     if (HasTreads() && mTreadsNode) mTreadsNode->SetStateFlag(true);
 }

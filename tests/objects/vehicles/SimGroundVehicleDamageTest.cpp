@@ -90,6 +90,7 @@ public:
     void Teleport(const KQVector3&) override {}
     void FindActorData() override {}
     void ResetControlState(bool) override {}
+    void SetFieldsOfView(float) override {}
     int mKills = 0;
 };
 
