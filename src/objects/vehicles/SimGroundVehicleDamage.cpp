@@ -380,6 +380,8 @@ void SimGroundVehicle::ShowDestruction(std::uint16_t flags, const KQVector3& poi
         for (plat::phys::RigidBody* wheel : mWheelRigidBodies)
             if (wheel && wheel->IsInWorld()) physics->RemoveRigidBody(wheel);
     }
+    // Both sides' doors go with the hull: a door body left behind would stand invisible
+    // in the wreck's place.
     ReleaseDoorBodies(true);
     ReleaseDoorBodies(false);
     if (HasTreads() && mTreadsNode) mTreadsNode->SetStateFlag(true);
