@@ -106,6 +106,8 @@ public:
     bool StopsWithoutDriver() const override { return mIsWheeled; }
     bool CanFireItem(std::uint8_t) const override { return true; }
     void SetHoldStill(bool hold) override;
+    // The base's door routine.
+    bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open) override { return MoveDoor(driverSide, door, open); }
     // The gas tank nearest the point (the lower index on a tie); -1 without any.
     std::int32_t GetNearestGasTank(const KQVector3& point, KQVector3& out) const override;
     void GetGasTankPosition(std::int32_t index, KQVector3& out) const override;
