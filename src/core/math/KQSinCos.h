@@ -28,20 +28,19 @@ inline void KQSinCos(float angle, float& sine, float& cosine) {
     constexpr double kRound = 6755399441055744.0;               // 1.5 x 2^52: drops the fraction
     const double quarter = (x * kTwoOverPi + kRound) - kRound;  // the nearest whole quarter turn
     const double r = (x - quarter * kHalfPiHigh) - quarter * kHalfPiLow;
+    // Each polynomial in pairs of terms (z and z^2 powers side by side), so that the sine's
+    // and the cosine's halves need no long chain of dependent steps.
     const double z = r * r;
-    const double s = r + r * z *
-                             (-1.66666666666666324348e-01 +
-                              z * (8.33333333332248946124e-03 +
-                                   z * (-1.98412698298579493134e-04 +
-                                        z * (2.75573137070700676789e-06 +
-                                             z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
-    const double c = 1.0 - 0.5 * z +
-                     z * z *
-                         (4.16666666666666019037e-02 +
-                          z * (-1.38888888888741095749e-03 +
-                               z * (2.48015872894767294178e-05 +
-                                    z * (-2.75573143513906633035e-07 +
-                                         z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double sLow = -1.66666666666666324348e-01 + z * 8.33333333332248946124e-03;
+    const double sMid = -1.98412698298579493134e-04 + z * 2.75573137070700676789e-06;
+    const double sHigh = -2.50507602534068634195e-08 + z * 1.58969099521155010221e-10;
+    const double s = r + r * z * (sLow + z2 * sMid + z4 * sHigh);
+    const double cLow = 4.16666666666666019037e-02 + z * -1.38888888888741095749e-03;
+    const double cMid = 2.48015872894767294178e-05 + z * -2.75573143513906633035e-07;
+    const double cHigh = 2.08757232129817482790e-09 + z * -1.13596475577881948265e-11;
+    const double c = 1.0 - 0.5 * z + z2 * (cLow + z2 * cMid + z4 * cHigh);
     switch (static_cast<std::int64_t>(quarter) & 3) {
         case 0: sine = static_cast<float>(s); cosine = static_cast<float>(c); break;
         case 1: sine = static_cast<float>(c); cosine = static_cast<float>(-s); break;

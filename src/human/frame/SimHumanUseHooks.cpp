@@ -21,7 +21,9 @@ const IInventoryItem* SelectedItemOf(const SimHuman& soldier) {
 }
 
 void SendAboutShooting(std::uint16_t id, std::uint32_t soldier) {
-    KQSendMessage(id, KQMessageRoute::Send(), [soldier](KQGameMessage* msg) { msg->AddPayloadULong(soldier); });
+    // The id as every game-object message carries it, so the simulation manager reads it.
+    KQSendMessage(id, KQMessageRoute::Send(),
+                  [soldier](KQGameMessage* msg) { msg->AddPayload(static_cast<unsigned int>(soldier)); });
 }
 
 }  // namespace

@@ -105,3 +105,7 @@ std::int32_t SimHumanMotionOwner::GetMotionCameraView() const {
     if (!camera || camera->GetTarget() != self) return -1;
     return camera->GetCameraMode();
 }
+
+void SimHumanMotionOwner::UpdateMotionAimBlocked() { mSoldier.UpdateWeaponBlocked(); }
+
+void SimHumanMotionOwner::ApplyMotionRootMotion() { mSoldier.UpdateMotionVelocity(); }

@@ -53,8 +53,10 @@ public:
     float GetMotionFrameTime() const override;
     std::uint32_t GetMotionPlayerSoldierID() const override { return kNoObject; }
     bool GetMotionLookTarget(std::uint32_t, KQVector3&) const override { return false; }
-    void UpdateMotionAimBlocked() override {}
-    void ApplyMotionRootMotion() override {}
+    // The soldier re-tests his lowered weapon and takes the root bone's motion as his
+    // movement velocity for the frame.
+    void UpdateMotionAimBlocked() override;
+    void ApplyMotionRootMotion() override;
     IHumanHandsOwner* GetHandsOwner() override { return &mHands; }
     // The view of the local player's camera that follows this soldier, -1 when none does.
     std::int32_t GetMotionCameraView() const override;

@@ -351,6 +351,10 @@ public:
     // The item's round about to leave is a tracer: its spent rounds are a multiple of the
     // gun's tracer frequency.
     bool IsTracerRound(std::int32_t item) const override;
+    // Another console's burst of this vehicle began or ended (its 837 and 838): a copy not
+    // owned here keeps no burst of its own, so nothing changes.
+    void StartedShooting() override {}
+    void StoppedShooting() override {}
     // A burst of the item is under way (between its start and its stop).
     bool IsItemFiring(std::uint8_t item) const { return item < SimVehicleState::kNumItems && mItemFiring[item]; }
     KQVector3 GetFireDirection(std::uint32_t turret) const;

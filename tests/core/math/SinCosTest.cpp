@@ -35,7 +35,8 @@ TEST(SinCos, MatchesTheRoundedDoubleResult) {
         KQSinCos(a, s, c);
         const float ds = static_cast<float>(std::sin(static_cast<double>(a)));
         const float dc = static_cast<float>(std::cos(static_cast<double>(a)));
-        differing += (s != ds) + (c != dc);
+        if (s != ds) ++differing;
+        if (c != dc) ++differing;
         EXPECT_LE(std::fabs(s - std::sin(a)), std::fabs(std::nextafter(std::sin(a), 2.0f) - std::sin(a))) << a;
         EXPECT_LE(std::fabs(c - std::cos(a)), std::fabs(std::nextafter(std::cos(a), 2.0f) - std::cos(a))) << a;
     }

@@ -264,7 +264,9 @@ TEST_F(UseHooksTest, AFirearmStartsItsBurstOnThePressAndEndsItOnTheRelease) {
     Use(s, true);
     EXPECT_TRUE(s.GetCurrentState().IsFiringWeapon());
     ASSERT_EQ(shooting_.Count(kMsgID_ControllerStartedShooting), 1u);
-    EXPECT_EQ(shooting_.Last(kMsgID_ControllerStartedShooting)->GetPayloadULong(0), 540u);
+    // The id in the form the simulation manager's handler takes.
+    ASSERT_TRUE(shooting_.Last(kMsgID_ControllerStartedShooting)->GetPayloadChecked(0, kClassID_KQUInt));
+    EXPECT_EQ(shooting_.Last(kMsgID_ControllerStartedShooting)->GetPayloadUInt(0), 540u);
     Use(s, true);
     EXPECT_EQ(shooting_.Count(kMsgID_ControllerStartedShooting), 1u) << "held, no second start";
     Use(s, false);

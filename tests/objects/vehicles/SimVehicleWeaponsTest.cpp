@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/object/KQPrimitives.h"
 #include "data/equipment/GunFile.h"
 #include "data/equipment/ProjectileFile.h"
 #include "data/equipment/VehicleFile.h"
+#include "frame/messages/KQMessageRights.h"
 #include "objects/guns/GunFixture.h"
 #include "objects/items/Firearm.h"
 #include "objects/items/ThrownItem.h"
@@ -307,6 +309,9 @@ TEST_F(VehicleWeaponsTest, EachRoundIsAGunshotFromTheTurretsMuzzleOnThisConsole)
     Frame(truck, 100, 0, true);
     const KQGameMessage* shot = sent_.Last(kMsgID_Gunshot);
     ASSERT_NE(shot, nullptr);
+    // The payloads the simulation manager's handler takes.
+    ASSERT_TRUE(KQHasPayloads(shot, {kClassID_KQUInt, kClassID_KQChar, kClassID_KQFloat3, kClassID_KQFloat3,
+                                     kClassID_KQFloat, kClassID_KQBool}, "test"));
     EXPECT_EQ(shot->GetPayloadUInt(0), kVehicleID);
     EXPECT_EQ(shot->GetPayloadChar(1), 0);
     const KQVector3 muzzle = shot->GetPayloadFloat3(2);
@@ -473,6 +478,8 @@ TEST_F(VehicleWeaponsTest, EachPressThrowsOneShellAndTellsTheOtherConsoles) {
     Frame(bastion, 35, 0, true);
     ASSERT_EQ(sent_.Count(kMsgID_ControllerThrewItem), 1u);
     const KQGameMessage* threw = sent_.Last(kMsgID_ControllerThrewItem);
+    ASSERT_TRUE(KQHasPayloads(threw, {kClassID_KQUInt, kClassID_KQChar, kClassID_KQFloat3, kClassID_KQFloat3,
+                                      kClassID_KQFloat, kClassID_KQFloat}, "test"));
     EXPECT_EQ(threw->GetPayloadUInt(0), kVehicleID);
     EXPECT_EQ(threw->GetPayloadChar(1), 0);
     EXPECT_NEAR((threw->GetPayloadFloat3(2) - KQVector3(5.5f, 6.0f, 2.0f)).Length(), 0.0f, kTolerance);
@@ -550,6 +557,10 @@ TEST_F(VehicleWeaponsTest, ACopyNotOwnedHereAimsAtTheReplicatedAimPointAndADeadO
     ArmedVehicle truck;
     Place(truck, "truck.vcl", 1);
     ASSERT_FALSE(truck.IsLocalOwner());
+    // The owner's burst announcements reach this copy through the simulation manager.
+    truck.StartedShooting();
+    truck.StoppedShooting();
+    EXPECT_FALSE(Asserted("false"));
     SimVehicleState& state = truck.GetCurrentState();
     state.mAimLocation = KQVector3(5.0f, -30.0f, 2.0f);
     Frame(truck, 100, 0, false);
