@@ -186,6 +186,8 @@ void MotionManager::SetNextMotionInterrupt(std::uint16_t motionID, bool loop, bo
     MotionData* motion = FindMotion("SetNextMotionInterrupt", motionID, true);
     if (!motion) return;
     // A motion without frames here could leave the character stuck: dropped.
+    if (motion->GetNumFrames() == 0)
+        KQDebugPrintf("MOTIONMANAGER: SetNextMotionInterrupt: motion has no frames. motionID %u .\n", motionID);
     KQASSERT(motion->GetNumFrames() != 0);
     if (motion->GetNumFrames() == 0) return;
     bone->SetNextMotionInterrupt(motion, nullptr, 1.0f, loop, numBlendFrames, returnToParent, startFrame,
