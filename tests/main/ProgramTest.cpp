@@ -512,6 +512,10 @@ TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
     // The mission's mounted gun stands with its model and helper points.
     EXPECT_TRUE(Has(run.Log(), "VokSimulationMgr: Created stationary gun Pump MG")) << run.Log();
     EXPECT_FALSE(Has(run.Log(), "SimGun: ")) << run.Log();
+    // Its own enemies and truck stand on the map, each soldier made from his sets.
+    EXPECT_TRUE(Has(run.Log(), "SimGroundVehicle: Pump Truck drives on 4 wheels")) << run.Log();
+    for (const char* fault : {"Could not find NavMesh for Actor", "Guy is outside of world", "Could not find Character"})
+        EXPECT_FALSE(Has(run.Log(), fault)) << fault << "\n" << run.Log();
     EXPECT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
     EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
@@ -653,7 +657,12 @@ TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
     EXPECT_EQ(lines[0].rfind("tavrin: Tavrin ", 0), 0u) << lines[0];
     EXPECT_EQ(lines.size(), 1u) << run.StandardError();
     EXPECT_TRUE(Has(run.Log(), "VokDataMgr: campaign missions: 2\n")) << "the log has the rest";
-    EXPECT_FALSE(Has(run.Log(), "Could not categorize mission file")) << run.Log();
+    // Only the campaign's missions, played under no game type, fit no mission list.
+    std::istringstream log(run.Log());
+    while (std::getline(log, line)) {
+        if (!Has(line, "Could not categorize mission file")) continue;
+        EXPECT_TRUE(Has(line, "- m01_kessa_pumphouse.mis") || Has(line, "- m02_quarry_road.mis")) << line;
+    }
 
     // With --verbose the terminal shows the log as well.
     ASSERT_EQ(run.Run({"--headless", "--frames", "3", "--verbose"}), 0);

@@ -1,5 +1,5 @@
 // The vehicle classes the game-object manager makes by their class ids: the ground vehicle
-// (40). Registered once the class utilities are up.
+// (40) and the vehicles' replicated state (37). Registered once the class utilities are up.
 #pragma once
 
 class IKQClassUtils;

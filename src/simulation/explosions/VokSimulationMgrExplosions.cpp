@@ -683,7 +683,7 @@ VokSimController* VokSimulationMgr::FindManipulationTarget(VokSimController* sol
         const ISimGun* gun = c->GetSimGunInterface();
         if (gun) {
             priority = 4;
-        } else if (const ISimHuman* human = c->GetSimHumanInterfaceConst()) {
+        } else if (const ISimHuman* human = c->IsSimHuman() ? c->GetSimHumanInterfaceConst() : nullptr) {
             if (human->IsIncapacitated()) priority = 5;
             else if (c->GetItem(0)) priority = 2;
         }

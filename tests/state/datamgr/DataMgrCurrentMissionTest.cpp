@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -80,6 +81,8 @@ protected:
                                                      {"elsewhere/secret.mis", Mission("")},
                                                      {"sp_vehicle_run.mis", Mission("")},
                                                      {"squad.mis", Sample("sp_mission_mill_crossing.mis")},
+                                                     {"m01_kessa_pumphouse.mis", Sample("m01_kessa_pumphouse.mis")},
+                                                     {"quick.gtf", Sample("quick.gtf")},
                                                      {"character/rifleman_vane.cgs", Sample("character/rifleman_vane.cgs")},
                                                      {"character/rifleman_holt.cgs", Sample("character/rifleman_holt.cgs")},
                                                      {"character/gunner_irre.cgs", Sample("character/gunner_irre.cgs")}}));
@@ -182,6 +185,28 @@ TEST_F(CurrentMission, AGameTypeReplacesUnitsScriptAndBriefing) {
     EXPECT_NE(log_.Text().find("game type absent.gtf is not loaded; orphan.mis keeps its own script"),
               std::string::npos)
         << log_.Text();
+}
+
+// The first campaign mission is played under no game type: it keeps its own enemies, each
+// with the sets that make him, standing on the sample map's floor (-32 to 32 m).
+TEST_F(CurrentMission, TheFirstCampaignMissionKeepsItsEnemies) {
+    Lock("m01_kessa_pumphouse.mis", 0);
+    const MissionFile& mission = *data_.GetMission();
+    ASSERT_TRUE(mission.IsEngineLoaded());
+    EXPECT_EQ(data_.GetCurrentGameTypeIndex(), kNullDataIndex);
+    const SetupFileData& setup = mission.GetSetupFileData();
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < setup.GetNumActors(); ++i) {
+        const SetupFileActorEntry& actor = setup.GetActor(i);
+        names.push_back(actor.mName.CStr());
+        EXPECT_FALSE(actor.mCharacterGameSet.IsEmpty()) << actor.mName.CStr();
+        EXPECT_FALSE(actor.mCharacterModelSet.IsEmpty()) << actor.mName.CStr();
+        EXPECT_FALSE(actor.mWeaponSet.IsEmpty()) << actor.mName.CStr();
+        EXPECT_LT(std::fabs(actor.mPosition.x), 32.0f) << actor.mName.CStr();
+        EXPECT_LT(std::fabs(actor.mPosition.y), 32.0f) << actor.mName.CStr();
+    }
+    // The player's squad comes from the TOE, not from the mission's units.
+    EXPECT_EQ(names, (std::vector<std::string>{"Sentry", "Radio"}));
 }
 
 TEST_F(CurrentMission, TheHostAnswersSynchDataToThatSystemOnly) {

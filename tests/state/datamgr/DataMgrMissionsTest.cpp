@@ -48,7 +48,16 @@ TEST(DataMgrMissions, SampleDataLists) {
     VokDataMgr data;
     ASSERT_EQ(data.Initialize(), 0);
     ASSERT_TRUE(data.AreMissionLobbiesLoaded());
-    EXPECT_EQ(log.Text().find("Could not categorize"), std::string::npos) << "every sample mission has a list";
+    // The campaign's missions are played with their own units, under no game type, and no
+    // list takes them (the campaign file names them); every other sample mission has a list.
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Could not categorize mission file - m01_kessa_pumphouse.mis"), std::string::npos) << text;
+    EXPECT_NE(text.find("Could not categorize mission file - m02_quarry_road.mis"), std::string::npos) << text;
+    std::size_t reported = 0;
+    for (std::size_t at = text.find("Could not categorize"); at != std::string::npos;
+         at = text.find("Could not categorize", at + 1))
+        ++reported;
+    EXPECT_EQ(reported, 2u) << text;
     const std::uint16_t n = data.GetNumGameTypes();
     ASSERT_EQ(n, 3u);
     ASSERT_EQ(data.GetNumMissionLists(), n + 4u);
@@ -61,8 +70,7 @@ TEST(DataMgrMissions, SampleDataLists) {
         Names names;
     };
     const Row rows[] = {
-        // The campaign's missions are played together too: the co-operative game type's.
-        {quick, {"m01_kessa_pumphouse.mis", "m02_quarry_road.mis", "qm_ridge_relay.mis"}},
+        {quick, {"qm_ridge_relay.mis"}},
         {solo, {}},
         {team, {"tm_mill_yard.mis"}},
         {n + 0u, {"sp_mission_mill_crossing.mis"}},
