@@ -149,6 +149,8 @@ void VokDisplayMgr::Update() {
 
 void VokDisplayMgr::Shutdown() {
     UnloadStartMap();
+    // The surfaces go back before the renderer that keeps them.
+    ReleaseGlobTextures();
     if (KQRenderer* renderer = KQRenderer::Get()) {
         renderer->Shutdown();
         delete renderer;

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "frame/manager/KQManager.h"
 #include "hud/IVokDisplayMgr.h"
+#include "render/KQComPtr.h"
+#include "render/texture/KQTextureSurface.h"
 
 class VokDisplayMgr : public VokDisplayStandIn, public KQManager {
 public:
@@ -45,6 +48,13 @@ public:
     void SetShowFrameCounter(bool show) { mShowFrameCounter = show; }
     bool GetShowFrameCounter() const { return mShowFrameCounter; }
 
+    // The character glob's textures (VokDisplayGlobTextures.cpp): read into the renderer's
+    // surfaces, where the characters' materials find them by name, and held until the glob's
+    // load ends; false, with a log line, without a renderer or for one that does not load.
+    bool LoadGlobTexture(std::istream& in, const KQString& name) override;
+    void ReleaseGlobTextures() override { mGlobTextures.clear(); }
+    std::size_t GetGlobTextureCount() const { return mGlobTextures.size(); }
+
     // A headless run never opens a window.
     static void SetHeadless(bool headless) { sHeadless = headless; }
     static bool IsHeadless() { return sHeadless; }
@@ -61,5 +71,6 @@ private:
     std::uint32_t mDisplayArgument;
     bool mShowFrameCounter = false;
     bool mOwnsPortalRenderer = false;
+    std::vector<KQComPtr<KQTextureSurface>> mGlobTextures;
     static bool sHeadless;
 };

@@ -498,6 +498,9 @@ std::int32_t VokGameMgr::AddChildManagers() {
     add(IVokSimulationMgr::Get() ? IVokSimulationMgr::Get()->GetManager() : nullptr);
     add(VokNetworkMgr::Get());  // the network manager runs twice a frame
     add(VokUIMgr::Get());
+    // The interface manager updates the sound manager as its child.
+    if (VokUIMgr* ui = VokUIMgr::Get())
+        if (IVokSoundMgr* sound = IVokSoundMgr::Get()) ui->AddChild(sound->GetManager());
     add(IVokDataMgr::Get() ? IVokDataMgr::Get()->GetManager() : nullptr);
     add(VokStateMgr::Get());
     add(IVokAIMgr::Get() ? IVokAIMgr::Get()->GetManager() : nullptr);

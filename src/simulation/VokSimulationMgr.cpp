@@ -124,9 +124,11 @@ VokSimulationMgr::VokSimulationMgr() {
     mHead.SetListLinks(nullptr, &mTail);
     mTail.SetListLinks(&mHead, nullptr);
     SimConstants::Create();
+    ISoundPropagation::Set(this);
 }
 
 VokSimulationMgr::~VokSimulationMgr() {
+    ISoundPropagation::Vacate(this);
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get())
         for (const OwnMessage& own : kOwnMessages) bus->UnregisterProcessor(own.mID, this);
     UnregisterCombatHandlers(this);
@@ -287,6 +289,7 @@ void VokSimulationMgr::Shutdown() {
     // The mission's points and the map's textures end with it.
     mDemoPoints.RemoveAll();
     mLazePoints.RemoveAll();
+    mMapSteps->ReleaseTextures();
     mMapTextureCount = 0;
     mAvatarMessages = true;
     Checkpoint("VokSimulationMgr::Shutdown: done shutting down");

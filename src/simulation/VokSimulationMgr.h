@@ -21,6 +21,7 @@
 #include "simulation/grid/SimCollisionGrid.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "simulation/placement/ISimPlacementWorld.h"
+#include "sound/ISoundPropagation.h"
 #include "world/awareness/IAwarenessWorld.h"
 
 class AwarenessMgr;
@@ -52,7 +53,7 @@ struct SoundPropagationParms;
 
 inline constexpr std::uint16_t kClassID_VokSimulationMgr = 148;
 
-class VokSimulationMgr : public IVokSimulationMgr, public KQManager, public IAwarenessWorld {
+class VokSimulationMgr : public IVokSimulationMgr, public KQManager, public IAwarenessWorld, public ISoundPropagation {
 public:
     static constexpr std::uint32_t kNameBuckets = 256;
 
@@ -475,7 +476,9 @@ public:
     std::int32_t GetActiveLocalPlayerCount() const override;
     // A positioned sound's distance, culling and attenuation for the nearest local player;
     // nothing without an awareness manager.
-    void UpdateSoundPropagation(SoundPropagationParms& parms) const;
+    // The sound subsystem asks it through ISoundPropagation, which the manager fills while it
+    // exists.
+    void UpdateSoundPropagation(SoundPropagationParms& parms) const override;
     // The frame's awareness step: the soldiers' hearing thresholds decay, then the update.
     void UpdateAwareness(float frameTime);
     // What the shots and explosions tell the awareness: a shot fired (the noise class its

@@ -13,6 +13,11 @@ VokSoundMgr::~VokSoundMgr() {
     IVokSoundMgr::Vacate(this);
 }
 
+void VokSoundMgr::Update() {
+    mAudioControllers.Update();
+    KQManager::Update();
+}
+
 void VokSoundMgr::StopMenuStream() {
     if (mMenuStreamPlaying && !mMenuStreamHeld) mMenuStreamPlaying = false;
 }

@@ -23,6 +23,8 @@ public:
     std::int32_t Initialize() override { return KQManager::Initialize(); }
     VokSoundMgr* GetManager() override { return this; }
     std::int32_t RegisterMessageHandlers() override { return 0; }
+    // Once a frame (a child of the interface manager): the audio controllers, then the children.
+    void Update() override;
     const char* GetName() const override { return "Sound"; }
     std::uint16_t GetClassID() const override { return kClassID_VokSoundMgr; }
 

@@ -12,8 +12,10 @@
 #include "simulation/SimulationMgrFixture.h"
 #include "simulation/VokSimulationMgr.h"
 #include "support/AssertRecorder.h"
+#include "sound/SoundMgrScope.h"
+#include "sound/SoundPropagation.h"
+#include "sound/controllers/SimHumanAudioController.h"
 #include "world/awareness/AwarenessMgr.h"
-#include "world/awareness/SoundPropagation.h"
 #include "world/scene/SimScene.h"
 
 namespace simulation_test {
@@ -200,6 +202,25 @@ TEST_F(SimulationAwarenessTest, APositionedSoundIsRatedForTheLocalPlayersSoldier
     parms.mPosition = a->GetViewPosition() + KQVector3(0.0f, 41.0f, 0.0f);
     sim_->UpdateSoundPropagation(parms);
     EXPECT_EQ(parms.mCulled, 1) << "beyond the range's 40 m";
+}
+
+TEST_F(SimulationAwarenessTest, TheSoundManagersFrameRatesAFiringSoldiersShotsThroughTheSimulation) {
+    AwareSoldier* a = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f), 1, KQVector3(1.0f, 0.0f, 0.0f));
+    ASSERT_NE(a, nullptr);
+    state_.PlayerAt(0).mAvatarID = 1;
+    EXPECT_EQ(ISoundPropagation::Get(), sim_);
+    sound_test::SoundMgrScope sound;
+    VokSoundMgr* mgr = VokSoundMgr::Get();
+    ASSERT_NE(mgr, nullptr);
+    KQAudioController* audio = mgr->AttachAudioController(a);
+    ASSERT_NE(audio, nullptr);
+    audio->StartFiring(nullptr, a->GetViewPosition() + KQVector3(0.0f, 6.0f, 0.0f), false, 0);
+    mgr->Update();
+    const SoundPropagationParms& heard = static_cast<SimHumanAudioController*>(audio)->GetWeapon().GetPropagation();
+    EXPECT_EQ(heard.mCulled, 0);
+    EXPECT_NEAR(heard.mDistance, 6.0f, 1e-4f);
+    EXPECT_LT(heard.mAttenuation, 0);
+    mgr->DetachAudioController(a);
 }
 
 }  // namespace

@@ -366,6 +366,7 @@ void SimGroundVehicle::TriggerDestruction() {
 void SimGroundVehicle::ShowDestruction(std::uint16_t flags, const KQVector3& point) {
     (void)flags;
     (void)point;
+    StopWeapons();
     if (!IsDestructionStarted()) {
         // The hull stays where it is, burning.
         if (IVehicleDamageEvents* events = IVehicleDamageEvents::Get())

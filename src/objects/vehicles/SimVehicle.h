@@ -409,6 +409,9 @@ public:
     // The bodies of the doors of one side out of the world and freed (a vehicle broken
     // apart); the doors stay, without bodies.
     void ReleaseDoorBodies(bool driverSide);
+    // A destroyed vehicle's weapons stop: every item's trigger released while the first is
+    // down, and, on a console that does not own the vehicle, the weapon effects.
+    void StopWeapons();
 
 protected:
     // The scene file of the model; null when none loads.

@@ -99,3 +99,20 @@ void SimVehicle::ReleaseDoorBodies(bool driverSide) {
         door->mBodyWorld = nullptr;
     }
 }
+
+void SimVehicle::StopWeapons() {
+    const std::uint32_t count = GetItemCount();
+    if (mState.IsTriggerDown(0)) {
+        const std::uint8_t selected = mState.mSelectedItem;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            SelectInventoryItem(static_cast<std::int8_t>(i));
+            if (mOnTriggerReleased) (this->*mOnTriggerReleased)(static_cast<std::uint8_t>(i));
+        }
+        SelectInventoryItem(selected == SimVehicleState::kNoItem ? -1 : static_cast<std::int8_t>(selected));
+    }
+    if (!IsLocalOwner() && mState.mEffectsFlag != 0) {
+        mState.mEffectsFlag = 0;
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (IsFirearmAt(static_cast<std::int32_t>(i))) StopWeaponEffects(static_cast<std::uint8_t>(i));
+    }
+}

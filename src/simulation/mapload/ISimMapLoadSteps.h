@@ -4,6 +4,7 @@
 // test installs its own.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <memory>
 
@@ -16,8 +17,9 @@ public:
     virtual ~ISimMapLoadSteps() = default;
 
     virtual void LoadSceneEnvironment(const KQString& path) = 0;
-    // A texture member of the map's glob, kept until the mission ends.
+    // A texture member of the map's glob, kept until the mission ends (ReleaseTextures).
     virtual bool LoadTexture(const KQString& name, std::istream& in) = 0;
+    virtual void ReleaseTextures() {}
     // The map through the renderer and the simulation's map reader, which builds the
     // collision scene (destroyed again on failure).
     virtual bool LoadMap(const KQString& path) = 0;
@@ -39,7 +41,11 @@ public:
     SimMapLoadSteps();
     ~SimMapLoadSteps() override;
     void LoadSceneEnvironment(const KQString& path) override;
+    // Read into the renderer's surfaces, where the map's materials find them by name; false,
+    // with a log line, when there is no renderer or the texture does not load.
     bool LoadTexture(const KQString& name, std::istream& in) override;
+    void ReleaseTextures() override;
+    std::size_t GetTextureCount() const;
     bool LoadMap(const KQString& path) override;
     bool LoadMapFromStream(const KQString& path, std::istream& in) override;
     bool ReadCollisionCache(std::istream& in) override;
@@ -52,4 +58,7 @@ private:
     // The map reader of the load in progress, alive from the map to its cache.
     std::unique_ptr<KQSimMAPLoader> mLoader;
     KQString mMapPath;
+    // The map glob's textures, held for the mission.
+    struct Textures;
+    std::unique_ptr<Textures> mTextures;
 };

@@ -1,11 +1,27 @@
+#include <vector>
+
 #include "core/debug/KQDebugger.h"
+#include "render/KQRenderer.h"
+#include "render/texture/KQSurfaceManager.h"
+#include "render/texture/KQTextureSurface.h"
 #include "scene/portal/PortalRenderer.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "world/scene/KQSimMAPLoader.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
 
-SimMapLoadSteps::SimMapLoadSteps() = default;
+namespace {
+
+// The memory block the map's own textures are counted in.
+constexpr std::uint32_t kMapTextureBlock = 0;
+
+}  // namespace
+
+struct SimMapLoadSteps::Textures {
+    std::vector<KQComPtr<KQTextureSurface>> mSurfaces;
+};
+
+SimMapLoadSteps::SimMapLoadSteps() : mTextures(std::make_unique<Textures>()) {}
 
 SimMapLoadSteps::~SimMapLoadSteps() = default;
 
@@ -14,11 +30,20 @@ void SimMapLoadSteps::LoadSceneEnvironment(const KQString& path) {
 }
 
 bool SimMapLoadSteps::LoadTexture(const KQString& name, std::istream& in) {
-    (void)in;
-    // The renderer takes textures from its own files; a glob's texture is noted and skipped.
-    KQChannelLine(0, "VokSimulationMgr::HandleLoadMap: texture ", name.CStr(), " of the map glob is not loaded");
+    KQRenderer* renderer = KQRenderer::Get();
+    KQComPtr<KQTextureSurface> surface =
+        renderer ? renderer->GetSurfaceManager().LoadSurfaceFromStream(in, name.CStr(), kMapTextureBlock) : nullptr;
+    if (surface == nullptr) {
+        KQChannelLine(0, "VokSimulationMgr::HandleLoadMap: texture ", name.CStr(), " of the map glob did not load");
+        return false;
+    }
+    mTextures->mSurfaces.push_back(surface);
     return true;
 }
+
+void SimMapLoadSteps::ReleaseTextures() { mTextures->mSurfaces.clear(); }
+
+std::size_t SimMapLoadSteps::GetTextureCount() const { return mTextures->mSurfaces.size(); }
 
 bool SimMapLoadSteps::LoadMap(const KQString& path) {
     SimScene::Create();

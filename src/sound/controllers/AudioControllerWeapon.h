@@ -5,13 +5,18 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
+#include "sound/SoundPropagation.h"
 
+class ISoundPropagation;
 struct SelectiveOption;
 
 class AudioControllerWeapon {
 public:
     // The item of a weapon that no one started.
     static constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
+
+    // Its sounds are attenuated by distance, obstruction and occlusion.
+    AudioControllerWeapon() { mPropagation.mFlags = SoundPropagationParms::kFlag_Full; }
 
     // Firing from the point with the fire mode's sounds; a second start while firing moves on
     // to the new mode and point.
@@ -22,6 +27,9 @@ public:
     void SetPosition(const KQVector3& point) { mPosition = point; }
     // Back to silence, with nothing counted.
     void Reset() { *this = AudioControllerWeapon(); }
+    // While firing, the world tells how the sounds reach the nearest local player.
+    void UpdatePropagation(const ISoundPropagation& world);
+    const SoundPropagationParms& GetPropagation() const { return mPropagation; }
 
     bool IsFiring() const { return mFiring; }
     const SelectiveOption* GetOption() const { return mOption; }
@@ -35,6 +43,7 @@ public:
 private:
     const SelectiveOption* mOption = nullptr;
     KQVector3 mPosition{0.0f, 0.0f, 0.0f};
+    SoundPropagationParms mPropagation;
     std::uint32_t mItem = kNoItem;
     std::uint32_t mStarts = 0;
     std::uint32_t mStops = 0;

@@ -10,6 +10,7 @@
 
 #include "core/math/KQVector.h"
 
+class ISoundPropagation;
 class IVokSimController;
 struct HumanSoundRecord;
 struct SelectiveOption;
@@ -47,6 +48,9 @@ public:
     IVokSimController* GetAttachedObject() const { return mAttachedObject; }
     // Back to the state of a new controller of the kind, bound to nothing.
     virtual void Reset();
+    // Once a frame: the world tells how each sound the controller plays where it is reaches the
+    // nearest local player. A controller without positioned sounds has nothing to ask.
+    virtual void UpdatePropagation(const ISoundPropagation& world) { (void)world; }
 
     // --- Weapons: the firing sounds of the item (a slot of the object's inventory).
     virtual void StartFiring(const SelectiveOption* option, const KQVector3& point, bool localPlayer,

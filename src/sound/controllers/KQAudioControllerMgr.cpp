@@ -1,6 +1,7 @@
 #include "sound/controllers/KQAudioControllerMgr.h"
 
 #include "core/debug/KQAssert.h"
+#include "sound/ISoundPropagation.h"
 // The controller kind follows the object's type queries; the interface is the simulated
 // objects' own, below every kind of them.
 #include "sim/objects/ISimVehicle.h"
@@ -101,6 +102,13 @@ void KQAudioControllerMgr::RemoveAll() {
         for (KQAudioController* controller : list) ReleaseController(controller);
         list.RemoveAll();
     }
+}
+
+void KQAudioControllerMgr::Update() {
+    const ISoundPropagation* world = ISoundPropagation::Get();
+    if (!world) return;
+    for (const KQArray<KQAudioController*>& list : mLists)
+        for (KQAudioController* controller : list) controller->UpdatePropagation(*world);
 }
 
 KQAudioController* KQAudioControllerMgr::CreateController(std::int32_t kind) {

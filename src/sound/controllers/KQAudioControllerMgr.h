@@ -42,6 +42,9 @@ public:
     std::uint32_t GetCount() const;
     // Every controller goes back to its pool.
     void RemoveAll();
+    // Once a frame: every controller's positioned sounds are told how they reach the nearest
+    // local player, when the world can tell (ISoundPropagation).
+    void Update();
 
 private:
     KQAudioController* CreateController(std::int32_t kind);

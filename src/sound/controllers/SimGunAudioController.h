@@ -14,6 +14,7 @@ public:
                      std::uint32_t item) override;
     void StopFiring(std::uint32_t item) override;
     void SetPosition(const KQVector3& point) override { mWeapon.SetPosition(point); }
+    void UpdatePropagation(const ISoundPropagation& world) override { mWeapon.UpdatePropagation(world); }
 
     const AudioControllerWeapon& GetWeapon() const { return mWeapon; }
 

@@ -24,6 +24,7 @@ public:
     // The death is kept once; a later report of the same death changes nothing.
     void OnKilled(bool byTeammate, std::int32_t attackerID) override;
     void UpdateHumanState(const HumanSoundRecord& record) override;
+    void UpdatePropagation(const ISoundPropagation& world) override { mWeapon.UpdatePropagation(world); }
     bool IsVoicePlaying() const override { return false; }
     float GetVoiceLevel() const override { return 0.0f; }
     // Ready for a new cue while no voice plays.

@@ -1,6 +1,7 @@
 #include "sound/controllers/SimVehicleAudioController.h"
 
 #include "core/debug/KQAssert.h"
+#include "sound/ISoundPropagation.h"
 
 void SimVehicleAudioController::Reset() {
     KQAudioController::Reset();
@@ -9,8 +10,18 @@ void SimVehicleAudioController::Reset() {
     mEnginePosition.Set(0.0f, 0.0f, 0.0f);
     mVelocity.Set(0.0f, 0.0f, 0.0f);
     mGas = 0.0f;
+    mEnginePropagation.Reset();
+    mEnginePropagation.mFlags = SoundPropagationParms::kFlag_Full;
     mEngineUpdates = 0;
     mDestroyed = false;
+}
+
+void SimVehicleAudioController::UpdatePropagation(const ISoundPropagation& world) {
+    if (mEngineUpdates > 0 && !mDestroyed) {
+        mEnginePropagation.mPosition = mSoundPosition;
+        world.UpdateSoundPropagation(mEnginePropagation);
+    }
+    for (AudioControllerWeapon& weapon : mWeapons) weapon.UpdatePropagation(world);
 }
 
 void SimVehicleAudioController::StartFiring(const SelectiveOption* option, const KQVector3& point, bool localPlayer,

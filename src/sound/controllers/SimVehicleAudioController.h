@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "sound/SoundPropagation.h"
 #include "sound/controllers/AudioControllerWeapon.h"
 #include "sound/controllers/KQAudioController.h"
 
@@ -18,7 +19,12 @@ public:
     // The engine is heard this far above the vehicle's position.
     static constexpr float kEngineSoundLift = 1.0f;
 
+    // The engine's sound is attenuated by distance, obstruction and occlusion.
+    SimVehicleAudioController() { mEnginePropagation.mFlags = SoundPropagationParms::kFlag_Full; }
+
     void Reset() override;
+    // The engine, from its first update until the vehicle is destroyed, and the firing weapons.
+    void UpdatePropagation(const ISoundPropagation& world) override;
     // The item's weapon, or the first silent one; with all four firing other items, nothing
     // (an assertion).
     void StartFiring(const SelectiveOption* option, const KQVector3& point, bool localPlayer,
@@ -44,6 +50,7 @@ public:
     const KQVector3& GetVelocity() const { return mVelocity; }
     float GetGas() const { return mGas; }
     std::uint32_t GetEngineUpdateCount() const { return mEngineUpdates; }
+    const SoundPropagationParms& GetEnginePropagation() const { return mEnginePropagation; }
 
 private:
     AudioControllerWeapon mWeapons[kNumWeapons];
@@ -51,6 +58,7 @@ private:
     KQVector3 mEnginePosition{0.0f, 0.0f, 0.0f};
     KQVector3 mVelocity{0.0f, 0.0f, 0.0f};
     float mGas = 0.0f;
+    SoundPropagationParms mEnginePropagation;
     std::uint32_t mEngineUpdates = 0;
     bool mDestroyed = false;
 };

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "world/awareness/SoundPropagation.h"
+#include "sound/SoundPropagation.h"
 
 class AwarenessMgr;
 class IAwarenessUnit;
