@@ -1,7 +1,8 @@
 // The sample bastion (data/actor/bastion.vcl over data/models/bastion.pob) on the sample map's
 // static world: its model gives it a driver's and a gunner's seat, the turret with its main
 // gun and the coaxial gun on it, and their muzzle points; with a gunner aboard, the coaxial
-// gun's trigger gives rounds from the coaxial gun's muzzle on the turret, along the gun.
+// gun's trigger gives rounds from the coaxial gun's muzzle on the turret, along the gun, and
+// each press of the main gun's throws a shell from the main gun.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,7 +82,7 @@ protected:
         std::ifstream cache(DataDir() + "/maps/kessa_valley.sht", std::ios::binary);
         ASSERT_TRUE(world_->ReadCache(cache)) << world_->GetError();
         ASSERT_TRUE(data_.mLoaded);
-        sent_.Listen({kMsgID_AddInventoryItem, kMsgID_Gunshot});
+        sent_.Listen({kMsgID_AddInventoryItem, kMsgID_Gunshot, kMsgID_ControllerThrewItem});
         // The bastion in the open of the yard, its items delivered as the simulation would.
         bastion_ = std::make_unique<SimGroundVehicle>();
         bastion_->SetGameObjectID(kID);
@@ -114,14 +115,14 @@ protected:
         IVokObjectMgr::Set(previousObjects_);
         GameObjectTest::TearDown();
     }
-    // Frames of 16 ms: the physics steps, the clock runs and the vehicle updates, the
-    // coaxial gun's trigger (item 1) down or up.
-    void Frames(int count, bool trigger) {
+    // Frames of 16 ms: the physics steps, the clock runs and the vehicle updates, the item's
+    // trigger (the coaxial gun's unless named) down or up.
+    void Frames(int count, bool trigger, std::uint32_t item = 1) {
         for (int i = 0; i < count; ++i) {
             SimScene::Get()->GetHavokWorld()->Step(0.016f);
             bus_test::FakeNow() += 16;
             clock_->Update();
-            bastion_->GetCurrentState().SetTrigger(1, trigger);
+            bastion_->GetCurrentState().SetTrigger(item, trigger);
             bastion_->Update();
         }
     }
@@ -193,6 +194,21 @@ TEST_F(SampleMapBastion, TheGunnersTriggerFiresRoundsFromTheCoaxialGunsMuzzle) {
     Frames(10, false);
     EXPECT_EQ(sent_.Count(kMsgID_Gunshot), rounds);
     bastion_->RemoveRider(71);
+}
+
+TEST_F(SampleMapBastion, TheMainGunFiresOneShellAPressFromItsMuzzle) {
+    Frames(30, false, 0);
+    Frames(20, true, 0);
+    ASSERT_EQ(sent_.Count(kMsgID_ControllerThrewItem), 1u);
+    EXPECT_EQ(sent_.Count(kMsgID_Gunshot), 0u);
+    const KQGameMessage* shell = sent_.Last(kMsgID_ControllerThrewItem);
+    EXPECT_EQ(shell->GetPayloadChar(1), 0);
+    const KQVector3 gun = bastion_->GetTurret(0)->GetComponentNode(1)->GetWorldTransform().GetPosition();
+    EXPECT_NEAR((shell->GetPayloadFloat3(2) - gun).Length(), 0.0f, 0.05f) << "from the main gun's node";
+    EXPECT_NEAR(shell->GetPayloadFloat3(3).Dot(bastion_->GetTurret(0)->GetDirection()), 1.0f, 1e-3f);
+    Frames(5, false, 0);
+    Frames(5, true, 0);
+    EXPECT_EQ(sent_.Count(kMsgID_ControllerThrewItem), 2u) << "a second press, a second shell";
 }
 
 }  // namespace
