@@ -27,6 +27,7 @@
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/groundvehicle/GroundVehicleActions.h"
+#include "world/physics/SimShapeMgr.h"
 #include "world/physics/VehicleShape.h"
 
 std::int32_t SimGroundVehicle::sTreadCounter = 0;
@@ -107,9 +108,6 @@ MotionBank* SimGroundVehicle::GetTreadsMotionBank() const {
 
 bool SimGroundVehicle::InitializeModels() {
     if (!SimVehicle::InitializeModels()) return false;
-    // The seats of the model's helpers and the doors of its numbered nodes.
-    BuildSeats();
-    CreateDoors();
     mBody = GetNode() ? GetNode()->FindNodeContaining(KQString("<body>")) : nullptr;
     KQASSERT(mBody && "mBody");
     const std::int32_t type = mVehicleData ? mVehicleData->GetType() : 0;
@@ -119,7 +117,6 @@ bool SimGroundVehicle::InitializeModels() {
         KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), " has no <body> node: no wheels, treads or physics");
         return true;
     }
-    CreateDoors();
     if (HasTreads()) CreateTreads();
     BuildWheelList();
     IKQNode* boxNode = mBody;
@@ -130,8 +127,6 @@ bool SimGroundVehicle::InitializeModels() {
     KQBoundbox box;
     boxNode->GetBoundingBox(box, false, true);
     SetBoundingBox(box);
-    // A vehicle read again keeps the seats it has.
-    if (mSeats.Size() == 0) BuildSeats();
     if (mTreadsNode) mTreadsNode->SetStateFlag(false);
     for (IKQNode* wheel : mWheelNodes) wheel->SetStateFlag(false);
     // The damage energy stays as the file or the saved form gave it.

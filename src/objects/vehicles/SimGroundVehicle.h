@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQBoundbox.h"
@@ -18,6 +19,7 @@ class MotionBank;
 class IBoneList;
 class StandStillWouldYaAction;
 class VehicleShape;
+struct SimPhysicsData;
 
 namespace plat::phys {
 class RigidBody;
@@ -103,11 +105,9 @@ public:
     bool IsGroundVehicle() const override { return true; }
     bool StopsWithoutDriver() const override { return mIsWheeled; }
     bool CanFireItem(std::uint8_t) const override { return true; }
-    // The base's door routine.
-    bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open) override {
-        return MoveDoor(driverSide, door, open);
-    }
     void SetHoldStill(bool hold) override;
+    // The base's door routine.
+    bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open) override { return MoveDoor(driverSide, door, open); }
     // The gas tank nearest the point (the lower index on a tie); -1 without any.
     std::int32_t GetNearestGasTank(const KQVector3& point, KQVector3& out) const override;
     void GetGasTankPosition(std::int32_t index, KQVector3& out) const override;
@@ -237,6 +237,7 @@ private:
     void CreateTurretBodies(const KQQuat& facing);
     void SetTreadMaterialSpeed(float value);
     void ReleasePhysics();
+    VehicleShape* CreateHull(IKQNode* node, bool inParentSpace, const KQString& name);
     // The rotation that turns the x axis onto the state's facing.
     KQQuat FacingRotation() const;
     KQVector3 ChassisPosition() const;
@@ -278,6 +279,8 @@ private:
     VehicleShape* mTurretShape = nullptr;
     VehicleShape* mBarrelShape = nullptr;
     bool mTurretBodiesInWorld = false;
+    // The physics data the hulls' mesh shapes read (they live as long as the physics).
+    std::vector<std::unique_ptr<SimPhysicsData>> mHullData;
     bool mPhysicsAsleep = false;
     KQVector3 mSleepPosition{0.0f, 0.0f, 0.0f};
     float mTreadAnimationSpeed = 0.0f;

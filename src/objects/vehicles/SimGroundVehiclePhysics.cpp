@@ -3,6 +3,9 @@
 // the per-frame synchronisation of the model with the physics, placing, enabling, holding
 // still and damaged wheels.
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -18,7 +21,9 @@
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
 #include "simulation/groundvehicle/GroundVehicleActions.h"
+#include "render/resources/KQPhysicsChunk.h"
 #include "world/physics/SimScenePhysics.h"
+#include "world/physics/SimShapeMgr.h"
 #include "world/physics/VehicleShape.h"
 #include "world/scene/SimScene.h"
 
@@ -73,17 +78,104 @@ plat::phys::Shape* BoxOf(IKQNode* node, bool inParentSpace) {
     return placed;
 }
 
-// The hull of a node: its box as the list's child and as the detail shape that rays meet.
-VehicleShape* HullOf(IKQNode* node, bool inParentSpace, const KQString& name) {
-    plat::phys::Shape* box = node ? BoxOf(node, inParentSpace) : nullptr;
-    if (!box) return nullptr;
-    auto* shape = new VehicleShape(&box, 1);
-    shape->AddDetailShape(box, 0);
-    box->RemoveReference();
+// The physics data of a node's models (the node's own and its model children's, their
+// placement carried, and the node's own when asked): the corners of their collision boxes
+// and their spheres for the hull, their collision meshes for the detail shapes. False when
+// none of them has physics data.
+bool PhysicsDataOf(IKQNode* node, bool inParentSpace, SimPhysicsData& out) {
+    bool any = false;
+    const KQTransform* own = inParentSpace ? &node->GetLocalTransformConst() : nullptr;
+    const auto add = [&](IKQNode* holder, const KQTransform* placed) {
+        const auto* model = holder && holder->GetNode() ? dynamic_cast<const KQModel*>(holder->GetNode()->GetModel()) : nullptr;
+        const KQPhysicsChunk* chunk = model ? model->GetPhysicsChunk() : nullptr;
+        if (!chunk) return;
+        any = true;
+        const auto place = [&](const KQVector3& p) {
+            const KQVector3 q = placed ? placed->TransformPoint(p) : p;
+            return own ? own->TransformPoint(q) : q;
+        };
+        for (std::uint16_t i = 0; i < chunk->GetNumBoxes(); ++i) {
+            const KQBoundbox& box = chunk->GetBox(i);
+            const KQVector3& lo = box.GetMin();
+            const KQVector3& hi = box.GetMax();
+            if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) continue;
+            for (int c = 0; c < 8; ++c)
+                out.mConvexPoints.push_back(place(KQVector3((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z)));
+        }
+        for (std::uint16_t i = 0; i < chunk->GetNumSpheres(); ++i) {
+            const KQBoundingSphere& sphere = chunk->GetSphere(i);
+            if (sphere.GetRadius() > 0.0f) out.mSpheres.push_back({place(sphere.GetCenter()), sphere.GetRadius()});
+        }
+        const KQCollisionChunk& mesh = chunk->GetCollisionChunk();
+        const auto base = static_cast<std::uint32_t>(out.mMeshVertices.size());
+        for (std::uint32_t i = 0; i < mesh.GetNumVertices(); ++i) out.mMeshVertices.push_back(place(mesh.GetVertices()[i]));
+        for (std::uint32_t g = 0; g < mesh.GetNumGroups(); ++g) {
+            const KQCollisionGroup& group = mesh.GetGroup(g);
+            SimPhysicsData::IndexGroup indices;
+            indices.mUses16Bit = false;
+            indices.mSurfaceProperty = group.surfacePropertyId;
+            for (std::uint32_t i = 0; i < group.GetNumIndices(); ++i) {
+                const std::uint32_t index = group.GetIndex(i);
+                // A triangle naming a vertex past the mesh leaves the group.
+                if (index >= mesh.GetNumVertices()) {
+                    indices.mIndices32.clear();
+                    break;
+                }
+                indices.mIndices32.push_back(base + index);
+            }
+            if (!indices.mIndices32.empty() && indices.mIndices32.size() % 3 == 0) out.mIndexGroups.push_back(std::move(indices));
+        }
+    };
+    add(node, nullptr);
+    for (std::uint32_t i = 0; i < node->GetNumberOfChildren(); ++i) {
+        IKQNode* child = node->GetChild(i);
+        if (child && child->IsModelNode()) add(child, &child->GetLocalTransformConst());
+    }
+    return any;
+}
+
+}  // namespace
+
+// The hull of a node through the shape manager: the convex shapes of its models' collision
+// boxes and spheres as the list's children, one mesh detail shape per index group with its
+// surface as the prop index. A node whose models carry no physics data, or no boxes, is
+// its models' box, which also serves as the one detail shape that rays meet.
+VehicleShape* SimGroundVehicle::CreateHull(IKQNode* node, bool inParentSpace, const KQString& name) {
+    if (!node) return nullptr;
+    auto data = std::make_unique<SimPhysicsData>();
+    VehicleShape* shape = nullptr;
+    if (PhysicsDataOf(node, inParentSpace, *data) && (!data->mConvexPoints.empty() || !data->mSpheres.empty())) {
+        std::vector<plat::phys::Shape*> convex;
+        const SimShapeMgr* shapes = SimShapeMgr::Get();
+        shapes->BuildShapes(data.get(), convex);
+        if (!convex.empty()) {
+            shape = new VehicleShape(convex.data(), static_cast<int>(convex.size()));
+            for (plat::phys::Shape* child : convex) child->RemoveReference();
+            std::vector<plat::phys::Shape*> details;
+            std::vector<std::int32_t> surfaces;
+            shapes->BuildMeshShapes(data.get(), details, surfaces);
+            for (std::size_t i = 0; i < details.size(); ++i) {
+                shape->AddDetailShape(details[i], surfaces[i]);
+                details[i]->RemoveReference();
+            }
+            if (details.empty()) shape->AddDetailShape(shape->GetChild(0), 0);
+        }
+    }
+    if (!shape) {
+        plat::phys::Shape* box = BoxOf(node, inParentSpace);
+        if (!box) return nullptr;
+        shape = new VehicleShape(&box, 1);
+        shape->AddDetailShape(box, 0);
+        box->RemoveReference();
+    }
     shape->SetDetailRayCastEnabled(true);
     shape->SetName(name);
+    // The mesh shapes read the data's arrays: it lives as long as the vehicle's physics.
+    mHullData.push_back(std::move(data));
     return shape;
 }
+
+namespace {
 
 RigidBody* MakeBody(plat::phys::Shape* shape, plat::phys::MotionType motion, float mass, float friction,
                     const KQVector3& position, const KQQuat& rotation, std::uint32_t filter, void* owner,
@@ -184,7 +276,7 @@ void SimGroundVehicle::CreateDestructionData() {
         SimVehicle::CreateDestructionData();
         return;
     }
-    mVehicleShape = HullOf(mBody, true, GetActorName());
+    mVehicleShape = CreateHull(mBody, true, GetActorName());
     KQASSERT(mVehicleShape && "mVehicleShape && \"Vehicle shape wasn't created -- things are about to get ugly!\"");
     if (!mVehicleShape) {
         KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), " - no chassis shape, no physics");
@@ -311,12 +403,12 @@ void SimGroundVehicle::CreateTurretBodies(const KQQuat& facing) {
     KQString name = GetActorName();
     name += "_Turret";
     KQASSERT(!mTurretShape && "mTurretShape == NULL");
-    mTurretShape = HullOf(turretNode, false, name);
+    mTurretShape = CreateHull(turretNode, false, name);
     KQASSERT(mTurretShape && "mTurretShape");
     name = GetActorName();
     name += "_Barrel";
     KQASSERT(!mBarrelShape && "mBarrelShape == NULL");
-    mBarrelShape = HullOf(gunNode, false, name);
+    mBarrelShape = CreateHull(gunNode, false, name);
     KQASSERT(mBarrelShape && "mBarrelShape");
     if (!mTurretShape || !mBarrelShape) {
         ReleaseShape(mTurretShape);
@@ -359,6 +451,7 @@ void SimGroundVehicle::ReleasePhysics() {
     mDriverInput.reset();
     Remove(mChassisBody);
     ReleaseShape(mVehicleShape);
+    mHullData.clear();
 }
 
 // --- The hull's hits

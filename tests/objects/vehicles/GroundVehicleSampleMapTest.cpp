@@ -25,6 +25,7 @@
 #include "state/datamgr/FakeDataTable.h"
 #include "support/TestEnvironment.h"
 #include "world/physics/SimScenePhysics.h"
+#include "world/physics/VehicleShape.h"
 #include "world/scene/SimScene.h"
 
 namespace objects_test {
@@ -111,6 +112,15 @@ TEST_F(SampleMapTruck, StandsOnItsWheelsDrivesTurnsAndStops) {
     Run(90);
     const KQVector3 start = truck_->GetVehicleState().mPosition;
     EXPECT_NEAR(start.z, 0.0f, 0.6f) << "the truck should rest on the yard's ground";
+    // A shot from above (filter information 1) meets the hull's detail shapes.
+    {
+        const float from[3] = {start.x, start.y, start.z + 6.0f};
+        const float to[3] = {start.x, start.y, start.z + 1.0f};
+        plat::phys::RayHit hit;
+        ASSERT_TRUE(SimScene::Get()->GetHavokWorld()->CastRay(from, to, 0, hit, nullptr, 1));
+        EXPECT_EQ(hit.body, truck_->GetChassisBody());
+        EXPECT_GE(truck_->GetVehicleShape()->GetHitDetailShape(), 0);
+    }
     EXPECT_LT(truck_->GetVehicleState().mSpeed, 0.5f);
 
     truck_->SetGas(1.0f);

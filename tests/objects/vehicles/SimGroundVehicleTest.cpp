@@ -161,6 +161,18 @@ TEST_F(GroundVehicleTest, NearestGasTankTakesTheLowerIndexOnATieAndMinusOneWitho
     EXPECT_EQ(truck.GetVehicleShape()->GetNumGasTankShapes(), 3);
 }
 
+TEST_F(GroundVehicleTest, DoorsOpenThroughTheBasesDoorRoutine) {
+    TestGroundVehicle truck;
+    truck.FourWheels();
+    truck.mBodyParts = {{"driver1", KQVector3(1.4f, 1.0f, 1.5f), TestGroundVehicle::Small()}};
+    Place(truck, 1);
+    ASSERT_EQ(truck.GetNumDoors(true), 1u);
+    EXPECT_TRUE(truck.SetDoorOpen(true, 0, true));
+    EXPECT_EQ(truck.GetNumMovingDoors(), 1u);
+    EXPECT_FALSE(truck.SetDoorOpen(true, 1, true));
+    EXPECT_FALSE(truck.SetDoorOpen(false, 0, true));
+}
+
 TEST_F(GroundVehicleTest, SignedSpeedIsNegativeInReverse) {
     TestGroundVehicle truck;
     truck.FourWheels();

@@ -493,6 +493,7 @@ TEST_F(VehicleDoorsTest, DoorsComeFromTheirNumberedModelNodes) {
     EXPECT_EQ(door->mBody->GetMotionType(), plat::phys::kMotion_Keyframed);
     EXPECT_EQ(door->mBody->GetFilterWord(), 4096u);
     EXPECT_EQ(door->mBody->GetOwner(), static_cast<ISimBodyOwner*>(&van_));
+    EXPECT_TRUE(door->mBody->IsInWorld());
 }
 
 TEST_F(VehicleDoorsTest, ADoorSwingsOverOneSecondAndIsAskedOnlyWhenItCanGo) {
