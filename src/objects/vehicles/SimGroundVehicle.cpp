@@ -108,6 +108,9 @@ MotionBank* SimGroundVehicle::GetTreadsMotionBank() const {
 
 bool SimGroundVehicle::InitializeModels() {
     if (!SimVehicle::InitializeModels()) return false;
+    // The seats of the model's helpers and the doors of its numbered nodes.
+    BuildSeats();
+    CreateDoors();
     mBody = GetNode() ? GetNode()->FindNodeContaining(KQString("<body>")) : nullptr;
     KQASSERT(mBody && "mBody");
     const std::int32_t type = mVehicleData ? mVehicleData->GetType() : 0;
