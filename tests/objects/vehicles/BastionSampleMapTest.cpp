@@ -198,7 +198,8 @@ TEST_F(SampleMapBastion, TheGunnersTriggerFiresRoundsFromTheCoaxialGunsMuzzle) {
 
 TEST_F(SampleMapBastion, TheMainGunFiresOneShellAPressFromItsMuzzle) {
     Frames(30, false, 0);
-    Frames(20, true, 0);
+    // The press throws at once; the muzzle is compared in the same frame, the hull still settling.
+    Frames(1, true, 0);
     ASSERT_EQ(sent_.Count(kMsgID_ControllerThrewItem), 1u);
     EXPECT_EQ(sent_.Count(kMsgID_Gunshot), 0u);
     const KQGameMessage* shell = sent_.Last(kMsgID_ControllerThrewItem);
@@ -206,6 +207,8 @@ TEST_F(SampleMapBastion, TheMainGunFiresOneShellAPressFromItsMuzzle) {
     const KQVector3 gun = bastion_->GetTurret(0)->GetComponentNode(1)->GetWorldTransform().GetPosition();
     EXPECT_NEAR((shell->GetPayloadFloat3(2) - gun).Length(), 0.0f, 0.05f) << "from the main gun's node";
     EXPECT_NEAR(shell->GetPayloadFloat3(3).Dot(bastion_->GetTurret(0)->GetDirection()), 1.0f, 1e-3f);
+    Frames(19, true, 0);
+    EXPECT_EQ(sent_.Count(kMsgID_ControllerThrewItem), 1u) << "held, no more";
     Frames(5, false, 0);
     Frames(5, true, 0);
     EXPECT_EQ(sent_.Count(kMsgID_ControllerThrewItem), 2u) << "a second press, a second shell";
