@@ -102,6 +102,7 @@ public:
     void Teleport(const KQVector3&) override {}
     void FindActorData() override {}
     void ResetControlState(bool) override {}
+    void SetFieldsOfView(float) override {}
     std::int32_t mZone = kNoRespawnZone;
     bool mAI = true;
     bool mRespawnRequested = false;

@@ -25,6 +25,11 @@ RotationKey AxisAngle(std::int32_t frame, float ax, float ay, float az, float an
     return RotationKey{frame, ax * s, ay * s, az * s, std::cos(angle * 0.5f)};
 }
 
+// A swing of `angle` radians about the soldier's sideways axis, pointing to his right (-y in
+// model space, where x is forward and z up): a positive swing carries a limb hanging down
+// forward and pitches the body forward.
+RotationKey Swing(std::int32_t frame, float angle) { return AxisAngle(frame, 0.0f, -1.0f, 0.0f, angle); }
+
 // How a cycle moves the skeleton: for each frame phase (0 to 1 over the cycle) the swing of
 // the legs and arms about the sideways axis, the knee and elbow bends, the pelvis bob and
 // the forward travel per frame.
@@ -56,14 +61,14 @@ Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
             const float side = left ? 1.0f : -1.0f;
             const float along = static_cast<float>(f) / static_cast<float>(gait.frames - 1);
             if (b == 0) {
-                t.y += gait.forwardPerFrame * static_cast<float>(f);
+                t.x += gait.forwardPerFrame * static_cast<float>(f);
                 t.z += gait.bob * std::cos(2.0f * phase);
                 if (gait.pelvisDrop != 0.0f) t.z -= gait.pelvisDrop;
                 float yaw = 0.05f * s * (gait.legSwing > 0.0f ? 1.0f : 0.0f);
                 if (gait.turn != 0.0f) yaw += gait.turn * along;
                 r = AxisAngle(f, 0.0f, 0.0f, 1.0f, yaw);
                 if (gait.pitch != 0.0f) {
-                    const RotationKey p = AxisAngle(f, 1.0f, 0.0f, 0.0f, gait.pitch);
+                    const RotationKey p = Swing(f, gait.pitch);
                     // The pitch after the sway: p * r.
                     r = RotationKey{f, p.w * r.x + p.x * r.w + p.y * r.z - p.z * r.y,
                                     p.w * r.y - p.x * r.z + p.y * r.w + p.z * r.x,
@@ -73,22 +78,22 @@ Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
             } else if (name == "L_thigh" || name == "R_thigh") {
                 float swing = gait.legSwing * s * side;
                 if (gait.kneeHold != 0.0f) swing += gait.kneeHold;
-                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, swing);
+                r = Swing(f, swing);
             } else if (name == "L_calf" || name == "R_calf") {
                 float bend = -gait.kneeBend * (0.5f + 0.5f * std::sin(phase * side + 0.6f));
                 if (gait.kneeHold != 0.0f) bend -= 2.0f * gait.kneeHold;
-                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, bend);
+                r = Swing(f, bend);
             } else if (name == "L_foot" || name == "R_foot") {
-                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, 0.3f * gait.legSwing * c * side);
+                r = Swing(f, 0.3f * gait.legSwing * c * side);
             } else if (name == "L_upperarm" || name == "R_upperarm") {
-                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, -gait.armSwing * s * side);
+                r = Swing(f, -gait.armSwing * s * side);
             } else if (name == "L_forearm" || name == "R_forearm") {
-                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, gait.elbowBend * (0.75f + 0.25f * c));
+                r = Swing(f, gait.elbowBend * (0.75f + 0.25f * c));
             } else if (name == "stomach" || name == "chest") {
-                r = AxisAngle(f, 1.0f, 0.0f, 0.0f, gait.breathe * s);
+                r = Swing(f, gait.breathe * s);
             } else if (name == "head") {
                 r = gait.headTurn != 0.0f ? AxisAngle(f, 0.0f, 0.0f, 1.0f, gait.headTurn * s)
-                                          : AxisAngle(f, 1.0f, 0.0f, 0.0f, -0.5f * gait.breathe * s);
+                                          : Swing(f, -0.5f * gait.breathe * s);
             }
             record.translations.push_back(t);
             record.rotations.push_back(r);
@@ -120,19 +125,19 @@ void Write(std::ostream& out, const Motion& motion) {
 
 const std::vector<SkeletonBone>& SoldierSkeleton() {
     static const std::vector<SkeletonBone> skeleton = {
-        {"root_pelvis", -1, 0.0f, 0.0f, 95.0f}, {"L_thigh", 0, 10.0f, 0.0f, -5.0f},
+        {"root_pelvis", -1, 0.0f, 0.0f, 95.0f}, {"L_thigh", 0, 0.0f, 10.0f, -5.0f},
         {"L_calf", 1, 0.0f, 0.0f, -42.0f},      {"L_foot", 2, 0.0f, 0.0f, -42.0f},
-        {"L_toe", 3, 0.0f, 12.0f, -6.0f},       {"R_thigh", 0, -10.0f, 0.0f, -5.0f},
+        {"L_toe", 3, 12.0f, 0.0f, -6.0f},       {"R_thigh", 0, 0.0f, -10.0f, -5.0f},
         {"R_calf", 5, 0.0f, 0.0f, -42.0f},      {"R_foot", 6, 0.0f, 0.0f, -42.0f},
-        {"R_toe", 7, 0.0f, 12.0f, -6.0f},       {"stomach", 0, 0.0f, 0.0f, 12.0f},
-        {"chest", 9, 0.0f, 0.0f, 18.0f},        {"L_clavicle", 10, 4.0f, 0.0f, 15.0f},
-        {"L_upperarm", 11, 14.0f, 0.0f, 0.0f},  {"L_forearm", 12, 0.0f, 0.0f, -28.0f},
+        {"R_toe", 7, 12.0f, 0.0f, -6.0f},       {"stomach", 0, 0.0f, 0.0f, 12.0f},
+        {"chest", 9, 0.0f, 0.0f, 18.0f},        {"L_clavicle", 10, 0.0f, 4.0f, 15.0f},
+        {"L_upperarm", 11, 0.0f, 14.0f, 0.0f},  {"L_forearm", 12, 0.0f, 0.0f, -28.0f},
         {"L_roll", 13, 0.0f, 0.0f, -14.0f},     {"L_hand", 14, 0.0f, 0.0f, -12.0f},
         {"neck", 10, 0.0f, 0.0f, 20.0f},        {"head", 16, 0.0f, 0.0f, 10.0f},
-        {"R_clavicle", 10, -4.0f, 0.0f, 15.0f}, {"R_upperarm", 18, -14.0f, 0.0f, 0.0f},
+        {"R_clavicle", 10, 0.0f, -4.0f, 15.0f}, {"R_upperarm", 18, 0.0f, -14.0f, 0.0f},
         {"R_forearm", 19, 0.0f, 0.0f, -28.0f},  {"R_roll", 20, 0.0f, 0.0f, -14.0f},
-        {"R_hand", 21, 0.0f, 0.0f, -12.0f},     {"Eyes", 17, 0.0f, 9.0f, 8.0f},
-        {"Mouth", 17, 0.0f, 9.0f, 0.0f},        {"Forehead", 17, 0.0f, 9.0f, 13.0f},
+        {"R_hand", 21, 0.0f, 0.0f, -12.0f},     {"Eyes", 17, 9.0f, 0.0f, 8.0f},
+        {"Mouth", 17, 9.0f, 0.0f, 0.0f},        {"Forehead", 17, 9.0f, 0.0f, 13.0f},
     };
     return skeleton;
 }

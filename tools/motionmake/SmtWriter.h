@@ -40,7 +40,8 @@ struct Motion {
 void Write(std::ostream& out, const Motion& motion);
 
 // The soldier's skeleton: 26 bones in bone-index order, each with its parent (-1 for the
-// root) and its place relative to the parent in the file's units (centimetres).
+// root) and its place relative to the parent in the file's units (centimetres), facing +x
+// (the game's forward) with the left side +y and z up.
 struct SkeletonBone {
     const char* name;
     std::int32_t parent;

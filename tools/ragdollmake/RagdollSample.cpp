@@ -4,8 +4,8 @@
 
 namespace {
 
-// Metres, z up, facing +y, the left side +x; the joints of the bind pose: hips 0.90, knees
-// 0.48, shoulders 1.40, elbows 1.12, neck 1.45.
+// Metres, z up, facing +x (the game's forward), the left side +y; the joints of the bind
+// pose: hips 0.90, knees 0.48, shoulders 1.40, elbows 1.12, neck 1.45.
 struct Body {
     const char* bone;
     float mass;
@@ -14,17 +14,17 @@ struct Body {
 };
 
 constexpr Body kBodies[] = {
-    {"root_pelvis", 12.0f, 0.0f, 0.0f, 0.92f, 0.30f, 0.20f, 0.16f},
-    {"L_thigh", 9.0f, 0.10f, 0.0f, 0.69f, 0.15f, 0.16f, 0.42f},
-    {"L_calf", 4.0f, 0.10f, 0.0f, 0.28f, 0.12f, 0.13f, 0.40f},
-    {"R_thigh", 9.0f, -0.10f, 0.0f, 0.69f, 0.15f, 0.16f, 0.42f},
-    {"R_calf", 4.0f, -0.10f, 0.0f, 0.28f, 0.12f, 0.13f, 0.40f},
-    {"stomach", 20.0f, 0.0f, 0.0f, 1.19f, 0.32f, 0.20f, 0.40f},
-    {"L_upperarm", 2.5f, 0.19f, 0.0f, 1.27f, 0.10f, 0.10f, 0.30f},
-    {"L_forearm", 1.5f, 0.19f, 0.0f, 1.00f, 0.09f, 0.09f, 0.24f},
-    {"head", 5.0f, 0.0f, 0.01f, 1.62f, 0.20f, 0.22f, 0.24f},
-    {"R_upperarm", 2.5f, -0.19f, 0.0f, 1.27f, 0.10f, 0.10f, 0.30f},
-    {"R_forearm", 1.5f, -0.19f, 0.0f, 1.00f, 0.09f, 0.09f, 0.24f},
+    {"root_pelvis", 12.0f, 0.0f, 0.0f, 0.92f, 0.20f, 0.30f, 0.16f},
+    {"L_thigh", 9.0f, 0.0f, 0.10f, 0.69f, 0.16f, 0.15f, 0.42f},
+    {"L_calf", 4.0f, 0.0f, 0.10f, 0.28f, 0.13f, 0.12f, 0.40f},
+    {"R_thigh", 9.0f, 0.0f, -0.10f, 0.69f, 0.16f, 0.15f, 0.42f},
+    {"R_calf", 4.0f, 0.0f, -0.10f, 0.28f, 0.13f, 0.12f, 0.40f},
+    {"stomach", 20.0f, 0.0f, 0.0f, 1.19f, 0.20f, 0.32f, 0.40f},
+    {"L_upperarm", 2.5f, 0.0f, 0.19f, 1.27f, 0.10f, 0.10f, 0.30f},
+    {"L_forearm", 1.5f, 0.0f, 0.19f, 1.00f, 0.09f, 0.09f, 0.24f},
+    {"head", 5.0f, 0.01f, 0.0f, 1.62f, 0.22f, 0.20f, 0.24f},
+    {"R_upperarm", 2.5f, 0.0f, -0.19f, 1.27f, 0.10f, 0.10f, 0.30f},
+    {"R_forearm", 1.5f, 0.0f, -0.19f, 1.00f, 0.09f, 0.09f, 0.24f},
 };
 
 RagdollConstraintData Joint(std::int32_t kind, std::uint32_t a, std::uint32_t b, float x, float y, float z) {
@@ -39,12 +39,12 @@ RagdollConstraintData Joint(std::int32_t kind, std::uint32_t a, std::uint32_t b,
 }
 
 // A cone about the downward (or upward) axis with its plane and twist limits.
-RagdollConstraintData Cone(std::uint32_t a, std::uint32_t b, float x, float z, float down, float cone, float twist) {
-    RagdollConstraintData c = Joint(7, a, b, x, 0.0f, z);
+RagdollConstraintData Cone(std::uint32_t a, std::uint32_t b, float y, float z, float down, float cone, float twist) {
+    RagdollConstraintData c = Joint(7, a, b, 0.0f, y, z);
     c.axis[0] = 0.0f;
     c.axis[2] = down;
-    c.planeAxis[0] = 1.0f;
-    c.planeAxis[1] = 0.0f;
+    c.planeAxis[0] = 0.0f;
+    c.planeAxis[1] = 1.0f;
     c.limits[2] = cone;
     c.limits[3] = cone * 0.5f;
     c.limits[4] = -twist;
@@ -52,9 +52,12 @@ RagdollConstraintData Cone(std::uint32_t a, std::uint32_t b, float x, float z, f
     return c;
 }
 
-// A hinge about the x axis (knees and elbows) with its limits.
-RagdollConstraintData Hinge(std::uint32_t a, std::uint32_t b, float x, float z, float low, float high) {
-    RagdollConstraintData c = Joint(2, a, b, x, 0.0f, z);
+// A hinge about the sideways axis pointing right, -y (knees and elbows), with its limits:
+// a positive angle carries the lower limb forward.
+RagdollConstraintData Hinge(std::uint32_t a, std::uint32_t b, float y, float z, float low, float high) {
+    RagdollConstraintData c = Joint(2, a, b, 0.0f, y, z);
+    c.axis[0] = 0.0f;
+    c.axis[1] = -1.0f;
     c.limits[0] = low;
     c.limits[1] = high;
     return c;

@@ -280,10 +280,11 @@ void SimHuman::PerformAction() {
         if (FindControllerTarget(type) != mManipulationTarget) return;
         const std::uint32_t id = GetGameObjectID();
         const std::uint32_t targetID = mManipulationTarget->GetGameObjectID();
+        // Both ids as 32-bit unsigned ints, the form the simulation master reads.
         KQSendMessage(kMsgID_ManipulateController, KQMessageRoute::SendAll(kSystemChannel_Sim),
                       [id, targetID](KQGameMessage* msg) {
-                          msg->AddPayloadULong(id);
-                          msg->AddPayloadULong(targetID);
+                          msg->AddPayload(static_cast<unsigned int>(id));
+                          msg->AddPayload(static_cast<unsigned int>(targetID));
                       });
         auto* controller = dynamic_cast<VokSimController*>(mManipulationTarget);
         if (controller && controller->GetSimGunInterface()) BroadcastNow();

@@ -201,9 +201,9 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         EXPECT_GT(motion.GetNumFrames(), 1);
         EXPECT_GT(motion.GetNumRotationKeys(0), 0);
         // Standing, turning and fidgeting stay put; walking and running carry their travel in
-        // the velocity.
-        EXPECT_NEAR(motion.GetVelocity().y * 60.0f, c.speed, 0.01f);
-        EXPECT_FLOAT_EQ(motion.GetVelocity().x, 0.0f);
+        // the velocity, forward along +x.
+        EXPECT_NEAR(motion.GetVelocity().x * 60.0f, c.speed, 0.01f);
+        EXPECT_FLOAT_EQ(motion.GetVelocity().y, 0.0f);
         ++made;
     }
     // Every other slot is empty.

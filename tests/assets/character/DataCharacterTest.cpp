@@ -52,7 +52,8 @@ TEST_F(DataCharacterTest, EachCharacterIsASkinnedModelOnTheTwentySixBones) {
         // Every bone of the list has its bone, and the bind pose is the skeleton's rest pose.
         for (std::uint32_t i = 0; i < 26; ++i) EXPECT_NE(loader.GetBoneLoaders()[i].bone, nullptr) << i;
         const KQVector3 hand = loader.GetBoneLoaders()[15].translation;
-        EXPECT_NEAR(hand.x, 0.18f, 1e-5f);
+        EXPECT_NEAR(hand.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(hand.y, 0.18f, 1e-5f) << "the left hand, on the left (+y)";
         EXPECT_NEAR(hand.z, 0.86f, 1e-5f);
 
         auto* model = dynamic_cast<KQModelEdit*>(loader.GetModel());
@@ -135,15 +136,16 @@ TEST_F(DataCharacterTest, TheWalkOfTheDataBankMovesTheSoldiersHelperPointsWithTh
     ASSERT_TRUE(manager.GetHelperPoint("grip", nullptr, &grip));
     // The grip keeps its bind-pose offset from the left hand, in the hand's frame.
     const Bone* hand = manager.GetBone(15);
-    const KQVector3 expected = hand->GetModelRotation().Rotate(KQVector3(0.01f, 0.05f, -0.04f)) + hand->GetModelPosition();
+    const KQVector3 expected = hand->GetModelRotation().Rotate(KQVector3(0.05f, 0.01f, -0.04f)) + hand->GetModelPosition();
     EXPECT_NEAR(grip.x, expected.x, 1e-4f);
     EXPECT_NEAR(grip.y, expected.y, 1e-4f);
     EXPECT_NEAR(grip.z, expected.z, 1e-4f);
-    EXPECT_GT((hand->GetModelPosition() - KQVector3(0.18f, 0.0f, 0.86f)).Length(), 0.01f) << "the arm swings";
+    EXPECT_GT((hand->GetModelPosition() - KQVector3(0.0f, 0.18f, 0.86f)).Length(), 0.01f) << "the arm swings";
     // The walk's travel is in its velocity, not in the pelvis's place.
     KQVector3 velocity;
     manager.GetVelocity(velocity, 0);
-    EXPECT_NEAR(velocity.y, 1.4f, 0.01f) << "metres a second";
+    EXPECT_NEAR(velocity.x, 1.4f, 0.01f) << "metres a second, forward";
+    EXPECT_NEAR(velocity.y, 0.0f, 0.01f);
 }
 
 }  // namespace

@@ -84,15 +84,15 @@ TEST_F(SoldierImageTest, TheSoldierWalksAsTheReferencesShow) {
     manager.SetNextMotion(walk, true, 0.0f, 0, 0.0f, 0.0f);
 
     tavrin::test::AmbientRoom room(0.35f);
-    KQLight sun(kLightDirectional, KQVector3(0, 0, 0), KQVector3(-0.6f, 0.35f, -0.7f).Normalized(),
+    KQLight sun(kLightDirectional, KQVector3(0, 0, 0), KQVector3(0.35f, -0.6f, -0.7f).Normalized(),
                 KQColor(0.8f, 0.75f, 0.65f, 1.0f), 0.0f, 1.0f, 45.0f);
     renderer->GetLightSet().SetSunLight(&sun);
-    // From his left (+x), level with his waist; he faces +y, to the right of the picture.
+    // From his left (+y), level with his waist; he faces +x, to the left of the picture.
     KQCamera camera;
     camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
     const float perPixel = kMetresAcross / static_cast<float>(kSide);
     camera.SetOrthographic(perPixel * static_cast<float>(width), perPixel * static_cast<float>(height), 0.1f, 20.0f);
-    camera.SetView(KQVector3(5.0f, 0.0f, 0.9f), KQVector3(-1.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f));
+    camera.SetView(KQVector3(0.0f, 5.0f, 0.9f), KQVector3(0.0f, -1.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f));
     camera.UpdateMatrices();
 
     // A quarter of the cycle in, the legs are at their widest; half the cycle in, together.

@@ -193,7 +193,8 @@ TEST_F(RagdollTest, PhantomModeFollowsTheSkeletonAndASecondAddChangesOnlyTheBlen
     EXPECT_FALSE(ragdoll.Update());
     float p[3];
     ragdoll.GetPhantom(2)->GetPosition(p);
-    EXPECT_NEAR(p[0], 3.1f, 1e-4f);
+    EXPECT_NEAR(p[0], 3.0f, 1e-4f);
+    EXPECT_NEAR(p[1], 0.10f, 1e-4f) << "the left calf, on the left (+y)";
     EXPECT_NEAR(p[2], 0.28f, 1e-4f);
 
     ragdoll.Activate();
@@ -217,11 +218,11 @@ TEST_F(RagdollTest, AnImpulseDrivesTheHitPartOnly) {
     RagdollController& ragdoll = Make();
     ragdoll.AddToWorld();
     // A hand has no body: nothing happens.
-    ragdoll.ApplyImpulse(15, KQVector3(0.19f, 0, 0.86f), KQVector3(0, 50, 0), 1.0f);
+    ragdoll.ApplyImpulse(15, KQVector3(0, 0.19f, 0.86f), KQVector3(0, 50, 0), 1.0f);
     EXPECT_TRUE(ragdoll.IsPhantomMode());
     EXPECT_FALSE(ragdoll.IsPhysicsEnabled());
     // The left calf: it and the thigh above it are driven, the rest stay keyframed.
-    ragdoll.ApplyImpulse(2, KQVector3(0.10f, 0, 0.3f), KQVector3(0, 50, 0), 1.0f);
+    ragdoll.ApplyImpulse(2, KQVector3(0, 0.10f, 0.3f), KQVector3(0, 50, 0), 1.0f);
     EXPECT_FALSE(ragdoll.IsPhantomMode());
     EXPECT_TRUE(ragdoll.IsInWorld());
     EXPECT_TRUE(ragdoll.IsPhysicsEnabled());
