@@ -2,7 +2,7 @@
 	<VersionNumber>1.000000</VersionNumber>
 	<Type>3</Type>
 	<ModelName>bastion.pob</ModelName>
-	<TreadsFile>bastion.trd</TreadsFile>
+	<TreadsFile>crawler_treads.chr</TreadsFile>
 	<WeaponCount>2</WeaponCount>
 	<Weapon WeaponType = "1" WeaponFilename = "bastion_shell.prj"/>
 	<Weapon WeaponType = "0" WeaponFilename = "bastion_coax.gun"/>
