@@ -78,6 +78,12 @@ template <Posture P, int Pace, bool Left>
 smt::Motion SideStep() { return smt::MakeSideStep(P, Pace, Left); }
 constexpr Posture kUp = Posture::kUpright;
 constexpr Posture kCrouch = Posture::kCrouched;
+constexpr Posture kProne = Posture::kProne;
+
+// Going down or up a stance in place: half a second between upright and crouched, three
+// quarters between crouched and prone, a second between upright and prone.
+template <Posture From, Posture To, std::int32_t Frames>
+smt::Motion StanceChange() { return smt::MakeStanceChange(From, To, Frames); }
 
 // Standing, walking and running in each stance and alert class, empty-handed and with a
 // rifle, turning in place, and the look-about fidget: what the sample mission plays most.
@@ -159,6 +165,16 @@ const MotionFile kMotions[] = {
     {"5201_tcm_cmbt_ssr3", &SideStep<kCrouch, 3, false>, kMotionFlag_Travels},
     {"5202_ecm_cmbt_ssr3", &SideStep<kCrouch, 3, false>, kMotionFlag_Travels},
     {"5203_tcm_alert_ssr3", &SideStep<kCrouch, 3, false>, kMotionFlag_Travels},
+    // Stance changes in place.
+    {"5238_t_up_crch_cas", &StanceChange<kUp, kCrouch, 31>, 0},
+    {"5241_tt_up_crch", &StanceChange<kUp, kCrouch, 31>, 0},
+    {"5249_tt_crch_up", &StanceChange<kCrouch, kUp, 31>, 0},
+    {"5247_tt_crch_up_hip", &StanceChange<kCrouch, kUp, 31>, 0},
+    {"5243_tt_crch_prn", &StanceChange<kCrouch, kProne, 46>, 0},
+    {"5245_tt_prn_crch", &StanceChange<kProne, kCrouch, 46>, 0},
+    {"5252_tt_up_prn", &StanceChange<kUp, kProne, 61>, 0},
+    {"5255_tt_prn_up", &StanceChange<kProne, kUp, 61>, 0},
+    {"5254_et_prn_up", &StanceChange<kProne, kUp, 61>, 0},
     {"5494_ua_alert_pivot_r", &PivotRight, 0},
     {"5502_ua_cmbt_pivot_r", &PivotRight, 0},
     {"5752_ua_alert_pivot_l", &PivotLeft, 0},

@@ -247,6 +247,34 @@ Motion MakeSideStep(Posture posture, int pace, bool toLeft) {
     gait.legRoll = pace <= 1 ? 0.2f : pace == 2 ? 0.3f : 0.45f;
     return MakeCycle(Posed(gait, posture), "left_foot_down", "right_foot_down");
 }
+Motion MakeStanceChange(Posture from, Posture to, std::int32_t frames) {
+    // The standing poses of both postures, breathing in step, eased from one to the other.
+    const Gait still{frames, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f};
+    const Motion start = MakeCycle(Posed(still, from), "", "");
+    const Motion end = MakeCycle(Posed(still, to), "", "");
+    Motion motion = start;
+    motion.tags.clear();
+    for (std::size_t b = 0; b < motion.bones.size(); ++b) {
+        for (std::int32_t f = 0; f < frames; ++f) {
+            const float along = static_cast<float>(f) / static_cast<float>(frames - 1);
+            const float w = along * along * (3.0f - 2.0f * along);
+            TranslationKey& t = motion.bones[b].translations[static_cast<std::size_t>(f)];
+            const TranslationKey& te = end.bones[b].translations[static_cast<std::size_t>(f)];
+            t.x += (te.x - t.x) * w;
+            t.y += (te.y - t.y) * w;
+            t.z += (te.z - t.z) * w;
+            // The rotations blended on the nearer side and normalised.
+            RotationKey& r = motion.bones[b].rotations[static_cast<std::size_t>(f)];
+            const RotationKey& re = end.bones[b].rotations[static_cast<std::size_t>(f)];
+            const float sign = r.x * re.x + r.y * re.y + r.z * re.z + r.w * re.w < 0.0f ? -1.0f : 1.0f;
+            const float x = r.x + (sign * re.x - r.x) * w, y = r.y + (sign * re.y - r.y) * w;
+            const float z = r.z + (sign * re.z - r.z) * w, q = r.w + (sign * re.w - r.w) * w;
+            const float length = std::sqrt(x * x + y * y + z * z + q * q);
+            r = RotationKey{f, x / length, y / length, z / length, q / length};
+        }
+    }
+    return motion;
+}
 Motion MakeHandAction(Posture posture, std::int32_t frames, std::vector<Tag> tags) {
     Motion motion = MakeCycle(Posed({frames, 0.0f, 0.0f, 0.6f, 0.8f, 0.0f, 0.02f, 0.0f}, posture), "", "");
     motion.tags = std::move(tags);

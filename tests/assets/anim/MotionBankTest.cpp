@@ -190,6 +190,10 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         {"5651_ua_md_fix", 0.0f},         {"5650_ca_md_fix", 0.0f},        {"1039_tsa_base", 0.0f},
         {"2280_esa_drv_a", 0.0f},         {"5025_v_wz551_dis_a", 0.0f},    {"5029_v_truck_dis_a", 0.0f},
         {"5030_v_truck_drv_dis", 0.0f},   {"5031_v_truck_pas_dis", 0.0f},
+        // Stance changes in place.
+        {"5238_t_up_crch_cas", 0.0f},     {"5241_tt_up_crch", 0.0f},       {"5249_tt_crch_up", 0.0f},
+        {"5247_tt_crch_up_hip", 0.0f},    {"5243_tt_crch_prn", 0.0f},      {"5245_tt_prn_crch", 0.0f},
+        {"5252_tt_up_prn", 0.0f},         {"5255_tt_prn_up", 0.0f},        {"5254_et_prn_up", 0.0f},
         // Side steps, upright and crouched (0.6 of the upright pace): slow, walking, running.
         {"5090_tum_cmbt_ssl1", 0.0f, 0.7f}, {"5093_tum_alert_ssl1", 0.0f, 0.7f}, {"5097_tcm_cmbt_ssl1", 0.0f, 0.42f},
         {"5099_tcm_aler_ssl1", 0.0f, 0.42f}, {"5102_tum_cmbt_ssr1", 0.0f, -0.7f}, {"5105_tum_alert_ssr1", 0.0f, -0.7f},
