@@ -1,5 +1,5 @@
-// motionmake: writes our standing, walking, running, turning, fidget, hand-work, equipment and riding motions of the
-// soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
+// motionmake: writes our standing, walking, running, side-stepping, turning, fidget, hand-work, equipment and riding
+// motions of the soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
 // loads them as the game does into the bank "motion.dat": one slot per motion id of the
 // table, the slots of motions we do not make left empty.
 #include <cstdio>
@@ -73,6 +73,18 @@ template <Posture P>
 smt::Motion Work() { return smt::MakeHandAction(P, 91, {}); }
 smt::Motion GetOff() { return smt::MakeHandAction(Posture::kUpright, 61, {}); }
 
+// Stepping sideways at a pace (1 slow, 2 walk, 3 run), to the left or the right.
+template <Posture P, int Pace, bool Left>
+smt::Motion SideStep() { return smt::MakeSideStep(P, Pace, Left); }
+constexpr Posture kUp = Posture::kUpright;
+constexpr Posture kCrouch = Posture::kCrouched;
+constexpr Posture kProne = Posture::kProne;
+
+// Going down or up a stance in place: half a second between upright and crouched, three
+// quarters between crouched and prone, a second between upright and prone.
+template <Posture From, Posture To, std::int32_t Frames>
+smt::Motion StanceChange() { return smt::MakeStanceChange(From, To, Frames); }
+
 // Standing, walking and running in each stance and alert class, empty-handed and with a
 // rifle, turning in place, and the look-about fidget: what the sample mission plays most.
 const MotionFile kMotions[] = {
@@ -111,6 +123,58 @@ const MotionFile kMotions[] = {
     {"5173_tcm_cmbt_run3", &RunCrouched, kMotionFlag_Travels},
     {"5175_tcm_alert_run3", &RunCrouched, kMotionFlag_Travels},
     {"5177_tpm_run3", &RunProne, kMotionFlag_Travels},
+    // Side steps, upright and crouched, slow, walking and running, to either side.
+    {"5090_tum_cmbt_ssl1", &SideStep<kUp, 1, true>, kMotionFlag_Travels},
+    {"5093_tum_alert_ssl1", &SideStep<kUp, 1, true>, kMotionFlag_Travels},
+    {"5097_tcm_cmbt_ssl1", &SideStep<kCrouch, 1, true>, kMotionFlag_Travels},
+    {"5099_tcm_aler_ssl1", &SideStep<kCrouch, 1, true>, kMotionFlag_Travels},
+    {"5102_tum_cmbt_ssr1", &SideStep<kUp, 1, false>, kMotionFlag_Travels},
+    {"5105_tum_alert_ssr1", &SideStep<kUp, 1, false>, kMotionFlag_Travels},
+    {"5109_tcm_cmbt_ssr1", &SideStep<kCrouch, 1, false>, kMotionFlag_Travels},
+    {"5111_tcm_alert_ssr1", &SideStep<kCrouch, 1, false>, kMotionFlag_Travels},
+    {"5140_tum_cmbt_ssl2", &SideStep<kUp, 2, true>, kMotionFlag_Travels},
+    {"5141_eum_cmbt_ssl2", &SideStep<kUp, 2, true>, kMotionFlag_Travels},
+    {"5142_eum_cmbt_ssl2_hip", &SideStep<kUp, 2, true>, kMotionFlag_Travels},
+    {"5143_tum_alert_ssl2", &SideStep<kUp, 2, true>, kMotionFlag_Travels},
+    {"5144_eum_alert_ssl2", &SideStep<kUp, 2, true>, kMotionFlag_Travels},
+    {"5145_eum_alert_ssl2_hip", &SideStep<kUp, 2, true>, kMotionFlag_Travels},
+    {"5147_tcm_cmbt_ssl2", &SideStep<kCrouch, 2, true>, kMotionFlag_Travels},
+    {"5148_ecm_cmbt_ssl2", &SideStep<kCrouch, 2, true>, kMotionFlag_Travels},
+    {"5149_tcm_alert_ssl2", &SideStep<kCrouch, 2, true>, kMotionFlag_Travels},
+    {"5150_ecm_alert_ssl2", &SideStep<kCrouch, 2, true>, kMotionFlag_Travels},
+    {"5153_tum_cmbt_ssr2", &SideStep<kUp, 2, false>, kMotionFlag_Travels},
+    {"5154_eum_cmbt_ssr2", &SideStep<kUp, 2, false>, kMotionFlag_Travels},
+    {"5155_eum_cmbt_ssr2_hip", &SideStep<kUp, 2, false>, kMotionFlag_Travels},
+    {"5156_tum_alert_ssr2", &SideStep<kUp, 2, false>, kMotionFlag_Travels},
+    {"5157_eum_alert_ssr2", &SideStep<kUp, 2, false>, kMotionFlag_Travels},
+    {"5158_eum_alert_ssr2_hip", &SideStep<kUp, 2, false>, kMotionFlag_Travels},
+    {"5160_tcm_cmbt_ssr2", &SideStep<kCrouch, 2, false>, kMotionFlag_Travels},
+    {"5161_ecm_cmbt_ssr2", &SideStep<kCrouch, 2, false>, kMotionFlag_Travels},
+    {"5162_tcm_alert_ssr2", &SideStep<kCrouch, 2, false>, kMotionFlag_Travels},
+    {"5163_ecm_alert_ssr2", &SideStep<kCrouch, 2, false>, kMotionFlag_Travels},
+    {"5186_tum_cmbt_ssl3", &SideStep<kUp, 3, true>, kMotionFlag_Travels},
+    {"5187_eum_cmbt_ssl3", &SideStep<kUp, 3, true>, kMotionFlag_Travels},
+    {"5188_eum_cmbt_ssl3_hip", &SideStep<kUp, 3, true>, kMotionFlag_Travels},
+    {"5189_tum_alert_ssl3", &SideStep<kUp, 3, true>, kMotionFlag_Travels},
+    {"5191_tcm_cmbt_ssl3", &SideStep<kCrouch, 3, true>, kMotionFlag_Travels},
+    {"5193_tcm_alert_ssl3", &SideStep<kCrouch, 3, true>, kMotionFlag_Travels},
+    {"5196_tum_cmbt_ssr3", &SideStep<kUp, 3, false>, kMotionFlag_Travels},
+    {"5197_eum_cmbt_ssr3", &SideStep<kUp, 3, false>, kMotionFlag_Travels},
+    {"5198_eum_cmbt_ssr3_hip", &SideStep<kUp, 3, false>, kMotionFlag_Travels},
+    {"5199_tum_alert_ssr3", &SideStep<kUp, 3, false>, kMotionFlag_Travels},
+    {"5201_tcm_cmbt_ssr3", &SideStep<kCrouch, 3, false>, kMotionFlag_Travels},
+    {"5202_ecm_cmbt_ssr3", &SideStep<kCrouch, 3, false>, kMotionFlag_Travels},
+    {"5203_tcm_alert_ssr3", &SideStep<kCrouch, 3, false>, kMotionFlag_Travels},
+    // Stance changes in place.
+    {"5238_t_up_crch_cas", &StanceChange<kUp, kCrouch, 31>, 0},
+    {"5241_tt_up_crch", &StanceChange<kUp, kCrouch, 31>, 0},
+    {"5249_tt_crch_up", &StanceChange<kCrouch, kUp, 31>, 0},
+    {"5247_tt_crch_up_hip", &StanceChange<kCrouch, kUp, 31>, 0},
+    {"5243_tt_crch_prn", &StanceChange<kCrouch, kProne, 46>, 0},
+    {"5245_tt_prn_crch", &StanceChange<kProne, kCrouch, 46>, 0},
+    {"5252_tt_up_prn", &StanceChange<kUp, kProne, 61>, 0},
+    {"5255_tt_prn_up", &StanceChange<kProne, kUp, 61>, 0},
+    {"5254_et_prn_up", &StanceChange<kProne, kUp, 61>, 0},
     {"5494_ua_alert_pivot_r", &PivotRight, 0},
     {"5502_ua_cmbt_pivot_r", &PivotRight, 0},
     {"5752_ua_alert_pivot_l", &PivotLeft, 0},

@@ -39,7 +39,22 @@ struct Gait {
     // Posture: the pelvis lowered (cm), the knees held bent, the body pitched forward about
     // the sideways axis (prone), a turn about the vertical over the cycle and a head turn.
     float pelvisDrop = 0.0f, kneeHold = 0.0f, pitch = 0.0f, turn = 0.0f, headTurn = 0.0f;
+    // A side step: the travel to the left per frame (negative to the right) and the legs' roll
+    // about the forward axis, spreading and then crossing in place of the forward swing.
+    float leftPerFrame = 0.0f, legRoll = 0.0f;
 };
+
+// The rotation a, then b: b * a.
+RotationKey Then(const RotationKey& a, const RotationKey& b) {
+    return RotationKey{a.frame, b.w * a.x + b.x * a.w + b.y * a.z - b.z * a.y,
+                       b.w * a.y - b.x * a.z + b.y * a.w + b.z * a.x,
+                       b.w * a.z + b.x * a.y - b.y * a.x + b.z * a.w,
+                       b.w * a.w - b.x * a.x - b.y * a.y - b.z * a.z};
+}
+
+// A roll of `angle` radians about the forward axis: a positive roll carries a limb hanging
+// down out to the soldier's left (+y).
+RotationKey Roll(std::int32_t frame, float angle) { return AxisAngle(frame, 1.0f, 0.0f, 0.0f, angle); }
 
 Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
     Motion motion;
@@ -62,29 +77,29 @@ Motion MakeCycle(const Gait& gait, const char* tagA, const char* tagB) {
             const float along = static_cast<float>(f) / static_cast<float>(gait.frames - 1);
             if (b == 0) {
                 t.x += gait.forwardPerFrame * static_cast<float>(f);
+                t.y += gait.leftPerFrame * static_cast<float>(f);
                 t.z += gait.bob * std::cos(2.0f * phase);
                 if (gait.pelvisDrop != 0.0f) t.z -= gait.pelvisDrop;
                 float yaw = 0.05f * s * (gait.legSwing > 0.0f ? 1.0f : 0.0f);
                 if (gait.turn != 0.0f) yaw += gait.turn * along;
                 r = AxisAngle(f, 0.0f, 0.0f, 1.0f, yaw);
-                if (gait.pitch != 0.0f) {
-                    const RotationKey p = Swing(f, gait.pitch);
-                    // The pitch after the sway: p * r.
-                    r = RotationKey{f, p.w * r.x + p.x * r.w + p.y * r.z - p.z * r.y,
-                                    p.w * r.y - p.x * r.z + p.y * r.w + p.z * r.x,
-                                    p.w * r.z + p.x * r.y - p.y * r.x + p.z * r.w,
-                                    p.w * r.w - p.x * r.x - p.y * r.y - p.z * r.z};
-                }
+                // The pitch after the sway.
+                if (gait.pitch != 0.0f) r = Then(r, Swing(f, gait.pitch));
             } else if (name == "L_thigh" || name == "R_thigh") {
                 float swing = gait.legSwing * s * side;
                 if (gait.kneeHold != 0.0f) swing += gait.kneeHold;
                 r = Swing(f, swing);
+                // Side stepping: the legs spread over the first half of the cycle and cross
+                // over the second, the left and the right rolling against each other.
+                if (gait.legRoll != 0.0f) r = Then(Roll(f, gait.legRoll * s * side), r);
             } else if (name == "L_calf" || name == "R_calf") {
                 float bend = -gait.kneeBend * (0.5f + 0.5f * std::sin(phase * side + 0.6f));
                 if (gait.kneeHold != 0.0f) bend -= 2.0f * gait.kneeHold;
                 r = Swing(f, bend);
             } else if (name == "L_foot" || name == "R_foot") {
                 r = Swing(f, 0.3f * gait.legSwing * c * side);
+                // The foot rolls back against the thigh to stay flat on the ground.
+                if (gait.legRoll != 0.0f) r = Roll(f, -gait.legRoll * s * side);
             } else if (name == "L_upperarm" || name == "R_upperarm") {
                 r = Swing(f, -gait.armSwing * s * side);
             } else if (name == "L_forearm" || name == "R_forearm") {
@@ -190,6 +205,7 @@ Gait Posed(Gait gait, Posture posture) {
         gait.kneeHold = 0.9f;
         gait.legSwing *= 0.6f;
         gait.forwardPerFrame *= 0.6f;
+        gait.leftPerFrame *= 0.6f;
     } else if (posture == Posture::kProne) {
         gait.pelvisDrop = 80.0f;
         gait.pitch = -1.45f;
@@ -197,6 +213,7 @@ Gait Posed(Gait gait, Posture posture) {
         gait.armSwing *= 1.2f;
         gait.bob = 0.5f;
         gait.forwardPerFrame *= 0.25f;
+        gait.leftPerFrame *= 0.25f;
     }
     return gait;
 }
@@ -218,6 +235,45 @@ Motion MakePivot(Posture posture, float turn) {
     Gait gait = Posed({31, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.02f, 0.0f}, posture);
     gait.turn = turn;
     return MakeCycle(gait, "left_foot_down", "right_foot_down");
+}
+Motion MakeSideStep(Posture posture, int pace, bool toLeft) {
+    // Pace 1 a slow step (0.7 m/s), 2 a walk (1.4 m/s), 3 a run (4 m/s), at 60 frames a
+    // second in centimetres per frame; a faster pace takes shorter cycles and wider steps.
+    Gait gait = pace <= 1   ? Gait{41, 0.0f, 0.4f, 0.1f, 0.3f, 0.8f, 0.02f, 0.0f}
+                : pace == 2 ? Gait{33, 0.0f, 0.6f, 0.15f, 0.3f, 1.5f, 0.02f, 0.0f}
+                            : Gait{21, 0.0f, 1.1f, 0.25f, 1.0f, 2.5f, 0.04f, 0.0f};
+    const float cmPerFrame = pace <= 1 ? 1.1667f : pace == 2 ? 2.3333f : 6.6667f;
+    gait.leftPerFrame = toLeft ? cmPerFrame : -cmPerFrame;
+    gait.legRoll = pace <= 1 ? 0.2f : pace == 2 ? 0.3f : 0.45f;
+    return MakeCycle(Posed(gait, posture), "left_foot_down", "right_foot_down");
+}
+Motion MakeStanceChange(Posture from, Posture to, std::int32_t frames) {
+    // The standing poses of both postures, breathing in step, eased from one to the other.
+    const Gait still{frames, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f};
+    const Motion start = MakeCycle(Posed(still, from), "", "");
+    const Motion end = MakeCycle(Posed(still, to), "", "");
+    Motion motion = start;
+    motion.tags.clear();
+    for (std::size_t b = 0; b < motion.bones.size(); ++b) {
+        for (std::int32_t f = 0; f < frames; ++f) {
+            const float along = static_cast<float>(f) / static_cast<float>(frames - 1);
+            const float w = along * along * (3.0f - 2.0f * along);
+            TranslationKey& t = motion.bones[b].translations[static_cast<std::size_t>(f)];
+            const TranslationKey& te = end.bones[b].translations[static_cast<std::size_t>(f)];
+            t.x += (te.x - t.x) * w;
+            t.y += (te.y - t.y) * w;
+            t.z += (te.z - t.z) * w;
+            // The rotations blended on the nearer side and normalised.
+            RotationKey& r = motion.bones[b].rotations[static_cast<std::size_t>(f)];
+            const RotationKey& re = end.bones[b].rotations[static_cast<std::size_t>(f)];
+            const float sign = r.x * re.x + r.y * re.y + r.z * re.z + r.w * re.w < 0.0f ? -1.0f : 1.0f;
+            const float x = r.x + (sign * re.x - r.x) * w, y = r.y + (sign * re.y - r.y) * w;
+            const float z = r.z + (sign * re.z - r.z) * w, q = r.w + (sign * re.w - r.w) * w;
+            const float length = std::sqrt(x * x + y * y + z * z + q * q);
+            r = RotationKey{f, x / length, y / length, z / length, q / length};
+        }
+    }
+    return motion;
 }
 Motion MakeHandAction(Posture posture, std::int32_t frames, std::vector<Tag> tags) {
     Motion motion = MakeCycle(Posed({frames, 0.0f, 0.0f, 0.6f, 0.8f, 0.0f, 0.02f, 0.0f}, posture), "", "");

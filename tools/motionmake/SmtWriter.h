@@ -68,6 +68,11 @@ Motion MakeWalk(Posture posture);
 Motion MakeRun(Posture posture);
 Motion MakePivot(Posture posture, float turn);
 Motion MakeLookAround();
+// Stepping sideways in a posture, to the left (+y) or the right (-y), at pace 1 (a slow step),
+// 2 (a walk) or 3 (a run), the legs spreading and crossing.
+Motion MakeSideStep(Posture posture, int pace, bool toLeft);
+// Changing posture in place over the frames, from standing in one to standing in the other.
+Motion MakeStanceChange(Posture from, Posture to, std::int32_t frames);
 // The hands at work in a posture (a reload, a throw, a holster or draw, a placing): the arms
 // reach forward and come back over the frames, with the tags at their frames.
 Motion MakeHandAction(Posture posture, std::int32_t frames, std::vector<Tag> tags);

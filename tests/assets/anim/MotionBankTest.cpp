@@ -151,7 +151,8 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
     ASSERT_EQ(bank.GetNumMotions(), kNumMotions) << "one slot per id of the motion-name table";
     struct Cycle {
         const char* name;
-        float speed;  // m/s of the root's travel
+        float speed;         // m/s of the root's travel forward
+        float left = 0.0f;   // m/s of its travel to the left (a side step; negative to the right)
     };
     // Standing, walking and running in each stance, turning in place and the fidget.
     const Cycle cycles[] = {
@@ -189,6 +190,25 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         {"5651_ua_md_fix", 0.0f},         {"5650_ca_md_fix", 0.0f},        {"1039_tsa_base", 0.0f},
         {"2280_esa_drv_a", 0.0f},         {"5025_v_wz551_dis_a", 0.0f},    {"5029_v_truck_dis_a", 0.0f},
         {"5030_v_truck_drv_dis", 0.0f},   {"5031_v_truck_pas_dis", 0.0f},
+        // Stance changes in place.
+        {"5238_t_up_crch_cas", 0.0f},     {"5241_tt_up_crch", 0.0f},       {"5249_tt_crch_up", 0.0f},
+        {"5247_tt_crch_up_hip", 0.0f},    {"5243_tt_crch_prn", 0.0f},      {"5245_tt_prn_crch", 0.0f},
+        {"5252_tt_up_prn", 0.0f},         {"5255_tt_prn_up", 0.0f},        {"5254_et_prn_up", 0.0f},
+        // Side steps, upright and crouched (0.6 of the upright pace): slow, walking, running.
+        {"5090_tum_cmbt_ssl1", 0.0f, 0.7f}, {"5093_tum_alert_ssl1", 0.0f, 0.7f}, {"5097_tcm_cmbt_ssl1", 0.0f, 0.42f},
+        {"5099_tcm_aler_ssl1", 0.0f, 0.42f}, {"5102_tum_cmbt_ssr1", 0.0f, -0.7f}, {"5105_tum_alert_ssr1", 0.0f, -0.7f},
+        {"5109_tcm_cmbt_ssr1", 0.0f, -0.42f}, {"5111_tcm_alert_ssr1", 0.0f, -0.42f}, {"5140_tum_cmbt_ssl2", 0.0f, 1.4f},
+        {"5141_eum_cmbt_ssl2", 0.0f, 1.4f}, {"5142_eum_cmbt_ssl2_hip", 0.0f, 1.4f}, {"5143_tum_alert_ssl2", 0.0f, 1.4f},
+        {"5144_eum_alert_ssl2", 0.0f, 1.4f}, {"5145_eum_alert_ssl2_hip", 0.0f, 1.4f}, {"5147_tcm_cmbt_ssl2", 0.0f, 0.84f},
+        {"5148_ecm_cmbt_ssl2", 0.0f, 0.84f}, {"5149_tcm_alert_ssl2", 0.0f, 0.84f}, {"5150_ecm_alert_ssl2", 0.0f, 0.84f},
+        {"5153_tum_cmbt_ssr2", 0.0f, -1.4f}, {"5154_eum_cmbt_ssr2", 0.0f, -1.4f}, {"5155_eum_cmbt_ssr2_hip", 0.0f, -1.4f},
+        {"5156_tum_alert_ssr2", 0.0f, -1.4f}, {"5157_eum_alert_ssr2", 0.0f, -1.4f}, {"5158_eum_alert_ssr2_hip", 0.0f, -1.4f},
+        {"5160_tcm_cmbt_ssr2", 0.0f, -0.84f}, {"5161_ecm_cmbt_ssr2", 0.0f, -0.84f}, {"5162_tcm_alert_ssr2", 0.0f, -0.84f},
+        {"5163_ecm_alert_ssr2", 0.0f, -0.84f}, {"5186_tum_cmbt_ssl3", 0.0f, 4.0f}, {"5187_eum_cmbt_ssl3", 0.0f, 4.0f},
+        {"5188_eum_cmbt_ssl3_hip", 0.0f, 4.0f}, {"5189_tum_alert_ssl3", 0.0f, 4.0f}, {"5191_tcm_cmbt_ssl3", 0.0f, 2.4f},
+        {"5193_tcm_alert_ssl3", 0.0f, 2.4f}, {"5196_tum_cmbt_ssr3", 0.0f, -4.0f}, {"5197_eum_cmbt_ssr3", 0.0f, -4.0f},
+        {"5198_eum_cmbt_ssr3_hip", 0.0f, -4.0f}, {"5199_tum_alert_ssr3", 0.0f, -4.0f}, {"5201_tcm_cmbt_ssr3", 0.0f, -2.4f},
+        {"5202_ecm_cmbt_ssr3", 0.0f, -2.4f}, {"5203_tcm_alert_ssr3", 0.0f, -2.4f},
     };
     int made = 0;
     for (const Cycle& c : cycles) {
@@ -201,9 +221,9 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         EXPECT_GT(motion.GetNumFrames(), 1);
         EXPECT_GT(motion.GetNumRotationKeys(0), 0);
         // Standing, turning and fidgeting stay put; walking and running carry their travel in
-        // the velocity, forward along +x.
+        // the velocity, forward along +x, and side steps along y (+y to the left).
         EXPECT_NEAR(motion.GetVelocity().x * 60.0f, c.speed, 0.01f);
-        EXPECT_FLOAT_EQ(motion.GetVelocity().y, 0.0f);
+        EXPECT_NEAR(motion.GetVelocity().y * 60.0f, c.left, 0.01f);
         ++made;
     }
     // Every other slot is empty.
