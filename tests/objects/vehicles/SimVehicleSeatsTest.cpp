@@ -15,6 +15,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SoldierFixture.h"
 #include "objects/vehicles/SimVehicle.h"
+#include "objects/vehicles/StubVehicle.h"
 #include "objects/vehicles/VehicleDoor.h"
 #include "objects/vehicles/VehicleDoorName.h"
 #include "platform/physics/PhysBody.h"
@@ -25,7 +26,7 @@ namespace {
 
 // A kind whose model has the seat helpers and door nodes the test names; its doors follow
 // the base's routine and its queue's step-off point is 3 m behind it.
-class SeatedVehicle : public SimVehicle {
+class SeatedVehicle : public objects_test::StubVehicle {
 public:
     struct DoorNode {
         std::string name;
@@ -36,17 +37,6 @@ public:
     std::vector<bool> mHoldStill;
     std::vector<std::pair<bool, std::uint32_t>> mDoorsAsked;
 
-    std::uint16_t GetClassID() const override { return 40; }
-    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return 0; }
-    KQVector3 GetExplosionDamageLocation(std::uint32_t) const override { return KQVector3(0.0f, 0.0f, 0.0f); }
-    void HandleFiredWeapon(std::int32_t, const KQVector3&) override {}
-    void ApplyGunshot(const GunshotHit&, float& energy) override { energy = 0.0f; }
-    void ApplyExplosion(VokSimController*, const ExplosionData*, std::uint32_t, bool, bool, bool, bool, const KQPlane*,
-                        float, const KQVector3&, const KQVector3&, bool) override {}
-    void ApplyVehicleDamage(std::uint32_t, std::uint16_t, const KQVector3&, const KQVector3&) override {}
-    bool CanFireItem(std::uint8_t) const override { return true; }
-    void PlaceVehicle() override {}
-    void TriggerDestruction() override {}
     void SetHoldStill(bool hold) override { mHoldStill.push_back(hold); }
     bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open) override {
         mDoorsAsked.emplace_back(driverSide, door);
@@ -56,7 +46,6 @@ public:
     void GetWorldSeatDirection(KQVector3& out, std::uint32_t seat) const override { out = SeatDirectionInWorld(seat); }
     void GetWorldSeatRotation(KQQuat& out, std::uint32_t seat) const override { out = SeatRotationInWorld(seat); }
     void GetWorldDismountQueuePosition(KQVector3& out) const override { out = LocalToWorld(KQVector3(-3, 0, 0)); }
-    void GetWorldDismountQueueRotation(KQQuat& out) const override { out = KQQuat(); }
 
     // The model loaded, its seats and doors built, as a kind's set-up does.
     void Build(std::uint32_t id = 90) {

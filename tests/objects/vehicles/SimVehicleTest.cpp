@@ -12,6 +12,7 @@
 #include "data/equipment/VehicleFile.h"
 #include "objects/guns/GunFixture.h"
 #include "objects/vehicles/SimVehicle.h"
+#include "objects/vehicles/StubVehicle.h"
 #include "sound/SoundMgrScope.h"
 #include "sound/controllers/KQAudioController.h"
 
@@ -65,30 +66,16 @@ private:
 
 // A kind of vehicle of the test's own; its model has the turret and main-gun nodes the test
 // names and a "camerapoint" helper.
-class TestVehicle : public SimVehicle {
+class TestVehicle : public objects_test::StubVehicle {
 public:
     std::vector<std::string> mNodes = {"<turret1>", "<maingun1>"};
     int mPlaced = 0, mDoors = 0, mDestroyed = 0, mEntered = 0, mExited = 0;
 
-    std::uint16_t GetClassID() const override { return 40; }
-    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return 0; }
-    KQVector3 GetExplosionDamageLocation(std::uint32_t) const override { return KQVector3(0.0f, 0.0f, 0.0f); }
-    void HandleFiredWeapon(std::int32_t, const KQVector3&) override {}
-    void ApplyGunshot(const GunshotHit&, float& energy) override { energy = 0.0f; }
-    void ApplyExplosion(VokSimController*, const ExplosionData*, std::uint32_t, bool, bool, bool, bool, const KQPlane*,
-                        float, const KQVector3&, const KQVector3&, bool) override {}
-    void ApplyVehicleDamage(std::uint32_t, std::uint16_t, const KQVector3&, const KQVector3&) override {}
-    bool CanFireItem(std::uint8_t) const override { return true; }
     void PlaceVehicle() override { ++mPlaced; }
     void TriggerDestruction() override { ++mDestroyed; }
     bool SetDoorOpen(bool, std::uint32_t, bool) override { return ++mDoors > 0; }
     void HandleEnterVehicle(VokSimController&, bool) override { ++mEntered; }
     void HandleExitVehicle(VokSimController&) override { ++mExited; }
-    void GetWorldSeatPosition(KQVector3& out, std::uint32_t) const override { out = KQVector3(0, 0, 0); }
-    void GetWorldSeatDirection(KQVector3& out, std::uint32_t) const override { out = KQVector3(1, 0, 0); }
-    void GetWorldSeatRotation(KQQuat& out, std::uint32_t) const override { out = KQQuat(); }
-    void GetWorldDismountQueuePosition(KQVector3& out) const override { out = KQVector3(0, 0, 0); }
-    void GetWorldDismountQueueRotation(KQQuat& out) const override { out = KQQuat(); }
     void Kill() { GetCurrentState().mTimeOfDeath = 1.0f; }
     using SimVehicle::SetNextBroadcastTime;
     // A seat of the model, taken by a rider when one is given.

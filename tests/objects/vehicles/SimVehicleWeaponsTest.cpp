@@ -19,6 +19,7 @@
 #include "objects/items/Firearm.h"
 #include "objects/items/ThrownItem.h"
 #include "objects/vehicles/SimVehicle.h"
+#include "objects/vehicles/StubVehicle.h"
 #include "sim/effects/ISimMuzzleFlashes.h"
 #include "sound/IVokSoundMgr.h"
 #include "sound/controllers/KQAudioController.h"
@@ -81,24 +82,8 @@ private:
 // A vehicle whose model has two turrets 2 m up: "<turret1>" at the middle and "<turret2>"
 // 1 m back, each turning a gun node 0.5 m ahead of it. The turret nodes carry the hand
 // points, the gun nodes a "WeaponFX<n>" point 2 m along their barrel.
-class ArmedVehicle : public SimVehicle {
+class ArmedVehicle : public objects_test::StubVehicle {
 public:
-    std::uint16_t GetClassID() const override { return 40; }
-    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return 0; }
-    KQVector3 GetExplosionDamageLocation(std::uint32_t) const override { return KQVector3(0.0f, 0.0f, 0.0f); }
-    void HandleFiredWeapon(std::int32_t, const KQVector3&) override {}
-    void ApplyGunshot(const GunshotHit&, float& energy) override { energy = 0.0f; }
-    void ApplyExplosion(VokSimController*, const ExplosionData*, std::uint32_t, bool, bool, bool, bool, const KQPlane*,
-                        float, const KQVector3&, const KQVector3&, bool) override {}
-    void ApplyVehicleDamage(std::uint32_t, std::uint16_t, const KQVector3&, const KQVector3&) override {}
-    bool CanFireItem(std::uint8_t) const override { return true; }
-    void PlaceVehicle() override {}
-    void TriggerDestruction() override {}
-    void GetWorldSeatPosition(KQVector3& out, std::uint32_t) const override { out = KQVector3(0, 0, 0); }
-    void GetWorldSeatDirection(KQVector3& out, std::uint32_t) const override { out = KQVector3(1, 0, 0); }
-    void GetWorldSeatRotation(KQQuat& out, std::uint32_t) const override { out = KQQuat(); }
-    void GetWorldDismountQueuePosition(KQVector3& out) const override { out = KQVector3(0, 0, 0); }
-    void GetWorldDismountQueueRotation(KQQuat& out) const override { out = KQQuat(); }
 
     using SimVehicle::SetNextBroadcastTime;
     SimTurret& Turret(std::uint32_t index) { return *mTurret[index]; }
