@@ -88,7 +88,7 @@ TEST(SampleCache, TheLowWallIsAClamberBetweenWalkableGround) {
     std::istringstream in(ReadWhole(DataDir() + "/maps/kessa_valley.sht"));
     ASSERT_TRUE(world.ReadCache(in));
     const SimScene& scene = *world.GetScene();
-    const NavigationMesh& mesh = *scene.GetNavigationMesh();
+    NavigationMesh& mesh = *scene.GetNavigationMesh();
     float top = 0.0f, beyond = 1.0f;
     ASSERT_TRUE(scene.FindHeight(KQVector3(10.6f, 4.0f, 3.0f), &top, false));
     EXPECT_NEAR(top, 0.85f, 0.01f);
@@ -108,5 +108,11 @@ TEST(SampleCache, TheLowWallIsAClamberBetweenWalkableGround) {
         EXPECT_TRUE(KQPathFunctions::IsStraightLineWalkable(mesh, KQVector3(10.0f, y, 0.0f),
                                                             KQVector3(11.5f, y, 0.0f), &clamber));
         EXPECT_TRUE(clamber);
+        // A walking step up to the wall's side is stopped there; a clamberer's is not.
+        KQVector3 to(10.2f, y, 0.0f);
+        EXPECT_TRUE(mesh.StaticCollision2D(KQVector3(9.9f, y, 0.0f), to, 0.35f, false, 0, true, true, false, false));
+        EXPECT_NEAR(to.x, 10.35f - 0.355f, 0.01f);
+        to = KQVector3(10.2f, y, 0.0f);
+        EXPECT_FALSE(mesh.StaticCollision2D(KQVector3(9.9f, y, 0.0f), to, 0.35f, true, 0, true, true, false, false));
     }
 }
