@@ -67,6 +67,17 @@ public:
     const KQClock& GetGameClock() const { return mGameClock; }
     const KQClock& GetRealClock() const { return mRealClock; }
 
+    // The game clock's time and its last frame's length, 0 while no clock manager exists:
+    // what the simulated objects read each frame.
+    static float GameTime() {
+        const KQClockMgr* clock = Get();
+        return clock ? clock->GetCurrentTime() : 0.0f;
+    }
+    static float GameFrameTime() {
+        const KQClockMgr* clock = Get();
+        return clock ? clock->GetFrameTime() : 0.0f;
+    }
+
 protected:
     KQClockMgr();
 

@@ -33,11 +33,6 @@ constexpr float kDefaultProbeHeight = 1.8f;
 constexpr float kDefaultStepDown = 0.5f;
 constexpr float kDefaultStepUp = 0.61f;
 
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 float ProbeHeight() {
     const SimConstants* constants = SimConstants::Get();
     return constants ? constants->GetGroundProbeHeight() : kDefaultProbeHeight;
@@ -127,7 +122,7 @@ bool SimHuman::HumanCollisionOnMesh(KQVector3& projected, const KQVector3& previ
     SetRoom(collisionRoom);
     projected = projectedWithOffset - GetCollisionOffset();
 
-    const float frameTime = FrameTime();
+    const float frameTime = KQClockMgr::GameFrameTime();
     const float drop = previous.z - projected.z;
     if (drop > StepDownHeight()) {
         mFallSpeed += frameTime * gSimHumanTuning.mGravity;
@@ -286,7 +281,7 @@ bool SimHuman::HumanCollisionOffMesh(KQVector3& projected, const KQVector3& prev
     }
 
     if (!mCurrentState.IsFalling()) {
-        const float drop = FrameTime() * mFallSpeed;
+        const float drop = KQClockMgr::GameFrameTime() * mFallSpeed;
         if (height < projectedWithOffset.z - drop) {
             projectedWithOffset.z -= drop;
             projected.z -= drop;

@@ -37,11 +37,6 @@ constexpr float kQuarterPi = 0.78539819f;
 constexpr float kThreeQuarterPi = 2.3561945f;
 constexpr float kDirectionEpsilon = 1e-6f;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 // A decoration is awarded in single player and in a cooperative game of no game type.
 bool AwardsDecorations() {
     const IVokStateMgr* states = IVokStateMgr::Get();
@@ -224,7 +219,7 @@ float SimHuman::GetIncapacitationTimeLeft() const {
     IVokDataMgr* data = IVokDataMgr::Get();
     const CombatModelFile* combat = data ? data->GetCombatModel() : nullptr;
     const float allowed = combat ? combat->GetIncapacitationTimeBeforeDeath() : 0.0f;
-    return allowed - (Now() - mIncapacitationStartTime);
+    return allowed - (KQClockMgr::GameTime() - mIncapacitationStartTime);
 }
 
 void SimHuman::BeginTreatment(SimHuman* patient) {
@@ -234,12 +229,12 @@ void SimHuman::BeginTreatment(SimHuman* patient) {
 
 void SimHuman::PauseIncapacitationClock() {
     if (mIncapacitationStartTime < 0.0f) return;
-    mIncapacitatedTimeBeforeTreatment = Now() - mIncapacitationStartTime;
+    mIncapacitatedTimeBeforeTreatment = KQClockMgr::GameTime() - mIncapacitationStartTime;
     mIncapacitationStartTime = -1.0f;
 }
 
 void SimHuman::ResumeIncapacitationClock() {
-    if (mIncapacitationStartTime < 0.0f) mIncapacitationStartTime = Now();
+    if (mIncapacitationStartTime < 0.0f) mIncapacitationStartTime = KQClockMgr::GameTime();
 }
 
 void SimHuman::FinishTreatment() {

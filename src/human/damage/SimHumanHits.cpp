@@ -40,11 +40,6 @@ constexpr std::uint32_t kStatusValueAt = 48;
 constexpr float kPushEpsilon = 1e-6f;
 constexpr float kHalfPi = 1.5707964f;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 bool IsSimMaster() { return IVokRulesMgr::Get()->IsMaster(kSystemChannel_Sim); }
 
 bool IsMultiplayerGame() {
@@ -141,7 +136,7 @@ void SimHuman::TryIncapacitate(VokSimController* attacker, bool byTeammate) {
         return;
     }
     mIsIncapacitated = true;
-    mIncapacitationStartTime = Now();
+    mIncapacitationStartTime = KQClockMgr::GameTime();
     mIncapacitatedTimeBeforeTreatment = 0.0f;
     mWasIncapacitated = true;
     mIncapacitatedByID = IDOf(attacker);
@@ -318,7 +313,7 @@ void SimHuman::Incapacitate() {
     KQASSERT_TEXT(master, "IVokRulesMgr::Get()->IsMaster(kSystemChannel_Sim)");
     if (!master) return;
     SendStatus(GetGameObjectID(), kStatus_Wounded, -1);
-    mIncapacitationStartTime = Now();
+    mIncapacitationStartTime = KQClockMgr::GameTime();
     mWasIncapacitated = true;
     mIncapacitatedByID = -1;
     mIncapacitatedByTeammate = false;

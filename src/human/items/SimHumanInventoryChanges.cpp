@@ -30,11 +30,6 @@ const KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 // A starting weapon arrives within this much of the game's first moments.
 constexpr float kStartingKitTime = 0.1f;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 IInventoryItem* ItemAt(const Inventory& inventory, std::uint32_t slot) {
     return dynamic_cast<IInventoryItem*>(inventory.GetItem(slot));
 }
@@ -108,7 +103,7 @@ void SimHuman::HandleAddInventoryItem(KQGameMessage* msg) {
     if (primary) {
         if (slot == mCurrentState.GetSelectedItem()) StopFiringOnHit();
         LeaveStationaryGun();
-        if (slot == 0 && Now() < kStartingKitTime) mSlot0ItemType = dataID;
+        if (slot == 0 && KQClockMgr::GameTime() < kStartingKitTime) mSlot0ItemType = dataID;
     }
     if (!known) {
         // Any other class empties the slot.

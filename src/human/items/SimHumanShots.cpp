@@ -34,11 +34,6 @@ constexpr std::uint16_t kShotShakeFalloff = 0xFFFF;
 constexpr float kShotShakeTime = 0.3f;
 constexpr std::uint8_t kNoLocalPlayer = 4;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 void ToFloats(const KQVector3& v, float out[3]) {
     out[0] = v.x;
     out[1] = v.y;
@@ -55,9 +50,9 @@ void SimHuman::ComputeRoundsToFire(IFirearm* gun) {
     mFrame.roundsThisFrame = 0;
     if (!option || option->mRateOfFire == 0 || !mCurrentState.IsFiringWeapon()) return;
     const std::uint16_t fired = mCurrentState.GetRoundsFired();
-    const RoundsToFire due = RoundsToFire::Compute(Now() - mCurrentState.GetFiringStartTime(), option->mRateOfFire,
-                                                   option->mIsFullAuto, option->mRoundsPerPull, fired,
-                                                   gun->RoundsInWeapon());
+    const float firing = KQClockMgr::GameTime() - mCurrentState.GetFiringStartTime();
+    const RoundsToFire due = RoundsToFire::Compute(firing, option->mRateOfFire, option->mIsFullAuto,
+                                                   option->mRoundsPerPull, fired, gun->RoundsInWeapon());
     mFrame.roundsThisFrame = due.rounds;
     mCurrentState.SetRoundsFired(static_cast<std::uint16_t>(fired + due.rounds));
     if (due.stop) StopFiring();
@@ -110,7 +105,7 @@ void SimHuman::FireRoundsOfFrame() {
                 msg->AddPayload(kShotShakeTime);
             });
         }
-        mCurrentState.SetLastShotTime(Now());
+        mCurrentState.SetLastShotTime(KQClockMgr::GameTime());
     }
 }
 

@@ -41,11 +41,6 @@ constexpr std::uint32_t kWeaponBlockMask = 1;
 constexpr float kSlopeSampleInterval = 0.1f;
 constexpr std::uint32_t kRootMotionFlag = 0x40000;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 ISimRiddenVehicle* RiddenVehicle(std::int32_t id) {
     if (id < 0) return nullptr;
     IVokObjectMgr* objects = IVokObjectMgr::Get();
@@ -168,7 +163,7 @@ float SimHuman::ComputeSightFactor(std::int32_t alertLevel, float zoomFactor, fl
 float SimHuman::GetSlopeFactor() {
     const float d = mGroundNormal.Dot(mCurrentState.GetVelocity());
     if (d > 0.0f) return 1.0f;
-    const float now = Now();
+    const float now = KQClockMgr::GameTime();
     if (now > mNextSlopeSampleTime) {
         mSlopeSampleIndex = (mSlopeSampleIndex + 1) % 5;
         mSlopeSamples[mSlopeSampleIndex] = 1.0f - (1.0f - std::fabs(mGroundNormal.Dot(KQVector3(0.0f, 0.0f, 1.0f)))) * 1.5f;

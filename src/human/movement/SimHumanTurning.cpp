@@ -25,11 +25,6 @@ constexpr float kTwoPi = 6.28318531f;
 constexpr float kRoomProbeHeight = 1.8f;
 constexpr std::uint16_t kNoPolygon = 0xFFFF;
 
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 KQVector3 XAxis() {
     const SimConstants* constants = SimConstants::Get();
     return constants ? constants->GetXAxis() : KQVector3(1.0f, 0.0f, 0.0f);
@@ -59,7 +54,7 @@ void SimHuman::Turn(float amount, float second) {
     if (IsLocalPlayerControlled()) {
         AimResponse& aim = mCurrentState.GetAimResponse();
         aim.mZoomFactor = ComputeZoomFactor();
-        aim.UpdateTurn(amount, FrameTime());
+        aim.UpdateTurn(amount, KQClockMgr::GameFrameTime());
         amount = aim.mTurnOutput;
     }
     if (mStationaryGun) {
@@ -102,7 +97,7 @@ void SimHuman::Look(float amount, float second) {
     if (IsLocalPlayerControlled()) {
         AimResponse& aim = mCurrentState.GetAimResponse();
         aim.mZoomFactor = ComputeZoomFactor();
-        aim.UpdateLook(amount, FrameTime());
+        aim.UpdateLook(amount, KQClockMgr::GameFrameTime());
         amount = aim.mLookOutput;
     }
     const float limit = IsProne() ? kProneVertAngleMax : SimHumanState::kVertAngleMax;

@@ -54,11 +54,6 @@ constexpr std::uint16_t kEnemyAllegiance = 2;
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 bool IsSimMaster() {
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     return systems && systems->IsMaster(kSystemChannel_Sim);
@@ -353,7 +348,7 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
     MovePhantom();
     if (SimScene* scene = SimScene::Get()) SetRoom(scene->GetRoom(0));
     mEyePoint = start + KQVector3(0.0f, 0.0f, kEyeHeight);
-    mCurrentState.SetExtrapolationTime(Now());
+    mCurrentState.SetExtrapolationTime(KQClockMgr::GameTime());
     mCurrentState.StopMotion();
     const float facing = init.GetStartFacing();
     if (std::fabs(facing) < 1e-6f) {
@@ -370,7 +365,7 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
     // The body turns to its facing about the vertical.
     if (GetActor() && !GetParent()) SetOrientation(KQQuat(KQVector3(0.0f, 0.0f, 1.0f), facing));
     mCurrentState.SetVelocity(KQVector3(0.0f, 0.0f, 0.0f));
-    mCurrentState.SetTimeStamp(Now());
+    mCurrentState.SetTimeStamp(KQClockMgr::GameTime());
     mCurrentState.SetFacingAngle(facing);
     mCurrentState.SetLookHorizAngle(facing);
     mCurrentState.SetLookVertAngle(0.0f);
@@ -529,7 +524,7 @@ bool SimHuman::MayChangeSoldier(const KQGameMessage* msg, const char* who) const
     return KQMaySend(msg, {kSimMaster, KQSenderRight::OwnerOf(KQPlayerID::Make(owner, 0).GetByte())}, who);
 }
 
-void SimHuman::RecordUpdateTime() { RecordUpdateTime(Now()); }
+void SimHuman::RecordUpdateTime() { RecordUpdateTime(KQClockMgr::GameTime()); }
 
 void SimHuman::RecordUpdateTime(float time) {
     KQASSERT_TEXT(std::isfinite(time), "_finite(updateTime)");
@@ -625,7 +620,7 @@ void SimHuman::HandleStartUsingSupplyPoint(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimHuman::HandleStartUsingSupplyPoint";
     if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
     if (!HasIDAnd(msg, kClassID_KQUChar, kWho)) return;
-    mSupplyPointStartTime = Now();
+    mSupplyPointStartTime = KQClockMgr::GameTime();
     mSupplyPointIndex = msg->GetPayloadUChar(1);
 }
 

@@ -20,11 +20,6 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kStillSpeed = 1e-6f;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 float DefaultFieldOfView() {
     const VokConstants* constants = VokConstants::Get();
     return constants ? constants->GetDefaultFieldOfView() : 1.5707964f;
@@ -92,7 +87,7 @@ void SimHumanState::AddWound(std::uint32_t bone) {
 }
 
 void SimHumanState::SetDead() {
-    mTimeOfDeath = std::min(mTimeOfDeath, Now());
+    mTimeOfDeath = std::min(mTimeOfDeath, KQClockMgr::GameTime());
     mIsAlive = 0;
 }
 
@@ -319,7 +314,7 @@ void SimHumanState::ReadFromMessage(KQGameMessage* msg) {
 
 bool SimHumanState::CopyIfChanged(const KQGameObjectState* current) {
     const auto* live = static_cast<const SimHumanState*>(current);
-    const float now = Now();
+    const float now = KQClockMgr::GameTime();
     const bool rateOpen = now - mLastForcedChangeTime > kForcedChangeInterval;
     bool changed = GetOnlyIfChanged() == 0;
     if (mLocation.DistanceSquared(live->mLocation) > kPositionDivergence * kPositionDivergence) changed = true;

@@ -52,11 +52,6 @@ constexpr std::uint16_t kHandledMessages[] = {
 
 using GunHandler = KQGameObjectMessageHandler<SimGun>;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 bool IsSimMaster() {
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     return !systems || systems->IsMaster(kSystemChannel_Sim);
@@ -476,7 +471,7 @@ void SimGun::HandleUpdateSimGun(KQGameMessage* msg) {
         return;
     }
     if (IsLocalOwner()) return;
-    RecordUpdateArrival(Now());
+    RecordUpdateArrival(KQClockMgr::GameTime());
     mRemoteState.ReadFromMessage(msg);
     ComputeAngularRates();
 }
@@ -546,7 +541,7 @@ void SimGun::Update() {
     if (sShowAiming) DrawAimingLine();
     UpdateOperatingState();
     if (IsLocalOwner()) return;
-    const float now = Now();
+    const float now = KQClockMgr::GameTime();
     if (now > mNextUpdateTime && !mExtrapolationDone) {
         mExtrapolationDone = true;
         mCurrentState.mGunHorizRate = 0.0f;

@@ -22,16 +22,6 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kShakeStrength = 0.25f;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 bool IsSimMaster() {
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     return !systems || systems->IsMaster(kSystemChannel_Sim);
@@ -72,12 +62,12 @@ bool SimGun::IsGunnerVibrating() const {
 
 void SimGun::StartFiring() {
     if (!FireWeapon(0)) return;
-    const float now = Now();
+    const float now = KQClockMgr::GameTime();
     // A gun without a rate of fire never fires.
     const float interval = GetFireInterval();
     if (interval <= 0.0f || now - mCurrentState.mLastShotTime < interval) return;
     mCurrentState.mIsFiring = true;
-    mCurrentState.mFireStartTime = now - FrameTime();
+    mCurrentState.mFireStartTime = now - KQClockMgr::GameFrameTime();
     mCurrentState.mRoundsFired = 0;
     FireDueRounds();
     StartedShooting();
@@ -92,7 +82,7 @@ void SimGun::StartFiring() {
 void SimGun::FireDueRounds() {
     KQASSERT(mCurrentState.mIsFiring && "mCurrentState.mIsFiring");
     if (!mCurrentState.mIsFiring) return;
-    const float now = Now();
+    const float now = KQClockMgr::GameTime();
     const float rate = static_cast<float>(RateOfFire(mGunData));
     const float elapsed = now - mCurrentState.mFireStartTime;
     const auto due = static_cast<std::uint16_t>(elapsed > 0.0f ? static_cast<std::uint32_t>(elapsed * rate * (1.0f / 60.0f)) : 0u);
@@ -187,12 +177,12 @@ void SimGun::UpdateOperatingState() {
     if (!IsSimMaster()) return;
     std::int32_t next = mOperatingState;
     if (mOperatingState == kGunOverheated) {
-        if (Now() - mOverheatTime >= kCooldownTime) {
+        if (KQClockMgr::GameTime() - mOverheatTime >= kCooldownTime) {
             mHeat = kHeatAfterCooldown;
             next = kGunNormal;
         }
     } else {
-        mHeat -= FrameTime() * kCoolingPerSecond;
+        mHeat -= KQClockMgr::GameFrameTime() * kCoolingPerSecond;
         if (mHeat < 0.0f) mHeat = 0.0f;
         next = mHeat >= kOverheatedHeat ? kGunOverheated : (mHeat >= kOverheatingHeat ? kGunOverheating : kGunNormal);
     }
@@ -214,7 +204,7 @@ void SimGun::SetOperatingState(std::int32_t state) {
     } else {
         KQASSERT(mOperatingState == kGunOverheated && "mOperatingState == kGunOverheated");
         KQChannelText(0, "Switching gun to overheated state\n");
-        mOverheatTime = Now();
+        mOverheatTime = KQClockMgr::GameTime();
     }
 }
 

@@ -40,11 +40,6 @@ constexpr std::uint32_t kProjectileModelType = 3;
 constexpr std::uint32_t kMaxFileNameLength = 1024;
 constexpr float kGravity = 9.8f;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 bool IsSimMaster() {
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     return systems && systems->IsMaster(kSystemChannel_Sim);
@@ -363,7 +358,7 @@ void SimProjectile::Update() {
 
 void SimProjectile::CheckDetonation(bool collided, std::uint32_t hitID) {
     if (!IsSimMaster() || !mProjectileFile) return;
-    const float elapsed = Now() - mLaunchTime;
+    const float elapsed = KQClockMgr::GameTime() - mLaunchTime;
     const float distance = mState.mPosition.Distance(mLaunchPosition);
     const bool detonate = (collided && mDetonateOnImpact) || elapsed >= mProjectileFile->GetDelayTime() ||
                           distance >= mMaxRangeForDetonation;

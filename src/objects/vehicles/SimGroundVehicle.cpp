@@ -37,11 +37,6 @@ namespace {
 constexpr const char* kReadWho = "SimGroundVehicle::Read";
 constexpr const char* kDismountHelper = "eject_rear_start";
 
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 // The first model node of the node itself or among its children (the node when none is).
 IKQNode* ModelNodeOf(IKQNode* node) {
     if (!node || node->IsModelNode()) return node;
@@ -342,7 +337,7 @@ void SimGroundVehicle::Update() {
     KQPerfScope scope(label);
     if (IsDead()) mState.mAIValue = 0.0f;
     if (IsDying()) {
-        float timer = GetDyingTimer() - FrameTime();
+        float timer = GetDyingTimer() - KQClockMgr::GameFrameTime();
         KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), " dying timer ", timer);
         if (timer < 0.0f) {
             SetDying(false, 0.0f);

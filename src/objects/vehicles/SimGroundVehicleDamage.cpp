@@ -49,11 +49,6 @@ constexpr float kBurningValues[IVehicleDamageEvents::kNumEffectValues] = {0.0f, 
                                                                           100000.0f, 0.0f, 1.0f};
 constexpr float kDirectHitEffectOffset = 0.2f;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 const CombatModelFile* CombatModel() {
     IVokDataMgr* data = IVokDataMgr::Get();
     return data ? data->GetCombatModel() : nullptr;
@@ -352,14 +347,14 @@ void SimGroundVehicle::ApplyVehicleDamage(std::uint32_t hit, std::uint16_t flags
                       });
     }
     if (!mState.IsDead() && (flags & kDamage_Destroyed)) {
-        mState.mTimeOfDeath = Now();
+        mState.mTimeOfDeath = KQClockMgr::GameTime();
         ShowDestruction(flags, point);
     }
 }
 
 void SimGroundVehicle::TriggerDestruction() {
     if (mState.IsDead()) return;
-    mState.mTimeOfDeath = Now();
+    mState.mTimeOfDeath = KQClockMgr::GameTime();
     ShowDestruction(kDamage_Explosion, GetWorldPosition());
 }
 

@@ -34,16 +34,6 @@ bool SimVehicle::sDoorOpened = false;
 
 namespace {
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 // A memory-log line at a step of the set-up, when the log is on.
 void Checkpoint(const char* label, const char* more = "") {
     if (!KQIsMemoryLogOn()) return;
@@ -132,7 +122,7 @@ void SimVehicle::Initialize(KQObject* initData) {
     SetOrientation(KQQuat(KQVector3(0.0f, 0.0f, 1.0f), facing));
     PlaceVehicle();
     mState.mVelocity = KQVector3(0.0f, 0.0f, 0.0f);
-    mState.mAdvanceTime = Now();
+    mState.mAdvanceTime = KQClockMgr::GameTime();
     RegisterEffectsNode();
     CreateDestructionData();
 }
@@ -278,7 +268,7 @@ void SimVehicle::UpdateFirstFirearmIndex() {
 // --- The frame
 
 void SimVehicle::Update() {
-    sDoorClock += FrameTime();
+    sDoorClock += KQClockMgr::GameFrameTime();
     if (!sDoorOpened && sDoorClock > kDoorOpeningTime) {
         sDoorOpened = true;
         SetDoorOpen(true, 0, true);

@@ -14,16 +14,6 @@
 
 namespace {
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 SimScenePhysics* ScenePhysics() {
     const SimScene* scene = SimScene::Get();
     return scene ? scene->GetPhysics() : nullptr;
@@ -56,7 +46,7 @@ void SimVehicle::UpdateDestruction() {
         root->Update();
         mDestructionPieces.BreakModel(*root);
         Set2DCollisionType(kInvalidCollisionType);
-        mDestructionTime = Now();
+        mDestructionTime = KQClockMgr::GameTime();
         mModelBroken = true;
         if (VehicleShape* shape = GetVehicleShape()) shape->SetDetailRayCastEnabled(false);
     }
@@ -87,7 +77,8 @@ void SimVehicle::UpdateDestruction() {
         viewer.mPosition = player->GetWorldPosition();
         viewer.mLookDirection = player->GetLookDirection();
     }
-    mDestructionPieces.Update(player ? &viewer : nullptr, Now() - mDestructionTime, FrameTime(), physics);
+    mDestructionPieces.Update(player ? &viewer : nullptr, KQClockMgr::GameTime() - mDestructionTime,
+                              KQClockMgr::GameFrameTime(), physics);
 }
 
 void SimVehicle::ReleaseDoorBodies(bool driverSide) {

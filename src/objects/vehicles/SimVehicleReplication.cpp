@@ -11,11 +11,6 @@
 
 namespace {
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 bool IsSimMaster() {
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
     return systems && systems->IsMaster(kSystemChannel_Sim);
@@ -52,7 +47,7 @@ void SimVehicle::ReadRemoteUpdate(KQGameMessage* msg) {
     const bool isServer = IsSimMaster();
     KQASSERT(!(isLocal && isServer) && "!( isLocal && isServer )");
     if (isLocal && isServer) return;
-    RecordUpdateArrival(Now());
+    RecordUpdateArrival(KQClockMgr::GameTime());
     if (isServer) {
         if (IsPlausibleUpdate(msg)) {
             mRemoteState.ReadFromMessage(msg);

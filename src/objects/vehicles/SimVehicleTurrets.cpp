@@ -17,11 +17,6 @@ constexpr std::int32_t kSittingGunSeat = 9;
 constexpr std::int32_t kSittingGun2Seat = 10;
 constexpr std::int32_t kTurretGunSeat = 11;
 
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 // The mission scripts have a local player's vehicle turrets follow his view.
 bool IsVehicleViewOn() {
     const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
@@ -39,7 +34,7 @@ void SimVehicle::UpdateTurrets() {
     if (!viewAims) {
         if (KQNode* node = GetNode()) node->Update();
         const bool remoteAim = mState.IsTurretAiming(0) && !IsLocalOwner();
-        const float frameTime = FrameTime();
+        const float frameTime = KQClockMgr::GameFrameTime();
         for (SimTurret* turret : mTurret) {
             if (remoteAim) turret->SetTarget(mState.mAimLocation);
             turret->Update(!dead, frameTime);
@@ -54,7 +49,7 @@ void SimVehicle::UpdateTurrets() {
 void SimVehicle::EnableTurrets() {
     const bool dead = mState.IsDead();
     if (KQNode* node = GetNode()) node->Update();
-    const float frameTime = FrameTime();
+    const float frameTime = KQClockMgr::GameFrameTime();
     for (SimTurret* turret : mTurret) turret->Update(!dead, frameTime);
 }
 

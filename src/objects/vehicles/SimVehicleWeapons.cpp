@@ -28,16 +28,6 @@ namespace {
 // Repeating flashes go on until they are stopped.
 constexpr std::uint32_t kMuzzleFlashCount = 1000000;
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 IInventoryItem* ItemOf(KQObject* object) { return dynamic_cast<IInventoryItem*>(object); }
 
 // A burst's start or end, to the simulation's systems at once.
@@ -103,7 +93,7 @@ void SimVehicle::StartFiringItem(std::uint8_t item) {
     KQASSERT(selected && "item");
     KQASSERT_TEXT(selected && selected->IsFirearm(), "item->IsFirearm()");
     if (!selected || !selected->IsFirearm() || !FireWeapon(item)) return;
-    mState.mFireStartTime[item] = Now() - FrameTime();
+    mState.mFireStartTime[item] = KQClockMgr::GameTime() - KQClockMgr::GameFrameTime();
     mState.mRoundsFired[item] = 0;
     mItemFiring[item] = true;
     StartWeaponEffects(item);
@@ -146,7 +136,7 @@ void SimVehicle::FireDueRounds(std::uint8_t item) {
         StopFiringItem(item);
         return;
     }
-    const float now = Now();
+    const float now = KQClockMgr::GameTime();
     // Rounds due since the burst began; never fired gives none, and the count stops at the
     // largest a burst's counter holds rather than wrapping.
     std::uint32_t due = 0;
@@ -195,7 +185,7 @@ bool SimVehicle::FireWeapon(std::int32_t item) {
         KQChannelLine(0, "SimVehicle: ", GetActorName().CStr(), ": tried to fire weapon but had no gun selected");
         return false;
     }
-    if (!mState.IsDead() || Now() - mState.mTimeOfDeath <= kFireGraceAfterDeath) return true;
+    if (!mState.IsDead() || KQClockMgr::GameTime() - mState.mTimeOfDeath <= kFireGraceAfterDeath) return true;
     KQChannelLine(0, "SimVehicle: ", GetActorName().CStr(), ": tried to fire weapon but has been dead too long");
     return false;
 }
@@ -214,7 +204,8 @@ void SimVehicle::ThrowSelectedItem(std::uint8_t item) {
     KQASSERT(thrown && "item");
     if (!thrown || thrown->GetCount() == 0 || !ThrowItem(item)) return;
     thrown->UseOne();
-    if (item < SimVehicleState::kNumItems) mState.mFireStartTime[item] = Now() - FrameTime();
+    if (item < SimVehicleState::kNumItems)
+        mState.mFireStartTime[item] = KQClockMgr::GameTime() - KQClockMgr::GameFrameTime();
     BroadcastNow();
     const std::uint32_t id = GetGameObjectID();
     const KQVector3 muzzle = GetMuzzlePosition(item);
@@ -240,7 +231,7 @@ bool SimVehicle::ThrowItem(std::int32_t item) {
         KQChannelLine(0, "SimVehicle: ", GetActorName().CStr(), ": tried to throw item but had none left");
         return false;
     }
-    if (!mState.IsDead() || Now() - mState.mTimeOfDeath <= kFireGraceAfterDeath) return true;
+    if (!mState.IsDead() || KQClockMgr::GameTime() - mState.mTimeOfDeath <= kFireGraceAfterDeath) return true;
     KQChannelLine(0, "SimVehicle: ", GetActorName().CStr(), ": tried to throw item but has been dead too long");
     return false;
 }

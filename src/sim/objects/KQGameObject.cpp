@@ -17,11 +17,6 @@
 
 namespace {
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 bool JournalPlaying() {
     const IKQGameObjectSession* session = IKQGameObjectSession::Get();
     return session && session->IsJournalPlayActive();
@@ -54,10 +49,10 @@ bool KQGameObject::IsOwnedRemotely() const { return mOwnerSystemID != LocalSyste
 
 void KQGameObject::ScheduleNextBroadcast() {
     KQASSERT(mStateBroadcastInterval > 0.0F);
-    mNextBroadcastTime = Now() + mStateBroadcastInterval;
+    mNextBroadcastTime = KQClockMgr::GameTime() + mStateBroadcastInterval;
 }
 
-void KQGameObject::BroadcastNow() { mNextBroadcastTime = Now(); }
+void KQGameObject::BroadcastNow() { mNextBroadcastTime = KQClockMgr::GameTime(); }
 
 void KQGameObject::SetOwnerUpdatePending(bool pending) {
     if (pending == mOwnerUpdatePending) return;

@@ -40,11 +40,6 @@ bool GetID(const KQGameMessage* msg, std::uint32_t& id) {
     return true;
 }
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
 bool IsKnownView(std::uint8_t view) { return view <= 3 || view == SimCamera::kCameraMode_Cinema; }
 
 }  // namespace
@@ -264,12 +259,12 @@ void SimCamera::HandleCinemaSwitch(KQGameMessage* msg) {
     if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), kGameMaster, kSimMaster}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQFloat}, kWho)) return;
     CinemaSwitch(msg->GetPayloadUChar(0), msg->GetPayloadFloat3(1), msg->GetPayloadFloat3(2), msg->GetPayloadFloat(3),
-                 Now());
+                 KQClockMgr::GameTime());
 }
 
 void SimCamera::HandleCinemaReturn(KQGameMessage* msg) {
     static constexpr const char* kWho = "SimCamera::HandleCinemaReturn";
     if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), kGameMaster, kSimMaster}, kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUChar, kClassID_KQFloat}, kWho)) return;
-    CinemaReturn(msg->GetPayloadUChar(0), msg->GetPayloadFloat(1), Now());
+    CinemaReturn(msg->GetPayloadUChar(0), msg->GetPayloadFloat(1), KQClockMgr::GameTime());
 }

@@ -50,16 +50,6 @@ float Distance2DSquared(const KQVector3& a, const KQVector3& b) {
     return dx * dx + dy * dy;
 }
 
-float Now() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetCurrentTime() : 0.0f;
-}
-
-float FrameTime() {
-    const KQClockMgr* clock = KQClockMgr::Get();
-    return clock ? clock->GetFrameTime() : 0.0f;
-}
-
 // The eight corners of the box, rotated and moved.
 void PlaceCorners(const KQBoundbox& box, const KQMatrix33& rotation, const KQVector3& translation, KQVector3 (&out)[8]) {
     const KQVector3& lo = box.GetMin();
@@ -536,14 +526,14 @@ void VokSimController::AddInaccuracy(float amount) {
 
 void VokSimController::DecayInaccuracy() {
     if (mInaccuracy <= kRestingInaccuracy) return;
-    mInaccuracy -= kInaccuracyRecoveryRate * FrameTime();
+    mInaccuracy -= kInaccuracyRecoveryRate * KQClockMgr::GameFrameTime();
     if (mInaccuracy < kRestingInaccuracy) mInaccuracy = kRestingInaccuracy;
 }
 
 void VokSimController::UpdateShadowing() {
     if (!mRoom || !mRoom->GetSceneRoom() || !mNode) return;
     const bool fast = !GetNodeFlag();
-    const float now = Now();
+    const float now = KQClockMgr::GameTime();
     if (ReceivesShadows()) {
         const KQBoundingSphere& sphere = mNode->GetBoundingSphere();
         const KQVector3 sample = sphere.GetCenter() + KQVector3(0.0f, 0.0f, sphere.GetRadius() * 0.5f);
@@ -556,7 +546,7 @@ void VokSimController::UpdateShadowing() {
                                                                                                                : 0.0f;
         }
         const float diff = mTargetShadowLevel - mShadowLevel;
-        const float fade = gShadowFadeTime > 0.0f ? FrameTime() / gShadowFadeTime : 1.0f;
+        const float fade = gShadowFadeTime > 0.0f ? KQClockMgr::GameFrameTime() / gShadowFadeTime : 1.0f;
         const float step = fade < std::fabs(diff) ? fade : std::fabs(diff);
         float level = mShadowLevel + step * (diff < 0.0f ? -1.0f : 1.0f);
         mShadowLevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
