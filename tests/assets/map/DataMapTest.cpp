@@ -35,7 +35,7 @@ TEST_F(DataMapTest, TheKessaValleyYardLoadsWhole) {
         EXPECT_EQ(errors.Text(), "") << "the sample loads without a complaint";
         ASSERT_EQ(scene->GetRoomCount(), 1u);
         Room* room = scene->GetRoom(0);
-        EXPECT_EQ(room->GetStaticNodeCount(), 5u) << "the ground and the hut's four sides";
+        EXPECT_EQ(room->GetStaticNodeCount(), 6u) << "the ground, the hut's four sides and the low wall";
         EXPECT_EQ(room->GetOccluderCount(), 1u);
         EXPECT_EQ(room->GetMapLights().Size(), 1u);
         EXPECT_EQ(room->GetShadowLights().Size(), 1u);
@@ -43,8 +43,8 @@ TEST_F(DataMapTest, TheKessaValleyYardLoadsWhole) {
         EXPECT_EQ(room->GetFoliageNodeCount(), 4u);
         auto* planning = dynamic_cast<KQPlanningChunk*>(scene->GetPlanningChunk());
         ASSERT_NE(planning, nullptr);
-        EXPECT_EQ(planning->GetTriangleCount(), 32u);
-        EXPECT_EQ(planning->GetTagCount(), 32u);
+        EXPECT_EQ(planning->GetTriangleCount(), 40u) << "the grid's 30 and the low wall's cell in ten";
+        EXPECT_EQ(planning->GetTagCount(), 40u);
         for (std::uint32_t list = 0; list < 3; ++list) EXPECT_EQ(planning->GetCylinders(list).Size(), 4u);
         EXPECT_GE(loader.GetCollisionInstanceCount(), 9u);
         EXPECT_STREQ(loader.GetFileName(0).CStr(), "kessa_valley");

@@ -13,6 +13,7 @@
 #include "core/files/KQGlob.h"
 #include "support/TestEnvironment.h"
 #include "world/cover/CoverPointMgr.h"
+#include "world/cover/KQPathFunctions.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
@@ -76,4 +77,42 @@ TEST(SampleCache, TheGlobHoldsTheMapItsCacheAndCompanionsAsInData) {
     }
     EXPECT_FALSE(glob.Failed());
     EXPECT_EQ(entries, shtmake::SampleGlobFiles("kessa_valley").size());
+}
+
+// The yard's low wall east of the insertion ground: 0.85 m of collision over its top, and the
+// navigation mesh read from the cache marks its side as a clamber, with walkable ground beyond.
+TEST(SampleCache, TheLowWallIsAClamberBetweenWalkableGround) {
+    if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    shtmake::MapWorld world(DataDir());
+    ASSERT_TRUE(world.LoadMap("kessa_valley.map")) << world.GetError();
+    std::istringstream in(ReadWhole(DataDir() + "/maps/kessa_valley.sht"));
+    ASSERT_TRUE(world.ReadCache(in));
+    const SimScene& scene = *world.GetScene();
+    NavigationMesh& mesh = *scene.GetNavigationMesh();
+    float top = 0.0f, beyond = 1.0f;
+    ASSERT_TRUE(scene.FindHeight(KQVector3(10.6f, 4.0f, 3.0f), &top, false));
+    EXPECT_NEAR(top, 0.85f, 0.01f);
+    ASSERT_TRUE(scene.FindHeight(KQVector3(11.5f, 4.0f, 3.0f), &beyond, false));
+    EXPECT_NEAR(beyond, 0.0f, 0.01f);
+
+    // Along both lines a soldier walks east from the insertion ground.
+    for (const float y : {2.5f, 5.4f}) {
+        SCOPED_TRACE(y);
+        bool clamber = true;
+        EXPECT_TRUE(KQPathFunctions::IsStraightLineWalkable(mesh, KQVector3(3.0f, y, 0.0f), KQVector3(10.0f, y, 0.0f),
+                                                            &clamber));
+        EXPECT_FALSE(clamber) << "the way up to the wall is open ground";
+        EXPECT_TRUE(KQPathFunctions::IsStraightLineWalkable(mesh, KQVector3(10.0f, y, 0.0f),
+                                                            KQVector3(10.5f, y, 0.85f), &clamber));
+        EXPECT_TRUE(clamber) << "the wall's west side is a clamber";
+        EXPECT_TRUE(KQPathFunctions::IsStraightLineWalkable(mesh, KQVector3(10.0f, y, 0.0f),
+                                                            KQVector3(11.5f, y, 0.0f), &clamber));
+        EXPECT_TRUE(clamber);
+        // A walking step up to the wall's side is stopped there; a clamberer's is not.
+        KQVector3 to(10.2f, y, 0.0f);
+        EXPECT_TRUE(mesh.StaticCollision2D(KQVector3(9.9f, y, 0.0f), to, 0.35f, false, 0, true, true, false, false));
+        EXPECT_NEAR(to.x, 10.35f - 0.355f, 0.01f);
+        to = KQVector3(10.2f, y, 0.0f);
+        EXPECT_FALSE(mesh.StaticCollision2D(KQVector3(9.9f, y, 0.0f), to, 0.35f, true, 0, true, true, false, false));
+    }
 }
