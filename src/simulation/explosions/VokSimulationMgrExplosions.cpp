@@ -691,8 +691,10 @@ VokSimController* VokSimulationMgr::FindManipulationTarget(VokSimController* sol
         const KQVector3 offset = c->GetWorldPosition() - from;
         const float d2 = offset.LengthSquared();
         if (d2 >= reach * reach) continue;
-        // An anti-aircraft gun is taken from any side; anything else must lie ahead.
-        const bool ahead = offset.Dot(facing) > 0.6f || (gun && gun->IsAAGun());
+        // An anti-aircraft gun is taken from any side; anything else must lie ahead, its
+        // direction within about 53 degrees of the facing (one at the soldier's feet counts).
+        const bool inCone = d2 <= 0.0f || offset.Dot(facing) > 0.6f * std::sqrt(d2);
+        const bool ahead = inCone || (gun && gun->IsAAGun());
         const bool close = soldier->IsAIControlled() && d2 < 1.0f;
         if (!ahead && !close) continue;
         best = c;

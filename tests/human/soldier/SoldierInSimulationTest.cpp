@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "frame/classes/IKQClassUtils.h"
@@ -175,6 +176,15 @@ TEST_F(SoldierInSimulationTest, ABleedingSoldierAheadIsOfferedBeforeAWeaponCache
     EXPECT_EQ(sim_->FindManipulationTarget(medic, 2.0f), cache);
     // Out of reach, nothing.
     EXPECT_EQ(sim_->FindManipulationTarget(medic, 1.0f), nullptr);
+    // The cone is a direction's: half a metre straight ahead is offered, 1.9 m at 70 degrees
+    // to the side is not.
+    cache->SetCurrentLocation(KQVector3(5.5f, 5.0f, 0.0f));
+    cache->SetPosition(KQVector3(5.5f, 5.0f, 0.0f));
+    wounded->SetIncapacitated(true);
+    const KQVector3 aside(5.0f + 1.9f * std::cos(1.2217f), 5.0f + 1.9f * std::sin(1.2217f), 0.0f);
+    wounded->SetCurrentLocation(aside);
+    wounded->SetPosition(aside);
+    EXPECT_EQ(sim_->FindManipulationTarget(medic, 2.0f), cache);
 }
 
 }  // namespace
