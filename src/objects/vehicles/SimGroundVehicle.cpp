@@ -37,6 +37,17 @@ namespace {
 constexpr const char* kReadWho = "SimGroundVehicle::Read";
 constexpr const char* kDismountHelper = "eject_rear_start";
 
+// The dismount helper's place and turn in the model; false, with one artists' line per
+// caller, when the model has no such helper.
+bool FindDismountHelper(IKQNode* root, const char* caller, bool& reported, KQVector3& position, KQQuat& rotation) {
+    if (root && root->GetHelperPointTransform(KQString(kDismountHelper), position, rotation)) return true;
+    if (!reported) {
+        reported = true;
+        KQChannelLine(2, "ARTIST_OUT: ", caller, ". Vehicle is missing helper point: ", kDismountHelper);
+    }
+    return false;
+}
+
 // The first model node of the node itself or among its children (the node when none is).
 IKQNode* ModelNodeOf(IKQNode* node) {
     if (!node || node->IsModelNode()) return node;
@@ -406,16 +417,11 @@ void SimGroundVehicle::GetWorldSeatDirection(KQVector3& out, std::uint32_t seat)
 void SimGroundVehicle::GetWorldSeatRotation(KQQuat& out, std::uint32_t seat) const { out = SeatRotationInWorld(seat); }
 
 void SimGroundVehicle::GetWorldDismountQueuePosition(KQVector3& out) const {
+    static bool reported = false;
     KQVector3 position;
     KQQuat rotation;
-    if (!GetNode() || !GetNode()->GetHelperPointTransform(KQString(kDismountHelper), position, rotation)) {
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
-            KQChannelLine(2, "ARTIST_OUT: ",
-                          "SimGroundVehicle::GetWorldDismountQueuePosition. Vehicle is missing helper point: ",
-                          kDismountHelper);
-        }
+    if (!FindDismountHelper(GetNode(), "SimGroundVehicle::GetWorldDismountQueuePosition", reported, position,
+                            rotation)) {
         // Without the helper, riders get off 3 m behind the vehicle.
         position = KQVector3(-3.0f, 0.0f, 0.0f);
     }
@@ -423,18 +429,12 @@ void SimGroundVehicle::GetWorldDismountQueuePosition(KQVector3& out) const {
 }
 
 void SimGroundVehicle::GetWorldDismountQueueRotation(KQQuat& out) const {
+    static bool reported = false;
     KQVector3 position;
     KQQuat rotation;
-    if (!GetNode() || !GetNode()->GetHelperPointTransform(KQString(kDismountHelper), position, rotation)) {
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
-            KQChannelLine(2, "ARTIST_OUT: ",
-                          "SimGroundVehicle::GetWorldDismountQueueRotation. Vehicle is missing helper point: ",
-                          kDismountHelper);
-        }
+    if (!FindDismountHelper(GetNode(), "SimGroundVehicle::GetWorldDismountQueueRotation", reported, position,
+                            rotation))
         rotation = KQQuat();
-    }
     out = mBody ? RotationOf(mBody->GetWorldTransform()) : FacingRotation();
     out *= rotation;
 }
