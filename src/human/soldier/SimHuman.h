@@ -657,6 +657,9 @@ public:
     void ClearFoliageFlag() { mFrame.foliage = 0; }
     // Camera, look and visibility (frame/SimHumanCamera.cpp).
     void UpdateCameraLocation();
+    // The mission's vehicle view: the ridden vehicle's camera point, its last turret following
+    // the look; true when the view is on (the camera point is then settled for the frame).
+    bool UpdateVehicleViewCamera();
     void UpdateCameraLookDirection();
     void UpdateVisibility();
     void UpdateScreenSize();
@@ -668,6 +671,8 @@ public:
     void UpdateRiderActionEdges();
     void UpdatePendingStationaryGun();
     void UpdateManipulationTarget();
+    // Writes a log line when a clamber starts and when it ends.
+    void LogClamberEdges();
     VokSimController* FindControllerTarget(std::int32_t& type);
     // What the soldier can do with a controller the manager offers (gun 4, a wounded soldier
     // to treat 5, a weapon cache 2); none, with a line, for any other kind.
