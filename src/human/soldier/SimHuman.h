@@ -189,6 +189,8 @@ public:
     std::int32_t GetPlatoonID() const override { return mPlatoonID; }
     std::int32_t GetFireTeamID() const override { return mFireTeamID; }
     std::int32_t GetMemberIndex() const override { return mMemberIndex; }
+    std::int32_t GetReportedAlertLevel() const override { return mReportedAlertLevel; }
+    void SetReportedAlertLevel(std::int32_t level) override { mReportedAlertLevel = level; }
     std::uint8_t GetPlayerNdx() const override { return mControllerIdx; }
     std::uint8_t GetPlayerID() const override;
     ActorData* GetActorData() override { return mActorData; }
@@ -982,6 +984,8 @@ private:
     std::int32_t mPlatoonID = -1;
     std::int32_t mFireTeamID = -1;
     std::int32_t mMemberIndex = -1;
+    // The AI manager's last broadcast of the alert level (the level every soldier starts at).
+    std::int32_t mReportedAlertLevel = 2;
     std::uint8_t mControllerIdx = kNoController;
     Inventory mInventory;
     bool mAT4Selected = false;
