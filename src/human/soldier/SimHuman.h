@@ -667,6 +667,8 @@ public:
     void UpdateActions();
     void UpdateRiderActionEdges();
     void UpdatePendingStationaryGun();
+    // The four use hooks become those of the manned gun (its trigger starts, feeds and ends bursts).
+    void InstallGunHooks();
     void UpdateManipulationTarget();
     VokSimController* FindControllerTarget(std::int32_t& type);
     // What the soldier can do with a controller the manager offers (gun 4, a wounded soldier
