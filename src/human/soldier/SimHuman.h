@@ -672,6 +672,8 @@ public:
     void UpdateActions();
     void UpdateRiderActionEdges();
     void UpdatePendingStationaryGun();
+    // The four use hooks become those of the manned gun (its trigger starts, feeds and ends bursts).
+    void InstallGunHooks();
     void UpdateManipulationTarget();
     // Writes a log line when a clamber starts and when it ends.
     void LogClamberEdges();
