@@ -24,6 +24,7 @@ class Actor;
 class ActorData;
 class Bone;
 class HumanMotion;
+class IKQNode;
 class KQAudioController;
 struct HumanSoundRecord;
 class KQGameMessage;
@@ -715,6 +716,14 @@ public:
     // the frame (FireRoundsOfFrame) are items/SimHumanShots.cpp's.
     void UpdateAudioController();
     void UpdateRainSplash();
+    // The rain's splash on the body (frame/SimHumanRainSplash.cpp): one of the body's rain
+    // points that faces up, taken at random (up to 10 tries); false when none was found.
+    bool ChooseRainSplashPoint(KQVector3& position, KQVector3& direction) const;
+    // The zoom back to the first level of the item in the current slot (the default field
+    // of view without one), as a change of item starts.
+    void ResetItemZoom();
+    // The character's shadow caster is let go (the body's motion manager goes with it).
+    void ReleaseShadowCaster();
     void PlaceHeadAndCamera();
     void CheckActorBinding();
     void HideBody();
@@ -948,6 +957,10 @@ private:
     bool GetBoneWorldTransform(std::int32_t bone, KQVector3& position, KQQuat& rotation) const;
 
     HumanMotion* mHumanMotion = nullptr;
+    // The rain splash and the shadow: when the next splash may come, and the character
+    // node the renderer casts the soldier's shadow from (null: none registered).
+    float mNextSplashTime = 0.0f;
+    IKQNode* mShadowCaster = nullptr;
     ActorData* mActorData = nullptr;
     PersistentActor* mPersistentActor = nullptr;
     Reticule mReticule;

@@ -53,7 +53,7 @@ public:
     // Both counts.
     void SetInitialCount(std::uint32_t count) { mCount = mInitialCount = count; }
     std::uint32_t GetInitialCount() const { return mInitialCount; }
-    bool IsAlternateThrow() const { return mAlternateThrow; }
+    bool IsAlternateThrow() const override { return mAlternateThrow; }
     // One item out (none below 0).
     void UseOne() {
         if (mCount > 0) --mCount;
