@@ -5,6 +5,7 @@
 #include "core/math/KQRandom.h"
 #include "data/mission/MissionFile.h"
 #include "frame/clock/KQClockMgr.h"
+#include "human/frame/RainSplash.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/portal/IActor.h"
@@ -24,21 +25,20 @@ bool IsRaining() {
 
 }  // namespace
 
-bool SimHuman::ChooseRainSplashPoint(KQVector3& position, KQVector3& direction) const {
-    const IMotionManager* motion = mHumanMotion ? mHumanMotion->GetMotion() : nullptr;
-    const std::uint16_t count = motion ? motion->GetNumRainPoints() : 0;
+bool ChooseRainSplashPoint(const IMotionManager& motion, const KQQuat& rotation, const KQVector3& position,
+                           RainSplashPoint& out) {
+    const std::uint16_t count = motion.GetNumRainPoints();
     if (count == 0) return false;
-    const SimPose& pose = GetWorldPose();
     for (int i = 0; i < kSplashTries; ++i) {
         const auto index = static_cast<std::uint16_t>(gRandom.Next() % count);
-        KQQuat rotation;
+        KQQuat pointRotation;
         KQVector3 point;
-        if (!motion->GetRainPoint(index, &rotation, &point)) continue;
+        if (!motion.GetRainPoint(index, &pointRotation, &point)) continue;
         // The point's X axis, in the world, must face the sky for the rain to run off it.
-        const KQVector3 axis = (pose.mRotation * rotation).Rotate(KQVector3(1.0f, 0.0f, 0.0f));
+        const KQVector3 axis = (rotation * pointRotation).Rotate(KQVector3(1.0f, 0.0f, 0.0f));
         if (!(axis.z > 0.0f)) continue;
-        position = pose.mRotation.Rotate(point) + pose.mPosition;
-        direction = axis;
+        out.position = rotation.Rotate(point) + position;
+        out.direction = axis;
         return true;
     }
     return false;
@@ -50,12 +50,14 @@ void SimHuman::UpdateRainSplash() {
     const IActor* actor = GetActor();
     if (!actor || !actor->IsVisible()) return;
     if (!IsLocalPlayerControlled() && !IsObserver()) return;
-    KQVector3 position;
-    KQVector3 direction;
-    if (!ChooseRainSplashPoint(position, direction)) return;
+    const IMotionManager* motion = mHumanMotion ? mHumanMotion->GetMotion() : nullptr;
+    const SimPose& pose = GetWorldPose();
+    RainSplashPoint splash;
+    if (!motion || !ChooseRainSplashPoint(*motion, pose.mRotation, pose.mPosition, splash)) return;
     mNextSplashTime = now + kSplashInterval;
     if (ISimWorldEffects* effects = ISimWorldEffects::Get()) {
         const KQVector4 values(0.0f, 0.0f, 0.0f, 1.0f);
-        effects->StartWorldEffect(ISimWorldEffects::kEffect_RainSplash, position, direction, values, values);
+        effects->StartWorldEffect(ISimWorldEffects::kEffect_RainSplash, splash.position, splash.direction, values,
+                                  values);
     }
 }

@@ -712,13 +712,10 @@ public:
         mExplosiveID = explosiveID;
     }
     // Stages other parts of the soldier own; frame/SimHumanFrameStages.cpp holds their
-    // present forms (the sound record, the rain, perception and visibility). The shots of
+    // present forms (perception and visibility), frame/SimHumanRainSplash.cpp the rain's. The shots of
     // the frame (FireRoundsOfFrame) are items/SimHumanShots.cpp's.
     void UpdateAudioController();
     void UpdateRainSplash();
-    // The rain's splash on the body (frame/SimHumanRainSplash.cpp): one of the body's rain
-    // points that faces up, taken at random (up to 10 tries); false when none was found.
-    bool ChooseRainSplashPoint(KQVector3& position, KQVector3& direction) const;
     // The zoom back to the first level of the item in the current slot (the default field
     // of view without one), as a change of item starts.
     void ResetItemZoom();

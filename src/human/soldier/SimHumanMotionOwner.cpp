@@ -35,10 +35,6 @@ IHumanMotionOwner::HandItem SimHumanMotionOwner::GetHandItem(std::int32_t slot) 
         item.count = firearm->RoundsInWeapon();
         item.fumbleChance = firearm->GetFumbleChance();
         item.reloadType = firearm->GetReloadMotionType();
-    } else if (object->GetClassID() == kClassID_Firearm) {
-        item.kind = HandItem::kFirearm;
-        item.type = 1;
-        item.loadedMagazines = 1;
     } else if (inventoryItem && inventoryItem->IsThrownItem()) {
         item.kind = HandItem::kThrown;
         item.count = inventoryItem->GetCount();
@@ -47,6 +43,10 @@ IHumanMotionOwner::HandItem SimHumanMotionOwner::GetHandItem(std::int32_t slot) 
         item.kind = HandItem::kHandHeld;
         item.count = inventoryItem->GetCount();
         item.type = inventoryItem->GetItemType();
+    } else if (object->GetClassID() == kClassID_Firearm) {
+        item.kind = HandItem::kFirearm;
+        item.type = 1;
+        item.loadedMagazines = 1;
     } else {
         item.kind = HandItem::kOther;
     }
