@@ -24,6 +24,7 @@ class Actor;
 class ActorData;
 class Bone;
 class HumanMotion;
+class IKQNode;
 class KQAudioController;
 struct HumanSoundRecord;
 class KQGameMessage;
@@ -720,10 +721,15 @@ public:
         mExplosiveID = explosiveID;
     }
     // Stages other parts of the soldier own; frame/SimHumanFrameStages.cpp holds their
-    // present forms (the sound record, the rain, perception and visibility). The shots of
+    // present forms (perception and visibility), frame/SimHumanRainSplash.cpp the rain's. The shots of
     // the frame (FireRoundsOfFrame) are items/SimHumanShots.cpp's.
     void UpdateAudioController();
     void UpdateRainSplash();
+    // The zoom back to the first level of the item in the current slot (the default field
+    // of view without one), as a change of item starts.
+    void ResetItemZoom();
+    // The character's shadow caster is let go (the body's motion manager goes with it).
+    void ReleaseShadowCaster();
     void PlaceHeadAndCamera();
     void CheckActorBinding();
     void HideBody();
@@ -957,6 +963,10 @@ private:
     bool GetBoneWorldTransform(std::int32_t bone, KQVector3& position, KQQuat& rotation) const;
 
     HumanMotion* mHumanMotion = nullptr;
+    // The rain splash and the shadow: when the next splash may come, and the character
+    // node the renderer casts the soldier's shadow from (null: none registered).
+    float mNextSplashTime = 0.0f;
+    IKQNode* mShadowCaster = nullptr;
     ActorData* mActorData = nullptr;
     PersistentActor* mPersistentActor = nullptr;
     Reticule mReticule;
