@@ -192,6 +192,7 @@ void SimHuman::ReleaseAttachments() {
         delete mCacheActor;
         mCacheActor = nullptr;
     }
+    ReleaseShadowCaster();
     delete mHumanMotion;
     mHumanMotion = nullptr;
     delete mTurnFilter;
