@@ -108,6 +108,7 @@ public:
     bool IsSilenced() const override { return mSilenced; }
     bool IsTracerRound() const override { return false; }
     const SelectiveOption* GetSelectiveOption() const override { return mOption; }
+    bool HasAttachedWeapon() const override { return mAttached; }
 
     Kind mKind;
     std::uint16_t mData;
@@ -121,6 +122,8 @@ public:
     std::uint16_t mRounds = 1;
     std::uint32_t mRoundsSpent = 0;
     const SelectiveOption* mOption = nullptr;
+    // A launcher under the barrel rides in the next slot.
+    bool mAttached = false;
 };
 
 // One gunshot a target took.

@@ -184,6 +184,28 @@ TEST_F(FrameTest, AWeaponCacheDropsOnceAndNeverOntoAController) {
     EXPECT_NEAR(at.z, 0.2f, 1e-5f);
 }
 
+TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
+    SimHuman& s = Soldier(333, KQVector3(5.0f, 5.0f, 0.0f));
+    auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
+    rifle->mAttached = true;
+    auto* launcher = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 9);
+    s.GetInventory()->SetItem(0, rifle, true);
+    s.GetInventory()->SetItem(1, launcher, true);
+    rifle->Release();
+    launcher->Release();
+    s.DropWeaponCache(true, KQVector3(5.0f, 5.0f, 0.0f));
+    Flush();
+    ASSERT_EQ(recorder_.Count(kMsgID_AddInventoryItem), 2u);
+    // The rifle's message first, then the launcher's, with every magazine of a full cache.
+    const KQGameMessage* add = recorder_.Last(kMsgID_AddInventoryItem);
+    char slot = -1;
+    add->GetPayload(1, slot);
+    EXPECT_EQ(slot, 1);
+    EXPECT_EQ(add->GetPayloadUShort(3), 9u);
+    EXPECT_EQ(add->GetPayloadULong(4), 3u);
+    EXPECT_EQ(recorder_.Count(kMsgID_DropWeaponCache), 1u);
+}
+
 TEST_F(FrameTest, AMultiplayerServerDropsACacheOnlyWithTheGamesOption) {
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
     SimHuman& s = Soldier(332, KQVector3(5.0f, 5.0f, 0.0f));
