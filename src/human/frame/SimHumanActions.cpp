@@ -170,6 +170,10 @@ void SimHuman::UpdatePendingStationaryGun() {
     if (!gun) return;
     mStationaryGun = controller;
     gun->SetGunner(this);
+    InstallGunHooks();
+}
+
+void SimHuman::InstallGunHooks() {
     mFrame.trigger[0] = &SimHuman::OnGunUsePressed;
     mFrame.trigger[1] = &SimHuman::OnGunUseHeld;
     mFrame.trigger[2] = &SimHuman::OnGunUseReleased;

@@ -447,10 +447,13 @@ void SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
     addToCache(*item, 0);
     // The launcher under the rifle's barrel rides in slot 1 and goes into the cache with it.
     const IFirearm* firearm = item->GetFirearmConst();
-    if (firearm && firearm->HasAttachedWeapon()) {
+    if (firearm && firearm->HasUnderbarrelWeapon()) {
         const auto* launcher = dynamic_cast<const IInventoryItem*>(GetItem(1));
-        KQASSERT(launcher && launcher->GetFirearmConst() && "the underbarrel launcher in slot 1");
-        if (launcher && launcher->GetFirearmConst()) addToCache(*launcher, 1);
+        const IFirearm* launcherGun = launcher ? launcher->GetFirearmConst() : nullptr;
+        // Slot 1 must hold the gun the rifle's underbarrel weapon names.
+        const bool matches = launcherGun && launcherGun->IsUnderbarrelWeaponOf(*firearm);
+        KQASSERT(matches && "the launcher's data file name is the firearm's underbarrel weapon name");
+        if (matches) addToCache(*launcher, 1);
     }
     KQSendMessage(kMsgID_DropWeaponCache, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                   [&](KQGameMessage* msg) {

@@ -8,6 +8,7 @@
 
 #include "human/frame/FrameFixture.h"
 #include "simulation/druvo/DruvoAccess.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST_F(FrameTest, AWeaponCacheDropsOnceAndNeverOntoAController) {
 TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     SimHuman& s = Soldier(333, KQVector3(5.0f, 5.0f, 0.0f));
     auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
-    rifle->mAttached = true;
+    rifle->mUnderbarrel = 9;
     auto* launcher = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 9);
     s.GetInventory()->SetItem(0, rifle, true);
     s.GetInventory()->SetItem(1, launcher, true);
@@ -204,6 +205,22 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     EXPECT_EQ(add->GetPayloadUShort(3), 9u);
     EXPECT_EQ(add->GetPayloadULong(4), 3u);
     EXPECT_EQ(recorder_.Count(kMsgID_DropWeaponCache), 1u);
+
+    // A gun in slot 1 that is not the rifle's launcher stays out of the cache.
+    tavrin::test::AssertRecorder asserts;
+    SimHuman& other = Soldier(334, KQVector3(6.0f, 5.0f, 0.0f));
+    auto* rifle2 = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
+    rifle2->mUnderbarrel = 9;
+    auto* pistol = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 5);
+    other.GetInventory()->SetItem(0, rifle2, true);
+    other.GetInventory()->SetItem(1, pistol, true);
+    rifle2->Release();
+    pistol->Release();
+    other.DropWeaponCache(false, KQVector3(6.0f, 5.0f, 0.0f));
+    Flush();
+    EXPECT_EQ(recorder_.Count(kMsgID_AddInventoryItem), 3u);
+    EXPECT_EQ(recorder_.Last(kMsgID_AddInventoryItem)->GetPayloadUShort(3), 7u);
+    EXPECT_EQ(asserts.Count(), 1u);
 }
 
 TEST_F(FrameTest, AMultiplayerServerDropsACacheOnlyWithTheGamesOption) {
