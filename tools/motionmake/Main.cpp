@@ -1,5 +1,5 @@
-// motionmake: writes our standing, walking, running, side-stepping, turning, fidget, hand-work, equipment and riding
-// motions of the soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
+// motionmake: writes our standing, walking, running, side-stepping, turning, fidget, hand-work, equipment, riding and
+// clamber motions of the soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
 // loads them as the game does into the bank "motion.dat": one slot per motion id of the
 // table, the slots of motions we do not make left empty.
 #include <cstdio>
