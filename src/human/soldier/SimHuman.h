@@ -190,6 +190,8 @@ public:
     std::int32_t GetPlatoonID() const override { return mPlatoonID; }
     std::int32_t GetFireTeamID() const override { return mFireTeamID; }
     std::int32_t GetMemberIndex() const override { return mMemberIndex; }
+    std::int32_t GetReportedAlertLevel() const override { return mReportedAlertLevel; }
+    void SetReportedAlertLevel(std::int32_t level) override { mReportedAlertLevel = level; }
     std::uint8_t GetPlayerNdx() const override { return mControllerIdx; }
     std::uint8_t GetPlayerID() const override;
     ActorData* GetActorData() override { return mActorData; }
@@ -658,6 +660,9 @@ public:
     void ClearFoliageFlag() { mFrame.foliage = 0; }
     // Camera, look and visibility (frame/SimHumanCamera.cpp).
     void UpdateCameraLocation();
+    // The mission's vehicle view: the ridden vehicle's camera point, its last turret following
+    // the look; true when the view is on (the camera point is then settled for the frame).
+    bool UpdateVehicleViewCamera();
     void UpdateCameraLookDirection();
     void UpdateVisibility();
     void UpdateScreenSize();
@@ -668,7 +673,11 @@ public:
     void UpdateActions();
     void UpdateRiderActionEdges();
     void UpdatePendingStationaryGun();
+    // The four use hooks become those of the manned gun (its trigger starts, feeds and ends bursts).
+    void InstallGunHooks();
     void UpdateManipulationTarget();
+    // Writes a log line when a clamber starts and when it ends.
+    void LogClamberEdges();
     VokSimController* FindControllerTarget(std::int32_t& type);
     // What the soldier can do with a controller the manager offers (gun 4, a wounded soldier
     // to treat 5, a weapon cache 2); none, with a line, for any other kind.
@@ -987,6 +996,8 @@ private:
     std::int32_t mPlatoonID = -1;
     std::int32_t mFireTeamID = -1;
     std::int32_t mMemberIndex = -1;
+    // The AI manager's last broadcast of the alert level (the level every soldier starts at).
+    std::int32_t mReportedAlertLevel = 2;
     std::uint8_t mControllerIdx = kNoController;
     Inventory mInventory;
     bool mAT4Selected = false;
