@@ -206,8 +206,8 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     EXPECT_EQ(add->GetPayloadULong(4), 3u);
     EXPECT_EQ(recorder_.Count(kMsgID_DropWeaponCache), 1u);
 
-    // A gun in slot 1 that is not the rifle's launcher stays out of the cache.
-    tavrin::test::AssertRecorder asserts;
+    // A gun in slot 1 that is not the rifle's launcher stays out of the cache (the one
+    // assertion is the drop's; the soldier's making, without a character, has its own).
     SimHuman& other = Soldier(334, KQVector3(6.0f, 5.0f, 0.0f));
     auto* rifle2 = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
     rifle2->mUnderbarrel = 9;
@@ -216,6 +216,7 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     other.GetInventory()->SetItem(1, pistol, true);
     rifle2->Release();
     pistol->Release();
+    tavrin::test::AssertRecorder asserts;
     other.DropWeaponCache(false, KQVector3(6.0f, 5.0f, 0.0f));
     Flush();
     EXPECT_EQ(recorder_.Count(kMsgID_AddInventoryItem), 3u);
