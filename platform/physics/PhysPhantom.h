@@ -42,8 +42,12 @@ public:
     Shape* GetShape() const { return mShape; }
     std::uint32_t GetFilterWord() const { return mFilterWord; }
     void SetFilterWord(std::uint32_t word) { mFilterWord = word; }
+    // The owning object, which also makes the phantom a target of ray casts, and a number it
+    // defines (a soldier's limb: its bone).
     void SetOwner(void* owner) { mOwner = owner; }
     void* GetOwner() const { return mOwner; }
+    void SetNumber(std::uint32_t number) { mNumber = number; }
+    std::uint32_t GetNumber() const { return mNumber; }
     void GetPosition(float out[3]) const;
     void SetPosition(const float position[3]);
     // x, y, z, w.
@@ -74,6 +78,7 @@ private:
     Shape* mShape;
     std::uint32_t mFilterWord;
     void* mOwner = nullptr;
+    std::uint32_t mNumber = 0;
     World* mWorld = nullptr;
     int mReferences = 1;
 };

@@ -286,6 +286,7 @@ bool RagdollController::Initialize(const RagdollData& data) {
         phantom.filterWord = word;
         mPhantoms[k] = new plat::phys::Phantom(phantom);
         mPhantoms[k]->SetOwner(mOwner);
+        mPhantoms[k]->SetNumber(bone);
         capsule->RemoveReference();
         mDampingActions[k] = std::make_unique<DampingAction>(mBodies[k], mDamping[k]);
     }
