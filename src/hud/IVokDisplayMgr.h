@@ -65,6 +65,9 @@ public:
     // and the point it meets.
     virtual IVokSimController* GetAimTarget() const { return nullptr; }
     virtual KQVector3 GetAimPoint() const { return KQVector3(0.0f, 0.0f, 0.0f); }
+    // The letter box of a cut scene (kMsgID_SetLetterBoxMode): while it shows, soldiers keep
+    // their weapons in their hands.
+    virtual bool IsLetterBoxMode() const { return false; }
     // The HUD's action panel: a progress entry (fraction 0-1, panel kind, the soldier's
     // game-object id) made or refreshed, answering its handle (-1 without a panel), and an
     // entry shown or hidden (a handle of -1 changes nothing).
@@ -136,11 +139,14 @@ public:
     }
     void ClearPlayerViews() override { mHasPlayerView = false; }
     const VokPlayerView* GetPlayerView() const { return mHasPlayerView ? &mPlayerView : nullptr; }
+    bool IsLetterBoxMode() const override { return mLetterBox; }
+    void SetLetterBoxMode(bool on) { mLetterBox = on; }
 
 private:
     IVokViewDrawer* mViewDrawer = nullptr;
     VokPlayerView mPlayerView;
     bool mHasPlayerView = false;
+    bool mLetterBox = false;
     std::uint32_t mWindow = 0;
     std::int32_t mWidth = 640;
     std::int32_t mHeight = 480;

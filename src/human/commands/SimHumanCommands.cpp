@@ -17,6 +17,7 @@
 #include "human/soldier/SimHuman.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/IKQGameObjectSession.h"
+#include "sim/objects/ISimGun.h"
 #include "world/scene/SimScene.h"
 
 namespace {
@@ -106,6 +107,8 @@ bool SimHuman::HandleCommand(KQGameMessage* msg) {
     if (id == kMsgID_UnManStationaryGun && mStationaryGun) {
         if (!MayChangeSoldier(msg, kWho)) return true;
         mCurrentState.SetFiringWeapon(false);
+        // The gun lets him go: it is free to be manned again.
+        if (ISimGun* gun = mStationaryGun->GetSimGunInterface()) gun->ClearGunner();
         mStationaryGun = nullptr;
         SelectItem(mCurrentState.GetSelectedItem());
         if (IsServer()) {

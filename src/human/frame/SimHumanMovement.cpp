@@ -183,6 +183,7 @@ void SimHuman::UpdateMovement() {
     KQVector3 location = mCurrentState.GetLocation();
     HumanCollision(location, previous);
     mCurrentState.SetLocation(location);
+    RecordLastPosition();
     SetPosition(location);
     UpdateRoom(location);
     UpdateNavigationFlags();

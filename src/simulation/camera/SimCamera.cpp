@@ -271,6 +271,8 @@ void SimCamera::Update(float dt, float now) {
     if (mUpdatedThisFrame) return;
     mUpdatedThisFrame = true;
     ++mUpdates;
+    // The soldiers have had the reset in their frame.
+    mResetPending = false;
     if (!mEnabled) return;
     if (mRequestedView <= 1 && !mObserver) {
         mFieldOfView = DefaultFieldOfView();

@@ -145,6 +145,8 @@ public:
 
     const KQVector3& GetPosition() const { return mPosition; }
     void SetPosition(const KQVector3& position) { mPosition = position; }
+    // A unit direction (the update sets it from the mode's view).
+    void SetViewDirection(const KQVector3& direction) { mTargetPoint = direction; }
     const KQVector3& GetViewDirection() const { return mTargetPoint; }
     const KQVector3& GetUpVector() const { return mUp; }
     float GetFieldOfView() const { return mFieldOfView; }
@@ -251,6 +253,11 @@ public:
     bool HasAimTarget() const { return mAimFlag; }
     bool IsAimPointValid() const { return mAimPointValid; }
     const KQVector3& GetAimPoint() const { return mAimPoint; }
+    void SetAimPoint(const KQVector3& point) { mAimPoint = point; }
+    // A reset asks the followed soldier to take his look from the camera and to restart his
+    // camera filters; it stands until the camera's next update, after the soldiers' frame.
+    void RequestReset() { mResetPending = true; }
+    bool IsResetPending() const { return mResetPending; }
     std::int32_t GetAimTargetID() const { return mAimTargetID; }
 
     // The live cameras, for the console commands (null past the last).
@@ -389,6 +396,7 @@ private:
     bool mAimFlag = false;
     bool mAimPointValid = false;
     KQVector3 mAimPoint{0.0f, 0.0f, 0.0f};
+    bool mResetPending = false;
     std::int32_t mAimTargetID = -1;
 
     static SimCamera* sLive[kMaxCameras];
