@@ -207,7 +207,6 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     EXPECT_EQ(recorder_.Count(kMsgID_DropWeaponCache), 1u);
 
     // A gun in slot 1 that is not the rifle's launcher stays out of the cache.
-    tavrin::test::AssertRecorder asserts;
     SimHuman& other = Soldier(334, KQVector3(6.0f, 5.0f, 0.0f));
     auto* rifle2 = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
     rifle2->mUnderbarrel = 9;
@@ -216,6 +215,8 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     other.GetInventory()->SetItem(1, pistol, true);
     rifle2->Release();
     pistol->Release();
+    // Only the drop is watched: a fixture soldier has no character, which asserts as he is made.
+    tavrin::test::AssertRecorder asserts;
     other.DropWeaponCache(false, KQVector3(6.0f, 5.0f, 0.0f));
     Flush();
     EXPECT_EQ(recorder_.Count(kMsgID_AddInventoryItem), 3u);
