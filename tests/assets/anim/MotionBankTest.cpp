@@ -209,6 +209,8 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         {"5193_tcm_alert_ssl3", 0.0f, 2.4f}, {"5196_tum_cmbt_ssr3", 0.0f, -4.0f}, {"5197_eum_cmbt_ssr3", 0.0f, -4.0f},
         {"5198_eum_cmbt_ssr3_hip", 0.0f, -4.0f}, {"5199_tum_alert_ssr3", 0.0f, -4.0f}, {"5201_tcm_cmbt_ssr3", 0.0f, -2.4f},
         {"5202_ecm_cmbt_ssr3", 0.0f, -2.4f}, {"5203_tcm_alert_ssr3", 0.0f, -2.4f},
+        // The clambers stay put: the clamber state lifts and carries the soldier.
+        {"5705_uc_knee", 0.0f, 0.0f}, {"5706_uc_waist", 0.0f, 0.0f}, {"5707_uc_chest", 0.0f, 0.0f},
     };
     int made = 0;
     for (const Cycle& c : cycles) {
