@@ -711,6 +711,12 @@ public:
     void OnThrownUseHeld();
     void OnThrownUseReleased();
     void OnHandHeldUsePressed();
+    // A player's designator held on its target (the laze triggers of the scripts).
+    void OnHandHeldUseHeld();
+    // Whether the designator marks a laze point this frame (and which): the start and the end
+    // of marking reach the scripts from the server.
+    void UpdateLaze(bool marks, const KQVector3& marked);
+    const KQVector3& GetLazePoint() const { return mLazePoint; }
     void OnHandHeldUseReleased();
     void OnGunUsePressed();
     void OnGunUseHeld();

@@ -221,7 +221,7 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     Flush();
     EXPECT_EQ(recorder_.Count(kMsgID_AddInventoryItem), 3u);
     EXPECT_EQ(recorder_.Last(kMsgID_AddInventoryItem)->GetPayloadUShort(3), 7u);
-    EXPECT_EQ(asserts.Count(), 1u);
+    EXPECT_TRUE(asserts.Fired("matches && \"the launcher's data file name is the firearm's underbarrel weapon name\""));
 }
 
 TEST_F(FrameTest, AMultiplayerServerDropsACacheOnlyWithTheGamesOption) {
