@@ -53,10 +53,13 @@ struct MapWorld::Parts {
 
 MapWorld::MapWorld(const std::string& dataDirectory) {
     KQFastMath::BuildTables();
+    const char* previous = plat::GetDriveRoot('d');
+    mPreviousDataRoot = previous ? previous : "";
     if (!plat::SetDriveRoot('d', dataDirectory.c_str())) {
         mError = "cannot use " + dataDirectory;
         return;
     }
+    mTookDataRoot = true;
     mParts = std::make_unique<Parts>();
     mParts->mods.AddDiscMod();
     if (!mParts->graphics.started) {
@@ -70,11 +73,13 @@ MapWorld::MapWorld(const std::string& dataDirectory) {
 }
 
 MapWorld::~MapWorld() {
-    if (!mParts) return;
-    mParts->loader.reset();
-    SimScene::Destroy();
-    mParts->portal->UnloadMap();
-    PortalRenderer::Destroy();
+    if (mParts) {
+        mParts->loader.reset();
+        SimScene::Destroy();
+        mParts->portal->UnloadMap();
+        PortalRenderer::Destroy();
+    }
+    if (mTookDataRoot) plat::SetDriveRoot('d', mPreviousDataRoot.c_str());
 }
 
 SimScene* MapWorld::GetScene() const { return SimScene::Get(); }

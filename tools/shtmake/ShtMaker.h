@@ -36,6 +36,10 @@ private:
     struct Parts;
     std::unique_ptr<Parts> mParts;
     std::string mError;
+    // Drive d's root before the world took it, given back when the world ends: a test that
+    // writes to d afterwards must not write into the data directory.
+    std::string mPreviousDataRoot;
+    bool mTookDataRoot = false;
 };
 
 // Packs the files (paths below dataDirectory) into a glob named by file name alone.

@@ -5,6 +5,7 @@
 #include "core/debug/KQDebugger.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
+#include "scene/node/KQNode.h"
 #include "sim/objects/IInventoryItem.h"
 #include "state/VokConstants.h"
 
@@ -43,6 +44,10 @@ void SimHuman::SelectItem(std::int32_t slot) {
     if (!first || !first->IsFirearm()) mCurrentState.SetFieldOfView(DefaultFieldOfView());
     mCurrentState.SetSelectedItem(static_cast<std::int8_t>(slot));
     if (!mInventory.GetItem(static_cast<std::uint32_t>(slot))) mWeaponNode = nullptr;
+    // An item of no kind the hooks know stays in hand as "No item", when the hand has a node.
+    const IInventoryItem* item = ItemOf(mInventory, slot);
+    if (item && !item->IsFirearm() && !item->IsThrownItem() && !item->IsHandHeldItem() && mWeaponNode)
+        mWeaponNode->SetName(KQString("No item"));
     InstallUseHooks();
 }
 

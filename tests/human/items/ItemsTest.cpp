@@ -60,6 +60,31 @@ TEST_F(ItemsTest, SlotsOutsideTheInventorySelectNothing) {
     s.SetItemNode(2, nullptr);
 }
 
+// An item that is neither firearm, thrown nor hand-held: in a hand with a node that node is
+// named "No item"; in a hand without one nothing is touched; its use does nothing.
+TEST_F(ItemsTest, AnItemOfNoKnownKindIsHeldAsNoItem) {
+    struct OtherItem : FakeItem {
+        OtherItem() : FakeItem(kPlaced, 5) {}
+        bool IsHandHeldItem() const override { return false; }
+    };
+    SimHuman& s = Make(405);
+    KQNode hand;
+    hand.SetName(KQString("rifle"));
+    s.SetItemNode(0, &hand);
+    Give(s, 0, new OtherItem());
+    Give(s, 3, new OtherItem());
+    s.SelectItem(0);
+    EXPECT_EQ(s.GetWeaponNode(), &hand);
+    EXPECT_EQ(hand.GetName(), KQString("No item"));
+    s.SelectItem(3);
+    EXPECT_EQ(s.GetSelectedSlot(), 3);
+    EXPECT_EQ(s.GetWeaponNode(), nullptr);
+    s.GetCurrentState().SetActionButton(SimHumanState::kButton_UseItem, true);
+    s.UpdateActions();
+    EXPECT_FALSE(s.GetCurrentState().IsFiringWeapon());
+    s.SetItemNode(0, nullptr);
+}
+
 TEST_F(ItemsTest, ThrowsPlacementsAndShotsAreRefusedWithALine) {
     SimHuman& s = Make(410);
     auto* grenades = new FakeItem(FakeItem::kThrown, 0);

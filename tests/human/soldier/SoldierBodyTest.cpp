@@ -56,6 +56,13 @@ TEST_F(SoldierBodyTest, TheModelsFindTheBonesAndTheWordNamesAPointOnTheBody) {
     EXPECT_NEAR(point.z, 0.02f + 0.95f + 0.75f + 0.1f, 1e-4f);
     EXPECT_NEAR(s.GetHeadPosition(1).z, 0.02f + 1.7f, 1e-4f);
     EXPECT_EQ(s.GetHitLocationName(word), KQString("head"));
+    // A word naming no bone of the 26 (a peer's or a corrupt record's) points nowhere.
+    for (std::uint32_t bone : {26u, 255u}) {
+        SCOPED_TRACE(bone);
+        std::uint32_t outside = 0;
+        SimHuman::SetBoneIndex(bone, outside);
+        EXPECT_EQ(s.GetBonePosition(outside), KQVector3(0.0f, 0.0f, 0.0f));
+    }
 }
 
 // After the motion's frame the body's node holds the posed skeleton's sphere around the

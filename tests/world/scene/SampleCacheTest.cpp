@@ -11,6 +11,7 @@
 
 #include "ShtMaker.h"
 #include "core/files/KQGlob.h"
+#include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
 #include "world/cover/CoverPointMgr.h"
 #include "world/cover/KQPathFunctions.h"
@@ -115,4 +116,16 @@ TEST(SampleCache, TheLowWallIsAClamberBetweenWalkableGround) {
         to = KQVector3(10.2f, y, 0.0f);
         EXPECT_FALSE(mesh.StaticCollision2D(KQVector3(9.9f, y, 0.0f), to, 0.35f, true, 0, true, true, false, false));
     }
+}
+
+// The world takes drive d for the data directory only while it lives: a test that writes to
+// d after it writes into its own drive again, never into data/.
+TEST(SampleCache, TheWorldGivesDriveDBackWhenItEnds) {
+    if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string before = tavrin::test::HostDir('d');
+    {
+        shtmake::MapWorld world(DataDir());
+        EXPECT_EQ(tavrin::test::HostDir('d'), DataDir());
+    }
+    EXPECT_EQ(tavrin::test::HostDir('d'), before);
 }
