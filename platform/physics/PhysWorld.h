@@ -86,6 +86,7 @@ public:
 
 struct RayHit {
     RigidBody* body = nullptr;
+    Phantom* phantom = nullptr;  // set instead of body when a ray-target phantom was met
     float fraction = 1.0f;
     float point[3] = {0.0f, 0.0f, 0.0f};
     float normal[3] = {0.0f, 0.0f, 0.0f};
