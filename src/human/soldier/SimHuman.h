@@ -734,7 +734,9 @@ public:
     // The zoom back to the first level of the item in the current slot (the default field
     // of view without one), as a change of item starts.
     void ResetItemZoom();
-    // The character's shadow caster is let go (the body's motion manager goes with it).
+    // The animated character's node casts the soldier's shadow (null: none); the caster is
+    // let go when the node changes and when the soldier goes (the node goes with him).
+    void CastShadowFrom(IKQNode* character);
     void ReleaseShadowCaster();
     void PlaceHeadAndCamera();
     void CheckActorBinding();
