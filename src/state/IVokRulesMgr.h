@@ -47,6 +47,12 @@ public:
         (void)victim, (void)attacker, (void)killed, (void)byTeammate, (void)headshot, (void)explosion;
     }
 
+    // A use of a soldier's weapon for his statistics record: kind 0 an ordinary round fired
+    // (a soldier's firearm or the mounted gun he mans), 1 an item thrown or placed.
+    static constexpr std::uint8_t kItemUse_Round = 0;
+    static constexpr std::uint8_t kItemUse_Item = 1;
+    virtual void CountItemUse(const ISimHuman* soldier, std::uint8_t kind) { (void)soldier, (void)kind; }
+
     // A damaging hit the simulation's master resolved on a vehicle, for scoring: killer null
     // when no soldier answers for it; kind 0 a gunshot, 1 an explosion.
     virtual void ScoreVehicleHit(const ISimVehicle* vehicle, const ISimHuman* killer, bool destroyed, bool sameTeam,

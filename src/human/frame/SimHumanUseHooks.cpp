@@ -132,14 +132,25 @@ void SimHuman::OnHandHeldUseReleased() {}
 
 // --- A manned gun
 
+// The burst flag follows the gun's: the press starts a burst only when none runs, the held
+// trigger feeds it and the release ends it only while it runs (a refused start sends nothing).
 void SimHuman::OnGunUsePressed() {
-    if (ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr) gun->StartFiring();
+    ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr;
+    if (!gun || mCurrentState.IsFiringWeapon()) return;
+    gun->StartFiring();
+    mCurrentState.SetFiringWeapon(gun->IsFiring());
 }
 
 void SimHuman::OnGunUseHeld() {
-    if (ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr) gun->FireDueRounds();
+    ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr;
+    if (!gun || !mCurrentState.IsFiringWeapon()) return;
+    gun->FireDueRounds();
+    mCurrentState.SetFiringWeapon(gun->IsFiring());
 }
 
 void SimHuman::OnGunUseReleased() {
-    if (ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr) gun->StopFiring();
+    ISimGun* gun = mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr;
+    if (!gun || !mCurrentState.IsFiringWeapon()) return;
+    gun->StopFiring();
+    mCurrentState.SetFiringWeapon(gun->IsFiring());
 }

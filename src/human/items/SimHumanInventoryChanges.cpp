@@ -212,6 +212,8 @@ void SimHuman::HandleManStationaryGun(KQGameMessage* msg) {
     mCurrentState.UpdateLookAngles();
     const VokConstants* constants = VokConstants::Get();
     mCurrentState.SetTargetFieldOfView(constants ? constants->GetDefaultFieldOfView() : 1.5707964f);
+    // His trigger now works the gun.
+    InstallGunHooks();
     SetRoom(controller->GetRoom());
     gun->SetGunner(this);
 }

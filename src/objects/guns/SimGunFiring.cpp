@@ -12,8 +12,10 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "objects/guns/SimGun.h"
+#include "sim/objects/IHumanAIShots.h"
 #include "sim/objects/ISimHuman.h"
 #include "sound/controllers/KQAudioController.h"
+#include "state/IVokRulesMgr.h"
 #include "state/player/VokPlayerOptions.h"
 #include "state/statemgr/VokStateMgr.h"
 
@@ -100,11 +102,19 @@ void SimGun::FireDueRounds() {
     const float accuracy = mGunData ? mGunData->GetAccuracy(GunFile::kStationary, GunFile::kStand) : 0.0f;
     const float spread = accuracy / kMaxInaccuracy;
     const std::uint32_t id = GetGameObjectID();
+    // A computer-controlled gunner's AI aims each round; a player's (or a gunner without an
+    // AI) spread about the barrel by the gun's standing accuracy.
+    IHumanAIShots* aimer = mGunner && mGunner->IsAIControlled() ? IHumanAIShots::Get() : nullptr;
     for (std::uint16_t i = 0; i < n; ++i) {
-        const float t = kTwoPi * gRandom.UnitFloat(__FILE__, __LINE__);
-        const float r = spread * gRandom.UnitFloat(__FILE__, __LINE__);
-        KQVector3 dir = rot.Rotate(KQVector3(1.0f, std::cos(t) * r, std::sin(t) * r));
-        dir.Normalize();
+        KQVector3 dir = mMuzzleDirection;
+        bool hit = true;
+        if (!aimer || !aimer->GetShotDirection(*mGunner, mMuzzlePosition, mMuzzleDirection, dir, hit)) {
+            const float t = kTwoPi * gRandom.UnitFloat(__FILE__, __LINE__);
+            const float r = spread * gRandom.UnitFloat(__FILE__, __LINE__);
+            dir = rot.Rotate(KQVector3(1.0f, std::cos(t) * r, std::sin(t) * r));
+            dir.Normalize();
+            hit = true;
+        }
         const KQVector3 muzzle = mMuzzlePosition;
         KQSendMessage(kMsgID_Gunshot, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
             msg->AddPayload(static_cast<unsigned int>(id));
@@ -112,7 +122,7 @@ void SimGun::FireDueRounds() {
             msg->AddPayload(muzzle);
             msg->AddPayload(dir);
             msg->AddPayload(kShotRange);
-            msg->AddPayload(true);
+            msg->AddPayload(hit);
         });
         mCurrentState.mLastShotTime = now;
         if (IsGunnerVibrating()) {
@@ -156,6 +166,9 @@ void SimGun::StoppedShooting() {
 }
 
 std::int32_t SimGun::ExpendRound(std::int32_t) {
+    // The gunner's statistics count the round as one he fired.
+    if (const ISimHuman* gunner = mGunner ? mGunner->GetSimHumanInterfaceConst() : nullptr)
+        IVokRulesMgr::Get()->CountItemUse(gunner, IVokRulesMgr::kItemUse_Round);
     // The recoil raises the gunner's inaccuracy, never above the most there is.
     if (mGunner && mGunData) {
         const float raised = std::fmin(mGunner->GetInaccuracy() + mGunData->GetRecoil(), kMaxInaccuracy);

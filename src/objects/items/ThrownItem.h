@@ -41,7 +41,7 @@ public:
     // Count times the projectile's weight.
     float GetWeight() const override;
 
-    bool IsAlternateThrow() const { return mAlternateThrow; }
+    bool IsAlternateThrow() const override { return mAlternateThrow; }
     // One item out (none below 0).
     void UseOne() { TakeOne(); }
     const ProjectileFile* GetProjectile() const;

@@ -361,6 +361,8 @@ public:
     ShooterData& GetShooterRecordOf(std::int32_t soldier);
     std::uint32_t CountPresentRecords(std::uint32_t row) const;
     void RecordShot(std::int32_t soldier, bool thrown);
+    // The soldier's round (kind 0) or thrown or placed item (kind 1) into his record.
+    void CountItemUse(const ISimHuman* soldier, std::uint8_t kind) override;
     void RecordCasualty(std::int32_t victim, std::int32_t other, bool first, bool second, bool third, std::int32_t mode);
     void RecordShooterEvent(std::int32_t vehicle, std::int32_t attacker, bool first, bool second, std::int32_t mode);
     void SendScoresNow();

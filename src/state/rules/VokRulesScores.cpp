@@ -14,6 +14,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/objects/ISimHuman.h"
 #include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/rules/VokRulesMgr.h"
@@ -76,6 +77,11 @@ std::uint32_t VokRulesMgr::CountPresentRecords(std::uint32_t row) const {
 
 void VokRulesMgr::RecordShot(std::int32_t soldier, bool thrown) {
     if (ShooterData* record = FindShooterRecord(soldier)) record->Raise(thrown ? 10 : 0);
+}
+
+void VokRulesMgr::CountItemUse(const ISimHuman* soldier, std::uint8_t kind) {
+    if (!soldier || kind > kItemUse_Item) return;
+    RecordShot(static_cast<std::int32_t>(soldier->GetGameObjectID()), kind == kItemUse_Item);
 }
 
 void VokRulesMgr::RecordCasualty(std::int32_t victim, std::int32_t other, bool first, bool second, bool third,

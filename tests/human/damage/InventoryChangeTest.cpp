@@ -31,7 +31,7 @@ public:
     ISimGun* GetSimGunInterface() override { return this; }
     bool IsSimGun() const override { return true; }
     bool IsAAGun() const override { return false; }
-    bool IsFiring() const override { return false; }
+    bool IsFiring() const override { return mFiring; }
     VokSimController* GetGunner() const override { return mGunner; }
     KQNode* GetGunModelNode() const override { return nullptr; }
     float GetAimHeading() const override { return 1.5707964f; }
@@ -41,13 +41,23 @@ public:
     KQVector3 GetManningPoint() const override { return KQVector3(4.0f, 4.0f, 0.0f); }
     void SetHorizontalAngle(float) override {}
     void SetVerticalAngle(float) override {}
-    void StartFiring() override {}
-    void FireDueRounds() override {}
-    void StopFiring() override {}
+    // A gun that takes the trigger unless mRefuse (overheated): the calls are counted.
+    void StartFiring() override {
+        ++mStarts;
+        mFiring = !mRefuse;
+    }
+    void FireDueRounds() override { ++mFeeds; }
+    void StopFiring() override {
+        ++mStops;
+        mFiring = false;
+    }
     void SetGunner(VokSimController* soldier) override { mGunner = soldier; }
     void ClearGunner() override { mGunner = nullptr; }
     void SaveFrameStates() override {}
     VokSimController* mGunner = nullptr;
+    bool mFiring = false;
+    bool mRefuse = false;
+    int mStarts = 0, mFeeds = 0, mStops = 0;
 };
 
 class InventoryChangeTest : public DamageTest {
@@ -258,8 +268,46 @@ TEST_F(InventoryChangeTest, ManningAGunTakesItsPlaceAndFacing) {
     EXPECT_NEAR(s.GetFacingDirection().y, 1.0f, 1e-5f);
     EXPECT_EQ(s.GetStance(), 0);
     EXPECT_EQ(gun.mGunner, &s);
+    EXPECT_TRUE(s.HasGunTriggers()) << "his trigger works the gun";
+
+    // Leaving lets the gun go and gives the trigger back to the item in hand.
+    Send(s, kMsgID_UnManStationaryGun, -1);
+    EXPECT_FALSE(s.IsManningGun());
+    EXPECT_EQ(gun.mGunner, nullptr);
+    EXPECT_FALSE(s.HasGunTriggers());
     table_.mObjects.erase(50);
     table_.mObjects.erase(51);
+}
+
+// The soldier's burst flag follows the gun: a start the gun refuses feeds and ends nothing.
+TEST_F(InventoryChangeTest, TheGunnersTriggerDrivesTheGunsBursts) {
+    SimHuman& s = Troop(10, kAlly);
+    TestGun gun;
+    gun.SetGameObjectID(50);
+    table_.mObjects[50] = &gun;
+    Send(s, kMsgID_ManStationaryGun, -1, 50u);
+    ASSERT_TRUE(s.IsManningGun());
+
+    gun.mRefuse = true;
+    s.OnGunUsePressed();
+    s.OnGunUseHeld();
+    s.OnGunUseReleased();
+    EXPECT_EQ(gun.mStarts, 1);
+    EXPECT_EQ(gun.mFeeds, 0) << "no burst runs";
+    EXPECT_EQ(gun.mStops, 0) << "no burst to end";
+    EXPECT_FALSE(s.GetCurrentState().IsFiringWeapon());
+
+    gun.mRefuse = false;
+    s.OnGunUsePressed();
+    EXPECT_TRUE(s.GetCurrentState().IsFiringWeapon());
+    s.OnGunUsePressed();
+    EXPECT_EQ(gun.mStarts, 2) << "a running burst is not started again";
+    s.OnGunUseHeld();
+    s.OnGunUseReleased();
+    EXPECT_EQ(gun.mFeeds, 1);
+    EXPECT_EQ(gun.mStops, 1);
+    EXPECT_FALSE(s.GetCurrentState().IsFiringWeapon());
+    table_.mObjects.erase(50);
 }
 
 TEST_F(InventoryChangeTest, RefillsAndTheKitFileName) {

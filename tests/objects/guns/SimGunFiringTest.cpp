@@ -1,7 +1,12 @@
 // The mounted gun's bursts and heat: rounds fall due at the first fire mode's rate from one
 // frame before the press, a re-pull within the interval fires nothing, the master's cooling
-// and overheating, and the hits the gun only reports.
+// and overheating, the hits the gun only reports, where an AI gunner's rounds go and the
+// rounds counted for the gunner.
+#include <vector>
+
 #include "objects/guns/GunFixture.h"
+#include "sim/objects/IHumanAIShots.h"
+#include "state/IVokRulesMgr.h"
 
 namespace objects_test {
 namespace {
@@ -149,6 +154,88 @@ TEST_F(GunFiringTest, RecoilRaisesTheGunnersInaccuracy) {
     const float before = soldier_.GetInaccuracy();
     gun_.ExpendRound(0);
     EXPECT_FLOAT_EQ(soldier_.GetInaccuracy(), before + 4.0f);
+}
+
+// The combat AI of the test: aims every round of the soldiers it knows along mDirection,
+// meant to miss.
+class AimingAI : public IHumanAIShots {
+public:
+    bool GetShotDirection(const IVokSimController& soldier, const KQVector3&, const KQVector3& facing, KQVector3& out,
+                          bool& hit) override {
+        if (soldier.GetGameObjectID() != mKnows) return false;
+        mFacings.push_back(facing);
+        out = mDirection;
+        hit = false;
+        return true;
+    }
+    std::uint32_t mKnows = 0;
+    KQVector3 mDirection{0.0f, 1.0f, 0.0f};
+    std::vector<KQVector3> mFacings;
+};
+
+TEST_F(GunFiringTest, AnAIGunnersRoundsGoWhereItsAIAims) {
+    AimingAI ai;
+    IHumanAIShots* previous = IHumanAIShots::Set(&ai);
+    soldier_.SetPosition(KQVector3(-1.5f, 0.0f, 0.0f));
+    gun_.SetGunner(&soldier_);
+    struct Case {
+        std::uint32_t known;  // the soldier the AI aims for
+        bool player;
+        bool aimed;
+    };
+    const Case cases[] = {
+        {kSoldierID, false, true},       // his AI aims
+        {kSoldierID + 1, false, false},  // no AI of his: the gun's own spread, meant to hit
+        {kSoldierID, true, false},       // a player's rounds spread whatever AI there is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.known);
+        ai.mKnows = c.known;
+        ai.mFacings.clear();
+        soldier_.mAI = !c.player;
+        sent_.Clear();
+        for (int i = 0; i < 10; ++i) Frame(100);  // well past the last round's interval
+        gun_.StartFiring();
+        Hold(4);
+        gun_.StopFiring();
+        const KQGameMessage* shot = sent_.Last(kMsgID_Gunshot);
+        ASSERT_NE(shot, nullptr);
+        const KQVector3 dir = shot->GetPayloadFloat3(3);
+        EXPECT_EQ(shot->GetPayloadBool(5), !c.aimed);
+        if (c.aimed) {
+            EXPECT_TRUE(dir.IsEqual(ai.mDirection));
+            ASSERT_FALSE(ai.mFacings.empty());
+            EXPECT_TRUE(ai.mFacings.back().IsEqual(gun_.GetMuzzleDirection())) << "asked along the barrel";
+        } else {
+            EXPECT_GT(dir.x, 0.99f) << "about the barrel (+x) within the standing spread";
+            EXPECT_TRUE(ai.mFacings.empty()) << "the AI aimed nothing";
+        }
+    }
+    IHumanAIShots::Set(previous);
+}
+
+// The rules of the test: each use counted, by soldier and kind.
+class CountingRules : public VokRulesStandIn {
+public:
+    void CountItemUse(const ISimHuman* soldier, std::uint8_t kind) override {
+        mUses.push_back({soldier ? soldier->GetGameObjectID() : 0u, kind});
+    }
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> mUses;
+};
+
+TEST_F(GunFiringTest, EachRoundOfAMannedGunCountsForItsGunner) {
+    CountingRules rules;
+    IKQSystemDirectory* previous = IKQSystemDirectory::Set(&rules);
+    EXPECT_EQ(gun_.ExpendRound(0), 2) << "the loudest noise kind";
+    EXPECT_TRUE(rules.mUses.empty()) << "nobody mans it";
+    soldier_.SetPosition(KQVector3(-1.5f, 0.0f, 0.0f));
+    gun_.SetGunner(&soldier_);
+    gun_.ExpendRound(0);
+    gun_.ExpendRound(0);
+    IKQSystemDirectory::Set(previous);
+    ASSERT_EQ(rules.mUses.size(), 2u);
+    EXPECT_EQ(rules.mUses[0].first, kSoldierID);
+    EXPECT_EQ(rules.mUses[0].second, IVokRulesMgr::kItemUse_Round);
 }
 
 }  // namespace
