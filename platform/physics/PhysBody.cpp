@@ -242,6 +242,14 @@ void RigidBody::SetAngularVelocity(const float velocity[3]) {
 
 void RigidBody::Activate() { mImpl->body->activate(true); }
 
+void RigidBody::Deactivate() {
+    if (mMotion == kMotion_Keyframed || mMotion == kMotion_Fixed) return;
+    btRigidBody& body = *mImpl->body;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(ISLAND_SLEEPING);
+}
+
 void RigidBody::AddContactListener(ContactListener* listener) {
     if (!listener) return;
     for (ContactListener* held : mListeners) {

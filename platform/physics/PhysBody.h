@@ -133,6 +133,9 @@ public:
     void SetAngularVelocity(const float velocity[3]);
     // Wakes a sleeping body.
     void Activate();
+    // Puts a moving body to sleep at once, at rest where it is; it stays asleep until it is
+    // woken or something awake meets it. A keyframed or fixed body is left as it is.
+    void Deactivate();
 
     // Listeners are told in the order added; adding one twice lists it once.
     void AddContactListener(ContactListener* listener);

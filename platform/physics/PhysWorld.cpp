@@ -179,10 +179,17 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         if (mOutput.fraction <= 0.0f) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        // Bodies, and the phantoms marked as ray targets (a soldier's limbs while he lives).
         RigidBody* body = BodyOf(object);
-        if (!body || !body->GetShape() || (body->GetFilterWord() & mMask) != 0) return true;
-        if (mIgnoreOwner && body->GetOwner() == mIgnoreOwner) return true;
-        if (mFilter && !mFilter->IsRayEnabled(mFilterInfo, body->GetFilterWord())) return true;
+        Phantom* phantom = body ? nullptr : PhantomOf(object);
+        if (phantom && !phantom->IsRayTarget()) phantom = nullptr;
+        if (!body && !phantom) return true;
+        const Shape* shape = body ? body->GetShape() : phantom->GetShape();
+        const std::uint32_t word = body ? body->GetFilterWord() : phantom->GetFilterWord();
+        const void* owner = body ? body->GetOwner() : phantom->GetOwner();
+        if (!shape || (word & mMask) != 0) return true;
+        if (mIgnoreOwner && owner == mIgnoreOwner) return true;
+        if (mFilter && !mFilter->IsRayEnabled(mFilterInfo, word)) return true;
         btScalar along = 1.0f;
         btVector3 boxNormal;
         if (!btRayAabb(mFrom, mTo, proxy->m_aabbMin, proxy->m_aabbMax, along, boxNormal) && !Inside(proxy)) {
@@ -198,8 +205,9 @@ public:
         }
         input.filterInfo = mFilterInfo;
         input.filter = mFilter;
-        if (!body->GetShape()->CastRay(input, mOutput)) return true;
+        if (!shape->CastRay(input, mOutput)) return true;
         mBody = body;
+        mPhantom = phantom;
         const btVector3 normal = place.getBasis() * btVector3(mOutput.normal[0], mOutput.normal[1], mOutput.normal[2]);
         for (int i = 0; i < 3; ++i) mOutput.normal[i] = static_cast<float>(normal[i]);
         return true;
@@ -207,6 +215,7 @@ public:
 
     ShapeRayOutput mOutput;
     RigidBody* mBody = nullptr;
+    Phantom* mPhantom = nullptr;
 
 private:
     bool Inside(const btBroadphaseProxy* proxy) const {
@@ -510,8 +519,9 @@ namespace {
 
 bool RunGameRay(const WorldImpl& impl, GameRay& ray, const btVector3& start, const btVector3& end, RayHit& hit) {
     impl.broadPhase->rayTest(start, end, ray);
-    if (!ray.mBody) return false;
+    if (!ray.mBody && !ray.mPhantom) return false;
     hit.body = ray.mBody;
+    hit.phantom = ray.mPhantom;
     hit.fraction = ray.mOutput.fraction;
     const btVector3 point = start.lerp(end, ray.mOutput.fraction);
     for (int i = 0; i < 3; ++i) {

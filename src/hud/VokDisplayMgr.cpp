@@ -148,6 +148,7 @@ void VokDisplayMgr::Update() {
 }
 
 void VokDisplayMgr::Shutdown() {
+    UnregisterMessageHandlers();
     UnloadStartMap();
     // The surfaces go back before the renderer that keeps them.
     ReleaseGlobTextures();

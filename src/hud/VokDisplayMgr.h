@@ -11,6 +11,8 @@
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
 
+class KQGameMessage;
+
 class VokDisplayMgr : public VokDisplayStandIn, public KQManager {
 public:
     // The existing manager, or a new one (for the display argument) installed behind
@@ -29,7 +31,8 @@ public:
     // Shuts the renderer down and deletes it.
     void Shutdown() override;
     VokDisplayMgr* GetManager() override { return this; }
-    std::int32_t RegisterMessageHandlers() override { return 0; }
+    // The letter box's switch (VokDisplayLetterBox.cpp); Shutdown lets it go.
+    std::int32_t RegisterMessageHandlers() override;
     const char* GetName() const override { return "Display"; }
     std::uint16_t GetClassID() const override { return 0; }
 
@@ -63,6 +66,10 @@ private:
     explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {}
 
     void CreateRenderer();
+    // kMsgID_SetLetterBoxMode: its bool payload shows or hides the letter box; a message
+    // without one changes nothing.
+    void OnSetLetterBoxMode(KQGameMessage* msg);
+    void UnregisterMessageHandlers();
     // Until a mission loads its own, the view shows the sample missions' map, through the
     // portal renderer (made here when none exists), with its sky and grass.
     void LoadStartMap();
@@ -71,6 +78,7 @@ private:
     std::uint32_t mDisplayArgument;
     bool mShowFrameCounter = false;
     bool mOwnsPortalRenderer = false;
+    bool mHandlersRegistered = false;
     std::vector<KQComPtr<KQTextureSurface>> mGlobTextures;
     static bool sHeadless;
 };

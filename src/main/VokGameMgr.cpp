@@ -38,6 +38,7 @@
 #include "main/input/VokInputMgr.h"
 #include "netgame/VokNetworkMgr.h"
 #include "online/KQXboxOnlineMgr.h"
+#include "unitai/HumanAI.h"
 #include "platform/kernel/KernelDevMonitor.h"
 #include "render/KQRenderer.h"
 #include "script/VokScriptMgr.h"
@@ -246,7 +247,10 @@ constexpr ManagerRow kManagers[] = {
      .afterInitialize = [] { if (gVoiceManager) gVoiceManager->Initialize(); },
      .destroyAt = 13, .destroy = Delete<VokInputMgr>},
     {.label = "AI manager",
-     .create = [](const Args&) { VokAIMgr::Create(); },
+     .create = [](const Args&) {
+         VokAIMgr::Create();
+         HumanAIFactory::Install();
+     },
      .initAt = 6, .check = "AI_MGR::Get()", .present = Exists<AI_MGR>, .name = "AI_MGR",
      .initialize = InitializeAlone<AI_MGR>,
      .destroyAt = 1, .destroy = Delete<VokAIMgr>},

@@ -242,6 +242,7 @@ void VokSimulationMgr::ResetMission() {
     DruvoAccess::Get().SendMissionReset();
     Checkpoint("VokSimulationMgr::ResetMission: Started initializing");
     mViewModeLock = false;
+    mVehicleView = false;
     if (mGameObjectMgr) mGameObjectMgr->Shutdown();
     mSimulationRunning = false;
     mRunSpeedMultiplier = 1.0f;

@@ -153,6 +153,10 @@ public:
     IVokSimController* GetObservedHuman(std::uint32_t view) const;
     void SetViewModeLock(bool on);
     bool GetViewModeLock() const { return mViewModeLock; }
+    // The mission's vehicle view: a riding soldier sees from his vehicle's camera point and
+    // its last turret follows his look; a mission reset switches it off.
+    void SetVehicleView(bool on) { mVehicleView = on; }
+    bool IsVehicleViewOn() const override { return mVehicleView; }
     // The paper and mega-noggin modes also set the scales every motion manager reads.
     void SetPaperMode(bool on);
     void SetMegaNogginMode(bool on);
@@ -666,6 +670,7 @@ private:
     std::uint32_t mExplosionCount = 0;
     float mRunSpeedMultiplier = 1.0f;
     bool mViewModeLock = false;
+    bool mVehicleView = false;
     Counts mCounts;
 
     // --- Squad orders: the steps of the context order and of a voice command.

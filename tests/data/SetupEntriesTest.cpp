@@ -80,14 +80,30 @@ std::vector<KindCase> Kinds() {
              const auto& a = As<SetupFileActorEntry>(e);
              EXPECT_TRUE(a.mOnNormal && a.mOnHard);
              EXPECT_FALSE(a.mHidden || a.mDead || a.mCampaignLoad || a.mPositionValid || a.mPlatoonLeader);
-             EXPECT_FALSE(a.mUnfiledFlag || a.mSquadMember);
+             EXPECT_FALSE(a.mUseActorData || a.mSquadMember);
              EXPECT_EQ(a.mOwner, -1);
              EXPECT_EQ(a.mAllegiance, kAllegiance_Enemy);
              EXPECT_TRUE(IsOrigin(a.mPosition));
+             EXPECT_TRUE(a.mActorData.GetName().IsEmpty());
          },
-         [](SetupObjectEntry& e) { As<SetupFileActorEntry>(e).mWeaponSet = "rifle_kit"; },
-         [](SetupObjectEntry& e) { As<SetupFileActorEntry>(e).mWeaponSet = "other"; },
-         [](const SetupObjectEntry& e) { EXPECT_EQ(As<SetupFileActorEntry>(e).mWeaponSet, "rifle_kit"); }},
+         [](SetupObjectEntry& e) {
+             auto& a = As<SetupFileActorEntry>(e);
+             a.mWeaponSet = "rifle_kit";
+             a.mActorData.SetName(KQString("holt"));
+             a.mActorData.AddAttachment(KQString("pack"), KQString("gear\\pack.mdl"));
+         },
+         [](SetupObjectEntry& e) {
+             auto& a = As<SetupFileActorEntry>(e);
+             a.mWeaponSet = "other";
+             a.mActorData.SetName(KQString("other"));
+             a.mActorData.AddAttachment(KQString("hat"), KQString("gear\\hat.mdl"));
+         },
+         [](const SetupObjectEntry& e) {
+             const auto& a = As<SetupFileActorEntry>(e);
+             EXPECT_EQ(a.mWeaponSet, "rifle_kit");
+             EXPECT_STREQ(a.mActorData.GetName().CStr(), "holt");
+             EXPECT_EQ(a.mActorData.GetNumAttachments(), 1u);
+         }},
         {"vehicle", [] { return new SetupFileVehicleEntry; },
          [](const SetupObjectEntry& e) {
              const auto& v = As<SetupFileVehicleEntry>(e);

@@ -108,6 +108,18 @@ public:
     bool IsSilenced() const override { return mSilenced; }
     bool IsTracerRound() const override { return false; }
     const SelectiveOption* GetSelectiveOption() const override { return mOption; }
+    // The handling fields: reload type, fumble chance, the data index of the launcher under
+    // the barrel (-1 none), the first zoom level, the other throw and a hand-held type.
+    std::int32_t GetReloadMotionType() const override { return mReloadType; }
+    float GetFumbleChance() const override { return mFumble; }
+    bool HasUnderbarrelWeapon() const override { return mUnderbarrel >= 0; }
+    bool IsUnderbarrelWeaponOf(const IFirearm& other) const override {
+        const auto* rifle = dynamic_cast<const FakeItem*>(&other);
+        return rifle && rifle->mUnderbarrel == mData;
+    }
+    float GetZoomFactor(std::uint32_t) const override { return mZoom; }
+    bool IsAlternateThrow() const override { return mAlternate; }
+    std::int32_t GetItemType() const override { return mItemType; }
 
     Kind mKind;
     std::uint16_t mData;
@@ -121,6 +133,12 @@ public:
     std::uint16_t mRounds = 1;
     std::uint32_t mRoundsSpent = 0;
     const SelectiveOption* mOption = nullptr;
+    std::int32_t mReloadType = 0;
+    float mFumble = 0.0f;
+    std::int32_t mUnderbarrel = -1;
+    float mZoom = 1.0f;
+    bool mAlternate = false;
+    std::int32_t mItemType = 0;
 };
 
 // One gunshot a target took.

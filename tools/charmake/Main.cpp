@@ -8,10 +8,13 @@
 //     material <texture>               a material with that base texture
 //     part <bone> <cx cy cz> <hx hy hz>     a box of the last material, in the bind pose's
 //                                      model space, moved by that bone alone
-//     helper <name> <bone> <x y z>     a helper point of that bone at a model-space position
-//                                      (names containing "rain" are the rain points)
+//     helper <name> <bone> <x y z> [up]   a helper point of that bone at a model-space
+//                                      position, its X axis along the bone's or, with "up",
+//                                      to the sky (names containing "rain" are the rain
+//                                      points; rain runs off those that face up)
 //   end
 // usage: charmake <description> <output directory>   (writes character/ and textures/ in it)
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +198,16 @@ int main(int argc, char** argv) {
             line >> point.name >> bone >> point.transform[9] >> point.transform[10] >> point.transform[11];
             const std::int32_t index = BoneIndex(*character.skeleton, bone);
             if (index < 0) return Fail(lineNumber, "the skeleton has no bone " + bone), 1;
+            std::string facing;
+            const bool numbers = !line.fail();
+            if (numbers && line >> facing) {
+                // "up" turns the point's X axis to the sky (z): rows (0 0 1), (0 1 0), (-1 0 0).
+                if (facing != "up") return Fail(lineNumber, "a helper faces only \"up\", not " + facing), 1;
+                const float up[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+                std::copy(std::begin(up), std::end(up), point.transform);
+            } else if (numbers) {
+                line.clear();  // no facing word: the numbers were all there
+            }
             character.helpers[index].push_back(point);
         } else {
             return Fail(lineNumber, "unknown statement " + word), 1;

@@ -1,5 +1,5 @@
-// motionmake: writes our standing, walking, running, side-stepping, turning, fidget, hand-work, equipment and riding
-// motions of the soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
+// motionmake: writes our standing, walking, running, side-stepping, turning, fidget, hand-work, equipment, riding and
+// clamber motions of the soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
 // loads them as the game does into the bank "motion.dat": one slot per motion id of the
 // table, the slots of motions we do not make left empty.
 #include <cstdio>
@@ -85,6 +85,31 @@ constexpr Posture kProne = Posture::kProne;
 template <Posture From, Posture To, std::int32_t Frames>
 smt::Motion StanceChange() { return smt::MakeStanceChange(From, To, Frames); }
 
+// A clamber: the soldier gathers down into a crouch over the first half and rises out of it
+// over the second, the state lifting him onto the top meanwhile; the knee, waist and chest
+// clambers take one, one and a quarter and one and a half seconds.
+template <std::int32_t Frames>
+smt::Motion Clamber() {
+    constexpr std::int32_t kDown = Frames / 2 + 1;
+    smt::Motion motion = smt::MakeStanceChange(Posture::kUpright, Posture::kCrouched, kDown);
+    const smt::Motion up = smt::MakeStanceChange(Posture::kCrouched, Posture::kUpright, Frames - kDown + 1);
+    // The rise starts on the crouch's last frame: its first key is that frame's again.
+    for (std::size_t b = 0; b < motion.bones.size(); ++b) {
+        for (std::size_t k = 1; k < up.bones[b].translations.size(); ++k) {
+            smt::TranslationKey t = up.bones[b].translations[k];
+            t.frame += kDown - 1;
+            motion.bones[b].translations.push_back(t);
+        }
+        for (std::size_t k = 1; k < up.bones[b].rotations.size(); ++k) {
+            smt::RotationKey r = up.bones[b].rotations[k];
+            r.frame += kDown - 1;
+            motion.bones[b].rotations.push_back(r);
+        }
+    }
+    motion.numFrames = Frames;
+    return motion;
+}
+
 // Standing, walking and running in each stance and alert class, empty-handed and with a
 // rifle, turning in place, and the look-about fidget: what the sample mission plays most.
 const MotionFile kMotions[] = {
@@ -98,6 +123,10 @@ const MotionFile kMotions[] = {
     {"5040_us_cmbt_b", &smt::MakeIdle, 0},
     {"5041_us_cmbt_c", &smt::MakeIdle, 0},
     {"5051_us_cmbt_none", &smt::MakeIdle, 0},
+    // Standing with a grenade in hand, in each stance.
+    {"5019_us_alert_grn", &smt::MakeIdle, 0},
+    {"5033_cs_alert_grn", &StandCrouched, 0},
+    {"5065_ps_cmbt_grn", &StandProne, 0},
     {"5005_cs_cas_a", &StandCrouched, 0},
     {"5006_cs_cas_b", &StandCrouched, 0},
     {"5008_cs_cas_none", &StandCrouched, 0},
@@ -206,6 +235,8 @@ const MotionFile kMotions[] = {
     {"5466_ca_drw_grn", &Draw<Posture::kCrouched>, 0},
     {"5481_pa_hls_rifle", &Holster<Posture::kProne>, kGrip_OneHand},
     {"5482_pa_drw_rifle", &Draw<Posture::kProne>, kGrip_OneHand},
+    {"5485_pa_hls_grn", &Holster<Posture::kProne>, 0},
+    {"5486_pa_drw_grn", &Draw<Posture::kProne>, 0},
     {"5441_ua_dmo_set", &Place<Posture::kUpright>, 0},
     {"5442_ca_dmo_set", &Place<Posture::kCrouched>, 0},
     {"5444_pa_dmo_set", &Place<Posture::kProne>, 0},
@@ -232,6 +263,10 @@ const MotionFile kMotions[] = {
     {"5029_v_truck_dis_a", &GetOff, 0},
     {"5030_v_truck_drv_dis", &GetOff, 0},
     {"5031_v_truck_pas_dis", &GetOff, 0},
+    // Clambering over a low wall by its height.
+    {"5705_uc_knee", &Clamber<61>, 0},
+    {"5706_uc_waist", &Clamber<76>, 0},
+    {"5707_uc_chest", &Clamber<91>, 0},
 };
 
 // The tracked vehicle's treads: their one motion on the treads' skeleton, written with the

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "data/character/ActorData.h"
 #include "data/mission/SetupObjectEntry.h"
 
 // The growth step of the id lists.
@@ -35,6 +36,10 @@ public:
 // A soldier. The set-file names hold the file's base name (no directory, no extension).
 class SetupFileActorEntry : public SetupEntryOf<SetupFileActorEntry> {
 public:
+    // The soldier's own character record, copied with the entry; no file form carries it.
+    // The force creation gives it to the soldier unchanged when mUseActorData is set, in
+    // place of a record made from the two character sets.
+    ActorData mActorData;
     KQString mCharacterModelSet;
     KQString mCharacterGameSet;
     KQString mWeaponSet;
@@ -49,9 +54,11 @@ public:
     bool mHidden = false;
     bool mDead = false;
     bool mCampaignLoad = false;
-    // Two flags that no file form carries; the data manager sets mSquadMember on the
-    // soldiers of the squad it builds for a mission.
-    bool mUnfiledFlag = false;
+    // Two flags that no file form carries: take mActorData as it stands, and the squad
+    // member's first-item flag. The data manager sets mSquadMember on the soldiers of the
+    // squad it builds for a mission: each slot of the kit gives its first item (no random
+    // choice), and the soldier is made a member of the player's squad.
+    bool mUseActorData = false;
     bool mSquadMember = false;
     std::int32_t mAllegiance = kAllegiance_Enemy;
     std::int32_t mOwner = -1;  // -1 = none

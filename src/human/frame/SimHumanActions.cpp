@@ -108,6 +108,7 @@ void HidePanel(std::uint32_t id) {
 // --- Button edges
 
 void SimHuman::UpdateActions() {
+    LogClamberEdges();
     if (mCurrentState.IsFalling()) {
         mManipulationType = kManipulate_None;
         return;
@@ -181,6 +182,22 @@ void SimHuman::InstallGunHooks() {
 }
 
 // --- What the soldier can operate
+
+// The log marks the frame a soldier's clamber starts (where he stands, the height, the point he
+// climbs to) and the frame it ends (where it put him).
+void SimHuman::LogClamberEdges() {
+    const bool clambering = IsClambering();
+    if (clambering == mFrame.clambering) return;
+    mFrame.clambering = clambering;
+    const KQVector3& at = mCurrentState.GetLocation();
+    if (clambering) {
+        const KQVector3& to = mFrame.clamberPoint;
+        KQChannelLine(0, "SimHuman: ", GetName(), " clambers over ", mFrame.clamberHeight, " m from (", at.x, ", ",
+                      at.y, ", ", at.z, ") to (", to.x, ", ", to.y, ", ", to.z, ")");
+    } else {
+        KQChannelLine(0, "SimHuman: ", GetName(), " has clambered, at (", at.x, ", ", at.y, ", ", at.z, ")");
+    }
+}
 
 float SimHuman::ClamberReach(float height) {
     if (!(StepHeight() <= height && height <= kClamberTopShare * ClamberHigh())) return 0.0f;

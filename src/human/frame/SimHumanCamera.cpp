@@ -12,6 +12,8 @@
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
+#include "sim/IVokObjectMgr.h"
+#include "sim/objects/ISimRiddenVehicle.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "world/scene/SimScene.h"
@@ -59,6 +61,8 @@ constexpr float kShortLift = 0.15f;
 constexpr float kLongLift = 0.01f;
 constexpr float kZoomRate = 1.0f;
 constexpr float kScreenScale = 100.0f;
+// The point the vehicle's last turret is aimed at lies this far along the rider's look.
+constexpr float kVehicleViewReach = 100.0f;
 
 // The point the ray from start down the up axis over length meets first.
 bool CastDown(const SimScene& scene, const KQVector3& start, float length, const ISimBodyOwner* self,
@@ -73,6 +77,7 @@ bool CastDown(const SimScene& scene, const KQVector3& start, float length, const
 }  // namespace
 
 void SimHuman::UpdateCameraLocation() {
+    if (UpdateVehicleViewCamera()) return;
     const SimPose& pose = GetWorldPose();
     KQVector3 point = GetActor() ? pose.mPosition + pose.mRotation.Rotate(GetMotionCameraPoint())
                                  : mCurrentState.GetLocation() + GetMotionCameraPoint();
@@ -92,6 +97,20 @@ void SimHuman::UpdateCameraLocation() {
     mCameraPoint = mFrame.cameraFilter.GetValue();
 }
 
+bool SimHuman::UpdateVehicleViewCamera() {
+    const IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+    if (!sim || !sim->IsVehicleViewOn()) return false;
+    // A rider whose vehicle is gone keeps last frame's camera point.
+    const IVokObjectMgr* objects = IVokObjectMgr::Get();
+    auto* vehicle = mVehicleID >= 0 && objects
+                        ? dynamic_cast<ISimRiddenVehicle*>(objects->GetGameObject(static_cast<std::uint32_t>(mVehicleID)))
+                        : nullptr;
+    if (!vehicle) return true;
+    vehicle->FollowRiderView(mCameraPoint + mFrame.cameraLookDirection * kVehicleViewReach);
+    mCameraPoint = vehicle->GetRiderViewPoint();
+    return true;
+}
+
 void SimHuman::UpdateCameraLookDirection() {
     mFrame.cameraLookDirection = mCurrentState.GetLookDirection();
     if (mControllerIdx >= 4) return;
@@ -105,6 +124,22 @@ void SimHuman::UpdateCameraLookDirection() {
             motion->GetBoneRotation(static_cast<std::uint16_t>(kHeadBoneType), head))
             mFrame.cameraLookDirection = GetWorldPose().mRotation.Rotate(head.Rotate(KQVector3(1.0f, 0.0f, 0.0f)));
     }
+    if (!camera->IsResetPending()) return;
+    // The camera asks the soldier to take his look from it: in first person toward the point
+    // the camera aims at, behind the shoulder along the camera's own direction.
+    KQVector3 look = mCurrentState.GetLookDirection();
+    if (camera->GetCameraMode() == SimCamera::kCameraMode_FirstPerson) {
+        look = camera->GetAimPoint() - GetEyePoint();
+    } else if (camera->GetCameraMode() == SimCamera::kCameraMode_OverTheShoulder) {
+        look = camera->GetViewDirection();
+    }
+    if (look.LengthSquared() > 1e-12f) {
+        look.Normalize();
+        mCurrentState.SetLookDirection(look);
+    }
+    mCurrentState.UpdateLookAngles();
+    mFrame.cameraLookDirection = mCurrentState.GetLookDirection();
+    mFrame.cameraFilter.Reset();
 }
 
 void SimHuman::UpdateVisibility() {

@@ -1,5 +1,5 @@
 // The stages of the frame that other parts of the soldier own, in their present forms: the
-// rain on the body (nothing yet), perception and visibility, hiding the body, and the kill at
+// actor binding, perception and visibility, hiding the body, and the kill at
 // the end of a bleed-out.
 #include "core/debug/KQDebugger.h"
 #include "human/frame/SimHumanFrameShared.h"
@@ -7,7 +7,6 @@
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
 
-void SimHuman::UpdateRainSplash() {}
 void SimHuman::CheckActorBinding() {}
 
 void SimHuman::HideBody() {

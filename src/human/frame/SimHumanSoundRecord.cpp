@@ -6,6 +6,7 @@
 #include "assets/character/IMotionManager.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
+#include "scene/portal/Room.h"
 #include "sound/HumanSoundRecord.h"
 
 namespace {
@@ -43,6 +44,9 @@ void SimHuman::BuildSoundRecord(HumanSoundRecord& record) const {
     record.inFoliage = mFrame.foliage != 0;
     record.groundSurface = mSurfaceProp;
     record.stanceRestricted = mFrame.stanceRestricted;
+    // The grass and brush of the room's ground cover under him (no room: none).
+    if (const Room* room = GetSceneRoom())
+        room->GetNearFieldCover(record.location, record.groundCoverHeightClass, record.groundCoverDensityClass);
     if (!mHumanMotion) return;
     const HumanMotion& motion = *mHumanMotion;
     const std::int32_t state = motion.GetCurrentStateID();

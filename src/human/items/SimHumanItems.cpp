@@ -26,7 +26,9 @@ const IInventoryItem* ItemOf(const Inventory& inventory, std::int32_t slot) {
 
 void SimHuman::SelectItem(std::int32_t slot) {
     mPendingSlot = -1;
-    if (slot < 0 || static_cast<std::uint32_t>(slot) >= mInventory.CountItems()) {
+    // The inventory's size is its slot count, not the number of items in it: an empty slot
+    // before the grenade's must not put the grenade out of reach.
+    if (slot < 0 || static_cast<std::uint32_t>(slot) >= Inventory::kNumSlots) {
         mCurrentState.SetSelectedItem(SimHumanState::kNoItem);
         mCurrentState.SetFieldOfView(DefaultFieldOfView());
         mWeaponNode = nullptr;

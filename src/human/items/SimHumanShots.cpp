@@ -4,6 +4,7 @@
 // the weapon model hidden with a dropped cache.
 #include <cmath>
 
+#include "assets/character/IMotionManager.h"
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
@@ -15,7 +16,10 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "human/items/RoundsToFire.h"
+#include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
+#include "render/KQRenderer.h"
+#include "scene/node/KQCharacterNode.h"
 #include "scene/node/KQNode.h"
 #include "sim/objects/IInventoryItem.h"
 #include "simulation/VokSimulationMgr.h"
@@ -160,6 +164,23 @@ std::int32_t SimHuman::ExpendRound(std::int32_t slot) {
 void SimHuman::UpdateShadowing() {
     VokSimController::UpdateShadowing();
     if (mWeaponNode) mWeaponNode->SetStateFlag(mFrame.cacheDropped);
+    // The animated character casts the soldier's shadow, as dark as he stands in the light.
+    IMotionManager* motion = mHumanMotion ? mHumanMotion->GetMotion() : nullptr;
+    IKQNode* character = motion ? motion->GetCharacterNode() : nullptr;
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!renderer) return;
+    if (character != mShadowCaster) {
+        ReleaseShadowCaster();
+        if (character) renderer->AddShadowCaster(character);
+        mShadowCaster = character;
+    }
+    if (mShadowCaster) renderer->SetShadowCasterValue(mShadowCaster, GetShadowLevel());
+}
+
+void SimHuman::ReleaseShadowCaster() {
+    if (!mShadowCaster) return;
+    if (KQRenderer* renderer = KQRenderer::Get()) renderer->RemoveShadowCaster(mShadowCaster);
+    mShadowCaster = nullptr;
 }
 
 void SimHuman::HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) {

@@ -154,6 +154,15 @@ float SimHuman::FieldOfViewOfZoom(float zoom, float standard) {
     return 2.0f * std::atan(std::tan(standard * 0.5f) / zoom);
 }
 
+void SimHuman::ResetItemZoom() {
+    const float standard = DefaultFieldOfView();
+    const std::int32_t slot = mCurrentState.GetSelectedItem();
+    const auto* item = slot < 0 ? nullptr : dynamic_cast<const IInventoryItem*>(GetItem(slot));
+    const float zoom = item ? item->GetZoomFactor(0) : 1.0f;
+    // A zoom below 1 (or none) in the data would widen the view past the default: kept at it.
+    mCurrentState.SetTargetFieldOfView(zoom > 1.0f ? FieldOfViewOfZoom(zoom, standard) : standard);
+}
+
 void SimHuman::AnalogZoom(bool in, float maxZoom) {
     const float standard = DefaultFieldOfView();
     float zoom = ZoomOfFieldOfView(mCurrentState.GetFieldOfView(), standard);

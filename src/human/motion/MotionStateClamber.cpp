@@ -110,7 +110,9 @@ bool MotionStateClamber::Update() {
     mElapsedTime += Owner().GetMotionFrameTime();
     const float f = mElapsedTime / kLiftTime;
     if (f <= 1.0f) clamber->MoveClamberTo(mStartPosition + (mEndPosition - mStartPosition) * f);
-    if (mClamberMotion.IsFinished(Motion())) {
+    // A clamber motion without frames never starts, so it would never finish: the soldier is
+    // put on the top at once instead of staying in the clamber for good.
+    if (mTotalTime <= 0.0f || mClamberMotion.IsFinished(Motion())) {
         HideProgress();
         clamber->MoveClamberTo(mTargetPosition);
         MotionSet body, arms;

@@ -242,7 +242,10 @@ bool RagdollController::Initialize(const RagdollData& data) {
         desc.shape = capsule;
         desc.mass = source.mass;
         if (source.mass > 0.0f) {
-            desc.motion = plat::phys::kMotion_BoxInertia;
+            // The inertia of a sphere as wide as the capsule: a thin limb's own inertia about its
+            // long axis is so small that the solver keeps it spinning, and the doll crawls on
+            // the ground and never comes to rest.
+            desc.motion = plat::phys::kMotion_SphereInertia;
         } else {
             KQASSERT_TEXT(false, "0");
             desc.motion = plat::phys::kMotion_Fixed;
@@ -283,6 +286,9 @@ bool RagdollController::Initialize(const RagdollData& data) {
         phantom.filterWord = word;
         mPhantoms[k] = new plat::phys::Phantom(phantom);
         mPhantoms[k]->SetOwner(mOwner);
+        // The doll is what shots and sight rays meet of a living soldier: its limb's bone.
+        mPhantoms[k]->SetNumber(bone);
+        mPhantoms[k]->SetRayTarget(true);
         capsule->RemoveReference();
         mDampingActions[k] = std::make_unique<DampingAction>(mBodies[k], mDamping[k]);
     }
@@ -427,6 +433,7 @@ void RagdollController::Activate() {
     ClearBlendState();
     mFlags |= kFlag_DrivePending | kFlag_PhysicsEnabled;
     mBlendTime = 0.0f;
+    RestartRest();
     if (!was) ResetByAnimation();
 }
 
@@ -452,6 +459,7 @@ void RagdollController::ApplyImpulse(std::uint16_t bone, const KQVector3& point,
         mFlags |= kFlag_DrivePending | kFlag_PhysicsEnabled;
         if (!was) ResetByAnimation();
     }
+    RestartRest();
     const float j[3] = {impulse.x, impulse.y, impulse.z};
     const float at[3] = {point.x, point.y, point.z};
     mBodies[r]->ApplyImpulseAtPoint(j, at);
@@ -491,9 +499,49 @@ bool RagdollController::Update() {
             mBodies[i]->ApplyHardKeyframe(p, q, 1.0f / dt);
         }
     }
+    UpdateRest(dt);
     BlendLimbsToTPose();
     ApplyRagdollPose();
     return true;
+}
+
+void RagdollController::UpdateRest(float dt) {
+    // Only the whole doll rests: the hit limbs of a living soldier go on with him.
+    for (int i = 0; i < kNumBodies; ++i) {
+        if (mBodies[i] && !mBodyDriven[i]) {
+            RestartRest();
+            return;
+        }
+    }
+    bool still = mRestAnchored;
+    for (int i = 0; i < kNumBodies; ++i) {
+        if (!mBodies[i]) continue;
+        float p[3];
+        mBodies[i]->GetPosition(p);
+        const KQVector3 at(p[0], p[1], p[2]);
+        if (!still || (at - mRestAnchor[i]).LengthSquared() > kRestTolerance * kRestTolerance) {
+            still = false;
+            break;
+        }
+    }
+    if (!still) {
+        for (int i = 0; i < kNumBodies; ++i) {
+            if (!mBodies[i]) continue;
+            float p[3];
+            mBodies[i]->GetPosition(p);
+            mRestAnchor[i] = KQVector3(p[0], p[1], p[2]);
+        }
+        mRestAnchored = true;
+        mRestTime = 0.0f;
+        return;
+    }
+    mRestTime += dt;
+    if (mRestTime < kRestSeconds) return;
+    // The kit's own sleep waits for every body of the doll to be slow at one moment, which
+    // a doll of light limbs on a mesh never quite is.
+    for (plat::phys::RigidBody* body : mBodies) {
+        if (body && body->IsActive()) body->Deactivate();
+    }
 }
 
 void RagdollController::SetAnimationPose() {

@@ -75,6 +75,10 @@ public:
     static constexpr float kDampingRecoveryRate = (0.9f - 0.2f) / 4.0f;  // per second
     static constexpr float kBlendSeconds = 0.2f;
     static constexpr float kParkHeight = -10.0f;
+    // The whole doll is at rest, and is put to sleep, once no body has strayed further than
+    // the tolerance (metres) from where it lay for that long (seconds).
+    static constexpr float kRestTolerance = 0.05f;
+    static constexpr float kRestSeconds = 1.0f;
     static constexpr std::uint32_t kBoneFilterFlags = 0x800;
     static constexpr const char* kDataFile = "ragdoll.hke";
 
@@ -115,6 +119,8 @@ public:
     bool IsDrivePending() const { return (mFlags & kFlag_DrivePending) != 0; }
     // Any body awake in the world.
     bool IsActive() const;
+    // How long the whole doll has lain still (seconds).
+    float GetRestTime() const { return mRestTime; }
 
     // Told by a body's listener: that body's damping drops to the contact value.
     void OnExtremityContact(plat::phys::RigidBody* body);
@@ -151,6 +157,12 @@ private:
     void BlendLimbsToTPose();
     RagdollPose BodyTarget(int i) const;
     void SetGains(float position, float velocity);
+    // Puts the doll to sleep once it has lain still for kRestSeconds.
+    void UpdateRest(float dt);
+    void RestartRest() {
+        mRestTime = 0.0f;
+        mRestAnchored = false;
+    }
 
     IRagdollSkeleton& mSkeleton;
     ISimBodyOwner* mOwner;
@@ -174,4 +186,8 @@ private:
     std::unique_ptr<DampingAction> mDampingActions[kNumBodies];
     // The skeleton's bones in world space, as SetAnimationPose found them.
     std::vector<RagdollPose> mBoneWorld;
+    // The rest test: where each body lay when the doll last moved, and since when.
+    KQVector3 mRestAnchor[kNumBodies];
+    bool mRestAnchored = false;
+    float mRestTime = 0.0f;
 };

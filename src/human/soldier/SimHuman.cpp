@@ -192,6 +192,7 @@ void SimHuman::ReleaseAttachments() {
         delete mCacheActor;
         mCacheActor = nullptr;
     }
+    ReleaseShadowCaster();
     delete mHumanMotion;
     mHumanMotion = nullptr;
     delete mTurnFilter;
@@ -309,6 +310,7 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
     mStartFlagB = false;
     mSuppressStanceEvent = true;
     SetStance(init.GetStance());
+    SetStateValue(kStateValue_Soldier);
     std::int32_t awareness = -1;
     if (init.GetNewAwareness(awareness)) {
         // The number comes from the creating console: one past the images the awareness
@@ -347,6 +349,8 @@ void SimHuman::InitializeFrom(const SimHumanInitData& init) {
     SetPosition(start);
     MovePhantom();
     if (SimScene* scene = SimScene::Get()) SetRoom(scene->GetRoom(0));
+    // A (re)spawned soldier may fall again off the mesh until it is put somewhere directly.
+    mIsPlaced = false;
     mEyePoint = start + KQVector3(0.0f, 0.0f, kEyeHeight);
     mCurrentState.SetExtrapolationTime(KQClockMgr::GameTime());
     mCurrentState.StopMotion();
@@ -453,6 +457,7 @@ bool SimHuman::InitializeModels() {
     SetCollisionHeight(kCollisionHeight);
     SetOuterCollisionRadius(kCollisionRadius);
     SetOuterCollisionHeight(kCollisionHeight);
+    ResetLastPositions();
     return true;
 }
 
@@ -557,6 +562,7 @@ void SimHuman::ApplyReceivedState(bool snap) {
     if (snap || !(interval > 0.0f)) {
         mCurrentState.SetLocation(mReceivedState.GetLocation());
         mCurrentState.SetVelocity(mReceivedState.GetVelocity());
+        RecordLastPosition();
         if (GetActor() && !GetParent()) SetPosition(mCurrentState.GetLocation());
         UpdateRoom();
         MovePhantom();

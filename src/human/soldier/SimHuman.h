@@ -24,6 +24,7 @@ class Actor;
 class ActorData;
 class Bone;
 class HumanMotion;
+class IKQNode;
 class KQAudioController;
 struct HumanSoundRecord;
 class KQGameMessage;
@@ -189,6 +190,8 @@ public:
     std::int32_t GetPlatoonID() const override { return mPlatoonID; }
     std::int32_t GetFireTeamID() const override { return mFireTeamID; }
     std::int32_t GetMemberIndex() const override { return mMemberIndex; }
+    std::int32_t GetReportedAlertLevel() const override { return mReportedAlertLevel; }
+    void SetReportedAlertLevel(std::int32_t level) override { mReportedAlertLevel = level; }
     std::uint8_t GetPlayerNdx() const override { return mControllerIdx; }
     std::uint8_t GetPlayerID() const override;
     ActorData* GetActorData() override { return mActorData; }
@@ -657,6 +660,9 @@ public:
     void ClearFoliageFlag() { mFrame.foliage = 0; }
     // Camera, look and visibility (frame/SimHumanCamera.cpp).
     void UpdateCameraLocation();
+    // The mission's vehicle view: the ridden vehicle's camera point, its last turret following
+    // the look; true when the view is on (the camera point is then settled for the frame).
+    bool UpdateVehicleViewCamera();
     void UpdateCameraLookDirection();
     void UpdateVisibility();
     void UpdateScreenSize();
@@ -670,6 +676,8 @@ public:
     // The four use hooks become those of the manned gun (its trigger starts, feeds and ends bursts).
     void InstallGunHooks();
     void UpdateManipulationTarget();
+    // Writes a log line when a clamber starts and when it ends.
+    void LogClamberEdges();
     VokSimController* FindControllerTarget(std::int32_t& type);
     // What the soldier can do with a controller the manager offers (gun 4, a wounded soldier
     // to treat 5, a weapon cache 2); none, with a line, for any other kind.
@@ -713,10 +721,15 @@ public:
         mExplosiveID = explosiveID;
     }
     // Stages other parts of the soldier own; frame/SimHumanFrameStages.cpp holds their
-    // present forms (the sound record, the rain, perception and visibility). The shots of
+    // present forms (perception and visibility), frame/SimHumanRainSplash.cpp the rain's. The shots of
     // the frame (FireRoundsOfFrame) are items/SimHumanShots.cpp's.
     void UpdateAudioController();
     void UpdateRainSplash();
+    // The zoom back to the first level of the item in the current slot (the default field
+    // of view without one), as a change of item starts.
+    void ResetItemZoom();
+    // The character's shadow caster is let go (the body's motion manager goes with it).
+    void ReleaseShadowCaster();
     void PlaceHeadAndCamera();
     void CheckActorBinding();
     void HideBody();
@@ -950,6 +963,10 @@ private:
     bool GetBoneWorldTransform(std::int32_t bone, KQVector3& position, KQQuat& rotation) const;
 
     HumanMotion* mHumanMotion = nullptr;
+    // The rain splash and the shadow: when the next splash may come, and the character
+    // node the renderer casts the soldier's shadow from (null: none registered).
+    float mNextSplashTime = 0.0f;
+    IKQNode* mShadowCaster = nullptr;
     ActorData* mActorData = nullptr;
     PersistentActor* mPersistentActor = nullptr;
     Reticule mReticule;
@@ -979,6 +996,8 @@ private:
     std::int32_t mPlatoonID = -1;
     std::int32_t mFireTeamID = -1;
     std::int32_t mMemberIndex = -1;
+    // The AI manager's last broadcast of the alert level (the level every soldier starts at).
+    std::int32_t mReportedAlertLevel = 2;
     std::uint8_t mControllerIdx = kNoController;
     Inventory mInventory;
     bool mAT4Selected = false;

@@ -79,6 +79,9 @@ struct SimHumanFrameRecord {
     bool reloadRequested = false;
     KQVector3 clamberPoint{0.0f, 0.0f, 0.0f};
     float clamberHeight = 0.0f;
+    // The motion controller was in its clamber state at the last actions stage (the log marks
+    // the start and the end of a clamber).
+    bool clambering = false;
     std::uint32_t actionPanelItem = 0;
     bool actionPanelShown = false;
     std::uint32_t actionPanelKind = 0;

@@ -1,5 +1,6 @@
 #include "human/soldier/SimHumanHandsOwner.h"
 
+#include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -36,10 +37,7 @@ void SimHumanHandsOwner::ChangeHandsMagazine() { mSoldier.ChangeMagazine(); }
 
 std::int32_t SimHumanHandsOwner::GetHandsPendingSlot() const { return mSoldier.GetPendingSlot(); }
 
-void SimHumanHandsOwner::ResetHandsItemZoom() {
-    const VokConstants* constants = VokConstants::Get();
-    mSoldier.GetCurrentState().SetTargetFieldOfView(constants ? constants->GetDefaultFieldOfView() : 1.5707964f);
-}
+void SimHumanHandsOwner::ResetHandsItemZoom() { mSoldier.ResetItemZoom(); }
 
 void SimHumanHandsOwner::HolsterHandsItem() {
     // Putting the item away keeps the slot that is being drawn.
@@ -50,9 +48,16 @@ void SimHumanHandsOwner::HolsterHandsItem() {
 
 void SimHumanHandsOwner::SetHandsInventorySlot(std::int32_t slot) { mSoldier.SelectItem(slot); }
 
-bool SimHumanHandsOwner::IsUnderbarrelSwitch(std::int32_t, std::int32_t) const {
-    // The firearms do not tell their underbarrel weapons yet: every change is a full one.
-    return false;
+bool SimHumanHandsOwner::IsUnderbarrelSwitch(std::int32_t from, std::int32_t to) const {
+    KQASSERT_TEXT(from != to, "current != next");
+    const IInventoryItem* current = ItemIn(mSoldier, from);
+    const IInventoryItem* next = ItemIn(mSoldier, to);
+    if (!current || !next || current == next) return false;
+    const IFirearm* currentGun = current->GetFirearmConst();
+    const IFirearm* nextGun = next->GetFirearmConst();
+    if (!currentGun || !nextGun) return false;
+    // To the launcher under the rifle's barrel, or back from it to the rifle.
+    return nextGun->IsUnderbarrelWeaponOf(*currentGun) || currentGun->IsUnderbarrelWeaponOf(*nextGun);
 }
 
 std::int32_t SimHumanHandsOwner::UpdateActionPanel(float fraction, std::int32_t kind) {
@@ -85,7 +90,9 @@ bool SimHumanHandsOwner::ReleaseThrownItem(float speed) {
             msg->AddPayload(speed);
             msg->AddPayload(kThrowRange);
             msg->AddPayload(false);
-            msg->SetDestinationScope3(kSystemChannel_Sim);
+            // Every system of the channel, the master among them: it makes the projectile.
+            // (The slaves alone would leave a single console's throw unthrown.)
+            msg->SetDestinationAll(kSystemChannel_Sim);
         });
         const KQClockMgr* clock = KQClockMgr::Get();
         mLastThrowTime = clock ? clock->GetCurrentTime() - clock->GetFrameTime() : 0.0f;
@@ -116,7 +123,8 @@ bool SimHumanHandsOwner::PlaceHandHeldItem(const KQVector3& position, const KQQu
         msg->AddPayload(static_cast<char>(slot));
         msg->AddPayload(position);
         msg->AddPayload(rotation);
-        msg->SetDestinationScope3(kSystemChannel_Sim);
+        // Every system of the channel, the master among them: it places the explosive.
+        msg->SetDestinationAll(kSystemChannel_Sim);
     });
     UseOne(*item);
     return true;
@@ -146,8 +154,13 @@ void SimHumanHandsOwner::SetWeaponNodePose(const KQVector3& position, const KQQu
 KQVector3 SimHumanHandsOwner::GetHandsWorldPosition() const { return mSoldier.GetWorldPose().mPosition; }
 
 KQVector3 SimHumanHandsOwner::GetHandsAimTarget() const {
-    return mSoldier.GetViewPosition() + mSoldier.GetLookDirection() * kAimDistance;
+    if (mSoldier.IsLocalPlayerControlled()) return mSoldier.GetViewPosition() + mSoldier.GetLookDirection() * kAimDistance;
+    KQVector3 target;
+    mSoldier.GetLookTargetPoint(target);
+    return target;
 }
+
+bool SimHumanHandsOwner::IsLetterBoxMode() const { return IVokDisplayMgr::Get()->IsLetterBoxMode(); }
 
 bool SimHumanHandsOwner::GetWeaponHandles(bool vehicle, KQVector3& leftPosition, KQQuat& leftRotation,
                                           KQVector3& rightPosition, KQQuat& rightRotation) const {

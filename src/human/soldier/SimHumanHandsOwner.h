@@ -32,9 +32,12 @@ public:
     bool GetWeaponHelperPoint(const char* name, KQVector3& position, KQQuat& rotation) const override;
     void SetWeaponNodePose(const KQVector3& position, const KQQuat& rotation) override;
     KQVector3 GetHandsWorldPosition() const override;
-    // The point 100 m along the soldier's look from his eyes.
+    // A local player's soldier: the point 100 m along his look from his eyes. Any other: his
+    // look target (the shot's aim point while he fires, else 10 m along his look from the
+    // muzzle), so an AI soldier's weapon points where his AI looks and shoots.
     KQVector3 GetHandsAimTarget() const override;
-    bool IsLetterBoxMode() const override { return false; }
+    // The display's letter box (a cut scene): the weapon stays in the hands.
+    bool IsLetterBoxMode() const override;
     // The manned gun's "LeftHandPoint" and "RightHandPoint"; vehicle weapons give none yet.
     bool GetWeaponHandles(bool vehicle, KQVector3& leftPosition, KQQuat& leftRotation, KQVector3& rightPosition,
                           KQQuat& rightRotation) const override;

@@ -33,16 +33,20 @@ IHumanMotionOwner::HandItem SimHumanMotionOwner::GetHandItem(std::int32_t slot) 
         item.type = type >= 0 && type <= 4 ? type : 1;
         item.loadedMagazines = firearm->CountNonEmptyMagazines();
         item.count = firearm->RoundsInWeapon();
+        item.fumbleChance = firearm->GetFumbleChance();
+        item.reloadType = firearm->GetReloadMotionType();
+    } else if (inventoryItem && inventoryItem->IsThrownItem()) {
+        item.kind = HandItem::kThrown;
+        item.count = inventoryItem->GetCount();
+        item.alternateThrow = inventoryItem->IsAlternateThrow();
+    } else if (inventoryItem && inventoryItem->IsHandHeldItem()) {
+        item.kind = HandItem::kHandHeld;
+        item.count = inventoryItem->GetCount();
+        item.type = inventoryItem->GetItemType();
     } else if (object->GetClassID() == kClassID_Firearm) {
         item.kind = HandItem::kFirearm;
         item.type = 1;
         item.loadedMagazines = 1;
-    } else if (inventoryItem && inventoryItem->IsThrownItem()) {
-        item.kind = HandItem::kThrown;
-        item.count = inventoryItem->GetCount();
-    } else if (inventoryItem && inventoryItem->IsHandHeldItem()) {
-        item.kind = HandItem::kHandHeld;
-        item.count = inventoryItem->GetCount();
     } else {
         item.kind = HandItem::kOther;
     }

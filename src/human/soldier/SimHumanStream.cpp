@@ -113,8 +113,8 @@ void SimHuman::Write(std::ostream& out) const {
     mCurrentState.Write(out);
     mLastState.Write(out);
     PutQuat(out, GetWorldPose().mRotation);
-    PutVector(out, mCurrentState.GetPreviousLocation());
-    PutVector(out, GetActor() ? GetWorldPosition() : mCurrentState.GetLocation());
+    PutVector(out, GetPreviousPosition());
+    PutVector(out, GetLastPosition());
     VokPut<std::uint8_t>(out, mIsAttachedToVehicle ? 1 : 0);
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mVehicleID));
     PutVector(out, mFallVelocity);
@@ -207,12 +207,11 @@ void SimHuman::Read(std::istream& in) {
         }
         // A rotation that is not of unit length leaves the body as it stands.
         if (GetActor() && !GetParent() && rotation.IsUnit()) SetOrientation(rotation);
-        (void)previous;
+        SetLastPositions(previous, last);
         UpdateRoom();
         const SimConstants* constants = SimConstants::Get();
         const float probe = constants ? constants->GetGroundProbeHeight() : 0.0f;
         mCurrentState.SetPreviousLocation(mCurrentState.GetLocation() + KQVector3(0.0f, 0.0f, probe + kStartLift));
-        (void)last;
         mIsAttachedToVehicle = attached;
         mVehicleID = vehicle;
         mFallVelocity = fallVelocity;

@@ -115,6 +115,21 @@ KQString Firearm::GetUnderbarrelWeaponName() const {
     return gun ? gun->GetUnderbarrelWeaponName() : KQString();
 }
 
+bool Firearm::IsUnderbarrelWeaponOf(const IFirearm& other) const {
+    if (!other.HasUnderbarrelWeapon() || !GetGun()) return false;
+    const KQString name = other.GetUnderbarrelWeaponName();
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (name.IsEmpty() || !data) return false;
+    // A name the data manager does not hold names no gun of ours (no assertion: outside data).
+    const std::uint16_t index = data->Table(kGunTable).Find(name);
+    return index != kNullDataIndex && index == mDataIndex;
+}
+
+float Firearm::GetFumbleChance() const {
+    const GunFile* gun = GetGun();
+    return gun ? gun->GetFumbleChance() : 0.0f;
+}
+
 #define TAVRIN_FIREARM_RANGE(Name, Getter, Band)      \
     float Firearm::Name() const {                     \
         const GunFile* gun = GetGun();                \

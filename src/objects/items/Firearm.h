@@ -79,6 +79,14 @@ public:
     std::int32_t GetWeaponMotionType() const override;
     bool IsSilenced() const override;
     bool IsTracerRound() const override;
+    std::int32_t GetReloadMotionType() const override;
+    float GetFumbleChance() const override;
+    bool HasUnderbarrelWeapon() const override;
+    KQString GetUnderbarrelWeaponName() const override;
+    // The launcher under the barrel rides in the next slot.
+    bool HasAttachedWeapon() const override { return HasUnderbarrelWeapon(); }
+    // The other's underbarrel weapon names a gun file of this firearm's data index.
+    bool IsUnderbarrelWeaponOf(const IFirearm& other) const override;
 
     // --- Magazines: 1 to 65534, all full; any other count is refused (false).
     bool SetMagazineCount(std::uint32_t count);
@@ -96,13 +104,10 @@ public:
     // The fire mode at the current position / at an index (null beyond the options).
     const SelectiveOption* GetSelectiveOption() const override { return GetSelectiveOptionAt(mSelectivePosition); }
     const SelectiveOption* GetSelectiveOptionAt(std::uint32_t index) const;
-    std::int32_t GetReloadMotionType() const;
     std::uint16_t GetMagazineCapacity() const;
     bool HasGunCamera() const;
     bool IsDialInRange() const;
     bool HasScopeView() const { return HasGunCamera() || IsDialInRange(); }
-    bool HasUnderbarrelWeapon() const;
-    KQString GetUnderbarrelWeaponName() const;
     float GetShortRangeMaxDistance() const;
     float GetMediumRangeMaxDistance() const;
     float GetLongRangeMaxDistance() const;

@@ -297,6 +297,9 @@ public:
     std::int32_t GetPassengerSeatType(std::uint32_t soldierID) const override;
     void RemovePassenger(std::uint32_t soldierID) override { RemoveRider(soldierID); }
     void NoteRiderShot() override {}
+    // The vehicle view (SimVehicleRiderView.cpp).
+    void FollowRiderView(const KQVector3& point) override;
+    KQVector3 GetRiderViewPoint() const override { return GetRiderCameraPoint(); }
 
     // --- State replication (SimVehicleReplication.cpp)
     static constexpr std::uint32_t kNumUpdateTimes = 16;

@@ -32,6 +32,17 @@ public:
     virtual KQString GetNameToken() const = 0;
     virtual KQString GetItemFileName() const = 0;
     virtual KQString GetModelFileName() const = 0;
+    // The item's zoom levels and the magnification of one (an item that does not zoom has
+    // the one level of 1.0).
+    virtual std::uint32_t GetNumberOfZoomLevels() const { return 1; }
+    virtual float GetZoomFactor(std::uint32_t zoomIndex) const {
+        (void)zoomIndex;
+        return 1.0f;
+    }
+    // A thrown item heavy enough for the other throw.
+    virtual bool IsAlternateThrow() const { return false; }
+    // A hand-held item's type (0-3: how it is set down and what it does); 0 for other kinds.
+    virtual std::int32_t GetItemType() const { return 0; }
 };
 
 class IFirearm {
@@ -66,4 +77,17 @@ public:
     virtual bool IsTracerRound() const = 0;
     // The fire mode the selector is on (rate, burst length, automatic); null without one.
     virtual const SelectiveOption* GetSelectiveOption() const { return nullptr; }
+    // How the gun is reloaded (0 magazine, 1 single bullets, 2 and 3 drum) and the chance
+    // (0-1) that an enemy soldier fumbles its reload.
+    virtual std::int32_t GetReloadMotionType() const { return 0; }
+    virtual float GetFumbleChance() const { return 0.0f; }
+    // The gun carries a weapon under its barrel, named by that weapon's gun file.
+    virtual bool HasUnderbarrelWeapon() const { return false; }
+    virtual KQString GetUnderbarrelWeaponName() const { return KQString(); }
+    // This gun is the weapon under the other's barrel (the other's underbarrel weapon names
+    // this gun's file).
+    virtual bool IsUnderbarrelWeaponOf(const IFirearm& other) const {
+        (void)other;
+        return false;
+    }
 };

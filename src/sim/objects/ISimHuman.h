@@ -38,6 +38,9 @@ public:
     virtual std::int32_t GetPlatoonID() const = 0;
     virtual std::int32_t GetFireTeamID() const = 0;
     virtual std::int32_t GetMemberIndex() const = 0;
+    // The alert level last reported to the other systems (the AI manager's broadcast).
+    virtual std::int32_t GetReportedAlertLevel() const = 0;
+    virtual void SetReportedAlertLevel(std::int32_t level) = 0;
     // The controller index of the owning player; 255 when none.
     virtual std::uint8_t GetPlayerNdx() const = 0;
     // The player byte of the player controlling the soldier (owner system in bits 0-5,

@@ -438,6 +438,17 @@ void VokSimController::SetPosition(const KQVector3& position) {
     mActor->GetTransform().SetTranslation(position);
 }
 
+void VokSimController::ResetLastPositions() {
+    if (!mActor || !mNode) return;
+    mPreviousPosition = mLastPosition = GetWorldPose().mPosition;
+}
+
+void VokSimController::RecordLastPosition() {
+    if (!mActor || !mNode) return;
+    mPreviousPosition = mLastPosition;
+    mLastPosition = GetWorldPose().mPosition;
+}
+
 void VokSimController::SetOrientation(const KQQuat& rotation) {
     if (!KQVERIFY(mActor) || !KQVERIFY(GetParent() == NULL)) return;
     mPoseDirty = true;

@@ -165,8 +165,9 @@ public:
     // placed it.
     virtual bool IsPlacedExplosive() const { return false; }
     virtual std::uint32_t GetPlacerID() const { return 0xFFFFFFFFu; }
-    // The 32-bit state value of the object; kStateValue_OutOfPlay keeps it out of the
-    // collision grid.
+    // The object's 32-bit mode word: 0 as made, kStateValue_Soldier once a soldier is set
+    // up; kStateValue_OutOfPlay keeps it out of the collision grid (a charge while it blows).
+    static constexpr std::uint32_t kStateValue_Soldier = 2;
     static constexpr std::uint32_t kStateValue_OutOfPlay = 4;
     virtual std::uint32_t GetStateValue() const { return mStateValue; }
     void SetStateValue(std::uint32_t value) { mStateValue = value; }
@@ -288,6 +289,19 @@ public:
     const SimPose& GetWorldPose() const;
     void SetPosition(const KQVector3& position);
     void SetOrientation(const KQQuat& rotation);
+    // The object's last two positions, as a soldier keeps them: making its models starts
+    // both where the body stands (before it is put at its start), and each move or snap
+    // records where it stood before (the last position), the one before that becoming the
+    // previous position. The soldier's saved form keeps both.
+    const KQVector3& GetPreviousPosition() const { return mPreviousPosition; }
+    const KQVector3& GetLastPosition() const { return mLastPosition; }
+    // Both take the world position; an object without an actor and node keeps its record.
+    void ResetLastPositions();
+    void RecordLastPosition();
+    void SetLastPositions(const KQVector3& previous, const KQVector3& last) {
+        mPreviousPosition = previous;
+        mLastPosition = last;
+    }
     VokSimController* GetParent() const { return mParent; }
     void SetParent(VokSimController* parent) { mParent = parent; }
     std::uint32_t GetNumberOfChildren() const { return mChildren.Size(); }
@@ -488,6 +502,9 @@ private:
     std::int32_t mLastExplosionSerial = -1;
     std::int32_t mLastAttackerID = -1;
     std::uint32_t mStateValue = 0;
+    // The last two positions (see RecordLastPosition).
+    KQVector3 mPreviousPosition{0.0f, 0.0f, 0.0f};
+    KQVector3 mLastPosition{0.0f, 0.0f, 0.0f};
     float mShadowLevel = 0.0f;
     // The awareness's recognition factor and the soldier's hearing threshold.
     float mRecognitionFactor = 1.0f;

@@ -51,6 +51,8 @@ public:
         (void)entry;
         return false;
     }
+    // A local object, not a game object. No class makes train cars yet: each is refused, and
+    // the mission loads without it.
     virtual bool CreateTrainCar(const SetupFileTrainCarEntry& entry, const KQString& model) {
         (void)entry, (void)model;
         return false;

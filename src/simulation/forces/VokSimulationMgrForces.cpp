@@ -274,7 +274,9 @@ bool VokSimulationMgr::CreateHuman(const SetupFileActorEntry& actor, std::uint32
 
     IVokDataMgr* data = IVokDataMgr::Get();
     ActorData* actorData = nullptr;
-    if (data) {
+    // An entry that carries its own character record gives it unchanged.
+    const ActorData* ownActorData = actor.mUseActorData ? &actor.mActorData : nullptr;
+    if (data && !ownActorData) {
         const IVokStateMgr* state = IVokStateMgr::Get();
         const bool server =
             state && IVokStateMgr::IsGameStateMode(state->GetGameState(), kGameStateMode_MultiplayerServer);
@@ -299,7 +301,11 @@ bool VokSimulationMgr::CreateHuman(const SetupFileActorEntry& actor, std::uint32
     }
     SendCreateGameObject(kClass_SimHuman, id, ownerSystem, kMsgID_InitSimHuman, [&](KQGameMessage* init) {
         SimHumanInitData* record = SimHumanInitData::Create();
-        if (actorData) record->SetActorData(*actorData);
+        if (ownActorData) {
+            record->SetActorData(*ownActorData);
+        } else if (actorData) {
+            record->SetActorData(*actorData);
+        }
         record->SetStartPosition(position);
         record->SetCompanyID(static_cast<std::int32_t>(company));
         record->SetPlatoonID(static_cast<std::int32_t>(platoon));
@@ -307,6 +313,8 @@ bool VokSimulationMgr::CreateHuman(const SetupFileActorEntry& actor, std::uint32
         record->SetMemberIndex(static_cast<std::int32_t>(member));
         record->SetAvatar(playerControlled);
         record->SetLoadFromCampaign(actor.mCampaignLoad);
+        // The first-item flag: a member of the player's squad.
+        record->SetKorrin(actor.mSquadMember);
         record->SetStartFacing(facing);
         // The soldier's number in the awareness system; the extra value has no field of its own.
         (void)extra;
@@ -325,7 +333,7 @@ bool VokSimulationMgr::CreateHuman(const SetupFileActorEntry& actor, std::uint32
                       msg->AddPayload(static_cast<unsigned int>(id));
                       msg->AddPayload(actor.mWeaponSet);
                   });
-    CreateInventoryForHuman(id, actor.mWeaponSet, false);
+    CreateInventoryForHuman(id, actor.mWeaponSet, actor.mSquadMember);
     KQSendMessage(kMsgID_AddHumanToFireTeam, kToAllNow, [&](KQGameMessage* msg) {
         msg->AddPayload(static_cast<unsigned int>(id));
         msg->AddPayload(static_cast<unsigned int>(company));

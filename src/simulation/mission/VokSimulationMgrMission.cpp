@@ -287,7 +287,8 @@ void VokSimulationMgr::CreateMissionObjects(const MissionFile& mission) {
     for (std::uint32_t i = 0; creation && i < setup.GetNumSupplyPoints(); ++i) creation->CreateSupplyPoint(setup.GetSupplyPoint(i));
     for (std::uint32_t i = 0; creation && i < setup.GetNumTrainCars(); ++i) {
         const SetupFileTrainCarEntry& car = setup.GetTrainCar(i);
-        creation->CreateTrainCar(car, KQString(car.mEngine ? "v_engine.pob" : "v_boxcar.pob"));
+        if (!creation->CreateTrainCar(car, KQString(car.mEngine ? "v_engine.pob" : "v_boxcar.pob")))
+            KQChannelLine(0, "VokSimulationMgr: Could not create train car ", car.mName.CStr());
     }
     Checkpoint("VokSimulationMgr::HandleLoadMission: Mission objects created");
 }

@@ -4,6 +4,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
+#include "platform/physics/PhysPhantom.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/physics/DynamicObjectShape.h"
 #include "world/physics/VehicleShape.h"
@@ -46,12 +47,15 @@ bool SimScene::CastRay(const KQLine3& line, SimCastRayResult& result, float leng
 }
 
 void SimScene::ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& result, bool resolveHitLocation) const {
+    // A body, or a phantom that rays meet (a living soldier's limbs), with the same properties.
     const plat::phys::RigidBody* body = hit.body;
-    ISimBodyOwner* owner = static_cast<ISimBodyOwner*>(body->GetOwner());
+    const plat::phys::Phantom* phantom = hit.phantom;
+    ISimBodyOwner* owner = static_cast<ISimBodyOwner*>(body ? body->GetOwner() : phantom->GetOwner());
+    const std::uint32_t number = body ? body->GetNumber() : phantom->GetNumber();
     result.mOwner = owner;
     result.mController = owner ? owner->GetVokSimController() : nullptr;
-    result.mFilterInfo = body->GetFilterWord();
-    const plat::phys::Shape* shape = body->GetShape();
+    result.mFilterInfo = body ? body->GetFilterWord() : phantom->GetFilterWord();
+    const plat::phys::Shape* shape = body ? body->GetShape() : phantom->GetShape();
     if (owner) {
         result.mRoom = owner->GetCurrentRoom();
         result.mSurfaceProperty = 0;
@@ -60,7 +64,7 @@ void SimScene::ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& resul
         switch (owner->GetBodyOwnerKind()) {
             case ISimBodyOwner::kKind_Human: {
                 // A soldier's bodies carry their bone in property 1, whatever the caller asked.
-                result.mHitLocation = static_cast<std::int32_t>(owner->PackBoneLocation(body->GetNumber()));
+                result.mHitLocation = static_cast<std::int32_t>(owner->PackBoneLocation(number));
                 break;
             }
             case ISimBodyOwner::kKind_Destructible:
@@ -79,7 +83,7 @@ void SimScene::ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& resul
             }
             case ISimBodyOwner::kKind_Vehicle: {
                 if (!resolveHitLocation) break;
-                std::uint32_t part = body->GetNumber();
+                std::uint32_t part = number;
                 if (owner->IsGroundVehicle()) {
                     if (owner->GetHitGasTank() >= 0) {
                         part = 26u + static_cast<std::uint32_t>(owner->GetHitGasTank());

@@ -141,6 +141,15 @@ TEST_F(DataCharacterTest, TheWalkOfTheDataBankMovesTheSoldiersHelperPointsWithTh
     EXPECT_NEAR(grip.y, expected.y, 1e-4f);
     EXPECT_NEAR(grip.z, expected.z, 1e-4f);
     EXPECT_GT((hand->GetModelPosition() - KQVector3(0.0f, 0.18f, 0.86f)).Length(), 0.01f) << "the arm swings";
+    // Rain runs off the head and shoulders: each rain point's X axis faces the sky.
+    ASSERT_EQ(manager.GetNumRainPoints(), 3);
+    for (std::uint16_t i = 0; i < manager.GetNumRainPoints(); ++i) {
+        KQQuat rotation;
+        KQVector3 point;
+        ASSERT_TRUE(manager.GetRainPoint(i, &rotation, &point));
+        EXPECT_GT(rotation.Rotate(KQVector3(1.0f, 0.0f, 0.0f)).z, 0.9f) << "rain point " << i;
+        EXPECT_GT(point.z, 1.3f) << "rain point " << i << " on the upper body";
+    }
     // The walk's travel is in its velocity, not in the pelvis's place.
     KQVector3 velocity;
     manager.GetVelocity(velocity, 0);

@@ -269,6 +269,19 @@ namespace {
 
 // Commands drive the soldier as the update will: the turn, then a frame's walk along the
 // facing, corrected by the stage; against the east wall it slides north.
+// Each movement update keeps where the body stood before it moved, and the place before.
+TEST_F(MeshCollisionTest, EachMovementUpdateRecordsTheLastTwoPositions) {
+    SimHuman& s = Soldier(91, KQVector3(10.0f, 10.0f, 0.0f));
+    Tick();
+    s.UpdateMovement();
+    EXPECT_EQ(s.GetLastPosition(), KQVector3(10.0f, 10.0f, 0.0f));
+    Put(s, KQVector3(12.0f, 10.0f, 0.0f));
+    Tick();
+    s.UpdateMovement();
+    EXPECT_EQ(s.GetPreviousPosition(), KQVector3(10.0f, 10.0f, 0.0f));
+    EXPECT_EQ(s.GetLastPosition(), KQVector3(12.0f, 10.0f, 0.0f));
+}
+
 TEST_F(MeshCollisionTest, ACommandedSoldierTurnsAndSlidesAlongAWall) {
     SimHuman& s = Soldier(90, KQVector3(18.0f, 10.0f, 0.0f));
     KQGameMessage* turn = KQGameMessage::Create(kMsgID_AnalogTurn);

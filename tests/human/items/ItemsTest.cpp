@@ -37,7 +37,8 @@ TEST_F(ItemsTest, SlotsOutsideTheInventorySelectNothing) {
     // Slot 1 without a node of its own is part of the slot-0 model.
     s.SelectItem(1);
     EXPECT_EQ(s.GetWeaponNode(), &rifle);
-    for (std::int32_t slot : {-1, 3}) {
+    // Slots -1 and 6 lie outside the inventory's six slots.
+    for (std::int32_t slot : {-1, 6}) {
         SCOPED_TRACE(slot);
         s.SelectItem(0);
         s.SelectInventorySlot(2);
@@ -46,6 +47,15 @@ TEST_F(ItemsTest, SlotsOutsideTheInventorySelectNothing) {
         EXPECT_EQ(s.GetWeaponNode(), nullptr);
         EXPECT_EQ(s.GetPendingSlot(), -1);
     }
+    // An empty slot inside the inventory is selected with nothing in hand, and an empty
+    // slot before it keeps a later item within reach.
+    s.SelectItem(3);
+    EXPECT_EQ(s.GetSelectedSlot(), 3);
+    EXPECT_EQ(s.GetWeaponNode(), nullptr);
+    s.GetInventory()->SetItem(1, nullptr, false);
+    s.SelectItem(2);
+    EXPECT_EQ(s.GetSelectedSlot(), 2);
+    EXPECT_EQ(s.GetWeaponNode(), &pistol);
     s.SetItemNode(0, nullptr);
     s.SetItemNode(2, nullptr);
 }

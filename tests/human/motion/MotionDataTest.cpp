@@ -11,6 +11,7 @@
 #include "assets/character/CharacterFixture.h"
 #include "assets/character/MotionManager.h"
 #include "core/files/KQModSystem.h"
+#include "human/motion/FakeClamberOwner.h"
 #include "human/motion/FakeHandsOwner.h"
 #include "human/motion/FakeMotionOwner.h"
 #include "human/motion/HumanMotion.h"
@@ -243,6 +244,52 @@ TEST_F(MotionDataTest, TheEquipmentMotionsExistAndPlay) {
                 EXPECT_EQ(riding.exits, 1);
                 EXPECT_GT(frames, 30) << "the getting-off motion plays out first";
             }
+        }
+        EXPECT_TRUE(asserts.None()) << (asserts.Count() ? asserts.Conditions()[0] : "");
+        manager->Release();
+    }
+}
+
+// The sample's clamber motions play out in the clamber state by the obstacle's height (the
+// sample map's low wall is 0.85 m high: the knee clamber) and leave him on the other side.
+TEST_F(MotionDataTest, TheClamberMotionsPlayOutAndPutHimOverTheWall) {
+    struct Case {
+        const char* what;
+        float height;
+        std::uint16_t played;
+        int frames;  // the motion's own length at 60 a second
+    };
+    const Case cases[] = {{"the low wall: knee", 0.85f, 499, 61}, {"waist", 1.0f, 500, 76}, {"chest", 1.2f, 501, 91}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavrin::test::AssertRecorder asserts;
+        MotionManager* manager = new MotionManager();
+        ASSERT_TRUE(manager->Load(KQString("character\\soldier.chr"), &bones_));
+        manager->SetMotionBank(&bank_);
+        FakeMotionOwner owner;
+        FakeHandsOwner hands;
+        FakeClamber clamber;
+        owner.hands = &hands;
+        owner.clamber = &clamber;
+        clamber.height = c.height;
+        clamber.ground = 0.0f;
+        clamber.point = KQVector3(1.07f, 0.0f, 0.0f);
+        {
+            HumanMotion motion(owner, *manager);
+            motion.RequestState(HumanMotion::kState_Clamber);
+            int frames = 0;
+            for (; frames < 300; ++frames) {
+                owner.now += owner.frameTime;
+                motion.Update();
+                motion.UpdateAfterMovement();
+                if (frames == 2) {
+                    EXPECT_EQ(motion.GetCurrentStateID(), HumanMotion::kState_Clamber);
+                    EXPECT_TRUE(manager->IsPlayingMotion(c.played, 0));
+                }
+                if (frames > 2 && motion.GetCurrentStateID() != HumanMotion::kState_Clamber) break;
+            }
+            EXPECT_NEAR(static_cast<float>(frames) * owner.frameTime * 60.0f, static_cast<float>(c.frames), 8.0f);
+            EXPECT_NEAR(clamber.at.x, 1.07f, 1e-5f) << "over the wall";
         }
         EXPECT_TRUE(asserts.None()) << (asserts.Count() ? asserts.Conditions()[0] : "");
         manager->Release();

@@ -1,6 +1,6 @@
 // The soldier's ragdoll: its data file and what it refuses, the bodies built from it, phantom
 // and physics modes, impulses on a part of the body, the update's damping, drive and limb
-// blend, the push out of the ground, and a doll that falls onto a floor and comes to rest.
+// blend, the push out of the ground, and a doll that falls onto a floor, comes to rest and sleeps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -155,7 +155,7 @@ TEST_F(RagdollTest, BodiesTheirShapesParentsAndSharedTables) {
     ASSERT_NE(calf, nullptr);
     EXPECT_NEAR(calf->GetRadius(), 0.5f * 0.13f * 0.8f, 1e-6f);
     EXPECT_NEAR(calf->GetVertex(1)[2], 0.2f - 0.052f, 1e-6f);
-    EXPECT_EQ(ragdoll.GetBody(2)->GetMotionType(), plat::phys::kMotion_BoxInertia);
+    EXPECT_EQ(ragdoll.GetBody(2)->GetMotionType(), plat::phys::kMotion_SphereInertia);
     // A second soldier shares the tables; the last one frees them.
     {
         RagdollSkeletonFake other;
@@ -337,7 +337,29 @@ TEST_F(RagdollTest, AKilledSoldiersDollFallsOntoTheFloorAndRests) {
         }
     }
     EXPECT_LT(fastest, 1.0f);
+    // Lying still, the doll falls asleep: the Death state's "the body is done".
+    EXPECT_FALSE(ragdoll.IsActive());
+    EXPECT_GE(ragdoll.GetRestTime(), RagdollController::kRestSeconds);
+    const float pelvis = Z(ragdoll.GetBody(0));
+    Run(ragdoll, 60);
+    EXPECT_FALSE(ragdoll.IsActive());
+    EXPECT_EQ(Z(ragdoll.GetBody(0)), pelvis);
+    // A shot wakes it and starts the rest over.
+    ragdoll.ApplyImpulse(17, KQVector3(0, 0, 0.2f), KQVector3(0, 0, 40), 1.0f);
     EXPECT_TRUE(ragdoll.IsActive());
+    EXPECT_EQ(ragdoll.GetRestTime(), 0.0f);
+    Run(ragdoll, 10);
+    EXPECT_TRUE(ragdoll.IsActive());
+    EXPECT_GT(Z(ragdoll.GetBody(8)), 0.3f) << "the head was thrown up";
+}
+
+TEST_F(RagdollTest, ALivingSoldiersHitLimbDoesNotSleep) {
+    RagdollController& ragdoll = Make();
+    ragdoll.AddToWorld();
+    ragdoll.ApplyImpulse(2, KQVector3(0, 0.10f, 0.3f), KQVector3(0, 5, 0), 1.0f);
+    Run(ragdoll, 300);
+    EXPECT_TRUE(ragdoll.IsActive());
+    EXPECT_EQ(ragdoll.GetRestTime(), 0.0f);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
     };
     std::map<std::uint16_t, Pose> bones;
     std::map<std::string, Pose> helperPoints;
+    // The rain points in model space, by index.
+    std::vector<Pose> rainPoints;
     struct Anchor {
         std::uint16_t bone, fixed, variable;
         KQVector3 location;
@@ -192,8 +194,13 @@ public:
         if (position) *position = it->second.position;
         return true;
     }
-    std::uint16_t GetNumRainPoints() const override { return 0; }
-    bool GetRainPoint(std::uint16_t, KQQuat*, KQVector3*) const override { return false; }
+    std::uint16_t GetNumRainPoints() const override { return static_cast<std::uint16_t>(rainPoints.size()); }
+    bool GetRainPoint(std::uint16_t index, KQQuat* rotation, KQVector3* position) const override {
+        if (index >= rainPoints.size()) return false;
+        if (rotation) *rotation = rainPoints[index].rotation;
+        if (position) *position = rainPoints[index].position;
+        return true;
+    }
 
 private:
     static float Find(const std::map<std::uint16_t, float>& map, std::uint16_t key) {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "human/motion/IHumanClamberOwner.h"
+#include "human/motion/FakeClamberOwner.h"
 #include "human/motion/MotionFixture.h"
 #include "human/motion/MotionStateClamber.h"
 #include "human/motion/MotionStatesStance.h"
@@ -209,24 +209,6 @@ TEST_F(PeekingTest, WhileStillPeekingOnlyIdleDeathIncapacitationAndThrowsMayFoll
 namespace motion_test {
 namespace {
 
-class FakeClamber : public IHumanClamberOwner {
-public:
-    KQVector3 GetClamberPoint() const override { return point; }
-    float GetClamberHeight() const override { return height; }
-    float FindClamberGround(const KQVector3&) const override { return ground; }
-    KQVector3 GetClamberLocation() const override { return at; }
-    void MoveClamberTo(const KQVector3& to) override { at = to; }
-    void ResetClamberMovement() override { ++resets; }
-    KQVector3 GetClamberFeetPosition() const override { return at + KQVector3(0, 0, -0.05f); }
-    KQVector3 FixupClamberLocation(const KQVector3& p) const override { return p + KQVector3(0, 0, 0.01f); }
-
-    KQVector3 point{1, 0, 0};
-    float height = 1.2f;
-    float ground = 1.2f;
-    KQVector3 at{0, 0, 0};
-    int resets = 0;
-};
-
 class ClamberStateTest : public MotionTest {
 protected:
     void SetUp() override {
@@ -266,6 +248,7 @@ TEST_F(ClamberStateTest, TheHeightChoosesTheMotionAndALocalPlayerIsLiftedAtOnce)
 
 TEST_F(ClamberStateTest, AnAISoldierIsLiftedOverASecondOnlyWhenTheEndLiftIsHigher) {
     clamber.ground = 1.5f;  // the top stands 0.4 above the chest's nominal 1.1
+    manager.framesForMotion[static_cast<std::uint16_t>(MotionSet::Substitute(MotionStateClamber::kChestMotion))] = 120;
     Clamber().Enter(HumanMotion::kState_Idle);
     EXPECT_EQ(clamber.at.z, 0.0f);
     EXPECT_NEAR(Clamber().GetEndPosition().z, 0.4f, 1e-5f);
@@ -284,6 +267,19 @@ TEST_F(ClamberStateTest, AnAISoldierIsLiftedOverASecondOnlyWhenTheEndLiftIsHighe
     clamber.ground = 1.1f;
     Clamber().Enter(HumanMotion::kState_Idle);
     EXPECT_EQ(Clamber().GetEndPosition().z, 0.0f);
+}
+
+TEST_F(ClamberStateTest, AClamberMotionWithoutFramesPutsHimOnTheTopAtOnce) {
+    // The motion bank has no frames for the knee clamber: the motion never starts, and the
+    // state would otherwise hold the soldier for good.
+    clamber.height = 0.85f;
+    clamber.ground = 0.0f;
+    clamber.point = KQVector3(1.07f, 0, 0);
+    Clamber().Enter(HumanMotion::kState_Idle);
+    EXPECT_EQ(Clamber().GetClamberMotion().GetMotion1(), MotionStateClamber::kKneeMotion);
+    EXPECT_TRUE(Clamber().Update());
+    EXPECT_NEAR(clamber.at.x, 1.07f, 1e-5f);
+    EXPECT_EQ(clamber.at.z, 0.0f);
 }
 
 TEST_F(ClamberStateTest, ClamberingDownEndsAtOnceAndDeathPutsHimOnTheGround) {

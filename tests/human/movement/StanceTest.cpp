@@ -33,6 +33,8 @@ public:
     std::int32_t GetPassengerSeatType(std::uint32_t) const override { return mSeat; }
     void RemovePassenger(std::uint32_t soldier) override { mRemoved.push_back(soldier); }
     void NoteRiderShot() override { ++mShotRiders; }
+    void FollowRiderView(const KQVector3&) override {}
+    KQVector3 GetRiderViewPoint() const override { return KQVector3(0.0f, 0.0f, 0.0f); }
     std::int32_t mSeat = 0;
     std::vector<std::uint32_t> mRemoved;
     int mShotRiders = 0;

@@ -30,6 +30,7 @@ TEST_F(SavedFormTest, EveryItemComesBackAndWritesTheSameBytes) {
     a.SetBodyRotation(KQQuat(KQVector3(0.0f, 0.0f, 1.0f), 0.5f));
     Apply(a, 12, 0x42);
     a.GetCurrentState().SetSelectedItem(-1);
+    a.SetLastPositions(KQVector3(-4.0f, 1.5f, 0.25f), KQVector3(7.0f, -2.0f, 3.5f));
     const std::string first = Bytes(a);
 
     SimHuman& b = Make(11);
@@ -48,6 +49,8 @@ TEST_F(SavedFormTest, EveryItemComesBackAndWritesTheSameBytes) {
     EXPECT_EQ(b.GetPlatoonID(), 3);
     EXPECT_EQ(b.GetControlFlags(), kAlly);
     EXPECT_EQ(b.GetGunToManID(), -1) << "no gun manned: 0xFFFFFFFF";
+    EXPECT_EQ(b.GetPreviousPosition(), KQVector3(-4.0f, 1.5f, 0.25f));
+    EXPECT_EQ(b.GetLastPosition(), KQVector3(7.0f, -2.0f, 3.5f));
     EXPECT_TRUE(b.GetReceivedState().GetLocation().IsEqual(b.GetLocation()));
     // The second soldier keeps its own id from the record's base part.
     EXPECT_EQ(b.GetGameObjectID(), a.GetGameObjectID());

@@ -177,6 +177,24 @@ TEST_F(SoldierTest, ControlFlagsFollowTheSetMask) {
     }
 }
 
+// A new soldier's mode is the soldier's; a respawn lifts the placement mark (it may fall
+// again) and starts its last two positions where the body stood before it was placed.
+TEST_F(SoldierTest, PlacementSetsTheModeTheMarkAndTheLastPositions) {
+    SimHuman& s = Make();
+    EXPECT_EQ(s.GetStateValue(), 0u);
+    SimHumanInitData init = Record(KQVector3(1, 1, 0), 0.0f);
+    s.Initialize(&init);
+    EXPECT_EQ(s.GetStateValue(), VokSimController::kStateValue_Soldier);
+    EXPECT_EQ(s.GetLastPosition(), KQVector3(0, 0, 0)) << "the body stood at the origin when made";
+    s.SetPlaced(true);
+    SimHumanInitData again = Record(KQVector3(9, 9, 0), 0.0f);
+    s.Initialize(&again);
+    EXPECT_FALSE(s.IsPlaced());
+    EXPECT_EQ(s.GetPreviousPosition(), KQVector3(1, 1, 0.02f));
+    EXPECT_EQ(s.GetLastPosition(), KQVector3(1, 1, 0.02f));
+    EXPECT_EQ(s.GetWorldPosition(), KQVector3(9, 9, 0.02f));
+}
+
 TEST_F(SoldierTest, ModelsAreMadeOnceWithThePhantom) {
     SimHuman& s = Make();
     SimHumanInitData init = Record(KQVector3(1, 1, 0), 0.0f);
@@ -313,6 +331,7 @@ TEST_F(SoldierUpdateTest, ClientsSnapFarCorrections) {
     Send(s, 0, KQVector3(30.0f, 0.0f, 0.02f));  // far: taken at once
     EXPECT_NEAR(s.GetLocation().x, 30.0f, 1e-5f);
     EXPECT_NEAR(s.GetWorldPosition().x, 30.0f, 1e-5f);
+    EXPECT_NEAR(s.GetLastPosition().x, 0.0f, 1e-5f) << "where it stood before the snap";
 }
 
 TEST_F(SoldierTest, BroadcastsAreSpreadOverTheInterval) {

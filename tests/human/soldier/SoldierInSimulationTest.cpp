@@ -17,6 +17,7 @@
 #include "simulation/CombatFixture.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "simulation/VokSimulationMgr.h"
+#include "simulation/camera/SimCamera.h"
 #include "state/IVokStateMgr.h"
 
 namespace {
@@ -185,6 +186,47 @@ TEST_F(SoldierInSimulationTest, ABleedingSoldierAheadIsOfferedBeforeAWeaponCache
     wounded->SetCurrentLocation(aside);
     wounded->SetPosition(aside);
     EXPECT_EQ(sim_->FindManipulationTarget(medic, 2.0f), cache);
+}
+
+// A player's camera that asks for a reset gives the soldier it follows its look: in first
+// person toward the point it aims at, behind the shoulder its own direction, in a chase view
+// none; the soldier's camera filter starts again, and the camera's update ends the request.
+TEST_F(SoldierInSimulationTest, ACameraResetGivesTheFollowedSoldierItsLook) {
+    SimHuman* s = Create(550, KQVector3(5.0f, 5.0f, 0.0f));
+    ASSERT_NE(s, nullptr);
+    s->SetPlayerControlled(0);
+    SimCamera* camera = sim_->GetSimCamera(0);
+    ASSERT_NE(camera, nullptr);
+    camera->SetTarget(static_cast<IVokSimController*>(static_cast<VokSimController*>(s)));
+    const KQVector3 eye = s->GetEyePoint();
+    struct Case {
+        const char* what;
+        std::int32_t mode;
+        KQVector3 look;
+    };
+    const Case cases[] = {
+        {"first person: toward the aim point", SimCamera::kCameraMode_FirstPerson, KQVector3(0.0f, 1.0f, 0.0f)},
+        {"over the shoulder: the camera's direction", SimCamera::kCameraMode_OverTheShoulder,
+         KQVector3(0.0f, -1.0f, 0.0f)},
+        {"chase: the look stays", SimCamera::kCameraMode_Chase, KQVector3(0.0f, -1.0f, 0.0f)},
+    };
+    camera->SetAimPoint(eye + KQVector3(0.0f, 10.0f, 0.0f));
+    camera->SetViewDirection(KQVector3(0.0f, -1.0f, 0.0f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->SetViewMode(c.mode);
+        camera->RequestReset();
+        s->UpdateCameraLocation();  // a sample in the filter
+        s->UpdateCameraLookDirection();
+        const KQVector3 look = s->GetCurrentState().GetLookDirection();
+        EXPECT_NEAR(look.x, c.look.x, 1e-4f);
+        EXPECT_NEAR(look.y, c.look.y, 1e-4f);
+        EXPECT_NEAR(s->GetCameraLookDirection().y, c.look.y, 1e-4f);
+        // The angles follow the new look.
+        EXPECT_NEAR(std::sin(s->GetCurrentState().GetLookHorizAngle()), c.look.y, 1e-4f);
+    }
+    camera->Update(0.03f, 1.0f);
+    EXPECT_FALSE(camera->IsResetPending());
 }
 
 }  // namespace

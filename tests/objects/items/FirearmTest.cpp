@@ -199,6 +199,45 @@ TEST_F(FirearmTest, GunQueriesZoomLevelsLauncherProjectileAndTracers) {
     EXPECT_EQ(rifle.IsTracerRound(), false) << "a frequency of 0 fires no tracers";
 }
 
+// What the weapon-handling states read through the firearm's interface: the reload type and
+// fumble chance of its gun file, and the launcher under a rifle's barrel, which is known by
+// the gun file the rifle names (a name no data holds, or another gun, is no launcher of it).
+TEST_F(FirearmTest, TheHandlingFieldsAndTheUnderbarrelLauncherComeFromTheGunFiles) {
+    std::istringstream xml("<GunFile><MagazineCapacity>30</MagazineCapacity><ModelFileName>c.pob</ModelFileName>"
+                           "<Selective><SelectiveOption RateOfFire=\"600\"/></Selective><ReloadMotionType>3</ReloadMotionType>"
+                           "<FumbleChance>0.25</FumbleChance><HasUnderbarrelWeapon>TRUE</HasUnderbarrelWeapon>"
+                           "<UnderbarrelWeaponName>launcher.gun</UnderbarrelWeaponName></GunFile>");
+    GunFile carbine;
+    ASSERT_TRUE(carbine.LoadFromStream(xml));
+    data_.mGuns.Add(&carbine, "carbine.gun");
+    std::istringstream stray("<GunFile><ModelFileName>o.pob</ModelFileName><Selective><SelectiveOption RateOfFire=\"600\"/>"
+                             "</Selective><HasUnderbarrelWeapon>TRUE</HasUnderbarrelWeapon>"
+                             "<UnderbarrelWeaponName>nowhere.gun</UnderbarrelWeaponName></GunFile>");
+    GunFile odd;
+    ASSERT_TRUE(odd.LoadFromStream(stray));
+    data_.mGuns.Add(&odd, "odd.gun");
+
+    Firearm withLauncher, launcher, rifle, oddGun;
+    withLauncher.SetDataFile("carbine.gun");
+    launcher.SetDataFile("launcher.gun");
+    rifle.SetDataFile("rifle.gun");
+    oddGun.SetDataFile("odd.gun");
+    const IFirearm& gun = withLauncher;
+    EXPECT_EQ(gun.GetReloadMotionType(), 3);
+    EXPECT_FLOAT_EQ(gun.GetFumbleChance(), 0.25f);
+    EXPECT_TRUE(gun.HasUnderbarrelWeapon());
+    EXPECT_TRUE(gun.HasAttachedWeapon()) << "the launcher rides in the next slot";
+    EXPECT_EQ(rifle.GetFumbleChance(), 0.0f) << "the default";
+
+    EXPECT_TRUE(launcher.IsUnderbarrelWeaponOf(withLauncher));
+    EXPECT_FALSE(withLauncher.IsUnderbarrelWeaponOf(launcher)) << "the launcher carries nothing";
+    EXPECT_FALSE(rifle.IsUnderbarrelWeaponOf(withLauncher)) << "another gun";
+    EXPECT_FALSE(launcher.IsUnderbarrelWeaponOf(rifle)) << "a rifle without one";
+    EXPECT_FALSE(launcher.IsUnderbarrelWeaponOf(oddGun)) << "a name no data holds";
+    EXPECT_FALSE(oddGun.IsUnderbarrelWeaponOf(oddGun));
+    EXPECT_EQ(asserts_.Count(), 0u) << "an unknown name is no fault of ours";
+}
+
 TEST_F(FirearmTest, RandomPortionIsAWholeNumberOfMagazinesAndNeverZero) {
     Firearm gun;
     Rifle(gun, {30, 30, 30, 0}, 0);

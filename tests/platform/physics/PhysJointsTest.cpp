@@ -208,6 +208,18 @@ TEST(PhysBody, ImpulsesAtPointsTurnAndKeyframesDrive) {
     box->SetMotionType(kMotion_Dynamic);
     EXPECT_NEAR(box->GetMass(), 2.0f, 1e-5f);
     EXPECT_TRUE(box->IsActive());
+    // Put to sleep it is at rest where it is through the steps, until it is woken.
+    const float falling[3] = {0, 0, -1};
+    box->SetLinearVelocity(falling);
+    box->Deactivate();
+    EXPECT_FALSE(box->IsActive());
+    for (int i = 0; i < 30; ++i) world.Step(kStep);
+    EXPECT_FALSE(box->IsActive());
+    box->GetPosition(p);
+    EXPECT_NEAR(Length(p), 0.0f, 1e-3f);
+    box->Activate();
+    world.Step(kStep);
+    EXPECT_TRUE(box->IsActive());
     world.RemoveBody(box);
     EXPECT_FALSE(box->IsActive());
     delete box;

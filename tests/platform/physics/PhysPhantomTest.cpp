@@ -104,6 +104,42 @@ TEST(PhysPhantom, TheWorldLetsGoOfItsPhantomsWhenItEnds) {
     phantom->RemoveReference();
 }
 
+// A phantom marked as a ray target (a soldier's limb) is met by rays as a body is: with its
+// owner's number, through the mask and the ignored owner, and behind a nearer body.
+TEST(PhysPhantom, RaysMeetAPhantomMarkedForThemAsTheyMeetABody) {
+    WorldDesc desc;
+    desc.gravity[2] = 0.0f;
+    World world{desc};
+    int owner = 0;
+    Phantom* limb = Upright(0x800u);
+    limb->SetOwner(&owner);
+    limb->SetNumber(10);
+    world.AddPhantom(limb);
+    const float from[3] = {-5.0f, 0.0f, 1.0f}, to[3] = {5.0f, 0.0f, 1.0f};
+    RayHit hit;
+    EXPECT_FALSE(world.CastRay(from, to, 0, hit)) << "an unmarked phantom is for overlaps alone";
+
+    limb->SetRayTarget(true);
+    ASSERT_TRUE(world.CastRay(from, to, 0, hit));
+    EXPECT_EQ(hit.phantom, limb);
+    EXPECT_EQ(hit.body, nullptr);
+    EXPECT_NEAR(hit.fraction, (5.0f - 0.35f) / 10.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal[0], -1.0f, 1e-3f);
+    EXPECT_EQ(limb->GetNumber(), 10u);
+    EXPECT_FALSE(world.CastRay(from, to, 0x800u, hit)) << "its filter word and the mask share a bit";
+    EXPECT_FALSE(world.CastRay(from, to, 0, hit, &owner)) << "its owner is ignored";
+
+    RigidBody* nearer = Ball(-2.0f, 0.0f, 1.0f, kMotion_Fixed, 1u);
+    world.AddBody(nearer);
+    ASSERT_TRUE(world.CastRay(from, to, 0, hit));
+    EXPECT_EQ(hit.body, nearer);
+    EXPECT_EQ(hit.phantom, nullptr);
+    world.RemoveBody(nearer);
+    delete nearer;
+    world.RemovePhantom(limb);
+    limb->RemoveReference();
+}
+
 namespace {
 
 // The bodies a penetration query hands over, with the two filter words of each pair.

@@ -72,6 +72,8 @@ public:
     std::int32_t GetPlatoonID() const override { return -1; }
     std::int32_t GetFireTeamID() const override { return -1; }
     std::int32_t GetMemberIndex() const override { return -1; }
+    std::int32_t GetReportedAlertLevel() const override { return mReportedAlertLevel; }
+    void SetReportedAlertLevel(std::int32_t level) override { mReportedAlertLevel = level; }
     std::uint8_t GetPlayerNdx() const override { return 255; }
     std::uint8_t GetPlayerID() const override { return 255; }
     ActorData* GetActorData() override { return nullptr; }
@@ -126,6 +128,8 @@ public:
     bool IsLazing() const override { return false; }
     KQGameObject* GetManipulationTarget() const override { return nullptr; }
     void ClearManipulationTarget() override {}
+
+    std::int32_t mReportedAlertLevel = 2;
 
 private:
     IVokSimController& mOwner;

@@ -86,6 +86,29 @@ TEST_F(VokSimControllerTest, ThePoseFollowsTheActor) {
     EXPECT_FLOAT_EQ(a.GetViewPosition().z, 6.0f);
 }
 
+// Placing starts both of the last two positions where the object stands; each recorded
+// move shifts the last into the previous; an object without an actor keeps its record.
+TEST_F(VokSimControllerTest, TheLastTwoPositionsFollowTheMoves) {
+    TestController a("a");
+    a.SetPosition(KQVector3(1.0f, 2.0f, 3.0f));
+    a.ResetLastPositions();
+    EXPECT_TRUE(a.GetPreviousPosition().IsEqual(KQVector3(1.0f, 2.0f, 3.0f)));
+    EXPECT_TRUE(a.GetLastPosition().IsEqual(KQVector3(1.0f, 2.0f, 3.0f)));
+    a.SetPosition(KQVector3(4.0f, 5.0f, 6.0f));
+    a.RecordLastPosition();
+    a.SetPosition(KQVector3(7.0f, 8.0f, 9.0f));
+    EXPECT_TRUE(a.GetPreviousPosition().IsEqual(KQVector3(1.0f, 2.0f, 3.0f)));
+    EXPECT_TRUE(a.GetLastPosition().IsEqual(KQVector3(4.0f, 5.0f, 6.0f))) << "where it stood before the move";
+
+    TestController bare;
+    bare.SetLastPositions(KQVector3(1.0f, 0.0f, 0.0f), KQVector3(2.0f, 0.0f, 0.0f));
+    bare.SetActor(nullptr, nullptr);
+    bare.RecordLastPosition();
+    bare.ResetLastPositions();
+    EXPECT_TRUE(bare.GetPreviousPosition().IsEqual(KQVector3(1.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(bare.GetLastPosition().IsEqual(KQVector3(2.0f, 0.0f, 0.0f)));
+}
+
 std::vector<std::string> gToolTexts;
 std::uint32_t CollectToolText(const char* text) {
     gToolTexts.emplace_back(text);

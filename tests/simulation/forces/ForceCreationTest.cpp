@@ -140,6 +140,51 @@ TEST_F(ForceCreationTest, KitRestrictionsAreFoundByTheLastPartOfTheName) {
     EXPECT_TRUE(Logged("Weapon set file missing does not exist"));
 }
 
+// An entry may carry its own character record, given unchanged; a member of the players'
+// squad takes the first item of each kit slot (here never the set's own choice) and is
+// marked a squad member in its init record.
+TEST_F(ForceCreationTest, AnEntryGivesItsOwnRecordAndASquadMemberTheFirstItems) {
+    WeaponSetFile& kit = data_.mWeaponSets["chooser"];
+    kit.AddItem(0, KQString("m4.gun"), 6, 0);
+    kit.AddItem(0, KQString("ak.gun"), 4, 100);
+    data_.mItems["ak.gun"] = 5;
+    const struct {
+        bool ownRecord, squad;
+        std::uint16_t item;
+    } cases[] = {{true, true, 3}, {false, false, 5}};
+    std::uint32_t id = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.squad);
+        SetupFileActorEntry actor = data_.Setup().GetActor(0);
+        actor.mWeaponSet = "chooser";
+        actor.mUseActorData = c.ownRecord;
+        actor.mActorData.SetName(KQString("holt_own"));
+        actor.mActorData.AddAttachment(KQString("pack"), KQString("gear\\pack.mdl"));
+        actor.mSquadMember = c.squad;
+        tap_.Listen({kMsgID_CreateGameObject, kMsgID_AddInventoryItem});
+        ASSERT_TRUE(sim_->CreateHuman(actor, 0, 0, 0, id++, 0, nullptr, -1));
+        const std::vector<KQGameMessage*> created = tap_.Of(kMsgID_CreateGameObject);
+        ASSERT_EQ(created.size(), 1u);
+        const auto* init = dynamic_cast<const KQGameMessage*>(created[0]->GetPayload(3));
+        const auto* record = init ? dynamic_cast<const SimHumanInitData*>(init->GetPayload(0)) : nullptr;
+        ASSERT_NE(record, nullptr);
+        ActorData given;
+        EXPECT_EQ(record->GetActorData(given), c.ownRecord) << "no generated record in this world";
+        if (c.ownRecord) {
+            EXPECT_STREQ(given.GetName().CStr(), "holt_own");
+            EXPECT_EQ(given.GetNumAttachments(), 1u);
+        }
+        bool squad = !c.squad;
+        EXPECT_TRUE(record->GetKorrin(squad));
+        EXPECT_EQ(squad, c.squad);
+        const std::vector<KQGameMessage*> items = tap_.Of(kMsgID_AddInventoryItem);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0]->GetPayloadUShort(3), c.item);
+        tap_.Stop();
+        tap_.Release();
+    }
+}
+
 // The TOE holds the players' own squad: whatever its company entry says (the default is an
 // enemy), its soldiers are on the players' side and start in the insertion zone, not at the
 // origin as enemies without a start.

@@ -14,6 +14,7 @@
 #include "data/gametype/GameTypeFile.h"
 #include "data/map/TOEFile.h"
 #include "data/mission/MissionFile.h"
+#include "data/mission/SetupFilePointEntries.h"
 #include "simulation/CombatFixture.h"
 #include "hud/IVokDisplayMgr.h"
 #include "support/TestDrives.h"
@@ -90,16 +91,21 @@ public:
     int mCalls = 0;
 };
 
-// Companies succeed; counts what was asked.
+// Companies succeed and train cars are refused; counts what was asked.
 class MissionCreation : public RecordingCreation {
 public:
     bool CreateCompany(const SetupFileCompanyEntry&, const SetupFileData&, std::int32_t) override {
         ++mCompanies;
         return true;
     }
+    bool CreateTrainCar(const SetupFileTrainCarEntry& car, const KQString& model) override {
+        mTrainCars.push_back(std::string(car.mName.CStr()) + " " + model.CStr());
+        return false;
+    }
     void CreateShellCasings() override { ++mCasings; }
     int mCompanies = 0;
     int mCasings = 0;
+    std::vector<std::string> mTrainCars;
 };
 
 class MissionLoadTest : public CombatTest {
@@ -150,7 +156,9 @@ protected:
 
 TEST_F(MissionLoadTest, TheHostSendsTheStepsInOrder) {
     WriteGlob("m07_test_chars.glb", {"a.cgs", "rifle.wsf"});
-    missionData_.Load("m07_test.mis", R"(<Units><Company VeskId="1" Name="A"/></Units>)");
+    missionData_.Load("m07_test.mis", R"(<Units><Company VeskId="1" Name="A"/></Units>)"
+                                      R"(<TrainCarList><TrainCar VeskId="2" Name="loco" IsEngine="1"/>)"
+                                      R"(<TrainCar VeskId="3" Name="coal"/></TrainCarList>)");
     missionData_.mTOE.SetLoaded(true);
     Deliver(LoadMission("m07_test.mis"));
     const std::vector<std::uint16_t> expected = {
@@ -161,6 +169,11 @@ TEST_F(MissionLoadTest, TheHostSendsTheStepsInOrder) {
     EXPECT_EQ(sent_.IDs(), expected);
     EXPECT_EQ(missionCreation_.mCompanies, 1);
     EXPECT_EQ(missionCreation_.mCasings, 1);
+    // Train cars are local objects, asked for by model and refused with a line each; the
+    // load goes on and sends nothing for them.
+    EXPECT_EQ(missionCreation_.mTrainCars, (std::vector<std::string>{"loco v_engine.pob", "coal v_boxcar.pob"}));
+    EXPECT_TRUE(Logged("VokSimulationMgr: Could not create train car loco"));
+    EXPECT_TRUE(Logged("VokSimulationMgr: Could not create train car coal"));
     EXPECT_STREQ(sent_.Last(kMsgID_LoadCharacterGlob)->GetPayloadString(0), "m07_test_chars.glb") << "a bare name";
     EXPECT_EQ(missionData_.mSets, (std::vector<std::string>{"a.cgs", "rifle.wsf"}));
     EXPECT_EQ(sent_.Last(kMsgID_MasterSynchStart)->GetPayloadULong(2),

@@ -1,0 +1,36 @@
+// IHumanAI: one soldier's AI as its fire team and the AI manager step it and set its alert
+// level; IHumanAIFactory makes one for a soldier (the soldier AI's own layer installs it).
+#pragma once
+
+#include <cstdint>
+
+#include "frame/manager/KQServiceSlot.h"
+
+class FireTeamAI;
+class VokSimController;
+
+class IHumanAI {
+public:
+    virtual ~IHumanAI() = default;
+
+    // The game-object id of the soldier's body.
+    virtual std::uint32_t GetControllerID() const = 0;
+    // The body of this frame (null: gone); the manager hands it over before any update.
+    virtual void BindBody(VokSimController* body) = 0;
+    virtual VokSimController* GetBody() const = 0;
+    virtual void SetFireTeam(FireTeamAI* team) = 0;
+    virtual FireTeamAI* GetFireTeam() const = 0;
+    // The soldier's frame.
+    virtual void Update() = 0;
+    // False when the body is out of action or terrified (alert level 4).
+    virtual bool IsAvailable() const = 0;
+    // Sets the body's alert level unless the level is locked.
+    virtual void SetAlertLevel(std::int32_t level) = 0;
+};
+
+class IHumanAIFactory : public KQServiceSlot<IHumanAIFactory> {
+public:
+    virtual ~IHumanAIFactory() = default;
+    // A new AI for the soldier of that id, owned by the caller.
+    virtual IHumanAI* CreateHumanAI(std::uint32_t gameObjectID) = 0;
+};

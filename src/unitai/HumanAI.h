@@ -1,0 +1,50 @@
+// HumanAI: the AI of one soldier. Stepped by its fire team, it reads what the soldier's
+// awareness holds and raises its alert level; it logs each change of the level.
+#pragma once
+
+#include <cstdint>
+
+#include "ai/IHumanAI.h"
+#include "unitai/HumanAIAwareness.h"
+
+class HumanAI : public IHumanAI {
+public:
+    explicit HumanAI(std::uint32_t gameObjectID) : mControllerID(gameObjectID), mAwareness(*this) {}
+
+    std::uint32_t GetControllerID() const override { return mControllerID; }
+    void BindBody(VokSimController* body) override { mBody = body; }
+    VokSimController* GetBody() const override { return mBody; }
+    void SetFireTeam(FireTeamAI* team) override { mFireTeam = team; }
+    FireTeamAI* GetFireTeam() const override { return mFireTeam; }
+
+    // Nothing while the AI is switched off, without a fire team or a body, or while the body
+    // is disabled, out of action or a player's; else the awareness reactions (unless frozen).
+    void Update() override;
+    bool IsAvailable() const override;
+    // Sets the body's level unless locked; a change is logged as "<name>: alert level a -> b".
+    void SetAlertLevel(std::int32_t level) override;
+
+    // The body's alert level (2 without a body).
+    std::int32_t GetAlertLevel() const;
+    // A soldier outside the player's squad: reacts after the delays of its alert level.
+    bool IsScriptControlled() const;
+    void SetAlertLocked(bool on) { mAlertLocked = on; }
+    bool IsAlertLocked() const { return mAlertLocked; }
+    void SetAwarenessFrozen(bool on) { mAwarenessFrozen = on; }
+    HumanAIAwareness& GetAwareness() { return mAwareness; }
+
+private:
+    std::uint32_t mControllerID;
+    VokSimController* mBody = nullptr;
+    FireTeamAI* mFireTeam = nullptr;
+    bool mAlertLocked = false;
+    bool mAwarenessFrozen = false;
+    HumanAIAwareness mAwareness;
+};
+
+// Makes the soldiers' AIs for the AI manager; Install puts the one factory in its slot.
+class HumanAIFactory : public IHumanAIFactory {
+public:
+    IHumanAI* CreateHumanAI(std::uint32_t gameObjectID) override { return new HumanAI(gameObjectID); }
+    static void Install();
+};

@@ -1,0 +1,41 @@
+// HumanAIAwareness: how a soldier's AI takes what its awareness image holds: an enemy seen or
+// heard near enough, an armed vehicle, a gunshot or explosion, a fallen friend raise its alert level.
+#pragma once
+
+#include <cstdint>
+
+class AwarenessEntry;
+class AwarenessMgr;
+class HumanAI;
+class VokSimController;
+
+class HumanAIAwareness {
+public:
+    explicit HumanAIAwareness(HumanAI& owner) : mOwner(owner) {}
+
+    // Respawn: the reaction delay is drawn again.
+    void Reset();
+    // Once per AI frame, at game time now, over the body's image in the manager.
+    void Update(AwarenessMgr& awareness, float now);
+
+    // How old an entry must be before the soldier reacts; below 0 until first drawn.
+    float GetReactionDelay() const { return mReactionDelay; }
+    // An enemy was seen, or heard near enough to count as seen, in the last update.
+    bool SawEnemy() const { return mSeen; }
+
+private:
+    // Draws the delay again when the alert level changed since the last draw.
+    void UpdateReactionDelay(std::int32_t alert);
+    // The contacts of the all list; true when one was reacted to.
+    bool React(AwarenessMgr& awareness, float now, std::int32_t alert);
+    void ReactToSoldier(AwarenessEntry& entry, const VokSimController& target, std::int32_t alert, bool& reacted);
+    std::int32_t CheckDeadFriends(AwarenessMgr& awareness) const;
+    // The first unheeded gunshot, bullet pass, explosion or claymore of the sound list.
+    void CheckUnheededEvent(AwarenessMgr& awareness, float now, std::int32_t alert);
+    bool IsOldEnough(const AwarenessEntry& entry, float now) const;
+
+    HumanAI& mOwner;
+    bool mSeen = false;
+    float mReactionDelay = -1.0f;
+    std::int32_t mAlertUsed = -1;
+};
