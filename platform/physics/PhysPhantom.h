@@ -42,12 +42,15 @@ public:
     Shape* GetShape() const { return mShape; }
     std::uint32_t GetFilterWord() const { return mFilterWord; }
     void SetFilterWord(std::uint32_t word) { mFilterWord = word; }
-    // The owning object, which also makes the phantom a target of ray casts, and a number it
-    // defines (a soldier's limb: its bone).
     void SetOwner(void* owner) { mOwner = owner; }
     void* GetOwner() const { return mOwner; }
+    // A number the owner defines, as a body's (a soldier's bone).
     void SetNumber(std::uint32_t number) { mNumber = number; }
     std::uint32_t GetNumber() const { return mNumber; }
+    // Ray casts meet only the phantoms marked for them (a soldier's limbs while he is animated);
+    // the others are overlap queries alone.
+    void SetRayTarget(bool on) { mRayTarget = on; }
+    bool IsRayTarget() const { return mRayTarget; }
     void GetPosition(float out[3]) const;
     void SetPosition(const float position[3]);
     // x, y, z, w.
@@ -79,6 +82,7 @@ private:
     std::uint32_t mFilterWord;
     void* mOwner = nullptr;
     std::uint32_t mNumber = 0;
+    bool mRayTarget = false;
     World* mWorld = nullptr;
     int mReferences = 1;
 };

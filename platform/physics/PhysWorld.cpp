@@ -179,15 +179,15 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         if (mOutput.fraction <= 0.0f) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        // Bodies, and the phantoms that belong to an object (a soldier's limbs while he lives).
+        // Bodies, and the phantoms marked as ray targets (a soldier's limbs while he lives).
         RigidBody* body = BodyOf(object);
         Phantom* phantom = body ? nullptr : PhantomOf(object);
-        if (phantom && !phantom->GetOwner()) return true;
-        Shape* shape = body ? body->GetShape() : phantom ? phantom->GetShape() : nullptr;
-        if (!shape) return true;
+        if (phantom && !phantom->IsRayTarget()) phantom = nullptr;
+        if (!body && !phantom) return true;
+        const Shape* shape = body ? body->GetShape() : phantom->GetShape();
         const std::uint32_t word = body ? body->GetFilterWord() : phantom->GetFilterWord();
         const void* owner = body ? body->GetOwner() : phantom->GetOwner();
-        if ((word & mMask) != 0) return true;
+        if (!shape || (word & mMask) != 0) return true;
         if (mIgnoreOwner && owner == mIgnoreOwner) return true;
         if (mFilter && !mFilter->IsRayEnabled(mFilterInfo, word)) return true;
         btScalar along = 1.0f;

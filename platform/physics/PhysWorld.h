@@ -85,9 +85,8 @@ public:
 };
 
 struct RayHit {
-    // What was hit: a body, or (body null) a phantom that has an owner.
     RigidBody* body = nullptr;
-    Phantom* phantom = nullptr;
+    Phantom* phantom = nullptr;  // set instead of body when a ray-target phantom was met
     float fraction = 1.0f;
     float point[3] = {0.0f, 0.0f, 0.0f};
     float normal[3] = {0.0f, 0.0f, 0.0f};
@@ -139,7 +138,7 @@ public:
     void SetCollisionFilter(const CollisionFilter* filter);
     const CollisionFilter& GetCollisionFilter() const;
 
-    // The closest hit from from to to of a body, or of a phantom with an owner, whose filter
+    // The closest hit from from to to of a body, or of a ray-target phantom, whose filter
     // word has no bit of the mask;
     // bodies whose owner property is ignoreOwner (when not null), bodies without a shape and
     // bodies whose box the ray misses are skipped before any shape is tested. Each shape is

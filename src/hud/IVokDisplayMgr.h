@@ -12,6 +12,7 @@
 #include "frame/manager/KQServiceSlot.h"
 
 class IVokSimController;
+class Room;
 
 // One player's view as the simulation's camera hands it over: from, looking at, up, and the
 // horizontal field of view in radians.
@@ -20,6 +21,17 @@ struct VokPlayerView {
     KQVector3 mTo{1.0f, 0.0f, 0.0f};
     KQVector3 mUp{0.0f, 0.0f, 1.0f};
     float mFieldOfView = 1.5707964f;
+};
+
+// What the HUD of one view shows, as its camera hands it over once a frame.
+struct VokViewHUD {
+    bool mLeaderMissing = true;
+    std::uint8_t mPlayer = 0;
+    std::uint8_t mView = 0;
+    std::uint8_t mActiveLocalPlayers = 1;
+    bool mReticuleShown = false;
+    bool mReticuleSteady = false;
+    float mAccuracy = 0.0f;
 };
 
 // The render update of the players' views (the simulation's cameras), which the display
@@ -104,6 +116,16 @@ public:
         (void)playerView;
     }
     virtual void ClearPlayerViews() {}
+    // A view's HUD values and the renderer room its camera is in, as the camera hands them
+    // over (the room when a map has loaded).
+    virtual void SetViewHUD(std::uint32_t view, const VokViewHUD& hud) {
+        (void)view;
+        (void)hud;
+    }
+    virtual void SetViewRoom(std::uint32_t view, const Room* room) {
+        (void)view;
+        (void)room;
+    }
 
     static IVokDisplayMgr* Get();
 
@@ -137,13 +159,37 @@ public:
         mPlayerView = playerView;
         mHasPlayerView = true;
     }
-    void ClearPlayerViews() override { mHasPlayerView = false; }
+    void ClearPlayerViews() override {
+        mHasPlayerView = false;
+        for (ViewExtras& extras : mViewExtras) extras = ViewExtras();
+    }
     const VokPlayerView* GetPlayerView() const { return mHasPlayerView ? &mPlayerView : nullptr; }
+    // The HUD values and the room of the views 0 to kMaxViews - 1 (others are dropped); the
+    // HUD is null until the view's camera has handed one over.
+    static constexpr std::uint32_t kMaxViews = 4;
+    void SetViewHUD(std::uint32_t view, const VokViewHUD& hud) override {
+        if (view >= kMaxViews) return;
+        mViewExtras[view].mHUD = hud;
+        mViewExtras[view].mHasHUD = true;
+    }
+    const VokViewHUD* GetViewHUD(std::uint32_t view) const {
+        return view < kMaxViews && mViewExtras[view].mHasHUD ? &mViewExtras[view].mHUD : nullptr;
+    }
+    void SetViewRoom(std::uint32_t view, const Room* room) override {
+        if (view < kMaxViews) mViewExtras[view].mRoom = room;
+    }
+    const Room* GetViewRoom(std::uint32_t view) const { return view < kMaxViews ? mViewExtras[view].mRoom : nullptr; }
     bool IsLetterBoxMode() const override { return mLetterBox; }
     void SetLetterBoxMode(bool on) { mLetterBox = on; }
 
 private:
+    struct ViewExtras {
+        VokViewHUD mHUD;
+        bool mHasHUD = false;
+        const Room* mRoom = nullptr;
+    };
     IVokViewDrawer* mViewDrawer = nullptr;
+    ViewExtras mViewExtras[kMaxViews];
     VokPlayerView mPlayerView;
     bool mHasPlayerView = false;
     bool mLetterBox = false;

@@ -1,6 +1,7 @@
 // The soldier AI over the simulation's awareness: what a soldier's image holds (an enemy seen,
 // one heard near enough, a gunshot, a fallen friend) raises its alert level as its level and
 // its fire team allow, after its reaction delay, and each change is logged.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +52,16 @@ private:
     IHumanAIFactory* previousFactory_ = nullptr;
 };
 
+// A parameterised case is named by its reason, so the registered test names stay the same
+// from run to run (a printed case holds pointers and padding).
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    std::string name(info.param.why);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
 // An enemy in sight at that distance, the sentry's level before and after, and whether its
 // fire team may advance.
 struct SightCase {
@@ -85,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SightCase{2, 35.0f, false, 3, "far off in the open"},
                     SightCase{1, 8.0f, true, 3, "an enemy made out is combat also for a team that may advance"},
                     SightCase{0, 8.0f, false, 0, "asleep: no contact is taken"},
-                    SightCase{4, 8.0f, false, 4, "terrified: no contact is taken"}));
+                    SightCase{4, 8.0f, false, 4, "terrified: no contact is taken"}),
+    CaseName<SightCase>);
 
 TEST_F(HumanAIAwarenessTest, TheRiseWaitsForTheReactionDelayAndIsLogged) {
     AwareSoldier* sentry = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f), 1, kEast);
@@ -135,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](AwareSoldier&, AwareSoldier&, HumanAI& ai, VokAIMgr&) { ai.SetAwarenessFrozen(true); }},
         QuietCase{"AI switched off", [](AwareSoldier&, AwareSoldier&, HumanAI&, VokAIMgr& mgr) { mgr.ToggleAI(); }},
         QuietCase{"a player's soldier",
-                  [](AwareSoldier& sentry, AwareSoldier&, HumanAI&, VokAIMgr&) { sentry.mAI = false; }}));
+                  [](AwareSoldier& sentry, AwareSoldier&, HumanAI&, VokAIMgr&) { sentry.mAI = false; }}),
+    CaseName<QuietCase>);
 
 TEST_F(HumanAIAwarenessTest, AHeardEnemyCountsAsSeenWithinTheRangeOfTheLevel) {
     // Behind the wall at x = 10, 8 m away: heard running, never seen. The bored sentry's range

@@ -1,5 +1,5 @@
-// motionmake: writes our standing, walking, running, side-stepping, turning, fidget, hand-work, equipment and riding
-// motions of the soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
+// motionmake: writes our standing, walking, running, side-stepping, turning, fidget, hand-work, equipment, riding and
+// clamber motions of the soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
 // loads them as the game does into the bank "motion.dat": one slot per motion id of the
 // table, the slots of motions we do not make left empty.
 #include <cstdio>
@@ -123,6 +123,10 @@ const MotionFile kMotions[] = {
     {"5040_us_cmbt_b", &smt::MakeIdle, 0},
     {"5041_us_cmbt_c", &smt::MakeIdle, 0},
     {"5051_us_cmbt_none", &smt::MakeIdle, 0},
+    // Standing with a grenade in hand, in each stance.
+    {"5019_us_alert_grn", &smt::MakeIdle, 0},
+    {"5033_cs_alert_grn", &StandCrouched, 0},
+    {"5065_ps_cmbt_grn", &StandProne, 0},
     {"5005_cs_cas_a", &StandCrouched, 0},
     {"5006_cs_cas_b", &StandCrouched, 0},
     {"5008_cs_cas_none", &StandCrouched, 0},
@@ -231,6 +235,8 @@ const MotionFile kMotions[] = {
     {"5466_ca_drw_grn", &Draw<Posture::kCrouched>, 0},
     {"5481_pa_hls_rifle", &Holster<Posture::kProne>, kGrip_OneHand},
     {"5482_pa_drw_rifle", &Draw<Posture::kProne>, kGrip_OneHand},
+    {"5485_pa_hls_grn", &Holster<Posture::kProne>, 0},
+    {"5486_pa_drw_grn", &Draw<Posture::kProne>, 0},
     {"5441_ua_dmo_set", &Place<Posture::kUpright>, 0},
     {"5442_ca_dmo_set", &Place<Posture::kCrouched>, 0},
     {"5444_pa_dmo_set", &Place<Posture::kProne>, 0},

@@ -244,7 +244,11 @@ bool SimHuman::HandleCommand(KQGameMessage* msg) {
         case kMsgID_Run:
             if (!Pressed(msg, pressed) || mIsAttachedToVehicle) return true;
             if (IsLocalPlayerControlled()) {
+                // The player's run button runs while it is held, whatever pace the stick
+                // last set; letting it go leaves the pace to the next stick move.
                 mRunButtonDown = pressed;
+                state.SetActionFlag(SimHumanState::kAction_Fast, pressed);
+                if (pressed) state.SetActionFlag(SimHumanState::kAction_Slow, false);
             } else {
                 state.SetActionFlag(SimHumanState::kAction_Fast, pressed);
             }
@@ -358,10 +362,11 @@ void SimHuman::RaiseStance(bool pressed) {
 
 namespace {
 
-// Run, walk or shuffle by the length of the stick's two amounts.
-void SetPace(SimHumanState& state, float forward, float side) {
+// Run, walk or shuffle by the length of the stick's two amounts; run while the player holds
+// his run button.
+void SetPace(SimHumanState& state, float forward, float side, bool running) {
     const float speed = std::sqrt(forward * forward + side * side);
-    if (speed >= SimHuman::kRunThreshold) {
+    if (running || speed >= SimHuman::kRunThreshold) {
         state.SetActionFlag(SimHumanState::kAction_Fast, true);
         state.SetActionFlag(SimHumanState::kAction_Slow, false);
     } else if (speed >= SimHuman::kWalkThreshold) {
@@ -389,7 +394,7 @@ void SimHuman::AnalogMove(std::int32_t direction, float amount) {
         return;
     }
     mCurrentState.SetActionButton(SimHumanState::kButton_GunCamera, false);
-    SetPace(mCurrentState, mForwardAmount, mSideAmount);
+    SetPace(mCurrentState, mForwardAmount, mSideAmount, mRunButtonDown);
     if (direction == 0) {
         mCurrentState.SetActionFlag(SimHumanState::kAction_Forward, true);
         mCurrentState.SetActionFlag(SimHumanState::kAction_Backward, false);
@@ -413,7 +418,7 @@ void SimHuman::AnalogStep(std::int32_t direction, float amount) {
         return;
     }
     mCurrentState.SetActionButton(SimHumanState::kButton_GunCamera, false);
-    SetPace(mCurrentState, mForwardAmount, mSideAmount);
+    SetPace(mCurrentState, mForwardAmount, mSideAmount, mRunButtonDown);
     if (direction == 2) {
         mCurrentState.SetActionFlag(SimHumanState::kAction_Left, true);
         mCurrentState.SetActionFlag(SimHumanState::kAction_Right, false);

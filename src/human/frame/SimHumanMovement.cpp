@@ -238,6 +238,7 @@ void SimHuman::UpdateRidingMovement() {
         mCurrentState.SetLookVertAngle(mReceivedState.GetLookVertAngle());
     }
     if (now >= mCurrentState.GetExtrapolationTime()) mCurrentState.Extrapolate(now);
+    RecordLastPosition();
     SetPosition(mCurrentState.GetLocation());
     const KQVector3& v = mCurrentState.GetVelocity();
     const float speed = (std::fabs(v.x) <= 1e-6f && std::fabs(v.y) <= 1e-6f && std::fabs(v.z) <= 1e-6f) ? 0.0f : v.Length();

@@ -425,22 +425,36 @@ void SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
     const KQVector3 cache(where.x, where.y, ground + 0.2f);
     const float low = full ? 1.0f : 0.85f;
     const float high = full ? 1.0f : 0.9f;
-    const IFirearm* firearm = item->GetFirearmConst();
-    const float share = gRandom.FloatRange(low, high, __FILE__, __LINE__);
-    const std::uint32_t magazines =
-        firearm ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(firearm->GetMagazineCount() * share)) : 1;
     const std::uint32_t id = GetGameObjectID();
-    const std::uint16_t classID = item->GetTypeID() != 0 ? item->GetTypeID() : kClassID_Firearm;
-    const std::uint16_t dataID = item->GetDataIndex();
-    KQSendMessage(kMsgID_AddInventoryItem, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
-                  [&](KQGameMessage* msg) {
-                      msg->AddPayloadULong(id);
-                      msg->AddPayload(static_cast<char>(0));
-                      msg->AddPayload(static_cast<unsigned short>(classID));
-                      msg->AddPayload(static_cast<unsigned short>(dataID));
-                      msg->AddPayloadULong(magazines);
-                      msg->AddPayload(static_cast<bool>(false));
-                  });
+    // The cache's item of a slot: its class and data, and a share of its magazines (at least one).
+    const auto addToCache = [&](const IInventoryItem& cached, char slot) {
+        const IFirearm* firearm = cached.GetFirearmConst();
+        const float share = gRandom.FloatRange(low, high, __FILE__, __LINE__);
+        const std::uint32_t magazines =
+            firearm ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(firearm->GetMagazineCount() * share)) : 1;
+        const std::uint16_t classID = cached.GetTypeID() != 0 ? cached.GetTypeID() : kClassID_Firearm;
+        const std::uint16_t dataID = cached.GetDataIndex();
+        KQSendMessage(kMsgID_AddInventoryItem, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
+                      [&](KQGameMessage* msg) {
+                          msg->AddPayloadULong(id);
+                          msg->AddPayload(slot);
+                          msg->AddPayload(static_cast<unsigned short>(classID));
+                          msg->AddPayload(static_cast<unsigned short>(dataID));
+                          msg->AddPayloadULong(magazines);
+                          msg->AddPayload(static_cast<bool>(false));
+                      });
+    };
+    addToCache(*item, 0);
+    // The launcher under the rifle's barrel rides in slot 1 and goes into the cache with it.
+    const IFirearm* firearm = item->GetFirearmConst();
+    if (firearm && firearm->HasUnderbarrelWeapon()) {
+        const auto* launcher = dynamic_cast<const IInventoryItem*>(GetItem(1));
+        const IFirearm* launcherGun = launcher ? launcher->GetFirearmConst() : nullptr;
+        // Slot 1 must hold the gun the rifle's underbarrel weapon names.
+        const bool matches = launcherGun && launcherGun->IsUnderbarrelWeaponOf(*firearm);
+        KQASSERT(matches && "the launcher's data file name is the firearm's underbarrel weapon name");
+        if (matches) addToCache(*launcher, 1);
+    }
     KQSendMessage(kMsgID_DropWeaponCache, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                   [&](KQGameMessage* msg) {
                       msg->AddPayloadULong(id);

@@ -294,8 +294,10 @@ void MotionStateChangeInventory::Enter(std::int32_t) {
         mDrawMotion.SetInterruptMotion(kUnderbarrelMotion);
         mUnderbarrelSwitch = true;
     } else {
-        mItemPutAway = hands && hands->IsHandEmpty();
-        ChooseHolsterMotion(mHolsterMotion);
+        // Nothing in the hand (a new soldier's first draw) is nothing to put away: the draw
+        // starts at once instead of waiting behind whatever the arms play.
+        const bool holster = ChooseHolsterMotion(mHolsterMotion);
+        mItemPutAway = (hands && hands->IsHandEmpty()) || !holster;
         ChooseDrawMotion(mDrawMotion, mNextSlot);
         mDrawMotion.SetBlendFrames(next.kind == HandItem::kFirearm && next.type == 4 ? 5.0f : 15.0f);
         mTotalTime = (mItemPutAway ? 0.0f : mHolsterMotion.GetDuration(&Motion())) + mDrawMotion.GetDuration(&Motion());

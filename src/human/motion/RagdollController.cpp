@@ -286,7 +286,9 @@ bool RagdollController::Initialize(const RagdollData& data) {
         phantom.filterWord = word;
         mPhantoms[k] = new plat::phys::Phantom(phantom);
         mPhantoms[k]->SetOwner(mOwner);
+        // The doll is what shots and sight rays meet of a living soldier: its limb's bone.
         mPhantoms[k]->SetNumber(bone);
+        mPhantoms[k]->SetRayTarget(true);
         capsule->RemoveReference();
         mDampingActions[k] = std::make_unique<DampingAction>(mBodies[k], mDamping[k]);
     }

@@ -90,7 +90,9 @@ bool SimHumanHandsOwner::ReleaseThrownItem(float speed) {
             msg->AddPayload(speed);
             msg->AddPayload(kThrowRange);
             msg->AddPayload(false);
-            msg->SetDestinationScope3(kSystemChannel_Sim);
+            // Every system of the channel, the master among them: it makes the projectile.
+            // (The slaves alone would leave a single console's throw unthrown.)
+            msg->SetDestinationAll(kSystemChannel_Sim);
         });
         const KQClockMgr* clock = KQClockMgr::Get();
         mLastThrowTime = clock ? clock->GetCurrentTime() - clock->GetFrameTime() : 0.0f;
@@ -121,7 +123,8 @@ bool SimHumanHandsOwner::PlaceHandHeldItem(const KQVector3& position, const KQQu
         msg->AddPayload(static_cast<char>(slot));
         msg->AddPayload(position);
         msg->AddPayload(rotation);
-        msg->SetDestinationScope3(kSystemChannel_Sim);
+        // Every system of the channel, the master among them: it places the explosive.
+        msg->SetDestinationAll(kSystemChannel_Sim);
     });
     UseOne(*item);
     return true;

@@ -600,6 +600,9 @@ void VokInputMgr::Update() {
     KQPerfScope scope(label);
     if (mFrontEndRebindPending) SetFrontEndControls(false, kInputAllControllers);
     if (!mHasFocus || !mActive || mIgnoreInput) return;
+    // A menu button held long enough opens its menu (and its bindings) before this frame's
+    // events are read.
+    mMenuButtons.Update();
 
     KQInputImplx& input = Input();
     ClearRebindGuards();

@@ -42,7 +42,7 @@ public:
 
     // The item file's type: 0 and 1 are placed like charges, 2 is a detonator, 3 a
     // designator; -1 without a file.
-    std::int32_t GetItemType() const;
+    std::int32_t GetItemType() const override;
     // One out (none below 0), and the item counts as placed.
     void UseOne() {
         TakeOne();

@@ -179,12 +179,22 @@ bool SimProjectile::LoadModel() {
     actor->SetName(GetActorName());
     KQRenderer* renderer = KQRenderer::Get();
     const KQString& name = mProjectileFile->GetModelFileName();
-    mModel = renderer ? renderer->GetModel(name.CStr(), kProjectileModelType) : nullptr;
-    if (mModel) {
-        node->AttachItem(mModel);
+    KQString lower = name;
+    lower.ToLower();
+    bool loaded = false;
+    if (lower.EndsWith(KQString(".pob"))) {
+        // A placed object (the samples' projectiles are): its node tree hangs under ours.
+        IKQNode* object = renderer ? renderer->LoadPOB(name.CStr(), kProjectileModelType, false) : nullptr;
+        if (object && object->GetNode()) {
+            node->AddChild(object->GetNode());
+            loaded = true;
+        }
     } else {
-        KQChannelLine(0, "SimProjectile: Could not load model ", name.CStr());
+        mModel = renderer ? renderer->GetModel(name.CStr(), kProjectileModelType) : nullptr;
+        if (mModel) node->AttachItem(mModel);
+        loaded = mModel != nullptr;
     }
+    if (!loaded) KQChannelLine(0, "SimProjectile: Could not load model ", name.CStr());
     SetActor(actor, node);
     Scene* scene = Scene::Get();
     if (scene && scene->GetRoomCount() > 0) actor->SetRoom(scene->GetRoom(0));

@@ -1,5 +1,5 @@
 // ISimCameraLeader: what a player's camera asks of the soldier it follows: its eye, facing,
-// fields of view, speed, stance and riding. The soldier answers it; tests give a double.
+// fields of view, speed, stance, riding and reticule. The soldier answers it; tests give a double.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,18 @@
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 
-class ISimCameraLeader {
+// A reticule as the camera's HUD reads it: the soldier's own or the mounted gun's he mans.
+class ISimCameraReticule {
+public:
+    virtual bool IsReticuleSteady() const = 0;
+    // The reticule's accuracy fraction.
+    virtual float GetAccuracyFraction() const { return 0.0f; }
+
+protected:
+    ~ISimCameraReticule() = default;
+};
+
+class ISimCameraLeader : public ISimCameraReticule {
 public:
     virtual std::uint32_t GetCameraLeaderID() const = 0;
     virtual KQVector3 GetEyePosition() const = 0;
@@ -26,19 +37,18 @@ public:
     virtual bool IsPeekingLeft() const = 0;
 
     // For the aim target: where the soldier looks and its selected weapon's muzzle, its
-    // awareness image (-1: none), company, whether its weapon takes aim assistance (a
-    // firearm that fires no projectile) and whether its reticule is steady.
+    // awareness image (-1: none), company and whether its weapon takes aim assistance (a
+    // firearm that fires no projectile).
     virtual KQVector3 GetAimLookDirection() const = 0;
     virtual KQVector3 GetAimMuzzlePosition() const = 0;
     virtual std::int32_t GetAwarenessIndex() const = 0;
     virtual std::int32_t GetCompanyID() const = 0;
     virtual bool HoldsAssistedFirearm() const = 0;
-    virtual bool IsReticuleSteady() const = 0;
 
     // --- The rest of what the views ask, with answers for doubles that do not say: the
     // soldier's place and rotation (the chase camera's frame), whether the vehicle it rides
     // moves, its drawn body (hidden while the first-person view draws), whether a local
-    // player controls it and with which controller, and the reticule's accuracy fraction.
+    // player controls it and with which controller.
     virtual KQVector3 GetLeaderPosition() const { return GetEyePosition(); }
     virtual KQQuat GetLeaderRotation() const {
         const KQVector3 f = GetFacingDirection();
@@ -49,7 +59,6 @@ public:
     virtual void SetBodyHidden(bool hidden) { (void)hidden; }
     virtual bool IsLocalPlayerLeader() const { return false; }
     virtual std::uint8_t GetLeaderControllerIndex() const { return 255; }
-    virtual float GetAccuracyFraction() const { return 0.0f; }
     // The "fov" command: the current and target field of view of the soldier's state.
     virtual void SetFieldsOfView(float radians) { (void)radians; }
 

@@ -263,8 +263,11 @@ void SimCamera::UpdateDisplay() {
     mHUD.mPlayer = static_cast<std::uint8_t>(mControllerIndex);
     mHUD.mView = static_cast<std::uint8_t>(mViewNumber);
     mHUD.mReticuleShown = attached && mLeader;
-    mHUD.mReticuleSteady = mHUD.mReticuleShown && mLeader->IsReticuleSteady();
-    mHUD.mAccuracy = mHUD.mReticuleShown ? mLeader->GetAccuracyFraction() : 0.0f;
+    // A manned gun's reticule stands in for the leader's own.
+    const ISimCameraReticule* reticule = mMannedGun ? mMannedGun : mLeader;
+    mHUD.mReticuleSteady = mHUD.mReticuleShown && reticule->IsReticuleSteady();
+    mHUD.mAccuracy = mHUD.mReticuleShown ? reticule->GetAccuracyFraction() : 0.0f;
+    IVokDisplayMgr::Get()->SetViewHUD(mViewNumber, mHUD);
 }
 
 void SimCamera::Update(float dt, float now) {

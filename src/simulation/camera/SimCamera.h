@@ -6,15 +6,18 @@
 
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
+#include "hud/IVokDisplayMgr.h"
 #include "hud/filters/TimeFilter.h"
 
 class AwarenessMgr;
 class ISimCameraAimWorld;
 class ISimCameraLeader;
+class ISimCameraReticule;
 class ISimCameraLeaderSource;
 class ISimCameraRays;
 class IVokSimController;
 class KQGameMessage;
+class KQSimRoom;
 class SimScene;
 namespace plat::phys {
 class Phantom;
@@ -57,16 +60,8 @@ struct SimCameraSettings {
 };
 extern SimCameraSettings gSimCameraSettings;
 
-// What the HUD of one view shows, as the camera hands it over once a frame.
-struct SimCameraHUD {
-    bool mLeaderMissing = true;
-    std::uint8_t mPlayer = 0;
-    std::uint8_t mView = 0;
-    std::uint8_t mActiveLocalPlayers = 1;
-    bool mReticuleShown = false;
-    bool mReticuleSteady = false;
-    float mAccuracy = 0.0f;
-};
+// What the HUD of one view shows, as the camera hands it over to the display once a frame.
+using SimCameraHUD = VokViewHUD;
 
 class SimCamera {
 public:
@@ -157,9 +152,11 @@ public:
     std::int32_t GetCameraMode() const { return mMode; }
     std::int32_t GetRequestedCameraMode() const { return mRequestedView; }
 
-    // The loaded map's scene, which the view draws; false when there is none to take. The
-    // camera's capsule phantom goes into the scene's physics world.
-    bool SetScene(const SimScene* scene);
+    // The map has loaded: the camera takes the scene, its room (the one at the camera, else
+    // the outdoor room, which the display is told) and that room's centre as its place, and
+    // puts its capsule phantom into the scene's physics world. False without a scene or a room.
+    bool OnMapLoaded(const SimScene* scene);
+    const KQSimRoom* GetCameraRoom() const { return mCameraRoom; }
     // Switches the view mode at once (the mission scripts' view lock).
     void SetViewMode(std::int32_t mode) { mMode = mode; }
     // The working mode; unless temporary the requested view follows it. On a change the
@@ -182,6 +179,10 @@ public:
     // new one's on. False when no such soldier can be followed.
     bool FollowHuman(std::uint32_t gameObjectID);
     ISimCameraLeader* GetLeader() const { return mLeader; }
+    // The mounted gun the leader mans, whose reticule the HUD shows instead of his (not
+    // owned; null: his own).
+    void SetMannedGun(const ISimCameraReticule* gun) { mMannedGun = gun; }
+    const ISimCameraReticule* GetMannedGun() const { return mMannedGun; }
     void SetRays(const ISimCameraRays* rays) { mRays = rays; }
     void SetObserver(bool observer) { mObserver = observer; }
     bool IsObserver() const { return mObserver; }
@@ -324,8 +325,10 @@ private:
     std::uint32_t mRumbles = 0;
     IVokSimController* mTarget = nullptr;
     const SimScene* mScene = nullptr;
+    const KQSimRoom* mCameraRoom = nullptr;
     plat::phys::Phantom* mPhantom = nullptr;
     ISimCameraLeader* mLeader = nullptr;
+    const ISimCameraReticule* mMannedGun = nullptr;
     const ISimCameraRays* mRays = nullptr;
     bool mObserver = false;
     bool mExtraViews = false;

@@ -1,18 +1,27 @@
-// The camera's capsule phantom in the map's physics world, placed when a map has loaded and
-// taken out again by the next map or the camera's end.
+// The camera on a loaded map: its room and place, and its capsule phantom in the map's physics
+// world, placed when a map has loaded and taken out again by the next map or the camera's end.
 #include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
 #include "simulation/camera/SimCamera.h"
+#include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
 #include "world/physics/SimScenePhysics.h"
 
-bool SimCamera::SetScene(const SimScene* scene) {
+bool SimCamera::OnMapLoaded(const SimScene* scene) {
     mScene = scene;
+    mCameraRoom = nullptr;
     if (!scene) return false;
+    const KQSimRoom* room = scene->FindRoomAt(mPosition);
+    if (!room) room = scene->GetOutdoorRoom();
+    if (room) {
+        mCameraRoom = room;
+        IVokDisplayMgr::Get()->SetViewRoom(mViewNumber, room->GetSceneRoom());
+        mPosition = room->GetBoundingBox().GetCenter();
+    }
     SimScenePhysics* physics = scene->GetPhysics();
     PlacePhantom(physics ? physics->GetHavokWorld() : nullptr);
-    return true;
+    return room != nullptr;
 }
 
 void SimCamera::PlacePhantom(plat::phys::World* world) {

@@ -289,9 +289,10 @@ public:
     const SimPose& GetWorldPose() const;
     void SetPosition(const KQVector3& position);
     void SetOrientation(const KQQuat& rotation);
-    // The object's last two positions, as a soldier keeps them: placing it starts both at
-    // where it stands, and each move records where it stood before (the last position),
-    // the one before that becoming the previous position. Its saved form keeps both.
+    // The object's last two positions, as a soldier keeps them: making its models starts
+    // both where the body stands (before it is put at its start), and each move or snap
+    // records where it stood before (the last position), the one before that becoming the
+    // previous position. The soldier's saved form keeps both.
     const KQVector3& GetPreviousPosition() const { return mPreviousPosition; }
     const KQVector3& GetLastPosition() const { return mLastPosition; }
     // Both take the world position; an object without an actor and node keeps its record.

@@ -207,11 +207,14 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
     }
     Checkpoint("VokSimulationMgr::HandleLoadMap.Special effects initialized");
     for (SimCamera* camera : mSimCamera) {
-        if (camera && !camera->SetScene(SimScene::Get())) {
+        if (!camera || camera->OnMapLoaded(SimScene::Get())) continue;
+        if (!SimScene::Get()) {
             KQChannelLine(0, "SIMENGINE: SetScene: Could not set the scene for map file ", mapName);
             closeGlob();
             return;
         }
+        // A map without rooms still plays; the camera keeps its place until it has a leader.
+        KQChannelLine(0, "SIMENGINE: OnMapLoaded: no room for the camera on map file ", mapName);
     }
     Checkpoint("VokSimulationMgr::HandleLoadMap: Camera scene set");
     Progress();

@@ -47,8 +47,7 @@ bool SimScene::CastRay(const KQLine3& line, SimCastRayResult& result, float leng
 }
 
 void SimScene::ResolveHit(const plat::phys::RayHit& hit, SimCastRayResult& result, bool resolveHitLocation) const {
-    // A body, or a phantom of an object (a living soldier's limb): both carry their owner and
-    // the number the owner gave them.
+    // A body, or a phantom that rays meet (a living soldier's limbs), with the same properties.
     const plat::phys::RigidBody* body = hit.body;
     const plat::phys::Phantom* phantom = hit.phantom;
     ISimBodyOwner* owner = static_cast<ISimBodyOwner*>(body ? body->GetOwner() : phantom->GetOwner());

@@ -209,6 +209,11 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         {"5193_tcm_alert_ssl3", 0.0f, 2.4f}, {"5196_tum_cmbt_ssr3", 0.0f, -4.0f}, {"5197_eum_cmbt_ssr3", 0.0f, -4.0f},
         {"5198_eum_cmbt_ssr3_hip", 0.0f, -4.0f}, {"5199_tum_alert_ssr3", 0.0f, -4.0f}, {"5201_tcm_cmbt_ssr3", 0.0f, -2.4f},
         {"5202_ecm_cmbt_ssr3", 0.0f, -2.4f}, {"5203_tcm_alert_ssr3", 0.0f, -2.4f},
+        // Clambers over a knee-, waist- and chest-high obstacle (the state lifts the body).
+        {"5705_uc_knee", 0.0f},           {"5706_uc_waist", 0.0f},         {"5707_uc_chest", 0.0f},
+        // Standing, crouched and prone with a grenade in hand; the prone holster and draw.
+        {"5019_us_alert_grn", 0.0f},      {"5033_cs_alert_grn", 0.0f},     {"5065_ps_cmbt_grn", 0.0f},
+        {"5485_pa_hls_grn", 0.0f},        {"5486_pa_drw_grn", 0.0f},
     };
     int made = 0;
     for (const Cycle& c : cycles) {

@@ -217,6 +217,27 @@ TEST_F(CommandTest, AnalogMovesRunWalkOrShuffle) {
     EXPECT_FALSE(s.GetCurrentState().IsMovingFast() || s.GetCurrentState().IsMovingSlow());
 }
 
+// The player's run button runs him while held, over a stick at walking pace and over
+// shuffling; let go, the stick's pace holds again.
+TEST_F(CommandTest, APlayersRunButtonRunsHimWhileHeld) {
+    SimHuman& s = Soldier(231, KQVector3(5.0f, 5.0f, 0.0f));
+    s.SetControlFlags(SimHuman::kControl_Avatar);
+    ASSERT_TRUE(s.IsLocalPlayerControlled());
+    const SimHumanState& state = s.GetCurrentState();
+    Send(s, kMsgID_Forward, true);
+    Send(s, kMsgID_Shuffle, true);
+    Send(s, kMsgID_Run, true);
+    EXPECT_TRUE(s.IsRunButtonDown());
+    EXPECT_TRUE(state.IsMovingFast());
+    EXPECT_FALSE(state.IsMovingSlow());
+    Send(s, kMsgID_AnalogMove, 0, 0.6f);
+    EXPECT_TRUE(state.IsMovingFast());
+    Send(s, kMsgID_Run, false);
+    EXPECT_FALSE(state.IsMovingFast());
+    Send(s, kMsgID_AnalogMove, 0, 0.6f);
+    EXPECT_FALSE(state.IsMovingFast() || state.IsMovingSlow());
+}
+
 TEST_F(CommandTest, AManningSoldierLeavesTheGunPastHalfTheStick) {
     SimHuman& s = Soldier(240, KQVector3(5.0f, 5.0f, 0.0f));
     s.SetStationaryGun(&s);

@@ -8,6 +8,7 @@
 
 #include "human/frame/FrameFixture.h"
 #include "simulation/druvo/DruvoAccess.h"
+#include "support/AssertRecorder.h"
 
 namespace {
 
@@ -182,6 +183,44 @@ TEST_F(FrameTest, AWeaponCacheDropsOnceAndNeverOntoAController) {
     KQVector3 at;
     recorder_.Last(kMsgID_DropWeaponCache)->GetPayload(1, at);
     EXPECT_NEAR(at.z, 0.2f, 1e-5f);
+}
+
+TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
+    SimHuman& s = Soldier(333, KQVector3(5.0f, 5.0f, 0.0f));
+    auto* rifle = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
+    rifle->mUnderbarrel = 9;
+    auto* launcher = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 9);
+    s.GetInventory()->SetItem(0, rifle, true);
+    s.GetInventory()->SetItem(1, launcher, true);
+    rifle->Release();
+    launcher->Release();
+    s.DropWeaponCache(true, KQVector3(5.0f, 5.0f, 0.0f));
+    Flush();
+    ASSERT_EQ(recorder_.Count(kMsgID_AddInventoryItem), 2u);
+    // The rifle's message first, then the launcher's, with every magazine of a full cache.
+    const KQGameMessage* add = recorder_.Last(kMsgID_AddInventoryItem);
+    char slot = -1;
+    add->GetPayload(1, slot);
+    EXPECT_EQ(slot, 1);
+    EXPECT_EQ(add->GetPayloadUShort(3), 9u);
+    EXPECT_EQ(add->GetPayloadULong(4), 3u);
+    EXPECT_EQ(recorder_.Count(kMsgID_DropWeaponCache), 1u);
+
+    // A gun in slot 1 that is not the rifle's launcher stays out of the cache.
+    tavrin::test::AssertRecorder asserts;
+    SimHuman& other = Soldier(334, KQVector3(6.0f, 5.0f, 0.0f));
+    auto* rifle2 = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
+    rifle2->mUnderbarrel = 9;
+    auto* pistol = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 5);
+    other.GetInventory()->SetItem(0, rifle2, true);
+    other.GetInventory()->SetItem(1, pistol, true);
+    rifle2->Release();
+    pistol->Release();
+    other.DropWeaponCache(false, KQVector3(6.0f, 5.0f, 0.0f));
+    Flush();
+    EXPECT_EQ(recorder_.Count(kMsgID_AddInventoryItem), 3u);
+    EXPECT_EQ(recorder_.Last(kMsgID_AddInventoryItem)->GetPayloadUShort(3), 7u);
+    EXPECT_EQ(asserts.Count(), 1u);
 }
 
 TEST_F(FrameTest, AMultiplayerServerDropsACacheOnlyWithTheGamesOption) {

@@ -282,6 +282,25 @@ TEST_F(ChangeInventoryTest, AnEmptyHandSkipsTheHolsterAndDrawingAThrownItemWithN
     EXPECT_TRUE(hands.handEmpty);
 }
 
+TEST_F(ChangeInventoryTest, NothingInTheHandDrawsAtOnceAndTheDrawTakesTheItem) {
+    // A new soldier's first item: none selected, so no holster; the draw must not queue
+    // behind the arms' looping motion, where it would never start.
+    owner.state.SetSelectedItem(SimHumanState::kNoItem);
+    manager.framesForMotion[313] = 30.0f;
+    Change().Enter(HumanMotion::kState_Idle);
+    EXPECT_TRUE(Change().IsItemPutAway());
+    EXPECT_FLOAT_EQ(Change().GetTotalTime(), 0.5f) << "the draw alone";
+    ASSERT_FALSE(manager.plays.empty());
+    EXPECT_EQ(manager.plays[0].op, "interrupt");
+    EXPECT_EQ(manager.plays[0].motion1, 313);
+    for (const auto& play : manager.plays) EXPECT_FALSE(play.motion1 == 313 && play.op == "queue");
+    manager.playing[18] = 313;
+    Tag("swap");
+    EXPECT_FALSE(Frame(HumanMotion::kState_ChangeInventory));
+    ASSERT_EQ(hands.selectedSlots.size(), 1u);
+    EXPECT_EQ(hands.selectedSlots[0], 2);
+}
+
 // --- ThrowItem
 
 class ThrowItemTest : public WeaponStatesTest {

@@ -104,6 +104,42 @@ TEST(PhysPhantom, TheWorldLetsGoOfItsPhantomsWhenItEnds) {
     phantom->RemoveReference();
 }
 
+// A phantom marked as a ray target (a soldier's limb) is met by rays as a body is: with its
+// owner's number, through the mask and the ignored owner, and behind a nearer body.
+TEST(PhysPhantom, RaysMeetAPhantomMarkedForThemAsTheyMeetABody) {
+    WorldDesc desc;
+    desc.gravity[2] = 0.0f;
+    World world{desc};
+    int owner = 0;
+    Phantom* limb = Upright(0x800u);
+    limb->SetOwner(&owner);
+    limb->SetNumber(10);
+    world.AddPhantom(limb);
+    const float from[3] = {-5.0f, 0.0f, 1.0f}, to[3] = {5.0f, 0.0f, 1.0f};
+    RayHit hit;
+    EXPECT_FALSE(world.CastRay(from, to, 0, hit)) << "an unmarked phantom is for overlaps alone";
+
+    limb->SetRayTarget(true);
+    ASSERT_TRUE(world.CastRay(from, to, 0, hit));
+    EXPECT_EQ(hit.phantom, limb);
+    EXPECT_EQ(hit.body, nullptr);
+    EXPECT_NEAR(hit.fraction, (5.0f - 0.35f) / 10.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal[0], -1.0f, 1e-3f);
+    EXPECT_EQ(limb->GetNumber(), 10u);
+    EXPECT_FALSE(world.CastRay(from, to, 0x800u, hit)) << "its filter word and the mask share a bit";
+    EXPECT_FALSE(world.CastRay(from, to, 0, hit, &owner)) << "its owner is ignored";
+
+    RigidBody* nearer = Ball(-2.0f, 0.0f, 1.0f, kMotion_Fixed, 1u);
+    world.AddBody(nearer);
+    ASSERT_TRUE(world.CastRay(from, to, 0, hit));
+    EXPECT_EQ(hit.body, nearer);
+    EXPECT_EQ(hit.phantom, nullptr);
+    world.RemoveBody(nearer);
+    delete nearer;
+    world.RemovePhantom(limb);
+    limb->RemoveReference();
+}
+
 namespace {
 
 // The bodies a penetration query hands over, with the two filter words of each pair.
@@ -170,46 +206,4 @@ TEST(PhysPhantom, APenetrationQueryTakesThePoseAtOnceAndOnlyTheBodiesOfInterest)
         world.RemoveBody(body);
         delete body;
     }
-}
-
-TEST(PhysPhantom, RaysMeetPhantomsOfAnOwnerOnly) {
-    WorldDesc desc;
-    desc.gravity[2] = 0.0f;
-    World world{desc};
-    int owner = 0, other = 0;
-    Phantom* limb = Upright(0x800u);
-    limb->SetOwner(&owner);
-    limb->SetNumber(17);
-    Phantom* loose = Upright(0x800u);  // no owner: a query shape, not a target
-    const float beside[3] = {0, 3, 0};
-    loose->SetPosition(beside);
-    RigidBody* behind = Ball(3.0f, 0.0f, 1.0f, kMotion_Fixed, 1u);
-    world.AddPhantom(limb);
-    world.AddPhantom(loose);
-    world.AddBody(behind);
-
-    const float from[3] = {-3, 0, 1}, to[3] = {6, 0, 1};
-    RayHit hit;
-    ASSERT_TRUE(world.CastRay(from, to, 0x81, hit));
-    EXPECT_EQ(hit.phantom, limb);
-    EXPECT_EQ(hit.body, nullptr);
-    EXPECT_NEAR(hit.point[0], -0.35f, 0.01f);
-    EXPECT_EQ(hit.phantom->GetNumber(), 17u);
-    // Masked off, or its owner ignored: the body behind it is the hit.
-    ASSERT_TRUE(world.CastRay(from, to, 0x800, hit));
-    EXPECT_EQ(hit.body, behind);
-    EXPECT_EQ(hit.phantom, nullptr);
-    ASSERT_TRUE(world.CastRay(from, to, 0, hit, &owner));
-    EXPECT_EQ(hit.body, behind);
-    ASSERT_TRUE(world.CastRay(from, to, 0, hit, &other));
-    EXPECT_EQ(hit.phantom, limb);
-    const float side[3] = {-3, 3, 1}, sideEnd[3] = {6, 3, 1};
-    EXPECT_FALSE(world.CastRay(side, sideEnd, 0, hit));
-
-    world.RemoveBody(behind);
-    delete behind;
-    world.RemovePhantom(limb);
-    world.RemovePhantom(loose);
-    limb->RemoveReference();
-    loose->RemoveReference();
 }

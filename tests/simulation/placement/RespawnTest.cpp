@@ -6,7 +6,7 @@
 #include <functional>
 #include <sstream>
 
-#include "frame/input/IVokInputMgr.h"
+#include "frame/input/RecordingInputMgr.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "sim/respawn/IEnemyRespawnHost.h"
@@ -254,47 +254,10 @@ TEST_F(RespawnTest, EnemyRespawnRespawnsThroughTheManagerAndIsCheckedEachFrame) 
 namespace simulation_test {
 namespace {
 
-// The input manager's dead-player controls, as the respawn sets them.
-class DeadPlayerInput : public IVokInputMgr {
-public:
-    std::int32_t Initialize(std::uint32_t) override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    void UnsupportedOperation() override {}
-    void NotifyVoiceOverSpeakers(bool) override {}
-    void RegisterCheatSequences() override {}
-    void SetActionMenuControls(std::uint8_t) override {}
-    void SetCommandMenuControls() override {}
-    void SetScoreboardControls() override {}
-    void SetFrontEndControls(bool, std::uint8_t) override {}
-    void SetConsoleControls() override {}
-    void ResetAndSetConsoleControls() override {}
-    void SetCommandMapControls() override {}
-    void SetGameControls(std::uint8_t) override {}
-    void SetSpawnZoneControls(std::uint8_t, bool) override {}
-    void SetDeadPlayerControls(std::uint8_t port, bool on) override {
-        mCalls.push_back(std::to_string(port) + (on ? " on" : " off"));
-    }
-    void ClearControls() override {}
-    void SetQuitOnlyControls() override {}
-    void SetAcceptOnlyControls(std::uint8_t) override {}
-    void ResetAvatarActions(std::uint8_t) override {}
-    void ResetAllAvatarActions() override {}
-    void NotifyMenuShown(bool) override {}
-    void GetLastKeyPress(std::int32_t& key, std::int32_t& state) override { key = state = 0; }
-    bool IsAnyButtonPressed() override { return false; }
-    void StartKeyPressReporting() override {}
-    void StopKeyPressReporting() override {}
-    void SkipNextUpdate() override {}
-    void GetConnectedControllers(bool& a, bool& b, bool& c, bool& d) override { a = b = c = d = false; }
-    void SetUIXEngine(ILiveEngine*) override {}
-
-    std::vector<std::string> mCalls;
-};
-
 // A local player's soldier that comes back leaves the dead player's controls; an AI
 // soldier's respawn, or a player without a controller, touches no controls.
 TEST_F(RespawnTest, ALocalPlayersRespawnEndsTheDeadPlayersControls) {
-    DeadPlayerInput input;
+    tavrin::test::RecordingInputMgr input;
     IVokInputMgr* previous = IVokInputMgr::Set(&input);
     RespawnSoldier* guy = Soldier(4);
     sim_->RespawnFromDeath(guy);
@@ -302,7 +265,7 @@ TEST_F(RespawnTest, ALocalPlayersRespawnEndsTheDeadPlayersControls) {
     guy->mAI = false;
     guy->mPlayerNdx = 2;
     sim_->RespawnFromDeath(guy);
-    EXPECT_EQ(input.mCalls, (std::vector<std::string>{"2 off"}));
+    EXPECT_EQ(input.mCalls, (std::vector<std::string>{"dead 2 off"}));
     guy->mPlayerNdx = 255;
     sim_->RespawnFromDeath(guy);
     EXPECT_EQ(input.mCalls.size(), 1u);

@@ -19,11 +19,13 @@
 #include "GlobWriter.h"
 #include "state/DataRoot.h"
 #include "core/files/KQModSystem.h"
+#include "data/equipment/GunFile.h"
 #include "hud/IVokDisplayMgr.h"
 #include "platform/kernel/KernelDrives.h"
 #include "sound/IVokSoundMgr.h"
 #include "state/IVokStateMgr.h"
 #include "frame/system/KQPlayerID.h"
+#include "data/equipment/GunFile.h"
 #include "state/datamgr/VokDataMgr.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
@@ -75,7 +77,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
               std::string::npos)
         << log.Text();
 
-    EXPECT_EQ(data.GetNumGuns(), 5u);  // four hand-held, one mounted
+    EXPECT_EQ(data.GetNumGuns(), 7u);  // six hand-held (a rifle's launcher among them), one mounted
     EXPECT_EQ(data.GetNumProjectiles(), 2u);
     EXPECT_EQ(data.GetNumHandHeldItems(), 2u);
     EXPECT_EQ(data.GetNumVehicles(), 3u);  // bastion, the crawler and the truck
@@ -94,7 +96,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     EXPECT_EQ(data.GetWeaponAttachments().GetFileName(), "weapon_attachments.waf");
     EXPECT_EQ(data.GetWeaponAttachments().GetNumWeapons(), 4u);
     EXPECT_EQ(data.GetCampaignFile()->GetNumMissions(), 2u);
-    EXPECT_NE(log.Text().find("VokDataMgr: guns: 5\n"), std::string::npos);
+    EXPECT_NE(log.Text().find("VokDataMgr: guns: 7\n"), std::string::npos);
 
     // Every name leads to the entry that carries it.
     for (std::uint16_t i = 0; i < data.GetNumGuns(); ++i) {
@@ -121,6 +123,16 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     ASSERT_NE(data.GetVehicleByName(KQString("bastion.vcl")), nullptr);
     EXPECT_EQ(data.GetVehicleByName(KQString("bastion.vcl"))->GetNumWeapons(), 2u);
     EXPECT_NE(data.GetKitRestrictionByName(KQString("kr_01_no_restrictions.wsf")), nullptr);
+    // The rifle with a launcher under its barrel names a launcher the data holds; the enemy's
+    // rifle fumbles a reload now and then.
+    const GunFile* carbine = data.GetGunByName(KQString("harrow_k7_ugl.gun"));
+    ASSERT_NE(carbine, nullptr);
+    EXPECT_TRUE(carbine->HasUnderbarrelWeapon());
+    const GunFile* launcher = data.GetGunByName(carbine->GetUnderbarrelWeaponName());
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(launcher->GetWeaponMotionType(), kGrenadeLauncherWeaponMotionType);
+    EXPECT_NE(data.GetProjectileIndex(launcher->GetProjectileFileName()), kNullDataIndex);
+    EXPECT_GT(data.GetGunByName(KQString("harrow_k7.gun"))->GetFumbleChance(), 0.0f);
     EXPECT_NE(data.GetMissionLobbyByPath(KQString("d:\\missions\\qm_ridge_relay.mis")), nullptr);
     EXPECT_EQ(data.FindMissionLobby(KQString("quarry"))->GetFileName(), "m02_quarry_road.mis");
     EXPECT_EQ(data.FindMissionLobby(KQString()), nullptr);

@@ -262,6 +262,7 @@ TEST(SimScene, BodiesOnTheRay) {
     auto* limb = new plat::phys::Phantom(limbDesc);
     limb->SetOwner(&soldier);
     limb->SetNumber(17);
+    limb->SetRayTarget(true);
     world.AddPhantom(limb);
     ASSERT_TRUE(scene.CastRay(ray, hit, 20.0f, nullptr, 0x81, true));
     EXPECT_NEAR(hit.mDistance, 1.5f, 0.05f);
