@@ -840,6 +840,14 @@ public:
     // The side of the soldier a hit of no named cause came from: 0 front, 1 back, 2 clockwise
     // of the facing, 3 counter-clockwise.
     static std::uint32_t HitDirectionOf(const KQVector3& facing, const KQVector3& impactB);
+    // --- The hit's push on the ragdoll (damage/SimHumanHitImpulse.cpp): a gunshot pushes the
+    // hit body along the bullet's way (towardShooter is the way back), a blast away from its
+    // centre; the ragdoll takes it at the hit body, its parent and those below it.
+    static constexpr float kGunshotImpulse = 20.0f;    // newton seconds
+    static constexpr float kExplosionImpulse = 60.0f;
+    static KQVector3 GunshotImpulseOf(const KQVector3& towardShooter);
+    static KQVector3 ExplosionImpulseOf(const KQVector3& centre, const KQVector3& point, const KQVector3& push);
+    void PushRagdoll(std::uint8_t bone, const KQVector3& point, const KQVector3& impulse);
 
     // --- Inventory changes, the weapon cache, the weapon swap and gun manning
     // (items/SimHumanInventoryChanges.cpp). Every change arrives from the simulation's master
