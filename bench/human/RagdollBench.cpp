@@ -77,13 +77,22 @@ void BM_Ragdolls16_PhysicsStep(benchmark::State& state) {
         physics.Step(kStep);
         for (auto& r : ragdolls) r->Update();
     }
+    // A doll at rest falls asleep and costs next to nothing: every second the dolls are stood
+    // up again (driven back to the pose) and fall anew, so the steps measured move them.
+    int frame = 0;
+    int awake = 0;
     for (auto _ : state) {
+        if (++frame % 60 == 0) {
+            state.PauseTiming();
+            for (auto& r : ragdolls) r->Activate();
+            state.ResumeTiming();
+        }
         physics.Step(kStep);
         for (auto& r : ragdolls) r->Update();
+        if (frame % 60 == 59)
+            for (auto& r : ragdolls) awake += r->IsActive() ? 1 : 0;
     }
-    int awake = 0;
-    for (auto& r : ragdolls) awake += r->IsActive() ? 1 : 0;
-    state.counters["awake"] = awake;
+    state.counters["awake"] = frame >= 60 ? static_cast<double>(awake) / (frame / 60) : 0.0;
     ragdolls.clear();
     SimScene::Install(previous);
 }

@@ -179,6 +179,7 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         if (mOutput.fraction <= 0.0f) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        // Bodies, and the phantoms marked as ray targets (a soldier's limbs while he lives).
         RigidBody* body = BodyOf(object);
         Phantom* phantom = body ? nullptr : PhantomOf(object);
         if (phantom && !phantom->IsRayTarget()) phantom = nullptr;

@@ -138,7 +138,8 @@ public:
     void SetCollisionFilter(const CollisionFilter* filter);
     const CollisionFilter& GetCollisionFilter() const;
 
-    // The closest hit from from to to of a body whose filter word has no bit of the mask;
+    // The closest hit from from to to of a body, or of a ray-target phantom, whose filter
+    // word has no bit of the mask;
     // bodies whose owner property is ignoreOwner (when not null), bodies without a shape and
     // bodies whose box the ray misses are skipped before any shape is tested. Each shape is
     // cast in the body's space through Shape::CastRay with filterInfo (the game's list shapes

@@ -6,6 +6,8 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQDataServer.h"
+#include "core/math/KQRandom.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
 #include "hud/VokDisplayMgr.h"
@@ -32,6 +34,10 @@ plat::NoInputDevices gNoInputDevices;
 void LogPadScriptLine(const char* line) { KQChannelLine(0, line); }
 // Made before the input layer, so it outlives the input layer's shutdown at exit.
 std::unique_ptr<plat::PadScriptDevices> gScriptedPad;
+// A scripted run's clocks follow the script's frames, so that it plays the same on a slow
+// machine as on a fast one.
+constexpr std::uint32_t kScriptedRunSeed = 0x5EEDu;
+std::uint32_t ScriptedTicks() { return gScriptedPad ? gScriptedPad->GetScriptTicks(KQGetTimeMs()) : KQGetTimeMs(); }
 
 // The version text and, beside it, the game version that the log's "Game version = "
 // line prints: the version word's four bytes.
@@ -73,6 +79,9 @@ int main(int argc, char** argv) {
     if (options.inputScript) {
         gScriptedPad = std::make_unique<plat::PadScriptDevices>(options.inputScript, LogPadScriptLine);
         plat::SetInputDeviceSource(gScriptedPad.get());
+        KQClockMgr::SetTickSource(&ScriptedTicks);
+        // And its chances too: the soldiers start where they started last time.
+        gRandom.Seed(kScriptedRunSeed);
     }
 
     // One line on what this run is: the program, its data, its logs, window and frames.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/math/KQVector.h"
 #include "frame/manager/KQServiceSlot.h"
 
 class KQManager;
@@ -26,6 +27,9 @@ public:
     virtual void ResetScript() {}
     // The mission's objects exist: the script's pre-action event.
     virtual void FirePreAction() {}
+    // A player's designator began to mark a laze point (the point), and stopped marking it.
+    virtual void FireAILazeBegun(const KQVector3& point) { (void)point; }
+    virtual void FireAILazeInterrupted() {}
     // Multiplayer games with the random-respawn option order the enemy respawn groups at random.
     virtual void SetRandomRespawnOrder(bool on) { (void)on; }
 

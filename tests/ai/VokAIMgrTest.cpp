@@ -9,6 +9,8 @@
 #include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
 #include "ai/VokAIMgr.h"
+#include "core/console/ConsoleTestSupport.h"
+#include "core/console/KQConsole.h"
 #include "frame/messages/IKQRemoteSender.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -208,6 +210,24 @@ TEST_F(VokAIMgrTest, NothingRunsPausedOnAClientOrOutsideTheAction) {
     EXPECT_EQ(ai_->GetNumHumanAIs(), 0u);
     Step();
     EXPECT_EQ(factory_.mMade, 2);
+}
+
+TEST_F(VokAIMgrTest, TheConsoleSwitchesTheAIAndItsLabels) {
+    KQConsole& console = tavrin::test::ReadyConsole();
+    log_.Clear();
+    ASSERT_TRUE(console.Execute(false, "%s", "toggleAI"));
+    EXPECT_FALSE(ai_->IsAIEnabled());
+    ASSERT_TRUE(console.Execute(false, "%s", "toggleAI"));
+    EXPECT_TRUE(ai_->IsAIEnabled());
+    EXPECT_EQ(log_.Text(), "AI is now OFF!  smoke'em if ya got'em.\nAI is now ON!  heads up!\n");
+
+    ASSERT_TRUE(console.Execute(false, "%s", "aiinfo"));
+    EXPECT_TRUE(ai_->IsAIInfoDisplayed());
+    ASSERT_TRUE(console.Execute(false, "%s", "airoe"));
+    EXPECT_TRUE(ai_->IsROEDisplayed()) << "one label mode at a time";
+    EXPECT_FALSE(ai_->IsAIInfoDisplayed());
+    ASSERT_TRUE(console.Execute(false, "%s", "airoe"));
+    EXPECT_FALSE(ai_->IsROEDisplayed());
 }
 
 }  // namespace

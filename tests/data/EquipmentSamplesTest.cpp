@@ -73,7 +73,7 @@ TEST(EquipmentSamples, EveryFileLoadsAndNamesExist) {
         EXPECT_TRUE(fs::exists(data / "equip" / vehicle.GetWeapon(i).mFileName.CStr())) << i;
     }
 
-    for (const char* name : {"kr_01_no_restrictions.wsf", "npc_rifleman.wsf"}) {
+    for (const char* name : {"kr_01_no_restrictions.wsf", "npc_rifleman.wsf", "player_rifleman.wsf"}) {
         WeaponSetFile set;
         ASSERT_TRUE(LoadSample(set, data / "kits" / name)) << name;
         for (std::uint32_t slot = 0; slot < set.GetNumSlots(); ++slot) {

@@ -628,12 +628,18 @@ TEST(Program, APadScriptsStickMovesTheSampleMissionsSoldier) {
         }
         return false;
     };
+    // A scripted run's clock goes by its frames, so a loaded machine takes longer to get as
+    // far: it is asked again each second, for up to half a minute.
     ConsolePlace first, later;
     ASSERT_TRUE(where(first));
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(where(later));
-    const float dx = later.x - first.x, dy = later.y - first.y;
-    EXPECT_GT(std::sqrt(dx * dx + dy * dy), 0.5f) << first.x << " " << first.y << " -> " << later.x << " " << later.y;
+    float moved = 0.0f;
+    for (int second = 0; second < 30 && moved <= 0.5f; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(where(later));
+        const float dx = later.x - first.x, dy = later.y - first.y;
+        moved = std::sqrt(dx * dx + dy * dy);
+    }
+    EXPECT_GT(moved, 0.5f) << first.x << " " << first.y << " -> " << later.x << " " << later.y;
     kill(pid, SIGINT);
     EXPECT_EQ(ProgramRun::Wait(pid), 130);
     EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();

@@ -190,6 +190,22 @@ TEST(PadScriptDevices, AnswersEachFrameWithTheScriptsStateAndNoKeyboard) {
     EXPECT_FALSE(devices.GetState(0, state));
 }
 
+TEST(PadScriptDevices, TheScriptedClockRunsBySixtiethsOfTheFramesPlayed) {
+    plat::PadScript script;
+    plat::PadScriptDevices devices(script);
+    ASSERT_TRUE(devices.Initialize());
+    // Real time until the first frame; from there the frames alone move it, whatever the
+    // real clock does, and 60 frames are one second to the millisecond.
+    EXPECT_EQ(devices.GetScriptTicks(500), 500u);
+    devices.NextFrame();
+    EXPECT_EQ(devices.GetScriptTicks(900), 900u);
+    EXPECT_EQ(devices.GetScriptTicks(5000), 900u);
+    devices.NextFrame();
+    EXPECT_EQ(devices.GetScriptTicks(100), 916u);
+    for (int i = 0; i < 59; ++i) devices.NextFrame();
+    EXPECT_EQ(devices.GetScriptTicks(0), 1900u);
+}
+
 TEST(PadScriptDevices, ReadsTheNamedFileAndRefusesAMissingOne) {
     gLog.clear();
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "tavrin_padscript_test.txt";

@@ -116,6 +116,7 @@ void SimHuman::ApplyHumanDamage(std::uint8_t bone, std::uint8_t flags, const KQV
         }
         KQVector3 direction;
         BoneToWorldDirection(direction, impactB, bone);
+        PushRagdoll(bone, point, GunshotImpulseOf(direction));
         KQSendMessage(kMsgID_BloodyHumanEffect, KQMessageRoute::SendScope0(kSystemChannel_Sim),
                       [&](KQGameMessage* msg) {
                           msg->AddPayload(point);
@@ -129,6 +130,9 @@ void SimHuman::ApplyHumanDamage(std::uint8_t bone, std::uint8_t flags, const KQV
             KQASSERT_TEXT(body, "motionManager");
             const bool pushed = std::fabs(impactB.x) > kDirectionEpsilon || std::fabs(impactB.y) > kDirectionEpsilon ||
                                 std::fabs(impactB.z) > kDirectionEpsilon;
+            KQVector3 point;
+            GetBoneWorldPosition(point, bone);
+            PushRagdoll(bone, point, ExplosionImpulseOf(impactA, point, impactB));
             if (pushed) {
                 KQSendMessage(kMsgID_ShrapnalHumanEffect, KQMessageRoute::SendScope0(kSystemChannel_Sim),
                               [&](KQGameMessage* msg) {

@@ -1,23 +1,50 @@
 // The use hooks: what the use button does with the item in hand, by its kind (a firearm
 // starts and ends its bursts, a thrown item winds up and is let go short or long, a hand-held
-// item is placed or its detonator fired), and with a manned gun. The shots themselves are
+// item is placed, its detonator fired or its designator held on a laze point), and with a
+// manned gun. The shots themselves are
 // the weapon code's.
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/math/KQLine3.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
 #include "human/motion/MotionStatesWeapon.h"
 #include "human/soldier/SimHuman.h"
+#include "script/IVokScriptMgr.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/constants/SimConstants.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
+#include "simulation/VokSimulationMgr.h"
+#include "world/scene/SimScene.h"
 
 namespace {
 
 const IInventoryItem* SelectedItemOf(const SimHuman& soldier) {
     return dynamic_cast<const IInventoryItem*>(soldier.GetSelectedItem());
+}
+
+// A hand-held item of type 3 marks laze points for the mission's scripts.
+constexpr std::int32_t kDesignatorType = 3;
+// The soldier's look reaches this far from his camera for the point he looks at.
+constexpr float kLookRayLength = 10000.0f;
+constexpr std::uint32_t kLookRayMask = 1;
+
+bool HoldsDesignator(const SimHuman& soldier) {
+    const IInventoryItem* item = SelectedItemOf(soldier);
+    return soldier.IsPlayerControlled() && item && item->IsHandHeldItem() && item->GetItemType() == kDesignatorType;
+}
+
+float LazeTolerance() {
+    const SimConstants* constants = SimConstants::Get();
+    return constants ? constants->GetLazePointHalfSize() : 10.0f;
+}
+
+void FireLazeInterrupted() {
+    if (!soldier_frame::IsServer()) return;
+    if (IVokScriptMgr* scripts = IVokScriptMgr::Get()) scripts->FireAILazeInterrupted();
 }
 
 void SendAboutShooting(std::uint16_t id, std::uint32_t soldier) {
@@ -36,7 +63,7 @@ void SimHuman::InstallUseHooks() {
                                        &SimHuman::OnFirearmUseReleased, &SimHuman::OnFirearmUseIdle};
     static constexpr Hooks kThrown = {&SimHuman::OnThrownUsePressed, &SimHuman::OnThrownUseHeld,
                                       &SimHuman::OnThrownUseReleased, &SimHuman::OnEmptyUse};
-    static constexpr Hooks kHandHeld = {&SimHuman::OnHandHeldUsePressed, &SimHuman::OnEmptyUse,
+    static constexpr Hooks kHandHeld = {&SimHuman::OnHandHeldUsePressed, &SimHuman::OnHandHeldUseHeld,
                                         &SimHuman::OnHandHeldUseReleased, &SimHuman::OnEmptyUse};
     // A manned gun keeps its own hooks until the soldier leaves it.
     if (mStationaryGun && mFrame.gunTriggers) return;
@@ -109,6 +136,9 @@ void SimHuman::OnThrownUseReleased() {
 // --- A hand-held item
 
 void SimHuman::OnHandHeldUsePressed() {
+    // A designator is held on its target, not set down.
+    const IInventoryItem* item = SelectedItemOf(*this);
+    if (item && item->GetItemType() == kDesignatorType) return;
     if (!mDetonatorArmed) {
         if (mHumanMotion) mHumanMotion->RequestState(HumanMotion::kState_PlaceItem);
         return;
@@ -128,7 +158,41 @@ void SimHuman::OnHandHeldUsePressed() {
     mExplosiveID = -1;
 }
 
-void SimHuman::OnHandHeldUseReleased() {}
+// A player's designator: the laze point that the line from its muzzle to the point he looks
+// at passes marks the target; the server tells the scripts when marking starts and stops.
+void SimHuman::OnHandHeldUseHeld() {
+    if (!HoldsDesignator(*this)) return;
+    const SimScene* scene = SimScene::Get();
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const KQVector3 look = mCurrentState.GetLookDirection();
+    SimCastRayResult hit;
+    bool marks = false;
+    KQVector3 marked;
+    if (scene && sim && scene->CastRay(KQLine3(mCameraPoint, look), hit, kLookRayLength, this, kLookRayMask, false)) {
+        const KQVector3 lookedAt = mCameraPoint + look * hit.mDistance;
+        marks = sim->FindLazePointAlong(GetMuzzlePosition(mCurrentState.GetSelectedItem()), lookedAt, LazeTolerance(),
+                                        marked);
+    }
+    UpdateLaze(marks, marked);
+}
+
+void SimHuman::UpdateLaze(bool marks, const KQVector3& marked) {
+    if (marks && !mIsLazing) {
+        mIsLazing = true;
+        mLazePoint = marked;
+        if (soldier_frame::IsServer())
+            if (IVokScriptMgr* scripts = IVokScriptMgr::Get()) scripts->FireAILazeBegun(mLazePoint);
+    } else if (!marks && mIsLazing) {
+        FireLazeInterrupted();
+        mIsLazing = false;
+    }
+}
+
+void SimHuman::OnHandHeldUseReleased() {
+    if (!HoldsDesignator(*this)) return;
+    if (mIsLazing) FireLazeInterrupted();
+    mIsLazing = false;
+}
 
 // --- A manned gun
 

@@ -164,9 +164,11 @@ std::int32_t SimHuman::ExpendRound(std::int32_t slot) {
 void SimHuman::UpdateShadowing() {
     VokSimController::UpdateShadowing();
     if (mWeaponNode) mWeaponNode->SetStateFlag(mFrame.cacheDropped);
-    // The animated character casts the soldier's shadow, as dark as he stands in the light.
     IMotionManager* motion = mHumanMotion ? mHumanMotion->GetMotion() : nullptr;
-    IKQNode* character = motion ? motion->GetCharacterNode() : nullptr;
+    CastShadowFrom(motion ? motion->GetCharacterNode() : nullptr);
+}
+
+void SimHuman::CastShadowFrom(IKQNode* character) {
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer) return;
     if (character != mShadowCaster) {
@@ -174,6 +176,7 @@ void SimHuman::UpdateShadowing() {
         if (character) renderer->AddShadowCaster(character);
         mShadowCaster = character;
     }
+    // As dark as he stands in the light.
     if (mShadowCaster) renderer->SetShadowCasterValue(mShadowCaster, GetShadowLevel());
 }
 

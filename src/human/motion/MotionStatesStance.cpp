@@ -204,7 +204,9 @@ bool MotionStateRoll::Update() {
         mRollMotion.Play(Motion());
         arms.Play(Motion());
     }
-    if (!mRollMotion.IsFinished(Motion())) return false;
+    // A roll the motion data lacks plays nothing and would never finish: it ends at once.
+    const bool played = mRollMotion.GetDuration(&Motion()) > 0.0f;
+    if (played && !mRollMotion.IsFinished(Motion())) return false;
     MotionSet standing;
     standing.SetInterruptMotion(ProneStandingMotion(ItemClass()));
     standing.SetQueued(true);

@@ -398,6 +398,7 @@ void RagdollController::RemoveFromWorld() {
         delete listener;
         listener = nullptr;
     }
+    mNumPendingImpulses = 0;
     mFlags &= ~kFlag_InWorld;
 }
 
@@ -460,6 +461,12 @@ void RagdollController::ApplyImpulse(std::uint16_t bone, const KQVector3& point,
         if (!was) ResetByAnimation();
     }
     RestartRest();
+    if (IsDrivePending() && mNumPendingImpulses < kMaxPendingImpulses) {
+        PendingImpulse& pending = mPendingImpulses[mNumPendingImpulses++];
+        pending.body = r;
+        pending.point = point;
+        pending.impulse = impulse;
+    }
     const float j[3] = {impulse.x, impulse.y, impulse.z};
     const float at[3] = {point.x, point.y, point.z};
     mBodies[r]->ApplyImpulseAtPoint(j, at);
@@ -489,6 +496,15 @@ bool RagdollController::Update() {
             mBodies[i]->ApplyHardKeyframe(p, q, 1.0f / dt);
         }
         SetGains(0.0f, 0.0f);
+        // The hits since the drive was asked for push on top of it.
+        for (int k = 0; k < mNumPendingImpulses; ++k) {
+            const PendingImpulse& pending = mPendingImpulses[k];
+            if (!mBodies[pending.body]) continue;
+            const float j[3] = {pending.impulse.x, pending.impulse.y, pending.impulse.z};
+            const float at[3] = {pending.point.x, pending.point.y, pending.point.z};
+            mBodies[pending.body]->ApplyImpulseAtPoint(j, at);
+        }
+        mNumPendingImpulses = 0;
     } else if (dt > 0.0f) {
         // The bodies the hit left keyframed follow the animation.
         for (int i = 0; i < kNumBodies; ++i) {

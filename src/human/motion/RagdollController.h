@@ -186,6 +186,16 @@ private:
     std::unique_ptr<DampingAction> mDampingActions[kNumBodies];
     // The skeleton's bones in world space, as SetAnimationPose found them.
     std::vector<RagdollPose> mBoneWorld;
+    // Impulses given while the drive to the pose is pending: the drive sets the bodies'
+    // speeds, so they are given again after it (at most a few a frame; more are dropped).
+    struct PendingImpulse {
+        int body = 0;
+        KQVector3 point{0.0f, 0.0f, 0.0f};
+        KQVector3 impulse{0.0f, 0.0f, 0.0f};
+    };
+    static constexpr int kMaxPendingImpulses = 4;
+    PendingImpulse mPendingImpulses[kMaxPendingImpulses];
+    int mNumPendingImpulses = 0;
     // The rest test: where each body lay when the doll last moved, and since when.
     KQVector3 mRestAnchor[kNumBodies];
     bool mRestAnchored = false;

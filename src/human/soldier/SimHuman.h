@@ -711,6 +711,12 @@ public:
     void OnThrownUseHeld();
     void OnThrownUseReleased();
     void OnHandHeldUsePressed();
+    // A player's designator held on its target (the laze triggers of the scripts).
+    void OnHandHeldUseHeld();
+    // Whether the designator marks a laze point this frame (and which): the start and the end
+    // of marking reach the scripts from the server.
+    void UpdateLaze(bool marks, const KQVector3& marked);
+    const KQVector3& GetLazePoint() const { return mLazePoint; }
     void OnHandHeldUseReleased();
     void OnGunUsePressed();
     void OnGunUseHeld();
@@ -728,7 +734,9 @@ public:
     // The zoom back to the first level of the item in the current slot (the default field
     // of view without one), as a change of item starts.
     void ResetItemZoom();
-    // The character's shadow caster is let go (the body's motion manager goes with it).
+    // The animated character's node casts the soldier's shadow (null: none); the caster is
+    // let go when the node changes and when the soldier goes (the node goes with him).
+    void CastShadowFrom(IKQNode* character);
     void ReleaseShadowCaster();
     void PlaceHeadAndCamera();
     void CheckActorBinding();
@@ -832,6 +840,14 @@ public:
     // The side of the soldier a hit of no named cause came from: 0 front, 1 back, 2 clockwise
     // of the facing, 3 counter-clockwise.
     static std::uint32_t HitDirectionOf(const KQVector3& facing, const KQVector3& impactB);
+    // --- The hit's push on the ragdoll (damage/SimHumanHitImpulse.cpp): a gunshot pushes the
+    // hit body along the bullet's way (towardShooter is the way back), a blast away from its
+    // centre; the ragdoll takes it at the hit body, its parent and those below it.
+    static constexpr float kGunshotImpulse = 20.0f;    // newton seconds
+    static constexpr float kExplosionImpulse = 60.0f;
+    static KQVector3 GunshotImpulseOf(const KQVector3& towardShooter);
+    static KQVector3 ExplosionImpulseOf(const KQVector3& centre, const KQVector3& point, const KQVector3& push);
+    void PushRagdoll(std::uint8_t bone, const KQVector3& point, const KQVector3& impulse);
 
     // --- Inventory changes, the weapon cache, the weapon swap and gun manning
     // (items/SimHumanInventoryChanges.cpp). Every change arrives from the simulation's master

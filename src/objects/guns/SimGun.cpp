@@ -392,10 +392,12 @@ void SimGun::SetGunner(VokSimController* soldier) {
     mGunnerID = static_cast<std::int32_t>(soldier->GetGameObjectID());
     SetTeam(soldier->GetTeam());
     SetOwner(soldier->GetOwner());
+    KQChannelLine(0, "SimGun: ", GetActorName().CStr(), " manned by ", soldier->GetActorName().CStr());
     KQSendMessage(kMsgID_ActivateUpdates, KQMessageRoute::SendLocal(), [](KQGameMessage* msg) { msg->AddPayload(true); });
 }
 
 void SimGun::ClearGunner() {
+    if (mGunner) KQChannelLine(0, "SimGun: ", GetActorName().CStr(), " left by ", mGunner->GetActorName().CStr());
     StoppedShooting();
     if (IsLocalOwner()) mCurrentState.mIsFiring = false;
     mGunnerID = -1;
@@ -490,6 +492,7 @@ void SimGun::HandleControllerManipulated(KQGameMessage* msg) {
         return;
     }
     mGunnerID = static_cast<std::int32_t>(soldierID);
+    KQChannelLine(0, "SimGun: ", GetActorName().CStr(), " taken by soldier ", soldierID);
     const std::uint32_t gunID = GetGameObjectID();
     KQSendMessage(kMsgID_ManStationaryGun, KQMessageRoute::SendScope0(kSystemChannel_Sim),
                   [soldierID, gunID](KQGameMessage* out) {

@@ -83,7 +83,8 @@ public:
     bool FireWeapon(std::int32_t slot) override;
     KQVector3 GetMuzzlePosition(std::int32_t) const override { return mMuzzlePosition; }
     bool IsTracerRound(std::int32_t) const override { return true; }
-    void HandleFiredWeapon(std::int32_t slot, const KQVector3& target) override;
+    // A round it fired along direction: heat, and its tracer from the muzzle.
+    void HandleFiredWeapon(std::int32_t slot, const KQVector3& direction) override;
     KQObject* GetItem(std::int32_t slot) const override;
     bool IsFirearmAt(std::int32_t slot) const override { return slot == 0; }
     // The accepted shot stops in the gun; the hit is reported.

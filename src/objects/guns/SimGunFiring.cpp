@@ -14,6 +14,7 @@
 #include "objects/guns/SimGun.h"
 #include "sim/objects/IHumanAIShots.h"
 #include "sim/objects/ISimHuman.h"
+#include "simulation/VokSimulationMgr.h"
 #include "sound/controllers/KQAudioController.h"
 #include "state/IVokRulesMgr.h"
 #include "state/player/VokPlayerOptions.h"
@@ -142,6 +143,7 @@ void SimGun::FireDueRounds() {
 }
 
 void SimGun::StopFiring() {
+    KQChannelLine(0, "SimGun: ", GetActorName().CStr(), " burst of ", mCurrentState.mRoundsFired, " rounds, heat ", mHeat);
     mCurrentState.mIsFiring = false;
     StoppedShooting();
     const std::uint32_t id = GetGameObjectID();
@@ -177,9 +179,10 @@ std::int32_t SimGun::ExpendRound(std::int32_t) {
     return 2;
 }
 
-void SimGun::HandleFiredWeapon(std::int32_t slot, const KQVector3& target) {
+void SimGun::HandleFiredWeapon(std::int32_t, const KQVector3& direction) {
     AddHeat();
-    VokSimController::HandleFiredWeapon(slot, target);
+    // Every round of the gun is a tracer, from its muzzle.
+    if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->ShowTracer(mMuzzlePosition, direction, this);
 }
 
 // --- Heat

@@ -8,6 +8,7 @@
 #include "human/frame/FrameFixture.h"
 #include "human/frame/GunFixture.h"
 #include "human/motion/HumanMotion.h"
+#include "script/IVokScriptMgr.h"
 #include "world/navmesh/NavMeshTypes.h"
 
 namespace {
@@ -291,6 +292,63 @@ TEST_F(UseHooksTest, AThrownItemWindsUpWhileHeld) {
     for (int i = 0; i < 5; ++i) Use(s, true);
     EXPECT_NEAR(s.GetThrowChargeTime(), 0.5f, 1e-4f);
     EXPECT_TRUE(SimHuman::IsLongThrow(false, s.GetThrowChargeTime()));
+}
+
+// The script manager as a designator reaches it: the laze triggers it is fired.
+class LazeScripts : public IVokScriptMgr {
+public:
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    void FireAILazeBegun(const KQVector3& point) override { begun.push_back(point); }
+    void FireAILazeInterrupted() override { ++interrupted; }
+    std::vector<KQVector3> begun;
+    int interrupted = 0;
+};
+
+TEST_F(UseHooksTest, APlayersDesignatorTellsTheScriptsWhenItStartsAndStopsMarking) {
+    LazeScripts scripts;
+    IVokScriptMgr* previous = IVokScriptMgr::Set(&scripts);
+    SimHuman& s = Soldier(543, KQVector3(5.0f, 5.0f, 0.0f));
+    s.SetControlFlags(SimHuman::kControl_Avatar);
+    auto* designator = new simulation_test::FakeItem(simulation_test::FakeItem::kPlaced, 4);
+    designator->mItemType = 3;
+    designator->SetCount(1);
+    s.GetInventory()->SetItem(0, designator, true);
+    designator->Release();
+    s.SelectItem(0);
+    // The press does not set a designator down.
+    Use(s, true);
+    EXPECT_EQ(s.GetHumanMotion()->GetRequestedStates() & (1u << HumanMotion::kState_PlaceItem), 0u);
+
+    // Marking starts once however long it lasts, and ends once when the point is lost.
+    const KQVector3 target(40.0f, 5.0f, 0.0f);
+    s.UpdateLaze(true, target);
+    s.UpdateLaze(true, KQVector3(60.0f, 5.0f, 0.0f));
+    ASSERT_EQ(scripts.begun.size(), 1u);
+    EXPECT_FLOAT_EQ(scripts.begun[0].x, 40.0f);
+    EXPECT_TRUE(s.IsLazing());
+    EXPECT_FLOAT_EQ(s.GetLazePoint().x, 40.0f);
+    s.UpdateLaze(false, target);
+    s.UpdateLaze(false, target);
+    EXPECT_EQ(scripts.interrupted, 1);
+    EXPECT_FALSE(s.IsLazing());
+
+    // Held with nothing in his look (the ground's rays only meet what lies below), a mark is lost.
+    s.UpdateLaze(true, target);
+    Use(s, true);
+    EXPECT_EQ(scripts.interrupted, 2);
+    // Letting go ends a mark; an AI soldier's release leaves his alone.
+    s.UpdateLaze(true, target);
+    Use(s, false);
+    EXPECT_EQ(scripts.interrupted, 3);
+    EXPECT_FALSE(s.IsLazing());
+    s.SetControlFlags(SimHuman::kControl_AI);
+    s.UpdateLaze(true, target);
+    Use(s, true);
+    Use(s, false);
+    EXPECT_EQ(scripts.interrupted, 3);
+    EXPECT_TRUE(s.IsLazing());
+    IVokScriptMgr::Set(previous);
 }
 
 TEST_F(UseHooksTest, AnArmedDetonatorGoesOffOnce) {

@@ -206,8 +206,7 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     EXPECT_EQ(add->GetPayloadULong(4), 3u);
     EXPECT_EQ(recorder_.Count(kMsgID_DropWeaponCache), 1u);
 
-    // A gun in slot 1 that is not the rifle's launcher stays out of the cache (the one
-    // assertion is the drop's; the soldier's making, without a character, has its own).
+    // A gun in slot 1 that is not the rifle's launcher stays out of the cache.
     SimHuman& other = Soldier(334, KQVector3(6.0f, 5.0f, 0.0f));
     auto* rifle2 = new simulation_test::FakeItem(simulation_test::FakeItem::kFirearm, 7);
     rifle2->mUnderbarrel = 9;
@@ -216,12 +215,13 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     other.GetInventory()->SetItem(1, pistol, true);
     rifle2->Release();
     pistol->Release();
+    // Only the drop is watched: a fixture soldier has no character, which asserts as he is made.
     tavrin::test::AssertRecorder asserts;
     other.DropWeaponCache(false, KQVector3(6.0f, 5.0f, 0.0f));
     Flush();
     EXPECT_EQ(recorder_.Count(kMsgID_AddInventoryItem), 3u);
     EXPECT_EQ(recorder_.Last(kMsgID_AddInventoryItem)->GetPayloadUShort(3), 7u);
-    EXPECT_EQ(asserts.Count(), 1u);
+    EXPECT_TRUE(asserts.Fired("matches && \"the launcher's data file name is the firearm's underbarrel weapon name\""));
 }
 
 TEST_F(FrameTest, AMultiplayerServerDropsACacheOnlyWithTheGamesOption) {

@@ -235,6 +235,23 @@ TEST_F(RagdollTest, AnImpulseDrivesTheHitPartOnly) {
     for (int i = 0; i < RagdollController::kNumBodies; ++i) EXPECT_TRUE(ragdoll.IsBodyDriven(i)) << i;
 }
 
+TEST_F(RagdollTest, AHitBeforeTheDriveToThePoseStillPushes) {
+    // Killed and shot in one frame: the drive to the animated pose sets the bodies' speeds,
+    // and the shot's push comes on top of it.
+    float calm[3], pushed[3];
+    for (bool shot : {false, true}) {
+        RagdollController& ragdoll = Make();
+        ragdoll.AddToWorld();
+        ragdoll.Activate();
+        if (shot) ragdoll.ApplyImpulse(17, KQVector3(0, 0, 1.62f), KQVector3(0, 30, 0), 1.0f);
+        Run(ragdoll, 1);
+        ragdoll.GetBody(8)->GetLinearVelocity(shot ? pushed : calm);
+        ragdoll_.reset();
+    }
+    EXPECT_NEAR(calm[1], 0.0f, 0.5f);
+    EXPECT_GT(pushed[1], 1.0f) << "30 N s on the head, held by the neck";
+}
+
 TEST_F(RagdollTest, ActivatingTwiceDrivesAgainAndRestartsTheBlend) {
     RagdollController& ragdoll = Make();
     ragdoll.AddToWorld();
@@ -337,7 +354,9 @@ TEST_F(RagdollTest, AKilledSoldiersDollFallsOntoTheFloorAndRests) {
         }
     }
     EXPECT_LT(fastest, 1.0f);
-    // Lying still, the doll falls asleep: the Death state's "the body is done".
+    // Lying still, within a few seconds more the doll falls asleep: the Death state's "the
+    // body is done".
+    Run(ragdoll, 240);
     EXPECT_FALSE(ragdoll.IsActive());
     EXPECT_GE(ragdoll.GetRestTime(), RagdollController::kRestSeconds);
     const float pelvis = Z(ragdoll.GetBody(0));

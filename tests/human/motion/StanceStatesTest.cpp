@@ -139,6 +139,7 @@ TEST_F(StanceStatesTest, ARollPlaysItsMotionThenTheProneStandingOne) {
     EXPECT_FALSE(roll.GetRollMotion().IsLooping());
     EXPECT_FALSE(roll.AllowsTurning());
     EXPECT_FALSE(roll.AllowsWeaponUse());
+    manager.framesForMotion[77] = 60;
     manager.lastFrame[0] = 60;
     manager.playing[0] = 77;
     EXPECT_FALSE(roll.Update());
@@ -150,6 +151,12 @@ TEST_F(StanceStatesTest, ARollPlaysItsMotionThenTheProneStandingOne) {
     EXPECT_TRUE(last.loop);
     EXPECT_EQ(MotionStateRoll::ProneStandingMotion(2), 50u);
     EXPECT_EQ(MotionStateRoll::ProneStandingMotion(7), 52u);
+
+    // A roll whose motion has no frames plays nothing: it ends at once, not never.
+    motion->SetRollDirection(78);
+    roll.Enter(HumanMotion::kState_Idle);
+    EXPECT_TRUE(roll.Update());
+    EXPECT_EQ(manager.plays.back().motion1, MotionStateRoll::ProneStandingMotion(0));
 }
 
 }  // namespace

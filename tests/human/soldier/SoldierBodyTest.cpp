@@ -10,6 +10,10 @@
 #include "core/files/KQModSystem.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SoldierFixture.h"
+#include "platform/gfx/RecordingGfx.h"
+#include "render/KQDirect3DRenderer.h"
+#include "render/shadow/KQProjectedShadowManager.h"
+#include "scene/node/KQNode.h"
 #include "support/TestDrives.h"
 
 namespace {
@@ -81,6 +85,41 @@ TEST_F(SoldierBodyTest, TheBodysNodeTakesTheSkeletonsSphereEachFrame) {
     EXPECT_NEAR(sphere.GetCenter().x, 3.0f, 1e-3f);
     EXPECT_NEAR(sphere.GetCenter().y, 4.0f, 1e-3f);
     EXPECT_GT(sphere.GetCenter().z, 0.5f);
+}
+
+// The animated character casts the soldier's shadow: its node is a caster of the renderer's
+// projected shadows, as dark as he stands in the light, and leaves the table with him (a
+// caster left behind would be drawn after its node was freed).
+TEST_F(SoldierBodyTest, TheCharacterCastsTheShadowWhileTheSoldierLives) {
+    plat::RecordingGfxSystem gfx;
+    plat::SetGfxSystemOverride(&gfx);
+    KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->Initialize(0, 8, "white.kqb"));
+    const KQProjectedShadowManager* shadows = renderer->GetProjectedShadowManager();
+    ASSERT_NE(shadows, nullptr);
+    {
+        SimHuman& s = Make(8);
+        SimHumanInitData init = Record(KQVector3(3.0f, 4.0f, 0.0f), 0.0f);
+        s.Initialize(&init);
+        KQNode character;
+        KQNode another;
+        s.CastShadowFrom(&character);
+        s.CastShadowFrom(&character);
+        ASSERT_EQ(shadows->GetCasters().size(), 1u) << "one entry, however many frames";
+        EXPECT_EQ(shadows->GetCasters().begin()->first, &character);
+        EXPECT_FLOAT_EQ(shadows->GetCasters().begin()->second, s.GetShadowLevel());
+        s.CastShadowFrom(&another);
+        ASSERT_EQ(shadows->GetCasters().size(), 1u) << "a new character replaces the old";
+        EXPECT_EQ(shadows->GetCasters().begin()->first, &another);
+        s.CastShadowFrom(nullptr);
+        EXPECT_TRUE(shadows->GetCasters().empty()) << "no character, no shadow";
+        s.CastShadowFrom(&character);
+        soldiers_.clear();
+    }
+    EXPECT_TRUE(shadows->GetCasters().empty());
+    delete renderer;
+    plat::SetGfxSystemOverride(nullptr);
 }
 
 // The body model a character set names is the character "character/<base name>.chr"; one

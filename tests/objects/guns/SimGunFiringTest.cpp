@@ -148,6 +148,13 @@ TEST_F(GunFiringTest, HitsAreReportedAndTakeNothing) {
     EXPECT_EQ(asserts_.Count(), before + 1) << "no kind of damage the gun reports";
 }
 
+TEST_F(GunFiringTest, EachFiredRoundHeatsTheGunAndIsItsOwnToHandle) {
+    const auto before = asserts_.Count();
+    Heat(3);
+    EXPECT_FLOAT_EQ(gun_.GetHeat(), 3.0f);
+    EXPECT_EQ(asserts_.Count(), before) << "the gun shows its own rounds, not the base's";
+}
+
 TEST_F(GunFiringTest, RecoilRaisesTheGunnersInaccuracy) {
     soldier_.SetPosition(KQVector3(-1.5f, 0.0f, 0.0f));
     gun_.SetGunner(&soldier_);

@@ -78,7 +78,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
         << log.Text();
 
     EXPECT_EQ(data.GetNumGuns(), 7u);  // six hand-held (a rifle's launcher among them), one mounted
-    EXPECT_EQ(data.GetNumProjectiles(), 2u);
+    EXPECT_EQ(data.GetNumProjectiles(), 3u);  // the rifle grenade, the tank shell and the hand grenade
     EXPECT_EQ(data.GetNumHandHeldItems(), 2u);
     EXPECT_EQ(data.GetNumVehicles(), 3u);  // bastion, the crawler and the truck
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
@@ -110,6 +110,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     const Lookup lookups[] = {
         {"harrow_k7.gun", kInventoryClass_Gun, true},
         {"rifle_grenade.prj", kInventoryClass_Projectile, true},
+        {"hand_grenade.prj", kInventoryClass_Projectile, true},
         {"shard_grenade.itm", kInventoryClass_HandHeldItem, true},
         {"smoke_canister.itm", kInventoryClass_HandHeldItem, true},
         {"absent.prj", kInventoryClass_Projectile, false},

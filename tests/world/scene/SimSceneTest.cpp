@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysShapes.h"
 #include "support/AssertRecorder.h"
 #include "support/TestDrives.h"
@@ -252,6 +253,26 @@ TEST(SimScene, BodiesOnTheRay) {
     ASSERT_TRUE(scene.CastRay(ray, hit, 20.0f, &crate, 0x2, false));
     EXPECT_EQ(hit.mOwner, nullptr);
     EXPECT_EQ(hit.mSurfaceProperty, 12);
+    // A living soldier's limb is a phantom: a ray meets it and names its bone.
+    plat::phys::PhantomDesc limbDesc;
+    limbDesc.shape = ball;
+    limbDesc.position[0] = 0.0f;
+    limbDesc.position[2] = 1.0f;
+    limbDesc.filterWord = 0x800;
+    auto* limb = new plat::phys::Phantom(limbDesc);
+    limb->SetOwner(&soldier);
+    limb->SetNumber(17);
+    limb->SetRayTarget(true);
+    world.AddPhantom(limb);
+    ASSERT_TRUE(scene.CastRay(ray, hit, 20.0f, nullptr, 0x81, true));
+    EXPECT_NEAR(hit.mDistance, 1.5f, 0.05f);
+    EXPECT_EQ(hit.mOwner, &soldier);
+    EXPECT_EQ(hit.mFilterInfo, 0x800u);
+    EXPECT_EQ(static_cast<std::uint32_t>(hit.mHitLocation), 0x80808011u);
+    ASSERT_TRUE(scene.CastRay(ray, hit, 20.0f, nullptr, 0x800, true));
+    EXPECT_NEAR(hit.mDistance, 3.0f, 0.05f);
+    world.RemovePhantom(limb);
+    limb->RemoveReference();
     for (auto* b : {far.get(), near.get(), hidden.get()}) world.RemoveBody(b);
     ball->RemoveReference();
 }
