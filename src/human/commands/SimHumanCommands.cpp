@@ -95,8 +95,9 @@ bool SimHuman::IsSelectedFirearmEmpty(std::int32_t slot) const {
 
 void SimHuman::LeaveStationaryGun() {
     if (!mStationaryGun || !IsLocalOwner()) return;
+    // To every console of the simulation, so that each lets the gun go.
     const std::uint32_t id = GetGameObjectID();
-    KQSendMessage(kMsgID_UnManStationaryGun, KQMessageRoute::SendLocal(),
+    KQSendMessage(kMsgID_UnManStationaryGun, KQMessageRoute::SendAll(kSystemChannel_Sim),
                   [id](KQGameMessage* msg) { msg->AddPayloadULong(id); });
 }
 
