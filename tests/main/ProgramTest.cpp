@@ -631,7 +631,7 @@ TEST(Program, APadScriptsStickMovesTheSampleMissionsSoldier) {
     // A scripted run's clock goes by its frames, so a loaded machine takes longer to get as
     // far: it is asked again each second, for up to half a minute.
     ConsolePlace first, later;
-    ASSERT_TRUE(where(first));
+    ASSERT_TRUE(where(first)) << run.StandardError() << run.Log();
     float moved = 0.0f;
     for (int second = 0; second < 30 && moved <= 0.5f; ++second) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
