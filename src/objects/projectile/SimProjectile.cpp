@@ -159,6 +159,9 @@ void SimProjectile::Initialize(KQObject* initData) {
     mShooterID = msg->GetPayloadUInt(5);
     mMaxRangeForDetonation = range;
     mDetonateOnImpact = file->GetDetonateOnImpact();
+    // One line per launch (not per frame): what flies, whose it is and from where.
+    KQChannelLine(0, "SimProjectile: ", file->GetFileName().CStr(), " of ", mShooterID,
+                  " initialised by kMsgID_InitSimProjectile (430) at ", position.x, " ", position.y, " ", position.z);
     if (!mLaunchVelocity.IsZero()) mLaunchRotation = RotationOnto(WorldXAxis(), mLaunchVelocity);
     if (!LoadModel()) {
         KQChannelLine(0, "SimProjectile: Could not initialize models for projectile index ", index);

@@ -165,6 +165,8 @@ void VokSimulationMgr::HandleDetonateProjectile(KQGameMessage* msg) {
     KQASSERT_TEXT(isProjectile, "(dynamic_cast< SimProjectile* > (obj))");
     const ExplosionData* record = isProjectile ? projectile->GetExplosionRecord() : nullptr;
     if (!isProjectile || !KQVERIFY_TEXT(record, "projectileFile")) return;
+    KQChannelLine(0, "VokSimulationMgr: ", ObjectName{projectile}, " detonates by kMsgID_DetonateProjectile (829) at ",
+                  projectile->GetPosition().x, " ", projectile->GetPosition().y, " ", projectile->GetPosition().z);
     const KQVector3 velocity = projectile->GetVelocity();
     const KQVector3 p = projectile->GetPosition();
     const KQVector3 travel = velocity.IsZero() || !Finite(velocity) ? kDown : velocity.Normalized();
@@ -518,6 +520,8 @@ void VokSimulationMgr::HandleControllerThrewItem(KQGameMessage* msg) {
     if (std::fabs(velocity) < 1e-4f) velocity = launch;
     velocity = std::clamp(velocity, 0.0f, std::max(launch, kMaxLaunchSpeed));
     range = std::clamp(range, 0.0f, 10000.0f);
+    KQChannelLine(0, "VokSimulationMgr: ", ObjectName{source}, " threw or launched slot ", static_cast<int>(slot),
+                  " by kMsgID_ControllerThrewItem (839) at ", velocity, " m/s");
     if (ISimObjectCreation* creation = Creation())
         creation->CreateProjectile(projectile, location, direction * velocity, id, range, 0);
     else

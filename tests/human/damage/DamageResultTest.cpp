@@ -3,11 +3,13 @@
 // the treatment of an incapacitated soldier.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "data/campaign/PersistentActor.h"
 #include "data/gametype/GameTypeFile.h"
 #include "frame/input/IVokInputMgr.h"
+#include "frame/input/RecordingInputMgr.h"
 #include "human/damage/DamageFixture.h"
 
 namespace {
@@ -156,40 +158,6 @@ TEST_F(DamageTest, TreatmentPausesTheClockAndTheMasterHeals) {
     EXPECT_GE(patient.GetIncapacitationStartTime(), 0.0f);
 }
 
-// An input manager that keeps the dead-player controls it was asked for.
-class DeadControls : public IVokInputMgr {
-public:
-    std::int32_t Initialize(std::uint32_t) override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    void UnsupportedOperation() override {}
-    void NotifyVoiceOverSpeakers(bool) override {}
-    void RegisterCheatSequences() override {}
-    void SetActionMenuControls(std::uint8_t) override {}
-    void SetCommandMenuControls() override {}
-    void SetScoreboardControls() override {}
-    void SetFrontEndControls(bool, std::uint8_t) override {}
-    void SetConsoleControls() override {}
-    void ResetAndSetConsoleControls() override {}
-    void SetCommandMapControls() override {}
-    void SetGameControls(std::uint8_t) override {}
-    void SetSpawnZoneControls(std::uint8_t, bool) override {}
-    void SetDeadPlayerControls(std::uint8_t port, bool on) override { mPorts.push_back(on ? port : -1); }
-    void ClearControls() override {}
-    void SetQuitOnlyControls() override {}
-    void SetAcceptOnlyControls(std::uint8_t) override {}
-    void ResetAvatarActions(std::uint8_t) override {}
-    void ResetAllAvatarActions() override {}
-    void NotifyMenuShown(bool) override {}
-    void GetLastKeyPress(std::int32_t&, std::int32_t&) override {}
-    bool IsAnyButtonPressed() override { return false; }
-    void StartKeyPressReporting() override {}
-    void StopKeyPressReporting() override {}
-    void SkipNextUpdate() override {}
-    void GetConnectedControllers(bool&, bool&, bool&, bool&) override {}
-    void SetUIXEngine(ILiveEngine*) override {}
-    std::vector<int> mPorts;
-};
-
 // The combat data with a game type selected.
 class TypedGame : public human_test::DamageData {
 public:
@@ -198,7 +166,7 @@ public:
 };
 
 TEST_F(DamageTest, ADeadPlayerOfAGameTypeGetsTheDeadPlayerControls) {
-    DeadControls input;
+    tavrin::test::RecordingInputMgr input;
     IVokInputMgr* previous = IVokInputMgr::Set(&input);
     {
         TypedGame typed;  // installed over the fixture's data while it lives
@@ -207,16 +175,16 @@ TEST_F(DamageTest, ADeadPlayerOfAGameTypeGetsTheDeadPlayerControls) {
         player.SetPlayerControlled(2);
         Apply(player, 10, 0x03);
         Apply(player, 10, 0x03);
-        EXPECT_EQ(input.mPorts, std::vector<int>{2}) << "once, at the death";
+        EXPECT_EQ(input.mCalls, std::vector<std::string>{"dead 2 on"}) << "once, at the death";
         SimHuman& stray = Troop(11, kPlayer);
         Apply(stray, 10, 0x03);
-        EXPECT_EQ(input.mPorts.size(), 1u) << "no controller: no port to switch";
+        EXPECT_EQ(input.mCalls.size(), 1u) << "no controller: no port to switch";
         EXPECT_TRUE(asserts_.Fired("port >= 0 && port < kMaxSplitScreenViews"));
     }
     SimHuman& solo = Troop(12, kPlayer);
     solo.SetPlayerControlled(0);
     Apply(solo, 10, 0x03);
-    EXPECT_EQ(input.mPorts.size(), 1u) << "no game type";
+    EXPECT_EQ(input.mCalls.size(), 1u) << "no game type";
     IVokInputMgr::Set(previous);
 }
 

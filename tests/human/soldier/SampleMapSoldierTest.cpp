@@ -23,6 +23,7 @@
 #include "sim/payloads/SimHumanInitData.h"
 #include "simulation/CombatFixture.h"
 #include "simulation/VokSimulationMgr.h"
+#include "simulation/forces/SimCreateMessage.h"
 #include "state/IVokStateMgr.h"
 #include "support/TestEnvironment.h"
 #include "world/navmesh/NavigationMesh.h"
@@ -94,17 +95,10 @@ protected:
         record->SetStartFacing(facing);
         record->SetAvatar(avatar);
         if (avatar) record->SetControllerIdx(0);
-        KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
-        init->AddPayload(static_cast<KQObject*>(record));
+        SendCreateGameObject(kClassID_SimHuman, id, 0, kMsgID_InitSimHuman, [&](KQGameMessage* init) {
+            init->AddPayload(static_cast<KQObject*>(record));
+        });
         record->Release();
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_CreateGameObject);
-        msg->AddPayload(static_cast<unsigned short>(kClassID_SimHuman));
-        msg->AddPayload(static_cast<unsigned int>(id));
-        msg->AddPayload(static_cast<char>(0));
-        msg->AddPayload(static_cast<KQObject*>(init));
-        init->Release();
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
-        msg->Release();
         auto* soldier = dynamic_cast<SimHuman*>(objects_->GetGameObject(id));
         EXPECT_NE(soldier, nullptr);
         if (!soldier) std::abort();

@@ -18,6 +18,7 @@
 #include "sim/payloads/SimHumanInitData.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
+#include "simulation/forces/SimCreateMessage.h"
 #include "state/IVokStateMgr.h"
 
 namespace {
@@ -68,17 +69,10 @@ protected:
         record->SetActorData(actor);
         record->SetStartPosition(at);
         record->SetAvatar(false);
-        KQGameMessage* init = KQGameMessage::Create(kMsgID_InitSimHuman);
-        init->AddPayload(static_cast<KQObject*>(record));
+        SendCreateGameObject(kClassID_SimHuman, id, 0, kMsgID_InitSimHuman, [&](KQGameMessage* init) {
+            init->AddPayload(static_cast<KQObject*>(record));
+        });
         record->Release();
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_CreateGameObject);
-        msg->AddPayload(static_cast<unsigned short>(kClassID_SimHuman));
-        msg->AddPayload(static_cast<unsigned int>(id));
-        msg->AddPayload(static_cast<char>(0));
-        msg->AddPayload(static_cast<KQObject*>(init));
-        init->Release();
-        IKQGameMessageMgr::MasterSendAll(kSystemChannel_Sim, msg);
-        msg->Release();
         return dynamic_cast<SimHuman*>(objects_->GetGameObject(id));
     }
     void Frame(std::uint32_t ms = 33) {
