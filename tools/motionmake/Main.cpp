@@ -2,10 +2,13 @@
 // clamber motions of the soldier's skeleton as motion files in <data>/motion/, named as the motion-name table names those motions, then
 // loads them as the game does into the bank "motion.dat": one slot per motion id of the
 // table, the slots of motions we do not make left empty.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "SmtWriter.h"
 #include "assets/anim/BoneList.h"
@@ -72,6 +75,29 @@ smt::Motion Camera() { return smt::MakeHandAction(P, 31, {{20, "hold"}}); }
 template <Posture P>
 smt::Motion Work() { return smt::MakeHandAction(P, 91, {}); }
 smt::Motion GetOff() { return smt::MakeHandAction(Posture::kUpright, 61, {}); }
+
+// A peek: the hands' ready pose with the body leaning out to one side over its first two
+// thirds, the stomach and chest each rolling 0.2 rad about the forward axis, and the tag that
+// holds the lean ("Lhold" or "Rhold") where it is full; the motion's hold bit lets it be held.
+constexpr std::uint32_t kMotionFlag_HoldAtTag = 1u << 16;
+template <Posture P, bool Left>
+smt::Motion Peek() {
+    constexpr std::int32_t kFrames = 31, kFull = 20;
+    smt::Motion motion = smt::MakeHandAction(P, kFrames, {{kFull, Left ? "Lhold" : "Rhold"}});
+    for (std::size_t bone : {std::size_t{9}, std::size_t{10}}) {
+        for (smt::RotationKey& r : motion.bones[bone].rotations) {
+            const float along = r.frame >= kFull ? 1.0f : static_cast<float>(r.frame) / kFull;
+            // In the bones' own frames a lean to the left is a positive roll about x.
+            const float half = (Left ? 0.2f : -0.2f) * along * 0.5f;
+            const float lx = std::sin(half), lw = std::cos(half);
+            // The lean after the bone's own turn: lean * r.
+            const smt::RotationKey turned{r.frame, lw * r.x + lx * r.w, lw * r.y - lx * r.z, lw * r.z + lx * r.y,
+                                          lw * r.w - lx * r.x};
+            r = turned;
+        }
+    }
+    return motion;
+}
 
 // Stepping sideways at a pace (1 slow, 2 walk, 3 run), to the left or the right.
 template <Posture P, int Pace, bool Left>
@@ -267,7 +293,46 @@ const MotionFile kMotions[] = {
     {"5705_uc_knee", &Clamber<61>, 0},
     {"5706_uc_waist", &Clamber<76>, 0},
     {"5707_uc_chest", &Clamber<91>, 0},
+    // Peeking round a corner, left and right, with a rifle and with a grenade in hand.
+    {"5258_ua_pkl", &Peek<kUp, true>, kMotionFlag_HoldAtTag},
+    {"5259_ua_pkr", &Peek<kUp, false>, kMotionFlag_HoldAtTag},
+    {"5260_ua_pkl_gn", &Peek<kUp, true>, kMotionFlag_HoldAtTag},
+    {"5261_ua_pkr_gn", &Peek<kUp, false>, kMotionFlag_HoldAtTag},
+    {"5270_ca_pkl", &Peek<kCrouch, true>, kMotionFlag_HoldAtTag},
+    {"5271_ca_pkr", &Peek<kCrouch, false>, kMotionFlag_HoldAtTag},
+    {"5272_ca_pkl_grn", &Peek<kCrouch, true>, kMotionFlag_HoldAtTag},
+    {"5273_ca_pkr_grn", &Peek<kCrouch, false>, kMotionFlag_HoldAtTag},
+    {"5292_pa_pkl", &Peek<kProne, true>, kMotionFlag_HoldAtTag},
+    {"5293_pa_pkr", &Peek<kProne, false>, kMotionFlag_HoldAtTag},
+    {"5294_pa_pkl_grn", &Peek<kProne, true>, kMotionFlag_HoldAtTag},
+    {"5295_pa_pkr_grn", &Peek<kProne, false>, kMotionFlag_HoldAtTag},
+    // Prone side moves: the slow shuffle and the roll, to the left and to the right.
+    {"5152_tpm_ssl2", &SideStep<kProne, 2, true>, kMotionFlag_Travels},
+    {"5165_tpm_ssr2", &SideStep<kProne, 2, false>, kMotionFlag_Travels},
+    {"5195_tpm_ssl3", &SideStep<kProne, 3, true>, kMotionFlag_Travels},
+    {"5205_tpm_ssr3", &SideStep<kProne, 3, false>, kMotionFlag_Travels},
 };
+
+// The death motions, every id between the table's two death markers: a half-second fall to
+// the ground from the stance the death tables play them in (the crouched deaths' rows, the
+// two prone deaths, upright for the rest); the ragdoll takes the body over early in each.
+smt::Motion DeathUpright() { return smt::MakeStanceChange(Posture::kUpright, Posture::kProne, 31); }
+smt::Motion DeathCrouched() { return smt::MakeStanceChange(Posture::kCrouched, Posture::kProne, 31); }
+smt::Motion DeathProne() { return smt::MakeStanceChange(Posture::kProne, Posture::kProne, 31); }
+
+smt::Motion (*DeathMotionFor(std::int32_t id))() {
+    if (id == 413 || id == 430) return &DeathProne;
+    const bool crouched = (id >= 405 && id <= 412) || (id >= 422 && id <= 429) || (id >= 439 && id <= 446);
+    return crouched ? &DeathCrouched : &DeathUpright;
+}
+
+// Every motion motionmake writes: the list above, then the deaths.
+std::vector<MotionFile> AllMotions() {
+    std::vector<MotionFile> all(std::begin(kMotions), std::end(kMotions));
+    for (std::int32_t id = kBegin_Death_Motion_Check + 1; id < kEnd_Death_Motion_Check; ++id)
+        all.push_back({GetMotionName(static_cast<MotionNameType>(id)), DeathMotionFor(id), 0});
+    return all;
+}
 
 // The tracked vehicle's treads: their one motion on the treads' skeleton, written with the
 // soldier's (before the file system lists the folder), then loaded into its own bank,
@@ -310,7 +375,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path data = std::filesystem::absolute(argv[1]);
     const std::filesystem::path motionDir = data / "motion";
     std::filesystem::create_directories(motionDir);
-    for (const MotionFile& file : kMotions) {
+    const std::vector<MotionFile> motions = AllMotions();
+    for (const MotionFile& file : motions) {
         std::ofstream out(motionDir / (std::string(file.name) + ".smt"), std::ios::binary | std::ios::trunc);
         smt::Write(out, file.make());
         if (!out) {
@@ -332,7 +398,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < skeleton.size(); ++i) bones.SetBoneName(static_cast<std::uint16_t>(i), skeleton[i].name);
     MotionBank bank;
     bank.SetNumMotions(static_cast<std::uint16_t>(kNumMotions));
-    for (const MotionFile& file : kMotions) {
+    for (const MotionFile& file : motions) {
         const std::int32_t id = GetMotionNameID(file.name);
         if (id >= kNumMotions) {
             std::fprintf(stderr, "motionmake: %s is not a motion name\n", file.name);

@@ -214,6 +214,14 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         // Standing, crouched and prone with a grenade in hand; the prone holster and draw.
         {"5019_us_alert_grn", 0.0f},      {"5033_cs_alert_grn", 0.0f},     {"5065_ps_cmbt_grn", 0.0f},
         {"5485_pa_hls_grn", 0.0f},        {"5486_pa_drw_grn", 0.0f},
+        // Peeks to the left and right in each stance, with a rifle and with a grenade.
+        {"5258_ua_pkl", 0.0f},            {"5259_ua_pkr", 0.0f},           {"5260_ua_pkl_gn", 0.0f},
+        {"5261_ua_pkr_gn", 0.0f},         {"5270_ca_pkl", 0.0f},           {"5271_ca_pkr", 0.0f},
+        {"5272_ca_pkl_grn", 0.0f},        {"5273_ca_pkr_grn", 0.0f},       {"5292_pa_pkl", 0.0f},
+        {"5293_pa_pkr", 0.0f},            {"5294_pa_pkl_grn", 0.0f},       {"5295_pa_pkr_grn", 0.0f},
+        // Prone side moves: the shuffle and the roll.
+        {"5152_tpm_ssl2", 0.0f, 0.35f},   {"5165_tpm_ssr2", 0.0f, -0.35f},
+        {"5195_tpm_ssl3", 0.0f, 1.0f},    {"5205_tpm_ssr3", 0.0f, -1.0f},
     };
     int made = 0;
     for (const Cycle& c : cycles) {
@@ -229,6 +237,15 @@ TEST(MotionBank, TheDataBankHoldsTheSoldierCyclesUnderTheirMotionNames) {
         // the velocity, forward along +x, and side steps along y (+y to the left).
         EXPECT_NEAR(motion.GetVelocity().x * 60.0f, c.speed, 0.01f);
         EXPECT_NEAR(motion.GetVelocity().y * 60.0f, c.left, 0.01f);
+        ++made;
+    }
+    // Every death motion, each a fall in place.
+    for (std::int32_t id = kBegin_Death_Motion_Check + 1; id < kEnd_Death_Motion_Check; ++id) {
+        SCOPED_TRACE(id);
+        const MotionData& motion = *bank.GetMotionData(static_cast<std::uint32_t>(id));
+        EXPECT_EQ(motion.GetMotionID(), id);
+        EXPECT_GT(motion.GetNumFrames(), 1);
+        EXPECT_NEAR(motion.GetVelocity().x, 0.0f, 1e-6f);
         ++made;
     }
     // Every other slot is empty.
