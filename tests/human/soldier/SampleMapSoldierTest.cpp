@@ -19,6 +19,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/HumanClasses.h"
 #include "human/soldier/SimHuman.h"
+#include "human/soldier/SoldierSimulationFixture.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "simulation/CombatFixture.h"
@@ -44,80 +45,42 @@ constexpr float kHutWestFace = 3.85f;    // the hut's west wall, 0.3 m thick abo
 
 float Heading(const KQVector3& v) { return std::atan2(v.y, v.x); }
 
-class SampleMapSoldierTest : public bus_test::BusTest {
+class SampleMapSoldierTest : public human_test::SoldierSimulationTest {
 protected:
     void SetUp() override {
         if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-        bus_test::BusTest::SetUp();
-        clock_->Initialize();
-        clock_->Unsuspend();
-        clock_->Update();
-        PlayThreeSystems(0, true);
-        rules_.SetMasterSystemID(kSystemChannel_Sim, 0);
-        previousState_ = IVokStateMgr::Set(&state_);
-        state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
-        state_.PlayerAt(0).mActive = true;
-        // The map's world first: the simulation's start keeps the scene it finds.
-        world_ = std::make_unique<shtmake::MapWorld>(DataDir());
-        ASSERT_TRUE(world_->LoadMap("kessa_valley.map")) << world_->GetError();
-        std::ifstream cache(DataDir() + "/maps/kessa_valley.sht", std::ios::binary);
-        ASSERT_TRUE(world_->ReadCache(cache)) << world_->GetError();
-        ASSERT_GT(SimScene::Get()->GetNavigationMesh()->GetNumPolygons(), 0u);
-        sim_ = VokSimulationMgr::Create();
-        ASSERT_EQ(sim_->Initialize(), 0);
-        RegisterHumanClasses(*IKQClassUtils::Get());
-        objects_ = VokObjectMgr::Get();
-        ASSERT_EQ(sim_->Startup(), 0);
-        clock_->Unsuspend();
-        sim_->SetMapLoaded(true);
+        SoldierSimulationTest::SetUp();
+        if (HasFatalFailure()) return;
         recorder_.Listen({kMsgID_Gunshot, kMsgID_GunshotHitWorld, kMsgID_GunshotHitController, kMsgID_GunshotMissed});
     }
     void TearDown() override {
         if (tavrin::test::SourceDir().empty()) return;
         recorder_.Stop();
-        if (sim_) {
-            sim_->Shutdown();  // lets the soldiers go, then the scene
-            delete sim_;
-        }
-        world_.reset();
-        IVokStateMgr::Set(previousState_);
-        bus_test::BusTest::TearDown();
+        SoldierSimulationTest::TearDown();
     }
+    // The map's world first: the simulation's start keeps the scene it finds.
+    void BeforeSimulation() override {
+        world_ = std::make_unique<shtmake::MapWorld>(DataDir());
+        ASSERT_TRUE(world_->LoadMap("kessa_valley.map")) << world_->GetError();
+        std::ifstream cache(DataDir() + "/maps/kessa_valley.sht", std::ios::binary);
+        ASSERT_TRUE(world_->ReadCache(cache)) << world_->GetError();
+        ASSERT_GT(SimScene::Get()->GetNavigationMesh()->GetNumPolygons(), 0u);
+    }
+    void AfterSimulation() override { world_.reset(); }
 
     // The master creates the soldier; the player's avatar (controller 0 of this console)
     // unless it is an AI soldier. The mission's updates are on from the first soldier.
     SimHuman& Create(std::uint32_t id, const KQVector3& at, float facing, bool avatar = true) {
-        auto* record = SimHumanInitData::Create();
-        ActorData actor;
-        actor.SetName(KQString("rifleman_vane"));
-        record->SetActorData(actor);
-        record->SetStartPosition(at);
-        record->SetStartFacing(facing);
-        record->SetAvatar(avatar);
-        if (avatar) record->SetControllerIdx(0);
-        SendCreateGameObject(kClassID_SimHuman, id, 0, kMsgID_InitSimHuman, [&](KQGameMessage* init) {
-            init->AddPayload(static_cast<KQObject*>(record));
-        });
-        record->Release();
-        auto* soldier = dynamic_cast<SimHuman*>(objects_->GetGameObject(id));
+        SimHuman* soldier = CreateSoldier(id, at, facing, avatar);
         EXPECT_NE(soldier, nullptr);
         if (!soldier) std::abort();
         EXPECT_TRUE(soldier->GetHumanMotion() && soldier->GetHumanMotion()->HasCharacter())
             << "the sample character and motions come from data/";
-        if (!active_) Activate();
+        if (!active_) {
+            active_ = true;
+            Activate();
+        }
         return *soldier;
-    }
-    void Activate() {
-        active_ = true;
-        KQGameMessage* state = KQGameMessage::Create(kMsgID_GameStateChanged);
-        state->AddPayloadULong(state_.GetGameState());
-        state->AddPayloadULong(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, 0, 0, 0));
-        IKQGameMessageMgr::SendLocal(state);
-        state->Release();
-        KQGameMessage* on = KQGameMessage::Create(kMsgID_ActivateUpdates);
-        on->AddPayload(true);
-        IKQGameMessageMgr::SendLocal(on);
-        on->Release();
     }
     // A command as the soldier's owner sends it: payload 0 his id, then its values.
     template <typename... Values>
@@ -154,17 +117,11 @@ protected:
     }
     static float Speed(const SimHuman& s) { return s.GetCurrentState().GetVelocity().Length(); }
 
-    VokStateStandIn state_;
     human_test::DamageData data_;
     std::unique_ptr<shtmake::MapWorld> world_;
-    VokSimulationMgr* sim_ = nullptr;
-    VokObjectMgr* objects_ = nullptr;
     simulation_test::MessageRecorder recorder_;
     int frame_ = 0;
     bool active_ = false;
-
-private:
-    IVokStateMgr* previousState_ = nullptr;
 };
 
 TEST_F(SampleMapSoldierTest, WalksRunsTurnsAndStopsOnOpenGround) {

@@ -12,6 +12,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "human/damage/DamageFixture.h"
 #include "human/soldier/HumanClasses.h"
+#include "human/soldier/SoldierSimulationFixture.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/VokObjectMgr.h"
 #include "simulation/CombatFixture.h"
@@ -23,70 +24,16 @@
 
 namespace {
 
-class SoldierInSimulationTest : public bus_test::BusTest {
+class SoldierInSimulationTest : public human_test::SoldierSimulationTest {
 protected:
-    void SetUp() override {
-        bus_test::BusTest::SetUp();
-        clock_->Initialize();
-        clock_->Unsuspend();
-        clock_->Update();
-        PlayThreeSystems(0, true);
-        rules_.SetMasterSystemID(kSystemChannel_Sim, 0);
-        previousState_ = IVokStateMgr::Set(&state_);
-        state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
-        state_.PlayerAt(0).mActive = true;
-        sim_ = VokSimulationMgr::Create();
-        ASSERT_EQ(sim_->Initialize(), 0);
-        RegisterHumanClasses(*IKQClassUtils::Get());
-        objects_ = VokObjectMgr::Get();
-        ASSERT_EQ(sim_->Startup(), 0);
-        clock_->Unsuspend();
-        sim_->SetMapLoaded(true);
-    }
-    // The mission's objects exist: their states are broadcast from now on.
-    void Activate() {
-        KQGameMessage* state = KQGameMessage::Create(kMsgID_GameStateChanged);
-        state->AddPayloadULong(state_.GetGameState());
-        state->AddPayloadULong(IVokStateMgr::MakeGameState(kGameStatePhase_Shell, 0, 0, 0));
-        IKQGameMessageMgr::SendLocal(state);
-        state->Release();
-        KQGameMessage* on = KQGameMessage::Create(kMsgID_ActivateUpdates);
-        on->AddPayload(true);
-        IKQGameMessageMgr::SendLocal(on);
-        on->Release();
-    }
-    void TearDown() override {
-        sim_->Shutdown();
-        delete sim_;
-        IVokStateMgr::Set(previousState_);
-        bus_test::BusTest::TearDown();
-    }
-    // The master creates soldier id on every system, with its init record.
-    SimHuman* Create(std::uint32_t id, const KQVector3& at) {
-        auto* record = SimHumanInitData::Create();
-        ActorData actor;
-        actor.SetName(KQString("rifleman_vane"));
-        record->SetActorData(actor);
-        record->SetStartPosition(at);
-        record->SetAvatar(false);
-        SendCreateGameObject(kClassID_SimHuman, id, 0, kMsgID_InitSimHuman, [&](KQGameMessage* init) {
-            init->AddPayload(static_cast<KQObject*>(record));
-        });
-        record->Release();
-        return dynamic_cast<SimHuman*>(objects_->GetGameObject(id));
-    }
+    // An AI soldier made by the master.
+    SimHuman* Create(std::uint32_t id, const KQVector3& at) { return CreateSoldier(id, at); }
     void Frame(std::uint32_t ms = 33) {
         bus_test::FakeNow() += ms;
         clock_->Update();
         sim_->Update();
     }
 
-    VokStateStandIn state_;
-    VokSimulationMgr* sim_ = nullptr;
-    VokObjectMgr* objects_ = nullptr;
-
-private:
-    IVokStateMgr* previousState_ = nullptr;
 };
 
 TEST_F(SoldierInSimulationTest, TheRegistryMakesListsAndBroadcastsSoldiers) {
