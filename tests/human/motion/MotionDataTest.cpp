@@ -40,6 +40,27 @@ protected:
         ASSERT_TRUE(bank_.ReadMotionDataBank(KQString("motion\\motion.dat")));
     }
 
+    // A motion manager on the sample character and the sample bank; null when it does not load.
+    MotionManager* SoldierManager() {
+        MotionManager* manager = new MotionManager();
+        if (!manager->Load(KQString("character\\soldier.chr"), &bones_)) {
+            ADD_FAILURE() << "the sample character does not load";
+            manager->Release();
+            return nullptr;
+        }
+        manager->SetMotionBank(&bank_);
+        return manager;
+    }
+    // Frames of the soldier's motion: each the owner's clock, the update and the one after
+    // the movement.
+    static void Frames(HumanMotion& motion, FakeMotionOwner& owner, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            owner.now += owner.frameTime;
+            motion.Update();
+            motion.UpdateAfterMovement();
+        }
+    }
+
     tavrin::test::MarkModelSource models_;
     KQModSystem mods_;
     BoneList bones_;
@@ -80,9 +101,8 @@ TEST_F(MotionDataTest, TheChosenMotionsExistAndPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tavrin::test::AssertRecorder asserts;
-        MotionManager* manager = new MotionManager();
-        ASSERT_TRUE(manager->Load(KQString("character\\soldier.chr"), &bones_));
-        manager->SetMotionBank(&bank_);
+        MotionManager* manager = SoldierManager();
+        ASSERT_NE(manager, nullptr);
         FakeMotionOwner owner;
         owner.alertLevel = c.alert;
         owner.stance = c.stance;
@@ -92,11 +112,7 @@ TEST_F(MotionDataTest, TheChosenMotionsExistAndPlay) {
         owner.previous.SetActionFlags(c.flags);
         {
             HumanMotion motion(owner, *manager);
-            for (int frame = 0; frame < 3; ++frame) {
-                owner.now += owner.frameTime;
-                motion.Update();
-                motion.UpdateAfterMovement();
-            }
+            Frames(motion, owner, 3);
             EXPECT_TRUE(manager->IsPlayingMotion(c.played, 0));
             EXPECT_EQ(motion.GetCurrentStateID(), HumanMotion::kState_Idle);
         }
@@ -110,9 +126,8 @@ TEST_F(MotionDataTest, TheChosenMotionsExistAndPlay) {
 // item puts the rifle away and draws the next at the two "swap" tags.
 TEST_F(MotionDataTest, TheSampleHandWorkMotionsActAtTheirTags) {
     tavrin::test::AssertRecorder asserts;
-    MotionManager* manager = new MotionManager();
-    ASSERT_TRUE(manager->Load(KQString("character\\soldier.chr"), &bones_));
-    manager->SetMotionBank(&bank_);
+    MotionManager* manager = SoldierManager();
+    ASSERT_NE(manager, nullptr);
     FakeMotionOwner owner;
     FakeHandsOwner hands;
     owner.hands = &hands;
@@ -212,9 +227,8 @@ TEST_F(MotionDataTest, TheEquipmentMotionsExistAndPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tavrin::test::AssertRecorder asserts;
-        MotionManager* manager = new MotionManager();
-        ASSERT_TRUE(manager->Load(KQString("character\\soldier.chr"), &bones_));
-        manager->SetMotionBank(&bank_);
+        MotionManager* manager = SoldierManager();
+        ASSERT_NE(manager, nullptr);
         FakeMotionOwner owner;
         FakeHandsOwner hands;
         Riding riding;
@@ -223,11 +237,7 @@ TEST_F(MotionDataTest, TheEquipmentMotionsExistAndPlay) {
         c.set(owner, riding);
         {
             HumanMotion motion(owner, *manager);
-            for (int frame = 0; frame < 3; ++frame) {
-                owner.now += owner.frameTime;
-                motion.Update();
-                motion.UpdateAfterMovement();
-            }
+            Frames(motion, owner, 3);
             EXPECT_EQ(motion.GetCurrentStateID(), c.state);
             EXPECT_TRUE(manager->IsPlayingMotion(c.played, 0));
             if (c.state == HumanMotion::kState_RidingVehicle) {
@@ -263,9 +273,8 @@ TEST_F(MotionDataTest, TheClamberMotionsPlayOutAndPutHimOverTheWall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tavrin::test::AssertRecorder asserts;
-        MotionManager* manager = new MotionManager();
-        ASSERT_TRUE(manager->Load(KQString("character\\soldier.chr"), &bones_));
-        manager->SetMotionBank(&bank_);
+        MotionManager* manager = SoldierManager();
+        ASSERT_NE(manager, nullptr);
         FakeMotionOwner owner;
         FakeHandsOwner hands;
         FakeClamber clamber;
