@@ -16,11 +16,6 @@ constexpr std::uint32_t kContactConfirmed = 2;
 
 bool IsLevel(std::int32_t alert) { return alert >= 0 && alert <= 4; }
 
-float DistanceSquared(const KQVector3& a, const KQVector3& b) {
-    const KQVector3 d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 // An enemy the soldier may take as a contact: of another team, in action, not marked as no
 // target (and, for a soldier, not neutral).
 bool IsHostileContact(const VokSimController& target, const VokSimController& body) {
@@ -99,7 +94,7 @@ void HumanAIAwareness::ReactToSoldier(AwarenessEntry& entry, const VokSimControl
     if (entry.GetState() == kAwareState_Noticed) {
         // Heard: near enough, as good as seen.
         const float range = AIParams::kSoundAsVisualRange[alert];
-        if (DistanceSquared(target.GetWorldPosition(), body.GetWorldPosition()) < range * range) {
+        if ((target.GetWorldPosition() - body.GetWorldPosition()).LengthSquared() < range * range) {
             entry.SetLevel(kContactConfirmed);
             mOwner.SetAlertLevel(3);
             mSeen = true;
@@ -125,7 +120,7 @@ std::int32_t HumanAIAwareness::CheckDeadFriends(AwarenessMgr& awareness) const {
         if (e->GetState() != kAwareState_Seen || e->IsAcknowledged()) continue;
         const VokSimController* friendly = sim_combat::FindController(static_cast<std::uint32_t>(e->GetTargetID()));
         if (!friendly || !friendly->IsOutOfAction()) continue;
-        if (DistanceSquared(friendly->GetWorldPosition(), body.GetWorldPosition()) > range * range) continue;
+        if ((friendly->GetWorldPosition() - body.GetWorldPosition()).LengthSquared() > range * range) continue;
         e->SetAcknowledged(true);
         ++count;
     }

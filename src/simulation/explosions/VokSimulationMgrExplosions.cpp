@@ -32,7 +32,7 @@
 #include "simulation/forces/ISimForceAI.h"
 #include "simulation/shots/SimCombatChecks.h"
 #include "state/IVokDataMgr.h"
-#include "state/rules/VokRulesMgr.h"
+#include "state/IVokRulesMgr.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -199,8 +199,7 @@ void VokSimulationMgr::HandleDetonateProjectile(KQGameMessage* msg) {
 // --- 864: a placed explosive detonates
 
 void VokSimulationMgr::RecordExplosiveUse(const VokSimController& soldier) {
-    if (VokRulesMgr* rules = VokRulesMgr::Get())
-        rules->RecordShot(static_cast<std::int32_t>(soldier.GetGameObjectID()), true);
+    IVokRulesMgr::Get()->CountItemUse(soldier.GetSimHumanInterfaceConst(), IVokRulesMgr::kItemUse_Item);
 }
 
 void VokSimulationMgr::NotifyFireTeamOfPlayer(const VokSimController& soldier, bool shooting) {
