@@ -130,24 +130,28 @@ public:
     void DumpLeakResults() const;
 
 private:
-    struct PendingReports;
-
-    static KQNumericHash<AllocationData>::Key KeyOf(const void* address);
-
-    static KQXMemTracker* Create();
-
-    void* Record(void* block, std::size_t size);
-    void AddBlock(const void* address, AllocationData& data, PendingReports& reports);
-    void RemoveBlock(const void* address, PendingReports& reports);
+    using Key = KQNumericHash<AllocationData>::Key;
     struct LeakStack {
         std::uintptr_t mFrames[AllocationData::kStackDepth];
     };
+
+    static Key KeyOf(const void* address);
+
+    static KQXMemTracker* Create();
+
+    static void* Refuse();
+    void* Record(void* block, std::size_t size);
+    void* RecordTrackingLeak(void* block, std::size_t size, std::uint32_t overhead);
+    // Under the lock: the table and counter updates of one block; each answers the
+    // assertions it raised, as bits for Report.
+    std::uint32_t AddBlock(Key key, std::uint32_t size, std::uint32_t stack, bool trackLeak);
+    std::uint32_t RemoveBlock(Key key);
     static void CaptureStack(LeakStack& stack, int skip);
     // Under the lock: a stack slot holding `stack` for a new block (kNoStack when there
     // is no room), and giving one back.
     std::uint32_t TakeStack(const LeakStack& stack);
     void ReleaseStack(std::uint32_t index);
-    void Report(const PendingReports& reports);
+    void Report(std::uint32_t reports);
 
     std::atomic<std::int32_t> mCurrentType{kGlobalMemory};
     MemoryTrack mMemoryTrackList[kNumMemoryTypes] = {};
