@@ -105,20 +105,6 @@ void KQXMemTracker::Destroy() {
     plat::HeapFree(tracker);
 }
 
-void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment) {
-    const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : Instance();
-    if (!tracker) return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
-    return aligned ? tracker->AllocateAligned(size, alignment) : tracker->Allocate(size);
-}
-
-void KQXMemTracker::DeleteBlock(void* block) {
-    if (!block) return;
-    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : mInstance.load(std::memory_order_acquire);
-    if (tracker) tracker->Free(block);
-    else plat::HeapFree(block);
-}
-
 const char* KQXMemTracker::GetTypeName(std::int32_t type) { return IsValidType(type) ? kTypeNames[type] : ""; }
 
 KQXMemTracker::KQXMemTracker(std::uint32_t tableSlots) {
@@ -174,7 +160,7 @@ inline KQXMemTracker::Key KQXMemTracker::KeyOf(const void* address) {
 // Under the lock: enters the block and counts it under "TotalMemory" and the current
 // type; answers the reports it raises. A block the full table cannot take is counted
 // as untracked only, so that its free later balances.
-inline std::uint32_t KQXMemTracker::AddBlock(Key key, std::uint32_t size, std::uint32_t stack, bool trackLeak) {
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key key, std::uint32_t size, std::uint32_t stack, bool trackLeak) {
     const std::int32_t type = mCurrentType.load(std::memory_order_relaxed);
     AllocationData data;
     data.mSize = size;
@@ -201,7 +187,7 @@ inline std::uint32_t KQXMemTracker::AddBlock(Key key, std::uint32_t size, std::u
 // reports it raises. An address the table does not hold is first taken as one of the
 // untracked blocks; otherwise it is an unmatched free and lowers the block counts of
 // "TotalMemory" and "Error".
-inline std::uint32_t KQXMemTracker::RemoveBlock(Key key) {
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::RemoveBlock(Key key) {
     AllocationData allocationData;
     const bool found = mAllocationTable && mAllocationTable->Remove(key, allocationData);
     if (!found) [[unlikely]] {
@@ -227,7 +213,7 @@ inline std::uint32_t KQXMemTracker::RemoveBlock(Key key) {
 // Records a block fresh from the heap with its overhead. The record is made whole in a
 // register before it is stored: built field by field in memory, the table's copy of it
 // would wait for the pieces.
-inline void* KQXMemTracker::Record(void* block, std::size_t size) {
+__attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, std::size_t size) {
     const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
     if (mTrackLeaks.load(std::memory_order_relaxed)) [[unlikely]] return RecordTrackingLeak(block, size, overhead);
     const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
@@ -264,7 +250,10 @@ __attribute__((noinline)) void* KQXMemTracker::RecordTrackingLeak(void* block, s
     return block;
 }
 
-void* KQXMemTracker::Allocate(std::size_t size) {
+void* KQXMemTracker::Allocate(std::size_t size) { return AllocateBlock(size); }
+
+// Allocate's work, inlined into NewBlock too.
+__attribute__((always_inline)) inline void* KQXMemTracker::AllocateBlock(std::size_t size) {
     void* block = nullptr;
     if (size > kMaxAllocationSize) [[unlikely]] {
         KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
@@ -293,7 +282,10 @@ __attribute__((noinline, cold)) void* KQXMemTracker::Refuse() {
     return nullptr;
 }
 
-void KQXMemTracker::Free(void* block) {
+void KQXMemTracker::Free(void* block) { FreeBlock(block); }
+
+// Free's work, inlined into DeleteBlock too.
+__attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block) {
     if (!block) return;
     const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
     const Key key = KeyOf(block);
@@ -308,6 +300,23 @@ void KQXMemTracker::Free(void* block) {
     }
     if (reports != 0) [[unlikely]] Report(reports);
     plat::HeapFree(block);
+}
+
+// The work of Allocate and Free is inlined here: every new and delete of the program
+// takes this way, and this is the one call the global operators make.
+void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment) {
+    const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : Instance();
+    if (!tracker) [[unlikely]] return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
+    if (aligned) [[unlikely]] return tracker->AllocateAligned(size, alignment);
+    return tracker->AllocateBlock(size);
+}
+
+void KQXMemTracker::DeleteBlock(void* block) {
+    if (!block) return;
+    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : mInstance.load(std::memory_order_acquire);
+    if (tracker) [[likely]] tracker->FreeBlock(block);
+    else plat::HeapFree(block);
 }
 
 void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {

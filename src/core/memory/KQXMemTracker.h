@@ -139,6 +139,8 @@ private:
 
     static KQXMemTracker* Create();
 
+    void* AllocateBlock(std::size_t size);
+    void FreeBlock(void* block);
     static void* Refuse();
     void* Record(void* block, std::size_t size);
     void* RecordTrackingLeak(void* block, std::size_t size, std::uint32_t overhead);
