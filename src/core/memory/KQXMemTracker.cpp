@@ -10,6 +10,8 @@
 #include "platform/kernel/KernelMemory.h"
 
 std::atomic<KQXMemTracker*> KQXMemTracker::mInstance{nullptr};
+std::uintptr_t KQXMemTracker::mProgramLow = 0;
+std::uintptr_t KQXMemTracker::mProgramHigh = 0;
 
 namespace {
 
@@ -89,11 +91,28 @@ KQXMemTracker* KQXMemTracker::Create() {
     plat::CaptureStackBackTrace(frames, 2);
 
     tCreating = true;
+    FindProgramImage();
     void* memory = plat::HeapAlloc(sizeof(KQXMemTracker));
     if (memory) tracker = new (memory) KQXMemTracker(kAllocationTableSlots);
     tCreating = false;
     mInstance.store(tracker, std::memory_order_release);
     return tracker;
+}
+
+void KQXMemTracker::FindProgramImage() {
+    // The module walk visits the main program first; it allocates nothing.
+    plat::WalkModules(
+        [](const plat::ModuleInfo& module, void*) {
+            mProgramLow = module.base;
+            mProgramHigh = module.base + module.size;
+            return false;
+        },
+        nullptr);
+}
+
+inline bool KQXMemTracker::IsProgramAddress(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    return mProgramHigh == 0 || (at >= mProgramLow && at < mProgramHigh);
 }
 
 void KQXMemTracker::SetInstance(KQXMemTracker* tracker) { mInstance.store(tracker, std::memory_order_release); }
@@ -213,7 +232,8 @@ __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::RemoveBlock(K
 // Records a block fresh from the heap with its overhead. The record is made whole in a
 // register before it is stored: built field by field in memory, the table's copy of it
 // would wait for the pieces.
-__attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, std::size_t size) {
+__attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, std::size_t size, bool untracked) {
+    if (untracked) [[unlikely]] return RecordUntracked(block);
     const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
     if (mTrackLeaks.load(std::memory_order_relaxed)) [[unlikely]] return RecordTrackingLeak(block, size, overhead);
     const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
@@ -250,29 +270,36 @@ __attribute__((noinline)) void* KQXMemTracker::RecordTrackingLeak(void* block, s
     return block;
 }
 
-void* KQXMemTracker::Allocate(std::size_t size) { return AllocateBlock(size); }
+// A block that code outside the program asked for counts only its overhead and the
+// untracked number, as a block a full table refused.
+__attribute__((noinline)) void* KQXMemTracker::RecordUntracked(void* block) {
+    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    TrackerUpdate update(mLock);
+    mMemoryTrackList[kOverheadMemory].mExclusiveMemory += overhead;
+    mMemoryTrackList[kOverheadMemory].mNumAllocations += 1;
+    ++mNumUntracked;
+    return block;
+}
 
-// Allocate's work, inlined into NewBlock too.
-__attribute__((always_inline)) inline void* KQXMemTracker::AllocateBlock(std::size_t size) {
+// Inlined into NewBlock too.
+__attribute__((always_inline)) inline void* KQXMemTracker::AllocateBlock(std::size_t size, std::size_t alignment,
+                                                                         bool untracked) {
     void* block = nullptr;
     if (size > kMaxAllocationSize) [[unlikely]] {
         KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
+    } else if (alignment != 0) [[unlikely]] {
+        block = plat::HeapAllocAligned(size, alignment);
     } else {
         block = plat::HeapAlloc(size);
     }
     if (!block) [[unlikely]] return Refuse();
-    return Record(block, size);
+    return Record(block, size, untracked);
 }
 
+void* KQXMemTracker::Allocate(std::size_t size) { return AllocateBlock(size, 0, false); }
+
 void* KQXMemTracker::AllocateAligned(std::size_t size, std::size_t alignment) {
-    void* block = nullptr;
-    if (size > kMaxAllocationSize) [[unlikely]] {
-        KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
-    } else {
-        block = plat::HeapAllocAligned(size, alignment);
-    }
-    if (!block) [[unlikely]] return Refuse();
-    return Record(block, size);
+    return AllocateBlock(size, alignment, false);
 }
 
 // A request that got no block: the runtime's out-of-memory handler has one call, and
@@ -304,12 +331,11 @@ __attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block)
 
 // The work of Allocate and Free is inlined here: every new and delete of the program
 // takes this way, and this is the one call the global operators make.
-void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment) {
+void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const void* caller) {
     const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
     KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : Instance();
     if (!tracker) [[unlikely]] return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
-    if (aligned) [[unlikely]] return tracker->AllocateAligned(size, alignment);
-    return tracker->AllocateBlock(size);
+    return tracker->AllocateBlock(size, aligned ? alignment : 0, !IsProgramAddress(caller));
 }
 
 void KQXMemTracker::DeleteBlock(void* block) {
