@@ -179,7 +179,8 @@ inline KQXMemTracker::Key KQXMemTracker::KeyOf(const void* address) {
 // Under the lock: enters the block and counts it under "TotalMemory" and the current
 // type; answers the reports it raises. A block the full table cannot take is counted
 // as untracked only, so that its free later balances.
-__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key key, std::uint32_t size, std::uint32_t stack, bool trackLeak) {
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key key, std::uint32_t size,
+                                                                         std::uint32_t stack, bool trackLeak) {
     const std::int32_t type = mCurrentType.load(std::memory_order_relaxed);
     AllocationData data;
     data.mSize = size;
