@@ -60,19 +60,74 @@ void KQOutput(vec4 c) {
 }
 #line 1
 )";
+// The same without the alpha test, for draws whose test passes every pixel: a program that
+// may discard is depth-tested after it runs, so the software rasteriser would shade every
+// pixel that lies hidden behind nearer ones.
+const char* const kPixelPreludeTailUntested = R"(in vec4 kqD0;
+in vec4 kqD1;
+in vec4 kqT0;
+in vec4 kqT1;
+in vec4 kqT2;
+in vec4 kqT3;
+in float kqFog;
+out vec4 oColor;
+void KQOutput(vec4 c) { oColor = clamp(c, 0.0, 1.0); }
+#line 1
+)";
+
+// A shader of a stage from the device's prelude parts and the renderer's source; 0 when it
+// does not compile (the log then holds why, when asked for).
+GLuint CompileShader(GLenum stage, const char* const* parts, std::size_t partCount, std::string* log) {
+    const GLuint shader = glCreateShader(stage);
+    GLint lengths[4] = {-1, -1, -1, -1};
+    const char* texts[4] = {};
+    for (std::size_t i = 0; i < partCount; ++i) texts[i] = parts[i];
+    glShaderSource(shader, static_cast<GLsizei>(partCount), texts, lengths);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    if (log) {
+        GLint size = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
+        log->assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+        if (size > 0) glGetShaderInfoLog(shader, size, nullptr, log->data());
+        while (!log->empty() && log->back() == '\0') log->pop_back();
+    }
+    glDeleteShader(shader);
+    return 0;
+}
 
 class GlProgram final : public GfxProgram {
 public:
-    GlProgram(GfxProgramKind kind, const char* name, GLuint shader) : mKind(kind), mName(name ? name : ""), mShader(shader) {}
-    ~GlProgram() override { glDeleteShader(mShader); }
+    GlProgram(GfxProgramKind kind, const char* name, GLuint shader, std::string source)
+        : mKind(kind), mName(name ? name : ""), mShader(shader), mSource(std::move(source)) {}
+    ~GlProgram() override {
+        glDeleteShader(mShader);
+        if (mUntestedShader && mUntestedShader != mShader) glDeleteShader(mUntestedShader);
+    }
     GfxProgramKind GetKind() const override { return mKind; }
     const char* GetName() const override { return mName.c_str(); }
     GLuint GetShader() const { return mShader; }
+    // A pixel program without its alpha test, compiled on first use; the tested one when it
+    // cannot be made.
+    GLuint GetUntestedShader() {
+        if (mKind != GfxProgramKind::Pixel) return mShader;
+        if (!mUntestedShader) {
+            const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTailUntested, mSource.c_str()};
+            mUntestedShader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, nullptr);
+            if (!mUntestedShader) mUntestedShader = mShader;
+            mSource = std::string();
+        }
+        return mUntestedShader;
+    }
 
 private:
     GfxProgramKind mKind;
     std::string mName;
     GLuint mShader;
+    GLuint mUntestedShader = 0;
+    std::string mSource;  // a pixel program's, until its untested shader is made
 };
 
 }  // namespace
@@ -96,31 +151,18 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
     }
     // Sources read from files may carry their terminating zeros.
     while (length > 0 && source[length - 1] == '\0') --length;
-    const GLuint shader = glCreateShader(kind == GfxProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    std::string text(source, length);
+    GLuint shader = 0;
     if (kind == GfxProgramKind::Vertex) {
-        const char* parts[2] = {kVertexPrelude, source};
-        const GLint lengths[2] = {-1, static_cast<GLint>(length)};
-        glShaderSource(shader, 2, parts, lengths);
+        const char* parts[2] = {kVertexPrelude, text.c_str()};
+        shader = CompileShader(GL_VERTEX_SHADER, parts, 2, log);
+        text = std::string();
     } else {
-        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, source};
-        const GLint lengths[4] = {-1, -1, -1, static_cast<GLint>(length)};
-        glShaderSource(shader, 4, parts, lengths);
+        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, text.c_str()};
+        shader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, log);
     }
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        if (log) {
-            GLint size = 0;
-            glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
-            log->assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-            if (size > 0) glGetShaderInfoLog(shader, size, nullptr, log->data());
-            while (!log->empty() && log->back() == '\0') log->pop_back();
-        }
-        glDeleteShader(shader);
-        return nullptr;
-    }
-    auto* program = new (std::nothrow) GlProgram(kind, name, shader);
+    if (!shader) return nullptr;
+    auto* program = new (std::nothrow) GlProgram(kind, name, shader, std::move(text));
     if (!program) glDeleteShader(shader);
     return program;
 }
@@ -184,13 +226,14 @@ void GlPrograms::GetPixelConstant(std::uint32_t reg, float out[4]) const {
     std::memcpy(out, mPixelConstants[reg], 4 * sizeof(float));
 }
 
-GlPrograms::Linked* GlPrograms::Link() {
+GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
     for (Linked& linked : mLinked) {
-        if (linked.vertex == mVertex && linked.pixel == mPixel) return &linked;
+        if (linked.vertex == mVertex && linked.pixel == mPixel && linked.alphaTested == alphaTested) return &linked;
     }
+    auto* pixel = static_cast<GlProgram*>(mPixel);
     const GLuint program = glCreateProgram();
     glAttachShader(program, static_cast<GlProgram*>(mVertex)->GetShader());
-    glAttachShader(program, static_cast<GlProgram*>(mPixel)->GetShader());
+    glAttachShader(program, alphaTested ? pixel->GetShader() : pixel->GetUntestedShader());
     glLinkProgram(program);
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -203,6 +246,7 @@ GlPrograms::Linked* GlPrograms::Link() {
     }
     Linked linked{mVertex,
                   mPixel,
+                  alphaTested,
                   program,
                   glGetUniformLocation(program, "uVC"),
                   glGetUniformLocation(program, "uPC"),
@@ -307,7 +351,8 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
         if (index >= vertexCount) return kGfxErrInvalidCall;
     }
 
-    Linked* linked = Link();
+    // A test that passes every pixel is left out of the program.
+    Linked* linked = Link(target.alphaFunc != kAlphaAlways);
     if (!linked) return kGfxErrInvalidCall;
     glUseProgram(linked->program);
     UploadWritten(linked->vc, linked->vcInOrder, mVertexConstants, mVertexWritten, kGfxVertexConstantCount,
