@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace plat {
 
@@ -75,14 +76,13 @@ void KQOutput(vec4 c) { oColor = clamp(c, 0.0, 1.0); }
 #line 1
 )";
 
-// A shader of a stage from the device's prelude parts and the renderer's source; 0 when it
-// does not compile (the log then holds why, when asked for).
-GLuint CompileShader(GLenum stage, const char* const* parts, std::size_t partCount, std::string* log) {
+// A shader of a stage from the device's prelude parts and the renderer's source (the last
+// part, of its length); 0 when it does not compile (the log then holds why, when asked for).
+GLuint CompileShader(GLenum stage, const char* const* parts, GLsizei partCount, GLint sourceLength, std::string* log) {
     const GLuint shader = glCreateShader(stage);
     GLint lengths[4] = {-1, -1, -1, -1};
-    const char* texts[4] = {};
-    for (std::size_t i = 0; i < partCount; ++i) texts[i] = parts[i];
-    glShaderSource(shader, static_cast<GLsizei>(partCount), texts, lengths);
+    lengths[partCount - 1] = sourceLength;
+    glShaderSource(shader, partCount, parts, lengths);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -104,7 +104,7 @@ public:
         : mKind(kind), mName(name ? name : ""), mShader(shader), mSource(std::move(source)) {}
     ~GlProgram() override {
         glDeleteShader(mShader);
-        if (mUntestedShader && mUntestedShader != mShader) glDeleteShader(mUntestedShader);
+        if (mUntestedShader != mShader) glDeleteShader(mUntestedShader);
     }
     GfxProgramKind GetKind() const override { return mKind; }
     const char* GetName() const override { return mName.c_str(); }
@@ -112,10 +112,13 @@ public:
     // A pixel program without its alpha test, compiled on first use; the tested one when it
     // cannot be made.
     GLuint GetUntestedShader() {
-        if (mKind != GfxProgramKind::Pixel) return mShader;
         if (!mUntestedShader) {
-            const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTailUntested, mSource.c_str()};
-            mUntestedShader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, nullptr);
+            if (!mSource.empty()) {
+                const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTailUntested,
+                                        mSource.data()};
+                mUntestedShader =
+                    CompileShader(GL_FRAGMENT_SHADER, parts, 4, static_cast<GLint>(mSource.size()), nullptr);
+            }
             if (!mUntestedShader) mUntestedShader = mShader;
             mSource = std::string();
         }
@@ -151,18 +154,24 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
     }
     // Sources read from files may carry their terminating zeros.
     while (length > 0 && source[length - 1] == '\0') --length;
-    std::string text(source, length);
+    const auto sourceLength = static_cast<GLint>(length);
     GLuint shader = 0;
+    std::string kept;
     if (kind == GfxProgramKind::Vertex) {
-        const char* parts[2] = {kVertexPrelude, text.c_str()};
-        shader = CompileShader(GL_VERTEX_SHADER, parts, 2, log);
-        text = std::string();
+        const char* parts[2] = {kVertexPrelude, source};
+        shader = CompileShader(GL_VERTEX_SHADER, parts, 2, sourceLength, log);
     } else {
-        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, text.c_str()};
-        shader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, log);
+        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, source};
+        shader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, sourceLength, log);
+        // Without its source a pixel program draws with its alpha test always.
+        try {
+            if (shader) kept.assign(source, length);
+        } catch (const std::bad_alloc&) {
+            kept = std::string();
+        }
     }
     if (!shader) return nullptr;
-    auto* program = new (std::nothrow) GlProgram(kind, name, shader, std::move(text));
+    auto* program = new (std::nothrow) GlProgram(kind, name, shader, std::move(kept));
     if (!program) glDeleteShader(shader);
     return program;
 }
