@@ -61,9 +61,9 @@ void KQOutput(vec4 c) {
 }
 #line 1
 )";
-// The same without the alpha test, for draws whose test passes every pixel: a program that
-// may discard is depth-tested after it runs, so the software rasteriser would shade every
-// pixel that lies hidden behind nearer ones.
+// The same without the alpha test, for draws whose test passes every pixel (most draws): a
+// program that may discard is depth-tested after it runs, so the software rasteriser would
+// shade every pixel that lies hidden behind nearer ones.
 const char* const kPixelPreludeTailUntested = R"(in vec4 kqD0;
 in vec4 kqD1;
 in vec4 kqT0;
@@ -104,33 +104,34 @@ public:
         : mKind(kind), mName(name ? name : ""), mShader(shader), mSource(std::move(source)) {}
     ~GlProgram() override {
         glDeleteShader(mShader);
-        if (mUntestedShader != mShader) glDeleteShader(mUntestedShader);
+        glDeleteShader(mTestedShader);
     }
     GfxProgramKind GetKind() const override { return mKind; }
     const char* GetName() const override { return mName.c_str(); }
+    // A vertex program's shader; a pixel program's without its alpha test, the form most
+    // draws take.
     GLuint GetShader() const { return mShader; }
-    // A pixel program without its alpha test, compiled on first use; the tested one when it
-    // cannot be made.
-    GLuint GetUntestedShader() {
-        if (!mUntestedShader) {
-            if (!mSource.empty()) {
-                const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTailUntested,
-                                        mSource.data()};
-                mUntestedShader =
-                    CompileShader(GL_FRAGMENT_SHADER, parts, 4, static_cast<GLint>(mSource.size()), nullptr);
-            }
-            if (!mUntestedShader) mUntestedShader = mShader;
+    // A pixel program with its alpha test, compiled on first use from the kept source; 0 when
+    // it cannot be made.
+    GLuint GetTestedShader() {
+        if (!mTestedShader && !mSource.empty()) {
+            const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, mSource.data()};
+            std::string log;
+            mTestedShader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, static_cast<GLint>(mSource.size()), &log);
+            if (!mTestedShader)
+                std::fprintf(stderr, "tavrin: program %s does not compile with its alpha test: %s\n", mName.c_str(),
+                             log.c_str());
             mSource = std::string();
         }
-        return mUntestedShader;
+        return mTestedShader;
     }
 
 private:
     GfxProgramKind mKind;
     std::string mName;
     GLuint mShader;
-    GLuint mUntestedShader = 0;
-    std::string mSource;  // a pixel program's, until its untested shader is made
+    GLuint mTestedShader = 0;
+    std::string mSource;  // a pixel program's, until its tested shader is made
 };
 
 }  // namespace
@@ -161,9 +162,10 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
         const char* parts[2] = {kVertexPrelude, source};
         shader = CompileShader(GL_VERTEX_SHADER, parts, 2, sourceLength, log);
     } else {
-        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, source};
+        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTailUntested, source};
         shader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, sourceLength, log);
-        // Without its source a pixel program draws with its alpha test always.
+        // The source is kept for the form with the alpha test; without it, draws with the
+        // test are refused.
         try {
             if (shader) kept.assign(source, length);
         } catch (const std::bad_alloc&) {
@@ -240,9 +242,11 @@ GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
         if (linked.vertex == mVertex && linked.pixel == mPixel && linked.alphaTested == alphaTested) return &linked;
     }
     auto* pixel = static_cast<GlProgram*>(mPixel);
+    const GLuint pixelShader = alphaTested ? pixel->GetTestedShader() : pixel->GetShader();
+    if (!pixelShader) return nullptr;
     const GLuint program = glCreateProgram();
     glAttachShader(program, static_cast<GlProgram*>(mVertex)->GetShader());
-    glAttachShader(program, alphaTested ? pixel->GetShader() : pixel->GetUntestedShader());
+    glAttachShader(program, pixelShader);
     glLinkProgram(program);
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
