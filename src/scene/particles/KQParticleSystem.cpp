@@ -33,7 +33,8 @@ constexpr KQBlendState kBlendModes[4] = {
 };
 
 // Particles are animated in blocks of this many: each step of a block is a loop of fixed
-// length over local arrays, which the compiler can do several lanes at a time.
+// length over local arrays with no branch on the particles' values, so the steps of
+// neighbouring particles overlap (and a compiler may do several lanes at once).
 constexpr std::uint32_t kBlock = 8;
 
 std::uint32_t PaddedCount(std::uint32_t n) { return (n + kBlock - 1) / kBlock * kBlock; }
