@@ -38,6 +38,14 @@ int CompareText<char>(const char* a, const char* b) {
     return std::strcmp(a, b);
 }
 
+// The same ordering for two texts of known length: the shorter one's terminator takes
+// part, so a prefix orders before the longer text. char_traits compares unsigned codes.
+template <typename Char>
+int CompareStored(const StringValue<Char>* a, const StringValue<Char>* b) {
+    std::size_t shorter = a->mLength < b->mLength ? a->mLength : b->mLength;
+    return std::char_traits<Char>::compare(a->mData, b->mData, shorter + 1);
+}
+
 // A string of the text snprintf printed (at most 63 characters), each byte widened to Char.
 template <typename Char>
 KQStringTemplate<Char> FromPrinted(const char* text) {
@@ -146,7 +154,7 @@ void KQStringTemplate<Char>::MakePrivate() {
     Value* shared = mString;
     --shared->mRefCount;
     // The copy's buffer is sized for the text, not for the buffer it came from.
-    mString = Storage::NewValue(shared->mData);
+    mString = Storage::NewValue(shared->mData, shared->mLength);
 }
 
 template <typename Char>
@@ -158,21 +166,23 @@ void KQStringTemplate<Char>::Set(const Char* chars) {
 
     if (mString->mRefCount > 1) {
         --mString->mRefCount;
-        mString = Storage::NewValue(chars);
+        mString = Storage::NewValue(chars, static_cast<std::uint16_t>(length));
         return;
     }
     if (length == 0) {
         if (mString->mAllocatedLength >= 2) mString->mData[0] = 0;
+        mString->mLength = 0;
         return;
     }
     if (length < mString->mAllocatedLength) {
         // The text may lie inside this very buffer.
         std::char_traits<Char>::move(mString->mData, chars, length);
         mString->mData[length] = 0;
+        mString->mLength = static_cast<std::uint16_t>(length);
         return;
     }
     Storage::DeleteValue(mString);
-    mString = Storage::NewValue(chars);
+    mString = Storage::NewValue(chars, static_cast<std::uint16_t>(length));
 }
 
 template <typename Char>
@@ -183,15 +193,18 @@ void KQStringTemplate<Char>::Set(const Char* chars, unsigned short length) {
     KQVERIFY((length == 0) || (chars && chars[0]));
     if (length > 0 && !chars) return;
 
+    // The copied characters may hold a zero: the text then ends there.
     if (mString->mRefCount == 1 && mString->mAllocatedLength > length + 1) {
         std::char_traits<Char>::move(mString->mData, chars, length);
         mString->mData[length] = 0;
+        mString->mLength = CountTo(mString->mData, length);
         return;
     }
     Value* fresh = Storage::NewValue(static_cast<std::uint16_t>(length + 1));
     if (length > 0) {
         std::char_traits<Char>::copy(fresh->mData, chars, length);
         fresh->mData[length] = 0;
+        fresh->mLength = CountTo(fresh->mData, length);
     }
     TakeValue(fresh);
 }
@@ -208,6 +221,7 @@ void KQStringTemplate<Char>::Set(const OtherChar* chars) {
     Value* fresh = Storage::NewValue(static_cast<std::uint16_t>(numChars));
     for (std::size_t i = 0; i < length; ++i) fresh->mData[i] = ConvertChar<Char>(chars[i]);
     fresh->mData[length] = 0;
+    fresh->mLength = static_cast<std::uint16_t>(length);
     TakeValue(fresh);
 }
 
@@ -223,6 +237,7 @@ void KQStringTemplate<Char>::Set(const OtherChar* chars, unsigned short length) 
     Value* fresh = Storage::NewValue(static_cast<std::uint16_t>(length + 1));
     for (std::size_t i = 0; i < length; ++i) fresh->mData[i] = ConvertChar<Char>(chars[i]);
     fresh->mData[length] = 0;
+    fresh->mLength = CountTo(fresh->mData, length);  // a converted zero ends the text
     TakeValue(fresh);
 }
 
@@ -230,6 +245,7 @@ template <typename Char>
 void KQStringTemplate<Char>::Clear() {
     if (mString->mRefCount == 1) {
         if (mString->mAllocatedLength >= 2) mString->mData[0] = 0;
+        mString->mLength = 0;
         return;
     }
     --mString->mRefCount;
@@ -246,8 +262,9 @@ template <typename Char>
 void KQStringTemplate<Char>::Reserve(std::uint16_t size) {
     if (mString->mAllocatedLength >= size) return;
     Value* fresh = Storage::NewValue(size);
-    std::size_t length = Length();
-    std::char_traits<Char>::copy(fresh->mData, mString->mData, length + 1);
+    std::uint16_t length = Length();
+    std::char_traits<Char>::copy(fresh->mData, mString->mData, length + 1u);
+    fresh->mLength = length;
     TakeValue(fresh);
 }
 
@@ -268,37 +285,35 @@ void KQStringTemplate<Char>::Append(Char c) {
     std::uint32_t newLength = oldLength + 1;
     if (!KQVERIFY(newLength<kUInt16Max)) return;  // would pass 65534 characters: refused
 
+    // Appending the zero character leaves the text as it was.
+    std::uint16_t keptLength = static_cast<std::uint16_t>(c != 0 ? newLength : oldLength);
     if (mString->mRefCount == 1 && newLength < mString->mAllocatedLength) {
         mString->mData[oldLength] = c;
         mString->mData[newLength] = 0;
+        mString->mLength = keptLength;
         return;
     }
     Value* fresh = Storage::NewValue(AppendBufferSize(oldLength + 2));
     std::char_traits<Char>::copy(fresh->mData, mString->mData, oldLength);
     fresh->mData[oldLength] = c;
     fresh->mData[newLength] = 0;
+    fresh->mLength = keptLength;
     TakeValue(fresh);
 }
 
 template <typename Char>
-void KQStringTemplate<Char>::Append(const Char* chars) {
-    if (!chars || !chars[0]) return;
-    std::size_t addLength = TextLength(chars);
+void KQStringTemplate<Char>::AppendToFresh(const Char* chars, std::size_t addLength) {
+    if (addLength == 0) return;
     if (!KQ_STRING_VERIFY(addLength < kUInt16Max, "KQ_STRING_STRLEN(chars)<kUInt16Max")) return;
     std::size_t oldLength = Length();
     std::size_t newLength = oldLength + addLength;
     if (!KQVERIFY(newLength<kUInt16Max)) return;  // would pass 65534 characters: refused
 
-    if (mString->mRefCount == 1 && newLength < mString->mAllocatedLength) {
-        // The appended text may be this string's own.
-        std::char_traits<Char>::move(mString->mData + oldLength, chars, addLength);
-        mString->mData[newLength] = 0;
-        return;
-    }
     Value* fresh = Storage::NewValue(AppendBufferSize(newLength + 1));
     std::char_traits<Char>::copy(fresh->mData, mString->mData, oldLength);
     std::char_traits<Char>::copy(fresh->mData + oldLength, chars, addLength);
     fresh->mData[newLength] = 0;
+    fresh->mLength = static_cast<std::uint16_t>(newLength);
     TakeValue(fresh);  // only now: chars may point into the old record
 }
 
@@ -319,6 +334,7 @@ KQStringTemplate<Char> operator+(const KQStringTemplate<Char>& string, const Cha
     std::char_traits<Char>::copy(value->mData, string.CStr(), firstLength);
     std::char_traits<Char>::copy(value->mData + firstLength, chars, addLength);
     value->mData[length] = 0;
+    value->mLength = static_cast<std::uint16_t>(length);
     return String(value);
 }
 
@@ -338,6 +354,7 @@ KQStringTemplate<Char> operator+(const Char* chars, const KQStringTemplate<Char>
     std::char_traits<Char>::copy(value->mData, chars, firstLength);
     std::char_traits<Char>::copy(value->mData + firstLength, string.CStr(), addLength);
     value->mData[length] = 0;
+    value->mLength = static_cast<std::uint16_t>(length);
     return String(value);
 }
 
@@ -358,34 +375,39 @@ void KQStringTemplate<Char>::SetAt(std::uint16_t index, Char c) {
     if (!KQ_STRING_VERIFY(fits, "index < mString->mAllocatedLength")) return;
     if (allocated < 2) return;  // the shared empty buffer is never written
     mString->mData[index] = c;
+    // A zero inside the text ends it there; a character written over the terminator
+    // joins the text to whatever the buffer holds up to its next zero (at the latest
+    // its last character). Anywhere else the text keeps its length.
+    std::uint16_t length = mString->mLength;
+    if (c == 0) {
+        if (index < length) mString->mLength = index;
+    } else if (index == length) {
+        mString->mLength = static_cast<std::uint16_t>(index + TextLength(mString->mData + index));
+    }
 }
 
 template <typename Char>
 bool KQStringTemplate<Char>::operator==(const KQStringTemplate& other) const {
-    return mString == other.mString || CompareText(mString->mData, other.mString->mData) == 0;
+    if (mString == other.mString) return true;
+    // Texts of different lengths differ without a look at their characters.
+    std::uint16_t length = mString->mLength;
+    return length == other.mString->mLength && std::char_traits<Char>::compare(mString->mData, other.mString->mData, length) == 0;
 }
 
 template <typename Char>
-bool KQStringTemplate<Char>::operator==(const Char* chars) const {
-    if (!chars) return IsEmpty();
+bool KQStringTemplate<Char>::EqualsText(const Char* chars) const {
     return CompareText(mString->mData, chars) == 0;
 }
 
 template <typename Char>
-bool KQStringTemplate<Char>::operator!=(const Char* chars) const {
-    if (!chars) return true;
-    return CompareText(mString->mData, chars) != 0;
-}
-
-template <typename Char>
 bool KQStringTemplate<Char>::operator<(const KQStringTemplate& other) const {
-    return CompareText(mString->mData, other.mString->mData) < 0;
+    return CompareStored(mString, other.mString) < 0;
 }
 
 template <typename Char>
 int KQStringTemplate<Char>::Compare(const KQStringTemplate& other) const {
     if (mString == other.mString) return 0;
-    return CompareText(mString->mData, other.mString->mData);
+    return CompareStored(mString, other.mString);
 }
 
 template <typename Char>
@@ -403,7 +425,7 @@ bool KQStringTemplate<Char>::EndsWith(const KQStringTemplate& suffix) const {
     std::size_t length = Length();
     std::size_t suffixLength = suffix.Length();
     if (suffixLength > length) return false;
-    return CompareText(mString->mData + (length - suffixLength), suffix.CStr()) == 0;
+    return std::char_traits<Char>::compare(mString->mData + (length - suffixLength), suffix.CStr(), suffixLength) == 0;
 }
 
 template <typename Char>
@@ -491,6 +513,7 @@ void KQStringTemplate<Char>::Truncate(std::uint16_t length) {
     if (length >= Length()) return;
     MakePrivate();
     mString->mData[length] = 0;
+    mString->mLength = length;
 }
 
 template <typename Char>
@@ -502,6 +525,7 @@ void KQStringTemplate<Char>::Crop(std::uint16_t beginIndex, std::uint16_t endInd
     std::uint16_t kept = static_cast<std::uint16_t>(endIndex - beginIndex);
     std::char_traits<Char>::move(mString->mData, mString->mData + beginIndex, kept);
     mString->mData[kept] = 0;
+    mString->mLength = kept;
 }
 
 template <typename Char>
@@ -539,9 +563,12 @@ template <typename Char>
 void KQStringTemplate<Char>::Replace(Char from, Char to) {
     if (from == 0 || !FindChar(mString->mData, from)) return;
     MakePrivate();
-    for (Char* text = mString->mData; *text; ++text) {
-        if (*text == from) *text = to;
+    std::uint16_t length = Length();
+    Char* text = mString->mData;
+    for (std::uint16_t i = 0; i < length; ++i) {
+        if (text[i] == from) text[i] = to;
     }
+    if (to == 0) mString->mLength = CountTo(text, length);  // the first replaced one ends the text
 }
 
 template <typename Char>
@@ -598,6 +625,8 @@ std::istream& KQStringTemplate<Char>::ReadBinary(std::istream& in, KQStringTempl
         return in;
     }
     value->mData[count] = 0;
+    // The stream's characters may hold a zero: the text then ends there.
+    value->mLength = CountTo(value->mData, static_cast<std::uint16_t>(count));
     string.TakeValue(value);
     return in;
 }
@@ -638,8 +667,12 @@ std::istream& KQStringTemplate<Char>::ReadWord(std::istream& in) {
             std::uint32_t grown = static_cast<std::uint32_t>(mString->mAllocatedLength) * 2;
             Reserve(static_cast<std::uint16_t>(grown > kUInt16Max ? kUInt16Max : grown));
         }
-        mString->mData[length++] = ConvertChar<Char>(c);
-        mString->mData[length] = 0;
+        Char converted = ConvertChar<Char>(c);
+        mString->mData[length] = converted;
+        mString->mData[length + 1] = 0;
+        // A zero read from the stream ends the text; what follows it is not counted.
+        if (converted != 0 && mString->mLength == length) mString->mLength = static_cast<std::uint16_t>(length + 1);
+        ++length;
         buffer->sbumpc();
     }
     if (length == 0) state |= std::ios::failbit;

@@ -1,6 +1,7 @@
 // Reference-counted strings: KQString (8-bit characters) and KQUnicodeString (16-bit
-// code units). Copies share one StringValue record; a change first takes a private
-// copy. Texts hold at most 65534 characters; searches answer kNotFound (0xFFFF).
+// code units). Copies share one StringValue record, which keeps the text's length; a
+// change first takes a private copy. Texts hold at most 65534 characters; searches
+// answer kNotFound (0xFFFF).
 #pragma once
 
 #include <cstdint>
@@ -60,7 +61,10 @@ public:
 
     // Appends past 65534 characters are refused: reported, string unchanged.
     void Append(Char c);
-    void Append(const Char* chars);
+    void Append(const Char* chars) {
+        if (!chars || !chars[0]) return;
+        AppendText(chars, std::char_traits<Char>::length(chars));
+    }
     KQStringTemplate& operator+=(Char c) {
         Append(c);
         return *this;
@@ -70,11 +74,12 @@ public:
         return *this;
     }
     KQStringTemplate& operator+=(const KQStringTemplate& other) {
-        Append(other.CStr());
+        AppendText(other.CStr(), other.Length());
         return *this;
     }
 
-    std::uint16_t Length() const { return static_cast<std::uint16_t>(std::char_traits<Char>::length(mString->mData)); }
+    // The characters before the first zero: kept in the record by every change.
+    std::uint16_t Length() const { return mString->mLength; }
     bool LengthGreaterThanZero() const { return mString->mData[0] != 0; }
     bool IsEmpty() const { return mString->mData[0] == 0; }
     const Char* CStr() const { return mString->mData; }
@@ -85,8 +90,16 @@ public:
 
     bool operator==(const KQStringTemplate& other) const;
     bool operator!=(const KQStringTemplate& other) const { return !(*this == other); }
-    bool operator==(const Char* chars) const;  // null equals the empty string
-    bool operator!=(const Char* chars) const;  // null always differs
+    // Null equals the empty string; != with null is always true. Inline up to the first
+    // character, which tells most names apart without a call.
+    bool operator==(const Char* chars) const {
+        if (!chars) return IsEmpty();
+        return chars[0] == mString->mData[0] && EqualsText(chars);
+    }
+    bool operator!=(const Char* chars) const {
+        if (!chars) return true;
+        return chars[0] != mString->mData[0] || !EqualsText(chars);
+    }
     friend bool operator==(const Char* chars, const KQStringTemplate& string) { return string == chars; }
     bool operator<(const KQStringTemplate& other) const;  // the platform's ordering, for sorted keys
     // The same ordering in one pass: below 0, 0 or above 0.
@@ -135,6 +148,9 @@ public:
     static bool IsShutDown() { return Storage::IsShutDown(); }
     static void DumpStatistics() { Storage::DumpStatistics(); }
 
+    // Whether the text equals chars (not null).
+    bool EqualsText(const Char* chars) const;
+
     // The shared record, for statistics and tests.
     const Value* GetStringValue() const { return mString; }
 
@@ -153,6 +169,28 @@ private:
     void MakePrivate();
     // The buffer size an append that cannot stay in place asks for: at least `needed`.
     static std::uint16_t AppendBufferSize(std::size_t needed);
+    // Appends the `addLength` characters of chars, which hold no zero character. Inline
+    // for the common append that fits the unshared buffer, so a literal's length and
+    // copy are worked out where it is appended; the rest goes to AppendToFresh.
+    void AppendText(const Char* chars, std::size_t addLength) {
+        Value* value = mString;
+        const std::size_t newLength = value->mLength + addLength;
+        if (addLength != 0 && value->mRefCount == 1 && newLength < value->mAllocatedLength) {
+            // The appended text may be this string's own.
+            std::char_traits<Char>::move(value->mData + value->mLength, chars, addLength);
+            value->mData[newLength] = 0;
+            value->mLength = static_cast<std::uint16_t>(newLength);
+            return;
+        }
+        AppendToFresh(chars, addLength);
+    }
+    // The limits, then a fresh record that holds both texts.
+    void AppendToFresh(const Char* chars, std::size_t addLength);
+    // The index of the first zero among the first `count` characters, else count.
+    static std::uint16_t CountTo(const Char* chars, std::uint16_t count) {
+        const Char* zero = std::char_traits<Char>::find(chars, count, Char(0));
+        return zero ? static_cast<std::uint16_t>(zero - chars) : count;
+    }
     void TakeValue(Value* value) {
         Release();
         mString = value;
@@ -196,7 +234,7 @@ KQStringTemplate<Char>::KQStringTemplate(const KQStringTemplate& other) : mStrin
     }
     // The shared count is saturated: take a copy of the text instead of wrapping it.
     KQASSERT(mString->mRefCount<kUInt16Max);
-    mString = Storage::NewValue(other.mString->mData);
+    mString = Storage::NewValue(other.mString->mData, other.mString->mLength);
 }
 
 template <typename Char>
@@ -206,6 +244,7 @@ KQStringTemplate<Char>::KQStringTemplate(const Char* chars, unsigned short lengt
     const std::uint16_t count = length < mString->mAllocatedLength ? length : static_cast<std::uint16_t>(mString->mAllocatedLength - 1);
     std::char_traits<Char>::copy(mString->mData, chars, count);
     mString->mData[count] = 0;
+    mString->mLength = CountTo(mString->mData, count);
 }
 
 template <typename Char>
@@ -214,7 +253,7 @@ inline void KQStringTemplate<Char>::Share(Value* value) {
         ++value->mRefCount;
         mString = value;
     } else {
-        mString = Storage::NewValue(value->mData);
+        mString = Storage::NewValue(value->mData, value->mLength);
     }
 }
 

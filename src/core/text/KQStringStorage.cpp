@@ -191,7 +191,7 @@ std::size_t TextLength(const Char* text) {
 }  // namespace
 
 template <typename Char>
-StringValue<Char>::StringValue() : mAllocatedLength(1), mRefCount(1), mData(gEmptyBuffer<Char>) {}
+StringValue<Char>::StringValue() : mAllocatedLength(1), mRefCount(1), mLength(0), mData(gEmptyBuffer<Char>) {}
 
 template <typename Char>
 StringValue<Char>::~StringValue() {
@@ -246,6 +246,19 @@ StringValue<Char>* KQStringStorage<Char>::NewValue(const Char* text) {
     Char* data = AllocateChars(static_cast<std::uint16_t>(numChars), value);
     std::char_traits<Char>::copy(data, text, numChars);
     value->mData = data;
+    value->mLength = static_cast<std::uint16_t>(numChars - 1);
+    return value;
+}
+
+template <typename Char>
+StringValue<Char>* KQStringStorage<Char>::NewValue(const Char* text, std::uint16_t length) {
+    Value* value = NewEmptyValue();
+    if (length == 0) return value;
+    Char* data = AllocateChars(static_cast<std::uint16_t>(length + 1), value);
+    std::char_traits<Char>::copy(data, text, length);
+    data[length] = 0;
+    value->mData = data;
+    value->mLength = length;
     return value;
 }
 
@@ -264,6 +277,7 @@ void KQStringStorage<Char>::DeleteValue(Value* value) {
     FreeChars(value->mData, value->mAllocatedLength);
     value->mAllocatedLength = 1;
     value->mRefCount = 1;
+    value->mLength = 0;
     value->mData = gEmptyBuffer<Char>;
     GetStringValuePool()->Free(value);
 }
@@ -345,6 +359,9 @@ void KQStringStorage<Char>::FreeChars(Char* buffer, std::uint16_t allocatedLengt
 
 template <typename Char>
 std::uint16_t KQStringStorage<Char>::MaxPooledSize() {
+    // Kept once the pools are made: every append that outgrows its buffer asks.
+    const std::uint16_t kept = gState<Char>.mMaxPooledSize;
+    if (kept != 0) return kept;
     std::int32_t largest = 0;
     for (std::int32_t i = 0; i < kNumStringBuffers; ++i) {
         std::int32_t size = StorageWidth<Char>::BufferSize(i);

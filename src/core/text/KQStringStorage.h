@@ -13,12 +13,14 @@ inline constexpr std::uint16_t kUInt16Max = 0xFFFF;
 inline constexpr std::uint16_t kMaxStringLength = kUInt16Max - 1;
 
 // The shared body of a string. A record in the empty state has an allocated length
-// of 1 and points at the width's static empty buffer, which is never freed.
+// of 1 and a length of 0 and points at the width's static empty buffer, which is never
+// freed. Whoever writes the buffer keeps mLength at the index of its first zero.
 template <typename Char>
 struct StringValue {
     std::uint16_t mAllocatedLength;  // characters the buffer holds, terminator included
     std::uint16_t mRefCount;         // strings sharing this record
-    Char* mData;                     // zero-terminated text; the length is counted
+    std::uint16_t mLength;           // characters before the terminator
+    Char* mData;                     // zero-terminated text
 
     StringValue();
     ~StringValue();  // returns a buffer the record still holds
@@ -47,6 +49,9 @@ public:
     static Value* NewEmptyValue();
     static Value* NewValue(const Char* text);
     static Value* NewValue(std::uint16_t size);
+    // A copy of the first `length` characters of text, which hold no zero character
+    // (at most kMaxStringLength, checked by the caller); no counting.
+    static Value* NewValue(const Char* text, std::uint16_t length);
     // Returns the record and its buffer to their pools. Nothing after shut-down.
     static void DeleteValue(Value* value);
 

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StringTestSupport.h"
@@ -412,6 +414,129 @@ TEST_F(KQStringTest, WidthConversionsAndTextStreams) {
     KQString word;
     longIn >> word;
     EXPECT_EQ(word.Length(), kMaxStringLength) << "a word is cut at the longest string";
+}
+
+// The length the string keeps must be the one counted up to the first zero after every
+// kind of change, whether the record was shared, reused in place or replaced.
+TEST_F(KQStringTest, KeptLengthFollowsEveryChange) {
+    struct Case {
+        const char* name;
+        const char* start;
+        std::function<void(KQString&)> change;
+        const char* expected;
+    };
+    const std::string longText(300, 'q');
+    const Case cases[] = {
+        {"Set text in place", "abcdef", [](KQString& s) { s.Set("xy"); }, "xy"},
+        {"Set longer text", "ab", [&](KQString& s) { s.Set(longText.c_str()); }, longText.c_str()},
+        {"Set empty text", "abc", [](KQString& s) { s.Set(""); }, ""},
+        {"Set own tail", "abcdef", [](KQString& s) { s.Set(s.CStr() + 2); }, "cdef"},
+        {"Set counted with a zero", "abcdefghij", [](KQString& s) { s.Set("ab\0cd", 5); }, "ab"},
+        {"Set counted fresh", "", [](KQString& s) { s.Set("abcdefgh", 3); }, "abc"},
+        {"Set wide", "abc", [](KQString& s) { s.Set(u"wide\u263A"); }, "wide?"},
+        {"Set wide counted with a zero", "abc", [](KQString& s) { s.Set(u"ab\0cd", 5); }, "ab"},
+        {"Clear", "abc", [](KQString& s) { s.Clear(); }, ""},
+        {"Reallocate", "abc", [](KQString& s) { s.Reallocate(100); }, ""},
+        {"Reserve", "abc", [](KQString& s) { s.Reserve(200); }, "abc"},
+        {"Append character", "abc", [](KQString& s) { s.Append('d'); }, "abcd"},
+        {"Append zero character", "abc", [](KQString& s) { s.Append('\0'); s.Append('x'); }, "abcx"},
+        {"Append text past the pools", "abc", [&](KQString& s) { s += longText.c_str(); }, nullptr},
+        {"Append own text", "abc", [](KQString& s) { s += s; s += s.CStr(); }, "abcabcabcabc"},
+        {"Append empty", "abc", [](KQString& s) { s += ""; s += KQString(); }, "abc"},
+        {"Concatenate", "abc", [](KQString& s) { s = "<" + s + ">" + KQString("!"); }, "<abc>!"},
+        {"SetAt zero inside", "abcdef", [](KQString& s) { s.SetAt(2, 0); }, "ab"},
+        {"SetAt over the terminator", "abcdef", [](KQString& s) { s.Truncate(3); s.SetAt(3, 'X'); }, "abcXef"},
+        {"SetAt past the terminator", "abc", [](KQString& s) { s.SetAt(5, 'z'); }, "abc"},
+        {"Truncate", "abcdef", [](KQString& s) { s.Truncate(2); }, "ab"},
+        {"Crop", "abcdef", [](KQString& s) { s.Crop(1, 4); }, "bcd"},
+        {"ToUpper and Reverse", "abc", [](KQString& s) { s.ToUpper(); s.Reverse(); }, "CBA"},
+        {"Replace with zero", "abcb", [](KQString& s) { s.Replace('b', 0); }, "a"},
+        {"Replace", "abcb", [](KQString& s) { s.Replace('b', 'x'); }, "axcx"},
+        {"SubString", "abcdef", [](KQString& s) { s = s.SubString(1, 3); }, "bc"},
+        {"FromInt", "abc", [](KQString& s) { s = KQString::FromInt(-42, 5); }, "-0042"},
+    };
+    for (const Case& c : cases) {
+        for (bool shared : {false, true}) {
+            KQString s(c.start);
+            KQString other(s);
+            if (!shared) other = "unrelated";
+            c.change(s);
+            const std::string expected = c.expected ? c.expected : std::string(c.start) + longText;
+            EXPECT_EQ(s.Length(), std::char_traits<char>::length(s.CStr())) << c.name << (shared ? " (shared)" : "");
+            EXPECT_EQ(std::string(s.CStr()), expected) << c.name << (shared ? " (shared)" : "");
+            EXPECT_TRUE(s == KQString(expected.c_str())) << c.name;
+            if (shared) {
+                EXPECT_EQ(other, c.start) << c.name << ": the other sharer keeps its text";
+            }
+        }
+    }
+    EXPECT_TRUE(TakeAsserts().empty());
+}
+
+// Reads that write straight into the string's buffer: a word that outgrows the buffer
+// and a binary text with a zero character in it.
+TEST_F(KQStringTest, KeptLengthAfterReadsIntoTheBuffer) {
+    // Hands the stream one character at a time, so the word must grow its buffer.
+    class OneAtATime : public std::streambuf {
+    public:
+        explicit OneAtATime(std::string text) : mText(std::move(text)) {}
+
+    protected:
+        int_type underflow() override {
+            if (mNext >= mText.size()) return traits_type::eof();
+            char* c = &mText[mNext++];
+            setg(c, c, c + 1);
+            return traits_type::to_int_type(*c);
+        }
+
+    private:
+        std::string mText;
+        std::size_t mNext = 0;
+    };
+    const std::string word(40, 'w');
+    OneAtATime buffer(word + " next");
+    std::istream in(&buffer);
+    KQString s;
+    in >> s;
+    EXPECT_EQ(s.Length(), 40);
+    EXPECT_EQ(std::string(s.CStr()), word);
+    s += "!";
+    EXPECT_EQ(std::string(s.CStr()), word + "!");
+
+    std::istringstream withZero(std::string("ab\0cd rest", 10));
+    withZero >> s;
+    EXPECT_EQ(s.Length(), 2) << "a zero read into the word ends its text";
+    s += "X";
+    EXPECT_EQ(s, "abX");
+
+    std::istringstream binary(std::string("\x05\x00\x00\x00" "ab\0cd", 9));
+    KQString::ReadBinary(binary, s);
+    EXPECT_EQ(s.Length(), 2);
+    EXPECT_EQ(s, "ab");
+    std::ostringstream out;
+    KQString::WriteBinary(out, s);
+    EXPECT_EQ(out.str(), std::string("\x02\x00\x00\x00" "ab", 6));
+}
+
+// Comparisons that use the kept lengths keep the platform's ordering.
+TEST_F(KQStringTest, ComparisonsWithKeptLengths) {
+    EXPECT_TRUE(KQString("ab") < KQString("abc"));
+    EXPECT_FALSE(KQString("abc") < KQString("ab"));
+    EXPECT_LT(KQString("ab").Compare(KQString("abc")), 0);
+    EXPECT_GT(KQString("abd").Compare(KQString("abc")), 0);
+    EXPECT_GT(KQString("\xE9").Compare(KQString("a")), 0);
+    EXPECT_EQ(KQString("same").Compare(KQString("same")), 0);
+    EXPECT_TRUE(KQString("same") == KQString("same")) << "equal texts in two records";
+    EXPECT_FALSE(KQString("abc") == KQString("abd"));
+    EXPECT_FALSE(KQString("abc") == KQString("abcd"));
+    EXPECT_TRUE(KQString("abc") != "abd");
+    EXPECT_TRUE(KQString("abc") != "xbc");
+    EXPECT_TRUE(KQString("abc") == "abc");
+    EXPECT_FALSE(KQString() == "a");
+    EXPECT_TRUE(KQString() == "");
+    KQUnicodeString high(u"\x8000");
+    EXPECT_TRUE(KQUnicodeString(u"a") < high) << "wide code units compare as unsigned";
+    EXPECT_TRUE(KQUnicodeString(u"a\x8000") == KQUnicodeString(u"a\x8000"));
 }
 
 }  // namespace
