@@ -71,7 +71,6 @@ std::uint64_t LoadWord(const char* p) {
 // small numbers): they share one string record through this cache instead of each
 // taking a buffer of its own. Texts lie in the parse buffer, so reading a word past a
 // short text stays inside it.
-constexpr std::uint32_t kSharedTextSlots = 1024;
 constexpr std::uint32_t kSharedTextMaxLength = 32;
 
 struct SharedTextSlot {
@@ -83,18 +82,27 @@ struct SharedTextSlot {
     std::uint32_t length = 0;
     KQString text;
 };
+// A cache of sets of kSharedWays slots: a text may sit in any slot of the set its hash
+// picks, so the hundred-odd names of a large data file stay put instead of two names of
+// one slot turning each other out on every meeting. A text not found takes the set's
+// slots in turn.
+constexpr std::uint32_t kSharedWays = 4;
+template <std::uint32_t kSets>
+struct SharedTextCache {
+    SharedTextSlot mSlots[kSets][kSharedWays];
+    std::uint8_t mNextVictim[kSets] = {};
+};
 // Names (few, and met again and again) and values (many of them met once) have a cache
 // each, so that values do not push the names out; the names' one stays small and hot.
-constexpr std::uint32_t kSharedNameSlots = 256;
-SharedTextSlot sSharedTexts[kSharedTextSlots];
-SharedTextSlot sSharedNames[kSharedNameSlots];
+SharedTextCache<256> sSharedTexts;
+SharedTextCache<128> sSharedNames;
 
 // The shared string of a text of 1 to kSharedTextMaxLength characters, from the cache
-// of `slots` entries (a power of two).
-template <std::uint32_t kSlots>
-const KQString& SharedText(SharedTextSlot (&cache)[kSlots], const char* text, std::uint32_t length) {
-    static_assert((kSlots & (kSlots - 1)) == 0);
-    constexpr int kShift = 64 - std::countr_zero(kSlots);
+// of `kSets` sets (a power of two).
+template <std::uint32_t kSets>
+const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text, std::uint32_t length) {
+    static_assert((kSets & (kSets - 1)) == 0);
+    constexpr int kShift = 64 - std::countr_zero(kSets);
     std::uint64_t first = LoadWord(text);
     std::uint64_t last;
     if (length >= 8) {
@@ -105,10 +113,16 @@ const KQString& SharedText(SharedTextSlot (&cache)[kSlots], const char* text, st
     }
     std::uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length;
     hash ^= hash >> 29;
-    SharedTextSlot& slot = cache[(hash * 0x9E3779B97F4A7C15ull) >> kShift];
-    if (slot.length == length && slot.first == first && slot.last == last &&
-        (length <= 16 || std::memcmp(slot.text.CStr() + 8, text + 8, length - 16) == 0))
-        return slot.text;
+    const std::uint32_t set = static_cast<std::uint32_t>((hash * 0x9E3779B97F4A7C15ull) >> kShift);
+    SharedTextSlot (&slots)[kSharedWays] = cache.mSlots[set];
+    for (SharedTextSlot& slot : slots) {
+        if (slot.length == length && slot.first == first && slot.last == last &&
+            (length <= 16 || std::memcmp(slot.text.CStr() + 8, text + 8, length - 16) == 0))
+            return slot.text;
+    }
+    std::uint8_t& victim = cache.mNextVictim[set];
+    SharedTextSlot& slot = slots[victim];
+    victim = static_cast<std::uint8_t>((victim + 1) % kSharedWays);
     slot.text = KQString(text, static_cast<unsigned short>(length));
     slot.first = first;
     slot.last = last;
