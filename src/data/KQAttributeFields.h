@@ -38,11 +38,16 @@ enum class KQAttributeFlag { OneWhenSet, ZeroWhenClear, OneOrZero, Number };
 // Floats of the "abs > 1e-6" rule: written only when not that close to 0.
 bool KQNotTiny(float value);
 
-// One attribute against the list: the field of that name, if any, takes its text.
+// One attribute against the list: the field of that name, if any, takes its text. The
+// fields run inline up to the name test, which is all most of them do.
 class KQAttributeReader {
 public:
     static constexpr KQFieldForm kForm = KQFieldForm::XMLRead;
-    KQAttributeReader(const KQString& name, const KQString& value) : mName(name), mValue(value) {}
+    KQAttributeReader(const KQString& name, const KQString& value) : mName(name.CStr()), mValue(&value) {}
+    // An attribute of a document: numbers, flags and vectors are read from its value's
+    // characters, without making the value's string.
+    explicit KQAttributeReader(const KQXMLAttribute& attribute)
+        : mName(attribute.GetName().CStr()), mAttribute(&attribute) {}
 
     // True once a field of the list took the attribute.
     bool Matched() const { return mMatched; }
@@ -61,7 +66,7 @@ public:
     // the text written.
     template <typename Value, typename Read, typename Write>
     void Via(const char* xml, Value& value, Read read, Write, bool = true) {
-        if (Is(xml)) read(mValue, value);
+        if (Is(xml)) read(GetValue(), value);
     }
     // The field just listed, when it took the attribute, also sets this flag (a value
     // that is there once it is read).
@@ -70,10 +75,17 @@ public:
     }
 
 private:
-    bool Is(const char* xml);
+    bool Is(const char* xml) {
+        mTookLast = !mMatched && KQDataValues::IsNameText(mName, xml);
+        mMatched = mMatched || mTookLast;
+        return mTookLast;
+    }
+    const KQString& GetValue() const { return mValue ? *mValue : mAttribute->GetValue(); }
+    const char* GetValueText() const { return mValue ? mValue->CStr() : mAttribute->GetValueText(); }
 
-    const KQString& mName;
-    const KQString& mValue;
+    const char* mName;
+    const KQString* mValue = nullptr;
+    const KQXMLAttribute* mAttribute = nullptr;
     bool mMatched = false;
     bool mTookLast = false;
 };
@@ -117,8 +129,7 @@ struct KQBodyList {
 template <typename List, typename Self, typename... Context>
 void KQReadAttributes(const KQXMLTag& tag, Self& self, Context&&... context) {
     for (std::uint32_t i = 0; i < tag.GetNumAttributes(); ++i) {
-        const KQXMLAttribute& attribute = tag.GetAttribute(i);
-        KQAttributeReader reader(attribute.GetName(), attribute.GetValue());
+        KQAttributeReader reader(tag.GetAttribute(i));
         List::List(self, reader, context...);
     }
 }

@@ -50,14 +50,14 @@ const KQString& KQReadingFile::File() {
     return gInnermostRead ? gInnermostRead->mFile : kNone;
 }
 
-bool KQReadingFile::ReadFinite(const KQString& text, float& value, const char* field) {
+bool KQReadingFile::ReadFinite(const char* text, float& value, const char* field) {
     return KQFieldXMLReader::ReadFinite(text, value, Who(), File(), field);
 }
 
-bool KQReadingFile::ReadFiniteVector(const KQString& text, KQVector3& value, const char* field) {
+bool KQReadingFile::ReadFiniteVector(const char* text, KQVector3& value, const char* field) {
     const KQVector3 read = KQDataValues::ReadVector3(text, File().CStr());
     if (!std::isfinite(read.x) || !std::isfinite(read.y) || !std::isfinite(read.z)) {
-        LogRefusal(Who(), File(), field, " is not a finite vector, refused: ", text);
+        LogRefusal(Who(), File(), field, " is not a finite vector, refused: ", KQString(text));
         return false;
     }
     value = read;
@@ -81,11 +81,11 @@ const KQString& KQFieldXMLReader::Content() const { return mTag.GetContent(); }
 const KQXMLTag* KQFieldXMLReader::FirstChild() const { return mTag.GetFirstChild(); }
 const KQXMLTag* KQFieldXMLReader::NextOf(const KQXMLTag& tag) { return tag.GetNext(); }
 
-bool KQFieldXMLReader::ReadFinite(const KQString& text, float& value, const char* who, const KQString& file,
+bool KQFieldXMLReader::ReadFinite(const char* text, float& value, const char* who, const KQString& file,
                                   const char* field) {
     const float read = KQDataValues::ReadFloat(text);
     if (!std::isfinite(read)) {
-        LogRefusal(who, file, field, " is not a finite number, refused: ", text);
+        LogRefusal(who, file, field, " is not a finite number, refused: ", KQString(text));
         return false;
     }
     value = read;

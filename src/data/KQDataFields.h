@@ -58,9 +58,15 @@ public:
     static const char* Who();
     static const KQString& File();
     // KQFieldXMLReader::ReadFinite under the innermost read's names.
-    static bool ReadFinite(const KQString& text, float& value, const char* field);
+    static bool ReadFinite(const char* text, float& value, const char* field);
+    static bool ReadFinite(const KQString& text, float& value, const char* field) {
+        return ReadFinite(text.CStr(), value, field);
+    }
     // A "x;y;z;" vector whose components are all finite; else a log line and false.
-    static bool ReadFiniteVector(const KQString& text, KQVector3& value, const char* field);
+    static bool ReadFiniteVector(const char* text, KQVector3& value, const char* field);
+    static bool ReadFiniteVector(const KQString& text, KQVector3& value, const char* field) {
+        return ReadFiniteVector(text.CStr(), value, field);
+    }
 
 private:
     const char* mWho;
@@ -148,8 +154,12 @@ public:
 
     // The shared checks, for fields read outside a list (attributes, nested elements).
     // True when the text is a finite number (stored); else a log line and false.
-    static bool ReadFinite(const KQString& text, float& value, const char* who, const KQString& file,
+    static bool ReadFinite(const char* text, float& value, const char* who, const KQString& file,
                            const char* field);
+    static bool ReadFinite(const KQString& text, float& value, const char* who, const KQString& file,
+                           const char* field) {
+        return ReadFinite(text.CStr(), value, who, file, field);
+    }
     // True when the value lies in the range (stored, or the fallback stored); else a log
     // line and false.
     static bool ReadEnum(std::int32_t read, std::int32_t& value, const KQEnumRange& range, const char* who,

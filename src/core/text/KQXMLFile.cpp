@@ -466,12 +466,12 @@ KQVector3 KQXMLFile::ReadFloatList(const KQString& text, const char* fileName) {
     return vector;
 }
 
-bool KQXMLFile::ReadFloatList(const KQString& text, KQVector3& vector, const char* fileName) {
+bool KQXMLFile::ReadFloatList(const char* text, KQVector3& vector, const char* fileName) {
     float components[3] = {0.0f, 0.0f, 0.0f};
     char buffer[kFloatFieldSize];
     std::uint32_t bufferIndex = 0;
     std::uint32_t v3Index = 0;
-    for (const char* p = text.CStr(); *p != '\0' && v3Index < 3; ++p) {
+    for (const char* p = text; *p != '\0' && v3Index < 3; ++p) {
         if (*p == ';') {
             buffer[bufferIndex] = '\0';
             components[v3Index++] = static_cast<float>(KQReadDouble(buffer));

@@ -68,7 +68,11 @@ public:
     // left out); text after the third ";" is ignored. Missing components are 0. A field of kFloatFieldSize or
     // more characters refuses the whole list (zero vector, log line naming fileName).
     static KQVector3 ReadFloatList(const KQString& text, const char* fileName = nullptr);
-    static bool ReadFloatList(const KQString& text, KQVector3& vector, const char* fileName = nullptr);
+    static bool ReadFloatList(const KQString& text, KQVector3& vector, const char* fileName = nullptr) {
+        return ReadFloatList(text.CStr(), vector, fileName);
+    }
+    // The same of characters ending in a zero.
+    static bool ReadFloatList(const char* text, KQVector3& vector, const char* fileName = nullptr);
 
     // The shared pool of every document's tags (made on the first call).
     static KQMemoryPool<KQXMLTag>& GetTagPool();

@@ -596,7 +596,8 @@ void KQXMLParser::ParseAttribute() {
     const Span name{mToken.mText, mToken.mLength};
     if (mLexan.ReadPlainAssignment(mToken)) {
         // The equals sign and the value in one step, the usual form.
-        const Span value{mToken.mText, mToken.mLength};
+        mLexan.EndStringText(mToken);
+        const Span value{mToken.mText, mToken.mLength, true};
         Advance();
         if (mError) return;
         mAttributeSpans.push_back(name);
@@ -605,7 +606,9 @@ void KQXMLParser::ParseAttribute() {
     }
     Advance();
     if (!Expect(kXMLToken_Equals) || mError) return;
-    const Span value{mToken.mText, mToken.mLength};
+    const bool quoted = mToken.mKind == kXMLToken_String;
+    if (quoted) mLexan.EndStringText(mToken);
+    const Span value{mToken.mText, mToken.mLength, quoted};
     Advance();
     if (mError) return;
     mAttributeSpans.push_back(name);
@@ -623,8 +626,14 @@ void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
         const Span& value = mAttributeSpans[2 * i + 1];
         const KQXMLAttribute::Text nameText{SharedName(name.mText, name.mLength), name.mText,
                                             static_cast<unsigned short>(name.mLength)};
-        new (&tag->mAttributes[tag->mNumAttributes])
-            KQXMLAttribute(nameText, value.mText, static_cast<unsigned short>(value.mLength));
+        KQXMLAttribute* attribute = &tag->mAttributes[tag->mNumAttributes];
+        if (value.mEnded) {
+            new (attribute) KQXMLAttribute(nameText, value.mText, static_cast<unsigned short>(value.mLength));
+        } else {
+            // A value that is no quoted string has no zero after it: it is made now.
+            new (attribute) KQXMLAttribute(nameText, nullptr, 0);
+            attribute->SetValue(ValueString(value.mText, value.mLength));
+        }
         ++tag->mNumAttributes;
     }
     mAttributeSpans.clear();

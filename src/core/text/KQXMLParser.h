@@ -67,6 +67,9 @@ public:
     // After "</": a name and ">" read at once, true; false, with nothing read, for any
     // other input.
     bool ReadPlainEndTag();
+    // Ends the text of the string token just read with a zero, written over its closing
+    // quote (or a byte that decoding freed), which is already read.
+    void EndStringText(const KQXMLToken& token) { mBegin[token.mText + token.mLength - mBegin] = '\0'; }
 
     KQXMLLexError GetError() const { return mError; }
     // The line of the next unread character (1 for the first).
@@ -145,6 +148,8 @@ private:
     struct Span {
         const char* mText;
         std::uint32_t mLength;
+        // For a value: it ends in a zero in the text (a quoted string), so it may wait there.
+        bool mEnded = false;
     };
     // The names and values of the start tag being read, committed to the tag at once.
     std::vector<Span> mAttributeSpans;
