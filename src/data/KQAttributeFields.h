@@ -76,7 +76,7 @@ public:
 
 private:
     bool Is(const char* xml) {
-        mTookLast = !mMatched && KQDataValues::IsNameText(mName, xml);
+        mTookLast = !mMatched && KQIsName(mName, xml);
         mMatched = mMatched || mTookLast;
         return mTookLast;
     }

@@ -67,15 +67,9 @@ bool KQReadingFile::ReadFiniteVector(const char* text, KQVector3& value, const c
 // ------------------------------------------------------------------------- XML reader
 
 KQFieldXMLReader::KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file)
-    : mTag(tag), mWho(who), mFile(file) {}
+    : mTag(tag), mName(tag.GetName().CStr()), mWho(who), mFile(file) {}
 
 bool KQFieldXMLReader::Took(const char* xml) const { return mMatched && xml && mTag.GetName() == xml; }
-
-bool KQFieldXMLReader::Is(const char* xml) {
-    if (mMatched || !xml || !KQDataValues::IsName(mTag.GetName(), xml)) return false;
-    mMatched = true;
-    return true;
-}
 
 const KQString& KQFieldXMLReader::Content() const { return mTag.GetContent(); }
 const KQXMLTag* KQFieldXMLReader::FirstChild() const { return mTag.GetFirstChild(); }
@@ -112,42 +106,13 @@ void KQFieldXMLReader::Version(float& value, const char*) {
     if (Is("VersionNumber")) ReadFinite(mTag.GetContent(), value, mWho, mFile, "VersionNumber");
 }
 
-void KQFieldXMLReader::Int(const char* xml, const char*, std::int32_t& value) {
-    if (Is(xml)) value = KQDataValues::ReadInt(mTag.GetContent());
-}
-
-void KQFieldXMLReader::UInt(const char* xml, const char*, std::uint32_t& value) {
-    if (Is(xml)) value = KQDataValues::ReadULong(mTag.GetContent());
-}
-
-void KQFieldXMLReader::U16(const char* xml, const char*, std::uint16_t& value) {
-    if (Is(xml)) value = static_cast<std::uint16_t>(KQDataValues::ReadInt(mTag.GetContent()));
-}
-
-void KQFieldXMLReader::U8(const char* xml, const char*, std::uint8_t& value) {
-    if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(mTag.GetContent()));
-}
-
-void KQFieldXMLReader::Float(const char* xml, const char*, float& value, const char*) {
-    if (Is(xml)) ReadFinite(mTag.GetContent(), value, mWho, mFile, xml);
-}
-
-void KQFieldXMLReader::Text(const char* xml, const char*, KQString& value) {
-    if (Is(xml)) value = mTag.GetContent();
-}
-
-void KQFieldXMLReader::Flag(const char* xml, const char*, bool& value, KQFlagStyle style) {
-    if (!Is(xml)) return;
+void KQFieldXMLReader::ReadFlag(bool& value, KQFlagStyle style) const {
     const KQString& text = mTag.GetContent();
     switch (style) {
         case KQFlagStyle::Number: value = KQDataValues::ReadInt(text) != 0; break;
         case KQFlagStyle::OneWhenSet: value = KQDataValues::ReadFlag(text); break;
         case KQFlagStyle::TrueFalse: value = text == "TRUE"; break;
     }
-}
-
-void KQFieldXMLReader::Enum(const char* xml, const char*, std::int32_t& value, const KQEnumRange& range) {
-    if (Is(xml)) ReadEnum(KQDataValues::ReadInt(mTag.GetContent()), value, range, mWho, mFile, xml);
 }
 
 void KQFieldXMLReader::NamedEnum(const char* xml, const char*, std::int32_t& value, const KQEnumRange& range) {

@@ -26,6 +26,7 @@
 
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "data/KQDataValues.h"
 
 class KQXMLTag;
 
@@ -113,15 +114,32 @@ public:
     // True when the element was this field.
     bool Took(const char* xml) const;
 
+    // The fields run inline up to the name test, which is all most of them do.
     void Version(float& value, const char* format);
-    void Int(const char* xml, const char* label, std::int32_t& value);
-    void UInt(const char* xml, const char* label, std::uint32_t& value);
-    void U16(const char* xml, const char* label, std::uint16_t& value);
-    void U8(const char* xml, const char* label, std::uint8_t& value);
-    void Float(const char* xml, const char* label, float& value, const char* format = "%f");
-    void Text(const char* xml, const char* label, KQString& value);
-    void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
-    void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    void Int(const char* xml, const char*, std::int32_t& value) {
+        if (Is(xml)) value = KQDataValues::ReadInt(Content());
+    }
+    void UInt(const char* xml, const char*, std::uint32_t& value) {
+        if (Is(xml)) value = KQDataValues::ReadULong(Content());
+    }
+    void U16(const char* xml, const char*, std::uint16_t& value) {
+        if (Is(xml)) value = static_cast<std::uint16_t>(KQDataValues::ReadInt(Content()));
+    }
+    void U8(const char* xml, const char*, std::uint8_t& value) {
+        if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(Content()));
+    }
+    void Float(const char* xml, const char*, float& value, const char* = "%f") {
+        if (Is(xml)) ReadFinite(Content(), value, mWho, mFile, xml);
+    }
+    void Text(const char* xml, const char*, KQString& value) {
+        if (Is(xml)) value = Content();
+    }
+    void Flag(const char* xml, const char*, bool& value, KQFlagStyle style) {
+        if (Is(xml)) ReadFlag(value, style);
+    }
+    void Enum(const char* xml, const char*, std::int32_t& value, const KQEnumRange& range) {
+        if (Is(xml)) ReadEnum(KQDataValues::ReadInt(Content()), value, range, mWho, mFile, xml);
+    }
     // An enumeration the XML form spells by its name (range.names); else as Enum.
     void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
     // A section element whose children are fields of their own: body(fields) lists them,
@@ -166,12 +184,18 @@ public:
                          const KQString& file, const char* field);
 
 private:
-    bool Is(const char* xml);
+    bool Is(const char* xml) {
+        if (mMatched || !xml || !KQIsName(mName, xml)) return false;
+        mMatched = true;
+        return true;
+    }
     const KQString& Content() const;
+    void ReadFlag(bool& value, KQFlagStyle style) const;
     const KQXMLTag* FirstChild() const;
     static const KQXMLTag* NextOf(const KQXMLTag& tag);
 
     const KQXMLTag& mTag;
+    const char* mName;  // the element's name
     const char* mWho;
     const KQString& mFile;
     bool mMatched = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQString.h"
 
 class KQXMLTag;
@@ -33,18 +34,9 @@ inline KQVector3 ReadVector3(const KQString& text, const char* fileName = nullpt
     return ReadVector3(text.CStr(), fileName);
 }
 
-// The readers' name dispatch: true when the element or attribute name is the literal. The
-// first characters are compared inline, so a chain of names makes one whole comparison for
-// the name that matches rather than one for every name before it.
-inline bool IsNameText(const char* name, const char* literal) {
-    if (name[0] != literal[0]) return false;
-    // Names are short and mostly differ early: compared here rather than in a library call.
-    for (;; ++name, ++literal) {
-        if (*name != *literal) return false;
-        if (*name == '\0') return true;
-    }
-}
-inline bool IsName(const KQString& name, const char* literal) { return IsNameText(name.CStr(), literal); }
+// The readers' name dispatch: true when the element or attribute name is the literal
+// (KQIsName).
+inline bool IsName(const KQString& name, const char* literal) { return KQIsName(name, literal); }
 
 // The text of an attribute, or `fallback` when the element has none of that name.
 KQString Attribute(const KQXMLTag& tag, const char* name, const KQString& fallback = KQString());

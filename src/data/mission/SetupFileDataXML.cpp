@@ -406,7 +406,7 @@ void SetupFileData::ReadCompany(const KQXMLTag& tag) {
     if (companyIndex == kKQInvalidIndex) return;
     const std::int32_t allegiance = company.mAllegiance;
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
-        if (child->GetName() == "Platoon") {
+        if (KQDataValues::IsName(child->GetName(), "Platoon")) {
             SetupFilePlatoonEntry platoon;
             KQReadAttributes<PlatoonAttributes>(*child, platoon);
             mCompanies[companyIndex].mPlatoonIds.Add(platoon.mVeskId);
@@ -427,7 +427,7 @@ void SetupFileData::ReadCompany(const KQXMLTag& tag) {
                     mActors.Add(actor);
                 });
             });
-        } else if (child->GetName() == "Vehicle") {
+        } else if (KQDataValues::IsName(child->GetName(), "Vehicle")) {
             SetupFileVehicleEntry vehicle;
             KQReadAttributes<VehicleAttributes>(*child, vehicle);
             mCompanies[companyIndex].mVehicleIds.Add(vehicle.mVeskId);
