@@ -82,7 +82,7 @@ private:
     friend class KQXMLParser;
 
     // Memory for the attributes of a group of tags, taken in growing chunks and given
-    // back all at once when the group goes.
+    // back all at once when the group goes (a few chunks are kept for later groups).
     class AttributeStorage {
     public:
         void* Allocate(std::size_t bytes);
@@ -97,6 +97,7 @@ private:
     private:
         struct Chunk {
             Chunk* mNext;
+            std::size_t mSize;  // in all, this header included
         };
         Chunk* mChunks = nullptr;
         char* mNext = nullptr;

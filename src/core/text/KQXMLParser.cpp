@@ -139,15 +139,16 @@ const KQString* SharedName(const char* text, std::uint32_t length) {
 constexpr std::size_t kLargeDocumentSize = 64 * 1024;
 bool sSkipNumberedWords = false;
 
-// Values: words repeat (file names, sides, flags) but numbers seldom do (ids, positions),
-// so a value that starts like a number is not looked up.
+// Values: words repeat (file names, sides, flags) but in a large document numbers seldom
+// do (ids, positions), so there a value that starts like a number is not looked up.
 const KQString* SharedValue(const char* text, std::uint32_t length) {
     if (length == 0 || length > kSharedTextMaxLength) return nullptr;
-    if ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return nullptr;
     // In a large document a word with a digit in it ("Soldier 12") is mostly met once:
     // caching it would only push words that repeat out of their slots, and keep its record
-    // past the document. Small data files are read again and again, and share them.
+    // past the document. Small data files are read again and again, and share them, their
+    // numbers too (flags, counts, versions).
     if (sSkipNumberedWords) {
+        if ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return nullptr;
         for (std::uint32_t i = 1; i < length; ++i) {
             if (text[i] >= '0' && text[i] <= '9') return nullptr;
         }
@@ -429,6 +430,12 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
 }
 
 // ---- KQXMLParser ----
+
+std::vector<KQXMLParser::Span>& KQXMLParser::AttributeSpans() {
+    // Never destroyed: a document may be parsed while statics go.
+    static std::vector<Span>* sSpans = new std::vector<Span>();
+    return *sSpans;
+}
 
 KQXMLParser::KQXMLParser(KQXMLFile* owner) : mToken(kXMLToken_None), mOwner(owner) {}
 

@@ -151,8 +151,10 @@ private:
         // For a value: it ends in a zero in the text (a quoted string), so it may wait there.
         bool mEnded = false;
     };
-    // The names and values of the start tag being read, committed to the tag at once.
-    std::vector<Span> mAttributeSpans;
+    // The names and values of the start tag being read, committed to the tag at once;
+    // one parse at a time, so every parser shares them and keeps their room.
+    static std::vector<Span>& AttributeSpans();
+    std::vector<Span>& mAttributeSpans = AttributeSpans();
     const char* mStopName = nullptr;
     KQXMLFile* mOwner = nullptr;
     const char* mSourceName = nullptr;
