@@ -10,40 +10,9 @@ bool KQNotTiny(float value) { return std::fabs(value) > 0.000001f; }
 
 // ------------------------------------------------------------------------- reader
 
-void KQAttributeReader::Int(const char* xml, std::int32_t& value, bool) {
-    if (Is(xml)) value = KQDataValues::ReadInt(GetValueText());
-}
-
-void KQAttributeReader::U8(const char* xml, std::uint8_t& value, bool) {
-    if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(GetValueText()));
-}
-
-void KQAttributeReader::Float(const char* xml, float& value, bool, const char*) {
-    if (Is(xml)) KQReadingFile::ReadFinite(GetValueText(), value, xml);
-}
-
-void KQAttributeReader::Vector(const char* xml, KQVector3& value, bool) {
-    if (Is(xml)) KQReadingFile::ReadFiniteVector(GetValueText(), value, xml);
-}
-
-void KQAttributeReader::Vectors(const char* xml, KQArray<KQVector3>& values, bool) {
-    if (!Is(xml)) return;
-    KQVector3 point;
-    if (KQReadingFile::ReadFiniteVector(GetValueText(), point, xml)) values.Add(point);
-}
-
-void KQAttributeReader::Ints(const char* xml, KQArray<std::int32_t>& values, bool) {
-    if (Is(xml)) values.Add(KQDataValues::ReadInt(GetValueText()));
-}
-
-void KQAttributeReader::Flag(const char* xml, bool& value, KQAttributeFlag style, bool) {
-    if (!Is(xml)) return;
+void KQAttributeReader::ReadFlag(bool& value, KQAttributeFlag style) const {
     const char* text = GetValueText();
     value = style == KQAttributeFlag::Number ? KQDataValues::ReadInt(text) != 0 : KQDataValues::ReadFlag(text);
-}
-
-void KQAttributeReader::Text(const char* xml, KQString& value, bool) {
-    if (Is(xml)) value = GetValue();
 }
 
 // ------------------------------------------------------------------------- writer

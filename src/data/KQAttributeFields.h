@@ -52,16 +52,33 @@ public:
     // True once a field of the list took the attribute.
     bool Matched() const { return mMatched; }
 
-    void Int(const char* xml, std::int32_t& value, bool when = true);
-    void U8(const char* xml, std::uint8_t& value, bool when = true);
-    void Float(const char* xml, float& value, bool when = true, const char* format = nullptr);
-    void Vector(const char* xml, KQVector3& value, bool when = true);
+    void Int(const char* xml, std::int32_t& value, bool = true) {
+        if (Is(xml)) value = KQDataValues::ReadInt(GetValueText());
+    }
+    void U8(const char* xml, std::uint8_t& value, bool = true) {
+        if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(GetValueText()));
+    }
+    void Float(const char* xml, float& value, bool = true, const char* = nullptr) {
+        if (Is(xml)) KQReadingFile::ReadFinite(GetValueText(), value, xml);
+    }
+    void Vector(const char* xml, KQVector3& value, bool = true) {
+        if (Is(xml)) KQReadingFile::ReadFiniteVector(GetValueText(), value, xml);
+    }
     // A vector the element may repeat: each finite one is added.
-    void Vectors(const char* xml, KQArray<KQVector3>& values, bool when = true);
+    void Vectors(const char* xml, KQArray<KQVector3>& values, bool = true) {
+        KQVector3 point;
+        if (Is(xml) && KQReadingFile::ReadFiniteVector(GetValueText(), point, xml)) values.Add(point);
+    }
     // An integer the element may repeat: each one is added.
-    void Ints(const char* xml, KQArray<std::int32_t>& values, bool when = true);
-    void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet, bool when = true);
-    void Text(const char* xml, KQString& value, bool when = true);
+    void Ints(const char* xml, KQArray<std::int32_t>& values, bool = true) {
+        if (Is(xml)) values.Add(KQDataValues::ReadInt(GetValueText()));
+    }
+    void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet, bool = true) {
+        if (Is(xml)) ReadFlag(value, style);
+    }
+    void Text(const char* xml, KQString& value, bool = true) {
+        if (Is(xml)) value = GetValue();
+    }
     // A field of its own form: read(text, value) takes the attribute, write(value) gives
     // the text written.
     template <typename Value, typename Read, typename Write>
@@ -80,6 +97,7 @@ private:
         mMatched = mMatched || mTookLast;
         return mTookLast;
     }
+    void ReadFlag(bool& value, KQAttributeFlag style) const;
     const KQString& GetValue() const { return mValue ? *mValue : mAttribute->GetValue(); }
     const char* GetValueText() const { return mValue ? mValue->CStr() : mAttribute->GetValueText(); }
 

@@ -17,6 +17,8 @@ namespace {
 KQXMLFile* sCurrentFile = nullptr;
 // Tags made while no document was alive; the next document's construction frees them.
 KQXMLTag* sLooseTags = nullptr;
+// The parser of the last document that went, for the next one to parse with.
+KQXMLParser* sSpareParser = nullptr;
 
 // Attribute storage chunks: the first one, and the largest a chunk grows to.
 constexpr std::size_t kFirstChunkSize = 2048;
@@ -353,7 +355,12 @@ KQXMLFile::KQXMLFile() {
 KQXMLFile::KQXMLFile(const char* rootName) : KQXMLFile() { mRoot = KQXMLTag::Create(rootName, this); }
 
 KQXMLFile::~KQXMLFile() {
-    delete mParser;
+    // The parser is kept for the next document (one parse at a time).
+    if (!sSpareParser) {
+        sSpareParser = mParser;
+    } else {
+        delete mParser;
+    }
     mParser = nullptr;
     // Documents may go in any order: unlink this one wherever it stands.
     if (sCurrentFile == this) {
@@ -400,8 +407,11 @@ void KQXMLFile::ReleaseTags(KQXMLTag*& list) {
 }
 
 bool KQXMLFile::Parse(std::istream& in, const char* fileName) {
-    delete mParser;
-    mParser = new KQXMLParser(this);
+    if (!mParser) {
+        mParser = sSpareParser ? sSpareParser : new KQXMLParser();
+        sSpareParser = nullptr;
+        mParser->SetOwner(this);
+    }
     mFileName = fileName ? fileName : "";
     return mParser->Parse(in, nullptr, fileName);
 }

@@ -102,6 +102,7 @@ public:
 
     // Tags go to `owner` when given, else as KQXMLTag::Create places them.
     explicit KQXMLParser(KQXMLFile* owner = nullptr);
+    void SetOwner(KQXMLFile* owner) { mOwner = owner; }
     KQXMLParser(const KQXMLParser&) = delete;
     KQXMLParser& operator=(const KQXMLParser&) = delete;
 
