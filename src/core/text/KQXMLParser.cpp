@@ -111,9 +111,9 @@ const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text, std:
         first &= (std::uint64_t{1} << (8 * length)) - 1;
         last = first;
     }
-    std::uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length;
-    hash ^= hash >> 29;
-    const std::uint32_t set = static_cast<std::uint32_t>((hash * 0x9E3779B97F4A7C15ull) >> kShift);
+    // One multiplication: the set index is wanted soon, and the ways absorb a weaker spread.
+    const std::uint64_t hash = ((first ^ std::rotl(last, 29)) + length) * 0x9E3779B97F4A7C15ull;
+    const std::uint32_t set = static_cast<std::uint32_t>(hash >> kShift);
     SharedTextSlot (&slots)[kSharedWays] = cache.mSlots[set];
     for (SharedTextSlot& slot : slots) {
         if (slot.length == length && slot.first == first && slot.last == last &&
@@ -333,6 +333,7 @@ bool KQXMLLexan::ReadPlainAssignment(KQXMLToken& value) {
     char* close = text;
     while (!Is(*close, kStringStop)) ++close;
     if (*close != quote || close >= mEnd || static_cast<std::size_t>(close - text) > kMaxTextLength) return false;
+    *close = '\0';
     mError = kXMLLex_None;
     mPos = close + 1;
     SetFixed(value, kXMLToken_String, text, static_cast<std::uint32_t>(close - text));
@@ -603,7 +604,6 @@ void KQXMLParser::ParseAttribute() {
     const Span name{mToken.mText, mToken.mLength};
     if (mLexan.ReadPlainAssignment(mToken)) {
         // The equals sign and the value in one step, the usual form.
-        mLexan.EndStringText(mToken);
         const Span value{mToken.mText, mToken.mLength, true};
         Advance();
         if (mError) return;

@@ -62,7 +62,8 @@ public:
     void ReadText(KQXMLToken& token);
     // The common rest of an attribute, "= " and a quoted string without entities or
     // zeros, read at once: true with the string's token, as NextToken would give the
-    // two; false, with nothing read, for any other input.
+    // two, its text ended with a zero over the closing quote; false, with nothing read,
+    // for any other input.
     bool ReadPlainAssignment(KQXMLToken& value);
     // After "</": a name and ">" read at once, true; false, with nothing read, for any
     // other input.
