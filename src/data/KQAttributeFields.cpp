@@ -10,45 +10,9 @@ bool KQNotTiny(float value) { return std::fabs(value) > 0.000001f; }
 
 // ------------------------------------------------------------------------- reader
 
-bool KQAttributeReader::Is(const char* xml) {
-    mTookLast = !mMatched && KQDataValues::IsName(mName, xml);
-    if (mTookLast) mMatched = true;
-    return mTookLast;
-}
-
-void KQAttributeReader::Int(const char* xml, std::int32_t& value, bool) {
-    if (Is(xml)) value = KQDataValues::ReadInt(mValue);
-}
-
-void KQAttributeReader::U8(const char* xml, std::uint8_t& value, bool) {
-    if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(mValue));
-}
-
-void KQAttributeReader::Float(const char* xml, float& value, bool, const char*) {
-    if (Is(xml)) KQReadingFile::ReadFinite(mValue, value, xml);
-}
-
-void KQAttributeReader::Vector(const char* xml, KQVector3& value, bool) {
-    if (Is(xml)) KQReadingFile::ReadFiniteVector(mValue, value, xml);
-}
-
-void KQAttributeReader::Vectors(const char* xml, KQArray<KQVector3>& values, bool) {
-    if (!Is(xml)) return;
-    KQVector3 point;
-    if (KQReadingFile::ReadFiniteVector(mValue, point, xml)) values.Add(point);
-}
-
-void KQAttributeReader::Ints(const char* xml, KQArray<std::int32_t>& values, bool) {
-    if (Is(xml)) values.Add(KQDataValues::ReadInt(mValue));
-}
-
-void KQAttributeReader::Flag(const char* xml, bool& value, KQAttributeFlag style, bool) {
-    if (!Is(xml)) return;
-    value = style == KQAttributeFlag::Number ? KQDataValues::ReadInt(mValue) != 0 : KQDataValues::ReadFlag(mValue);
-}
-
-void KQAttributeReader::Text(const char* xml, KQString& value, bool) {
-    if (Is(xml)) value = mValue;
+void KQAttributeReader::ReadFlag(bool& value, KQAttributeFlag style) const {
+    const char* text = GetValueText();
+    value = style == KQAttributeFlag::Number ? KQDataValues::ReadInt(text) != 0 : KQDataValues::ReadFlag(text);
 }
 
 // ------------------------------------------------------------------------- writer

@@ -38,30 +38,52 @@ enum class KQAttributeFlag { OneWhenSet, ZeroWhenClear, OneOrZero, Number };
 // Floats of the "abs > 1e-6" rule: written only when not that close to 0.
 bool KQNotTiny(float value);
 
-// One attribute against the list: the field of that name, if any, takes its text.
+// One attribute against the list: the field of that name, if any, takes its text. The
+// fields run inline up to the name test, which is all most of them do.
 class KQAttributeReader {
 public:
     static constexpr KQFieldForm kForm = KQFieldForm::XMLRead;
-    KQAttributeReader(const KQString& name, const KQString& value) : mName(name), mValue(value) {}
+    KQAttributeReader(const KQString& name, const KQString& value) : mName(name.CStr()), mValue(&value) {}
+    // An attribute of a document: numbers, flags and vectors are read from its value's
+    // characters, without making the value's string.
+    explicit KQAttributeReader(const KQXMLAttribute& attribute)
+        : mName(attribute.GetName().CStr()), mAttribute(&attribute) {}
 
     // True once a field of the list took the attribute.
     bool Matched() const { return mMatched; }
 
-    void Int(const char* xml, std::int32_t& value, bool when = true);
-    void U8(const char* xml, std::uint8_t& value, bool when = true);
-    void Float(const char* xml, float& value, bool when = true, const char* format = nullptr);
-    void Vector(const char* xml, KQVector3& value, bool when = true);
+    void Int(const char* xml, std::int32_t& value, bool = true) {
+        if (Is(xml)) value = KQDataValues::ReadInt(GetValueText());
+    }
+    void U8(const char* xml, std::uint8_t& value, bool = true) {
+        if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(GetValueText()));
+    }
+    void Float(const char* xml, float& value, bool = true, const char* = nullptr) {
+        if (Is(xml)) KQReadingFile::ReadFinite(GetValueText(), value, xml);
+    }
+    void Vector(const char* xml, KQVector3& value, bool = true) {
+        if (Is(xml)) KQReadingFile::ReadFiniteVector(GetValueText(), value, xml);
+    }
     // A vector the element may repeat: each finite one is added.
-    void Vectors(const char* xml, KQArray<KQVector3>& values, bool when = true);
+    void Vectors(const char* xml, KQArray<KQVector3>& values, bool = true) {
+        KQVector3 point;
+        if (Is(xml) && KQReadingFile::ReadFiniteVector(GetValueText(), point, xml)) values.Add(point);
+    }
     // An integer the element may repeat: each one is added.
-    void Ints(const char* xml, KQArray<std::int32_t>& values, bool when = true);
-    void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet, bool when = true);
-    void Text(const char* xml, KQString& value, bool when = true);
+    void Ints(const char* xml, KQArray<std::int32_t>& values, bool = true) {
+        if (Is(xml)) values.Add(KQDataValues::ReadInt(GetValueText()));
+    }
+    void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet, bool = true) {
+        if (Is(xml)) ReadFlag(value, style);
+    }
+    void Text(const char* xml, KQString& value, bool = true) {
+        if (Is(xml)) value = GetValue();
+    }
     // A field of its own form: read(text, value) takes the attribute, write(value) gives
     // the text written.
     template <typename Value, typename Read, typename Write>
     void Via(const char* xml, Value& value, Read read, Write, bool = true) {
-        if (Is(xml)) read(mValue, value);
+        if (Is(xml)) read(GetValue(), value);
     }
     // The field just listed, when it took the attribute, also sets this flag (a value
     // that is there once it is read).
@@ -70,10 +92,18 @@ public:
     }
 
 private:
-    bool Is(const char* xml);
+    bool Is(const char* xml) {
+        mTookLast = !mMatched && KQIsName(mName, xml);
+        mMatched = mMatched || mTookLast;
+        return mTookLast;
+    }
+    void ReadFlag(bool& value, KQAttributeFlag style) const;
+    const KQString& GetValue() const { return mValue ? *mValue : mAttribute->GetValue(); }
+    const char* GetValueText() const { return mValue ? mValue->CStr() : mAttribute->GetValueText(); }
 
-    const KQString& mName;
-    const KQString& mValue;
+    const char* mName;
+    const KQString* mValue = nullptr;
+    const KQXMLAttribute* mAttribute = nullptr;
     bool mMatched = false;
     bool mTookLast = false;
 };
@@ -117,8 +147,7 @@ struct KQBodyList {
 template <typename List, typename Self, typename... Context>
 void KQReadAttributes(const KQXMLTag& tag, Self& self, Context&&... context) {
     for (std::uint32_t i = 0; i < tag.GetNumAttributes(); ++i) {
-        const KQXMLAttribute& attribute = tag.GetAttribute(i);
-        KQAttributeReader reader(attribute.GetName(), attribute.GetValue());
+        KQAttributeReader reader(tag.GetAttribute(i));
         List::List(self, reader, context...);
     }
 }

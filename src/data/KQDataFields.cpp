@@ -50,14 +50,14 @@ const KQString& KQReadingFile::File() {
     return gInnermostRead ? gInnermostRead->mFile : kNone;
 }
 
-bool KQReadingFile::ReadFinite(const KQString& text, float& value, const char* field) {
+bool KQReadingFile::ReadFinite(const char* text, float& value, const char* field) {
     return KQFieldXMLReader::ReadFinite(text, value, Who(), File(), field);
 }
 
-bool KQReadingFile::ReadFiniteVector(const KQString& text, KQVector3& value, const char* field) {
+bool KQReadingFile::ReadFiniteVector(const char* text, KQVector3& value, const char* field) {
     const KQVector3 read = KQDataValues::ReadVector3(text, File().CStr());
     if (!std::isfinite(read.x) || !std::isfinite(read.y) || !std::isfinite(read.z)) {
-        LogRefusal(Who(), File(), field, " is not a finite vector, refused: ", text);
+        LogRefusal(Who(), File(), field, " is not a finite vector, refused: ", KQString(text));
         return false;
     }
     value = read;
@@ -67,25 +67,19 @@ bool KQReadingFile::ReadFiniteVector(const KQString& text, KQVector3& value, con
 // ------------------------------------------------------------------------- XML reader
 
 KQFieldXMLReader::KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file)
-    : mTag(tag), mWho(who), mFile(file) {}
+    : mTag(tag), mName(tag.GetName().CStr()), mWho(who), mFile(file) {}
 
 bool KQFieldXMLReader::Took(const char* xml) const { return mMatched && xml && mTag.GetName() == xml; }
-
-bool KQFieldXMLReader::Is(const char* xml) {
-    if (mMatched || !xml || !KQDataValues::IsName(mTag.GetName(), xml)) return false;
-    mMatched = true;
-    return true;
-}
 
 const KQString& KQFieldXMLReader::Content() const { return mTag.GetContent(); }
 const KQXMLTag* KQFieldXMLReader::FirstChild() const { return mTag.GetFirstChild(); }
 const KQXMLTag* KQFieldXMLReader::NextOf(const KQXMLTag& tag) { return tag.GetNext(); }
 
-bool KQFieldXMLReader::ReadFinite(const KQString& text, float& value, const char* who, const KQString& file,
+bool KQFieldXMLReader::ReadFinite(const char* text, float& value, const char* who, const KQString& file,
                                   const char* field) {
     const float read = KQDataValues::ReadFloat(text);
     if (!std::isfinite(read)) {
-        LogRefusal(who, file, field, " is not a finite number, refused: ", text);
+        LogRefusal(who, file, field, " is not a finite number, refused: ", KQString(text));
         return false;
     }
     value = read;
@@ -112,42 +106,13 @@ void KQFieldXMLReader::Version(float& value, const char*) {
     if (Is("VersionNumber")) ReadFinite(mTag.GetContent(), value, mWho, mFile, "VersionNumber");
 }
 
-void KQFieldXMLReader::Int(const char* xml, const char*, std::int32_t& value) {
-    if (Is(xml)) value = KQDataValues::ReadInt(mTag.GetContent());
-}
-
-void KQFieldXMLReader::UInt(const char* xml, const char*, std::uint32_t& value) {
-    if (Is(xml)) value = KQDataValues::ReadULong(mTag.GetContent());
-}
-
-void KQFieldXMLReader::U16(const char* xml, const char*, std::uint16_t& value) {
-    if (Is(xml)) value = static_cast<std::uint16_t>(KQDataValues::ReadInt(mTag.GetContent()));
-}
-
-void KQFieldXMLReader::U8(const char* xml, const char*, std::uint8_t& value) {
-    if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(mTag.GetContent()));
-}
-
-void KQFieldXMLReader::Float(const char* xml, const char*, float& value, const char*) {
-    if (Is(xml)) ReadFinite(mTag.GetContent(), value, mWho, mFile, xml);
-}
-
-void KQFieldXMLReader::Text(const char* xml, const char*, KQString& value) {
-    if (Is(xml)) value = mTag.GetContent();
-}
-
-void KQFieldXMLReader::Flag(const char* xml, const char*, bool& value, KQFlagStyle style) {
-    if (!Is(xml)) return;
+void KQFieldXMLReader::ReadFlag(bool& value, KQFlagStyle style) const {
     const KQString& text = mTag.GetContent();
     switch (style) {
         case KQFlagStyle::Number: value = KQDataValues::ReadInt(text) != 0; break;
         case KQFlagStyle::OneWhenSet: value = KQDataValues::ReadFlag(text); break;
         case KQFlagStyle::TrueFalse: value = text == "TRUE"; break;
     }
-}
-
-void KQFieldXMLReader::Enum(const char* xml, const char*, std::int32_t& value, const KQEnumRange& range) {
-    if (Is(xml)) ReadEnum(KQDataValues::ReadInt(mTag.GetContent()), value, range, mWho, mFile, xml);
 }
 
 void KQFieldXMLReader::NamedEnum(const char* xml, const char*, std::int32_t& value, const KQEnumRange& range) {

@@ -26,6 +26,7 @@
 
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "data/KQDataValues.h"
 
 class KQXMLTag;
 
@@ -58,9 +59,15 @@ public:
     static const char* Who();
     static const KQString& File();
     // KQFieldXMLReader::ReadFinite under the innermost read's names.
-    static bool ReadFinite(const KQString& text, float& value, const char* field);
+    static bool ReadFinite(const char* text, float& value, const char* field);
+    static bool ReadFinite(const KQString& text, float& value, const char* field) {
+        return ReadFinite(text.CStr(), value, field);
+    }
     // A "x;y;z;" vector whose components are all finite; else a log line and false.
-    static bool ReadFiniteVector(const KQString& text, KQVector3& value, const char* field);
+    static bool ReadFiniteVector(const char* text, KQVector3& value, const char* field);
+    static bool ReadFiniteVector(const KQString& text, KQVector3& value, const char* field) {
+        return ReadFiniteVector(text.CStr(), value, field);
+    }
 
 private:
     const char* mWho;
@@ -107,15 +114,32 @@ public:
     // True when the element was this field.
     bool Took(const char* xml) const;
 
+    // The fields run inline up to the name test, which is all most of them do.
     void Version(float& value, const char* format);
-    void Int(const char* xml, const char* label, std::int32_t& value);
-    void UInt(const char* xml, const char* label, std::uint32_t& value);
-    void U16(const char* xml, const char* label, std::uint16_t& value);
-    void U8(const char* xml, const char* label, std::uint8_t& value);
-    void Float(const char* xml, const char* label, float& value, const char* format = "%f");
-    void Text(const char* xml, const char* label, KQString& value);
-    void Flag(const char* xml, const char* label, bool& value, KQFlagStyle style);
-    void Enum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
+    void Int(const char* xml, const char*, std::int32_t& value) {
+        if (Is(xml)) value = KQDataValues::ReadInt(Content());
+    }
+    void UInt(const char* xml, const char*, std::uint32_t& value) {
+        if (Is(xml)) value = KQDataValues::ReadULong(Content());
+    }
+    void U16(const char* xml, const char*, std::uint16_t& value) {
+        if (Is(xml)) value = static_cast<std::uint16_t>(KQDataValues::ReadInt(Content()));
+    }
+    void U8(const char* xml, const char*, std::uint8_t& value) {
+        if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(Content()));
+    }
+    void Float(const char* xml, const char*, float& value, const char* = "%f") {
+        if (Is(xml)) ReadFinite(Content(), value, mWho, mFile, xml);
+    }
+    void Text(const char* xml, const char*, KQString& value) {
+        if (Is(xml)) value = Content();
+    }
+    void Flag(const char* xml, const char*, bool& value, KQFlagStyle style) {
+        if (Is(xml)) ReadFlag(value, style);
+    }
+    void Enum(const char* xml, const char*, std::int32_t& value, const KQEnumRange& range) {
+        if (Is(xml)) ReadEnum(KQDataValues::ReadInt(Content()), value, range, mWho, mFile, xml);
+    }
     // An enumeration the XML form spells by its name (range.names); else as Enum.
     void NamedEnum(const char* xml, const char* label, std::int32_t& value, const KQEnumRange& range);
     // A section element whose children are fields of their own: body(fields) lists them,
@@ -148,20 +172,30 @@ public:
 
     // The shared checks, for fields read outside a list (attributes, nested elements).
     // True when the text is a finite number (stored); else a log line and false.
-    static bool ReadFinite(const KQString& text, float& value, const char* who, const KQString& file,
+    static bool ReadFinite(const char* text, float& value, const char* who, const KQString& file,
                            const char* field);
+    static bool ReadFinite(const KQString& text, float& value, const char* who, const KQString& file,
+                           const char* field) {
+        return ReadFinite(text.CStr(), value, who, file, field);
+    }
     // True when the value lies in the range (stored, or the fallback stored); else a log
     // line and false.
     static bool ReadEnum(std::int32_t read, std::int32_t& value, const KQEnumRange& range, const char* who,
                          const KQString& file, const char* field);
 
 private:
-    bool Is(const char* xml);
+    bool Is(const char* xml) {
+        if (mMatched || !xml || !KQIsName(mName, xml)) return false;
+        mMatched = true;
+        return true;
+    }
     const KQString& Content() const;
+    void ReadFlag(bool& value, KQFlagStyle style) const;
     const KQXMLTag* FirstChild() const;
     static const KQXMLTag* NextOf(const KQXMLTag& tag);
 
     const KQXMLTag& mTag;
+    const char* mName;  // the element's name
     const char* mWho;
     const KQString& mFile;
     bool mMatched = false;

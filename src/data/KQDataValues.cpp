@@ -11,8 +11,8 @@
 
 namespace KQDataValues {
 
-std::int32_t ReadInt(const KQString& text) {
-    const long long value = KQReadInteger(text.CStr());
+std::int32_t ReadInt(const char* text) {
+    const long long value = KQReadInteger(text);
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<std::int32_t>(value);
@@ -22,11 +22,13 @@ std::uint32_t ReadULong(const KQString& text) {
     return static_cast<std::uint32_t>(KQReadInteger(text.CStr()));
 }
 
-float ReadFloat(const KQString& text) { return static_cast<float>(KQReadDouble(text.CStr())); }
+float ReadFloat(const char* text) { return static_cast<float>(KQReadDouble(text)); }
 
-bool ReadFlag(const KQString& text) { return text == "1"; }
-
-KQVector3 ReadVector3(const KQString& text, const char* fileName) { return KQXMLFile::ReadFloatList(text, fileName); }
+KQVector3 ReadVector3(const char* text, const char* fileName) {
+    KQVector3 vector;
+    KQXMLFile::ReadFloatList(text, vector, fileName);
+    return vector;
+}
 
 KQString Attribute(const KQXMLTag& tag, const char* name, const KQString& fallback) {
     KQString value;

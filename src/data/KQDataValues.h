@@ -6,29 +6,37 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQString.h"
 
 class KQXMLTag;
 
 namespace KQDataValues {
 
+// Each reads a string or the same characters ending in a zero (an attribute value as it
+// lies in its document's text).
 // Decimal conversion of the C library: leading blanks, a sign, digits up to the first
 // other character. Values beyond 32 bits are held at the nearest 32-bit bound.
-std::int32_t ReadInt(const KQString& text);
+std::int32_t ReadInt(const char* text);
+inline std::int32_t ReadInt(const KQString& text) { return ReadInt(text.CStr()); }
 // Unsigned 32-bit identifiers: the text's number taken modulo 2^32, so every value
 // written with "%lu" (and minus one) reads back unchanged.
 std::uint32_t ReadULong(const KQString& text);
 // The C library's conversion to double, narrowed to 32 bits.
-float ReadFloat(const KQString& text);
+float ReadFloat(const char* text);
+inline float ReadFloat(const KQString& text) { return ReadFloat(text.CStr()); }
 // The common flag style: true exactly when the text is "1".
-bool ReadFlag(const KQString& text);
+inline bool ReadFlag(const char* text) { return text[0] == '1' && text[1] == '\0'; }
+inline bool ReadFlag(const KQString& text) { return ReadFlag(text.CStr()); }
 // "x;y;z;" with two decimals each; anything but three numbered pieces reads as zero.
-KQVector3 ReadVector3(const KQString& text, const char* fileName = nullptr);
+KQVector3 ReadVector3(const char* text, const char* fileName = nullptr);
+inline KQVector3 ReadVector3(const KQString& text, const char* fileName = nullptr) {
+    return ReadVector3(text.CStr(), fileName);
+}
 
-// The readers' name dispatch: true when the element or attribute name is the literal. The
-// first characters are compared inline, so a chain of names makes one whole comparison for
-// the name that matches rather than one for every name before it.
-inline bool IsName(const KQString& name, const char* literal) { return name.CStr()[0] == literal[0] && name == literal; }
+// The readers' name dispatch: true when the element or attribute name is the literal
+// (KQIsName).
+inline bool IsName(const KQString& name, const char* literal) { return KQIsName(name, literal); }
 
 // The text of an attribute, or `fallback` when the element has none of that name.
 KQString Attribute(const KQXMLTag& tag, const char* name, const KQString& fallback = KQString());

@@ -16,17 +16,28 @@ struct KQNamed {
     Reader read;
 };
 
-// The first character of a name ('\0' for an empty one): compared first, so a table makes
-// one whole comparison for the name that matches rather than one for every entry before it.
-inline char KQFirstChar(const KQString& text) { return text.CStr()[0]; }
-inline char KQFirstChar(const std::string& text) { return text.c_str()[0]; }
+// Whether a name is exactly the literal. Names are short and mostly differ in their first
+// characters, so they are compared inline rather than in a library call: a table makes one
+// whole comparison for the name that matches rather than one for every entry before it.
+inline bool KQIsName(const char* name, const char* literal) {
+    if (name[0] != literal[0]) return false;
+    for (;; ++name, ++literal) {
+        if (*name != *literal) return false;
+        if (*name == '\0') return true;
+    }
+}
+
+inline bool KQIsName(const KQString& name, const char* literal) { return KQIsName(name.CStr(), literal); }
+// A std::string holding a zero is no literal's name.
+inline bool KQIsName(const std::string& name, const char* literal) {
+    return name.c_str()[0] == literal[0] && name == literal;
+}
 
 // `name` is a KQString or a std::string.
 template <typename Reader, std::size_t N, typename Name>
 const KQNamed<Reader>* KQFindNamed(const KQNamed<Reader> (&table)[N], const Name& name) {
-    const char first = KQFirstChar(name);
     for (const KQNamed<Reader>& entry : table) {
-        if (entry.name[0] == first && name == entry.name) return &entry;
+        if (KQIsName(name, entry.name)) return &entry;
     }
     return nullptr;
 }

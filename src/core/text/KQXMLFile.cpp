@@ -8,6 +8,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQNumberText.h"
 #include "core/text/KQXMLParser.h"
 
@@ -16,6 +17,8 @@ namespace {
 KQXMLFile* sCurrentFile = nullptr;
 // Tags made while no document was alive; the next document's construction frees them.
 KQXMLTag* sLooseTags = nullptr;
+// The parser of the last document that went, for the next one to parse with.
+KQXMLParser* sSpareParser = nullptr;
 
 // Attribute storage chunks: the first one, and the largest a chunk grows to.
 constexpr std::size_t kFirstChunkSize = 2048;
@@ -187,8 +190,9 @@ const KQXMLAttribute& KQXMLTag::GetAttribute(std::uint32_t index) const {
 }
 
 bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
+    if (!name) name = "";  // matches an empty name
     for (std::uint32_t i = 0; i < mNumAttributes; ++i) {
-        if (mAttributes[i].GetName() == name) {
+        if (KQIsName(mAttributes[i].GetName(), name)) {
             value = mAttributes[i].GetValue();
             return true;
         }
@@ -245,19 +249,62 @@ KQXMLFile::AttributeStorage& KQXMLFile::StorageFor(KQXMLFile* owner) {
     return owner ? owner->mAttributeStorage : *sLooseStorage;
 }
 
+namespace {
+// Room for a chunk's header before its usable bytes, keeping them aligned.
+constexpr std::size_t kChunkHeader = (2 * sizeof(void*) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                                     alignof(std::max_align_t);
+
+// Chunks and parse buffers a document gave back, kept for the next ones: a data file read
+// after another takes its memory from here instead of from the heap. Each is
+// `size` bytes in all, its header included.
+struct SpareChunk {
+    char* mMemory = nullptr;
+    std::size_t mSize = 0;
+};
+constexpr std::uint32_t kSpareChunks = 4;
+constexpr std::size_t kLargestSpareChunk = 256 * 1024;
+SpareChunk sSpareChunks[kSpareChunks];
+
+// Memory of at least `size` bytes (a spare, when one fits without wasting most of it);
+// `size` becomes what was taken. Null when out of memory.
+char* TakeChunkMemory(std::size_t& size) {
+    for (SpareChunk& spare : sSpareChunks) {
+        if (spare.mMemory && spare.mSize >= size && spare.mSize / 4 <= size) {
+            char* memory = spare.mMemory;
+            size = spare.mSize;
+            spare = SpareChunk();
+            return memory;
+        }
+    }
+    return new (std::nothrow) char[size];
+}
+
+void GiveChunkMemory(char* memory, std::size_t size) {
+    if (size <= kLargestSpareChunk) {
+        for (SpareChunk& spare : sSpareChunks) {
+            if (!spare.mMemory) {
+                spare.mMemory = memory;
+                spare.mSize = size;
+                return;
+            }
+        }
+    }
+    delete[] memory;
+}
+}  // namespace
+
 void* KQXMLFile::AttributeStorage::Allocate(std::size_t bytes) {
     bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
     if (static_cast<std::size_t>(mEnd - mNext) < bytes) {
         mChunkSize = mChunkSize == 0 ? kFirstChunkSize : (mChunkSize < kLargestChunkSize ? mChunkSize * 2 : mChunkSize);
-        const std::size_t header = (sizeof(Chunk) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                                   alignof(std::max_align_t);
-        const std::size_t size = header + (bytes > mChunkSize ? bytes : mChunkSize);
-        char* memory = new (std::nothrow) char[size];
+        std::size_t size = kChunkHeader + (bytes > mChunkSize ? bytes : mChunkSize);
+        char* memory = TakeChunkMemory(size);
         if (!memory) return nullptr;
         Chunk* chunk = reinterpret_cast<Chunk*>(memory);
         chunk->mNext = mChunks;
+        chunk->mSize = size;
         mChunks = chunk;
-        mNext = memory + header;
+        mNext = memory + kChunkHeader;
         mEnd = memory + size;
     }
     void* result = mNext;
@@ -265,19 +312,18 @@ void* KQXMLFile::AttributeStorage::Allocate(std::size_t bytes) {
     return result;
 }
 
-namespace {
-// Room for a chunk's link before its usable bytes, keeping them aligned.
-constexpr std::size_t kChunkHeader = (sizeof(void*) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                                     alignof(std::max_align_t);
-}  // namespace
-
 char* KQXMLFile::AttributeStorage::NewBlock(std::size_t bytes) {
-    char* memory = new (std::nothrow) char[kChunkHeader + bytes];
-    return memory ? memory + kChunkHeader : nullptr;
+    std::size_t size = kChunkHeader + bytes;
+    char* memory = TakeChunkMemory(size);
+    if (!memory) return nullptr;
+    reinterpret_cast<Chunk*>(memory)->mSize = size;
+    return memory + kChunkHeader;
 }
 
 void KQXMLFile::AttributeStorage::FreeBlock(char* block) {
-    if (block) delete[] (block - kChunkHeader);
+    if (!block) return;
+    char* memory = block - kChunkHeader;
+    GiveChunkMemory(memory, reinterpret_cast<Chunk*>(memory)->mSize);
 }
 
 void KQXMLFile::AttributeStorage::Adopt(char* block) {
@@ -290,7 +336,7 @@ void KQXMLFile::AttributeStorage::Adopt(char* block) {
 void KQXMLFile::AttributeStorage::FreeAll() {
     while (mChunks) {
         Chunk* next = mChunks->mNext;
-        delete[] reinterpret_cast<char*>(mChunks);
+        GiveChunkMemory(reinterpret_cast<char*>(mChunks), mChunks->mSize);
         mChunks = next;
     }
     mNext = nullptr;
@@ -309,7 +355,12 @@ KQXMLFile::KQXMLFile() {
 KQXMLFile::KQXMLFile(const char* rootName) : KQXMLFile() { mRoot = KQXMLTag::Create(rootName, this); }
 
 KQXMLFile::~KQXMLFile() {
-    delete mParser;
+    // The parser is kept for the next document (one parse at a time).
+    if (!sSpareParser) {
+        sSpareParser = mParser;
+    } else {
+        delete mParser;
+    }
     mParser = nullptr;
     // Documents may go in any order: unlink this one wherever it stands.
     if (sCurrentFile == this) {
@@ -356,8 +407,11 @@ void KQXMLFile::ReleaseTags(KQXMLTag*& list) {
 }
 
 bool KQXMLFile::Parse(std::istream& in, const char* fileName) {
-    delete mParser;
-    mParser = new KQXMLParser(this);
+    if (!mParser) {
+        mParser = sSpareParser ? sSpareParser : new KQXMLParser();
+        sSpareParser = nullptr;
+        mParser->SetOwner(this);
+    }
     mFileName = fileName ? fileName : "";
     return mParser->Parse(in, nullptr, fileName);
 }
@@ -466,31 +520,27 @@ KQVector3 KQXMLFile::ReadFloatList(const KQString& text, const char* fileName) {
     return vector;
 }
 
-bool KQXMLFile::ReadFloatList(const KQString& text, KQVector3& vector, const char* fileName) {
+bool KQXMLFile::ReadFloatList(const char* text, KQVector3& vector, const char* fileName) {
     float components[3] = {0.0f, 0.0f, 0.0f};
-    char buffer[kFloatFieldSize];
-    std::uint32_t bufferIndex = 0;
     std::uint32_t v3Index = 0;
-    for (const char* p = text.CStr(); *p != '\0' && v3Index < 3; ++p) {
-        if (*p == ';') {
-            buffer[bufferIndex] = '\0';
-            components[v3Index++] = static_cast<float>(KQReadDouble(buffer));
-            bufferIndex = 0;
-            continue;
-        }
-        if (!KQVERIFY_TEXT(bufferIndex < kFloatFieldSize - 1, "bufferIndex < 128")) {
+    // Each field is read where it lies: a number stops at the ";" or zero that ends it.
+    for (const char* p = text; *p != '\0' && v3Index < 3;) {
+        const char* const field = p;
+        while (*p != '\0' && *p != ';') ++p;
+        if (!KQVERIFY_TEXT(static_cast<std::size_t>(p - field) < kFloatFieldSize, "bufferIndex < 128")) {
             // A field no number needs: the whole list is refused.
             KQChannelLine(0, "KQXMLFile: ", (fileName && *fileName ? fileName : "(unnamed)"),
                           ": float list field longer than ", kFloatFieldSize - 1, " characters refused");
             vector = KQVector3(0.0f, 0.0f, 0.0f);
             return false;
         }
-        buffer[bufferIndex++] = *p;
-    }
-    // A last field with no ";" after it ("1;2;3") is read as well.
-    if (bufferIndex > 0 && v3Index < 3) {
-        buffer[bufferIndex] = '\0';
-        components[v3Index++] = static_cast<float>(KQReadDouble(buffer));
+        if (*p == ';') {
+            components[v3Index++] = static_cast<float>(KQReadDouble(field));
+            ++p;
+        } else if (p > field) {
+            // A last field with no ";" after it ("1;2;3") is read as well.
+            components[v3Index++] = static_cast<float>(KQReadDouble(field));
+        }
     }
     vector = KQVector3(components[0], components[1], components[2]);
     KQASSERT(v3Index == 3);

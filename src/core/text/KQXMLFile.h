@@ -68,7 +68,11 @@ public:
     // left out); text after the third ";" is ignored. Missing components are 0. A field of kFloatFieldSize or
     // more characters refuses the whole list (zero vector, log line naming fileName).
     static KQVector3 ReadFloatList(const KQString& text, const char* fileName = nullptr);
-    static bool ReadFloatList(const KQString& text, KQVector3& vector, const char* fileName = nullptr);
+    static bool ReadFloatList(const KQString& text, KQVector3& vector, const char* fileName = nullptr) {
+        return ReadFloatList(text.CStr(), vector, fileName);
+    }
+    // The same of characters ending in a zero.
+    static bool ReadFloatList(const char* text, KQVector3& vector, const char* fileName = nullptr);
 
     // The shared pool of every document's tags (made on the first call).
     static KQMemoryPool<KQXMLTag>& GetTagPool();
@@ -78,7 +82,7 @@ private:
     friend class KQXMLParser;
 
     // Memory for the attributes of a group of tags, taken in growing chunks and given
-    // back all at once when the group goes.
+    // back all at once when the group goes (a few chunks are kept for later groups).
     class AttributeStorage {
     public:
         void* Allocate(std::size_t bytes);
@@ -93,6 +97,7 @@ private:
     private:
         struct Chunk {
             Chunk* mNext;
+            std::size_t mSize;  // in all, this header included
         };
         Chunk* mChunks = nullptr;
         char* mNext = nullptr;

@@ -71,7 +71,6 @@ std::uint64_t LoadWord(const char* p) {
 // small numbers): they share one string record through this cache instead of each
 // taking a buffer of its own. Texts lie in the parse buffer, so reading a word past a
 // short text stays inside it.
-constexpr std::uint32_t kSharedTextSlots = 1024;
 constexpr std::uint32_t kSharedTextMaxLength = 32;
 
 struct SharedTextSlot {
@@ -83,18 +82,27 @@ struct SharedTextSlot {
     std::uint32_t length = 0;
     KQString text;
 };
+// A cache of sets of kSharedWays slots: a text may sit in any slot of the set its hash
+// picks, so the hundred-odd names of a large data file stay put instead of two names of
+// one slot turning each other out on every meeting. A text not found takes the set's
+// slots in turn.
+constexpr std::uint32_t kSharedWays = 4;
+template <std::uint32_t kSets>
+struct SharedTextCache {
+    SharedTextSlot mSlots[kSets][kSharedWays];
+    std::uint8_t mNextVictim[kSets] = {};
+};
 // Names (few, and met again and again) and values (many of them met once) have a cache
 // each, so that values do not push the names out; the names' one stays small and hot.
-constexpr std::uint32_t kSharedNameSlots = 256;
-SharedTextSlot sSharedTexts[kSharedTextSlots];
-SharedTextSlot sSharedNames[kSharedNameSlots];
+SharedTextCache<256> sSharedTexts;
+SharedTextCache<128> sSharedNames;
 
 // The shared string of a text of 1 to kSharedTextMaxLength characters, from the cache
-// of `slots` entries (a power of two).
-template <std::uint32_t kSlots>
-const KQString& SharedText(SharedTextSlot (&cache)[kSlots], const char* text, std::uint32_t length) {
-    static_assert((kSlots & (kSlots - 1)) == 0);
-    constexpr int kShift = 64 - std::countr_zero(kSlots);
+// of `kSets` sets (a power of two).
+template <std::uint32_t kSets>
+const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text, std::uint32_t length) {
+    static_assert((kSets & (kSets - 1)) == 0);
+    constexpr int kShift = 64 - std::countr_zero(kSets);
     std::uint64_t first = LoadWord(text);
     std::uint64_t last;
     if (length >= 8) {
@@ -103,12 +111,18 @@ const KQString& SharedText(SharedTextSlot (&cache)[kSlots], const char* text, st
         first &= (std::uint64_t{1} << (8 * length)) - 1;
         last = first;
     }
-    std::uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length;
-    hash ^= hash >> 29;
-    SharedTextSlot& slot = cache[(hash * 0x9E3779B97F4A7C15ull) >> kShift];
-    if (slot.length == length && slot.first == first && slot.last == last &&
-        (length <= 16 || std::memcmp(slot.text.CStr() + 8, text + 8, length - 16) == 0))
-        return slot.text;
+    // One multiplication: the set index is wanted soon, and the ways absorb a weaker spread.
+    const std::uint64_t hash = ((first ^ std::rotl(last, 29)) + length) * 0x9E3779B97F4A7C15ull;
+    const std::uint32_t set = static_cast<std::uint32_t>(hash >> kShift);
+    SharedTextSlot (&slots)[kSharedWays] = cache.mSlots[set];
+    for (SharedTextSlot& slot : slots) {
+        if (slot.length == length && slot.first == first && slot.last == last &&
+            (length <= 16 || std::memcmp(slot.text.CStr() + 8, text + 8, length - 16) == 0))
+            return slot.text;
+    }
+    std::uint8_t& victim = cache.mNextVictim[set];
+    SharedTextSlot& slot = slots[victim];
+    victim = static_cast<std::uint8_t>((victim + 1) % kSharedWays);
     slot.text = KQString(text, static_cast<unsigned short>(length));
     slot.first = first;
     slot.last = last;
@@ -125,15 +139,16 @@ const KQString* SharedName(const char* text, std::uint32_t length) {
 constexpr std::size_t kLargeDocumentSize = 64 * 1024;
 bool sSkipNumberedWords = false;
 
-// Values: words repeat (file names, sides, flags) but numbers seldom do (ids, positions),
-// so a value that starts like a number is not looked up.
+// Values: words repeat (file names, sides, flags) but in a large document numbers seldom
+// do (ids, positions), so there a value that starts like a number is not looked up.
 const KQString* SharedValue(const char* text, std::uint32_t length) {
     if (length == 0 || length > kSharedTextMaxLength) return nullptr;
-    if ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return nullptr;
     // In a large document a word with a digit in it ("Soldier 12") is mostly met once:
     // caching it would only push words that repeat out of their slots, and keep its record
-    // past the document. Small data files are read again and again, and share them.
+    // past the document. Small data files are read again and again, and share them, their
+    // numbers too (flags, counts, versions).
     if (sSkipNumberedWords) {
+        if ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return nullptr;
         for (std::uint32_t i = 1; i < length; ++i) {
             if (text[i] >= '0' && text[i] <= '9') return nullptr;
         }
@@ -318,6 +333,7 @@ bool KQXMLLexan::ReadPlainAssignment(KQXMLToken& value) {
     char* close = text;
     while (!Is(*close, kStringStop)) ++close;
     if (*close != quote || close >= mEnd || static_cast<std::size_t>(close - text) > kMaxTextLength) return false;
+    *close = '\0';
     mError = kXMLLex_None;
     mPos = close + 1;
     SetFixed(value, kXMLToken_String, text, static_cast<std::uint32_t>(close - text));
@@ -415,6 +431,12 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
 }
 
 // ---- KQXMLParser ----
+
+std::vector<KQXMLParser::Span>& KQXMLParser::AttributeSpans() {
+    // Never destroyed: a document may be parsed while statics go.
+    static std::vector<Span>* sSpans = new std::vector<Span>();
+    return *sSpans;
+}
 
 KQXMLParser::KQXMLParser(KQXMLFile* owner) : mToken(kXMLToken_None), mOwner(owner) {}
 
@@ -582,7 +604,7 @@ void KQXMLParser::ParseAttribute() {
     const Span name{mToken.mText, mToken.mLength};
     if (mLexan.ReadPlainAssignment(mToken)) {
         // The equals sign and the value in one step, the usual form.
-        const Span value{mToken.mText, mToken.mLength};
+        const Span value{mToken.mText, mToken.mLength, true};
         Advance();
         if (mError) return;
         mAttributeSpans.push_back(name);
@@ -591,7 +613,9 @@ void KQXMLParser::ParseAttribute() {
     }
     Advance();
     if (!Expect(kXMLToken_Equals) || mError) return;
-    const Span value{mToken.mText, mToken.mLength};
+    const bool quoted = mToken.mKind == kXMLToken_String;
+    if (quoted) mLexan.EndStringText(mToken);
+    const Span value{mToken.mText, mToken.mLength, quoted};
     Advance();
     if (mError) return;
     mAttributeSpans.push_back(name);
@@ -609,8 +633,14 @@ void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
         const Span& value = mAttributeSpans[2 * i + 1];
         const KQXMLAttribute::Text nameText{SharedName(name.mText, name.mLength), name.mText,
                                             static_cast<unsigned short>(name.mLength)};
-        new (&tag->mAttributes[tag->mNumAttributes])
-            KQXMLAttribute(nameText, value.mText, static_cast<unsigned short>(value.mLength));
+        KQXMLAttribute* attribute = &tag->mAttributes[tag->mNumAttributes];
+        if (value.mEnded) {
+            new (attribute) KQXMLAttribute(nameText, value.mText, static_cast<unsigned short>(value.mLength));
+        } else {
+            // A value that is no quoted string has no zero after it: it is made now.
+            new (attribute) KQXMLAttribute(nameText, nullptr, 0);
+            attribute->SetValue(ValueString(value.mText, value.mLength));
+        }
         ++tag->mNumAttributes;
     }
     mAttributeSpans.clear();

@@ -62,11 +62,15 @@ public:
     void ReadText(KQXMLToken& token);
     // The common rest of an attribute, "= " and a quoted string without entities or
     // zeros, read at once: true with the string's token, as NextToken would give the
-    // two; false, with nothing read, for any other input.
+    // two, its text ended with a zero over the closing quote; false, with nothing read,
+    // for any other input.
     bool ReadPlainAssignment(KQXMLToken& value);
     // After "</": a name and ">" read at once, true; false, with nothing read, for any
     // other input.
     bool ReadPlainEndTag();
+    // Ends the text of the string token just read with a zero, written over its closing
+    // quote (or a byte that decoding freed), which is already read.
+    void EndStringText(const KQXMLToken& token) { mBegin[token.mText + token.mLength - mBegin] = '\0'; }
 
     KQXMLLexError GetError() const { return mError; }
     // The line of the next unread character (1 for the first).
@@ -99,6 +103,7 @@ public:
 
     // Tags go to `owner` when given, else as KQXMLTag::Create places them.
     explicit KQXMLParser(KQXMLFile* owner = nullptr);
+    void SetOwner(KQXMLFile* owner) { mOwner = owner; }
     KQXMLParser(const KQXMLParser&) = delete;
     KQXMLParser& operator=(const KQXMLParser&) = delete;
 
@@ -145,9 +150,13 @@ private:
     struct Span {
         const char* mText;
         std::uint32_t mLength;
+        // For a value: it ends in a zero in the text (a quoted string), so it may wait there.
+        bool mEnded = false;
     };
-    // The names and values of the start tag being read, committed to the tag at once.
-    std::vector<Span> mAttributeSpans;
+    // The names and values of the start tag being read, committed to the tag at once;
+    // one parse at a time, so every parser shares them and keeps their room.
+    static std::vector<Span>& AttributeSpans();
+    std::vector<Span>& mAttributeSpans = AttributeSpans();
     const char* mStopName = nullptr;
     KQXMLFile* mOwner = nullptr;
     const char* mSourceName = nullptr;

@@ -13,6 +13,7 @@ class KQXMLFile;
 // A name and a value; setting either from a null or empty text stores an empty text.
 // A parsed attribute keeps its value as a span of its document's text until the value
 // is first read (most values of a large document never are); a copy holds the value.
+// The span ends in a zero there, so numbers are read from it without making a string.
 class KQXMLAttribute {
 public:
     KQXMLAttribute() { new (&mValue) KQString(); }
@@ -34,6 +35,9 @@ public:
         if (mPendingText) [[unlikely]] MakeValue();
         return mValue;
     }
+    // The value's characters and a terminating zero, without making its string: where a
+    // parsed value still lies in the document's text, they are read there.
+    const char* GetValueText() const { return mPendingText ? mPendingText : mValue.CStr(); }
     void SetName(const char* name) { mName = name ? name : ""; }
     void SetName(const KQString& name) { mName = name; }
     void SetValue(const char* value) { SetValue(KQString(value ? value : "")); }
@@ -52,7 +56,7 @@ private:
 
     // For the reader: the name shares the given string, or, without one, is made from
     // its characters; the value stays in the document's text, which must outlive the
-    // attribute (both belong to the document).
+    // attribute (both belong to the document) and holds a zero after its characters.
     struct Text {
         const KQString* mShared;
         const char* mChars;

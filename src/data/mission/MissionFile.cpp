@@ -79,15 +79,23 @@ MissionFile::~MissionFile() {
 }
 
 void MissionFile::SetDefaults() {
+    // Every load starts here: the default texts are made once and shared, and emptied
+    // texts keep their records, so a reset makes no string.
+    static const KQString kMapName("Custom Map");
+    static const KQString kName("Custom Mission");
+    static const KQString kPlayerCGS(kDefaultPlayerCGS);
+    static const KQString kPlayerCMS(kDefaultPlayerCMS);
+    static const KQString kPlayerWSF(kDefaultPlayerWSF);
+    static const KQString kLoneWolfProjectile(kDefaultLoneWolfProjectile);
     ResetVersion();
     mLoaded = false;
     mLoadDepth = kLoadDepth_None;
-    mVehicleGridFile = KQString();
-    mSoundFile = KQString();
-    mEnvironment = KQString();
-    mMapShots = KQString();
-    mDestructibleObjects = KQString();
-    mMapName = "Custom Map";
+    mVehicleGridFile.Clear();
+    mSoundFile.Clear();
+    mEnvironment.Clear();
+    mMapShots.Clear();
+    mDestructibleObjects.Clear();
+    mMapName = kMapName;
     mMapNameId = -1;
     mGameTypes = false;
     mFogSpot = 90.0f;
@@ -101,24 +109,30 @@ void MissionFile::SetDefaults() {
     mFogRed = mFogGreen = mFogBlue = 170;
     mPoints = mBases = mCentralArea = mVale = false;
     mSinglePlayer = mCoop = mSolo = mTeam = mRequiresUnlocking = mLiveOnly = false;
-    mName = "Custom Mission";
+    mName = kName;
     mNameId = -1;
-    mGTFName = KQString();
+    mGTFName.Clear();
     mRecommendedMinPlayers = 2;
     mRecommendedMaxPlayers = 16;
-    mBriefingMovieName = KQString();
-    mLocationText = mDateText = mTimeText = mBriefingText = KQString();
+    mBriefingMovieName.Clear();
+    mLocationText.Clear();
+    mDateText.Clear();
+    mTimeText.Clear();
+    mBriefingText.Clear();
     mLocationId = mDateId = mTimeId = mBriefingId = -1;
-    mBriefingCycleImage = mBriefingImage = KQString();
+    mBriefingCycleImage.Clear();
+    mBriefingImage.Clear();
     mBriefingImageX = mBriefingImageY = 0;
     mWeatherIndex = 0;
-    mPlayerCGS = kDefaultPlayerCGS;
-    mPlayerCMS = kDefaultPlayerCMS;
-    mPlayerWSF = kDefaultPlayerWSF;
+    mPlayerCGS = kPlayerCGS;
+    mPlayerCMS = kPlayerCMS;
+    mPlayerWSF = kPlayerWSF;
     for (std::int32_t i = 0; i < kMaxTeammateCount; ++i) {
-        mTeammateCGS[i] = mTeammateCMS[i] = mTeammateWSF[i] = KQString();
+        mTeammateCGS[i].Clear();
+        mTeammateCMS[i].Clear();
+        mTeammateWSF[i].Clear();
     }
-    mLoneWolfProjectile = kDefaultLoneWolfProjectile;
+    mLoneWolfProjectile = kLoneWolfProjectile;
     mSetupFileData->Clear();
     mScriptData->Clear();
 }

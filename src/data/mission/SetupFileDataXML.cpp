@@ -345,11 +345,20 @@ struct BarrageAttributes {
     }
 };
 
+// A new entry of the kind starts as a copy of one default record made once: its strings
+// share that record's texts instead of each taking a record of its own, and the slot it
+// is copied over lets go of last load's copies without freeing them.
+template <typename Entry>
+const Entry& DefaultEntry() {
+    static const Entry kDefault;
+    return kDefault;
+}
+
 // The children of a list element of that name, each read into a new entry and appended.
 template <typename Attributes, typename Entry, typename... Context>
 void ReadEntries(const KQXMLTag& list, const char* name, KQArray<Entry>& entries, const Context&... context) {
     ForEachChild(list, name, [&](const KQXMLTag& tag) {
-        Entry entry;
+        Entry entry(DefaultEntry<Entry>());
         KQReadAttributes<Attributes>(tag, entry, context...);
         entries.Add(entry);
     });
@@ -400,35 +409,35 @@ void SetupFileData::ReadUnits(const KQXMLTag& element) {
 }
 
 void SetupFileData::ReadCompany(const KQXMLTag& tag) {
-    SetupFileCompanyEntry company;
+    SetupFileCompanyEntry company(DefaultEntry<SetupFileCompanyEntry>());
     KQReadAttributes<CompanyAttributes>(tag, company);
     const std::uint32_t companyIndex = mCompanies.Add(company);
     if (companyIndex == kKQInvalidIndex) return;
     const std::int32_t allegiance = company.mAllegiance;
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
-        if (child->GetName() == "Platoon") {
-            SetupFilePlatoonEntry platoon;
+        if (KQDataValues::IsName(child->GetName(), "Platoon")) {
+            SetupFilePlatoonEntry platoon(DefaultEntry<SetupFilePlatoonEntry>());
             KQReadAttributes<PlatoonAttributes>(*child, platoon);
             mCompanies[companyIndex].mPlatoonIds.Add(platoon.mVeskId);
             const std::uint32_t platoonIndex = mPlatoons.Add(platoon);
             if (platoonIndex == kKQInvalidIndex) continue;
             ForEachChild(*child, "Team", [&](const KQXMLTag& teamTag) {
-                SetupFileTeamEntry team;
+                SetupFileTeamEntry team(DefaultEntry<SetupFileTeamEntry>());
                 KQReadAttributes<TeamAttributes>(teamTag, team);
                 team.mAllegiance = allegiance;
                 mPlatoons[platoonIndex].mTeamIds.Add(team.mVeskId);
                 const std::uint32_t teamIndex = mTeams.Add(team);
                 if (teamIndex == kKQInvalidIndex) return;
                 ForEachChild(teamTag, "Actor", [&](const KQXMLTag& actorTag) {
-                    SetupFileActorEntry actor;
+                    SetupFileActorEntry actor(DefaultEntry<SetupFileActorEntry>());
                     KQReadAttributes<ActorAttributes>(actorTag, actor);
                     actor.mAllegiance = allegiance;
                     mTeams[teamIndex].mActorIds.Add(actor.mVeskId);
                     mActors.Add(actor);
                 });
             });
-        } else if (child->GetName() == "Vehicle") {
-            SetupFileVehicleEntry vehicle;
+        } else if (KQDataValues::IsName(child->GetName(), "Vehicle")) {
+            SetupFileVehicleEntry vehicle(DefaultEntry<SetupFileVehicleEntry>());
             KQReadAttributes<VehicleAttributes>(*child, vehicle);
             mCompanies[companyIndex].mVehicleIds.Add(vehicle.mVeskId);
             mVehicles.Add(vehicle);
@@ -437,7 +446,7 @@ void SetupFileData::ReadCompany(const KQXMLTag& tag) {
 }
 
 SetupFileZoneEntry SetupFileData::ReadZoneElement(const KQXMLTag& tag) {
-    SetupFileZoneEntry zone;
+    SetupFileZoneEntry zone(DefaultEntry<SetupFileZoneEntry>());
     KQReadAttributes<ZoneAttributes>(tag, zone);
     return zone;
 }

@@ -189,6 +189,8 @@ TEST(XMLFile, AttributeValuesOfEveryShape) {
         {"<" + longName + " v=\"" + longValue + "\"/>", longName, longValue},
         {"<" + longName + "x v=\"Enemy\"/>", longName + "x", "Enemy"},
         {"<a v=\"Enemy\"/>", "a", "Enemy"},
+        {"<a v = Enemy/>", "a", "Enemy"},  // an unquoted value
+        {"<a v=\"a&amp;\"/>", "a", "a&"},  // decoding leaves bytes after the value
     };
     for (int round = 0; round < 2; ++round) {
         for (const ValueCase& c : cases) {
@@ -199,7 +201,10 @@ TEST(XMLFile, AttributeValuesOfEveryShape) {
             ASSERT_NE(root, nullptr);
             ASSERT_EQ(root->GetNumAttributes(), 1u);
             EXPECT_STREQ(root->GetAttribute(0).GetName().CStr(), "v");
+            // The characters as they lie in the document's text, then the value made from them.
+            EXPECT_EQ(std::string(root->GetAttribute(0).GetValueText()), c.value);
             EXPECT_EQ(std::string(root->GetAttribute(0).GetValue().CStr()), c.value);
+            EXPECT_EQ(std::string(root->GetAttribute(0).GetValueText()), c.value);
         }
     }
     KQXMLFile unclosed;
