@@ -47,6 +47,12 @@ private:
 
 std::uint32_t IntBits(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
+// Constant registers one at a time: a copy of a known 16 bytes is a pair of moves, where
+// one of a length only known when called is a slow string move for these few bytes.
+void CopyRegisters(float (*to)[4], const float* from, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) std::memcpy(to[i], from + 4 * i, 4 * sizeof(float));
+}
+
 }  // namespace
 
 RecordingGfxDevice::RecordingGfxDevice(const GfxPresentParams& params, const GfxCaps& caps)
@@ -329,14 +335,14 @@ GfxResult RecordingGfxDevice::SetVertexShaderConstant(std::int32_t first, const 
         Record(GfxOp::SetVertexShaderConstant, IntBits(first), count, data && count ? FloatBits(data[0]) : 0);
     const std::int64_t start = static_cast<std::int64_t>(first) - kGfxFirstVertexConstant;
     if (!data || start < 0 || start + count > kGfxVertexConstantCount) return kGfxErrInvalidCall;
-    if (!GfxFailed(result)) std::memcpy(mVertexConstants[start], data, count * 4 * sizeof(float));
+    if (!GfxFailed(result)) CopyRegisters(mVertexConstants + start, data, count);
     return result;
 }
 
 GfxResult RecordingGfxDevice::SetPixelShaderConstant(std::uint32_t first, const float* data, std::uint32_t count) {
     const GfxResult result = Record(GfxOp::SetPixelShaderConstant, first, count, data && count ? FloatBits(data[0]) : 0);
     if (!data || first > kGfxPixelConstantCount || count > kGfxPixelConstantCount - first) return kGfxErrInvalidCall;
-    if (!GfxFailed(result)) std::memcpy(mPixelConstants[first], data, count * 4 * sizeof(float));
+    if (!GfxFailed(result)) CopyRegisters(mPixelConstants + first, data, count);
     return result;
 }
 
@@ -365,7 +371,7 @@ GfxResult RecordingGfxDevice::SetShaderConstantMode(std::uint32_t mode) {
 
 GfxResult RecordingGfxDevice::SelectVertexAttributeFormat(const GfxVertexAttributeFormat& format) {
     std::uint32_t used = 0;
-    for (std::uint32_t i = 0; i < 16; ++i) used |= format.input[i].type != kVdtNone ? 1u << i : 0u;
+    for (std::uint32_t i = 0; i < 16; ++i) used |= static_cast<std::uint32_t>(format.input[i].type != kVdtNone) << i;
     const GfxResult result = Record(GfxOp::SelectVertexAttributeFormat, used);
     if (!GfxFailed(result)) mAttributeFormat = format;
     return result;

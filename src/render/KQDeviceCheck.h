@@ -10,6 +10,8 @@
 
 // Writes the report line on channel 0 (nothing when the channel does not exist).
 void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag, plat::GfxResult result);
+// How many failures have been reported so far.
+std::uint32_t KQGetDeviceFailureCount();
 // The text of a result code in one shared buffer of 32 characters (cut to fit), which the
 // next call overwrites.
 const char* KQGetD3DErrorString(plat::GfxResult result);

@@ -18,7 +18,14 @@
 
 plat::GfxDevice* KQGetRenderDevice() { return KQRenderer::Get() ? KQRenderer::Get()->GetDevice() : nullptr; }
 
+namespace {
+std::uint32_t gDeviceFailures = 0;
+}  // namespace
+
+std::uint32_t KQGetDeviceFailureCount() { return gDeviceFailures; }
+
 void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag, plat::GfxResult result) {
+    ++gDeviceFailures;
     char text[512];
     std::snprintf(text, sizeof text, "%s(%d) : %s (hr=%s)\n", file, static_cast<int>(line), tag,
                   plat::GfxResultText(result));

@@ -1,4 +1,5 @@
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertCount.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,13 +14,17 @@ bool gAssertBreakEnabled = true;
 
 namespace {
 KQAssertHandler gAssertHandler = &KQDefaultAssertHandler;
+std::atomic<std::uint32_t> gAssertFailures{0};
 constexpr std::size_t kErrorTextSize = 1024;
 char gErrorText[kErrorTextSize];
 }  // namespace
 
 void KQAssertFailed(const char* file, std::int32_t line, const char* condition) {
+    gAssertFailures.fetch_add(1, std::memory_order_relaxed);
     if (gAssertHandler) gAssertHandler(file, line, condition);
 }
+
+std::uint32_t KQGetAssertFailureCount() { return gAssertFailures.load(std::memory_order_relaxed); }
 
 KQAssertHandler KQGetAssertHandler() { return gAssertHandler; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/console/KQConsole.h"
+#include "core/debug/KQAssertCount.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQSavedRenderState.h"
@@ -17,6 +18,27 @@ namespace {
 KQCoreShaderSettings& S() { return gCoreShaderSettings; }
 
 KQPerfLabel gChooseLightsLabel("ChooseLights");
+
+}  // namespace
+
+struct KQCoreShader::BatchKey {
+    const KQCoreShader* shader = nullptr;
+    const KQShaderMaterial* material = nullptr;
+    const KQTextureStage* darkMap = nullptr;
+    std::uint32_t vertexFormat = 0;
+    std::uint32_t objectTransform = 0;
+
+    bool operator==(const BatchKey&) const = default;
+};
+
+namespace {
+
+std::uint32_t gBatchRuns = 0;
+// The set-up the last draw left on the device, when it was a whole batch set-up of an open
+// run; cleared by every other draw.
+KQCoreShader::BatchKey gLastBatch;
+
+std::uint32_t ProblemCount() { return KQGetAssertFailureCount() + KQGetDeviceFailureCount(); }
 
 #define KQ_SHADER_VARIABLE(name, member, type) \
     KQConsoleVariable g_##member##Variable(name, &gCoreShaderSettings.member, type, 0)
@@ -72,7 +94,21 @@ KQLightLists& KQCoreShader::GetLightLists() {
     return lists;
 }
 
+KQShaderBatchRun::KQShaderBatchRun() {
+    ++gBatchRuns;
+    gLastBatch = KQCoreShader::BatchKey();
+}
+
+KQShaderBatchRun::~KQShaderBatchRun() {
+    --gBatchRuns;
+    gLastBatch = KQCoreShader::BatchKey();
+}
+
 void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
+    // Only the draw straight after a batch set-up may find it still in place.
+    const KQCoreShader::BatchKey previous = gLastBatch;
+    gLastBatch = KQCoreShader::BatchKey();
+    // The object constants write registers no batch set-up writes.
     SetupObjectConstants(mesh);
     if (sRenderMode == kShadowCaster) {
         DrawShadowCaster(mesh);
@@ -84,9 +120,26 @@ void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSi
     }
     if (UseMultipass()) {
         DrawGeneric(mesh, bounds, pixelSize);
+    } else if (gBatchRuns != 0 && mShaderId >= kFirstBatchShader && mShaderId < kNoShader) {
+        DrawBatchInRun(mesh, bounds, pixelSize, previous);
     } else {
         RenderBatch(mesh, bounds, pixelSize);
     }
+}
+
+void KQCoreShader::DrawBatchInRun(KQShaderMesh& mesh, const float bounds[4], float pixelSize,
+                                  const BatchKey& previous) {
+    const BatchKey key{this, &mesh.GetShaderMaterial(), &mesh.GetDarkMapStage(), mesh.GetVertexFormat(),
+                       KQGetObjectTransformCount()};
+    // Every batch set-up ends in the geometry's one draw.
+    if (key == previous) {
+        mesh.DrawGeometry(false, true);
+        gLastBatch = key;
+        return;
+    }
+    const std::uint32_t problems = ProblemCount();
+    RenderBatch(mesh, bounds, pixelSize);
+    if (ProblemCount() == problems) gLastBatch = key;
 }
 
 void KQCoreShader::SelectVertexProgram(std::uint32_t index) {

@@ -26,6 +26,8 @@ struct KQLightLists {
 
 class KQBaseShader {
 public:
+    // Shader ids kFirstBatchShader to kNoShader - 1 are the one-pass batch shaders.
+    static constexpr std::uint32_t kFirstBatchShader = 12;
     static constexpr std::uint32_t kNoShader = 30;
 
     KQBaseShader() = default;
@@ -49,6 +51,8 @@ protected:
 class KQCoreShader : public KQBaseShader {
 public:
     enum RenderMode : std::int32_t { kNormal = 0, kShadowCaster = 1, kShadowReceiver = 2 };
+    // What a batch draw's set-up depends on beyond what stays still while a run is open.
+    struct BatchKey;
 
     void Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) final;
     // Sets built-in vertex program number index (0..19).
@@ -86,6 +90,8 @@ public:
     static KQLightLists& GetLightLists();
 
 protected:
+    // A batch draw inside an open KQShaderBatchRun; previous: what the draw before left set.
+    void DrawBatchInRun(KQShaderMesh& mesh, const float bounds[4], float pixelSize, const BatchKey& previous);
     void DrawShadowCaster(KQShaderMesh& mesh);
     void DrawShadowReceiver(KQShaderMesh& mesh);
     // The bump stage of the per-pixel passes (the material's, or a test stage).
@@ -94,6 +100,21 @@ protected:
 
 private:
     static std::int32_t sRenderMode;
+};
+
+// A run of mesh draws of one object with nothing else sent to the device between them (a
+// converted model's opaque meshes). While one is open, a batch draw that comes straight
+// after a batch draw of the same shader, material, lighting stage, vertex format and object
+// transform would send every state, texture, program and register of its set-up with the
+// value the device already holds: it sends only its geometry. A set-up that raised an
+// assertion or a device failure is sent again by the next draw, with its reports. Outside
+// a run every draw sends its whole set-up.
+class KQShaderBatchRun {
+public:
+    KQShaderBatchRun();
+    ~KQShaderBatchRun();
+    KQShaderBatchRun(const KQShaderBatchRun&) = delete;
+    KQShaderBatchRun& operator=(const KQShaderBatchRun&) = delete;
 };
 
 // Pixel programs of simple drawables: the textured variant when a texture is given, else

@@ -15,6 +15,7 @@ KQShaderObject gObject;
 KQVertexAttributeFormat gLayouts[kLayoutCount];
 KQMatrix gBones[KQShaderRegister::kMaxBones];
 std::uint32_t gBoneCount = 0;
+std::uint32_t gObjectTransforms = 0;
 
 using namespace plat;
 
@@ -124,7 +125,10 @@ void KQSetPixelConstant(std::uint32_t reg, const KQColor& color) { KQSetPixelCon
 
 const KQShaderObject& KQGetShaderObject() { return gObject; }
 
+std::uint32_t KQGetObjectTransformCount() { return gObjectTransforms; }
+
 void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera) {
+    ++gObjectTransforms;
     gObject.world = world;
     gObject.transform = transform;
     gObject.camera = camera;

@@ -57,14 +57,21 @@ void KQAccumulator::Add(const KQAccumulatedObject& entry) {
 void KQAccumulator::Draw(KQCamera* camera) {
     if (mEntries.empty()) return;
     const KQVector3& eye = camera->GetPosition();
-    for (KQAccumulatedObject& entry : mEntries) entry.sortKey = eye.DistanceSquared(entry.sphere.GetCenter());
-    std::sort(mEntries.begin(), mEntries.end(),
-              [](const KQAccumulatedObject& a, const KQAccumulatedObject& b) { return a.sortKey > b.sortKey; });
+    // The keys are sorted with the entries' places rather than the entries themselves: the
+    // sort compares the same keys either way, so it makes the same order, ties included,
+    // without moving whole entries.
+    mOrder.clear();
+    for (std::size_t i = 0; i < mEntries.size(); ++i) {
+        KQAccumulatedObject& entry = mEntries[i];
+        entry.sortKey = eye.DistanceSquared(entry.sphere.GetCenter());
+        mOrder.push_back(SortPlace{entry.sortKey, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(mOrder.begin(), mOrder.end(), [](const SortPlace& a, const SortPlace& b) { return a.key > b.key; });
     // A draw may not add to the list it is drawn from; the loop reads the size once.
-    const std::size_t count = mEntries.size();
+    const std::size_t count = mOrder.size();
     KQLightSet* set = KQRenderer::Get() ? &KQRenderer::Get()->GetLightSet() : nullptr;
     for (std::size_t i = 0; i < count; ++i) {
-        const KQAccumulatedObject& entry = mEntries[i];
+        const KQAccumulatedObject& entry = mEntries[mOrder[i].index];
         if (!entry.object) continue;
         // The room and lights it was deferred with apply again for its draw only: node,
         // pixel and room lights and the effects go back in, and out in the reverse order.

@@ -87,7 +87,14 @@ public:
     }
 
 private:
+    // An entry's sort key and its place in mEntries.
+    struct SortPlace {
+        float key;
+        std::uint32_t index;
+    };
+
     std::vector<KQAccumulatedObject> mEntries;
+    std::vector<SortPlace> mOrder;  // the drawing order; kept, like the entries' storage
     std::vector<IKQLight*> mLights;
     std::vector<EffectsBase*> mEffects;
 };

@@ -7,6 +7,7 @@
 #include "scene/camera/KQCamera.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQMeshShaderDraw.h"
+#include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"
 #include "scene/model/KQShaderJoin.h"
 
@@ -132,6 +133,8 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
 
     KQAccumulator* accumulator = drawCamera->GetAccumulator();
     bool transformSet = false;
+    // Opaque meshes of one material after another send their set-up once.
+    const KQShaderBatchRun run;
     for (std::uint32_t i = 0; i < meshes.Size(); ++i) {
         const KQMeshRecord& record = meshes[i];
         // A lighting list shorter than the mesh list lights the rest dynamically.

@@ -11,6 +11,7 @@
 #include "scene/effect/AnimatedTextureEffect.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQConvertedModel.h"
+#include "scene/model/KQMeshShaderDraw.h"
 
 namespace {
 
@@ -251,6 +252,45 @@ TEST_F(ConvertedModelTest, ModelsAndMeshesOffScreenOrTooSmallAreNotDrawn) {
     model.Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
     EXPECT_FALSE(DrawnVertexCounts().empty()) << "the whole-model tests are skipped";
     gPixelSizeNoDrawModel = saved;
+}
+
+TEST_F(ConvertedModelTest, OpaqueMeshesOfOneMaterialInARowSendTheirSetUpOnce) {
+    Block block(*renderer);
+    KQComPtr<KQMaterial> other = renderer->GetMaterialManager().CreateMaterial<KQMaterial>(0);
+    KQMaterial* materials[3] = {block.opaque.Get(), block.blended.Get(), other.Get()};
+    block.data.materials = materials;
+    block.data.materialCount = 3;
+    KQModelTemplate shape;
+    shape.SetBoundingSphere(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    for (std::uint32_t material : {0u, 0u, 2u, 0u, 0u}) shape.GetMeshes().Add(block.Mesh(material, 5));
+    // For each mesh draw, whether render states went to the device since the draw before.
+    const auto setUps = [this] {
+        std::vector<bool> sent;
+        bool states = false;
+        for (const plat::GfxCall& call : device->GetCalls()) {
+            if (call.op == plat::GfxOp::SetRenderState) states = true;
+            if (call.op != plat::GfxOp::DrawStreamsUP) continue;
+            sent.push_back(states);
+            states = false;
+        }
+        return sent;
+    };
+
+    KQConvertedModel first(0), second(0);
+    first.SetTemplate(&shape);
+    second.SetTemplate(&shape);
+    device->Forget();
+    first.Draw(&camera, &camera, At(0, 0, 0), At(0, 0, 0).GetMatrix(), 0, nullptr);
+    second.Draw(&camera, &camera, At(0, 1, 0), At(0, 1, 0).GetMatrix(), 0, nullptr);
+    // Another material sends it again, and so does the next model (its own transform).
+    EXPECT_EQ(setUps(), (std::vector<bool>{true, false, true, true, false, true, false, true, true, false}));
+
+    // Outside a model's draw every mesh draw sends its set-up.
+    KQConvertedMesh mesh(&shape.GetMeshes()[0], nullptr);
+    device->Forget();
+    KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
+    KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
+    EXPECT_EQ(setUps(), (std::vector<bool>{true, true}));
 }
 
 class CountingBlock final : public IKQModelBlock {
