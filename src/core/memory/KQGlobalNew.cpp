@@ -1,5 +1,6 @@
 // The program's global operator new and delete, every form: each block goes through the
-// memory tracker and is counted under the current memory type. This file is linked into
+// memory tracker and is counted under the current memory type. Each new hands on its own
+// return address, by which the tracker tells the program's requests from a library's. This file is linked into
 // every program as an object of its own (see cmake/TavrinTargets.cmake), never picked
 // from the archive, so no program can end up with the runtime's operators instead.
 #include <cstddef>
@@ -13,17 +14,17 @@ constexpr std::size_t kDefaultAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 // The throwing forms: a refused request has had its one call of the new handler and
 // must not hand a null block to a constructor.
-void* NewOrThrow(std::size_t size, std::size_t alignment) {
-    void* block = KQXMemTracker::NewBlock(size, alignment);
+void* NewOrThrow(std::size_t size, std::size_t alignment, const void* caller) {
+    void* block = KQXMemTracker::NewBlock(size, alignment, caller);
     if (!block) throw std::bad_alloc();
     return block;
 }
 
 // The nothrow forms: a new handler may itself throw std::bad_alloc, which must not
 // leave a noexcept function.
-void* NewOrNull(std::size_t size, std::size_t alignment) noexcept {
+void* NewOrNull(std::size_t size, std::size_t alignment, const void* caller) noexcept {
     try {
-        return KQXMemTracker::NewBlock(size, alignment);
+        return KQXMemTracker::NewBlock(size, alignment, caller);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -31,22 +32,26 @@ void* NewOrNull(std::size_t size, std::size_t alignment) noexcept {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return NewOrThrow(size, kDefaultAlignment); }
-void* operator new[](std::size_t size) { return NewOrThrow(size, kDefaultAlignment); }
+void* operator new(std::size_t size) { return NewOrThrow(size, kDefaultAlignment, __builtin_return_address(0)); }
+void* operator new[](std::size_t size) { return NewOrThrow(size, kDefaultAlignment, __builtin_return_address(0)); }
 void* operator new(std::size_t size, std::align_val_t alignment) {
-    return NewOrThrow(size, static_cast<std::size_t>(alignment));
+    return NewOrThrow(size, static_cast<std::size_t>(alignment), __builtin_return_address(0));
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return NewOrThrow(size, static_cast<std::size_t>(alignment));
+    return NewOrThrow(size, static_cast<std::size_t>(alignment), __builtin_return_address(0));
 }
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return NewOrNull(size, kDefaultAlignment); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return NewOrNull(size, kDefaultAlignment); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return NewOrNull(size, kDefaultAlignment, __builtin_return_address(0));
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return NewOrNull(size, kDefaultAlignment, __builtin_return_address(0));
+}
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return NewOrNull(size, static_cast<std::size_t>(alignment));
+    return NewOrNull(size, static_cast<std::size_t>(alignment), __builtin_return_address(0));
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return NewOrNull(size, static_cast<std::size_t>(alignment));
+    return NewOrNull(size, static_cast<std::size_t>(alignment), __builtin_return_address(0));
 }
 
 void operator delete(void* block) noexcept { KQXMemTracker::DeleteBlock(block); }

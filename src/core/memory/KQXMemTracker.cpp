@@ -10,6 +10,8 @@
 #include "platform/kernel/KernelMemory.h"
 
 std::atomic<KQXMemTracker*> KQXMemTracker::mInstance{nullptr};
+std::uintptr_t KQXMemTracker::mProgramLow = 0;
+std::uintptr_t KQXMemTracker::mProgramHigh = 0;
 
 namespace {
 
@@ -90,11 +92,28 @@ KQXMemTracker* KQXMemTracker::Create() {
     plat::CaptureStackBackTrace(frames, 2);
 
     tCreating = true;
+    FindProgramImage();
     void* memory = plat::HeapAlloc(sizeof(KQXMemTracker));
     if (memory) tracker = new (memory) KQXMemTracker(kAllocationTableSlots);
     tCreating = false;
     mInstance.store(tracker, std::memory_order_release);
     return tracker;
+}
+
+void KQXMemTracker::FindProgramImage() {
+    // The module walk visits the main program first; it allocates nothing.
+    plat::WalkModules(
+        [](const plat::ModuleInfo& module, void*) {
+            mProgramLow = module.base;
+            mProgramHigh = module.base + module.size;
+            return false;
+        },
+        nullptr);
+}
+
+bool KQXMemTracker::IsProgramAddress(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    return mProgramHigh == 0 || (at >= mProgramLow && at < mProgramHigh);
 }
 
 void KQXMemTracker::SetInstance(KQXMemTracker* tracker) { mInstance.store(tracker, std::memory_order_release); }
@@ -106,11 +125,11 @@ void KQXMemTracker::Destroy() {
     plat::HeapFree(tracker);
 }
 
-void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment) {
+void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const void* caller) {
     const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
     KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : Instance();
     if (!tracker) return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
-    return aligned ? tracker->AllocateAligned(size, alignment) : tracker->Allocate(size);
+    return tracker->AllocateBlock(size, aligned ? alignment : 0, !IsProgramAddress(caller));
 }
 
 void KQXMemTracker::DeleteBlock(void* block) {
@@ -146,32 +165,38 @@ KQXMemTracker::~KQXMemTracker() {
     }
 }
 
-void* KQXMemTracker::Allocate(std::size_t size) {
-    void* block = nullptr;
-    if (size > kMaxAllocationSize) {
-        KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
-    } else {
-        block = plat::HeapAlloc(size);
-    }
-    return Record(block, size);
-}
+void* KQXMemTracker::Allocate(std::size_t size) { return AllocateBlock(size, 0, false); }
 
 void* KQXMemTracker::AllocateAligned(std::size_t size, std::size_t alignment) {
+    return AllocateBlock(size, alignment, false);
+}
+
+// An alignment of 0 asks for the heap's own.
+void* KQXMemTracker::AllocateBlock(std::size_t size, std::size_t alignment, bool untracked) {
     void* block = nullptr;
     if (size > kMaxAllocationSize) {
         KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
     } else {
-        block = plat::HeapAllocAligned(size, alignment);
+        block = alignment ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
     }
-    return Record(block, size);
+    return Record(block, size, untracked);
 }
 
 // Records a block fresh from the heap with its overhead, or answers null for a failed
-// request after giving the runtime's out-of-memory handler one call.
-__attribute__((noinline)) void* KQXMemTracker::Record(void* block, std::size_t size) {
+// request after giving the runtime's out-of-memory handler one call. An untracked block
+// counts only its overhead and the untracked number, as a block a full table refused.
+__attribute__((noinline)) void* KQXMemTracker::Record(void* block, std::size_t size, bool untracked) {
     if (!block) {
         if (std::new_handler handler = std::get_new_handler()) handler();
         return nullptr;
+    }
+    if (untracked) {
+        const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+        TrackerUpdate update(mLock);
+        mMemoryTrackList[kOverheadMemory].mExclusiveMemory += overhead;
+        mMemoryTrackList[kOverheadMemory].mNumAllocations += 1;
+        ++mNumUntracked;
+        return block;
     }
     AllocationData data;
     data.mTrackLeak = mTrackLeaks.load(std::memory_order_relaxed);

@@ -77,8 +77,12 @@ public:
     // What the global operator new and delete call: the singleton's Allocate (or
     // AllocateAligned above the default alignment) and Free. A thread that is inside the
     // tracker's own bookkeeping is served from the heap directly, so the tracker never
-    // recurses into itself.
-    static void* NewBlock(std::size_t size, std::size_t alignment);
+    // recurses into itself. caller is the return address of the operator new: a block
+    // asked for by code outside the program's own image (a shared library, such as the
+    // GL driver's shader compiler, whose C++ also reaches our operator new) is handed
+    // out and counted as untracked, without a report, so the driver cannot fill the
+    // table that is sized for the game's own blocks.
+    static void* NewBlock(std::size_t size, std::size_t alignment, const void* caller);
     static void DeleteBlock(void* block);
 
     // The printed name of a memory type ("" outside 0 to 26).
@@ -112,8 +116,8 @@ public:
     std::uint32_t GetExclusiveMemory(std::int32_t type) const;
     std::uint32_t GetNumAllocations(std::int32_t type) const;
 
-    // Blocks that could not be entered in a full table and are still live; they are in
-    // no type's counters.
+    // Blocks that could not be entered in a full table, or that code outside the program
+    // asked for, and are still live; they are in no type's counters.
     std::uint32_t GetNumUntracked() const;
 
     // Whether new blocks are marked for DumpLeakResults. Turning it on the first time
@@ -136,7 +140,11 @@ private:
 
     static KQXMemTracker* Create();
 
-    void* Record(void* block, std::size_t size);
+    void* Record(void* block, std::size_t size, bool untracked);
+    void* AllocateBlock(std::size_t size, std::size_t alignment, bool untracked);
+    // Whether address lies in the program's own image (its main executable's segments).
+    static bool IsProgramAddress(const void* address);
+    static void FindProgramImage();
     void AddBlock(const void* address, AllocationData& data, PendingReports& reports);
     void RemoveBlock(const void* address, PendingReports& reports);
     struct LeakStack {
@@ -167,6 +175,10 @@ private:
     std::atomic<bool> mTableFullReported{false};
 
     static std::atomic<KQXMemTracker*> mInstance;
+    // The main executable's loaded span, found when the singleton is made; empty until
+    // then, and every address counts as the program's own.
+    static std::uintptr_t mProgramLow;
+    static std::uintptr_t mProgramHigh;
 };
 
 // Sets the tracker's current memory type for its lifetime and restores the previous

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -313,16 +314,51 @@ TEST(XMemTracker, FillingTheProcessTableNeitherHangsNorLosesCount) {
     std::vector<void*> blocks;
     blocks.reserve(KQXMemTracker::kAllocationTableSlots + kExtra);
     const Snapshot before(*tracker);
+    // The runtime library's own blocks (made for the program by libstdc++) are untracked.
+    const std::uint32_t untracked = tracker->GetNumUntracked();
     const std::uint32_t freeSlots =
         tracker->GetAllocationTable()->GetSize() - tracker->GetAllocationTable()->GetNumUsed();
     for (std::uint32_t i = 0; i < freeSlots + kExtra; ++i) blocks.push_back(::operator new(16));
-    EXPECT_EQ(tracker->GetNumUntracked(), kExtra);
+    EXPECT_EQ(tracker->GetNumUntracked(), untracked + kExtra);
     EXPECT_EQ(tracker->GetNumAllocations(kTotalMemory) - before.blocks[kTotalMemory], freeSlots);
     EXPECT_LE(asserts.Count("i != kInvalidArrayIndex"), 1);
 
     for (void* block : blocks) ::operator delete(block);
-    EXPECT_EQ(tracker->GetNumUntracked(), 0u);
+    EXPECT_EQ(tracker->GetNumUntracked(), untracked);
     ExpectSameCounters(before, Snapshot(*tracker));
+}
+
+// The GL driver's C++ (its shader compiler) reaches the global operator new too, with
+// far more live blocks than the table was sized for. A block asked for from outside the
+// program's own image is handed out untracked and without a report; only its overhead is
+// counted, as a full table's refused block, and its delete balances it.
+TEST(XMemTracker, BlocksALibraryAsksForAreUntrackedWithoutAReport) {
+    KQXMemTracker* tracker = KQXMemTracker::Instance();
+    AssertRecorder asserts;
+    const void* library = reinterpret_cast<const void*>(&std::free);
+    const void* program = reinterpret_cast<const void*>(&OwnTableBytes);
+    const Snapshot before(*tracker);
+    const std::uint32_t untracked = tracker->GetNumUntracked();
+
+    void* theirs = KQXMemTracker::NewBlock(48, __STDCPP_DEFAULT_NEW_ALIGNMENT__, library);
+    void* theirsAligned = KQXMemTracker::NewBlock(48, 64, library);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(theirsAligned, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(theirsAligned) % 64, 0u);
+    EXPECT_EQ(tracker->GetNumUntracked(), untracked + 2);
+    EXPECT_EQ(tracker->GetNumAllocations(kTotalMemory), before.blocks[kTotalMemory]);
+    EXPECT_EQ(tracker->GetNumAllocations(kOverheadMemory), before.blocks[kOverheadMemory] + 2);
+
+    void* ours = KQXMemTracker::NewBlock(48, __STDCPP_DEFAULT_NEW_ALIGNMENT__, program);
+    EXPECT_EQ(tracker->GetNumAllocations(kTotalMemory), before.blocks[kTotalMemory] + 1);
+    EXPECT_EQ(tracker->GetNumUntracked(), untracked + 2);
+
+    ::operator delete(theirs);
+    ::operator delete(theirsAligned);
+    ::operator delete(ours);
+    EXPECT_EQ(tracker->GetNumUntracked(), untracked);
+    ExpectSameCounters(before, Snapshot(*tracker));
+    EXPECT_EQ(asserts.Total(), 0);
 }
 
 TEST(XMemTracker, ConcurrentAllocationKeepsCountsExact) {
