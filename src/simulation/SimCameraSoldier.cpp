@@ -10,6 +10,7 @@
 #include "data/gametype/GameTypeFile.h"
 #include "frame/clock/KQClockMgr.h"
 #include "scene/portal/IActor.h"
+#include "sim/objects/ISimGun.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanControl.h"
 #include "simulation/controller/VokSimController.h"
@@ -25,8 +26,13 @@ constexpr std::uint16_t kClass_Firearm = 34;
 
 }  // namespace
 
+bool SimCameraGunReticule::IsReticuleSteady() const { return mGun && mGun->IsReticuleSteady(); }
+
+float SimCameraGunReticule::GetAccuracyFraction() const { return mGun ? mGun->GetReticuleAccuracyFraction() : 0.0f; }
+
 void SimCameraSoldier::Bind(VokSimController* soldier) {
     mSoldier = soldier && soldier->GetSimHumanInterfaceConst() ? soldier : nullptr;
+    mGunReticule.Bind(mSoldier ? mSoldier->GetSimHumanInterfaceConst()->GetMannedGun() : nullptr);
 }
 
 ISimCameraLeader* SimCameraSoldier::FindCameraLeader(std::uint32_t gameObjectID) {
@@ -136,6 +142,12 @@ float SimCameraSoldier::GetAccuracyFraction() const {
 void SimCameraSoldier::SetFieldsOfView(float radians) {
     if (auto* control = dynamic_cast<ISimHumanControl*>(mSoldier)) control->SetFieldsOfView(radians);
 }
+
+KQVector3 SimCameraSoldier::GetAnimatedHeadPosition() const {
+    return mSoldier ? mSoldier->GetSimHumanInterfaceConst()->GetHeadPosition(1) : KQVector3(0.0f, 0.0f, 0.0f);
+}
+
+const char* SimCameraSoldier::GetLeaderName() const { return mSoldier ? mSoldier->GetName() : nullptr; }
 
 bool SimCameraSceneRays::CastCameraRay(const KQVector3& from, const KQVector3& direction, float length,
                                        std::uint32_t mask, float& hitDistance) const {

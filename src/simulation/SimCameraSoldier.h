@@ -7,7 +7,20 @@
 
 #include "simulation/camera/ISimCameraLeader.h"
 
+class ISimGun;
 class VokSimController;
+
+// The mounted gun a camera's leader mans, as the reticule the HUD shows in place of his.
+class SimCameraGunReticule : public ISimCameraReticule {
+public:
+    void Bind(const ISimGun* gun) { mGun = gun; }
+    const ISimGun* GetGun() const { return mGun; }
+    bool IsReticuleSteady() const override;
+    float GetAccuracyFraction() const override;
+
+private:
+    const ISimGun* mGun = nullptr;
+};
 
 class SimCameraSoldier : public ISimCameraLeader, public ISimCameraLeaderSource {
 public:
@@ -15,6 +28,8 @@ public:
     // binds it again every frame from the player's avatar or followed soldier.
     void Bind(VokSimController* soldier);
     VokSimController* GetSoldier() const { return mSoldier; }
+    // The reticule of the gun the bound soldier mans; null while he mans none.
+    const ISimCameraReticule* GetMannedGunReticule() const { return mGunReticule.GetGun() ? &mGunReticule : nullptr; }
 
     // --- ISimCameraLeaderSource: binds to the listed soldier of that id.
     ISimCameraLeader* FindCameraLeader(std::uint32_t gameObjectID) override;
@@ -46,9 +61,13 @@ public:
     std::uint8_t GetLeaderControllerIndex() const override;
     float GetAccuracyFraction() const override;
     void SetFieldsOfView(float radians) override;
+    // The head bone's place; the soldier's object name.
+    KQVector3 GetAnimatedHeadPosition() const override;
+    const char* GetLeaderName() const override;
 
 private:
     VokSimController* mSoldier = nullptr;
+    SimCameraGunReticule mGunReticule;
 };
 
 // The collision scene's ray for the cameras: the nearest hit within length, leaving out the

@@ -42,6 +42,8 @@ void VokSimulationMgr::BindCameras() {
         SimCameraSoldier& leader = mCameraSoldiers[i];
         leader.Bind(soldier && soldier->IsSimHuman() ? soldier : nullptr);
         camera->SetLeader(leader.GetSoldier() ? &leader : nullptr);
+        // Manning a gun shows its reticule; leaving it, a new leader or none shows his own.
+        camera->SetMannedGun(leader.GetMannedGunReticule());
         camera->SetLeaderSource(&leader);
         camera->SetRays(&mCameraRays);
         camera->SetAimWorld(&mCameraAim, mAwarenessMgr);

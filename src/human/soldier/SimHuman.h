@@ -251,6 +251,7 @@ public:
     float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
     bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
     float GetReticuleAccuracyFraction() const override { return mReticule.GetAccuracyFraction(); }
+    ISimGun* GetMannedGun() const override { return mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr; }
     float GetTimeOfDeath() const override { return mCurrentState.GetTimeOfDeath(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
     std::int32_t GetManipulationType() const override { return mManipulationType; }

@@ -131,6 +131,9 @@ public:
     void SetGunner(VokSimController* soldier) override;
     void ClearGunner() override;
     void SaveFrameStates() override;
+    // Its rounds spread by the gun file's standing accuracy, which no shot or turn changes.
+    float GetReticuleAccuracyFraction() const override;
+    bool IsReticuleSteady() const override { return true; }
 
     // The manning point turned with the barrel's horizontal angle.
     KQVector3 GetManningPosition() const;
@@ -150,6 +153,9 @@ public:
     std::uint8_t GetLastHorizStep() const { return mLastHorizStep; }
     // The seconds between two rounds at the first fire mode's rate (0 without a rate).
     float GetFireInterval() const;
+    // The spread of a player's rounds about the barrel: the standing accuracy of the gun file
+    // over the most inaccuracy.
+    float GetRoundSpread() const;
     // The aiming lines of every gun ("showFixedGunAiming").
     static bool IsAimingShown() { return sShowAiming; }
     static void SetAimingShown(bool on) { sShowAiming = on; }

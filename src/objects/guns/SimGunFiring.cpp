@@ -49,6 +49,16 @@ float SimGun::GetFireInterval() const {
     return rate > 0 ? 1.0f / (static_cast<float>(rate) * (1.0f / 60.0f)) : 0.0f;
 }
 
+float SimGun::GetRoundSpread() const {
+    const float accuracy = mGunData ? mGunData->GetAccuracy(GunFile::kStationary, GunFile::kStand) : 0.0f;
+    return accuracy / kMaxInaccuracy;
+}
+
+float SimGun::GetReticuleAccuracyFraction() const {
+    const float spread = GetRoundSpread();
+    return spread > 0.0f ? (spread < 1.0f ? spread : 1.0f) : 0.0f;
+}
+
 bool SimGun::FireWeapon(std::int32_t) { return mOperatingState != kGunOverheated; }
 
 bool SimGun::IsGunnerLocalPlayer() const {
@@ -100,8 +110,7 @@ void SimGun::FireDueRounds() {
         q.FromTwoVectors(KQVector3(1.0f, 0.0f, 0.0f), mMuzzleDirection);
         return q;
     }();
-    const float accuracy = mGunData ? mGunData->GetAccuracy(GunFile::kStationary, GunFile::kStand) : 0.0f;
-    const float spread = accuracy / kMaxInaccuracy;
+    const float spread = GetRoundSpread();
     const std::uint32_t id = GetGameObjectID();
     // A computer-controlled gunner's AI aims each round; a player's (or a gunner without an
     // AI) spread about the barrel by the gun's standing accuracy.

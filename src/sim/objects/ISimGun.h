@@ -38,6 +38,10 @@ public:
     virtual void ClearGunner() = 0;
     // Once a frame while manned.
     virtual void SaveFrameStates() = 0;
+    // The reticule the gunner's HUD shows while he mans the gun: the spread of its rounds as a
+    // fraction of the most (0 to 1), and whether it holds still.
+    virtual float GetReticuleAccuracyFraction() const { return 0.0f; }
+    virtual bool IsReticuleSteady() const { return true; }
 
 protected:
     ~ISimGun() = default;

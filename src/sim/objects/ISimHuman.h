@@ -12,6 +12,7 @@
 
 class ActorData;
 class GunFile;
+class ISimGun;
 class Inventory;
 class KQGameObject;
 class KQObject;
@@ -116,6 +117,8 @@ public:
     virtual bool IsAttachedToVehicle() const { return false; }
     virtual bool IsReticuleSteady() const { return false; }
     virtual float GetReticuleAccuracyFraction() const { return 0.0f; }
+    // The mounted gun the soldier mans (its reticule is the one his HUD shows), or null.
+    virtual ISimGun* GetMannedGun() const { return nullptr; }
 
     // The object the soldier handles (a gun, a door), or null.
     virtual KQGameObject* GetManipulationTarget() const = 0;

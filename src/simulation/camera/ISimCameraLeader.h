@@ -61,6 +61,10 @@ public:
     virtual std::uint8_t GetLeaderControllerIndex() const { return 255; }
     // The "fov" command: the current and target field of view of the soldier's state.
     virtual void SetFieldsOfView(float radians) { (void)radians; }
+    // For the debug draws and the physics kit's display: the head where the soldier's motion
+    // has put it, and the soldier's name (null: none).
+    virtual KQVector3 GetAnimatedHeadPosition() const { return GetEyePosition(); }
+    virtual const char* GetLeaderName() const { return nullptr; }
 
 protected:
     ~ISimCameraLeader() = default;

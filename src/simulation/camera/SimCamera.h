@@ -19,6 +19,7 @@ class IVokSimController;
 class KQGameMessage;
 class KQSimRoom;
 class SimScene;
+struct KQDebugCamera;
 namespace plat::phys {
 class Phantom;
 class World;
@@ -137,6 +138,20 @@ public:
     // The view the display draws: from, along and up (up is the world's when looking
     // straight up or down).
     KQVector3 GetDrawUp() const;
+    // The view as the debug draws and the physics kit's display take it: from the camera
+    // along its view with the draw up, near 0.5, far 1000, the field of view at the screen's
+    // aspect.
+    static constexpr float kDebugNearPlane = 0.5f;
+    static constexpr float kDebugFarPlane = 1000.0f;
+    KQDebugCamera GetDebugCamera() const;
+    // The debug spheres of the leader's eye, muzzle and animated head (ARGB colours); each
+    // is drawn while its console toggle is on.
+    static constexpr float kEyeSphereRadius = 0.088f;
+    static constexpr float kMuzzleSphereRadius = 0.075f;
+    static constexpr float kHeadSphereRadius = 0.1f;
+    static constexpr std::uint32_t kEyeSphereColor = 0xFFFF0000u;
+    static constexpr std::uint32_t kMuzzleSphereColor = 0xFFFFF000u;
+    static constexpr std::uint32_t kHeadSphereColor = 0xFFF00000u;
 
     const KQVector3& GetPosition() const { return mPosition; }
     void SetPosition(const KQVector3& position) { mPosition = position; }
@@ -303,6 +318,7 @@ private:
     bool IsForMyPlayer(const KQGameMessage* msg) const;
 
     void UpdateMode(float dt, float now);
+    void DrawLeaderSpheres() const;
     void UpdateFirstPerson(float now);
     void UpdateOverTheShoulder(float dt);
     void UpdateFree(float dt);

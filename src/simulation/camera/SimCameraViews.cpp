@@ -8,12 +8,18 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "hud/IVokDisplayMgr.h"
+#include "platform/physics/PhysDebugDisplay.h"
+#include "render/KQRenderer.h"
+#include "scene/camera/KQCamera.h"
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
 
 namespace {
 
 constexpr float kTwoPi = 6.2831853f;
+constexpr float kDegreesPerRadian = 57.29578f;
+// The aspect of the debug view without a renderer to ask.
+constexpr float kDefaultAspect = 1.3333334f;
 // The continuous shake swings with the ride vibration's shape, ten times as slow.
 constexpr float kRideAmplitude = 0.002f;
 constexpr float kContinuousPeriodScale = 10.0f;
@@ -154,6 +160,40 @@ void SimCamera::Draw() {
     view.mUp = GetDrawUp();
     view.mFieldOfView = mFieldOfView;
     IVokDisplayMgr::Get()->SetPlayerView(mViewNumber, view);
+    const float from[3] = {view.mFrom.x, view.mFrom.y, view.mFrom.z};
+    const float to[3] = {view.mTo.x, view.mTo.y, view.mTo.z};
+    const float up[3] = {view.mUp.x, view.mUp.y, view.mUp.z};
+    const char* name = mLeader ? mLeader->GetLeaderName() : nullptr;
+    plat::phys::DebugDisplay::Get().DisplayCameraView(from, to, up, kDebugNearPlane, kDebugFarPlane,
+                                                      mFieldOfView / 2.0f * kDegreesPerRadian,
+                                                      name ? name : "SceneCamera");
+}
+
+KQDebugCamera SimCamera::GetDebugCamera() const {
+    const KQRenderer* renderer = KQRenderer::Get();
+    const float width = renderer ? static_cast<float>(renderer->GetScreenWidth()) : 0.0f;
+    const float height = renderer ? static_cast<float>(renderer->GetScreenHeight()) : 0.0f;
+    KQCamera camera;
+    camera.SetPerspectiveFov(mFieldOfView, width > 0.0f && height > 0.0f ? width / height : kDefaultAspect,
+                             kDebugNearPlane, kDebugFarPlane);
+    camera.LookAt(mPosition, mPosition + mTargetPoint, GetDrawUp());
+    camera.UpdateMatrices();
+    return camera.GetDebugCamera();
+}
+
+void SimCamera::DrawLeaderSpheres() const {
+    const SimCameraSettings& s = gSimCameraSettings;
+    KQRenderer* renderer = KQRenderer::Get();
+    if (!mLeader || !renderer || !(s.mDrawCamera || s.mDrawShoot || s.mDrawHead)) return;
+    const KQDebugCamera camera = GetDebugCamera();
+    if (s.mDrawCamera)
+        renderer->DebugDrawSphere(camera, mLeader->GetEyePosition(), kEyeSphereRadius, kEyeSphereColor, KQTransform());
+    if (s.mDrawShoot)
+        renderer->DebugDrawSphere(camera, mLeader->GetAimMuzzlePosition(), kMuzzleSphereRadius, kMuzzleSphereColor,
+                                  KQTransform());
+    if (s.mDrawHead)
+        renderer->DebugDrawSphere(camera, mLeader->GetAnimatedHeadPosition(), kHeadSphereRadius, kHeadSphereColor,
+                                  KQTransform());
 }
 
 void SimCamera::PostDraw() {

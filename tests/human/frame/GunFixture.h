@@ -30,12 +30,16 @@ public:
     void SetGunner(VokSimController* soldier) override { mGunner = soldier; }
     void ClearGunner() override { mGunner = nullptr; }
     void SaveFrameStates() override { ++mSaves; }
+    float GetReticuleAccuracyFraction() const override { return mAccuracy; }
+    bool IsReticuleSteady() const override { return mSteady; }
 
     bool mAA = false;
     bool mFree = true;
     bool mFiring = false;
     float mHeading = 0.0f;
     float mTilt = 0.0f;
+    float mAccuracy = 0.0f;
+    bool mSteady = true;
     int mDueCalls = 0;
     int mSaves = 0;
     KQVector3 mSeat{0.0f, 0.0f, 0.0f};

@@ -11,6 +11,7 @@
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "human/damage/DamageFixture.h"
+#include "human/frame/GunFixture.h"
 #include "human/soldier/HumanClasses.h"
 #include "human/soldier/SoldierSimulationFixture.h"
 #include "human/soldier/SimHuman.h"
@@ -168,6 +169,52 @@ TEST_F(SoldierInSimulationTest, ACameraResetGivesTheFollowedSoldierItsLook) {
     }
     camera->Update(0.03f, 1.0f);
     EXPECT_FALSE(camera->IsResetPending());
+}
+
+// While the player's soldier mans a gun his view's HUD shows the gun's reticule; leaving it
+// (or another soldier to follow) shows the soldier's own again.
+TEST_F(SoldierInSimulationTest, TheHUDShowsTheMannedGunsReticuleUntilTheSoldierLeavesIt) {
+    SimHuman* s = Create(560, KQVector3(5.0f, 5.0f, 0.0f));
+    ASSERT_NE(s, nullptr);
+    s->SetPlayerControlled(0);
+    state_.PlayerAt(0).mAvatarID = 560;
+    s->GetReticule().AddInaccuracy(300.0f);
+    SimCamera* camera = sim_->GetSimCamera(0);
+    ASSERT_NE(camera, nullptr);
+    camera->SetView(SimCamera::kCameraMode_FirstPerson);
+    const auto show = [&] {
+        Frame();
+        sim_->CameraDraw();
+        return camera->GetHUD();
+    };
+    human_test::FakeGun gun;
+    gun.mAccuracy = 0.625f;
+    gun.mSteady = true;
+    s->SetStationaryGun(&gun);
+    VokViewHUD hud = show();
+    ASSERT_TRUE(hud.mReticuleShown);
+    EXPECT_FLOAT_EQ(hud.mAccuracy, 0.625f);
+    EXPECT_TRUE(hud.mReticuleSteady);
+    gun.mSteady = false;
+    gun.mAccuracy = 0.25f;
+    hud = show();
+    EXPECT_FLOAT_EQ(hud.mAccuracy, 0.25f) << "read afresh each frame";
+    EXPECT_FALSE(hud.mReticuleSteady);
+
+    s->SetStationaryGun(nullptr);
+    hud = show();
+    EXPECT_EQ(camera->GetMannedGun(), nullptr);
+    EXPECT_FLOAT_EQ(hud.mAccuracy, s->GetReticule().GetAccuracyFraction());
+    EXPECT_GT(hud.mAccuracy, 0.0f);
+    EXPECT_EQ(hud.mReticuleSteady, s->GetReticule().IsSteady());
+
+    // A camera whose player has no soldier shows no gun's reticule.
+    s->SetStationaryGun(&gun);
+    state_.PlayerAt(0).mAvatarID = 999;
+    hud = show();
+    EXPECT_EQ(camera->GetMannedGun(), nullptr);
+    EXPECT_FALSE(hud.mReticuleShown);
+    s->SetStationaryGun(nullptr);
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ TEST_F(GunFiringTest, RoundsFallDueAtTheRateFromOneFrameBeforeThePress) {
     EXPECT_NEAR(dir.Length(), 1.0f, 1e-4f);
     // The spread of a player's shot: StationaryStandAccuracy 30 of the most 1500.
     EXPECT_GT(dir.x, std::cos(30.0f / 1500.0f) - 1e-4f);
+    // The gunner's HUD shows that spread, which the burst does not move.
+    EXPECT_FLOAT_EQ(gun_.GetReticuleAccuracyFraction(), 30.0f / 1500.0f);
+    EXPECT_TRUE(gun_.IsReticuleSteady());
     EXPECT_FLOAT_EQ(shot->GetPayloadFloat(4), SimGun::kShotRange);
     EXPECT_TRUE(shot->GetPayloadBool(5));
 

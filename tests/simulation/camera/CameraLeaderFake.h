@@ -9,7 +9,7 @@
 
 namespace camera_test {
 
-struct CameraLeaderFake final : public ISimCameraLeader {
+struct CameraLeaderFake : public ISimCameraLeader {
     std::uint32_t id = 7;
     KQVector3 eye{0.0f, 0.0f, 1.6f};
     KQVector3 feet{0.0f, 0.0f, 0.0f};
