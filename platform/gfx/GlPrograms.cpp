@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace plat {
 
@@ -60,19 +61,77 @@ void KQOutput(vec4 c) {
 }
 #line 1
 )";
+// The same without the alpha test, for draws whose test passes every pixel (most draws): a
+// program that may discard is depth-tested after it runs, so the software rasteriser would
+// shade every pixel that lies hidden behind nearer ones.
+const char* const kPixelPreludeTailUntested = R"(in vec4 kqD0;
+in vec4 kqD1;
+in vec4 kqT0;
+in vec4 kqT1;
+in vec4 kqT2;
+in vec4 kqT3;
+in float kqFog;
+out vec4 oColor;
+void KQOutput(vec4 c) { oColor = clamp(c, 0.0, 1.0); }
+#line 1
+)";
+
+// A shader of a stage from the device's prelude parts and the renderer's source (the last
+// part, of its length); 0 when it does not compile (the log then holds why, when asked for).
+GLuint CompileShader(GLenum stage, const char* const* parts, GLsizei partCount, GLint sourceLength, std::string* log) {
+    const GLuint shader = glCreateShader(stage);
+    GLint lengths[4] = {-1, -1, -1, -1};
+    lengths[partCount - 1] = sourceLength;
+    glShaderSource(shader, partCount, parts, lengths);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    if (log) {
+        GLint size = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
+        log->assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+        if (size > 0) glGetShaderInfoLog(shader, size, nullptr, log->data());
+        while (!log->empty() && log->back() == '\0') log->pop_back();
+    }
+    glDeleteShader(shader);
+    return 0;
+}
 
 class GlProgram final : public GfxProgram {
 public:
-    GlProgram(GfxProgramKind kind, const char* name, GLuint shader) : mKind(kind), mName(name ? name : ""), mShader(shader) {}
-    ~GlProgram() override { glDeleteShader(mShader); }
+    GlProgram(GfxProgramKind kind, const char* name, GLuint shader, std::string source)
+        : mKind(kind), mName(name ? name : ""), mShader(shader), mSource(std::move(source)) {}
+    ~GlProgram() override {
+        glDeleteShader(mShader);
+        glDeleteShader(mTestedShader);
+    }
     GfxProgramKind GetKind() const override { return mKind; }
     const char* GetName() const override { return mName.c_str(); }
+    // A vertex program's shader; a pixel program's without its alpha test, the form most
+    // draws take.
     GLuint GetShader() const { return mShader; }
+    // A pixel program with its alpha test, compiled on first use from the kept source; 0 when
+    // it cannot be made.
+    GLuint GetTestedShader() {
+        if (!mTestedShader && !mSource.empty()) {
+            const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, mSource.data()};
+            std::string log;
+            mTestedShader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, static_cast<GLint>(mSource.size()), &log);
+            if (!mTestedShader)
+                std::fprintf(stderr, "tavrin: program %s does not compile with its alpha test: %s\n", mName.c_str(),
+                             log.c_str());
+            mSource = std::string();
+        }
+        return mTestedShader;
+    }
 
 private:
     GfxProgramKind mKind;
     std::string mName;
     GLuint mShader;
+    GLuint mTestedShader = 0;
+    std::string mSource;  // a pixel program's, until its tested shader is made
 };
 
 }  // namespace
@@ -96,31 +155,25 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
     }
     // Sources read from files may carry their terminating zeros.
     while (length > 0 && source[length - 1] == '\0') --length;
-    const GLuint shader = glCreateShader(kind == GfxProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const auto sourceLength = static_cast<GLint>(length);
+    GLuint shader = 0;
+    std::string kept;
     if (kind == GfxProgramKind::Vertex) {
         const char* parts[2] = {kVertexPrelude, source};
-        const GLint lengths[2] = {-1, static_cast<GLint>(length)};
-        glShaderSource(shader, 2, parts, lengths);
+        shader = CompileShader(GL_VERTEX_SHADER, parts, 2, sourceLength, log);
     } else {
-        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, source};
-        const GLint lengths[4] = {-1, -1, -1, static_cast<GLint>(length)};
-        glShaderSource(shader, 4, parts, lengths);
-    }
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        if (log) {
-            GLint size = 0;
-            glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
-            log->assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-            if (size > 0) glGetShaderInfoLog(shader, size, nullptr, log->data());
-            while (!log->empty() && log->back() == '\0') log->pop_back();
+        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTailUntested, source};
+        shader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, sourceLength, log);
+        // The source is kept for the form with the alpha test; without it, draws with the
+        // test are refused.
+        try {
+            if (shader) kept.assign(source, length);
+        } catch (const std::bad_alloc&) {
+            kept = std::string();
         }
-        glDeleteShader(shader);
-        return nullptr;
     }
-    auto* program = new (std::nothrow) GlProgram(kind, name, shader);
+    if (!shader) return nullptr;
+    auto* program = new (std::nothrow) GlProgram(kind, name, shader, std::move(kept));
     if (!program) glDeleteShader(shader);
     return program;
 }
@@ -184,13 +237,16 @@ void GlPrograms::GetPixelConstant(std::uint32_t reg, float out[4]) const {
     std::memcpy(out, mPixelConstants[reg], 4 * sizeof(float));
 }
 
-GlPrograms::Linked* GlPrograms::Link() {
+GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
     for (Linked& linked : mLinked) {
-        if (linked.vertex == mVertex && linked.pixel == mPixel) return &linked;
+        if (linked.vertex == mVertex && linked.pixel == mPixel && linked.alphaTested == alphaTested) return &linked;
     }
+    auto* pixel = static_cast<GlProgram*>(mPixel);
+    const GLuint pixelShader = alphaTested ? pixel->GetTestedShader() : pixel->GetShader();
+    if (!pixelShader) return nullptr;
     const GLuint program = glCreateProgram();
     glAttachShader(program, static_cast<GlProgram*>(mVertex)->GetShader());
-    glAttachShader(program, static_cast<GlProgram*>(mPixel)->GetShader());
+    glAttachShader(program, pixelShader);
     glLinkProgram(program);
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -203,6 +259,7 @@ GlPrograms::Linked* GlPrograms::Link() {
     }
     Linked linked{mVertex,
                   mPixel,
+                  alphaTested,
                   program,
                   glGetUniformLocation(program, "uVC"),
                   glGetUniformLocation(program, "uPC"),
@@ -307,7 +364,8 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
         if (index >= vertexCount) return kGfxErrInvalidCall;
     }
 
-    Linked* linked = Link();
+    // A test that passes every pixel is left out of the program.
+    Linked* linked = Link(target.alphaFunc != kAlphaAlways);
     if (!linked) return kGfxErrInvalidCall;
     glUseProgram(linked->program);
     UploadWritten(linked->vc, linked->vcInOrder, mVertexConstants, mVertexWritten, kGfxVertexConstantCount,

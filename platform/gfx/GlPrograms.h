@@ -33,11 +33,14 @@ bool KQAlphaPasses(float a) {
 // Vertices of primitiveCount primitives of a type; 0 for an unknown type.
 std::uint32_t GlPrimitiveVertexCount(std::uint32_t type, std::uint32_t count);
 
+// The alpha function that passes every pixel (0 never ... 7 always).
+inline constexpr std::int32_t kAlphaAlways = 7;
+
 // What a stream draw needs of the device's state beyond the programs.
 struct GlDrawTarget {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::int32_t alphaFunc = 7;  // 0 never ... 7 always
+    std::int32_t alphaFunc = kAlphaAlways;  // 0 never ... 7 always
     float alphaRef = 0.0f;
 };
 
@@ -71,13 +74,14 @@ private:
     struct Linked {
         GfxProgram* vertex;
         GfxProgram* pixel;
+        bool alphaTested;  // the pixel program with its alpha test, or without
         GLuint program;
         GLint vc, pc, screen, alphaFunc, alphaRef;
         bool vcInOrder = true;
         bool pcInOrder = true;
         std::uint64_t uploaded = 0;  // the register write count when it last drew
     };
-    Linked* Link();
+    Linked* Link(bool alphaTested);
     static void UploadWritten(GLint location, bool inOrder, const float (*registers)[4], const std::uint64_t* written,
                               std::uint32_t count, std::uint64_t uploaded);
     bool Gather(std::uint32_t vertexCount, const GfxStreamUP* streams, std::uint32_t streamCount);

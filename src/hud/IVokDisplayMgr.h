@@ -35,10 +35,13 @@ struct VokViewHUD {
 };
 
 // The render update of the players' views (the simulation's cameras), which the display
-// runs once a frame after the frame has begun.
+// runs once a frame after the frame has begun; and their after-draw step, which it runs
+// once the scene has been drawn through the views (what a camera hid while its view drew
+// is shown again, and its debug marks go over the scene).
 class IVokViewDrawer {
 public:
     virtual void DrawViews() = 0;
+    virtual void AfterViewsDrawn() = 0;
 
 protected:
     ~IVokViewDrawer() = default;

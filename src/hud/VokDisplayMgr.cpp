@@ -30,14 +30,6 @@ void AimStartCamera(SceneCamera& camera, float width, float height) {
     camera.LookAt(KQVector3(3.5f, -12.0f, 2.0f), KQVector3(6.0f, 0.0f, 1.2f), KQVector3(0.0f, 0.0f, 1.0f));
 }
 
-// The camera at a player's view; the horizontal field of view gives the vertical one.
-void AimPlayerCamera(SceneCamera& camera, const VokPlayerView& view, float width, float height) {
-    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
-    const float aspect = height > 0.0f ? width / height : 1.3333334f;
-    const float vertical = 2.0f * std::atan(std::tan(view.mFieldOfView / 2.0f) / aspect);
-    camera.SetPerspectiveFov(vertical, aspect, 0.25f, 1000.0f);
-    camera.LookAt(view.mFrom, view.mTo, view.mUp);
-}
 
 // "ShowFrameCounter", "HideFrameCounter" and "ToggleShowFrameRate": the renderer's frame
 // statistics, shown from the next frame.
@@ -120,6 +112,14 @@ void VokDisplayMgr::UnloadStartMap() {
     mOwnsPortalRenderer = false;
 }
 
+// The view's field of view is across the screen, as the camera's is.
+void VokDisplayMgr::AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, float width, float height) {
+    camera.SetViewport(KQViewportRect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+    const float aspect = height > 0.0f ? width / height : 1.3333334f;
+    camera.SetPerspectiveFov(view.mFieldOfView, aspect, 0.25f, 1000.0f);
+    camera.LookAt(view.mFrom, view.mTo, view.mUp);
+}
+
 void VokDisplayMgr::Update() {
     KQManager::Update();
     KQRenderer* renderer = KQRenderer::Get();
@@ -130,7 +130,8 @@ void VokDisplayMgr::Update() {
         renderer->BeginFrame(true, true, 0);
     }
     // The simulation's cameras update and hand their views over.
-    if (IVokViewDrawer* views = GetViewDrawer()) views->DrawViews();
+    IVokViewDrawer* views = GetViewDrawer();
+    if (views) views->DrawViews();
     if (Scene* scene = Scene::Get()) {
         // One player's view of the whole screen: the first player's camera once it has
         // handed a view over, else the start map's.
@@ -144,6 +145,7 @@ void VokDisplayMgr::Update() {
         camera.DetermineVisibility();
         scene->Draw(&camera);
     }
+    if (views) views->AfterViewsDrawn();
     renderer->Present();
 }
 

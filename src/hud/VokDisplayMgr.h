@@ -11,6 +11,8 @@
 #include "render/KQComPtr.h"
 #include "render/texture/KQTextureSurface.h"
 
+class KQCamera;
+
 class KQGameMessage;
 
 class VokDisplayMgr : public VokDisplayStandIn, public KQManager {
@@ -40,6 +42,9 @@ public:
     void DumpMemoryStats();
     // Draws "d:\shell\art\splash.dds" full-screen once; nothing without a device.
     static void ShowSplash();
+
+    // Aims the camera at a player's view over a screen of width x height pixels.
+    static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, float width, float height);
 
     // The display argument the game manager was started with.
     std::uint32_t GetDisplayArgument() const { return mDisplayArgument; }

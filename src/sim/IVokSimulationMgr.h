@@ -24,8 +24,10 @@ public:
     virtual bool AreObjectUpdatesActive() const { return false; }
     // A frame has been stepped with the map loaded since the mission (re)started.
     virtual bool IsSimulationRunning() const { return false; }
-    // The render update of the split-screen views, once a frame after the frame has begun.
+    // The render update of the split-screen views, once a frame after the frame has begun,
+    // and their after-draw step, once the scene has been drawn through them.
     virtual void CameraDraw() {}
+    virtual void CameraPostDraw() {}
     // The list of simulated objects: walk from the head's next to the end, which are
     // sentinels and no objects.
     virtual IVokSimController* GetControllerListHead() { return nullptr; }

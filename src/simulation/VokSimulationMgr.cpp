@@ -475,8 +475,13 @@ void VokSimulationMgr::CameraDraw() {
         camera->BeginDraw();
         camera->Draw();
         camera->EndDraw();
-        camera->PostDraw();
     }
+}
+
+void VokSimulationMgr::CameraPostDraw() {
+    if (!mMapLoaded) return;
+    for (SimCamera* camera : mSimCamera)
+        if (camera) camera->PostDraw();
 }
 
 // --- Message processors

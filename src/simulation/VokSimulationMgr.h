@@ -71,6 +71,7 @@ public:
     bool IsSimulationRunning() const override { return mSimulationRunning; }
     // The render update of the split-screen views.
     void CameraDraw() override;
+    void CameraPostDraw() override;
     IVokSimController* GetControllerListHead() override { return &mHead; }
     IVokSimController* GetControllerListEnd() override { return &mTail; }
     IVokSimController* FindControllerInterfaceByName(const char* name) override;

@@ -10,11 +10,15 @@
 
 namespace {
 
-// The display runs the cameras' render update once a frame.
+// The display runs the cameras' render update once a frame, and their after-draw step
+// once it has drawn the scene through their views.
 class SimViewDrawer final : public IVokViewDrawer {
 public:
     void DrawViews() override {
         if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->CameraDraw();
+    }
+    void AfterViewsDrawn() override {
+        if (VokSimulationMgr* sim = VokSimulationMgr::Get()) sim->CameraPostDraw();
     }
 };
 SimViewDrawer gViewDrawer;

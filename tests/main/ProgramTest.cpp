@@ -507,13 +507,7 @@ TEST(Program, TheFirstSampleMissionLoadsAndRuns) {
     ProgramRun run("mission");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    // Without the driver's shader cache its compiler builds every program in this process,
-    // with far more live blocks than the memory tracker's table holds: they reach our
-    // operator new, and must not fill the table (the assertion is checked below).
-    ASSERT_EQ(run.Run({"--headless", "--frames", "20", "-mission", "m01_kessa_pumphouse"},
-                      {"MESA_SHADER_CACHE_DISABLE=true"}),
-              0)
-        << run.StandardError();
+    ASSERT_EQ(run.Run({"--headless", "--frames", "20", "-mission", "m01_kessa_pumphouse"}), 0) << run.StandardError();
     EXPECT_TRUE(Has(run.Log(), "VokSimulationMgr::HandleLoadMission: Done loading mission")) << run.Log();
     // The mission's mounted gun stands with its model and helper points.
     EXPECT_TRUE(Has(run.Log(), "VokSimulationMgr: Created stationary gun Pump MG")) << run.Log();

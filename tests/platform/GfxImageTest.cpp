@@ -191,6 +191,43 @@ TEST_F(HeadlessGl, StatesDecideWhatIsDrawn) {
     }
 }
 
+// A program pair drawn without the alpha test runs without it (so hidden pixels are
+// depth-tested before they are shaded); turning the test on and off between the pair's
+// draws must still test, or not, each draw.
+TEST_F(HeadlessGl, AProgramPairTestsAlphaOnlyWhileTheTestIsOn) {
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0, 1.0, 1.0, 0.5); }";
+    const char pixelSource[] = "void main() { KQOutput(kqD0); }";
+    plat::GfxProgram* vertex =
+        device->CreateProgram(plat::GfxProgramKind::Vertex, "v", vertexSource, sizeof vertexSource - 1, nullptr);
+    plat::GfxProgram* pixel =
+        device->CreateProgram(plat::GfxProgramKind::Pixel, "p", pixelSource, sizeof pixelSource - 1, nullptr);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    device->SetVertexProgram(vertex);
+    device->SetPixelProgram(pixel);
+    device->SetVertexShader(plat::kFvfXyz);
+    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    device->SetRenderState(plat::kRS_AlphaFunc, plat::kCmpNever + 4);
+    device->SetRenderState(plat::kRS_AlphaRef, 0xC0);
+    const Vertex quad[4] = {{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, -1.0f, 0.0f, 1.0f},
+                            {1.0f, 1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}};
+    for (const bool tested : {false, true, false, true}) {
+        SCOPED_TRACE(tested ? "alpha 0.5 fails greater than 0xC0" : "no alpha test");
+        device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(plat::kRS_AlphaTestEnable, tested ? 1 : 0);
+        EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex)), plat::kGfxOk);
+        device->EndScene();
+        const std::vector<std::uint8_t> pixels = Read();
+        EXPECT_EQ(pixels[(32 * 64 + 32) * 4] == 0xFF, !tested);
+    }
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(pixel);
+}
+
 TEST_F(HeadlessGl, RefusesWhatItCannotDraw) {
     const Vertex quad[4] = {};
     device->SetVertexShader(plat::kFvfXyz);

@@ -7,6 +7,8 @@
 
 #include "frame/classes/IKQClassUtils.h"
 #include "hud/IVokDisplayMgr.h"
+#include "hud/VokDisplayMgr.h"
+#include "scene/camera/KQCamera.h"
 #include "simulation/SimulationFixture.h"
 #include "simulation/SimulationMgrFixture.h"
 #include "simulation/VokSimulationMgr.h"
@@ -78,6 +80,25 @@ TEST_F(SimulationCamerasTest, EachViewFollowsItsPlayersSoldierOrTheObservedOne) 
     EXPECT_TRUE(camera->GetHUD().mLeaderMissing);
 }
 
+// The display draws a player's view as wide as the camera's field of view: a point 45
+// degrees to the side of a 90-degree view is at the screen's edge, at any aspect.
+TEST(DisplayPlayerView, TheSceneIsDrawnAcrossTheCamerasFieldOfView) {
+    VokPlayerView view;
+    view.mFrom = KQVector3(1.0f, 2.0f, 1.5f);
+    view.mTo = KQVector3(1.0f, 3.0f, 1.5f);
+    view.mUp = KQVector3(0.0f, 0.0f, 1.0f);
+    view.mFieldOfView = 1.5707964f;
+    for (const float height : {480.0f, 360.0f}) {
+        KQCamera camera;
+        VokDisplayMgr::AimPlayerCamera(camera, view, 640.0f, height);
+        camera.UpdateMatrices();
+        const KQDebugCamera matrices = camera.GetDebugCamera();
+        const KQVector4 edge = KQVector4(11.0f, 12.0f, 1.5f, 1.0f) * (matrices.view * matrices.projection);
+        EXPECT_NEAR(std::fabs(edge.x / edge.w), 1.0f, 1e-4f) << height;
+        EXPECT_NEAR(edge.y / edge.w, 0.0f, 1e-4f) << height;
+    }
+}
+
 TEST_F(SimulationCamerasTest, FirstPersonHidesThePlayersOwnBodyOnlyWhileTheViewDraws) {
     CameraSoldier* own = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f));
     ASSERT_NE(own, nullptr);
@@ -89,6 +110,8 @@ TEST_F(SimulationCamerasTest, FirstPersonHidesThePlayersOwnBodyOnlyWhileTheViewD
     Frame();
     sim_->CameraDraw();
     EXPECT_EQ(camera->GetCameraMode(), SimCamera::kCameraMode_FirstPerson);
+    EXPECT_TRUE(own->GetNodeFlag()) << "hidden while the display draws the scene through the view";
+    sim_->CameraPostDraw();
     EXPECT_FALSE(own->GetNodeFlag()) << "shown again after the view was drawn";
     // Drawing hides it: the camera's Draw alone leaves it hidden until PostDraw.
     camera->Draw();

@@ -1,32 +1,30 @@
 // KQSinCos: the sine and cosine of one float angle together, without a library call, for
-// loops that turn many things a frame (particle spin and point sprites).
+// loops that turn many things a frame (particle spin and point sprites); KQSinCosBlock does
+// a fixed block of angles side by side with the same results.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
-// Sine and cosine of angle (radians). Both are computed in double: the angle is reduced by
-// pi/2 in two steps (exact for angles below 2^20), then two polynomials of degree 13 and 14
-// on [-pi/4, pi/4] give about 1e-16 of relative error before the one rounding to float, so
-// the results are the correctly rounded ones but in rare cases.
-// Larger, infinite and NaN angles go to the library functions.
-inline void KQSinCos(float angle, float& sine, float& cosine) {
-    const double x = angle;
-    if (!(std::fabs(x) < 1048576.0)) {
-        sine = std::sin(angle);
-        cosine = std::cos(angle);
-        return;
-    }
-    if (x == 0.0) {  // keeps the sign of a zero angle in the sine
-        sine = angle;
-        cosine = 1.0f;
-        return;
-    }
+namespace KQSinCosDetail {
+
+constexpr double kInRange = 1048576.0;  // 2^20: the reduction below is exact under it
+
+// The angle reduced by pi/2 in two steps (exact for angles below 2^20), then two
+// polynomials of degree 13 and 14 on [-pi/4, pi/4]: s and c are the sine and cosine of the
+// remainder, and the low two bits of `quarterBits` are the number of quarter turns taken
+// off (mod 4). Meaningless outside the range; no branch, so blocks of it run side by side.
+inline void Reduce(double x, double& s, double& c, std::uint64_t& quarterBits) {
     constexpr double kTwoOverPi = 6.36619772367581382433e-01;
     constexpr double kHalfPiHigh = 1.57079632673412561417e+00;  // the first 33 bits of pi/2
     constexpr double kHalfPiLow = 6.07710050650619224932e-11;   // pi/2 less the above
     constexpr double kRound = 6755399441055744.0;               // 1.5 x 2^52: drops the fraction
-    const double quarter = (x * kTwoOverPi + kRound) - kRound;  // the nearest whole quarter turn
+    // The sum holds the nearest whole quarter turn in its low mantissa bits (two's
+    // complement below zero, as 2^51 is a multiple of 4).
+    const double rounded = x * kTwoOverPi + kRound;
+    quarterBits = std::bit_cast<std::uint64_t>(rounded);
+    const double quarter = rounded - kRound;
     const double r = (x - quarter * kHalfPiHigh) - quarter * kHalfPiLow;
     // Each polynomial in pairs of terms (z and z^2 powers side by side), so that the sine's
     // and the cosine's halves need no long chain of dependent steps.
@@ -36,15 +34,67 @@ inline void KQSinCos(float angle, float& sine, float& cosine) {
     const double sLow = -1.66666666666666324348e-01 + z * 8.33333333332248946124e-03;
     const double sMid = -1.98412698298579493134e-04 + z * 2.75573137070700676789e-06;
     const double sHigh = -2.50507602534068634195e-08 + z * 1.58969099521155010221e-10;
-    const double s = r + r * z * (sLow + z2 * sMid + z4 * sHigh);
+    s = r + r * z * (sLow + z2 * sMid + z4 * sHigh);
     const double cLow = 4.16666666666666019037e-02 + z * -1.38888888888741095749e-03;
     const double cMid = 2.48015872894767294178e-05 + z * -2.75573143513906633035e-07;
     const double cHigh = 2.08757232129817482790e-09 + z * -1.13596475577881948265e-11;
-    const double c = 1.0 - 0.5 * z + z2 * (cLow + z2 * cMid + z4 * cHigh);
-    switch (static_cast<std::int64_t>(quarter) & 3) {
-        case 0: sine = static_cast<float>(s); cosine = static_cast<float>(c); break;
-        case 1: sine = static_cast<float>(c); cosine = static_cast<float>(-s); break;
-        case 2: sine = static_cast<float>(-s); cosine = static_cast<float>(-c); break;
-        default: sine = static_cast<float>(-c); cosine = static_cast<float>(s); break;
+    c = 1.0 - 0.5 * z + z2 * (cLow + z2 * cMid + z4 * cHigh);
+}
+
+// The sine and cosine of the whole angle from the remainder's and the quarter turns: odd
+// quarters swap the two, and each takes the sign of its quadrant. Done on the bits (a mask
+// and a sign flip), so it needs no branch either.
+inline void Quadrant(double s, double c, std::uint64_t quarterBits, float& sine, float& cosine) {
+    const std::uint64_t sBits = std::bit_cast<std::uint64_t>(s);
+    const std::uint64_t cBits = std::bit_cast<std::uint64_t>(c);
+    const std::uint64_t swap = 0u - (quarterBits & 1u);
+    const std::uint64_t sineBits = ((sBits & ~swap) | (cBits & swap)) ^ ((quarterBits & 2u) << 62);
+    const std::uint64_t cosineBits = ((cBits & ~swap) | (sBits & swap)) ^ (((quarterBits + 1u) & 2u) << 62);
+    sine = static_cast<float>(std::bit_cast<double>(sineBits));
+    cosine = static_cast<float>(std::bit_cast<double>(cosineBits));
+}
+
+}  // namespace KQSinCosDetail
+
+// Sine and cosine of angle (radians). Both are computed in double; the polynomials give
+// about 1e-16 of relative error before the one rounding to float, so the results are the
+// correctly rounded ones but in rare cases. Larger, infinite and NaN angles go to the
+// library functions.
+inline void KQSinCos(float angle, float& sine, float& cosine) {
+    const double x = angle;
+    if (!(std::fabs(x) < KQSinCosDetail::kInRange)) {
+        sine = std::sin(angle);
+        cosine = std::cos(angle);
+        return;
+    }
+    if (x == 0.0) {  // keeps the sign of a zero angle in the sine
+        sine = angle;
+        cosine = 1.0f;
+        return;
+    }
+    double s = 0.0, c = 0.0;
+    std::uint64_t quarterBits = 0;
+    KQSinCosDetail::Reduce(x, s, c, quarterBits);
+    KQSinCosDetail::Quadrant(s, c, quarterBits, sine, cosine);
+}
+
+// The sines and cosines of kCount angles, each as KQSinCos gives it. The block is worked
+// without a branch (so the compiler may do several angles at once); zero and out-of-range
+// angles are then redone one at a time.
+template <int kCount>
+inline void KQSinCosBlock(const float (&angles)[kCount], float (&sines)[kCount], float (&cosines)[kCount]) {
+    bool special = false;
+    for (int j = 0; j < kCount; ++j) {
+        const double x = angles[j];
+        double s = 0.0, c = 0.0;
+        std::uint64_t quarterBits = 0;
+        KQSinCosDetail::Reduce(x, s, c, quarterBits);
+        KQSinCosDetail::Quadrant(s, c, quarterBits, sines[j], cosines[j]);
+        special |= !(std::fabs(x) < KQSinCosDetail::kInRange) || x == 0.0;
+    }
+    if (!special) return;
+    for (int j = 0; j < kCount; ++j) {
+        const double x = angles[j];
+        if (!(std::fabs(x) < KQSinCosDetail::kInRange) || x == 0.0) KQSinCos(angles[j], sines[j], cosines[j]);
     }
 }

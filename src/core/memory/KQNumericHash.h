@@ -23,8 +23,8 @@ public:
     // of 0, or arrays the heap cannot give, leave a table with no slots that refuses
     // every insertion.
     KQNumericHash(Key emptyKey, const T& defaultValue, std::uint32_t size)
-        : mSize(size), mHomeMask(size > 1 && (size & (size - 1)) == 0 ? size - 1 : 0), mEmptyKey(emptyKey),
-          mDefaultValue(defaultValue) {
+        : mSize(size), mEmptyKey(emptyKey), mDefaultValue(defaultValue),
+          mHomeMask(size > 1 && (size & (size - 1)) == 0 ? size - 1 : 0) {
         KQASSERT(mSize > 0);
         if (mSize > 0) {
             mKeys = static_cast<Key*>(plat::HeapAlloc(sizeof(Key) * mSize));
@@ -180,13 +180,16 @@ private:
         mProbes = nullptr;
     }
 
+    // The two counts are kept apart: side by side, the compiler may update them as one
+    // 64-bit word in one operation and as two 32-bit words in the other, and a wide read
+    // of two narrow writes just made waits for them to reach the cache.
     std::uint32_t mSize;
-    std::uint32_t mHomeMask;  // mSize - 1 when mSize is a power of two above 1, else 0
+    std::uint32_t mNumUsed = 0;
     Key* mKeys = nullptr;
     T* mValues = nullptr;
     std::uint32_t* mProbes = nullptr;
     Key mEmptyKey;
     T mDefaultValue;
-    std::uint32_t mNumUsed = 0;
+    std::uint32_t mHomeMask;  // mSize - 1 when mSize is a power of two above 1, else 0
     std::uint32_t mNumFreed = 0;
 };

@@ -66,16 +66,15 @@ private:
 
 }  // namespace
 
-// Assertions found while the lock is held are reported after it is released: a report
-// writes to a channel, and that allocates.
-struct KQXMemTracker::PendingReports {
-    bool overhead = false;
-    bool total = false;
-    bool type = false;
-    bool tableFull = false;
-    // Checked where the lock is released, so that the common case makes no call.
-    bool Any() const { return overhead || total || type || tableFull; }
-};
+// Assertions found while the lock is held are reported after it is released (a report
+// writes to a channel, and that allocates): the update answers them as these bits, so
+// that the common case carries one zero word out of the lock and makes no call.
+namespace {
+constexpr std::uint32_t kReportOverhead = 1u << 0;
+constexpr std::uint32_t kReportTotal = 1u << 1;
+constexpr std::uint32_t kReportType = 1u << 2;
+constexpr std::uint32_t kReportTableFull = 1u << 3;
+}  // namespace
 
 KQXMemTracker* KQXMemTracker::Instance() {
     KQXMemTracker* tracker = mInstance.load(std::memory_order_acquire);
@@ -111,7 +110,7 @@ void KQXMemTracker::FindProgramImage() {
         nullptr);
 }
 
-bool KQXMemTracker::IsProgramAddress(const void* address) {
+inline bool KQXMemTracker::IsProgramAddress(const void* address) {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
     return mProgramHigh == 0 || (at >= mProgramLow && at < mProgramHigh);
 }
@@ -123,20 +122,6 @@ void KQXMemTracker::Destroy() {
     if (!tracker) return;
     tracker->~KQXMemTracker();
     plat::HeapFree(tracker);
-}
-
-void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const void* caller) {
-    const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : Instance();
-    if (!tracker) return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
-    return tracker->AllocateBlock(size, aligned ? alignment : 0, !IsProgramAddress(caller));
-}
-
-void KQXMemTracker::DeleteBlock(void* block) {
-    if (!block) return;
-    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : mInstance.load(std::memory_order_acquire);
-    if (tracker) tracker->Free(block);
-    else plat::HeapFree(block);
 }
 
 const char* KQXMemTracker::GetTypeName(std::int32_t type) { return IsValidType(type) ? kTypeNames[type] : ""; }
@@ -165,143 +150,6 @@ KQXMemTracker::~KQXMemTracker() {
     }
 }
 
-void* KQXMemTracker::Allocate(std::size_t size) { return AllocateBlock(size, 0, false); }
-
-void* KQXMemTracker::AllocateAligned(std::size_t size, std::size_t alignment) {
-    return AllocateBlock(size, alignment, false);
-}
-
-// An alignment of 0 asks for the heap's own.
-void* KQXMemTracker::AllocateBlock(std::size_t size, std::size_t alignment, bool untracked) {
-    void* block = nullptr;
-    if (size > kMaxAllocationSize) {
-        KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
-    } else {
-        block = alignment ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
-    }
-    return Record(block, size, untracked);
-}
-
-// Records a block fresh from the heap with its overhead, or answers null for a failed
-// request after giving the runtime's out-of-memory handler one call. An untracked block
-// counts only its overhead and the untracked number, as a block a full table refused.
-__attribute__((noinline)) void* KQXMemTracker::Record(void* block, std::size_t size, bool untracked) {
-    if (!block) {
-        if (std::new_handler handler = std::get_new_handler()) handler();
-        return nullptr;
-    }
-    if (untracked) {
-        const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
-        TrackerUpdate update(mLock);
-        mMemoryTrackList[kOverheadMemory].mExclusiveMemory += overhead;
-        mMemoryTrackList[kOverheadMemory].mNumAllocations += 1;
-        ++mNumUntracked;
-        return block;
-    }
-    AllocationData data;
-    data.mTrackLeak = mTrackLeaks.load(std::memory_order_relaxed);
-    LeakStack stack;
-    if (data.mTrackLeak) CaptureStack(stack, 3);  // this function and Allocate
-    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
-    PendingReports reports;
-    {
-        TrackerUpdate update(mLock);
-        mMemoryTrackList[kOverheadMemory].mExclusiveMemory += overhead;
-        mMemoryTrackList[kOverheadMemory].mNumAllocations += 1;
-        data.mSize = static_cast<std::uint32_t>(size) + overhead;
-        if (data.mTrackLeak) data.mStack = TakeStack(stack);
-        AddBlock(block, data, reports);
-    }
-    if (reports.Any()) Report(reports);
-    return block;
-}
-
-void KQXMemTracker::Free(void* block) {
-    if (!block) return;
-    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
-    PendingReports reports;
-    {
-        TrackerUpdate update(mLock);
-        MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
-        // A flag is written only when it is raised: the common path stores nothing that
-        // the check after the lock would have to wait for.
-        if (!(track.mExclusiveMemory >= overhead)) reports.overhead = true;
-        track.mExclusiveMemory -= overhead;
-        track.mNumAllocations -= 1;
-        RemoveBlock(block, reports);
-    }
-    if (reports.Any()) Report(reports);
-    plat::HeapFree(block);
-}
-
-void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {
-    if (tInTracker) return;
-    AllocationData data;
-    data.mTrackLeak = mTrackLeaks.load(std::memory_order_relaxed);
-    LeakStack stack;
-    if (data.mTrackLeak) CaptureStack(stack, 2);
-    data.mSize = size;
-    PendingReports reports;
-    {
-        TrackerUpdate update(mLock);
-        if (data.mTrackLeak) data.mStack = TakeStack(stack);
-        AddBlock(address, data, reports);
-    }
-    if (reports.Any()) Report(reports);
-}
-
-void KQXMemTracker::RecordXMemFree(const void* address) {
-    if (tInTracker) return;
-    PendingReports reports;
-    {
-        TrackerUpdate update(mLock);
-        RemoveBlock(address, reports);
-    }
-    if (reports.Any()) Report(reports);
-}
-
-// Under the lock: enters the block (data carries its size and stack) and counts it
-// under "TotalMemory" and the current type. A block the full table cannot take is
-// counted as untracked only, so that its free later balances.
-void KQXMemTracker::AddBlock(const void* address, AllocationData& data, PendingReports& reports) {
-    data.mKQXMemTrackType = mCurrentType.load(std::memory_order_relaxed);
-    const std::uint32_t i = mAllocationTable ? mAllocationTable->Insert(KeyOf(address), data)
-                                             : KQNumericHash<AllocationData>::kInvalidArrayIndex;
-    if (i == KQNumericHash<AllocationData>::kInvalidArrayIndex) {
-        ReleaseStack(data.mStack);
-        ++mNumUntracked;
-        reports.tableFull = true;
-        return;
-    }
-    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
-    total.mExclusiveMemory += data.mSize;
-    total.mNumAllocations += 1;
-    MemoryTrack& type = mMemoryTrackList[data.mKQXMemTrackType];
-    type.mExclusiveMemory += data.mSize;
-    type.mNumAllocations += 1;
-}
-
-// Under the lock: takes the block out of the table and its counters. An address the
-// table does not hold is first taken as one of the untracked blocks; otherwise it is an
-// unmatched free and lowers the block counts of "TotalMemory" and "Error".
-void KQXMemTracker::RemoveBlock(const void* address, PendingReports& reports) {
-    AllocationData allocationData;
-    const bool found = mAllocationTable && mAllocationTable->Remove(KeyOf(address), allocationData);
-    if (!found && mNumUntracked > 0) {
-        --mNumUntracked;
-        return;
-    }
-    if (found) ReleaseStack(allocationData.mStack);
-    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
-    if (!(total.mExclusiveMemory >= allocationData.mSize)) reports.total = true;
-    total.mExclusiveMemory -= allocationData.mSize;
-    total.mNumAllocations -= 1;
-    MemoryTrack& type = mMemoryTrackList[allocationData.mKQXMemTrackType];
-    if (!(type.mExclusiveMemory >= allocationData.mSize)) reports.type = true;
-    type.mExclusiveMemory -= allocationData.mSize;
-    type.mNumAllocations -= 1;
-}
-
 // The table's home slot is the key modulo its size, so the key must spread addresses
 // evenly: blocks of one size are made at a fixed stride, and raw addresses would pile
 // up in long probe runs. Multiplying by an odd constant and swapping the halves mixes
@@ -323,9 +171,204 @@ static_assert((kAddressOfEmptyKey >> 47) != 0 && (kAddressOfEmptyKey >> 47) != 0
               "a block address must never turn into the empty key");
 }  // namespace
 
-KQNumericHash<AllocationData>::Key KQXMemTracker::KeyOf(const void* address) {
+inline KQXMemTracker::Key KQXMemTracker::KeyOf(const void* address) {
     const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)) * kKeyMultiplier;
     return (mixed >> 32) | (mixed << 32);
+}
+
+// Under the lock: enters the block and counts it under "TotalMemory" and the current
+// type; answers the reports it raises. A block the full table cannot take is counted
+// as untracked only, so that its free later balances.
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key key, std::uint32_t size,
+                                                                         std::uint32_t stack, bool trackLeak) {
+    const std::int32_t type = mCurrentType.load(std::memory_order_relaxed);
+    AllocationData data;
+    data.mSize = size;
+    data.mKQXMemTrackType = type;
+    data.mStack = stack;
+    data.mTrackLeak = trackLeak;
+    const std::uint32_t i = mAllocationTable ? mAllocationTable->Insert(key, data)
+                                             : KQNumericHash<AllocationData>::kInvalidArrayIndex;
+    if (i == KQNumericHash<AllocationData>::kInvalidArrayIndex) [[unlikely]] {
+        ReleaseStack(stack);
+        ++mNumUntracked;
+        return kReportTableFull;
+    }
+    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
+    total.mExclusiveMemory += size;
+    total.mNumAllocations += 1;
+    MemoryTrack& track = mMemoryTrackList[type];
+    track.mExclusiveMemory += size;
+    track.mNumAllocations += 1;
+    return 0;
+}
+
+// Under the lock: takes the block out of the table and its counters; answers the
+// reports it raises. An address the table does not hold is first taken as one of the
+// untracked blocks; otherwise it is an unmatched free and lowers the block counts of
+// "TotalMemory" and "Error".
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::RemoveBlock(Key key) {
+    AllocationData allocationData;
+    const bool found = mAllocationTable && mAllocationTable->Remove(key, allocationData);
+    if (!found) [[unlikely]] {
+        if (mNumUntracked > 0) {
+            --mNumUntracked;
+            return 0;
+        }
+    } else if (allocationData.mStack != AllocationData::kNoStack) [[unlikely]] {
+        ReleaseStack(allocationData.mStack);
+    }
+    std::uint32_t reports = 0;
+    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
+    if (!(total.mExclusiveMemory >= allocationData.mSize)) [[unlikely]] reports |= kReportTotal;
+    total.mExclusiveMemory -= allocationData.mSize;
+    total.mNumAllocations -= 1;
+    MemoryTrack& track = mMemoryTrackList[allocationData.mKQXMemTrackType];
+    if (!(track.mExclusiveMemory >= allocationData.mSize)) [[unlikely]] reports |= kReportType;
+    track.mExclusiveMemory -= allocationData.mSize;
+    track.mNumAllocations -= 1;
+    return reports;
+}
+
+// Records a block fresh from the heap with its overhead. The record is made whole in a
+// register before it is stored: built field by field in memory, the table's copy of it
+// would wait for the pieces.
+__attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, std::size_t size, bool untracked) {
+    if (untracked) [[unlikely]] return RecordUntracked(block);
+    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    if (mTrackLeaks.load(std::memory_order_relaxed)) [[unlikely]] return RecordTrackingLeak(block, size, overhead);
+    const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
+    const Key key = KeyOf(block);
+    std::uint32_t reports;
+    {
+        TrackerUpdate update(mLock);
+        MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
+        track.mExclusiveMemory += overhead;
+        track.mNumAllocations += 1;
+        reports = AddBlock(key, bytes, AllocationData::kNoStack, false);
+    }
+    if (reports != 0) [[unlikely]] Report(reports);
+    return block;
+}
+
+// Record for a block made while leak tracking is on: it also keeps the ten return
+// addresses above the allocation.
+__attribute__((noinline)) void* KQXMemTracker::RecordTrackingLeak(void* block, std::size_t size,
+                                                                  std::uint32_t overhead) {
+    LeakStack stack;
+    CaptureStack(stack, 3);  // this function and Allocate
+    const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
+    const Key key = KeyOf(block);
+    std::uint32_t reports;
+    {
+        TrackerUpdate update(mLock);
+        MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
+        track.mExclusiveMemory += overhead;
+        track.mNumAllocations += 1;
+        reports = AddBlock(key, bytes, TakeStack(stack), true);
+    }
+    if (reports != 0) [[unlikely]] Report(reports);
+    return block;
+}
+
+// A block that code outside the program asked for counts only its overhead and the
+// untracked number, as a block a full table refused.
+__attribute__((noinline)) void* KQXMemTracker::RecordUntracked(void* block) {
+    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    TrackerUpdate update(mLock);
+    mMemoryTrackList[kOverheadMemory].mExclusiveMemory += overhead;
+    mMemoryTrackList[kOverheadMemory].mNumAllocations += 1;
+    ++mNumUntracked;
+    return block;
+}
+
+// Inlined into NewBlock too.
+__attribute__((always_inline)) inline void* KQXMemTracker::AllocateBlock(std::size_t size, std::size_t alignment,
+                                                                         bool untracked) {
+    void* block = nullptr;
+    if (size > kMaxAllocationSize) [[unlikely]] {
+        KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
+    } else if (alignment != 0) [[unlikely]] {
+        block = plat::HeapAllocAligned(size, alignment);
+    } else {
+        block = plat::HeapAlloc(size);
+    }
+    if (!block) [[unlikely]] return Refuse();
+    return Record(block, size, untracked);
+}
+
+void* KQXMemTracker::Allocate(std::size_t size) { return AllocateBlock(size, 0, false); }
+
+void* KQXMemTracker::AllocateAligned(std::size_t size, std::size_t alignment) {
+    return AllocateBlock(size, alignment, false);
+}
+
+// A request that got no block: the runtime's out-of-memory handler has one call, and
+// the answer is null.
+__attribute__((noinline, cold)) void* KQXMemTracker::Refuse() {
+    if (std::new_handler handler = std::get_new_handler()) handler();
+    return nullptr;
+}
+
+void KQXMemTracker::Free(void* block) { FreeBlock(block); }
+
+// Free's work, inlined into DeleteBlock too.
+__attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block) {
+    if (!block) return;
+    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    const Key key = KeyOf(block);
+    std::uint32_t reports;
+    {
+        TrackerUpdate update(mLock);
+        MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
+        reports = track.mExclusiveMemory >= overhead ? 0 : kReportOverhead;
+        track.mExclusiveMemory -= overhead;
+        track.mNumAllocations -= 1;
+        reports |= RemoveBlock(key);
+    }
+    if (reports != 0) [[unlikely]] Report(reports);
+    plat::HeapFree(block);
+}
+
+// The work of Allocate and Free is inlined here: every new and delete of the program
+// takes this way, and this is the one call the global operators make.
+void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const void* caller) {
+    const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : Instance();
+    if (!tracker) [[unlikely]] return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
+    return tracker->AllocateBlock(size, aligned ? alignment : 0, !IsProgramAddress(caller));
+}
+
+void KQXMemTracker::DeleteBlock(void* block) {
+    if (!block) return;
+    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : mInstance.load(std::memory_order_acquire);
+    if (tracker) [[likely]] tracker->FreeBlock(block);
+    else plat::HeapFree(block);
+}
+
+void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {
+    if (tInTracker) return;
+    const bool trackLeak = mTrackLeaks.load(std::memory_order_relaxed);
+    LeakStack stack;
+    if (trackLeak) CaptureStack(stack, 2);
+    const Key key = KeyOf(address);
+    std::uint32_t reports;
+    {
+        TrackerUpdate update(mLock);
+        reports = AddBlock(key, size, trackLeak ? TakeStack(stack) : AllocationData::kNoStack, trackLeak);
+    }
+    if (reports != 0) [[unlikely]] Report(reports);
+}
+
+void KQXMemTracker::RecordXMemFree(const void* address) {
+    if (tInTracker) return;
+    const Key key = KeyOf(address);
+    std::uint32_t reports;
+    {
+        TrackerUpdate update(mLock);
+        reports = RemoveBlock(key);
+    }
+    if (reports != 0) [[unlikely]] Report(reports);
 }
 
 // Up to ten return addresses, innermost first, from the caller of the tracker's entry
@@ -362,21 +405,21 @@ void KQXMemTracker::ReleaseStack(std::uint32_t index) {
     mFreeStack = index;
 }
 
-void KQXMemTracker::Report(const PendingReports& reports) {
+__attribute__((noinline, cold)) void KQXMemTracker::Report(std::uint32_t reports) {
     // The flags first: the thread's reporting mark is read only when there is a report.
-    if (!reports.Any() || tReporting) return;
+    if (reports == 0 || tReporting) return;
     tReporting = true;
     static std::atomic<bool> overheadFired{false}, totalFired{false}, typeFired{false};
-    if (reports.overhead)
+    if ((reports & kReportOverhead))
         ReportAt(overheadFired, __LINE__, "mMemoryTrackList[ kOverheadMemory ].mExclusiveMemory >= heapEntry.cbOverhead");
-    if (reports.total)
+    if ((reports & kReportTotal))
         ReportAt(totalFired, __LINE__, "mMemoryTrackList[ kTotalMemory ].mExclusiveMemory >= allocationData.mSize");
-    if (reports.type)
+    if ((reports & kReportType))
         ReportAt(typeFired, __LINE__,
                  "mMemoryTrackList[ allocationData.mKQXMemTrackType ].mExclusiveMemory >= allocationData.mSize");
     // A full table is reported once, whatever the assertion policy: from then on every
     // allocation would find it full.
-    if (reports.tableFull && !mTableFullReported.exchange(true))
+    if ((reports & kReportTableFull) && !mTableFullReported.exchange(true))
         KQAssertFailed(__FILE__, __LINE__, "i != kInvalidArrayIndex");
     tReporting = false;
 }

@@ -134,28 +134,35 @@ public:
     void DumpLeakResults() const;
 
 private:
-    struct PendingReports;
-
-    static KQNumericHash<AllocationData>::Key KeyOf(const void* address);
-
-    static KQXMemTracker* Create();
-
-    void* Record(void* block, std::size_t size, bool untracked);
-    void* AllocateBlock(std::size_t size, std::size_t alignment, bool untracked);
-    // Whether address lies in the program's own image (its main executable's segments).
-    static bool IsProgramAddress(const void* address);
-    static void FindProgramImage();
-    void AddBlock(const void* address, AllocationData& data, PendingReports& reports);
-    void RemoveBlock(const void* address, PendingReports& reports);
+    using Key = KQNumericHash<AllocationData>::Key;
     struct LeakStack {
         std::uintptr_t mFrames[AllocationData::kStackDepth];
     };
+
+    static Key KeyOf(const void* address);
+
+    static KQXMemTracker* Create();
+
+    // Allocate's work (an alignment of 0 asks for the heap's own) and Free's.
+    void* AllocateBlock(std::size_t size, std::size_t alignment, bool untracked);
+    void FreeBlock(void* block);
+    static void* Refuse();
+    void* Record(void* block, std::size_t size, bool untracked);
+    void* RecordTrackingLeak(void* block, std::size_t size, std::uint32_t overhead);
+    void* RecordUntracked(void* block);
+    // Whether address lies in the program's own image (its main executable's segments).
+    static bool IsProgramAddress(const void* address);
+    static void FindProgramImage();
+    // Under the lock: the table and counter updates of one block; each answers the
+    // assertions it raised, as bits for Report.
+    std::uint32_t AddBlock(Key key, std::uint32_t size, std::uint32_t stack, bool trackLeak);
+    std::uint32_t RemoveBlock(Key key);
     static void CaptureStack(LeakStack& stack, int skip);
     // Under the lock: a stack slot holding `stack` for a new block (kNoStack when there
     // is no room), and giving one back.
     std::uint32_t TakeStack(const LeakStack& stack);
     void ReleaseStack(std::uint32_t index);
-    void Report(const PendingReports& reports);
+    void Report(std::uint32_t reports);
 
     std::atomic<std::int32_t> mCurrentType{kGlobalMemory};
     MemoryTrack mMemoryTrackList[kNumMemoryTypes] = {};

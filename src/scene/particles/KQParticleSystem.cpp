@@ -1,7 +1,9 @@
 #include "scene/particles/KQParticleSystem.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
@@ -30,26 +32,152 @@ constexpr KQBlendState kBlendModes[4] = {
     {kBlend_On, kBlendFactor_SrcAlpha, kBlendFactor_One},
 };
 
-// The pair of keys k, k + 1 whose times hold u, the last such pair when several do;
-// -1 when none does. The scan runs from the last pair and stops at the first it finds.
-inline std::int32_t CoveringPair(const float* times, std::int32_t count, float u) {
-    for (std::int32_t k = KeyCount(count) - 2; k >= 0; --k) {
-        if (times[k] <= u && u <= times[k + 1]) return k;
+// Particles are animated in blocks of this many: each step of a block is a loop of fixed
+// length over local arrays with no branch on the particles' values, so the steps of
+// neighbouring particles overlap (and a compiler may do several lanes at once).
+constexpr std::uint32_t kBlock = 8;
+
+std::uint32_t PaddedCount(std::uint32_t n) { return (n + kBlock - 1) / kBlock * kBlock; }
+
+// A key table made ready for a frame's positions: its pairs of neighbouring keys (four keys
+// at most, so three pairs; a missing pair holds no position), then in the last slot the pair
+// that stands where no pair holds a position: keys (0, start) and (1, start). C channels of
+// values share the key times.
+template <int C>
+struct KeyPairs {
+    static constexpr std::int32_t kPairs = KQParticleDefinition::kMaxKeys - 1;
+    static constexpr std::int32_t kNone = kPairs;
+    static constexpr std::int32_t kSlots = kPairs + 1;
+
+    // value(k, c): channel c of key k.
+    template <class Value>
+    KeyPairs(const float* times, std::int32_t count, float start, Value value) {
+        const std::int32_t pairs = KeyCount(count) - 1;
+        for (std::int32_t k = 0; k < kPairs; ++k) {
+            const bool used = k < pairs;
+            from[k] = used ? times[k] : std::numeric_limits<float>::infinity();
+            to[k] = used ? times[k + 1] : -std::numeric_limits<float>::infinity();
+            for (int c = 0; c < C; ++c) {
+                first[c][k] = used ? value(k, c) : 0.0f;
+                second[c][k] = used ? value(k + 1, c) : 0.0f;
+            }
+        }
+        from[kNone] = 0.0f;
+        to[kNone] = 1.0f;
+        for (int c = 0; c < C; ++c) first[c][kNone] = second[c][kNone] = start;
+        // Keys at one time: the first holds. A span that is a power of two has an exact
+        // reciprocal, and a product by it rounds as the quotient does; when every span is
+        // one (or no span), the weights need no division.
+        for (std::int32_t k = 0; k < kSlots; ++k) {
+            if (k < kPairs && k >= pairs) continue;
+            const float span = to[k] - from[k];
+            apart[k] = span != 0.0f;
+            divisor[k] = apart[k] ? span : 1.0f;
+            const std::uint32_t bits = std::bit_cast<std::uint32_t>(span) & 0x7FFFFFFFu;
+            const bool powerOfTwo = (bits & 0x007FFFFFu) == 0 && bits >= 0x00800000u && bits < 0x7F800000u;
+            reciprocal[k] = powerOfTwo ? 1.0f / span : 0.0f;
+            multiplies &= powerOfTwo || !apart[k];
+        }
     }
-    return -1;
+
+    // The last pair whose times hold u (as a scan from the last pair would stop at it), or
+    // kNone; chosen without a branch.
+    std::int32_t Find(float u) const {
+        std::int32_t found = kNone;
+        for (std::int32_t k = 0; k < kPairs; ++k) {
+            // As a product rather than a choice, which the compiler would make a branch.
+            const std::int32_t holds = static_cast<std::int32_t>(from[k] <= u) & static_cast<std::int32_t>(u <= to[k]);
+            found += holds * (k - found);
+        }
+        return found;
+    }
+    // How far u lies from key k towards key k + 1, (u - from) / (to - from).
+    float Weight(std::int32_t k, float u) const {
+        const float offset = u - from[k];
+        return multiplies ? offset * reciprocal[k] : offset / divisor[k];
+    }
+    // Channel c between the keys of pair k at that weight.
+    float Blend(std::int32_t k, int c, float w) const {
+        const float blended = w * second[c][k] + (1.0f - w) * first[c][k];
+        return apart[k] ? blended : first[c][k];
+    }
+    float Value(float u) const {
+        const std::int32_t k = Find(u);
+        return Blend(k, 0, Weight(k, u));
+    }
+    // The same key times, bit for bit: the same pair and weight at every position.
+    template <int D>
+    bool SameTimes(const KeyPairs<D>& other) const {
+        return std::memcmp(from, other.from, sizeof from) == 0 && std::memcmp(to, other.to, sizeof to) == 0;
+    }
+
+    float from[kSlots] = {};
+    float to[kSlots] = {};
+    float first[C][kSlots] = {};
+    float second[C][kSlots] = {};
+    bool apart[kSlots] = {};
+    float divisor[kSlots] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float reciprocal[kSlots] = {};
+    bool multiplies = true;
+};
+
+KeyPairs<1> ScalarKeys(const float* times, const float* values, std::int32_t count, float start) {
+    return KeyPairs<1>(times, count, start, [values](std::int32_t k, int) { return values[k]; });
 }
 
-// The value at u between keys (ta, va) and (tb, vb). Keys at one time: the first holds.
-inline float BlendKeys(float ta, float tb, float va, float vb, float u) {
-    if (!(tb - ta != 0.0f)) return va;
-    const float w = (u - ta) / (tb - ta);
-    return w * vb + (1.0f - w) * va;
+// The life positions of N particles for keys that repeat every period when cycling, held
+// to [0, 1]. Without cycling a lifetime of 0 stays on the first key.
+template <int N>
+inline void KeyPositions(const float* age, const float* lifetime, std::int32_t cycle, float period, float (&u)[N]) {
+    if (cycle == 0) {
+        for (int j = 0; j < N; ++j) {
+            const bool lives = lifetime[j] > 0.0f;
+            const float position = age[j] / (lives ? lifetime[j] : 1.0f);
+            u[j] = lives ? position : 0.0f;
+        }
+    } else if (period > 0.0f) {
+        for (int j = 0; j < N; ++j) u[j] = std::fmod(age[j], period) / period;
+    } else {
+        for (int j = 0; j < N; ++j) u[j] = 0.0f;
+    }
+    for (int j = 0; j < N; ++j) u[j] = u[j] < 0.0f ? 0.0f : (u[j] > 1.0f ? 1.0f : u[j]);
 }
 
-inline float Interpolate(const float* times, const float* values, std::int32_t count, float u, float start) {
-    const std::int32_t k = CoveringPair(times, count, u);
-    return k < 0 ? BlendKeys(0.0f, 1.0f, start, start, u) : BlendKeys(times[k], times[k + 1], values[k], values[k + 1], u);
-}
+// What the animation of a frame reads from the definition, copied once so that the stores
+// into the particles cannot be taken to change it.
+struct Animation {
+    explicit Animation(const KQParticleDefinition& d)
+        : size(ScalarKeys(d.sizeKeyTime, d.sizeKeyValue, d.numSizeKeys, 1.0f)),
+          alpha(ScalarKeys(d.alphaKeyTime, d.alphaKeyValue, d.numAlphaKeys, 1.0f)),
+          // No pair of keys covering the position gives black.
+          colour(d.colorKeyTime, d.numColorKeys, 0.0f,
+                 [&d](std::int32_t k, int c) { return c == 0 ? d.colorKeyValue[k].x : c == 1 ? d.colorKeyValue[k].y : d.colorKeyValue[k].z; }),
+          sizeKeyed(d.numSizeKeys > 1), colourKeyed(d.numColorKeys > 1), alphaKeyed(d.numAlphaKeys > 1),
+          sizeCycle(d.sizeCycle), colourCycle(d.colorCycle), alphaCycle(d.alphaCycle),
+          sizePeriod(d.sizePeriod), colourPeriod(d.colorPeriod), alphaPeriod(d.alphaPeriod),
+          size0(d.sizeKeyValue[0]), alpha0(d.alphaKeyValue[0]), colour0(d.colorKeyValue[0]) {
+        const auto sameCycle = [](std::int32_t cycleA, float periodA, std::int32_t cycleB, float periodB) {
+            // Without cycling the period is not read; with it, equal periods give equal positions.
+            return cycleA == cycleB && (cycleA == 0 || periodA == periodB);
+        };
+        colourSharesSize = sizeKeyed && sameCycle(colourCycle, colourPeriod, sizeCycle, sizePeriod);
+        alphaSharesSize = sizeKeyed && sameCycle(alphaCycle, alphaPeriod, sizeCycle, sizePeriod);
+        alphaSharesColour = colourKeyed && sameCycle(alphaCycle, alphaPeriod, colourCycle, colourPeriod);
+        alphaSharesColourKeys = alphaSharesColour && alpha.SameTimes(colour);
+    }
+
+    KeyPairs<1> size, alpha;
+    KeyPairs<3> colour;
+    bool sizeKeyed, colourKeyed, alphaKeyed;  // more than one key: the values follow the position
+    std::int32_t sizeCycle, colourCycle, alphaCycle;
+    float sizePeriod, colourPeriod, alphaPeriod;
+    float size0, alpha0;
+    KQVector3 colour0;
+    bool colourSharesSize = false, alphaSharesSize = false, alphaSharesColour = false;
+    // Alpha at the colour's positions (found the same way) over the colour's key times: the
+    // colour's pairs and weights serve it.
+    bool alphaSharesColourKeys = false;
+};
 
 float R() { return gRandom.UnitFloat(__FILE__, __LINE__); }
 float R2() { return gRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
@@ -87,12 +215,14 @@ void KQParticleSystem::SetNumberOfParticles(std::uint32_t n) {
 
     mNumberOfParticles = n;
     mNumberOfUsedParticles = 0;
+    const std::uint32_t padded = PaddedCount(n);
     mVelocity.assign(n, KQVector3(0.0f, 0.0f, 0.0f));
-    mSpin.assign(n, Spin{});
-    mSpinRate.assign(n, 0.0f);
-    mAge.assign(n, 0.0f);
-    mLifetime.assign(n, 0.0f);
-    mBaseSize.assign(n, 0.0f);
+    mSpinAngle.assign(padded, 0.0f);
+    mSpinAxis.assign(n, KQVector3(0.0f, 0.0f, 1.0f));
+    mSpinRate.assign(padded, 0.0f);
+    mAge.assign(padded, 0.0f);
+    mLifetime.assign(padded, 0.0f);
+    mBaseSize.assign(padded, 0.0f);
     mBirthPosition.assign(n, KQVector3(0.0f, 0.0f, 0.0f));
     std::uint32_t points = n;
     if (mDef.spawnType == 4) {
@@ -179,7 +309,8 @@ void KQParticleSystem::RemoveParticle(std::uint32_t i) {
         points[i] = points[last];
         points[i].index = index;
         mVelocity[i] = mVelocity[last];
-        mSpin[i] = mSpin[last];
+        mSpinAngle[i] = mSpinAngle[last];
+        mSpinAxis[i] = mSpinAxis[last];
         mSpinRate[i] = mSpinRate[last];
         mAge[i] = mAge[last];
         mLifetime[i] = mLifetime[last];
@@ -246,18 +377,7 @@ void KQParticleSystem::Update(float t, const KQTransform& transform) {
 
 float KQParticleSystem::InterpolateKeys(const float* times, const float* values, std::int32_t count, float u,
                                         float start) {
-    return Interpolate(times, values, count, u, start);
-}
-
-float KQParticleSystem::KeyPosition(std::uint32_t i, std::int32_t cycle, float period) const {
-    float u = 0.0f;
-    if (cycle == 0) {
-        // A lifetime of 0 stays on the first key.
-        u = mLifetime[i] > 0.0f ? mAge[i] / mLifetime[i] : 0.0f;
-    } else {
-        u = period > 0.0f ? std::fmod(mAge[i], period) / period : 0.0f;
-    }
-    return u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
+    return ScalarKeys(times, values, count, start).Value(u);
 }
 
 std::uint32_t KQParticleSystem::DesiredBirths(float T) const {
@@ -301,71 +421,8 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
     KQPointVertex* points = mPointModel->GetPoints();
     const std::uint32_t live =
         mNumberOfUsedParticles < mPointModel->GetNumberOfVertices() ? mNumberOfUsedParticles : mPointModel->GetNumberOfVertices();
-    KQForce* gravity = mDef.gravity ? &GetGravityForce() : nullptr;
-    KQForce* wind = mDef.wind ? &GetWindForce() : nullptr;
-    const auto sameCycle = [](std::int32_t cycleA, float periodA, std::int32_t cycleB, float periodB) {
-        // Without cycling the period is not read; with it, equal periods give equal positions.
-        return cycleA == cycleB && (cycleA == 0 || periodA == periodB);
-    };
-    const bool colorSharesSize = sameCycle(mDef.colorCycle, mDef.colorPeriod, mDef.sizeCycle, mDef.sizePeriod);
-    const bool alphaSharesSize = sameCycle(mDef.alphaCycle, mDef.alphaPeriod, mDef.sizeCycle, mDef.sizePeriod);
-    const bool alphaSharesColor = sameCycle(mDef.alphaCycle, mDef.alphaPeriod, mDef.colorCycle, mDef.colorPeriod);
-    for (std::uint32_t i = 0; i < live; ++i) {
-        KQPointVertex& point = points[i];
-        const KQVector3 previous = point.position;
-        KQVector3& velocity = mVelocity[i];
-        if (mDef.accelerate) velocity += velocity * dt * mDef.accelerationMult;
-        const float lifeFactor = mLifetime[i] != 0.0f ? 6.0f / mLifetime[i] : 0.0f;
-        float step = dt;
-        if (gravity) gravity->Apply(previous, point.position, velocity, lifeFactor, step, T, mDef.gravityMult);
-        if (wind) wind->Apply(previous, point.position, velocity, lifeFactor, step, T, mDef.windMult);
-        point.position += velocity * dt;
-
-        Spin& spin = mSpin[i];
-        spin.angle += mSpinRate[i] * dt;
-        if (spin.angle > kTwoPi) spin.angle -= kTwoPi;
-        point.rotation = spin.angle;
-        KQSinCos(spin.angle, point.rotationSin, point.rotationCos);
-
-        // The three key tables usually share their cycle: the life position is found once
-        // for each distinct cycle and period.
-        float sizeU = 0.0f, colorU = 0.0f, alphaU = 0.0f;
-        if (mDef.numSizeKeys > 1) sizeU = KeyPosition(i, mDef.sizeCycle, mDef.sizePeriod);
-        if (mDef.numColorKeys > 1) {
-            colorU = mDef.numSizeKeys > 1 && colorSharesSize ? sizeU : KeyPosition(i, mDef.colorCycle, mDef.colorPeriod);
-        }
-        if (mDef.numAlphaKeys > 1) {
-            alphaU = mDef.numSizeKeys > 1 && alphaSharesSize     ? sizeU
-                     : mDef.numColorKeys > 1 && alphaSharesColor ? colorU
-                                                                 : KeyPosition(i, mDef.alphaCycle, mDef.alphaPeriod);
-        }
-
-        float m = mDef.sizeKeyValue[0];
-        if (mDef.numSizeKeys > 1) m = Interpolate(mDef.sizeKeyTime, mDef.sizeKeyValue, mDef.numSizeKeys, sizeU, 1.0f);
-        point.size = mBaseSize[i] * m;
-
-        KQVector3 rgb = mDef.colorKeyValue[0];
-        if (mDef.numColorKeys > 1) {
-            // One search for the three channels, which share their key times.
-            const std::int32_t k = CoveringPair(mDef.colorKeyTime, mDef.numColorKeys, colorU);
-            if (k < 0) {
-                const float none = BlendKeys(0.0f, 1.0f, 0.0f, 0.0f, colorU);
-                rgb = KQVector3(none, none, none);
-            } else {
-                const float ta = mDef.colorKeyTime[k], tb = mDef.colorKeyTime[k + 1];
-                const KQVector3& a = mDef.colorKeyValue[k];
-                const KQVector3& b = mDef.colorKeyValue[k + 1];
-                rgb = KQVector3(BlendKeys(ta, tb, a.x, b.x, colorU), BlendKeys(ta, tb, a.y, b.y, colorU),
-                                BlendKeys(ta, tb, a.z, b.z, colorU));
-            }
-        }
-        float alpha = mDef.alphaKeyValue[0];
-        if (mDef.numAlphaKeys > 1) {
-            alpha = Interpolate(mDef.alphaKeyTime, mDef.alphaKeyValue, mDef.numAlphaKeys, alphaU, 1.0f);
-        }
-        mPointModel->SetColor(i, KQColor(rgb.x, rgb.y, rgb.z, alpha));
-        mAge[i] += dt;
-    }
+    Move(points, live, dt, T);
+    Animate(points, live, dt);
 
     mEmitTime += dt;
     std::uint32_t desired = DesiredBirths(T);
@@ -387,6 +444,118 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
     mPointModel->SetNumberOfPoints(mNumberOfUsedParticles);
     mHasLiveParticles = mNumberOfUsedParticles != 0;
     mLastTime = tau;
+}
+
+void KQParticleSystem::Move(KQPointVertex* points, std::uint32_t live, float dt, float elapsed) {
+    KQForce* gravity = mDef.gravity ? &GetGravityForce() : nullptr;
+    KQForce* wind = mDef.wind ? &GetWindForce() : nullptr;
+    const bool accelerate = mDef.accelerate;
+    if (!gravity && !wind && !accelerate) {
+        for (std::uint32_t i = 0; i < live; ++i) points[i].position += mVelocity[i] * dt;
+        return;
+    }
+    const float accelerationMult = mDef.accelerationMult, gravityMult = mDef.gravityMult, windMult = mDef.windMult;
+    for (std::uint32_t i = 0; i < live; ++i) {
+        KQPointVertex& point = points[i];
+        const KQVector3 previous = point.position;
+        KQVector3& velocity = mVelocity[i];
+        if (accelerate) velocity += velocity * dt * accelerationMult;
+        const float lifeFactor = mLifetime[i] != 0.0f ? 6.0f / mLifetime[i] : 0.0f;
+        float step = dt;
+        if (gravity) gravity->Apply(previous, point.position, velocity, lifeFactor, step, elapsed, gravityMult);
+        if (wind) wind->Apply(previous, point.position, velocity, lifeFactor, step, elapsed, windMult);
+        point.position += velocity * dt;
+    }
+}
+
+void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float dt) {
+    constexpr int N = static_cast<int>(kBlock);
+    const Animation keys(mDef);
+    float* spinAngle = mSpinAngle.data();
+    float* age = mAge.data();
+    const float* spinRate = mSpinRate.data();
+    const float* lifetime = mLifetime.data();
+    const float* baseSize = mBaseSize.data();
+    // Whole blocks are worked even past the live particles (the arrays are padded); only
+    // the live lanes are stored.
+    for (std::uint32_t first = 0; first < live; first += kBlock) {
+        const std::uint32_t lanes = live - first < kBlock ? live - first : kBlock;
+
+        float angle[N], sine[N], cosine[N];
+        for (int j = 0; j < N; ++j) {
+            const float turned = spinAngle[first + j] + spinRate[first + j] * dt;
+            const float wrapped = turned - kTwoPi;
+            angle[j] = turned > kTwoPi ? wrapped : turned;
+        }
+        KQSinCosBlock(angle, sine, cosine);
+
+        // The three key tables usually share their cycle: the life positions are found once
+        // for each distinct cycle and period.
+        float sizeU[N], colourU[N], alphaU[N];
+        const float* colourAt = colourU;
+        const float* alphaAt = alphaU;
+        if (keys.sizeKeyed) KeyPositions(age + first, lifetime + first, keys.sizeCycle, keys.sizePeriod, sizeU);
+        if (keys.colourKeyed) {
+            if (keys.colourSharesSize) {
+                colourAt = sizeU;
+            } else {
+                KeyPositions(age + first, lifetime + first, keys.colourCycle, keys.colourPeriod, colourU);
+            }
+        }
+        if (keys.alphaKeyed) {
+            if (keys.alphaSharesSize) {
+                alphaAt = sizeU;
+            } else if (keys.alphaSharesColour) {
+                alphaAt = colourAt;
+            } else {
+                KeyPositions(age + first, lifetime + first, keys.alphaCycle, keys.alphaPeriod, alphaU);
+            }
+        }
+
+        float size[N], red[N], green[N], blue[N], alpha[N];
+        for (int j = 0; j < N; ++j) {
+            size[j] = keys.size0;
+            red[j] = keys.colour0.x;
+            green[j] = keys.colour0.y;
+            blue[j] = keys.colour0.z;
+            alpha[j] = keys.alpha0;
+        }
+        if (keys.sizeKeyed) {
+            for (int j = 0; j < N; ++j) size[j] = keys.size.Value(sizeU[j]);
+        }
+        if (keys.colourKeyed) {
+            // One search and one weight for the three channels, which share their key times.
+            for (int j = 0; j < N; ++j) {
+                const float u = colourAt[j];
+                const std::int32_t k = keys.colour.Find(u);
+                const float w = keys.colour.Weight(k, u);
+                red[j] = keys.colour.Blend(k, 0, w);
+                green[j] = keys.colour.Blend(k, 1, w);
+                blue[j] = keys.colour.Blend(k, 2, w);
+                if (keys.alphaSharesColourKeys) alpha[j] = keys.alpha.Blend(k, 0, w);
+            }
+        }
+        if (keys.alphaKeyed && !keys.alphaSharesColourKeys) {
+            for (int j = 0; j < N; ++j) alpha[j] = keys.alpha.Value(alphaAt[j]);
+        }
+        std::uint32_t packed[N];
+        for (int j = 0; j < N; ++j) {
+            size[j] *= baseSize[first + j];
+            packed[j] = KQColor(red[j], green[j], blue[j], alpha[j]).ToARGB();
+        }
+
+        for (std::uint32_t j = 0; j < lanes; ++j) {
+            KQPointVertex& point = points[first + j];
+            point.rotation = angle[j];
+            point.rotationSin = sine[j];
+            point.rotationCos = cosine[j];
+            point.size = size[j];
+            point.color = KQColor(red[j], green[j], blue[j], alpha[j]);
+            point.packedColor = packed[j];
+            spinAngle[first + j] = angle[j];
+            age[first + j] += dt;
+        }
+    }
 }
 
 void KQParticleSystem::Birth(std::uint32_t u, float dt, const KQTransform& transform) {
@@ -417,20 +586,21 @@ void KQParticleSystem::Birth(std::uint32_t u, float dt, const KQTransform& trans
         velocity = length > 0.0f ? velocity * ((mDef.speed + sv) / length) : KQVector3(0.0f, 0.0f, 0.0f);
     }
 
-    Spin& spin = mSpin[u];
+    KQVector3& axis = mSpinAxis[u];
     if (mDef.axisEntered == 0) {
-        spin.axis.x = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
-        spin.axis.y = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
-        spin.axis.z = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
-        spin.axis.Normalize();
+        axis.x = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
+        axis.y = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
+        axis.z = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
+        axis.Normalize();
     } else {
-        spin.axis = mDef.axis;
+        axis = mDef.axis;
     }
-    spin.angle = gRandom.FloatRange(mDef.spinPhase - mDef.spinPhaseVar, mDef.spinPhase + mDef.spinPhaseVar, __FILE__,
-                                    __LINE__);
+    float& angle = mSpinAngle[u];
+    angle = gRandom.FloatRange(mDef.spinPhase - mDef.spinPhaseVar, mDef.spinPhase + mDef.spinPhaseVar, __FILE__,
+                               __LINE__);
     const float s = (R() * mDef.spinTimeVar + 1.0f) * mDef.spinTime;
     mSpinRate[u] = (s >= 0.0001f || s <= -0.0001f) ? kTwoPi / s : 0.0f;
-    mPointModel->SetRotation(u, spin.angle);
+    mPointModel->SetRotation(u, angle);
 
     const KQVector3& e = mDef.emitterSize;
     const float px = R() * e.x - 0.5f * e.x;

@@ -24,6 +24,7 @@ class KQCamera;
 class KQGravityForce;
 class KQPointModel;
 class KQWindForce;
+struct KQPointVertex;
 
 // The values a particle effect's definition file gives (named by their keys); every one
 // has a start value. Angles in radians, times in animation seconds.
@@ -154,15 +155,12 @@ public:
     float GetSpinRate(std::uint32_t i) const { return mSpinRate[i]; }
 
 private:
-    struct Spin {
-        float angle = 0.0f;
-        KQVector3 axis{0.0f, 0.0f, 1.0f};
-    };
-
     void Advance(float tau, const KQTransform& transform);
+    // The steps of one advance over the first `live` particles: acceleration, forces and
+    // motion; then spin, size, colour and alpha from the key tables, and ageing.
+    void Move(KQPointVertex* points, std::uint32_t live, float dt, float elapsed);
+    void Animate(KQPointVertex* points, std::uint32_t live, float dt);
     void Birth(std::uint32_t slot, float dt, const KQTransform& transform);
-    // The life position of a particle for keys that repeat every period when cycling.
-    float KeyPosition(std::uint32_t i, std::int32_t cycle, float period) const;
     std::uint32_t DesiredBirths(float systemTime) const;
 
     KQParticleDefinition mDef;
@@ -183,8 +181,11 @@ private:
     KQString mTextureName;
     bool mTextureSet = false;
 
+    // One entry a particle; the float arrays run on to a whole number of the blocks Animate
+    // works in, so that a block never reads past them (the entries past the pool are unused).
     std::vector<KQVector3> mVelocity;
-    std::vector<Spin> mSpin;
+    std::vector<float> mSpinAngle;
+    std::vector<KQVector3> mSpinAxis;
     std::vector<float> mSpinRate;
     std::vector<float> mAge;
     std::vector<float> mLifetime;

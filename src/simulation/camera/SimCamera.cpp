@@ -294,7 +294,7 @@ void SimCamera::Update(float dt, float now) {
 
 void SimCamera::UpdateMode(float dt, float now) {
     mLookAtValid = false;
-    DrawLeaderSpheres();
+    MarkLeaderSpheres();
     if (!mLeader) {
         // Without a leader only the free and the scripted views can run.
         if (mRequestedView != kCameraMode_Free && mRequestedView != kCameraMode_Cinema) return;

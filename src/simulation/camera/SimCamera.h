@@ -122,8 +122,9 @@ public:
     std::uint32_t GetUpdateCount() const { return mUpdates; }
 
     void BeginDraw() { ++mDraws; }
-    // In first person the leader's body is hidden while the view draws; PostDraw shows it
-    // again when Draw hid it.
+    // In first person the leader's body is hidden while the view draws; PostDraw, once the
+    // scene has been drawn, shows it again when Draw hid it, and draws the marked debug
+    // spheres over the scene.
     void Draw();
     void PostDraw();
     // After the view is drawn: the camera's place goes out to this console's HUD
@@ -145,7 +146,8 @@ public:
     static constexpr float kDebugFarPlane = 1000.0f;
     KQDebugCamera GetDebugCamera() const;
     // The debug spheres of the leader's eye, muzzle and animated head (ARGB colours); each
-    // is drawn while its console toggle is on.
+    // is marked by the update while its console toggle is on, and drawn over the scene by
+    // PostDraw.
     static constexpr float kEyeSphereRadius = 0.088f;
     static constexpr float kMuzzleSphereRadius = 0.075f;
     static constexpr float kHeadSphereRadius = 0.1f;
@@ -318,7 +320,14 @@ private:
     bool IsForMyPlayer(const KQGameMessage* msg) const;
 
     void UpdateMode(float dt, float now);
-    void DrawLeaderSpheres() const;
+    // The leader's places that the debug toggles ask for, kept until the view is drawn.
+    void MarkLeaderSpheres();
+    void DrawMarkedSpheres();
+    struct SphereMark {
+        KQVector3 centre;
+        float radius;
+        std::uint32_t color;
+    };
     void UpdateFirstPerson(float now);
     void UpdateOverTheShoulder(float dt);
     void UpdateFree(float dt);
@@ -400,6 +409,8 @@ private:
     bool mLookAtValid = false;
     bool mNightVision = false;
     bool mRestoreLeader = false;
+    SphereMark mSphereMarks[3] = {};
+    std::uint32_t mNumSphereMarks = 0;
     ISimCameraLeaderSource* mLeaderSource = nullptr;
     SimCameraHUD mHUD;
     KQVector3 mShoulderOffset{1.25f, 0.12f, 0.36f};

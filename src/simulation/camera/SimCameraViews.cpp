@@ -181,24 +181,34 @@ KQDebugCamera SimCamera::GetDebugCamera() const {
     return camera.GetDebugCamera();
 }
 
-void SimCamera::DrawLeaderSpheres() const {
+void SimCamera::MarkLeaderSpheres() {
     const SimCameraSettings& s = gSimCameraSettings;
-    KQRenderer* renderer = KQRenderer::Get();
-    if (!mLeader || !renderer || !(s.mDrawCamera || s.mDrawShoot || s.mDrawHead)) return;
-    const KQDebugCamera camera = GetDebugCamera();
-    if (s.mDrawCamera)
-        renderer->DebugDrawSphere(camera, mLeader->GetEyePosition(), kEyeSphereRadius, kEyeSphereColor, KQTransform());
+    mNumSphereMarks = 0;
+    if (!mLeader) return;
+    if (s.mDrawCamera) mSphereMarks[mNumSphereMarks++] = {mLeader->GetEyePosition(), kEyeSphereRadius, kEyeSphereColor};
     if (s.mDrawShoot)
-        renderer->DebugDrawSphere(camera, mLeader->GetAimMuzzlePosition(), kMuzzleSphereRadius, kMuzzleSphereColor,
-                                  KQTransform());
+        mSphereMarks[mNumSphereMarks++] = {mLeader->GetAimMuzzlePosition(), kMuzzleSphereRadius, kMuzzleSphereColor};
     if (s.mDrawHead)
-        renderer->DebugDrawSphere(camera, mLeader->GetAnimatedHeadPosition(), kHeadSphereRadius, kHeadSphereColor,
-                                  KQTransform());
+        mSphereMarks[mNumSphereMarks++] = {mLeader->GetAnimatedHeadPosition(), kHeadSphereRadius, kHeadSphereColor};
+}
+
+// Drawn after the scene, through the view the camera handed over this frame: drawn
+// before it, the sky (which draws first, without depth) would paint over them.
+void SimCamera::DrawMarkedSpheres() {
+    KQRenderer* renderer = KQRenderer::Get();
+    if (renderer && mNumSphereMarks > 0) {
+        const KQDebugCamera camera = GetDebugCamera();
+        for (std::uint32_t i = 0; i < mNumSphereMarks; ++i)
+            renderer->DebugDrawSphere(camera, mSphereMarks[i].centre, mSphereMarks[i].radius, mSphereMarks[i].color,
+                                      KQTransform());
+    }
+    mNumSphereMarks = 0;
 }
 
 void SimCamera::PostDraw() {
     if (mMode == kCameraMode_FirstPerson && mLeader && mRestoreLeader) mLeader->SetBodyHidden(false);
     mRestoreLeader = false;
+    DrawMarkedSpheres();
 }
 
 KQVector3 SimCamera::GetDrawUp() const {

@@ -1,5 +1,6 @@
 // KQSinCos: against the double-precision library rounded once to float, at the quarter
-// turns, across a sweep of angles, and where it hands over to the float library.
+// turns, across a sweep of angles, and where it hands over to the float library; the block
+// form gives the same bits lane by lane.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +57,26 @@ TEST(SinCos, ZerosLargeAnglesAndNaN) {
     KQSinCos(std::numeric_limits<float>::quiet_NaN(), s, c);
     EXPECT_TRUE(std::isnan(s));
     EXPECT_TRUE(std::isnan(c));
+}
+
+TEST(SinCos, TheBlockGivesEachAnglesOwnResult) {
+    // Zeros and angles the library takes among ordinary ones, in every lane position.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float mixed[] = {-0.0f, 0.0f, 3e6f, -inf, std::numeric_limits<float>::quiet_NaN(), 1e-30f, 1048575.0f};
+    for (int shift = 0; shift < 8; ++shift) {
+        float angles[8], sines[8], cosines[8];
+        for (int j = 0; j < 8; ++j) {
+            const int m = j - shift;
+            angles[j] = m >= 0 && m < 7 ? mixed[m] : static_cast<float>(j * 7 - 20) * 0.9f;
+        }
+        KQSinCosBlock(angles, sines, cosines);
+        for (int j = 0; j < 8; ++j) {
+            float s = 0.0f, c = 0.0f;
+            KQSinCos(angles[j], s, c);
+            EXPECT_EQ(Bits(sines[j]), Bits(s)) << angles[j];
+            EXPECT_EQ(Bits(cosines[j]), Bits(c)) << angles[j];
+        }
+    }
 }
 
 }  // namespace

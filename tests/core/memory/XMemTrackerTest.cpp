@@ -531,4 +531,35 @@ TEST(XMemTracker, DumpLeakResultsListsOnlyBlocksMadeWhileTrackingLeaks) {
     EXPECT_TRUE(IsLeakLine(blocks[stringFirst ? 1 : 0], "28 MapMemory")) << listing;
 }
 
+// A block of Allocate made while leak tracking is on takes its own way through the
+// tracker: it is listed with its overhead and a stack, and its free takes all of it back.
+TEST(XMemTracker, BlocksOfAllocateMadeWhileTrackingLeaksAreListedAndFreed) {
+    KQXMemTracker own(64);
+    own.SetTrackLeaks(true);
+    own.SetCurrentType(kUIMemory);
+    const Snapshot before(own);
+    void* block = own.Allocate(40);
+    ASSERT_NE(block, nullptr);
+    const std::uint32_t bytes = static_cast<std::uint32_t>(40 + plat::HeapOverhead(block));
+    const Snapshot during(own);
+    EXPECT_EQ(during.bytes[kUIMemory] - before.bytes[kUIMemory], bytes);
+    EXPECT_EQ(during.blocks[kOverheadMemory] - before.blocks[kOverheadMemory], 1u);
+
+    tavrin::test::ChannelCapture channel(0);
+    own.DumpLeakResults();
+    const std::string columns = "\n  -size(bytes)-   -type-  -stack- \n\n";
+    std::string text = channel.Text();
+    const std::vector<std::string> lines = Lines(text.substr(text.find(columns) + columns.size()));
+    ASSERT_GE(lines.size(), 2u) << text;
+    EXPECT_TRUE(IsLeakLine(lines[0], std::to_string(bytes) + " UIMemory")) << text;
+    EXPECT_EQ(lines[1], std::to_string(bytes) + " bytes of leaked memory");
+
+    own.Free(block);
+    ExpectSameCounters(before, Snapshot(own));
+    channel.Clear();
+    own.DumpLeakResults();
+    text = channel.Text();
+    EXPECT_NE(text.find(columns + "0 bytes of leaked memory"), std::string::npos) << text;
+}
+
 }  // namespace

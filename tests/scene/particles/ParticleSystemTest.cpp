@@ -2,10 +2,12 @@
 // tables, the guarded definitions, and where its draw goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "core/math/KQRandom.h"
+#include "core/math/KQSinCos.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQPointModel.h"
@@ -123,6 +125,7 @@ TEST(ParticleSystem, KeyTablesGiveSizeColourAndAlphaOverLife) {
     const Case cases[] = {
         {1, {0, 0, 0, 0}, {3, 9, 9, 9}, 0.5f, 1.0f, 1.0f},        // one key: no pair, the start value
         {2, {0, 1, 0, 0}, {1, 3, 0, 0}, 0.25f, 1.0f, 1.5f},       // between two keys
+        {2, {0.1f, 0.4f, 0, 0}, {0, 3, 0, 0}, 0.3f, 1.0f, 2.0f},  // keys a span apart that is no power of two
         {3, {0, 0.5f, 1, 0}, {0, 4, 2, 0}, 0.75f, 1.0f, 3.0f},    // the second pair
         {2, {0.2f, 0.4f, 0, 0}, {5, 6, 0, 0}, 0.9f, 0.0f, 0.0f},  // no pair covers it: black for colour
         {2, {0.5f, 0.5f, 0, 0}, {5, 6, 0, 0}, 0.5f, 1.0f, 5.0f},  // equal times: the first key
@@ -162,6 +165,64 @@ TEST(ParticleSystem, KeyTablesGiveSizeColourAndAlphaOverLife) {
     EXPECT_NEAR(colour.r, 1.0f - u, 1e-4f);
     EXPECT_NEAR(colour.b, u, 1e-4f);
     EXPECT_FLOAT_EQ(colour.a, 0.25f);
+}
+
+TEST(ParticleSystem, EveryParticleTakesItsKeysAtItsOwnPosition) {
+    // More than eight particles (the animation works in blocks of eight): size keys a power of two apart, colour keys
+    // that are not; alpha over the colour's key times, then over times of its own.
+    for (const bool alphaOwnTimes : {false, true}) {
+        gRandom.Seed(23);
+        KQParticleSystem system;
+        Define(system, 11);
+        KQParticleDefinition& d = system.Definition();
+        d.life = 5.0f;
+        d.lifeVar = 2.0f;
+        d.spinTime = 0.7f;
+        d.numSizeKeys = 4;
+        const float sizeTimes[4] = {0.0f, 0.25f, 0.5f, 1.0f}, sizeValues[4] = {1.0f, 3.0f, 2.0f, 0.5f};
+        std::copy(sizeTimes, sizeTimes + 4, d.sizeKeyTime);
+        std::copy(sizeValues, sizeValues + 4, d.sizeKeyValue);
+        d.numColorKeys = 3;
+        const float colourTimes[3] = {0.0f, 0.3f, 0.9f};
+        std::copy(colourTimes, colourTimes + 3, d.colorKeyTime);
+        d.colorKeyValue[0] = KQVector3(1.0f, 0.0f, 0.5f);
+        d.colorKeyValue[1] = KQVector3(0.2f, 0.7f, 0.1f);
+        d.colorKeyValue[2] = KQVector3(0.0f, 1.0f, 0.9f);
+        d.numAlphaKeys = 3;
+        const float alphaTimes[3] = {0.0f, alphaOwnTimes ? 0.6f : 0.3f, 0.9f}, alphaValues[3] = {0.0f, 1.0f, 0.4f};
+        std::copy(alphaTimes, alphaTimes + 3, d.alphaKeyTime);
+        std::copy(alphaValues, alphaValues + 3, d.alphaKeyValue);
+        const KQTransform at;
+        for (float t = 0.05f; t < 1.2f; t += 0.05f) system.Update(t, at);
+        const std::uint32_t n = system.GetNumberOfUsedParticles();
+        ASSERT_GT(n, 8u);
+        ASSERT_NE(n % 8, 0u) << "a last block part full";
+        std::vector<float> u(n);
+        for (std::uint32_t i = 0; i < n; ++i) u[i] = system.GetAge(i) / system.GetLifetime(i);
+        system.Update(1.5f, at);
+        ASSERT_EQ(system.GetNumberOfUsedParticles(), n) << "none died or was born";
+        const KQPointVertex* points = system.GetPointModel()->GetPoints();
+        float red[3], green[3], blue[3];
+        for (int k = 0; k < 3; ++k) {
+            red[k] = d.colorKeyValue[k].x;
+            green[k] = d.colorKeyValue[k].y;
+            blue[k] = d.colorKeyValue[k].z;
+        }
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const KQPointVertex& p = points[i];
+            EXPECT_EQ(p.size, 0.5f * KQParticleSystem::InterpolateKeys(sizeTimes, sizeValues, 4, u[i], 1.0f)) << i;
+            const KQColor expected(KQParticleSystem::InterpolateKeys(colourTimes, red, 3, u[i], 0.0f),
+                                   KQParticleSystem::InterpolateKeys(colourTimes, green, 3, u[i], 0.0f),
+                                   KQParticleSystem::InterpolateKeys(colourTimes, blue, 3, u[i], 0.0f),
+                                   KQParticleSystem::InterpolateKeys(alphaTimes, alphaValues, 3, u[i], 1.0f));
+            EXPECT_EQ(p.color, expected) << i << (alphaOwnTimes ? " alpha over its own times" : "");
+            EXPECT_EQ(p.packedColor, expected.ToARGB()) << i;
+            float s = 0.0f, c = 0.0f;
+            KQSinCos(p.rotation, s, c);
+            EXPECT_EQ(p.rotationSin, s) << i;
+            EXPECT_EQ(p.rotationCos, c) << i;
+        }
+    }
 }
 
 TEST(ParticleSystem, TimeMappingOnceLoopAndPingPong) {

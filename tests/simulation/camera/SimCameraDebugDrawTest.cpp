@@ -59,6 +59,9 @@ TEST_F(SimCameraDebugDrawTest, EachSwitchedOnPlaceDrawsItsSphereInItsColour) {
         device->Forget();
         camera.ClearUpdatedThisFrame();
         camera.Update(0.033f, now);
+        // The update only marks them: the scene draws first, and the sky would cover them.
+        EXPECT_TRUE(Triangles().empty());
+        camera.PostDraw();
     };
     frame(1.0f);
     EXPECT_TRUE(Triangles().empty()) << "every toggle off";
