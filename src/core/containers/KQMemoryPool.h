@@ -79,19 +79,11 @@ public:
     // An item from the free list, growing the pool when it is empty. Null, after an
     // assertion, when no item can be had (pool never initialised, grow count 0 with
     // every item in use, or no memory for a new block).
+    // The free list's head is taken inline; the rest is out of line.
     T* Allocate() {
-        // The initial blocks' items never handed out follow the free list, in address
-        // order; each is built when it is first handed out, so its memory is first
-        // touched then.
-        if (!mFreeList && mLazyCursor < mLazyItems) return TakeInitialItem();
-        if (!mFreeList) ExtendPool(mGrowBlockCount);
-        if (!KQVERIFY(mFreeList != NULL)) return nullptr;
-        Item* item = mFreeList;
-        mFreeList = item->mNext;
-        item->mNext = nullptr;
-        // Freed items lie anywhere: fetch the next one's link while the caller works.
-        __builtin_prefetch(mFreeList, 1);
-        return &item->mObject;
+        if (mFreeList) [[likely]]
+            return TakeFreeItem();
+        return AllocateWhenDry();
     }
 
     // Puts an item back at the front of the free list (last in, first out). Null is ignored.
@@ -201,6 +193,25 @@ private:
         mLazyBlocks = mBlocks.Size();
         mLazyItems = static_cast<std::uint64_t>(mLazyBlocks) * static_cast<std::uint64_t>(mBlockSize);
         WriteExtendLine();
+    }
+
+    T* TakeFreeItem() {
+        Item* item = mFreeList;
+        mFreeList = item->mNext;
+        item->mNext = nullptr;
+        // Freed items lie anywhere: fetch the next one's link while the caller works.
+        __builtin_prefetch(mFreeList, 1);
+        return &item->mObject;
+    }
+
+    // The free list is empty. The initial blocks' items never handed out follow it, in
+    // address order; each is built when it is first handed out, so its memory is first
+    // touched then. After them the pool grows.
+    [[gnu::noinline]] T* AllocateWhenDry() {
+        if (mLazyCursor < mLazyItems) return TakeInitialItem();
+        ExtendPool(mGrowBlockCount);
+        if (!KQVERIFY(mFreeList != NULL)) return nullptr;
+        return TakeFreeItem();
     }
 
     Item* InitialItemAt(std::uint64_t index) const {

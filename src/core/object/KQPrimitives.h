@@ -47,7 +47,7 @@ template <typename Derived, typename Value, std::uint16_t ClassID, typename Para
 class KQTypedValue : public KQObject {
 public:
     static Derived* Create() {
-        Derived* object = Derived::GetPool().Allocate();
+        Derived* object = Pool().Allocate();
         if (object) {
             object->InitRefCount();
             object->mPooledValueClassID = ClassID;
@@ -75,9 +75,23 @@ public:
     void SetValue(Param value) { mValue = value; }
 
 protected:
-    void Destroy() override { Derived::GetPool().Free(static_cast<Derived*>(this)); }
+    void Destroy() override { Pool().Free(static_cast<Derived*>(this)); }
 
     Value mValue{};
+
+private:
+    // Derived::GetPool, asked once: wrappers are made and released many times a frame.
+    // The pointer starts null before any constructor runs, so a static object may make
+    // wrappers during its own construction.
+    static KQMemoryPool<Derived>& Pool() {
+        KQMemoryPool<Derived>* pool = sPool;
+        if (!pool) [[unlikely]] {
+            pool = &Derived::GetPool();
+            sPool = pool;
+        }
+        return *pool;
+    }
+    static inline KQMemoryPool<Derived>* sPool = nullptr;
 };
 
 class KQBool : public KQTypedValue<KQBool, bool, kClassID_KQBool> {

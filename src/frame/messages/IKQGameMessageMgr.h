@@ -70,3 +70,12 @@ protected:
     IKQGameMessageMgr(const IKQGameMessageMgr&) = delete;
     IKQGameMessageMgr& operator=(const IKQGameMessageMgr&) = delete;
 };
+
+// The two every sender uses, inline: a send makes one call into the manager.
+inline void IKQGameMessageMgr::Send(KQGameMessage* msg, bool immediate) {
+    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->ProcessMessage(msg, immediate);
+}
+
+inline void IKQGameMessageMgr::Post(KQGameMessage* msg) {
+    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->PostMessage(msg);
+}

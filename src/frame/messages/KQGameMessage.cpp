@@ -38,40 +38,57 @@ void LogLine(const char* text, std::uint32_t value) {
 
 KQMemoryPool<KQGameMessage>& KQGameMessage::GetPool() { return MessagePool(); }
 
-KQGameMessage* KQGameMessage::Create() {
-    KQGameMessage* msg = MessagePool().Allocate();
-    if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
-    msg->Init();
-    return msg;
+// Every new message is sent to its own system: that system's set is kept while the
+// rules report no change of their sets, instead of being built for each message.
+struct KQGameMessage::SystemSetCache {
+    std::uint64_t mRevision = 0;
+    KQSystemIDValue mID = 0;
+    KQPlayerIDSet mSet;
+};
+KQGameMessage::SystemSetCache KQGameMessage::sSystemSetCache;
+
+[[gnu::always_inline]] inline void KQGameMessage::SetDestinationSystem(const IKQSystemDirectory& rules,
+                                                                       KQSystemIDValue id) {
+    const std::uint64_t revision = rules.GetSetsRevision();
+    if (revision != 0 && revision == sSystemSetCache.mRevision && id == sSystemSetCache.mID) [[likely]] {
+        mDestination = sSystemSetCache.mSet;
+        return;
+    }
+    BuildDestinationSystem(rules, id, revision);
 }
 
-KQGameMessage* KQGameMessage::Create(std::uint16_t id) {
-    KQGameMessage* msg = Create();
-    if (msg) msg->mMessageID = id;
-    return msg;
-}
-
-void KQGameMessage::Init() {
-    InitRefCount();
-    ReleasePayloads();  // normally empty already; the storage stays for reuse
-    const KQClockMgr* clock = KQClockMgr::Get();
-    mTimestamp = clock ? clock->GetCurrentTime() : 0.0f;
-    mQueueNext = nullptr;
-    mQueue = nullptr;
-    mMessageID = 0;
-    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
-    mSender = rules->GetLocalSystemID();
-    mSenderPlayerNdx = kInvalidPlayerNdx;
-    SetDestinationSystem(*rules, mSender);
-    mIncoming = false;
-}
-
-void KQGameMessage::ReleasePayloads() {
+[[gnu::always_inline]] inline void KQGameMessage::ReleasePayloads() {
     // Last first; the storage stays for the next use.
     while (mPayloads.Size() != 0) {
         if (KQObject* load = mPayloads.PopBack()) load->Release();
     }
 }
+
+// Every new message passes here: the pool's fast path and the stated initial values,
+// written in one place without further calls (a reused message's payload list is
+// already empty and keeps its storage).
+[[gnu::always_inline]] inline KQGameMessage* KQGameMessage::Make(std::uint16_t id) {
+    KQGameMessage* msg = MessagePool().Allocate();
+    if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
+    msg->InitRefCount();
+    if (msg->mPayloads.Size() != 0) [[unlikely]]
+        msg->ReleasePayloads();
+    const KQClockMgr* clock = KQClockMgr::Get();
+    msg->mTimestamp = clock ? clock->GetCurrentTime() : 0.0f;
+    msg->mQueueNext = nullptr;
+    msg->mQueue = nullptr;
+    msg->mMessageID = id;
+    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
+    msg->mSender = rules->GetLocalSystemID();
+    msg->mSenderPlayerNdx = kInvalidPlayerNdx;
+    msg->SetDestinationSystem(*rules, msg->mSender);
+    msg->mIncoming = false;
+    return msg;
+}
+
+KQGameMessage* KQGameMessage::Create() { return Make(0); }
+
+KQGameMessage* KQGameMessage::Create(std::uint16_t id) { return Make(id); }
 
 bool KQGameMessage::PayloadList::Grow() {
     const std::uint32_t capacity = mCapacity + kStep;
@@ -105,11 +122,6 @@ std::uint8_t KQGameMessage::GetSenderPlayerNdx() const {
 bool KQGameMessage::CanAddPayload() const {
     // The stream form counts payloads in one byte.
     return KQVERIFY(GetPayloadCount() < kMaxMessagePayloads);
-}
-
-void KQGameMessage::AppendOwned(KQObject* value) {
-    if (!value) return;
-    if (!mPayloads.Add(value)) value->Release();  // no memory: not added
 }
 
 void KQGameMessage::AddPayload(bool value) {
@@ -283,26 +295,14 @@ void KQGameMessage::AddDestinationScope2(std::uint8_t channel) {
 
 void KQGameMessage::SetDestinationSystem(KQSystemIDValue id) { SetDestinationSystem(*IKQSystemDirectory::Get(), id); }
 
-void KQGameMessage::SetDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id) {
-    // Every new message starts with this: the system's set is kept while the rules
-    // report no change of their sets, instead of being built for each message.
-    struct SystemSetCache {
-        std::uint64_t mRevision = 0;
-        KQSystemIDValue mID = 0;
-        KQPlayerIDSet mSet;
-    };
-    static SystemSetCache sCache;
-    const std::uint64_t revision = rules.GetSetsRevision();
-    if (revision != 0 && revision == sCache.mRevision && id == sCache.mID) {
-        mDestination = sCache.mSet;
-        return;
-    }
+void KQGameMessage::BuildDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id,
+                                           std::uint64_t revision) {
     // The union of an empty set with the system's set is that set.
     mDestination = rules.GetSystemSet(id);
     if (revision != 0) {
-        sCache.mRevision = revision;
-        sCache.mID = id;
-        sCache.mSet = mDestination;
+        sSystemSetCache.mRevision = revision;
+        sSystemSetCache.mID = id;
+        sSystemSetCache.mSet = mDestination;
     }
 }
 

@@ -229,11 +229,20 @@ protected:
 private:
     friend class KQGameMessageQueue;
 
-    void Init();
+    // A message from the pool with the initial values and the id.
+    static KQGameMessage* Make(std::uint16_t id);
+    struct SystemSetCache;
+    static SystemSetCache sSystemSetCache;
     void SetDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id);
+    // The system's set made anew, and kept under the revision read before it was made
+    // (when the rules keep one).
+    void BuildDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id, std::uint64_t revision);
     void ReleasePayloads();
     bool CanAddPayload() const;
-    void AppendOwned(KQObject* value);
+    void AppendOwned(KQObject* value) {
+        if (!value) return;
+        if (!mPayloads.Add(value)) value->Release();  // no memory: not added
+    }
     // The payload at index when it has the class; otherwise asserts with the text and
     // answers null.
     const KQObject* TypedPayload(std::uint32_t index, std::uint16_t classID, const char* assertion) const;

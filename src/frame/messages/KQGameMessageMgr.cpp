@@ -23,14 +23,6 @@ void LogLine(const char* text) {
 
 // --- Static send and post functions
 
-void IKQGameMessageMgr::Send(KQGameMessage* msg, bool immediate) {
-    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->ProcessMessage(msg, immediate);
-}
-
-void IKQGameMessageMgr::Post(KQGameMessage* msg) {
-    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->PostMessage(msg);
-}
-
 void IKQGameMessageMgr::SendLocal(KQGameMessage* msg) {
     if (!msg) return;
     msg->SetDestinationSystem(IKQSystemDirectory::Get()->GetLocalSystemID());
@@ -257,7 +249,8 @@ void KQGameMessageMgr::Shutdown() {
 
 // --- Dispatch
 
-void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
+// Inline in every delivery: a send costs one call into the manager besides the processors'.
+[[gnu::always_inline]] inline void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
     const std::uint16_t id = msg->GetMessageID();
     if (!HasLists() || id > mMaxMessageID) return;  // nobody can have registered for it
 
@@ -286,36 +279,46 @@ void KQGameMessageMgr::SendRemote(KQGameMessage* msg, bool immediate) {
     if (IKQRemoteSender* network = IKQRemoteSender::Get()) network->SendRemote(msg, immediate);
 }
 
-std::int32_t KQGameMessageMgr::ProcessMessage(KQGameMessage* msg, bool immediate) {
-    if (!msg) return 0;
-    if (mBufferRequestCount > 0) {
-        msg->AddRef();  // the manager's own, released when the message is sent
-        if (!mBufferedQueue.Push(msg)) msg->Release();
-    } else {
-        SendNow(msg, immediate);
-    }
-    return 0;
+bool KQGameMessageMgr::SendRemoteFirst(KQGameMessage* msg, bool immediate) {
+    SendRemote(msg, immediate);
+    // The network layer may have changed the destination.
+    return msg->IsProcessedLocally();
 }
 
-void KQGameMessageMgr::SendNow(KQGameMessage* msg, bool immediate) {
-    if (!msg) return;
-    // A message from another console has been routed already: it is for this one.
-    if (msg->IsIncoming()) {
-        Dispatch(msg);
-        return;
-    }
+[[gnu::always_inline]] inline bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
     // The destination's systems against this one, asked of the system directory once.
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();
     const bool validLocal = KQSystemID::IsValidID(local);
     const KQSystemIDSet others = validLocal ? KQSystemID::GetSetWithoutID(systems, local) : systems;
-    if (others != kSystemIDSet_Empty) {
-        SendRemote(msg, immediate);
-        // The network layer may have changed the destination.
-        if (msg->IsProcessedLocally()) Dispatch(msg);
-        return;
+    if (others != kSystemIDSet_Empty) [[unlikely]]
+        return SendRemoteFirst(msg, immediate);
+    return validLocal && KQSystemID::SetIncludesID(systems, local);
+}
+
+[[gnu::always_inline]] inline void KQGameMessageMgr::Deliver(KQGameMessage* msg, bool immediate) {
+    // A message from another console has been routed already: it is for this one.
+    if (!msg->IsIncoming() && !RouteOutgoing(msg, immediate)) return;
+    Dispatch(msg);
+}
+
+std::int32_t KQGameMessageMgr::ProcessMessage(KQGameMessage* msg, bool immediate) {
+    if (!msg) return 0;
+    if (mBufferRequestCount > 0) [[unlikely]] {
+        HoldBack(msg);
+    } else {
+        Deliver(msg, immediate);
     }
-    if (validLocal && KQSystemID::SetIncludesID(systems, local)) Dispatch(msg);
+    return 0;
+}
+
+void KQGameMessageMgr::HoldBack(KQGameMessage* msg) {
+    msg->AddRef();  // the manager's own, released when the message is sent
+    if (!mBufferedQueue.Push(msg)) msg->Release();
+}
+
+void KQGameMessageMgr::SendNow(KQGameMessage* msg, bool immediate) {
+    if (msg) Deliver(msg, immediate);
 }
 
 void KQGameMessageMgr::PostMessage(KQGameMessage* msg) {

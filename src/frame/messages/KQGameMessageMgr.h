@@ -82,6 +82,15 @@ protected:
 
 private:
     void Dispatch(KQGameMessage* msg);
+    // SendNow's work, also ProcessMessage's when nothing is held back.
+    void Deliver(KQGameMessage* msg, bool immediate);
+    // A message made here: handed to the network when it names other systems; true when
+    // the processors here get it as well.
+    bool RouteOutgoing(KQGameMessage* msg, bool immediate);
+    // The rare cases out of the send's way: a message for other systems too (true when
+    // it is for this one as well), and one held back while a buffer request is open.
+    [[gnu::noinline]] bool SendRemoteFirst(KQGameMessage* msg, bool immediate);
+    [[gnu::noinline]] void HoldBack(KQGameMessage* msg);
     void SendRemote(KQGameMessage* msg, bool immediate);
     void FreeRecord(ProcessorRec* rec);
     void RemoveAllRecords();
