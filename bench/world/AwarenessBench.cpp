@@ -1,14 +1,21 @@
-// The awareness update of 64 soldiers in two companies on a yard of walls, frame by frame at
-// 30 frames a second (rays and CPU per frame), beside the direct way: every enemy pair tested
-// by ray every frame, which is what spreading the passes over time saves.
+// The awareness update of 64 soldiers in two companies, frame by frame at 30 frames a second
+// (rays and CPU per frame), beside the direct way: every enemy pair tested by ray every
+// frame, which is what spreading the passes over time saves. Once on a yard of walls with a
+// plain slab test for a ray, and once on the sample map (data/maps/kessa_valley.map), its
+// soldiers on its ground and its rays through the scene's own ray cast.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "ShtMaker.h"
 #include "world/awareness/AwarenessFakes.h"
 #include "world/awareness/AwarenessMgr.h"
+#include "world/scene/SimScene.h"
 
 namespace {
 
@@ -63,10 +70,48 @@ void Populate(tavrin::test::FakeAwarenessWorld& world, const std::vector<Wall>& 
     }
 }
 
-void BM_AwarenessUpdate64(benchmark::State& state) {
-    const std::vector<Wall> walls = MakeWalls();
-    tavrin::test::FakeAwarenessWorld world;
-    Populate(world, walls);
+// The sample map's static world, loaded once; null when it does not load.
+SimScene* SampleScene() {
+    static const std::unique_ptr<shtmake::MapWorld> map = [] {
+        const std::string data = std::string(TAVRIN_SOURCE_DIR) + "/data";
+        auto world = std::make_unique<shtmake::MapWorld>(data);
+        std::ifstream cache(data + "/maps/kessa_valley.sht", std::ios::binary);
+        const bool loaded = world->LoadMap("kessa_valley.map") && cache && world->ReadCache(cache);
+        return loaded ? std::move(world) : nullptr;
+    }();
+    return map ? map->GetScene() : nullptr;
+}
+
+// 64 soldiers spread over the map's ground, each on the floor below his place, with the
+// scene's ray cast as the sight test.
+void PopulateSampleMap(tavrin::test::FakeAwarenessWorld& world, SimScene& scene) {
+    world.blocker = [&scene](const KQVector3& a, const KQVector3& b) {
+        const KQVector3 d = b - a;
+        const float length = std::sqrt(d.LengthSquared());
+        if (!(length > 0.0f)) return false;
+        SimCastRayResult hit;
+        return scene.CastRay(KQLine3(a, d / length), hit, length, nullptr, 0, false);
+    };
+    const KQVector3 low = scene.GetBounds().GetMin(), high = scene.GetBounds().GetMax();
+    for (int i = 0; i < kSoldiers; ++i) {
+        const float fx = static_cast<float>((i * 37) % 64) / 64.0f, fy = static_cast<float>((i * 91) % 64) / 64.0f;
+        KQVector3 at(low.x + (high.x - low.x) * (0.1f + 0.8f * fx), low.y + (high.y - low.y) * (0.1f + 0.8f * fy),
+                     high.z + 1.0f);
+        SimCastRayResult ground;
+        if (scene.CastRay(KQLine3(at, KQVector3(0.0f, 0.0f, -1.0f)), ground, high.z - low.z + 2.0f, nullptr,
+                          SimScene::kGroundMask, false))
+            at.z = ground.mPoint.z;
+        else
+            at.z = low.z;
+        auto& u = world.Add(i + 1, at, i % 2);
+        const float a = static_cast<float>(i) * 0.7f;
+        u.look = KQVector3(std::cos(a), std::sin(a), 0.0f);
+        u.movement = (i % 3) ? IAwarenessUnit::kNoise_Normal : IAwarenessUnit::kNoise_Still;
+    }
+}
+
+// The awareness manager's update, frame after frame, over a populated world.
+void RunAwareness(benchmark::State& state, tavrin::test::FakeAwarenessWorld& world) {
     AwarenessMgr mgr;
     mgr.SetWorld(&world);
     std::uint64_t frames = 0;
@@ -77,13 +122,9 @@ void BM_AwarenessUpdate64(benchmark::State& state) {
     }
     state.counters["rays_per_frame"] = static_cast<double>(world.rays) / static_cast<double>(frames);
 }
-BENCHMARK(BM_AwarenessUpdate64);
 
-// The direct way: every ordered enemy pair, by ray, every frame.
-void BM_EveryPairEveryFrame64(benchmark::State& state) {
-    const std::vector<Wall> walls = MakeWalls();
-    tavrin::test::FakeAwarenessWorld world;
-    Populate(world, walls);
+// Every ordered enemy pair, by ray, every frame.
+void RunEveryPair(benchmark::State& state, tavrin::test::FakeAwarenessWorld& world) {
     std::uint64_t frames = 0;
     std::uint64_t seen = 0;
     for (auto _ : state) {
@@ -102,6 +143,45 @@ void BM_EveryPairEveryFrame64(benchmark::State& state) {
     benchmark::DoNotOptimize(seen);
     state.counters["rays_per_frame"] = static_cast<double>(world.rays) / static_cast<double>(frames);
 }
+
+void BM_AwarenessUpdate64(benchmark::State& state) {
+    const std::vector<Wall> walls = MakeWalls();
+    tavrin::test::FakeAwarenessWorld world;
+    Populate(world, walls);
+    RunAwareness(state, world);
+}
+BENCHMARK(BM_AwarenessUpdate64);
+
+void BM_EveryPairEveryFrame64(benchmark::State& state) {
+    const std::vector<Wall> walls = MakeWalls();
+    tavrin::test::FakeAwarenessWorld world;
+    Populate(world, walls);
+    RunEveryPair(state, world);
+}
 BENCHMARK(BM_EveryPairEveryFrame64);
+
+void BM_AwarenessUpdate64_SampleMap(benchmark::State& state) {
+    SimScene* scene = SampleScene();
+    if (!scene) {
+        state.SkipWithError("the sample map does not load");
+        return;
+    }
+    tavrin::test::FakeAwarenessWorld world;
+    PopulateSampleMap(world, *scene);
+    RunAwareness(state, world);
+}
+BENCHMARK(BM_AwarenessUpdate64_SampleMap);
+
+void BM_EveryPairEveryFrame64_SampleMap(benchmark::State& state) {
+    SimScene* scene = SampleScene();
+    if (!scene) {
+        state.SkipWithError("the sample map does not load");
+        return;
+    }
+    tavrin::test::FakeAwarenessWorld world;
+    PopulateSampleMap(world, *scene);
+    RunEveryPair(state, world);
+}
+BENCHMARK(BM_EveryPairEveryFrame64_SampleMap);
 
 }  // namespace
