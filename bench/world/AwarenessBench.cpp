@@ -160,7 +160,8 @@ void BM_EveryPairEveryFrame64(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryPairEveryFrame64);
 
-void BM_AwarenessUpdate64_SampleMap(benchmark::State& state) {
+// Runs a workload over the 64 soldiers placed on the sample map.
+void OnSampleMap(benchmark::State& state, void (*run)(benchmark::State&, tavrin::test::FakeAwarenessWorld&)) {
     SimScene* scene = SampleScene();
     if (!scene) {
         state.SkipWithError("the sample map does not load");
@@ -168,20 +169,13 @@ void BM_AwarenessUpdate64_SampleMap(benchmark::State& state) {
     }
     tavrin::test::FakeAwarenessWorld world;
     PopulateSampleMap(world, *scene);
-    RunAwareness(state, world);
+    run(state, world);
 }
+
+void BM_AwarenessUpdate64_SampleMap(benchmark::State& state) { OnSampleMap(state, RunAwareness); }
 BENCHMARK(BM_AwarenessUpdate64_SampleMap);
 
-void BM_EveryPairEveryFrame64_SampleMap(benchmark::State& state) {
-    SimScene* scene = SampleScene();
-    if (!scene) {
-        state.SkipWithError("the sample map does not load");
-        return;
-    }
-    tavrin::test::FakeAwarenessWorld world;
-    PopulateSampleMap(world, *scene);
-    RunEveryPair(state, world);
-}
+void BM_EveryPairEveryFrame64_SampleMap(benchmark::State& state) { OnSampleMap(state, RunEveryPair); }
 BENCHMARK(BM_EveryPairEveryFrame64_SampleMap);
 
 }  // namespace

@@ -45,8 +45,11 @@ vec4 KQMul(vec4 p, int r) { return vec4(dot(p, VC(r)), dot(p, VC(r + 1)), dot(p,
 const char* const kPixelPreludeHead = R"(#version 330 core
 uniform vec4 uPC[8];
 )";
-// After the alpha test (kGlAlphaTestSource).
-const char* const kPixelPreludeTail = R"(in vec4 kqD0;
+// After the alpha test (kGlAlphaTestSource): the inputs and the output, then the output
+// call with the test or, for draws whose test passes every pixel (most draws), without it: a
+// program that may discard is depth-tested after it runs, so the software rasteriser would
+// shade every pixel that lies hidden behind nearer ones.
+const char* const kPixelPreludeInputs = R"(in vec4 kqD0;
 in vec4 kqD1;
 in vec4 kqT0;
 in vec4 kqT1;
@@ -54,33 +57,25 @@ in vec4 kqT2;
 in vec4 kqT3;
 in float kqFog;
 out vec4 oColor;
-void KQOutput(vec4 c) {
+)";
+const char* const kPixelPreludeTail = R"(void KQOutput(vec4 c) {
     c = clamp(c, 0.0, 1.0);
     if (!KQAlphaPasses(c.a)) discard;
     oColor = c;
 }
 #line 1
 )";
-// The same without the alpha test, for draws whose test passes every pixel (most draws): a
-// program that may discard is depth-tested after it runs, so the software rasteriser would
-// shade every pixel that lies hidden behind nearer ones.
-const char* const kPixelPreludeTailUntested = R"(in vec4 kqD0;
-in vec4 kqD1;
-in vec4 kqT0;
-in vec4 kqT1;
-in vec4 kqT2;
-in vec4 kqT3;
-in float kqFog;
-out vec4 oColor;
-void KQOutput(vec4 c) { oColor = clamp(c, 0.0, 1.0); }
+const char* const kPixelPreludeTailUntested = R"(void KQOutput(vec4 c) { oColor = clamp(c, 0.0, 1.0); }
 #line 1
 )";
 
 // A shader of a stage from the device's prelude parts and the renderer's source (the last
 // part, of its length); 0 when it does not compile (the log then holds why, when asked for).
 GLuint CompileShader(GLenum stage, const char* const* parts, GLsizei partCount, GLint sourceLength, std::string* log) {
+    constexpr GLsizei kMaxParts = 5;
+    if (partCount < 1 || partCount > kMaxParts) return 0;
     const GLuint shader = glCreateShader(stage);
-    GLint lengths[4] = {-1, -1, -1, -1};
+    GLint lengths[kMaxParts] = {-1, -1, -1, -1, -1};
     lengths[partCount - 1] = sourceLength;
     glShaderSource(shader, partCount, parts, lengths);
     glCompileShader(shader);
@@ -115,9 +110,10 @@ public:
     // it cannot be made.
     GLuint GetTestedShader() {
         if (!mTestedShader && !mSource.empty()) {
-            const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTail, mSource.data()};
+            const char* parts[5] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeInputs, kPixelPreludeTail,
+                                    mSource.data()};
             std::string log;
-            mTestedShader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, static_cast<GLint>(mSource.size()), &log);
+            mTestedShader = CompileShader(GL_FRAGMENT_SHADER, parts, 5, static_cast<GLint>(mSource.size()), &log);
             if (!mTestedShader)
                 std::fprintf(stderr, "tavrin: program %s does not compile with its alpha test: %s\n", mName.c_str(),
                              log.c_str());
@@ -162,8 +158,9 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
         const char* parts[2] = {kVertexPrelude, source};
         shader = CompileShader(GL_VERTEX_SHADER, parts, 2, sourceLength, log);
     } else {
-        const char* parts[4] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeTailUntested, source};
-        shader = CompileShader(GL_FRAGMENT_SHADER, parts, 4, sourceLength, log);
+        const char* parts[5] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeInputs, kPixelPreludeTailUntested,
+                                source};
+        shader = CompileShader(GL_FRAGMENT_SHADER, parts, 5, sourceLength, log);
         // The source is kept for the form with the alpha test; without it, draws with the
         // test are refused.
         try {

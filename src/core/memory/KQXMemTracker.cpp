@@ -230,13 +230,10 @@ __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::RemoveBlock(K
     return reports;
 }
 
-// Records a block fresh from the heap with its overhead. The record is made whole in a
-// register before it is stored: built field by field in memory, the table's copy of it
-// would wait for the pieces.
-__attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, std::size_t size, bool untracked) {
-    if (untracked) [[unlikely]] return RecordUntracked(block);
-    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
-    if (mTrackLeaks.load(std::memory_order_relaxed)) [[unlikely]] return RecordTrackingLeak(block, size, overhead);
+// Under the lock: counts the block's overhead and enters it (with a leak stack when stack
+// is given); then reports what the entry raised.
+__attribute__((always_inline)) inline void* KQXMemTracker::Enter(void* block, std::size_t size,
+                                                                 std::uint32_t overhead, const LeakStack* stack) {
     const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
     const Key key = KeyOf(block);
     std::uint32_t reports;
@@ -245,10 +242,21 @@ __attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, s
         MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
         track.mExclusiveMemory += overhead;
         track.mNumAllocations += 1;
-        reports = AddBlock(key, bytes, AllocationData::kNoStack, false);
+        reports = stack ? AddBlock(key, bytes, TakeStack(*stack), true)
+                        : AddBlock(key, bytes, AllocationData::kNoStack, false);
     }
     if (reports != 0) [[unlikely]] Report(reports);
     return block;
+}
+
+// Records a block fresh from the heap with its overhead. The record is made whole in a
+// register before it is stored: built field by field in memory, the table's copy of it
+// would wait for the pieces.
+__attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, std::size_t size, bool untracked) {
+    if (untracked) [[unlikely]] return RecordUntracked(block);
+    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    if (mTrackLeaks.load(std::memory_order_relaxed)) [[unlikely]] return RecordTrackingLeak(block, size, overhead);
+    return Enter(block, size, overhead, nullptr);
 }
 
 // Record for a block made while leak tracking is on: it also keeps the ten return
@@ -257,18 +265,7 @@ __attribute__((noinline)) void* KQXMemTracker::RecordTrackingLeak(void* block, s
                                                                   std::uint32_t overhead) {
     LeakStack stack;
     CaptureStack(stack, 3);  // this function and Allocate
-    const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
-    const Key key = KeyOf(block);
-    std::uint32_t reports;
-    {
-        TrackerUpdate update(mLock);
-        MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
-        track.mExclusiveMemory += overhead;
-        track.mNumAllocations += 1;
-        reports = AddBlock(key, bytes, TakeStack(stack), true);
-    }
-    if (reports != 0) [[unlikely]] Report(reports);
-    return block;
+    return Enter(block, size, overhead, &stack);
 }
 
 // A block that code outside the program asked for counts only its overhead and the

@@ -150,6 +150,7 @@ private:
     void* Record(void* block, std::size_t size, bool untracked);
     void* RecordTrackingLeak(void* block, std::size_t size, std::uint32_t overhead);
     void* RecordUntracked(void* block);
+    void* Enter(void* block, std::size_t size, std::uint32_t overhead, const LeakStack* stack);
     // Whether address lies in the program's own image (its main executable's segments).
     static bool IsProgramAddress(const void* address);
     static void FindProgramImage();
