@@ -1,7 +1,5 @@
 #include "hud/VokDisplayMgr.h"
 
-#include <cmath>
-
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/startup/VokHostOptions.h"
@@ -29,7 +27,6 @@ void AimStartCamera(SceneCamera& camera, float width, float height) {
     camera.SetPerspectiveFov(1.0471976f, height > 0.0f ? width / height : 1.3333334f, 0.1f, 200.0f);
     camera.LookAt(KQVector3(3.5f, -12.0f, 2.0f), KQVector3(6.0f, 0.0f, 1.2f), KQVector3(0.0f, 0.0f, 1.0f));
 }
-
 
 // "ShowFrameCounter", "HideFrameCounter" and "ToggleShowFrameRate": the renderer's frame
 // statistics, shown from the next frame.
