@@ -25,6 +25,7 @@
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQString.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataFields.h"

@@ -25,6 +25,7 @@
 #include <ostream>
 
 #include "core/math/KQVector.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQString.h"
 #include "data/KQDataValues.h"
 

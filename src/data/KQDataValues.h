@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/math/KQVector.h"
-#include "core/text/KQNamedTable.h"
 #include "core/text/KQString.h"
 
 class KQXMLTag;
@@ -33,10 +32,6 @@ KQVector3 ReadVector3(const char* text, const char* fileName = nullptr);
 inline KQVector3 ReadVector3(const KQString& text, const char* fileName = nullptr) {
     return ReadVector3(text.CStr(), fileName);
 }
-
-// The readers' name dispatch: true when the element or attribute name is the literal
-// (KQIsName).
-inline bool IsName(const KQString& name, const char* literal) { return KQIsName(name, literal); }
 
 // The text of an attribute, or `fallback` when the element has none of that name.
 KQString Attribute(const KQXMLTag& tag, const char* name, const KQString& fallback = KQString());

@@ -148,9 +148,6 @@ public:
     static bool IsShutDown() { return Storage::IsShutDown(); }
     static void DumpStatistics() { Storage::DumpStatistics(); }
 
-    // Whether the text equals chars (not null).
-    bool EqualsText(const Char* chars) const;
-
     // The shared record, for statistics and tests.
     const Value* GetStringValue() const { return mString; }
 
@@ -167,6 +164,8 @@ private:
     }
     void Share(Value* value);
     void MakePrivate();
+    // Whether the text equals chars (not null).
+    bool EqualsText(const Char* chars) const;
     // The buffer size an append that cannot stay in place asks for: at least `needed`.
     static std::uint16_t AppendBufferSize(std::size_t needed);
     // Appends the `addLength` characters of chars, which hold no zero character. Inline

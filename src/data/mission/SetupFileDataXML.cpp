@@ -20,7 +20,7 @@ using F = KQAttributeFlag;
 template <typename Read>
 void ForEachChild(const KQXMLTag& tag, const char* name, Read read) {
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
-        if (KQDataValues::IsName(child->GetName(), name)) read(*child);
+        if (KQIsName(child->GetName(), name)) read(*child);
     }
 }
 
@@ -415,7 +415,7 @@ void SetupFileData::ReadCompany(const KQXMLTag& tag) {
     if (companyIndex == kKQInvalidIndex) return;
     const std::int32_t allegiance = company.mAllegiance;
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
-        if (KQDataValues::IsName(child->GetName(), "Platoon")) {
+        if (KQIsName(child->GetName(), "Platoon")) {
             SetupFilePlatoonEntry platoon(DefaultEntry<SetupFilePlatoonEntry>());
             KQReadAttributes<PlatoonAttributes>(*child, platoon);
             mCompanies[companyIndex].mPlatoonIds.Add(platoon.mVeskId);
@@ -436,7 +436,7 @@ void SetupFileData::ReadCompany(const KQXMLTag& tag) {
                     mActors.Add(actor);
                 });
             });
-        } else if (KQDataValues::IsName(child->GetName(), "Vehicle")) {
+        } else if (KQIsName(child->GetName(), "Vehicle")) {
             SetupFileVehicleEntry vehicle(DefaultEntry<SetupFileVehicleEntry>());
             KQReadAttributes<VehicleAttributes>(*child, vehicle);
             mCompanies[companyIndex].mVehicleIds.Add(vehicle.mVeskId);

@@ -1,6 +1,7 @@
 #include "data/mission/SetupFilePlanEntry.h"
 
 #include "core/debug/KQAssertText.h"
+#include "core/text/KQNamedTable.h"
 #include "data/KQDataValues.h"
 
 SetupFilePlanEntry::SetupFilePlanEntry(const SetupFilePlanEntry& other)
@@ -74,7 +75,7 @@ const char* SetupFilePlanEntry::GetStepElementName(std::int32_t type) {
 
 SetupFilePlanEntry::Step* SetupFilePlanEntry::CreateStep(const KQString& elementName) {
     for (std::int32_t type = 0; type < kNumStepTypes; ++type) {
-        if (KQDataValues::IsName(elementName, kStepElementNames[type])) return kStepFactories[type]();
+        if (KQIsName(elementName, kStepElementNames[type])) return kStepFactories[type]();
     }
     return nullptr;
 }
