@@ -48,7 +48,7 @@ public:
     // An attribute of a document: numbers, flags and vectors are read from its value's
     // characters, without making the value's string.
     explicit KQAttributeReader(const KQXMLAttribute& attribute)
-        : mName(attribute.GetName().CStr()), mAttribute(&attribute) {}
+        : mName(attribute.GetNameText()), mAttribute(&attribute) {}
 
     // True once a field of the list took the attribute.
     bool Matched() const { return mMatched; }

@@ -114,7 +114,7 @@ void KQXMLTag::Reset() {
 }
 
 void KQXMLTag::PrefetchAttribute(std::uint32_t index) const {
-    __builtin_prefetch(mAttributes[index].GetName().GetStringValue(), 1);
+    if (const void* record = mAttributes[index].GetNameRecord()) __builtin_prefetch(record, 1);
     if (const void* record = mAttributes[index].GetValueRecord()) __builtin_prefetch(record, 1);
 }
 
@@ -192,7 +192,7 @@ const KQXMLAttribute& KQXMLTag::GetAttribute(std::uint32_t index) const {
 bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
     if (!name) name = "";  // matches an empty name
     for (std::uint32_t i = 0; i < mNumAttributes; ++i) {
-        if (KQIsName(mAttributes[i].GetName(), name)) {
+        if (KQIsName(mAttributes[i].GetNameText(), name)) {
             value = mAttributes[i].GetValue();
             return true;
         }

@@ -164,6 +164,12 @@ KQString ValueString(const char* text, std::uint32_t length) {
 
 // ---- KQXMLAttribute ----
 
+void KQXMLAttribute::MakeName() const {
+    const KQString* shared = SharedName(mPendingName, mPendingNameLength);
+    new (&mName) KQString(shared ? *shared : KQString(mPendingName, mPendingNameLength));
+    mPendingName = nullptr;
+}
+
 void KQXMLAttribute::MakeValue() const {
     new (&mValue) KQString(ValueString(mPendingText, mPendingLength));
     mPendingText = nullptr;
@@ -214,6 +220,12 @@ void KQXMLLexan::CountLinesTo(const char* p) {
     if (p <= mCounted) return;
     for (const char* q = mCounted; (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(p - q)))); ++q) ++mLine;
     mCounted = p;
+}
+
+void KQXMLLexan::EndNameText(const char* name, std::uint32_t length) {
+    char* const end = mBegin + (name + length - mBegin);
+    if (*end == '\n') CountLinesTo(end + 1);
+    *end = '\0';
 }
 
 std::uint32_t KQXMLLexan::GetLine() {
@@ -607,6 +619,7 @@ void KQXMLParser::ParseAttribute() {
         const Span value{mToken.mText, mToken.mLength, true};
         Advance();
         if (mError) return;
+        mLexan.EndNameText(name.mText, name.mLength);
         mAttributeSpans.push_back(name);
         mAttributeSpans.push_back(value);
         return;
@@ -618,6 +631,7 @@ void KQXMLParser::ParseAttribute() {
     const Span value{mToken.mText, mToken.mLength, quoted};
     Advance();
     if (mError) return;
+    mLexan.EndNameText(name.mText, name.mLength);
     mAttributeSpans.push_back(name);
     mAttributeSpans.push_back(value);
 }
@@ -631,14 +645,13 @@ void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
     for (std::uint32_t i = 0; i < count; ++i) {
         const Span& name = mAttributeSpans[2 * i];
         const Span& value = mAttributeSpans[2 * i + 1];
-        const KQXMLAttribute::Text nameText{SharedName(name.mText, name.mLength), name.mText,
-                                            static_cast<unsigned short>(name.mLength)};
+        const unsigned short nameLength = static_cast<unsigned short>(name.mLength);
         KQXMLAttribute* attribute = &tag->mAttributes[tag->mNumAttributes];
         if (value.mEnded) {
-            new (attribute) KQXMLAttribute(nameText, value.mText, static_cast<unsigned short>(value.mLength));
+            new (attribute) KQXMLAttribute(name.mText, nameLength, value.mText, static_cast<unsigned short>(value.mLength));
         } else {
             // A value that is no quoted string has no zero after it: it is made now.
-            new (attribute) KQXMLAttribute(nameText, nullptr, 0);
+            new (attribute) KQXMLAttribute(name.mText, nameLength, nullptr, 0);
             attribute->SetValue(ValueString(value.mText, value.mLength));
         }
         ++tag->mNumAttributes;

@@ -71,6 +71,9 @@ public:
     // Ends the text of the string token just read with a zero, written over its closing
     // quote (or a byte that decoding freed), which is already read.
     void EndStringText(const KQXMLToken& token) { mBegin[token.mText + token.mLength - mBegin] = '\0'; }
+    // Ends a name read earlier (an attribute's) with a zero over the byte after it, which
+    // is already read; a line feed there is counted first.
+    void EndNameText(const char* name, std::uint32_t length);
 
     KQXMLLexError GetError() const { return mError; }
     // The line of the next unread character (1 for the first).

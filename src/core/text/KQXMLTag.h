@@ -11,26 +11,42 @@
 class KQXMLFile;
 
 // A name and a value; setting either from a null or empty text stores an empty text.
-// A parsed attribute keeps its value as a span of its document's text until the value
-// is first read (most values of a large document never are); a copy holds the value.
-// The span ends in a zero there, so numbers are read from it without making a string.
+// A parsed attribute keeps its name and its value as spans of its document's text until
+// they are first asked for as strings (most names are only compared, and most values of
+// a large document never read); a copy holds both. Each span ends in a zero there, so
+// names are compared and numbers read from it without making a string.
 class KQXMLAttribute {
 public:
-    KQXMLAttribute() { new (&mValue) KQString(); }
-    KQXMLAttribute(const KQString& name, const KQString& value) : mName(name) { new (&mValue) KQString(value); }
-    KQXMLAttribute(const KQXMLAttribute& other) : mName(other.mName) { new (&mValue) KQString(other.GetValue()); }
+    KQXMLAttribute() {
+        new (&mName) KQString();
+        new (&mValue) KQString();
+    }
+    KQXMLAttribute(const KQString& name, const KQString& value) {
+        new (&mName) KQString(name);
+        new (&mValue) KQString(value);
+    }
+    KQXMLAttribute(const KQXMLAttribute& other) {
+        new (&mName) KQString(other.GetName());
+        new (&mValue) KQString(other.GetValue());
+    }
     KQXMLAttribute& operator=(const KQXMLAttribute& other) {
         if (this != &other) {
-            mName = other.mName;
+            SetName(other.GetName());
             SetValue(other.GetValue());
         }
         return *this;
     }
     ~KQXMLAttribute() {
+        if (!mPendingName) mName.~KQString();
         if (!mPendingText) mValue.~KQString();
     }
 
-    const KQString& GetName() const { return mName; }
+    const KQString& GetName() const {
+        if (mPendingName) [[unlikely]] MakeName();
+        return mName;
+    }
+    // The name's characters and a terminating zero, without making its string.
+    const char* GetNameText() const { return mPendingName ? mPendingName : mName.CStr(); }
     const KQString& GetValue() const {
         if (mPendingText) [[unlikely]] MakeValue();
         return mValue;
@@ -38,8 +54,15 @@ public:
     // The value's characters and a terminating zero, without making its string: where a
     // parsed value still lies in the document's text, they are read there.
     const char* GetValueText() const { return mPendingText ? mPendingText : mValue.CStr(); }
-    void SetName(const char* name) { mName = name ? name : ""; }
-    void SetName(const KQString& name) { mName = name; }
+    void SetName(const char* name) { SetName(KQString(name ? name : "")); }
+    void SetName(const KQString& name) {
+        if (mPendingName) {
+            mPendingName = nullptr;
+            new (&mName) KQString(name);
+        } else {
+            mName = name;
+        }
+    }
     void SetValue(const char* value) { SetValue(KQString(value ? value : "")); }
     void SetValue(const KQString& value) {
         if (mPendingText) {
@@ -54,36 +77,41 @@ private:
     friend class KQXMLParser;
     friend class KQXMLTag;
 
-    // For the reader: the name shares the given string, or, without one, is made from
-    // its characters; the value stays in the document's text, which must outlive the
-    // attribute (both belong to the document) and holds a zero after its characters.
-    struct Text {
-        const KQString* mShared;
-        const char* mChars;
-        unsigned short mLength;
-    };
-    KQXMLAttribute(const Text& name, const char* valueChars, unsigned short valueLength)
-        : mName(name.mShared ? KQString(*name.mShared) : KQString(name.mChars, name.mLength)),
+    // For the reader: the name and the value stay in the document's text, which must
+    // outlive the attribute (both belong to the document) and holds a zero after each.
+    KQXMLAttribute(const char* nameChars, unsigned short nameLength, const char* valueChars, unsigned short valueLength)
+        : mPendingName(nameChars),
           mPendingText(valueChars ? valueChars : ""),
+          mPendingNameLength(nameLength),
           mPendingLength(valueLength) {}
-    // Moving within the document keeps a value that was not read yet in its text.
+    // Moving within the document keeps a name or value that was not asked for in its text.
     KQXMLAttribute(KQXMLAttribute&& other) noexcept
-        : mName(other.mName), mPendingText(other.mPendingText), mPendingLength(other.mPendingLength) {
+        : mPendingName(other.mPendingName),
+          mPendingText(other.mPendingText),
+          mPendingNameLength(other.mPendingNameLength),
+          mPendingLength(other.mPendingLength) {
+        if (!mPendingName) new (&mName) KQString(other.mName);
         if (!mPendingText) new (&mValue) KQString(other.mValue);
     }
     KQXMLAttribute& operator=(KQXMLAttribute&&) = delete;
 
-    // Makes the string of a value still in the document's text.
+    // Make the string of a name or value still in the document's text.
+    void MakeName() const;
     void MakeValue() const;
-    // The value's string record, or null while the value has none yet.
+    // The name's and the value's string records, or null while one has none yet.
+    const void* GetNameRecord() const { return mPendingName ? nullptr : mName.GetStringValue(); }
     const void* GetValueRecord() const { return mPendingText ? nullptr : mValue.GetStringValue(); }
 
-    KQString mName;
-    // Holds a string only while mPendingText is null.
+    // Each holds a string only while its pending text is null.
+    union {
+        mutable KQString mName;
+    };
     union {
         mutable KQString mValue;
     };
+    mutable const char* mPendingName = nullptr;
     mutable const char* mPendingText = nullptr;
+    unsigned short mPendingNameLength = 0;
     unsigned short mPendingLength = 0;
 };
 

@@ -402,6 +402,29 @@ TEST(XMLFile, HostileDocumentsAreRefusedWithTheFileName) {
     EXPECT_TRUE(ParseText(nested, deepest));
 }
 
+// Attribute names are ended in place, over the blank or "=" after them: a line feed there
+// still counts for the line a later refusal names, and the names read as written.
+TEST(XMLFile, AttributeNamesEndedOverALineFeedKeepTheLineCount) {
+    const std::string text = "<a b\n= \"1\" c\n=\n'2' d=\"3\"\n e = \"never closed/>";
+    ChannelCapture log(0);
+    KQXMLFile refused;
+    EXPECT_FALSE(ParseText(refused, text, "m.mis"));
+    EXPECT_NE(log.Text().find("m.mis: XML Parse Error - unexpected end of file at line 5"), std::string::npos)
+        << log.Text();
+
+    KQXMLFile file;
+    ASSERT_TRUE(ParseText(file, "<a b\n= \"1\" c\n=\n'2' d=\"3\"\n/>"));
+    const KQXMLTag* root = file.GetRootTag("a");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetNumAttributes(), 3u);
+    const char* const expected[][2] = {{"b", "1"}, {"c", "2"}, {"d", "3"}};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(root->GetAttribute(i).GetNameText(), expected[i][0]);
+        EXPECT_STREQ(root->GetAttribute(i).GetName().CStr(), expected[i][0]);
+        EXPECT_STREQ(root->GetAttribute(i).GetValue().CStr(), expected[i][1]);
+    }
+}
+
 // Reading stays linear in the size of the text however many attributes an element has:
 // growing the attribute list a few at a time would copy it over and over (minutes).
 TEST(XMLFile, AnElementWithManyAttributesReadsThemAllInOrder) {
