@@ -354,13 +354,30 @@ const Entry& DefaultEntry() {
     return kDefault;
 }
 
+// Reads the element into a new entry at the end of the array, then gives it and its index
+// to use(entry, index). The entry is read in its place, so it is neither copied in nor
+// destroyed after; when the array cannot grow it is read all the same into a copy that
+// is dropped after use (index kKQInvalidIndex), so its refusals are still logged.
+template <typename Attributes, typename Entry, typename Use, typename... Context>
+void ReadEntry(const KQXMLTag& tag, KQArray<Entry>& entries, Use use, const Context&... context) {
+    const std::uint32_t index = entries.Size();
+    if (index == kKQInvalidIndex || !entries.Resize(index + 1)) {
+        Entry dropped(DefaultEntry<Entry>());
+        KQReadAttributes<Attributes>(tag, dropped, context...);
+        use(dropped, kKQInvalidIndex);
+        return;
+    }
+    Entry& entry = entries[index];
+    entry = DefaultEntry<Entry>();
+    KQReadAttributes<Attributes>(tag, entry, context...);
+    use(entry, index);
+}
+
 // The children of a list element of that name, each read into a new entry and appended.
 template <typename Attributes, typename Entry, typename... Context>
 void ReadEntries(const KQXMLTag& list, const char* name, KQArray<Entry>& entries, const Context&... context) {
     ForEachChild(list, name, [&](const KQXMLTag& tag) {
-        Entry entry(DefaultEntry<Entry>());
-        KQReadAttributes<Attributes>(tag, entry, context...);
-        entries.Add(entry);
+        ReadEntry<Attributes>(tag, entries, [](const Entry&, std::uint32_t) {}, context...);
     });
 }
 
@@ -409,40 +426,40 @@ void SetupFileData::ReadUnits(const KQXMLTag& element) {
 }
 
 void SetupFileData::ReadCompany(const KQXMLTag& tag) {
-    SetupFileCompanyEntry company(DefaultEntry<SetupFileCompanyEntry>());
-    KQReadAttributes<CompanyAttributes>(tag, company);
-    const std::uint32_t companyIndex = mCompanies.Add(company);
-    if (companyIndex == kKQInvalidIndex) return;
-    const std::int32_t allegiance = company.mAllegiance;
-    for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
-        if (KQIsName(child->GetName(), "Platoon")) {
-            SetupFilePlatoonEntry platoon(DefaultEntry<SetupFilePlatoonEntry>());
-            KQReadAttributes<PlatoonAttributes>(*child, platoon);
-            mCompanies[companyIndex].mPlatoonIds.Add(platoon.mVeskId);
-            const std::uint32_t platoonIndex = mPlatoons.Add(platoon);
-            if (platoonIndex == kKQInvalidIndex) continue;
-            ForEachChild(*child, "Team", [&](const KQXMLTag& teamTag) {
-                SetupFileTeamEntry team(DefaultEntry<SetupFileTeamEntry>());
-                KQReadAttributes<TeamAttributes>(teamTag, team);
+    using Index = std::uint32_t;
+    const auto readActors = [this](const KQXMLTag& teamTag, Index teamIndex, std::int32_t allegiance) {
+        ForEachChild(teamTag, "Actor", [&](const KQXMLTag& actorTag) {
+            ReadEntry<ActorAttributes>(actorTag, mActors, [&](SetupFileActorEntry& actor, Index) {
+                actor.mAllegiance = allegiance;
+                mTeams[teamIndex].mActorIds.Add(actor.mVeskId);
+            });
+        });
+    };
+    const auto readTeams = [&](const KQXMLTag& platoonTag, Index platoonIndex, std::int32_t allegiance) {
+        ForEachChild(platoonTag, "Team", [&](const KQXMLTag& teamTag) {
+            ReadEntry<TeamAttributes>(teamTag, mTeams, [&](SetupFileTeamEntry& team, Index teamIndex) {
                 team.mAllegiance = allegiance;
                 mPlatoons[platoonIndex].mTeamIds.Add(team.mVeskId);
-                const std::uint32_t teamIndex = mTeams.Add(team);
-                if (teamIndex == kKQInvalidIndex) return;
-                ForEachChild(teamTag, "Actor", [&](const KQXMLTag& actorTag) {
-                    SetupFileActorEntry actor(DefaultEntry<SetupFileActorEntry>());
-                    KQReadAttributes<ActorAttributes>(actorTag, actor);
-                    actor.mAllegiance = allegiance;
-                    mTeams[teamIndex].mActorIds.Add(actor.mVeskId);
-                    mActors.Add(actor);
-                });
+                if (teamIndex != kKQInvalidIndex) readActors(teamTag, teamIndex, allegiance);
             });
-        } else if (KQIsName(child->GetName(), "Vehicle")) {
-            SetupFileVehicleEntry vehicle(DefaultEntry<SetupFileVehicleEntry>());
-            KQReadAttributes<VehicleAttributes>(*child, vehicle);
-            mCompanies[companyIndex].mVehicleIds.Add(vehicle.mVeskId);
-            mVehicles.Add(vehicle);
+        });
+    };
+    ReadEntry<CompanyAttributes>(tag, mCompanies, [&](const SetupFileCompanyEntry& company, Index companyIndex) {
+        if (companyIndex == kKQInvalidIndex) return;
+        const std::int32_t allegiance = company.mAllegiance;
+        for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
+            if (KQIsName(child->GetName(), "Platoon")) {
+                ReadEntry<PlatoonAttributes>(*child, mPlatoons, [&](const SetupFilePlatoonEntry& platoon, Index index) {
+                    mCompanies[companyIndex].mPlatoonIds.Add(platoon.mVeskId);
+                    if (index != kKQInvalidIndex) readTeams(*child, index, allegiance);
+                });
+            } else if (KQIsName(child->GetName(), "Vehicle")) {
+                ReadEntry<VehicleAttributes>(*child, mVehicles, [&](const SetupFileVehicleEntry& vehicle, Index) {
+                    mCompanies[companyIndex].mVehicleIds.Add(vehicle.mVeskId);
+                });
+            }
         }
-    }
+    });
 }
 
 SetupFileZoneEntry SetupFileData::ReadZoneElement(const KQXMLTag& tag) {
@@ -478,7 +495,7 @@ void SetupFileData::ReadWaypointLinks(const KQString& text, SetupFileWaypointEnt
         }
         token[length] = '\0';
         // A ninth link is reported and not stored by AddLink.
-        if (KQVERIFY_TEXT(!tooLong, "it < 32")) waypoint.AddLink(KQDataValues::ReadInt(KQString(token)));
+        if (KQVERIFY_TEXT(!tooLong, "it < 32")) waypoint.AddLink(KQDataValues::ReadInt(token));
         length = 0;
         tooLong = false;
     }
