@@ -367,6 +367,20 @@ bool KQXMLLexan::ReadPlainEndTag() {
     return true;
 }
 
+bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
+    char* p = mPos;
+    while (Is(*p, kBlank)) ++p;
+    if (!Is(*p, kNameStart) || p >= mEnd) return false;
+    char* const name = p;
+    ++p;
+    while (Is(*p, kNameChar)) ++p;
+    if (static_cast<std::size_t>(p - name) > kMaxTextLength) return false;
+    mError = kXMLLex_None;
+    mPos = p;
+    SetFixed(token, kXMLToken_Name, name, static_cast<std::uint32_t>(p - name));
+    return true;
+}
+
 void KQXMLLexan::ReadComment(KQXMLToken& token) {
     // The body is gathered in place, over the bytes it is read from; the line feeds
     // are counted as they are read.
@@ -588,7 +602,12 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
     if (!Expect(kXMLToken_ElementOpener) || mError) return false;
     const char* const name = mToken.mText;
     const std::uint32_t nameLength = mToken.mLength;
-    if (!ParseName()) return false;
+    if (mToken.mKind != kXMLToken_Name) {
+        RaiseSyntaxError();
+        return false;
+    }
+    // An attribute's name, or mostly ">" when there is none.
+    if (!mLexan.ReadPlainName(mToken)) Advance();
     if (mStopName && std::strlen(mStopName) == nameLength && std::memcmp(name, mStopName, nameLength) == 0) {
         mStop = true;
         mDiscard = true;
@@ -617,7 +636,8 @@ void KQXMLParser::ParseAttribute() {
     if (mLexan.ReadPlainAssignment(mToken)) {
         // The equals sign and the value in one step, the usual form.
         const Span value{mToken.mText, mToken.mLength, true};
-        Advance();
+        // Mostly the next attribute's name follows.
+        if (!mLexan.ReadPlainName(mToken)) Advance();
         if (mError) return;
         mLexan.EndNameText(name.mText, name.mLength);
         mAttributeSpans.push_back(name);

@@ -68,6 +68,10 @@ public:
     // After "</": a name and ">" read at once, true; false, with nothing read, for any
     // other input.
     bool ReadPlainEndTag();
+    // The usual token inside a start tag, a name, read without telling the kinds of token
+    // apart: true with the token NextToken would give; false, with nothing read, when the
+    // next token is no name or one too long.
+    bool ReadPlainName(KQXMLToken& token);
     // Ends the text of the string token just read with a zero, written over its closing
     // quote (or a byte that decoding freed), which is already read.
     void EndStringText(const KQXMLToken& token) { mBegin[token.mText + token.mLength - mBegin] = '\0'; }
