@@ -381,6 +381,22 @@ bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
     return true;
 }
 
+bool KQXMLLexan::ReadPlainOpener(KQXMLToken& token) {
+    char* p = mPos;
+    while (Is(*p, kBlank)) ++p;
+    // The byte after a "<" before the end is readable: the end's own byte at the latest.
+    if (*p != '<' || p >= mEnd || p[1] == '!') return false;
+    mError = kXMLLex_None;
+    if (p[1] == '/' && p + 1 < mEnd) {
+        mPos = p + 2;
+        SetFixed(token, kXMLToken_EndTagOpener, p, 2);
+    } else {
+        mPos = p + 1;
+        SetFixed(token, kXMLToken_ElementOpener, p, 1);
+    }
+    return true;
+}
+
 void KQXMLLexan::ReadComment(KQXMLToken& token) {
     // The body is gathered in place, over the bytes it is read from; the line feeds
     // are counted as they are read.
@@ -577,6 +593,12 @@ bool KQXMLParser::Expect(KQXMLTokenKind kind) {
     return true;
 }
 
+void KQXMLParser::AdvanceAfterTag() {
+    if (mLexan.ReadPlainOpener(mToken)) return;
+    Advance();
+    if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
+}
+
 bool KQXMLParser::ParseName() {
     if (mToken.mKind != kXMLToken_Name) {
         RaiseSyntaxError();
@@ -625,10 +647,15 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
     CommitAttributes(tag);
     if (mError) return false;
     if (mToken.mKind == kXMLToken_EmptyElementCloser) {
-        Expect(kXMLToken_EmptyElementCloser);
+        AdvanceAfterTag();
         return false;
     }
-    return Expect(kXMLToken_TagCloser);
+    if (mToken.mKind != kXMLToken_TagCloser) {
+        RaiseSyntaxError();
+        return false;
+    }
+    AdvanceAfterTag();
+    return true;
 }
 
 void KQXMLParser::ParseAttribute() {
@@ -714,8 +741,7 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
 void KQXMLParser::ParseEndTag() {
     if (mToken.mKind == kXMLToken_EndTagOpener && mLexan.ReadPlainEndTag()) {
         // The name and ">" in one step, the usual form; then the token after them.
-        Advance();
-        if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
+        AdvanceAfterTag();
         return;
     }
     if (!Expect(kXMLToken_EndTagOpener) || mError) return;

@@ -72,6 +72,9 @@ public:
     // apart: true with the token NextToken would give; false, with nothing read, when the
     // next token is no name or one too long.
     bool ReadPlainName(KQXMLToken& token);
+    // The usual token after a tag, the "<" or "</" of the next one, read the same way:
+    // false, with nothing read, for any other token (text, a comment, "<!").
+    bool ReadPlainOpener(KQXMLToken& token);
     // Ends the text of the string token just read with a zero, written over its closing
     // quote (or a byte that decoding freed), which is already read.
     void EndStringText(const KQXMLToken& token) { mBegin[token.mText + token.mLength - mBegin] = '\0'; }
@@ -129,6 +132,8 @@ public:
 private:
     void Advance();
     bool Expect(KQXMLTokenKind kind);
+    // Advance after a tag's closer, as Expect does.
+    void AdvanceAfterTag();
     void RaiseError(const char* text);
     void RaiseSyntaxError();
     // Raises a refusal of hostile input and logs it with the source name and line.
