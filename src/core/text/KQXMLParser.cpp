@@ -621,7 +621,16 @@ void KQXMLParser::ParseElement(KQXMLTag* tag, std::uint32_t depth) {
 }
 
 bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
-    if (!Expect(kXMLToken_ElementOpener) || mError) return false;
+    if (mToken.mKind != kXMLToken_ElementOpener) {
+        RaiseSyntaxError();
+        return false;
+    }
+    // The element's name, read directly when it is a plain one.
+    if (!mLexan.ReadPlainName(mToken)) {
+        Advance();
+        if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
+    }
+    if (mError) return false;
     const char* const name = mToken.mText;
     const std::uint32_t nameLength = mToken.mLength;
     if (mToken.mKind != kXMLToken_Name) {
@@ -732,7 +741,8 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
                 CheckLexError();
                 if (mError) return;
                 if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) tag->SetContent(ValueString(mToken.mText, mToken.mLength));
-                Advance();
+                // A text run ends at the "<" of a tag (or at the end).
+                if (!mLexan.ReadPlainOpener(mToken)) Advance();
                 break;
         }
     }
