@@ -88,9 +88,10 @@ void KQXMLComment::SetText(const char* text) {
 KQXMLTag* KQXMLTag::Create(const char* name) { return Create(name, KQXMLFile::Current()); }
 
 KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
+    // A tag comes from the pool reset: built new, or given back by ReleaseTags, the only
+    // way back, which resets it.
     KQXMLTag* tag = KQXMLFile::GetTagPool().Allocate();
     if (!tag) return nullptr;
-    tag->Reset();
     if (name) tag->SetName(name);
     tag->mOwner = owner;
     if (owner) {
