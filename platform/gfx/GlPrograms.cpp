@@ -93,41 +93,55 @@ GLuint CompileShader(GLenum stage, const char* const* parts, GLsizei partCount, 
     return 0;
 }
 
+// A program's shader from the device's prelude parts and its source; 0 when it does not
+// compile.
+GLuint CompileForm(GfxProgramKind kind, bool alphaTested, const std::string& source, std::string* log) {
+    const auto length = static_cast<GLint>(source.size());
+    if (kind == GfxProgramKind::Vertex) {
+        const char* parts[2] = {kVertexPrelude, source.data()};
+        return CompileShader(GL_VERTEX_SHADER, parts, 2, length, log);
+    }
+    const char* parts[5] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeInputs,
+                            alphaTested ? kPixelPreludeTail : kPixelPreludeTailUntested, source.data()};
+    return CompileShader(GL_FRAGMENT_SHADER, parts, 5, length, log);
+}
+
+// A program keeps its source, not the driver's shader: a start-up creates every program of
+// the shader files and draws with few of them, and the driver holds each compiled shader
+// (its whole intermediate form when its shader cache does not know the source) until it is
+// deleted. Each form is compiled again on the first draw that links it.
 class GlProgram final : public GfxProgram {
 public:
-    GlProgram(GfxProgramKind kind, const char* name, GLuint shader, std::string source)
-        : mKind(kind), mName(name ? name : ""), mShader(shader), mSource(std::move(source)) {}
+    GlProgram(GfxProgramKind kind, const char* name, std::string source)
+        : mKind(kind), mName(name ? name : ""), mSource(std::move(source)) {}
     ~GlProgram() override {
         glDeleteShader(mShader);
         glDeleteShader(mTestedShader);
     }
     GfxProgramKind GetKind() const override { return mKind; }
     const char* GetName() const override { return mName.c_str(); }
-    // A vertex program's shader; a pixel program's without its alpha test, the form most
-    // draws take.
-    GLuint GetShader() const { return mShader; }
-    // A pixel program with its alpha test, compiled on first use from the kept source; 0 when
-    // it cannot be made.
-    GLuint GetTestedShader() {
-        if (!mTestedShader && !mSource.empty()) {
-            const char* parts[5] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeInputs, kPixelPreludeTail,
-                                    mSource.data()};
+    // A vertex program's shader; a pixel program's without its alpha test (the form most
+    // draws take) or with it. Made on first use; 0 when it cannot be made.
+    GLuint GetShader(bool alphaTested) {
+        GLuint& shader = alphaTested ? mTestedShader : mShader;
+        if (!shader) {
             std::string log;
-            mTestedShader = CompileShader(GL_FRAGMENT_SHADER, parts, 5, static_cast<GLint>(mSource.size()), &log);
-            if (!mTestedShader)
-                std::fprintf(stderr, "tavrin: program %s does not compile with its alpha test: %s\n", mName.c_str(),
-                             log.c_str());
-            mSource = std::string();
+            shader = CompileForm(mKind, alphaTested, mSource, &log);
+            if (!shader)
+                std::fprintf(stderr, "tavrin: program %s does not compile%s: %s\n", mName.c_str(),
+                             alphaTested ? " with its alpha test" : "", log.c_str());
+            // The source goes once every form it can take is made.
+            if (shader && mShader && (mKind == GfxProgramKind::Vertex || mTestedShader)) mSource = std::string();
         }
-        return mTestedShader;
+        return shader;
     }
 
 private:
     GfxProgramKind mKind;
     std::string mName;
-    GLuint mShader;
+    GLuint mShader = 0;
     GLuint mTestedShader = 0;
-    std::string mSource;  // a pixel program's, until its tested shader is made
+    std::string mSource;  // until every form is made
 };
 
 }  // namespace
@@ -151,28 +165,19 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
     }
     // Sources read from files may carry their terminating zeros.
     while (length > 0 && source[length - 1] == '\0') --length;
-    const auto sourceLength = static_cast<GLint>(length);
-    GLuint shader = 0;
     std::string kept;
-    if (kind == GfxProgramKind::Vertex) {
-        const char* parts[2] = {kVertexPrelude, source};
-        shader = CompileShader(GL_VERTEX_SHADER, parts, 2, sourceLength, log);
-    } else {
-        const char* parts[5] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeInputs, kPixelPreludeTailUntested,
-                                source};
-        shader = CompileShader(GL_FRAGMENT_SHADER, parts, 5, sourceLength, log);
-        // The source is kept for the form with the alpha test; without it, draws with the
-        // test are refused.
-        try {
-            if (shader) kept.assign(source, length);
-        } catch (const std::bad_alloc&) {
-            kept = std::string();
-        }
+    try {
+        kept.assign(source, length);
+    } catch (const std::bad_alloc&) {
+        if (log) *log = "out of memory";
+        return nullptr;
     }
+    // Compiled once here to answer whether it compiles (a pixel program in its untested form),
+    // then left to the first draw.
+    const GLuint shader = CompileForm(kind, false, kept, log);
     if (!shader) return nullptr;
-    auto* program = new (std::nothrow) GlProgram(kind, name, shader, std::move(kept));
-    if (!program) glDeleteShader(shader);
-    return program;
+    glDeleteShader(shader);
+    return new (std::nothrow) GlProgram(kind, name, std::move(kept));
 }
 
 void GlPrograms::Destroy(GfxProgram* program) {
@@ -238,11 +243,11 @@ GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
     for (Linked& linked : mLinked) {
         if (linked.vertex == mVertex && linked.pixel == mPixel && linked.alphaTested == alphaTested) return &linked;
     }
-    auto* pixel = static_cast<GlProgram*>(mPixel);
-    const GLuint pixelShader = alphaTested ? pixel->GetTestedShader() : pixel->GetShader();
-    if (!pixelShader) return nullptr;
+    const GLuint vertexShader = static_cast<GlProgram*>(mVertex)->GetShader(false);
+    const GLuint pixelShader = static_cast<GlProgram*>(mPixel)->GetShader(alphaTested);
+    if (!vertexShader || !pixelShader) return nullptr;
     const GLuint program = glCreateProgram();
-    glAttachShader(program, static_cast<GlProgram*>(mVertex)->GetShader());
+    glAttachShader(program, vertexShader);
     glAttachShader(program, pixelShader);
     glLinkProgram(program);
     GLint ok = 0;

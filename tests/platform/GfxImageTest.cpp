@@ -228,6 +228,69 @@ TEST_F(HeadlessGl, AProgramPairTestsAlphaOnlyWhileTheTestIsOn) {
     device->DestroyProgram(pixel);
 }
 
+// A program's shaders are made on the first draws that need them, each once: a pixel
+// program drawn in both forms with one vertex program still draws in both with another,
+// and a program never drawn goes without a draw. A source that does not compile is refused
+// at creation with the compiler's words.
+TEST_F(HeadlessGl, ProgramsDrawWithEveryPartnerOnceTheirShadersAreMade) {
+    const char halfSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0, 1.0, 1.0, 0.5); }";
+    const char wholeSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0); }";
+    const char pixelSource[] = "void main() { KQOutput(kqD0); }";
+    plat::GfxProgram* half =
+        device->CreateProgram(plat::GfxProgramKind::Vertex, "half", halfSource, sizeof halfSource - 1, nullptr);
+    plat::GfxProgram* whole =
+        device->CreateProgram(plat::GfxProgramKind::Vertex, "whole", wholeSource, sizeof wholeSource - 1, nullptr);
+    plat::GfxProgram* pixel =
+        device->CreateProgram(plat::GfxProgramKind::Pixel, "p", pixelSource, sizeof pixelSource - 1, nullptr);
+    plat::GfxProgram* unused =
+        device->CreateProgram(plat::GfxProgramKind::Pixel, "unused", pixelSource, sizeof pixelSource - 1, nullptr);
+    ASSERT_NE(half, nullptr);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    ASSERT_NE(unused, nullptr);
+    device->DestroyProgram(unused);
+    std::string log;
+    EXPECT_EQ(device->CreateProgram(plat::GfxProgramKind::Pixel, "bad", "void main() { oops }", 20, &log), nullptr);
+    EXPECT_FALSE(log.empty());
+
+    device->SetPixelProgram(pixel);
+    device->SetVertexShader(plat::kFvfXyz);
+    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    device->SetRenderState(plat::kRS_AlphaFunc, plat::kCmpNever + 4);
+    device->SetRenderState(plat::kRS_AlphaRef, 0xC0);
+    const Vertex quad[4] = {{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, -1.0f, 0.0f, 1.0f},
+                            {1.0f, 1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}};
+    const struct {
+        const char* name;
+        plat::GfxProgram* vertex;
+        bool tested;
+        bool drawn;
+    } cases[] = {
+        {"half alpha, untested", half, false, true},
+        {"half alpha fails greater than 0xC0", half, true, false},
+        {"whole alpha passes greater than 0xC0", whole, true, true},
+        {"whole alpha, untested", whole, false, true},
+        {"half alpha fails again", half, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->SetVertexProgram(c.vertex);
+        device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(plat::kRS_AlphaTestEnable, c.tested ? 1 : 0);
+        EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex)), plat::kGfxOk);
+        device->EndScene();
+        const std::vector<std::uint8_t> pixels = Read();
+        EXPECT_EQ(pixels[(32 * 64 + 32) * 4] == 0xFF, c.drawn);
+    }
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyProgram(half);
+    device->DestroyProgram(whole);
+    device->DestroyProgram(pixel);
+}
+
 TEST_F(HeadlessGl, RefusesWhatItCannotDraw) {
     const Vertex quad[4] = {};
     device->SetVertexShader(plat::kFvfXyz);
