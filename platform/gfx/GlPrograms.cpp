@@ -1,5 +1,6 @@
 #include "platform/gfx/GlPrograms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -337,6 +338,17 @@ bool GlPrograms::Gather(std::uint32_t vertexCount, const GfxStreamUP* streams, s
     return true;
 }
 
+// Writes bytes into the bound buffer of that kind, which grows to the largest draw's and
+// keeps its store: a store of another size at every draw would be a new driver block, and
+// a new buffer for the driver to check, each time.
+void GlPrograms::Upload(GLenum kind, const void* data, std::size_t bytes, std::size_t& capacity) {
+    if (bytes > capacity) {
+        capacity = std::max<std::size_t>(bytes, capacity * 2);
+        glBufferData(kind, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(kind, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_t vertexCount,
                            const GfxStreamUP* streams, std::uint32_t streamCount, const std::uint16_t* indices,
                            const GlDrawTarget& target) {
@@ -384,26 +396,35 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
         glGenVertexArrays(1, &mVertexArray);
         glGenBuffers(1, &mBuffer);
         glGenBuffers(1, &mIndexBuffer);
+        glBindVertexArray(mVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+        // What a program reads from an input no stream feeds; nothing else sets these.
+        for (GLuint r = 0; r < 16; ++r) glVertexAttrib4f(r, 0.0f, 0.0f, 0.0f, 1.0f);
     }
     glBindVertexArray(mVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(float)), mVertices.data(),
-                 GL_STREAM_DRAW);
+    Upload(GL_ARRAY_BUFFER, mVertices.data(), mVertices.size() * sizeof(float), mBufferBytes);
+    // The inputs' layout is set only where it differs from the draw before.
+    const auto stride = static_cast<GLsizei>(mUsedCount * 16);
     std::uint32_t k = 0;
     for (std::uint32_t r = 0; r < 16; ++r) {
+        Input& input = mInputs[r];
         if (k < mUsedCount && mUsed[k] == r) {
-            glEnableVertexAttribArray(r);
-            glVertexAttribPointer(r, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(mUsedCount * 16),
-                                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(k) * 16));
+            const GLsizei offset = static_cast<GLsizei>(k) * 16;
+            if (!input.enabled) glEnableVertexAttribArray(r);
+            if (!input.enabled || input.stride != stride || input.offset != offset) {
+                glVertexAttribPointer(r, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
+            }
+            input = Input{true, stride, offset};
             ++k;
-        } else {
+        } else if (input.enabled) {
             glDisableVertexAttribArray(r);
-            glVertexAttrib4f(r, 0.0f, 0.0f, 0.0f, 1.0f);
+            input.enabled = false;
         }
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(std::uint32_t)),
-                 mIndices.data(), GL_STREAM_DRAW);
+    Upload(GL_ELEMENT_ARRAY_BUFFER, mIndices.data(), mIndices.size() * sizeof(std::uint32_t), mIndexBytes);
     GLenum mode = GL_TRIANGLES;
     switch (type) {
         case 1: mode = GL_POINTS; break;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -288,6 +289,81 @@ TEST_F(HeadlessGl, ProgramsDrawWithEveryPartnerOnceTheirShadersAreMade) {
     device->SetPixelProgram(nullptr);
     device->DestroyProgram(half);
     device->DestroyProgram(whole);
+    device->DestroyProgram(pixel);
+}
+
+// The device sets a texture unit or a texture's addressing only where it differs from what
+// the draws before left: each draw must still sample the texture and the addressing its
+// stage names, after the stage changes between draws, after the fixed-function program drew
+// with the texture, and after a texture went and another took its place (a driver may give
+// the new one the old one's GL name).
+TEST_F(HeadlessGl, EachDrawSamplesItsStagesTextureAsItsStatesSay) {
+    struct UvVertex {
+        float x, y, z, u, v;
+    };
+    struct ScreenUvVertex {
+        float x, y, z, rhw, u, v;
+    };
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqT0 = iv9; }";
+    const char pixelSource[] = "uniform sampler2D uStage0; void main() { KQOutput(texture(uStage0, kqT0.xy)); }";
+    plat::GfxProgram* vertex =
+        device->CreateProgram(plat::GfxProgramKind::Vertex, "v", vertexSource, sizeof vertexSource - 1, nullptr);
+    plat::GfxProgram* pixel =
+        device->CreateProgram(plat::GfxProgramKind::Pixel, "p", pixelSource, sizeof pixelSource - 1, nullptr);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    // Left texel red, right texel green; u = 1.25 wraps to the red one and clamps to the green.
+    const std::uint8_t redGreen[8] = {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+    const std::uint8_t blue[4] = {0, 0, 0xFF, 0xFF};
+    plat::GfxTexture* first = device->CreateTexture(2, 1, redGreen);
+    ASSERT_NE(first, nullptr);
+    const UvVertex quad[4] = {{-1.0f, -1.0f, 0.0f, 1.25f, 0.5f}, {1.0f, -1.0f, 0.0f, 1.25f, 0.5f},
+                              {1.0f, 1.0f, 0.0f, 1.25f, 0.5f}, {-1.0f, 1.0f, 0.0f, 1.25f, 0.5f}};
+    const ScreenUvVertex screen[4] = {{0.0f, 0.0f, 0.5f, 1.0f, 1.25f, 0.5f}, {64.0f, 0.0f, 0.5f, 1.0f, 1.25f, 0.5f},
+                                      {64.0f, 64.0f, 0.5f, 1.0f, 1.25f, 0.5f}, {0.0f, 64.0f, 0.5f, 1.0f, 1.25f, 0.5f}};
+    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    device->SetTextureStageState(0, plat::kTSS_MagFilter, plat::kTexFilterPoint);
+    device->SetTextureStageState(0, plat::kTSS_MinFilter, plat::kTexFilterPoint);
+    device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+    device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTexture);
+    // The centre pixel's red, green and blue after one full-screen draw.
+    const auto draw = [&](bool programs, std::uint32_t address) {
+        device->SetTextureStageState(0, plat::kTSS_AddressU, address);
+        device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        device->SetVertexProgram(programs ? vertex : nullptr);
+        device->SetPixelProgram(programs ? pixel : nullptr);
+        device->SetVertexShader(programs ? plat::kFvfXyz | plat::kFvfTex1 : plat::kFvfXyzRhw | plat::kFvfTex1);
+        EXPECT_EQ(programs ? device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(UvVertex))
+                           : device->DrawPrimitiveUP(plat::kPrimQuadList, 1, screen, sizeof(ScreenUvVertex)),
+                  plat::kGfxOk);
+        device->EndScene();
+        const std::vector<std::uint8_t> pixels = Read();
+        const std::uint8_t* centre = &pixels[(32 * 64 + 32) * 4];
+        return std::array<int, 3>{centre[0], centre[1], centre[2]};
+    };
+    const std::array<int, 3> red{0xFF, 0, 0}, green{0, 0xFF, 0}, blueColor{0, 0, 0xFF};
+    device->SetTexture(0, first);
+    EXPECT_EQ(draw(true, plat::kTexAddressWrap), red) << "wrapped";
+    EXPECT_EQ(draw(true, plat::kTexAddressWrap), red) << "the same again";
+    EXPECT_EQ(draw(true, plat::kTexAddressClamp), green) << "clamped";
+    EXPECT_EQ(draw(false, plat::kTexAddressWrap), red) << "the fixed-function program, wrapped";
+    EXPECT_EQ(draw(true, plat::kTexAddressClamp), green) << "clamped after the fixed-function program";
+    EXPECT_EQ(draw(false, plat::kTexAddressClamp), green) << "the fixed-function program, clamped";
+    device->SetTexture(0, nullptr);
+    EXPECT_EQ(draw(true, plat::kTexAddressWrap), (std::array<int, 3>{0, 0, 0})) << "no texture: black";
+    device->SetTexture(0, first);
+    device->DestroyTexture(first);
+    plat::GfxTexture* second = device->CreateTexture(1, 1, blue);
+    ASSERT_NE(second, nullptr);
+    device->SetTexture(0, second);
+    EXPECT_EQ(draw(true, plat::kTexAddressWrap), blueColor) << "the texture made after the first went";
+    EXPECT_EQ(draw(false, plat::kTexAddressWrap), blueColor) << "and through the fixed-function program";
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyTexture(second);
+    device->DestroyProgram(vertex);
     device->DestroyProgram(pixel);
 }
 
