@@ -29,7 +29,7 @@ const char* const kOutOfMemoryError = "XML Parse Error - out of memory";
 const char* const kTooLargeError = "XML Parse Error - document too large";
 
 // Character classes, one table lookup each.
-enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4, kStringStop = 8, kTextStop = 16 };
+enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4, kStringStop = 8, kTextStop = 16, kTextMark = 32 };
 struct CharTable {
     std::uint8_t mClass[256] = {};
     constexpr CharTable() {
@@ -44,6 +44,8 @@ struct CharTable {
             if (c == '"' || c == '\'' || c == '&' || c == 0) bits |= kStringStop;
             // What ends a text run: markup, the byte of 255, a zero.
             if (c == '<' || c == 0xFF || c == 0) bits |= kTextStop;
+            // What a text run's scan notes on its way: those and an entity's "&".
+            if (c == '<' || c == 0xFF || c == 0 || c == '&') bits |= kTextMark;
             mClass[c] = bits;
         }
     }
@@ -439,10 +441,20 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
     // The run ends at the first "<" or byte of 255, or at the end: one pass, as runs are
     // mostly short. A zero inside the document does not end it; the one after the end,
     // or the byte of 255 mEnd stands at, does.
+    // The scan notes whether the characters hold an "&" or a zero, so that only a run with
+    // one is searched for entities or cut at its first zero.
     char* stop = from;
+    bool entity = false;
+    bool zero = false;
     for (;;) {
-        while (!Is(*stop, kTextStop)) ++stop;
-        if (*stop != '\0' || stop >= mEnd) break;
+        while (!Is(*stop, kTextMark)) ++stop;
+        if (*stop == '&') {
+            entity = true;
+        } else if (*stop != '\0' || stop >= mEnd) {
+            break;
+        } else {
+            zero = true;
+        }
         ++stop;
     }
     const std::size_t total = token.mLength + static_cast<std::size_t>(stop - from);
@@ -464,12 +476,14 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
         CountLinesTo(from);
         std::memmove(run, token.mText, token.mLength);
     }
+    // The text of any token but a string (a name, a markup character) holds neither.
+    const bool plainToken = token.mKind != kXMLToken_String;
     std::uint32_t decoded = static_cast<std::uint32_t>(total);
-    if (std::memchr(run, '&', total)) {
+    if (plainToken ? entity : std::memchr(run, '&', total) != nullptr) {
         CountLinesTo(stop);
         decoded = DecodeEntities(run, decoded);
     }
-    SetFixed(token, kXMLToken_Text, run, TextLength(run, decoded));
+    SetFixed(token, kXMLToken_Text, run, plainToken && !zero ? decoded : TextLength(run, decoded));
 }
 
 // ---- KQXMLParser ----

@@ -296,6 +296,9 @@ TEST(XMLFile, TextRunsAndEndTagsOfEveryShape) {
         {"<a>x</ a>", true, "x"},
         {"<a>x</a\n\t>", true, "x"},
         {"<a><b>in</b >tail</a>", true, "tail"},
+        {"<a>fish &amp; chips &lt;3</a>", true, "fish & chips <3"},
+        {"<a>'x&amp;amp;'y</a>", true, "x&y"},  // a string's decoded text is decoded again with its run
+        {std::string("<a>x&amp;\0y</a>", 16), true, "x&"},
         {"<a>x\xFFy</a>", false, nullptr},
         {"<a>x</a", false, nullptr},
         {"<a>x</>", false, nullptr},
