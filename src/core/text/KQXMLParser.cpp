@@ -682,28 +682,33 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
 }
 
 void KQXMLParser::ParseAttribute() {
-    const Span name{mToken.mText, mToken.mLength};
+    // The name and the value are held as plain values until they are stored: a span of
+    // them built on the stack is stored in parts and read back whole, which stalls.
+    const char* const name = mToken.mText;
+    const std::uint32_t nameLength = mToken.mLength;
     if (mLexan.ReadPlainAssignment(mToken)) {
         // The equals sign and the value in one step, the usual form.
-        const Span value{mToken.mText, mToken.mLength, true};
+        const char* const value = mToken.mText;
+        const std::uint32_t valueLength = mToken.mLength;
         // Mostly the next attribute's name follows.
         if (!mLexan.ReadPlainName(mToken)) Advance();
         if (mError) return;
-        mLexan.EndNameText(name.mText, name.mLength);
-        mAttributeSpans.push_back(name);
-        mAttributeSpans.push_back(value);
+        mLexan.EndNameText(name, nameLength);
+        mAttributeSpans.push_back(Span{name, nameLength});
+        mAttributeSpans.push_back(Span{value, valueLength, true});
         return;
     }
     Advance();
     if (!Expect(kXMLToken_Equals) || mError) return;
     const bool quoted = mToken.mKind == kXMLToken_String;
     if (quoted) mLexan.EndStringText(mToken);
-    const Span value{mToken.mText, mToken.mLength, quoted};
+    const char* const value = mToken.mText;
+    const std::uint32_t valueLength = mToken.mLength;
     Advance();
     if (mError) return;
-    mLexan.EndNameText(name.mText, name.mLength);
-    mAttributeSpans.push_back(name);
-    mAttributeSpans.push_back(value);
+    mLexan.EndNameText(name, nameLength);
+    mAttributeSpans.push_back(Span{name, nameLength});
+    mAttributeSpans.push_back(Span{value, valueLength, quoted});
 }
 
 void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
