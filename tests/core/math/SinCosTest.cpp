@@ -77,6 +77,18 @@ TEST(SinCos, TheBlockGivesEachAnglesOwnResult) {
             EXPECT_EQ(Bits(cosines[j]), Bits(c)) << angles[j];
         }
     }
+    // Ordinary angles over many turns either way, in every lane.
+    for (int i = -20000; i < 20000; i += 8) {
+        float angles[8], sines[8], cosines[8];
+        for (int j = 0; j < 8; ++j) angles[j] = static_cast<float>(i + j) * 0.0137f + 0.001f * static_cast<float>(j);
+        KQSinCosBlock(angles, sines, cosines);
+        for (int j = 0; j < 8; ++j) {
+            float s = 0.0f, c = 0.0f;
+            KQSinCos(angles[j], s, c);
+            ASSERT_EQ(Bits(sines[j]), Bits(s)) << angles[j];
+            ASSERT_EQ(Bits(cosines[j]), Bits(c)) << angles[j];
+        }
+    }
 }
 
 }  // namespace
