@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
@@ -53,6 +57,7 @@ struct KeyPairs {
     template <class Value>
     KeyPairs(const float* times, std::int32_t count, float start, Value value) {
         const std::int32_t pairs = KeyCount(count) - 1;
+        usedPairs = pairs > 0 ? pairs : 0;
         for (std::int32_t k = 0; k < kPairs; ++k) {
             const bool used = k < pairs;
             from[k] = used ? times[k] : std::numeric_limits<float>::infinity();
@@ -119,6 +124,7 @@ struct KeyPairs {
     float divisor[kSlots] = {1.0f, 1.0f, 1.0f, 1.0f};
     float reciprocal[kSlots] = {};
     bool multiplies = true;
+    std::int32_t usedPairs = 0;  // the pairs from the first on that keys make; the others hold no position
 };
 
 KeyPairs<1> ScalarKeys(const float* times, const float* values, std::int32_t count, float start) {
@@ -178,6 +184,143 @@ struct Animation {
     // colour's pairs and weights serve it.
     bool alphaSharesColourKeys = false;
 };
+
+#if defined(__SSE2__)
+// Four particles side by side in SSE2 vectors: each step is the IEEE operation the scalar
+// form above does (a product, a quotient, a comparison, a choice made with a mask), in the
+// same order, so every lane gives that form's bits.
+
+// mask ? a : b.
+inline __m128 Choose(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// What a key table gives four positions: each lane's pair (its start time, the divisor or
+// reciprocal its weight takes, whether its keys are apart) and its values, C channels.
+template <int C>
+struct PairLanes {
+    __m128 from, scale, apart;
+    __m128 first[C], second[C];
+};
+
+// A key table in vectors whose four lanes are equal. C channels: a table's own, and (for
+// alpha over the colour's key times) another's at the same times.
+template <int C>
+struct KeyLanes {
+    static constexpr std::int32_t kSlots = KeyPairs<1>::kSlots;
+    static constexpr std::int32_t kNone = KeyPairs<1>::kNone;
+
+    template <int D>
+    explicit KeyLanes(const KeyPairs<D>& keys) : pairs(keys.usedPairs), multiplies(keys.multiplies) {
+        for (std::int32_t k = 0; k < kSlots; ++k) {
+            from[k] = _mm_set1_ps(keys.from[k]);
+            to[k] = _mm_set1_ps(keys.to[k]);
+            scale[k] = _mm_set1_ps(keys.multiplies ? keys.reciprocal[k] : keys.divisor[k]);
+            apart[k] = _mm_castsi128_ps(_mm_set1_epi32(keys.apart[k] ? -1 : 0));
+            for (int c = 0; c < C; ++c) first[c][k] = second[c][k] = _mm_setzero_ps();
+        }
+        for (int c = 0; c < D && c < C; ++c) Channel(c, keys, c);
+    }
+    // Channel c from channel `source` of a table with the same key times.
+    template <int D>
+    void Channel(int c, const KeyPairs<D>& keys, int source) {
+        for (std::int32_t k = 0; k < kSlots; ++k) {
+            first[c][k] = _mm_set1_ps(keys.first[source][k]);
+            second[c][k] = _mm_set1_ps(keys.second[source][k]);
+        }
+    }
+
+    // The pair of each lane as Find chooses it: the last that holds the position, else the
+    // one for no pair. Lanes that all agree take it whole.
+    void Find(__m128 u, PairLanes<C>& pair) const {
+        Take(kNone, pair);
+        for (std::int32_t k = 0; k < pairs; ++k) {
+            const __m128 holds = _mm_and_ps(_mm_cmple_ps(from[k], u), _mm_cmple_ps(u, to[k]));
+            const int lanes = _mm_movemask_ps(holds);
+            if (lanes == 0) continue;
+            if (lanes == 0xF) {
+                Take(k, pair);
+                continue;
+            }
+            pair.from = Choose(holds, from[k], pair.from);
+            pair.scale = Choose(holds, scale[k], pair.scale);
+            pair.apart = Choose(holds, apart[k], pair.apart);
+            for (int c = 0; c < C; ++c) {
+                pair.first[c] = Choose(holds, first[c][k], pair.first[c]);
+                pair.second[c] = Choose(holds, second[c][k], pair.second[c]);
+            }
+        }
+    }
+    void Take(std::int32_t k, PairLanes<C>& pair) const {
+        pair.from = from[k];
+        pair.scale = scale[k];
+        pair.apart = apart[k];
+        for (int c = 0; c < C; ++c) {
+            pair.first[c] = first[c][k];
+            pair.second[c] = second[c][k];
+        }
+    }
+    // As Weight and Blend.
+    __m128 Weight(const PairLanes<C>& pair, __m128 u) const {
+        const __m128 offset = _mm_sub_ps(u, pair.from);
+        return multiplies ? _mm_mul_ps(offset, pair.scale) : _mm_div_ps(offset, pair.scale);
+    }
+    static __m128 Blend(const PairLanes<C>& pair, int c, __m128 w) {
+        const __m128 blended = _mm_add_ps(_mm_mul_ps(w, pair.second[c]),
+                                          _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), pair.first[c]));
+        return Choose(pair.apart, blended, pair.first[c]);
+    }
+    __m128 Value(__m128 u) const {
+        PairLanes<C> pair;
+        Find(u, pair);
+        return Blend(pair, 0, Weight(pair, u));
+    }
+
+    __m128 from[kSlots], to[kSlots], scale[kSlots], apart[kSlots];
+    __m128 first[C][kSlots], second[C][kSlots];
+    std::int32_t pairs;
+    bool multiplies;
+};
+
+// KeyPositions for four particles.
+inline __m128 KeyPositions4(const float* age, const float* lifetime, std::int32_t cycle, float period) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 u = zero;
+    if (cycle == 0) {
+        const __m128 span = _mm_loadu_ps(lifetime);
+        const __m128 lives = _mm_cmpgt_ps(span, zero);
+        u = _mm_and_ps(lives, _mm_div_ps(_mm_loadu_ps(age), Choose(lives, span, one)));
+    } else if (period > 0.0f) {
+        alignas(16) float remainder[4];
+        for (int j = 0; j < 4; ++j) remainder[j] = std::fmod(age[j], period);
+        u = _mm_div_ps(_mm_load_ps(remainder), _mm_set1_ps(period));
+    }
+    // max(0, u) is u < 0 ? 0 : u, and min(1, u) is u > 1 ? 1 : u (a NaN stays).
+    return _mm_min_ps(one, _mm_max_ps(zero, u));
+}
+
+// KQColor::ToARGB of four colours.
+inline __m128i PackARGB(__m128 red, __m128 green, __m128 blue, __m128 alpha) {
+    const auto byte = [](__m128 channel) {
+        // max(x, 0) is x > 0 ? x : 0 (NaN to 0), min(x, 255) is x < 255 ? x : 255.
+        const __m128 held = _mm_min_ps(_mm_max_ps(_mm_mul_ps(channel, _mm_set1_ps(255.0f)), _mm_setzero_ps()),
+                                       _mm_set1_ps(255.0f));
+        const __m128 round = _mm_set1_ps(12582912.0f);
+        return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(held, round), round));
+    };
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(byte(alpha), 24), _mm_slli_epi32(byte(red), 16)),
+                        _mm_or_si128(_mm_slli_epi32(byte(green), 8), byte(blue)));
+}
+
+// The Animation's tables in vectors; alpha rides on the colour's pairs when it shares
+// their key times.
+struct AnimationLanes {
+    explicit AnimationLanes(const Animation& keys) : size(keys.size), alpha(keys.alpha), colour(keys.colour) {
+        if (keys.alphaSharesColourKeys) colour.Channel(3, keys.alpha, 0);
+    }
+    KeyLanes<1> size, alpha;
+    KeyLanes<4> colour;
+};
+#endif
 
 float R() { return gRandom.UnitFloat(__FILE__, __LINE__); }
 float R2() { return gRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
@@ -469,13 +612,101 @@ void KQParticleSystem::Move(KQPointVertex* points, std::uint32_t live, float dt,
 }
 
 void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float dt) {
-    constexpr int N = static_cast<int>(kBlock);
     const Animation keys(mDef);
     float* spinAngle = mSpinAngle.data();
     float* age = mAge.data();
     const float* spinRate = mSpinRate.data();
     const float* lifetime = mLifetime.data();
     const float* baseSize = mBaseSize.data();
+#if defined(__SSE2__)
+    // Four particles at a time; the arrays are padded, so the last four may run past the
+    // live ones, whose lanes are not stored.
+    const AnimationLanes tables(keys);
+    const __m128 step = _mm_set1_ps(dt);
+    const __m128 turn = _mm_set1_ps(kTwoPi);
+    // The point's size, rotation, cosine and sine follow one another, and so do a colour's
+    // four channels: each is one store of four lanes.
+    static_assert(sizeof(KQPointVertex) == sizeof(KQVertex) + 5 * sizeof(float) && sizeof(KQColor) == 4 * sizeof(float));
+    for (std::uint32_t first = 0; first < live; first += 4) {
+        const std::uint32_t lanes = live - first < 4 ? live - first : 4;
+        const __m128 before = _mm_loadu_ps(spinAngle + first);
+        const __m128 turned = _mm_add_ps(before, _mm_mul_ps(_mm_loadu_ps(spinRate + first), step));
+        const __m128 angle = Choose(_mm_cmpgt_ps(turned, turn), _mm_sub_ps(turned, turn), turned);
+        __m128 sine, cosine;
+        // A live particle's point holds the sine and cosine of its spin angle: four whose
+        // angles kept their bits (no spin) keep them too.
+        const bool still = lanes == 4 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(angle),
+                                                                          _mm_castps_si128(before))) == 0xFFFF;
+        if (still) {
+            const KQPointVertex* p = points + first;
+            sine = _mm_setr_ps(p[0].rotationSin, p[1].rotationSin, p[2].rotationSin, p[3].rotationSin);
+            cosine = _mm_setr_ps(p[0].rotationCos, p[1].rotationCos, p[2].rotationCos, p[3].rotationCos);
+        } else {
+            KQSinCos4(angle, sine, cosine);
+        }
+
+        const float* const a = age + first;
+        const float* const l = lifetime + first;
+        __m128 sizeU = _mm_setzero_ps(), colourU = sizeU, alphaU = sizeU;
+        if (keys.sizeKeyed) sizeU = KeyPositions4(a, l, keys.sizeCycle, keys.sizePeriod);
+        if (keys.colourKeyed) {
+            colourU = keys.colourSharesSize ? sizeU : KeyPositions4(a, l, keys.colourCycle, keys.colourPeriod);
+        }
+        if (keys.alphaKeyed) {
+            alphaU = keys.alphaSharesSize     ? sizeU
+                     : keys.alphaSharesColour ? colourU
+                                              : KeyPositions4(a, l, keys.alphaCycle, keys.alphaPeriod);
+        }
+        __m128 size = _mm_set1_ps(keys.size0);
+        __m128 red = _mm_set1_ps(keys.colour0.x), green = _mm_set1_ps(keys.colour0.y);
+        __m128 blue = _mm_set1_ps(keys.colour0.z), alpha = _mm_set1_ps(keys.alpha0);
+        if (keys.sizeKeyed) size = tables.size.Value(sizeU);
+        if (keys.colourKeyed) {
+            PairLanes<4> pair;
+            tables.colour.Find(colourU, pair);
+            const __m128 w = tables.colour.Weight(pair, colourU);
+            red = KeyLanes<4>::Blend(pair, 0, w);
+            green = KeyLanes<4>::Blend(pair, 1, w);
+            blue = KeyLanes<4>::Blend(pair, 2, w);
+            if (keys.alphaSharesColourKeys) alpha = KeyLanes<4>::Blend(pair, 3, w);
+        }
+        if (keys.alphaKeyed && !keys.alphaSharesColourKeys) alpha = tables.alpha.Value(alphaU);
+        size = _mm_mul_ps(size, _mm_loadu_ps(baseSize + first));
+        alignas(16) std::uint32_t packed[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(packed), PackARGB(red, green, blue, alpha));
+
+        __m128 sprite0 = size, sprite1 = angle, sprite2 = cosine, sprite3 = sine;
+        _MM_TRANSPOSE4_PS(sprite0, sprite1, sprite2, sprite3);
+        _MM_TRANSPOSE4_PS(red, green, blue, alpha);
+        const auto store = [&](std::uint32_t j, __m128 sprite, __m128 colour) {
+            KQPointVertex& point = points[first + j];
+            _mm_storeu_ps(&point.size, sprite);
+            _mm_storeu_ps(&point.color.r, colour);
+            point.packedColor = packed[j];
+        };
+        const __m128 older = _mm_add_ps(_mm_loadu_ps(a), step);
+        if (lanes == 4) {
+            store(0, sprite0, red);
+            store(1, sprite1, green);
+            store(2, sprite2, blue);
+            store(3, sprite3, alpha);
+            _mm_storeu_ps(spinAngle + first, angle);
+            _mm_storeu_ps(age + first, older);
+            continue;
+        }
+        const __m128 sprites[4] = {sprite0, sprite1, sprite2, sprite3};
+        const __m128 colours[4] = {red, green, blue, alpha};
+        alignas(16) float angles[4], ages[4];
+        _mm_store_ps(angles, angle);
+        _mm_store_ps(ages, older);
+        for (std::uint32_t j = 0; j < lanes; ++j) {
+            store(j, sprites[j], colours[j]);
+            spinAngle[first + j] = angles[j];
+            age[first + j] = ages[j];
+        }
+    }
+#else
+    constexpr int N = static_cast<int>(kBlock);
     // Whole blocks are worked even past the live particles (the arrays are padded); only
     // the live lanes are stored.
     for (std::uint32_t first = 0; first < live; first += kBlock) {
@@ -556,6 +787,7 @@ void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float 
             age[first + j] += dt;
         }
     }
+#endif
 }
 
 void KQParticleSystem::Birth(std::uint32_t u, float dt, const KQTransform& transform) {
