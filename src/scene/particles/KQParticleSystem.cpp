@@ -211,11 +211,12 @@ struct KeyLanes {
     template <int D>
     explicit KeyLanes(const KeyPairs<D>& keys) : pairs(keys.usedPairs), multiplies(keys.multiplies) {
         for (std::int32_t k = 0; k < kSlots; ++k) {
-            from[k] = _mm_set1_ps(keys.from[k]);
+            PairLanes<C>& pair = slot[k];
+            pair.from = _mm_set1_ps(keys.from[k]);
             to[k] = _mm_set1_ps(keys.to[k]);
-            scale[k] = _mm_set1_ps(keys.multiplies ? keys.reciprocal[k] : keys.divisor[k]);
-            apart[k] = _mm_castsi128_ps(_mm_set1_epi32(keys.apart[k] ? -1 : 0));
-            for (int c = 0; c < C; ++c) first[c][k] = second[c][k] = _mm_setzero_ps();
+            pair.scale = _mm_set1_ps(keys.multiplies ? keys.reciprocal[k] : keys.divisor[k]);
+            pair.apart = _mm_castsi128_ps(_mm_set1_epi32(keys.apart[k] ? -1 : 0));
+            for (int c = 0; c < C; ++c) pair.first[c] = pair.second[c] = _mm_setzero_ps();
         }
         for (int c = 0; c < D && c < C; ++c) Channel(c, keys, c);
     }
@@ -223,40 +224,36 @@ struct KeyLanes {
     template <int D>
     void Channel(int c, const KeyPairs<D>& keys, int source) {
         for (std::int32_t k = 0; k < kSlots; ++k) {
-            first[c][k] = _mm_set1_ps(keys.first[source][k]);
-            second[c][k] = _mm_set1_ps(keys.second[source][k]);
+            slot[k].first[c] = _mm_set1_ps(keys.first[source][k]);
+            slot[k].second[c] = _mm_set1_ps(keys.second[source][k]);
         }
     }
 
     // The pair of each lane as Find chooses it: the last that holds the position, else the
-    // one for no pair. Lanes that all agree take it whole.
-    void Find(__m128 u, PairLanes<C>& pair) const {
-        Take(kNone, pair);
+    // one for no pair. When the four agree, that pair's own slot; otherwise `mixed`, chosen
+    // lane by lane with masks (no branch on which lanes, which would be a guess).
+    const PairLanes<C>& Find(__m128 u, PairLanes<C>& mixed) const {
+        __m128 holds[kSlots];
+        __m128i index = _mm_set1_epi32(kNone);
         for (std::int32_t k = 0; k < pairs; ++k) {
-            const __m128 holds = _mm_and_ps(_mm_cmple_ps(from[k], u), _mm_cmple_ps(u, to[k]));
-            const int lanes = _mm_movemask_ps(holds);
-            if (lanes == 0) continue;
-            if (lanes == 0xF) {
-                Take(k, pair);
-                continue;
-            }
-            pair.from = Choose(holds, from[k], pair.from);
-            pair.scale = Choose(holds, scale[k], pair.scale);
-            pair.apart = Choose(holds, apart[k], pair.apart);
+            holds[k] = _mm_and_ps(_mm_cmple_ps(slot[k].from, u), _mm_cmple_ps(u, to[k]));
+            const __m128i mask = _mm_castps_si128(holds[k]);
+            index = _mm_or_si128(_mm_and_si128(mask, _mm_set1_epi32(k)), _mm_andnot_si128(mask, index));
+        }
+        const __m128i firstLane = _mm_shuffle_epi32(index, 0);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(index, firstLane)) == 0xFFFF) return slot[_mm_cvtsi128_si32(index)];
+        mixed = slot[kNone];
+        for (std::int32_t k = 0; k < pairs; ++k) {
+            const PairLanes<C>& pair = slot[k];
+            mixed.from = Choose(holds[k], pair.from, mixed.from);
+            mixed.scale = Choose(holds[k], pair.scale, mixed.scale);
+            mixed.apart = Choose(holds[k], pair.apart, mixed.apart);
             for (int c = 0; c < C; ++c) {
-                pair.first[c] = Choose(holds, first[c][k], pair.first[c]);
-                pair.second[c] = Choose(holds, second[c][k], pair.second[c]);
+                mixed.first[c] = Choose(holds[k], pair.first[c], mixed.first[c]);
+                mixed.second[c] = Choose(holds[k], pair.second[c], mixed.second[c]);
             }
         }
-    }
-    void Take(std::int32_t k, PairLanes<C>& pair) const {
-        pair.from = from[k];
-        pair.scale = scale[k];
-        pair.apart = apart[k];
-        for (int c = 0; c < C; ++c) {
-            pair.first[c] = first[c][k];
-            pair.second[c] = second[c][k];
-        }
+        return mixed;
     }
     // As Weight and Blend.
     __m128 Weight(const PairLanes<C>& pair, __m128 u) const {
@@ -269,13 +266,13 @@ struct KeyLanes {
         return Choose(pair.apart, blended, pair.first[c]);
     }
     __m128 Value(__m128 u) const {
-        PairLanes<C> pair;
-        Find(u, pair);
+        PairLanes<C> mixed;
+        const PairLanes<C>& pair = Find(u, mixed);
         return Blend(pair, 0, Weight(pair, u));
     }
 
-    __m128 from[kSlots], to[kSlots], scale[kSlots], apart[kSlots];
-    __m128 first[C][kSlots], second[C][kSlots];
+    PairLanes<C> slot[kSlots];
+    __m128 to[kSlots];
     std::int32_t pairs;
     bool multiplies;
 };
@@ -553,6 +550,22 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
     }
     const float T = tau * scale;
 
+#if defined(__SSE2__)
+    // Four at a time to the next that dies (the arrays are padded; lanes past the live
+    // particles are left out), which takes the last one's place and is looked at again.
+    const __m128 step = _mm_set1_ps(dt);
+    for (std::uint32_t i = 0; i < mNumberOfUsedParticles;) {
+        const std::uint32_t lanes = mNumberOfUsedParticles - i < 4 ? mNumberOfUsedParticles - i : 4;
+        const __m128 older = _mm_add_ps(_mm_loadu_ps(mAge.data() + i), step);
+        const int dies = _mm_movemask_ps(_mm_cmpgt_ps(older, _mm_loadu_ps(mLifetime.data() + i))) & ((1 << lanes) - 1);
+        if (dies == 0) {
+            i += lanes;
+            continue;
+        }
+        i += static_cast<std::uint32_t>(std::countr_zero(static_cast<unsigned>(dies)));
+        RemoveParticle(i);
+    }
+#else
     for (std::uint32_t i = 0; i < mNumberOfUsedParticles;) {
         if (mAge[i] + dt > mLifetime[i]) {
             RemoveParticle(i);
@@ -560,6 +573,7 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
             ++i;
         }
     }
+#endif
 
     KQPointVertex* points = mPointModel->GetPoints();
     const std::uint32_t live =
@@ -662,8 +676,8 @@ void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float 
         __m128 blue = _mm_set1_ps(keys.colour0.z), alpha = _mm_set1_ps(keys.alpha0);
         if (keys.sizeKeyed) size = tables.size.Value(sizeU);
         if (keys.colourKeyed) {
-            PairLanes<4> pair;
-            tables.colour.Find(colourU, pair);
+            PairLanes<4> mixed;
+            const PairLanes<4>& pair = tables.colour.Find(colourU, mixed);
             const __m128 w = tables.colour.Weight(pair, colourU);
             red = KeyLanes<4>::Blend(pair, 0, w);
             green = KeyLanes<4>::Blend(pair, 1, w);
