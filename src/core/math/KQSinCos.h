@@ -1,14 +1,16 @@
 // KQSinCos: the sine and cosine of one float angle together, without a library call, for
 // loops that turn many things a frame (particle spin and point sprites); KQSinCosBlock does
-// a fixed block of angles side by side (four at a time in SSE2 vectors, KQSinCos4) with the
-// same results.
+// a fixed block of angles side by side (four at a time in SSE2 vectors, KQSinCos4, or in one
+// AVX2 vector, KQSinCos4Wide) with the same results.
 #pragma once
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -127,17 +129,13 @@ inline void PairSinCos(__m128d x, __m128d& sine, __m128d& cosine) {
 
 }  // namespace KQSinCosDetail
 
-// The sines and cosines of four angles, each as KQSinCos gives it: two pairs in double,
-// then the zero and out-of-range lanes (rare) redone one at a time.
-inline void KQSinCos4(__m128 angles, __m128& sines, __m128& cosines) {
-    __m128d sLow, cLow, sHigh, cHigh;
-    KQSinCosDetail::PairSinCos(_mm_cvtps_pd(angles), sLow, cLow);
-    KQSinCosDetail::PairSinCos(_mm_cvtps_pd(_mm_movehl_ps(angles, angles)), sHigh, cHigh);
-    sines = _mm_movelh_ps(_mm_cvtpd_ps(sLow), _mm_cvtpd_ps(sHigh));
-    cosines = _mm_movelh_ps(_mm_cvtpd_ps(cLow), _mm_cvtpd_ps(cHigh));
+namespace KQSinCosDetail {
+
+// The zero and out-of-range lanes (rare) of four results redone one at a time.
+[[gnu::always_inline]] inline void RedoSpecial(__m128 angles, __m128& sines, __m128& cosines) {
     const __m128 magnitude = _mm_and_ps(angles, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
     // Not below the range (NaN included), or zero.
-    const __m128 special = _mm_or_ps(_mm_cmpnlt_ps(magnitude, _mm_set1_ps(static_cast<float>(KQSinCosDetail::kInRange))),
+    const __m128 special = _mm_or_ps(_mm_cmpnlt_ps(magnitude, _mm_set1_ps(static_cast<float>(kInRange))),
                                      _mm_cmpeq_ps(angles, _mm_setzero_ps()));
     const int lanes = _mm_movemask_ps(special);
     if (lanes == 0) return;
@@ -150,6 +148,68 @@ inline void KQSinCos4(__m128 angles, __m128& sines, __m128& cosines) {
     }
     sines = _mm_load_ps(s);
     cosines = _mm_load_ps(c);
+}
+
+}  // namespace KQSinCosDetail
+
+// The sines and cosines of four angles, each as KQSinCos gives it: two pairs in double,
+// then the zero and out-of-range lanes redone one at a time.
+inline void KQSinCos4(__m128 angles, __m128& sines, __m128& cosines) {
+    __m128d sLow, cLow, sHigh, cHigh;
+    KQSinCosDetail::PairSinCos(_mm_cvtps_pd(angles), sLow, cLow);
+    KQSinCosDetail::PairSinCos(_mm_cvtps_pd(_mm_movehl_ps(angles, angles)), sHigh, cHigh);
+    sines = _mm_movelh_ps(_mm_cvtpd_ps(sLow), _mm_cvtpd_ps(sHigh));
+    cosines = _mm_movelh_ps(_mm_cvtpd_ps(cLow), _mm_cvtpd_ps(cHigh));
+    KQSinCosDetail::RedoSpecial(angles, sines, cosines);
+}
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same four in one vector of four doubles, for machines with AVX2 (the caller checks,
+// KQHasAVX2): the same operations, so the same bits. AVX2 brings no fused multiply-add, so
+// no product and sum are ever made one step.
+[[gnu::target("avx2")]] inline void KQSinCos4Wide(__m128 angles, __m128& sines, __m128& cosines) {
+    const __m256d x = _mm256_cvtps_pd(angles);
+    const __m256d kRoundQuad = _mm256_set1_pd(6755399441055744.0);
+    const __m256d rounded = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(6.36619772367581382433e-01)), kRoundQuad);
+    const __m256i quarterBits = _mm256_castpd_si256(rounded);
+    const __m256d quarter = _mm256_sub_pd(rounded, kRoundQuad);
+    const __m256d r = _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(quarter, _mm256_set1_pd(1.57079632673412561417e+00))),
+                                    _mm256_mul_pd(quarter, _mm256_set1_pd(6.07710050650619224932e-11)));
+    const __m256d z = _mm256_mul_pd(r, r);
+    const __m256d z2 = _mm256_mul_pd(z, z);
+    const __m256d z4 = _mm256_mul_pd(z2, z2);
+    // a + z x b, as each term pair of the polynomials (a lambda would not take the target).
+    const __m256d sLow = _mm256_add_pd(_mm256_set1_pd(-1.66666666666666324348e-01), _mm256_mul_pd(z, _mm256_set1_pd(8.33333333332248946124e-03)));
+    const __m256d sMid = _mm256_add_pd(_mm256_set1_pd(-1.98412698298579493134e-04), _mm256_mul_pd(z, _mm256_set1_pd(2.75573137070700676789e-06)));
+    const __m256d sHigh = _mm256_add_pd(_mm256_set1_pd(-2.50507602534068634195e-08), _mm256_mul_pd(z, _mm256_set1_pd(1.58969099521155010221e-10)));
+    const __m256d sSum = _mm256_add_pd(_mm256_add_pd(sLow, _mm256_mul_pd(z2, sMid)), _mm256_mul_pd(z4, sHigh));
+    const __m256d s = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, z), sSum));
+    const __m256d cLow = _mm256_add_pd(_mm256_set1_pd(4.16666666666666019037e-02), _mm256_mul_pd(z, _mm256_set1_pd(-1.38888888888741095749e-03)));
+    const __m256d cMid = _mm256_add_pd(_mm256_set1_pd(2.48015872894767294178e-05), _mm256_mul_pd(z, _mm256_set1_pd(-2.75573143513906633035e-07)));
+    const __m256d cHigh = _mm256_add_pd(_mm256_set1_pd(2.08757232129817482790e-09), _mm256_mul_pd(z, _mm256_set1_pd(-1.13596475577881948265e-11)));
+    const __m256d cSum = _mm256_add_pd(_mm256_add_pd(cLow, _mm256_mul_pd(z2, cMid)), _mm256_mul_pd(z4, cHigh));
+    const __m256d c = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_set1_pd(0.5), z)),
+                                    _mm256_mul_pd(z2, cSum));
+
+    const __m256i sBits = _mm256_castpd_si256(s);
+    const __m256i cBits = _mm256_castpd_si256(c);
+    const __m256i one = _mm256_set1_epi64x(1);
+    const __m256i two = _mm256_set1_epi64x(2);
+    const __m256i swap = _mm256_sub_epi64(_mm256_setzero_si256(), _mm256_and_si256(quarterBits, one));
+    const __m256i sineSign = _mm256_slli_epi64(_mm256_and_si256(quarterBits, two), 62);
+    const __m256i cosineSign = _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(quarterBits, one), two), 62);
+    const __m256i sine = _mm256_xor_si256(_mm256_or_si256(_mm256_andnot_si256(swap, sBits), _mm256_and_si256(cBits, swap)), sineSign);
+    const __m256i cosine = _mm256_xor_si256(_mm256_or_si256(_mm256_andnot_si256(swap, cBits), _mm256_and_si256(sBits, swap)), cosineSign);
+    sines = _mm256_cvtpd_ps(_mm256_castsi256_pd(sine));
+    cosines = _mm256_cvtpd_ps(_mm256_castsi256_pd(cosine));
+    KQSinCosDetail::RedoSpecial(angles, sines, cosines);
+}
+
+// Whether this machine runs AVX2 code (asked once).
+inline bool KQHasAVX2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 }
 #endif
 

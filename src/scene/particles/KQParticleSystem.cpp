@@ -232,7 +232,7 @@ struct KeyLanes {
     // The pair of each lane as Find chooses it: the last that holds the position, else the
     // one for no pair. When the four agree, that pair's own slot; otherwise `mixed`, chosen
     // lane by lane with masks (no branch on which lanes, which would be a guess).
-    const PairLanes<C>& Find(__m128 u, PairLanes<C>& mixed) const {
+    [[gnu::always_inline]] const PairLanes<C>& Find(__m128 u, PairLanes<C>& mixed) const {
         __m128 holds[kSlots];
         __m128i index = _mm_set1_epi32(kNone);
         for (std::int32_t k = 0; k < pairs; ++k) {
@@ -265,7 +265,7 @@ struct KeyLanes {
                                           _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), pair.first[c]));
         return Choose(pair.apart, blended, pair.first[c]);
     }
-    __m128 Value(__m128 u) const {
+    [[gnu::always_inline]] __m128 Value(__m128 u) const {
         PairLanes<C> mixed;
         const PairLanes<C>& pair = Find(u, mixed);
         return Blend(pair, 0, Weight(pair, u));
@@ -625,14 +625,28 @@ void KQParticleSystem::Move(KQPointVertex* points, std::uint32_t live, float dt,
     }
 }
 
-void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float dt) {
-    const Animation keys(mDef);
-    float* spinAngle = mSpinAngle.data();
-    float* age = mAge.data();
-    const float* spinRate = mSpinRate.data();
-    const float* lifetime = mLifetime.data();
-    const float* baseSize = mBaseSize.data();
 #if defined(__SSE2__)
+namespace {
+
+// The particle arrays Animate reads and writes.
+struct ParticleLanes {
+    float* spinAngle;
+    float* age;
+    const float* spinRate;
+    const float* lifetime;
+    const float* baseSize;
+};
+
+// Animate's work four particles at a time; kWide takes the sines and cosines four in one
+// AVX2 vector (the rest is the same code, compiled for that machine where the caller is).
+template <bool kWide>
+[[gnu::always_inline]] inline void AnimateFours(const Animation& keys, const ParticleLanes& particles,
+                                                KQPointVertex* points, std::uint32_t live, float dt) {
+    float* const spinAngle = particles.spinAngle;
+    float* const age = particles.age;
+    const float* const spinRate = particles.spinRate;
+    const float* const lifetime = particles.lifetime;
+    const float* const baseSize = particles.baseSize;
     // Four particles at a time; the arrays are padded, so the last four may run past the
     // live ones, whose lanes are not stored.
     const AnimationLanes tables(keys);
@@ -656,7 +670,11 @@ void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float 
             sine = _mm_setr_ps(p[0].rotationSin, p[1].rotationSin, p[2].rotationSin, p[3].rotationSin);
             cosine = _mm_setr_ps(p[0].rotationCos, p[1].rotationCos, p[2].rotationCos, p[3].rotationCos);
         } else {
-            KQSinCos4(angle, sine, cosine);
+            if constexpr (kWide) {
+                KQSinCos4Wide(angle, sine, cosine);
+            } else {
+                KQSinCos4(angle, sine, cosine);
+            }
         }
 
         const float* const a = age + first;
@@ -719,6 +737,34 @@ void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float 
             age[first + j] = ages[j];
         }
     }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx2")]] void AnimateFoursWide(const Animation& keys, const ParticleLanes& particles,
+                                              KQPointVertex* points, std::uint32_t live, float dt) {
+    AnimateFours<true>(keys, particles, points, live, dt);
+}
+#endif
+
+}  // namespace
+#endif
+
+void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float dt) {
+    const Animation keys(mDef);
+    float* spinAngle = mSpinAngle.data();
+    float* age = mAge.data();
+    const float* spinRate = mSpinRate.data();
+    const float* lifetime = mLifetime.data();
+    const float* baseSize = mBaseSize.data();
+#if defined(__SSE2__)
+    const ParticleLanes particles{spinAngle, age, spinRate, lifetime, baseSize};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (KQHasAVX2()) {
+        AnimateFoursWide(keys, particles, points, live, dt);
+        return;
+    }
+#endif
+    AnimateFours<false>(keys, particles, points, live, dt);
 #else
     constexpr int N = static_cast<int>(kBlock);
     // Whole blocks are worked even past the live particles (the arrays are padded); only
