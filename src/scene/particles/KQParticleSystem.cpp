@@ -655,86 +655,101 @@ template <bool kWide>
     // The point's size, rotation, cosine and sine follow one another, and so do a colour's
     // four channels: each is one store of four lanes.
     static_assert(sizeof(KQPointVertex) == sizeof(KQVertex) + 5 * sizeof(float) && sizeof(KQColor) == 4 * sizeof(float));
-    for (std::uint32_t first = 0; first < live; first += 4) {
-        const std::uint32_t lanes = live - first < 4 ? live - first : 4;
-        const __m128 before = _mm_loadu_ps(spinAngle + first);
-        const __m128 turned = _mm_add_ps(before, _mm_mul_ps(_mm_loadu_ps(spinRate + first), step));
-        const __m128 angle = Choose(_mm_cmpgt_ps(turned, turn), _mm_sub_ps(turned, turn), turned);
-        __m128 sine, cosine;
-        // A live particle's point holds the sine and cosine of its spin angle: four whose
-        // angles kept their bits (no spin) keep them too.
-        const bool still = lanes == 4 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(angle),
-                                                                          _mm_castps_si128(before))) == 0xFFFF;
-        if (still) {
-            const KQPointVertex* p = points + first;
-            sine = _mm_setr_ps(p[0].rotationSin, p[1].rotationSin, p[2].rotationSin, p[3].rotationSin);
-            cosine = _mm_setr_ps(p[0].rotationCos, p[1].rotationCos, p[2].rotationCos, p[3].rotationCos);
-        } else {
-            if constexpr (kWide) {
-                KQSinCos4Wide(angle, sine, cosine);
+    // A run of particles at a time: first their spin, whose sines and cosines are a long
+    // chain of steps that the next four's overlap in a loop of that alone; then the rest.
+    constexpr std::uint32_t kRun = 64;
+    alignas(16) float angles[kRun], sines[kRun], cosines[kRun];
+    for (std::uint32_t run = 0; run < live; run += kRun) {
+        const std::uint32_t end = live - run < kRun ? live : run + kRun;
+        for (std::uint32_t first = run; first < end; first += 4) {
+            const std::uint32_t lanes = end - first < 4 ? end - first : 4;
+            const __m128 before = _mm_loadu_ps(spinAngle + first);
+            const __m128 turned = _mm_add_ps(before, _mm_mul_ps(_mm_loadu_ps(spinRate + first), step));
+            const __m128 angle = Choose(_mm_cmpgt_ps(turned, turn), _mm_sub_ps(turned, turn), turned);
+            __m128 sine, cosine;
+            // A live particle's point holds the sine and cosine of its spin angle: four whose
+            // angles kept their bits (no spin) keep them too.
+            const bool still = lanes == 4 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(angle),
+                                                                              _mm_castps_si128(before))) == 0xFFFF;
+            if (still) {
+                const KQPointVertex* p = points + first;
+                sine = _mm_setr_ps(p[0].rotationSin, p[1].rotationSin, p[2].rotationSin, p[3].rotationSin);
+                cosine = _mm_setr_ps(p[0].rotationCos, p[1].rotationCos, p[2].rotationCos, p[3].rotationCos);
             } else {
-                KQSinCos4(angle, sine, cosine);
+                if constexpr (kWide) {
+                    KQSinCos4Wide(angle, sine, cosine);
+                } else {
+                    KQSinCos4(angle, sine, cosine);
+                }
             }
+            _mm_store_ps(angles + (first - run), angle);
+            _mm_store_ps(sines + (first - run), sine);
+            _mm_store_ps(cosines + (first - run), cosine);
         }
 
-        const float* const a = age + first;
-        const float* const l = lifetime + first;
-        __m128 sizeU = _mm_setzero_ps(), colourU = sizeU, alphaU = sizeU;
-        if (keys.sizeKeyed) sizeU = KeyPositions4(a, l, keys.sizeCycle, keys.sizePeriod);
-        if (keys.colourKeyed) {
-            colourU = keys.colourSharesSize ? sizeU : KeyPositions4(a, l, keys.colourCycle, keys.colourPeriod);
-        }
-        if (keys.alphaKeyed) {
-            alphaU = keys.alphaSharesSize     ? sizeU
-                     : keys.alphaSharesColour ? colourU
-                                              : KeyPositions4(a, l, keys.alphaCycle, keys.alphaPeriod);
-        }
-        __m128 size = _mm_set1_ps(keys.size0);
-        __m128 red = _mm_set1_ps(keys.colour0.x), green = _mm_set1_ps(keys.colour0.y);
-        __m128 blue = _mm_set1_ps(keys.colour0.z), alpha = _mm_set1_ps(keys.alpha0);
-        if (keys.sizeKeyed) size = tables.size.Value(sizeU);
-        if (keys.colourKeyed) {
-            PairLanes<4> mixed;
-            const PairLanes<4>& pair = tables.colour.Find(colourU, mixed);
-            const __m128 w = tables.colour.Weight(pair, colourU);
-            red = KeyLanes<4>::Blend(pair, 0, w);
-            green = KeyLanes<4>::Blend(pair, 1, w);
-            blue = KeyLanes<4>::Blend(pair, 2, w);
-            if (keys.alphaSharesColourKeys) alpha = KeyLanes<4>::Blend(pair, 3, w);
-        }
-        if (keys.alphaKeyed && !keys.alphaSharesColourKeys) alpha = tables.alpha.Value(alphaU);
-        size = _mm_mul_ps(size, _mm_loadu_ps(baseSize + first));
-        alignas(16) std::uint32_t packed[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(packed), PackARGB(red, green, blue, alpha));
+        for (std::uint32_t first = run; first < end; first += 4) {
+            const std::uint32_t lanes = end - first < 4 ? end - first : 4;
+            const __m128 angle = _mm_load_ps(angles + (first - run));
+            const __m128 sine = _mm_load_ps(sines + (first - run));
+            const __m128 cosine = _mm_load_ps(cosines + (first - run));
+            const float* const a = age + first;
+            const float* const l = lifetime + first;
+            __m128 sizeU = _mm_setzero_ps(), colourU = sizeU, alphaU = sizeU;
+            if (keys.sizeKeyed) sizeU = KeyPositions4(a, l, keys.sizeCycle, keys.sizePeriod);
+            if (keys.colourKeyed) {
+                colourU = keys.colourSharesSize ? sizeU : KeyPositions4(a, l, keys.colourCycle, keys.colourPeriod);
+            }
+            if (keys.alphaKeyed) {
+                alphaU = keys.alphaSharesSize     ? sizeU
+                         : keys.alphaSharesColour ? colourU
+                                                  : KeyPositions4(a, l, keys.alphaCycle, keys.alphaPeriod);
+            }
+            __m128 size = _mm_set1_ps(keys.size0);
+            __m128 red = _mm_set1_ps(keys.colour0.x), green = _mm_set1_ps(keys.colour0.y);
+            __m128 blue = _mm_set1_ps(keys.colour0.z), alpha = _mm_set1_ps(keys.alpha0);
+            if (keys.sizeKeyed) size = tables.size.Value(sizeU);
+            if (keys.colourKeyed) {
+                PairLanes<4> mixed;
+                const PairLanes<4>& pair = tables.colour.Find(colourU, mixed);
+                const __m128 w = tables.colour.Weight(pair, colourU);
+                red = KeyLanes<4>::Blend(pair, 0, w);
+                green = KeyLanes<4>::Blend(pair, 1, w);
+                blue = KeyLanes<4>::Blend(pair, 2, w);
+                if (keys.alphaSharesColourKeys) alpha = KeyLanes<4>::Blend(pair, 3, w);
+            }
+            if (keys.alphaKeyed && !keys.alphaSharesColourKeys) alpha = tables.alpha.Value(alphaU);
+            size = _mm_mul_ps(size, _mm_loadu_ps(baseSize + first));
+            alignas(16) std::uint32_t packed[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(packed), PackARGB(red, green, blue, alpha));
 
-        __m128 sprite0 = size, sprite1 = angle, sprite2 = cosine, sprite3 = sine;
-        _MM_TRANSPOSE4_PS(sprite0, sprite1, sprite2, sprite3);
-        _MM_TRANSPOSE4_PS(red, green, blue, alpha);
-        const auto store = [&](std::uint32_t j, __m128 sprite, __m128 colour) {
-            KQPointVertex& point = points[first + j];
-            _mm_storeu_ps(&point.size, sprite);
-            _mm_storeu_ps(&point.color.r, colour);
-            point.packedColor = packed[j];
-        };
-        const __m128 older = _mm_add_ps(_mm_loadu_ps(a), step);
-        if (lanes == 4) {
-            store(0, sprite0, red);
-            store(1, sprite1, green);
-            store(2, sprite2, blue);
-            store(3, sprite3, alpha);
-            _mm_storeu_ps(spinAngle + first, angle);
-            _mm_storeu_ps(age + first, older);
-            continue;
-        }
-        const __m128 sprites[4] = {sprite0, sprite1, sprite2, sprite3};
-        const __m128 colours[4] = {red, green, blue, alpha};
-        alignas(16) float angles[4], ages[4];
-        _mm_store_ps(angles, angle);
-        _mm_store_ps(ages, older);
-        for (std::uint32_t j = 0; j < lanes; ++j) {
-            store(j, sprites[j], colours[j]);
-            spinAngle[first + j] = angles[j];
-            age[first + j] = ages[j];
+            __m128 sprite0 = size, sprite1 = angle, sprite2 = cosine, sprite3 = sine;
+            _MM_TRANSPOSE4_PS(sprite0, sprite1, sprite2, sprite3);
+            _MM_TRANSPOSE4_PS(red, green, blue, alpha);
+            const auto store = [&](std::uint32_t j, __m128 sprite, __m128 colour) {
+                KQPointVertex& point = points[first + j];
+                _mm_storeu_ps(&point.size, sprite);
+                _mm_storeu_ps(&point.color.r, colour);
+                point.packedColor = packed[j];
+            };
+            const __m128 older = _mm_add_ps(_mm_loadu_ps(a), step);
+            if (lanes == 4) {
+                store(0, sprite0, red);
+                store(1, sprite1, green);
+                store(2, sprite2, blue);
+                store(3, sprite3, alpha);
+                _mm_storeu_ps(spinAngle + first, angle);
+                _mm_storeu_ps(age + first, older);
+                continue;
+            }
+            const __m128 sprites[4] = {sprite0, sprite1, sprite2, sprite3};
+            const __m128 colours[4] = {red, green, blue, alpha};
+            alignas(16) float ages[4];
+            _mm_store_ps(ages, older);
+            for (std::uint32_t j = 0; j < lanes; ++j) {
+                store(j, sprites[j], colours[j]);
+                spinAngle[first + j] = angles[first - run + j];
+                age[first + j] = ages[j];
+            }
         }
     }
 }

@@ -372,6 +372,7 @@ TEST(ParticleSystem, TheAdvanceGivesTheSameBitsFrameAfterFrame) {
     KQParticleSystem::GetGravityForce().SetDirection(KQVector3(0.0f, 0.0f, 1.0f));
     KQParticleSystem::GetWindForce().SetStrength(0.4f);
     KQParticleSystem::GetWindForce().SetDirection(KQVector3(1.0f, 0.0f, 0.0f));
+    int index = 0;
     for (const Change change : definitions) {
         gRandom.Seed(31);
         KQParticleSystem system;
@@ -384,7 +385,8 @@ TEST(ParticleSystem, TheAdvanceGivesTheSameBitsFrameAfterFrame) {
         d.animStop = 2.0f;
         change(d);
         system.SetDirection(KQVector3(0.0f, 0.3f, 1.0f));
-        system.SetNumberOfParticles(45);
+        // Pools of a few dozen and of some hundreds, the advance working through them in runs.
+        system.SetNumberOfParticles(index++ % 2 == 0 ? 45 : 290);
         KQTransform at;
         at.SetRotation(KQMatrix33(0.8f, 0.6f, 0.0f, -0.6f, 0.8f, 0.0f, 0.0f, 0.0f, 1.0f));
         float t = 0.01f;
@@ -412,7 +414,7 @@ TEST(ParticleSystem, TheAdvanceGivesTheSameBitsFrameAfterFrame) {
     }
     KQParticleSystem::GetGravityForce().SetStrength(0.0f);
     KQParticleSystem::GetWindForce().SetStrength(0.0f);
-    EXPECT_EQ(hash, 3740360466472684574ull);
+    EXPECT_EQ(hash, 9766769993496385076ull);
 }
 
 TEST(ParticleSystem, TimeMappingOnceLoopAndPingPong) {
