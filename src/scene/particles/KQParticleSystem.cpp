@@ -298,11 +298,11 @@ inline __m128 KeyPositions4(const float* age, const float* lifetime, std::int32_
 // KQColor::ToARGB of four colours.
 inline __m128i PackARGB(__m128 red, __m128 green, __m128 blue, __m128 alpha) {
     const auto byte = [](__m128 channel) {
-        // max(x, 0) is x > 0 ? x : 0 (NaN to 0), min(x, 255) is x < 255 ? x : 255.
+        // max(x, 0) is x > 0 ? x : 0 (NaN to 0), min(x, 255) is x < 255 ? x : 255; the
+        // conversion rounds in the current rounding, as the sum with 1.5 x 2^23 does.
         const __m128 held = _mm_min_ps(_mm_max_ps(_mm_mul_ps(channel, _mm_set1_ps(255.0f)), _mm_setzero_ps()),
                                        _mm_set1_ps(255.0f));
-        const __m128 round = _mm_set1_ps(12582912.0f);
-        return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(held, round), round));
+        return _mm_cvtps_epi32(held);
     };
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(byte(alpha), 24), _mm_slli_epi32(byte(red), 16)),
                         _mm_or_si128(_mm_slli_epi32(byte(green), 8), byte(blue)));
@@ -356,7 +356,7 @@ void KQParticleSystem::SetNumberOfParticles(std::uint32_t n) {
     mNumberOfParticles = n;
     mNumberOfUsedParticles = 0;
     const std::uint32_t padded = PaddedCount(n);
-    mVelocity.assign(n, KQVector3(0.0f, 0.0f, 0.0f));
+    mVelocity.assign(n + 1, KQVector3(0.0f, 0.0f, 0.0f));
     mSpinAngle.assign(padded, 0.0f);
     mSpinAxis.assign(n, KQVector3(0.0f, 0.0f, 1.0f));
     mSpinRate.assign(padded, 0.0f);
@@ -608,7 +608,20 @@ void KQParticleSystem::Move(KQPointVertex* points, std::uint32_t live, float dt,
     KQForce* wind = mDef.wind ? &GetWindForce() : nullptr;
     const bool accelerate = mDef.accelerate;
     if (!gravity && !wind && !accelerate) {
+#if defined(__SSE2__)
+        // A particle a vector: its position and velocity are each read with the float after
+        // them (the point's size, the velocity array's spare entry), and the three sums stored.
+        static_assert(sizeof(KQVector3) == 3 * sizeof(float));
+        const __m128 step = _mm_set1_ps(dt);
+        for (std::uint32_t i = 0; i < live; ++i) {
+            float* const position = &points[i].position.x;
+            const __m128 moved = _mm_add_ps(_mm_loadu_ps(position), _mm_mul_ps(_mm_loadu_ps(&mVelocity[i].x), step));
+            _mm_storel_pi(reinterpret_cast<__m64*>(position), moved);
+            _mm_store_ss(position + 2, _mm_movehl_ps(moved, moved));
+        }
+#else
         for (std::uint32_t i = 0; i < live; ++i) points[i].position += mVelocity[i] * dt;
+#endif
         return;
     }
     const float accelerationMult = mDef.accelerationMult, gravityMult = mDef.gravityMult, windMult = mDef.windMult;

@@ -182,7 +182,9 @@ private:
     bool mTextureSet = false;
 
     // One entry a particle; the float arrays run on to a whole number of the blocks Animate
-    // works in, so that a block never reads past them (the entries past the pool are unused).
+    // works in, so that a block never reads past them, and the velocities have one entry
+    // more, so that a velocity can be read as four floats (the entries past the pool are
+    // unused).
     std::vector<KQVector3> mVelocity;
     std::vector<float> mSpinAngle;
     std::vector<KQVector3> mSpinAxis;
