@@ -210,6 +210,7 @@ struct KeyLanes {
 
     template <int D>
     explicit KeyLanes(const KeyPairs<D>& keys) : pairs(keys.usedPairs), multiplies(keys.multiplies) {
+        for (std::int32_t k = 0; k < pairs; ++k) everyPairApart &= keys.apart[k];
         for (std::int32_t k = 0; k < kSlots; ++k) {
             PairLanes<C>& pair = slot[k];
             pair.from = _mm_set1_ps(keys.from[k]);
@@ -260,10 +261,10 @@ struct KeyLanes {
         const __m128 offset = _mm_sub_ps(u, pair.from);
         return multiplies ? _mm_mul_ps(offset, pair.scale) : _mm_div_ps(offset, pair.scale);
     }
-    static __m128 Blend(const PairLanes<C>& pair, int c, __m128 w) {
+    __m128 Blend(const PairLanes<C>& pair, int c, __m128 w) const {
         const __m128 blended = _mm_add_ps(_mm_mul_ps(w, pair.second[c]),
                                           _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), pair.first[c]));
-        return Choose(pair.apart, blended, pair.first[c]);
+        return everyPairApart ? blended : Choose(pair.apart, blended, pair.first[c]);
     }
     [[gnu::always_inline]] __m128 Value(__m128 u) const {
         PairLanes<C> mixed;
@@ -275,6 +276,8 @@ struct KeyLanes {
     __m128 to[kSlots];
     std::int32_t pairs;
     bool multiplies;
+    // No pair has its keys at one time (the one for no pair never has): every blend holds.
+    bool everyPairApart = true;
 };
 
 // KeyPositions for four particles.
@@ -725,10 +728,10 @@ template <bool kWide>
                 PairLanes<4> mixed;
                 const PairLanes<4>& pair = tables.colour.Find(colourU, mixed);
                 const __m128 w = tables.colour.Weight(pair, colourU);
-                red = KeyLanes<4>::Blend(pair, 0, w);
-                green = KeyLanes<4>::Blend(pair, 1, w);
-                blue = KeyLanes<4>::Blend(pair, 2, w);
-                if (keys.alphaSharesColourKeys) alpha = KeyLanes<4>::Blend(pair, 3, w);
+                red = tables.colour.Blend(pair, 0, w);
+                green = tables.colour.Blend(pair, 1, w);
+                blue = tables.colour.Blend(pair, 2, w);
+                if (keys.alphaSharesColourKeys) alpha = tables.colour.Blend(pair, 3, w);
             }
             if (keys.alphaKeyed && !keys.alphaSharesColourKeys) alpha = tables.alpha.Value(alphaU);
             size = _mm_mul_ps(size, _mm_loadu_ps(baseSize + first));
