@@ -581,8 +581,10 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
     KQPointVertex* points = mPointModel->GetPoints();
     const std::uint32_t live =
         mNumberOfUsedParticles < mPointModel->GetNumberOfVertices() ? mNumberOfUsedParticles : mPointModel->GetNumberOfVertices();
-    Move(points, live, dt, T);
-    Animate(points, live, dt);
+    // Without forces a particle's step is taken in the animation's pass over it.
+    const bool forces = mDef.gravity || mDef.wind || mDef.accelerate;
+    if (forces) Move(points, live, dt, T);
+    Animate(points, live, dt, !forces);
 
     mEmitTime += dt;
     std::uint32_t desired = DesiredBirths(T);
@@ -610,23 +612,6 @@ void KQParticleSystem::Move(KQPointVertex* points, std::uint32_t live, float dt,
     KQForce* gravity = mDef.gravity ? &GetGravityForce() : nullptr;
     KQForce* wind = mDef.wind ? &GetWindForce() : nullptr;
     const bool accelerate = mDef.accelerate;
-    if (!gravity && !wind && !accelerate) {
-#if defined(__SSE2__)
-        // A particle a vector: its position and velocity are each read with the float after
-        // them (the point's size, the velocity array's spare entry), and the three sums stored.
-        static_assert(sizeof(KQVector3) == 3 * sizeof(float));
-        const __m128 step = _mm_set1_ps(dt);
-        for (std::uint32_t i = 0; i < live; ++i) {
-            float* const position = &points[i].position.x;
-            const __m128 moved = _mm_add_ps(_mm_loadu_ps(position), _mm_mul_ps(_mm_loadu_ps(&mVelocity[i].x), step));
-            _mm_storel_pi(reinterpret_cast<__m64*>(position), moved);
-            _mm_store_ss(position + 2, _mm_movehl_ps(moved, moved));
-        }
-#else
-        for (std::uint32_t i = 0; i < live; ++i) points[i].position += mVelocity[i] * dt;
-#endif
-        return;
-    }
     const float accelerationMult = mDef.accelerationMult, gravityMult = mDef.gravityMult, windMult = mDef.windMult;
     for (std::uint32_t i = 0; i < live; ++i) {
         KQPointVertex& point = points[i];
@@ -646,6 +631,7 @@ namespace {
 
 // The particle arrays Animate reads and writes.
 struct ParticleLanes {
+    const KQVector3* velocity;  // null: the particles have moved
     float* spinAngle;
     float* age;
     const float* spinRate;
@@ -658,6 +644,7 @@ struct ParticleLanes {
 template <bool kWide>
 [[gnu::always_inline]] inline void AnimateFours(const Animation& keys, const ParticleLanes& particles,
                                                 KQPointVertex* points, std::uint32_t live, float dt) {
+    const KQVector3* const velocity = particles.velocity;
     float* const spinAngle = particles.spinAngle;
     float* const age = particles.age;
     const float* const spinRate = particles.spinRate;
@@ -671,6 +658,7 @@ template <bool kWide>
     // The point's size, rotation, cosine and sine follow one another, and so do a colour's
     // four channels: each is one store of four lanes.
     static_assert(sizeof(KQPointVertex) == sizeof(KQVertex) + 5 * sizeof(float) && sizeof(KQColor) == 4 * sizeof(float));
+    static_assert(sizeof(KQVector3) == 3 * sizeof(float));
     // A run of particles at a time: first their spin, whose sines and cosines are a long
     // chain of steps that the next four's overlap in a loop of that alone; then the rest.
     constexpr std::uint32_t kRun = 64;
@@ -743,6 +731,15 @@ template <bool kWide>
             _MM_TRANSPOSE4_PS(red, green, blue, alpha);
             const auto store = [&](std::uint32_t j, __m128 sprite, __m128 colour) {
                 KQPointVertex& point = points[first + j];
+                if (velocity) {
+                    // The position and velocity are each read with the float after them (the
+                    // point's size, the velocity array's spare entry); the three sums stored.
+                    float* const position = &point.position.x;
+                    const __m128 moved =
+                        _mm_add_ps(_mm_loadu_ps(position), _mm_mul_ps(_mm_loadu_ps(&velocity[first + j].x), step));
+                    _mm_storel_pi(reinterpret_cast<__m64*>(position), moved);
+                    _mm_store_ss(position + 2, _mm_movehl_ps(moved, moved));
+                }
                 _mm_storeu_ps(&point.size, sprite);
                 _mm_storeu_ps(&point.color.r, colour);
                 point.packedColor = packed[j];
@@ -780,7 +777,7 @@ template <bool kWide>
 }  // namespace
 #endif
 
-void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float dt) {
+void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float dt, bool move) {
     const Animation keys(mDef);
     float* spinAngle = mSpinAngle.data();
     float* age = mAge.data();
@@ -788,7 +785,7 @@ void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float 
     const float* lifetime = mLifetime.data();
     const float* baseSize = mBaseSize.data();
 #if defined(__SSE2__)
-    const ParticleLanes particles{spinAngle, age, spinRate, lifetime, baseSize};
+    const ParticleLanes particles{move ? mVelocity.data() : nullptr, spinAngle, age, spinRate, lifetime, baseSize};
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     if (KQHasAVX2()) {
         AnimateFoursWide(keys, particles, points, live, dt);
@@ -797,6 +794,9 @@ void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float 
 #endif
     AnimateFours<false>(keys, particles, points, live, dt);
 #else
+    if (move) {
+        for (std::uint32_t i = 0; i < live; ++i) points[i].position += mVelocity[i] * dt;
+    }
     constexpr int N = static_cast<int>(kBlock);
     // Whole blocks are worked even past the live particles (the arrays are padded); only
     // the live lanes are stored.

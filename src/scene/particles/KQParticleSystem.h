@@ -157,9 +157,10 @@ public:
 private:
     void Advance(float tau, const KQTransform& transform);
     // The steps of one advance over the first `live` particles: acceleration, forces and
-    // motion; then spin, size, colour and alpha from the key tables, and ageing.
+    // motion (where the definition has forces); then the motion without them when `move`,
+    // spin, size, colour and alpha from the key tables, and ageing.
     void Move(KQPointVertex* points, std::uint32_t live, float dt, float elapsed);
-    void Animate(KQPointVertex* points, std::uint32_t live, float dt);
+    void Animate(KQPointVertex* points, std::uint32_t live, float dt, bool move);
     void Birth(std::uint32_t slot, float dt, const KQTransform& transform);
     std::uint32_t DesiredBirths(float systemTime) const;
 
