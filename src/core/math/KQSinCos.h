@@ -1,7 +1,7 @@
 // KQSinCos: the sine and cosine of one float angle together, without a library call, for
 // loops that turn many things a frame (particle spin and point sprites); KQSinCosBlock does
-// a fixed block of angles side by side (four at a time in SSE2 vectors, KQSinCos4, or in one
-// AVX2 vector, KQSinCos4Wide) with the same results.
+// a fixed block of angles side by side with the same results, and KQSinCosRun a run of them
+// four at a time in SSE2 vectors (KQSinCosRunWide: in AVX2 vectors).
 #pragma once
 
 #include <bit>
@@ -162,13 +162,23 @@ inline void KQSinCos4(__m128 angles, __m128& sines, __m128& cosines) {
     cosines = _mm_movelh_ps(_mm_cvtpd_ps(cLow), _mm_cvtpd_ps(cHigh));
     KQSinCosDetail::RedoSpecial(angles, sines, cosines);
 }
+
+// The sines and cosines of `count` angles (a multiple of four), each as KQSinCos gives it.
+inline void KQSinCosRun(const float* angles, float* sines, float* cosines, int count) {
+    for (int j = 0; j < count; j += 4) {
+        __m128 s, c;
+        KQSinCos4(_mm_loadu_ps(angles + j), s, c);
+        _mm_storeu_ps(sines + j, s);
+        _mm_storeu_ps(cosines + j, c);
+    }
+}
 #endif
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The same four in one vector of four doubles, for machines with AVX2 (the caller checks,
-// KQHasAVX2): the same operations, so the same bits. AVX2 brings no fused multiply-add, so
-// no product and sum are ever made one step.
-[[gnu::target("avx2")]] inline void KQSinCos4Wide(__m128 angles, __m128& sines, __m128& cosines) {
+namespace KQSinCosDetail {
+
+// PairSinCos for four angles in one vector of doubles, without the redo of special ones.
+[[gnu::target("avx2"), gnu::always_inline]] inline void QuadSinCos(__m128 angles, __m128& sines, __m128& cosines) {
     const __m256d x = _mm256_cvtps_pd(angles);
     const __m256d kRoundQuad = _mm256_set1_pd(6755399441055744.0);
     const __m256d rounded = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(6.36619772367581382433e-01)), kRoundQuad);
@@ -203,7 +213,36 @@ inline void KQSinCos4(__m128 angles, __m128& sines, __m128& cosines) {
     const __m256i cosine = _mm256_xor_si256(_mm256_or_si256(_mm256_andnot_si256(swap, cBits), _mm256_and_si256(sBits, swap)), cosineSign);
     sines = _mm256_cvtpd_ps(_mm256_castsi256_pd(sine));
     cosines = _mm256_cvtpd_ps(_mm256_castsi256_pd(cosine));
-    KQSinCosDetail::RedoSpecial(angles, sines, cosines);
+}
+
+}  // namespace KQSinCosDetail
+
+// The sines and cosines of `count` angles (a multiple of four), each as KQSinCos gives it,
+// four in one vector of doubles, on machines with AVX2 (the caller checks, KQHasAVX2): the
+// same operations, so the same bits (AVX2 brings no fused multiply-add, so no product and
+// sum are ever made one step). Eight at a time, two fours whose steps overlap.
+[[gnu::target("avx2")]] inline void KQSinCosRunWide(const float* angles, float* sines, float* cosines, int count) {
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m128 low = _mm_loadu_ps(angles + j), high = _mm_loadu_ps(angles + j + 4);
+        __m128 sLow, cLow, sHigh, cHigh;
+        KQSinCosDetail::QuadSinCos(low, sLow, cLow);
+        KQSinCosDetail::QuadSinCos(high, sHigh, cHigh);
+        KQSinCosDetail::RedoSpecial(low, sLow, cLow);
+        KQSinCosDetail::RedoSpecial(high, sHigh, cHigh);
+        _mm_storeu_ps(sines + j, sLow);
+        _mm_storeu_ps(cosines + j, cLow);
+        _mm_storeu_ps(sines + j + 4, sHigh);
+        _mm_storeu_ps(cosines + j + 4, cHigh);
+    }
+    if (j < count) {
+        const __m128 last = _mm_loadu_ps(angles + j);
+        __m128 s, c;
+        KQSinCosDetail::QuadSinCos(last, s, c);
+        KQSinCosDetail::RedoSpecial(last, s, c);
+        _mm_storeu_ps(sines + j, s);
+        _mm_storeu_ps(cosines + j, c);
+    }
 }
 
 // Whether this machine runs AVX2 code (asked once).
@@ -220,12 +259,7 @@ template <int kCount>
 inline void KQSinCosBlock(const float (&angles)[kCount], float (&sines)[kCount], float (&cosines)[kCount]) {
 #if defined(__SSE2__)
     if constexpr (kCount % 4 == 0) {
-        for (int j = 0; j < kCount; j += 4) {
-            __m128 s, c;
-            KQSinCos4(_mm_loadu_ps(angles + j), s, c);
-            _mm_storeu_ps(sines + j, s);
-            _mm_storeu_ps(cosines + j, c);
-        }
+        KQSinCosRun(angles, sines, cosines, kCount);
         return;
     }
 #endif

@@ -665,30 +665,31 @@ template <bool kWide>
     alignas(16) float angles[kRun], sines[kRun], cosines[kRun];
     for (std::uint32_t run = 0; run < live; run += kRun) {
         const std::uint32_t end = live - run < kRun ? live : run + kRun;
+        // A live particle's point holds the sine and cosine of its spin angle: a run whose
+        // angles all kept their bits (no spin) keeps them too.
+        bool still = true;
         for (std::uint32_t first = run; first < end; first += 4) {
             const std::uint32_t lanes = end - first < 4 ? end - first : 4;
             const __m128 before = _mm_loadu_ps(spinAngle + first);
             const __m128 turned = _mm_add_ps(before, _mm_mul_ps(_mm_loadu_ps(spinRate + first), step));
             const __m128 angle = Choose(_mm_cmpgt_ps(turned, turn), _mm_sub_ps(turned, turn), turned);
-            __m128 sine, cosine;
-            // A live particle's point holds the sine and cosine of its spin angle: four whose
-            // angles kept their bits (no spin) keep them too.
-            const bool still = lanes == 4 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(angle),
-                                                                              _mm_castps_si128(before))) == 0xFFFF;
-            if (still) {
-                const KQPointVertex* p = points + first;
-                sine = _mm_setr_ps(p[0].rotationSin, p[1].rotationSin, p[2].rotationSin, p[3].rotationSin);
-                cosine = _mm_setr_ps(p[0].rotationCos, p[1].rotationCos, p[2].rotationCos, p[3].rotationCos);
-            } else {
-                if constexpr (kWide) {
-                    KQSinCos4Wide(angle, sine, cosine);
-                } else {
-                    KQSinCos4(angle, sine, cosine);
-                }
-            }
+            const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(angle), _mm_castps_si128(before));
+            const int liveLanes = (1 << lanes) - 1;
+            still &= (_mm_movemask_ps(_mm_castsi128_ps(same)) & liveLanes) == liveLanes;
             _mm_store_ps(angles + (first - run), angle);
-            _mm_store_ps(sines + (first - run), sine);
-            _mm_store_ps(cosines + (first - run), cosine);
+        }
+        const std::uint32_t count = (end - run + 3) / 4 * 4;
+        if (still) {
+            for (std::uint32_t i = run; i < run + count; ++i) {
+                sines[i - run] = i < end ? points[i].rotationSin : 0.0f;
+                cosines[i - run] = i < end ? points[i].rotationCos : 1.0f;
+            }
+        } else {
+            if constexpr (kWide) {
+                KQSinCosRunWide(angles, sines, cosines, static_cast<int>(count));
+            } else {
+                KQSinCosRun(angles, sines, cosines, static_cast<int>(count));
+            }
         }
 
         for (std::uint32_t first = run; first < end; first += 4) {

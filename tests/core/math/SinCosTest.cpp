@@ -1,6 +1,6 @@
 // KQSinCos: against the double-precision library rounded once to float, at the quarter
 // turns, across a sweep of angles, and where it hands over to the float library; the block
-// form and the wide four give the same bits lane by lane.
+// form and the wide run give the same bits lane by lane.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,19 +92,18 @@ TEST(SinCos, TheBlockGivesEachAnglesOwnResult) {
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-TEST(SinCos, TheWideFourGiveEachAnglesOwnResult) {
+TEST(SinCos, TheWideRunGivesEachAnglesOwnResult) {
     if (!KQHasAVX2()) GTEST_SKIP() << "no AVX2 on this machine";
+    // Runs of eights and a last four, with zeros and angles the library takes among them.
     const float inf = std::numeric_limits<float>::infinity();
     const float mixed[] = {-0.0f, 0.0f, 3e6f, -inf, std::numeric_limits<float>::quiet_NaN(), 1e-30f, 1048575.0f};
-    for (int i = -20000; i < 20000; i += 4) {
-        alignas(16) float angles[4], sines[4], cosines[4];
-        for (int j = 0; j < 4; ++j) angles[j] = static_cast<float>(i + j) * 0.0137f + 0.001f * static_cast<float>(j);
-        if (i % 400 == 0) angles[(i / 400) & 3] = mixed[(i / 400 + 7000) % 7];
-        __m128 s4, c4;
-        KQSinCos4Wide(_mm_load_ps(angles), s4, c4);
-        _mm_store_ps(sines, s4);
-        _mm_store_ps(cosines, c4);
-        for (int j = 0; j < 4; ++j) {
+    constexpr int kCount = 20;
+    for (int i = -20000; i < 20000; i += kCount) {
+        float angles[kCount], sines[kCount], cosines[kCount];
+        for (int j = 0; j < kCount; ++j) angles[j] = static_cast<float>(i + j) * 0.0137f + 0.001f * static_cast<float>(j);
+        if (i % 400 == 0) angles[(i / 400 + 100) % kCount] = mixed[(i / 400 + 700) % 7];
+        KQSinCosRunWide(angles, sines, cosines, kCount);
+        for (int j = 0; j < kCount; ++j) {
             float s = 0.0f, c = 0.0f;
             KQSinCos(angles[j], s, c);
             ASSERT_EQ(Bits(sines[j]), Bits(s)) << angles[j];
