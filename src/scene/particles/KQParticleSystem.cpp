@@ -231,20 +231,30 @@ struct KeyLanes {
     }
 
     // The pair of each lane as Find chooses it: the last that holds the position, else the
-    // one for no pair. When the four agree, that pair's own slot; otherwise `mixed`, chosen
-    // lane by lane with masks (no branch on which lanes, which would be a guess).
-    [[gnu::always_inline]] const PairLanes<C>& Find(__m128 u, PairLanes<C>& mixed) const {
-        __m128 holds[kSlots];
+    // one for no pair. When the four agree, that pair whole; otherwise chosen lane by lane
+    // with masks (no branch on which lanes, which would be a guess). The count of pairs in
+    // use picks a search of that many steps, which the compiler writes out.
+    [[gnu::always_inline]] PairLanes<C> Find(__m128 u) const {
+        switch (pairs) {
+            case 0: return slot[kNone];
+            case 1: return FindAmong<1>(u);
+            case 2: return FindAmong<2>(u);
+            default: return FindAmong<3>(u);
+        }
+    }
+    template <std::int32_t kPairs>
+    [[gnu::always_inline]] PairLanes<C> FindAmong(__m128 u) const {
+        __m128 holds[kPairs];
         __m128i index = _mm_set1_epi32(kNone);
-        for (std::int32_t k = 0; k < pairs; ++k) {
+        for (std::int32_t k = 0; k < kPairs; ++k) {
             holds[k] = _mm_and_ps(_mm_cmple_ps(slot[k].from, u), _mm_cmple_ps(u, to[k]));
             const __m128i mask = _mm_castps_si128(holds[k]);
             index = _mm_or_si128(_mm_and_si128(mask, _mm_set1_epi32(k)), _mm_andnot_si128(mask, index));
         }
         const __m128i firstLane = _mm_shuffle_epi32(index, 0);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(index, firstLane)) == 0xFFFF) return slot[_mm_cvtsi128_si32(index)];
-        mixed = slot[kNone];
-        for (std::int32_t k = 0; k < pairs; ++k) {
+        PairLanes<C> mixed = slot[kNone];
+        for (std::int32_t k = 0; k < kPairs; ++k) {
             const PairLanes<C>& pair = slot[k];
             mixed.from = Choose(holds[k], pair.from, mixed.from);
             mixed.scale = Choose(holds[k], pair.scale, mixed.scale);
@@ -267,8 +277,7 @@ struct KeyLanes {
         return everyPairApart ? blended : Choose(pair.apart, blended, pair.first[c]);
     }
     [[gnu::always_inline]] __m128 Value(__m128 u) const {
-        PairLanes<C> mixed;
-        const PairLanes<C>& pair = Find(u, mixed);
+        const PairLanes<C> pair = Find(u);
         return Blend(pair, 0, Weight(pair, u));
     }
 
@@ -714,8 +723,7 @@ template <bool kWide>
             __m128 blue = _mm_set1_ps(keys.colour0.z), alpha = _mm_set1_ps(keys.alpha0);
             if (keys.sizeKeyed) size = tables.size.Value(sizeU);
             if (keys.colourKeyed) {
-                PairLanes<4> mixed;
-                const PairLanes<4>& pair = tables.colour.Find(colourU, mixed);
+                const PairLanes<4> pair = tables.colour.Find(colourU);
                 const __m128 w = tables.colour.Weight(pair, colourU);
                 red = tables.colour.Blend(pair, 0, w);
                 green = tables.colour.Blend(pair, 1, w);
@@ -730,8 +738,9 @@ template <bool kWide>
             __m128 sprite0 = size, sprite1 = angle, sprite2 = cosine, sprite3 = sine;
             _MM_TRANSPOSE4_PS(sprite0, sprite1, sprite2, sprite3);
             _MM_TRANSPOSE4_PS(red, green, blue, alpha);
+            KQPointVertex* const four = points + first;
             const auto store = [&](std::uint32_t j, __m128 sprite, __m128 colour) {
-                KQPointVertex& point = points[first + j];
+                KQPointVertex& point = four[j];
                 if (velocity) {
                     // The position and velocity are each read with the float after them (the
                     // point's size, the velocity array's spare entry); the three sums stored.
