@@ -230,20 +230,21 @@ struct KeyLanes {
         }
     }
 
-    // The pair of each lane as Find chooses it: the last that holds the position, else the
-    // one for no pair. When the four agree, that pair whole; otherwise chosen lane by lane
-    // with masks (no branch on which lanes, which would be a guess). The count of pairs in
-    // use picks a search of that many steps, which the compiler writes out.
-    [[gnu::always_inline]] PairLanes<C> Find(__m128 u) const {
+    // Calls use(pair) with the pair of each lane as Find chooses it: the last that holds the
+    // position, else the one for no pair. When the four agree, that pair's own slot;
+    // otherwise one chosen lane by lane with masks (no branch on which lanes, which would be
+    // a guess). The count of pairs in use picks a search of that many steps, written out.
+    template <class Use>
+    [[gnu::always_inline]] void WithPair(__m128 u, Use&& use) const {
         switch (pairs) {
-            case 0: return slot[kNone];
-            case 1: return FindAmong<1>(u);
-            case 2: return FindAmong<2>(u);
-            default: return FindAmong<3>(u);
+            case 0: use(slot[kNone]); return;
+            case 1: WithPairAmong<1>(u, use); return;
+            case 2: WithPairAmong<2>(u, use); return;
+            default: WithPairAmong<3>(u, use); return;
         }
     }
-    template <std::int32_t kPairs>
-    [[gnu::always_inline]] PairLanes<C> FindAmong(__m128 u) const {
+    template <std::int32_t kPairs, class Use>
+    [[gnu::always_inline]] void WithPairAmong(__m128 u, Use& use) const {
         __m128 holds[kPairs];
         __m128i index = _mm_set1_epi32(kNone);
         for (std::int32_t k = 0; k < kPairs; ++k) {
@@ -252,7 +253,10 @@ struct KeyLanes {
             index = _mm_or_si128(_mm_and_si128(mask, _mm_set1_epi32(k)), _mm_andnot_si128(mask, index));
         }
         const __m128i firstLane = _mm_shuffle_epi32(index, 0);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(index, firstLane)) == 0xFFFF) return slot[_mm_cvtsi128_si32(index)];
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(index, firstLane)) == 0xFFFF) {
+            use(slot[_mm_cvtsi128_si32(index)]);
+            return;
+        }
         PairLanes<C> mixed = slot[kNone];
         for (std::int32_t k = 0; k < kPairs; ++k) {
             const PairLanes<C>& pair = slot[k];
@@ -264,7 +268,7 @@ struct KeyLanes {
                 mixed.second[c] = Choose(holds[k], pair.second[c], mixed.second[c]);
             }
         }
-        return mixed;
+        use(mixed);
     }
     // As Weight and Blend.
     __m128 Weight(const PairLanes<C>& pair, __m128 u) const {
@@ -277,8 +281,11 @@ struct KeyLanes {
         return everyPairApart ? blended : Choose(pair.apart, blended, pair.first[c]);
     }
     [[gnu::always_inline]] __m128 Value(__m128 u) const {
-        const PairLanes<C> pair = Find(u);
-        return Blend(pair, 0, Weight(pair, u));
+        __m128 value;
+        WithPair(u, [&](const PairLanes<C>& pair) __attribute__((always_inline)) {
+            value = Blend(pair, 0, Weight(pair, u));
+        });
+        return value;
     }
 
     PairLanes<C> slot[kSlots];
@@ -723,12 +730,13 @@ template <bool kWide>
             __m128 blue = _mm_set1_ps(keys.colour0.z), alpha = _mm_set1_ps(keys.alpha0);
             if (keys.sizeKeyed) size = tables.size.Value(sizeU);
             if (keys.colourKeyed) {
-                const PairLanes<4> pair = tables.colour.Find(colourU);
-                const __m128 w = tables.colour.Weight(pair, colourU);
-                red = tables.colour.Blend(pair, 0, w);
-                green = tables.colour.Blend(pair, 1, w);
-                blue = tables.colour.Blend(pair, 2, w);
-                if (keys.alphaSharesColourKeys) alpha = tables.colour.Blend(pair, 3, w);
+                tables.colour.WithPair(colourU, [&](const PairLanes<4>& pair) __attribute__((always_inline)) {
+                    const __m128 w = tables.colour.Weight(pair, colourU);
+                    red = tables.colour.Blend(pair, 0, w);
+                    green = tables.colour.Blend(pair, 1, w);
+                    blue = tables.colour.Blend(pair, 2, w);
+                    if (keys.alphaSharesColourKeys) alpha = tables.colour.Blend(pair, 3, w);
+                });
             }
             if (keys.alphaKeyed && !keys.alphaSharesColourKeys) alpha = tables.alpha.Value(alphaU);
             size = _mm_mul_ps(size, _mm_loadu_ps(baseSize + first));
