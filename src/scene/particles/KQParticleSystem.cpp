@@ -570,18 +570,21 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
     const float T = tau * scale;
 
 #if defined(__SSE2__)
-    // Four at a time to the next that dies (the arrays are padded; lanes past the live
-    // particles are left out), which takes the last one's place and is looked at again.
+    // Four at a time to the next that dies, which takes the last one's place and is looked
+    // at again. The fours start at multiples of four (the arrays are padded to whole blocks);
+    // lanes before i and past the live particles are left out.
     const __m128 step = _mm_set1_ps(dt);
     for (std::uint32_t i = 0; i < mNumberOfUsedParticles;) {
-        const std::uint32_t lanes = mNumberOfUsedParticles - i < 4 ? mNumberOfUsedParticles - i : 4;
-        const __m128 older = _mm_add_ps(_mm_loadu_ps(mAge.data() + i), step);
-        const int dies = _mm_movemask_ps(_mm_cmpgt_ps(older, _mm_loadu_ps(mLifetime.data() + i))) & ((1 << lanes) - 1);
+        const std::uint32_t four = i & ~3u;
+        const std::uint32_t lanes = mNumberOfUsedParticles - four < 4 ? mNumberOfUsedParticles - four : 4;
+        const __m128 older = _mm_add_ps(_mm_loadu_ps(mAge.data() + four), step);
+        const int looked = ((1 << lanes) - 1) & ~((1 << (i - four)) - 1);
+        const int dies = _mm_movemask_ps(_mm_cmpgt_ps(older, _mm_loadu_ps(mLifetime.data() + four))) & looked;
         if (dies == 0) {
-            i += lanes;
+            i = four + 4;
             continue;
         }
-        i += static_cast<std::uint32_t>(std::countr_zero(static_cast<unsigned>(dies)));
+        i = four + static_cast<std::uint32_t>(std::countr_zero(static_cast<unsigned>(dies)));
         RemoveParticle(i);
     }
 #else

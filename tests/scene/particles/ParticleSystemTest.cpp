@@ -385,8 +385,10 @@ TEST(ParticleSystem, TheAdvanceGivesTheSameBitsFrameAfterFrame) {
         d.animStop = 2.0f;
         change(d);
         system.SetDirection(KQVector3(0.0f, 0.3f, 1.0f));
-        // Pools of a few dozen and of some hundreds, the advance working through them in runs.
-        system.SetNumberOfParticles(index++ % 2 == 0 ? 45 : 290);
+        // Pools of a few dozen and of some hundreds, the advance working through them in runs,
+        // and one of eight, a whole number of blocks with nothing to spare past the last.
+        const std::uint32_t pools[] = {45, 290, 8, 290, 45};
+        system.SetNumberOfParticles(pools[index++]);
         KQTransform at;
         at.SetRotation(KQMatrix33(0.8f, 0.6f, 0.0f, -0.6f, 0.8f, 0.0f, 0.0f, 0.0f, 1.0f));
         float t = 0.01f;
@@ -414,7 +416,7 @@ TEST(ParticleSystem, TheAdvanceGivesTheSameBitsFrameAfterFrame) {
     }
     KQParticleSystem::GetGravityForce().SetStrength(0.0f);
     KQParticleSystem::GetWindForce().SetStrength(0.0f);
-    EXPECT_EQ(hash, 9766769993496385076ull);
+    EXPECT_EQ(hash, 588994982711799242ull);
 }
 
 TEST(ParticleSystem, TimeMappingOnceLoopAndPingPong) {
