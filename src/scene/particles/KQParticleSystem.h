@@ -185,7 +185,8 @@ private:
     // One entry a particle; the float arrays run on to a whole number of the blocks Animate
     // works in, so that a block never reads past them, and the velocities have one entry
     // more, so that a velocity can be read as four floats (the entries past the pool are
-    // unused).
+    // unused). A live particle's point keeps its spin angle as its rotation, with that
+    // angle's sine and cosine, so particles that do not turn need neither worked again.
     std::vector<KQVector3> mVelocity;
     std::vector<float> mSpinAngle;
     std::vector<KQVector3> mSpinAxis;
