@@ -127,9 +127,6 @@ inline void PairSinCos(__m128d x, __m128d& sine, __m128d& cosine) {
         _mm_xor_si128(_mm_or_si128(_mm_andnot_si128(swap, cBits), _mm_and_si128(sBits, swap)), cosineSign));
 }
 
-}  // namespace KQSinCosDetail
-
-namespace KQSinCosDetail {
 
 // The zero and out-of-range lanes (rare) of four results redone one at a time.
 [[gnu::always_inline]] inline void RedoSpecial(__m128 angles, __m128& sines, __m128& cosines) {
@@ -177,27 +174,33 @@ inline void KQSinCosRun(const float* angles, float* sines, float* cosines, int c
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 namespace KQSinCosDetail {
 
+// a + z x b, as each term pair of the polynomials.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d QuadTerms(__m256d z, double a, double b) {
+    return _mm256_add_pd(_mm256_set1_pd(a), _mm256_mul_pd(z, _mm256_set1_pd(b)));
+}
+
 // PairSinCos for four angles in one vector of doubles, without the redo of special ones.
 [[gnu::target("avx2"), gnu::always_inline]] inline void QuadSinCos(__m128 angles, __m128& sines, __m128& cosines) {
     const __m256d x = _mm256_cvtps_pd(angles);
     const __m256d kRoundQuad = _mm256_set1_pd(6755399441055744.0);
-    const __m256d rounded = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(6.36619772367581382433e-01)), kRoundQuad);
+    const __m256d rounded =
+        _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(6.36619772367581382433e-01)), kRoundQuad);
     const __m256i quarterBits = _mm256_castpd_si256(rounded);
     const __m256d quarter = _mm256_sub_pd(rounded, kRoundQuad);
-    const __m256d r = _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(quarter, _mm256_set1_pd(1.57079632673412561417e+00))),
-                                    _mm256_mul_pd(quarter, _mm256_set1_pd(6.07710050650619224932e-11)));
+    const __m256d r =
+        _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(quarter, _mm256_set1_pd(1.57079632673412561417e+00))),
+                      _mm256_mul_pd(quarter, _mm256_set1_pd(6.07710050650619224932e-11)));
     const __m256d z = _mm256_mul_pd(r, r);
     const __m256d z2 = _mm256_mul_pd(z, z);
     const __m256d z4 = _mm256_mul_pd(z2, z2);
-    // a + z x b, as each term pair of the polynomials (a lambda would not take the target).
-    const __m256d sLow = _mm256_add_pd(_mm256_set1_pd(-1.66666666666666324348e-01), _mm256_mul_pd(z, _mm256_set1_pd(8.33333333332248946124e-03)));
-    const __m256d sMid = _mm256_add_pd(_mm256_set1_pd(-1.98412698298579493134e-04), _mm256_mul_pd(z, _mm256_set1_pd(2.75573137070700676789e-06)));
-    const __m256d sHigh = _mm256_add_pd(_mm256_set1_pd(-2.50507602534068634195e-08), _mm256_mul_pd(z, _mm256_set1_pd(1.58969099521155010221e-10)));
+    const __m256d sLow = QuadTerms(z, -1.66666666666666324348e-01, 8.33333333332248946124e-03);
+    const __m256d sMid = QuadTerms(z, -1.98412698298579493134e-04, 2.75573137070700676789e-06);
+    const __m256d sHigh = QuadTerms(z, -2.50507602534068634195e-08, 1.58969099521155010221e-10);
     const __m256d sSum = _mm256_add_pd(_mm256_add_pd(sLow, _mm256_mul_pd(z2, sMid)), _mm256_mul_pd(z4, sHigh));
     const __m256d s = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, z), sSum));
-    const __m256d cLow = _mm256_add_pd(_mm256_set1_pd(4.16666666666666019037e-02), _mm256_mul_pd(z, _mm256_set1_pd(-1.38888888888741095749e-03)));
-    const __m256d cMid = _mm256_add_pd(_mm256_set1_pd(2.48015872894767294178e-05), _mm256_mul_pd(z, _mm256_set1_pd(-2.75573143513906633035e-07)));
-    const __m256d cHigh = _mm256_add_pd(_mm256_set1_pd(2.08757232129817482790e-09), _mm256_mul_pd(z, _mm256_set1_pd(-1.13596475577881948265e-11)));
+    const __m256d cLow = QuadTerms(z, 4.16666666666666019037e-02, -1.38888888888741095749e-03);
+    const __m256d cMid = QuadTerms(z, 2.48015872894767294178e-05, -2.75573143513906633035e-07);
+    const __m256d cHigh = QuadTerms(z, 2.08757232129817482790e-09, -1.13596475577881948265e-11);
     const __m256d cSum = _mm256_add_pd(_mm256_add_pd(cLow, _mm256_mul_pd(z2, cMid)), _mm256_mul_pd(z4, cHigh));
     const __m256d c = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_set1_pd(0.5), z)),
                                     _mm256_mul_pd(z2, cSum));
@@ -209,8 +212,10 @@ namespace KQSinCosDetail {
     const __m256i swap = _mm256_sub_epi64(_mm256_setzero_si256(), _mm256_and_si256(quarterBits, one));
     const __m256i sineSign = _mm256_slli_epi64(_mm256_and_si256(quarterBits, two), 62);
     const __m256i cosineSign = _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(quarterBits, one), two), 62);
-    const __m256i sine = _mm256_xor_si256(_mm256_or_si256(_mm256_andnot_si256(swap, sBits), _mm256_and_si256(cBits, swap)), sineSign);
-    const __m256i cosine = _mm256_xor_si256(_mm256_or_si256(_mm256_andnot_si256(swap, cBits), _mm256_and_si256(sBits, swap)), cosineSign);
+    const __m256i sine =
+        _mm256_xor_si256(_mm256_or_si256(_mm256_andnot_si256(swap, sBits), _mm256_and_si256(cBits, swap)), sineSign);
+    const __m256i cosine =
+        _mm256_xor_si256(_mm256_or_si256(_mm256_andnot_si256(swap, cBits), _mm256_and_si256(sBits, swap)), cosineSign);
     sines = _mm256_cvtpd_ps(_mm256_castsi256_pd(sine));
     cosines = _mm256_cvtpd_ps(_mm256_castsi256_pd(cosine));
 }

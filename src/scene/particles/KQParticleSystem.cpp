@@ -676,7 +676,8 @@ template <bool kWide>
     const __m128 turn = _mm_set1_ps(kTwoPi);
     // The point's size, rotation, cosine and sine follow one another, and so do a colour's
     // four channels: each is one store of four lanes.
-    static_assert(sizeof(KQPointVertex) == sizeof(KQVertex) + 5 * sizeof(float) && sizeof(KQColor) == 4 * sizeof(float));
+    static_assert(sizeof(KQPointVertex) == sizeof(KQVertex) + 5 * sizeof(float));
+    static_assert(sizeof(KQColor) == 4 * sizeof(float));
     static_assert(sizeof(KQVector3) == 3 * sizeof(float));
     // A run of particles at a time: first their spin, whose sines and cosines are a long
     // chain of steps that the next four's overlap in a loop of that alone; then the rest.

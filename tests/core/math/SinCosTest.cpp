@@ -100,7 +100,9 @@ TEST(SinCos, TheWideRunGivesEachAnglesOwnResult) {
     constexpr int kCount = 20;
     for (int i = -20000; i < 20000; i += kCount) {
         float angles[kCount], sines[kCount], cosines[kCount];
-        for (int j = 0; j < kCount; ++j) angles[j] = static_cast<float>(i + j) * 0.0137f + 0.001f * static_cast<float>(j);
+        for (int j = 0; j < kCount; ++j) {
+            angles[j] = static_cast<float>(i + j) * 0.0137f + 0.001f * static_cast<float>(j);
+        }
         if (i % 400 == 0) angles[(i / 400 + 100) % kCount] = mixed[(i / 400 + 700) % 7];
         KQSinCosRunWide(angles, sines, cosines, kCount);
         for (int j = 0; j < kCount; ++j) {
