@@ -5,6 +5,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "render/KQDeviceShadow.h"
 #include "render/KQRoomLights.h"
 #include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"
@@ -105,7 +106,7 @@ void KQShaderLightSet::ClearLists() {
 
 void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w) {
     const float data[4] = {x, y, z, w};
-    if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetVertexShaderConstant(reg, data, 1);
+    if (plat::GfxDevice* device = KQGetRenderDevice()) KQSendVertexRegisters(*device, reg, data, 1);
 }
 
 void KQSetVertexMatrix(std::int32_t reg, const KQMatrix& matrix) {
@@ -113,7 +114,7 @@ void KQSetVertexMatrix(std::int32_t reg, const KQMatrix& matrix) {
     for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 4; ++row) data[column * 4 + row] = matrix(row, column);
     }
-    if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetVertexShaderConstant(reg, data, 4);
+    if (plat::GfxDevice* device = KQGetRenderDevice()) KQSendVertexRegisters(*device, reg, data, 4);
 }
 
 void KQSetPixelConstant(std::uint32_t reg, float x, float y, float z, float w) {
@@ -147,6 +148,10 @@ void KQBuildVertexLayouts() {
 }
 
 const KQVertexAttributeFormat& KQGetVertexLayout(KQVertexLayout layout) { return gLayouts[layout % kLayoutCount]; }
+
+bool KQIsVertexLayout(const KQVertexAttributeFormat* format) {
+    return format >= gLayouts && format < gLayouts + kLayoutCount;
+}
 
 const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout) { return kDeclarations[layout % kLayoutCount]; }
 
@@ -258,7 +263,7 @@ void SetRoomAmbientPixelConstant() {
 
 void KQSetTextureStage(std::int32_t reg, std::uint32_t stage, const KQTextureStage& textureStage) {
     if (!textureStage.GetSurface().Get()) {
-        if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetTexture(stage, nullptr);
+        if (plat::GfxDevice* device = KQGetRenderDevice()) KQSendNoTexture(*device, stage);
         return;
     }
     ApplyTextureStage(stage, textureStage);
@@ -286,6 +291,6 @@ void SetBonePaletteConstants() {
         for (int column = 0; column < 3; ++column) {
             for (int row = 0; row < 4; ++row) data[column * 4 + row] = gBones[j](row, column);
         }
-        device->SetVertexShaderConstant(KQShaderRegister::kBones + 3 * static_cast<std::int32_t>(j), data, 3);
+        KQSendVertexRegisters(*device, KQShaderRegister::kBones + 3 * static_cast<std::int32_t>(j), data, 3);
     }
 }
