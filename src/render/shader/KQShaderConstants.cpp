@@ -110,10 +110,10 @@ void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w) {
 }
 
 void KQSetVertexMatrix(std::int32_t reg, const KQMatrix& matrix) {
-    float data[16];
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) data[column * 4 + row] = matrix(row, column);
-    }
+    // One register a column, written out: every object transform sends one.
+    const float* m = matrix.m;
+    const float data[16] = {m[0], m[4], m[8],  m[12], m[1], m[5], m[9],  m[13],
+                            m[2], m[6], m[10], m[14], m[3], m[7], m[11], m[15]};
     if (plat::GfxDevice* device = KQGetRenderDevice()) KQSendVertexRegisters(*device, reg, data, 4);
 }
 
