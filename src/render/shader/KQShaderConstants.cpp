@@ -104,11 +104,6 @@ void KQShaderLightSet::ClearLists() {
     for (auto& list : mLists) list.clear();
 }
 
-void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w) {
-    const float data[4] = {x, y, z, w};
-    if (plat::GfxDevice* device = KQGetRenderDevice()) KQSendVertexRegisters(*device, reg, data, 1);
-}
-
 void KQSetVertexMatrix(std::int32_t reg, const KQMatrix& matrix) {
     // One register a column, written out: every object transform sends one.
     const float* m = matrix.m;

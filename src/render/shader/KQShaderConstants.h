@@ -9,6 +9,8 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
 #include "render/KQColor.h"
+#include "render/KQDeviceShadow.h"
+#include "render/KQSavedRenderState.h"
 #include "render/KQTextureStage.h"
 #include "render/shader/KQShaderDevice.h"
 #include "render/shader/KQShaderLight.h"
@@ -47,8 +49,12 @@ inline constexpr std::uint32_t kRoomAmbient = 6;
 inline constexpr std::uint32_t kShadow = 7;
 }  // namespace KQPixelRegister
 
-// Register helpers (nothing without a device).
-void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w);
+// Register helpers (nothing without a device). The one-register form is inline: a batch
+// draw's set-up and every object transform send several.
+inline void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w) {
+    const float data[4] = {x, y, z, w};
+    if (plat::GfxDevice* device = KQGetRenderDevice()) KQSendVertexRegisters(*device, reg, data, 1);
+}
 // Four registers: the matrix transposed (register reg + i holds column i).
 void KQSetVertexMatrix(std::int32_t reg, const KQMatrix& matrix);
 void KQSetPixelConstant(std::uint32_t reg, float x, float y, float z, float w);
