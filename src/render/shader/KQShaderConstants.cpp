@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -69,12 +70,34 @@ KQVector3 Normalized(const KQVector3& v) {
     return length > 0.0f ? v * (1.0f / length) : v;
 }
 
+// The object-space direction of the last light direction turned: the sun is turned by the
+// same rotation again for object after object. Keyed on the bits of both inputs.
+struct TurnedDirection {
+    KQMatrix33 rotation;
+    KQVector3 direction;
+    KQVector3 result;
+    bool valid = false;
+};
+TurnedDirection gLastTurn;
+
+KQVector3 ObjectDirection(const KQTransform& transform, const KQVector3& direction) {
+    TurnedDirection& last = gLastTurn;
+    if (last.valid && std::memcmp(&last.rotation, &transform.GetRotation(), sizeof last.rotation) == 0 &&
+        std::memcmp(&last.direction, &direction, sizeof last.direction) == 0)
+        return last.result;
+    last.rotation = transform.GetRotation();
+    last.direction = direction;
+    last.result = Normalized(transform.InverseRotate(direction));
+    last.valid = true;
+    return last.result;
+}
+
 }  // namespace
 
 void KQShaderLight::TransformToObject(const KQTransform& transform) {
     const float scale = transform.GetScale() != 0.0f ? transform.GetScale() : 1.0f;
     if (type == kPoint || type == kSpot) objectPosition = transform.InverseTransformPoint(position);
-    if (type == kDirectional || type == kSpot) objectDirection = Normalized(transform.InverseRotate(direction));
+    if (type == kDirectional || type == kSpot) objectDirection = ObjectDirection(transform, direction);
     objectStart = attenuationStart / scale;
     objectEnd = attenuationEnd / scale;
     if (objectEnd > objectStart) {
