@@ -60,6 +60,12 @@ protected:
         return pixels;
     }
 
+    // A program of the device from a source literal; null when it does not compile.
+    template <std::size_t N>
+    plat::GfxProgram* Program(plat::GfxProgramKind kind, const char* name, const char (&source)[N]) {
+        return device->CreateProgram(kind, name, source, N - 1, nullptr);
+    }
+
     // Draws the flat quad over the clear, reads the frame back and compares it.
     void DrawFlatQuadAndCompare();
 
@@ -198,10 +204,8 @@ TEST_F(HeadlessGl, StatesDecideWhatIsDrawn) {
 TEST_F(HeadlessGl, AProgramPairTestsAlphaOnlyWhileTheTestIsOn) {
     const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0, 1.0, 1.0, 0.5); }";
     const char pixelSource[] = "void main() { KQOutput(kqD0); }";
-    plat::GfxProgram* vertex =
-        device->CreateProgram(plat::GfxProgramKind::Vertex, "v", vertexSource, sizeof vertexSource - 1, nullptr);
-    plat::GfxProgram* pixel =
-        device->CreateProgram(plat::GfxProgramKind::Pixel, "p", pixelSource, sizeof pixelSource - 1, nullptr);
+    plat::GfxProgram* vertex = Program(plat::GfxProgramKind::Vertex, "v", vertexSource);
+    plat::GfxProgram* pixel = Program(plat::GfxProgramKind::Pixel, "p", pixelSource);
     ASSERT_NE(vertex, nullptr);
     ASSERT_NE(pixel, nullptr);
     device->SetVertexProgram(vertex);
@@ -237,14 +241,10 @@ TEST_F(HeadlessGl, ProgramsDrawWithEveryPartnerOnceTheirShadersAreMade) {
     const char halfSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0, 1.0, 1.0, 0.5); }";
     const char wholeSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0); }";
     const char pixelSource[] = "void main() { KQOutput(kqD0); }";
-    plat::GfxProgram* half =
-        device->CreateProgram(plat::GfxProgramKind::Vertex, "half", halfSource, sizeof halfSource - 1, nullptr);
-    plat::GfxProgram* whole =
-        device->CreateProgram(plat::GfxProgramKind::Vertex, "whole", wholeSource, sizeof wholeSource - 1, nullptr);
-    plat::GfxProgram* pixel =
-        device->CreateProgram(plat::GfxProgramKind::Pixel, "p", pixelSource, sizeof pixelSource - 1, nullptr);
-    plat::GfxProgram* unused =
-        device->CreateProgram(plat::GfxProgramKind::Pixel, "unused", pixelSource, sizeof pixelSource - 1, nullptr);
+    plat::GfxProgram* half = Program(plat::GfxProgramKind::Vertex, "half", halfSource);
+    plat::GfxProgram* whole = Program(plat::GfxProgramKind::Vertex, "whole", wholeSource);
+    plat::GfxProgram* pixel = Program(plat::GfxProgramKind::Pixel, "p", pixelSource);
+    plat::GfxProgram* unused = Program(plat::GfxProgramKind::Pixel, "unused", pixelSource);
     ASSERT_NE(half, nullptr);
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(pixel, nullptr);
@@ -306,10 +306,8 @@ TEST_F(HeadlessGl, EachDrawSamplesItsStagesTextureAsItsStatesSay) {
     };
     const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqT0 = iv9; }";
     const char pixelSource[] = "uniform sampler2D uStage0; void main() { KQOutput(texture(uStage0, kqT0.xy)); }";
-    plat::GfxProgram* vertex =
-        device->CreateProgram(plat::GfxProgramKind::Vertex, "v", vertexSource, sizeof vertexSource - 1, nullptr);
-    plat::GfxProgram* pixel =
-        device->CreateProgram(plat::GfxProgramKind::Pixel, "p", pixelSource, sizeof pixelSource - 1, nullptr);
+    plat::GfxProgram* vertex = Program(plat::GfxProgramKind::Vertex, "v", vertexSource);
+    plat::GfxProgram* pixel = Program(plat::GfxProgramKind::Pixel, "p", pixelSource);
     ASSERT_NE(vertex, nullptr);
     ASSERT_NE(pixel, nullptr);
     // Left texel red, right texel green; u = 1.25 wraps to the red one and clamps to the green.

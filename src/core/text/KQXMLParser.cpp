@@ -354,14 +354,21 @@ bool KQXMLLexan::ReadPlainAssignment(KQXMLToken& value) {
     return true;
 }
 
-bool KQXMLLexan::ReadPlainEndTag() {
+char* KQXMLLexan::ScanPlainName(char*& name) const {
     char* p = mPos;
     while (Is(*p, kBlank)) ++p;
-    if (!Is(*p, kNameStart) || p >= mEnd) return false;
-    char* const name = p;
+    if (!Is(*p, kNameStart) || p >= mEnd) return nullptr;
+    name = p;
     ++p;
     while (Is(*p, kNameChar)) ++p;
-    if (static_cast<std::size_t>(p - name) > kMaxTextLength) return false;
+    if (static_cast<std::size_t>(p - name) > kMaxTextLength) return nullptr;
+    return p;
+}
+
+bool KQXMLLexan::ReadPlainEndTag() {
+    char* name = nullptr;
+    char* p = ScanPlainName(name);
+    if (!p) return false;
     while (Is(*p, kBlank)) ++p;
     if (*p != '>' || p >= mEnd) return false;
     mError = kXMLLex_None;
@@ -370,13 +377,9 @@ bool KQXMLLexan::ReadPlainEndTag() {
 }
 
 bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
-    char* p = mPos;
-    while (Is(*p, kBlank)) ++p;
-    if (!Is(*p, kNameStart) || p >= mEnd) return false;
-    char* const name = p;
-    ++p;
-    while (Is(*p, kNameChar)) ++p;
-    if (static_cast<std::size_t>(p - name) > kMaxTextLength) return false;
+    char* name = nullptr;
+    char* const p = ScanPlainName(name);
+    if (!p) return false;
     mError = kXMLLex_None;
     mPos = p;
     SetFixed(token, kXMLToken_Name, name, static_cast<std::uint32_t>(p - name));

@@ -65,6 +65,9 @@ public:
     // two, its text ended with a zero over the closing quote; false, with nothing read,
     // for any other input.
     bool ReadPlainAssignment(KQXMLToken& value);
+    // The name after any blanks at the read position, read without moving it: the end of
+    // the name with its start in `name`; null when no name starts there or it is too long.
+    char* ScanPlainName(char*& name) const;
     // After "</": a name and ">" read at once, true; false, with nothing read, for any
     // other input.
     bool ReadPlainEndTag();
