@@ -63,12 +63,7 @@ public:
     // Drops one reference; the last one calls Destroy. Releasing an object that holds
     // no reference asserts and changes nothing.
     void Release() {
-        if (mPinned) return;
-        if (mRefCount == 0) {
-            RefuseRelease();
-            return;
-        }
-        if (--mRefCount == 0) Destroy();
+        if (DropReference()) Destroy();
     }
     // One reference again, for objects taken from a pool (no constructor runs there).
     void InitRefCount() {
@@ -85,6 +80,21 @@ protected:
     // Disposal after the last Release: deletes the object. Pooled classes return it
     // to their pool instead, without running the destructor.
     virtual void Destroy();
+    // Release's count: true when the last reference has gone and the object is to be
+    // destroyed (a class whose disposal is known calls its own Destroy directly).
+    bool DropReference() {
+        // The common case first: the last reference of an object that is not pinned.
+        if (mRefCount == 1 && !mPinned) [[likely]] {
+            mRefCount = 0;
+            return true;
+        }
+        if (mPinned) return false;
+        if (mRefCount == 0) {
+            RefuseRelease();
+            return false;
+        }
+        return --mRefCount == 0;
+    }
 
     // Set by the typed values' Create only (their pools hold nothing else).
     std::uint16_t mPooledValueClassID = 0;
