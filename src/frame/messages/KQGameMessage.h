@@ -249,7 +249,8 @@ private:
 
     // Every new message passes here: the pool's fast path and the stated initial values,
     // written in one place without further calls (a reused message's payload list is
-    // already empty and keeps its storage).
+    // already empty and keeps its storage, and its queue link is null: a message leaves
+    // its queue before the queue's reference goes).
     [[gnu::always_inline]] static KQGameMessage* Make(std::uint16_t id) {
         KQGameMessage* msg = GetPool().Allocate();
         if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
@@ -258,8 +259,6 @@ private:
             msg->ReleasePayloads();
         const KQClockMgr* clock = KQClockMgr::Get();
         msg->mTimestamp = clock ? clock->GetCurrentTime() : 0.0f;
-        msg->mQueueNext = nullptr;
-        msg->mQueue = nullptr;
         msg->mMessageID = id;
         const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
         msg->mSender = rules->GetLocalSystemID();
@@ -365,7 +364,8 @@ private:
         std::uint32_t mCapacity = 0;
     };
     PayloadList mPayloads;
-    // The intrusive link of the queue that holds the message, and that queue.
+    // The intrusive link of the queue that holds the message, and that queue; both null
+    // while the message is in no queue, so also whenever it is in its pool.
     KQGameMessage* mQueueNext = nullptr;
     KQGameMessageQueue* mQueue = nullptr;
 };
