@@ -96,6 +96,20 @@ public:
     void SetView() { mOwnsName = false; }
     bool IsView() const { return !mOwnsName; }
 
+    // The addressing, filters and border colour last set on the texture (-1: not set yet).
+    // A depth map and its view share their texels, and so their settings: theirs are set
+    // at every bind instead.
+    struct Sampling {
+        GLint wrapS = -1;
+        GLint wrapT = -1;
+        GLint wrapR = -1;
+        GLint mag = -1;
+        GLint min = -1;
+        std::int64_t border = -1;
+        bool operator==(const Sampling&) const = default;
+    };
+    Sampling& GetSampling() { return mSampling; }
+
 private:
     GLuint mName;
     std::uint32_t mWidth;
@@ -105,6 +119,7 @@ private:
     GLuint mFramebuffer = 0;
     bool mDepth = false;
     bool mOwnsName = true;
+    Sampling mSampling;
 };
 
 // The GL internal format of a compressed console format; 0 for others. DXT1 takes the
@@ -273,12 +288,12 @@ public:
         if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
         GLuint name = 0;
         glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
+        BindForUpload(GL_TEXTURE_2D, name);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
                      GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         auto* texture = new (std::nothrow) GlTexture(name, width, height);
-        if (!texture) glDeleteTextures(1, &name);
+        if (!texture) DeleteName(name);
         return texture;
     }
     bool SupportsCompressedTextures() const override { return mS3tc; }
@@ -289,7 +304,7 @@ public:
         if (compressed != 0 && !mS3tc) return nullptr;
         GLuint name = 0;
         glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
+        BindForUpload(GL_TEXTURE_2D, name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (std::uint32_t i = 0; i < levelCount; ++i) {
             const auto w = static_cast<GLsizei>(std::max(width >> i, 1u));
@@ -306,11 +321,11 @@ public:
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levelCount - 1));
         if (glGetError() != GL_NO_ERROR) {
-            glDeleteTextures(1, &name);
+            DeleteName(name);
             return nullptr;
         }
         auto* texture = new (std::nothrow) GlTexture(name, width, height, levelCount);
-        if (!texture) glDeleteTextures(1, &name);
+        if (!texture) DeleteName(name);
         return texture;
     }
     // Buffers stay in memory: the draws hand their vertices to GL themselves.
@@ -379,6 +394,8 @@ public:
         for (GfxTexture*& bound : mTextures) {
             if (bound == texture) bound = nullptr;
         }
+        auto* gl = static_cast<GlTexture*>(texture);
+        if (gl && !gl->IsView()) Unbound(gl->GetName());
         delete texture;
     }
     GfxResult SetTexture(std::uint32_t stage, GfxTexture* texture) override {
@@ -391,14 +408,14 @@ public:
         if (edge == 0 || edge > 4096) return nullptr;
         GLuint name = 0;
         glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+        BindForUpload(GL_TEXTURE_CUBE_MAP, name);
         for (GLenum face = 0; face < 6; ++face) {
             glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, static_cast<GLsizei>(edge),
                          static_cast<GLsizei>(edge), 0, GL_RGBA, GL_UNSIGNED_BYTE, faces ? faces[face] : nullptr);
         }
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
         auto* texture = new (std::nothrow) GlTexture(name, edge, edge, 1, GL_TEXTURE_CUBE_MAP);
-        if (!texture) glDeleteTextures(1, &name);
+        if (!texture) DeleteName(name);
         return texture;
     }
 
@@ -417,7 +434,7 @@ public:
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
         if (!complete) {
-            delete texture;
+            DestroyTexture(texture);
             return nullptr;
         }
         return texture;
@@ -433,13 +450,13 @@ public:
         if (width == 0 || height == 0 || width > 4096 || height > 4096) return nullptr;
         GLuint name = 0;
         glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
+        BindForUpload(GL_TEXTURE_2D, name);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
                      0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         auto* texture = new (std::nothrow) GlTexture(name, width, height);
         if (!texture) {
-            glDeleteTextures(1, &name);
+            DeleteName(name);
             return nullptr;
         }
         texture->SetDepth();
@@ -453,7 +470,7 @@ public:
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
         if (!complete) {
-            delete texture;
+            DestroyTexture(texture);
             return nullptr;
         }
         return texture;
@@ -671,21 +688,49 @@ private:
     }
 
     // Texture stages 0 to 3 on units 0 to 3, each with its addressing, filtering and border.
+    // Only what differs from what the units and textures already hold is set: every change
+    // of unit, binding or texture setting makes the driver check each sampler again at the
+    // next draw, and most draws keep the textures of the draw before.
     void BindStages() {
+        std::uint32_t active = 0;  // the unit outside this function
+        const auto activate = [&active](std::uint32_t unit) {
+            if (active == unit) return;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            active = unit;
+        };
         for (std::uint32_t i = 0; i < kGfxStageCount; ++i) {
-            glActiveTexture(GL_TEXTURE0 + i);
             auto* texture = static_cast<GlTexture*>(mTextures[i]);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+            const GLenum target = texture ? texture->GetTarget() : GL_TEXTURE_2D;
+            const GLuint want2D = texture && target == GL_TEXTURE_2D ? texture->GetName() : 0;
+            const GLuint wantCube = texture && target == GL_TEXTURE_CUBE_MAP ? texture->GetName() : 0;
+            UnitBinding& unit = mUnits[i];
+            if (unit.texture2D != want2D) {
+                activate(i);
+                glBindTexture(GL_TEXTURE_2D, want2D);
+                unit.texture2D = want2D;
+            }
+            if (unit.cube != wantCube) {
+                activate(i);
+                glBindTexture(GL_TEXTURE_CUBE_MAP, wantCube);
+                unit.cube = wantCube;
+            }
             if (!texture) continue;
-            const GLenum target = texture->GetTarget();
             const auto& stage = mStageStates[i];
-            glBindTexture(target, texture->GetName());
-            glTexParameteri(target, GL_TEXTURE_WRAP_S, Address(stage[kTSS_AddressU]));
-            glTexParameteri(target, GL_TEXTURE_WRAP_T, Address(stage[kTSS_AddressV]));
-            glTexParameteri(target, GL_TEXTURE_WRAP_R, Address(stage[kTSS_AddressW]));
-            glTexParameteri(target, GL_TEXTURE_MAG_FILTER, stage[kTSS_MagFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR);
-            glTexParameteri(target, GL_TEXTURE_MIN_FILTER, stage[kTSS_MinFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR);
+            GlTexture::Sampling want;
+            want.wrapS = Address(stage[kTSS_AddressU]);
+            want.wrapT = Address(stage[kTSS_AddressV]);
+            want.wrapR = Address(stage[kTSS_AddressW]);
+            want.mag = stage[kTSS_MagFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR;
+            want.min = stage[kTSS_MinFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR;
+            want.border = stage[kTSS_BorderColor];
+            const bool shared = texture->IsDepth() || texture->IsView();
+            if (!shared && texture->GetSampling() == want) continue;
+            activate(i);
+            glTexParameteri(target, GL_TEXTURE_WRAP_S, want.wrapS);
+            glTexParameteri(target, GL_TEXTURE_WRAP_T, want.wrapT);
+            glTexParameteri(target, GL_TEXTURE_WRAP_R, want.wrapR);
+            glTexParameteri(target, GL_TEXTURE_MAG_FILTER, want.mag);
+            glTexParameteri(target, GL_TEXTURE_MIN_FILTER, want.min);
             const std::uint32_t border = stage[kTSS_BorderColor];
             const float color[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
                                     (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
@@ -700,9 +745,30 @@ private:
                 glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_NONE);
                 glTexParameteri(target, GL_TEXTURE_SWIZZLE_G, GL_RED);
                 glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, GL_RED);
+            } else {
+                texture->GetSampling() = want;
             }
         }
-        glActiveTexture(GL_TEXTURE0);
+        activate(0);
+    }
+
+    // Deleting texels unbinds them from every unit.
+    void Unbound(GLuint name) {
+        for (UnitBinding& unit : mUnits) {
+            if (unit.texture2D == name) unit.texture2D = 0;
+            if (unit.cube == name) unit.cube = 0;
+        }
+    }
+    // Deletes the texels of a texture that could not be made.
+    void DeleteName(GLuint name) {
+        Unbound(name);
+        glDeleteTextures(1, &name);
+    }
+
+    // Binds a texture being made on unit 0, the unit outside BindStages.
+    void BindForUpload(GLenum target, GLuint name) {
+        glBindTexture(target, name);
+        (target == GL_TEXTURE_CUBE_MAP ? mUnits[0].cube : mUnits[0].texture2D) = name;
     }
 
     bool MakeTarget(const GfxPresentParams& params) {
@@ -883,17 +949,38 @@ private:
         auto* texture = static_cast<GlTexture*>(mTextures[0]);
         if (texture && texture->GetTarget() != GL_TEXTURE_2D) texture = nullptr;
         glUniform1i(mHasTextureLocation, texture ? 1 : 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture ? texture->GetName() : 0);
+        const GLuint name = texture ? texture->GetName() : 0;
+        if (mUnits[0].texture2D != name) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            mUnits[0].texture2D = name;
+        }
         if (texture) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Address(stage[kTSS_AddressU]));
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, Address(stage[kTSS_AddressV]));
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                            stage[kTSS_MagFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                            MinFilter(stage[kTSS_MinFilter], stage[kTSS_MipFilter], texture->GetLevels() > 1));
+            // A depth map or its view keeps none of its settings (BindStages sets them anew).
+            GlTexture::Sampling unknown;
+            GlTexture::Sampling& sampling =
+                texture->IsDepth() || texture->IsView() ? unknown : texture->GetSampling();
+            SetSampling(GL_TEXTURE_WRAP_S, Address(stage[kTSS_AddressU]), sampling.wrapS);
+            SetSampling(GL_TEXTURE_WRAP_T, Address(stage[kTSS_AddressV]), sampling.wrapT);
+            SetSampling(GL_TEXTURE_MAG_FILTER, stage[kTSS_MagFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR,
+                        sampling.mag);
+            SetSampling(GL_TEXTURE_MIN_FILTER,
+                        MinFilter(stage[kTSS_MinFilter], stage[kTSS_MipFilter], texture->GetLevels() > 1), sampling.min);
         }
     }
+
+    // A setting of the 2D texture on unit 0, unless the texture holds it already.
+    static void SetSampling(GLenum parameter, GLint value, GLint& held) {
+        if (held == value) return;
+        glTexParameteri(GL_TEXTURE_2D, parameter, value);
+        held = value;
+    }
+
+    // The textures each unit has bound (0: none), as BindStages, the fixed-function stage and
+    // texture creation (on unit 0) left them.
+    struct UnitBinding {
+        GLuint texture2D = 0;
+        GLuint cube = 0;
+    };
 
     std::unique_ptr<GlContext> mContext;
     GfxCaps mCaps;
@@ -918,6 +1005,7 @@ private:
     GfxRenderStates mRenderStates{};
     GfxStageStates mStageStates{};
     std::array<GfxTexture*, kGfxStageCount> mTextures{};
+    std::array<UnitBinding, kGfxStageCount> mUnits{};
     bool mS3tc = false;
     std::uint32_t mVertexFormat = 0;
     std::vector<GlVertex> mVertices;

@@ -1,5 +1,6 @@
 #include "platform/gfx/GlPrograms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -93,41 +94,55 @@ GLuint CompileShader(GLenum stage, const char* const* parts, GLsizei partCount, 
     return 0;
 }
 
+// A program's shader from the device's prelude parts and its source; 0 when it does not
+// compile.
+GLuint CompileForm(GfxProgramKind kind, bool alphaTested, const std::string& source, std::string* log) {
+    const auto length = static_cast<GLint>(source.size());
+    if (kind == GfxProgramKind::Vertex) {
+        const char* parts[2] = {kVertexPrelude, source.data()};
+        return CompileShader(GL_VERTEX_SHADER, parts, 2, length, log);
+    }
+    const char* parts[5] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeInputs,
+                            alphaTested ? kPixelPreludeTail : kPixelPreludeTailUntested, source.data()};
+    return CompileShader(GL_FRAGMENT_SHADER, parts, 5, length, log);
+}
+
+// A program keeps its source, not the driver's shader: a start-up creates every program of
+// the shader files and draws with few of them, and the driver holds each compiled shader
+// (its whole intermediate form when its shader cache does not know the source) until it is
+// deleted. Each form is compiled again on the first draw that links it.
 class GlProgram final : public GfxProgram {
 public:
-    GlProgram(GfxProgramKind kind, const char* name, GLuint shader, std::string source)
-        : mKind(kind), mName(name ? name : ""), mShader(shader), mSource(std::move(source)) {}
+    GlProgram(GfxProgramKind kind, const char* name, std::string source)
+        : mKind(kind), mName(name ? name : ""), mSource(std::move(source)) {}
     ~GlProgram() override {
         glDeleteShader(mShader);
         glDeleteShader(mTestedShader);
     }
     GfxProgramKind GetKind() const override { return mKind; }
     const char* GetName() const override { return mName.c_str(); }
-    // A vertex program's shader; a pixel program's without its alpha test, the form most
-    // draws take.
-    GLuint GetShader() const { return mShader; }
-    // A pixel program with its alpha test, compiled on first use from the kept source; 0 when
-    // it cannot be made.
-    GLuint GetTestedShader() {
-        if (!mTestedShader && !mSource.empty()) {
-            const char* parts[5] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeInputs, kPixelPreludeTail,
-                                    mSource.data()};
+    // A vertex program's shader; a pixel program's without its alpha test (the form most
+    // draws take) or with it. Made on first use; 0 when it cannot be made.
+    GLuint GetShader(bool alphaTested) {
+        GLuint& shader = alphaTested ? mTestedShader : mShader;
+        if (!shader) {
             std::string log;
-            mTestedShader = CompileShader(GL_FRAGMENT_SHADER, parts, 5, static_cast<GLint>(mSource.size()), &log);
-            if (!mTestedShader)
-                std::fprintf(stderr, "tavrin: program %s does not compile with its alpha test: %s\n", mName.c_str(),
-                             log.c_str());
-            mSource = std::string();
+            shader = CompileForm(mKind, alphaTested, mSource, &log);
+            if (!shader)
+                std::fprintf(stderr, "tavrin: program %s does not compile%s: %s\n", mName.c_str(),
+                             alphaTested ? " with its alpha test" : "", log.c_str());
+            // The source goes once every form it can take is made.
+            if (shader && mShader && (mKind == GfxProgramKind::Vertex || mTestedShader)) mSource = std::string();
         }
-        return mTestedShader;
+        return shader;
     }
 
 private:
     GfxProgramKind mKind;
     std::string mName;
-    GLuint mShader;
+    GLuint mShader = 0;
     GLuint mTestedShader = 0;
-    std::string mSource;  // a pixel program's, until its tested shader is made
+    std::string mSource;  // until every form is made
 };
 
 }  // namespace
@@ -151,28 +166,19 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
     }
     // Sources read from files may carry their terminating zeros.
     while (length > 0 && source[length - 1] == '\0') --length;
-    const auto sourceLength = static_cast<GLint>(length);
-    GLuint shader = 0;
     std::string kept;
-    if (kind == GfxProgramKind::Vertex) {
-        const char* parts[2] = {kVertexPrelude, source};
-        shader = CompileShader(GL_VERTEX_SHADER, parts, 2, sourceLength, log);
-    } else {
-        const char* parts[5] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeInputs, kPixelPreludeTailUntested,
-                                source};
-        shader = CompileShader(GL_FRAGMENT_SHADER, parts, 5, sourceLength, log);
-        // The source is kept for the form with the alpha test; without it, draws with the
-        // test are refused.
-        try {
-            if (shader) kept.assign(source, length);
-        } catch (const std::bad_alloc&) {
-            kept = std::string();
-        }
+    try {
+        kept.assign(source, length);
+    } catch (const std::bad_alloc&) {
+        if (log) *log = "out of memory";
+        return nullptr;
     }
+    // Compiled once here to answer whether it compiles (a pixel program in its untested form),
+    // then left to the first draw.
+    const GLuint shader = CompileForm(kind, false, kept, log);
     if (!shader) return nullptr;
-    auto* program = new (std::nothrow) GlProgram(kind, name, shader, std::move(kept));
-    if (!program) glDeleteShader(shader);
-    return program;
+    glDeleteShader(shader);
+    return new (std::nothrow) GlProgram(kind, name, std::move(kept));
 }
 
 void GlPrograms::Destroy(GfxProgram* program) {
@@ -238,11 +244,11 @@ GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
     for (Linked& linked : mLinked) {
         if (linked.vertex == mVertex && linked.pixel == mPixel && linked.alphaTested == alphaTested) return &linked;
     }
-    auto* pixel = static_cast<GlProgram*>(mPixel);
-    const GLuint pixelShader = alphaTested ? pixel->GetTestedShader() : pixel->GetShader();
-    if (!pixelShader) return nullptr;
+    const GLuint vertexShader = static_cast<GlProgram*>(mVertex)->GetShader(false);
+    const GLuint pixelShader = static_cast<GlProgram*>(mPixel)->GetShader(alphaTested);
+    if (!vertexShader || !pixelShader) return nullptr;
     const GLuint program = glCreateProgram();
-    glAttachShader(program, static_cast<GlProgram*>(mVertex)->GetShader());
+    glAttachShader(program, vertexShader);
     glAttachShader(program, pixelShader);
     glLinkProgram(program);
     GLint ok = 0;
@@ -332,6 +338,17 @@ bool GlPrograms::Gather(std::uint32_t vertexCount, const GfxStreamUP* streams, s
     return true;
 }
 
+// Writes bytes into the bound buffer of that kind, which grows to the largest draw's and
+// keeps its store: a store of another size at every draw would be a new driver block, and
+// a new buffer for the driver to check, each time.
+void GlPrograms::Upload(GLenum kind, const void* data, std::size_t bytes, std::size_t& capacity) {
+    if (bytes > capacity) {
+        capacity = std::max<std::size_t>(bytes, capacity * 2);
+        glBufferData(kind, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(kind, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_t vertexCount,
                            const GfxStreamUP* streams, std::uint32_t streamCount, const std::uint16_t* indices,
                            const GlDrawTarget& target) {
@@ -379,26 +396,35 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
         glGenVertexArrays(1, &mVertexArray);
         glGenBuffers(1, &mBuffer);
         glGenBuffers(1, &mIndexBuffer);
+        glBindVertexArray(mVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+        // What a program reads from an input no stream feeds; nothing else sets these.
+        for (GLuint r = 0; r < 16; ++r) glVertexAttrib4f(r, 0.0f, 0.0f, 0.0f, 1.0f);
     }
     glBindVertexArray(mVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(float)), mVertices.data(),
-                 GL_STREAM_DRAW);
+    Upload(GL_ARRAY_BUFFER, mVertices.data(), mVertices.size() * sizeof(float), mBufferBytes);
+    // The inputs' layout is set only where it differs from the draw before.
+    const auto stride = static_cast<GLsizei>(mUsedCount * 16);
     std::uint32_t k = 0;
     for (std::uint32_t r = 0; r < 16; ++r) {
+        Input& input = mInputs[r];
         if (k < mUsedCount && mUsed[k] == r) {
-            glEnableVertexAttribArray(r);
-            glVertexAttribPointer(r, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(mUsedCount * 16),
-                                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(k) * 16));
+            const GLsizei offset = static_cast<GLsizei>(k) * 16;
+            if (!input.enabled) glEnableVertexAttribArray(r);
+            if (!input.enabled || input.stride != stride || input.offset != offset) {
+                glVertexAttribPointer(r, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
+            }
+            input = Input{true, stride, offset};
             ++k;
-        } else {
+        } else if (input.enabled) {
             glDisableVertexAttribArray(r);
-            glVertexAttrib4f(r, 0.0f, 0.0f, 0.0f, 1.0f);
+            input.enabled = false;
         }
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(std::uint32_t)),
-                 mIndices.data(), GL_STREAM_DRAW);
+    Upload(GL_ELEMENT_ARRAY_BUFFER, mIndices.data(), mIndices.size() * sizeof(std::uint32_t), mIndexBytes);
     GLenum mode = GL_TRIANGLES;
     switch (type) {
         case 1: mode = GL_POINTS; break;

@@ -85,6 +85,14 @@ private:
     static void UploadWritten(GLint location, bool inOrder, const float (*registers)[4], const std::uint64_t* written,
                               std::uint32_t count, std::uint64_t uploaded);
     bool Gather(std::uint32_t vertexCount, const GfxStreamUP* streams, std::uint32_t streamCount);
+    static void Upload(GLenum kind, const void* data, std::size_t bytes, std::size_t& capacity);
+
+    // An input of the vertex array as the last draw left it.
+    struct Input {
+        bool enabled = false;
+        GLsizei stride = 0;
+        GLsizei offset = 0;
+    };
 
     GfxProgram* mVertex = nullptr;
     GfxProgram* mPixel = nullptr;
@@ -103,6 +111,9 @@ private:
     GLuint mVertexArray = 0;
     GLuint mBuffer = 0;
     GLuint mIndexBuffer = 0;
+    std::size_t mBufferBytes = 0;
+    std::size_t mIndexBytes = 0;
+    Input mInputs[16] = {};
 };
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -224,6 +225,144 @@ TEST_F(HeadlessGl, AProgramPairTestsAlphaOnlyWhileTheTestIsOn) {
     }
     device->SetVertexProgram(nullptr);
     device->SetPixelProgram(nullptr);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(pixel);
+}
+
+// A program's shaders are made on the first draws that need them, each once: a pixel
+// program drawn in both forms with one vertex program still draws in both with another,
+// and a program never drawn goes without a draw. A source that does not compile is refused
+// at creation with the compiler's words.
+TEST_F(HeadlessGl, ProgramsDrawWithEveryPartnerOnceTheirShadersAreMade) {
+    const char halfSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0, 1.0, 1.0, 0.5); }";
+    const char wholeSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0); }";
+    const char pixelSource[] = "void main() { KQOutput(kqD0); }";
+    plat::GfxProgram* half =
+        device->CreateProgram(plat::GfxProgramKind::Vertex, "half", halfSource, sizeof halfSource - 1, nullptr);
+    plat::GfxProgram* whole =
+        device->CreateProgram(plat::GfxProgramKind::Vertex, "whole", wholeSource, sizeof wholeSource - 1, nullptr);
+    plat::GfxProgram* pixel =
+        device->CreateProgram(plat::GfxProgramKind::Pixel, "p", pixelSource, sizeof pixelSource - 1, nullptr);
+    plat::GfxProgram* unused =
+        device->CreateProgram(plat::GfxProgramKind::Pixel, "unused", pixelSource, sizeof pixelSource - 1, nullptr);
+    ASSERT_NE(half, nullptr);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    ASSERT_NE(unused, nullptr);
+    device->DestroyProgram(unused);
+    std::string log;
+    EXPECT_EQ(device->CreateProgram(plat::GfxProgramKind::Pixel, "bad", "void main() { oops }", 20, &log), nullptr);
+    EXPECT_FALSE(log.empty());
+
+    device->SetPixelProgram(pixel);
+    device->SetVertexShader(plat::kFvfXyz);
+    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    device->SetRenderState(plat::kRS_AlphaFunc, plat::kCmpNever + 4);
+    device->SetRenderState(plat::kRS_AlphaRef, 0xC0);
+    const Vertex quad[4] = {{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, -1.0f, 0.0f, 1.0f},
+                            {1.0f, 1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}};
+    const struct {
+        const char* name;
+        plat::GfxProgram* vertex;
+        bool tested;
+        bool drawn;
+    } cases[] = {
+        {"half alpha, untested", half, false, true},
+        {"half alpha fails greater than 0xC0", half, true, false},
+        {"whole alpha passes greater than 0xC0", whole, true, true},
+        {"whole alpha, untested", whole, false, true},
+        {"half alpha fails again", half, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->SetVertexProgram(c.vertex);
+        device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(plat::kRS_AlphaTestEnable, c.tested ? 1 : 0);
+        EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex)), plat::kGfxOk);
+        device->EndScene();
+        const std::vector<std::uint8_t> pixels = Read();
+        EXPECT_EQ(pixels[(32 * 64 + 32) * 4] == 0xFF, c.drawn);
+    }
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyProgram(half);
+    device->DestroyProgram(whole);
+    device->DestroyProgram(pixel);
+}
+
+// The device sets a texture unit or a texture's addressing only where it differs from what
+// the draws before left: each draw must still sample the texture and the addressing its
+// stage names, after the stage changes between draws, after the fixed-function program drew
+// with the texture, and after a texture went and another took its place (a driver may give
+// the new one the old one's GL name).
+TEST_F(HeadlessGl, EachDrawSamplesItsStagesTextureAsItsStatesSay) {
+    struct UvVertex {
+        float x, y, z, u, v;
+    };
+    struct ScreenUvVertex {
+        float x, y, z, rhw, u, v;
+    };
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqT0 = iv9; }";
+    const char pixelSource[] = "uniform sampler2D uStage0; void main() { KQOutput(texture(uStage0, kqT0.xy)); }";
+    plat::GfxProgram* vertex =
+        device->CreateProgram(plat::GfxProgramKind::Vertex, "v", vertexSource, sizeof vertexSource - 1, nullptr);
+    plat::GfxProgram* pixel =
+        device->CreateProgram(plat::GfxProgramKind::Pixel, "p", pixelSource, sizeof pixelSource - 1, nullptr);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    // Left texel red, right texel green; u = 1.25 wraps to the red one and clamps to the green.
+    const std::uint8_t redGreen[8] = {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+    const std::uint8_t blue[4] = {0, 0, 0xFF, 0xFF};
+    plat::GfxTexture* first = device->CreateTexture(2, 1, redGreen);
+    ASSERT_NE(first, nullptr);
+    const UvVertex quad[4] = {{-1.0f, -1.0f, 0.0f, 1.25f, 0.5f}, {1.0f, -1.0f, 0.0f, 1.25f, 0.5f},
+                              {1.0f, 1.0f, 0.0f, 1.25f, 0.5f}, {-1.0f, 1.0f, 0.0f, 1.25f, 0.5f}};
+    const ScreenUvVertex screen[4] = {{0.0f, 0.0f, 0.5f, 1.0f, 1.25f, 0.5f}, {64.0f, 0.0f, 0.5f, 1.0f, 1.25f, 0.5f},
+                                      {64.0f, 64.0f, 0.5f, 1.0f, 1.25f, 0.5f}, {0.0f, 64.0f, 0.5f, 1.0f, 1.25f, 0.5f}};
+    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    device->SetTextureStageState(0, plat::kTSS_MagFilter, plat::kTexFilterPoint);
+    device->SetTextureStageState(0, plat::kTSS_MinFilter, plat::kTexFilterPoint);
+    device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+    device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTexture);
+    // The centre pixel's red, green and blue after one full-screen draw.
+    const auto draw = [&](bool programs, std::uint32_t address) {
+        device->SetTextureStageState(0, plat::kTSS_AddressU, address);
+        device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        device->SetVertexProgram(programs ? vertex : nullptr);
+        device->SetPixelProgram(programs ? pixel : nullptr);
+        device->SetVertexShader(programs ? plat::kFvfXyz | plat::kFvfTex1 : plat::kFvfXyzRhw | plat::kFvfTex1);
+        EXPECT_EQ(programs ? device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(UvVertex))
+                           : device->DrawPrimitiveUP(plat::kPrimQuadList, 1, screen, sizeof(ScreenUvVertex)),
+                  plat::kGfxOk);
+        device->EndScene();
+        const std::vector<std::uint8_t> pixels = Read();
+        const std::uint8_t* centre = &pixels[(32 * 64 + 32) * 4];
+        return std::array<int, 3>{centre[0], centre[1], centre[2]};
+    };
+    const std::array<int, 3> red{0xFF, 0, 0}, green{0, 0xFF, 0}, blueColor{0, 0, 0xFF};
+    device->SetTexture(0, first);
+    EXPECT_EQ(draw(true, plat::kTexAddressWrap), red) << "wrapped";
+    EXPECT_EQ(draw(true, plat::kTexAddressWrap), red) << "the same again";
+    EXPECT_EQ(draw(true, plat::kTexAddressClamp), green) << "clamped";
+    EXPECT_EQ(draw(false, plat::kTexAddressWrap), red) << "the fixed-function program, wrapped";
+    EXPECT_EQ(draw(true, plat::kTexAddressClamp), green) << "clamped after the fixed-function program";
+    EXPECT_EQ(draw(false, plat::kTexAddressClamp), green) << "the fixed-function program, clamped";
+    device->SetTexture(0, nullptr);
+    EXPECT_EQ(draw(true, plat::kTexAddressWrap), (std::array<int, 3>{0, 0, 0})) << "no texture: black";
+    device->SetTexture(0, first);
+    device->DestroyTexture(first);
+    plat::GfxTexture* second = device->CreateTexture(1, 1, blue);
+    ASSERT_NE(second, nullptr);
+    device->SetTexture(0, second);
+    EXPECT_EQ(draw(true, plat::kTexAddressWrap), blueColor) << "the texture made after the first went";
+    EXPECT_EQ(draw(false, plat::kTexAddressWrap), blueColor) << "and through the fixed-function program";
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyTexture(second);
     device->DestroyProgram(vertex);
     device->DestroyProgram(pixel);
 }

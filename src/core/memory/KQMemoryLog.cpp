@@ -48,7 +48,7 @@ void KQOpenMemoryLog() {
             gMemoryLogFile->open(hostPath, std::ios::out | std::ios::trunc);
         // How to read the lines, for whoever opens the file.
         *gMemoryLogFile << "# bytes more resident than at the line before <-- used by step, resident bytes "
-                           "(heap: tracked heap bytes, budget: the memory budget in bytes); "
+                           "(heap: the process's heap bytes in use, the graphics driver's included, budget: the memory budget in bytes); "
                            "the last line holds the peaks" << std::endl;
         std::atexit(CloseMemoryLog);
     }
