@@ -271,9 +271,12 @@ void KQGameMessageMgr::Shutdown() {
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor that removed
     // its own record ends the dispatch.
-    while (ProcessorRec* rec = frame.mCursor) {
+    for (ProcessorRec* rec = first;;) {
         rec->mCall(rec->mHandler, msg);
-        if (ProcessorRec* current = frame.mCursor) frame.mCursor = current->mNext;
+        const ProcessorRec* current = frame.mCursor;
+        if (!current || !current->mNext) break;
+        rec = current->mNext;
+        frame.mCursor = rec;
     }
 }
 
