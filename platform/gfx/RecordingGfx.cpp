@@ -370,8 +370,11 @@ GfxResult RecordingGfxDevice::SetShaderConstantMode(std::uint32_t mode) {
 }
 
 GfxResult RecordingGfxDevice::SelectVertexAttributeFormat(const GfxVertexAttributeFormat& format) {
+    // The mask of used inputs is only written down, so it is only worked out while recording.
     std::uint32_t used = 0;
-    for (std::uint32_t i = 0; i < 16; ++i) used |= static_cast<std::uint32_t>(format.input[i].type != kVdtNone) << i;
+    if (mRecording) {
+        for (std::uint32_t i = 0; i < 16; ++i) used |= static_cast<std::uint32_t>(format.input[i].type != kVdtNone) << i;
+    }
     const GfxResult result = Record(GfxOp::SelectVertexAttributeFormat, used);
     if (!GfxFailed(result)) mAttributeFormat = format;
     return result;

@@ -2,6 +2,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "platform/gfx/GfxTypes.h"
+#include "render/KQDeviceShadow.h"
 #include "render/KQSavedRenderState.h"
 
 namespace {
@@ -25,19 +26,19 @@ void ApplyBlendState(const KQBlendState& state) {
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!device) return;
     if (state.mode <= 1) {
-        device->SetRenderState(plat::kRS_AlphaBlendEnable, state.mode == 0 ? 1u : 0u);
+        KQSendRenderState(*device, plat::kRS_AlphaBlendEnable, state.mode == 0 ? 1u : 0u);
     } else {
         KQASSERT(0);
     }
     const std::uint32_t source = KQBlendFactorValue(state.source);
     if (source != kNoValue) {
-        device->SetRenderState(plat::kRS_SrcBlend, source);
+        KQSendRenderState(*device, plat::kRS_SrcBlend, source);
     } else {
         KQASSERT(0);
     }
     const std::uint32_t destination = KQBlendFactorValue(state.destination);
     if (destination != kNoValue) {
-        device->SetRenderState(plat::kRS_DestBlend, destination);
+        KQSendRenderState(*device, plat::kRS_DestBlend, destination);
     } else {
         KQASSERT(0);
     }
@@ -47,35 +48,35 @@ void ApplyAlphaTestState(const KQAlphaTestState& state) {
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!device) return;
     if (state.mode <= 1) {
-        device->SetRenderState(plat::kRS_AlphaTestEnable, state.mode == 0 ? 1u : 0u);
+        KQSendRenderState(*device, plat::kRS_AlphaTestEnable, state.mode == 0 ? 1u : 0u);
     } else {
         KQASSERT(0);
     }
     const std::uint32_t comparison = ComparisonValue(state.comparison);
     if (comparison != kNoValue) {
-        device->SetRenderState(plat::kRS_AlphaFunc, comparison);
+        KQSendRenderState(*device, plat::kRS_AlphaFunc, comparison);
     } else {
         KQASSERT(0);
     }
-    device->SetRenderState(plat::kRS_AlphaRef, state.reference);
+    KQSendRenderState(*device, plat::kRS_AlphaRef, state.reference);
 }
 
 void ApplyDepthState(const KQDepthState& state) {
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!device) return;
     if (state.enable <= 1) {
-        device->SetRenderState(plat::kRS_ZEnable, state.enable);
+        KQSendRenderState(*device, plat::kRS_ZEnable, state.enable);
     } else {
         KQASSERT(false);
     }
     const std::uint32_t comparison = ComparisonValue(state.comparison);
     if (comparison != kNoValue) {
-        device->SetRenderState(plat::kRS_ZFunc, comparison);
+        KQSendRenderState(*device, plat::kRS_ZFunc, comparison);
     } else {
         KQASSERT(0);
     }
     if (state.write <= 1) {
-        device->SetRenderState(plat::kRS_ZWriteEnable, state.write);
+        KQSendRenderState(*device, plat::kRS_ZWriteEnable, state.write);
     } else {
         KQASSERT(0);
     }

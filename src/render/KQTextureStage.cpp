@@ -6,6 +6,7 @@
 #include "core/debug/KQAssert.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "platform/gfx/GfxTypes.h"
+#include "render/KQDeviceShadow.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 
@@ -84,6 +85,8 @@ bool KQTextureStage::IsSameBinding(const KQTextureStage& other) const {
 void ApplyTextureStage(std::uint32_t stage, const KQTextureStage& textureStage) {
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!device) return;
+    // The stage takes a texture the shadow does not follow.
+    KQForgetShadowStage(stage);
     auto set = [&](std::uint32_t state, std::uint32_t value) { device->SetTextureStageState(stage, state, value); };
     using namespace plat;
 

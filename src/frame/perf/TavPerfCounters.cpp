@@ -291,18 +291,6 @@ void TavPerfCounters::SetResourceCounter(std::int32_t type, std::int32_t group) 
     mCurrentCategory.store(group + offset, std::memory_order_relaxed);
 }
 
-void TavPerfCounters::AddFrameDrawCount(std::int32_t statistic, std::int32_t amount) {
-    if (!KQVERIFY(statistic >= 0 && statistic < kNumDrawStatistics)) return;
-    mFrameDrawCounters[statistic] += amount;
-}
-
-void TavPerfCounters::AddCategoryDrawCount(std::int32_t category, std::int32_t amount, std::int32_t statistic) {
-    if (!KQVERIFY(category >= 0 && category < kNumDrawCategories && statistic >= 0 &&
-                  statistic < kNumCategoryStatistics))
-        return;
-    mCategoryDrawCounters[category][statistic] += amount;
-}
-
 std::int32_t TavPerfCounters::GetFrameDrawCount(std::int32_t statistic) const {
     return statistic >= 0 && statistic < kNumDrawStatistics ? mFrameDrawCounters[statistic] : 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "core/debug/KQAssert.h"
 
 // Memory counters (indexes into the memory counter table).
 enum TavMemoryCounter : std::int32_t {
@@ -99,8 +100,17 @@ public:
     void SetDrawnShadowCount(std::int32_t n) { mDrawnShadows = n; }
     void IncrementDrawnShadowCount() { ++mDrawnShadows; }
 
-    void AddFrameDrawCount(std::int32_t statistic, std::int32_t amount);
-    void AddCategoryDrawCount(std::int32_t category, std::int32_t amount, std::int32_t statistic);
+    // Inline: every mesh draw counts several of these.
+    void AddFrameDrawCount(std::int32_t statistic, std::int32_t amount) {
+        if (!KQVERIFY(statistic >= 0 && statistic < kNumDrawStatistics)) return;
+        mFrameDrawCounters[statistic] += amount;
+    }
+    void AddCategoryDrawCount(std::int32_t category, std::int32_t amount, std::int32_t statistic) {
+        if (!KQVERIFY(category >= 0 && category < kNumDrawCategories && statistic >= 0 &&
+                      statistic < kNumCategoryStatistics))
+            return;
+        mCategoryDrawCounters[category][statistic] += amount;
+    }
     std::int32_t GetFrameDrawCount(std::int32_t statistic) const;
 
     std::uint64_t GetCurrentUsedMemory() const { return mCurrentUsedMemory; }

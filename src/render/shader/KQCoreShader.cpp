@@ -6,6 +6,7 @@
 #include "core/debug/KQAssertCount.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQDeviceShadow.h"
 #include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"
 #include "render/shader/KQShaderPrograms.h"
@@ -108,19 +109,25 @@ void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSi
     // Only the draw straight after a batch set-up may find it still in place.
     const KQCoreShader::BatchKey previous = gLastBatch;
     gLastBatch = KQCoreShader::BatchKey();
+    const bool batch = mShaderId >= kFirstBatchShader && mShaderId < kNoShader;
+    // Only a batch draw sends its set-up through the device shadow's senders alone.
+    if (sRenderMode != kNormal || !batch || UseMultipass()) {
+        const KQDeviceShadowPause pause;
+        SetupObjectConstants(mesh);
+        if (sRenderMode == kShadowCaster) {
+            DrawShadowCaster(mesh);
+        } else if (sRenderMode == kShadowReceiver) {
+            DrawShadowReceiver(mesh);
+        } else if (UseMultipass()) {
+            DrawGeneric(mesh, bounds, pixelSize);
+        } else {
+            RenderBatch(mesh, bounds, pixelSize);
+        }
+        return;
+    }
     // The object constants write registers no batch set-up writes.
     SetupObjectConstants(mesh);
-    if (sRenderMode == kShadowCaster) {
-        DrawShadowCaster(mesh);
-        return;
-    }
-    if (sRenderMode == kShadowReceiver) {
-        DrawShadowReceiver(mesh);
-        return;
-    }
-    if (UseMultipass()) {
-        DrawGeneric(mesh, bounds, pixelSize);
-    } else if (gBatchRuns != 0 && mShaderId >= kFirstBatchShader && mShaderId < kNoShader) {
+    if (gBatchRuns != 0) {
         DrawBatchInRun(mesh, bounds, pixelSize, previous);
     } else {
         RenderBatch(mesh, bounds, pixelSize);

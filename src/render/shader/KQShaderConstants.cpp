@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "render/KQDeviceShadow.h"
 #include "render/KQRoomLights.h"
 #include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"
@@ -68,12 +70,34 @@ KQVector3 Normalized(const KQVector3& v) {
     return length > 0.0f ? v * (1.0f / length) : v;
 }
 
+// The object-space direction of the last light direction turned: the sun is turned by the
+// same rotation again for object after object. Keyed on the bits of both inputs.
+struct TurnedDirection {
+    KQMatrix33 rotation;
+    KQVector3 direction;
+    KQVector3 result;
+    bool valid = false;
+};
+TurnedDirection gLastTurn;
+
+KQVector3 ObjectDirection(const KQTransform& transform, const KQVector3& direction) {
+    TurnedDirection& last = gLastTurn;
+    if (last.valid && std::memcmp(&last.rotation, &transform.GetRotation(), sizeof last.rotation) == 0 &&
+        std::memcmp(&last.direction, &direction, sizeof last.direction) == 0)
+        return last.result;
+    last.rotation = transform.GetRotation();
+    last.direction = direction;
+    last.result = Normalized(transform.InverseRotate(direction));
+    last.valid = true;
+    return last.result;
+}
+
 }  // namespace
 
 void KQShaderLight::TransformToObject(const KQTransform& transform) {
     const float scale = transform.GetScale() != 0.0f ? transform.GetScale() : 1.0f;
     if (type == kPoint || type == kSpot) objectPosition = transform.InverseTransformPoint(position);
-    if (type == kDirectional || type == kSpot) objectDirection = Normalized(transform.InverseRotate(direction));
+    if (type == kDirectional || type == kSpot) objectDirection = ObjectDirection(transform, direction);
     objectStart = attenuationStart / scale;
     objectEnd = attenuationEnd / scale;
     if (objectEnd > objectStart) {
@@ -103,17 +127,12 @@ void KQShaderLightSet::ClearLists() {
     for (auto& list : mLists) list.clear();
 }
 
-void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w) {
-    const float data[4] = {x, y, z, w};
-    if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetVertexShaderConstant(reg, data, 1);
-}
-
 void KQSetVertexMatrix(std::int32_t reg, const KQMatrix& matrix) {
-    float data[16];
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) data[column * 4 + row] = matrix(row, column);
-    }
-    if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetVertexShaderConstant(reg, data, 4);
+    // One register a column, written out: every object transform sends one.
+    const float* m = matrix.m;
+    const float data[16] = {m[0], m[4], m[8],  m[12], m[1], m[5], m[9],  m[13],
+                            m[2], m[6], m[10], m[14], m[3], m[7], m[11], m[15]};
+    if (plat::GfxDevice* device = KQGetRenderDevice()) KQSendVertexRegisters(*device, reg, data, 4);
 }
 
 void KQSetPixelConstant(std::uint32_t reg, float x, float y, float z, float w) {
@@ -147,6 +166,10 @@ void KQBuildVertexLayouts() {
 }
 
 const KQVertexAttributeFormat& KQGetVertexLayout(KQVertexLayout layout) { return gLayouts[layout % kLayoutCount]; }
+
+bool KQIsVertexLayout(const KQVertexAttributeFormat* format) {
+    return format >= gLayouts && format < gLayouts + kLayoutCount;
+}
 
 const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout) { return kDeclarations[layout % kLayoutCount]; }
 
@@ -258,7 +281,7 @@ void SetRoomAmbientPixelConstant() {
 
 void KQSetTextureStage(std::int32_t reg, std::uint32_t stage, const KQTextureStage& textureStage) {
     if (!textureStage.GetSurface().Get()) {
-        if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetTexture(stage, nullptr);
+        if (plat::GfxDevice* device = KQGetRenderDevice()) KQSendNoTexture(*device, stage);
         return;
     }
     ApplyTextureStage(stage, textureStage);
@@ -286,6 +309,6 @@ void SetBonePaletteConstants() {
         for (int column = 0; column < 3; ++column) {
             for (int row = 0; row < 4; ++row) data[column * 4 + row] = gBones[j](row, column);
         }
-        device->SetVertexShaderConstant(KQShaderRegister::kBones + 3 * static_cast<std::int32_t>(j), data, 3);
+        KQSendVertexRegisters(*device, KQShaderRegister::kBones + 3 * static_cast<std::int32_t>(j), data, 3);
     }
 }

@@ -9,6 +9,8 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
 #include "render/KQColor.h"
+#include "render/KQDeviceShadow.h"
+#include "render/KQSavedRenderState.h"
 #include "render/KQTextureStage.h"
 #include "render/shader/KQShaderDevice.h"
 #include "render/shader/KQShaderLight.h"
@@ -47,8 +49,12 @@ inline constexpr std::uint32_t kRoomAmbient = 6;
 inline constexpr std::uint32_t kShadow = 7;
 }  // namespace KQPixelRegister
 
-// Register helpers (nothing without a device).
-void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w);
+// Register helpers (nothing without a device). The one-register form is inline: a batch
+// draw's set-up and every object transform send several.
+inline void KQSetVertexConstant(std::int32_t reg, float x, float y, float z, float w) {
+    const float data[4] = {x, y, z, w};
+    if (plat::GfxDevice* device = KQGetRenderDevice()) KQSendVertexRegisters(*device, reg, data, 1);
+}
 // Four registers: the matrix transposed (register reg + i holds column i).
 void KQSetVertexMatrix(std::int32_t reg, const KQMatrix& matrix);
 void KQSetPixelConstant(std::uint32_t reg, float x, float y, float z, float w);
@@ -75,6 +81,8 @@ enum KQVertexLayout : std::uint32_t { kLayoutA = 0, kLayoutB, kLayoutC, kLayoutD
                                       kLayoutO, kLayoutP, kLayoutCount };
 void KQBuildVertexLayouts();
 const KQVertexAttributeFormat& KQGetVertexLayout(KQVertexLayout layout);
+// Whether the format is one of the shared layouts above (its storage never moves).
+bool KQIsVertexLayout(const KQVertexAttributeFormat* format);
 // The declaration tokens of a layout, ending in kVsdEnd.
 const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout);
 // The layout of a geometry format and three flags; null, with a line on channel 0 and an

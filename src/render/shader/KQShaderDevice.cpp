@@ -6,7 +6,9 @@
 #include "core/debug/KQAssert.h"
 #include "core/files/KQModSystem.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQDeviceShadow.h"
 #include "render/KQSavedRenderState.h"
+#include "render/shader/KQShaderConstants.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ plat::GfxResult KQLoadVertexShaderConstants(const std::uint32_t* tokens, std::ui
         if (device && count > 0) {
             float data[15 * 4];
             std::memcpy(data, tokens + at + 1, count * 4 * sizeof(float));
-            KQ_FAIL_RETURN(device->SetVertexShaderConstant(reg, data, count));
+            KQ_FAIL_RETURN(KQSendVertexRegisters(*device, reg, data, count));
         }
         at += 1 + 4 * count;
     }
@@ -79,7 +81,11 @@ plat::GfxResult KQSetVertexShaderProgram(plat::GfxProgram* program, const std::u
 plat::GfxResult KQSelectVertexAttributeFormat(const KQVertexAttributeFormat* format) {
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!device || !format) return plat::kGfxOk;
-    KQ_FAIL_RETURN(device->SelectVertexAttributeFormat(*format));
+    if (KQIsVertexLayout(format)) {
+        KQ_FAIL_RETURN(KQSendSharedFormat(*device, *format));
+    } else {
+        KQ_FAIL_RETURN(device->SelectVertexAttributeFormat(*format));
+    }
     return plat::kGfxOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/KQDeviceShadow.h"
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
 #include "scene/camera/KQCamera.h"
@@ -70,6 +71,7 @@ void KQAccumulator::Draw(KQCamera* camera) {
     // A draw may not add to the list it is drawn from; the loop reads the size once.
     const std::size_t count = mOrder.size();
     KQLightSet* set = KQRenderer::Get() ? &KQRenderer::Get()->GetLightSet() : nullptr;
+    const KQDeviceShadowRun run;
     for (std::size_t i = 0; i < count; ++i) {
         const KQAccumulatedObject& entry = mEntries[mOrder[i].index];
         if (!entry.object) continue;
@@ -87,7 +89,12 @@ void KQAccumulator::Draw(KQCamera* camera) {
             }
             for (std::uint32_t k = 0; k < entry.effectCount; ++k) set->AddLightEffect(effects[k]);
         }
-        entry.object->DrawAccumulated(camera, entry);
+        if (entry.object->DrawsThroughShadersOnly()) {
+            entry.object->DrawAccumulated(camera, entry);
+        } else {
+            const KQDeviceShadowPause pause;
+            entry.object->DrawAccumulated(camera, entry);
+        }
         if (set) {
             for (std::uint32_t k = entry.effectCount; k-- > 0;) set->RemoveLightEffect(effects[k]);
             for (int i = 2; i >= 0; --i) {

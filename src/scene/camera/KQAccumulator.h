@@ -25,6 +25,9 @@ struct KQStaticLighting;
 class IKQAccumulatedDrawable {
 public:
     virtual void DrawAccumulated(KQCamera* camera, const KQAccumulatedObject& entry) = 0;
+    // Whether the draw reaches the device through the shaders' senders alone (see
+    // KQDeviceShadow); the flush lets such draws skip values an earlier one sent.
+    virtual bool DrawsThroughShadersOnly() const { return false; }
 
 protected:
     ~IKQAccumulatedDrawable() = default;
@@ -77,7 +80,9 @@ public:
     const KQAccumulatedObject& Get(std::size_t index) const { return mEntries[index]; }
 
     // Sorts by squared distance from the camera to each sphere's centre, farthest first,
-    // draws every entry with the camera in that order and empties the list.
+    // draws every entry with the camera in that order and empties the list. The draws
+    // share one device shadow run; a draw that does not go through the shaders alone is
+    // drawn with the shadow paused.
     void Draw(KQCamera* camera);
 
     // The lights of an entry (for its draw).

@@ -7,21 +7,21 @@ const KQTextureStage& KQBaseMesh::GetDefaultStage() {
     return stage;
 }
 
-const KQShaderMaterial& KQBaseMesh::GetShaderMaterial() const {
+const KQShaderMaterial& KQBaseMesh::ShaderMaterialOf(const KQMaterial* material) {
     static const KQShaderMaterial kNone;
-    const KQMaterial* material = GetMaterial();
     return material ? material->GetShaderMaterial() : kNone;
 }
 
-std::uint32_t KQBaseMesh::GetLightingType() const {
-    switch (GetLightFormat()) {
-        case kLightMap: return GetLightingStage() ? kDarkMapped : kDynamic;
+std::uint32_t KQBaseMesh::LightingTypeOf(std::uint32_t lightFormat, const KQTextureStage* lightingStage) {
+    switch (lightFormat) {
+        case kLightMap: return lightingStage ? kDarkMapped : kDynamic;
         case kLightVertexColor: return kStatic;
         default: return kDynamic;
     }
 }
 
-const KQTextureStage& KQBaseMesh::GetDarkMapStage() const {
-    const KQTextureStage* stage = GetLightingStage();
-    return stage ? *stage : GetDefaultStage();
-}
+const KQShaderMaterial& KQBaseMesh::GetShaderMaterial() const { return ShaderMaterialOf(GetMaterial()); }
+
+std::uint32_t KQBaseMesh::GetLightingType() const { return LightingTypeOf(GetLightFormat(), GetLightingStage()); }
+
+const KQTextureStage& KQBaseMesh::GetDarkMapStage() const { return DarkMapStageOf(GetLightingStage()); }

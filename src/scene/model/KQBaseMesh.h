@@ -51,4 +51,13 @@ public:
 
     // A stage with no surface (the stage defaults).
     static const KQTextureStage& GetDefaultStage();
+
+protected:
+    // The KQShaderMesh answers from the mesh's own values, for a mesh class that knows them
+    // without a virtual call.
+    static const KQShaderMaterial& ShaderMaterialOf(const KQMaterial* material);
+    static std::uint32_t LightingTypeOf(std::uint32_t lightFormat, const KQTextureStage* lightingStage);
+    static const KQTextureStage& DarkMapStageOf(const KQTextureStage* lightingStage) {
+        return lightingStage ? *lightingStage : GetDefaultStage();
+    }
 };

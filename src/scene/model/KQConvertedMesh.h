@@ -103,6 +103,14 @@ public:
     std::uint32_t GetVertexFormat() const override { return mRecord ? mRecord->vertexFormat : 0; }
     void Draw(bool useTangents, bool useLighting) override;
 
+    // The shaders' questions answered straight from the records (every mesh draw asks
+    // them several times).
+    const KQShaderMaterial& GetShaderMaterial() const override { return ShaderMaterialOf(GetMaterial()); }
+    std::uint32_t GetLightingType() const override { return LightingTypeOf(GetLightFormat(), GetLightingStage()); }
+    const KQTextureStage& GetDarkMapStage() const override { return DarkMapStageOf(GetLightingStage()); }
+    bool HasTangentSpace() const override { return HasTangents(); }
+    void DrawGeometry(bool tangents, bool lightingStream) override { Draw(tangents, lightingStream); }
+
 private:
     const KQMeshRecord* mRecord = nullptr;
     const KQStaticLighting* mLighting = nullptr;

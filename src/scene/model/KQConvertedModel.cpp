@@ -27,6 +27,7 @@ public:
         KQSetSkinPalette(entry.shaderMatrices, entry.shaderMatrixCount);
         KQDrawMeshWithShaders(mesh, entry.sphere, camera->ComputePixelSize(entry.sphere));
     }
+    bool DrawsThroughShadersOnly() const override { return true; }
 };
 
 bool IsBlended(const KQMeshRecord& record) {

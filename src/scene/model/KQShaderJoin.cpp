@@ -52,7 +52,8 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light) {
     out.range = light.GetReach();
     out.coneAngle = light.GetConeAngle();
     out.coneCos = light.GetConeCosine();
-    if (const auto* sceneLight = dynamic_cast<const KQLight*>(&light)) {
+    const auto* sceneLight = dynamic_cast<const KQLight*>(&light);
+    if (sceneLight) {
         out.attenuationStart = sceneLight->GetAttenuationStart();
         out.attenuationEnd = sceneLight->GetAttenuationEnd();
     } else {
@@ -64,7 +65,7 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light) {
     out.shadowReady = false;
     out.shadowDepthTexture = nullptr;
     out.projectedTexture = nullptr;
-    if (const auto* sceneLight = dynamic_cast<const KQLight*>(&light)) sceneLight->FillShaderShadow(out);
+    if (sceneLight) sceneLight->FillShaderShadow(out);
 }
 
 void KQFeedShaderLights() {

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/math/KQRandom.h"
@@ -53,6 +57,7 @@ struct KeyPairs {
     template <class Value>
     KeyPairs(const float* times, std::int32_t count, float start, Value value) {
         const std::int32_t pairs = KeyCount(count) - 1;
+        usedPairs = pairs > 0 ? pairs : 0;
         for (std::int32_t k = 0; k < kPairs; ++k) {
             const bool used = k < pairs;
             from[k] = used ? times[k] : std::numeric_limits<float>::infinity();
@@ -119,6 +124,7 @@ struct KeyPairs {
     float divisor[kSlots] = {1.0f, 1.0f, 1.0f, 1.0f};
     float reciprocal[kSlots] = {};
     bool multiplies = true;
+    std::int32_t usedPairs = 0;  // the pairs from the first on that keys make; the others hold no position
 };
 
 KeyPairs<1> ScalarKeys(const float* times, const float* values, std::int32_t count, float start) {
@@ -179,6 +185,159 @@ struct Animation {
     bool alphaSharesColourKeys = false;
 };
 
+#if defined(__SSE2__)
+// Four particles side by side in SSE2 vectors: each step is the IEEE operation the scalar
+// form above does (a product, a quotient, a comparison, a choice made with a mask), in the
+// same order, so every lane gives that form's bits.
+
+// mask ? a : b.
+inline __m128 Choose(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// What a key table gives four positions: each lane's pair (its start time, the divisor or
+// reciprocal its weight takes, whether its keys are apart) and its values, C channels.
+template <int C>
+struct PairLanes {
+    __m128 from, scale, apart;
+    __m128 first[C], second[C];
+};
+
+// A key table in vectors whose four lanes are equal. C channels: a table's own, and (for
+// alpha over the colour's key times) another's at the same times.
+template <int C>
+struct KeyLanes {
+    static constexpr std::int32_t kSlots = KeyPairs<1>::kSlots;
+    static constexpr std::int32_t kNone = KeyPairs<1>::kNone;
+
+    template <int D>
+    explicit KeyLanes(const KeyPairs<D>& keys) : pairs(keys.usedPairs), multiplies(keys.multiplies) {
+        for (std::int32_t k = 0; k < pairs; ++k) everyPairApart &= keys.apart[k];
+        for (std::int32_t k = 0; k < kSlots; ++k) {
+            PairLanes<C>& pair = slot[k];
+            pair.from = _mm_set1_ps(keys.from[k]);
+            to[k] = _mm_set1_ps(keys.to[k]);
+            pair.scale = _mm_set1_ps(keys.multiplies ? keys.reciprocal[k] : keys.divisor[k]);
+            pair.apart = _mm_castsi128_ps(_mm_set1_epi32(keys.apart[k] ? -1 : 0));
+            for (int c = 0; c < C; ++c) pair.first[c] = pair.second[c] = _mm_setzero_ps();
+        }
+        for (int c = 0; c < D && c < C; ++c) Channel(c, keys, c);
+    }
+    // Channel c from channel `source` of a table with the same key times.
+    template <int D>
+    void Channel(int c, const KeyPairs<D>& keys, int source) {
+        for (std::int32_t k = 0; k < kSlots; ++k) {
+            slot[k].first[c] = _mm_set1_ps(keys.first[source][k]);
+            slot[k].second[c] = _mm_set1_ps(keys.second[source][k]);
+        }
+    }
+
+    // Calls use(pair) with the pair of each lane as Find chooses it: the last that holds the
+    // position, else the one for no pair. When the four agree, that pair's own slot;
+    // otherwise one chosen lane by lane with masks (no branch on which lanes, which would be
+    // a guess). The count of pairs in use picks a search of that many steps, written out.
+    template <class Use>
+    [[gnu::always_inline]] void WithPair(__m128 u, Use&& use) const {
+        switch (pairs) {
+            case 0: use(slot[kNone]); return;
+            case 1: WithPairAmong<1>(u, use); return;
+            case 2: WithPairAmong<2>(u, use); return;
+            default: WithPairAmong<3>(u, use); return;
+        }
+    }
+    template <std::int32_t kPairs, class Use>
+    [[gnu::always_inline]] void WithPairAmong(__m128 u, Use& use) const {
+        __m128 holds[kPairs];
+        __m128i index = _mm_set1_epi32(kNone);
+        for (std::int32_t k = 0; k < kPairs; ++k) {
+            holds[k] = _mm_and_ps(_mm_cmple_ps(slot[k].from, u), _mm_cmple_ps(u, to[k]));
+            const __m128i mask = _mm_castps_si128(holds[k]);
+            index = _mm_or_si128(_mm_and_si128(mask, _mm_set1_epi32(k)), _mm_andnot_si128(mask, index));
+        }
+        const __m128i firstLane = _mm_shuffle_epi32(index, 0);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(index, firstLane)) == 0xFFFF) {
+            use(slot[_mm_cvtsi128_si32(index)]);
+            return;
+        }
+        PairLanes<C> mixed = slot[kNone];
+        for (std::int32_t k = 0; k < kPairs; ++k) {
+            const PairLanes<C>& pair = slot[k];
+            mixed.from = Choose(holds[k], pair.from, mixed.from);
+            mixed.scale = Choose(holds[k], pair.scale, mixed.scale);
+            mixed.apart = Choose(holds[k], pair.apart, mixed.apart);
+            for (int c = 0; c < C; ++c) {
+                mixed.first[c] = Choose(holds[k], pair.first[c], mixed.first[c]);
+                mixed.second[c] = Choose(holds[k], pair.second[c], mixed.second[c]);
+            }
+        }
+        use(mixed);
+    }
+    // As Weight and Blend.
+    __m128 Weight(const PairLanes<C>& pair, __m128 u) const {
+        const __m128 offset = _mm_sub_ps(u, pair.from);
+        return multiplies ? _mm_mul_ps(offset, pair.scale) : _mm_div_ps(offset, pair.scale);
+    }
+    __m128 Blend(const PairLanes<C>& pair, int c, __m128 w) const {
+        const __m128 blended = _mm_add_ps(_mm_mul_ps(w, pair.second[c]),
+                                          _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), pair.first[c]));
+        return everyPairApart ? blended : Choose(pair.apart, blended, pair.first[c]);
+    }
+    [[gnu::always_inline]] __m128 Value(__m128 u) const {
+        __m128 value;
+        WithPair(u, [&](const PairLanes<C>& pair) __attribute__((always_inline)) {
+            value = Blend(pair, 0, Weight(pair, u));
+        });
+        return value;
+    }
+
+    PairLanes<C> slot[kSlots];
+    __m128 to[kSlots];
+    std::int32_t pairs;
+    bool multiplies;
+    // No pair has its keys at one time (the one for no pair never has): every blend holds.
+    bool everyPairApart = true;
+};
+
+// KeyPositions for four particles.
+inline __m128 KeyPositions4(const float* age, const float* lifetime, std::int32_t cycle, float period) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 u = zero;
+    if (cycle == 0) {
+        const __m128 span = _mm_loadu_ps(lifetime);
+        const __m128 lives = _mm_cmpgt_ps(span, zero);
+        u = _mm_and_ps(lives, _mm_div_ps(_mm_loadu_ps(age), Choose(lives, span, one)));
+    } else if (period > 0.0f) {
+        alignas(16) float remainder[4];
+        for (int j = 0; j < 4; ++j) remainder[j] = std::fmod(age[j], period);
+        u = _mm_div_ps(_mm_load_ps(remainder), _mm_set1_ps(period));
+    }
+    // max(0, u) is u < 0 ? 0 : u, and min(1, u) is u > 1 ? 1 : u (a NaN stays).
+    return _mm_min_ps(one, _mm_max_ps(zero, u));
+}
+
+// KQColor::ToARGB of four colours.
+inline __m128i PackARGB(__m128 red, __m128 green, __m128 blue, __m128 alpha) {
+    const auto byte = [](__m128 channel) {
+        // max(x, 0) is x > 0 ? x : 0 (NaN to 0), min(x, 255) is x < 255 ? x : 255; the
+        // conversion rounds in the current rounding, as the sum with 1.5 x 2^23 does.
+        const __m128 held = _mm_min_ps(_mm_max_ps(_mm_mul_ps(channel, _mm_set1_ps(255.0f)), _mm_setzero_ps()),
+                                       _mm_set1_ps(255.0f));
+        return _mm_cvtps_epi32(held);
+    };
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(byte(alpha), 24), _mm_slli_epi32(byte(red), 16)),
+                        _mm_or_si128(_mm_slli_epi32(byte(green), 8), byte(blue)));
+}
+
+// The Animation's tables in vectors; alpha rides on the colour's pairs when it shares
+// their key times.
+struct AnimationLanes {
+    explicit AnimationLanes(const Animation& keys) : size(keys.size), alpha(keys.alpha), colour(keys.colour) {
+        if (keys.alphaSharesColourKeys) colour.Channel(3, keys.alpha, 0);
+    }
+    KeyLanes<1> size, alpha;
+    KeyLanes<4> colour;
+};
+#endif
+
 float R() { return gRandom.UnitFloat(__FILE__, __LINE__); }
 float R2() { return gRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
 
@@ -216,7 +375,7 @@ void KQParticleSystem::SetNumberOfParticles(std::uint32_t n) {
     mNumberOfParticles = n;
     mNumberOfUsedParticles = 0;
     const std::uint32_t padded = PaddedCount(n);
-    mVelocity.assign(n, KQVector3(0.0f, 0.0f, 0.0f));
+    mVelocity.assign(n + 1, KQVector3(0.0f, 0.0f, 0.0f));
     mSpinAngle.assign(padded, 0.0f);
     mSpinAxis.assign(n, KQVector3(0.0f, 0.0f, 1.0f));
     mSpinRate.assign(padded, 0.0f);
@@ -410,6 +569,25 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
     }
     const float T = tau * scale;
 
+#if defined(__SSE2__)
+    // Four at a time to the next that dies, which takes the last one's place and is looked
+    // at again. The fours start at multiples of four (the arrays are padded to whole blocks);
+    // lanes before i and past the live particles are left out.
+    const __m128 step = _mm_set1_ps(dt);
+    for (std::uint32_t i = 0; i < mNumberOfUsedParticles;) {
+        const std::uint32_t four = i & ~3u;
+        const std::uint32_t lanes = mNumberOfUsedParticles - four < 4 ? mNumberOfUsedParticles - four : 4;
+        const __m128 older = _mm_add_ps(_mm_loadu_ps(mAge.data() + four), step);
+        const int looked = ((1 << lanes) - 1) & ~((1 << (i - four)) - 1);
+        const int dies = _mm_movemask_ps(_mm_cmpgt_ps(older, _mm_loadu_ps(mLifetime.data() + four))) & looked;
+        if (dies == 0) {
+            i = four + 4;
+            continue;
+        }
+        i = four + static_cast<std::uint32_t>(std::countr_zero(static_cast<unsigned>(dies)));
+        RemoveParticle(i);
+    }
+#else
     for (std::uint32_t i = 0; i < mNumberOfUsedParticles;) {
         if (mAge[i] + dt > mLifetime[i]) {
             RemoveParticle(i);
@@ -417,12 +595,15 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
             ++i;
         }
     }
+#endif
 
     KQPointVertex* points = mPointModel->GetPoints();
     const std::uint32_t live =
         mNumberOfUsedParticles < mPointModel->GetNumberOfVertices() ? mNumberOfUsedParticles : mPointModel->GetNumberOfVertices();
-    Move(points, live, dt, T);
-    Animate(points, live, dt);
+    // Without forces a particle's step is taken in the animation's pass over it.
+    const bool forces = mDef.gravity || mDef.wind || mDef.accelerate;
+    if (forces) Move(points, live, dt, T);
+    Animate(points, live, dt, !forces);
 
     mEmitTime += dt;
     std::uint32_t desired = DesiredBirths(T);
@@ -450,10 +631,6 @@ void KQParticleSystem::Move(KQPointVertex* points, std::uint32_t live, float dt,
     KQForce* gravity = mDef.gravity ? &GetGravityForce() : nullptr;
     KQForce* wind = mDef.wind ? &GetWindForce() : nullptr;
     const bool accelerate = mDef.accelerate;
-    if (!gravity && !wind && !accelerate) {
-        for (std::uint32_t i = 0; i < live; ++i) points[i].position += mVelocity[i] * dt;
-        return;
-    }
     const float accelerationMult = mDef.accelerationMult, gravityMult = mDef.gravityMult, windMult = mDef.windMult;
     for (std::uint32_t i = 0; i < live; ++i) {
         KQPointVertex& point = points[i];
@@ -468,14 +645,181 @@ void KQParticleSystem::Move(KQPointVertex* points, std::uint32_t live, float dt,
     }
 }
 
-void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float dt) {
-    constexpr int N = static_cast<int>(kBlock);
+#if defined(__SSE2__)
+namespace {
+
+// The particle arrays Animate reads and writes.
+struct ParticleLanes {
+    const KQVector3* velocity;  // null: the particles have moved
+    float* spinAngle;
+    float* age;
+    const float* spinRate;
+    const float* lifetime;
+    const float* baseSize;
+};
+
+// Animate's work four particles at a time; kWide takes the sines and cosines four in one
+// AVX2 vector (the rest is the same code, compiled for that machine where the caller is).
+template <bool kWide>
+[[gnu::always_inline]] inline void AnimateFours(const Animation& keys, const ParticleLanes& particles,
+                                                KQPointVertex* points, std::uint32_t live, float dt) {
+    const KQVector3* const velocity = particles.velocity;
+    float* const spinAngle = particles.spinAngle;
+    float* const age = particles.age;
+    const float* const spinRate = particles.spinRate;
+    const float* const lifetime = particles.lifetime;
+    const float* const baseSize = particles.baseSize;
+    // Four particles at a time; the arrays are padded, so the last four may run past the
+    // live ones, whose lanes are not stored.
+    const AnimationLanes tables(keys);
+    const __m128 step = _mm_set1_ps(dt);
+    const __m128 turn = _mm_set1_ps(kTwoPi);
+    // The point's size, rotation, cosine and sine follow one another, and so do a colour's
+    // four channels: each is one store of four lanes.
+    static_assert(sizeof(KQPointVertex) == sizeof(KQVertex) + 5 * sizeof(float));
+    static_assert(sizeof(KQColor) == 4 * sizeof(float));
+    static_assert(sizeof(KQVector3) == 3 * sizeof(float));
+    // A run of particles at a time: first their spin, whose sines and cosines are a long
+    // chain of steps that the next four's overlap in a loop of that alone; then the rest.
+    constexpr std::uint32_t kRun = 64;
+    alignas(16) float angles[kRun], sines[kRun], cosines[kRun];
+    for (std::uint32_t run = 0; run < live; run += kRun) {
+        const std::uint32_t end = live - run < kRun ? live : run + kRun;
+        // A live particle's point holds the sine and cosine of its spin angle: a run whose
+        // angles all kept their bits (no spin) keeps them too.
+        bool still = true;
+        for (std::uint32_t first = run; first < end; first += 4) {
+            const std::uint32_t lanes = end - first < 4 ? end - first : 4;
+            const __m128 before = _mm_loadu_ps(spinAngle + first);
+            const __m128 turned = _mm_add_ps(before, _mm_mul_ps(_mm_loadu_ps(spinRate + first), step));
+            const __m128 angle = Choose(_mm_cmpgt_ps(turned, turn), _mm_sub_ps(turned, turn), turned);
+            const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(angle), _mm_castps_si128(before));
+            const int liveLanes = (1 << lanes) - 1;
+            still &= (_mm_movemask_ps(_mm_castsi128_ps(same)) & liveLanes) == liveLanes;
+            _mm_store_ps(angles + (first - run), angle);
+        }
+        const std::uint32_t count = (end - run + 3) / 4 * 4;
+        if (still) {
+            for (std::uint32_t i = run; i < run + count; ++i) {
+                sines[i - run] = i < end ? points[i].rotationSin : 0.0f;
+                cosines[i - run] = i < end ? points[i].rotationCos : 1.0f;
+            }
+        } else {
+            if constexpr (kWide) {
+                KQSinCosRunWide(angles, sines, cosines, static_cast<int>(count));
+            } else {
+                KQSinCosRun(angles, sines, cosines, static_cast<int>(count));
+            }
+        }
+
+        for (std::uint32_t first = run; first < end; first += 4) {
+            const std::uint32_t lanes = end - first < 4 ? end - first : 4;
+            const __m128 angle = _mm_load_ps(angles + (first - run));
+            const __m128 sine = _mm_load_ps(sines + (first - run));
+            const __m128 cosine = _mm_load_ps(cosines + (first - run));
+            const float* const a = age + first;
+            const float* const l = lifetime + first;
+            __m128 sizeU = _mm_setzero_ps(), colourU = sizeU, alphaU = sizeU;
+            if (keys.sizeKeyed) sizeU = KeyPositions4(a, l, keys.sizeCycle, keys.sizePeriod);
+            if (keys.colourKeyed) {
+                colourU = keys.colourSharesSize ? sizeU : KeyPositions4(a, l, keys.colourCycle, keys.colourPeriod);
+            }
+            if (keys.alphaKeyed) {
+                alphaU = keys.alphaSharesSize     ? sizeU
+                         : keys.alphaSharesColour ? colourU
+                                                  : KeyPositions4(a, l, keys.alphaCycle, keys.alphaPeriod);
+            }
+            __m128 size = _mm_set1_ps(keys.size0);
+            __m128 red = _mm_set1_ps(keys.colour0.x), green = _mm_set1_ps(keys.colour0.y);
+            __m128 blue = _mm_set1_ps(keys.colour0.z), alpha = _mm_set1_ps(keys.alpha0);
+            if (keys.sizeKeyed) size = tables.size.Value(sizeU);
+            if (keys.colourKeyed) {
+                tables.colour.WithPair(colourU, [&](const PairLanes<4>& pair) __attribute__((always_inline)) {
+                    const __m128 w = tables.colour.Weight(pair, colourU);
+                    red = tables.colour.Blend(pair, 0, w);
+                    green = tables.colour.Blend(pair, 1, w);
+                    blue = tables.colour.Blend(pair, 2, w);
+                    if (keys.alphaSharesColourKeys) alpha = tables.colour.Blend(pair, 3, w);
+                });
+            }
+            if (keys.alphaKeyed && !keys.alphaSharesColourKeys) alpha = tables.alpha.Value(alphaU);
+            size = _mm_mul_ps(size, _mm_loadu_ps(baseSize + first));
+            alignas(16) std::uint32_t packed[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(packed), PackARGB(red, green, blue, alpha));
+
+            __m128 sprite0 = size, sprite1 = angle, sprite2 = cosine, sprite3 = sine;
+            _MM_TRANSPOSE4_PS(sprite0, sprite1, sprite2, sprite3);
+            _MM_TRANSPOSE4_PS(red, green, blue, alpha);
+            KQPointVertex* const four = points + first;
+            const auto store = [&](std::uint32_t j, __m128 sprite, __m128 colour) {
+                KQPointVertex& point = four[j];
+                if (velocity) {
+                    // The position and velocity are each read with the float after them (the
+                    // point's size, the velocity array's spare entry); the three sums stored.
+                    float* const position = &point.position.x;
+                    const __m128 moved =
+                        _mm_add_ps(_mm_loadu_ps(position), _mm_mul_ps(_mm_loadu_ps(&velocity[first + j].x), step));
+                    _mm_storel_pi(reinterpret_cast<__m64*>(position), moved);
+                    _mm_store_ss(position + 2, _mm_movehl_ps(moved, moved));
+                }
+                _mm_storeu_ps(&point.size, sprite);
+                _mm_storeu_ps(&point.color.r, colour);
+                point.packedColor = packed[j];
+            };
+            const __m128 older = _mm_add_ps(_mm_loadu_ps(a), step);
+            if (lanes == 4) {
+                store(0, sprite0, red);
+                store(1, sprite1, green);
+                store(2, sprite2, blue);
+                store(3, sprite3, alpha);
+                _mm_storeu_ps(spinAngle + first, angle);
+                _mm_storeu_ps(age + first, older);
+                continue;
+            }
+            const __m128 sprites[4] = {sprite0, sprite1, sprite2, sprite3};
+            const __m128 colours[4] = {red, green, blue, alpha};
+            alignas(16) float ages[4];
+            _mm_store_ps(ages, older);
+            for (std::uint32_t j = 0; j < lanes; ++j) {
+                store(j, sprites[j], colours[j]);
+                spinAngle[first + j] = angles[first - run + j];
+                age[first + j] = ages[j];
+            }
+        }
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx2")]] void AnimateFoursWide(const Animation& keys, const ParticleLanes& particles,
+                                              KQPointVertex* points, std::uint32_t live, float dt) {
+    AnimateFours<true>(keys, particles, points, live, dt);
+}
+#endif
+
+}  // namespace
+#endif
+
+void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float dt, bool move) {
     const Animation keys(mDef);
     float* spinAngle = mSpinAngle.data();
     float* age = mAge.data();
     const float* spinRate = mSpinRate.data();
     const float* lifetime = mLifetime.data();
     const float* baseSize = mBaseSize.data();
+#if defined(__SSE2__)
+    const ParticleLanes particles{move ? mVelocity.data() : nullptr, spinAngle, age, spinRate, lifetime, baseSize};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (KQHasAVX2()) {
+        AnimateFoursWide(keys, particles, points, live, dt);
+        return;
+    }
+#endif
+    AnimateFours<false>(keys, particles, points, live, dt);
+#else
+    if (move) {
+        for (std::uint32_t i = 0; i < live; ++i) points[i].position += mVelocity[i] * dt;
+    }
+    constexpr int N = static_cast<int>(kBlock);
     // Whole blocks are worked even past the live particles (the arrays are padded); only
     // the live lanes are stored.
     for (std::uint32_t first = 0; first < live; first += kBlock) {
@@ -556,6 +900,7 @@ void KQParticleSystem::Animate(KQPointVertex* points, std::uint32_t live, float 
             age[first + j] += dt;
         }
     }
+#endif
 }
 
 void KQParticleSystem::Birth(std::uint32_t u, float dt, const KQTransform& transform) {

@@ -157,9 +157,10 @@ public:
 private:
     void Advance(float tau, const KQTransform& transform);
     // The steps of one advance over the first `live` particles: acceleration, forces and
-    // motion; then spin, size, colour and alpha from the key tables, and ageing.
+    // motion (where the definition has forces); then the motion without them when `move`,
+    // spin, size, colour and alpha from the key tables, and ageing.
     void Move(KQPointVertex* points, std::uint32_t live, float dt, float elapsed);
-    void Animate(KQPointVertex* points, std::uint32_t live, float dt);
+    void Animate(KQPointVertex* points, std::uint32_t live, float dt, bool move);
     void Birth(std::uint32_t slot, float dt, const KQTransform& transform);
     std::uint32_t DesiredBirths(float systemTime) const;
 
@@ -182,7 +183,10 @@ private:
     bool mTextureSet = false;
 
     // One entry a particle; the float arrays run on to a whole number of the blocks Animate
-    // works in, so that a block never reads past them (the entries past the pool are unused).
+    // works in, so that a block never reads past them, and the velocities have one entry
+    // more, so that a velocity can be read as four floats (the entries past the pool are
+    // unused). A live particle's point keeps its spin angle as its rotation, with that
+    // angle's sine and cosine, so particles that do not turn need neither worked again.
     std::vector<KQVector3> mVelocity;
     std::vector<float> mSpinAngle;
     std::vector<KQVector3> mSpinAxis;

@@ -1,6 +1,6 @@
 // KQSinCos: against the double-precision library rounded once to float, at the quarter
 // turns, across a sweep of angles, and where it hands over to the float library; the block
-// form gives the same bits lane by lane.
+// form and the wide run give the same bits lane by lane.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,6 +77,42 @@ TEST(SinCos, TheBlockGivesEachAnglesOwnResult) {
             EXPECT_EQ(Bits(cosines[j]), Bits(c)) << angles[j];
         }
     }
+    // Ordinary angles over many turns either way, in every lane.
+    for (int i = -20000; i < 20000; i += 8) {
+        float angles[8], sines[8], cosines[8];
+        for (int j = 0; j < 8; ++j) angles[j] = static_cast<float>(i + j) * 0.0137f + 0.001f * static_cast<float>(j);
+        KQSinCosBlock(angles, sines, cosines);
+        for (int j = 0; j < 8; ++j) {
+            float s = 0.0f, c = 0.0f;
+            KQSinCos(angles[j], s, c);
+            ASSERT_EQ(Bits(sines[j]), Bits(s)) << angles[j];
+            ASSERT_EQ(Bits(cosines[j]), Bits(c)) << angles[j];
+        }
+    }
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+TEST(SinCos, TheWideRunGivesEachAnglesOwnResult) {
+    if (!KQHasAVX2()) GTEST_SKIP() << "no AVX2 on this machine";
+    // Runs of eights and a last four, with zeros and angles the library takes among them.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float mixed[] = {-0.0f, 0.0f, 3e6f, -inf, std::numeric_limits<float>::quiet_NaN(), 1e-30f, 1048575.0f};
+    constexpr int kCount = 20;
+    for (int i = -20000; i < 20000; i += kCount) {
+        float angles[kCount], sines[kCount], cosines[kCount];
+        for (int j = 0; j < kCount; ++j) {
+            angles[j] = static_cast<float>(i + j) * 0.0137f + 0.001f * static_cast<float>(j);
+        }
+        if (i % 400 == 0) angles[(i / 400 + 100) % kCount] = mixed[(i / 400 + 700) % 7];
+        KQSinCosRunWide(angles, sines, cosines, kCount);
+        for (int j = 0; j < kCount; ++j) {
+            float s = 0.0f, c = 0.0f;
+            KQSinCos(angles[j], s, c);
+            ASSERT_EQ(Bits(sines[j]), Bits(s)) << angles[j];
+            ASSERT_EQ(Bits(cosines[j]), Bits(c)) << angles[j];
+        }
+    }
+}
+#endif
 
 }  // namespace

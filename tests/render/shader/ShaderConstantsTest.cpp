@@ -91,6 +91,25 @@ TEST_F(ShaderConstantsTest, DirectionalRegistersTakeOnlyADirectionalLight) {
     EXPECT_EQ(asserts.Count(), 1u);
 }
 
+TEST_F(ShaderConstantsTest, ALightTurnedAgainFollowsANewRotationOrDirection) {
+    KQShaderLight sun;
+    sun.type = KQShaderLight::kDirectional;
+    sun.direction = KQVector3(0.0f, 1.0f, 0.0f);
+    KQTransform turned;
+    turned.SetRotation(KQMatrix33().SetRotation(KQVector3(0.0f, 0.0f, 1.0f), 1.0f));
+    const KQVector3 expected = turned.InverseRotate(sun.direction);
+    for (int pass = 0; pass < 2; ++pass) {
+        sun.TransformToObject(KQTransform());
+        EXPECT_EQ(sun.objectDirection, KQVector3(0.0f, 1.0f, 0.0f));
+        sun.TransformToObject(turned);
+        EXPECT_NEAR(sun.objectDirection.x, expected.x, 1e-6f) << "another rotation";
+        EXPECT_NEAR(sun.objectDirection.y, expected.y, 1e-6f);
+    }
+    sun.direction = KQVector3(1.0f, 0.0f, 0.0f);
+    sun.TransformToObject(KQTransform());
+    EXPECT_EQ(sun.objectDirection, KQVector3(1.0f, 0.0f, 0.0f)) << "another direction";
+}
+
 TEST_F(ShaderConstantsTest, BatchLightsTakeAtMostTwoNodeLights) {
     KQShaderLight lights[3];
     for (int i = 0; i < 3; ++i) {

@@ -293,6 +293,56 @@ TEST_F(ConvertedModelTest, OpaqueMeshesOfOneMaterialInARowSendTheirSetUpOnce) {
     EXPECT_EQ(setUps(), (std::vector<bool>{true, true}));
 }
 
+// A deferred drawable that sets a render state straight on the device.
+class DirectDrawable final : public IKQAccumulatedDrawable {
+public:
+    void DrawAccumulated(KQCamera*, const KQAccumulatedObject&) override {
+        KQGetRenderDevice()->SetRenderState(plat::kRS_AlphaBlendEnable, 0);
+    }
+};
+
+TEST_F(ConvertedModelTest, DeferredMeshesInARowSendOnlyWhatTheDrawBeforeDidNotLeave) {
+    Block block(*renderer);
+    KQModelTemplate shape;
+    shape.SetBoundingSphere(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    shape.GetMeshes().Add(block.Mesh(1, 5));
+    KQConvertedModel models[3] = {KQConvertedModel(0), KQConvertedModel(0), KQConvertedModel(0)};
+    camera.BeginAccumulating();
+    for (int i = 0; i < 3; ++i) {
+        models[i].SetTemplate(&shape);
+        const float x = 2.0f * static_cast<float>(i);
+        models[i].Draw(&camera, &camera, At(x, 0, 0), At(x, 0, 0).GetMatrix(), 0, nullptr);
+    }
+    // Drawn between the farthest mesh and the middle one.
+    DirectDrawable direct;
+    KQAccumulatedObject entry;
+    entry.object = &direct;
+    entry.sphere = KQBoundingSphere(KQVector3(3, 0, 0), 1.0f);
+    accumulator.Add(entry);
+    device->Forget();
+    camera.EndAccumulating();
+
+    // For each mesh draw: render states and constants sent since the draw before.
+    struct Sent {
+        int states = 0, constants = 0;
+    };
+    std::vector<Sent> draws;
+    Sent since;
+    for (const plat::GfxCall& call : device->GetCalls()) {
+        if (call.op == plat::GfxOp::SetRenderState) ++since.states;
+        if (call.op == plat::GfxOp::SetVertexShaderConstant) ++since.constants;
+        if (call.op != plat::GfxOp::DrawStreamsUP) continue;
+        draws.push_back(since);
+        since = Sent();
+    }
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_GT(draws[0].states, 0);
+    EXPECT_GT(draws[1].states, 1) << "after a draw the flush does not follow, the whole set-up";
+    EXPECT_EQ(draws[2].states, 0) << "the same material straight after: no state again";
+    EXPECT_GT(draws[2].constants, 0) << "its own transform";
+    EXPECT_EQ(device->GetRenderState(plat::kRS_AlphaBlendEnable), 1u);
+}
+
 class CountingBlock final : public IKQModelBlock {
 public:
     void ReleaseBlockReference() override { ++releases; }

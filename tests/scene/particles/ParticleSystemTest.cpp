@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/math/KQRandom.h"
@@ -11,7 +12,9 @@
 #include "render/shader/ShaderTestSupport.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQPointModel.h"
+#include "scene/particles/KQGravityForce.h"
 #include "scene/particles/KQParticleSystem.h"
+#include "scene/particles/KQWindForce.h"
 #include "support/AssertRecorder.h"
 
 namespace {
@@ -223,6 +226,197 @@ TEST(ParticleSystem, EveryParticleTakesItsKeysAtItsOwnPosition) {
             EXPECT_EQ(p.rotationCos, c) << i;
         }
     }
+}
+
+// Every field of every live particle, and the system's counts and clocks, over 600 frames
+// of five definitions that between them take every path of the advance: key tables shared
+// and not, cycling, key spans a power of two apart and not, equal and out-of-order key
+// times, spin that wraps, no spin and zero angles, forces, both emission kinds, a turning
+// and moving emitter, steps that only gather. The hash is of the results the advance gave
+// when it was first written, so a faster advance must give them bit for bit.
+TEST(ParticleSystem, TheAdvanceGivesTheSameBitsFrameAfterFrame) {
+    const auto bits = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over 32-bit words
+    const auto mix = [&hash](std::uint32_t word) {
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (word >> (8 * i)) & 0xFFu;
+            hash *= 1099511628211ull;
+        }
+    };
+    const auto mixVector = [&](const KQVector3& v) {
+        mix(bits(v.x));
+        mix(bits(v.y));
+        mix(bits(v.z));
+    };
+    using Change = void (*)(KQParticleDefinition&);
+    const Change definitions[] = {
+        [](KQParticleDefinition& d) {  // size keys a power of two apart, alpha over the colour's key times
+            d.cycleType = 1;
+            d.lifeVar = 0.5f;
+            d.speedVar = 0.5f;
+            d.sizeVar = 0.05f;
+            d.numSizeKeys = 3;
+            d.sizeKeyTime[1] = 0.5f;
+            d.sizeKeyTime[2] = 1.0f;
+            d.sizeKeyValue[1] = 2.0f;
+            d.numColorKeys = 2;
+            d.colorKeyTime[1] = 1.0f;
+            d.colorKeyValue[1] = KQVector3(1.0f, 0.3f, 0.1f);
+            d.numAlphaKeys = 2;
+            d.alphaKeyTime[1] = 1.0f;
+            d.alphaKeyValue[1] = 0.0f;
+            d.spinTime = 2.0f;
+            d.directionVar = 1.0f;
+        },
+        [](KQParticleDefinition& d) {  // cycling keys, spans no power of two, spherical emission
+            d.cycleType = 1;
+            d.systemType = 3;
+            d.offAxisSpread = 1.2f;
+            d.offPlaneSpread = 3.0f;
+            d.lifeVar = 1.5f;
+            d.numSizeKeys = 4;
+            const float sizeTimes[4] = {0.0f, 0.1f, 0.4f, 0.9f}, sizeValues[4] = {0.5f, 2.0f, 1.5f, 3.0f};
+            std::copy(sizeTimes, sizeTimes + 4, d.sizeKeyTime);
+            std::copy(sizeValues, sizeValues + 4, d.sizeKeyValue);
+            d.sizeCycle = 1;
+            d.sizePeriod = 0.7f;
+            d.numColorKeys = 3;
+            d.colorKeyTime[1] = 0.3f;
+            d.colorKeyTime[2] = 0.8f;
+            d.colorKeyValue[1] = KQVector3(0.2f, 0.9f, 1.4f);
+            d.colorKeyValue[2] = KQVector3(-0.1f, 0.4f, 0.6f);
+            d.colorCycle = 2;
+            d.colorPeriod = 0.7f;
+            d.numAlphaKeys = 3;
+            d.alphaKeyTime[1] = 0.35f;
+            d.alphaKeyTime[2] = 1.0f;
+            d.alphaKeyValue[1] = 0.6f;
+            d.alphaCycle = 1;
+            d.alphaPeriod = 1.3f;
+            d.axisEntered = 0;
+            d.spinTime = -0.5f;
+            d.spinTimeVar = 0.3f;
+            d.spinPhase = 3.0f;
+            d.spinPhaseVar = 7.0f;  // some start past a whole turn
+        },
+        [](KQParticleDefinition& d) {  // forces; equal, out-of-order and too many keys; no spin
+            d.cycleType = 1;
+            d.gravity = true;
+            d.gravityMult = 0.5f;
+            d.wind = true;
+            d.accelerate = true;
+            d.accelerationMult = 0.3f;
+            d.emitterSize = KQVector3(1.0f, 2.0f, 0.5f);
+            d.numSizeKeys = 9;
+            const float sizeTimes[4] = {0.0f, 0.5f, 0.5f, 1.0f}, sizeValues[4] = {1.0f, 2.0f, 8.0f, 4.0f};
+            std::copy(sizeTimes, sizeTimes + 4, d.sizeKeyTime);
+            std::copy(sizeValues, sizeValues + 4, d.sizeKeyValue);
+            d.numColorKeys = 3;
+            d.colorKeyTime[1] = 1.0f;
+            d.colorKeyTime[2] = 0.2f;
+            d.colorKeyValue[1] = KQVector3(0.0f, 1.0f, 0.0f);
+            d.colorKeyValue[2] = KQVector3(0.0f, 0.0f, 1.0f);
+            d.numAlphaKeys = 3;
+            d.alphaKeyTime[1] = 0.6f;
+            d.alphaKeyTime[2] = 0.9f;
+            d.alphaKeyValue[1] = 0.2f;
+            d.spinTime = 0.0f;
+        },
+        [](KQParticleDefinition& d) {  // ping-pong time, keys that leave positions uncovered, alpha of no period
+            d.cycleType = 2;
+            d.lifeVar = 1.0f;
+            d.numColorKeys = 2;
+            d.colorKeyTime[0] = 0.2f;
+            d.colorKeyTime[1] = 0.6f;
+            d.colorKeyValue[1] = KQVector3(0.5f, 0.25f, 2.0f);
+            d.numAlphaKeys = 2;
+            d.alphaCycle = 1;
+            d.alphaPeriod = 0.0f;
+            d.numSizeKeys = 2;
+            d.sizeKeyTime[0] = 0.25f;
+            d.sizeKeyTime[1] = 0.75f;
+            d.sizeKeyValue[1] = 0.0f;
+            d.spinTime = 1.0f;
+            d.spinTimeVar = 2.0f;
+        },
+        [](KQParticleDefinition& d) {  // fast spin; colour and alpha share a cycle but not the size's
+            d.cycleType = 1;
+            d.spinTime = 0.01f;
+            d.spinPhase = -1.0f;
+            d.spinPhaseVar = 1.0f;
+            d.numSizeKeys = 2;
+            d.sizeKeyTime[1] = 0.3f;
+            d.sizeKeyValue[1] = 5.0f;
+            d.numColorKeys = 4;
+            const float colourTimes[4] = {0.0f, 0.25f, 0.75f, 1.0f};
+            std::copy(colourTimes, colourTimes + 4, d.colorKeyTime);
+            d.colorKeyValue[1] = KQVector3(0.5f, 0.0f, 0.5f);
+            d.colorKeyValue[2] = KQVector3(0.0f, 0.5f, 1.0f);
+            d.colorKeyValue[3] = KQVector3(1.0f, 1.0f, 0.0f);
+            d.colorCycle = 1;
+            d.colorPeriod = 0.5f;
+            d.numAlphaKeys = 4;
+            std::copy(colourTimes, colourTimes + 4, d.alphaKeyTime);
+            d.alphaKeyValue[1] = 0.5f;
+            d.alphaKeyValue[2] = 0.25f;
+            d.alphaKeyValue[3] = 0.0f;
+            d.alphaCycle = 1;
+            d.alphaPeriod = 0.5f;
+        },
+    };
+    KQParticleSystem::GetGravityForce().SetStrength(-9.8f);
+    KQParticleSystem::GetGravityForce().SetDirection(KQVector3(0.0f, 0.0f, 1.0f));
+    KQParticleSystem::GetWindForce().SetStrength(0.4f);
+    KQParticleSystem::GetWindForce().SetDirection(KQVector3(1.0f, 0.0f, 0.0f));
+    int index = 0;
+    for (const Change change : definitions) {
+        gRandom.Seed(31);
+        KQParticleSystem system;
+        KQParticleDefinition& d = system.Definition();
+        d.life = 2.0f;
+        d.speed = 3.0f;
+        d.size = 0.2f;
+        d.emitterStop = 2.0f;
+        d.keyEndTime = 2.0f;
+        d.animStop = 2.0f;
+        change(d);
+        system.SetDirection(KQVector3(0.0f, 0.3f, 1.0f));
+        // Pools of a few dozen and of some hundreds, the advance working through them in runs,
+        // and one of eight, a whole number of blocks with nothing to spare past the last.
+        const std::uint32_t pools[] = {45, 290, 8, 290, 45};
+        system.SetNumberOfParticles(pools[index++]);
+        KQTransform at;
+        at.SetRotation(KQMatrix33(0.8f, 0.6f, 0.0f, -0.6f, 0.8f, 0.0f, 0.0f, 0.0f, 1.0f));
+        float t = 0.01f;
+        for (int frame = 0; frame < 600; ++frame) {
+            t += frame % 7 == 3 ? 0.0005f : 1.0f / 60.0f;
+            at.SetTranslation(KQVector3(0.01f * static_cast<float>(frame), 2.0f, -1.0f));
+            system.Update(t, at);
+            mix(system.GetNumberOfUsedParticles());
+            mix(system.GetPendingBirths());
+            mix(bits(system.GetEmitTime()));
+            const KQPointVertex* points = system.GetPointModel()->GetPoints();
+            for (std::uint32_t i = 0; i < system.GetNumberOfUsedParticles(); ++i) {
+                const KQPointVertex& p = points[i];
+                mixVector(p.position);
+                for (float f : {p.size, p.rotation, p.rotationSin, p.rotationCos, p.color.r, p.color.g, p.color.b,
+                                p.color.a, system.GetAge(i), system.GetLifetime(i), system.GetSpinRate(i)}) {
+                    mix(bits(f));
+                }
+                mix(p.packedColor);
+                mix(p.index);
+                mixVector(system.GetVelocity(i));
+                mixVector(system.GetBirthPosition(i));
+            }
+        }
+    }
+    KQParticleSystem::GetGravityForce().SetStrength(0.0f);
+    KQParticleSystem::GetWindForce().SetStrength(0.0f);
+    EXPECT_EQ(hash, 588994982711799242ull);
 }
 
 TEST(ParticleSystem, TimeMappingOnceLoopAndPingPong) {
