@@ -128,7 +128,7 @@ void KQObject::Destroy() { delete this; }
 
 void KQObject::RefuseReference() {
     KQASSERT(mRefCount < kMaxRefCount);
-    mPinned = true;
+    mRefCount |= kPinned;
 }
 
 void KQObject::RefuseRelease() { KQASSERT(mRefCount > 0); }

@@ -54,29 +54,21 @@ public:
     // with an assertion and the object is pinned, so Release never destroys it
     // (it is kept, never freed while someone may still hold it).
     void AddRef() {
-        if (mRefCount == kMaxRefCount) {
+        if (GetRefCount() == kMaxRefCount) {
             RefuseReference();
             return;
         }
-        ++mRefCount;
+        ++mRefCount;  // the count's byte is below 255: the pin above it stays
     }
     // Drops one reference; the last one calls Destroy. Releasing an object that holds
     // no reference asserts and changes nothing.
     void Release() {
-        if (mPinned) return;
-        if (mRefCount == 0) {
-            RefuseRelease();
-            return;
-        }
-        if (--mRefCount == 0) Destroy();
+        if (DropReference()) Destroy();
     }
     // One reference again, for objects taken from a pool (no constructor runs there).
-    void InitRefCount() {
-        mRefCount = 1;
-        mPinned = false;
-    }
-    std::uint8_t GetRefCount() const { return mRefCount; }
-    bool IsPinned() const { return mPinned; }
+    void InitRefCount() { mRefCount = 1; }
+    std::uint8_t GetRefCount() const { return static_cast<std::uint8_t>(mRefCount & kCountMask); }
+    bool IsPinned() const { return (mRefCount & kPinned) != 0; }
     // The class id of a typed value made by its pool's Create, 0 for every other object:
     // a hot reader checks a payload's class with it before falling back to GetClassID.
     std::uint16_t GetPooledValueClassID() const { return mPooledValueClassID; }
@@ -85,6 +77,21 @@ protected:
     // Disposal after the last Release: deletes the object. Pooled classes return it
     // to their pool instead, without running the destructor.
     virtual void Destroy();
+    // Release's count: true when the last reference has gone and the object is to be
+    // destroyed (a class whose disposal is known calls its own Destroy directly).
+    bool DropReference() {
+        // The common case first: the last reference of an object that is not pinned.
+        if (mRefCount == 1) [[likely]] {
+            mRefCount = 0;
+            return true;
+        }
+        if (IsPinned()) return false;
+        if (mRefCount == 0) {
+            RefuseRelease();
+            return false;
+        }
+        return --mRefCount == 0;
+    }
 
     // Set by the typed values' Create only (their pools hold nothing else).
     std::uint16_t mPooledValueClassID = 0;
@@ -93,6 +100,10 @@ private:
     void RefuseReference();
     void RefuseRelease();
 
-    std::uint8_t mRefCount = 1;
-    bool mPinned = false;  // a reference was refused: the object is never destroyed
+    static constexpr std::uint16_t kCountMask = 0xFF;
+    static constexpr std::uint16_t kPinned = 0x100;
+    // The reference count in the low byte, and kPinned above it once a reference was
+    // refused (the object is then never destroyed): one test finds the last reference
+    // of an object that is not pinned.
+    std::uint16_t mRefCount = 1;
 };

@@ -14,16 +14,9 @@
 
 namespace {
 
-// A payload array that grew past this many entries is reported once per run.
-constexpr std::uint32_t kPayloadCapacityReport = 32;
 bool gPayloadCapacityReported = false;
 
-// Messages: 32 per block, one block made before the main function runs.
-[[gnu::always_inline]] inline KQMemoryPool<KQGameMessage>& MessagePool() {
-    static KQMemoryPool<KQGameMessage> pool(32, 1, 1, "KQGameMessage");
-    return pool;
-}
-[[maybe_unused]] const bool sPoolBuilt = (MessagePool(), true);
+[[maybe_unused]] const bool sPoolBuilt = (KQGameMessage::GetPool(), true);
 
 // Smallest payload record: a class id and a one-byte value.
 constexpr std::uint64_t kMinPayloadRecordSize = 3;
@@ -36,59 +29,7 @@ void LogLine(const char* text, std::uint32_t value) {
 
 // --- Creation and lifetime
 
-KQMemoryPool<KQGameMessage>& KQGameMessage::GetPool() { return MessagePool(); }
-
-// Every new message is sent to its own system: that system's set is kept while the
-// rules report no change of their sets, instead of being built for each message.
-struct KQGameMessage::SystemSetCache {
-    std::uint64_t mRevision = 0;
-    KQSystemIDValue mID = 0;
-    KQPlayerIDSet mSet;
-};
 KQGameMessage::SystemSetCache KQGameMessage::sSystemSetCache;
-
-[[gnu::always_inline]] inline void KQGameMessage::SetDestinationSystem(const IKQSystemDirectory& rules,
-                                                                       KQSystemIDValue id) {
-    const std::uint64_t revision = rules.GetSetsRevision();
-    if (revision != 0 && revision == sSystemSetCache.mRevision && id == sSystemSetCache.mID) [[likely]] {
-        mDestination = sSystemSetCache.mSet;
-        return;
-    }
-    BuildDestinationSystem(rules, id, revision);
-}
-
-[[gnu::always_inline]] inline void KQGameMessage::ReleasePayloads() {
-    // Last first; the storage stays for the next use.
-    while (mPayloads.Size() != 0) {
-        if (KQObject* load = mPayloads.PopBack()) load->Release();
-    }
-}
-
-// Every new message passes here: the pool's fast path and the stated initial values,
-// written in one place without further calls (a reused message's payload list is
-// already empty and keeps its storage).
-[[gnu::always_inline]] inline KQGameMessage* KQGameMessage::Make(std::uint16_t id) {
-    KQGameMessage* msg = MessagePool().Allocate();
-    if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
-    msg->InitRefCount();
-    if (msg->mPayloads.Size() != 0) [[unlikely]]
-        msg->ReleasePayloads();
-    const KQClockMgr* clock = KQClockMgr::Get();
-    msg->mTimestamp = clock ? clock->GetCurrentTime() : 0.0f;
-    msg->mQueueNext = nullptr;
-    msg->mQueue = nullptr;
-    msg->mMessageID = id;
-    const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
-    msg->mSender = rules->GetLocalSystemID();
-    msg->mSenderPlayerNdx = kInvalidPlayerNdx;
-    msg->SetDestinationSystem(*rules, msg->mSender);
-    msg->mIncoming = false;
-    return msg;
-}
-
-KQGameMessage* KQGameMessage::Create() { return Make(0); }
-
-KQGameMessage* KQGameMessage::Create(std::uint16_t id) { return Make(id); }
 
 bool KQGameMessage::PayloadList::Grow() {
     const std::uint32_t capacity = mCapacity + kStep;
@@ -101,13 +42,10 @@ bool KQGameMessage::PayloadList::Grow() {
     return true;
 }
 
-void KQGameMessage::Destroy() {
-    ReleasePayloads();
-    if (mPayloads.Capacity() > kPayloadCapacityReport && !gPayloadCapacityReported) {
-        gPayloadCapacityReported = true;
-        LogLine("KQGameMessage::Destroy(): Allocated Payload size is > ", kPayloadCapacityReport);
-    }
-    MessagePool().Free(this);
+void KQGameMessage::ReportPayloadCapacity() {
+    if (gPayloadCapacityReported) return;
+    gPayloadCapacityReported = true;
+    LogLine("KQGameMessage::Destroy(): Allocated Payload size is > ", kPayloadCapacityReport);
 }
 
 bool KQGameMessage::HasReportedPayloadCapacity() { return gPayloadCapacityReported; }
@@ -119,71 +57,18 @@ std::uint8_t KQGameMessage::GetSenderPlayerNdx() const {
 
 // --- Payloads
 
-bool KQGameMessage::CanAddPayload() const {
-    // The stream form counts payloads in one byte.
-    return KQVERIFY(GetPayloadCount() < kMaxMessagePayloads);
-}
-
-void KQGameMessage::AddPayload(bool value) {
-    if (CanAddPayload()) AppendOwned(KQBool::Create(value));
-}
-void KQGameMessage::AddPayload(char value) {
-    if (CanAddPayload()) AppendOwned(KQChar::Create(static_cast<std::int8_t>(value)));
-}
-void KQGameMessage::AddPayload(signed char value) {
-    if (CanAddPayload()) AppendOwned(KQChar::Create(value));
-}
-void KQGameMessage::AddPayload(unsigned char value) {
-    if (CanAddPayload()) AppendOwned(KQUChar::Create(value));
-}
-void KQGameMessage::AddPayload(short value) {
-    if (CanAddPayload()) AppendOwned(KQShort::Create(value));
-}
-void KQGameMessage::AddPayload(unsigned short value) {
-    if (CanAddPayload()) AppendOwned(KQUShort::Create(value));
-}
-void KQGameMessage::AddPayload(int value) {
-    if (CanAddPayload()) AppendOwned(KQInt::Create(value));
-}
-void KQGameMessage::AddPayload(unsigned int value) {
-    if (CanAddPayload()) AppendOwned(KQUInt::Create(value));
-}
-void KQGameMessage::AddPayloadLong(std::int32_t value) {
-    if (CanAddPayload()) AppendOwned(KQLong::Create(value));
-}
-void KQGameMessage::AddPayloadULong(std::uint32_t value) {
-    if (CanAddPayload()) AppendOwned(KQULong::Create(value));
-}
-void KQGameMessage::AddPayloadInt64(std::int64_t value) {
-    if (CanAddPayload()) AppendOwned(KQInt64::Create(value));
-}
-void KQGameMessage::AddPayload(float value) {
-    if (CanAddPayload()) AppendOwned(KQFloat::Create(value));
-}
-void KQGameMessage::AddPayload(const KQVector2& value) {
-    if (CanAddPayload()) AppendOwned(KQFloat2::Create(&value));
-}
-void KQGameMessage::AddPayload(const KQVector3& value) {
-    if (CanAddPayload()) AppendOwned(KQFloat3::Create(&value));
-}
-void KQGameMessage::AddPayload(const KQVector4& value) {
-    if (CanAddPayload()) AppendOwned(KQFloat4::Create(&value));
-}
+void KQGameMessage::AddPayload(const KQVector2& value) { AddValue<KQFloat2>(&value); }
+void KQGameMessage::AddPayload(const KQVector3& value) { AddValue<KQFloat3>(&value); }
+void KQGameMessage::AddPayload(const KQVector4& value) { AddValue<KQFloat4>(&value); }
 void KQGameMessage::AddPayload(const KQQuat& value) {
     const KQVector4 floats(value.x, value.y, value.z, value.w);
-    if (CanAddPayload()) AppendOwned(KQFloat4::Create(&floats));
+    AddValue<KQFloat4>(&floats);
 }
-void KQGameMessage::AddPayload(const char* text) {
-    if (CanAddPayload()) AppendOwned(KQStr::Create(text ? text : ""));
-}
+void KQGameMessage::AddPayload(const char* text) { AddValue<KQStr>(text ? text : ""); }
 void KQGameMessage::AddPayload(const KQString& text) { AddPayload(text.CStr()); }
-void KQGameMessage::AddPayload(const char16_t* text) {
-    if (CanAddPayload()) AppendOwned(KQUIStr::Create(text ? text : u""));
-}
+void KQGameMessage::AddPayload(const char16_t* text) { AddValue<KQUIStr>(text ? text : u""); }
 void KQGameMessage::AddPayload(const KQUnicodeString& text) { AddPayload(text.CStr()); }
-void KQGameMessage::AddPayload(void* pointer) {
-    if (CanAddPayload()) AppendOwned(KQVoidPtr::Create(pointer));
-}
+void KQGameMessage::AddPayload(void* pointer) { AddValue<KQVoidPtr>(pointer); }
 
 void KQGameMessage::AddPayload(KQObject* object) {
     if (!object || !CanAddPayload()) return;

@@ -13,10 +13,11 @@
 #include "core/object/KQObject.h"
 #include "core/object/KQPrimitives.h"
 #include "core/text/KQString.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerIDSet.h"
 
 class KQGameMessageQueue;
-class IKQSystemDirectory;
 
 inline constexpr std::uint16_t kClassID_KQGameMessage = 179;
 // No player caused the message.
@@ -30,13 +31,21 @@ inline constexpr std::uint32_t kCompactDestinationSize = 9;
 // initialisation message); a read refuses messages nested deeper than this.
 inline constexpr std::uint32_t kMaxNestedMessageDepth = 4;
 
-class KQGameMessage : public KQObject {
+class KQGameMessage final : public KQObject {
 public:
     // A message from the pool with one reference (the caller's), stamped with the game
     // clock's time, sent by this system to this system alone, no player, no payloads.
-    static KQGameMessage* Create();
-    static KQGameMessage* Create(std::uint16_t id);
-    static KQMemoryPool<KQGameMessage>& GetPool();
+    static KQGameMessage* Create() { return Make(0); }
+    [[gnu::always_inline]] static KQGameMessage* Create(std::uint16_t id) { return Make(id); }
+    // Messages: 32 per block, one block made before the main function runs.
+    static KQMemoryPool<KQGameMessage>& GetPool() {
+        static KQMemoryPool<KQGameMessage> pool(32, 1, 1, "KQGameMessage");
+        return pool;
+    }
+    // KQObject::Release, with the message's own disposal called directly.
+    void Release() {
+        if (DropReference()) KQGameMessage::Destroy();
+    }
 
     // Pool storage only: take messages with Create.
     KQGameMessage() = default;
@@ -61,18 +70,18 @@ public:
     // value takes a fresh typed value from its pool; past 255 payloads nothing is added
     // (an assertion reports it). The host's long is 64 bits, so the 32-bit "long"
     // classes and the 64-bit one have named adders.
-    void AddPayload(bool value);
-    void AddPayload(char value);
-    void AddPayload(signed char value);
-    void AddPayload(unsigned char value);
-    void AddPayload(short value);
-    void AddPayload(unsigned short value);
-    void AddPayload(int value);
-    void AddPayload(unsigned int value);
-    void AddPayloadLong(std::int32_t value);
-    void AddPayloadULong(std::uint32_t value);
-    void AddPayloadInt64(std::int64_t value);
-    void AddPayload(float value);
+    void AddPayload(bool value) { AddValue<KQBool>(value); }
+    void AddPayload(char value) { AddValue<KQChar>(static_cast<std::int8_t>(value)); }
+    void AddPayload(signed char value) { AddValue<KQChar>(value); }
+    void AddPayload(unsigned char value) { AddValue<KQUChar>(value); }
+    void AddPayload(short value) { AddValue<KQShort>(value); }
+    void AddPayload(unsigned short value) { AddValue<KQUShort>(value); }
+    void AddPayload(int value) { AddValue<KQInt>(value); }
+    void AddPayload(unsigned int value) { AddValue<KQUInt>(value); }
+    void AddPayloadLong(std::int32_t value) { AddValue<KQLong>(value); }
+    void AddPayloadULong(std::uint32_t value) { AddValue<KQULong>(value); }
+    void AddPayloadInt64(std::int64_t value) { AddValue<KQInt64>(value); }
+    void AddPayload(float value) { AddValue<KQFloat>(value); }
     void AddPayload(const KQVector2& value);
     void AddPayload(const KQVector3& value);
     void AddPayload(const KQVector4& value);
@@ -224,21 +233,70 @@ public:
 
 protected:
     // Releases the payloads, last first, and returns the message to its pool.
-    void Destroy() override;
+    void Destroy() override {
+        ReleasePayloads();
+        if (mPayloads.Capacity() > kPayloadCapacityReport) [[unlikely]]
+            ReportPayloadCapacity();
+        GetPool().Free(this);
+    }
 
 private:
     friend class KQGameMessageQueue;
 
-    // A message from the pool with the initial values and the id.
-    static KQGameMessage* Make(std::uint16_t id);
-    struct SystemSetCache;
+    // A payload array that grew past this many entries is reported once per run.
+    static constexpr std::uint32_t kPayloadCapacityReport = 32;
+    [[gnu::cold]] static void ReportPayloadCapacity();
+
+    // Every new message passes here: the pool's fast path and the stated initial values,
+    // written in one place without further calls (a reused message's payload list is
+    // already empty and keeps its storage, and its queue link is null: a message leaves
+    // its queue before the queue's reference goes).
+    [[gnu::always_inline]] static KQGameMessage* Make(std::uint16_t id) {
+        KQGameMessage* msg = GetPool().Allocate();
+        if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
+        msg->InitRefCount();
+        if (msg->mPayloads.Size() != 0) [[unlikely]]
+            msg->ReleasePayloads();
+        const KQClockMgr* clock = KQClockMgr::Get();
+        msg->mTimestamp = clock ? clock->GetCurrentTime() : 0.0f;
+        msg->mMessageID = id;
+        const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
+        msg->mSender = rules->GetLocalSystemID();
+        msg->mSenderPlayerNdx = kInvalidPlayerNdx;
+        msg->SetDestinationSystem(*rules, msg->mSender);
+        msg->mIncoming = false;
+        return msg;
+    }
+    // Every new message is sent to its own system: that system's set is kept while the
+    // rules report no change of their sets, instead of being built for each message.
+    struct SystemSetCache {
+        std::uint64_t mRevision = 0;
+        KQSystemIDValue mID = 0;
+        KQPlayerIDSet mSet;
+    };
     static SystemSetCache sSystemSetCache;
-    void SetDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id);
+    void SetDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id) {
+        const std::uint64_t revision = rules.GetSetsRevision();
+        if (revision != 0 && revision == sSystemSetCache.mRevision && id == sSystemSetCache.mID) [[likely]] {
+            mDestination = sSystemSetCache.mSet;
+            return;
+        }
+        BuildDestinationSystem(rules, id, revision);
+    }
     // The system's set made anew, and kept under the revision read before it was made
     // (when the rules keep one).
     void BuildDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id, std::uint64_t revision);
-    void ReleasePayloads();
-    bool CanAddPayload() const;
+    // The stream form counts payloads in one byte.
+    bool CanAddPayload() const { return KQVERIFY(GetPayloadCount() < kMaxMessagePayloads); }
+    // A fresh typed value of class Wrapper from its pool, holding the value, appended.
+    template <typename Wrapper, typename Value>
+    void AddValue(Value value) {
+        if (CanAddPayload()) AppendOwned(Wrapper::Create(value));
+    }
+    void ReleasePayloads() {
+        // Last first; the storage stays for the next use.
+        while (mPayloads.Size() != 0) mPayloads.PopBack()->Release();
+    }
     void AppendOwned(KQObject* value) {
         if (!value) return;
         if (!mPayloads.Add(value)) value->Release();  // no memory: not added
@@ -250,7 +308,7 @@ private:
     const KQObject* PooledPayload(std::uint32_t index, std::uint16_t classID) const {
         if (index >= mPayloads.Size()) return nullptr;
         const KQObject* load = mPayloads.Ptr()[index];
-        return load && load->GetPooledValueClassID() == classID ? load : nullptr;
+        return load->GetPooledValueClassID() == classID ? load : nullptr;
     }
     // The typed getters' other cases: a payload of another class or made otherwise, or
     // a missing one.
@@ -274,7 +332,8 @@ private:
     bool mIncoming = false;
     std::uint8_t mSenderPlayerNdx = kInvalidPlayerNdx;
     // The payloads in order. The storage grows in whole steps of four and stays with the
-    // pooled message for its next use; within it an append is a store and a count.
+    // pooled message for its next use; within it an append is a store and a count. An
+    // entry is never null (a null payload is not added).
     class PayloadList {
     public:
         static constexpr std::uint32_t kStep = 4;
@@ -305,7 +364,8 @@ private:
         std::uint32_t mCapacity = 0;
     };
     PayloadList mPayloads;
-    // The intrusive link of the queue that holds the message, and that queue.
+    // The intrusive link of the queue that holds the message, and that queue; both null
+    // while the message is in no queue, so also whenever it is in its pool.
     KQGameMessage* mQueueNext = nullptr;
     KQGameMessageQueue* mQueue = nullptr;
 };

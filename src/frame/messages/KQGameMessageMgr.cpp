@@ -120,6 +120,7 @@ KQGameMessageMgr::~KQGameMessageMgr() {
     RemoveAllRecords();
     delete[] mProcessorLists;
     mProcessorLists = nullptr;
+    mListCount = 0;
     ReleaseQueue(mBufferedQueue);
     ReleaseQueue(mPostedQueue);
     Vacate(this);
@@ -145,6 +146,7 @@ std::int32_t KQGameMessageMgr::RegisterMessageHandlers() {
     if (!mProcessorLists) {
         mProcessorLists = new ProcessorRec[static_cast<std::size_t>(mMaxMessageID) + 1];
         for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) mProcessorLists[id].mPriority = -1;
+        mListCount = static_cast<std::uint32_t>(mMaxMessageID) + 1;
     }
     using Handler = KQGameMessageHandler<KQGameMessageMgr>;
     Handler::Register(this, kMsgID_GameStateRequest, &KQGameMessageMgr::OnGameStateRequest, 0);
@@ -252,7 +254,7 @@ void KQGameMessageMgr::Shutdown() {
 // Inline in every delivery: a send costs one call into the manager besides the processors'.
 [[gnu::always_inline]] inline void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
     const std::uint16_t id = msg->GetMessageID();
-    if (!HasLists() || id > mMaxMessageID) return;  // nobody can have registered for it
+    if (id >= mListCount) return;  // nobody can have registered for it
 
     // This dispatch's cursor follows its position while processors send, register and
     // unregister; the guard unlinks it however the dispatch ends.
@@ -269,9 +271,12 @@ void KQGameMessageMgr::Shutdown() {
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor that removed
     // its own record ends the dispatch.
-    while (ProcessorRec* rec = frame.mCursor) {
+    for (ProcessorRec* rec = first;;) {
         rec->mCall(rec->mHandler, msg);
-        if (ProcessorRec* current = frame.mCursor) frame.mCursor = current->mNext;
+        const ProcessorRec* current = frame.mCursor;
+        if (!current || !current->mNext) break;
+        rec = current->mNext;
+        frame.mCursor = rec;
     }
 }
 
@@ -285,20 +290,25 @@ bool KQGameMessageMgr::SendRemoteFirst(KQGameMessage* msg, bool immediate) {
     return msg->IsProcessedLocally();
 }
 
-[[gnu::always_inline]] inline bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
-    // The destination's systems against this one, asked of the system directory once.
-    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
+bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate, KQSystemIDValue local) {
     const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();
     const bool validLocal = KQSystemID::IsValidID(local);
     const KQSystemIDSet others = validLocal ? KQSystemID::GetSetWithoutID(systems, local) : systems;
-    if (others != kSystemIDSet_Empty) [[unlikely]]
-        return SendRemoteFirst(msg, immediate);
+    if (others != kSystemIDSet_Empty) return SendRemoteFirst(msg, immediate);
     return validLocal && KQSystemID::SetIncludesID(systems, local);
 }
 
 [[gnu::always_inline]] inline void KQGameMessageMgr::Deliver(KQGameMessage* msg, bool immediate) {
-    // A message from another console has been routed already: it is for this one.
-    if (!msg->IsIncoming() && !RouteOutgoing(msg, immediate)) return;
+    // A message from another console has been routed already: it is for this one. Of
+    // those made here the common one names this console alone (the destination a new
+    // message has); the system directory is asked once for this console's id.
+    if (!msg->IsIncoming()) {
+        const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
+        const bool aloneHere = KQSystemID::IsValidID(local) &&
+                               msg->GetDestinationSystemIDSet() == KQSystemIDSet{1} << local;
+        if (!aloneHere && !RouteOutgoing(msg, immediate, local)) [[unlikely]]
+            return;
+    }
     Dispatch(msg);
 }
 

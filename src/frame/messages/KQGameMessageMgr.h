@@ -84,12 +84,13 @@ private:
     void Dispatch(KQGameMessage* msg);
     // SendNow's work, also ProcessMessage's when nothing is held back.
     void Deliver(KQGameMessage* msg, bool immediate);
-    // A message made here: handed to the network when it names other systems; true when
-    // the processors here get it as well.
-    bool RouteOutgoing(KQGameMessage* msg, bool immediate);
+    // A message made here that names other consoles than this one (local) or not this
+    // one: handed to the network when it names other systems; true when the processors
+    // here get it as well.
+    [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate, KQSystemIDValue local);
     // The rare cases out of the send's way: a message for other systems too (true when
     // it is for this one as well), and one held back while a buffer request is open.
-    [[gnu::noinline]] bool SendRemoteFirst(KQGameMessage* msg, bool immediate);
+    bool SendRemoteFirst(KQGameMessage* msg, bool immediate);
     [[gnu::noinline]] void HoldBack(KQGameMessage* msg);
     void SendRemote(KQGameMessage* msg, bool immediate);
     void FreeRecord(ProcessorRec* rec);
@@ -101,8 +102,10 @@ private:
     KQGameMessageQueue mPostedQueue;
     std::int32_t mBufferRequestCount = 0;
     std::uint16_t mMaxMessageID = kMaxProcessorMessageID;
-    // mMaxMessageID + 1 list heads, indexed by id; a head is never called.
+    // mMaxMessageID + 1 list heads, indexed by id; a head is never called. The count is 0
+    // while there are no lists.
     ProcessorRec* mProcessorLists = nullptr;
+    std::uint32_t mListCount = 0;
     KQMemoryPool<ProcessorRec> mRecordPool;
     KQMessageNames mMessageNames;
     // The record a dispatch in progress stands at; dispatches nest when processors send,

@@ -353,6 +353,27 @@ TEST_F(MessageMgrTest, RemoteDestinationsReachTheNetworkFirst) {
     l.Unregister(kID);
 }
 
+TEST_F(MessageMgrTest, AMessageIsRoutedByThisConsolesIdAtTheSend) {
+    // A new message names the console it was made on alone; the send compares that with
+    // the id the console has when it sends.
+    PlayThreeSystems(0, true);
+    Listener l("l");
+    l.Register(kID);
+    MessageRef made(kID);
+    IKQGameMessageMgr::Send(made.get());
+    EXPECT_EQ(Take(), (Strings{"l"}));
+
+    rules_.SetLocalSystemID(1);
+    IKQGameMessageMgr::Send(made.get());
+    EXPECT_EQ(Take(), (Strings{"net:" + std::to_string(kID)})) << "system 0 is another console now";
+
+    rules_.SetLocalSystemID(kSystemID_Undefined);
+    IKQGameMessageMgr::Send(made.get());
+    EXPECT_EQ(Take(), (Strings{"net:" + std::to_string(kID)})) << "a console without an id is named by no set";
+    EXPECT_TRUE(asserts_.None());
+    l.Unregister(kID);
+}
+
 TEST_F(MessageMgrTest, LocalSendsAndPostsNarrowTheDestination) {
     PlayThreeSystems(1, true);
     Listener l("l");
