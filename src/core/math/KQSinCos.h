@@ -18,15 +18,30 @@ namespace KQSinCosDetail {
 
 constexpr double kInRange = 1048576.0;  // 2^20: the reduction below is exact under it
 
+// The reduction's constants and the polynomials' coefficients (each named by its power of
+// the remainder), shared by the single, SSE2 and AVX2 forms so that they agree bit for bit.
+constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+constexpr double kHalfPiHigh = 1.57079632673412561417e+00;  // the first 33 bits of pi/2
+constexpr double kHalfPiLow = 6.07710050650619224932e-11;   // pi/2 less the above
+constexpr double kRound = 6755399441055744.0;               // 1.5 x 2^52: drops the fraction
+constexpr double kSin3 = -1.66666666666666324348e-01;
+constexpr double kSin5 = 8.33333333332248946124e-03;
+constexpr double kSin7 = -1.98412698298579493134e-04;
+constexpr double kSin9 = 2.75573137070700676789e-06;
+constexpr double kSin11 = -2.50507602534068634195e-08;
+constexpr double kSin13 = 1.58969099521155010221e-10;
+constexpr double kCos4 = 4.16666666666666019037e-02;
+constexpr double kCos6 = -1.38888888888741095749e-03;
+constexpr double kCos8 = 2.48015872894767294178e-05;
+constexpr double kCos10 = -2.75573143513906633035e-07;
+constexpr double kCos12 = 2.08757232129817482790e-09;
+constexpr double kCos14 = -1.13596475577881948265e-11;
+
 // The angle reduced by pi/2 in two steps (exact for angles below 2^20), then two
 // polynomials of degree 13 and 14 on [-pi/4, pi/4]: s and c are the sine and cosine of the
 // remainder, and the low two bits of `quarterBits` are the number of quarter turns taken
 // off (mod 4). Meaningless outside the range; no branch, so blocks of it run side by side.
 inline void Reduce(double x, double& s, double& c, std::uint64_t& quarterBits) {
-    constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-    constexpr double kHalfPiHigh = 1.57079632673412561417e+00;  // the first 33 bits of pi/2
-    constexpr double kHalfPiLow = 6.07710050650619224932e-11;   // pi/2 less the above
-    constexpr double kRound = 6755399441055744.0;               // 1.5 x 2^52: drops the fraction
     // The sum holds the nearest whole quarter turn in its low mantissa bits (two's
     // complement below zero, as 2^51 is a multiple of 4).
     const double rounded = x * kTwoOverPi + kRound;
@@ -38,13 +53,13 @@ inline void Reduce(double x, double& s, double& c, std::uint64_t& quarterBits) {
     const double z = r * r;
     const double z2 = z * z;
     const double z4 = z2 * z2;
-    const double sLow = -1.66666666666666324348e-01 + z * 8.33333333332248946124e-03;
-    const double sMid = -1.98412698298579493134e-04 + z * 2.75573137070700676789e-06;
-    const double sHigh = -2.50507602534068634195e-08 + z * 1.58969099521155010221e-10;
+    const double sLow = kSin3 + z * kSin5;
+    const double sMid = kSin7 + z * kSin9;
+    const double sHigh = kSin11 + z * kSin13;
     s = r + r * z * (sLow + z2 * sMid + z4 * sHigh);
-    const double cLow = 4.16666666666666019037e-02 + z * -1.38888888888741095749e-03;
-    const double cMid = 2.48015872894767294178e-05 + z * -2.75573143513906633035e-07;
-    const double cHigh = 2.08757232129817482790e-09 + z * -1.13596475577881948265e-11;
+    const double cLow = kCos4 + z * kCos6;
+    const double cMid = kCos8 + z * kCos10;
+    const double cHigh = kCos12 + z * kCos14;
     c = 1.0 - 0.5 * z + z2 * (cLow + z2 * cMid + z4 * cHigh);
 }
 
@@ -92,25 +107,25 @@ namespace KQSinCosDetail {
 // every step is an IEEE double sum, product or bit operation, the same in a lane of a
 // vector as alone.
 inline void PairSinCos(__m128d x, __m128d& sine, __m128d& cosine) {
-    const __m128d kRoundPair = _mm_set1_pd(6755399441055744.0);
-    const __m128d rounded = _mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(6.36619772367581382433e-01)), kRoundPair);
+    const __m128d kRoundPair = _mm_set1_pd(kRound);
+    const __m128d rounded = _mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(kTwoOverPi)), kRoundPair);
     const __m128i quarterBits = _mm_castpd_si128(rounded);
     const __m128d quarter = _mm_sub_pd(rounded, kRoundPair);
-    const __m128d r = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(quarter, _mm_set1_pd(1.57079632673412561417e+00))),
-                                 _mm_mul_pd(quarter, _mm_set1_pd(6.07710050650619224932e-11)));
+    const __m128d r = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(quarter, _mm_set1_pd(kHalfPiHigh))),
+                                 _mm_mul_pd(quarter, _mm_set1_pd(kHalfPiLow)));
     const __m128d z = _mm_mul_pd(r, r);
     const __m128d z2 = _mm_mul_pd(z, z);
     const __m128d z4 = _mm_mul_pd(z2, z2);
     // a + z x b, as each term pair of the polynomials.
     const auto terms = [z](double a, double b) { return _mm_add_pd(_mm_set1_pd(a), _mm_mul_pd(z, _mm_set1_pd(b))); };
-    const __m128d sLow = terms(-1.66666666666666324348e-01, 8.33333333332248946124e-03);
-    const __m128d sMid = terms(-1.98412698298579493134e-04, 2.75573137070700676789e-06);
-    const __m128d sHigh = terms(-2.50507602534068634195e-08, 1.58969099521155010221e-10);
+    const __m128d sLow = terms(kSin3, kSin5);
+    const __m128d sMid = terms(kSin7, kSin9);
+    const __m128d sHigh = terms(kSin11, kSin13);
     const __m128d sSum = _mm_add_pd(_mm_add_pd(sLow, _mm_mul_pd(z2, sMid)), _mm_mul_pd(z4, sHigh));
     const __m128d s = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, z), sSum));
-    const __m128d cLow = terms(4.16666666666666019037e-02, -1.38888888888741095749e-03);
-    const __m128d cMid = terms(2.48015872894767294178e-05, -2.75573143513906633035e-07);
-    const __m128d cHigh = terms(2.08757232129817482790e-09, -1.13596475577881948265e-11);
+    const __m128d cLow = terms(kCos4, kCos6);
+    const __m128d cMid = terms(kCos8, kCos10);
+    const __m128d cHigh = terms(kCos12, kCos14);
     const __m128d cSum = _mm_add_pd(_mm_add_pd(cLow, _mm_mul_pd(z2, cMid)), _mm_mul_pd(z4, cHigh));
     const __m128d c = _mm_add_pd(_mm_sub_pd(_mm_set1_pd(1.0), _mm_mul_pd(_mm_set1_pd(0.5), z)), _mm_mul_pd(z2, cSum));
 
@@ -182,25 +197,25 @@ namespace KQSinCosDetail {
 // PairSinCos for four angles in one vector of doubles, without the redo of special ones.
 [[gnu::target("avx2"), gnu::always_inline]] inline void QuadSinCos(__m128 angles, __m128& sines, __m128& cosines) {
     const __m256d x = _mm256_cvtps_pd(angles);
-    const __m256d kRoundQuad = _mm256_set1_pd(6755399441055744.0);
+    const __m256d kRoundQuad = _mm256_set1_pd(kRound);
     const __m256d rounded =
-        _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(6.36619772367581382433e-01)), kRoundQuad);
+        _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kTwoOverPi)), kRoundQuad);
     const __m256i quarterBits = _mm256_castpd_si256(rounded);
     const __m256d quarter = _mm256_sub_pd(rounded, kRoundQuad);
     const __m256d r =
-        _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(quarter, _mm256_set1_pd(1.57079632673412561417e+00))),
-                      _mm256_mul_pd(quarter, _mm256_set1_pd(6.07710050650619224932e-11)));
+        _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(quarter, _mm256_set1_pd(kHalfPiHigh))),
+                      _mm256_mul_pd(quarter, _mm256_set1_pd(kHalfPiLow)));
     const __m256d z = _mm256_mul_pd(r, r);
     const __m256d z2 = _mm256_mul_pd(z, z);
     const __m256d z4 = _mm256_mul_pd(z2, z2);
-    const __m256d sLow = QuadTerms(z, -1.66666666666666324348e-01, 8.33333333332248946124e-03);
-    const __m256d sMid = QuadTerms(z, -1.98412698298579493134e-04, 2.75573137070700676789e-06);
-    const __m256d sHigh = QuadTerms(z, -2.50507602534068634195e-08, 1.58969099521155010221e-10);
+    const __m256d sLow = QuadTerms(z, kSin3, kSin5);
+    const __m256d sMid = QuadTerms(z, kSin7, kSin9);
+    const __m256d sHigh = QuadTerms(z, kSin11, kSin13);
     const __m256d sSum = _mm256_add_pd(_mm256_add_pd(sLow, _mm256_mul_pd(z2, sMid)), _mm256_mul_pd(z4, sHigh));
     const __m256d s = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, z), sSum));
-    const __m256d cLow = QuadTerms(z, 4.16666666666666019037e-02, -1.38888888888741095749e-03);
-    const __m256d cMid = QuadTerms(z, 2.48015872894767294178e-05, -2.75573143513906633035e-07);
-    const __m256d cHigh = QuadTerms(z, 2.08757232129817482790e-09, -1.13596475577881948265e-11);
+    const __m256d cLow = QuadTerms(z, kCos4, kCos6);
+    const __m256d cMid = QuadTerms(z, kCos8, kCos10);
+    const __m256d cHigh = QuadTerms(z, kCos12, kCos14);
     const __m256d cSum = _mm256_add_pd(_mm256_add_pd(cLow, _mm256_mul_pd(z2, cMid)), _mm256_mul_pd(z4, cHigh));
     const __m256d c = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_set1_pd(0.5), z)),
                                     _mm256_mul_pd(z2, cSum));
