@@ -142,7 +142,6 @@ inline void PairSinCos(__m128d x, __m128d& sine, __m128d& cosine) {
         _mm_xor_si128(_mm_or_si128(_mm_andnot_si128(swap, cBits), _mm_and_si128(sBits, swap)), cosineSign));
 }
 
-
 // The zero and out-of-range lanes (rare) of four results redone one at a time.
 [[gnu::always_inline]] inline void RedoSpecial(__m128 angles, __m128& sines, __m128& cosines) {
     const __m128 magnitude = _mm_and_ps(angles, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
@@ -198,13 +197,11 @@ namespace KQSinCosDetail {
 [[gnu::target("avx2"), gnu::always_inline]] inline void QuadSinCos(__m128 angles, __m128& sines, __m128& cosines) {
     const __m256d x = _mm256_cvtps_pd(angles);
     const __m256d kRoundQuad = _mm256_set1_pd(kRound);
-    const __m256d rounded =
-        _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kTwoOverPi)), kRoundQuad);
+    const __m256d rounded = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kTwoOverPi)), kRoundQuad);
     const __m256i quarterBits = _mm256_castpd_si256(rounded);
     const __m256d quarter = _mm256_sub_pd(rounded, kRoundQuad);
-    const __m256d r =
-        _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(quarter, _mm256_set1_pd(kHalfPiHigh))),
-                      _mm256_mul_pd(quarter, _mm256_set1_pd(kHalfPiLow)));
+    const __m256d r = _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(quarter, _mm256_set1_pd(kHalfPiHigh))),
+                                    _mm256_mul_pd(quarter, _mm256_set1_pd(kHalfPiLow)));
     const __m256d z = _mm256_mul_pd(r, r);
     const __m256d z2 = _mm256_mul_pd(z, z);
     const __m256d z4 = _mm256_mul_pd(z2, z2);
