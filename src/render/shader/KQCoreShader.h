@@ -55,6 +55,11 @@ public:
     struct BatchKey;
 
     void Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) final;
+    // Whether Draw reads its size on screen: the one-pass batch draws of the normal render
+    // mode do not, so a caller may leave it unworked.
+    bool ReadsPixelSize() const {
+        return sRenderMode != kNormal || mShaderId < kFirstBatchShader || mShaderId >= kNoShader || UseMultipass();
+    }
     // Sets built-in vertex program number index (0..19).
     virtual void SelectVertexProgram(std::uint32_t index);
     // The fast path; the core's own is the generic path.

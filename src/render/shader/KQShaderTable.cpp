@@ -111,5 +111,5 @@ std::uint32_t ChooseShaderIndex(const KQShaderMesh& mesh) {
 }
 
 void DrawMeshWithShader(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
-    gShaderTable[ChooseShaderIndex(mesh)]->Draw(mesh, bounds, pixelSize);
+    ChooseShader(mesh).Draw(mesh, bounds, pixelSize);
 }

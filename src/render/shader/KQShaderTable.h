@@ -16,6 +16,8 @@ extern KQCoreShader* const gShaderTable[kShaderTableSize];
 // The table index (0 to 29) for the mesh. A kind of 30 or more is refused with a line on
 // channel 0 (once while the same kind repeats) and chosen for as kind 1.
 std::uint32_t ChooseShaderIndex(const KQShaderMesh& mesh);
+// The table's shader at that index.
+inline KQCoreShader& ChooseShader(const KQShaderMesh& mesh) { return *gShaderTable[ChooseShaderIndex(mesh)]; }
 // Draws the mesh with its shader; call after KQBaseShader::SetObjectTransform. bounds is
 // the object's world bounding sphere, pixelSize its width on screen.
 void DrawMeshWithShader(KQShaderMesh& mesh, const float bounds[4], float pixelSize);

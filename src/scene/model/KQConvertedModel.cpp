@@ -1,6 +1,7 @@
 #include "scene/model/KQConvertedModel.h"
 
 #include <cfloat>
+#include <cstring>
 
 #include "core/debug/KQAssert.h"
 #include "frame/perf/TavPerfCounters.h"
@@ -25,7 +26,7 @@ public:
         KQConvertedMesh mesh(entry.meshRecord, entry.meshLighting);
         KQSetSceneObjectTransform(entry.worldMatrix, entry.transform, *camera);
         KQSetSkinPalette(entry.shaderMatrices, entry.shaderMatrixCount);
-        KQDrawMeshWithShaders(mesh, entry.sphere, camera->ComputePixelSize(entry.sphere));
+        KQDrawMeshWithShaders(mesh, entry.sphere, *camera);
     }
     bool DrawsThroughShadersOnly() const override { return true; }
 };
@@ -34,10 +35,16 @@ bool IsBlended(const KQMeshRecord& record) {
     return record.material && record.material->GetBlendState().mode == 0;
 }
 
-void Count(std::int32_t statistic, std::int32_t memoryBlock) {
-    TavPerfCounters* counters = TavPerfCounters::Get();
-    counters->AddFrameDrawCount(statistic, 1);
-    counters->AddCategoryDrawCount(memoryBlock, 1, statistic);
+void Count(TavPerfCounters& counters, std::int32_t statistic, std::int32_t memoryBlock) {
+    counters.AddFrameDrawCount(statistic, 1);
+    counters.AddCategoryDrawCount(memoryBlock, 1, statistic);
+}
+
+// Whether two spheres hold the same bits, so that everything worked out from one holds for
+// the other.
+bool SameBits(const KQBoundingSphere& a, const KQBoundingSphere& b) {
+    static_assert(sizeof(KQBoundingSphere) == 4 * sizeof(float), "a sphere is its four floats");
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace
@@ -118,19 +125,30 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
                             const KQMatrix& worldMatrix, std::uint32_t boneCount, const KQMatrix* boneMatrices) {
     if (!mTemplate || !KQVERIFY(drawCamera != nullptr)) return;
     float pixelSize = FLT_MAX;
+    // The last sphere the cameras were asked about and its answers: a mesh whose sphere has
+    // the same bits (the model's own, or the mesh's before it) has the same world sphere,
+    // the same answers and the same size on screen, so they are taken rather than worked
+    // out again.
+    const KQBoundingSphere* tested = nullptr;
+    KQBoundingSphere world;
+    bool outside = false;
+    float testedPixelSize = FLT_MAX;
     if (!mSkipModelCull && cullCamera) {
-        const KQBoundingSphere world = KQWorldSphere(mTemplate->GetBoundingSphere(), worldTransform);
+        world = KQWorldSphere(mTemplate->GetBoundingSphere(), worldTransform);
         if (cullCamera->TestSphere(world) == kCull_Outside) return;
         if (drawCamera != cullCamera && drawCamera->TestSphere(world) == kCull_Outside) return;
         pixelSize = cullCamera->ComputePixelSize(world);
         if (pixelSize < gPixelSizeNoDrawModel) return;
+        tested = &mTemplate->GetBoundingSphere();
+        testedPixelSize = pixelSize;
     }
     const bool lowDetail = mTemplate->GetLODMeshes().Size() != 0 && mTemplate->GetLODPixelSize() >= pixelSize;
     const KQArray<KQMeshRecord>& meshes = lowDetail ? mTemplate->GetLODMeshes() : mTemplate->GetMeshes();
     const KQArray<KQStaticLighting>& lighting = lowDetail ? mLODStaticLighting : mStaticLighting;
     if (meshes.Size() == 0) return;
     const std::int32_t block = KQBaseObject::GetMemoryBlock();
-    Count(kDraw_Models, block);
+    TavPerfCounters* counters = TavPerfCounters::Get();
+    Count(*counters, kDraw_Models, block);
 
     KQAccumulator* accumulator = drawCamera->GetAccumulator();
     bool transformSet = false;
@@ -140,15 +158,21 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
         const KQMeshRecord& record = meshes[i];
         // A lighting list shorter than the mesh list lights the rest dynamically.
         const KQStaticLighting* light = i < lighting.Size() ? &lighting[i] : nullptr;
-        const KQBoundingSphere world = KQWorldSphere(record.sphere, worldTransform);
-        float meshPixelSize = FLT_MAX;
-        if (cullCamera) {
-            if (cullCamera->TestSphere(world) == kCull_Outside) continue;
-            if (drawCamera != cullCamera && drawCamera->TestSphere(world) == kCull_Outside) continue;
-            meshPixelSize = cullCamera->ComputePixelSize(world);
-            if (meshPixelSize < gPixelSizeNoDrawMesh) continue;
+        if (!tested || !SameBits(record.sphere, *tested)) {
+            world = KQWorldSphere(record.sphere, worldTransform);
+            outside = false;
+            testedPixelSize = FLT_MAX;
+            if (cullCamera) {
+                outside = cullCamera->TestSphere(world) == kCull_Outside ||
+                          (drawCamera != cullCamera && drawCamera->TestSphere(world) == kCull_Outside);
+                if (!outside) testedPixelSize = cullCamera->ComputePixelSize(world);
+            }
+            tested = &record.sphere;
         }
-        Count(kDraw_Meshes, block);
+        if (outside) continue;
+        const float meshPixelSize = testedPixelSize;
+        if (cullCamera && meshPixelSize < gPixelSizeNoDrawMesh) continue;
+        Count(*counters, kDraw_Meshes, block);
         if (accumulator && IsBlended(record)) {
             KQAccumulatedObject entry;
             entry.object = &GetMeshDrawer();

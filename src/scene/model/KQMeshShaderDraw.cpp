@@ -1,12 +1,31 @@
 #include "scene/model/KQMeshShaderDraw.h"
 
+#include <cfloat>
+
 #include "render/shader/KQShaderTable.h"
+#include "scene/camera/KQCamera.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQBaseMesh.h"
 
+namespace {
+
+// Centre x, y, z and radius, as the shaders take a sphere.
+struct Bounds {
+    explicit Bounds(const KQBoundingSphere& sphere)
+        : v{sphere.GetCenter().x, sphere.GetCenter().y, sphere.GetCenter().z, sphere.GetRadius()} {}
+    float v[4];
+};
+
+}  // namespace
+
 void KQDrawMeshWithShaders(KQBaseMesh& mesh, const KQBoundingSphere& worldSphere, float pixelSize) {
     const KQShaderMaterialDrawScope scope;
-    const KQVector3& c = worldSphere.GetCenter();
-    const float bounds[4] = {c.x, c.y, c.z, worldSphere.GetRadius()};
-    DrawMeshWithShader(mesh, bounds, pixelSize);
+    DrawMeshWithShader(mesh, Bounds(worldSphere).v, pixelSize);
+}
+
+void KQDrawMeshWithShaders(KQBaseMesh& mesh, const KQBoundingSphere& worldSphere, const KQCamera& sizeCamera) {
+    const KQShaderMaterialDrawScope scope;
+    KQCoreShader& shader = ChooseShader(mesh);
+    shader.Draw(mesh, Bounds(worldSphere).v,
+                shader.ReadsPixelSize() ? sizeCamera.ComputePixelSize(worldSphere) : FLT_MAX);
 }

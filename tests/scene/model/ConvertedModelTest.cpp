@@ -254,6 +254,39 @@ TEST_F(ConvertedModelTest, ModelsAndMeshesOffScreenOrTooSmallAreNotDrawn) {
     gPixelSizeNoDrawModel = saved;
 }
 
+TEST_F(ConvertedModelTest, AMeshTakesTheTestsOfTheSphereBeforeItOnlyWhenItsSphereIsTheSame) {
+    Block block(*renderer);
+    KQModelTemplate shape;
+    shape.SetBoundingSphere(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    // The model's sphere, one far behind the camera, the model's again, and a smaller one.
+    shape.GetMeshes().Add(block.Mesh(0, 4));
+    KQMeshRecord behind = block.Mesh(0, 5);
+    behind.sphere = KQBoundingSphere(KQVector3(-40, 0, 0), 1.0f);
+    shape.GetMeshes().Add(behind);
+    shape.GetMeshes().Add(block.Mesh(0, 6));
+    shape.GetMeshes().Add(block.Mesh(0, 7, 0.5f));
+    KQConvertedModel model(0);
+    model.SetTemplate(&shape);
+
+    device->Forget();
+    model.Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_EQ(DrawnVertexCounts(), (std::vector<std::uint32_t>{4, 6, 7})) << "the mesh behind alone is culled";
+
+    // Between the two limits the meshes of the model's sphere still go; the smaller one
+    // is under the mesh limit.
+    const float pixels = camera.ComputePixelSize(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    const float saved = gPixelSizeNoDrawMesh;
+    gPixelSizeNoDrawMesh = pixels * 0.75f;
+    device->Forget();
+    model.Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_EQ(DrawnVertexCounts(), (std::vector<std::uint32_t>{4, 6}));
+    gPixelSizeNoDrawMesh = pixels * 1.01f;
+    device->Forget();
+    model.Draw(&camera, &camera, KQTransform(), KQMatrix(), 0, nullptr);
+    EXPECT_TRUE(DrawnVertexCounts().empty()) << "the model passes its own limit, its meshes not theirs";
+    gPixelSizeNoDrawMesh = saved;
+}
+
 TEST_F(ConvertedModelTest, OpaqueMeshesOfOneMaterialInARowSendTheirSetUpOnce) {
     Block block(*renderer);
     KQComPtr<KQMaterial> other = renderer->GetMaterialManager().CreateMaterial<KQMaterial>(0);
