@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "render/KQDeviceShadow.h"
@@ -64,6 +68,32 @@ const std::uint32_t kDeclP[] = {kS0, KQ_C, kS1, kDarkMapUV, kS2, kTangent, kBino
 const std::uint32_t* const kDeclarations[kLayoutCount] = {kDeclA, kDeclB, kDeclC, kDeclD, kDeclE, kDeclF,
                                                           kDeclG, kDeclH, kDeclI, kDeclJ, kDeclK, kDeclL,
                                                           kDeclM, kDeclN, kDeclO, kDeclP};
+
+// The product a x b as the vertex registers take it: out[4 * i + r] is row r of column i.
+// Each element is the row-times-column sum KQMatrix's product works out, term after term
+// in its order, so the bits are the product's; SSE2 sums a column's four rows side by side
+// (column i is a's columns, each times one element of b's column i).
+void ProductColumns(const KQMatrix& a, const KQMatrix& b, float out[16]) {
+    const float* x = a.m;
+    const float* y = b.m;
+#if defined(__SSE2__)
+    __m128 c0 = _mm_loadu_ps(x), c1 = _mm_loadu_ps(x + 4), c2 = _mm_loadu_ps(x + 8), c3 = _mm_loadu_ps(x + 12);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    for (int i = 0; i < 4; ++i) {
+        __m128 sum = _mm_mul_ps(c0, _mm_set1_ps(y[i]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(c1, _mm_set1_ps(y[4 + i])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(c2, _mm_set1_ps(y[8 + i])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(c3, _mm_set1_ps(y[12 + i])));
+        _mm_storeu_ps(out + 4 * i, sum);
+    }
+#else
+    for (int i = 0; i < 4; ++i) {
+        for (int r = 0; r < 4; ++r) {
+            out[4 * i + r] = x[r * 4] * y[i] + x[r * 4 + 1] * y[4 + i] + x[r * 4 + 2] * y[8 + i] + x[r * 4 + 3] * y[12 + i];
+        }
+    }
+#endif
+}
 
 KQVector3 Normalized(const KQVector3& v) {
     const float length = std::sqrt(v.Dot(v));
@@ -152,13 +182,20 @@ void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, c
     gObject.transform = transform;
     gObject.camera = camera;
     KQShaderLightSet::Get().TransformLights(transform);
+    plat::GfxDevice* device = KQGetRenderDevice();
+    if (!device) return;
     using namespace KQShaderRegister;
-    KQSetVertexMatrix(kWorldViewProjection, world * camera.viewProjection);
+    float columns[16];
+    ProductColumns(world, camera.viewProjection, columns);
+    KQSendVertexRegisters(*device, kWorldViewProjection, columns, 4);
     const KQVector3 eye = transform.InverseTransformPoint(camera.position);
-    KQSetVertexConstant(kCameraPosition, eye.x, eye.y, eye.z, 0.0f);
     const float scale = transform.GetScale() != 0.0f ? transform.GetScale() : 1.0f;
-    KQSetVertexConstant(kFogRange, GetFogNear() / scale, GetFogFar() / scale, 0.0f, 0.0f);
-    KQSetVertexConstant(kFogColor, gFogColor.r, gFogColor.g, gFogColor.b, gFogColor.a);
+    const float registers[3][4] = {{eye.x, eye.y, eye.z, 0.0f},
+                                   {GetFogNear() / scale, GetFogFar() / scale, 0.0f, 0.0f},
+                                   {gFogColor.r, gFogColor.g, gFogColor.b, gFogColor.a}};
+    KQSendVertexRegisters(*device, kCameraPosition, registers[0], 1);
+    KQSendVertexRegisters(*device, kFogRange, registers[1], 1);
+    KQSendVertexRegisters(*device, kFogColor, registers[2], 1);
 }
 
 void KQBuildVertexLayouts() {

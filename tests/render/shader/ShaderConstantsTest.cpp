@@ -3,7 +3,9 @@
 // their choice by geometry format.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "render/KQSceneShaderSettings.h"
 #include "render/shader/ShaderTestSupport.h"
@@ -42,6 +44,28 @@ TEST_F(ShaderConstantsTest, TheObjectTransformSetsTransposedMatrixEyeAndFogInObj
     EXPECT_EQ(Reg(-92), (V{2.0f, 0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(Reg(-83), (V{500.0f, 1000.0f, 0.0f, 0.0f})) << "halved for a scale of 2";
     EXPECT_EQ(Reg(-82), (V{0.5f, 0.25f, 0.0f, 1.0f}));
+}
+
+TEST_F(ShaderConstantsTest, TheTransformRegistersHoldTheMatrixProductsBits) {
+    // Entries whose products round: every register must be the column of world x
+    // view-projection as the matrix product works it out, bit for bit.
+    KQMatrix world, viewProjection;
+    for (int i = 0; i < 16; ++i) {
+        world.m[i] = 0.1f * static_cast<float>(i + 1) - 0.7f / static_cast<float>(i + 3);
+        viewProjection.m[i] = 1.0f / static_cast<float>(i + 7) - 0.3f * static_cast<float>(i % 5);
+    }
+    KQShaderCamera camera;
+    camera.viewProjection = viewProjection;
+    KQBaseShader::SetObjectTransform(world, KQTransform(), camera);
+    const KQMatrix product = world * viewProjection;
+    for (int column = 0; column < 4; ++column) {
+        const std::vector<float> reg = Reg(-96 + column);
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(reg[static_cast<std::size_t>(row)]),
+                      std::bit_cast<std::uint32_t>(product.m[row * 4 + column]))
+                << "row " << row << " column " << column;
+        }
+    }
 }
 
 TEST_F(ShaderConstantsTest, PointSpotAndOtherLightsFillTheirFourRegisters) {
