@@ -30,6 +30,11 @@ struct KQCoreShader::BatchKey {
     std::uint32_t objectTransform = 0;
 
     bool operator==(const BatchKey&) const = default;
+    // The same set-up but for the object transform and what depends on it.
+    bool SameSetUp(const BatchKey& other) const {
+        return shader == other.shader && material == other.material && darkMap == other.darkMap &&
+               vertexFormat == other.vertexFormat;
+    }
 };
 
 namespace {
@@ -105,6 +110,8 @@ KQShaderBatchRun::~KQShaderBatchRun() {
     gLastBatch = KQCoreShader::BatchKey();
 }
 
+void KQShaderBatchRun::Interrupt() { gLastBatch = KQCoreShader::BatchKey(); }
+
 void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
     // Only the draw straight after a batch set-up may find it still in place.
     const KQCoreShader::BatchKey previous = gLastBatch;
@@ -145,7 +152,11 @@ void KQCoreShader::DrawBatchInRun(KQShaderMesh& mesh, const float bounds[4], flo
         return;
     }
     const std::uint32_t problems = ProblemCount();
-    RenderBatch(mesh, bounds, pixelSize);
+    if (key.SameSetUp(previous)) {
+        RenderBatchAfterNewTransform(mesh, bounds, pixelSize);
+    } else {
+        RenderBatch(mesh, bounds, pixelSize);
+    }
     if (ProblemCount() == problems) gLastBatch = key;
 }
 
@@ -159,6 +170,10 @@ void KQCoreShader::SelectVertexProgram(std::uint32_t index) {
 
 void KQCoreShader::RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
     DrawGeneric(mesh, bounds, pixelSize);
+}
+
+void KQCoreShader::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
+    RenderBatch(mesh, bounds, pixelSize);
 }
 
 bool KQCoreShader::UseMultipass() const {

@@ -64,6 +64,10 @@ public:
     virtual void SelectVertexProgram(std::uint32_t index);
     // The fast path; the core's own is the generic path.
     virtual void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize);
+    // The fast path straight after this shader's own for the same material, lighting stage
+    // and vertex format, under a new object transform: only what follows the transform is
+    // sent again (a batch shader's lights, program and draw). The core's sends it all.
+    virtual void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize);
     // Binds the textures and pixel program of the textured primary pass and draws.
     virtual void DrawPrimaryPass(KQShaderMesh& mesh) = 0;
     virtual void DrawEnvironmentPass(KQShaderMesh& mesh);
@@ -107,19 +111,25 @@ private:
     static std::int32_t sRenderMode;
 };
 
-// A run of mesh draws of one object with nothing else sent to the device between them (a
-// converted model's opaque meshes). While one is open, a batch draw that comes straight
-// after a batch draw of the same shader, material, lighting stage, vertex format and object
-// transform would send every state, texture, program and register of its set-up with the
-// value the device already holds: it sends only its geometry. A set-up that raised an
-// assertion or a device failure is sent again by the next draw, with its reports. Outside
-// a run every draw sends its whole set-up.
+// A run of mesh draws with nothing but object transforms sent to the device between them (a
+// converted model's opaque meshes; the deferred meshes of a flush). While one is open, a
+// batch draw that comes straight after a batch draw of the same shader, material, lighting
+// stage, vertex format and object transform would send every state, texture, program and
+// register of its set-up with the value the device already holds: it sends only its
+// geometry. Under a new object transform it sends only what depends on the transform (its
+// lights), its program and its geometry. A set-up that raised an assertion or a device
+// failure is sent again by the next draw, with its reports. Outside a run every draw sends
+// its whole set-up.
 class KQShaderBatchRun {
 public:
     KQShaderBatchRun();
     ~KQShaderBatchRun();
     KQShaderBatchRun(const KQShaderBatchRun&) = delete;
     KQShaderBatchRun& operator=(const KQShaderBatchRun&) = delete;
+
+    // Something other than a shader draw wrote the device: the next draw sends its whole
+    // set-up.
+    static void Interrupt();
 };
 
 // Pixel programs of simple drawables: the textured variant when a texture is given, else

@@ -5,6 +5,7 @@
 #include "render/KQDeviceShadow.h"
 #include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
+#include "render/shader/KQCoreShader.h"
 #include "scene/camera/KQCamera.h"
 
 KQAccumulator gDefaultAccumulator;
@@ -72,6 +73,8 @@ void KQAccumulator::Draw(KQCamera* camera) {
     const std::size_t count = mOrder.size();
     KQLightSet* set = KQRenderer::Get() ? &KQRenderer::Get()->GetLightSet() : nullptr;
     const KQDeviceShadowRun run;
+    // Between two shader draws only the second's object transform reaches the device.
+    const KQShaderBatchRun batches;
     for (std::size_t i = 0; i < count; ++i) {
         const KQAccumulatedObject& entry = mEntries[mOrder[i].index];
         if (!entry.object) continue;
@@ -94,6 +97,7 @@ void KQAccumulator::Draw(KQCamera* camera) {
         } else {
             const KQDeviceShadowPause pause;
             entry.object->DrawAccumulated(camera, entry);
+            KQShaderBatchRun::Interrupt();
         }
         if (set) {
             for (std::uint32_t k = entry.effectCount; k-- > 0;) set->RemoveLightEffect(effects[k]);

@@ -81,8 +81,8 @@ public:
 
     // Sorts by squared distance from the camera to each sphere's centre, farthest first,
     // draws every entry with the camera in that order and empties the list. The draws
-    // share one device shadow run; a draw that does not go through the shaders alone is
-    // drawn with the shadow paused.
+    // share one device shadow run and one shader batch run; a draw that does not go
+    // through the shaders alone is drawn with the shadow paused and interrupts the batch run.
     void Draw(KQCamera* camera);
 
     // The lights of an entry (for its draw).

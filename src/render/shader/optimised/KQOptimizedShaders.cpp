@@ -193,3 +193,59 @@ void KQOptimizedMixStaticVertexLit::RenderBatch(KQShaderMesh& mesh, const float[
     DrawMix(mesh, kBatchMix2Static, kBatchMix6Static);
 }
 void KQOptimizedMixDarkmapped::RenderBatch(KQShaderMesh& mesh, const float[4], float) { DrawDarkMix(mesh); }
+
+// Under a new object transform the lights, the program and the draw go again.
+void KQOptimizedStandardDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchStandardDynamic]);
+}
+void KQOptimizedStandardStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchStandardStatic]);
+}
+void KQOptimizedStandardDarkmapped::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchStandardDark]);
+}
+void KQOptimizedStandardAltAlphaDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchAltAlphaDynamic]);
+}
+void KQOptimizedStandardAltAlphaStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchAltAlphaStatic]);
+}
+void KQOptimizedStandardAltAlphaDarkmapped::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchAltAlphaDark]);
+}
+void KQOptimizedStandardVertexEnvDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchVertexEnvDynamic]);
+}
+void KQOptimizedStandardVertexEnvStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchVertexEnvStatic]);
+}
+void KQOptimizedStandardVertexEnvDarkmapped::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchVertexEnvDark]);
+}
+void KQOptimizedTreeBranchDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchTreeBranchDynamic]);
+}
+void KQOptimizedTreeBranchStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchTreeBranchStatic]);
+}
+void KQOptimizedTreeTrunkDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchTreeTrunkDynamic]);
+}
+void KQOptimizedTreeTrunkStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchTreeTrunkStatic]);
+}
+void KQOptimizedMeshDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchSkinnedDynamic]);
+}
+void KQOptimizedMeshStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, kBatchVertexPrograms[kBatchSkinnedStatic]);
+}
+void KQOptimizedMixDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, MixTable(mesh, kBatchMix2Dynamic, kBatchMix6Dynamic));
+}
+void KQOptimizedMixStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, MixTable(mesh, kBatchMix2Static, kBatchMix6Static));
+}
+void KQOptimizedMixDarkmapped::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
+    FinishBatch(mesh, MixTable(mesh, kBatchMix2Dark, kBatchMix6Dark));
+}

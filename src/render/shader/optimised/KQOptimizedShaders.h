@@ -1,7 +1,8 @@
 // The eighteen batch shaders (shader-table indices 12 to 29): for meshes whose material
 // needs no specular highlight, bump map or multi-pass environment, one pass that lights,
-// textures and blends the mesh at once. Each replaces only RenderBatch; the object
-// constants and the passes of a forced multi-pass draw come from its base class. Only
+// textures and blends the mesh at once. Each replaces only RenderBatch and its tail under a
+// new object transform (lights, program and draw); the object constants and the passes of
+// a forced multi-pass draw come from its base class. Only
 // the sun and the first two lights of the light set's node list light a batch draw.
 #pragma once
 
@@ -12,6 +13,7 @@ class KQOptimizedStandardDynamicVertexLit final : public KQShaderStandard {
 public:
     KQOptimizedStandardDynamicVertexLit() { mShaderId = 12; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Standard layout, prelit colours.
@@ -19,6 +21,7 @@ class KQOptimizedStandardStaticVertexLit final : public KQShaderStandard {
 public:
     KQOptimizedStandardStaticVertexLit() { mShaderId = 13; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Standard layout, dark map.
@@ -26,6 +29,7 @@ class KQOptimizedStandardDarkmapped final : public KQShaderStandard {
 public:
     KQOptimizedStandardDarkmapped() { mShaderId = 14; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Separate opacity map, dynamic vertex lighting.
@@ -33,6 +37,7 @@ class KQOptimizedStandardAltAlphaDynamicVertexLit final : public KQShaderStandar
 public:
     KQOptimizedStandardAltAlphaDynamicVertexLit() { mShaderId = 15; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Separate opacity map, prelit colours.
@@ -40,6 +45,7 @@ class KQOptimizedStandardAltAlphaStaticVertexLit final : public KQShaderStandard
 public:
     KQOptimizedStandardAltAlphaStaticVertexLit() { mShaderId = 16; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Separate opacity map, dark map.
@@ -47,6 +53,7 @@ class KQOptimizedStandardAltAlphaDarkmapped final : public KQShaderStandard {
 public:
     KQOptimizedStandardAltAlphaDarkmapped() { mShaderId = 17; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Vertex environment map, dynamic vertex lighting.
@@ -54,6 +61,7 @@ class KQOptimizedStandardVertexEnvDynamicVertexLit final : public KQShaderStanda
 public:
     KQOptimizedStandardVertexEnvDynamicVertexLit() { mShaderId = 18; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Vertex environment map, prelit colours.
@@ -61,6 +69,7 @@ class KQOptimizedStandardVertexEnvStaticVertexLit final : public KQShaderStandar
 public:
     KQOptimizedStandardVertexEnvStaticVertexLit() { mShaderId = 19; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Vertex environment map, dark map.
@@ -68,6 +77,7 @@ class KQOptimizedStandardVertexEnvDarkmapped final : public KQShaderStandard {
 public:
     KQOptimizedStandardVertexEnvDarkmapped() { mShaderId = 20; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Tree branch, dynamic vertex lighting.
@@ -75,6 +85,7 @@ class KQOptimizedTreeBranchDynamicVertexLit final : public KQShaderTreeBranch {
 public:
     KQOptimizedTreeBranchDynamicVertexLit() { mShaderId = 21; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Tree branch, prelit colours.
@@ -82,6 +93,7 @@ class KQOptimizedTreeBranchStaticVertexLit final : public KQShaderTreeBranch {
 public:
     KQOptimizedTreeBranchStaticVertexLit() { mShaderId = 22; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Tree trunk, dynamic vertex lighting.
@@ -89,6 +101,7 @@ class KQOptimizedTreeTrunkDynamicVertexLit final : public KQShaderTreeTrunk {
 public:
     KQOptimizedTreeTrunkDynamicVertexLit() { mShaderId = 23; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Tree trunk, prelit colours.
@@ -96,6 +109,7 @@ class KQOptimizedTreeTrunkStaticVertexLit final : public KQShaderTreeTrunk {
 public:
     KQOptimizedTreeTrunkStaticVertexLit() { mShaderId = 24; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Skinned mesh, dynamic vertex lighting.
@@ -103,6 +117,7 @@ class KQOptimizedMeshDynamicVertexLit final : public KQShaderSkinnedMesh {
 public:
     KQOptimizedMeshDynamicVertexLit() { mShaderId = 25; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Skinned mesh, prelit colours.
@@ -110,6 +125,7 @@ class KQOptimizedMeshStaticVertexLit final : public KQShaderSkinnedMesh {
 public:
     KQOptimizedMeshStaticVertexLit() { mShaderId = 26; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Texture mix, dynamic vertex lighting.
@@ -117,6 +133,7 @@ class KQOptimizedMixDynamicVertexLit final : public KQShaderMix {
 public:
     KQOptimizedMixDynamicVertexLit() { mShaderId = 27; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Texture mix, prelit colours.
@@ -124,6 +141,7 @@ class KQOptimizedMixStaticVertexLit final : public KQShaderMix {
 public:
     KQOptimizedMixStaticVertexLit() { mShaderId = 28; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
 
 // Texture mix, dark map.
@@ -131,4 +149,5 @@ class KQOptimizedMixDarkmapped final : public KQShaderMix {
 public:
     KQOptimizedMixDarkmapped() { mShaderId = 29; }
     void RenderBatch(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
+    void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize) override;
 };
