@@ -152,6 +152,14 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
 
     KQAccumulator* accumulator = drawCamera->GetAccumulator();
     bool transformSet = false;
+    // Nothing changes a material while the meshes draw: their shader records are built once
+    // for the model, and a mesh of the material, kind and lighting kind of the opaque mesh
+    // before it takes that mesh's shader.
+    const KQShaderMaterialDrawScope scope;
+    KQCoreShader* shader = nullptr;
+    const KQMaterial* shaderMaterial = nullptr;
+    std::int32_t shaderKind = 0;
+    std::uint32_t shaderLighting = 0;
     // Opaque meshes of one material after another send their set-up once.
     const KQShaderBatchRun run;
     for (std::uint32_t i = 0; i < meshes.Size(); ++i) {
@@ -192,7 +200,13 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
             transformSet = true;
         }
         KQConvertedMesh mesh(&record, light);
-        KQDrawMeshWithShaders(mesh, world, meshPixelSize);
+        const std::uint32_t lightingKind = mesh.GetLightingType();
+        const bool sameChoice = shader && record.material == shaderMaterial && record.shaderType == shaderKind &&
+                                lightingKind == shaderLighting;
+        shader = &KQDrawMeshInScope(sameChoice ? shader : nullptr, mesh, world, meshPixelSize);
+        shaderMaterial = record.material;
+        shaderKind = record.shaderType;
+        shaderLighting = lightingKind;
     }
 }
 

@@ -29,3 +29,10 @@ void KQDrawMeshWithShaders(KQBaseMesh& mesh, const KQBoundingSphere& worldSphere
     shader.Draw(mesh, Bounds(worldSphere).v,
                 shader.ReadsPixelSize() ? sizeCamera.ComputePixelSize(worldSphere) : FLT_MAX);
 }
+
+KQCoreShader& KQDrawMeshInScope(KQCoreShader* shader, KQBaseMesh& mesh, const KQBoundingSphere& worldSphere,
+                                float pixelSize) {
+    KQCoreShader& chosen = shader ? *shader : ChooseShader(mesh);
+    chosen.Draw(mesh, Bounds(worldSphere).v, pixelSize);
+    return chosen;
+}

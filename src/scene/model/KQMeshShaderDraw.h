@@ -1,15 +1,23 @@
 // KQMeshShaderDraw: how the scene hands a mesh to the shaders: the shader table chooses the
-// shader by the mesh's kind, lighting and material and draws it. The object transform must
-// have been set first (KQSetSceneObjectTransform).
+// shader by the mesh's kind, lighting and material and draws it (a caller drawing several
+// meshes may keep the choice and the materials' shader records). The object transform
+// must have been set first (KQSetSceneObjectTransform).
 #pragma once
 
 #include "core/math/KQBoundingSphere.h"
 
 class KQBaseMesh;
 class KQCamera;
+class KQCoreShader;
 
 // Draws the mesh with its world sphere and size on screen.
 void KQDrawMeshWithShaders(KQBaseMesh& mesh, const KQBoundingSphere& worldSphere, float pixelSize);
 // The same with the size on screen as the camera sees the sphere, asked of the camera only
 // when the mesh's shader reads it.
 void KQDrawMeshWithShaders(KQBaseMesh& mesh, const KQBoundingSphere& worldSphere, const KQCamera& sizeCamera);
+// The same inside the caller's KQShaderMaterialDrawScope (one for several meshes while
+// nothing changes their materials), with the given shader when it was chosen for a mesh of
+// the same kind, lighting kind and material (the choice depends on nothing else), else
+// with the table's choice. Answers the shader drawn with.
+KQCoreShader& KQDrawMeshInScope(KQCoreShader* shader, KQBaseMesh& mesh, const KQBoundingSphere& worldSphere,
+                                float pixelSize);
