@@ -1,6 +1,7 @@
 #include "render/shader/KQCoreShader.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssertCount.h"
@@ -179,10 +180,10 @@ void KQCoreShader::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float 
 bool KQCoreShader::UseMultipass() const {
     if (mShaderId == 0) return false;
     if (S().useMultipassPipeline || S().bumpTest || S().envTest) return true;
-    for (bool layer : gShaderLayers) {
-        if (!layer) return true;
-    }
-    return false;
+    // Any layer switched off (every batch draw asks: the six flags are compared at once).
+    static constexpr bool kEveryLayer[] = {true, true, true, true, true, true};
+    static_assert(sizeof kEveryLayer == sizeof gShaderLayers);
+    return std::memcmp(gShaderLayers, kEveryLayer, sizeof kEveryLayer) != 0;
 }
 
 void KQCoreShader::DrawGeneric(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {

@@ -79,15 +79,18 @@ void CopyBinding(KQTextureStage& to, const KQTextureStage& from) {
            from.GetUVOffset().y, from.GetFilterMode());
 }
 
-// The draw scope this thread is in (0: none) and the last one it opened.
-thread_local std::uint64_t tDrawScope = 0;
+// The last draw scope this thread opened.
 thread_local std::uint64_t tLastDrawScope = 0;
 
 }  // namespace
 
-KQShaderMaterialDrawScope::KQShaderMaterialDrawScope() : mPrevious(tDrawScope) { tDrawScope = ++tLastDrawScope; }
+thread_local constinit std::uint64_t tShaderMaterialScope = 0;
 
-KQShaderMaterialDrawScope::~KQShaderMaterialDrawScope() { tDrawScope = mPrevious; }
+KQShaderMaterialDrawScope::KQShaderMaterialDrawScope() : mPrevious(tShaderMaterialScope) {
+    tShaderMaterialScope = ++tLastDrawScope;
+}
+
+KQShaderMaterialDrawScope::~KQShaderMaterialDrawScope() { tShaderMaterialScope = mPrevious; }
 
 void KQMaterial::CopyBindings(KQShaderMaterial& out) const {
     CopyBinding(out.baseStage, GetStage(kBaseMap1));
@@ -102,10 +105,9 @@ void KQMaterial::CopyBindings(KQShaderMaterial& out) const {
     CopyBinding(out.opacityStage2, GetStage(kOpacityMap2));
 }
 
-const KQShaderMaterial& KQMaterial::GetShaderMaterial() const {
+const KQShaderMaterial& KQMaterial::UpdateShaderMaterial() const {
     KQShaderMaterial& out = mShaderMaterial;
-    if (tDrawScope != 0 && mShaderMaterialDraw == tDrawScope) return out;
-    mShaderMaterialDraw = tDrawScope;
+    mShaderMaterialDraw = tShaderMaterialScope;
     out.blend = mBlendState;
     out.alphaTest = mAlphaTestState;
     out.depth = mDepthState;

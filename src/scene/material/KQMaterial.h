@@ -28,6 +28,9 @@ extern KQColor gEmissiveOverrideColor;  // set by the command "emissiveColor"
 void KQSpecColorCommand(std::int32_t argc, char** argv);
 void KQEmissiveColorCommand(std::int32_t argc, char** argv);
 
+// The KQShaderMaterialDrawScope this thread is in (0: none).
+extern thread_local constinit std::uint64_t tShaderMaterialScope;
+
 class KQMaterial : public KQMaterialBase, public KQBaseObject {
 public:
     // Type 2, every member at its default (see the .cpp), reference count 0.
@@ -76,7 +79,11 @@ public:
     // What the shaders read of the material, brought up to date at each call (every stage
     // by its role; the animations stay with the material's own stages). Within one
     // KQShaderMaterialDrawScope it is brought up to date once.
-    const KQShaderMaterial& GetShaderMaterial() const;
+    const KQShaderMaterial& GetShaderMaterial() const {
+        const std::uint64_t scope = tShaderMaterialScope;
+        if (scope != 0 && mShaderMaterialDraw == scope) return mShaderMaterial;
+        return UpdateShaderMaterial();
+    }
 
     // The object, plus stage 0's animation (other stages' animations are not counted).
     std::uint32_t GetMemorySize() const override;
@@ -89,6 +96,7 @@ protected:
 private:
     // Every stage's binding by its role into the shader record.
     void CopyBindings(KQShaderMaterial& out) const;
+    const KQShaderMaterial& UpdateShaderMaterial() const;
 
     KQColor mAmbientColor{0.0f, 0.0f, 0.0f, 0.0f};
     KQColor mDiffuseColor{0.0f, 0.0f, 0.0f, 0.0f};

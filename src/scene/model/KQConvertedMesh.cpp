@@ -7,6 +7,7 @@
 #include "render/KQSavedRenderState.h"
 #include "render/resources/KQGeometry.h"
 #include "render/shader/KQShaderConstants.h"
+#include "scene/material/KQMaterial.h"
 
 namespace {
 
@@ -85,6 +86,11 @@ bool KQReadLightingRecord(const std::uint8_t* bytes, std::size_t size, const KQM
     }
     out = lighting;
     return true;
+}
+
+const KQShaderMaterial& KQConvertedMesh::GetShaderMaterial() const {
+    const KQMaterial* material = GetMaterial();
+    return material ? material->GetShaderMaterial() : ShaderMaterialOf(nullptr);
 }
 
 const KQTextureStage* KQConvertedMesh::GetLightingStage() const {

@@ -105,7 +105,7 @@ public:
 
     // The shaders' questions answered straight from the records (every mesh draw asks
     // them several times).
-    const KQShaderMaterial& GetShaderMaterial() const override { return ShaderMaterialOf(GetMaterial()); }
+    const KQShaderMaterial& GetShaderMaterial() const override;
     std::uint32_t GetLightingType() const override { return LightingTypeOf(GetLightFormat(), GetLightingStage()); }
     const KQTextureStage& GetDarkMapStage() const override { return DarkMapStageOf(GetLightingStage()); }
     bool HasTangentSpace() const override { return HasTangents(); }
