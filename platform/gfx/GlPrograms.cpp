@@ -435,6 +435,13 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
         default: break;
     }
     glDrawElements(mode, static_cast<GLsizei>(mIndices.size()), GL_UNSIGNED_INT, nullptr);
+    // The software rasteriser keeps every draw it has not drawn yet in its own store (a
+    // block of 64 KiB for nearly every draw, however small); handed over every few draws
+    // instead of once a frame, its store stays a few blocks. The picture is the same.
+    if (++mDrawsSinceFlush >= kDrawsPerFlush) {
+        glFlush();
+        mDrawsSinceFlush = 0;
+    }
     return kGfxOk;
 }
 

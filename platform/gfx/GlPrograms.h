@@ -113,6 +113,9 @@ private:
     GLuint mIndexBuffer = 0;
     std::size_t mBufferBytes = 0;
     std::size_t mIndexBytes = 0;
+    // Draws are handed to the driver every kDrawsPerFlush (see Draw).
+    static constexpr std::uint32_t kDrawsPerFlush = 8;
+    std::uint32_t mDrawsSinceFlush = 0;
     Input mInputs[16] = {};
 };
 

@@ -292,6 +292,48 @@ TEST_F(HeadlessGl, ProgramsDrawWithEveryPartnerOnceTheirShadersAreMade) {
     device->DestroyProgram(pixel);
 }
 
+// Program draws are handed to the driver a few at a time, not once a frame: a frame of many
+// draws must still come out as drawn in order, each nearer one over the depth the ones before
+// it wrote and each farther one hidden, with the colour each draw's constant named.
+TEST_F(HeadlessGl, AFrameOfManyProgramDrawsKeepsTheirOrderAndDepth) {
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xyz, 1.0); kqD0 = VC(0); }";
+    const char pixelSource[] = "void main() { KQOutput(kqD0); }";
+    plat::GfxProgram* vertex = Program(plat::GfxProgramKind::Vertex, "v", vertexSource);
+    plat::GfxProgram* pixel = Program(plat::GfxProgramKind::Pixel, "p", pixelSource);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    device->SetVertexProgram(vertex);
+    device->SetPixelProgram(pixel);
+    device->SetVertexShader(plat::kFvfXyz);
+    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    device->SetRenderState(plat::kRS_ZEnable, 1);
+    device->SetRenderState(plat::kRS_ZWriteEnable, 1);
+    device->SetRenderState(plat::kRS_ZFunc, plat::kCmpNever + 1);  // less
+    device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    device->BeginScene();
+    std::uint8_t lastRed = 0;
+    for (int i = 0; i < 41; ++i) {
+        // Even draws come nearer each time; odd ones lie behind all of them.
+        const bool nearer = i % 2 == 0;
+        const float z = nearer ? 0.8f - 0.03f * static_cast<float>(i / 2) : 0.9f;
+        const std::uint8_t red = static_cast<std::uint8_t>(5 * i + 3);
+        if (nearer) lastRed = red;
+        const float colour[4] = {static_cast<float>(red) / 255.0f, nearer ? 0.0f : 1.0f, 0.0f, 1.0f};
+        device->SetVertexShaderConstant(0, colour, 1);
+        const float quad[4][3] = {{-1.0f, -1.0f, z}, {1.0f, -1.0f, z}, {1.0f, 1.0f, z}, {-1.0f, 1.0f, z}};
+        EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof quad[0]), plat::kGfxOk);
+    }
+    device->EndScene();
+    const std::vector<std::uint8_t> pixels = Read();
+    const std::uint8_t* centre = &pixels[(32 * 64 + 32) * 4];
+    EXPECT_EQ(centre[0], lastRed) << "the last of the nearer draws is on top";
+    EXPECT_EQ(centre[1], 0) << "no draw behind them shows";
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(pixel);
+}
+
 // The device sets a texture unit or a texture's addressing only where it differs from what
 // the draws before left: each draw must still sample the texture and the addressing its
 // stage names, after the stage changes between draws, after the fixed-function program drew
