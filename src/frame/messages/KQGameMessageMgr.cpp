@@ -292,7 +292,8 @@ bool KQGameMessageMgr::SendRemoteFirst(KQGameMessage* msg, bool immediate) {
     return msg->IsProcessedLocally();
 }
 
-bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate, KQSystemIDValue local) {
+bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
+    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();
     const bool validLocal = KQSystemID::IsValidID(local);
     const KQSystemIDSet others = validLocal ? KQSystemID::GetSetWithoutID(systems, local) : systems;
@@ -303,12 +304,10 @@ bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate, KQSyste
 [[gnu::always_inline]] inline void KQGameMessageMgr::Deliver(KQGameMessage* msg, bool immediate) {
     // A message from another console has been routed already: it is for this one. Of
     // those made here the common one names this console alone (the destination a new
-    // message has); the system directory is asked once for this console's id.
+    // message has), which the system directory keeps as a set to compare with.
     if (!msg->IsIncoming()) [[likely]] {
-        const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
-        const bool aloneHere = KQSystemID::IsValidID(local) &&
-                               msg->GetDestinationSystemIDSet() == KQSystemIDSet{1} << local;
-        if (!aloneHere && !RouteOutgoing(msg, immediate, local)) [[unlikely]]
+        const bool aloneHere = msg->GetDestinationSystemIDSet() == IKQSystemDirectory::Get()->GetLocalSystemAlone();
+        if (!aloneHere && !RouteOutgoing(msg, immediate)) [[unlikely]]
             return;
     }
     Dispatch(msg);

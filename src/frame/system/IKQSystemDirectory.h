@@ -35,6 +35,10 @@ public:
     // This console's system id (0 to 63). The directory keeps it here, where every send
     // reads it without a call.
     KQSystemIDValue GetLocalSystemID() const { return mLocalSystemID; }
+    // The system set of this console's system alone, which a send compares its
+    // destination with; every bit while the id is not a valid one, a set that no player
+    // set's systems (0 to 17) make.
+    KQSystemIDSet GetLocalSystemAlone() const { return mLocalSystemAlone; }
     // True when this console is the master system of the channel.
     virtual bool IsMaster(std::uint8_t channel) const = 0;
     // The system id of the channel's master; kSystemID_Undefined when none is known.
@@ -94,11 +98,16 @@ protected:
     // The single console's sets as they are made, before the program runs.
     constexpr void NoteSingleConsoleSets() { mSetsRevision = kSingleConsoleRevision; }
 
-    // This console's system id, as the directory sets it.
-    KQSystemIDValue mLocalSystemID = 0;
+    // The directory's one way to set this console's system id.
+    constexpr void StoreLocalSystemID(KQSystemIDValue id) {
+        mLocalSystemID = id;
+        mLocalSystemAlone = KQSystemID::IsValidID(id) ? KQSystemIDSet{1} << id : ~KQSystemIDSet{0};
+    }
 
 private:
     std::uint64_t mSetsRevision = 0;
+    KQSystemIDValue mLocalSystemID = 0;
+    KQSystemIDSet mLocalSystemAlone = KQSystemIDSet{1} << 0;
 };
 
 // A system directory whose answers are set by hand, over any interface that derives from
@@ -126,7 +135,7 @@ public:
     bool IsMaster(std::uint8_t channel) const override { return channel < kSystemChannelCount && mMaster[channel]; }
     KQSystemIDValue GetMasterSystemID(std::uint8_t channel) const override {
         if (channel >= kSystemChannelCount) return kSystemID_Undefined;
-        return mMaster[channel] ? this->mLocalSystemID : mMasterSystemID[channel];
+        return mMaster[channel] ? this->GetLocalSystemID() : mMasterSystemID[channel];
     }
     using Directory::GetPlayerIDSet;
     KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel, std::uint8_t scope) const override {
@@ -134,7 +143,7 @@ public:
         return mSets[channel][scope];
     }
 
-    void SetLocalSystemID(KQSystemIDValue id) { this->mLocalSystemID = id; }
+    void SetLocalSystemID(KQSystemIDValue id) { this->StoreLocalSystemID(id); }
     void SetMaster(std::uint8_t channel, bool master) {
         if (channel < kSystemChannelCount) mMaster[channel] = master;
     }
@@ -142,7 +151,7 @@ public:
     void SetMasterSystemID(std::uint8_t channel, KQSystemIDValue id) {
         if (channel >= kSystemChannelCount) return;
         mMasterSystemID[channel] = id;
-        mMaster[channel] = id == this->mLocalSystemID;
+        mMaster[channel] = id == this->GetLocalSystemID();
     }
     void SetPlayerIDSet(std::uint8_t channel, std::uint8_t scope, const KQPlayerIDSet& set) {
         if (channel < kSystemChannelCount && scope < kSystemScopeCount) mSets[channel][scope] = set;

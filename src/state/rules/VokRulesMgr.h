@@ -115,7 +115,7 @@ public:
 
     // --- Systems, masters and player sets.
     bool IsMaster(std::uint8_t channel) const override {
-        return channel < kSystemChannelCount && mMasterSystemID[channel] == mLocalSystemID;
+        return channel < kSystemChannelCount && mMasterSystemID[channel] == GetLocalSystemID();
     }
     KQSystemIDValue GetMasterSystemID(std::uint8_t channel) const override {
         return channel < kSystemChannelCount ? mMasterSystemID[channel] : kSystemID_Undefined;
