@@ -288,10 +288,17 @@ private:
     // The stream form counts payloads in one byte.
     bool CanAddPayload() const { return KQVERIFY(GetPayloadCount() < kMaxMessagePayloads); }
     // A fresh typed value of class Wrapper from its pool, holding the value, appended.
+    // The storage never holds more entries than the stream form counts, so room in it
+    // is room below the limit: only a full storage asks for the count.
     template <typename Wrapper, typename Value>
     void AddValue(Value value) {
-        if (CanAddPayload()) AppendOwned(Wrapper::Create(value));
+        if (!mPayloads.HasRoom() && !MakePayloadRoom()) [[unlikely]]
+            return;
+        if (KQObject* made = Wrapper::Create(value)) mPayloads.AddWithinRoom(made);
     }
+    // Storage for one more payload when the count is below the limit (an assertion
+    // reports it otherwise); false when there is none.
+    bool MakePayloadRoom();
     void ReleasePayloads() {
         // Last first; the storage stays for the next use. The list is emptied before the
         // releases: a payload never reaches the message that held it.
@@ -355,16 +362,20 @@ private:
         KQObject* Get(std::uint32_t index) const { return mItems[index]; }
         // False, with nothing added, when the storage could not grow.
         bool Add(KQObject* value) {
-            if (mSize == mCapacity && !Grow()) return false;
-            mItems[mSize++] = value;
+            if (!HasRoom() && !Grow()) return false;
+            AddWithinRoom(value);
             return true;
         }
+        bool HasRoom() const { return mSize != mCapacity; }
+        // Add when HasRoom.
+        void AddWithinRoom(KQObject* value) { mItems[mSize++] = value; }
+        // Room for kStep more entries, never for more than kMaxMessagePayloads in all;
+        // false when the storage is at that size or could not grow.
+        bool Grow();
         // No entries; the storage stays.
         void Clear() { mSize = 0; }
 
     private:
-        bool Grow();
-
         KQObject** mItems = nullptr;
         std::uint32_t mSize = 0;
         std::uint32_t mCapacity = 0;
