@@ -527,6 +527,14 @@ bool KQXMLFile::ReadFloatList(const char* text, KQVector3& vector, const char* f
     // Each field is read where it lies: a number stops at the ";" or zero that ends it.
     for (const char* p = text; *p != '\0' && v3Index < 3;) {
         const char* const field = p;
+        // Mostly a plain decimal ends the field: it is read in the one pass.
+        double plain;
+        if (KQReadPlainDecimal(p, plain) && (*p == ';' || *p == '\0')) {
+            components[v3Index++] = static_cast<float>(plain);
+            if (*p == ';') ++p;
+            continue;
+        }
+        p = field;
         while (*p != '\0' && *p != ';') ++p;
         if (!KQVERIFY_TEXT(static_cast<std::size_t>(p - field) < kFloatFieldSize, "bufferIndex < 128")) {
             // A field no number needs: the whole list is refused.
