@@ -190,15 +190,18 @@ const KQXMLAttribute& KQXMLTag::GetAttribute(std::uint32_t index) const {
     return mAttributes[index];
 }
 
-bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
+const KQXMLAttribute* KQXMLTag::FindAttribute(const char* name) const {
     if (!name) name = "";  // matches an empty name
     for (std::uint32_t i = 0; i < mNumAttributes; ++i) {
-        if (KQIsName(mAttributes[i].GetNameText(), name)) {
-            value = mAttributes[i].GetValue();
-            return true;
-        }
+        if (KQIsName(mAttributes[i].GetNameText(), name)) return &mAttributes[i];
     }
-    return false;
+    return nullptr;
+}
+
+bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
+    const KQXMLAttribute* attribute = FindAttribute(name);
+    if (attribute) value = attribute->GetValue();
+    return attribute != nullptr;
 }
 
 void KQXMLTag::AddChild(KQXMLTag* child) {
