@@ -904,7 +904,14 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
                 mLexan.ReadText(mToken);
                 CheckLexError();
                 if (mError) return;
-                if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) tag->SetContent(ValueString(mToken.mText, mToken.mLength));
+                if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) {
+                    // A shared text is given as it is, not through a copy of it.
+                    if (const KQString* shared = SharedValue(mToken.mText, mToken.mLength)) {
+                        tag->SetContent(*shared);
+                    } else {
+                        tag->SetContent(KQString(mToken.mText, static_cast<unsigned short>(mToken.mLength)));
+                    }
+                }
                 // A text run ends at the "<" of a tag (or at the end).
                 if (!mLexan.ReadPlainOpener(mToken)) Advance();
                 break;
