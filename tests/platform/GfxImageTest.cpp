@@ -66,6 +66,21 @@ protected:
         return device->CreateProgram(kind, name, source, N - 1, nullptr);
     }
 
+    // Makes a vertex and a pixel program from source and draws with them from untransformed
+    // positions, culling nothing: how the program-draw tests start. False when either fails.
+    template <std::size_t V, std::size_t P>
+    bool UseProgramPair(const char (&vertexSource)[V], const char (&pixelSource)[P], plat::GfxProgram*& vertex,
+                        plat::GfxProgram*& pixel) {
+        vertex = Program(plat::GfxProgramKind::Vertex, "v", vertexSource);
+        pixel = Program(plat::GfxProgramKind::Pixel, "p", pixelSource);
+        if (vertex == nullptr || pixel == nullptr) return false;
+        device->SetVertexProgram(vertex);
+        device->SetPixelProgram(pixel);
+        device->SetVertexShader(plat::kFvfXyz);
+        device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+        return true;
+    }
+
     // Draws the flat quad over the clear, reads the frame back and compares it.
     void DrawFlatQuadAndCompare();
 
@@ -204,14 +219,9 @@ TEST_F(HeadlessGl, StatesDecideWhatIsDrawn) {
 TEST_F(HeadlessGl, AProgramPairTestsAlphaOnlyWhileTheTestIsOn) {
     const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0, 1.0, 1.0, 0.5); }";
     const char pixelSource[] = "void main() { KQOutput(kqD0); }";
-    plat::GfxProgram* vertex = Program(plat::GfxProgramKind::Vertex, "v", vertexSource);
-    plat::GfxProgram* pixel = Program(plat::GfxProgramKind::Pixel, "p", pixelSource);
-    ASSERT_NE(vertex, nullptr);
-    ASSERT_NE(pixel, nullptr);
-    device->SetVertexProgram(vertex);
-    device->SetPixelProgram(pixel);
-    device->SetVertexShader(plat::kFvfXyz);
-    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    plat::GfxProgram* vertex = nullptr;
+    plat::GfxProgram* pixel = nullptr;
+    ASSERT_TRUE(UseProgramPair(vertexSource, pixelSource, vertex, pixel));
     device->SetRenderState(plat::kRS_ZEnable, 0);
     device->SetRenderState(plat::kRS_AlphaFunc, plat::kCmpNever + 4);
     device->SetRenderState(plat::kRS_AlphaRef, 0xC0);
@@ -298,14 +308,9 @@ TEST_F(HeadlessGl, ProgramsDrawWithEveryPartnerOnceTheirShadersAreMade) {
 TEST_F(HeadlessGl, AFrameOfManyProgramDrawsKeepsTheirOrderAndDepth) {
     const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xyz, 1.0); kqD0 = VC(0); }";
     const char pixelSource[] = "void main() { KQOutput(kqD0); }";
-    plat::GfxProgram* vertex = Program(plat::GfxProgramKind::Vertex, "v", vertexSource);
-    plat::GfxProgram* pixel = Program(plat::GfxProgramKind::Pixel, "p", pixelSource);
-    ASSERT_NE(vertex, nullptr);
-    ASSERT_NE(pixel, nullptr);
-    device->SetVertexProgram(vertex);
-    device->SetPixelProgram(pixel);
-    device->SetVertexShader(plat::kFvfXyz);
-    device->SetRenderState(plat::kRS_CullMode, plat::kCullNone);
+    plat::GfxProgram* vertex = nullptr;
+    plat::GfxProgram* pixel = nullptr;
+    ASSERT_TRUE(UseProgramPair(vertexSource, pixelSource, vertex, pixel));
     device->SetRenderState(plat::kRS_ZEnable, 1);
     device->SetRenderState(plat::kRS_ZWriteEnable, 1);
     device->SetRenderState(plat::kRS_ZFunc, plat::kCmpNever + 1);  // less
