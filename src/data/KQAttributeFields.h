@@ -86,6 +86,11 @@ public:
     void Via(const char* xml, Value& value, Read read, Write, bool = true) {
         if (Is(xml)) read(GetValue(), value);
     }
+    // The same, read(text, value) taking the attribute's characters without its string.
+    template <typename Value, typename Read, typename Write>
+    void ViaText(const char* xml, Value& value, Read read, Write, bool = true) {
+        if (Is(xml)) read(GetValueText(), value);
+    }
     // The field just listed, when it took the attribute, also sets this flag (a value
     // that is there once it is read).
     void Marks(bool& flag) {
@@ -93,7 +98,8 @@ public:
     }
 
 private:
-    bool Is(const char* xml) {
+    // Inline in every field: a long list must not make it a call per field.
+    [[gnu::always_inline]] bool Is(const char* xml) {
         mTookLast = !mMatched && KQIsName(mName, xml);
         mMatched = mMatched || mTookLast;
         return mTookLast;
@@ -129,6 +135,10 @@ public:
     void Via(const char* xml, const Value& value, Read, Write write, bool when = true) {
         if (when) Text(xml, KQString(write(value)));
     }
+    template <typename Value, typename Read, typename Write>
+    void ViaText(const char* xml, const Value& value, Read read, Write write, bool when = true) {
+        Via(xml, value, read, write, when);
+    }
     void Marks(const bool&) {}
 
 private:
@@ -147,8 +157,10 @@ struct KQBodyList {
 // The forms of a list type with a static List(self, fields, context...).
 template <typename List, typename Self, typename... Context>
 void KQReadAttributes(const KQXMLTag& tag, Self& self, Context&&... context) {
-    for (std::uint32_t i = 0; i < tag.GetNumAttributes(); ++i) {
-        KQAttributeReader reader(tag.GetAttribute(i));
+    const KQXMLAttribute* const attributes = tag.GetAttributes();
+    const std::uint32_t count = tag.GetNumAttributes();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KQAttributeReader reader(attributes[i]);
         List::List(self, reader, context...);
     }
 }

@@ -16,11 +16,11 @@ plat::GfxResult KQSendVertexRegistersSlow(plat::GfxDevice& device, std::int32_t 
     }
     if (known) return plat::kGfxOk;
     const plat::GfxResult result = device.SetVertexShaderConstant(first, data, count);
+    if (plat::GfxFailed(result)) {
+        for (std::uint32_t i = 0; i < count; ++i) s.registerStamps[at + i] = 0;
+        return result;
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (plat::GfxFailed(result)) {
-            s.registerStamps[at + i] = 0;
-            continue;
-        }
         std::memcpy(s.registers[at + i], data + 4 * i, 16);
         s.registerStamps[at + i] = s.stamp;
     }

@@ -82,7 +82,15 @@ plat::GfxResult KQSendVertexRegistersSlow(plat::GfxDevice& device, std::int32_t 
                                           std::uint32_t count);
 inline plat::GfxResult KQSendVertexRegisters(plat::GfxDevice& device, std::int32_t first, const float* data,
                                              std::uint32_t count) {
-    if (!gDeviceShadow.live) return device.SetVertexShaderConstant(first, data, count);
+    KQDeviceShadowState& s = gDeviceShadow;
+    if (!s.live) return device.SetVertexShaderConstant(first, data, count);
+    // One register the run already holds with these bits (most sends of a run) is answered
+    // here, without a call.
+    const std::int64_t at = static_cast<std::int64_t>(first) - plat::kGfxFirstVertexConstant;
+    if (count == 1 && data && at >= 0 && at < plat::kGfxVertexConstantCount &&
+        s.registerStamps[at] == s.stamp && std::memcmp(s.registers[at], data, 16) == 0) {
+        return plat::kGfxOk;
+    }
     return KQSendVertexRegistersSlow(device, first, data, count);
 }
 

@@ -125,11 +125,13 @@ KQString KQGetFileName(const KQString& path) {
     return Make(Range(path, FileNameStart(p.chars, p.length), p.length));
 }
 
-KQString KQGetFileBaseName(const KQString& path) {
+KQString KQGetFileBaseName(const KQString& path) { return KQGetFileBaseName(path.CStr()); }
+
+KQString KQGetFileBaseName(const char* path) {
     const Piece p = Whole(path);
     const std::size_t begin = FileNameStart(p.chars, p.length);
     const std::size_t dot = LastOf(p.chars + begin, p.length - begin, '.');
-    return Make(Range(path, begin, dot == kNone ? p.length : begin + dot));
+    return Make({p.chars + begin, (dot == kNone ? p.length : begin + dot) - begin});
 }
 
 KQString KQGetFileExtension(const KQString& path) {

@@ -11,6 +11,7 @@ KQString KQStripPathToDrive(const KQString& path);   // "d:" of d:\a\b; empty wi
 KQString KQGetDirectory(const KQString& path);       // "\a\" of d:\a\b, without the drive
 KQString KQGetFileName(const KQString& path);        // after the last backslash
 KQString KQGetFileBaseName(const KQString& path);    // the file name cut at its last dot
+KQString KQGetFileBaseName(const char* path);        // the same, of a path's characters
 // After the extension dot: the path's last dot unless another dot precedes it (so the
 // dots of ".." never count). It may lie in a directory name when the file name has none.
 KQString KQGetFileExtension(const KQString& path);

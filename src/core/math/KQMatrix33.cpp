@@ -97,11 +97,6 @@ bool KQMatrix33::IsValid() const {
     return true;
 }
 
-KQVector3 KQMatrix33::Transform(const KQVector3& v) const {
-    return KQVector3(v.x * m[0] + v.y * m[3] + v.z * m[6], v.x * m[1] + v.y * m[4] + v.z * m[7],
-                     v.x * m[2] + v.y * m[5] + v.z * m[8]);
-}
-
 bool KQMatrix33::GetEigenvalues(float& e0, float& e1, float& e2) const {
     // Characteristic cubic l^3 - c2 l^2 + c1 l - c0 = 0; with l = y + c2 / 3 it becomes
     // y^3 + p y + q = 0, whose three real roots are 2 sqrt(-p/3) cos(theta_k). A symmetric
@@ -167,13 +162,6 @@ KQMatrix33 Inverse(const KQMatrix33& m) {
 KQMatrix33 InverseOrthogonal(const KQMatrix33& m) { return KQMatrix33(m).InvertOrthogonal(); }
 
 KQMatrix33 InverseOrthonormal(const KQMatrix33& m) { return KQMatrix33(m).InvertOrthonormal(); }
-
-KQVector3 operator*(const KQMatrix33& m, const KQVector3& p) {
-    return KQVector3(m.m[0] * p.x + m.m[1] * p.y + m.m[2] * p.z, m.m[3] * p.x + m.m[4] * p.y + m.m[5] * p.z,
-                     m.m[6] * p.x + m.m[7] * p.y + m.m[8] * p.z);
-}
-
-KQVector3 operator*(const KQVector3& p, const KQMatrix33& m) { return m.Transform(p); }
 
 std::ostream& operator<<(std::ostream& out, const KQMatrix33& m) { return KQMatrixRows::WriteText(out, m.m, 3, 3); }
 

@@ -48,8 +48,12 @@ public:
     KQMatrix33& InvertOrthonormal();
     bool IsValid() const;
 
-    // Row form v x M (directions).
-    KQVector3 Transform(const KQVector3& v) const;
+    // Row form v x M (directions). Inline: every placed object turns its points and
+    // directions through it several times a draw.
+    KQVector3 Transform(const KQVector3& v) const {
+        return KQVector3(v.x * m[0] + v.y * m[3] + v.z * m[6], v.x * m[1] + v.y * m[4] + v.z * m[7],
+                         v.x * m[2] + v.y * m[5] + v.z * m[8]);
+    }
 
     // Eigenvalues of a symmetric matrix by the trigonometric solution of its
     // characteristic cubic, largest first; false (outputs unchanged) when the reduced
@@ -66,9 +70,12 @@ KQMatrix33 InverseOrthogonal(const KQMatrix33& m);
 KQMatrix33 InverseOrthonormal(const KQMatrix33& m);
 
 // Column form: out_i = row i . p.
-KQVector3 operator*(const KQMatrix33& m, const KQVector3& p);
+inline KQVector3 operator*(const KQMatrix33& m, const KQVector3& p) {
+    return KQVector3(m.m[0] * p.x + m.m[1] * p.y + m.m[2] * p.z, m.m[3] * p.x + m.m[4] * p.y + m.m[5] * p.z,
+                     m.m[6] * p.x + m.m[7] * p.y + m.m[8] * p.z);
+}
 // Row form: p x M.
-KQVector3 operator*(const KQVector3& p, const KQMatrix33& m);
+inline KQVector3 operator*(const KQVector3& p, const KQMatrix33& m) { return m.Transform(p); }
 
 // Text form [<m00,m01,m02>,<m10,m11,m12>,<m20,m21,m22>].
 std::ostream& operator<<(std::ostream& out, const KQMatrix33& m);

@@ -5,15 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-// strtod(text, nullptr). A plain decimal ("-12.375": an optional minus, digits, an optional
-// point and digits, 15 digits at most, 22 after the point at most, no exponent) is its
-// digits as a whole number over a power of ten: both are exact doubles, so the one
-// division rounds as strtod does. Anything else (spaces first, a plus, an exponent, hex,
-// "inf", "nan", longer numbers) is read by strtod itself.
-inline double KQReadDouble(const char* text) {
+// The plain decimal at `p` (as KQReadDouble below defines it), read with `p` moved past it: true
+// with its value; false, `p` anywhere, for any other text.
+inline bool KQReadPlainDecimal(const char*& p, double& value) {
     static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = text;
     const bool negative = *p == '-';
     if (negative) ++p;
     std::uint64_t mantissa = 0;
@@ -25,9 +21,21 @@ inline double KQReadDouble(const char* text) {
     }
     const char next = *p;
     if (digits == 0 || digits > 15 || fraction > 22 || next == 'e' || next == 'E' || next == 'x' || next == 'X')
-        return std::strtod(text, nullptr);
-    const double value = static_cast<double>(mantissa) / kPowers[fraction];
-    return negative ? -value : value;
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// strtod(text, nullptr). A plain decimal ("-12.375": an optional minus, digits, an optional
+// point and digits, 15 digits at most, 22 after the point at most, no exponent) is its
+// digits as a whole number over a power of ten: both are exact doubles, so the one
+// division rounds as strtod does. Anything else (spaces first, a plus, an exponent, hex,
+// "inf", "nan", longer numbers) is read by strtod itself.
+inline double KQReadDouble(const char* text) {
+    const char* p = text;
+    double value;
+    return KQReadPlainDecimal(p, value) ? value : std::strtod(text, nullptr);
 }
 
 // strtoll(text, nullptr, 10). An optional minus and at most 18 digits are read directly;

@@ -190,15 +190,18 @@ const KQXMLAttribute& KQXMLTag::GetAttribute(std::uint32_t index) const {
     return mAttributes[index];
 }
 
-bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
+const KQXMLAttribute* KQXMLTag::FindAttribute(const char* name) const {
     if (!name) name = "";  // matches an empty name
     for (std::uint32_t i = 0; i < mNumAttributes; ++i) {
-        if (KQIsName(mAttributes[i].GetNameText(), name)) {
-            value = mAttributes[i].GetValue();
-            return true;
-        }
+        if (KQIsName(mAttributes[i].GetNameText(), name)) return &mAttributes[i];
     }
-    return false;
+    return nullptr;
+}
+
+bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
+    const KQXMLAttribute* attribute = FindAttribute(name);
+    if (attribute) value = attribute->GetValue();
+    return attribute != nullptr;
 }
 
 void KQXMLTag::AddChild(KQXMLTag* child) {
@@ -527,6 +530,14 @@ bool KQXMLFile::ReadFloatList(const char* text, KQVector3& vector, const char* f
     // Each field is read where it lies: a number stops at the ";" or zero that ends it.
     for (const char* p = text; *p != '\0' && v3Index < 3;) {
         const char* const field = p;
+        // Mostly a plain decimal ends the field: it is read in the one pass.
+        double plain;
+        if (KQReadPlainDecimal(p, plain) && (*p == ';' || *p == '\0')) {
+            components[v3Index++] = static_cast<float>(plain);
+            if (*p == ';') ++p;
+            continue;
+        }
+        p = field;
         while (*p != '\0' && *p != ';') ++p;
         if (!KQVERIFY_TEXT(static_cast<std::size_t>(p - field) < kFloatFieldSize, "bufferIndex < 128")) {
             // A field no number needs: the whole list is refused.

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/text/KQXMLFile.h"
@@ -29,7 +33,7 @@ const char* const kOutOfMemoryError = "XML Parse Error - out of memory";
 const char* const kTooLargeError = "XML Parse Error - document too large";
 
 // Character classes, one table lookup each.
-enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4, kStringStop = 8, kTextStop = 16, kTextMark = 32 };
+enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4 };
 struct CharTable {
     std::uint8_t mClass[256] = {};
     constexpr CharTable() {
@@ -40,18 +44,41 @@ struct CharTable {
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r') bits |= kBlank;
             if (letter || digit || c == '_' || c == ':') bits |= kNameStart;
             if (letter || digit || c == '-' || c == '.' || c == ':' || c == '_') bits |= kNameChar;
-            // What ends the plain part of a quoted string: either quote, an entity, a zero.
-            if (c == '"' || c == '\'' || c == '&' || c == 0) bits |= kStringStop;
-            // What ends a text run: markup, the byte of 255, a zero.
-            if (c == '<' || c == 0xFF || c == 0) bits |= kTextStop;
-            // What a text run's scan notes on its way: those and an entity's "&".
-            if (c == '<' || c == 0xFF || c == 0 || c == '&') bits |= kTextMark;
             mClass[c] = bits;
         }
     }
 };
 constexpr CharTable kChars;
 inline bool Is(char c, std::uint8_t bits) { return (kChars.mClass[static_cast<unsigned char>(c)] & bits) != 0; }
+
+// The first byte from p on that is one of the four given, read sixteen at a time where the
+// processor has vectors of them. One of them must lie before the end of the parse buffer's
+// padding, which makes every load safe: a load starts at or before the document's end.
+template <char kA, char kB, char kC, char kD>
+char* FindFirstOf(char* p) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi8(kA);
+    const __m128i b = _mm_set1_epi8(kB);
+    const __m128i c = _mm_set1_epi8(kC);
+    const __m128i d = _mm_set1_epi8(kD);
+    for (;; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, c), _mm_cmpeq_epi8(bytes, d)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) return p + std::countr_zero(mask);
+    }
+#else
+    while (*p != kA && *p != kB && *p != kC && *p != kD) ++p;
+    return p;
+#endif
+}
+
+// What ends the plain part of a quoted string: either quote, an entity, a zero. And what a
+// text run's scan notes on its way: what ends the run (markup, the byte of 255, a zero) and
+// an entity's "&".
+char* FindStringStop(char* p) { return FindFirstOf<'"', '\'', '&', '\0'>(p); }
+char* FindTextMark(char* p) { return FindFirstOf<'<', static_cast<char>(0xFF), '\0', '&'>(p); }
 
 // A text that may hold zero bytes ends at the first one, as a string would.
 std::uint32_t TextLength(const char* text, std::uint32_t length) {
@@ -259,7 +286,7 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
         // The common string, closed by its quote with no entity or zero before it, in
         // one pass; the zero after the document's end stops the scan there at the latest.
         char* p = text;
-        while (!Is(*p, kStringStop)) ++p;
+        p = FindStringStop(p);
         if (*p == c && p < mEnd && static_cast<std::size_t>(p - text) <= kMaxTextLength) {
             mPos = p + 1;
             return SetFixed(token, kXMLToken_String, text, static_cast<std::uint32_t>(p - text));
@@ -345,7 +372,7 @@ bool KQXMLLexan::ReadPlainAssignment(KQXMLToken& value) {
     if ((quote != '"' && quote != '\'') || p >= mEnd) return false;
     char* const text = p + 1;
     char* close = text;
-    while (!Is(*close, kStringStop)) ++close;
+    close = FindStringStop(close);
     if (*close != quote || close >= mEnd || static_cast<std::size_t>(close - text) > kMaxTextLength) return false;
     *close = '\0';
     mError = kXMLLex_None;
@@ -376,6 +403,18 @@ bool KQXMLLexan::ReadPlainEndTag() {
     return true;
 }
 
+bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
+    // The name's bytes and the ">" after them lie before the end.
+    char* const p = mPos;
+    if (length > 0 && static_cast<std::size_t>(mEnd - p) > length && std::memcmp(p, name, length) == 0 &&
+        p[length] == '>') {
+        mError = kXMLLex_None;
+        mPos = p + length + 1;
+        return true;
+    }
+    return ReadPlainEndTag();
+}
+
 bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
     char* name = nullptr;
     char* const p = ScanPlainName(name);
@@ -400,6 +439,81 @@ bool KQXMLLexan::ReadPlainOpener(KQXMLToken& token) {
         SetFixed(token, kXMLToken_ElementOpener, p, 1);
     }
     return true;
+}
+
+bool KQXMLLexan::StartPlainText(KQXMLToken& token) {
+    if (!Is(*mPos, kNameStart) || mPos >= mEnd) return false;
+    mError = kXMLLex_None;
+    SetFixed(token, kXMLToken_None, mPos, 0);
+    return true;
+}
+
+template <typename Add>
+bool KQXMLLexan::ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending, Add add) {
+    // Every byte read lies before one that stops its scan: the zero after the document's
+    // end at the latest, and the byte after a "/" before the end is readable.
+    pending = PlainAttribute();
+    char* p = mPos;
+    for (;;) {
+        while (Is(*p, kBlank)) ++p;
+        if (p >= mEnd) break;
+        const char c = *p;
+        const bool empty = c == '/' && p[1] == '>';
+        if (c == '>' || empty) {
+            if (pending.mNameLength > 0) {
+                EndNameText(pending.mName, pending.mNameLength);
+                add(pending.mName, pending.mNameLength, pending.mValue, pending.mValueLength);
+            }
+            mError = kXMLLex_None;
+            mPos = p + (empty ? 2 : 1);
+            SetFixed(token, empty ? kXMLToken_EmptyElementCloser : kXMLToken_TagCloser, p, empty ? 2 : 1);
+            return true;
+        }
+        if (!Is(c, kNameStart)) break;
+        char* const name = p;
+        ++p;
+        while (Is(*p, kNameChar)) ++p;
+        const std::uint32_t nameLength = static_cast<std::uint32_t>(p - name);
+        if (nameLength > kMaxTextLength) {
+            p = name;
+            break;
+        }
+        // The token after the attribute in hand was read: it is given.
+        if (pending.mNameLength > 0) {
+            EndNameText(pending.mName, pending.mNameLength);
+            add(pending.mName, pending.mNameLength, pending.mValue, pending.mValueLength);
+            pending = PlainAttribute();
+        }
+        char* q = p;
+        while (Is(*q, kBlank)) ++q;
+        char quote = '\0';
+        if (*q == '=' && q < mEnd) {
+            ++q;
+            while (Is(*q, kBlank)) ++q;
+            if ((*q == '"' || *q == '\'') && q < mEnd) quote = *q;
+        }
+        char* const text = q + 1;
+        char* close = text;
+        if (quote != '\0') {
+            close = FindStringStop(close);
+        }
+        if (quote == '\0' || *close != quote || close >= mEnd ||
+            static_cast<std::size_t>(close - text) > kMaxTextLength) {
+            // Not the usual assignment: the name is the token in hand.
+            mError = kXMLLex_None;
+            mPos = p;
+            SetFixed(token, kXMLToken_Name, name, nameLength);
+            return false;
+        }
+        *close = '\0';
+        pending = PlainAttribute{name, nameLength, text, static_cast<std::uint32_t>(close - text)};
+        p = close + 1;
+        mPos = p;
+    }
+    // A token of another kind at p: read from the position after the last value, or the
+    // start when there was none.
+    token = KQXMLToken(kXMLToken_None);
+    return false;
 }
 
 void KQXMLLexan::ReadComment(KQXMLToken& token) {
@@ -450,7 +564,7 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
     bool entity = false;
     bool zero = false;
     for (;;) {
-        while (!Is(*stop, kTextMark)) ++stop;
+        stop = FindTextMark(stop);
         if (*stop == '&') {
             entity = true;
         } else if (*stop != '\0' || stop >= mEnd) {
@@ -491,10 +605,16 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
 
 // ---- KQXMLParser ----
 
-std::vector<KQXMLParser::Span>& KQXMLParser::AttributeSpans() {
-    // Never destroyed: a document may be parsed while statics go.
-    static std::vector<Span>* sSpans = new std::vector<Span>();
-    return *sSpans;
+KQXMLParser::SpanRoom KQXMLParser::sSpanRoom;
+
+void KQXMLParser::GrowSpans() {
+    // Never freed: a document may be parsed while statics go.
+    const std::uint32_t capacity = sSpanRoom.mCapacity == 0 ? 32 : sSpanRoom.mCapacity * 2;
+    Span* grown = new Span[capacity];
+    for (std::uint32_t i = 0; i < mNumSpans; ++i) grown[i] = sSpanRoom.mSpans[i];
+    delete[] sSpanRoom.mSpans;
+    sSpanRoom.mSpans = grown;
+    sSpanRoom.mCapacity = capacity;
 }
 
 KQXMLParser::KQXMLParser(KQXMLFile* owner) : mToken(kXMLToken_None), mOwner(owner) {}
@@ -551,7 +671,7 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
         if (mRoot) ParseElement(mRoot, 0);
         if (mDiscard) mRoot = nullptr;
     }
-    mAttributeSpans.clear();
+    mNumSpans = 0;
     if (mKeepText) {
         // Attribute values wait in the text: it goes with the tags' document.
         KQXMLFile::StorageFor(mOwner).Adopt(sBuffer);
@@ -616,6 +736,12 @@ void KQXMLParser::AdvanceAfterTag() {
     if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
 }
 
+void KQXMLParser::AdvanceIntoContent() {
+    if (mLexan.ReadPlainOpener(mToken) || mLexan.StartPlainText(mToken)) return;
+    Advance();
+    if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
+}
+
 bool KQXMLParser::ParseName() {
     if (mToken.mKind != kXMLToken_Name) {
         RaiseSyntaxError();
@@ -634,7 +760,7 @@ void KQXMLParser::ParseElement(KQXMLTag* tag, std::uint32_t depth) {
     const bool hasContent = ParseStartTag(tag);
     if (mError || !hasContent) return;
     ParseContent(tag, depth);
-    if (!mStop && !mError) ParseEndTag();
+    if (!mStop && !mError) ParseEndTag(tag);
 }
 
 bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
@@ -654,19 +780,23 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
         RaiseSyntaxError();
         return false;
     }
-    // An attribute's name, or mostly ">" when there is none.
-    if (!mLexan.ReadPlainName(mToken)) Advance();
-    if (mStopName && std::strlen(mStopName) == nameLength && std::memcmp(name, mStopName, nameLength) == 0) {
-        mStop = true;
-        mDiscard = true;
-        return false;
+    mNumSpans = 0;
+    if (mStopName) {
+        // An attribute's name, or mostly ">" when there is none.
+        if (!mLexan.ReadPlainName(mToken)) Advance();
+        if (std::strlen(mStopName) == nameLength && std::memcmp(name, mStopName, nameLength) == 0) {
+            mStop = true;
+            mDiscard = true;
+            return false;
+        }
+    } else {
+        ReadPlainAttributes();
     }
     if (const KQString* shared = SharedName(name, nameLength)) {
         tag->SetName(*shared);
     } else {
         tag->mName.Set(name, static_cast<unsigned short>(nameLength));
     }
-    mAttributeSpans.clear();
     while (mToken.mKind != kXMLToken_TagCloser && mToken.mKind != kXMLToken_EmptyElementCloser && !mError) {
         ParseAttribute();
     }
@@ -680,8 +810,22 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
         RaiseSyntaxError();
         return false;
     }
-    AdvanceAfterTag();
+    AdvanceIntoContent();
     return true;
+}
+
+void KQXMLParser::ReadPlainAttributes() {
+    KQXMLLexan::PlainAttribute pending;
+    const auto add = [this](const char* name, std::uint32_t nameLength, const char* value, std::uint32_t valueLength) {
+        AddSpan(Span{name, value, nameLength, valueLength, true});
+    };
+    const bool closed = mLexan.ReadPlainAttributes(mToken, pending, add);
+    if (closed || mToken.mKind == kXMLToken_Name) return;
+    // The token after the last plain attribute, or the first token, is read as usual.
+    if (!mLexan.ReadPlainName(mToken)) Advance();
+    if (pending.mNameLength == 0 || mError) return;
+    mLexan.EndNameText(pending.mName, pending.mNameLength);
+    AddSpan(Span{pending.mName, pending.mValue, pending.mNameLength, pending.mValueLength, true});
 }
 
 void KQXMLParser::ParseAttribute() {
@@ -697,8 +841,7 @@ void KQXMLParser::ParseAttribute() {
         if (!mLexan.ReadPlainName(mToken)) Advance();
         if (mError) return;
         mLexan.EndNameText(name, nameLength);
-        mAttributeSpans.push_back(Span{name, nameLength});
-        mAttributeSpans.push_back(Span{value, valueLength, true});
+        AddSpan(Span{name, value, nameLength, valueLength, true});
         return;
     }
     Advance();
@@ -710,31 +853,30 @@ void KQXMLParser::ParseAttribute() {
     Advance();
     if (mError) return;
     mLexan.EndNameText(name, nameLength);
-    mAttributeSpans.push_back(Span{name, nameLength});
-    mAttributeSpans.push_back(Span{value, valueLength, quoted});
+    AddSpan(Span{name, value, nameLength, valueLength, quoted});
 }
 
 void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
-    const std::uint32_t count = static_cast<std::uint32_t>(mAttributeSpans.size() / 2);
+    const std::uint32_t count = mNumSpans;
     if (count == 0) return;
     mKeepText = true;
     tag->ReserveAttributes(tag->GetNumAttributes() + count);
     if (tag->mAttributeCapacity < tag->mNumAttributes + count) return;  // no memory: asserted
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const Span& name = mAttributeSpans[2 * i];
-        const Span& value = mAttributeSpans[2 * i + 1];
-        const unsigned short nameLength = static_cast<unsigned short>(name.mLength);
-        KQXMLAttribute* attribute = &tag->mAttributes[tag->mNumAttributes];
-        if (value.mEnded) {
-            new (attribute) KQXMLAttribute(name.mText, nameLength, value.mText, static_cast<unsigned short>(value.mLength));
+    KQXMLAttribute* attribute = &tag->mAttributes[tag->mNumAttributes];
+    for (const Span* span = sSpanRoom.mSpans; span != sSpanRoom.mSpans + count; ++span) {
+        const unsigned short nameLength = static_cast<unsigned short>(span->mNameLength);
+        if (span->mEnded) {
+            const unsigned short valueLength = static_cast<unsigned short>(span->mValueLength);
+            new (attribute) KQXMLAttribute(span->mName, nameLength, span->mValue, valueLength);
         } else {
             // A value that is no quoted string has no zero after it: it is made now.
-            new (attribute) KQXMLAttribute(name.mText, nameLength, nullptr, 0);
-            attribute->SetValue(ValueString(value.mText, value.mLength));
+            new (attribute) KQXMLAttribute(span->mName, nameLength, nullptr, 0);
+            attribute->SetValue(ValueString(span->mValue, span->mValueLength));
         }
-        ++tag->mNumAttributes;
+        ++attribute;
     }
-    mAttributeSpans.clear();
+    tag->mNumAttributes += count;
+    mNumSpans = 0;
 }
 
 void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
@@ -762,7 +904,14 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
                 mLexan.ReadText(mToken);
                 CheckLexError();
                 if (mError) return;
-                if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) tag->SetContent(ValueString(mToken.mText, mToken.mLength));
+                if (mToken.mKind == kXMLToken_Text && mToken.mLength > 0) {
+                    // A shared text is given as it is, not through a copy of it.
+                    if (const KQString* shared = SharedValue(mToken.mText, mToken.mLength)) {
+                        tag->SetContent(*shared);
+                    } else {
+                        tag->SetContent(KQString(mToken.mText, static_cast<unsigned short>(mToken.mLength)));
+                    }
+                }
                 // A text run ends at the "<" of a tag (or at the end).
                 if (!mLexan.ReadPlainOpener(mToken)) Advance();
                 break;
@@ -770,8 +919,9 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
     }
 }
 
-void KQXMLParser::ParseEndTag() {
-    if (mToken.mKind == kXMLToken_EndTagOpener && mLexan.ReadPlainEndTag()) {
+void KQXMLParser::ParseEndTag(const KQXMLTag* tag) {
+    const KQString& name = tag->GetName();
+    if (mToken.mKind == kXMLToken_EndTagOpener && mLexan.ReadPlainEndTag(name.CStr(), name.Length())) {
         // The name and ">" in one step, the usual form; then the token after them.
         AdvanceAfterTag();
         return;

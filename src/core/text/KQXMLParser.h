@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <istream>
-#include <vector>
 
 #include "core/text/KQString.h"
 
@@ -71,6 +70,9 @@ public:
     // After "</": a name and ">" read at once, true; false, with nothing read, for any
     // other input.
     bool ReadPlainEndTag();
+    // The same when the name is mostly the one given (the start tag's): it is compared
+    // rather than scanned.
+    bool ReadPlainEndTag(const char* name, std::uint32_t length);
     // The usual token inside a start tag, a name, read without telling the kinds of token
     // apart: true with the token NextToken would give; false, with nothing read, when the
     // next token is no name or one too long.
@@ -78,6 +80,27 @@ public:
     // The usual token after a tag, the "<" or "</" of the next one, read the same way:
     // false, with nothing read, for any other token (text, a comment, "<!").
     bool ReadPlainOpener(KQXMLToken& token);
+    // A text run that starts at the read position with a name character, as most element
+    // texts do: true with the token a text start there (kXMLToken_None, no text), from
+    // which ReadText reads the run as it would from the name NextToken would give; false,
+    // with nothing read, otherwise.
+    bool StartPlainText(KQXMLToken& token);
+    // The rest of a start tag in the usual form, read in one pass: its plain attributes
+    // (`name = "value"`, blanks around, a quoted string without entities or zeros) up to
+    // ">" or "/>". An attribute is given to add(name, nameLength, value, valueLength), its
+    // name and value ended with zeros, once the token after it is read; the closer comes
+    // back as the token, true. Where the input leaves that form it gives false: with the
+    // name token whose "=" or value is not plain, or with nothing in hand (the token is
+    // kXMLToken_None) and the read position at the first token not read, after the quote
+    // of the attribute not yet given (`pending`, its name's length 0 when there is none).
+    struct PlainAttribute {
+        const char* mName = nullptr;
+        std::uint32_t mNameLength = 0;
+        const char* mValue = nullptr;
+        std::uint32_t mValueLength = 0;
+    };
+    template <typename Add>
+    bool ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending, Add add);
     // Ends the text of the string token just read with a zero, written over its closing
     // quote (or a byte that decoding freed), which is already read.
     void EndStringText(const KQXMLToken& token) { mBegin[token.mText + token.mLength - mBegin] = '\0'; }
@@ -137,6 +160,8 @@ private:
     bool Expect(KQXMLTokenKind kind);
     // Advance after a tag's closer, as Expect does.
     void AdvanceAfterTag();
+    // The same into an element's content, where a text run mostly follows.
+    void AdvanceIntoContent();
     void RaiseError(const char* text);
     void RaiseSyntaxError();
     // Raises a refusal of hostile input and logs it with the source name and line.
@@ -146,12 +171,16 @@ private:
     bool ParseStartTag(KQXMLTag* tag);
     bool ParseName();
     void ParseAttribute();
+    // The attributes and closer of a start tag in the usual form, in one pass; the token
+    // in hand is then the closer, or the first one not read that way.
+    void ReadPlainAttributes();
     // Gives the attributes read so far to the tag.
     void CommitAttributes(KQXMLTag* tag);
     // Reads the whole stream into the parse buffer; false when it is too large.
     bool ReadStream(std::istream& in);
     void ParseContent(KQXMLTag* tag, std::uint32_t depth);
-    void ParseEndTag();
+    // The end tag of `tag`.
+    void ParseEndTag(const KQXMLTag* tag);
     KQXMLTag* NewTag();
 
     bool mError = false;
@@ -162,16 +191,28 @@ private:
     KQXMLToken mToken;
     KQXMLLexan mLexan;
     KQXMLTag* mRoot = nullptr;
+    // An attribute of the start tag being read: its name's and its value's characters.
     struct Span {
-        const char* mText;
-        std::uint32_t mLength;
-        // For a value: it ends in a zero in the text (a quoted string), so it may wait there.
-        bool mEnded = false;
+        const char* mName;
+        const char* mValue;
+        std::uint32_t mNameLength;
+        std::uint32_t mValueLength;
+        // The value ends in a zero in the text (a quoted string), so it may wait there.
+        bool mEnded;
     };
-    // The names and values of the start tag being read, committed to the tag at once;
-    // one parse at a time, so every parser shares them and keeps their room.
-    static std::vector<Span>& AttributeSpans();
-    std::vector<Span>& mAttributeSpans = AttributeSpans();
+    // The attributes of the start tag being read, committed to the tag at once; one parse
+    // at a time, so every parser shares them and keeps their room.
+    struct SpanRoom {
+        Span* mSpans = nullptr;
+        std::uint32_t mCapacity = 0;
+    };
+    static SpanRoom sSpanRoom;
+    void AddSpan(const Span& span) {
+        if (mNumSpans == sSpanRoom.mCapacity) GrowSpans();
+        sSpanRoom.mSpans[mNumSpans++] = span;
+    }
+    void GrowSpans();
+    std::uint32_t mNumSpans = 0;
     const char* mStopName = nullptr;
     KQXMLFile* mOwner = nullptr;
     const char* mSourceName = nullptr;

@@ -165,8 +165,12 @@ public:
     std::uint32_t GetNumAttributes() const { return mNumAttributes; }
     // Asserts the index; out of range answers an empty attribute.
     const KQXMLAttribute& GetAttribute(std::uint32_t index) const;
+    // All the attributes in order, GetNumAttributes() of them, for a walk over each one.
+    const KQXMLAttribute* GetAttributes() const { return mAttributes; }
     // The value of the first attribute of that name (exact match); false when none.
     bool GetAttributeValue(const char* name, KQString& value) const;
+    // The first attribute of that name (exact match; null matches an empty name), or null.
+    const KQXMLAttribute* FindAttribute(const char* name) const;
 
     void SetName(const char* name) { mName = name ? name : ""; }
     void SetName(const KQString& name) { mName = name; }

@@ -304,8 +304,9 @@ bool MissionFile::HasOnlyGameDataNames() const {
 }
 
 void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
+    const KQString& file = KQReadingFile::File();
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
-        KQFieldXMLReader fields(*tag, GetDataClassName(), KQReadingFile::File());
+        KQFieldXMLReader fields(*tag, GetDataClassName(), file);
         ListShellFields(*this, fields);
         if (!fields.Matched()) {
             mSetupFileData->ReadShellSection(*tag);
@@ -340,10 +341,11 @@ void MissionFile::ReadLobby(const KQXMLTag& section) {
 }
 
 void MissionFile::ReadEngine(const KQXMLTag& section) {
+    const KQString& file = KQReadingFile::File();
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
         if (mSetupFileData->ReadEngineSection(*tag)) continue;
         if (mScriptData->ReadElement(tag)) continue;
-        KQFieldXMLReader fields(*tag, GetDataClassName(), KQReadingFile::File());
+        KQFieldXMLReader fields(*tag, GetDataClassName(), file);
         ListEngineFields(*this, fields);
     }
 }

@@ -27,7 +27,7 @@ void ForEachChild(const KQXMLTag& tag, const char* name, Read read) {
 KQXMLTag* NewChild(KQXMLTag& parent, const char* name) { return KQDataValues::AddElement(parent, name); }
 
 // File fields keep only the file's base name: no directory, no extension.
-void ReadFileBase(const KQString& text, KQString& value) { value = KQGetFileBaseName(text); }
+void ReadFileBase(const char* text, KQString& value) { value = KQGetFileBaseName(text); }
 KQString AsWritten(const KQString& value) { return value; }
 KQString FileNameOf(const KQString& value) { return KQGetFileName(value); }
 
@@ -104,9 +104,9 @@ struct ActorAttributes {
     template <typename Self, typename Fields>
     static void List(Self& actor, Fields& fields) {
         ListBase(actor, fields);
-        fields.Via("CharacterGameSetFile", actor.mCharacterGameSet, ReadFileBase, FileNameOf);
-        fields.Via("CharacterModelSetFile", actor.mCharacterModelSet, ReadFileBase, FileNameOf);
-        fields.Via("WeaponSetFile", actor.mWeaponSet, ReadFileBase, FileNameOf);
+        fields.ViaText("CharacterGameSetFile", actor.mCharacterGameSet, ReadFileBase, FileNameOf);
+        fields.ViaText("CharacterModelSetFile", actor.mCharacterModelSet, ReadFileBase, FileNameOf);
+        fields.ViaText("WeaponSetFile", actor.mWeaponSet, ReadFileBase, FileNameOf);
         fields.U8("WhichAvatar", actor.mWhichAvatar);
         const bool placed = actor.mPositionValid;
         fields.Vector("Pos", actor.mPosition, placed);
@@ -129,7 +129,7 @@ struct VehicleAttributes {
     template <typename Self, typename Fields>
     static void List(Self& vehicle, Fields& fields) {
         ListBase(vehicle, fields);
-        fields.Via("File", vehicle.mFile, ReadFileBase, AsWritten);
+        fields.ViaText("File", vehicle.mFile, ReadFileBase, AsWritten);
         const bool placed = vehicle.mPositionValid;
         fields.Vector("Pos", vehicle.mPosition, placed);
         fields.Marks(vehicle.mPositionValid);
@@ -210,7 +210,7 @@ struct RoomAttributes {
 template <typename Self, typename Fields>
 void ListPlacedFile(Self& entry, Fields& fields) {
     ListBase(entry, fields);
-    fields.Via("File", entry.mFile, ReadFileBase, AsWritten);
+    fields.ViaText("File", entry.mFile, ReadFileBase, AsWritten);
     fields.Vector("Pos", entry.mPosition);
     fields.Int("Lvl", entry.mLevel, entry.mLevel != 0);
     fields.Float("Facing", entry.mFacing, KQNotTiny(entry.mFacing));
@@ -318,7 +318,7 @@ struct SupplyPointAttributes {
     static void List(Self& supply, Fields& fields) {
         ListBase(supply, fields);
         fields.Int("Refills", supply.mRefills);
-        fields.Via("ModelFilename", supply.mModelFile, ReadFileBase, AsWritten);
+        fields.ViaText("ModelFilename", supply.mModelFile, ReadFileBase, AsWritten);
         fields.Vector("Pos", supply.mPosition);
         fields.Flag("PositionValid", supply.mPositionValid);
         fields.Float("Facing", supply.mFacing, KQNotTiny(supply.mFacing));

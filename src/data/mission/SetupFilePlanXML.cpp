@@ -196,12 +196,17 @@ void WritePathPoints(KQXMLTag& tag, const P::PathStep& path) {
 }  // namespace
 
 void SetupFileData::ReadPlanList(const KQXMLTag& list) {
+    // Each plan is read in its place at the end of the list, from one default record made
+    // once, instead of into a plan (and its step list) made, copied in and destroyed.
+    static const SetupFilePlanEntry kDefault;
     for (const KQXMLTag* tag = list.GetFirstChild(); tag; tag = tag->GetNext()) {
         if (tag->GetName() != "Plan") continue;
-        SetupFilePlanEntry plan;
+        const std::uint32_t index = mPlans.Size();
+        if (index == kKQInvalidIndex || !mPlans.Resize(index + 1)) continue;
+        SetupFilePlanEntry& plan = mPlans[index];
+        plan = kDefault;
         KQReadAttributes<PlanAttributes>(*tag, plan);
-        const std::uint32_t index = mPlans.Add(plan);
-        if (index != kKQInvalidIndex) ReadPlanSteps(*tag, mPlans[index]);
+        ReadPlanSteps(*tag, plan);
     }
 }
 

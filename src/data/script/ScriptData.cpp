@@ -68,7 +68,8 @@ void ScriptData::Clear() {
     mScriptCompiled.Clear();
     mScriptSource.Clear();
     mTable = -1;
-    mObjectives.Clear();
+    // The list keeps its storage for the next load; a slot past the count is never read.
+    mObjectives.RemoveAll();
 }
 
 const char* ScriptData::GetKindName(ScriptDependencyKind kind) {
@@ -187,18 +188,33 @@ void ScriptData::ReadDependencyList(const KQXMLTag& list) {
 }
 
 void ScriptData::ReadObjectives(const KQXMLTag& list) {
+    // Each objective is read in its place at the end of the list, from a default record;
+    // numbers and flags are read from their attributes' characters.
+    static const ScriptObjective kDefault;
     for (const KQXMLTag* child = list.GetFirstChild(); child; child = child->GetNext()) {
         if (child->GetName() != "Objective") continue;
-        ScriptObjective objective;
-        KQString value;
-        if (child->GetAttributeValue("ScriptId", value)) objective.mScriptId = KQDataValues::ReadInt(value);
-        if (child->GetAttributeValue("Text", value)) objective.mText = value;
-        if (child->GetAttributeValue("StringId", value)) objective.mStringId = KQDataValues::ReadInt(value);
-        if (child->GetAttributeValue("AddPregame", value)) objective.mAddPregame = KQDataValues::ReadFlag(value);
-        if (child->GetAttributeValue("Secondary", value)) objective.mSecondary = KQDataValues::ReadFlag(value);
-        if (child->GetAttributeValue("Score", value)) objective.mScore = KQDataValues::ReadInt(value);
-        if (child->GetAttributeValue("Name", value)) objective.mName = value;
-        mObjectives.Add(objective);
+        const std::uint32_t index = mObjectives.Size();
+        if (index == kKQInvalidIndex || !mObjectives.Resize(index + 1)) continue;
+        ScriptObjective& objective = mObjectives[index];
+        objective = kDefault;
+        const auto number = [child](const char* name, std::int32_t& value) {
+            const KQXMLAttribute* attribute = child->FindAttribute(name);
+            if (attribute) value = KQDataValues::ReadInt(attribute->GetValueText());
+        };
+        const auto flag = [child](const char* name, bool& value) {
+            const KQXMLAttribute* attribute = child->FindAttribute(name);
+            if (attribute) value = KQDataValues::ReadFlag(attribute->GetValueText());
+        };
+        const auto text = [child](const char* name, KQString& value) {
+            if (const KQXMLAttribute* attribute = child->FindAttribute(name)) value = attribute->GetValue();
+        };
+        number("ScriptId", objective.mScriptId);
+        text("Text", objective.mText);
+        number("StringId", objective.mStringId);
+        flag("AddPregame", objective.mAddPregame);
+        flag("Secondary", objective.mSecondary);
+        number("Score", objective.mScore);
+        text("Name", objective.mName);
     }
 }
 

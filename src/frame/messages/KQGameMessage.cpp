@@ -32,7 +32,8 @@ void LogLine(const char* text, std::uint32_t value) {
 KQGameMessage::SystemSetCache KQGameMessage::sSystemSetCache;
 
 bool KQGameMessage::PayloadList::Grow() {
-    const std::uint32_t capacity = mCapacity + kStep;
+    if (mCapacity >= kMaxMessagePayloads) return false;
+    const std::uint32_t capacity = mCapacity + kStep < kMaxMessagePayloads ? mCapacity + kStep : kMaxMessagePayloads;
     KQObject** grown = new (std::nothrow) KQObject*[capacity];
     if (!KQVERIFY(grown != nullptr)) return false;
     for (std::uint32_t i = 0; i < mSize; ++i) grown[i] = mItems[i];
@@ -41,6 +42,8 @@ bool KQGameMessage::PayloadList::Grow() {
     mCapacity = capacity;
     return true;
 }
+
+bool KQGameMessage::MakePayloadRoom() { return CanAddPayload() && mPayloads.Grow(); }
 
 void KQGameMessage::ReportPayloadCapacity() {
     if (gPayloadCapacityReported) return;

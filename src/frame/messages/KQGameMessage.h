@@ -249,14 +249,12 @@ private:
 
     // Every new message passes here: the pool's fast path and the stated initial values,
     // written in one place without further calls (a reused message's payload list is
-    // already empty and keeps its storage, and its queue link is null: a message leaves
-    // its queue before the queue's reference goes).
+    // already empty, as Destroy emptied it, and keeps its storage, and its queue link is
+    // null: a message leaves its queue before the queue's reference goes).
     [[gnu::always_inline]] static KQGameMessage* Make(std::uint16_t id) {
         KQGameMessage* msg = GetPool().Allocate();
         if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
         msg->InitRefCount();
-        if (msg->mPayloads.Size() != 0) [[unlikely]]
-            msg->ReleasePayloads();
         const KQClockMgr* clock = KQClockMgr::Get();
         msg->mTimestamp = clock ? clock->GetCurrentTime() : 0.0f;
         msg->mMessageID = id;
@@ -268,16 +266,17 @@ private:
         return msg;
     }
     // Every new message is sent to its own system: that system's set is kept while the
-    // rules report no change of their sets, instead of being built for each message.
+    // rules report no change of their sets, instead of being built for each message. The
+    // revision kept is never 0 (a directory that keeps none), so 0 never matches it.
     struct SystemSetCache {
-        std::uint64_t mRevision = 0;
+        std::uint64_t mRevision = ~std::uint64_t{0};
         KQSystemIDValue mID = 0;
         KQPlayerIDSet mSet;
     };
     static SystemSetCache sSystemSetCache;
     void SetDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id) {
         const std::uint64_t revision = rules.GetSetsRevision();
-        if (revision != 0 && revision == sSystemSetCache.mRevision && id == sSystemSetCache.mID) [[likely]] {
+        if (revision == sSystemSetCache.mRevision && id == sSystemSetCache.mID) [[likely]] {
             mDestination = sSystemSetCache.mSet;
             return;
         }
@@ -289,13 +288,27 @@ private:
     // The stream form counts payloads in one byte.
     bool CanAddPayload() const { return KQVERIFY(GetPayloadCount() < kMaxMessagePayloads); }
     // A fresh typed value of class Wrapper from its pool, holding the value, appended.
+    // The storage never holds more entries than the stream form counts, so room in it
+    // is room below the limit: only a full storage asks for the count.
     template <typename Wrapper, typename Value>
     void AddValue(Value value) {
-        if (CanAddPayload()) AppendOwned(Wrapper::Create(value));
+        if (!mPayloads.HasRoom() && !MakePayloadRoom()) [[unlikely]]
+            return;
+        if (KQObject* made = Wrapper::Create(value)) mPayloads.AddWithinRoom(made);
     }
+    // Storage for one more payload when the count is below the limit (an assertion
+    // reports it otherwise); false when there is none.
+    bool MakePayloadRoom();
     void ReleasePayloads() {
-        // Last first; the storage stays for the next use.
-        while (mPayloads.Size() != 0) mPayloads.PopBack()->Release();
+        // Last first; the storage stays for the next use. The list is emptied before the
+        // releases: a payload never reaches the message that held it.
+        std::uint32_t count = mPayloads.Size();
+        if (count == 0) return;
+        KQObject* const* loads = mPayloads.Ptr();
+        mPayloads.Clear();
+        do {
+            loads[--count]->Release();
+        } while (count != 0);
     }
     void AppendOwned(KQObject* value) {
         if (!value) return;
@@ -344,21 +357,25 @@ private:
 
         std::uint32_t Size() const { return mSize; }
         std::uint32_t Capacity() const { return mCapacity; }
-        const KQObject* const* Ptr() const { return mItems; }
+        KQObject* const* Ptr() const { return mItems; }
         // The entry at index, which must be below Size.
         KQObject* Get(std::uint32_t index) const { return mItems[index]; }
         // False, with nothing added, when the storage could not grow.
         bool Add(KQObject* value) {
-            if (mSize == mCapacity && !Grow()) return false;
-            mItems[mSize++] = value;
+            if (!HasRoom() && !Grow()) return false;
+            AddWithinRoom(value);
             return true;
         }
-        // Takes the last entry off; the list must not be empty.
-        KQObject* PopBack() { return mItems[--mSize]; }
+        bool HasRoom() const { return mSize != mCapacity; }
+        // Add when HasRoom.
+        void AddWithinRoom(KQObject* value) { mItems[mSize++] = value; }
+        // Room for kStep more entries, never for more than kMaxMessagePayloads in all;
+        // false when the storage is at that size or could not grow.
+        bool Grow();
+        // No entries; the storage stays.
+        void Clear() { mSize = 0; }
 
     private:
-        bool Grow();
-
         KQObject** mItems = nullptr;
         std::uint32_t mSize = 0;
         std::uint32_t mCapacity = 0;

@@ -258,26 +258,28 @@ void KQGameMessageMgr::Shutdown() {
 
     // This dispatch's cursor follows its position while processors send, register and
     // unregister; the guard unlinks it however the dispatch ends.
-    ProcessorRec* first = mProcessorLists[id].mNext;
-    if (!first) return;
-    DispatchFrame frame{first, mInnermostDispatch};
+    ProcessorRec* rec = mProcessorLists[id].mNext;
+    if (!rec) return;
+    // The cursor is stored before each call, the first one's as well.
+    DispatchFrame frame;
+    frame.mOuter = mInnermostDispatch;
     mInnermostDispatch = &frame;
     struct FrameGuard {
         DispatchFrame*& mInnermost;
-        DispatchFrame* mOuter;
-        ~FrameGuard() { mInnermost = mOuter; }
-    } guard{mInnermostDispatch, frame.mOuter};
+        const DispatchFrame& mFrame;
+        ~FrameGuard() { mInnermost = mFrame.mOuter; }
+    } guard{mInnermostDispatch, frame};
 
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor that removed
     // its own record ends the dispatch.
-    for (ProcessorRec* rec = first;;) {
+    do {
+        frame.mCursor = rec;
         rec->mCall(rec->mHandler, msg);
         const ProcessorRec* current = frame.mCursor;
-        if (!current || !current->mNext) break;
+        if (!current) break;
         rec = current->mNext;
-        frame.mCursor = rec;
-    }
+    } while (rec);
 }
 
 void KQGameMessageMgr::SendRemote(KQGameMessage* msg, bool immediate) {
@@ -290,7 +292,8 @@ bool KQGameMessageMgr::SendRemoteFirst(KQGameMessage* msg, bool immediate) {
     return msg->IsProcessedLocally();
 }
 
-bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate, KQSystemIDValue local) {
+bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
+    const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();
     const bool validLocal = KQSystemID::IsValidID(local);
     const KQSystemIDSet others = validLocal ? KQSystemID::GetSetWithoutID(systems, local) : systems;
@@ -301,12 +304,10 @@ bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate, KQSyste
 [[gnu::always_inline]] inline void KQGameMessageMgr::Deliver(KQGameMessage* msg, bool immediate) {
     // A message from another console has been routed already: it is for this one. Of
     // those made here the common one names this console alone (the destination a new
-    // message has); the system directory is asked once for this console's id.
-    if (!msg->IsIncoming()) {
-        const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
-        const bool aloneHere = KQSystemID::IsValidID(local) &&
-                               msg->GetDestinationSystemIDSet() == KQSystemIDSet{1} << local;
-        if (!aloneHere && !RouteOutgoing(msg, immediate, local)) [[unlikely]]
+    // message has), which the system directory keeps as a set to compare with.
+    if (!msg->IsIncoming()) [[likely]] {
+        const bool aloneHere = msg->GetDestinationSystemIDSet() == IKQSystemDirectory::Get()->GetLocalSystemAlone();
+        if (!aloneHere && !RouteOutgoing(msg, immediate)) [[unlikely]]
             return;
     }
     Dispatch(msg);

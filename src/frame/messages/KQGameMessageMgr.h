@@ -84,10 +84,10 @@ private:
     void Dispatch(KQGameMessage* msg);
     // SendNow's work, also ProcessMessage's when nothing is held back.
     void Deliver(KQGameMessage* msg, bool immediate);
-    // A message made here that names other consoles than this one (local) or not this
+    // A message made here that names other consoles than this one or not this
     // one: handed to the network when it names other systems; true when the processors
     // here get it as well.
-    [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate, KQSystemIDValue local);
+    [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate);
     // The rare cases out of the send's way: a message for other systems too (true when
     // it is for this one as well), and one held back while a buffer request is open.
     bool SendRemoteFirst(KQGameMessage* msg, bool immediate);

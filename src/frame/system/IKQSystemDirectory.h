@@ -32,8 +32,13 @@ class IKQSystemDirectory : public KQServiceSlot<IKQSystemDirectory> {
 public:
     virtual ~IKQSystemDirectory() = default;
 
-    // This console's system id (0 to 63).
-    virtual KQSystemIDValue GetLocalSystemID() const = 0;
+    // This console's system id (0 to 63). The directory keeps it here, where every send
+    // reads it without a call.
+    KQSystemIDValue GetLocalSystemID() const { return mLocalSystemID; }
+    // The system set of this console's system alone, which a send compares its
+    // destination with; every bit while the id is not a valid one, a set that no player
+    // set's systems (0 to 17) make.
+    KQSystemIDSet GetLocalSystemAlone() const { return mLocalSystemAlone; }
     // True when this console is the master system of the channel.
     virtual bool IsMaster(std::uint8_t channel) const = 0;
     // The system id of the channel's master; kSystemID_Undefined when none is known.
@@ -73,6 +78,9 @@ public:
     // The installed directory, or, before one is installed, a single console that is
     // system 0 and master of every channel (KQSystemDirectoryByHand's defaults).
     static IKQSystemDirectory* Get();
+    // The revision of the single console's sets as they are made; NoteSetsChanged never
+    // hands it out.
+    static constexpr std::uint64_t kSingleConsoleRevision = 1;
 
     // A number that moves whenever a player set may have changed, unique to this directory
     // and its sets, so that a reader may keep a set derived from them (the message bus
@@ -80,15 +88,26 @@ public:
     std::uint64_t GetSetsRevision() const { return mSetsRevision; }
 
 protected:
+    constexpr IKQSystemDirectory() = default;
     // For a directory that keeps the revision: call on construction and on every change of
     // a player set. Revisions are never reused, whichever directory takes them.
     void NoteSetsChanged() {
-        static std::uint64_t sLastRevision = 0;
+        static std::uint64_t sLastRevision = kSingleConsoleRevision;
         mSetsRevision = ++sLastRevision;
+    }
+    // The single console's sets as they are made, before the program runs.
+    constexpr void NoteSingleConsoleSets() { mSetsRevision = kSingleConsoleRevision; }
+
+    // The directory's one way to set this console's system id.
+    constexpr void StoreLocalSystemID(KQSystemIDValue id) {
+        mLocalSystemID = id;
+        mLocalSystemAlone = KQSystemID::IsValidID(id) ? KQSystemIDSet{1} << id : ~KQSystemIDSet{0};
     }
 
 private:
     std::uint64_t mSetsRevision = 0;
+    KQSystemIDValue mLocalSystemID = 0;
+    KQSystemIDSet mLocalSystemAlone = KQSystemIDSet{1} << 0;
 };
 
 // A system directory whose answers are set by hand, over any interface that derives from
@@ -100,21 +119,23 @@ public:
     // System 0, master of every channel, every set holding system 0 with the player on
     // controller 0, except the slaves: a single console has none, so what goes to the
     // slaves reaches nobody (and never comes back to this console).
-    KQSystemDirectoryByHand() {
-        this->NoteSetsChanged();
+    KQSystemDirectoryByHand() : KQSystemDirectoryByHand(SingleConsole{}) { this->NoteSetsChanged(); }
+    // The same answers under the single console's revision, made at compile time: the
+    // one directory Get falls back to.
+    struct SingleConsole {};
+    constexpr explicit KQSystemDirectoryByHand(SingleConsole) {
+        this->NoteSingleConsoleSets();
         for (bool& master : mMaster) master = true;
-        KQPlayerIDSet local;
-        local.SetSystemPlayers(0, 0x1);
+        const KQPlayerIDSet local = KQPlayerIDSet::OfSystem(0, 0x1);
         for (auto& channel : mSets)
             for (KQPlayerIDSet& set : channel) set = local;
         for (auto& channel : mSets) channel[kSystemScope_Slaves] = KQPlayerIDSet();
     }
 
-    KQSystemIDValue GetLocalSystemID() const override { return mLocalSystemID; }
     bool IsMaster(std::uint8_t channel) const override { return channel < kSystemChannelCount && mMaster[channel]; }
     KQSystemIDValue GetMasterSystemID(std::uint8_t channel) const override {
         if (channel >= kSystemChannelCount) return kSystemID_Undefined;
-        return mMaster[channel] ? mLocalSystemID : mMasterSystemID[channel];
+        return mMaster[channel] ? this->GetLocalSystemID() : mMasterSystemID[channel];
     }
     using Directory::GetPlayerIDSet;
     KQPlayerIDSet GetPlayerIDSet(std::uint8_t channel, std::uint8_t scope) const override {
@@ -122,7 +143,7 @@ public:
         return mSets[channel][scope];
     }
 
-    void SetLocalSystemID(KQSystemIDValue id) { mLocalSystemID = id; }
+    void SetLocalSystemID(KQSystemIDValue id) { this->StoreLocalSystemID(id); }
     void SetMaster(std::uint8_t channel, bool master) {
         if (channel < kSystemChannelCount) mMaster[channel] = master;
     }
@@ -130,7 +151,7 @@ public:
     void SetMasterSystemID(std::uint8_t channel, KQSystemIDValue id) {
         if (channel >= kSystemChannelCount) return;
         mMasterSystemID[channel] = id;
-        mMaster[channel] = id == mLocalSystemID;
+        mMaster[channel] = id == this->GetLocalSystemID();
     }
     void SetPlayerIDSet(std::uint8_t channel, std::uint8_t scope, const KQPlayerIDSet& set) {
         if (channel < kSystemChannelCount && scope < kSystemScopeCount) mSets[channel][scope] = set;
@@ -144,8 +165,7 @@ public:
     }
 
 private:
-    KQSystemIDValue mLocalSystemID = 0;
-    bool mMaster[kSystemChannelCount];
+    bool mMaster[kSystemChannelCount] = {};
     KQSystemIDValue mMasterSystemID[kSystemChannelCount] = {kSystemID_Undefined, kSystemID_Undefined,
                                                             kSystemID_Undefined, kSystemID_Undefined,
                                                             kSystemID_Undefined, kSystemID_Undefined};
@@ -155,8 +175,17 @@ private:
 // The single console a directory-less program runs as, and a directory tests set by hand.
 using KQSystemDirectoryStandIn = KQSystemDirectoryByHand<IKQSystemDirectory>;
 
+// The single console Get falls back to: made before any of the program runs and never
+// destroyed, so that Get answers it without a guard, also while statics are made and
+// after they are destroyed.
+union KQSingleConsoleDirectory {
+    constexpr KQSingleConsoleDirectory() : mDirectory(KQSystemDirectoryStandIn::SingleConsole{}) {}
+    ~KQSingleConsoleDirectory() {}
+    KQSystemDirectoryStandIn mDirectory;
+};
+inline constinit KQSingleConsoleDirectory gSingleConsoleDirectory;
+
 inline IKQSystemDirectory* IKQSystemDirectory::Get() {
-    static KQSystemDirectoryStandIn singleConsole;
     IKQSystemDirectory* directory = Installed();
-    return directory ? directory : &singleConsole;
+    return directory ? directory : &gSingleConsoleDirectory.mDirectory;
 }

@@ -19,6 +19,15 @@ public:
     KQPlayerIDSet() = default;
 
     static constexpr bool IsStorableID(std::int32_t id) { return id >= 0 && id < kPlayerIDSetSystemCount; }
+    // The set of one system with these player bits, as SetSystemPlayers makes it; the id
+    // must be storable. Usable at compile time.
+    static constexpr KQPlayerIDSet OfSystem(KQSystemIDValue id, std::uint8_t bits) {
+        KQPlayerIDSet set;
+        set.mEntries[id].mPlayers = bits;
+        set.mEntries[id].mPresent = true;
+        set.mSystemList = KQSystemIDSet{1} << id;
+        return set;
+    }
 
     void Clear();
     bool IsEmpty() const { return mSystemList == kSystemIDSet_Empty; }

@@ -41,6 +41,7 @@ struct KQCoreShader::BatchKey {
 namespace {
 
 std::uint32_t gBatchRuns = 0;
+std::uint64_t gBatchStretch = 0;
 // The set-up the last draw left on the device, when it was a whole batch set-up of an open
 // run; cleared by every other draw.
 KQCoreShader::BatchKey gLastBatch;
@@ -103,15 +104,22 @@ KQLightLists& KQCoreShader::GetLightLists() {
 
 KQShaderBatchRun::KQShaderBatchRun() {
     ++gBatchRuns;
+    ++gBatchStretch;
     gLastBatch = KQCoreShader::BatchKey();
 }
 
 KQShaderBatchRun::~KQShaderBatchRun() {
     --gBatchRuns;
+    ++gBatchStretch;
     gLastBatch = KQCoreShader::BatchKey();
 }
 
-void KQShaderBatchRun::Interrupt() { gLastBatch = KQCoreShader::BatchKey(); }
+void KQShaderBatchRun::Interrupt() {
+    ++gBatchStretch;
+    gLastBatch = KQCoreShader::BatchKey();
+}
+
+std::uint64_t KQShaderBatchRun::Stretch() { return gBatchStretch; }
 
 void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
     // Only the draw straight after a batch set-up may find it still in place.

@@ -130,6 +130,10 @@ public:
     // Something other than a shader draw wrote the device: the next draw sends its whole
     // set-up.
     static void Interrupt();
+    // A number for the stretch of draws going on: it changes whenever a run opens or closes
+    // and at every Interrupt, so two draws that read the same number came in one run with
+    // nothing between them that interrupted it.
+    static std::uint64_t Stretch();
 };
 
 // Pixel programs of simple drawables: the textured variant when a texture is given, else

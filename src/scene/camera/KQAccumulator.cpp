@@ -86,7 +86,10 @@ void KQAccumulator::Draw(KQCamera* camera) {
         EffectsBase* const* effects = GetEffects(entry);
         const std::uint32_t first[3] = {0, entry.lightCounts[0], entry.lightCounts[0] + entry.lightCounts[1]};
         static constexpr int kPutOrder[3] = {0, 2, 1};
-        if (set) {
+        // Most entries were deferred with no lights or effects: nothing goes in or out.
+        const bool withLights =
+            set && (entry.lightCounts[0] | entry.lightCounts[1] | entry.lightCounts[2] | entry.effectCount) != 0;
+        if (withLights) {
             for (int list : kPutOrder) {
                 for (std::uint32_t k = 0; k < entry.lightCounts[list]; ++k) Put(*set, list, lights[first[list] + k]);
             }
@@ -99,7 +102,7 @@ void KQAccumulator::Draw(KQCamera* camera) {
             entry.object->DrawAccumulated(camera, entry);
             KQShaderBatchRun::Interrupt();
         }
-        if (set) {
+        if (withLights) {
             for (std::uint32_t k = entry.effectCount; k-- > 0;) set->RemoveLightEffect(effects[k]);
             for (int i = 2; i >= 0; --i) {
                 const int list = kPutOrder[i];

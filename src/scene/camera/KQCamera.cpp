@@ -1,7 +1,13 @@
 #include "scene/camera/KQCamera.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/debug/KQAssert.h"
 #include "core/math/KQFrustumTests.h"
@@ -111,6 +117,12 @@ void KQCamera::UpdateMatrices() {
     KQMatrix transposed = mViewProjectionMatrix;
     transposed.Transpose();
     KQExtractFrustumPlanes(transposed, mFrustumPlanes);
+    for (int i = 0; i < 6; ++i) {
+        mPlaneRows[0][i] = mFrustumPlanes[i].GetNormal().x;
+        mPlaneRows[1][i] = mFrustumPlanes[i].GetNormal().y;
+        mPlaneRows[2][i] = mFrustumPlanes[i].GetNormal().z;
+        mPlaneRows[3][i] = mFrustumPlanes[i].GetD();
+    }
 }
 
 const KQPlane& KQCamera::GetFrustumPlane(int index) const {
@@ -125,6 +137,43 @@ int KQCamera::TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeReco
     const KQVector3& center = sphere.GetCenter();
     const float radius = sphere.GetRadius();
     bool crossing = false;
+#if defined(__SSE2__)
+    // Every plane's distance at once, each summed as DistanceTo sums it (x, y and z terms in
+    // order, then d), so the bits and the comparisons are the same; bit i of a mask is plane i.
+    const __m128 x = _mm_set1_ps(center.x), y = _mm_set1_ps(center.y), z = _mm_set1_ps(center.z);
+    const __m128 r = _mm_set1_ps(radius), minusR = _mm_set1_ps(-radius);
+    std::uint32_t outside = 0, inside = 0;
+    for (int half = 0; half < 2; ++half) {
+        const int at = 4 * half;
+        __m128 distance = _mm_add_ps(_mm_mul_ps(_mm_load_ps(&mPlaneRows[0][at]), x),
+                                     _mm_mul_ps(_mm_load_ps(&mPlaneRows[1][at]), y));
+        distance = _mm_add_ps(distance, _mm_mul_ps(_mm_load_ps(&mPlaneRows[2][at]), z));
+        distance = _mm_add_ps(distance, _mm_load_ps(&mPlaneRows[3][at]));
+        outside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(r, distance))) << at;
+        inside |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(distance, minusR))) << at;
+    }
+    // Bit i: plane i is enabled (its flag byte is not zero).
+    std::uint64_t flags = 0;
+    std::memcpy(&flags, mPlaneEnabled, sizeof mPlaneEnabled);
+    const __m128i zero = _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(flags)), _mm_setzero_si128());
+    const std::uint32_t enabled = ~static_cast<std::uint32_t>(_mm_movemask_epi8(zero)) & 0x3Fu;
+    outside &= enabled;
+    // The walk goes from plane 5 down and stops at the first plane the sphere lies outside:
+    // only the planes before that one are noted.
+    std::uint32_t walked = enabled;
+    if (outside) walked &= ~((1u << std::bit_width(outside)) - 1u);
+    inside &= walked & ~outside;
+    if (planeRecord) {
+        for (int i = 0; i < 6; ++i) {
+            if (inside & (1u << i)) {
+                planeRecord[i] = 1;
+                mPlaneEnabled[i] = 0;
+            }
+        }
+    }
+    if (outside) return kCull_Outside;
+    crossing = (walked & ~inside) != 0;
+#else
     for (int i = 5; i >= 0; --i) {
         if (!mPlaneEnabled[i]) continue;
         const float distance = mFrustumPlanes[i].DistanceTo(center);
@@ -138,6 +187,7 @@ int KQCamera::TestSphere(const KQBoundingSphere& sphere, std::uint8_t* planeReco
             crossing = true;
         }
     }
+#endif
     for (std::uint32_t i = 0; i < mNumberOccluders; ++i) {
         if (mOccluders[i]->IsSphereHidden(sphere)) return kCull_Outside;
     }

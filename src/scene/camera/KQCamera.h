@@ -161,6 +161,9 @@ private:
     KQMatrix mProjectionMatrix;
     KQMatrix mViewProjectionMatrix;
     KQPlane mFrustumPlanes[6];
+    // The six planes' normal x, y, z and d, each row one float a plane (two unused), for
+    // the sphere test's four planes at once.
+    alignas(16) float mPlaneRows[4][8] = {};
     std::uint8_t mPlaneEnabled[6] = {1, 1, 1, 1, 1, 1};
     KQArray<KQOccluder*> mOccluders{4};
     std::uint32_t mNumberOccluders = 0;

@@ -86,8 +86,13 @@ thread_local std::uint64_t tLastDrawScope = 0;
 
 thread_local constinit std::uint64_t tShaderMaterialScope = 0;
 
-KQShaderMaterialDrawScope::KQShaderMaterialDrawScope() : mPrevious(tShaderMaterialScope) {
-    tShaderMaterialScope = ++tLastDrawScope;
+KQShaderMaterialDrawScope::KQShaderMaterialDrawScope()
+    : mPrevious(tShaderMaterialScope), mId(++tLastDrawScope) {
+    tShaderMaterialScope = mId;
+}
+
+KQShaderMaterialDrawScope::KQShaderMaterialDrawScope(std::uint64_t id) : mPrevious(tShaderMaterialScope), mId(id) {
+    tShaderMaterialScope = mId;
 }
 
 KQShaderMaterialDrawScope::~KQShaderMaterialDrawScope() { tShaderMaterialScope = mPrevious; }

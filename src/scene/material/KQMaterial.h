@@ -121,10 +121,16 @@ private:
 class KQShaderMaterialDrawScope {
 public:
     KQShaderMaterialDrawScope();
+    // The scope numbered id (an earlier scope's Id()) open again: the records built in it
+    // still hold, so it may only be opened again while nothing has changed a material since.
+    explicit KQShaderMaterialDrawScope(std::uint64_t id);
     ~KQShaderMaterialDrawScope();
     KQShaderMaterialDrawScope(const KQShaderMaterialDrawScope&) = delete;
     KQShaderMaterialDrawScope& operator=(const KQShaderMaterialDrawScope&) = delete;
 
+    std::uint64_t Id() const { return mId; }
+
 private:
     std::uint64_t mPrevious;
+    std::uint64_t mId;
 };

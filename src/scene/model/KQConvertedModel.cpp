@@ -20,15 +20,37 @@ namespace {
 KQModel::CollisionDrawer gCollisionDrawer = nullptr;
 
 // A deferred converted mesh: the view is made again from the records the entry kept.
+// Deferred meshes drawn one after another in a flush's shader run (nothing between them
+// but the lights and room of each entry going in and out, which change no material) share
+// one material draw scope, and a mesh of the mesh record and lighting record of the one
+// before takes its shader: the choice depends on the kind, lighting kind and material alone.
 class ConvertedMeshDrawer final : public IKQAccumulatedDrawable {
 public:
     void DrawAccumulated(KQCamera* camera, const KQAccumulatedObject& entry) override {
         KQConvertedMesh mesh(entry.meshRecord, entry.meshLighting);
         KQSetSceneObjectTransform(entry.worldMatrix, entry.transform, *camera);
         KQSetSkinPalette(entry.shaderMatrices, entry.shaderMatrixCount);
-        KQDrawMeshWithShaders(mesh, entry.sphere, *camera);
+        const std::uint64_t stretch = KQShaderBatchRun::Stretch();
+        if (stretch != mStretch || !mShader) {
+            const KQShaderMaterialDrawScope fresh;
+            mStretch = stretch;
+            mScope = fresh.Id();
+            mShader = nullptr;
+        }
+        const KQShaderMaterialDrawScope scope(mScope);
+        const bool sameChoice = mShader && entry.meshRecord == mRecord && entry.meshLighting == mLighting;
+        mShader = &KQDrawMeshInScope(sameChoice ? mShader : nullptr, mesh, entry.sphere, *camera);
+        mRecord = entry.meshRecord;
+        mLighting = entry.meshLighting;
     }
     bool DrawsThroughShadersOnly() const override { return true; }
+
+private:
+    std::uint64_t mStretch = 0;
+    std::uint64_t mScope = 0;
+    KQCoreShader* mShader = nullptr;
+    const KQMeshRecord* mRecord = nullptr;
+    const KQStaticLighting* mLighting = nullptr;
 };
 
 bool IsBlended(const KQMeshRecord& record) {
@@ -182,16 +204,16 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
         if (cullCamera && meshPixelSize < gPixelSizeNoDrawMesh) continue;
         Count(*counters, kDraw_Meshes, block);
         if (accumulator && IsBlended(record)) {
-            KQAccumulatedObject entry;
-            entry.object = &GetMeshDrawer();
-            entry.worldMatrix = worldMatrix;
-            entry.transform = worldTransform;
-            entry.sphere = world;
-            entry.shaderMatrixCount = boneCount;
-            entry.shaderMatrices = boneMatrices;
-            entry.meshRecord = &record;
-            entry.meshLighting = light;
-            entry.pixelSize = meshPixelSize;
+            // Made from its parts, not made identity and then overwritten.
+            const KQAccumulatedObject entry{.object = &GetMeshDrawer(),
+                                            .worldMatrix = worldMatrix,
+                                            .transform = worldTransform,
+                                            .sphere = world,
+                                            .shaderMatrixCount = boneCount,
+                                            .shaderMatrices = boneMatrices,
+                                            .meshRecord = &record,
+                                            .meshLighting = light,
+                                            .pixelSize = meshPixelSize};
             accumulator->Add(entry);
             continue;
         }

@@ -36,3 +36,11 @@ KQCoreShader& KQDrawMeshInScope(KQCoreShader* shader, KQBaseMesh& mesh, const KQ
     chosen.Draw(mesh, Bounds(worldSphere).v, pixelSize);
     return chosen;
 }
+
+KQCoreShader& KQDrawMeshInScope(KQCoreShader* shader, KQBaseMesh& mesh, const KQBoundingSphere& worldSphere,
+                                const KQCamera& sizeCamera) {
+    KQCoreShader& chosen = shader ? *shader : ChooseShader(mesh);
+    chosen.Draw(mesh, Bounds(worldSphere).v,
+                chosen.ReadsPixelSize() ? sizeCamera.ComputePixelSize(worldSphere) : FLT_MAX);
+    return chosen;
+}

@@ -21,3 +21,7 @@ void KQDrawMeshWithShaders(KQBaseMesh& mesh, const KQBoundingSphere& worldSphere
 // with the table's choice. Answers the shader drawn with.
 KQCoreShader& KQDrawMeshInScope(KQCoreShader* shader, KQBaseMesh& mesh, const KQBoundingSphere& worldSphere,
                                 float pixelSize);
+// The same with the size on screen as the camera sees the sphere, asked of the camera only
+// when the shader reads it.
+KQCoreShader& KQDrawMeshInScope(KQCoreShader* shader, KQBaseMesh& mesh, const KQBoundingSphere& worldSphere,
+                                const KQCamera& sizeCamera);

@@ -197,7 +197,7 @@ void VokRulesMgr::HandleAddHumanToFireTeam(KQGameMessage* msg) {
     entry.mPlatoon = data.mPlatoonIndex;
     entry.mFireTeam = data.mFireTeamIndex;
     entry.mSquad = company->GetSquad();
-    entry.mOnThisConsole = data.mPlayer.mSystemID == mLocalSystemID ? 1 : 0;
+    entry.mOnThisConsole = data.mPlayer.mSystemID == GetLocalSystemID() ? 1 : 0;
     AddHumanEntry(entry);
 }
 

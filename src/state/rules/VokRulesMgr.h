@@ -114,9 +114,8 @@ public:
     bool SetDifficultyLevel(std::int32_t level);
 
     // --- Systems, masters and player sets.
-    KQSystemIDValue GetLocalSystemID() const override { return mLocalSystemID; }
     bool IsMaster(std::uint8_t channel) const override {
-        return channel < kSystemChannelCount && mMasterSystemID[channel] == mLocalSystemID;
+        return channel < kSystemChannelCount && mMasterSystemID[channel] == GetLocalSystemID();
     }
     KQSystemIDValue GetMasterSystemID(std::uint8_t channel) const override {
         return channel < kSystemChannelCount ? mMasterSystemID[channel] : kSystemID_Undefined;
@@ -633,7 +632,6 @@ private:
     // the count of a right one.
     void CountPasswordGuess(KQSystemIDValue system, bool right);
     bool IsLockedOut(KQSystemIDValue system) const;
-    KQSystemIDValue mLocalSystemID = 0;
     KQSystemIDValue mMasterSystemID[kSystemChannelCount] = {};
     // The player sets by channel and scope. Every access that may write moves the sets'
     // revision (IVokRulesMgr::GetSetsRevision), so nothing derived from them goes stale.

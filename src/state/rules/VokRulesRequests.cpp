@@ -61,7 +61,7 @@ const char* FileNameOf(const char* path) {
 // --- Shared checks.
 
 KQSystemIDValue VokRulesMgr::SenderOf(const KQGameMessage* msg) const {
-    return msg->IsIncoming() ? msg->GetSender() : mLocalSystemID;
+    return msg->IsIncoming() ? msg->GetSender() : GetLocalSystemID();
 }
 
 bool VokRulesMgr::HostOnly(const char* who) const {

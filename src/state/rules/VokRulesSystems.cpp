@@ -42,7 +42,7 @@ KQPlayerIDSet VokRulesMgr::GetLocalPlayerSet() const {
     const IVokStateMgr* state = IVokStateMgr::Get();
     for (std::uint32_t c = 0; c < kMaxSplitScreenViews; ++c)
         if (state->IsPlayerActive(c)) set.AddPlayer(GetLocalPlayerID(c));
-    if (set.IsEmpty()) set.SetSystemPlayers(mLocalSystemID, 0xF);
+    if (set.IsEmpty()) set.SetSystemPlayers(GetLocalSystemID(), 0xF);
     return set;
 }
 
@@ -65,10 +65,10 @@ void VokRulesMgr::RemoveSystemPlayers(std::uint8_t channel, std::uint8_t scope, 
 }
 
 void VokRulesMgr::ResetSystems() {
-    mLocalSystemID = 0;
+    StoreLocalSystemID(0);
     const KQPlayerIDSet local = GetLocalPlayerSet();
     for (std::uint8_t channel = 0; channel < kSystemChannelCount; ++channel) {
-        mMasterSystemID[channel] = mLocalSystemID;
+        mMasterSystemID[channel] = GetLocalSystemID();
         mPlayerIDSets[channel][kSystemScope_Local] = local;
         mPlayerIDSets[channel][kSystemScope_Master] = local;
         mPlayerIDSets[channel][kSystemScope_All] = local;
@@ -82,10 +82,10 @@ void VokRulesMgr::SetLocalSystemID(KQSystemIDValue id) {
         return;
     }
     for (std::uint8_t channel = 0; channel < kSystemChannelCount; ++channel) {
-        RemoveSystemPlayers(channel, kSystemScope_All, mLocalSystemID);
-        RemoveSystemPlayers(channel, kSystemScope_Local, mLocalSystemID);
+        RemoveSystemPlayers(channel, kSystemScope_All, GetLocalSystemID());
+        RemoveSystemPlayers(channel, kSystemScope_Local, GetLocalSystemID());
     }
-    mLocalSystemID = id;
+    StoreLocalSystemID(id);
     const KQPlayerIDSet local = GetLocalPlayerSet();
     MergeInto(kSystemChannel_All, kSystemScope_All, local);
     MergeInto(kSystemChannel_All, kSystemScope_Local, local);
@@ -108,7 +108,7 @@ void VokRulesMgr::SetMaster(KQSystemIDValue id, const KQPlayerIDSet& masterPlaye
         MergeInto(c, kSystemScope_Master, masterPlayers);
         MergeInto(c, kSystemScope_All, masterPlayers);
         RemoveSystemPlayers(c, kSystemScope_Slaves, id);
-        if (id == mLocalSystemID) MergeInto(c, kSystemScope_Local, masterPlayers);
+        if (id == GetLocalSystemID()) MergeInto(c, kSystemScope_Local, masterPlayers);
     }
 }
 
@@ -182,7 +182,7 @@ void VokRulesMgr::ApplyAddLogicalSystem(KQSystemIDValue id, std::uint8_t channel
         MergeInto(kSystemChannel_All, kSystemScope_Slaves, set);
     }
     MergeInto(channel, kSystemScope_All, set);
-    if (id == mLocalSystemID) mPlayerIDSets[channel][kSystemScope_Local] = GetLocalPlayerSet();
+    if (id == GetLocalSystemID()) mPlayerIDSets[channel][kSystemScope_Local] = GetLocalPlayerSet();
     if (IsOnServerWithConnection()) MarkJoinableStateDirty();
 }
 
@@ -256,7 +256,7 @@ void VokRulesMgr::HandleRemovePhysicalSystem(KQGameMessage* msg) {
         if (mMasterSystemID[c] == id) {
             // The channel's master left: the host's system takes the channel again.
             scope = kSystemScope_Master;
-            KQPlayerIDSet host = mLocalSystemID == 0 ? GetLocalPlayerSet() : GetSystemPlayerSet(0);
+            KQPlayerIDSet host = GetLocalSystemID() == 0 ? GetLocalPlayerSet() : GetSystemPlayerSet(0);
             if (host.IsEmpty()) host.SetSystemPlayers(0, 0);
             SetMaster(0, host, c);
         }

@@ -212,6 +212,45 @@ TEST(XMLFile, AttributeValuesOfEveryShape) {
     EXPECT_STREQ(unclosed.GetErrorText(), "XML Parse Error - unexpected end of file");
 }
 
+TEST(XMLFile, AttributeRunsMixingPlainAndOtherShapes) {
+    // A start tag's plain attributes are read in one pass; at the first of another shape
+    // the rest of the tag is read token by token. Every mix reads the same attributes, and
+    // a tag broken after plain ones keeps those read before the break.
+    struct Case {
+        std::string text;
+        const char* error;       // null when the document parses
+        const char* attributes;  // "name=value;" of the root's attributes, in order
+        const char* content;
+    } cases[] = {
+        {"<a x=\"1\" y=\"a&amp;b\" z='3'>t</a>", nullptr, "x=1;y=a&b;z=3;", "t"},
+        {"<a x=\"1\" y = v z=\"2\"/>", nullptr, "x=1;y=v;z=2;", ""},
+        {"<a x=\"1\"y=\"2\"/>", nullptr, "x=1;y=2;", ""},
+        {"<a x = \"1\"\n\ty\t=\t'two' >t</a>", nullptr, "x=1;y=two;", "t"},
+        {"<a x=\"1\" y=\"say 'hi'\" z=\"\"/>", nullptr, "x=1;y=say 'hi';z=;", ""},
+        {"<a x=\"1\" y/>", "XML Parse Error - syntax error", "x=1;", ""},
+        {"<a x=\"1\" y=\"2\" <b/></a>", "XML Parse Error - syntax error", "x=1;y=2;", ""},
+        {"<a x=\"1\" y=\"2", "XML Parse Error - unexpected end of file", "x=1;", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        KQXMLFile file;
+        ChannelCapture log;
+        EXPECT_EQ(ParseText(file, c.text), c.error == nullptr);
+        if (c.error) {
+            EXPECT_STREQ(file.GetErrorText(), c.error);
+        }
+        const KQXMLTag* root = file.GetRootTag("a");
+        ASSERT_NE(root, nullptr);
+        std::string attributes;
+        for (std::uint32_t i = 0; i < root->GetNumAttributes(); ++i) {
+            attributes += std::string(root->GetAttribute(i).GetName().CStr()) + "=" +
+                          root->GetAttribute(i).GetValue().CStr() + ";";
+        }
+        EXPECT_EQ(attributes, c.attributes);
+        EXPECT_STREQ(root->GetContent().CStr(), c.content);
+    }
+}
+
 // A stream over text that hands it out `chunk` bytes at a time. Primed, the first chunk
 // is readable at once, so the stream tells a length shorter than its text; unprimed it
 // tells none.
@@ -303,6 +342,7 @@ TEST(XMLFile, TextRunsAndEndTagsOfEveryShape) {
         {"<a>x</a", false, nullptr},
         {"<a>x</>", false, nullptr},
         {"<a>x</a b>", false, nullptr},
+        {"<a>x</ab>", true, "x"},  // end tags are not matched against their start tag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -376,6 +376,56 @@ TEST_F(ConvertedModelTest, DeferredMeshesInARowSendOnlyWhatTheDrawBeforeDidNotLe
     EXPECT_EQ(device->GetRenderState(plat::kRS_AlphaBlendEnable), 1u);
 }
 
+// A deferred draw that changes a material while the flush goes on.
+class MaterialChanger final : public IKQAccumulatedDrawable {
+public:
+    void DrawAccumulated(KQCamera*, const KQAccumulatedObject&) override { material->SetEmissiveColor(colour); }
+    KQMaterial* material = nullptr;
+    KQColor colour;
+};
+
+TEST_F(ConvertedModelTest, DeferredMeshesReadTheirMaterialAgainAfterAnInterruptionOrAFlush) {
+    Block block(*renderer);
+    KQModelTemplate shape;
+    shape.SetBoundingSphere(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    shape.GetMeshes().Add(block.Mesh(1, 5));
+    KQConvertedModel models[3] = {KQConvertedModel(0), KQConvertedModel(0), KQConvertedModel(0)};
+    for (KQConvertedModel& model : models) model.SetTemplate(&shape);
+    // A frame's three placed copies, their blended meshes deferred and flushed, with an extra
+    // deferred entry when given.
+    const auto flush = [&](const KQAccumulatedObject* extra) {
+        camera.BeginAccumulating();
+        for (int i = 0; i < 3; ++i) {
+            const float x = 2.0f * static_cast<float>(i);
+            models[i].Draw(&camera, &camera, At(x, 0, 0), At(x, 0, 0).GetMatrix(), 0, nullptr);
+        }
+        if (extra) accumulator.Add(*extra);
+        camera.EndAccumulating();
+    };
+    // The red of the ambient register: the ambient colour plus the material's emissive one.
+    const auto ambientRed = [&] {
+        float value[4];
+        device->GetVertexShaderConstant(KQShaderRegister::kAmbient, value);
+        return value[0];
+    };
+    block.blended->SetEmissiveColor(KQColor(0.0f, 0.0f, 0.0f, 1.0f));
+    flush(nullptr);
+    const float before = ambientRed();
+    block.blended->SetEmissiveColor(KQColor(0.25f, 0.0f, 0.0f, 1.0f));
+    flush(nullptr);
+    EXPECT_FLOAT_EQ(ambientRed(), before + 0.25f) << "the next flush reads the changed material";
+
+    // Changed by a draw between the farthest mesh and the middle one: the nearer meshes see it.
+    MaterialChanger changer;
+    changer.material = block.blended.Get();
+    changer.colour = KQColor(0.5f, 0.0f, 0.0f, 1.0f);
+    KQAccumulatedObject entry;
+    entry.object = &changer;
+    entry.sphere = KQBoundingSphere(KQVector3(3, 0, 0), 1.0f);
+    flush(&entry);
+    EXPECT_FLOAT_EQ(ambientRed(), before + 0.5f) << "a draw that interrupts the run may change a material";
+}
+
 class CountingBlock final : public IKQModelBlock {
 public:
     void ReleaseBlockReference() override { ++releases; }
