@@ -453,6 +453,13 @@ bool KQXMLLexan::ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending,
     // Every byte read lies before one that stops its scan: the zero after the document's
     // end at the latest, and the byte after a "/" before the end is readable.
     pending = PlainAttribute();
+    // The attribute in hand is given once the token after it is read.
+    const auto givePending = [&] {
+        if (pending.mNameLength == 0) return;
+        EndNameText(pending.mName, pending.mNameLength);
+        add(pending.mName, pending.mNameLength, pending.mValue, pending.mValueLength);
+        pending = PlainAttribute();
+    };
     char* p = mPos;
     for (;;) {
         while (Is(*p, kBlank)) ++p;
@@ -460,10 +467,7 @@ bool KQXMLLexan::ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending,
         const char c = *p;
         const bool empty = c == '/' && p[1] == '>';
         if (c == '>' || empty) {
-            if (pending.mNameLength > 0) {
-                EndNameText(pending.mName, pending.mNameLength);
-                add(pending.mName, pending.mNameLength, pending.mValue, pending.mValueLength);
-            }
+            givePending();
             mError = kXMLLex_None;
             mPos = p + (empty ? 2 : 1);
             SetFixed(token, empty ? kXMLToken_EmptyElementCloser : kXMLToken_TagCloser, p, empty ? 2 : 1);
@@ -478,12 +482,7 @@ bool KQXMLLexan::ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending,
             p = name;
             break;
         }
-        // The token after the attribute in hand was read: it is given.
-        if (pending.mNameLength > 0) {
-            EndNameText(pending.mName, pending.mNameLength);
-            add(pending.mName, pending.mNameLength, pending.mValue, pending.mValueLength);
-            pending = PlainAttribute();
-        }
+        givePending();
         char* q = p;
         while (Is(*q, kBlank)) ++q;
         char quote = '\0';
