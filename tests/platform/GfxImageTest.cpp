@@ -339,6 +339,57 @@ TEST_F(HeadlessGl, AFrameOfManyProgramDrawsKeepsTheirOrderAndDepth) {
     device->DestroyProgram(pixel);
 }
 
+// A visibility count is given by when it is asked, not by where the device hands its draws
+// to the driver: asked before anything since its end was handed over, it is pending (and
+// everything drawn is handed over), however many draws came after it; then it is given. A
+// frame read back hands its draws over too.
+TEST_F(HeadlessGl, AVisibilityCountIsGivenOnceItsDrawsAreHandedOver) {
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xyz, 1.0); kqD0 = VC(0); }";
+    const char pixelSource[] = "void main() { KQOutput(kqD0); }";
+    plat::GfxProgram* vertex = nullptr;
+    plat::GfxProgram* pixel = nullptr;
+    ASSERT_TRUE(UseProgramPair(vertexSource, pixelSource, vertex, pixel));
+    const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    device->SetVertexShaderConstant(0, colour, 1);
+    // The left half of the frame: 32 x 64 pixels.
+    const float half[4][3] = {{-1.0f, -1.0f, 0.5f}, {0.0f, -1.0f, 0.5f}, {0.0f, 1.0f, 0.5f}, {-1.0f, 1.0f, 0.5f}};
+    const auto draw = [&] {
+        EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, half, sizeof half[0]), plat::kGfxOk);
+    };
+    struct Case {
+        const char* name;
+        int drawsAfter;  // draws between the test's end and the question
+        bool readBack;   // the frame read back before the question
+        bool pendingFirst;
+    };
+    const Case cases[] = {
+        {"asked at once", 0, false, true},
+        {"asked after many draws", 20, false, true},
+        {"asked after the frame was read back", 3, true, false},
+    };
+    std::uint32_t index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+        ASSERT_EQ(device->BeginVisibilityTest(), plat::kGfxOk);
+        draw();
+        ASSERT_EQ(device->EndVisibilityTest(index), plat::kGfxOk);
+        for (int i = 0; i < c.drawsAfter; ++i) draw();
+        if (c.readBack) Read();
+        std::uint32_t pixels = 0;
+        if (c.pendingFirst) {
+            EXPECT_EQ(device->GetVisibilityTestResult(index, &pixels), plat::kGfxVisibilityPending);
+        }
+        EXPECT_EQ(device->GetVisibilityTestResult(index, &pixels), plat::kGfxOk);
+        EXPECT_EQ(pixels, 32u * 64u);
+        ++index;
+    }
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(pixel);
+}
+
 // The device sets a texture unit or a texture's addressing only where it differs from what
 // the draws before left: each draw must still sample the texture and the addressing its
 // stage names, after the stage changes between draws, after the fixed-function program drew
