@@ -899,6 +899,13 @@ private:
     void ApplyCommonState() {
         ApplyScissor();
         glViewport(0, 0, static_cast<GLsizei>(TargetWidth()), static_cast<GLsizei>(TargetHeight()));
+        // The viewport's depth range: fragments' depths are mapped into it (a range of 1 to 1
+        // puts a draw at the far plane).
+        if (mViewport.minZ != mDepthRange[0] || mViewport.maxZ != mDepthRange[1]) {
+            glDepthRange(mViewport.minZ, mViewport.maxZ);
+            mDepthRange[0] = mViewport.minZ;
+            mDepthRange[1] = mViewport.maxZ;
+        }
         const auto& rs = mRenderStates;
         if (rs[kRS_ZEnable]) {
             glEnable(GL_DEPTH_TEST);
@@ -995,6 +1002,8 @@ private:
     GfxCaps mCaps;
     GfxPresentParams mParams;
     GfxViewport mViewport;
+    // The depth range GL holds (its default at first).
+    float mDepthRange[2] = {0.0f, 1.0f};
     GLuint mProgram = 0;
     GLuint mVertexArray = 0;
     GLuint mBuffer = 0;

@@ -213,6 +213,42 @@ TEST_F(HeadlessGl, StatesDecideWhatIsDrawn) {
     }
 }
 
+// The viewport's depth range places a draw's depths: squeezed to 1 to 1, a quad at depth 0
+// lies on the far plane, drawn under a less-or-equal test only where the depth buffer still
+// holds the far value.
+TEST_F(HeadlessGl, TheViewportsDepthRangePlacesDraws) {
+    struct Case {
+        const char* name;
+        float clearDepth;
+        float rangeMin;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"far plane over the cleared far value", 1.0f, 1.0f, true},
+        {"far plane behind a nearer depth", 0.5f, 1.0f, false},
+        {"the whole range again: depth 0 in front", 0.5f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, c.clearDepth, 0);
+        device->BeginScene();
+        ASSERT_EQ(device->SetViewport(plat::GfxViewport{0, 0, 64, 64, c.rangeMin, 1.0f}), plat::kGfxOk);
+        device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+        device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTFactor);
+        device->SetRenderState(plat::kRS_TextureFactor, 0xFFFFFFFFu);
+        device->SetRenderState(plat::kRS_ZEnable, 1);
+        device->SetRenderState(plat::kRS_ZFunc, plat::kCmpNever + 3);
+        device->SetRenderState(plat::kRS_ZWriteEnable, 0);
+        device->SetVertexShader(plat::kFvfXyzRhw);
+        const Vertex quad[4] = {{7.5f, 7.5f, 0.0f, 1.0f}, {55.5f, 7.5f, 0.0f, 1.0f},
+                                {55.5f, 55.5f, 0.0f, 1.0f}, {7.5f, 55.5f, 0.0f, 1.0f}};
+        device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex));
+        device->EndScene();
+        const std::vector<std::uint8_t> pixels = Read();
+        EXPECT_EQ(pixels[(32 * 64 + 32) * 4] == 0xFF, c.drawn);
+    }
+}
+
 // A program pair drawn without the alpha test runs without it (so hidden pixels are
 // depth-tested before they are shaded); turning the test on and off between the pair's
 // draws must still test, or not, each draw.
