@@ -54,6 +54,8 @@ public:
     // "BarrageList", "ReferencePointList", "RespawnCameraList", "SupplyPointList",
     // "TrainCarList"; exact names) and answers true; false leaves it to the caller.
     bool ReadEngineSection(const KQXMLTag& element);
+    // Whether ReadEngineSection reads an element of that name.
+    static bool IsEngineSection(const char* name);
     // "ZoneList" only.
     bool ReadShellSection(const KQXMLTag& element);
     // "NoteList" only.
@@ -257,6 +259,9 @@ protected:
     KQArray<SetupFileSupplyPointEntry> mSupplyPoints{5};
 
 private:
+    using SectionReader = void (SetupFileData::*)(const KQXMLTag&);
+    // The reader of an engine section of that name, or null.
+    static SectionReader FindEngineSection(const char* name, std::uint32_t length);
     void ReadCompany(const KQXMLTag& tag);
     void Notify(const char* kind, std::int32_t scriptId) const {
         if (mRemovalCallback) mRemovalCallback(kind, scriptId);

@@ -74,8 +74,7 @@ const char* SetupFilePlanEntry::GetStepElementName(std::int32_t type) {
 }
 
 SetupFilePlanEntry::Step* SetupFilePlanEntry::CreateStep(const KQString& elementName) {
-    for (std::int32_t type = 0; type < kNumStepTypes; ++type) {
-        if (KQIsName(elementName, kStepElementNames[type])) return kStepFactories[type]();
-    }
-    return nullptr;
+    static const KQNameIndex kTypes = KQIndexNames(kStepElementNames);
+    const std::int32_t type = kTypes.Place(elementName);
+    return type >= 0 ? kStepFactories[type]() : nullptr;
 }
