@@ -33,8 +33,9 @@ public:
     SetupFileData(const SetupFileData&) = delete;
     SetupFileData& operator=(const SetupFileData&) = delete;
 
-    // Next editor id 1 and every array emptied (plans' steps deleted, sounds' points and
-    // waypoints' link points emptied); the removal callback stays.
+    // Next editor id 1 and every array emptied (plans' steps let go of, kept for the plans
+    // read next; sounds' points and waypoints' link points emptied); the removal callback
+    // stays.
     virtual void Clear();
     // Drops the unit part (actors, companies, notes, platoons, stations, teams, vehicles,
     // plans, waypoints); the map's content and the id counter stay.
@@ -257,6 +258,8 @@ protected:
     KQArray<SetupFileHeliGridPointEntry> mHeliGridPoints{5};
     KQArray<SetupFileRespawnCameraEntry> mRespawnCameras{5};
     KQArray<SetupFileSupplyPointEntry> mSupplyPoints{5};
+    // The steps of the plans cleared, for the plans read next.
+    SetupFilePlanEntry::SpareSteps mSpareSteps;
 
 private:
     using SectionReader = void (SetupFileData::*)(const KQXMLTag&);
