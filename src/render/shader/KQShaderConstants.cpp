@@ -237,10 +237,14 @@ void SetDirectionalLightConstants(const KQShaderLight* light, const KQColor* col
     using namespace KQShaderRegister;
     if (light && light->type == KQShaderLight::kDirectional) {
         const KQVector3& d = light->objectDirection;
-        KQSetVertexConstant(kDirectionalDirection, d.x, d.y, d.z, 0.0f);
         KQColor c = light->color;
         if (colourScale) c = KQColor(c.r * colourScale->r, c.g * colourScale->g, c.b * colourScale->b, c.a * colourScale->a);
-        KQSetVertexConstant(kDirectionalColor, c.r, c.g, c.b, c.a);
+        // Both registers through the one device, looked up once.
+        plat::GfxDevice* device = KQGetRenderDevice();
+        if (!device) return;
+        const float registers[2][4] = {{d.x, d.y, d.z, 0.0f}, {c.r, c.g, c.b, c.a}};
+        KQSendVertexRegisters(*device, kDirectionalDirection, registers[0], 1);
+        KQSendVertexRegisters(*device, kDirectionalColor, registers[1], 1);
         return;
     }
     if (light) KQASSERT(false && "SetDirectionalLightVSRegs encountered an invalid light type");
