@@ -2,11 +2,6 @@
 
 #include "scene/material/KQMaterial.h"
 
-const KQTextureStage& KQBaseMesh::GetDefaultStage() {
-    static const KQTextureStage stage(KQComPtr<IKQSurface>(), 3, 1.0f, 1.0f, 0.0f, 0.0f, 5);
-    return stage;
-}
-
 const KQShaderMaterial& KQBaseMesh::ShaderMaterialOf(const KQMaterial* material) {
     static const KQShaderMaterial kNone;
     return material ? material->GetShaderMaterial() : kNone;

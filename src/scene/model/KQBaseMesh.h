@@ -50,7 +50,11 @@ public:
     }
 
     // A stage with no surface (the stage defaults).
-    static const KQTextureStage& GetDefaultStage();
+    // Inline: a mesh without a dark map answers it at every batch draw.
+    static const KQTextureStage& GetDefaultStage() {
+        static const KQTextureStage stage(KQComPtr<IKQSurface>(), 3, 1.0f, 1.0f, 0.0f, 0.0f, 5);
+        return stage;
+    }
 
 protected:
     // The KQShaderMesh answers from the mesh's own values, for a mesh class that knows them
