@@ -60,7 +60,13 @@ protected:
     // The KQShaderMesh answers from the mesh's own values, for a mesh class that knows them
     // without a virtual call.
     static const KQShaderMaterial& ShaderMaterialOf(const KQMaterial* material);
-    static std::uint32_t LightingTypeOf(std::uint32_t lightFormat, const KQTextureStage* lightingStage);
+    static std::uint32_t LightingTypeOf(std::uint32_t lightFormat, const KQTextureStage* lightingStage) {
+        switch (lightFormat) {
+            case kLightMap: return lightingStage ? kDarkMapped : kDynamic;
+            case kLightVertexColor: return kStatic;
+            default: return kDynamic;
+        }
+    }
     static const KQTextureStage& DarkMapStageOf(const KQTextureStage* lightingStage) {
         return lightingStage ? *lightingStage : GetDefaultStage();
     }
