@@ -355,6 +355,10 @@ public:
     }
     // A GL query is begun before its index is known: the running one is filed under the
     // index at the end, and the query the index held becomes the spare for the next begin.
+    // Its count is given once the draws before its end have been handed over: asking for one
+    // that has not been answers pending and hands over everything drawn so far, and a shown
+    // or read back frame hands over its draws too. The hand-overs every few draws (see
+    // GlPrograms::Draw) do not count, so where they fall never changes when a count is given.
     GfxResult BeginVisibilityTest() override {
         if (mActiveQuery) return kGfxErrInvalidCall;
         if (!mSpareQuery) glGenQueries(1, &mSpareQuery);
@@ -376,14 +380,17 @@ public:
         if (mSpareQuery) glDeleteQueries(1, &mSpareQuery);
         mSpareQuery = mQueries[index];
         mQueries[index] = mActiveQuery;
+        mQueryEnds[index] = mHandOvers;
         mActiveQuery = 0;
         return kGfxOk;
     }
     GfxResult GetVisibilityTestResult(std::uint32_t index, std::uint32_t* pixels) override {
         if (index >= kGfxVisibilityTests || !pixels || !mQueries[index]) return kGfxErrInvalidCall;
-        GLuint available = 0;
-        glGetQueryObjectuiv(mQueries[index], GL_QUERY_RESULT_AVAILABLE, &available);
-        if (!available) return kGfxVisibilityPending;
+        if (mQueryEnds[index] == mHandOvers) {
+            ++mHandOvers;
+            glFlush();
+            return kGfxVisibilityPending;
+        }
         GLuint count = 0;
         glGetQueryObjectuiv(mQueries[index], GL_QUERY_RESULT, &count);
         *pixels = count;
@@ -584,6 +591,7 @@ public:
     GfxResult Present() override {
         mContext->Show(mFramebuffer, mParams.backBufferWidth, mParams.backBufferHeight);
         HandOverFrame();
+        ++mHandOvers;
         return kGfxOk;
     }
 
@@ -643,6 +651,7 @@ public:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                      rgba);
+        ++mHandOvers;
         // GL's rows run bottom to top.
         std::vector<std::uint8_t> swap(row);
         for (std::uint32_t y = 0; y < height / 2; ++y) {
@@ -890,6 +899,13 @@ private:
     void ApplyCommonState() {
         ApplyScissor();
         glViewport(0, 0, static_cast<GLsizei>(TargetWidth()), static_cast<GLsizei>(TargetHeight()));
+        // The viewport's depth range: fragments' depths are mapped into it (a range of 1 to 1
+        // puts a draw at the far plane).
+        if (mViewport.minZ != mDepthRange[0] || mViewport.maxZ != mDepthRange[1]) {
+            glDepthRange(mViewport.minZ, mViewport.maxZ);
+            mDepthRange[0] = mViewport.minZ;
+            mDepthRange[1] = mViewport.maxZ;
+        }
         const auto& rs = mRenderStates;
         if (rs[kRS_ZEnable]) {
             glEnable(GL_DEPTH_TEST);
@@ -986,6 +1002,8 @@ private:
     GfxCaps mCaps;
     GfxPresentParams mParams;
     GfxViewport mViewport;
+    // The depth range GL holds (its default at first).
+    float mDepthRange[2] = {0.0f, 1.0f};
     GLuint mProgram = 0;
     GLuint mVertexArray = 0;
     GLuint mBuffer = 0;
@@ -1016,6 +1034,10 @@ private:
     std::array<GLuint, kGfxVisibilityTests> mQueries{};
     GLuint mSpareQuery = 0;
     GLuint mActiveQuery = 0;
+    // The hand-overs of draws that give visibility counts (see BeginVisibilityTest), and
+    // their number when each index's query ended.
+    std::uint64_t mHandOvers = 0;
+    std::array<std::uint64_t, kGfxVisibilityTests> mQueryEnds{};
 };
 
 class GlSystem final : public GfxSystem {

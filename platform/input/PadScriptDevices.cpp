@@ -29,7 +29,6 @@ void PadScriptDevices::NextFrame() {
 }
 
 std::uint32_t PadScriptDevices::GetScriptTicks(std::uint32_t realMs) {
-    if (mFramesPlayed == 0) return realMs;
     if (!mTicksStarted) {
         mTicksStarted = true;
         mTicksBase = realMs;

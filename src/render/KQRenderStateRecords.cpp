@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::uint32_t kNoValue = 0xFFFFFFFFu;
 
+// The record of the innermost KQForcedDepthState (null: none lives).
+const KQDepthState* gForcedDepth = nullptr;
+
 // The comparison's device value; kNoValue outside 0-7.
 std::uint32_t ComparisonValue(std::uint32_t code) { return code <= kCompare_Always ? plat::kCmpNever + code : kNoValue; }
 
@@ -61,9 +64,10 @@ void ApplyAlphaTestState(const KQAlphaTestState& state) {
     KQSendRenderState(*device, plat::kRS_AlphaRef, state.reference);
 }
 
-void ApplyDepthState(const KQDepthState& state) {
+void ApplyDepthState(const KQDepthState& given) {
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!device) return;
+    const KQDepthState& state = gForcedDepth ? *gForcedDepth : given;
     if (state.enable <= 1) {
         KQSendRenderState(*device, plat::kRS_ZEnable, state.enable);
     } else {
@@ -93,4 +97,23 @@ void ApplyAlphaTestState(KQAlphaTestMode mode, KQCompare comparison, std::uint8_
 void ApplyDepthState(KQDepthTest enable, KQCompare comparison, KQDepthWrite write, std::uint32_t reserved0,
                      std::uint32_t reserved1) {
     ApplyDepthState(KQDepthState{enable, comparison, write, reserved0, reserved1});
+}
+
+namespace {
+constexpr std::uint32_t kDepthStates[3] = {plat::kRS_ZEnable, plat::kRS_ZFunc, plat::kRS_ZWriteEnable};
+}  // namespace
+
+KQForcedDepthState::KQForcedDepthState(const KQDepthState& state) : mState(state), mOuter(gForcedDepth) {
+    if (plat::GfxDevice* device = KQGetRenderDevice()) {
+        for (std::uint32_t i = 0; i < 3; ++i) mSaved[i] = device->GetRenderState(kDepthStates[i]);
+    }
+    gForcedDepth = &mState;
+    ApplyDepthState(mState);
+}
+
+KQForcedDepthState::~KQForcedDepthState() {
+    gForcedDepth = mOuter;
+    if (plat::GfxDevice* device = KQGetRenderDevice()) {
+        for (std::uint32_t i = 0; i < 3; ++i) KQSendRenderState(*device, kDepthStates[i], mSaved[i]);
+    }
 }

@@ -70,3 +70,20 @@ void ApplyBlendState(KQBlendMode mode, KQBlendFactor source, KQBlendFactor desti
 void ApplyAlphaTestState(KQAlphaTestMode mode, KQCompare comparison, std::uint8_t reference);
 void ApplyDepthState(KQDepthTest enable, KQCompare comparison, KQDepthWrite write, std::uint32_t reserved0 = 0,
                      std::uint32_t reserved1 = 0);
+
+// While one lives, every ApplyDepthState applies the guard's record in place of the one it
+// is given: a pass whose draws must all test depth one way, whatever their own records say
+// (the sky behind the drawn scene). Guards nest; the last one made rules until it ends,
+// and puts the device's depth states back as it found them.
+class KQForcedDepthState {
+public:
+    explicit KQForcedDepthState(const KQDepthState& state);
+    ~KQForcedDepthState();
+    KQForcedDepthState(const KQForcedDepthState&) = delete;
+    KQForcedDepthState& operator=(const KQForcedDepthState&) = delete;
+
+private:
+    KQDepthState mState;
+    const KQDepthState* mOuter;
+    std::uint32_t mSaved[3] = {};  // test, comparison and writes as the device held them
+};

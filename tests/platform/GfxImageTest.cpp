@@ -213,6 +213,42 @@ TEST_F(HeadlessGl, StatesDecideWhatIsDrawn) {
     }
 }
 
+// The viewport's depth range places a draw's depths: squeezed to 1 to 1, a quad at depth 0
+// lies on the far plane, drawn under a less-or-equal test only where the depth buffer still
+// holds the far value.
+TEST_F(HeadlessGl, TheViewportsDepthRangePlacesDraws) {
+    struct Case {
+        const char* name;
+        float clearDepth;
+        float rangeMin;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"far plane over the cleared far value", 1.0f, 1.0f, true},
+        {"far plane behind a nearer depth", 0.5f, 1.0f, false},
+        {"the whole range again: depth 0 in front", 0.5f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, c.clearDepth, 0);
+        device->BeginScene();
+        ASSERT_EQ(device->SetViewport(plat::GfxViewport{0, 0, 64, 64, c.rangeMin, 1.0f}), plat::kGfxOk);
+        device->SetTextureStageState(0, plat::kTSS_ColorOp, plat::kTopSelectArg1);
+        device->SetTextureStageState(0, plat::kTSS_ColorArg1, plat::kTaTFactor);
+        device->SetRenderState(plat::kRS_TextureFactor, 0xFFFFFFFFu);
+        device->SetRenderState(plat::kRS_ZEnable, 1);
+        device->SetRenderState(plat::kRS_ZFunc, plat::kCmpNever + 3);
+        device->SetRenderState(plat::kRS_ZWriteEnable, 0);
+        device->SetVertexShader(plat::kFvfXyzRhw);
+        const Vertex quad[4] = {{7.5f, 7.5f, 0.0f, 1.0f}, {55.5f, 7.5f, 0.0f, 1.0f},
+                                {55.5f, 55.5f, 0.0f, 1.0f}, {7.5f, 55.5f, 0.0f, 1.0f}};
+        device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex));
+        device->EndScene();
+        const std::vector<std::uint8_t> pixels = Read();
+        EXPECT_EQ(pixels[(32 * 64 + 32) * 4] == 0xFF, c.drawn);
+    }
+}
+
 // A program pair drawn without the alpha test runs without it (so hidden pixels are
 // depth-tested before they are shaded); turning the test on and off between the pair's
 // draws must still test, or not, each draw.
@@ -370,6 +406,57 @@ TEST_F(HeadlessGl, AFrameOfManyProgramDrawsKeepsTheirOrderAndDepth) {
     const std::uint8_t* centre = &pixels[(32 * 64 + 32) * 4];
     EXPECT_EQ(centre[0], lastRed) << "the last of the nearer draws is on top";
     EXPECT_EQ(centre[1], 0) << "no draw behind them shows";
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(pixel);
+}
+
+// A visibility count is given by when it is asked, not by where the device hands its draws
+// to the driver: asked before anything since its end was handed over, it is pending (and
+// everything drawn is handed over), however many draws came after it; then it is given. A
+// frame read back hands its draws over too.
+TEST_F(HeadlessGl, AVisibilityCountIsGivenOnceItsDrawsAreHandedOver) {
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xyz, 1.0); kqD0 = VC(0); }";
+    const char pixelSource[] = "void main() { KQOutput(kqD0); }";
+    plat::GfxProgram* vertex = nullptr;
+    plat::GfxProgram* pixel = nullptr;
+    ASSERT_TRUE(UseProgramPair(vertexSource, pixelSource, vertex, pixel));
+    const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    device->SetVertexShaderConstant(0, colour, 1);
+    // The left half of the frame: 32 x 64 pixels.
+    const float half[4][3] = {{-1.0f, -1.0f, 0.5f}, {0.0f, -1.0f, 0.5f}, {0.0f, 1.0f, 0.5f}, {-1.0f, 1.0f, 0.5f}};
+    const auto draw = [&] {
+        EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, half, sizeof half[0]), plat::kGfxOk);
+    };
+    struct Case {
+        const char* name;
+        int drawsAfter;  // draws between the test's end and the question
+        bool readBack;   // the frame read back before the question
+        bool pendingFirst;
+    };
+    const Case cases[] = {
+        {"asked at once", 0, false, true},
+        {"asked after many draws", 20, false, true},
+        {"asked after the frame was read back", 3, true, false},
+    };
+    std::uint32_t index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->Clear(plat::kClearTarget | plat::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+        ASSERT_EQ(device->BeginVisibilityTest(), plat::kGfxOk);
+        draw();
+        ASSERT_EQ(device->EndVisibilityTest(index), plat::kGfxOk);
+        for (int i = 0; i < c.drawsAfter; ++i) draw();
+        if (c.readBack) Read();
+        std::uint32_t pixels = 0;
+        if (c.pendingFirst) {
+            EXPECT_EQ(device->GetVisibilityTestResult(index, &pixels), plat::kGfxVisibilityPending);
+        }
+        EXPECT_EQ(device->GetVisibilityTestResult(index, &pixels), plat::kGfxOk);
+        EXPECT_EQ(pixels, 32u * 64u);
+        ++index;
+    }
     device->SetVertexProgram(nullptr);
     device->SetPixelProgram(nullptr);
     device->DestroyProgram(vertex);

@@ -194,16 +194,18 @@ TEST(PadScriptDevices, TheScriptedClockRunsBySixtiethsOfTheFramesPlayed) {
     plat::PadScript script;
     plat::PadScriptDevices devices(script);
     ASSERT_TRUE(devices.Initialize());
-    // Real time until the first frame; from there the frames alone move it, whatever the
-    // real clock does, and 60 frames are one second to the millisecond.
+    // The first reading's real time, held however long the start-up takes; from there the
+    // frames alone move it, whatever the real clock does, and 60 frames are one second to
+    // the millisecond.
     EXPECT_EQ(devices.GetScriptTicks(500), 500u);
+    EXPECT_EQ(devices.GetScriptTicks(800), 500u) << "no frame played yet";
     devices.NextFrame();
-    EXPECT_EQ(devices.GetScriptTicks(900), 900u);
-    EXPECT_EQ(devices.GetScriptTicks(5000), 900u);
+    EXPECT_EQ(devices.GetScriptTicks(900), 516u);
+    EXPECT_EQ(devices.GetScriptTicks(5000), 516u);
     devices.NextFrame();
-    EXPECT_EQ(devices.GetScriptTicks(100), 916u);
-    for (int i = 0; i < 59; ++i) devices.NextFrame();
-    EXPECT_EQ(devices.GetScriptTicks(0), 1900u);
+    EXPECT_EQ(devices.GetScriptTicks(100), 533u);
+    for (int i = 0; i < 58; ++i) devices.NextFrame();
+    EXPECT_EQ(devices.GetScriptTicks(0), 1500u);
 }
 
 TEST(PadScriptDevices, ReadsTheNamedFileAndRefusesAMissingOne) {

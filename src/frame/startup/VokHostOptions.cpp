@@ -114,6 +114,10 @@ bool ReadScreenshot(VokHostOptions& options, const char* text, char* error, std:
     if (!colon || !colon[1] || !ReadNumber(std::string(text, colon).c_str(), 1, 0x7FFFFFFF, frame)) {
         return Fail(error, errorSize, "--screenshot needs FRAME:FILE with a frame above 0, not '%s'", text);
     }
+    // A run writes one screenshot: a second one would silently take the first one's place.
+    if (options.screenshotPath) {
+        return Fail(error, errorSize, "--screenshot is taken once a run, not again as '%s'", text);
+    }
     options.screenshotFrame = static_cast<std::uint32_t>(frame);
     options.screenshotPath = colon + 1;
     return true;

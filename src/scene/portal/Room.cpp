@@ -265,6 +265,7 @@ void Room::Render(KQCamera* cullCamera, KQCamera* drawCamera, std::uint32_t flag
         KQPixEvent event("DrawStaticGeometry");
         KQPerfScope scope(gStaticGeometryLabel);
         DrawStaticGeometry(cullCamera, drawCamera, flags);
+        if (mScene) mScene->DrawSkyBehindGeometry(drawCamera);
     }
 
     if ((flags & kRoomRender_Actors) && settings.drawActorGeometry) {

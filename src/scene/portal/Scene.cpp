@@ -121,30 +121,44 @@ void Scene::Draw(KQCamera* camera) {
         KQRenderer::Get()->SetViewport(static_cast<std::uint32_t>(view.x), static_cast<std::uint32_t>(view.y),
                                static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height));
     }
+    const KQSceneDrawSettings& settings = gSceneDrawSettings;
+    const bool roomView = !settings.drawNavMesh && !settings.AnyCollisionView();
+    // In the rooms' view the sky is drawn behind the first room's static geometry, which
+    // covers much of the screen: its pixels there would be painted over anyway.
+    const bool skyBehind = roomView && settings.drawRoomGeometry && mRooms.Size() > 0 && mRooms[0] &&
+                           mRooms[0]->GetScene() == this;
     {
         KQPerfScope skyScope(gDrawSkyLabel);
-        if (gSceneDrawSettings.drawSkyGeometry && mSky) {
+        if (settings.drawSkyGeometry && mSky) {
             // The sky draws at once, before the rooms accumulate anything.
             KQAccumulator* accumulator = camera->GetAccumulator();
             camera->SetAccumulator(nullptr);
-            mSky->Draw(camera);
+            if (skyBehind) {
+                mSky->DrawMeasures(camera);
+                mSkyBehindCamera = camera;
+            } else {
+                mSky->Draw(camera);
+            }
             camera->SetAccumulator(accumulator);
         }
     }
-    const KQSceneDrawSettings& settings = gSceneDrawSettings;
     if (settings.drawNavMesh) {
         if (mPlanningChunk) mPlanningChunk->Draw(camera);
         return;
     }
-    if (!settings.AnyCollisionView()) {
-        KQPerfScope roomScope(gDrawRoomsLabel);
-        // The count is read again before each room.
-        for (std::uint32_t i = 0; i < mRooms.Size(); ++i) {
-            Room* room = mRooms[i];
-            if (!room) continue;
-            room->UpdateRoom(camera);
-            room->Draw(camera, kRoomRender_All);
+    if (roomView) {
+        {
+            KQPerfScope roomScope(gDrawRoomsLabel);
+            // The count is read again before each room.
+            for (std::uint32_t i = 0; i < mRooms.Size(); ++i) {
+                Room* room = mRooms[i];
+                if (!room) continue;
+                room->UpdateRoom(camera);
+                room->Draw(camera, kRoomRender_All);
+            }
         }
+        // A first room that drew no static geometry leaves the sky to be drawn here.
+        DrawSkyBehindGeometry(camera);
         return;
     }
     for (std::uint32_t i = 0; i < mRooms.Size(); ++i) {
@@ -154,6 +168,17 @@ void Scene::Draw(KQCamera* camera) {
                                 settings.drawCollisionCylinders);
         }
     }
+}
+
+void Scene::DrawSkyBehindGeometry(KQCamera* camera) {
+    if (!camera || camera != mSkyBehindCamera) return;
+    mSkyBehindCamera = nullptr;
+    if (!mSky) return;
+    KQPerfScope skyScope(gDrawSkyLabel);
+    KQAccumulator* accumulator = camera->GetAccumulator();
+    camera->SetAccumulator(nullptr);
+    mSky->DrawBehindScene(camera);
+    camera->SetAccumulator(accumulator);
 }
 
 void Scene::DetermineVisibility(KQCamera* camera) {

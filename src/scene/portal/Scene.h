@@ -62,7 +62,12 @@ public:
 
     // --- the frame -------------------------------------------------------------------
     // The sky, then every room (or the navigation or collision views the switches pick).
+    // In the rooms' view the sky's pixels are drawn once the first room's static geometry
+    // is (Room::Render calls DrawSkyBehindGeometry), behind it.
     void Draw(KQCamera* camera);
+    // The sky's pixels behind what is drawn, when Draw left them to be drawn for this
+    // camera; nothing otherwise (and for any other camera).
+    void DrawSkyBehindGeometry(KQCamera* camera);
     // Each room marks the actors the camera sees.
     void DetermineVisibility(KQCamera* camera);
     // stats holds one record per bucket (kMemoryStatsBuckets).
@@ -84,6 +89,8 @@ private:
     KQArray<KQLight*> mLights{4};
     KQArray<Actor*> mActors{4};
     KQSky* mSky = nullptr;
+    // The camera whose sky pixels are still to be drawn behind its first room's geometry.
+    KQCamera* mSkyBehindCamera = nullptr;
     IKQPlanningChunk* mPlanningChunk = nullptr;
     std::uint32_t mVisibleStamp = 0;
     KQRoomLights* mPreviousRoomLights = nullptr;

@@ -261,19 +261,52 @@ KQTransform KQSky::CloudFrame() const {
     return frame;
 }
 
+void KQSky::CentreOn(KQCamera* camera) {
+    // The sky is always centred on the viewer.
+    mRootNode->GetLocalTransform().SetTranslation(camera->GetPosition());
+    mRootNode->UpdateAndPropagate();
+}
+
 void KQSky::Draw(KQCamera* camera) {
     if (!camera || !mRootNode || !mSkyBoxNode) return;
     KQSavedRenderState fog(plat::kRS_FogEnable, 0);
     KQSavedRenderState cull(plat::kRS_CullMode, plat::kCullNone);
-
-    // The sky is always centred on the viewer.
-    mRootNode->GetLocalTransform().SetTranslation(camera->GetPosition());
-    mRootNode->UpdateAndPropagate();
+    CentreOn(camera);
     mSkyBoxNode->Draw(camera);
-
     if (mSunEnabled) DrawSprite(camera, mSunQuad, mSunStage, 0, true);
-    DrawClouds(camera);
+    DrawClouds(camera, kCloudColour | kCloudMeasures);
     DrawLightning(camera);
+}
+
+void KQSky::DrawMeasures(KQCamera* camera) {
+    if (!camera || !mRootNode || !mSkyBoxNode) return;
+    KQSavedRenderState fog(plat::kRS_FogEnable, 0);
+    KQSavedRenderState cull(plat::kRS_CullMode, plat::kCullNone);
+    CentreOn(camera);
+    DrawClouds(camera, kCloudMeasures);
+}
+
+void KQSky::DrawBehindScene(KQCamera* camera) {
+    if (!camera || !mRootNode || !mSkyBoxNode) return;
+    plat::GfxDevice* device = KQGetRenderDevice();
+    const KQViewportRect& view = camera->GetViewport();
+    plat::GfxViewport viewport{static_cast<std::uint32_t>(view.x), static_cast<std::uint32_t>(view.y),
+                               static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height), 1.0f,
+                               1.0f};
+    // Every sky pixel lies on the far plane and is drawn only where the scene left the
+    // cleared depth: what the scene covers later would paint over it anyway.
+    if (device) KQ_FAIL_ASSERT(device->SetViewport(viewport));
+    {
+        KQForcedDepthState depth(KQDepthState{kDepth_On, kCompare_LessEqual, kDepthWrite_Off, 0, 0});
+        KQSavedRenderState fog(plat::kRS_FogEnable, 0);
+        KQSavedRenderState cull(plat::kRS_CullMode, plat::kCullNone);
+        mSkyBoxNode->Draw(camera);
+        if (mSunEnabled) DrawSprite(camera, mSunQuad, mSunStage, 0, true);
+        DrawClouds(camera, kCloudColour);
+        DrawLightning(camera);
+    }
+    viewport.minZ = 0.0f;
+    if (device) KQ_FAIL_ASSERT(device->SetViewport(viewport));
 }
 
 void KQSky::DrawSprite(KQCamera* camera, const KQSkyVertex quad[4], const KQTextureStage& stage, std::uint32_t color,
@@ -325,13 +358,15 @@ void KQSky::DrawFan(const KQCloudDomeVertex* fan) {
                                          KQCloudDome::kFanVertexCount, &stream, 1, kFanIndices));
 }
 
-void KQSky::DrawClouds(KQCamera* camera) {
+void KQSky::DrawClouds(KQCamera* camera, std::uint32_t parts) {
     plat::GfxDevice* device = KQGetRenderDevice();
     const KQTransform frame = CloudFrame();
-    KQBoundingSphere sphere = KQCloudDome::GetSunFanSphere();
-    sphere = KQBoundingSphere(frame.TransformPoint(sphere.GetCenter()), sphere.GetRadius() * frame.GetScale());
-    mSunFanFrustumState = camera->TestSphere(sphere);
-    mSunFanVisible = mSunFanFrustumState != kCull_Outside;
+    if (parts & kCloudMeasures) {
+        KQBoundingSphere sphere = KQCloudDome::GetSunFanSphere();
+        sphere = KQBoundingSphere(frame.TransformPoint(sphere.GetCenter()), sphere.GetRadius() * frame.GetScale());
+        mSunFanFrustumState = camera->TestSphere(sphere);
+        mSunFanVisible = mSunFanFrustumState != kCull_Outside;
+    }
     if (!device) return;
 
     ApplyBlendState(mCloudBlend);
@@ -342,7 +377,7 @@ void KQSky::DrawClouds(KQCamera* camera) {
     SetBuiltInVertexProgram(KQVertexProgramId::ShadowCaster);
     SelectTwoTexturePixelShader(mCloudStage.GetSurface().Get(), mCloudMaskStage.GetSurface().Get());
 
-    if (mCloudsEnabled) {
+    if (mCloudsEnabled && (parts & kCloudColour)) {
         // The dome's vertices carry the cloud colour (opaque white) already.
         KQ_FAIL_ASSERT(KQSelectVertexAttributeFormat(&DomeFormat()));
         const plat::GfxStreamUP stream{KQCloudDome::GetVertices(), sizeof(KQCloudDomeVertex),
@@ -350,12 +385,12 @@ void KQSky::DrawClouds(KQCamera* camera) {
         KQ_FAIL_ASSERT(device->DrawStreamsUP(plat::kPrimTriangleList, KQCloudDome::kTriangleCount,
                                              KQCloudDome::kVertexCount, &stream, 1, KQCloudDome::GetIndices()));
     }
-    if (mSunEnabled && gDrawSunCloudOcclusion) {
+    if (mSunEnabled && gDrawSunCloudOcclusion && (parts & kCloudColour)) {
         SelectUnlitPixelShader(nullptr);
         DrawFan(KQCloudDome::GetSunFan());
         SelectTwoTexturePixelShader(mCloudStage.GetSurface().Get(), mCloudMaskStage.GetSurface().Get());
     }
-    if (mSunEnabled && mSunFanVisible) {
+    if (mSunEnabled && mSunFanVisible && (parts & kCloudMeasures)) {
         // Nothing reaches the colour buffer: zero times the source plus the destination.
         ApplyBlendState(kBlend_On, kBlendFactor_Zero, kBlendFactor_One);
         mCloudQuery.Begin();

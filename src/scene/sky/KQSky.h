@@ -65,6 +65,14 @@ public:
 
     // The frame's sky pass: sky box on the camera, sun, clouds and the cloud measurements.
     virtual void Draw(KQCamera* camera);
+    // The same pass in two parts, with the same picture and measurements when the scene's
+    // opaque geometry is drawn between them: DrawMeasures centres the sky on the camera and
+    // measures the sun against the clouds (nothing reaches colour or depth); after the
+    // geometry, DrawBehindScene draws the rest on the far plane behind what the scene has
+    // drawn, so only the pixels it left uncovered are shaded. The depth buffer must hold
+    // the cleared far value wherever the scene has not drawn.
+    void DrawMeasures(KQCamera* camera);
+    void DrawBehindScene(KQCamera* camera);
     // The scene measurement, the results read and smoothed, and the lens flare.
     void DrawAfterScene(KQCamera* camera);
 
@@ -140,7 +148,11 @@ private:
     KQTransform CloudFrame() const;
     void DrawSprite(KQCamera* camera, const KQSkyVertex quad[4], const KQTextureStage& stage, std::uint32_t color,
                     bool useQuadColor);
-    void DrawClouds(KQCamera* camera);
+    void CentreOn(KQCamera* camera);
+    // The parts of the cloud pass: the dome (and the visible measuring fan when asked for),
+    // and the sun's frustum test and cloud measurements.
+    enum : std::uint32_t { kCloudColour = 1, kCloudMeasures = 2 };
+    void DrawClouds(KQCamera* camera, std::uint32_t parts);
     // The cloud and mask stages bound with their coordinate registers (their effects keep
     // the offsets scrolling).
     void BindCloudStages(bool textured);

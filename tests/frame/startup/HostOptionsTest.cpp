@@ -95,6 +95,7 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE with a frame above 0, not '5:'"},
         {{"--screenshot", "x.png"}, "--screenshot needs FRAME:FILE with a frame above 0, not 'x.png'"},
         {{"--screenshot", "301:x.png", "--frames", "300"}, "--screenshot frame 301 comes after the last frame (--frames 300)"},
+        {{"--screenshot", "1:a.png", "--screenshot=60:b.png"}, "--screenshot is taken once a run, not again as '60:b.png'"},
         {{"--version=2"}, "option --version takes no value"},
         {{"--tv-mode", "4k"}, "--tv-mode takes 480p, 720p or 1080i, not '4k'"},
         {{"--widescreen=1"}, "option --widescreen takes no value"},
