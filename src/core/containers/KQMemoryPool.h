@@ -197,10 +197,12 @@ private:
 
     T* TakeFreeItem() {
         Item* item = mFreeList;
-        mFreeList = item->mNext;
+        Item* next = item->mNext;
+        mFreeList = next;
         item->mNext = nullptr;
-        // Freed items lie anywhere: fetch the next one's link while the caller works.
-        __builtin_prefetch(mFreeList, 1);
+        // Freed items lie anywhere: fetch the next one's link while the caller works (the
+        // head is not read again after the link is cleared).
+        __builtin_prefetch(next, 1);
         return &item->mObject;
     }
 

@@ -75,7 +75,8 @@ public:
     void SetValue(Param value) { mValue = value; }
 
 protected:
-    void Destroy() override { Pool().Free(static_cast<Derived*>(this)); }
+    // Only Create makes wrappers, and it asked for the pool: the pointer is set here.
+    void Destroy() override { sPool->Free(static_cast<Derived*>(this)); }
 
     Value mValue{};
 

@@ -40,6 +40,7 @@ public:
     // Messages: 32 per block, one block made before the main function runs.
     static KQMemoryPool<KQGameMessage>& GetPool() {
         static KQMemoryPool<KQGameMessage> pool(32, 1, 1, "KQGameMessage");
+        sPool = &pool;
         return pool;
     }
     // KQObject::Release, with the message's own disposal called directly.
@@ -237,7 +238,7 @@ protected:
         ReleasePayloads();
         if (mPayloads.Capacity() > kPayloadCapacityReport) [[unlikely]]
             ReportPayloadCapacity();
-        GetPool().Free(this);
+        sPool->Free(this);
     }
 
 private:
@@ -251,20 +252,31 @@ private:
     // written in one place without further calls (a reused message's payload list is
     // already empty, as Destroy emptied it, and keeps its storage, and its queue link is
     // null: a message leaves its queue before the queue's reference goes).
+    // What it reads comes first and the fields follow in their order, so that neighbouring
+    // fields are written together.
     [[gnu::always_inline]] static KQGameMessage* Make(std::uint16_t id) {
-        KQGameMessage* msg = GetPool().Allocate();
+        KQMemoryPool<KQGameMessage>* pool = sPool;
+        if (!pool) [[unlikely]]
+            pool = &GetPool();
+        KQGameMessage* msg = pool->Allocate();
         if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
-        msg->InitRefCount();
         const KQClockMgr* clock = KQClockMgr::Get();
-        msg->mTimestamp = clock ? clock->GetCurrentTime() : 0.0f;
-        msg->mMessageID = id;
+        const float timestamp = clock ? clock->GetCurrentTime() : 0.0f;
         const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
-        msg->mSender = rules->GetLocalSystemID();
-        msg->mSenderPlayerNdx = kInvalidPlayerNdx;
-        msg->SetDestinationSystem(*rules, msg->mSender);
+        const KQSystemIDValue sender = rules->GetLocalSystemID();
+        msg->InitRefCount();
+        msg->mMessageID = id;
+        msg->mTimestamp = timestamp;
+        msg->mSender = sender;
         msg->mIncoming = false;
+        msg->mSenderPlayerNdx = kInvalidPlayerNdx;
+        msg->SetDestinationSystem(*rules, sender);
         return msg;
     }
+    // The pool GetPool made, set by its first call (every message is taken through Make,
+    // which asks for it, so a message's Destroy finds it set). Null before any constructor
+    // runs, so a static object may make messages during its own construction.
+    static inline KQMemoryPool<KQGameMessage>* sPool = nullptr;
     // Every new message is sent to its own system: that system's set is kept while the
     // rules report no change of their sets, instead of being built for each message. The
     // revision kept is never 0 (a directory that keeps none), so 0 never matches it.
