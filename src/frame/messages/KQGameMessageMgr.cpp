@@ -144,8 +144,7 @@ std::int32_t KQGameMessageMgr::RegisterMessageClasses() {
 
 std::int32_t KQGameMessageMgr::RegisterMessageHandlers() {
     if (!mProcessorLists) {
-        mProcessorLists = new ProcessorRec[static_cast<std::size_t>(mMaxMessageID) + 1];
-        for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) mProcessorLists[id].mPriority = -1;
+        mProcessorLists = new ProcessorRec*[static_cast<std::size_t>(mMaxMessageID) + 1]();
         mListCount = static_cast<std::uint32_t>(mMaxMessageID) + 1;
     }
     using Handler = KQGameMessageHandler<KQGameMessageMgr>;
@@ -179,10 +178,10 @@ void KQGameMessageMgr::RegisterProcessor(std::uint16_t id, IKQGameMessageHandler
     rec->mOwnsHandler = ownsHandler;
     // Before the first record of lower or equal priority: descending priority, and the
     // latest registration first among equals.
-    ProcessorRec* prev = &mProcessorLists[id];
-    while (prev->mNext && prev->mNext->mPriority > priority) prev = prev->mNext;
-    rec->mNext = prev->mNext;
-    prev->mNext = rec;
+    ProcessorRec** link = &mProcessorLists[id];
+    while (*link && (*link)->mPriority > priority) link = &(*link)->mNext;
+    rec->mNext = *link;
+    *link = rec;
 }
 
 void KQGameMessageMgr::RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority) {
@@ -205,10 +204,10 @@ void KQGameMessageMgr::FreeRecord(ProcessorRec* rec) {
 
 void KQGameMessageMgr::UnregisterProcessor(std::uint16_t id, const void* object) {
     if (!HasLists() || id > mMaxMessageID) return;
-    for (ProcessorRec* prev = &mProcessorLists[id]; prev->mNext; prev = prev->mNext) {
-        ProcessorRec* rec = prev->mNext;
+    for (ProcessorRec** link = &mProcessorLists[id]; *link; link = &(*link)->mNext) {
+        ProcessorRec* rec = *link;
         if (rec->mHandler->IsFor(object)) {
-            prev->mNext = rec->mNext;
+            *link = rec->mNext;
             FreeRecord(rec);
             return;
         }
@@ -218,7 +217,7 @@ void KQGameMessageMgr::UnregisterProcessor(std::uint16_t id, const void* object)
 bool KQGameMessageMgr::IsProcessorRegistered(const void* object) const {
     if (!HasLists()) return false;
     for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) {
-        for (const ProcessorRec* rec = mProcessorLists[id].mNext; rec; rec = rec->mNext) {
+        for (const ProcessorRec* rec = mProcessorLists[id]; rec; rec = rec->mNext) {
             if (rec->mHandler->IsFor(object)) return true;
         }
     }
@@ -228,16 +227,16 @@ bool KQGameMessageMgr::IsProcessorRegistered(const void* object) const {
 std::int32_t KQGameMessageMgr::GetProcessorCount(std::uint16_t id) const {
     if (!HasLists() || id > mMaxMessageID) return 0;
     std::int32_t count = 0;
-    for (const ProcessorRec* rec = mProcessorLists[id].mNext; rec; rec = rec->mNext) ++count;
+    for (const ProcessorRec* rec = mProcessorLists[id]; rec; rec = rec->mNext) ++count;
     return count;
 }
 
 void KQGameMessageMgr::RemoveAllRecords() {
     if (!HasLists()) return;
     for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) {
-        ProcessorRec& head = mProcessorLists[id];
-        while (ProcessorRec* rec = head.mNext) {
-            head.mNext = rec->mNext;
+        ProcessorRec*& head = mProcessorLists[id];
+        while (ProcessorRec* rec = head) {
+            head = rec->mNext;
             FreeRecord(rec);
         }
     }
@@ -258,7 +257,7 @@ void KQGameMessageMgr::Shutdown() {
 
     // This dispatch's cursor follows its position while processors send, register and
     // unregister; the guard unlinks it however the dispatch ends.
-    ProcessorRec* rec = mProcessorLists[id].mNext;
+    ProcessorRec* rec = mProcessorLists[id];
     if (!rec) return;
     // The cursor is stored before each call, the first one's as well.
     DispatchFrame frame;

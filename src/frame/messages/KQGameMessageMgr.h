@@ -102,9 +102,9 @@ private:
     KQGameMessageQueue mPostedQueue;
     std::int32_t mBufferRequestCount = 0;
     std::uint16_t mMaxMessageID = kMaxProcessorMessageID;
-    // mMaxMessageID + 1 list heads, indexed by id; a head is never called. The count is 0
-    // while there are no lists.
-    ProcessorRec* mProcessorLists = nullptr;
+    // mMaxMessageID + 1 list heads, indexed by id: each the first record of the id, or null.
+    // The count is 0 while there are no lists.
+    ProcessorRec** mProcessorLists = nullptr;
     std::uint32_t mListCount = 0;
     KQMemoryPool<ProcessorRec> mRecordPool;
     KQMessageNames mMessageNames;
