@@ -39,9 +39,9 @@ public:
     [[gnu::always_inline]] static KQGameMessage* Create(std::uint16_t id) { return Make(id); }
     // Messages: 32 per block, one block made before the main function runs.
     static KQMemoryPool<KQGameMessage>& GetPool() {
-        static KQMemoryPool<KQGameMessage> pool(32, 1, 1, "KQGameMessage");
-        sPool = &pool;
-        return pool;
+        if (sPool.GetBlockSize() == 0) [[unlikely]]
+            sPool.Init(32, 1, 1, "KQGameMessage");
+        return sPool;
     }
     // KQObject::Release, with the message's own disposal called directly.
     void Release() {
@@ -238,7 +238,7 @@ protected:
         ReleasePayloads();
         if (mPayloads.Capacity() > kPayloadCapacityReport) [[unlikely]]
             ReportPayloadCapacity();
-        sPool->Free(this);
+        sPool.Free(this);
     }
 
 private:
@@ -255,11 +255,11 @@ private:
     // What it reads comes first and the fields follow in their order, so that neighbouring
     // fields are written together.
     [[gnu::always_inline]] static KQGameMessage* Make(std::uint16_t id) {
-        KQMemoryPool<KQGameMessage>* pool = sPool;
-        if (!pool) [[unlikely]]
-            pool = &GetPool();
-        KQGameMessage* msg = pool->Allocate();
-        if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
+        KQGameMessage* msg = sPool.TakeFree();
+        if (!msg) [[unlikely]] {
+            msg = AllocateWhenDry();
+            if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
+        }
         const KQClockMgr* clock = KQClockMgr::Get();
         const float timestamp = clock ? clock->GetCurrentTime() : 0.0f;
         const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
@@ -273,10 +273,11 @@ private:
         msg->SetDestinationSystem(*rules, sender);
         return msg;
     }
-    // The pool GetPool made, set by its first call (every message is taken through Make,
-    // which asks for it, so a message's Destroy finds it set). Null before any constructor
-    // runs, so a static object may make messages during its own construction.
-    static inline KQMemoryPool<KQGameMessage>* sPool = nullptr;
+    // The pool is empty until GetPool first runs (before the main function, or when a static
+    // object makes a message during its own construction): Make then comes here.
+    [[gnu::noinline]] static KQGameMessage* AllocateWhenDry() { return GetPool().Allocate(); }
+    // Made at compile time, so that it exists before any constructor runs.
+    static KQMemoryPool<KQGameMessage> sPool;
     // Every new message is sent to its own system: that system's set is kept while the
     // rules report no change of their sets, instead of being built for each message. The
     // revision kept is never 0 (a directory that keeps none), so 0 never matches it.
@@ -398,3 +399,5 @@ private:
     KQGameMessage* mQueueNext = nullptr;
     KQGameMessageQueue* mQueue = nullptr;
 };
+
+inline constinit KQMemoryPool<KQGameMessage> KQGameMessage::sPool{KQMemoryPool<KQGameMessage>::Unset{}};
