@@ -319,6 +319,11 @@ private:
         if (count == 0) return;
         KQObject* const* loads = mPayloads.Ptr();
         mPayloads.Clear();
+        // Most messages carry one payload: released without the loop.
+        if (count == 1) {
+            loads[0]->Release();
+            return;
+        }
         do {
             loads[--count]->Release();
         } while (count != 0);
