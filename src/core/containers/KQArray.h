@@ -32,6 +32,11 @@ public:
         mAddSize = addSizeValue > kMinimumStep ? addSizeValue : kMinimumStep;
     }
 
+    // An empty array with the default step, made at compile time: for the arrays of objects
+    // that exist before any constructor runs.
+    struct Blank {};
+    constexpr explicit KQArray(Blank) : mAddSize(kMinimumStep > 1 ? kMinimumStep : 1) {}
+
     KQArray(const KQArray& other) : mAddSize(other.mAddSize) {
         if (other.mCapacity == 0) return;
         mArray = NewStorage(other.mCapacity);

@@ -51,6 +51,11 @@ public:
         AddInitialBlocks(initialBlocks);
     }
 
+    // A pool made at compile time, for one that exists before any constructor runs: as the
+    // default-constructed pool, Init makes it usable.
+    struct Unset {};
+    constexpr explicit KQMemoryPool(Unset) : mBlocks(typename KQArray<Item*>::Blank{}), mName{} {}
+
     ~KQMemoryPool() {
         for (std::uint32_t i = 0; i < mBlocks.Size(); ++i) {
             Item* block = mBlocks[i];
@@ -88,6 +93,10 @@ public:
             return TakeFreeItem();
         return AllocateWhenDry();
     }
+
+    // The free list's head, or null when the list is empty; nothing else is tried (a
+    // caller with its own way of making the pool usable goes on to Allocate).
+    T* TakeFree() { return mFreeList ? TakeFreeItem() : nullptr; }
 
     // Puts an item back at the front of the free list (last in, first out). Null is ignored.
     void Free(T* object) {
@@ -208,10 +217,12 @@ private:
 
     T* TakeFreeItem() {
         Item* item = mFreeList;
-        mFreeList = item->mNext;
+        Item* next = item->mNext;
+        mFreeList = next;
         item->mNext = nullptr;
-        // Freed items lie anywhere: fetch the next one's link while the caller works.
-        __builtin_prefetch(mFreeList, 1);
+        // Freed items lie anywhere: fetch the next one's link while the caller works (the
+        // head is not read again after the link is cleared).
+        __builtin_prefetch(next, 1);
         return &item->mObject;
     }
 

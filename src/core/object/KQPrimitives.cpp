@@ -3,62 +3,70 @@
 #include "core/debug/KQAssert.h"
 #include "core/streams/KQStreamIO.h"
 
-namespace {
-
-// The wrappers' pools, built together in this order (items per block, initial
-// blocks, blocks added when empty, name). They are made on first use, and before
-// the main function by sPoolsBuilt below, so a static object elsewhere may create
-// wrappers during its own construction.
-struct PrimitivePools {
-    KQMemoryPool<KQVoidPtr> mVoidPtr{16, 1, 1, "KQVoidPtr"};
-    KQMemoryPool<KQBool> mBool{16, 1, 1, "KQBool"};
-    KQMemoryPool<KQChar> mChar{128, 2, 1, "KQChar"};
-    KQMemoryPool<KQUChar> mUChar{16, 1, 1, "KQUChar"};
-    KQMemoryPool<KQShort> mShort{16, 1, 1, "KQShort"};
-    KQMemoryPool<KQUShort> mUShort{64, 1, 1, "KQUShort"};
-    KQMemoryPool<KQInt> mInt{16, 2, 1, "KQInt"};
-    KQMemoryPool<KQUInt> mUInt{16, 1, 1, "KQUInt"};
-    KQMemoryPool<KQLong> mLong{16, 1, 1, "KQLong"};
-    KQMemoryPool<KQULong> mULong{16, 1, 1, "KQULong"};
-    KQMemoryPool<KQInt64> mInt64{16, 1, 1, "KQInt64"};
-    KQMemoryPool<KQFloat> mFloat{16, 1, 1, "KQFloat"};
-    KQMemoryPool<KQFloat2> mFloat2{16, 1, 1, "KQFloat2"};
-    KQMemoryPool<KQFloat3> mFloat3{32, 1, 1, "KQFloat3"};
-    KQMemoryPool<KQFloat4> mFloat4{16, 1, 1, "KQFloat4"};
-    KQMemoryPool<KQDouble> mDouble{16, 1, 1, "KQDouble"};
-    KQMemoryPool<KQStr> mStr{32, 1, 1, "KQStr"};
-    KQMemoryPool<KQUIStr> mUIStr{32, 4, 1, "KQUIStr"};
+// The wrappers' pools, made usable together in this order (items per block, initial
+// blocks, blocks added when empty, name). They are made on first use, and before the
+// main function by sPoolsBuilt below, so a static object elsewhere may create wrappers
+// during its own construction.
+struct KQPrimitivePools {
+    static bool Build() {
+        KQVoidPtr::sPool.Init(16, 1, 1, "KQVoidPtr");
+        KQBool::sPool.Init(16, 1, 1, "KQBool");
+        KQChar::sPool.Init(128, 2, 1, "KQChar");
+        KQUChar::sPool.Init(16, 1, 1, "KQUChar");
+        KQShort::sPool.Init(16, 1, 1, "KQShort");
+        KQUShort::sPool.Init(64, 1, 1, "KQUShort");
+        KQInt::sPool.Init(16, 2, 1, "KQInt");
+        KQUInt::sPool.Init(16, 1, 1, "KQUInt");
+        KQLong::sPool.Init(16, 1, 1, "KQLong");
+        KQULong::sPool.Init(16, 1, 1, "KQULong");
+        KQInt64::sPool.Init(16, 1, 1, "KQInt64");
+        KQFloat::sPool.Init(16, 1, 1, "KQFloat");
+        KQFloat2::sPool.Init(16, 1, 1, "KQFloat2");
+        KQFloat3::sPool.Init(32, 1, 1, "KQFloat3");
+        KQFloat4::sPool.Init(16, 1, 1, "KQFloat4");
+        KQDouble::sPool.Init(16, 1, 1, "KQDouble");
+        KQStr::sPool.Init(32, 1, 1, "KQStr");
+        KQUIStr::sPool.Init(32, 4, 1, "KQUIStr");
+        return true;
+    }
+    // Each wrapper's pool, all of them made usable on the first call.
+    template <typename Wrapper>
+    static KQMemoryPool<Wrapper>& Get() {
+        BuildOnce();
+        return Wrapper::sPool;
+    }
+    static void BuildOnce() {
+        static const bool built = Build();
+        (void)built;
+    }
 };
 
-PrimitivePools& Pools() {
-    static PrimitivePools pools;
-    return pools;
-}
+namespace {
 
-[[maybe_unused]] const bool sPoolsBuilt = (Pools(), true);
+[[maybe_unused]] const bool sPoolsBuilt = (KQPrimitivePools::Get<KQInt>(), true);
 
 }  // namespace
 
 // Each wrapper's pool.
 
-KQMemoryPool<KQBool>& KQBool::GetPool() { return Pools().mBool; }
-KQMemoryPool<KQChar>& KQChar::GetPool() { return Pools().mChar; }
-KQMemoryPool<KQUChar>& KQUChar::GetPool() { return Pools().mUChar; }
-KQMemoryPool<KQShort>& KQShort::GetPool() { return Pools().mShort; }
-KQMemoryPool<KQUShort>& KQUShort::GetPool() { return Pools().mUShort; }
-KQMemoryPool<KQInt>& KQInt::GetPool() { return Pools().mInt; }
-KQMemoryPool<KQUInt>& KQUInt::GetPool() { return Pools().mUInt; }
-KQMemoryPool<KQLong>& KQLong::GetPool() { return Pools().mLong; }
-KQMemoryPool<KQULong>& KQULong::GetPool() { return Pools().mULong; }
-KQMemoryPool<KQFloat>& KQFloat::GetPool() { return Pools().mFloat; }
-KQMemoryPool<KQFloat2>& KQFloat2::GetPool() { return Pools().mFloat2; }
-KQMemoryPool<KQFloat3>& KQFloat3::GetPool() { return Pools().mFloat3; }
-KQMemoryPool<KQFloat4>& KQFloat4::GetPool() { return Pools().mFloat4; }
-KQMemoryPool<KQDouble>& KQDouble::GetPool() { return Pools().mDouble; }
-KQMemoryPool<KQStr>& KQStr::GetPool() { return Pools().mStr; }
-KQMemoryPool<KQInt64>& KQInt64::GetPool() { return Pools().mInt64; }
-KQMemoryPool<KQVoidPtr>& KQVoidPtr::GetPool() { return Pools().mVoidPtr; }
-KQMemoryPool<KQUIStr>& KQUIStr::GetPool() { return Pools().mUIStr; }
+KQMemoryPool<KQBool>& KQBool::GetPool() { return KQPrimitivePools::Get<KQBool>(); }
+KQMemoryPool<KQChar>& KQChar::GetPool() { return KQPrimitivePools::Get<KQChar>(); }
+KQMemoryPool<KQUChar>& KQUChar::GetPool() { return KQPrimitivePools::Get<KQUChar>(); }
+KQMemoryPool<KQShort>& KQShort::GetPool() { return KQPrimitivePools::Get<KQShort>(); }
+KQMemoryPool<KQUShort>& KQUShort::GetPool() { return KQPrimitivePools::Get<KQUShort>(); }
+KQMemoryPool<KQInt>& KQInt::GetPool() { return KQPrimitivePools::Get<KQInt>(); }
+KQMemoryPool<KQUInt>& KQUInt::GetPool() { return KQPrimitivePools::Get<KQUInt>(); }
+KQMemoryPool<KQLong>& KQLong::GetPool() { return KQPrimitivePools::Get<KQLong>(); }
+KQMemoryPool<KQULong>& KQULong::GetPool() { return KQPrimitivePools::Get<KQULong>(); }
+KQMemoryPool<KQFloat>& KQFloat::GetPool() { return KQPrimitivePools::Get<KQFloat>(); }
+KQMemoryPool<KQFloat2>& KQFloat2::GetPool() { return KQPrimitivePools::Get<KQFloat2>(); }
+KQMemoryPool<KQFloat3>& KQFloat3::GetPool() { return KQPrimitivePools::Get<KQFloat3>(); }
+KQMemoryPool<KQFloat4>& KQFloat4::GetPool() { return KQPrimitivePools::Get<KQFloat4>(); }
+KQMemoryPool<KQDouble>& KQDouble::GetPool() { return KQPrimitivePools::Get<KQDouble>(); }
+KQMemoryPool<KQStr>& KQStr::GetPool() { return KQPrimitivePools::Get<KQStr>(); }
+KQMemoryPool<KQInt64>& KQInt64::GetPool() { return KQPrimitivePools::Get<KQInt64>(); }
+KQMemoryPool<KQVoidPtr>& KQVoidPtr::GetPool() { return KQPrimitivePools::Get<KQVoidPtr>(); }
+KQMemoryPool<KQUIStr>& KQUIStr::GetPool() { return KQPrimitivePools::Get<KQUIStr>(); }
 
 // The binary forms other than a plain value's raw bytes.
 

@@ -37,6 +37,9 @@ inline constexpr std::uint16_t kClassID_KQUIStr = 25;
 // untouched. A never-used pool object holds zero; after that Create() hands out the
 // previous user's value.
 
+// Makes the wrappers' pools usable, together (KQPrimitives.cpp).
+struct KQPrimitivePools;
+
 // What every wrapper shares, written once: the three forms of Create over the wrapper's
 // pool (Derived::GetPool), the class id, the value with its SetValue, and the binary form
 // of a plain value (its raw little-endian bytes), which a wrapper of another form replaces.
@@ -47,7 +50,9 @@ template <typename Derived, typename Value, std::uint16_t ClassID, typename Para
 class KQTypedValue : public KQObject {
 public:
     static Derived* Create() {
-        Derived* object = Pool().Allocate();
+        Derived* object = sPool.TakeFree();
+        if (!object) [[unlikely]]
+            object = AllocateWhenDry();
         if (object) {
             object->InitRefCount();
             object->mPooledValueClassID = ClassID;
@@ -75,23 +80,20 @@ public:
     void SetValue(Param value) { mValue = value; }
 
 protected:
-    void Destroy() override { Pool().Free(static_cast<Derived*>(this)); }
+    void Destroy() override { sPool.Free(static_cast<Derived*>(this)); }
 
     Value mValue{};
 
 private:
-    // Derived::GetPool, asked once: wrappers are made and released many times a frame.
-    // The pointer starts null before any constructor runs, so a static object may make
-    // wrappers during its own construction.
-    static KQMemoryPool<Derived>& Pool() {
-        KQMemoryPool<Derived>* pool = sPool;
-        if (!pool) [[unlikely]] {
-            pool = &Derived::GetPool();
-            sPool = pool;
-        }
-        return *pool;
-    }
-    static inline KQMemoryPool<Derived>* sPool = nullptr;
+    friend struct KQPrimitivePools;
+
+    // Derived::GetPool makes every wrapper's pool usable on its first call; until then the
+    // pools are empty and Create comes here.
+    [[gnu::noinline]] static Derived* AllocateWhenDry() { return Derived::GetPool().Allocate(); }
+    // Made at compile time, so that it exists before any constructor runs: a static object
+    // may make wrappers during its own construction. Wrappers are made and released many
+    // times a frame, each time straight from here.
+    static constinit inline KQMemoryPool<Derived> sPool{typename KQMemoryPool<Derived>::Unset{}};
 };
 
 class KQBool : public KQTypedValue<KQBool, bool, kClassID_KQBool> {

@@ -3,6 +3,8 @@
 // installed), Set installs one (null removes it) and answers the one installed before.
 // A manager fills the slot with Fill from its Create, reaches itself through InstalledAs and
 // empties the slot with Vacate from its destructor; it keeps no pointer of its own.
+// An interface with a stand-in (a static constexpr ServiceStandIn answering a service never
+// destroyed) keeps it in the slot while nothing is installed: Get answers it in one load.
 #pragma once
 
 #include <type_traits>
@@ -10,10 +12,11 @@
 template <typename Interface>
 class KQServiceSlot {
 public:
-    static Interface* Get() { return Installed(); }
+    // The installed service, or the stand-in while none is.
+    static Interface* Get() { return Slot(); }
     static Interface* Set(Interface* service) {
-        Interface* previous = Slot();
-        Slot() = service;
+        Interface* previous = Installed();
+        Slot() = service ? service : StandIn();
         return previous;
     }
 
@@ -22,9 +25,9 @@ public:
     template <typename Concrete>
     static Concrete* InstalledAs() {
         if constexpr (std::is_same_v<Concrete, Interface>) {
-            return Slot();
+            return Installed();
         } else {
-            return dynamic_cast<Concrete*>(Slot());
+            return dynamic_cast<Concrete*>(Installed());
         }
     }
 
@@ -40,16 +43,32 @@ public:
 
     // Empties the slot if service is what it holds (a service's destructor calls it).
     static void Vacate(const Interface* service) {
-        if (service && Slot() == service) Slot() = nullptr;
+        if (service && Slot() == service) Slot() = StandIn();
     }
 
 protected:
-    // What is installed, for an interface whose own Get falls back to a stand-in.
-    static Interface* Installed() { return Slot(); }
+    // What is installed; null while the slot holds the stand-in or nothing.
+    static Interface* Installed() {
+        Interface* service = Slot();
+        if constexpr (HasStandIn()) {
+            if (service == StandIn()) return nullptr;
+        }
+        return service;
+    }
 
 private:
+    // Asked only from member functions, so once the interface is complete.
+    static constexpr bool HasStandIn() { return requires { Interface::ServiceStandIn(); }; }
+    static constexpr Interface* StandIn() {
+        if constexpr (HasStandIn()) {
+            return Interface::ServiceStandIn();
+        } else {
+            return nullptr;
+        }
+    }
+    // Holds the stand-in (or null) from before the program runs whenever nothing is installed.
     static Interface*& Slot() {
-        static Interface* slot = nullptr;
+        static constinit Interface* slot = StandIn();
         return slot;
     }
 };

@@ -1,13 +1,15 @@
 // IKQGameMessageMgr: the message bus as every sender sees it. Create a message, add its
-// payloads, hand it to one of the static send or post functions, then Release it.
+// payloads, hand it to one of the static send or post functions, then Release it. A send is
+// delivered where it is made, over the processor lists the manager keeps here.
 #pragma once
 
 #include <cstdint>
 
 #include "frame/manager/KQServiceSlot.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQSystemID.h"
 
-class KQGameMessage;
 class KQManager;
 class IKQGameMessageHandler;
 
@@ -64,16 +66,101 @@ public:
     static void MasterPostScope0(std::uint8_t channel, KQGameMessage* msg);
     static void MasterPostAll(std::uint8_t channel, KQGameMessage* msg, bool immediate = false);
 
+    // A plain function that delivers a message to a handler (IKQGameMessageHandler::GetCall).
+    using ProcessorCall = void (*)(IKQGameMessageHandler* handler, KQGameMessage* msg);
+
 protected:
     IKQGameMessageMgr() = default;
     virtual ~IKQGameMessageMgr() = default;
     IKQGameMessageMgr(const IKQGameMessageMgr&) = delete;
     IKQGameMessageMgr& operator=(const IKQGameMessageMgr&) = delete;
+
+    // One processor: records of an id form a list in descending priority.
+    struct ProcessorRec {
+        IKQGameMessageHandler* mHandler = nullptr;
+        ProcessorCall mCall = nullptr;  // mHandler's direct call
+        std::int32_t mPriority = 0;
+        bool mOwnsHandler = false;
+        ProcessorRec* mNext = nullptr;
+    };
+
+    // --- What a send does, written out where it is sent: ProcessMessage's work over the
+    // manager's lists, which the manager keeps here for it.
+    // Held back while a buffer request is open, otherwise delivered.
+    [[gnu::always_inline]] void Process(KQGameMessage* msg, bool immediate) {
+        if (mBufferRequestCount > 0) [[unlikely]] {
+            HoldBack(msg);
+            return;
+        }
+        Deliver(msg, immediate);
+    }
+    // SendNow's work: a message from another console has been routed already: it is for
+    // this one. Of those made here the common one names this console alone (the destination
+    // a new message has), which the system directory keeps as a set to compare with.
+    [[gnu::always_inline]] void Deliver(KQGameMessage* msg, bool immediate) {
+        if (!msg->IsIncoming()) [[likely]] {
+            const bool aloneHere = msg->GetDestinationSystemIDSet() == IKQSystemDirectory::Get()->GetLocalSystemAlone();
+            if (!aloneHere && !RouteOutgoing(msg, immediate)) [[unlikely]]
+                return;
+        }
+        Dispatch(msg);
+    }
+    [[gnu::always_inline]] void Dispatch(KQGameMessage* msg);
+    // A message made here that names other consoles than this one or not this one: handed
+    // to the network when it names other systems; true when the processors here get it too.
+    [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate);
+    // Keeps the message, with a reference of the manager's, until the last buffer request closes.
+    virtual void HoldBack(KQGameMessage* msg) = 0;
+
+    std::int32_t mBufferRequestCount = 0;
+    // mMaxMessageID + 1 list heads, indexed by id: each the first record of the id, or null.
+    // The count is 0 while there are no lists.
+    ProcessorRec** mProcessorLists = nullptr;
+    std::uint32_t mListCount = 0;
+    // The record a dispatch in progress stands at; dispatches nest when processors send,
+    // each frame on its own call's stack, innermost first. Unregistering a record a
+    // dispatch stands at ends that dispatch: its cursor becomes null.
+    struct DispatchFrame {
+        ProcessorRec* mCursor;
+        DispatchFrame* mOuter;
+    };
+    DispatchFrame* mInnermostDispatch = nullptr;
 };
 
-// The two every sender uses, inline: a send makes one call into the manager.
+inline void IKQGameMessageMgr::Dispatch(KQGameMessage* msg) {
+    const std::uint16_t id = msg->GetMessageID();
+    if (id >= mListCount) return;  // nobody can have registered for it
+
+    // This dispatch's cursor follows its position while processors send, register and
+    // unregister; the guard unlinks it however the dispatch ends.
+    ProcessorRec* rec = mProcessorLists[id];
+    if (!rec) return;
+    // The cursor is stored before each call, the first one's as well.
+    DispatchFrame frame;
+    frame.mOuter = mInnermostDispatch;
+    mInnermostDispatch = &frame;
+    struct FrameGuard {
+        DispatchFrame*& mInnermost;
+        const DispatchFrame& mFrame;
+        ~FrameGuard() { mInnermost = mFrame.mOuter; }
+    } guard{mInnermostDispatch, frame};
+
+    // After each call go on with the record that now follows the current one: records
+    // added behind it are reached, removed ones are not, and a processor that removed
+    // its own record ends the dispatch.
+    do {
+        frame.mCursor = rec;
+        rec->mCall(rec->mHandler, msg);
+        const ProcessorRec* current = frame.mCursor;
+        if (!current) break;
+        rec = current->mNext;
+    } while (rec);
+}
+
+// The two every sender uses, inline: a send makes no call into the manager but the
+// processors' (the manager is the one implementation, whose ProcessMessage does the same).
 inline void IKQGameMessageMgr::Send(KQGameMessage* msg, bool immediate) {
-    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->ProcessMessage(msg, immediate);
+    if (IKQGameMessageMgr* mgr = Get(); mgr && msg) mgr->Process(msg, immediate);
 }
 
 inline void IKQGameMessageMgr::Post(KQGameMessage* msg) {

@@ -39,8 +39,9 @@ public:
     [[gnu::always_inline]] static KQGameMessage* Create(std::uint16_t id) { return Make(id); }
     // Messages: 32 per block, one block made before the main function runs.
     static KQMemoryPool<KQGameMessage>& GetPool() {
-        static KQMemoryPool<KQGameMessage> pool(32, 1, 1, "KQGameMessage");
-        return pool;
+        if (sPool.GetBlockSize() == 0) [[unlikely]]
+            sPool.Init(32, 1, 1, "KQGameMessage");
+        return sPool;
     }
     // KQObject::Release, with the message's own disposal called directly.
     void Release() {
@@ -237,7 +238,7 @@ protected:
         ReleasePayloads();
         if (mPayloads.Capacity() > kPayloadCapacityReport) [[unlikely]]
             ReportPayloadCapacity();
-        GetPool().Free(this);
+        sPool.Free(this);
     }
 
 private:
@@ -251,20 +252,32 @@ private:
     // written in one place without further calls (a reused message's payload list is
     // already empty, as Destroy emptied it, and keeps its storage, and its queue link is
     // null: a message leaves its queue before the queue's reference goes).
+    // What it reads comes first and the fields follow in their order, so that neighbouring
+    // fields are written together.
     [[gnu::always_inline]] static KQGameMessage* Make(std::uint16_t id) {
-        KQGameMessage* msg = GetPool().Allocate();
-        if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
-        msg->InitRefCount();
+        KQGameMessage* msg = sPool.TakeFree();
+        if (!msg) [[unlikely]] {
+            msg = AllocateWhenDry();
+            if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
+        }
         const KQClockMgr* clock = KQClockMgr::Get();
-        msg->mTimestamp = clock ? clock->GetCurrentTime() : 0.0f;
-        msg->mMessageID = id;
+        const float timestamp = clock ? clock->GetCurrentTime() : 0.0f;
         const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
-        msg->mSender = rules->GetLocalSystemID();
-        msg->mSenderPlayerNdx = kInvalidPlayerNdx;
-        msg->SetDestinationSystem(*rules, msg->mSender);
+        const KQSystemIDValue sender = rules->GetLocalSystemID();
+        msg->InitRefCount();
+        msg->mMessageID = id;
+        msg->mTimestamp = timestamp;
+        msg->mSender = sender;
         msg->mIncoming = false;
+        msg->mSenderPlayerNdx = kInvalidPlayerNdx;
+        msg->SetDestinationSystem(*rules, sender);
         return msg;
     }
+    // The pool is empty until GetPool first runs (before the main function, or when a static
+    // object makes a message during its own construction): Make then comes here.
+    [[gnu::noinline]] static KQGameMessage* AllocateWhenDry() { return GetPool().Allocate(); }
+    // Made at compile time, so that it exists before any constructor runs.
+    static KQMemoryPool<KQGameMessage> sPool;
     // Every new message is sent to its own system: that system's set is kept while the
     // rules report no change of their sets, instead of being built for each message. The
     // revision kept is never 0 (a directory that keeps none), so 0 never matches it.
@@ -306,6 +319,11 @@ private:
         if (count == 0) return;
         KQObject* const* loads = mPayloads.Ptr();
         mPayloads.Clear();
+        // Most messages carry one payload: released without the loop.
+        if (count == 1) {
+            loads[0]->Release();
+            return;
+        }
         do {
             loads[--count]->Release();
         } while (count != 0);
@@ -386,3 +404,5 @@ private:
     KQGameMessage* mQueueNext = nullptr;
     KQGameMessageQueue* mQueue = nullptr;
 };
+
+inline constinit KQMemoryPool<KQGameMessage> KQGameMessage::sPool{KQMemoryPool<KQGameMessage>::Unset{}};

@@ -19,6 +19,10 @@ void LogLine(const char* text) {
     KQChannelLine(0, text);
 }
 
+void SendRemote(KQGameMessage* msg, bool immediate) {
+    if (IKQRemoteSender* network = IKQRemoteSender::Get()) network->SendRemote(msg, immediate);
+}
+
 }  // namespace
 
 // --- Static send and post functions
@@ -144,8 +148,7 @@ std::int32_t KQGameMessageMgr::RegisterMessageClasses() {
 
 std::int32_t KQGameMessageMgr::RegisterMessageHandlers() {
     if (!mProcessorLists) {
-        mProcessorLists = new ProcessorRec[static_cast<std::size_t>(mMaxMessageID) + 1];
-        for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) mProcessorLists[id].mPriority = -1;
+        mProcessorLists = new ProcessorRec*[static_cast<std::size_t>(mMaxMessageID) + 1]();
         mListCount = static_cast<std::uint32_t>(mMaxMessageID) + 1;
     }
     using Handler = KQGameMessageHandler<KQGameMessageMgr>;
@@ -179,10 +182,10 @@ void KQGameMessageMgr::RegisterProcessor(std::uint16_t id, IKQGameMessageHandler
     rec->mOwnsHandler = ownsHandler;
     // Before the first record of lower or equal priority: descending priority, and the
     // latest registration first among equals.
-    ProcessorRec* prev = &mProcessorLists[id];
-    while (prev->mNext && prev->mNext->mPriority > priority) prev = prev->mNext;
-    rec->mNext = prev->mNext;
-    prev->mNext = rec;
+    ProcessorRec** link = &mProcessorLists[id];
+    while (*link && (*link)->mPriority > priority) link = &(*link)->mNext;
+    rec->mNext = *link;
+    *link = rec;
 }
 
 void KQGameMessageMgr::RegisterProcessorShort(std::uint16_t id, IKQGameMessageHandler* handler, std::int32_t priority) {
@@ -205,10 +208,10 @@ void KQGameMessageMgr::FreeRecord(ProcessorRec* rec) {
 
 void KQGameMessageMgr::UnregisterProcessor(std::uint16_t id, const void* object) {
     if (!HasLists() || id > mMaxMessageID) return;
-    for (ProcessorRec* prev = &mProcessorLists[id]; prev->mNext; prev = prev->mNext) {
-        ProcessorRec* rec = prev->mNext;
+    for (ProcessorRec** link = &mProcessorLists[id]; *link; link = &(*link)->mNext) {
+        ProcessorRec* rec = *link;
         if (rec->mHandler->IsFor(object)) {
-            prev->mNext = rec->mNext;
+            *link = rec->mNext;
             FreeRecord(rec);
             return;
         }
@@ -218,7 +221,7 @@ void KQGameMessageMgr::UnregisterProcessor(std::uint16_t id, const void* object)
 bool KQGameMessageMgr::IsProcessorRegistered(const void* object) const {
     if (!HasLists()) return false;
     for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) {
-        for (const ProcessorRec* rec = mProcessorLists[id].mNext; rec; rec = rec->mNext) {
+        for (const ProcessorRec* rec = mProcessorLists[id]; rec; rec = rec->mNext) {
             if (rec->mHandler->IsFor(object)) return true;
         }
     }
@@ -228,16 +231,16 @@ bool KQGameMessageMgr::IsProcessorRegistered(const void* object) const {
 std::int32_t KQGameMessageMgr::GetProcessorCount(std::uint16_t id) const {
     if (!HasLists() || id > mMaxMessageID) return 0;
     std::int32_t count = 0;
-    for (const ProcessorRec* rec = mProcessorLists[id].mNext; rec; rec = rec->mNext) ++count;
+    for (const ProcessorRec* rec = mProcessorLists[id]; rec; rec = rec->mNext) ++count;
     return count;
 }
 
 void KQGameMessageMgr::RemoveAllRecords() {
     if (!HasLists()) return;
     for (std::uint32_t id = 0; id <= mMaxMessageID; ++id) {
-        ProcessorRec& head = mProcessorLists[id];
-        while (ProcessorRec* rec = head.mNext) {
-            head.mNext = rec->mNext;
+        ProcessorRec*& head = mProcessorLists[id];
+        while (ProcessorRec* rec = head) {
+            head = rec->mNext;
             FreeRecord(rec);
         }
     }
@@ -251,75 +254,21 @@ void KQGameMessageMgr::Shutdown() {
 
 // --- Dispatch
 
-// Inline in every delivery: a send costs one call into the manager besides the processors'.
-[[gnu::always_inline]] inline void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
-    const std::uint16_t id = msg->GetMessageID();
-    if (id >= mListCount) return;  // nobody can have registered for it
-
-    // This dispatch's cursor follows its position while processors send, register and
-    // unregister; the guard unlinks it however the dispatch ends.
-    ProcessorRec* rec = mProcessorLists[id].mNext;
-    if (!rec) return;
-    // The cursor is stored before each call, the first one's as well.
-    DispatchFrame frame;
-    frame.mOuter = mInnermostDispatch;
-    mInnermostDispatch = &frame;
-    struct FrameGuard {
-        DispatchFrame*& mInnermost;
-        const DispatchFrame& mFrame;
-        ~FrameGuard() { mInnermost = mFrame.mOuter; }
-    } guard{mInnermostDispatch, frame};
-
-    // After each call go on with the record that now follows the current one: records
-    // added behind it are reached, removed ones are not, and a processor that removed
-    // its own record ends the dispatch.
-    do {
-        frame.mCursor = rec;
-        rec->mCall(rec->mHandler, msg);
-        const ProcessorRec* current = frame.mCursor;
-        if (!current) break;
-        rec = current->mNext;
-    } while (rec);
-}
-
-void KQGameMessageMgr::SendRemote(KQGameMessage* msg, bool immediate) {
-    if (IKQRemoteSender* network = IKQRemoteSender::Get()) network->SendRemote(msg, immediate);
-}
-
-bool KQGameMessageMgr::SendRemoteFirst(KQGameMessage* msg, bool immediate) {
-    SendRemote(msg, immediate);
-    // The network layer may have changed the destination.
-    return msg->IsProcessedLocally();
-}
-
-bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
+bool IKQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();
     const bool validLocal = KQSystemID::IsValidID(local);
     const KQSystemIDSet others = validLocal ? KQSystemID::GetSetWithoutID(systems, local) : systems;
-    if (others != kSystemIDSet_Empty) return SendRemoteFirst(msg, immediate);
+    if (others != kSystemIDSet_Empty) {
+        SendRemote(msg, immediate);
+        // The network layer may have changed the destination.
+        return msg->IsProcessedLocally();
+    }
     return validLocal && KQSystemID::SetIncludesID(systems, local);
 }
 
-[[gnu::always_inline]] inline void KQGameMessageMgr::Deliver(KQGameMessage* msg, bool immediate) {
-    // A message from another console has been routed already: it is for this one. Of
-    // those made here the common one names this console alone (the destination a new
-    // message has), which the system directory keeps as a set to compare with.
-    if (!msg->IsIncoming()) [[likely]] {
-        const bool aloneHere = msg->GetDestinationSystemIDSet() == IKQSystemDirectory::Get()->GetLocalSystemAlone();
-        if (!aloneHere && !RouteOutgoing(msg, immediate)) [[unlikely]]
-            return;
-    }
-    Dispatch(msg);
-}
-
 std::int32_t KQGameMessageMgr::ProcessMessage(KQGameMessage* msg, bool immediate) {
-    if (!msg) return 0;
-    if (mBufferRequestCount > 0) [[unlikely]] {
-        HoldBack(msg);
-    } else {
-        Deliver(msg, immediate);
-    }
+    if (msg) Process(msg, immediate);
     return 0;
 }
 

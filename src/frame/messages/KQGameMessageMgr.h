@@ -18,15 +18,6 @@ inline constexpr std::uint16_t kMaxProcessorMessageID = 2356;
 
 class KQGameMessageMgr : public IKQGameMessageMgr, public KQManager {
 public:
-    // One processor: records of an id form a list in descending priority.
-    struct ProcessorRec {
-        IKQGameMessageHandler* mHandler = nullptr;
-        IKQGameMessageHandler::CallFunction mCall = nullptr;  // mHandler's direct call
-        std::int32_t mPriority = 0;
-        bool mOwnsHandler = false;
-        ProcessorRec* mNext = nullptr;
-    };
-
     // The message manager, made on the first call.
     static KQGameMessageMgr* Create();
     // Frees the lists, the records (deleting the handlers they own) and the queues,
@@ -80,19 +71,9 @@ public:
 protected:
     KQGameMessageMgr();
 
+    void HoldBack(KQGameMessage* msg) override;
+
 private:
-    void Dispatch(KQGameMessage* msg);
-    // SendNow's work, also ProcessMessage's when nothing is held back.
-    void Deliver(KQGameMessage* msg, bool immediate);
-    // A message made here that names other consoles than this one or not this
-    // one: handed to the network when it names other systems; true when the processors
-    // here get it as well.
-    [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate);
-    // The rare cases out of the send's way: a message for other systems too (true when
-    // it is for this one as well), and one held back while a buffer request is open.
-    bool SendRemoteFirst(KQGameMessage* msg, bool immediate);
-    [[gnu::noinline]] void HoldBack(KQGameMessage* msg);
-    void SendRemote(KQGameMessage* msg, bool immediate);
     void FreeRecord(ProcessorRec* rec);
     void RemoveAllRecords();
     void ReleaseQueue(KQGameMessageQueue& queue);
@@ -100,20 +81,7 @@ private:
 
     KQGameMessageQueue mBufferedQueue;
     KQGameMessageQueue mPostedQueue;
-    std::int32_t mBufferRequestCount = 0;
     std::uint16_t mMaxMessageID = kMaxProcessorMessageID;
-    // mMaxMessageID + 1 list heads, indexed by id; a head is never called. The count is 0
-    // while there are no lists.
-    ProcessorRec* mProcessorLists = nullptr;
-    std::uint32_t mListCount = 0;
     KQMemoryPool<ProcessorRec> mRecordPool;
     KQMessageNames mMessageNames;
-    // The record a dispatch in progress stands at; dispatches nest when processors send,
-    // each frame on its own call's stack, innermost first. Unregistering a record a
-    // dispatch stands at ends that dispatch: its cursor becomes null.
-    struct DispatchFrame {
-        ProcessorRec* mCursor;
-        DispatchFrame* mOuter;
-    };
-    DispatchFrame* mInnermostDispatch = nullptr;
 };

@@ -77,7 +77,9 @@ public:
 
     // The installed directory, or, before one is installed, a single console that is
     // system 0 and master of every channel (KQSystemDirectoryByHand's defaults).
-    static IKQSystemDirectory* Get();
+    static IKQSystemDirectory* Get() { return KQServiceSlot::Get(); }
+    // That single console, which the slot holds while no directory is installed.
+    static constexpr IKQSystemDirectory* ServiceStandIn();
     // The revision of the single console's sets as they are made; NoteSetsChanged never
     // hands it out.
     static constexpr std::uint64_t kSingleConsoleRevision = 1;
@@ -185,7 +187,4 @@ union KQSingleConsoleDirectory {
 };
 inline constinit KQSingleConsoleDirectory gSingleConsoleDirectory;
 
-inline IKQSystemDirectory* IKQSystemDirectory::Get() {
-    IKQSystemDirectory* directory = Installed();
-    return directory ? directory : &gSingleConsoleDirectory.mDirectory;
-}
+constexpr IKQSystemDirectory* IKQSystemDirectory::ServiceStandIn() { return &gSingleConsoleDirectory.mDirectory; }

@@ -96,6 +96,30 @@ TEST(KQMemoryPool, TwoStepInitialisationHappensOnce) {
     EXPECT_NE(pool.Allocate(), held) << "an item in use must not be handed out twice";
 }
 
+TEST(KQMemoryPool, APoolMadeAtCompileTimeIsUnsetAndTakeFreeNeverGrows) {
+    AssertRecorder asserts;
+    Pool pool{Pool::Unset{}};
+    EXPECT_EQ(pool.GetBlockSize(), 0);
+    EXPECT_EQ(pool.GetNumberAllocatedBlocks(), 0u);
+    EXPECT_STREQ(pool.GetName(), "");
+    EXPECT_EQ(pool.TakeFree(), nullptr) << "an unset pool answers nothing, without an assertion";
+    EXPECT_TRUE(asserts.None());
+
+    pool.Init(2, 1, 1, "Early");
+    Thing* t0 = pool.TakeFree();
+    EXPECT_EQ(ItemOf(t0), pool.GetFirstItem()) << "the same order as a constructed pool";
+    EXPECT_EQ(ItemOf(t0)->GetNext(), nullptr);
+    Thing* t1 = pool.TakeFree();
+    ASSERT_NE(t1, nullptr);
+    EXPECT_EQ(pool.TakeFree(), nullptr) << "a dry free list is not grown";
+    EXPECT_EQ(pool.GetNumberAllocatedBlocks(), 1u);
+    EXPECT_NE(pool.Allocate(), nullptr) << "Allocate grows it";
+    EXPECT_EQ(pool.GetNumberAllocatedBlocks(), 2u);
+    pool.Free(t1);
+    EXPECT_EQ(pool.TakeFree(), t1);
+    EXPECT_TRUE(asserts.None());
+}
+
 TEST(KQMemoryPool, NamesAreCutToSixtyThreeCharacters) {
     const std::string longName(80, 'n');
     Pool named(1, 0, 1, longName.c_str());

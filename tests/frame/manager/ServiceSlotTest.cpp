@@ -63,4 +63,51 @@ TEST(ServiceSlotTest, AStandInIsNotTakenForTheRealServiceNorEmptiedByIt) {
     EXPECT_EQ(IGreeter::Get(), nullptr);
 }
 
+// An interface whose slot holds a stand-in of its own while nothing is installed.
+class IClock : public KQServiceSlot<IClock> {
+public:
+    virtual ~IClock() = default;
+    virtual int Now() const = 0;
+    static constexpr IClock* ServiceStandIn();
+};
+
+class StoppedClock : public IClock {
+public:
+    constexpr StoppedClock() = default;
+    int Now() const override { return 0; }
+};
+constinit StoppedClock gStoppedClock;
+constexpr IClock* IClock::ServiceStandIn() { return &gStoppedClock; }
+
+class RunningClock : public IClock {
+public:
+    static RunningClock* Create() {
+        return Fill<RunningClock>([] { return new RunningClock(); });
+    }
+    ~RunningClock() override { Vacate(this); }
+    int Now() const override { return 5; }
+};
+
+TEST(ServiceSlotTest, GetAnswersTheStandInWheneverNothingIsInstalled) {
+    // The stand-in is what Get answers, but never counts as installed.
+    EXPECT_EQ(IClock::Get(), &gStoppedClock);
+    EXPECT_EQ(IClock::InstalledAs<IClock>(), nullptr);
+    EXPECT_EQ(IClock::InstalledAs<StoppedClock>(), nullptr);
+
+    RunningClock* running = RunningClock::Create();
+    EXPECT_EQ(IClock::Get(), running);
+    EXPECT_EQ(IClock::InstalledAs<RunningClock>(), running);
+    delete running;
+    EXPECT_EQ(IClock::Get(), &gStoppedClock) << "a vacated slot holds the stand-in again";
+
+    RunningClock other;
+    EXPECT_EQ(IClock::Set(&other), nullptr) << "the stand-in is not answered as the one installed before";
+    EXPECT_EQ(IClock::Set(nullptr), &other);
+    EXPECT_EQ(IClock::Get(), &gStoppedClock) << "removing the service brings back the stand-in";
+    EXPECT_EQ(IClock::Set(nullptr), nullptr);
+    IClock::Vacate(&gStoppedClock);
+    EXPECT_EQ(IClock::Get(), &gStoppedClock);
+    EXPECT_EQ(IClock::Get()->Now(), 0);
+}
+
 }  // namespace
