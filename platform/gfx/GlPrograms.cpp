@@ -176,6 +176,7 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
     // Compiled once here to answer whether it compiles (a pixel program in its untested form),
     // then left to the first draw.
     const GLuint shader = CompileForm(kind, false, kept, log);
+    mCompilerHeld = true;
     if (!shader) return nullptr;
     glDeleteShader(shader);
     return new (std::nothrow) GlProgram(kind, name, std::move(kept));
@@ -246,6 +247,7 @@ GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
     }
     const GLuint vertexShader = static_cast<GlProgram*>(mVertex)->GetShader(false);
     const GLuint pixelShader = static_cast<GlProgram*>(mPixel)->GetShader(alphaTested);
+    mCompilerHeld = true;
     if (!vertexShader || !pixelShader) return nullptr;
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertexShader);
@@ -282,6 +284,17 @@ GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
     }
     mLinked.push_back(linked);
     return &mLinked.back();
+}
+
+// The driver builds its compiler's library of built-in functions (about 6 MB) at the first
+// compile and keeps it until it is let go; a later compile builds it again. Compiles come
+// in bursts between draws (a start-up creates every program, a pair's first draw links it),
+// so each draw that follows compiles lets it go: a start-up's creates share one library,
+// and each later link builds its own (a few milliseconds, once for each pair).
+void GlPrograms::ReleaseCompiler() {
+    mCompilerHeld = false;
+    static const bool releasable = epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
+    if (releasable) glReleaseShaderCompiler();
 }
 
 // The registers written since the program last drew, first to last changed one; a program's
@@ -380,6 +393,7 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
 
     // A test that passes every pixel is left out of the program.
     Linked* linked = Link(target.alphaFunc != kAlphaAlways);
+    if (mCompilerHeld) ReleaseCompiler();
     if (!linked) return kGfxErrInvalidCall;
     glUseProgram(linked->program);
     UploadWritten(linked->vc, linked->vcInOrder, mVertexConstants, mVertexWritten, kGfxVertexConstantCount,

@@ -82,6 +82,7 @@ private:
         std::uint64_t uploaded = 0;  // the register write count when it last drew
     };
     Linked* Link(bool alphaTested);
+    void ReleaseCompiler();
     static void UploadWritten(GLint location, bool inOrder, const float (*registers)[4], const std::uint64_t* written,
                               std::uint32_t count, std::uint64_t uploaded);
     bool Gather(std::uint32_t vertexCount, const GfxStreamUP* streams, std::uint32_t streamCount);
@@ -116,6 +117,8 @@ private:
     // Draws are handed to the driver every kDrawsPerFlush (see Draw).
     static constexpr std::uint32_t kDrawsPerFlush = 8;
     std::uint32_t mDrawsSinceFlush = 0;
+    // Whether the driver's compiler was used since it was last let go (see ReleaseCompiler).
+    bool mCompilerHeld = false;
     Input mInputs[16] = {};
 };
 

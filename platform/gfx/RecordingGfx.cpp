@@ -72,6 +72,11 @@ GfxResult RecordingGfxDevice::Record(GfxOp op, std::uint32_t a, std::uint32_t b,
     return mResults[static_cast<std::size_t>(op)];
 }
 
+GfxResult RecordingGfxDevice::Note(const GfxCall& call, GfxResult answer) {
+    mCalls.push_back(call);
+    return answer;
+}
+
 GfxResult RecordingGfxDevice::Reset(const GfxPresentParams& params) {
     const GfxResult result = Record(GfxOp::Reset, params.backBufferWidth, params.backBufferHeight,
                                     params.multiSampleType, params.flags);
@@ -87,9 +92,11 @@ GfxResult RecordingGfxDevice::GetBackBufferDesc(GfxSurfaceDesc* desc) const {
 }
 
 GfxResult RecordingGfxDevice::SetRenderState(std::uint32_t state, std::uint32_t value) {
-    const GfxResult result = Record(GfxOp::SetRenderState, state, value);
+    const GfxResult result = Result(GfxOp::SetRenderState);
     if (state < kGfxRenderStateCount && !GfxFailed(result)) mRenderStates[state] = value;
-    return state < kGfxRenderStateCount ? result : kGfxErrInvalidCall;
+    const GfxResult answer = state < kGfxRenderStateCount ? result : kGfxErrInvalidCall;
+    if (mRecording) return Note(GfxCall{GfxOp::SetRenderState, state, value}, answer);
+    return answer;
 }
 
 std::uint32_t RecordingGfxDevice::GetRenderState(std::uint32_t state) const {
@@ -196,10 +203,14 @@ void RecordingGfxDevice::SetVisibilityResult(std::uint32_t index, std::uint32_t 
 }
 
 GfxResult RecordingGfxDevice::SetTexture(std::uint32_t stage, GfxTexture* texture) {
-    const GfxResult result = Record(GfxOp::SetTexture, stage, PointerBits(texture));
-    if (stage >= kGfxStageCount) return kGfxErrInvalidCall;
-    if (!GfxFailed(result)) mTextures[stage] = texture;
-    return result;
+    const GfxResult result = Result(GfxOp::SetTexture);
+    GfxResult answer = kGfxErrInvalidCall;
+    if (stage < kGfxStageCount) {
+        if (!GfxFailed(result)) mTextures[stage] = texture;
+        answer = result;
+    }
+    if (mRecording) return Note(GfxCall{GfxOp::SetTexture, stage, PointerBits(texture)}, answer);
+    return answer;
 }
 
 GfxResult RecordingGfxDevice::SetViewport(const GfxViewport& viewport) {
@@ -331,19 +342,31 @@ GfxResult RecordingGfxDevice::SetPixelProgram(GfxProgram* program) {
 }
 
 GfxResult RecordingGfxDevice::SetVertexShaderConstant(std::int32_t first, const float* data, std::uint32_t count) {
-    const GfxResult result =
-        Record(GfxOp::SetVertexShaderConstant, IntBits(first), count, data && count ? FloatBits(data[0]) : 0);
+    const GfxResult result = Result(GfxOp::SetVertexShaderConstant);
     const std::int64_t start = static_cast<std::int64_t>(first) - kGfxFirstVertexConstant;
-    if (!data || start < 0 || start + count > kGfxVertexConstantCount) return kGfxErrInvalidCall;
-    if (!GfxFailed(result)) CopyRegisters(mVertexConstants + start, data, count);
-    return result;
+    GfxResult answer = kGfxErrInvalidCall;
+    if (data && start >= 0 && start + count <= kGfxVertexConstantCount) {
+        if (!GfxFailed(result)) CopyRegisters(mVertexConstants + start, data, count);
+        answer = result;
+    }
+    if (mRecording) {
+        return Note(GfxCall{GfxOp::SetVertexShaderConstant, IntBits(first), count, data && count ? FloatBits(data[0]) : 0},
+                    answer);
+    }
+    return answer;
 }
 
 GfxResult RecordingGfxDevice::SetPixelShaderConstant(std::uint32_t first, const float* data, std::uint32_t count) {
-    const GfxResult result = Record(GfxOp::SetPixelShaderConstant, first, count, data && count ? FloatBits(data[0]) : 0);
-    if (!data || first > kGfxPixelConstantCount || count > kGfxPixelConstantCount - first) return kGfxErrInvalidCall;
-    if (!GfxFailed(result)) CopyRegisters(mPixelConstants + first, data, count);
-    return result;
+    const GfxResult result = Result(GfxOp::SetPixelShaderConstant);
+    GfxResult answer = kGfxErrInvalidCall;
+    if (data && first <= kGfxPixelConstantCount && count <= kGfxPixelConstantCount - first) {
+        if (!GfxFailed(result)) CopyRegisters(mPixelConstants + first, data, count);
+        answer = result;
+    }
+    if (mRecording) {
+        return Note(GfxCall{GfxOp::SetPixelShaderConstant, first, count, data && count ? FloatBits(data[0]) : 0}, answer);
+    }
+    return answer;
 }
 
 void RecordingGfxDevice::GetVertexShaderConstant(std::int32_t reg, float out[4]) const {
@@ -370,12 +393,14 @@ GfxResult RecordingGfxDevice::SetShaderConstantMode(std::uint32_t mode) {
 }
 
 GfxResult RecordingGfxDevice::SelectVertexAttributeFormat(const GfxVertexAttributeFormat& format) {
-    // The mask of used inputs is only written down, so it is only worked out while recording.
-    std::uint32_t used = 0;
+    const GfxResult result = Result(GfxOp::SelectVertexAttributeFormat);
+    // The mask of used inputs is only written down, so it is only worked out while recording
+    // (from the format given, before it is taken: the two may be one).
     if (mRecording) {
+        std::uint32_t used = 0;
         for (std::uint32_t i = 0; i < 16; ++i) used |= static_cast<std::uint32_t>(format.input[i].type != kVdtNone) << i;
+        mCalls.push_back(GfxCall{GfxOp::SelectVertexAttributeFormat, used});
     }
-    const GfxResult result = Record(GfxOp::SelectVertexAttributeFormat, used);
     if (!GfxFailed(result)) mAttributeFormat = format;
     return result;
 }
@@ -383,7 +408,9 @@ GfxResult RecordingGfxDevice::SelectVertexAttributeFormat(const GfxVertexAttribu
 GfxResult RecordingGfxDevice::DrawStreamsUP(std::uint32_t primitiveType, std::uint32_t primitiveCount,
                                             std::uint32_t vertexCount, const GfxStreamUP*, std::uint32_t streamCount,
                                             const std::uint16_t*) {
-    return Record(GfxOp::DrawStreamsUP, primitiveType, primitiveCount, vertexCount, streamCount);
+    const GfxResult result = Result(GfxOp::DrawStreamsUP);
+    if (mRecording) return Note(GfxCall{GfxOp::DrawStreamsUP, primitiveType, primitiveCount, vertexCount, streamCount}, result);
+    return result;
 }
 
 RecordingGfxSystem::RecordingGfxSystem() {

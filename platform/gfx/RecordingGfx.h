@@ -177,6 +177,11 @@ public:
 
 private:
     GfxResult Record(GfxOp op, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
+    // The answer the next call of op gives, and the same as Record without writing the call
+    // down: the busiest calls do their work first and write themselves down last, through
+    // Note, so that while nothing is recorded they make no other call.
+    GfxResult Result(GfxOp op) const { return mResults[static_cast<std::size_t>(op)]; }
+    [[gnu::noinline]] GfxResult Note(const GfxCall& call, GfxResult answer);
 
     GfxPresentParams mParams;
     GfxCaps mCaps;

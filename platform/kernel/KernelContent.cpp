@@ -1,7 +1,6 @@
 #include "platform/kernel/KernelContent.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/KernelCrypto.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileIO.h"
 #include "platform/kernel/KernelSignals.h"
@@ -414,28 +414,35 @@ void CloseContentSignatures(ContentSignatures* table) {
     delete table;
 }
 
-ContentSignatureBuilder::ContentSignatureBuilder() : mContext(EVP_MD_CTX_new()) {
-    if (mContext && EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(mContext), EVP_sha1(), nullptr) != 1) {
-        EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(mContext));
+ContentSignatureBuilder::ContentSignatureBuilder() : mContext(nullptr) {
+    const CryptoFunctions* crypto = Crypto();
+    if (!crypto) return;
+    mContext = crypto->MD_CTX_new();
+    if (mContext && crypto->DigestInit_ex(static_cast<EVP_MD_CTX*>(mContext), crypto->sha1(), nullptr) != 1) {
+        crypto->MD_CTX_free(static_cast<EVP_MD_CTX*>(mContext));
         mContext = nullptr;
     }
 }
 
-ContentSignatureBuilder::~ContentSignatureBuilder() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(mContext)); }
+// A context exists only once the library is loaded.
+ContentSignatureBuilder::~ContentSignatureBuilder() {
+    if (mContext) Crypto()->MD_CTX_free(static_cast<EVP_MD_CTX*>(mContext));
+}
 
 void ContentSignatureBuilder::Update(const void* data, std::size_t size) {
-    if (mContext && size > 0) EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(mContext), data, size);
+    if (mContext && size > 0) Crypto()->DigestUpdate(static_cast<EVP_MD_CTX*>(mContext), data, size);
 }
 
 bool ContentSignatureBuilder::Finish(std::uint8_t signature[kContentSignatureSize]) {
     std::memset(signature, 0, kContentSignatureSize);
     if (!mContext) return Fail(kErrorNotEnoughMemory);
+    const CryptoFunctions* crypto = Crypto();
     EVP_MD_CTX* context = static_cast<EVP_MD_CTX*>(mContext);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    const bool ok = EVP_DigestFinal_ex(context, digest, &length) == 1 && length == kContentSignatureSize;
+    const bool ok = crypto->DigestFinal_ex(context, digest, &length) == 1 && length == kContentSignatureSize;
     if (ok) std::memcpy(signature, digest, kContentSignatureSize);
-    EVP_DigestInit_ex(context, EVP_sha1(), nullptr);
+    crypto->DigestInit_ex(context, crypto->sha1(), nullptr);
     return ok ? true : Fail(kErrorGenFailure);
 }
 

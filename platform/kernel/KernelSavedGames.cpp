@@ -6,9 +6,6 @@
 #include <unistd.h>
 
 #include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/params.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/kernel/KernelCrypto.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelErrors.h"
 #include "platform/kernel/KernelFileIO.h"
@@ -391,7 +389,8 @@ bool LoadKey(const char* hostRoot, SignatureUse use, unsigned char (&key)[kKeySi
         if (GetLastError() != kErrorFileNotFound) return false;
         if (use != SignatureUse::Sign) return Fail(kErrorFileNotFound);
 
-        if (RAND_bytes(key, static_cast<int>(kKeySize)) != 1) return Fail(kErrorGenFailure);
+        const CryptoFunctions* crypto = Crypto();
+        if (!crypto || crypto->RAND_bytes(key, static_cast<int>(kKeySize)) != 1) return Fail(kErrorGenFailure);
         fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0) return Fail(ErrorFromErrno(errno));
         bool ok = ::write(fd, key, kKeySize) == static_cast<ssize_t>(kKeySize) && ::fsync(fd) == 0;
@@ -414,7 +413,7 @@ bool LoadKey(const char* hostRoot, SignatureUse use, unsigned char (&key)[kKeySi
 }
 
 EVP_MAC* HmacAlgorithm() {
-    static EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    static EVP_MAC* mac = Crypto() ? Crypto()->MAC_fetch(nullptr, "HMAC", nullptr) : nullptr;
     return mac;
 }
 
@@ -440,13 +439,16 @@ SignatureContext* SignatureBegin(const char* rootPath, SignatureUse use) {
         SetLastError(kErrorNotEnoughMemory);
         return nullptr;
     }
+    // The algorithm was fetched, so the library is loaded.
+    const CryptoFunctions* crypto = Crypto();
     char digest[] = "SHA1";
-    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
-    context->mac = EVP_MAC_CTX_new(algorithm);
-    bool started = context->mac && EVP_MAC_init(context->mac, key, kKeySize, params) == 1;
+    OSSL_PARAM params[] = {crypto->PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                           crypto->PARAM_construct_end()};
+    context->mac = crypto->MAC_CTX_new(algorithm);
+    bool started = context->mac && crypto->MAC_init(context->mac, key, kKeySize, params) == 1;
     std::memset(key, 0, sizeof key);
     if (!started) {
-        EVP_MAC_CTX_free(context->mac);
+        crypto->MAC_CTX_free(context->mac);
         delete context;
         SetLastError(kErrorGenFailure);
         return nullptr;
@@ -457,7 +459,8 @@ SignatureContext* SignatureBegin(const char* rootPath, SignatureUse use) {
 bool SignatureUpdate(SignatureContext* context, const void* data, std::size_t bytes) {
     if (!context || (bytes > 0 && !data)) return Fail(kErrorInvalidParameter);
     if (bytes == 0) return true;
-    if (EVP_MAC_update(context->mac, static_cast<const unsigned char*>(data), bytes) != 1) return Fail(kErrorGenFailure);
+    if (Crypto()->MAC_update(context->mac, static_cast<const unsigned char*>(data), bytes) != 1)
+        return Fail(kErrorGenFailure);
     return true;
 }
 
@@ -467,11 +470,11 @@ bool SignatureEnd(SignatureContext* context, std::uint8_t* signature) {
     if (signature) {
         unsigned char out[EVP_MAX_MD_SIZE];
         std::size_t length = 0;
-        ok = EVP_MAC_final(context->mac, out, &length, sizeof out) == 1 && length == kSignatureSize;
+        ok = Crypto()->MAC_final(context->mac, out, &length, sizeof out) == 1 && length == kSignatureSize;
         if (ok) std::memcpy(signature, out, kSignatureSize);
         else SetLastError(kErrorGenFailure);
     }
-    EVP_MAC_CTX_free(context->mac);
+    Crypto()->MAC_CTX_free(context->mac);
     delete context;
     return ok;
 }

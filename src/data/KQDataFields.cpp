@@ -69,6 +69,13 @@ bool KQReadingFile::ReadFiniteVector(const char* text, KQVector3& value, const c
 KQFieldXMLReader::KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file)
     : mTag(tag), mName(tag.GetName().CStr()), mWho(who), mFile(file) {}
 
+const char KQFieldXMLReader::kTaken[] = "";
+
+const KQString& KQFieldXMLReader::EmptyFile() {
+    static const KQString empty;
+    return empty;
+}
+
 bool KQFieldXMLReader::Took(const char* xml) const { return mMatched && xml && mTag.GetName() == xml; }
 
 const KQString& KQFieldXMLReader::Content() const { return mTag.GetContent(); }

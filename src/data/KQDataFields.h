@@ -109,6 +109,25 @@ public:
     static constexpr KQFieldForm kForm = KQFieldForm::XMLRead;
     // `who` begins the log lines (the class name), `file` names the file read (or empty).
     KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file);
+    // A reader for a long list read element by element: the field whose XML name is the
+    // very text `listed` takes the element, as one test of that text per field. A reader
+    // made with a NameAdder gives the list's own texts of its names once (to a
+    // KQNameIndex, which then finds an element's). When the list gives no field that
+    // text, nothing is read (Matched() stays false) and a reader by name may read it.
+    KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file, const char* listed)
+        : KQFieldXMLReader(tag, who, file) {
+        if (!listed) return;
+        mMode = kByText;
+        mWanted = listed;
+    }
+    // Run over a list, a reader made this way gives each field's XML name to
+    // add(context, name) and reads nothing; `tag` is not read.
+    using NameAdder = void (*)(void* context, const char* name);
+    KQFieldXMLReader(const KQXMLTag& tag, NameAdder add, void* context) : KQFieldXMLReader(tag, "", EmptyFile()) {
+        mMode = kListing;
+        mAdd = add;
+        mAddContext = context;
+    }
 
     // True once a field of the list took the element.
     bool Matched() const { return mMatched; }
@@ -186,10 +205,26 @@ public:
 
 private:
     bool Is(const char* xml) {
-        if (mMatched || !xml || !KQIsName(mName, xml)) return false;
+        // Wanted by its text, or taken: the one test a field of a long list makes.
+        if (mMode == kByText) [[likely]] {
+            if (xml != mWanted) return false;
+            return Take();
+        }
+        if (!xml) return false;
+        if (mMode == kListing) [[unlikely]] {
+            mAdd(mAddContext, xml);
+            return false;
+        }
+        if (!KQIsName(mName, xml)) return false;
+        return Take();
+    }
+    bool Take() {
+        mMode = kByText;
+        mWanted = kTaken;
         mMatched = true;
         return true;
     }
+    static const KQString& EmptyFile();
     const KQString& Content() const;
     void ReadFlag(bool& value, KQFlagStyle style) const;
     const KQXMLTag* FirstChild() const;
@@ -199,6 +234,15 @@ private:
     const char* mName;  // the element's name
     const char* mWho;
     const KQString& mFile;
+    // The field wanted: the one of the element's name, the one the list names with the
+    // text mWanted, or none once one took the element (mWanted is then kTaken, no list's
+    // text) or while the names are listed.
+    enum Mode : std::uint8_t { kByText, kByName, kListing };
+    static const char kTaken[];
+    Mode mMode = kByName;
+    const char* mWanted = kTaken;
+    NameAdder mAdd = nullptr;
+    void* mAddContext = nullptr;
     bool mMatched = false;
 };
 

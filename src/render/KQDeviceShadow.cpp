@@ -10,19 +10,23 @@ plat::GfxResult KQSendVertexRegistersSlow(plat::GfxDevice& device, std::int32_t 
         return device.SetVertexShaderConstant(first, data, count);
     }
     const std::size_t at = static_cast<std::size_t>(start);
-    bool known = true;
-    for (std::uint32_t i = 0; i < count && known; ++i) {
-        known = s.registerStamps[at + i] == s.stamp && std::memcmp(s.registers[at + i], data + 4 * i, 16) == 0;
-    }
-    if (known) return plat::kGfxOk;
+    // The stamp is read once before the send and once after: the register copies are byte
+    // copies, which the compiler must otherwise take to overwrite it.
+    const std::uint64_t stamp = s.stamp;
+    std::uint32_t held = 0;
+    while (held < count && s.registerStamps[at + held] == stamp &&
+           std::memcmp(s.registers[at + held], data + 4 * held, 16) == 0)
+        ++held;
+    if (held == count) return plat::kGfxOk;
     const plat::GfxResult result = device.SetVertexShaderConstant(first, data, count);
     if (plat::GfxFailed(result)) {
         for (std::uint32_t i = 0; i < count; ++i) s.registerStamps[at + i] = 0;
         return result;
     }
+    const std::uint64_t taken = s.stamp;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::memcpy(s.registers[at + i], data + 4 * i, 16);
-        s.registerStamps[at + i] = s.stamp;
+        s.registerStamps[at + i] = taken;
     }
     return result;
 }

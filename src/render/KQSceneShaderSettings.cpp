@@ -31,8 +31,6 @@ void SetFogRange(float nearDistance, float farDistance) {
     gFogFar = farDistance;
 }
 
-float GetFogNear() { return gFogNear; }
-float GetFogFar() { return gFogFar; }
 
 void SetFogColor(const KQColor& color) {
     gFogColor = color;

@@ -20,8 +20,8 @@ extern bool gShaderLayers[6];
 
 void SetFogEnable(bool enable);
 void SetFogRange(float nearDistance, float farDistance);
-float GetFogNear();
-float GetFogFar();
+inline float GetFogNear() { return gFogNear; }
+inline float GetFogFar() { return gFogFar; }
 void SetFogColor(const KQColor& color);
 // 0 none, 1 clockwise, 2 counter-clockwise.
 void SetCullMode(std::uint32_t mode);

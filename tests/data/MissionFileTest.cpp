@@ -157,6 +157,10 @@ TEST(MissionFile, SectionReadingRules) {
         {"only 1 is true", "<Shell><Solo>true</Solo></Shell><Engine><Rain>TRUE</Rain></Engine>", 3, false, false},
         {"Engine flags at Engine depth", "<Engine><Rain>1</Rain></Engine>", 3, false, true},
         {"Engine is not read at Lobby depth", "<Engine><Rain>1</Rain></Engine>", 2, false, false},
+        {"names no field holds are dropped", "<Engine><Rainy>1</Rainy><rain>1</rain><Rai>1</Rai></Engine>", 3,
+         false, false},
+        {"a field after a section", "<Engine><Units/><Table>2</Table><Rain>1</Rain></Engine>", 3, false, true},
+        {"Shell flags by name", "<Shell><Solos>1</Solos><Solo>1</Solo></Shell>", 3, true, false},
     };
     for (const Case& c : cases) {
         DataDrive drive({{"m.mis", Wrapped(c.sections)}});

@@ -238,10 +238,14 @@ TEST(SetupFilePlan, DefaultsAndReadingRules) {
         // Names differing in case make nothing.
         {"<wait Time=\"1\"/><PATROL/>", ""},
     };
+    // A setup read again takes the steps of the plans it let go of, made new: every kind,
+    // with values other than the defaults, is let go of before each case.
+    SetupFileData reused;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         SetupFileData setup;
-        ReadSections(setup, Plans(std::string("<Plan VeskId=\"1\" Name=\"N\">") + c.step + "</Plan>"));
+        const std::string read = Plans(std::string("<Plan VeskId=\"1\" Name=\"N\">") + c.step + "</Plan>");
+        ReadSections(setup, read);
         ASSERT_EQ(setup.GetNumPlans(), 1u);
         const std::string flat = PlanXML(setup);
         const std::string plan = std::string(c.written).empty()
@@ -249,6 +253,11 @@ TEST(SetupFilePlan, DefaultsAndReadingRules) {
                                      : std::string("<PlanList><Plan VeskId=\"1\" ScriptId=\"0\" Name=\"N\">") +
                                            c.written + "</Plan>";
         EXPECT_EQ(flat, plan);
+
+        ReadSections(reused, std::string("<Engine>") + kUnits + "<PlanList>" + kEveryKind + "</PlanList></Engine>");
+        reused.Clear();
+        ReadSections(reused, read);
+        EXPECT_EQ(PlanXML(reused), plan) << "from the kept steps";
     }
 }
 

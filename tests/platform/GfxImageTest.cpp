@@ -338,6 +338,43 @@ TEST_F(HeadlessGl, ProgramsDrawWithEveryPartnerOnceTheirShadersAreMade) {
     device->DestroyProgram(pixel);
 }
 
+// The driver's compiler is let go at the draw after compiles, and built again by the next
+// compile: a program made after draws still compiles (or is refused with the compiler's
+// words) and draws with a partner made before them.
+TEST_F(HeadlessGl, ProgramsMadeAfterDrawsCompileAndDraw) {
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0); }";
+    const char blackSource[] = "void main() { KQOutput(vec4(0.0, 0.0, 0.0, 1.0)); }";
+    const char whiteSource[] = "void main() { KQOutput(kqD0); }";
+    plat::GfxProgram* vertex = nullptr;
+    plat::GfxProgram* black = nullptr;
+    ASSERT_TRUE(UseProgramPair(vertexSource, blackSource, vertex, black));
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    const Vertex quad[4] = {{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, -1.0f, 0.0f, 1.0f},
+                            {1.0f, 1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}};
+    const auto drawCentre = [&]() {
+        device->Clear(plat::kClearTarget, 0xFF808080u, 1.0f, 0);
+        device->BeginScene();
+        EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex)), plat::kGfxOk);
+        device->EndScene();
+        return Read()[(32 * 64 + 32) * 4];
+    };
+    EXPECT_EQ(drawCentre(), 0x00);
+    std::string log;
+    EXPECT_EQ(device->CreateProgram(plat::GfxProgramKind::Pixel, "bad", "void main() { oops }", 20, &log), nullptr);
+    EXPECT_FALSE(log.empty());
+    plat::GfxProgram* white = Program(plat::GfxProgramKind::Pixel, "white", whiteSource);
+    ASSERT_NE(white, nullptr);
+    device->SetPixelProgram(white);
+    EXPECT_EQ(drawCentre(), 0xFF);
+    device->SetPixelProgram(black);
+    EXPECT_EQ(drawCentre(), 0x00);
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(black);
+    device->DestroyProgram(white);
+}
+
 // Program draws are handed to the driver a few at a time, not once a frame: a frame of many
 // draws must still come out as drawn in order, each nearer one over the depth the ones before
 // it wrote and each farther one hidden, with the colour each draw's constant named.

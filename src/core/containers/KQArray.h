@@ -41,6 +41,9 @@ public:
         for (std::uint32_t i = 0; i < mSize; ++i) mArray[i] = other.mArray[i];
     }
 
+    // Storage at least as large as the other's is kept, and with it its capacity, so an
+    // array assigned again and again (a reused record set to a default) adds into the
+    // room it has instead of making its storage anew.
     KQArray& operator=(const KQArray& other) {
         if (this == &other) return *this;
         if (mCapacity < other.mCapacity) {
@@ -50,8 +53,8 @@ public:
             if (!KQVERIFY(newArray != NULL)) return *this;
             delete[] mArray;
             mArray = newArray;
+            mCapacity = other.mCapacity;
         }
-        mCapacity = other.mCapacity;
         mSize = other.mSize;
         mAddSize = other.mAddSize;
         for (std::uint32_t i = 0; i < mSize; ++i) mArray[i] = other.mArray[i];

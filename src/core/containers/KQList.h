@@ -1,5 +1,7 @@
 // KQList: a doubly linked list around a sentinel node (one heap node per element), its
-// iterator, and the binary form of a list of 32-bit integers. Not copyable.
+// iterator, and the binary form of a list of 32-bit integers. Not copyable. A few nodes
+// taken off the list are kept for the elements added next, so a list emptied and filled
+// again (that of a record read anew) does not go back to the heap for them.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,11 @@ public:
     }
     ~KQList() {
         RemoveAll();
+        while (mSpare) {
+            KQListNode<T>* next = mSpare->mNext;
+            delete mSpare;
+            mSpare = next;
+        }
         delete mHead;
     }
     KQList(const KQList&) = delete;
@@ -84,7 +91,16 @@ public:
         bool havePrevious = KQVERIFY(previous);
         bool haveNext = KQVERIFY(next);
         if (!havePrevious || !haveNext) return KQListIter<T>(mHead, mHead);
-        KQListNode<T>* node = new KQListNode<T>{value, next, previous};
+        KQListNode<T>* node = mSpare;
+        if (node) {
+            mSpare = node->mNext;
+            --mSpareCount;
+            node->mValue = value;
+            node->mNext = next;
+            node->mPrevious = previous;
+        } else {
+            node = new KQListNode<T>{value, next, previous};
+        }
         previous->mNext = node;
         next->mPrevious = node;
         ++mCount;
@@ -96,7 +112,8 @@ public:
         return RemoveNode(mHead->mNext);
     }
 
-    // Unlinks and deletes a node; false for the sentinel or a node that is not linked.
+    // Unlinks and deletes a node (or keeps it, its value reset, for a later element);
+    // false for the sentinel or a node that is not linked.
     bool RemoveNode(KQListNode<T>* node) {
         if (node == mHead) return false;
         if (!KQVERIFY(node)) return false;
@@ -105,8 +122,17 @@ public:
         if (!haveNext || !havePrevious) return false;
         node->mPrevious->mNext = node->mNext;
         node->mNext->mPrevious = node->mPrevious;
-        delete node;
         --mCount;
+        if (mSpareCount < kSpareNodes) {
+            // What the element held goes now, as it would with the node.
+            node->mValue = T{};
+            node->mPrevious = nullptr;
+            node->mNext = mSpare;
+            mSpare = node;
+            ++mSpareCount;
+        } else {
+            delete node;
+        }
         return true;
     }
 
@@ -142,8 +168,14 @@ public:
     }
 
 private:
+    // The most nodes kept once off the list: enough for the short lists read again and
+    // again, and no more memory than that held by a list that once was long.
+    static constexpr std::int32_t kSpareNodes = 16;
+
     std::int32_t mCount = 0;
     KQListNode<T>* mHead;
+    KQListNode<T>* mSpare = nullptr;  // the nodes kept, linked by mNext
+    std::int32_t mSpareCount = 0;
 };
 
 // Binary form of a list of 32-bit integers: a 32-bit count, then the values.

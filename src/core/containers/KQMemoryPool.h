@@ -10,6 +10,7 @@
 #include "core/containers/KQArray.h"
 #include "core/debug/KQAssert.h"
 #include "core/memory/KQMemoryLog.h"
+#include "core/memory/KQReservedBlock.h"
 
 template <typename T>
 class KQMemoryPool {
@@ -40,7 +41,8 @@ public:
 
     // For a pool of items whose construction nobody watches (plain records): the items
     // of the initial blocks are built when first handed out, so that their memory is
-    // not touched before it is used. Everything else is as above.
+    // not touched before it is used (the initial blocks are one reserved run, see
+    // KQReservedBlock.h). Everything else is as above.
     struct BuildOnFirstUse {};
     KQMemoryPool(BuildOnFirstUse, std::int32_t blockSize, std::int32_t initialBlocks, std::int32_t growBlockCount,
                  const char* name = nullptr)
@@ -57,8 +59,9 @@ public:
             std::uint64_t built = static_cast<std::uint64_t>(mBlockSize);
             if (i < mLazyBlocks) built = mLazyBuilt > first ? (mLazyBuilt - first < built ? mLazyBuilt - first : built) : 0;
             for (std::uint64_t j = 0; j < built; ++j) block[j].~Item();
-            FreeBlock(block);
+            if (!mInitialRun || i >= mLazyBlocks) FreeBlock(block);
         }
+        KQFreeReserved(mInitialRun, mInitialRunBytes);
         mBlocks.Clear();
     }
 
@@ -182,8 +185,16 @@ private:
         }
         if (n <= 0 || !KQVERIFY(mBlockSize > 0)) return;
         if (!mBlocks.SetSize(static_cast<std::uint32_t>(n))) return;
+        // The blocks side by side in one reserved run (for items of new's alignment),
+        // else each block from the heap.
+        const std::size_t blockBytes = sizeof(Item) * static_cast<std::size_t>(mBlockSize);
+        if (!kOverAligned) {
+            mInitialRunBytes = blockBytes * static_cast<std::size_t>(n);
+            mInitialRun = static_cast<std::byte*>(KQAllocateReserved(mInitialRunBytes));
+            if (!mInitialRun) mInitialRunBytes = 0;
+        }
         for (std::uint32_t i = 0; i < mBlocks.Size(); ++i) {
-            Item* block = NewBlock();
+            Item* block = mInitialRun ? reinterpret_cast<Item*>(mInitialRun + i * blockBytes) : NewBlock();
             if (!KQVERIFY(block != NULL)) {
                 mBlocks.Resize(i);
                 break;
@@ -259,4 +270,7 @@ private:
     std::uint64_t mLazyItems = 0;
     std::uint64_t mLazyCursor = 0;
     std::uint64_t mLazyBuilt = 0;
+    // The initial blocks' run (null when each is a heap block of its own) and its bytes.
+    std::byte* mInitialRun = nullptr;
+    std::size_t mInitialRunBytes = 0;
 };

@@ -128,10 +128,15 @@ KQString KQGetFileName(const KQString& path) {
 KQString KQGetFileBaseName(const KQString& path) { return KQGetFileBaseName(path.CStr()); }
 
 KQString KQGetFileBaseName(const char* path) {
+    const KQPathPiece base = KQFindFileBaseName(path);
+    return Make({base.chars, base.length});
+}
+
+KQPathPiece KQFindFileBaseName(const char* path) {
     const Piece p = Whole(path);
     const std::size_t begin = FileNameStart(p.chars, p.length);
     const std::size_t dot = LastOf(p.chars + begin, p.length - begin, '.');
-    return Make({p.chars + begin, (dot == kNone ? p.length : begin + dot) - begin});
+    return {p.chars + begin, (dot == kNone ? p.length : begin + dot) - begin};
 }
 
 KQString KQGetFileExtension(const KQString& path) {

@@ -12,6 +12,13 @@ KQString KQGetDirectory(const KQString& path);       // "\a\" of d:\a\b, without
 KQString KQGetFileName(const KQString& path);        // after the last backslash
 KQString KQGetFileBaseName(const KQString& path);    // the file name cut at its last dot
 KQString KQGetFileBaseName(const char* path);        // the same, of a path's characters
+// Where that base name lies in the path's characters, for a caller that may already hold
+// a string of them.
+struct KQPathPiece {
+    const char* chars;
+    std::size_t length;
+};
+KQPathPiece KQFindFileBaseName(const char* path);
 // After the extension dot: the path's last dot unless another dot precedes it (so the
 // dots of ".." never count). It may lie in a directory name when the file name has none.
 KQString KQGetFileExtension(const KQString& path);

@@ -1,10 +1,13 @@
-// Fixed-size character buffers for short strings: one heap allocation of `count`
-// slots, each a link word followed by room for `size` characters. Allocate answers
+// Fixed-size character buffers for short strings: one reserved block of `count` slots
+// (KQReservedBlock.h), each a link word followed by room for `size` characters. Allocate answers
 // null when every slot is in use; Free takes back only buffers this pool handed out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "core/memory/KQReservedBlock.h"
 
 template <typename Char>
 class KQCharBlockPool {
@@ -58,12 +61,13 @@ KQCharBlockPool<Char>::KQCharBlockPool(std::int32_t count, std::int32_t size)
     mNumNeverUsed = mCount;
     // Slots never handed out are taken in address order after the freed ones, so the
     // memory of a slot is first touched when it is first used.
-    mMemory = new std::byte[static_cast<std::size_t>(mCount) * mStride];
+    mMemory = static_cast<std::byte*>(KQAllocateReserved(static_cast<std::size_t>(mCount) * mStride));
+    if (!mMemory) throw std::bad_alloc();
 }
 
 template <typename Char>
 KQCharBlockPool<Char>::~KQCharBlockPool() {
-    delete[] mMemory;
+    KQFreeReserved(mMemory, static_cast<std::size_t>(mCount) * mStride);
 }
 
 template <typename Char>

@@ -34,6 +34,12 @@ const KQString& ReleasedText() {
     return sTexts[sIndex];
 }
 
+// The released text in hand again, or the next one once it fills up: a run of releases
+// asks for the text once and then only tests its count.
+const KQString& StillReleased(const KQString& text) {
+    return text.GetStringValue()->mRefCount >= 0xFF00 ? ReleasedText() : text;
+}
+
 void WriteTabs(std::ostream& out, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) out.put('\t');
 }
@@ -103,10 +109,12 @@ KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
     return tag;
 }
 
-void KQXMLTag::Reset() {
+void KQXMLTag::Reset() { Reset(ReleasedText()); }
+
+void KQXMLTag::Reset(const KQString& released) {
     DestroyAttributes();
     if (mContentSet) {
-        if (!mContent.IsEmpty()) mContent.SetText(ReleasedText());
+        if (!mContent.IsEmpty()) mContent.SetText(released);
         mContentSet = false;
     }
     mNext = nullptr;
@@ -240,10 +248,19 @@ void KQXMLTag::AddAttribute(const KQString& name, const KQString& value) {
 
 // ---- KQXMLFile ----
 
-KQMemoryPool<KQXMLTag>& KQXMLFile::GetTagPool() {
+namespace {
+// The tag pool once it is made: every tag made and freed asks for it, so the question is
+// one test of this rather than of the pool's guard.
+KQMemoryPool<KQXMLTag>* sTagPool = nullptr;
+
+[[gnu::noinline]] KQMemoryPool<KQXMLTag>& MakeTagPool() {
     static KQMemoryPool<KQXMLTag> sPool(256, 4, 1, "XMLTags");
+    sTagPool = &sPool;
     return sPool;
 }
+}  // namespace
+
+KQMemoryPool<KQXMLTag>& KQXMLFile::GetTagPool() { return sTagPool ? *sTagPool : MakeTagPool(); }
 
 KQXMLFile* KQXMLFile::Current() { return sCurrentFile; }
 
@@ -391,18 +408,21 @@ void KQXMLFile::ReleaseTags(KQXMLTag*& list) {
     KQMemoryPool<KQXMLTag>& pool = GetTagPool();
     KQXMLTag* tag = list;
     list = nullptr;
+    // Each tag lets go of at most two texts (its content and its name) for this one.
+    const KQString* released = &ReleasedText();
     while (tag) {
+        released = &StillReleased(*released);
         KQXMLTag* next = tag->mOwnedNext;
         if (next) {
             // The next tag's first records, while this one's go.
             for (std::uint32_t i = 0; i < next->mNumAttributes && i < 4; ++i) next->PrefetchAttribute(i);
             if (next->mOwnedNext) __builtin_prefetch(next->mOwnedNext);
         }
-        tag->Reset();
+        tag->Reset(*released);
         // The attribute storage goes with its owner.
         tag->mAttributes = nullptr;
         tag->mAttributeCapacity = 0;
-        if (!tag->mName.IsEmpty()) tag->mName = ReleasedText();
+        if (!tag->mName.IsEmpty()) tag->mName = *released;
         tag->mOwnedNext = nullptr;
         tag->mOwner = nullptr;
         pool.Free(tag);

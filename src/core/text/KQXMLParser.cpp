@@ -10,6 +10,7 @@
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 
@@ -94,6 +95,20 @@ std::uint64_t LoadWord(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return word;
+}
+
+// The first byte from p on that is no tab.
+char* SkipTabs(char* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kTabs = 0x0909090909090909ull;
+        for (;; p += 8) {
+            const std::uint64_t others = LoadWord(p) ^ kTabs;
+            if (others != 0) return p + std::countr_zero(others) / 8;
+        }
+    } else {
+        while (*p == '\t') ++p;
+        return p;
+    }
 }
 
 // Names and short values repeat throughout a document (element and attribute names,
@@ -406,7 +421,7 @@ bool KQXMLLexan::ReadPlainEndTag() {
 bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
     // The name's bytes and the ">" after them lie before the end.
     char* const p = mPos;
-    if (length > 0 && static_cast<std::size_t>(mEnd - p) > length && std::memcmp(p, name, length) == 0 &&
+    if (length > 0 && static_cast<std::size_t>(mEnd - p) > length && KQSameChars(p, name, length) &&
         p[length] == '>') {
         mError = kXMLLex_None;
         mPos = p + length + 1;
@@ -427,6 +442,9 @@ bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
 
 bool KQXMLLexan::ReadPlainOpener(KQXMLToken& token) {
     char* p = mPos;
+    // Mostly a line feed and the next line's tabs come first: the tabs are passed eight at
+    // a time (a word read there ends at the padding after the document at the latest).
+    if (*p == '\n') p = SkipTabs(p + 1);
     while (Is(*p, kBlank)) ++p;
     // The byte after a "<" before the end is readable: the end's own byte at the latest.
     if (*p != '<' || p >= mEnd || p[1] == '!') return false;
@@ -484,12 +502,20 @@ bool KQXMLLexan::ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending,
         }
         givePending();
         char* q = p;
-        while (Is(*q, kBlank)) ++q;
         char quote = '\0';
-        if (*q == '=' && q < mEnd) {
-            ++q;
+        // Mostly ` = "` follows the name, tested in one word; the four bytes lie before the
+        // end's padding is over.
+        static constexpr char kSpacedAssignment[4] = {' ', '=', ' ', '"'};
+        if (std::memcmp(q, kSpacedAssignment, sizeof kSpacedAssignment) == 0 && q + 3 < mEnd) {
+            q += 3;
+            quote = '"';
+        } else {
             while (Is(*q, kBlank)) ++q;
-            if ((*q == '"' || *q == '\'') && q < mEnd) quote = *q;
+            if (*q == '=' && q < mEnd) {
+                ++q;
+                while (Is(*q, kBlank)) ++q;
+                if ((*q == '"' || *q == '\'') && q < mEnd) quote = *q;
+            }
         }
         char* const text = q + 1;
         char* close = text;

@@ -198,6 +198,8 @@ private:
     friend class KQXMLFile;
     friend class KQXMLParser;
 
+    // Reset, with the content let go of for `released`, an empty text.
+    void Reset(const KQString& released);
     // Makes room for `count` attributes in all; the storage comes from the owning
     // document and doubles as it grows, so adding N attributes costs time in N.
     void ReserveAttributes(std::uint32_t count);

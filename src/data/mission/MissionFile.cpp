@@ -303,12 +303,52 @@ bool MissionFile::HasOnlyGameDataNames() const {
     return true;
 }
 
+namespace {
+// The names of a list's fields as the list gives them, for readers of one named field;
+// a name `skip` answers true for is left out (another reader, tried first, takes it).
+template <typename List>
+KQNameIndex IndexFieldNames(const KQXMLTag& anyTag, List list, bool (*skip)(const char* name) = nullptr) {
+    struct Listing {
+        KQNameIndex index;
+        bool (*skip)(const char* name);
+    } listing{KQNameIndex(), skip};
+    const auto add = [](void* context, const char* name) {
+        Listing& to = *static_cast<Listing*>(context);
+        if (!to.skip || !to.skip(name)) to.index.Add(name);
+    };
+    KQFieldXMLReader lister(anyTag, add, &listing);
+    list(lister);
+    return listing.index;
+}
+
+// Reads the element into the list's field of its name: `listed` is the list's text of the
+// name that an index of its names found, or null. True when a field took the element.
+template <typename List>
+bool ReadNamedField(const char* listed, const KQNameIndex& names, const KQXMLTag& tag, const char* who,
+                    const KQString& file, List list) {
+    if (listed) {
+        KQFieldXMLReader fields(tag, who, file, listed);
+        list(fields);
+        if (fields.Matched()) return true;
+    } else if (names.IsComplete()) {
+        return false;  // no field has the name
+    }
+    // The list did not give the text again, or its names were too many to index.
+    KQFieldXMLReader fields(tag, who, file);
+    list(fields);
+    return fields.Matched();
+}
+}  // namespace
+
 void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
     const KQString& file = KQReadingFile::File();
+    // Each element goes straight to the field of its name; one that names no field is
+    // the setup's.
+    static const KQNameIndex kFields =
+        IndexFieldNames(section, [this](KQFieldXMLReader& lister) { ListShellFields(*this, lister); });
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
-        KQFieldXMLReader fields(*tag, GetDataClassName(), file);
-        ListShellFields(*this, fields);
-        if (!fields.Matched()) {
+        const auto list = [this](KQFieldXMLReader& fields) { ListShellFields(*this, fields); };
+        if (!ReadNamedField(kFields.Find(tag->GetName()), kFields, *tag, GetDataClassName(), file, list)) {
             mSetupFileData->ReadShellSection(*tag);
             continue;
         }
@@ -319,7 +359,7 @@ void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
                                                                {"MapShots", &mMapShots},
                                                                {"DestructibleObjects", &mDestructibleObjects}};
         for (const auto& [field, target] : dataNames) {
-            if (fields.Took(field)) ReadDataName(tag->GetContent(), field, source, *target);
+            if (tag->GetName() == field) ReadDataName(tag->GetContent(), field, source, *target);
         }
     }
 }
@@ -342,11 +382,17 @@ void MissionFile::ReadLobby(const KQXMLTag& section) {
 
 void MissionFile::ReadEngine(const KQXMLTag& section) {
     const KQString& file = KQReadingFile::File();
+    // The setup's sections and the script's elements come first, so the names they take
+    // are no fields; an element that names a field goes straight to it, and any other is
+    // offered to the setup and the script (a name none of them takes is dropped).
+    static const KQNameIndex kFields = IndexFieldNames(
+        section, [this](KQFieldXMLReader& lister) { ListEngineFields(*this, lister); },
+        [](const char* name) { return SetupFileData::IsEngineSection(name) || ScriptData::IsElement(name); });
     for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
-        if (mSetupFileData->ReadEngineSection(*tag)) continue;
-        if (mScriptData->ReadElement(tag)) continue;
-        KQFieldXMLReader fields(*tag, GetDataClassName(), file);
-        ListEngineFields(*this, fields);
+        const char* const listed = kFields.Find(tag->GetName());
+        if (!listed && (mSetupFileData->ReadEngineSection(*tag) || mScriptData->ReadElement(tag))) continue;
+        ReadNamedField(listed, kFields, *tag, GetDataClassName(), file,
+                       [this](KQFieldXMLReader& fields) { ListEngineFields(*this, fields); });
     }
 }
 

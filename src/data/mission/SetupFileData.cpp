@@ -31,7 +31,7 @@ SetupFileData::~SetupFileData() { SetupFileData::Clear(); }
 // past the count is never read; the next Add assigns the whole record over it.
 void SetupFileData::Clear() {
     mNextVeskId = 1;
-    for (SetupFilePlanEntry& plan : mPlans) plan.DeleteSteps();
+    for (SetupFilePlanEntry& plan : mPlans) plan.GiveSteps(mSpareSteps);
     for (SetupFileSoundEntry& sound : mSounds) sound.mPoints.RemoveAll();
     for (SetupFileWaypointEntry& waypoint : mWaypoints) waypoint.ClearLinkPoints();
     mActors.RemoveAll();
@@ -57,7 +57,7 @@ void SetupFileData::Clear() {
 }
 
 void SetupFileData::ClearUnitData() {
-    for (SetupFilePlanEntry& plan : mPlans) plan.DeleteSteps();
+    for (SetupFilePlanEntry& plan : mPlans) plan.GiveSteps(mSpareSteps);
     for (SetupFileWaypointEntry& waypoint : mWaypoints) waypoint.ClearLinkPoints();
     mActors.RemoveAll();
     mCompanies.RemoveAll();

@@ -33,8 +33,9 @@ public:
     SetupFileData(const SetupFileData&) = delete;
     SetupFileData& operator=(const SetupFileData&) = delete;
 
-    // Next editor id 1 and every array emptied (plans' steps deleted, sounds' points and
-    // waypoints' link points emptied); the removal callback stays.
+    // Next editor id 1 and every array emptied (plans' steps let go of, kept for the plans
+    // read next; sounds' points and waypoints' link points emptied); the removal callback
+    // stays.
     virtual void Clear();
     // Drops the unit part (actors, companies, notes, platoons, stations, teams, vehicles,
     // plans, waypoints); the map's content and the id counter stay.
@@ -54,6 +55,8 @@ public:
     // "BarrageList", "ReferencePointList", "RespawnCameraList", "SupplyPointList",
     // "TrainCarList"; exact names) and answers true; false leaves it to the caller.
     bool ReadEngineSection(const KQXMLTag& element);
+    // Whether ReadEngineSection reads an element of that name.
+    static bool IsEngineSection(const char* name);
     // "ZoneList" only.
     bool ReadShellSection(const KQXMLTag& element);
     // "NoteList" only.
@@ -255,8 +258,13 @@ protected:
     KQArray<SetupFileHeliGridPointEntry> mHeliGridPoints{5};
     KQArray<SetupFileRespawnCameraEntry> mRespawnCameras{5};
     KQArray<SetupFileSupplyPointEntry> mSupplyPoints{5};
+    // The steps of the plans cleared, for the plans read next.
+    SetupFilePlanEntry::SpareSteps mSpareSteps;
 
 private:
+    using SectionReader = void (SetupFileData::*)(const KQXMLTag&);
+    // The reader of an engine section of that name, or null.
+    static SectionReader FindEngineSection(const char* name, std::uint32_t length);
     void ReadCompany(const KQXMLTag& tag);
     void Notify(const char* kind, std::int32_t scriptId) const {
         if (mRemovalCallback) mRemovalCallback(kind, scriptId);

@@ -2,6 +2,7 @@
 // written order, for the reader (document order, the last of a repeated name wins, except
 // the polygon points, which add up; entries are appended without checks) and the writer
 // (which leaves out what the file's conditions leave out).
+#include <cstring>
 #include <string>
 
 #include "core/debug/KQAssertText.h"
@@ -26,8 +27,28 @@ void ForEachChild(const KQXMLTag& tag, const char* name, Read read) {
 
 KQXMLTag* NewChild(KQXMLTag& parent, const char* name) { return KQDataValues::AddElement(parent, name); }
 
-// File fields keep only the file's base name: no directory, no extension.
-void ReadFileBase(const char* text, KQString& value) { value = KQGetFileBaseName(text); }
+// File fields keep only the file's base name: no directory, no extension. The same few
+// kit and vehicle files come back entry after entry, so the base names made last are
+// kept and shared instead of made again.
+void ReadFileBase(const char* text, KQString& value) {
+    constexpr std::uint32_t kKept = 16;
+    static KQString sKept[kKept];
+    static std::uint32_t sNext = 0;
+    const KQPathPiece base = KQFindFileBaseName(text);
+    for (const KQString& kept : sKept) {
+        if (kept.Length() == base.length && std::memcmp(kept.CStr(), base.chars, base.length) == 0) {
+            value = kept;
+            return;
+        }
+    }
+    if (base.length > kMaxStringLength) {
+        value = KQGetFileBaseName(text);  // as long as a string holds: made as it says
+        return;
+    }
+    value = base.length > 0 ? KQString(base.chars, static_cast<unsigned short>(base.length)) : KQString();
+    sKept[sNext] = value;
+    sNext = (sNext + 1) % kKept;
+}
 KQString AsWritten(const KQString& value) { return value; }
 KQString FileNameOf(const KQString& value) { return KQGetFileName(value); }
 
@@ -385,9 +406,8 @@ void ReadEntries(const KQXMLTag& list, const char* name, KQArray<Entry>& entries
 
 // ------------------------------------------------------------------------- section dispatch
 
-bool SetupFileData::ReadEngineSection(const KQXMLTag& element) {
-    using Reader = void (SetupFileData::*)(const KQXMLTag&);
-    static constexpr KQNamed<Reader> kSections[] = {
+SetupFileData::SectionReader SetupFileData::FindEngineSection(const char* name, std::uint32_t length) {
+    static constexpr KQNamed<SectionReader> kSections[] = {
         {"Units", &SetupFileData::ReadUnits},
         {"ZoneList", &SetupFileData::ReadZoneList},
         {"PlanList", &SetupFileData::ReadPlanList},
@@ -402,9 +422,20 @@ bool SetupFileData::ReadEngineSection(const KQXMLTag& element) {
         {"SupplyPointList", &SetupFileData::ReadSupplyPointList},
         {"TrainCarList", &SetupFileData::ReadTrainCarList},
     };
-    const KQNamed<Reader>* section = KQFindNamed(kSections, element.GetName());
-    if (section) (this->*section->read)(element);
-    return section != nullptr;
+    static const KQNameIndex kIndex = KQIndexNames(kSections);
+    const std::int32_t place = kIndex.Place(name, length);
+    return place >= 0 ? kSections[place].read : nullptr;
+}
+
+bool SetupFileData::IsEngineSection(const char* name) {
+    return FindEngineSection(name, static_cast<std::uint32_t>(std::strlen(name))) != nullptr;
+}
+
+bool SetupFileData::ReadEngineSection(const KQXMLTag& element) {
+    const KQString& name = element.GetName();
+    const SectionReader read = FindEngineSection(name.CStr(), name.Length());
+    if (read) (this->*read)(element);
+    return read != nullptr;
 }
 
 bool SetupFileData::ReadShellSection(const KQXMLTag& element) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <new>
 
+#include "core/containers/KQArray.h"
 #include "core/containers/KQList.h"
 #include "data/mission/SetupObjectEntry.h"
 
@@ -76,6 +77,23 @@ public:
         KQList<PathPoint> mPoints;
         std::int32_t mAction = 0;  // 0 once, 1 back and forth, 2 closed circuit
     };
+    // Steps of plans let go of, kept by kind to be made new again: a setup read after
+    // another takes its steps (and a path its point nodes) from here, not from the heap.
+    class SpareSteps {
+    public:
+        SpareSteps() = default;
+        ~SpareSteps();
+        SpareSteps(const SpareSteps&) = delete;
+        SpareSteps& operator=(const SpareSteps&) = delete;
+
+        // Takes the step, made as a new one of its kind is.
+        void Keep(Step* step);
+        // A new step of the kind: a kept one, or one from the heap (null when out of memory).
+        Step* Take(std::int32_t type);
+
+    private:
+        KQArray<Step*> mSteps[kNumStepTypes];
+    };
     struct VoiceStep : StepOf<VoiceStep, kVoice> { KQString mFile; };
     struct AddZoneStep : StepOf<AddZoneStep, kAddZone> {
         std::int32_t mType = ztBox;  // ztBox: corners mPos0, mPos1; ztRadius: centre mPos0 through mPos1
@@ -135,6 +153,8 @@ public:
     // A new step with its defaults for the element name (exact case), or null when none is
     // that name (or out of memory).
     static Step* CreateStep(const KQString& elementName);
+    // The same, taken from the spare steps when one of the kind is kept.
+    static Step* CreateStep(const KQString& elementName, SpareSteps& spares);
 
     SetupFilePlanEntry() = default;
     ~SetupFilePlanEntry() override { DeleteSteps(); }
@@ -143,6 +163,8 @@ public:
 
     // Deletes every step and leaves the list empty.
     void DeleteSteps();
+    // The same, the steps kept by the spares instead.
+    void GiveSteps(SpareSteps& spares);
     // Takes ownership of the step and appends it (null is ignored).
     void AddStep(Step* step);
     std::int32_t GetNumSteps() const { return mSteps.GetCount(); }

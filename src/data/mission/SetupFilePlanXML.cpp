@@ -212,7 +212,7 @@ void SetupFileData::ReadPlanList(const KQXMLTag& list) {
 
 void SetupFileData::ReadPlanSteps(const KQXMLTag& tag, SetupFilePlanEntry& plan) {
     for (const KQXMLTag* child = tag.GetFirstChild(); child; child = child->GetNext()) {
-        SetupFilePlanEntry::Step* step = SetupFilePlanEntry::CreateStep(child->GetName());
+        SetupFilePlanEntry::Step* step = SetupFilePlanEntry::CreateStep(child->GetName(), mSpareSteps);
         if (!step) continue;
         KQReadAttributes<StepAttributes>(*child, *step, *this);
         if (step->GetType() == P::kPath) ReadPathPoints(*child, static_cast<P::PathStep&>(*step));

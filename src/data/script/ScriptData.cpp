@@ -1,5 +1,7 @@
 #include "data/script/ScriptData.h"
 
+#include <cstring>
+
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/streams/KQStreamIO.h"
@@ -157,22 +159,32 @@ void ScriptData::MoveObjectiveDown(std::uint32_t index) {
 
 // ------------------------------------------------------------------------- XML form
 
+bool ScriptData::IsElement(const char* name) {
+    return FindElementReader(name, static_cast<std::uint32_t>(std::strlen(name))) != nullptr;
+}
+
 bool ScriptData::ReadElement(const KQXMLTag* tag) {
     if (!tag) {
         KQASSERT(false);
         return false;
     }
-    using Reader = void (*)(ScriptData& script, const KQXMLTag& element);
-    static constexpr KQNamed<Reader> kElements[] = {
+    const KQString& name = tag->GetName();
+    const ElementReader read = FindElementReader(name.CStr(), name.Length());
+    if (read) read(*this, *tag);
+    return read != nullptr;
+}
+
+ScriptData::ElementReader ScriptData::FindElementReader(const char* name, std::uint32_t length) {
+    static constexpr KQNamed<ElementReader> kElements[] = {
         {"DependencyList", [](ScriptData& s, const KQXMLTag& e) { s.ReadDependencyList(e); }},
         {"ScriptCompiled", [](ScriptData& s, const KQXMLTag& e) { s.mScriptCompiled = e.GetContent(); }},
         {"ScriptSource", [](ScriptData& s, const KQXMLTag& e) { s.mScriptSource = e.GetContent(); }},
         {"Objectives", [](ScriptData& s, const KQXMLTag& e) { s.ReadObjectives(e); }},
         {"Table", [](ScriptData& s, const KQXMLTag& e) { s.mTable = KQDataValues::ReadInt(e.GetContent()); }},
     };
-    const KQNamed<Reader>* element = KQFindNamed(kElements, tag->GetName());
-    if (element) element->read(*this, *tag);
-    return element != nullptr;
+    static const KQNameIndex kIndex = KQIndexNames(kElements);
+    const std::int32_t place = kIndex.Place(name, length);
+    return place >= 0 ? kElements[place].read : nullptr;
 }
 
 void ScriptData::ReadDependencyList(const KQXMLTag& list) {

@@ -63,6 +63,8 @@ public:
     // Reads one of "DependencyList", "ScriptCompiled", "ScriptSource", "Objectives" and
     // "Table" and answers true; any other element is left alone (false). Reading appends.
     bool ReadElement(const KQXMLTag* tag);
+    // Whether ReadElement reads an element of that name.
+    static bool IsElement(const char* name);
     // Appends "DependencyList", "Table", "ScriptCompiled" and "Objectives", always.
     void WriteTags(KQXMLTag& parent) const;
     // Appends "ScriptSource" (a mission keeps it apart from the other elements).
@@ -133,6 +135,9 @@ public:
     void ClearObjectives() { mObjectives.Clear(); }
 
 private:
+    using ElementReader = void (*)(ScriptData& script, const KQXMLTag& element);
+    // The reader of an element of that name, or null.
+    static ElementReader FindElementReader(const char* name, std::uint32_t length);
     void ReadDependencyList(const KQXMLTag& list);
     void ReadObjectives(const KQXMLTag& list);
 

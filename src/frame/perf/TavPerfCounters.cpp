@@ -224,7 +224,7 @@ TavPerfCounters* TavPerfCounters::Create() {
     return counters;
 }
 
-TavPerfCounters* TavPerfCounters::Get() {
+TavPerfCounters* TavPerfCounters::MakeFirst() {
     TavPerfCounters* counters = mInstance.load(std::memory_order_acquire);
     if (counters) return counters;
     TavPerfCounters* made = Make();

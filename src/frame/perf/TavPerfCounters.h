@@ -63,7 +63,11 @@ public:
     using ReportSink = void (*)(const char* line);
 
     static TavPerfCounters* Create();
-    static TavPerfCounters* Get();  // creates on first use, from any thread
+    // Creates on first use, from any thread; inline once made (every mesh draw asks).
+    static TavPerfCounters* Get() {
+        if (TavPerfCounters* counters = mInstance.load(std::memory_order_acquire)) return counters;
+        return MakeFirst();
+    }
     static void Destroy();
 
     // Once per frame: memory, then the frame time and (when due) the report, then the
@@ -128,6 +132,8 @@ private:
     TavPerfCounters& operator=(const TavPerfCounters&) = delete;
 
     static TavPerfCounters* Make();
+    // Get before the counters exist: makes them, or takes those another thread made first.
+    static TavPerfCounters* MakeFirst();
     void Change(std::int32_t counter, std::int32_t delta);
     void UpdateFrame(std::uint64_t now);
     void Report(std::uint64_t now);

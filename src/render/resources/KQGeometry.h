@@ -17,8 +17,12 @@ using KQResourceId = std::array<std::uint8_t, 16>;
 class KQGeometry : public KQRegisteredResource<KQGeometry> {
 public:
     static constexpr std::uint32_t kVertexFormatCount = 12;
-    // Bytes of one vertex of a format 0 to 11; 0 for any other number.
-    static std::uint32_t VertexSize(std::uint32_t vertexFormat);
+    // Bytes of one vertex of a format 0 to 11; 0 for any other number (inline: every mesh
+    // draw asks).
+    static std::uint32_t VertexSize(std::uint32_t vertexFormat) {
+        static constexpr std::uint32_t kSizes[kVertexFormatCount] = {24, 36, 28, 44, 36, 52, 44, 60, 52, 60, 52, 32};
+        return vertexFormat < kVertexFormatCount ? kSizes[vertexFormat] : 0;
+    }
 
     explicit KQGeometry(std::uint32_t memoryBlock) : KQRegisteredResource(memoryBlock) {}
     // Gives the buffers back; the memory counters of its block drop by what it took.

@@ -42,11 +42,6 @@ void SubtractFrom(std::int32_t& counter, std::uint32_t bytes) {
 
 }  // namespace
 
-std::uint32_t KQGeometry::VertexSize(std::uint32_t vertexFormat) {
-    static constexpr std::uint32_t kSizes[kVertexFormatCount] = {24, 36, 28, 44, 36, 52, 44, 60, 52, 60, 52, 32};
-    return vertexFormat < kVertexFormatCount ? kSizes[vertexFormat] : 0;
-}
-
 namespace {
 
 // The memory-counter groups of the three buffers (the block picks the entry in each).

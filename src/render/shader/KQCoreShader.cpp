@@ -186,15 +186,6 @@ void KQCoreShader::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float 
     RenderBatch(mesh, bounds, pixelSize);
 }
 
-bool KQCoreShader::UseMultipass() const {
-    if (mShaderId == 0) return false;
-    if (S().useMultipassPipeline || S().bumpTest || S().envTest) return true;
-    // Any layer switched off (every batch draw asks: the six flags are compared at once).
-    static constexpr bool kEveryLayer[] = {true, true, true, true, true, true};
-    static_assert(sizeof kEveryLayer == sizeof gShaderLayers);
-    return std::memcmp(gShaderLayers, kEveryLayer, sizeof kEveryLayer) != 0;
-}
-
 void KQCoreShader::DrawGeneric(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
     KQLightLists& lists = GetLightLists();
     lists.Clear();

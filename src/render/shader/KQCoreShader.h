@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/math/KQMatrix.h"
+#include "render/KQSceneShaderSettings.h"
 #include "render/shader/KQShaderMesh.h"
 #include "render/shader/KQShaderConstants.h"
 #include "render/shader/KQShaderLight.h"
@@ -76,6 +78,7 @@ public:
     virtual void DrawEnvironmentPass(KQShaderMesh& mesh);
     virtual void DrawFogPass(KQShaderMesh& mesh);
 
+    // Inline (below): every batch draw asks, some twice.
     bool UseMultipass() const;
     void DrawGeneric(KQShaderMesh& mesh, const float bounds[4], float pixelSize);
     static void ChooseLights(const KQShaderMesh& mesh, KQLightLists& lists, float pixelSize);
@@ -191,3 +194,13 @@ struct KQCoreShaderSettings {
     float shadowMapFadeEnd = 20.0f;
 };
 extern KQCoreShaderSettings gCoreShaderSettings;
+
+inline bool KQCoreShader::UseMultipass() const {
+    if (mShaderId == 0) return false;
+    const KQCoreShaderSettings& settings = gCoreShaderSettings;
+    if (settings.useMultipassPipeline || settings.bumpTest || settings.envTest) return true;
+    // Any layer switched off (the six flags are compared at once).
+    static constexpr bool kEveryLayer[] = {true, true, true, true, true, true};
+    static_assert(sizeof kEveryLayer == sizeof gShaderLayers);
+    return std::memcmp(gShaderLayers, kEveryLayer, sizeof kEveryLayer) != 0;
+}

@@ -15,10 +15,11 @@
 #include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"
 
+KQVertexAttributeFormat gVertexLayouts[kLayoutCount];
+
 namespace {
 
 KQShaderObject gObject;
-KQVertexAttributeFormat gLayouts[kLayoutCount];
 KQMatrix gBones[KQShaderRegister::kMaxBones];
 std::uint32_t gBoneCount = 0;
 std::uint32_t gObjectTransforms = 0;
@@ -141,11 +142,6 @@ void KQShaderLight::TransformToObject(const KQTransform& transform) {
 
 KQShaderLightSet::KQShaderLightSet() { mSun.type = KQShaderLight::kDirectional; }
 
-KQShaderLightSet& KQShaderLightSet::Get() {
-    static KQShaderLightSet set;
-    return set;
-}
-
 void KQShaderLightSet::TransformLights(const KQTransform& transform) {
     mSun.TransformToObject(transform);
     for (auto& list : mLists) {
@@ -199,14 +195,10 @@ void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, c
 }
 
 void KQBuildVertexLayouts() {
-    for (std::uint32_t i = 0; i < kLayoutCount; ++i) KQBuildAttributeFormat(&gLayouts[i], kDeclarations[i]);
+    for (std::uint32_t i = 0; i < kLayoutCount; ++i) KQBuildAttributeFormat(&gVertexLayouts[i], kDeclarations[i]);
 }
 
-const KQVertexAttributeFormat& KQGetVertexLayout(KQVertexLayout layout) { return gLayouts[layout % kLayoutCount]; }
-
-bool KQIsVertexLayout(const KQVertexAttributeFormat* format) {
-    return format >= gLayouts && format < gLayouts + kLayoutCount;
-}
+const KQVertexAttributeFormat& KQGetVertexLayout(KQVertexLayout layout) { return gVertexLayouts[layout % kLayoutCount]; }
 
 const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout) { return kDeclarations[layout % kLayoutCount]; }
 
@@ -216,14 +208,14 @@ const KQVertexAttributeFormat* FindVertexDeclaration(std::uint32_t format, bool 
     static const KQVertexLayout kMix2[6] = {kLayoutB, kLayoutF, kLayoutI, kLayoutK, kLayoutM, kLayoutO};
     static const KQVertexLayout kMix6[6] = {kLayoutC, kLayoutG, kLayoutJ, kLayoutL, kLayoutN, kLayoutP};
     switch (format) {
-        case 0: return &gLayouts[kLayoutA];
-        case 11: return &gLayouts[kLayoutE];
-        case 10: return &gLayouts[tangents ? kLayoutH : kLayoutD];
+        case 0: return &gVertexLayouts[kLayoutA];
+        case 11: return &gVertexLayouts[kLayoutE];
+        case 10: return &gVertexLayouts[tangents ? kLayoutH : kLayoutD];
         case 2:
-            if (flags < 6) return &gLayouts[kMix2[flags]];
+            if (flags < 6) return &gVertexLayouts[kMix2[flags]];
             break;
         case 6:
-            if (flags < 6) return &gLayouts[kMix6[flags]];
+            if (flags < 6) return &gVertexLayouts[kMix6[flags]];
             break;
         default: break;
     }
@@ -237,10 +229,14 @@ void SetDirectionalLightConstants(const KQShaderLight* light, const KQColor* col
     using namespace KQShaderRegister;
     if (light && light->type == KQShaderLight::kDirectional) {
         const KQVector3& d = light->objectDirection;
-        KQSetVertexConstant(kDirectionalDirection, d.x, d.y, d.z, 0.0f);
         KQColor c = light->color;
         if (colourScale) c = KQColor(c.r * colourScale->r, c.g * colourScale->g, c.b * colourScale->b, c.a * colourScale->a);
-        KQSetVertexConstant(kDirectionalColor, c.r, c.g, c.b, c.a);
+        // Both registers through the one device, looked up once.
+        plat::GfxDevice* device = KQGetRenderDevice();
+        if (!device) return;
+        const float registers[2][4] = {{d.x, d.y, d.z, 0.0f}, {c.r, c.g, c.b, c.a}};
+        KQSendVertexRegisters(*device, kDirectionalDirection, registers[0], 1);
+        KQSendVertexRegisters(*device, kDirectionalColor, registers[1], 1);
         return;
     }
     if (light) KQASSERT(false && "SetDirectionalLightVSRegs encountered an invalid light type");

@@ -81,8 +81,12 @@ enum KQVertexLayout : std::uint32_t { kLayoutA = 0, kLayoutB, kLayoutC, kLayoutD
                                       kLayoutO, kLayoutP, kLayoutCount };
 void KQBuildVertexLayouts();
 const KQVertexAttributeFormat& KQGetVertexLayout(KQVertexLayout layout);
+// The shared layouts themselves (built by KQBuildVertexLayouts).
+extern KQVertexAttributeFormat gVertexLayouts[kLayoutCount];
 // Whether the format is one of the shared layouts above (its storage never moves).
-bool KQIsVertexLayout(const KQVertexAttributeFormat* format);
+inline bool KQIsVertexLayout(const KQVertexAttributeFormat* format) {
+    return format >= gVertexLayouts && format < gVertexLayouts + kLayoutCount;
+}
 // The declaration tokens of a layout, ending in kVsdEnd.
 const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout);
 // The layout of a geometry format and three flags; null, with a line on channel 0 and an

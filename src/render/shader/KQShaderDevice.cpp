@@ -64,13 +64,14 @@ plat::GfxResult KQLoadVertexShaderConstants(const std::uint32_t* tokens, std::ui
 
 plat::GfxResult KQSetVertexShaderProgram(plat::GfxProgram* program, const std::uint32_t* constants,
                                          std::uint32_t constantWords) {
+    // The program already set (most calls) is answered before the device is looked up.
+    if (program && program == gLastVertexProgram) return plat::kGfxOk;
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!program) {
         gLastVertexProgram = nullptr;
         if (device) device->SetVertexProgram(nullptr);
         return plat::kGfxOk;
     }
-    if (program == gLastVertexProgram) return plat::kGfxOk;
     gLastVertexProgram = program;
     if (!device) return plat::kGfxOk;
     KQ_FAIL_RETURN(device->SetVertexProgram(program));
@@ -90,13 +91,13 @@ plat::GfxResult KQSelectVertexAttributeFormat(const KQVertexAttributeFormat* for
 }
 
 plat::GfxResult KQSetPixelShaderDefinition(plat::GfxProgram* program) {
+    if (program && program == gLastPixelProgram) return plat::kGfxOk;
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!program) {
         gLastPixelProgram = nullptr;
         if (device) KQ_FAIL_RETURN(device->SetPixelProgram(nullptr));
         return plat::kGfxOk;
     }
-    if (program == gLastPixelProgram) return plat::kGfxOk;
     gLastPixelProgram = program;
     if (device) KQ_FAIL_RETURN(device->SetPixelProgram(program));
     return plat::kGfxOk;

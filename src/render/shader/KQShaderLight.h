@@ -55,8 +55,11 @@ public:
     enum List : std::uint32_t { kNodeLights = 0, kRoomLights = 1, kPixelLights = 2 };
 
     KQShaderLightSet();
-    // The one light set the shaders read.
-    static KQShaderLightSet& Get();
+    // The one light set the shaders read (inline: every object transform and batch draw asks).
+    static KQShaderLightSet& Get() {
+        static KQShaderLightSet set;
+        return set;
+    }
 
     KQShaderLight& GetSun() { return mSun; }
     std::vector<KQShaderLight*>& GetList(List list) { return mLists[list]; }

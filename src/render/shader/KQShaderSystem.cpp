@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/debug/KQAssert.h"
+#include "core/memory/KQReservedBlock.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQRenderer.h"
@@ -37,7 +38,9 @@ struct ShaderSystem {
     KQTextureStage normCubeStage;
     KQTextureStage specPowerStage;
     KQTextureStage spotAttenuationStage;
-    std::unique_ptr<std::uint8_t[]> scratch;
+    // Lent by size and address; from pages (KQReservedBlock.h), so what no pass writes
+    // costs no memory.
+    KQReservedBlock scratch;
     std::size_t scratchSize = 0;
     bool scratchInUse = false;
     plat::GfxTexture* scratchTarget = nullptr;
@@ -180,8 +183,8 @@ void InitializeShaders() {
 
     SetCategory(kCategoryScratch);
     sys.scratchSize = KQScratchSize(KQRenderer::Get()->GetScreenWidth(), KQRenderer::Get()->GetScreenHeight());
-    sys.scratch.reset(new (std::nothrow) std::uint8_t[sys.scratchSize]);
-    if (!sys.scratch) sys.scratchSize = 0;
+    sys.scratch = KQReservedBlock(sys.scratchSize);
+    if (!sys.scratch.Get()) sys.scratchSize = 0;
     sys.scratchInUse = false;
     SetCategory(kCategoryDefault);
 
@@ -220,7 +223,7 @@ void ShutdownShaders() {
         if (plat::GfxDevice* device = KQGetRenderDevice()) device->DestroyTexture(sys.scratchTarget);
         sys.scratchTarget = nullptr;
     }
-    sys.scratch.reset();
+    sys.scratch = KQReservedBlock();
     sys.scratchSize = 0;
     sys.scratchInUse = false;
     sys.started = false;
@@ -241,7 +244,7 @@ KQScratchMemory AcquireScratchMemory() {
     const bool wasInUse = sys.scratchInUse;
     sys.scratchInUse = true;
     if (wasInUse) return KQScratchMemory();
-    return KQScratchMemory{sys.scratch.get(), sys.scratchSize};
+    return KQScratchMemory{reinterpret_cast<std::uint8_t*>(sys.scratch.Get()), sys.scratchSize};
 }
 
 void ReleaseScratchMemory() { System().scratchInUse = false; }

@@ -50,13 +50,23 @@ public:
     }
 
     // A stage with no surface (the stage defaults).
-    static const KQTextureStage& GetDefaultStage();
+    // Inline: a mesh without a dark map answers it at every batch draw.
+    static const KQTextureStage& GetDefaultStage() {
+        static const KQTextureStage stage(KQComPtr<IKQSurface>(), 3, 1.0f, 1.0f, 0.0f, 0.0f, 5);
+        return stage;
+    }
 
 protected:
     // The KQShaderMesh answers from the mesh's own values, for a mesh class that knows them
     // without a virtual call.
     static const KQShaderMaterial& ShaderMaterialOf(const KQMaterial* material);
-    static std::uint32_t LightingTypeOf(std::uint32_t lightFormat, const KQTextureStage* lightingStage);
+    static std::uint32_t LightingTypeOf(std::uint32_t lightFormat, const KQTextureStage* lightingStage) {
+        switch (lightFormat) {
+            case kLightMap: return lightingStage ? kDarkMapped : kDynamic;
+            case kLightVertexColor: return kStatic;
+            default: return kDynamic;
+        }
+    }
     static const KQTextureStage& DarkMapStageOf(const KQTextureStage* lightingStage) {
         return lightingStage ? *lightingStage : GetDefaultStage();
     }

@@ -106,8 +106,15 @@ public:
     // The shaders' questions answered straight from the records (every mesh draw asks
     // them several times).
     const KQShaderMaterial& GetShaderMaterial() const override;
-    std::uint32_t GetLightingType() const override { return LightingTypeOf(GetLightFormat(), GetLightingStage()); }
-    const KQTextureStage& GetDarkMapStage() const override { return DarkMapStageOf(GetLightingStage()); }
+    // Without a lighting record the format is the dynamic one, whose lighting type does not
+    // depend on the stage: the default stage is not asked for.
+    std::uint32_t GetLightingType() const override {
+        return mLighting ? LightingTypeOf(mLighting->lightFormat, mLighting->stage) : LightingTypeOf(kLightDynamic, nullptr);
+    }
+    // The lighting record's stage, else (none, or no record) the default stage.
+    const KQTextureStage& GetDarkMapStage() const override {
+        return mLighting && mLighting->stage ? *mLighting->stage : GetDefaultStage();
+    }
     bool HasTangentSpace() const override { return HasTangents(); }
     void DrawGeometry(bool tangents, bool lightingStream) override { Draw(tangents, lightingStream); }
 

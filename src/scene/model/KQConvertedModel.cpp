@@ -8,6 +8,7 @@
 #include "scene/camera/KQCamera.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQMeshShaderDraw.h"
+#include "render/KQDeviceShadow.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"
 #include "scene/model/KQShaderJoin.h"
@@ -24,13 +25,24 @@ KQModel::CollisionDrawer gCollisionDrawer = nullptr;
 // but the lights and room of each entry going in and out, which change no material) share
 // one material draw scope, and a mesh of the mesh record and lighting record of the one
 // before takes its shader: the choice depends on the kind, lighting kind and material alone.
+// Nothing but these draws feeds the shader lights in such a run (inside the flush's device
+// shadow run), and an entry deferred with no lights of its own draws with the renderer's
+// lights as they are around the flush: after one such entry, the next finds the shader
+// lights already fed with those.
 class ConvertedMeshDrawer final : public IKQAccumulatedDrawable {
 public:
     void DrawAccumulated(KQCamera* camera, const KQAccumulatedObject& entry) override {
         KQConvertedMesh mesh(entry.meshRecord, entry.meshLighting);
-        KQSetSceneObjectTransform(entry.worldMatrix, entry.transform, *camera);
-        KQSetSkinPalette(entry.shaderMatrices, entry.shaderMatrixCount);
         const std::uint64_t stretch = KQShaderBatchRun::Stretch();
+        const bool bare =
+            (entry.lightCounts[0] | entry.lightCounts[1] | entry.lightCounts[2] | entry.effectCount) == 0;
+        const bool fed = gDeviceShadow.live && mShader && stretch == mStretch && bare && mBare &&
+                         mFeeds == KQShaderLightFeedCount();
+        if (!fed) KQFeedShaderLights();
+        KQSetObjectTransform(entry.worldMatrix, entry.transform, KQMakeShaderCamera(*camera));
+        mFeeds = KQShaderLightFeedCount();
+        mBare = bare;
+        KQSetSkinPalette(entry.shaderMatrices, entry.shaderMatrixCount);
         if (stretch != mStretch || !mShader) {
             const KQShaderMaterialDrawScope fresh;
             mStretch = stretch;
@@ -48,6 +60,10 @@ public:
 private:
     std::uint64_t mStretch = 0;
     std::uint64_t mScope = 0;
+    // The feed count after this drawer's last transform, and whether that entry had no
+    // lights of its own.
+    std::uint64_t mFeeds = 0;
+    bool mBare = false;
     KQCoreShader* mShader = nullptr;
     const KQMeshRecord* mRecord = nullptr;
     const KQStaticLighting* mLighting = nullptr;

@@ -28,6 +28,8 @@ std::uint32_t ShaderType(std::int32_t type) {
     }
 }
 
+std::uint64_t gLightFeeds = 0;
+
 }  // namespace
 
 KQShaderCamera KQMakeShaderCamera(const KQCamera& camera) {
@@ -68,7 +70,10 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light) {
     if (sceneLight) sceneLight->FillShaderShadow(out);
 }
 
+std::uint64_t KQShaderLightFeedCount() { return gLightFeeds; }
+
 void KQFeedShaderLights() {
+    ++gLightFeeds;
     KQShaderLightSet& shaderLights = KQShaderLightSet::Get();
     shaderLights.ClearLists();
     if (!KQRenderer::Get()) return;

@@ -168,6 +168,19 @@ TEST(KQArray, CopiesAndAssignmentCopyElementsByAssignment) {
     big = big;
     EXPECT_EQ(big.Size(), 3u);
 
+    // Reused storage keeps its capacity: adds after the assignment go into it.
+    KQArray<std::string> none(1);
+    const std::string* const storage = big.Ptr();
+    big = none;
+    EXPECT_EQ(big.Size(), 0u);
+    EXPECT_EQ(big.Capacity(), 10u);
+    for (int i = 0; i < 10; ++i) big.Add("again");
+    EXPECT_EQ(big.Ptr(), storage);
+    EXPECT_EQ(big.Capacity(), 10u);
+    big.Add("past the room");
+    EXPECT_EQ(big.Size(), 11u);
+    EXPECT_EQ(big.Capacity(), 11u);  // the assigned step of 1
+
     KQArray<std::string> empty(1);
     KQArray<std::string> emptyCopy(empty);
     EXPECT_EQ(emptyCopy.Capacity(), 0u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +64,29 @@ TEST(KQList, ElementsWithHeapMembersAreOwnedByTheNodes) {
     while (list.GetCount() > 10) list.RemoveHead();
     EXPECT_EQ(list.GetCount(), 10);
 }  // the destructor deletes the rest; the sanitiser checks nothing leaks
+
+TEST(KQList, NodesTakenOffAreUsedAgain) {
+    KQList<std::string> list;
+    for (const char* text : {"first of the old elements, long enough to own heap memory", "second", "third"}) {
+        list.AddTail(text);
+    }
+    std::vector<const void*> nodes;
+    for (KQListIter<std::string> it = list.Begin(); !it.AtEnd(); ++it) nodes.push_back(it.GetNode());
+    list.RemoveAll();
+    EXPECT_TRUE(list.IsEmpty());
+
+    // The new elements take the nodes the old ones left, in the list's order and count.
+    for (const char* text : {"one", "two", "three", "four"}) list.AddTail(text);
+    EXPECT_EQ(list.GetCount(), 4);
+    std::vector<std::string> values;
+    for (KQListIter<std::string> it = list.Begin(); !it.AtEnd(); ++it) {
+        values.push_back(*it);
+        if (values.size() <= nodes.size()) {
+            EXPECT_NE(std::find(nodes.begin(), nodes.end(), it.GetNode()), nodes.end()) << *it;
+        }
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"one", "two", "three", "four"}));
+}
 
 TEST(KQList, MisuseAssertsWithoutTouchingMemory) {
     AssertRecorder asserts;

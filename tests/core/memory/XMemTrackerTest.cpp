@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/debug/KQAssert.h"
+#include "core/memory/KQReservedBlock.h"
 #include "core/memory/KQXMemTracker.h"
 #include "platform/kernel/KernelMemory.h"
 #include "support/TestDrives.h"
@@ -122,6 +123,41 @@ TEST(XMemTracker, NewIsCountedUnderTheScopeTypeAndDeleteTakesItBackAnywhere) {
         delete[] block;
     }
     ExpectSameCounters(before, Snapshot(*tracker));
+}
+
+// A reserved block is counted under the scope's type as a block of new is, heap or pages,
+// and given back when freed; a large one is pages outside the heap, so the heap's bytes in
+// use do not grow by it.
+TEST(XMemTracker, ReservedBlocksAreCountedUnderTheScopeTypeWhereverTheyLie) {
+    KQXMemTracker* tracker = KQXMemTracker::Instance();
+    for (const std::size_t bytes : {std::size_t{100}, kReservedPagesFrom - 1, kReservedPagesFrom,
+                                    std::size_t{3 * 1024 * 1024 + 5}}) {
+        SCOPED_TRACE(bytes);
+        const Snapshot before(*tracker);
+        const std::uint64_t heapBefore = plat::HeapBytesInUse();
+        KQReservedBlock block;
+        {
+            MemoryTagScope scope(kStringMemory);
+            block = KQReservedBlock(bytes);
+        }
+        ASSERT_NE(block.Get(), nullptr);
+        EXPECT_EQ(block.GetSize(), bytes);
+        block.Get()[0] = std::byte{1};
+        block.Get()[bytes - 1] = std::byte{2};
+        const Snapshot during(*tracker);
+        EXPECT_GE(during.bytes[kStringMemory] - before.bytes[kStringMemory], bytes);
+        EXPECT_EQ(during.blocks[kStringMemory] - before.blocks[kStringMemory], 1u);
+        EXPECT_EQ(during.blocks[kTotalMemory] - before.blocks[kTotalMemory], 1u);
+        const auto heapGrowth = static_cast<std::int64_t>(plat::HeapBytesInUse() - heapBefore);
+        if (bytes >= kReservedPagesFrom) {
+            EXPECT_LT(heapGrowth, static_cast<std::int64_t>(bytes));
+        }
+        {
+            MemoryTagScope elsewhere(kMapMemory);
+            block = KQReservedBlock();
+        }
+        ExpectSameCounters(before, Snapshot(*tracker));
+    }
 }
 
 TEST(XMemTracker, EveryOperatorFormIsCounted) {

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "render/KQLightSet.h"
 #include "render/KQRenderer.h"
 #include "render/resources/KQMaterialManager.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/effect/AnimatedTextureEffect.h"
+#include "scene/light/KQLight.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQConvertedModel.h"
 #include "scene/model/KQMeshShaderDraw.h"
@@ -374,6 +376,54 @@ TEST_F(ConvertedModelTest, DeferredMeshesInARowSendOnlyWhatTheDrawBeforeDidNotLe
     EXPECT_EQ(draws[2].states, 0) << "the same material straight after: no state again";
     EXPECT_GT(draws[2].constants, 0) << "its own transform";
     EXPECT_EQ(device->GetRenderState(plat::kRS_AlphaBlendEnable), 1u);
+}
+
+TEST_F(ConvertedModelTest, ADeferredMeshAfterOneWithItsOwnLightDrawsWithoutThatLight) {
+    Block block(*renderer);
+    KQModelTemplate shape;
+    shape.SetBoundingSphere(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    shape.GetMeshes().Add(block.Mesh(1, 5));
+    KQConvertedModel models[4] = {KQConvertedModel(0), KQConvertedModel(0), KQConvertedModel(0), KQConvertedModel(0)};
+    KQLight lamp(kLightPoint, KQVector3(3, 0, 1), KQVector3(0, 0, -1), KQColor(0.1f, 0.3f, 0.9f, 1.0f), 0.0f, 2.5f,
+                 45.0f);
+    KQLightSet& lights = renderer->GetLightSet();
+    // Drawn farthest first: the copy at x = 6 and the one at 4 without lights, the one at 2
+    // with the lamp in the renderer's lights while it is deferred, the one at 0 without.
+    camera.BeginAccumulating();
+    for (int i = 0; i < 4; ++i) {
+        models[i].SetTemplate(&shape);
+        const float x = 2.0f * static_cast<float>(i);
+        if (i == 1) lights.AddNodeLight(&lamp);
+        models[i].Draw(&camera, &camera, At(x, 0, 0), At(x, 0, 0).GetMatrix(), 0, nullptr);
+        if (i == 1) lights.RemoveNodeLight(&lamp);
+    }
+    device->Forget();
+    camera.EndAccumulating();
+
+    // For each mesh draw: the vertex program in use and whether the first point light's
+    // registers were sent for it.
+    struct Drawn {
+        std::uint32_t program = 0;
+        bool pointLight = false;
+    };
+    std::vector<Drawn> draws;
+    Drawn now;
+    for (const plat::GfxCall& call : device->GetCalls()) {
+        if (call.op == plat::GfxOp::SetVertexProgram) now.program = call.a;
+        if (call.op == plat::GfxOp::SetVertexShaderConstant && static_cast<std::int32_t>(call.a) == KQShaderRegister::kLight0)
+            now.pointLight = true;
+        if (call.op != plat::GfxOp::DrawStreamsUP) continue;
+        draws.push_back(now);
+        now.pointLight = false;
+    }
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_FALSE(draws[0].pointLight);
+    EXPECT_FALSE(draws[1].pointLight);
+    EXPECT_EQ(draws[1].program, draws[0].program) << "two unlit meshes in a row share the program";
+    EXPECT_TRUE(draws[2].pointLight) << "the lamp it was deferred with";
+    EXPECT_NE(draws[2].program, draws[0].program) << "the program for one light";
+    EXPECT_FALSE(draws[3].pointLight);
+    EXPECT_EQ(draws[3].program, draws[0].program) << "after the lit mesh, the lamp is gone again";
 }
 
 // A deferred draw that changes a material while the flush goes on.

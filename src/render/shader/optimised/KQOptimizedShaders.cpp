@@ -23,8 +23,8 @@ void BeginBatch(const KQShaderMaterial& material) {
 // Ambient (the room's, or white) plus the emissive colour, the sun and up to two lights,
 // the program for that many lights, and the one draw with the lighting stream. Without a
 // table no vertex program is set.
-void FinishBatch(KQShaderMesh& mesh, const KQVertexProgram* table) {
-    const KQColor& emissive = mesh.GetShaderMaterial().emissiveColor;
+void FinishBatch(KQShaderMesh& mesh, const KQShaderMaterial& material, const KQVertexProgram* table) {
+    const KQColor& emissive = material.emissiveColor;
     const KQColor ambient = GetAmbientColor();
     SetAmbientConstant(KQColor(ambient.r + emissive.r, ambient.g + emissive.g, ambient.b + emissive.b, ambient.a));
     const std::uint32_t lights = SetBatchLightConstants(true);
@@ -39,7 +39,7 @@ void DrawBaseDetail(KQShaderMesh& mesh, KQBatchTable table) {
     KQSetTextureStage(kStage0Coordinates, 0, material.baseStage);
     if (hasDetail) KQSetTextureStage(kDetailCoordinates, 1, material.detailStage);
     PixelProgram(hasDetail ? kBatchPixelBaseDetail : kBatchPixelBase);
-    FinishBatch(mesh, kBatchVertexPrograms[table]);
+    FinishBatch(mesh, material, kBatchVertexPrograms[table]);
 }
 
 void DrawDarkBaseDetail(KQShaderMesh& mesh, KQBatchTable table) {
@@ -50,7 +50,7 @@ void DrawDarkBaseDetail(KQShaderMesh& mesh, KQBatchTable table) {
     KQSetTextureStage(kStage0Coordinates, 1, material.baseStage);
     if (hasDetail) KQSetTextureStage(kDetailCoordinates, 2, material.detailStage);
     PixelProgram(hasDetail ? kBatchPixelDarkBaseDetail : kBatchPixelDarkBase);
-    FinishBatch(mesh, kBatchVertexPrograms[table]);
+    FinishBatch(mesh, material, kBatchVertexPrograms[table]);
 }
 
 void DrawBaseOpacity(KQShaderMesh& mesh, KQBatchTable table) {
@@ -61,7 +61,7 @@ void DrawBaseOpacity(KQShaderMesh& mesh, KQBatchTable table) {
     KQSetTextureStage(kStage2Coordinates, 1, material.opacityStage);
     if (hasDetail) KQSetTextureStage(kDetailCoordinates, 2, material.detailStage);
     PixelProgram(hasDetail ? kBatchPixelBaseOpacityDetail : kBatchPixelBaseOpacity);
-    FinishBatch(mesh, kBatchVertexPrograms[table]);
+    FinishBatch(mesh, material, kBatchVertexPrograms[table]);
 }
 
 void DrawDarkBaseOpacity(KQShaderMesh& mesh, KQBatchTable table) {
@@ -73,7 +73,7 @@ void DrawDarkBaseOpacity(KQShaderMesh& mesh, KQBatchTable table) {
     KQSetTextureStage(kStage2Coordinates, 2, material.opacityStage);
     if (hasDetail) KQSetTextureStage(kDetailCoordinates, 3, material.detailStage);
     PixelProgram(hasDetail ? kBatchPixelDarkBaseOpacityDetail : kBatchPixelDarkBaseOpacity);
-    FinishBatch(mesh, kBatchVertexPrograms[table]);
+    FinishBatch(mesh, material, kBatchVertexPrograms[table]);
 }
 
 // The environment matrix and level of the vertex-environment leaves.
@@ -92,7 +92,7 @@ void DrawBaseEnvironment(KQShaderMesh& mesh, KQBatchTable table) {
     if (hasShininess) KQSetTextureStage(-1, 2, material.specularMaskStage);
     PixelProgram(hasShininess ? kBatchPixelBaseEnvShininess : kBatchPixelBaseEnv);
     SetEnvironmentConstants(material);
-    FinishBatch(mesh, kBatchVertexPrograms[table]);
+    FinishBatch(mesh, material, kBatchVertexPrograms[table]);
 }
 
 void DrawDarkBaseEnvironment(KQShaderMesh& mesh, KQBatchTable table) {
@@ -105,7 +105,7 @@ void DrawDarkBaseEnvironment(KQShaderMesh& mesh, KQBatchTable table) {
     if (hasShininess) KQSetTextureStage(-1, 3, material.specularMaskStage);
     PixelProgram(hasShininess ? kBatchPixelDarkBaseEnvShininess : kBatchPixelDarkBaseEnv);
     SetEnvironmentConstants(material);
-    FinishBatch(mesh, kBatchVertexPrograms[table]);
+    FinishBatch(mesh, material, kBatchVertexPrograms[table]);
 }
 
 // Texture-mix programs by vertex format: 2 and 6 have tables; any other format keeps the
@@ -125,7 +125,7 @@ void DrawMix(KQShaderMesh& mesh, KQBatchTable format2, KQBatchTable format6) {
     KQSetTextureStage(kDetailCoordinates, 1, material.baseStage2);
     KQSetTextureStage(kStage2Coordinates, 2, material.mixStage);
     PixelProgram(kBatchPixelMix);
-    FinishBatch(mesh, MixTable(mesh, format2, format6));
+    FinishBatch(mesh, material, MixTable(mesh, format2, format6));
 }
 
 void DrawDarkMix(KQShaderMesh& mesh) {
@@ -136,7 +136,7 @@ void DrawDarkMix(KQShaderMesh& mesh) {
     KQSetTextureStage(kDetailCoordinates, 2, material.baseStage2);
     KQSetTextureStage(kStage2Coordinates, 3, material.mixStage);
     PixelProgram(kBatchPixelDarkMix);
-    FinishBatch(mesh, MixTable(mesh, kBatchMix2Dark, kBatchMix6Dark));
+    FinishBatch(mesh, material, MixTable(mesh, kBatchMix2Dark, kBatchMix6Dark));
 }
 
 }  // namespace
@@ -196,56 +196,56 @@ void KQOptimizedMixDarkmapped::RenderBatch(KQShaderMesh& mesh, const float[4], f
 
 // Under a new object transform the lights, the program and the draw go again.
 void KQOptimizedStandardDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchStandardDynamic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchStandardDynamic]);
 }
 void KQOptimizedStandardStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchStandardStatic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchStandardStatic]);
 }
 void KQOptimizedStandardDarkmapped::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchStandardDark]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchStandardDark]);
 }
 void KQOptimizedStandardAltAlphaDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchAltAlphaDynamic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchAltAlphaDynamic]);
 }
 void KQOptimizedStandardAltAlphaStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchAltAlphaStatic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchAltAlphaStatic]);
 }
 void KQOptimizedStandardAltAlphaDarkmapped::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchAltAlphaDark]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchAltAlphaDark]);
 }
 void KQOptimizedStandardVertexEnvDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchVertexEnvDynamic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchVertexEnvDynamic]);
 }
 void KQOptimizedStandardVertexEnvStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchVertexEnvStatic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchVertexEnvStatic]);
 }
 void KQOptimizedStandardVertexEnvDarkmapped::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchVertexEnvDark]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchVertexEnvDark]);
 }
 void KQOptimizedTreeBranchDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchTreeBranchDynamic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchTreeBranchDynamic]);
 }
 void KQOptimizedTreeBranchStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchTreeBranchStatic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchTreeBranchStatic]);
 }
 void KQOptimizedTreeTrunkDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchTreeTrunkDynamic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchTreeTrunkDynamic]);
 }
 void KQOptimizedTreeTrunkStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchTreeTrunkStatic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchTreeTrunkStatic]);
 }
 void KQOptimizedMeshDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchSkinnedDynamic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchSkinnedDynamic]);
 }
 void KQOptimizedMeshStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, kBatchVertexPrograms[kBatchSkinnedStatic]);
+    FinishBatch(mesh, mesh.GetShaderMaterial(), kBatchVertexPrograms[kBatchSkinnedStatic]);
 }
 void KQOptimizedMixDynamicVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, MixTable(mesh, kBatchMix2Dynamic, kBatchMix6Dynamic));
+    FinishBatch(mesh, mesh.GetShaderMaterial(), MixTable(mesh, kBatchMix2Dynamic, kBatchMix6Dynamic));
 }
 void KQOptimizedMixStaticVertexLit::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, MixTable(mesh, kBatchMix2Static, kBatchMix6Static));
+    FinishBatch(mesh, mesh.GetShaderMaterial(), MixTable(mesh, kBatchMix2Static, kBatchMix6Static));
 }
 void KQOptimizedMixDarkmapped::RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float[4], float) {
-    FinishBatch(mesh, MixTable(mesh, kBatchMix2Dark, kBatchMix6Dark));
+    FinishBatch(mesh, mesh.GetShaderMaterial(), MixTable(mesh, kBatchMix2Dark, kBatchMix6Dark));
 }
