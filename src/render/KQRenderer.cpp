@@ -1,5 +1,6 @@
 #include "render/KQRenderer.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <new>
 
@@ -20,6 +21,32 @@ plat::GfxDevice* KQGetRenderDevice() { return KQRenderer::Get() ? KQRenderer::Ge
 
 namespace {
 std::uint32_t gDeviceFailures = 0;
+
+// What the levels of a texture hold: every alpha byte 0xFF (opaque), every byte 0xFF (white).
+struct Texels {
+    bool opaque = true, white = true;
+
+    void Add(const std::uint8_t* rgba, std::size_t bytes) {
+        if (!rgba) opaque = white = false;
+        for (std::size_t i = 0; opaque && i < bytes; ++i) {
+            if (rgba[i] == 0xFF) continue;
+            white = false;
+            if (i % 4 == 3) opaque = false;
+        }
+    }
+};
+
+// The levels a texture file's device texture is made from (of RGBA pixels; blocks are not read).
+Texels TexelsOf(const KQTextureSurface& file, std::size_t topBytes) {
+    if (file.GetDxtFormat() != 0) return Texels{false, false};
+    Texels texels;
+    texels.Add(file.GetPixelData(), topBytes);
+    for (std::uint32_t i = 1; i < file.GetLevelCount(); ++i) {
+        const std::vector<std::uint8_t>& mip = file.GetRgbaMip(i - 1);
+        texels.Add(mip.data(), mip.size());
+    }
+    return texels;
+}
 }  // namespace
 
 std::uint32_t KQGetDeviceFailureCount() { return gDeviceFailures; }
@@ -194,12 +221,24 @@ plat::GfxTexture* KQRenderer::GetSurfaceTexture(IKQSurface* surface) {
     // A texture file's surface forgets its texture itself when it goes, so it is not held;
     // other surfaces are kept alive with their texture.
     auto* file = dynamic_cast<KQTextureSurface*>(surface);
+    const std::size_t topBytes = static_cast<std::size_t>(surface->GetWidth()) * surface->GetHeight() * 4;
     plat::GfxTexture* texture = file ? KQCreateDeviceTexture(*mDevice, *file) : nullptr;
-    if (!texture) texture = mDevice->CreateTexture(surface->GetWidth(), surface->GetHeight(), surface->GetPixelData());
+    Texels texels = texture ? TexelsOf(*file, topBytes) : Texels{};
+    if (!texture) {
+        texture = mDevice->CreateTexture(surface->GetWidth(), surface->GetHeight(), surface->GetPixelData());
+        texels.Add(surface->GetPixelData(), topBytes);
+    }
     if (!texture) return nullptr;
-    mSurfaceTextures.push_back(
-        SurfaceTexture{file ? KQComPtr<IKQSurface>() : KQComPtr<IKQSurface>(surface), surface, texture});
+    mSurfaceTextures.push_back(SurfaceTexture{file ? KQComPtr<IKQSurface>() : KQComPtr<IKQSurface>(surface), surface,
+                                              texture, texels.opaque, texels.white});
     return texture;
+}
+
+bool KQRenderer::IsSurfaceTextureOpaque(const IKQSurface* surface, bool white) const {
+    for (const SurfaceTexture& entry : mSurfaceTextures) {
+        if (entry.key == surface) return white ? entry.white : entry.opaque;
+    }
+    return false;
 }
 
 void KQRenderer::AdoptSurfaceTexture(IKQSurface* surface, plat::GfxTexture* texture) {

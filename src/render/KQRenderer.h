@@ -139,6 +139,10 @@ public:
     // compressed, or decoded when the device cannot take them) and kept until Shutdown or
     // until a texture file's surface is reloaded or destroyed; null without a device.
     plat::GfxTexture* GetSurfaceTexture(IKQSurface* surface);
+    // True when every texel of every level the texture made for the surface was given is
+    // opaque (and, when asked, white as well); false before it is made and for a texture
+    // made elsewhere or of compressed blocks.
+    bool IsSurfaceTextureOpaque(const IKQSurface* surface, bool white) const;
     // Hands the renderer a texture made for a surface elsewhere (a cube map, a generated
     // table); GetSurfaceTexture answers it from then on and Shutdown destroys it.
     void AdoptSurfaceTexture(IKQSurface* surface, plat::GfxTexture* texture);
@@ -208,6 +212,8 @@ private:
         KQComPtr<IKQSurface> surface;  // null for a texture file's surface
         IKQSurface* key = nullptr;
         plat::GfxTexture* texture = nullptr;
+        bool opaque = false;  // every texel of every level the texture was made from
+        bool white = false;   // the same, white as well
     };
     std::vector<SurfaceTexture> mSurfaceTextures;
     KQSurfaceManager* mSurfaceManager = nullptr;

@@ -161,3 +161,10 @@ void ApplyTextureStage(std::uint32_t stage, const KQTextureStage& textureStage) 
     counters->SetAllocationCategory(previous);
     device->SetTexture(stage, texture);
 }
+
+bool KQStageSamplesOpaque(const KQTextureStage& textureStage, bool white) {
+    const KQRenderer* renderer = KQRenderer::Get();
+    const IKQSurface* surface = textureStage.GetSurface().Get();
+    return surface && renderer && textureStage.GetAddressMode() != kAddress_Border &&
+           renderer->IsSurfaceTextureOpaque(surface, white);
+}

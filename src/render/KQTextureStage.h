@@ -101,6 +101,10 @@ private:
 // Makes the stage's filtering and addressing device state on a device stage and, when it
 // has a surface, binds the surface's texture. An empty surface leaves the binding alone.
 void ApplyTextureStage(std::uint32_t stage, const KQTextureStage& textureStage);
+// True when every sample the stage's bound texture gives is opaque (alpha 1), and white as
+// well when asked: the texture the renderer made for its surface holds only such texels and
+// the stage never samples the (black) border.
+bool KQStageSamplesOpaque(const KQTextureStage& textureStage, bool white);
 
 // The console variables that filter mode 5 reads.
 extern bool gTextureMipBias;        // "textureMipBias"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssertCount.h"
@@ -246,6 +247,45 @@ void KQCoreShader::ChooseLights(const KQShaderMesh& mesh, KQLightLists& lists, f
     }
 }
 
+namespace {
+
+bool FiniteNonNegative(float v) { return v >= 0.0f && v <= std::numeric_limits<float>::max(); }
+bool FiniteNonNegative(const KQColor& c) { return FiniteNonNegative(c.r) && FiniteNonNegative(c.g) && FiniteNonNegative(c.b); }
+bool Finite(const KQVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A light the vertex-lighting programs add a finite, non-negative colour of.
+bool AddsNonNegativeLight(const KQShaderLight& light) {
+    return FiniteNonNegative(light.color) && Finite(light.objectPosition) && Finite(light.objectDirection) &&
+           std::isfinite(light.intercept) && std::isfinite(light.slope) && std::isfinite(light.coneCos);
+}
+
+}  // namespace
+
+bool KQCoreShader::LightsToOpaqueWhite(const KQShaderMesh& mesh, const KQLightLists& lists) const {
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    if (material.blend.mode != 1 || material.alphaTest.mode != kAlphaTest_Off) return false;
+    // Every pixel a later pass reaches (depth equal, no alpha test) was drawn by the first.
+    const KQDepthState& depth = material.depth;
+    if (depth.enable != kDepth_Off && depth.comparison != kCompare_LessEqual && depth.comparison != kCompare_Equal &&
+        depth.comparison != kCompare_Always) {
+        return false;
+    }
+    // The first pass is the vertex lighting with the lighting colours at full weight.
+    if (S().bumpTest || !S().darkMapEnable || mesh.GetLightingType() == KQShaderMesh::kDarkMapped) return false;
+    const KQColor ambient = GetAmbientColor();
+    if (!FiniteNonNegative(KQColor(ambient.r + material.emissiveColor.r, ambient.g + material.emissiveColor.g,
+                                   ambient.b + material.emissiveColor.b, ambient.a))) {
+        return false;
+    }
+    if (S().renderSimpleLighting) {
+        for (const KQShaderLight* light : lists.vertexDiffuse) {
+            if (!AddsNonNegativeLight(*light)) return false;
+        }
+    }
+    // Its alpha is the base texel's.
+    return KQStageSamplesOpaque(material.baseStage, false) && mesh.HasWhiteLightingColours();
+}
+
 void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize) {
     plat::GfxDevice* device = KQGetRenderDevice();
     const KQShaderMaterial& material = mesh.GetShaderMaterial();
@@ -266,14 +306,21 @@ void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const 
     if (material.depth.comparison != kCompare_Always) ApplyDepthState(kDepth_On, kCompare_Equal, kDepthWrite_Off);
     ApplyAlphaTestState(kAlphaTest_Off, kCompare_GreaterEqual, 0);
 
+    // The first pass adds white lighting colours to non-negative light under an opaque base
+    // texel, so it writes opaque white (clamped) wherever it draws. The later passes reach only
+    // pixels the first pass drew: the additive pixel lighting adds nothing a clamping target
+    // can hold, alpha included, and is not drawn. When the primary pass multiplies by opaque
+    // white as well, it and the additive specular passes after it change nothing either.
+    const bool litWhite = LightsToOpaqueWhite(mesh, lists);
+    const bool staysWhite = litWhite && PrimaryPassIsOpaqueWhite(mesh);
     const KQShaderLightSet& set = KQShaderLightSet::Get();
-    if (S().renderPixelLighting &&
+    if (!litWhite && S().renderPixelLighting &&
         (!lists.pixelDiffuse.empty() || !set.GetList(KQShaderLightSet::kPixelLights).empty())) {
         ApplyBlendState(kBlend_On, kBlendFactor_One, kBlendFactor_One);
         DrawPixelLighting(mesh, lists.pixelDiffuse.data(), static_cast<std::uint32_t>(lists.pixelDiffuse.size()));
     }
 
-    if (S().renderPrimary) {
+    if (!staysWhite && S().renderPrimary) {
         ApplyBlendState(kBlend_On, kBlendFactor_DestColor, kBlendFactor_Zero);
         DrawPrimaryPass(mesh);
         if (!opaque && device) {
@@ -289,10 +336,11 @@ void KQCoreShader::DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const 
                                                                             kBlendFactor_InvSrcAlpha);
 
     ApplyBlendState(kBlend_On, kBlendFactor_One, kBlendFactor_One);
-    if (S().renderVertexSpecular && !lists.vertexSpecular.empty() && pixelSize > S().pixelSizeVertexSpecular) {
+    if (!staysWhite && S().renderVertexSpecular && !lists.vertexSpecular.empty() &&
+        pixelSize > S().pixelSizeVertexSpecular) {
         DrawVertexSpecular(mesh, lists.vertexSpecular.data(), static_cast<std::uint32_t>(lists.vertexSpecular.size()));
     }
-    if (S().renderPixelSpecular && !lists.pixelSpecular.empty() && pixelSize > S().pixelSizePixelSpecular) {
+    if (!staysWhite && S().renderPixelSpecular && !lists.pixelSpecular.empty() && pixelSize > S().pixelSizePixelSpecular) {
         DrawPixelSpecular(mesh, lists.pixelSpecular.data(), static_cast<std::uint32_t>(lists.pixelSpecular.size()),
                           pixelSize);
     }

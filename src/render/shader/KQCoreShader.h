@@ -72,6 +72,9 @@ public:
     virtual void RenderBatchAfterNewTransform(KQShaderMesh& mesh, const float bounds[4], float pixelSize);
     // Binds the textures and pixel program of the textured primary pass and draws.
     virtual void DrawPrimaryPass(KQShaderMesh& mesh) = 0;
+    // True when the primary pass multiplies every pixel it draws by opaque white, so a pixel
+    // the lighting left opaque white stays so. The core's answer: never.
+    virtual bool PrimaryPassIsOpaqueWhite(const KQShaderMesh&) const { return false; }
     virtual void DrawEnvironmentPass(KQShaderMesh& mesh);
     virtual void DrawFogPass(KQShaderMesh& mesh);
 
@@ -80,6 +83,9 @@ public:
     void DrawGeneric(KQShaderMesh& mesh, const float bounds[4], float pixelSize);
     static void ChooseLights(const KQShaderMesh& mesh, KQLightLists& lists, float pixelSize);
     void DrawMultipass(KQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize);
+    // True when the first vertex-lighting pass of DrawMultipass lights every pixel it draws
+    // to opaque white (see there).
+    bool LightsToOpaqueWhite(const KQShaderMesh& mesh, const KQLightLists& lists) const;
     void DrawAlphaMultipass(KQShaderMesh& mesh, KQLightLists& lists, const float bounds[4], float pixelSize);
 
     // The passes (the light pointers are read, never changed).

@@ -56,6 +56,10 @@ public:
     virtual std::uint32_t GetVertexFormat() const { return 2; }
     // Centre x, y, z and radius in object space.
     virtual void GetBoundingSphere(float sphere[4]) const { sphere[0] = sphere[1] = sphere[2] = sphere[3] = 0.0f; }
+    // True when the colour the first vertex-lighting pass adds at the full lighting weight
+    // (DrawGeometry with the lighting stream) is white at every vertex, and every vertex has
+    // a normal of its own (not skinned): that pass then lights every pixel it draws to white.
+    virtual bool HasWhiteLightingColours() const { return false; }
 
 protected:
     ~KQShaderMesh() = default;

@@ -121,6 +121,26 @@ void KQBaseMeshEdit::SetLightVC(std::uint32_t i, std::uint32_t colour) {
     if (std::uint8_t* p = LightElement(mLightVCData, i, 4)) std::memcpy(p, &colour, 4);
 }
 
+bool KQBaseMeshEdit::HasWhiteLightingColours() const {
+    const KQMeshGeometry* geometry = mGeometry.Get();
+    if (!geometry || mLightFormat == kLightVertexColor) return false;
+    const std::uint32_t format = geometry->GetVertexFormat();
+    if (format != 2 && format != 6) return false;
+    plat::GfxBuffer* buffer = geometry->GetVertexBuffer();
+    const std::uint64_t stride = KQGeometry::VertexSize(format);
+    const std::uint64_t first = static_cast<std::uint64_t>(geometry->GetVertexStart()) * stride;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(geometry->GetNumberOfVertices()) * stride;
+    if (!buffer || bytes == 0 || first + bytes > buffer->GetSize()) return false;
+    // Each vertex: position (12 bytes), packed normal (4), colour (4: blue, green, red, alpha).
+    const std::uint8_t* vertex = buffer->GetData() + first;
+    for (const std::uint8_t* end = vertex + bytes; vertex != end; vertex += stride) {
+        std::uint32_t normal;
+        std::memcpy(&normal, vertex + 12, sizeof normal);
+        if (normal == 0 || vertex[16] != 0xFF || vertex[17] != 0xFF || vertex[18] != 0xFF) return false;
+    }
+    return true;
+}
+
 void KQBaseMeshEdit::DrawWithShader(KQCamera*, const KQBoundingSphere& worldSphere, float pixelSize) {
     KQDrawMeshWithShaders(*this, worldSphere, pixelSize);
 }

@@ -76,6 +76,9 @@ public:
     using KQBaseMesh::GetBoundingSphere;
     const KQBoundingSphere& GetBoundingSphere() const override;
     std::uint32_t GetVertexFormat() const override { return mGeometry.Get() ? mGeometry->GetVertexFormat() : 0; }
+    // KQShaderMesh: read from the vertices, for the unskinned texture-mix formats (2, 6)
+    // whose first lighting pass adds the vertex colours (any light format but baked colours).
+    bool HasWhiteLightingColours() const override;
 
 protected:
     std::uint8_t* LightElement(const KQComPtr<plat::GfxBuffer>& buffer, std::uint32_t i, std::uint32_t size) const;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "render/KQSceneShaderSettings.h"
+#include "render/KQSolidSurface.h"
+#include "render/shader/family/KQShaderFamily.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "render/texture/KQTextureSurface.h"
 #include "support/AssertRecorder.h"
@@ -209,6 +211,53 @@ TEST_F(CoreShaderTest, AnOpaqueBumpMappedSpecularMeshDrawsEveryPassInOrder) {
         if (i > 0) {
             EXPECT_EQ(d.zFunc, kCmpNever + 2) << "later passes test for equal depth";
         }
+    }
+}
+
+TEST_F(CoreShaderTest, AMeshLitToOpaqueWhiteSkipsThePassesThatCannotChangeIt) {
+    room.shadowMapped = room.shadowReady = true;
+    KQShaderLightSet::Get().GetList(KQShaderLightSet::kRoomLights).push_back(&room);
+    KQBaseShader::SetObjectTransform(KQMatrix(), KQTransform(), KQShaderCamera());
+    const std::uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    const std::uint8_t grey[4] = {0xFF, 0xFE, 0xFF, 0xFF};
+    const std::uint8_t clear[4] = {0xFF, 0xFF, 0xFF, 0xFE};
+    // The first lighting pass; the shadow-mapped light's pass; the primary pass; the sun's
+    // and the light's specular passes.
+    const std::vector<std::string> all = {"vsVertexLight0", "vsShadowMapPlain", "vsShadowCaster",
+                                          "vsVertexSpecular", "vsShadowMapSpecPlain"};
+    const std::vector<std::string> noPixelLighting = {"vsVertexLight0", "vsShadowCaster", "vsVertexSpecular",
+                                                      "vsShadowMapSpecPlain"};
+    const std::vector<std::string> firstOnly = {"vsVertexLight0"};
+    struct Case {
+        const char* what;
+        const std::uint8_t* texel;
+        bool whiteColours;
+        std::uint32_t alphaTest, depthComparison, address;
+        const std::vector<std::string>& passes;
+    } cases[] = {
+        {"white lighting under a white base", white, true, kAlphaTest_Off, kCompare_LessEqual, kAddress_Wrap, firstOnly},
+        {"always passing depth", white, true, kAlphaTest_Off, kCompare_Always, kAddress_Clamp, firstOnly},
+        {"an opaque base short of white", grey, true, kAlphaTest_Off, kCompare_LessEqual, kAddress_Wrap, noPixelLighting},
+        {"a base short of opaque", clear, true, kAlphaTest_Off, kCompare_LessEqual, kAddress_Wrap, all},
+        {"lighting colours short of white", white, false, kAlphaTest_Off, kCompare_LessEqual, kAddress_Wrap, all},
+        {"an alpha-tested first pass", white, true, kAlphaTest_On, kCompare_LessEqual, kAddress_Wrap, all},
+        {"a first pass of less depth only", white, true, kAlphaTest_Off, kCompare_Less, kAddress_Wrap, all},
+        {"a base sampling its black border", white, true, kAlphaTest_Off, kCompare_LessEqual, kAddress_Border, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingShaderMesh mesh(device);
+        mesh.whiteLightingColours = c.whiteColours;
+        mesh.material.blend.mode = 1;
+        mesh.material.specularPower = 8.0f;
+        mesh.material.alphaTest.mode = c.alphaTest;
+        mesh.material.depth.comparison = c.depthComparison;
+        mesh.material.baseStage.SetSurface(KQSolidSurface::Create(2, 2, c.texel));
+        mesh.material.baseStage.SetAddressMode(c.address);
+        KQShaderStandard().Draw(mesh, kBounds, 100.0f);
+        std::vector<std::string> programs;
+        for (const ShaderDraw& d : mesh.draws) programs.push_back(d.vertexProgram);
+        EXPECT_EQ(programs, c.passes);
     }
 }
 

@@ -44,6 +44,7 @@ public:
     const KQTextureStage& GetDarkMapStage() const override { return darkMap; }
     std::uint32_t GetShaderType() const override { return shaderType; }
     std::uint32_t GetVertexFormat() const override { return vertexFormat; }
+    bool HasWhiteLightingColours() const override { return whiteLightingColours; }
     void GetBoundingSphere(float out[4]) const override {
         for (int i = 0; i < 4; ++i) out[i] = sphere[i];
     }
@@ -77,6 +78,7 @@ public:
     KQTextureStage darkMap;
     std::uint32_t shaderType = KQShaderMesh::kKindStandard;
     std::uint32_t vertexFormat = 2;
+    bool whiteLightingColours = false;
     float sphere[4] = {};
     std::vector<ShaderDraw> draws;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "render/KQRenderer.h"
@@ -88,6 +89,34 @@ TEST_F(TriListMeshTest, EachLightFormatBindsItsStreams) {
             EXPECT_EQ(streams[0], c.streams) << c.lightFormat << " " << c.useTangents << " " << c.useLighting;
         }
     }
+}
+
+TEST_F(TriListMeshTest, LightingColoursAreWhiteOnlyWhenEveryVertexAddsWhiteWithANormal) {
+    struct Case {
+        const char* what;
+        std::uint32_t lightFormat;
+        std::uint32_t vertex, colour;  // the colour of one vertex, ARGB
+        bool zeroNormal;
+        bool white;
+    } cases[] = {
+        {"white vertices", 2, 0, 0xFFFFFFFFu, false, true},
+        {"a light map keeps the vertex colours", 1, 0, 0xFFFFFFFFu, false, true},
+        {"alpha is not lit", 2, 3, 0x00FFFFFFu, false, true},
+        {"one vertex short of white", 2, 3, 0xFFFFFFFEu, false, false},
+        {"baked colours in their place", 3, 0, 0xFFFFFFFFu, false, false},
+        {"a vertex without a normal", 2, 1, 0xFFFFFFFFu, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KQComPtr<KQMeshGeometry> quad = MakeQuad();
+        quad->SetVertexColorRaw(c.vertex, c.colour);
+        if (c.zeroNormal) std::memset(quad->GetVertexData(c.vertex) + 12, 0, 4);
+        KQTriListMesh mesh;
+        mesh.SetGeometry(quad);
+        mesh.SetLightFormat(c.lightFormat);
+        EXPECT_EQ(mesh.HasWhiteLightingColours(), c.white);
+    }
+    EXPECT_FALSE(KQTriListMesh().HasWhiteLightingColours()) << "no geometry";
 }
 
 TEST_F(TriListMeshTest, ACopyGetsItsOwnColourBufferWithEqualContents) {

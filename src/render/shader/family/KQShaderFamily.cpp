@@ -72,6 +72,12 @@ void KQShaderStandard::DrawPrimaryPass(KQShaderMesh& mesh) {
     mesh.DrawGeometry(false, false);
 }
 
+bool KQShaderStandard::PrimaryPassIsOpaqueWhite(const KQShaderMesh& mesh) const {
+    const KQShaderMaterial& material = mesh.GetShaderMaterial();
+    return gShaderLayers[0] && gShaderLayers[1] && !HasTexture(material.detailStage) &&
+           KQStageSamplesOpaque(material.baseStage, true);
+}
+
 // ---- Texture mix
 
 void KQShaderMix::DrawPrimaryPass(KQShaderMesh& mesh) {

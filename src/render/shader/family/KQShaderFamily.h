@@ -23,6 +23,8 @@ class KQShaderStandard : public KQCoreShader {
 public:
     KQShaderStandard() { mShaderId = 1; }
     void DrawPrimaryPass(KQShaderMesh& mesh) override;
+    // The base texel alone (no detail texture, layers on) of a texture of opaque white.
+    bool PrimaryPassIsOpaqueWhite(const KQShaderMesh& mesh) const override;
 };
 
 // Two texture layers blended by the mix map's alpha, with its own environment pass.
