@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/kernel/KernelMemory.h"
+
 namespace plat {
 
 namespace {
@@ -290,11 +292,16 @@ GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
 // compile and keeps it until it is let go; a later compile builds it again. Compiles come
 // in bursts between draws (a start-up creates every program, a pair's first draw links it),
 // so each draw that follows compiles lets it go: a start-up's creates share one library,
-// and each later link builds its own (a few milliseconds, once for each pair).
+// and each later link builds its own (a few milliseconds, once for each pair). The heap's
+// pages the library freed go back to the system then: otherwise each library's pages stay
+// resident in the heap among the blocks made after them, and the next link's library takes
+// pages of its own beside them.
 void GlPrograms::ReleaseCompiler() {
     mCompilerHeld = false;
     static const bool releasable = epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
-    if (releasable) glReleaseShaderCompiler();
+    if (!releasable) return;
+    glReleaseShaderCompiler();
+    HeapReleaseFree();
 }
 
 // The registers written since the program last drew, first to last changed one; a program's
