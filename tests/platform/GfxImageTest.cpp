@@ -536,6 +536,66 @@ TEST_F(HeadlessGl, EachDrawSamplesItsStagesTextureAsItsStatesSay) {
     device->DestroyProgram(pixel);
 }
 
+// A texture of one colour throughout is read from its nearest texel whatever the stage's
+// filter: every pixel is that colour, except where border addressing blends in the border.
+TEST_F(HeadlessGl, AOneColourTextureFiltersToItsColourExceptTowardsItsBorder) {
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqT0 = iv9; }";
+    const char pixelSource[] = "uniform sampler2D uStage0; void main() { KQOutput(texture(uStage0, kqT0.xy)); }";
+    plat::GfxProgram* vertex = nullptr;
+    plat::GfxProgram* pixel = nullptr;
+    ASSERT_TRUE(UseProgramPair(vertexSource, pixelSource, vertex, pixel));
+    device->SetVertexShader(plat::kFvfXyz | plat::kFvfTex1);
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    std::vector<std::uint8_t> texels(4 * 4 * 4);
+    for (std::size_t i = 0; i < texels.size(); i += 4) {
+        texels[i] = 200;
+        texels[i + 1] = 100;
+        texels[i + 2] = 50;
+        texels[i + 3] = 0xFF;
+    }
+    plat::GfxTexture* texture = device->CreateTexture(4, 4, texels.data());
+    ASSERT_NE(texture, nullptr);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, plat::kTSS_MagFilter, plat::kTexFilterLinear);
+    device->SetTextureStageState(0, plat::kTSS_MinFilter, plat::kTexFilterLinear);
+    device->SetTextureStageState(0, plat::kTSS_BorderColor, 0xFF000000u);
+    struct UvVertex {
+        float x, y, z, u, v;
+    };
+    // u runs from -1 at the left edge to 2 at the right, v stays inside.
+    const UvVertex quad[4] = {{-1.0f, -1.0f, 0.0f, -1.0f, 0.5f}, {1.0f, -1.0f, 0.0f, 2.0f, 0.5f},
+                              {1.0f, 1.0f, 0.0f, 2.0f, 0.5f}, {-1.0f, 1.0f, 0.0f, -1.0f, 0.5f}};
+    const auto draw = [&](std::uint32_t address) {
+        device->SetTextureStageState(0, plat::kTSS_AddressU, address);
+        device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(UvVertex)), plat::kGfxOk);
+        device->EndScene();
+        return Read();
+    };
+    const auto colour = [](const std::vector<std::uint8_t>& pixels, int x) {
+        const std::uint8_t* p = &pixels[(32 * 64 + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> texel{200, 100, 50};
+    for (std::uint32_t address : {plat::kTexAddressWrap, plat::kTexAddressClamp, plat::kTexAddressMirror}) {
+        const std::vector<std::uint8_t> pixels = draw(address);
+        for (int x = 0; x < 64; ++x) EXPECT_EQ(colour(pixels, x), texel) << "address " << address << ", x " << x;
+    }
+    const std::vector<std::uint8_t> bordered = draw(plat::kTexAddressBorder);
+    EXPECT_EQ(colour(bordered, 0), (std::array<int, 3>{0, 0, 0})) << "the border, far left";
+    EXPECT_EQ(colour(bordered, 32), texel) << "inside";
+    const std::array<int, 3> edge = colour(bordered, 21);  // u = 0: half texel, half border
+    EXPECT_GT(edge[0], 0);
+    EXPECT_LT(edge[0], 200) << "the edge blends texel and border";
+    device->SetTexture(0, nullptr);
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyTexture(texture);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(pixel);
+}
+
 TEST_F(HeadlessGl, RefusesWhatItCannotDraw) {
     const Vertex quad[4] = {};
     device->SetVertexShader(plat::kFvfXyz);
