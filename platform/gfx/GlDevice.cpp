@@ -229,9 +229,9 @@ public:
     bool Start(const GfxPresentParams& params) {
         if (!mContext->MakeCurrent()) return false;
         mS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-        const char* const fragment[3] = {kFragmentHead, kGlAlphaTestSource, kFragmentProgram};
+        const char* const fragment[4] = {kFragmentHead, kGlAlphaFuncUniform, kGlAlphaTestSource, kFragmentProgram};
         GLuint vs = Compile(GL_VERTEX_SHADER, &kVertexProgram, 1);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, 3);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, 4);
         if (!vs || !fs) return false;
         mProgram = glCreateProgram();
         glAttachShader(mProgram, vs);

@@ -279,6 +279,42 @@ TEST_F(HeadlessGl, AProgramPairTestsAlphaOnlyWhileTheTestIsOn) {
     device->DestroyProgram(pixel);
 }
 
+// Each alpha function takes a form of the pixel program of its own: drawing one pair with
+// every function in turn, against a reference above and then below the pixels' alpha, each
+// draw passes exactly where its function holds.
+TEST_F(HeadlessGl, AProgramPairTestsAlphaByEachFunctionInTurn) {
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0, 1.0, 1.0, 0.5); }";
+    const char pixelSource[] = "void main() { KQOutput(kqD0); }";
+    plat::GfxProgram* vertex = nullptr;
+    plat::GfxProgram* pixel = nullptr;
+    ASSERT_TRUE(UseProgramPair(vertexSource, pixelSource, vertex, pixel));
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    device->SetRenderState(plat::kRS_AlphaTestEnable, 1);
+    const Vertex quad[4] = {{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, -1.0f, 0.0f, 1.0f},
+                            {1.0f, 1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}};
+    // Alpha 0.5 against 0xC0, then against 0x40: never, less, equal, less or equal, greater,
+    // not equal, greater or equal, always.
+    const bool passesBelow[8] = {false, true, false, true, false, true, false, true};
+    const bool passesAbove[8] = {false, false, false, false, true, true, true, true};
+    for (const std::uint32_t reference : {0xC0u, 0x40u}) {
+        device->SetRenderState(plat::kRS_AlphaRef, reference);
+        for (std::uint32_t function = 0; function < 8; ++function) {
+            SCOPED_TRACE("reference " + std::to_string(reference) + ", function " + std::to_string(function));
+            device->SetRenderState(plat::kRS_AlphaFunc, plat::kCmpNever + function);
+            device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+            device->BeginScene();
+            EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex)), plat::kGfxOk);
+            device->EndScene();
+            const std::vector<std::uint8_t> pixels = Read();
+            EXPECT_EQ(pixels[(32 * 64 + 32) * 4] == 0xFF, (reference == 0xC0u ? passesBelow : passesAbove)[function]);
+        }
+    }
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(pixel);
+}
+
 // A program's shaders are made on the first draws that need them, each once: a pixel
 // program drawn in both forms with one vertex program still draws in both with another,
 // and a program never drawn goes without a draw. A source that does not compile is refused
