@@ -16,13 +16,13 @@
 #include "render/KQSceneShaderSettings.h"
 
 KQVertexAttributeFormat gVertexLayouts[kLayoutCount];
+std::uint32_t gObjectTransforms = 0;
 
 namespace {
 
 KQShaderObject gObject;
 KQMatrix gBones[KQShaderRegister::kMaxBones];
 std::uint32_t gBoneCount = 0;
-std::uint32_t gObjectTransforms = 0;
 
 using namespace plat;
 
@@ -169,8 +169,6 @@ void KQSetPixelConstant(std::uint32_t reg, float x, float y, float z, float w) {
 void KQSetPixelConstant(std::uint32_t reg, const KQColor& color) { KQSetPixelConstant(reg, color.r, color.g, color.b, color.a); }
 
 const KQShaderObject& KQGetShaderObject() { return gObject; }
-
-std::uint32_t KQGetObjectTransformCount() { return gObjectTransforms; }
 
 void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera) {
     ++gObjectTransforms;

@@ -72,8 +72,9 @@ const KQShaderObject& KQGetShaderObject();
 // the transform, camera position, fog range and fog colour registers.
 void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera);
 // How many times an object transform has been set: a draw that sees the same count sees
-// the same object and the same lights in its space.
-std::uint32_t KQGetObjectTransformCount();
+// the same object and the same lights in its space (every batch draw asks).
+extern std::uint32_t gObjectTransforms;
+inline std::uint32_t KQGetObjectTransformCount() { return gObjectTransforms; }
 
 // Layouts A to P (index 0 to 15), built by KQBuildVertexLayouts at start-up.
 enum KQVertexLayout : std::uint32_t { kLayoutA = 0, kLayoutB, kLayoutC, kLayoutD, kLayoutE, kLayoutF, kLayoutG,
