@@ -84,6 +84,11 @@ public:
         if (scope != 0 && mShaderMaterialDraw == scope) return mShaderMaterial;
         return UpdateShaderMaterial();
     }
+    // A number for what the shader record held when GetShaderMaterial last brought it up to
+    // date: it changes whenever that changed the record, and no two changes of any material
+    // take the same number (0 is the record as first made), so records of one number hold
+    // the same values and whatever was worked out from one holds for the other.
+    std::uint64_t GetShaderMaterialRevision() const { return mShaderMaterialRevision; }
 
     // The object, plus stage 0's animation (other stages' animations are not counted).
     std::uint32_t GetMemorySize() const override;
@@ -113,6 +118,7 @@ private:
     mutable std::uint64_t mShaderMaterialDraw = 0;  // the draw scope mShaderMaterial was built in
     // The stage-binding count the record's ten bindings were last copied at (none yet).
     mutable std::uint64_t mShaderBindingEpoch = ~std::uint64_t{0};
+    mutable std::uint64_t mShaderMaterialRevision = 0;
 };
 
 // One mesh's draw: its passes ask for the material's shader record several times while
