@@ -144,15 +144,11 @@ void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSi
     }
     // The object constants write registers no batch set-up writes.
     SetupObjectConstants(mesh);
-    if (gBatchRuns != 0) {
-        DrawBatchInRun(mesh, bounds, pixelSize, previous);
-    } else {
+    if (gBatchRuns == 0) {
         RenderBatch(mesh, bounds, pixelSize);
+        return;
     }
-}
-
-void KQCoreShader::DrawBatchInRun(KQShaderMesh& mesh, const float bounds[4], float pixelSize,
-                                  const BatchKey& previous) {
+    // A batch draw inside an open KQShaderBatchRun, after what the draw before left set.
     const BatchKey key{this, &mesh.GetShaderMaterial(), &mesh.GetDarkMapStage(), mesh.GetVertexFormat(),
                        KQGetObjectTransformCount()};
     // Every batch set-up ends in the geometry's one draw.

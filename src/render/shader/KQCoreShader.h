@@ -108,8 +108,6 @@ public:
     static KQLightLists& GetLightLists();
 
 protected:
-    // A batch draw inside an open KQShaderBatchRun; previous: what the draw before left set.
-    void DrawBatchInRun(KQShaderMesh& mesh, const float bounds[4], float pixelSize, const BatchKey& previous);
     void DrawShadowCaster(KQShaderMesh& mesh);
     void DrawShadowReceiver(KQShaderMesh& mesh);
     // The bump stage of the per-pixel passes (the material's, or a test stage).

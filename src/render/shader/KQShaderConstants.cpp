@@ -300,10 +300,6 @@ void SetSpecularPowerConstant(float power) {
     KQSetVertexConstant(KQShaderRegister::kSpecularPower, p, p, p, p);
 }
 
-void SetAmbientConstant(const KQColor& colour) {
-    KQSetVertexConstant(KQShaderRegister::kAmbient, colour.r, colour.g, colour.b, colour.a);
-}
-
 void SetRoomAmbientPixelConstant() {
     KQRoomLights* lights = KQRoomLights::Get();
     const KQColor* ambient = lights ? lights->GetCurrentAmbientColor() : nullptr;

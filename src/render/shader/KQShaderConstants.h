@@ -103,7 +103,9 @@ void SetPointLightConstants(const KQShaderLight* light, std::int32_t firstRegist
 std::uint32_t SetBatchLightConstants(bool withSun);
 void SetSpotProjectionConstants(const KQShaderLight& light);
 void SetSpecularPowerConstant(float power);
-void SetAmbientConstant(const KQColor& colour);
+inline void SetAmbientConstant(const KQColor& colour) {
+    KQSetVertexConstant(KQShaderRegister::kAmbient, colour.r, colour.g, colour.b, colour.a);
+}
 void SetRoomAmbientPixelConstant();
 // Binds a texture stage to a device stage and, unless reg is -1, sets its coordinate
 // scale and offset register; a stage without a surface unbinds the device stage.
