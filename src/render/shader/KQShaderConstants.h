@@ -90,10 +90,29 @@ inline bool KQIsVertexLayout(const KQVertexAttributeFormat* format) {
 }
 // The declaration tokens of a layout, ending in kVsdEnd.
 const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout);
+// FindVertexDeclaration's answer when no layout fits: the line and the assertion, and null.
+const KQVertexAttributeFormat* KQRefuseVertexDeclaration(std::uint32_t format, std::uint32_t flags);
 // The layout of a geometry format and three flags; null, with a line on channel 0 and an
-// assertion, when none fits.
-const KQVertexAttributeFormat* FindVertexDeclaration(std::uint32_t format, bool tangents, bool lightingColour,
-                                                     bool darkMap);
+// assertion, when none fits. Inline: every mesh draw asks.
+inline const KQVertexAttributeFormat* FindVertexDeclaration(std::uint32_t format, bool tangents, bool lightingColour,
+                                                            bool darkMap) {
+    const std::uint32_t flags = (tangents ? 1u : 0u) + (lightingColour ? 2u : 0u) + (darkMap ? 4u : 0u);
+    static constexpr KQVertexLayout kMix2[6] = {kLayoutB, kLayoutF, kLayoutI, kLayoutK, kLayoutM, kLayoutO};
+    static constexpr KQVertexLayout kMix6[6] = {kLayoutC, kLayoutG, kLayoutJ, kLayoutL, kLayoutN, kLayoutP};
+    switch (format) {
+        case 0: return &gVertexLayouts[kLayoutA];
+        case 11: return &gVertexLayouts[kLayoutE];
+        case 10: return &gVertexLayouts[tangents ? kLayoutH : kLayoutD];
+        case 2:
+            if (flags < 6) return &gVertexLayouts[kMix2[flags]];
+            break;
+        case 6:
+            if (flags < 6) return &gVertexLayouts[kMix6[flags]];
+            break;
+        default: break;
+    }
+    return KQRefuseVertexDeclaration(format, flags);
+}
 
 // colourScale may be null.
 void SetDirectionalLightConstants(const KQShaderLight* light, const KQColor* colourScale);
