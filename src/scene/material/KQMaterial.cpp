@@ -97,23 +97,10 @@ bool Update(KQAlphaTestState& to, const KQAlphaTestState& from) {
 // The last revision a shader record took (over all materials).
 std::uint64_t gShaderMaterialRevisions = 0;
 
-// The last draw scope this thread opened.
-thread_local std::uint64_t tLastDrawScope = 0;
-
 }  // namespace
 
 thread_local constinit std::uint64_t tShaderMaterialScope = 0;
-
-KQShaderMaterialDrawScope::KQShaderMaterialDrawScope()
-    : mPrevious(tShaderMaterialScope), mId(++tLastDrawScope) {
-    tShaderMaterialScope = mId;
-}
-
-KQShaderMaterialDrawScope::KQShaderMaterialDrawScope(std::uint64_t id) : mPrevious(tShaderMaterialScope), mId(id) {
-    tShaderMaterialScope = mId;
-}
-
-KQShaderMaterialDrawScope::~KQShaderMaterialDrawScope() { tShaderMaterialScope = mPrevious; }
+thread_local constinit std::uint64_t tLastDrawScope = 0;
 
 void KQMaterial::CopyBindings(KQShaderMaterial& out) const {
     CopyBinding(out.baseStage, GetStage(kBaseMap1));

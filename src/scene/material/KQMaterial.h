@@ -28,8 +28,9 @@ extern KQColor gEmissiveOverrideColor;  // set by the command "emissiveColor"
 void KQSpecColorCommand(std::int32_t argc, char** argv);
 void KQEmissiveColorCommand(std::int32_t argc, char** argv);
 
-// The KQShaderMaterialDrawScope this thread is in (0: none).
+// The KQShaderMaterialDrawScope this thread is in (0: none), and the last one it opened.
 extern thread_local constinit std::uint64_t tShaderMaterialScope;
+extern thread_local constinit std::uint64_t tLastDrawScope;
 
 class KQMaterial : public KQMaterialBase, public KQBaseObject {
 public:
@@ -126,11 +127,14 @@ private:
 // nest (the inner one has its own records); outside any scope every call rebuilds.
 class KQShaderMaterialDrawScope {
 public:
-    KQShaderMaterialDrawScope();
+    // Inline: every model draw and deferred mesh opens one.
+    KQShaderMaterialDrawScope() : mPrevious(tShaderMaterialScope), mId(++tLastDrawScope) { tShaderMaterialScope = mId; }
     // The scope numbered id (an earlier scope's Id()) open again: the records built in it
     // still hold, so it may only be opened again while nothing has changed a material since.
-    explicit KQShaderMaterialDrawScope(std::uint64_t id);
-    ~KQShaderMaterialDrawScope();
+    explicit KQShaderMaterialDrawScope(std::uint64_t id) : mPrevious(tShaderMaterialScope), mId(id) {
+        tShaderMaterialScope = mId;
+    }
+    ~KQShaderMaterialDrawScope() { tShaderMaterialScope = mPrevious; }
     KQShaderMaterialDrawScope(const KQShaderMaterialDrawScope&) = delete;
     KQShaderMaterialDrawScope& operator=(const KQShaderMaterialDrawScope&) = delete;
 

@@ -28,8 +28,6 @@ std::uint32_t ShaderType(std::int32_t type) {
     }
 }
 
-std::uint64_t gLightFeeds = 0;
-
 // The shader camera last made and the view revision it was made at (0: none yet).
 struct MadeCamera {
     std::uint64_t revision = 0;
@@ -86,7 +84,7 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light) {
     if (sceneLight) sceneLight->FillShaderShadow(out);
 }
 
-std::uint64_t KQShaderLightFeedCount() { return gLightFeeds; }
+std::uint64_t gLightFeeds = 0;
 
 void KQFeedShaderLights() {
     ++gLightFeeds;

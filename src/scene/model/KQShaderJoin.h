@@ -24,6 +24,7 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light);
 void KQFeedShaderLights();
 // How many feeds there have been: while the count and the renderer's lights stay as they
 // were after a feed, the shader light set holds what another feed would give it.
-std::uint64_t KQShaderLightFeedCount();
+extern std::uint64_t gLightFeeds;
+inline std::uint64_t KQShaderLightFeedCount() { return gLightFeeds; }
 // KQFeedShaderLights, then the object transform for the shaders with the camera.
 void KQSetSceneObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQCamera& camera);
