@@ -109,12 +109,22 @@ protected:
     // message is dispatched here wherever it was made, so that test comes first.
     [[gnu::always_inline]] void Deliver(KQGameMessage* msg, bool immediate) {
         const bool aloneHere = msg->GetDestinationSystemIDSet() == IKQSystemDirectory::Get()->GetLocalSystemAlone();
-        if (!aloneHere && !msg->IsIncoming()) [[unlikely]] {
-            if (!RouteOutgoing(msg, immediate)) return;
+        if (!aloneHere) [[unlikely]] {
+            if (!msg->IsIncoming() && !RouteOutgoing(msg, immediate)) return;
         }
         Dispatch(msg);
     }
     [[gnu::always_inline]] void Dispatch(KQGameMessage* msg);
+    // Calls the record's processor; false when the record was freed during the call (by
+    // the processor or by a dispatch nested in it), which ends the dispatch. The record
+    // is read only, so that dispatches nested in the call follow their own records.
+    [[gnu::always_inline]] static bool CallProcessor(const ProcessorRec* rec, KQGameMessage* msg) {
+        const std::uint32_t use = rec->mUse;
+        rec->mCall(rec->mHandler, msg);
+        return rec->mUse == use;
+    }
+    // Dispatch from this record on.
+    [[gnu::noinline]] static void DispatchFrom(const ProcessorRec* rec, KQGameMessage* msg);
     // A message made here that names other consoles than this one or not this one: handed
     // to the network when it names other systems; true when the processors here get it too.
     [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate);
@@ -134,15 +144,13 @@ inline void IKQGameMessageMgr::Dispatch(KQGameMessage* msg) {
 
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor whose record was
-    // freed during its call (by itself or by a dispatch nested in it) ends the dispatch.
-    // Dispatches nest when processors send; each reads only its own record.
-    for (ProcessorRec* rec = mProcessorLists[id]; rec;) {
-        const std::uint32_t use = rec->mUse;
-        rec->mCall(rec->mHandler, msg);
-        if (rec->mUse != use) [[unlikely]]
-            return;
-        rec = rec->mNext;
-    }
+    // freed during its call ends the dispatch.
+    // The first record's call is written out here, so that a list of one record runs
+    // straight through; the records after it are called from DispatchFrom.
+    ProcessorRec* const rec = mProcessorLists[id];
+    if (!rec) return;
+    if (!CallProcessor(rec, msg)) return;
+    if (ProcessorRec* const next = rec->mNext) DispatchFrom(next, msg);
 }
 
 // The two every sender uses, inline: a send makes no call into the manager but the

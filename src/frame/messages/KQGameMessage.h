@@ -324,14 +324,15 @@ private:
         // Last first; the storage stays for the next use. The list is emptied before the
         // releases: a payload never reaches the message that held it.
         std::uint32_t count = mPayloads.Size();
-        if (count == 0) return;
         KQObject* const* loads = mPayloads.Ptr();
-        mPayloads.Clear();
-        // Most messages carry one payload: released without the loop.
-        if (count == 1) {
+        // Most messages carry one payload: released first of all, without the loop.
+        if (count == 1) [[likely]] {
+            mPayloads.Clear();
             loads[0]->Release();
             return;
         }
+        if (count == 0) return;
+        mPayloads.Clear();
         do {
             loads[--count]->Release();
         } while (count != 0);
