@@ -80,33 +80,28 @@ bool RenewStep<SetupFilePlanEntry::PathStep>(SetupFilePlanEntry::Step* step) {
     return true;
 }
 
-using StepFactory = SetupFilePlanEntry::Step* (*)();
 using P = SetupFilePlanEntry;
-const StepFactory kStepFactories[SetupFilePlanEntry::kNumStepTypes] = {
-    NewStep<P::AnimationStep>,      NewStep<P::AlertnessStep>,      NewStep<P::CombatROEStep>,
-    NewStep<P::CoverStep>,          NewStep<P::MoveROEStep>,        NewStep<P::PathStep>,
-    NewStep<P::VoiceStep>,          NewStep<P::AddZoneStep>,        NewStep<P::AmbushStep>,
-    NewStep<P::ClearRoomStep>,      NewStep<P::DestroyTargetStep>,  NewStep<P::EnterVehicleStep>,
-    NewStep<P::ExitVehicleStep>,    NewStep<P::EscortVehicleStep>,  NewStep<P::FollowStep>,
-    NewStep<P::FormationStep>,      NewStep<P::GrenadesStep>,       NewStep<P::PaceStep>,
-    NewStep<P::PatrolStep>,         NewStep<P::RestartStep>,        NewStep<P::SpeedStep>,
-    NewStep<P::StanceStep>,         NewStep<P::ToggleAIStep>,       NewStep<P::WaitStep>,
-    NewStep<P::OrientationStep>,    NewStep<P::DefendZoneStep>,     NewStep<P::HelicopterLandStep>,
-    NewStep<P::UnloadVehicleStep>,  NewStep<P::HelicopterBladesOnStep>, NewStep<P::ManGunStep>,
-};
 
-using StepRenewer = bool (*)(SetupFilePlanEntry::Step*);
-const StepRenewer kStepRenewers[SetupFilePlanEntry::kNumStepTypes] = {
-    RenewStep<P::AnimationStep>,      RenewStep<P::AlertnessStep>,      RenewStep<P::CombatROEStep>,
-    RenewStep<P::CoverStep>,          RenewStep<P::MoveROEStep>,        RenewStep<P::PathStep>,
-    RenewStep<P::VoiceStep>,          RenewStep<P::AddZoneStep>,        RenewStep<P::AmbushStep>,
-    RenewStep<P::ClearRoomStep>,      RenewStep<P::DestroyTargetStep>,  RenewStep<P::EnterVehicleStep>,
-    RenewStep<P::ExitVehicleStep>,    RenewStep<P::EscortVehicleStep>,  RenewStep<P::FollowStep>,
-    RenewStep<P::FormationStep>,      RenewStep<P::GrenadesStep>,       RenewStep<P::PaceStep>,
-    RenewStep<P::PatrolStep>,         RenewStep<P::RestartStep>,        RenewStep<P::SpeedStep>,
-    RenewStep<P::StanceStep>,         RenewStep<P::ToggleAIStep>,       RenewStep<P::WaitStep>,
-    RenewStep<P::OrientationStep>,    RenewStep<P::DefendZoneStep>,     RenewStep<P::HelicopterLandStep>,
-    RenewStep<P::UnloadVehicleStep>,  RenewStep<P::HelicopterBladesOnStep>, RenewStep<P::ManGunStep>,
+// How each kind of step is made new, and made new again where it lies, by kind id.
+struct StepKind {
+    P::Step* (*make)();
+    bool (*renew)(P::Step*);
+};
+template <typename Kind>
+constexpr StepKind KindOf() {
+    return {NewStep<Kind>, RenewStep<Kind>};
+}
+const StepKind kStepKinds[SetupFilePlanEntry::kNumStepTypes] = {
+    KindOf<P::AnimationStep>(),     KindOf<P::AlertnessStep>(),          KindOf<P::CombatROEStep>(),
+    KindOf<P::CoverStep>(),         KindOf<P::MoveROEStep>(),            KindOf<P::PathStep>(),
+    KindOf<P::VoiceStep>(),         KindOf<P::AddZoneStep>(),            KindOf<P::AmbushStep>(),
+    KindOf<P::ClearRoomStep>(),     KindOf<P::DestroyTargetStep>(),      KindOf<P::EnterVehicleStep>(),
+    KindOf<P::ExitVehicleStep>(),   KindOf<P::EscortVehicleStep>(),      KindOf<P::FollowStep>(),
+    KindOf<P::FormationStep>(),     KindOf<P::GrenadesStep>(),           KindOf<P::PaceStep>(),
+    KindOf<P::PatrolStep>(),        KindOf<P::RestartStep>(),            KindOf<P::SpeedStep>(),
+    KindOf<P::StanceStep>(),        KindOf<P::ToggleAIStep>(),           KindOf<P::WaitStep>(),
+    KindOf<P::OrientationStep>(),   KindOf<P::DefendZoneStep>(),         KindOf<P::HelicopterLandStep>(),
+    KindOf<P::UnloadVehicleStep>(), KindOf<P::HelicopterBladesOnStep>(), KindOf<P::ManGunStep>(),
 };
 
 }  // namespace
@@ -125,7 +120,7 @@ std::int32_t StepKindOf(const KQString& elementName) {
 
 SetupFilePlanEntry::Step* SetupFilePlanEntry::CreateStep(const KQString& elementName) {
     const std::int32_t type = StepKindOf(elementName);
-    return type >= 0 ? kStepFactories[type]() : nullptr;
+    return type >= 0 ? kStepKinds[type].make() : nullptr;
 }
 
 SetupFilePlanEntry::Step* SetupFilePlanEntry::CreateStep(const KQString& elementName, SpareSteps& spares) {
@@ -143,14 +138,14 @@ void SetupFilePlanEntry::SpareSteps::Keep(Step* step) {
     if (!step) return;
     const std::int32_t type = step->GetType();
     const bool kept =
-        type >= 0 && type < kNumStepTypes && kStepRenewers[type](step) && mSteps[type].Add(step) != kKQInvalidIndex;
+        type >= 0 && type < kNumStepTypes && kStepKinds[type].renew(step) && mSteps[type].Add(step) != kKQInvalidIndex;
     if (!kept) delete step;
 }
 
 SetupFilePlanEntry::Step* SetupFilePlanEntry::SpareSteps::Take(std::int32_t type) {
     KQArray<Step*>& steps = mSteps[type];
     const std::uint32_t count = steps.Size();
-    if (count == 0) return kStepFactories[type]();
+    if (count == 0) return kStepKinds[type].make();
     Step* const step = steps[count - 1];
     steps.Resize(count - 1);
     return step;

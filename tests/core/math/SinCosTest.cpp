@@ -49,7 +49,11 @@ TEST(SinCos, ZerosLargeAnglesAndNaN) {
     KQSinCos(-0.0f, s, c);
     EXPECT_EQ(Bits(s), Bits(-0.0f)) << "the sine keeps the sign of a zero";
     EXPECT_EQ(c, 1.0f);
-    for (float a : {3e6f, -7.5e9f, std::numeric_limits<float>::infinity()}) {
+    for (float angle : {3e6f, -7.5e9f, std::numeric_limits<float>::infinity()}) {
+        // Read through a volatile, so that neither side is folded at compile time: the
+        // compiler's folded cosine is correctly rounded, the library's can differ by a unit.
+        const volatile float held = angle;
+        const float a = held;
         KQSinCos(a, s, c);
         EXPECT_EQ(Bits(s), Bits(std::sin(a))) << a;
         EXPECT_EQ(Bits(c), Bits(std::cos(a))) << a;
