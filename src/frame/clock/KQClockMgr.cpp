@@ -10,7 +10,15 @@ KQTickSource gTickSource = nullptr;
 }  // namespace
 
 KQClockMgr* KQClockMgr::Create() {
-    return Fill<KQClockMgr>([] { return new KQClockMgr; });
+    KQClockMgr* clock = Fill<KQClockMgr>([] { return new KQClockMgr; });
+    FollowSlot();
+    return clock;
+}
+
+KQClockMgr* KQClockMgr::Set(KQClockMgr* clock) {
+    KQClockMgr* previous = KQServiceSlot::Set(clock);
+    FollowSlot();
+    return previous;
 }
 
 KQTickSource KQClockMgr::SetTickSource(KQTickSource source) {
@@ -25,6 +33,7 @@ KQClockMgr::KQClockMgr() { Initialize(); }
 
 KQClockMgr::~KQClockMgr() {
     Vacate(this);
+    FollowSlot();
 }
 
 std::int32_t KQClockMgr::Initialize() {

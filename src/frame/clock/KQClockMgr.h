@@ -68,20 +68,22 @@ public:
     const KQClock& GetRealClock() const { return mRealClock; }
 
     // The game clock's time and its last frame's length, 0 while no clock manager exists:
-    // what the simulated objects read each frame.
-    static float GameTime() {
-        const KQClockMgr* clock = Get();
-        return clock ? clock->GetCurrentTime() : 0.0f;
-    }
-    static float GameFrameTime() {
-        const KQClockMgr* clock = Get();
-        return clock ? clock->GetFrameTime() : 0.0f;
-    }
+    // what the simulated objects read each frame (and every new message), in one load.
+    static float GameTime() { return sGameClock->GetCurrentTime(); }
+    static float GameFrameTime() { return sGameClock->GetFrameTime(); }
+    // Installs as the slot's Set does, and has GameTime read the installed one's clock.
+    static KQClockMgr* Set(KQClockMgr* clock);
 
 protected:
     KQClockMgr();
 
 private:
+    // The installed manager's game clock, or, while none is installed, a clock that stays
+    // at 0; moved wherever the slot changes.
+    static constexpr KQClock kNoGameClock{};
+    static inline constinit const KQClock* sGameClock = &kNoGameClock;
+    static void FollowSlot() { sGameClock = Get() ? &Get()->mGameClock : &kNoGameClock; }
+
     KQClock mGameClock;
     KQClock mRealClock;
     std::string mSaved;

@@ -75,13 +75,22 @@ protected:
     IKQGameMessageMgr(const IKQGameMessageMgr&) = delete;
     IKQGameMessageMgr& operator=(const IKQGameMessageMgr&) = delete;
 
-    // One processor: records of an id form a list in descending priority.
+    // One processor: records of an id form a list in descending priority. Records stay in
+    // the manager's pool while it lives, so a freed one may still be read.
     struct ProcessorRec {
         IKQGameMessageHandler* mHandler = nullptr;
         ProcessorCall mCall = nullptr;  // mHandler's direct call
         std::int32_t mPriority = 0;
-        bool mOwnsHandler = false;
+        // kOwnsHandler when the record deletes its handler on removal; the bits above it
+        // count the times the record was freed, so that a dispatch that called its
+        // processor tells afterwards whether it is still the record it called (a record
+        // freed and handed out again counts as another).
+        std::uint32_t mUse = 0;
         ProcessorRec* mNext = nullptr;
+
+        static constexpr std::uint32_t kOwnsHandler = 1;
+        static constexpr std::uint32_t kFreedOnce = 2;
+        bool OwnsHandler() const { return (mUse & kOwnsHandler) != 0; }
     };
 
     // --- What a send does, written out where it is sent: ProcessMessage's work over the
@@ -96,16 +105,26 @@ protected:
     }
     // SendNow's work: a message from another console has been routed already: it is for
     // this one. Of those made here the common one names this console alone (the destination
-    // a new message has), which the system directory keeps as a set to compare with.
+    // a new message has), which the system directory keeps as a set to compare with; such a
+    // message is dispatched here wherever it was made, so that test comes first.
     [[gnu::always_inline]] void Deliver(KQGameMessage* msg, bool immediate) {
-        if (!msg->IsIncoming()) [[likely]] {
-            const bool aloneHere = msg->GetDestinationSystemIDSet() == IKQSystemDirectory::Get()->GetLocalSystemAlone();
-            if (!aloneHere && !RouteOutgoing(msg, immediate)) [[unlikely]]
-                return;
+        const bool aloneHere = msg->GetDestinationSystemIDSet() == IKQSystemDirectory::Get()->GetLocalSystemAlone();
+        if (!aloneHere) [[unlikely]] {
+            if (!msg->IsIncoming() && !RouteOutgoing(msg, immediate)) return;
         }
         Dispatch(msg);
     }
     [[gnu::always_inline]] void Dispatch(KQGameMessage* msg);
+    // Calls the record's processor; false when the record was freed during the call (by
+    // the processor or by a dispatch nested in it), which ends the dispatch. The record
+    // is read only, so that dispatches nested in the call follow their own records.
+    [[gnu::always_inline]] static bool CallProcessor(const ProcessorRec* rec, KQGameMessage* msg) {
+        const std::uint32_t use = rec->mUse;
+        rec->mCall(rec->mHandler, msg);
+        return rec->mUse == use;
+    }
+    // Dispatch from this record on.
+    [[gnu::noinline]] static void DispatchFrom(const ProcessorRec* rec, KQGameMessage* msg);
     // A message made here that names other consoles than this one or not this one: handed
     // to the network when it names other systems; true when the processors here get it too.
     [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate);
@@ -117,44 +136,21 @@ protected:
     // The count is 0 while there are no lists.
     ProcessorRec** mProcessorLists = nullptr;
     std::uint32_t mListCount = 0;
-    // The record a dispatch in progress stands at; dispatches nest when processors send,
-    // each frame on its own call's stack, innermost first. Unregistering a record a
-    // dispatch stands at ends that dispatch: its cursor becomes null.
-    struct DispatchFrame {
-        ProcessorRec* mCursor;
-        DispatchFrame* mOuter;
-    };
-    DispatchFrame* mInnermostDispatch = nullptr;
 };
 
 inline void IKQGameMessageMgr::Dispatch(KQGameMessage* msg) {
     const std::uint16_t id = msg->GetMessageID();
     if (id >= mListCount) return;  // nobody can have registered for it
 
-    // This dispatch's cursor follows its position while processors send, register and
-    // unregister; the guard unlinks it however the dispatch ends.
-    ProcessorRec* rec = mProcessorLists[id];
-    if (!rec) return;
-    // The cursor is stored before each call, the first one's as well.
-    DispatchFrame frame;
-    frame.mOuter = mInnermostDispatch;
-    mInnermostDispatch = &frame;
-    struct FrameGuard {
-        DispatchFrame*& mInnermost;
-        const DispatchFrame& mFrame;
-        ~FrameGuard() { mInnermost = mFrame.mOuter; }
-    } guard{mInnermostDispatch, frame};
-
     // After each call go on with the record that now follows the current one: records
-    // added behind it are reached, removed ones are not, and a processor that removed
-    // its own record ends the dispatch.
-    do {
-        frame.mCursor = rec;
-        rec->mCall(rec->mHandler, msg);
-        const ProcessorRec* current = frame.mCursor;
-        if (!current) break;
-        rec = current->mNext;
-    } while (rec);
+    // added behind it are reached, removed ones are not, and a processor whose record was
+    // freed during its call ends the dispatch.
+    // The first record's call is written out here, so that a list of one record runs
+    // straight through; the records after it are called from DispatchFrom.
+    ProcessorRec* const rec = mProcessorLists[id];
+    if (!rec) return;
+    if (!CallProcessor(rec, msg)) return;
+    if (ProcessorRec* const next = rec->mNext) DispatchFrom(next, msg);
 }
 
 // The two every sender uses, inline: a send makes no call into the manager but the

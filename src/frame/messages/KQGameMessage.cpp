@@ -187,9 +187,8 @@ void KQGameMessage::BuildDestinationSystem(const IKQSystemDirectory& rules, KQSy
                                            std::uint64_t revision) {
     // The union of an empty set with the system's set is that set.
     mDestination = rules.GetSystemSet(id);
-    if (revision != 0) {
+    if (revision != 0 && id == rules.GetLocalSystemID()) {
         sSystemSetCache.mRevision = revision;
-        sSystemSetCache.mID = id;
         sSystemSetCache.mSet = mDestination;
     }
 }

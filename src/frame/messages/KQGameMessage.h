@@ -260,8 +260,7 @@ private:
             msg = AllocateWhenDry();
             if (!msg) return nullptr;  // the pool has asserted: no memory for a new block
         }
-        const KQClockMgr* clock = KQClockMgr::Get();
-        const float timestamp = clock ? clock->GetCurrentTime() : 0.0f;
+        const float timestamp = KQClockMgr::GameTime();
         const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
         const KQSystemIDValue sender = rules->GetLocalSystemID();
         msg->InitRefCount();
@@ -270,7 +269,7 @@ private:
         msg->mSender = sender;
         msg->mIncoming = false;
         msg->mSenderPlayerNdx = kInvalidPlayerNdx;
-        msg->SetDestinationSystem(*rules, sender);
+        msg->SetDestinationLocalSystem(*rules);
         return msg;
     }
     // The pool is empty until GetPool first runs (before the main function, or when a static
@@ -280,23 +279,32 @@ private:
     static KQMemoryPool<KQGameMessage> sPool;
     // Every new message is sent to its own system: that system's set is kept while the
     // rules report no change of their sets, instead of being built for each message. The
-    // revision kept is never 0 (a directory that keeps none), so 0 never matches it.
+    // revision moves with this console's id as well, so the set kept under the current
+    // one is this console's. The revision kept is never 0 (a directory that keeps none),
+    // so 0 never matches it.
     struct SystemSetCache {
         std::uint64_t mRevision = ~std::uint64_t{0};
-        KQSystemIDValue mID = 0;
         KQPlayerIDSet mSet;
     };
     static SystemSetCache sSystemSetCache;
     void SetDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id) {
         const std::uint64_t revision = rules.GetSetsRevision();
-        if (revision == sSystemSetCache.mRevision && id == sSystemSetCache.mID) [[likely]] {
+        if (revision == sSystemSetCache.mRevision && id == rules.GetLocalSystemID()) [[likely]] {
             mDestination = sSystemSetCache.mSet;
             return;
         }
         BuildDestinationSystem(rules, id, revision);
     }
+    [[gnu::always_inline]] void SetDestinationLocalSystem(const IKQSystemDirectory& rules) {
+        const std::uint64_t revision = rules.GetSetsRevision();
+        if (revision == sSystemSetCache.mRevision) [[likely]] {
+            mDestination = sSystemSetCache.mSet;
+            return;
+        }
+        BuildDestinationSystem(rules, rules.GetLocalSystemID(), revision);
+    }
     // The system's set made anew, and kept under the revision read before it was made
-    // (when the rules keep one).
+    // when it is this console's (and the rules keep one).
     void BuildDestinationSystem(const IKQSystemDirectory& rules, KQSystemIDValue id, std::uint64_t revision);
     // The stream form counts payloads in one byte.
     bool CanAddPayload() const { return KQVERIFY(GetPayloadCount() < kMaxMessagePayloads); }
@@ -316,14 +324,15 @@ private:
         // Last first; the storage stays for the next use. The list is emptied before the
         // releases: a payload never reaches the message that held it.
         std::uint32_t count = mPayloads.Size();
-        if (count == 0) return;
         KQObject* const* loads = mPayloads.Ptr();
-        mPayloads.Clear();
-        // Most messages carry one payload: released without the loop.
-        if (count == 1) {
+        // Most messages carry one payload: released first of all, without the loop.
+        if (count == 1) [[likely]] {
+            mPayloads.Clear();
             loads[0]->Release();
             return;
         }
+        if (count == 0) return;
+        mPayloads.Clear();
         do {
             loads[--count]->Release();
         } while (count != 0);

@@ -58,7 +58,8 @@ public:
         }
         KQASSERT(mObject);
     }
-    CallFunction GetCall() const override { return &Call; }
+    // A handler without an object is called through HandleMessage, which asserts.
+    CallFunction GetCall() const override { return mObject ? &Call : IKQGameMessageHandler::GetCall(); }
     bool IsFor(const void* obj) const override {
         KQASSERT(obj);
         KQASSERT(mObject);
@@ -68,11 +69,13 @@ public:
     const void* GetObject() const override { return mObject; }
 
 private:
-    // HandleMessage without the virtual lookup.
-    static void Call(IKQGameMessageHandler* handler, KQGameMessage* msg) {
-        static_cast<KQGameMessageHandler*>(handler)->KQGameMessageHandler::HandleMessage(msg);
+    // HandleMessage without the virtual lookup, for a handler with an object (which it
+    // keeps for its life): the call alone. The vptr check is off as in HandleMessage.
+    __attribute__((no_sanitize("vptr"))) static void Call(IKQGameMessageHandler* handler, KQGameMessage* msg) {
+        const KQGameMessageHandler* self = static_cast<KQGameMessageHandler*>(handler);
+        (self->mObject->*self->mMethod)(msg);
     }
 
-    T* mObject;
-    Method mMethod;
+    T* const mObject;
+    const Method mMethod;
 };

@@ -179,7 +179,7 @@ void KQGameMessageMgr::RegisterProcessor(std::uint16_t id, IKQGameMessageHandler
     rec->mHandler = handler;
     rec->mCall = handler->GetCall();
     rec->mPriority = priority;
-    rec->mOwnsHandler = ownsHandler;
+    rec->mUse = (rec->mUse & ~ProcessorRec::kOwnsHandler) | (ownsHandler ? ProcessorRec::kOwnsHandler : 0);
     // Before the first record of lower or equal priority: descending priority, and the
     // latest registration first among equals.
     ProcessorRec** link = &mProcessorLists[id];
@@ -193,15 +193,12 @@ void KQGameMessageMgr::RegisterProcessorShort(std::uint16_t id, IKQGameMessageHa
 }
 
 void KQGameMessageMgr::FreeRecord(ProcessorRec* rec) {
-    // A dispatch standing at this record ends there.
-    for (DispatchFrame* frame = mInnermostDispatch; frame; frame = frame->mOuter) {
-        if (frame->mCursor == rec) frame->mCursor = nullptr;
-    }
-    if (rec->mOwnsHandler && rec->mHandler) rec->mHandler->Delete();
+    if (rec->OwnsHandler() && rec->mHandler) rec->mHandler->Delete();
     rec->mHandler = nullptr;
     rec->mCall = nullptr;
     rec->mPriority = 0;
-    rec->mOwnsHandler = false;
+    // Counted as freed: a dispatch that called this record ends there.
+    rec->mUse = (rec->mUse & ~ProcessorRec::kOwnsHandler) + ProcessorRec::kFreedOnce;
     rec->mNext = nullptr;
     mRecordPool.Free(rec);
 }
@@ -253,6 +250,13 @@ void KQGameMessageMgr::Shutdown() {
 }
 
 // --- Dispatch
+
+void IKQGameMessageMgr::DispatchFrom(const ProcessorRec* rec, KQGameMessage* msg) {
+    do {
+        if (!CallProcessor(rec, msg)) return;
+        rec = rec->mNext;
+    } while (rec);
+}
 
 bool IKQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "frame/manager/KQServiceSlot.h"
 #include "frame/system/KQPlayerIDSet.h"
@@ -84,9 +85,10 @@ public:
     // hands it out.
     static constexpr std::uint64_t kSingleConsoleRevision = 1;
 
-    // A number that moves whenever a player set may have changed, unique to this directory
-    // and its sets, so that a reader may keep a set derived from them (the message bus
-    // keeps a system's set) until it moves; 0 from a directory that keeps none.
+    // A number that moves whenever a player set or this console's id may have changed,
+    // unique to this directory and its sets, so that a reader may keep a set derived from
+    // them (the message bus keeps this console's set) until it moves; 0 from a directory
+    // that keeps none.
     std::uint64_t GetSetsRevision() const { return mSetsRevision; }
 
 protected:
@@ -100,10 +102,12 @@ protected:
     // The single console's sets as they are made, before the program runs.
     constexpr void NoteSingleConsoleSets() { mSetsRevision = kSingleConsoleRevision; }
 
-    // The directory's one way to set this console's system id.
+    // The directory's one way to set this console's system id; a directory that keeps the
+    // revision moves it.
     constexpr void StoreLocalSystemID(KQSystemIDValue id) {
         mLocalSystemID = id;
         mLocalSystemAlone = KQSystemID::IsValidID(id) ? KQSystemIDSet{1} << id : ~KQSystemIDSet{0};
+        if (!std::is_constant_evaluated() && mSetsRevision != 0) NoteSetsChanged();
     }
 
 private:
