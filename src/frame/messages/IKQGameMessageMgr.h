@@ -116,8 +116,7 @@ protected:
     }
     [[gnu::always_inline]] void Dispatch(KQGameMessage* msg);
     // Calls the record's processor; false when the record was freed during the call (by
-    // the processor or by a dispatch nested in it), which ends the dispatch. The record
-    // is read only, so that dispatches nested in the call follow their own records.
+    // the processor or by a dispatch nested in it), which ends the dispatch.
     [[gnu::always_inline]] static bool CallProcessor(const ProcessorRec* rec, KQGameMessage* msg) {
         const std::uint32_t use = rec->mUse;
         rec->mCall(rec->mHandler, msg);
@@ -144,13 +143,13 @@ inline void IKQGameMessageMgr::Dispatch(KQGameMessage* msg) {
 
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor whose record was
-    // freed during its call ends the dispatch.
-    // The first record's call is written out here, so that a list of one record runs
-    // straight through; the records after it are called from DispatchFrom.
+    // freed during its call ends the dispatch. The first record is called here, so that a
+    // list of one record runs straight through; DispatchFrom calls the ones after it.
     ProcessorRec* const rec = mProcessorLists[id];
     if (!rec) return;
     if (!CallProcessor(rec, msg)) return;
-    if (ProcessorRec* const next = rec->mNext) DispatchFrom(next, msg);
+    if (ProcessorRec* const next = rec->mNext) [[unlikely]]
+        DispatchFrom(next, msg);
 }
 
 // The two every sender uses, inline: a send makes no call into the manager but the
