@@ -122,8 +122,6 @@ protected:
         rec->mCall(rec->mHandler, msg);
         return rec->mUse == use;
     }
-    // Dispatch from this record on.
-    [[gnu::noinline]] static void DispatchFrom(const ProcessorRec* rec, KQGameMessage* msg);
     // A message made here that names other consoles than this one or not this one: handed
     // to the network when it names other systems; true when the processors here get it too.
     [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate);
@@ -143,13 +141,10 @@ inline void IKQGameMessageMgr::Dispatch(KQGameMessage* msg) {
 
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor whose record was
-    // freed during its call ends the dispatch. The first record is called here, so that a
-    // list of one record runs straight through; DispatchFrom calls the ones after it.
-    ProcessorRec* const rec = mProcessorLists[id];
-    if (!rec) return;
-    if (!CallProcessor(rec, msg)) return;
-    if (ProcessorRec* const next = rec->mNext) [[unlikely]]
-        DispatchFrom(next, msg);
+    // freed during its call ends the dispatch.
+    for (const ProcessorRec* rec = mProcessorLists[id]; rec; rec = rec->mNext) {
+        if (!CallProcessor(rec, msg)) return;
+    }
 }
 
 // The two every sender uses, inline: a send makes no call into the manager but the
