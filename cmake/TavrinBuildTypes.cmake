@@ -35,6 +35,10 @@ add_compile_definitions(
   # All four are development builds; a release build would leave this out.
   $<$<CONFIG:Debug,Profile,Fastcap,Testing>:KQ_DEBUG_TOOLS=1>)
 
+# Each function in a section of its own, so that the program's link can place the functions
+# a run calls side by side (see TavrinLayout.cmake); other links lay them out as before.
+add_compile_options(-ffunction-sections)
+
 set(TAVRIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(TAVRIN_WERROR)
   list(APPEND TAVRIN_WARNINGS -Werror)

@@ -95,6 +95,9 @@ public:
     // A view over another texture's texels (it leaves them to that texture).
     void SetView() { mOwnsName = false; }
     bool IsView() const { return !mOwnsName; }
+    // Every texel of the first level is the same (it was made so and nothing draws into it).
+    void SetUniform() { mUniform = true; }
+    bool IsUniform() const { return mUniform; }
 
     // The addressing, filters and border colour last set on the texture (-1: not set yet).
     // A depth map and its view share their texels, and so their settings: theirs are set
@@ -119,6 +122,7 @@ private:
     GLuint mFramebuffer = 0;
     bool mDepth = false;
     bool mOwnsName = true;
+    bool mUniform = false;
     Sampling mSampling;
 };
 
@@ -131,6 +135,15 @@ GLenum CompressedFormat(std::uint32_t format) {
         case kFmtDXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
         default: return 0;
     }
+}
+
+// Whether count texels of four bytes are all the same.
+bool TexelsUniform(const std::uint8_t* texels, std::size_t count) {
+    if (!texels || count == 0) return false;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (std::memcmp(texels, texels + i * 4, 4) != 0) return false;
+    }
+    return true;
 }
 
 GLint MinFilter(std::uint32_t minFilter, std::uint32_t mipFilter, bool hasMips) {
@@ -216,9 +229,9 @@ public:
     bool Start(const GfxPresentParams& params) {
         if (!mContext->MakeCurrent()) return false;
         mS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-        const char* const fragment[3] = {kFragmentHead, kGlAlphaTestSource, kFragmentProgram};
+        const char* const fragment[4] = {kFragmentHead, kGlAlphaFuncUniform, kGlAlphaTestSource, kFragmentProgram};
         GLuint vs = Compile(GL_VERTEX_SHADER, &kVertexProgram, 1);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, 3);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, 4);
         if (!vs || !fs) return false;
         mProgram = glCreateProgram();
         glAttachShader(mProgram, vs);
@@ -294,6 +307,7 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         auto* texture = new (std::nothrow) GlTexture(name, width, height);
         if (!texture) DeleteName(name);
+        if (texture && TexelsUniform(rgba, static_cast<std::size_t>(width) * height)) texture->SetUniform();
         return texture;
     }
     bool SupportsCompressedTextures() const override { return mS3tc; }
@@ -326,6 +340,8 @@ public:
         }
         auto* texture = new (std::nothrow) GlTexture(name, width, height, levelCount);
         if (!texture) DeleteName(name);
+        if (texture && compressed == 0 && TexelsUniform(levels[0].data, static_cast<std::size_t>(width) * height))
+            texture->SetUniform();
         return texture;
     }
     // Buffers stay in memory: the draws hand their vertices to GL themselves.
@@ -436,7 +452,7 @@ public:
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GetName(), 0);
         // The back buffer's depth buffer, as the console draws off screen with it.
         if (width == mParams.backBufferWidth && height == mParams.backBufferHeight) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mRenderbuffers[1]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mRenderbuffers[1]);
         }
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
@@ -732,6 +748,12 @@ private:
             want.mag = stage[kTSS_MagFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR;
             want.min = stage[kTSS_MinFilter] <= kTexFilterPoint ? GL_NEAREST : GL_LINEAR;
             want.border = stage[kTSS_BorderColor];
+            // Texels that are all the same filter to that texel however they are weighed, so
+            // such a texture is read from its nearest texel: one fetch instead of four and
+            // their weights in the software rasteriser, the same value. Not where the
+            // addressing reaches the border colour, which filtering would blend in.
+            if (texture->IsUniform() && want.wrapS != GL_CLAMP_TO_BORDER && want.wrapT != GL_CLAMP_TO_BORDER)
+                want.mag = want.min = GL_NEAREST;
             const bool shared = texture->IsDepth() || texture->IsView();
             if (!shared && texture->GetSampling() == want) continue;
             activate(i);
@@ -793,8 +815,10 @@ private:
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mRenderbuffers[0]);
         glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mRenderbuffers[1]);
+        // Depth without stencil: no draw tests or writes stencil (a stencil clear has nothing
+        // to clear), and the software rasteriser then writes depth without keeping stencil bits.
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mRenderbuffers[1]);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
         mViewport = GfxViewport{0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
         glViewport(0, 0, width, height);

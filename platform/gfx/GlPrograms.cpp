@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/kernel/KernelMemory.h"
+
 namespace plat {
 
 namespace {
@@ -73,10 +75,10 @@ const char* const kPixelPreludeTailUntested = R"(void KQOutput(vec4 c) { oColor 
 // A shader of a stage from the device's prelude parts and the renderer's source (the last
 // part, of its length); 0 when it does not compile (the log then holds why, when asked for).
 GLuint CompileShader(GLenum stage, const char* const* parts, GLsizei partCount, GLint sourceLength, std::string* log) {
-    constexpr GLsizei kMaxParts = 5;
+    constexpr GLsizei kMaxParts = 6;
     if (partCount < 1 || partCount > kMaxParts) return 0;
     const GLuint shader = glCreateShader(stage);
-    GLint lengths[kMaxParts] = {-1, -1, -1, -1, -1};
+    GLint lengths[kMaxParts] = {-1, -1, -1, -1, -1, -1};
     lengths[partCount - 1] = sourceLength;
     glShaderSource(shader, partCount, parts, lengths);
     glCompileShader(shader);
@@ -94,17 +96,25 @@ GLuint CompileShader(GLenum stage, const char* const* parts, GLsizei partCount, 
     return 0;
 }
 
-// A program's shader from the device's prelude parts and its source; 0 when it does not
-// compile.
-GLuint CompileForm(GfxProgramKind kind, bool alphaTested, const std::string& source, std::string* log) {
+// The alpha function a pixel program's form tests with (0 never ... 6, kAlphaAlways for the
+// untested form), as the alpha test reads it.
+const char* const kAlphaFuncDefinitions[kAlphaAlways + 1] = {
+    "#define KQ_ALPHA_FUNC 0\n", "#define KQ_ALPHA_FUNC 1\n", "#define KQ_ALPHA_FUNC 2\n", "#define KQ_ALPHA_FUNC 3\n",
+    "#define KQ_ALPHA_FUNC 4\n", "#define KQ_ALPHA_FUNC 5\n", "#define KQ_ALPHA_FUNC 6\n", "#define KQ_ALPHA_FUNC 7\n"};
+
+// A program's shader from the device's prelude parts and its source, a pixel program's in its
+// form for an alpha function (kAlphaAlways: untested); 0 when it does not compile.
+GLuint CompileForm(GfxProgramKind kind, std::int32_t alphaFunc, const std::string& source, std::string* log) {
     const auto length = static_cast<GLint>(source.size());
     if (kind == GfxProgramKind::Vertex) {
         const char* parts[2] = {kVertexPrelude, source.data()};
         return CompileShader(GL_VERTEX_SHADER, parts, 2, length, log);
     }
-    const char* parts[5] = {kPixelPreludeHead, kGlAlphaTestSource, kPixelPreludeInputs,
-                            alphaTested ? kPixelPreludeTail : kPixelPreludeTailUntested, source.data()};
-    return CompileShader(GL_FRAGMENT_SHADER, parts, 5, length, log);
+    const bool tested = alphaFunc != kAlphaAlways;
+    const char* parts[6] = {kPixelPreludeHead, kAlphaFuncDefinitions[tested ? alphaFunc : kAlphaAlways],
+                            kGlAlphaTestSource, kPixelPreludeInputs,
+                            tested ? kPixelPreludeTail : kPixelPreludeTailUntested, source.data()};
+    return CompileShader(GL_FRAGMENT_SHADER, parts, 6, length, log);
 }
 
 // A program keeps its source, not the driver's shader: a start-up creates every program of
@@ -116,23 +126,28 @@ public:
     GlProgram(GfxProgramKind kind, const char* name, std::string source)
         : mKind(kind), mName(name ? name : ""), mSource(std::move(source)) {}
     ~GlProgram() override {
-        glDeleteShader(mShader);
-        glDeleteShader(mTestedShader);
+        for (GLuint shader : mShaders) glDeleteShader(shader);
     }
     GfxProgramKind GetKind() const override { return mKind; }
     const char* GetName() const override { return mName.c_str(); }
-    // A vertex program's shader; a pixel program's without its alpha test (the form most
-    // draws take) or with it. Made on first use; 0 when it cannot be made.
-    GLuint GetShader(bool alphaTested) {
-        GLuint& shader = alphaTested ? mTestedShader : mShader;
+    // A vertex program's shader (alphaFunc kAlphaAlways); a pixel program's without its alpha
+    // test (kAlphaAlways, the form most draws take) or with the test by that function. Made
+    // on first use; 0 when it cannot be made.
+    GLuint GetShader(std::int32_t alphaFunc) {
+        const bool tested = mKind == GfxProgramKind::Pixel && alphaFunc >= 0 && alphaFunc < kAlphaAlways;
+        GLuint& shader = mShaders[tested ? alphaFunc : kAlphaAlways];
         if (!shader) {
             std::string log;
-            shader = CompileForm(mKind, alphaTested, mSource, &log);
+            shader = CompileForm(mKind, tested ? alphaFunc : kAlphaAlways, mSource, &log);
             if (!shader)
                 std::fprintf(stderr, "tavrin: program %s does not compile%s: %s\n", mName.c_str(),
-                             alphaTested ? " with its alpha test" : "", log.c_str());
+                             tested ? " with its alpha test" : "", log.c_str());
             // The source goes once every form it can take is made.
-            if (shader && mShader && (mKind == GfxProgramKind::Vertex || mTestedShader)) mSource = std::string();
+            bool made = shader != 0;
+            if (mKind == GfxProgramKind::Pixel) {
+                for (GLuint form : mShaders) made = made && form != 0;
+            }
+            if (made) mSource = std::string();
         }
         return shader;
     }
@@ -140,8 +155,8 @@ public:
 private:
     GfxProgramKind mKind;
     std::string mName;
-    GLuint mShader = 0;
-    GLuint mTestedShader = 0;
+    // The shader of each form, by alpha function (kAlphaAlways: untested; a vertex program's).
+    GLuint mShaders[kAlphaAlways + 1] = {};
     std::string mSource;  // until every form is made
 };
 
@@ -175,7 +190,7 @@ GfxProgram* GlPrograms::Create(GfxProgramKind kind, const char* name, const char
     }
     // Compiled once here to answer whether it compiles (a pixel program in its untested form),
     // then left to the first draw.
-    const GLuint shader = CompileForm(kind, false, kept, log);
+    const GLuint shader = CompileForm(kind, kAlphaAlways, kept, log);
     mCompilerHeld = true;
     if (!shader) return nullptr;
     glDeleteShader(shader);
@@ -241,12 +256,12 @@ void GlPrograms::GetPixelConstant(std::uint32_t reg, float out[4]) const {
     std::memcpy(out, mPixelConstants[reg], 4 * sizeof(float));
 }
 
-GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
+GlPrograms::Linked* GlPrograms::Link(std::int32_t alphaFunc) {
     for (Linked& linked : mLinked) {
-        if (linked.vertex == mVertex && linked.pixel == mPixel && linked.alphaTested == alphaTested) return &linked;
+        if (linked.vertex == mVertex && linked.pixel == mPixel && linked.alphaFunc == alphaFunc) return &linked;
     }
-    const GLuint vertexShader = static_cast<GlProgram*>(mVertex)->GetShader(false);
-    const GLuint pixelShader = static_cast<GlProgram*>(mPixel)->GetShader(alphaTested);
+    const GLuint vertexShader = static_cast<GlProgram*>(mVertex)->GetShader(kAlphaAlways);
+    const GLuint pixelShader = static_cast<GlProgram*>(mPixel)->GetShader(alphaFunc);
     mCompilerHeld = true;
     if (!vertexShader || !pixelShader) return nullptr;
     const GLuint program = glCreateProgram();
@@ -264,12 +279,11 @@ GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
     }
     Linked linked{mVertex,
                   mPixel,
-                  alphaTested,
+                  alphaFunc,
                   program,
                   glGetUniformLocation(program, "uVC"),
                   glGetUniformLocation(program, "uPC"),
                   glGetUniformLocation(program, "uScreen"),
-                  glGetUniformLocation(program, "uAlphaFunc"),
                   glGetUniformLocation(program, "uAlphaRef")};
     // A part of a register array can be uploaded from its element's location when the
     // elements' locations follow each other (as every GL of ours gives them); else the
@@ -290,11 +304,16 @@ GlPrograms::Linked* GlPrograms::Link(bool alphaTested) {
 // compile and keeps it until it is let go; a later compile builds it again. Compiles come
 // in bursts between draws (a start-up creates every program, a pair's first draw links it),
 // so each draw that follows compiles lets it go: a start-up's creates share one library,
-// and each later link builds its own (a few milliseconds, once for each pair).
+// and each later link builds its own (a few milliseconds, once for each pair). The heap's
+// pages the library freed go back to the system then: otherwise each library's pages stay
+// resident in the heap among the blocks made after them, and the next link's library takes
+// pages of its own beside them.
 void GlPrograms::ReleaseCompiler() {
     mCompilerHeld = false;
     static const bool releasable = epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
-    if (releasable) glReleaseShaderCompiler();
+    if (!releasable) return;
+    glReleaseShaderCompiler();
+    HeapReleaseFree();
 }
 
 // The registers written since the program last drew, first to last changed one; a program's
@@ -391,8 +410,10 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
         if (index >= vertexCount) return kGfxErrInvalidCall;
     }
 
-    // A test that passes every pixel is left out of the program.
-    Linked* linked = Link(target.alphaFunc != kAlphaAlways);
+    // A test that passes every pixel is left out of the program; any other is built into it.
+    const std::int32_t alphaFunc =
+        target.alphaFunc >= 0 && target.alphaFunc < kAlphaAlways ? target.alphaFunc : kAlphaAlways;
+    Linked* linked = Link(alphaFunc);
     if (mCompilerHeld) ReleaseCompiler();
     if (!linked) return kGfxErrInvalidCall;
     glUseProgram(linked->program);
@@ -403,7 +424,6 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
     linked->uploaded = mWrites;
     const float w = static_cast<float>(target.width), h = static_cast<float>(target.height);
     glUniform4f(linked->screen, w, h, w > 0 ? 1.0f / w : 0.0f, h > 0 ? 1.0f / h : 0.0f);
-    glUniform1i(linked->alphaFunc, target.alphaFunc);
     glUniform1f(linked->alphaRef, target.alphaRef);
 
     if (!mVertexArray) {

@@ -14,21 +14,25 @@
 namespace plat {
 
 // The alpha test of every GL pixel program, the fixed-function one and the renderer's:
-// KQAlphaPasses (alpha) compares with uAlphaRef by uAlphaFunc (0 never ... 7 always, the
-// console's comparison order), which the device sets from its render states at each draw.
-inline constexpr char kGlAlphaTestSource[] = R"(uniform int uAlphaFunc;
-uniform float uAlphaRef;
+// KQAlphaPasses (alpha) compares with uAlphaRef by KQ_ALPHA_FUNC (0 never ... 7 always, the
+// console's comparison order), which the part before it defines: in the fixed-function
+// program the uniform uAlphaFunc, which the device sets from its render states at each draw;
+// in the renderer's the function itself, as each of their alpha-tested forms is made for one
+// function (the software rasteriser then runs that comparison alone, not all seven).
+inline constexpr char kGlAlphaTestSource[] = R"(uniform float uAlphaRef;
 bool KQAlphaPasses(float a) {
-    if (uAlphaFunc == 0) return false;
-    if (uAlphaFunc == 1) return a < uAlphaRef;
-    if (uAlphaFunc == 2) return abs(a - uAlphaRef) < 0.5 / 255.0;
-    if (uAlphaFunc == 3) return a <= uAlphaRef;
-    if (uAlphaFunc == 4) return a > uAlphaRef;
-    if (uAlphaFunc == 5) return abs(a - uAlphaRef) >= 0.5 / 255.0;
-    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    if (KQ_ALPHA_FUNC == 0) return false;
+    if (KQ_ALPHA_FUNC == 1) return a < uAlphaRef;
+    if (KQ_ALPHA_FUNC == 2) return abs(a - uAlphaRef) < 0.5 / 255.0;
+    if (KQ_ALPHA_FUNC == 3) return a <= uAlphaRef;
+    if (KQ_ALPHA_FUNC == 4) return a > uAlphaRef;
+    if (KQ_ALPHA_FUNC == 5) return abs(a - uAlphaRef) >= 0.5 / 255.0;
+    if (KQ_ALPHA_FUNC == 6) return a >= uAlphaRef;
     return true;
 }
 )";
+// What the fixed-function program defines before the alpha test.
+inline constexpr char kGlAlphaFuncUniform[] = "uniform int uAlphaFunc;\n#define KQ_ALPHA_FUNC uAlphaFunc\n";
 
 // Vertices of primitiveCount primitives of a type; 0 for an unknown type.
 std::uint32_t GlPrimitiveVertexCount(std::uint32_t type, std::uint32_t count);
@@ -74,14 +78,14 @@ private:
     struct Linked {
         GfxProgram* vertex;
         GfxProgram* pixel;
-        bool alphaTested;  // the pixel program with its alpha test, or without
+        std::int32_t alphaFunc;  // the pixel program's alpha-tested form for it, or kAlphaAlways: untested
         GLuint program;
-        GLint vc, pc, screen, alphaFunc, alphaRef;
+        GLint vc, pc, screen, alphaRef;
         bool vcInOrder = true;
         bool pcInOrder = true;
         std::uint64_t uploaded = 0;  // the register write count when it last drew
     };
-    Linked* Link(bool alphaTested);
+    Linked* Link(std::int32_t alphaFunc);
     void ReleaseCompiler();
     static void UploadWritten(GLint location, bool inOrder, const float (*registers)[4], const std::uint64_t* written,
                               std::uint32_t count, std::uint64_t uploaded);

@@ -1,5 +1,6 @@
 #include "platform/gfx/PngFile.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <cerrno>
@@ -8,10 +9,48 @@
 
 namespace plat {
 
+namespace {
+
+// libpng is loaded on the first picture written or read rather than with the program: a
+// run that takes no screenshot uses none of it, and loading it costs some 90 KB of resident
+// pages. Kept loaded for the rest of the run, as a linked library would be.
+struct PngFunctions {
+    decltype(&::png_image_write_to_stdio) writeToStdio;
+    decltype(&::png_image_begin_read_from_file) beginReadFromFile;
+    decltype(&::png_image_finish_read) finishRead;
+    decltype(&::png_image_free) free;
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const PngFunctions* LoadPng() {
+    void* library = dlopen(KQ_PNG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static PngFunctions functions;
+    PngFunctions& f = functions;
+    const bool found = Find(library, "png_image_write_to_stdio", f.writeToStdio) &&
+                       Find(library, "png_image_begin_read_from_file", f.beginReadFromFile) &&
+                       Find(library, "png_image_finish_read", f.finishRead) && Find(library, "png_image_free", f.free);
+    return found ? &functions : nullptr;
+}
+
+const PngFunctions* Png() {
+    static const PngFunctions* const functions = LoadPng();
+    return functions;
+}
+
+}  // namespace
+
 bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
               int* systemError) {
     if (systemError) *systemError = 0;
     if (!hostPath || !rgba || width == 0 || height == 0) return false;
+    const PngFunctions* png = Png();
+    if (!png) return false;
     // The file is opened here, not by libpng, so that a failure keeps the system's reason.
     errno = 0;
     std::FILE* file = std::fopen(hostPath, "wb");
@@ -26,8 +65,8 @@ bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, c
     image.height = height;
     image.format = PNG_FORMAT_RGBA;
     errno = 0;
-    bool ok = png_image_write_to_stdio(&image, file, 0, rgba, 0, nullptr) != 0;
-    png_image_free(&image);
+    bool ok = png->writeToStdio(&image, file, 0, rgba, 0, nullptr) != 0;
+    png->free(&image);
     if (ok && std::fflush(file) != 0) ok = false;
     const int writeError = ok ? 0 : errno;
     if (std::fclose(file) != 0 && ok) {
@@ -41,19 +80,20 @@ bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, c
 }
 
 bool ReadPng(const char* hostPath, std::uint32_t& width, std::uint32_t& height, std::vector<std::uint8_t>& rgba) {
-    if (!hostPath) return false;
+    const PngFunctions* png = hostPath ? Png() : nullptr;
+    if (!png) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, hostPath)) return false;
+    if (!png->beginReadFromFile(&image, hostPath)) return false;
     if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096) {
-        png_image_free(&image);
+        png->free(&image);
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
+    if (!png->finishRead(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png->free(&image);
         return false;
     }
     width = image.width;

@@ -1,5 +1,6 @@
 // PNG files through libpng: screenshots are written with it, and tests read reference
-// images back. Pixels are RGBA, 8 bits a channel, rows top to bottom.
+// images back. Pixels are RGBA, 8 bits a channel, rows top to bottom. The library is loaded
+// on the first call; without it both calls answer false.
 #pragma once
 
 #include <cstdint>

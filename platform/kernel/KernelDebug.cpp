@@ -106,6 +106,12 @@ int CaptureStackBackTrace(void** frames, int maxFrames) {
     return n;
 }
 
+void PrepareStackBackTrace() {
+    // glibc loads its unwinder before it looks at the size, and walks nothing for 0.
+    void* none[1];
+    backtrace(none, 0);
+}
+
 namespace {
 struct WalkContext {
     bool (*visit)(const ModuleInfo&, void*);

@@ -22,6 +22,12 @@ void DebugBreak();
 // first; answers how many were captured (0 on failure). frames[0] is the caller.
 int CaptureStackBackTrace(void** frames, int maxFrames);
 
+// Readies the unwinder behind CaptureStackBackTrace (the C library loads it on the first
+// back-trace) without walking a stack, so that later captures need no loading (from a fault
+// handler, or under a lock that loading must not wait behind). Reads none of the program's
+// unwind tables, whose pages a walk would bring in.
+void PrepareStackBackTrace();
+
 struct ModuleInfo {
     const char* name;     // path of the module, "" for the main program on some hosts
     std::uintptr_t base;  // load address

@@ -64,6 +64,13 @@ void ConfigureProcessHeap() {
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 }
 
+void HeapReleaseFree() {
+#if !defined(KQ_ADDRESS_SANITIZER)
+    // AddressSanitizer's heap is its own; glibc's trim would only walk an empty arena.
+    malloc_trim(0);
+#endif
+}
+
 std::uint64_t HeapBytesInUse() {
 #if defined(KQ_ADDRESS_SANITIZER)
     return __sanitizer_get_current_allocated_bytes();

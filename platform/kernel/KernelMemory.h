@@ -28,6 +28,11 @@ std::size_t HeapOverhead(const void* block);
 // bound, instead of being returned to the system and faulted in again on every draw.
 void ConfigureProcessHeap();
 
+// Gives the whole pages of the process heap's free memory back to the system, so that a
+// burst of blocks taken and freed (a compiler's tables) stops counting as resident; they are
+// faulted in again when next used. For a moment after such a burst, not for every frame.
+void HeapReleaseFree();
+
 // Bytes of the process heap's blocks now in use, the runtime heap's own count.
 std::uint64_t HeapBytesInUse();
 

@@ -1,6 +1,7 @@
 // DXT1 block compression: an RGBA image (8 bits a channel, rows top to bottom) becomes
 // 8-byte blocks of 4 x 4 pixels, row of blocks by row of blocks. Images whose sides are
-// not multiples of 4 are padded inside their last blocks.
+// not multiples of 4 are padded inside their last blocks. The encoder's library is loaded on
+// the first call; both calls answer false when it cannot be.
 #pragma once
 
 #include <cstddef>

@@ -10,8 +10,11 @@
 
 // Writes the report line on channel 0 (nothing when the channel does not exist).
 void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag, plat::GfxResult result);
-// How many failures have been reported so far.
-std::uint32_t KQGetDeviceFailureCount();
+// Every KQReportDeviceFailure adds one.
+extern std::uint32_t gDeviceFailures;
+// How many failures have been reported so far (inline: batch draws ask before and after
+// their set-up).
+inline std::uint32_t KQGetDeviceFailureCount() { return gDeviceFailures; }
 // The text of a result code in one shared buffer of 32 characters (cut to fit), which the
 // next call overwrites.
 const char* KQGetD3DErrorString(plat::GfxResult result);

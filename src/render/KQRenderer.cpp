@@ -19,8 +19,9 @@
 
 plat::GfxDevice* KQGetRenderDevice() { return KQRenderer::Get() ? KQRenderer::Get()->GetDevice() : nullptr; }
 
-namespace {
 std::uint32_t gDeviceFailures = 0;
+
+namespace {
 
 // What the levels of a texture hold: every alpha byte 0xFF (opaque), every byte 0xFF (white).
 struct Texels {
@@ -48,8 +49,6 @@ Texels TexelsOf(const KQTextureSurface& file, std::size_t topBytes) {
     return texels;
 }
 }  // namespace
-
-std::uint32_t KQGetDeviceFailureCount() { return gDeviceFailures; }
 
 void KQReportDeviceFailure(const char* file, std::int32_t line, const char* tag, plat::GfxResult result) {
     ++gDeviceFailures;

@@ -279,6 +279,42 @@ TEST_F(HeadlessGl, AProgramPairTestsAlphaOnlyWhileTheTestIsOn) {
     device->DestroyProgram(pixel);
 }
 
+// Each alpha function takes a form of the pixel program of its own: drawing one pair with
+// every function in turn, against a reference above and then below the pixels' alpha, each
+// draw passes exactly where its function holds.
+TEST_F(HeadlessGl, AProgramPairTestsAlphaByEachFunctionInTurn) {
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqD0 = vec4(1.0, 1.0, 1.0, 0.5); }";
+    const char pixelSource[] = "void main() { KQOutput(kqD0); }";
+    plat::GfxProgram* vertex = nullptr;
+    plat::GfxProgram* pixel = nullptr;
+    ASSERT_TRUE(UseProgramPair(vertexSource, pixelSource, vertex, pixel));
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    device->SetRenderState(plat::kRS_AlphaTestEnable, 1);
+    const Vertex quad[4] = {{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, -1.0f, 0.0f, 1.0f},
+                            {1.0f, 1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 1.0f}};
+    // Alpha 0.5 against 0xC0, then against 0x40: never, less, equal, less or equal, greater,
+    // not equal, greater or equal, always.
+    const bool passesBelow[8] = {false, true, false, true, false, true, false, true};
+    const bool passesAbove[8] = {false, false, false, false, true, true, true, true};
+    for (const std::uint32_t reference : {0xC0u, 0x40u}) {
+        device->SetRenderState(plat::kRS_AlphaRef, reference);
+        for (std::uint32_t function = 0; function < 8; ++function) {
+            SCOPED_TRACE("reference " + std::to_string(reference) + ", function " + std::to_string(function));
+            device->SetRenderState(plat::kRS_AlphaFunc, plat::kCmpNever + function);
+            device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+            device->BeginScene();
+            EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(Vertex)), plat::kGfxOk);
+            device->EndScene();
+            const std::vector<std::uint8_t> pixels = Read();
+            EXPECT_EQ(pixels[(32 * 64 + 32) * 4] == 0xFF, (reference == 0xC0u ? passesBelow : passesAbove)[function]);
+        }
+    }
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(pixel);
+}
+
 // A program's shaders are made on the first draws that need them, each once: a pixel
 // program drawn in both forms with one vertex program still draws in both with another,
 // and a program never drawn goes without a draw. A source that does not compile is refused
@@ -532,6 +568,66 @@ TEST_F(HeadlessGl, EachDrawSamplesItsStagesTextureAsItsStatesSay) {
     device->SetVertexProgram(nullptr);
     device->SetPixelProgram(nullptr);
     device->DestroyTexture(second);
+    device->DestroyProgram(vertex);
+    device->DestroyProgram(pixel);
+}
+
+// A texture of one colour throughout is read from its nearest texel whatever the stage's
+// filter: every pixel is that colour, except where border addressing blends in the border.
+TEST_F(HeadlessGl, AOneColourTextureFiltersToItsColourExceptTowardsItsBorder) {
+    const char vertexSource[] = "void main() { gl_Position = vec4(iv0.xy, 0.5, 1.0); kqT0 = iv9; }";
+    const char pixelSource[] = "uniform sampler2D uStage0; void main() { KQOutput(texture(uStage0, kqT0.xy)); }";
+    plat::GfxProgram* vertex = nullptr;
+    plat::GfxProgram* pixel = nullptr;
+    ASSERT_TRUE(UseProgramPair(vertexSource, pixelSource, vertex, pixel));
+    device->SetVertexShader(plat::kFvfXyz | plat::kFvfTex1);
+    device->SetRenderState(plat::kRS_ZEnable, 0);
+    std::vector<std::uint8_t> texels(4 * 4 * 4);
+    for (std::size_t i = 0; i < texels.size(); i += 4) {
+        texels[i] = 200;
+        texels[i + 1] = 100;
+        texels[i + 2] = 50;
+        texels[i + 3] = 0xFF;
+    }
+    plat::GfxTexture* texture = device->CreateTexture(4, 4, texels.data());
+    ASSERT_NE(texture, nullptr);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, plat::kTSS_MagFilter, plat::kTexFilterLinear);
+    device->SetTextureStageState(0, plat::kTSS_MinFilter, plat::kTexFilterLinear);
+    device->SetTextureStageState(0, plat::kTSS_BorderColor, 0xFF000000u);
+    struct UvVertex {
+        float x, y, z, u, v;
+    };
+    // u runs from -1 at the left edge to 2 at the right, v stays inside.
+    const UvVertex quad[4] = {{-1.0f, -1.0f, 0.0f, -1.0f, 0.5f}, {1.0f, -1.0f, 0.0f, 2.0f, 0.5f},
+                              {1.0f, 1.0f, 0.0f, 2.0f, 0.5f}, {-1.0f, 1.0f, 0.0f, -1.0f, 0.5f}};
+    const auto draw = [&](std::uint32_t address) {
+        device->SetTextureStageState(0, plat::kTSS_AddressU, address);
+        device->Clear(plat::kClearTarget, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        EXPECT_EQ(device->DrawPrimitiveUP(plat::kPrimQuadList, 1, quad, sizeof(UvVertex)), plat::kGfxOk);
+        device->EndScene();
+        return Read();
+    };
+    const auto colour = [](const std::vector<std::uint8_t>& pixels, int x) {
+        const std::uint8_t* p = &pixels[(32 * 64 + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> texel{200, 100, 50};
+    for (std::uint32_t address : {plat::kTexAddressWrap, plat::kTexAddressClamp, plat::kTexAddressMirror}) {
+        const std::vector<std::uint8_t> pixels = draw(address);
+        for (int x = 0; x < 64; ++x) EXPECT_EQ(colour(pixels, x), texel) << "address " << address << ", x " << x;
+    }
+    const std::vector<std::uint8_t> bordered = draw(plat::kTexAddressBorder);
+    EXPECT_EQ(colour(bordered, 0), (std::array<int, 3>{0, 0, 0})) << "the border, far left";
+    EXPECT_EQ(colour(bordered, 32), texel) << "inside";
+    const std::array<int, 3> edge = colour(bordered, 21);  // u = 0: half texel, half border
+    EXPECT_GT(edge[0], 0);
+    EXPECT_LT(edge[0], 200) << "the edge blends texel and border";
+    device->SetTexture(0, nullptr);
+    device->SetVertexProgram(nullptr);
+    device->SetPixelProgram(nullptr);
+    device->DestroyTexture(texture);
     device->DestroyProgram(vertex);
     device->DestroyProgram(pixel);
 }

@@ -11,10 +11,10 @@
 
 bool gAssertOnlyOnce = true;
 bool gAssertBreakEnabled = true;
+std::atomic<std::uint32_t> gAssertFailures{0};
 
 namespace {
 KQAssertHandler gAssertHandler = &KQDefaultAssertHandler;
-std::atomic<std::uint32_t> gAssertFailures{0};
 constexpr std::size_t kErrorTextSize = 1024;
 char gErrorText[kErrorTextSize];
 }  // namespace
@@ -23,8 +23,6 @@ void KQAssertFailed(const char* file, std::int32_t line, const char* condition) 
     gAssertFailures.fetch_add(1, std::memory_order_relaxed);
     if (gAssertHandler) gAssertHandler(file, line, condition);
 }
-
-std::uint32_t KQGetAssertFailureCount() { return gAssertFailures.load(std::memory_order_relaxed); }
 
 KQAssertHandler KQGetAssertHandler() { return gAssertHandler; }
 

@@ -86,9 +86,8 @@ KQXMemTracker* KQXMemTracker::Create() {
     KQXMemTracker* tracker = mInstance.load(std::memory_order_acquire);
     if (tracker) return tracker;
 
-    // The first back-trace loads the unwinder; do it now, outside every lock.
-    void* frames[2];
-    plat::CaptureStackBackTrace(frames, 2);
+    // The first back-trace loads the unwinder; load it now, outside every lock.
+    plat::PrepareStackBackTrace();
 
     tCreating = true;
     FindProgramImage();

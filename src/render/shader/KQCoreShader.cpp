@@ -39,10 +39,11 @@ struct KQCoreShader::BatchKey {
     }
 };
 
+std::uint64_t gBatchStretch = 0;
+
 namespace {
 
 std::uint32_t gBatchRuns = 0;
-std::uint64_t gBatchStretch = 0;
 // The set-up the last draw left on the device, when it was a whole batch set-up of an open
 // run; cleared by every other draw.
 KQCoreShader::BatchKey gLastBatch;
@@ -120,7 +121,6 @@ void KQShaderBatchRun::Interrupt() {
     gLastBatch = KQCoreShader::BatchKey();
 }
 
-std::uint64_t KQShaderBatchRun::Stretch() { return gBatchStretch; }
 
 void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
     // Only the draw straight after a batch set-up may find it still in place.
@@ -144,15 +144,11 @@ void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSi
     }
     // The object constants write registers no batch set-up writes.
     SetupObjectConstants(mesh);
-    if (gBatchRuns != 0) {
-        DrawBatchInRun(mesh, bounds, pixelSize, previous);
-    } else {
+    if (gBatchRuns == 0) {
         RenderBatch(mesh, bounds, pixelSize);
+        return;
     }
-}
-
-void KQCoreShader::DrawBatchInRun(KQShaderMesh& mesh, const float bounds[4], float pixelSize,
-                                  const BatchKey& previous) {
+    // A batch draw inside an open KQShaderBatchRun, after what the draw before left set.
     const BatchKey key{this, &mesh.GetShaderMaterial(), &mesh.GetDarkMapStage(), mesh.GetVertexFormat(),
                        KQGetObjectTransformCount()};
     // Every batch set-up ends in the geometry's one draw.

@@ -108,8 +108,6 @@ public:
     static KQLightLists& GetLightLists();
 
 protected:
-    // A batch draw inside an open KQShaderBatchRun; previous: what the draw before left set.
-    void DrawBatchInRun(KQShaderMesh& mesh, const float bounds[4], float pixelSize, const BatchKey& previous);
     void DrawShadowCaster(KQShaderMesh& mesh);
     void DrawShadowReceiver(KQShaderMesh& mesh);
     // The bump stage of the per-pixel passes (the material's, or a test stage).
@@ -119,6 +117,10 @@ protected:
 private:
     static std::int32_t sRenderMode;
 };
+
+// The stretch number of KQShaderBatchRun::Stretch (every open, close and interruption of a
+// run moves it).
+extern std::uint64_t gBatchStretch;
 
 // A run of mesh draws with nothing but object transforms sent to the device between them (a
 // converted model's opaque meshes; the deferred meshes of a flush). While one is open, a
@@ -142,7 +144,7 @@ public:
     // A number for the stretch of draws going on: it changes whenever a run opens or closes
     // and at every Interrupt, so two draws that read the same number came in one run with
     // nothing between them that interrupted it.
-    static std::uint64_t Stretch();
+    static std::uint64_t Stretch() { return gBatchStretch; }
 };
 
 // Pixel programs of simple drawables: the textured variant when a texture is given, else

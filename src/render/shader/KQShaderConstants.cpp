@@ -16,13 +16,13 @@
 #include "render/KQSceneShaderSettings.h"
 
 KQVertexAttributeFormat gVertexLayouts[kLayoutCount];
+std::uint32_t gObjectTransforms = 0;
 
 namespace {
 
 KQShaderObject gObject;
 KQMatrix gBones[KQShaderRegister::kMaxBones];
 std::uint32_t gBoneCount = 0;
-std::uint32_t gObjectTransforms = 0;
 
 using namespace plat;
 
@@ -170,8 +170,6 @@ void KQSetPixelConstant(std::uint32_t reg, const KQColor& color) { KQSetPixelCon
 
 const KQShaderObject& KQGetShaderObject() { return gObject; }
 
-std::uint32_t KQGetObjectTransformCount() { return gObjectTransforms; }
-
 void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera) {
     ++gObjectTransforms;
     gObject.world = world;
@@ -202,23 +200,7 @@ const KQVertexAttributeFormat& KQGetVertexLayout(KQVertexLayout layout) { return
 
 const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout) { return kDeclarations[layout % kLayoutCount]; }
 
-const KQVertexAttributeFormat* FindVertexDeclaration(std::uint32_t format, bool tangents, bool lightingColour,
-                                                     bool darkMap) {
-    const std::uint32_t flags = (tangents ? 1u : 0u) + (lightingColour ? 2u : 0u) + (darkMap ? 4u : 0u);
-    static const KQVertexLayout kMix2[6] = {kLayoutB, kLayoutF, kLayoutI, kLayoutK, kLayoutM, kLayoutO};
-    static const KQVertexLayout kMix6[6] = {kLayoutC, kLayoutG, kLayoutJ, kLayoutL, kLayoutN, kLayoutP};
-    switch (format) {
-        case 0: return &gVertexLayouts[kLayoutA];
-        case 11: return &gVertexLayouts[kLayoutE];
-        case 10: return &gVertexLayouts[tangents ? kLayoutH : kLayoutD];
-        case 2:
-            if (flags < 6) return &gVertexLayouts[kMix2[flags]];
-            break;
-        case 6:
-            if (flags < 6) return &gVertexLayouts[kMix6[flags]];
-            break;
-        default: break;
-    }
+const KQVertexAttributeFormat* KQRefuseVertexDeclaration(std::uint32_t format, std::uint32_t flags) {
     // A geometry of an unknown format is not drawn; the program goes on.
     KQDebugPrintf("Invalid format %u (flags = %08X). Could not find a matching declaration.\n", format, flags);
     KQASSERT(false && "Could not find a matching declaration");
@@ -300,10 +282,6 @@ void SetSpotProjectionConstants(const KQShaderLight& light) {
 void SetSpecularPowerConstant(float power) {
     const float p = std::clamp(power, 0.0f, 127.0f) / 127.0f;
     KQSetVertexConstant(KQShaderRegister::kSpecularPower, p, p, p, p);
-}
-
-void SetAmbientConstant(const KQColor& colour) {
-    KQSetVertexConstant(KQShaderRegister::kAmbient, colour.r, colour.g, colour.b, colour.a);
 }
 
 void SetRoomAmbientPixelConstant() {

@@ -72,8 +72,9 @@ const KQShaderObject& KQGetShaderObject();
 // the transform, camera position, fog range and fog colour registers.
 void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera);
 // How many times an object transform has been set: a draw that sees the same count sees
-// the same object and the same lights in its space.
-std::uint32_t KQGetObjectTransformCount();
+// the same object and the same lights in its space (every batch draw asks).
+extern std::uint32_t gObjectTransforms;
+inline std::uint32_t KQGetObjectTransformCount() { return gObjectTransforms; }
 
 // Layouts A to P (index 0 to 15), built by KQBuildVertexLayouts at start-up.
 enum KQVertexLayout : std::uint32_t { kLayoutA = 0, kLayoutB, kLayoutC, kLayoutD, kLayoutE, kLayoutF, kLayoutG,
@@ -89,10 +90,29 @@ inline bool KQIsVertexLayout(const KQVertexAttributeFormat* format) {
 }
 // The declaration tokens of a layout, ending in kVsdEnd.
 const std::uint32_t* KQGetVertexLayoutDeclaration(KQVertexLayout layout);
+// FindVertexDeclaration's answer when no layout fits: the line and the assertion, and null.
+const KQVertexAttributeFormat* KQRefuseVertexDeclaration(std::uint32_t format, std::uint32_t flags);
 // The layout of a geometry format and three flags; null, with a line on channel 0 and an
-// assertion, when none fits.
-const KQVertexAttributeFormat* FindVertexDeclaration(std::uint32_t format, bool tangents, bool lightingColour,
-                                                     bool darkMap);
+// assertion, when none fits. Inline: every mesh draw asks.
+inline const KQVertexAttributeFormat* FindVertexDeclaration(std::uint32_t format, bool tangents, bool lightingColour,
+                                                            bool darkMap) {
+    const std::uint32_t flags = (tangents ? 1u : 0u) + (lightingColour ? 2u : 0u) + (darkMap ? 4u : 0u);
+    static constexpr KQVertexLayout kMix2[6] = {kLayoutB, kLayoutF, kLayoutI, kLayoutK, kLayoutM, kLayoutO};
+    static constexpr KQVertexLayout kMix6[6] = {kLayoutC, kLayoutG, kLayoutJ, kLayoutL, kLayoutN, kLayoutP};
+    switch (format) {
+        case 0: return &gVertexLayouts[kLayoutA];
+        case 11: return &gVertexLayouts[kLayoutE];
+        case 10: return &gVertexLayouts[tangents ? kLayoutH : kLayoutD];
+        case 2:
+            if (flags < 6) return &gVertexLayouts[kMix2[flags]];
+            break;
+        case 6:
+            if (flags < 6) return &gVertexLayouts[kMix6[flags]];
+            break;
+        default: break;
+    }
+    return KQRefuseVertexDeclaration(format, flags);
+}
 
 // colourScale may be null.
 void SetDirectionalLightConstants(const KQShaderLight* light, const KQColor* colourScale);
@@ -102,7 +122,9 @@ void SetPointLightConstants(const KQShaderLight* light, std::int32_t firstRegist
 std::uint32_t SetBatchLightConstants(bool withSun);
 void SetSpotProjectionConstants(const KQShaderLight& light);
 void SetSpecularPowerConstant(float power);
-void SetAmbientConstant(const KQColor& colour);
+inline void SetAmbientConstant(const KQColor& colour) {
+    KQSetVertexConstant(KQShaderRegister::kAmbient, colour.r, colour.g, colour.b, colour.a);
+}
 void SetRoomAmbientPixelConstant();
 // Binds a texture stage to a device stage and, unless reg is -1, sets its coordinate
 // scale and offset register; a stage without a surface unbinds the device stage.

@@ -10,10 +10,10 @@
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQShaderConstants.h"
 
-namespace {
-
 plat::GfxProgram* gLastVertexProgram = nullptr;
 plat::GfxProgram* gLastPixelProgram = nullptr;
+
+namespace {
 
 constexpr std::size_t kMaxShaderFileBytes = 4u << 20;
 
@@ -62,10 +62,8 @@ plat::GfxResult KQLoadVertexShaderConstants(const std::uint32_t* tokens, std::ui
     return plat::kGfxOk;
 }
 
-plat::GfxResult KQSetVertexShaderProgram(plat::GfxProgram* program, const std::uint32_t* constants,
-                                         std::uint32_t constantWords) {
-    // The program already set (most calls) is answered before the device is looked up.
-    if (program && program == gLastVertexProgram) return plat::kGfxOk;
+plat::GfxResult KQSetNewVertexShaderProgram(plat::GfxProgram* program, const std::uint32_t* constants,
+                                            std::uint32_t constantWords) {
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!program) {
         gLastVertexProgram = nullptr;
@@ -90,8 +88,7 @@ plat::GfxResult KQSelectVertexAttributeFormat(const KQVertexAttributeFormat* for
     return plat::kGfxOk;
 }
 
-plat::GfxResult KQSetPixelShaderDefinition(plat::GfxProgram* program) {
-    if (program && program == gLastPixelProgram) return plat::kGfxOk;
+plat::GfxResult KQSetNewPixelShaderDefinition(plat::GfxProgram* program) {
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!program) {
         gLastPixelProgram = nullptr;

@@ -34,13 +34,27 @@ plat::GfxResult KQReadShaderFile(const char* path, std::vector<std::uint8_t>& bu
 // Sets vertex constants from constant tokens. A token past the end, or one whose registers
 // would pass 95, ends the walk with kShaderFail after the complete tokens before it.
 plat::GfxResult KQLoadVertexShaderConstants(const std::uint32_t* tokens, std::uint32_t tokenWords);
-// Sets a vertex program and its constants; the same program again sets nothing. Null
-// unsets the program and forgets the last one.
-plat::GfxResult KQSetVertexShaderProgram(plat::GfxProgram* program, const std::uint32_t* constants,
-                                         std::uint32_t constantWords);
+// The programs last set through the two setters below (null: none, or forgotten).
+extern plat::GfxProgram* gLastVertexProgram;
+extern plat::GfxProgram* gLastPixelProgram;
+// KQSetVertexShaderProgram and KQSetPixelShaderDefinition for a program that is not the
+// one last set.
+plat::GfxResult KQSetNewVertexShaderProgram(plat::GfxProgram* program, const std::uint32_t* constants,
+                                            std::uint32_t constantWords);
+plat::GfxResult KQSetNewPixelShaderDefinition(plat::GfxProgram* program);
+// Sets a vertex program and its constants; the same program again sets nothing (answered
+// inline: most calls of a batch draw). Null unsets the program and forgets the last one.
+inline plat::GfxResult KQSetVertexShaderProgram(plat::GfxProgram* program, const std::uint32_t* constants,
+                                                std::uint32_t constantWords) {
+    if (program && program == gLastVertexProgram) return plat::kGfxOk;
+    return KQSetNewVertexShaderProgram(program, constants, constantWords);
+}
 plat::GfxResult KQSelectVertexAttributeFormat(const KQVertexAttributeFormat* format);
-// Sets a pixel program; the same again sets nothing; null unsets it.
-plat::GfxResult KQSetPixelShaderDefinition(plat::GfxProgram* program);
+// Sets a pixel program; the same again sets nothing (answered inline); null unsets it.
+inline plat::GfxResult KQSetPixelShaderDefinition(plat::GfxProgram* program) {
+    if (program && program == gLastPixelProgram) return plat::kGfxOk;
+    return KQSetNewPixelShaderDefinition(program);
+}
 // Forgets the last programs set (a new device, or programs destroyed).
 void KQForgetShaderPrograms();
 

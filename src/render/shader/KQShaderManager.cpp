@@ -12,8 +12,6 @@
 
 namespace {
 
-KQShaderManager* gShaderManager = nullptr;
-
 // A failed load of one file: reported, asserted once, and loading goes on.
 void ReportLoadFailure(int line, plat::GfxResult result) {
     KQReportDeviceFailure(__FILE__, line, "FAIL_ASSERT:", result);
@@ -44,11 +42,8 @@ bool KQShaderManager::NameLess::operator()(std::string_view a, std::string_view 
 
 KQShaderManager::~KQShaderManager() {
     Clear();
-    if (gShaderManager == this) gShaderManager = nullptr;
+    if (sManager == this) sManager = nullptr;
 }
-
-KQShaderManager* KQShaderManager::Get() { return gShaderManager; }
-void KQShaderManager::Set(KQShaderManager* manager) { gShaderManager = manager; }
 
 void KQShaderManager::Clear() {
     plat::GfxDevice* device = KQGetRenderDevice();

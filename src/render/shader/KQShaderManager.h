@@ -34,9 +34,10 @@ public:
     static bool ReadProgramText(const std::uint8_t* bytes, std::size_t size, std::uint32_t header, const char** text,
                                 std::size_t* length);
 
-    // The one manager (null before shader start-up) and its replacement.
-    static KQShaderManager* Get();
-    static void Set(KQShaderManager* manager);
+    // The one manager (null before shader start-up) and its replacement. Inline: every
+    // batch draw asks for its programs through it.
+    static KQShaderManager* Get() { return sManager; }
+    static void Set(KQShaderManager* manager) { sManager = manager; }
 
     // Loads every shader file of a directory (null: of all directories) in the order vsh,
     // psh, xvu, xpu; a failing file is reported as FAIL_ASSERT and the rest still load.
@@ -86,6 +87,7 @@ private:
     std::map<std::string, plat::GfxProgram*, NameLess> mPixelShaders;
     // Generations count over all managers, so a new manager never repeats an old one's.
     static inline std::uint32_t sGenerations = 0;
+    static inline KQShaderManager* sManager = nullptr;
     std::uint32_t mGeneration;
 };
 

@@ -99,7 +99,7 @@ plat::GfxProgram* Resolve(const Record& record, Lookup lookup) {
 
 }  // namespace
 
-plat::GfxResult SetBuiltInVertexProgram(const KQVertexProgram& record) {
+plat::GfxResult SetBuiltInVertexProgramSlow(const KQVertexProgram& record) {
     plat::GfxProgram* program =
         Resolve(record, [](const KQShaderManager& m, const char* name) { return m.GetVertexProgram(name); });
     if (!program) {
@@ -110,7 +110,7 @@ plat::GfxResult SetBuiltInVertexProgram(const KQVertexProgram& record) {
     return plat::kGfxOk;
 }
 
-plat::GfxResult SetBuiltInPixelProgram(const KQPixelProgram& record) {
+plat::GfxResult SetBuiltInPixelProgramSlow(const KQPixelProgram& record) {
     plat::GfxProgram* program =
         Resolve(record, [](const KQShaderManager& m, const char* name) { return m.GetPixelProgram(name); });
     if (!program) {

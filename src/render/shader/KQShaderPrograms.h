@@ -8,6 +8,7 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "render/shader/KQShaderDevice.h"
+#include "render/shader/KQShaderManager.h"
 
 enum class KQVertexProgramId : std::uint32_t {
     BumpDirectional = 0, BumpPoint, BumpSpot, ShadowCaster, VertexLight0, VertexLight1, VertexLight2, Fog,
@@ -51,6 +52,22 @@ struct KQPixelProgram {
     mutable plat::GfxProgram* program = nullptr;
     mutable std::uint32_t generation = 0;
 };
-// A program that is not loaded is a FAIL_RETURN.
-plat::GfxResult SetBuiltInVertexProgram(const KQVertexProgram& record);
-plat::GfxResult SetBuiltInPixelProgram(const KQPixelProgram& record);
+// The two below when the record's lookup is stale or its program is not the one last set.
+plat::GfxResult SetBuiltInVertexProgramSlow(const KQVertexProgram& record);
+plat::GfxResult SetBuiltInPixelProgramSlow(const KQPixelProgram& record);
+// A program that is not loaded is a FAIL_RETURN. The record's program when it is still
+// the one last set (most calls of a batch draw) is answered inline.
+inline plat::GfxResult SetBuiltInVertexProgram(const KQVertexProgram& record) {
+    const KQShaderManager* manager = KQShaderManager::Get();
+    if (manager && record.generation == manager->GetGeneration() && record.program &&
+        record.program == gLastVertexProgram)
+        return plat::kGfxOk;
+    return SetBuiltInVertexProgramSlow(record);
+}
+inline plat::GfxResult SetBuiltInPixelProgram(const KQPixelProgram& record) {
+    const KQShaderManager* manager = KQShaderManager::Get();
+    if (manager && record.generation == manager->GetGeneration() && record.program &&
+        record.program == gLastPixelProgram)
+        return plat::kGfxOk;
+    return SetBuiltInPixelProgramSlow(record);
+}

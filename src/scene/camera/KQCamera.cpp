@@ -53,6 +53,7 @@ void KQCamera::SetAxes(const KQVector3& forward, const KQVector3& right, const K
 
 void KQCamera::SetView(const KQVector3& eye, const KQVector3& direction, const KQVector3& upHint) {
     mPosition = eye;
+    ViewChanged();
     mForward = direction.Normalized();
     mRight = mForward.Cross(upHint).Normalized();
     mUp = mRight.Cross(mForward);
@@ -67,6 +68,7 @@ void KQCamera::TransformBy(const KQMatrix& matrix) {
     mUp = matrix.TransformVector(mUp);
     mForward = matrix.TransformVector(mForward);
     mPosition = matrix.TransformPoint(mPosition);
+    ViewChanged();
 }
 
 void KQCamera::RotateBy(const KQMatrix33& rotation) {
@@ -113,6 +115,7 @@ void KQCamera::UpdateMatrices() {
                             ? PerspectiveOffCenterLH(mViewLeft, mViewRight, mViewBottom, mViewTop, mNearPlane, mFarPlane)
                             : OrthoOffCenterLH(mViewLeft, mViewRight, mViewBottom, mViewTop, mNearPlane, mFarPlane);
     mViewProjectionMatrix = mViewMatrix * mProjectionMatrix;
+    ViewChanged();
 
     KQMatrix transposed = mViewProjectionMatrix;
     transposed.Transpose();

@@ -4,6 +4,7 @@
 // a subtree walker that passes a plane record to TestSphere/TestBox must RestorePlanes it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
@@ -53,7 +54,10 @@ public:
     KQCamera& operator=(const KQCamera&) = delete;
 
     // View set-up; none of these rebuilds the matrices.
-    void SetPosition(const KQVector3& position) { mPosition = position; }
+    void SetPosition(const KQVector3& position) {
+        mPosition = position;
+        ViewChanged();
+    }
     // Stored as given (no normalisation).
     void SetAxes(const KQVector3& forward, const KQVector3& right, const KQVector3& up);
     // Forward = direction normalised, right = forward x upHint normalised, up = right x forward.
@@ -73,7 +77,10 @@ public:
     void SetAspect(float aspect) { mAspect = aspect; }
     void SetNearPlane(float nearPlane) { mNearPlane = nearPlane; }
     void SetFarPlane(float farPlane) { mFarPlane = farPlane; }
-    void SetViewport(const KQViewportRect& viewport) { mViewport = viewport; }
+    void SetViewport(const KQViewportRect& viewport) {
+        mViewport = viewport;
+        ViewChanged();
+    }
     const KQViewportRect& GetViewport() const { return mViewport; }
 
     // View matrix, projection, view-projection and the six frustum planes.
@@ -97,6 +104,11 @@ public:
     // The view and projection as the renderer's debug drawing takes them.
     KQDebugCamera GetDebugCamera() const { return KQDebugCamera{mViewMatrix, mProjectionMatrix}; }
     const KQMatrix& GetViewProjectionMatrix() const { return mViewProjectionMatrix; }
+    // A number for the eye position, the viewport and the view-projection matrix: it
+    // changes with every change to any of them, and no two changes of any cameras take the
+    // same number, so whatever was worked out from those three at one number still holds
+    // while a camera has that number.
+    std::uint64_t GetViewRevision() const { return mViewRevision; }
     // Index 0-5: left, right, top, bottom, near, far (normals out of the frustum).
     const KQPlane& GetFrustumPlane(int index) const;
     bool IsPlaneEnabled(int index) const { return index >= 0 && index < 6 && mPlaneEnabled[index] != 0; }
@@ -142,6 +154,10 @@ public:
     void EndAccumulating();
 
 private:
+    void ViewChanged() { mViewRevision = sViewRevisions.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+    static inline std::atomic<std::uint64_t> sViewRevisions{0};
+    std::uint64_t mViewRevision = sViewRevisions.fetch_add(1, std::memory_order_relaxed) + 1;
     KQAccumulator* mAccumulator = &gDefaultAccumulator;
     std::int32_t mOrthographic = 0;
     KQVector3 mPosition{0.0f, 0.0f, 0.0f};

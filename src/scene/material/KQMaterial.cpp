@@ -1,6 +1,7 @@
 #include "scene/material/KQMaterial.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssert.h"
@@ -79,23 +80,27 @@ void CopyBinding(KQTextureStage& to, const KQTextureStage& from) {
            from.GetUVOffset().y, from.GetFilterMode());
 }
 
-// The last draw scope this thread opened.
-thread_local std::uint64_t tLastDrawScope = 0;
+// Makes to hold from's bits; true when that changed them.
+template <typename T>
+bool Update(T& to, const T& from) {
+    if (std::memcmp(&to, &from, sizeof to) == 0) return false;
+    to = from;
+    return true;
+}
+// Member by member: the record has padding bytes an assignment need not copy.
+bool Update(KQAlphaTestState& to, const KQAlphaTestState& from) {
+    if (to.mode == from.mode && to.comparison == from.comparison && to.reference == from.reference) return false;
+    to = from;
+    return true;
+}
+
+// The last revision a shader record took (over all materials).
+std::uint64_t gShaderMaterialRevisions = 0;
 
 }  // namespace
 
 thread_local constinit std::uint64_t tShaderMaterialScope = 0;
-
-KQShaderMaterialDrawScope::KQShaderMaterialDrawScope()
-    : mPrevious(tShaderMaterialScope), mId(++tLastDrawScope) {
-    tShaderMaterialScope = mId;
-}
-
-KQShaderMaterialDrawScope::KQShaderMaterialDrawScope(std::uint64_t id) : mPrevious(tShaderMaterialScope), mId(id) {
-    tShaderMaterialScope = mId;
-}
-
-KQShaderMaterialDrawScope::~KQShaderMaterialDrawScope() { tShaderMaterialScope = mPrevious; }
+thread_local constinit std::uint64_t tLastDrawScope = 0;
 
 void KQMaterial::CopyBindings(KQShaderMaterial& out) const {
     CopyBinding(out.baseStage, GetStage(kBaseMap1));
@@ -113,20 +118,24 @@ void KQMaterial::CopyBindings(KQShaderMaterial& out) const {
 const KQShaderMaterial& KQMaterial::UpdateShaderMaterial() const {
     KQShaderMaterial& out = mShaderMaterial;
     mShaderMaterialDraw = tShaderMaterialScope;
-    out.blend = mBlendState;
-    out.alphaTest = mAlphaTestState;
-    out.depth = mDepthState;
+    bool changed = Update(out.blend, mBlendState);
+    changed |= Update(out.alphaTest, mAlphaTestState);
+    changed |= Update(out.depth, mDepthState);
     // While no stage binding anywhere has changed since the last copy, the ten copies
     // would each find their binding equal and leave it; they are skipped.
     const std::uint64_t epoch = KQTextureStage::GetBindingEpoch();
-    if (epoch != mShaderBindingEpoch) CopyBindings(out);
-    // The copies themselves move the count when they change a binding; the next call
-    // checks once more and finds them equal.
+    if (epoch != mShaderBindingEpoch) {
+        CopyBindings(out);
+        // The copies themselves move the count when they change a binding; the next call
+        // checks once more and finds them equal.
+        changed |= KQTextureStage::GetBindingEpoch() != epoch;
+    }
     mShaderBindingEpoch = epoch;
-    out.specularPower = GetSpecularExponent();
-    out.specularColor = *GetSpecularColor();
-    out.emissiveColor = *GetEmissiveColor();
-    out.environmentType = static_cast<std::uint32_t>(mEnvironmentMapType > 0 ? mEnvironmentMapType : 0);
-    out.environmentLevel = mEnvironmentMapLevel;
+    changed |= Update(out.specularPower, GetSpecularExponent());
+    changed |= Update(out.specularColor, *GetSpecularColor());
+    changed |= Update(out.emissiveColor, *GetEmissiveColor());
+    changed |= Update(out.environmentType, static_cast<std::uint32_t>(mEnvironmentMapType > 0 ? mEnvironmentMapType : 0));
+    changed |= Update(out.environmentLevel, mEnvironmentMapLevel);
+    if (changed) mShaderMaterialRevision = ++gShaderMaterialRevisions;
     return out;
 }

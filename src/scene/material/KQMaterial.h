@@ -28,8 +28,9 @@ extern KQColor gEmissiveOverrideColor;  // set by the command "emissiveColor"
 void KQSpecColorCommand(std::int32_t argc, char** argv);
 void KQEmissiveColorCommand(std::int32_t argc, char** argv);
 
-// The KQShaderMaterialDrawScope this thread is in (0: none).
+// The KQShaderMaterialDrawScope this thread is in (0: none), and the last one it opened.
 extern thread_local constinit std::uint64_t tShaderMaterialScope;
+extern thread_local constinit std::uint64_t tLastDrawScope;
 
 class KQMaterial : public KQMaterialBase, public KQBaseObject {
 public:
@@ -84,6 +85,11 @@ public:
         if (scope != 0 && mShaderMaterialDraw == scope) return mShaderMaterial;
         return UpdateShaderMaterial();
     }
+    // A number for what the shader record held when GetShaderMaterial last brought it up to
+    // date: it changes whenever that changed the record, and no two changes of any material
+    // take the same number (0 is the record as first made), so records of one number hold
+    // the same values and whatever was worked out from one holds for the other.
+    std::uint64_t GetShaderMaterialRevision() const { return mShaderMaterialRevision; }
 
     // The object, plus stage 0's animation (other stages' animations are not counted).
     std::uint32_t GetMemorySize() const override;
@@ -113,6 +119,7 @@ private:
     mutable std::uint64_t mShaderMaterialDraw = 0;  // the draw scope mShaderMaterial was built in
     // The stage-binding count the record's ten bindings were last copied at (none yet).
     mutable std::uint64_t mShaderBindingEpoch = ~std::uint64_t{0};
+    mutable std::uint64_t mShaderMaterialRevision = 0;
 };
 
 // One mesh's draw: its passes ask for the material's shader record several times while
@@ -120,11 +127,14 @@ private:
 // nest (the inner one has its own records); outside any scope every call rebuilds.
 class KQShaderMaterialDrawScope {
 public:
-    KQShaderMaterialDrawScope();
+    // Inline: every model draw and deferred mesh opens one.
+    KQShaderMaterialDrawScope() : mPrevious(tShaderMaterialScope), mId(++tLastDrawScope) { tShaderMaterialScope = mId; }
     // The scope numbered id (an earlier scope's Id()) open again: the records built in it
     // still hold, so it may only be opened again while nothing has changed a material since.
-    explicit KQShaderMaterialDrawScope(std::uint64_t id);
-    ~KQShaderMaterialDrawScope();
+    explicit KQShaderMaterialDrawScope(std::uint64_t id) : mPrevious(tShaderMaterialScope), mId(id) {
+        tShaderMaterialScope = mId;
+    }
+    ~KQShaderMaterialDrawScope() { tShaderMaterialScope = mPrevious; }
     KQShaderMaterialDrawScope(const KQShaderMaterialDrawScope&) = delete;
     KQShaderMaterialDrawScope& operator=(const KQShaderMaterialDrawScope&) = delete;
 

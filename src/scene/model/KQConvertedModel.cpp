@@ -11,6 +11,7 @@
 #include "render/KQDeviceShadow.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"
+#include "render/shader/KQShaderTable.h"
 #include "scene/model/KQShaderJoin.h"
 
 float gPixelSizeNoDrawModel = 2.0f;
@@ -39,7 +40,7 @@ public:
         const bool fed = gDeviceShadow.live && mShader && stretch == mStretch && bare && mBare &&
                          mFeeds == KQShaderLightFeedCount();
         if (!fed) KQFeedShaderLights();
-        KQSetObjectTransform(entry.worldMatrix, entry.transform, KQMakeShaderCamera(*camera));
+        KQSetObjectTransform(entry.worldMatrix, entry.transform, KQShaderCameraOf(*camera));
         mFeeds = KQShaderLightFeedCount();
         mBare = bare;
         KQSetSkinPalette(entry.shaderMatrices, entry.shaderMatrixCount);
@@ -68,6 +69,19 @@ private:
     const KQMeshRecord* mRecord = nullptr;
     const KQStaticLighting* mLighting = nullptr;
 };
+
+// The table's last choice for an opaque converted mesh and all it depended on: the mesh's
+// kind and lighting kind and its material's shader record, by the record's revision. The
+// next model's mesh of the same three takes it without choosing again. Kinds outside the
+// table are always chosen for (the table reports them).
+struct ShaderChoice {
+    const KQMaterial* material = nullptr;
+    std::uint64_t revision = 0;
+    std::int32_t kind = 0;
+    std::uint32_t lighting = 0;
+    KQCoreShader* shader = nullptr;
+};
+ShaderChoice gLastChoice;
 
 bool IsBlended(const KQMeshRecord& record) {
     return record.material && record.material->GetBlendState().mode == 0;
@@ -241,7 +255,23 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
         const std::uint32_t lightingKind = mesh.GetLightingType();
         const bool sameChoice = shader && record.material == shaderMaterial && record.shaderType == shaderKind &&
                                 lightingKind == shaderLighting;
-        shader = &KQDrawMeshInScope(sameChoice ? shader : nullptr, mesh, world, meshPixelSize);
+        KQCoreShader* chosen = sameChoice ? shader : nullptr;
+        const KQMaterial* material = record.material;
+        const bool keep = !sameChoice && material && record.shaderType >= 0 &&
+                          record.shaderType < static_cast<std::int32_t>(kShaderTableSize);
+        std::uint64_t revision = 0;
+        if (keep) {
+            // Brought up to date for the draw anyway; the revision is read after it.
+            material->GetShaderMaterial();
+            revision = material->GetShaderMaterialRevision();
+            const ShaderChoice& last = gLastChoice;
+            if (last.shader && last.material == material && last.revision == revision &&
+                last.kind == record.shaderType && last.lighting == lightingKind) {
+                chosen = last.shader;
+            }
+        }
+        shader = &KQDrawMeshInScope(chosen, mesh, world, meshPixelSize);
+        if (keep) gLastChoice = ShaderChoice{material, revision, record.shaderType, lightingKind, shader};
         shaderMaterial = record.material;
         shaderKind = record.shaderType;
         shaderLighting = lightingKind;

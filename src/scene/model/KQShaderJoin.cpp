@@ -28,7 +28,12 @@ std::uint32_t ShaderType(std::int32_t type) {
     }
 }
 
-std::uint64_t gLightFeeds = 0;
+// The shader camera last made and the view revision it was made at (0: none yet).
+struct MadeCamera {
+    std::uint64_t revision = 0;
+    KQShaderCamera camera;
+};
+MadeCamera gMadeCamera;
 
 }  // namespace
 
@@ -42,6 +47,15 @@ KQShaderCamera KQMakeShaderCamera(const KQCamera& camera) {
     out.viewportWidth = static_cast<std::uint32_t>(viewport.width > 0 ? viewport.width : 0);
     out.viewportHeight = static_cast<std::uint32_t>(viewport.height > 0 ? viewport.height : 0);
     return out;
+}
+
+const KQShaderCamera& KQShaderCameraOf(const KQCamera& camera) {
+    MadeCamera& made = gMadeCamera;
+    if (made.revision != camera.GetViewRevision()) {
+        made.camera = KQMakeShaderCamera(camera);
+        made.revision = camera.GetViewRevision();
+    }
+    return made.camera;
 }
 
 void KQFillShaderLight(KQShaderLight& out, const IKQLight& light) {
@@ -70,7 +84,7 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light) {
     if (sceneLight) sceneLight->FillShaderShadow(out);
 }
 
-std::uint64_t KQShaderLightFeedCount() { return gLightFeeds; }
+std::uint64_t gLightFeeds = 0;
 
 void KQFeedShaderLights() {
     ++gLightFeeds;
@@ -101,5 +115,5 @@ void KQFeedShaderLights() {
 
 void KQSetSceneObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQCamera& camera) {
     KQFeedShaderLights();
-    KQSetObjectTransform(world, transform, KQMakeShaderCamera(camera));
+    KQSetObjectTransform(world, transform, KQShaderCameraOf(camera));
 }

@@ -13,6 +13,9 @@ class KQCamera;
 
 // View-projection, eye position and viewport of the camera.
 KQShaderCamera KQMakeShaderCamera(const KQCamera& camera);
+// The same, made once for each view of a camera (by its view revision) and kept: the
+// object transforms of a pass take it for object after object. Valid until the next call.
+const KQShaderCamera& KQShaderCameraOf(const KQCamera& camera);
 // Type, colour times intensity, world position and direction, reach, cone and attenuation.
 void KQFillShaderLight(KQShaderLight& out, const IKQLight& light);
 // The shader light set becomes the renderer's: its sun and its node, room and pixel
@@ -21,6 +24,7 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light);
 void KQFeedShaderLights();
 // How many feeds there have been: while the count and the renderer's lights stay as they
 // were after a feed, the shader light set holds what another feed would give it.
-std::uint64_t KQShaderLightFeedCount();
+extern std::uint64_t gLightFeeds;
+inline std::uint64_t KQShaderLightFeedCount() { return gLightFeeds; }
 // KQFeedShaderLights, then the object transform for the shaders with the camera.
 void KQSetSceneObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQCamera& camera);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "render/KQLightSet.h"
@@ -14,6 +15,7 @@
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQConvertedModel.h"
 #include "scene/model/KQMeshShaderDraw.h"
+#include "scene/model/KQShaderJoin.h"
 
 namespace {
 
@@ -326,6 +328,54 @@ TEST_F(ConvertedModelTest, OpaqueMeshesOfOneMaterialInARowSendTheirSetUpOnce) {
     KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
     KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
     EXPECT_EQ(setUps(), (std::vector<bool>{true, true}));
+}
+
+TEST_F(ConvertedModelTest, AnOpaqueMeshChoosesItsShaderAgainOnceItsMaterialHasChanged) {
+    Block block(*renderer);
+    KQModelTemplate shape;
+    shape.SetBoundingSphere(KQBoundingSphere(KQVector3(0, 0, 0), 1.0f));
+    shape.GetMeshes().Add(block.Mesh(0, 5));
+    KQConvertedModel model(0);
+    model.SetTemplate(&shape);
+    // The mesh draws of one draw of the model (its shader's passes).
+    const auto draws = [&] {
+        device->Forget();
+        model.Draw(&camera, &camera, At(0, 0, 0), At(0, 0, 0).GetMatrix(), 0, nullptr);
+        return DrawnVertexCounts().size();
+    };
+    const std::size_t plain = draws();
+    ASSERT_GT(plain, 0u);
+    EXPECT_EQ(draws(), plain) << "the same material, the same shader";
+    // A specular exponent (under the white specular colour) leaves the one-pass shader.
+    block.opaque->SetSpecularExponent(8.0f);
+    const std::size_t specular = draws();
+    EXPECT_NE(specular, plain) << "the model before chose for the material as it was";
+    EXPECT_EQ(draws(), specular);
+    block.opaque->SetSpecularExponent(0.0f);
+    EXPECT_EQ(draws(), plain);
+}
+
+TEST_F(ConvertedModelTest, TheKeptShaderCameraFollowsEveryChangeOfTheView) {
+    const auto same = [](const KQShaderCamera& a, const KQShaderCamera& b) {
+        return std::memcmp(a.viewProjection.m, b.viewProjection.m, sizeof a.viewProjection.m) == 0 &&
+               std::memcmp(&a.position, &b.position, sizeof a.position) == 0 && a.viewportX == b.viewportX &&
+               a.viewportY == b.viewportY && a.viewportWidth == b.viewportWidth && a.viewportHeight == b.viewportHeight;
+    };
+    KQCamera other;
+    EXPECT_TRUE(same(KQShaderCameraOf(camera), KQMakeShaderCamera(camera)));
+    EXPECT_TRUE(same(KQShaderCameraOf(other), KQMakeShaderCamera(other))) << "another camera";
+    EXPECT_TRUE(same(KQShaderCameraOf(camera), KQMakeShaderCamera(camera))) << "and back";
+    const std::function<void()> changes[] = {
+        [&] { camera.SetPosition(KQVector3(-8, 1, 0)); },
+        [&] { camera.UpdateMatrices(); },
+        [&] { camera.SetViewport(KQViewportRect{4, 8, 320, 200}); },
+        [&] { camera.LookAt(KQVector3(-6, 0, 2), KQVector3(0, 0, 0), KQVector3(0, 0, 1)); },
+        [&] { camera.TransformBy(At(1, 2, 3).GetMatrix()); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_TRUE(same(KQShaderCameraOf(camera), KQMakeShaderCamera(camera)));
+    }
 }
 
 // A deferred drawable that sets a render state straight on the device.
