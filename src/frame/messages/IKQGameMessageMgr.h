@@ -116,15 +116,12 @@ protected:
     }
     [[gnu::always_inline]] void Dispatch(KQGameMessage* msg);
     // Calls the record's processor; false when the record was freed during the call (by
-    // the processor or by a dispatch nested in it), which ends the dispatch. The record
-    // is read only, so that dispatches nested in the call follow their own records.
+    // the processor or by a dispatch nested in it), which ends the dispatch.
     [[gnu::always_inline]] static bool CallProcessor(const ProcessorRec* rec, KQGameMessage* msg) {
         const std::uint32_t use = rec->mUse;
         rec->mCall(rec->mHandler, msg);
         return rec->mUse == use;
     }
-    // Dispatch from this record on.
-    [[gnu::noinline]] static void DispatchFrom(const ProcessorRec* rec, KQGameMessage* msg);
     // A message made here that names other consoles than this one or not this one: handed
     // to the network when it names other systems; true when the processors here get it too.
     [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate);
@@ -145,12 +142,9 @@ inline void IKQGameMessageMgr::Dispatch(KQGameMessage* msg) {
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor whose record was
     // freed during its call ends the dispatch.
-    // The first record's call is written out here, so that a list of one record runs
-    // straight through; the records after it are called from DispatchFrom.
-    ProcessorRec* const rec = mProcessorLists[id];
-    if (!rec) return;
-    if (!CallProcessor(rec, msg)) return;
-    if (ProcessorRec* const next = rec->mNext) DispatchFrom(next, msg);
+    for (const ProcessorRec* rec = mProcessorLists[id]; rec; rec = rec->mNext) {
+        if (!CallProcessor(rec, msg)) return;
+    }
 }
 
 // The two every sender uses, inline: a send makes no call into the manager but the

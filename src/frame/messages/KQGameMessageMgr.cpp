@@ -251,13 +251,6 @@ void KQGameMessageMgr::Shutdown() {
 
 // --- Dispatch
 
-void IKQGameMessageMgr::DispatchFrom(const ProcessorRec* rec, KQGameMessage* msg) {
-    do {
-        if (!CallProcessor(rec, msg)) return;
-        rec = rec->mNext;
-    } while (rec);
-}
-
 bool IKQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();

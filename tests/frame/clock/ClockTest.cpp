@@ -67,6 +67,24 @@ TEST_F(ClockTest, LongFrameIsClampedOnTheGameClockOnly) {
     EXPECT_EQ(clock_->GetRealTicks(), 250u);
 }
 
+TEST_F(ClockTest, GameTimeReadsTheInstalledClockAndZeroWithoutOne) {
+    Running();
+    Frame(30);
+    Frame(40);
+    EXPECT_FLOAT_EQ(KQClockMgr::GameTime(), 0.07f);
+    EXPECT_FLOAT_EQ(KQClockMgr::GameFrameTime(), 0.04f);
+    EXPECT_EQ(KQClockMgr::Set(nullptr), clock_);
+    EXPECT_EQ(KQClockMgr::GameTime(), 0.0f);
+    EXPECT_EQ(KQClockMgr::GameFrameTime(), 0.0f);
+    EXPECT_EQ(KQClockMgr::Set(clock_), nullptr);
+    EXPECT_FLOAT_EQ(KQClockMgr::GameTime(), 0.07f);
+    delete clock_;
+    clock_ = nullptr;
+    EXPECT_EQ(KQClockMgr::Get(), nullptr);
+    EXPECT_EQ(KQClockMgr::GameTime(), 0.0f);
+    EXPECT_EQ(KQClockMgr::GameFrameTime(), 0.0f);
+}
+
 TEST_F(ClockTest, ScaleAndClamp) {
     struct Case {
         float scale;
