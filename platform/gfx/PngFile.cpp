@@ -1,11 +1,12 @@
 #include "platform/gfx/PngFile.h"
 
-#include <dlfcn.h>
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/kernel/KernelLibraries.h"
 
 namespace plat {
 
@@ -21,20 +22,14 @@ struct PngFunctions {
     decltype(&::png_image_free) free;
 };
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const PngFunctions* LoadPng() {
-    void* library = dlopen(KQ_PNG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* library = OpenLibrary(KQ_PNG_LIBRARY);
     if (!library) return nullptr;
     static PngFunctions functions;
     PngFunctions& f = functions;
-    const bool found = Find(library, "png_image_write_to_stdio", f.writeToStdio) &&
-                       Find(library, "png_image_begin_read_from_file", f.beginReadFromFile) &&
-                       Find(library, "png_image_finish_read", f.finishRead) && Find(library, "png_image_free", f.free);
+    const bool found = FindLibraryFunction(library, "png_image_write_to_stdio", f.writeToStdio) &&
+                       FindLibraryFunction(library, "png_image_begin_read_from_file", f.beginReadFromFile) &&
+                       FindLibraryFunction(library, "png_image_finish_read", f.finishRead) && FindLibraryFunction(library, "png_image_free", f.free);
     return found ? &functions : nullptr;
 }
 

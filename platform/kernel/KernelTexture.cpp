@@ -1,7 +1,8 @@
 #include "platform/kernel/KernelTexture.h"
 
-#include <dlfcn.h>
 #include <squish.h>
+
+#include "platform/kernel/KernelLibraries.h"
 
 namespace plat {
 
@@ -19,14 +20,13 @@ struct Squish {
 };
 
 const Squish* LoadSquish() {
-    void* library = dlopen(KQ_SQUISH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* library = OpenLibrary(KQ_SQUISH_LIBRARY);
     if (!library) return nullptr;
     static Squish functions;
     // The image overloads without a row pitch, by their linker names.
-    functions.compress = reinterpret_cast<decltype(functions.compress)>(dlsym(library, "_ZN6squish13CompressImageEPKhiiPviPf"));
-    functions.decompress =
-        reinterpret_cast<decltype(functions.decompress)>(dlsym(library, "_ZN6squish15DecompressImageEPhiiPKvi"));
-    return functions.compress && functions.decompress ? &functions : nullptr;
+    const bool found = FindLibraryFunction(library, "_ZN6squish13CompressImageEPKhiiPviPf", functions.compress) &&
+                       FindLibraryFunction(library, "_ZN6squish15DecompressImageEPhiiPKvi", functions.decompress);
+    return found ? &functions : nullptr;
 }
 
 const Squish* Encoder() {
