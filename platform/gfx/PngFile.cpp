@@ -29,7 +29,8 @@ const PngFunctions* LoadPng() {
     PngFunctions& f = functions;
     const bool found = FindLibraryFunction(library, "png_image_write_to_stdio", f.writeToStdio) &&
                        FindLibraryFunction(library, "png_image_begin_read_from_file", f.beginReadFromFile) &&
-                       FindLibraryFunction(library, "png_image_finish_read", f.finishRead) && FindLibraryFunction(library, "png_image_free", f.free);
+                       FindLibraryFunction(library, "png_image_finish_read", f.finishRead) &&
+                       FindLibraryFunction(library, "png_image_free", f.free);
     return found ? &functions : nullptr;
 }
 

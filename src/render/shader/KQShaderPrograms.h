@@ -55,19 +55,17 @@ struct KQPixelProgram {
 // The two below when the record's lookup is stale or its program is not the one last set.
 plat::GfxResult SetBuiltInVertexProgramSlow(const KQVertexProgram& record);
 plat::GfxResult SetBuiltInPixelProgramSlow(const KQPixelProgram& record);
-// A program that is not loaded is a FAIL_RETURN. The record's program when it is still
-// the one last set (most calls of a batch draw) is answered inline.
-inline plat::GfxResult SetBuiltInVertexProgram(const KQVertexProgram& record) {
+// Whether the record's lookup is current and its program is the one last set (most calls
+// of a batch draw), which the two below answer inline.
+template <typename Record>
+bool IsBuiltInProgramSet(const Record& record, const plat::GfxProgram* lastSet) {
     const KQShaderManager* manager = KQShaderManager::Get();
-    if (manager && record.generation == manager->GetGeneration() && record.program &&
-        record.program == gLastVertexProgram)
-        return plat::kGfxOk;
-    return SetBuiltInVertexProgramSlow(record);
+    return manager && record.generation == manager->GetGeneration() && record.program && record.program == lastSet;
+}
+// A program that is not loaded is a FAIL_RETURN.
+inline plat::GfxResult SetBuiltInVertexProgram(const KQVertexProgram& record) {
+    return IsBuiltInProgramSet(record, gLastVertexProgram) ? plat::kGfxOk : SetBuiltInVertexProgramSlow(record);
 }
 inline plat::GfxResult SetBuiltInPixelProgram(const KQPixelProgram& record) {
-    const KQShaderManager* manager = KQShaderManager::Get();
-    if (manager && record.generation == manager->GetGeneration() && record.program &&
-        record.program == gLastPixelProgram)
-        return plat::kGfxOk;
-    return SetBuiltInPixelProgramSlow(record);
+    return IsBuiltInProgramSet(record, gLastPixelProgram) ? plat::kGfxOk : SetBuiltInPixelProgramSlow(record);
 }
