@@ -220,9 +220,6 @@ private:
         Item* next = item->mNext;
         mFreeList = next;
         item->mNext = nullptr;
-        // Freed items lie anywhere: fetch the next one's link while the caller works (the
-        // head is not read again after the link is cleared).
-        __builtin_prefetch(next, 1);
         return &item->mObject;
     }
 

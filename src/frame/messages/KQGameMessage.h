@@ -2,7 +2,9 @@
 // destination players, causing player and up to 255 typed payloads it holds a reference on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <istream>
 #include <ostream>
@@ -235,6 +237,14 @@ public:
 protected:
     // Releases the payloads, last first, and returns the message to its pool.
     void Destroy() override {
+        // Most messages carry one payload in the storage's first step, far below the report.
+        if (mPayloads.HoldsOneInFirstStep()) [[likely]] {
+            KQObject* load = mPayloads.Get(0);
+            mPayloads.Clear();
+            load->Release();
+            sPool.Free(this);
+            return;
+        }
         ReleasePayloads();
         if (mPayloads.Capacity() > kPayloadCapacityReport) [[unlikely]]
             ReportPayloadCapacity();
@@ -394,6 +404,13 @@ private:
             return true;
         }
         bool HasRoom() const { return mSize != mCapacity; }
+        // One entry in storage of a single step: both counts told by one comparison.
+        bool HoldsOneInFirstStep() const {
+            static_assert(offsetof(PayloadList, mCapacity) == offsetof(PayloadList, mSize) + sizeof mSize);
+            static constexpr std::uint32_t kOneInFirstStep[2] = {1, kStep};
+            const unsigned char* const counts = reinterpret_cast<const unsigned char*>(this) + offsetof(PayloadList, mSize);
+            return std::memcmp(counts, kOneInFirstStep, sizeof kOneInFirstStep) == 0;
+        }
         // Add when HasRoom.
         void AddWithinRoom(KQObject* value) { mItems[mSize++] = value; }
         // Room for kStep more entries, never for more than kMaxMessagePayloads in all;
