@@ -20,6 +20,7 @@
 // naming the innermost file read (KQReadingFile) and keep their value.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -36,8 +37,9 @@
 // or read as a number (any other number is true) and written "1"/"0" always.
 enum class KQAttributeFlag { OneWhenSet, ZeroWhenClear, OneOrZero, Number };
 
-// Floats of the "abs > 1e-6" rule: written only when not that close to 0.
-bool KQNotTiny(float value);
+// Floats of the "abs > 1e-6" rule: written only when not that close to 0. Inline, so that a
+// list read rather than written drops the tests its `when` arguments make.
+inline bool KQNotTiny(float value) { return std::fabs(value) > 0.000001f; }
 
 // One attribute against the list: the field of that name, if any, takes its text. The
 // fields run inline up to the name test, which is all most of them do.
@@ -53,32 +55,35 @@ public:
     // True once a field of the list took the attribute.
     bool Matched() const { return mMatched; }
 
-    void Int(const char* xml, std::int32_t& value, bool = true) {
-        if (Is(xml)) value = KQDataValues::ReadInt(GetValueText());
+    // Each field is written out at its place in the list down to its name test, and the
+    // reading of a taken value is one call: the list's fields are tried for every attribute,
+    // and a call apiece for the names that do not match would cost more than the tests.
+    [[gnu::always_inline]] void Int(const char* xml, std::int32_t& value, bool = true) {
+        if (Is(xml)) TakeInt(value);
     }
-    void U8(const char* xml, std::uint8_t& value, bool = true) {
-        if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(GetValueText()));
+    [[gnu::always_inline]] void U8(const char* xml, std::uint8_t& value, bool = true) {
+        if (Is(xml)) TakeU8(value);
     }
-    void Float(const char* xml, float& value, bool = true, const char* = nullptr) {
-        if (Is(xml)) KQReadingFile::ReadFinite(GetValueText(), value, xml);
+    [[gnu::always_inline]] void Float(const char* xml, float& value, bool = true, const char* = nullptr) {
+        if (Is(xml)) TakeFloat(value, xml);
     }
-    void Vector(const char* xml, KQVector3& value, bool = true) {
-        if (Is(xml)) KQReadingFile::ReadFiniteVector(GetValueText(), value, xml);
+    [[gnu::always_inline]] void Vector(const char* xml, KQVector3& value, bool = true) {
+        if (Is(xml)) TakeVector(value, xml);
     }
     // A vector the element may repeat: each finite one is added.
-    void Vectors(const char* xml, KQArray<KQVector3>& values, bool = true) {
-        KQVector3 point;
-        if (Is(xml) && KQReadingFile::ReadFiniteVector(GetValueText(), point, xml)) values.Add(point);
+    [[gnu::always_inline]] void Vectors(const char* xml, KQArray<KQVector3>& values, bool = true) {
+        if (Is(xml)) TakeVectors(values, xml);
     }
     // An integer the element may repeat: each one is added.
-    void Ints(const char* xml, KQArray<std::int32_t>& values, bool = true) {
-        if (Is(xml)) values.Add(KQDataValues::ReadInt(GetValueText()));
+    [[gnu::always_inline]] void Ints(const char* xml, KQArray<std::int32_t>& values, bool = true) {
+        if (Is(xml)) TakeInts(values);
     }
-    void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet, bool = true) {
+    [[gnu::always_inline]] void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet,
+                                     bool = true) {
         if (Is(xml)) ReadFlag(value, style);
     }
-    void Text(const char* xml, KQString& value, bool = true) {
-        if (Is(xml)) value = GetValue();
+    [[gnu::always_inline]] void Text(const char* xml, KQString& value, bool = true) {
+        if (Is(xml)) TakeText(value);
     }
     // A field of its own form: read(text, value) takes the attribute, write(value) gives
     // the text written.
@@ -104,7 +109,14 @@ private:
         mMatched = mMatched || mTookLast;
         return mTookLast;
     }
-    void ReadFlag(bool& value, KQAttributeFlag style) const;
+    [[gnu::noinline]] void ReadFlag(bool& value, KQAttributeFlag style) const;
+    [[gnu::noinline]] void TakeInt(std::int32_t& value) const;
+    [[gnu::noinline]] void TakeU8(std::uint8_t& value) const;
+    [[gnu::noinline]] void TakeFloat(float& value, const char* xml) const;
+    [[gnu::noinline]] void TakeVector(KQVector3& value, const char* xml) const;
+    [[gnu::noinline]] void TakeVectors(KQArray<KQVector3>& values, const char* xml) const;
+    [[gnu::noinline]] void TakeInts(KQArray<std::int32_t>& values) const;
+    [[gnu::noinline]] void TakeText(KQString& value) const;
     const KQString& GetValue() const { return mValue ? *mValue : mAttribute->GetValue(); }
     const char* GetValueText() const { return mValue ? mValue->CStr() : mAttribute->GetValueText(); }
 

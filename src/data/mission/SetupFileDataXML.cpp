@@ -85,14 +85,16 @@ KQString LinksText(const SetupFileWaypointEntry& waypoint) {
 
 // ---- the attributes of each kind
 
-// "VeskId" and "ScriptId", and "Name" of the kinds that begin with the three.
+// "VeskId" and "ScriptId", and "Name" of the kinds that begin with the three. The parts
+// of a list are written out in it, as its own fields are: a call into a part for every
+// attribute read would cost more than the part's name tests.
 template <typename Self, typename Fields>
-void ListIds(Self& entry, Fields& fields) {
+[[gnu::always_inline]] inline void ListIds(Self& entry, Fields& fields) {
     fields.Int("VeskId", entry.mVeskId);
     fields.Int("ScriptId", entry.mScriptId);
 }
 template <typename Self, typename Fields>
-void ListBase(Self& entry, Fields& fields) {
+[[gnu::always_inline]] inline void ListBase(Self& entry, Fields& fields) {
     ListIds(entry, fields);
     fields.Text("Name", entry.mName);
 }
@@ -229,7 +231,7 @@ struct RoomAttributes {
 
 // "File", "Pos", "Lvl" and "Facing" after the base, of objects and effects.
 template <typename Self, typename Fields>
-void ListPlacedFile(Self& entry, Fields& fields) {
+[[gnu::always_inline]] inline void ListPlacedFile(Self& entry, Fields& fields) {
     ListBase(entry, fields);
     fields.ViaText("File", entry.mFile, ReadFileBase, AsWritten);
     fields.Vector("Pos", entry.mPosition);
@@ -316,7 +318,7 @@ struct TrainCarAttributes {
 
 // "AssociatedZone": a zone by its name.
 template <typename Self, typename Fields>
-void ListZoneLink(Self& entry, Fields& fields, const SetupFileData& setup) {
+[[gnu::always_inline]] inline void ListZoneLink(Self& entry, Fields& fields, const SetupFileData& setup) {
     fields.Via(
         "AssociatedZone", entry.mZone,
         [&setup](const KQString& text, SetupFileZoneEntry& zone) { zone = setup.ZoneNamed(text); },
