@@ -199,7 +199,7 @@ template <typename Body>
 void KQFieldXMLReader::Attributes(const char* xml, bool& present, Body body) {
     if (!Is(xml)) return;
     present = true;
-    KQReadAttributes<KQBodyList<Body>>(mTag, body);
+    KQReadAttributes<KQBodyList<Body>>(*mTag, body);
 }
 template <typename Body>
 void KQFieldXMLWriter::Attributes(const char* xml, const bool& present, Body body) {

@@ -67,7 +67,7 @@ bool KQReadingFile::ReadFiniteVector(const char* text, KQVector3& value, const c
 // ------------------------------------------------------------------------- XML reader
 
 KQFieldXMLReader::KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file)
-    : mTag(tag), mName(tag.GetName().CStr()), mWho(who), mFile(file) {}
+    : mTag(&tag), mName(tag.GetName().CStr()), mWho(who), mFile(file) {}
 
 const char KQFieldXMLReader::kTaken[] = "";
 
@@ -76,10 +76,34 @@ const KQString& KQFieldXMLReader::EmptyFile() {
     return empty;
 }
 
-bool KQFieldXMLReader::Took(const char* xml) const { return mMatched && xml && mTag.GetName() == xml; }
+bool KQFieldXMLReader::Took(const char* xml) const { return mMatched && xml && mTag->GetName() == xml; }
 
-const KQString& KQFieldXMLReader::Content() const { return mTag.GetContent(); }
-const KQXMLTag* KQFieldXMLReader::FirstChild() const { return mTag.GetFirstChild(); }
+bool KQFieldXMLReader::TakeInRun() {
+    if (mMatched) {
+        // The element taken before has been read: it is done, and the one wanted now is read.
+        if (mRun->done) mRun->done(mRun->context, *mTag);
+        mTag = mPending;
+        mName = mTag->GetName().CStr();
+        mPlace = mPendingPlace;
+    }
+    mMode = kByText;
+    mWanted = kTaken;
+    mMatched = true;
+    // The next sibling joins the run when the list gives its field later than this one's.
+    if (const KQXMLTag* next = mTag->GetNext()) {
+        std::int32_t place = -1;
+        const char* const listed = mRun->index->Find(next->GetName(), place);
+        if (listed && place > mPlace) {
+            mWanted = listed;
+            mPending = next;
+            mPendingPlace = place;
+        }
+    }
+    return true;
+}
+
+const KQString& KQFieldXMLReader::Content() const { return mTag->GetContent(); }
+const KQXMLTag* KQFieldXMLReader::FirstChild() const { return mTag->GetFirstChild(); }
 const KQXMLTag* KQFieldXMLReader::NextOf(const KQXMLTag& tag) { return tag.GetNext(); }
 
 bool KQFieldXMLReader::ReadFinite(const char* text, float& value, const char* who, const KQString& file,
@@ -110,11 +134,11 @@ bool KQFieldXMLReader::ReadEnum(std::int32_t read, std::int32_t& value, const KQ
 }
 
 void KQFieldXMLReader::Version(float& value, const char*) {
-    if (Is("VersionNumber")) ReadFinite(mTag.GetContent(), value, mWho, mFile, "VersionNumber");
+    if (Is("VersionNumber")) ReadFinite(mTag->GetContent(), value, mWho, mFile, "VersionNumber");
 }
 
 void KQFieldXMLReader::ReadFlag(bool& value, KQFlagStyle style) const {
-    const KQString& text = mTag.GetContent();
+    const KQString& text = mTag->GetContent();
     switch (style) {
         case KQFlagStyle::Number: value = KQDataValues::ReadInt(text) != 0; break;
         case KQFlagStyle::OneWhenSet: value = KQDataValues::ReadFlag(text); break;
@@ -125,7 +149,7 @@ void KQFieldXMLReader::ReadFlag(bool& value, KQFlagStyle style) const {
 void KQFieldXMLReader::NamedEnum(const char* xml, const char*, std::int32_t& value, const KQEnumRange& range) {
     if (!Is(xml)) return;
     // The first value of that name (case counts); a name the range does not hold keeps the value.
-    const KQString& text = mTag.GetContent();
+    const KQString& text = mTag->GetContent();
     for (std::int32_t i = 0; i < range.count; ++i) {
         if (text == range.names(i)) {
             value = i;

@@ -120,6 +120,26 @@ public:
         mMode = kByText;
         mWanted = listed;
     }
+    // A run of elements read in one walk of a long list: the elements a list mostly meets in
+    // its own order. A reader made with a run reads `tag` as the one above does (`place` is
+    // the place the index holds for its name's text) and, once a field took it, the sibling
+    // after it when the index places that one's field later in the list, and so on: the walk
+    // gives their fields after that one's. done(context, element) runs for each element taken
+    // but the last, once its field has read it and before the next one is read.
+    struct Run {
+        const KQNameIndex* index;
+        void (*done)(void* context, const KQXMLTag& element);
+        void* context;
+    };
+    KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file, const char* listed,
+                     std::int32_t place, const Run* run)
+        : KQFieldXMLReader(tag, who, file, listed) {
+        mRun = run;
+        mPlace = place;
+    }
+    // The last element a field took: with a run the last of the run, else the element read;
+    // null while none was taken.
+    const KQXMLTag* LastTaken() const { return mMatched ? mTag : nullptr; }
     // Run over a list, a reader made this way gives each field's XML name to
     // add(context, name) and reads nothing; `tag` is not read.
     using NameAdder = void (*)(void* context, const char* name);
@@ -219,18 +239,22 @@ private:
         return Take();
     }
     bool Take() {
+        if (mRun) [[unlikely]]
+            return TakeInRun();
         mMode = kByText;
         mWanted = kTaken;
         mMatched = true;
         return true;
     }
+    // Take within a run: the element wanted is read, and the one after it wanted next.
+    bool TakeInRun();
     static const KQString& EmptyFile();
     const KQString& Content() const;
     void ReadFlag(bool& value, KQFlagStyle style) const;
     const KQXMLTag* FirstChild() const;
     static const KQXMLTag* NextOf(const KQXMLTag& tag);
 
-    const KQXMLTag& mTag;
+    const KQXMLTag* mTag;  // the element read (within a run, the one wanted or last taken)
     const char* mName;  // the element's name
     const char* mWho;
     const KQString& mFile;
@@ -244,6 +268,12 @@ private:
     NameAdder mAdd = nullptr;
     void* mAddContext = nullptr;
     bool mMatched = false;
+    // A run: the next element wanted (its name's text is mWanted) and the places in the
+    // index of the element read and of that one.
+    const Run* mRun = nullptr;
+    const KQXMLTag* mPending = nullptr;
+    std::int32_t mPlace = -1;
+    std::int32_t mPendingPlace = -1;
 };
 
 // Appends the list's elements to a parent element, in list order.

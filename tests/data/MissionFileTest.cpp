@@ -161,6 +161,15 @@ TEST(MissionFile, SectionReadingRules) {
          false, false},
         {"a field after a section", "<Engine><Units/><Table>2</Table><Rain>1</Rain></Engine>", 3, false, true},
         {"Shell flags by name", "<Shell><Solos>1</Solos><Solo>1</Solo></Shell>", 3, true, false},
+        // Elements in the list's order are read in one walk of it; any order reads the same.
+        {"a repeated field, later in the run", "<Engine><Rain>1</Rain><Wind>0.3</Wind><Rain>0</Rain></Engine>", 3,
+         false, false},
+        {"a field the list gives earlier", "<Engine><Wind>0.3</Wind><Rain>1</Rain></Engine>", 3, false, true},
+        {"the same field twice in a row", "<Engine><Rain>0</Rain><Rain>1</Rain></Engine>", 3, false, true},
+        {"a run through a name no field holds",
+         "<Shell><Coop>1</Coop><Solos>1</Solos><Solo>1</Solo></Shell><Engine><Rain>0</Rain><Rai>1</Rai>"
+         "<Snow>1</Snow><Rain>1</Rain></Engine>",
+         3, true, true},
     };
     for (const Case& c : cases) {
         DataDrive drive({{"m.mis", Wrapped(c.sections)}});
@@ -319,5 +328,19 @@ TEST(MissionFile, FileNamesOutsideTheGameDataAreRefused) {
         EXPECT_EQ(log.Text().find("Refused VehicleGridFile of m.mis: not a game data file name") != std::string::npos,
                   !c.kept)
             << c.name << ": " << log.Text();
+    }
+
+    // Refusals come in the file's order, whether its elements follow the fields' or not.
+    for (const char* shell : {"<VehicleGridFile>u:\\a</VehicleGridFile><SoundFile>u:\\b</SoundFile>",
+                              "<SoundFile>u:\\b</SoundFile><VehicleGridFile>u:\\a</VehicleGridFile>"}) {
+        DataDrive drive({{"m.mis", Wrapped(std::string("<Shell>") + shell + "</Shell>")}});
+        ChannelCapture log;
+        MissionFile mission;
+        ASSERT_TRUE(mission.LoadEngine(KQString("m.mis")));
+        const std::size_t grid = log.Text().find("Refused VehicleGridFile");
+        const std::size_t sound = log.Text().find("Refused SoundFile");
+        ASSERT_NE(grid, std::string::npos) << log.Text();
+        ASSERT_NE(sound, std::string::npos) << log.Text();
+        EXPECT_EQ(grid < sound, std::string(shell).find("Vehicle") < std::string(shell).find("Sound")) << shell;
     }
 }

@@ -102,6 +102,14 @@ public:
         const Slot* entry = Lookup(name, length);
         return entry ? entry->mName : nullptr;
     }
+    // The text added for the name, with its place in `place`; null (place untouched) for a
+    // name the index does not hold.
+    const char* Find(const KQString& name, std::int32_t& place) const {
+        const Slot* entry = Lookup(name.CStr(), name.Length());
+        if (!entry) return nullptr;
+        place = entry->mPlace;
+        return entry->mName;
+    }
     // The place added with the name, or -1 for a name the index does not hold.
     std::int32_t Place(const KQString& name) const { return Place(name.CStr(), name.Length()); }
     std::int32_t Place(const char* name, std::uint32_t length) const {

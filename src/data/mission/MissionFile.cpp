@@ -308,35 +308,41 @@ namespace {
 // a name `skip` answers true for is left out (another reader, tried first, takes it).
 template <typename List>
 KQNameIndex IndexFieldNames(const KQXMLTag& anyTag, List list, bool (*skip)(const char* name) = nullptr) {
+    // Each name is placed by its field's place in the list, so that a run of elements tells
+    // whether the walk is still to reach a field.
     struct Listing {
         KQNameIndex index;
         bool (*skip)(const char* name);
-    } listing{KQNameIndex(), skip};
+        std::int32_t place;
+    } listing{KQNameIndex(), skip, 0};
     const auto add = [](void* context, const char* name) {
         Listing& to = *static_cast<Listing*>(context);
-        if (!to.skip || !to.skip(name)) to.index.Add(name);
+        const std::int32_t place = to.place++;
+        if (!to.skip || !to.skip(name)) to.index.Add(name, place);
     };
     KQFieldXMLReader lister(anyTag, add, &listing);
     list(lister);
     return listing.index;
 }
 
-// Reads the element into the list's field of its name: `listed` is the list's text of the
-// name that an index of its names found, or null. True when a field took the element.
+// Reads the element into the list's field of its name, and with it the run of siblings
+// after it whose fields the list gives later, in one walk (KQFieldXMLReader::Run): `listed`
+// is the list's text of the name that an index of its names found (at `place`), or null.
+// The last element a field took comes back, or null when no field took the element.
 template <typename List>
-bool ReadNamedField(const char* listed, const KQNameIndex& names, const KQXMLTag& tag, const char* who,
-                    const KQString& file, List list) {
+const KQXMLTag* ReadFieldRun(const char* listed, std::int32_t place, const KQFieldXMLReader::Run& run,
+                             const KQXMLTag& tag, const char* who, const KQString& file, List list) {
     if (listed) {
-        KQFieldXMLReader fields(tag, who, file, listed);
+        KQFieldXMLReader fields(tag, who, file, listed, place, &run);
         list(fields);
-        if (fields.Matched()) return true;
-    } else if (names.IsComplete()) {
-        return false;  // no field has the name
+        if (fields.Matched()) return fields.LastTaken();
+    } else if (run.index->IsComplete()) {
+        return nullptr;  // no field has the name
     }
     // The list did not give the text again, or its names were too many to index.
     KQFieldXMLReader fields(tag, who, file);
     list(fields);
-    return fields.Matched();
+    return fields.LastTaken();
 }
 }  // namespace
 
@@ -346,21 +352,42 @@ void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
     // the setup's.
     static const KQNameIndex kFields =
         IndexFieldNames(section, [this](KQFieldXMLReader& lister) { ListShellFields(*this, lister); });
-    for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const auto list = [this](KQFieldXMLReader& fields) { ListShellFields(*this, fields); };
-        if (!ReadNamedField(kFields.Find(tag->GetName()), kFields, *tag, GetDataClassName(), file, list)) {
+    // After a field read its element: the names of the map's companion files must name game data.
+    struct Reading {
+        MissionFile* self;
+        const char* source;
+    } reading{this, source};
+    const auto done = [](void* context, const KQXMLTag& tag) {
+        const Reading& to = *static_cast<const Reading*>(context);
+        MissionFile& self = *to.self;
+        // The five names begin with five different letters: the first one picks the only
+        // name the element may have.
+        const KQString& name = tag.GetName();
+        const char* field = nullptr;
+        KQString* target = nullptr;
+        switch (name.CStr()[0]) {
+            case 'V': field = "VehicleGridFile"; target = &self.mVehicleGridFile; break;
+            case 'S': field = "SoundFile"; target = &self.mSoundFile; break;
+            case 'E': field = "Environment"; target = &self.mEnvironment; break;
+            case 'M': field = "MapShots"; target = &self.mMapShots; break;
+            case 'D': field = "DestructibleObjects"; target = &self.mDestructibleObjects; break;
+            default: return;
+        }
+        if (name == field) self.ReadDataName(tag.GetContent(), field, to.source, *target);
+    };
+    const KQFieldXMLReader::Run run{&kFields, done, &reading};
+    const auto list = [this](KQFieldXMLReader& fields) { ListShellFields(*this, fields); };
+    for (const KQXMLTag* tag = section.GetFirstChild(); tag;) {
+        std::int32_t place = -1;
+        const char* const listed = kFields.Find(tag->GetName(), place);
+        const KQXMLTag* const last = ReadFieldRun(listed, place, run, *tag, GetDataClassName(), file, list);
+        if (!last) {
             mSetupFileData->ReadShellSection(*tag);
+            tag = tag->GetNext();
             continue;
         }
-        // The names of the map's companion files must name game data.
-        const std::pair<const char*, KQString*> dataNames[] = {{"VehicleGridFile", &mVehicleGridFile},
-                                                               {"SoundFile", &mSoundFile},
-                                                               {"Environment", &mEnvironment},
-                                                               {"MapShots", &mMapShots},
-                                                               {"DestructibleObjects", &mDestructibleObjects}};
-        for (const auto& [field, target] : dataNames) {
-            if (tag->GetName() == field) ReadDataName(tag->GetContent(), field, source, *target);
-        }
+        done(&reading, *last);
+        tag = last->GetNext();
     }
 }
 
@@ -388,11 +415,17 @@ void MissionFile::ReadEngine(const KQXMLTag& section) {
     static const KQNameIndex kFields = IndexFieldNames(
         section, [this](KQFieldXMLReader& lister) { ListEngineFields(*this, lister); },
         [](const char* name) { return SetupFileData::IsEngineSection(name) || ScriptData::IsElement(name); });
-    for (const KQXMLTag* tag = section.GetFirstChild(); tag; tag = tag->GetNext()) {
-        const char* const listed = kFields.Find(tag->GetName());
-        if (!listed && (mSetupFileData->ReadEngineSection(*tag) || mScriptData->ReadElement(tag))) continue;
-        ReadNamedField(listed, kFields, *tag, GetDataClassName(), file,
-                       [this](KQFieldXMLReader& fields) { ListEngineFields(*this, fields); });
+    const KQFieldXMLReader::Run run{&kFields, nullptr, nullptr};
+    const auto list = [this](KQFieldXMLReader& fields) { ListEngineFields(*this, fields); };
+    for (const KQXMLTag* tag = section.GetFirstChild(); tag;) {
+        std::int32_t place = -1;
+        const char* const listed = kFields.Find(tag->GetName(), place);
+        if (!listed && (mSetupFileData->ReadEngineSection(*tag) || mScriptData->ReadElement(tag))) {
+            tag = tag->GetNext();
+            continue;
+        }
+        const KQXMLTag* const last = ReadFieldRun(listed, place, run, *tag, GetDataClassName(), file, list);
+        tag = (last ? last : tag)->GetNext();
     }
 }
 
