@@ -12,6 +12,7 @@
 #include "core/math/KQBoundingSphere.h"
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
+#include "render/shader/KQShaderConstants.h"
 
 class EffectsBase;
 class IKQLight;
@@ -46,6 +47,10 @@ struct KQAccumulatedObject {
     const KQMeshRecord* meshRecord = nullptr;
     const KQStaticLighting* meshLighting = nullptr;
     float pixelSize = 0.0f;
+    // The object transform's registers as made when it was deferred, under the camera view
+    // of this revision (0: none made): a draw under that view sends them as they are.
+    std::uint64_t registersRevision = 0;
+    KQObjectTransformRegisters objectRegisters{};
     // The room current for the shaders when it was deferred (null: none).
     Room* room = nullptr;
     // The lights captured with it: node, room and pixel counts from lightStart in the
