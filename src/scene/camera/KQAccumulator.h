@@ -81,6 +81,17 @@ public:
     // Appends the entry with the current room and the renderer's current node, room and
     // pixel lights and light effects.
     void Add(const KQAccumulatedObject& entry);
+    // The same with the entry make answers, made straight into the list's storage (the
+    // entry is large and a model defers one a mesh).
+    template <typename Make>
+    void AddMade(Make make) {
+        struct Maker {
+            Make& make;
+            operator KQAccumulatedObject() const { return make(); }
+        };
+        mEntries.emplace_back(Maker{make});
+        Note(mEntries.back());
+    }
     std::size_t Size() const { return mEntries.size(); }
     const KQAccumulatedObject& Get(std::size_t index) const { return mEntries[index]; }
 
@@ -97,6 +108,8 @@ public:
     }
 
 private:
+    // Gives the entry just appended the current room, lights and light effects.
+    void Note(KQAccumulatedObject& added);
     // An entry's sort key and its place in mEntries.
     struct SortPlace {
         float key;

@@ -247,19 +247,21 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
         Count(*counters, kDraw_Meshes, block);
         if (accumulator && IsBlended(record)) {
             makeRegisters();
-            // Made from its parts, not made identity and then overwritten.
-            const KQAccumulatedObject entry{.object = &GetMeshDrawer(),
-                                            .worldMatrix = worldMatrix,
-                                            .transform = worldTransform,
-                                            .sphere = world,
-                                            .shaderMatrixCount = boneCount,
-                                            .shaderMatrices = boneMatrices,
-                                            .meshRecord = &record,
-                                            .meshLighting = light,
-                                            .pixelSize = meshPixelSize,
-                                            .registersRevision = drawCamera->GetViewRevision(),
-                                            .objectRegisters = registers};
-            accumulator->Add(entry);
+            // Made from its parts straight into the list, not made identity and then
+            // overwritten, nor copied.
+            accumulator->AddMade([&] {
+                return KQAccumulatedObject{.object = &GetMeshDrawer(),
+                                           .worldMatrix = worldMatrix,
+                                           .transform = worldTransform,
+                                           .sphere = world,
+                                           .shaderMatrixCount = boneCount,
+                                           .shaderMatrices = boneMatrices,
+                                           .meshRecord = &record,
+                                           .meshLighting = light,
+                                           .pixelSize = meshPixelSize,
+                                           .registersRevision = drawCamera->GetViewRevision(),
+                                           .objectRegisters = registers};
+            });
             continue;
         }
         if (!transformSet) {
