@@ -1,8 +1,11 @@
-# The program's layout in memory: the functions a run calls placed side by side, and its
-# relocations packed. The kernel maps a program's code in groups of pages around each page
-# first used, so code that runs scattered among code that never does brings most of the
-# program into memory; packed relative relocations leave most of their table unread.
-#   tavrin_program_layout(target)   links target so (the packing where the linker can)
+# The program's layout in memory: the functions a run calls placed side by side, its
+# relocations packed, and its image at a fixed address. The kernel maps a program's code in
+# groups of pages around each page first used, so code that runs scattered among code that
+# never does brings most of the program into memory; packed relative relocations leave most
+# of their table unread; and a program linked for a fixed address has next to no relocations
+# to apply at start, so the pages of its tables of addresses (vtables and the like) are not
+# all written and made resident before main.
+#   tavrin_program_layout(target)   links target so (each where the linker can)
 include(CheckLinkerFlag)
 
 # The functions a headless run on the start map calls, one linker symbol a line, those that
@@ -12,6 +15,7 @@ set(TAVRIN_FUNCTION_ORDER ${CMAKE_SOURCE_DIR}/cmake/tavrin-function-order.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVRIN_FUNCTION_ORDER})
 
 check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TAVRIN_HAVE_PACKED_RELOCS)
+check_linker_flag(CXX "-no-pie" TAVRIN_HAVE_NO_PIE)
 
 # A linker script that gathers the listed functions' sections (each function has its own,
 # see TavrinBuildTypes.cmake) into one output section in front of the rest of the code; the
@@ -39,5 +43,8 @@ function(tavrin_program_layout target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
   if(TAVRIN_HAVE_PACKED_RELOCS)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
+  if(TAVRIN_HAVE_NO_PIE)
+    target_link_options(${target} PRIVATE -no-pie)
   endif()
 endfunction()

@@ -123,9 +123,11 @@ public:
     plat::GfxDevice* GetDevice() const { return mDevice; }
     // The dynamic vertex buffer of the draws that write their vertices anew each frame (the
     // grass batches): made with the device on first use, given back at Shutdown. Null
-    // without a device.
+    // without a device. Each draw hands the device its vertices at once, so the buffer
+    // needs room for its largest lock rather than for a frame: a grass batch locks 8000
+    // bytes, and the third of them starts over at the buffer's front.
     plat::GfxDynamicVertexBuffer* GetDynamicVertexBuffer();
-    static constexpr std::uint32_t kDynamicVertexBufferSize = 512u << 10;
+    static constexpr std::uint32_t kDynamicVertexBufferSize = 16u << 10;
     bool IsInitialized() const { return mInitialized; }
     bool IsDeviceReady() const { return mDeviceReady; }
     const KQComPtr<IKQSurface>& GetDefaultSurface() const { return mDefaultSurface; }

@@ -127,10 +127,12 @@ const char* KQXMemTracker::GetTypeName(std::int32_t type) { return IsValidType(t
 
 KQXMemTracker::KQXMemTracker(std::uint32_t tableSlots) {
     using Table = KQNumericHash<AllocationData>;
-    if (void* memory = plat::HeapAlloc(sizeof(Table))) mAllocationTable = new (memory) Table(kEmptyKey, AllocationData{}, tableSlots);
+    if (void* memory = plat::HeapAlloc(sizeof(Table)))
+        mAllocationTable = new (memory) Table(kEmptyKey, AllocationData{}, tableSlots, kFirstTableSlots);
 
     // The tracker's own cost shows under "MemoryTracking" from the start: the table
-    // object, its keys and its records, all entered under the table's address.
+    // object, its keys and its records (all the slots it may grow to), all entered
+    // under the table's address.
     if (mAllocationTable) {
         const std::uint32_t slots = mAllocationTable->GetSize();
         mCurrentType.store(kMemoryTracking, std::memory_order_relaxed);

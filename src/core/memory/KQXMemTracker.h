@@ -64,6 +64,10 @@ public:
     };
 
     static constexpr std::uint32_t kAllocationTableSlots = 131072;
+    // The table starts with this many of its slots in use and doubles them as it fills:
+    // the game keeps a few thousand blocks live, and slots it never uses are pages never
+    // touched.
+    static constexpr std::uint32_t kFirstTableSlots = 1024;
     static constexpr KQNumericHash<AllocationData>::Key kEmptyKey = ~KQNumericHash<AllocationData>::Key(0);
     // Requests above this are refused: more than the whole machine the game was made for.
     static constexpr std::size_t kMaxAllocationSize = 64000000;
@@ -88,7 +92,7 @@ public:
     // The printed name of a memory type ("" outside 0 to 26).
     static const char* GetTypeName(std::int32_t type);
 
-    // A tracker whose table has tableSlots slots, made from the process heap; its own
+    // A tracker whose table has up to tableSlots slots, set aside in whole pages; its own
     // table is recorded under "MemoryTracking" at once. Instance() makes the standard one.
     explicit KQXMemTracker(std::uint32_t tableSlots = kAllocationTableSlots);
     ~KQXMemTracker();

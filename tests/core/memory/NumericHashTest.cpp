@@ -100,8 +100,8 @@ TEST(NumericHash, MissingKeysAreFoundMissingQuicklyInAFullTable) {
 
 // Long runs of insertions and removals (which clear the table's freed slots now and
 // then) keep every stored pair findable, against a standard map.
-TEST(NumericHash, ChurnKeepsEveryPairFindable) {
-    Hash hash(kEmpty, -1, 1024);
+void Churn(std::uint32_t firstSlots) {
+    Hash hash(kEmpty, -1, 1024, firstSlots);
     std::unordered_map<std::uint64_t, int> reference;
     std::mt19937_64 random(14);
     for (int step = 0; step < 200000; ++step) {
@@ -119,6 +119,39 @@ TEST(NumericHash, ChurnKeepsEveryPairFindable) {
             for (const auto& [k, v] : reference) ASSERT_EQ(hash.Find(k), v);
         }
     }
+}
+
+// A table that starts with 8 slots grows to all 1024 on the way.
+TEST(NumericHash, ChurnKeepsEveryPairFindable) {
+    for (const std::uint32_t firstSlots : {0u, 8u}) {
+        SCOPED_TRACE(firstSlots);
+        Churn(firstSlots);
+    }
+}
+
+// A table that grows keeps its size as the slots it may use, keeps every pair through
+// each doubling (repeated keys in the order they came), and fills to exactly its size,
+// also when that is no power of two.
+TEST(NumericHash, AGrowingTableKeepsItsPairsAndFillsToItsSize) {
+    Hash hash(kEmpty, -1, 100, 4);
+    EXPECT_EQ(hash.GetSize(), 100u);
+    EXPECT_EQ(hash.GetValueAt(99), -1);  // a slot not yet in use holds the default
+    hash.Insert(5, 50);
+    hash.Insert(5, 51);
+    for (std::uint64_t key = 100; key < 198; ++key)
+        ASSERT_NE(hash.Insert(key * 7, static_cast<int>(key)), Hash::kInvalidArrayIndex);
+    EXPECT_EQ(hash.GetNumUsed(), 100u);
+    EXPECT_EQ(hash.Insert(3, 3), Hash::kInvalidArrayIndex);
+    long long sum = 0;
+    for (std::uint32_t i = 0; i < hash.GetSize(); ++i) sum += hash.GetValueAt(i);
+    EXPECT_EQ(sum, 50 + 51 + (100 + 197) * 98 / 2);
+    for (std::uint64_t key = 100; key < 198; ++key) EXPECT_EQ(hash.Find(key * 7), static_cast<int>(key));
+    EXPECT_EQ(hash.Remove(5), 50);
+    EXPECT_EQ(hash.Remove(5), 51);
+    EXPECT_NE(hash.Insert(3, 3), Hash::kInvalidArrayIndex);
+    hash.Clear();
+    EXPECT_EQ(hash.GetNumUsed(), 0u);
+    EXPECT_EQ(hash.Find(700), -1);
 }
 
 }  // namespace
