@@ -170,7 +170,18 @@ void KQSetPixelConstant(std::uint32_t reg, const KQColor& color) { KQSetPixelCon
 
 const KQShaderObject& KQGetShaderObject() { return gObject; }
 
-void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera) {
+void KQMakeObjectTransformRegisters(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera,
+                                    KQObjectTransformRegisters& out) {
+    ProductColumns(world, camera.viewProjection, out.columns);
+    const KQVector3 eye = transform.InverseTransformPoint(camera.position);
+    out.eye[0] = eye.x;
+    out.eye[1] = eye.y;
+    out.eye[2] = eye.z;
+    out.eye[3] = 0.0f;
+}
+
+void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera,
+                          const KQObjectTransformRegisters& made) {
     ++gObjectTransforms;
     gObject.world = world;
     gObject.transform = transform;
@@ -179,17 +190,19 @@ void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, c
     plat::GfxDevice* device = KQGetRenderDevice();
     if (!device) return;
     using namespace KQShaderRegister;
-    float columns[16];
-    ProductColumns(world, camera.viewProjection, columns);
-    KQSendVertexRegisters(*device, kWorldViewProjection, columns, 4);
-    const KQVector3 eye = transform.InverseTransformPoint(camera.position);
+    KQSendVertexRegisters(*device, kWorldViewProjection, made.columns, 4);
     const float scale = transform.GetScale() != 0.0f ? transform.GetScale() : 1.0f;
-    const float registers[3][4] = {{eye.x, eye.y, eye.z, 0.0f},
-                                   {GetFogNear() / scale, GetFogFar() / scale, 0.0f, 0.0f},
+    const float registers[2][4] = {{GetFogNear() / scale, GetFogFar() / scale, 0.0f, 0.0f},
                                    {gFogColor.r, gFogColor.g, gFogColor.b, gFogColor.a}};
-    KQSendVertexRegisters(*device, kCameraPosition, registers[0], 1);
-    KQSendVertexRegisters(*device, kFogRange, registers[1], 1);
-    KQSendVertexRegisters(*device, kFogColor, registers[2], 1);
+    KQSendVertexRegisters(*device, kCameraPosition, made.eye, 1);
+    KQSendVertexRegisters(*device, kFogRange, registers[0], 1);
+    KQSendVertexRegisters(*device, kFogColor, registers[1], 1);
+}
+
+void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera) {
+    KQObjectTransformRegisters made;
+    KQMakeObjectTransformRegisters(world, transform, camera, made);
+    KQSetObjectTransform(world, transform, camera, made);
 }
 
 void KQBuildVertexLayouts() {

@@ -71,6 +71,18 @@ const KQShaderObject& KQGetShaderObject();
 // Makes them the current object, brings the light set's lights into its space and sets
 // the transform, camera position, fog range and fog colour registers.
 void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera);
+// What the transform and camera position registers of an object transform hold: worked out
+// from the object's matrix and transform and the camera alone, so an object set again under
+// the same camera (a model's deferred mesh) sends the same values without working them out.
+struct KQObjectTransformRegisters {
+    float columns[16];
+    float eye[4];
+};
+void KQMakeObjectTransformRegisters(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera,
+                                    KQObjectTransformRegisters& out);
+// KQSetObjectTransform with its registers made for the same world, transform and camera.
+void KQSetObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQShaderCamera& camera,
+                          const KQObjectTransformRegisters& registers);
 // How many times an object transform has been set: a draw that sees the same count sees
 // the same object and the same lights in its space (every batch draw asks).
 extern std::uint32_t gObjectTransforms;

@@ -39,7 +39,10 @@ void KQSetCurrentRoom(Room* room) { gCurrentRoom = room; }
 
 void KQAccumulator::Add(const KQAccumulatedObject& entry) {
     mEntries.push_back(entry);
-    KQAccumulatedObject& added = mEntries.back();
+    Note(mEntries.back());
+}
+
+void KQAccumulator::Note(KQAccumulatedObject& added) {
     added.room = gCurrentRoom;
     added.lightStart = static_cast<std::uint32_t>(mLights.size());
     added.effectStart = static_cast<std::uint32_t>(mEffects.size());

@@ -12,6 +12,7 @@
 #include "core/math/KQBoundingSphere.h"
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
+#include "render/shader/KQShaderConstants.h"
 
 class EffectsBase;
 class IKQLight;
@@ -46,6 +47,10 @@ struct KQAccumulatedObject {
     const KQMeshRecord* meshRecord = nullptr;
     const KQStaticLighting* meshLighting = nullptr;
     float pixelSize = 0.0f;
+    // The object transform's registers as made when it was deferred, under the camera view
+    // of this revision (0: none made): a draw under that view sends them as they are.
+    std::uint64_t registersRevision = 0;
+    KQObjectTransformRegisters objectRegisters{};
     // The room current for the shaders when it was deferred (null: none).
     Room* room = nullptr;
     // The lights captured with it: node, room and pixel counts from lightStart in the
@@ -76,6 +81,17 @@ public:
     // Appends the entry with the current room and the renderer's current node, room and
     // pixel lights and light effects.
     void Add(const KQAccumulatedObject& entry);
+    // The same with the entry make answers, made straight into the list's storage (the
+    // entry is large and a model defers one a mesh).
+    template <typename Make>
+    void AddMade(Make make) {
+        struct Maker {
+            Make& make;
+            operator KQAccumulatedObject() const { return make(); }
+        };
+        mEntries.emplace_back(Maker{make});
+        Note(mEntries.back());
+    }
     std::size_t Size() const { return mEntries.size(); }
     const KQAccumulatedObject& Get(std::size_t index) const { return mEntries[index]; }
 
@@ -92,6 +108,8 @@ public:
     }
 
 private:
+    // Gives the entry just appended the current room, lights and light effects.
+    void Note(KQAccumulatedObject& added);
     // An entry's sort key and its place in mEntries.
     struct SortPlace {
         float key;

@@ -40,7 +40,11 @@ public:
         const bool fed = gDeviceShadow.live && mShader && stretch == mStretch && bare && mBare &&
                          mFeeds == KQShaderLightFeedCount();
         if (!fed) KQFeedShaderLights();
-        KQSetObjectTransform(entry.worldMatrix, entry.transform, KQShaderCameraOf(*camera));
+        if (entry.registersRevision == camera->GetViewRevision()) {
+            KQSetObjectTransform(entry.worldMatrix, entry.transform, KQShaderCameraOf(*camera), entry.objectRegisters);
+        } else {
+            KQSetObjectTransform(entry.worldMatrix, entry.transform, KQShaderCameraOf(*camera));
+        }
         mFeeds = KQShaderLightFeedCount();
         mBare = bare;
         KQSetSkinPalette(entry.shaderMatrices, entry.shaderMatrixCount);
@@ -204,6 +208,14 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
 
     KQAccumulator* accumulator = drawCamera->GetAccumulator();
     bool transformSet = false;
+    // The object transform's registers, made once for the opaque meshes and the deferred ones.
+    KQObjectTransformRegisters registers;
+    bool registersMade = false;
+    const auto makeRegisters = [&] {
+        if (registersMade) return;
+        KQMakeObjectTransformRegisters(worldMatrix, worldTransform, KQShaderCameraOf(*drawCamera), registers);
+        registersMade = true;
+    };
     // Nothing changes a material while the meshes draw: their shader records are built once
     // for the model, and a mesh of the material, kind and lighting kind of the opaque mesh
     // before it takes that mesh's shader.
@@ -234,21 +246,27 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
         if (cullCamera && meshPixelSize < gPixelSizeNoDrawMesh) continue;
         Count(*counters, kDraw_Meshes, block);
         if (accumulator && IsBlended(record)) {
-            // Made from its parts, not made identity and then overwritten.
-            const KQAccumulatedObject entry{.object = &GetMeshDrawer(),
-                                            .worldMatrix = worldMatrix,
-                                            .transform = worldTransform,
-                                            .sphere = world,
-                                            .shaderMatrixCount = boneCount,
-                                            .shaderMatrices = boneMatrices,
-                                            .meshRecord = &record,
-                                            .meshLighting = light,
-                                            .pixelSize = meshPixelSize};
-            accumulator->Add(entry);
+            makeRegisters();
+            // Made from its parts straight into the list, not made identity and then
+            // overwritten, nor copied.
+            accumulator->AddMade([&] {
+                return KQAccumulatedObject{.object = &GetMeshDrawer(),
+                                           .worldMatrix = worldMatrix,
+                                           .transform = worldTransform,
+                                           .sphere = world,
+                                           .shaderMatrixCount = boneCount,
+                                           .shaderMatrices = boneMatrices,
+                                           .meshRecord = &record,
+                                           .meshLighting = light,
+                                           .pixelSize = meshPixelSize,
+                                           .registersRevision = drawCamera->GetViewRevision(),
+                                           .objectRegisters = registers};
+            });
             continue;
         }
         if (!transformSet) {
-            KQSetSceneObjectTransform(worldMatrix, worldTransform, *drawCamera);
+            makeRegisters();
+            KQSetSceneObjectTransform(worldMatrix, worldTransform, *drawCamera, registers);
             transformSet = true;
         }
         KQConvertedMesh mesh(&record, light);

@@ -117,3 +117,9 @@ void KQSetSceneObjectTransform(const KQMatrix& world, const KQTransform& transfo
     KQFeedShaderLights();
     KQSetObjectTransform(world, transform, KQShaderCameraOf(camera));
 }
+
+void KQSetSceneObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQCamera& camera,
+                               const KQObjectTransformRegisters& registers) {
+    KQFeedShaderLights();
+    KQSetObjectTransform(world, transform, KQShaderCameraOf(camera), registers);
+}

@@ -6,6 +6,7 @@
 
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
+#include "render/shader/KQShaderConstants.h"
 #include "render/shader/KQShaderLight.h"
 
 class IKQLight;
@@ -28,3 +29,6 @@ extern std::uint64_t gLightFeeds;
 inline std::uint64_t KQShaderLightFeedCount() { return gLightFeeds; }
 // KQFeedShaderLights, then the object transform for the shaders with the camera.
 void KQSetSceneObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQCamera& camera);
+// The same with the transform's registers made for the same world, transform and camera.
+void KQSetSceneObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQCamera& camera,
+                               const KQObjectTransformRegisters& registers);
