@@ -51,6 +51,10 @@ std::uint32_t GfxVertexElementSize(std::uint32_t type);
 // type. Colours come out as red, green, blue, alpha in 0..1; packed normals signed
 // 11:11:10 and normalised shorts in -1..1; bytes in 0..1; shorts as their values.
 bool GfxUnpackVertexElement(std::uint32_t type, const std::uint8_t* element, float out[4]);
+// Reads count elements of a type, stride bytes apart, as GfxUnpackVertexElement does, into
+// four floats each, outStride floats apart: the type is told once for the whole run.
+bool GfxUnpackVertexElements(std::uint32_t type, const std::uint8_t* first, std::size_t stride, std::uint32_t count,
+                             float* out, std::size_t outStride);
 
 // One vertex input register of an attribute format.
 struct GfxVertexAttribute {

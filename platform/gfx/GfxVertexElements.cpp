@@ -20,34 +20,9 @@ float SignedField(std::uint32_t word, int shift, int bits) {
     return v < -1.0f ? -1.0f : v;
 }
 
-}  // namespace
-
-std::uint32_t GfxVertexElementSize(std::uint32_t type) {
-    switch (type) {
-        case kVdtNormShort1: return 2;
-        case kVdtFloat1: return 4;
-        case kVdtByte1: return 1;
-        case kVdtShort1: return 2;
-        case kVdtNormPacked3: return 4;
-        case kVdtNormShort2: return 4;
-        case kVdtFloat2: return 8;
-        case kVdtByte2: return 2;
-        case kVdtShort2: return 4;
-        case kVdtNormShort3: return 6;
-        case kVdtFloat3: return 12;
-        case kVdtByte3: return 3;
-        case kVdtShort3: return 6;
-        case kVdtColor: return 4;
-        case kVdtNormShort4: return 8;
-        case kVdtFloat4: return 16;
-        case kVdtByte4: return 4;
-        case kVdtShort4: return 8;
-        case kVdtFloat2H: return 2;
-        default: return 0;
-    }
-}
-
-bool GfxUnpackVertexElement(std::uint32_t type, const std::uint8_t* element, float out[4]) {
+// One element into four floats; inline so that a run of one known type is unpacked without
+// choosing the type at every element.
+inline bool UnpackOne(std::uint32_t type, const std::uint8_t* element, float* out) {
     out[0] = out[1] = out[2] = 0.0f;
     out[3] = 1.0f;
     const std::uint32_t count = (type >> 4) & 0xF;
@@ -99,6 +74,61 @@ bool GfxUnpackVertexElement(std::uint32_t type, const std::uint8_t* element, flo
             return true;
         }
         default: return false;
+    }
+}
+
+// count elements of one type known when compiled.
+template <std::uint32_t kType>
+void UnpackRun(const std::uint8_t* first, std::size_t stride, std::uint32_t count, float* out, std::size_t outStride) {
+    for (std::uint32_t i = 0; i < count; ++i, first += stride, out += outStride) UnpackOne(kType, first, out);
+}
+
+}  // namespace
+
+std::uint32_t GfxVertexElementSize(std::uint32_t type) {
+    switch (type) {
+        case kVdtNormShort1: return 2;
+        case kVdtFloat1: return 4;
+        case kVdtByte1: return 1;
+        case kVdtShort1: return 2;
+        case kVdtNormPacked3: return 4;
+        case kVdtNormShort2: return 4;
+        case kVdtFloat2: return 8;
+        case kVdtByte2: return 2;
+        case kVdtShort2: return 4;
+        case kVdtNormShort3: return 6;
+        case kVdtFloat3: return 12;
+        case kVdtByte3: return 3;
+        case kVdtShort3: return 6;
+        case kVdtColor: return 4;
+        case kVdtNormShort4: return 8;
+        case kVdtFloat4: return 16;
+        case kVdtByte4: return 4;
+        case kVdtShort4: return 8;
+        case kVdtFloat2H: return 2;
+        default: return 0;
+    }
+}
+
+bool GfxUnpackVertexElement(std::uint32_t type, const std::uint8_t* element, float out[4]) {
+    return UnpackOne(type, element, out);
+}
+
+bool GfxUnpackVertexElements(std::uint32_t type, const std::uint8_t* first, std::size_t stride, std::uint32_t count,
+                             float* out, std::size_t outStride) {
+    // The types most inputs have (positions, normals, coordinates, colours) are each
+    // unpacked by a loop of their own.
+    switch (type) {
+        case kVdtFloat2: UnpackRun<kVdtFloat2>(first, stride, count, out, outStride); return true;
+        case kVdtFloat3: UnpackRun<kVdtFloat3>(first, stride, count, out, outStride); return true;
+        case kVdtFloat4: UnpackRun<kVdtFloat4>(first, stride, count, out, outStride); return true;
+        case kVdtColor: UnpackRun<kVdtColor>(first, stride, count, out, outStride); return true;
+        case kVdtNormPacked3: UnpackRun<kVdtNormPacked3>(first, stride, count, out, outStride); return true;
+        default:
+            for (std::uint32_t i = 0; i < count; ++i, first += stride, out += outStride) {
+                if (!UnpackOne(type, first, out)) return false;
+            }
+            return true;
     }
 }
 

@@ -357,15 +357,13 @@ bool GlPrograms::Gather(std::uint32_t vertexCount, const GfxStreamUP* streams, s
     } catch (const std::bad_alloc&) {
         return false;
     }
-    float* out = mVertices.data();
-    for (std::uint32_t v = 0; v < vertexCount; ++v) {
-        for (std::uint32_t k = 0; k < mUsedCount; ++k, out += 4) {
-            const GfxVertexAttribute& input = mFormat.input[mUsed[k]];
-            const GfxStreamUP& stream = streams[input.stream];
-            const auto* element =
-                static_cast<const std::uint8_t*>(stream.data) + static_cast<std::size_t>(v) * stream.stride + input.offset;
-            GfxUnpackVertexElement(input.type, element, out);
-        }
+    // Input by input, each down every vertex.
+    const std::size_t vertexFloats = static_cast<std::size_t>(mUsedCount) * 4;
+    for (std::uint32_t k = 0; k < mUsedCount; ++k) {
+        const GfxVertexAttribute& input = mFormat.input[mUsed[k]];
+        const GfxStreamUP& stream = streams[input.stream];
+        GfxUnpackVertexElements(input.type, static_cast<const std::uint8_t*>(stream.data) + input.offset, stream.stride,
+                                vertexCount, mVertices.data() + static_cast<std::size_t>(k) * 4, vertexFloats);
     }
     return true;
 }
@@ -390,25 +388,34 @@ GfxResult GlPrograms::Draw(std::uint32_t type, std::uint32_t count, std::uint32_
     if (!indices && corners > vertexCount) return kGfxErrInvalidCall;
     if (!Gather(vertexCount, streams, streamCount)) return kGfxErrInvalidCall;
 
-    // Corner list; quads become two triangles each.
+    // Corner list; quads become two triangles each. Each corner is checked against the
+    // vertices as it is written.
+    const bool quads = type == kPrimQuadList;
     try {
-        mIndices.clear();
-        const auto corner = [&](std::uint32_t i) { return indices ? indices[i] : i; };
-        if (type == kPrimQuadList) {
-            mIndices.reserve(static_cast<std::size_t>(count) * 6);
-            for (std::uint32_t q = 0; q < count; ++q) {
-                for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mIndices.push_back(corner(q * 4 + k));
-            }
-        } else {
-            mIndices.reserve(corners);
-            for (std::uint32_t i = 0; i < corners; ++i) mIndices.push_back(corner(i));
-        }
+        mIndices.resize(quads ? static_cast<std::size_t>(count) * 6 : corners);
     } catch (const std::bad_alloc&) {
         return kGfxErrOutOfMemory;
     }
-    for (std::uint32_t index : mIndices) {
-        if (index >= vertexCount) return kGfxErrInvalidCall;
+    std::uint32_t* out = mIndices.data();
+    std::uint32_t outside = 0;  // non-zero once a corner names no vertex
+    const auto corner = [&](std::uint32_t i) {
+        const std::uint32_t index = indices ? indices[i] : i;
+        outside |= index >= vertexCount ? 1u : 0u;
+        *out++ = index;
+    };
+    if (quads) {
+        for (std::uint32_t q = 0; q < count * 4; q += 4) {
+            corner(q);
+            corner(q + 1);
+            corner(q + 2);
+            corner(q);
+            corner(q + 2);
+            corner(q + 3);
+        }
+    } else {
+        for (std::uint32_t i = 0; i < corners; ++i) corner(i);
     }
+    if (outside) return kGfxErrInvalidCall;
 
     // A test that passes every pixel is left out of the program; any other is built into it.
     const std::int32_t alphaFunc =

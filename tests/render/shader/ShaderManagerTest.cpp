@@ -249,4 +249,27 @@ TEST(AttributeFormatTest, ElementsUnpackByTheirType) {
     EXPECT_EQ(KQGetVertexElementSize(0x99), 0u);
 }
 
+// A run of elements (stride apart, written beside another input) unpacks each as one element
+// does, the types with loops of their own and the others alike.
+TEST(AttributeFormatTest, RunsUnpackAsTheirElements) {
+    constexpr std::uint32_t kCount = 5;
+    constexpr std::size_t kStride = 19;
+    std::vector<std::uint8_t> bytes(kCount * kStride);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::uint32_t type : {plat::kVdtFloat1, plat::kVdtFloat2, plat::kVdtFloat3, plat::kVdtFloat4, plat::kVdtColor,
+                               plat::kVdtNormPacked3, plat::kVdtShort4, plat::kVdtNormShort2, plat::kVdtFloat2H}) {
+        SCOPED_TRACE(type);
+        std::vector<float> run(kCount * 8, -7.0f);
+        ASSERT_TRUE(plat::GfxUnpackVertexElements(type, bytes.data() + 3, kStride, kCount, run.data() + 4, 8));
+        for (std::uint32_t v = 0; v < kCount; ++v) {
+            float one[4];
+            ASSERT_TRUE(plat::GfxUnpackVertexElement(type, bytes.data() + 3 + v * kStride, one));
+            EXPECT_EQ(std::memcmp(one, &run[v * 8 + 4], sizeof one), 0) << v;
+            EXPECT_EQ(run[v * 8], -7.0f) << v;  // the input beside it is left alone
+        }
+    }
+    float out[4];
+    EXPECT_FALSE(plat::GfxUnpackVertexElements(0x99, bytes.data(), kStride, 1, out, 4));
+}
+
 }  // namespace
