@@ -31,8 +31,12 @@ public:
         : mSize(size), mEmptyKey(emptyKey), mDefaultValue(defaultValue) {
         KQASSERT(mSize > 0);
         if (mSize > 0) mKeys = static_cast<Key*>(plat::PageAlloc(ArrayBytes()));
-        if (mKeys) mValues = reinterpret_cast<T*>(mKeys + mSize);
-        else mSize = 0;
+        if (mKeys) {
+            mValues = reinterpret_cast<T*>(mKeys + mSize);
+            mProbes = reinterpret_cast<std::uint32_t*>(mValues + mSize);
+        } else {
+            mSize = 0;
+        }
         std::uint32_t slots = 2;
         while (slots < firstSlots && slots < mSize / 2) slots *= 2;
         SetSlots(firstSlots == 0 || slots >= mSize || slots < firstSlots ? mSize : slots);
@@ -141,9 +145,9 @@ private:
     std::size_t ArrayBytes() const { return std::size_t{mSize} * kBytesPerSlot; }
     static_assert(alignof(T) <= alignof(Key) && alignof(std::uint32_t) <= alignof(T),
                   "each array follows the one before it in the block");
-    // Found from the values rather than kept: one pointer fewer in the table object,
-    // whose size the memory tracker reports as its own.
-    std::uint32_t* Probes() const { return reinterpret_cast<std::uint32_t*>(mValues + mSize); }
+    // Kept rather than found from the values on each call: every new and delete of the
+    // program searches the probe words, and the sum would lengthen that search's path.
+    std::uint32_t* Probes() const { return mProbes; }
 
     // Uses the first `slots` slots (a power of two below the size, or the size itself);
     // a table below its size grows at its next insertion once half of them are taken.
@@ -154,8 +158,9 @@ private:
     }
 
     // An insertion that has reached the limit: doubles the slots when the table may
-    // grow, and tells whether there is room for one more pair.
-    bool Grow() {
+    // grow, and tells whether there is room for one more pair. Kept out of line, with
+    // Rebuild, so that the insertion every new makes stays small where it is inlined.
+    __attribute__((noinline, cold)) bool Grow() {
         if (mSlots < mSize) Rebuild(mSlots < mSize / 2 ? mSlots * 2 : mSize);
         return mNumUsed < mSlots;
     }
@@ -182,7 +187,7 @@ private:
     // Re-enters every stored pair into `slots` cleared slots (as many as now, or more to
     // grow), dropping the freed marks and the reaches they left. Needs room for the pairs
     // from the process heap; without it the table stays as it is.
-    void Rebuild(std::uint32_t slots) {
+    __attribute__((noinline)) void Rebuild(std::uint32_t slots) {
         struct Pair {
             Key key;
             T value;
@@ -212,6 +217,7 @@ private:
     std::uint32_t mNumUsed = 0;
     Key* mKeys = nullptr;
     T* mValues = nullptr;
+    std::uint32_t* mProbes = nullptr;
     Key mEmptyKey;
     T mDefaultValue;
     std::uint32_t mHomeMask = 0;  // mSlots - 1 when mSlots is a power of two above 1, else 0
