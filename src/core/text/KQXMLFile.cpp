@@ -314,22 +314,26 @@ void GiveChunkMemory(char* memory, std::size_t size) {
 }
 }  // namespace
 
+bool KQXMLFile::AttributeStorage::MakeRoom(std::size_t bytes) {
+    bytes = Aligned(bytes);
+    if (static_cast<std::size_t>(mEnd - mNext) >= bytes) return true;
+    mChunkSize = mChunkSize == 0 ? kFirstChunkSize : (mChunkSize < kLargestChunkSize ? mChunkSize * 2 : mChunkSize);
+    std::size_t size = kChunkHeader + (bytes > mChunkSize ? bytes : mChunkSize);
+    char* memory = TakeChunkMemory(size);
+    if (!memory) return false;
+    Chunk* chunk = reinterpret_cast<Chunk*>(memory);
+    chunk->mNext = mChunks;
+    chunk->mSize = size;
+    mChunks = chunk;
+    mNext = memory + kChunkHeader;
+    mEnd = memory + size;
+    return true;
+}
+
 void* KQXMLFile::AttributeStorage::Allocate(std::size_t bytes) {
-    bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    if (static_cast<std::size_t>(mEnd - mNext) < bytes) {
-        mChunkSize = mChunkSize == 0 ? kFirstChunkSize : (mChunkSize < kLargestChunkSize ? mChunkSize * 2 : mChunkSize);
-        std::size_t size = kChunkHeader + (bytes > mChunkSize ? bytes : mChunkSize);
-        char* memory = TakeChunkMemory(size);
-        if (!memory) return nullptr;
-        Chunk* chunk = reinterpret_cast<Chunk*>(memory);
-        chunk->mNext = mChunks;
-        chunk->mSize = size;
-        mChunks = chunk;
-        mNext = memory + kChunkHeader;
-        mEnd = memory + size;
-    }
+    if (!MakeRoom(bytes)) return nullptr;
     void* result = mNext;
-    mNext += bytes;
+    Take(bytes);
     return result;
 }
 

@@ -86,6 +86,14 @@ private:
     class AttributeStorage {
     public:
         void* Allocate(std::size_t bytes);
+        // The free bytes at the end of the current chunk: a run of objects whose number is
+        // not known yet is built there, made room for as it grows (a new chunk when there is
+        // too little; false when out of memory), and taken once it is complete. Nothing
+        // else may be allocated from the storage in between.
+        char* GetFree() const { return mNext; }
+        std::size_t GetRoom() const { return static_cast<std::size_t>(mEnd - mNext); }
+        bool MakeRoom(std::size_t bytes);
+        void Take(std::size_t bytes) { mNext += Aligned(bytes); }
         void FreeAll();
         // A block of `bytes` usable bytes made apart from any storage, which Adopt may
         // later hand to one; FreeBlock frees one that was not handed over (null: nothing).
@@ -95,6 +103,9 @@ private:
         void Adopt(char* block);
 
     private:
+        static std::size_t Aligned(std::size_t bytes) {
+            return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+        }
         struct Chunk {
             Chunk* mNext;
             std::size_t mSize;  // in all, this header included

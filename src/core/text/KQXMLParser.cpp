@@ -630,16 +630,29 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
 
 // ---- KQXMLParser ----
 
-KQXMLParser::SpanRoom KQXMLParser::sSpanRoom;
+void KQXMLParser::OpenAttributes() {
+    mOpen = reinterpret_cast<KQXMLAttribute*>(mStorage->GetFree());
+    mOpenRoom = static_cast<std::uint32_t>(mStorage->GetRoom() / sizeof(KQXMLAttribute));
+}
 
-void KQXMLParser::GrowSpans() {
-    // Never freed: a document may be parsed while statics go.
-    const std::uint32_t capacity = sSpanRoom.mCapacity == 0 ? 32 : sSpanRoom.mCapacity * 2;
-    Span* grown = new Span[capacity];
-    for (std::uint32_t i = 0; i < mNumSpans; ++i) grown[i] = sSpanRoom.mSpans[i];
-    delete[] sSpanRoom.mSpans;
-    sSpanRoom.mSpans = grown;
-    sSpanRoom.mCapacity = capacity;
+bool KQXMLParser::GrowOpen() {
+    const std::uint32_t count = mNumOpen;
+    const std::uint32_t wanted = count < 4 ? 8 : count * 2;
+    if (!KQVERIFY(mStorage->MakeRoom(sizeof(KQXMLAttribute) * wanted))) return false;
+    KQXMLAttribute* const built = mOpen;
+    OpenAttributes();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        new (&mOpen[i]) KQXMLAttribute(std::move(built[i]));
+        built[i].~KQXMLAttribute();
+    }
+    return true;
+}
+
+inline void KQXMLParser::AddAttribute(const char* name, std::uint32_t nameLength, const char* value,
+                                      std::uint32_t valueLength) {
+    if (mNumOpen == mOpenRoom && !GrowOpen()) return;
+    new (&mOpen[mNumOpen++]) KQXMLAttribute(name, static_cast<unsigned short>(nameLength), value,
+                                            static_cast<unsigned short>(valueLength));
 }
 
 KQXMLParser::KQXMLParser(KQXMLFile* owner) : mToken(kXMLToken_None), mOwner(owner) {}
@@ -688,6 +701,9 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
     mStopName = stopName;
     mSourceName = sourceName;
     mRoot = nullptr;
+    mStorage = &KQXMLFile::StorageFor(mOwner);
+    mNumOpen = 0;
+    OpenAttributes();
     if (!ReadStream(in)) {
         Refuse(kTooLargeError);
     } else {
@@ -696,7 +712,7 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
         if (mRoot) ParseElement(mRoot, 0);
         if (mDiscard) mRoot = nullptr;
     }
-    mNumSpans = 0;
+    mNumOpen = 0;
     if (mKeepText) {
         // Attribute values wait in the text: it goes with the tags' document.
         KQXMLFile::StorageFor(mOwner).Adopt(sBuffer);
@@ -805,7 +821,6 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
         RaiseSyntaxError();
         return false;
     }
-    mNumSpans = 0;
     if (mStopName) {
         // An attribute's name, or mostly ">" when there is none.
         if (!mLexan.ReadPlainName(mToken)) Advance();
@@ -842,7 +857,7 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
 void KQXMLParser::ReadPlainAttributes() {
     KQXMLLexan::PlainAttribute pending;
     const auto add = [this](const char* name, std::uint32_t nameLength, const char* value, std::uint32_t valueLength) {
-        AddSpan(Span{name, value, nameLength, valueLength, true});
+        AddAttribute(name, nameLength, value, valueLength);
     };
     const bool closed = mLexan.ReadPlainAttributes(mToken, pending, add);
     if (closed || mToken.mKind == kXMLToken_Name) return;
@@ -850,7 +865,7 @@ void KQXMLParser::ReadPlainAttributes() {
     if (!mLexan.ReadPlainName(mToken)) Advance();
     if (pending.mNameLength == 0 || mError) return;
     mLexan.EndNameText(pending.mName, pending.mNameLength);
-    AddSpan(Span{pending.mName, pending.mValue, pending.mNameLength, pending.mValueLength, true});
+    AddAttribute(pending.mName, pending.mNameLength, pending.mValue, pending.mValueLength);
 }
 
 void KQXMLParser::ParseAttribute() {
@@ -866,7 +881,7 @@ void KQXMLParser::ParseAttribute() {
         if (!mLexan.ReadPlainName(mToken)) Advance();
         if (mError) return;
         mLexan.EndNameText(name, nameLength);
-        AddSpan(Span{name, value, nameLength, valueLength, true});
+        AddAttribute(name, nameLength, value, valueLength);
         return;
     }
     Advance();
@@ -878,30 +893,42 @@ void KQXMLParser::ParseAttribute() {
     Advance();
     if (mError) return;
     mLexan.EndNameText(name, nameLength);
-    AddSpan(Span{name, value, nameLength, valueLength, quoted});
+    if (quoted) {
+        AddAttribute(name, nameLength, value, valueLength);
+        return;
+    }
+    // A value that is no quoted string has no zero after it: its string is made now.
+    const std::uint32_t index = mNumOpen;
+    AddAttribute(name, nameLength, nullptr, 0);
+    if (index < mNumOpen) mOpen[index].SetValue(ValueString(value, valueLength));
 }
 
 void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
-    const std::uint32_t count = mNumSpans;
+    const std::uint32_t count = mNumOpen;
     if (count == 0) return;
     mKeepText = true;
-    tag->ReserveAttributes(tag->GetNumAttributes() + count);
-    if (tag->mAttributeCapacity < tag->mNumAttributes + count) return;  // no memory: asserted
-    KQXMLAttribute* attribute = &tag->mAttributes[tag->mNumAttributes];
-    for (const Span* span = sSpanRoom.mSpans; span != sSpanRoom.mSpans + count; ++span) {
-        const unsigned short nameLength = static_cast<unsigned short>(span->mNameLength);
-        if (span->mEnded) {
-            const unsigned short valueLength = static_cast<unsigned short>(span->mValueLength);
-            new (attribute) KQXMLAttribute(span->mName, nameLength, span->mValue, valueLength);
-        } else {
-            // A value that is no quoted string has no zero after it: it is made now.
-            new (attribute) KQXMLAttribute(span->mName, nameLength, nullptr, 0);
-            attribute->SetValue(ValueString(span->mValue, span->mValueLength));
-        }
-        ++attribute;
+    mNumOpen = 0;
+    KQXMLAttribute* const built = mOpen;
+    mStorage->Take(sizeof(KQXMLAttribute) * count);
+    OpenAttributes();
+    if (tag->mAttributeCapacity == 0) {
+        // A tag from the pool has none: the attributes built are its storage.
+        tag->mAttributes = built;
+        tag->mNumAttributes = count;
+        tag->mAttributeCapacity = count;
+        return;
     }
-    tag->mNumAttributes += count;
-    mNumSpans = 0;
+    tag->ReserveAttributes(tag->mNumAttributes + count);
+    const bool room = tag->mAttributeCapacity >= tag->mNumAttributes + count;  // else no memory: asserted
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!room) {
+            built[i].~KQXMLAttribute();
+            continue;
+        }
+        new (&tag->mAttributes[tag->mNumAttributes + i]) KQXMLAttribute(std::move(built[i]));
+        built[i].~KQXMLAttribute();
+    }
+    if (room) tag->mNumAttributes += count;
 }
 
 void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {

@@ -6,8 +6,9 @@
 #include <istream>
 
 #include "core/text/KQString.h"
+#include "core/text/KQXMLFile.h"
 
-class KQXMLFile;
+class KQXMLAttribute;
 class KQXMLTag;
 
 enum KQXMLTokenKind : std::int32_t {
@@ -191,28 +192,18 @@ private:
     KQXMLToken mToken;
     KQXMLLexan mLexan;
     KQXMLTag* mRoot = nullptr;
-    // An attribute of the start tag being read: its name's and its value's characters.
-    struct Span {
-        const char* mName;
-        const char* mValue;
-        std::uint32_t mNameLength;
-        std::uint32_t mValueLength;
-        // The value ends in a zero in the text (a quoted string), so it may wait there.
-        bool mEnded;
-    };
-    // The attributes of the start tag being read, committed to the tag at once; one parse
-    // at a time, so every parser shares them and keeps their room.
-    struct SpanRoom {
-        Span* mSpans = nullptr;
-        std::uint32_t mCapacity = 0;
-    };
-    static SpanRoom sSpanRoom;
-    void AddSpan(const Span& span) {
-        if (mNumSpans == sSpanRoom.mCapacity) GrowSpans();
-        sSpanRoom.mSpans[mNumSpans++] = span;
-    }
-    void GrowSpans();
-    std::uint32_t mNumSpans = 0;
+    // The attributes of the start tag being read are built in the free bytes of the
+    // document's attribute storage (mStorage), where they stay as the tag's own once it
+    // is read: `mOpenRoom` of them fit there, `mNumOpen` are built.
+    void AddAttribute(const char* name, std::uint32_t nameLength, const char* value, std::uint32_t valueLength);
+    // Makes room for one more, moving those built to a new chunk; false when out of memory.
+    bool GrowOpen();
+    // Takes the free bytes as they are now for the next tag's attributes.
+    void OpenAttributes();
+    KQXMLFile::AttributeStorage* mStorage = nullptr;
+    KQXMLAttribute* mOpen = nullptr;
+    std::uint32_t mOpenRoom = 0;
+    std::uint32_t mNumOpen = 0;
     const char* mStopName = nullptr;
     KQXMLFile* mOwner = nullptr;
     const char* mSourceName = nullptr;
