@@ -109,10 +109,9 @@ KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
     return tag;
 }
 
-void KQXMLTag::Reset() { Reset(ReleasedText()); }
-
-void KQXMLTag::Reset(const KQString& released) {
-    DestroyAttributes();
+// Inline in the teardown's walk, which resets every tag of a document.
+[[gnu::always_inline]] inline void KQXMLTag::Reset(const KQString& released) {
+    if (mNumAttributes != 0) DestroyAttributes();
     if (mContentSet) {
         if (!mContent.IsEmpty()) mContent.SetText(released);
         mContentSet = false;
@@ -122,10 +121,7 @@ void KQXMLTag::Reset(const KQString& released) {
     mLastChild = nullptr;
 }
 
-void KQXMLTag::PrefetchAttribute(std::uint32_t index) const {
-    if (const void* record = mAttributes[index].GetNameRecord()) __builtin_prefetch(record, 1);
-    if (const void* record = mAttributes[index].GetValueRecord()) __builtin_prefetch(record, 1);
-}
+void KQXMLTag::Reset() { Reset(ReleasedText()); }
 
 void KQXMLTag::DestroyAttributes() {
     // The records lie anywhere in the pool: fetch those of a few attributes ahead.

@@ -207,7 +207,10 @@ private:
     void AppendAttribute(const KQString& name, const KQString& value);
     void DestroyAttributes();
     // Asks the processor for the string records of one attribute ahead of their use.
-    void PrefetchAttribute(std::uint32_t index) const;
+    void PrefetchAttribute(std::uint32_t index) const {
+        if (const void* record = mAttributes[index].GetNameRecord()) __builtin_prefetch(record, 1);
+        if (const void* record = mAttributes[index].GetValueRecord()) __builtin_prefetch(record, 1);
+    }
 
     KQString mName;
     // The attributes in the order they were added; their storage belongs to mOwner's
