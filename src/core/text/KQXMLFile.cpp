@@ -15,8 +15,6 @@
 namespace {
 // The innermost live document: tags made without a named owner join it.
 KQXMLFile* sCurrentFile = nullptr;
-// Tags made while no document was alive; the next document's construction frees them.
-KQXMLTag* sLooseTags = nullptr;
 // The parser of the last document that went, for the next one to parse with.
 KQXMLParser* sSpareParser = nullptr;
 
@@ -92,22 +90,6 @@ void KQXMLComment::SetText(const char* text) {
 }
 
 KQXMLTag* KQXMLTag::Create(const char* name) { return Create(name, KQXMLFile::Current()); }
-
-KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
-    // A tag comes from the pool reset: built new, or given back by ReleaseTags, the only
-    // way back, which resets it.
-    KQXMLTag* tag = KQXMLFile::GetTagPool().Allocate();
-    if (!tag) return nullptr;
-    if (name) tag->SetName(name);
-    tag->mOwner = owner;
-    if (owner) {
-        owner->Adopt(tag);
-    } else {
-        tag->mOwnedNext = sLooseTags;
-        sLooseTags = tag;
-    }
-    return tag;
-}
 
 // Inline in the teardown's walk, which resets every tag of a document.
 [[gnu::always_inline]] inline void KQXMLTag::Reset(const KQString& released) {
@@ -244,19 +226,14 @@ void KQXMLTag::AddAttribute(const KQString& name, const KQString& value) {
 
 // ---- KQXMLFile ----
 
-namespace {
-// The tag pool once it is made: every tag made and freed asks for it, so the question is
-// one test of this rather than of the pool's guard.
-KQMemoryPool<KQXMLTag>* sTagPool = nullptr;
+KQMemoryPool<KQXMLTag>* KQXMLFile::sTagPool = nullptr;
+KQXMLTag* KQXMLFile::sLooseTags = nullptr;
 
-[[gnu::noinline]] KQMemoryPool<KQXMLTag>& MakeTagPool() {
+KQMemoryPool<KQXMLTag>& KQXMLFile::MakeTagPool() {
     static KQMemoryPool<KQXMLTag> sPool(256, 4, 1, "XMLTags");
     sTagPool = &sPool;
     return sPool;
 }
-}  // namespace
-
-KQMemoryPool<KQXMLTag>& KQXMLFile::GetTagPool() { return sTagPool ? *sTagPool : MakeTagPool(); }
 
 KQXMLFile* KQXMLFile::Current() { return sCurrentFile; }
 
@@ -399,10 +376,6 @@ KQXMLFile::~KQXMLFile() {
     mRoot = nullptr;
 }
 
-void KQXMLFile::Adopt(KQXMLTag* tag) {
-    tag->mOwnedNext = mOwnedTags;
-    mOwnedTags = tag;
-}
 
 void KQXMLFile::ReleaseTags(KQXMLTag*& list) {
     KQMemoryPool<KQXMLTag>& pool = GetTagPool();

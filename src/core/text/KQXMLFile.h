@@ -75,7 +75,7 @@ public:
     static bool ReadFloatList(const char* text, KQVector3& vector, const char* fileName = nullptr);
 
     // The shared pool of every document's tags (made on the first call).
-    static KQMemoryPool<KQXMLTag>& GetTagPool();
+    static KQMemoryPool<KQXMLTag>& GetTagPool() { return sTagPool ? *sTagPool : MakeTagPool(); }
 
 private:
     friend class KQXMLTag;
@@ -121,7 +121,12 @@ private:
     // The document that tags made without a named owner join: the most recently
     // constructed one still alive, or null.
     static KQXMLFile* Current();
-    void Adopt(KQXMLTag* tag);
+    // The tag joins the tags of `owner`, or those made without a document.
+    static void Adopt(KQXMLFile* owner, KQXMLTag* tag) {
+        KQXMLTag*& tags = owner ? owner->mOwnedTags : sLooseTags;
+        tag->mOwnedNext = tags;
+        tags = tag;
+    }
     static void ReleaseTags(KQXMLTag*& list);
     static void WriteTag(std::ostream& out, const KQXMLTag* tag, std::uint32_t depth, bool attributesOnSeparateLines);
 
@@ -131,4 +136,23 @@ private:
     KQXMLTag* mOwnedTags = nullptr;  // every tag this document took from the pool
     KQXMLFile* mOuter = nullptr;     // the document that was current before this one
     AttributeStorage mAttributeStorage;
+
+    // The tag pool once it is made: every tag made and freed asks for it, so the question is
+    // one test of this rather than of the pool's guard.
+    static KQMemoryPool<KQXMLTag>* sTagPool;
+    [[gnu::noinline]] static KQMemoryPool<KQXMLTag>& MakeTagPool();
+    // Tags made while no document was alive; the next document's construction frees them.
+    static KQXMLTag* sLooseTags;
 };
+
+// Inline where most tags are made, in the parser.
+inline KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
+    // A tag comes from the pool reset: built new, or given back by ReleaseTags, the only
+    // way back, which resets it.
+    KQXMLTag* tag = KQXMLFile::GetTagPool().Allocate();
+    if (!tag) return nullptr;
+    if (name) tag->SetName(name);
+    tag->mOwner = owner;
+    KQXMLFile::Adopt(owner, tag);
+    return tag;
+}

@@ -440,7 +440,7 @@ bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
     return true;
 }
 
-bool KQXMLLexan::ReadPlainOpener(KQXMLToken& token) {
+[[gnu::always_inline]] inline bool KQXMLLexan::ReadPlainOpener(KQXMLToken& token) {
     char* p = mPos;
     // Mostly a line feed and the next line's tabs come first: the tabs are passed eight at
     // a time (a word read there ends at the padding after the document at the latest).
@@ -771,13 +771,13 @@ bool KQXMLParser::Expect(KQXMLTokenKind kind) {
     return true;
 }
 
-void KQXMLParser::AdvanceAfterTag() {
+[[gnu::always_inline]] inline void KQXMLParser::AdvanceAfterTag() {
     if (mLexan.ReadPlainOpener(mToken)) return;
     Advance();
     if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
 }
 
-void KQXMLParser::AdvanceIntoContent() {
+[[gnu::always_inline]] inline void KQXMLParser::AdvanceIntoContent() {
     if (mLexan.ReadPlainOpener(mToken) || mLexan.StartPlainText(mToken)) return;
     Advance();
     if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
@@ -840,7 +840,7 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
     while (mToken.mKind != kXMLToken_TagCloser && mToken.mKind != kXMLToken_EmptyElementCloser && !mError) {
         ParseAttribute();
     }
-    CommitAttributes(tag);
+    if (mNumOpen != 0) CommitAttributes(tag);
     if (mError) return false;
     if (mToken.mKind == kXMLToken_EmptyElementCloser) {
         AdvanceAfterTag();
@@ -905,7 +905,6 @@ void KQXMLParser::ParseAttribute() {
 
 void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
     const std::uint32_t count = mNumOpen;
-    if (count == 0) return;
     mKeepText = true;
     mNumOpen = 0;
     KQXMLAttribute* const built = mOpen;

@@ -175,7 +175,7 @@ private:
     // The attributes and closer of a start tag in the usual form, in one pass; the token
     // in hand is then the closer, or the first one not read that way.
     void ReadPlainAttributes();
-    // Gives the attributes read so far to the tag.
+    // Gives the attributes read so far, one or more, to the tag.
     void CommitAttributes(KQXMLTag* tag);
     // Reads the whole stream into the parse buffer; false when it is too large.
     bool ReadStream(std::istream& in);

@@ -147,7 +147,7 @@ public:
     // A reset tag from the pool, named when a name is given. It belongs to the most
     // recently constructed KQXMLFile still alive; KQXMLFile's factories name their own.
     static KQXMLTag* Create(const char* name = nullptr);
-    static KQXMLTag* Create(const char* name, KQXMLFile* owner);
+    static KQXMLTag* Create(const char* name, KQXMLFile* owner);  // inline in KQXMLFile.h
 
     // Empties the attributes and the content and clears both links; the name stays.
     void Reset();
