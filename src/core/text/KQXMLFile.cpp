@@ -192,13 +192,7 @@ bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
 
 void KQXMLTag::AddChild(KQXMLTag* child) {
     if (!KQVERIFY(child != NULL)) return;
-    child->mNext = nullptr;
-    if (mLastChild) {
-        mLastChild->mNext = child;
-    } else {
-        mFirstChild = child;
-    }
-    mLastChild = child;
+    AppendChild(child);
 }
 
 void KQXMLTag::AddAttribute(const char* name, const char* value) {

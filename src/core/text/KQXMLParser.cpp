@@ -943,7 +943,7 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
                     mDiscard = false;
                     return;
                 }
-                tag->AddChild(child);
+                tag->AppendChild(child);
                 if (mStop) return;
                 break;
             }

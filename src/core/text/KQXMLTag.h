@@ -203,6 +203,16 @@ private:
     // Makes room for `count` attributes in all; the storage comes from the owning
     // document and doubles as it grows, so adding N attributes costs time in N.
     void ReserveAttributes(std::uint32_t count);
+    // AddChild of a child known to be there, inline for the parser.
+    void AppendChild(KQXMLTag* child) {
+        child->mNext = nullptr;
+        if (mLastChild) {
+            mLastChild->mNext = child;
+        } else {
+            mFirstChild = child;
+        }
+        mLastChild = child;
+    }
     // Appends one attribute; there must be room for it.
     void AppendAttribute(const KQString& name, const KQString& value);
     void DestroyAttributes();
