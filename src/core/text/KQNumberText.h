@@ -26,10 +26,12 @@ inline bool KQReadPlainDecimal(const char*& p, double& value) {
         fraction = p - point;
         digits += fraction;
     }
-    const char next = *p;
-    if (digits == 0 || digits > 15 || fraction > 22 || next == 'e' || next == 'E' || next == 'x' || next == 'X')
-        return false;
-    const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
+    // An exponent or a hex prefix in either case follows: one test of each letter's lower case.
+    const char next = static_cast<char>(*p | 0x20);
+    if (digits == 0 || digits > 15 || next == 'e' || next == 'x') return false;
+    // At most 15 digits: the whole number is below 2^63, so it converts as a signed one,
+    // exactly, and there are at most 15 (of the table's 22) after the point.
+    const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kPowers[fraction];
     value = negative ? -magnitude : magnitude;
     return true;
 }

@@ -277,12 +277,6 @@ std::uint32_t KQXMLLexan::GetLine() {
     return mLine;
 }
 
-void KQXMLLexan::SetFixed(KQXMLToken& token, KQXMLTokenKind kind, const char* text, std::uint32_t length) {
-    token.mKind = kind;
-    token.mText = text;
-    token.mLength = length;
-}
-
 void KQXMLLexan::SetError(KQXMLToken& token, KQXMLLexError error) {
     SetFixed(token, kXMLToken_Error, mPos, 0);
     mError = error;
@@ -483,13 +477,9 @@ bool KQXMLLexan::ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending,
         while (Is(*p, kBlank)) ++p;
         if (p >= mEnd) break;
         const char c = *p;
-        const bool empty = c == '/' && p[1] == '>';
-        if (c == '>' || empty) {
+        if (c == '>' || (c == '/' && p[1] == '>')) {
             givePending();
-            mError = kXMLLex_None;
-            mPos = p + (empty ? 2 : 1);
-            SetFixed(token, empty ? kXMLToken_EmptyElementCloser : kXMLToken_TagCloser, p, empty ? 2 : 1);
-            return true;
+            return TakeCloser(p, token);
         }
         if (!Is(c, kNameStart)) break;
         char* const name = p;
@@ -830,7 +820,7 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
             return false;
         }
     } else {
-        ReadPlainAttributes();
+        if (!mLexan.ReadPlainCloser(mToken)) ReadPlainAttributes();
     }
     if (const KQString* shared = SharedName(name, nameLength)) {
         tag->SetName(*shared);

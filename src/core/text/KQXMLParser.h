@@ -81,6 +81,9 @@ public:
     // The usual token after a tag, the "<" or "</" of the next one, read the same way:
     // false, with nothing read, for any other token (text, a comment, "<!").
     bool ReadPlainOpener(KQXMLToken& token);
+    // The closer of a start tag, ">" or "/>", right at the read position, as most tags
+    // without attributes have it: true with its token; false, with nothing read, otherwise.
+    bool ReadPlainCloser(KQXMLToken& token) { return TakeCloser(mPos, token); }
     // A text run that starts at the read position with a name character, as most element
     // texts do: true with the token a text start there (kXMLToken_None, no text), from
     // which ReadText reads the run as it would from the name NextToken would give; false,
@@ -119,7 +122,21 @@ public:
     static std::uint32_t DecodeEntities(char* text, std::uint32_t length);
 
 private:
-    void SetFixed(KQXMLToken& token, KQXMLTokenKind kind, const char* text, std::uint32_t length);
+    void SetFixed(KQXMLToken& token, KQXMLTokenKind kind, const char* text, std::uint32_t length) {
+        token.mKind = kind;
+        token.mText = text;
+        token.mLength = length;
+    }
+    // A start tag's closer at p, read as the token: false, with nothing read, for any other
+    // byte. The byte at the end is neither closer's first, so p may lie there.
+    bool TakeCloser(char* p, KQXMLToken& token) {
+        const bool empty = *p == '/' && p[1] == '>';
+        if (*p != '>' && !empty) return false;
+        mError = kXMLLex_None;
+        mPos = p + (empty ? 2 : 1);
+        SetFixed(token, empty ? kXMLToken_EmptyElementCloser : kXMLToken_TagCloser, p, empty ? 2 : 1);
+        return true;
+    }
     void SetError(KQXMLToken& token, KQXMLLexError error);
     void ReadComment(KQXMLToken& token);
     // Counts the line feeds before p (the bytes there are about to be rewritten).

@@ -367,6 +367,9 @@ TEST(XMLFile, MalformedDocumentsFailWithTheirErrorText) {
         {"<?xml version=\"1.0\"?><a/>", kSyntax},  // no declaration before the root
         {"<!-- c --><a/>", kSyntax},               // nor a comment
         {"<a>/x</a>", kSyntax},                    // "/" not followed by ">"
+        {"<a/ >", kSyntax},                        // nor in a start tag's closer
+        {"<a/", kSyntax},
+        {"<a", kSyntax},
         {"<a b></a>", kSyntax},                    // attribute without "="
         {"<a><!-- x < y --></a>", kSyntax},        // "<" inside a comment
         {"<a><!-- x --y --></a>", kSyntax},        // "--" not followed by ">"
