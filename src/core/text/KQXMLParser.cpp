@@ -141,10 +141,26 @@ struct SharedTextCache {
 SharedTextCache<256> sSharedTexts;
 SharedTextCache<128> sSharedNames;
 
-// The shared string of a text of 1 to kSharedTextMaxLength characters, from the cache
-// of `kSets` sets (a power of two).
+// A text not in the cache takes the next slot of its set in turn.
 template <std::uint32_t kSets>
-const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text, std::uint32_t length) {
+[[gnu::noinline]] const KQString& AddSharedText(SharedTextCache<kSets>& cache, std::uint32_t set, const char* text,
+                                                std::uint32_t length, std::uint64_t first, std::uint64_t last) {
+    std::uint8_t& victim = cache.mNextVictim[set];
+    SharedTextSlot& slot = cache.mSlots[set][victim];
+    victim = static_cast<std::uint8_t>((victim + 1) % kSharedWays);
+    slot.text = KQString(text, static_cast<unsigned short>(length));
+    slot.first = first;
+    slot.last = last;
+    slot.length = length;
+    return slot.text;
+}
+
+// The shared string of a text of 1 to kSharedTextMaxLength characters, from the cache
+// of `kSets` sets (a power of two). Inline where it is asked for, as the text is mostly
+// found; one that is not is added out of line.
+template <std::uint32_t kSets>
+[[gnu::always_inline]] inline const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text,
+                                                         std::uint32_t length) {
     static_assert((kSets & (kSets - 1)) == 0);
     constexpr int kShift = 64 - std::countr_zero(kSets);
     std::uint64_t first = LoadWord(text);
@@ -164,14 +180,7 @@ const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text, std:
             (length <= 16 || std::memcmp(slot.text.CStr() + 8, text + 8, length - 16) == 0))
             return slot.text;
     }
-    std::uint8_t& victim = cache.mNextVictim[set];
-    SharedTextSlot& slot = slots[victim];
-    victim = static_cast<std::uint8_t>((victim + 1) % kSharedWays);
-    slot.text = KQString(text, static_cast<unsigned short>(length));
-    slot.first = first;
-    slot.last = last;
-    slot.length = length;
-    return slot.text;
+    return AddSharedText(cache, set, text, length, first, last);
 }
 
 // The shared string of a name or short word, or null for a text that is not shared.
@@ -185,7 +194,7 @@ bool sSkipNumberedWords = false;
 
 // Values: words repeat (file names, sides, flags) but in a large document numbers seldom
 // do (ids, positions), so there a value that starts like a number is not looked up.
-const KQString* SharedValue(const char* text, std::uint32_t length) {
+[[gnu::always_inline]] inline const KQString* SharedValue(const char* text, std::uint32_t length) {
     if (length == 0 || length > kSharedTextMaxLength) return nullptr;
     // In a large document a word with a digit in it ("Soldier 12") is mostly met once:
     // caching it would only push words that repeat out of their slots, and keep its record
@@ -390,7 +399,7 @@ bool KQXMLLexan::ReadPlainAssignment(KQXMLToken& value) {
     return true;
 }
 
-char* KQXMLLexan::ScanPlainName(char*& name) const {
+[[gnu::always_inline]] inline char* KQXMLLexan::ScanPlainName(char*& name) const {
     char* p = mPos;
     while (Is(*p, kBlank)) ++p;
     if (!Is(*p, kNameStart) || p >= mEnd) return nullptr;
@@ -567,7 +576,7 @@ void KQXMLLexan::ReadComment(KQXMLToken& token) {
     SetFixed(token, kXMLToken_Comment, body, TextLength(body, length));
 }
 
-void KQXMLLexan::ReadText(KQXMLToken& token) {
+[[gnu::always_inline]] inline void KQXMLLexan::ReadText(KQXMLToken& token) {
     mError = kXMLLex_None;
     char* const from = mPos;
     // The run ends at the first "<" or byte of 255, or at the end: one pass, as runs are
