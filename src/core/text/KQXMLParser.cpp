@@ -184,7 +184,7 @@ template <std::uint32_t kSets>
 }
 
 // The shared string of a name or short word, or null for a text that is not shared.
-const KQString* SharedName(const char* text, std::uint32_t length) {
+[[gnu::always_inline]] inline const KQString* SharedName(const char* text, std::uint32_t length) {
     return length > 0 && length <= kSharedTextMaxLength ? &SharedText(sSharedNames, text, length) : nullptr;
 }
 
@@ -433,7 +433,7 @@ bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
     return ReadPlainEndTag();
 }
 
-bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
+[[gnu::always_inline]] inline bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
     char* name = nullptr;
     char* const p = ScanPlainName(name);
     if (!p) return false;
