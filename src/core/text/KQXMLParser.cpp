@@ -421,7 +421,7 @@ bool KQXMLLexan::ReadPlainEndTag() {
     return true;
 }
 
-bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
+[[gnu::always_inline]] inline bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
     // The name's bytes and the ">" after them lie before the end.
     char* const p = mPos;
     if (length > 0 && static_cast<std::size_t>(mEnd - p) > length && KQSameChars(p, name, length) &&
@@ -726,7 +726,7 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
     return !mError;
 }
 
-KQXMLTag* KQXMLParser::NewTag() {
+[[gnu::always_inline]] inline KQXMLTag* KQXMLParser::NewTag() {
     KQXMLTag* tag = mOwner ? KQXMLTag::Create(nullptr, mOwner) : KQXMLTag::Create(nullptr);
     if (!tag) RaiseError(kOutOfMemoryError);
     return tag;
@@ -791,7 +791,7 @@ bool KQXMLParser::ParseName() {
     return true;
 }
 
-void KQXMLParser::ParseElement(KQXMLTag* tag, std::uint32_t depth) {
+[[gnu::always_inline]] inline void KQXMLParser::ParseElement(KQXMLTag* tag, std::uint32_t depth) {
     if (depth >= kMaxDepth) {
         // Each level is one more call: a hostile file must not run the stack out.
         Refuse(kTooDeepError);
@@ -803,7 +803,7 @@ void KQXMLParser::ParseElement(KQXMLTag* tag, std::uint32_t depth) {
     if (!mStop && !mError) ParseEndTag(tag);
 }
 
-bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
+[[gnu::always_inline]] inline bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
     if (mToken.mKind != kXMLToken_ElementOpener) {
         RaiseSyntaxError();
         return false;
@@ -969,7 +969,7 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
     }
 }
 
-void KQXMLParser::ParseEndTag(const KQXMLTag* tag) {
+[[gnu::always_inline]] inline void KQXMLParser::ParseEndTag(const KQXMLTag* tag) {
     const KQString& name = tag->GetName();
     if (mToken.mKind == kXMLToken_EndTagOpener && mLexan.ReadPlainEndTag(name.CStr(), name.Length())) {
         // The name and ">" in one step, the usual form; then the token after them.
