@@ -902,7 +902,7 @@ void KQXMLParser::ParseAttribute() {
     if (index < mNumOpen) mOpen[index].SetValue(ValueString(value, valueLength));
 }
 
-void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
+[[gnu::always_inline]] inline void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
     const std::uint32_t count = mNumOpen;
     mKeepText = true;
     mNumOpen = 0;
