@@ -49,7 +49,9 @@ enum KQXMLLexError : std::int32_t {
 
 // Splits a document held whole in memory into tokens. Decoded strings, text runs and
 // comment bodies are written back into the buffer in place (never past the bytes they
-// came from), so every token's text stays valid for the whole parse.
+// came from), so every token's text stays valid for the whole parse. The parser is its one
+// user: the reads it makes for every tag (ScanPlainName, ReadPlainName, ReadPlainOpener,
+// ReadPlainEndTag with a name, ReadText) are defined inline in KQXMLParser.cpp, in its walk.
 class KQXMLLexan {
 public:
     // The longest name, quoted string, text run or comment body; KQString holds no more.
