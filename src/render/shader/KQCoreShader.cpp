@@ -9,7 +9,7 @@
 #include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQDeviceShadow.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQSceneShaderSettings.h"
 #include "render/shader/KQShaderPrograms.h"
 

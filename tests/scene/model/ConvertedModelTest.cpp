@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/KQLightSet.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 #include "render/resources/KQMaterialManager.h"
 #include "render/shader/ShaderTestSupport.h"
