@@ -11,7 +11,7 @@
 
 std::atomic<KQXMemTracker*> KQXMemTracker::mInstance{nullptr};
 std::uintptr_t KQXMemTracker::mProgramLow = 0;
-std::uintptr_t KQXMemTracker::mProgramHigh = 0;
+std::uintptr_t KQXMemTracker::mProgramSpan = ~std::uintptr_t(0);
 
 namespace {
 
@@ -24,11 +24,13 @@ constexpr const char* kTypeNames[kNumMemoryTypes] = {
     "ReferenceMap",    "UIXMemory",            "MissionMemory",     "Reserved1",
     "Reserved2",       "Reserved3",            "Reserved4"};
 
-// This thread holds the tracker's lock and is changing its table, or is making the
-// singleton. Nothing done then allocates; should something ever do, its block comes
-// straight from the heap rather than re-entering the half-done update.
-thread_local bool tInTracker = false;
-thread_local bool tCreating = false;
+// This thread holds the tracker's lock and is changing its table (kInTracker), or is
+// making the singleton (kCreating). Nothing done then allocates; should something ever
+// do, its block comes straight from the heap rather than re-entering the half-done
+// update. One word for both, so that every new and delete tests them in one read.
+constexpr std::uint8_t kInTracker = 1u << 0;
+constexpr std::uint8_t kCreating = 1u << 1;
+thread_local std::uint8_t tInside = 0;
 // This thread is reporting one of the tracker's assertions; the report allocates, and
 // those allocations must not report again.
 thread_local bool tReporting = false;
@@ -51,10 +53,10 @@ class TrackerUpdate {
 public:
     explicit TrackerUpdate(KQSpinLock& lock) : mLock(lock) {
         mLock.Enter();
-        tInTracker = true;
+        tInside |= kInTracker;
     }
     ~TrackerUpdate() {
-        tInTracker = false;
+        tInside &= static_cast<std::uint8_t>(~kInTracker);
         mLock.Leave();
     }
     TrackerUpdate(const TrackerUpdate&) = delete;
@@ -89,29 +91,32 @@ KQXMemTracker* KQXMemTracker::Create() {
     // The first back-trace loads the unwinder; load it now, outside every lock.
     plat::PrepareStackBackTrace();
 
-    tCreating = true;
+    tInside |= kCreating;
     FindProgramImage();
     void* memory = plat::HeapAlloc(sizeof(KQXMemTracker));
     if (memory) tracker = new (memory) KQXMemTracker(kAllocationTableSlots);
-    tCreating = false;
+    tInside &= static_cast<std::uint8_t>(~kCreating);
     mInstance.store(tracker, std::memory_order_release);
     return tracker;
 }
 
 void KQXMemTracker::FindProgramImage() {
-    // The module walk visits the main program first; it allocates nothing.
+    // The module walk visits the main program first; it allocates nothing. A span that
+    // ends at address 0 is taken as none found.
     plat::WalkModules(
         [](const plat::ModuleInfo& module, void*) {
-            mProgramLow = module.base;
-            mProgramHigh = module.base + module.size;
+            if (module.base + module.size != 0) {
+                mProgramLow = module.base;
+                mProgramSpan = module.size;
+            }
             return false;
         },
         nullptr);
 }
 
+// One unsigned comparison: an address below the image wraps round far above its span.
 inline bool KQXMemTracker::IsProgramAddress(const void* address) {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    return mProgramHigh == 0 || (at >= mProgramLow && at < mProgramHigh);
+    return reinterpret_cast<std::uintptr_t>(address) - mProgramLow < mProgramSpan;
 }
 
 void KQXMemTracker::SetInstance(KQXMemTracker* tracker) { mInstance.store(tracker, std::memory_order_release); }
@@ -255,7 +260,7 @@ __attribute__((always_inline)) inline void* KQXMemTracker::Enter(void* block, st
 // would wait for the pieces.
 __attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, std::size_t size, bool untracked) {
     if (untracked) [[unlikely]] return RecordUntracked(block);
-    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
     if (mTrackLeaks.load(std::memory_order_relaxed)) [[unlikely]] return RecordTrackingLeak(block, size, overhead);
     return Enter(block, size, overhead, nullptr);
 }
@@ -313,7 +318,7 @@ void KQXMemTracker::Free(void* block) { FreeBlock(block); }
 // Free's work, inlined into DeleteBlock too.
 __attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block) {
     if (!block) return;
-    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
     const Key key = KeyOf(block);
     std::uint32_t reports;
     {
@@ -329,23 +334,38 @@ __attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block)
 }
 
 // The work of Allocate and Free is inlined here: every new and delete of the program
-// takes this way, and this is the one call the global operators make.
+// takes this way, and this is the one call the global operators make. Nearly every new
+// is of the program's own, at the heap's alignment, of a size the heap may give, while
+// leak tracking is off and the singleton is made: those are tested first, together,
+// and such a block goes straight to its record; any other takes the whole way.
 void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const void* caller) {
+    KQXMemTracker* tracker = mInstance.load(std::memory_order_acquire);
+    if (tracker && tInside == 0 && alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && size <= kMaxAllocationSize &&
+        IsProgramAddress(caller) && !tracker->mTrackLeaks.load(std::memory_order_relaxed)) [[likely]] {
+        void* block = plat::HeapAlloc(size);
+        if (!block) [[unlikely]] return Refuse();
+        return tracker->Enter(block, size, static_cast<std::uint32_t>(plat::kHeapBlockOverhead), nullptr);
+    }
+    return NewAnyBlock(size, alignment, caller);
+}
+
+__attribute__((noinline)) void* KQXMemTracker::NewAnyBlock(std::size_t size, std::size_t alignment,
+                                                           const void* caller) {
     const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : Instance();
+    KQXMemTracker* tracker = tInside != 0 ? nullptr : Instance();
     if (!tracker) [[unlikely]] return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
     return tracker->AllocateBlock(size, aligned ? alignment : 0, !IsProgramAddress(caller));
 }
 
 void KQXMemTracker::DeleteBlock(void* block) {
     if (!block) return;
-    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : mInstance.load(std::memory_order_acquire);
+    KQXMemTracker* tracker = tInside != 0 ? nullptr : mInstance.load(std::memory_order_acquire);
     if (tracker) [[likely]] tracker->FreeBlock(block);
     else plat::HeapFree(block);
 }
 
 void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {
-    if (tInTracker) return;
+    if (tInside & kInTracker) return;
     const bool trackLeak = mTrackLeaks.load(std::memory_order_relaxed);
     LeakStack stack;
     if (trackLeak) CaptureStack(stack, 2);
@@ -359,7 +379,7 @@ void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {
 }
 
 void KQXMemTracker::RecordXMemFree(const void* address) {
-    if (tInTracker) return;
+    if (tInside & kInTracker) return;
     const Key key = KeyOf(address);
     std::uint32_t reports;
     {

@@ -146,6 +146,8 @@ private:
     static Key KeyOf(const void* address);
 
     static KQXMemTracker* Create();
+    // NewBlock for every request its straight path does not take.
+    static void* NewAnyBlock(std::size_t size, std::size_t alignment, const void* caller);
 
     // Allocate's work (an alignment of 0 asks for the heap's own) and Free's.
     void* AllocateBlock(std::size_t size, std::size_t alignment, bool untracked);
@@ -187,10 +189,10 @@ private:
     std::atomic<bool> mTableFullReported{false};
 
     static std::atomic<KQXMemTracker*> mInstance;
-    // The main executable's loaded span, found when the singleton is made; empty until
-    // then, and every address counts as the program's own.
+    // The main executable's loaded span, found when the singleton is made; until then
+    // (or when it cannot be found) it spans every address, each the program's own.
     static std::uintptr_t mProgramLow;
-    static std::uintptr_t mProgramHigh;
+    static std::uintptr_t mProgramSpan;
 };
 
 // Sets the tracker's current memory type for its lifetime and restores the previous
