@@ -69,6 +69,15 @@ public:
         if (key == mEmptyKey || mNumUsed >= mLimit) [[unlikely]] {
             if (key == mEmptyKey || !Grow()) return kInvalidArrayIndex;
         }
+        return InsertInRoom(key, value);
+    }
+
+    // Whether the next Insert has room without growing the table (and so succeeds for any
+    // key but the empty one).
+    bool HasRoom() const { return mNumUsed < mLimit; }
+
+    // Insert when HasRoom() and the key is not the empty key: it answers the slot.
+    std::uint32_t InsertInRoom(Key key, const T& value) {
         std::uint32_t* probes = Probes();
         const std::uint32_t home = Home(key);
         std::uint32_t i = home;
@@ -105,6 +114,14 @@ public:
 
     // Remove that tells whether the key was there; value receives what the slot held.
     bool Remove(Key key, T& value) {
+        if (!Take(key, value)) return false;
+        if (WantsRebuild()) Rebuild(mSlots);
+        return true;
+    }
+
+    // Remove's first step: the slot is freed, but the freed marks are not yet cleared
+    // when they are many; the caller then calls ClearFreedMarks() if WantsRebuild().
+    bool Take(Key key, T& value) {
         if (mSize == 0 || key == mEmptyKey) return false;
         const std::uint32_t i = Search(key);
         if (i == kInvalidArrayIndex) return false;
@@ -115,9 +132,11 @@ public:
         Probes()[i] |= kFreedBit;
         ++mNumFreed;
         --mNumUsed;
-        if (mNumFreed >= kMinFreedForRebuild && mNumFreed > mSlots / 4) Rebuild(mSlots);
         return true;
     }
+
+    bool WantsRebuild() const { return mNumFreed >= kMinFreedForRebuild && mNumFreed > mSlots / 4; }
+    __attribute__((noinline)) void ClearFreedMarks() { Rebuild(mSlots); }
 
     // The slots the table may grow to: how many pairs it holds at most.
     std::uint32_t GetSize() const { return mSize; }

@@ -216,6 +216,13 @@ __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key 
 __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::RemoveBlock(Key key) {
     AllocationData allocationData;
     const bool found = mAllocationTable && mAllocationTable->Remove(key, allocationData);
+    return Uncount(found, allocationData);
+}
+
+// RemoveBlock's part after the table's: the counters, given whether the table held the
+// block and what it held.
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::Uncount(bool found,
+                                                                        const AllocationData& allocationData) {
     if (!found) [[unlikely]] {
         if (mNumUntracked > 0) {
             --mNumUntracked;
@@ -224,6 +231,11 @@ __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::RemoveBlock(K
     } else if (allocationData.mStack != AllocationData::kNoStack) [[unlikely]] {
         ReleaseStack(allocationData.mStack);
     }
+    return CountFree(allocationData);
+}
+
+// Lowers "TotalMemory" and the block's type by the block; answers the reports it raises.
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::CountFree(const AllocationData& allocationData) {
     std::uint32_t reports = 0;
     MemoryTrack& total = mMemoryTrackList[kTotalMemory];
     if (!(total.mExclusiveMemory >= allocationData.mSize)) [[unlikely]] reports |= kReportTotal;
@@ -333,6 +345,98 @@ __attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block)
     plat::HeapFree(block);
 }
 
+// The straight paths of new and delete. Every new and delete of the program makes one of
+// them, so each calls nothing while it holds the lock and turns off, by a tail call, to
+// an out-of-line way for each rare case: a lock another thread holds, a table that must
+// grow or rebuild, a block the table does not hold or that has a leak stack, a report.
+// Calling nothing, they keep their values in scratch registers instead of saving
+// others on the stack, and their lock's exchange has fewer stores before it to wait for.
+// For the same reason they do not mark the thread as inside the tracker: nothing they do
+// under the lock can reach operator new; the turnings mark it before they do more.
+
+// A new block of the program's own while leak tracking is off, as Record(block, size,
+// false) does it.
+__attribute__((always_inline)) inline void* KQXMemTracker::EnterNew(void* block, std::size_t size) {
+    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
+    const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
+    const Key key = KeyOf(block);
+    if (!mLock.TryEnter()) [[unlikely]] return EnterNewWaiting(block, size);
+    MemoryTrack& overheadTrack = mMemoryTrackList[kOverheadMemory];
+    overheadTrack.mExclusiveMemory += overhead;
+    overheadTrack.mNumAllocations += 1;
+    KQNumericHash<AllocationData>* table = mAllocationTable;
+    if (!table || !table->HasRoom()) [[unlikely]] return EnterNewLocked(block, key, bytes);
+    const std::int32_t type = mCurrentType.load(std::memory_order_relaxed);
+    AllocationData data;
+    data.mSize = bytes;
+    data.mKQXMemTrackType = type;
+    table->InsertInRoom(key, data);
+    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
+    total.mExclusiveMemory += bytes;
+    total.mNumAllocations += 1;
+    MemoryTrack& track = mMemoryTrackList[type];
+    track.mExclusiveMemory += bytes;
+    track.mNumAllocations += 1;
+    mLock.Leave();
+    return block;
+}
+
+// EnterNew when the lock was held: the whole way, waiting for it.
+__attribute__((noinline)) void* KQXMemTracker::EnterNewWaiting(void* block, std::size_t size) {
+    return Enter(block, size, static_cast<std::uint32_t>(plat::kHeapBlockOverhead), nullptr);
+}
+
+// EnterNew's entry when the table has no room yet: under the lock, the overhead counted.
+__attribute__((noinline)) void* KQXMemTracker::EnterNewLocked(void* block, Key key, std::uint32_t bytes) {
+    tInside |= kInTracker;
+    const std::uint32_t reports = AddBlock(key, bytes, AllocationData::kNoStack, false);
+    tInside &= static_cast<std::uint8_t>(~kInTracker);
+    mLock.Leave();
+    if (reports != 0) [[unlikely]] Report(reports);
+    return block;
+}
+
+// FreeBlock(block) for a block that is not null.
+__attribute__((always_inline)) inline void KQXMemTracker::FreeStraight(void* block) {
+    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
+    const Key key = KeyOf(block);
+    if (!mLock.TryEnter()) [[unlikely]] return FreeWaiting(block);
+    MemoryTrack& overheadTrack = mMemoryTrackList[kOverheadMemory];
+    std::uint32_t reports = overheadTrack.mExclusiveMemory >= overhead ? 0 : kReportOverhead;
+    overheadTrack.mExclusiveMemory -= overhead;
+    overheadTrack.mNumAllocations -= 1;
+    KQNumericHash<AllocationData>* table = mAllocationTable;
+    AllocationData data;
+    const bool found = table && table->Take(key, data);
+    if (!found || data.mStack != AllocationData::kNoStack || table->WantsRebuild()) [[unlikely]]
+        return FreeLocked(block, found, data, reports);
+    reports |= CountFree(data);
+    mLock.Leave();
+    if (reports != 0) [[unlikely]] return ReportAndFree(block, reports);
+    plat::HeapFree(block);
+}
+
+// FreeStraight when the lock was held: the whole way, waiting for it.
+__attribute__((noinline)) void KQXMemTracker::FreeWaiting(void* block) { FreeBlock(block); }
+
+// FreeStraight's rare cases, under the lock, the overhead uncounted and the block taken
+// from the table when found: the freed marks cleared when they are many, the block's
+// leak stack given back, an unknown block taken as untracked or unmatched.
+__attribute__((noinline)) void KQXMemTracker::FreeLocked(void* block, bool found, AllocationData data,
+                                                         std::uint32_t reports) {
+    tInside |= kInTracker;
+    if (found && mAllocationTable->WantsRebuild()) mAllocationTable->ClearFreedMarks();
+    reports |= Uncount(found, data);
+    tInside &= static_cast<std::uint8_t>(~kInTracker);
+    mLock.Leave();
+    ReportAndFree(block, reports);
+}
+
+__attribute__((noinline)) void KQXMemTracker::ReportAndFree(void* block, std::uint32_t reports) {
+    if (reports != 0) [[unlikely]] Report(reports);
+    plat::HeapFree(block);
+}
+
 // The work of Allocate and Free is inlined here: every new and delete of the program
 // takes this way, and this is the one call the global operators make. Nearly every new
 // is of the program's own, at the heap's alignment, of a size the heap may give, while
@@ -344,7 +448,7 @@ void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const voi
         IsProgramAddress(caller) && !tracker->mTrackLeaks.load(std::memory_order_relaxed)) [[likely]] {
         void* block = plat::HeapAlloc(size);
         if (!block) [[unlikely]] return Refuse();
-        return tracker->Enter(block, size, static_cast<std::uint32_t>(plat::kHeapBlockOverhead), nullptr);
+        return tracker->EnterNew(block, size);
     }
     return NewAnyBlock(size, alignment, caller);
 }
@@ -357,11 +461,11 @@ __attribute__((noinline)) void* KQXMemTracker::NewAnyBlock(std::size_t size, std
     return tracker->AllocateBlock(size, aligned ? alignment : 0, !IsProgramAddress(caller));
 }
 
-void KQXMemTracker::DeleteBlock(void* block) {
+void KQXMemTracker::DeleteBlock(void* block) noexcept {
     if (!block) return;
     KQXMemTracker* tracker = tInside != 0 ? nullptr : mInstance.load(std::memory_order_acquire);
-    if (tracker) [[likely]] tracker->FreeBlock(block);
-    else plat::HeapFree(block);
+    if (tracker) [[likely]] return tracker->FreeStraight(block);
+    plat::HeapFree(block);
 }
 
 void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {

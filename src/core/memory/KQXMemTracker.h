@@ -87,7 +87,7 @@ public:
     // out and counted as untracked, without a report, so the driver cannot fill the
     // table that is sized for the game's own blocks.
     static void* NewBlock(std::size_t size, std::size_t alignment, const void* caller);
-    static void DeleteBlock(void* block);
+    static void DeleteBlock(void* block) noexcept;
 
     // The printed name of a memory type ("" outside 0 to 26).
     static const char* GetTypeName(std::int32_t type);
@@ -157,6 +157,14 @@ private:
     void* RecordTrackingLeak(void* block, std::size_t size, std::uint32_t overhead);
     void* RecordUntracked(void* block);
     void* Enter(void* block, std::size_t size, std::uint32_t overhead, const LeakStack* stack);
+    // The straight paths of NewBlock and DeleteBlock and their out-of-line turnings.
+    void* EnterNew(void* block, std::size_t size);
+    void* EnterNewWaiting(void* block, std::size_t size);
+    void* EnterNewLocked(void* block, Key key, std::uint32_t bytes);
+    void FreeStraight(void* block);
+    void FreeWaiting(void* block);
+    void FreeLocked(void* block, bool found, AllocationData data, std::uint32_t reports);
+    void ReportAndFree(void* block, std::uint32_t reports);
     // Whether address lies in the program's own image (its main executable's segments).
     static bool IsProgramAddress(const void* address);
     static void FindProgramImage();
@@ -164,6 +172,8 @@ private:
     // assertions it raised, as bits for Report.
     std::uint32_t AddBlock(Key key, std::uint32_t size, std::uint32_t stack, bool trackLeak);
     std::uint32_t RemoveBlock(Key key);
+    std::uint32_t Uncount(bool found, const AllocationData& allocationData);
+    std::uint32_t CountFree(const AllocationData& allocationData);
     static void CaptureStack(LeakStack& stack, int skip);
     // Under the lock: a stack slot holding `stack` for a new block (kNoStack when there
     // is no room), and giving one back.
