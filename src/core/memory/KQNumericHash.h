@@ -76,6 +76,23 @@ public:
     // key but the empty one).
     bool HasRoom() const { return mNumUsed < mLimit; }
 
+    // InsertInRoom into the key's home slot only, for a caller whose common case is a free
+    // home: the same slot and marks InsertInRoom leaves there. Answers the home slot, or
+    // kInvalidArrayIndex, having changed nothing, when the home is taken (InsertInRoom
+    // then probes on). Needs HasRoom() and a key other than the empty key.
+    std::uint32_t InsertAtHome(Key key, const T& value) {
+        const std::uint32_t home = Home(key);
+        if (mKeys[home] != mEmptyKey) return kInvalidArrayIndex;
+        std::uint32_t& probe = Probes()[home];
+        if (probe & kFreedBit) --mNumFreed;
+        const std::uint32_t reach = probe & kReachMask;
+        probe = reach + (reach == 0);  // not freed; its own reach at least 1
+        mKeys[home] = key;
+        mValues[home] = value;
+        ++mNumUsed;
+        return home;
+    }
+
     // Insert when HasRoom() and the key is not the empty key: it answers the slot.
     std::uint32_t InsertInRoom(Key key, const T& value) {
         std::uint32_t* probes = Probes();
@@ -130,6 +147,22 @@ public:
         mValues[i] = mDefaultValue;
         // The slot stays marked, so that searches go on past it to the keys beyond.
         Probes()[i] |= kFreedBit;
+        ++mNumFreed;
+        --mNumUsed;
+        return true;
+    }
+
+    // Take from the key's home slot only: true, as Take, when the key is there (the first
+    // slot a search looks at); false, having changed nothing, when it is not (Take may
+    // still find it farther on). Needs a key other than the empty key.
+    bool TakeAtHome(Key key, T& value) {
+        if (mNumUsed == 0) return false;
+        const std::uint32_t home = Home(key);
+        if (mKeys[home] != key) return false;
+        value = mValues[home];
+        mKeys[home] = mEmptyKey;
+        mValues[home] = mDefaultValue;
+        Probes()[home] |= kFreedBit;
         ++mNumFreed;
         --mNumUsed;
         return true;

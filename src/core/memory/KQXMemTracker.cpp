@@ -370,13 +370,27 @@ __attribute__((always_inline)) inline void* KQXMemTracker::EnterNew(void* block,
     AllocationData data;
     data.mSize = bytes;
     data.mKQXMemTrackType = type;
-    table->InsertInRoom(key, data);
+    if (table->InsertAtHome(key, data) == KQNumericHash<AllocationData>::kInvalidArrayIndex) [[unlikely]]
+        return EnterNewProbing(block, key, data);
+    CountNew(data);
+    mLock.Leave();
+    return block;
+}
+
+// Raises "TotalMemory" and the block's type by a block just entered.
+__attribute__((always_inline)) inline void KQXMemTracker::CountNew(const AllocationData& data) {
     MemoryTrack& total = mMemoryTrackList[kTotalMemory];
-    total.mExclusiveMemory += bytes;
+    total.mExclusiveMemory += data.mSize;
     total.mNumAllocations += 1;
-    MemoryTrack& track = mMemoryTrackList[type];
-    track.mExclusiveMemory += bytes;
+    MemoryTrack& track = mMemoryTrackList[data.mKQXMemTrackType];
+    track.mExclusiveMemory += data.mSize;
     track.mNumAllocations += 1;
+}
+
+// EnterNew's entry when the block's home slot is taken: the table probes on from it.
+__attribute__((noinline)) void* KQXMemTracker::EnterNewProbing(void* block, Key key, AllocationData data) {
+    mAllocationTable->InsertInRoom(key, data);
+    CountNew(data);
     mLock.Leave();
     return block;
 }
@@ -407,13 +421,27 @@ __attribute__((always_inline)) inline void KQXMemTracker::FreeStraight(void* blo
     overheadTrack.mNumAllocations -= 1;
     KQNumericHash<AllocationData>* table = mAllocationTable;
     AllocationData data;
-    const bool found = table && table->Take(key, data);
-    if (!found || data.mStack != AllocationData::kNoStack || table->WantsRebuild()) [[unlikely]]
+    if (!table || !table->TakeAtHome(key, data)) [[unlikely]] return FreeSearching(block, key, reports);
+    FinishFree(block, true, data, reports);
+}
+
+// FreeStraight's end, the block taken from the table when found.
+__attribute__((always_inline)) inline void KQXMemTracker::FinishFree(void* block, bool found,
+                                                                     const AllocationData& data,
+                                                                     std::uint32_t reports) {
+    if (!found || data.mStack != AllocationData::kNoStack || mAllocationTable->WantsRebuild()) [[unlikely]]
         return FreeLocked(block, found, data, reports);
     reports |= CountFree(data);
     mLock.Leave();
     if (reports != 0) [[unlikely]] return ReportAndFree(block, reports);
     plat::HeapFree(block);
+}
+
+// FreeStraight when the block is not in its home slot: the table searches on from it.
+__attribute__((noinline)) void KQXMemTracker::FreeSearching(void* block, Key key, std::uint32_t reports) {
+    AllocationData data;
+    const bool found = mAllocationTable && mAllocationTable->Take(key, data);
+    FinishFree(block, found, data, reports);
 }
 
 // FreeStraight when the lock was held: the whole way, waiting for it.

@@ -161,7 +161,11 @@ private:
     void* EnterNew(void* block, std::size_t size);
     void* EnterNewWaiting(void* block, std::size_t size);
     void* EnterNewLocked(void* block, Key key, std::uint32_t bytes);
+    void* EnterNewProbing(void* block, Key key, AllocationData data);
+    void CountNew(const AllocationData& data);
     void FreeStraight(void* block);
+    void FreeSearching(void* block, Key key, std::uint32_t reports);
+    void FinishFree(void* block, bool found, const AllocationData& data, std::uint32_t reports);
     void FreeWaiting(void* block);
     void FreeLocked(void* block, bool found, AllocationData data, std::uint32_t reports);
     void ReportAndFree(void* block, std::uint32_t reports);
