@@ -27,7 +27,7 @@ void* HeapAlloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
 
 void* HeapRealloc(void* block, std::size_t size) { return std::realloc(block, size == 0 ? 1 : size); }
 
-void HeapFree(void* block) { std::free(block); }
+void HeapFree(void* block) noexcept { std::free(block); }
 
 std::size_t HeapSize(const void* block) {
     return block ? malloc_usable_size(const_cast<void*>(block)) : 0;

@@ -19,7 +19,7 @@ namespace plat {
 // which is at least the size asked for; the difference is the heap's overhead.
 void* HeapAlloc(std::size_t size);
 void* HeapRealloc(void* block, std::size_t size);
-void HeapFree(void* block);
+void HeapFree(void* block) noexcept;
 std::size_t HeapSize(const void* block);
 
 // A heap block whose address is a multiple of alignment (a power of two); freed with

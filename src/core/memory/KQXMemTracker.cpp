@@ -411,7 +411,7 @@ __attribute__((noinline)) void* KQXMemTracker::EnterNewLocked(void* block, Key k
 }
 
 // FreeBlock(block) for a block that is not null.
-__attribute__((always_inline)) inline void KQXMemTracker::FreeStraight(void* block) {
+__attribute__((always_inline)) inline void KQXMemTracker::FreeStraight(void* block) noexcept {
     constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
     const Key key = KeyOf(block);
     if (!mLock.TryEnter()) [[unlikely]] return FreeWaiting(block);
@@ -428,7 +428,7 @@ __attribute__((always_inline)) inline void KQXMemTracker::FreeStraight(void* blo
 // FreeStraight's end, the block taken from the table when found.
 __attribute__((always_inline)) inline void KQXMemTracker::FinishFree(void* block, bool found,
                                                                      const AllocationData& data,
-                                                                     std::uint32_t reports) {
+                                                                     std::uint32_t reports) noexcept {
     if (!found || data.mStack != AllocationData::kNoStack || mAllocationTable->WantsRebuild()) [[unlikely]]
         return FreeLocked(block, found, data, reports);
     reports |= CountFree(data);
@@ -438,20 +438,20 @@ __attribute__((always_inline)) inline void KQXMemTracker::FinishFree(void* block
 }
 
 // FreeStraight when the block is not in its home slot: the table searches on from it.
-__attribute__((noinline)) void KQXMemTracker::FreeSearching(void* block, Key key, std::uint32_t reports) {
+__attribute__((noinline)) void KQXMemTracker::FreeSearching(void* block, Key key, std::uint32_t reports) noexcept {
     AllocationData data;
     const bool found = mAllocationTable && mAllocationTable->Take(key, data);
     FinishFree(block, found, data, reports);
 }
 
 // FreeStraight when the lock was held: the whole way, waiting for it.
-__attribute__((noinline)) void KQXMemTracker::FreeWaiting(void* block) { FreeBlock(block); }
+__attribute__((noinline)) void KQXMemTracker::FreeWaiting(void* block) noexcept { FreeBlock(block); }
 
 // FreeStraight's rare cases, under the lock, the overhead uncounted and the block taken
 // from the table when found: the freed marks cleared when they are many, the block's
 // leak stack given back, an unknown block taken as untracked or unmatched.
 __attribute__((noinline)) void KQXMemTracker::FreeLocked(void* block, bool found, AllocationData data,
-                                                         std::uint32_t reports) {
+                                                         std::uint32_t reports) noexcept {
     tInside |= kInTracker;
     if (found && mAllocationTable->WantsRebuild()) mAllocationTable->ClearFreedMarks();
     reports |= Uncount(found, data);
@@ -460,7 +460,7 @@ __attribute__((noinline)) void KQXMemTracker::FreeLocked(void* block, bool found
     ReportAndFree(block, reports);
 }
 
-__attribute__((noinline)) void KQXMemTracker::ReportAndFree(void* block, std::uint32_t reports) {
+__attribute__((noinline)) void KQXMemTracker::ReportAndFree(void* block, std::uint32_t reports) noexcept {
     if (reports != 0) [[unlikely]] Report(reports);
     plat::HeapFree(block);
 }

@@ -157,18 +157,19 @@ private:
     void* RecordTrackingLeak(void* block, std::size_t size, std::uint32_t overhead);
     void* RecordUntracked(void* block);
     void* Enter(void* block, std::size_t size, std::uint32_t overhead, const LeakStack* stack);
-    // The straight paths of NewBlock and DeleteBlock and their out-of-line turnings.
+    // The straight paths of NewBlock and DeleteBlock and their out-of-line turnings; those
+    // of delete are noexcept, as it is, so that it can leave by tail calls.
     void* EnterNew(void* block, std::size_t size);
     void* EnterNewWaiting(void* block, std::size_t size);
     void* EnterNewLocked(void* block, Key key, std::uint32_t bytes);
     void* EnterNewProbing(void* block, Key key, AllocationData data);
     void CountNew(const AllocationData& data);
-    void FreeStraight(void* block);
-    void FreeSearching(void* block, Key key, std::uint32_t reports);
-    void FinishFree(void* block, bool found, const AllocationData& data, std::uint32_t reports);
-    void FreeWaiting(void* block);
-    void FreeLocked(void* block, bool found, AllocationData data, std::uint32_t reports);
-    void ReportAndFree(void* block, std::uint32_t reports);
+    void FreeStraight(void* block) noexcept;
+    void FreeSearching(void* block, Key key, std::uint32_t reports) noexcept;
+    void FinishFree(void* block, bool found, const AllocationData& data, std::uint32_t reports) noexcept;
+    void FreeWaiting(void* block) noexcept;
+    void FreeLocked(void* block, bool found, AllocationData data, std::uint32_t reports) noexcept;
+    void ReportAndFree(void* block, std::uint32_t reports) noexcept;
     // Whether address lies in the program's own image (its main executable's segments).
     static bool IsProgramAddress(const void* address);
     static void FindProgramImage();
