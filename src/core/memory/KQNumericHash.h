@@ -77,12 +77,12 @@ public:
     bool HasRoom() const { return mNumUsed < mLimit; }
 
     // InsertInRoom into the key's home slot only, for a caller whose common case is a free
-    // home: the same slot and marks InsertInRoom leaves there. Answers the home slot, or
-    // kInvalidArrayIndex, having changed nothing, when the home is taken (InsertInRoom
-    // then probes on). Needs HasRoom() and a key other than the empty key.
-    std::uint32_t InsertAtHome(Key key, const T& value) {
+    // home: the same slot and marks InsertInRoom leaves there. Answers whether it stored
+    // the pair; false, having changed nothing, when the home is taken (InsertInRoom then
+    // probes on). Needs HasRoom() and a key other than the empty key.
+    bool InsertAtHome(Key key, const T& value) {
         const std::uint32_t home = Home(key);
-        if (mKeys[home] != mEmptyKey) return kInvalidArrayIndex;
+        if (mKeys[home] != mEmptyKey) return false;
         std::uint32_t& probe = Probes()[home];
         if (probe & kFreedBit) --mNumFreed;
         const std::uint32_t reach = probe & kReachMask;
@@ -90,7 +90,7 @@ public:
         mKeys[home] = key;
         mValues[home] = value;
         ++mNumUsed;
-        return home;
+        return true;
     }
 
     // Insert when HasRoom() and the key is not the empty key: it answers the slot.

@@ -370,8 +370,7 @@ __attribute__((always_inline)) inline void* KQXMemTracker::EnterNew(void* block,
     AllocationData data;
     data.mSize = bytes;
     data.mKQXMemTrackType = type;
-    if (table->InsertAtHome(key, data) == KQNumericHash<AllocationData>::kInvalidArrayIndex) [[unlikely]]
-        return EnterNewProbing(block, key, data);
+    if (!table->InsertAtHome(key, data)) [[unlikely]] return EnterNewProbing(block, key, data);
     CountNew(data);
     mLock.Leave();
     return block;
@@ -470,15 +469,43 @@ __attribute__((noinline)) void KQXMemTracker::ReportAndFree(void* block, std::ui
 // is of the program's own, at the heap's alignment, of a size the heap may give, while
 // leak tracking is off and the singleton is made: those are tested first, together,
 // and such a block goes straight to its record; any other takes the whole way.
-void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const void* caller) {
+template <bool kThrows>
+__attribute__((always_inline)) inline void* KQXMemTracker::NewFrom(std::size_t size, std::size_t alignment,
+                                                                   const void* caller) {
     KQXMemTracker* tracker = mInstance.load(std::memory_order_acquire);
     if (tracker && tInside == 0 && alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && size <= kMaxAllocationSize &&
         IsProgramAddress(caller) && !tracker->mTrackLeaks.load(std::memory_order_relaxed)) [[likely]] {
         void* block = plat::HeapAlloc(size);
-        if (!block) [[unlikely]] return Refuse();
+        if (!block) [[unlikely]] {
+            if constexpr (kThrows) RefuseAndThrow();
+            return Refuse();
+        }
         return tracker->EnterNew(block, size);
     }
+    if constexpr (kThrows) return NewAnyBlockOrThrow(size, alignment, caller);
     return NewAnyBlock(size, alignment, caller);
+}
+
+void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const void* caller) {
+    return NewFrom<false>(size, alignment, caller);
+}
+
+void* KQXMemTracker::NewBlockOrThrow(std::size_t size, std::size_t alignment, const void* caller) {
+    return NewFrom<true>(size, alignment, caller);
+}
+
+// A refused request of a throwing new has had its one call of the new handler and must
+// not hand a null block to a constructor.
+__attribute__((noinline)) void* KQXMemTracker::NewAnyBlockOrThrow(std::size_t size, std::size_t alignment,
+                                                                  const void* caller) {
+    void* block = NewAnyBlock(size, alignment, caller);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+__attribute__((noinline, cold)) void KQXMemTracker::RefuseAndThrow() {
+    Refuse();
+    throw std::bad_alloc();
 }
 
 __attribute__((noinline)) void* KQXMemTracker::NewAnyBlock(std::size_t size, std::size_t alignment,

@@ -87,6 +87,9 @@ public:
     // out and counted as untracked, without a report, so the driver cannot fill the
     // table that is sized for the game's own blocks.
     static void* NewBlock(std::size_t size, std::size_t alignment, const void* caller);
+    // NewBlock that throws std::bad_alloc where NewBlock answers null: the throwing
+    // operator new's whole work, so that it reaches it by a tail call.
+    static void* NewBlockOrThrow(std::size_t size, std::size_t alignment, const void* caller);
     static void DeleteBlock(void* block) noexcept;
 
     // The printed name of a memory type ("" outside 0 to 26).
@@ -148,11 +151,15 @@ private:
     static KQXMemTracker* Create();
     // NewBlock for every request its straight path does not take.
     static void* NewAnyBlock(std::size_t size, std::size_t alignment, const void* caller);
+    static void* NewAnyBlockOrThrow(std::size_t size, std::size_t alignment, const void* caller);
+    template <bool kThrows>
+    static void* NewFrom(std::size_t size, std::size_t alignment, const void* caller);
 
     // Allocate's work (an alignment of 0 asks for the heap's own) and Free's.
     void* AllocateBlock(std::size_t size, std::size_t alignment, bool untracked);
     void FreeBlock(void* block);
     static void* Refuse();
+    [[noreturn]] static void RefuseAndThrow();
     void* Record(void* block, std::size_t size, bool untracked);
     void* RecordTrackingLeak(void* block, std::size_t size, std::uint32_t overhead);
     void* RecordUntracked(void* block);
