@@ -72,6 +72,18 @@ public:
         return InsertInRoom(key, value);
     }
 
+    // Where the table's arrays lie, and its empty key and default value: fixed when the
+    // table is made, so that a caller may read them before it takes the lock that guards
+    // the table's contents, and the lock's wait is not followed by a chain of reads.
+    struct Arrays {
+        Key* keys;
+        T* values;
+        std::uint32_t* probes;
+        Key emptyKey;
+        T defaultValue;
+    };
+    Arrays GetArrays() const { return {mKeys, mValues, mProbes, mEmptyKey, mDefaultValue}; }
+
     // Whether the next Insert has room without growing the table (and so succeeds for any
     // key but the empty one).
     bool HasRoom() const { return mNumUsed < mLimit; }
@@ -79,16 +91,16 @@ public:
     // InsertInRoom into the key's home slot only, for a caller whose common case is a free
     // home: the same slot and marks InsertInRoom leaves there. Answers whether it stored
     // the pair; false, having changed nothing, when the home is taken (InsertInRoom then
-    // probes on). Needs HasRoom() and a key other than the empty key.
-    bool InsertAtHome(Key key, const T& value) {
+    // probes on). Needs HasRoom(), a key other than the empty key and this table's arrays.
+    bool InsertAtHome(const Arrays& arrays, Key key, const T& value) {
         const std::uint32_t home = Home(key);
-        if (mKeys[home] != mEmptyKey) return false;
-        std::uint32_t& probe = Probes()[home];
+        if (arrays.keys[home] != arrays.emptyKey) return false;
+        std::uint32_t& probe = arrays.probes[home];
         if (probe & kFreedBit) --mNumFreed;
         const std::uint32_t reach = probe & kReachMask;
         probe = reach + (reach == 0);  // not freed; its own reach at least 1
-        mKeys[home] = key;
-        mValues[home] = value;
+        arrays.keys[home] = key;
+        arrays.values[home] = value;
         ++mNumUsed;
         return true;
     }
@@ -154,15 +166,16 @@ public:
 
     // Take from the key's home slot only: true, as Take, when the key is there (the first
     // slot a search looks at); false, having changed nothing, when it is not (Take may
-    // still find it farther on). Needs a key other than the empty key.
-    bool TakeAtHome(Key key, T& value) {
+    // still find it farther on). Needs a key other than the empty key and this table's
+    // arrays.
+    bool TakeAtHome(const Arrays& arrays, Key key, T& value) {
         if (mNumUsed == 0) return false;
         const std::uint32_t home = Home(key);
-        if (mKeys[home] != key) return false;
-        value = mValues[home];
-        mKeys[home] = mEmptyKey;
-        mValues[home] = mDefaultValue;
-        Probes()[home] |= kFreedBit;
+        if (arrays.keys[home] != key) return false;
+        value = arrays.values[home];
+        arrays.keys[home] = arrays.emptyKey;
+        arrays.values[home] = arrays.defaultValue;
+        arrays.probes[home] |= kFreedBit;
         ++mNumFreed;
         --mNumUsed;
         return true;

@@ -360,17 +360,21 @@ __attribute__((always_inline)) inline void* KQXMemTracker::EnterNew(void* block,
     constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
     const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
     const Key key = KeyOf(block);
+    // The table and where its arrays lie are set when the tracker is made: read before
+    // the lock is taken.
+    KQNumericHash<AllocationData>* const table = mAllocationTable;
+    if (!table) [[unlikely]] return EnterNewWaiting(block, size);
+    const KQNumericHash<AllocationData>::Arrays arrays = table->GetArrays();
     if (!mLock.TryEnter()) [[unlikely]] return EnterNewWaiting(block, size);
     MemoryTrack& overheadTrack = mMemoryTrackList[kOverheadMemory];
     overheadTrack.mExclusiveMemory += overhead;
     overheadTrack.mNumAllocations += 1;
-    KQNumericHash<AllocationData>* table = mAllocationTable;
-    if (!table || !table->HasRoom()) [[unlikely]] return EnterNewLocked(block, key, bytes);
+    if (!table->HasRoom()) [[unlikely]] return EnterNewLocked(block, key, bytes);
     const std::int32_t type = mCurrentType.load(std::memory_order_relaxed);
     AllocationData data;
     data.mSize = bytes;
     data.mKQXMemTrackType = type;
-    if (!table->InsertAtHome(key, data)) [[unlikely]] return EnterNewProbing(block, key, data);
+    if (!table->InsertAtHome(arrays, key, data)) [[unlikely]] return EnterNewProbing(block, key, data);
     CountNew(data);
     mLock.Leave();
     return block;
@@ -413,14 +417,16 @@ __attribute__((noinline)) void* KQXMemTracker::EnterNewLocked(void* block, Key k
 __attribute__((always_inline)) inline void KQXMemTracker::FreeStraight(void* block) noexcept {
     constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
     const Key key = KeyOf(block);
+    KQNumericHash<AllocationData>* const table = mAllocationTable;  // as in EnterNew
+    if (!table) [[unlikely]] return FreeWaiting(block);
+    const KQNumericHash<AllocationData>::Arrays arrays = table->GetArrays();
     if (!mLock.TryEnter()) [[unlikely]] return FreeWaiting(block);
     MemoryTrack& overheadTrack = mMemoryTrackList[kOverheadMemory];
     std::uint32_t reports = overheadTrack.mExclusiveMemory >= overhead ? 0 : kReportOverhead;
     overheadTrack.mExclusiveMemory -= overhead;
     overheadTrack.mNumAllocations -= 1;
-    KQNumericHash<AllocationData>* table = mAllocationTable;
     AllocationData data;
-    if (!table || !table->TakeAtHome(key, data)) [[unlikely]] return FreeSearching(block, key, reports);
+    if (!table->TakeAtHome(arrays, key, data)) [[unlikely]] return FreeSearching(block, key, reports);
     FinishFree(block, true, data, reports);
 }
 
