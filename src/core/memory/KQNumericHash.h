@@ -90,10 +90,12 @@ public:
 
     // InsertInRoom into the key's home slot only, for a caller whose common case is a free
     // home: the same slot and marks InsertInRoom leaves there. Answers whether it stored
-    // the pair; false, having changed nothing, when the home is taken (InsertInRoom then
-    // probes on). Needs HasRoom(), a key other than the empty key and this table's arrays.
+    // the pair; false, having changed nothing, when the home is taken or the slots in use
+    // are not a power of two (InsertInRoom then probes on). Needs HasRoom(), a key other
+    // than the empty key and this table's arrays.
     bool InsertAtHome(const Arrays& arrays, Key key, const T& value) {
-        const std::uint32_t home = Home(key);
+        if (mHomeMask == 0) return false;  // slots not a power of two: InsertInRoom's way
+        const auto home = static_cast<std::uint32_t>(key & mHomeMask);
         if (arrays.keys[home] != arrays.emptyKey) return false;
         std::uint32_t& probe = arrays.probes[home];
         if (probe & kFreedBit) --mNumFreed;
@@ -165,12 +167,12 @@ public:
     }
 
     // Take from the key's home slot only: true, as Take, when the key is there (the first
-    // slot a search looks at); false, having changed nothing, when it is not (Take may
-    // still find it farther on). Needs a key other than the empty key and this table's
-    // arrays.
+    // slot a search looks at); false, having changed nothing, when it is not or the slots
+    // in use are not a power of two (Take may still find it). Needs a key other than the
+    // empty key and this table's arrays.
     bool TakeAtHome(const Arrays& arrays, Key key, T& value) {
-        if (mNumUsed == 0) return false;
-        const std::uint32_t home = Home(key);
+        if (mHomeMask == 0) return false;  // slots not a power of two (or none): Take's way
+        const auto home = static_cast<std::uint32_t>(key & mHomeMask);
         if (arrays.keys[home] != key) return false;
         value = arrays.values[home];
         arrays.keys[home] = arrays.emptyKey;
