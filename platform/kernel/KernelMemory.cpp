@@ -10,14 +10,6 @@
 #include <cstring>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KQ_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KQ_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #if defined(KQ_ADDRESS_SANITIZER)
 // AddressSanitizer keeps its own heap; glibc's figures do not see its blocks.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -35,7 +27,7 @@ void* HeapAlloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
 
 void* HeapRealloc(void* block, std::size_t size) { return std::realloc(block, size == 0 ? 1 : size); }
 
-void HeapFree(void* block) { std::free(block); }
+void HeapFree(void* block) noexcept { std::free(block); }
 
 std::size_t HeapSize(const void* block) {
     return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
@@ -46,15 +38,6 @@ void* HeapAllocAligned(std::size_t size, std::size_t alignment) {
     void* block = nullptr;
     if (posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) return nullptr;
     return block;
-}
-
-std::size_t HeapOverhead(const void* block) {
-    if (!block) return 0;
-#if defined(KQ_ADDRESS_SANITIZER)
-    return 16;  // the sanitizer's chunk header in the block's left red zone
-#else
-    return sizeof(std::size_t);  // glibc's chunk size word in front of the block
-#endif
 }
 
 void ConfigureProcessHeap() {

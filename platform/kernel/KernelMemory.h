@@ -5,13 +5,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KQ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KQ_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace plat {
 
 // Raw process-heap blocks. PlatHeapSize answers the usable size of a live block,
 // which is at least the size asked for; the difference is the heap's overhead.
 void* HeapAlloc(std::size_t size);
 void* HeapRealloc(void* block, std::size_t size);
-void HeapFree(void* block);
+void HeapFree(void* block) noexcept;
 std::size_t HeapSize(const void* block);
 
 // A heap block whose address is a multiple of alignment (a power of two); freed with
@@ -20,8 +28,14 @@ void* HeapAllocAligned(std::size_t size, std::size_t alignment);
 
 // Bookkeeping bytes the heap keeps beside every live block (its chunk header). The
 // same for every block of this heap, so a block reports the same figure when it is
-// made and when it is freed; 0 for null.
-std::size_t HeapOverhead(const void* block);
+// made and when it is freed; 0 for null. Inline: the memory tracker asks it on every
+// new and delete.
+#if defined(KQ_ADDRESS_SANITIZER)
+inline constexpr std::size_t kHeapBlockOverhead = 16;  // the sanitizer's chunk header in the block's left red zone
+#else
+inline constexpr std::size_t kHeapBlockOverhead = sizeof(std::size_t);  // glibc's chunk size word in front of the block
+#endif
+inline std::size_t HeapOverhead(const void* block) { return block ? kHeapBlockOverhead : 0; }
 
 // Sets the process heap up once at start-up, before the graphics driver loads: blocks of
 // a few hundred KiB come from the heap and freed memory stays with the process up to a

@@ -13,11 +13,10 @@ namespace {
 constexpr std::size_t kDefaultAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 // The throwing forms: a refused request has had its one call of the new handler and
-// must not hand a null block to a constructor.
+// must not hand a null block to a constructor; the tracker throws, so that each operator
+// reaches it by a tail call.
 void* NewOrThrow(std::size_t size, std::size_t alignment, const void* caller) {
-    void* block = KQXMemTracker::NewBlock(size, alignment, caller);
-    if (!block) throw std::bad_alloc();
-    return block;
+    return KQXMemTracker::NewBlockOrThrow(size, alignment, caller);
 }
 
 // The nothrow forms: a new handler may itself throw std::bad_alloc, which must not

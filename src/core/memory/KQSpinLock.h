@@ -13,19 +13,27 @@ public:
     KQSpinLock(const KQSpinLock&) = delete;
     KQSpinLock& operator=(const KQSpinLock&) = delete;
 
+    // A free lock costs one exchange; the wait is out of line, so that the holder's
+    // registers are not spent on it where Enter is inlined.
     void Enter() {
-        while (mHeld.exchange(true, std::memory_order_acquire)) {
+        if (mHeld.exchange(true, std::memory_order_acquire)) [[unlikely]] Wait();
+    }
+    // Takes the lock when it is free, without waiting; tells whether it did.
+    bool TryEnter() { return !mHeld.exchange(true, std::memory_order_acquire); }
+    void Leave() { mHeld.store(false, std::memory_order_release); }
+
+private:
+    __attribute__((noinline, cold)) void Wait() {
+        do {
             for (unsigned spins = 1; mHeld.load(std::memory_order_relaxed); ++spins) {
                 if (spins % 64 == 0) std::this_thread::yield();
 #if defined(__x86_64__) || defined(__i386__)
                 else __builtin_ia32_pause();
 #endif
             }
-        }
+        } while (mHeld.exchange(true, std::memory_order_acquire));
     }
-    void Leave() { mHeld.store(false, std::memory_order_release); }
 
-private:
     std::atomic<bool> mHeld{false};
 };
 

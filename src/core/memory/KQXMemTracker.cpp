@@ -11,7 +11,7 @@
 
 std::atomic<KQXMemTracker*> KQXMemTracker::mInstance{nullptr};
 std::uintptr_t KQXMemTracker::mProgramLow = 0;
-std::uintptr_t KQXMemTracker::mProgramHigh = 0;
+std::uintptr_t KQXMemTracker::mProgramSpan = ~std::uintptr_t(0);
 
 namespace {
 
@@ -24,11 +24,13 @@ constexpr const char* kTypeNames[kNumMemoryTypes] = {
     "ReferenceMap",    "UIXMemory",            "MissionMemory",     "Reserved1",
     "Reserved2",       "Reserved3",            "Reserved4"};
 
-// This thread holds the tracker's lock and is changing its table, or is making the
-// singleton. Nothing done then allocates; should something ever do, its block comes
-// straight from the heap rather than re-entering the half-done update.
-thread_local bool tInTracker = false;
-thread_local bool tCreating = false;
+// This thread holds the tracker's lock and is changing its table (kInTracker), or is
+// making the singleton (kCreating). Nothing done then allocates; should something ever
+// do, its block comes straight from the heap rather than re-entering the half-done
+// update. One word for both, so that every new and delete tests them in one read.
+constexpr std::uint8_t kInTracker = 1u << 0;
+constexpr std::uint8_t kCreating = 1u << 1;
+thread_local std::uint8_t tInside = 0;
 // This thread is reporting one of the tracker's assertions; the report allocates, and
 // those allocations must not report again.
 thread_local bool tReporting = false;
@@ -51,10 +53,10 @@ class TrackerUpdate {
 public:
     explicit TrackerUpdate(KQSpinLock& lock) : mLock(lock) {
         mLock.Enter();
-        tInTracker = true;
+        tInside |= kInTracker;
     }
     ~TrackerUpdate() {
-        tInTracker = false;
+        tInside &= static_cast<std::uint8_t>(~kInTracker);
         mLock.Leave();
     }
     TrackerUpdate(const TrackerUpdate&) = delete;
@@ -89,29 +91,32 @@ KQXMemTracker* KQXMemTracker::Create() {
     // The first back-trace loads the unwinder; load it now, outside every lock.
     plat::PrepareStackBackTrace();
 
-    tCreating = true;
+    tInside |= kCreating;
     FindProgramImage();
     void* memory = plat::HeapAlloc(sizeof(KQXMemTracker));
     if (memory) tracker = new (memory) KQXMemTracker(kAllocationTableSlots);
-    tCreating = false;
+    tInside &= static_cast<std::uint8_t>(~kCreating);
     mInstance.store(tracker, std::memory_order_release);
     return tracker;
 }
 
 void KQXMemTracker::FindProgramImage() {
-    // The module walk visits the main program first; it allocates nothing.
+    // The module walk visits the main program first; it allocates nothing. A span that
+    // ends at address 0 is taken as none found.
     plat::WalkModules(
         [](const plat::ModuleInfo& module, void*) {
-            mProgramLow = module.base;
-            mProgramHigh = module.base + module.size;
+            if (module.base + module.size != 0) {
+                mProgramLow = module.base;
+                mProgramSpan = module.size;
+            }
             return false;
         },
         nullptr);
 }
 
+// One unsigned comparison: an address below the image wraps round far above its span.
 inline bool KQXMemTracker::IsProgramAddress(const void* address) {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    return mProgramHigh == 0 || (at >= mProgramLow && at < mProgramHigh);
+    return reinterpret_cast<std::uintptr_t>(address) - mProgramLow < mProgramSpan;
 }
 
 void KQXMemTracker::SetInstance(KQXMemTracker* tracker) { mInstance.store(tracker, std::memory_order_release); }
@@ -211,6 +216,13 @@ __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key 
 __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::RemoveBlock(Key key) {
     AllocationData allocationData;
     const bool found = mAllocationTable && mAllocationTable->Remove(key, allocationData);
+    return Uncount(found, allocationData);
+}
+
+// RemoveBlock's part after the table's: the counters, given whether the table held the
+// block and what it held.
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::Uncount(bool found,
+                                                                        const AllocationData& allocationData) {
     if (!found) [[unlikely]] {
         if (mNumUntracked > 0) {
             --mNumUntracked;
@@ -219,6 +231,11 @@ __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::RemoveBlock(K
     } else if (allocationData.mStack != AllocationData::kNoStack) [[unlikely]] {
         ReleaseStack(allocationData.mStack);
     }
+    return CountFree(allocationData);
+}
+
+// Lowers "TotalMemory" and the block's type by the block; answers the reports it raises.
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::CountFree(const AllocationData& allocationData) {
     std::uint32_t reports = 0;
     MemoryTrack& total = mMemoryTrackList[kTotalMemory];
     if (!(total.mExclusiveMemory >= allocationData.mSize)) [[unlikely]] reports |= kReportTotal;
@@ -255,7 +272,7 @@ __attribute__((always_inline)) inline void* KQXMemTracker::Enter(void* block, st
 // would wait for the pieces.
 __attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, std::size_t size, bool untracked) {
     if (untracked) [[unlikely]] return RecordUntracked(block);
-    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
     if (mTrackLeaks.load(std::memory_order_relaxed)) [[unlikely]] return RecordTrackingLeak(block, size, overhead);
     return Enter(block, size, overhead, nullptr);
 }
@@ -313,7 +330,7 @@ void KQXMemTracker::Free(void* block) { FreeBlock(block); }
 // Free's work, inlined into DeleteBlock too.
 __attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block) {
     if (!block) return;
-    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
+    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
     const Key key = KeyOf(block);
     std::uint32_t reports;
     {
@@ -328,24 +345,192 @@ __attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block)
     plat::HeapFree(block);
 }
 
+// The straight paths of new and delete. Every new and delete of the program makes one of
+// them, so each calls nothing while it holds the lock and turns off, by a tail call, to
+// an out-of-line way for each rare case: a lock another thread holds, a table that must
+// grow or rebuild, a block the table does not hold or that has a leak stack, a report.
+// Calling nothing, they keep their values in scratch registers instead of saving
+// others on the stack, and their lock's exchange has fewer stores before it to wait for.
+// For the same reason they do not mark the thread as inside the tracker: nothing they do
+// under the lock can reach operator new; the turnings mark it before they do more.
+
+// A new block of the program's own while leak tracking is off, as Record(block, size,
+// false) does it.
+__attribute__((always_inline)) inline void* KQXMemTracker::EnterNew(void* block, std::size_t size) {
+    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
+    const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
+    const Key key = KeyOf(block);
+    // The table and where its arrays lie are set when the tracker is made: read before
+    // the lock is taken.
+    KQNumericHash<AllocationData>* const table = mAllocationTable;
+    if (!table) [[unlikely]] return EnterNewWaiting(block, size);
+    const KQNumericHash<AllocationData>::Arrays arrays = table->GetArrays();
+    if (!mLock.TryEnter()) [[unlikely]] return EnterNewWaiting(block, size);
+    MemoryTrack& overheadTrack = mMemoryTrackList[kOverheadMemory];
+    overheadTrack.mExclusiveMemory += overhead;
+    overheadTrack.mNumAllocations += 1;
+    if (!table->HasRoom()) [[unlikely]] return EnterNewLocked(block, key, bytes);
+    const std::int32_t type = mCurrentType.load(std::memory_order_relaxed);
+    AllocationData data;
+    data.mSize = bytes;
+    data.mKQXMemTrackType = type;
+    if (!table->InsertAtHome(arrays, key, data)) [[unlikely]] return EnterNewProbing(block, key, data);
+    CountNew(data);
+    mLock.Leave();
+    return block;
+}
+
+// Raises "TotalMemory" and the block's type by a block just entered.
+__attribute__((always_inline)) inline void KQXMemTracker::CountNew(const AllocationData& data) {
+    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
+    total.mExclusiveMemory += data.mSize;
+    total.mNumAllocations += 1;
+    MemoryTrack& track = mMemoryTrackList[data.mKQXMemTrackType];
+    track.mExclusiveMemory += data.mSize;
+    track.mNumAllocations += 1;
+}
+
+// EnterNew's entry when the block's home slot is taken: the table probes on from it.
+__attribute__((noinline)) void* KQXMemTracker::EnterNewProbing(void* block, Key key, AllocationData data) {
+    mAllocationTable->InsertInRoom(key, data);
+    CountNew(data);
+    mLock.Leave();
+    return block;
+}
+
+// EnterNew when the lock was held: the whole way, waiting for it.
+__attribute__((noinline)) void* KQXMemTracker::EnterNewWaiting(void* block, std::size_t size) {
+    return Enter(block, size, static_cast<std::uint32_t>(plat::kHeapBlockOverhead), nullptr);
+}
+
+// EnterNew's entry when the table has no room yet: under the lock, the overhead counted.
+__attribute__((noinline)) void* KQXMemTracker::EnterNewLocked(void* block, Key key, std::uint32_t bytes) {
+    tInside |= kInTracker;
+    const std::uint32_t reports = AddBlock(key, bytes, AllocationData::kNoStack, false);
+    tInside &= static_cast<std::uint8_t>(~kInTracker);
+    mLock.Leave();
+    if (reports != 0) [[unlikely]] Report(reports);
+    return block;
+}
+
+// FreeBlock(block) for a block that is not null.
+__attribute__((always_inline)) inline void KQXMemTracker::FreeStraight(void* block) noexcept {
+    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
+    const Key key = KeyOf(block);
+    KQNumericHash<AllocationData>* const table = mAllocationTable;  // as in EnterNew
+    if (!table) [[unlikely]] return FreeWaiting(block);
+    const KQNumericHash<AllocationData>::Arrays arrays = table->GetArrays();
+    if (!mLock.TryEnter()) [[unlikely]] return FreeWaiting(block);
+    MemoryTrack& overheadTrack = mMemoryTrackList[kOverheadMemory];
+    std::uint32_t reports = overheadTrack.mExclusiveMemory >= overhead ? 0 : kReportOverhead;
+    overheadTrack.mExclusiveMemory -= overhead;
+    overheadTrack.mNumAllocations -= 1;
+    AllocationData data;
+    if (!table->TakeAtHome(arrays, key, data)) [[unlikely]] return FreeSearching(block, key, reports);
+    FinishFree(block, true, data, reports);
+}
+
+// FreeStraight's end, the block taken from the table when found.
+__attribute__((always_inline)) inline void KQXMemTracker::FinishFree(void* block, bool found,
+                                                                     const AllocationData& data,
+                                                                     std::uint32_t reports) noexcept {
+    if (!found || data.mStack != AllocationData::kNoStack || mAllocationTable->WantsRebuild()) [[unlikely]]
+        return FreeLocked(block, found, data, reports);
+    reports |= CountFree(data);
+    mLock.Leave();
+    if (reports != 0) [[unlikely]] return ReportAndFree(block, reports);
+    plat::HeapFree(block);
+}
+
+// FreeStraight when the block is not in its home slot: the table searches on from it.
+__attribute__((noinline)) void KQXMemTracker::FreeSearching(void* block, Key key, std::uint32_t reports) noexcept {
+    AllocationData data;
+    const bool found = mAllocationTable && mAllocationTable->Take(key, data);
+    FinishFree(block, found, data, reports);
+}
+
+// FreeStraight when the lock was held: the whole way, waiting for it.
+__attribute__((noinline)) void KQXMemTracker::FreeWaiting(void* block) noexcept { FreeBlock(block); }
+
+// FreeStraight's rare cases, under the lock, the overhead uncounted and the block taken
+// from the table when found: the freed marks cleared when they are many, the block's
+// leak stack given back, an unknown block taken as untracked or unmatched.
+__attribute__((noinline)) void KQXMemTracker::FreeLocked(void* block, bool found, AllocationData data,
+                                                         std::uint32_t reports) noexcept {
+    tInside |= kInTracker;
+    if (found && mAllocationTable->WantsRebuild()) mAllocationTable->ClearFreedMarks();
+    reports |= Uncount(found, data);
+    tInside &= static_cast<std::uint8_t>(~kInTracker);
+    mLock.Leave();
+    ReportAndFree(block, reports);
+}
+
+__attribute__((noinline)) void KQXMemTracker::ReportAndFree(void* block, std::uint32_t reports) noexcept {
+    if (reports != 0) [[unlikely]] Report(reports);
+    plat::HeapFree(block);
+}
+
 // The work of Allocate and Free is inlined here: every new and delete of the program
-// takes this way, and this is the one call the global operators make.
+// takes this way, and this is the one call the global operators make. Nearly every new
+// is of the program's own, at the heap's alignment, of a size the heap may give, while
+// leak tracking is off and the singleton is made: those are tested first, together,
+// and such a block goes straight to its record; any other takes the whole way.
+template <bool kThrows>
+__attribute__((always_inline)) inline void* KQXMemTracker::NewFrom(std::size_t size, std::size_t alignment,
+                                                                   const void* caller) {
+    KQXMemTracker* tracker = mInstance.load(std::memory_order_acquire);
+    if (tracker && tInside == 0 && alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && size <= kMaxAllocationSize &&
+        IsProgramAddress(caller) && !tracker->mTrackLeaks.load(std::memory_order_relaxed)) [[likely]] {
+        void* block = plat::HeapAlloc(size);
+        if (!block) [[unlikely]] {
+            if constexpr (kThrows) RefuseAndThrow();
+            return Refuse();
+        }
+        return tracker->EnterNew(block, size);
+    }
+    if constexpr (kThrows) return NewAnyBlockOrThrow(size, alignment, caller);
+    return NewAnyBlock(size, alignment, caller);
+}
+
 void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const void* caller) {
+    return NewFrom<false>(size, alignment, caller);
+}
+
+void* KQXMemTracker::NewBlockOrThrow(std::size_t size, std::size_t alignment, const void* caller) {
+    return NewFrom<true>(size, alignment, caller);
+}
+
+// A refused request of a throwing new has had its one call of the new handler and must
+// not hand a null block to a constructor.
+__attribute__((noinline)) void* KQXMemTracker::NewAnyBlockOrThrow(std::size_t size, std::size_t alignment,
+                                                                  const void* caller) {
+    void* block = NewAnyBlock(size, alignment, caller);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+__attribute__((noinline, cold)) void KQXMemTracker::RefuseAndThrow() {
+    Refuse();
+    throw std::bad_alloc();
+}
+
+__attribute__((noinline)) void* KQXMemTracker::NewAnyBlock(std::size_t size, std::size_t alignment,
+                                                           const void* caller) {
     const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : Instance();
+    KQXMemTracker* tracker = tInside != 0 ? nullptr : Instance();
     if (!tracker) [[unlikely]] return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
     return tracker->AllocateBlock(size, aligned ? alignment : 0, !IsProgramAddress(caller));
 }
 
-void KQXMemTracker::DeleteBlock(void* block) {
+void KQXMemTracker::DeleteBlock(void* block) noexcept {
     if (!block) return;
-    KQXMemTracker* tracker = (tInTracker || tCreating) ? nullptr : mInstance.load(std::memory_order_acquire);
-    if (tracker) [[likely]] tracker->FreeBlock(block);
-    else plat::HeapFree(block);
+    KQXMemTracker* tracker = tInside != 0 ? nullptr : mInstance.load(std::memory_order_acquire);
+    if (tracker) [[likely]] return tracker->FreeStraight(block);
+    plat::HeapFree(block);
 }
 
 void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {
-    if (tInTracker) return;
+    if (tInside & kInTracker) return;
     const bool trackLeak = mTrackLeaks.load(std::memory_order_relaxed);
     LeakStack stack;
     if (trackLeak) CaptureStack(stack, 2);
@@ -359,7 +544,7 @@ void KQXMemTracker::RecordXMemAlloc(const void* address, std::uint32_t size) {
 }
 
 void KQXMemTracker::RecordXMemFree(const void* address) {
-    if (tInTracker) return;
+    if (tInside & kInTracker) return;
     const Key key = KeyOf(address);
     std::uint32_t reports;
     {

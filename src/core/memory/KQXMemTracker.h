@@ -87,7 +87,10 @@ public:
     // out and counted as untracked, without a report, so the driver cannot fill the
     // table that is sized for the game's own blocks.
     static void* NewBlock(std::size_t size, std::size_t alignment, const void* caller);
-    static void DeleteBlock(void* block);
+    // NewBlock that throws std::bad_alloc where NewBlock answers null: the throwing
+    // operator new's whole work, so that it reaches it by a tail call.
+    static void* NewBlockOrThrow(std::size_t size, std::size_t alignment, const void* caller);
+    static void DeleteBlock(void* block) noexcept;
 
     // The printed name of a memory type ("" outside 0 to 26).
     static const char* GetTypeName(std::int32_t type);
@@ -146,15 +149,34 @@ private:
     static Key KeyOf(const void* address);
 
     static KQXMemTracker* Create();
+    // NewBlock for every request its straight path does not take.
+    static void* NewAnyBlock(std::size_t size, std::size_t alignment, const void* caller);
+    static void* NewAnyBlockOrThrow(std::size_t size, std::size_t alignment, const void* caller);
+    template <bool kThrows>
+    static void* NewFrom(std::size_t size, std::size_t alignment, const void* caller);
 
     // Allocate's work (an alignment of 0 asks for the heap's own) and Free's.
     void* AllocateBlock(std::size_t size, std::size_t alignment, bool untracked);
     void FreeBlock(void* block);
     static void* Refuse();
+    [[noreturn]] static void RefuseAndThrow();
     void* Record(void* block, std::size_t size, bool untracked);
     void* RecordTrackingLeak(void* block, std::size_t size, std::uint32_t overhead);
     void* RecordUntracked(void* block);
     void* Enter(void* block, std::size_t size, std::uint32_t overhead, const LeakStack* stack);
+    // The straight paths of NewBlock and DeleteBlock and their out-of-line turnings; those
+    // of delete are noexcept, as it is, so that it can leave by tail calls.
+    void* EnterNew(void* block, std::size_t size);
+    void* EnterNewWaiting(void* block, std::size_t size);
+    void* EnterNewLocked(void* block, Key key, std::uint32_t bytes);
+    void* EnterNewProbing(void* block, Key key, AllocationData data);
+    void CountNew(const AllocationData& data);
+    void FreeStraight(void* block) noexcept;
+    void FreeSearching(void* block, Key key, std::uint32_t reports) noexcept;
+    void FinishFree(void* block, bool found, const AllocationData& data, std::uint32_t reports) noexcept;
+    void FreeWaiting(void* block) noexcept;
+    void FreeLocked(void* block, bool found, AllocationData data, std::uint32_t reports) noexcept;
+    void ReportAndFree(void* block, std::uint32_t reports) noexcept;
     // Whether address lies in the program's own image (its main executable's segments).
     static bool IsProgramAddress(const void* address);
     static void FindProgramImage();
@@ -162,6 +184,8 @@ private:
     // assertions it raised, as bits for Report.
     std::uint32_t AddBlock(Key key, std::uint32_t size, std::uint32_t stack, bool trackLeak);
     std::uint32_t RemoveBlock(Key key);
+    std::uint32_t Uncount(bool found, const AllocationData& allocationData);
+    std::uint32_t CountFree(const AllocationData& allocationData);
     static void CaptureStack(LeakStack& stack, int skip);
     // Under the lock: a stack slot holding `stack` for a new block (kNoStack when there
     // is no room), and giving one back.
@@ -187,10 +211,10 @@ private:
     std::atomic<bool> mTableFullReported{false};
 
     static std::atomic<KQXMemTracker*> mInstance;
-    // The main executable's loaded span, found when the singleton is made; empty until
-    // then, and every address counts as the program's own.
+    // The main executable's loaded span, found when the singleton is made; until then
+    // (or when it cannot be found) it spans every address, each the program's own.
     static std::uintptr_t mProgramLow;
-    static std::uintptr_t mProgramHigh;
+    static std::uintptr_t mProgramSpan;
 };
 
 // Sets the tracker's current memory type for its lifetime and restores the previous

@@ -125,6 +125,33 @@ TEST(XMemTracker, NewIsCountedUnderTheScopeTypeAndDeleteTakesItBackAnywhere) {
     ExpectSameCounters(before, Snapshot(*tracker));
 }
 
+// While leak tracking is on, new and delete leave their straight path (a block then has
+// a leak stack, which its delete gives back): the counters still balance, block by block.
+TEST(XMemTracker, NewAndDeleteWhileTrackingLeaksBalanceTheCounters) {
+    KQXMemTracker* tracker = KQXMemTracker::Instance();
+    AssertRecorder asserts;
+    const Snapshot before(*tracker);
+    tracker->SetTrackLeaks(true);
+    char* first = nullptr;
+    char* second = nullptr;
+    {
+        MemoryTagScope scope(kEffectMemory);
+        first = Keep(new char[24]);
+        second = Keep(new char[40]);
+    }
+    tracker->SetTrackLeaks(false);
+    const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(first));
+    const Snapshot during(*tracker);
+    EXPECT_EQ(during.bytes[kEffectMemory] - before.bytes[kEffectMemory], 64 + 2 * overhead);
+    EXPECT_EQ(during.blocks[kEffectMemory] - before.blocks[kEffectMemory], 2u);
+    delete[] first;
+    char* third = Keep(new char[8]);  // made with tracking off, beside a tracked block
+    delete[] second;
+    delete[] third;
+    ExpectSameCounters(before, Snapshot(*tracker));
+    EXPECT_EQ(asserts.Total(), 0);
+}
+
 // A reserved block is counted under the scope's type as a block of new is, heap or pages,
 // and given back when freed; a large one is pages outside the heap, so the heap's bytes in
 // use do not grow by it.
