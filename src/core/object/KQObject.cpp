@@ -131,4 +131,15 @@ void KQObject::RefuseReference() {
     mRefCount |= kPinned;
 }
 
-void KQObject::RefuseRelease() { KQASSERT(mRefCount > 0); }
+void KQObject::ReleaseOther() {
+    if (DropOtherReference()) Destroy();
+}
+
+bool KQObject::DropOtherReference() {
+    if (IsPinned()) return false;
+    if (mRefCount == 0) {
+        KQASSERT(mRefCount > 0);
+        return false;
+    }
+    return --mRefCount == 0;
+}
