@@ -13,7 +13,7 @@
 #include "platform/gfx/RecordingGfx.h"
 #include "render/BenchRenderer.h"
 #include "render/KQDirect3DRenderer.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 #include "render/resources/KQMaterialManager.h"
 #include "render/shader/KQShaderManager.h"
 #include "render/shader/KQShaderPrograms.h"

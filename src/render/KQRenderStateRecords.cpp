@@ -3,7 +3,7 @@
 #include "core/debug/KQAssert.h"
 #include "platform/gfx/GfxTypes.h"
 #include "render/KQDeviceShadow.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 
 namespace {
 

@@ -17,8 +17,6 @@
 #include "render/texture/KQDeviceTexture.h"
 #include "render/texture/KQTextureSurface.h"
 
-plat::GfxDevice* KQGetRenderDevice() { return KQRenderer::Get() ? KQRenderer::Get()->GetDevice() : nullptr; }
-
 std::uint32_t gDeviceFailures = 0;
 
 namespace {

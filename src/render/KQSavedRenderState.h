@@ -7,9 +7,6 @@
 
 #include "platform/gfx/GfxDevice.h"
 
-// The device of the one renderer; null before it has one.
-plat::GfxDevice* KQGetRenderDevice();
-
 class KQSavedRenderState {
 public:
     KQSavedRenderState() = default;
@@ -20,20 +17,8 @@ public:
 
     // Remembers the state's current value, then sets the new one. A guard already set
     // puts its first value back before it takes the new state.
-    void Set(std::uint32_t state, std::uint32_t value) {
-        Restore();
-        plat::GfxDevice* device = KQGetRenderDevice();
-        if (!device) return;
-        mState = state;
-        mSaved = device->GetRenderState(state);
-        mArmed = true;
-        device->SetRenderState(state, value);
-    }
-    void Restore() {
-        if (!mArmed) return;
-        mArmed = false;
-        if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetRenderState(mState, mSaved);
-    }
+    void Set(std::uint32_t state, std::uint32_t value);
+    void Restore();
 
 private:
     std::uint32_t mState = 0;
@@ -51,21 +36,8 @@ public:
     KQSavedTextureStageState(const KQSavedTextureStageState&) = delete;
     KQSavedTextureStageState& operator=(const KQSavedTextureStageState&) = delete;
 
-    void Set(std::uint32_t stage, std::uint32_t state, std::uint32_t value) {
-        Restore();
-        plat::GfxDevice* device = KQGetRenderDevice();
-        if (!device) return;
-        mStage = stage;
-        mState = state;
-        mSaved = device->GetTextureStageState(stage, state);
-        mArmed = true;
-        device->SetTextureStageState(stage, state, value);
-    }
-    void Restore() {
-        if (!mArmed) return;
-        mArmed = false;
-        if (plat::GfxDevice* device = KQGetRenderDevice()) device->SetTextureStageState(mStage, mState, mSaved);
-    }
+    void Set(std::uint32_t stage, std::uint32_t state, std::uint32_t value);
+    void Restore();
 
 private:
     std::uint32_t mStage = 0;

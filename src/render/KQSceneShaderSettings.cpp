@@ -2,8 +2,8 @@
 
 #include "core/debug/KQAssert.h"
 #include "platform/gfx/GfxTypes.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRoomLights.h"
-#include "render/KQSavedRenderState.h"
 
 bool gFogEnable = false;
 float gFogNear = 1000.0f;

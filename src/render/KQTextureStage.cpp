@@ -7,8 +7,8 @@
 #include "frame/perf/TavPerfCounters.h"
 #include "platform/gfx/GfxTypes.h"
 #include "render/KQDeviceShadow.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
-#include "render/KQSavedRenderState.h"
 
 bool gTextureMipBias = true;
 float gTextureMipBiasLevel = -0.25f;

@@ -2,6 +2,7 @@
 // text, with the plain decimals data files hold read directly and the rest left to them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,17 +13,25 @@ inline bool KQReadPlainDecimal(const char*& p, double& value) {
                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = *p == '-';
     if (negative) ++p;
+    // A digit is a character whose distance above '0' is below 10 (unsigned, so one test);
+    // the counts come from the distances walked, not from counters kept per digit.
+    const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
+    const char* const whole = p;
     std::uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
-    for (; *p >= '0' && *p <= '9'; ++p, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    for (unsigned d; (d = digit(*p)) < 10; ++p) mantissa = mantissa * 10 + d;
+    std::ptrdiff_t digits = p - whole, fraction = 0;
     if (*p == '.') {
-        for (++p; *p >= '0' && *p <= '9'; ++p, ++digits, ++fraction)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        const char* const point = ++p;
+        for (unsigned d; (d = digit(*p)) < 10; ++p) mantissa = mantissa * 10 + d;
+        fraction = p - point;
+        digits += fraction;
     }
-    const char next = *p;
-    if (digits == 0 || digits > 15 || fraction > 22 || next == 'e' || next == 'E' || next == 'x' || next == 'X')
-        return false;
-    const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
+    // An exponent or a hex prefix in either case follows: one test of each letter's lower case.
+    const char next = static_cast<char>(*p | 0x20);
+    if (digits == 0 || digits > 15 || next == 'e' || next == 'x') return false;
+    // At most 15 digits: the whole number is below 2^63, so it converts as a signed one,
+    // exactly, and there are at most 15 (of the table's 22) after the point.
+    const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kPowers[fraction];
     value = negative ? -magnitude : magnitude;
     return true;
 }

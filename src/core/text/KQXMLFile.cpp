@@ -15,8 +15,6 @@
 namespace {
 // The innermost live document: tags made without a named owner join it.
 KQXMLFile* sCurrentFile = nullptr;
-// Tags made while no document was alive; the next document's construction frees them.
-KQXMLTag* sLooseTags = nullptr;
 // The parser of the last document that went, for the next one to parse with.
 KQXMLParser* sSpareParser = nullptr;
 
@@ -93,26 +91,9 @@ void KQXMLComment::SetText(const char* text) {
 
 KQXMLTag* KQXMLTag::Create(const char* name) { return Create(name, KQXMLFile::Current()); }
 
-KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
-    // A tag comes from the pool reset: built new, or given back by ReleaseTags, the only
-    // way back, which resets it.
-    KQXMLTag* tag = KQXMLFile::GetTagPool().Allocate();
-    if (!tag) return nullptr;
-    if (name) tag->SetName(name);
-    tag->mOwner = owner;
-    if (owner) {
-        owner->Adopt(tag);
-    } else {
-        tag->mOwnedNext = sLooseTags;
-        sLooseTags = tag;
-    }
-    return tag;
-}
-
-void KQXMLTag::Reset() { Reset(ReleasedText()); }
-
-void KQXMLTag::Reset(const KQString& released) {
-    DestroyAttributes();
+// Inline in the teardown's walk, which resets every tag of a document.
+[[gnu::always_inline]] inline void KQXMLTag::Reset(const KQString& released) {
+    if (mNumAttributes != 0) DestroyAttributes();
     if (mContentSet) {
         if (!mContent.IsEmpty()) mContent.SetText(released);
         mContentSet = false;
@@ -122,10 +103,7 @@ void KQXMLTag::Reset(const KQString& released) {
     mLastChild = nullptr;
 }
 
-void KQXMLTag::PrefetchAttribute(std::uint32_t index) const {
-    if (const void* record = mAttributes[index].GetNameRecord()) __builtin_prefetch(record, 1);
-    if (const void* record = mAttributes[index].GetValueRecord()) __builtin_prefetch(record, 1);
-}
+void KQXMLTag::Reset() { Reset(ReleasedText()); }
 
 void KQXMLTag::DestroyAttributes() {
     // The records lie anywhere in the pool: fetch those of a few attributes ahead.
@@ -214,13 +192,7 @@ bool KQXMLTag::GetAttributeValue(const char* name, KQString& value) const {
 
 void KQXMLTag::AddChild(KQXMLTag* child) {
     if (!KQVERIFY(child != NULL)) return;
-    child->mNext = nullptr;
-    if (mLastChild) {
-        mLastChild->mNext = child;
-    } else {
-        mFirstChild = child;
-    }
-    mLastChild = child;
+    AppendChild(child);
 }
 
 void KQXMLTag::AddAttribute(const char* name, const char* value) {
@@ -248,19 +220,14 @@ void KQXMLTag::AddAttribute(const KQString& name, const KQString& value) {
 
 // ---- KQXMLFile ----
 
-namespace {
-// The tag pool once it is made: every tag made and freed asks for it, so the question is
-// one test of this rather than of the pool's guard.
-KQMemoryPool<KQXMLTag>* sTagPool = nullptr;
+KQMemoryPool<KQXMLTag>* KQXMLFile::sTagPool = nullptr;
+KQXMLTag* KQXMLFile::sLooseTags = nullptr;
 
-[[gnu::noinline]] KQMemoryPool<KQXMLTag>& MakeTagPool() {
+KQMemoryPool<KQXMLTag>& KQXMLFile::MakeTagPool() {
     static KQMemoryPool<KQXMLTag> sPool(256, 4, 1, "XMLTags");
     sTagPool = &sPool;
     return sPool;
 }
-}  // namespace
-
-KQMemoryPool<KQXMLTag>& KQXMLFile::GetTagPool() { return sTagPool ? *sTagPool : MakeTagPool(); }
 
 KQXMLFile* KQXMLFile::Current() { return sCurrentFile; }
 
@@ -314,22 +281,26 @@ void GiveChunkMemory(char* memory, std::size_t size) {
 }
 }  // namespace
 
+bool KQXMLFile::AttributeStorage::MakeRoom(std::size_t bytes) {
+    bytes = Aligned(bytes);
+    if (static_cast<std::size_t>(mEnd - mNext) >= bytes) return true;
+    mChunkSize = mChunkSize == 0 ? kFirstChunkSize : (mChunkSize < kLargestChunkSize ? mChunkSize * 2 : mChunkSize);
+    std::size_t size = kChunkHeader + (bytes > mChunkSize ? bytes : mChunkSize);
+    char* memory = TakeChunkMemory(size);
+    if (!memory) return false;
+    Chunk* chunk = reinterpret_cast<Chunk*>(memory);
+    chunk->mNext = mChunks;
+    chunk->mSize = size;
+    mChunks = chunk;
+    mNext = memory + kChunkHeader;
+    mEnd = memory + size;
+    return true;
+}
+
 void* KQXMLFile::AttributeStorage::Allocate(std::size_t bytes) {
-    bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    if (static_cast<std::size_t>(mEnd - mNext) < bytes) {
-        mChunkSize = mChunkSize == 0 ? kFirstChunkSize : (mChunkSize < kLargestChunkSize ? mChunkSize * 2 : mChunkSize);
-        std::size_t size = kChunkHeader + (bytes > mChunkSize ? bytes : mChunkSize);
-        char* memory = TakeChunkMemory(size);
-        if (!memory) return nullptr;
-        Chunk* chunk = reinterpret_cast<Chunk*>(memory);
-        chunk->mNext = mChunks;
-        chunk->mSize = size;
-        mChunks = chunk;
-        mNext = memory + kChunkHeader;
-        mEnd = memory + size;
-    }
+    if (!MakeRoom(bytes)) return nullptr;
     void* result = mNext;
-    mNext += bytes;
+    Take(bytes);
     return result;
 }
 
@@ -399,10 +370,6 @@ KQXMLFile::~KQXMLFile() {
     mRoot = nullptr;
 }
 
-void KQXMLFile::Adopt(KQXMLTag* tag) {
-    tag->mOwnedNext = mOwnedTags;
-    mOwnedTags = tag;
-}
 
 void KQXMLFile::ReleaseTags(KQXMLTag*& list) {
     KQMemoryPool<KQXMLTag>& pool = GetTagPool();

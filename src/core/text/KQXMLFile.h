@@ -75,7 +75,7 @@ public:
     static bool ReadFloatList(const char* text, KQVector3& vector, const char* fileName = nullptr);
 
     // The shared pool of every document's tags (made on the first call).
-    static KQMemoryPool<KQXMLTag>& GetTagPool();
+    static KQMemoryPool<KQXMLTag>& GetTagPool() { return sTagPool ? *sTagPool : MakeTagPool(); }
 
 private:
     friend class KQXMLTag;
@@ -86,6 +86,14 @@ private:
     class AttributeStorage {
     public:
         void* Allocate(std::size_t bytes);
+        // The free bytes at the end of the current chunk: a run of objects whose number is
+        // not known yet is built there, made room for as it grows (a new chunk when there is
+        // too little; false when out of memory), and taken once it is complete. Nothing
+        // else may be allocated from the storage in between.
+        char* GetFree() const { return mNext; }
+        std::size_t GetRoom() const { return static_cast<std::size_t>(mEnd - mNext); }
+        bool MakeRoom(std::size_t bytes);
+        void Take(std::size_t bytes) { mNext += Aligned(bytes); }
         void FreeAll();
         // A block of `bytes` usable bytes made apart from any storage, which Adopt may
         // later hand to one; FreeBlock frees one that was not handed over (null: nothing).
@@ -95,6 +103,9 @@ private:
         void Adopt(char* block);
 
     private:
+        static std::size_t Aligned(std::size_t bytes) {
+            return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+        }
         struct Chunk {
             Chunk* mNext;
             std::size_t mSize;  // in all, this header included
@@ -110,7 +121,12 @@ private:
     // The document that tags made without a named owner join: the most recently
     // constructed one still alive, or null.
     static KQXMLFile* Current();
-    void Adopt(KQXMLTag* tag);
+    // The tag joins the tags of `owner`, or those made without a document.
+    static void Adopt(KQXMLFile* owner, KQXMLTag* tag) {
+        KQXMLTag*& tags = owner ? owner->mOwnedTags : sLooseTags;
+        tag->mOwnedNext = tags;
+        tags = tag;
+    }
     static void ReleaseTags(KQXMLTag*& list);
     static void WriteTag(std::ostream& out, const KQXMLTag* tag, std::uint32_t depth, bool attributesOnSeparateLines);
 
@@ -120,4 +136,23 @@ private:
     KQXMLTag* mOwnedTags = nullptr;  // every tag this document took from the pool
     KQXMLFile* mOuter = nullptr;     // the document that was current before this one
     AttributeStorage mAttributeStorage;
+
+    // The tag pool once it is made: every tag made and freed asks for it, so the question is
+    // one test of this rather than of the pool's guard.
+    static KQMemoryPool<KQXMLTag>* sTagPool;
+    [[gnu::noinline]] static KQMemoryPool<KQXMLTag>& MakeTagPool();
+    // Tags made while no document was alive; the next document's construction frees them.
+    static KQXMLTag* sLooseTags;
 };
+
+// Inline where most tags are made, in the parser.
+inline KQXMLTag* KQXMLTag::Create(const char* name, KQXMLFile* owner) {
+    // A tag comes from the pool reset: built new, or given back by ReleaseTags, the only
+    // way back, which resets it.
+    KQXMLTag* tag = KQXMLFile::GetTagPool().Allocate();
+    if (!tag) return nullptr;
+    if (name) tag->SetName(name);
+    tag->mOwner = owner;
+    KQXMLFile::Adopt(owner, tag);
+    return tag;
+}

@@ -141,10 +141,26 @@ struct SharedTextCache {
 SharedTextCache<256> sSharedTexts;
 SharedTextCache<128> sSharedNames;
 
-// The shared string of a text of 1 to kSharedTextMaxLength characters, from the cache
-// of `kSets` sets (a power of two).
+// A text not in the cache takes the next slot of its set in turn.
 template <std::uint32_t kSets>
-const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text, std::uint32_t length) {
+[[gnu::noinline]] const KQString& AddSharedText(SharedTextCache<kSets>& cache, std::uint32_t set, const char* text,
+                                                std::uint32_t length, std::uint64_t first, std::uint64_t last) {
+    std::uint8_t& victim = cache.mNextVictim[set];
+    SharedTextSlot& slot = cache.mSlots[set][victim];
+    victim = static_cast<std::uint8_t>((victim + 1) % kSharedWays);
+    slot.text = KQString(text, static_cast<unsigned short>(length));
+    slot.first = first;
+    slot.last = last;
+    slot.length = length;
+    return slot.text;
+}
+
+// The shared string of a text of 1 to kSharedTextMaxLength characters, from the cache
+// of `kSets` sets (a power of two). Inline where it is asked for, as the text is mostly
+// found; one that is not is added out of line.
+template <std::uint32_t kSets>
+[[gnu::always_inline]] inline const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text,
+                                                         std::uint32_t length) {
     static_assert((kSets & (kSets - 1)) == 0);
     constexpr int kShift = 64 - std::countr_zero(kSets);
     std::uint64_t first = LoadWord(text);
@@ -164,18 +180,11 @@ const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text, std:
             (length <= 16 || std::memcmp(slot.text.CStr() + 8, text + 8, length - 16) == 0))
             return slot.text;
     }
-    std::uint8_t& victim = cache.mNextVictim[set];
-    SharedTextSlot& slot = slots[victim];
-    victim = static_cast<std::uint8_t>((victim + 1) % kSharedWays);
-    slot.text = KQString(text, static_cast<unsigned short>(length));
-    slot.first = first;
-    slot.last = last;
-    slot.length = length;
-    return slot.text;
+    return AddSharedText(cache, set, text, length, first, last);
 }
 
 // The shared string of a name or short word, or null for a text that is not shared.
-const KQString* SharedName(const char* text, std::uint32_t length) {
+[[gnu::always_inline]] inline const KQString* SharedName(const char* text, std::uint32_t length) {
     return length > 0 && length <= kSharedTextMaxLength ? &SharedText(sSharedNames, text, length) : nullptr;
 }
 
@@ -185,7 +194,7 @@ bool sSkipNumberedWords = false;
 
 // Values: words repeat (file names, sides, flags) but in a large document numbers seldom
 // do (ids, positions), so there a value that starts like a number is not looked up.
-const KQString* SharedValue(const char* text, std::uint32_t length) {
+[[gnu::always_inline]] inline const KQString* SharedValue(const char* text, std::uint32_t length) {
     if (length == 0 || length > kSharedTextMaxLength) return nullptr;
     // In a large document a word with a digit in it ("Soldier 12") is mostly met once:
     // caching it would only push words that repeat out of their slots, and keep its record
@@ -275,12 +284,6 @@ void KQXMLLexan::EndNameText(const char* name, std::uint32_t length) {
 std::uint32_t KQXMLLexan::GetLine() {
     CountLinesTo(mPos);
     return mLine;
-}
-
-void KQXMLLexan::SetFixed(KQXMLToken& token, KQXMLTokenKind kind, const char* text, std::uint32_t length) {
-    token.mKind = kind;
-    token.mText = text;
-    token.mLength = length;
 }
 
 void KQXMLLexan::SetError(KQXMLToken& token, KQXMLLexError error) {
@@ -396,7 +399,7 @@ bool KQXMLLexan::ReadPlainAssignment(KQXMLToken& value) {
     return true;
 }
 
-char* KQXMLLexan::ScanPlainName(char*& name) const {
+[[gnu::always_inline]] inline char* KQXMLLexan::ScanPlainName(char*& name) const {
     char* p = mPos;
     while (Is(*p, kBlank)) ++p;
     if (!Is(*p, kNameStart) || p >= mEnd) return nullptr;
@@ -418,7 +421,7 @@ bool KQXMLLexan::ReadPlainEndTag() {
     return true;
 }
 
-bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
+[[gnu::always_inline]] inline bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
     // The name's bytes and the ">" after them lie before the end.
     char* const p = mPos;
     if (length > 0 && static_cast<std::size_t>(mEnd - p) > length && KQSameChars(p, name, length) &&
@@ -430,7 +433,7 @@ bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
     return ReadPlainEndTag();
 }
 
-bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
+[[gnu::always_inline]] inline bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
     char* name = nullptr;
     char* const p = ScanPlainName(name);
     if (!p) return false;
@@ -440,7 +443,7 @@ bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
     return true;
 }
 
-bool KQXMLLexan::ReadPlainOpener(KQXMLToken& token) {
+[[gnu::always_inline]] inline bool KQXMLLexan::ReadPlainOpener(KQXMLToken& token) {
     char* p = mPos;
     // Mostly a line feed and the next line's tabs come first: the tabs are passed eight at
     // a time (a word read there ends at the padding after the document at the latest).
@@ -483,13 +486,9 @@ bool KQXMLLexan::ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending,
         while (Is(*p, kBlank)) ++p;
         if (p >= mEnd) break;
         const char c = *p;
-        const bool empty = c == '/' && p[1] == '>';
-        if (c == '>' || empty) {
+        if (c == '>' || (c == '/' && p[1] == '>')) {
             givePending();
-            mError = kXMLLex_None;
-            mPos = p + (empty ? 2 : 1);
-            SetFixed(token, empty ? kXMLToken_EmptyElementCloser : kXMLToken_TagCloser, p, empty ? 2 : 1);
-            return true;
+            return TakeCloser(p, token);
         }
         if (!Is(c, kNameStart)) break;
         char* const name = p;
@@ -577,7 +576,7 @@ void KQXMLLexan::ReadComment(KQXMLToken& token) {
     SetFixed(token, kXMLToken_Comment, body, TextLength(body, length));
 }
 
-void KQXMLLexan::ReadText(KQXMLToken& token) {
+[[gnu::always_inline]] inline void KQXMLLexan::ReadText(KQXMLToken& token) {
     mError = kXMLLex_None;
     char* const from = mPos;
     // The run ends at the first "<" or byte of 255, or at the end: one pass, as runs are
@@ -630,16 +629,29 @@ void KQXMLLexan::ReadText(KQXMLToken& token) {
 
 // ---- KQXMLParser ----
 
-KQXMLParser::SpanRoom KQXMLParser::sSpanRoom;
+void KQXMLParser::OpenAttributes() {
+    mOpen = reinterpret_cast<KQXMLAttribute*>(mStorage->GetFree());
+    mOpenRoom = static_cast<std::uint32_t>(mStorage->GetRoom() / sizeof(KQXMLAttribute));
+}
 
-void KQXMLParser::GrowSpans() {
-    // Never freed: a document may be parsed while statics go.
-    const std::uint32_t capacity = sSpanRoom.mCapacity == 0 ? 32 : sSpanRoom.mCapacity * 2;
-    Span* grown = new Span[capacity];
-    for (std::uint32_t i = 0; i < mNumSpans; ++i) grown[i] = sSpanRoom.mSpans[i];
-    delete[] sSpanRoom.mSpans;
-    sSpanRoom.mSpans = grown;
-    sSpanRoom.mCapacity = capacity;
+bool KQXMLParser::GrowOpen() {
+    const std::uint32_t count = mNumOpen;
+    const std::uint32_t wanted = count < 4 ? 8 : count * 2;
+    if (!KQVERIFY(mStorage->MakeRoom(sizeof(KQXMLAttribute) * wanted))) return false;
+    KQXMLAttribute* const built = mOpen;
+    OpenAttributes();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        new (&mOpen[i]) KQXMLAttribute(std::move(built[i]));
+        built[i].~KQXMLAttribute();
+    }
+    return true;
+}
+
+inline void KQXMLParser::AddAttribute(const char* name, std::uint32_t nameLength, const char* value,
+                                      std::uint32_t valueLength) {
+    if (mNumOpen == mOpenRoom && !GrowOpen()) return;
+    new (&mOpen[mNumOpen++]) KQXMLAttribute(name, static_cast<unsigned short>(nameLength), value,
+                                            static_cast<unsigned short>(valueLength));
 }
 
 KQXMLParser::KQXMLParser(KQXMLFile* owner) : mToken(kXMLToken_None), mOwner(owner) {}
@@ -688,6 +700,9 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
     mStopName = stopName;
     mSourceName = sourceName;
     mRoot = nullptr;
+    mStorage = &KQXMLFile::StorageFor(mOwner);
+    mNumOpen = 0;
+    OpenAttributes();
     if (!ReadStream(in)) {
         Refuse(kTooLargeError);
     } else {
@@ -696,7 +711,7 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
         if (mRoot) ParseElement(mRoot, 0);
         if (mDiscard) mRoot = nullptr;
     }
-    mNumSpans = 0;
+    mNumOpen = 0;
     if (mKeepText) {
         // Attribute values wait in the text: it goes with the tags' document.
         KQXMLFile::StorageFor(mOwner).Adopt(sBuffer);
@@ -711,7 +726,7 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
     return !mError;
 }
 
-KQXMLTag* KQXMLParser::NewTag() {
+[[gnu::always_inline]] inline KQXMLTag* KQXMLParser::NewTag() {
     KQXMLTag* tag = mOwner ? KQXMLTag::Create(nullptr, mOwner) : KQXMLTag::Create(nullptr);
     if (!tag) RaiseError(kOutOfMemoryError);
     return tag;
@@ -755,13 +770,13 @@ bool KQXMLParser::Expect(KQXMLTokenKind kind) {
     return true;
 }
 
-void KQXMLParser::AdvanceAfterTag() {
+[[gnu::always_inline]] inline void KQXMLParser::AdvanceAfterTag() {
     if (mLexan.ReadPlainOpener(mToken)) return;
     Advance();
     if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
 }
 
-void KQXMLParser::AdvanceIntoContent() {
+[[gnu::always_inline]] inline void KQXMLParser::AdvanceIntoContent() {
     if (mLexan.ReadPlainOpener(mToken) || mLexan.StartPlainText(mToken)) return;
     Advance();
     if (mToken.mKind == kXMLToken_Error) RaiseSyntaxError();
@@ -776,7 +791,7 @@ bool KQXMLParser::ParseName() {
     return true;
 }
 
-void KQXMLParser::ParseElement(KQXMLTag* tag, std::uint32_t depth) {
+[[gnu::always_inline]] inline void KQXMLParser::ParseElement(KQXMLTag* tag, std::uint32_t depth) {
     if (depth >= kMaxDepth) {
         // Each level is one more call: a hostile file must not run the stack out.
         Refuse(kTooDeepError);
@@ -788,7 +803,7 @@ void KQXMLParser::ParseElement(KQXMLTag* tag, std::uint32_t depth) {
     if (!mStop && !mError) ParseEndTag(tag);
 }
 
-bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
+[[gnu::always_inline]] inline bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
     if (mToken.mKind != kXMLToken_ElementOpener) {
         RaiseSyntaxError();
         return false;
@@ -805,7 +820,6 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
         RaiseSyntaxError();
         return false;
     }
-    mNumSpans = 0;
     if (mStopName) {
         // An attribute's name, or mostly ">" when there is none.
         if (!mLexan.ReadPlainName(mToken)) Advance();
@@ -815,7 +829,7 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
             return false;
         }
     } else {
-        ReadPlainAttributes();
+        if (!mLexan.ReadPlainCloser(mToken)) ReadPlainAttributes();
     }
     if (const KQString* shared = SharedName(name, nameLength)) {
         tag->SetName(*shared);
@@ -825,7 +839,7 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
     while (mToken.mKind != kXMLToken_TagCloser && mToken.mKind != kXMLToken_EmptyElementCloser && !mError) {
         ParseAttribute();
     }
-    CommitAttributes(tag);
+    if (mNumOpen != 0) CommitAttributes(tag);
     if (mError) return false;
     if (mToken.mKind == kXMLToken_EmptyElementCloser) {
         AdvanceAfterTag();
@@ -842,7 +856,7 @@ bool KQXMLParser::ParseStartTag(KQXMLTag* tag) {
 void KQXMLParser::ReadPlainAttributes() {
     KQXMLLexan::PlainAttribute pending;
     const auto add = [this](const char* name, std::uint32_t nameLength, const char* value, std::uint32_t valueLength) {
-        AddSpan(Span{name, value, nameLength, valueLength, true});
+        AddAttribute(name, nameLength, value, valueLength);
     };
     const bool closed = mLexan.ReadPlainAttributes(mToken, pending, add);
     if (closed || mToken.mKind == kXMLToken_Name) return;
@@ -850,7 +864,7 @@ void KQXMLParser::ReadPlainAttributes() {
     if (!mLexan.ReadPlainName(mToken)) Advance();
     if (pending.mNameLength == 0 || mError) return;
     mLexan.EndNameText(pending.mName, pending.mNameLength);
-    AddSpan(Span{pending.mName, pending.mValue, pending.mNameLength, pending.mValueLength, true});
+    AddAttribute(pending.mName, pending.mNameLength, pending.mValue, pending.mValueLength);
 }
 
 void KQXMLParser::ParseAttribute() {
@@ -866,7 +880,7 @@ void KQXMLParser::ParseAttribute() {
         if (!mLexan.ReadPlainName(mToken)) Advance();
         if (mError) return;
         mLexan.EndNameText(name, nameLength);
-        AddSpan(Span{name, value, nameLength, valueLength, true});
+        AddAttribute(name, nameLength, value, valueLength);
         return;
     }
     Advance();
@@ -878,30 +892,41 @@ void KQXMLParser::ParseAttribute() {
     Advance();
     if (mError) return;
     mLexan.EndNameText(name, nameLength);
-    AddSpan(Span{name, value, nameLength, valueLength, quoted});
+    if (quoted) {
+        AddAttribute(name, nameLength, value, valueLength);
+        return;
+    }
+    // A value that is no quoted string has no zero after it: its string is made now.
+    const std::uint32_t index = mNumOpen;
+    AddAttribute(name, nameLength, nullptr, 0);
+    if (index < mNumOpen) mOpen[index].SetValue(ValueString(value, valueLength));
 }
 
-void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
-    const std::uint32_t count = mNumSpans;
-    if (count == 0) return;
+[[gnu::always_inline]] inline void KQXMLParser::CommitAttributes(KQXMLTag* tag) {
+    const std::uint32_t count = mNumOpen;
     mKeepText = true;
-    tag->ReserveAttributes(tag->GetNumAttributes() + count);
-    if (tag->mAttributeCapacity < tag->mNumAttributes + count) return;  // no memory: asserted
-    KQXMLAttribute* attribute = &tag->mAttributes[tag->mNumAttributes];
-    for (const Span* span = sSpanRoom.mSpans; span != sSpanRoom.mSpans + count; ++span) {
-        const unsigned short nameLength = static_cast<unsigned short>(span->mNameLength);
-        if (span->mEnded) {
-            const unsigned short valueLength = static_cast<unsigned short>(span->mValueLength);
-            new (attribute) KQXMLAttribute(span->mName, nameLength, span->mValue, valueLength);
-        } else {
-            // A value that is no quoted string has no zero after it: it is made now.
-            new (attribute) KQXMLAttribute(span->mName, nameLength, nullptr, 0);
-            attribute->SetValue(ValueString(span->mValue, span->mValueLength));
-        }
-        ++attribute;
+    mNumOpen = 0;
+    KQXMLAttribute* const built = mOpen;
+    mStorage->Take(sizeof(KQXMLAttribute) * count);
+    OpenAttributes();
+    if (tag->mAttributeCapacity == 0) {
+        // A tag from the pool has none: the attributes built are its storage.
+        tag->mAttributes = built;
+        tag->mNumAttributes = count;
+        tag->mAttributeCapacity = count;
+        return;
     }
-    tag->mNumAttributes += count;
-    mNumSpans = 0;
+    tag->ReserveAttributes(tag->mNumAttributes + count);
+    const bool room = tag->mAttributeCapacity >= tag->mNumAttributes + count;  // else no memory: asserted
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!room) {
+            built[i].~KQXMLAttribute();
+            continue;
+        }
+        new (&tag->mAttributes[tag->mNumAttributes + i]) KQXMLAttribute(std::move(built[i]));
+        built[i].~KQXMLAttribute();
+    }
+    if (room) tag->mNumAttributes += count;
 }
 
 void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
@@ -917,7 +942,7 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
                     mDiscard = false;
                     return;
                 }
-                tag->AddChild(child);
+                tag->AppendChild(child);
                 if (mStop) return;
                 break;
             }
@@ -944,7 +969,7 @@ void KQXMLParser::ParseContent(KQXMLTag* tag, std::uint32_t depth) {
     }
 }
 
-void KQXMLParser::ParseEndTag(const KQXMLTag* tag) {
+[[gnu::always_inline]] inline void KQXMLParser::ParseEndTag(const KQXMLTag* tag) {
     const KQString& name = tag->GetName();
     if (mToken.mKind == kXMLToken_EndTagOpener && mLexan.ReadPlainEndTag(name.CStr(), name.Length())) {
         // The name and ">" in one step, the usual form; then the token after them.

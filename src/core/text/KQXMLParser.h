@@ -6,8 +6,9 @@
 #include <istream>
 
 #include "core/text/KQString.h"
+#include "core/text/KQXMLFile.h"
 
-class KQXMLFile;
+class KQXMLAttribute;
 class KQXMLTag;
 
 enum KQXMLTokenKind : std::int32_t {
@@ -48,7 +49,9 @@ enum KQXMLLexError : std::int32_t {
 
 // Splits a document held whole in memory into tokens. Decoded strings, text runs and
 // comment bodies are written back into the buffer in place (never past the bytes they
-// came from), so every token's text stays valid for the whole parse.
+// came from), so every token's text stays valid for the whole parse. The parser is its one
+// user: the reads it makes for every tag (ScanPlainName, ReadPlainName, ReadPlainOpener,
+// ReadPlainEndTag with a name, ReadText) are defined inline in KQXMLParser.cpp, in its walk.
 class KQXMLLexan {
 public:
     // The longest name, quoted string, text run or comment body; KQString holds no more.
@@ -80,6 +83,9 @@ public:
     // The usual token after a tag, the "<" or "</" of the next one, read the same way:
     // false, with nothing read, for any other token (text, a comment, "<!").
     bool ReadPlainOpener(KQXMLToken& token);
+    // The closer of a start tag, ">" or "/>", right at the read position, as most tags
+    // without attributes have it: true with its token; false, with nothing read, otherwise.
+    bool ReadPlainCloser(KQXMLToken& token) { return TakeCloser(mPos, token); }
     // A text run that starts at the read position with a name character, as most element
     // texts do: true with the token a text start there (kXMLToken_None, no text), from
     // which ReadText reads the run as it would from the name NextToken would give; false,
@@ -118,7 +124,21 @@ public:
     static std::uint32_t DecodeEntities(char* text, std::uint32_t length);
 
 private:
-    void SetFixed(KQXMLToken& token, KQXMLTokenKind kind, const char* text, std::uint32_t length);
+    void SetFixed(KQXMLToken& token, KQXMLTokenKind kind, const char* text, std::uint32_t length) {
+        token.mKind = kind;
+        token.mText = text;
+        token.mLength = length;
+    }
+    // A start tag's closer at p, read as the token: false, with nothing read, for any other
+    // byte. The byte at the end is neither closer's first, so p may lie there.
+    bool TakeCloser(char* p, KQXMLToken& token) {
+        const bool empty = *p == '/' && p[1] == '>';
+        if (*p != '>' && !empty) return false;
+        mError = kXMLLex_None;
+        mPos = p + (empty ? 2 : 1);
+        SetFixed(token, empty ? kXMLToken_EmptyElementCloser : kXMLToken_TagCloser, p, empty ? 2 : 1);
+        return true;
+    }
     void SetError(KQXMLToken& token, KQXMLLexError error);
     void ReadComment(KQXMLToken& token);
     // Counts the line feeds before p (the bytes there are about to be rewritten).
@@ -174,7 +194,7 @@ private:
     // The attributes and closer of a start tag in the usual form, in one pass; the token
     // in hand is then the closer, or the first one not read that way.
     void ReadPlainAttributes();
-    // Gives the attributes read so far to the tag.
+    // Gives the attributes read so far, one or more, to the tag.
     void CommitAttributes(KQXMLTag* tag);
     // Reads the whole stream into the parse buffer; false when it is too large.
     bool ReadStream(std::istream& in);
@@ -191,28 +211,18 @@ private:
     KQXMLToken mToken;
     KQXMLLexan mLexan;
     KQXMLTag* mRoot = nullptr;
-    // An attribute of the start tag being read: its name's and its value's characters.
-    struct Span {
-        const char* mName;
-        const char* mValue;
-        std::uint32_t mNameLength;
-        std::uint32_t mValueLength;
-        // The value ends in a zero in the text (a quoted string), so it may wait there.
-        bool mEnded;
-    };
-    // The attributes of the start tag being read, committed to the tag at once; one parse
-    // at a time, so every parser shares them and keeps their room.
-    struct SpanRoom {
-        Span* mSpans = nullptr;
-        std::uint32_t mCapacity = 0;
-    };
-    static SpanRoom sSpanRoom;
-    void AddSpan(const Span& span) {
-        if (mNumSpans == sSpanRoom.mCapacity) GrowSpans();
-        sSpanRoom.mSpans[mNumSpans++] = span;
-    }
-    void GrowSpans();
-    std::uint32_t mNumSpans = 0;
+    // The attributes of the start tag being read are built in the free bytes of the
+    // document's attribute storage (mStorage), where they stay as the tag's own once it
+    // is read: `mOpenRoom` of them fit there, `mNumOpen` are built.
+    void AddAttribute(const char* name, std::uint32_t nameLength, const char* value, std::uint32_t valueLength);
+    // Makes room for one more, moving those built to a new chunk; false when out of memory.
+    bool GrowOpen();
+    // Takes the free bytes as they are now for the next tag's attributes.
+    void OpenAttributes();
+    KQXMLFile::AttributeStorage* mStorage = nullptr;
+    KQXMLAttribute* mOpen = nullptr;
+    std::uint32_t mOpenRoom = 0;
+    std::uint32_t mNumOpen = 0;
     const char* mStopName = nullptr;
     KQXMLFile* mOwner = nullptr;
     const char* mSourceName = nullptr;

@@ -147,7 +147,7 @@ public:
     // A reset tag from the pool, named when a name is given. It belongs to the most
     // recently constructed KQXMLFile still alive; KQXMLFile's factories name their own.
     static KQXMLTag* Create(const char* name = nullptr);
-    static KQXMLTag* Create(const char* name, KQXMLFile* owner);
+    static KQXMLTag* Create(const char* name, KQXMLFile* owner);  // inline in KQXMLFile.h
 
     // Empties the attributes and the content and clears both links; the name stays.
     void Reset();
@@ -203,11 +203,24 @@ private:
     // Makes room for `count` attributes in all; the storage comes from the owning
     // document and doubles as it grows, so adding N attributes costs time in N.
     void ReserveAttributes(std::uint32_t count);
+    // AddChild of a child known to be there, inline for the parser.
+    void AppendChild(KQXMLTag* child) {
+        child->mNext = nullptr;
+        if (mLastChild) {
+            mLastChild->mNext = child;
+        } else {
+            mFirstChild = child;
+        }
+        mLastChild = child;
+    }
     // Appends one attribute; there must be room for it.
     void AppendAttribute(const KQString& name, const KQString& value);
     void DestroyAttributes();
     // Asks the processor for the string records of one attribute ahead of their use.
-    void PrefetchAttribute(std::uint32_t index) const;
+    void PrefetchAttribute(std::uint32_t index) const {
+        if (const void* record = mAttributes[index].GetNameRecord()) __builtin_prefetch(record, 1);
+        if (const void* record = mAttributes[index].GetValueRecord()) __builtin_prefetch(record, 1);
+    }
 
     KQString mName;
     // The attributes in the order they were added; their storage belongs to mOwner's

@@ -8,6 +8,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/IKQSurface.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "frame/perf/TavPerfCounters.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 

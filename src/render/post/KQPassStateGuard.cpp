@@ -1,6 +1,6 @@
 #include "render/post/KQPassStateGuard.h"
 
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "render/post/KQPostBlits.h"
 
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
-#include "render/KQSavedRenderState.h"
 #include "render/shader/KQShaderDevice.h"
 #include "render/shader/KQShaderManager.h"
 

@@ -10,6 +10,7 @@
 #include "core/debug/KQDebugger.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderStateRecords.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"

@@ -9,7 +9,7 @@
 #include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQDeviceShadow.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQSceneShaderSettings.h"
 #include "render/shader/KQShaderPrograms.h"
 
@@ -123,12 +123,13 @@ void KQShaderBatchRun::Interrupt() {
 
 
 void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
-    // Only the draw straight after a batch set-up may find it still in place.
-    const KQCoreShader::BatchKey previous = gLastBatch;
-    gLastBatch = KQCoreShader::BatchKey();
+    // Only the draw straight after a batch set-up may find it still in place: every way
+    // through here but the batch draw in an open run forgets it first.
+    BatchKey& last = gLastBatch;
     const bool batch = mShaderId >= kFirstBatchShader && mShaderId < kNoShader;
     // Only a batch draw sends its set-up through the device shadow's senders alone.
     if (sRenderMode != kNormal || !batch || UseMultipass()) {
+        last = BatchKey();
         const KQDeviceShadowPause pause;
         SetupObjectConstants(mesh);
         if (sRenderMode == kShadowCaster) {
@@ -142,28 +143,32 @@ void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSi
         }
         return;
     }
-    // The object constants write registers no batch set-up writes.
-    SetupObjectConstants(mesh);
     if (gBatchRuns == 0) {
+        last = BatchKey();
+        // The object constants write registers no batch set-up writes.
+        SetupObjectConstants(mesh);
         RenderBatch(mesh, bounds, pixelSize);
         return;
     }
-    // A batch draw inside an open KQShaderBatchRun, after what the draw before left set.
+    // A batch draw inside an open KQShaderBatchRun, after what the draw before left set
+    // (which the object constants and the key's questions leave as it is).
+    SetupObjectConstants(mesh);
     const BatchKey key{this, &mesh.GetShaderMaterial(), &mesh.GetDarkMapStage(), mesh.GetVertexFormat(),
                        KQGetObjectTransformCount()};
     // Every batch set-up ends in the geometry's one draw.
-    if (key == previous) {
+    if (key == last) {
         mesh.DrawGeometry(false, true);
-        gLastBatch = key;
         return;
     }
+    const bool sameSetUp = key.SameSetUp(last);
+    last = BatchKey();
     const std::uint32_t problems = ProblemCount();
-    if (key.SameSetUp(previous)) {
+    if (sameSetUp) {
         RenderBatchAfterNewTransform(mesh, bounds, pixelSize);
     } else {
         RenderBatch(mesh, bounds, pixelSize);
     }
-    if (ProblemCount() == problems) gLastBatch = key;
+    if (ProblemCount() == problems) last = key;
 }
 
 void KQCoreShader::SelectVertexProgram(std::uint32_t index) {

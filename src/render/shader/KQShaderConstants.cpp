@@ -11,8 +11,8 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "render/KQDeviceShadow.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRoomLights.h"
-#include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"
 
 KQVertexAttributeFormat gVertexLayouts[kLayoutCount];

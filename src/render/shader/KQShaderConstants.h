@@ -10,7 +10,7 @@
 #include "core/math/KQTransform.h"
 #include "render/KQColor.h"
 #include "render/KQDeviceShadow.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQTextureStage.h"
 #include "render/shader/KQShaderDevice.h"
 #include "render/shader/KQShaderLight.h"

@@ -7,7 +7,7 @@
 #include "core/files/KQModSystem.h"
 #include "render/KQDeviceCheck.h"
 #include "render/KQDeviceShadow.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 #include "render/shader/KQShaderConstants.h"
 
 plat::GfxProgram* gLastVertexProgram = nullptr;

@@ -8,7 +8,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
 #include "render/KQDeviceCheck.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 
 namespace {
 

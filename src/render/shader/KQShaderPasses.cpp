@@ -6,6 +6,7 @@
 #include "core/debug/KQDebugger.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"

@@ -11,6 +11,7 @@
 #include "frame/perf/TavPerfCounters.h"
 #include "render/IKQNode.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "render/KQTextureStage.h"

@@ -14,6 +14,7 @@
 #include "core/text/KQXMLTag.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderStateRecords.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"

@@ -7,7 +7,7 @@
 #include "frame/perf/TavPerfCounters.h"
 #include "platform/gfx/GfxTypes.h"
 #include "render/KQDeviceCheck.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 #include "render/shader/KQCoreShader.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQShaderJoin.h"

@@ -4,7 +4,7 @@
 #include "core/streams/KQByteLoads.h"
 #include "frame/perf/TavPerfCounters.h"
 #include "render/KQDeviceCheck.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 #include "render/resources/KQGeometry.h"
 #include "render/shader/KQShaderConstants.h"
 #include "scene/material/KQMaterial.h"

@@ -9,6 +9,7 @@
 #include "frame/perf/TavPerfCounters.h"
 #include "platform/gfx/GfxTypes.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"

@@ -3,7 +3,7 @@
 #include "core/debug/KQAssert.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
-#include "render/KQSavedRenderState.h"
+#include "render/KQRenderDevice.h"
 
 namespace {
 

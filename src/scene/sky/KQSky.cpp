@@ -12,6 +12,7 @@
 #include "core/math/KQRandom.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 #include "render/KQSavedRenderState.h"
 #include "render/shader/KQCoreShader.h"

@@ -5,6 +5,7 @@
 #include "core/debug/KQAssert.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"

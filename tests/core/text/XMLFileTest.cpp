@@ -367,6 +367,9 @@ TEST(XMLFile, MalformedDocumentsFailWithTheirErrorText) {
         {"<?xml version=\"1.0\"?><a/>", kSyntax},  // no declaration before the root
         {"<!-- c --><a/>", kSyntax},               // nor a comment
         {"<a>/x</a>", kSyntax},                    // "/" not followed by ">"
+        {"<a/ >", kSyntax},                        // nor in a start tag's closer
+        {"<a/", kSyntax},
+        {"<a", kSyntax},
         {"<a b></a>", kSyntax},                    // attribute without "="
         {"<a><!-- x < y --></a>", kSyntax},        // "<" inside a comment
         {"<a><!-- x --y --></a>", kSyntax},        // "--" not followed by ">"
@@ -487,6 +490,27 @@ TEST(XMLFile, AnElementWithManyAttributesReadsThemAllInOrder) {
     KQString value;
     EXPECT_TRUE(root->GetAttributeValue("n19", value));
     EXPECT_STREQ(value.CStr(), "2");
+
+    // Unquoted values among them are made as strings while the tag is read, and keep them
+    // as the attributes read so far move to make room for more.
+    constexpr std::uint32_t kMixed = 5000;
+    std::string mixed = "<m";
+    for (std::uint32_t i = 0; i < kMixed; ++i) {
+        const std::string number = std::to_string(i);
+        mixed += i % 3 == 0 ? " u" + number + " = w" + number : " q" + number + "=\"" + number + "\"";
+    }
+    mixed += "/>";
+    KQXMLFile mixedFile;
+    ASSERT_TRUE(ParseText(mixedFile, mixed));
+    const KQXMLTag* mixedRoot = mixedFile.GetRootTag("m");
+    ASSERT_NE(mixedRoot, nullptr);
+    ASSERT_EQ(mixedRoot->GetNumAttributes(), kMixed);
+    for (std::uint32_t i : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 300u, kMixed - 2, kMixed - 1}) {
+        const std::string number = std::to_string(i);
+        const bool unquoted = i % 3 == 0;
+        EXPECT_EQ(mixedRoot->GetAttribute(i).GetName(), ((unquoted ? "u" : "q") + number).c_str());
+        EXPECT_EQ(mixedRoot->GetAttribute(i).GetValue(), ((unquoted ? "w" : "") + number).c_str());
+    }
 
     // The writer's own adding is linear too.
     constexpr std::uint32_t kWritten = 20000;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "render/KQLightSet.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQRenderer.h"
 #include "render/resources/KQMaterialManager.h"
+#include "render/shader/KQCoreShader.h"
 #include "render/shader/ShaderTestSupport.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/effect/AnimatedTextureEffect.h"
@@ -328,6 +330,20 @@ TEST_F(ConvertedModelTest, OpaqueMeshesOfOneMaterialInARowSendTheirSetUpOnce) {
     KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
     KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
     EXPECT_EQ(setUps(), (std::vector<bool>{true, true}));
+
+    // Inside a run only the draw straight after a set-up finds it in place: a draw of
+    // another way between two of one set-up leaves nothing for the second.
+    device->Forget();
+    {
+        const KQShaderBatchRun run;
+        KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
+        KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
+        KQCoreShader::SetShaderRenderMode(KQCoreShader::kShadowCaster);
+        KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
+        KQCoreShader::SetShaderRenderMode(KQCoreShader::kNormal);
+        KQDrawMeshWithShaders(mesh, KQBoundingSphere(KQVector3(0, 0, 0), 1.0f), 100.0f);
+    }
+    EXPECT_EQ(setUps(), (std::vector<bool>{true, false, true, true}));
 }
 
 TEST_F(ConvertedModelTest, AnOpaqueMeshChoosesItsShaderAgainOnceItsMaterialHasChanged) {

@@ -6,6 +6,7 @@
 #include "core/debug/KQAssert.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQRenderDevice.h"
 #include "render/KQSavedRenderState.h"
 #include "render/KQSceneShaderSettings.h"
 #include "render/shader/KQShaderConstants.h"
