@@ -132,14 +132,11 @@ void KQObject::RefuseReference() {
 }
 
 void KQObject::ReleaseOther() {
-    if (DropOtherReference()) Destroy();
-}
-
-bool KQObject::DropOtherReference() {
-    if (IsPinned()) return false;
-    if (mRefCount == 0) {
-        KQASSERT(mRefCount > 0);
-        return false;
+    // One of several references first: the case that comes here most.
+    if (static_cast<std::uint16_t>(mRefCount - 2) <= kMaxRefCount - 2) {
+        --mRefCount;
+        return;
     }
-    return --mRefCount == 0;
+    if (IsPinned()) return;
+    KQASSERT(mRefCount > 0);
 }

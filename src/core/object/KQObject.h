@@ -91,7 +91,9 @@ protected:
         return true;
     }
     // Release for every other count, out of line, so that the common test reads the count
-    // in the comparison itself and a caller keeps nothing for the rare case.
+    // in the comparison itself and a caller keeps nothing for the rarer cases: one of
+    // several references is dropped; a pinned object keeps its count; an object that holds
+    // none asserts. None of them destroys the object.
     [[gnu::cold]] void ReleaseOther();
 
     // Set by the typed values' Create only (their pools hold nothing else).
@@ -99,8 +101,6 @@ protected:
 
 private:
     void RefuseReference();
-    // The count's other cases: true when the last reference has gone.
-    bool DropOtherReference();
 
     static constexpr std::uint16_t kCountMask = 0xFF;
     static constexpr std::uint16_t kPinned = 0x100;

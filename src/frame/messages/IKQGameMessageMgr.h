@@ -130,12 +130,18 @@ protected:
     [[gnu::always_inline]] void Dispatch(KQGameMessage* msg);
     // Dispatch of a message whose id is below the list count.
     [[gnu::always_inline]] void DispatchListed(KQGameMessage* msg);
-    // Calls the record's processor and answers the record to call next: the one that now
-    // follows it, or null when none does or when the record was freed during the call (by
-    // the processor or by a dispatch nested in it), which ends the dispatch. A freed record
-    // is followed by none unless it was handed out again, so the free count is read only
-    // when a record follows.
-    [[gnu::always_inline]] static const ProcessorRec* CallProcessor(const ProcessorRec* rec, KQGameMessage* msg) {
+    // Calls the record's processor; false when the record was freed during the call (by
+    // the processor or by a dispatch nested in it), which ends the dispatch.
+    [[gnu::always_inline]] static bool CallProcessor(const ProcessorRec* rec, KQGameMessage* msg) {
+        const std::uint32_t use = rec->mUse;
+        rec->mCall(rec->mHandler, msg);
+        return rec->mUse == use;
+    }
+    // The same for a list's first record (often its only one), answering the record to call
+    // next: the one that now follows it, or null when none does or when the record was
+    // freed. A freed record is followed by none unless it was handed out again, so the free
+    // count is read only when a record follows.
+    [[gnu::always_inline]] static const ProcessorRec* CallFirstProcessor(const ProcessorRec* rec, KQGameMessage* msg) {
         const std::uint32_t use = rec->mUse;
         rec->mCall(rec->mHandler, msg);
         const ProcessorRec* next = rec->mNext;
@@ -183,7 +189,11 @@ inline void IKQGameMessageMgr::DispatchListed(KQGameMessage* msg) {
     // After each call go on with the record that now follows the current one: records
     // added behind it are reached, removed ones are not, and a processor whose record was
     // freed during its call ends the dispatch.
-    for (const ProcessorRec* rec = mProcessorLists[id]; rec;) rec = CallProcessor(rec, msg);
+    const ProcessorRec* first = mProcessorLists[id];
+    if (!first) return;
+    for (const ProcessorRec* rec = CallFirstProcessor(first, msg); rec; rec = rec->mNext) {
+        if (!CallProcessor(rec, msg)) return;
+    }
 }
 
 // The two every sender uses, inline: a send makes no call into the manager but the
