@@ -131,4 +131,12 @@ void KQObject::RefuseReference() {
     mRefCount |= kPinned;
 }
 
-void KQObject::RefuseRelease() { KQASSERT(mRefCount > 0); }
+void KQObject::ReleaseOther() {
+    // One of several references first: the case that comes here most.
+    if (static_cast<std::uint16_t>(mRefCount - 2) <= kMaxRefCount - 2) {
+        --mRefCount;
+        return;
+    }
+    if (IsPinned()) return;
+    KQASSERT(mRefCount > 0);
+}

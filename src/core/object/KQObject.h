@@ -63,7 +63,11 @@ public:
     // Drops one reference; the last one calls Destroy. Releasing an object that holds
     // no reference asserts and changes nothing.
     void Release() {
-        if (DropReference()) Destroy();
+        if (!DropLastReference()) [[unlikely]] {
+            ReleaseOther();
+            return;
+        }
+        Destroy();
     }
     // One reference again, for objects taken from a pool (no constructor runs there).
     void InitRefCount() { mRefCount = 1; }
@@ -77,28 +81,26 @@ protected:
     // Disposal after the last Release: deletes the object. Pooled classes return it
     // to their pool instead, without running the destructor.
     virtual void Destroy();
-    // Release's count: true when the last reference has gone and the object is to be
-    // destroyed (a class whose disposal is known calls its own Destroy directly).
-    bool DropReference() {
-        // The common case first: the last reference of an object that is not pinned.
-        if (mRefCount == 1) [[likely]] {
-            mRefCount = 0;
-            return true;
-        }
-        if (IsPinned()) return false;
-        if (mRefCount == 0) {
-            RefuseRelease();
-            return false;
-        }
-        return --mRefCount == 0;
+    // Release's count in its common case: true, with the count cleared, for the last
+    // reference of an object that is not pinned (which is to be destroyed); false, with
+    // nothing changed, otherwise. A class whose disposal is known calls its own Destroy
+    // directly after it, and ReleaseOther otherwise.
+    bool DropLastReference() {
+        if (mRefCount != 1) return false;
+        mRefCount = 0;
+        return true;
     }
+    // Release for every other count, out of line, so that the common test reads the count
+    // in the comparison itself and a caller keeps nothing for the rarer cases: one of
+    // several references is dropped; a pinned object keeps its count; an object that holds
+    // none asserts. None of them destroys the object.
+    [[gnu::cold]] void ReleaseOther();
 
     // Set by the typed values' Create only (their pools hold nothing else).
     std::uint16_t mPooledValueClassID = 0;
 
 private:
     void RefuseReference();
-    void RefuseRelease();
 
     static constexpr std::uint16_t kCountMask = 0xFF;
     static constexpr std::uint16_t kPinned = 0x100;

@@ -2,9 +2,7 @@
 // destination players, causing player and up to 255 typed payloads it holds a reference on.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <istream>
 #include <ostream>
@@ -47,7 +45,12 @@ public:
     }
     // KQObject::Release, with the message's own disposal called directly.
     void Release() {
-        if (DropReference()) KQGameMessage::Destroy();
+        if (!DropLastReference()) [[unlikely]] {
+            ReleaseOther();
+            return;
+        }
+        mPooledValueClassID = 0;  // as it always is: cleared with the count in one store
+        KQGameMessage::Destroy();
     }
 
     // Pool storage only: take messages with Create.
@@ -237,8 +240,9 @@ public:
 protected:
     // Releases the payloads, last first, and returns the message to its pool.
     void Destroy() override {
-        // Most messages carry one payload in the storage's first step, far below the report.
-        if (mPayloads.HoldsOneInFirstStep()) [[likely]] {
+        // Most messages carry one payload in storage far below the report. Each count is
+        // read on its own, as it was written: the payload count was stored a moment ago.
+        if (mPayloads.Size() == 1 && mPayloads.Capacity() <= kPayloadCapacityReport) [[likely]] {
             KQObject* load = mPayloads.Get(0);
             mPayloads.Clear();
             load->Release();
@@ -273,13 +277,14 @@ private:
         const float timestamp = KQClockMgr::GameTime();
         const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
         const KQSystemIDValue sender = rules->GetLocalSystemID();
+        msg->mPooledValueClassID = 0;  // as it always is for a message
         msg->InitRefCount();
         msg->mMessageID = id;
-        msg->mTimestamp = timestamp;
-        msg->mSender = sender;
         msg->mIncoming = false;
         msg->mSenderPlayerNdx = kInvalidPlayerNdx;
+        msg->mTimestamp = timestamp;
         msg->SetDestinationLocalSystem(*rules);
+        msg->mSender = sender;
         return msg;
     }
     // The pool is empty until GetPool first runs (before the main function, or when a static
@@ -321,11 +326,14 @@ private:
     // A fresh typed value of class Wrapper from its pool, holding the value, appended.
     // The storage never holds more entries than the stream form counts, so room in it
     // is room below the limit: only a full storage asks for the count.
+    // The count is read once, before the value is made.
     template <typename Wrapper, typename Value>
     void AddValue(Value value) {
-        if (!mPayloads.HasRoom() && !MakePayloadRoom()) [[unlikely]]
+        const std::uint32_t size = mPayloads.Size();
+        if (size == mPayloads.Capacity() && !MakePayloadRoom()) [[unlikely]]
             return;
-        if (KQObject* made = Wrapper::Create(value)) mPayloads.AddWithinRoom(made);
+        KQObject** const items = mPayloads.Items();
+        if (KQObject* made = Wrapper::Create(value)) mPayloads.SetWithinRoom(items, size, made);
     }
     // Storage for one more payload when the count is below the limit (an assertion
     // reports it otherwise); false when there is none.
@@ -375,12 +383,15 @@ private:
     float CheckedGetPayloadFloat(std::uint32_t index) const;
     bool ReadPayloadRecord(std::istream& in);
 
+    // The id, the incoming flag and the player follow the reference count, so that a new
+    // message's stated values of them are written together; the sender fills the room
+    // after the destination, so that the message keeps its size.
     std::uint16_t mMessageID = 0;
-    float mTimestamp = 0.0f;
-    KQSystemIDValue mSender = 0;
-    KQPlayerIDSet mDestination;
     bool mIncoming = false;
     std::uint8_t mSenderPlayerNdx = kInvalidPlayerNdx;
+    float mTimestamp = 0.0f;
+    KQPlayerIDSet mDestination;
+    KQSystemIDValue mSender = 0;
     // The payloads in order. The storage grows in whole steps of four and stays with the
     // pooled message for its next use; within it an append is a store and a count. An
     // entry is never null (a null payload is not added).
@@ -404,15 +415,14 @@ private:
             return true;
         }
         bool HasRoom() const { return mSize != mCapacity; }
-        // One entry in storage of a single step: both counts told by one comparison.
-        bool HoldsOneInFirstStep() const {
-            static_assert(offsetof(PayloadList, mCapacity) == offsetof(PayloadList, mSize) + sizeof mSize);
-            static constexpr std::uint32_t kOneInFirstStep[2] = {1, kStep};
-            const unsigned char* const counts = reinterpret_cast<const unsigned char*>(this) + offsetof(PayloadList, mSize);
-            return std::memcmp(counts, kOneInFirstStep, sizeof kOneInFirstStep) == 0;
-        }
         // Add when HasRoom.
         void AddWithinRoom(KQObject* value) { mItems[mSize++] = value; }
+        // The same for a caller that has read the storage and the count (Items, Size).
+        KQObject** Items() { return mItems; }
+        void SetWithinRoom(KQObject** items, std::uint32_t size, KQObject* value) {
+            items[size] = value;
+            mSize = size + 1;
+        }
         // Room for kStep more entries, never for more than kMaxMessagePayloads in all;
         // false when the storage is at that size or could not grow.
         bool Grow();

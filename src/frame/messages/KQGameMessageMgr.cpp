@@ -124,7 +124,7 @@ KQGameMessageMgr::~KQGameMessageMgr() {
     RemoveAllRecords();
     delete[] mProcessorLists;
     mProcessorLists = nullptr;
-    mListCount = 0;
+    SetListCount(0);
     ReleaseQueue(mBufferedQueue);
     ReleaseQueue(mPostedQueue);
     Vacate(this);
@@ -149,7 +149,7 @@ std::int32_t KQGameMessageMgr::RegisterMessageClasses() {
 std::int32_t KQGameMessageMgr::RegisterMessageHandlers() {
     if (!mProcessorLists) {
         mProcessorLists = new ProcessorRec*[static_cast<std::size_t>(mMaxMessageID) + 1]();
-        mListCount = static_cast<std::uint32_t>(mMaxMessageID) + 1;
+        SetListCount(static_cast<std::uint32_t>(mMaxMessageID) + 1);
     }
     using Handler = KQGameMessageHandler<KQGameMessageMgr>;
     Handler::Register(this, kMsgID_GameStateRequest, &KQGameMessageMgr::OnGameStateRequest, 0);
@@ -322,13 +322,14 @@ void KQGameMessageMgr::OnBufferMessages(KQGameMessage* msg) {
         return;
     }
     if (open->GetBool()) {
-        ++mBufferRequestCount;
+        SetBufferRequestCount(mBufferRequestCount + 1);
         return;
     }
     // A close without an open request would leave the count below 0, and the next
     // request would then buffer nothing.
     if (!KQVERIFY(mBufferRequestCount > 0)) return;
-    if (--mBufferRequestCount != 0) return;
+    SetBufferRequestCount(mBufferRequestCount - 1);
+    if (mBufferRequestCount != 0) return;
     while (KQGameMessage* held = mBufferedQueue.Pop()) {
         SendNow(held, false);
         held->Release();

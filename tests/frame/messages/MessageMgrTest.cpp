@@ -170,6 +170,20 @@ TEST_F(MessageMgrTest, RemovingItselfAndRegisteringAnotherEndsTheDispatch) {
     after.Unregister(kID);
 }
 
+TEST_F(MessageMgrTest, AFirstProcessorThatRemovesItselfEndsTheDispatch) {
+    // The list's first record is called on a path of its own, which reads the record's
+    // free count only when another record follows it (a freed one is followed by none).
+    Listener after("after");
+    Listener first("first", [&](KQGameMessage*) { first.Unregister(kID); });
+    first.Register(kID, 10);
+    after.Register(kID, 0);
+    Send(kID);
+    EXPECT_EQ(Take(), (Strings{"first"}));
+    Send(kID);
+    EXPECT_EQ(Take(), (Strings{"after"}));
+    after.Unregister(kID);
+}
+
 TEST_F(MessageMgrTest, SendFromAProcessorIsDispatchedAtOnce) {
     Listener inner("inner");
     Listener outer("outer", [&](KQGameMessage* msg) {
