@@ -182,6 +182,16 @@ inline KQXMemTracker::Key KQXMemTracker::KeyOf(const void* address) {
     return (mixed >> 32) | (mixed << 32);
 }
 
+// Raises "TotalMemory" and the block's type by a block just entered.
+__attribute__((always_inline)) inline void KQXMemTracker::CountNew(const AllocationData& data) {
+    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
+    total.mExclusiveMemory += data.mSize;
+    total.mNumAllocations += 1;
+    MemoryTrack& track = mMemoryTrackList[data.mKQXMemTrackType];
+    track.mExclusiveMemory += data.mSize;
+    track.mNumAllocations += 1;
+}
+
 // Under the lock: enters the block and counts it under "TotalMemory" and the current
 // type; answers the reports it raises. A block the full table cannot take is counted
 // as untracked only, so that its free later balances.
@@ -200,12 +210,7 @@ __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key 
         ++mNumUntracked;
         return kReportTableFull;
     }
-    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
-    total.mExclusiveMemory += size;
-    total.mNumAllocations += 1;
-    MemoryTrack& track = mMemoryTrackList[type];
-    track.mExclusiveMemory += size;
-    track.mNumAllocations += 1;
+    CountNew(data);
     return 0;
 }
 
@@ -378,16 +383,6 @@ __attribute__((always_inline)) inline void* KQXMemTracker::EnterNew(void* block,
     CountNew(data);
     mLock.Leave();
     return block;
-}
-
-// Raises "TotalMemory" and the block's type by a block just entered.
-__attribute__((always_inline)) inline void KQXMemTracker::CountNew(const AllocationData& data) {
-    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
-    total.mExclusiveMemory += data.mSize;
-    total.mNumAllocations += 1;
-    MemoryTrack& track = mMemoryTrackList[data.mKQXMemTrackType];
-    track.mExclusiveMemory += data.mSize;
-    track.mNumAllocations += 1;
 }
 
 // EnterNew's entry when the block's home slot is taken: the table probes on from it.

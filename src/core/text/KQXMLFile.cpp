@@ -370,7 +370,6 @@ KQXMLFile::~KQXMLFile() {
     mRoot = nullptr;
 }
 
-
 void KQXMLFile::ReleaseTags(KQXMLTag*& list) {
     KQMemoryPool<KQXMLTag>& pool = GetTagPool();
     KQXMLTag* tag = list;
