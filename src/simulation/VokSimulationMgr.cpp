@@ -19,6 +19,7 @@
 #include "frame/system/KQPlayerID.h"
 #include "hud/IVokDisplayMgr.h"
 #include "scene/portal/IActor.h"
+#include "scene/portal/PortalRenderer.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/ISimHuman.h"
@@ -281,8 +282,12 @@ void VokSimulationMgr::Shutdown() {
     // as they go, so before the rooms go with the scene.
     ReleaseAll(mDeferredRemovals);
     ReleaseAll(mSceneRemovals);
+    // One map at a time: the mission's scene goes with its collision scene, and the map's
+    // memory block with the scene.
     if (SimScene::Get()) {
         SimScene::Destroy();
+        if (PortalRenderer* portal = PortalRenderer::Get()) portal->UnloadMap();
+        if (IVokStateMgr* state = IVokStateMgr::Get()) state->ClearMapFileName();
         mMapLoaded = false;
     }
     mExplosionCount = 0;
