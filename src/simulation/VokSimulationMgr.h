@@ -508,6 +508,11 @@ public:
     void HandleObserveNextSpawnZone(KQGameMessage* msg);
     void HandleObservePrevSpawnZone(KQGameMessage* msg);
     void HandleAllActorsSent(KQGameMessage* msg);
+    // The names an avatar assignment carries: the one a soldier shows when no player
+    // controls it (its second name, else its name), and a player's display name (empty for
+    // a player the network does not list).
+    static KQUnicodeString AvatarActorName(const VokSimController* soldier);
+    static KQUnicodeString AvatarPlayerName(std::uint8_t player);
     // The next (previous) member in play of the view's soldier's platoon: its own fire team
     // after it, the other fire teams in turn, its own fire team before it.
     bool FindNextTeamMember(std::uint32_t& id, bool aiOnly, std::uint32_t controller) const;

@@ -103,19 +103,6 @@ KQUnicodeString Wide(const KQString& text) {
     return wide;
 }
 
-// The name an actor shows when no player controls it: its second name, else its name.
-KQUnicodeString ActorName(const VokSimController* soldier) {
-    const ActorData* actor = soldier->GetSimHumanInterfaceConst()->GetActorDataConst();
-    if (!actor) return Wide(soldier->GetActorName());
-    return Wide(actor->GetSecondName().IsEmpty() ? actor->GetName() : actor->GetSecondName());
-}
-
-KQUnicodeString PlayerName(std::uint8_t player) {
-    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    const VokPlayerInfo* info = network ? network->GetPlayerInfoByID(KQPlayerID(player)) : nullptr;
-    return info ? Wide(info->GetDisplayName()) : KQUnicodeString();
-}
-
 // The local controller whose avatar the soldier is; kNoLocalPlayer when none.
 std::uint32_t PlayerNdxForAvatar(std::uint32_t id) {
     const IVokStateMgr* state = IVokStateMgr::Get();
@@ -135,6 +122,20 @@ void SendFollowHuman(std::uint32_t id, std::uint8_t player, KQMessageRoute route
 }
 
 }  // namespace
+
+// The name an actor shows when no player controls it: its second name, else its name.
+KQUnicodeString VokSimulationMgr::AvatarActorName(const VokSimController* soldier) {
+    const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
+    const ActorData* actor = human ? human->GetActorDataConst() : nullptr;
+    if (!actor) return Wide(soldier->GetActorName());
+    return Wide(actor->GetSecondName().IsEmpty() ? actor->GetName() : actor->GetSecondName());
+}
+
+KQUnicodeString VokSimulationMgr::AvatarPlayerName(std::uint8_t player) {
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const VokPlayerInfo* info = network ? network->GetPlayerInfoByID(KQPlayerID(player)) : nullptr;
+    return info ? Wide(info->GetDisplayName()) : KQUnicodeString();
+}
 
 void VokSimulationMgr::RegisterAvatarHandlers(VokSimulationMgr* self) {
     for (const AvatarMessage& each : kAvatarMessages) Handler::Register(self, each.mID, each.mMethod, 0);
@@ -203,7 +204,7 @@ void VokSimulationMgr::RequestAvatar(KQGameMessage* msg) {
     record->SetAvatarPlayerID(player);
     record->SetNewID(static_cast<std::int32_t>(newID));
     record->SetOldID(static_cast<std::int32_t>(oldID));
-    if (IsMultiplayer()) record->SetNames(ActorName(oldAvatar), PlayerName(player));
+    if (IsMultiplayer()) record->SetNames(AvatarActorName(oldAvatar), AvatarPlayerName(player));
     KQSendMessage(kMsgID_AssignControlAvatar, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                   [&](KQGameMessage* out) { out->AddPayload(static_cast<KQObject*>(record)); });
     record->Release();
