@@ -22,8 +22,8 @@
 #include "objects/vehicles/SimGroundVehicle.h"
 #include "render/IKQNode.h"
 #include "scene/node/KQNode.h"
-#include "sim/IVokObjectMgr.h"
 #include "sim/objects/ISimHumanControl.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
 #include "simulation/groundvehicle/GroundVehicleActions.h"
@@ -228,11 +228,9 @@ void SimGroundVehicle::ApplyExplosion(VokSimController* source, const ExplosionD
 }
 
 void SimGroundVehicle::KillRiders(VokSimController* source, const ExplosionData* explosion, const KQVector3& centre) {
-    const IVokObjectMgr* objects = IVokObjectMgr::Get();
-    if (!objects) return;
     for (const SimVehicleSeat& seat : mSeats) {
         if (!seat.mOccupied) continue;
-        auto* rider = dynamic_cast<VokSimController*>(objects->GetGameObject(seat.mRiderID));
+        VokSimController* rider = sim_lookup::GetVokSimController(seat.mRiderID);
         if (!rider || rider->IsDead()) continue;
         const std::uint32_t count = rider->GetNumberOfExplosionDamageLocations();
         for (std::uint32_t j = 0; j < count; ++j) {

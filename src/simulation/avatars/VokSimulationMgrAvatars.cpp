@@ -17,10 +17,10 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerIDSet.h"
 #include "netgame/IVokNetworkMgr.h"
-#include "sim/VokObjectMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanControl.h"
 #include "sim/payloads/AssignControlAvatarData.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/avatars/ISimSquadRoster.h"
 #include "simulation/camera/SimCamera.h"
@@ -69,9 +69,8 @@ bool ReadID(const KQGameMessage* msg, std::uint32_t index, std::uint32_t& id) {
 // The listed soldier of that id (any object that is not a soldier counts as none).
 VokSimController* SoldierOf(std::uint32_t id) {
     if (id == kNone) return nullptr;
-    VokObjectMgr* objects = VokObjectMgr::Get();
-    auto* soldier = dynamic_cast<VokSimController*>(objects ? objects->GetGameObject(id) : nullptr);
-    return soldier && soldier->IsSimHuman() && soldier->GetSimHumanInterfaceConst() ? soldier : nullptr;
+    VokSimController* soldier = sim_lookup::GetSimHuman(id);
+    return soldier && soldier->GetSimHumanInterfaceConst() ? soldier : nullptr;
 }
 
 ISimHumanControl* ControlOf(VokSimController* soldier) { return dynamic_cast<ISimHumanControl*>(soldier); }

@@ -11,7 +11,7 @@
 #include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/Scene.h"
-#include "simulation/SetupFixture.h"
+#include "simulation/SampleMapFixture.h"
 #include "support/HeadlessImageTest.h"
 #include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
@@ -22,14 +22,6 @@ namespace simulation_test {
 namespace {
 
 class SampleMapLoadTest : public SetupTest {};
-
-// The headless renderer (and its disc mod) of the image tests, made inside this test.
-struct HeadlessRenderer : tavrin::test::HeadlessRendererTest {
-    void TestBody() override {}
-    using HeadlessRendererTest::renderer;
-    using HeadlessRendererTest::SetUp;
-    using HeadlessRendererTest::TearDown;
-};
 
 TEST_F(SampleMapLoadTest, TheSampleMissionsEnvironmentAndMapLoadOnTheHost) {
     const std::string source = tavrin::test::SourceDir();
