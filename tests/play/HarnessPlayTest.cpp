@@ -3,7 +3,10 @@
 // that draws nothing changes nothing else, and the trace holds the load chain in order.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "play/PlayRun.h"
@@ -15,22 +18,42 @@ using tavrin::test::PlayRun;
 
 constexpr const char* kMission = "m01_kessa_pumphouse";
 
-TEST(PlayHarness, TheSameRunTwiceWritesTheSameTrace) {
-    struct Case {
-        const char* name;
-        const char* script;
-        int frames;
-    };
-    const Case cases[] = {{"kill", "m01_kill.txt", 300}, {"unscripted", "", 240}};
-    for (const Case& c : cases) {
-        PlayRun first(std::string("twice-a-") + c.name), second(std::string("twice-b-") + c.name);
-        if (!first.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-        ASSERT_EQ(first.Play(kMission, c.frames, c.script), 0) << first.Program().StandardError();
-        ASSERT_EQ(second.Play(kMission, c.frames, c.script), 0) << second.Program().StandardError();
-        ASSERT_TRUE(first.TraceIsValid());
-        EXPECT_GT(first.Lines().size(), 100u) << c.name;
-        EXPECT_TRUE(first.TraceText() == second.TraceText()) << c.name << ": the traces differ";
-    }
+// Each sample pad script, and a run without one, played twice: the same trace byte for byte.
+class PlayTwice : public testing::TestWithParam<std::string> {};
+
+TEST_P(PlayTwice, TheSameRunTwiceWritesTheSameTrace) {
+    const std::string script = GetParam() == "none" ? "" : GetParam() + ".txt";
+    PlayRun first("twice-a-" + GetParam()), second("twice-b-" + GetParam());
+    if (!first.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(first.Play(kMission, 300, script), 0) << first.Program().StandardError();
+    ASSERT_EQ(second.Play(kMission, 300, script), 0) << second.Program().StandardError();
+    ASSERT_TRUE(first.TraceIsValid());
+    EXPECT_GT(first.Lines().size(), 100u);
+    EXPECT_TRUE(first.TraceText() == second.TraceText()) << "the traces differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleScripts, PlayTwice,
+                         testing::Values("none", "m01_clamber", "m01_grenade", "m01_gunner", "m01_kill",
+                                         "m01_roll_peek", "m01_walk_fire"));
+
+// A run stopped by Ctrl-C leaves its trace whole up to the stop: every line complete.
+TEST(PlayHarness, AnInterruptedRunLeavesItsTraceWhole) {
+    PlayRun run("interrupted");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Program().Start({"--headless", "--fixed-step", "--gfx", "null", "--trace",
+                                           run.TracePath().string(), "-mission", kMission});
+    for (int i = 0; i < 3000 && tavrin::test::ReadFile(run.TracePath()).find("\"f\":120,") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(pid, SIGINT);
+    EXPECT_EQ(tavrin::test::ProgramRun::Wait(pid), 130);
+    const std::string text = tavrin::test::ReadFile(run.TracePath());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "no line is cut short";
+    std::istringstream in(text);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line); ++lines)
+        EXPECT_FALSE(Json::parse(line, nullptr, false).is_discarded()) << line.substr(0, 200);
+    EXPECT_GT(lines, 100u);
 }
 
 // The soldiers' start places within the insertion zone are drawn from the game's random

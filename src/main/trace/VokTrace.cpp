@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "core/object/KQObject.h"
 #include "core/object/KQPrimitives.h"
@@ -48,8 +49,8 @@ public:
 
     void Attach() {
         IKQGameMessageMgr* bus = IKQGameMessageMgr::Get();
-        if (!mFile || mAttached || !bus) return;
-        mAttached = true;
+        if (!mFile || !bus || mBus == bus) return;
+        mBus = bus;
         const std::uint32_t last = bus->GetMaxMessageID();
         for (std::uint32_t id = 1; id <= last; ++id)
             KQGameMessageHandler<Trace>::Register(this, static_cast<std::uint16_t>(id), &Trace::OnMessage,
@@ -90,8 +91,10 @@ public:
 
     void Close() {
         if (!mFile) return;
+        // The processors stay with the bus (which deletes them) and write nothing more.
         std::fclose(mFile);
         mFile = nullptr;
+        mBus = nullptr;
     }
 
 private:
@@ -155,8 +158,8 @@ private:
             case kClassID_KQFloat2: AppendFloats(&load->GetFloat2()->x, 2); return;
             case kClassID_KQFloat3: AppendFloats(&load->GetFloat3()->x, 3); return;
             case kClassID_KQFloat4: AppendFloats(&load->GetFloat4()->x, 4); return;
-            case kClassID_KQStr: AppendText(load->GetStr()); return;
-            case kClassID_KQUIStr: AppendWideText(load->GetUIStr()); return;
+            case kClassID_KQStr: AppendPayloadText(load->GetStr()); return;
+            case kClassID_KQUIStr: AppendPayloadText(load->GetUIStr()); return;
             case kClassID_KQVoidPtr: mLine += "\"ptr\""; return;
             case kClassID_KQGameMessage:
                 if (depth + 1 < kMaxNestedMessageDepth) {
@@ -208,16 +211,30 @@ private:
         }
     }
 
-    // A narrow text as a JSON string; bytes above 127 are written as the code points of the
-    // same number, so that any text gives valid JSON.
-    void AppendText(const char* text) {
-        mLine += '"';
-        for (const char* p = text ? text : ""; *p; ++p) AppendCodeUnit(static_cast<unsigned char>(*p));
-        mLine += '"';
+    // A payload's text: a JSON string, or past 4 KiB characters its first 4 KiB as
+    // {"text":…,"len":characters,"cut":true}.
+    template <typename Char>
+    void AppendPayloadText(const Char* text) {
+        std::size_t length = 0;
+        if (text) {
+            while (text[length]) ++length;
+        }
+        if (length <= kMaxPayloadBytes) {
+            AppendText(text, length);
+            return;
+        }
+        mLine += "{\"text\":";
+        AppendText(text, kMaxPayloadBytes);
+        Append(",\"len\":%zu,\"cut\":true}", length);
     }
-    void AppendWideText(const char16_t* text) {
+    void AppendText(const char* text) { AppendText(text, text ? std::char_traits<char>::length(text) : 0); }
+    // A text as a JSON string; units above 127 are written as the code points of the same
+    // number, so that any text gives valid JSON.
+    template <typename Char>
+    void AppendText(const Char* text, std::size_t length) {
         mLine += '"';
-        for (const char16_t* p = text ? text : u""; *p; ++p) AppendCodeUnit(*p);
+        for (std::size_t i = 0; i < length; ++i)
+            AppendCodeUnit(static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(text[i])));
         mLine += '"';
     }
     void AppendCodeUnit(unsigned unit) {
@@ -239,7 +256,7 @@ private:
     }
 
     std::FILE* mFile = nullptr;
-    bool mAttached = false;
+    const IKQGameMessageMgr* mBus = nullptr;  // the bus the processors are registered with
     std::uint32_t mFrame = 0;
     std::string mLine;
     std::ostringstream mBytes;

@@ -10,8 +10,9 @@
 // none),"id":id,"from":sending system,"p":[payloads]}. Payloads are written as their classes
 // hold them: numbers, booleans, texts, vectors as arrays, a message inside a message as
 // {"msg","id","p"}, a record as {"class":id,"len":bytes,"hex":its stream form}, cut at 4 KiB
-// with "cut":true; a pointer, which means nothing outside this process, as "ptr". A line is
-// at most 64 KiB: payloads beyond it are counted in "more".
+// with "cut":true, and a text past 4 KiB characters as {"text","len","cut":true}; a pointer,
+// which means nothing outside this process, as "ptr". A line is at most 64 KiB and its last
+// payload: payloads beyond that are counted in "more".
 // An object line: {"f","t","obj":"human" or "vehicle","id","name","pos":[x,y,z],"dead",
 // and for a soldier "health" (0 healthy to 3 out of action), "stance" and "head", where his
 // head is: near the ground once he has fallen}.
