@@ -6,37 +6,23 @@
 #include <memory>
 #include <string>
 
-#include "core/files/KQModSystem.h"
 #include "assets/converted/KQMemoryBlockManagerXbox.h"
+#include "core/files/KQModSystem.h"
 #include "scene/portal/PortalRenderer.h"
 #include "scene/portal/Room.h"
 #include "scene/portal/Scene.h"
 #include "simulation/SampleMapFixture.h"
-#include "support/HeadlessImageTest.h"
-#include "support/TestDrives.h"
-#include "support/TestEnvironment.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
 namespace simulation_test {
 namespace {
 
-class SampleMapLoadTest : public SetupTest {};
+class SampleMapLoadTest : public SampleMapTest {};
 
 TEST_F(SampleMapLoadTest, TheSampleMissionsEnvironmentAndMapLoadOnTheHost) {
-    const std::string source = tavrin::test::SourceDir();
-    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    for (const char* sub : {"textures", "models", "maps"})
-        ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', source + "/data/" + sub, std::string("sample/") + sub));
-    HeadlessRenderer gl;
-    gl.SetUp();
-    if (!gl.renderer) return;  // skipped: no headless GL
-    PortalRenderer* portal = PortalRenderer::Create();
-    sim_->SetMapLoaded(false);
-    data_.mLoadFiles = true;
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_LoadEnvironment);
-    msg->AddPayload("kessa_valley.env");
-    Deliver(msg);
+    if (!StartRenderer()) GTEST_SKIP() << "no source tree or no headless GL";
+    LoadSampleMap();
     EXPECT_STREQ(data_.mEnvironment.GetMapFileName().CStr(), "kessa_valley.map");
     EXPECT_TRUE(sim_->IsMapLoaded()) << log_.Text();
     EXPECT_TRUE(Logged("Map load time: "));
@@ -49,40 +35,25 @@ TEST_F(SampleMapLoadTest, TheSampleMissionsEnvironmentAndMapLoadOnTheHost) {
     EXPECT_GT(SimScene::Get()->GetNumCollisionChunks(), 0u);
     ASSERT_NE(SimScene::Get()->GetNavigationMesh(), nullptr);
     EXPECT_GT(SimScene::Get()->GetNavigationMesh()->GetNumPolygons(), 0u);
-    sim_->Shutdown();
-    portal->UnloadMap();
-    PortalRenderer::Destroy();
-    gl.TearDown();
 }
 
 // One map at a time: the front end's start map, then the mission's map twice with the end
 // of a mission between. Each load leaves one scene with the map's own rooms, no level block
 // and no model block beyond those the first load made; the end of the mission leaves none.
 TEST_F(SampleMapLoadTest, TheMissionsMapReplacesTheStartMapAndGoesWithTheMission) {
-    const std::string source = tavrin::test::SourceDir();
-    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    for (const char* sub : {"textures", "models", "maps"})
-        ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', source + "/data/" + sub, std::string("sample/") + sub));
-    HeadlessRenderer gl;
-    gl.SetUp();
-    if (!gl.renderer) return;  // skipped: no headless GL
+    if (!StartRenderer()) GTEST_SKIP() << "no source tree or no headless GL";
     KQMemoryBlockManagerXbox* blocks = KQMemoryBlockManagerXbox::Get();
     ASSERT_NE(blocks, nullptr);
-    PortalRenderer* portal = PortalRenderer::Create();
     // The start map as the display loads it: the map's rooms alone.
-    portal->LoadEnvironment(KQString("kessa_valley.env"));
-    ASSERT_TRUE(portal->LoadMap(KQString("kessa_valley.map"), 0));
+    portal_->LoadEnvironment(KQString("kessa_valley.env"));
+    ASSERT_TRUE(portal_->LoadMap(KQString("kessa_valley.map"), 0));
     ASSERT_NE(Scene::Get(), nullptr);
     const std::uint32_t mapRooms = Scene::Get()->GetRoomCount();
     ASSERT_GT(mapRooms, 0u);
-    data_.mLoadFiles = true;
     std::uint32_t modelBlocks = 0;
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
-        sim_->SetMapLoaded(false);
-        KQGameMessage* msg = KQGameMessage::Create(kMsgID_LoadEnvironment);
-        msg->AddPayload("kessa_valley.env");
-        Deliver(msg);
+        LoadSampleMap();
         ASSERT_TRUE(sim_->IsMapLoaded()) << log_.Text();
         ASSERT_NE(Scene::Get(), nullptr);
         EXPECT_EQ(Scene::Get()->GetRoomCount(), mapRooms);
@@ -100,8 +71,6 @@ TEST_F(SampleMapLoadTest, TheMissionsMapReplacesTheStartMapAndGoesWithTheMission
         EXPECT_EQ(Scene::Get(), nullptr);
         EXPECT_EQ(blocks->GetMAPBlock(), nullptr);
     }
-    PortalRenderer::Destroy();
-    gl.TearDown();
 }
 
 }  // namespace
