@@ -5,7 +5,8 @@
 #include "sim/objects/KQGameObject.h"
 
 IVokSimController* IVokObjectMgr::GetVokSimController(std::uint32_t id) const {
-    return dynamic_cast<IVokSimController*>(GetGameObject(id));
+    KQGameObject* object = GetGameObject(id);
+    return object ? object->GetSimControllerInterface() : nullptr;
 }
 
 ISimHuman* IVokObjectMgr::GetSimHuman(std::uint32_t id) const {

@@ -58,7 +58,7 @@ TEST(PlaySimulation, ABurstLeavesItsCasingsInThePicture) {
     if (status != 0 && run.Program().StandardError().find("headless") != std::string::npos)
         GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
     ASSERT_EQ(status, 0) << run.Program().StandardError();
-    EXPECT_FALSE(run.Messages("kMsgID_ControllerFiredWeapon").empty()) << "the burst was fired";
+    EXPECT_FALSE(run.Messages("kMsgID_Gunshot").empty()) << "the burst was fired";
     ASSERT_TRUE(std::filesystem::exists(shot));
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
 }
