@@ -412,16 +412,17 @@ void SimHuman::TryDropWeaponCache() {
         const KQLine3 ray(at + KQVector3(0.0f, 0.0f, 1.0f), KQVector3(0.0f, 0.0f, -1.0f));
         if (scene->CastRay(ray, hit, kCacheRayLength, this, kCacheRayMask, false) && hit.mController) return;
     }
-    DropWeaponCache(false, at);
+    // The corpse's weapon in hand goes with the cache it dropped.
+    if (DropWeaponCache(false, at)) mFrame.cacheDropped = true;
 }
 
-void SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
+bool SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
     KQASSERT(IsServer() && "IVokRulesMgr::Get()->IsServer()");
     const auto* item = dynamic_cast<const IInventoryItem*>(GetItem(0));
-    if (!item) return;
+    if (!item) return false;
     const SimScene* scene = SimScene::Get();
     float ground = 0.0f;
-    if (!scene || !scene->FindHeight(where + KQVector3(0.0f, 0.0f, 1.0f), &ground, false)) return;
+    if (!scene || !scene->FindHeight(where + KQVector3(0.0f, 0.0f, 1.0f), &ground, false)) return false;
     const KQVector3 cache(where.x, where.y, ground + 0.2f);
     const float low = full ? 1.0f : 0.85f;
     const float high = full ? 1.0f : 0.9f;
@@ -460,7 +461,7 @@ void SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
                       msg->AddPayloadULong(id);
                       msg->AddPayload(cache);
                   });
-    mFrame.cacheDropped = true;
+    return true;
 }
 
 void SimHuman::SetInvalidTarget(bool invalid) {

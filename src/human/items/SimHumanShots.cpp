@@ -24,6 +24,8 @@
 #include "sim/objects/IInventoryItem.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
+#include "state/IVokDataMgr.h"
+#include "state/IVokRulesMgr.h"
 
 namespace {
 
@@ -158,6 +160,13 @@ std::int32_t SimHuman::ExpendRound(std::int32_t slot) {
         return 1;
     }
     firearm->FireRound();
+    // The after-action statistics count the rounds of guns, not of launchers.
+    const std::int32_t motionType = firearm->GetWeaponMotionType();
+    if (IVokRulesMgr* rules = IVokRulesMgr::Get())
+        rules->RecordShotFired(this, motionType != kGrenadeLauncherMotionType && motionType != kRocketLauncherMotionType);
+    // Each round kicks the reticule by the gun's recoil.
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (const GunFile* gun = data ? data->GetGun(item->GetDataIndex()) : nullptr) mReticule.AddInaccuracy(gun->GetRecoil());
     return firearm->IsSilenced() ? 0 : 1;
 }
 

@@ -50,6 +50,7 @@ namespace {
 // The look filter's time.
 constexpr float kLookFilterTime = 0.0f;
 constexpr std::uint32_t kSceneNodeBlock = 1;
+constexpr std::uint32_t kInventoryBlock = 3;
 constexpr std::uint16_t kEnemyAllegiance = 2;
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
@@ -161,10 +162,14 @@ SimHuman::~SimHuman() {
         }
         mActorData = nullptr;
     }
-    for (KQNode* node : mAttachmentNodes) delete node;
-    mAttachmentNodes.RemoveAll();
-    // The body leaves the scene with its actor and node.
+    // The body leaves the scene with its actor and node; the attachments come off it first
+    // (the body would delete its children).
     KQNode* node = GetNode();
+    for (KQNode* attached : mAttachmentNodes) {
+        if (node) node->RemoveChild(attached);
+        delete attached;
+    }
+    mAttachmentNodes.RemoveAll();
     IActor* actor = GetActor();
     SetRoom(nullptr);
     SetActor(nullptr, nullptr);
@@ -462,11 +467,26 @@ bool SimHuman::InitializeModels() {
 }
 
 void SimHuman::CreateAttachmentNodes() {
-    if (!mCacheNode) mCacheNode = new KQNode();
+    KQNode* body = GetNode();
+    KQASSERT(body && "mNode");
+    if (!body) return;
+    // The weapon cache's node lies on the ground in the cache's own actor, hidden until a
+    // cache is dropped.
+    if (!mCacheNode) {
+        mCacheNode = new KQNode();
+        mCacheNode->SetMemoryBlock(kInventoryBlock);
+        mCacheNode->SetStateFlag(true);
+        if (mCacheActor) mCacheActor->SetNode(mCacheNode);
+    }
+    KQASSERT(mActorData && "mActorData");
     if (mAttachmentNodes.Size() > 0 || !mActorData) return;
+    // Helmet, pack and the like: each its own node on the body, with its model.
     for (std::uint32_t i = 0; i < mActorData->GetNumAttachments(); ++i) {
+        const ActorAttachment& attachment = mActorData->GetAttachment(i);
         auto* node = new KQNode();
-        node->SetName(mActorData->GetAttachment(i).mKey);
+        LoadItemModel(*node, attachment.mValue);
+        node->SetName(attachment.mKey);
+        body->AddChild(node);
         mAttachmentNodes.Add(node);
     }
 }
@@ -497,6 +517,7 @@ SimHuman::Handler SimHuman::HandlerOf(std::uint16_t msgID) {
         case kMsgID_HumanHealed: return &SimHuman::HandleHumanHealed;
         case kMsgID_RequestHandSignal: return &SimHuman::HandleRequestHandSignal;
         case kMsgID_AddInventoryItem: return &SimHuman::HandleAddInventoryItem;
+        case kMsgID_EntireKitSent: return &SimHuman::HandleEntireKitSent;
         case kMsgID_RemoveInventoryItem: return &SimHuman::HandleRemoveInventoryItem;
         case kMsgID_DropWeaponCache: return &SimHuman::HandleDropWeaponCache;
         case kMsgID_ReplenishInventory: return &SimHuman::HandleReplenishInventory;

@@ -130,10 +130,7 @@ bool SimHumanHandsOwner::PlaceHandHeldItem(const KQVector3& position, const KQQu
     return true;
 }
 
-void SimHumanHandsOwner::CompleteWeaponSwap() {
-    // The exchange itself is the soldier's inventory work; the motion only ends here.
-    KQChannelLine(0, "SimHuman: ", mSoldier, ": weapon swap motion done");
-}
+void SimHumanHandsOwner::CompleteWeaponSwap() { mSoldier.SwapWeapons(); }
 
 const void* SimHumanHandsOwner::GetWeaponNodeKey() const { return mSoldier.GetWeaponNode(); }
 
