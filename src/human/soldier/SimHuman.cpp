@@ -37,6 +37,8 @@
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "netgame/IVokNetworkMgr.h"
+#include "simulation/VokSimulationMgr.h"
+#include "simulation/camera/SimCamera.h"
 #include "simulation/cheats/SimSkinScales.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
@@ -706,13 +708,36 @@ KQVector3 SimHuman::GetMuzzlePoint(std::uint32_t location) const {
 }
 
 KQVector3 SimHuman::GetMuzzlePosition(std::int32_t slot) const {
-    // A rocket launcher in the slot fires from its own launch point.
+    // An AI's shots leave from his head; a player's from his eye (the gun camera's point while
+    // it is on), and in his own first-person view from the eye bone and the shot offset.
+    KQVector3 start = mHeadLocation;
+    if (!IsAIControlled()) {
+        start = IsGunCameraOn() ? mCameraPoint : mEyePoint;
+        if (IsOwnFirstPersonView()) {
+            const SimPose& pose = GetWorldPose();
+            const KQVector3 eye = GetMotionCameraPoint() + gSimHumanTuning.mShootOffset;
+            start = GetActor() ? pose.mPosition + pose.mRotation.Rotate(eye) : mCurrentState.GetLocation() + eye;
+        }
+    }
+    if (mIsAttachedToVehicle) start = mFrame.seatPoint;
     if (slot >= 0) {
         const auto* item = dynamic_cast<const IInventoryItem*>(mInventory.GetItem(static_cast<std::uint32_t>(slot)));
         const IFirearm* firearm = item ? item->GetFirearmConst() : nullptr;
+        // A rocket launcher in the slot fires from its own launch point.
         if (firearm && firearm->IsAT4()) return GetLauncherLaunchPoint();
+        // An AI throws from the throw height above his feet.
+        if (item && item->IsThrownItem() && IsAIControlled())
+            return mCurrentState.GetLocation() + KQVector3(0.0f, 0.0f, kAIThrowHeight);
     }
-    return mHeadLocation;
+    return start;
+}
+
+bool SimHuman::IsOwnFirstPersonView() const {
+    if (!IsLocalOwner() || mControllerIdx >= kMaxSplitScreenViews) return false;
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const SimCamera* camera = sim ? sim->GetSimCamera(mControllerIdx) : nullptr;
+    return camera && camera->IsFirstPerson() &&
+           camera->GetTarget() == static_cast<const IVokSimController*>(static_cast<const VokSimController*>(this));
 }
 
 KQVector3 SimHuman::GetBonePosition(std::uint32_t location) const {

@@ -183,7 +183,13 @@ public:
     float GetFacingAngle() const override { return mCurrentState.GetFacingAngle(); }
     float GetLookHorizAngle() const override { return mCurrentState.GetLookHorizAngle(); }
     const KQVector3& GetCameraPoint() const override { return mCameraPoint; }
+    // Where a shot or throw of the slot's item starts: an AI's head, a player's eye (his eye
+    // bone and the shot offset in his own first-person view), a rider's seat; a rocket
+    // launcher's launch point, an AI's throw from the throw height.
     KQVector3 GetMuzzlePosition(std::int32_t slot) const override;
+    // This console's player watches the soldier through his first-person camera.
+    bool IsOwnFirstPersonView() const;
+    static constexpr float kAIThrowHeight = 1.5f;
     const KQUnicodeString& GetUnicodeDisplayName() const override { return mDisplayName; }
     const KQString& GetKitFilename() const override { return mKitFilename; }
     void SetKitFilename(const KQString& name) override { mKitFilename = name; }
@@ -479,6 +485,9 @@ public:
     // 0 silenced, 1 a soldier's shot).
     void ComputeRoundsToFire(IFirearm* gun);
     void FireRoundsOfFrame();
+    // The rotation that turns x into the frame's aim: the look, or for a local player whose
+    // camera follows him, from the muzzle toward what the camera's ray meets.
+    KQQuat GetShotOrientation() const;
     // False, with nothing thrown, when a condition of the brass fails or no casing is free.
     bool EjectBrass();
     // The end of a burst: the firing flag clears and the other consoles hear of it (838).
