@@ -98,9 +98,8 @@ TEST(PlayM01, TheGrenadesBlastHurtsTheSentry) {
     ASSERT_GE(blast, 0) << "its fuse sets it off";
     const int blastFrame = run.Lines()[static_cast<std::size_t>(blast)]["f"].get<int>();
     EXPECT_FALSE(run.Messages("kMsgID_DisplaySceneExplosionEffect").empty());
-    // Known failure: a soldier has no explosion damage locations yet, so no blast reaches one.
-    if (MessagesAbout(run, "kMsgID_HumanDamaged", IdOf(run, kSentry), blastFrame).empty())
-        GTEST_SKIP() << "known failure, mended by the soldiers-meet-in-game issue: blasts do not hurt soldiers yet";
+    EXPECT_FALSE(MessagesAbout(run, "kMsgID_HumanDamaged", IdOf(run, kSentry), blastFrame).empty())
+        << "the blast reaches him";
     const std::vector<Json> sentry = run.Object(kSentry);
     ASSERT_FALSE(sentry.empty());
     EXPECT_GT(sentry.back()["health"].get<int>(), 0) << "wounded or worse: " << sentry.back().dump();

@@ -18,6 +18,7 @@
 #include "hud/filters/TimeFilter.h"
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/RagdollController.h"
 #include "human/soldier/SimHuman.h"
 #include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
@@ -26,6 +27,7 @@
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
 #include "data/equipment/CombatModelFile.h"
+#include "data/equipment/GunFile.h"
 #include "state/IVokDataMgr.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
@@ -287,6 +289,11 @@ void SimHuman::UpdateDeadGuy() {
         }
         if (IsServer()) TryDropWeaponCache();
         mFrame.cachePending = false;
+    } else if (const RagdollController* ragdoll = mHumanMotion ? mHumanMotion->GetRagdoll() : nullptr;
+               ragdoll && ragdoll->IsActive()) {
+        // The body falls on as a ragdoll: its bones follow the physics.
+        mHumanMotion->Update();
+        mHumanMotion->UpdateAfterMovement();
     }
     if (deathFinished || mStance == kRidingStanceType || mFrame.hitDirection) {
         Set2DCollisionType(kInvalidCollisionType);
@@ -508,7 +515,9 @@ void SimHuman::UpdateDebugStatus() {
     if (mCurrentState.GetSelectedItem() >= 0) {
         const auto* item = dynamic_cast<const IInventoryItem*>(GetSelectedItem());
         if (const IFirearm* firearm = item ? item->GetFirearmConst() : nullptr) {
-            const std::int32_t state = std::min<std::int32_t>(firearm->GetSelectivePosition(), 2);
+            // 2 automatic, 1 a burst, 0 single shots.
+            const SelectiveOption* option = firearm->GetSelectiveOption();
+            const std::int32_t state = !option ? 0 : option->mIsFullAuto ? 2 : option->mRoundsPerPull > 1 ? 1 : 0;
             if (state != mFrame.debugWeaponState) {
                 SendStatus(id, kStatus_WeaponState, state);
                 mFrame.debugWeaponState = state;

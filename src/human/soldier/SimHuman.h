@@ -302,7 +302,11 @@ public:
     void SetHeadOnFire(bool on) override { mHeadTorched = on; }
     void Teleport(const KQVector3& position) override;
     void FindActorData() override;
+    // The new avatar's reset: at rest, no action flag or button, no run; with the flag the
+    // default field of view.
     void ResetControlState(bool defaultFieldOfView) override;
+    // 76: named after the local player whose controller steers him, on his own console.
+    void HandleSetHumanControlled(KQGameMessage* msg) override;
     void SetFieldsOfView(float radians) override {
         mCurrentState.SetFieldOfView(radians);
         mCurrentState.SetTargetFieldOfView(radians);
