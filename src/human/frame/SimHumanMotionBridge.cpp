@@ -10,10 +10,7 @@ bool SimHuman::TestRootMotionFlag(std::uint32_t flag) const {
 }
 
 KQVector3 SimHuman::GetMotionCameraPoint() const {
-    // The eye: the motion controller's smoothed head camera once it has one, before that the
-    // head bone of the pose, or the standing eye height without a body.
-    if (mHumanMotion && mHumanMotion->HasCharacter() && mHumanMotion->GetCameraFilter().GetCount() > 0)
-        return mHumanMotion->GetCameraPosition();
+    // The eye: the head bone of the pose, or the standing eye height without a body.
     const IMotionManager* motion = mHumanMotion ? mHumanMotion->GetMotion() : nullptr;
     KQVector3 head;
     if (motion && mHumanMotion->HasCharacter() &&

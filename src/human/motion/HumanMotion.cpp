@@ -528,8 +528,9 @@ bool HumanMotion::AllowsTurning() const { return mMotionStates[mCurrentState]->A
 // --- Debug text
 
 void HumanMotion::AddDebugTextLine(const char* label, const char* value) {
-    // One line of debug text on the screen a frame, below the ones before.
+    // One line of debug text on the screen a frame, below the ones before, and in the log.
     if (IVokDisplayMgr* display = IVokDisplayMgr::Get()) display->ShowDebugText((std::string(label) + ": " + value).c_str());
+    KQChannelLine(0, label, ": ", value);
     ++mDebugLineCount;
 }
 
