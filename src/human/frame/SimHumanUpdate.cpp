@@ -448,7 +448,8 @@ bool SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
                           msg->AddPayload(slot);
                           msg->AddPayload(static_cast<unsigned short>(classID));
                           msg->AddPayload(static_cast<unsigned short>(dataID));
-                          msg->AddPayloadULong(magazines);
+                          // The count in the class the handler reads (unsigned int).
+                          msg->AddPayload(static_cast<unsigned int>(magazines));
                           msg->AddPayload(static_cast<bool>(false));
                       });
     };

@@ -708,11 +708,12 @@ KQVector3 SimHuman::GetMuzzlePoint(std::uint32_t location) const {
 }
 
 KQVector3 SimHuman::GetMuzzlePosition(std::int32_t slot) const {
-    // An AI's shots leave from his head; a player's from his eye (the gun camera's point while
-    // it is on), and in his own first-person view from the eye bone and the shot offset.
+    // Shots leave from the head; a player's from his eye while his gun camera is on (the
+    // frame keeps that point then), and in his own first-person view from the eye bone and
+    // the shot offset.
     KQVector3 start = mHeadLocation;
     if (!IsAIControlled()) {
-        start = IsGunCameraOn() ? mCameraPoint : mEyePoint;
+        if (IsGunCameraOn()) start = mEyePoint;
         if (IsOwnFirstPersonView()) {
             const SimPose& pose = GetWorldPose();
             const KQVector3 eye = GetMotionCameraPoint() + gSimHumanTuning.mShootOffset;

@@ -183,9 +183,9 @@ public:
     float GetFacingAngle() const override { return mCurrentState.GetFacingAngle(); }
     float GetLookHorizAngle() const override { return mCurrentState.GetLookHorizAngle(); }
     const KQVector3& GetCameraPoint() const override { return mCameraPoint; }
-    // Where a shot or throw of the slot's item starts: an AI's head, a player's eye (his eye
-    // bone and the shot offset in his own first-person view), a rider's seat; a rocket
-    // launcher's launch point, an AI's throw from the throw height.
+    // Where a shot or throw of the slot's item starts: the head, a player's eye with his gun
+    // camera on (his eye bone and the shot offset in his own first-person view), a rider's
+    // seat; a rocket launcher's launch point, an AI's throw from the throw height.
     KQVector3 GetMuzzlePosition(std::int32_t slot) const override;
     // This console's player watches the soldier through his first-person camera.
     bool IsOwnFirstPersonView() const;

@@ -1,6 +1,7 @@
 // A rocket launcher fires from its tip when the way from the head to the tip is clear, and from
 // the head when a wall stands between them (the test scene's wall at x = 10); an AI's other
-// firearms fire from the head, a player's from his eye, a rider's from his seat.
+// firearms fire from the head, a player's with his gun camera on from his eye, a rider's
+// from his seat.
 #include <gtest/gtest.h>
 
 #include "human/soldier/SoldierFixture.h"
@@ -79,7 +80,10 @@ TEST_F(LaunchPointTest, APlayersShotLeavesHisEyeAndARidersHisSeat) {
     SimHuman& s = Holding(1, KQVector3(5.0f, 2.0f, 1.5f));
     s.SetControlFlags(SimHuman::kControl_Avatar | SimHuman::kControl_SquadMember);
     s.SetEyePoint(KQVector3(5.0f, 2.0f, 1.6f));
-    EXPECT_TRUE(s.GetMuzzlePosition(0).IsEqual(KQVector3(5.0f, 2.0f, 1.6f))) << "no camera of his follows him";
+    EXPECT_TRUE(s.GetMuzzlePosition(0).IsEqual(KQVector3(5.0f, 2.0f, 1.5f))) << "no camera of his follows him";
+    s.SetGunCameraOn(true);
+    EXPECT_TRUE(s.GetMuzzlePosition(0).IsEqual(KQVector3(5.0f, 2.0f, 1.6f))) << "his gun camera's eye";
+    s.SetGunCameraOn(false);
     s.SetControlFlags(SimHuman::kControl_AI);
     s.UpdateStateFromVehicle(KQVector3(3.0f, 1.0f, 1.2f), KQQuat(), true);
     s.AttachToVehicle(KQVector3(3.0f, 1.0f, 1.2f), KQQuat(), nullptr, 77, 0);
