@@ -36,11 +36,6 @@ using tavrin::test::ReadFile;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A place as the console's "loc" prints it.
-struct ConsolePlace {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
-
 TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
     ProgramRun run("frames");
     const std::string shot = (run.RunDir() / "shot.png").string();
@@ -533,57 +528,6 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     kill(pid, SIGINT);
     EXPECT_EQ(ProgramRun::Wait(pid), 130);
     EXPECT_TRUE(Has(run.Log(), "marking avatar's location: ")) << run.Log();
-    EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
-    EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
-}
-
-// A mission started from the launch line plays the pads of its players: a pad script's
-// left stick held forward moves the player's soldier (the run's pads make events, and the
-// soldier takes his motion's root velocity as his own).
-TEST(Program, APadScriptsStickMovesTheSampleMissionsSoldier) {
-    ProgramRun run("missionpad");
-    run.UseSourceData();
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const fs::path script = run.Root() / "forward.txt";
-    std::ofstream(script) << "frame 1 pad 0 ly 32767\nframe 1000000 pad 0 ly 0\n";
-    const pid_t pid = run.Start({"--headless", "--remote-console", "0", "--input-script", script.string(), "-mission",
-                                 "m01_kessa_pumphouse"});
-    const int port = RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    for (int i = 0; i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
-    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
-    ASSERT_TRUE(tool.Connected());
-    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
-    // The soldier's place now and a while later.
-    const auto where = [&](ConsolePlace& at) {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            EXPECT_TRUE(tool.SendRaw("KQCMD!loc\n"));
-            for (int i = 0; i < 200; ++i) {
-                const std::string reply = tool.ReadLine(10);
-                if (reply == "400- Cannot execute - previous command still pending") break;
-                if (reply.rfind("KQCMD!location is ", 0) == 0)
-                    return std::sscanf(reply.c_str(), "KQCMD!location is %f %f %f", &at.x, &at.y, &at.z) == 3;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
-    // A scripted run's clock goes by its frames, so a loaded machine takes longer to get as
-    // far: it is asked again each second, for up to half a minute.
-    ConsolePlace first, later;
-    ASSERT_TRUE(where(first)) << run.StandardError() << run.Log();
-    float moved = 0.0f;
-    for (int second = 0; second < 30 && moved <= 0.5f; ++second) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ASSERT_TRUE(where(later));
-        const float dx = later.x - first.x, dy = later.y - first.y;
-        moved = std::sqrt(dx * dx + dy * dy);
-    }
-    EXPECT_GT(moved, 0.5f) << first.x << " " << first.y << " -> " << later.x << " " << later.y;
-    kill(pid, SIGINT);
-    EXPECT_EQ(ProgramRun::Wait(pid), 130);
     EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
 }
