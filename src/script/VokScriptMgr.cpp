@@ -147,7 +147,7 @@ void VokScriptMgr::DestroyBlocks() {
     mEnabledBlockIDs.Clear();
 }
 
-void VokScriptMgr::Reset() {
+void VokScriptMgr::ResetScript() {
     for (TriggerBase* trigger : mTriggers) {
         if (trigger) trigger->Clear();
     }
@@ -164,6 +164,10 @@ void VokScriptMgr::Reset() {
 
 bool VokScriptMgr::Load(std::istream& in) {
     Reset();
+    return ReadCompiledForm(in, mStrings, mBlocks);
+}
+
+bool VokScriptMgr::ReadCompiledForm(std::istream& in, KQMap<std::int32_t, KQString>& strings, KQList<Block*>& blocks) {
     VokStreamReader r(in, "VokScriptMgr::Load");
     const std::uint32_t stringCount = r.Count<std::int32_t>(8, 0x7FFFFFFFu, "string count");
     char text[kMaxScriptStringLength];
@@ -176,7 +180,7 @@ bool VokScriptMgr::Load(std::istream& in) {
             break;
         }
         r.Bytes(text, static_cast<std::uint32_t>(length));
-        mStrings.Insert(id, KQString(text, static_cast<unsigned short>(length)));
+        strings.Insert(id, KQString(text, static_cast<unsigned short>(length)));
     }
     const std::uint32_t blockCount = r.Count<std::int32_t>(12, 0x7FFFFFFFu, "block count");
     for (std::uint32_t i = 0; i < blockCount && r.Ok(); ++i) {
@@ -185,7 +189,7 @@ bool VokScriptMgr::Load(std::istream& in) {
             delete block;
             break;
         }
-        mBlocks.AddTail(block);
+        blocks.AddTail(block);
     }
     return r.Ok();
 }

@@ -85,8 +85,19 @@ constexpr bool IsScriptTriggerType(std::uint32_t type) {
     }
 }
 
-class VokScriptMgr : public IVokScriptMgr, public KQManager {
+// The interface's Reset, the script's, kept apart from the runnable's Reset that the game manager's
+// mission reset sends to every manager in the middle of a mission load: the script stays loaded.
+class VokScriptMgrInterface : public IVokScriptMgr {
 public:
+    void Reset() final { ResetScript(); }
+
+protected:
+    virtual void ResetScript() = 0;
+};
+
+class VokScriptMgr : public VokScriptMgrInterface, public KQManager {
+public:
+    using VokScriptMgrInterface::Reset;
     // One operation of a block.
     struct Op {
         std::int32_t opcode = 0;
@@ -165,7 +176,7 @@ public:
     // ---- IVokScriptMgr, in its order
     std::int32_t Initialize() override;
     VokScriptMgr* GetManager() override { return this; }
-    void Reset() override;
+    // Reset (slot 2) is the interface's, which runs ResetScript.
     bool Load(std::istream& in) override;
     void FirePreAction() override;
     void OnGameTimerExpired() override;
@@ -203,6 +214,9 @@ public:
 
     // ---- the compiled script
     static std::int32_t GetNumTriggerParams(std::uint32_t triggerType);
+    // The decoded compiled form into a string table and a block list (the caller owns the blocks):
+    // Load's reader, also for the tools. The strings and blocks read before a failure stay.
+    static bool ReadCompiledForm(std::istream& in, KQMap<std::int32_t, KQString>& strings, KQList<Block*>& blocks);
     // The bytes a compiled text stands for (two letters a byte, the low nibble first); false for
     // a text of 1000000 letters or more.
     static bool DecodeCompiledText(const char* text, KQArray<std::uint8_t>& bytes);
@@ -211,7 +225,6 @@ public:
     // The text without its prefix letter; false (empty text) for an id the table lacks.
     bool GetScriptString(std::int32_t stringID, KQString& text) const;
     bool AddTextPayloads(KQGameMessage* msg, std::uint32_t stringID) const;
-    const KQMap<std::int32_t, KQString>& GetStrings() const { return mStrings; }
     void SetScriptData(const ScriptData* data) { mScriptData = data; }
     const ScriptData* GetScriptData() const { return mScriptData; }
 
@@ -291,6 +304,9 @@ public:
     void HandleHumanHeadShot(KQGameMessage* msg);
     void HandleHumanWounded(KQGameMessage* msg);
     void HandleHumanIncapacitated(KQGameMessage* msg);
+
+protected:
+    void ResetScript() override;
 
 private:
     struct SavedState;
