@@ -595,6 +595,38 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
 }
 
+// The sample mission's script loads on the host with the mission, and the script manager's
+// "autowin" from the remote console takes the mission from the Action phase to Post-Action.
+TEST(Program, TheSampleMissionsScriptLoadsAndAutowinEndsTheMission) {
+    ProgramRun run("missionscript");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const pid_t pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
+    const int port = RemoteConsolePort(run);
+    ASSERT_GT(port, 0) << run.StandardError();
+    for (int i = 0; i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
+    ASSERT_TRUE(tool.SendRaw("KQCMD!autowin\n"));
+    for (int i = 0; i < 1500 && !Has(run.Log(), "Phase is PostAction"); ++i) {
+        tool.ReadLine(10);
+    }
+    kill(pid, SIGINT);
+    EXPECT_EQ(ProgramRun::Wait(pid), 130);
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "VokSimulationMgr::HandleLoadMission: Mission file(script) loaded")) << log;
+    EXPECT_FALSE(Has(log, "Warning: Script is null")) << log;
+    EXPECT_FALSE(Has(log, "VokScriptMgr::")) << "the script decoded and loaded whole\n" << log;
+    const std::size_t won = log.find("Autowin - skipping to after action review...\n");
+    ASSERT_NE(won, std::string::npos) << log;
+    EXPECT_NE(log.find("Phase is PostAction", won), std::string::npos) << log;
+    EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
+    EXPECT_FALSE(Has(log, "Fatal Error")) << log;
+}
+
 // A mission started from the launch line plays the pads of its players: a pad script's
 // left stick held forward moves the player's soldier (the run's pads make events, and the
 // soldier takes his motion's root velocity as his own).
