@@ -541,6 +541,18 @@ TEST(Program, AnInputScriptPlaysThePadInTheSampleMission) {
 }
 #endif
 
+// Starts the sample mission with the remote console and waits until it runs; the console's
+// port, or 0 (with the failure recorded) when it does not come up.
+int StartSampleMissionWithConsole(ProgramRun& run, pid_t& pid) {
+    pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
+    const int port = RemoteConsolePort(run);
+    EXPECT_GT(port, 0) << run.StandardError();
+    for (int i = 0; port > 0 && i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    return Has(run.Log(), "Status is Running") ? port : 0;
+}
+
 // In the running sample mission the simulation's console commands reach the player's
 // soldier: "loc" answers its place, "mark" and "teleport" move it back to the mark, and
 // "HavokTimeStep" takes a step length and refuses one that is not a number.
@@ -548,12 +560,9 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     ProgramRun run("missionconsole");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
-    const int port = RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    for (int i = 0; i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    pid_t pid = 0;
+    const int port = StartSampleMissionWithConsole(run, pid);
+    ASSERT_GT(port, 0);
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_TRUE(tool.Connected());
     ASSERT_EQ(ConnectTool(tool), "200- Connected.");
@@ -601,12 +610,9 @@ TEST(Program, TheSampleMissionsScriptLoadsAndAutowinEndsTheMission) {
     ProgramRun run("missionscript");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
-    const int port = RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    for (int i = 0; i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    pid_t pid = 0;
+    const int port = StartSampleMissionWithConsole(run, pid);
+    ASSERT_GT(port, 0);
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_TRUE(tool.Connected());
     ASSERT_EQ(ConnectTool(tool), "200- Connected.");
