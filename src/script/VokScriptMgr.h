@@ -365,7 +365,7 @@ private:
     std::int32_t mInsertionSlots[37] = {};  // 36 of side A, then side B's
 
     float mScriptTime = 0.0f;
-    KQArray<Timer> mTimers;
+    KQArray<Timer> mTimers{16};
     std::int32_t mNextTimerID = -1;
     bool mCreateTimers = true;
     float mNextPollTime = 1.0f;

@@ -18,43 +18,51 @@ bool VokScriptMgr::AddTimer(Timer& timer, bool explicitID) {
     return true;
 }
 
-void VokScriptMgr::PushTimer(const Timer& timer) {
-    std::uint32_t index = mTimers.Add(timer);
-    if (index == kKQInvalidIndex) return;
-    while (index > 1 && mTimers[index / 2].expiry > mTimers[index].expiry) {
-        const Timer parent = mTimers[index / 2];
-        mTimers[index / 2] = mTimers[index];
-        mTimers[index] = parent;
+// The element moves up from the hole at index while its parent expires strictly later; the
+// parents step down into the hole, and the element is written once where it stops.
+namespace {
+
+void SiftUp(VokScriptMgr::Timer* heap, std::uint32_t index, const VokScriptMgr::Timer& timer) {
+    while (index > 1 && heap[index / 2].expiry > timer.expiry) {
+        heap[index] = heap[index / 2];
         index /= 2;
     }
+    heap[index] = timer;
+}
+
+// Down from the hole at index while a child expires earlier (the right one only when the left
+// expires strictly later); answers where the element stopped.
+std::uint32_t SiftDown(VokScriptMgr::Timer* heap, std::uint32_t size, std::uint32_t index, const VokScriptMgr::Timer& timer) {
+    for (;;) {
+        std::uint32_t child = 2 * index;
+        if (child >= size) break;
+        if (child + 1 < size && heap[child].expiry > heap[child + 1].expiry) ++child;
+        if (!(timer.expiry > heap[child].expiry)) break;
+        heap[index] = heap[child];
+        index = child;
+    }
+    heap[index] = timer;
+    return index;
+}
+
+}  // namespace
+
+void VokScriptMgr::PushTimer(const Timer& timer) {
+    const std::uint32_t index = mTimers.Add(timer);
+    if (index == kKQInvalidIndex) return;
+    SiftUp(mTimers.Ptr(), index, timer);
 }
 
 bool VokScriptMgr::RemoveTimerAt(std::uint32_t index) {
     const std::uint32_t last = mTimers.Size() - 1;
     KQASSERT(index <= last && "timerIndex<=N");
     if (index == 0 || index > last) return false;
-    mTimers[index] = mTimers[last];
+    Timer* heap = mTimers.Ptr();
+    const Timer moved = heap[last];
     mTimers.Resize(last);
-    if (index >= last) return true;
-    // Down while a child expires earlier (the right one only when the left expires strictly later) ...
-    std::uint32_t at = index;
-    for (;;) {
-        std::uint32_t child = 2 * at;
-        if (child >= last) break;
-        if (child + 1 < last && mTimers[child].expiry > mTimers[child + 1].expiry) ++child;
-        if (!(mTimers[at].expiry > mTimers[child].expiry)) break;
-        const Timer held = mTimers[at];
-        mTimers[at] = mTimers[child];
-        mTimers[child] = held;
-        at = child;
-    }
-    // ... and up while the parent expires later.
-    while (at > 1 && mTimers[at / 2].expiry > mTimers[at].expiry) {
-        const Timer parent = mTimers[at / 2];
-        mTimers[at / 2] = mTimers[at];
-        mTimers[at] = parent;
-        at /= 2;
-    }
+    if (index == last) return true;
+    // Down from the index, or, when it does not move down, up.
+    if (SiftDown(heap, last, index, moved) == index) SiftUp(heap, index, moved);
     return true;
 }
 
