@@ -108,8 +108,11 @@ const std::uint32_t* VokScriptMgr::EvaluateQuery(std::uint32_t& result, std::int
 // An empty stack yields 0 and reads nothing.
 std::int32_t VokScriptMgr::PopInt() {
     std::uint32_t word = 0;
-    KQASSERT(mStack.Size() > 0 && "!mStack.empty()");
-    if (mStack.Size() > 0) mStack.Pop(word);
+    if (mStack.Size() == 0) [[unlikely]] {
+        KQASSERT(mStack.Size() > 0 && "!mStack.empty()");
+        return 0;
+    }
+    mStack.Pop(word);
     return static_cast<std::int32_t>(word);
 }
 
