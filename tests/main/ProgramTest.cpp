@@ -478,6 +478,18 @@ TEST(Program, AnInputScriptPlaysThePadInTheSampleMission) {
 }
 #endif
 
+// Starts the sample mission with the remote console and waits until it runs; the console's
+// port, or 0 (with the failure recorded) when it does not come up.
+int StartSampleMissionWithConsole(ProgramRun& run, pid_t& pid) {
+    pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
+    const int port = RemoteConsolePort(run);
+    EXPECT_GT(port, 0) << run.StandardError();
+    for (int i = 0; port > 0 && i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    return Has(run.Log(), "Status is Running") ? port : 0;
+}
+
 // In the running sample mission the simulation's console commands reach the player's
 // soldier: "loc" answers its place, "mark" and "teleport" move it back to the mark, and
 // "HavokTimeStep" takes a step length and refuses one that is not a number.
@@ -485,12 +497,9 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     ProgramRun run("missionconsole");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const pid_t pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
-    const int port = RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    for (int i = 0; i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    pid_t pid = 0;
+    const int port = StartSampleMissionWithConsole(run, pid);
+    ASSERT_GT(port, 0);
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_TRUE(tool.Connected());
     ASSERT_EQ(ConnectTool(tool), "200- Connected.");
@@ -530,6 +539,35 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     EXPECT_TRUE(Has(run.Log(), "marking avatar's location: ")) << run.Log();
     EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
+}
+
+// The sample mission's script loads on the host with the mission, and the script manager's
+// "autowin" from the remote console takes the mission from the Action phase to Post-Action.
+TEST(Program, TheSampleMissionsScriptLoadsAndAutowinEndsTheMission) {
+    ProgramRun run("missionscript");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    pid_t pid = 0;
+    const int port = StartSampleMissionWithConsole(run, pid);
+    ASSERT_GT(port, 0);
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
+    ASSERT_TRUE(tool.SendRaw("KQCMD!autowin\n"));
+    for (int i = 0; i < 1500 && !Has(run.Log(), "Phase is PostAction"); ++i) {
+        tool.ReadLine(10);
+    }
+    kill(pid, SIGINT);
+    EXPECT_EQ(ProgramRun::Wait(pid), 130);
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "VokSimulationMgr::HandleLoadMission: Mission file(script) loaded")) << log;
+    EXPECT_FALSE(Has(log, "Warning: Script is null")) << log;
+    EXPECT_FALSE(Has(log, "VokScriptMgr::")) << "the script decoded and loaded whole\n" << log;
+    const std::size_t won = log.find("Autowin - skipping to after action review...\n");
+    ASSERT_NE(won, std::string::npos) << log;
+    EXPECT_NE(log.find("Phase is PostAction", won), std::string::npos) << log;
+    EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
+    EXPECT_FALSE(Has(log, "Fatal Error")) << log;
 }
 
 TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {
