@@ -5,8 +5,9 @@
 #include <new>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 
-KQDataPool gDataPool(kDataPoolBuffers, kDataPoolBlockSize, kDataPoolBlocks);
+KQDataPool gCommBufferPool(kCommBufferPoolBuffers, kCommBufferPoolBlockSize, kCommBufferPoolBlocks);
 
 KQDataPool::KQDataPool(std::uint16_t numberOfBuffers, std::uint16_t blockSize, std::uint16_t numberOfBlocks) {
     bool buffersOk = KQVERIFY(numberOfBuffers > 0);
@@ -173,10 +174,7 @@ bool KQDataPool::FindFreeBlocks(KQDataPool* poolControlBlock, std::uint16_t numb
     return true;
 }
 
-std::uint8_t* KQDataPoolBuffer::Buffer() const {
-    if (!KQVERIFY(mControlBlock)) return nullptr;
-    return mControlBlock->mDataBuffer + static_cast<std::size_t>(mStartBlock) * mControlBlock->mDataBufferBlockSize;
-}
+bool KQDataPoolBuffer::ReportNoPool() { return KQVERIFY_TEXT(false, "mControlBlock"); }
 
 void KQDataPoolBuffer::SetUsedSize(std::uint16_t usedSize) {
     // A used size beyond the buffer would send readers into the next buffer's blocks.
