@@ -1,0 +1,107 @@
+// A typical message body (a UInt16 type, three UInt32, two compact floats, a ranged float,
+// a bool, a 16-character string and a 36-byte block) encoded into a KQCommBuffer and
+// decoded again, beside memcpy of the same fields into and out of a byte array
+// (…/KQCommBuffer, …/memcpy). The comm buffer's bytes come from its pool: "heapBlocks"
+// counts the heap blocks the benchmark left live, which a message may not add to.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/memory/KQXMemTracker.h"
+#include "core/streams/KQCommBuffer.h"
+#include "core/text/KQString.h"
+
+namespace {
+
+struct Body {
+    std::uint16_t type = 1042;
+    std::uint32_t id = 77;
+    std::uint32_t serial = 123456;
+    std::uint32_t flags = 0x00F0F00F;
+    float x = 1234.5f;
+    float y = -17.25f;
+    float heading = 93.5f;  // in [-180, 180]
+    bool alive = true;
+    char name[17] = "Sergeant Kovalev";
+    std::uint8_t address[36] = {10, 0, 0, 1};
+};
+
+std::uint32_t LiveHeapBlocks() {
+    KQXMemTracker* tracker = KQXMemTracker::Instance();
+    return tracker ? tracker->GetNumAllocations(kTotalMemory) : 0;
+}
+
+void EncodeDecodeCommBuffer(benchmark::State& state) {
+    Body in;
+    Body out;
+    KQString name;
+    name.Reserve(32);
+    const std::uint32_t blocksBefore = LiveHeapBlocks();
+    for (auto _ : state) {
+        KQCommBuffer buffer;
+        bool ok = buffer.Encode(in.type) && buffer.Encode(in.id) && buffer.Encode(in.serial) &&
+                  buffer.Encode(in.flags) && buffer.Encode(in.x) && buffer.Encode(in.y) &&
+                  buffer.Encode(in.heading, -180, 180) && buffer.Encode(in.alive) && buffer.Encode(in.name) &&
+                  buffer.Encode(in.address, static_cast<std::uint16_t>(sizeof(in.address)));
+        std::uint16_t blockLength = 0;
+        ok = ok && buffer.Decode(&out.type) && buffer.Decode(&out.id) && buffer.Decode(&out.serial) &&
+             buffer.Decode(&out.flags) && buffer.Decode(&out.x) && buffer.Decode(&out.y) &&
+             buffer.Decode(&out.heading, -180, 180) && buffer.Decode(&out.alive) && buffer.Decode(&name) &&
+             buffer.Decode(out.address, static_cast<std::uint16_t>(sizeof(out.address)), &blockLength);
+        if (!ok) state.SkipWithError("the message did not encode and decode");
+        benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(name.CStr());
+    }
+    state.counters["heapBlocks"] = static_cast<double>(LiveHeapBlocks() - blocksBefore);
+}
+
+void EncodeDecodeMemcpy(benchmark::State& state) {
+    Body in;
+    Body out;
+    std::uint8_t bytes[128];
+    for (auto _ : state) {
+        std::uint8_t* p = bytes;
+        auto put = [&p](const void* field, std::size_t size) {
+            std::memcpy(p, field, size);
+            p += size;
+        };
+        put(&in.type, 2);
+        put(&in.id, 4);
+        put(&in.serial, 4);
+        put(&in.flags, 4);
+        put(&in.x, 4);
+        put(&in.y, 4);
+        put(&in.heading, 4);
+        put(&in.alive, 1);
+        const std::uint16_t length = static_cast<std::uint16_t>(std::strlen(in.name));
+        put(&length, 2);
+        put(in.name, length);
+        put(in.address, sizeof(in.address));
+        benchmark::ClobberMemory();
+        const std::uint8_t* q = bytes;
+        auto get = [&q](void* field, std::size_t size) {
+            std::memcpy(field, q, size);
+            q += size;
+        };
+        get(&out.type, 2);
+        get(&out.id, 4);
+        get(&out.serial, 4);
+        get(&out.flags, 4);
+        get(&out.x, 4);
+        get(&out.y, 4);
+        get(&out.heading, 4);
+        get(&out.alive, 1);
+        std::uint16_t readLength = 0;
+        get(&readLength, 2);
+        get(out.name, readLength);
+        out.name[readLength] = '\0';
+        get(out.address, sizeof(out.address));
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+BENCHMARK(EncodeDecodeCommBuffer)->Name("MessageBody/KQCommBuffer");
+BENCHMARK(EncodeDecodeMemcpy)->Name("MessageBody/memcpy");
+
+}  // namespace
