@@ -1,7 +1,6 @@
 #include "core/streams/KQCommBuffer.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <new>
 #include <ostream>
@@ -109,25 +108,35 @@ bool KQCommBuffer::MakeRoom(std::uint32_t dataSize) {
     if (!mBuffer) {
         KQDataPoolBuffer* fresh = KQDataPool::Allocate(&gCommBufferPool);
         if (!fresh) return false;
-        if (!KQDataPool::Resize(fresh, static_cast<std::uint16_t>(dataSize + 1))) {
+        // A new record is locked, empty and this buffer's alone.
+        if (!fresh->Resize(static_cast<std::uint16_t>(dataSize + 1))) {
             KQDataPool::Unlock(fresh);
             KQDataPool::Release(fresh);
             return false;
         }
         FillFree(fresh, 0);
-        fresh->SetUsedSize(0);
-        KQDataPool::Unlock(fresh);
+        fresh->mLocked = false;
         mBuffer = fresh;
         return true;
     }
     if (HasRoom(static_cast<std::uint16_t>(dataSize + 1))) return true;
     const std::uint32_t wanted = static_cast<std::uint32_t>(mBuffer->BufferSize()) + dataSize + 1;
     if (wanted > kMaxBufferBytes) return false;
-    if (!LockForWrite()) return false;
+    // A record of this buffer alone grows under its own lock; a shared one is copied first.
+    const bool alone = mBuffer->GetReferenceCount() == 1;
+    if (alone) {
+        mBuffer->mLocked = true;
+    } else if (!LockForWrite()) {
+        return false;
+    }
     const std::uint16_t before = mBuffer->BufferSize();
-    const bool grown = KQDataPool::Resize(mBuffer, static_cast<std::uint16_t>(wanted));
+    const bool grown = mBuffer->Resize(static_cast<std::uint16_t>(wanted));
     if (grown) FillFree(mBuffer, before);
-    KQDataPool::Unlock(mBuffer);
+    if (alone) {
+        mBuffer->mLocked = false;
+    } else {
+        KQDataPool::Unlock(mBuffer);
+    }
     return grown;
 }
 
@@ -195,14 +204,21 @@ bool KQCommBuffer::Encode(float datum, std::int32_t rangeMinimum, std::int32_t r
 }
 
 bool KQCommBuffer::Encode(float datum) {
-    if (!KQVERIFY_TEXT(std::isfinite(datum), "(exponent >= SCHAR_MIN) && (exponent <= SCHAR_MAX)")) return false;
-    int exponent = 0;
-    const float mantissa = static_cast<float>(std::frexp(static_cast<double>(datum), &exponent));
-    if (mantissa == 0.0f || exponent < -125) {
+    // The frexp split read off the float's bits: a normal float of biased exponent E is
+    // m x 2^(E - 126) with m in [0.5, 1); zeros and subnormals (E 0) are below 2^-126.
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &datum, sizeof(bits));
+    const std::int32_t biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
+    if (!KQVERIFY_TEXT(biased != 0xFF, "(exponent >= SCHAR_MIN) && (exponent <= SCHAR_MAX)")) return false;
+    const std::int32_t exponent = biased - 126;
+    if (biased == 0 || exponent < -125) {
         const std::uint8_t zero[2] = {0, 0};
         return Append(kTypeCompactFloat, zero, 2, nullptr, 0);
     }
     if (!KQVERIFY_TEXT(exponent <= SCHAR_MAX, "(exponent >= SCHAR_MIN) && (exponent <= SCHAR_MAX)")) return false;
+    const std::uint32_t mantissaBits = (bits & 0x807FFFFFu) | (126u << 23);
+    float mantissa = 0.0f;
+    std::memcpy(&mantissa, &mantissaBits, sizeof(mantissa));
     const float adjustedMantissa = mantissa >= 0.0f ? mantissa - 1.0f : mantissa + 1.0f;
     KQASSERT(adjustedMantissa != 0.0f);
     std::int16_t encoded = static_cast<std::int16_t>(static_cast<double>(adjustedMantissa) * kCompactScale);
@@ -346,7 +362,11 @@ bool KQCommBuffer::Decode(float* datum) {
         const std::int8_t exponent = static_cast<std::int8_t>(value[2]);
         const float f = static_cast<float>(mantissa / kCompactScale);
         const float m = f < 0.0f ? f + 1.0f : f - 1.0f;
-        const float power = static_cast<float>(std::ldexp(1.0, exponent));
+        // 2^exponent exactly, as a float: normal from 2^-126 up, subnormal below.
+        const std::uint32_t powerBits =
+            exponent >= -126 ? static_cast<std::uint32_t>(exponent + 127) << 23 : 1u << (exponent + 149);
+        float power = 0.0f;
+        std::memcpy(&power, &powerBits, sizeof(power));
         result = m * power;
         KQASSERT_TEXT(result != 0.0f, "restoredDatum != 0.0");
     }

@@ -74,6 +74,11 @@ private:
     friend class KQDataPoolBuffer;
 
     void Destroy();
+    // Whole blocks in bytes.
+    std::uint32_t BlocksIn(std::uint32_t bytes) const {
+        return mBlockShift != kNoBlockShift ? bytes >> mBlockShift : bytes / mDataBufferBlockSize;
+    }
+    static constexpr std::uint8_t kNoBlockShift = 0xFF;
     // Finds and marks a run of free blocks: first at multiples of the run length, then
     // (for runs longer than one) at every start.
     static bool FindFreeBlocks(KQDataPool* poolControlBlock, std::uint16_t numberOfBlocks, std::uint16_t* startingBlock);
@@ -86,6 +91,7 @@ private:
     KQDataPoolBuffer* mControlBuffers = nullptr;
     std::uint16_t mNumberOfControlBuffers = 0;
     std::uint8_t* mControlBufferUsedTable = nullptr;
+    std::uint8_t mBlockShift = kNoBlockShift;  // log2 of the block size when it is a power of two
 };
 
 inline std::uint8_t* KQDataPoolBuffer::Buffer() const {
