@@ -56,47 +56,48 @@ void EncodeDecodeCommBuffer(benchmark::State& state) {
     state.counters["heapBlocks"] = static_cast<double>(LiveHeapBlocks() - blocksBefore);
 }
 
+// Calls visit(field, size) for the fixed fields of a body in their order.
+template <typename Message, typename Visit>
+void EachFixedField(Message& body, Visit&& visit) {
+    visit(&body.type, sizeof(body.type));
+    visit(&body.id, sizeof(body.id));
+    visit(&body.serial, sizeof(body.serial));
+    visit(&body.flags, sizeof(body.flags));
+    visit(&body.x, sizeof(body.x));
+    visit(&body.y, sizeof(body.y));
+    visit(&body.heading, sizeof(body.heading));
+    visit(&body.alive, sizeof(body.alive));
+}
+
 void EncodeDecodeMemcpy(benchmark::State& state) {
     Body in;
     Body out;
     std::uint8_t bytes[128];
     for (auto _ : state) {
         std::uint8_t* p = bytes;
-        auto put = [&p](const void* field, std::size_t size) {
+        EachFixedField(in, [&p](const void* field, std::size_t size) {
             std::memcpy(p, field, size);
             p += size;
-        };
-        put(&in.type, 2);
-        put(&in.id, 4);
-        put(&in.serial, 4);
-        put(&in.flags, 4);
-        put(&in.x, 4);
-        put(&in.y, 4);
-        put(&in.heading, 4);
-        put(&in.alive, 1);
+        });
         const std::uint16_t length = static_cast<std::uint16_t>(std::strlen(in.name));
-        put(&length, 2);
-        put(in.name, length);
-        put(in.address, sizeof(in.address));
+        std::memcpy(p, &length, sizeof(length));
+        std::memcpy(p + sizeof(length), in.name, length);
+        p += sizeof(length) + length;
+        std::memcpy(p, in.address, sizeof(in.address));
         benchmark::ClobberMemory();
+
         const std::uint8_t* q = bytes;
-        auto get = [&q](void* field, std::size_t size) {
+        EachFixedField(out, [&q](void* field, std::size_t size) {
             std::memcpy(field, q, size);
             q += size;
-        };
-        get(&out.type, 2);
-        get(&out.id, 4);
-        get(&out.serial, 4);
-        get(&out.flags, 4);
-        get(&out.x, 4);
-        get(&out.y, 4);
-        get(&out.heading, 4);
-        get(&out.alive, 1);
+        });
         std::uint16_t readLength = 0;
-        get(&readLength, 2);
-        get(out.name, readLength);
+        std::memcpy(&readLength, q, sizeof(readLength));
+        if (readLength >= sizeof(out.name)) readLength = sizeof(out.name) - 1;
+        std::memcpy(out.name, q + sizeof(readLength), readLength);
         out.name[readLength] = '\0';
-        get(out.address, sizeof(out.address));
+        q += sizeof(readLength) + readLength;
+        std::memcpy(out.address, q, sizeof(out.address));
         benchmark::DoNotOptimize(out);
     }
 }

@@ -55,6 +55,11 @@ KQAddress::KQAddress(std::int32_t type, std::uint16_t port, std::uint8_t logical
         KQChannelLine(1, "KQAddress::KQAddress - cannot set Xbox info");
         return;
     }
+    SetFromParts(type, port, logicalPort, xboxAddress, keyId);
+}
+
+void KQAddress::SetFromParts(std::int32_t type, std::uint16_t port, std::uint8_t logicalPort,
+                             const XNADDR& xboxAddress, const XNKID& keyId) {
     mType = type;
     mPhysicalPort = port;
     mLogicalPort = logicalPort;
@@ -296,13 +301,7 @@ bool KQAddress::Decode(KQCommBuffer* buffer) {
     KQASSERT(decodeWorked);
     if (!decodeWorked || !KQVERIFY(bytesRead == sizeof( XNKID ))) return false;
 
-    mType = type;
-    mPhysicalPort = port;
-    mLogicalPort = logicalPort;
-    mXboxAddressKnown = true;
-    mXboxAddress = xboxAddress;
-    mKeyId = keyId;
-    CompleteHalves();
+    SetFromParts(type, port, logicalPort, xboxAddress, keyId);
     return true;
 }
 

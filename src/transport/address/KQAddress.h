@@ -73,6 +73,9 @@ private:
         char text[16];
     };
     bool CopyFrom(const KQAddress& source);
+    // A console's address of the kind (4 to 8), its IP address derived.
+    void SetFromParts(std::int32_t type, std::uint16_t port, std::uint8_t logicalPort, const XNADDR& xboxAddress,
+                      const XNKID& keyId);
     void SetBroadcast(std::int32_t type, std::uint16_t port, std::uint8_t logicalPort);
     // Derives the missing half of a known IP or console address.
     void CompleteHalves();
