@@ -39,6 +39,7 @@ void EncodeDecodeCommBuffer(benchmark::State& state) {
     name.Reserve(32);
     const std::uint32_t blocksBefore = LiveHeapBlocks();
     for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
         KQCommBuffer buffer;
         bool ok = buffer.Encode(in.type) && buffer.Encode(in.id) && buffer.Encode(in.serial) &&
                   buffer.Encode(in.flags) && buffer.Encode(in.x) && buffer.Encode(in.y) &&
@@ -74,6 +75,9 @@ void EncodeDecodeMemcpy(benchmark::State& state) {
     Body out;
     std::uint8_t bytes[128];
     for (auto _ : state) {
+        // The fields and the bytes are memory the compiler must write and read.
+        benchmark::DoNotOptimize(in);
+        benchmark::DoNotOptimize(bytes);
         std::uint8_t* p = bytes;
         EachFixedField(in, [&p](const void* field, std::size_t size) {
             std::memcpy(p, field, size);

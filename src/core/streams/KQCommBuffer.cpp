@@ -140,8 +140,8 @@ bool KQCommBuffer::MakeRoom(std::uint32_t dataSize) {
     return grown;
 }
 
-bool KQCommBuffer::Append(KQCommBufferDataType type, const void* first, std::uint32_t firstSize, const void* second,
-                          std::uint32_t secondSize) {
+bool KQCommBuffer::AppendGrowing(KQCommBufferDataType type, const void* first, std::uint32_t firstSize,
+                                 const void* second, std::uint32_t secondSize) {
     const std::uint32_t size = firstSize + secondSize;
     if (!MakeRoom(size)) return false;
     // A record of this buffer alone is written in place; a shared one is copied first.

@@ -143,9 +143,24 @@ private:
     // Checks the next item's tag and that its value bytes are all there; on success the
     // position stands at the value and size holds the item's value bytes.
     bool CheckNext(KQCommBufferDataType type, std::uint16_t& size);
-    // Appends the tag and the value bytes, taken from up to two pieces.
+    // Appends the tag and the value bytes, taken from up to two pieces: in place while the
+    // record is this buffer's alone and has room, through AppendGrowing otherwise.
     bool Append(KQCommBufferDataType type, const void* first, std::uint32_t firstSize, const void* second,
-                std::uint32_t secondSize);
+                std::uint32_t secondSize) {
+        const std::uint32_t size = firstSize + secondSize;
+        if (mBuffer && mHasTypeInformation && mBuffer->GetReferenceCount() == 1 &&
+            static_cast<std::uint32_t>(mBuffer->BufferSize()) - mBuffer->UsedSize() >= size + 2) {
+            std::uint8_t* bytes = mBuffer->Buffer() + mBuffer->UsedSize();
+            bytes[0] = type;
+            if (firstSize > 0) std::memcpy(bytes + 1, first, firstSize);
+            if (secondSize > 0) std::memcpy(bytes + 1 + firstSize, second, secondSize);
+            mBuffer->mUsedSize = static_cast<std::uint16_t>(mBuffer->UsedSize() + 1 + size);
+            return true;
+        }
+        return AppendGrowing(type, first, firstSize, second, secondSize);
+    }
+    bool AppendGrowing(KQCommBufferDataType type, const void* first, std::uint32_t firstSize, const void* second,
+                       std::uint32_t secondSize);
 
     // The common items: written in place while the record is this buffer's alone and has
     // room, through Append otherwise.
@@ -161,7 +176,7 @@ private:
             mBuffer->mUsedSize = static_cast<std::uint16_t>(used + 1 + kSize);
             return true;
         }
-        return Append(type, &datum, kSize, nullptr, 0);
+        return AppendGrowing(type, &datum, kSize, nullptr, 0);
     }
     template <typename T>
     bool ReadFixed(KQCommBufferDataType type, T* datum) {
