@@ -139,4 +139,23 @@ TEST(NetworkTimer, CountsDownFromItsStartAndNeverBelowZero) {
     KQSetTransportClock(nullptr, nullptr);
 }
 
+TEST(TransportClock, ElapsedMillisecondsAcrossTheWrap) {
+    struct Case {
+        const char* name;
+        std::uint32_t start;
+        std::uint32_t now;
+        bool elapsed;
+    };
+    // An interval of 1000 ms.
+    const Case cases[] = {
+        {"neither wrapped, before", 5000, 5999, false},
+        {"neither wrapped, at the deadline", 5000, 6000, true},
+        {"both wrapped, before", 0xFFFFFF00u, 0x000002E7u, false},
+        {"both wrapped, after", 0xFFFFFF00u, 0x000002E8u, true},
+        {"only the deadline wrapped", 0xFFFFFF00u, 0xFFFFFFF0u, false},
+        {"only now wrapped", 0xFFFFF000u, 0x00000010u, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KQTransportMsElapsed(c.start, 1000, c.now), c.elapsed) << c.name;
+}
+
 }  // namespace
