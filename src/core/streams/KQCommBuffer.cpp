@@ -170,7 +170,7 @@ bool KQCommBuffer::Encode(const char* datum) {
 }
 
 bool KQCommBuffer::Encode(const void* datum, std::uint16_t length) {
-    if (!KQVERIFY(datum != NULL || length == 0)) return false;
+    if (!KQVERIFY_TEXT(datum != NULL || length == 0, "datum != NULL")) return false;
     const std::uint8_t header[2] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
     return Append(kTypeBlock, header, kLengthSize, datum, length);
 }

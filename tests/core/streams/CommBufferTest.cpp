@@ -133,7 +133,7 @@ TEST(CommBuffer, RefusedItemsAppendNothing) {
         {"string of 65,534", [&](KQCommBuffer& b) { return b.Encode(tooLong.c_str()); },
          "( (UInt32) stringLength + (UInt32) kStringSize) <= USHRT_MAX"},
         {"null block with a length", [](KQCommBuffer& b) { return b.Encode(static_cast<const void*>(nullptr), 4); },
-         "datum != NULL || length == 0"},
+         "datum != NULL"},
         {"compact NaN", [&](KQCommBuffer& b) { return b.Encode(nan); }, nullptr},
         {"compact infinity", [&](KQCommBuffer& b) { return b.Encode(-inf); }, nullptr},
         {"compact largest float", [](KQCommBuffer& b) { return b.Encode(std::numeric_limits<float>::max()); },
