@@ -152,7 +152,19 @@ TEST(Program, RefusesBadHostOptions) {
     EXPECT_TRUE(Has(run.StandardError(), "option --frames follows the launch option -server")) << run.StandardError();
     EXPECT_EQ(run.Run({"--data", (run.Root() / "missing").string()}), 2);
     EXPECT_TRUE(Has(run.StandardError(), "/missing' does not exist")) << run.StandardError();
+    EXPECT_EQ(run.Run({"--net-bind", "10.0.0.300"}), 2);
+    EXPECT_TRUE(Has(run.StandardError(), "--net-bind needs an IPv4 address such as 127.0.0.1, not '10.0.0.300'"))
+        << run.StandardError();
     EXPECT_EQ(run.Run({"--help"}), 0);
+}
+
+TEST(Program, TheNetworkTransportStartsAndStopsWithTheProgram) {
+    ProgramRun run("transport");
+    ASSERT_EQ(run.Run({"--headless", "--frames", "5", "--net-bind", "127.0.0.1"}), 0) << run.StandardError();
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "Main: frame limit of 5 frames reached\n")) << log;
+    EXPECT_FALSE(Has(log, "WendmarkInit - XNetStartup failed")) << log;
+    EXPECT_FALSE(Has(log, "Assertion Failed")) << log;
 }
 
 TEST(Program, TerminateInterruptAndHangUpEndTheRunCleanly) {
