@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
 
 namespace {
 
+using namespace tavrin::test::m01;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
-
-constexpr const char* kMission = "m01_kessa_pumphouse";
-constexpr const char* kPlayer = "_Ora Vane";
-constexpr const char* kSentry = "Sentry";
-
-std::uint32_t IdOf(const PlayRun& run, const std::string& name) {
-    const std::vector<Json> lines = run.Object(name);
-    return lines.empty() ? 0xFFFFFFFFu : lines.front()["id"].get<std::uint32_t>();
-}
 
 // The up component of each round's direction the soldier fired within the frames.
 std::vector<float> RoundRises(const PlayRun& run, std::uint32_t shooter, int from, int to) {
@@ -49,7 +42,7 @@ TEST(PlayWeapons, RoundsFiredWhileTurningSpreadWiderThanStandingStill) {
     PlayRun run("spread");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_EQ(run.Play(kMission, 2760, "m01_spread.txt"), 0) << run.Program().StandardError();
-    const std::uint32_t player = IdOf(run, kPlayer);
+    const std::uint32_t player = run.ObjectID(kPlayer);
     const std::vector<float> still = RoundRises(run, player, 0, 1320);
     const std::vector<float> turning = RoundRises(run, player, 1500, 2760);
     ASSERT_EQ(still.size(), 30u);
@@ -79,7 +72,7 @@ TEST(PlayWeapons, ThePlayerTakesTheFallenSentrysRifleAndFiresIt) {
     PlayRun run("swap");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     ASSERT_EQ(run.Play(kMission, 1200, "m01_swap.txt"), 0) << run.Program().StandardError();
-    const std::uint32_t player = IdOf(run, kPlayer), sentry = IdOf(run, kSentry);
+    const std::uint32_t player = run.ObjectID(kPlayer), sentry = run.ObjectID(kSentry);
     // His kit's rifle came to him first; the cache's is the add with primary false.
     long cached = FindMessageWith(run, "kMsgID_AddInventoryItem", Json::array({sentry, 0, 34}));
     while (cached >= 0 && run.Lines()[static_cast<std::size_t>(cached)]["p"][5] != false)
