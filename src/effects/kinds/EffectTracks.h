@@ -1,0 +1,127 @@
+// EffectTracks: the parts the effect kinds' definitions share: keyed float and colour tracks
+// (up to four keys over a period), the animated surface list, the four blend modes, and the
+// readers of a definition's numbers, counts and indices. Counts and indices from a file are
+// bounded: a value outside its range is ignored with one line on channel 0 that names the
+// kind. A period of 0 or below counts as the effect's lifetime; a frame index is always
+// below the surface count.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/KQArray.h"
+#include "core/text/KQString.h"
+#include "render/IKQSurface.h"
+#include "render/KQColor.h"
+#include "render/KQComPtr.h"
+#include "render/KQRenderStateRecords.h"
+#include "scene/effect/EffectsBase.h"
+
+class KQXMLTag;
+
+namespace EffectRead {
+// The C library's conversions of a definition's text (a text that is no number gives 0;
+// a float that is not finite gives 0).
+float Float(const KQString& text);
+std::int32_t Int32(const KQString& text);
+// "TRUE" exactly.
+bool Flag(const KQString& text);
+// A count from 0 to limit; false (out unchanged, with a line naming the kind and the
+// element) outside.
+bool Count(const KQString& text, std::uint32_t limit, const char* kind, const char* element, std::uint32_t& out);
+// An index below count; false (with a line) when it is not.
+bool Index(const KQString& text, std::uint32_t count, const char* kind, const char* element, std::uint32_t& out);
+// The attribute as a float; false (out unchanged) when the element has none.
+bool FloatAttribute(const KQXMLTag& tag, const char* name, float& out);
+}  // namespace EffectRead
+
+// The time a track runs over: its own period, or the lifetime for a period of 0 or below.
+inline float EffectPeriod(float period, float lifetime) { return period > 0.0f ? period : lifetime; }
+
+// Up to four float keys over a period.
+struct EffectFloatTrack {
+    float period = 1000.0f;
+    std::uint32_t count = 1;
+    float values[EffectsBase::kMaxKeys] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float times[EffectsBase::kMaxKeys] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::int32_t cycle = 1;
+
+    explicit EffectFloatTrack(float defaultValue = 1.0f, float defaultPeriod = 1000.0f) : period(defaultPeriod) {
+        for (float& v : values) v = defaultValue;
+    }
+    // The keyed value at run time t; the period given (0 or below: the lifetime).
+    float At(float t, float lifetime) const {
+        return EffectsBase::ComputeKeyedValue(t, count, values, times, EffectPeriod(period, lifetime));
+    }
+    // The count, the period and the keys in use.
+    void CopyFrom(const EffectFloatTrack& other);
+    // A key element: its content the index, valueAttribute and "KeyValue" its values.
+    void ReadKey(const KQXMLTag& tag, const char* valueAttribute, const char* kind);
+};
+
+// Up to four colour keys over a period (alpha 1 as read).
+struct EffectColorTrack {
+    float period = 1000.0f;
+    std::uint32_t count = 1;
+    KQColor values[EffectsBase::kMaxKeys] = {KQColor(1.0f, 1.0f, 1.0f, 1.0f), KQColor(1.0f, 1.0f, 1.0f, 1.0f),
+                                             KQColor(1.0f, 1.0f, 1.0f, 1.0f), KQColor(1.0f, 1.0f, 1.0f, 1.0f)};
+    float times[EffectsBase::kMaxKeys] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::int32_t cycle = 1;
+
+    explicit EffectColorTrack(float defaultPeriod = 1000.0f) : period(defaultPeriod) {}
+    KQColor At(float t, float lifetime) const {
+        return EffectsBase::ComputeKeyedColor(t, count, values, times, EffectPeriod(period, lifetime));
+    }
+    void CopyFrom(const EffectColorTrack& other);
+    // A "Color" element: "ColorValue" red;green;blue, "KeyValue".
+    void ReadKey(const KQXMLTag& tag, const char* kind);
+};
+
+// The surfaces an effect's texture steps through over a period.
+struct EffectSurfaces {
+    // Frames a definition may list.
+    static constexpr std::uint32_t kMaxSurfaces = 32;
+
+    float period = 1000.0f;
+    std::uint32_t count = 0;
+    KQArray<KQComPtr<IKQSurface>> surfaces{4};
+    std::int32_t cycle = 1;
+
+    // The frame shown at run time t: below count (0 without surfaces or a usable period).
+    std::uint32_t Frame(float t, float lifetime) const;
+    // The surface of that frame; the renderer's default surface without surfaces.
+    KQComPtr<IKQSurface> SurfaceAt(float t, float lifetime) const;
+    void CopyFrom(const EffectSurfaces& other);
+    void Clear();
+    // "NumSurfaces": a new count drops the surfaces read before it.
+    void ReadCount(const KQString& text, const char* kind);
+    // "Surface": the index as the content, "Texture" the texture name (memory block Effects).
+    void ReadSurface(const KQXMLTag& tag, const char* kind);
+};
+
+// The memory block the effects' textures are loaded for.
+inline constexpr std::uint32_t kEffectsMemoryBlock = 6;
+
+// Blend modes 0 alpha (source alpha, inverse source alpha), 1 additive (one, one), 2
+// multiplicative (destination colour, zero), 3 additive by alpha (source alpha, one).
+// Another mode leaves the record; a record that is none of them reads as mode 0.
+void EffectSetBlendMode(KQBlendState& state, std::int32_t mode);
+std::int32_t EffectGetBlendMode(const KQBlendState& state);
+// The records every drawn effect starts with: alpha blending, no alpha test, depth tested
+// and not written.
+KQBlendState EffectDefaultBlendState();
+KQAlphaTestState EffectDefaultAlphaTestState();
+KQDepthState EffectDefaultDepthState();
+
+// The unit vector along v; zero for a vector too short to have a direction.
+KQVector3 EffectUnit(const KQVector3& v);
+
+class KQCamera;
+class KQMatrix;
+class KQTextureStage;
+class KQTransform;
+// The draw set-up of a drawn effect: its three records, its stage on sampler 0, the
+// effects' vertex program and the pixel program for the stage's surface, and the object
+// transform (world matrix and transform) for the camera.
+void EffectBeginDraw(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
+                     const KQTextureStage& stage, const KQMatrix& world, const KQTransform& transform,
+                     KQCamera& camera);
