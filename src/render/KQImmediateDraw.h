@@ -14,7 +14,7 @@ class KQImmediateDraw {
 public:
     // The most vertices one primitive list holds; further ones are dropped and the end
     // fails.
-    static constexpr std::uint32_t kMaxVertices = 1024;
+    static constexpr std::uint32_t kMaxVertices = 8192;
 
     // One vertex as the device reads it (position, diffuse colour, one coordinate pair).
     struct Vertex {

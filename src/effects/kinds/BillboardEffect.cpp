@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "core/math/KQMatrix.h"
 #include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLTag.h"
-#include "render/KQDeviceCheck.h"
 #include "render/KQImmediateDraw.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/objects/KQInstanceObject.h"
@@ -95,7 +93,8 @@ void BillboardEffect::UpdateAll(float now) {
 
 void BillboardEffect::DrawAll(KQCamera* camera) {
     if (!camera) return;
-    Kind().ForEachLive([&](BillboardEffect& effect) { effect.Draw(camera); });
+    EffectDrawRun run(*camera);
+    Kind().ForEachLive([&](BillboardEffect& effect) { effect.Draw(*camera, run); });
 }
 
 std::int32_t BillboardEffect::GetLiveCount() { return Kind().GetLiveCount(); }
@@ -220,19 +219,28 @@ KQMatrix33 BillboardEffect::Facing(const KQVector3& position, const KQVector3& e
 
 void BillboardEffect::Draw(KQCamera* camera) {
     if (!camera) return;
+    EffectDrawRun run(*camera);
+    Draw(*camera, run);
+}
+
+void BillboardEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
     const KQBoundingSphere sphere(mTransform.GetPosition(), DomeSphere().GetRadius() * mTransform.GetScale());
-    if (camera->TestSphere(sphere) == kCull_Outside) return;
-    mTransform.SetRotation(Facing(mTransform.GetPosition(), camera->GetPosition()));
-    EffectBeginDraw(mBlendState, mAlphaTestState, mDepthState, mTextureStage, mTransform.GetMatrix(), mTransform,
-                    *camera);
-    KQ_FAIL_ASSERT(KQImmediateDraw::Begin(plat::kPrimTriangleList));
+    if (camera.TestSphere(sphere) == kCull_Outside) return;
+    mTransform.SetRotation(Facing(mTransform.GetPosition(), camera.GetPosition()));
+    run.Prepare(mBlendState, mAlphaTestState, mDepthState, mTextureStage, kDomeIndices);
     KQImmediateDraw::Color(mColor.ToARGB());
+    // The rows of the rotation scaled, then the position: the transform of each vertex.
+    const KQMatrix33& r = mTransform.GetRotation();
+    const float s = mTransform.GetScale();
+    const KQVector3 x(r.m[0] * s, r.m[1] * s, r.m[2] * s), y(r.m[3] * s, r.m[4] * s, r.m[5] * s),
+        z(r.m[6] * s, r.m[7] * s, r.m[8] * s);
+    const KQVector3& at = mTransform.GetPosition();
     for (std::uint16_t index : kDomeOrder) {
         const DomeVertex& v = kDome[index];
+        const KQVector3 p = at + x * v.x + y * v.y + z * v.z;
         KQImmediateDraw::TexCoord0(v.u, v.v);
-        KQImmediateDraw::Position(v.x, v.y, v.z, 1.0f);
+        KQImmediateDraw::Position(p.x, p.y, p.z, 1.0f);
     }
-    KQ_FAIL_ASSERT(KQImmediateDraw::End());
 }
 
 void BillboardEffect::OnObjectChanged(KQInstanceObject* object) {

@@ -70,6 +70,10 @@ public:
     void Reset();
     void Update(float now);
     void Draw(KQCamera* camera);
+    // Draws into a pass of billboards (nothing when the camera does not see it): the dome
+    // placed, turned and sized by the transform on the way, so that billboards in a row
+    // with the same look share one list.
+    void Draw(KQCamera& camera, EffectDrawRun& run);
     void ReadXML(const KQXMLTag& root);
     void InitRenderStates();
     void SetBlendMode(std::int32_t mode) { EffectSetBlendMode(mBlendState, mode); }

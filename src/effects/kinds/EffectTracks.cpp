@@ -7,11 +7,14 @@
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 #include "render/KQDeviceCheck.h"
+#include "render/KQImmediateDraw.h"
 #include "render/KQRenderer.h"
 #include "render/KQTextureStage.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"
 #include "render/shader/KQShaderDevice.h"
+#include "core/math/KQMatrix.h"
+#include "core/math/KQTransform.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/model/KQShaderJoin.h"
 
@@ -191,4 +194,47 @@ void EffectBeginDraw(const KQBlendState& blend, const KQAlphaTestState& alphaTes
     KQ_FAIL_TEST(KQSelectVertexAttributeFormat(FindVertexDeclaration(0, false, false, false)));
     SetDefaultVertexProgram();
     KQ_FAIL_ASSERT(SelectUnlitPixelShader(stage.GetSurface().Get()));
+}
+
+namespace {
+
+bool SameRecords(const KQBlendState& a, const KQBlendState& b) {
+    return a.mode == b.mode && a.source == b.source && a.destination == b.destination;
+}
+bool SameRecords(const KQAlphaTestState& a, const KQAlphaTestState& b) {
+    return a.mode == b.mode && a.comparison == b.comparison && a.reference == b.reference;
+}
+bool SameRecords(const KQDepthState& a, const KQDepthState& b) {
+    return a.enable == b.enable && a.comparison == b.comparison && a.write == b.write;
+}
+
+}  // namespace
+
+void EffectDrawRun::Prepare(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
+                            const KQTextureStage& stage, std::uint32_t vertices) {
+    const bool same = mOpen && SameRecords(blend, mBlend) && SameRecords(alphaTest, mAlphaTest) &&
+                      SameRecords(depth, mDepth) && stage.GetSurface().Get() == mSurface;
+    if (same && mCount + vertices <= KQImmediateDraw::kMaxVertices) {
+        mCount += vertices;
+        return;
+    }
+    if (!same) {
+        Finish();
+        EffectBeginDraw(blend, alphaTest, depth, stage, KQMatrix(), KQTransform(), mCamera);
+        mBlend = blend;
+        mAlphaTest = alphaTest;
+        mDepth = depth;
+        mSurface = stage.GetSurface().Get();
+    } else {
+        KQ_FAIL_ASSERT(KQImmediateDraw::End());
+    }
+    KQ_FAIL_ASSERT(KQImmediateDraw::Begin(plat::kPrimTriangleList));
+    mOpen = true;
+    mCount = vertices;
+}
+
+void EffectDrawRun::Finish() {
+    if (!mOpen) return;
+    mOpen = false;
+    KQ_FAIL_ASSERT(KQImmediateDraw::End());
 }

@@ -125,3 +125,30 @@ class KQTransform;
 void EffectBeginDraw(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
                      const KQTextureStage& stage, const KQMatrix& world, const KQTransform& transform,
                      KQCamera& camera);
+
+// One draw pass of a kind whose effects send world-space vertices: effects in a row with the
+// same records and surface share one set-up and one triangle list (a list that would
+// overflow is ended and another begun). Begin and end failures are reported and the pass
+// goes on.
+class EffectDrawRun {
+public:
+    explicit EffectDrawRun(KQCamera& camera) : mCamera(camera) {}
+    ~EffectDrawRun() { Finish(); }
+    EffectDrawRun(const EffectDrawRun&) = delete;
+    EffectDrawRun& operator=(const EffectDrawRun&) = delete;
+
+    // Makes ready for `vertices` more vertices drawn with these records and stage.
+    void Prepare(const KQBlendState& blend, const KQAlphaTestState& alphaTest, const KQDepthState& depth,
+                 const KQTextureStage& stage, std::uint32_t vertices);
+    // Ends the open list.
+    void Finish();
+
+private:
+    KQCamera& mCamera;
+    bool mOpen = false;
+    std::uint32_t mCount = 0;
+    KQBlendState mBlend;
+    KQAlphaTestState mAlphaTest;
+    KQDepthState mDepth;
+    const IKQSurface* mSurface = nullptr;
+};

@@ -8,7 +8,6 @@
 #include "core/math/KQTransform.h"
 #include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLTag.h"
-#include "render/KQDeviceCheck.h"
 #include "render/KQImmediateDraw.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/objects/KQInstanceObject.h"
@@ -84,7 +83,8 @@ void ProjectileEffect::UpdateAll(float now, KQCamera* camera) {
 
 void ProjectileEffect::DrawAll(KQCamera* camera) {
     if (!camera) return;
-    Kind().ForEachLive([&](ProjectileEffect& effect) { effect.Draw(camera); });
+    EffectDrawRun run(*camera);
+    Kind().ForEachLive([&](ProjectileEffect& effect) { effect.Draw(*camera, run); });
 }
 
 std::int32_t ProjectileEffect::GetLiveCount() { return Kind().GetLiveCount(); }
@@ -271,11 +271,16 @@ void ProjectileEffect::Update(float now, KQCamera* camera) {
 
 void ProjectileEffect::Draw(KQCamera* camera) {
     if (!camera) return;
+    EffectDrawRun run(*camera);
+    Draw(*camera, run);
+}
+
+void ProjectileEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
     KQBoundbox box;
     for (const Corner& corner : mCorners) box.AddPoint(corner.position);
-    if (camera->TestBox(box) == kCull_Outside) return;
-    EffectBeginDraw(mBlendState, mAlphaTestState, mDepthState, mTextureStage, KQMatrix(), KQTransform(), *camera);
-    KQ_FAIL_ASSERT(KQImmediateDraw::Begin(plat::kPrimTriangleList));
+    if (camera.TestBox(box) == kCull_Outside) return;
+    // Two triangles in world space (the identity world of the pass).
+    run.Prepare(mBlendState, mAlphaTestState, mDepthState, mTextureStage, 6);
     static constexpr int kOrder[6] = {0, 2, 1, 2, 0, 3};
     for (int i : kOrder) {
         const Corner& c = mCorners[i];
@@ -283,7 +288,6 @@ void ProjectileEffect::Draw(KQCamera* camera) {
         KQImmediateDraw::TexCoord0(c.u, c.v);
         KQImmediateDraw::Position(c.position.x, c.position.y, c.position.z, 1.0f);
     }
-    KQ_FAIL_ASSERT(KQImmediateDraw::End());
 }
 
 void ProjectileEffect::OnObjectChanged(KQInstanceObject* object) {

@@ -65,6 +65,8 @@ public:
     void Reset();
     void Update(float now, KQCamera* camera);
     void Draw(KQCamera* camera);
+    // Draws into a pass of tracers (nothing when the camera does not see it).
+    void Draw(KQCamera& camera, EffectDrawRun& run);
     void ReadXML(const KQXMLTag& root);
     void InitRenderStates();
     void SetBlendMode(std::int32_t mode) { EffectSetBlendMode(mBlendState, mode); }

@@ -240,7 +240,26 @@ TEST_F(BillboardDrawTest, StepsThroughItsFramesAndDrawsTheDomeInOneColour) {
     for (std::uint32_t i = 0; i < BillboardEffect::kDomeIndices; ++i) {
         EXPECT_EQ(KQImmediateDraw::GetVertices()[i].color, color) << i;
     }
-    EXPECT_FLOAT_EQ(KQImmediateDraw::GetVertices()[48].x, BillboardEffect::kDome[16].x) << "the tip, in its own space";
+    // The tip, turned towards the camera above and sized by the radius, in world space.
+    EXPECT_NEAR(KQImmediateDraw::GetVertices()[48].z, BillboardEffect::kDome[16].x * 2.0f, 1e-5f);
+    EXPECT_NEAR(KQImmediateDraw::GetVertices()[48].x, 0.0f, 1e-5f);
+
+    // Billboards in a row with the same look share one list.
+    BillboardEffect* second = BillboardEffect::Create(KQString("frames"), KQVector3(3.0f, 0.0f, 0.0f), nullptr, 1.0f,
+                                                      0.0f, 0.0f, 0.0f, 1.0f);
+    ASSERT_NE(second, nullptr);
+    second->Update(0.0f);
+    second->Update(250.0f);
+    b->Update(250.0f);
+    device->Forget();
+    BillboardEffect::DrawAll(&camera);
+    ASSERT_EQ(device->CountCalls(plat::GfxOp::DrawPrimitiveUP), 1u);
+    EXPECT_EQ(KQImmediateDraw::GetVertexCount(), 2 * BillboardEffect::kDomeIndices);
+    second->Update(300.0f);  // the next frame: another surface
+    device->Forget();
+    BillboardEffect::DrawAll(&camera);
+    EXPECT_EQ(device->CountCalls(plat::GfxOp::DrawPrimitiveUP), 2u);
+    BillboardEffect::Release(second);
     EXPECT_EQ(device->GetRenderState(plat::kRS_SrcBlend), KQBlendFactorValue(kBlendFactor_SrcAlpha));
     EXPECT_EQ(device->GetRenderState(plat::kRS_DestBlend), KQBlendFactorValue(kBlendFactor_InvSrcAlpha));
 
