@@ -41,7 +41,10 @@ std::uint32_t LiveHeapBlocks() {
     return blocks;
 }
 
-void BM_UpdateDrawTracers_Effects(benchmark::State& state) {
+// A drawn kind's frames: `place` starts its live effects, then every iteration updates and
+// draws them all on the recording renderer.
+template <typename Kind, typename Place, typename Frame>
+void RunFrames(benchmark::State& state, std::int64_t count, Place&& place, Frame&& frame) {
     tavrin::bench::BenchRenderer r;
     if (!r.device) {
         state.SkipWithError("the renderer did not start");
@@ -50,25 +53,36 @@ void BM_UpdateDrawTracers_Effects(benchmark::State& state) {
     r.AddAllPrograms();
     KQCamera camera;
     LookDown(camera);
-    ProjectileEffect::InitPool();
-    ProjectileEffect definition;
-    definition.InitRenderStates();
-    for (int i = 0; i < kTracers; ++i) {
-        ProjectileEffect* tracer = ProjectileEffect::Kind().Take();
-        tracer->CopyFrom(definition);
-        tracer->Start(KQVector3(-20.0f, static_cast<float>(i) - 10.0f, 0.0f),
-                      KQVector3(20.0f, static_cast<float>(i) - 9.0f, 0.0f), nullptr, nullptr, 1.0f, 0.0f);
-        tracer->SetValue(1);
-    }
+    Kind::InitPool();
+    place();
     float now = 0.0f;
     for (auto _ : state) {
-        ProjectileEffect::UpdateAll(now, &camera);
-        ProjectileEffect::DrawAll(&camera);
+        frame(now, camera);
         now += 16.0f;
     }
-    state.SetItemsProcessed(state.iterations() * kTracers);
-    ProjectileEffect::ReleaseAll();
-    ProjectileEffect::ShutdownPool();
+    state.SetItemsProcessed(state.iterations() * count);
+    Kind::ReleaseAll();
+    Kind::ShutdownPool();
+}
+
+void BM_UpdateDrawTracers_Effects(benchmark::State& state) {
+    ProjectileEffect definition;
+    definition.InitRenderStates();
+    RunFrames<ProjectileEffect>(
+        state, kTracers,
+        [&] {
+            for (int i = 0; i < kTracers; ++i) {
+                ProjectileEffect* tracer = ProjectileEffect::Kind().Take();
+                tracer->CopyFrom(definition);
+                tracer->Start(KQVector3(-20.0f, static_cast<float>(i) - 10.0f, 0.0f),
+                              KQVector3(20.0f, static_cast<float>(i) - 9.0f, 0.0f), nullptr, nullptr, 1.0f, 0.0f);
+                tracer->SetValue(1);
+            }
+        },
+        [](float now, KQCamera& camera) {
+            ProjectileEffect::UpdateAll(now, &camera);
+            ProjectileEffect::DrawAll(&camera);
+        });
 }
 BENCHMARK(BM_UpdateDrawTracers_Effects);
 
@@ -93,34 +107,24 @@ void BM_WriteTracerVertices_PlainLoop(benchmark::State& state) {
 BENCHMARK(BM_WriteTracerVertices_PlainLoop);
 
 void BM_UpdateDrawBillboards_Effects(benchmark::State& state) {
-    tavrin::bench::BenchRenderer r;
-    if (!r.device) {
-        state.SkipWithError("the renderer did not start");
-        return;
-    }
-    r.AddAllPrograms();
-    KQCamera camera;
-    LookDown(camera);
-    BillboardEffect::InitPool();
     BillboardEffect definition;
     definition.InitRenderStates();
-    for (int i = 0; i < kBillboards; ++i) {
-        BillboardEffect* billboard = BillboardEffect::Kind().Take();
-        billboard->CopyFrom(definition);
-        billboard->Start(KQVector3(static_cast<float>(i % 10) * 2.0f - 10.0f, static_cast<float>(i / 10) * 2.0f - 10.0f,
-                                   0.0f),
-                         nullptr, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-        billboard->SetValue(1);
-    }
-    float now = 0.0f;
-    for (auto _ : state) {
-        BillboardEffect::UpdateAll(now);
-        BillboardEffect::DrawAll(&camera);
-        now += 16.0f;
-    }
-    state.SetItemsProcessed(state.iterations() * kBillboards);
-    BillboardEffect::ReleaseAll();
-    BillboardEffect::ShutdownPool();
+    RunFrames<BillboardEffect>(
+        state, kBillboards,
+        [&] {
+            for (int i = 0; i < kBillboards; ++i) {
+                BillboardEffect* billboard = BillboardEffect::Kind().Take();
+                billboard->CopyFrom(definition);
+                billboard->Start(KQVector3(static_cast<float>(i % 10) * 2.0f - 10.0f,
+                                           static_cast<float>(i / 10) * 2.0f - 10.0f, 0.0f),
+                                 nullptr, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+                billboard->SetValue(1);
+            }
+        },
+        [](float now, KQCamera& camera) {
+            BillboardEffect::UpdateAll(now);
+            BillboardEffect::DrawAll(&camera);
+        });
 }
 BENCHMARK(BM_UpdateDrawBillboards_Effects);
 

@@ -56,20 +56,9 @@ void BillboardEffect::ShutdownPool() {
     Kind().ForEachFree([](BillboardEffect& effect) { effect.mTextureStage = KQTextureStage(); });
 }
 
-BillboardEffect* BillboardEffect::LoadTemplate(const char* path) { return Kind().LoadTemplate(path); }
-
-BillboardEffect* BillboardEffect::FindTemplate(KQString& name) { return Kind().FindTemplate(name); }
-
 BillboardEffect* BillboardEffect::Create(const KQString& name, const KQVector3& position, KQInstanceObject* object,
                                          float scale, float delay, float duration, float fadeIn, float fadeOut) {
-    KQString key(name.CStr());
-    const BillboardEffect* source = FindTemplate(key);
-    if (!source) return nullptr;
-    BillboardEffect* effect = Kind().Take();
-    if (!effect) return nullptr;
-    effect->CopyFrom(*source);
-    effect->Start(position, object, scale, delay, duration, fadeIn, fadeOut);
-    return effect;
+    return CreateStarted(name, position, object, scale, delay, duration, fadeIn, fadeOut);
 }
 
 void BillboardEffect::Release(BillboardEffect* effect) {
@@ -82,11 +71,6 @@ void BillboardEffect::Release(BillboardEffect* effect) {
     effect->mTextureStage.SetSurface(KQComPtr<IKQSurface>());
 }
 
-bool BillboardEffect::ReleaseAll() {
-    Kind().ReleaseAll();
-    return true;
-}
-
 void BillboardEffect::UpdateAll(float now) {
     Kind().ForEachLive([&](BillboardEffect& effect) { effect.Update(now); });
 }
@@ -97,11 +81,6 @@ void BillboardEffect::DrawAll(KQCamera* camera) {
     Kind().ForEachLive([&](BillboardEffect& effect) { effect.Draw(*camera, run); });
 }
 
-std::int32_t BillboardEffect::GetLiveCount() { return Kind().GetLiveCount(); }
-BillboardEffect* BillboardEffect::GetFirstLive() { return Kind().GetFirstLive(); }
-BillboardEffect* BillboardEffect::GetNextLive(const BillboardEffect* effect) {
-    return EffectKind<BillboardEffect>::GetNextLive(effect);
-}
 
 // ---- one billboard
 
@@ -245,11 +224,8 @@ void BillboardEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
 
 void BillboardEffect::OnObjectChanged(KQInstanceObject* object) {
     if (!object) return;
-    if (object == mObject) {
-        mTransform.SetTranslation(object->GetWorldTransform().TransformPoint(mTransform.GetPosition()));
-        object->RemoveAttachedEffect(this);
-        mObject = nullptr;
-    }
+    KQVector3 position = mTransform.GetPosition();
+    if (EffectDropCarrier(object, mObject, KQVector3(position), position, *this)) mTransform.SetTranslation(position);
     if (!mObject) {
         mHold = 0;
         mLifetime = mElapsed + 5000.0f;

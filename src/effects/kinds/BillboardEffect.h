@@ -24,7 +24,8 @@ class KQCamera;
 class KQInstanceObject;
 class KQXMLTag;
 
-class BillboardEffect final : public EffectsBase, public EffectKindLinks<BillboardEffect> {
+class BillboardEffect final : public EffectsBase, public EffectKindLinks<BillboardEffect>,
+                                 public EffectRun {
 public:
     static constexpr const char* kClassName = "BillboardEffect";
     static constexpr std::int32_t kMaxLive = 100;
@@ -48,20 +49,13 @@ public:
     // ---- the kind
     static void InitPool();
     static void ShutdownPool();
-    static BillboardEffect* LoadTemplate(const char* path);
-    // Lower-cases the name in place.
-    static BillboardEffect* FindTemplate(KQString& name);
     // A live billboard from the named template, started; null without the template or when
     // all 100 live billboards are protected.
     static BillboardEffect* Create(const KQString& name, const KQVector3& position, KQInstanceObject* object,
                                    float scale, float delay, float duration, float fadeIn, float fadeOut);
     static void Release(BillboardEffect* effect);
-    static bool ReleaseAll();
     static void UpdateAll(float now);
     static void DrawAll(KQCamera* camera);
-    static std::int32_t GetLiveCount();
-    static BillboardEffect* GetFirstLive();
-    static BillboardEffect* GetNextLive(const BillboardEffect* effect);
     static EffectKind<BillboardEffect>& Kind();
 
     // ---- one billboard
@@ -80,7 +74,6 @@ public:
     std::int32_t GetBlendMode() const { return EffectGetBlendMode(mBlendState); }
     void CopyFrom(const BillboardEffect& source);
     void OnObjectChanged(KQInstanceObject* object) override;
-    virtual void SetName(const KQString& name) { mName = name; }
 
     void PrepareTemplate() { InitRenderStates(); }
     void DestroyTemplate() {}
@@ -89,12 +82,7 @@ public:
     // above or below, the side is the y axis.
     static KQMatrix33 Facing(const KQVector3& position, const KQVector3& eye);
 
-    const KQString& GetName() const { return mName; }
     bool IsStarted() const { return mStarted; }
-    float GetLifetime() const { return mLifetime; }
-    float GetElapsed() const { return mElapsed; }
-    float GetFadeIn() const { return mFadeIn; }
-    float GetFadeOut() const { return mFadeOut; }
     const KQColor& GetColor() const { return mColor; }
     const KQTransform& GetTransform() const { return mTransform; }
     const KQTextureStage& GetTextureStage() const { return mTextureStage; }
@@ -106,15 +94,7 @@ public:
     KQInstanceObject* GetObject() const { return mObject; }
 
 private:
-    KQString mName;
     bool mStarted = false;
-    float mStartTime = -1.0f;
-    float mElapsed = -1.0f;
-    float mDelay = 0.0f;
-    float mScale = 1.0f;
-    float mLifetime = 0.0f;
-    float mFadeIn = 0.0f;
-    float mFadeOut = 1.0f;
     KQInstanceObject* mObject = nullptr;
     KQTransform mTransform;
     KQColor mColor{0.0f, 0.0f, 0.0f, 0.0f};

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "core/containers/KQArray.h"
 #include "core/containers/KQMemoryPool.h"
@@ -30,13 +32,49 @@
 template <typename T>
 class EffectKind;
 
-// The links of a live effect and the key of a template.
+// The links of a live effect and the key of a template, and the kind's static operations
+// that are the same for every kind (T::Kind() is the kind's one EffectKind).
 template <typename T>
 class EffectKindLinks {
 public:
     bool IsLive() const { return mLive; }
     // The lower-case base name of a template's file; empty on pooled effects.
     const KQString& GetTemplateKey() const { return mTemplateKey; }
+
+    static T* LoadTemplate(const char* path) { return T::Kind().LoadTemplate(path); }
+    // Lower-cases the name in place.
+    static T* FindTemplate(KQString& name) { return T::Kind().FindTemplate(name); }
+    // Releases every live effect, then deletes every template.
+    static bool ReleaseAll() {
+        T::Kind().ReleaseAll();
+        return true;
+    }
+    static std::int32_t GetLiveCount() { return T::Kind().GetLiveCount(); }
+    static T* GetFirstLive() { return T::Kind().GetFirstLive(); }
+    static T* GetNextLive(const T* effect) { return effect ? effect->mNextActive : nullptr; }
+
+protected:
+    // A live effect copied from the named template and started with the arguments; null
+    // without the template, when every live effect is protected, or when a Start that
+    // answers refuses them.
+    template <typename... Args>
+    static T* CreateStarted(const KQString& name, Args&&... args) {
+        KQString key(name.CStr());
+        const T* source = T::Kind().FindTemplate(key);
+        if (!source) return nullptr;
+        T* effect = T::Kind().Take();
+        if (!effect) return nullptr;
+        effect->CopyFrom(*source);
+        if constexpr (std::is_same_v<decltype(effect->Start(std::forward<Args>(args)...)), bool>) {
+            if (!effect->Start(std::forward<Args>(args)...)) {
+                T::Release(effect);
+                return nullptr;
+            }
+        } else {
+            effect->Start(std::forward<Args>(args)...);
+        }
+        return effect;
+    }
 
 private:
     friend class EffectKind<T>;
@@ -62,7 +100,6 @@ public:
     std::int32_t GetLiveCount() const { return mLiveCount; }
     std::uint32_t GetNumTemplates() const { return mTemplates.Size(); }
     T* GetFirstLive() const { return mFirst; }
-    static T* GetNextLive(const T* effect) { return effect ? effect->mNextActive : nullptr; }
 
     // Lower-cases the name in place; the template of that key or null.
     T* FindTemplate(KQString& name) const {

@@ -16,6 +16,7 @@
 #include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
 #include "scene/camera/KQCamera.h"
+#include "scene/objects/KQInstanceObject.h"
 #include "scene/model/KQShaderJoin.h"
 
 namespace EffectRead {
@@ -63,14 +64,22 @@ bool FloatAttribute(const KQXMLTag& tag, const char* name, float& out) {
 
 }  // namespace EffectRead
 
-void EffectFloatTrack::CopyFrom(const EffectFloatTrack& other) {
-    period = other.period;
-    count = other.count < EffectsBase::kMaxKeys ? other.count : EffectsBase::kMaxKeys;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        values[i] = other.values[i];
-        times[i] = other.times[i];
+namespace {
+
+// The period, the count and the keys in use of a float or colour track.
+template <typename Track>
+void CopyTrack(Track& to, const Track& from) {
+    to.period = from.period;
+    to.count = from.count < EffectsBase::kMaxKeys ? from.count : EffectsBase::kMaxKeys;
+    for (std::uint32_t i = 0; i < to.count; ++i) {
+        to.values[i] = from.values[i];
+        to.times[i] = from.times[i];
     }
 }
+
+}  // namespace
+
+void EffectFloatTrack::CopyFrom(const EffectFloatTrack& other) { CopyTrack(*this, other); }
 
 void EffectFloatTrack::ReadKey(const KQXMLTag& tag, const char* valueAttribute, const char* kind) {
     std::uint32_t index = 0;
@@ -79,14 +88,7 @@ void EffectFloatTrack::ReadKey(const KQXMLTag& tag, const char* valueAttribute, 
     EffectRead::FloatAttribute(tag, "KeyValue", times[index]);
 }
 
-void EffectColorTrack::CopyFrom(const EffectColorTrack& other) {
-    period = other.period;
-    count = other.count < EffectsBase::kMaxKeys ? other.count : EffectsBase::kMaxKeys;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        values[i] = other.values[i];
-        times[i] = other.times[i];
-    }
-}
+void EffectColorTrack::CopyFrom(const EffectColorTrack& other) { CopyTrack(*this, other); }
 
 void EffectColorTrack::ReadKey(const KQXMLTag& tag, const char* kind) {
     std::uint32_t index = 0;
@@ -176,6 +178,15 @@ std::int32_t EffectGetBlendMode(const KQBlendState& state) {
 KQBlendState EffectDefaultBlendState() { return kBlendModes[0]; }
 KQAlphaTestState EffectDefaultAlphaTestState() { return KQAlphaTestState{kAlphaTest_Off, kCompare_GreaterEqual, 0}; }
 KQDepthState EffectDefaultDepthState() { return KQDepthState{kDepth_On, kCompare_LessEqual, kDepthWrite_Off, 0, 0}; }
+
+bool EffectDropCarrier(KQInstanceObject* object, KQInstanceObject*& carrier, const KQVector3& local,
+                       KQVector3& world, IKQAttachedEffect& effect) {
+    if (!object || object != carrier) return false;
+    world = object->GetWorldTransform().TransformPoint(local);
+    object->RemoveAttachedEffect(&effect);
+    carrier = nullptr;
+    return true;
+}
 
 KQVector3 EffectUnit(const KQVector3& v) {
     const float lengthSquared = v.LengthSquared();

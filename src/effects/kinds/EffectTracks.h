@@ -34,6 +34,30 @@ bool Index(const KQString& text, std::uint32_t count, const char* kind, const ch
 bool FloatAttribute(const KQXMLTag& tag, const char* name, float& out);
 }  // namespace EffectRead
 
+// The name and the times every effect kind keeps of its run (effect-clock milliseconds):
+// when it was first updated and how long ago, its delay, lifetime and fade fractions, and
+// the scale it was started with.
+class EffectRun {
+public:
+    const KQString& GetName() const { return mName; }
+    void SetName(const KQString& name) { mName = name; }
+    float GetLifetime() const { return mLifetime; }
+    float GetElapsed() const { return mElapsed; }
+    float GetDelay() const { return mDelay; }
+    float GetFadeIn() const { return mFadeIn; }
+    float GetFadeOut() const { return mFadeOut; }
+
+protected:
+    KQString mName;
+    float mStartTime = -1.0f;  // -1 until the first update
+    float mElapsed = -1.0f;
+    float mDelay = 0.0f;
+    float mScale = 1.0f;
+    float mLifetime = 0.0f;
+    float mFadeIn = 0.0f;
+    float mFadeOut = 1.0f;
+};
+
 // The time a track runs over: its own period, or the lifetime for a period of 0 or below.
 inline float EffectPeriod(float period, float lifetime) { return period > 0.0f ? period : lifetime; }
 
@@ -111,6 +135,14 @@ std::int32_t EffectGetBlendMode(const KQBlendState& state);
 KQBlendState EffectDefaultBlendState();
 KQAlphaTestState EffectDefaultAlphaTestState();
 KQDepthState EffectDefaultDepthState();
+
+class IKQAttachedEffect;
+class KQInstanceObject;
+// A carrier going away: when object is the carrier, the carried point becomes its world
+// position (the carrier's world transform of the local point), the effect leaves the
+// carrier's list and the carrier is cleared. True when it was the carrier.
+bool EffectDropCarrier(KQInstanceObject* object, KQInstanceObject*& carrier, const KQVector3& local,
+                       KQVector3& world, IKQAttachedEffect& effect);
 
 // The unit vector along v; zero for a vector too short to have a direction.
 KQVector3 EffectUnit(const KQVector3& v);

@@ -20,22 +20,10 @@ LightEffect::~LightEffect() = default;
 
 // ---- the kind
 
-LightEffect* LightEffect::LoadTemplate(const char* path) { return Kind().LoadTemplate(path); }
-
-LightEffect* LightEffect::FindTemplate(KQString& name) { return Kind().FindTemplate(name); }
-
 LightEffect* LightEffect::Create(const KQString& name, const KQVector3& startPoint, const KQVector3& endPoint,
                                  KQInstanceObject* sourceObject, KQInstanceObject* targetObject, Room* room,
                                  Actor* owner, float scale, float delay, float lifetime, float fadeIn, float fadeOut) {
-    KQString key(name.CStr());
-    const LightEffect* source = FindTemplate(key);
-    if (!source) return nullptr;
-    LightEffect* effect = Kind().Take();
-    if (!effect) return nullptr;
-    effect->CopyFrom(*source);
-    effect->Start(startPoint, endPoint, sourceObject, targetObject, room, owner, scale, delay, lifetime, fadeIn,
-                  fadeOut);
-    return effect;
+    return CreateStarted(name, startPoint, endPoint, sourceObject, targetObject, room, owner, scale, delay, lifetime, fadeIn, fadeOut);
 }
 
 void LightEffect::Release(LightEffect* effect) {
@@ -43,21 +31,14 @@ void LightEffect::Release(LightEffect* effect) {
     Kind().Return(effect);
     effect->ReleaseBase();
     effect->Reset();
-    effect->mName = "";
+    effect->EffectRun::mName = "";
     effect->mEndAtUpdate = false;
-}
-
-bool LightEffect::ReleaseAll() {
-    Kind().ReleaseAll();
-    return true;
 }
 
 void LightEffect::UpdateAll(float now) {
     Kind().ForEachLive([&](LightEffect& effect) { effect.Update(now); });
 }
 
-std::int32_t LightEffect::GetLiveCount() { return Kind().GetLiveCount(); }
-LightEffect* LightEffect::GetFirstLive() { return Kind().GetFirstLive(); }
 
 // ---- one light
 
@@ -66,7 +47,7 @@ void LightEffect::ReadXML(const KQXMLTag& root) {
     using Reader = void (*)(LightEffect&, Tag tag);
     static constexpr KQNamed<Reader> kElements[] = {
         {"Version", [](LightEffect&, Tag) {}},
-        {"Name", [](LightEffect& e, Tag t) { e.mName = t.GetContent(); }},
+        {"Name", [](LightEffect& e, Tag t) { e.EffectRun::mName = t.GetContent(); }},
         {"Duration", [](LightEffect& e, Tag t) { e.mLifetime = EffectRead::Float(t.GetContent()); }},
         {"Speed", [](LightEffect& e, Tag t) { e.mSpeed = EffectRead::Float(t.GetContent()); }},
         {"UseSpeed", [](LightEffect& e, Tag t) { e.mUseSpeed = EffectRead::Flag(t.GetContent()); }},
@@ -98,7 +79,7 @@ void LightEffect::ReadXML(const KQXMLTag& root) {
 }
 
 void LightEffect::CopyFrom(const LightEffect& source) {
-    mName = source.mName;
+    EffectRun::mName = source.EffectRun::mName;
     mSpeed = source.mSpeed;
     mUseSpeed = source.mUseSpeed;
     mLifetime = source.mLifetime;
@@ -211,16 +192,8 @@ void LightEffect::OnObjectChanged(KQInstanceObject* object) {
         mOwnerNode = nullptr;
         mOwner = nullptr;
     }
-    if (object == mSourceObject) {
-        mStartPoint = object->GetWorldTransform().TransformPoint(mStartPoint);
-        object->RemoveAttachedEffect(this);
-        mSourceObject = nullptr;
-    }
-    if (object == mTargetObject) {
-        mEndPoint = object->GetWorldTransform().TransformPoint(mEndPoint);
-        object->RemoveAttachedEffect(this);
-        mTargetObject = nullptr;
-    }
+    EffectDropCarrier(object, mSourceObject, KQVector3(mStartPoint), mStartPoint, *this);
+    EffectDropCarrier(object, mTargetObject, KQVector3(mEndPoint), mEndPoint, *this);
     if (!mSourceObject && !mTargetObject) {
         mHold = 0;
         mLifetime = mElapsed + 5000.0f;

@@ -22,7 +22,8 @@ class KQNode;
 class KQXMLTag;
 class Room;
 
-class LightEffect final : public EffectsBase, public KQLight, public EffectKindLinks<LightEffect> {
+class LightEffect final : public EffectsBase, public KQLight, public EffectKindLinks<LightEffect>,
+                                 public EffectRun {
 public:
     static constexpr const char* kClassName = "LightEffect";
     static constexpr std::int32_t kMaxLive = 50;
@@ -35,19 +36,13 @@ public:
     // ---- the kind
     static void InitPool() {}
     static void ShutdownPool() {}
-    static LightEffect* LoadTemplate(const char* path);
-    // Lower-cases the name in place.
-    static LightEffect* FindTemplate(KQString& name);
     // A live light from the named template, started; null without the template or when all
     // 50 live lights are protected. A light at one point gives it as both points.
     static LightEffect* Create(const KQString& name, const KQVector3& startPoint, const KQVector3& endPoint,
                                KQInstanceObject* sourceObject, KQInstanceObject* targetObject, Room* room,
                                Actor* owner, float scale, float delay, float lifetime, float fadeIn, float fadeOut);
     static void Release(LightEffect* effect);
-    static bool ReleaseAll();
     static void UpdateAll(float now);
-    static std::int32_t GetLiveCount();
-    static LightEffect* GetFirstLive();
     static EffectKind<LightEffect>& Kind();
 
     // ---- one light
@@ -61,17 +56,16 @@ public:
     void CopyFrom(const LightEffect& source);
     // A carrier, or the owner's node, goes away.
     void OnObjectChanged(KQInstanceObject* object) override;
-    virtual void SetEffectName(const KQString& name) { mName = name; }
+
+    // Name and SetName are the light's; the effect's name is the template's.
+    using KQLight::GetName;
+    using KQLight::SetName;
+    const KQString& GetEffectName() const { return EffectRun::GetName(); }
 
     void PrepareTemplate() {}
     void DestroyTemplate() {}
 
-    const KQString& GetEffectName() const { return mName; }
     bool IsStarted() const { return mStarted; }
-    float GetLifetime() const { return mLifetime; }
-    float GetElapsed() const { return mElapsed; }
-    float GetFadeIn() const { return mFadeIn; }
-    float GetFadeOut() const { return mFadeOut; }
     float GetSpeed() const { return mSpeed; }
     bool GetUseSpeed() const { return mUseSpeed; }
     Room* GetRoom() const { return mRoom; }
@@ -85,17 +79,9 @@ private:
     // Takes the light out of its room's and its owner node's lists.
     void LeaveScene();
 
-    KQString mName;
     bool mStarted = false;
-    float mStartTime = -1.0f;
-    float mElapsed = -1.0f;
-    float mDelay = 0.0f;
-    float mScale = 1.0f;
     bool mUseSpeed = true;
     float mSpeed = 100.0f;
-    float mLifetime = 0.0f;
-    float mFadeIn = 0.0f;
-    float mFadeOut = 1.0f;
     // A start without a usable speed: the next update ends the light, looping or not.
     bool mEndAtUpdate = false;
     KQVector3 mStartPoint{0.0f, 0.0f, 0.0f};

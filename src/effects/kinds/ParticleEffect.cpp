@@ -99,23 +99,10 @@ ParticleEffect* ParticleEffect::LoadTemplate(const char* path) {
     return made;
 }
 
-ParticleEffect* ParticleEffect::FindTemplate(KQString& name) { return Kind().FindTemplate(name); }
-
 ParticleEffect* ParticleEffect::Create(const KQString& name, const KQVector3& position, const KQVector3& direction,
                                        KQInstanceObject* object, float scale, float delay, float lifetime,
                                        float fadeIn, float fadeOut) {
-    KQString key(name.CStr());
-    const ParticleEffect* source = FindTemplate(key);
-    if (!source) return nullptr;
-    ParticleEffect* effect = Kind().Take();
-    if (!effect) return nullptr;
-    if (!effect->mNode) effect->CreateSystem(gItemCapacity);
-    effect->CopyFrom(*source);
-    if (!effect->Start(position, direction, object, scale, delay, lifetime, fadeIn, fadeOut)) {
-        Release(effect);
-        return nullptr;
-    }
-    return effect;
+    return CreateStarted(name, position, direction, object, scale, delay, lifetime, fadeIn, fadeOut);
 }
 
 void ParticleEffect::Release(ParticleEffect* effect) {
@@ -124,11 +111,6 @@ void ParticleEffect::Release(ParticleEffect* effect) {
     effect->ReleaseBase();
     effect->Reset();
     effect->mName = "";
-}
-
-bool ParticleEffect::ReleaseAll() {
-    Kind().ReleaseAll();
-    return true;
 }
 
 void ParticleEffect::UpdateAll(float now) {
@@ -140,11 +122,6 @@ void ParticleEffect::DrawAll(KQCamera* camera) {
     Kind().ForEachLive([&](ParticleEffect& effect) { effect.Draw(camera); });
 }
 
-std::int32_t ParticleEffect::GetLiveCount() { return Kind().GetLiveCount(); }
-ParticleEffect* ParticleEffect::GetFirstLive() { return Kind().GetFirstLive(); }
-ParticleEffect* ParticleEffect::GetNextLive(const ParticleEffect* effect) {
-    return EffectKind<ParticleEffect>::GetNextLive(effect);
-}
 
 // ---- one effect
 
@@ -289,6 +266,7 @@ void ParticleEffect::CopyFrom(const ParticleEffect& source) {
     mLifetime = source.mLifetime;
     mFadeIn = source.mFadeIn;
     mFadeOut = source.mFadeOut;
+    if (!mNode) CreateSystem(gItemCapacity);
     if (!mSystem || !source.mSystem) return;
     // The scene-graph flag stays the template's alone.
     const bool sceneGraphUpdate = mSystem->Definition().sceneGraphUpdate;
@@ -414,11 +392,7 @@ void ParticleEffect::Draw(KQCamera* camera) {
 
 void ParticleEffect::OnObjectChanged(KQInstanceObject* object) {
     if (!object) return;
-    if (object == mObject) {
-        mWorldPosition = object->GetWorldTransform().TransformPoint(mOffset);
-        object->RemoveAttachedEffect(this);
-        mObject = nullptr;
-    }
+    EffectDropCarrier(object, mObject, mOffset, mWorldPosition, *this);
     if (!mObject) {
         mHold = 0;
         mLifetime = mElapsed + 5000.0f;

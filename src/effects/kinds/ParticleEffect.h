@@ -13,6 +13,7 @@
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "effects/kinds/EffectKind.h"
+#include "effects/kinds/EffectTracks.h"
 #include "scene/effect/EffectsBase.h"
 
 class KQCamera;
@@ -21,7 +22,8 @@ class KQParticleSystem;
 class KQStaticParticleNode;
 class KQXMLTag;
 
-class ParticleEffect final : public EffectsBase, public EffectKindLinks<ParticleEffect> {
+class ParticleEffect final : public EffectsBase, public EffectKindLinks<ParticleEffect>,
+                                 public EffectRun {
 public:
     static constexpr const char* kClassName = "ParticleEffect";
     static constexpr std::int32_t kMaxLive = 200;
@@ -40,20 +42,14 @@ public:
     static void InitPool();
     static void ShutdownPool();
     static ParticleEffect* LoadTemplate(const char* path);
-    // Lower-cases the name in place.
-    static ParticleEffect* FindTemplate(KQString& name);
     // A live effect from the named template, started; null without the template, for a
     // zero direction, or when all 200 live effects are protected.
     static ParticleEffect* Create(const KQString& name, const KQVector3& position, const KQVector3& direction,
                                   KQInstanceObject* object, float scale, float delay, float lifetime, float fadeIn,
                                   float fadeOut);
     static void Release(ParticleEffect* effect);
-    static bool ReleaseAll();
     static void UpdateAll(float now);
     static void DrawAll(KQCamera* camera);
-    static std::int32_t GetLiveCount();
-    static ParticleEffect* GetFirstLive();
-    static ParticleEffect* GetNextLive(const ParticleEffect* effect);
     static EffectKind<ParticleEffect>& Kind();
     // The particles every pooled system holds.
     static std::uint32_t GetItemCapacity();
@@ -71,17 +67,11 @@ public:
     void ReadXML(const KQXMLTag& root);
     void CopyFrom(const ParticleEffect& source);
     void OnObjectChanged(KQInstanceObject* object) override;
-    virtual void SetName(const KQString& name) { mName = name; }
 
     void PrepareTemplate() { CreateSystem(); }
     void DestroyTemplate() { DestroySystem(); }
 
-    const KQString& GetName() const { return mName; }
     bool IsStarted() const { return mStarted; }
-    float GetLifetime() const { return mLifetime; }
-    float GetElapsed() const { return mElapsed; }
-    float GetFadeIn() const { return mFadeIn; }
-    float GetFadeOut() const { return mFadeOut; }
     const KQVector3& GetPosition() const { return mPosition; }
     const KQVector3& GetDirection() const { return mDirection; }
     KQInstanceObject* GetObject() const { return mObject; }
@@ -91,15 +81,7 @@ public:
     float GetBaseSpeed() const { return mBaseSpeed; }
 
 private:
-    KQString mName;
     bool mStarted = false;
-    float mStartTime = -1.0f;
-    float mElapsed = -1.0f;
-    float mDelay = 0.0f;
-    float mScale = 1.0f;
-    float mLifetime = 0.0f;
-    float mFadeIn = 0.0f;
-    float mFadeOut = 1.0f;
     KQVector3 mPosition{0.0f, 0.0f, 0.0f};
     KQVector3 mOffset{0.0f, 0.0f, 0.0f};
     KQVector3 mWorldPosition{0.0f, 0.0f, 0.0f};

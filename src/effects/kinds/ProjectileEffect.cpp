@@ -40,22 +40,11 @@ void ProjectileEffect::ShutdownPool() {
     Kind().ForEachFree([](ProjectileEffect& effect) { effect.mTextureStage = KQTextureStage(); });
 }
 
-ProjectileEffect* ProjectileEffect::LoadTemplate(const char* path) { return Kind().LoadTemplate(path); }
-
-ProjectileEffect* ProjectileEffect::FindTemplate(KQString& name) { return Kind().FindTemplate(name); }
-
 ProjectileEffect* ProjectileEffect::Create(const KQString& name, const KQVector3& sourcePoint,
                                            const KQVector3& targetPoint, KQInstanceObject* sourceObject,
                                            KQInstanceObject* targetObject, float scale, float delay, std::uint32_t,
                                            std::uint32_t, std::uint32_t) {
-    KQString key(name.CStr());
-    const ProjectileEffect* source = FindTemplate(key);
-    if (!source) return nullptr;
-    ProjectileEffect* effect = Kind().Take();
-    if (!effect) return nullptr;
-    effect->CopyFrom(*source);
-    effect->Start(sourcePoint, targetPoint, sourceObject, targetObject, scale, delay);
-    return effect;
+    return CreateStarted(name, sourcePoint, targetPoint, sourceObject, targetObject, scale, delay);
 }
 
 void ProjectileEffect::Release(ProjectileEffect* effect) {
@@ -72,11 +61,6 @@ void ProjectileEffect::Release(ProjectileEffect* effect) {
     effect->mEndAtUpdate = false;
 }
 
-bool ProjectileEffect::ReleaseAll() {
-    Kind().ReleaseAll();
-    return true;
-}
-
 void ProjectileEffect::UpdateAll(float now, KQCamera* camera) {
     Kind().ForEachLive([&](ProjectileEffect& effect) { effect.Update(now, camera); });
 }
@@ -87,11 +71,6 @@ void ProjectileEffect::DrawAll(KQCamera* camera) {
     Kind().ForEachLive([&](ProjectileEffect& effect) { effect.Draw(*camera, run); });
 }
 
-std::int32_t ProjectileEffect::GetLiveCount() { return Kind().GetLiveCount(); }
-ProjectileEffect* ProjectileEffect::GetFirstLive() { return Kind().GetFirstLive(); }
-ProjectileEffect* ProjectileEffect::GetNextLive(const ProjectileEffect* effect) {
-    return EffectKind<ProjectileEffect>::GetNextLive(effect);
-}
 
 // ---- one tracer
 
@@ -292,16 +271,8 @@ void ProjectileEffect::Draw(KQCamera& camera, EffectDrawRun& run) {
 
 void ProjectileEffect::OnObjectChanged(KQInstanceObject* object) {
     if (!object) return;
-    if (object == mSourceObject) {
-        mSourcePosition = object->GetWorldTransform().TransformPoint(mSourceOffset);
-        object->RemoveAttachedEffect(this);
-        mSourceObject = nullptr;
-    }
-    if (object == mTargetObject) {
-        mTargetPosition = object->GetWorldTransform().TransformPoint(mTargetOffset);
-        object->RemoveAttachedEffect(this);
-        mTargetObject = nullptr;
-    }
+    EffectDropCarrier(object, mSourceObject, mSourceOffset, mSourcePosition, *this);
+    EffectDropCarrier(object, mTargetObject, mTargetOffset, mTargetPosition, *this);
     if (!mSourceObject && !mTargetObject) {
         // Both ends are fixed now: the tracer stays where it is, unseen (no fade-out is
         // left), and ends 5000 ms later.

@@ -22,7 +22,8 @@ class KQCamera;
 class KQInstanceObject;
 class KQXMLTag;
 
-class ProjectileEffect final : public EffectsBase, public EffectKindLinks<ProjectileEffect> {
+class ProjectileEffect final : public EffectsBase, public EffectKindLinks<ProjectileEffect>,
+                                 public EffectRun {
 public:
     static constexpr const char* kClassName = "ProjectileEffect";
     static constexpr std::int32_t kMaxLive = 20;
@@ -41,9 +42,6 @@ public:
     // ---- the kind
     static void InitPool();
     static void ShutdownPool();
-    static ProjectileEffect* LoadTemplate(const char* path);
-    // Lower-cases the name in place.
-    static ProjectileEffect* FindTemplate(KQString& name);
     // A live tracer from the named template, started; null without the template or when
     // all 20 live tracers are protected. The three trailing words are not used.
     static ProjectileEffect* Create(const KQString& name, const KQVector3& sourcePoint, const KQVector3& targetPoint,
@@ -51,12 +49,8 @@ public:
                                     float delay, std::uint32_t word0 = 0, std::uint32_t word1 = 0,
                                     std::uint32_t word2 = 0);
     static void Release(ProjectileEffect* effect);
-    static bool ReleaseAll();
     static void UpdateAll(float now, KQCamera* camera);
     static void DrawAll(KQCamera* camera);
-    static std::int32_t GetLiveCount();
-    static ProjectileEffect* GetFirstLive();
-    static ProjectileEffect* GetNextLive(const ProjectileEffect* effect);
     static EffectKind<ProjectileEffect>& Kind();
 
     // ---- one tracer
@@ -73,16 +67,12 @@ public:
     std::int32_t GetBlendMode() const { return EffectGetBlendMode(mBlendState); }
     void CopyFrom(const ProjectileEffect& source);
     void OnObjectChanged(KQInstanceObject* object) override;
-    virtual void SetName(const KQString& name) { mName = name; }
 
     void PrepareTemplate() { InitRenderStates(); }
     void DestroyTemplate() {}
 
-    const KQString& GetName() const { return mName; }
-    float GetLifetime() const { return mLifetime; }
     float GetHeadTime() const { return mHeadTime; }
     float GetTailTime() const { return mTailTime; }
-    float GetElapsed() const { return mElapsed; }
     float GetSpeed() const { return mSpeed; }
     float GetTailSpeed() const { return mTailSpeed; }
     float GetLength() const { return mLength; }
@@ -100,19 +90,10 @@ public:
     const KQVector3& GetTargetPoint() const { return mTargetPoint; }
     KQInstanceObject* GetSourceObject() const { return mSourceObject; }
     KQInstanceObject* GetTargetObject() const { return mTargetObject; }
-    float GetFadeOut() const { return mFadeOut; }
 
 private:
     void Detach();
 
-    KQString mName;
-    float mStartTime = -1.0f;
-    float mElapsed = -1.0f;
-    float mDelay = 0.0f;
-    float mScale = 1.0f;
-    float mLifetime = 0.0f;
-    float mFadeIn = 0.0f;
-    float mFadeOut = 1.0f;
     KQVector3 mSourcePoint{0.0f, 0.0f, 0.0f};
     KQVector3 mTargetPoint{1.0f, 0.0f, 0.0f};
     KQVector3 mSourceOffset{0.0f, 0.0f, 0.0f};
