@@ -27,17 +27,48 @@ public:
     // another type.
     static plat::GfxResult Begin(std::uint32_t primitiveType);
     // The colour (32-bit ARGB) and texture coordinate 0 of the vertices that follow.
-    static void Color(std::uint32_t argb);
-    static void TexCoord0(float u, float v);
-    // Emits a vertex at (x, y, z) / w with the current colour and coordinate.
-    static void Position(float x, float y, float z, float w = 1.0f);
+    static void Color(std::uint32_t argb) { sState.color = argb; }
+    static void TexCoord0(float u, float v) {
+        sState.u = u;
+        sState.v = v;
+    }
+    // Emits a vertex at (x, y, z) / w with the current colour and coordinate. Inline: an
+    // effect sends every vertex of every frame through it.
+    static void Position(float x, float y, float z, float w = 1.0f) {
+        State& s = sState;
+        if (!s.open) return;
+        if (s.count >= kMaxVertices) {
+            s.dropped = true;
+            return;
+        }
+        if (w != 1.0f && w != 0.0f) {
+            x /= w;
+            y /= w;
+            z /= w;
+        }
+        s.vertices[s.count++] = Vertex{x, y, z, s.color, s.u, s.v};
+    }
     // Draws the vertices given since Begin; fails without an open list, with a vertex
     // count that is not a whole number of primitives, after dropped vertices, or when the
     // device refuses the draw. The list is closed either way.
     static plat::GfxResult End();
 
     // The vertices of the last list (kept until the next Begin), for tests.
-    static const Vertex* GetVertices();
-    static std::uint32_t GetVertexCount();
-    static bool IsOpen();
+    static const Vertex* GetVertices() { return sState.vertices; }
+    static std::uint32_t GetVertexCount() { return sState.count; }
+    static bool IsOpen() { return sState.open; }
+
+private:
+    struct State {
+        Vertex vertices[kMaxVertices];
+        std::uint32_t count = 0;
+        std::uint32_t type = 0;
+        std::uint32_t color = 0xFFFFFFFFu;
+        float u = 0.0f, v = 0.0f;
+        bool open = false;
+        bool dropped = false;
+    };
+    static State sState;
 };
+
+inline KQImmediateDraw::State KQImmediateDraw::sState;

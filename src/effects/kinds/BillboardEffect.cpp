@@ -179,7 +179,7 @@ void BillboardEffect::Update(float now) {
         return;
     }
     const float t = now - mStartTime - mDelay;
-    mTextureStage.SetSurface(mSurfaces.SurfaceAt(t, mLifetime));
+    mSurfaces.ShowAt(t, mLifetime, mTextureStage);
     KQColor color = mColors.At(t, mLifetime);
     color.a = mAlphas.At(t, mLifetime);
     mColor = color;

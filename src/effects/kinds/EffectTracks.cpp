@@ -111,13 +111,19 @@ std::uint32_t EffectSurfaces::Frame(float t, float lifetime) const {
     return frame < count ? frame : count - 1;
 }
 
-KQComPtr<IKQSurface> EffectSurfaces::SurfaceAt(float t, float lifetime) const {
+const KQComPtr<IKQSurface>& EffectSurfaces::SurfaceAt(float t, float lifetime) const {
     if (count != 0 && surfaces.Size() >= count) {
         const KQComPtr<IKQSurface>& surface = surfaces[Frame(t, lifetime)];
         if (surface.Get()) return surface;
     }
+    static const KQComPtr<IKQSurface> kNone;
     KQRenderer* renderer = KQRenderer::Get();
-    return renderer ? renderer->GetDefaultSurface() : KQComPtr<IKQSurface>();
+    return renderer ? renderer->GetDefaultSurface() : kNone;
+}
+
+void EffectSurfaces::ShowAt(float t, float lifetime, KQTextureStage& stage) const {
+    const KQComPtr<IKQSurface>& surface = SurfaceAt(t, lifetime);
+    if (stage.GetSurface().Get() != surface.Get()) stage.SetSurface(surface);
 }
 
 void EffectSurfaces::CopyFrom(const EffectSurfaces& other) {

@@ -16,6 +16,7 @@
 #include "render/KQRenderStateRecords.h"
 #include "scene/effect/EffectsBase.h"
 
+class KQTextureStage;
 class KQXMLTag;
 
 namespace EffectRead {
@@ -113,7 +114,9 @@ struct EffectSurfaces {
     // The frame shown at run time t: below count (0 without surfaces or a usable period).
     std::uint32_t Frame(float t, float lifetime) const;
     // The surface of that frame; the renderer's default surface without surfaces.
-    KQComPtr<IKQSurface> SurfaceAt(float t, float lifetime) const;
+    const KQComPtr<IKQSurface>& SurfaceAt(float t, float lifetime) const;
+    // Binds the surface of the frame at run time t to the stage, when it is another.
+    void ShowAt(float t, float lifetime, KQTextureStage& stage) const;
     void CopyFrom(const EffectSurfaces& other);
     void Clear();
     // "NumSurfaces": a new count drops the surfaces read before it.
@@ -149,7 +152,6 @@ KQVector3 EffectUnit(const KQVector3& v);
 
 class KQCamera;
 class KQMatrix;
-class KQTextureStage;
 class KQTransform;
 // The draw set-up of a drawn effect: its three records, its stage on sampler 0, the
 // effects' vertex program and the pixel program for the stage's surface, and the object

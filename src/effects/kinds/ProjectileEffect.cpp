@@ -192,7 +192,7 @@ void ProjectileEffect::Update(float now, KQCamera* camera) {
     }
     const float t = now - mStartTime - mDelay;
 
-    mTextureStage.SetSurface(mSurfaces.SurfaceAt(t, mLifetime));
+    mSurfaces.ShowAt(t, mLifetime, mTextureStage);
 
     mSourcePoint = mSourceObject ? mSourceObject->GetWorldTransform().TransformPoint(mSourceOffset) : mSourcePosition;
     mTargetPoint = mTargetObject ? mTargetObject->GetWorldTransform().TransformPoint(mTargetOffset) : mTargetPosition;
