@@ -93,8 +93,13 @@ ParticleEffect* ParticleEffect::LoadTemplate(const char* path) {
     const std::uint32_t wanted = made->mSystem->GetNumberOfParticles();
     if (wanted > gItemCapacity) {
         gItemCapacity = wanted;
-        Kind().ForEachFree([](ParticleEffect& effect) { Resize(effect.mSystem, gItemCapacity); });
-        Kind().ForEachLive([](ParticleEffect& effect) { Resize(effect.mSystem, gItemCapacity); });
+        // A system made anew takes the next copy whole.
+        const auto resize = [](ParticleEffect& effect) {
+            Resize(effect.mSystem, gItemCapacity);
+            effect.mCopied = false;
+        };
+        Kind().ForEachFree(resize);
+        Kind().ForEachLive(resize);
     }
     return made;
 }
@@ -127,6 +132,7 @@ void ParticleEffect::DrawAll(KQCamera* camera) {
 
 void ParticleEffect::CreateSystem(std::uint32_t capacity) {
     DestroySystem();
+    mCopied = false;
     mNode = new KQStaticParticleNode();
     mSystem = new KQParticleSystem();
     mNode->SetParticleSystem(mSystem);
@@ -268,11 +274,29 @@ void ParticleEffect::CopyFrom(const ParticleEffect& source) {
     mFadeOut = source.mFadeOut;
     if (!mNode) CreateSystem(gItemCapacity);
     if (!mSystem || !source.mSystem) return;
+    KQParticleDefinition& d = mSystem->Definition();
+    const KQParticleDefinition& t = source.mSystem->Definition();
+    if (mCopied && mCopiedSerial == source.GetSerialNumber()) {
+        // The item holds this very template's definition from its last use (templates never
+        // change, and a new one has a new serial number): only what a run changes goes back.
+        d.animationType = t.animationType;
+        d.firstUpdate = t.firstUpdate;
+        d.animationPhase = t.animationPhase;
+        d.emitterStart = t.emitterStart;
+        d.emitterStop = t.emitterStop;
+        d.size = t.size;
+        d.sizeVar = t.sizeVar;
+        d.speed = t.speed;
+        d.speedVar = t.speedVar;
+        return;
+    }
     // The scene-graph flag stays the template's alone.
-    const bool sceneGraphUpdate = mSystem->Definition().sceneGraphUpdate;
+    const bool sceneGraphUpdate = d.sceneGraphUpdate;
     mSystem->CopyDefinition(*source.mSystem);
-    mSystem->Definition().sceneGraphUpdate = sceneGraphUpdate;
+    d.sceneGraphUpdate = sceneGraphUpdate;
     mSystem->LimitNumberOfParticles(source.mSystem->GetNumberOfParticles());
+    mCopied = true;
+    mCopiedSerial = source.GetSerialNumber();
 }
 
 void ParticleEffect::Reset() {

@@ -91,6 +91,9 @@ private:
     KQInstanceObject* mObject = nullptr;
     KQStaticParticleNode* mNode = nullptr;
     KQParticleSystem* mSystem = nullptr;
+    // The serial number of the template last copied whole into the system.
+    bool mCopied = false;
+    std::uint32_t mCopiedSerial = 0;
     bool mBaseSaved = false;
     float mBaseSize = 0.0f;
     float mBaseSizeVar = 0.0f;

@@ -140,6 +140,34 @@ TEST_F(ParticleEffectTest, FadesSizeAndSpeedOutOverTheLastPartOfTheRunUnlessLoop
     EXPECT_FLOAT_EQ(e->GetSystem()->Definition().size, 2.0f);
 }
 
+TEST_F(ParticleEffectTest, ARecycledItemStartsAsTheTemplateDefinesAfterARunChangedIt) {
+    ASSERT_NE(Define("again", "<Size>2</Size><Speed>4</Speed><EmitterStart>0</EmitterStart><EmitterStop>1</EmitterStop>"
+                              "<AnimationType>0</AnimationType><KeyEndTime>1</KeyEndTime>"),
+              nullptr);
+    ASSERT_NE(Define("other", "<Size>7</Size><BlendMode>1</BlendMode>"), nullptr);
+    auto* carrier = new KQNode();
+    ParticleEffect* first = Emit("again", 2000.0f, 0.0f, 0.5f, carrier);
+    ASSERT_NE(first, nullptr);
+    first->Update(0.0f);
+    first->Update(1800.0f);
+    delete carrier;  // the emitter window goes to 0
+    ParticleEffect::Release(first);
+    // The pool hands the same item back: everything the run changed is the template's again.
+    ParticleEffect* second = Emit("again");
+    ASSERT_EQ(second, first);
+    const KQParticleDefinition& d = second->GetSystem()->Definition();
+    EXPECT_FLOAT_EQ(d.size, 2.0f);
+    EXPECT_FLOAT_EQ(d.speed, 4.0f);
+    EXPECT_FLOAT_EQ(d.emitterStop, 1.0f);
+    EXPECT_EQ(d.animationType, 0);
+    EXPECT_FLOAT_EQ(d.animationPhase, 0.0f);
+    ParticleEffect::Release(second);
+    ParticleEffect* third = Emit("other");
+    ASSERT_EQ(third, first);
+    EXPECT_FLOAT_EQ(third->GetSystem()->Definition().size, 7.0f);
+    EXPECT_EQ(third->GetSystem()->GetBlendMode(), 1);
+}
+
 TEST_F(ParticleEffectTest, AGoneCarrierStopsTheEmitterAndEndsTheEffect5000MsLater) {
     ASSERT_NE(Define("carried", "<EmitterStart>0</EmitterStart><EmitterStop>1</EmitterStop>"), nullptr);
     auto* carrier = new KQNode();
