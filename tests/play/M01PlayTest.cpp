@@ -2,25 +2,19 @@
 // wall, mans and overheats the pump's gun, throws a grenade at the sentry and shoots him.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
 
 namespace {
 
+using namespace tavrin::test::m01;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
-
-constexpr const char* kMission = "m01_kessa_pumphouse";
-// The player's soldier, the yard's sentry and the pump's mounted gun of m01.
-constexpr const char* kPlayer = "_Ora Vane";
-constexpr const char* kSentry = "Sentry";
-
-// The game-object id of the named soldier or vehicle, from its first once-a-second line.
-std::uint32_t IdOf(const PlayRun& run, const std::string& name) {
-    const std::vector<Json> lines = run.Object(name);
-    return lines.empty() ? 0xFFFFFFFFu : lines.front()["id"].get<std::uint32_t>();
-}
 
 // Messages of the name about that object (its id as the first payload), from frame `after` on.
 std::vector<Json> MessagesAbout(const PlayRun& run, const std::string& name, std::uint32_t id, int after = 0) {
@@ -58,13 +52,29 @@ TEST(PlayM01, ThePlayerClambersOverTheLowWallAndEndsEastOfIt) {
     EXPECT_FALSE(run.Messages("kMsgID_PerformAction").empty()) << "the taps of the action button";
 }
 
+// A pad script's left stick held forward (once the mission runs) walks the player's soldier:
+// the run's pads make events, and the soldier takes his motion's root velocity as his own.
+TEST(PlayM01, AStickHeldForwardWalksThePlayer) {
+    PlayRun run("forward");
+    PLAY_OR_SKIP(run);
+    const std::filesystem::path script = run.Program().Root() / "forward.txt";
+    // Held to a frame the run never reaches: what a script still holds at its end is let go.
+    std::ofstream(script) << "frame 30 pad 0 ly 32767\nframe 100000 pad 0 ly 0\n";
+    ASSERT_EQ(run.Play(kMission, 180, script.string()), 0) << run.Program().StandardError();
+    const std::vector<Json> player = run.Object(kPlayer);
+    ASSERT_EQ(player.size(), 3u);
+    const float dx = player[2]["pos"][0].get<float>() - player[0]["pos"][0].get<float>();
+    const float dy = player[2]["pos"][1].get<float>() - player[0]["pos"][1].get<float>();
+    EXPECT_GT(std::sqrt(dx * dx + dy * dy), 0.5f) << player[0].dump() << "\n" << player[2].dump();
+}
+
 // m01_gunner.txt: he mans the pump's gun from behind, fires bursts, and fires on until the
 // gun overheats, which stops the burst.
 TEST(PlayM01, TheGunnerMansThePumpsGunFiresAndOverheatsIt) {
     PlayRun run("gunner");
     PLAY_OR_SKIP(run);
     ASSERT_EQ(run.Play(kMission, 1200, "m01_gunner.txt"), 0) << run.Program().StandardError();
-    const std::uint32_t player = IdOf(run, kPlayer);
+    const std::uint32_t player = run.ObjectID(kPlayer);
     const std::vector<Json> manned = MessagesAbout(run, "kMsgID_ManStationaryGun", player);
     ASSERT_EQ(manned.size(), 1u) << "he mans the gun once";
     const std::uint32_t gun = manned[0]["p"][1].get<std::uint32_t>();
@@ -92,15 +102,14 @@ TEST(PlayM01, TheGrenadesBlastHurtsTheSentry) {
     PlayRun run("grenade");
     PLAY_OR_SKIP(run);
     ASSERT_EQ(run.Play(kMission, 600, "m01_grenade.txt"), 0) << run.Program().StandardError();
-    const std::uint32_t player = IdOf(run, kPlayer);
+    const std::uint32_t player = run.ObjectID(kPlayer);
     ASSERT_EQ(MessagesAbout(run, "kMsgID_ControllerThrewItem", player).size(), 1u) << "he throws it";
     const long blast = run.FindMessage("kMsgID_DetonateProjectile");
     ASSERT_GE(blast, 0) << "its fuse sets it off";
     const int blastFrame = run.Lines()[static_cast<std::size_t>(blast)]["f"].get<int>();
     EXPECT_FALSE(run.Messages("kMsgID_DisplaySceneExplosionEffect").empty());
-    // Known failure: a soldier has no explosion damage locations yet, so no blast reaches one.
-    if (MessagesAbout(run, "kMsgID_HumanDamaged", IdOf(run, kSentry), blastFrame).empty())
-        GTEST_SKIP() << "known failure, mended by the soldiers-meet-in-game issue: blasts do not hurt soldiers yet";
+    EXPECT_FALSE(MessagesAbout(run, "kMsgID_HumanDamaged", run.ObjectID(kSentry), blastFrame).empty())
+        << "the blast reaches him";
     const std::vector<Json> sentry = run.Object(kSentry);
     ASSERT_FALSE(sentry.empty());
     EXPECT_GT(sentry.back()["health"].get<int>(), 0) << "wounded or worse: " << sentry.back().dump();
@@ -112,7 +121,7 @@ TEST(PlayM01, AShotSentryDiesAndFallsAsARagdoll) {
     PlayRun run("kill");
     PLAY_OR_SKIP(run);
     ASSERT_EQ(run.Play(kMission, 400, "m01_kill.txt"), 0) << run.Program().StandardError();
-    const std::uint32_t sentryId = IdOf(run, kSentry);
+    const std::uint32_t sentryId = run.ObjectID(kSentry);
     const std::vector<Json> killed = MessagesAbout(run, "kMsgID_HumanKilled", sentryId);
     ASSERT_EQ(killed.size(), 1u) << "he dies once";
     EXPECT_FALSE(MessagesAbout(run, "kMsgID_HumanDamaged", sentryId).empty()) << "by a hit";
