@@ -11,6 +11,7 @@
 #include "sim/payloads/AssignControlAvatarData.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/payloads/TeamMemberInfo.h"
 
 namespace {
 
@@ -47,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAs<SimHumanInitData>(bytes);
     ReadAs<AssignControlAvatarData>(bytes);
     ReadAs<HumanChangedMagazineData>(bytes);
+    ReadAs<TeamMemberInfo>(bytes);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "sim/objects/ISimHumanControl.h"
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRespawn.h"
+#include "sim/payloads/TeamMemberInfo.h"
 #include "objects/guns/GunClasses.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokStateMgr.h"
@@ -38,6 +39,7 @@ const std::uint16_t kSimulationMessages[] = {
     kMsgID_DeleteDemoPoint, kMsgID_ActivateObserverMode,
     // Multiplayer forces and the end of loading.
     kMsgID_CreateMPToe, kMsgID_MasterSynchEnd, kMsgID_GameStarting, kMsgID_RemoveLogicalSystem,
+    kMsgID_AddHumanToFireTeam,
     // The environment and map.
     kMsgID_LoadEnvironment, kMsgID_VokXLoadEnvironment, kMsgID_LoadMap,
     // Shots, hits and damage.
@@ -163,7 +165,7 @@ public:
 
 private:
     void Payload(KQGameMessage* msg, int depth) {
-        switch (Byte() % 13) {
+        switch (Byte() % 14) {
             case 0: msg->AddPayload(Byte() != 0); break;
             case 1: msg->AddPayload(static_cast<char>(Byte())); break;
             case 2: msg->AddPayload(static_cast<unsigned char>(Byte())); break;
@@ -188,6 +190,23 @@ private:
                 }
                 break;
             case 11: msg->AddPayloadInt64(Value<std::int64_t>()); break;
+            case 12: {
+                // A fire-team member record, as a force creation or a respawn sends it.
+                TeamMemberInfo* member = TeamMemberInfo::Create();
+                member->SetGameObjectID(Value<std::uint32_t>());
+                member->SetCompany(Value<std::uint32_t>());
+                member->SetPlatoon(Value<std::uint32_t>());
+                member->SetFireTeam(Value<std::uint32_t>());
+                member->SetMemberIndex(Value<std::uint32_t>());
+                member->SetPlayer(static_cast<std::uint8_t>(Byte()));
+                const std::uint8_t flags = static_cast<std::uint8_t>(Byte());
+                member->SetRespawned(flags & 1);
+                member->SetPlatoonLeader(flags & 2);
+                member->SetPlayerControlled(flags & 4);
+                msg->AddPayload(static_cast<KQObject*>(member));
+                member->Release();
+                break;
+            }
             default: msg->AddPayload(KQVector2(Value<float>(), Value<float>())); break;
         }
     }

@@ -67,6 +67,8 @@ public:
     }
     virtual void HideActionPanel(std::uint32_t soldierID) { (void)soldierID; }
     virtual void ShowDebugText(const char* text) { (void)text; }
+    // The local controller whose view is being drawn (the first player's outside a draw).
+    virtual std::uint32_t GetCurrentPlayerNdx() const { return 0; }
     // The first value of a surface's property record (surface ids 0 to 107); 0 for an
     // invalid id and until the surface property table is loaded.
     virtual std::int32_t GetSurfacePropertyValue(std::uint32_t surfaceID) const {

@@ -8,6 +8,9 @@
 #include "frame/manager/KQServiceSlot.h"
 #include "sim/objects/IKQGameObjectMessageHandler.h"
 
+class ISimHuman;
+class ISimVehicle;
+class IVokSimController;
 class KQGameObject;
 class KQManager;
 class KQVector3;
@@ -52,6 +55,14 @@ public:
     }
     // True while object states are broadcast.
     virtual bool AreUpdatesActive() const { return false; }
+    // The object of the id as a simulated object, a soldier or a vehicle; null for a free id
+    // or an object of another kind (the ids come with messages: no assertion).
+    IVokSimController* GetVokSimController(std::uint32_t id) const;
+    ISimHuman* GetSimHuman(std::uint32_t id) const;
+    ISimVehicle* GetSimVehicle(std::uint32_t id) const;
+    // The field of view (radians) of the soldier's current state; 0 when the id is no
+    // soldier.
+    float GetFieldOfView(std::uint32_t id) const;
     // The world position of the game object with that id; false when there is none.
     virtual bool GetObjectPosition(std::int32_t id, KQVector3& position) const {
         (void)id;

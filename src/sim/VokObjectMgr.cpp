@@ -15,6 +15,8 @@
 #include "frame/messages/VokStreamReader.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
+#include "sim/objects/ISimHuman.h"
+#include "sim/objects/IVokSimController.h"
 #include "sim/objects/IVokTeamMember.h"
 #include "sim/objects/KQGameObject.h"
 #include "sim/objects/KQGameObjectState.h"
@@ -167,6 +169,22 @@ std::uint16_t VokObjectMgr::GetGameObjectClassID(std::uint32_t id) const {
     if (const KQGameObject* obj = GetGameObject(id)) return obj->GetClassID();
     KQChannelLine(0, "VokObjectMgr::GetGameObject - Cannot find KQGameObject. id: ", id);
     return 0;
+}
+
+bool VokObjectMgr::GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) const {
+    IVokSimController* object = id < 0 ? nullptr : GetVokSimController(static_cast<std::uint32_t>(id));
+    if (!object) return false;
+    facts = VokSoldierFacts();
+    facts.mIsSoldier = object->IsSimHuman();
+    facts.mIsVehicle = object->IsSimVehicle();
+    facts.mAIControlled = object->IsAIControlled();
+    facts.mDead = object->IsDead();
+    facts.mName = object->GetActorName();
+    if (const ISimHuman* human = object->GetSimHumanInterfaceConst()) {
+        facts.mPlayer = facts.mAIControlled ? 255 : human->GetPlayerID();
+        facts.mRespawnsUsed = static_cast<std::int32_t>(human->GetRespawnCount());
+    }
+    return true;
 }
 
 std::uint32_t VokObjectMgr::CountGameObjects() const {

@@ -6,6 +6,7 @@
 #include "sim/payloads/AssignControlAvatarData.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/payloads/TeamMemberInfo.h"
 #include "simulation/controller/VokSimController.h"
 
 namespace {
@@ -37,7 +38,7 @@ const SimClassCreatorRow kRows[] = {
     {42, "SimDynamicState", nullptr, false},
     {kClassID_ActorData, "ActorData", &Make<ActorData>, false},
     {kClassID_SimHumanInitData, "SimHumanInitData", &Make<SimHumanInitData>, true},
-    {185, "TeamMemberInfo", nullptr, false},
+    {kClassID_TeamMemberInfo, "TeamMemberInfo", &Make<TeamMemberInfo>, true},
     {46, "SimJet", nullptr, false},
     {47, "SimGlass", nullptr, false},
     {48, "SimGlassState", nullptr, false},

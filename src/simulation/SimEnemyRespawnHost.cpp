@@ -7,8 +7,8 @@
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileZoneEntry.h"
 #include "frame/clock/KQClockMgr.h"
-#include "sim/IVokObjectMgr.h"
 #include "sim/IVokSimulationMgr.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/controller/VokSimController.h"
 #include "state/IVokDataMgr.h"
 #include "state/records/VokForce.h"
@@ -37,9 +37,7 @@ SimEnemyRespawnHost& SimEnemyRespawnHost::Instance() {
 }
 
 VokSimController* SimEnemyRespawnHost::FindSoldier(std::int32_t objectID) {
-    const IVokObjectMgr* objects = IVokObjectMgr::Get();
-    if (!objects || objectID < 0) return nullptr;
-    return dynamic_cast<VokSimController*>(objects->GetGameObject(static_cast<std::uint32_t>(objectID)));
+    return objectID < 0 ? nullptr : sim_lookup::GetVokSimController(static_cast<std::uint32_t>(objectID));
 }
 
 float SimEnemyRespawnHost::GetCurrentTime() {

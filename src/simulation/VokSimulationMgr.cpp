@@ -1,6 +1,7 @@
 #include "simulation/VokSimulationMgr.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/debug/KQAssert.h"
@@ -18,21 +19,28 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
 #include "hud/IVokDisplayMgr.h"
+#include "platform/physics/PhysWorld.h"
+#include "render/KQRenderer.h"
 #include "scene/portal/IActor.h"
+#include "scene/portal/PortalRenderer.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/SimBarrageAllies.h"
 #include "simulation/SimClassCreators.h"
+#include "simulation/SimDebugShapes.h"
 #include "simulation/SimEnemyRespawnHost.h"
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
+#include "simulation/console/SimConsoleFlags.h"
 #include "simulation/druvo/DruvoAccess.h"
+#include "simulation/forces/ISimForceAI.h"
 #include "simulation/mission/SimForceCreation.h"
 #include "simulation/mission/VehiclePathList.h"
 #include "state/IVokStateMgr.h"
 #include "world/awareness/AwarenessMgr.h"
+#include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
 namespace {
@@ -281,8 +289,12 @@ void VokSimulationMgr::Shutdown() {
     // as they go, so before the rooms go with the scene.
     ReleaseAll(mDeferredRemovals);
     ReleaseAll(mSceneRemovals);
+    // One map at a time: the mission's scene goes with its collision scene, and the map's
+    // memory block with the scene.
     if (SimScene::Get()) {
         SimScene::Destroy();
+        if (PortalRenderer* portal = PortalRenderer::Get()) portal->UnloadMap();
+        if (IVokStateMgr* state = IVokStateMgr::Get()) state->ClearMapFileName();
         mMapLoaded = false;
     }
     mExplosionCount = 0;
@@ -410,6 +422,8 @@ void VokSimulationMgr::ApplyDeferredRemovals() {
 }
 
 void VokSimulationMgr::Update() {
+    // The debug displays gather this frame's shapes afresh (the views drew the last ones).
+    SimDebugShapes::Get().Clear();
     DruvoAccess::Get().PollCommands();
     for (SimCamera* camera : mSimCamera)
         if (camera) camera->ClearUpdatedThisFrame();
@@ -437,9 +451,18 @@ void VokSimulationMgr::Update() {
             ApplyDeferredRemovals();
             UpdateAwareness(frameTime);
         }
+        SimConsoleFlags& console = SimConsole();
+        if (mCounts.mActiveHumans > console.mPeakActiveHumans) console.mPeakActiveHumans = mCounts.mActiveHumans;
+        if (console.mShowHumanCounts) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%3d %3d (%d)", mCounts.mActiveHumans, console.mPeakActiveHumans,
+                          mCounts.mDeadHumans);
+            SendDebugData("Active Humans", text);
+        }
     }
     UpdateShellCasings();
     UpdateTrainCars();
+    DrawFakeProjectiles();
     // The game-object manager (a child) carries out its deletions and broadcasts.
     KQManager::Update();
 }
@@ -473,12 +496,60 @@ void VokSimulationMgr::CameraDraw() {
         camera->Draw();
         camera->EndDraw();
     }
+    SimConsoleFlags& console = SimConsole();
+    if (mCounts.mDrawnHumans > console.mPeakHumans) console.mPeakHumans = mCounts.mDrawnHumans;
+    if (console.mShowHumanCounts) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%3d %3d", mCounts.mDrawnHumans, console.mPeakHumans);
+        SendDebugData("Visible Humans", text);
+    }
+    if (console.mShowCollisionCylinders) AddCollisionCylinderBoxes();
+}
+
+void VokSimulationMgr::AddCollisionCylinderBoxes() const {
+    const SimScene* scene = SimScene::Get();
+    const NavigationMesh* mesh = scene ? scene->GetNavigationMesh() : nullptr;
+    if (!mesh) return;
+    constexpr int kUpright = 0;
+    constexpr float kReach = 100.0f;
+    constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+    KQCollisionCylinder cylinder;
+    for (std::uint16_t i = 0; i < mesh->GetNumCollisionCylinders(kUpright); ++i) {
+        if (!mesh->GetCollisionCylinder(kUpright, i, cylinder)) continue;
+        const KQVector3& c = cylinder.mPosition;
+        const float r = cylinder.mRadius;
+        SimDebugShapes::Get().AddBox(KQVector3(c.x - r, c.y - r, -kReach), KQVector3(c.x + r, c.y + r, kReach), kWhite);
+    }
+}
+
+void VokSimulationMgr::DrawFakeProjectiles() const {
+    constexpr std::uint32_t kFakeGrenadeColour = 0xFF0000FFu;
+    if (!SimConsole().mShowFakeGrenades) return;
+    for (std::uint32_t i = 0; i < mFakeProjectiles.GetFlyingCount(); ++i)
+        SimDebugShapes::Get().AddSphere(mFakeProjectiles.GetFlyingPosition(i), SimFakeProjectiles::kRadius,
+                                        kFakeGrenadeColour);
+}
+
+void VokSimulationMgr::SendDebugData(const char* name, const char* text) {
+    KQSendMessage(kMsgID_SetDebugData, KQMessageRoute::SendLocal(), [&](KQGameMessage* msg) {
+        msg->AddPayload(0);
+        msg->AddPayload(name);
+        msg->AddPayload(text);
+    });
 }
 
 void VokSimulationMgr::CameraPostDraw() {
-    if (!mMapLoaded) return;
-    for (SimCamera* camera : mSimCamera)
-        if (camera) camera->PostDraw();
+    SimDebugShapes& shapes = SimDebugShapes::Get();
+    KQRenderer* renderer = KQRenderer::Get();
+    if (mMapLoaded) {
+        for (SimCamera* camera : mSimCamera) {
+            if (!camera) continue;
+            camera->PostDraw();
+            // After the scene, in the camera's own view, as its own marks are.
+            if (renderer && shapes.GetCount() > 0) shapes.Draw(*renderer, camera->GetDebugCamera());
+        }
+    }
+    shapes.Clear();
 }
 
 // --- Message processors
@@ -572,13 +643,20 @@ void VokSimulationMgr::HandleDeactivateObserverMode(KQGameMessage* msg) {
 // --- Diagnostics
 
 void VokSimulationMgr::DumpMemoryStats() {
+    // The physics world's share first: its allocations are tracked under the callers' types,
+    // so the report counts what it holds.
+    const SimScene* scene = SimScene::Get();
+    if (const plat::phys::World* world = scene ? scene->GetHavokWorld() : nullptr)
+        KQChannelLine(0, "  Physics world: ", world->GetNumBodies(), " bodies, ", world->GetNumPhantoms(),
+                      " phantoms, ", world->GetNumConstraints(), " constraints");
     // The game manager's report opens the line before this one.
     KQWriteChannel0("  -- Sim Scene Memory Stats --\n");
-    if (const SimScene* scene = SimScene::Get()) scene->LogMemoryStats();
+    if (scene) scene->LogMemoryStats();
     KQWriteChannel0("  -- End Sim Scene Memory Stats --\n");
     KQWriteChannel0(" \n");
     KQWriteChannel0(" \n");
     KQWriteChannel0("  -- AI Mgr Memory Stats --\n");
+    if (const ISimForceAI* ai = ISimForceAI::Get()) ai->LogPathFinderMemoryStats();
     KQWriteChannel0("  -- End AI Mgr Memory Stats --\n");
     KQWriteChannel0(" \n");
 }

@@ -48,6 +48,7 @@ class IActor;
 class KQGameMessage;
 class KQNode;
 class SimCamera;
+class TeamMemberInfo;
 class VokObjectMgr;
 struct SoundPropagationParms;
 
@@ -71,6 +72,7 @@ public:
     bool IsSimulationRunning() const override { return mSimulationRunning; }
     // The render update of the split-screen views.
     void CameraDraw() override;
+    // After the scene: each camera's marks and this frame's debug shapes, through each view.
     void CameraPostDraw() override;
     IVokSimController* GetControllerListHead() override { return &mHead; }
     IVokSimController* GetControllerListEnd() override { return &mTail; }
@@ -133,11 +135,11 @@ public:
     // --- Queries and small handlers (simulation/queries/)
     // Soldiers spot others within this distance (strictly between 20 and 200 m); with the
     // scale flag, 1.3 times as far.
-    float GetSpottingDistance() const;
+    float GetSpottingDistance() const override;
     void SetSpottingDistance(float metres) { mSpottingDistance = metres; }
     void SetSpottingScale(bool on) { mSpottingScale = on; }
-    KQVector3 GetViewPosition(std::uint32_t view) const;
-    bool IsViewFirstPerson(std::uint32_t view) const;
+    KQVector3 GetViewPosition(std::uint32_t view) const override;
+    bool IsViewFirstPerson(std::uint32_t view) const override;
     // Whether a player may watch others: a player who started as an observer always, others
     // unless the lobby is a team game; false (logged) for a player the network does not list.
     bool CanObserveAnyone(std::uint8_t player) const;
@@ -148,10 +150,10 @@ public:
                     const VokSimController* ignore, VokSimController** hitController, std::uint32_t shapeKeyMask) const;
     // The mission's support projectile dropped onto the point from above; its object id, or
     // 0xFFFF when the mission names none.
-    std::uint32_t DropSupportProjectile(std::uint32_t owner, const KQVector3& target);
+    std::uint32_t DropSupportProjectile(std::uint32_t owner, const KQVector3& target) override;
     VokSimController* GetPlayerHuman(std::uint32_t view) const;
     VokSimController* GetObservedHumanObject(std::uint32_t view) const;
-    IVokSimController* GetObservedHuman(std::uint32_t view) const;
+    IVokSimController* GetObservedHuman(std::uint32_t view) const override;
     void SetViewModeLock(bool on);
     bool GetViewModeLock() const { return mViewModeLock; }
     // The mission's vehicle view: a riding soldier sees from his vehicle's camera point and
@@ -229,9 +231,9 @@ public:
     void HandleManipulateController(KQGameMessage* msg);
     void HandleSetHumanKit(KQGameMessage* msg);
     // An explosion of the record at the position in the room of that id, with no source.
-    void DetonateExplosion(const ExplosionData* record, const KQVector3& position, std::uint16_t roomID);
+    void DetonateExplosion(const ExplosionData* record, const KQVector3& position, std::uint16_t roomID) override;
     // Queues the general explosion that the text "(index) (delay)" names; false when refused.
-    bool CreateGeneralExplosion(const char* text, KQSimRoom* room, const KQVector3& position);
+    bool CreateGeneralExplosion(const char* text, KQSimRoom* room, const KQVector3& position) override;
     void ApplyRadialExplosion(VokSimController* detonating, VokSimController* source, VokSimController* directHit,
                               KQSimRoom* room, const KQVector3& position, const ExplosionData* record);
     void BuildDirectionalExplosionZones(VokSimController* detonating, VokSimController* source,
@@ -310,12 +312,12 @@ public:
     KQVector3 FindRandomNavMeshPoint();
     bool FindRandomExtractionPoint(const KQVector3& point, KQVector3& result);
     void GetRespawnCameraView(std::int32_t zoneID, KQVector3& position, KQVector3& direction) const;
-    bool FindDemoPointNear(const KQVector3& position, float radius, KQVector3& point) const;
-    bool FindLazePointNear(const KQVector3& position, float radius, KQVector3& point) const;
-    bool FindDemoPointAlong(const KQVector3& eye, const KQVector3& target, float halfSize, KQVector3& point) const;
-    bool FindLazePointAlong(const KQVector3& eye, const KQVector3& target, float halfSize, KQVector3& point) const;
+    bool FindDemoPointNear(const KQVector3& position, float radius, KQVector3& point) const override;
+    bool FindLazePointNear(const KQVector3& position, float radius, KQVector3& point) const override;
+    bool FindDemoPointAlong(const KQVector3& eye, const KQVector3& target, float halfSize, KQVector3& point) const override;
+    bool FindLazePointAlong(const KQVector3& eye, const KQVector3& target, float halfSize, KQVector3& point) const override;
     // kMsgID_DeleteLazePoint for the first laze point within the radius; nothing when none.
-    void DeleteLazePointNear(const KQVector3& position, float radius);
+    void DeleteLazePointNear(const KQVector3& position, float radius) override;
     const KQArray<KQVector3>& GetDemoPoints() const { return mDemoPoints; }
     const KQArray<KQVector3>& GetLazePoints() const { return mLazePoints; }
     // The floor queries placement uses (the collision scene's unless a test sets its own;
@@ -451,7 +453,10 @@ public:
     const SimFakeProjectiles& GetFakeProjectiles() const { return mFakeProjectiles; }
     // A fake throw can plan the item of the slot: a thrown item (a firearm's projectile is
     // not known here yet).
+    // A thrown item, or a launcher whose projectile is ballistic (type 0).
     bool CanFakeThrow(const VokSimController* controller, std::int32_t slot) const;
+    // While "ShowFakeGrenades" is on, a debug sphere at each fake projectile in flight.
+    void DrawFakeProjectiles() const;
     // Train cars are local objects, owned by the manager and updated once a frame in order.
     class TrainCar {
     public:
@@ -508,6 +513,13 @@ public:
     void HandleObserveNextSpawnZone(KQGameMessage* msg);
     void HandleObservePrevSpawnZone(KQGameMessage* msg);
     void HandleAllActorsSent(KQGameMessage* msg);
+    // The names an avatar assignment carries: the one a soldier shows when no player
+    // controls it (its second name, else its name), and a player's display name (empty for
+    // a player the network does not list).
+    static KQUnicodeString AvatarActorName(const VokSimController* soldier);
+    static KQUnicodeString AvatarPlayerName(std::uint8_t player);
+    // kMsgID_AddHumanToFireTeam with the record (released), to every console at once.
+    static void SendAddHumanToFireTeam(TeamMemberInfo* info);
     // The next (previous) member in play of the view's soldier's platoon: its own fire team
     // after it, the other fire teams in turn, its own fire team before it.
     bool FindNextTeamMember(std::uint32_t& id, bool aiOnly, std::uint32_t controller) const;
@@ -528,51 +540,62 @@ public:
 
     // --- Rooms and rays (queries/VokSimulationMgrRays.cpp). Lookups answer null, 0xFFFF, 0
     // or false when nothing is found.
-    const KQString* GetRoomName(std::int32_t index) const;
-    const KQString* GetRoomNameAt(const KQVector3& point) const;
-    std::uint16_t GetRoomIDAt(const KQVector3& point) const;
+    const KQString* GetRoomName(std::int32_t index) const override;
+    const KQString* GetRoomNameAt(const KQVector3& point) const override;
+    std::uint16_t GetRoomIDAt(const KQVector3& point) const override;
     // The leading number of the room's name ("12a": 12); 0 outside every room.
-    std::int32_t GetRoomNumberAt(const KQVector3& point) const;
+    std::int32_t GetRoomNumberAt(const KQVector3& point) const override;
     // A room name in its binary form; a name the map lacks gives null (logged).
     static KQSimRoom* ReadRoomReference(std::istream& in);
     static void WriteRoomReference(std::ostream& out, const KQSimRoom* room);
     // 1.0 when "useSunBlock" is on and something lies along the direction, else 0.0.
-    float GetSunBlockage(const KQVector3& point, const KQVector3& direction) const;
-    // The hit record's surface, hit location and filter word of a line of fire.
-    struct LineOfFireHit {
-        std::int32_t mSurfaceProperty = 0;
-        std::int32_t mHitLocation = 0;
-        std::uint32_t mFilterInfo = 0;
-    };
+    float GetSunBlockage(const KQVector3& point, const KQVector3& direction) const override;
     // Along the object's facing: the object hit within the spotting distance (null when none),
     // whether it is of the object's team, the distance (-1.0 with nothing hit, the point then
     // 500 m ahead) and the hit point.
     IVokSimController* TestLineOfFire(const VokSimController* sc, bool& sameTeam, float& distance, KQVector3& hitPoint,
-                                      LineOfFireHit& details) const;
-    bool TestLineOfSight(const VokSimController* sc, KQVector3& point, float& distance) const;
+                                      LineOfFireHit& details) const override;
+    bool TestLineOfSight(const VokSimController* sc, KQVector3& point, float& distance) const override;
     // From one point to the other (false at once when they are equal), passing over the
     // object of that id (all bits set: none); the room id becomes the hit's room.
     bool CastRayToObject(const KQSimRoom* room, std::uint32_t ignoreID, const KQVector3& from, const KQVector3& to,
-                         KQVector3& point, KQVector3& normal, float& distance, std::uint16_t& roomID) const;
+                         KQVector3& point, KQVector3& normal, float& distance, std::uint16_t& roomID) const override;
     static bool CastRayBetween(const KQVector3& from, const KQVector3& to, KQVector3& point, KQVector3& normal,
                                float& distance);
     // The ground straight below the point, when it lies in a room.
-    bool FindHeightAt(const KQVector3& point, float& height) const;
-    bool IsCameraModeZero(std::uint32_t view) const { return ViewCameraMode(view, false) == 0; }
-    bool IsCameraModeOne(std::uint32_t view) const { return ViewCameraMode(view, false) == 1; }
-    bool IsCameraModeZeroOrOne(std::uint32_t view) const { return IsCameraModeZero(view) || IsCameraModeOne(view); }
-    bool IsRequestedCameraModeZero(std::uint32_t view) const { return ViewCameraMode(view, true) == 0; }
-    bool IsRequestedCameraModeOne(std::uint32_t view) const { return ViewCameraMode(view, true) == 1; }
-    float GetCameraFieldOfView(std::uint32_t view) const;
+    bool FindHeightAt(const KQVector3& point, float& height) const override;
+    bool IsCameraModeZero(std::uint32_t view) const override { return ViewCameraMode(view, false) == 0; }
+    bool IsCameraModeOne(std::uint32_t view) const override { return ViewCameraMode(view, false) == 1; }
+    bool IsCameraModeZeroOrOne(std::uint32_t view) const override { return IsCameraModeZero(view) || IsCameraModeOne(view); }
+    bool IsRequestedCameraModeZero(std::uint32_t view) const override { return ViewCameraMode(view, true) == 0; }
+    bool IsRequestedCameraModeOne(std::uint32_t view) const override { return ViewCameraMode(view, true) == 1; }
+    float GetCameraFieldOfView(std::uint32_t view) const override;
     // The tracer of a shot to what it meets first (none within 1.0 m of the muzzle), or 100 m
     // ahead when it meets nothing.
     void ShowTracer(const KQVector3& muzzle, const KQVector3& direction, const VokSimController* shooter);
+    KQBoundbox GetWorldBounds() const override;
+    bool GetSurfaceAt(const KQVector3& point, std::int32_t& surfaceValue) const override;
+    // 1.0 when something lies between the drawn view's camera and the point (the camera's
+    // own soldier passed over in first person), else 0.0.
+    static float TestCameraOcclusion(const KQVector3& point);
+    CameraOcclusionFunction GetCameraOcclusionFunction() const override { return &TestCameraOcclusion; }
+    RayCastFunction GetRayCastFunction() const override { return &CastRayBetween; }
+    RoomReadFunction GetRoomReadFunction() const override { return &ReadRoomReference; }
+    RoomWriteFunction GetRoomWriteFunction() const override { return &WriteRoomReference; }
+    KQVector3 GetCameraTargetPoint(std::uint32_t view) const override;
+    std::uint8_t GetCameraFlag(std::uint32_t view) const override;
+    KQString GetAIBehaviorString(std::uint32_t id) const override;
+    VokSimController* FindFirstUnscriptedHuman() const override;
+    bool IsControllerAIControlled(std::uint32_t id) const override;
+    bool IsControllerPlayerControlled(std::uint32_t id) const override;
+    bool IsControllerLocalPlayerControlled(std::uint32_t id) const override;
+    bool IsControllerPlayerAlly(std::uint32_t id) const override;
 
     // --- The AI's questions about threats and lines of fire (queries/VokSimulationMgrThreats.cpp)
     // 1 when a live soldier or a placed explosive of the team senses the object now (its
     // position now), 2 when one only remembers it (where it was), 0 when none knows of it.
     std::int32_t FindSpottedThreat(const VokSimController* object, std::int32_t team, KQVector3& position,
-                                   float& time) const;
+                                   float& time) const override;
     // A live teammate ahead of the soldier, nearer than the target and within the radius of
     // the line to it (nearer than 2 m, within the body radius less 0.2 m); null when none.
     VokSimController* FindTeammateInLineOfFire(const VokSimController* soldier, const KQVector3& target,
@@ -648,6 +671,10 @@ private:
     static void SendLocalControlAvatar(std::uint32_t gameObjectID, std::uint8_t player);
     void UpdateControllers();
     void ApplyDeferredRemovals();
+    // The debug displays: kMsgID_SetDebugData of a line, and the boxes of the upright
+    // stance's collision cylinders.
+    static void SendDebugData(const char* name, const char* text);
+    void AddCollisionCylinderBoxes() const;
     void EmptyControllerList();
     static void ReleaseAll(KQArray<VokSimController*>& list);
 

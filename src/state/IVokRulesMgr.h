@@ -65,6 +65,10 @@ public:
         (void)vehicle, (void)killer, (void)destroyed, (void)sameTeam, (void)kind;
     }
 
+    // The host's first soldier a player controls, walking the force in order: the soldier a
+    // newly joined view observes first; -1 (logged) when the force has none.
+    virtual std::int32_t DetermineInitialObservee() const { return -1; }
+
     // The game type file of the mission the host locked ("" for none); the data manager
     // sets it on every console when a mission is locked.
     virtual void SetGameTypeFileName(const KQString& name) { (void)name; }

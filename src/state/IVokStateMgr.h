@@ -111,6 +111,8 @@ public:
     virtual bool IsLoadingSavedGame() const { return false; }
     // The local game description; null when this state manager keeps none.
     virtual VokGameInfo* GetGameDescription() const { return nullptr; }
+    // Forgets the map of the mission (the simulation's end of a mission unloads it).
+    virtual void ClearMapFileName() {}
     // The master's state for the other systems: the current word pushed on the state stack,
     // and (on the master of the channel only) the other systems told to take the fields of
     // the current word whose flags are set. Nothing by default.

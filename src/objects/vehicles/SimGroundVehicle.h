@@ -207,6 +207,7 @@ public:
     // The destroyed look: a burning hull, or, once the destruction has started, the body's
     // own bodies out of the world and the treads hidden.
     void ShowDestruction(std::uint16_t flags, const KQVector3& point);
+    void NotifyVehicleAI(bool destroyed);
 
     // The box of the models of a node and of its model children (their local placement
     // carried), in the node's own space or, asked, its parent's; false when it holds none.

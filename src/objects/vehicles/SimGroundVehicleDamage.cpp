@@ -22,10 +22,12 @@
 #include "objects/vehicles/SimGroundVehicle.h"
 #include "render/IKQNode.h"
 #include "scene/node/KQNode.h"
-#include "sim/IVokObjectMgr.h"
 #include "sim/objects/ISimHumanControl.h"
+#include "sound/controllers/KQAudioController.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
+#include "simulation/forces/ISimForceAI.h"
 #include "simulation/groundvehicle/GroundVehicleActions.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
@@ -160,6 +162,7 @@ void SimGroundVehicle::ApplyGunshot(const GunshotHit& hit, float& scale) {
             SimHuman* killer = SimHuman::ResponsibleSoldier(hit.mShooter);
             if (IVokRulesMgr* rules = IVokRulesMgr::Get())
                 rules->ScoreVehicleHit(this, killer, true, SameTeam(*this, killer, hit.mShooter), 0);
+            NotifyVehicleAI(true);
         }
     } else if ((flags & kDamage_Destroyed) && !IsDying() && !IsDead()) {
         // Engine damage: the death is announced when the countdown ends; further fire
@@ -173,6 +176,12 @@ void SimGroundVehicle::OnDyingEnd() {
     SendVehicleDamaged(GetGameObjectID(), 0, kDamage_Destroyed | kDamage_Gunshot, GetVehiclePosition(),
                        KQVector3(1.0f, 0.0f, 0.0f));
     KQChannelLine(0, "SimGroundVehicle: ", GetActorName().CStr(), " died of its damage");
+    NotifyVehicleAI(true);
+}
+
+// The vehicle's AI hears of the damage (nothing while no AI is installed).
+void SimGroundVehicle::NotifyVehicleAI(bool destroyed) {
+    if (ISimForceAI* ai = ISimForceAI::Get()) ai->NotifyVehicleDamaged(GetGameObjectID(), destroyed);
 }
 
 // --- Explosions
@@ -200,6 +209,7 @@ void SimGroundVehicle::ApplyExplosion(VokSimController* source, const ExplosionD
             SetDestructionStarted(true);
             SetLastAttacker(source ? source->GetGameObjectID() : kNoAttacker);
         }
+        if (KQAudioController* audio = GetAudioController()) audio->PlayExplosionSound();
         KillRiders(source, explosion, centre);
     } else if (gRandom.UnitFloat() <= CombatModelFile::GetDamageChance(GetArmorLevel(), energy)) {
         SetDamageEnergy(GetDamageEnergy() - kBlastDamage);
@@ -223,16 +233,15 @@ void SimGroundVehicle::ApplyExplosion(VokSimController* source, const ExplosionD
     if (!wasDead) {
         if (IVokRulesMgr* rules = IVokRulesMgr::Get())
             rules->ScoreVehicleHit(this, instigator, killedNow, SameTeam(*this, instigator, source), 1);
+        if (flags & kDamage_Destroyed) NotifyVehicleAI(true);
     }
     SetExplosionCenter(centre);
 }
 
 void SimGroundVehicle::KillRiders(VokSimController* source, const ExplosionData* explosion, const KQVector3& centre) {
-    const IVokObjectMgr* objects = IVokObjectMgr::Get();
-    if (!objects) return;
     for (const SimVehicleSeat& seat : mSeats) {
         if (!seat.mOccupied) continue;
-        auto* rider = dynamic_cast<VokSimController*>(objects->GetGameObject(seat.mRiderID));
+        VokSimController* rider = sim_lookup::GetVokSimController(seat.mRiderID);
         if (!rider || rider->IsDead()) continue;
         const std::uint32_t count = rider->GetNumberOfExplosionDamageLocations();
         for (std::uint32_t j = 0; j < count; ++j) {
@@ -331,6 +340,8 @@ void SimGroundVehicle::ApplyShapedExplosionToLocations(VokSimController* source,
 void SimGroundVehicle::ApplyVehicleDamage(std::uint32_t hit, std::uint16_t flags, const KQVector3& point,
                                           const KQVector3& direction) {
     if (IsDisabled()) return;
+    // A truck marks itself damaged in the base (streamed with the vehicle).
+    if (StopsWithoutDriver()) SetGroundVehicleFlag(true);
     if (flags & kDamage_EngineBlock) {
         KQASSERT(mEngineBlockExists && "mEngineBlockExists");
         mEngineBlockEffectShown = true;
@@ -362,6 +373,8 @@ void SimGroundVehicle::ShowDestruction(std::uint16_t flags, const KQVector3& poi
     (void)flags;
     (void)point;
     StopWeapons();
+    // Heard once the sound pieces play them.
+    if (KQAudioController* audio = GetAudioController()) audio->PlayDestroyedSounds();
     if (!IsDestructionStarted()) {
         // The hull stays where it is, burning.
         if (IVehicleDamageEvents* events = IVehicleDamageEvents::Get())

@@ -21,6 +21,7 @@
 #include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
+#include "simulation/controller/ISimObjectEffects.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
 #include "sim/objects/IInventoryItem.h"
@@ -402,7 +403,15 @@ void SimVehicle::Enable() {
     EnterOutdoorRoom();
 }
 
-void SimVehicle::ResetShadowing() { DetachAudioController(); }
+void SimVehicle::ResetShadowing() {
+    // The effects it started end with it: its muzzle flashes and, in a room, its node's.
+    if (ISimObjectEffects* effects = ISimObjectEffects::Get()) {
+        for (const WeaponFXEmitter& emitter : mWeaponFXEmitters)
+            if (emitter.mNode) effects->StopMuzzleFlashes(emitter.mNode);
+        if (GetRoom() && GetNode()) effects->RemoveNodeTreeEffects(GetNode());
+    }
+    DetachAudioController();
+}
 
 KQObject* SimVehicle::GetItem(std::int32_t slot) const {
     return slot >= 0 ? mInventory.GetItem(static_cast<std::uint32_t>(slot)) : nullptr;

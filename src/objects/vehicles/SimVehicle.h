@@ -167,6 +167,9 @@ public:
     virtual bool IsHelicopter() const { return false; }
     virtual bool IsJet() const { return false; }
     virtual bool StopsWithoutDriver() const { return false; }
+    // The ground vehicle's mark of a damaged truck, kept and streamed by the base.
+    void SetGroundVehicleFlag(bool on) { mGroundVehicleFlag = on ? 1 : 0; }
+    bool IsGroundVehicleFlagSet() const { return mGroundVehicleFlag != 0; }
     virtual bool CanFireItem(std::uint8_t item) const = 0;
     virtual bool SetDoorOpen(bool driverSide, std::uint32_t door, bool open);
     virtual void SetHoldStill(bool hold) { (void)hold; }
@@ -506,6 +509,7 @@ private:
 
     // Sound.
     KQAudioController* mAudioController = nullptr;
+    std::uint8_t mGroundVehicleFlag = 0;
 
     // Damage and destruction: the pieces, when the model broke, and who broke it.
     // The pieces out of the world and the intact look back (a model initialised again).

@@ -15,6 +15,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "state/IVokDataMgr.h"
+#include "simulation/SimObjectLookups.h"
 
 namespace {
 
@@ -125,9 +126,8 @@ void SimVehicle::HandleRemoveInventoryItem(KQGameMessage* msg) {
 bool SimVehicle::MaySoldierAsk(const KQGameMessage* msg, VokSimController*& soldier, const char* who) const {
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQUInt}, who)) return false;
     const std::uint32_t id = msg->GetPayloadUInt(1);
-    IVokObjectMgr* objects = IVokObjectMgr::Get();
-    soldier = dynamic_cast<VokSimController*>(objects ? objects->GetGameObject(id) : nullptr);
-    if (!soldier || !soldier->IsSimHuman() || soldier->IsDead()) {
+    soldier = sim_lookup::GetSimHuman(id);
+    if (!soldier || soldier->IsDead()) {
         KQChannelLine(0, who, " - no live soldier ", id, " for vehicle ", GetActorName().CStr(), ", ignored");
         return false;
     }

@@ -12,10 +12,10 @@
 #include "render/IKQNode.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
-#include "sim/IVokObjectMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimVehicleRider.h"
 #include "world/scene/SimScene.h"
+#include "simulation/SimObjectLookups.h"
 
 namespace {
 
@@ -33,10 +33,7 @@ constexpr SeatName kSeatNames[] = {
 
 ISimVehicleRider* RiderOf(VokSimController* soldier) { return dynamic_cast<ISimVehicleRider*>(soldier); }
 
-VokSimController* FindController(std::uint32_t id) {
-    IVokObjectMgr* objects = IVokObjectMgr::Get();
-    return dynamic_cast<VokSimController*>(objects ? objects->GetGameObject(id) : nullptr);
-}
+VokSimController* FindController(std::uint32_t id) { return sim_lookup::GetVokSimController(id); }
 
 KQSimRoom* OutdoorRoom() {
     const SimScene* scene = SimScene::Get();

@@ -49,7 +49,7 @@ void SimVehicle::AddSeat(std::int32_t type, const KQString& helperName) {
 void SimVehicle::Write(std::ostream& out) const {
     VokSimController::Write(out);
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mVehicleNumber));
-    VokPut<std::uint8_t>(out, 0);  // the ground vehicle's flag byte
+    VokPut<std::uint8_t>(out, mGroundVehicleFlag);
     PutText(out, mVehicleFileName);
     VokPut<float>(out, mDamageEnergy);
     VokPut<float>(out, mArmorLevel);
@@ -90,7 +90,7 @@ void SimVehicle::Read(std::istream& in) {
     if (!in) return;
     VokStreamReader head(in, kWho);
     const auto number = static_cast<std::int32_t>(head.Get<std::uint32_t>());
-    head.Get<std::uint8_t>();
+    const std::uint8_t groundVehicleFlag = head.Get<std::uint8_t>();
     const KQString path = head.Text(kMaxNameLength);
     const float energy[2] = {head.Get<float>(), head.Get<float>()};
     if (!head.Ok()) return Refuse(in);
@@ -129,6 +129,7 @@ void SimVehicle::Read(std::istream& in) {
     mVehicleData = file;
     mVehicleFileName = path;
     mVehicleNumber = number;
+    mGroundVehicleFlag = groundVehicleFlag != 0 ? 1 : 0;
     mDamageEnergy = energy[0];
     mArmorLevel = energy[1];
     mInventory.Clear();

@@ -10,6 +10,7 @@
 #include "core/text/KQString.h"
 #include "frame/manager/KQRunnable.h"
 
+class IVokSimController;
 class KQGameMessage;
 class KQGameObjectState;
 
@@ -46,6 +47,9 @@ public:
     virtual bool IsPlayerAlly() const { return false; }
     virtual bool IsNonAllyAI() const { return true; }
     virtual bool IsOwnerUpdatePending() const { return mOwnerUpdatePending; }
+    // The object as a simulated object; null for a game object that is none. A cast cannot
+    // find it where a class reaches the interface along two paths, as the soldier does.
+    virtual IVokSimController* GetSimControllerInterface() { return nullptr; }
     // The current replicated state, which the object owns; null: the object never broadcasts.
     virtual KQGameObjectState* GetGameObjectState() { return nullptr; }
     virtual void HandleMessage(KQGameMessage* msg) { (void)msg; }

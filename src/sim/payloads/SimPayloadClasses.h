@@ -1,5 +1,5 @@
 // SimPayloadClasses: registers the simulation's message records with the class registry.
-// All three travel between consoles: their reads check the bytes left.
+// All four travel between consoles: their reads check the bytes left.
 #pragma once
 
 class IKQClassUtils;

@@ -12,10 +12,10 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
-#include "sim/IVokObjectMgr.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimHuman.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/controller/VokSimController.h"
 #include "state/IVokStateMgr.h"
 
@@ -37,10 +37,7 @@ std::uint32_t Now() {
     return clock ? clock->GetCurrentTicks() : 0;
 }
 
-VokSimController* ControllerOf(std::uint32_t avatar) {
-    IVokObjectMgr* objects = IVokObjectMgr::Get();
-    return dynamic_cast<VokSimController*>(objects ? objects->GetGameObject(avatar) : nullptr);
-}
+VokSimController* ControllerOf(std::uint32_t avatar) { return sim_lookup::GetVokSimController(avatar); }
 
 // The soldier that can take a menu button now: found, alive and not occupied; else null.
 ISimHuman* FreeSoldier(std::uint32_t avatar) {

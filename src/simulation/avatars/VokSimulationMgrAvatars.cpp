@@ -17,10 +17,10 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerIDSet.h"
 #include "netgame/IVokNetworkMgr.h"
-#include "sim/VokObjectMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanControl.h"
 #include "sim/payloads/AssignControlAvatarData.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/avatars/ISimSquadRoster.h"
 #include "simulation/camera/SimCamera.h"
@@ -69,9 +69,8 @@ bool ReadID(const KQGameMessage* msg, std::uint32_t index, std::uint32_t& id) {
 // The listed soldier of that id (any object that is not a soldier counts as none).
 VokSimController* SoldierOf(std::uint32_t id) {
     if (id == kNone) return nullptr;
-    VokObjectMgr* objects = VokObjectMgr::Get();
-    auto* soldier = dynamic_cast<VokSimController*>(objects ? objects->GetGameObject(id) : nullptr);
-    return soldier && soldier->IsSimHuman() && soldier->GetSimHumanInterfaceConst() ? soldier : nullptr;
+    VokSimController* soldier = sim_lookup::GetSimHuman(id);
+    return soldier && soldier->GetSimHumanInterfaceConst() ? soldier : nullptr;
 }
 
 ISimHumanControl* ControlOf(VokSimController* soldier) { return dynamic_cast<ISimHumanControl*>(soldier); }
@@ -103,19 +102,6 @@ KQUnicodeString Wide(const KQString& text) {
     return wide;
 }
 
-// The name an actor shows when no player controls it: its second name, else its name.
-KQUnicodeString ActorName(const VokSimController* soldier) {
-    const ActorData* actor = soldier->GetSimHumanInterfaceConst()->GetActorDataConst();
-    if (!actor) return Wide(soldier->GetActorName());
-    return Wide(actor->GetSecondName().IsEmpty() ? actor->GetName() : actor->GetSecondName());
-}
-
-KQUnicodeString PlayerName(std::uint8_t player) {
-    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
-    const VokPlayerInfo* info = network ? network->GetPlayerInfoByID(KQPlayerID(player)) : nullptr;
-    return info ? Wide(info->GetDisplayName()) : KQUnicodeString();
-}
-
 // The local controller whose avatar the soldier is; kNoLocalPlayer when none.
 std::uint32_t PlayerNdxForAvatar(std::uint32_t id) {
     const IVokStateMgr* state = IVokStateMgr::Get();
@@ -135,6 +121,20 @@ void SendFollowHuman(std::uint32_t id, std::uint8_t player, KQMessageRoute route
 }
 
 }  // namespace
+
+// The name an actor shows when no player controls it: its second name, else its name.
+KQUnicodeString VokSimulationMgr::AvatarActorName(const VokSimController* soldier) {
+    const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
+    const ActorData* actor = human ? human->GetActorDataConst() : nullptr;
+    if (!actor) return Wide(soldier->GetActorName());
+    return Wide(actor->GetSecondName().IsEmpty() ? actor->GetName() : actor->GetSecondName());
+}
+
+KQUnicodeString VokSimulationMgr::AvatarPlayerName(std::uint8_t player) {
+    const IVokNetworkMgr* network = IVokNetworkMgr::Get();
+    const VokPlayerInfo* info = network ? network->GetPlayerInfoByID(KQPlayerID(player)) : nullptr;
+    return info ? Wide(info->GetDisplayName()) : KQUnicodeString();
+}
 
 void VokSimulationMgr::RegisterAvatarHandlers(VokSimulationMgr* self) {
     for (const AvatarMessage& each : kAvatarMessages) Handler::Register(self, each.mID, each.mMethod, 0);
@@ -203,7 +203,7 @@ void VokSimulationMgr::RequestAvatar(KQGameMessage* msg) {
     record->SetAvatarPlayerID(player);
     record->SetNewID(static_cast<std::int32_t>(newID));
     record->SetOldID(static_cast<std::int32_t>(oldID));
-    if (IsMultiplayer()) record->SetNames(ActorName(oldAvatar), PlayerName(player));
+    if (IsMultiplayer()) record->SetNames(AvatarActorName(oldAvatar), AvatarPlayerName(player));
     KQSendMessage(kMsgID_AssignControlAvatar, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                   [&](KQGameMessage* out) { out->AddPayload(static_cast<KQObject*>(record)); });
     record->Release();

@@ -5,7 +5,8 @@
 #include "core/math/KQMatrix33.h"
 #include "core/math/KQQuat.h"
 #include "platform/physics/PhysShapes.h"
-#include "scene/node/KQNode.h"
+#include "scene/model/KQModel.h"
+#include "scene/node/KQModelNode.h"
 #include "scene/portal/Actor.h"
 #include "scene/portal/IPortalRenderer.h"
 #include "world/physics/SimScenePhysics.h"
@@ -31,14 +32,20 @@ plat::phys::RigidBody* MakeCasingBody() {
     return body;
 }
 
-IActor* MakeActor(IPortalRenderer* portal, Room* outdoors, const char* format, std::uint32_t i, float scale) {
+IActor* MakeActor(IPortalRenderer* portal, Room* outdoors, const char* format, std::uint32_t i, float scale,
+                  IKQModel* model) {
     Actor* actor = portal ? portal->CreateActor() : nullptr;
     if (!actor) return nullptr;
     char name[32];
     std::snprintf(name, sizeof(name), format, i);
     actor->SetName(KQString(name));
-    // The casing's place and scale live in its node; the actor owns it.
-    actor->SetNode(new KQNode());
+    // The casing's place and scale live in its node, which draws the model; the actor owns it.
+    auto* node = new KQModelNode();
+    if (auto* casingModel = dynamic_cast<KQModel*>(model)) {
+        casingModel->IncRefCount();
+        node->SetModel(casingModel);
+    }
+    actor->SetNode(node);
     if (scale != 1.0f) actor->GetTransform().SetScale(scale);
     if (outdoors) actor->SetRoom(outdoors);
     return actor;
@@ -48,14 +55,16 @@ IActor* MakeActor(IPortalRenderer* portal, Room* outdoors, const char* format, s
 
 SimShellCasings::~SimShellCasings() { Release(nullptr, nullptr); }
 
-void SimShellCasings::Create(SimScenePhysics* physics, IPortalRenderer* portal, Room* outdoors) {
+void SimShellCasings::Create(SimScenePhysics* physics, IPortalRenderer* portal, Room* outdoors, IKQModel* rifleModel,
+                             IKQModel* pistolModel) {
     if (IsCreated()) return;
     for (std::uint32_t i = 0; i < kRifleCasings + kPistolCasings; ++i) {
         const bool rifle = i < kRifleCasings;
         Casing casing;
         casing.mBody = MakeCasingBody();
-        casing.mActor = rifle ? MakeActor(portal, outdoors, "shell_casing%u", i, 1.0f)
-                              : MakeActor(portal, outdoors, "pistol_shell_casing%u", i - kRifleCasings, 0.5f);
+        casing.mActor = rifle ? MakeActor(portal, outdoors, "shell_casing%u", i, 1.0f, rifleModel)
+                              : MakeActor(portal, outdoors, "pistol_shell_casing%u", i - kRifleCasings, 0.5f,
+                                          pistolModel);
         if (physics) physics->AddRigidBody(casing.mBody);
         (rifle ? mRifle : mPistol).Add(casing);
     }
@@ -168,4 +177,10 @@ void SimFakeProjectiles::Clear(SimScenePhysics* physics) {
     for (Flying& flying : mFlying) Destroy(physics, flying);
     mFlying.RemoveAll();
     mResults.RemoveAll();
+}
+
+KQVector3 SimFakeProjectiles::GetFlyingPosition(std::uint32_t index) const {
+    float p[3] = {0.0f, 0.0f, 0.0f};
+    if (index < mFlying.Size() && mFlying[index].mBody) mFlying[index].mBody->GetPosition(p);
+    return KQVector3(p[0], p[1], p[2]);
 }

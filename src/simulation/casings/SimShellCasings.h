@@ -10,6 +10,7 @@
 #include "platform/physics/PhysBody.h"
 
 class IActor;
+class IKQModel;
 class IPortalRenderer;
 class Room;
 class SimScenePhysics;
@@ -25,10 +26,15 @@ public:
         plat::phys::RigidBody* mBody = nullptr;
     };
 
+    // The one model every casing draws (the pistol's at half scale).
+    static constexpr const char* kCasingModel = "shell_casing_generic.qob";
+
     ~SimShellCasings();
-    // Makes the bodies (and, with a portal renderer, their actors in the outdoor room) and
-    // adds them to the world; nothing while they exist. Both indices start at 0.
-    void Create(SimScenePhysics* physics, IPortalRenderer* portal, Room* outdoors);
+    // Makes the bodies (and, with a portal renderer, their actors in the outdoor room, each
+    // node drawing its model, which takes a reference of each) and adds them to the world;
+    // nothing while they exist. Both indices start at 0.
+    void Create(SimScenePhysics* physics, IPortalRenderer* portal, Room* outdoors, IKQModel* rifleModel,
+                IKQModel* pistolModel);
     // Takes every body out of its world and every actor out of the scene.
     void Release(SimScenePhysics* physics, IPortalRenderer* portal);
     // The actors follow their bodies.
@@ -64,6 +70,8 @@ public:
     bool TakeResult(std::uint32_t key, KQVector3& position);
     void Clear(SimScenePhysics* physics);
     std::uint32_t GetFlyingCount() const { return mFlying.Size(); }
+    // Where the projectile in flight of that index (below the count) is now.
+    KQVector3 GetFlyingPosition(std::uint32_t index) const;
     std::uint32_t GetResultCount() const { return mResults.Size(); }
 
 private:

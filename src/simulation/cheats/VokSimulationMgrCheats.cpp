@@ -11,8 +11,8 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
-#include "sim/VokObjectMgr.h"
 #include "sim/objects/ISimHumanControl.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/cheats/SimSkinScales.h"
 #include "state/IVokStateMgr.h"
@@ -203,9 +203,8 @@ void VokSimulationMgr::HandleTorchActorHead(KQGameMessage* msg) {
     if (!msg || !KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
     if (!KQHasPayloads(msg, {kClassID_KQUInt, kClassID_KQBool}, kWho)) return;
     KQChannelLine(0, "Burn Baby Burn");
-    VokObjectMgr* objects = VokObjectMgr::Get();
-    auto* soldier = dynamic_cast<VokSimController*>(objects ? objects->GetGameObject(msg->GetPayloadUInt(0)) : nullptr);
-    auto* control = soldier && soldier->IsSimHuman() ? dynamic_cast<ISimHumanControl*>(soldier) : nullptr;
+    VokSimController* soldier = sim_lookup::GetSimHuman(msg->GetPayloadUInt(0));
+    auto* control = dynamic_cast<ISimHumanControl*>(soldier);
     if (!control) return;
     if (!msg->GetPayloadBool(1)) {
         control->SetHeadOnFire(false);

@@ -14,10 +14,12 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/VokStreamReader.h"
+#include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
+#include "simulation/controller/ISimObjectEffects.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -494,8 +496,17 @@ void VokSimController::MarkPoseDirty() {
 
 void VokSimController::SetRoom(KQSimRoom* room) {
     if (room == mRoom) return;
-    if (mRoom) mRoom->RemoveController(this);
-    if (room) room->AddController(this);
+    // The renderer's shadow table holds the node only while the object is in a room, so a
+    // node never outlives its entry there.
+    KQRenderer* renderer = KQRenderer::Get();
+    if (mRoom) {
+        mRoom->RemoveController(this);
+        if (mNode && renderer) renderer->RemoveShadowCaster(mNode);
+    }
+    if (room) {
+        room->AddController(this);
+        if (ReceivesShadows() && mNode && renderer) renderer->AddShadowCaster(mNode);
+    }
     mRoom = room;
     if (!mParent && mActor) mActor->SetRoom(room ? room->GetSceneRoom() : nullptr);
 }
@@ -561,13 +572,14 @@ void VokSimController::UpdateShadowing() {
         const float step = fade < std::fabs(diff) ? fade : std::fabs(diff);
         float level = mShadowLevel + step * (diff < 0.0f ? -1.0f : 1.0f);
         mShadowLevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+        if (KQRenderer* renderer = KQRenderer::Get()) renderer->SetShadowCasterValue(mNode, mShadowLevel);
     }
     if (CanUseWeapons() && mActor) {
         if (!fast && now - mShadowVisibilityTime < 1.0f) return;
         mShadowVisibilityTime = now;
-        // Lit fully at level 0, half as visible in full shadow, until the effects manager's
-        // actor lighting answers it.
-        mShadowVisibility = 1.0f - 0.5f * mShadowLevel;
+        // Without the effects' lighting: lit fully at level 0, half as visible in full shadow.
+        ISimObjectEffects* effects = ISimObjectEffects::Get();
+        mShadowVisibility = effects ? effects->LightActor(mActor, mShadowLevel) : 1.0f - 0.5f * mShadowLevel;
     }
 }
 

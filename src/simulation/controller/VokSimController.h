@@ -106,6 +106,7 @@ public:
     ISimVehicle* GetSimVehicleInterface() override { return nullptr; }
     const ISimVehicle* GetSimVehicleInterfaceConst() const override { return nullptr; }
     VokSimController* GetVokSimController() override { return this; }
+    IVokSimController* GetSimControllerInterface() override { return this; }
     const VokSimController* GetVokSimControllerConst() const override { return this; }
     KQVector3 GetFacingDirection() const override;
     KQVector3 GetLookDirection() const override;

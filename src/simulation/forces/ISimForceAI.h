@@ -1,13 +1,14 @@
 // ISimForceAI: what force creation, respawn and the shot handlers ask of the AI manager: the
 // AI of each new company, platoon, fire team, soldier and vehicle, their stations and plans,
-// the reset of a soldier's or vehicle's AI for a new life, and what a player's fire team
-// hears of the player. The AI manager implements it; while none is installed the forces are
-// made without AI.
+// the reset of a soldier's or vehicle's AI for a new life, what a player's fire team hears of
+// the player, a soldier's script control and behavior text, and a vehicle's damage. The AI
+// manager implements it; while none is installed the forces are made without AI.
 #pragma once
 
 #include <cstdint>
 
 #include "core/math/KQVector.h"
+#include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
 
 class SetupFileData;
@@ -50,5 +51,20 @@ public:
     virtual bool NotifyPlayerThrewItem(std::uint32_t gameObjectID) {
         (void)gameObjectID;
         return false;
+    }
+    // The soldier's AI follows the mission script; false when it has none.
+    virtual bool IsHumanAIScriptControlled(std::uint32_t gameObjectID) const {
+        (void)gameObjectID;
+        return false;
+    }
+    // The soldier's AI appends the text of its behaviors (nothing without an AI).
+    virtual void DescribeHumanAIBehavior(std::uint32_t gameObjectID, KQString& text) const {
+        (void)gameObjectID, (void)text;
+    }
+    // The path finder's memory report on channel 0 (nothing without a path finder).
+    virtual void LogPathFinderMemoryStats() const {}
+    // A vehicle's AI learns that its vehicle was damaged (destroyed with the flag).
+    virtual void NotifyVehicleDamaged(std::uint32_t gameObjectID, bool destroyed) {
+        (void)gameObjectID, (void)destroyed;
     }
 };

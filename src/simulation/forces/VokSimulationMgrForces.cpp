@@ -18,6 +18,7 @@
 #include "sim/VokObjectMgr.h"
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/payloads/TeamMemberInfo.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/forces/ISimForceAI.h"
 #include "simulation/forces/SimCreateMessage.h"
@@ -334,16 +335,16 @@ bool VokSimulationMgr::CreateHuman(const SetupFileActorEntry& actor, std::uint32
                       msg->AddPayload(actor.mWeaponSet);
                   });
     CreateInventoryForHuman(id, actor.mWeaponSet, actor.mSquadMember);
-    KQSendMessage(kMsgID_AddHumanToFireTeam, kToAllNow, [&](KQGameMessage* msg) {
-        msg->AddPayload(static_cast<unsigned int>(id));
-        msg->AddPayload(static_cast<unsigned int>(company));
-        msg->AddPayload(static_cast<unsigned int>(platoon));
-        msg->AddPayload(static_cast<unsigned int>(team));
-        msg->AddPayload(static_cast<unsigned int>(member));
-        msg->AddPayload(static_cast<unsigned char>(playerControlled ? player.GetByte() : kPlayerID_Undefined));
-        msg->AddPayload(false);
-        msg->AddPayload(actor.mPlatoonLeader);
-    });
+    TeamMemberInfo* info = TeamMemberInfo::Create();
+    info->SetGameObjectID(id);
+    info->SetCompany(company);
+    info->SetPlatoon(platoon);
+    info->SetFireTeam(team);
+    info->SetMemberIndex(member);
+    info->SetPlayer(playerControlled ? player.GetByte() : kPlayerID_Undefined);
+    info->SetPlayerControlled(playerControlled);
+    info->SetPlatoonLeader(actor.mPlatoonLeader);
+    SendAddHumanToFireTeam(info);
     ISimForceAI* ai = ISimForceAI::Get();
     if (ai && !ai->CreateHumanAI(company, platoon, team, member, actor.mName.CStr(), id)) {
         KQChannelLine(0, "VokSimulationMgr::CreateHuman() Cannot create human AI for human ", actor.mName.CStr());
@@ -529,4 +530,10 @@ std::uint32_t VokSimulationMgr::CreateExplosive(std::uint16_t itemID, const KQVe
         init->AddPayload(static_cast<unsigned int>(sourceID));
     });
     return id;
+}
+
+void VokSimulationMgr::SendAddHumanToFireTeam(TeamMemberInfo* info) {
+    KQSendMessage(kMsgID_AddHumanToFireTeam, kToAllNow,
+                  [&](KQGameMessage* msg) { msg->AddPayload(static_cast<KQObject*>(info)); });
+    info->Release();
 }

@@ -11,6 +11,7 @@
 #include "core/text/KQString.h"
 
 class KQSimMAPLoader;
+class PortalRenderer;
 
 class ISimMapLoadSteps {
 public:
@@ -55,6 +56,7 @@ public:
     void LoadNearField() override;
 
 private:
+    static void UnloadHeldMap(PortalRenderer* portal);
     // The map reader of the load in progress, alive from the map to its cache.
     std::unique_ptr<KQSimMAPLoader> mLoader;
     KQString mMapPath;

@@ -5,6 +5,7 @@
 #include "render/texture/KQSurfaceManager.h"
 #include "render/texture/KQTextureSurface.h"
 #include "scene/portal/PortalRenderer.h"
+#include "scene/portal/Scene.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "world/scene/KQSimMAPLoader.h"
 #include "world/scene/KQSimRoom.h"
@@ -45,7 +46,16 @@ void SimMapLoadSteps::ReleaseTextures() { mTextures->mSurfaces.clear(); }
 
 std::size_t SimMapLoadSteps::GetTextureCount() const { return mTextures->mSurfaces.size(); }
 
+// A scene still held (the front end's start map, which no collision scene came with) goes
+// before the mission's map comes: a load into it would add the map's rooms to its own.
+void SimMapLoadSteps::UnloadHeldMap(PortalRenderer* portal) {
+    if (!portal || !Scene::Get()) return;
+    KQChannelLine(0, "VokSimulationMgr::HandleLoadMap: unloading the map the scene still holds");
+    portal->UnloadMap();
+}
+
 bool SimMapLoadSteps::LoadMap(const KQString& path) {
+    UnloadHeldMap(PortalRenderer::Get());
     SimScene::Create();
     mLoader = std::make_unique<KQSimMAPLoader>(PortalRenderer::Get());
     mMapPath = path;
@@ -53,8 +63,9 @@ bool SimMapLoadSteps::LoadMap(const KQString& path) {
 }
 
 bool SimMapLoadSteps::LoadMapFromStream(const KQString& path, std::istream& in) {
-    SimScene::Create();
     PortalRenderer* portal = PortalRenderer::Get();
+    UnloadHeldMap(portal);
+    SimScene::Create();
     mLoader = std::make_unique<KQSimMAPLoader>(portal);
     mMapPath = path;
     KQSimRoom::ResetIDCounter();

@@ -38,7 +38,10 @@
 #include "simulation/mission/VehiclePathList.h"
 #include "state/IVokDataMgr.h"
 #include "ui/IKQStringTable.h"
+#include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/player/VokPlayerOptions.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "state/records/VokGameInfo.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -93,6 +96,15 @@ void SendMasterSynchStart(std::uint8_t status, float value) {
         msg->AddPayload(value);
         msg->AddPayload(true);
     });
+}
+
+// The time-out of the loading synchronisation: the first active player's setting.
+float SynchTimeout() {
+    VokStateMgr* state = VokStateMgr::Get();
+    if (!state) return VokPlayerOptions::kDefaultSynchTimeout;
+    const std::uint8_t first = state->GetFirstActivePlayerNdx();
+    return first < kMaxSplitScreenViews ? state->GetPlayerOptions(first).mSynchTimeout
+                                        : VokPlayerOptions::kDefaultSynchTimeout;
 }
 
 bool FindInMods(const KQString& name, KQString& found) {
@@ -210,11 +222,11 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
     const std::uint16_t aware = creation ? creation->GetAwareControllerCount() : mAwareControllerCount;
     KQSendMessage(kMsgID_AllActorsSent, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* out) {
         out->AddPayload(static_cast<unsigned short>(aware));
-        out->AddPayload(static_cast<unsigned int>(kNoAvatar));
+        out->AddPayload(static_cast<unsigned int>(IVokRulesMgr::Get()->DetermineInitialObservee()));
     });
     Progress();
 
-    SendMasterSynchStart(kGameStateStatus_Loading, 1.0f);
+    SendMasterSynchStart(kGameStateStatus_Loading, SynchTimeout());
     Checkpoint("VokSimulationMgr::HandleLoadMission: Start synchronized");
 
     const IVokStateMgr* state = State();
@@ -524,6 +536,11 @@ void VokSimulationMgr::HandleFirstFrameRendered(KQGameMessage* msg) {
             record->SetAvatarPlayerID(KQPlayerID::Make(static_cast<std::uint32_t>(systems->GetMasterSystemID(kSystemChannel_Sim)), i).GetByte());
             record->SetNewID(static_cast<std::int32_t>(avatar));
             record->SetOldID(-1);
+            if (multiplayer) {
+                const VokSimController* soldier = GetPlayerHuman(i);
+                record->SetNames(soldier ? AvatarActorName(soldier) : KQUnicodeString(),
+                                 AvatarPlayerName(KQPlayerID::Make(systems->GetMasterSystemID(kSystemChannel_Sim), i).GetByte()));
+            }
             KQSendMessage(kMsgID_AssignControlAvatar, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                           [&](KQGameMessage* out) { out->AddPayload(static_cast<KQObject*>(record)); });
             record->Release();
@@ -554,4 +571,6 @@ void VokSimulationMgr::HandleFirstFrameRendered(KQGameMessage* msg) {
     };
     view(first, 1);
     view(other, 0);
+    // The game manager's memory statistics close the load, through its console command.
+    if (KQConsole* console = KQConsole::GetInstancePointer()) console->Execute(false, "dumpmemory");
 }

@@ -14,12 +14,13 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/KQPlayerID.h"
 #include "sim/IVokScriptMgr.h"
-#include "sim/VokObjectMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRespawn.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/payloads/TeamMemberInfo.h"
 #include "sim/respawn/IEnemyRespawnHost.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/forces/ISimForceAI.h"
 #include "state/IVokRulesMgr.h"
@@ -32,10 +33,7 @@ namespace {
 constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 constexpr KQMessageRoute kToAllNow = KQMessageRoute::MasterSendAll(kSystemChannel_Sim, true);
 
-VokSimController* ControllerOf(std::uint32_t id) {
-    VokObjectMgr* objects = VokObjectMgr::Get();
-    return dynamic_cast<VokSimController*>(objects ? objects->GetGameObject(id) : nullptr);
-}
+VokSimController* ControllerOf(std::uint32_t id) { return sim_lookup::GetVokSimController(id); }
 
 // The soldier of that id with its respawn state; null (with a line) when there is none.
 VokSimController* SoldierOf(std::uint32_t id, const char* who) {
@@ -148,16 +146,17 @@ bool VokSimulationMgr::RespawnHuman(const RespawnRecord& record) {
     const bool ai = record.mHuman->IsAIControlled();
     const ISimHuman* human = record.mHuman->GetSimHumanInterfaceConst();
     const std::uint8_t player = ai || !human ? kPlayerID_Undefined : human->GetPlayerID();
-    KQSendMessage(kMsgID_AddHumanToFireTeam, kToAllNow, [&](KQGameMessage* msg) {
-        msg->AddPayload(static_cast<unsigned int>(id));
-        msg->AddPayload(static_cast<unsigned int>(record.mCompany));
-        msg->AddPayload(static_cast<unsigned int>(record.mPlatoon));
-        msg->AddPayload(static_cast<unsigned int>(record.mFireTeam));
-        msg->AddPayload(static_cast<unsigned int>(record.mMember));
-        msg->AddPayload(static_cast<unsigned char>(player));
-        msg->AddPayload(true);
-        msg->AddPayload(record.mPlatoonLeader && !ai);
-    });
+    TeamMemberInfo* info = TeamMemberInfo::Create();
+    info->SetGameObjectID(id);
+    info->SetCompany(record.mCompany);
+    info->SetPlatoon(record.mPlatoon);
+    info->SetFireTeam(record.mFireTeam);
+    info->SetMemberIndex(record.mMember);
+    info->SetPlayer(player);
+    info->SetRespawned(true);
+    info->SetPlayerControlled(!ai);
+    info->SetPlatoonLeader(record.mPlatoonLeader && !ai);
+    SendAddHumanToFireTeam(info);
     ISimForceAI* forceAI = ISimForceAI::Get();
     if (forceAI && !forceAI->ResetHumanAI(id)) {
         KQChannelLine(0, "VokSimulationMgr::RespawnHuman - No AI for SimHuman. Respawn incomplete.");

@@ -1,6 +1,7 @@
 // The simulation manager's small queries (spotting distance, views, observing, the sphere
-// cast, the support projectile, the cheats) and the small handlers of physics activation,
-// navigation-mesh sections, alertness and supply points.
+// cast, the support projectile, the cheats, the AI's text and the kind of an object by id)
+// and the small handlers of physics activation, navigation-mesh sections, alertness and
+// supply points.
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
@@ -21,7 +22,9 @@
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/explosions/ISimObjectCreation.h"
+#include "simulation/forces/ISimForceAI.h"
 #include "simulation/queries/ISimSupplyPoints.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/shots/SimCombatChecks.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
@@ -128,8 +131,7 @@ std::uint32_t VokSimulationMgr::DropSupportProjectile(std::uint32_t owner, const
 }
 
 VokSimController* VokSimulationMgr::GetPlayerHuman(std::uint32_t view) const {
-    const IVokStateMgr* state = IVokStateMgr::Get();
-    return state && view < kMaxSplitScreenViews ? FindController(state->GetAvatarID(view)) : nullptr;
+    return sim_lookup::GetLocalPlayerSimHuman(view);
 }
 
 VokSimController* VokSimulationMgr::GetObservedHumanObject(std::uint32_t view) const {
@@ -138,6 +140,48 @@ VokSimController* VokSimulationMgr::GetObservedHumanObject(std::uint32_t view) c
 }
 
 IVokSimController* VokSimulationMgr::GetObservedHuman(std::uint32_t view) const { return GetObservedHumanObject(view); }
+
+// --- Objects by id: an id without an object answers the empty text or false.
+
+KQString VokSimulationMgr::GetAIBehaviorString(std::uint32_t id) const {
+    const VokSimController* object = FindController(id);
+    if (!object) {
+        KQChannelLine(0, "Invalid objId in GetAIBehaviorString!");
+        return KQString();
+    }
+    KQString text = object->GetActorName();
+    text += ": ";
+    if (object->IsSimHuman())
+        if (const ISimForceAI* ai = ISimForceAI::Get()) ai->DescribeHumanAIBehavior(id, text);
+    return text;
+}
+
+VokSimController* VokSimulationMgr::FindFirstUnscriptedHuman() const {
+    const ISimForceAI* ai = ISimForceAI::Get();
+    for (VokSimController* soldier : mSoldiers)
+        if (!ai || !ai->IsHumanAIScriptControlled(soldier->GetGameObjectID())) return soldier;
+    return nullptr;
+}
+
+bool VokSimulationMgr::IsControllerAIControlled(std::uint32_t id) const {
+    const VokSimController* object = FindController(id);
+    return object && object->IsAIControlled();
+}
+
+bool VokSimulationMgr::IsControllerPlayerControlled(std::uint32_t id) const {
+    const VokSimController* object = FindController(id);
+    return object && object->IsPlayerControlled();
+}
+
+bool VokSimulationMgr::IsControllerLocalPlayerControlled(std::uint32_t id) const {
+    const VokSimController* object = FindController(id);
+    return object && object->IsLocalPlayerControlled();
+}
+
+bool VokSimulationMgr::IsControllerPlayerAlly(std::uint32_t id) const {
+    const VokSimController* object = FindController(id);
+    return object && object->IsPlayerAlly();
+}
 
 void VokSimulationMgr::SetViewModeLock(bool on) {
     mViewModeLock = on;

@@ -1,6 +1,7 @@
 // The simulation manager's room lookups and ray queries: rooms at a point and by reference,
 // the sun-block test, the line of fire and the line of sight of an object, rays between two
-// points, the ground height, the camera modes of the views and the tracers of fired shots.
+// points, the ground height and surface, the world's box, the camera occlusion, the camera
+// modes and aim of the views and the tracers of fired shots.
 #include <cstdlib>
 
 #include "core/debug/KQAssert.h"
@@ -8,9 +9,10 @@
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
 #include "frame/messages/VokStreamReader.h"
+#include "hud/IVokDisplayMgr.h"
 #include "render/KQColor.h"
-#include "sim/VokObjectMgr.h"
 #include "sim/objects/ISimHuman.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/console/SimConsoleFlags.h"
@@ -25,6 +27,7 @@ constexpr std::uint32_t kSunBlockMask = 0x25F80;
 constexpr std::uint32_t kLineOfFireMask = 0x84;
 constexpr std::uint32_t kLineOfSightMask = 0x25F8D;
 constexpr std::uint32_t kTracerMask = 1;
+constexpr std::uint32_t kCameraOcclusionMask = 4;
 constexpr std::uint32_t kPlainMask = 0;
 constexpr float kMissAhead = 500.0f;
 constexpr float kTracerMinimum = 1.0f;
@@ -157,9 +160,7 @@ bool VokSimulationMgr::CastRayToObject(const KQSimRoom* room, std::uint32_t igno
     const SimScene* scene = Scene();
     // Equal end points (a vehicle at the soldier's own place) have no direction to cast in.
     if (length <= 1e-6f || !scene) return false;
-    const VokObjectMgr* objects = VokObjectMgr::Get();
-    const auto* ignore =
-        ignoreID != kNone && objects ? dynamic_cast<const VokSimController*>(objects->GetGameObject(ignoreID)) : nullptr;
+    const VokSimController* ignore = ignoreID != kNone ? sim_lookup::GetVokSimController(ignoreID) : nullptr;
     SimCastRayResult hit;
     if (!scene->CastRay(KQLine3(from, span / length), hit, length, ignore, kPlainMask, false)) return false;
     point = hit.mPoint;
@@ -187,7 +188,52 @@ bool VokSimulationMgr::FindHeightAt(const KQVector3& point, float& height) const
     return true;
 }
 
+KQBoundbox VokSimulationMgr::GetWorldBounds() const {
+    const SimScene* scene = Scene();
+    return scene ? scene->GetBounds() : KQBoundbox();
+}
+
+bool VokSimulationMgr::GetSurfaceAt(const KQVector3& point, std::int32_t& surfaceValue) const {
+    const SimScene* scene = Scene();
+    KQSimRoom* room = nullptr;
+    int surface = 0;
+    if (!scene || !scene->FindRoomAt(point, &room, nullptr, &surface, nullptr, false)) return false;
+    const IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    surfaceValue = display && surface >= 0 ? display->GetSurfacePropertyValue(static_cast<std::uint32_t>(surface)) : 0;
+    return true;
+}
+
+float VokSimulationMgr::TestCameraOcclusion(const KQVector3& point) {
+    const VokSimulationMgr* sim = Get();
+    const IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    const SimCamera* camera = sim && display ? sim->GetSimCamera(display->GetCurrentPlayerNdx()) : nullptr;
+    const SimScene* scene = Scene();
+    if (!camera || !scene) return 0.0f;
+    const KQVector3 span = point - camera->GetPosition();
+    const float length = span.Length();
+    if (length <= 1e-6f) return 0.0f;
+    // In first person the camera sits in its soldier's head: his body is no occluder.
+    const IVokSimController* target = camera->GetCameraMode() == 0 ? camera->GetTarget() : nullptr;
+    const VokSimController* ignore = target ? target->GetVokSimControllerConst() : nullptr;
+    SimCastRayResult hit;
+    return scene->CastRay(KQLine3(camera->GetPosition(), span / length), hit, length, ignore, kCameraOcclusionMask,
+                          false)
+               ? 1.0f
+               : 0.0f;
+}
+
 // --- Views
+
+KQVector3 VokSimulationMgr::GetCameraTargetPoint(std::uint32_t view) const {
+    const SimCamera* camera = GetSimCamera(view);
+    KQASSERT_TEXT(view < kMaxSplitScreenViews && camera, "ndx < kMaxSplitScreenViews && mSimCamera[ndx]");
+    return camera ? camera->GetAimPoint() : KQVector3(0.0f, 0.0f, 0.0f);
+}
+
+std::uint8_t VokSimulationMgr::GetCameraFlag(std::uint32_t view) const {
+    const SimCamera* camera = GetSimCamera(view);
+    return camera && camera->HasAimTarget() ? 1 : 0;
+}
 
 std::int32_t VokSimulationMgr::ViewCameraMode(std::uint32_t view, bool requested) const {
     KQASSERT_TEXT(view < kMaxSplitScreenViews, "splitScreenNdx<kMaxSplitScreenViews");

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/system/IKQSystemDirectory.h"
-#include "sim/VokObjectMgr.h"
+#include "simulation/SimObjectLookups.h"
 #include "state/IVokStateMgr.h"
 
 namespace sim_combat {
@@ -12,11 +12,7 @@ namespace {
 constexpr std::uint8_t kPhase_PostAction = 7;
 }  // namespace
 
-VokSimController* FindController(std::uint32_t id) {
-    VokObjectMgr* objects = VokObjectMgr::Get();
-    KQGameObject* object = objects ? objects->GetGameObject(id) : nullptr;
-    return dynamic_cast<VokSimController*>(object);
-}
+VokSimController* FindController(std::uint32_t id) { return sim_lookup::GetVokSimController(id); }
 
 bool IsServer() {
     const IKQSystemDirectory* systems = IKQSystemDirectory::Get();

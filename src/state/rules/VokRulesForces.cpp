@@ -16,6 +16,7 @@
 #include "data/script/ScriptData.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/payloads/TeamMemberInfo.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
@@ -156,33 +157,28 @@ void VokRulesMgr::HandleAddFireTeam(KQGameMessage* msg) {
 void VokRulesMgr::HandleAddHumanToFireTeam(KQGameMessage* msg) {
     static const char* const kWho = "VokRulesMgr::HandleAddHumanToFireTeam";
     if (!FromHost(msg, kWho)) return;
-    // Soldier id, company, platoon, fire team, member position, player (255 for the
-    // AI), then the replace and leader flags.
-    std::int64_t values[6];
-    if (!ReadIntegers(msg, values, kWho)) return;
-    if (!msg->GetPayloadChecked(6, kClassID_KQBool) || !msg->GetPayloadChecked(7, kClassID_KQBool)) {
-        KQHasPayloads(msg, {kClassID_KQULong, kClassID_KQULong, kClassID_KQULong, kClassID_KQULong, kClassID_KQULong,
-                            kClassID_KQUChar, kClassID_KQBool, kClassID_KQBool},
-                      kWho);
+    const auto* human = dynamic_cast<const TeamMemberInfo*>(msg->GetPayloadChecked(0, kClassID_TeamMemberInfo));
+    if (!human) {
+        KQHasPayloads(msg, {kClassID_TeamMemberInfo}, kWho);
         return;
     }
-    const std::uint32_t companyIndex = Index(values[1]);
+    const std::uint32_t companyIndex = human->GetCompany();
     Company* company = companyIndex < mCompanyList.Size() ? mCompanyList[companyIndex] : nullptr;
     KQASSERT(company != NULL);
     if (!company) {
-        KQChannelLine(0, kWho, " - no company ", values[1], ", ignored");
+        KQChannelLine(0, kWho, " - no company ", companyIndex, ", ignored");
         return;
     }
     VokAddHumanData data;
-    data.mGameObjectID = static_cast<std::int32_t>(values[0]);
-    data.mPlatoonIndex = Index(values[2]);
-    data.mFireTeamIndex = Index(values[3]);
-    data.mMemberIndex = Index(values[4]);
-    data.mPlayer = KQPlayerID(static_cast<std::uint8_t>(values[5]));
-    data.mPlayerSoldier = values[5] >= 0 && values[5] < kPlayerID_Undefined &&
+    data.mGameObjectID = static_cast<std::int32_t>(human->GetGameObjectID());
+    data.mPlatoonIndex = human->GetPlatoon();
+    data.mFireTeamIndex = human->GetFireTeam();
+    data.mMemberIndex = human->GetMemberIndex();
+    data.mPlayer = KQPlayerID(human->GetPlayer());
+    data.mPlayerSoldier = human->IsPlayerControlled() && human->GetPlayer() < kPlayerID_Undefined &&
                           KQPlayerIDSet::IsStorableID(data.mPlayer.mSystemID);
-    data.mReplace = msg->GetPayloadBool(6);
-    data.mLeader = msg->GetPayloadBool(7) && data.mPlayerSoldier;
+    data.mReplace = human->IsRespawned();
+    data.mLeader = human->IsPlatoonLeader() && data.mPlayerSoldier;
     if (data.mPlayerSoldier && IVokStateMgr::Get()->InMultiplayerMode() && LobbyConfig() != kLobbySolo) {
         if (const VokPlayerInfo* player = FindPlayer(data.mPlayer.GetByte())) company->SetSquad(player->GetSquad());
     }

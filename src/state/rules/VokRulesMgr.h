@@ -317,7 +317,7 @@ public:
     bool GetLocalPlayerCompany(std::uint32_t controller, std::uint32_t& company) const;
     bool AnyPlayersLeftToContinue() const;
     bool CanRespawn(std::int32_t soldier) const;
-    std::int32_t DetermineInitialObservee() const;
+    std::int32_t DetermineInitialObservee() const override;
     std::uint32_t CountCompaniesWithAvailableMembers() const;
     std::uint32_t CountCompanyAvailableMembers(std::uint32_t company) const;
     std::uint32_t CountAvailableMembers() const;

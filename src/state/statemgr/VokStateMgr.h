@@ -195,7 +195,7 @@ public:
     void SetLobbyCountdownState(std::uint8_t state) { mLobbyCountdownState = state; }
     // The map and environment files of the mission being loaded ("" before any).
     const KQString& GetMapFileName() const { return mMapFileName; }
-    void ClearMapFileName() { mMapFileName.Clear(); }
+    void ClearMapFileName() override { mMapFileName.Clear(); }
     const KQString& GetEnvironmentFileName() const { return mEnvironmentFileName; }
     // The game allows the threat indicator and the player's options turn it on.
     bool IsThreatIndicatorOn(std::uint32_t controller) const;

@@ -391,8 +391,11 @@ TEST_F(GroundVehicleDamageTest, ABlastHiddenFromEveryDamageLocationDoesNothingUn
 TEST_F(GroundVehicleDamageTest, ADestroyedHullBurnsOnceOrBreaksApart) {
     DamagedVehicle burning;
     PlaceTruck(burning);
+    ASSERT_TRUE(burning.StopsWithoutDriver());
+    EXPECT_FALSE(burning.IsGroundVehicleFlagSet());
     burning.ApplyVehicleDamage(0, 0x03, KQVector3(), KQVector3(1, 0, 0));
     EXPECT_TRUE(burning.IsDead());
+    EXPECT_TRUE(burning.IsGroundVehicleFlagSet()) << "a truck marks its damage in the base";
     ASSERT_EQ(events_.mEffects.size(), 1u);
     EXPECT_EQ(events_.mEffects[0].mEffect, IVehicleDamageEvents::kEffect_BurningWreck);
     EXPECT_EQ(events_.mEffects[0].mNode, burning.GetBody());

@@ -14,6 +14,7 @@
 #include "sim/payloads/HumanChangedMagazineData.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "sim/payloads/SimPayloadClasses.h"
+#include "sim/payloads/TeamMemberInfo.h"
 #include "support/TestBytes.h"
 
 namespace {
@@ -68,9 +69,9 @@ protected:
     KQClassUtils* classes_ = nullptr;
 };
 
-TEST_F(SimPayloadsTest, TheSimulationManagerPutsTheThreeRecordsOnTheWire) {
+TEST_F(SimPayloadsTest, TheSimulationManagerPutsTheFourRecordsOnTheWire) {
     for (std::uint16_t id : {kClassID_SimHumanInitData, kClassID_AssignControlAvatarData,
-                             kClassID_HumanChangedMagazineData}) {
+                             kClassID_HumanChangedMagazineData, kClassID_TeamMemberInfo}) {
         EXPECT_TRUE(classes_->IsWireClass(id)) << id;
         KQStreamable* made = classes_->CreateObject(id);
         ASSERT_NE(made, nullptr);
@@ -251,8 +252,9 @@ TEST_F(SimPayloadsTest, RecordsCutShortOrClaimingMoreThanTheyHoldRefuseTheMessag
     avatar->SetNames(KQUnicodeString(u"a"), KQUnicodeString(u"b"));
     auto* magazine = HumanChangedMagazineData::Create();
     magazine->SetHumanID(-1);
+    auto* member = TeamMemberInfo::Create();
     for (KQObject* record : {static_cast<KQObject*>(soldier), static_cast<KQObject*>(avatar),
-                             static_cast<KQObject*>(magazine)}) {
+                             static_cast<KQObject*>(magazine), static_cast<KQObject*>(member)}) {
         const std::size_t size = Written(*record).size();
         for (std::size_t cut = 1; cut <= size; ++cut)
             EXPECT_EQ(ThroughTheWire(record, cut), nullptr) << record->GetClassID() << " cut " << cut;
@@ -269,6 +271,45 @@ TEST_F(SimPayloadsTest, RecordsCutShortOrClaimingMoreThanTheyHoldRefuseTheMessag
     EXPECT_EQ(refused.GetNewID(), -1);
     EXPECT_NE(log_.Text().find("new name length"), std::string::npos);
     EXPECT_TRUE(fatal_.None());
+}
+
+// A fire-team member: five 32-bit numbers, the player byte and the flags byte, 22 bytes; the
+// default record is five times all bits set, no player and no flag, and flag bits beyond the
+// three are dropped as it is read.
+TEST_F(SimPayloadsTest, AFireTeamMemberIsTwentyTwoBytesAndItsFlagsAreTheThreeItKnows) {
+    const TeamMemberInfo empty;
+    EXPECT_EQ(Written(empty), std::string(20, '\xFF') + Bytes({0xFF, 0x00}));
+    auto* member = TeamMemberInfo::Create();
+    member->SetGameObjectID(7);
+    member->SetCompany(1);
+    member->SetPlatoon(2);
+    member->SetFireTeam(3);
+    member->SetMemberIndex(4);
+    member->SetPlayer(0x41);
+    member->SetPlatoonLeader(true);
+    member->SetPlayerControlled(true);
+    EXPECT_EQ(Written(*member), Bytes({7, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0x41, 0x06}));
+    KQGameMessage* received = ThroughTheWire(member);
+    member->Release();
+    ASSERT_NE(received, nullptr);
+    const auto* copy = dynamic_cast<const TeamMemberInfo*>(received->GetPayload(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetGameObjectID(), 7u);
+    EXPECT_EQ(copy->GetMemberIndex(), 4u);
+    EXPECT_EQ(copy->GetPlayer(), 0x41);
+    EXPECT_TRUE(copy->IsPlatoonLeader());
+    EXPECT_TRUE(copy->IsPlayerControlled());
+    EXPECT_FALSE(copy->IsRespawned());
+    received->Release();
+
+    std::istringstream extra(Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xF9}));
+    TeamMemberInfo read;
+    read.Read(extra);
+    ASSERT_TRUE(extra);
+    EXPECT_TRUE(read.IsRespawned());
+    EXPECT_FALSE(read.IsPlatoonLeader());
+    EXPECT_FALSE(read.IsPlayerControlled());
+    EXPECT_EQ(Written(read).back(), '\x01');
 }
 
 TEST_F(SimPayloadsTest, AMagazineIndexOfTwoHundredFiftySixOrMoreIsRefused) {

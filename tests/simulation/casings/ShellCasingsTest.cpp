@@ -13,7 +13,7 @@ namespace {
 TEST(SimShellCasings, HandedOutRoundRobinFromNumberOne) {
     SimShellCasings casings;
     EXPECT_EQ(casings.NextRifle().mBody, nullptr) << "none before the mission loads";
-    casings.Create(nullptr, nullptr, nullptr);
+    casings.Create(nullptr, nullptr, nullptr, nullptr, nullptr);
     std::vector<plat::phys::RigidBody*> rifle;
     for (std::uint32_t i = 0; i < 16; ++i) rifle.push_back(casings.NextRifle().mBody);
     std::vector<plat::phys::RigidBody*> pistol;
@@ -33,7 +33,7 @@ TEST(SimShellCasings, HandedOutRoundRobinFromNumberOne) {
     body.GetPosition(at);
     EXPECT_FLOAT_EQ(at[2], 50.0f);
     // A second creation changes nothing; after the release there are none again.
-    casings.Create(nullptr, nullptr, nullptr);
+    casings.Create(nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(casings.NextRifle().mBody, rifle[1]);
     casings.Release(nullptr, nullptr);
     EXPECT_EQ(casings.NextRifle().mBody, nullptr);

@@ -12,7 +12,11 @@
 #include "data/equipment/ExplosionData.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "platform/gfx/RecordingGfx.h"
+#include "render/KQDirect3DRenderer.h"
+#include "render/shadow/KQProjectedShadowManager.h"
 #include "simulation/SimulationFixture.h"
+#include "simulation/controller/ISimObjectEffects.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "support/AssertRecorder.h"
 
@@ -187,6 +191,54 @@ TEST_F(VokSimControllerTest, ShadowLevelsFadeTowardTheLastSample) {
     EXPECT_NEAR(a.GetShadowLevel(), 0.8f, 1e-4f) << "back out of the shadow";
     a.ResetShadowing();
     EXPECT_EQ(a.GetShadowLevel(), 0.0f);
+}
+
+// The effects' lighting of an actor, as the effects manager would give it.
+class LightingEffects : public ISimObjectEffects {
+public:
+    float LightActor(IActor* actor, float shadowLevel) override {
+        mLit = actor;
+        return 0.25f + 0.0f * shadowLevel;
+    }
+    void StopMuzzleFlashes(IKQNode*) override {}
+    void RemoveNodeTreeEffects(IKQNode*) override {}
+    IActor* mLit = nullptr;
+};
+
+// The renderer's shadow table holds a shadowed object's node while it is in a room, with its
+// shadow level; the visibility factor comes from the effects' lighting when they are there.
+TEST_F(VokSimControllerTest, AShadowedObjectsNodeIsInTheRenderersTableWhileInARoom) {
+    plat::RecordingGfxSystem system;
+    plat::SetGfxSystemOverride(&system);
+    KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->Initialize(0, 8, "white.kqb"));
+    const auto& casters = renderer->GetProjectedShadowManager()->GetCasters();
+    {
+        TestController shadowed("a"), plain("b");
+        shadowed.mShadows = true;
+        shadowed.SetRoom(room_);
+        plain.SetRoom(room_);
+        ASSERT_EQ(casters.size(), 1u) << "only the object that receives shadows";
+        EXPECT_EQ(casters.begin()->first, static_cast<IKQNode*>(shadowed.GetNode()));
+        scene_.mRoof = true;
+        Run(100);
+        LightingEffects effects;
+        ISimObjectEffects* before = ISimObjectEffects::Set(&effects);
+        shadowed.UpdateShadowing();
+        ISimObjectEffects::Set(before);
+        EXPECT_NEAR(casters.begin()->second, shadowed.GetShadowLevel(), 1e-6f);
+        EXPECT_GT(shadowed.GetShadowLevel(), 0.0f);
+        EXPECT_EQ(effects.mLit, shadowed.GetActor());
+        EXPECT_EQ(shadowed.GetShadowVisibility(), 0.25f);
+        shadowed.SetRoom(nullptr);
+        EXPECT_TRUE(casters.empty()) << "out of its room the node leaves the table";
+        shadowed.SetRoom(room_);
+        EXPECT_EQ(casters.size(), 1u);
+    }
+    EXPECT_TRUE(casters.empty()) << "an object that goes takes its node out first";
+    delete renderer;
+    plat::SetGfxSystemOverride(nullptr);
 }
 
 // --- Controller collision

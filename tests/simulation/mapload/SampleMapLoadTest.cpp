@@ -6,42 +6,23 @@
 #include <memory>
 #include <string>
 
+#include "assets/converted/KQMemoryBlockManagerXbox.h"
 #include "core/files/KQModSystem.h"
 #include "scene/portal/PortalRenderer.h"
-#include "simulation/SetupFixture.h"
-#include "support/HeadlessImageTest.h"
-#include "support/TestDrives.h"
-#include "support/TestEnvironment.h"
+#include "scene/portal/Room.h"
+#include "scene/portal/Scene.h"
+#include "simulation/SampleMapFixture.h"
 #include "world/navmesh/NavigationMesh.h"
 #include "world/scene/SimScene.h"
 
 namespace simulation_test {
 namespace {
 
-class SampleMapLoadTest : public SetupTest {};
-
-// The headless renderer (and its disc mod) of the image tests, made inside this test.
-struct HeadlessRenderer : tavrin::test::HeadlessRendererTest {
-    void TestBody() override {}
-    using HeadlessRendererTest::renderer;
-    using HeadlessRendererTest::SetUp;
-    using HeadlessRendererTest::TearDown;
-};
+class SampleMapLoadTest : public SampleMapTest {};
 
 TEST_F(SampleMapLoadTest, TheSampleMissionsEnvironmentAndMapLoadOnTheHost) {
-    const std::string source = tavrin::test::SourceDir();
-    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    for (const char* sub : {"textures", "models", "maps"})
-        ASSERT_TRUE(tavrin::test::CopyHostDirectory('d', source + "/data/" + sub, std::string("sample/") + sub));
-    HeadlessRenderer gl;
-    gl.SetUp();
-    if (!gl.renderer) return;  // skipped: no headless GL
-    PortalRenderer* portal = PortalRenderer::Create();
-    sim_->SetMapLoaded(false);
-    data_.mLoadFiles = true;
-    KQGameMessage* msg = KQGameMessage::Create(kMsgID_LoadEnvironment);
-    msg->AddPayload("kessa_valley.env");
-    Deliver(msg);
+    if (!StartRenderer()) GTEST_SKIP() << "no source tree or no headless GL";
+    LoadSampleMap();
     EXPECT_STREQ(data_.mEnvironment.GetMapFileName().CStr(), "kessa_valley.map");
     EXPECT_TRUE(sim_->IsMapLoaded()) << log_.Text();
     EXPECT_TRUE(Logged("Map load time: "));
@@ -54,10 +35,42 @@ TEST_F(SampleMapLoadTest, TheSampleMissionsEnvironmentAndMapLoadOnTheHost) {
     EXPECT_GT(SimScene::Get()->GetNumCollisionChunks(), 0u);
     ASSERT_NE(SimScene::Get()->GetNavigationMesh(), nullptr);
     EXPECT_GT(SimScene::Get()->GetNavigationMesh()->GetNumPolygons(), 0u);
-    sim_->Shutdown();
-    portal->UnloadMap();
-    PortalRenderer::Destroy();
-    gl.TearDown();
+}
+
+// One map at a time: the front end's start map, then the mission's map twice with the end
+// of a mission between. Each load leaves one scene with the map's own rooms, no level block
+// and no model block beyond those the first load made; the end of the mission leaves none.
+TEST_F(SampleMapLoadTest, TheMissionsMapReplacesTheStartMapAndGoesWithTheMission) {
+    if (!StartRenderer()) GTEST_SKIP() << "no source tree or no headless GL";
+    KQMemoryBlockManagerXbox* blocks = KQMemoryBlockManagerXbox::Get();
+    ASSERT_NE(blocks, nullptr);
+    // The start map as the display loads it: the map's rooms alone.
+    portal_->LoadEnvironment(KQString("kessa_valley.env"));
+    ASSERT_TRUE(portal_->LoadMap(KQString("kessa_valley.map"), 0));
+    ASSERT_NE(Scene::Get(), nullptr);
+    const std::uint32_t mapRooms = Scene::Get()->GetRoomCount();
+    ASSERT_GT(mapRooms, 0u);
+    std::uint32_t modelBlocks = 0;
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        LoadSampleMap();
+        ASSERT_TRUE(sim_->IsMapLoaded()) << log_.Text();
+        ASSERT_NE(Scene::Get(), nullptr);
+        EXPECT_EQ(Scene::Get()->GetRoomCount(), mapRooms);
+        for (std::uint32_t i = 0; i < Scene::Get()->GetRoomCount(); ++i)
+            for (std::uint32_t j = i + 1; j < Scene::Get()->GetRoomCount(); ++j)
+                EXPECT_NE(Scene::Get()->GetRoom(i)->GetName(), Scene::Get()->GetRoom(j)->GetName());
+        EXPECT_EQ(blocks->GetMAPBlock(), nullptr);
+        if (load == 0) modelBlocks = blocks->GetRegisteredCount();
+        else EXPECT_LE(blocks->GetRegisteredCount(), modelBlocks);
+        EXPECT_TRUE(fatal_.None());
+        // The end of the mission takes the map with the collision scene.
+        sim_->Shutdown();
+        EXPECT_FALSE(sim_->IsMapLoaded());
+        EXPECT_EQ(SimScene::Get(), nullptr);
+        EXPECT_EQ(Scene::Get(), nullptr);
+        EXPECT_EQ(blocks->GetMAPBlock(), nullptr);
+    }
 }
 
 }  // namespace

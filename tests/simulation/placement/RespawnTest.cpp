@@ -8,6 +8,7 @@
 
 #include "frame/input/RecordingInputMgr.h"
 #include "sim/payloads/SimHumanInitData.h"
+#include "sim/payloads/TeamMemberInfo.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "sim/respawn/IEnemyRespawnHost.h"
 #include "simulation/SimEnemyRespawnHost.h"
@@ -79,9 +80,11 @@ TEST_F(RespawnTest, TheMasterRespawnsOnceTheMinimumTimeHasPassed) {
     EXPECT_EQ(guy->mZone, ISimHumanRespawn::kNoRespawnZone);
     EXPECT_EQ(guy->mSlot, 0);
     EXPECT_FALSE(guy->mRespawning);
-    const KQGameMessage* member = tap_.Of(kMsgID_AddHumanToFireTeam)[0];
-    EXPECT_EQ(member->GetPayloadUInt(4), 3u);
-    EXPECT_TRUE(member->GetPayloadBool(6)) << "respawned";
+    const auto* member =
+        dynamic_cast<const TeamMemberInfo*>(tap_.Of(kMsgID_AddHumanToFireTeam)[0]->GetPayload(0));
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->GetMemberIndex(), 3u);
+    EXPECT_TRUE(member->IsRespawned());
     EXPECT_EQ(ai_.mCalls.back(), "reset 3");
 
     // Without an AI the respawn is reported incomplete.

@@ -14,6 +14,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/payloads/TeamMemberInfo.h"
 #include "state/IVokDataMgr.h"
 #include "state/RulesFixture.h"
 #include "state/datamgr/FakeDataTable.h"
@@ -129,6 +130,22 @@ struct Msg {
     Msg& Obj(KQObject* v) { return ref->AddPayload(v), *this; }
     bus_test::MessageRef ref;
 };
+
+// Adds the record of a soldier in fire team 0 of platoon 0, a player's when the player byte
+// names one.
+Msg& AddMember(Msg& msg, std::uint32_t id, std::uint32_t company, std::uint32_t member, std::uint8_t player) {
+    TeamMemberInfo* info = TeamMemberInfo::Create();
+    info->SetGameObjectID(id);
+    info->SetCompany(company);
+    info->SetPlatoon(0);
+    info->SetFireTeam(0);
+    info->SetMemberIndex(member);
+    info->SetPlayer(player);
+    info->SetPlayerControlled(player != kPlayerID_Undefined);
+    msg.Obj(info);
+    info->Release();
+    return msg;
+}
 
 constexpr std::uint32_t kActionWord = IVokStateMgr::MakeGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer, 0, 3);
 
@@ -611,8 +628,7 @@ void BuildForce(Soldiers& soldiers) {
     for (const auto& h : humans) {
         soldiers.Add(h.id, h.player);
         Msg add(kMsgID_AddHumanToFireTeam);
-        add.U32(static_cast<std::uint32_t>(h.id)).U32(h.company).U32(0).U32(0).U32(h.member).U8(h.player);
-        add.Bool(false).Bool(false);
+        AddMember(add, static_cast<std::uint32_t>(h.id), h.company, h.member, h.player);
         HostTest::Deliver(add.ref.get());
     }
 }
@@ -644,8 +660,7 @@ TEST_F(HostTest, TheForceIsBuiltFromMessagesAndPlayersTakeTheirSquads) {
     // A seventeenth player's soldier joins its fire team without a human entry.
     for (std::uint32_t i = 2; i < 17; ++i) {
         Msg add(kMsgID_AddHumanToFireTeam);
-        add.U32(1000 + i).U32(3).U32(0).U32(0).U32(i - 2).U8(KQPlayerID::Make(i % 16, i / 16).GetByte());
-        add.Bool(false).Bool(false);
+        AddMember(add, 1000 + i, 3, i - 2, KQPlayerID::Make(i % 16, i / 16).GetByte());
         if (i == 2) {
             Msg platoon(kMsgID_AddPlatoon);
             platoon.Str("P").U32(3).U32(0);

@@ -1,0 +1,44 @@
+// SimDebugShapes: the development displays' shapes of one frame (spheres, boxes and lines in
+// the world), gathered by the simulation and its objects while they update and drawn through
+// every view after the scene. A fixed pool: a frame with more shapes drops the rest.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/KQVector.h"
+
+class IKQRenderer;
+struct KQDebugCamera;
+
+class SimDebugShapes {
+public:
+    static constexpr std::uint32_t kMaxShapes = 1024;
+
+    static SimDebugShapes& Get();
+
+    void AddSphere(const KQVector3& centre, float radius, std::uint32_t colour);
+    // The box between two corners.
+    void AddBox(const KQVector3& a, const KQVector3& b, std::uint32_t colour);
+    void AddLine(const KQVector3& a, const KQVector3& b, std::uint32_t colour);
+    // Three lines of the length through the point, along x, y and z.
+    void AddCross(const KQVector3& centre, float length, std::uint32_t colour);
+
+    std::uint32_t GetCount() const { return mCount; }
+    // Every shape gathered, through the camera, in the order they came.
+    void Draw(IKQRenderer& renderer, const KQDebugCamera& camera) const;
+    void Clear() { mCount = 0; }
+
+private:
+    enum class Kind : std::uint8_t { kSphere, kBox, kLine };
+    struct Shape {
+        Kind mKind;
+        KQVector3 mA;
+        KQVector3 mB;
+        float mRadius;
+        std::uint32_t mColour;
+    };
+    void Add(const Shape& shape);
+
+    Shape mShapes[kMaxShapes];
+    std::uint32_t mCount = 0;
+};
