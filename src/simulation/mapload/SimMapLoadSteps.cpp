@@ -25,6 +25,10 @@ SimMapLoadSteps::SimMapLoadSteps() : mTextures(std::make_unique<Textures>()) {}
 
 SimMapLoadSteps::~SimMapLoadSteps() = default;
 
+void SimMapLoadSteps::BeginMapLoad() {
+    if (PortalRenderer* portal = PortalRenderer::Get()) portal->UnloadMap();
+}
+
 void SimMapLoadSteps::LoadSceneEnvironment(const KQString& path) {
     if (PortalRenderer* portal = PortalRenderer::Get()) portal->LoadEnvironment(path);
 }
@@ -53,8 +57,8 @@ bool SimMapLoadSteps::LoadMap(const KQString& path) {
 }
 
 bool SimMapLoadSteps::LoadMapFromStream(const KQString& path, std::istream& in) {
-    SimScene::Create();
     PortalRenderer* portal = PortalRenderer::Get();
+    SimScene::Create();
     mLoader = std::make_unique<KQSimMAPLoader>(portal);
     mMapPath = path;
     KQSimRoom::ResetIDCounter();

@@ -163,6 +163,7 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
     if (!mapName || !sceneEnvironment) return;
     const KQString mapPath(mapName);
     Checkpoint("VokSimulationMgr::HandleLoadMap: Starting map load");
+    mMapSteps->BeginMapLoad();
     mMapSteps->LoadSceneEnvironment(KQString(sceneEnvironment));
 
     KQModSystem* mods = KQModSystem::Get();
