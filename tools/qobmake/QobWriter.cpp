@@ -409,7 +409,8 @@ std::uint16_t NextMeshId(const Model& model) { return static_cast<std::uint16_t>
 
 }  // namespace
 
-void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, float hz, std::uint32_t material, bool inward) {
+void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, float hz, std::uint32_t material, bool inward,
+            float tile) {
     Mesh mesh;
     mesh.meshId = NextMeshId(model);
     mesh.material = material;
@@ -429,8 +430,10 @@ void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, floa
                 Vertex v;
                 v.x = p[0], v.y = p[1], v.z = p[2];
                 v.nx = n[0], v.ny = n[1], v.nz = n[2];
-                v.u = c[0] > 0 ? 1.0f : 0.0f;
-                v.v = c[1] > 0 ? 1.0f : 0.0f;
+                const float repeatsU = tile > 0.0f ? 2.0f * half[u] / tile : 1.0f;
+                const float repeatsV = tile > 0.0f ? 2.0f * half[w] / tile : 1.0f;
+                v.u = c[0] > 0 ? repeatsU : 0.0f;
+                v.v = c[1] > 0 ? repeatsV : 0.0f;
                 mesh.vertices.push_back(v);
             }
             const bool front = (sign > 0) != inward;
