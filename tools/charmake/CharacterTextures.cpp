@@ -16,7 +16,8 @@ std::uint8_t Byte(float v) { return tools::UnitByte(v); }
 }  // namespace
 
 std::vector<std::uint8_t> CharacterTexture(const std::string& pattern, std::uint32_t side) {
-    if (pattern != "cloth" && pattern != "woods" && pattern != "skin" && pattern != "leather") return {};
+    if (pattern != "cloth" && pattern != "woods" && pattern != "militia" && pattern != "skin" && pattern != "leather")
+        return {};
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
     for (std::uint32_t y = 0; y < side; ++y) {
         for (std::uint32_t x = 0; x < side; ++x) {
@@ -43,6 +44,13 @@ std::vector<std::uint8_t> CharacterTexture(const std::string& pattern, std::uint
                 if (bark > 0.64f) r = 0.34f, g = 0.24f, b = 0.15f;
                 if (stroke > 0.80f) r = 0.08f, g = 0.08f, b = 0.07f;
                 r += grain, g += grain, b += grain;
+            } else if (pattern == "militia") {
+                // Drab brown work cloth, faded in large patches, with a coarse weave.
+                const float fade = TiledNoise(x, y, side, 8, 8);
+                const float weave = ((x / 2 + y) % 2) ? 0.025f : -0.025f;
+                r = 0.40f, g = 0.30f, b = 0.20f;
+                if (fade > 0.6f) r = 0.47f, g = 0.38f, b = 0.27f;
+                r += grain + weave, g += grain + weave, b += grain + weave;
             } else if (pattern == "skin") {
                 const float tone = TiledNoise(x, y, side, 8, 3) * 0.05f;
                 r = 0.80f + tone + grain, g = 0.62f + tone + grain, b = 0.48f + tone + grain;

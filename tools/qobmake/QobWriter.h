@@ -158,6 +158,14 @@ void AddCylinder(Model& model, float cx, float cy, float cz, float radius, float
                  std::uint32_t material);
 void AddCone(Model& model, float cx, float cy, float cz, float radius, float height, std::uint32_t segments,
              std::uint32_t material);
+// An upright tapered tube with an elliptic cross-section, closed at both ends: centred on
+// (cx, cy), from z0 (radii rx0, ry0) up to z1 (radii rx1, ry1).
+void AddTube(Model& model, float cx, float cy, float z0, float z1, float rx0, float ry0, float rx1, float ry1,
+             std::uint32_t segments, std::uint32_t material);
+// An ellipsoid of radii (rx, ry, rz) about its centre in rings x segments facets; with dome
+// only its upper half, open at the rim (a helmet's shell, a cap).
+void AddEllipsoid(Model& model, float cx, float cy, float cz, float rx, float ry, float rz, std::uint32_t rings,
+                  std::uint32_t segments, bool dome, std::uint32_t material);
 // Makes a mesh skinned (type 1, format 9 unless it is 9 or 10 already) with every vertex
 // on one bone at full weight.
 void BindToBone(Mesh& mesh, std::uint16_t bone);
