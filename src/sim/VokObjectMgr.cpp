@@ -15,6 +15,8 @@
 #include "frame/messages/VokStreamReader.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
+#include "sim/objects/ISimHuman.h"
+#include "sim/objects/ISimVehicle.h"
 #include "sim/objects/IVokTeamMember.h"
 #include "sim/objects/KQGameObject.h"
 #include "sim/objects/KQGameObjectState.h"
@@ -161,6 +163,28 @@ std::int32_t VokObjectMgr::RegisterMessageHandlers() {
 KQGameObject* VokObjectMgr::GetGameObject(std::uint32_t id) const {
     const GameObjectRec* rec = GetRec(id);
     return rec ? rec->mGameObject : nullptr;
+}
+
+bool VokObjectMgr::GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) const {
+    if (id < 0) return false;
+    const KQGameObject* object = GetGameObject(static_cast<std::uint32_t>(id));
+    // A soldier and a vehicle are simulated objects twice over (their class and their
+    // interface), so they are asked through the interface only they have.
+    const auto* soldier = dynamic_cast<const ISimHuman*>(object);
+    const auto* vehicle = soldier ? nullptr : dynamic_cast<const ISimVehicle*>(object);
+    const IVokSimController* controller = soldier ? static_cast<const IVokSimController*>(soldier) : vehicle;
+    if (!controller) return false;
+    facts = VokSoldierFacts();
+    facts.mIsSoldier = soldier != nullptr;
+    facts.mIsVehicle = vehicle != nullptr;
+    facts.mAIControlled = controller->IsAIControlled();
+    facts.mDead = controller->IsDead();
+    facts.mName = KQString(object->GetName());
+    if (soldier) {
+        if (!facts.mAIControlled) facts.mPlayer = soldier->GetPlayerID();
+        facts.mRespawnsUsed = static_cast<std::int32_t>(soldier->GetRespawnCount());
+    }
+    return true;
 }
 
 std::uint16_t VokObjectMgr::GetGameObjectClassID(std::uint32_t id) const {

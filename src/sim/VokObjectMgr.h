@@ -44,6 +44,8 @@ public:
     KQGameObject* GetGameObject(std::uint32_t id) const override;
     // 0, with a line, for an id without an object.
     std::uint16_t GetGameObjectClassID(std::uint32_t id) const override;
+    // What the rules ask of a soldier or vehicle: false for an id of neither.
+    bool GetSoldierFacts(std::int32_t id, VokSoldierFacts& facts) const override;
     bool AreUpdatesActive() const override { return mUpdatesActive; }
     bool RegisterGameObjectMessageHandler(std::uint16_t msgID, std::uint32_t gameObjectID,
                                           IKQGameObjectMessageHandler* handler, bool owning) override;
