@@ -199,14 +199,19 @@ TEST(Program, ReadsTheLaunchFileWhenNoLaunchOptionsAreGiven) {
     EXPECT_TRUE(Has(run.Log(), "UI: open screen MULTI_PREGAME\n")) << "only the first line counts";
 }
 
-TEST(Program, TheMemoryLogHasALineEachFrameAndThePeakAtTheEnd) {
-    ProgramRun run("memoryframes");
-    ASSERT_EQ(run.Run({"--headless", "--frames", "3", "memdump"}), 0);
-    const std::string memory = run.Log("memory.log");
-    for (const char* frame : {"used by Main: frame 1, ", "used by Main: frame 2, ", "used by Main: frame 3, "})
-        EXPECT_TRUE(Has(memory, frame)) << frame << "\n" << memory;
-    EXPECT_TRUE(Has(memory, "used by Main: Leaving main, ")) << memory;
-    EXPECT_TRUE(Has(memory, "\npeak: resident ")) << memory;
+TEST(Program, TheMemoryLogHasALineEachFrameOnlyWithMemdumpAndThePeakAtTheEnd) {
+    for (const bool memdump : {true, false}) {
+        SCOPED_TRACE(memdump);
+        ProgramRun run(memdump ? "memoryframes" : "memorysteps");
+        std::vector<std::string> args = {"--headless", "--frames", "3"};
+        if (memdump) args.push_back("memdump");
+        ASSERT_EQ(run.Run(args), 0);
+        const std::string memory = run.Log("memory.log");
+        for (const char* frame : {"used by Main: frame 1, ", "used by Main: frame 2, ", "used by Main: frame 3, "})
+            EXPECT_EQ(Has(memory, frame), memdump) << frame << "\n" << memory;
+        EXPECT_TRUE(Has(memory, "used by Main: Leaving main, ")) << memory;
+        EXPECT_TRUE(Has(memory, "\npeak: resident ")) << memory;
+    }
 }
 
 TEST(Program, AManagerThatFailsStopsTheStart) {
