@@ -162,6 +162,12 @@ TEST(Program, RefusesBadHostOptions) {
     EXPECT_TRUE(Has(run.StandardError(), "option --frames follows the launch option -server")) << run.StandardError();
     EXPECT_EQ(run.Run({"--data", (run.Root() / "missing").string()}), 2);
     EXPECT_TRUE(Has(run.StandardError(), "/missing' does not exist")) << run.StandardError();
+#if defined(KQ_DEBUG_TOOLS)
+    // A mistyped pad script would otherwise play the mission with no input at all.
+    EXPECT_EQ(run.Run({"--headless", "--input-script", (run.Root() / "no_such_script.txt").string()}), 2);
+    EXPECT_TRUE(Has(run.StandardError(), "cannot read the input script '")) << run.StandardError();
+    EXPECT_TRUE(Has(run.StandardError(), "no_such_script.txt': No such file or directory")) << run.StandardError();
+#endif
     EXPECT_EQ(run.Run({"--help"}), 0);
 }
 

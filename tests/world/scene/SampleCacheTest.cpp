@@ -89,7 +89,9 @@ TEST(SampleCache, TheGlobsHoldTheTexturesThenTheMapItsCacheAndCompanionsAsInData
                 EXPECT_EQ(textures, entries) << entryName << " follows the map";
                 ++textures;
             }
-            if (entries == textures) EXPECT_TRUE(IsTexture(entryName) || entryName == map + ".map") << entryName;
+            if (entries == textures) {
+                EXPECT_TRUE(IsTexture(entryName) || entryName == map + ".map") << entryName;
+            }
             const std::string bytes((std::istreambuf_iterator<char>(*entry)), std::istreambuf_iterator<char>());
             EXPECT_TRUE(bytes == ReadWhole(DataDir() + "/" + path)) << entryName << " differs from data/" << path;
             ++entries;
