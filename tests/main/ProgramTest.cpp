@@ -452,6 +452,46 @@ TEST(Program, TheStatisticsTextIsInThePicture) {
     EXPECT_EQ(count(0, 200, 640, 480, true) + count(0, 200, 640, 480, false), 0) << "none below the text";
 }
 
+// The first sample mission as the player sees it, drawn by the real device (headless GL):
+// the ground and the hut wear their textures under the night's light, neither a
+// checkerboard nor a surface blown out to white. The pad script fixes the run's chances,
+// so the view is the same every time: the hut on the right, the ground below.
+TEST(Program, TheFirstSampleMissionsPictureIsTexturedAndLit) {
+    ProgramRun run("m01picture");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string shot = (run.RunDir() / "m01.png").string();
+    const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/m01_kill.txt").string();
+    ASSERT_EQ(run.Run({"--headless", "--frames", "25", "--screenshot", "25:" + shot, "--input-script", script,
+                       "-mission", "m01_kessa_pumphouse"}),
+              0)
+        << run.StandardError();
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, pixels));
+    ASSERT_EQ(width, 640u);
+    struct Region {
+        const char* what;
+        std::uint32_t x0, y0, x1, y1;
+    };
+    for (const Region& r : {Region{"the hut's wall", 530, 200, 620, 380}, Region{"the ground", 100, 380, 180, 470}}) {
+        SCOPED_TRACE(r.what);
+        std::vector<bool> seen(1u << 18);
+        std::size_t colours = 0, white = 0;
+        for (std::uint32_t y = r.y0; y < r.y1; ++y) {
+            for (std::uint32_t x = r.x0; x < r.x1; ++x) {
+                const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+                const std::size_t key = (p[0] >> 2) << 12 | (p[1] >> 2) << 6 | (p[2] >> 2);
+                if (!seen[key]) ++colours;
+                seen[key] = true;
+                if (p[0] > 240 && p[1] > 240 && p[2] > 240) ++white;
+            }
+        }
+        EXPECT_GE(colours, 10u) << "a texture, not a flat or two-coloured surface";
+        EXPECT_LT(white, (r.x1 - r.x0) * (r.y1 - r.y0) / 20) << "lit, not blown out";
+    }
+}
+
 // A healthy run tells the terminal one line; the log keeps everything.
 // The first sample mission from the launch line: the whole load (map from its glob, the
 // collision cache, forces, casings) runs, the mission reaches the running state with its
