@@ -318,7 +318,8 @@ void VokScriptMgr::HandleHumanIncapacitated(KQGameMessage*) {}
 
 void VokScriptMgr::FirePreAction() {
     if (mPreActionFired) return;
-    BindDependencies();
+    // A mission without a script ("Warning: Script is null") has no dependencies to bind.
+    if (mScriptData) BindDependencies();
     EnableBlocks(-1);
     TrigPreAction::Get().Fire(mPendingBlocks);
     ExecutePendingBlocks();
