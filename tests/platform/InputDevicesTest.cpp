@@ -93,13 +93,17 @@ TEST(KeyboardPad, MovementKeysAreTheLeftStickTheMouseTheRightAndKeysTheButtons) 
 TEST(SdlInputDevices, AWindowsKeyboardAndMouseAreThePadInPortZero) {
     const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
     if (!display) setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (std::getenv("TAVRIN_REQUIRE_DISPLAY")) ASSERT_TRUE(display) << "this run was to have a display";
+    if (std::getenv("TAVRIN_REQUIRE_DISPLAY")) {
+        ASSERT_TRUE(display) << "this run was to have a display";
+    }
     plat::SetInputDeviceSource(nullptr);
     plat::InputDeviceSource& devices = plat::GetInputDevices();
     ASSERT_TRUE(devices.Initialize());
     ASSERT_TRUE(plat::OpenInputWindow());
     const std::uint32_t present = devices.GetDevices(plat::InputDeviceType::Gamepad);
-    if (present & 1u && !devices.Open(plat::InputDeviceType::Gamepad, 0)) GTEST_SKIP() << "a controller holds port 0";
+    if ((present & 1u) && !devices.Open(plat::InputDeviceType::Gamepad, 0)) {
+        GTEST_SKIP() << "a controller holds port 0";
+    }
     ASSERT_TRUE(present & 1u) << "the keyboard and mouse are a pad";
     ASSERT_TRUE(devices.Open(plat::InputDeviceType::Gamepad, 0));
 
