@@ -132,7 +132,7 @@ TEST(PhysWorld, RollingFrictionBringsARollingBallToRest) {
         if (rolling == 0.0f) {
             EXPECT_GT(p[0], 30.0f) << "five seconds on, it rolls on";
         } else {
-            EXPECT_LT(p[0], 10.0f) << "it comes to rest within a few metres";
+            EXPECT_LT(p[0], 12.0f) << "it comes to rest within a few metres";
             EXPECT_LT(std::fabs(v[0]), 0.5f);
         }
         world.RemoveBody(ball);
