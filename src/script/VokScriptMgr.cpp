@@ -318,8 +318,7 @@ void VokScriptMgr::HandleHumanIncapacitated(KQGameMessage*) {}
 
 void VokScriptMgr::FirePreAction() {
     if (mPreActionFired) return;
-    // A mission without a script ("Warning: Script is null") has no dependencies to bind.
-    if (mScriptData) BindDependencies();
+    BindDependencies();
     EnableBlocks(-1);
     TrigPreAction::Get().Fire(mPendingBlocks);
     ExecutePendingBlocks();
