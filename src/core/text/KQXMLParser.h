@@ -1,5 +1,6 @@
 // The XML reader: KQXMLLexan splits a character stream into tokens and KQXMLParser builds
-// a KQXMLTag tree from them. The text is kept with the tags' document; one parse at a time.
+// a KQXMLTag tree from them. The text is kept with the tags' document; each parser holds its
+// own buffer and caches, so that parsers parse at the same time.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "core/text/KQString.h"
 #include "core/text/KQXMLFile.h"
+#include "core/text/KQXMLTextCache.h"
 
 class KQXMLAttribute;
 class KQXMLTag;
@@ -49,9 +51,9 @@ enum KQXMLLexError : std::int32_t {
 
 // Splits a document held whole in memory into tokens. Decoded strings, text runs and
 // comment bodies are written back into the buffer in place (never past the bytes they
-// came from), so every token's text stays valid for the whole parse. The parser is its one
-// user: the reads it makes for every tag (ScanPlainName, ReadPlainName, ReadPlainOpener,
-// ReadPlainEndTag with a name, ReadText) are defined inline in KQXMLParser.cpp, in its walk.
+// came from), so every token's text stays valid for the whole parse. Besides NextToken the
+// lexer has reads of the usual forms (Read…Plain…), each of which reads nothing when the
+// input is not in its form, so that the general read follows.
 class KQXMLLexan {
 public:
     // The longest name, quoted string, text run or comment body; KQString holds no more.
@@ -91,22 +93,6 @@ public:
     // which ReadText reads the run as it would from the name NextToken would give; false,
     // with nothing read, otherwise.
     bool StartPlainText(KQXMLToken& token);
-    // The rest of a start tag in the usual form, read in one pass: its plain attributes
-    // (`name = "value"`, blanks around, a quoted string without entities or zeros) up to
-    // ">" or "/>". An attribute is given to add(name, nameLength, value, valueLength), its
-    // name and value ended with zeros, once the token after it is read; the closer comes
-    // back as the token, true. Where the input leaves that form it gives false: with the
-    // name token whose "=" or value is not plain, or with nothing in hand (the token is
-    // kXMLToken_None) and the read position at the first token not read, after the quote
-    // of the attribute not yet given (`pending`, its name's length 0 when there is none).
-    struct PlainAttribute {
-        const char* mName = nullptr;
-        std::uint32_t mNameLength = 0;
-        const char* mValue = nullptr;
-        std::uint32_t mValueLength = 0;
-    };
-    template <typename Add>
-    bool ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending, Add add);
     // Ends the text of the string token just read with a zero, written over its closing
     // quote (or a byte that decoding freed), which is already read.
     void EndStringText(const KQXMLToken& token) { mBegin[token.mText + token.mLength - mBegin] = '\0'; }
@@ -159,6 +145,7 @@ public:
 
     // Tags go to `owner` when given, else as KQXMLTag::Create places them.
     explicit KQXMLParser(KQXMLFile* owner = nullptr);
+    ~KQXMLParser();
     void SetOwner(KQXMLFile* owner) { mOwner = owner; }
     KQXMLParser(const KQXMLParser&) = delete;
     KQXMLParser& operator=(const KQXMLParser&) = delete;
@@ -191,9 +178,6 @@ private:
     bool ParseStartTag(KQXMLTag* tag);
     bool ParseName();
     void ParseAttribute();
-    // The attributes and closer of a start tag in the usual form, in one pass; the token
-    // in hand is then the closer, or the first one not read that way.
-    void ReadPlainAttributes();
     // Gives the attributes read so far, one or more, to the tag.
     void CommitAttributes(KQXMLTag* tag);
     // Reads the whole stream into the parse buffer; false when it is too large.
@@ -202,6 +186,11 @@ private:
     // The end tag of `tag`.
     void ParseEndTag(const KQXMLTag* tag);
     KQXMLTag* NewTag();
+    // The shared string of a name or short word from this parser's caches, or null for a
+    // text that is not shared; ValueString makes a value's string either way.
+    const KQString* SharedName(const char* text, std::uint32_t length);
+    const KQString* SharedValue(const char* text, std::uint32_t length);
+    KQString ValueString(const char* text, std::uint32_t length);
 
     bool mError = false;
     bool mStop = false;
@@ -226,4 +215,15 @@ private:
     const char* mStopName = nullptr;
     KQXMLFile* mOwner = nullptr;
     const char* mSourceName = nullptr;
+
+    // The parse buffer (the whole document, with padding) and its size.
+    char* mBuffer = nullptr;
+    std::size_t mBufferCapacity = 0;
+    // Names (few, and met again and again) and values (many of them met once) have a cache
+    // each, so that values do not push the names out; the names' one stays small and hot.
+    // They last as long as the parser, which a document hands on to the next one.
+    KQXMLTextCache<256> mSharedTexts;
+    KQXMLTextCache<128> mSharedNames;
+    // A large document keeps words with digits out of the value cache.
+    bool mSkipNumberedWords = false;
 };
