@@ -1,18 +1,15 @@
 #include "core/text/KQXMLParser.h"
 
-#include <bit>
 #include <cstring>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/text/KQNamedTable.h"
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
+
+using namespace kq_xml;
 
 namespace {
 // The parse buffer: the whole document, read once. A document with attributes takes it
@@ -21,113 +18,12 @@ namespace {
 constexpr std::size_t kKeptBufferSize = 1024 * 1024;
 constexpr std::size_t kFirstReadSize = 16 * 1024;
 
-// Text runs and comments also end at a byte of 255.
-constexpr char kEndByte = static_cast<char>(0xFF);
-
 const char* const kSyntaxError = "XML Parse Error - syntax error";
 const char* const kEndOfFileError = "XML Parse Error - unexpected end of file";
 const char* const kTooLongError = "XML Parse Error - token too long";
 const char* const kTooDeepError = "XML Parse Error - elements nested too deeply";
 const char* const kOutOfMemoryError = "XML Parse Error - out of memory";
 const char* const kTooLargeError = "XML Parse Error - document too large";
-
-// Character classes, one table lookup each.
-enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4 };
-struct CharTable {
-    std::uint8_t mClass[256] = {};
-    constexpr CharTable() {
-        for (int c = 0; c < 256; ++c) {
-            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-            const bool digit = c >= '0' && c <= '9';
-            std::uint8_t bits = 0;
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') bits |= kBlank;
-            if (letter || digit || c == '_' || c == ':') bits |= kNameStart;
-            if (letter || digit || c == '-' || c == '.' || c == ':' || c == '_') bits |= kNameChar;
-            mClass[c] = bits;
-        }
-    }
-};
-constexpr CharTable kChars;
-inline bool Is(char c, std::uint8_t bits) { return (kChars.mClass[static_cast<unsigned char>(c)] & bits) != 0; }
-
-// The first byte from p on that is one of the four given, read sixteen at a time where the
-// processor has vectors of them. One of them must lie before the end of the parse buffer's
-// padding, which makes every load safe: a load starts at or before the document's end.
-template <char kA, char kB, char kC, char kD>
-char* FindFirstOf(char* p) {
-#if defined(__SSE2__)
-    const __m128i a = _mm_set1_epi8(kA);
-    const __m128i b = _mm_set1_epi8(kB);
-    const __m128i c = _mm_set1_epi8(kC);
-    const __m128i d = _mm_set1_epi8(kD);
-    for (;; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, c), _mm_cmpeq_epi8(bytes, d)));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (mask != 0) return p + std::countr_zero(mask);
-    }
-#else
-    while (*p != kA && *p != kB && *p != kC && *p != kD) ++p;
-    return p;
-#endif
-}
-
-// What ends the plain part of a quoted string: either quote, an entity, a zero. And what a
-// text run's scan notes on its way: what ends the run (markup, the byte of 255, a zero) and
-// an entity's "&".
-char* FindStringStop(char* p) { return FindFirstOf<'"', '\'', '&', '\0'>(p); }
-char* FindTextMark(char* p) { return FindFirstOf<'<', static_cast<char>(0xFF), '\0', '&'>(p); }
-
-// A text that may hold zero bytes ends at the first one, as a string would.
-std::uint32_t TextLength(const char* text, std::uint32_t length) {
-    const void* zero = std::memchr(text, 0, length);
-    return zero ? static_cast<std::uint32_t>(static_cast<const char*>(zero) - text) : length;
-}
-
-// The end of the name that starts at p with a name start, or null when it is longer than a
-// token may be: every name is scanned here.
-char* NameEnd(char* p) {
-    char* const start = p;
-    ++p;
-    while (Is(*p, kNameChar)) ++p;  // nor is the zero after the document's end
-    return static_cast<std::size_t>(p - start) > KQXMLLexan::kMaxTextLength ? nullptr : p;
-}
-
-// The closing quote of the plain string whose text starts at text: one closed by its quote
-// before the document's end with no entity or zero before it, no longer than a token may
-// be; null for any other string. The zero after the document's end stops the scan there at
-// the latest.
-char* PlainStringEnd(char* text, char quote, const char* end) {
-    char* const close = FindStringStop(text);
-    if (*close != quote || close >= end || static_cast<std::size_t>(close - text) > KQXMLLexan::kMaxTextLength)
-        return nullptr;
-    return close;
-}
-
-// The buffer holds this many readable bytes past the document's end, the first of them
-// zero: scans stop there without a bounds check, and short texts are read in words.
-constexpr std::size_t kBufferPadding = 16;
-
-std::uint64_t LoadWord(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// The first byte from p on that is no tab.
-char* SkipTabs(char* p) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kTabs = 0x0909090909090909ull;
-        for (;; p += 8) {
-            const std::uint64_t others = LoadWord(p) ^ kTabs;
-            if (others != 0) return p + std::countr_zero(others) / 8;
-        }
-    } else {
-        while (*p == '\t') ++p;
-        return p;
-    }
-}
 
 // Documents above this size keep words with digits out of the value cache.
 constexpr std::size_t kLargeDocumentSize = 64 * 1024;
@@ -293,34 +189,6 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
     SetFixed(token, kXMLToken_None, mPos, 0);
 }
 
-bool KQXMLLexan::ReadPlainAssignment(KQXMLToken& value) {
-    // The bytes read here all lie before a byte that stops each scan: the zero after
-    // the document's end at the latest.
-    char* p = mPos;
-    while (Is(*p, kBlank)) ++p;
-    if (*p != '=' || p >= mEnd) return false;
-    ++p;
-    while (Is(*p, kBlank)) ++p;
-    const char quote = *p;
-    if ((quote != '"' && quote != '\'') || p >= mEnd) return false;
-    char* const text = p + 1;
-    char* const close = PlainStringEnd(text, quote, mEnd);
-    if (!close) return false;
-    *close = '\0';
-    mError = kXMLLex_None;
-    mPos = close + 1;
-    SetFixed(value, kXMLToken_String, text, static_cast<std::uint32_t>(close - text));
-    return true;
-}
-
-char* KQXMLLexan::ScanPlainName(char*& name) const {
-    char* p = mPos;
-    while (Is(*p, kBlank)) ++p;
-    if (!Is(*p, kNameStart) || p >= mEnd) return nullptr;
-    name = p;
-    return NameEnd(p);
-}
-
 bool KQXMLLexan::ReadPlainEndTag() {
     char* name = nullptr;
     char* p = ScanPlainName(name);
@@ -329,54 +197,6 @@ bool KQXMLLexan::ReadPlainEndTag() {
     if (*p != '>' || p >= mEnd) return false;
     mError = kXMLLex_None;
     mPos = p + 1;
-    return true;
-}
-
-bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
-    // The name's bytes and the ">" after them lie before the end.
-    char* const p = mPos;
-    if (length > 0 && static_cast<std::size_t>(mEnd - p) > length && KQSameChars(p, name, length) &&
-        p[length] == '>') {
-        mError = kXMLLex_None;
-        mPos = p + length + 1;
-        return true;
-    }
-    return ReadPlainEndTag();
-}
-
-bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
-    char* name = nullptr;
-    char* const p = ScanPlainName(name);
-    if (!p) return false;
-    mError = kXMLLex_None;
-    mPos = p;
-    SetFixed(token, kXMLToken_Name, name, static_cast<std::uint32_t>(p - name));
-    return true;
-}
-
-bool KQXMLLexan::ReadPlainOpener(KQXMLToken& token) {
-    char* p = mPos;
-    // Mostly a line feed and the next line's tabs come first: the tabs are passed eight at
-    // a time (a word read there ends at the padding after the document at the latest).
-    if (*p == '\n') p = SkipTabs(p + 1);
-    while (Is(*p, kBlank)) ++p;
-    // The byte after a "<" before the end is readable: the end's own byte at the latest.
-    if (*p != '<' || p >= mEnd || p[1] == '!') return false;
-    mError = kXMLLex_None;
-    if (p[1] == '/' && p + 1 < mEnd) {
-        mPos = p + 2;
-        SetFixed(token, kXMLToken_EndTagOpener, p, 2);
-    } else {
-        mPos = p + 1;
-        SetFixed(token, kXMLToken_ElementOpener, p, 1);
-    }
-    return true;
-}
-
-bool KQXMLLexan::StartPlainText(KQXMLToken& token) {
-    if (!Is(*mPos, kNameStart) || mPos >= mEnd) return false;
-    mError = kXMLLex_None;
-    SetFixed(token, kXMLToken_None, mPos, 0);
     return true;
 }
 
@@ -416,57 +236,6 @@ void KQXMLLexan::ReadComment(KQXMLToken& token) {
     SetFixed(token, kXMLToken_Comment, body, TextLength(body, length));
 }
 
-void KQXMLLexan::ReadText(KQXMLToken& token) {
-    mError = kXMLLex_None;
-    char* const from = mPos;
-    // The run ends at the first "<" or byte of 255, or at the end: one pass, as runs are
-    // mostly short. A zero inside the document does not end it; the one after the end,
-    // or the byte of 255 mEnd stands at, does.
-    // The scan notes whether the characters hold an "&" or a zero, so that only a run with
-    // one is searched for entities or cut at its first zero.
-    char* stop = from;
-    bool entity = false;
-    bool zero = false;
-    for (;;) {
-        stop = FindTextMark(stop);
-        if (*stop == '&') {
-            entity = true;
-        } else if (*stop != '\0' || stop >= mEnd) {
-            break;
-        } else {
-            zero = true;
-        }
-        ++stop;
-    }
-    const std::size_t total = token.mLength + static_cast<std::size_t>(stop - from);
-    if (total > kMaxTextLength) {
-        // Refused at the first character past the limit.
-        mPos = from + (kMaxTextLength - token.mLength) + 1;
-        return SetError(token, kXMLLex_TooLong);
-    }
-    mPos = stop;
-    if (stop == mEnd || *stop == kEndByte) {
-        mEnd = stop;  // the input ends here for every later token too
-        return SetFixed(token, kXMLToken_EndOfInput, mPos, 0);
-    }
-    // The run is the token's text followed by the characters read now. A token whose
-    // text lies elsewhere (a decoded string) is moved up against them first; the
-    // space between holds at least as many bytes as its text.
-    char* run = from - token.mLength;
-    if (token.mText != run && token.mLength > 0) {
-        CountLinesTo(from);
-        std::memmove(run, token.mText, token.mLength);
-    }
-    // The text of any token but a string (a name, a markup character) holds neither.
-    const bool plainToken = token.mKind != kXMLToken_String;
-    std::uint32_t decoded = static_cast<std::uint32_t>(total);
-    if (plainToken ? entity : std::memchr(run, '&', total) != nullptr) {
-        CountLinesTo(stop);
-        decoded = DecodeEntities(run, decoded);
-    }
-    SetFixed(token, kXMLToken_Text, run, plainToken && !zero ? decoded : TextLength(run, decoded));
-}
-
 // ---- KQXMLParser ----
 
 [[gnu::always_inline]] inline const KQString* KQXMLParser::SharedName(const char* text, std::uint32_t length) {
@@ -494,7 +263,6 @@ KQString KQXMLParser::ValueString(const char* text, std::uint32_t length) {
     if (const KQString* shared = SharedValue(text, length)) return *shared;
     return KQString(text, static_cast<unsigned short>(length));
 }
-
 
 void KQXMLParser::OpenAttributes() {
     mOpen = reinterpret_cast<KQXMLAttribute*>(mStorage->GetFree());
