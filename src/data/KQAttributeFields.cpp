@@ -13,31 +13,6 @@ void KQAttributeReader::ReadFlag(bool& value, KQAttributeFlag style) const {
     value = style == KQAttributeFlag::Number ? KQDataValues::ReadInt(text) != 0 : KQDataValues::ReadFlag(text);
 }
 
-void KQAttributeReader::TakeInt(std::int32_t& value) const { value = KQDataValues::ReadInt(GetValueText()); }
-
-void KQAttributeReader::TakeU8(std::uint8_t& value) const {
-    value = static_cast<std::uint8_t>(KQDataValues::ReadInt(GetValueText()));
-}
-
-void KQAttributeReader::TakeFloat(float& value, const char* xml) const {
-    KQReadingFile::ReadFinite(GetValueText(), value, xml);
-}
-
-void KQAttributeReader::TakeVector(KQVector3& value, const char* xml) const {
-    KQReadingFile::ReadFiniteVector(GetValueText(), value, xml);
-}
-
-void KQAttributeReader::TakeVectors(KQArray<KQVector3>& values, const char* xml) const {
-    KQVector3 point;
-    if (KQReadingFile::ReadFiniteVector(GetValueText(), point, xml)) values.Add(point);
-}
-
-void KQAttributeReader::TakeInts(KQArray<std::int32_t>& values) const {
-    values.Add(KQDataValues::ReadInt(GetValueText()));
-}
-
-void KQAttributeReader::TakeText(KQString& value) const { value = GetValue(); }
-
 // ------------------------------------------------------------------------- writer
 
 void KQAttributeWriter::Int(const char* xml, const std::int32_t& value, bool when) {

@@ -41,8 +41,7 @@ enum class KQAttributeFlag { OneWhenSet, ZeroWhenClear, OneOrZero, Number };
 // list read rather than written drops the tests its `when` arguments make.
 inline bool KQNotTiny(float value) { return std::fabs(value) > 0.000001f; }
 
-// One attribute against the list: the field of that name, if any, takes its text. The
-// fields run inline up to the name test, which is all most of them do.
+// One attribute against the list: the field of that name, if any, takes its text.
 class KQAttributeReader {
 public:
     static constexpr KQFieldForm kForm = KQFieldForm::XMLRead;
@@ -55,45 +54,40 @@ public:
     // True once a field of the list took the attribute.
     bool Matched() const { return mMatched; }
 
-    // Each field is written out at its place in the list down to its name test, and the
-    // reading of a taken value is one call: the list's fields are tried for every attribute,
-    // and a call apiece for the names that do not match would cost more than the tests.
+    // Every field is inline where its list is read: the list's fields are tried for every
+    // attribute, and a call apiece for the names that do not match costs more than the
+    // tests (bench/data/MissionBench.cpp: 5% fewer instructions per load than calls).
     [[gnu::always_inline]] void Int(const char* xml, std::int32_t& value, bool = true) {
-        if (Is(xml)) TakeInt(value);
+        if (Is(xml)) value = KQDataValues::ReadInt(GetValueText());
     }
     [[gnu::always_inline]] void U8(const char* xml, std::uint8_t& value, bool = true) {
-        if (Is(xml)) TakeU8(value);
+        if (Is(xml)) value = static_cast<std::uint8_t>(KQDataValues::ReadInt(GetValueText()));
     }
     [[gnu::always_inline]] void Float(const char* xml, float& value, bool = true, const char* = nullptr) {
-        if (Is(xml)) TakeFloat(value, xml);
+        if (Is(xml)) KQReadingFile::ReadFinite(GetValueText(), value, xml);
     }
     [[gnu::always_inline]] void Vector(const char* xml, KQVector3& value, bool = true) {
-        if (Is(xml)) TakeVector(value, xml);
+        if (Is(xml)) KQReadingFile::ReadFiniteVector(GetValueText(), value, xml);
     }
     // A vector the element may repeat: each finite one is added.
     [[gnu::always_inline]] void Vectors(const char* xml, KQArray<KQVector3>& values, bool = true) {
-        if (Is(xml)) TakeVectors(values, xml);
+        KQVector3 point;
+        if (Is(xml) && KQReadingFile::ReadFiniteVector(GetValueText(), point, xml)) values.Add(point);
     }
     // An integer the element may repeat: each one is added.
     [[gnu::always_inline]] void Ints(const char* xml, KQArray<std::int32_t>& values, bool = true) {
-        if (Is(xml)) TakeInts(values);
+        if (Is(xml)) values.Add(KQDataValues::ReadInt(GetValueText()));
     }
-    [[gnu::always_inline]] void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet,
-                                     bool = true) {
+    [[gnu::always_inline]] void Flag(const char* xml, bool& value, KQAttributeFlag style = KQAttributeFlag::OneWhenSet, bool = true) {
         if (Is(xml)) ReadFlag(value, style);
     }
     [[gnu::always_inline]] void Text(const char* xml, KQString& value, bool = true) {
-        if (Is(xml)) TakeText(value);
+        if (Is(xml)) value = GetValue();
     }
-    // A field of its own form: read(text, value) takes the attribute, write(value) gives
-    // the text written.
+    // A field of its own form: read(text, value) takes the attribute's characters (a reader
+    // of a KQString gets them as one), write(value) gives the text written.
     template <typename Value, typename Read, typename Write>
     void Via(const char* xml, Value& value, Read read, Write, bool = true) {
-        if (Is(xml)) read(GetValue(), value);
-    }
-    // The same, read(text, value) taking the attribute's characters without its string.
-    template <typename Value, typename Read, typename Write>
-    void ViaText(const char* xml, Value& value, Read read, Write, bool = true) {
         if (Is(xml)) read(GetValueText(), value);
     }
     // The field just listed, when it took the attribute, also sets this flag (a value
@@ -103,20 +97,12 @@ public:
     }
 
 private:
-    // Inline in every field: a long list must not make it a call per field.
     [[gnu::always_inline]] bool Is(const char* xml) {
         mTookLast = !mMatched && KQIsName(mName, xml);
         mMatched = mMatched || mTookLast;
         return mTookLast;
     }
-    [[gnu::noinline]] void ReadFlag(bool& value, KQAttributeFlag style) const;
-    [[gnu::noinline]] void TakeInt(std::int32_t& value) const;
-    [[gnu::noinline]] void TakeU8(std::uint8_t& value) const;
-    [[gnu::noinline]] void TakeFloat(float& value, const char* xml) const;
-    [[gnu::noinline]] void TakeVector(KQVector3& value, const char* xml) const;
-    [[gnu::noinline]] void TakeVectors(KQArray<KQVector3>& values, const char* xml) const;
-    [[gnu::noinline]] void TakeInts(KQArray<std::int32_t>& values) const;
-    [[gnu::noinline]] void TakeText(KQString& value) const;
+    void ReadFlag(bool& value, KQAttributeFlag style) const;
     const KQString& GetValue() const { return mValue ? *mValue : mAttribute->GetValue(); }
     const char* GetValueText() const { return mValue ? mValue->CStr() : mAttribute->GetValueText(); }
 
@@ -146,10 +132,6 @@ public:
     template <typename Value, typename Read, typename Write>
     void Via(const char* xml, const Value& value, Read, Write write, bool when = true) {
         if (when) Text(xml, KQString(write(value)));
-    }
-    template <typename Value, typename Read, typename Write>
-    void ViaText(const char* xml, const Value& value, Read read, Write write, bool when = true) {
-        Via(xml, value, read, write, when);
     }
     void Marks(const bool&) {}
 

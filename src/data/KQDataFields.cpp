@@ -81,7 +81,7 @@ bool KQFieldXMLReader::Took(const char* xml) const { return mMatched && xml && m
 bool KQFieldXMLReader::TakeInRun() {
     if (mMatched) {
         // The element taken before has been read: it is done, and the one wanted now is read.
-        if (mRun->done) mRun->done(mRun->context, *mTag);
+        if (mRun->done) mRun->done(*mTag);
         mTag = mPending;
         mName = mTag->GetName().CStr();
         mPlace = mPendingPlace;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 
@@ -111,9 +112,9 @@ public:
     KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file);
     // A reader for a long list read element by element: the field whose XML name is the
     // very text `listed` takes the element, as one test of that text per field. A reader
-    // made with a NameAdder gives the list's own texts of its names once (to a
-    // KQNameIndex, which then finds an element's). When the list gives no field that
-    // text, nothing is read (Matched() stays false) and a reader by name may read it.
+    // made with an index gives the list's own texts of its names once (to a KQNameIndex,
+    // which then finds an element's). When the list gives no field that text, nothing is
+    // read (Matched() stays false) and a reader by name may read it.
     KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file, const char* listed)
         : KQFieldXMLReader(tag, who, file) {
         if (!listed) return;
@@ -124,12 +125,11 @@ public:
     // its own order. A reader made with a run reads `tag` as the one above does (`place` is
     // the place the index holds for its name's text) and, once a field took it, the sibling
     // after it when the index places that one's field later in the list, and so on: the walk
-    // gives their fields after that one's. done(context, element) runs for each element taken
-    // but the last, once its field has read it and before the next one is read.
+    // gives their fields after that one's. done(element), when given, runs for each element
+    // taken but the last, once its field has read it and before the next one is read.
     struct Run {
         const KQNameIndex* index;
-        void (*done)(void* context, const KQXMLTag& element);
-        void* context;
+        std::function<void(const KQXMLTag& element)> done;
     };
     KQFieldXMLReader(const KQXMLTag& tag, const char* who, const KQString& file, const char* listed,
                      std::int32_t place, const Run* run)
@@ -140,13 +140,14 @@ public:
     // The last element a field took: with a run the last of the run, else the element read;
     // null while none was taken.
     const KQXMLTag* LastTaken() const { return mMatched ? mTag : nullptr; }
-    // Run over a list, a reader made this way gives each field's XML name to
-    // add(context, name) and reads nothing; `tag` is not read.
-    using NameAdder = void (*)(void* context, const char* name);
-    KQFieldXMLReader(const KQXMLTag& tag, NameAdder add, void* context) : KQFieldXMLReader(tag, "", EmptyFile()) {
+    // Run over a list, a reader made this way adds each field's XML name to the index, at
+    // its field's place in the list (a name `skip` answers true for is left out), and reads
+    // nothing; `tag` is not read.
+    KQFieldXMLReader(const KQXMLTag& tag, KQNameIndex& index, bool (*skip)(const char* name) = nullptr)
+        : KQFieldXMLReader(tag, "", EmptyFile()) {
         mMode = kListing;
-        mAdd = add;
-        mAddContext = context;
+        mIndex = &index;
+        mSkip = skip;
     }
 
     // True once a field of the list took the element.
@@ -232,7 +233,8 @@ private:
         }
         if (!xml) return false;
         if (mMode == kListing) [[unlikely]] {
-            mAdd(mAddContext, xml);
+            const std::int32_t place = mNextPlace++;
+            if (!mSkip || !mSkip(xml)) mIndex->Add(xml, place);
             return false;
         }
         if (!KQIsName(mName, xml)) return false;
@@ -265,8 +267,9 @@ private:
     static const char kTaken[];
     Mode mMode = kByName;
     const char* mWanted = kTaken;
-    NameAdder mAdd = nullptr;
-    void* mAddContext = nullptr;
+    KQNameIndex* mIndex = nullptr;  // while the names are listed
+    bool (*mSkip)(const char* name) = nullptr;
+    std::int32_t mNextPlace = 0;
     bool mMatched = false;
     // A run: the next element wanted (its name's text is mWanted) and the places in the
     // index of the element read and of that one.

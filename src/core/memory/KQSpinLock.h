@@ -18,8 +18,6 @@ public:
     void Enter() {
         if (mHeld.exchange(true, std::memory_order_acquire)) [[unlikely]] Wait();
     }
-    // Takes the lock when it is free, without waiting; tells whether it did.
-    bool TryEnter() { return !mHeld.exchange(true, std::memory_order_acquire); }
     void Leave() { mHeld.store(false, std::memory_order_release); }
 
 private:

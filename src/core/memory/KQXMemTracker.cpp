@@ -48,7 +48,8 @@ void ReportAt(std::atomic<bool>& fired, std::int32_t line, const char* condition
     KQAssertFailed(__FILE__, line, condition);
 }
 
-// Holds the tracker's lock and marks the thread as inside the tracker.
+// The one way the tracker holds its lock, to change its table and counters or to read
+// them: it marks the thread as inside the tracker for as long.
 class TrackerUpdate {
 public:
     explicit TrackerUpdate(KQSpinLock& lock) : mLock(lock) {
@@ -182,25 +183,27 @@ inline KQXMemTracker::Key KQXMemTracker::KeyOf(const void* address) {
     return (mixed >> 32) | (mixed << 32);
 }
 
-// Raises "TotalMemory" and the block's type by a block just entered.
-__attribute__((always_inline)) inline void KQXMemTracker::CountNew(const AllocationData& data) {
-    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
-    total.mExclusiveMemory += data.mSize;
-    total.mNumAllocations += 1;
-    MemoryTrack& track = mMemoryTrackList[data.mKQXMemTrackType];
-    track.mExclusiveMemory += data.mSize;
+// Every counter rises and falls here: by one block of `bytes`. CountOut answers whether
+// the counter held the bytes it gives up (the caller reports when not).
+__attribute__((always_inline)) inline void KQXMemTracker::CountIn(MemoryTrack& track, std::uint32_t bytes) {
+    track.mExclusiveMemory += bytes;
     track.mNumAllocations += 1;
+}
+
+__attribute__((always_inline)) inline bool KQXMemTracker::CountOut(MemoryTrack& track, std::uint32_t bytes) {
+    const bool held = track.mExclusiveMemory >= bytes;
+    track.mExclusiveMemory -= bytes;
+    track.mNumAllocations -= 1;
+    return held;
 }
 
 // Under the lock: enters the block and counts it under "TotalMemory" and the current
 // type; answers the reports it raises. A block the full table cannot take is counted
 // as untracked only, so that its free later balances.
-__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key key, std::uint32_t size,
-                                                                         std::uint32_t stack, bool trackLeak) {
-    const std::int32_t type = mCurrentType.load(std::memory_order_relaxed);
+__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key key, std::uint32_t size, std::uint32_t stack, bool trackLeak) {
     AllocationData data;
     data.mSize = size;
-    data.mKQXMemTrackType = type;
+    data.mKQXMemTrackType = mCurrentType.load(std::memory_order_relaxed);
     data.mStack = stack;
     data.mTrackLeak = trackLeak;
     const std::uint32_t i = mAllocationTable ? mAllocationTable->Insert(key, data)
@@ -210,7 +213,8 @@ __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key 
         ++mNumUntracked;
         return kReportTableFull;
     }
-    CountNew(data);
+    CountIn(mMemoryTrackList[kTotalMemory], data.mSize);
+    CountIn(mMemoryTrackList[data.mKQXMemTrackType], data.mSize);
     return 0;
 }
 
@@ -219,62 +223,39 @@ __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::AddBlock(Key 
 // untracked blocks; otherwise it is an unmatched free and lowers the block counts of
 // "TotalMemory" and "Error".
 __attribute__((always_inline)) inline std::uint32_t KQXMemTracker::RemoveBlock(Key key) {
-    AllocationData allocationData;
-    const bool found = mAllocationTable && mAllocationTable->Remove(key, allocationData);
-    return Uncount(found, allocationData);
-}
-
-// RemoveBlock's part after the table's: the counters, given whether the table held the
-// block and what it held.
-__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::Uncount(bool found,
-                                                                        const AllocationData& allocationData) {
+    AllocationData data;
+    const bool found = mAllocationTable && mAllocationTable->Remove(key, data);
     if (!found) [[unlikely]] {
         if (mNumUntracked > 0) {
             --mNumUntracked;
             return 0;
         }
-    } else if (allocationData.mStack != AllocationData::kNoStack) [[unlikely]] {
-        ReleaseStack(allocationData.mStack);
+    } else if (data.mStack != AllocationData::kNoStack) [[unlikely]] {
+        ReleaseStack(data.mStack);
     }
-    return CountFree(allocationData);
-}
-
-// Lowers "TotalMemory" and the block's type by the block; answers the reports it raises.
-__attribute__((always_inline)) inline std::uint32_t KQXMemTracker::CountFree(const AllocationData& allocationData) {
     std::uint32_t reports = 0;
-    MemoryTrack& total = mMemoryTrackList[kTotalMemory];
-    if (!(total.mExclusiveMemory >= allocationData.mSize)) [[unlikely]] reports |= kReportTotal;
-    total.mExclusiveMemory -= allocationData.mSize;
-    total.mNumAllocations -= 1;
-    MemoryTrack& track = mMemoryTrackList[allocationData.mKQXMemTrackType];
-    if (!(track.mExclusiveMemory >= allocationData.mSize)) [[unlikely]] reports |= kReportType;
-    track.mExclusiveMemory -= allocationData.mSize;
-    track.mNumAllocations -= 1;
+    if (!CountOut(mMemoryTrackList[kTotalMemory], data.mSize)) [[unlikely]] reports |= kReportTotal;
+    if (!CountOut(mMemoryTrackList[data.mKQXMemTrackType], data.mSize)) [[unlikely]] reports |= kReportType;
     return reports;
 }
 
-// Under the lock: counts the block's overhead and enters it (with a leak stack when stack
-// is given); then reports what the entry raised.
-__attribute__((always_inline)) inline void* KQXMemTracker::Enter(void* block, std::size_t size,
-                                                                 std::uint32_t overhead, const LeakStack* stack) {
+// The one way a block is entered: under the lock, its overhead counted and the block
+// entered (with a leak stack when stack is given); then what the entry raised is reported.
+__attribute__((always_inline)) inline void* KQXMemTracker::Enter(void* block, std::size_t size, std::uint32_t overhead, const LeakStack* stack) {
     const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
     const Key key = KeyOf(block);
     std::uint32_t reports;
     {
         TrackerUpdate update(mLock);
-        MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
-        track.mExclusiveMemory += overhead;
-        track.mNumAllocations += 1;
-        reports = stack ? AddBlock(key, bytes, TakeStack(*stack), true)
-                        : AddBlock(key, bytes, AllocationData::kNoStack, false);
+        CountIn(mMemoryTrackList[kOverheadMemory], overhead);
+        reports = AddBlock(key, bytes, stack ? TakeStack(*stack) : AllocationData::kNoStack, stack != nullptr);
     }
     if (reports != 0) [[unlikely]] Report(reports);
     return block;
 }
 
-// Records a block fresh from the heap with its overhead. The record is made whole in a
-// register before it is stored: built field by field in memory, the table's copy of it
-// would wait for the pieces.
+// Records a block fresh from the heap with its overhead; a block of code outside the
+// program and one made while leak tracking is on are recorded out of line.
 __attribute__((always_inline)) inline void* KQXMemTracker::Record(void* block, std::size_t size, bool untracked) {
     if (untracked) [[unlikely]] return RecordUntracked(block);
     constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
@@ -296,15 +277,13 @@ __attribute__((noinline)) void* KQXMemTracker::RecordTrackingLeak(void* block, s
 __attribute__((noinline)) void* KQXMemTracker::RecordUntracked(void* block) {
     const std::uint32_t overhead = static_cast<std::uint32_t>(plat::HeapOverhead(block));
     TrackerUpdate update(mLock);
-    mMemoryTrackList[kOverheadMemory].mExclusiveMemory += overhead;
-    mMemoryTrackList[kOverheadMemory].mNumAllocations += 1;
+    CountIn(mMemoryTrackList[kOverheadMemory], overhead);
     ++mNumUntracked;
     return block;
 }
 
-// Inlined into NewBlock too.
-__attribute__((always_inline)) inline void* KQXMemTracker::AllocateBlock(std::size_t size, std::size_t alignment,
-                                                                         bool untracked) {
+// The one path of every new: Allocate's and NewBlock's.
+__attribute__((always_inline)) inline void* KQXMemTracker::AllocateBlock(std::size_t size, std::size_t alignment, bool untracked) {
     void* block = nullptr;
     if (size > kMaxAllocationSize) [[unlikely]] {
         KQASSERT(false && "Allocation request exceeds total physical memory on Xbox");
@@ -332,159 +311,39 @@ __attribute__((noinline, cold)) void* KQXMemTracker::Refuse() {
 
 void KQXMemTracker::Free(void* block) { FreeBlock(block); }
 
-// Free's work, inlined into DeleteBlock too.
-__attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block) {
+// The one path of every delete: Free's and DeleteBlock's.
+__attribute__((always_inline)) inline void KQXMemTracker::FreeBlock(void* block) noexcept {
     if (!block) return;
     constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
     const Key key = KeyOf(block);
     std::uint32_t reports;
     {
         TrackerUpdate update(mLock);
-        MemoryTrack& track = mMemoryTrackList[kOverheadMemory];
-        reports = track.mExclusiveMemory >= overhead ? 0 : kReportOverhead;
-        track.mExclusiveMemory -= overhead;
-        track.mNumAllocations -= 1;
+        reports = CountOut(mMemoryTrackList[kOverheadMemory], overhead) ? 0 : kReportOverhead;
         reports |= RemoveBlock(key);
     }
     if (reports != 0) [[unlikely]] Report(reports);
     plat::HeapFree(block);
 }
 
-// The straight paths of new and delete. Every new and delete of the program makes one of
-// them, so each calls nothing while it holds the lock and turns off, by a tail call, to
-// an out-of-line way for each rare case: a lock another thread holds, a table that must
-// grow or rebuild, a block the table does not hold or that has a leak stack, a report.
-// Calling nothing, they keep their values in scratch registers instead of saving
-// others on the stack, and their lock's exchange has fewer stores before it to wait for.
-// For the same reason they do not mark the thread as inside the tracker: nothing they do
-// under the lock can reach operator new; the turnings mark it before they do more.
-
-// A new block of the program's own while leak tracking is off, as Record(block, size,
-// false) does it.
-__attribute__((always_inline)) inline void* KQXMemTracker::EnterNew(void* block, std::size_t size) {
-    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
-    const std::uint32_t bytes = static_cast<std::uint32_t>(size) + overhead;
-    const Key key = KeyOf(block);
-    // The table and where its arrays lie are set when the tracker is made: read before
-    // the lock is taken.
-    KQNumericHash<AllocationData>* const table = mAllocationTable;
-    if (!table) [[unlikely]] return EnterNewWaiting(block, size);
-    const KQNumericHash<AllocationData>::Arrays arrays = table->GetArrays();
-    if (!mLock.TryEnter()) [[unlikely]] return EnterNewWaiting(block, size);
-    MemoryTrack& overheadTrack = mMemoryTrackList[kOverheadMemory];
-    overheadTrack.mExclusiveMemory += overhead;
-    overheadTrack.mNumAllocations += 1;
-    if (!table->HasRoom()) [[unlikely]] return EnterNewLocked(block, key, bytes);
-    const std::int32_t type = mCurrentType.load(std::memory_order_relaxed);
-    AllocationData data;
-    data.mSize = bytes;
-    data.mKQXMemTrackType = type;
-    if (!table->InsertAtHome(arrays, key, data)) [[unlikely]] return EnterNewProbing(block, key, data);
-    CountNew(data);
-    mLock.Leave();
-    return block;
-}
-
-// EnterNew's entry when the block's home slot is taken: the table probes on from it.
-__attribute__((noinline)) void* KQXMemTracker::EnterNewProbing(void* block, Key key, AllocationData data) {
-    mAllocationTable->InsertInRoom(key, data);
-    CountNew(data);
-    mLock.Leave();
-    return block;
-}
-
-// EnterNew when the lock was held: the whole way, waiting for it.
-__attribute__((noinline)) void* KQXMemTracker::EnterNewWaiting(void* block, std::size_t size) {
-    return Enter(block, size, static_cast<std::uint32_t>(plat::kHeapBlockOverhead), nullptr);
-}
-
-// EnterNew's entry when the table has no room yet: under the lock, the overhead counted.
-__attribute__((noinline)) void* KQXMemTracker::EnterNewLocked(void* block, Key key, std::uint32_t bytes) {
-    tInside |= kInTracker;
-    const std::uint32_t reports = AddBlock(key, bytes, AllocationData::kNoStack, false);
-    tInside &= static_cast<std::uint8_t>(~kInTracker);
-    mLock.Leave();
-    if (reports != 0) [[unlikely]] Report(reports);
-    return block;
-}
-
-// FreeBlock(block) for a block that is not null.
-__attribute__((always_inline)) inline void KQXMemTracker::FreeStraight(void* block) noexcept {
-    constexpr auto overhead = static_cast<std::uint32_t>(plat::kHeapBlockOverhead);
-    const Key key = KeyOf(block);
-    KQNumericHash<AllocationData>* const table = mAllocationTable;  // as in EnterNew
-    if (!table) [[unlikely]] return FreeWaiting(block);
-    const KQNumericHash<AllocationData>::Arrays arrays = table->GetArrays();
-    if (!mLock.TryEnter()) [[unlikely]] return FreeWaiting(block);
-    MemoryTrack& overheadTrack = mMemoryTrackList[kOverheadMemory];
-    std::uint32_t reports = overheadTrack.mExclusiveMemory >= overhead ? 0 : kReportOverhead;
-    overheadTrack.mExclusiveMemory -= overhead;
-    overheadTrack.mNumAllocations -= 1;
-    AllocationData data;
-    if (!table->TakeAtHome(arrays, key, data)) [[unlikely]] return FreeSearching(block, key, reports);
-    FinishFree(block, true, data, reports);
-}
-
-// FreeStraight's end, the block taken from the table when found.
-__attribute__((always_inline)) inline void KQXMemTracker::FinishFree(void* block, bool found,
-                                                                     const AllocationData& data,
-                                                                     std::uint32_t reports) noexcept {
-    if (!found || data.mStack != AllocationData::kNoStack || mAllocationTable->WantsRebuild()) [[unlikely]]
-        return FreeLocked(block, found, data, reports);
-    reports |= CountFree(data);
-    mLock.Leave();
-    if (reports != 0) [[unlikely]] return ReportAndFree(block, reports);
-    plat::HeapFree(block);
-}
-
-// FreeStraight when the block is not in its home slot: the table searches on from it.
-__attribute__((noinline)) void KQXMemTracker::FreeSearching(void* block, Key key, std::uint32_t reports) noexcept {
-    AllocationData data;
-    const bool found = mAllocationTable && mAllocationTable->Take(key, data);
-    FinishFree(block, found, data, reports);
-}
-
-// FreeStraight when the lock was held: the whole way, waiting for it.
-__attribute__((noinline)) void KQXMemTracker::FreeWaiting(void* block) noexcept { FreeBlock(block); }
-
-// FreeStraight's rare cases, under the lock, the overhead uncounted and the block taken
-// from the table when found: the freed marks cleared when they are many, the block's
-// leak stack given back, an unknown block taken as untracked or unmatched.
-__attribute__((noinline)) void KQXMemTracker::FreeLocked(void* block, bool found, AllocationData data,
-                                                         std::uint32_t reports) noexcept {
-    tInside |= kInTracker;
-    if (found && mAllocationTable->WantsRebuild()) mAllocationTable->ClearFreedMarks();
-    reports |= Uncount(found, data);
-    tInside &= static_cast<std::uint8_t>(~kInTracker);
-    mLock.Leave();
-    ReportAndFree(block, reports);
-}
-
-__attribute__((noinline)) void KQXMemTracker::ReportAndFree(void* block, std::uint32_t reports) noexcept {
-    if (reports != 0) [[unlikely]] Report(reports);
-    plat::HeapFree(block);
-}
-
-// The work of Allocate and Free is inlined here: every new and delete of the program
-// takes this way, and this is the one call the global operators make. Nearly every new
-// is of the program's own, at the heap's alignment, of a size the heap may give, while
-// leak tracking is off and the singleton is made: those are tested first, together,
-// and such a block goes straight to its record; any other takes the whole way.
+// What the global operators call. A thread inside the tracker's own bookkeeping, or one
+// that comes before the singleton is made, is served by the heap directly.
 template <bool kThrows>
-__attribute__((always_inline)) inline void* KQXMemTracker::NewFrom(std::size_t size, std::size_t alignment,
-                                                                   const void* caller) {
-    KQXMemTracker* tracker = mInstance.load(std::memory_order_acquire);
-    if (tracker && tInside == 0 && alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && size <= kMaxAllocationSize &&
-        IsProgramAddress(caller) && !tracker->mTrackLeaks.load(std::memory_order_relaxed)) [[likely]] {
-        void* block = plat::HeapAlloc(size);
-        if (!block) [[unlikely]] {
-            if constexpr (kThrows) RefuseAndThrow();
-            return Refuse();
-        }
-        return tracker->EnterNew(block, size);
+__attribute__((always_inline)) inline void* KQXMemTracker::NewFrom(std::size_t size, std::size_t alignment, const void* caller) {
+    const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    KQXMemTracker* tracker = tInside != 0 ? nullptr : Instance();
+    void* block = nullptr;
+    if (!tracker) [[unlikely]] {
+        block = aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
+    } else {
+        block = tracker->AllocateBlock(size, aligned ? alignment : 0, !IsProgramAddress(caller));
     }
-    if constexpr (kThrows) return NewAnyBlockOrThrow(size, alignment, caller);
-    return NewAnyBlock(size, alignment, caller);
+    // A refused request of a throwing new has had its one call of the new handler and
+    // must not hand a null block to a constructor.
+    if constexpr (kThrows) {
+        if (!block) [[unlikely]] throw std::bad_alloc();
+    }
+    return block;
 }
 
 void* KQXMemTracker::NewBlock(std::size_t size, std::size_t alignment, const void* caller) {
@@ -495,32 +354,10 @@ void* KQXMemTracker::NewBlockOrThrow(std::size_t size, std::size_t alignment, co
     return NewFrom<true>(size, alignment, caller);
 }
 
-// A refused request of a throwing new has had its one call of the new handler and must
-// not hand a null block to a constructor.
-__attribute__((noinline)) void* KQXMemTracker::NewAnyBlockOrThrow(std::size_t size, std::size_t alignment,
-                                                                  const void* caller) {
-    void* block = NewAnyBlock(size, alignment, caller);
-    if (!block) throw std::bad_alloc();
-    return block;
-}
-
-__attribute__((noinline, cold)) void KQXMemTracker::RefuseAndThrow() {
-    Refuse();
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void* KQXMemTracker::NewAnyBlock(std::size_t size, std::size_t alignment,
-                                                           const void* caller) {
-    const bool aligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-    KQXMemTracker* tracker = tInside != 0 ? nullptr : Instance();
-    if (!tracker) [[unlikely]] return aligned ? plat::HeapAllocAligned(size, alignment) : plat::HeapAlloc(size);
-    return tracker->AllocateBlock(size, aligned ? alignment : 0, !IsProgramAddress(caller));
-}
-
 void KQXMemTracker::DeleteBlock(void* block) noexcept {
     if (!block) return;
     KQXMemTracker* tracker = tInside != 0 ? nullptr : mInstance.load(std::memory_order_acquire);
-    if (tracker) [[likely]] return tracker->FreeStraight(block);
+    if (tracker) [[likely]] return tracker->FreeBlock(block);
     plat::HeapFree(block);
 }
 
@@ -609,18 +446,18 @@ void KQXMemTracker::SetCurrentType(std::int32_t type) {
 
 std::uint32_t KQXMemTracker::GetExclusiveMemory(std::int32_t type) const {
     if (!IsValidType(type)) return 0;
-    KQSpinLockScope lock(mLock);
+    TrackerUpdate update(mLock);
     return mMemoryTrackList[type].mExclusiveMemory;
 }
 
 std::uint32_t KQXMemTracker::GetNumAllocations(std::int32_t type) const {
     if (!IsValidType(type)) return 0;
-    KQSpinLockScope lock(mLock);
+    TrackerUpdate update(mLock);
     return mMemoryTrackList[type].mNumAllocations;
 }
 
 std::uint32_t KQXMemTracker::GetNumUntracked() const {
-    KQSpinLockScope lock(mLock);
+    TrackerUpdate update(mLock);
     return mNumUntracked;
 }
 
@@ -645,7 +482,7 @@ void KQXMemTracker::DumpResults() const {
     // Writing allocates and so moves the counters: report them as they were on entry.
     MemoryTrack list[kNumMemoryTypes];
     {
-        KQSpinLockScope lock(mLock);
+        TrackerUpdate update(mLock);
         for (int i = 0; i < kNumMemoryTypes; ++i) list[i] = mMemoryTrackList[i];
     }
     char line[256];
@@ -694,7 +531,7 @@ void KQXMemTracker::DumpLeakResults() const {
         AllocationData data;
         LeakStack stack = {};
         {
-            KQSpinLockScope lock(mLock);
+            TrackerUpdate update(mLock);
             data = mAllocationTable->GetValueAt(i);
             if (data.mTrackLeak && data.mStack != AllocationData::kNoStack && data.mStack <= mStacksTaken)
                 stack = mStacks[data.mStack - 1];

@@ -149,34 +149,20 @@ private:
     static Key KeyOf(const void* address);
 
     static KQXMemTracker* Create();
-    // NewBlock for every request its straight path does not take.
-    static void* NewAnyBlock(std::size_t size, std::size_t alignment, const void* caller);
-    static void* NewAnyBlockOrThrow(std::size_t size, std::size_t alignment, const void* caller);
+    // NewBlock's work, throwing for a refused request when kThrows.
     template <bool kThrows>
     static void* NewFrom(std::size_t size, std::size_t alignment, const void* caller);
 
-    // Allocate's work (an alignment of 0 asks for the heap's own) and Free's.
+    // The one path of a new (an alignment of 0 asks for the heap's own) and of a delete;
+    // the rare cases (a block of code outside the program, leak tracking, a refusal, a
+    // report) leave them for functions out of line.
     void* AllocateBlock(std::size_t size, std::size_t alignment, bool untracked);
-    void FreeBlock(void* block);
+    void FreeBlock(void* block) noexcept;
     static void* Refuse();
-    [[noreturn]] static void RefuseAndThrow();
     void* Record(void* block, std::size_t size, bool untracked);
     void* RecordTrackingLeak(void* block, std::size_t size, std::uint32_t overhead);
     void* RecordUntracked(void* block);
     void* Enter(void* block, std::size_t size, std::uint32_t overhead, const LeakStack* stack);
-    // The straight paths of NewBlock and DeleteBlock and their out-of-line turnings; those
-    // of delete are noexcept, as it is, so that it can leave by tail calls.
-    void* EnterNew(void* block, std::size_t size);
-    void* EnterNewWaiting(void* block, std::size_t size);
-    void* EnterNewLocked(void* block, Key key, std::uint32_t bytes);
-    void* EnterNewProbing(void* block, Key key, AllocationData data);
-    void CountNew(const AllocationData& data);
-    void FreeStraight(void* block) noexcept;
-    void FreeSearching(void* block, Key key, std::uint32_t reports) noexcept;
-    void FinishFree(void* block, bool found, const AllocationData& data, std::uint32_t reports) noexcept;
-    void FreeWaiting(void* block) noexcept;
-    void FreeLocked(void* block, bool found, AllocationData data, std::uint32_t reports) noexcept;
-    void ReportAndFree(void* block, std::uint32_t reports) noexcept;
     // Whether address lies in the program's own image (its main executable's segments).
     static bool IsProgramAddress(const void* address);
     static void FindProgramImage();
@@ -184,8 +170,8 @@ private:
     // assertions it raised, as bits for Report.
     std::uint32_t AddBlock(Key key, std::uint32_t size, std::uint32_t stack, bool trackLeak);
     std::uint32_t RemoveBlock(Key key);
-    std::uint32_t Uncount(bool found, const AllocationData& allocationData);
-    std::uint32_t CountFree(const AllocationData& allocationData);
+    static void CountIn(MemoryTrack& track, std::uint32_t bytes);
+    static bool CountOut(MemoryTrack& track, std::uint32_t bytes);
     static void CaptureStack(LeakStack& stack, int skip);
     // Under the lock: a stack slot holding `stack` for a new block (kNoStack when there
     // is no room), and giving one back.

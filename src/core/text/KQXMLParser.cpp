@@ -1,12 +1,7 @@
 #include "core/text/KQXMLParser.h"
 
-#include <bit>
 #include <cstring>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
@@ -14,17 +9,14 @@
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 
+using namespace kq_xml;
+
 namespace {
 // The parse buffer: the whole document, read once. A document with attributes takes it
-// (their values are made from it when first read); otherwise it is kept for the next
-// parse while it is small, and a large one goes when its parse ends.
+// (their values are made from it when first read); otherwise the parser keeps it for its
+// next parse while it is small, and a large one goes when its parse ends.
 constexpr std::size_t kKeptBufferSize = 1024 * 1024;
 constexpr std::size_t kFirstReadSize = 16 * 1024;
-char* sBuffer = nullptr;
-std::size_t sBufferCapacity = 0;
-
-// Text runs and comments also end at a byte of 255.
-constexpr char kEndByte = static_cast<char>(0xFF);
 
 const char* const kSyntaxError = "XML Parse Error - syntax error";
 const char* const kEndOfFileError = "XML Parse Error - unexpected end of file";
@@ -33,198 +25,21 @@ const char* const kTooDeepError = "XML Parse Error - elements nested too deeply"
 const char* const kOutOfMemoryError = "XML Parse Error - out of memory";
 const char* const kTooLargeError = "XML Parse Error - document too large";
 
-// Character classes, one table lookup each.
-enum : std::uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4 };
-struct CharTable {
-    std::uint8_t mClass[256] = {};
-    constexpr CharTable() {
-        for (int c = 0; c < 256; ++c) {
-            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-            const bool digit = c >= '0' && c <= '9';
-            std::uint8_t bits = 0;
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') bits |= kBlank;
-            if (letter || digit || c == '_' || c == ':') bits |= kNameStart;
-            if (letter || digit || c == '-' || c == '.' || c == ':' || c == '_') bits |= kNameChar;
-            mClass[c] = bits;
-        }
-    }
-};
-constexpr CharTable kChars;
-inline bool Is(char c, std::uint8_t bits) { return (kChars.mClass[static_cast<unsigned char>(c)] & bits) != 0; }
-
-// The first byte from p on that is one of the four given, read sixteen at a time where the
-// processor has vectors of them. One of them must lie before the end of the parse buffer's
-// padding, which makes every load safe: a load starts at or before the document's end.
-template <char kA, char kB, char kC, char kD>
-char* FindFirstOf(char* p) {
-#if defined(__SSE2__)
-    const __m128i a = _mm_set1_epi8(kA);
-    const __m128i b = _mm_set1_epi8(kB);
-    const __m128i c = _mm_set1_epi8(kC);
-    const __m128i d = _mm_set1_epi8(kD);
-    for (;; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, c), _mm_cmpeq_epi8(bytes, d)));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (mask != 0) return p + std::countr_zero(mask);
-    }
-#else
-    while (*p != kA && *p != kB && *p != kC && *p != kD) ++p;
-    return p;
-#endif
-}
-
-// What ends the plain part of a quoted string: either quote, an entity, a zero. And what a
-// text run's scan notes on its way: what ends the run (markup, the byte of 255, a zero) and
-// an entity's "&".
-char* FindStringStop(char* p) { return FindFirstOf<'"', '\'', '&', '\0'>(p); }
-char* FindTextMark(char* p) { return FindFirstOf<'<', static_cast<char>(0xFF), '\0', '&'>(p); }
-
-// A text that may hold zero bytes ends at the first one, as a string would.
-std::uint32_t TextLength(const char* text, std::uint32_t length) {
-    const void* zero = std::memchr(text, 0, length);
-    return zero ? static_cast<std::uint32_t>(static_cast<const char*>(zero) - text) : length;
-}
-
-// The buffer holds this many readable bytes past the document's end, the first of them
-// zero: scans stop there without a bounds check, and short texts are read in words.
-constexpr std::size_t kBufferPadding = 16;
-
-std::uint64_t LoadWord(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// The first byte from p on that is no tab.
-char* SkipTabs(char* p) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kTabs = 0x0909090909090909ull;
-        for (;; p += 8) {
-            const std::uint64_t others = LoadWord(p) ^ kTabs;
-            if (others != 0) return p + std::countr_zero(others) / 8;
-        }
-    } else {
-        while (*p == '\t') ++p;
-        return p;
-    }
-}
-
-// Names and short values repeat throughout a document (element and attribute names,
-// small numbers): they share one string record through this cache instead of each
-// taking a buffer of its own. Texts lie in the parse buffer, so reading a word past a
-// short text stays inside it.
-constexpr std::uint32_t kSharedTextMaxLength = 32;
-
-struct SharedTextSlot {
-    // The text's first and last eight bytes (overlapping for 8 to 15 characters; the
-    // characters alone, zero-padded, below 8): with the length they tell texts of up to
-    // 16 characters apart, and longer ones up to the middle, which the string holds.
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    std::uint32_t length = 0;
-    KQString text;
-};
-// A cache of sets of kSharedWays slots: a text may sit in any slot of the set its hash
-// picks, so the hundred-odd names of a large data file stay put instead of two names of
-// one slot turning each other out on every meeting. A text not found takes the set's
-// slots in turn.
-constexpr std::uint32_t kSharedWays = 4;
-template <std::uint32_t kSets>
-struct SharedTextCache {
-    SharedTextSlot mSlots[kSets][kSharedWays];
-    std::uint8_t mNextVictim[kSets] = {};
-};
-// Names (few, and met again and again) and values (many of them met once) have a cache
-// each, so that values do not push the names out; the names' one stays small and hot.
-SharedTextCache<256> sSharedTexts;
-SharedTextCache<128> sSharedNames;
-
-// A text not in the cache takes the next slot of its set in turn.
-template <std::uint32_t kSets>
-[[gnu::noinline]] const KQString& AddSharedText(SharedTextCache<kSets>& cache, std::uint32_t set, const char* text,
-                                                std::uint32_t length, std::uint64_t first, std::uint64_t last) {
-    std::uint8_t& victim = cache.mNextVictim[set];
-    SharedTextSlot& slot = cache.mSlots[set][victim];
-    victim = static_cast<std::uint8_t>((victim + 1) % kSharedWays);
-    slot.text = KQString(text, static_cast<unsigned short>(length));
-    slot.first = first;
-    slot.last = last;
-    slot.length = length;
-    return slot.text;
-}
-
-// The shared string of a text of 1 to kSharedTextMaxLength characters, from the cache
-// of `kSets` sets (a power of two). Inline where it is asked for, as the text is mostly
-// found; one that is not is added out of line.
-template <std::uint32_t kSets>
-[[gnu::always_inline]] inline const KQString& SharedText(SharedTextCache<kSets>& cache, const char* text,
-                                                         std::uint32_t length) {
-    static_assert((kSets & (kSets - 1)) == 0);
-    constexpr int kShift = 64 - std::countr_zero(kSets);
-    std::uint64_t first = LoadWord(text);
-    std::uint64_t last;
-    if (length >= 8) {
-        last = LoadWord(text + length - 8);
-    } else {
-        first &= (std::uint64_t{1} << (8 * length)) - 1;
-        last = first;
-    }
-    // One multiplication: the set index is wanted soon, and the ways absorb a weaker spread.
-    const std::uint64_t hash = ((first ^ std::rotl(last, 29)) + length) * 0x9E3779B97F4A7C15ull;
-    const std::uint32_t set = static_cast<std::uint32_t>(hash >> kShift);
-    SharedTextSlot (&slots)[kSharedWays] = cache.mSlots[set];
-    for (SharedTextSlot& slot : slots) {
-        if (slot.length == length && slot.first == first && slot.last == last &&
-            (length <= 16 || std::memcmp(slot.text.CStr() + 8, text + 8, length - 16) == 0))
-            return slot.text;
-    }
-    return AddSharedText(cache, set, text, length, first, last);
-}
-
-// The shared string of a name or short word, or null for a text that is not shared.
-[[gnu::always_inline]] inline const KQString* SharedName(const char* text, std::uint32_t length) {
-    return length > 0 && length <= kSharedTextMaxLength ? &SharedText(sSharedNames, text, length) : nullptr;
-}
-
 // Documents above this size keep words with digits out of the value cache.
 constexpr std::size_t kLargeDocumentSize = 64 * 1024;
-bool sSkipNumberedWords = false;
-
-// Values: words repeat (file names, sides, flags) but in a large document numbers seldom
-// do (ids, positions), so there a value that starts like a number is not looked up.
-[[gnu::always_inline]] inline const KQString* SharedValue(const char* text, std::uint32_t length) {
-    if (length == 0 || length > kSharedTextMaxLength) return nullptr;
-    // In a large document a word with a digit in it ("Soldier 12") is mostly met once:
-    // caching it would only push words that repeat out of their slots, and keep its record
-    // past the document. Small data files are read again and again, and share them, their
-    // numbers too (flags, counts, versions).
-    if (sSkipNumberedWords) {
-        if ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return nullptr;
-        for (std::uint32_t i = 1; i < length; ++i) {
-            if (text[i] >= '0' && text[i] <= '9') return nullptr;
-        }
-    }
-    return &SharedText(sSharedTexts, text, length);
-}
-
-KQString ValueString(const char* text, std::uint32_t length) {
-    if (const KQString* shared = SharedValue(text, length)) return *shared;
-    return KQString(text, static_cast<unsigned short>(length));
-}
 }  // namespace
 
 // ---- KQXMLAttribute ----
 
+// An attribute's strings are made when first asked for, after its parse, so they are made
+// from the document's text without the parser's caches.
 void KQXMLAttribute::MakeName() const {
-    const KQString* shared = SharedName(mPendingName, mPendingNameLength);
-    new (&mName) KQString(shared ? *shared : KQString(mPendingName, mPendingNameLength));
+    new (&mName) KQString(mPendingName, mPendingNameLength);
     mPendingName = nullptr;
 }
 
 void KQXMLAttribute::MakeValue() const {
-    new (&mValue) KQString(ValueString(mPendingText, mPendingLength));
+    new (&mValue) KQString(mPendingText, mPendingLength);
     mPendingText = nullptr;
 }
 
@@ -301,13 +116,10 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
 
     if (c == '"' || c == '\'') {
         char* text = start + 1;
-        // The common string, closed by its quote with no entity or zero before it, in
-        // one pass; the zero after the document's end stops the scan there at the latest.
-        char* p = text;
-        p = FindStringStop(p);
-        if (*p == c && p < mEnd && static_cast<std::size_t>(p - text) <= kMaxTextLength) {
-            mPos = p + 1;
-            return SetFixed(token, kXMLToken_String, text, static_cast<std::uint32_t>(p - text));
+        // The common string, closed by its quote with no entity or zero before it, in one pass.
+        if (char* const close = PlainStringEnd(text, c, mEnd)) {
+            mPos = close + 1;
+            return SetFixed(token, kXMLToken_String, text, static_cast<std::uint32_t>(close - text));
         }
         char* close = static_cast<char*>(std::memchr(text, c, static_cast<std::size_t>(mEnd - text)));
         const std::size_t length = static_cast<std::size_t>((close ? close : mEnd) - text);
@@ -357,9 +169,8 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
         return SetFixed(token, kXMLToken_Equals, start, 1);
     }
     if (Is(c, kNameStart)) {
-        char* p = start + 1;
-        while (Is(*p, kNameChar)) ++p;  // nor part of a name
-        if (static_cast<std::size_t>(p - start) > kMaxTextLength) {
+        char* const p = NameEnd(start);
+        if (!p) {
             mPos = start + kMaxTextLength + 1;
             return SetError(token, kXMLLex_TooLong);
         }
@@ -378,38 +189,6 @@ void KQXMLLexan::NextToken(KQXMLToken& token) {
     SetFixed(token, kXMLToken_None, mPos, 0);
 }
 
-bool KQXMLLexan::ReadPlainAssignment(KQXMLToken& value) {
-    // The bytes read here all lie before a byte that stops each scan: the zero after
-    // the document's end at the latest.
-    char* p = mPos;
-    while (Is(*p, kBlank)) ++p;
-    if (*p != '=' || p >= mEnd) return false;
-    ++p;
-    while (Is(*p, kBlank)) ++p;
-    const char quote = *p;
-    if ((quote != '"' && quote != '\'') || p >= mEnd) return false;
-    char* const text = p + 1;
-    char* close = text;
-    close = FindStringStop(close);
-    if (*close != quote || close >= mEnd || static_cast<std::size_t>(close - text) > kMaxTextLength) return false;
-    *close = '\0';
-    mError = kXMLLex_None;
-    mPos = close + 1;
-    SetFixed(value, kXMLToken_String, text, static_cast<std::uint32_t>(close - text));
-    return true;
-}
-
-[[gnu::always_inline]] inline char* KQXMLLexan::ScanPlainName(char*& name) const {
-    char* p = mPos;
-    while (Is(*p, kBlank)) ++p;
-    if (!Is(*p, kNameStart) || p >= mEnd) return nullptr;
-    name = p;
-    ++p;
-    while (Is(*p, kNameChar)) ++p;
-    if (static_cast<std::size_t>(p - name) > kMaxTextLength) return nullptr;
-    return p;
-}
-
 bool KQXMLLexan::ReadPlainEndTag() {
     char* name = nullptr;
     char* p = ScanPlainName(name);
@@ -419,125 +198,6 @@ bool KQXMLLexan::ReadPlainEndTag() {
     mError = kXMLLex_None;
     mPos = p + 1;
     return true;
-}
-
-[[gnu::always_inline]] inline bool KQXMLLexan::ReadPlainEndTag(const char* name, std::uint32_t length) {
-    // The name's bytes and the ">" after them lie before the end.
-    char* const p = mPos;
-    if (length > 0 && static_cast<std::size_t>(mEnd - p) > length && KQSameChars(p, name, length) &&
-        p[length] == '>') {
-        mError = kXMLLex_None;
-        mPos = p + length + 1;
-        return true;
-    }
-    return ReadPlainEndTag();
-}
-
-[[gnu::always_inline]] inline bool KQXMLLexan::ReadPlainName(KQXMLToken& token) {
-    char* name = nullptr;
-    char* const p = ScanPlainName(name);
-    if (!p) return false;
-    mError = kXMLLex_None;
-    mPos = p;
-    SetFixed(token, kXMLToken_Name, name, static_cast<std::uint32_t>(p - name));
-    return true;
-}
-
-[[gnu::always_inline]] inline bool KQXMLLexan::ReadPlainOpener(KQXMLToken& token) {
-    char* p = mPos;
-    // Mostly a line feed and the next line's tabs come first: the tabs are passed eight at
-    // a time (a word read there ends at the padding after the document at the latest).
-    if (*p == '\n') p = SkipTabs(p + 1);
-    while (Is(*p, kBlank)) ++p;
-    // The byte after a "<" before the end is readable: the end's own byte at the latest.
-    if (*p != '<' || p >= mEnd || p[1] == '!') return false;
-    mError = kXMLLex_None;
-    if (p[1] == '/' && p + 1 < mEnd) {
-        mPos = p + 2;
-        SetFixed(token, kXMLToken_EndTagOpener, p, 2);
-    } else {
-        mPos = p + 1;
-        SetFixed(token, kXMLToken_ElementOpener, p, 1);
-    }
-    return true;
-}
-
-bool KQXMLLexan::StartPlainText(KQXMLToken& token) {
-    if (!Is(*mPos, kNameStart) || mPos >= mEnd) return false;
-    mError = kXMLLex_None;
-    SetFixed(token, kXMLToken_None, mPos, 0);
-    return true;
-}
-
-template <typename Add>
-bool KQXMLLexan::ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending, Add add) {
-    // Every byte read lies before one that stops its scan: the zero after the document's
-    // end at the latest, and the byte after a "/" before the end is readable.
-    pending = PlainAttribute();
-    // The attribute in hand is given once the token after it is read.
-    const auto givePending = [&] {
-        if (pending.mNameLength == 0) return;
-        EndNameText(pending.mName, pending.mNameLength);
-        add(pending.mName, pending.mNameLength, pending.mValue, pending.mValueLength);
-        pending = PlainAttribute();
-    };
-    char* p = mPos;
-    for (;;) {
-        while (Is(*p, kBlank)) ++p;
-        if (p >= mEnd) break;
-        const char c = *p;
-        if (c == '>' || (c == '/' && p[1] == '>')) {
-            givePending();
-            return TakeCloser(p, token);
-        }
-        if (!Is(c, kNameStart)) break;
-        char* const name = p;
-        ++p;
-        while (Is(*p, kNameChar)) ++p;
-        const std::uint32_t nameLength = static_cast<std::uint32_t>(p - name);
-        if (nameLength > kMaxTextLength) {
-            p = name;
-            break;
-        }
-        givePending();
-        char* q = p;
-        char quote = '\0';
-        // Mostly ` = "` follows the name, tested in one word; the four bytes lie before the
-        // end's padding is over.
-        static constexpr char kSpacedAssignment[4] = {' ', '=', ' ', '"'};
-        if (std::memcmp(q, kSpacedAssignment, sizeof kSpacedAssignment) == 0 && q + 3 < mEnd) {
-            q += 3;
-            quote = '"';
-        } else {
-            while (Is(*q, kBlank)) ++q;
-            if (*q == '=' && q < mEnd) {
-                ++q;
-                while (Is(*q, kBlank)) ++q;
-                if ((*q == '"' || *q == '\'') && q < mEnd) quote = *q;
-            }
-        }
-        char* const text = q + 1;
-        char* close = text;
-        if (quote != '\0') {
-            close = FindStringStop(close);
-        }
-        if (quote == '\0' || *close != quote || close >= mEnd ||
-            static_cast<std::size_t>(close - text) > kMaxTextLength) {
-            // Not the usual assignment: the name is the token in hand.
-            mError = kXMLLex_None;
-            mPos = p;
-            SetFixed(token, kXMLToken_Name, name, nameLength);
-            return false;
-        }
-        *close = '\0';
-        pending = PlainAttribute{name, nameLength, text, static_cast<std::uint32_t>(close - text)};
-        p = close + 1;
-        mPos = p;
-    }
-    // A token of another kind at p: read from the position after the last value, or the
-    // start when there was none.
-    token = KQXMLToken(kXMLToken_None);
-    return false;
 }
 
 void KQXMLLexan::ReadComment(KQXMLToken& token) {
@@ -576,58 +236,33 @@ void KQXMLLexan::ReadComment(KQXMLToken& token) {
     SetFixed(token, kXMLToken_Comment, body, TextLength(body, length));
 }
 
-[[gnu::always_inline]] inline void KQXMLLexan::ReadText(KQXMLToken& token) {
-    mError = kXMLLex_None;
-    char* const from = mPos;
-    // The run ends at the first "<" or byte of 255, or at the end: one pass, as runs are
-    // mostly short. A zero inside the document does not end it; the one after the end,
-    // or the byte of 255 mEnd stands at, does.
-    // The scan notes whether the characters hold an "&" or a zero, so that only a run with
-    // one is searched for entities or cut at its first zero.
-    char* stop = from;
-    bool entity = false;
-    bool zero = false;
-    for (;;) {
-        stop = FindTextMark(stop);
-        if (*stop == '&') {
-            entity = true;
-        } else if (*stop != '\0' || stop >= mEnd) {
-            break;
-        } else {
-            zero = true;
-        }
-        ++stop;
-    }
-    const std::size_t total = token.mLength + static_cast<std::size_t>(stop - from);
-    if (total > kMaxTextLength) {
-        // Refused at the first character past the limit.
-        mPos = from + (kMaxTextLength - token.mLength) + 1;
-        return SetError(token, kXMLLex_TooLong);
-    }
-    mPos = stop;
-    if (stop == mEnd || *stop == kEndByte) {
-        mEnd = stop;  // the input ends here for every later token too
-        return SetFixed(token, kXMLToken_EndOfInput, mPos, 0);
-    }
-    // The run is the token's text followed by the characters read now. A token whose
-    // text lies elsewhere (a decoded string) is moved up against them first; the
-    // space between holds at least as many bytes as its text.
-    char* run = from - token.mLength;
-    if (token.mText != run && token.mLength > 0) {
-        CountLinesTo(from);
-        std::memmove(run, token.mText, token.mLength);
-    }
-    // The text of any token but a string (a name, a markup character) holds neither.
-    const bool plainToken = token.mKind != kXMLToken_String;
-    std::uint32_t decoded = static_cast<std::uint32_t>(total);
-    if (plainToken ? entity : std::memchr(run, '&', total) != nullptr) {
-        CountLinesTo(stop);
-        decoded = DecodeEntities(run, decoded);
-    }
-    SetFixed(token, kXMLToken_Text, run, plainToken && !zero ? decoded : TextLength(run, decoded));
+// ---- KQXMLParser ----
+
+[[gnu::always_inline]] inline const KQString* KQXMLParser::SharedName(const char* text, std::uint32_t length) {
+    return length > 0 && length <= kXMLSharedTextMaxLength ? &mSharedNames.Find(text, length) : nullptr;
 }
 
-// ---- KQXMLParser ----
+// Values: words repeat (file names, sides, flags) but in a large document numbers seldom
+// do (ids, positions), so there a value that starts like a number is not looked up.
+[[gnu::always_inline]] inline const KQString* KQXMLParser::SharedValue(const char* text, std::uint32_t length) {
+    if (length == 0 || length > kXMLSharedTextMaxLength) return nullptr;
+    // In a large document a word with a digit in it ("Soldier 12") is mostly met once:
+    // caching it would only push words that repeat out of their slots, and keep its record
+    // past the document. Small data files are read again and again, and share them, their
+    // numbers too (flags, counts, versions).
+    if (mSkipNumberedWords) {
+        if ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return nullptr;
+        for (std::uint32_t i = 1; i < length; ++i) {
+            if (text[i] >= '0' && text[i] <= '9') return nullptr;
+        }
+    }
+    return &mSharedTexts.Find(text, length);
+}
+
+KQString KQXMLParser::ValueString(const char* text, std::uint32_t length) {
+    if (const KQString* shared = SharedValue(text, length)) return *shared;
+    return KQString(text, static_cast<unsigned short>(length));
+}
 
 void KQXMLParser::OpenAttributes() {
     mOpen = reinterpret_cast<KQXMLAttribute*>(mStorage->GetFree());
@@ -656,6 +291,8 @@ inline void KQXMLParser::AddAttribute(const char* name, std::uint32_t nameLength
 
 KQXMLParser::KQXMLParser(KQXMLFile* owner) : mToken(kXMLToken_None), mOwner(owner) {}
 
+KQXMLParser::~KQXMLParser() { KQXMLFile::AttributeStorage::FreeBlock(mBuffer); }
+
 const char* KQXMLParser::GetErrorText() const {
     KQASSERT(mError);
     return mErrorText.CStr();
@@ -668,26 +305,26 @@ bool KQXMLParser::ReadStream(std::istream& in) {
     std::size_t want = available > 0 ? static_cast<std::size_t>(available) + 1 : kFirstReadSize;
     std::size_t size = 0;
     for (;;) {
-        if (sBufferCapacity < size + want) {
-            std::size_t capacity = sBufferCapacity * 2;
+        if (mBufferCapacity < size + want) {
+            std::size_t capacity = mBufferCapacity * 2;
             if (capacity < size + want) capacity = size + want;
             char* grown = KQXMLFile::AttributeStorage::NewBlock(capacity + kBufferPadding);
             if (!grown) return false;
-            if (size > 0) std::memcpy(grown, sBuffer, size);
-            KQXMLFile::AttributeStorage::FreeBlock(sBuffer);
-            sBuffer = grown;
-            sBufferCapacity = capacity;
+            if (size > 0) std::memcpy(grown, mBuffer, size);
+            KQXMLFile::AttributeStorage::FreeBlock(mBuffer);
+            mBuffer = grown;
+            mBufferCapacity = capacity;
         }
         if (!source) break;
-        const std::streamsize got = source->sgetn(sBuffer + size, static_cast<std::streamsize>(sBufferCapacity - size));
+        const std::streamsize got = source->sgetn(mBuffer + size, static_cast<std::streamsize>(mBufferCapacity - size));
         if (got <= 0) break;
         size += static_cast<std::size_t>(got);
         if (size > kMaxDocumentSize) return false;
-        want = size < sBufferCapacity ? 1 : sBufferCapacity;
+        want = size < mBufferCapacity ? 1 : mBufferCapacity;
     }
-    std::memset(sBuffer + size, 0, kBufferPadding);
-    mLexan.SetText(sBuffer, sBuffer + size);
-    sSkipNumberedWords = size > kLargeDocumentSize;
+    std::memset(mBuffer + size, 0, kBufferPadding);
+    mLexan.SetText(mBuffer, mBuffer + size);
+    mSkipNumberedWords = size > kLargeDocumentSize;
     return true;
 }
 
@@ -714,13 +351,13 @@ bool KQXMLParser::Parse(std::istream& in, const char* stopName, const char* sour
     mNumOpen = 0;
     if (mKeepText) {
         // Attribute values wait in the text: it goes with the tags' document.
-        KQXMLFile::StorageFor(mOwner).Adopt(sBuffer);
-        sBuffer = nullptr;
-        sBufferCapacity = 0;
-    } else if (sBufferCapacity > kKeptBufferSize) {
-        KQXMLFile::AttributeStorage::FreeBlock(sBuffer);
-        sBuffer = nullptr;
-        sBufferCapacity = 0;
+        KQXMLFile::StorageFor(mOwner).Adopt(mBuffer);
+        mBuffer = nullptr;
+        mBufferCapacity = 0;
+    } else if (mBufferCapacity > kKeptBufferSize) {
+        KQXMLFile::AttributeStorage::FreeBlock(mBuffer);
+        mBuffer = nullptr;
+        mBufferCapacity = 0;
     }
     mLexan.SetText(nullptr, nullptr);
     return !mError;
@@ -820,16 +457,12 @@ bool KQXMLParser::ParseName() {
         RaiseSyntaxError();
         return false;
     }
-    if (mStopName) {
-        // An attribute's name, or mostly ">" when there is none.
-        if (!mLexan.ReadPlainName(mToken)) Advance();
-        if (std::strlen(mStopName) == nameLength && std::memcmp(name, mStopName, nameLength) == 0) {
-            mStop = true;
-            mDiscard = true;
-            return false;
-        }
-    } else {
-        if (!mLexan.ReadPlainCloser(mToken)) ReadPlainAttributes();
+    // Mostly the closer right after the name, or the first attribute's name.
+    if (!mLexan.ReadPlainCloser(mToken) && !mLexan.ReadPlainName(mToken)) Advance();
+    if (mStopName && std::strlen(mStopName) == nameLength && std::memcmp(name, mStopName, nameLength) == 0) {
+        mStop = true;
+        mDiscard = true;
+        return false;
     }
     if (const KQString* shared = SharedName(name, nameLength)) {
         tag->SetName(*shared);
@@ -851,20 +484,6 @@ bool KQXMLParser::ParseName() {
     }
     AdvanceIntoContent();
     return true;
-}
-
-void KQXMLParser::ReadPlainAttributes() {
-    KQXMLLexan::PlainAttribute pending;
-    const auto add = [this](const char* name, std::uint32_t nameLength, const char* value, std::uint32_t valueLength) {
-        AddAttribute(name, nameLength, value, valueLength);
-    };
-    const bool closed = mLexan.ReadPlainAttributes(mToken, pending, add);
-    if (closed || mToken.mKind == kXMLToken_Name) return;
-    // The token after the last plain attribute, or the first token, is read as usual.
-    if (!mLexan.ReadPlainName(mToken)) Advance();
-    if (pending.mNameLength == 0 || mError) return;
-    mLexan.EndNameText(pending.mName, pending.mNameLength);
-    AddAttribute(pending.mName, pending.mNameLength, pending.mValue, pending.mValueLength);
 }
 
 void KQXMLParser::ParseAttribute() {

@@ -1,5 +1,6 @@
-// The XML reader: KQXMLLexan splits a character stream into tokens and KQXMLParser builds
-// a KQXMLTag tree from them. The text is kept with the tags' document; one parse at a time.
+// The XML reader: KQXMLLexan (KQXMLLexan.h) splits a character stream into tokens and
+// KQXMLParser builds a KQXMLTag tree from them. The text is kept with the tags' document; each parser holds its
+// own buffer and caches, so that parsers parse at the same time.
 #pragma once
 
 #include <cstdint>
@@ -7,150 +8,11 @@
 
 #include "core/text/KQString.h"
 #include "core/text/KQXMLFile.h"
+#include "core/text/KQXMLLexan.h"
+#include "core/text/KQXMLTextCache.h"
 
 class KQXMLAttribute;
 class KQXMLTag;
-
-enum KQXMLTokenKind : std::int32_t {
-    kXMLToken_CommentOpener = 0,  // only inside the analyser
-    kXMLToken_ElementOpener = 2,  // "<"
-    kXMLToken_EndTagOpener = 3,   // "</"
-    kXMLToken_Text = 4,
-    kXMLToken_TagCloser = 5,  // ">"
-    kXMLToken_MarkupDeclaration = 7,  // "<!" not followed by "--"
-    kXMLToken_Comment = 8,
-    kXMLToken_Equals = 9,
-    kXMLToken_Name = 12,
-    kXMLToken_String = 13,
-    kXMLToken_None = 14,  // nothing recognised
-    kXMLToken_EndOfInput = 15,
-    kXMLToken_Error = 16,
-    kXMLToken_EmptyElementCloser = 17,  // "/>"
-};
-
-// A token's text lies in the parse buffer (or is empty) and stays valid until the
-// parse ends; it holds no zero character.
-struct KQXMLToken {
-    KQXMLToken() = default;
-    explicit KQXMLToken(KQXMLTokenKind kind) : mKind(kind) {}
-
-    KQXMLTokenKind mKind = kXMLToken_None;
-    const char* mText = "";
-    std::uint32_t mLength = 0;
-};
-
-// Why the analyser gave an error token or gave up on the input.
-enum KQXMLLexError : std::int32_t {
-    kXMLLex_None = 0,
-    kXMLLex_Syntax,          // an ordinary lexical error
-    kXMLLex_TooLong,         // a name, string, text run or comment beyond kMaxTextLength
-    kXMLLex_UnclosedString,  // the input ended inside a quoted string
-};
-
-// Splits a document held whole in memory into tokens. Decoded strings, text runs and
-// comment bodies are written back into the buffer in place (never past the bytes they
-// came from), so every token's text stays valid for the whole parse. The parser is its one
-// user: the reads it makes for every tag (ScanPlainName, ReadPlainName, ReadPlainOpener,
-// ReadPlainEndTag with a name, ReadText) are defined inline in KQXMLParser.cpp, in its walk.
-class KQXMLLexan {
-public:
-    // The longest name, quoted string, text run or comment body; KQString holds no more.
-    static constexpr std::uint32_t kMaxTextLength = kMaxStringLength;
-
-    void SetText(char* begin, char* end);
-    void NextToken(KQXMLToken& token);
-    // Turns the token in hand into a text run: its text and every character up to the
-    // next "<", decoded. The end of the input first gives an end-of-input token.
-    void ReadText(KQXMLToken& token);
-    // The common rest of an attribute, "= " and a quoted string without entities or
-    // zeros, read at once: true with the string's token, as NextToken would give the
-    // two, its text ended with a zero over the closing quote; false, with nothing read,
-    // for any other input.
-    bool ReadPlainAssignment(KQXMLToken& value);
-    // The name after any blanks at the read position, read without moving it: the end of
-    // the name with its start in `name`; null when no name starts there or it is too long.
-    char* ScanPlainName(char*& name) const;
-    // After "</": a name and ">" read at once, true; false, with nothing read, for any
-    // other input.
-    bool ReadPlainEndTag();
-    // The same when the name is mostly the one given (the start tag's): it is compared
-    // rather than scanned.
-    bool ReadPlainEndTag(const char* name, std::uint32_t length);
-    // The usual token inside a start tag, a name, read without telling the kinds of token
-    // apart: true with the token NextToken would give; false, with nothing read, when the
-    // next token is no name or one too long.
-    bool ReadPlainName(KQXMLToken& token);
-    // The usual token after a tag, the "<" or "</" of the next one, read the same way:
-    // false, with nothing read, for any other token (text, a comment, "<!").
-    bool ReadPlainOpener(KQXMLToken& token);
-    // The closer of a start tag, ">" or "/>", right at the read position, as most tags
-    // without attributes have it: true with its token; false, with nothing read, otherwise.
-    bool ReadPlainCloser(KQXMLToken& token) { return TakeCloser(mPos, token); }
-    // A text run that starts at the read position with a name character, as most element
-    // texts do: true with the token a text start there (kXMLToken_None, no text), from
-    // which ReadText reads the run as it would from the name NextToken would give; false,
-    // with nothing read, otherwise.
-    bool StartPlainText(KQXMLToken& token);
-    // The rest of a start tag in the usual form, read in one pass: its plain attributes
-    // (`name = "value"`, blanks around, a quoted string without entities or zeros) up to
-    // ">" or "/>". An attribute is given to add(name, nameLength, value, valueLength), its
-    // name and value ended with zeros, once the token after it is read; the closer comes
-    // back as the token, true. Where the input leaves that form it gives false: with the
-    // name token whose "=" or value is not plain, or with nothing in hand (the token is
-    // kXMLToken_None) and the read position at the first token not read, after the quote
-    // of the attribute not yet given (`pending`, its name's length 0 when there is none).
-    struct PlainAttribute {
-        const char* mName = nullptr;
-        std::uint32_t mNameLength = 0;
-        const char* mValue = nullptr;
-        std::uint32_t mValueLength = 0;
-    };
-    template <typename Add>
-    bool ReadPlainAttributes(KQXMLToken& token, PlainAttribute& pending, Add add);
-    // Ends the text of the string token just read with a zero, written over its closing
-    // quote (or a byte that decoding freed), which is already read.
-    void EndStringText(const KQXMLToken& token) { mBegin[token.mText + token.mLength - mBegin] = '\0'; }
-    // Ends a name read earlier (an attribute's) with a zero over the byte after it, which
-    // is already read; a line feed there is counted first.
-    void EndNameText(const char* name, std::uint32_t length);
-
-    KQXMLLexError GetError() const { return mError; }
-    // The line of the next unread character (1 for the first).
-    std::uint32_t GetLine();
-
-    static bool IsNameStart(int c);
-    static bool IsNameChar(int c);
-    // Replaces "&amp;", "&lt;", "&gt;" and "&quot;" in place; returns the new length.
-    static std::uint32_t DecodeEntities(char* text, std::uint32_t length);
-
-private:
-    void SetFixed(KQXMLToken& token, KQXMLTokenKind kind, const char* text, std::uint32_t length) {
-        token.mKind = kind;
-        token.mText = text;
-        token.mLength = length;
-    }
-    // A start tag's closer at p, read as the token: false, with nothing read, for any other
-    // byte. The byte at the end is neither closer's first, so p may lie there.
-    bool TakeCloser(char* p, KQXMLToken& token) {
-        const bool empty = *p == '/' && p[1] == '>';
-        if (*p != '>' && !empty) return false;
-        mError = kXMLLex_None;
-        mPos = p + (empty ? 2 : 1);
-        SetFixed(token, empty ? kXMLToken_EmptyElementCloser : kXMLToken_TagCloser, p, empty ? 2 : 1);
-        return true;
-    }
-    void SetError(KQXMLToken& token, KQXMLLexError error);
-    void ReadComment(KQXMLToken& token);
-    // Counts the line feeds before p (the bytes there are about to be rewritten).
-    void CountLinesTo(const char* p);
-
-    char* mBegin = nullptr;
-    char* mPos = nullptr;
-    char* mEnd = nullptr;  // moves back to a byte of 255 that ended a text run or comment
-    KQXMLLexError mError = kXMLLex_None;
-    std::uint32_t mLine = 1;           // line feeds before mCounted, plus one
-    const char* mCounted = nullptr;
-};
 
 class KQXMLParser {
 public:
@@ -159,6 +21,7 @@ public:
 
     // Tags go to `owner` when given, else as KQXMLTag::Create places them.
     explicit KQXMLParser(KQXMLFile* owner = nullptr);
+    ~KQXMLParser();
     void SetOwner(KQXMLFile* owner) { mOwner = owner; }
     KQXMLParser(const KQXMLParser&) = delete;
     KQXMLParser& operator=(const KQXMLParser&) = delete;
@@ -191,9 +54,6 @@ private:
     bool ParseStartTag(KQXMLTag* tag);
     bool ParseName();
     void ParseAttribute();
-    // The attributes and closer of a start tag in the usual form, in one pass; the token
-    // in hand is then the closer, or the first one not read that way.
-    void ReadPlainAttributes();
     // Gives the attributes read so far, one or more, to the tag.
     void CommitAttributes(KQXMLTag* tag);
     // Reads the whole stream into the parse buffer; false when it is too large.
@@ -202,6 +62,11 @@ private:
     // The end tag of `tag`.
     void ParseEndTag(const KQXMLTag* tag);
     KQXMLTag* NewTag();
+    // The shared string of a name or short word from this parser's caches, or null for a
+    // text that is not shared; ValueString makes a value's string either way.
+    const KQString* SharedName(const char* text, std::uint32_t length);
+    const KQString* SharedValue(const char* text, std::uint32_t length);
+    KQString ValueString(const char* text, std::uint32_t length);
 
     bool mError = false;
     bool mStop = false;
@@ -226,4 +91,15 @@ private:
     const char* mStopName = nullptr;
     KQXMLFile* mOwner = nullptr;
     const char* mSourceName = nullptr;
+
+    // The parse buffer (the whole document, with padding) and its size.
+    char* mBuffer = nullptr;
+    std::size_t mBufferCapacity = 0;
+    // Names (few, and met again and again) and values (many of them met once) have a cache
+    // each, so that values do not push the names out; the names' one stays small and hot.
+    // They last as long as the parser, which a document hands on to the next one.
+    KQXMLTextCache<256> mSharedTexts;
+    KQXMLTextCache<128> mSharedNames;
+    // A large document keeps words with digits out of the value cache.
+    bool mSkipNumberedWords = false;
 };

@@ -310,19 +310,10 @@ template <typename List>
 KQNameIndex IndexFieldNames(const KQXMLTag& anyTag, List list, bool (*skip)(const char* name) = nullptr) {
     // Each name is placed by its field's place in the list, so that a run of elements tells
     // whether the walk is still to reach a field.
-    struct Listing {
-        KQNameIndex index;
-        bool (*skip)(const char* name);
-        std::int32_t place;
-    } listing{KQNameIndex(), skip, 0};
-    const auto add = [](void* context, const char* name) {
-        Listing& to = *static_cast<Listing*>(context);
-        const std::int32_t place = to.place++;
-        if (!to.skip || !to.skip(name)) to.index.Add(name, place);
-    };
-    KQFieldXMLReader lister(anyTag, add, &listing);
+    KQNameIndex index;
+    KQFieldXMLReader lister(anyTag, index, skip);
     list(lister);
-    return listing.index;
+    return index;
 }
 
 // Reads the element into the list's field of its name, and with it the run of siblings
@@ -353,29 +344,15 @@ void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
     static const KQNameIndex kFields =
         IndexFieldNames(section, [this](KQFieldXMLReader& lister) { ListShellFields(*this, lister); });
     // After a field read its element: the names of the map's companion files must name game data.
-    struct Reading {
-        MissionFile* self;
-        const char* source;
-    } reading{this, source};
-    const auto done = [](void* context, const KQXMLTag& tag) {
-        const Reading& to = *static_cast<const Reading*>(context);
-        MissionFile& self = *to.self;
-        // The five names begin with five different letters: the first one picks the only
-        // name the element may have.
-        const KQString& name = tag.GetName();
-        const char* field = nullptr;
-        KQString* target = nullptr;
-        switch (name.CStr()[0]) {
-            case 'V': field = "VehicleGridFile"; target = &self.mVehicleGridFile; break;
-            case 'S': field = "SoundFile"; target = &self.mSoundFile; break;
-            case 'E': field = "Environment"; target = &self.mEnvironment; break;
-            case 'M': field = "MapShots"; target = &self.mMapShots; break;
-            case 'D': field = "DestructibleObjects"; target = &self.mDestructibleObjects; break;
-            default: return;
-        }
-        if (name == field) self.ReadDataName(tag.GetContent(), field, to.source, *target);
-    };
-    const KQFieldXMLReader::Run run{&kFields, done, &reading};
+    static constexpr KQNamed<KQString MissionFile::*> kDataNames[] = {{"VehicleGridFile", &MissionFile::mVehicleGridFile},
+                                                                      {"SoundFile", &MissionFile::mSoundFile},
+                                                                      {"Environment", &MissionFile::mEnvironment},
+                                                                      {"MapShots", &MissionFile::mMapShots},
+                                                                      {"DestructibleObjects", &MissionFile::mDestructibleObjects}};
+    const KQFieldXMLReader::Run run{&kFields, [this, source](const KQXMLTag& tag) {
+                                        if (const auto* data = KQFindNamed(kDataNames, tag.GetName()))
+                                            ReadDataName(tag.GetContent(), data->name, source, this->*data->read);
+                                    }};
     const auto list = [this](KQFieldXMLReader& fields) { ListShellFields(*this, fields); };
     for (const KQXMLTag* tag = section.GetFirstChild(); tag;) {
         std::int32_t place = -1;
@@ -386,7 +363,7 @@ void MissionFile::ReadShell(const KQXMLTag& section, const char* source) {
             tag = tag->GetNext();
             continue;
         }
-        done(&reading, *last);
+        run.done(*last);
         tag = last->GetNext();
     }
 }
@@ -415,7 +392,7 @@ void MissionFile::ReadEngine(const KQXMLTag& section) {
     static const KQNameIndex kFields = IndexFieldNames(
         section, [this](KQFieldXMLReader& lister) { ListEngineFields(*this, lister); },
         [](const char* name) { return SetupFileData::IsEngineSection(name) || ScriptData::IsElement(name); });
-    const KQFieldXMLReader::Run run{&kFields, nullptr, nullptr};
+    const KQFieldXMLReader::Run run{&kFields, nullptr};
     const auto list = [this](KQFieldXMLReader& fields) { ListEngineFields(*this, fields); };
     for (const KQXMLTag* tag = section.GetFirstChild(); tag;) {
         std::int32_t place = -1;

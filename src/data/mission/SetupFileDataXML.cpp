@@ -85,9 +85,7 @@ KQString LinksText(const SetupFileWaypointEntry& waypoint) {
 
 // ---- the attributes of each kind
 
-// "VeskId" and "ScriptId", and "Name" of the kinds that begin with the three. The parts
-// of a list are written out in it, as its own fields are: a call into a part for every
-// attribute read would cost more than the part's name tests.
+// "VeskId" and "ScriptId", and "Name" of the kinds that begin with the three.
 template <typename Self, typename Fields>
 [[gnu::always_inline]] inline void ListIds(Self& entry, Fields& fields) {
     fields.Int("VeskId", entry.mVeskId);
@@ -127,9 +125,9 @@ struct ActorAttributes {
     template <typename Self, typename Fields>
     static void List(Self& actor, Fields& fields) {
         ListBase(actor, fields);
-        fields.ViaText("CharacterGameSetFile", actor.mCharacterGameSet, ReadFileBase, FileNameOf);
-        fields.ViaText("CharacterModelSetFile", actor.mCharacterModelSet, ReadFileBase, FileNameOf);
-        fields.ViaText("WeaponSetFile", actor.mWeaponSet, ReadFileBase, FileNameOf);
+        fields.Via("CharacterGameSetFile", actor.mCharacterGameSet, ReadFileBase, FileNameOf);
+        fields.Via("CharacterModelSetFile", actor.mCharacterModelSet, ReadFileBase, FileNameOf);
+        fields.Via("WeaponSetFile", actor.mWeaponSet, ReadFileBase, FileNameOf);
         fields.U8("WhichAvatar", actor.mWhichAvatar);
         const bool placed = actor.mPositionValid;
         fields.Vector("Pos", actor.mPosition, placed);
@@ -152,7 +150,7 @@ struct VehicleAttributes {
     template <typename Self, typename Fields>
     static void List(Self& vehicle, Fields& fields) {
         ListBase(vehicle, fields);
-        fields.ViaText("File", vehicle.mFile, ReadFileBase, AsWritten);
+        fields.Via("File", vehicle.mFile, ReadFileBase, AsWritten);
         const bool placed = vehicle.mPositionValid;
         fields.Vector("Pos", vehicle.mPosition, placed);
         fields.Marks(vehicle.mPositionValid);
@@ -233,7 +231,7 @@ struct RoomAttributes {
 template <typename Self, typename Fields>
 [[gnu::always_inline]] inline void ListPlacedFile(Self& entry, Fields& fields) {
     ListBase(entry, fields);
-    fields.ViaText("File", entry.mFile, ReadFileBase, AsWritten);
+    fields.Via("File", entry.mFile, ReadFileBase, AsWritten);
     fields.Vector("Pos", entry.mPosition);
     fields.Int("Lvl", entry.mLevel, entry.mLevel != 0);
     fields.Float("Facing", entry.mFacing, KQNotTiny(entry.mFacing));
@@ -341,7 +339,7 @@ struct SupplyPointAttributes {
     static void List(Self& supply, Fields& fields) {
         ListBase(supply, fields);
         fields.Int("Refills", supply.mRefills);
-        fields.ViaText("ModelFilename", supply.mModelFile, ReadFileBase, AsWritten);
+        fields.Via("ModelFilename", supply.mModelFile, ReadFileBase, AsWritten);
         fields.Vector("Pos", supply.mPosition);
         fields.Flag("PositionValid", supply.mPositionValid);
         fields.Float("Facing", supply.mFacing, KQNotTiny(supply.mFacing));

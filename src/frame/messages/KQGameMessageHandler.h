@@ -14,7 +14,7 @@ class IKQGameMessageHandler {
 public:
     // A plain function that delivers a message to the handler as HandleMessage does;
     // the manager keeps it beside the handler and calls it without a virtual lookup.
-    using CallFunction = IKQGameMessageMgr::ProcessorCall;
+    using CallFunction = void (*)(IKQGameMessageHandler* handler, KQGameMessage* msg);
 
     virtual ~IKQGameMessageHandler() = default;
     virtual void HandleMessage(KQGameMessage* msg) = 0;

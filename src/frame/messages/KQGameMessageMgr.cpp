@@ -124,7 +124,7 @@ KQGameMessageMgr::~KQGameMessageMgr() {
     RemoveAllRecords();
     delete[] mProcessorLists;
     mProcessorLists = nullptr;
-    SetListCount(0);
+    mListCount = 0;
     ReleaseQueue(mBufferedQueue);
     ReleaseQueue(mPostedQueue);
     Vacate(this);
@@ -149,7 +149,7 @@ std::int32_t KQGameMessageMgr::RegisterMessageClasses() {
 std::int32_t KQGameMessageMgr::RegisterMessageHandlers() {
     if (!mProcessorLists) {
         mProcessorLists = new ProcessorRec*[static_cast<std::size_t>(mMaxMessageID) + 1]();
-        SetListCount(static_cast<std::uint32_t>(mMaxMessageID) + 1);
+        mListCount = static_cast<std::uint32_t>(mMaxMessageID) + 1;
     }
     using Handler = KQGameMessageHandler<KQGameMessageMgr>;
     Handler::Register(this, kMsgID_GameStateRequest, &KQGameMessageMgr::OnGameStateRequest, 0);
@@ -251,7 +251,40 @@ void KQGameMessageMgr::Shutdown() {
 
 // --- Dispatch
 
-bool IKQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
+// A send is delivered where it is made: the common one (no buffer request open, a
+// destination of this console alone) takes two tests before its processors are called.
+[[gnu::always_inline]] inline void KQGameMessageMgr::Process(KQGameMessage* msg, bool immediate) {
+    if (mBufferRequestCount > 0) [[unlikely]] {
+        HoldBack(msg);
+        return;
+    }
+    Deliver(msg, immediate);
+}
+
+// A message from another console has been routed already: it is for this one. Of those made
+// here the common one names this console alone (the destination a new message has), which
+// the system directory keeps as a set to compare with, so that test comes first.
+[[gnu::always_inline]] inline void KQGameMessageMgr::Deliver(KQGameMessage* msg, bool immediate) {
+    if (msg->GetDestinationSystemIDSet() != IKQSystemDirectory::Get()->GetLocalSystemAlone()) [[unlikely]] {
+        if (!msg->IsIncoming() && !RouteOutgoing(msg, immediate)) return;
+    }
+    Dispatch(msg);
+}
+
+[[gnu::always_inline]] inline void KQGameMessageMgr::Dispatch(KQGameMessage* msg) {
+    const std::uint16_t id = msg->GetMessageID();
+    if (id >= mListCount) return;  // nobody can have registered for it
+    // After each call go on with the record that now follows the current one: records
+    // added behind it are reached, removed ones are not, and a processor whose record was
+    // freed during its call (by itself or by a dispatch nested in it) ends the dispatch.
+    for (const ProcessorRec* rec = mProcessorLists[id]; rec; rec = rec->mNext) {
+        const std::uint32_t use = rec->mUse;
+        rec->mCall(rec->mHandler, msg);
+        if (rec->mUse != use) return;
+    }
+}
+
+bool KQGameMessageMgr::RouteOutgoing(KQGameMessage* msg, bool immediate) {
     const KQSystemIDValue local = IKQSystemDirectory::Get()->GetLocalSystemID();
     const KQSystemIDSet systems = msg->GetDestinationSystemIDSet();
     const bool validLocal = KQSystemID::IsValidID(local);
@@ -322,14 +355,13 @@ void KQGameMessageMgr::OnBufferMessages(KQGameMessage* msg) {
         return;
     }
     if (open->GetBool()) {
-        SetBufferRequestCount(mBufferRequestCount + 1);
+        ++mBufferRequestCount;
         return;
     }
     // A close without an open request would leave the count below 0, and the next
     // request would then buffer nothing.
     if (!KQVERIFY(mBufferRequestCount > 0)) return;
-    SetBufferRequestCount(mBufferRequestCount - 1);
-    if (mBufferRequestCount != 0) return;
+    if (--mBufferRequestCount != 0) return;
     while (KQGameMessage* held = mBufferedQueue.Pop()) {
         SendNow(held, false);
         held->Release();

@@ -30,7 +30,8 @@ public:
     const char* GetName() const override { return "Messaging"; }
     std::uint16_t GetClassID() const override { return kClassID_KQGameMessageMgr; }
 
-    std::int32_t ProcessMessage(KQGameMessage* msg, bool immediate) override;
+    // The dispatch of every send: IKQGameMessageMgr::Send calls it.
+    std::int32_t ProcessMessage(KQGameMessage* msg, bool immediate) final;
     void SendNow(KQGameMessage* msg, bool immediate) override;
     void PostMessage(KQGameMessage* msg) override;
     void HandleNoRef(KQGameMessage* msg) override;
@@ -71,14 +72,47 @@ public:
 protected:
     KQGameMessageMgr();
 
-    void HoldBack(KQGameMessage* msg) override;
-
 private:
+    // One processor: records of an id form a list in descending priority. Records stay in
+    // the manager's pool while it lives, so a freed one may still be read.
+    struct ProcessorRec {
+        IKQGameMessageHandler* mHandler = nullptr;
+        IKQGameMessageHandler::CallFunction mCall = nullptr;  // mHandler's direct call
+        std::int32_t mPriority = 0;
+        // kOwnsHandler when the record deletes its handler on removal; the bits above it
+        // count the times the record was freed, so that a dispatch that called its
+        // processor tells afterwards whether it is still the record it called (a record
+        // freed and handed out again counts as another).
+        std::uint32_t mUse = 0;
+        ProcessorRec* mNext = nullptr;
+
+        static constexpr std::uint32_t kOwnsHandler = 1;
+        static constexpr std::uint32_t kFreedOnce = 2;
+        bool OwnsHandler() const { return (mUse & kOwnsHandler) != 0; }
+    };
+
+    // Held back while a buffer request is open, otherwise delivered.
+    void Process(KQGameMessage* msg, bool immediate);
+    // SendNow's work: routed to the network when it names other systems, then dispatched
+    // here when it names this one.
+    void Deliver(KQGameMessage* msg, bool immediate);
+    // Calls the processors of the message's id in order.
+    void Dispatch(KQGameMessage* msg);
+    // A message made here that names other consoles than this one or not this one: handed
+    // to the network when it names other systems; true when the processors here get it too.
+    [[gnu::noinline]] bool RouteOutgoing(KQGameMessage* msg, bool immediate);
+    // Keeps the message, with a reference of the manager's, until the last buffer request closes.
+    [[gnu::noinline]] void HoldBack(KQGameMessage* msg);
     void FreeRecord(ProcessorRec* rec);
     void RemoveAllRecords();
     void ReleaseQueue(KQGameMessageQueue& queue);
     bool HasLists() const { return mProcessorLists != nullptr; }
 
+    // mMaxMessageID + 1 list heads, indexed by id: each the first record of the id, or null.
+    // The count of heads is 0 while there are no lists.
+    ProcessorRec** mProcessorLists = nullptr;
+    std::uint32_t mListCount = 0;
+    std::int32_t mBufferRequestCount = 0;
     KQGameMessageQueue mBufferedQueue;
     KQGameMessageQueue mPostedQueue;
     std::uint16_t mMaxMessageID = kMaxProcessorMessageID;

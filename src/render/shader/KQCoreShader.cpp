@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "core/console/KQConsole.h"
 #include "core/debug/KQAssertCount.h"
@@ -38,8 +40,6 @@ struct KQCoreShader::BatchKey {
                vertexFormat == other.vertexFormat;
     }
 };
-
-std::uint64_t gBatchStretch = 0;
 
 namespace {
 
@@ -106,32 +106,32 @@ KQLightLists& KQCoreShader::GetLightLists() {
 
 KQShaderBatchRun::KQShaderBatchRun() {
     ++gBatchRuns;
-    ++gBatchStretch;
-    gLastBatch = KQCoreShader::BatchKey();
+    Interrupt();
 }
 
 KQShaderBatchRun::~KQShaderBatchRun() {
     --gBatchRuns;
-    ++gBatchStretch;
-    gLastBatch = KQCoreShader::BatchKey();
+    Interrupt();
 }
 
-void KQShaderBatchRun::Interrupt() {
-    ++gBatchStretch;
-    gLastBatch = KQCoreShader::BatchKey();
-}
-
+void KQShaderBatchRun::Interrupt() { gLastBatch = KQCoreShader::BatchKey(); }
 
 void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSize) {
-    // Only the draw straight after a batch set-up may find it still in place: every way
-    // through here but the batch draw in an open run forgets it first.
-    BatchKey& last = gLastBatch;
     const bool batch = mShaderId >= kFirstBatchShader && mShaderId < kNoShader;
     // Only a batch draw sends its set-up through the device shadow's senders alone.
-    if (sRenderMode != kNormal || !batch || UseMultipass()) {
-        last = BatchKey();
-        const KQDeviceShadowPause pause;
-        SetupObjectConstants(mesh);
+    const bool shadowed = sRenderMode == kNormal && batch && !UseMultipass();
+    std::optional<KQDeviceShadowPause> pause;
+    if (!shadowed) pause.emplace();
+    // The object constants write registers no batch set-up writes.
+    SetupObjectConstants(mesh);
+    const bool inRun = shadowed && gBatchRuns != 0;
+    const BatchKey key = inRun ? BatchKey{this, &mesh.GetShaderMaterial(), &mesh.GetDarkMapStage(),
+                                          mesh.GetVertexFormat(), KQGetObjectTransformCount()}
+                               : BatchKey();
+    // Only the draw straight after a batch set-up may find it still in place: every draw
+    // forgets it here, and a batch draw in an open run whose set-up went through keeps its own.
+    const BatchKey previous = std::exchange(gLastBatch, BatchKey());
+    if (!shadowed) {
         if (sRenderMode == kShadowCaster) {
             DrawShadowCaster(mesh);
         } else if (sRenderMode == kShadowReceiver) {
@@ -143,32 +143,23 @@ void KQCoreShader::Draw(KQShaderMesh& mesh, const float bounds[4], float pixelSi
         }
         return;
     }
-    if (gBatchRuns == 0) {
-        last = BatchKey();
-        // The object constants write registers no batch set-up writes.
-        SetupObjectConstants(mesh);
+    if (!inRun) {
         RenderBatch(mesh, bounds, pixelSize);
         return;
     }
-    // A batch draw inside an open KQShaderBatchRun, after what the draw before left set
-    // (which the object constants and the key's questions leave as it is).
-    SetupObjectConstants(mesh);
-    const BatchKey key{this, &mesh.GetShaderMaterial(), &mesh.GetDarkMapStage(), mesh.GetVertexFormat(),
-                       KQGetObjectTransformCount()};
     // Every batch set-up ends in the geometry's one draw.
-    if (key == last) {
+    if (key == previous) {
         mesh.DrawGeometry(false, true);
+        gLastBatch = key;
         return;
     }
-    const bool sameSetUp = key.SameSetUp(last);
-    last = BatchKey();
     const std::uint32_t problems = ProblemCount();
-    if (sameSetUp) {
+    if (key.SameSetUp(previous)) {
         RenderBatchAfterNewTransform(mesh, bounds, pixelSize);
     } else {
         RenderBatch(mesh, bounds, pixelSize);
     }
-    if (ProblemCount() == problems) last = key;
+    if (ProblemCount() == problems) gLastBatch = key;
 }
 
 void KQCoreShader::SelectVertexProgram(std::uint32_t index) {

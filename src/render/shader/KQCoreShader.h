@@ -118,10 +118,6 @@ private:
     static std::int32_t sRenderMode;
 };
 
-// The stretch number of KQShaderBatchRun::Stretch (every open, close and interruption of a
-// run moves it).
-extern std::uint64_t gBatchStretch;
-
 // A run of mesh draws with nothing but object transforms sent to the device between them (a
 // converted model's opaque meshes; the deferred meshes of a flush). While one is open, a
 // batch draw that comes straight after a batch draw of the same shader, material, lighting
@@ -141,10 +137,6 @@ public:
     // Something other than a shader draw wrote the device: the next draw sends its whole
     // set-up.
     static void Interrupt();
-    // A number for the stretch of draws going on: it changes whenever a run opens or closes
-    // and at every Interrupt, so two draws that read the same number came in one run with
-    // nothing between them that interrupted it.
-    static std::uint64_t Stretch() { return gBatchStretch; }
 };
 
 // Pixel programs of simple drawables: the textured variant when a texture is given, else

@@ -8,10 +8,8 @@
 #include "scene/camera/KQCamera.h"
 #include "scene/material/KQMaterial.h"
 #include "scene/model/KQMeshShaderDraw.h"
-#include "render/KQDeviceShadow.h"
 #include "render/shader/KQCoreShader.h"
 #include "render/shader/KQShaderConstants.h"
-#include "render/shader/KQShaderTable.h"
 #include "scene/model/KQShaderJoin.h"
 
 float gPixelSizeNoDrawModel = 2.0f;
@@ -21,71 +19,23 @@ namespace {
 
 KQModel::CollisionDrawer gCollisionDrawer = nullptr;
 
-// A deferred converted mesh: the view is made again from the records the entry kept.
-// Deferred meshes drawn one after another in a flush's shader run (nothing between them
-// but the lights and room of each entry going in and out, which change no material) share
-// one material draw scope, and a mesh of the mesh record and lighting record of the one
-// before takes its shader: the choice depends on the kind, lighting kind and material alone.
-// Nothing but these draws feeds the shader lights in such a run (inside the flush's device
-// shadow run), and an entry deferred with no lights of its own draws with the renderer's
-// lights as they are around the flush: after one such entry, the next finds the shader
-// lights already fed with those.
+// A deferred converted mesh: the view is made again from the records the entry kept; the
+// object transform's registers made for the model are sent again while the camera's view
+// is the one they were made for.
 class ConvertedMeshDrawer final : public IKQAccumulatedDrawable {
 public:
     void DrawAccumulated(KQCamera* camera, const KQAccumulatedObject& entry) override {
         KQConvertedMesh mesh(entry.meshRecord, entry.meshLighting);
-        const std::uint64_t stretch = KQShaderBatchRun::Stretch();
-        const bool bare =
-            (entry.lightCounts[0] | entry.lightCounts[1] | entry.lightCounts[2] | entry.effectCount) == 0;
-        const bool fed = gDeviceShadow.live && mShader && stretch == mStretch && bare && mBare &&
-                         mFeeds == KQShaderLightFeedCount();
-        if (!fed) KQFeedShaderLights();
         if (entry.registersRevision == camera->GetViewRevision()) {
-            KQSetObjectTransform(entry.worldMatrix, entry.transform, KQShaderCameraOf(*camera), entry.objectRegisters);
+            KQSetSceneObjectTransform(entry.worldMatrix, entry.transform, *camera, entry.objectRegisters);
         } else {
-            KQSetObjectTransform(entry.worldMatrix, entry.transform, KQShaderCameraOf(*camera));
+            KQSetSceneObjectTransform(entry.worldMatrix, entry.transform, *camera);
         }
-        mFeeds = KQShaderLightFeedCount();
-        mBare = bare;
         KQSetSkinPalette(entry.shaderMatrices, entry.shaderMatrixCount);
-        if (stretch != mStretch || !mShader) {
-            const KQShaderMaterialDrawScope fresh;
-            mStretch = stretch;
-            mScope = fresh.Id();
-            mShader = nullptr;
-        }
-        const KQShaderMaterialDrawScope scope(mScope);
-        const bool sameChoice = mShader && entry.meshRecord == mRecord && entry.meshLighting == mLighting;
-        mShader = &KQDrawMeshInScope(sameChoice ? mShader : nullptr, mesh, entry.sphere, *camera);
-        mRecord = entry.meshRecord;
-        mLighting = entry.meshLighting;
+        KQDrawMeshWithShaders(mesh, entry.sphere, *camera);
     }
     bool DrawsThroughShadersOnly() const override { return true; }
-
-private:
-    std::uint64_t mStretch = 0;
-    std::uint64_t mScope = 0;
-    // The feed count after this drawer's last transform, and whether that entry had no
-    // lights of its own.
-    std::uint64_t mFeeds = 0;
-    bool mBare = false;
-    KQCoreShader* mShader = nullptr;
-    const KQMeshRecord* mRecord = nullptr;
-    const KQStaticLighting* mLighting = nullptr;
 };
-
-// The table's last choice for an opaque converted mesh and all it depended on: the mesh's
-// kind and lighting kind and its material's shader record, by the record's revision. The
-// next model's mesh of the same three takes it without choosing again. Kinds outside the
-// table are always chosen for (the table reports them).
-struct ShaderChoice {
-    const KQMaterial* material = nullptr;
-    std::uint64_t revision = 0;
-    std::int32_t kind = 0;
-    std::uint32_t lighting = 0;
-    KQCoreShader* shader = nullptr;
-};
-ShaderChoice gLastChoice;
 
 bool IsBlended(const KQMeshRecord& record) {
     return record.material && record.material->GetBlendState().mode == 0;
@@ -217,13 +167,8 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
         registersMade = true;
     };
     // Nothing changes a material while the meshes draw: their shader records are built once
-    // for the model, and a mesh of the material, kind and lighting kind of the opaque mesh
-    // before it takes that mesh's shader.
+    // for the model.
     const KQShaderMaterialDrawScope scope;
-    KQCoreShader* shader = nullptr;
-    const KQMaterial* shaderMaterial = nullptr;
-    std::int32_t shaderKind = 0;
-    std::uint32_t shaderLighting = 0;
     // Opaque meshes of one material after another send their set-up once.
     const KQShaderBatchRun run;
     for (std::uint32_t i = 0; i < meshes.Size(); ++i) {
@@ -270,29 +215,7 @@ void KQConvertedModel::Draw(KQCamera* cullCamera, KQCamera* drawCamera, const KQ
             transformSet = true;
         }
         KQConvertedMesh mesh(&record, light);
-        const std::uint32_t lightingKind = mesh.GetLightingType();
-        const bool sameChoice = shader && record.material == shaderMaterial && record.shaderType == shaderKind &&
-                                lightingKind == shaderLighting;
-        KQCoreShader* chosen = sameChoice ? shader : nullptr;
-        const KQMaterial* material = record.material;
-        const bool keep = !sameChoice && material && record.shaderType >= 0 &&
-                          record.shaderType < static_cast<std::int32_t>(kShaderTableSize);
-        std::uint64_t revision = 0;
-        if (keep) {
-            // Brought up to date for the draw anyway; the revision is read after it.
-            material->GetShaderMaterial();
-            revision = material->GetShaderMaterialRevision();
-            const ShaderChoice& last = gLastChoice;
-            if (last.shader && last.material == material && last.revision == revision &&
-                last.kind == record.shaderType && last.lighting == lightingKind) {
-                chosen = last.shader;
-            }
-        }
-        shader = &KQDrawMeshInScope(chosen, mesh, world, meshPixelSize);
-        if (keep) gLastChoice = ShaderChoice{material, revision, record.shaderType, lightingKind, shader};
-        shaderMaterial = record.material;
-        shaderKind = record.shaderType;
-        shaderLighting = lightingKind;
+        KQDrawMeshInScope(mesh, world, meshPixelSize);
     }
 }
 

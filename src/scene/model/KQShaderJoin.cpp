@@ -84,10 +84,7 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light) {
     if (sceneLight) sceneLight->FillShaderShadow(out);
 }
 
-std::uint64_t gLightFeeds = 0;
-
 void KQFeedShaderLights() {
-    ++gLightFeeds;
     KQShaderLightSet& shaderLights = KQShaderLightSet::Get();
     shaderLights.ClearLists();
     if (!KQRenderer::Get()) return;

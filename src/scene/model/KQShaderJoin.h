@@ -23,10 +23,6 @@ void KQFillShaderLight(KQShaderLight& out, const IKQLight& light);
 // lists, each light copied into a record kept for reuse (no allocation once warmed up).
 // Without a renderer the lists are emptied and the sun is left as it is.
 void KQFeedShaderLights();
-// How many feeds there have been: while the count and the renderer's lights stay as they
-// were after a feed, the shader light set holds what another feed would give it.
-extern std::uint64_t gLightFeeds;
-inline std::uint64_t KQShaderLightFeedCount() { return gLightFeeds; }
 // KQFeedShaderLights, then the object transform for the shaders with the camera.
 void KQSetSceneObjectTransform(const KQMatrix& world, const KQTransform& transform, const KQCamera& camera);
 // The same with the transform's registers made for the same world, transform and camera.

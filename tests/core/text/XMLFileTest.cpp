@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLParser.h"
@@ -318,6 +320,51 @@ TEST(XMLFile, AttributeValuesReadLateFromEveryKindOfStream) {
         }
         EXPECT_STREQ(copy.GetName().CStr(), "long");
         EXPECT_EQ(std::string(copy.GetValue().CStr()), longValue);
+    }
+}
+
+// A stream whose first read runs `during` before it hands over its text: a document read
+// while another one is being read.
+class InterruptedBuffer : public std::stringbuf {
+public:
+    InterruptedBuffer(const std::string& text, std::function<void()> during)
+        : std::stringbuf(text), mDuring(std::move(during)) {}
+
+protected:
+    std::streamsize xsgetn(char* out, std::streamsize count) override {
+        if (mDuring) std::exchange(mDuring, nullptr)();
+        return std::stringbuf::xsgetn(out, count);
+    }
+
+private:
+    std::function<void()> mDuring;
+};
+
+TEST(XMLFile, TwoDocumentsAreParsedAtOnce) {
+    // Each parser holds its own buffer and caches: a document parsed while another one's
+    // parse reads its stream leaves that one's text alone, either way round.
+    const std::string outerText =
+        "<Outer Name = \"first\" Count = \"3\">\n\t<Item Side = \"Enemy\">Left</Item>\n</Outer>\n";
+    const std::string innerText =
+        "<Inner Name = \"second\">\n\t<Item Side = \"Allied\" Pos = \"1.5;2;3\">Right</Item>\n</Inner>\n";
+    for (const bool innerFirst : {false, true}) {
+        SCOPED_TRACE(innerFirst);
+        KQXMLFile outer;
+        KQXMLFile inner;
+        if (innerFirst) {
+            ASSERT_TRUE(ParseText(inner, "<Warm Side = \"Enemy\">Left</Warm>"));
+        }
+        bool innerParsed = false;
+        InterruptedBuffer buffer(outerText, [&] { innerParsed = ParseText(inner, innerText, "inner.xml"); });
+        std::istream in(&buffer);
+        ASSERT_TRUE(outer.Parse(in, "outer.xml"));
+        ASSERT_TRUE(innerParsed);
+        EXPECT_EQ(WriteText(outer.GetRootTag("Outer")), outerText);
+        EXPECT_EQ(WriteText(inner.GetRootTag("Inner")), innerText);
+        const KQXMLTag* item = Child(inner.GetRootTag("Inner"), "Item");
+        ASSERT_NE(item, nullptr);
+        EXPECT_STREQ(item->GetAttribute(1).GetValueText(), "1.5;2;3");
+        EXPECT_STREQ(item->GetContent().CStr(), "Right");
     }
 }
 
