@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -313,6 +315,22 @@ TEST(PhysMesh, TreesReadBackAndBadOnesAreRefused) {
             check.RemoveBody(body);
             delete body;
         }
+        other->RemoveReference();
+    }
+    // Every node's word at the lowest value: an inner node's escape index the kit would negate.
+    std::int32_t parts = 0, nodes = 0;
+    std::memcpy(&parts, tree.data() + 8, 4);
+    const std::size_t firstNode = 12 + 4 * static_cast<std::size_t>(parts) + 4 + 36 + 12;
+    ASSERT_EQ(tree[12 + 4 * parts], 1) << "the floor's tree is quantized";
+    std::memcpy(&nodes, tree.data() + firstNode - 4, 4);
+    ASSERT_GT(nodes, 1);
+    for (std::int32_t i = 0; i < nodes; ++i) {
+        std::string bad = tree;
+        const std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+        std::memcpy(bad.data() + firstNode + 16 * static_cast<std::size_t>(i) + 12, &lowest, 4);
+        MeshShape* other = floor.Make();
+        std::istringstream badIn(bad);
+        EXPECT_FALSE(other->ReadTree(badIn)) << "node " << i;
         other->RemoveReference();
     }
     world.RemoveBody(ground);
