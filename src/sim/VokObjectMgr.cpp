@@ -366,6 +366,18 @@ void VokObjectMgr::HandleCreateGameObject(KQGameMessage* msg) {
         return;
     }
     obj->Initialize(init);
+    if (!obj->IsMade()) {
+        // Nothing of it stays: not its record, its handlers or its id. A master that goes on
+        // creating into a full world is told of at the 1st, 2nd, 4th, 8th ... refusal.
+        static std::uint32_t refused = 0;
+        ++refused;
+        if ((refused & (refused - 1)) == 0)
+            KQChannelLine(0, kWho, " - object ", id, " with class ", classID, " could not be made here, removed (",
+                          refused, " so far)");
+        GetRec(id)->mIsMarkedForDeletion = true;
+        ReleaseGameObjectRec(id);
+        return;
+    }
     KQSendMessage(kMsgID_GameObjectCreated, KQMessageRoute::SendLocal(), [&](KQGameMessage* created) {
         created->AddPayload(static_cast<KQObject*>(obj));
         created->AddPayload(static_cast<unsigned int>(id));
