@@ -822,7 +822,40 @@ TEST_F(ObjectMgrTest, ABrokenStreamFormIsRefusedWithALine) {
         EXPECT_EQ(objects_->CountGameObjects(), 0u);
         EXPECT_EQ(Crate::Alive(), 0);
         EXPECT_TRUE(fatal_.None());
+        // The check refuses it too, with the same line, and makes nothing.
+        log_.Clear();
+        std::istringstream check(c.bytes);
+        EXPECT_FALSE(objects_->CheckStream(check));
+        EXPECT_NE(log_.Text().find(c.line), std::string::npos) << log_.Text();
+        EXPECT_EQ(Crate::Alive(), 0);
     }
+}
+
+TEST_F(ObjectMgrTest, TheCheckOfAStreamFormReadsItIntoScratchObjectsAndChangesNothing) {
+    Make(2, 0);
+    Make(5, 1, kClassID_TestSoldier);
+    std::ostringstream out;
+    objects_->Write(out);
+    const std::string bytes = out.str();
+    created_ = CreatedListener();
+    std::istringstream whole(bytes);
+    EXPECT_TRUE(objects_->CheckStream(whole));
+    EXPECT_EQ(objects_->CountGameObjects(), 2u);
+    EXPECT_EQ(Crate::Alive(), 2) << "the scratch objects are gone again";
+    EXPECT_EQ(created_.mCount, 0);
+    // Every cut fails, and so does a count below the objects the part holds.
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        std::istringstream cut(bytes.substr(0, length));
+        EXPECT_FALSE(objects_->CheckStream(cut)) << length;
+    }
+    std::string fewer = bytes;
+    fewer[4] = 1;
+    std::istringstream less(fewer);
+    log_.Clear();
+    EXPECT_FALSE(objects_->CheckStream(less));
+    EXPECT_NE(log_.Text().find("bytes after the last of 1 objects"), std::string::npos) << log_.Text();
+    EXPECT_EQ(objects_->CountGameObjects(), 2u);
+    EXPECT_EQ(Crate::Alive(), 2);
 }
 
 }  // namespace

@@ -258,6 +258,37 @@ TEST(GroundVehicleTreads, AnimationRunsFullFromTwoPointSixSixAndStopsBelowAHundr
     EXPECT_LT(SimGroundVehicle::TreadAnimationSpeed(0.03f), 0.0f);
 }
 
+TEST_F(GroundVehicleTest, AVehiclePlacedByItsBaseNameReadsBackFromItsSavedForm) {
+    // The mission's setup data names the file by its base name, in any case: the saved form
+    // keeps that name, and the read finds the file by the same rule the start did.
+    for (const char* name : {"type1", "TYPE1", "type1.vcl"}) {
+        TestGroundVehicle truck;
+        truck.FourWheels();
+        truck.SetGameObjectID(kVehicleID);
+        truck.SetOwner(0);
+        bus_test::MessageRef init(kMsgID_InitSimVehicle);
+        init->AddPayload("Ground 1");
+        init->AddPayload(name);
+        init->AddPayload(KQVector3(0.0f, 0.0f, 0.0f));
+        init->AddPayload(0u);
+        init->AddPayload(1u);
+        init->AddPayload(1u);
+        init->AddPayload(0.0f);
+        truck.Initialize(init.get());
+        ASSERT_NE(truck.GetVehicleData(), nullptr) << name;
+        std::ostringstream out;
+        truck.Write(out);
+        TestGroundVehicle copy;
+        copy.FourWheels();
+        std::istringstream in(out.str());
+        copy.Read(in);
+        EXPECT_TRUE(in) << name;
+        EXPECT_EQ(copy.GetVehicleData(), truck.GetVehicleData()) << name;
+    }
+    EXPECT_EQ(SimVehicle::FindVehicleFile(KQString("type99")), nullptr);
+    EXPECT_EQ(SimVehicle::FindVehicleFile(KQString("type1.pob")), nullptr) << "another extension is not replaced";
+}
+
 TEST_F(GroundVehicleTest, SavedFormKeepsTheBodyRotationTheDamageEnergyAndTheExtras) {
     TestGroundVehicle truck;
     truck.FourWheels();
