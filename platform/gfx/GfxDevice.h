@@ -243,7 +243,9 @@ public:
                                    std::uint32_t behaviour, const GfxPresentParams& params, GfxDevice** device) = 0;
 };
 
-enum class GfxBackend { Headless, Window, Recording };
+// Null: the recording device with nothing written down, for runs that need no picture
+// (the same calls reach the device; nothing is drawn, and no rasteriser runs).
+enum class GfxBackend { Headless, Window, Recording, Null };
 
 // True when a display server is named in the environment (X11 or Wayland).
 bool HasDisplay();

@@ -47,6 +47,7 @@ GfxSystem* GfxCreateSystem() {
     if (gOverride) return gOverride;
     switch (gBackend) {
         case GfxBackend::Recording: return new RecordingGfxSystem();
+        case GfxBackend::Null: return new RecordingGfxSystem(false);
         case GfxBackend::Headless: return CreateGlSystem(false);
         case GfxBackend::Window: return CreateGlSystem(true);
     }

@@ -41,37 +41,51 @@ const PngFunctions* Png() {
 
 }  // namespace
 
+std::FILE* OpenPngFile(const char* hostPath, int* systemError) {
+    if (systemError) *systemError = 0;
+    if (!hostPath || !*hostPath) return nullptr;
+    // Opened here, not by libpng, so that a failure keeps the system's reason.
+    errno = 0;
+    std::FILE* file = std::fopen(hostPath, "wb");
+    if (!file && systemError) *systemError = errno;
+    return file;
+}
+
 bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
               int* systemError) {
     if (systemError) *systemError = 0;
-    if (!hostPath || !rgba || width == 0 || height == 0) return false;
-    const PngFunctions* png = Png();
-    if (!png) return false;
-    // The file is opened here, not by libpng, so that a failure keeps the system's reason.
-    errno = 0;
-    std::FILE* file = std::fopen(hostPath, "wb");
-    if (!file) {
-        if (systemError) *systemError = errno;
-        return false;
+    if (!hostPath || !rgba || width == 0 || height == 0 || !Png()) return false;
+    std::FILE* file = OpenPngFile(hostPath, systemError);
+    return file && WritePng(file, hostPath, width, height, rgba, systemError);
+}
+
+bool WritePng(std::FILE* file, const char* hostPath, std::uint32_t width, std::uint32_t height,
+              const std::uint8_t* rgba, int* systemError) {
+    if (systemError) *systemError = 0;
+    if (!file) return false;
+    const PngFunctions* png = rgba && width && height ? Png() : nullptr;
+    bool ok = false;
+    int writeError = 0;
+    if (png) {
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        image.width = width;
+        image.height = height;
+        image.format = PNG_FORMAT_RGBA;
+        errno = 0;
+        ok = png->writeToStdio(&image, file, 0, rgba, 0, nullptr) != 0;
+        png->free(&image);
+        if (ok && std::fflush(file) != 0) ok = false;
+        writeError = ok ? 0 : errno;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    errno = 0;
-    bool ok = png->writeToStdio(&image, file, 0, rgba, 0, nullptr) != 0;
-    png->free(&image);
-    if (ok && std::fflush(file) != 0) ok = false;
-    const int writeError = ok ? 0 : errno;
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         if (systemError) *systemError = errno;
     } else if (!ok && systemError) {
         *systemError = writeError;
     }
-    if (!ok) std::remove(hostPath);  // no half-written picture is left behind
+    if (!ok && hostPath) std::remove(hostPath);  // no half-written picture is left behind
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace plat {
@@ -13,6 +14,15 @@ namespace plat {
 // system reported none, as for an image libpng refused).
 bool WritePng(const char* hostPath, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
               int* systemError = nullptr);
+
+// A picture's file opened (created, or emptied) ahead of its picture, so that a path that
+// cannot be written is known at once: null, with the system's error number, when it cannot.
+std::FILE* OpenPngFile(const char* hostPath, int* systemError = nullptr);
+// Writes the image into a file OpenPngFile opened at hostPath and closes it, whatever
+// happens; a failed write removes the file, as WritePng does. A null image writes nothing,
+// closes the file and removes it (a picture that was never taken).
+bool WritePng(std::FILE* file, const char* hostPath, std::uint32_t width, std::uint32_t height,
+              const std::uint8_t* rgba, int* systemError = nullptr);
 
 // Reads a PNG of at most 4096 x 4096 pixels (any colour type, converted to RGBA); false,
 // with nothing changed, when the file is missing, broken or too large.

@@ -413,7 +413,7 @@ GfxResult RecordingGfxDevice::DrawStreamsUP(std::uint32_t primitiveType, std::ui
     return result;
 }
 
-RecordingGfxSystem::RecordingGfxSystem() {
+RecordingGfxSystem::RecordingGfxSystem(bool record) : mRecord(record) {
     for (std::uint32_t i = 0; i < GlModeCount(); ++i) mModes.push_back(GlMode(i));
     mCurrentMode = GlMode(0);
     mCaps.deviceType = kDeviceTypeHardware;
@@ -478,6 +478,7 @@ GfxResult RecordingGfxSystem::CreateDevice(std::uint32_t adapter, std::uint32_t,
     caps.adapterOrdinal = adapter;
     mLastDevice = new (std::nothrow) RecordingGfxDevice(params, caps);
     if (!mLastDevice) return kGfxErrOutOfMemory;
+    mLastDevice->SetRecording(mRecord);
     mCreateBehaviour = behaviour;
     *device = mLastDevice;
     return kGfxOk;

@@ -213,8 +213,9 @@ private:
 class RecordingGfxSystem final : public GfxSystem {
 public:
     // One adapter with the GL backends' modes, current mode 640 x 480 X8R8G8B8,
-    // hardware transform and lighting, every format and device type accepted.
-    RecordingGfxSystem();
+    // hardware transform and lighting, every format and device type accepted. Its devices
+    // write their calls down unless record is false.
+    explicit RecordingGfxSystem(bool record = true);
 
     // Test set-up.
     void SetAdapterCount(std::uint32_t count) { mAdapterCount = count; }
@@ -253,6 +254,7 @@ private:
     GfxResult mCreateResult = kGfxOk;
     RecordingGfxDevice* mLastDevice = nullptr;
     std::uint32_t mCreateBehaviour = 0;
+    bool mRecord = true;
 };
 
 // Makes GfxCreateSystem answer this system (not owned; null goes back to the backend).

@@ -24,17 +24,7 @@ bool PadScriptDevices::Initialize() {
 
 void PadScriptDevices::NextFrame() {
     if (mFrame < PadScript::kMaxFrame) ++mFrame;
-    ++mFramesPlayed;
     PlayUpTo(mFrame);
-}
-
-std::uint32_t PadScriptDevices::GetScriptTicks(std::uint32_t realMs) {
-    if (!mTicksStarted) {
-        mTicksStarted = true;
-        mTicksBase = realMs;
-        mTicksFrame = mFramesPlayed;
-    }
-    return mTicksBase + static_cast<std::uint32_t>((mFramesPlayed - mTicksFrame) * 1000u / 60u);
 }
 
 void PadScriptDevices::PlayUpTo(std::uint32_t frame) {

@@ -33,11 +33,6 @@ public:
 
     // The frame being played: 0 until the first NextFrame.
     std::uint32_t GetFrame() const { return mFrame; }
-    // The clock of a scripted run, in milliseconds: the real time (realMs) of its first
-    // reading, held until the first frame is played, then from there 1/60 s for each frame
-    // played, so that the script plays the same however fast the frames are drawn and
-    // however long the start-up took. Never goes back.
-    std::uint32_t GetScriptTicks(std::uint32_t realMs);
     const PadScript& GetScript() const { return mScript; }
 
 private:
@@ -49,11 +44,6 @@ private:
     PadScript mScript;
     std::size_t mNextStep = 0;
     std::uint32_t mFrame = 0;
-    // The scripted clock: the frames played, and the real time and frame of its first reading.
-    std::uint64_t mFramesPlayed = 0;
-    bool mTicksStarted = false;
-    std::uint32_t mTicksBase = 0;
-    std::uint64_t mTicksFrame = 0;
     std::uint32_t mPresent = 1;  // pad 0 and the pads the script names
     std::uint32_t mOpen = 0;
     PadState mPads[kMaxGamepadPorts];

@@ -4,6 +4,7 @@
 #include "core/debug/KQDebugger.h"
 #include "frame/startup/VokHostOptions.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/KQPerfLabelRegistry.h"
 #include "render/KQRenderer.h"
@@ -14,6 +15,17 @@
 #include "state/IVokStateMgr.h"
 
 bool VokDisplayMgr::sHeadless = false;
+VokDisplayMgr::PendingScreenshot VokDisplayMgr::sScreenshots[kMaxScreenshots];
+std::uint32_t VokDisplayMgr::sScreenshotCount = 0;
+
+void VokDisplayMgr::AddScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath) {
+    if (!file) return;
+    if (sScreenshotCount == kMaxScreenshots) {
+        plat::WritePng(file, hostPath, 0, 0, nullptr);
+        return;
+    }
+    sScreenshots[sScreenshotCount++] = {frame, file, hostPath};
+}
 
 namespace {
 
@@ -67,12 +79,17 @@ void VokDisplayMgr::CreateRenderer() {
     KQPerfLabelRegistry::Instance();
     const VokHostOptions& options = VokGetHostOptions();
     plat::SetVideoFlags(options.videoFlags);
-    if (plat::GetGfxBackend() != plat::GfxBackend::Recording) {
+    const plat::GfxBackend backend = plat::GetGfxBackend();
+    if (backend != plat::GfxBackend::Recording && backend != plat::GfxBackend::Null) {
         plat::SetGfxBackend(!sHeadless && plat::HasDisplay() ? plat::GfxBackend::Window : plat::GfxBackend::Headless);
     }
 
     KQDirect3DRenderer* renderer = KQDirect3DRenderer::Create();
     if (!renderer) return;
+    // The renderer takes the screenshots' files, and closes any it never writes.
+    for (std::uint32_t i = 0; i < sScreenshotCount; ++i)
+        renderer->RequestScreenshot(sScreenshots[i].frame, sScreenshots[i].file, sScreenshots[i].path);
+    sScreenshotCount = 0;
     IVokStateMgr* state = IVokStateMgr::Get();
     const bool stencil = state && state->IsLaunchFlagSet(kLaunchFlag_Stencil);
     if (!renderer->Initialize(GetWindow(), RendererFlags(stencil), "white.kqb")) {
@@ -83,7 +100,6 @@ void VokDisplayMgr::CreateRenderer() {
     SetScreenSize(static_cast<std::int32_t>(renderer->GetScreenWidth()),
                   static_cast<std::int32_t>(renderer->GetScreenHeight()));
     if (options.showStatistics) mShowFrameCounter = true;
-    if (options.screenshotPath) renderer->RequestScreenshot(options.screenshotFrame, options.screenshotPath);
     LoadStartMap();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "frame/manager/KQManager.h"
@@ -66,6 +67,9 @@ public:
     // A headless run never opens a window.
     static void SetHeadless(bool headless) { sHeadless = headless; }
     static bool IsHeadless() { return sHeadless; }
+    // A screenshot the run was asked for: the file plat::OpenPngFile opened at hostPath at
+    // the start, handed to the renderer when it starts (which writes and closes it).
+    static void AddScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath);
 
 private:
     explicit VokDisplayMgr(std::uint32_t displayArgument) : mDisplayArgument(displayArgument) {}
@@ -86,4 +90,12 @@ private:
     bool mHandlersRegistered = false;
     std::vector<KQComPtr<KQTextureSurface>> mGlobTextures;
     static bool sHeadless;
+    struct PendingScreenshot {
+        std::uint32_t frame;
+        std::FILE* file;
+        const char* path;
+    };
+    static constexpr std::uint32_t kMaxScreenshots = 16;
+    static PendingScreenshot sScreenshots[kMaxScreenshots];
+    static std::uint32_t sScreenshotCount;
 };

@@ -12,6 +12,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/memory/KQMemoryLog.h"
 #include "core/memory/KQXMemTracker.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -21,6 +22,8 @@
 #include "frame/startup/VokStartup.h"
 #include "hud/VokDisplayMgr.h"
 #include "main/VokGameMgr.h"
+#include "main/trace/VokTrace.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/kernel/KernelDebug.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileIO.h"
@@ -80,6 +83,8 @@ void EndFrame(std::uint32_t frame, std::uint64_t& nextFrame) {
         SendQuit();
     }
 
+    // A fixed-step run without a window has no one to keep pace for: the next frame follows.
+    if (KQClockMgr::IsFixedStep() && plat::GetGfxBackend() != plat::GfxBackend::Window) return;
     const std::uint64_t frequency = plat::PerformanceFrequency();
     const std::uint64_t now = plat::PerformanceCounter();
     if (nextFrame == 0) nextFrame = now;
@@ -167,8 +172,10 @@ int GameMain(void* instance, void* previousInstance, const char* commandLine, st
     std::uint32_t frame = 0;
     std::uint64_t nextFrame = 0;
     while (game->IsRunning()) {
+        VokTraceBeginFrame(frame + 1);
         game->Update();
-        EndFrame(++frame, nextFrame);
+        VokTraceEndFrame(++frame);
+        EndFrame(frame, nextFrame);
     }
 
     game->Shutdown();

@@ -1,6 +1,7 @@
 // The program's entry: reads the host options (directories, frame limit, headless run,
 // remote console, data server), installs the signal handlers and hands over to GameMain.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/debug/KQAssert.h"
@@ -8,10 +9,13 @@
 #include "core/files/KQDataServer.h"
 #include "core/math/KQRandom.h"
 #include "frame/clock/KQClockMgr.h"
+#include "frame/input/KQInputImplx.h"
 #include "frame/startup/VokHostOptions.h"
 #include "frame/startup/VokStartup.h"
 #include "hud/VokDisplayMgr.h"
 #include "main/GameMain.h"
+#include "main/trace/VokTrace.h"
+#include "platform/gfx/PngFile.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/input/InputDevices.h"
 #include "platform/input/PadScriptDevices.h"
@@ -34,10 +38,6 @@ plat::NoInputDevices gNoInputDevices;
 void LogPadScriptLine(const char* line) { KQChannelLine(0, line); }
 // Made before the input layer, so it outlives the input layer's shutdown at exit.
 std::unique_ptr<plat::PadScriptDevices> gScriptedPad;
-// A scripted run's clocks follow the script's frames, so that it plays the same on a slow
-// machine as on a fast one.
-constexpr std::uint32_t kScriptedRunSeed = 0x5EEDu;
-std::uint32_t ScriptedTicks() { return gScriptedPad ? gScriptedPad->GetScriptTicks(KQGetTimeMs()) : KQGetTimeMs(); }
 
 // The version text and, beside it, the game version that the log's "Game version = "
 // line prints: the version word's four bytes.
@@ -76,12 +76,37 @@ int main(int argc, char** argv) {
     if (options.headless) plat::SetInputDeviceSource(&gNoInputDevices);
     // --input-script: the script's pad takes the place of the controllers, with or without
     // a window. The file is read when the input layer starts.
+    int systemError = 0;
     if (options.inputScript) {
         gScriptedPad = std::make_unique<plat::PadScriptDevices>(options.inputScript, LogPadScriptLine);
         plat::SetInputDeviceSource(gScriptedPad.get());
-        KQClockMgr::SetTickSource(&ScriptedTicks);
-        // And its chances too: the soldiers start where they started last time.
-        gRandom.Seed(kScriptedRunSeed);
+    }
+    // --fixed-step (which a pad script implies): the clocks, the pads' timers and the
+    // random numbers follow the frames and the seed, so that the same run plays the same
+    // on a slow machine as on a fast one. A seed alone fixes the chances only.
+    if (options.fixedStep) {
+        KQClockMgr::UseFixedStep(true);
+        KQInputImplx::SetSystemClock(&KQClockMgr::ReadTicks);
+    }
+    if (options.fixedStep || options.seedGiven) gRandom.Seed(options.seed);
+    if (options.nullGraphics) plat::SetGfxBackend(plat::GfxBackend::Null);
+
+    // The files the run writes to are opened now: one that cannot be written ends the run
+    // before it starts, not half a run later.
+    if (options.tracePath && !VokTraceOpen(options.tracePath, &systemError)) {
+        std::fprintf(stderr, "tavrin: cannot write the trace '%s': %s\n", options.tracePath,
+                     std::strerror(systemError));
+        return kExitStatusUsage;
+    }
+    for (std::size_t i = 0; i < options.screenshotCount; ++i) {
+        const VokHostOptions::Screenshot& shot = options.screenshots[i];
+        std::FILE* file = plat::OpenPngFile(shot.path, &systemError);
+        if (!file) {
+            std::fprintf(stderr, "tavrin: cannot write the screenshot '%s': %s\n", shot.path,
+                         std::strerror(systemError));
+            return kExitStatusUsage;
+        }
+        VokDisplayMgr::AddScreenshot(shot.frame, file, shot.path);
     }
 
     // One line on what this run is: the program, its data, its logs, window and frames.
@@ -94,10 +119,12 @@ int main(int argc, char** argv) {
                                       : "off screen (no display to open a window on: neither DISPLAY nor "
                                         "WAYLAND_DISPLAY is set)");
     if (options.frameLimit > 0) {
-        std::fprintf(stderr, "%d frames\n", static_cast<int>(options.frameLimit));
+        std::fprintf(stderr, "%d frames", static_cast<int>(options.frameLimit));
     } else {
-        std::fprintf(stderr, "until quit\n");
+        std::fprintf(stderr, "until quit");
     }
+    std::fprintf(stderr, "%s%s, seed %u\n", options.fixedStep ? ", fixed step" : "",
+                 options.nullGraphics ? ", graphics null" : "", static_cast<unsigned>(gRandom.GetSeed()));
 
     if (options.remoteConsolePort >= 0) {
         std::uint16_t port = 0;
@@ -117,6 +144,7 @@ int main(int argc, char** argv) {
     plat::InstallQuitSignals();
     VokInstallExceptionHandlers();
     const int status = GameMain(nullptr, nullptr, nullptr, 1);
+    VokTraceClose();
     plat::StopDevMonitor();
     return status;
 }

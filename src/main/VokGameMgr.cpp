@@ -24,6 +24,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/KQMessageSend.h"
+#include "main/trace/VokTrace.h"
 #include "objects/guns/GunClasses.h"
 #include "objects/vehicles/VehicleClasses.h"
 #include "objects/items/ItemClasses.h"
@@ -209,6 +210,8 @@ constexpr ManagerRow kManagers[] = {
      .create = [](const Args&) { KQGameMessageMgr::Create(); },
      .initAt = 3, .check = "MESSAGE_MGR::Get()", .present = Exists<MESSAGE_MGR>, .name = "MESSAGE_MGR",
      .initialize = InitializeAlone<MESSAGE_MGR>,
+     // The trace (--trace) reads every message from the bus's first one on.
+     .afterInitialize = VokTraceAttach,
      .destroyAt = 15,
      .destroy = [] { if (IKQGameMessageMgr* messages = IKQGameMessageMgr::Get()) delete messages->GetManager(); }},
     {.label = "State manager",

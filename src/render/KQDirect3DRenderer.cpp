@@ -87,6 +87,10 @@ KQDirect3DRenderer* KQDirect3DRenderer::Create() {
 }
 
 KQDirect3DRenderer::~KQDirect3DRenderer() {
+    // A picture never taken leaves no empty file behind.
+    for (std::uint32_t i = 0; i < mScreenshotCount; ++i) {
+        if (mScreenshots[i].file) plat::WritePng(mScreenshots[i].file, mScreenshots[i].path, 0, 0, nullptr);
+    }
     if (mDevice || mDirect3D) Shutdown();
     if (KQFatalScreenPresenterSlot() == &PresentFatalScreen) KQFatalScreenPresenterSlot() = nullptr;
 }
@@ -339,16 +343,7 @@ void KQDirect3DRenderer::Present() {
         }
         KQ_FAIL_TEST(mDevice->EndScene());
     }
-    if (mScreenshotPath[0] && mFrameCount == mScreenshotFrame) {
-        int systemError = 0;
-        if (!WriteScreenshot(mScreenshotPath, &systemError)) {
-            // The run was asked for this picture: it says why it has none and ends failed.
-            KQChannelWarning(0, "Could not write the screenshot ", mScreenshotPath, ": ",
-                             systemError ? std::strerror(systemError) : "the picture could not be read or encoded");
-            VokSetExitStatus(kExitStatusFailure);
-        }
-        mScreenshotPath[0] = '\0';
-    }
+    if (mScreenshotCount > 0) WriteRequestedScreenshots();
     KQ_FAIL_TEST(mDevice->Present());
     mAccumulatedDrawTime += NowSeconds() - mFrameStart;
 }
@@ -468,19 +463,53 @@ void KQDirect3DRenderer::ToggleMultisampling() {
     KQ_FAIL_ASSERT(mDevice->Reset(params));
 }
 
-bool KQDirect3DRenderer::WriteScreenshot(const char* hostPath, int* systemError) {
-    if (systemError) *systemError = 0;
-    if (!mDevice || !hostPath) return false;
-    plat::GfxSurfaceDesc desc;
+bool KQDirect3DRenderer::ReadPicture(std::vector<std::uint8_t>& pixels, plat::GfxSurfaceDesc& desc) {
+    if (!mDevice) return false;
     mDevice->GetBackBufferDesc(&desc);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(desc.width) * desc.height * 4);
-    if (plat::GfxFailed(mDevice->ReadBackBuffer(pixels.data(), pixels.size()))) return false;
+    pixels.assign(static_cast<std::size_t>(desc.width) * desc.height * 4, 0);
+    if (pixels.empty() || plat::GfxFailed(mDevice->ReadBackBuffer(pixels.data(), pixels.size()))) return false;
     // The picture as the screen shows it: opaque, whatever alpha the frame left behind.
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
+    return true;
+}
+
+bool KQDirect3DRenderer::WriteScreenshot(const char* hostPath, int* systemError) {
+    if (systemError) *systemError = 0;
+    if (!hostPath) return false;
+    plat::GfxSurfaceDesc desc;
+    std::vector<std::uint8_t> pixels;
+    if (!ReadPicture(pixels, desc)) return false;
     return plat::WritePng(hostPath, desc.width, desc.height, pixels.data(), systemError);
 }
 
-void KQDirect3DRenderer::RequestScreenshot(std::uint32_t frame, const char* hostPath) {
-    mScreenshotFrame = frame;
-    std::snprintf(mScreenshotPath, sizeof mScreenshotPath, "%s", hostPath ? hostPath : "");
+void KQDirect3DRenderer::WriteRequestedScreenshots() {
+    for (std::uint32_t i = 0; i < mScreenshotCount; ++i) {
+        ScreenshotRequest& shot = mScreenshots[i];
+        if (!shot.file || shot.frame != mFrameCount) continue;
+        plat::GfxSurfaceDesc desc;
+        std::vector<std::uint8_t> pixels;
+        int systemError = 0;
+        const bool read = ReadPicture(pixels, desc);
+        const bool written = plat::WritePng(shot.file, shot.path, read ? desc.width : 0, read ? desc.height : 0,
+                                            read ? pixels.data() : nullptr, &systemError);
+        shot.file = nullptr;  // closed by the write, whatever happened
+        if (!written) {
+            // The run was asked for this picture: it says why it has none and ends failed.
+            KQChannelWarning(0, "Could not write the screenshot ", shot.path, ": ",
+                             systemError ? std::strerror(systemError) : "the picture could not be read or encoded");
+            VokSetExitStatus(kExitStatusFailure);
+        }
+    }
+}
+
+void KQDirect3DRenderer::RequestScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath) {
+    if (!file) return;
+    if (mScreenshotCount == kMaxScreenshotRequests) {
+        plat::WritePng(file, hostPath, 0, 0, nullptr);
+        return;
+    }
+    ScreenshotRequest& shot = mScreenshots[mScreenshotCount++];
+    shot.frame = frame;
+    shot.file = file;
+    std::snprintf(shot.path, sizeof shot.path, "%s", hostPath ? hostPath : "");
 }

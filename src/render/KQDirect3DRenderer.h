@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 #include "platform/gfx/GfxDevice.h"
 #include "render/KQDirect3DGamma.h"
@@ -75,8 +77,10 @@ public:
     // The back buffer as a PNG; false on failure, with the system's error number in
     // *systemError when there was one.
     bool WriteScreenshot(const char* hostPath, int* systemError = nullptr);
-    // Writes the frame of that number (as counted by BeginFrame) to hostPath at its Present.
-    void RequestScreenshot(std::uint32_t frame, const char* hostPath);
+    // Writes the frame of that number (as counted by BeginFrame) at its Present into file,
+    // which plat::OpenPngFile opened at hostPath; the renderer closes it. Up to 16 requests,
+    // in any order; a request past them, or one never reached, closes and removes its file.
+    void RequestScreenshot(std::uint32_t frame, std::FILE* file, const char* hostPath);
 
     const plat::GfxPresentParams& GetPresentParams() const { return mPresentParams; }
     const Adapter& GetAdapter(std::uint32_t index) const { return mAdapters[index]; }
@@ -132,6 +136,16 @@ private:
     float mFrameTime = 0.0f;
     KQDirect3DGamma mGamma;
     std::uint32_t mFrameRateReportInterval = 0;
-    std::uint32_t mScreenshotFrame = 0;
-    char mScreenshotPath[512] = "";
+    // The screenshots asked for and not yet written (file null once written).
+    struct ScreenshotRequest {
+        std::uint32_t frame = 0;
+        std::FILE* file = nullptr;
+        char path[512] = "";
+    };
+    static constexpr std::uint32_t kMaxScreenshotRequests = 16;
+    ScreenshotRequest mScreenshots[kMaxScreenshotRequests];
+    std::uint32_t mScreenshotCount = 0;
+    // The back buffer as the screen shows it, opaque; false when it cannot be read.
+    bool ReadPicture(std::vector<std::uint8_t>& pixels, plat::GfxSurfaceDesc& desc);
+    void WriteRequestedScreenshots();
 };

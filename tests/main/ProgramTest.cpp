@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
 #include "platform/gfx/PngFile.h"
 #include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
@@ -32,85 +33,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// One run of the program in directories of its own.
-class ProgramRun {
-public:
-    explicit ProgramRun(const std::string& name) {
-        mRoot = fs::path(tavrin::test::UseTemporaryDrives()) / ("program-" + name);
-        fs::create_directories(mRoot / "data");
-        fs::create_directories(mRoot / "run");
-        WriteData("campaign.xml", "<Campaign/>\n");
-    }
-
-    fs::path Root() const { return mRoot; }
-    std::string StandardError() const { return ReadFile(mRoot / "stderr.txt"); }
-    std::string StandardOutput() const { return ReadFile(mRoot / "stdout.txt"); }
-    fs::path RunDir() const { return mRoot / "run"; }
-    std::string Log(const char* name = "KV2.log") const { return ReadFile(RunDir() / name); }
-    void WriteData(const std::string& name, const std::string& bytes) const {
-        std::ofstream(mRoot / "data" / name, std::ios::binary) << bytes;
-    }
-
-    // The game data the runs use: this run's own directory, or the source tree's data/.
-    void UseSourceData() {
-        const std::string source = tavrin::test::SourceDir();
-        if (!source.empty()) mData = fs::path(source) / "data";
-    }
-    bool HasSourceData() const { return !mData.empty(); }
-
-    // Starts the program with the standard directories and these arguments.
-    pid_t Start(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {}) {
-        const fs::path data = mData.empty() ? mRoot / "data" : mData;
-        std::vector<std::string> args = {TAVRIN_PROGRAM, "--data", data.string(), "--run-dir", RunDir().string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        const pid_t pid = fork();
-        if (pid == 0) {
-            // The channels echo to standard error: it goes to a file of the run.
-            const int err = open((mRoot / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out = open((mRoot / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(err, STDERR_FILENO);
-            dup2(out, STDOUT_FILENO);
-            for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-            std::vector<char*> argv;
-            for (std::string& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
-
-    // The exit status, or -signal when a signal ended it; -1000 after 60 seconds.
-    static int Wait(pid_t pid) {
-        for (int i = 0; i < 6000; ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                if (WIFEXITED(status)) return WEXITSTATUS(status);
-                if (WIFSIGNALED(status)) return -WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1000;
-    }
-
-    int Run(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {}) {
-        return Wait(Start(extra, environment));
-    }
-
-private:
-    fs::path mRoot;
-    fs::path mData;
-};
+using tavrin::test::ProgramRun;
+using tavrin::test::ReadFile;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -499,18 +423,36 @@ TEST(Program, ASecondRunOnTheSameRunDirectoryIsRefusedWithTheHolderNamed) {
     EXPECT_EQ(second.Run({"--headless", "--frames", "2", "--run-dir", first.RunDir().string()}), 0);
 }
 
-TEST(Program, AScreenshotThatCannotBeWrittenSaysWhyAndFailsTheRun) {
+// The files a run writes to (screenshots, the trace) are opened at its start: one that
+// cannot be written is refused with its reason before the run begins, never half a run later.
+TEST(Program, AFileThatCannotBeWrittenIsRefusedAtTheStart) {
     ProgramRun run("badshot");
     const std::string shot = (run.Root() / "missing" / "shot.png").string();
-    EXPECT_EQ(run.Run({"--headless", "--frames", "4", "--screenshot", "2:" + shot}), 1);
-    EXPECT_TRUE(Has(run.StandardError(), "Could not write the screenshot " + shot + ": No such file or directory\n"))
+    EXPECT_EQ(run.Run({"--headless", "--frames", "4", "--screenshot", "2:" + shot}), 2);
+    EXPECT_TRUE(Has(run.StandardError(), "cannot write the screenshot '" + shot + "': No such file or directory\n"))
         << run.StandardError();
-    EXPECT_TRUE(Has(run.Log(), "Main: frame limit of 4 frames reached")) << "the run goes on to its end";
+    EXPECT_FALSE(Has(run.Log(), "Main: frame limit")) << "the run never began";
+    const std::string trace = (run.Root() / "missing" / "trace.jsonl").string();
+    EXPECT_EQ(run.Run({"--headless", "--frames", "4", "--trace", trace}), 2);
+    EXPECT_TRUE(Has(run.StandardError(), "cannot write the trace '" + trace + "': No such file or directory\n"))
+        << run.StandardError();
 
     // A frame the run never reaches is refused before it starts.
     EXPECT_EQ(run.Run({"--headless", "--frames", "4", "--screenshot", "5:" + shot}), 2);
     EXPECT_TRUE(Has(run.StandardError(), "--screenshot frame 5 comes after the last frame (--frames 4)"))
         << run.StandardError();
+    EXPECT_EQ(run.Run({"--headless", "--frames", "4", "--gfx", "null", "--screenshot", "2:" + shot}), 2)
+        << "a device that draws nothing has no picture";
+
+    // Two pictures of one run, asked for in any order.
+    const std::string early = (run.Root() / "early.png").string(), late = (run.Root() / "late.png").string();
+    EXPECT_EQ(run.Run({"--headless", "--frames", "4", "--screenshot", "4:" + late, "--screenshot", "2:" + early}), 0)
+        << run.StandardError();
+    for (const std::string& path : {early, late}) {
+        std::uint32_t width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(plat::ReadPng(path.c_str(), width, height, rgba)) << path;
+    }
 }
 
 // The statistics text over the sample scene: its lines in red (no rate measured yet) at

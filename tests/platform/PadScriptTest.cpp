@@ -190,24 +190,6 @@ TEST(PadScriptDevices, AnswersEachFrameWithTheScriptsStateAndNoKeyboard) {
     EXPECT_FALSE(devices.GetState(0, state));
 }
 
-TEST(PadScriptDevices, TheScriptedClockRunsBySixtiethsOfTheFramesPlayed) {
-    plat::PadScript script;
-    plat::PadScriptDevices devices(script);
-    ASSERT_TRUE(devices.Initialize());
-    // The first reading's real time, held however long the start-up takes; from there the
-    // frames alone move it, whatever the real clock does, and 60 frames are one second to
-    // the millisecond.
-    EXPECT_EQ(devices.GetScriptTicks(500), 500u);
-    EXPECT_EQ(devices.GetScriptTicks(800), 500u) << "no frame played yet";
-    devices.NextFrame();
-    EXPECT_EQ(devices.GetScriptTicks(900), 516u);
-    EXPECT_EQ(devices.GetScriptTicks(5000), 516u);
-    devices.NextFrame();
-    EXPECT_EQ(devices.GetScriptTicks(100), 533u);
-    for (int i = 0; i < 58; ++i) devices.NextFrame();
-    EXPECT_EQ(devices.GetScriptTicks(0), 1500u);
-}
-
 TEST(PadScriptDevices, ReadsTheNamedFileAndRefusesAMissingOne) {
     gLog.clear();
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "tavrin_padscript_test.txt";

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/console/ConsoleTestSupport.h"
+#include "platform/gfx/PngFile.h"
 #include "render/KQDeviceCheck.h"
 #include "render/RecordingRendererFixture.h"
 #include "support/AssertRecorder.h"
@@ -344,18 +346,29 @@ TEST_F(RecordingRendererTest, FatalScreenDrawsOneCentredQuad) {
     EXPECT_EQ(device->GetTexture(0), nullptr) << "the picture is freed after the screen";
 }
 
-TEST_F(RecordingRendererTest, ScreenshotOfTheRequestedFrame) {
+// Each requested frame is written into the file opened for it, in any order of request;
+// a request the run never reaches leaves no file behind.
+TEST_F(RecordingRendererTest, ScreenshotsOfTheRequestedFrames) {
     ASSERT_TRUE(Start());
-    const std::string path = tavrin::test::HostDir('z') + "/frame2.png";
-    renderer->RequestScreenshot(2, path.c_str());
-    for (int frame = 0; frame < 3; ++frame) {
+    const std::string late = tavrin::test::HostDir('z') + "/frame3.png";
+    const std::string early = tavrin::test::HostDir('z') + "/frame2.png";
+    const std::string never = tavrin::test::HostDir('z') + "/frame9.png";
+    renderer->RequestScreenshot(3, plat::OpenPngFile(late.c_str()), late.c_str());
+    renderer->RequestScreenshot(2, plat::OpenPngFile(early.c_str()), early.c_str());
+    renderer->RequestScreenshot(9, plat::OpenPngFile(never.c_str()), never.c_str());
+    for (int frame = 0; frame < 4; ++frame) {
         renderer->BeginFrame(true, true, 0xFF0000FFu);
         renderer->Present();
     }
-    EXPECT_EQ(device->CountCalls(GfxOp::ReadBackBuffer), 1u);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
+    EXPECT_EQ(device->CountCalls(GfxOp::ReadBackBuffer), 2u);
+    for (const std::string& path : {early, late}) {
+        std::uint32_t width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(plat::ReadPng(path.c_str(), width, height, rgba)) << path;
+    }
+    delete renderer;
+    renderer = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(never)) << "a picture never taken leaves no empty file";
 }
 
 }  // namespace

@@ -7,6 +7,13 @@
 
 namespace {
 KQTickSource gTickSource = nullptr;
+
+// The fixed step: the frames the clock manager has stepped since it was turned on, and
+// the tick they make.
+constexpr std::uint64_t kFixedStepsPerSecond = 60;
+std::uint64_t gFixedSteps = 0;
+std::uint32_t FixedStepTicks() { return static_cast<std::uint32_t>(gFixedSteps * 1000u / kFixedStepsPerSecond); }
+bool IsFixedStep() { return gTickSource == &FixedStepTicks; }
 }  // namespace
 
 KQClockMgr* KQClockMgr::Create() {
@@ -27,6 +34,13 @@ KQTickSource KQClockMgr::SetTickSource(KQTickSource source) {
     return previous;
 }
 
+void KQClockMgr::UseFixedStep(bool on) {
+    gFixedSteps = 0;
+    gTickSource = on ? &FixedStepTicks : nullptr;
+}
+
+bool KQClockMgr::IsFixedStep() { return ::IsFixedStep(); }
+
 std::uint32_t KQClockMgr::ReadTicks() { return gTickSource ? gTickSource() : KQGetTimeMs(); }
 
 KQClockMgr::KQClockMgr() { Initialize(); }
@@ -45,6 +59,7 @@ std::int32_t KQClockMgr::Initialize() {
 }
 
 void KQClockMgr::Update() {
+    if (::IsFixedStep()) ++gFixedSteps;
     mGameClock.Update(ReadTicks());
     mRealClock.Update(ReadTicks());
 }

@@ -23,6 +23,12 @@ public:
     // Replaces the tick source (null restores KQGetTimeMs); answers the previous one.
     static KQTickSource SetTickSource(KQTickSource source);
     static std::uint32_t ReadTicks();
+    // The fixed step of a repeatable run: the ticks no longer follow the wall clock but
+    // the clock manager's own updates, 1000/60 ms each (whole ticks, so 16 or 17 a frame,
+    // 1000 every 60 frames, without drift), counted from 0 when it is turned on. Off puts
+    // KQGetTimeMs back. A tick source set afterwards replaces it.
+    static void UseFixedStep(bool on);
+    static bool IsFixedStep();
 
     ~KQClockMgr() override;
 

@@ -114,12 +114,39 @@ bool ReadScreenshot(VokHostOptions& options, const char* text, char* error, std:
     if (!colon || !colon[1] || !ReadNumber(std::string(text, colon).c_str(), 1, 0x7FFFFFFF, frame)) {
         return Fail(error, errorSize, "--screenshot needs FRAME:FILE with a frame above 0, not '%s'", text);
     }
-    // A run writes one screenshot: a second one would silently take the first one's place.
-    if (options.screenshotPath) {
-        return Fail(error, errorSize, "--screenshot is taken once a run, not again as '%s'", text);
+    if (options.screenshotCount == VokHostOptions::kMaxScreenshots) {
+        return Fail(error, errorSize, "--screenshot is taken at most 16 times a run, not again as '%s'", text);
     }
-    options.screenshotFrame = static_cast<std::uint32_t>(frame);
-    options.screenshotPath = colon + 1;
+    const char* path = colon + 1;
+    for (std::size_t i = 0; i < options.screenshotCount; ++i) {
+        // Two pictures in one file: the later one would silently take the earlier one's place.
+        if (std::strcmp(options.screenshots[i].path, path) == 0)
+            return Fail(error, errorSize, "--screenshot names the file of an earlier one again in '%s'", text);
+    }
+    options.screenshots[options.screenshotCount++] = {static_cast<std::uint32_t>(frame), path};
+    return true;
+}
+
+bool ReadSeed(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || *text == '-' || *text == '+' || n > 0xFFFFFFFFull) {
+        return Fail(error, errorSize, "--seed needs a whole number from 0 to 4294967295, not '%s'", text);
+    }
+    options.seed = static_cast<std::uint32_t>(n);
+    options.seedGiven = true;
+    return true;
+}
+
+bool ReadGraphics(VokHostOptions& options, const char* text, char* error, std::size_t errorSize) {
+    if (std::strcmp(text, "null") == 0) {
+        options.nullGraphics = true;
+    } else if (std::strcmp(text, "gl") == 0) {
+        options.nullGraphics = false;
+    } else {
+        return Fail(error, errorSize, "--gfx takes gl or null, not '%s'", text);
+    }
     return true;
 }
 
@@ -158,6 +185,10 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"launch-data", {Takes::Value, SetText<&O::launchDataFile>}},
     {"fail-init", {kDebugValue, SetText<&O::failInitialization>}},
     {"input-script", {kDebugValue, SetText<&O::inputScript>}},
+    {"fixed-step", {Takes::Nothing, SetSwitch<&O::fixedStep>}},
+    {"seed", {Takes::Value, ReadSeed}},
+    {"gfx", {Takes::Value, ReadGraphics}},
+    {"trace", {Takes::Value, SetText<&O::tracePath>}},
 };
 
 }  // namespace
@@ -239,14 +270,23 @@ VokHostParse VokParseHostOptions(int argc, const char* const* argv, VokHostOptio
         }
     }
 
-    // A screenshot of a frame the run never reaches would be missed without a word.
-    if (options.screenshotPath && options.frameLimit > 0 &&
-        options.screenshotFrame > static_cast<std::uint32_t>(options.frameLimit)) {
-        if (error && errorSize)
-            std::snprintf(error, errorSize, "--screenshot frame %u comes after the last frame (--frames %d)",
-                          options.screenshotFrame, static_cast<int>(options.frameLimit));
-        return VokHostParse::Error;
+    // A screenshot of a frame the run never reaches would be missed without a word, and
+    // a device that draws nothing has no picture to give.
+    for (std::size_t n = 0; n < options.screenshotCount; ++n) {
+        const VokHostOptions::Screenshot& shot = options.screenshots[n];
+        if (options.frameLimit > 0 && shot.frame > static_cast<std::uint32_t>(options.frameLimit)) {
+            if (error && errorSize)
+                std::snprintf(error, errorSize, "--screenshot frame %u comes after the last frame (--frames %d)",
+                              shot.frame, static_cast<int>(options.frameLimit));
+            return VokHostParse::Error;
+        }
+        if (options.nullGraphics) {
+            Fail(error, errorSize, "--screenshot needs a picture, and --gfx null draws none ('%s')", shot.path);
+            return VokHostParse::Error;
+        }
     }
+    // A pad script plays frame by frame: its run keeps the fixed step.
+    if (options.inputScript) options.fixedStep = true;
 
     std::size_t length = 0;
     for (; i < argc; ++i) {
@@ -323,7 +363,7 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --frames N            quit cleanly after N frames\n"
                  "  --headless            no window, no display and no controllers (frames are drawn\n"
                  "                        off screen)\n"
-                 "  --screenshot N:FILE   write frame N as a PNG to FILE\n"
+                 "  --screenshot N:FILE   write frame N as a PNG to FILE (up to 16 times a run)\n"
                  "  --show-stats          show the frame statistics text from the first frame\n"
                  "  --widescreen          the TV is wide screen; with --tv-mode the back buffer grows\n"
                  "  --tv-mode MODE        the HD mode the TV takes: 480p, 720p or 1080i\n"
@@ -337,6 +377,13 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --input-script FILE   play FILE's pad changes as the pad in port 0, frame by frame,\n"
                  "                        in place of the controllers (see data/input/)\n"
 #endif
+                 "  --fixed-step          the game clock advances 1/60 s a frame whatever the wall clock\n"
+                 "                        does (headless: frames follow one another without waiting)\n"
+                 "  --seed N              the game's random numbers start from N (with --fixed-step\n"
+                 "                        and without --seed: 24301)\n"
+                 "  --gfx gl|null         the graphics device: OpenGL (default), or one that draws nothing\n"
+                 "  --trace FILE          write every game message and, once a second, every soldier\n"
+                 "                        and vehicle to FILE as JSON lines\n"
                  "  --verbose             the whole log on the terminal too (else warnings and errors)\n"
                  "  --version             print the version line and exit\n"
                  "  -h, --help            this text\n"

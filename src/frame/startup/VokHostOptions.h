@@ -9,6 +9,8 @@
 
 struct VokHostOptions {
     static constexpr std::size_t kLaunchLineSize = 255;  // 254 characters and the terminator
+    // The seed of a run that fixes its step without naming one.
+    static constexpr std::uint32_t kDefaultSeed = 0x5EEDu;
 
     const char* dataDirectory = nullptr;      // --data: host directory of d:\ (game data)
     const char* userDataDirectory = nullptr;  // --userdata: host directory of u:\ (saves)
@@ -24,8 +26,20 @@ struct VokHostOptions {
     const char* launchDataFile = nullptr;     // --launch-data: file holding this run's launch data
     const char* failInitialization = nullptr; // --fail-init: a manager whose initialisation fails (tests)
     const char* inputScript = nullptr;        // --input-script: host file of pad changes played as pad 0 (tests)
-    std::uint32_t screenshotFrame = 0;        // --screenshot FRAME:FILE: the frame written as a PNG
-    const char* screenshotPath = nullptr;     //   and the host file it goes to
+    bool fixedStep = false;                   // --fixed-step (or --input-script): 1/60 s of game time a frame
+    bool seedGiven = false;                   // --seed was given
+    std::uint32_t seed = kDefaultSeed;        // --seed N: where the game's random numbers start
+    bool nullGraphics = false;                // --gfx null: a graphics device that draws nothing
+    const char* tracePath = nullptr;          // --trace FILE: the message trace (JSON lines)
+    // --screenshot FRAME:FILE, each given once or more: the frames written as PNGs and the
+    // host files they go to, in the order given.
+    struct Screenshot {
+        std::uint32_t frame = 0;
+        const char* path = nullptr;
+    };
+    static constexpr std::size_t kMaxScreenshots = 16;
+    Screenshot screenshots[kMaxScreenshots];
+    std::size_t screenshotCount = 0;
     bool showStatistics = false;              // --show-stats: the frame counter and statistics text from the start
     std::uint32_t videoFlags = 0;             // --widescreen (1), --tv-mode 720p (2), 1080i (4), 480p (8)
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -262,3 +263,31 @@ TEST_F(ClockTest, SavedClocksApplyFromTheMomentTheyAreTaken) {
 }
 
 }  // namespace
+
+// The fixed step: whatever the wall clock does, each update adds 16 or 17 ms of game time,
+// 1000 ms every 60 updates, and turning it off gives the wall clock back.
+TEST_F(ClockTest, TheFixedStepAdvancesASixtiethOfASecondAFrame) {
+    KQClockMgr::UseFixedStep(true);
+    EXPECT_TRUE(KQClockMgr::IsFixedStep());
+    clock_->Initialize();
+    clock_->Unsuspend();
+    std::uint32_t shortest = 1000, longest = 0;
+    for (int frame = 1; frame <= 120; ++frame) {
+        gNow += frame % 7 == 0 ? 400u : 1u;  // the wall clock stumbles; the game clock does not
+        const std::uint32_t before = clock_->GetGameClock().GetTotalTicks();
+        clock_->Update();
+        const std::uint32_t step = clock_->GetGameClock().GetTotalTicks() - before;
+        shortest = std::min(shortest, step);
+        longest = std::max(longest, step);
+        if (frame == 60) {
+            EXPECT_FLOAT_EQ(clock_->GetCurrentTime(), 1.0f);
+        }
+    }
+    EXPECT_EQ(shortest, 16u);
+    EXPECT_EQ(longest, 17u);
+    EXPECT_FLOAT_EQ(clock_->GetCurrentTime(), 2.0f);
+    EXPECT_FLOAT_EQ(clock_->GetRealTime(), 2.0f) << "the real clock keeps the same step";
+    KQClockMgr::UseFixedStep(false);
+    EXPECT_FALSE(KQClockMgr::IsFixedStep());
+    KQClockMgr::SetTickSource(&FakeTicks);
+}

@@ -54,10 +54,11 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
 
     Parsed video = Parse({"--screenshot", "100:run/a:b.png", "--show-stats", "--widescreen", "--tv-mode=720p", "--tv-mode", "1080i"});
     ASSERT_EQ(video.result, VokHostParse::Run) << video.error;
-    EXPECT_EQ(video.options.screenshotFrame, 100u);
-    EXPECT_STREQ(video.options.screenshotPath, "run/a:b.png") << "the file is all after the first colon";
+    ASSERT_EQ(video.options.screenshotCount, 1u);
+    EXPECT_EQ(video.options.screenshots[0].frame, 100u);
+    EXPECT_STREQ(video.options.screenshots[0].path, "run/a:b.png") << "the file is all after the first colon";
     EXPECT_EQ(video.options.videoFlags, 1u | 2u | 4u);
-    EXPECT_EQ(defaults.options.screenshotPath, nullptr);
+    EXPECT_EQ(defaults.options.screenshotCount, 0u);
     EXPECT_EQ(defaults.options.videoFlags, 0u);
     EXPECT_TRUE(video.options.showStatistics);
     EXPECT_FALSE(defaults.options.showStatistics);
@@ -78,6 +79,40 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
 #endif
 }
 
+// The play harness's options: a fixed step (which a pad script implies), a seed, the
+// device that draws nothing, a trace, and several screenshots in any order.
+TEST(HostOptions, ReadsThePlayHarnessOptions) {
+    Parsed defaults = Parse({});
+    EXPECT_FALSE(defaults.options.fixedStep);
+    EXPECT_FALSE(defaults.options.seedGiven);
+    EXPECT_EQ(defaults.options.seed, VokHostOptions::kDefaultSeed);
+    EXPECT_FALSE(defaults.options.nullGraphics);
+    EXPECT_EQ(defaults.options.tracePath, nullptr);
+
+    Parsed play = Parse({"--fixed-step", "--seed", "4294967295", "--gfx", "null", "--trace=t.jsonl", "-mission", "m"});
+    ASSERT_EQ(play.result, VokHostParse::Run) << play.error;
+    EXPECT_TRUE(play.options.fixedStep);
+    EXPECT_TRUE(play.options.seedGiven);
+    EXPECT_EQ(play.options.seed, 4294967295u);
+    EXPECT_TRUE(play.options.nullGraphics);
+    EXPECT_STREQ(play.options.tracePath, "t.jsonl");
+    EXPECT_FALSE(Parse({"--gfx", "null", "--gfx", "gl"}).options.nullGraphics) << "the last one holds";
+
+    Parsed shots = Parse({"--frames", "300", "--screenshot", "250:late.png", "--screenshot", "10:early.png"});
+    ASSERT_EQ(shots.result, VokHostParse::Run) << shots.error;
+    ASSERT_EQ(shots.options.screenshotCount, 2u);
+    EXPECT_EQ(shots.options.screenshots[0].frame, 250u);
+    EXPECT_STREQ(shots.options.screenshots[1].path, "early.png");
+    std::vector<std::string> many;
+    for (int i = 1; i <= 17; ++i) many.push_back("--screenshot=" + std::to_string(i) + ":s" + std::to_string(i) + ".png");
+    std::vector<const char*> words;
+    for (const std::string& word : many) words.push_back(word.c_str());
+    EXPECT_EQ(Parse(words).error, "--screenshot is taken at most 16 times a run, not again as '17:s17.png'");
+#if defined(KQ_DEBUG_TOOLS)
+    EXPECT_TRUE(Parse({"--input-script", "walk.txt"}).options.fixedStep) << "a pad script plays on the fixed step";
+#endif
+}
+
 TEST(HostOptions, RefusesBadOptionsWithALine) {
     struct Case {
         std::vector<const char*> args;
@@ -95,7 +130,15 @@ TEST(HostOptions, RefusesBadOptionsWithALine) {
         {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE with a frame above 0, not '5:'"},
         {{"--screenshot", "x.png"}, "--screenshot needs FRAME:FILE with a frame above 0, not 'x.png'"},
         {{"--screenshot", "301:x.png", "--frames", "300"}, "--screenshot frame 301 comes after the last frame (--frames 300)"},
-        {{"--screenshot", "1:a.png", "--screenshot=60:b.png"}, "--screenshot is taken once a run, not again as '60:b.png'"},
+        {{"--screenshot", "1:a.png", "--screenshot=60:a.png"},
+         "--screenshot names the file of an earlier one again in '60:a.png'"},
+        {{"--screenshot", "1:a.png", "--gfx", "null"}, "--screenshot needs a picture, and --gfx null draws none ('a.png')"},
+        {{"--gfx", "vulkan"}, "--gfx takes gl or null, not 'vulkan'"},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not '-1'"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not '4294967296'"},
+        {{"--seed", "7s"}, "--seed needs a whole number from 0 to 4294967295, not '7s'"},
+        {{"--trace"}, "option --trace needs a value"},
+        {{"--fixed-step=1"}, "option --fixed-step takes no value"},
         {{"--version=2"}, "option --version takes no value"},
         {{"--tv-mode", "4k"}, "--tv-mode takes 480p, 720p or 1080i, not '4k'"},
         {{"--widescreen=1"}, "option --widescreen takes no value"},

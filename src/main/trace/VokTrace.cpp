@@ -1,0 +1,278 @@
+#include "main/trace/VokTrace.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+#include "core/object/KQObject.h"
+#include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/IKQGameMessageMgr.h"
+#include "frame/messages/KQGameMessage.h"
+#include "frame/messages/KQGameMessageHandler.h"
+#include "frame/messages/KQMessageNames.h"
+#include "sim/IVokSimulationMgr.h"
+#include "sim/objects/ISimHuman.h"
+#include "sim/objects/IVokSimController.h"
+
+namespace {
+
+// Below every processor the game registers (their priorities run from 100 to -100).
+constexpr std::int32_t kTracePriority = -0x7FFFFFFF;
+// The longest stream form of a record written whole, and the longest line.
+constexpr std::size_t kMaxPayloadBytes = 4096;
+constexpr std::size_t kMaxLineLength = 64 * 1024;
+// A soldier and vehicle line every this many frames: once a second at 60 frames a second.
+constexpr std::uint32_t kObjectLineFrames = 60;
+
+class Trace {
+public:
+    bool Open(const char* hostPath, int* systemError) {
+        if (systemError) *systemError = 0;
+        if (mFile || !hostPath || !*hostPath) return false;
+        errno = 0;
+        mFile = std::fopen(hostPath, "w");
+        if (!mFile) {
+            if (systemError) *systemError = errno;
+            return false;
+        }
+        // Each line reaches the file as it is finished, so a run that crashes leaves its
+        // trace up to the crash.
+        std::setvbuf(mFile, nullptr, _IOLBF, 1 << 16);
+        mLine.reserve(kMaxLineLength + 256);
+        return true;
+    }
+    bool IsOpen() const { return mFile != nullptr; }
+
+    void Attach() {
+        IKQGameMessageMgr* bus = IKQGameMessageMgr::Get();
+        if (!mFile || !bus || mBus == bus) return;
+        mBus = bus;
+        const std::uint32_t last = bus->GetMaxMessageID();
+        for (std::uint32_t id = 1; id <= last; ++id)
+            KQGameMessageHandler<Trace>::Register(this, static_cast<std::uint16_t>(id), &Trace::OnMessage,
+                                                  kTracePriority);
+    }
+
+    void BeginFrame(std::uint32_t frame) { mFrame = frame; }
+
+    void EndFrame(std::uint32_t frame) {
+        if (!mFile || frame % kObjectLineFrames != 0) return;
+        IVokSimulationMgr* sim = IVokSimulationMgr::Get();
+        if (!sim) return;
+        IVokSimController* end = sim->GetControllerListEnd();
+        IVokSimController* head = sim->GetControllerListHead();
+        for (IVokSimController* c = head ? head->GetNextController() : nullptr; c && c != end;
+             c = c->GetNextController()) {
+            const bool human = c->IsSimHuman();
+            if (!human && !c->IsSimVehicle()) continue;
+            StartLine();
+            mLine += human ? ",\"obj\":\"human\"" : ",\"obj\":\"vehicle\"";
+            Append(",\"id\":%u,\"name\":", c->GetGameObjectID());
+            AppendText(c->GetActorName().CStr());
+            const KQVector3 at = c->GetWorldPosition();
+            mLine += ",\"pos\":";
+            AppendVector(at);
+            mLine += c->IsDead() ? ",\"dead\":true" : ",\"dead\":false";
+            if (const ISimHuman* soldier = human ? c->GetSimHumanInterfaceConst() : nullptr) {
+                Append(",\"health\":%d,\"stance\":%d", static_cast<int>(soldier->GetHealthStatus()),
+                       static_cast<int>(soldier->GetStance()));
+                // Where his head is: a soldier who falls (as a ragdoll, say) has it near the ground.
+                const KQVector3 head = soldier->GetHeadPosition(1);
+                mLine += ",\"head\":";
+                AppendVector(head);
+            }
+            EndLine();
+        }
+    }
+
+    void Close() {
+        if (!mFile) return;
+        // The processors stay with the bus (which deletes them) and write nothing more.
+        std::fclose(mFile);
+        mFile = nullptr;
+        mBus = nullptr;
+    }
+
+private:
+    void OnMessage(KQGameMessage* msg) {
+        if (!mFile || !msg) return;
+        StartLine();
+        mLine += ',';
+        AppendMessage(*msg, 0);
+        EndLine();
+    }
+
+    void StartLine() {
+        mLine.clear();
+        Append("{\"f\":%u,\"t\":%.3f", mFrame, static_cast<double>(KQClockMgr::GameTime()));
+    }
+    void EndLine() {
+        mLine += "}\n";
+        std::fwrite(mLine.data(), 1, mLine.size(), mFile);
+    }
+
+    // "msg":…,"id":…,"from":…,"p":[…] of a message (inside braces the caller writes).
+    void AppendMessage(const KQGameMessage& msg, std::uint32_t depth) {
+        const std::uint16_t id = msg.GetMessageID();
+        mLine += "\"msg\":";
+        if (mNames.IsNamed(id)) {
+            AppendText(mNames.GetMessageName(id));
+        } else {
+            Append("%u", static_cast<unsigned>(id));
+        }
+        Append(",\"id\":%u,\"from\":%d,\"p\":[", static_cast<unsigned>(id), static_cast<int>(msg.GetSender()));
+        const std::uint32_t count = msg.GetPayloadCount();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (mLine.size() > kMaxLineLength) {
+                Append("],\"more\":%u", count - i);
+                return;
+            }
+            if (i > 0) mLine += ',';
+            AppendPayload(msg.GetPayload(i), depth);
+        }
+        mLine += ']';
+    }
+
+    void AppendPayload(const KQObject* load, std::uint32_t depth) {
+        if (!load) {
+            mLine += "null";
+            return;
+        }
+        switch (load->GetClassID()) {
+            case kClassID_KQBool: mLine += load->GetBool() ? "true" : "false"; return;
+            case kClassID_KQChar: Append("%d", static_cast<int>(load->GetChar())); return;
+            case kClassID_KQUChar: Append("%u", static_cast<unsigned>(load->GetUChar())); return;
+            case kClassID_KQShort: Append("%d", static_cast<int>(load->GetShort())); return;
+            case kClassID_KQUShort: Append("%u", static_cast<unsigned>(load->GetUShort())); return;
+            case kClassID_KQInt: Append("%d", static_cast<int>(load->GetInt())); return;
+            case kClassID_KQUInt: Append("%u", static_cast<unsigned>(load->GetUInt())); return;
+            case kClassID_KQLong: Append("%d", static_cast<int>(load->GetLong())); return;
+            case kClassID_KQULong: Append("%u", static_cast<unsigned>(load->GetULong())); return;
+            case kClassID_KQInt64: Append("%lld", static_cast<long long>(load->GetInt64())); return;
+            case kClassID_KQFloat: AppendFloat(load->GetFloat()); return;
+            case kClassID_KQDouble: AppendFloat(load->GetDouble()); return;
+            case kClassID_KQFloat2: AppendFloats(&load->GetFloat2()->x, 2); return;
+            case kClassID_KQFloat3: AppendFloats(&load->GetFloat3()->x, 3); return;
+            case kClassID_KQFloat4: AppendFloats(&load->GetFloat4()->x, 4); return;
+            case kClassID_KQStr: AppendPayloadText(load->GetStr()); return;
+            case kClassID_KQUIStr: AppendPayloadText(load->GetUIStr()); return;
+            case kClassID_KQVoidPtr: mLine += "\"ptr\""; return;
+            case kClassID_KQGameMessage:
+                if (depth + 1 < kMaxNestedMessageDepth) {
+                    mLine += '{';
+                    AppendMessage(static_cast<const KQGameMessage&>(*load), depth + 1);
+                    mLine += '}';
+                } else {
+                    mLine += "{\"msg\":\"nested too deep\"}";
+                }
+                return;
+            default: AppendRecord(*load); return;
+        }
+    }
+
+    // A record as its stream form, in hexadecimal, cut at 4 KiB.
+    void AppendRecord(const KQObject& record) {
+        mBytes.str(std::string());
+        mBytes.clear();
+        record.Write(mBytes);
+        const std::string bytes = mBytes.str();
+        Append("{\"class\":%u,\"len\":%zu,\"hex\":\"", static_cast<unsigned>(record.GetClassID()), bytes.size());
+        static constexpr char kDigits[] = "0123456789abcdef";
+        const std::size_t shown = bytes.size() < kMaxPayloadBytes ? bytes.size() : kMaxPayloadBytes;
+        for (std::size_t i = 0; i < shown; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            mLine += kDigits[byte >> 4];
+            mLine += kDigits[byte & 15];
+        }
+        mLine += shown < bytes.size() ? "\",\"cut\":true}" : "\"}";
+    }
+
+    void AppendVector(const KQVector3& v) { AppendFloats(&v.x, 3); }
+    void AppendFloats(const float* values, int count) {
+        mLine += '[';
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) mLine += ',';
+            AppendFloat(values[i]);
+        }
+        mLine += ']';
+    }
+    // JSON has no NaN or infinities: those are written as texts.
+    void AppendFloat(double value) {
+        if (std::isnan(value)) {
+            mLine += "\"nan\"";
+        } else if (std::isinf(value)) {
+            mLine += value > 0 ? "\"inf\"" : "\"-inf\"";
+        } else {
+            Append("%.7g", value);
+        }
+    }
+
+    // A payload's text: a JSON string, or past 4 KiB characters its first 4 KiB as
+    // {"text":…,"len":characters,"cut":true}.
+    template <typename Char>
+    void AppendPayloadText(const Char* text) {
+        std::size_t length = 0;
+        if (text) {
+            while (text[length]) ++length;
+        }
+        if (length <= kMaxPayloadBytes) {
+            AppendText(text, length);
+            return;
+        }
+        mLine += "{\"text\":";
+        AppendText(text, kMaxPayloadBytes);
+        Append(",\"len\":%zu,\"cut\":true}", length);
+    }
+    void AppendText(const char* text) { AppendText(text, text ? std::char_traits<char>::length(text) : 0); }
+    // A text as a JSON string; units above 127 are written as the code points of the same
+    // number, so that any text gives valid JSON.
+    template <typename Char>
+    void AppendText(const Char* text, std::size_t length) {
+        mLine += '"';
+        for (std::size_t i = 0; i < length; ++i)
+            AppendCodeUnit(static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(text[i])));
+        mLine += '"';
+    }
+    void AppendCodeUnit(unsigned unit) {
+        if (unit == '"' || unit == '\\') {
+            mLine += '\\';
+            mLine += static_cast<char>(unit);
+        } else if (unit < 0x20 || unit > 0x7E) {
+            Append("\\u%04x", unit);
+        } else {
+            mLine += static_cast<char>(unit);
+        }
+    }
+
+    template <typename... Args>
+    void Append(const char* format, Args... args) {
+        char text[96];
+        const int n = std::snprintf(text, sizeof text, format, args...);
+        if (n > 0) mLine.append(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1);
+    }
+
+    std::FILE* mFile = nullptr;
+    const IKQGameMessageMgr* mBus = nullptr;  // the bus the processors are registered with
+    std::uint32_t mFrame = 0;
+    std::string mLine;
+    std::ostringstream mBytes;
+    KQMessageNames mNames;
+};
+
+Trace& TheTrace() {
+    static Trace trace;
+    return trace;
+}
+
+}  // namespace
+
+bool VokTraceOpen(const char* hostPath, int* systemError) { return TheTrace().Open(hostPath, systemError); }
+bool VokTraceIsOpen() { return TheTrace().IsOpen(); }
+void VokTraceAttach() { TheTrace().Attach(); }
+void VokTraceBeginFrame(std::uint32_t frame) { TheTrace().BeginFrame(frame); }
+void VokTraceEndFrame(std::uint32_t frame) { TheTrace().EndFrame(frame); }
+void VokTraceClose() { TheTrace().Close(); }

@@ -1,0 +1,34 @@
+// VokTrace: the play harness's trace (--trace FILE): one JSON line for every game message that
+// reaches this console's processors, and once a second one line for each soldier and vehicle.
+#pragma once
+
+#include <cstdint>
+
+// The trace is one file a run; everything here does nothing while none is open.
+//
+// A message line: {"f":frame,"t":game time,"msg":name (its number when the names table has
+// none),"id":id,"from":sending system,"p":[payloads]}. Payloads are written as their classes
+// hold them: numbers, booleans, texts, vectors as arrays, a message inside a message as
+// {"msg","id","p"}, a record as {"class":id,"len":bytes,"hex":its stream form}, cut at 4 KiB
+// with "cut":true, and a text past 4 KiB characters as {"text","len","cut":true}; a pointer,
+// which means nothing outside this process, as "ptr". A line is at most 64 KiB and its last
+// payload: payloads beyond that are counted in "more".
+// An object line: {"f","t","obj":"human" or "vehicle","id","name","pos":[x,y,z],"dead",
+// and for a soldier "health" (0 healthy to 3 out of action), "stance" and "head", where his
+// head is: near the ground once he has fallen}.
+
+// Opens (creates or empties) the trace file; false, with the system's error number, when it
+// cannot be written. Called once, at the start, so that a bad path ends the run before it
+// begins.
+bool VokTraceOpen(const char* hostPath, int* systemError);
+bool VokTraceIsOpen();
+// Registers the trace's processor for every message id, below every other processor, so it
+// reads each message after everyone else has had it and changes nothing. Called once the
+// message bus has its lists.
+void VokTraceAttach();
+// The frame now beginning (messages before the first are frame 0).
+void VokTraceBeginFrame(std::uint32_t frame);
+// The end of a frame: once every 60 frames, the soldiers and vehicles.
+void VokTraceEndFrame(std::uint32_t frame);
+// Writes out what is buffered and closes the file (at exit; safe to call more than once).
+void VokTraceClose();

@@ -1,0 +1,110 @@
+// A play test's run: the program plays a sample mission headless on the fixed step with the
+// device that draws nothing, a pad script of data/input/ as the first pad, and writes its
+// trace, which the test reads line by line.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/TestEnvironment.h"
+
+namespace tavrin::test {
+
+using Json = nlohmann::json;
+
+// The state word's phase and status of a running mission.
+inline constexpr std::uint32_t kPhaseAction = 6;
+inline constexpr std::uint32_t kStatusRunning = 3;
+
+class PlayRun {
+public:
+    explicit PlayRun(const std::string& name) : mRun("play-" + name) { mRun.UseSourceData(); }
+
+    bool HasSourceData() const { return mRun.HasSourceData(); }
+    ProgramRun& Program() { return mRun; }
+    std::filesystem::path TracePath() const { return mRun.Root() / "trace.jsonl"; }
+
+    // Plays the mission for the frames with the pad script (a file of data/input/, none
+    // when empty) and these host options besides; answers the exit status and reads the trace.
+    int Play(const std::string& mission, int frames, const std::string& script = "",
+             const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--trace", TracePath().string(),
+                                         "--frames", std::to_string(frames)};
+        if (!script.empty()) {
+            args.push_back("--input-script");
+            args.push_back((std::filesystem::path(SourceDir()) / "data" / "input" / script).string());
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("-mission");
+        args.push_back(mission);
+        // Under the sanitizers a mission plays many times slower than it would.
+        const int status = mRun.Run(args, {}, 240);
+        ReadTrace();
+        return status;
+    }
+
+    const std::string& TraceText() const { return mText; }
+    const std::vector<Json>& Lines() const { return mLines; }
+    bool TraceIsValid() const { return mValid; }
+
+    // The message lines of that name, in order.
+    std::vector<Json> Messages(const std::string& name) const {
+        std::vector<Json> found;
+        for (const Json& line : mLines)
+            if (line.contains("msg") && line["msg"] == name) found.push_back(line);
+        return found;
+    }
+    // The index of the first message line of that name at or after `from`; -1 when none.
+    long FindMessage(const std::string& name, std::size_t from = 0) const {
+        for (std::size_t i = from; i < mLines.size(); ++i)
+            if (mLines[i].contains("msg") && mLines[i]["msg"] == name) return static_cast<long>(i);
+        return -1;
+    }
+    // The once-a-second lines of the soldier or vehicle of that name, in order.
+    std::vector<Json> Object(const std::string& name) const {
+        std::vector<Json> found;
+        for (const Json& line : mLines)
+            if (line.contains("obj") && line["name"] == name) found.push_back(line);
+        return found;
+    }
+    // True when a state change put the game in the running Action phase.
+    bool ReachedRunningAction() const {
+        for (const Json& change : Messages("kMsgID_GameStateChanged")) {
+            const std::uint32_t state = change["p"][0].get<std::uint32_t>();
+            if (state >> 24 == kPhaseAction && (state & 0xFFu) == kStatusRunning) return true;
+        }
+        return false;
+    }
+
+private:
+    void ReadTrace() {
+        mText = ReadFile(TracePath());
+        mLines.clear();
+        mValid = true;
+        std::istringstream in(mText);
+        for (std::string line; std::getline(in, line);) {
+            Json parsed = Json::parse(line, nullptr, false);
+            if (parsed.is_discarded()) {
+                ADD_FAILURE() << "a trace line that is not JSON: " << line.substr(0, 200);
+                mValid = false;
+                continue;
+            }
+            mLines.push_back(std::move(parsed));
+        }
+    }
+
+    ProgramRun mRun;
+    std::string mText;
+    std::vector<Json> mLines;
+    bool mValid = false;
+};
+
+}  // namespace tavrin::test

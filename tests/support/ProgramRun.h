@@ -1,0 +1,105 @@
+// A run of the program as a process, for the tests that start it (TAVRIN_PROGRAM names it):
+// its own data and run directories, its standard output and error kept in files, its status.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
+
+namespace tavrin::test {
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of the program in directories of its own.
+class ProgramRun {
+public:
+    explicit ProgramRun(const std::string& name) {
+        mRoot = std::filesystem::path(tavrin::test::UseTemporaryDrives()) / ("program-" + name);
+        std::filesystem::create_directories(mRoot / "data");
+        std::filesystem::create_directories(mRoot / "run");
+        WriteData("campaign.xml", "<Campaign/>\n");
+    }
+
+    std::filesystem::path Root() const { return mRoot; }
+    std::string StandardError() const { return ReadFile(mRoot / "stderr.txt"); }
+    std::string StandardOutput() const { return ReadFile(mRoot / "stdout.txt"); }
+    std::filesystem::path RunDir() const { return mRoot / "run"; }
+    std::string Log(const char* name = "KV2.log") const { return ReadFile(RunDir() / name); }
+    void WriteData(const std::string& name, const std::string& bytes) const {
+        std::ofstream(mRoot / "data" / name, std::ios::binary) << bytes;
+    }
+
+    // The game data the runs use: this run's own directory, or the source tree's data/.
+    void UseSourceData() {
+        const std::string source = tavrin::test::SourceDir();
+        if (!source.empty()) mData = std::filesystem::path(source) / "data";
+    }
+    bool HasSourceData() const { return !mData.empty(); }
+
+    // Starts the program with the standard directories and these arguments.
+    pid_t Start(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {}) {
+        const std::filesystem::path data = mData.empty() ? mRoot / "data" : mData;
+        std::vector<std::string> args = {TAVRIN_PROGRAM, "--data", data.string(), "--run-dir", RunDir().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // The channels echo to standard error: it goes to a file of the run.
+            const int err = open((mRoot / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = open((mRoot / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, STDERR_FILENO);
+            dup2(out, STDOUT_FILENO);
+            for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // The exit status, or -signal when a signal ended it; -1000 when it runs past the
+    // seconds given (and is killed).
+    static int Wait(pid_t pid, int seconds = 60) {
+        for (int i = 0; i < seconds * 100; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                if (WIFEXITED(status)) return WEXITSTATUS(status);
+                if (WIFSIGNALED(status)) return -WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1000;
+    }
+
+    int Run(const std::vector<std::string>& extra, const std::vector<std::string>& environment = {},
+            int seconds = 60) {
+        return Wait(Start(extra, environment), seconds);
+    }
+
+private:
+    std::filesystem::path mRoot;
+    std::filesystem::path mData;
+};
+
+}  // namespace tavrin::test
