@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/console/KQConsole.h"
+#include "core/savegame/KQXSavedGame.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/objects/KQGameObject.h"
 #include "simulation/controller/VokSimController.h"
@@ -36,7 +37,7 @@ void SaveMissionCommand(KQConsoleVariable*, std::int32_t, char**) {
     VokStateMgr* state = VokStateMgr::Get();
     VokObjectMgr* objects = Objects();
     std::ostringstream body;
-    if (!state || !objects || !state->InActionPhase() || !state->SaveGame(body, false)) {
+    if (!state || !objects || !state->InActionPhase() || !state->SaveGameBody(body, kSavedGameType_QuickMission)) {
         Print("savemission: no mission to save");
         return;
     }
