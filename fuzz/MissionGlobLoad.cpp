@@ -95,8 +95,13 @@ void LoadMissionAgain() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     Members& real = Real();
-    std::string scratch = (fs::temp_directory_path() / "tavrin-fuzz-glob-XXXXXX").string();
+    static std::string scratch = (fs::temp_directory_path() / "tavrin-fuzz-glob-XXXXXX").string();
     if (!mkdtemp(scratch.data())) std::abort();
+    // The copy of the data goes with the process.
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    });
     real.data = fs::path(scratch) / "data";
     fs::copy(fs::path(TAVRIN_SOURCE_DIR) / "data", real.data, fs::copy_options::recursive);
     real.glob = ReadGlob(real.data / kGlob);

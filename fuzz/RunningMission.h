@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/math/KQRandom.h"
@@ -41,6 +42,11 @@ inline VokGameMgr& Game() {
         static plat::NoInputDevices noPads;
         static char runDir[] = "/tmp/tavrin-fuzz-mission-XXXXXX";
         if (!mkdtemp(runDir)) std::abort();
+        // The logs go with the process.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(runDir, ignored);
+        });
         static const std::string data = DataDirectory();
         const char* argv[] = {"fuzz", "--data", data.c_str(), "--run-dir", runDir, "--headless",
                               "-mission", "m01_kessa_pumphouse"};
