@@ -7,14 +7,20 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
+#include "transport/library/KQWendmark.h"
 
 VokNetworkMgr* VokNetworkMgr::Create() {
-    return IVokNetworkMgr::Fill<VokNetworkMgr>([] { return new VokNetworkMgr(); });
+    return IVokNetworkMgr::Fill<VokNetworkMgr>([] {
+        // Secure, as the configuration has it: this platform has no security to bypass.
+        WendmarkInit(true);
+        return new VokNetworkMgr();
+    });
 }
 
 VokNetworkMgr::~VokNetworkMgr() {
     if (IKQGameMessageMgr* bus = IKQGameMessageMgr::Get()) bus->UnregisterProcessor(kMsgID_MasterSynchStart, this);
     IVokNetworkMgr::Vacate(this);
+    WendmarkShutdown();
 }
 
 std::int32_t VokNetworkMgr::RegisterMessageHandlers() {

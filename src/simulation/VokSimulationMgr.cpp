@@ -436,9 +436,6 @@ void VokSimulationMgr::Update() {
             UpdateControllers();
             ApplyDeferredRemovals();
             UpdateAwareness(frameTime);
-            // The enemy respawn's periodic check belongs to the script manager's frame; no
-            // script manager runs one yet, so the host's simulation frame does.
-            if (IKQSystemDirectory::Get()->IsServer()) EnemyRespawn::Get().Update();
         }
     }
     UpdateShellCasings();

@@ -64,6 +64,10 @@ public:
     // sets it on every console when a mission is locked.
     virtual void SetGameTypeFileName(const KQString& name) { (void)name; }
 
+    // The rules' end-of-game step, when the scripts end the mission: it acts only on the master
+    // of the simulation channel and outside single player (no rules manager has such a step yet).
+    virtual void EndGame() {}
+
     // The game's passwords: type 0 to join, type 1 for remote server access. A
     // password is kept and compared, never written anywhere.
     static constexpr int kPasswordType_Count = 2;

@@ -106,7 +106,7 @@ TEST_F(GameManager, UpdatesItsChildrenInFrameOrderWithTheNetworkTwice) {
     EXPECT_TRUE(game->IsInitialized());
     EXPECT_EQ(VokGameMgr::Create(), game) << "a second Create answers the first";
     const std::vector<std::string> expected = {"Messaging", "Clock", "Network", game->GetChild(3)->GetName(),
-                                               "Simulation", "Network", "UI", "Data", "Game State", "AI", "Script",
+                                               "Simulation", "Network", "UI", "Data", "Game State", "AI", "Scripting",
                                                "Rules", "XboxOnline", "Display"};
     ASSERT_EQ(game->GetChildCount(), 14);
     for (std::int32_t i = 0; i < 14; ++i) EXPECT_EQ(game->GetChild(i)->GetName(), expected[i]) << i;
@@ -235,7 +235,7 @@ TEST_F(GameManager, TheFirstFrameReportSendsZerosAndClearingResetsTheRunningPeak
     Recorder recorder({kMsgID_SetDebugData});
     game->ReportFrameTimes();
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"186|Simulation|0.00ms  0.00ms", "186|Data|0.00ms  0.00ms",
-                                                        "186|Script|0.00ms  0.00ms", "186|Game|0.00, 0.00"}));
+                                                        "186|Scripting|0.00ms  0.00ms", "186|Game|0.00, 0.00"}));
     game->GetChild(4)->SetLastUpdateTime(3.5f);
     game->ReportFrameTimes();
     EXPECT_EQ(recorder.seen[4], "186|Simulation|3.50ms  3.50ms");

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,11 +36,6 @@ using tavrin::test::ProgramRun;
 using tavrin::test::ReadFile;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// A place as the console's "loc" prints it.
-struct ConsolePlace {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
 
 TEST(Program, RunsFramesHeadlessAndEndsCleanly) {
     ProgramRun run("frames");
@@ -159,7 +153,19 @@ TEST(Program, RefusesBadHostOptions) {
     EXPECT_TRUE(Has(run.StandardError(), "option --frames follows the launch option -server")) << run.StandardError();
     EXPECT_EQ(run.Run({"--data", (run.Root() / "missing").string()}), 2);
     EXPECT_TRUE(Has(run.StandardError(), "/missing' does not exist")) << run.StandardError();
+    EXPECT_EQ(run.Run({"--net-bind", "10.0.0.300"}), 2);
+    EXPECT_TRUE(Has(run.StandardError(), "--net-bind needs an IPv4 address such as 127.0.0.1, not '10.0.0.300'"))
+        << run.StandardError();
     EXPECT_EQ(run.Run({"--help"}), 0);
+}
+
+TEST(Program, TheNetworkTransportStartsAndStopsWithTheProgram) {
+    ProgramRun run("transport");
+    ASSERT_EQ(run.Run({"--headless", "--frames", "5", "--net-bind", "127.0.0.1"}), 0) << run.StandardError();
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "Main: frame limit of 5 frames reached\n")) << log;
+    EXPECT_FALSE(Has(log, "WendmarkInit - XNetStartup failed")) << log;
+    EXPECT_FALSE(Has(log, "Assertion Failed")) << log;
 }
 
 TEST(Program, TerminateInterruptAndHangUpEndTheRunCleanly) {
@@ -214,29 +220,6 @@ std::string ConnectTool(tavrin::test::LoopbackTool& tool) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return reply;
-}
-
-// Starts the sample mission with the remote console, waits until it runs and connects the
-// tool; -1 (with the failure added) when one of those does not happen.
-pid_t StartSampleMission(ProgramRun& run, std::unique_ptr<tavrin::test::LoopbackTool>& tool) {
-    const pid_t pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
-    const int port = RemoteConsolePort(run);
-    if (port <= 0) {
-        ADD_FAILURE() << run.StandardError();
-        return -1;
-    }
-    for (int i = 0; i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!Has(run.Log(), "Status is Running")) {
-        ADD_FAILURE() << run.Log();
-        return -1;
-    }
-    tool = std::make_unique<tavrin::test::LoopbackTool>(static_cast<std::uint16_t>(port));
-    if (!tool->Connected() || ConnectTool(*tool) != "200- Connected.") {
-        ADD_FAILURE() << "the remote console does not connect";
-        return -1;
-    }
-    return pid;
 }
 
 // A command, then its console line that begins with `printed` (without the "KQCMD!"), or,
@@ -526,6 +509,18 @@ TEST(Program, AnInputScriptPlaysThePadInTheSampleMission) {
 }
 #endif
 
+// Starts the sample mission with the remote console and waits until it runs; the console's
+// port, or 0 (with the failure recorded) when it does not come up.
+int StartSampleMissionWithConsole(ProgramRun& run, pid_t& pid) {
+    pid = run.Start({"--headless", "--remote-console", "0", "-mission", "m01_kessa_pumphouse"});
+    const int port = RemoteConsolePort(run);
+    EXPECT_GT(port, 0) << run.StandardError();
+    for (int i = 0; port > 0 && i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    return Has(run.Log(), "Status is Running") ? port : 0;
+}
+
 // In the running sample mission the simulation's console commands reach the player's
 // soldier: "loc" answers its place, "mark" and "teleport" move it back to the mark, and
 // "HavokTimeStep" takes a step length and refuses one that is not a number.
@@ -533,11 +528,14 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     ProgramRun run("missionconsole");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    std::unique_ptr<tavrin::test::LoopbackTool> tool;
-    const pid_t pid = StartSampleMission(run, tool);
-    ASSERT_GT(pid, 0);
+    pid_t pid = 0;
+    const int port = StartSampleMissionWithConsole(run, pid);
+    ASSERT_GT(port, 0);
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
     const auto command = [&](const std::string& line, const std::string& printed, const std::string& logged) {
-        return ConsoleCommand(run, *tool, line, printed, logged);
+        return ConsoleCommand(run, tool, line, printed, logged);
     };
     // The player's soldier starts where the mission puts the squad: in its insertion zone,
     // the box (0, 0) to (6, 6) on the yard's floor (soldiers pushed apart may stand a little out).
@@ -552,7 +550,7 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     EXPECT_NE(command("teleport", "Teleported avatar to: ", ""), "") << "back to the mark";
     EXPECT_EQ(command("HavokTimeStep fast", "HavokTimeStep", ""),
               "HavokTimeStep: the step must be a number of seconds above 0");
-    EXPECT_TRUE(tool->SendRaw("KQCMD!HavokTimeStep 0.008\n"));
+    EXPECT_TRUE(tool.SendRaw("KQCMD!HavokTimeStep 0.008\n"));
     EXPECT_NE(command("loc", "location is ", ""), "") << "the game runs on with the shorter step";
     kill(pid, SIGINT);
     EXPECT_EQ(ProgramRun::Wait(pid), 130);
@@ -561,55 +559,33 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
 }
 
-// A mission started from the launch line plays the pads of its players: a pad script's
-// left stick held forward moves the player's soldier (the run's pads make events, and the
-// soldier takes his motion's root velocity as his own).
-TEST(Program, APadScriptsStickMovesTheSampleMissionsSoldier) {
-    ProgramRun run("missionpad");
+// The sample mission's script loads on the host with the mission, and the script manager's
+// "autowin" from the remote console takes the mission from the Action phase to Post-Action.
+TEST(Program, TheSampleMissionsScriptLoadsAndAutowinEndsTheMission) {
+    ProgramRun run("missionscript");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const fs::path script = run.Root() / "forward.txt";
-    std::ofstream(script) << "frame 1 pad 0 ly 32767\nframe 1000000 pad 0 ly 0\n";
-    const pid_t pid = run.Start({"--headless", "--remote-console", "0", "--input-script", script.string(), "-mission",
-                                 "m01_kessa_pumphouse"});
-    const int port = RemoteConsolePort(run);
-    ASSERT_GT(port, 0) << run.StandardError();
-    for (int i = 0; i < 3000 && !Has(run.Log(), "Status is Running"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Has(run.Log(), "Status is Running")) << run.Log();
+    pid_t pid = 0;
+    const int port = StartSampleMissionWithConsole(run, pid);
+    ASSERT_GT(port, 0);
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_TRUE(tool.Connected());
     ASSERT_EQ(ConnectTool(tool), "200- Connected.");
-    // The soldier's place now and a while later.
-    const auto where = [&](ConsolePlace& at) {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            EXPECT_TRUE(tool.SendRaw("KQCMD!loc\n"));
-            for (int i = 0; i < 200; ++i) {
-                const std::string reply = tool.ReadLine(10);
-                if (reply == "400- Cannot execute - previous command still pending") break;
-                if (reply.rfind("KQCMD!location is ", 0) == 0)
-                    return std::sscanf(reply.c_str(), "KQCMD!location is %f %f %f", &at.x, &at.y, &at.z) == 3;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
-    // A scripted run's clock goes by its frames, so a loaded machine takes longer to get as
-    // far: it is asked again each second, for up to half a minute.
-    ConsolePlace first, later;
-    ASSERT_TRUE(where(first)) << run.StandardError() << run.Log();
-    float moved = 0.0f;
-    for (int second = 0; second < 30 && moved <= 0.5f; ++second) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ASSERT_TRUE(where(later));
-        const float dx = later.x - first.x, dy = later.y - first.y;
-        moved = std::sqrt(dx * dx + dy * dy);
+    ASSERT_TRUE(tool.SendRaw("KQCMD!autowin\n"));
+    for (int i = 0; i < 1500 && !Has(run.Log(), "Phase is PostAction"); ++i) {
+        tool.ReadLine(10);
     }
-    EXPECT_GT(moved, 0.5f) << first.x << " " << first.y << " -> " << later.x << " " << later.y;
     kill(pid, SIGINT);
     EXPECT_EQ(ProgramRun::Wait(pid), 130);
+    const std::string log = run.Log();
+    EXPECT_TRUE(Has(log, "VokSimulationMgr::HandleLoadMission: Mission file(script) loaded")) << log;
+    EXPECT_FALSE(Has(log, "Warning: Script is null")) << log;
+    EXPECT_FALSE(Has(log, "VokScriptMgr::")) << "the script decoded and loaded whole\n" << log;
+    const std::size_t won = log.find("Autowin - skipping to after action review...\n");
+    ASSERT_NE(won, std::string::npos) << log;
+    EXPECT_NE(log.find("Phase is PostAction", won), std::string::npos) << log;
     EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
-    EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
+    EXPECT_FALSE(Has(log, "Fatal Error")) << log;
 }
 
 // One game object as the "objects" command lists it: "id:class@x,y,z/team,alert,disabled".
@@ -639,11 +615,14 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     ProgramRun run("savedmission");
     run.UseSourceData();
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    std::unique_ptr<tavrin::test::LoopbackTool> tool;
-    const pid_t pid = StartSampleMission(run, tool);
-    ASSERT_GT(pid, 0);
+    pid_t pid = 0;
+    const int port = StartSampleMissionWithConsole(run, pid);
+    ASSERT_GT(port, 0);
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
     const auto command = [&](const std::string& line, const std::string& printed) {
-        return ConsoleCommand(run, *tool, line, printed, "", 3000);
+        return ConsoleCommand(run, tool, line, printed, "", 3000);
     };
     const auto same = [](const std::vector<ListedObject>& a, const std::vector<ListedObject>& b, float tolerance) {
         if (a.size() != b.size()) return false;

@@ -2,6 +2,9 @@
 // wall, mans and overheats the pump's gun, throws a grenade at the sentry and shoots him.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "play/PlayRun.h"
@@ -56,6 +59,22 @@ TEST(PlayM01, ThePlayerClambersOverTheLowWallAndEndsEastOfIt) {
     EXPECT_NEAR(last["pos"][2].get<float>(), 0.0f, 0.1f) << "back on the ground: " << last.dump();
     EXPECT_FALSE(last["dead"].get<bool>());
     EXPECT_FALSE(run.Messages("kMsgID_PerformAction").empty()) << "the taps of the action button";
+}
+
+// A pad script's left stick held forward (once the mission runs) walks the player's soldier:
+// the run's pads make events, and the soldier takes his motion's root velocity as his own.
+TEST(PlayM01, AStickHeldForwardWalksThePlayer) {
+    PlayRun run("forward");
+    PLAY_OR_SKIP(run);
+    const std::filesystem::path script = run.Program().Root() / "forward.txt";
+    // Held to a frame the run never reaches: what a script still holds at its end is let go.
+    std::ofstream(script) << "frame 30 pad 0 ly 32767\nframe 100000 pad 0 ly 0\n";
+    ASSERT_EQ(run.Play(kMission, 180, script.string()), 0) << run.Program().StandardError();
+    const std::vector<Json> player = run.Object(kPlayer);
+    ASSERT_EQ(player.size(), 3u);
+    const float dx = player[2]["pos"][0].get<float>() - player[0]["pos"][0].get<float>();
+    const float dy = player[2]["pos"][1].get<float>() - player[0]["pos"][1].get<float>();
+    EXPECT_GT(std::sqrt(dx * dx + dy * dy), 0.5f) << player[0].dump() << "\n" << player[2].dump();
 }
 
 // m01_gunner.txt: he mans the pump's gun from behind, fires bursts, and fires on until the

@@ -32,15 +32,17 @@ public:
     ProgramRun& Program() { return mRun; }
     std::filesystem::path TracePath() const { return mRun.Root() / "trace.jsonl"; }
 
-    // Plays the mission for the frames with the pad script (a file of data/input/, none
-    // when empty) and these host options besides; answers the exit status and reads the trace.
+    // Plays the mission for the frames with the pad script (a file of data/input/, or any
+    // file by its absolute path; none when empty) and these host options besides; answers
+    // the exit status and reads the trace.
     int Play(const std::string& mission, int frames, const std::string& script = "",
              const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {"--headless", "--fixed-step", "--gfx", "null", "--trace", TracePath().string(),
                                          "--frames", std::to_string(frames)};
         if (!script.empty()) {
             args.push_back("--input-script");
-            args.push_back((std::filesystem::path(SourceDir()) / "data" / "input" / script).string());
+            const std::filesystem::path path(script);
+            args.push_back(path.is_absolute() ? script : (std::filesystem::path(SourceDir()) / "data" / "input" / script).string());
         }
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back("-mission");

@@ -20,7 +20,7 @@
 #include "data/map/TOEFile.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
-#include "script/IVokScriptMgr.h"
+#include "sim/IVokScriptMgr.h"
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRespawn.h"
 #include "simulation/SimulationMgrFixture.h"

@@ -7,7 +7,7 @@
 
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "script/IVokScriptMgr.h"
+#include "sim/IVokScriptMgr.h"
 #include "state/StateFixture.h"
 #include "state/rules/VokRulesMgr.h"
 
@@ -19,7 +19,7 @@ public:
     std::int32_t Initialize() override { return 0; }
     KQManager* GetManager() override { return nullptr; }
     void OnGameTimerExpired() override { Log().push_back("timer expired"); }
-    void OnScoreLimitReached() override { Log().push_back("score limit"); }
+    void FireScoreLimitReachedForGame() override { Log().push_back("score limit"); }
 };
 
 class ConnectedNetwork : public bus_test::RecordingNetworkMgr {

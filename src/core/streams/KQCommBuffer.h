@@ -1,12 +1,18 @@
 // KQCommBuffer: the typed byte buffer every network message is encoded into: items one
-// after another, each a one-byte type tag and its value, in blocks of the program's data pool.
+// after another, each a one-byte type tag and its value, in blocks of the comm buffer pool.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iosfwd>
 
-#include "core/debug/KQAssert.h"
 #include "core/streams/KQDataPool.h"
+
+template <typename Char>
+class KQStringTemplate;
+using KQString = KQStringTemplate<char>;
 
 // The tag written before every item.
 enum KQCommBufferDataType : std::uint8_t {
@@ -24,15 +30,29 @@ enum KQCommBufferDataType : std::uint8_t {
     kTypeRangedFloat = 11,
 };
 
+// Copies share the pool record and its bytes; a write into a shared record first takes a
+// private copy. Nothing throws: every operation answers whether it worked, a failed encode
+// leaves the buffer as it was, and a failed decode keeps the buffer failed (every later
+// decode false) until ResetDecode, Clear or Set. Game thread only; the pool takes no lock.
 class KQCommBuffer {
+    static_assert(std::endian::native == std::endian::little, "items are copied as the wire's little-endian bytes");
+
 public:
     // The most bytes one buffer holds, tags included.
     static constexpr std::uint32_t kMaxBufferBytes = 0xFFFF;
+    // The longest string item (its length and characters within the buffer's limit).
+    static constexpr std::uint32_t kMaxStringLength = kMaxBufferBytes - 2;
 
     KQCommBuffer() = default;
+    KQCommBuffer(const KQCommBuffer& other) { CopyFrom(other); }
+    KQCommBuffer& operator=(const KQCommBuffer& other) {
+        if (this != &other) {
+            Clear();
+            CopyFrom(other);
+        }
+        return *this;
+    }
     virtual ~KQCommBuffer() { Clear(); }
-    KQCommBuffer(const KQCommBuffer&) = delete;
-    KQCommBuffer& operator=(const KQCommBuffer&) = delete;
 
     // Gives the bytes back to the pool; the buffer is empty and typed again.
     void Clear() {
@@ -42,6 +62,9 @@ public:
         mDecodeFailed = false;
         mHasTypeInformation = true;
     }
+    // The buffer becomes a copy of usedSize bytes, typed or not as told; it stays empty
+    // when the pool has no record or no room.
+    void Set(const std::uint8_t* data, std::uint16_t usedSize, bool hasTypeInformation);
     void ResetDecode() {
         mDecodePosition = 0;
         mDecodeFailed = false;
@@ -49,111 +72,142 @@ public:
 
     const std::uint8_t* Data() const { return mBuffer ? mBuffer->Buffer() : nullptr; }
     std::uint16_t DataSize() const { return mBuffer ? mBuffer->UsedSize() : 0; }
+    // The capacity of the record (whole blocks), 0 when empty.
+    std::uint16_t BufferSize() const { return mBuffer ? mBuffer->BufferSize() : 0; }
+    const KQDataPoolBuffer* Record() const { return mBuffer; }
+    std::uint16_t DecodePosition() const { return mDecodePosition; }
+    bool DecodeFailed() const { return mDecodeFailed; }
     bool IsInitialized() const { return true; }
     bool HasTypeInformation() const { return mHasTypeInformation; }
     // True at the end of the bytes, after a failed decode, and for an empty buffer.
     bool DecodeComplete() const { return mDecodeFailed || !mBuffer || mDecodePosition >= mBuffer->UsedSize(); }
     // At least dataSize + 1 bytes free.
     bool HasRoom(std::uint16_t dataSize) const {
-        return mBuffer && static_cast<std::uint32_t>(mBuffer->BufferSize()) - mBuffer->UsedSize() >= static_cast<std::uint32_t>(dataSize) + 1;
+        return mBuffer && static_cast<std::uint32_t>(mBuffer->BufferSize()) - mBuffer->UsedSize() >=
+                              static_cast<std::uint32_t>(dataSize) + 1;
     }
 
-    // Appends one tagged item; false, with the buffer unchanged, when the pool has no room.
-    bool Encode(std::uint8_t datum) {
-        if (!MakeRoom(1)) return false;
-        if (!LockForWrite()) return false;
-        std::uint8_t* bytes = mBuffer->Buffer();
-        const std::uint16_t used = mBuffer->UsedSize();
-        bytes[used] = kTypeUInt8;
-        bytes[used + 1] = datum;
-        mBuffer->SetUsedSize(static_cast<std::uint16_t>(used + 2));
-        KQDataPool::Unlock(mBuffer);
-        return true;
-    }
+    // Each appends one tagged item; false, appending nothing, when the item does not fit
+    // (the pool has no room, or the buffer would pass kMaxBufferBytes) or is refused.
+    bool Encode(bool datum) { return AppendFixed(kTypeBool, static_cast<std::uint8_t>(datum ? 1 : 0)); }
+    bool Encode(std::int8_t datum) { return AppendFixed(kTypeInt8, datum); }
+    bool Encode(std::uint8_t datum) { return AppendFixed(kTypeUInt8, datum); }
+    bool Encode(std::int16_t datum) { return AppendFixed(kTypeInt16, datum); }
+    bool Encode(std::uint16_t datum) { return AppendFixed(kTypeUInt16, datum); }
+    bool Encode(std::int32_t datum) { return AppendFixed(kTypeInt32, datum); }
+    bool Encode(std::uint32_t datum) { return AppendFixed(kTypeUInt32, datum); }
+    // A null pointer is the empty string; more than kMaxStringLength characters are refused.
+    bool Encode(const char* datum);
+    bool Encode(const KQString& datum);
+    // A block of length bytes; a null datum with a length is refused.
+    bool Encode(const void* datum, std::uint16_t length);
+    // A nested buffer: its used bytes (whatever its decode position) and its type flag.
+    bool Encode(const KQCommBuffer& source);
+    // A ranged float: datum in [rangeMinimum, rangeMaximum] in 65,535 / (max - min) steps
+    // per unit, two bytes; the decoder must be given the same bounds.
+    bool Encode(float datum, std::int32_t rangeMinimum, std::int32_t rangeMaximum);
+    // A compact float: a 16-bit mantissa and an exponent byte, or three bytes for zero
+    // (every magnitude below 2^-126); magnitudes of 2^127 and above are refused.
+    bool Encode(float datum);
 
-    // Reads the next item when it is of the asked type; false when it is missing, of
-    // another type or cut short (the buffer is then failed until ResetDecode).
-    bool Decode(std::uint8_t* datum) {
-        if (!KQVERIFY(datum != NULL)) return false;
+    // Each reads the next item when it is of the asked type and whole, and writes the
+    // result only then; otherwise false, and the buffer is failed.
+    bool Decode(bool* datum);
+    bool Decode(std::int8_t* datum) { return ReadFixed(kTypeInt8, datum); }
+    bool Decode(std::uint8_t* datum) { return ReadFixed(kTypeUInt8, datum); }
+    bool Decode(std::int16_t* datum) { return ReadFixed(kTypeInt16, datum); }
+    bool Decode(std::uint16_t* datum) { return ReadFixed(kTypeUInt16, datum); }
+    bool Decode(std::int32_t* datum) { return ReadFixed(kTypeInt32, datum); }
+    bool Decode(std::uint32_t* datum) { return ReadFixed(kTypeUInt32, datum); }
+    // A new array of length + 1 characters with a terminator, which the caller frees
+    // with delete[].
+    bool Decode(char** datum);
+    bool Decode(KQString* datum);
+    // Copies a block of at most maxDatumBufferSize bytes and reports its length.
+    bool Decode(void* datum, std::uint16_t maxDatumBufferSize, std::uint16_t* datumBufferSize);
+    // A nested buffer becomes the target's content (an empty one clears it).
+    bool Decode(KQCommBuffer* datum);
+    bool Decode(float* datum, std::int32_t rangeMinimum, std::int32_t rangeMaximum);
+    bool Decode(float* datum);
+    // Passes over one item of the type.
+    bool Skip(KQCommBufferDataType type);
+
+private:
+    // Shares other's record (a private copy when it already has 254 sharers).
+    void CopyFrom(const KQCommBuffer& other);
+    // Makes this buffer's record writable: a record shared with other buffers is first
+    // copied into a private one.
+    bool LockForWrite();
+    // Room for one item of dataSize value bytes and its tag.
+    bool MakeRoom(std::uint32_t dataSize);
+    // Checks the next item's tag and that its value bytes are all there; on success the
+    // position stands at the value and size holds the item's value bytes.
+    bool CheckNext(KQCommBufferDataType type, std::uint16_t& size);
+    // Appends the tag and the value bytes, taken from up to two pieces: in place while the
+    // record is this buffer's alone and has room, through AppendGrowing otherwise.
+    bool Append(KQCommBufferDataType type, const void* first, std::uint32_t firstSize, const void* second,
+                std::uint32_t secondSize) {
+        const std::uint32_t size = firstSize + secondSize;
+        if (mBuffer && mHasTypeInformation && mBuffer->GetReferenceCount() == 1 &&
+            static_cast<std::uint32_t>(mBuffer->BufferSize()) - mBuffer->UsedSize() >= size + 2) {
+            std::uint8_t* bytes = mBuffer->Buffer() + mBuffer->UsedSize();
+            bytes[0] = type;
+            if (firstSize > 0) std::memcpy(bytes + 1, first, firstSize);
+            if (secondSize > 0) std::memcpy(bytes + 1 + firstSize, second, secondSize);
+            mBuffer->mUsedSize = static_cast<std::uint16_t>(mBuffer->UsedSize() + 1 + size);
+            return true;
+        }
+        return AppendGrowing(type, first, firstSize, second, secondSize);
+    }
+    bool AppendGrowing(KQCommBufferDataType type, const void* first, std::uint32_t firstSize, const void* second,
+                       std::uint32_t secondSize);
+
+    // The common items: written in place while the record is this buffer's alone and has
+    // room, through Append otherwise.
+    template <typename T>
+    bool AppendFixed(KQCommBufferDataType type, T datum) {
+        constexpr std::uint32_t kSize = sizeof(T);
+        if (mBuffer && mHasTypeInformation && mBuffer->GetReferenceCount() == 1 &&
+            static_cast<std::uint32_t>(mBuffer->BufferSize()) - mBuffer->UsedSize() >= kSize + 2) {
+            std::uint8_t* bytes = mBuffer->Buffer();
+            const std::uint16_t used = mBuffer->UsedSize();
+            bytes[used] = type;
+            std::memcpy(bytes + used + 1, &datum, kSize);  // the host is little-endian, as the wire
+            mBuffer->mUsedSize = static_cast<std::uint16_t>(used + 1 + kSize);
+            return true;
+        }
+        return AppendGrowing(type, &datum, kSize, nullptr, 0);
+    }
+    template <typename T>
+    bool ReadFixed(KQCommBufferDataType type, T* datum) {
+        // The common case read in place: a typed item of this type, whole.
+        if (datum && mBuffer && mHasTypeInformation && !mDecodeFailed &&
+            static_cast<std::uint32_t>(mDecodePosition) + 1 + sizeof(T) <= mBuffer->UsedSize()) {
+            const std::uint8_t* bytes = mBuffer->Buffer() + mDecodePosition;
+            if (bytes[0] == type) {
+                std::memcpy(datum, bytes + 1, sizeof(T));
+                mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + 1 + sizeof(T));
+                return true;
+            }
+        }
+        if (!CheckPointer(datum != nullptr)) return false;
         std::uint16_t size = 0;
-        if (!CheckNext(kTypeUInt8, size)) return false;
-        *datum = mBuffer->Buffer()[mDecodePosition];
+        if (!CheckNext(type, size)) return false;
+        std::memcpy(datum, mBuffer->Buffer() + mDecodePosition, sizeof(T));
         mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + size);
         return true;
     }
+    // Reports a null result pointer; answers whether it was given.
+    static bool CheckPointer(bool given);
 
-private:
-    // Makes this buffer's record writable: a record shared with other buffers is first
-    // copied into a private one.
-    bool LockForWrite() {
-        KQDataPoolBuffer* locked = KQDataPool::Lock(mBuffer);
-        if (!locked) return false;
-        if (locked != mBuffer) {
-            KQDataPool::Release(mBuffer);
-            mBuffer = locked;
-        }
-        return true;
-    }
-
-    // Room for one item of dataSize value bytes and its tag.
-    bool MakeRoom(std::uint16_t dataSize) {
-        if (mBuffer && !KQVERIFY(HasTypeInformation())) return false;
-        const std::uint32_t used = mBuffer ? mBuffer->UsedSize() : 0;
-        if (used + dataSize + 1 > kMaxBufferBytes) return false;
-        if (!mBuffer) {
-            KQDataPoolBuffer* fresh = KQDataPool::Allocate(&gDataPool);
-            if (!fresh) return false;
-            if (!KQDataPool::Resize(fresh, static_cast<std::uint16_t>(dataSize + 1))) {
-                KQDataPool::Unlock(fresh);
-                KQDataPool::Release(fresh);
-                return false;
-            }
-            std::uint8_t* bytes = fresh->Buffer();
-            for (std::uint32_t i = 0; i < fresh->BufferSize(); ++i) bytes[i] = 0xCA;
-            fresh->SetUsedSize(0);
-            KQDataPool::Unlock(fresh);
-            mBuffer = fresh;
-            return true;
-        }
-        if (HasRoom(static_cast<std::uint16_t>(dataSize + 1))) return true;
-        const std::uint32_t wanted = static_cast<std::uint32_t>(mBuffer->BufferSize()) + dataSize + 1;
-        if (wanted > kMaxBufferBytes) return false;
-        if (!LockForWrite()) return false;
-        const bool grown = KQDataPool::Resize(mBuffer, static_cast<std::uint16_t>(wanted));
-        KQDataPool::Unlock(mBuffer);
-        return grown;
-    }
-
-    // Checks the next item's tag and that its value bytes are all there; on success the
-    // position stands at the value.
-    bool CheckNext(KQCommBufferDataType type, std::uint16_t& size) {
-        if (!mBuffer || DecodeComplete()) return false;
-        const std::uint8_t* bytes = mBuffer->Buffer();
-        if (mHasTypeInformation) {
-            const std::uint8_t encodedType = bytes[mDecodePosition];
-            mDecodePosition = static_cast<std::uint16_t>(mDecodePosition + 1);
-            if (encodedType != type) {
-                mDecodeFailed = true;
-                return false;
-            }
-        }
-        std::uint16_t itemSize = 0;
-        switch (type) {
-            case kTypeBool:
-            case kTypeInt8:
-            case kTypeUInt8: itemSize = 1; break;
-            default: mDecodeFailed = true; return false;  // the other items come with their encoders
-        }
-        if (static_cast<std::uint32_t>(mBuffer->UsedSize()) - mDecodePosition < itemSize) {
-            mDecodeFailed = true;
-            return false;
-        }
-        size = itemSize;
-        return true;
-    }
+    friend std::ostream& operator<<(std::ostream& out, const KQCommBuffer& buffer);
 
     KQDataPoolBuffer* mBuffer = nullptr;
     std::uint16_t mDecodePosition = 0;
     bool mDecodeFailed = false;
     bool mHasTypeInformation = true;
 };
+
+// "KQCommBuffer@<address> (With Type Data) n of c used. Buffer Data Block Address <record>
+// Decode Position p [DECODE FAILED]", or "KQCommBuffer@<address> (EMPTY)".
+std::ostream& operator<<(std::ostream& out, const KQCommBuffer& buffer);

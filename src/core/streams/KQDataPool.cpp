@@ -5,8 +5,9 @@
 #include <new>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 
-KQDataPool gDataPool(kDataPoolBuffers, kDataPoolBlockSize, kDataPoolBlocks);
+KQDataPool gCommBufferPool(kCommBufferPoolBuffers, kCommBufferPoolBlockSize, kCommBufferPoolBlocks);
 
 KQDataPool::KQDataPool(std::uint16_t numberOfBuffers, std::uint16_t blockSize, std::uint16_t numberOfBlocks) {
     bool buffersOk = KQVERIFY(numberOfBuffers > 0);
@@ -33,6 +34,10 @@ KQDataPool::KQDataPool(std::uint16_t numberOfBuffers, std::uint16_t blockSize, s
     }
     mNumberOfControlBuffers = numberOfBuffers;
     mDataBufferBlockSize = blockSize;
+    // Block counts of power-of-two blocks are shifts, not divisions, on every resize and release.
+    mBlockShift = kNoBlockShift;
+    for (std::uint8_t shift = 0; shift < 16; ++shift)
+        if ((1u << shift) == blockSize) mBlockShift = shift;
     mDataBufferNumberOfBlocks = numberOfBlocks;
 }
 
@@ -91,9 +96,10 @@ void KQDataPool::Release(KQDataPoolBuffer* source) {
         return;
     }
     KQDataPool* pool = source->mControlBlock;
-    KQASSERT((source->mBufferSize % source->mControlBlock->mDataBufferBlockSize) == 0);
+    const std::uint32_t blocks = pool->BlocksIn(source->mBufferSize);
+    KQASSERT(blocks * pool->mDataBufferBlockSize == source->mBufferSize);
     pool->mControlBufferUsedTable[source - pool->mControlBuffers] = 0;
-    pool->MarkBlocks(source->mStartBlock, static_cast<std::uint16_t>(source->mBufferSize / pool->mDataBufferBlockSize), 0);
+    pool->MarkBlocks(source->mStartBlock, static_cast<std::uint16_t>(blocks), 0);
     source->mLocked = false;
     source->mStartBlock = 0;
     source->mUsedSize = 0;
@@ -112,10 +118,10 @@ KQDataPoolBuffer* KQDataPool::Lock(KQDataPoolBuffer* source) {
 
     // Shared: the writer gets a copy of its own.
     KQDataPool* pool = source->mControlBlock;
-    KQASSERT((source->mBufferSize % source->mControlBlock->mDataBufferBlockSize) == 0);
+    const std::uint16_t blocks = static_cast<std::uint16_t>(pool->BlocksIn(source->mBufferSize));
+    KQASSERT(blocks * pool->mDataBufferBlockSize == source->mBufferSize);
     KQDataPoolBuffer* newBuffer = Allocate(pool);
     if (!KQVERIFY(newBuffer)) return nullptr;
-    const std::uint16_t blocks = static_cast<std::uint16_t>(source->mBufferSize / pool->mDataBufferBlockSize);
     std::uint16_t start = 0;
     // A buffer without blocks needs no search: its copy is just as empty.
     if (blocks > 0 && !FindFreeBlocks(pool, blocks, &start)) {
@@ -173,10 +179,7 @@ bool KQDataPool::FindFreeBlocks(KQDataPool* poolControlBlock, std::uint16_t numb
     return true;
 }
 
-std::uint8_t* KQDataPoolBuffer::Buffer() const {
-    if (!KQVERIFY(mControlBlock)) return nullptr;
-    return mControlBlock->mDataBuffer + static_cast<std::size_t>(mStartBlock) * mControlBlock->mDataBufferBlockSize;
-}
+bool KQDataPoolBuffer::ReportNoPool() { return KQVERIFY_TEXT(false, "mControlBlock"); }
 
 void KQDataPoolBuffer::SetUsedSize(std::uint16_t usedSize) {
     // A used size beyond the buffer would send readers into the next buffer's blocks.
@@ -193,10 +196,10 @@ bool KQDataPoolBuffer::Resize(std::uint16_t newSize) {
 
     KQDataPool* pool = mControlBlock;
     const std::uint32_t blockSize = pool->mDataBufferBlockSize;
-    const std::uint32_t needed = (static_cast<std::uint32_t>(newSize) + blockSize - 1) / blockSize;
+    const std::uint32_t needed = pool->BlocksIn(static_cast<std::uint32_t>(newSize) + blockSize - 1);
     // The size is 16 bits: a run whose bytes do not fit it cannot be recorded.
     if (needed * blockSize > 0xFFFFu) return false;
-    const std::uint32_t held = mBufferSize / blockSize;
+    const std::uint32_t held = pool->BlocksIn(mBufferSize);
 
     // Grow in place when the blocks after the buffer are free.
     if (mStartBlock + needed <= pool->mDataBufferNumberOfBlocks) {

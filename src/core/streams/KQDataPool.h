@@ -10,7 +10,7 @@ class KQDataPool;
 class KQDataPoolBuffer {
 public:
     // The buffer's bytes in the pool's data area.
-    std::uint8_t* Buffer() const;
+    inline std::uint8_t* Buffer() const;
     std::uint16_t BufferSize() const { return mBufferSize; }
     std::uint16_t UsedSize() const { return mUsedSize; }
     // Sets the meaningful byte count of a locked buffer; a count above the buffer's
@@ -23,8 +23,11 @@ public:
 
 private:
     friend class KQDataPool;
+    // Appends in place to a record it holds alone, without taking the write lock.
+    friend class KQCommBuffer;
     KQDataPoolBuffer() = default;
     bool Resize(std::uint16_t newSize);
+    static bool ReportNoPool();
 
     KQDataPool* mControlBlock = nullptr;
     std::uint16_t mStartBlock = 0;
@@ -71,6 +74,11 @@ private:
     friend class KQDataPoolBuffer;
 
     void Destroy();
+    // Whole blocks in bytes.
+    std::uint32_t BlocksIn(std::uint32_t bytes) const {
+        return mBlockShift != kNoBlockShift ? bytes >> mBlockShift : bytes / mDataBufferBlockSize;
+    }
+    static constexpr std::uint8_t kNoBlockShift = 0xFF;
     // Finds and marks a run of free blocks: first at multiples of the run length, then
     // (for runs longer than one) at every start.
     static bool FindFreeBlocks(KQDataPool* poolControlBlock, std::uint16_t numberOfBlocks, std::uint16_t* startingBlock);
@@ -83,10 +91,19 @@ private:
     KQDataPoolBuffer* mControlBuffers = nullptr;
     std::uint16_t mNumberOfControlBuffers = 0;
     std::uint8_t* mControlBufferUsedTable = nullptr;
+    std::uint8_t mBlockShift = kNoBlockShift;  // log2 of the block size when it is a power of two
 };
 
-// The program's pool: 512 buffer records, 32-byte blocks, 2048 blocks (64 KiB of data).
-inline constexpr std::uint16_t kDataPoolBuffers = 512;
-inline constexpr std::uint16_t kDataPoolBlockSize = 32;
-inline constexpr std::uint16_t kDataPoolBlocks = 2048;
-extern KQDataPool gDataPool;
+inline std::uint8_t* KQDataPoolBuffer::Buffer() const {
+    if (!mControlBlock) {
+        ReportNoPool();
+        return nullptr;
+    }
+    return mControlBlock->mDataBuffer + static_cast<std::size_t>(mStartBlock) * mControlBlock->mDataBufferBlockSize;
+}
+
+// The comm buffers' pool: 512 buffer records, 32-byte blocks, 2048 blocks (64 KiB of data).
+inline constexpr std::uint16_t kCommBufferPoolBuffers = 512;
+inline constexpr std::uint16_t kCommBufferPoolBlockSize = 32;
+inline constexpr std::uint16_t kCommBufferPoolBlocks = 2048;
+extern KQDataPool gCommBufferPool;

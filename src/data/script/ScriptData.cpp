@@ -65,8 +65,12 @@ void ScriptObjective::Read(std::istream& in) {
 
 ScriptData::ScriptData() = default;
 
-void ScriptData::Clear() {
+void ScriptData::ClearDependencies() {
     for (KQArray<ScriptDependency>& list : mDependencies) list.Clear();
+}
+
+void ScriptData::Clear() {
+    ClearDependencies();
     mScriptCompiled.Clear();
     mScriptSource.Clear();
     mTable = -1;

@@ -90,6 +90,8 @@ public:
         return GetDependency(kind, index).mId;
     }
     void AddDependency(ScriptDependencyKind kind, const KQString& tag, std::uint32_t id);
+    // Empties the ten lists (a script compiler writes them anew).
+    void ClearDependencies();
     // The element name of a kind ("Actor" ... "Barrage").
     static const char* GetKindName(ScriptDependencyKind kind);
 

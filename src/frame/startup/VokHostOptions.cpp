@@ -8,6 +8,7 @@
 #include "core/text/KQNamedTable.h"
 #include "platform/kernel/KernelDrives.h"
 #include "platform/kernel/KernelFileSystem.h"
+#include "platform/kernel/KernelNetStack.h"
 #include "platform/kernel/KernelRunLock.h"
 
 namespace {
@@ -189,6 +190,7 @@ constexpr KQNamed<HostOption> kHostOptions[] = {
     {"seed", {Takes::Value, ReadSeed}},
     {"gfx", {Takes::Value, ReadGraphics}},
     {"trace", {Takes::Value, SetText<&O::tracePath>}},
+    {"net-bind", {Takes::Value, SetText<&O::netBindHost>}},
 };
 
 }  // namespace
@@ -316,6 +318,11 @@ bool VokApplyHostOptions(const VokHostOptions& options) {
     if (options.userDataDirectory) {
         if (!plat::SetDriveRoot('u', options.userDataDirectory)) return refuse("user-data", options.userDataDirectory);
     }
+    if (options.netBindHost && !plat::SetNetBindHost(options.netBindHost)) {
+        std::fprintf(stderr, "tavrin: --net-bind needs an IPv4 address such as 127.0.0.1, not '%s'\n",
+                     options.netBindHost);
+        return false;
+    }
     errno = 0;
     if (!plat::MakeHostDirectories(plat::GetRunDirectory())) {
         const int reason = errno;
@@ -368,6 +375,8 @@ void VokPrintHostUsage(std::FILE* out, const char* program) {
                  "  --widescreen          the TV is wide screen; with --tv-mode the back buffer grows\n"
                  "  --tv-mode MODE        the HD mode the TV takes: 480p, 720p or 1080i\n"
                  "  --demo-launcher PATH  program to start when a demo launcher's idle time-out expires\n"
+                 "  --net-bind ADDRESS    the IPv4 address this console calls its own on the network\n"
+                 "                        (default: the first interface that is up, loopback excluded)\n"
                  "  --launch-data FILE    launch data handed over by a demo launcher\n"
 #if defined(KQ_DEBUG_TOOLS)
                  "  --remote-console PORT remote console \"KQCMD\" on 127.0.0.1:PORT (0: any free port)\n"

@@ -42,6 +42,7 @@ struct VokHostOptions {
     std::size_t screenshotCount = 0;
     bool showStatistics = false;              // --show-stats: the frame counter and statistics text from the start
     std::uint32_t videoFlags = 0;             // --widescreen (1), --tv-mode 720p (2), 1080i (4), 480p (8)
+    const char* netBindHost = nullptr;        // --net-bind: the IPv4 address this console calls its own
 
     bool hasLaunchLine = false;               // launch-line words were given
     char launchLine[kLaunchLineSize] = "";

@@ -12,7 +12,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/motion/MotionStatesWeapon.h"
 #include "human/soldier/SimHuman.h"
-#include "script/IVokScriptMgr.h"
+#include "sim/IVokScriptMgr.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/IInventoryItem.h"

@@ -8,6 +8,7 @@
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/VokStreamReader.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "sim/respawn/IEnemyRespawnHost.h"
 
@@ -84,6 +85,40 @@ std::int32_t EnemyRespawn::GetRespawnsUsed(std::int32_t platoonID) const {
 void EnemyRespawn::Reset() {
     mPlatoons.clear();
     mZoneSets.clear();
+}
+
+void EnemyRespawn::WriteState(std::ostream& out) const {
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mZoneSets.size()));
+    for (const auto& [id, zones] : mZoneSets) {
+        VokPut<std::int32_t>(out, id);
+        VokPut<std::int32_t>(out, static_cast<std::int32_t>(zones.size()));
+        for (std::int32_t zone : zones) VokPut<std::int32_t>(out, zone);
+    }
+    VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mPlatoons.size()));
+    for (const ManagedPlatoon& platoon : mPlatoons) out.write(reinterpret_cast<const char*>(&platoon), sizeof platoon);
+}
+
+bool EnemyRespawn::ParseState(VokStreamReader& in, State& out) {
+    // A set holds its id and zone count at least.
+    const std::uint32_t setCount = in.Count<std::uint32_t>(8, 0xFFFFFFFFu, "respawn zone set count");
+    for (std::uint32_t i = 0; i < setCount && in.Ok(); ++i) {
+        const std::int32_t id = in.Get<std::int32_t>();
+        const std::uint32_t zoneCount = in.Count<std::int32_t>(4, 0x7FFFFFFFu, "respawn zone count");
+        std::vector<std::int32_t>& zones = out.mZoneSets[id];
+        for (std::uint32_t z = 0; z < zoneCount && in.Ok(); ++z) zones.push_back(in.Get<std::int32_t>());
+    }
+    const std::uint32_t recordCount = in.Count<std::uint32_t>(sizeof(ManagedPlatoon), 0xFFFFFFFFu, "respawn record count");
+    for (std::uint32_t i = 0; i < recordCount && in.Ok(); ++i) {
+        ManagedPlatoon platoon;
+        in.Bytes(&platoon, sizeof platoon);
+        out.mPlatoons.push_back(platoon);
+    }
+    return in.Ok();
+}
+
+void EnemyRespawn::TakeState(State&& state) {
+    mZoneSets = std::move(state.mZoneSets);
+    mPlatoons = std::move(state.mPlatoons);
 }
 
 const std::vector<std::int32_t>* EnemyRespawn::FindZoneSet(std::int32_t setID) const {

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <vector>
 
 class IEnemyRespawnHost;
+class VokStreamReader;
 class SetupFileZoneEntry;
 
 // One managed platoon; the mission scripts' saved state keeps it as these 32 bytes.
@@ -65,6 +67,17 @@ public:
 
     // Every record and zone set (the scripts' reset).
     void Reset();
+
+    // The scripts' saved state keeps the zone sets and the records: uint32 set count, per set its id,
+    // zone count and zones (int32 each); uint32 record count and 32 bytes a record. ParseState reads
+    // it into a copy, checking every count against the bytes left; TakeState puts a copy in place.
+    struct State {
+        std::map<std::int32_t, std::vector<std::int32_t>> mZoneSets;
+        std::vector<ManagedPlatoon> mPlatoons;
+    };
+    void WriteState(std::ostream& out) const;
+    static bool ParseState(VokStreamReader& in, State& out);
+    void TakeState(State&& state);
 
 private:
     ManagedPlatoon* Find(std::int32_t platoonID);

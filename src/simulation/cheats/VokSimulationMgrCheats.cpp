@@ -17,6 +17,7 @@
 #include "simulation/cheats/SimSkinScales.h"
 #include "state/IVokStateMgr.h"
 #include "state/statemgr/VokStateMgr.h"
+#include "state/rules/VokEndOfGame.h"
 #include "state/rules/VokRulesMgr.h"
 #include "ui/IKQStringTable.h"
 
@@ -220,18 +221,7 @@ void VokSimulationMgr::EndMissionAt(bool win) {
     KQChannelLine(0, win ? "Autowin - skipping to after action review..." : "autolose - skipping to after action review...");
     VokRulesMgr* rules = VokRulesMgr::Get();
     if (win && rules) rules->CompleteAllObjectives();
-    KQSendMessage(kMsgID_EndGameAll, KQMessageRoute::SendLocal(), [win](KQGameMessage* out) {
-        out->AddPayload(win ? kEndGameWin : kEndGameLose);
-        out->AddPayload(-1);
-        out->AddPayload("");
-    });
-    VokStateMgr* states = VokStateMgr::Get();
-    if (states) states->PushGameState();
-    const std::uint32_t word = IVokStateMgr::Get()->GetGameState();
-    const std::uint32_t postAction = (word & 0x00FFFFFFu) | (std::uint32_t{kGameStatePhase_PostAction} << 24);
-    KQSendMessage(kMsgID_ChangeGameStates, KQMessageRoute::SendLocal(),
-                  [postAction](KQGameMessage* out) { out->AddPayloadULong(postAction); });
-    if (states) states->SyncState(kSystemChannel_Sim, true, false, false, false);
+    VokEndGameForReview(win ? kEndGameWin : kEndGameLose, -1, KQString(), true);
 }
 
 void VokSimulationMgr::HandleAutoWin(KQGameMessage* msg) {

@@ -28,7 +28,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "frame/system/KQPlayerID.h"
 #include "hud/IVokDisplayMgr.h"
-#include "script/IVokScriptMgr.h"
+#include "sim/IVokScriptMgr.h"
 #include "sim/payloads/AssignControlAvatarData.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/barrage/BarrageManager.h"
@@ -163,10 +163,10 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
     IVokScriptMgr* script = IVokScriptMgr::Get();
     const KQString& compiled = mission->GetScriptData().GetScriptCompiled();
     if (!compiled.IsEmpty()) {
-        if (script) script->LoadMissionScript(compiled.CStr());
+        if (script) script->LoadCompiledScript(compiled.CStr());
     } else {
         KQChannelLine(0, "Warning: Script is null");
-        if (script) script->ResetScript();
+        if (script) script->Reset();
     }
     Checkpoint("VokSimulationMgr::HandleLoadMission: Mission file(script) loaded");
 

@@ -12,7 +12,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
-#include "script/IVokScriptMgr.h"
+#include "sim/IVokScriptMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"

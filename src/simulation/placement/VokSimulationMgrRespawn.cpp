@@ -13,7 +13,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/KQPlayerID.h"
-#include "script/IVokScriptMgr.h"
+#include "sim/IVokScriptMgr.h"
 #include "sim/VokObjectMgr.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanRespawn.h"

@@ -11,7 +11,7 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "netgame/IVokNetworkMgr.h"
-#include "script/IVokScriptMgr.h"
+#include "sim/IVokScriptMgr.h"
 #include "state/records/UpdatePlatoonLeaderData.h"
 #include "state/player/VokPlayerInfo.h"
 #include "state/statemgr/VokStateMgr.h"
@@ -205,7 +205,7 @@ void VokRulesMgr::UpdateLimits() {
     // Only the companies of players race to the limit.
     for (const Company* company : mCompanyList) {
         if (company->HasPlatoonWithPlayers() && company->GetScore() >= static_cast<std::int32_t>(mScoreLimit)) {
-            if (IVokScriptMgr* script = IVokScriptMgr::Get()) script->OnScoreLimitReached();
+            if (IVokScriptMgr* script = IVokScriptMgr::Get()) script->FireScoreLimitReachedForGame();
             mScoreLimitReached = 1;
             return;
         }

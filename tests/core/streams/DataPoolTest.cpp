@@ -152,14 +152,14 @@ TEST(KQDataPool, CopyOnWriteFailsCleanlyWhenThePoolIsFull) {
 
 TEST(KQDataPool, ProgramPoolRefusesThe513thBuffer) {
     std::vector<KQDataPoolBuffer*> buffers;
-    for (int i = 0; i < kDataPoolBuffers; ++i) {
-        KQDataPoolBuffer* buffer = KQDataPool::Allocate(&gDataPool);
+    for (int i = 0; i < kCommBufferPoolBuffers; ++i) {
+        KQDataPoolBuffer* buffer = KQDataPool::Allocate(&gCommBufferPool);
         ASSERT_NE(buffer, nullptr) << i;
         buffers.push_back(buffer);
     }
-    EXPECT_EQ(KQDataPool::Allocate(&gDataPool), nullptr);
-    EXPECT_EQ(gDataPool.GetBlockSize(), 32u);
-    EXPECT_EQ(gDataPool.GetNumberOfBlocks(), 2048u);
+    EXPECT_EQ(KQDataPool::Allocate(&gCommBufferPool), nullptr);
+    EXPECT_EQ(gCommBufferPool.GetBlockSize(), 32u);
+    EXPECT_EQ(gCommBufferPool.GetNumberOfBlocks(), 2048u);
     for (KQDataPoolBuffer* buffer : buffers) KQDataPool::Release(buffer);
 }
 

@@ -112,7 +112,7 @@ TEST(GameVersion, PatchByteNoSenderWritesIsRefused) {
     AssertRecorder asserts;
     for (std::uint8_t patch : {std::uint8_t('a'), std::uint8_t('1'), std::uint8_t(0xC1)}) {
         KQCommBuffer buffer;
-        ASSERT_TRUE(buffer.Encode(2) && buffer.Encode(5) && buffer.Encode(patch));
+        ASSERT_TRUE(buffer.Encode(std::uint8_t{2}) && buffer.Encode(std::uint8_t{5}) && buffer.Encode(patch));
         KQGameVersion version(1, 1, '\0');
         EXPECT_FALSE(version.Decode(&buffer));
         EXPECT_EQ(version, KQGameVersion(1, 1, '\0'));
@@ -136,7 +136,7 @@ TEST(CommBuffer, ByteItemsGrowThroughBlocksAndCheckTheirTags) {
 
     // Another tag fails the decode and keeps it failed until ResetDecode.
     KQCommBuffer odd;
-    ASSERT_TRUE(odd.Encode(7));
+    ASSERT_TRUE(odd.Encode(std::uint8_t{7}));
     const_cast<std::uint8_t*>(odd.Data())[0] = kTypeInt8;
     EXPECT_FALSE(odd.Decode(&value));
     EXPECT_TRUE(odd.DecodeComplete());
@@ -144,7 +144,7 @@ TEST(CommBuffer, ByteItemsGrowThroughBlocksAndCheckTheirTags) {
     EXPECT_FALSE(odd.DecodeComplete());
 
     AssertRecorder asserts;
-    EXPECT_FALSE(buffer.Decode(nullptr));
+    EXPECT_FALSE(buffer.Decode(static_cast<std::uint8_t*>(nullptr)));
     EXPECT_TRUE(asserts.Fired("datum != NULL"));
 }
 

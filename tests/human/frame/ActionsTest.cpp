@@ -8,7 +8,7 @@
 #include "human/frame/FrameFixture.h"
 #include "human/frame/GunFixture.h"
 #include "human/motion/HumanMotion.h"
-#include "script/IVokScriptMgr.h"
+#include "sim/IVokScriptMgr.h"
 #include "world/navmesh/NavMeshTypes.h"
 
 namespace {

@@ -219,9 +219,9 @@ TEST_F(RespawnTest, EachMessageComesOnlyFromTheSenderItsRuleNames) {
 namespace simulation_test {
 namespace {
 
-// Enemy respawn brings its soldiers back through the manager's respawn, and the host's frame
-// runs its periodic check while objects update.
-TEST_F(RespawnTest, EnemyRespawnRespawnsThroughTheManagerAndIsCheckedEachFrame) {
+// Enemy respawn brings its soldiers back through the manager's respawn; its periodic check is the
+// script manager's, not the simulation frame's.
+TEST_F(RespawnTest, EnemyRespawnRespawnsThroughTheManagerAndIsNotCheckedBySimulationFrames) {
     RespawnSoldier* guy = Soldier(3, "Ivan");
     tap_.Listen({kMsgID_RespawnHuman});
     EnemyRespawnSoldier soldier;
@@ -242,9 +242,9 @@ TEST_F(RespawnTest, EnemyRespawnRespawnsThroughTheManagerAndIsCheckedEachFrame) 
     const std::int32_t platoon = MakeUnitID(1, 0, 0);
     EnemyRespawn::Get().Begin(platoon, 4);
     ASSERT_NE(EnemyRespawn::Get().FindPlatoon(platoon), nullptr);
+    const float before = EnemyRespawn::Get().FindPlatoon(platoon)->mNextCheckTime;
     Frame();
-    const float checked = EnemyRespawn::Get().FindPlatoon(platoon)->mNextCheckTime;
-    EXPECT_NEAR(checked, Now() + kEnemyRespawnCheckInterval, 1e-3f);
+    EXPECT_EQ(EnemyRespawn::Get().FindPlatoon(platoon)->mNextCheckTime, before);
     EnemyRespawn::Get().Reset();
 }
 

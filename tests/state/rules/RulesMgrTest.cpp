@@ -9,7 +9,7 @@
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "script/IVokScriptMgr.h"
+#include "sim/IVokScriptMgr.h"
 #include "state/RulesFixture.h"
 #include "state/StateFixture.h"
 #include "state/VokConstants.h"

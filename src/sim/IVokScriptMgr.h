@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 
 #include "core/math/KQVector.h"
 #include "frame/manager/KQServiceSlot.h"
@@ -18,18 +19,42 @@ public:
     virtual std::int32_t Initialize() = 0;
     // The manager's runnable, as the game manager holds it.
     virtual KQManager* GetManager() = 0;
-    // The rules manager's notices to the mission's scripts: the mission's time limit ran
-    // out, and a company reached the score limit. Each comes at most once a mission.
-    virtual void OnGameTimerExpired() {}
-    virtual void OnScoreLimitReached() {}
-    // A mission's compiled script (stored encoded) to run; ResetScript forgets the last.
-    virtual void LoadMissionScript(const char* compiled) { (void)compiled; }
-    virtual void ResetScript() {}
+    // Forgets the loaded script and everything it set (also before every load).
+    virtual void Reset() {}
+    // The decoded compiled script (string table, then blocks); false when it does not read.
+    virtual bool Load(std::istream& in) {
+        (void)in;
+        return false;
+    }
     // The mission's objects exist: the script's pre-action event.
     virtual void FirePreAction() {}
+    // The rules manager's notice that the mission's time limit ran out (at most once a mission).
+    virtual void OnGameTimerExpired() {}
+    // A demolition charge was placed (the point).
+    virtual void FireDemoChargePlaced(const KQVector3& point) { (void)point; }
     // A player's designator began to mark a laze point (the point), and stopped marking it.
     virtual void FireAILazeBegun(const KQVector3& point) { (void)point; }
     virtual void FireAILazeInterrupted() {}
+    virtual void FireAIJoinedKorrinEscort() {}
+    // The game object was destroyed; an escort of the object began, was aborted, was completed.
+    virtual void FireMapObjectDestroyed(std::uint32_t objectID) { (void)objectID; }
+    virtual void FireEscortInitiated(std::uint32_t objectID) { (void)objectID; }
+    virtual void FireEscortAborted(std::uint32_t objectID) { (void)objectID; }
+    virtual void FireEscortCompleted(std::uint32_t objectID) { (void)objectID; }
+    // The screen went black; a player skipped a cinematic.
+    virtual void FireBlack() {}
+    virtual void FireSkipCinematic() {}
+    // The rules manager's notice that a company reached the score limit (at most once a mission).
+    virtual void FireScoreLimitReachedForGame() {}
+    // An end condition has fired and the end of the game is counting down.
+    virtual bool IsGameEnded() const { return false; }
+
+    // A mission's compiled script as stored (two letters a byte): decoded and loaded; false,
+    // with a line on channel 0, when it does not read.
+    virtual bool LoadCompiledScript(const char* compiled) {
+        (void)compiled;
+        return false;
+    }
     // Multiplayer games with the random-respawn option order the enemy respawn groups at random.
     virtual void SetRandomRespawnOrder(bool on) { (void)on; }
 
