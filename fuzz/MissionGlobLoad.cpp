@@ -93,7 +93,6 @@ void LoadMissionAgain() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     Members& real = Real();
     static std::string scratch = (fs::temp_directory_path() / "tavrin-fuzz-glob-XXXXXX").string();
     if (!mkdtemp(scratch.data())) std::abort();
@@ -108,9 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     real.mission = ReadHost(real.data / kMission);
     if (real.glob.empty() || real.mission.empty()) std::abort();
     fuzz_mission::DataDirectory() = real.data.string();
-    fuzz_mission::Game();
-    // The game's start installs its own handlers: the target's go back in.
-    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    fuzz_mission::StartForFuzzing();
     return 0;
 }
 

@@ -16,10 +16,7 @@
 #include "sim/VokObjectMgr.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
-    fuzz_mission::Game();
-    // The game's start installs its own handlers: the target's go back in.
-    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    fuzz_mission::StartForFuzzing();
     return 0;
 }
 

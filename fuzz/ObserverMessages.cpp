@@ -18,10 +18,7 @@ const std::uint16_t kObserverMessages[] = {kMsgID_FollowHuman, kMsgID_SetObserve
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
-    fuzz_mission::Game();
-    // The game's start installs its own handlers: the target's go back in.
-    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    fuzz_mission::StartForFuzzing();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/math/KQRandom.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/startup/VokHostOptions.h"
@@ -79,6 +80,14 @@ inline VokGameMgr& Game() {
         std::abort();
     }();
     return *game;
+}
+
+// A target's start: the mission running, and the target's assertion and fatal-error handlers
+// in place of those the game's start installs.
+inline void StartForFuzzing() {
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    Game();
+    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
 }
 
 // The mission plays on for the frames; false once the game has stopped running.

@@ -23,10 +23,7 @@ std::uint32_t CountObjects() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
-    fuzz_mission::Game();
-    // The game's start installs its own handlers: the target's go back in.
-    tavrin::fuzz::IgnoreAssertsAndFatalErrors();
+    fuzz_mission::StartForFuzzing();
     if (const char* seed = std::getenv("TAVRIN_FUZZ_WRITE_SEED")) {
         std::ostringstream save;
         if (!VokStateMgr::Get()->SaveGameBody(save, kSavedGameType_QuickMission)) std::abort();
