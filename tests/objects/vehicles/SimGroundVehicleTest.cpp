@@ -264,17 +264,7 @@ TEST_F(GroundVehicleTest, AVehiclePlacedByItsBaseNameReadsBackFromItsSavedForm) 
     for (const char* name : {"type1", "TYPE1", "type1.vcl"}) {
         TestGroundVehicle truck;
         truck.FourWheels();
-        truck.SetGameObjectID(kVehicleID);
-        truck.SetOwner(0);
-        bus_test::MessageRef init(kMsgID_InitSimVehicle);
-        init->AddPayload("Ground 1");
-        init->AddPayload(name);
-        init->AddPayload(KQVector3(0.0f, 0.0f, 0.0f));
-        init->AddPayload(0u);
-        init->AddPayload(1u);
-        init->AddPayload(1u);
-        init->AddPayload(0.0f);
-        truck.Initialize(init.get());
+        Place(truck, name);
         ASSERT_NE(truck.GetVehicleData(), nullptr) << name;
         std::ostringstream out;
         truck.Write(out);
