@@ -1,9 +1,10 @@
 // The messages that change a soldier, decoded from arbitrary bytes and sent to two real
 // soldiers (ids 5 and 6) on a two-system game: the damage result (834, through the simulation
-// manager), inventory changes (127, 128), the cache, refill and kit name, manning a gun,
-// another soldier acting on it, healing and state updates. The first byte says which system
-// this console is, who sent the messages and whether the game is multiplayer. Nothing may
-// crash, hang or grow without bound, and a soldier's wound count and stance stay in range.
+// manager), inventory changes (127, 128), the cache, refill and kit name, the whole kit
+// (631), manning a gun, another soldier acting on it, healing, state updates and the zoom
+// and night-vision commands (238-247). The first byte says which system this console is,
+// who sent the messages and whether the game is multiplayer. Nothing may crash, hang or grow
+// without bound; a soldier's wound count, stance and field of view stay in range.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,8 @@ const std::uint16_t kSoldierMessages[] = {
     kMsgID_HumanDamaged,       kMsgID_AddInventoryItem, kMsgID_RemoveInventoryItem, kMsgID_ManStationaryGun,
     kMsgID_ControllerManipulated, kMsgID_HumanHealed,    kMsgID_DropWeaponCache,     kMsgID_ReplenishInventory,
     kMsgID_SetKitFilename,     kMsgID_UpdateSimHuman,   kMsgID_EntireKitSent,       kMsgID_UnManStationaryGun,
+    kMsgID_WeaponZoomIn,       kMsgID_WeaponZoomOut,    kMsgID_AnalogZoomIn,        kMsgID_AnalogZoomOut,
+    kMsgID_ToggleNightVision,
 };
 constexpr std::size_t kNumMessages = sizeof(kSoldierMessages) / sizeof(kSoldierMessages[0]);
 
@@ -146,6 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (soldier->GetStance() < 0 || soldier->GetStance() > 3) std::abort();
         if (soldier->GetCurrentState().GetHitCount() > 15) std::abort();
         if (soldier->GetPendingSlot() > 5) std::abort();
+        // The zoom keeps the view between nothing and the default field of view.
+        const float view = soldier->GetCurrentState().GetTargetFieldOfView();
+        if (!(view > 0.0f && view <= 1.5708f)) std::abort();
     }
     world.sim->Update();
     return 0;

@@ -83,7 +83,7 @@ void TakeEntries(KQMap<std::int32_t, V>& map, const std::vector<std::pair<std::i
 // ---- the dependencies
 
 void VokScriptMgr::BindDependencies() {
-    KQASSERT(mScriptData);
+    // A mission without a script ("Warning: Script is null") has nothing to bind.
     if (!mScriptData) return;
     const ScriptData& script = *mScriptData;
     IVokSimulationMgr* sim = IVokSimulationMgr::Get();

@@ -52,6 +52,11 @@ public:
     static constexpr std::uint8_t kItemUse_Round = 0;
     static constexpr std::uint8_t kItemUse_Item = 1;
     virtual void CountItemUse(const ISimHuman* soldier, std::uint8_t kind) { (void)soldier, (void)kind; }
+    // A round a soldier's firearm fired, for the after-action accuracy; counts is false for
+    // the rounds of launchers (grenade and rocket), which it leaves out.
+    void RecordShotFired(const ISimHuman* soldier, bool counts) {
+        if (counts) CountItemUse(soldier, kItemUse_Round);
+    }
 
     // A damaging hit the simulation's master resolved on a vehicle, for scoring: killer null
     // when no soldier answers for it; kind 0 a gunshot, 1 an explosion.

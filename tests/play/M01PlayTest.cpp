@@ -7,23 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
 
 namespace {
 
+using namespace tavrin::test::m01;
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
-
-constexpr const char* kMission = "m01_kessa_pumphouse";
-// The player's soldier, the yard's sentry and the pump's mounted gun of m01.
-constexpr const char* kPlayer = "_Ora Vane";
-constexpr const char* kSentry = "Sentry";
-
-// The game-object id of the named soldier or vehicle, from its first once-a-second line.
-std::uint32_t IdOf(const PlayRun& run, const std::string& name) {
-    const std::vector<Json> lines = run.Object(name);
-    return lines.empty() ? 0xFFFFFFFFu : lines.front()["id"].get<std::uint32_t>();
-}
 
 // Messages of the name about that object (its id as the first payload), from frame `after` on.
 std::vector<Json> MessagesAbout(const PlayRun& run, const std::string& name, std::uint32_t id, int after = 0) {
@@ -83,7 +74,7 @@ TEST(PlayM01, TheGunnerMansThePumpsGunFiresAndOverheatsIt) {
     PlayRun run("gunner");
     PLAY_OR_SKIP(run);
     ASSERT_EQ(run.Play(kMission, 1200, "m01_gunner.txt"), 0) << run.Program().StandardError();
-    const std::uint32_t player = IdOf(run, kPlayer);
+    const std::uint32_t player = run.ObjectID(kPlayer);
     const std::vector<Json> manned = MessagesAbout(run, "kMsgID_ManStationaryGun", player);
     ASSERT_EQ(manned.size(), 1u) << "he mans the gun once";
     const std::uint32_t gun = manned[0]["p"][1].get<std::uint32_t>();
@@ -111,15 +102,14 @@ TEST(PlayM01, TheGrenadesBlastHurtsTheSentry) {
     PlayRun run("grenade");
     PLAY_OR_SKIP(run);
     ASSERT_EQ(run.Play(kMission, 600, "m01_grenade.txt"), 0) << run.Program().StandardError();
-    const std::uint32_t player = IdOf(run, kPlayer);
+    const std::uint32_t player = run.ObjectID(kPlayer);
     ASSERT_EQ(MessagesAbout(run, "kMsgID_ControllerThrewItem", player).size(), 1u) << "he throws it";
     const long blast = run.FindMessage("kMsgID_DetonateProjectile");
     ASSERT_GE(blast, 0) << "its fuse sets it off";
     const int blastFrame = run.Lines()[static_cast<std::size_t>(blast)]["f"].get<int>();
     EXPECT_FALSE(run.Messages("kMsgID_DisplaySceneExplosionEffect").empty());
-    // Known failure: a soldier has no explosion damage locations yet, so no blast reaches one.
-    if (MessagesAbout(run, "kMsgID_HumanDamaged", IdOf(run, kSentry), blastFrame).empty())
-        GTEST_SKIP() << "known failure, mended by the soldiers-meet-in-game issue: blasts do not hurt soldiers yet";
+    EXPECT_FALSE(MessagesAbout(run, "kMsgID_HumanDamaged", run.ObjectID(kSentry), blastFrame).empty())
+        << "the blast reaches him";
     const std::vector<Json> sentry = run.Object(kSentry);
     ASSERT_FALSE(sentry.empty());
     EXPECT_GT(sentry.back()["health"].get<int>(), 0) << "wounded or worse: " << sentry.back().dump();
@@ -131,7 +121,7 @@ TEST(PlayM01, AShotSentryDiesAndFallsAsARagdoll) {
     PlayRun run("kill");
     PLAY_OR_SKIP(run);
     ASSERT_EQ(run.Play(kMission, 400, "m01_kill.txt"), 0) << run.Program().StandardError();
-    const std::uint32_t sentryId = IdOf(run, kSentry);
+    const std::uint32_t sentryId = run.ObjectID(kSentry);
     const std::vector<Json> killed = MessagesAbout(run, "kMsgID_HumanKilled", sentryId);
     ASSERT_EQ(killed.size(), 1u) << "he dies once";
     EXPECT_FALSE(MessagesAbout(run, "kMsgID_HumanDamaged", sentryId).empty()) << "by a hit";

@@ -77,6 +77,12 @@ public:
             if (line.contains("obj") && line["name"] == name) found.push_back(line);
         return found;
     }
+    // The game-object id of the named soldier or vehicle, from its first once-a-second line;
+    // 0xFFFFFFFF when none.
+    std::uint32_t ObjectID(const std::string& name) const {
+        const std::vector<Json> lines = Object(name);
+        return lines.empty() ? 0xFFFFFFFFu : lines.front()["id"].get<std::uint32_t>();
+    }
     // True when a state change put the game in the running Action phase.
     bool ReachedRunningAction() const {
         for (const Json& change : Messages("kMsgID_GameStateChanged")) {

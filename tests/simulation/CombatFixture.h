@@ -132,7 +132,13 @@ public:
     bool mSilenced = false;
     std::uint16_t mRounds = 1;
     std::uint32_t mRoundsSpent = 0;
-    const SelectiveOption* mOption = nullptr;
+    // A single shot at 600 rounds a minute unless a test sets another fire mode (none is the
+    // safety).
+    static const SelectiveOption* SingleShot() {
+        static const SelectiveOption option{600, 1, false, KQString(), KQString(), {}};
+        return &option;
+    }
+    const SelectiveOption* mOption = SingleShot();
     std::int32_t mReloadType = 0;
     float mFumble = 0.0f;
     std::int32_t mUnderbarrel = -1;

@@ -110,6 +110,7 @@ public:
         std::uint8_t GetPlayerNdx() const override { return mController.mPlayerNdx; }
         KQGameObject* GetManipulationTarget() const override { return mController.mTarget; }
         void ClearManipulationTarget() override { mController.mTarget = nullptr; }
+        void AddReticuleInaccuracy(float amount) override { mController.mReticuleKick += amount; }
 
     private:
         TestController& mController;
@@ -132,6 +133,8 @@ public:
     std::uint8_t mPlayer = 255;
     std::uint8_t mPlayerNdx = 255;  // the local controller of the player
     KQGameObject* mTarget = nullptr;
+    // What reached the soldier's reticule.
+    float mReticuleKick = 0.0f;
     HumanPart mHumanPart;
     int mUpdates = 0;
     std::vector<KQVector3> mLocations;

@@ -203,6 +203,41 @@ void NightSkyTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::ui
     p[3] = 0xFF;
 }
 
+// The effects' textures, their shape in alpha: "flash" a hot star of four rays round a bright
+// core (muzzle flashes), "streak" a tracer's glow, bright along the middle row and fading to
+// either side and towards the tail (u = 1), both near white (the effects key the colour by
+// multiplying); "puff" a soft round blot with a ragged edge (smoke and dust), black, since
+// the particles' program adds the particle's colour to the texture's.
+void EffectTexel(const std::string& name, std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(side);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+    float alpha = 0.0f;
+    if (name == "flash") {
+        const float core = std::clamp(1.0f - r / 0.45f, 0.0f, 1.0f);
+        const float rays = std::clamp(1.0f - std::min(std::fabs(dx), std::fabs(dy)) * 14.0f, 0.0f, 1.0f) *
+                           std::clamp(1.0f - r, 0.0f, 1.0f);
+        alpha = std::max(core * core * (3.0f - 2.0f * core), rays);
+        p[0] = 0xFF;
+        p[1] = Byte(0.85f + 0.15f * core);
+        p[2] = Byte(0.55f + 0.45f * core);
+    } else if (name == "puff") {
+        const float angle = std::atan2(dy, dx);
+        const float rim = 0.85f + 0.06f * std::sin(5.0f * angle) + 0.04f * std::sin(11.0f * angle + 0.7f);
+        const float t = std::clamp(1.0f - r / rim, 0.0f, 1.0f);
+        alpha = t * t * (3.0f - 2.0f * t);
+        p[0] = p[1] = p[2] = 0;
+    } else {
+        const float across = std::clamp(1.0f - std::fabs(dy) * 2.0f, 0.0f, 1.0f);
+        const float along = std::clamp(1.2f - u, 0.0f, 1.0f);
+        alpha = across * across * along;
+        p[0] = p[1] = 0xFF;
+        p[2] = Byte(0.7f + 0.3f * across);
+    }
+    p[3] = Byte(alpha);
+}
+
 }  // namespace
 
 std::uint32_t PatternHeight(const std::string& name, std::uint32_t side) { return name == "colorremap" ? 8 : side; }
@@ -239,6 +274,8 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 ZoomTexel(name, x, y, side, p);
             } else if (name == "nightsky") {
                 NightSkyTexel(x, y, side, p);
+            } else if (name == "flash" || name == "puff" || name == "streak") {
+                EffectTexel(name, x, y, side, p);
             } else {
                 return {};
             }

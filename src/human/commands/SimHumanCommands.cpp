@@ -263,6 +263,19 @@ bool SimHuman::HandleCommand(KQGameMessage* msg) {
         case kMsgID_PeekRight:
             if (Pressed(msg, pressed)) PeekRight(pressed);
             return true;
+        case kMsgID_WeaponZoomIn:
+        case kMsgID_WeaponZoomOut:
+            if (!Pressed(msg, pressed) || !pressed) return true;
+            if (id == kMsgID_WeaponZoomIn) {
+                ZoomIn(state.GetSelectedItem());
+            } else {
+                ZoomOut(state.GetSelectedItem());
+            }
+            return true;
+        case kMsgID_AnalogZoomIn:
+        case kMsgID_AnalogZoomOut:
+            if (Pressed(msg, pressed) && pressed) HandleAnalogZoom(id == kMsgID_AnalogZoomIn);
+            return true;
         case kMsgID_ToggleNightVision:
             if (Pressed(msg, pressed) && pressed) mNightVisionOn = !mNightVisionOn;
             return true;

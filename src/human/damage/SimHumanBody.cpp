@@ -1,6 +1,11 @@
 // The soldier's bones in the world: a bone's model-space transform from the motion manager,
-// taken through the soldier's world pose, for points and for directions either way.
+// taken through the soldier's world pose, for points and for directions either way; and the
+// three points a blast reaches.
+#include <iterator>
+
 #include "assets/character/MotionManager.h"
+#include "core/debug/KQAssertText.h"
+#include "core/math/KQRandom.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 
@@ -39,4 +44,32 @@ void SimHuman::BoneToWorldDirection(KQVector3& out, const KQVector3& direction, 
     KQVector3 position;
     KQQuat rotation;
     out = GetBoneWorldTransform(bone, position, rotation) ? rotation.Rotate(direction) : direction;
+}
+
+// --- The points a blast reaches: the head, one bone of the trunk and arms, one of the legs,
+// the last two drawn afresh at each ask. The bone drawn is kept for the location word.
+
+namespace {
+
+constexpr std::uint32_t kUpperBodyBones[] = {10, 12, 13, 22, 19, 20, 15};
+constexpr std::uint32_t kLegBones[] = {6, 7, 8, 2, 3, 4, 5, 5};
+
+}  // namespace
+
+KQVector3 SimHuman::GetExplosionDamageLocation(std::uint32_t index) const {
+    KQASSERT_TEXT(index < kNumberOfExplosionDamageLocations, "index < kNumberOfExplosionDamageLocations");
+    if (index == 0 || index >= kNumberOfExplosionDamageLocations) {
+        mLastExplosionBone = kHeadBoneType;
+        return mHeadLocation;
+    }
+    const std::uint32_t r = gRandom.Next();
+    mLastExplosionBone = index == 1 ? kUpperBodyBones[r % std::size(kUpperBodyBones)] : kLegBones[r % std::size(kLegBones)];
+    KQVector3 point;
+    GetBoneWorldPosition(point, static_cast<std::int32_t>(mLastExplosionBone));
+    return point;
+}
+
+void SimHuman::SetExplosionLocationBone(std::uint32_t index, std::uint32_t& location) const {
+    (void)index;
+    SetBoneIndex(mLastExplosionBone, location);
 }

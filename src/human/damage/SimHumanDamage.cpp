@@ -158,6 +158,8 @@ void SimHuman::ApplyHumanDamage(std::uint8_t bone, std::uint8_t flags, const KQV
         StopFiringOnHit();
         if (!wasDead) {
             SendID(kMsgID_HumanKilled, self);
+            // His weapon is laid on the ground as a cache once his death motion ends.
+            mFrame.cachePending = true;
             IVokDataMgr* data = IVokDataMgr::Get();
             if (IsLocalPlayerControlled() && data && data->GetCurrentGameType()) {
                 // The port is the soldier's own controller; one outside 0-3 names no player.

@@ -253,6 +253,7 @@ void SimHuman::UpdateRidingMovement() {
 void SimHuman::UpdateStateFromVehicle(const KQVector3& seatPoint, const KQQuat& seatOrientation, bool resetLook) {
     if (IsDead()) return;
     mFrame.seatOrientation = seatOrientation;
+    mFrame.seatPoint = seatPoint;
     KQVector3 f = seatOrientation.Rotate(KQVector3(1.0f, 0.0f, 0.0f));
     f.z = 0.0f;
     if (f.LengthSquared() < 1e-12f) f = mFrame.lastVehicleFacing;

@@ -61,6 +61,7 @@ void SimHuman::BuildSoundRecord(HumanSoundRecord& record) const {
     record.changingInventory = state == HumanMotion::kState_ChangeInventory;
     record.itemChangeDone = motion.IsChangingItemDone();
     record.reloading = state == HumanMotion::kState_Reload;
+    record.incapacitatedAndStill = motion.IsIncapacitatedAndStill();
     if (motion.IsThrowReleased()) record.throwStrength = motion.GetThrowStrength();
     if (const IMotionManager* manager = motion.GetMotion()) {
         record.leftFootDown = WasTagPassed(*manager, "lfdown");

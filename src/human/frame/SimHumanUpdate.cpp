@@ -18,6 +18,7 @@
 #include "hud/filters/TimeFilter.h"
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/RagdollController.h"
 #include "human/soldier/SimHuman.h"
 #include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
@@ -26,6 +27,7 @@
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
 #include "data/equipment/CombatModelFile.h"
+#include "data/equipment/GunFile.h"
 #include "state/IVokDataMgr.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
@@ -287,6 +289,11 @@ void SimHuman::UpdateDeadGuy() {
         }
         if (IsServer()) TryDropWeaponCache();
         mFrame.cachePending = false;
+    } else if (const RagdollController* ragdoll = mHumanMotion ? mHumanMotion->GetRagdoll() : nullptr;
+               ragdoll && ragdoll->IsActive()) {
+        // The body falls on as a ragdoll: its bones follow the physics.
+        mHumanMotion->Update();
+        mHumanMotion->UpdateAfterMovement();
     }
     if (deathFinished || mStance == kRidingStanceType || mFrame.hitDirection) {
         Set2DCollisionType(kInvalidCollisionType);
@@ -412,16 +419,17 @@ void SimHuman::TryDropWeaponCache() {
         const KQLine3 ray(at + KQVector3(0.0f, 0.0f, 1.0f), KQVector3(0.0f, 0.0f, -1.0f));
         if (scene->CastRay(ray, hit, kCacheRayLength, this, kCacheRayMask, false) && hit.mController) return;
     }
-    DropWeaponCache(false, at);
+    // The corpse's weapon in hand goes with the cache it dropped.
+    if (DropWeaponCache(false, at)) mFrame.cacheDropped = true;
 }
 
-void SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
+bool SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
     KQASSERT(IsServer() && "IVokRulesMgr::Get()->IsServer()");
     const auto* item = dynamic_cast<const IInventoryItem*>(GetItem(0));
-    if (!item) return;
+    if (!item) return false;
     const SimScene* scene = SimScene::Get();
     float ground = 0.0f;
-    if (!scene || !scene->FindHeight(where + KQVector3(0.0f, 0.0f, 1.0f), &ground, false)) return;
+    if (!scene || !scene->FindHeight(where + KQVector3(0.0f, 0.0f, 1.0f), &ground, false)) return false;
     const KQVector3 cache(where.x, where.y, ground + 0.2f);
     const float low = full ? 1.0f : 0.85f;
     const float high = full ? 1.0f : 0.9f;
@@ -440,7 +448,8 @@ void SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
                           msg->AddPayload(slot);
                           msg->AddPayload(static_cast<unsigned short>(classID));
                           msg->AddPayload(static_cast<unsigned short>(dataID));
-                          msg->AddPayloadULong(magazines);
+                          // The count in the class the handler reads (unsigned int).
+                          msg->AddPayload(static_cast<unsigned int>(magazines));
                           msg->AddPayload(static_cast<bool>(false));
                       });
     };
@@ -460,7 +469,7 @@ void SimHuman::DropWeaponCache(bool full, const KQVector3& where) {
                       msg->AddPayloadULong(id);
                       msg->AddPayload(cache);
                   });
-    mFrame.cacheDropped = true;
+    return true;
 }
 
 void SimHuman::SetInvalidTarget(bool invalid) {
@@ -507,7 +516,9 @@ void SimHuman::UpdateDebugStatus() {
     if (mCurrentState.GetSelectedItem() >= 0) {
         const auto* item = dynamic_cast<const IInventoryItem*>(GetSelectedItem());
         if (const IFirearm* firearm = item ? item->GetFirearmConst() : nullptr) {
-            const std::int32_t state = std::min<std::int32_t>(firearm->GetSelectivePosition(), 2);
+            // 2 automatic, 1 a burst, 0 single shots.
+            const SelectiveOption* option = firearm->GetSelectiveOption();
+            const std::int32_t state = !option ? 0 : option->mIsFullAuto ? 2 : option->mRoundsPerPull > 1 ? 1 : 0;
             if (state != mFrame.debugWeaponState) {
                 SendStatus(id, kStatus_WeaponState, state);
                 mFrame.debugWeaponState = state;

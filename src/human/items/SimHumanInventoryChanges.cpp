@@ -8,6 +8,10 @@
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/object/KQObject.h"
+#include "data/equipment/GunFile.h"
+#include "data/equipment/ProjectileFile.h"
+#include "core/math/KQMatrix33.h"
+#include "core/math/KQTransform.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/classes/IKQClassUtils.h"
 #include "frame/clock/KQClockMgr.h"
@@ -21,6 +25,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
+#include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/VokConstants.h"
 
@@ -29,6 +34,8 @@ namespace {
 const KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim);
 // A starting weapon arrives within this much of the game's first moments.
 constexpr float kStartingKitTime = 0.1f;
+// A dropped weapon is turned a quarter about y.
+constexpr float kCacheTurn = 1.5707964f;
 
 IInventoryItem* ItemAt(const Inventory& inventory, std::uint32_t slot) {
     return dynamic_cast<IInventoryItem*>(inventory.GetItem(slot));
@@ -134,7 +141,7 @@ void SimHuman::HandleAddInventoryItem(KQGameMessage* msg) {
         KQASSERT_TEXT(mWeaponNode || !GetNode(), "mWeaponNode");
     }
     if (!primary && slot == 0 && mCacheNode) {
-        if (const IInventoryItem* cached = ItemAt(mDroppedInventory, 0)) mCacheNode->SetName(cached->GetModelFileName());
+        if (const IInventoryItem* cached = ItemAt(mDroppedInventory, 0)) LoadItemModel(*mCacheNode, cached->GetModelFileName());
     }
     if (primary && slot == 0) mTargetRangeOn = HasUsableFirstItem();
 }
@@ -162,7 +169,8 @@ void SimHuman::HandleRemoveInventoryItem(KQGameMessage* msg) {
 
 void SimHuman::ClearWeaponCache() {
     if (mCacheNode) {
-        mCacheNode->SetName(KQString());
+        mCacheNode->SetStateFlag(true);
+        LoadItemModel(*mCacheNode, KQString());
         mDroppedInventory.Clear();
     }
     mItemOwnerID = -1;
@@ -177,7 +185,17 @@ void SimHuman::HandleDropWeaponCache(KQGameMessage* msg) {
     mCachePosition = at;
     const IInventoryItem* cached = ItemAt(mDroppedInventory, 0);
     if (!cached) return;
-    if (mCacheNode) mCacheNode->SetName(cached->GetModelFileName());
+    if (mCacheNode) {
+        // The weapon lies on its side where it fell.
+        KQTransform placed;
+        placed.SetRotation(KQMatrix33(KQQuat(KQVector3(0.0f, 1.0f, 0.0f), kCacheTurn)));
+        placed.SetTranslation(at);
+        placed.SetScale(1.0f);
+        LoadItemModel(*mCacheNode, cached->GetModelFileName());
+        mCacheNode->SetLocalTransform(placed);
+        mCacheNode->SetStateFlag(false);
+        mCacheNode->UpdateAndPropagate();
+    }
     mItemPutAway = true;
 }
 
@@ -249,6 +267,8 @@ void SimHuman::SwapWeapons() {
         const std::uint32_t partnerID = partner->GetGameObjectID();
         SimHuman* owner = GetItemOwner();
         const std::uint32_t ownerID = owner ? owner->GetGameObjectID() : 0xFFFFFFFFu;
+        // The old weapon goes into the owner's cache, laid where this soldier stands.
+        if (owner) owner->DropWeaponCache(owner->IsPlayerControlled(), GetActor() ? GetWorldPosition() : GetLocation());
         const Inventory& cache = partner->mDroppedInventory;
         const std::uint32_t count =
             HasAttachedWeapon(ItemAt(mInventory, 0)) || HasAttachedWeapon(ItemAt(cache, 0)) ? 2 : 1;
@@ -294,4 +314,23 @@ bool SimHuman::IsSelectedItemFromKit() const {
 
 bool SimHuman::IsPlacingItem() const {
     return mHumanMotion && mHumanMotion->GetCurrentStateID() == HumanMotion::kState_PlaceItem;
+}
+
+bool SimHuman::GetInventoryIconNdx(std::uint8_t slot) const {
+    const IInventoryItem* item = ItemAt(mInventory, slot);
+    if (!item) {
+        KQChannelLine(0, "SimHuman::GetInventoryIconNdx cannot find requested icon");
+        return false;
+    }
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (item->IsFirearm()) {
+        const GunFile* gun = data ? data->GetGun(item->GetDataIndex()) : nullptr;
+        return gun && gun->GetIconIndex() != 0;
+    }
+    if (item->IsThrownItem()) {
+        const ProjectileFile* projectile = data ? data->GetProjectile(item->GetDataIndex()) : nullptr;
+        return projectile && projectile->GetIconIndex() != 0;
+    }
+    KQASSERT_TEXT(false, "false");
+    return false;
 }

@@ -1,5 +1,6 @@
 // The models of the soldier's items on his body: one node per inventory slot 0-3 under the
-// body's node, holding the item's placed-object model and named after its model file.
+// body's node, holding the item's placed-object model and named after its model file (the
+// weapon cache's node and the body's attachments load theirs the same way).
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
 #include "core/files/KQPath.h"
@@ -54,16 +55,18 @@ void SimHuman::UpdateItemModel(std::int32_t slot) {
     if (!node) {
         node = new KQNode();
         body->AddChild(node);
-    } else {
-        while (node->GetNumberOfChildren() > 0) delete node->RemoveChildAt(node->GetNumberOfChildren() - 1);
     }
-    const KQString model = item->GetModelFileName();
-    node->SetName(model);
+    LoadItemModel(*node, item->GetModelFileName());
+}
+
+void SimHuman::LoadItemModel(KQNode& node, const KQString& model) {
+    while (node.GetNumberOfChildren() > 0) delete node.RemoveChildAt(node.GetNumberOfChildren() - 1);
+    node.SetName(model);
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer || !HasModelFile(model)) {
         // An item whose data names a model the game data lacks is carried without one.
-        if (!model.IsEmpty()) KQChannelLine(2, "ARTIST_OUT: ", "SimHuman: no model ", model.CStr(), " for the item in slot ", slot);
+        if (!model.IsEmpty()) KQChannelLine(2, "ARTIST_OUT: ", "SimHuman: no model ", model.CStr(), " for ", GetActorName().CStr());
         return;
     }
-    if (IKQNode* loaded = renderer->LoadPOB(model.CStr(), kItemModelBlock, false)) node->AddChild(loaded->GetNode());
+    if (IKQNode* loaded = renderer->LoadPOB(model.CStr(), kItemModelBlock, false)) node.AddChild(loaded->GetNode());
 }

@@ -1,17 +1,23 @@
-// The item in the soldier's hand: selecting a slot, and the tests of whether a throw, a
-// placement or a shot may happen now; the burst interval, the long throw and the tracer rule.
+// The item in the soldier's hand: selecting a slot (with the reticule's tables of its gun),
+// and the tests of whether a throw, a placement or a shot may happen now; the burst
+// interval, the long throw and the tracer rule.
 #include <cfloat>
 
 #include "core/debug/KQDebugger.h"
+#include "data/equipment/GunFile.h"
+#include "frame/clock/KQClockMgr.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
 #include "sim/objects/IInventoryItem.h"
+#include "state/IVokDataMgr.h"
 #include "state/VokConstants.h"
 
 namespace {
 
 constexpr float kSecondsPerMinute = 60.0f;
+// The reticule's tables for an item that is no firearm: no spread of its own, no turn penalty.
+constexpr float kNeutralReticule = 1.0f;
 
 float DefaultFieldOfView() {
     const VokConstants* constants = VokConstants::Get();
@@ -33,6 +39,7 @@ void SimHuman::SelectItem(std::int32_t slot) {
         mCurrentState.SetSelectedItem(SimHumanState::kNoItem);
         mCurrentState.SetFieldOfView(DefaultFieldOfView());
         mWeaponNode = nullptr;
+        LoadReticuleFor(nullptr);
         InstallUseHooks();
         return;
     }
@@ -48,7 +55,26 @@ void SimHuman::SelectItem(std::int32_t slot) {
     const IInventoryItem* item = ItemOf(mInventory, slot);
     if (item && !item->IsFirearm() && !item->IsThrownItem() && !item->IsHandHeldItem() && mWeaponNode)
         mWeaponNode->SetName(KQString("No item"));
+    LoadReticuleFor(item);
     InstallUseHooks();
+}
+
+void SimHuman::LoadReticuleFor(const IInventoryItem* item) {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const GunFile* gun = item && item->IsFirearm() && data ? data->GetGun(item->GetDataIndex()) : nullptr;
+    for (std::uint32_t m = 0; m < Reticule::kNumMovements; ++m)
+        for (std::uint32_t st = 0; st < Reticule::kNumStances; ++st)
+            mReticule.SetAccuracy(m, st,
+                                  gun ? gun->GetAccuracy(static_cast<GunFile::Movement>(m), static_cast<GunFile::Stance>(st))
+                                      : kNeutralReticule);
+    for (std::uint32_t band = 0; band < Reticule::kNumTurnBands; ++band) {
+        if (gun) {
+            mReticule.SetTurnBand(band, gun->GetTurnBandVelocity(band), gun->GetTurnBandMultiplier(band));
+        } else {
+            mReticule.SetTurnBand(band, kNeutralReticule, kNeutralReticule);
+        }
+    }
+    if (gun) mReticule.SetStabilizationTime(gun->GetStabilizationTime());
 }
 
 bool SimHuman::ThrowItem(std::int32_t slot) {
@@ -61,7 +87,16 @@ bool SimHuman::ThrowItem(std::int32_t slot) {
         KQChannelLine(0, "SimHuman: ", *this, ": tried to throw item but had none left");
         return false;
     }
+    if (IsDeadTooLong()) {
+        KQChannelLine(0, "SimHuman: ", *this, ": tried to throw item but has been dead too long");
+        return false;
+    }
     return true;
+}
+
+bool SimHuman::IsDeadTooLong() const {
+    const float death = mCurrentState.GetTimeOfDeath();
+    return death < FLT_MAX && KQClockMgr::GameTime() - death > kDeadActionGraceTime;
 }
 
 bool SimHuman::PlaceItem(std::int32_t slot) {
@@ -72,6 +107,10 @@ bool SimHuman::PlaceItem(std::int32_t slot) {
     }
     if (item->GetCount() == 0) {
         KQChannelLine(0, "SimHuman: ", *this, ": tried to place item but had none left");
+        return false;
+    }
+    if (IsDeadTooLong()) {
+        KQChannelLine(0, "SimHuman: ", *this, ": tried to place item but has been dead too long");
         return false;
     }
     return true;
@@ -89,11 +128,27 @@ bool SimHuman::FireWeapon(std::int32_t slot) {
         KQChannelLine(0, "SimHuman: ", *this, ": tried to fire weapon but had no ammo");
         return false;
     }
+    const SelectiveOption* option = firearm->GetSelectiveOption();
+    if (!option || option->mRateOfFire == 0) {
+        KQChannelLine(0, "SimHuman: ", *this, ": tried to fire weapon but it was on safe");
+        return false;
+    }
+    if (IsDeadTooLong()) {
+        KQChannelLine(0, "SimHuman: ", *this, ": tried to fire weapon but has been dead too long");
+        return false;
+    }
     if (!IsLocalOwner()) return true;
     const std::int32_t motion = mHumanMotion ? mHumanMotion->GetCurrentStateID() : HumanMotion::kState_Idle;
     if (motion == HumanMotion::kState_Reload || motion == HumanMotion::kState_ChangeInventory) {
         static bool written = false;
         if (!written) KQChannelLine(0, "SimHuman: ", *this, ": tried to fire weapon but is playing change motion");
+        written = true;
+        return false;
+    }
+    // A player's rocket launcher fires once the reticule has settled on its target.
+    if (IsLocalPlayerControlled() && firearm->IsAT4() && !mReticule.IsSteady()) {
+        static bool written = false;
+        if (!written) KQChannelLine(0, "SimHuman: ", *this, ": tried to fire weapon but AT4 has not locked on");
         written = true;
         return false;
     }

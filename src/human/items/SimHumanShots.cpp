@@ -8,6 +8,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "core/math/KQLine3.h"
 #include "core/math/KQRandom.h"
 #include "data/equipment/GunFile.h"
 #include "frame/clock/KQClockMgr.h"
@@ -24,6 +25,9 @@
 #include "sim/objects/IInventoryItem.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
+#include "state/IVokDataMgr.h"
+#include "state/IVokRulesMgr.h"
+#include "world/scene/SimScene.h"
 
 namespace {
 
@@ -37,6 +41,9 @@ constexpr std::uint16_t kShotShakeStrength = 32000;
 constexpr std::uint16_t kShotShakeFalloff = 0xFFFF;
 constexpr float kShotShakeTime = 0.3f;
 constexpr std::uint8_t kNoLocalPlayer = 4;
+// The camera's aiming ray: its reach and what it meets (the static world).
+constexpr float kAimRayLength = 10000.0f;
+constexpr std::uint32_t kAimRayMask = 1;
 
 void ToFloats(const KQVector3& v, float out[3]) {
     out[0] = v.x;
@@ -74,9 +81,8 @@ void SimHuman::StopFiring() {
 
 void SimHuman::FireRoundsOfFrame() {
     if (mFrame.roundsThisFrame == 0) return;
-    // The frame's aim: the look, about which a player's reticule spreads each round.
-    KQQuat orientation;
-    orientation.FromTwoVectors(KQVector3(1.0f, 0.0f, 0.0f), GetLookDirection());
+    // The frame's aim, about which a player's reticule spreads each round.
+    const KQQuat orientation = GetShotOrientation();
     EjectBrass();
     const std::int8_t slot = mCurrentState.GetSelectedItem();
     const std::uint32_t id = GetGameObjectID();
@@ -111,6 +117,36 @@ void SimHuman::FireRoundsOfFrame() {
         }
         mCurrentState.SetLastShotTime(KQClockMgr::GameTime());
     }
+}
+
+KQQuat SimHuman::GetShotOrientation() const {
+    KQVector3 aim = GetLookDirection();
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const SimCamera* camera = sim && IsLocalPlayerControlled() ? sim->GetSimCamera(mControllerIdx) : nullptr;
+    const SimScene* scene = SimScene::Get();
+    const bool follows =
+        camera && camera->GetTarget() == static_cast<const IVokSimController*>(static_cast<const VokSimController*>(this));
+    const std::int32_t mode = camera ? camera->GetCameraMode() : -1;
+    KQVector3 view = camera ? camera->GetViewDirection() : KQVector3(0.0f, 0.0f, 0.0f);
+    // The player aims with his camera: the shot goes from the muzzle to what the camera's ray
+    // meets, when that lies beyond the muzzle.
+    if (follows && scene && view.LengthSquared() > 1e-12f &&
+        (mode == SimCamera::kCameraMode_FirstPerson || mode == SimCamera::kCameraMode_OverTheShoulder)) {
+        view.Normalize();
+        SimCastRayResult hit;
+        if (scene->CastRay(KQLine3(camera->GetPosition(), view), hit, kAimRayLength, this, kAimRayMask, false)) {
+            const KQVector3 point = camera->GetPosition() + view * hit.mDistance;
+            const KQVector3 muzzle = GetMuzzlePosition(mCurrentState.GetSelectedItem());
+            KQVector3 toPoint = point - muzzle;
+            if (hit.mDistance > (muzzle - camera->GetPosition()).Length() && toPoint.LengthSquared() > 1e-12f) {
+                toPoint.Normalize();
+                aim = toPoint;
+            }
+        }
+    }
+    KQQuat orientation;
+    orientation.FromTwoVectors(KQVector3(1.0f, 0.0f, 0.0f), aim);
+    return orientation;
 }
 
 bool SimHuman::EjectBrass() {
@@ -158,6 +194,13 @@ std::int32_t SimHuman::ExpendRound(std::int32_t slot) {
         return 1;
     }
     firearm->FireRound();
+    // The after-action statistics count the rounds of guns, not of launchers.
+    const std::int32_t motionType = firearm->GetWeaponMotionType();
+    if (IVokRulesMgr* rules = IVokRulesMgr::Get())
+        rules->RecordShotFired(this, motionType != kGrenadeLauncherMotionType && motionType != kRocketLauncherMotionType);
+    // Each round kicks the reticule by the gun's recoil.
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (const GunFile* gun = data ? data->GetGun(item->GetDataIndex()) : nullptr) mReticule.AddInaccuracy(gun->GetRecoil());
     return firearm->IsSilenced() ? 0 : 1;
 }
 

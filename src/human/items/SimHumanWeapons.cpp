@@ -1,25 +1,32 @@
 // The soldier's use of the firearm in hand: the firearm found through the inventory, the
 // selector and magazine changes the owner makes and tells the other consoles, their remote
-// side, the refill rule, the weapon motion type, and the zoom steps of a sight.
+// side, the refill rule, the weapon motion type, the zoom steps of a sight, and the arrival
+// of the whole kit (the item in hand and a player's preferred fire mode).
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "data/equipment/GunFile.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
 #include "sound/controllers/KQAudioController.h"
+#include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/IVokStateMgr.h"
+#include "state/player/VokPlayerOptions.h"
+#include "state/statemgr/VokStateMgr.h"
 #include "state/VokConstants.h"
 #include "state/records/VokGameInfo.h"
 
 namespace {
 
+// 255 asks for the next selector position; as a slot it is none.
 constexpr std::uint8_t kNextSelector = 255;
 
 float DefaultFieldOfView() {
@@ -58,13 +65,69 @@ void SimHuman::AdvanceSelector() {
                       " out of range, ignored");
         return;
     }
+    SendSelectorChanged(firearm->GetSelectivePosition());
+}
+
+void SimHuman::SendSelectorChanged(std::uint8_t position) const {
     const std::uint32_t id = GetGameObjectID();
-    const std::uint8_t position = firearm->GetSelectivePosition();
     KQSendMessage(kMsgID_HumanChangedSelector, KQMessageRoute::Send(), [&](KQGameMessage* msg) {
         msg->AddPayload(static_cast<unsigned int>(id));
         msg->AddPayload(static_cast<unsigned char>(position));
         msg->SetDestinationScope3(kSystemChannel_Sim);
     });
+}
+
+std::uint32_t SimHuman::PreferredSelectorPosition(const GunFile& gun, std::uint32_t current, std::int32_t preference) {
+    const std::uint32_t count = gun.GetNumSelectiveOptions();
+    if (count == 0) return current;
+    std::uint32_t position = current < count ? current : 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (gun.GetSelectiveOption(i).mRoundsPerPull == 1) position = i;
+    if (preference > 0) {
+        std::uint32_t longest = 0;
+        for (std::uint32_t i = 1; i < count; ++i)
+            if (gun.GetSelectiveOption(i).mRoundsPerPull > gun.GetSelectiveOption(longest).mRoundsPerPull) longest = i;
+        position = longest;
+    }
+    if (preference > 1) {
+        std::int32_t fastest = -1;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const SelectiveOption& option = gun.GetSelectiveOption(i);
+            if (option.mIsFullAuto &&
+                (fastest < 0 || option.mRateOfFire > gun.GetSelectiveOption(static_cast<std::uint32_t>(fastest)).mRateOfFire))
+                fastest = static_cast<std::int32_t>(i);
+        }
+        if (fastest >= 0) position = static_cast<std::uint32_t>(fastest);
+    }
+    return position;
+}
+
+void SimHuman::HandleEntireKitSent(KQGameMessage* msg) {
+    static constexpr const char* kWho = "SimHuman::HandleEntireKitSent";
+    if (!msg || !KQMaySend(msg, KQSenderRight::MasterOf(kSystemChannel_Sim), kWho)) return;
+    // The slot comes as a byte of either sign.
+    const std::uint16_t slotClass = msg->GetPayloadChecked(1, kClassID_KQUChar) ? kClassID_KQUChar : kClassID_KQChar;
+    const std::uint16_t idClass = msg->GetPayloadChecked(0, kClassID_KQUInt) ? kClassID_KQUInt : kClassID_KQULong;
+    if (!KQHasPayloads(msg, {idClass, slotClass}, kWho)) return;
+    const std::int32_t slot =
+        slotClass == kClassID_KQUChar ? msg->GetPayloadUChar(1) : static_cast<std::int32_t>(msg->GetPayloadChar(1));
+    // -1 (255) is no item in hand; any other slot past the kit is refused as that.
+    const bool inKit = slot >= 0 && slot < static_cast<std::int32_t>(Inventory::kNumSlots);
+    if (!inKit && slot != SimHumanState::kNoItem && slot != kNextSelector)
+        KQChannelLine(0, kWho, " - slot ", slot, " out of range, nothing in hand");
+    mItemPutAway = false;
+    SelectItem(inKit ? slot : SimHumanState::kNoItem);
+    if (!IsLocalPlayerControlled() || mControllerIdx >= kMaxSplitScreenViews) return;
+    const auto* first = dynamic_cast<IInventoryItem*>(mInventory.GetItem(0));
+    IFirearm* firearm = first ? const_cast<IInventoryItem*>(first)->GetFirearm() : nullptr;
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const GunFile* gun = firearm && data ? data->GetGun(first->GetDataIndex()) : nullptr;
+    auto* states = IVokStateMgr::InstalledAs<VokStateMgr>();
+    if (!gun || gun->GetNumSelectiveOptions() == 0 || !states) return;
+    const std::int32_t preference = states->GetPlayerOptions(mControllerIdx).mOptionValueB;
+    const std::uint32_t position = PreferredSelectorPosition(*gun, firearm->GetSelectivePosition(), preference);
+    if (!firearm->SetSelectivePosition(position)) return;
+    SendSelectorChanged(firearm->GetSelectivePosition());
 }
 
 bool SimHuman::ShouldRefillMagazines() const {
@@ -154,10 +217,47 @@ float SimHuman::FieldOfViewOfZoom(float zoom, float standard) {
     return 2.0f * std::atan(std::tan(standard * 0.5f) / zoom);
 }
 
+const IInventoryItem* SimHuman::ZoomItem(std::int32_t slot) const {
+    if (slot < 0 || slot >= static_cast<std::int32_t>(Inventory::kNumSlots)) return nullptr;
+    return dynamic_cast<const IInventoryItem*>(mInventory.GetItem(static_cast<std::uint32_t>(slot)));
+}
+
+void SimHuman::StepZoom(std::int32_t slot, bool in) {
+    if (mCurrentState.IsGunCameraOn()) return;
+    const float standard = DefaultFieldOfView();
+    const IInventoryItem* item = ZoomItem(slot);
+    if (!item || mStationaryGun) {
+        mCurrentState.SetTargetFieldOfView(standard);
+    } else if (!item->IsZoomLocked()) {
+        // The levels the item gives, as many as a sight may have.
+        float levels[kMaxZoomLevels];
+        const std::uint32_t given = item->GetZoomLevelCount();
+        const std::int32_t count = static_cast<std::int32_t>(given < kMaxZoomLevels ? given : kMaxZoomLevels);
+        for (std::int32_t i = 0; i < count; ++i) levels[i] = item->GetZoomFactor(static_cast<std::uint32_t>(i));
+        const float zoom = ZoomOfFieldOfView(mCurrentState.GetFieldOfView(), standard);
+        const std::int32_t level = in ? NextZoomInLevel(levels, count, zoom) : NextZoomOutLevel(levels, count, zoom);
+        // A level below 1 (or none) would widen the view past the default: the default then.
+        const float chosen = level >= 0 && levels[level] >= 1.0f ? levels[level] : 1.0f;
+        mCurrentState.SetTargetFieldOfView(FieldOfViewOfZoom(chosen, standard));
+    }
+    mIsZoomed = std::fabs(mCurrentState.GetTargetFieldOfView() - standard) > 1e-6f;
+}
+
+void SimHuman::ResetZoom() {
+    ResetItemZoom();
+    mIsZoomed = false;
+}
+
+void SimHuman::HandleAnalogZoom(bool in) {
+    if (IsDead()) return;
+    const IInventoryItem* item = ZoomItem(mCurrentState.GetSelectedItem());
+    if (!item || item->IsZoomLocked()) return;
+    AnalogZoom(in, item->GetMaxZoomFactor());
+}
+
 void SimHuman::ResetItemZoom() {
     const float standard = DefaultFieldOfView();
-    const std::int32_t slot = mCurrentState.GetSelectedItem();
-    const auto* item = slot < 0 ? nullptr : dynamic_cast<const IInventoryItem*>(GetItem(slot));
+    const IInventoryItem* item = ZoomItem(mCurrentState.GetSelectedItem());
     const float zoom = item ? item->GetZoomFactor(0) : 1.0f;
     // A zoom below 1 (or none) in the data would widen the view past the default: kept at it.
     mCurrentState.SetTargetFieldOfView(zoom > 1.0f ? FieldOfViewOfZoom(zoom, standard) : standard);

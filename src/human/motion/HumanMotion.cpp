@@ -11,6 +11,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/streams/KQStreamIO.h"
 #include "data/character/ActorData.h"
+#include "hud/IVokDisplayMgr.h"
 #include "human/motion/HumanMotionHandUpdater.h"
 #include "human/motion/MotionState.h"
 #include "human/motion/MotionStateClamber.h"
@@ -88,6 +89,7 @@ void HumanMotion::Construct() {
 }
 
 HumanMotion::~HumanMotion() {
+    ResetActorDebugDisplay();
     // The ragdoll reads the motion manager: it goes first.
     mRagdoll.reset();
     mRagdollSkeleton.reset();
@@ -105,7 +107,6 @@ void HumanMotion::SetOwner(std::unique_ptr<IHumanMotionOwner> owner) {
 }
 
 void HumanMotion::CreateMotionStates() {
-    // States that later work builds are entered and finished at once until then.
     for (std::int32_t id = 0; id < kNumStates; ++id) {
         switch (id) {
         case kState_Idle: mMotionStates[id] = new MotionStateIdle(this); break;
@@ -133,8 +134,9 @@ void HumanMotion::CreateMotionStates() {
         case kState_RidingVehicle: mMotionStates[id] = new MotionStateRidingVehicle(this); break;
         case kState_DismountVehicle: mMotionStates[id] = new MotionStateDismountVehicle(this); break;
         case kState_SupplyPoint: mMotionStates[id] = new MotionStateSupplyPoint(this); break;
-        default: mMotionStates[id] = new MotionStatePlaceholder(this); break;
+        default: break;
         }
+        KQASSERT(mMotionStates[id] && "every motion state id has its state");
     }
 }
 
@@ -213,6 +215,8 @@ bool HumanMotion::LoadCharacter(const ActorData* actor) {
     // The motion names the states ask for by id must be the table's whole list.
     KQASSERT(std::string(GetMotionName(static_cast<MotionNameType>(kMotionNameCheck_End))) == "MotionNameCheck_End");
     mOwnedMotionManager->SetMotionBank(GetSoldierMotionBank());
+    // The actor file's shoulder flag: the manager adjusts the upper arms of his motions.
+    mOwnedMotionManager->SetAdjustUpperArms(actor && actor->GetActorFlag() != 0);
     // The skeleton stands in its T pose now: the ragdoll is built from it.
     LoadCharacterPhysics();
     // The first motions snap into place (Reset switched blending off until the first frame).
@@ -385,6 +389,7 @@ void HumanMotion::UpdateAfterMovement() {
     // Motions started after a reset snap into place; from the next frame on they blend.
     if (mOwner) mMotion->SetNoBlending(false);
     mDebugLineCount = 0;
+    UpdateActorDebugDisplay();
 }
 
 void HumanMotion::SmoothLookAngles() {
@@ -523,6 +528,8 @@ bool HumanMotion::AllowsTurning() const { return mMotionStates[mCurrentState]->A
 // --- Debug text
 
 void HumanMotion::AddDebugTextLine(const char* label, const char* value) {
+    // One line of debug text on the screen a frame, below the ones before, and in the log.
+    if (IVokDisplayMgr* display = IVokDisplayMgr::Get()) display->ShowDebugText((std::string(label) + ": " + value).c_str());
     KQChannelLine(0, label, ": ", value);
     ++mDebugLineCount;
 }

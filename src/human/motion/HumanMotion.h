@@ -11,6 +11,7 @@
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
 #include "core/text/KQString.h"
+#include "human/filters/ValueFilter3.h"
 #include "human/motion/GripCommands.h"
 #include "human/motion/IHumanMotionOwner.h"
 #include "human/motion/MotionSet.h"
@@ -121,6 +122,8 @@ public:
     void SetThrowStrength(std::int32_t strength);
     std::int32_t GetThrowStrength() const;
     bool IsThrowReleased() const;
+    // Lying incapacitated, past the fall.
+    bool IsIncapacitatedAndStill() const;
     bool IsChangingItemDone() const;
     bool IsPlacingItem() const;
     void ResetPlaceItem();
@@ -149,6 +152,9 @@ public:
     bool TestRootMotionFlag(std::uint32_t mask) const;
     void UpdateHeadCamera();
     const KQVector3& GetCameraPosition() const { return mCameraPosition; }
+    // The head camera's smoothing starts afresh (a camera reset, the end of a clamber).
+    void ResetCameraFilter() { mCameraFilter.Reset(); }
+    const ValueFilter3& GetCameraFilter() const { return mCameraFilter; }
     struct HeadCameraInput {
         std::int32_t stance = 0;
         bool thirdPerson = false;
@@ -220,6 +226,11 @@ public:
     // --- Debug text: one line per label and value, counted per frame.
     void AddDebugTextLine(const char* label, const char* value);
     void ShowActorDebugText();
+    // The actor debug display (HumanMotionDebugDisplay.cpp): the text of this soldier when one
+    // of its three modes picks him; the modes all off (a motion controller going away).
+    void UpdateActorDebugDisplay();
+    bool IsActorDebugShown() const;
+    static void ResetActorDebugDisplay();
     std::uint32_t GetDebugLineCount() const { return mDebugLineCount; }
 
     // --- The ragdoll (HumanMotionRagdoll.cpp); each does nothing without one.
@@ -262,6 +273,8 @@ private:
     float mLookVert = 0.0f;
     float mLastLookTime = 0.0f;
     KQVector3 mCameraPosition{0.0f, 0.0f, 0.0f};
+    // Smooths the head camera over "setcamerapositionfilter" seconds.
+    ValueFilter3 mCameraFilter;
     KQVector3 mCameraOffset{0.0f, 0.0f, 0.0f};
     bool mHandSignalPersistent = false;
     std::int32_t mHandSignal = kNoHandSignal;

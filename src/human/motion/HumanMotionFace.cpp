@@ -217,5 +217,9 @@ void HumanMotion::UpdateHeadCamera() {
     in.lookHoriz = mLookHoriz;
     KQQuat headRotation;
     mMotion->GetBoneTransform(kHeadBone, in.head, headRotation);
-    mCameraPosition = ComputeHeadCamera(in);
+    if (mOwner->IsMotionCameraResetPending()) mCameraFilter.Reset();
+    mCameraFilter.SetWindow(CameraPositionFilterTime());
+    mCameraFilter.Update(ComputeHeadCamera(in), mOwner->GetMotionTime());
+    mCameraPosition = mCameraFilter.GetValue();
+    if (mCameraPosition.z < kLowestCameraHeight) mCameraPosition.z = kLowestCameraHeight;
 }

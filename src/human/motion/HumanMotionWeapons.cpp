@@ -1,6 +1,7 @@
 // The motion controller's side of the weapon-handling states: the soldier's throw handlers
 // and the item code reach the throw, change and placement states through these.
 #include "human/motion/HumanMotion.h"
+#include "human/motion/MotionStatesInjury.h"
 #include "human/motion/MotionStatesWeapon.h"
 
 namespace {
@@ -22,6 +23,12 @@ std::int32_t HumanMotion::GetThrowStrength() const {
 
 bool HumanMotion::IsThrowReleased() const {
     return Throw(mMotionStates[kState_ThrowItem]).GetPhase() == MotionStateThrowItem::kThrowing;
+}
+
+bool HumanMotion::IsIncapacitatedAndStill() const {
+    if (mCurrentState != kState_Incapacitated) return false;
+    return static_cast<const MotionStateIncapacitated*>(mMotionStates[kState_Incapacitated])->GetPhase() !=
+           MotionStateIncapacitated::kPhase_Falling;
 }
 
 bool HumanMotion::IsChangingItemDone() const {

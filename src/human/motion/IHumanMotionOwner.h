@@ -93,6 +93,10 @@ public:
     virtual float GetMotionSpeechLevel() const { return 0.0f; }
     virtual float GetMotionSlopeSpeedFactor() const { return 1.0f; }
     virtual std::int32_t GetMotionCameraView() const { return -1; }
+    // That camera asks the soldier to restart his camera's smoothing.
+    virtual bool IsMotionCameraResetPending() const { return false; }
+    // The soldier the first local player aims at (0xFFFFFFFF none), for the debug display.
+    virtual std::uint32_t GetMotionAimedAtSoldierID() const { return 0xFFFFFFFFu; }
     // The stance change state gives the soldier his new stance (0 upright, 1 crouched, 2 prone).
     virtual void SetMotionStance(std::int32_t stance) { (void)stance; }
     // What the injury and death states read of the last hit; null where nothing is known.

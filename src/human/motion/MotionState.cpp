@@ -277,4 +277,3 @@ void MotionState::PlayLocomotionUnderlay() {
     if (arms.GetMotion1() != body.GetMotion1()) arms.Play(Motion());
 }
 
-void MotionStatePlaceholder::Dump() { mHumanMotion->AddDebugTextLine("State", "Pending"); }

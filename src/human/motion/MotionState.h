@@ -99,15 +99,3 @@ protected:
     std::int32_t mInventorySlot = -1;
 };
 
-// A state that later work fills in: entered and finished at once, the stream form empty.
-class MotionStatePlaceholder : public MotionState {
-public:
-    using MotionState::MotionState;
-    void Reset() override {}
-    bool Update() override { return true; }
-    void Enter(std::int32_t) override {}
-    bool CanExitTo(std::int32_t) override { return true; }
-    void ReadState(std::istream&) override {}
-    void WriteState(std::ostream&) const override {}
-    void Dump() override;
-};

@@ -113,6 +113,8 @@ bool MotionStateClamber::Update() {
     // A clamber motion without frames never starts, so it would never finish: the soldier is
     // put on the top at once instead of staying in the clamber for good.
     if (mTotalTime <= 0.0f || mClamberMotion.IsFinished(Motion())) {
+        // The camera is at its new height at once, not smoothed up from below the wall.
+        mHumanMotion->ResetCameraFilter();
         HideProgress();
         clamber->MoveClamberTo(mTargetPosition);
         MotionSet body, arms;

@@ -1,10 +1,37 @@
 #include "human/motion/SoldierMotionBank.h"
 
+#include <memory>
+
 #include "assets/anim/MotionBank.h"
 #include "core/text/KQString.h"
 
+namespace {
+
+// The bank once read, and whether it was tried (a bank that could not be read is not tried again).
+struct SharedBank {
+    std::unique_ptr<MotionBank> bank;
+    bool tried = false;
+};
+
+SharedBank& Shared() {
+    static SharedBank shared;
+    return shared;
+}
+
+}  // namespace
+
 MotionBank* GetSoldierMotionBank() {
-    static MotionBank bank;
-    static const bool loaded = bank.ReadMotionDataBank(KQString("motion\\motion.dat"));
-    return loaded ? &bank : nullptr;
+    SharedBank& shared = Shared();
+    if (!shared.tried) {
+        shared.tried = true;
+        auto bank = std::make_unique<MotionBank>();
+        if (bank->ReadMotionDataBank(KQString("motion\\motion.dat"))) shared.bank = std::move(bank);
+    }
+    return shared.bank.get();
+}
+
+void ForgetSoldierMotionBank() {
+    SharedBank& shared = Shared();
+    shared.bank.reset();
+    shared.tried = false;
 }

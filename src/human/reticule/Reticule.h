@@ -71,6 +71,9 @@ public:
     void Write(std::ostream& out) const;
 
     const Data& GetData() const { return *mData; }
+    // Every field back to a record taken with GetData (a saved reticule over the tables that
+    // selecting the item in hand loaded).
+    void RestoreData(const Data& data) { *mData = data; }
     float GetNextSampleTime() const { return mNextSampleTime; }
     const IReticuleOwner* GetOwner() const { return mOwner; }
 

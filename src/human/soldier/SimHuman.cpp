@@ -38,6 +38,8 @@
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "netgame/IVokNetworkMgr.h"
+#include "simulation/VokSimulationMgr.h"
+#include "simulation/camera/SimCamera.h"
 #include "simulation/cheats/SimSkinScales.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokStateMgr.h"
@@ -51,6 +53,7 @@ namespace {
 // The look filter's time.
 constexpr float kLookFilterTime = 0.0f;
 constexpr std::uint32_t kSceneNodeBlock = 1;
+constexpr std::uint32_t kInventoryBlock = 3;
 constexpr std::uint16_t kEnemyAllegiance = 2;
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
@@ -162,10 +165,14 @@ SimHuman::~SimHuman() {
         }
         mActorData = nullptr;
     }
-    for (KQNode* node : mAttachmentNodes) delete node;
-    mAttachmentNodes.RemoveAll();
-    // The body leaves the scene with its actor and node.
+    // The body leaves the scene with its actor and node; the attachments come off it first
+    // (the body would delete its children).
     KQNode* node = GetNode();
+    for (KQNode* attached : mAttachmentNodes) {
+        if (node) node->RemoveChild(attached);
+        delete attached;
+    }
+    mAttachmentNodes.RemoveAll();
     IActor* actor = GetActor();
     SetRoom(nullptr);
     SetActor(nullptr, nullptr);
@@ -472,11 +479,26 @@ bool SimHuman::InitializeModels() {
 }
 
 void SimHuman::CreateAttachmentNodes() {
-    if (!mCacheNode) mCacheNode = new KQNode();
+    KQNode* body = GetNode();
+    KQASSERT(body && "mNode");
+    if (!body) return;
+    // The weapon cache's node lies on the ground in the cache's own actor, hidden until a
+    // cache is dropped.
+    if (!mCacheNode) {
+        mCacheNode = new KQNode();
+        mCacheNode->SetMemoryBlock(kInventoryBlock);
+        mCacheNode->SetStateFlag(true);
+        if (mCacheActor) mCacheActor->SetNode(mCacheNode);
+    }
+    KQASSERT(mActorData && "mActorData");
     if (mAttachmentNodes.Size() > 0 || !mActorData) return;
+    // Helmet, pack and the like: each its own node on the body, with its model.
     for (std::uint32_t i = 0; i < mActorData->GetNumAttachments(); ++i) {
+        const ActorAttachment& attachment = mActorData->GetAttachment(i);
         auto* node = new KQNode();
-        node->SetName(mActorData->GetAttachment(i).mKey);
+        LoadItemModel(*node, attachment.mValue);
+        node->SetName(attachment.mKey);
+        body->AddChild(node);
         mAttachmentNodes.Add(node);
     }
 }
@@ -507,6 +529,7 @@ SimHuman::Handler SimHuman::HandlerOf(std::uint16_t msgID) {
         case kMsgID_HumanHealed: return &SimHuman::HandleHumanHealed;
         case kMsgID_RequestHandSignal: return &SimHuman::HandleRequestHandSignal;
         case kMsgID_AddInventoryItem: return &SimHuman::HandleAddInventoryItem;
+        case kMsgID_EntireKitSent: return &SimHuman::HandleEntireKitSent;
         case kMsgID_RemoveInventoryItem: return &SimHuman::HandleRemoveInventoryItem;
         case kMsgID_DropWeaponCache: return &SimHuman::HandleDropWeaponCache;
         case kMsgID_ReplenishInventory: return &SimHuman::HandleReplenishInventory;
@@ -695,13 +718,37 @@ KQVector3 SimHuman::GetMuzzlePoint(std::uint32_t location) const {
 }
 
 KQVector3 SimHuman::GetMuzzlePosition(std::int32_t slot) const {
-    // A rocket launcher in the slot fires from its own launch point.
+    // Shots leave from the head; a player's from his eye while his gun camera is on (the
+    // frame keeps that point then), and in his own first-person view from the eye bone and
+    // the shot offset.
+    KQVector3 start = mHeadLocation;
+    if (!IsAIControlled()) {
+        if (IsGunCameraOn()) start = mEyePoint;
+        if (IsOwnFirstPersonView()) {
+            const SimPose& pose = GetWorldPose();
+            const KQVector3 eye = GetMotionCameraPoint() + gSimHumanTuning.mShootOffset;
+            start = GetActor() ? pose.mPosition + pose.mRotation.Rotate(eye) : mCurrentState.GetLocation() + eye;
+        }
+    }
+    if (mIsAttachedToVehicle) start = mFrame.seatPoint;
     if (slot >= 0) {
         const auto* item = dynamic_cast<const IInventoryItem*>(mInventory.GetItem(static_cast<std::uint32_t>(slot)));
         const IFirearm* firearm = item ? item->GetFirearmConst() : nullptr;
+        // A rocket launcher in the slot fires from its own launch point.
         if (firearm && firearm->IsAT4()) return GetLauncherLaunchPoint();
+        // An AI throws from the throw height above his feet.
+        if (item && item->IsThrownItem() && IsAIControlled())
+            return mCurrentState.GetLocation() + KQVector3(0.0f, 0.0f, kAIThrowHeight);
     }
-    return mHeadLocation;
+    return start;
+}
+
+bool SimHuman::IsOwnFirstPersonView() const {
+    if (!IsLocalOwner() || mControllerIdx >= kMaxSplitScreenViews) return false;
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const SimCamera* camera = sim ? sim->GetSimCamera(mControllerIdx) : nullptr;
+    return camera && camera->IsFirstPerson() &&
+           camera->GetTarget() == static_cast<const IVokSimController*>(static_cast<const VokSimController*>(this));
 }
 
 KQVector3 SimHuman::GetBonePosition(std::uint32_t location) const {

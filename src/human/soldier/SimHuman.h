@@ -29,6 +29,8 @@ class KQAudioController;
 struct HumanSoundRecord;
 class KQGameMessage;
 class ExplosionData;
+class GunFile;
+class IInventoryItem;
 class KQNode;
 class KQPlane;
 class KQSimRoom;
@@ -181,11 +183,19 @@ public:
     float GetFacingAngle() const override { return mCurrentState.GetFacingAngle(); }
     float GetLookHorizAngle() const override { return mCurrentState.GetLookHorizAngle(); }
     const KQVector3& GetCameraPoint() const override { return mCameraPoint; }
+    // Where a shot or throw of the slot's item starts: the head, a player's eye with his gun
+    // camera on (his eye bone and the shot offset in his own first-person view), a rider's
+    // seat; a rocket launcher's launch point, an AI's throw from the throw height.
     KQVector3 GetMuzzlePosition(std::int32_t slot) const override;
+    // This console's player watches the soldier through his first-person camera.
+    bool IsOwnFirstPersonView() const;
+    static constexpr float kAIThrowHeight = 1.5f;
     const KQUnicodeString& GetUnicodeDisplayName() const override { return mDisplayName; }
     const KQString& GetKitFilename() const override { return mKitFilename; }
     void SetKitFilename(const KQString& name) override { mKitFilename = name; }
-    bool GetInventoryIconNdx(std::uint8_t slot) const override { return mInventory.GetItem(slot) != nullptr; }
+    // Whether the slot's item has an icon: its gun or projectile file's IconNdx is not 0
+    // (items/SimHumanInventoryChanges.cpp).
+    bool GetInventoryIconNdx(std::uint8_t slot) const override;
     bool HasUsableFirstItem() const override { return mInventory.IsUsable(0); }
     std::int32_t GetPlatoonID() const override { return mPlatoonID; }
     std::int32_t GetFireTeamID() const override { return mFireTeamID; }
@@ -251,6 +261,7 @@ public:
     float GetTargetFieldOfView() const override { return mCurrentState.GetTargetFieldOfView(); }
     bool IsReticuleSteady() const override { return mReticule.IsSteady(); }
     float GetReticuleAccuracyFraction() const override { return mReticule.GetAccuracyFraction(); }
+    void AddReticuleInaccuracy(float amount) override { mReticule.AddInaccuracy(amount); }
     ISimGun* GetMannedGun() const override { return mStationaryGun ? mStationaryGun->GetSimGunInterface() : nullptr; }
     float GetTimeOfDeath() const override { return mCurrentState.GetTimeOfDeath(); }
     bool IsGunCameraOn() const override { return mCurrentState.IsGunCameraOn(); }
@@ -291,7 +302,11 @@ public:
     void SetHeadOnFire(bool on) override { mHeadTorched = on; }
     void Teleport(const KQVector3& position) override;
     void FindActorData() override;
+    // The new avatar's reset: at rest, no action flag or button, no run; with the flag the
+    // default field of view.
     void ResetControlState(bool defaultFieldOfView) override;
+    // 76: named after the local player whose controller steers him, on his own console.
+    void HandleSetHumanControlled(KQGameMessage* msg) override;
     void SetFieldsOfView(float radians) override {
         mCurrentState.SetFieldOfView(radians);
         mCurrentState.SetTargetFieldOfView(radians);
@@ -385,9 +400,16 @@ public:
     // --- Items in hand (items/SimHumanItems.cpp).
     // The slot's item goes in the hand; a slot outside the inventory's items selects nothing.
     void SelectItem(std::int32_t slot);
+    // The reticule takes the gun file's accuracy table, turn bands and stabilisation time of
+    // the item (a firearm), or the neutral 1.0 values for any other item or none.
+    void LoadReticuleFor(const IInventoryItem* item);
     // The model of the slot's item hangs on the body, or comes off it when the slot is empty
     // (slots 0-3; items/SimHumanItemModels.cpp).
     void UpdateItemModel(std::int32_t slot);
+    // The node's children give way to the placed-object model of that file, and the node takes
+    // its name; a model the game data lacks leaves the node empty (with an artists' line).
+    void LoadItemModel(KQNode& node, const KQString& model);
+    KQNode* GetCacheNode() const { return mCacheNode; }
     KQNode* GetItemNode(std::uint32_t slot) const { return slot < 4 ? mItemNodes[slot] : nullptr; }
     KQNode* GetWeaponNode() const { return mWeaponNode; }
     void SetItemNode(std::uint32_t slot, KQNode* node) {
@@ -395,6 +417,9 @@ public:
     }
     // Whether a throw, a placement or a shot of the slot's item may happen now; a refusal
     // writes "SimHuman: <soldier>: tried to ..." on channel 0.
+    // Dead for longer than the grace time (0.3 s): too long to throw, place or fire.
+    bool IsDeadTooLong() const;
+    static constexpr float kDeadActionGraceTime = 0.3f;
     bool ThrowItem(std::int32_t slot) override;
     bool PlaceItem(std::int32_t slot) override;
     bool FireWeapon(std::int32_t slot) override;
@@ -437,6 +462,24 @@ public:
     static float FieldOfViewOfZoom(float zoom, float standard);
     // Analog zoom: one zoom factor more (at most maxZoom) or less (at least 1).
     void AnalogZoom(bool in, float maxZoom);
+    // One step of the slot's sight in or out (238, 239): the next of its levels from the zoom
+    // now; the default field of view without an item there or while manning a gun; nothing
+    // while the gun camera is on or for a fixed sight.
+    void ZoomIn(std::int32_t slot) { StepZoom(slot, true); }
+    void ZoomOut(std::int32_t slot) { StepZoom(slot, false); }
+    // Back to the first level of the item in hand; not zoomed.
+    void ResetZoom();
+    // 240, 247: one zoom factor more or less of the item in hand, up to its sight's maximum;
+    // nothing for a dead soldier, an empty hand or a fixed sight.
+    void HandleAnalogZoom(bool in);
+    // 631, from the master: the whole kit has come; the slot of payload 1 goes in the hand,
+    // and a local player's slot-0 gun takes his preferred fire mode.
+    void HandleEntireKitSent(KQGameMessage* msg);
+    // The fire mode of the gun a preference chooses (0 single shots, 1 the longest burst, 2
+    // the fastest automatic), starting from the current one.
+    static std::uint32_t PreferredSelectorPosition(const GunFile& gun, std::uint32_t current, std::int32_t preference);
+    // A sight has at most this many levels.
+    static constexpr std::uint32_t kMaxZoomLevels = 8;
     static constexpr std::int32_t kRocketLauncherMotionType = 4;
     static constexpr float kZoomStepMargin = 0.05f;
 
@@ -446,6 +489,9 @@ public:
     // 0 silenced, 1 a soldier's shot).
     void ComputeRoundsToFire(IFirearm* gun);
     void FireRoundsOfFrame();
+    // The rotation that turns x into the frame's aim: the look, or for a local player whose
+    // camera follows him, from the muzzle toward what the camera's ray meets.
+    KQQuat GetShotOrientation() const;
     // False, with nothing thrown, when a condition of the brass fails or no casing is free.
     bool EjectBrass();
     // The end of a burst: the firing flag clears and the other consoles hear of it (838).
@@ -611,7 +657,9 @@ public:
     void UpdateBleedOut();
     void UpdateRespawnTimers();
     void TryDropWeaponCache();
-    void DropWeaponCache(bool full, const KQVector3& where);
+    // The cache of the slot-0 weapon (and the launcher under its barrel) laid on the ground
+    // below the point; false when there is no weapon or no ground.
+    bool DropWeaponCache(bool full, const KQVector3& where);
     void UpdateDebugStatus();
     void SetInvalidTarget(bool invalid);
     void SetRoomOf(KQSimRoom* room) { SetRoom(room); }
@@ -788,6 +836,14 @@ public:
     // The two facts of the soldier's place that forbid an incapacitation: it stands where the
     // navigation mesh restricts the stances, and prone is not among them (kept by the update).
     void SetProneForbiddenHere(bool forbidden) { mProneForbiddenHere = forbidden; }
+    // --- The three points a blast reaches (damage/SimHumanBody.cpp): 0 the head; 1 a bone of
+    // the trunk and arms, 2 one of the legs, each drawn afresh at every ask. The bone of the
+    // last point asked for goes into the location word.
+    static constexpr std::uint32_t kNumberOfExplosionDamageLocations = 3;
+    std::uint32_t GetNumberOfExplosionDamageLocations() const override { return kNumberOfExplosionDamageLocations; }
+    KQVector3 GetExplosionDamageLocation(std::uint32_t index) const override;
+    void SetExplosionLocationBone(std::uint32_t index, std::uint32_t& location) const override;
+    std::uint32_t GetLastExplosionBone() const { return mLastExplosionBone; }
     // --- Bones in the world (damage/SimHumanBody.cpp): a bone's world point, and a direction
     // turned between the world and the bone's frame. Without a body the point is the
     // soldier's and the directions pass unturned.
@@ -961,6 +1017,11 @@ public:
 
 private:
     using Handler = void (SimHuman::*)(KQGameMessage*);
+    void StepZoom(std::int32_t slot, bool in);
+    // The item of a slot of the kit, null past it.
+    const IInventoryItem* ZoomItem(std::int32_t slot) const;
+    // kMsgID_HumanChangedSelector with the position to the simulation's systems.
+    void SendSelectorChanged(std::uint8_t position) const;
     static Handler HandlerOf(std::uint16_t msgID);
     // The arrival of a received update now.
     void RecordUpdateTime();
@@ -1113,6 +1174,8 @@ private:
     bool mIncapacitatedByTeammate = false;
     float mIncapacitatedTimeBeforeTreatment = 0.0f;
     std::uint32_t mExplosionDeathKind = 0;
+    // The bone of the blast point asked for last.
+    mutable std::uint32_t mLastExplosionBone = kHeadBoneType;
     bool mDecorationAwarded = false;
     bool mIsWounded = false;
     bool mHitReactionPending = false;

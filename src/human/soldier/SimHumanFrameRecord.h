@@ -62,6 +62,8 @@ struct SimHumanFrameRecord {
     bool stanceRestricted = false;
     bool proneForbidden = false;
     KQQuat seatOrientation;
+    // Where the vehicle last put his seat: his shots and throws start there while he rides.
+    KQVector3 seatPoint{0.0f, 0.0f, 0.0f};
     KQVector3 lastVehicleFacing{1.0f, 0.0f, 0.0f};
     // The state as the last broadcast carried it.
     SimHumanState broadcastState;

@@ -9,6 +9,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
 #include "human/soldier/SimHuman.h"
+#include "state/IVokRulesMgr.h"
 #include "core/math/KQMatrix33.h"
 #include "scene/node/KQNode.h"
 #include "sim/objects/IInventoryItem.h"
@@ -97,6 +98,8 @@ bool SimHumanHandsOwner::ReleaseThrownItem(float speed) {
         const KQClockMgr* clock = KQClockMgr::Get();
         mLastThrowTime = clock ? clock->GetCurrentTime() - clock->GetFrameTime() : 0.0f;
     }
+    // Every console counts the throw for the soldier's statistics.
+    if (IVokRulesMgr* rules = IVokRulesMgr::Get()) rules->CountItemUse(&mSoldier, IVokRulesMgr::kItemUse_Item);
     if (!IsSimulationMaster()) UseOne(*item);
     return true;
 }
@@ -130,10 +133,7 @@ bool SimHumanHandsOwner::PlaceHandHeldItem(const KQVector3& position, const KQQu
     return true;
 }
 
-void SimHumanHandsOwner::CompleteWeaponSwap() {
-    // The exchange itself is the soldier's inventory work; the motion only ends here.
-    KQChannelLine(0, "SimHuman: ", mSoldier, ": weapon swap motion done");
-}
+void SimHumanHandsOwner::CompleteWeaponSwap() { mSoldier.SwapWeapons(); }
 
 const void* SimHumanHandsOwner::GetWeaponNodeKey() const { return mSoldier.GetWeaponNode(); }
 

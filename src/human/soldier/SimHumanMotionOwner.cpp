@@ -3,6 +3,7 @@
 #include "core/object/KQObject.h"
 #include "frame/clock/KQClockMgr.h"
 #include "human/soldier/SimHuman.h"
+#include "state/IVokStateMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "scene/portal/IActor.h"
@@ -101,13 +102,30 @@ bool SimHumanMotionOwner::WasMotionDrawn() const {
 }
 float SimHumanMotionOwner::GetMotionScreenSize() const { return mSoldier.GetScreenSize(); }
 
-std::int32_t SimHumanMotionOwner::GetMotionCameraView() const {
+const SimCamera* SimHumanMotionOwner::FollowingCamera() const {
     const std::uint8_t player = mSoldier.GetPlayerNdx();
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
     const SimCamera* camera = sim && player < kMaxSplitScreenViews ? sim->GetSimCamera(player) : nullptr;
     const auto* self = static_cast<const IVokSimController*>(static_cast<const VokSimController*>(&mSoldier));
-    if (!camera || camera->GetTarget() != self) return -1;
-    return camera->GetCameraMode();
+    return camera && camera->GetTarget() == self ? camera : nullptr;
+}
+
+std::int32_t SimHumanMotionOwner::GetMotionCameraView() const {
+    const SimCamera* camera = FollowingCamera();
+    return camera ? camera->GetCameraMode() : -1;
+}
+
+std::uint32_t SimHumanMotionOwner::GetMotionAimedAtSoldierID() const {
+    const IVokStateMgr* states = IVokStateMgr::Get();
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    const SimCamera* camera = states && sim ? sim->GetSimCamera(states->GetFirstActivePlayerNdx()) : nullptr;
+    if (!camera || !camera->HasAimTarget() || camera->GetAimTargetID() < 0) return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(camera->GetAimTargetID());
+}
+
+bool SimHumanMotionOwner::IsMotionCameraResetPending() const {
+    const SimCamera* camera = FollowingCamera();
+    return camera && camera->IsResetPending();
 }
 
 void SimHumanMotionOwner::UpdateMotionAimBlocked() { mSoldier.UpdateWeaponBlocked(); }

@@ -8,6 +8,7 @@
 #include "human/soldier/SimHumanInjuryOwner.h"
 #include "human/soldier/SimHumanRidingOwner.h"
 
+class SimCamera;
 class SimHuman;
 
 class SimHumanMotionOwner : public IHumanMotionOwner {
@@ -60,12 +61,16 @@ public:
     IHumanHandsOwner* GetHandsOwner() override { return &mHands; }
     // The view of the local player's camera that follows this soldier, -1 when none does.
     std::int32_t GetMotionCameraView() const override;
+    bool IsMotionCameraResetPending() const override;
+    std::uint32_t GetMotionAimedAtSoldierID() const override;
     IHumanInjuryOwner* GetInjuryOwner() override { return &mInjury; }
     void SetMotionStance(std::int32_t stance) override;
     IHumanClamberOwner* GetClamberOwner() override { return &mClamber; }
     IHumanRidingOwner* GetRidingOwner() override { return &mRiding; }
 
 private:
+    // The camera of the soldier's player, when it follows him.
+    const SimCamera* FollowingCamera() const;
     SimHuman& mSoldier;
     // What the weapon-handling states change on the soldier.
     SimHumanHandsOwner mHands;

@@ -247,7 +247,10 @@ void SimHuman::Read(std::istream& in) {
         // The body carries the models of the items read (slots without one lose theirs).
         for (std::int32_t slot = 0; slot < 4; ++slot) UpdateItemModel(slot);
         const std::int8_t selected = mCurrentState.GetSelectedItem();
+        // The item goes back in the hand with the reticule as it was saved, not as new.
+        const Reticule::Data saved = mReticule.GetData();
         SelectItem(selected);
+        mReticule.RestoreData(saved);
         mTargetRangeOn = HasUsableFirstItem();
         if (const auto* first = dynamic_cast<const IInventoryItem*>(mInventory.GetItem(0)))
             mSlot0ItemType = first->GetDataIndex();

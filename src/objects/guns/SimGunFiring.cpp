@@ -180,10 +180,9 @@ std::int32_t SimGun::ExpendRound(std::int32_t) {
     // The gunner's statistics count the round as one he fired.
     if (const ISimHuman* gunner = mGunner ? mGunner->GetSimHumanInterfaceConst() : nullptr)
         IVokRulesMgr::Get()->CountItemUse(gunner, IVokRulesMgr::kItemUse_Round);
-    // The recoil raises the gunner's inaccuracy, never above the most there is.
+    // The recoil kicks the gunner's reticule (which stops at the most there is).
     if (mGunner && mGunData) {
-        const float raised = std::fmin(mGunner->GetInaccuracy() + mGunData->GetRecoil(), kMaxInaccuracy);
-        mGunner->AddInaccuracy(raised + VokSimController::kNearMissAllowance);
+        if (ISimHuman* gunner = mGunner->GetSimHumanInterface()) gunner->AddReticuleInaccuracy(mGunData->GetRecoil());
     }
     return 2;
 }

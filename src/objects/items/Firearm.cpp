@@ -153,7 +153,7 @@ KQString Firearm::GetModelFileName() const {
     return gun ? gun->GetModelFileName() : KQString();
 }
 
-std::uint32_t Firearm::GetNumberOfZoomLevels() const {
+std::uint32_t Firearm::GetZoomLevelCount() const {
     return GetWeaponMotionType() == kSniperRifleWeaponMotionType ? 3 : 2;
 }
 
@@ -162,7 +162,7 @@ float Firearm::GetZoomFactor(std::uint32_t zoomIndex) const {
     return gun ? gun->GetZoomLevel(zoomIndex) : 1.0f;
 }
 
-float Firearm::GetMaxZoomFactor() const { return GetZoomFactor(GetNumberOfZoomLevels() - 1); }
+float Firearm::GetMaxZoomFactor() const { return GetZoomFactor(GetZoomLevelCount() - 1); }
 
 // --- Magazines
 

@@ -56,7 +56,7 @@ public:
     // The data manager's index of that gun file name, then SetDataIndex.
     void SetDataFile(const KQString& fileName) override;
 
-    std::uint32_t GetNumberOfZoomLevels() const override;
+    std::uint32_t GetZoomLevelCount() const override;
     float GetZoomFactor(std::uint32_t zoomIndex) const override;
     float GetMaxZoomFactor() const override;
     // A number of magazines' worth of the rounds carried, never 0.

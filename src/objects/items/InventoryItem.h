@@ -29,9 +29,9 @@ public:
 
     std::uint16_t GetDataIndex() const override { return mDataIndex; }
 
-    std::uint32_t GetNumberOfZoomLevels() const override { return 1; }
+    std::uint32_t GetZoomLevelCount() const override { return 1; }
     float GetZoomFactor(std::uint32_t zoomIndex) const override;
-    virtual float GetMaxZoomFactor() const { return 1.0f; }
+    float GetMaxZoomFactor() const override { return 1.0f; }
     virtual float GetWeight() const { return 0.0f; }
     // A random share of the item's supply between the fractions low and high: a count of
     // units (here), never 0.

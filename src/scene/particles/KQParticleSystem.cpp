@@ -361,6 +361,8 @@ void KQParticleSystem::CopyDefinition(const KQParticleSystem& other) {
     mDef = other.mDef;
     if (other.mTextureSet && mPointModel) SetTexture(other.mTextureName.CStr());
     if (mPointModel && other.mPointModel) mPointModel->SetBlendState(other.mPointModel->GetBlendState());
+    mPerpendicular1 = other.mPerpendicular1;
+    mPerpendicular2 = other.mPerpendicular2;
     // The pool keeps the capacity it was made with; no live particle beyond it.
     if (mNumberOfUsedParticles > mNumberOfParticles) mNumberOfUsedParticles = mNumberOfParticles;
 }
@@ -373,6 +375,7 @@ void KQParticleSystem::SetNumberOfParticles(std::uint32_t n) {
     mPointModel = nullptr;
 
     mNumberOfParticles = n;
+    mCapacity = n;
     mNumberOfUsedParticles = 0;
     const std::uint32_t padded = PaddedCount(n);
     mVelocity.assign(n + 1, KQVector3(0.0f, 0.0f, 0.0f));
@@ -403,6 +406,24 @@ void KQParticleSystem::SetNumberOfParticles(std::uint32_t n) {
         }
         if (hadModel) mPointModel->SetBlendState(previousBlend);
     }
+}
+
+void KQParticleSystem::LimitNumberOfParticles(std::uint32_t n) {
+    mNumberOfParticles = n < mCapacity ? n : mCapacity;
+    mNumberOfUsedParticles = 0;
+    mPendingBirths = 0;
+    if (mPointModel) mPointModel->SetNumberOfPoints(0);
+    mHasLiveParticles = false;
+}
+
+void KQParticleSystem::Restart() {
+    mNumberOfUsedParticles = 0;
+    mPendingBirths = 0;
+    mLastTime = -1.0f;
+    mEmitTime = 0.0f;
+    mFinished = false;
+    mHasLiveParticles = false;
+    if (mPointModel) mPointModel->SetNumberOfPoints(0);
 }
 
 void KQParticleSystem::SetDirection(const KQVector3& v) {

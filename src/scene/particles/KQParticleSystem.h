@@ -105,12 +105,28 @@ public:
     // The definition values; change them through the setters below where one exists.
     KQParticleDefinition& Definition() { return mDef; }
     const KQParticleDefinition& Definition() const { return mDef; }
-    // Copies another system's definition (its texture and blend mode too). The particle
-    // count stays this system's own: the pool keeps the capacity it was made with.
+    // Copies another system's definition (its texture, blend mode and emitter-plane axes
+    // too). The particle count stays this system's own: the pool keeps the capacity it was
+    // made with.
     void CopyDefinition(const KQParticleSystem& other);
 
-    // Frees the pool and the point model and makes them anew for n particles (none live).
+    // Frees the pool and the point model and makes them anew for n particles (none live);
+    // n is then both the capacity and the number emitted.
     void SetNumberOfParticles(std::uint32_t n);
+    // Emits at most n particles (no more than the capacity), none live; nothing is made
+    // anew, so a pooled system takes the count of each definition copied into it.
+    void LimitNumberOfParticles(std::uint32_t n);
+    std::uint32_t GetParticleCapacity() const { return mCapacity; }
+    // The two axes of the emitter plane (SetDirection resets them).
+    void SetPlaneAxes(const KQVector3& v1, const KQVector3& v2) {
+        mPerpendicular1 = v1;
+        mPerpendicular2 = v2;
+    }
+    const KQVector3& GetPlaneAxis1() const { return mPerpendicular1; }
+    const KQVector3& GetPlaneAxis2() const { return mPerpendicular2; }
+    // Starts the time base again: no live particles, no births owed, not finished; the
+    // next update is a first one.
+    void Restart();
     void SetDirection(const KQVector3& direction);
     void SetAxis(const KQVector3& axis) { mDef.axis = axis; }
     void SetTexture(const char* path);
@@ -166,6 +182,7 @@ private:
 
     KQParticleDefinition mDef;
     std::uint32_t mNumberOfParticles = 0;
+    std::uint32_t mCapacity = 0;
     std::uint32_t mNumberOfUsedParticles = 0;
     std::uint32_t mChildNumberOfParticles = 0;
     std::uint32_t mChildNumberOfUsedParticles = 0;

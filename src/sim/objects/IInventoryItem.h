@@ -34,11 +34,15 @@ public:
     virtual KQString GetModelFileName() const = 0;
     // The item's zoom levels and the magnification of one (an item that does not zoom has
     // the one level of 1.0).
-    virtual std::uint32_t GetNumberOfZoomLevels() const { return 1; }
+    virtual std::uint32_t GetZoomLevelCount() const { return 1; }
     virtual float GetZoomFactor(std::uint32_t zoomIndex) const {
         (void)zoomIndex;
         return 1.0f;
     }
+    // The largest magnification an analogue zoom reaches, and whether the sight is fixed
+    // (no zoom steps at all).
+    virtual float GetMaxZoomFactor() const { return 1.0f; }
+    virtual bool IsZoomLocked() const { return false; }
     // A thrown item heavy enough for the other throw.
     virtual bool IsAlternateThrow() const { return false; }
     // A hand-held item's type (0-3: how it is set down and what it does); 0 for other kinds.

@@ -117,6 +117,8 @@ public:
     virtual bool IsAttachedToVehicle() const { return false; }
     virtual bool IsReticuleSteady() const { return false; }
     virtual float GetReticuleAccuracyFraction() const { return 0.0f; }
+    // A kick of the reticule (a manned gun's recoil): its inaccuracy grows by that much.
+    virtual void AddReticuleInaccuracy(float amount) { (void)amount; }
     // The mounted gun the soldier mans (its reticule is the one his HUD shows), or null.
     virtual ISimGun* GetMannedGun() const { return nullptr; }
 

@@ -70,7 +70,8 @@ protected:
         recorder_.Listen({kMsgID_HumanDamaged, kMsgID_HumanIncapacitated, kMsgID_AvatarKill, kMsgID_BloodyHumanEffect,
                           kMsgID_ShrapnalHumanEffect, kMsgID_HumanHeadShot, kMsgID_HumanKilled, kMsgID_HumanWounded,
                           kMsgID_AwardDecoration, kMsgID_HumanHealed, kMsgID_AddInventoryItem,
-                          kMsgID_RemoveInventoryItem, kMsgID_EntireKitSent, kMsgID_RequestHandSignal});
+                          kMsgID_RemoveInventoryItem, kMsgID_EntireKitSent, kMsgID_RequestHandSignal,
+                          kMsgID_DropWeaponCache});
     }
     void TearDown() override {
         recorder_.Stop();

@@ -3,6 +3,9 @@
 // Kill and Incapacitate.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "human/damage/DamageFixture.h"
 #include "state/records/VokGameInfo.h"
 
@@ -187,6 +190,39 @@ TEST_F(DamageTest, BlastsTakeTheirSetAndRules) {
     EXPECT_EQ(LastFlags(), 0x25);
     EXPECT_EQ(switches_.mKills, kills);
     EXPECT_EQ(recorder_.Count(kMsgID_AvatarKill), 0u);
+}
+
+// A blast that reaches a soldier (forced: every location, no ray) lands on his three blast
+// points: the head first, then a bone of the trunk and arms, then one of the legs (the right
+// thigh for two of the eight draws, never the left).
+TEST_F(DamageTest, ABlastReachesTheHeadATrunkBoneAndALegBone) {
+    ExplosionData blast;
+    blast.EditCoefficients(0)->mV0 = 100.0f;
+    blast.EditCoefficients(0)->mK1 = 30.0f;
+    SimHuman& enemy = Troop(30, kEnemy);
+    ASSERT_EQ(enemy.GetNumberOfExplosionDamageLocations(), 3u);
+    const std::set<std::uint32_t> trunk = {10, 12, 13, 22, 19, 20, 15};
+    const std::set<std::uint32_t> legs = {6, 7, 8, 2, 3, 4, 5};
+    SimHuman& shooter = Shooter();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        recorder_.Clear();
+        enemy.ApplyExplosionToLocations(&shooter, true, nullptr, KQVector3(1.0f, 0.0f, 0.0f), &blast, round);
+        Flush();
+        std::vector<std::uint32_t> bones;
+        std::vector<bool> first;
+        for (const KQGameMessage* msg : recorder_.All()) {
+            if (msg->GetMessageID() != kMsgID_HumanDamaged) continue;
+            bones.push_back(msg->GetPayloadUChar(1));
+            first.push_back((msg->GetPayloadUChar(2) & SimHuman::kDamage_FirstLocation) != 0);
+        }
+        ASSERT_EQ(bones.size(), 3u);
+        EXPECT_EQ(bones[0], SimHuman::kHeadBoneType);
+        EXPECT_TRUE(trunk.count(bones[1])) << bones[1];
+        EXPECT_TRUE(legs.count(bones[2])) << bones[2];
+        EXPECT_EQ(first, (std::vector<bool>{true, false, false}));
+        EXPECT_EQ(enemy.GetLastExplosionSerial(), round);
+    }
 }
 
 TEST_F(DamageTest, ExplosionDeathKindsAndCoefficientSets) {

@@ -197,9 +197,12 @@ TEST_F(InventoryChangeTest, ASwapSendsOneOrTwoSlotsInOrder) {
         recorder_.Clear();
         taker.SwapWeapons();
         Flush();
-        const std::vector<std::uint16_t> one = {kMsgID_AddInventoryItem, kMsgID_AddInventoryItem,
-                                                kMsgID_RemoveInventoryItem};
-        std::vector<std::uint16_t> expected = one;
+        // First the taker's own cache (he is its owner at his first swap) is laid where he
+        // stands; then his weapon goes into it, the cached one comes to him, and the fallen
+        // soldier's cache is emptied.
+        std::vector<std::uint16_t> expected = {kMsgID_AddInventoryItem, kMsgID_DropWeaponCache,
+                                               kMsgID_AddInventoryItem, kMsgID_AddInventoryItem,
+                                               kMsgID_RemoveInventoryItem};
         if (cachedGun == 7) {
             // Slot 1: the taker has nothing there, the cache neither.
             expected.push_back(kMsgID_RemoveInventoryItem);

@@ -203,7 +203,9 @@ TEST_F(FrameTest, ARifleWithALauncherUnderItsBarrelDropsBothIntoTheCache) {
     add->GetPayload(1, slot);
     EXPECT_EQ(slot, 1);
     EXPECT_EQ(add->GetPayloadUShort(3), 9u);
-    EXPECT_EQ(add->GetPayloadULong(4), 3u);
+    // The count in the class the soldiers' handler reads.
+    ASSERT_TRUE(add->GetPayloadChecked(4, kClassID_KQUInt));
+    EXPECT_EQ(add->GetPayloadUInt(4), 3u);
     EXPECT_EQ(recorder_.Count(kMsgID_DropWeaponCache), 1u);
 
     // A gun in slot 1 that is not the rifle's launcher stays out of the cache.

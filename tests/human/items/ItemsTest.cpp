@@ -114,11 +114,63 @@ TEST_F(ItemsTest, ThrowsPlacementsAndShotsAreRefusedWithALine) {
     log_.Clear();
     EXPECT_FALSE(s.ThrowItem(0));
     EXPECT_NE(log_.Text().find(": tried to throw item but had none left"), std::string::npos);
+    grenades->mCount = 2;
+    // A gun on safe (no rate of fire) does not fire.
+    auto* gun = dynamic_cast<FakeItem*>(s.GetInventory()->GetItem(2));
+    ASSERT_NE(gun, nullptr);
+    const SelectiveOption safe{0, 1, false, KQString(), KQString(), {}};
+    gun->mOption = &safe;
+    log_.Clear();
+    EXPECT_FALSE(s.FireWeapon(2));
+    EXPECT_NE(log_.Text().find(": tried to fire weapon but it was on safe"), std::string::npos);
+    gun->mOption = FakeItem::SingleShot();
+    // Dead: within the grace time (0.3 s) he may still fire, throw and place; past it none.
+    Tick();
+    s.GetCurrentState().SetDead();
+    Tick();
+    Tick();
+    EXPECT_TRUE(s.FireWeapon(2));
+    EXPECT_TRUE(s.ThrowItem(0));
+    EXPECT_TRUE(s.PlaceItem(1));
+    Tick();
+    Tick();
+    for (const char* line : {": tried to fire weapon but has been dead too long",
+                             ": tried to throw item but has been dead too long",
+                             ": tried to place item but has been dead too long"}) {
+        SCOPED_TRACE(line);
+        log_.Clear();
+        const std::string what(line);
+        const bool allowed = what.find("fire") != std::string::npos   ? s.FireWeapon(2)
+                             : what.find("throw") != std::string::npos ? s.ThrowItem(0)
+                                                                       : s.PlaceItem(1);
+        EXPECT_FALSE(allowed);
+        EXPECT_NE(log_.Text().find(line), std::string::npos);
+    }
     // A soldier that cannot inflict damage never fires, and says nothing.
     s.SetPotent(false);
     log_.Clear();
     EXPECT_FALSE(s.FireWeapon(2));
     EXPECT_EQ(log_.Text(), "");
+}
+
+// A player's rocket launcher fires once his reticule is steady (the line written once a run).
+TEST_F(ItemsTest, APlayersLauncherWaitsForTheReticuleToSettle) {
+    SimHuman& s = Soldier(415, KQVector3(5.0f, 5.0f, 0.0f));
+    s.SetControlFlags(SimHuman::kControl_Avatar | SimHuman::kControl_SquadMember);
+    auto* launcher = new FakeItem(FakeItem::kFirearm, 3);
+    launcher->mMotionType = SimHuman::kRocketLauncherMotionType;
+    Give(s, 0, launcher);
+    s.SelectItem(0);
+    s.GetReticule().Update();
+    ASSERT_TRUE(s.GetReticule().IsSteady());
+    EXPECT_TRUE(s.FireWeapon(0));
+    s.GetReticule().AddInaccuracy(500.0f);
+    s.GetReticule().Update();
+    log_.Clear();
+    EXPECT_FALSE(s.FireWeapon(0));
+    EXPECT_NE(log_.Text().find(": tried to fire weapon but AT4 has not locked on"), std::string::npos);
+    s.SetControlFlags(SimHuman::kControl_AI);
+    EXPECT_TRUE(s.FireWeapon(0)) << "an AI's launcher needs no lock";
 }
 
 TEST(ItemRules, BurstsThrowsAndTracers) {

@@ -1,6 +1,7 @@
 // A rocket launcher fires from its tip when the way from the head to the tip is clear, and from
-// the head when a wall stands between them (the test scene's wall at x = 10); any other
-// firearm fires from the head.
+// the head when a wall stands between them (the test scene's wall at x = 10); an AI's other
+// firearms fire from the head, a player's with his gun camera on from his eye, a rider's
+// from his seat.
 #include <gtest/gtest.h>
 
 #include "human/soldier/SoldierFixture.h"
@@ -41,6 +42,8 @@ protected:
         node_.Update();
         s.SetItemNode(0, &node_);
         s.SelectItem(0);
+        // An AI's shots leave from his head.
+        s.SetControlFlags(SimHuman::kControl_AI);
         s.SetHeadLocation(at);
         return s;
     }
@@ -71,6 +74,20 @@ TEST_F(LaunchPointTest, ALauncherFiresFromItsTipUnlessAWallStandsBetween) {
         EXPECT_NEAR(point.y, 2.0f, 1e-4f);
         EXPECT_NEAR(point.z, 1.5f, 1e-4f);
     }
+}
+
+TEST_F(LaunchPointTest, APlayersShotLeavesHisEyeAndARidersHisSeat) {
+    SimHuman& s = Holding(1, KQVector3(5.0f, 2.0f, 1.5f));
+    s.SetControlFlags(SimHuman::kControl_Avatar | SimHuman::kControl_SquadMember);
+    s.SetEyePoint(KQVector3(5.0f, 2.0f, 1.6f));
+    EXPECT_TRUE(s.GetMuzzlePosition(0).IsEqual(KQVector3(5.0f, 2.0f, 1.5f))) << "no camera of his follows him";
+    s.SetGunCameraOn(true);
+    EXPECT_TRUE(s.GetMuzzlePosition(0).IsEqual(KQVector3(5.0f, 2.0f, 1.6f))) << "his gun camera's eye";
+    s.SetGunCameraOn(false);
+    s.SetControlFlags(SimHuman::kControl_AI);
+    s.UpdateStateFromVehicle(KQVector3(3.0f, 1.0f, 1.2f), KQQuat(), true);
+    s.AttachToVehicle(KQVector3(3.0f, 1.0f, 1.2f), KQQuat(), nullptr, 77, 0);
+    EXPECT_TRUE(s.GetMuzzlePosition(0).IsEqual(KQVector3(3.0f, 1.0f, 1.2f))) << "riding: from the seat";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The soldier's use of the firearm in hand: selector and magazine changes with their
-// messages and range checks, the refill rule, the weapon motion type, and the zoom steps.
+// messages and range checks, the refill rule, the weapon motion type, and the zoom steps and
+// commands.
 #include <gtest/gtest.h>
 
 #include "frame/messages/KQMessageIDs.h"
@@ -150,6 +151,49 @@ TEST_F(WeaponUseTest, AnalogZoomStaysBetweenOneAndTheMaximum) {
     s.AnalogZoom(false, 4.0f);
     EXPECT_NEAR(s.GetCurrentState().GetTargetFieldOfView(), standard, 1e-5f);
     EXPECT_FALSE(s.IsZoomed());
+}
+
+// The zoom commands of the soldier's owner on a sight of levels 1, 2.5 and 6 (maximum 6):
+// each press one step (in wraps to the first, out from the first takes the highest), the
+// analogue zoom one factor up to the sight's maximum; an empty hand or a manned gun gives
+// the default view, and a slot past the kit zooms nothing.
+TEST_F(WeaponUseTest, TheZoomCommandsStepThroughTheSightsLevels) {
+    struct Sight : FakeItem {
+        Sight() : FakeItem(kFirearm, 0) {}
+        std::uint32_t GetZoomLevelCount() const override { return 3; }
+        float GetZoomFactor(std::uint32_t i) const override { return i == 0 ? 1.0f : i == 1 ? 2.5f : 6.0f; }
+        float GetMaxZoomFactor() const override { return 6.0f; }
+    };
+    const float standard = 1.5707964f;
+    SimHuman& s = Armed(345, *new Sight());
+    const auto press = [&](std::uint16_t id) {
+        KQGameMessage* msg = KQGameMessage::Create(id);
+        msg->AddPayloadULong(s.GetGameObjectID());
+        msg->AddPayload(true);
+        s.HandleMessage(msg);
+        msg->Release();
+        // The view reaches its target before the next press.
+        s.GetCurrentState().SetFieldOfView(s.GetCurrentState().GetTargetFieldOfView());
+        return SimHuman::ZoomOfFieldOfView(s.GetCurrentState().GetTargetFieldOfView(), standard);
+    };
+    s.GetCurrentState().SetFieldOfView(SimHuman::FieldOfViewOfZoom(2.5f, standard));
+    EXPECT_NEAR(press(kMsgID_WeaponZoomIn), 6.0f, 1e-3f);
+    EXPECT_TRUE(s.IsZoomed());
+    EXPECT_NEAR(press(kMsgID_WeaponZoomIn), 1.0f, 1e-3f) << "past the last level: the first";
+    EXPECT_FALSE(s.IsZoomed());
+    EXPECT_NEAR(press(kMsgID_WeaponZoomOut), 6.0f, 1e-3f) << "none below the first: the highest";
+    EXPECT_NEAR(press(kMsgID_WeaponZoomOut), 2.5f, 1e-3f);
+    EXPECT_NEAR(press(kMsgID_AnalogZoomIn), 3.5f, 1e-3f);
+    EXPECT_NEAR(press(kMsgID_AnalogZoomIn), 4.5f, 1e-3f);
+    EXPECT_NEAR(press(kMsgID_AnalogZoomIn), 5.5f, 1e-3f);
+    EXPECT_NEAR(press(kMsgID_AnalogZoomIn), 6.0f, 1e-3f) << "the sight's maximum";
+    EXPECT_NEAR(press(kMsgID_AnalogZoomOut), 5.0f, 1e-3f);
+    s.GetCurrentState().SetSelectedItem(3);
+    EXPECT_NEAR(press(kMsgID_WeaponZoomIn), 1.0f, 1e-3f) << "an empty hand: the default view";
+    const float before = s.GetCurrentState().GetTargetFieldOfView();
+    s.GetCurrentState().SetSelectedItem(40);
+    press(kMsgID_AnalogZoomIn);
+    EXPECT_EQ(s.GetCurrentState().GetTargetFieldOfView(), before) << "a slot past the kit: nothing";
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(MotionTest, RequestsAreServedLowestFirstAndOnlyBelow25) {
     Step();  // the motion plays out: back to Idle, its motion cleared
     EXPECT_EQ(motion->GetCurrentStateID(), HumanMotion::kState_Idle);
     EXPECT_EQ(motion->GetRequestedMotion(), 0u);
-    // The placeholder for state 15 is entered and finishes in the same frame.
+    // The clamber (15) finds no obstacle to go over: it is entered and finishes in the same frame.
     Step();
     EXPECT_EQ(motion->GetCurrentStateID(), HumanMotion::kState_Idle);
     EXPECT_EQ(motion->GetRequestedStates(), 1u << 27);

@@ -3,7 +3,9 @@
 // four bones and the hit-location word names a world point on the body.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "assets/character/CharacterFixture.h"
@@ -26,6 +28,10 @@ protected:
         // a character set, body_woods_a, has its head 1.25 m above.
         WriteCharacter("character/soldier.chr", 0.75f);
         WriteCharacter("character/body_woods_a.chr", 1.25f);
+        // The body stands in its rest pose: no motion bank on the drive (a test of the sample
+        // motions before may have left one there; the shared bank is read afresh, SoldierTest).
+        std::error_code ignored;
+        std::filesystem::remove(tavrin::test::HostDir('d') + "/motion/motion.dat", ignored);
         mods_.AddDiscMod();
     }
     static void WriteCharacter(const char* path, float head) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "human/motion/SoldierMotionBank.h"
 #include "human/soldier/SimHuman.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "simulation/SimulationFixture.h"
@@ -19,12 +20,16 @@ class SoldierTest : public simulation_test::SimulationTest {
 protected:
     void SetUp() override {
         SimulationTest::SetUp();
+        // The shared motion bank is read from the drive of the test that first asked for it:
+        // each test reads its own.
+        ForgetSoldierMotionBank();
         auto* physics = new SimScenePhysics();
         physics->InitializeHavokWorld(nullptr, 0, KQBoundbox(KQVector3(-50, -50, -10), KQVector3(50, 50, 10)), nullptr);
         scene_.SetPhysics(physics);
     }
     void TearDown() override {
         soldiers_.clear();
+        ForgetSoldierMotionBank();
         SimulationTest::TearDown();
     }
 

@@ -158,12 +158,14 @@ TEST_F(GunFiringTest, EachFiredRoundHeatsTheGunAndIsItsOwnToHandle) {
     EXPECT_EQ(asserts_.Count(), before) << "the gun shows its own rounds, not the base's";
 }
 
-TEST_F(GunFiringTest, RecoilRaisesTheGunnersInaccuracy) {
+TEST_F(GunFiringTest, RecoilKicksTheGunnersReticule) {
     soldier_.SetPosition(KQVector3(-1.5f, 0.0f, 0.0f));
     gun_.SetGunner(&soldier_);
     const float before = soldier_.GetInaccuracy();
     gun_.ExpendRound(0);
-    EXPECT_FLOAT_EQ(soldier_.GetInaccuracy(), before + 4.0f);
+    gun_.ExpendRound(0);
+    EXPECT_FLOAT_EQ(soldier_.mReticuleKick, 8.0f) << "the gun file's Recoil of 4 per round";
+    EXPECT_FLOAT_EQ(soldier_.GetInaccuracy(), before) << "the AI's inaccuracy of the controller is another matter";
 }
 
 // The combat AI of the test: aims every round of the soldiers it knows along mDirection,

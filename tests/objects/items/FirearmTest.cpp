@@ -182,8 +182,8 @@ TEST_F(FirearmTest, GunQueriesZoomLevelsLauncherProjectileAndTracers) {
     Rifle(rifle, {30}, 0);
     sniper.SetDataFile("sniper.gun");
     launcher.SetDataFile("launcher.gun");
-    EXPECT_EQ(rifle.GetNumberOfZoomLevels(), 2u);
-    EXPECT_EQ(sniper.GetNumberOfZoomLevels(), 3u);
+    EXPECT_EQ(rifle.GetZoomLevelCount(), 2u);
+    EXPECT_EQ(sniper.GetZoomLevelCount(), 3u);
     EXPECT_FLOAT_EQ(sniper.GetMaxZoomFactor(), 6.0f);
     EXPECT_EQ(launcher.GetProjectileIndex(), 7);
     EXPECT_FALSE(rifle.IsAT4());
