@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "play/M01Names.h"
 #include "play/PlayRun.h"
 
 namespace {
@@ -15,8 +16,8 @@ using tavrin::test::PlayRun;
 TEST(PlayM01, ThePlayerStepsBackWithTheStickHeldBack) {
     PlayRun run("walkback");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play("m01_kessa_pumphouse", 420, "m01_walk_back.txt"), 0) << run.Program().StandardError();
-    const std::vector<Json> player = run.Object("_Ora Vane");
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 420, "m01_walk_back.txt"), 0) << run.Program().StandardError();
+    const std::vector<Json> player = run.Object(tavrin::test::m01::kPlayer);
     ASSERT_GE(player.size(), 5u) << run.TraceText().substr(0, 2000);
     const Json& first = player.front();
     const Json& last = player.back();
