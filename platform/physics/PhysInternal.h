@@ -65,6 +65,10 @@ struct WorldImpl {
     std::unique_ptr<btGhostPairCallback> ghostPairs;
     std::int32_t numPhantoms = 0;
     std::int32_t numConstraints = 0;
+    // Bodies and phantoms together at most; whether the refusal of a full world was told
+    // since it last had room.
+    std::int32_t maxCollidables = 0;
+    bool fullReported = false;
     // The bodies whose speed the world holds below their cap each step.
     std::vector<RigidBody*> cappedBodies;
 };

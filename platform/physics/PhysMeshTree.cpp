@@ -136,9 +136,13 @@ bool StoredTree::Read(std::istream& in, const btTriangleIndexVertexArray& meshes
                 !Get(in, node.m_escapeIndexOrTriangleIndex)) {
                 return false;
             }
-            if (node.isLeafNode()) {
+            // The kit negates the stored word of an inner node to get its escape index: the
+            // word is checked as stored, before the kit may read it (the negation of the
+            // lowest word has no value).
+            const std::int32_t word = node.m_escapeIndexOrTriangleIndex;
+            if (word >= 0) {
                 if (!LeafInMesh(node.getPartId(), node.getTriangleIndex(), meshes)) return false;
-            } else if (node.getEscapeIndex() < 1 || node.getEscapeIndex() > nodeCount - i) {
+            } else if (word < -(nodeCount - i)) {
                 return false;
             }
         }

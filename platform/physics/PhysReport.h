@@ -53,6 +53,7 @@ enum ReportId : std::uint32_t {
     kReport_BadTreeForm = 0x5A3C0002,       // a stored tree did not match its mesh and was rebuilt
     kReport_NullArgument = 0x5A3C0003,      // a null body, action or shape handed to the world
     kReport_EmptyListShape = 0x5A3C0004,    // a list shape made without children
+    kReport_WorldFull = 0x5A3C0005,         // a body or phantom refused: the world holds its most
     kReport_GroupFilterDeprecated = 0x74653015,
     kReport_RuntimeTreeBuild = 0x6E8D163B,  // a mesh tree built at run time (slow on large maps)
 };

@@ -1,6 +1,8 @@
 #include "platform/physics/PhysWorld.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
@@ -337,9 +339,13 @@ World::World(const WorldDesc& desc) : mImpl((RouteKitAllocations(), new WorldImp
     mImpl->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     mImpl->dispatcher = std::make_unique<btCollisionDispatcher>(mImpl->configuration.get());
     mImpl->dispatcher->setNearCallback(NearCallback);
+    // The sweep has a handle for each collidable and keeps no more: the adds are counted
+    // against the same number.
+    mImpl->maxCollidables = std::clamp(desc.maxCollidables, 1, kMaxCollidables);
     mImpl->broadPhase = std::make_unique<btAxisSweep3>(
         btVector3(desc.broadPhaseMin[0], desc.broadPhaseMin[1], desc.broadPhaseMin[2]),
-        btVector3(desc.broadPhaseMax[0], desc.broadPhaseMax[1], desc.broadPhaseMax[2]));
+        btVector3(desc.broadPhaseMax[0], desc.broadPhaseMax[1], desc.broadPhaseMax[2]),
+        static_cast<unsigned short>(mImpl->maxCollidables));
     mImpl->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     mImpl->world = std::make_unique<btDiscreteDynamicsWorld>(mImpl->dispatcher.get(), mImpl->broadPhase.get(),
                                                              mImpl->solver.get(), mImpl->configuration.get());
@@ -415,12 +421,30 @@ bool World::RemoveConstraint(Constraint* constraint) {
 
 std::int32_t World::GetNumConstraints() const { return mImpl->numConstraints; }
 
+namespace {
+
+// Room for one more collidable; a full world refuses it, told once until it has room again.
+bool HasRoom(WorldImpl& impl) {
+    if (impl.world->getNumCollisionObjects() < impl.maxCollidables) {
+        impl.fullReported = false;
+        return true;
+    }
+    if (!impl.fullReported) {
+        impl.fullReported = true;
+        ReportWarning(kReport_WorldFull, "The physics world holds its most bodies and phantoms; further adds are refused",
+                      __FILE__, __LINE__);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool World::AddBody(RigidBody* body) {
     if (!body) {
         ReportAssert(kReport_NullArgument, "rigidBody", __FILE__, __LINE__);
         return false;
     }
-    if (body->IsInWorld()) return false;
+    if (body->IsInWorld() || !HasRoom(*mImpl)) return false;
     // Every body takes part in every pair; the filter callback decides.
     mImpl->world->addRigidBody(body->GetImpl()->body.get(), btBroadphaseProxy::AllFilter,
                                btBroadphaseProxy::AllFilter);
@@ -481,7 +505,7 @@ bool World::AddPhantom(Phantom* phantom) {
         ReportAssert(kReport_NullArgument, "phantom", __FILE__, __LINE__);
         return false;
     }
-    if (phantom->GetWorld()) return false;
+    if (phantom->GetWorld() || !HasRoom(*mImpl)) return false;
     if (!mImpl->ghostPairs) {
         mImpl->ghostPairs = std::make_unique<btGhostPairCallback>();
         mImpl->broadPhase->getOverlappingPairCache()->setInternalGhostPairCallback(mImpl->ghostPairs.get());
@@ -508,6 +532,12 @@ bool World::RemovePhantom(Phantom* phantom) {
 }
 
 std::int32_t World::GetNumPhantoms() const { return mImpl->numPhantoms; }
+
+std::int32_t World::GetMaxCollidables() const { return mImpl->maxCollidables; }
+
+std::int32_t World::GetFreeCollidables() const {
+    return std::max(0, mImpl->maxCollidables - mImpl->world->getNumCollisionObjects());
+}
 
 void World::SetCollisionFilter(const CollisionFilter* filter) {
     mImpl->filter = filter ? filter : &mImpl->defaultFilter;
@@ -587,5 +617,39 @@ bool World::CastRayKit(const float from[3], const float to[3], RayHit& hit) cons
                        : RayHit::kInvalidShapeKey;
     return true;
 }
+
+struct KitBodyWorld::Impl {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btAxisSweep3 broadPhase{btVector3(-1000.0f, -1000.0f, -1000.0f), btVector3(1000.0f, 1000.0f, 1000.0f)};
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadPhase, &solver, &configuration};
+    btSphereShape sphere{0.2f};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+};
+
+KitBodyWorld::KitBodyWorld(std::int32_t count) : mImpl((RouteKitAllocations(), new Impl())) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto body = std::make_unique<btRigidBody>(0.0f, nullptr, &mImpl->sphere);
+        const btScalar at = -900.0f + 1.5f * static_cast<btScalar>(i);
+        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at, at, at)));
+        mImpl->bodies.push_back(std::move(body));
+    }
+}
+
+KitBodyWorld::~KitBodyWorld() {
+    RemoveAll();
+    delete mImpl;
+}
+
+void KitBodyWorld::AddAll() {
+    for (auto& body : mImpl->bodies) mImpl->world.addRigidBody(body.get());
+}
+
+void KitBodyWorld::RemoveAll() {
+    for (auto it = mImpl->bodies.rbegin(); it != mImpl->bodies.rend(); ++it) mImpl->world.removeRigidBody(it->get());
+}
+
+std::int32_t KitBodyWorld::GetNumObjects() const { return mImpl->world.getNumCollisionObjects(); }
 
 }  // namespace plat::phys

@@ -13,6 +13,10 @@ class RigidBody;
 class World;
 struct WorldImpl;
 
+// The most bodies and phantoms one world holds together: what its broad phase can address
+// (about 2,700 soldiers of a phantom and eleven limbs each). An add beyond it is refused.
+inline constexpr std::int32_t kMaxCollidables = 32766;
+
 struct WorldDesc {
     float gravity[3] = {0.0f, 0.0f, -9.8f};
     std::int32_t solverIterations = 4;
@@ -21,6 +25,9 @@ struct WorldDesc {
     float collisionTolerance = 0.01f;
     float broadPhaseMin[3] = {-1000.0f, -1000.0f, -1000.0f};
     float broadPhaseMax[3] = {1000.0f, 1000.0f, 1000.0f};
+    // Bodies and phantoms together, from 1 to kMaxCollidables (a value outside is taken as
+    // the nearer end).
+    std::int32_t maxCollidables = kMaxCollidables;
 };
 
 // The broad-phase kind of a collidable: a body, or a phantom (which pushes nothing).
@@ -117,17 +124,23 @@ public:
     // One step of dt seconds (no sub-steps, no interpolation).
     void Step(float dt);
 
-    // False (nothing done) for null or for a body already in a world / not in this one.
+    // False (nothing done) for null or for a body already in a world / not in this one, and
+    // for an add to a world that holds its most collidables already (reported once each time
+    // the world fills).
     bool AddBody(RigidBody* body);
     bool RemoveBody(RigidBody* body);
     bool AddAction(Action* action);
     bool RemoveAction(Action* action);
     std::int32_t GetNumBodies() const;
     // The world holds a reference on each phantom in it. False (nothing done) for null or
-    // for a phantom in a world already / not in this one.
+    // for a phantom in a world already / not in this one, and when the world is full as for
+    // a body.
     bool AddPhantom(Phantom* phantom);
     bool RemovePhantom(Phantom* phantom);
     std::int32_t GetNumPhantoms() const;
+    // The most bodies and phantoms together, and how many more fit.
+    std::int32_t GetMaxCollidables() const;
+    std::int32_t GetFreeCollidables() const;
     // Constraints join two bodies of this world; the world does not own them. False (nothing
     // done) for null or for a constraint in a world already / not in this one.
     bool AddConstraint(Constraint* constraint);
@@ -168,6 +181,24 @@ public:
 
 private:
     WorldImpl* mImpl;
+};
+
+// The same adds and removals in a bare kit world of the kit's defaults (its broad phase of
+// 16,384 handles, no filter, no counts), for measuring the layer's overhead: count fixed
+// spheres of 0.2 m along the box's diagonal, added in order and removed last first.
+class KitBodyWorld {
+public:
+    explicit KitBodyWorld(std::int32_t count);
+    ~KitBodyWorld();
+    KitBodyWorld(const KitBodyWorld&) = delete;
+    KitBodyWorld& operator=(const KitBodyWorld&) = delete;
+    void AddAll();
+    void RemoveAll();
+    std::int32_t GetNumObjects() const;
+
+private:
+    struct Impl;
+    Impl* mImpl;
 };
 
 }  // namespace plat::phys

@@ -384,6 +384,18 @@ void VokObjectMgr::HandleCreateGameObject(KQGameMessage* msg) {
         return;
     }
     obj->Initialize(init);
+    if (!obj->IsMade()) {
+        // Nothing of it stays: not its record, its handlers or its id. A master that goes on
+        // creating into a full world is told of at the 1st, 2nd, 4th, 8th ... refusal.
+        static std::uint32_t refused = 0;
+        ++refused;
+        if ((refused & (refused - 1)) == 0)
+            KQChannelLine(0, kWho, " - object ", id, " with class ", classID, " could not be made here, removed (",
+                          refused, " so far)");
+        GetRec(id)->mIsMarkedForDeletion = true;
+        ReleaseGameObjectRec(id);
+        return;
+    }
     KQSendMessage(kMsgID_GameObjectCreated, KQMessageRoute::SendLocal(), [&](KQGameMessage* created) {
         created->AddPayload(static_cast<KQObject*>(obj));
         created->AddPayload(static_cast<unsigned int>(id));
@@ -908,64 +920,111 @@ void VokObjectMgr::Write(std::ostream& out) const {
     KQASSERT(written == count);
 }
 
+namespace {
+
+constexpr const char* kReadWho = "VokObjectMgr::Read";
+
+[[noreturn]] void FailRead(std::istream& in) {
+    in.setstate(std::ios::failbit);
+    throw KQFileException();
+}
+
+// The stream form's head: the highest id and the number of entries (each holds at least
+// its id and class id).
+void ReadHead(std::istream& in, std::uint32_t& max, std::uint32_t& count) {
+    VokStreamReader r(in, kReadWho);
+    max = r.Get<std::uint32_t>();
+    if (r.Ok() && max > VokObjectMgr::kMaxGameObjectID) r.Fail("highest game object id", max);
+    count = r.Count<std::uint32_t>(6, VokObjectMgr::kMaxGameObjectID + 1, "object count");
+    if (!r.Ok()) FailRead(in);
+}
+
+// An entry's id and class id.
+void ReadEntryHead(std::istream& in, std::uint32_t& id, std::uint16_t& classID) {
+    VokStreamReader r(in, kReadWho);
+    id = r.Get<std::uint32_t>();
+    classID = r.Get<std::uint16_t>();
+    if (r.Ok() && id > VokObjectMgr::kMaxGameObjectID) r.Fail("game object id", id);
+    if (!r.Ok()) FailRead(in);
+}
+
+// The object's own form read whole, its id the entry's.
+bool ReadObject(std::istream& in, KQGameObject& obj, std::uint32_t id) {
+    obj.Read(in);
+    if (in && obj.GetGameObjectID() == id) return true;
+    KQChannelLine(0, kReadWho, " - object ", id, " could not be read");
+    obj.SetGameObjectID(id);
+    return false;
+}
+
+}  // namespace
+
 void VokObjectMgr::Read(std::istream& in) {
-    static constexpr const char* kWho = "VokObjectMgr::Read";
-    const auto fail = [&]() {
-        in.setstate(std::ios::failbit);
-        throw KQFileException();
-    };
     std::uint32_t max = 0;
     std::uint32_t count = 0;
-    {
-        VokStreamReader r(in, kWho);
-        max = r.Get<std::uint32_t>();
-        if (r.Ok() && max > kMaxGameObjectID) r.Fail("highest game object id", max);
-        // Each entry holds at least its id and class id.
-        count = r.Count<std::uint32_t>(6, kMaxGameObjectID + 1, "object count");
-        if (!r.Ok()) fail();
-    }
+    ReadHead(in, max, count);
     mMaxGameObjectID = max;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t id = 0;
         std::uint16_t classID = 0;
-        {
-            VokStreamReader r(in, kWho);
-            id = r.Get<std::uint32_t>();
-            classID = r.Get<std::uint16_t>();
-            if (r.Ok() && id > kMaxGameObjectID) r.Fail("game object id", id);
-            if (!r.Ok()) fail();
-        }
+        ReadEntryHead(in, id, classID);
         if (KQGameObject* obj = GetGameObject(id)) {
             KQASSERT(obj->GetClassID() == classID);
             if (obj->GetClassID() != classID) {
-                KQChannelLine(0, kWho, " - object ", id, " is of class ", obj->GetClassID(), ", not ", classID);
-                fail();
+                KQChannelLine(0, kReadWho, " - object ", id, " is of class ", obj->GetClassID(), ", not ", classID);
+                FailRead(in);
             }
-            obj->Read(in);
-            if (!in || obj->GetGameObjectID() != id) {
-                KQChannelLine(0, kWho, " - object ", id, " could not be read");
-                obj->SetGameObjectID(id);
-                fail();
-            }
+            if (!ReadObject(in, *obj, id)) FailRead(in);
             continue;
         }
         KQGameObject* obj = CreateGameObject(classID, id, 0);
         if (!obj) {
             KQChannelLine(0, "VokObjectMgr: Could not create object ", id, " with class ", classID);
-            fail();
+            FailRead(in);
         }
-        obj->Read(in);
-        if (!in || obj->GetGameObjectID() != id) {
+        if (!ReadObject(in, *obj, id)) {
             // Half read: the object goes again, its handlers with it.
-            KQChannelLine(0, kWho, " - object ", id, " could not be read");
-            obj->SetGameObjectID(id);
             mObjectArray[id]->mIsMarkedForDeletion = true;
             ReleaseGameObjectRec(id);
-            fail();
+            FailRead(in);
         }
         KQSendMessage(kMsgID_GameObjectCreated, KQMessageRoute::SendLocal(), [&](KQGameMessage* created) {
             created->AddPayload(static_cast<KQObject*>(obj));
             created->AddPayload(static_cast<unsigned int>(id));
         });
     }
+}
+
+bool VokObjectMgr::CheckStream(std::istream& in) const {
+    try {
+        std::uint32_t max = 0;
+        std::uint32_t count = 0;
+        ReadHead(in, max, count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t id = 0;
+            std::uint16_t classID = 0;
+            ReadEntryHead(in, id, classID);
+            IKQClassUtils* classes = IKQClassUtils::Get();
+            KQStreamable* made = classes ? classes->CreateObject(classID) : nullptr;
+            auto* obj = dynamic_cast<KQGameObject*>(made);
+            if (!obj) {
+                KQChannelLine(0, "VokObjectMgr: Could not create object ", id, " with class ", classID);
+                Discard(made);
+                return false;
+            }
+            // A scratch object: no record, no handlers, gone once read.
+            obj->SetGameObjectID(id);
+            const bool read = ReadObject(in, *obj, id);
+            obj->Release();
+            if (!read) return false;
+        }
+        // The part is read to its end: bytes after the last object mean the count was wrong.
+        if (in && in.peek() != std::char_traits<char>::eof()) {
+            KQChannelLine(0, kReadWho, " - bytes after the last of ", count, " objects");
+            return false;
+        }
+    } catch (const KQFileException&) {
+        return false;
+    }
+    return true;
 }

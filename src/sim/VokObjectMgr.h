@@ -89,6 +89,11 @@ public:
     // before it stay.
     void Write(std::ostream& out) const override;
     void Read(std::istream& in) override;
+    // Reads the stream form into scratch objects of the same classes, outside the registry,
+    // and lets each go once read: true when every one reads whole, as Read would read them
+    // into an empty registry, and the stream ends with the last. Nothing the registry holds
+    // changes.
+    bool CheckStream(std::istream& in) const;
 
     // --- Registry
     // The lowest free id, now marked in use (master only).

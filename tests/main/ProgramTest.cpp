@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -230,6 +231,24 @@ std::string ConnectTool(tavrin::test::LoopbackTool& tool) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return reply;
+}
+
+// A command, then its console line that begins with `printed` (without the "KQCMD!"), or,
+// for one that prints nothing, its line `logged` in the log; a command sent while the last
+// one waits is refused, and sent again. Empty when neither comes in `reads` reads.
+std::string ConsoleCommand(const ProgramRun& run, tavrin::test::LoopbackTool& tool, const std::string& line,
+                           const std::string& printed, const std::string& logged = "", int reads = 1500) {
+    EXPECT_TRUE(tool.SendRaw("KQCMD!" + line + "\n"));
+    for (int i = 0; i < reads; ++i) {
+        if (!logged.empty() && Has(run.Log(), logged)) return logged;
+        const std::string reply = tool.ReadLine(10);
+        if (reply == "400- Cannot execute - previous command still pending") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(tool.SendRaw("KQCMD!" + line + "\n"));
+        }
+        if (!printed.empty() && reply.rfind("KQCMD!" + printed, 0) == 0) return reply.substr(6);
+    }
+    return std::string();
 }
 
 TEST(Program, TheRemoteConsoleRunsCommandsOnTheMainThreadAndSendsTheStatistics) {
@@ -566,21 +585,8 @@ TEST(Program, TheSimulationsConsoleCommandsActOnTheSampleMissionsSoldier) {
     tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
     ASSERT_TRUE(tool.Connected());
     ASSERT_EQ(ConnectTool(tool), "200- Connected.");
-    // Each command, then its console line that begins with `printed` (or, for one that
-    // prints nothing, its line in the log); a command sent while the last one waits is
-    // refused, and sent again.
     const auto command = [&](const std::string& line, const std::string& printed, const std::string& logged) {
-        EXPECT_TRUE(tool.SendRaw("KQCMD!" + line + "\n"));
-        for (int i = 0; i < 1500; ++i) {
-            if (!logged.empty() && Has(run.Log(), logged)) return logged;
-            const std::string reply = tool.ReadLine(10);
-            if (reply == "400- Cannot execute - previous command still pending") {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                EXPECT_TRUE(tool.SendRaw("KQCMD!" + line + "\n"));
-            }
-            if (!printed.empty() && reply.rfind("KQCMD!" + printed, 0) == 0) return reply.substr(6);
-        }
-        return std::string();
+        return ConsoleCommand(run, tool, line, printed, logged);
     };
     // The player's soldier starts where the mission puts the squad: in its insertion zone,
     // the box (0, 0) to (6, 6) on the yard's floor (soldiers pushed apart may stand a little out).
@@ -631,6 +637,93 @@ TEST(Program, TheSampleMissionsScriptLoadsAndAutowinEndsTheMission) {
     EXPECT_NE(log.find("Phase is PostAction", won), std::string::npos) << log;
     EXPECT_FALSE(Has(run.StandardError(), "Assertion Failed")) << run.StandardError();
     EXPECT_FALSE(Has(log, "Fatal Error")) << log;
+}
+
+// One game object as the "objects" command lists it: "id:class@x,y,z/team,alert,disabled".
+struct ListedObject {
+    unsigned id = 0, classID = 0;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    int team = 0, alert = 0, disabled = 0;
+};
+
+std::vector<ListedObject> ParseObjects(const std::string& line) {
+    std::vector<ListedObject> objects;
+    std::istringstream in(line.substr(line.find(' ') == std::string::npos ? line.size() : line.find(' ')));
+    std::string entry;
+    while (in >> entry) {
+        ListedObject o;
+        if (std::sscanf(entry.c_str(), "%u:%u@%f,%f,%f/%d,%d,%d", &o.id, &o.classID, &o.x, &o.y, &o.z, &o.team, &o.alert,
+                        &o.disabled) == 8)
+            objects.push_back(o);
+    }
+    return objects;
+}
+
+// A saved game of the running sample mission loads back whole: the same objects of the same
+// classes, in their places and states. One whose object part is damaged is refused and leaves
+// the mission as it was, or loads a mission with its objects; never an empty one.
+TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
+    ProgramRun run("savedmission");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    pid_t pid = 0;
+    const int port = StartSampleMissionWithConsole(run, pid);
+    ASSERT_GT(port, 0);
+    tavrin::test::LoopbackTool tool(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(tool.Connected());
+    ASSERT_EQ(ConnectTool(tool), "200- Connected.");
+    const auto command = [&](const std::string& line, const std::string& printed) {
+        return ConsoleCommand(run, tool, line, printed, "", 3000);
+    };
+    const auto same = [](const std::vector<ListedObject>& a, const std::vector<ListedObject>& b, float tolerance) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i].id != b[i].id || a[i].classID != b[i].classID || a[i].team != b[i].team ||
+                a[i].alert != b[i].alert || a[i].disabled != b[i].disabled)
+                return false;
+            if (std::fabs(a[i].x - b[i].x) > tolerance || std::fabs(a[i].y - b[i].y) > tolerance ||
+                std::fabs(a[i].z - b[i].z) > tolerance)
+                return false;
+        }
+        return true;
+    };
+    const std::string saved = command("savemission", "savemission: ");
+    unsigned bytes = 0, objectBytes = 0;
+    ASSERT_EQ(std::sscanf(saved.c_str(), "savemission: %u bytes, object part of %u bytes", &bytes, &objectBytes), 2)
+        << saved << run.Log();
+    const std::vector<ListedObject> before = ParseObjects(command("objects", "objects"));
+    ASSERT_GE(before.size(), 7u) << "the sample mission's soldiers, vehicle and guns";
+
+    // Loaded back unchanged: the same mission, each object where it was (a soldier settles
+    // on the ground by a few centimetres).
+    EXPECT_EQ(command("loadmission", "loadmission: "), "loadmission: loaded, " + std::to_string(before.size()) + " objects")
+        << run.Log();
+    const std::vector<ListedObject> after = ParseObjects(command("objects", "objects"));
+    EXPECT_TRUE(same(before, after, 0.25f)) << command("objects", "objects");
+    EXPECT_FALSE(Has(run.Log(), "could not be restored whole")) << run.Log();
+    EXPECT_FALSE(Has(run.Log(), "unknown, not read")) << run.Log();
+
+    // Flipped bytes through the object part: refused with the mission as it was, or loaded
+    // with every object there.
+    int refused = 0, loaded = 0;
+    for (unsigned at = 0; at < objectBytes; at += std::max(1u, objectBytes / 40)) {
+        const std::vector<ListedObject> was = ParseObjects(command("objects", "objects"));
+        const std::string result = command("loadmission flip " + std::to_string(at), "loadmission: ");
+        const std::vector<ListedObject> now = ParseObjects(command("objects", "objects"));
+        if (Has(result, "refused")) {
+            ++refused;
+            EXPECT_TRUE(same(was, now, 0.25f)) << "flip at " << at << ": " << result;
+        } else {
+            ++loaded;
+            EXPECT_TRUE(Has(result, "loaded")) << result;
+            EXPECT_FALSE(now.empty()) << "flip at " << at << " loaded an empty mission";
+        }
+    }
+    EXPECT_GT(refused, 0);
+    kill(pid, SIGINT);
+    EXPECT_EQ(ProgramRun::Wait(pid), 130);
+    EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
+    std::printf("flips: %d refused, %d loaded\n", refused, loaded);
 }
 
 TEST(Program, AHealthyRunWritesOnlyItsStartLineToTheTerminal) {

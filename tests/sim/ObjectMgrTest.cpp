@@ -4,6 +4,7 @@
 // stream form, and the messages a peer has no right to send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ constexpr std::uint16_t kClassID_TestCrate = 240;
 constexpr std::uint16_t kClassID_TestSoldier = 241;
 constexpr std::uint16_t kClassID_TestCrateState = 242;
 constexpr std::uint16_t kClassID_TestLeaky = 243;
+constexpr std::uint16_t kClassID_TestUnmade = 244;
 
 constexpr KQSystemIDSet Systems(std::initializer_list<int> ids) {
     KQSystemIDSet set = 0;
@@ -107,6 +109,17 @@ public:
     }
 };
 
+// Finds at its initialisation that it cannot be made (as a soldier the full physics world
+// refuses), after its handlers are registered.
+class Unmade : public Crate {
+public:
+    std::uint16_t GetClassID() const override { return kClassID_TestUnmade; }
+    void Initialize(KQObject* init) override {
+        Crate::Initialize(init);
+        RefuseCreation();
+    }
+};
+
 // What the network was handed: message id, destination systems and payload 0.
 struct Sent {
     std::uint16_t mID;
@@ -146,6 +159,7 @@ protected:
         classes->RegisterClass(kClassID_TestCrate, []() -> KQStreamable* { return new Crate; });
         classes->RegisterClass(kClassID_TestSoldier, []() -> KQStreamable* { return new Soldier; });
         classes->RegisterClass(kClassID_TestLeaky, []() -> KQStreamable* { return new Leaky; });
+        classes->RegisterClass(kClassID_TestUnmade, []() -> KQStreamable* { return new Unmade; });
         classes->RegisterClass(kClassID_TestCrateState, []() -> KQStreamable* { return new CrateState; });
         clock_->Initialize();
         clock_->Unsuspend();
@@ -335,6 +349,34 @@ TEST_F(ObjectMgrTest, ACreateOfAClassThatIsNoGameObjectLeavesTheIDFree) {
         EXPECT_EQ(objects_->CountGameObjects(), 0u);
         EXPECT_EQ(created_.mCount, 0);
     }
+}
+
+TEST_F(ObjectMgrTest, AnObjectThatCannotBeMadeLeavesNothingBehind) {
+    ASSERT_NE(Make(2, 0), nullptr);
+    for (KQSystemIDValue console : {0, 1}) {
+        SCOPED_TRACE(console);
+        BeSystem(console);
+        created_ = CreatedListener();
+        log_.Clear();
+        EXPECT_EQ(Make(7, 0, kClassID_TestUnmade), nullptr);
+        EXPECT_FALSE(objects_->IsIDInUse(7));
+        EXPECT_EQ(objects_->GetGameObject(7), nullptr);
+        EXPECT_EQ(objects_->CountGameObjects(), 1u) << "the other object stays";
+        EXPECT_EQ(Crate::Alive(), 1);
+        EXPECT_EQ(created_.mCount, 0) << "never announced";
+        EXPECT_EQ(log_.Text().find("[ERROR]"), std::string::npos) << "its handlers went with it: " << log_.Text();
+        // Its id takes the next object as a fresh one.
+        Crate* next = Make(7, 0);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(created_.mCount, 1);
+        SendLocal(IDMessage(kMsgID_DeleteGameObjectNow, 7));
+    }
+    // Refused again and again, the log grows by a line at the 1st, 2nd, 4th ... refusal only.
+    log_.Clear();
+    for (int i = 0; i < 1000; ++i) Make(8, 0, kClassID_TestUnmade);
+    const std::string text = log_.Text();
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 11) << text;
+    EXPECT_EQ(objects_->CountGameObjects(), 1u);
 }
 
 TEST_F(ObjectMgrTest, UpdateSetsFollowWhoIsMasterAndWhoOwns) {
@@ -780,7 +822,40 @@ TEST_F(ObjectMgrTest, ABrokenStreamFormIsRefusedWithALine) {
         EXPECT_EQ(objects_->CountGameObjects(), 0u);
         EXPECT_EQ(Crate::Alive(), 0);
         EXPECT_TRUE(fatal_.None());
+        // The check refuses it too, with the same line, and makes nothing.
+        log_.Clear();
+        std::istringstream check(c.bytes);
+        EXPECT_FALSE(objects_->CheckStream(check));
+        EXPECT_NE(log_.Text().find(c.line), std::string::npos) << log_.Text();
+        EXPECT_EQ(Crate::Alive(), 0);
     }
+}
+
+TEST_F(ObjectMgrTest, TheCheckOfAStreamFormReadsItIntoScratchObjectsAndChangesNothing) {
+    Make(2, 0);
+    Make(5, 1, kClassID_TestSoldier);
+    std::ostringstream out;
+    objects_->Write(out);
+    const std::string bytes = out.str();
+    created_ = CreatedListener();
+    std::istringstream whole(bytes);
+    EXPECT_TRUE(objects_->CheckStream(whole));
+    EXPECT_EQ(objects_->CountGameObjects(), 2u);
+    EXPECT_EQ(Crate::Alive(), 2) << "the scratch objects are gone again";
+    EXPECT_EQ(created_.mCount, 0);
+    // Every cut fails, and so does a count below the objects the part holds.
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        std::istringstream cut(bytes.substr(0, length));
+        EXPECT_FALSE(objects_->CheckStream(cut)) << length;
+    }
+    std::string fewer = bytes;
+    fewer[4] = 1;
+    std::istringstream less(fewer);
+    log_.Clear();
+    EXPECT_FALSE(objects_->CheckStream(less));
+    EXPECT_NE(log_.Text().find("bytes after the last of 1 objects"), std::string::npos) << log_.Text();
+    EXPECT_EQ(objects_->CountGameObjects(), 2u);
+    EXPECT_EQ(Crate::Alive(), 2);
 }
 
 }  // namespace

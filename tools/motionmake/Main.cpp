@@ -36,6 +36,8 @@ smt::Motion StandCrouched() { return smt::MakeStand(Posture::kCrouched); }
 smt::Motion StandProne() { return smt::MakeStand(Posture::kProne); }
 smt::Motion WalkCrouched() { return smt::MakeWalk(Posture::kCrouched); }
 smt::Motion WalkProne() { return smt::MakeWalk(Posture::kProne); }
+smt::Motion WalkBack() { return smt::MakeWalkBack(Posture::kUpright); }
+smt::Motion WalkBackCrouched() { return smt::MakeWalkBack(Posture::kCrouched); }
 smt::Motion RunCrouched() { return smt::MakeRun(Posture::kCrouched); }
 smt::Motion RunProne() { return smt::MakeRun(Posture::kProne); }
 smt::Motion PivotLeft() { return smt::MakePivot(Posture::kUpright, 0.8f); }
@@ -171,6 +173,10 @@ const MotionFile kMotions[] = {
     {"5125_tcm_cmbt_wlk2", &WalkCrouched, kMotionFlag_Travels},
     {"5127_tcm_alert_wlk2", &WalkCrouched, kMotionFlag_Travels},
     {"5130_tpm_wlk2", &WalkProne, kMotionFlag_Travels},
+    // Stepping back slowly, upright and crouched.
+    {"5083_tum_cmbt_wlkb1", &WalkBack, kMotionFlag_Travels},
+    {"5085_tum_alert_wlkb1", &WalkBack, kMotionFlag_Travels},
+    {"5088_tcm_cmbt_wlkb1", &WalkBackCrouched, kMotionFlag_Travels},
     {"5166_eum_cas_jog", &smt::MakeRun, kMotionFlag_Travels},
     {"5167_eum_cas_jog_none", &smt::MakeRun, kMotionFlag_Travels},
     {"5168_tum_cmbt_run3", &smt::MakeRun, kMotionFlag_Travels},

@@ -247,6 +247,11 @@ Motion MakeSideStep(Posture posture, int pace, bool toLeft) {
     gait.legRoll = pace <= 1 ? 0.2f : pace == 2 ? 0.3f : 0.45f;
     return MakeCycle(Posed(gait, posture), "left_foot_down", "right_foot_down");
 }
+Motion MakeWalkBack(Posture posture) {
+    // The slow step's cycle, legs and arms swinging against the travel.
+    return MakeCycle(Posed({41, -0.35f, 0.45f, -0.25f, 0.3f, 0.8f, 0.02f, -1.1667f}, posture), "left_foot_down",
+                     "right_foot_down");
+}
 Motion MakeStanceChange(Posture from, Posture to, std::int32_t frames) {
     // The standing poses of both postures, breathing in step, eased from one to the other.
     const Gait still{frames, 0.0f, 0.0f, 0.0f, 0.15f, 0.4f, 0.03f, 0.0f};

@@ -71,6 +71,8 @@ Motion MakeLookAround();
 // Stepping sideways in a posture, to the left (+y) or the right (-y), at pace 1 (a slow step),
 // 2 (a walk) or 3 (a run), the legs spreading and crossing.
 Motion MakeSideStep(Posture posture, int pace, bool toLeft);
+// Walking backwards slowly (0.7 m/s) in a posture: the walk's swing run the other way.
+Motion MakeWalkBack(Posture posture);
 // Changing posture in place over the frames, from standing in one to standing in the other.
 Motion MakeStanceChange(Posture from, Posture to, std::int32_t frames);
 // The hands at work in a posture (a reload, a throw, a holster or draw, a placing): the arms

@@ -1,6 +1,7 @@
 #include "assets/character/MotionManager.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 #include "assets/anim/Bone.h"
@@ -18,6 +19,15 @@
 namespace {
 
 const SkinScaleModes kScalesOff;
+
+// A motion without frames is asked for every frame by whoever wants it: told once per motion
+// id for the run.
+void ReportEmptyMotion(const char* operation, std::uint16_t motionID) {
+    static std::bitset<65536> reported;
+    if (reported.test(motionID)) return;
+    reported.set(motionID);
+    KQDebugPrintf("MOTIONMANAGER: %s: motion has no frames. motionID %u .\n", operation, motionID);
+}
 
 // The bone, its descendants and the right siblings after it with theirs.
 template <typename F>
@@ -128,7 +138,7 @@ MotionData* MotionManager::FindMotion(const char* operation, std::uint16_t motio
         return nullptr;
     }
     if (motion->GetNumFrames() == 0 && !allowEmpty) {
-        KQDebugPrintf("MOTIONMANAGER: %s: motion has no frames. motionID %u .\n", operation, motionID);
+        ReportEmptyMotion(operation, motionID);
         return nullptr;
     }
     return motion;
@@ -186,10 +196,10 @@ void MotionManager::SetNextMotionInterrupt(std::uint16_t motionID, bool loop, bo
     MotionData* motion = FindMotion("SetNextMotionInterrupt", motionID, true);
     if (!motion) return;
     // A motion without frames here could leave the character stuck: dropped.
-    if (motion->GetNumFrames() == 0)
-        KQDebugPrintf("MOTIONMANAGER: SetNextMotionInterrupt: motion has no frames. motionID %u .\n", motionID);
-    KQASSERT(motion->GetNumFrames() != 0);
-    if (motion->GetNumFrames() == 0) return;
+    if (motion->GetNumFrames() == 0) {
+        ReportEmptyMotion("SetNextMotionInterrupt", motionID);
+        return;
+    }
     bone->SetNextMotionInterrupt(motion, nullptr, 1.0f, loop, numBlendFrames, returnToParent, startFrame,
                                  updatePlaying, numBlendOutFrames, keepPhase);
 }

@@ -664,7 +664,7 @@ bool MAPLoader::LoadNavMesh(KQTokenReader& in, Scene& scene) {
     constexpr std::uint32_t most = KQPlanningChunk::kMaxCount;
     const std::uint32_t vertexCount = in.CountU32(12, most, "nav mesh vertex count");
     std::vector<KQVector3> vertices(vertexCount);
-    for (KQVector3& v : vertices) v = in.Vector();
+    in.FiniteVectors(vertices.data(), vertexCount, "nav mesh vertex");
     const std::uint32_t indexCount = in.CountU32(2, most, "nav mesh index count");
     if (in.Ok() && indexCount % 3 != 0) in.Fail("nav mesh index count (not three a triangle)", indexCount);
     std::vector<std::uint16_t> indices(in.Ok() ? indexCount : 0);
@@ -677,12 +677,6 @@ bool MAPLoader::LoadNavMesh(KQTokenReader& in, Scene& scene) {
     std::vector<std::uint32_t> tags(in.Ok() ? tagCount : 0);
     for (std::uint32_t& t : tags) t = in.U32();
     if (!in.Ok()) return false;
-    for (const KQVector3& v : vertices) {
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-            in.Fail("nav mesh vertex not finite; count", vertexCount);
-            return false;
-        }
-    }
     KQPlanningChunk* planning = Planning(scene);
     std::uint32_t counts[KQPlanningChunk::kCylinderLists] = {};
     std::vector<KQBoundingSphere> cylinders[KQPlanningChunk::kCylinderLists];

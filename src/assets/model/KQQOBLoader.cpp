@@ -319,7 +319,8 @@ bool KQQOBLoader::LoadGeometry(KQTokenReader& in, std::uint32_t memoryBlock) {
             if (!in.Ok()) return false;
             mVertexScratch.resize(std::size_t{vertices} * vertexBytes);
             mIndexScratch.resize(std::size_t{faces} * 3);
-            in.Bytes(mVertexScratch.data(), mVertexScratch.size());
+            // Every vertex format starts with the position.
+            in.FiniteRecords(mVertexScratch.data(), vertices, vertexBytes, 3, "geometry vertex");
             in.Bytes(mIndexScratch.data(), mIndexScratch.size() * sizeof(std::uint16_t));
             if (in.Bool()) {
                 // Stored tangent data is not part of the format this reader knows: none is read.
@@ -520,7 +521,7 @@ bool KQQOBLoader::ReadCollisionChunk(KQTokenReader& in, KQCollisionChunk& chunk)
     if (!in.Ok()) return false;
     std::vector<KQVector3>& vertices = chunk.GetVertexArray();
     vertices.resize(vertexCount);
-    in.Bytes(vertices.data(), std::uint64_t{vertexCount} * sizeof(KQVector3));
+    in.FiniteVectors(vertices.data(), vertexCount, "collision vertex");
     const std::uint32_t groupCount = in.CountU32(kGroupBytes, kMost32, "collision group count");
     if (!in.Ok()) {
         chunk.Clear();

@@ -1,6 +1,7 @@
 #include "assets/model/KQTokenReader.h"
 
 #include <cmath>
+#include <cstring>
 
 KQTokenFileState gTokenFileState;
 float gQOBLoadTime = 0.0f;
@@ -54,6 +55,28 @@ KQTokenMatrix KQTokenReader::Matrix() {
     KQTokenMatrix matrix;
     mReader.Bytes(matrix.m, sizeof matrix.m);
     return matrix;
+}
+
+void KQTokenReader::FiniteRecords(void* out, std::uint64_t records, std::uint32_t recordBytes, std::uint32_t floats,
+                                  const char* what) {
+    if (!Ok() || records == 0) return;
+    if (std::uint64_t{floats} * sizeof(float) > recordBytes) {
+        Fail(what, recordBytes);
+        return;
+    }
+    mReader.Bytes(out, records * recordBytes);
+    if (!Ok()) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(out);
+    for (std::uint64_t r = 0; r < records; ++r) {
+        for (std::uint32_t f = 0; f < floats; ++f) {
+            float value;
+            std::memcpy(&value, bytes + r * recordBytes + f * sizeof(float), sizeof value);
+            if (std::isfinite(value)) continue;
+            const std::string line = std::string(what) + " not finite; record";
+            Fail(line.c_str(), r);
+            return;
+        }
+    }
 }
 
 bool KQTokenReader::ChunkHeader(KQChunkHeader& header) {

@@ -73,6 +73,14 @@ public:
     KQTokenGuid Guid();
     KQTokenMatrix Matrix();
     void Bytes(void* out, std::uint64_t n) { mReader.Bytes(out, n); }
+    // The one read of float runs: records of recordBytes each, read raw into out, whose
+    // first floats values (a vertex's position, a point) must be finite numbers. One that
+    // is not fails the reader with "<what> not finite; record <index>"; a record shorter
+    // than its floats fails with what as well.
+    void FiniteRecords(void* out, std::uint64_t records, std::uint32_t recordBytes, std::uint32_t floats,
+                       const char* what);
+    // The same of points: n vectors of three floats.
+    void FiniteVectors(KQVector3* out, std::uint64_t n, const char* what) { FiniteRecords(out, n, 12, 3, what); }
     void Skip(std::uint64_t n) { mReader.Skip(n); }
     // Reads the last n bytes again from the next read on.
     void Back(std::uint64_t n) { mReader.Back(n); }

@@ -104,6 +104,14 @@ KQString KQGetDirectory(const KQString& path) {
     return Make(Range(path, begin, begin + sep + 1));
 }
 
+bool KQIsBareFileName(const KQString& name) {
+    if (name.IsEmpty() || name.Find(KQString("..")) != KQString::kNotFound) return false;
+    for (const char* c = name.CStr(); *c; ++c) {
+        if (*c == '\\' || *c == '/' || *c == ':') return false;
+    }
+    return true;
+}
+
 bool KQIsGameDataName(const KQString& name) {
     const char* text = name.CStr();
     const std::size_t length = name.Length();

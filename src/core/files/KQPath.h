@@ -38,6 +38,9 @@ bool KQFileExists(const KQString& path);
 // colon), not from the root (no leading slash or backslash) and no ".." part, so it can
 // never reach the user, scratch or host drives.
 bool KQIsGameDataName(const KQString& name);
+// A file name alone, as another console or a user file may name a file of a known table:
+// not empty, no drive, no directory (no colon, slash or backslash) and no "..".
+bool KQIsBareFileName(const KQString& name);
 // False when either file is missing; otherwise whether path was last written before otherPath.
 bool KQIsFileOlder(const KQString& path, const KQString& otherPath);
 // The path as the platform's file functions take it: an unchanged copy.

@@ -76,14 +76,7 @@ void PersistentActor::CopyFrom(const PersistentActor& other) {
     mKeptValueB = other.mKeptValueB;
 }
 
-bool PersistentActor::IsAcceptableName(const KQString& name) {
-    if (name.IsEmpty()) return false;
-    for (std::uint16_t i = 0; i < name.Length(); ++i) {
-        const char c = name[i];
-        if (c == '\\' || c == '/' || c == ':') return false;
-    }
-    return name.Find(KQString("..")) == KQString::kNotFound;
-}
+bool PersistentActor::IsAcceptableName(const KQString& name) { return KQIsBareFileName(name); }
 
 bool PersistentActor::LoadActor(const KQString& name, bool activate) {
     EnsureActorData();

@@ -24,6 +24,7 @@
 #include "hud/filters/TimeFilter.h"
 #include "human/filters/VectorTimeFilter.h"
 #include "human/motion/HumanMotion.h"
+#include "human/motion/RagdollController.h"
 #include "human/soldier/SimHumanMotionOwner.h"
 #include "human/soldier/SimHumanTuning.h"
 #include "platform/physics/PhysPhantom.h"
@@ -284,6 +285,15 @@ void SimHuman::Initialize(KQObject* initData) {
         return;
     }
     InitializeFrom(*init);
+    // A soldier whose collision the physics world refused (it holds its most) would walk
+    // through everything and be hit by nothing: it is not made.
+    const auto outside = [](const plat::phys::Phantom* phantom) { return phantom && !phantom->GetWorld(); };
+    bool refused = outside(mPhantom);
+    const RagdollController* ragdoll = mHumanMotion ? mHumanMotion->GetRagdoll() : nullptr;
+    if (ragdoll && ragdoll->IsInWorld() && ragdoll->IsPhantomMode()) {
+        for (int i = 0; i < RagdollController::kNumBodies; ++i) refused = refused || outside(ragdoll->GetPhantom(i));
+    }
+    if (refused) RefuseCreation();
 }
 
 void SimHuman::InitializeFrom(const SimHumanInitData& init) {

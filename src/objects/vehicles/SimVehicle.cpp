@@ -128,17 +128,21 @@ void SimVehicle::Initialize(KQObject* initData) {
     CreateDestructionData();
 }
 
+VehicleFile* SimVehicle::FindVehicleFile(const KQString& name) {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    if (!data || name.IsEmpty()) return nullptr;
+    KQString file = name;
+    file.ToLower();
+    if (VehicleFile* found = data->GetVehicleByName(file)) return found;
+    if (!KQGetFileExtension(file).IsEmpty()) return nullptr;
+    file += ".vcl";
+    return data->GetVehicleByName(file);
+}
+
 bool SimVehicle::InitializeFromFile(const KQString& path) {
     Checkpoint("SimVehicle::InitializeFromFile() begin");
     IVokDataMgr* data = IVokDataMgr::Get();
-    mVehicleData = data ? data->GetVehicleByName(path) : nullptr;
-    // The mission's setup data keeps the base name of a placed file.
-    if (!mVehicleData && data && KQGetFileExtension(path).IsEmpty()) {
-        KQString file = path;
-        file += ".vcl";
-        file.ToLower();
-        mVehicleData = data->GetVehicleByName(file);
-    }
+    mVehicleData = FindVehicleFile(path);
     if (!mVehicleData) {
         KQChannelLine(2, "ARTIST_OUT: ", "SimVehicle: Load: could not parse ", path.CStr());
         return false;

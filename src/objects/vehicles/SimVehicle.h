@@ -52,6 +52,11 @@ public:
     SimVehicle();
     ~SimVehicle() override;
 
+    // The vehicle table's file of a name as missions and saved games give it: the name
+    // itself, or a base name (the mission's setup data keeps them) as its ".vcl" file; case
+    // is not significant. Null when the table has neither.
+    static VehicleFile* FindVehicleFile(const KQString& name);
+
     // --- KQGameObject
     std::uint16_t GetClassID() const override { return kClassID_SimVehicle; }
     // From kMsgID_InitSimVehicle: 0 name, 1 the vehicle file, 2 start position, 4 side

@@ -11,7 +11,6 @@
 #include "frame/messages/VokStreamReader.h"
 #include "objects/items/Firearm.h"
 #include "objects/vehicles/SimVehicle.h"
-#include "state/IVokDataMgr.h"
 
 namespace {
 
@@ -98,8 +97,7 @@ void SimVehicle::Read(std::istream& in) {
         head.Fail("damage or armour", 0);
         return Refuse(in);
     }
-    IVokDataMgr* data = IVokDataMgr::Get();
-    const VehicleFile* file = data ? data->GetVehicleByName(path) : nullptr;
+    const VehicleFile* file = FindVehicleFile(path);
     if (!file) {
         KQChannelLine(0, kWho, " - vehicle file \"", path.CStr(), "\" unknown, not read");
         return Refuse(in);

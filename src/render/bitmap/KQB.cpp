@@ -265,7 +265,8 @@ bool KQB::ReadHeader(KQBReader& reader) {
     if (!reader.Value(version) || version > GetCurrentVersion()) return false;
     mVersion = version;
     if (!reader.Value(mWidth) || !reader.Value(mHeight)) return false;
-    if (mWidth > kMaxSide || mHeight > kMaxSide) return false;
+    // A picture has at least one pixel: nothing downstream has a use for a 0 x 0 one.
+    if (mWidth == 0 || mHeight == 0 || mWidth > kMaxSide || mHeight > kMaxSide) return false;
     if (version == 0) {
         std::uint32_t hasPalette = 0;
         if (!reader.Value(hasPalette)) return false;

@@ -75,16 +75,22 @@ public:
     virtual void SetDefaultName();
 
     float GetNextBroadcastTime() const { return mNextBroadcastTime; }
+    // False once Initialize found that the object cannot be made here (the physics world
+    // has no room for its bodies): the object manager takes it out again at once.
+    bool IsMade() const { return !mRefused; }
 
 protected:
     // For a class's own schedule (a soldier spreads its broadcasts).
     void SetNextBroadcastTime(float time) { mNextBroadcastTime = time; }
+    // Called by Initialize: the object is not made, and is released with what it holds.
+    void RefuseCreation() { mRefused = true; }
 
 private:
     std::uint32_t mGameObjectID = 0;
     float mNextBroadcastTime = 0.0f;
     float mStateBroadcastInterval = kDefaultBroadcastInterval;
     bool mOwnerUpdatePending = false;
+    bool mRefused = false;
     std::uint8_t mOwnerSystemID = kNoOwner;
     KQString mName;
 };

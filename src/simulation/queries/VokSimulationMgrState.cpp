@@ -1,7 +1,7 @@
 // The simulation's part of a saved game (the game objects, the awareness, the avatar-switch
 // flag, the queued general explosions, the demolition and laze points), read whole into a
-// scratch copy before any of it replaces the live state; and what the manager does when the
-// game enters or leaves the Action phase.
+// scratch copy (the objects into scratch objects) before any of it replaces the live state;
+// and what the manager does when the game enters or leaves the Action phase.
 #include <sstream>
 #include <string>
 
@@ -181,6 +181,15 @@ bool VokSimulationMgr::ReadState(std::istream& in, SavedState& saved) const {
     TakePoints(r, saved.mLazePoints, "laze point count");
     saved.mSupplyPoints = TakeSection(r, "supply point part size");
     if (!r.Ok()) return false;
+    // The objects must read whole before the live game is reset for them: each is read
+    // into a scratch object of its class and let go.
+    if (mGameObjectMgr && !saved.mObjects.empty()) {
+        std::istringstream objects(saved.mObjects);
+        if (!mGameObjectMgr->CheckStream(objects)) {
+            KQChannelLine(0, kReader, " - the game object part could not be read");
+            return false;
+        }
+    }
     // The awareness part must read as the awareness manager's form.
     if (!saved.mAwareness.empty()) {
         AwarenessMgr check;

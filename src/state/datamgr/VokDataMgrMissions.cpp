@@ -273,7 +273,7 @@ void VokDataMgr::HandleMissionLocked(KQGameMessage* msg) {
     // Only a mission of the lobby table, named by its file name alone: what another
     // console sends never chooses a drive or directory to read from.
     KQString name(msg->GetPayloadString(0));
-    if (name.IsEmpty() || KQGetFileName(name) != name || name.Contains(KQString("/")) || name.Contains(KQString(":"))) {
+    if (!KQIsBareFileName(name)) {
         KQChannelLine(0, kWho, " - not a mission file name, ignored: ", name.CStr());
         return;
     }

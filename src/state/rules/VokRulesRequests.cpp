@@ -8,6 +8,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
+#include "core/files/KQPath.h"
 #include "core/object/KQPrimitives.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/IKQGameMessageMgr.h"
@@ -330,6 +331,11 @@ void VokRulesMgr::HandleRequestToLockMission(KQGameMessage* msg) {
     if (!KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQBool}, kWho)) return;
     const bool hasGameType = msg->GetPayloadBool(1);
     if (hasGameType && !KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQBool, kClassID_KQStr}, kWho)) return;
+    // The game type goes on to every console as a file name of its table, never a path.
+    if (hasGameType && !KQIsBareFileName(KQString(msg->GetPayloadString(2)))) {
+        Dropped(kWho, "Game type is not a file name");
+        return;
+    }
     const char* mission = FileNameOf(msg->GetPayloadString(0));
     const bool sent = KQSendMessage(kMsgID_MissionLocked, KQMessageRoute::MasterSendAll(kSystemChannel_Sim),
                                     [&](KQGameMessage* locked) {

@@ -12,6 +12,7 @@
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 #include "data/KQDataFields.h"
+#include "data/campaign/CampaignStateFile.h"
 #include "data/KQDataValues.h"
 #include "data/gametype/GameTypeFile.h"
 #include "platform/kernel/KernelFileIO.h"
@@ -21,6 +22,10 @@
 namespace {
 
 constexpr std::int32_t kMaxSlotsInGame = 16;
+// The longest time a script may set, in seconds: a day.
+constexpr std::int32_t kMaxScriptSeconds = 24 * 60 * 60;
+// Games a map: the game description carries the count in a byte.
+constexpr std::int32_t kMaxMapIterations = 255;
 
 // One whole line on channel 0.
 void Log(const char* text, const char* more = nullptr) {
@@ -89,8 +94,29 @@ bool DedServerScript::ServerSettings::Validate() {
         Log("DedServerScript::ServerSettings::Validate - NumMapIterations must be at least 1");
         mValid = false;
     }
+    if (mNumMapIterations > kMaxMapIterations) {
+        Log("DedServerScript::ServerSettings::Validate - NumMapIterations must be at most 255");
+        mValid = false;
+    }
     if (mMaxPlayers < 1 || mMaxPlayers > kMaxSlotsInGame) {
         Log("DedServerScript::ServerSettings::Validate - MaxPlayers must be from 1 to 16");
+        mValid = false;
+    }
+    if (mDifficulty < kDifficultyNormal || mDifficulty > kDifficultyHard) {
+        Log("DedServerScript::ServerSettings::Validate - Difficulty must be 0 (Normal) or 1 (Hard)");
+        mValid = false;
+    }
+    if (mTimeLimit != -1 && (mTimeLimit < 0 || mTimeLimit > kMaxScriptSeconds)) {
+        Log("DedServerScript::ServerSettings::Validate - TimeLimit must be -1 or from 0 to 86400");
+        mValid = false;
+    }
+    if (mMinRespawnTimer < 0 || mMinRespawnTimer > kMaxScriptSeconds) {
+        Log("DedServerScript::ServerSettings::Validate - MinRespawnTimer must be from 0 to 86400");
+        mValid = false;
+    }
+    // The kit restriction names a file of the kit table, never a path.
+    if (!mKitRestriction.IsEmpty() && !KQIsBareFileName(mKitRestriction)) {
+        Log("DedServerScript::ServerSettings::Validate - KitRestriction must be a file name");
         mValid = false;
     }
     if (mBlueTeamCMSFile.IsEmpty()) {

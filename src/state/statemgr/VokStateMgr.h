@@ -243,6 +243,9 @@ public:
     // Writes the body (header, names, campaign state, the in-mission part when the
     // header says so, the game description); false when the stream failed.
     bool SaveGame(std::ostream& out, bool toJournal);
+    // The body of a save of the running game as SaveGame(name, ...) makes it (its header
+    // filled in the same way), written to the stream instead of the store.
+    bool SaveGameBody(std::ostream& out, std::int32_t saveType);
     // Restores a body: checks what it can before anything changes, reads it, starts
     // and resumes the managers. False (with a line) for a damaged, old or too new body.
     bool LoadGameFromStream(std::istream& in, bool fromJournal);
@@ -358,6 +361,9 @@ public:
     void LaunchDashboard(const std::uint8_t* launchData);
 
 private:
+    // The header of a save of the running game: its description, type, names, difficulty
+    // and whether it was made in a mission; false (with the error sent) for a name too long.
+    bool FillSaveGameHeader(std::int32_t saveType);
     VokStateMgr();
     using KQManager::Initialize;
     void UnregisterMessageHandlers();

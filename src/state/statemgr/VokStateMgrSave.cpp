@@ -204,7 +204,7 @@ void VokStateMgr::HandleSaveGame(KQGameMessage* msg) {
     SaveGame(msg->GetPayloadUIStr(0), msg->GetPayloadBool(1), msg->GetPayloadInt(2));
 }
 
-bool VokStateMgr::SaveGame(const char16_t* name, bool overwrite, std::int32_t saveType) {
+bool VokStateMgr::FillSaveGameHeader(std::int32_t saveType) {
     // The description: the map's name (or the mission's first three characters without a
     // game type), " - " and the play time, cut to the header's 31 characters.
     const VokRulesMgr* rules = VokRulesMgr::Get();
@@ -250,7 +250,15 @@ bool VokStateMgr::SaveGame(const char16_t* name, bool overwrite, std::int32_t sa
     }
     mSaveGameHeader.mDifficulty = static_cast<std::uint32_t>(rules ? rules->GetDifficultyLevel() : 0);
     mSaveGameHeader.mSavedInMission = InActionPhase() ? 1 : 0;
+    return true;
+}
 
+bool VokStateMgr::SaveGameBody(std::ostream& out, std::int32_t saveType) {
+    return FillSaveGameHeader(saveType) && SaveGame(out, false);
+}
+
+bool VokStateMgr::SaveGame(const char16_t* name, bool overwrite, std::int32_t saveType) {
+    if (!FillSaveGameHeader(saveType)) return false;
     KQXSavedGameMgr* store = GetSavedGameStore();
     if (!store) {
         KQChannelLine(0, "VokStateMgr::SaveGame error. Unable to create game. Error: ", kSavedGame_Failed);

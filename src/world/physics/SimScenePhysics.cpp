@@ -66,6 +66,7 @@ bool SimScenePhysics::InitializeHavokWorld(const KQCollisionChunk* chunks, std::
     desc.solverTau = 0.6f;
     desc.solverDamping = 1.0f;
     desc.collisionTolerance = 0.01f;
+    desc.maxCollidables = settings.maxCollidables;
     KQVector3 min = sceneBox.GetMin(), max = sceneBox.GetMax();
     if (!(min.x <= max.x && min.y <= max.y && min.z <= max.z)) {
         min = KQVector3(0.0f, 0.0f, 0.0f);

@@ -28,6 +28,8 @@ public:
         float humanHeight = 1.8f;
         float crouchHeight = 1.0f;
         float humanRadius = 0.35f;
+        // Bodies and phantoms the world holds at most (the layer's most by default).
+        std::int32_t maxCollidables = plat::phys::kMaxCollidables;
     };
 
     SimScenePhysics();

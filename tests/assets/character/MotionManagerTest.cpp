@@ -120,6 +120,24 @@ TEST(MotionManager, RequestsLogMissingBonesAndMotionsUnderTheirOwnNames) {
     EXPECT_EQ(manager->GetMotionPlayInfoList(0)->First(), nullptr) << "no request started a motion";
 }
 
+TEST(MotionManager, AMotionWithoutFramesIsToldOncePerMotionID) {
+    Character character;
+    // Slot 7 is empty, and no other test asks for it: it is told of once for the process.
+    character.bank.SetNumMotions(8);
+    character.bank.GetMotionData(0)->Allocate(31, 20);
+    character.bank.GetMotionData(1)->Allocate(31, 20);
+    ManagerPtr manager(character.Make());
+    tavrin::test::ChannelCapture log(0);
+    // Asked for every frame, as a locomotion state asks: one line for the run, whichever request.
+    for (int frame = 0; frame < 100; ++frame) {
+        manager->SetNextMotion(7, true, 5, 0, 0, 5);
+        manager->SetNextMotionInterrupt(7, true, false, 5, 0, 0, false, 5, false);
+        manager->SetNextBlendedMotion(7, 0, 0.5f, true, 5, 0, 0, 5);
+    }
+    EXPECT_EQ(log.Text(), "MOTIONMANAGER: SetNextMotion: motion has no frames. motionID 7 .\n");
+    EXPECT_EQ(manager->GetMotionPlayInfoList(0)->First(), nullptr) << "the empty motion never starts";
+}
+
 TEST(MotionManager, WithoutBlendingMotionsStartWithNoBlendFrames) {
     Character character;
     ManagerPtr manager(character.Make());

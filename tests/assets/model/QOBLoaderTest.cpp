@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "assets/model/KQTokenReader.h"
 #include "assets/model/ModelTestSupport.h"
 #include "core/files/KQModSystem.h"
@@ -291,6 +293,48 @@ TEST_F(QOBLoaderTest, PhysicsBlockRules) {
     EXPECT_NE(channel0.Text().find("badindex.qob - collision index past the vertices 24"), std::string::npos)
         << channel0.Text();
     Models().ReleaseModel(model);
+}
+
+TEST_F(QOBLoaderTest, VerticesThatAreNoFiniteNumberRefuseTheFile) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        void (*damage)(qob::Model&, float);
+        float value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"NaN in a collision vertex", [](qob::Model& m, float v) { m.physics.high.vertices[2][1] = v; }, nan,
+         "nan.qob - collision vertex not finite; record 2"},
+        {"infinity in a collision vertex", [](qob::Model& m, float v) { m.physics.high.vertices.back()[2] = v; }, -inf,
+         "nan.qob - collision vertex not finite; record"},
+        {"NaN in a render vertex", [](qob::Model& m, float v) { m.meshes[0].vertices[1].x = v; }, nan,
+         "nan.qob - geometry vertex not finite; record 1"},
+        {"infinity in a colour-only vertex",
+         [](qob::Model& m, float v) {
+             m.meshes[0].vertexFormat = 0;
+             m.meshes[0].vertices[3].z = v;
+         },
+         inf, "nan.qob - geometry vertex not finite; record 3"},
+    };
+    for (const Case& c : cases) {
+        qob::Model fixture = BoxModel("nan.qob", 8.3f);
+        c.damage(fixture, c.value);
+        ChannelCapture channel0(0);
+        bool ok = true;
+        KQModelEdit* model = Read(qob::WriteQOB(fixture), ok, "nan.qob");
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_NE(channel0.Text().find(c.line), std::string::npos) << c.what << ": " << channel0.Text();
+        Models().ReleaseModel(model);
+    }
+    // A white vertex colour is a NaN pattern as a float: only the position is a number to check.
+    qob::Model white = BoxModel("white.qob", 8.3f);
+    white.meshes[0].vertexFormat = 0;
+    for (qob::Vertex& v : white.meshes[0].vertices) v.colour = 0xFFFFFFFFu;
+    bool ok = false;
+    Models().ReleaseModel(Read(qob::WriteQOB(white), ok, "white.qob"));
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(QOBLoaderTest, ADamagedFileFailsWithALineNamingIt) {

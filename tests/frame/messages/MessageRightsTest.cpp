@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/object/KQPrimitives.h"
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -48,6 +50,46 @@ TEST_F(MessageRightsTest, WhoMaySendWhat) {
     log_.Clear();
     EXPECT_FALSE(KQMaySend(msg.get(), {KQSenderRight::LocalOnly(), KQSenderRight::MasterOf(1)}, "Test"));
     EXPECT_EQ(log_.Text(), "Test - dropped kMsgID_SyncState (41) from system 1: local only or master of channel 1\n");
+}
+
+TEST_F(MessageRightsTest, AFloodOfRefusalsWritesOneLineAKindAndASummaryASecond) {
+    PlayThreeSystems(2, false);
+    for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) rules_.SetMasterSystemID(c, 0);
+    // Message ids no other test refuses: the kinds written stay written for the process.
+    constexpr std::uint16_t kFlooded = 7001, kOther = 7002;
+    const auto refuse = [](KQSystemIDValue from, std::uint16_t id, KQSenderRight right) {
+        MessageRef msg(id);
+        msg->SetSender(from);
+        msg->SetIncoming();
+        return KQMaySend(msg.get(), right, "Test");
+    };
+    const auto lines = [this] {
+        const std::string text = log_.Text();
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    // A hostile peer's 100,000 refused messages of one kind within the same second: one line.
+    for (int i = 0; i < 100000; ++i) EXPECT_FALSE(refuse(1, kFlooded, KQSenderRight::MasterOf(kSystemChannel_Sim)));
+    EXPECT_EQ(lines(), 1) << log_.Text();
+    EXPECT_NE(log_.Text().find("(7001) from system 1: master of channel 1"), std::string::npos)
+        << log_.Text();
+    // Another sender, another message id or another rule is another kind: a line each.
+    EXPECT_FALSE(refuse(0, kFlooded, KQSenderRight::LocalOnly()));
+    EXPECT_FALSE(refuse(1, kOther, KQSenderRight::MasterOf(kSystemChannel_Sim)));
+    EXPECT_FALSE(refuse(1, kFlooded, KQSenderRight::LocalOnly()));
+    EXPECT_EQ(lines(), 4) << log_.Text();
+    // While the refusals go on, one summary a second with the count since the last one.
+    FakeNow() += 1000;
+    EXPECT_FALSE(refuse(1, kFlooded, KQSenderRight::MasterOf(kSystemChannel_Sim)));
+    EXPECT_EQ(lines(), 5);
+    EXPECT_NE(log_.Text().find(" more refused messages of "), std::string::npos) << log_.Text();
+    for (int i = 0; i < 50; ++i) refuse(1, kFlooded, KQSenderRight::MasterOf(kSystemChannel_Sim));
+    EXPECT_EQ(lines(), 5) << "no second summary within the second";
+    // The table of kinds is bounded: a peer inventing senders and ids cannot grow it, nor the log.
+    for (int i = 0; i < 5000; ++i)
+        refuse(static_cast<KQSystemIDValue>(i % 7), static_cast<std::uint16_t>(8000 + i), KQSenderRight::LocalOnly());
+    EXPECT_LT(lines(), 600);
+    // A message allowed is never counted.
+    EXPECT_TRUE(refuse(0, kFlooded, KQSenderRight::MasterOf(kSystemChannel_Sim)));
 }
 
 TEST_F(MessageRightsTest, MalformedPayloadsAreLoggedOncePerMessageID) {

@@ -167,11 +167,15 @@ protected:
     }
     // The vehicle of that type at the place, facing along x, owned here.
     void Place(TestGroundVehicle& vehicle, int type, const KQVector3& at = KQVector3(0.0f, 0.0f, 0.0f)) {
+        Place(vehicle, ("type" + std::to_string(type) + ".vcl").c_str(), at);
+    }
+    // The same by the file name the init message gives.
+    void Place(TestGroundVehicle& vehicle, const char* file, const KQVector3& at = KQVector3(0.0f, 0.0f, 0.0f)) {
         vehicle.SetGameObjectID(kVehicleID);
         vehicle.SetOwner(0);
         bus_test::MessageRef init(kMsgID_InitSimVehicle);
         init->AddPayload("Ground 1");
-        init->AddPayload(("type" + std::to_string(type) + ".vcl").c_str());
+        init->AddPayload(file);
         init->AddPayload(at);
         init->AddPayload(0u);
         init->AddPayload(1u);

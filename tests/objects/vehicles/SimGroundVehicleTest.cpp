@@ -258,6 +258,27 @@ TEST(GroundVehicleTreads, AnimationRunsFullFromTwoPointSixSixAndStopsBelowAHundr
     EXPECT_LT(SimGroundVehicle::TreadAnimationSpeed(0.03f), 0.0f);
 }
 
+TEST_F(GroundVehicleTest, AVehiclePlacedByItsBaseNameReadsBackFromItsSavedForm) {
+    // The mission's setup data names the file by its base name, in any case: the saved form
+    // keeps that name, and the read finds the file by the same rule the start did.
+    for (const char* name : {"type1", "TYPE1", "type1.vcl"}) {
+        TestGroundVehicle truck;
+        truck.FourWheels();
+        Place(truck, name);
+        ASSERT_NE(truck.GetVehicleData(), nullptr) << name;
+        std::ostringstream out;
+        truck.Write(out);
+        TestGroundVehicle copy;
+        copy.FourWheels();
+        std::istringstream in(out.str());
+        copy.Read(in);
+        EXPECT_TRUE(in) << name;
+        EXPECT_EQ(copy.GetVehicleData(), truck.GetVehicleData()) << name;
+    }
+    EXPECT_EQ(SimVehicle::FindVehicleFile(KQString("type99")), nullptr);
+    EXPECT_EQ(SimVehicle::FindVehicleFile(KQString("type1.pob")), nullptr) << "another extension is not replaced";
+}
+
 TEST_F(GroundVehicleTest, SavedFormKeepsTheBodyRotationTheDamageEnergyAndTheExtras) {
     TestGroundVehicle truck;
     truck.FourWheels();

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/physics/PhysBody.h"
+#include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysReport.h"
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
@@ -359,10 +364,105 @@ TEST(PhysMesh, TreesReadBackAndBadOnesAreRefused) {
         }
         other->RemoveReference();
     }
+    // Every node's word at the lowest value: an inner node's escape index the kit would negate.
+    std::int32_t parts = 0, nodes = 0;
+    std::memcpy(&parts, tree.data() + 8, 4);
+    const std::size_t firstNode = 12 + 4 * static_cast<std::size_t>(parts) + 4 + 36 + 12;
+    ASSERT_EQ(tree[12 + 4 * parts], 1) << "the floor's tree is quantized";
+    std::memcpy(&nodes, tree.data() + firstNode - 4, 4);
+    ASSERT_GT(nodes, 1);
+    for (std::int32_t i = 0; i < nodes; ++i) {
+        std::string bad = tree;
+        const std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+        std::memcpy(bad.data() + firstNode + 16 * static_cast<std::size_t>(i) + 12, &lowest, 4);
+        MeshShape* other = floor.Make();
+        std::istringstream badIn(bad);
+        EXPECT_FALSE(other->ReadTree(badIn)) << "node " << i;
+        other->RemoveReference();
+    }
     world.RemoveBody(ground);
     delete ground;
     read->RemoveReference();
     built->RemoveReference();
+}
+
+TEST(PhysWorld, AFullWorldRefusesTheNextBodyOrPhantomAndSaysSoOnce) {
+    struct Recorder : ReportHandler {
+        void ReportWarning(const char*, std::uint32_t id, const char* description, const char* file,
+                           std::int32_t line) override {
+            if (IsEnabled(id, file, line) && id == kReport_WorldFull) full.push_back(description);
+        }
+        std::vector<std::string> full;
+    };
+    auto* recorder = new Recorder();
+    SetReportHandler(recorder);
+    {
+        // A world sized for 600 collidables (its sweep has that many handles, as the default
+        // one has kMaxCollidables): the bodies lie along the box's diagonal, each beyond the
+        // last on every axis.
+        constexpr std::int32_t kLimit = 600;
+        WorldDesc desc;
+        desc.maxCollidables = kLimit;
+        World world{desc};
+        ASSERT_EQ(world.GetMaxCollidables(), kLimit);
+        SphereShape* shape = new SphereShape(0.02f);
+        std::vector<std::unique_ptr<RigidBody>> bodies;
+        bodies.reserve(kLimit + 1);
+        const auto make = [&](std::int32_t i) {
+            BodyDesc body;
+            body.shape = shape;
+            for (float& p : body.position) p = -900.0f + 2.5f * static_cast<float>(i);
+            return std::make_unique<RigidBody>(body);
+        };
+        for (std::int32_t i = 0; i + 1 < kLimit; ++i) {
+            bodies.push_back(make(i));
+            ASSERT_TRUE(world.AddBody(bodies.back().get())) << i;
+        }
+        PhantomDesc last;
+        last.shape = shape;
+        for (float& p : last.position) p = 900.0f;
+        Phantom* phantom = new Phantom(last);
+        ASSERT_TRUE(world.AddPhantom(phantom)) << "the last place";
+        EXPECT_EQ(world.GetFreeCollidables(), 0);
+        EXPECT_TRUE(recorder->full.empty());
+
+        // One more of either kind is refused and changes nothing; the refusal is told once.
+        bodies.push_back(make(kLimit));
+        EXPECT_FALSE(world.AddBody(bodies.back().get()));
+        EXPECT_FALSE(bodies.back()->IsInWorld());
+        PhantomDesc extraDesc = last;
+        Phantom* extra = new Phantom(extraDesc);
+        EXPECT_FALSE(world.AddPhantom(extra));
+        EXPECT_EQ(extra->GetWorld(), nullptr);
+        EXPECT_EQ(world.GetNumBodies(), kLimit - 1);
+        EXPECT_EQ(world.GetNumPhantoms(), 1);
+        EXPECT_EQ(recorder->full.size(), 1u);
+        world.Step(1.0f / 60.0f);
+
+        // Room again once one goes, and a second filling is told again.
+        ASSERT_TRUE(world.RemoveBody(bodies.front().get()));
+        EXPECT_TRUE(world.AddPhantom(extra));
+        EXPECT_FALSE(world.AddBody(bodies.front().get()));
+        EXPECT_EQ(recorder->full.size(), 2u);
+        world.RemovePhantom(extra);
+        world.RemovePhantom(phantom);
+        extra->RemoveReference();
+        phantom->RemoveReference();
+        // Last first: the sweep takes its last entries out without moving the rest.
+        for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) world.RemoveBody(it->get());
+        bodies.clear();
+        shape->RemoveReference();
+    }
+    // The default is the most the layer holds; a limit outside the range is taken as its nearer end.
+    EXPECT_EQ(World{WorldDesc()}.GetMaxCollidables(), kMaxCollidables);
+    for (const auto& [asked, held] :
+         {std::pair{0, 1}, std::pair{-7, 1}, std::pair{12, 12}, std::pair{1 << 20, kMaxCollidables}}) {
+        WorldDesc desc;
+        desc.maxCollidables = asked;
+        World world{desc};
+        EXPECT_EQ(world.GetMaxCollidables(), held) << asked;
+    }
+    ShutdownKit();
 }
 
 TEST(PhysReport, SwitchedOffIdsAreNotReported) {

@@ -236,6 +236,8 @@ TEST(KQBTest, BrokenHeadersAndCountsAreRefused) {
     const Case cases[] = {
         {"version 11", with(0, 11), true},
         {"width above 4096", with(4, 4097), true},
+        {"width 0", with(4, 0), true},
+        {"height 0", with(8, 0), true},
         {"palette depth 5", [&] {
              std::string b = good;
              b[12] = 1;

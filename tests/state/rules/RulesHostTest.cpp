@@ -428,7 +428,7 @@ TEST_F(HostTest, RequestsAboutAPlayerAreTakenFromItsOwnSystemOrAPrivilegedOne) {
 // stored unchecked on every console.
 TEST_F(HostTest, RequestsAreRelayedOnlyInTheFormTheReceiversTake) {
     Heard heard({kMsgID_PlayerNameUpdate, kMsgID_PlatoonLeaderVoteAssignment, kMsgID_PlayerVotingAssign,
-                 kMsgID_AISetupAssign});
+                 kMsgID_AISetupAssign, kMsgID_MissionLocked});
     info_.TakeServerSetupSemaphore(1);
     const std::u16string longName(60000, u'x');
     const KQSystemIDValue notPlaying = KQPlayerID::Make(1, 2).GetByte();
@@ -449,6 +449,10 @@ TEST_F(HostTest, RequestsAreRelayedOnlyInTheFormTheReceiversTake) {
         {"voting switch that is an integer", Msg(kMsgID_PlayerVotingRequest), false},
         {"AI set-up", Msg(kMsgID_AISetupRequest), true},
         {"AI set-up that is an integer", Msg(kMsgID_AISetupRequest), false},
+        {"mission lock under a game type", Msg(kMsgID_RequestToLockMission), true},
+        {"mission lock whose game type is a path", Msg(kMsgID_RequestToLockMission), false},
+        {"mission lock whose game type is on a drive", Msg(kMsgID_RequestToLockMission), false},
+        {"mission lock with an empty game type", Msg(kMsgID_RequestToLockMission), false},
     };
     cases[0].msg.U8(B(1)).U8(B(0));
     cases[1].msg.U8(B(1)).U8(kPlayerID_Undefined);
@@ -461,6 +465,10 @@ TEST_F(HostTest, RequestsAreRelayedOnlyInTheFormTheReceiversTake) {
     cases[8].msg.Int(7);
     cases[9].msg.Str("setup");
     cases[10].msg.Int(7);
+    cases[11].msg.Str("m01_kessa_pumphouse.mis").Bool(true).Str("team_holdout.gtf");
+    cases[12].msg.Str("m01_kessa_pumphouse.mis").Bool(true).Str("..\\..\\save\\x.gtf");
+    cases[13].msg.Str("m01_kessa_pumphouse.mis").Bool(true).Str("u:x.gtf");
+    cases[14].msg.Str("m01_kessa_pumphouse.mis").Bool(true).Str("");
     for (Case& c : cases) {
         const std::vector<std::string> log = Send(c.msg, 1);
         EXPECT_EQ(!log.empty(), c.relayed) << c.what << ": " << testing::PrintToString(log);
