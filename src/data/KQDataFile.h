@@ -89,9 +89,9 @@ protected:
     // One line on channel 0: the class name, ": " and the text (nothing when the
     // channel does not exist).
     void LogLine(const char* text, const char* more = nullptr, const char* last = nullptr) const;
-    // The same line under another class name; a warning reaches the terminal as well.
+    // The same line under another class name.
     static void LogLineAs(const char* className, const char* text, const char* more = nullptr,
-                          const char* last = nullptr, bool warning = false);
+                          const char* last = nullptr);
 
     bool mLoaded = false;
     float mVersion;

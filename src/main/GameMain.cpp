@@ -62,13 +62,10 @@ void SendQuit() {
     KQSendMessage(kMsgID_Quit, KQMessageRoute::SendLocal());
 }
 
-// The launch option memdump: a memory-log line every frame as well as at the start-up steps.
-bool gMemoryLogEachFrame = false;
-
-// What the host adds to each frame: the memory-log line (with memdump), the quit signals,
-// the frame limit and the pace.
+// What the host adds to each frame: the memory-log line, the quit signals, the frame
+// limit and the pace.
 void EndFrame(std::uint32_t frame, std::uint64_t& nextFrame) {
-    if (gMemoryLogEachFrame && KQIsMemoryLogOn()) {
+    if (KQIsMemoryLogOn()) {
         char label[32];
         std::snprintf(label, sizeof label, "Main: frame %u", frame);
         Checkpoint(label);
@@ -145,10 +142,7 @@ int GameMain(void* instance, void* previousInstance, const char* commandLine, st
         std::snprintf(copy, sizeof copy, "%s", commandLine);
         char* save = nullptr;
         for (char* token = strtok_r(copy, " ", &save); token; token = strtok_r(nullptr, " ", &save)) {
-            if (KQConsoleEqualsIgnoreCase(token, "memdump")) {
-                KQEnableMemoryLog();
-                gMemoryLogEachFrame = true;
-            }
+            if (KQConsoleEqualsIgnoreCase(token, "memdump")) KQEnableMemoryLog();
         }
     }
     Checkpoint("Main: Parsed command line");
