@@ -22,7 +22,7 @@ struct TriggerName {
     const char* name;
 };
 constexpr TriggerName kTriggerNames[] = {
-#define SCRIPTC_TRIGGER_NAME(type, name) {type, #name + 4},
+#define SCRIPTC_TRIGGER_NAME(type, name) {type, &#name[4]},
     VOK_SCRIPT_TRIGGERS(SCRIPTC_TRIGGER_NAME)
 #undef SCRIPTC_TRIGGER_NAME
 };
