@@ -1,6 +1,8 @@
 // The default device source: game controllers through SDL2's game-controller layer,
 // mapped onto the console pad (Black and White on the right and left shoulders), and
 // the debug keyboard from SDL's key events once the video subsystem (a window) exists.
+// With a window and no controller in port 0, the window's keyboard and mouse are the pad
+// in port 0 (KeyboardPad.h); a controller plugged into port 0 takes it over.
 // Controllers are found by comparing SDL's device list with the ports every poll, so
 // nothing depends on who else drains SDL's event queue.
 #include <SDL2/SDL.h>
@@ -8,6 +10,7 @@
 #include <cstring>
 
 #include "platform/input/InputDevices.h"
+#include "platform/input/KeyboardPad.h"
 
 namespace plat {
 
@@ -38,6 +41,36 @@ std::uint8_t TriggerByte(Sint16 value) { return static_cast<std::uint8_t>(value 
 std::uint8_t ButtonByte(SDL_GameController* controller, SDL_GameControllerButton button) {
     return SDL_GameControllerGetButton(controller, button) ? 255 : 0;
 }
+
+// The pad key of a scan code (the key's place, whatever the layout says on it); Count for
+// a key the pad does not read.
+PadKey PadKeyOf(SDL_Scancode code) {
+    static const struct {
+        SDL_Scancode code;
+        PadKey key;
+    } kKeys[] = {
+        {SDL_SCANCODE_W, PadKey::W},          {SDL_SCANCODE_A, PadKey::A},          {SDL_SCANCODE_S, PadKey::S},
+        {SDL_SCANCODE_D, PadKey::D},          {SDL_SCANCODE_LSHIFT, PadKey::Shift}, {SDL_SCANCODE_RSHIFT, PadKey::Shift},
+        {SDL_SCANCODE_LCTRL, PadKey::Ctrl},   {SDL_SCANCODE_RCTRL, PadKey::Ctrl},   {SDL_SCANCODE_UP, PadKey::Up},
+        {SDL_SCANCODE_DOWN, PadKey::Down},    {SDL_SCANCODE_LEFT, PadKey::Left},    {SDL_SCANCODE_RIGHT, PadKey::Right},
+        {SDL_SCANCODE_SPACE, PadKey::Space},  {SDL_SCANCODE_C, PadKey::C},          {SDL_SCANCODE_Q, PadKey::Q},
+        {SDL_SCANCODE_E, PadKey::E},          {SDL_SCANCODE_F, PadKey::F},          {SDL_SCANCODE_R, PadKey::R},
+        {SDL_SCANCODE_1, PadKey::One},        {SDL_SCANCODE_N, PadKey::N},          {SDL_SCANCODE_G, PadKey::G},
+        {SDL_SCANCODE_Z, PadKey::Z},          {SDL_SCANCODE_H, PadKey::H},          {SDL_SCANCODE_ESCAPE, PadKey::Escape},
+        {SDL_SCANCODE_TAB, PadKey::Tab},      {SDL_SCANCODE_O, PadKey::O},
+    };
+    for (const auto& k : kKeys)
+        if (k.code == code) return k.key;
+    return PadKey::Count;
+}
+
+SDL_Scancode ScancodeOf(PadKey key) {
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+        if (PadKeyOf(static_cast<SDL_Scancode>(code)) == key) return static_cast<SDL_Scancode>(code);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+SDL_Window* gInputWindow = nullptr;
 
 class SdlSource final : public InputDeviceSource {
 public:
@@ -101,6 +134,10 @@ public:
     bool Open(InputDeviceType type, std::uint32_t port) override {
         if (!mStarted || port >= kMaxGamepadPorts) return false;
         if (type == InputDeviceType::Keyboard) return (KeyboardPresent() >> port) & 1u;
+        if (port == 0 && KeyboardPadActive()) {
+            mKeyboardPadOpen = true;
+            return true;
+        }
         if (!mPorts[port].controller) return false;
         mPorts[port].open = true;
         return true;
@@ -108,6 +145,7 @@ public:
 
     void Close(InputDeviceType type, std::uint32_t port) override {
         if (type != InputDeviceType::Gamepad || port >= kMaxGamepadPorts) return;
+        if (port == 0) mKeyboardPadOpen = false;
         SdlPort& p = mPorts[port];
         if (p.controller && (p.rumbleLeft || p.rumbleRight)) SDL_GameControllerRumble(p.controller, 0, 0, 0);
         p.open = false;
@@ -115,6 +153,16 @@ public:
     }
 
     bool GetState(std::uint32_t port, PadState& state) override {
+        if (port == 0 && mKeyboardPadOpen && KeyboardPadActive()) {
+            Gather();
+            PadState now = MapKeyboardPad(mKeyboard);
+            mKeyboard.mouseDX = mKeyboard.mouseDY = 0;
+            now.packetNumber = mKeyboardPadLast.packetNumber;
+            if (std::memcmp(&now, &mKeyboardPadLast, sizeof(PadState)) != 0) ++now.packetNumber;
+            mKeyboardPadLast = now;
+            state = now;
+            return true;
+        }
         if (port >= kMaxGamepadPorts || !mPorts[port].open || !mPorts[port].controller) return false;
         SdlPort& p = mPorts[port];
         SDL_GameControllerUpdate();
@@ -153,6 +201,10 @@ public:
     }
 
     bool SetState(std::uint32_t port, PadFeedback& feedback) override {
+        if (port == 0 && mKeyboardPadOpen && KeyboardPadActive()) {
+            feedback.status = 0;  // a keyboard has no motors
+            return true;
+        }
         if (port >= kMaxGamepadPorts || !mPorts[port].open || !mPorts[port].controller) return false;
         SdlPort& p = mPorts[port];
         // A pad without motors refuses the request; the game carries on without rumble.
@@ -166,12 +218,13 @@ public:
 
     bool GetKeystroke(std::uint32_t port, Keystroke& keystroke) override {
         if (port != 0 || !KeyboardPresent()) return false;
-        SDL_PumpEvents();
-        SDL_Event event;
-        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN) != 1) return false;
+        Gather();
+        if (mPressCount == 0) return false;
+        const SDL_Keysym key = mPresses[0];
+        std::memmove(mPresses, mPresses + 1, sizeof(SDL_Keysym) * --mPressCount);
         keystroke = Keystroke();
-        SDL_Keycode sym = event.key.keysym.sym;
-        bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+        SDL_Keycode sym = key.sym;
+        bool shift = (key.mod & KMOD_SHIFT) != 0;
         if (sym >= 'a' && sym <= 'z') {
             keystroke.virtualKey = static_cast<std::uint8_t>(sym - 'a' + 'A');
             keystroke.ascii = static_cast<char>(shift ? sym - 'a' + 'A' : sym);
@@ -199,9 +252,40 @@ public:
 
 private:
     std::uint32_t KeyboardPresent() const { return SDL_WasInit(SDL_INIT_VIDEO) ? 1u : 0u; }
+    // The window's keyboard and mouse stand in for a pad in port 0 while no controller is there.
+    bool KeyboardPadActive() const { return KeyboardPresent() && !mPorts[0].controller; }
+
+    // Takes the window's key and mouse events: the keys held and the presses the debug
+    // keyboard reads, the mouse's motion since the last pad read and its buttons.
+    void Gather() {
+        SDL_PumpEvents();
+        SDL_Event events[32];
+        int count = 0;
+        while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0) {
+            for (int i = 0; i < count; ++i) {
+                const SDL_KeyboardEvent& key = events[i].key;
+                const PadKey pad = PadKeyOf(key.keysym.scancode);
+                if (pad != PadKey::Count) mKeyboard.keys[static_cast<std::size_t>(pad)] = key.type == SDL_KEYDOWN;
+                if (key.type == SDL_KEYDOWN && mPressCount < kMaxPresses) mPresses[mPressCount++] = key.keysym;
+            }
+        }
+        while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP)) > 0) {
+            for (int i = 0; i < count; ++i) {
+                const SDL_Event& e = events[i];
+                if (e.type == SDL_MOUSEMOTION) {
+                    mKeyboard.mouseDX += e.motion.xrel;
+                    mKeyboard.mouseDY += e.motion.yrel;
+                } else if (e.button.button == SDL_BUTTON_LEFT) {
+                    mKeyboard.mouseLeft = e.type == SDL_MOUSEBUTTONDOWN;
+                } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                    mKeyboard.mouseRight = e.type == SDL_MOUSEBUTTONDOWN;
+                }
+            }
+        }
+    }
 
     std::uint32_t PresentMask() const {
-        std::uint32_t mask = 0;
+        std::uint32_t mask = KeyboardPadActive() ? 1u : 0u;
         for (std::uint32_t i = 0; i < kMaxGamepadPorts; ++i) {
             if (mPorts[i].controller) mask |= 1u << i;
         }
@@ -236,6 +320,12 @@ private:
                 break;
             }
         }
+        // The keyboard pad comes with the window and goes when a controller takes port 0.
+        const bool keyboardPad = KeyboardPadActive();
+        if (keyboardPad && !mKeyboardPadSeen) mInserted |= 1u;
+        if (!keyboardPad && mKeyboardPadSeen && !mPorts[0].controller) mRemoved |= 1u;
+        if (!keyboardPad) mKeyboardPadOpen = false;
+        mKeyboardPadSeen = keyboardPad;
     }
 
     bool mStarted = false;
@@ -243,13 +333,65 @@ private:
     std::uint32_t mInserted = 0;
     std::uint32_t mRemoved = 0;
     std::uint32_t mKeyboardSeen = 0;
+    // The keyboard pad of port 0.
+    bool mKeyboardPadSeen = false;
+    bool mKeyboardPadOpen = false;
+    KeyboardPadInput mKeyboard;
+    PadState mKeyboardPadLast;
+    // Key presses not yet taken by the debug keyboard (the oldest first).
+    static constexpr int kMaxPresses = 64;
+    SDL_Keysym mPresses[kMaxPresses] = {};
+    int mPressCount = 0;
 };
 
 }  // namespace
 
+bool OpenInputWindow() {
+    if (gInputWindow) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    gInputWindow = SDL_CreateWindow("tavrin input", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    if (gInputWindow) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+void CloseInputWindow() {
+    if (!gInputWindow) return;
+    SDL_DestroyWindow(gInputWindow);
+    gInputWindow = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool PushWindowKey(PadKey key, bool down) {
+    const SDL_Scancode code = ScancodeOf(key);
+    if (code == SDL_SCANCODE_UNKNOWN) return false;
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool PushWindowMouse(std::int32_t dx, std::int32_t dy, int button, bool down) {
+    SDL_Event event{};
+    if (button == 0) {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.xrel = dx;
+        event.motion.yrel = dy;
+    } else {
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = static_cast<Uint8>(button == 1 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    }
+    return SDL_PushEvent(&event) == 1;
+}
+
 InputDeviceSource& SdlInputDevices() {
-    static SdlSource source;
-    return source;
+    // Never destroyed: the game's input layer closes its open ports from its own static
+    // destructor at exit, which may run after this one would have.
+    static SdlSource* source = new SdlSource;
+    return *source;
 }
 
 }  // namespace plat

@@ -52,6 +52,7 @@ RigidBody::RigidBody(const BodyDesc& desc)
     btRigidBody::btRigidBodyConstructionInfo info(mass, mImpl->motionState.get(), shape, inertia);
     info.m_friction = desc.friction;
     info.m_restitution = desc.restitution;
+    info.m_rollingFriction = desc.rollingFriction;
     info.m_linearDamping = desc.linearDamping;
     info.m_angularDamping = desc.angularDamping;
     mImpl->body = std::make_unique<btRigidBody>(info);

@@ -53,6 +53,9 @@ struct BodyDesc {
     float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
     float friction = 0.5f;
     float restitution = 0.4f;
+    // Resistance to rolling (metres: the lever of the ground's push against the roll, as a
+    // rubber ball's flattening gives it). Without it a ball on the ground rolls on for ever.
+    float rollingFriction = 0.0f;
     // The fraction of linear and angular velocity lost per second (0: none).
     float linearDamping = 0.0f;
     float angularDamping = 0.0f;

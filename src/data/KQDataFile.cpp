@@ -48,7 +48,8 @@ bool KQDataFile::LoadXML(const KQString& path) {
     const bool parsed = document.Parse(*in, path.CStr());
     mods->CloseForRead(in);
     if (!parsed) {
-        LogLine(document.GetErrorText());
+        // A damaged file is named on the terminal as well, with what is wrong with it.
+        LogLineAs(GetDataClassName(), document.GetErrorText(), " in ", path.CStr(), true);
         return false;
     }
     const KQXMLTag* root = document.GetRootTag(GetRootName());
@@ -112,13 +113,17 @@ void KQDataFile::LogLine(const char* text, const char* more, const char* last) c
     LogLineAs(GetDataClassName(), text, more, last);
 }
 
-void KQDataFile::LogLineAs(const char* className, const char* text, const char* more, const char* last) {
+void KQDataFile::LogLineAs(const char* className, const char* text, const char* more, const char* last, bool warning) {
     if (!KQDebugger::Get(0)) return;
     std::string line = className ? className : "";
     line += ": ";
     line += text ? text : "";
     line += more ? more : "";
     line += last ? last : "";
+    if (warning) {
+        KQChannelWarning(0, line);
+        return;
+    }
     line += '\n';
     KQWriteChannel0(line.c_str());
 }

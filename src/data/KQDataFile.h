@@ -89,9 +89,9 @@ protected:
     // One line on channel 0: the class name, ": " and the text (nothing when the
     // channel does not exist).
     void LogLine(const char* text, const char* more = nullptr, const char* last = nullptr) const;
-    // The same line under another class name.
+    // The same line under another class name; a warning reaches the terminal as well.
     static void LogLineAs(const char* className, const char* text, const char* more = nullptr,
-                          const char* last = nullptr);
+                          const char* last = nullptr, bool warning = false);
 
     bool mLoaded = false;
     float mVersion;

@@ -112,7 +112,7 @@ void VokDisplayMgr::LoadStartMap() {
     }
     portal->LoadEnvironment(KQString(kStartSceneEnvironment));
     if (!portal->LoadMap(KQString(kStartMap), 0)) {
-        KQWriteChannel0("VokDisplayMgr: the start map did not load; the view stays empty\n");
+        KQChannelWarning(0, "VokDisplayMgr: the start map ", kStartMap, " did not load; the view stays empty");
         return;
     }
     portal->CreateSky();

@@ -62,10 +62,13 @@ void SendQuit() {
     KQSendMessage(kMsgID_Quit, KQMessageRoute::SendLocal());
 }
 
-// What the host adds to each frame: the memory-log line, the quit signals, the frame
-// limit and the pace.
+// The launch option memdump: a memory-log line every frame as well as at the start-up steps.
+bool gMemoryLogEachFrame = false;
+
+// What the host adds to each frame: the memory-log line (with memdump), the quit signals,
+// the frame limit and the pace.
 void EndFrame(std::uint32_t frame, std::uint64_t& nextFrame) {
-    if (KQIsMemoryLogOn()) {
+    if (gMemoryLogEachFrame && KQIsMemoryLogOn()) {
         char label[32];
         std::snprintf(label, sizeof label, "Main: frame %u", frame);
         Checkpoint(label);
@@ -142,7 +145,10 @@ int GameMain(void* instance, void* previousInstance, const char* commandLine, st
         std::snprintf(copy, sizeof copy, "%s", commandLine);
         char* save = nullptr;
         for (char* token = strtok_r(copy, " ", &save); token; token = strtok_r(nullptr, " ", &save)) {
-            if (KQConsoleEqualsIgnoreCase(token, "memdump")) KQEnableMemoryLog();
+            if (KQConsoleEqualsIgnoreCase(token, "memdump")) {
+                KQEnableMemoryLog();
+                gMemoryLogEachFrame = true;
+            }
         }
     }
     Checkpoint("Main: Parsed command line");

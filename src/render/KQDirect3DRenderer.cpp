@@ -28,7 +28,6 @@ constexpr std::int32_t kRendererMemoryTag = 7;
 constexpr std::int32_t kDeviceAllocationCategory = 27;
 constexpr std::int32_t kDefaultAllocationCategory = 26;
 // Performance counter of the primitives drawn.
-constexpr std::int32_t kPrimitiveCounter = 4;
 
 // Frames counted towards the next statistics update (one count for the program).
 std::uint32_t gFramesSinceUpdate = 0;
@@ -388,12 +387,12 @@ void KQDirect3DRenderer::UpdateStatistics() {
         FormatLine(mStatisticsLines[2], 40, "%.1f ms draw time", 1000.0 * static_cast<double>(averageDrawTime));
     }
     const std::uint32_t color = StatisticsColor(mFramesPerSecond);
-    FormatLine(mStatisticsLines[3], 40, "%d total primitives", TavPerfCounters::Get()->GetCounter(kPrimitiveCounter));
+    // The frame's draws so far: the counters start again at 0 after the frame's update.
+    FormatLine(mStatisticsLines[3], 40, "%d total primitives", TavPerfCounters::Get()->GetFrameDrawCount(kDraw_Primitives));
 
-    plat::MemoryStatus status;
-    plat::GetMemoryStatus(status);
-    const std::uint64_t used = status.totalPhysical - status.availablePhysical;
-    mMemoryInUse = static_cast<std::uint32_t>(used > 0xFFFFFFFFu ? 0xFFFFFFFFu : used);
+    // Our own blocks, as the memory tracker counts them (the process's resident size is
+    // mostly the GL driver's in a headless run, and past the budget the console had).
+    mMemoryInUse = KQXMemTracker::Instance()->GetExclusiveMemory(kTotalMemory);
     if (mMemoryInUse > mMostMemoryInUse) mMostMemoryInUse = mMemoryInUse;
     for (std::int32_t line = 0; line < 4; ++line) {
         DrawStatisticsText(mStatisticsLines[line], mStatisticsX, mStatisticsY + 12 * line, color);

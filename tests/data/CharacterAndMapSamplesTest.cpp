@@ -114,7 +114,10 @@ TEST(CharacterAndMapSamples, TheKessaValleyCompanionsLoad) {
     ASSERT_TRUE(toe.LoadFromStream(toeText));
     const SetupFileData& force = toe.GetSetupData();
     EXPECT_EQ(force.GetNumCompanies(), 1u);
-    ASSERT_EQ(force.GetNumActors(), 2u);
+    // The player's squad: the player, whom this console owns, and his two teammates.
+    ASSERT_EQ(force.GetNumActors(), 3u);
+    EXPECT_EQ(force.GetActor(0).mOwner, 0);
+    EXPECT_EQ(force.GetActor(1).mOwner, -1);
     for (std::uint32_t i = 0; i < force.GetNumActors(); ++i) {
         const fs::path gameSet = DataDir() / "character" / (std::string(force.GetActor(i).mCharacterGameSet.CStr()) + ".cgs");
         EXPECT_TRUE(fs::exists(gameSet)) << gameSet;

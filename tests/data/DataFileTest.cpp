@@ -130,7 +130,7 @@ TEST(DataFile, FailedLoadsLogOneLineAndKeepTheDefaults) {
         {"missing.xml", nullptr, "SampleFile: Could not open file missing.xml\n"},
         {"wrongcase.xml", "<samplefile><Count>1</Count></samplefile>", "SampleFile: Invalid XML root node\n"},
         {"other.xml", "<Campaign/>", "SampleFile: Invalid XML root node\n"},
-        {"broken.xml", "<SampleFile><Count>1</Count>", "SampleFile: XML Parse Error - unexpected end of file\n"},
+        {"broken.xml", "<SampleFile><Count>1</Count>", "SampleFile: XML Parse Error - unexpected end of file in broken.xml\n"},
     };
     DataDrive drive({{"wrongcase.xml", cases[1].text}, {"other.xml", cases[2].text}, {"broken.xml", cases[3].text}});
     for (const Case& c : cases) {

@@ -119,14 +119,19 @@ TEST(Program, ReadsTheLaunchFileWhenNoLaunchOptionsAreGiven) {
     EXPECT_TRUE(Has(run.Log(), "UI: open screen MULTI_PREGAME\n")) << "only the first line counts";
 }
 
-TEST(Program, TheMemoryLogHasALineEachFrameAndThePeakAtTheEnd) {
-    ProgramRun run("memoryframes");
-    ASSERT_EQ(run.Run({"--headless", "--frames", "3", "memdump"}), 0);
-    const std::string memory = run.Log("memory.log");
-    for (const char* frame : {"used by Main: frame 1, ", "used by Main: frame 2, ", "used by Main: frame 3, "})
-        EXPECT_TRUE(Has(memory, frame)) << frame << "\n" << memory;
-    EXPECT_TRUE(Has(memory, "used by Main: Leaving main, ")) << memory;
-    EXPECT_TRUE(Has(memory, "\npeak: resident ")) << memory;
+TEST(Program, TheMemoryLogHasALineEachFrameOnlyWithMemdumpAndThePeakAtTheEnd) {
+    for (const bool memdump : {true, false}) {
+        SCOPED_TRACE(memdump);
+        ProgramRun run(memdump ? "memoryframes" : "memorysteps");
+        std::vector<std::string> args = {"--headless", "--frames", "3"};
+        if (memdump) args.push_back("memdump");
+        ASSERT_EQ(run.Run(args), 0);
+        const std::string memory = run.Log("memory.log");
+        for (const char* frame : {"used by Main: frame 1, ", "used by Main: frame 2, ", "used by Main: frame 3, "})
+            EXPECT_EQ(Has(memory, frame), memdump) << frame << "\n" << memory;
+        EXPECT_TRUE(Has(memory, "used by Main: Leaving main, ")) << memory;
+        EXPECT_TRUE(Has(memory, "\npeak: resident ")) << memory;
+    }
 }
 
 TEST(Program, AManagerThatFailsStopsTheStart) {
@@ -153,6 +158,12 @@ TEST(Program, RefusesBadHostOptions) {
     EXPECT_TRUE(Has(run.StandardError(), "option --frames follows the launch option -server")) << run.StandardError();
     EXPECT_EQ(run.Run({"--data", (run.Root() / "missing").string()}), 2);
     EXPECT_TRUE(Has(run.StandardError(), "/missing' does not exist")) << run.StandardError();
+#if defined(KQ_DEBUG_TOOLS)
+    // A mistyped pad script would otherwise play the mission with no input at all.
+    EXPECT_EQ(run.Run({"--headless", "--input-script", (run.Root() / "no_such_script.txt").string()}), 2);
+    EXPECT_TRUE(Has(run.StandardError(), "cannot read the input script '")) << run.StandardError();
+    EXPECT_TRUE(Has(run.StandardError(), "no_such_script.txt': No such file or directory")) << run.StandardError();
+#endif
     EXPECT_EQ(run.Run({"--net-bind", "10.0.0.300"}), 2);
     EXPECT_TRUE(Has(run.StandardError(), "--net-bind needs an IPv4 address such as 127.0.0.1, not '10.0.0.300'"))
         << run.StandardError();
@@ -465,6 +476,46 @@ TEST(Program, TheStatisticsTextIsInThePicture) {
     EXPECT_GT(count(48, 46, 250, 100, true), 150) << "the four statistics lines";
     EXPECT_GT(count(368, 46, 520, 64, false), 60) << "the current memory line";
     EXPECT_EQ(count(0, 200, 640, 480, true) + count(0, 200, 640, 480, false), 0) << "none below the text";
+}
+
+// The first sample mission as the player sees it, drawn by the real device (headless GL):
+// the ground and the hut wear their textures under the night's light, neither a
+// checkerboard nor a surface blown out to white. The pad script fixes the run's chances,
+// so the view is the same every time: the hut on the right, the ground below.
+TEST(Program, TheFirstSampleMissionsPictureIsTexturedAndLit) {
+    ProgramRun run("m01picture");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string shot = (run.RunDir() / "m01.png").string();
+    const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/m01_kill.txt").string();
+    ASSERT_EQ(run.Run({"--headless", "--frames", "25", "--screenshot", "25:" + shot, "--input-script", script,
+                       "-mission", "m01_kessa_pumphouse"}),
+              0)
+        << run.StandardError();
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    ASSERT_TRUE(plat::ReadPng(shot.c_str(), width, height, pixels));
+    ASSERT_EQ(width, 640u);
+    struct Region {
+        const char* what;
+        std::uint32_t x0, y0, x1, y1;
+    };
+    for (const Region& r : {Region{"the hut's wall", 530, 200, 620, 380}, Region{"the ground", 100, 380, 180, 470}}) {
+        SCOPED_TRACE(r.what);
+        std::vector<bool> seen(1u << 18);
+        std::size_t colours = 0, white = 0;
+        for (std::uint32_t y = r.y0; y < r.y1; ++y) {
+            for (std::uint32_t x = r.x0; x < r.x1; ++x) {
+                const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+                const std::size_t key = (p[0] >> 2) << 12 | (p[1] >> 2) << 6 | (p[2] >> 2);
+                if (!seen[key]) ++colours;
+                seen[key] = true;
+                if (p[0] > 240 && p[1] > 240 && p[2] > 240) ++white;
+            }
+        }
+        EXPECT_GE(colours, 10u) << "a texture, not a flat or two-coloured surface";
+        EXPECT_LT(white, (r.x1 - r.x0) * (r.y1 - r.y0) / 20) << "lit, not blown out";
+    }
 }
 
 // A healthy run tells the terminal one line; the log keeps everything.

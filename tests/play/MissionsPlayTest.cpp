@@ -1,5 +1,6 @@
-// Every mission of data/ played for ten seconds: it loads, reaches the running Action phase,
-// and neither asserts, nor fails fatally, nor names a part that did not load.
+// Every mission of data/ played for ten seconds: it loads, reaches the running Action phase
+// with every soldier and vehicle its file names standing on its map, and neither asserts,
+// nor fails fatally, nor names a part that did not load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,16 +14,22 @@ namespace {
 
 using tavrin::test::PlayRun;
 
-// The missions that cannot get that far today, with why.
-struct KnownFailure {
-    const char* mission;
-    const char* reason;
-};
-constexpr KnownFailure kKnownFailures[] = {
-    {"coop_mission_signal_hill", "its map orlan_quarry does not exist yet (the sample-missions-look-and-play issue)"},
-    {"m02_quarry_road", "its map orlan_quarry does not exist yet (the sample-missions-look-and-play issue)"},
-    {"qm_ridge_relay", "its map orlan_quarry does not exist yet (the sample-missions-look-and-play issue)"},
-};
+// The names of the soldiers and vehicles a mission file places ("<Actor ... Name = "Sentry"").
+// A mission played under a game type has none: the game type clears the units and brings
+// its own.
+std::vector<std::string> UnitNames(const std::string& mission) {
+    const std::string text = tavrin::test::ReadFile(std::filesystem::path(TAVRIN_PLAY_DATA_DIR) / (mission + ".mis"));
+    std::vector<std::string> names;
+    if (text.find("<GTFName></GTFName>") == std::string::npos) return names;
+    for (const char* tag : {"<Actor ", "<Vehicle "}) {
+        for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+            const std::size_t name = text.find("Name = \"", at);
+            const std::size_t end = name == std::string::npos ? name : text.find('"', name + 8);
+            if (end != std::string::npos && end < text.find('>', at)) names.push_back(text.substr(name + 8, end - name - 8));
+        }
+    }
+    return names;
+}
 
 // The missions of the source tree's data/ as the build found it (the list is made when the
 // tests are listed, before the runs' environment exists).
@@ -42,9 +49,6 @@ TEST_P(PlayEveryMission, ReachesTheRunningStateAndPlaysTenSeconds) {
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     const int status = run.Play(mission, 600);
     const std::string log = run.Program().Log(), errors = run.Program().StandardError();
-    for (const KnownFailure& known : kKnownFailures) {
-        if (mission == known.mission && !run.ReachedRunningAction()) GTEST_SKIP() << "known failure: " << known.reason;
-    }
     EXPECT_EQ(status, 0) << errors;
     EXPECT_TRUE(run.TraceIsValid());
     EXPECT_TRUE(run.ReachedRunningAction()) << log;
@@ -52,6 +56,16 @@ TEST_P(PlayEveryMission, ReachesTheRunningStateAndPlaysTenSeconds) {
     EXPECT_EQ(errors.find("Assertion Failed"), std::string::npos) << errors;
     EXPECT_EQ(log.find("Fatal Error"), std::string::npos) << log;
     EXPECT_EQ(log.find("did not load"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Could not create"), std::string::npos) << log;
+    bool soldier = false;
+    for (const tavrin::test::Json& line : run.Lines()) soldier = soldier || (line.contains("obj") && line["obj"] == "human");
+    EXPECT_TRUE(soldier) << "the player's soldier at least";
+    for (const std::string& unit : UnitNames(mission)) {
+        SCOPED_TRACE(unit);
+        const std::vector<tavrin::test::Json> lines = run.Object(unit);
+        ASSERT_FALSE(lines.empty()) << "the mission's unit is in play";
+        EXPECT_GT(lines.back()["pos"][2].get<float>(), -0.5f) << "on the map's ground, not below it: " << lines.back().dump();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, PlayEveryMission, testing::ValuesIn(SampleMissions()),

@@ -2,42 +2,22 @@
 
 #include <cmath>
 
+#include "TiledNoise.h"
+
 namespace charmake {
 
 namespace {
 
-// A repeatable value in [0, 1) for a texel and a seed (integer hash, no library random
-// numbers, so the files come out the same on every machine).
-float Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
-    std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xFFFFu) / 65536.0f;
-}
+using tools::Hash;
+using tools::TiledNoise;
 
-// Smooth noise that tiles over side texels: hashed corners of cells `cell` texels wide,
-// blended with a smooth step.
-float TiledNoise(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint32_t cell, std::uint32_t seed) {
-    const std::uint32_t cells = side / cell ? side / cell : 1;
-    const std::uint32_t cx = x / cell, cy = y / cell;
-    const float fx = static_cast<float>(x % cell) / static_cast<float>(cell);
-    const float fy = static_cast<float>(y % cell) / static_cast<float>(cell);
-    const auto corner = [&](std::uint32_t i, std::uint32_t j) { return Hash(i % cells, j % cells, seed); };
-    const float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy);
-    const float top = corner(cx, cy) + (corner(cx + 1, cy) - corner(cx, cy)) * sx;
-    const float bottom = corner(cx, cy + 1) + (corner(cx + 1, cy + 1) - corner(cx, cy + 1)) * sx;
-    return top + (bottom - top) * sy;
-}
-
-std::uint8_t Byte(float v) {
-    const float c = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    return static_cast<std::uint8_t>(std::lround(c * 255.0f));
-}
+std::uint8_t Byte(float v) { return tools::UnitByte(v); }
 
 }  // namespace
 
 std::vector<std::uint8_t> CharacterTexture(const std::string& pattern, std::uint32_t side) {
-    if (pattern != "cloth" && pattern != "woods" && pattern != "skin" && pattern != "leather") return {};
+    if (pattern != "cloth" && pattern != "woods" && pattern != "militia" && pattern != "skin" && pattern != "leather")
+        return {};
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
     for (std::uint32_t y = 0; y < side; ++y) {
         for (std::uint32_t x = 0; x < side; ++x) {
@@ -64,6 +44,13 @@ std::vector<std::uint8_t> CharacterTexture(const std::string& pattern, std::uint
                 if (bark > 0.64f) r = 0.34f, g = 0.24f, b = 0.15f;
                 if (stroke > 0.80f) r = 0.08f, g = 0.08f, b = 0.07f;
                 r += grain, g += grain, b += grain;
+            } else if (pattern == "militia") {
+                // Drab brown work cloth, faded in large patches, with a coarse weave.
+                const float fade = TiledNoise(x, y, side, 8, 8);
+                const float weave = ((x / 2 + y) % 2) ? 0.025f : -0.025f;
+                r = 0.40f, g = 0.30f, b = 0.20f;
+                if (fade > 0.6f) r = 0.47f, g = 0.38f, b = 0.27f;
+                r += grain + weave, g += grain + weave, b += grain + weave;
             } else if (pattern == "skin") {
                 const float tone = TiledNoise(x, y, side, 8, 3) * 0.05f;
                 r = 0.80f + tone + grain, g = 0.62f + tone + grain, b = 0.48f + tone + grain;

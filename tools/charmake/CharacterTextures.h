@@ -1,6 +1,6 @@
 // CharacterTextures: the small textures our characters wear (mottled olive cloth, woodland
-// camouflage, skin, dark leather), drawn in code so that charmake writes them beside the
-// character file.
+// camouflage, the militia's drab brown, skin, dark leather), drawn in code so that charmake
+// writes them beside the character file.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 namespace charmake {
 
 // side x side RGBA pixels (rows top to bottom) of the named pattern ("cloth", "woods",
-// "skin", "leather"); empty for another name.
+// "militia", "skin", "leather"); empty for another name.
 std::vector<std::uint8_t> CharacterTexture(const std::string& pattern, std::uint32_t side);
 
 }  // namespace charmake

@@ -4,15 +4,20 @@
 //   character <file.chr> [treads]      a character until "end", on the soldier's skeleton
 //                                      (the 26 bones motionmake animates, in metres), or
 //                                      on the tracked vehicle's treads skeleton
-//     texture <file.kqb> <pattern> <side>   a texture of ours (cloth, woods, skin, leather), index 0 up
+//     texture <file.kqb> <pattern> <side>   a texture of ours (cloth, woods, militia, skin, leather), index 0 up
 //     material <texture>               a material with that base texture
 //     part <bone> <cx cy cz> <hx hy hz>     a box of the last material, in the bind pose's
 //                                      model space, moved by that bone alone
+//     tube <bone> <cx cy> <z0 z1> <rx0 ry0> <rx1 ry1> [segments]   an upright tapered tube,
+//                                      closed at its ends (a limb, the torso, the neck)
+//     ball <bone> <cx cy cz> <rx ry rz> [dome]   an ellipsoid (the head, a hand), or with dome
+//                                      its upper half (a helmet's shell)
 //     helper <name> <bone> <x y z> [up]   a helper point of that bone at a model-space
 //                                      position, its X axis along the bone's or, with "up",
 //                                      to the sky (names containing "rain" are the rain
 //                                      points; rain runs off those that face up)
 //   end
+// Each character's model is written once more alone, as <name>.qob beside its .chr.
 // usage: charmake <description> <output directory>   (writes character/ and textures/ in it)
 #include <algorithm>
 #include <cstdio>
@@ -111,6 +116,10 @@ bool Write(const Character& character, const std::filesystem::path& outDir, int 
     if (!Save(outDir / "character" / model.name, std::string(bytes.begin(), bytes.end()))) {
         return Fail(line, "cannot write " + model.name);
     }
+    // The model alone beside it: the character loader first asks the renderer for the model
+    // by name, and the renderer looks for a model file of the character's name.
+    const std::string modelFile = std::filesystem::path(model.name).replace_extension(".qob").string();
+    if (!Save(outDir / "character" / modelFile, portion)) return Fail(line, "cannot write " + modelFile);
     std::filesystem::create_directories(outDir / "textures");
     for (const Character::Texture& texture : character.textures) {
         KQB image;
@@ -192,6 +201,32 @@ int main(int argc, char** argv) {
             if (model.materials.empty()) return Fail(lineNumber, "a material first"), 1;
             qob::AddBox(model, c[0], c[1], c[2], h[0], h[1], h[2], static_cast<std::uint32_t>(model.materials.size() - 1));
             qob::BindToBone(model.meshes.back(), static_cast<std::uint16_t>(index));
+        } else if (word == "tube" || word == "ball") {
+            std::string bone;
+            line >> bone;
+            const std::int32_t index = BoneIndex(*character.skeleton, bone);
+            if (index < 0) return Fail(lineNumber, "the skeleton has no bone " + bone), 1;
+            if (model.materials.empty()) return Fail(lineNumber, "a material first"), 1;
+            const auto material = static_cast<std::uint32_t>(model.materials.size() - 1);
+            if (word == "tube") {
+                float c[2] = {0, 0}, z[2] = {0, 0}, r[4] = {0, 0, 0, 0};
+                line >> c[0] >> c[1] >> z[0] >> z[1] >> r[0] >> r[1] >> r[2] >> r[3];
+                if (line.fail()) return Fail(lineNumber, "tube wants cx cy z0 z1 rx0 ry0 rx1 ry1"), 1;
+                std::uint32_t segments = 8;
+                if (!(line >> segments)) segments = line.eof() ? 8 : 0;
+                if (segments < 3 || segments > 32) return Fail(lineNumber, "3 to 32 segments"), 1;
+                qob::AddTube(model, c[0], c[1], z[0], z[1], r[0], r[1], r[2], r[3], segments, material);
+            } else {
+                float c[3] = {0, 0, 0}, r[3] = {0, 0, 0};
+                line >> c[0] >> c[1] >> c[2] >> r[0] >> r[1] >> r[2];
+                if (line.fail()) return Fail(lineNumber, "ball wants cx cy cz rx ry rz"), 1;
+                std::string dome;
+                if (line >> dome && dome != "dome") return Fail(lineNumber, "ball takes only \"dome\""), 1;
+                qob::AddEllipsoid(model, c[0], c[1], c[2], r[0], r[1], r[2], dome.empty() ? 6 : 3, 10, !dome.empty(),
+                                  material);
+            }
+            qob::BindToBone(model.meshes.back(), static_cast<std::uint16_t>(index));
+            line.clear();
         } else if (word == "helper") {
             charmake::HelperPointLayout point;
             std::string bone;

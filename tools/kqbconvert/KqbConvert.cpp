@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "SurfacePatterns.h"
+
 namespace kqbconvert {
 namespace {
 
@@ -203,6 +205,18 @@ void NightSkyTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::ui
     p[3] = 0xFF;
 }
 
+// A clear day for sky boxes: deep blue overhead (the top edge), paling to a hazy white-blue
+// at the horizon (the bottom edge).
+void DaySkyTexel(std::uint32_t x, std::uint32_t y, std::uint32_t side, std::uint8_t* p) {
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+    const float haze = v * v;
+    const float grain = static_cast<float>(((x * 7u + y * 13u) % 5u)) / 400.0f;
+    p[0] = Byte(0.30f + 0.45f * haze + grain);
+    p[1] = Byte(0.48f + 0.35f * haze + grain);
+    p[2] = Byte(0.78f + 0.15f * haze + grain);
+    p[3] = 0xFF;
+}
+
 // The effects' textures, their shape in alpha: "flash" a hot star of four rays round a bright
 // core (muzzle flashes), "streak" a tracer's glow, bright along the middle row and fading to
 // either side and towards the tail (u = 1), both near white (the effects key the colour by
@@ -274,6 +288,10 @@ std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side) {
                 ZoomTexel(name, x, y, side, p);
             } else if (name == "nightsky") {
                 NightSkyTexel(x, y, side, p);
+            } else if (name == "daysky") {
+                DaySkyTexel(x, y, side, p);
+            } else if (IsSurfacePattern(name)) {
+                SurfaceTexel(name, x, y, side, p);
             } else if (name == "flash" || name == "puff" || name == "streak") {
                 EffectTexel(name, x, y, side, p);
             } else {

@@ -20,9 +20,10 @@ bool Convert(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::ui
 
 // Our own small textures: "white" (one colour), "checker" (grey and white 8-pixel squares),
 // "fontpage" (a placeholder glyph grid, white on transparent), the sky's "clouds"
-// (tiling), "cloudmask", "sun", "flare" and "nightsky", the decal's "scorch", the spot lights'
+// (tiling), "cloudmask", "sun", "flare", "nightsky" and "daysky", the decal's "scorch", the spot lights'
 // "spotatten", and post-processing's
-// "colorremap" (eight grade rows, side wide), "zoomtint" and "zoommask". side pixels wide
+// "colorremap" (eight grade rows, side wide), "zoomtint" and "zoommask", and the world's
+// surfaces (SurfacePatterns.h: "ground", "planks", "crate" and the others). side pixels wide
 // and PatternHeight rows high; empty for another name.
 std::vector<std::uint8_t> Pattern(const std::string& name, std::uint32_t side);
 // The rows of a pattern: side, or 8 for "colorremap".

@@ -12,11 +12,15 @@
 //     foliage <file.pob> <x y z> [yaw]                a tree (the object's first node's model)
 //     navvertex <x y z>
 //     navtri <a b c> <tag>
+//     navhole <x0 y0> <x1 y1>           a rectangle the grids after it leave out (a building)
+//     navgrid <x0 y0> <x1 y1> <cell> <z> [tag]   flat ground: cells of cell metres, two
+//                                       triangles each, but those that overlap a hole
 //     cylinder <x y z> <r0 r1 r2>       one collision cylinder, its radius in the three lists
 //     nav external <file.nav>           the nav mesh goes to its own file beside the map
 //   end
 // Light names carry their room between the first two underscores ("Lamp_1_gate").
 // usage: mapmake <description> <output directory>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,10 +51,44 @@ bool ReadFloats(std::istringstream& words, std::array<float, N>& out) {
     return true;
 }
 
+struct Rect {
+    float x0, y0, x1, y1;
+};
+
 struct Builder {
     mapw::Map map;
     std::string file;
     std::string navFile;
+    std::vector<Rect> holes;
+
+    bool InHole(float x0, float y0, float x1, float y1) const {
+        for (const Rect& h : holes)
+            if (x0 < h.x1 && h.x0 < x1 && y0 < h.y1 && h.y0 < y1) return true;
+        return false;
+    }
+
+    // A grid of vertices over the rectangle, and two triangles a cell where no hole is.
+    bool Grid(const Rect& r, float cell, float z, std::uint32_t tag, int line) {
+        const auto nx = static_cast<std::uint32_t>(std::lround((r.x1 - r.x0) / cell));
+        const auto ny = static_cast<std::uint32_t>(std::lround((r.y1 - r.y0) / cell));
+        const std::size_t first = map.nav.vertices.size();
+        if (nx == 0 || ny == 0 || first + (nx + 1) * (ny + 1) > 0xFFFFu) return Fail(line, "navgrid has no cells or too many");
+        for (std::uint32_t j = 0; j <= ny; ++j)
+            for (std::uint32_t i = 0; i <= nx; ++i)
+                map.nav.vertices.push_back({r.x0 + cell * static_cast<float>(i), r.y0 + cell * static_cast<float>(j), z});
+        const auto at = [&](std::uint32_t i, std::uint32_t j) { return static_cast<std::uint16_t>(first + j * (nx + 1) + i); };
+        for (std::uint32_t j = 0; j < ny; ++j) {
+            for (std::uint32_t i = 0; i < nx; ++i) {
+                const float cx = r.x0 + cell * static_cast<float>(i), cy = r.y0 + cell * static_cast<float>(j);
+                if (InHole(cx, cy, cx + cell, cy + cell)) continue;
+                map.nav.indices.insert(map.nav.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+                map.nav.indices.insert(map.nav.indices.end(), {at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+                map.nav.tags.push_back(tag);
+                map.nav.tags.push_back(tag);
+            }
+        }
+        return true;
+    }
 
     bool Statement(const std::string& word, std::istringstream& words, int line) {
         if (word == "model") {
@@ -132,6 +170,19 @@ struct Builder {
             if (a >= n || b >= n || c >= n) return Fail(line, "navtri names a vertex not given yet");
             for (std::uint32_t i : {a, b, c}) map.nav.indices.push_back(static_cast<std::uint16_t>(i));
             map.nav.tags.push_back(tag);
+        } else if (word == "navhole" || word == "navgrid") {
+            Rect r{};
+            if (!(words >> r.x0 >> r.y0 >> r.x1 >> r.y1) || r.x1 <= r.x0 || r.y1 <= r.y0)
+                return Fail(line, word + " wants x0 y0 x1 y1, the second corner above the first");
+            if (word == "navhole") {
+                holes.push_back(r);
+                return true;
+            }
+            float cell = 0, z = 0;
+            std::uint32_t tag = 0;
+            if (!(words >> cell >> z) || !(cell > 0)) return Fail(line, "navgrid wants a cell size and z");
+            words >> tag;
+            return Grid(r, cell, z, tag, line);
         } else if (word == "cylinder") {
             std::array<float, 3> p{};
             std::array<float, 3> r{};
@@ -178,7 +229,7 @@ int main(int argc, char** argv) {
             std::string v;
             if (words >> v && v == "version") words >> builder.map.version;
             builder.map.id = qob::GuidOf(builder.file);
-            builder = Builder{builder.map, builder.file, {}};
+            builder = Builder{builder.map, builder.file, {}, {}};
             open = true;
             continue;
         }

@@ -409,7 +409,8 @@ std::uint16_t NextMeshId(const Model& model) { return static_cast<std::uint16_t>
 
 }  // namespace
 
-void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, float hz, std::uint32_t material, bool inward) {
+void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, float hz, std::uint32_t material, bool inward,
+            float tile) {
     Mesh mesh;
     mesh.meshId = NextMeshId(model);
     mesh.material = material;
@@ -429,8 +430,10 @@ void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, floa
                 Vertex v;
                 v.x = p[0], v.y = p[1], v.z = p[2];
                 v.nx = n[0], v.ny = n[1], v.nz = n[2];
-                v.u = c[0] > 0 ? 1.0f : 0.0f;
-                v.v = c[1] > 0 ? 1.0f : 0.0f;
+                const float repeatsU = tile > 0.0f ? 2.0f * half[u] / tile : 1.0f;
+                const float repeatsV = tile > 0.0f ? 2.0f * half[w] / tile : 1.0f;
+                v.u = c[0] > 0 ? repeatsU : 0.0f;
+                v.v = c[1] > 0 ? repeatsV : 0.0f;
                 mesh.vertices.push_back(v);
             }
             const bool front = (sign > 0) != inward;
@@ -488,6 +491,100 @@ void AddCone(Model& model, float cx, float cy, float cz, float radius, float hei
                    b = static_cast<std::uint16_t>(2 * k + 2);
         mesh.indices.insert(mesh.indices.end(), {a, b, tip});
     }
+    model.meshes.push_back(mesh);
+}
+
+namespace {
+
+// A ring of segments + 1 vertices (the seam twice, for its texture coordinates) at height z
+// with radii rx, ry; normals of the ring's own slope.
+void AddRing(Mesh& mesh, float cx, float cy, float z, float rx, float ry, float nz, std::uint32_t segments, float v) {
+    for (std::uint32_t k = 0; k <= segments; ++k) {
+        const float t = 6.2831853f * static_cast<float>(k) / static_cast<float>(segments);
+        Vertex vertex;
+        vertex.x = cx + rx * std::cos(t), vertex.y = cy + ry * std::sin(t), vertex.z = z;
+        const float nx = std::cos(t) / (rx > 0 ? rx : 1.0f), ny = std::sin(t) / (ry > 0 ? ry : 1.0f);
+        const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        vertex.nx = nx / length, vertex.ny = ny / length, vertex.nz = nz / length;
+        vertex.u = static_cast<float>(k) / static_cast<float>(segments), vertex.v = v;
+        mesh.vertices.push_back(vertex);
+    }
+}
+
+// Quads between two rings of segments + 1 vertices that start at a and b (b above a).
+void Band(Mesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t segments) {
+    for (std::uint32_t k = 0; k < segments; ++k) {
+        const auto p = static_cast<std::uint16_t>(a + k), q = static_cast<std::uint16_t>(a + k + 1),
+                   r = static_cast<std::uint16_t>(b + k + 1), t = static_cast<std::uint16_t>(b + k);
+        mesh.indices.insert(mesh.indices.end(), {p, q, r, p, r, t});
+    }
+}
+
+// A flat end of the tube: a fan about its centre, facing down (bottom) or up.
+void Cap(Mesh& mesh, float cx, float cy, float z, float rx, float ry, std::uint32_t segments, bool top) {
+    const auto centre = static_cast<std::uint16_t>(mesh.vertices.size());
+    Vertex middle;
+    middle.x = cx, middle.y = cy, middle.z = z, middle.nx = 0, middle.ny = 0, middle.nz = top ? 1.0f : -1.0f;
+    middle.u = 0.5f, middle.v = 0.5f;
+    mesh.vertices.push_back(middle);
+    for (std::uint32_t k = 0; k < segments; ++k) {
+        const float t = 6.2831853f * static_cast<float>(k) / static_cast<float>(segments);
+        Vertex rim = middle;
+        rim.x = cx + rx * std::cos(t), rim.y = cy + ry * std::sin(t);
+        rim.u = 0.5f + 0.5f * std::cos(t), rim.v = 0.5f + 0.5f * std::sin(t);
+        mesh.vertices.push_back(rim);
+    }
+    for (std::uint32_t k = 0; k < segments; ++k) {
+        const auto a = static_cast<std::uint16_t>(centre + 1 + k);
+        const auto b = static_cast<std::uint16_t>(centre + 1 + (k + 1) % segments);
+        if (top) mesh.indices.insert(mesh.indices.end(), {centre, a, b});
+        else mesh.indices.insert(mesh.indices.end(), {centre, b, a});
+    }
+}
+
+}  // namespace
+
+void AddTube(Model& model, float cx, float cy, float z0, float z1, float rx0, float ry0, float rx1, float ry1,
+             std::uint32_t segments, std::uint32_t material) {
+    Mesh mesh;
+    mesh.meshId = NextMeshId(model);
+    mesh.material = material;
+    const float height = z1 - z0;
+    // The side leans by the taper: its normals tilt up where the tube narrows upward.
+    const float slope = height != 0.0f ? 0.5f * ((rx0 - rx1) + (ry0 - ry1)) / height : 0.0f;
+    const float mean = 0.25f * (rx0 + ry0 + rx1 + ry1);
+    AddRing(mesh, cx, cy, z0, rx0, ry0, slope / (mean > 0 ? mean : 1.0f), segments, 0.0f);
+    AddRing(mesh, cx, cy, z1, rx1, ry1, slope / (mean > 0 ? mean : 1.0f), segments, 1.0f);
+    Band(mesh, 0, segments + 1, segments);
+    Cap(mesh, cx, cy, z0, rx0, ry0, segments, false);
+    Cap(mesh, cx, cy, z1, rx1, ry1, segments, true);
+    model.meshes.push_back(mesh);
+}
+
+void AddEllipsoid(Model& model, float cx, float cy, float cz, float rx, float ry, float rz, std::uint32_t rings,
+                  std::uint32_t segments, bool dome, std::uint32_t material) {
+    Mesh mesh;
+    mesh.meshId = NextMeshId(model);
+    mesh.material = material;
+    // Rings from the bottom pole (or the rim of a dome) to the top pole; a pole is a ring of
+    // no radius.
+    const float first = dome ? 0.0f : -1.5707963f;
+    for (std::uint32_t i = 0; i <= rings; ++i) {
+        const float latitude = first + (1.5707963f - first) * static_cast<float>(i) / static_cast<float>(rings);
+        const float c = std::cos(latitude), sz = std::sin(latitude);
+        // The ellipsoid's gradient over the ring's radius: (cos/rx, sin/ry, sin(lat)/(rz cos(lat))).
+        const float ring = c > 0.001f ? c : 0.001f;
+        AddRing(mesh, cx, cy, cz + rz * sz, rx * c, ry * c, sz / ((rz > 0 ? rz : 1.0f) * ring), segments,
+                static_cast<float>(i) / static_cast<float>(rings));
+        if (c <= 0.001f) {
+            // At a pole the ring's normals point straight along z.
+            for (std::uint32_t k = 0; k <= segments; ++k) {
+                Vertex& v = mesh.vertices[mesh.vertices.size() - 1 - k];
+                v.nx = 0, v.ny = 0, v.nz = sz > 0 ? 1.0f : -1.0f;
+            }
+        }
+    }
+    for (std::uint32_t i = 0; i < rings; ++i) Band(mesh, i * (segments + 1), (i + 1) * (segments + 1), segments);
     model.meshes.push_back(mesh);
 }
 

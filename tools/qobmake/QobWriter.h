@@ -18,11 +18,16 @@ Guid GuidOf(const std::string& name);
 // A vertex: position, normal, colour, texture set 0 and, for the skinned formats, three
 // bone indices with their weights. The mesh's vertex format picks what is written: 0
 // position, colour, set 0 (24 bytes); 1 with a float normal (36); 9 skinned with a float
-// normal (60); 10 skinned with the normal packed into one word (52).
+// normal (60); 10 skinned with the normal packed into one word (52). The colour of a lit
+// mesh is its prelit light, which the vertex-lighting pass adds to the ambient, sun and
+// lamps: black (opaque), so that our meshes are lit by the map's lights alone. An unlit
+// mesh (format 0) is drawn in its colour: kUnlitColour.
+inline constexpr std::uint32_t kPrelitNone = 0xFF000000u;
+inline constexpr std::uint32_t kUnlitColour = 0xFFFFFFFFu;
 struct Vertex {
     float x = 0, y = 0, z = 0;
     float nx = 0, ny = 0, nz = 1;
-    std::uint32_t colour = 0xFFFFFFFFu;
+    std::uint32_t colour = kPrelitNone;
     float u = 0, v = 0;
     std::uint16_t bones[3] = {0, 0, 0};
     float weights[3] = {1, 0, 0};
@@ -145,13 +150,22 @@ std::string WriteNodeChunk(const Node& node);
 // The meshes as OBJ text (positions, texture coordinates, normals, faces).
 std::string WriteOBJ(const Model& model);
 
-// Shapes, in model space (z up). Each appends one mesh to the model using material.
+// Shapes, in model space (z up). Each appends one mesh to the model using material. A box's
+// faces take the texture once each, or with tile (metres) once every tile metres.
 void AddBox(Model& model, float cx, float cy, float cz, float hx, float hy, float hz, std::uint32_t material,
-            bool inward = false);
+            bool inward = false, float tile = 0.0f);
 void AddCylinder(Model& model, float cx, float cy, float cz, float radius, float halfHeight, std::uint32_t segments,
                  std::uint32_t material);
 void AddCone(Model& model, float cx, float cy, float cz, float radius, float height, std::uint32_t segments,
              std::uint32_t material);
+// An upright tapered tube with an elliptic cross-section, closed at both ends: centred on
+// (cx, cy), from z0 (radii rx0, ry0) up to z1 (radii rx1, ry1).
+void AddTube(Model& model, float cx, float cy, float z0, float z1, float rx0, float ry0, float rx1, float ry1,
+             std::uint32_t segments, std::uint32_t material);
+// An ellipsoid of radii (rx, ry, rz) about its centre in rings x segments facets; with dome
+// only its upper half, open at the rim (a helmet's shell, a cap).
+void AddEllipsoid(Model& model, float cx, float cy, float cz, float rx, float ry, float rz, std::uint32_t rings,
+                  std::uint32_t segments, bool dome, std::uint32_t material);
 // Makes a mesh skinned (type 1, format 9 unless it is 9 or 10 already) with every vertex
 // on one bone at full weight.
 void BindToBone(Mesh& mesh, std::uint16_t bone);

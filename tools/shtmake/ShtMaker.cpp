@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "GlobWriter.h"
 #include "core/files/KQModSystem.h"
@@ -125,8 +126,19 @@ bool WriteMapGlob(const std::string& dataDirectory, const std::vector<std::strin
 }
 
 std::vector<std::string> SampleGlobFiles(const std::string& mapBaseName) {
-    return {"maps/" + mapBaseName + ".map", "maps/" + mapBaseName + ".sht", "maps/" + mapBaseName + ".dso",
-            "textures/checker.kqb", "textures/white.kqb"};
+    // The textures of each sample map's room models (qobmake/models.txt): the game hands a
+    // glob's leading textures to the renderer and takes the first other member for the map.
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> kTextures = {
+        {"kessa_valley", {"kessa_ground.kqb", "hut_planks.kqb", "hut_roof.kqb", "wall_stone.kqb"}},
+        {"orlan_quarry", {"quarry_gravel.kqb", "quarry_rock.kqb", "hut_planks.kqb"}},
+    };
+    std::vector<std::string> files;
+    for (const auto& [map, textures] : kTextures) {
+        if (map != mapBaseName) continue;
+        for (const std::string& texture : textures) files.push_back("textures/" + texture);
+    }
+    for (const char* extension : {".map", ".sht", ".dso"}) files.push_back("maps/" + mapBaseName + extension);
+    return files;
 }
 
 }  // namespace shtmake

@@ -46,8 +46,8 @@ private:
 bool WriteMapGlob(const std::string& dataDirectory, const std::vector<std::string>& files, const std::string& globPath,
                   std::string* error);
 
-// What the sample map's glob holds: the map, its cache, its destructible objects and the
-// textures its models draw with.
+// What a sample map's glob holds, in the order the game reads it: the textures its room
+// models draw with, then the map, its cache and its destructible objects.
 std::vector<std::string> SampleGlobFiles(const std::string& mapBaseName);
 
 }  // namespace shtmake

@@ -79,7 +79,8 @@ bool MotionBank::ReadMotionDataBank(const KQString& path) {
     KQWriteMemoryLogLine("MotionBank::ReadMotionDataBank: begin");
     const bool ok = Read(*in);
     KQWriteMemoryLogLine("MotionManager::ReadHashTableOnce: end");
-    if (!ok) KQChannelLine(0, "MotionBank::ReadMotionDataBank bad motion bank ", path.CStr());
+    // The soldiers cannot move without their motions: the terminal hears of it.
+    if (!ok) KQChannelWarning(0, "MotionBank::ReadMotionDataBank bad motion bank ", path.CStr(), ": its records do not read whole (damaged or cut short)");
     return ok;
 }
 

@@ -122,7 +122,8 @@ Scene* MAPLoader::ReadMap(std::istream& stream, std::uint32_t memoryBlock) {
         }
     }
     if (!result) {
-        KQChannelText(0, "MAPLoader: Map is not a valid map file", "\n");
+        // Named on the terminal: the line before in the log says where the file breaks.
+        KQChannelWarning(0, "MAPLoader: Map is not a valid map file: ", mMapPath, " is damaged or not a level file");
         Scene::Destroy();
     }
     ReleaseLoadedModels();

@@ -534,13 +534,13 @@ bool KQModSystem::OpenGlob(const KQString& path, std::int32_t* globHandle) {
         case KQGlobInfo::OpenResult::Opened:
             break;
         case KQGlobInfo::OpenResult::BadVersion:
-            KQChannelLine(0, "KQModSystem::OpenGlob. Unable to open glob ", path.CStr(),
-                          " because the version was bad ");
+            KQChannelWarning(0, "KQModSystem::OpenGlob. Unable to open glob ", path.CStr(),
+                             " because the version was bad ");
             delete info;
             return false;
         case KQGlobInfo::OpenResult::BadHeader:
-            KQChannelLine(0, "KQModSystem::OpenGlob. Unable to open glob ", path.CStr(),
-                          " because the header was bad");
+            KQChannelWarning(0, "KQModSystem::OpenGlob. Unable to open glob ", path.CStr(),
+                             " because the header was bad");
             delete info;
             return false;
     }

@@ -1,6 +1,7 @@
 #include "frame/startup/VokHostOptions.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -317,6 +318,19 @@ bool VokApplyHostOptions(const VokHostOptions& options) {
     }
     if (options.userDataDirectory) {
         if (!plat::SetDriveRoot('u', options.userDataDirectory)) return refuse("user-data", options.userDataDirectory);
+    }
+    // A pad script that cannot be read would leave the run without its input, played to
+    // the end as if it had none: a mistyped path is refused before anything starts.
+    if (options.inputScript) {
+        errno = 0;
+        std::FILE* script = std::fopen(options.inputScript, "rb");
+        if (!script) {
+            const int reason = errno;
+            std::fprintf(stderr, "tavrin: cannot read the input script '%s': %s\n", options.inputScript,
+                         reason ? std::strerror(reason) : "it cannot be opened");
+            return false;
+        }
+        std::fclose(script);
     }
     if (options.netBindHost && !plat::SetNetBindHost(options.netBindHost)) {
         std::fprintf(stderr, "tavrin: --net-bind needs an IPv4 address such as 127.0.0.1, not '%s'\n",

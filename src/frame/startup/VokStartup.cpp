@@ -65,7 +65,7 @@ const char* VokErrorHandlerText(std::int32_t type) {
         case kFatalError_OutOfMemory:
             return "!!! VokErrorHandler has received a fatal OUT OF MEMORY ERROR. !!!\n";
         case kFatalError_File:
-            return "!!! VokErrorHandler has received a fatal FILE ERROR. This usually means a required file was not present !!!\n";
+            return "!!! VokErrorHandler has received a fatal FILE ERROR. !!! The file and what was wrong with it:\n";
         case kFatalError_Network:
             return "!!! VokErrorHandler has received a fatal NETWORK ERROR. !!!\n";
         default:
@@ -86,17 +86,21 @@ int VokErrorHandler(std::int32_t type) {
 
     KQDumpModulesAndStack();
     const char* text = VokErrorHandlerText(type);
+    // A report with no text of its own points to the lines written before it, rather
+    // than ending on an empty line.
+    const char* error = KQGetErrorText();
+    if (!error || !*error) error = "(the lines before this one in KV2.log say what failed)\n";
     // Each channel's report is one write under the channel's lock, so another thread's
     // lines cannot fall between the heading and the error text. Channel 2 is written
     // without its lock by convention, but another thread may be the one failing here,
     // so the report holds it like the others.
     KQChannelWrite(0, [&](KQDebugger& out) {
         out.MarkWarning();
-        out << text << KQGetErrorText();
+        out << text << error;
     });
     KQChannelWrite(2, [&](KQDebugger& out) {
         out.MarkWarning();
-        out << "ARTIST_OUT: " << text << "ARTIST_OUT: " << KQGetErrorText();
+        out << "ARTIST_OUT: " << text << "ARTIST_OUT: " << error;
     });
 
     // The main thread may free the channels; on any other thread the main thread's

@@ -261,6 +261,9 @@ void SimProjectile::CreateRigidBody(const KQVector3& position, const KQQuat& rot
     desc.mass = 1.0f;
     desc.friction = 0.5f;
     desc.restitution = 0.5f;
+    // A thrown grenade rolls out and stops a few metres on, rather than rolling on at the
+    // speed it landed with (a sphere without rolling resistance loses none of it).
+    if (ballistic) desc.rollingFriction = kBallisticRollingFriction;
     const float where[3] = {position.x, position.y, position.z};
     const float turn[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
     for (int i = 0; i < 3; ++i) desc.position[i] = where[i];

@@ -26,6 +26,7 @@ inline constexpr std::uint16_t kClassID_SimProjectile = 30;
 class SimProjectile : public VokSimController, public IProjectileHitReceiver {
 public:
     static constexpr float kBallisticRadius = 0.075f;
+    static constexpr float kBallisticRollingFriction = 0.2f;
     static constexpr float kMissileHalfLength = 0.15f;
     static constexpr float kMissileHalfWidth = 0.075f;
     static constexpr float kMaxLaunchSpeed = 150.0f;

@@ -17,6 +17,10 @@ class ISimMapLoadSteps {
 public:
     virtual ~ISimMapLoadSteps() = default;
 
+    // A map load begins: the map the renderer shows until now (the start map's fixed view,
+    // or the last mission's) goes, with the textures only it held, so that the new map's
+    // scene is its own rather than drawn and lit together with the old one.
+    virtual void BeginMapLoad() {}
     virtual void LoadSceneEnvironment(const KQString& path) = 0;
     // A texture member of the map's glob, kept until the mission ends (ReleaseTextures).
     virtual bool LoadTexture(const KQString& name, std::istream& in) = 0;
@@ -41,6 +45,7 @@ class SimMapLoadSteps : public ISimMapLoadSteps {
 public:
     SimMapLoadSteps();
     ~SimMapLoadSteps() override;
+    void BeginMapLoad() override;
     void LoadSceneEnvironment(const KQString& path) override;
     // Read into the renderer's surfaces, where the map's materials find them by name; false,
     // with a log line, when there is no renderer or the texture does not load.

@@ -26,6 +26,8 @@ SimMapLoadSteps::SimMapLoadSteps() : mTextures(std::make_unique<Textures>()) {}
 
 SimMapLoadSteps::~SimMapLoadSteps() = default;
 
+void SimMapLoadSteps::BeginMapLoad() { UnloadHeldMap(PortalRenderer::Get()); }
+
 void SimMapLoadSteps::LoadSceneEnvironment(const KQString& path) {
     if (PortalRenderer* portal = PortalRenderer::Get()) portal->LoadEnvironment(path);
 }
@@ -55,7 +57,6 @@ void SimMapLoadSteps::UnloadHeldMap(PortalRenderer* portal) {
 }
 
 bool SimMapLoadSteps::LoadMap(const KQString& path) {
-    UnloadHeldMap(PortalRenderer::Get());
     SimScene::Create();
     mLoader = std::make_unique<KQSimMAPLoader>(PortalRenderer::Get());
     mMapPath = path;
@@ -64,7 +65,6 @@ bool SimMapLoadSteps::LoadMap(const KQString& path) {
 
 bool SimMapLoadSteps::LoadMapFromStream(const KQString& path, std::istream& in) {
     PortalRenderer* portal = PortalRenderer::Get();
-    UnloadHeldMap(portal);
     SimScene::Create();
     mLoader = std::make_unique<KQSimMAPLoader>(portal);
     mMapPath = path;

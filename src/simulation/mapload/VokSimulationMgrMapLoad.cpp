@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/debug/KQFatalError.h"
 #include "core/files/KQModSystem.h"
@@ -54,11 +55,12 @@ void Progress() {
     if (IVokDisplayMgr* display = IVokDisplayMgr::Get()) display->UpdateProgressSync();
 }
 
-// The engine's fatal-error report: the lines, then the handler with the code.
+// The engine's fatal-error report: the lines, then the handler with the code and the
+// text, which names the file and what was wrong with it.
 void Fatal(std::int32_t code, const char* text, const char* path, const char* rest = "") {
     KQChannelLine(0, __FILE__, "(", __LINE__, "): Fatal Error: ", text, path, rest);
     KQChannelText(2, "ARTIST_OUT: ", "Fatal Error: See Error log for details.\n");
-    KQFatalError(code);
+    KQError(code, "%s%s%s", text, path, rest);
 }
 
 MissionFile* Mission() {
@@ -163,6 +165,7 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
     if (!mapName || !sceneEnvironment) return;
     const KQString mapPath(mapName);
     Checkpoint("VokSimulationMgr::HandleLoadMap: Starting map load");
+    mMapSteps->BeginMapLoad();
     mMapSteps->LoadSceneEnvironment(KQString(sceneEnvironment));
 
     KQModSystem* mods = KQModSystem::Get();
@@ -270,7 +273,8 @@ bool VokSimulationMgr::ReadMapAndSHT(const KQString& mapPath, std::int32_t glob)
         return false;
     }
     if (!mMapSteps->LoadMap(mapPath)) {
-        Fatal(kFatalError_Logged, "SIMENGINE: LoadMap: Could not load map file ", mapPath.CStr());
+        Fatal(kFatalError_File, "SIMENGINE: LoadMap: Could not load map file ", mapPath.CStr(),
+              ": it is damaged or not a level file (KV2.log says where it breaks)");
         return false;
     }
     Checkpoint("VokSimulationMgr::LoadMapAndSHT: Map loaded");

@@ -131,7 +131,10 @@ bool VokDataMgr::LoadData() {
     if (found && LoadGlob(globPath)) {
         KQChannelLine(0, "VokDataMgr::LoadData: read the data glob ", globPath.CStr());
     } else {
-        KQChannelLine(0, "VokDataMgr::LoadData: unable to load glob file ", globPath.CStr());
+        // A data glob that is there but does not open is damaged: the terminal hears of it
+        // (the line before says why); without one the directories are the data.
+        if (found) KQChannelWarning(0, "VokDataMgr::LoadData: unable to load glob file ", globPath.CStr(), "; the data directories are read instead");
+        else KQChannelLine(0, "VokDataMgr::LoadData: unable to load glob file ", globPath.CStr());
         LoadDirectories();
     }
     ReloadGameTypes();

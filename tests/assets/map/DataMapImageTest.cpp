@@ -81,6 +81,27 @@ TEST_F(DataMapImageTest, TheKessaValleyYardDrawsAsTheReference) {
         }
     }
     EXPECT_LT(black, pixels.size() / 4 / 2) << "ground, hut and sky fill most of the view";
+    // The ground (the bottom rows) and the hut's front (the middle) are textured and lit below
+    // white: a checkerboard has two colours, a blown-out or untextured surface one.
+    const auto region = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, const char* what) {
+        SCOPED_TRACE(what);
+        std::vector<bool> seen(1u << 18);
+        std::size_t colours = 0, white = 0, count = 0;
+        for (std::uint32_t y = y0; y < y1; ++y) {
+            for (std::uint32_t x = x0; x < x1; ++x) {
+                const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * side + x) * 4];
+                const std::size_t key = (p[0] >> 2) << 12 | (p[1] >> 2) << 6 | (p[2] >> 2);
+                if (!seen[key]) ++colours;
+                seen[key] = true;
+                if (p[0] > 240 && p[1] > 240 && p[2] > 240) ++white;
+                ++count;
+            }
+        }
+        EXPECT_GE(colours, 10u);
+        EXPECT_LT(white, count / 20);
+    };
+    region(0, side * 7 / 8, side, side, "ground");
+    region(side * 2 / 5, side * 2 / 5, side * 3 / 5, side * 3 / 5, "hut");
     ExpectReference(pixels, side, "kessa_valley_map.png", "assets");
 }
 

@@ -35,7 +35,7 @@ TEST_F(DataMapTest, TheKessaValleyYardLoadsWhole) {
         EXPECT_EQ(errors.Text(), "") << "the sample loads without a complaint";
         ASSERT_EQ(scene->GetRoomCount(), 1u);
         Room* room = scene->GetRoom(0);
-        EXPECT_EQ(room->GetStaticNodeCount(), 6u) << "the ground, the hut's four sides and the low wall";
+        EXPECT_EQ(room->GetStaticNodeCount(), 7u) << "the ground, the hut's four sides and roof, and the low wall";
         EXPECT_EQ(room->GetOccluderCount(), 1u);
         EXPECT_EQ(room->GetMapLights().Size(), 1u);
         EXPECT_EQ(room->GetShadowLights().Size(), 1u);

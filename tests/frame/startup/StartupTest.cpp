@@ -45,7 +45,7 @@ TEST(Startup, InitialSetupOpensTheThreeLogsAndFinalCleanupClosesThem) {
 TEST(Startup, ErrorHandlerTexts) {
     EXPECT_STREQ(VokErrorHandlerText(1), "!!! VokErrorHandler has received a fatal OUT OF MEMORY ERROR. !!!\n");
     EXPECT_STREQ(VokErrorHandlerText(2),
-                 "!!! VokErrorHandler has received a fatal FILE ERROR. This usually means a required file was not present !!!\n");
+                 "!!! VokErrorHandler has received a fatal FILE ERROR. !!! The file and what was wrong with it:\n");
     EXPECT_STREQ(VokErrorHandlerText(3), "!!! VokErrorHandler has received a fatal NETWORK ERROR. !!!\n");
     EXPECT_STREQ(VokErrorHandlerText(0), "!!! VokErrorHandler has received a fatal UNKNOWN ERROR. !!! Error message:\n");
     EXPECT_STREQ(VokErrorHandlerText(9), VokErrorHandlerText(0));

@@ -103,6 +103,50 @@ TEST(PhysWorld, ASphereSettlesOnAMeshAndRaysNameThePartAndTriangle) {
     delete ground;
 }
 
+// A grenade-sized ball landing on the ground at 10 m/s: it slides into a roll, and without
+// rolling friction rolls on across the map; with the grenade's it stops within a few metres.
+TEST(PhysWorld, RollingFrictionBringsARollingBallToRest) {
+    for (const float rolling : {0.0f, 0.2f}) {
+        SCOPED_TRACE(rolling);
+        World world{WorldDesc()};
+        // The ground's top at z 0, as the map's (a fixed body of friction 1).
+        BoxShape* slab = new BoxShape(200.0f, 200.0f, 0.5f);
+        RigidBody* ground = Fixed(slab, 0);
+        slab->RemoveReference();
+        const float below[3] = {0.0f, 0.0f, -0.5f};
+        ground->SetPosition(below);
+        SphereShape* shape = new SphereShape(0.075f);
+        BodyDesc desc;
+        desc.shape = shape;
+        desc.motion = kMotion_SphereInertia;
+        desc.mass = 1.0f;
+        desc.friction = 0.5f;
+        desc.restitution = 0.5f;
+        desc.rollingFriction = rolling;
+        desc.position[2] = 0.075f;
+        RigidBody* ball = new RigidBody(desc);
+        shape->RemoveReference();
+        const float launch[3] = {10.0f, 0.0f, 0.0f};
+        ball->SetLinearVelocity(launch);
+        ASSERT_TRUE(world.AddBody(ground));
+        ASSERT_TRUE(world.AddBody(ball));
+        for (int i = 0; i < 300; ++i) world.Step(1.0f / 60.0f);
+        float p[3], v[3];
+        ball->GetPosition(p);
+        ball->GetLinearVelocity(v);
+        if (rolling == 0.0f) {
+            EXPECT_GT(p[0], 30.0f) << "five seconds on, it rolls on";
+        } else {
+            EXPECT_LT(p[0], 12.0f) << "it comes to rest within a few metres";
+            EXPECT_LT(std::fabs(v[0]), 0.5f);
+        }
+        world.RemoveBody(ball);
+        world.RemoveBody(ground);
+        delete ball;
+        delete ground;
+    }
+}
+
 TEST(PhysWorld, ASweptSphereKeepsTheNearestContactItsCollectorAccepts) {
     World world{WorldDesc()};
     Floor floor;

@@ -1,7 +1,8 @@
-// The sample map's collision cache and glob in data/maps: the cache is what the game's own
-// world build writes for the map (shtmake writes both; run it again when the map, its
+// The sample maps' collision caches and globs in data/maps: each cache is what the game's own
+// world build writes for its map (shtmake writes both; run it again when the map, its
 // models or the world build change), it reads back into a whole static world, and the glob
-// holds the map, the cache and its companions as they stand in data/.
+// holds the map's textures ahead of the map, the cache and its companions as they stand in
+// data/.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,57 +28,78 @@ std::string ReadWhole(const std::string& path) {
 
 std::string DataDir() { return tavrin::test::SourceDir() + "/data"; }
 
+// The maps of the sample missions.
+const char* const kSampleMaps[] = {"kessa_valley", "orlan_quarry"};
+
+bool IsTexture(const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".kqb"; }
+
 }  // namespace
 
-TEST(SampleCache, TheCheckedInCacheIsWhatTheWorldBuildWritesAndReadsBackWhole) {
+TEST(SampleCache, TheCheckedInCachesAreWhatTheWorldBuildWritesAndReadBackWhole) {
     if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const std::string stored = ReadWhole(DataDir() + "/maps/kessa_valley.sht");
-    ASSERT_FALSE(stored.empty());
-    const std::string fresh = testing::TempDir() + "kessa_valley.sht";
-    shtmake::MapWorld world(DataDir());
-    ASSERT_TRUE(world.LoadMap("kessa_valley.map")) << world.GetError();
-    ASSERT_TRUE(world.Build(fresh)) << world.GetError();
-    const SimScene& built = *world.GetScene();
-    const std::uint32_t chunks = built.GetNumCollisionChunks();
-    const std::uint16_t polygons = built.GetNavigationMesh()->GetNumPolygons();
-    const std::uint32_t points = built.GetCoverPointMgr()->GetTotalCoverPoints();
-    EXPECT_GT(chunks, 0u);
-    EXPECT_GT(polygons, 0u);
-    EXPECT_GT(points, 0u) << "the hut's walls and the trees give cover";
-    EXPECT_TRUE(ReadWhole(fresh) == stored) << "data/maps/kessa_valley.sht is out of date: run tools/shtmake";
+    for (const std::string map : kSampleMaps) {
+        SCOPED_TRACE(map);
+        const std::string stored = ReadWhole(DataDir() + "/maps/" + map + ".sht");
+        ASSERT_FALSE(stored.empty());
+        const std::string fresh = testing::TempDir() + map + ".sht";
+        shtmake::MapWorld world(DataDir());
+        ASSERT_TRUE(world.LoadMap(map + ".map")) << world.GetError();
+        ASSERT_TRUE(world.Build(fresh)) << world.GetError();
+        const SimScene& built = *world.GetScene();
+        const std::uint32_t chunks = built.GetNumCollisionChunks();
+        const std::uint16_t polygons = built.GetNavigationMesh()->GetNumPolygons();
+        const std::uint32_t points = built.GetCoverPointMgr()->GetTotalCoverPoints();
+        EXPECT_GT(chunks, 0u);
+        EXPECT_GT(polygons, 0u);
+        EXPECT_GT(points, 0u) << "the walls, the rock and the trees give cover";
+        EXPECT_TRUE(ReadWhole(fresh) == stored) << "data/maps/" << map << ".sht is out of date: run tools/shtmake";
 
-    std::istringstream in(stored);
-    ASSERT_TRUE(world.ReadCache(in));
-    const SimScene& read = *world.GetScene();
-    EXPECT_EQ(read.GetNumCollisionChunks(), chunks);
-    EXPECT_EQ(read.GetNavigationMesh()->GetNumPolygons(), polygons);
-    EXPECT_EQ(read.GetCoverPointMgr()->GetTotalCoverPoints(), points);
-    EXPECT_GT(read.GetPhysics()->GetNumStaticBodies(), 0);
-    EXPECT_FLOAT_EQ(read.GetReadSHTVersion(), 3.7f);
+        std::istringstream in(stored);
+        ASSERT_TRUE(world.ReadCache(in));
+        const SimScene& read = *world.GetScene();
+        EXPECT_EQ(read.GetNumCollisionChunks(), chunks);
+        EXPECT_EQ(read.GetNavigationMesh()->GetNumPolygons(), polygons);
+        EXPECT_EQ(read.GetCoverPointMgr()->GetTotalCoverPoints(), points);
+        EXPECT_GT(read.GetPhysics()->GetNumStaticBodies(), 0);
+        EXPECT_FLOAT_EQ(read.GetReadSHTVersion(), 3.7f);
+    }
 }
 
-TEST(SampleCache, TheGlobHoldsTheMapItsCacheAndCompanionsAsInData) {
+// The game hands a map glob's leading textures to the renderer and reads the first other
+// member as the map: a texture after the map would never reach the renderer.
+TEST(SampleCache, TheGlobsHoldTheTexturesThenTheMapItsCacheAndCompanionsAsInData) {
     if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    auto* file = new std::ifstream(DataDir() + "/maps/kessa_valley.glb", std::ios::binary);
-    ASSERT_TRUE(*file);
-    KQGlobInfo glob;
-    ASSERT_EQ(glob.Open(file, "kessa_valley.glb"), KQGlobInfo::OpenResult::Opened);
-    std::size_t entries = 0;
-    const char* name = nullptr;
-    std::uint32_t length = 0;
-    while (std::iostream* entry = glob.Next(&name, &length)) {
-        const std::string entryName(name, length);
-        std::string path;
-        for (const std::string& wanted : shtmake::SampleGlobFiles("kessa_valley")) {
-            if (wanted.substr(wanted.rfind('/') + 1) == entryName) path = wanted;
+    for (const std::string map : kSampleMaps) {
+        SCOPED_TRACE(map);
+        auto* file = new std::ifstream(DataDir() + "/maps/" + map + ".glb", std::ios::binary);
+        ASSERT_TRUE(*file);
+        KQGlobInfo glob;
+        ASSERT_EQ(glob.Open(file, (map + ".glb").c_str()), KQGlobInfo::OpenResult::Opened);
+        std::size_t entries = 0, textures = 0;
+        const char* name = nullptr;
+        std::uint32_t length = 0;
+        while (std::iostream* entry = glob.Next(&name, &length)) {
+            const std::string entryName(name, length);
+            std::string path;
+            for (const std::string& wanted : shtmake::SampleGlobFiles(map)) {
+                if (wanted.substr(wanted.rfind('/') + 1) == entryName) path = wanted;
+            }
+            ASSERT_FALSE(path.empty()) << entryName;
+            if (IsTexture(entryName)) {
+                EXPECT_EQ(textures, entries) << entryName << " follows the map";
+                ++textures;
+            }
+            if (entries == textures) {
+                EXPECT_TRUE(IsTexture(entryName) || entryName == map + ".map") << entryName;
+            }
+            const std::string bytes((std::istreambuf_iterator<char>(*entry)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(bytes == ReadWhole(DataDir() + "/" + path)) << entryName << " differs from data/" << path;
+            ++entries;
         }
-        ASSERT_FALSE(path.empty()) << entryName;
-        const std::string bytes((std::istreambuf_iterator<char>(*entry)), std::istreambuf_iterator<char>());
-        EXPECT_TRUE(bytes == ReadWhole(DataDir() + "/" + path)) << entryName << " differs from data/" << path;
-        ++entries;
+        EXPECT_FALSE(glob.Failed());
+        EXPECT_GT(textures, 0u);
+        EXPECT_EQ(entries, shtmake::SampleGlobFiles(map).size());
     }
-    EXPECT_FALSE(glob.Failed());
-    EXPECT_EQ(entries, shtmake::SampleGlobFiles("kessa_valley").size());
 }
 
 // The yard's low wall east of the insertion ground: 0.85 m of collision over its top, and the
