@@ -375,6 +375,29 @@ TEST(Program, AMissionThatIsNotThereIsNamedAndTheRunFails) {
     }
 }
 
+// A mission file that is there but does not read is named as damaged, with what is wrong
+// with it, on the terminal; it is not reported as missing.
+TEST(Program, ADamagedMissionFileIsNamedWithWhatIsWrongNotAsMissing) {
+    struct Case {
+        const char* bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"<MissionFile>\n<VersionNumber>1.0\n<Broken", "MissionFile: XML Parse Error"},
+        {"<NotAMission/>\n", "MissionFile: Invalid XML root node (not a mission file) in broken.mis"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        ProgramRun run("damagedmission" + std::to_string(index++));
+        run.WriteData("broken.mis", c.bytes);
+        EXPECT_EQ(run.Run({"--headless", "--frames", "30", "-mission", "broken"}), 1) << c.reason;
+        const std::string err = run.StandardError();
+        EXPECT_TRUE(Has(err, c.reason)) << err;
+        EXPECT_TRUE(Has(err, "VokGameMgr: the mission file broken.mis is damaged and did not load")) << err;
+        EXPECT_FALSE(Has(err, "mission not found")) << err;
+    }
+}
+
 TEST(Program, ARunDirectoryThatCannotBeWrittenIsRefusedAtTheStart) {
     ProgramRun run("unwritable");
     // Below a regular file nothing can be made, whoever runs the test.
