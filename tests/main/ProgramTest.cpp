@@ -541,6 +541,38 @@ TEST(Program, TheFirstSampleMissionsPictureIsTexturedAndLit) {
     }
 }
 
+// The view follows where the player looks: m01_kill.txt's turn toward the sentry (frames 30
+// to 81, some 29 degrees, less than his body needs to turn after it) takes the hut's wall out
+// of the right of the picture, where a view kept on his body's facing would leave it.
+TEST(Program, TheSampleMissionsTurnShowsInThePicture) {
+    ProgramRun run("m01turn");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string before = (run.RunDir() / "before.png").string(), after = (run.RunDir() / "after.png").string();
+    const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/m01_kill.txt").string();
+    ASSERT_EQ(run.Run({"--headless", "--fixed-step", "--frames", "100", "--screenshot", "25:" + before, "--screenshot",
+                       "100:" + after, "--input-script", script, "-mission", "m01_kessa_pumphouse"}),
+              0)
+        << run.StandardError();
+    std::uint32_t width = 0, height = 0, width2 = 0, height2 = 0;
+    std::vector<std::uint8_t> first, second;
+    ASSERT_TRUE(plat::ReadPng(before.c_str(), width, height, first));
+    ASSERT_TRUE(plat::ReadPng(after.c_str(), width2, height2, second));
+    ASSERT_EQ(width, width2);
+    ASSERT_EQ(height, height2);
+    // Where the hut's wall stood, right of the player, before the turn.
+    std::size_t changed = 0, total = 0;
+    for (std::uint32_t y = 200; y < 380; ++y) {
+        for (std::uint32_t x = 530; x < 620; ++x, ++total) {
+            const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+            int most = 0;
+            for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int{first[at + c]} - int{second[at + c]}));
+            if (most > 32) ++changed;
+        }
+    }
+    EXPECT_GT(changed, total / 4) << changed << " of " << total << " pixels changed";
+}
+
 // A healthy run tells the terminal one line; the log keeps everything.
 // The first sample mission from the launch line: the whole load (map from its glob, the
 // collision cache, forces, casings) runs, the mission reaches the running state with its
