@@ -31,6 +31,14 @@ std::string DataDir() { return tavrin::test::SourceDir() + "/data"; }
 // The maps of the sample missions.
 const char* const kSampleMaps[] = {"kessa_valley", "orlan_quarry"};
 
+// The yard's map with its checked-in cache read back, as the game reads them.
+testing::AssertionResult LoadTheYard(shtmake::MapWorld& world) {
+    if (!world.LoadMap("kessa_valley.map")) return testing::AssertionFailure() << world.GetError();
+    std::istringstream in(ReadWhole(DataDir() + "/maps/kessa_valley.sht"));
+    if (!world.ReadCache(in)) return testing::AssertionFailure() << "kessa_valley.sht does not read";
+    return testing::AssertionSuccess();
+}
+
 bool IsTexture(const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".kqb"; }
 
 }  // namespace
@@ -107,9 +115,7 @@ TEST(SampleCache, TheGlobsHoldTheTexturesThenTheMapItsCacheAndCompanionsAsInData
 TEST(SampleCache, TheLowWallIsAClamberBetweenWalkableGround) {
     if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     shtmake::MapWorld world(DataDir());
-    ASSERT_TRUE(world.LoadMap("kessa_valley.map")) << world.GetError();
-    std::istringstream in(ReadWhole(DataDir() + "/maps/kessa_valley.sht"));
-    ASSERT_TRUE(world.ReadCache(in));
+    ASSERT_TRUE(LoadTheYard(world));
     const SimScene& scene = *world.GetScene();
     NavigationMesh& mesh = *scene.GetNavigationMesh();
     float top = 0.0f, beyond = 1.0f;
@@ -146,9 +152,7 @@ TEST(SampleCache, TheLowWallIsAClamberBetweenWalkableGround) {
 TEST(SampleCache, TheHutTheCratesAndTheBarrelsAreHolesInTheYardsNavigationMesh) {
     if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     shtmake::MapWorld world(DataDir());
-    ASSERT_TRUE(world.LoadMap("kessa_valley.map")) << world.GetError();
-    std::istringstream in(ReadWhole(DataDir() + "/maps/kessa_valley.sht"));
-    ASSERT_TRUE(world.ReadCache(in));
+    ASSERT_TRUE(LoadTheYard(world));
     NavigationMesh& mesh = *world.GetScene()->GetNavigationMesh();
     struct Case {
         const char* what;
