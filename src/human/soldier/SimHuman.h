@@ -232,6 +232,7 @@ public:
     bool IsUsingSupplyPoint() const override { return mSupplyPointStartTime >= 0.0f; }
     bool IsClambering() const override;
     bool IsZoomed() const override { return mIsZoomed; }
+    bool MayNotZoom() const override;
     bool IsReloading() const override;
     bool IsBusy() const override;
     bool IsChangingInventory() const override;

@@ -188,6 +188,12 @@ TEST_F(WeaponUseTest, TheZoomCommandsStepThroughTheSightsLevels) {
     EXPECT_NEAR(press(kMsgID_AnalogZoomIn), 5.5f, 1e-3f);
     EXPECT_NEAR(press(kMsgID_AnalogZoomIn), 6.0f, 1e-3f) << "the sight's maximum";
     EXPECT_NEAR(press(kMsgID_AnalogZoomOut), 5.0f, 1e-3f);
+    // A soldier busy with a swap may not zoom: a step gives the default view.
+    SimHuman& partner = Make(346);
+    s.SetSwapPartner(&partner);
+    EXPECT_NEAR(press(kMsgID_WeaponZoomIn), 1.0f, 1e-3f) << "busy: the default view";
+    s.SetSwapPartner(nullptr);
+    EXPECT_NEAR(press(kMsgID_WeaponZoomIn), 2.5f, 1e-3f);
     s.GetCurrentState().SetSelectedItem(3);
     EXPECT_NEAR(press(kMsgID_WeaponZoomIn), 1.0f, 1e-3f) << "an empty hand: the default view";
     const float before = s.GetCurrentState().GetTargetFieldOfView();
