@@ -3,6 +3,7 @@
 // commands.
 #include <gtest/gtest.h>
 
+#include "frame/input/RecordingInputMgr.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "human/collision/CollisionFixture.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
@@ -200,6 +201,40 @@ TEST_F(WeaponUseTest, TheZoomCommandsStepThroughTheSightsLevels) {
     s.GetCurrentState().SetSelectedItem(40);
     press(kMsgID_AnalogZoomIn);
     EXPECT_EQ(s.GetCurrentState().GetTargetFieldOfView(), before) << "a slot past the kit: nothing";
+}
+
+// With the input layer's analogue zoom switch on, a local player's analogue zoom is his
+// view's, not his sight's; an AI soldier's sight still zooms.
+TEST_F(WeaponUseTest, TheAnalogueZoomSwitchLeavesALocalPlayersSightAlone) {
+    struct Sight : FakeItem {
+        Sight() : FakeItem(kFirearm, 0) {}
+        std::uint32_t GetZoomLevelCount() const override { return 2; }
+        float GetZoomFactor(std::uint32_t i) const override { return i == 0 ? 1.0f : 4.0f; }
+        float GetMaxZoomFactor() const override { return 4.0f; }
+    };
+    tavrin::test::RecordingInputMgr input;
+    input.mAnalogZoom = true;
+    IVokInputMgr* previous = IVokInputMgr::Set(&input);
+    const float standard = 1.5707964f;
+    const struct {
+        const char* who;
+        bool player;
+        float zoom;
+    } cases[] = {{"local player", true, 1.0f}, {"AI", false, 2.0f}};
+    std::uint32_t id = 350;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        SimHuman& s = Armed(id++, *new Sight());
+        if (c.player) s.SetPlayerControlled(0);
+        ASSERT_EQ(s.IsLocalPlayerControlled(), c.player);
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_AnalogZoomIn);
+        msg->AddPayloadULong(s.GetGameObjectID());
+        msg->AddPayload(true);
+        s.HandleMessage(msg);
+        msg->Release();
+        EXPECT_NEAR(SimHuman::ZoomOfFieldOfView(s.GetCurrentState().GetTargetFieldOfView(), standard), c.zoom, 1e-3f);
+    }
+    IVokInputMgr::Set(previous);
 }
 
 }  // namespace
