@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "simulation/camera/CameraLeaderFake.h"
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
 #include "world/awareness/AwarenessFakes.h"
@@ -12,26 +13,14 @@
 
 namespace simulation_test {
 
-struct AimLeader final : public ISimCameraLeader {
-    KQVector3 eye{0.0f, 0.0f, 1.6f};
+// The camera leader of the camera's tests, with an awareness and a firearm that assistance
+// helps.
+struct AimLeader final : public camera_test::CameraLeaderFake {
+    AimLeader() { id = 1; }
     std::int32_t awarenessIndex = 0;
-    bool assistedFirearm = true, steady = true;
-    std::uint32_t GetCameraLeaderID() const override { return 1; }
-    KQVector3 GetEyePosition() const override { return eye; }
-    KQVector3 GetFacingDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
-    float GetCurrentFieldOfView() const override { return SimCamera::kDefaultFieldOfView; }
-    float GetTargetFieldOfView() const override { return SimCamera::kDefaultFieldOfView; }
-    float GetMovementSpeed() const override { return 0.0f; }
-    bool IsAttachedToVehicle() const override { return false; }
-    bool IsUpright() const override { return true; }
-    bool IsProne() const override { return false; }
-    bool IsPeekingLeft() const override { return false; }
-    KQVector3 GetAimLookDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
-    KQVector3 GetAimMuzzlePosition() const override { return eye; }
+    bool assistedFirearm = true;
     std::int32_t GetAwarenessIndex() const override { return awarenessIndex; }
-    std::int32_t GetCompanyID() const override { return 1; }
     bool HoldsAssistedFirearm() const override { return assistedFirearm; }
-    bool IsReticuleSteady() const override { return steady; }
 };
 
 struct AimTarget final : public ISimAimCandidate {
