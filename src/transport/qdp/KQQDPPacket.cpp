@@ -8,10 +8,17 @@ void KQQDPPacketWriter::Begin(std::uint8_t* buffer, std::uint32_t maximumSize) {
     mSizeRemaining = maximumSize > kQDPPacketTOCSize ? maximumSize - kQDPPacketTOCSize : 0;
     mDataLength = kQDPPacketTOCSize;
     mVoiceLength = 0;
+    Release();
+}
+
+void KQQDPPacketWriter::Reserve(std::uint32_t bytes, std::uint32_t tableEntries) {
+    mReservedSize = bytes;
+    mReservedTable = tableEntries;
 }
 
 bool KQQDPPacketWriter::CanAdd(std::uint32_t packedSize) const {
-    return mBuffer && packedSize > 0 && packedSize <= mSizeRemaining && mTOC.CanAddElement(packedSize) &&
+    return mBuffer && packedSize > 0 && packedSize <= SizeRemaining() &&
+           mTOC.BytesUsed() + packedSize / 255 + mReservedTable < kQDPMaximumNumberOfElements &&
            mTOC.NumberOfElements() < kQDPMaximumNumberOfElements;
 }
 

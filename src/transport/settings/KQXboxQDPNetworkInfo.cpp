@@ -106,7 +106,7 @@ bool KQXboxQDPNetworkInfo::GetAuxiliaryUnreliableAddress(KQAddress* address) con
     return GetOwnAddress(address, kQDPUnreliable, kQDPAuxiliaryUnreliablePort);
 }
 bool KQXboxQDPNetworkInfo::GetHostVoiceAddress(KQAddress* address) const {
-    return GetOwnAddress(address, kQDPVoice, kQDPVoicePort);
+    return GetOwnAddress(address, kQDPVoice, kQDPVoiceLogicalPort);
 }
 
 bool KQXboxQDPNetworkInfo::GetServerOrderedReliableAddress(const KQAddress& peer, KQAddress* address) const {
@@ -119,7 +119,7 @@ bool KQXboxQDPNetworkInfo::GetServerUnreliableAddress(const KQAddress& peer, KQA
     return GetServerAddress(peer, address, kQDPUnreliable, kQDPHostUnreliablePort);
 }
 bool KQXboxQDPNetworkInfo::GetServerVoiceAddress(const KQAddress& peer, KQAddress* address) const {
-    return GetServerAddress(peer, address, kQDPVoice, kQDPVoicePort);
+    return GetServerAddress(peer, address, kQDPVoice, kQDPVoiceLogicalPort);
 }
 
 KQHostPort* KQXboxQDPNetworkInfo::CreateHostPort(const KQAddress& address) {

@@ -12,7 +12,7 @@
 // The well-known logical ports.
 inline constexpr std::uint8_t kQDPHostReliablePort = 254;
 inline constexpr std::uint8_t kQDPHostUnreliablePort = 253;
-inline constexpr std::uint8_t kQDPVoicePort = 252;
+inline constexpr std::uint8_t kQDPVoiceLogicalPort = 252;
 inline constexpr std::uint8_t kQDPGameInfoPort = 251;
 inline constexpr std::uint8_t kQDPAuxiliaryUnreliablePort = 250;
 // The comm ports' default buffer size, and the voice port's always.
