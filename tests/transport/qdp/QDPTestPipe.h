@@ -59,8 +59,9 @@ inline KQAddress QDPAddress(std::uint8_t host, std::int32_t type, std::uint8_t l
     return address;
 }
 
+// A datagram and its source (received) or destination (sent).
 struct QDPDatagram {
-    KQAddress source;
+    KQAddress address;
     std::vector<std::uint8_t> bytes;
 };
 
@@ -94,7 +95,7 @@ public:
         if (mInbox.empty()) return false;
         QDPDatagram datagram = std::move(mInbox.front());
         mInbox.pop_front();
-        source = datagram.source;
+        source = datagram.address;
         sizeRead = static_cast<std::uint16_t>(datagram.bytes.size());
         std::copy(datagram.bytes.begin(), datagram.bytes.end(), mPacket);
         return true;
