@@ -645,6 +645,18 @@ std::uint16_t KQQDPChannel::ReceiveDatagram(std::uint8_t localPort, KQAddress* s
 void KQQDPChannel::UpdateTimers(std::uint32_t timeInSeconds, std::uint32_t timeMs) {
     KQASSERT(IsInitialized());
     mResetSentPorts.Clear();
+    // A port that left the connection states some other way (or now serves another peer)
+    // is forgotten, so that it cannot keep the channel alive.
+    std::uint8_t stale[kQDPNumberOfPorts];
+    std::uint32_t staleCount = 0;
+    for (auto it = mConnectedPorts.Begin(); it != mConnectedPorts.End(); ++it) {
+        const KQQDPPortRecord& port = mOwner->GetPort(*it);
+        const std::int32_t state = port.mPortState;
+        if (port.mAssociatedChannel != this || !QDPIsReliablePortType(port.mPortType) ||
+            (state != kQDPActive && state != kQDPConnecting && state != kQDPAccepting))
+            stale[staleCount++] = *it;
+    }
+    for (std::uint32_t i = 0; i < staleCount; ++i) ClosePortQueues(stale[i]);
     const KQQDPNetworkInfo& settings = *mOwner->NetworkInfo();
     for (auto it = mConnectedPorts.Begin(); it != mConnectedPorts.End(); ++it) {
         const std::uint8_t local = *it;
