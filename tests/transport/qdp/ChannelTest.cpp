@@ -193,6 +193,38 @@ TEST_F(QDPChannel, OnlyATimelyReplyToTheLastProbeSetsTheRoundTrip) {
     EXPECT_EQ(channel.RoundTripTime(), 40);
 }
 
+TEST_F(QDPChannel, CloseAndResetEndConnectionsOnBothSides) {
+    ChannelCapture channel1(1);
+    WendmarkSetMessageLogging(true);
+    const auto [ordered, acceptedOrdered] = Connect(true);
+    EXPECT_NE(channel1.Text().find(": Transmitting open request from Raw Address (127.000.000.001)"), std::string::npos);
+    EXPECT_NE(channel1.Text().find(" logical port 0 to Raw Address (127.000.000.002)"), std::string::npos);
+    EXPECT_NE(channel1.Text().find(": Transmitting open ackowledge from "), std::string::npos);
+    EXPECT_NE(channel1.Text().find(": Transmitting open complete from "), std::string::npos);
+    WendmarkSetMessageLogging(false);
+
+    // A local close: the peer's port is remotely closed; both linger, then are freed.
+    a->ClosePort(ordered);
+    EXPECT_EQ(a->PortState(ordered), kQDPLocalClosed);
+    Exchange();
+    EXPECT_EQ(b->PortState(acceptedOrdered), kQDPRemoteClosed);
+    QDPTestClock::Advance(1000);
+    Exchange();
+    EXPECT_EQ(a->PortType(ordered), kQDPUnusedPort);
+    EXPECT_EQ(b->PortType(acceptedOrdered), kQDPUnusedPort);
+
+    // The peer refused our datagrams: every connection with it is reset, nothing is sent.
+    const auto [unordered, acceptedUnordered] = Connect(false);
+    const std::uint8_t bytes[3] = {1, 2, 3};
+    a->SendData(unordered, bytes, 3);
+    ChannelOfA().ResetAllPorts();
+    EXPECT_EQ(a->PortState(unordered), kQDPReset);
+    EXPECT_EQ(ChannelOfA().ControlQueueLength(), 0u);
+    EXPECT_EQ(QDPUsedBlocks(*a->DataPool()), 0u);
+    EXPECT_FALSE(ChannelOfA().HasConnectedPorts());
+    (void)acceptedUnordered;
+}
+
 class QDPBuildPacket : public QDPPair {
 protected:
     bool Build() {
