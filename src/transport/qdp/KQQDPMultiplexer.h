@@ -92,6 +92,11 @@ public:
     const KQMemoryPool<KQQDPChannel>& ChannelPool() const { return mChannelPool; }
 
 protected:
+    // A binding whose own set-up failed.
+    void SetUninitialized() { mInitialized = false; }
+    // The key id of the console's own addresses, in the base address.
+    bool SetBaseKeyId(const XNKID& keyId) { return mBaseAddress.SetKeyId(keyId); }
+
     // Set and cleared by the binding's Lock and Unlock.
     std::atomic<bool> mIsLocked{false};
 

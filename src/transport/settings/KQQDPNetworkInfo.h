@@ -17,8 +17,8 @@ public:
 
     bool StartThread() override;
     void StopThread() override;
-    // The multiplexer exists (the datagram transport makes it; until then there is none).
-    bool IsInitialized() const override { return mNetworkMultiplexer != nullptr; }
+    // The multiplexer exists and reports itself initialised.
+    bool IsInitialized() const override;
     bool SupportsUnreliableData() const override { return true; }
     bool SupportsMessageBundling() const override { return true; }
     std::uint16_t MaxBundleSize() const override { return 512; }
