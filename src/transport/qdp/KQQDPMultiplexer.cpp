@@ -54,7 +54,12 @@ KQQDPMultiplexer::KQQDPMultiplexer(KQQDPNetworkInfo* networkInfo, const KQAddres
 
 KQQDPMultiplexer::~KQQDPMultiplexer() {
     KQASSERT(!IsLocked());
-    if (!mInitialized) return;
+    if (!mInitialized) {
+        // A binding whose own set-up failed after ours: nothing was opened or connected.
+        delete mDataBufferBlocks;
+        mDataBufferBlocks = nullptr;
+        return;
+    }
     // The thread is stopped: the passes below need no platform lock.
     mIsLocked.store(true, std::memory_order_release);
     for (std::uint32_t port = 0; port < kQDPNumberOfPorts; ++port)
