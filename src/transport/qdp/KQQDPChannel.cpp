@@ -457,6 +457,10 @@ void KQQDPChannel::OnAck(const KQQDPPacketElement& element) {
         !IsPeerOf(port, ack.mAckTransmissionPort))
         return;
     port.mTransmissionAckSet.ApplyAck(ack.mLastPacketReceived, ack.mNacks, ack.mNumberOfNacks);
+    // Acknowledged records give their buffers back now, not when their retransmission
+    // would have come due: at a high packet rate they would otherwise fill the data pool.
+    DropRecords(port.mPortType == kQDPOrderedReliablePort ? mSentOrderedData : mSentUnorderedData,
+                KQQDPAcknowledgedKey{ack.mDataTransmissionPort, &port.mTransmissionAckSet});
 }
 
 void KQQDPChannel::OnReset(const KQQDPPacketElement& element, std::uint32_t timeMs) {
@@ -489,7 +493,16 @@ void KQQDPChannel::OnReliableData(KQQDPPacketElement& element, std::uint32_t tim
         KQQDPReleasePayload(&data);
         return;
     }
-    switch (port.mReceptionAckSet.Judge(id)) {
+    // Ordered data waits for the reader behind the first gap: the window also ends 16
+    // IDs past what the reader has taken, so that what waits stays bounded and the
+    // sender's in-flight limit holds it back (otherwise the waiting data fills the pool
+    // and the packet that closes the gap finds no buffer).
+    const bool pastTheReader = ordered && QDPPacketIDFollows(id, port.mLastReadPacketID) &&
+                               static_cast<std::uint16_t>(id - port.mLastReadPacketID) > kQDPMaxReliablePacketsInFlight;
+    const KQQDPAckSet::Judgement judgement =
+        pastTheReader && !port.mReceptionAckSet.WasPacketReceived(id) ? KQQDPAckSet::Judgement::kOutsideWindow
+                                                                       : port.mReceptionAckSet.Judge(id);
+    switch (judgement) {
         case KQQDPAckSet::Judgement::kDuplicate:
             if (WendmarkMessageLogging())
                 KQChannelText(1, "KQQDPChannel@", static_cast<const void*>(this),

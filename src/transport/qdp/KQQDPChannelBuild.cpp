@@ -58,7 +58,9 @@ void KQQDPChannel::WriteRetransmissions(KQQDPPacketWriter& writer, KQQDPDataQueu
         KQQDPDataPacketElement& element = ordered ? static_cast<KQQDPDataPacketElement&>(orderedElement)
                                                   : static_cast<KQQDPDataPacketElement&>(unorderedElement);
         FillReliable(element, record);
-        if (!writer.Add(element)) return;
+        // Data cut when nothing was held back may need the whole packet: a due
+        // retransmission goes first, and the Acks follow in a later packet.
+        if (!writer.Add(element, true)) return;
         ++mStatistics.mRetransmittedElements;
         if (WendmarkMessageLogging()) {
             if (ordered) {

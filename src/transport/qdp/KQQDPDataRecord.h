@@ -6,6 +6,7 @@
 
 #include "core/containers/KQIndexedQueue.h"
 #include "core/streams/KQDataPool.h"
+#include "transport/qdp/KQQDPAckSet.h"
 
 struct KQQDPDataRecord {
     std::uint32_t mTime = 0;  // ms: when a sent record was last sent
@@ -47,6 +48,15 @@ inline bool KQQueueMatches(const KQQDPDataRecord& record, const KQQDPReceiverKey
 }
 inline bool KQQueueMatches(const KQQDPDataRecord& record, const KQQDPReceiverAndSequenceKey& key) {
     return record.mReceiverPort == key.port && record.mSequenceNumber == key.sequenceNumber;
+}
+
+// The sent queues: a record of the port whose packet the peer has acknowledged.
+struct KQQDPAcknowledgedKey {
+    std::uint8_t port;
+    const KQQDPAckSet* transmissionSet;
+};
+inline bool KQQueueMatches(const KQQDPDataRecord& record, const KQQDPAcknowledgedKey& key) {
+    return record.mSenderPort == key.port && key.transmissionSet->WasPacketReceived(record.mSequenceNumber);
 }
 
 // A buffer of pool holding a copy of the bytes; null when the pool has none (or size is 0).

@@ -22,9 +22,15 @@ bool KQQDPPacketWriter::CanAdd(std::uint32_t packedSize) const {
            mTOC.NumberOfElements() < kQDPMaximumNumberOfElements;
 }
 
-bool KQQDPPacketWriter::Add(const KQQDPPacketElement& element) {
+bool KQQDPPacketWriter::Add(const KQQDPPacketElement& element, bool overReserve) {
     const std::uint32_t size = element.PackedSize();
-    if (!CanAdd(size)) return false;
+    const std::uint32_t reservedSize = mReservedSize;
+    const std::uint32_t reservedTable = mReservedTable;
+    if (overReserve) Release();
+    const bool fits = CanAdd(size);
+    mReservedSize = reservedSize;
+    mReservedTable = reservedTable;
+    if (!fits) return false;
     const bool voice = element.GetType() == kQDPVoicePacket;
     // Voice goes last: nothing else may follow it.
     if (!KQVERIFY(voice || mVoiceLength == 0)) return false;

@@ -25,8 +25,9 @@ public:
         mReservedSize = 0;
         mReservedTable = 0;
     }
-    // Writes the element when it fits; false (nothing written) when it does not.
-    bool Add(const KQQDPPacketElement& element);
+    // Writes the element when it fits; false (nothing written) when it does not. An
+    // element that may use the held-back room says so (overReserve).
+    bool Add(const KQQDPPacketElement& element, bool overReserve = false);
     // Writes the table of contents; the datagram's length, 0 when it holds no element
     // (such a packet is not sent).
     std::uint32_t Finish();

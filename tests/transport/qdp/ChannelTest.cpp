@@ -119,9 +119,13 @@ TEST_F(QDPChannel, DuplicatesForceAnAckAndTheWindowEndsAt16) {
     FromB(QDPDatagramOf({QDPReliableBytes(0x01, port, accepted, static_cast<std::uint16_t>(first + 17), {7})}));
     EXPECT_FALSE(record.mAckRequired);
     EXPECT_EQ(record.mReceptionAckSet.LastPacketID(), first);
+    // Ordered data also waits no further than 16 past what the reader has taken (here the
+    // ID before first).
     FromB(QDPDatagramOf({QDPReliableBytes(0x01, port, accepted, static_cast<std::uint16_t>(first + 16), {7})}));
+    EXPECT_FALSE(record.mAckRequired);
+    FromB(QDPDatagramOf({QDPReliableBytes(0x01, port, accepted, static_cast<std::uint16_t>(first + 15), {7})}));
     EXPECT_TRUE(record.mAckRequired);
-    EXPECT_EQ(record.mReceptionAckSet.MissingCount(), 15);
+    EXPECT_EQ(record.mReceptionAckSet.MissingCount(), 14);
 }
 
 TEST_F(QDPChannel, OrderedReadsJoinConsecutivePacketsAndStopAtTheGap) {
