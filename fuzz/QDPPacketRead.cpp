@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a received QDP datagram, twice. First through the packet reader
 // alone: no read may pass the datagram; every element handed out names no port 255 and
 // has the size of its kind; each payload goes back, and the pool is as full as before.
-// Then through a read pass into the channel of a multiplexer (bound to nothing) whose ports
+// Then through a read pass into the channel of a test-bound multiplexer whose ports
 // stand in every type and state, followed by a write pass, a timers pass and a read of
 // every port; closing everything and retiring the channel gives every buffer back.
 #include <cstddef>
@@ -16,8 +16,15 @@
 #include "transport/qdp/KQQDPMultiplexer.h"
 #include "transport/qdp/KQQDPPacket.h"
 #include "transport/settings/KQQDPNetworkInfo.h"
+// The test binding of the multiplexer (an in-memory pipe), its settings and addresses.
+#include "tests/transport/qdp/QDPTestPipe.h"
 
 namespace {
+
+using tavrin::test::QDPRawAddress;
+using tavrin::test::QDPTestClock;
+using tavrin::test::QDPTestMultiplexer;
+using tavrin::test::QDPTestSettings;
 
 KQDataPool gPool(2048, 32, 4096);
 
@@ -46,52 +53,10 @@ void ReadAlone(const std::vector<std::uint8_t>& datagram) {
     if (!PoolIsEmpty(gPool)) std::abort();
 }
 
-class Settings : public KQQDPNetworkInfo {
-public:
-    std::int32_t Type() const override { return 4; }
-    std::uint16_t MaximumPacketPayloadSize() const override { return 1300; }
-    KQHostPort* CreateHostPort(const KQAddress&) override { return nullptr; }
-    KQCommPort* CreateCommPort(const KQAddress&, std::uint16_t) override { return nullptr; }
-    KQCommPort* CreateCommPort(const KQAddress&) override { return nullptr; }
-};
-
-// Hands the one datagram to the read pass and forgets what the write pass sends.
-class OneDatagram : public KQQDPMultiplexer {
-public:
-    OneDatagram(Settings* settings, const KQAddress& base) : KQQDPMultiplexer(settings, base) {}
-    bool StartThread() override { return false; }
-    void StopThread() override {}
-    void Lock() override { mIsLocked.store(true); }
-    void Unlock() override { mIsLocked.store(false); }
-    std::uint8_t* GetPacketBuffer() override { return mPacket; }
-    bool ReadNetworkPacket(KQAddress& source, std::uint16_t& sizeRead) override {
-        if (mPending.empty()) return false;
-        std::memcpy(mPacket, mPending.data(), mPending.size());
-        sizeRead = static_cast<std::uint16_t>(mPending.size());
-        source = mPeer;
-        mPending.clear();
-        return true;
-    }
-    void WriteNetworkPacket(const KQAddress&, std::uint16_t dataSize, std::uint16_t voiceSize) override {
-        if (dataSize + voiceSize > sizeof mPacket) std::abort();
-    }
-    std::vector<std::uint8_t> mPending;
-    KQAddress mPeer;
-
-private:
-    std::uint8_t mPacket[1400] = {};
-};
-
-KQAddress Raw(std::uint8_t host) { return KQAddress(kQDPRaw, kAnyLogicalPort, plat::Ipv4Endpoint{{{127, 0, 0, host}}, 1000}); }
-
-std::int32_t gSeconds = 1000;
-std::uint32_t gMs = 5000;
-std::int32_t Seconds() { return gSeconds; }
-std::uint32_t Ms() { return gMs; }
-
-// Ports 0 to 5 of each type in turn (host, ordered, unordered, unreliable, voice) in the
-// states that type can have; the reliable ones with the peer's ports of the same numbers.
-void SetUpPorts(OneDatagram& mux) {
+// Host ports 0 to 4 (4 closed); ordered, then unordered reliable ports in every state a
+// reliable port can have, connected (but the unconnected one) to the peer's port of the
+// same number; an open and a closed unreliable and voice port.
+void SetUpPorts(QDPTestMultiplexer& mux) {
     for (std::uint8_t i = 0; i < 5; ++i) mux.OpenPort(kQDPHostPort, kAnyLogicalPort);
     mux.ClosePort(4);
     for (std::int32_t type : {kQDPOrderedReliablePort, kQDPUnorderedReliablePort}) {
@@ -102,7 +67,7 @@ void SetUpPorts(OneDatagram& mux) {
             const std::uint8_t port = mux.OpenPort(type, kAnyLogicalPort);
             if (state == kQDPUnconnected) continue;
             KQAddress peer;
-            peer.SetWithTypeAndLogicalPort(Raw(2), kind, port);
+            peer.SetWithTypeAndLogicalPort(QDPRawAddress(2), kind, port);
             mux.ConnectTo(port, peer);
             KQQDPPortRecord& record = mux.GetPort(port);
             record.mTransmissionAckSet.Initialize(KQQDPAckSet::kTransmissionAckSet, 100);
@@ -118,17 +83,16 @@ void SetUpPorts(OneDatagram& mux) {
 }
 
 void ReadThroughAChannel(const std::vector<std::uint8_t>& datagram) {
-    KQSetTransportClock(&Seconds, &Ms);
-    Settings settings;
+    QDPTestClock clock;  // the same times for every input
+    QDPTestSettings settings;
     {
-        OneDatagram mux(&settings, Raw(1));
+        QDPTestMultiplexer mux(&settings, QDPRawAddress(1));
         mux.Lock();
         SetUpPorts(mux);
-        mux.mPeer = Raw(2);
-        mux.mPending = datagram;
+        mux.Inject(QDPRawAddress(2), datagram);
         mux.ReadPackets();
         mux.WritePackets();
-        gMs += 600;
+        QDPTestClock::Advance(600);
         mux.ProcessTimers();
         std::uint8_t buffer[1400];
         KQAddress source;
@@ -141,13 +105,12 @@ void ReadThroughAChannel(const std::vector<std::uint8_t>& datagram) {
         mux.WritePackets();
         for (std::uint32_t port = 0; port < kQDPNumberOfPorts; ++port)
             if (mux.PortType(static_cast<std::uint8_t>(port)) != kQDPUnusedPort) mux.ClosePort(static_cast<std::uint8_t>(port));
-        gMs += 1000;
-        gSeconds += 301;
+        QDPTestClock::Advance(1000);
+        QDPTestClock::seconds += 301;
         mux.ProcessTimers();
         if (mux.ChannelCount() != 0 || !PoolIsEmpty(*mux.DataPool())) std::abort();
         mux.Unlock();
     }
-    KQSetTransportClock(nullptr, nullptr);
 }
 
 }  // namespace

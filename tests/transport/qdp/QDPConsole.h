@@ -130,4 +130,23 @@ struct QDPConsole {
 };
 
 
+// What each console of a finished run must have received from the other: the whole
+// stream in order, every message once, datagrams and voice from the right ports (more
+// datagrams than were sent only where duplicates were made), and no connection reset.
+inline void ExpectEverythingDelivered(const QDPConsole& a, const QDPConsole& b) {
+    for (const QDPConsole* side : {&a, &b}) {
+        const QDPConsole& other = side == &a ? b : a;
+        SCOPED_TRACE(side == &a ? "from the first console" : "from the second console");
+        EXPECT_EQ(other.streamReceived, kStreamBytes);
+        EXPECT_TRUE(other.streamInOrder);
+        EXPECT_EQ(other.messagesReceived, kMessages);
+        EXPECT_TRUE(other.messagesIntact);
+        EXPECT_GT(other.datagramsReceived, 0u);
+        EXPECT_LE(other.datagramsReceived, 2 * side->datagramsSent);
+        EXPECT_GT(other.voiceReceived, 0u);
+        EXPECT_TRUE(other.sourcesRight);
+        EXPECT_FALSE(side->sawReset);
+    }
+}
+
 }  // namespace tavrin::test

@@ -43,20 +43,7 @@ TEST(QDPEndToEnd, LossyPipeDeliversEverythingOnceAndInOrder) {
         a.Play(b);
         b.Play(a);
     }
-    for (QDPConsole* side : {&a, &b}) {
-        QDPConsole& other = side == &a ? b : a;
-        SCOPED_TRACE(side == &a ? "from 127.0.0.1" : "from 127.0.0.2");
-        EXPECT_EQ(other.streamReceived, kStreamBytes);
-        EXPECT_TRUE(other.streamInOrder);
-        EXPECT_EQ(other.messagesReceived, kMessages);
-        EXPECT_TRUE(other.messagesIntact);
-        EXPECT_GT(other.datagramsReceived, 0u);
-        // The pipe duplicates datagrams, and nothing removes duplicates of unreliable ones.
-        EXPECT_LE(other.datagramsReceived, 2 * side->datagramsSent);
-        EXPECT_GT(other.voiceReceived, 0u);
-        EXPECT_TRUE(other.sourcesRight);
-        EXPECT_FALSE(side->sawReset);
-    }
+    ExpectEverythingDelivered(a, b);
 
     // Closed, released and idle: every buffer and pooled object is back.
     a.CloseAll();

@@ -26,17 +26,6 @@ inline Bytes QDPPacketOf(const std::vector<const KQQDPPacketElement*>& elements)
     return Bytes(buffer, buffer + writer.Finish());
 }
 
-// A datagram of raw element bytes behind a table of contents of their sizes.
-inline Bytes QDPDatagramOf(const std::vector<Bytes>& elements) {
-    KQQDPPacketTOC toc;
-    Bytes datagram(kQDPPacketTOCSize);
-    for (const Bytes& element : elements) {
-        toc.AddElement(static_cast<std::uint32_t>(element.size()));
-        datagram.insert(datagram.end(), element.begin(), element.end());
-    }
-    toc.Write(datagram.data());
-    return datagram;
-}
 // The bytes of a reliable data element (kind 0x01 or 0x02), and of an unreliable or voice one.
 inline Bytes QDPReliableBytes(std::uint8_t kind, std::uint8_t receiver, std::uint8_t sender, std::uint16_t id,
                               const Bytes& payload) {

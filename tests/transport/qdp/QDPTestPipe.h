@@ -12,6 +12,7 @@
 #include "transport/address/KQAddress.h"
 #include "transport/library/KQTransportClock.h"
 #include "transport/qdp/KQQDPMultiplexer.h"
+#include "transport/qdp/KQQDPPacketTOC.h"
 #include "transport/settings/KQQDPNetworkInfo.h"
 
 namespace tavrin::test {
@@ -152,6 +153,17 @@ private:
     std::mt19937 mRandom{1};
 };
 
+// A datagram of raw element bytes behind a table of contents of their sizes.
+inline std::vector<std::uint8_t> QDPDatagramOf(const std::vector<std::vector<std::uint8_t>>& elements) {
+    KQQDPPacketTOC toc;
+    std::vector<std::uint8_t> datagram(kQDPPacketTOCSize);
+    for (const auto& element : elements) {
+        toc.AddElement(static_cast<std::uint32_t>(element.size()));
+        datagram.insert(datagram.end(), element.begin(), element.end());
+    }
+    toc.Write(datagram.data());
+    return datagram;
+}
 // Buffer records of a data pool in use (blocks marked used).
 inline std::uint32_t QDPUsedBlocks(const KQDataPool& pool) {
     std::uint32_t used = 0;

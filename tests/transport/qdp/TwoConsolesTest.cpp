@@ -132,17 +132,7 @@ TEST(TwoConsoles, ThreadsAndLossySocketsDeliverEverythingOnceAndInOrder) {
         muxB.Unlock();
         plat::SleepMs(1);
     }
-    for (QDPConsole* side : {&a, &b}) {
-        const QDPConsole& other = side == &a ? b : a;
-        SCOPED_TRACE(side == &a ? "from 127.0.0.1" : "from 127.0.0.2");
-        EXPECT_EQ(other.streamReceived, kStreamBytes);
-        EXPECT_TRUE(other.streamInOrder);
-        EXPECT_EQ(other.messagesReceived, kMessages);
-        EXPECT_TRUE(other.messagesIntact);
-        EXPECT_GT(other.datagramsReceived, 0u);
-        EXPECT_TRUE(other.sourcesRight);
-        EXPECT_FALSE(side->sawReset);
-    }
+    ExpectEverythingDelivered(a, b);
     EXPECT_GT(heard, 0u);
     EXPECT_TRUE(heardFromBroadcast);
     // Deleting the settings stops and joins both threads.
