@@ -44,6 +44,12 @@ std::uint16_t KQInputBuffer::MessageDataSize(std::uint16_t packetStart) const {
     return static_cast<std::uint16_t>(mPacketBuffer[packetStart + 1] | (mPacketBuffer[packetStart + 2] << 8));
 }
 
+std::uint16_t KQInputBuffer::MessageDataSize() const {
+    const std::uint16_t size = MessageDataSize(mMessageStart);
+    const std::uint32_t arrived = mInputPos > mMessageStart + 3u ? mInputPos - (mMessageStart + 3u) : 0;
+    return size <= arrived ? size : static_cast<std::uint16_t>(arrived);
+}
+
 const std::uint8_t* KQInputBuffer::MessageData() const {
     KQASSERT(MessageFlags(mMessageStart) & PacketFlag(kSizeField));
     return mPacketBuffer ? mPacketBuffer + mMessageStart + 3 : nullptr;

@@ -36,8 +36,9 @@ public:
         return static_cast<std::uint8_t>((MessageFlags(packetStart) & kPacketVersionMask) >> 2);
     }
     std::uint16_t MessageDataSize(std::uint16_t packetStart) const;
-    // The first waiting message's data size and data.
-    std::uint16_t MessageDataSize() const { return MessageDataSize(mMessageStart); }
+    // The first waiting message's data size (never past the bytes that arrived, whatever a
+    // message of another version claims) and data.
+    std::uint16_t MessageDataSize() const;
     const std::uint8_t* MessageData() const;
     std::uint8_t MessageType() const;
     bool MessageHasTypeInformation() const { return (MessageFlags(mMessageStart) & PacketFlag(kTypeInformation)) != 0; }

@@ -106,6 +106,11 @@ TEST(CommBuffers, WrongVersionsAndSizesNoBufferCouldHold) {
     EXPECT_FALSE(datagrams.PacketPending());
     EXPECT_EQ(Receive(datagrams, {}), 0u);
     EXPECT_FALSE(datagrams.HasFailed());
+    // A second message of another version counts as the rest of the datagram; what it
+    // claims as its size is never read past what arrived.
+    EXPECT_EQ(Receive(datagrams, {0x25, 0x4B, 0xF4, 0x01, 0x07}), 2u);
+    datagrams.NextMessage();
+    EXPECT_EQ(datagrams.MessageDataSize(), 1);
 
     // A stream of another version fails for good.
     KQStreamInputBuffer stream(64);
