@@ -27,4 +27,9 @@ public:
     static constexpr std::uint8_t PacketFlag(std::uint8_t flagType) {
         return flagType < 8 ? static_cast<std::uint8_t>(1u << flagType) : 0;
     }
+
+protected:
+    // A buffer's storage of size bytes (more than 0), filled with the free byte; null
+    // (after the assertion) when it cannot be had. The caller frees it with delete[].
+    static std::uint8_t* AllocateStorage(std::uint16_t size);
 };

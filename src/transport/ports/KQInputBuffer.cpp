@@ -6,13 +6,9 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 
-KQInputBuffer::KQInputBuffer(std::uint16_t maxSize) {
-    KQASSERT(maxSize > 0);
-    if (maxSize == 0) return;
-    mPacketBuffer = new (std::nothrow) std::uint8_t[maxSize];
-    if (!KQVERIFY(mPacketBuffer)) return;
+KQInputBuffer::KQInputBuffer(std::uint16_t maxSize) : mPacketBuffer(AllocateStorage(maxSize)) {
+    if (!mPacketBuffer) return;
     mPacketBufferSize = maxSize;
-    std::memset(mPacketBuffer, kFreeBufferFill, maxSize);
     mInitialized = true;
 }
 

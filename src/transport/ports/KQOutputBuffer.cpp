@@ -6,13 +6,18 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 
-KQOutputBuffer::KQOutputBuffer(std::uint16_t maxSize) {
-    KQASSERT(maxSize > 0);
-    if (maxSize == 0) return;
-    mPacketBuffer = new (std::nothrow) std::uint8_t[maxSize];
-    if (!KQVERIFY(mPacketBuffer)) return;
+std::uint8_t* KQIOBuffer::AllocateStorage(std::uint16_t size) {
+    KQASSERT(size > 0);
+    if (size == 0) return nullptr;
+    auto* storage = new (std::nothrow) std::uint8_t[size];
+    if (!KQVERIFY(storage)) return nullptr;
+    std::memset(storage, kFreeBufferFill, size);
+    return storage;
+}
+
+KQOutputBuffer::KQOutputBuffer(std::uint16_t maxSize) : mPacketBuffer(AllocateStorage(maxSize)) {
+    if (!mPacketBuffer) return;
     mPacketBufferSize = maxSize;
-    std::memset(mPacketBuffer, kFreeBufferFill, maxSize);
     mInitialized = true;
 }
 
