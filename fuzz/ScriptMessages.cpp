@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -37,17 +36,6 @@ public:
     bool mVehicle;
 };
 
-class Objects : public IVokObjectMgr {
-public:
-    std::int32_t Initialize() override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    KQGameObject* GetGameObject(std::uint32_t id) const override {
-        const auto it = mObjects.find(id);
-        return it == mObjects.end() ? nullptr : it->second;
-    }
-    std::map<std::uint32_t, KQGameObject*> mObjects;
-};
-
 void Put(std::string& out, std::int32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
 
 // Blocks on the event triggers, each keeping itself armed (response 13) and binding nothing new.
@@ -74,7 +62,7 @@ std::string ArmedScript() {
 
 struct World {
     tavrin::fuzz::ScriptWorld base;
-    Objects objects;
+    VokObjectMgrStandIn objects;
     VokRulesMgr* rules = nullptr;
     FuzzObject vehicle{true};
     FuzzObject thing{false};
@@ -86,8 +74,8 @@ struct World {
         vehicle.SetGameObjectID(1);
         thing.SetGameObjectID(2);
         thing.SetOwner(1);
-        objects.mObjects[1] = &vehicle;
-        objects.mObjects[2] = &thing;
+        objects.File(1, &vehicle);
+        objects.File(2, &thing);
         // Company 0: one platoon of two fire teams; the members' ids are 1 to 4.
         Company* company = rules->AddCompany(KQString("Valley"), 0);
         Platoon* platoon = company->AddPlatoon(0, KQString("P"));

@@ -5,20 +5,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ScriptBenchWorld.h"
 #include "core/math/KQFastMath.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupFileZoneEntry.h"
-#include "frame/classes/KQClassUtils.h"
-#include "frame/clock/KQClockMgr.h"
-#include "frame/messages/KQGameMessageMgr.h"
-#include "frame/system/IKQSystemDirectory.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 #include "script/ScriptLocation.h"
@@ -26,7 +22,6 @@
 #include "sim/IVokObjectMgr.h"
 #include "simulation/controller/VokSimController.h"
 #include "state/IVokDataMgr.h"
-#include "state/IVokStateMgr.h"
 #include "state/records/VokForce.h"
 #include "state/rules/VokRulesMgr.h"
 
@@ -48,17 +43,6 @@ public:
     Actor mActorObject;
 };
 
-class Objects : public IVokObjectMgr {
-public:
-    std::int32_t Initialize() override { return 0; }
-    KQManager* GetManager() override { return nullptr; }
-    KQGameObject* GetGameObject(std::uint32_t id) const override {
-        const auto it = mObjects.find(id);
-        return it == mObjects.end() ? nullptr : it->second;
-    }
-    std::map<std::uint32_t, KQGameObject*> mObjects;
-};
-
 class Mission : public IVokDataMgr {
 public:
     std::int32_t Initialize() override { return 0; }
@@ -76,12 +60,9 @@ struct Case {
 
 void Put(std::string& out, std::int32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
 
-struct World {
-    KQSystemDirectoryStandIn systems;
-    VokStateStandIn state;
-    Objects objects;
+struct World : ScriptBenchWorld {
+    VokObjectMgrStandIn objects;
     Mission mission;
-    VokScriptMgr* scripts = nullptr;
     VokRulesMgr* rules = nullptr;
     std::vector<std::unique_ptr<Soldier>> soldiers;
     std::vector<Case> cases;
@@ -90,18 +71,10 @@ struct World {
 
     World() {
         KQFastMath::BuildTables();
-        KQClassUtils::Create()->Initialize();
-        KQClockMgr::Create()->Initialize();
-        IKQSystemDirectory::Set(&systems);
-        state.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
-        IVokStateMgr::Set(&state);
-        KQGameMessageMgr::Create()->Initialize();
         IVokObjectMgr::Set(&objects);
         IVokDataMgr::Set(&mission);
         rules = VokRulesMgr::Create();
         rules->Initialize("Tavrin", -1, 0x01000000, 0x01000000);
-        scripts = VokScriptMgr::Create();
-        scripts->Initialize();
         std::uint32_t id = 1;
         for (std::uint32_t c = 0; c < kCompanies; ++c) {
             Company* company = rules->AddCompany(KQString("C"), 0);
@@ -118,7 +91,7 @@ struct World {
                         const KQVector3 at(static_cast<float>(id % 8) * 5.0f, static_cast<float>(id / 8) * 5.0f, 0.0f);
                         soldier->SetPosition(at);
                         positions.push_back(at);
-                        objects.mObjects[id] = soldier.get();
+                        objects.File(id, soldier.get());
                         soldiers.push_back(std::move(soldier));
                     }
                 }
@@ -179,7 +152,6 @@ struct World {
             c.platoon = type == 6 || type == 50 || type == 53 ? 0xFF : static_cast<std::uint32_t>(i / 2) % kPlatoons;
             c.team = c.platoon == 0xFF || type == 16 || type == 49 || type == 52 ? 0xFF : static_cast<std::uint32_t>(i / 4) % kTeams;
             const std::int32_t unitScriptID = 2000 + i;
-            scripts->BindUnit(unitScriptID, c.company << 24 | c.platoon << 16 | c.team << 8);
             Put(bytes, -1);
             Put(bytes, static_cast<std::int32_t>(type));
             Put(bytes, unitScriptID);

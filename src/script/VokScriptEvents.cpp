@@ -109,49 +109,39 @@ static void FireUnitSequence(VokScriptMgr::PendingList& pending, std::uint32_t i
 }
 
 
+// A soldier's event from this console: its unit sequence, while the family fires at all.
+static void HandleSoldierEvent(KQGameMessage* msg, const char* who, VokScriptMgr::PendingList& pending, const UnitTriggers& t,
+                               DownTest test, bool fires) {
+    std::uint32_t id = 0;
+    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), who) || !ReadObjectID(msg, who, id) || !fires) return;
+    FireUnitSequence(pending, id, t, test);
+}
+
+// The eight triggers of a family, by the family's name.
+#define VOK_UNIT_TRIGGERS(X)                                                                                          \
+    UnitTriggers {                                                                                                    \
+        Trig##X##AnyActor::Get(), Trig##X##Actor::Get(), Trig##X##TeamMember::Get(), Trig##X##PlatoonMember::Get(), \
+            Trig##X##CompanyMember::Get(), Trig##X##Team::Get(), Trig##X##Platoon::Get(), Trig##X##Company::Get()    \
+    }
+
+// Deaths count only once the pre-action step has run.
 void VokScriptMgr::HandleHumanKilled(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokScriptMgr::HandleHumanKilled";
-    std::uint32_t id = 0;
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !ReadObjectID(msg, kWho, id)) return;
-    if (!mPreActionFired) return;
-    FireUnitSequence(mPendingBlocks, id,
-                     {TrigDeathAnyActor::Get(), TrigDeathActor::Get(), TrigDeathTeamMember::Get(), TrigDeathPlatoonMember::Get(),
-                      TrigDeathCompanyMember::Get(), TrigDeathTeam::Get(), TrigDeathPlatoon::Get(), TrigDeathCompany::Get()},
-                     DownTest::kDead);
+    HandleSoldierEvent(msg, "VokScriptMgr::HandleHumanKilled", mPendingBlocks, VOK_UNIT_TRIGGERS(Death), DownTest::kDead,
+                       mPreActionFired);
 }
-
 void VokScriptMgr::HandleHumanHeadShot(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokScriptMgr::HandleHumanHeadShot";
-    std::uint32_t id = 0;
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !ReadObjectID(msg, kWho, id)) return;
-    FireUnitSequence(mPendingBlocks, id,
-                     {TrigHeadShotAnyActor::Get(), TrigHeadShotActor::Get(), TrigHeadShotTeamMember::Get(),
-                      TrigHeadShotPlatoonMember::Get(), TrigHeadShotCompanyMember::Get(), TrigHeadShotTeam::Get(),
-                      TrigHeadShotPlatoon::Get(), TrigHeadShotCompany::Get()},
-                     DownTest::kDown);
+    HandleSoldierEvent(msg, "VokScriptMgr::HandleHumanHeadShot", mPendingBlocks, VOK_UNIT_TRIGGERS(HeadShot), DownTest::kDown,
+                       true);
 }
-
 void VokScriptMgr::HandleHumanWounded(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokScriptMgr::HandleHumanWounded";
-    std::uint32_t id = 0;
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !ReadObjectID(msg, kWho, id)) return;
-    FireUnitSequence(mPendingBlocks, id,
-                     {TrigWoundedAnyActor::Get(), TrigWoundedActor::Get(), TrigWoundedTeamMember::Get(),
-                      TrigWoundedPlatoonMember::Get(), TrigWoundedCompanyMember::Get(), TrigWoundedTeam::Get(),
-                      TrigWoundedPlatoon::Get(), TrigWoundedCompany::Get()},
-                     DownTest::kWounded);
+    HandleSoldierEvent(msg, "VokScriptMgr::HandleHumanWounded", mPendingBlocks, VOK_UNIT_TRIGGERS(Wounded), DownTest::kWounded,
+                       true);
 }
-
 void VokScriptMgr::HandleHumanIncapacitated(KQGameMessage* msg) {
-    static constexpr const char* kWho = "VokScriptMgr::HandleHumanIncapacitated";
-    std::uint32_t id = 0;
-    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho) || !ReadObjectID(msg, kWho, id)) return;
-    FireUnitSequence(mPendingBlocks, id,
-                     {TrigIncapacitatedAnyActor::Get(), TrigIncapacitatedActor::Get(), TrigIncapacitatedTeamMember::Get(),
-                      TrigIncapacitatedPlatoonMember::Get(), TrigIncapacitatedCompanyMember::Get(),
-                      TrigIncapacitatedTeam::Get(), TrigIncapacitatedPlatoon::Get(), TrigIncapacitatedCompany::Get()},
-                     DownTest::kDown);
+    HandleSoldierEvent(msg, "VokScriptMgr::HandleHumanIncapacitated", mPendingBlocks, VOK_UNIT_TRIGGERS(Incapacitated),
+                       DownTest::kDown, true);
 }
+#undef VOK_UNIT_TRIGGERS
 
 void VokScriptMgr::HandleVehicleDamaged(KQGameMessage* msg) {
     static constexpr const char* kWho = "VokScriptMgr::HandleVehicleDamaged";

@@ -24,12 +24,6 @@ namespace {
 
 constexpr float kLazeRadiusFallback = 10.0f;
 
-const SetupFileData* Setup() {
-    IVokDataMgr* data = IVokDataMgr::Get();
-    const MissionFile* mission = data ? data->GetMission() : nullptr;
-    return mission ? &mission->GetSetupFileData() : nullptr;
-}
-
 std::uint32_t CompanyOf(std::uint32_t unit) { return unit >> 24; }
 std::uint32_t PlatoonOf(std::uint32_t unit) { return (unit >> 16) & 0xFF; }
 std::uint32_t TeamOf(std::uint32_t unit) { return (unit >> 8) & 0xFF; }
@@ -157,6 +151,12 @@ bool MatchesLocation(const Block& block, const KQVector3& point, float fallback,
 
 // ---- resolving locations
 
+const SetupFileData* VokScriptMgr::GetMissionSetup() {
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const MissionFile* mission = data ? data->GetMission() : nullptr;
+    return mission ? &mission->GetSetupFileData() : nullptr;
+}
+
 bool VokScriptMgr::GetLocation(std::int32_t scriptID, ScriptLocation& location) const {
     std::uint32_t objectID = 0;
     if (mObjectIDs.Lookup(scriptID, objectID)) {
@@ -168,7 +168,7 @@ bool VokScriptMgr::GetLocation(std::int32_t scriptID, ScriptLocation& location) 
     }
     std::int32_t id = scriptID;
     const bool fromEffect = mEffectIDs.Lookup(scriptID, id);
-    const SetupFileData* setup = Setup();
+    const SetupFileData* setup = GetMissionSetup();
     KQASSERT(setup);
     if (!setup) return false;
     for (std::uint32_t i = 0; i < setup->GetNumEffects(); ++i) {
@@ -195,7 +195,7 @@ bool VokScriptMgr::GetLocation(std::int32_t scriptID, ScriptLocation& location) 
 bool VokScriptMgr::GetZoneLocation(std::int32_t scriptID, ScriptLocation& location) const {
     std::int32_t id = scriptID;
     mZoneIDs.Lookup(scriptID, id);
-    const SetupFileData* setup = Setup();
+    const SetupFileData* setup = GetMissionSetup();
     KQASSERT(setup);
     return setup && location.SetFromZone(*setup, id);
 }

@@ -310,6 +310,8 @@ public:
     static void CloseEndGate();
 
     // ---- locations and zones (VokScriptLocations.cpp)
+    // The current mission's setup data; null without a mission.
+    static const SetupFileData* GetMissionSetup();
     // Any location script id: a bound object, an effect binding or setup effect, a placed entry,
     // a barrage's zone, a zone (through its variable); false when none resolves.
     bool GetLocation(std::int32_t scriptID, ScriptLocation& location) const;

@@ -7,11 +7,9 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
-#include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/IVokSimController.h"
-#include "state/IVokDataMgr.h"
 #include "state/rules/VokRulesMgr.h"
 
 using Block = VokScriptMgr::Block;
@@ -28,12 +26,6 @@ std::uint32_t PlatoonOf(std::uint32_t unit) { return (unit >> 16) & 0xFF; }
 std::uint32_t TeamOf(std::uint32_t unit) { return (unit >> 8) & 0xFF; }
 
 float FloatOf(std::int32_t bits) { return std::bit_cast<float>(bits); }
-
-const SetupFileData* Setup() {
-    IVokDataMgr* data = IVokDataMgr::Get();
-    const MissionFile* mission = data ? data->GetMission() : nullptr;
-    return mission ? &mission->GetSetupFileData() : nullptr;
-}
 
 // A TimeElapsed or Condition block's own timer, of the period given.
 void StartBlockTimer(Block& block, float period, bool explicitID) {
@@ -204,7 +196,7 @@ bool VokScriptMgr::TrigTimerExpired::MatchesValue(const Block& block, std::int32
 // ---- a script effect by its name: the setup effect of script id P1, named exactly as the event
 
 bool VokScriptMgr::TrigEffectActivated::MatchesName(const Block& block, const KQString& name) {
-    const SetupFileData* setup = Setup();
+    const SetupFileData* setup = GetMissionSetup();
     KQASSERT(setup && setup->GetNumEffects() > 0 && "data->GetEffectCount() > 0");
     for (std::uint32_t i = 0; setup && i < setup->GetNumEffects(); ++i) {
         const SetupFileEffectEntry& effect = setup->GetEffect(i);

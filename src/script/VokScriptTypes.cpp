@@ -125,17 +125,9 @@ bool ScriptLocation::SetFromZone(const SetupFileData& setup, std::int32_t zoneID
 bool ScriptLocation::Contains(const KQVector3& p) const {
     switch (mKind) {
     case kPolygon: {
-        const std::uint32_t count = mPoints.Size();
         const KQVector2 from(p.x, p.y);
         const KQVector2 to(p.x + kCrossingRay, p.y);
-        std::uint32_t crossings = 0;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const KQVector3& a = mPoints[i];
-            const KQVector3& b = mPoints[i + 1 < count ? i + 1 : 0];
-            if (KQGeometry2::SegmentsIntersect(from, to, KQVector2(a.x, a.y), KQVector2(b.x, b.y)) == KQGeometry2::kSegments_Cross)
-                ++crossings;
-        }
-        return (crossings & 1u) != 0;
+        return (KQGeometry2::CountEdgeCrossings(mPoints.Ptr(), mPoints.Size(), from, to) & 1u) != 0;
     }
     case kBox: {
         const KQVector3& lo = mBox.GetMin();

@@ -210,5 +210,15 @@ TEST_F(EventTest, AScriptEffectMatchesItsSetupEffectsNameExactly) {
     EXPECT_NE(log_.Text().find("Script Error: Effect 5 not found for EffectActivated trigger."), std::string::npos);
 }
 
+TEST_F(EventTest, AMapObjectThatDoesNotResolveLeavesItsBlockUnarmed) {
+    constexpr std::uint32_t kMapObjectDestroyed = 19;
+    Arm(ScriptBytes().String(3, "Xgate bar").Block(-1, kMapObjectDestroyed, {3}, Records(3)));
+    EXPECT_EQ(scripts_->GetTrigger(kMapObjectDestroyed)->GetArmedCount(), 0);
+    EXPECT_NE(log_.Text().find("Scripting trigger MapObjectDestroyed refers to unknown object gate bar\n"), std::string::npos);
+    scripts_->FireMapObjectDestroyed(0xFFFFFFFFu);
+    scripts_->ExecutePendingBlocks();
+    EXPECT_TRUE(Recorded().empty());
+}
+
 }  // namespace
 }  // namespace script_test

@@ -177,5 +177,22 @@ TEST_F(PollTest, LocationsResolveObjectsThenZonesThroughTheirVariables) {
     EXPECT_FALSE(scripts_->GetLocation(1, location)) << "a bound object that is gone";
 }
 
+TEST_F(PollTest, PositionTriggersTestThePointAgainstTheirLocation) {
+    constexpr std::uint32_t kDemoChargePlaced = 15;
+    constexpr std::uint32_t kAILazeBegun = 65;
+    AddSoldier(101, 0, 0, 0, V(0, 0));
+    Arm(ScriptBytes()
+            .Block(-1, kDemoChargePlaced, {1, Bits(3.0f)}, Kept(1))
+            .Block(-1, kAILazeBegun, {10}, Kept(2))
+            .Block(-1, kAILazeBegun, {55}, Kept(3)));
+    scripts_->BindObject(1, 101);
+    scripts_->FireDemoChargePlaced(V(2.9f, 0));
+    scripts_->FireDemoChargePlaced(V(3.1f, 0));
+    scripts_->FireAILazeBegun(V(12, 12));
+    scripts_->ExecutePendingBlocks();
+    EXPECT_EQ(Recorded(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_NE(log_.Text().find("Script Error: Location 55 not found for AILazeBegun trigger.\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace script_test
