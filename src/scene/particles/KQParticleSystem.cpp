@@ -625,6 +625,14 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
     const bool forces = mDef.gravity || mDef.wind || mDef.accelerate;
     if (forces) Move(points, live, dt, T);
     Animate(points, live, dt, !forces);
+    if (mDef.gridTexture && mDef.numFrames > 0 && mDef.gridTexturePeriod > 0.0f) {
+        // A grid texture's frame runs through the grid once a period of the particle's age.
+        const float period = mDef.gridTexturePeriod;
+        const float frames = static_cast<float>(mDef.numFrames);
+        for (std::uint32_t i = 0; i < live; ++i) {
+            points[i].frame = std::floor(std::fmod(mAge[i], period) / period * frames);
+        }
+    }
 
     mEmitTime += dt;
     std::uint32_t desired = DesiredBirths(T);
@@ -976,6 +984,7 @@ void KQParticleSystem::Birth(std::uint32_t u, float dt, const KQTransform& trans
     const KQVector3 world = transform.TransformPoint(local);
     KQPointVertex& point = mPointModel->GetPoints()[u];
     point.position = world;
+    point.frame = 0.0f;
     mBaseSize[u] = mDef.size + zv;
     point.size = mBaseSize[u] * mDef.sizeKeyValue[0];
     const KQVector3& rgb = mDef.colorKeyValue[0];
