@@ -148,6 +148,21 @@ public:
         return made.release();
     }
 
+    // The template of a key (lower-cased) made without a file, or found when there is one.
+    T* MakeTemplate(const KQString& name) {
+        KQString key(name.CStr());
+        if (!key.LengthGreaterThanZero()) return nullptr;
+        if (T* found = FindTemplate(key)) return found;
+        auto made = std::make_unique<T>();
+        made->PrepareTemplate();
+        made->mTemplateKey = key;
+        if (mTemplates.Add(made.get()) == kKQInvalidIndex) {
+            made->DestroyTemplate();
+            return nullptr;
+        }
+        return made.release();
+    }
+
     // Parses a definition and applies it to the effect; false, with a line on channel 0,
     // when it does not parse or its root is not the kind's.
     static bool ReadDefinition(std::istream& in, const char* fileName, T& effect) {
