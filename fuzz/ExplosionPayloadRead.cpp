@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "effects/payloads/DisplaySceneExplosionEffectData.h"
+#include "sim/effects/DisplaySceneExplosionEffectData.h"
 
 namespace {
 

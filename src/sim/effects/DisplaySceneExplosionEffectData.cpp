@@ -1,8 +1,8 @@
-#include "effects/payloads/DisplaySceneExplosionEffectData.h"
+#include "sim/effects/DisplaySceneExplosionEffectData.h"
 
 #include "core/debug/KQAssertText.h"
 #include "frame/messages/VokStreamReader.h"
-#include "netgame/VokPayloadUtils.h"
+#include "sim/payloads/SimWireForms.h"
 
 void DisplaySceneExplosionEffectData::SetCollisionNormal(const KQVector3& value) {
     KQASSERT_TEXT(value.IsUnit(), "value.IsUnit()");
@@ -15,9 +15,9 @@ void DisplaySceneExplosionEffectData::SetRoomID(std::uint16_t value) {
 }
 
 void DisplaySceneExplosionEffectData::Write(std::ostream& out) const {
-    VokPayloadUtils::WriteLocation(out, mPosition);
+    SimWriteLocation(out, mPosition);
     KQASSERT_TEXT(mCollisionNormal.IsUnit(), "mCollisionNormal.IsUnit()");
-    VokPayloadUtils::WriteUnitVector(out, mCollisionNormal);
+    SimWriteUnitVector(out, mCollisionNormal);
     VokPut<std::uint8_t>(out, static_cast<std::uint8_t>(mVisualType));
     KQASSERT_TEXT(mRoomID < 256, "mRoomID < 256");
     VokPut<std::uint8_t>(out, static_cast<std::uint8_t>(mRoomID));
@@ -28,8 +28,8 @@ void DisplaySceneExplosionEffectData::Write(std::ostream& out) const {
 
 void DisplaySceneExplosionEffectData::Read(std::istream& in) {
     VokStreamReader r(in, "DisplaySceneExplosionEffectData::Read");
-    const KQVector3 position = VokPayloadUtils::ReadLocation(r);
-    const KQVector3 normal = VokPayloadUtils::ReadUnitVector(r);
+    const KQVector3 position = SimReadLocation(r);
+    const KQVector3 normal = SimReadUnitVector(r);
     const auto type = r.Get<std::uint8_t>();
     const auto room = r.Get<std::uint8_t>();
     const auto flags = r.Get<std::uint8_t>();

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "effects/payloads/DisplaySceneExplosionEffectData.h"
+#include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "support/AssertRecorder.h"
 
 namespace {

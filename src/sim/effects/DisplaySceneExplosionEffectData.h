@@ -3,6 +3,7 @@
 // types to show, the room and the surface under it, and whether it went off in the air or
 // near water. Travels between consoles in a compact form of 14 bytes (18 with the water
 // distance); its read never runs past the payload and fails the stream when it is cut.
+// The simulation's explosions send it; the effects manager shows it.
 #pragma once
 
 #include <cstdint>
