@@ -75,6 +75,12 @@ T* Keep(T* effect) {
 EffectManager::EffectManager() {
     GetGravityForce().SetDirection(KQVector3(0.0f, 0.0f, -1.0f));
     GetAntiGravityForce().SetDirection(KQVector3(0.0f, 0.0f, 1.0f));
+    // The registry's forces carry its marks: flag A set, flag B clear.
+    for (KQForce* force : {static_cast<KQForce*>(&KQParticleSystem::GetWindForce()),
+                           static_cast<KQForce*>(&GetGravityForce()), static_cast<KQForce*>(&GetAntiGravityForce())}) {
+        force->SetOwnerFlagA(1);
+        force->SetOwnerFlagB(0);
+    }
 }
 
 const EffectManager::ShaderGusts& EffectManager::GetShaderGusts() { return Gusts(); }
