@@ -105,6 +105,8 @@ public:
 
     std::int32_t GetMaxLive() const { return mMaxLive; }
     std::int32_t GetLiveCount() const { return mLiveCount; }
+    // The effects taken from the pool since the program started.
+    std::uint32_t GetTakenCount() const { return mTakenCount; }
     std::uint32_t GetNumTemplates() const { return mTemplates.Size(); }
     T* GetFirstLive() const { return mFirst; }
 
@@ -170,6 +172,7 @@ public:
         else mFirst = effect;
         mLast = effect;
         ++mLiveCount;
+        ++mTakenCount;
         return effect;
     }
 
@@ -233,6 +236,7 @@ private:
     KQMemoryPool<T> mPool;
     std::int32_t mMaxLive;
     std::int32_t mLiveCount = 0;
+    std::uint32_t mTakenCount = 0;
     T* mFirst = nullptr;
     T* mLast = nullptr;
     KQArray<T*> mTemplates{4};
