@@ -15,6 +15,7 @@
 #include "effects/kinds/LightEffect.h"
 #include "effects/kinds/ParticleEffect.h"
 #include "effects/registry/EffectManager.h"
+#include "effects/EffectBenchCamera.h"
 #include "render/BenchRenderer.h"
 #include "scene/camera/KQCamera.h"
 
@@ -22,13 +23,6 @@ namespace {
 
 constexpr int kCombos = 50;
 constexpr int kMembers = 4;
-
-void LookDown(KQCamera& camera) {
-    camera.SetViewport(KQViewportRect{0, 0, 640, 480});
-    camera.SetPerspectiveFov(1.0f, 640.0f / 480.0f, 0.1f, 200.0f);
-    camera.SetView(KQVector3(0.0f, 0.0f, 50.0f), KQVector3(0.0f, 0.0f, -1.0f), KQVector3(0.0f, 1.0f, 0.0f));
-    camera.UpdateMatrices();
-}
 
 // A combination template made in memory: its four member templates and their entries.
 ComboEffect* MakeTemplate(BillboardEffect& flash, ParticleEffect& smoke, ParticleEffect& dust, LightEffect& light) {
@@ -50,7 +44,7 @@ void BM_RegistryUpdateDraw50Combos_Effects(benchmark::State& state) {
     }
     r.AddAllPrograms();
     KQCamera camera;
-    LookDown(camera);
+    tavrin::bench::LookDown(camera);
     EffectManager registry;
     registry.Initialize();
     // The member templates live in their kinds under the names the entries give.

@@ -58,7 +58,7 @@ const KQString& PresetName(const SpecialEffectsFile& file, std::int32_t preset) 
 
 float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 
-float Random(float low, float high) { return gRandom.FloatRange(low, high, __FILE__, __LINE__); }
+float Random(float low, float high) { return gEffectsRandom.FloatRange(low, high, __FILE__, __LINE__); }
 
 // Looping and protected: a placed effect lives until the level goes.
 template <typename T>

@@ -338,8 +338,8 @@ struct AnimationLanes {
 };
 #endif
 
-float R() { return gRandom.UnitFloat(__FILE__, __LINE__); }
-float R2() { return gRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
+float R() { return gEffectsRandom.UnitFloat(__FILE__, __LINE__); }
+float R2() { return gEffectsRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
 
 }  // namespace
 
@@ -962,15 +962,15 @@ void KQParticleSystem::Birth(std::uint32_t u, float dt, const KQTransform& trans
 
     KQVector3& axis = mSpinAxis[u];
     if (mDef.axisEntered == 0) {
-        axis.x = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
-        axis.y = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
-        axis.z = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
+        axis.x = gEffectsRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
+        axis.y = gEffectsRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
+        axis.z = gEffectsRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
         axis.Normalize();
     } else {
         axis = mDef.axis;
     }
     float& angle = mSpinAngle[u];
-    angle = gRandom.FloatRange(mDef.spinPhase - mDef.spinPhaseVar, mDef.spinPhase + mDef.spinPhaseVar, __FILE__,
+    angle = gEffectsRandom.FloatRange(mDef.spinPhase - mDef.spinPhaseVar, mDef.spinPhase + mDef.spinPhaseVar, __FILE__,
                                __LINE__);
     const float s = (R() * mDef.spinTimeVar + 1.0f) * mDef.spinTime;
     mSpinRate[u] = (s >= 0.0001f || s <= -0.0001f) ? kTwoPi / s : 0.0f;
