@@ -15,8 +15,9 @@
 // which means nothing outside this process, as "ptr". A line is at most 64 KiB and its last
 // payload: payloads beyond that are counted in "more".
 // An object line: {"f","t","obj":"human" or "vehicle","id","name","pos":[x,y,z],"dead",
-// and for a soldier "health" (0 healthy to 3 out of action), "stance" and "head", where his
-// head is: near the ground once he has fallen}.
+// and for a soldier "health" (0 healthy to 3 out of action), "stance", "zoomed" (his sight's
+// target differs from the plain view) and "head", where his head is: near the ground once he
+// has fallen}.
 // An effects line, once a second after the object lines: {"f","t","obj":"effects", and for
 // "combos", "billboards", "particles", "lights", "tracers" and "triggers" {"live":how many
 // now,"made":how many since the start}}.
