@@ -33,7 +33,6 @@ public:
         if (mSize > 0) mKeys = static_cast<Key*>(plat::PageAlloc(ArrayBytes()));
         if (mKeys) {
             mValues = reinterpret_cast<T*>(mKeys + mSize);
-            mProbes = reinterpret_cast<std::uint32_t*>(mValues + mSize);
         } else {
             mSize = 0;
         }
@@ -120,9 +119,7 @@ private:
     std::size_t ArrayBytes() const { return std::size_t{mSize} * kBytesPerSlot; }
     static_assert(alignof(T) <= alignof(Key) && alignof(std::uint32_t) <= alignof(T),
                   "each array follows the one before it in the block");
-    // Kept rather than found from the values on each call: every new and delete of the
-    // program searches the probe words, and the sum would lengthen that search's path.
-    std::uint32_t* Probes() const { return mProbes; }
+    std::uint32_t* Probes() const { return reinterpret_cast<std::uint32_t*>(mValues + mSize); }
 
     // Uses the first `slots` slots (a power of two below the size, or the size itself);
     // a table below its size grows at its next insertion once half of them are taken.
@@ -228,7 +225,6 @@ private:
     std::uint32_t mNumUsed = 0;
     Key* mKeys = nullptr;
     T* mValues = nullptr;
-    std::uint32_t* mProbes = nullptr;
     Key mEmptyKey;
     T mDefaultValue;
     std::uint32_t mHomeMask = 0;  // mSlots - 1 when mSlots is a power of two above 1, else 0
