@@ -73,6 +73,8 @@ public:
     virtual bool IsUsingSupplyPoint() const = 0;
     virtual bool IsClambering() const = 0;
     virtual bool IsZoomed() const = 0;
+    // The sight may not zoom now: while reloading, changing inventory, clambering or busy.
+    virtual bool MayNotZoom() const = 0;
     virtual bool IsReloading() const = 0;
     // Manning a gun, treating a patient, swapping weapons or using a supply point, asked
     // in that order through the interface.
