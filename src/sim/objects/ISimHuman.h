@@ -65,6 +65,8 @@ public:
     virtual bool IsWoundedInRightLeg() const = 0;
     virtual PersistentActor* GetPersistentActor() const = 0;
     virtual bool IsWoundedAt(std::uint32_t bone) const = 0;
+    // Down: bit 16 or 17 of the hit-flag word (the head's bones) is set.
+    bool IsDown() const { return IsWoundedAt(16) || IsWoundedAt(17); }
     virtual bool IsPlacingItemFromSlot2() const = 0;
     virtual bool IsPlacingItem() const = 0;
     virtual bool IsManningGun() const = 0;
