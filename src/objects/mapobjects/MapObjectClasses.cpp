@@ -1,0 +1,17 @@
+#include "objects/mapobjects/MapObjectClasses.h"
+
+#include <new>
+
+#include "frame/classes/IKQClassUtils.h"
+#include "objects/mapobjects/SimDynamic.h"
+#include "objects/mapobjects/SimDynamicState.h"
+
+void RegisterMapObjectClasses(IKQClassUtils& classes) {
+    classes.RegisterClass(kClassID_SimDynamic, []() -> KQStreamable* { return new (std::nothrow) SimDynamic(); });
+    classes.RegisterClass(kClassID_SimDynamicState,
+                          []() -> KQStreamable* { return new (std::nothrow) SimDynamicState(); });
+    classes.RegisterClass(kClassID_SimGlassState,
+                          []() -> KQStreamable* { return new (std::nothrow) SimDynamicState(kClassID_SimGlassState); });
+    classes.RegisterClass(kClassID_SimTargetState,
+                          []() -> KQStreamable* { return new (std::nothrow) SimDynamicState(kClassID_SimTargetState); });
+}
