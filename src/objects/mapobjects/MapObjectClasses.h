@@ -1,5 +1,5 @@
-// The class registry's entries of the movable map objects (SimDynamic 41 and its state 42,
-// the glass's and the target's states 48 and 51).
+// The class registry's entries of the movable map objects: SimDynamic 41, SimGlass 47 and
+// SimTarget 50, with their states 42, 48 and 51.
 #pragma once
 
 class IKQClassUtils;
