@@ -72,6 +72,7 @@ const OwnMessage kOwnMessages[] = {
     {kMsgID_GameObjectCreated, &VokSimulationMgr::HandleGameObjectCreated},
     {kMsgID_DeleteGameObject, &VokSimulationMgr::HandleDeleteGameObject},
     {kMsgID_GameObjectRemoveFromScene, &VokSimulationMgr::HandleGameObjectRemoveFromScene},
+    {kMsgID_SpawnDebrisProjectile, &VokSimulationMgr::HandleSpawnDebrisProjectile},
     {kMsgID_GameStateRequest, &VokSimulationMgr::OnGameStateRequest},
     {kMsgID_Reset, &VokSimulationMgr::OnReset},
     // Placement and respawn.
