@@ -104,6 +104,8 @@ public:
     virtual SimDynamicState* CreateGameObjectState() const { return new SimDynamicState(); }
     virtual void UpdateAnimation(float time);
     virtual void ResetHitPoints();
+    // The object's destruction (the game object's own Destroy, without arguments, stays).
+    using VokSimController::Destroy;
     virtual void Destroy(std::uint8_t flags, const KQVector3& position, const KQVector3& b, const KQVector3& c);
     virtual CollisionType GetDefaultCollision3DType() const { return kInvalidCollisionType; }
     virtual void FirstUpdate();
@@ -119,7 +121,7 @@ public:
     bool SetPenetrationType(const KQString& name);
     void SpawnDebris(std::uint8_t flags, const KQVector3& origin);
 
-    bool IsDestroyed() const { return mDestroyed != 0; }
+    bool IsDestroyed() const override { return mDestroyed != 0; }
     void SetDestroyed(bool on) { mDestroyed = on ? 1 : 0; }
     float GetHitPoints() const { return mHitPoints; }
     void SetHitPoints(float points) { mHitPoints = points; }

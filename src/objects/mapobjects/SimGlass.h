@@ -32,6 +32,7 @@ public:
                                const KQVector3& c) override;
     SimDynamicState* CreateGameObjectState() const override { return new SimDynamicState(kClassID_SimGlassState); }
     // Shatters: the awareness hears it, the node is hidden, the removal waits for the next run.
+    using SimDynamic::Destroy;
     void Destroy(std::uint8_t flags, const KQVector3& position, const KQVector3& b, const KQVector3& c) override;
     CollisionType GetDefaultCollision3DType() const override { return kPolygonCollisionType; }
 
