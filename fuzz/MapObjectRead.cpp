@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a movable map object: the first byte picks the stream form of a
-// SimDynamic, a pane or a target, or the rest as the property text of a map object's model
+// SimDynamic, a pane, a target or a searchlight, or the rest as the property text of a map object's model
 // (through its initialisation). A stream read either fails or gives an object whose written
 // form reads back to the same bytes; a property text always gives a category of the table
 // and its hit points. Nothing may crash or raise a fatal error.
@@ -18,6 +18,7 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "objects/mapobjects/SimDynamic.h"
 #include "objects/mapobjects/SimGlass.h"
+#include "objects/mapobjects/SimSpotlight.h"
 #include "objects/mapobjects/SimTarget.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
@@ -41,9 +42,10 @@ struct World {
 };
 
 std::unique_ptr<SimDynamic> Make(std::uint8_t kind) {
-    switch (kind % 3) {
+    switch (kind % 4) {
         case 1: return std::make_unique<SimGlass>();
         case 2: return std::make_unique<SimTarget>();
+        case 3: return std::make_unique<SimSpotlight>();
         default: return std::make_unique<SimDynamic>();
     }
 }

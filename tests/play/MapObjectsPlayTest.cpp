@@ -1,5 +1,5 @@
 // The sample map's movable objects in the first sample mission: each class is made from the
-// map as it loads; m01_glass.txt shoots the window pane on the hut's north wall, which
+// map as it loads (the searchlight logs its lamp's base angle); m01_glass.txt shoots the window pane on the hut's north wall, which
 // shatters and leaves the scene, then the breakable crate on the stack west of the hut,
 // which breaks into five pieces of debris thrown as projectiles.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ using tavrin::test::PlayRun;
 constexpr int kSimDynamic = 41;
 constexpr int kSimGlass = 47;
 constexpr int kSimTarget = 50;
+constexpr int kSimSpotlight = 55;
 constexpr int kSimProjectile = 30;
 
 // The ids the run made of each class, in order.
@@ -43,6 +44,8 @@ TEST(PlayMapObjects, TheShotPaneShattersAndTheShotCrateBreaksIntoDebris) {
     ASSERT_EQ(made.at(kSimGlass).size(), 1u);
     ASSERT_EQ(made.count(kSimTarget), 1u);
     EXPECT_EQ(made.at(kSimTarget).size(), 1u);
+    ASSERT_EQ(made.count(kSimSpotlight), 1u);
+    EXPECT_EQ(made.at(kSimSpotlight).size(), 1u);
     const std::uint32_t pane = made.at(kSimGlass)[0];
 
     const std::vector<Json> damaged = run.Messages("kMsgID_ControllerDamaged");
@@ -68,6 +71,8 @@ TEST(PlayMapObjects, TheShotPaneShattersAndTheShotCrateBreaksIntoDebris) {
     EXPECT_EQ(made.at(kSimProjectile).size(), 5u) << "each piece flies as a projectile";
     const std::string log = run.Program().Log();
     EXPECT_EQ(log.find("did not become a game object"), std::string::npos);
+    EXPECT_NE(log.find("Spotlight searchlight base vertical angle 0"), std::string::npos);
+    EXPECT_EQ(log.find("Spotlight vertical angle is out-of-range"), std::string::npos);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ public:
     ~PropertyNode() override { delete mModel; }
     IKQModel* GetModel() const override { return mModel; }
     IKQModel* GetModelInterface() const override { return mModel; }
+    tavrin::test::FakeRenderModel& Model() { return *mModel; }
 
 private:
     tavrin::test::FakeRenderModel* mModel;
@@ -85,7 +86,13 @@ protected:
     template <typename T = SimDynamic>
     T& Make(const char* text, const KQVector3& at = KQVector3(2.0f, 0.0f, 0.0f), bool belongsToMap = true,
             std::uint32_t id = kObjectID) {
-        auto* node = new PropertyNode(text, KQBoundbox(KQVector3(-0.5f, -0.5f, 0.0f), KQVector3(0.5f, 0.5f, 1.0f)));
+        return MakeOn<T>(new PropertyNode(text, KQBoundbox(KQVector3(-0.5f, -0.5f, 0.0f), KQVector3(0.5f, 0.5f, 1.0f))),
+                         at, belongsToMap, id);
+    }
+    // The same over a node tree of the test's own (the actor takes it over).
+    template <typename T = SimDynamic>
+    T& MakeOn(KQNode* node, const KQVector3& at = KQVector3(2.0f, 0.0f, 0.0f), bool belongsToMap = true,
+              std::uint32_t id = kObjectID) {
         node->GetLocalTransform().SetTranslation(at);
         node->Update();
         auto actor = std::make_unique<Actor>(1);

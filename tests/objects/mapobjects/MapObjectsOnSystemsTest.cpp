@@ -10,6 +10,7 @@
 #include "objects/mapobjects/MapObjectClasses.h"
 #include "objects/mapobjects/MapObjectFixture.h"
 #include "objects/mapobjects/SimGlass.h"
+#include "objects/mapobjects/SimSpotlight.h"
 #include "objects/mapobjects/SimTarget.h"
 #include "scene/portal/Room.h"
 #include "simulation/SimulationMgrFixture.h"
@@ -67,11 +68,12 @@ TEST_P(MapObjectsOnSystems, EachPlacedObjectBecomesTheClassItsModelNames) {
         {"supply_crate", "destroycatagory=light\ncollision3d=box\ndebris=crate_splinter.prj\n", 1},
         {"hut_window", "class=SimGlass\npenetrationType=standardGlass\n", 1},
         {"range_target", "class=SimTarget\ncollision3d=polygon\nspecialfx=range_target_fall.anm\n", 1},
+        {"searchlight", "class=SimSpotlight\ncollision3d=box\n", 1},
     };
     for (const auto& entry : placed) VokSimulationMgr::MapActorCallback(Place(entry.name, entry.text, entry.kind), entry.kind);
-    EXPECT_EQ(sim_->CountControllers(), before + 3) << "scenery stays scenery";
-    const std::uint16_t classes[] = {kClassID_SimDynamic, kClassID_SimGlass, kClassID_SimTarget};
-    for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sim_->CountControllers(), before + 4) << "scenery stays scenery";
+    const std::uint16_t classes[] = {kClassID_SimDynamic, kClassID_SimGlass, kClassID_SimTarget, kClassID_SimSpotlight};
+    for (std::uint32_t i = 0; i < 4; ++i) {
         auto* object = dynamic_cast<SimDynamic*>(objects_->GetGameObject(i));
         ASSERT_NE(object, nullptr) << "id " << i;
         EXPECT_EQ(object->GetClassID(), classes[i]);
@@ -80,7 +82,7 @@ TEST_P(MapObjectsOnSystems, EachPlacedObjectBecomesTheClassItsModelNames) {
         EXPECT_EQ(object->GetRoom(), scene_.GetRoom(0));
         EXPECT_EQ(object->IsOwnedRemotely(), local != 0) << "the host owns the map's objects";
     }
-    EXPECT_EQ(objects_->GetGameObject(3), nullptr);
+    EXPECT_EQ(objects_->GetGameObject(4), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostAndClient, MapObjectsOnSystems, testing::Values(0, 1));
