@@ -26,6 +26,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "main/trace/VokTrace.h"
 #include "objects/guns/GunClasses.h"
+#include "objects/mapobjects/MapObjectClasses.h"
 #include "objects/vehicles/VehicleClasses.h"
 #include "objects/items/ItemClasses.h"
 #include "frame/perf/IKQPerfLabels.h"
@@ -606,6 +607,7 @@ std::int32_t VokGameMgr::RegisterClasses() {
         RegisterItemClasses(*classes);
         RegisterGunClasses(*classes);
         RegisterVehicleClasses(*classes);
+        RegisterMapObjectClasses(*classes);
     }
     return KQManager::RegisterClasses();
 }

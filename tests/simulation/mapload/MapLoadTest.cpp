@@ -13,6 +13,7 @@
 #include "sim/effects/IVokEffectsMgr.h"
 #include "simulation/SetupFixture.h"
 #include "hud/IVokDisplayMgr.h"
+#include "scene/node/KQNode.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "support/TestDrives.h"
 
@@ -223,9 +224,11 @@ TEST_F(MapLoadTest, TheHostSendsTheEnvironmentStepsToEverySystem) {
     EXPECT_TRUE(tap_.IDs().empty()) << "a name with a directory, or from a client, is refused";
 }
 
-TEST_F(MapLoadTest, OnlyDestructiblesAndRigidBodiesOfTheMapBecomeGameObjects) {
+TEST_F(MapLoadTest, EachKindOfSceneObjectBecomesItsClassAndSceneryStays) {
     tap_.Listen({kMsgID_CreateGameObject});
-    EXPECT_FALSE(sim_->CreateMapObject(nullptr, nullptr, 1, false, nullptr));
+    EXPECT_FALSE(sim_->CreateMapObject(nullptr, nullptr, 0, true, nullptr)) << "scenery";
+    EXPECT_FALSE(sim_->CreateMapObject(nullptr, nullptr, 1, false, nullptr)) << "kind 1 is named by its node";
+    EXPECT_FALSE(sim_->CreateMapObject(nullptr, nullptr, 4, true, nullptr));
     EXPECT_TRUE(tap_.IDs().empty());
     EXPECT_TRUE(sim_->CreateMapObject(nullptr, nullptr, 2, true, nullptr));
     EXPECT_TRUE(sim_->CreateMapObject(nullptr, nullptr, 3, true, nullptr));
@@ -233,6 +236,26 @@ TEST_F(MapLoadTest, OnlyDestructiblesAndRigidBodiesOfTheMapBecomeGameObjects) {
     EXPECT_EQ(tap_.Of(kMsgID_CreateGameObject)[0]->GetPayloadUShort(0), 195);
     EXPECT_EQ(tap_.Of(kMsgID_CreateGameObject)[1]->GetPayloadUShort(0), 182);
     EXPECT_EQ(sim_->CountControllers(), 2u);
+
+    // Kind 1: the class its node's property text names (the classes live above the
+    // simulation, so only the create messages show here).
+    const struct {
+        const char* text;
+        std::uint16_t classID;
+    } named[] = {{"crate_root", 41},       {"class=SimGlass\npenetrationType=safetyGlass\n", 47},
+                 {"class=SimTarget\n", 50}, {"class=SimSpotlight\r\n", 55},
+                 {"class=SimBanana\n", 41}};
+    for (const auto& entry : named) {
+        struct TextNode : KQNode {
+            explicit TextNode(const char* text) { mFileName = text; }
+        } node(entry.text);
+        EXPECT_EQ(VokSimulationMgr::MapObjectClassOf(node), entry.classID) << entry.text;
+        tap_.Release();
+        sim_->CreateMapObject(nullptr, &node, 1, true, nullptr);
+        ASSERT_EQ(tap_.Of(kMsgID_CreateGameObject).size(), 1u);
+        EXPECT_EQ(tap_.Of(kMsgID_CreateGameObject)[0]->GetPayloadUShort(0), entry.classID);
+        EXPECT_EQ(node.GetNodeFlag(), 1u) << "marked as an object's root";
+    }
 }
 
 }  // namespace
