@@ -27,6 +27,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/props/KQParseBuffer.h"
+#include "simulation/SimDebugShapes.h"
 #include "sound/IVokSoundMgr.h"
 #include "state/IVokDataMgr.h"
 #include "world/physics/SimScenePhysics.h"
@@ -562,9 +563,12 @@ void SimGun::DrawAimingLine() {
     if (!scene) return;
     const KQLine3 ray(mWorldCameraPoint + mMuzzleDirection, mMuzzleDirection);
     SimCastRayResult result;
-    if (scene->CastRay(ray, result, kShotRange, this, kAimingRayFilter, false))
-        KQChannelLine(0, "SimGun ", GetActorName().CStr(), " aims at ", result.mPoint.x, " ", result.mPoint.y, " ",
-                      result.mPoint.z);
+    if (!scene->CastRay(ray, result, kShotRange, this, kAimingRayFilter, false)) return;
+    constexpr float kHitRadius = 0.05f;
+    constexpr std::uint32_t kRed = 0xFFFF0000u;
+    SimDebugShapes& shapes = SimDebugShapes::Get();
+    shapes.AddSphere(result.mPoint, kHitRadius, kRed);
+    shapes.AddLine(mMuzzlePosition, result.mPoint, kRed);
 }
 
 KQObject* SimGun::GetItem(std::int32_t slot) const {
