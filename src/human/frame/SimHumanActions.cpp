@@ -20,10 +20,10 @@
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
-#include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
 #include "simulation/SimDebugShapes.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/queries/ISimSupplyPoints.h"
 #include "world/cover/KQPathFunctions.h"
@@ -165,11 +165,9 @@ void SimHuman::UpdateRiderActionEdges() {
 
 void SimHuman::UpdatePendingStationaryGun() {
     if (mGunToManID == -1) return;
-    const IVokObjectMgr* objects = IVokObjectMgr::Get();
-    KQGameObject* object = objects ? objects->GetGameObject(static_cast<std::uint32_t>(mGunToManID)) : nullptr;
+    VokSimController* controller = sim_lookup::GetVokSimController(static_cast<std::uint32_t>(mGunToManID));
     mGunToManID = -1;
-    if (!object) return;
-    auto* controller = dynamic_cast<VokSimController*>(object);
+    if (!controller) return;
     ISimGun* gun = controller ? controller->GetSimGunInterface() : nullptr;
     KQASSERT(gun && "(dynamic_cast< SimGun* > (obj))");
     if (!gun) return;

@@ -28,6 +28,7 @@
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/props/KQParseBuffer.h"
 #include "simulation/SimDebugShapes.h"
+#include "simulation/SimObjectLookups.h"
 #include "sound/IVokSoundMgr.h"
 #include "state/IVokDataMgr.h"
 #include "world/physics/SimScenePhysics.h"
@@ -486,9 +487,8 @@ void SimGun::HandleControllerManipulated(KQGameMessage* msg) {
     if (mGunnerID != -1) return;
     const std::uint32_t soldierID = msg->GetPayloadUInt(1);
     // The gun is taken only by a live soldier that could man it.
-    IVokObjectMgr* objects = IVokObjectMgr::Get();
-    const auto* soldier = dynamic_cast<const VokSimController*>(objects ? objects->GetGameObject(soldierID) : nullptr);
-    if (!soldier || !soldier->IsSimHuman() || soldier->IsDead() || !CanBeMannedBy(*soldier)) {
+    const VokSimController* soldier = sim_lookup::GetSimHuman(soldierID);
+    if (!soldier || soldier->IsDead() || !CanBeMannedBy(*soldier)) {
         KQChannelLine(0, kWho, " - soldier ", soldierID, " cannot man gun ", GetActorName().CStr(), ", ignored");
         return;
     }
