@@ -97,7 +97,7 @@ TEST(PlayM01, TheGunnerMansThePumpsGunFiresAndOverheatsIt) {
     EXPECT_FALSE(MessagesAbout(run, "kMsgID_UnManStationaryGun", player, overheated).empty()) << "he leaves it";
 }
 
-// m01_grenade.txt: the grenade thrown toward the sentry goes off, and its blast hurts him.
+// m01_grenade.txt: the grenade thrown at the sentry goes off at his feet, and its blast hurts him.
 TEST(PlayM01, TheGrenadesBlastHurtsTheSentry) {
     PlayRun run("grenade");
     PLAY_OR_SKIP(run);

@@ -12,11 +12,11 @@ namespace {
 using tavrin::test::Json;
 using tavrin::test::PlayRun;
 
-// m01_walk_back.txt: four seconds of the stick held half back, facing east at the start.
+// m01_walk_back.txt: a turn to the north, then four seconds of the stick held half back.
 TEST(PlayM01, ThePlayerStepsBackWithTheStickHeldBack) {
     PlayRun run("walkback");
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 420, "m01_walk_back.txt"), 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 600, "m01_walk_back.txt"), 0) << run.Program().StandardError();
     const std::vector<Json> player = run.Object(tavrin::test::m01::kPlayer);
     ASSERT_GE(player.size(), 5u) << run.TraceText().substr(0, 2000);
     const Json& first = player.front();
@@ -24,9 +24,9 @@ TEST(PlayM01, ThePlayerStepsBackWithTheStickHeldBack) {
     const float dx = last["pos"][0].get<float>() - first["pos"][0].get<float>();
     const float dy = last["pos"][1].get<float>() - first["pos"][1].get<float>();
     // Four seconds at the slow pace: some 2.8 m.
-    EXPECT_LT(dx, -2.0f) << "he goes back, west: " << first.dump() << " -> " << last.dump();
-    EXPECT_GT(dx, -3.5f) << "at the slow pace";
-    EXPECT_LT(dy * dy, dx * dx) << "mostly straight back";
+    EXPECT_LT(dy, -2.0f) << "he goes back, south: " << first.dump() << " -> " << last.dump();
+    EXPECT_GT(dy, -3.5f) << "at the slow pace";
+    EXPECT_LT(dx * dx, dy * dy) << "mostly straight back";
     EXPECT_FALSE(last["dead"].get<bool>());
 }
 

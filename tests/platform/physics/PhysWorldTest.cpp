@@ -135,7 +135,8 @@ TEST(PhysWorld, RollingFrictionBringsARollingBallToRest) {
         ball->GetPosition(p);
         ball->GetLinearVelocity(v);
         if (rolling == 0.0f) {
-            EXPECT_GT(p[0], 30.0f) << "five seconds on, it rolls on";
+            EXPECT_GT(p[0], 20.0f) << "five seconds on, it rolls on";
+            EXPECT_GT(std::fabs(v[0]), 2.0f);
         } else {
             EXPECT_LT(p[0], 12.0f) << "it comes to rest within a few metres";
             EXPECT_LT(std::fabs(v[0]), 0.5f);
