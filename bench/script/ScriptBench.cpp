@@ -11,13 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ScriptBenchWorld.h"
 #include "core/memory/KQXMemTracker.h"
-#include "frame/classes/KQClassUtils.h"
-#include "frame/clock/KQClockMgr.h"
-#include "frame/messages/KQGameMessageMgr.h"
-#include "frame/system/IKQSystemDirectory.h"
 #include "script/VokScriptMgr.h"
-#include "state/IVokStateMgr.h"
 
 namespace {
 
@@ -55,19 +51,8 @@ std::vector<VokScriptMgr::Op> Operations() {
     return ops;
 }
 
-struct World {
-    KQSystemDirectoryStandIn systems;
-    VokStateStandIn state;
-    VokScriptMgr* scripts = nullptr;
+struct World : ScriptBenchWorld {
     World() {
-        KQClassUtils::Create()->Initialize();
-        KQClockMgr::Create()->Initialize();
-        IKQSystemDirectory::Set(&systems);
-        state.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
-        IVokStateMgr::Set(&state);
-        KQGameMessageMgr::Create()->Initialize();
-        scripts = VokScriptMgr::Create();
-        scripts->Initialize();
         VokScriptMgr::InstallQuery(kQuerySum, SumQuery);
         VokScriptMgr::InstallResponse(kResponseTake, TakeResponse);
         VokScriptMgr::InstallResponse(kResponseKeep, KeepResponse);

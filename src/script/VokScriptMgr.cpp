@@ -304,16 +304,6 @@ void VokScriptMgr::RegisterEventHandlers(bool on) {
     }
 }
 
-// The events' matching comes with their triggers.
-void VokScriptMgr::HandleHumanKilled(KQGameMessage*) {}
-void VokScriptMgr::HandleVehicleDamaged(KQGameMessage*) {}
-void VokScriptMgr::HandleGunshot(KQGameMessage*) {}
-void VokScriptMgr::HandleTriggerScriptEffect(KQGameMessage*) {}
-void VokScriptMgr::HandleRespawnHuman(KQGameMessage*) {}
-void VokScriptMgr::HandleHumanHeadShot(KQGameMessage*) {}
-void VokScriptMgr::HandleHumanWounded(KQGameMessage*) {}
-void VokScriptMgr::HandleHumanIncapacitated(KQGameMessage*) {}
-
 // ---- the entry points
 
 void VokScriptMgr::FirePreAction() {
@@ -371,7 +361,8 @@ void VokScriptMgr::Step(float frameTime) {
     }
     FireTimers();
     if (mScriptTime > mNextPollTime) {
-        PollTriggers();
+        PollProximityTriggers();
+        PollExitZoneTriggers();
         mNextPollTime = mScriptTime + kPollInterval;
     }
     ExecutePendingBlocks();
@@ -384,6 +375,7 @@ void VokScriptMgr::Step(float frameTime) {
 }
 
 void VokScriptMgr::FireStartup() {
+    if (mPreActionFired) BindDependencies(true);
     // The Startup runs go ahead of whatever was queued before the first update.
     KQArray<Block*> earlier;
     for (KQListIter<Block*> it = mPendingBlocks.Begin(); !it.AtEnd(); ++it) earlier.Add(*it);
@@ -403,15 +395,6 @@ void VokScriptMgr::FireTimers() {
             TrigTimerExpired::Get().FireValue(mPendingBlocks, id);
         }
     }
-}
-
-void VokScriptMgr::PollTriggers() {
-    TriggerBase* const polled[] = {
-        &TrigProximityActor::Get(),        &TrigProximityTeam::Get(),          &TrigProximityPlatoon::Get(),
-        &TrigProximityCompany::Get(),      &TrigProximityVehicle::Get(),       &TrigExitZoneActor::Get(),
-        &TrigExitZoneTeamMember::Get(),    &TrigExitZonePlatoonMember::Get(),  &TrigExitZoneCompanyMember::Get(),
-        &TrigExitZoneEntireTeam::Get(),    &TrigExitZoneEntirePlatoon::Get(),  &TrigExitZoneEntireCompany::Get()};
-    for (TriggerBase* trigger : polled) trigger->Fire(mPendingBlocks);
 }
 
 void VokScriptMgr::RunEndSequence(float frameTime) {

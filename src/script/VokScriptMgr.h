@@ -22,6 +22,8 @@ class FireTeam;
 class KQGameMessage;
 class Platoon;
 class ScriptData;
+class ScriptLocation;
+class SetupFileData;
 struct ScriptObjective;
 class VokStreamReader;
 
@@ -161,7 +163,8 @@ public:
 
     using PendingList = KQList<Block*>;
     // A query pops its arguments and answers its 32-bit result; a response pops its arguments
-    // and answers false only to stop the run. The script families fill the tables.
+    // and answers false only to stop the run. The query families fill the query table; an
+    // installed response takes the place of the response table's entry.
     using QueryFunction = std::uint32_t (*)(VokScriptMgr& scripts);
     using ResponseFunction = bool (*)(VokScriptMgr& scripts);
     // Fills (or, with null, empties) a table entry; false for an id outside the table.
@@ -261,7 +264,13 @@ public:
     void BindUnit(std::int32_t scriptID, std::uint32_t unitID) { Bind(mUnitIDs, scriptID, unitID); }
     void BindZone(std::int32_t scriptID, std::int32_t zoneID) { Bind(mZoneIDs, scriptID, zoneID); }
     void BindEffect(std::int32_t scriptID, std::int32_t effectID) { Bind(mEffectIDs, scriptID, effectID); }
-    void BindDependencies();
+    void UnbindObject(std::int32_t scriptID) { mObjectIDs.Remove(scriptID); }
+    void UnbindUnit(std::int32_t scriptID) { mUnitIDs.Remove(scriptID); }
+    void UnbindZone(std::int32_t scriptID) { mZoneIDs.Remove(scriptID); }
+    void UnbindEffect(std::int32_t scriptID) { mEffectIDs.Remove(scriptID); }
+    // At the pre-action step, the script's dependencies; the first update binds the units that
+    // were not there yet (the players' squads join the rules after the pre-action step).
+    void BindDependencies(bool late = false);
     KQMap<std::int32_t, bool>& GetFlags() { return mFlags; }
     KQMap<std::int32_t, std::int32_t>& GetCounters() { return mCounters; }
     KQList<ScriptEffect>& GetScriptEffects() { return mScriptEffects; }
@@ -291,8 +300,34 @@ public:
     bool IsPreActionFired() const { return mPreActionFired; }
     std::int32_t GetGameResult() const { return mGameResult; }
     float GetEndGameTimer() const { return mEndGameTimer; }
+    std::int32_t GetWinnerCompany() const { return mWinnerCompany; }
+    const KQString& GetWinnerName() const { return mWinnerName; }
     // The console commands "autowin" and "autolose".
     void AutoEnd(bool win);
+    // The process-wide end gate: open at start; the console command "explore" closes it for good,
+    // and while it is closed the end responses do nothing.
+    static bool IsEndGateOpen();
+    static void CloseEndGate();
+
+    // ---- locations and zones (VokScriptLocations.cpp)
+    // The current mission's setup data; null without a mission.
+    static const SetupFileData* GetMissionSetup();
+    // Any location script id: a bound object, an effect binding or setup effect, a placed entry,
+    // a barrage's zone, a zone (through its variable); false when none resolves.
+    bool GetLocation(std::int32_t scriptID, ScriptLocation& location) const;
+    // A zone script id only (through its variable).
+    bool GetZoneLocation(std::int32_t scriptID, ScriptLocation& location) const;
+    // A live, enabled object inside (outside) the location; a dead, disabled or missing object
+    // is neither.
+    static bool IsObjectInLocation(std::uint32_t objectID, const ScriptLocation& location);
+    static bool IsObjectOutsideLocation(std::uint32_t objectID, const ScriptLocation& location);
+    // The members of the unit's fire team, platoon or company inside the location.
+    static std::uint32_t CountTeamInLocation(std::uint32_t unitID, const ScriptLocation& location);
+    static std::uint32_t CountPlatoonInLocation(std::uint32_t unitID, const ScriptLocation& location);
+    static std::uint32_t CountCompanyInLocation(std::uint32_t unitID, const ScriptLocation& location);
+    // The update's polls, once a script second.
+    void PollProximityTriggers();
+    void PollExitZoneTriggers();
 
     bool AreEventHandlersOn() const { return mEventHandlersOn; }
     // ---- the event handlers of a host (their triggers' matching comes with the triggers)
@@ -310,6 +345,8 @@ protected:
 
 private:
     struct SavedState;
+    // The response table and the responses of the families built (VokScriptResponses.cpp).
+    struct Responses;
 
     VokScriptMgr();
     // Inserts the entry or overwrites the one there.
@@ -325,9 +362,9 @@ private:
     void BuildTriggerTable();
     void InitialiseState();
     void RunBlock(Block& block);
+    static ResponseFunction InstalledResponse(std::int32_t id);
     void FireStartup();
     void FireTimers();
-    void PollTriggers();
     void RunEndSequence(float frameTime);
     void CheckNoPlayersLeft();
     void EndGameNow();

@@ -8,7 +8,8 @@
 
 namespace {
 
-// The query and response families fill these; an empty entry asserts and pops nothing.
+// The query families fill the first; an empty entry asserts and pops nothing. The second holds
+// responses installed over the table's (VokScriptResponses.cpp).
 VokScriptMgr::QueryFunction sQueries[kScriptQueryCount] = {};
 VokScriptMgr::ResponseFunction sResponses[kScriptResponseCount] = {};
 
@@ -85,13 +86,8 @@ void VokScriptMgr::RunBlock(Block& block) {
     }
 }
 
-bool VokScriptMgr::PerformResponse(std::int32_t id) {
-    const ResponseFunction response = id >= 0 && id < kScriptResponseCount ? sResponses[id] : nullptr;
-    if (!response) {
-        KQASSERT(false);
-        return true;
-    }
-    return response(*this);
+VokScriptMgr::ResponseFunction VokScriptMgr::InstalledResponse(std::int32_t id) {
+    return id >= 0 && id < kScriptResponseCount ? sResponses[id] : nullptr;
 }
 
 const std::uint32_t* VokScriptMgr::EvaluateQuery(std::uint32_t& result, std::int32_t id) {

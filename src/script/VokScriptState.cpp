@@ -82,7 +82,7 @@ void TakeEntries(KQMap<std::int32_t, V>& map, const std::vector<std::pair<std::i
 
 // ---- the dependencies
 
-void VokScriptMgr::BindDependencies() {
+void VokScriptMgr::BindDependencies(bool late) {
     // A mission without a script ("Warning: Script is null") has nothing to bind.
     if (!mScriptData) return;
     const ScriptData& script = *mScriptData;
@@ -96,17 +96,19 @@ void VokScriptMgr::BindDependencies() {
         }
     };
     const VokRulesMgr* rules = VokRulesMgr::Get();
-    // The first unit, in company, platoon and team order, whose name the test accepts.
+    // The first unit, in company, platoon and team order, whose name the test accepts. Those missing
+    // at the pre-action step are bound, late, by the first update.
     const auto bindUnits = [&](ScriptDependencyKind kind, auto find) {
         for (std::uint32_t i = 0; i < script.GetNumDependencies(kind); ++i) {
             const ScriptDependency& dep = script.GetDependency(kind, i);
+            if (late && mUnitIDs.Find(static_cast<std::int32_t>(dep.mId)) != mUnitIDs.End()) continue;
             std::uint32_t unit = 0;
             const bool found = rules && find(*rules, dep.mTag, unit);
-            KQASSERT(found);
+            KQASSERT(found || !late);
             if (found) mUnitIDs.Insert(static_cast<std::int32_t>(dep.mId), unit);
         }
     };
-    bindObjects(kScriptDep_Actor, false);
+    if (!late) bindObjects(kScriptDep_Actor, false);
     bindUnits(kScriptDep_Team, [](const VokRulesMgr& r, const KQString& name, std::uint32_t& unit) {
         for (std::uint32_t c = 0; c < r.GetNumberOfCompanies(); ++c) {
             const Company* company = r.GetCompany(c);
@@ -137,6 +139,7 @@ void VokScriptMgr::BindDependencies() {
         }
         return false;
     });
+    if (late) return;
     bindObjects(kScriptDep_Vehicle, false);
     const MissionFile* mission = CurrentMission();
     for (std::uint32_t i = 0; i < script.GetNumDependencies(kScriptDep_Zone); ++i) {

@@ -1,6 +1,5 @@
-// The trigger base, the trigger table's single instances and the overrides the table gives each class.
-// The location, zone and event matching of the individual triggers comes with those triggers: until
-// then a poll or a position or name test matches nothing.
+// The trigger base, the trigger table's single instances and the overrides the table gives each class
+// (the polls and position tests of the location triggers are in VokScriptLocations.cpp).
 #include "script/VokScriptTriggers.h"
 
 #include <bit>
@@ -8,6 +7,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/streams/KQStreamIO.h"
+#include "data/mission/SetupFileData.h"
 #include "sim/IVokSimulationMgr.h"
 #include "sim/objects/IVokSimController.h"
 #include "state/rules/VokRulesMgr.h"
@@ -193,26 +193,18 @@ bool VokScriptMgr::TrigTimerExpired::MatchesValue(const Block& block, std::int32
     return value == block.params[0];
 }
 
-// ---- polled and located triggers: no location to test yet, so nothing matches
+// ---- a script effect by its name: the setup effect of script id P1, named exactly as the event
 
-#define VOK_NO_POLL(name) \
-    bool VokScriptMgr::name::Poll(const Block&) { return false; }
-VOK_NO_POLL(TrigProximityActor)
-VOK_NO_POLL(TrigProximityTeam)
-VOK_NO_POLL(TrigProximityPlatoon)
-VOK_NO_POLL(TrigProximityCompany)
-VOK_NO_POLL(TrigProximityVehicle)
-VOK_NO_POLL(TrigExitZoneActor)
-VOK_NO_POLL(TrigExitZoneTeamMember)
-VOK_NO_POLL(TrigExitZonePlatoonMember)
-VOK_NO_POLL(TrigExitZoneCompanyMember)
-VOK_NO_POLL(TrigExitZoneEntireTeam)
-VOK_NO_POLL(TrigExitZoneEntirePlatoon)
-VOK_NO_POLL(TrigExitZoneEntireCompany)
-#undef VOK_NO_POLL
-bool VokScriptMgr::TrigDemoChargePlaced::MatchesPosition(const Block&, const KQVector3&) { return false; }
-bool VokScriptMgr::TrigAILazeBegun::MatchesPosition(const Block&, const KQVector3&) { return false; }
-bool VokScriptMgr::TrigEffectActivated::MatchesName(const Block&, const KQString&) { return false; }
+bool VokScriptMgr::TrigEffectActivated::MatchesName(const Block& block, const KQString& name) {
+    const SetupFileData* setup = GetMissionSetup();
+    KQASSERT(setup && setup->GetNumEffects() > 0 && "data->GetEffectCount() > 0");
+    for (std::uint32_t i = 0; setup && i < setup->GetNumEffects(); ++i) {
+        const SetupFileEffectEntry& effect = setup->GetEffect(i);
+        if (effect.mScriptId == block.params[0]) return effect.mName == name;
+    }
+    KQChannelLine(0, "Script Error: Effect ", block.params[0], " not found for EffectActivated trigger.");
+    return false;
+}
 
 // ---- a map object by its name: P2 keeps the object's game id once armed
 
@@ -221,10 +213,14 @@ void VokScriptMgr::TrigMapObjectDestroyed::AddBlock(Block& block) {
     const VokScriptMgr* scripts = GetScriptMgr();
     IVokSimulationMgr* sim = IVokSimulationMgr::Get();
     KQString name;
-    if (scripts && sim && scripts->GetScriptString(block.params[0], name)) {
-        if (IVokSimController* object = sim->FindControllerInterfaceByName(name.CStr()))
-            block.params[1] = static_cast<std::int32_t>(object->GetGameObjectID());
+    if (scripts) scripts->GetScriptString(block.params[0], name);
+    IVokSimController* object = sim && name.Length() > 0 ? sim->FindControllerInterfaceByName(name.CStr()) : nullptr;
+    if (!object) {
+        // Unarmed until its id is disabled and enabled again.
+        KQChannelLine(0, "Scripting trigger MapObjectDestroyed refers to unknown object ", name.CStr());
+        return;
     }
+    block.params[1] = static_cast<std::int32_t>(object->GetGameObjectID());
     TriggerBase::AddBlock(block);
 }
 
@@ -238,7 +234,12 @@ bool VokScriptMgr::TrigMapObjectDestroyed::MatchesObject(const Block& block, std
     void VokScriptMgr::name::OnBlockStart(Block& block) {                                               \
         std::int32_t actor = 0;                                                                         \
         VokScriptMgr* scripts = GetScriptMgr();                                                         \
-        if (mQueue.Take(actor) && scripts) scripts->BindObject(block.params[0], static_cast<std::uint32_t>(actor)); \
+        if (!scripts) return;                                                                           \
+        if (mQueue.Take(actor)) {                                                                       \
+            scripts->BindObject(block.params[0], static_cast<std::uint32_t>(actor));                    \
+        } else {                                                                                        \
+            scripts->UnbindObject(block.params[0]);                                                     \
+        }                                                                                               \
     }                                                                                                   \
     void VokScriptMgr::name::Clear() {                                                                  \
         TriggerBase::Clear();                                                                           \
@@ -261,19 +262,29 @@ VOK_ANY_ACTOR_TRIGGER(TrigIncapacitatedAnyActor)
 #define VOK_UNARMED_TRIGGER(name)                         \
     void VokScriptMgr::name::AddBlock(Block&) {}          \
     void VokScriptMgr::name::RemoveBlock(Block&) {}
-#define VOK_LOOP_TRIGGER(name, bind)                                                        \
+// A run without a queued value (one restored from a saved game) runs with P1 unbound.
+#define VOK_LOOP_TRIGGER(name, bind, unbind)                                                \
     VOK_UNARMED_TRIGGER(name)                                                               \
     void VokScriptMgr::name::OnBlockStart(Block& block) {                                   \
         std::int32_t value = 0;                                                             \
         VokScriptMgr* scripts = GetScriptMgr();                                             \
-        if (mQueue.Take(value) && scripts) scripts->bind(block.params[0], value);           \
+        if (!scripts) return;                                                               \
+        if (mQueue.Take(value)) {                                                           \
+            scripts->bind(block.params[0], value);                                          \
+        } else {                                                                            \
+            scripts->unbind(block.params[0]);                                               \
+        }                                                                                   \
+    }                                                                                       \
+    void VokScriptMgr::name::Clear() {                                                      \
+        TriggerBase::Clear();                                                               \
+        mQueue.Clear();                                                                     \
     }
 VOK_UNARMED_TRIGGER(TrigCall)
-VOK_LOOP_TRIGGER(TrigLoopActors, BindObject)
-VOK_LOOP_TRIGGER(TrigLoopTeams, BindUnit)
-VOK_LOOP_TRIGGER(TrigLoopPlatoons, BindUnit)
-VOK_LOOP_TRIGGER(TrigLoopCompanies, BindUnit)
-VOK_LOOP_TRIGGER(TrigLoopSpawnZones, BindZone)
-VOK_LOOP_TRIGGER(TrigLoopEffects, BindEffect)
+VOK_LOOP_TRIGGER(TrigLoopActors, BindObject, UnbindObject)
+VOK_LOOP_TRIGGER(TrigLoopTeams, BindUnit, UnbindUnit)
+VOK_LOOP_TRIGGER(TrigLoopPlatoons, BindUnit, UnbindUnit)
+VOK_LOOP_TRIGGER(TrigLoopCompanies, BindUnit, UnbindUnit)
+VOK_LOOP_TRIGGER(TrigLoopSpawnZones, BindZone, UnbindZone)
+VOK_LOOP_TRIGGER(TrigLoopEffects, BindEffect, UnbindEffect)
 #undef VOK_LOOP_TRIGGER
 #undef VOK_UNARMED_TRIGGER

@@ -117,6 +117,7 @@ public:
     void AddBlock(Block& block) override;         \
     void RemoveBlock(Block& block) override;      \
     void OnBlockStart(Block& block) override;     \
+    void Clear() override;                        \
     void PushValue(std::int32_t value) { mQueue.Push(value); } \
                                                   \
 private:                                          \

@@ -1,7 +1,13 @@
-// The compiled script's stored forms: the two-letters-a-byte text and a block's stream form.
+// The compiled script's stored forms (the two-letters-a-byte text and a block's stream form) and the
+// location value the triggers, queries and responses test against.
 #include <cstring>
 
+#include "core/debug/KQAssert.h"
+#include "core/math/KQGeometry2.h"
+#include "data/mission/SetupFileData.h"
+#include "data/mission/SetupFileZoneEntry.h"
 #include "frame/messages/VokStreamReader.h"
+#include "script/ScriptLocation.h"
 #include "script/VokScriptMgr.h"
 
 namespace {
@@ -73,4 +79,85 @@ bool VokScriptMgr::Block::Write(std::ostream& out) const {
 std::uint32_t VokScriptMgr::Block::GetStreamSize() const {
     return kBlockFixedBytes + 4 * static_cast<std::uint32_t>(GetNumTriggerParams(triggerType)) +
            kOpBytes * static_cast<std::uint32_t>(mNumOps);
+}
+
+// ---- locations
+
+void ScriptLocation::SetSphere(const KQVector3& centre, float radius, std::int32_t level) {
+    mKind = kSphere;
+    mCentre = centre;
+    mRadius = radius;
+    mLevel = level;
+}
+
+void ScriptLocation::SetBox(const KQVector3& a, const KQVector3& b, std::int32_t level) {
+    mKind = kBox;
+    mBox = KQBoundbox(a, b);
+    mLevel = level;
+}
+
+void ScriptLocation::SetPolygon(const KQArray<KQVector3>& points, std::int32_t level) {
+    mKind = kPolygon;
+    mPoints = points;
+    mLevel = level;
+}
+
+void ScriptLocation::SetFromZoneEntry(const SetupFileZoneEntry& zone) {
+    if (zone.mPolygon) {
+        SetPolygon(zone.mPolygonPoints, -1);
+    } else if (zone.mType == ztBox) {
+        SetBox(zone.mCorner0, zone.mCorner1, zone.mLevel);
+    } else {
+        SetSphere(zone.mCorner0, (zone.mCorner1 - zone.mCorner0).Length(), zone.mLevel);
+    }
+}
+
+bool ScriptLocation::SetFromZone(const SetupFileData& setup, std::int32_t zoneID) {
+    for (std::uint32_t i = 0; i < setup.GetNumZones(); ++i) {
+        const SetupFileZoneEntry& zone = setup.GetZone(i);
+        if (zone.mScriptId != zoneID) continue;
+        SetFromZoneEntry(zone);
+        return true;
+    }
+    return false;
+}
+
+bool ScriptLocation::Contains(const KQVector3& p) const {
+    switch (mKind) {
+    case kPolygon: {
+        const KQVector2 from(p.x, p.y);
+        const KQVector2 to(p.x + kCrossingRay, p.y);
+        return (KQGeometry2::CountEdgeCrossings(mPoints.Ptr(), mPoints.Size(), from, to) & 1u) != 0;
+    }
+    case kBox: {
+        const KQVector3& lo = mBox.GetMin();
+        const KQVector3& hi = mBox.GetMax();
+        return lo.x <= p.x && p.x <= hi.x && lo.y <= p.y && p.y <= hi.y;
+    }
+    case kSphere:
+    default: {
+        const float dx = p.x - mCentre.x;
+        const float dy = p.y - mCentre.y;
+        const float dz = mLevel == -1 ? p.z - mCentre.z : 0.0f;
+        return dx * dx + dy * dy + dz * dz < mRadius * mRadius;
+    }
+    }
+}
+
+KQVector3 ScriptLocation::GetCenter() const {
+    if (mKind == kPolygon) {
+        KQVector3 sum(0.0f, 0.0f, 0.0f);
+        if (mPoints.Size() == 0) {
+            KQASSERT(false);
+            return sum;
+        }
+        for (const KQVector3& point : mPoints) sum += point;
+        return sum * (1.0f / static_cast<float>(mPoints.Size()));
+    }
+    if (mKind == kSphere) return mCentre;
+    return mBox.GetCenter();
+}
+
+void ScriptLocation::ApplyFallbackRadius(float radius) {
+    if (mKind == kSphere && mRadius > -1e-6f && mRadius < 1e-6f) mRadius = radius;
 }

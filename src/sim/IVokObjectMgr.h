@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/containers/KQMap.h"
 #include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
 #include "sim/objects/IKQGameObjectMessageHandler.h"
@@ -101,4 +102,19 @@ public:
         (void)msgID;
         (void)gameObjectID;
     }
+};
+
+// A registry of the objects a test or tool files by id, and nothing else.
+class VokObjectMgrStandIn : public IVokObjectMgr {
+public:
+    std::int32_t Initialize() override { return 0; }
+    KQManager* GetManager() override { return nullptr; }
+    KQGameObject* GetGameObject(std::uint32_t id) const override {
+        KQGameObject* object = nullptr;
+        return mObjects.Lookup(id, object) ? object : nullptr;
+    }
+    void File(std::uint32_t id, KQGameObject* object) { mObjects.Insert(id, object); }
+
+private:
+    KQMap<std::uint32_t, KQGameObject*> mObjects;
 };

@@ -35,7 +35,7 @@ TEST_P(PlayTwice, TheSameRunTwiceWritesTheSameTrace) {
 INSTANTIATE_TEST_SUITE_P(SampleScripts, PlayTwice,
                          testing::Values("none", "m01_clamber", "m01_grenade", "m01_gunner", "m01_kill",
                                          "m01_roll_peek", "m01_spread", "m01_swap", "m01_walk_back",
-                                         "m01_walk_fire"));
+                                         "m01_walk_fire", "m01_zoom"));
 
 // A run stopped by Ctrl-C leaves its trace whole up to the stop: every line complete.
 TEST(PlayHarness, AnInterruptedRunLeavesItsTraceWhole) {

@@ -53,6 +53,28 @@ TEST(PlayWeapons, RoundsFiredWhileTurningSpreadWiderThanStandingStill) {
     EXPECT_FALSE(run.Object(kPlayer).back()["dead"].get<bool>());
 }
 
+// m01_zoom.txt: a click of the right stick steps his rifle's sight to its second level, the
+// next click wraps it back to the first, the plain view.
+TEST(PlayWeapons, AClickOfTheStickZoomsTheSightInAndTheNextOut) {
+    PlayRun run("zoom");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 300, "m01_zoom.txt"), 0) << run.Program().StandardError();
+    const std::uint32_t player = run.ObjectID(kPlayer);
+    std::size_t clicks = 0;
+    for (const Json& zoom : run.Messages("kMsgID_WeaponZoomIn")) clicks += zoom["p"][0] == player && zoom["p"][1] == true;
+    EXPECT_EQ(clicks, 2u) << "each click reaches his soldier";
+    const auto zoomedAt = [&](int frame) {
+        for (const Json& line : run.Object(kPlayer))
+            if (line["f"].get<int>() == frame) return line["zoomed"].get<bool>();
+        ADD_FAILURE() << "no line at frame " << frame;
+        return false;
+    };
+    ASSERT_FALSE(run.Object(kPlayer).empty());
+    EXPECT_FALSE(run.Object(kPlayer).front()["zoomed"].get<bool>()) << "the plain view at first";
+    EXPECT_TRUE(zoomedAt(120)) << "zoomed after the first click";
+    EXPECT_FALSE(zoomedAt(240)) << "the second click wraps to the plain view";
+}
+
 // The index of the first message of the name whose payloads begin with those values, at or
 // after `from`; -1 when none.
 long FindMessageWith(const PlayRun& run, const std::string& name, const Json& head, std::size_t from = 0) {

@@ -40,15 +40,15 @@ TEST_F(ScriptTest, TheSampleMissionsScriptRoundTripsThroughTheCompiler) {
     ASSERT_TRUE(scriptc::Compile(back, again, error)) << error;
     EXPECT_STREQ(again.GetScriptCompiled().CStr(), data.GetScriptCompiled().CStr());
     EXPECT_EQ(Normalised(back), back);
-    EXPECT_EQ(data.GetNumTeamDependencies(), 1u);
+    EXPECT_EQ(data.GetNumTeamDependencies(), 2u);
     EXPECT_EQ(data.GetZoneDependencyId(1), 10u);
     // The mission file holds what its source compiles to.
     const std::string mission = ReadSource(dir + "/data/m01_kessa_pumphouse.mis");
     EXPECT_NE(mission.find("<ScriptCompiled>" + std::string(data.GetScriptCompiled().CStr()) + "</ScriptCompiled>"),
               std::string::npos);
-    // And the manager loads it: a PreAction block and a Startup block.
+    // And the manager loads it: PreAction and Startup, the two ends, the counter and the flag.
     ASSERT_TRUE(scripts_->LoadCompiledScript(data.GetScriptCompiled().CStr()));
-    ASSERT_EQ(BlockCount(), 2);
+    ASSERT_EQ(BlockCount(), 6);
     EXPECT_EQ(scripts_->GetBlocks().First()->mValue->triggerType, kPreAction);
 }
 
@@ -58,13 +58,14 @@ TEST(ScriptCompiler, EveryKindOfOperandAndParameterComesBack) {
         "string 3 LThe pumps\n"
         "\n"
         "block 4 TimeElapsed 2.5\n"
-        "int -7\nfloat 0.25\nbool true\nstring 3\nquery 12\nresponse 270\nnop\n"
+        "int -7\nfloat 0.25\nbool true\nstring 3\nquery 12\nresponse 270\nresponse MissionComplete\nresponse 48\nnop\n"
         "\n"
         "block -1 80 5\n"
         "int 1\n";
     EXPECT_EQ(Normalised(source),
               "depend Zone 9 insertion zone\nstring 3 LThe pumps\n\nblock 4 TimeElapsed 2.5\nint -7\nfloat 0.25\n"
-              "bool true\nstring 3\nquery 12\nresponse 270\nnop\n\nblock -1 IncapacitatedPlatoon 5\nint 1\n");
+              "bool true\nstring 3\nquery 12\nresponse ObjectiveClearTarget\nresponse MissionComplete\nresponse 48\nnop\n\n"
+              "block -1 IncapacitatedPlatoon 5\nint 1\n");
 }
 
 TEST(ScriptCompiler, MistakesAreNamedWithTheirLine) {

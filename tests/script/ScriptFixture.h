@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/object/KQPrimitives.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/VokStreamReader.h"
 #include "script/VokScriptMgr.h"
@@ -70,6 +72,29 @@ private:
     std::string blocks_;
     std::int32_t stringCount_ = 0;
     std::int32_t blockCount_ = 0;
+};
+
+// The ids of the messages the manager sends this console, with their first payload where it is a number.
+class Sent {
+public:
+    explicit Sent(std::initializer_list<std::uint16_t> ids) : mIDs(ids) {
+        for (std::uint16_t id : mIDs) KQGameMessageHandler<Sent>::Register(this, id, &Sent::Handle);
+    }
+    ~Sent() {
+        for (std::uint16_t id : mIDs) IKQGameMessageMgr::Get()->UnregisterProcessor(id, this);
+    }
+    void Handle(KQGameMessage* msg) {
+        std::string line = std::to_string(msg->GetMessageID());
+        if (msg->GetPayloadChecked(0, kClassID_KQUInt)) line += " " + std::to_string(msg->GetPayloadUInt(0));
+        if (msg->GetPayloadChecked(0, kClassID_KQInt)) line += " " + std::to_string(msg->GetPayloadInt(0));
+        if (msg->GetPayloadChecked(0, kClassID_KQULong)) line += " phase " + std::to_string(msg->GetPayloadULong(0) >> 24);
+        lines.push_back(line);
+    }
+    std::size_t Count(const std::string& line) const { return std::count(lines.begin(), lines.end(), line); }
+    std::vector<std::string> lines;
+
+private:
+    std::vector<std::uint16_t> mIDs;
 };
 
 // The test entries of the tables.

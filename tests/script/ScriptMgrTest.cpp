@@ -14,29 +14,6 @@
 namespace script_test {
 namespace {
 
-// The ids of the messages the manager sends this console, with their first payload where it is a number.
-class Sent {
-public:
-    explicit Sent(std::initializer_list<std::uint16_t> ids) : mIDs(ids) {
-        for (std::uint16_t id : mIDs) KQGameMessageHandler<Sent>::Register(this, id, &Sent::Handle);
-    }
-    ~Sent() {
-        for (std::uint16_t id : mIDs) IKQGameMessageMgr::Get()->UnregisterProcessor(id, this);
-    }
-    void Handle(KQGameMessage* msg) {
-        std::string line = std::to_string(msg->GetMessageID());
-        if (msg->GetPayloadChecked(0, kClassID_KQUInt)) line += " " + std::to_string(msg->GetPayloadUInt(0));
-        if (msg->GetPayloadChecked(0, kClassID_KQInt)) line += " " + std::to_string(msg->GetPayloadInt(0));
-        if (msg->GetPayloadChecked(0, kClassID_KQULong)) line += " phase " + std::to_string(msg->GetPayloadULong(0) >> 24);
-        lines.push_back(line);
-    }
-    std::size_t Count(const std::string& line) const { return std::count(lines.begin(), lines.end(), line); }
-    std::vector<std::string> lines;
-
-private:
-    std::vector<std::uint16_t> mIDs;
-};
-
 TEST_F(ScriptTest, PreActionArmsTheStartingBlocksRunsThemAtOnceAndThenIsDone) {
     Arm(ScriptBytes());  // nothing yet
     ASSERT_TRUE(Load(ScriptBytes().Block(-1, kPreAction, {}, Records(1)).Block(-1, kStartup, {}, Records(2)).Block(3, kPreAction, {}, Records(3))));

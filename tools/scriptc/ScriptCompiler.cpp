@@ -10,6 +10,7 @@
 #include "core/streams/KQMemoryStream.h"
 #include "data/script/ScriptData.h"
 #include "script/VokScriptMgr.h"
+#include "script/VokScriptResponses.h"
 
 namespace scriptc {
 namespace {
@@ -167,6 +168,8 @@ bool Compile(const std::string& source, ScriptData& data, std::string& error) {
             } else if (op->opcode == VokScriptMgr::kOp_PushBool) {
                 if (word != "true" && word != "false") return fail("bool is true or false");
                 operand = word == "true";
+            } else if (op->opcode == VokScriptMgr::kOp_Response && FindScriptResponse(word.c_str()) >= 0) {
+                operand = FindScriptResponse(word.c_str());
             } else if (!(op->opcode == VokScriptMgr::kOp_PushFloat ? ParseFloat(word, operand) : ParseInt(word, operand))) {
                 return fail("not a value: " + word);
             }
@@ -261,6 +264,9 @@ bool Decompile(const ScriptData& data, std::string& source, std::string& error) 
                 out << "bool " << (op.operand ? "true" : "false") << '\n';
             } else if (op.opcode == VokScriptMgr::kOp_PushFloat) {
                 out << "float " << FloatText(op.operand) << '\n';
+            } else if (const VokScriptResponseInfo* response = GetScriptResponseInfo(op.operand);
+                       op.opcode == VokScriptMgr::kOp_Response && response && *response->mName) {
+                out << "response " << response->mName << '\n';
             } else {
                 out << word->name << ' ' << op.operand << '\n';
             }

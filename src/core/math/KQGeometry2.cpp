@@ -28,6 +28,16 @@ int SegmentsIntersect(const KQVector2& p1, const KQVector2& p2, const KQVector2&
     return f == 0.0f ? kSegments_Collinear : kSegments_Cross;
 }
 
+unsigned CountEdgeCrossings(const KQVector3* corners, unsigned count, const KQVector2& from, const KQVector2& to) {
+    unsigned crossings = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const KQVector3& a = corners[i];
+        const KQVector3& b = corners[i + 1 < count ? i + 1 : 0];
+        if (SegmentsIntersect(from, to, KQVector2(a.x, a.y), KQVector2(b.x, b.y)) == kSegments_Cross) ++crossings;
+    }
+    return crossings;
+}
+
 bool IntersectLines(const KQVector2& a, const KQVector2& b, const KQVector2& c, const KQVector2& d, KQVector2& point,
                     float& t) {
     const float denominator = (d.y - c.y) * a.x + (c.y - d.y) * b.x + (b.y - a.y) * d.x + (a.y - b.y) * c.x;

@@ -16,6 +16,9 @@ enum SegmentsResult : int {
 
 // p1-p2 against p3-p4: 0 apart, 1 crossing or touching, 2 collinear and overlapping.
 int SegmentsIntersect(const KQVector2& p1, const KQVector2& p2, const KQVector2& p3, const KQVector2& p4);
+// The edges of the closed polygon of the corners (x and y; the last joins the first) that
+// SegmentsIntersect finds crossing or touching from-to; collinear overlaps do not count.
+unsigned CountEdgeCrossings(const KQVector3* corners, unsigned count, const KQVector2& from, const KQVector2& to);
 // The crossing of the lines a-b and c-d at a + t (b - a), t not clamped; false when parallel.
 bool IntersectLines(const KQVector2& a, const KQVector2& b, const KQVector2& c, const KQVector2& d, KQVector2& point,
                     float& t);

@@ -8,18 +8,9 @@ bool SetupFileZoneEntry::Contains(const KQVector3& point) const {
         // Edges the segment from the point kCrossingRay along +x meets. Touching at an end
         // counts, so a corner on the segment counts for both its edges; an edge along the
         // segment counts for none.
-        const std::uint32_t count = mPolygonPoints.Size();
         const KQVector2 from(point.x, point.y);
         const KQVector2 to(point.x + kCrossingRay, point.y);
-        std::uint32_t crossings = 0;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const KQVector3& a = mPolygonPoints[i];
-            const KQVector3& b = mPolygonPoints[i + 1 < count ? i + 1 : 0];
-            if (KQGeometry2::SegmentsIntersect(from, to, KQVector2(a.x, a.y), KQVector2(b.x, b.y)) ==
-                KQGeometry2::kSegments_Cross)
-                ++crossings;
-        }
-        return (crossings & 1u) != 0;
+        return (KQGeometry2::CountEdgeCrossings(mPolygonPoints.Ptr(), mPolygonPoints.Size(), from, to) & 1u) != 0;
     }
     if (mType == ztRadius) {
         const float dx = point.x - mCorner0.x;

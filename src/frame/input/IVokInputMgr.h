@@ -34,6 +34,9 @@ public:
     // The controls of a player whose soldier died (controller port 0-3); by default the
     // game controls stay.
     virtual void SetDeadPlayerControls(std::uint8_t port, bool on) { (void)port, (void)on; }
+    // The analogue zoom switch ("analogzoom"): while it is on, a local player's analogue
+    // zoom steers his view's camera alone and his soldier leaves it be. Off by default.
+    virtual bool IsAnalogZoomOn() const { return false; }
     virtual void ClearControls() = 0;
     virtual void SetQuitOnlyControls() = 0;
     virtual void SetAcceptOnlyControls(std::uint8_t controller) = 0;

@@ -79,8 +79,8 @@ bool CastDown(const SimScene& scene, const KQVector3& start, float length, const
 void SimHuman::UpdateCameraLocation() {
     if (UpdateVehicleViewCamera()) return;
     const SimPose& pose = GetWorldPose();
-    KQVector3 point = GetActor() ? pose.mPosition + pose.mRotation.Rotate(GetMotionCameraPoint())
-                                 : mCurrentState.GetLocation() + GetMotionCameraPoint();
+    const KQVector3 head = GetMotionHeadCamera();
+    KQVector3 point = GetActor() ? pose.mPosition + pose.mRotation.Rotate(head) : mCurrentState.GetLocation() + head;
     if (!IsAIControlled() && (TestRootMotionFlag(kRootCameraInGround) || IsDead() || mStance == kProneStanceType)) {
         if (const SimScene* scene = SimScene::Get()) {
             const KQVector3 up = UpAxis();

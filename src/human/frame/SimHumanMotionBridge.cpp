@@ -1,5 +1,5 @@
-// The frame's side of the motion controller: the root-channel flags, the camera point in
-// model space, the body's twist and the end of the death motion.
+// The frame's side of the motion controller: the root-channel flags, the eye and the head
+// camera in model space, the body's twist and the end of the death motion.
 #include "assets/character/IMotionManager.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
@@ -17,6 +17,14 @@ KQVector3 SimHuman::GetMotionCameraPoint() const {
         motion->GetBonePosition(static_cast<std::uint16_t>(kHeadBoneType), head))
         return head;
     return KQVector3(0.0f, 0.0f, kEyeHeight);
+}
+
+KQVector3 SimHuman::GetMotionHeadCamera() const {
+    // The motion controller's smoothed head camera once it has taken a sample; the eye
+    // before that.
+    if (mHumanMotion && mHumanMotion->HasCharacter() && mHumanMotion->GetCameraFilter().GetCount() > 0)
+        return mHumanMotion->GetCameraPosition();
+    return GetMotionCameraPoint();
 }
 
 // The motion controller keeps no twist of its own between the body and the legs, so the

@@ -128,10 +128,17 @@ KQQuat SimHuman::GetShotOrientation() const {
         camera && camera->GetTarget() == static_cast<const IVokSimController*>(static_cast<const VokSimController*>(this));
     const std::int32_t mode = camera ? camera->GetCameraMode() : -1;
     KQVector3 view = camera ? camera->GetViewDirection() : KQVector3(0.0f, 0.0f, 0.0f);
-    // The player aims with his camera: the shot goes from the muzzle to what the camera's ray
-    // meets, when that lies beyond the muzzle.
-    if (follows && scene && view.LengthSquared() > 1e-12f &&
-        (mode == SimCamera::kCameraMode_FirstPerson || mode == SimCamera::kCameraMode_OverTheShoulder)) {
+    // The view's aim assistance chose a target: the shot goes from the muzzle to its point.
+    KQVector3 toTarget = camera && camera->HasAimTarget()
+                             ? camera->GetAimPoint() - GetMuzzlePosition(mCurrentState.GetSelectedItem())
+                             : KQVector3(0.0f, 0.0f, 0.0f);
+    if (toTarget.LengthSquared() > 1e-12f) {
+        toTarget.Normalize();
+        aim = toTarget;
+    } else if (follows && scene && view.LengthSquared() > 1e-12f &&
+               (mode == SimCamera::kCameraMode_FirstPerson || mode == SimCamera::kCameraMode_OverTheShoulder)) {
+        // Otherwise the player aims with his camera: the shot goes from the muzzle to what
+        // the camera's ray meets, when that lies beyond the muzzle.
         view.Normalize();
         SimCastRayResult hit;
         if (scene->CastRay(KQLine3(camera->GetPosition(), view), hit, kAimRayLength, this, kAimRayMask, false)) {

@@ -7,6 +7,7 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "data/equipment/GunFile.h"
+#include "frame/input/IVokInputMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
@@ -226,7 +227,7 @@ void SimHuman::StepZoom(std::int32_t slot, bool in) {
     if (mCurrentState.IsGunCameraOn()) return;
     const float standard = DefaultFieldOfView();
     const IInventoryItem* item = ZoomItem(slot);
-    if (!item || mStationaryGun) {
+    if (!item || mStationaryGun || MayNotZoom()) {
         mCurrentState.SetTargetFieldOfView(standard);
     } else if (!item->IsZoomLocked()) {
         // The levels the item gives, as many as a sight may have.
@@ -250,6 +251,9 @@ void SimHuman::ResetZoom() {
 
 void SimHuman::HandleAnalogZoom(bool in) {
     if (IsDead()) return;
+    // With the input layer's analogue zoom on, a local player's view zooms, not his sight.
+    const IVokInputMgr* input = IVokInputMgr::Get();
+    if (input && input->IsAnalogZoomOn() && IsLocalPlayerControlled()) return;
     const IInventoryItem* item = ZoomItem(mCurrentState.GetSelectedItem());
     if (!item || item->IsZoomLocked()) return;
     AnalogZoom(in, item->GetMaxZoomFactor());

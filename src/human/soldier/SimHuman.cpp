@@ -833,6 +833,11 @@ bool SimHuman::IsBusy() const {
     return self.IsManningGun() || self.IsTreatingPatient() || self.IsSwappingWeapons() || self.IsUsingSupplyPoint();
 }
 
+bool SimHuman::MayNotZoom() const {
+    const ISimHuman& self = *this;
+    return self.IsReloading() || self.IsChangingInventory() || self.IsClambering() || self.IsBusy();
+}
+
 KQVector3 SimHuman::GetHeadPosition(std::int32_t aimAtHead) const {
     const std::uint32_t bone = aimAtHead != 0 ? kHeadBoneType : 10;  // head, else chest
     std::uint32_t word = 0;

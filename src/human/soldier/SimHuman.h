@@ -233,6 +233,7 @@ public:
     bool IsUsingSupplyPoint() const override { return mSupplyPointStartTime >= 0.0f; }
     bool IsClambering() const override;
     bool IsZoomed() const override { return mIsZoomed; }
+    bool MayNotZoom() const override;
     bool IsReloading() const override;
     bool IsBusy() const override;
     bool IsChangingInventory() const override;
@@ -800,6 +801,9 @@ public:
     void SetMotionLookPitch(float radians) { mFrame.motionLookPitch = radians; }
     bool TestRootMotionFlag(std::uint32_t flag) const;
     KQVector3 GetMotionCameraPoint() const;
+    // Where the soldier's camera sits in model space: the motion controller's head camera,
+    // filtered over "setcamerapositionfilter" (the body's fit keeps the eye bone).
+    KQVector3 GetMotionHeadCamera() const;
     float GetMotionBodyTwist() const;
     bool IsDeathFinished() const;
     const SimHumanFrameRecord& GetFrameRecord() const { return mFrame; }

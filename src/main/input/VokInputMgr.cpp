@@ -116,6 +116,10 @@ constexpr std::uint16_t kHandledIDs[] = {kMsgID_ToggleConsoleDisplay, kMsgID_Ign
                                          kMsgID_CommandMapInputRequest, kMsgID_FollowHuman};
 constexpr std::uint16_t kLateIDs[] = {kMsgID_GamePadInserted, kMsgID_SetLetterBoxMode, kMsgID_ActivateObserverMode};
 
+// The analogue zoom switch, off until the console turns it on.
+bool gAnalogZoom = false;
+KQConsoleVariable gAnalogZoomVariable("analogzoom", &gAnalogZoom, "bool", 0);
+
 std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
     return value < low ? low : (value > high ? high : value);
 }
@@ -160,6 +164,8 @@ void VokInputMgr::Shutdown() {
 }
 
 void VokInputMgr::UnsupportedOperation() { KQASSERT(FALSE); }
+
+bool VokInputMgr::IsAnalogZoomOn() const { return gAnalogZoom; }
 
 void VokInputMgr::NotifyVoiceOverSpeakers(bool on) {
     IVokRulesMgr* rules = IVokRulesMgr::Get();

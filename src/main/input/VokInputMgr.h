@@ -33,6 +33,7 @@ public:
     KQManager* GetManager() override { return this; }
     void UnsupportedOperation() override;
     void NotifyVoiceOverSpeakers(bool on) override;
+    bool IsAnalogZoomOn() const override;
     void RegisterCheatSequences() override;
     void SetActionMenuControls(std::uint8_t player) override;
     void SetCommandMenuControls() override;

@@ -80,6 +80,7 @@ public:
             if (const ISimHuman* soldier = human ? c->GetSimHumanInterfaceConst() : nullptr) {
                 Append(",\"health\":%d,\"stance\":%d", static_cast<int>(soldier->GetHealthStatus()),
                        static_cast<int>(soldier->GetStance()));
+                mLine += soldier->IsZoomed() ? ",\"zoomed\":true" : ",\"zoomed\":false";
                 // Where his head is: a soldier who falls (as a ragdoll, say) has it near the ground.
                 const KQVector3 head = soldier->GetHeadPosition(1);
                 mLine += ",\"head\":";

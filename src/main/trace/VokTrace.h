@@ -14,8 +14,9 @@
 // which means nothing outside this process, as "ptr". A line is at most 64 KiB and its last
 // payload: payloads beyond that are counted in "more".
 // An object line: {"f","t","obj":"human" or "vehicle","id","name","pos":[x,y,z],"dead",
-// and for a soldier "health" (0 healthy to 3 out of action), "stance" and "head", where his
-// head is: near the ground once he has fallen}.
+// and for a soldier "health" (0 healthy to 3 out of action), "stance", "zoomed" (his sight's
+// target differs from the plain view) and "head", where his head is: near the ground once he
+// has fallen}.
 
 // Opens (creates or empties) the trace file; false, with the system's error number, when it
 // cannot be written. Called once, at the start, so that a bad path ends the run before it

@@ -65,6 +65,8 @@ public:
     virtual bool IsWoundedInRightLeg() const = 0;
     virtual PersistentActor* GetPersistentActor() const = 0;
     virtual bool IsWoundedAt(std::uint32_t bone) const = 0;
+    // Down: bit 16 or 17 of the hit-flag word (the head's bones) is set.
+    bool IsDown() const { return IsWoundedAt(16) || IsWoundedAt(17); }
     virtual bool IsPlacingItemFromSlot2() const = 0;
     virtual bool IsPlacingItem() const = 0;
     virtual bool IsManningGun() const = 0;
@@ -73,6 +75,8 @@ public:
     virtual bool IsUsingSupplyPoint() const = 0;
     virtual bool IsClambering() const = 0;
     virtual bool IsZoomed() const = 0;
+    // The sight may not zoom now: while reloading, changing inventory, clambering or busy.
+    virtual bool MayNotZoom() const = 0;
     virtual bool IsReloading() const = 0;
     // Manning a gun, treating a patient, swapping weapons or using a supply point, asked
     // in that order through the interface.

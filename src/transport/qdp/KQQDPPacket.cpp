@@ -8,16 +8,29 @@ void KQQDPPacketWriter::Begin(std::uint8_t* buffer, std::uint32_t maximumSize) {
     mSizeRemaining = maximumSize > kQDPPacketTOCSize ? maximumSize - kQDPPacketTOCSize : 0;
     mDataLength = kQDPPacketTOCSize;
     mVoiceLength = 0;
+    Release();
+}
+
+void KQQDPPacketWriter::Reserve(std::uint32_t bytes, std::uint32_t tableEntries) {
+    mReservedSize = bytes;
+    mReservedTable = tableEntries;
 }
 
 bool KQQDPPacketWriter::CanAdd(std::uint32_t packedSize) const {
-    return mBuffer && packedSize > 0 && packedSize <= mSizeRemaining && mTOC.CanAddElement(packedSize) &&
+    return mBuffer && packedSize > 0 && packedSize <= SizeRemaining() &&
+           mTOC.BytesUsed() + packedSize / 255 + mReservedTable < kQDPMaximumNumberOfElements &&
            mTOC.NumberOfElements() < kQDPMaximumNumberOfElements;
 }
 
-bool KQQDPPacketWriter::Add(const KQQDPPacketElement& element) {
+bool KQQDPPacketWriter::Add(const KQQDPPacketElement& element, bool overReserve) {
     const std::uint32_t size = element.PackedSize();
-    if (!CanAdd(size)) return false;
+    const std::uint32_t reservedSize = mReservedSize;
+    const std::uint32_t reservedTable = mReservedTable;
+    if (overReserve) Release();
+    const bool fits = CanAdd(size);
+    mReservedSize = reservedSize;
+    mReservedTable = reservedTable;
+    if (!fits) return false;
     const bool voice = element.GetType() == kQDPVoicePacket;
     // Voice goes last: nothing else may follow it.
     if (!KQVERIFY(voice || mVoiceLength == 0)) return false;

@@ -14,10 +14,20 @@ class KQDataPool;
 class KQQDPPacketWriter {
 public:
     void Begin(std::uint8_t* buffer, std::uint32_t maximumSize);
-    // Room in the table and in the buffer for one more element of the size.
+    // Room in the table and in the buffer for one more element of the size, outside the
+    // room held back by Reserve.
     bool CanAdd(std::uint32_t packedSize) const;
-    // Writes the element when it fits; false (nothing written) when it does not.
-    bool Add(const KQQDPPacketElement& element);
+    // A table entry is free outside the held-back room.
+    bool CanAddAny() const { return mTOC.BytesUsed() + mReservedTable < kQDPMaximumNumberOfElements; }
+    // Holds back bytes and table entries from the elements added until Release.
+    void Reserve(std::uint32_t bytes, std::uint32_t tableEntries);
+    void Release() {
+        mReservedSize = 0;
+        mReservedTable = 0;
+    }
+    // Writes the element when it fits; false (nothing written) when it does not. An
+    // element that may use the held-back room says so (overReserve).
+    bool Add(const KQQDPPacketElement& element, bool overReserve = false);
     // Writes the table of contents; the datagram's length, 0 when it holds no element
     // (such a packet is not sent).
     std::uint32_t Finish();
@@ -26,7 +36,7 @@ public:
     // The table and the non-voice elements, and the voice elements after them.
     std::uint32_t DataLength() const { return mDataLength; }
     std::uint32_t VoiceLength() const { return mVoiceLength; }
-    std::uint32_t SizeRemaining() const { return mSizeRemaining; }
+    std::uint32_t SizeRemaining() const { return mSizeRemaining > mReservedSize ? mSizeRemaining - mReservedSize : 0; }
 
 private:
     KQQDPPacketTOC mTOC;
@@ -34,6 +44,8 @@ private:
     std::uint32_t mSizeRemaining = 0;
     std::uint32_t mDataLength = 0;
     std::uint32_t mVoiceLength = 0;
+    std::uint32_t mReservedSize = 0;
+    std::uint32_t mReservedTable = 0;
 };
 
 // Every field comes from an unauthenticated sender: an element of size 0, a fixed-size

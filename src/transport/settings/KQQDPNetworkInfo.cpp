@@ -1,17 +1,20 @@
 #include "transport/settings/KQQDPNetworkInfo.h"
 
 #include "core/debug/KQAssert.h"
+#include "transport/qdp/KQQDPMultiplexer.h"
+
+bool KQQDPNetworkInfo::IsInitialized() const { return mNetworkMultiplexer && mNetworkMultiplexer->IsInitialized(); }
 
 bool KQQDPNetworkInfo::StartThread() {
     KQASSERT(IsInitialized());
     KQASSERT(mNetworkMultiplexer);
-    // The input/output thread comes with the multiplexer's sockets.
-    return false;
+    return mNetworkMultiplexer && mNetworkMultiplexer->StartThread();
 }
 
 void KQQDPNetworkInfo::StopThread() {
     KQASSERT(IsInitialized());
     KQASSERT(mNetworkMultiplexer);
+    if (mNetworkMultiplexer) mNetworkMultiplexer->StopThread();
 }
 
 void KQQDPNetworkInfo::SetFailureOdds(std::uint8_t percentage) {

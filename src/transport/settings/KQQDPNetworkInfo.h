@@ -17,8 +17,8 @@ public:
 
     bool StartThread() override;
     void StopThread() override;
-    // The multiplexer exists (the datagram transport makes it; until then there is none).
-    bool IsInitialized() const override { return mNetworkMultiplexer != nullptr; }
+    // The multiplexer exists and reports itself initialised.
+    bool IsInitialized() const override;
     bool SupportsUnreliableData() const override { return true; }
     bool SupportsMessageBundling() const override { return true; }
     std::uint16_t MaxBundleSize() const override { return 512; }
@@ -30,7 +30,7 @@ public:
     std::uint16_t DataPoolBlockSize() const { return 32; }
     std::uint16_t DataPoolBlockCount() const { return 4096; }
     // Read passes of the input/output thread for each timer and write pass.
-    std::uint32_t ReadWriteInterleave() const { return 2; }
+    virtual std::uint32_t ReadWriteInterleave() const { return 2; }
     // Seconds: between round-trip probes; a port-less channel's life; silence of a
     // reliable port with data in flight; an open handshake.
     std::int32_t PingInterval() const { return 150; }
@@ -43,7 +43,8 @@ public:
     std::uint32_t PortReleaseDelay() const { return 1000; }
     std::uint32_t IdleAckInterval() const { return 10000; }
     std::uint32_t HandshakeResendInterval() const { return 500; }
-    std::uint32_t ThreadSleepTime() const { return 50; }
+    // (Tests of the thread shorten its sleep.)
+    virtual std::uint32_t ThreadSleepTime() const { return 50; }
 
     // Percent of packets the multiplexer's passes drop on purpose; above 100 is taken as 100.
     std::uint8_t GetFailureOdds() const { return mFailureOdds; }

@@ -1,10 +1,13 @@
 #include "transport/settings/KQXboxQDPNetworkInfo.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
 #include "platform/kernel/KernelNetStack.h"
+#include "transport/qdp/KQXboxQDPMultiplexer.h"
 
 namespace {
 
@@ -24,14 +27,71 @@ KQXboxQDPNetworkInfo::KQXboxQDPNetworkInfo(std::uint16_t gamePort) : mGamePort(g
         if (!known) break;  // no address: the platform never answers "pending"
         sHostLocalAddressKnown = true;
     }
-    // The multiplexer, on the raw address of the game port and the title address, comes
-    // with the datagram transport; until then the settings stay uninitialised.
+    const KQAddress base(kQDPRaw, mGamePort, kAnyLogicalPort, sHostLocalAddress, mHostKeyId);
+    mNetworkMultiplexer = new (std::nothrow) KQXboxQDPMultiplexer(this, base);
+    KQASSERT_TEXT(mNetworkMultiplexer, "mNetworkMultiplexer");
 }
 
 KQXboxQDPNetworkInfo::~KQXboxQDPNetworkInfo() {
-    // The multiplexer, once there is one, is deleted here before the registrations.
+    // Its destructor stops the input/output thread.
+    delete mNetworkMultiplexer;
     mNetworkMultiplexer = nullptr;
     mRegistrations.Clear();
+}
+
+void KQXboxQDPNetworkInfo::CreateHostSession() {
+    KQASSERT(sHostLocalAddressKnown);
+    XNKID keyId{};
+    XNKEY key{};
+    const int error = plat::CreateKey(&keyId, &key);
+    KQASSERT_TEXT(error == 0, "error == 0");
+    if (error == 0) RegisterHostSession(key, keyId);
+}
+
+int KQXboxQDPNetworkInfo::RegisterHostSession(const XNKEY& key, const XNKID& keyId) {
+    KQASSERT(sHostLocalAddressKnown);
+    if (mHostXboxAddressRegistered) plat::UnregisterKey(mHostKeyId);
+    const int error = plat::RegisterKey(keyId, key);
+    KQASSERT_TEXT(error == 0, "error == 0");
+    if (error != 0) {
+        // The old key id is gone already: no host session is left registered.
+        mHostXboxAddressRegistered = false;
+        mHostKey = XNKEY{};
+        mHostKeyId = XNKID{};
+        return error;
+    }
+    mHostKey = key;
+    mHostKeyId = keyId;
+    mHostXboxAddressRegistered = true;
+    KQASSERT_TEXT(mNetworkMultiplexer, "mNetworkMultiplexer");
+    if (mNetworkMultiplexer) static_cast<KQXboxQDPMultiplexer*>(mNetworkMultiplexer)->SetKeyId(keyId);
+    return 0;
+}
+
+void KQXboxQDPNetworkInfo::UnregisterHostSession() {
+    KQASSERT(sHostLocalAddressKnown);
+    KQASSERT(mHostXboxAddressRegistered);
+    if (!mHostXboxAddressRegistered) return;
+    plat::UnregisterKey(mHostKeyId);
+    mHostXboxAddressRegistered = false;
+    mHostKey = XNKEY{};
+    mHostKeyId = XNKID{};
+}
+
+void KQXboxQDPNetworkInfo::RegisterXboxAddress(const XNADDR& address, const XNKEY& key, const XNKID& keyId) {
+    XNADDRIDX index;
+    index.address = address;
+    Registration existing;
+    const bool known = mRegistrations.Lookup(index, existing);
+    if (known) plat::UnregisterKey(existing.keyId);
+    const int error = plat::RegisterKey(keyId, key);
+    if (error != 0) {
+        // Never the key or its id: only the code.
+        KQChannelLine(1, "KQXboxQDPNetworkInfo::RegisterXboxAddress - Registration failed, code ", error);
+        return;
+    }
+    if (known) mRegistrations.Remove(index);
+    mRegistrations.Insert(index, Registration{key, keyId});
 }
 
 void KQXboxQDPNetworkInfo::ForgetHostLocalAddress() {
@@ -106,7 +166,7 @@ bool KQXboxQDPNetworkInfo::GetAuxiliaryUnreliableAddress(KQAddress* address) con
     return GetOwnAddress(address, kQDPUnreliable, kQDPAuxiliaryUnreliablePort);
 }
 bool KQXboxQDPNetworkInfo::GetHostVoiceAddress(KQAddress* address) const {
-    return GetOwnAddress(address, kQDPVoice, kQDPVoicePort);
+    return GetOwnAddress(address, kQDPVoice, kQDPVoiceLogicalPort);
 }
 
 bool KQXboxQDPNetworkInfo::GetServerOrderedReliableAddress(const KQAddress& peer, KQAddress* address) const {
@@ -119,7 +179,7 @@ bool KQXboxQDPNetworkInfo::GetServerUnreliableAddress(const KQAddress& peer, KQA
     return GetServerAddress(peer, address, kQDPUnreliable, kQDPHostUnreliablePort);
 }
 bool KQXboxQDPNetworkInfo::GetServerVoiceAddress(const KQAddress& peer, KQAddress* address) const {
-    return GetServerAddress(peer, address, kQDPVoice, kQDPVoicePort);
+    return GetServerAddress(peer, address, kQDPVoice, kQDPVoiceLogicalPort);
 }
 
 KQHostPort* KQXboxQDPNetworkInfo::CreateHostPort(const KQAddress& address) {

@@ -12,7 +12,7 @@
 // The well-known logical ports.
 inline constexpr std::uint8_t kQDPHostReliablePort = 254;
 inline constexpr std::uint8_t kQDPHostUnreliablePort = 253;
-inline constexpr std::uint8_t kQDPVoicePort = 252;
+inline constexpr std::uint8_t kQDPVoiceLogicalPort = 252;
 inline constexpr std::uint8_t kQDPGameInfoPort = 251;
 inline constexpr std::uint8_t kQDPAuxiliaryUnreliablePort = 250;
 // The comm ports' default buffer size, and the voice port's always.
@@ -47,7 +47,7 @@ public:
     bool GetServerUnreliableAddress(const KQAddress& peer, KQAddress* address) const override;
     bool GetServerVoiceAddress(const KQAddress& peer, KQAddress* address) const override;
 
-    // None until the multiplexer and the ports exist (the datagram transport makes them).
+    // None until the comm ports exist.
     KQHostPort* CreateHostPort(const KQAddress& address) override;
     KQCommPort* CreateCommPort(const KQAddress& address, std::uint16_t bufferSize) override;
     KQCommPort* CreateCommPort(const KQAddress& address) override {
@@ -55,6 +55,16 @@ public:
     }
 
     std::uint16_t GamePort() const { return mGamePort; }
+
+    // The console's hosted session: a fresh key made and registered; a given pair
+    // registered in place of the last one (0, or the network stack's refusal, which leaves
+    // no host session registered); and the registration undone.
+    void CreateHostSession();
+    int RegisterHostSession(const XNKEY& key, const XNKID& keyId);
+    void UnregisterHostSession();
+    // A peer console's session key, under its console address (one entry per address).
+    void RegisterXboxAddress(const XNADDR& address, const XNKEY& key, const XNKID& keyId);
+
     bool IsXboxHostSessionRegistered() const { return mHostXboxAddressRegistered; }
     // The host session's key and key id (zero until one is registered).
     const XNKEY& GetHostKey() const;

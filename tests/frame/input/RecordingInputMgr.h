@@ -1,5 +1,6 @@
 // An input manager for the tests of the layers that switch the pads' binding sets: it
-// records each switch as a line ("action 0", "game 0", "dead 2 off") and does nothing else.
+// records each switch as a line ("action 0", "game 0", "dead 2 off"), answers the analogue
+// zoom switch the test sets, and does nothing else.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ public:
     void SetDeadPlayerControls(std::uint8_t port, bool on) override {
         mCalls.push_back("dead " + std::to_string(port) + (on ? " on" : " off"));
     }
+    bool IsAnalogZoomOn() const override { return mAnalogZoom; }
     void ClearControls() override {}
     void SetQuitOnlyControls() override {}
     void SetAcceptOnlyControls(std::uint8_t) override {}
@@ -44,6 +46,7 @@ public:
     void SetUIXEngine(ILiveEngine*) override {}
 
     std::vector<std::string> mCalls;
+    bool mAnalogZoom = false;
 
 private:
     void Record(const char* what, std::uint8_t player) { mCalls.push_back(std::string(what) + " " + std::to_string(player)); }

@@ -3,6 +3,7 @@
 // commands.
 #include <gtest/gtest.h>
 
+#include "frame/input/RecordingInputMgr.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "human/collision/CollisionFixture.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
@@ -188,12 +189,52 @@ TEST_F(WeaponUseTest, TheZoomCommandsStepThroughTheSightsLevels) {
     EXPECT_NEAR(press(kMsgID_AnalogZoomIn), 5.5f, 1e-3f);
     EXPECT_NEAR(press(kMsgID_AnalogZoomIn), 6.0f, 1e-3f) << "the sight's maximum";
     EXPECT_NEAR(press(kMsgID_AnalogZoomOut), 5.0f, 1e-3f);
+    // A soldier busy with a swap may not zoom: a step gives the default view.
+    SimHuman& partner = Make(346);
+    s.SetSwapPartner(&partner);
+    EXPECT_NEAR(press(kMsgID_WeaponZoomIn), 1.0f, 1e-3f) << "busy: the default view";
+    s.SetSwapPartner(nullptr);
+    EXPECT_NEAR(press(kMsgID_WeaponZoomIn), 2.5f, 1e-3f);
     s.GetCurrentState().SetSelectedItem(3);
     EXPECT_NEAR(press(kMsgID_WeaponZoomIn), 1.0f, 1e-3f) << "an empty hand: the default view";
     const float before = s.GetCurrentState().GetTargetFieldOfView();
     s.GetCurrentState().SetSelectedItem(40);
     press(kMsgID_AnalogZoomIn);
     EXPECT_EQ(s.GetCurrentState().GetTargetFieldOfView(), before) << "a slot past the kit: nothing";
+}
+
+// With the input layer's analogue zoom switch on, a local player's analogue zoom is his
+// view's, not his sight's; an AI soldier's sight still zooms.
+TEST_F(WeaponUseTest, TheAnalogueZoomSwitchLeavesALocalPlayersSightAlone) {
+    struct Sight : FakeItem {
+        Sight() : FakeItem(kFirearm, 0) {}
+        std::uint32_t GetZoomLevelCount() const override { return 2; }
+        float GetZoomFactor(std::uint32_t i) const override { return i == 0 ? 1.0f : 4.0f; }
+        float GetMaxZoomFactor() const override { return 4.0f; }
+    };
+    tavrin::test::RecordingInputMgr input;
+    input.mAnalogZoom = true;
+    IVokInputMgr* previous = IVokInputMgr::Set(&input);
+    const float standard = 1.5707964f;
+    const struct {
+        const char* who;
+        bool player;
+        float zoom;
+    } cases[] = {{"local player", true, 1.0f}, {"AI", false, 2.0f}};
+    std::uint32_t id = 350;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        SimHuman& s = Armed(id++, *new Sight());
+        if (c.player) s.SetPlayerControlled(0);
+        ASSERT_EQ(s.IsLocalPlayerControlled(), c.player);
+        KQGameMessage* msg = KQGameMessage::Create(kMsgID_AnalogZoomIn);
+        msg->AddPayloadULong(s.GetGameObjectID());
+        msg->AddPayload(true);
+        s.HandleMessage(msg);
+        msg->Release();
+        EXPECT_NEAR(SimHuman::ZoomOfFieldOfView(s.GetCurrentState().GetTargetFieldOfView(), standard), c.zoom, 1e-3f);
+    }
+    IVokInputMgr::Set(previous);
 }
 
 }  // namespace

@@ -75,6 +75,28 @@ TEST_F(SoldierBodyTest, TheModelsFindTheBonesAndTheWordNamesAPointOnTheBody) {
     }
 }
 
+// The soldier's camera sits where the motion controller's head camera puts it (the stance's
+// eyes, not the head bone), and that point moves through the 0.25 s filter: half a frame
+// after crouching the camera is between the two heights.
+TEST_F(SoldierBodyTest, TheCameraFollowsTheFilteredHeadCamera) {
+    SimHuman& s = Make();
+    SimHumanInitData init = Record(KQVector3(3.0f, 4.0f, 0.0f), 0.0f);
+    s.Initialize(&init);
+    ASSERT_TRUE(s.GetHumanMotion()->HasCharacter());
+    s.SetControlFlags(SimHuman::kControl_Avatar);
+    s.GetHumanMotion()->UpdateAfterMovement();
+    s.UpdateCameraLocation();
+    const float ground = s.GetCurrentState().GetLocation().z;
+    EXPECT_NEAR(s.GetCameraPoint().x, 3.237f, 1e-3f);
+    EXPECT_NEAR(s.GetCameraPoint().y, 3.863f, 1e-3f);
+    EXPECT_NEAR(s.GetCameraPoint().z - ground, 1.44f, 1e-3f) << "the upright eyes, below the head bone at 1.7";
+    s.SetStance(SimHuman::kCrouchStanceType);
+    Run(100);
+    s.GetHumanMotion()->UpdateAfterMovement();
+    s.UpdateCameraLocation();
+    EXPECT_NEAR(s.GetCameraPoint().z - ground, 0.5f * (1.44f + 1.04f), 1e-3f) << "both samples in the window";
+}
+
 // After the motion's frame the body's node holds the posed skeleton's sphere around the
 // soldier; without it the portal scene culls the soldier from every view.
 TEST_F(SoldierBodyTest, TheBodysNodeTakesTheSkeletonsSphereEachFrame) {

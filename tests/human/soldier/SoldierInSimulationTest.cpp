@@ -21,6 +21,7 @@
 #include "simulation/CombatFixture.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "simulation/VokSimulationMgr.h"
+#include "simulation/camera/AimTargetFakes.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/forces/ISimInventoryMaker.h"
 #include "simulation/forces/SimCreateMessage.h"
@@ -187,6 +188,42 @@ TEST_F(SoldierInSimulationTest, ACameraResetGivesTheFollowedSoldierItsLook) {
     }
     camera->Update(0.03f, 1.0f);
     EXPECT_FALSE(camera->IsResetPending());
+}
+
+// While his view's aim assistance holds a target, a player's shot leaves his muzzle toward
+// the point it chose; without one, along his look.
+TEST_F(SoldierInSimulationTest, APlayersShotGoesToThePointHisViewsAimChose) {
+    SimHuman* s = Create(555, KQVector3(5.0f, 5.0f, 0.0f));
+    ASSERT_NE(s, nullptr);
+    s->SetPlayerControlled(0);
+    ASSERT_TRUE(s->IsLocalPlayerControlled());
+    SimCamera* camera = sim_->GetSimCamera(0);
+    ASSERT_NE(camera, nullptr);
+    const auto along = [&] { return s->GetShotOrientation().Rotate(KQVector3(1.0f, 0.0f, 0.0f)); };
+    const auto expectNear = [](const KQVector3& a, const KQVector3& b) {
+        EXPECT_NEAR(a.x, b.x, 1e-4f);
+        EXPECT_NEAR(a.y, b.y, 1e-4f);
+        EXPECT_NEAR(a.z, b.z, 1e-4f);
+    };
+    expectNear(along(), s->GetLookDirection());
+
+    // The view's aim assistance finds an enemy 12 m ahead of its leader.
+    AwarenessMgr awareness;
+    simulation_test::AimLeader leader;
+    simulation_test::AimTarget target;
+    simulation_test::AimWorld aim;
+    aim.target = &target;
+    simulation_test::SeeEnemyAt(awareness, target, 12.0f);
+    ISimCameraLeader* previous = camera->GetLeader();
+    camera->SetLeader(&leader);
+    camera->SetAimWorld(&aim, &awareness);
+    camera->FindAimTarget();
+    camera->SetLeader(previous);
+    camera->SetAimWorld(nullptr, nullptr);
+    ASSERT_TRUE(camera->HasAimTarget());
+    KQVector3 toPoint = camera->GetAimPoint() - s->GetMuzzlePosition(s->GetCurrentState().GetSelectedItem());
+    toPoint.Normalize();
+    expectNear(along(), toPoint);
 }
 
 // While the player's soldier mans a gun his view's HUD shows the gun's reticule; leaving it

@@ -101,6 +101,7 @@ public:
     bool IsUsingSupplyPoint() const override { return false; }
     bool IsClambering() const override { return false; }
     bool IsZoomed() const override { return false; }
+    bool MayNotZoom() const override { return false; }
     bool IsReloading() const override { return false; }
     bool IsBusy() const override { return false; }
     bool IsChangingInventory() const override { return false; }

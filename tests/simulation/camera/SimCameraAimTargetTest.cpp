@@ -3,79 +3,20 @@
 // projectile-firing weapon.
 #include <gtest/gtest.h>
 
-#include "simulation/camera/ISimCameraLeader.h"
+#include "simulation/camera/AimTargetFakes.h"
 #include "simulation/camera/SimCamera.h"
-#include "world/awareness/AwarenessFakes.h"
 #include "world/awareness/AwarenessMgr.h"
 
 namespace {
 
-struct AimLeader final : public ISimCameraLeader {
-    KQVector3 eye{0.0f, 0.0f, 1.6f};
-    std::int32_t awarenessIndex = 0;
-    bool assistedFirearm = true, steady = true;
-    std::uint32_t GetCameraLeaderID() const override { return 1; }
-    KQVector3 GetEyePosition() const override { return eye; }
-    KQVector3 GetFacingDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
-    float GetCurrentFieldOfView() const override { return SimCamera::kDefaultFieldOfView; }
-    float GetTargetFieldOfView() const override { return SimCamera::kDefaultFieldOfView; }
-    float GetMovementSpeed() const override { return 0.0f; }
-    bool IsAttachedToVehicle() const override { return false; }
-    bool IsUpright() const override { return true; }
-    bool IsProne() const override { return false; }
-    bool IsPeekingLeft() const override { return false; }
-    KQVector3 GetAimLookDirection() const override { return KQVector3(1.0f, 0.0f, 0.0f); }
-    KQVector3 GetAimMuzzlePosition() const override { return eye; }
-    std::int32_t GetAwarenessIndex() const override { return awarenessIndex; }
-    std::int32_t GetCompanyID() const override { return 1; }
-    bool HoldsAssistedFirearm() const override { return assistedFirearm; }
-    bool IsReticuleSteady() const override { return steady; }
-};
-
-struct AimTarget final : public ISimAimCandidate {
-    KQVector3 eye;
-    bool dead = false;
-    float death = 0.0f;
-    std::uint32_t GetAimCandidateID() const override { return 2; }
-    bool IsSimHuman() const override { return true; }
-    bool IsOutOfAction() const override { return dead; }
-    float GetTimeOfDeath() const override { return death; }
-    std::int32_t GetCompanyID() const override { return 2; }
-    bool IsNeutral() const override { return false; }
-    bool IsInvalidTarget() const override { return false; }
-    KQVector3 GetAimEyePosition() const override { return eye; }
-    KQVector3 GetAimHeadPosition() const override { return eye + KQVector3(0.0f, 0.0f, 0.2f); }
-};
-
-struct AimWorld final : public ISimCameraAimWorld {
-    const AimTarget* target = nullptr;
-    float now = 0.0f;
-    bool assist = true;
-    bool headBlocked = false, chestBlocked = false;
-    const ISimAimCandidate* FindAimCandidate(std::int32_t id) const override { return id == 2 ? target : nullptr; }
-    float GetAimTime() const override { return now; }
-    bool IsAimAssistEnabled(std::uint32_t) const override { return assist; }
-    bool CastAimRay(const KQVector3&, const KQVector3& to, std::int32_t& hitID) const override {
-        const bool head = to.z > target->eye.z + 0.1f;
-        hitID = -1;
-        return head ? headBlocked : chestBlocked;
-    }
-};
+using simulation_test::AimLeader;
+using simulation_test::AimTarget;
+using simulation_test::AimWorld;
 
 class AimTargetTest : public ::testing::Test {
 protected:
     // The leader's awareness has seen the enemy at that distance straight ahead.
-    void SeeEnemyAt(float distance) {
-        tavrin::test::FakeAwarenessWorld world;
-        world.spotting = 200.0f;
-        world.Add(1, KQVector3(0.0f, 0.0f, 0.0f), 1);
-        world.Add(2, KQVector3(distance, 0.0f, 0.0f), 2).look = KQVector3(-1.0f, 0.0f, 0.0f);
-        awareness.SetWorld(&world);
-        awareness.Update();
-        awareness.SetWorld(nullptr);
-        ASSERT_NE(awareness.GetImage(0)->Find(kALTSeen, 2), nullptr);
-        target.eye = KQVector3(distance, 0.0f, 1.6f);
-    }
+    void SeeEnemyAt(float distance) { simulation_test::SeeEnemyAt(awareness, target, distance); }
     void SetUp() override {
         aim.target = &target;
         camera.SetLeader(&leader);

@@ -8,27 +8,17 @@
 #include "core/streams/KQDataPool.h"
 #include "support/AssertRecorder.h"
 #include "transport/qdp/KQQDPPacket.h"
+#include "transport/qdp/QDPTestPipe.h"
 
 namespace {
 
+using tavrin::test::QDPDatagramOf;
 using Bytes = std::vector<std::uint8_t>;
 
 // The transport's data pool as the multiplexer makes it.
 struct Pool {
     KQDataPool pool{2048, 32, 4096};
 };
-
-// A datagram of the given element bytes behind a table of contents of their sizes.
-Bytes Datagram(const std::vector<Bytes>& elements) {
-    KQQDPPacketTOC toc;
-    Bytes datagram(kQDPPacketTOCSize);
-    for (const Bytes& element : elements) {
-        toc.AddElement(static_cast<std::uint32_t>(element.size()));
-        datagram.insert(datagram.end(), element.begin(), element.end());
-    }
-    toc.Write(datagram.data());
-    return datagram;
-}
 
 Bytes Table(const Bytes& datagram) { return Bytes(datagram.begin() + 1, datagram.begin() + 11); }
 
@@ -173,7 +163,7 @@ TEST(QDPPacket, ElementLayoutsSizesAndResetValues) {
 
 TEST(QDPPacket, TheReaderTakesElementsWhileTheyEndWithinTheDatagram) {
     Pool pool;
-    const Bytes datagram = Datagram({{0x40, 0, 0x10, 0x00},                 // ping
+    const Bytes datagram = QDPDatagramOf({{0x40, 0, 0x10, 0x00},                 // ping
                                      {0x01, 4, 5, 0x07, 0x00},              // ordered, no payload
                                      {0x03, 4, 5, 'h', 'i'},                // unreliable "hi"
                                      {0x30, 1, 2}});                        // open complete
@@ -214,7 +204,7 @@ TEST(QDPPacket, TheReaderTakesElementsWhileTheyEndWithinTheDatagram) {
     EXPECT_EQ(cut.Next(&pool.pool), nullptr);
 
     // Exactly a valid empty table: received, nothing in it. Shorter or invalid: refused.
-    const Bytes empty = Datagram({});
+    const Bytes empty = QDPDatagramOf({});
     ASSERT_EQ(empty.size(), 12u);
     KQQDPPacketReader none;
     EXPECT_TRUE(none.Begin(empty.data(), 12));
@@ -258,7 +248,7 @@ TEST(QDPPacket, ElementsASenderMayNotWriteAreDroppedAndTheRestRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes datagram = Datagram({c.element, {0x50, 3, 4}});
+        const Bytes datagram = QDPDatagramOf({c.element, {0x50, 3, 4}});
         KQQDPPacketReader reader;
         ASSERT_TRUE(reader.Begin(datagram.data(), static_cast<std::uint32_t>(datagram.size())));
         KQQDPPacketElement* first = reader.Next(&pool.pool);
@@ -280,7 +270,7 @@ TEST(QDPPacket, ElementsASenderMayNotWriteAreDroppedAndTheRestRead) {
     KQQDPPacketReader reader;
     KQDataPool tiny(1, 32, 4);
     KQDataPoolBuffer* taken = KQDataPool::Allocate(&tiny);
-    const Bytes data = Datagram({{0x03, 1, 2, 'a'}, {0x50, 3, 4}});
+    const Bytes data = QDPDatagramOf({{0x03, 1, 2, 'a'}, {0x50, 3, 4}});
     ASSERT_TRUE(reader.Begin(data.data(), static_cast<std::uint32_t>(data.size())));
     KQQDPPacketElement* element = reader.Next(&tiny);
     ASSERT_NE(element, nullptr);

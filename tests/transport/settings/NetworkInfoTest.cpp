@@ -60,8 +60,8 @@ TEST(QDPSettings, ConstantsOfBothClasses) {
         EXPECT_TRUE(info->SupportsUnreliableData());
         EXPECT_FALSE(info->CanMulticast() || info->SupportsDiagnostics() || info->SupportsSpecificVoiceChannel());
         EXPECT_EQ(info->GetFailureOdds(), 0);
-        EXPECT_FALSE(info->IsInitialized()) << "no multiplexer yet";
     }
+    EXPECT_FALSE(plain.IsInitialized()) << "no multiplexer";
     EXPECT_EQ(plain.MaximumPacketPayloadSize(), 1400);
     EXPECT_EQ(xbox.MaximumPacketPayloadSize(), 1300);
     EXPECT_EQ(xbox.Type(), 4);
@@ -139,7 +139,7 @@ TEST_F(XboxSettings, WellKnownAddressesOfThisConsole) {
     EXPECT_EQ(address.InAddr().bytes[3], 9);
 }
 
-TEST_F(XboxSettings, UnsupportedGettersAndPortsBeforeTheMultiplexer) {
+TEST_F(XboxSettings, UnsupportedGettersAndPortsOfAnotherNetwork) {
     KQXboxQDPNetworkInfo info(1000);
     KQAddress address;
     const std::function<bool()> unsupported[] = {
@@ -157,16 +157,10 @@ TEST_F(XboxSettings, UnsupportedGettersAndPortsBeforeTheMultiplexer) {
     AssertRecorder asserts;
     KQAddress host;
     ASSERT_TRUE(info.GetHostOrderedReliableAddress(&host));
-    EXPECT_EQ(info.CreateHostPort(host), nullptr);
-    EXPECT_EQ(info.CreateCommPort(host), nullptr);
-    EXPECT_TRUE(asserts.Fired("mNetworkMultiplexer"));
-    asserts.Clear();
     KQAddress raw;
     ASSERT_TRUE(raw.SetRaw(host));
     EXPECT_EQ(info.CreateCommPort(raw, 100), nullptr);
     EXPECT_TRUE(asserts.Fired("address.IsValidForNetwork( Type() )"));
-    EXPECT_FALSE(info.IsInitialized());
-    EXPECT_FALSE(info.StartThread());
 }
 
 }  // namespace

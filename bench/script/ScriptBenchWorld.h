@@ -1,0 +1,26 @@
+// The script manager on a message bus of one console in the Action phase of a single-player game,
+// as the script benchmarks run it.
+#pragma once
+
+#include "frame/classes/KQClassUtils.h"
+#include "frame/clock/KQClockMgr.h"
+#include "frame/messages/KQGameMessageMgr.h"
+#include "frame/system/IKQSystemDirectory.h"
+#include "script/VokScriptMgr.h"
+#include "state/IVokStateMgr.h"
+
+struct ScriptBenchWorld {
+    KQSystemDirectoryStandIn systems;
+    VokStateStandIn state;
+    VokScriptMgr* scripts = nullptr;
+    ScriptBenchWorld() {
+        KQClassUtils::Create()->Initialize();
+        KQClockMgr::Create()->Initialize();
+        IKQSystemDirectory::Set(&systems);
+        state.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
+        IVokStateMgr::Set(&state);
+        KQGameMessageMgr::Create()->Initialize();
+        scripts = VokScriptMgr::Create();
+        scripts->Initialize();
+    }
+};

@@ -1,0 +1,73 @@
+// The first sample mission's script in play: the player walks from the insertion zone into the
+// pumphouse zone, the script completes the mission at its next poll and the game moves to the
+// Post-Action phase four seconds later; on the way out of the insertion zone it sets its flag.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+
+namespace {
+
+using namespace tavrin::test::m01;
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+
+constexpr std::uint32_t kPhasePostAction = 7;
+constexpr int kFramesPerSecond = 60;
+
+bool InPumphouse(const Json& line) {
+    const float x = line["pos"][0].get<float>(), y = line["pos"][1].get<float>();
+    return x >= 10.0f && x <= 16.0f && y >= 8.0f && y <= 14.0f;
+}
+
+TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
+    PlayRun run("pumphouse");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 900, "m01_pumphouse.txt"), 0) << run.Program().StandardError();
+    const std::vector<Json> player = run.Object(kPlayer);
+    ASSERT_FALSE(player.empty()) << run.TraceText().substr(0, 2000);
+    int entered = -1;
+    for (const Json& line : player) {
+        if (InPumphouse(line)) {
+            entered = line["f"].get<int>();
+            break;
+        }
+    }
+    ASSERT_GE(entered, 0) << "he reaches the zone: " << player.back().dump();
+
+    // The closing box of MissionComplete: within a second of his entering (seen once a second).
+    const long box = run.FindMessage("kMsgID_DisplayMessageBox");
+    ASSERT_GE(box, 0);
+    const Json& closing = run.Lines()[static_cast<std::size_t>(box)];
+    EXPECT_EQ(closing["p"][1], "The pumping station is secured");
+    const int boxFrame = closing["f"].get<int>();
+    EXPECT_GT(boxFrame, entered - kFramesPerSecond);
+    EXPECT_LE(boxFrame, entered + kFramesPerSecond);
+
+    // Four seconds of script time later the game ends for all as complete, and leaves Action.
+    const long end = run.FindMessage("kMsgID_EndGameAll", static_cast<std::size_t>(box));
+    ASSERT_GE(end, 0);
+    const Json& endAll = run.Lines()[static_cast<std::size_t>(end)];
+    EXPECT_EQ(endAll["p"][0], 1) << "mission complete";
+    EXPECT_NEAR(endAll["f"].get<int>() - boxFrame, 4 * kFramesPerSecond, 2);
+    bool postAction = false;
+    for (std::size_t i = static_cast<std::size_t>(end); i < run.Lines().size(); ++i) {
+        const Json& line = run.Lines()[i];
+        if (line.contains("msg") && line["msg"] == "kMsgID_GameStateChanged")
+            postAction = postAction || line["p"][0].get<std::uint32_t>() >> 24 == kPhasePostAction;
+    }
+    EXPECT_TRUE(postAction);
+    EXPECT_EQ(run.Messages("kMsgID_EndGameAll").size(), 1u);
+
+    // The flag of leaving the insertion zone was set before the end, once.
+    const std::string log = run.Program().Log();
+    const std::size_t flag = log.find("Script Trace: Initializing flag 1 to true\n");
+    ASSERT_NE(flag, std::string::npos) << log.substr(0, 4000);
+    EXPECT_LT(flag, log.find("Script Trace: Mission complete!\n"));
+    EXPECT_EQ(log.find("Mission failed"), std::string::npos);
+}
+
+}  // namespace

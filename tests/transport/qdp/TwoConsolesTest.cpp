@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include "platform/kernel/KernelNetStack.h"
+#include "platform/kernel/KernelTime.h"
+#include "support/AssertRecorder.h"
+#include "transport/qdp/KQDatagramSocket.h"
+#include "transport/qdp/KQXboxQDPMultiplexer.h"
+#include "transport/qdp/QDPConsole.h"
+#include "transport/settings/KQXboxQDPNetworkInfo.h"
+
+namespace {
+
+using namespace tavrin::test;
+
+// A platform socket whose sends are dropped (10 %), doubled (5 %) or held back behind up
+// to three later ones, drawn from a generator seeded by the socket's number.
+class LossySocket final : public KQDatagramSocket {
+public:
+    static inline std::uint32_t made = 0;
+    static KQDatagramSocket* Make() { return new LossySocket(made++); }
+
+    explicit LossySocket(std::uint32_t seed) : mInner(KQCreatePlatformDatagramSocket()), mRandom(seed * 7919 + 1) {}
+    ~LossySocket() override { delete mInner; }
+    int Create() override { return mInner->Create(); }
+    int SetNonBlocking() override { return mInner->SetNonBlocking(); }
+    int SetBroadcast() override { return mInner->SetBroadcast(); }
+    int Bind(const plat::Ipv4Address& host, std::uint16_t port) override { return mInner->Bind(host, port); }
+    int SendTo(const void* data, std::size_t size, const plat::Ipv4Endpoint& destination) override {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        const std::uint32_t roll = mRandom() % 100;
+        if (roll >= 10) {
+            mHeld.push_back({std::vector<std::uint8_t>(bytes, bytes + size), destination});
+            if (roll < 15) mHeld.push_back(mHeld.back());
+        }
+        // Each held datagram goes out once up to three later ones have been offered.
+        while (!mHeld.empty() && (mHeld.size() > 3 || mRandom() % 2 == 0)) Release(mRandom() % mHeld.size());
+        return 0;
+    }
+    // The socket's thread reads every cycle: a held datagram also leaves then, so that a
+    // console with nothing more to send does not keep its last ones for ever.
+    plat::DatagramResult Receive(void* buffer, std::size_t capacity) override {
+        if (!mHeld.empty() && mRandom() % 2 == 0) Release(mRandom() % mHeld.size());
+        return mInner->Receive(buffer, capacity);
+    }
+    void Close() override { mInner->Close(); }
+    bool IsOpen() const override { return mInner->IsOpen(); }
+
+private:
+    void Release(std::size_t pick) {
+        mInner->SendTo(mHeld[pick].bytes.data(), mHeld[pick].bytes.size(), mHeld[pick].to);
+        mHeld.erase(mHeld.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    struct Held {
+        std::vector<std::uint8_t> bytes;
+        plat::Ipv4Endpoint to;
+    };
+    KQDatagramSocket* mInner;
+    std::mt19937 mRandom;
+    std::vector<Held> mHeld;
+};
+
+// The console's settings with a thread that sleeps 1 ms between its cycles.
+class QuickConsole : public KQXboxQDPNetworkInfo {
+public:
+    explicit QuickConsole(std::uint16_t gamePort) : KQXboxQDPNetworkInfo(gamePort) {}
+    std::uint32_t ThreadSleepTime() const override { return 1; }
+};
+
+std::unique_ptr<QuickConsole> ConsoleAt(const char* host, std::uint16_t gamePort) {
+    EXPECT_TRUE(plat::SetNetBindHost(host));
+    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
+    auto console = std::make_unique<QuickConsole>(gamePort);
+    plat::SetNetBindHost(nullptr);
+    return console;
+}
+
+KQXboxQDPMultiplexer& MultiplexerOf(QuickConsole& console) {
+    return *static_cast<KQXboxQDPMultiplexer*>(console.NetworkMultiplexer());
+}
+
+TEST(TwoConsoles, ThreadsAndLossySocketsDeliverEverythingOnceAndInOrder) {
+    constexpr std::uint16_t kGamePort = 47800;
+    AssertRecorder asserts;
+    LossySocket::made = 0;
+    KQSetDatagramSocketFactory(&LossySocket::Make);
+    std::unique_ptr<QuickConsole> one = ConsoleAt("127.0.0.1", kGamePort);
+    std::unique_ptr<QuickConsole> two = ConsoleAt("127.0.0.2", kGamePort);
+    KQSetDatagramSocketFactory(nullptr);
+    ASSERT_TRUE(one->IsInitialized());
+    ASSERT_TRUE(two->IsInitialized());
+    QDPConsole a(one->NetworkMultiplexer(), 2, kGamePort);
+    QDPConsole b(two->NetworkMultiplexer(), 1, kGamePort);
+    a.Open();
+    b.Open();
+    // The game-information port of the second console hears broadcasts.
+    KQXboxQDPMultiplexer& muxB = MultiplexerOf(*two);
+    muxB.Lock();
+    const std::uint8_t listening = muxB.OpenPort(kQDPUnreliablePort, kQDPGameInfoPort);
+    muxB.Unlock();
+    ASSERT_EQ(listening, kQDPGameInfoPort);
+    ASSERT_TRUE(one->StartThread());
+    ASSERT_TRUE(two->StartThread());
+
+    KQAddress broadcast;
+    ASSERT_TRUE(one->GetBroadcastAddress(&broadcast));
+    std::uint32_t heard = 0;
+    bool heardFromBroadcast = true;
+    // Bounded by count, never by time: each turn sleeps a millisecond.
+    for (int turn = 0; turn < 60000 && !(a.Done(b) && b.Done(a) && heard > 0); ++turn) {
+        a.Play(b);
+        b.Play(a);
+        if (turn % 50 == 0) {
+            KQQDPMultiplexer& muxA = *one->NetworkMultiplexer();
+            muxA.Lock();
+            const std::uint8_t hello[4] = {'h', 'e', 'l', 'o'};
+            muxA.SendDatagram(a.unreliable, broadcast, hello, 4);
+            muxA.Unlock();
+        }
+        muxB.Lock();
+        KQAddress source;
+        std::uint8_t buffer[16];
+        while (muxB.ReceiveFrom(listening, source, buffer, sizeof buffer) == 4) {
+            heardFromBroadcast &= source.IsXboxBroadcastAddress() && source.PhysicalPort() == kGamePort;
+            ++heard;
+        }
+        muxB.Unlock();
+        plat::SleepMs(1);
+    }
+    ExpectEverythingDelivered(a, b);
+    EXPECT_GT(heard, 0u);
+    EXPECT_TRUE(heardFromBroadcast);
+    // Deleting the settings stops and joins both threads.
+    one.reset();
+    two.reset();
+    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
+    for (const AssertReport& report : asserts.Reports())
+        ADD_FAILURE() << report.file << ":" << report.line << " " << report.condition;
+}
+
+TEST(ConsoleKeys, RegistrationsReplaceTheirPredecessors) {
+    std::unique_ptr<QuickConsole> console = ConsoleAt("127.0.0.1", 47900);
+    ASSERT_TRUE(console->IsInitialized());
+    const int before = plat::RegisteredKeyCount();
+    XNKID id1{};
+    XNKID id2{};
+    XNKEY key1{};
+    XNKEY key2{};
+    ASSERT_EQ(plat::CreateKey(&id1, &key1), 0);
+    ASSERT_EQ(plat::CreateKey(&id2, &key2), 0);
+
+    // One peer registered twice: one entry, the first id unregistered.
+    XNADDR peer{};
+    peer.bytes[0] = 10;
+    console->RegisterXboxAddress(peer, key1, id1);
+    console->RegisterXboxAddress(peer, key2, id2);
+    EXPECT_EQ(console->RegistrationCount(), 1);
+    EXPECT_EQ(plat::RegisteredKeyCount(), before + 1);
+    EXPECT_EQ(plat::UnregisterKey(id1), plat::kKeyNotRegistered);
+    EXPECT_EQ(plat::UnregisterKey(id2), 0);
+
+    // The host session replaced: the old id unregistered, the new one in the base address.
+    console->CreateHostSession();
+    ASSERT_TRUE(console->IsXboxHostSessionRegistered());
+    const XNKID first = console->GetHostKeyId();
+    EXPECT_EQ(console->RegisterHostSession(key1, id1), 0);
+    EXPECT_EQ(std::memcmp(console->GetHostKeyId().bytes, id1.bytes, 8), 0);
+    EXPECT_EQ(plat::UnregisterKey(first), plat::kKeyNotRegistered);
+    EXPECT_EQ(std::memcmp(console->NetworkMultiplexer()->BaseAddress().KeyId().bytes, id1.bytes, 8), 0);
+    EXPECT_EQ(plat::RegisteredKeyCount(), before + 1);
+
+    // Unregistering zeroes both.
+    console->UnregisterHostSession();
+    EXPECT_FALSE(console->IsXboxHostSessionRegistered());
+    EXPECT_EQ(plat::RegisteredKeyCount(), before);
+    AssertRecorder asserts;
+    const XNKEY zeroKey{};
+    const XNKID zeroId{};
+    EXPECT_EQ(std::memcmp(console->GetHostKey().bytes, zeroKey.bytes, sizeof zeroKey.bytes), 0);
+    EXPECT_EQ(std::memcmp(console->GetHostKeyId().bytes, zeroId.bytes, 8), 0);
+    console.reset();
+    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
+}
+
+}  // namespace
