@@ -259,7 +259,9 @@ void KQQDPReliableCommPort<Base>::ProcessPortIO() {
     MultiplexerLock lock(mNetworkMultiplexer);
     if (this->mStatus != kConnected) return;
     const std::uint8_t own = this->mLocalAddress.LogicalPort();
-    if (const std::uint16_t size = this->TransmitSize()) {
+    // While the window is full the data waits here: offered, it would reset the connection.
+    const std::uint16_t size = mNetworkMultiplexer->IsWindowFull(own) ? 0 : this->TransmitSize();
+    if (size > 0) {
         const std::uint16_t sent = mNetworkMultiplexer->SendData(own, this->mOutputBuffer->TransmitData(), size);
         if (sent > 0) {
             this->DataSent(sent);
