@@ -657,6 +657,11 @@ KQString VokGameMgr::FindLaunchMission(const KQString& name) {
     file.ToLower();
     if (KQGetFileExtension(file).IsEmpty()) file += ".mis";
     if (data && data->GetMissionLobbyIndex(file) != kNullDataIndex) return file;
+    if (data && data->IsMissionDamaged(file)) {
+        KQChannelWarning(0, "VokGameMgr: the mission file ", file.CStr(),
+                         " is damaged and did not load (its line above says what is wrong with it)");
+        return KQString();
+    }
     KQChannelWarning(0, "VokGameMgr: mission not found: ", name.CStr(), " (", data ? data->GetNumMissionLobbies() : 0,
                      " mission files in the game data)");
     return KQString();

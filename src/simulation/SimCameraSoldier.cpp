@@ -51,7 +51,10 @@ KQVector3 SimCameraSoldier::GetEyePosition() const {
 }
 
 KQVector3 SimCameraSoldier::GetFacingDirection() const {
-    return mSoldier ? mSoldier->GetSimHumanInterfaceConst()->GetFacingDirection() : KQVector3(1.0f, 0.0f, 0.0f);
+    // The view goes where the soldier looks: his body turns after his look only once it is
+    // 45 degrees ahead of it (or as he moves), and a view that waited for the body would
+    // not show a smaller turn, nor a look up or down, at all.
+    return GetAimLookDirection();
 }
 
 float SimCameraSoldier::GetCurrentFieldOfView() const {
@@ -83,7 +86,7 @@ KQVector3 SimCameraSoldier::GetAimLookDirection() const {
     if (!mSoldier) return KQVector3(1.0f, 0.0f, 0.0f);
     const KQVector3 look = mSoldier->GetSimHumanInterfaceConst()->GetLookDirection();
     const float length = std::sqrt(look.LengthSquared());
-    return length > 0.0f ? look / length : GetFacingDirection();
+    return length > 0.0f ? look / length : mSoldier->GetSimHumanInterfaceConst()->GetFacingDirection();
 }
 
 KQVector3 SimCameraSoldier::GetAimMuzzlePosition() const {

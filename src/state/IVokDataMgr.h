@@ -183,6 +183,11 @@ public:
         (void)index;
         return KQString();
     }
+    // True when a mission file of that name is in the data but did not read.
+    virtual bool IsMissionDamaged(const KQString& name) {
+        (void)name;
+        return false;
+    }
     std::uint16_t GetNumMissionFiles() const { return GetNumMissionLobbies(); }
     virtual TOEFile* GetTOEFile() { return nullptr; }
     virtual void LoadTOEFile(const KQString& path) { (void)path; }

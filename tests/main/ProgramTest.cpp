@@ -375,6 +375,29 @@ TEST(Program, AMissionThatIsNotThereIsNamedAndTheRunFails) {
     }
 }
 
+// A mission file that is there but does not read is named as damaged, with what is wrong
+// with it, on the terminal; it is not reported as missing.
+TEST(Program, ADamagedMissionFileIsNamedWithWhatIsWrongNotAsMissing) {
+    struct Case {
+        const char* bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"<MissionFile>\n<VersionNumber>1.0\n<Broken", "MissionFile: XML Parse Error"},
+        {"<NotAMission/>\n", "MissionFile: Invalid XML root node (not a mission file) in broken.mis"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        ProgramRun run("damagedmission" + std::to_string(index++));
+        run.WriteData("broken.mis", c.bytes);
+        EXPECT_EQ(run.Run({"--headless", "--frames", "30", "-mission", "broken"}), 1) << c.reason;
+        const std::string err = run.StandardError();
+        EXPECT_TRUE(Has(err, c.reason)) << err;
+        EXPECT_TRUE(Has(err, "VokGameMgr: the mission file broken.mis is damaged and did not load")) << err;
+        EXPECT_FALSE(Has(err, "mission not found")) << err;
+    }
+}
+
 TEST(Program, ARunDirectoryThatCannotBeWrittenIsRefusedAtTheStart) {
     ProgramRun run("unwritable");
     // Below a regular file nothing can be made, whoever runs the test.
@@ -516,6 +539,38 @@ TEST(Program, TheFirstSampleMissionsPictureIsTexturedAndLit) {
         EXPECT_GE(colours, 10u) << "a texture, not a flat or two-coloured surface";
         EXPECT_LT(white, (r.x1 - r.x0) * (r.y1 - r.y0) / 20) << "lit, not blown out";
     }
+}
+
+// The view follows where the player looks: m01_kill.txt's turn toward the sentry (frames 30
+// to 81, some 29 degrees, less than his body needs to turn after it) takes the hut's wall out
+// of the right of the picture, where a view kept on his body's facing would leave it.
+TEST(Program, TheSampleMissionsTurnShowsInThePicture) {
+    ProgramRun run("m01turn");
+    run.UseSourceData();
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const std::string before = (run.RunDir() / "before.png").string(), after = (run.RunDir() / "after.png").string();
+    const std::string script = (std::filesystem::path(tavrin::test::SourceDir()) / "data/input/m01_kill.txt").string();
+    ASSERT_EQ(run.Run({"--headless", "--fixed-step", "--frames", "100", "--screenshot", "25:" + before, "--screenshot",
+                       "100:" + after, "--input-script", script, "-mission", "m01_kessa_pumphouse"}),
+              0)
+        << run.StandardError();
+    std::uint32_t width = 0, height = 0, width2 = 0, height2 = 0;
+    std::vector<std::uint8_t> first, second;
+    ASSERT_TRUE(plat::ReadPng(before.c_str(), width, height, first));
+    ASSERT_TRUE(plat::ReadPng(after.c_str(), width2, height2, second));
+    ASSERT_EQ(width, width2);
+    ASSERT_EQ(height, height2);
+    // Where the hut's wall stood, right of the player, before the turn.
+    std::size_t changed = 0, total = 0;
+    for (std::uint32_t y = 200; y < 380; ++y) {
+        for (std::uint32_t x = 530; x < 620; ++x, ++total) {
+            const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+            int most = 0;
+            for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int{first[at + c]} - int{second[at + c]}));
+            if (most > 32) ++changed;
+        }
+    }
+    EXPECT_GT(changed, total / 4) << changed << " of " << total << " pixels changed";
 }
 
 // A healthy run tells the terminal one line; the log keeps everything.

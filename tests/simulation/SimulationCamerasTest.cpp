@@ -20,7 +20,7 @@
 namespace simulation_test {
 namespace {
 
-// A soldier facing along +y, its body drawn.
+// A soldier facing and looking along +y, its body drawn.
 class CameraSoldier : public TestController {
 public:
     CameraSoldier() {
@@ -28,6 +28,7 @@ public:
         mClassID = kClass_Soldier;
     }
     KQVector3 GetFacingDirection() const override { return KQVector3(0.0f, 1.0f, 0.0f); }
+    KQVector3 GetLookDirection() const override { return KQVector3(0.0f, 1.0f, 0.0f); }
     KQVector3 GetViewPosition() const override { return GetWorldPosition() + KQVector3(0.0f, 0.0f, 1.6f); }
 };
 

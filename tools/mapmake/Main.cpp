@@ -15,11 +15,17 @@
 //     navhole <x0 y0> <x1 y1>           a rectangle the grids after it leave out (a building)
 //     navgrid <x0 y0> <x1 y1> <cell> <z> [tag]   flat ground: cells of cell metres, two
 //                                       triangles each, but those that overlap a hole
+//     navline x|y <v...>                more grid lines for the grids after it (the edges of
+//                                       holes and raised parts, so that cells meet them)
+//     navraise <x0 y0> <x1 y1> <z>      grid vertices on or in the rectangle stand at z (a
+//                                       low wall's top; the cells around it slope up to it)
+//     navtag <x0 y0> <x1 y1> <tag>      grid cells inside the rectangle carry the tag
 //     cylinder <x y z> <r0 r1 r2>       one collision cylinder, its radius in the three lists
 //     nav external <file.nav>           the nav mesh goes to its own file beside the map
 //   end
 // Light names carry their room between the first two underscores ("Lamp_1_gate").
 // usage: mapmake <description> <output directory>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -55,11 +61,37 @@ struct Rect {
     float x0, y0, x1, y1;
 };
 
+struct Raise {
+    Rect r;
+    float z;
+};
+
+struct TagRect {
+    Rect r;
+    std::uint32_t tag;
+};
+
+// The grid lines from first to last: every cell metres, and the extra ones between them.
+std::vector<float> GridLines(float first, float last, float cell, std::uint32_t n, const std::vector<float>& extra) {
+    std::vector<float> lines;
+    for (std::uint32_t i = 0; i <= n; ++i) lines.push_back(first + cell * static_cast<float>(i));
+    for (float v : extra)
+        if (v > first && v < last) lines.push_back(v);
+    std::sort(lines.begin(), lines.end());
+    std::vector<float> unique;
+    for (float v : lines)
+        if (unique.empty() || v - unique.back() > 1e-4f) unique.push_back(v);
+    return unique;
+}
+
 struct Builder {
     mapw::Map map;
     std::string file;
     std::string navFile;
     std::vector<Rect> holes;
+    std::vector<float> linesX, linesY;
+    std::vector<Raise> raises;
+    std::vector<TagRect> tags;
 
     bool InHole(float x0, float y0, float x1, float y1) const {
         for (const Rect& h : holes)
@@ -72,19 +104,33 @@ struct Builder {
         const auto nx = static_cast<std::uint32_t>(std::lround((r.x1 - r.x0) / cell));
         const auto ny = static_cast<std::uint32_t>(std::lround((r.y1 - r.y0) / cell));
         const std::size_t first = map.nav.vertices.size();
-        if (nx == 0 || ny == 0 || first + (nx + 1) * (ny + 1) > 0xFFFFu) return Fail(line, "navgrid has no cells or too many");
-        for (std::uint32_t j = 0; j <= ny; ++j)
-            for (std::uint32_t i = 0; i <= nx; ++i)
-                map.nav.vertices.push_back({r.x0 + cell * static_cast<float>(i), r.y0 + cell * static_cast<float>(j), z});
-        const auto at = [&](std::uint32_t i, std::uint32_t j) { return static_cast<std::uint16_t>(first + j * (nx + 1) + i); };
-        for (std::uint32_t j = 0; j < ny; ++j) {
-            for (std::uint32_t i = 0; i < nx; ++i) {
-                const float cx = r.x0 + cell * static_cast<float>(i), cy = r.y0 + cell * static_cast<float>(j);
-                if (InHole(cx, cy, cx + cell, cy + cell)) continue;
+        if (nx == 0 || ny == 0) return Fail(line, "navgrid has no cells or too many");
+        const std::vector<float> xs = GridLines(r.x0, r.x1, cell, nx, linesX);
+        const std::vector<float> ys = GridLines(r.y0, r.y1, cell, ny, linesY);
+        const std::size_t across = xs.size();
+        if (first + across * ys.size() > 0xFFFFu) return Fail(line, "navgrid has no cells or too many");
+        for (float y : ys) {
+            for (float x : xs) {
+                float height = z;
+                for (const Raise& raise : raises)
+                    if (x >= raise.r.x0 - 1e-4f && x <= raise.r.x1 + 1e-4f && y >= raise.r.y0 - 1e-4f && y <= raise.r.y1 + 1e-4f)
+                        height = raise.z;
+                map.nav.vertices.push_back({x, y, height});
+            }
+        }
+        const auto at = [&](std::size_t i, std::size_t j) { return static_cast<std::uint16_t>(first + j * across + i); };
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            for (std::size_t i = 0; i + 1 < across; ++i) {
+                const Rect c{xs[i], ys[j], xs[i + 1], ys[j + 1]};
+                if (InHole(c.x0, c.y0, c.x1, c.y1)) continue;
+                std::uint32_t cellTag = tag;
+                for (const TagRect& t : tags)
+                    if (c.x0 >= t.r.x0 - 1e-4f && c.x1 <= t.r.x1 + 1e-4f && c.y0 >= t.r.y0 - 1e-4f && c.y1 <= t.r.y1 + 1e-4f)
+                        cellTag = t.tag;
                 map.nav.indices.insert(map.nav.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1)});
                 map.nav.indices.insert(map.nav.indices.end(), {at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-                map.nav.tags.push_back(tag);
-                map.nav.tags.push_back(tag);
+                map.nav.tags.push_back(cellTag);
+                map.nav.tags.push_back(cellTag);
             }
         }
         return true;
@@ -170,12 +216,30 @@ struct Builder {
             if (a >= n || b >= n || c >= n) return Fail(line, "navtri names a vertex not given yet");
             for (std::uint32_t i : {a, b, c}) map.nav.indices.push_back(static_cast<std::uint16_t>(i));
             map.nav.tags.push_back(tag);
-        } else if (word == "navhole" || word == "navgrid") {
+        } else if (word == "navline") {
+            std::string axis;
+            float v = 0;
+            if (!(words >> axis) || (axis != "x" && axis != "y")) return Fail(line, "navline wants x or y and values");
+            std::vector<float>& lines = axis == "x" ? linesX : linesY;
+            while (words >> v) lines.push_back(v);
+        } else if (word == "navhole" || word == "navgrid" || word == "navraise" || word == "navtag") {
             Rect r{};
             if (!(words >> r.x0 >> r.y0 >> r.x1 >> r.y1) || r.x1 <= r.x0 || r.y1 <= r.y0)
                 return Fail(line, word + " wants x0 y0 x1 y1, the second corner above the first");
             if (word == "navhole") {
                 holes.push_back(r);
+                return true;
+            }
+            if (word == "navraise") {
+                float z = 0;
+                if (!(words >> z)) return Fail(line, "navraise wants x0 y0 x1 y1 z");
+                raises.push_back({r, z});
+                return true;
+            }
+            if (word == "navtag") {
+                std::uint32_t t = 0;
+                if (!(words >> t)) return Fail(line, "navtag wants x0 y0 x1 y1 tag");
+                tags.push_back({r, t});
                 return true;
             }
             float cell = 0, z = 0;
@@ -229,7 +293,7 @@ int main(int argc, char** argv) {
             std::string v;
             if (words >> v && v == "version") words >> builder.map.version;
             builder.map.id = qob::GuidOf(builder.file);
-            builder = Builder{builder.map, builder.file, {}, {}};
+            builder = Builder{builder.map, builder.file, {}, {}, {}, {}, {}, {}};
             open = true;
             continue;
         }

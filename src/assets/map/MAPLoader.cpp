@@ -106,6 +106,7 @@ Scene* MAPLoader::ReadMap(std::istream& stream, std::uint32_t memoryBlock) {
     mFileGuids.clear();
     mCollisionParts.clear();
     mCollisionTransforms.clear();
+    mFailedModel.clear();
     KQTokenReader in(stream, mMapPath.c_str());
     Scene* result = nullptr;
     if (ReadHeader(in)) {
@@ -121,7 +122,13 @@ Scene* MAPLoader::ReadMap(std::istream& stream, std::uint32_t memoryBlock) {
             result = scene;
         }
     }
-    if (!result) {
+    if (!result && !mFailedModel.empty()) {
+        // A model file of its own (loose, or the glob's) is what broke, not the map: the
+        // line before in the log says where that file breaks.
+        KQChannelWarning(0, "MAPLoader: the map ", mMapPath, " did not load: its model file ", mFailedModel,
+                         " is damaged or missing");
+        Scene::Destroy();
+    } else if (!result) {
         // Named on the terminal: the line before in the log says where the file breaks.
         KQChannelWarning(0, "MAPLoader: Map is not a valid map file: ", mMapPath, " is damaged or not a level file");
         Scene::Destroy();
@@ -427,6 +434,7 @@ bool MAPLoader::LoadModels(KQTokenReader& in, std::uint32_t memoryBlock) {
             if (!model) {
                 Release(loaded);
                 KQChannelLine(0, "Could not load model '", file, "'");
+                mFailedModel = file;
                 return false;
             }
             mModelList.push_back(model);

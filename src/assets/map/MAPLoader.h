@@ -122,6 +122,8 @@ private:
     std::vector<KQModel*> mModelList;
 
     std::string mMapPath;
+    // The model file whose load stopped the last map's, empty when none did.
+    std::string mFailedModel;
     float mMapVersion = 0.0f;
     KQTokenGuid mMapGuid{};
     bool mRecording = false;

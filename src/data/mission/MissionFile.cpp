@@ -174,13 +174,15 @@ bool MissionFile::LoadAt(std::istream* stream, const KQString& path, std::int32_
         parsed = document.Parse(*in, path.CStr());
         mods->CloseForRead(in);
     }
+    // A damaged mission is named on the terminal as well, with what is wrong with it.
+    const char* named = path.LengthGreaterThanZero() ? path.CStr() : mFileName.CStr();
     if (!parsed) {
-        LogLine(document.GetErrorText());
+        LogLineAs(GetDataClassName(), document.GetErrorText(), " in ", named, true);
         return false;
     }
     const KQXMLTag* root = document.GetRootTag(GetRootName());
     if (!root) {
-        LogLine("Invalid XML root node");
+        LogLineAs(GetDataClassName(), "Invalid XML root node (not a mission file) in ", named, nullptr, true);
         return false;
     }
     const KQReadingFile reading(GetDataClassName(), path.LengthGreaterThanZero() ? path : mFileName);

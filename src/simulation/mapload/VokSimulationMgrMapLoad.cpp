@@ -251,8 +251,10 @@ bool VokSimulationMgr::ReadMapAndSHT(const KQString& mapPath, std::int32_t glob)
         }
         Checkpoint("VokSimulationMgr::HandleLoadMap: Loaded textures from glob");
         if (!member || !mMapSteps->LoadMapFromStream(mapPath, *member)) {
+            // The map member, or a model file it names (loose beside the glob), is what is
+            // damaged: the renderer's line before this one says which.
             Fatal(kFatalError_File, "SIMENGINE: LoadMapAndSHT: Could not load map file '", mapPath.CStr(),
-                  "' from the glob. Glob corruption?");
+                  "' from the glob: the map, or a model file it names, is damaged (the line before says which)");
             return false;
         }
         Checkpoint("VokSimulationMgr::LoadMapAndSHT: Map loaded( from glob )");

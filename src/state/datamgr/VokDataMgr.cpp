@@ -318,8 +318,21 @@ void VokDataMgr::ReadGameType(std::istream& in, const KQString& name) {
 }
 
 void VokDataMgr::ReadMissionLobby(std::istream& in, const KQString& name) {
+    bool read = false;
     ReadInto(mMissionLobbies, in, name, "VokDataMgr::ReadMissionLobby: failed to load ",
-             [](MissionFile& mission, std::istream& stream) { return mission.LoadLobby(stream); });
+             [&](MissionFile& mission, std::istream& stream) {
+                 // The name goes with the file's own failure lines.
+                 mission.SetFileName(name);
+                 return read = mission.LoadLobby(stream);
+             });
+    if (!read) mDamagedMissions.Add(name);
+}
+
+bool VokDataMgr::IsMissionDamaged(const KQString& name) {
+    LoadMissionLobbies();
+    for (const KQString& damaged : mDamagedMissions)
+        if (damaged == name) return true;
+    return false;
 }
 
 // ------------------------------------------------------------------------- reloading

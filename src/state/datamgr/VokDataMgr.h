@@ -139,6 +139,7 @@ public:
     // them first when they are not loaded.
     MissionFile* FindMissionLobby(const KQString& text) override;
     KQString GetMissionLobbyFileName(std::uint16_t index) override;
+    bool IsMissionDamaged(const KQString& name) override;
     // Forgets the lobbies and their lists (nothing changes when there are none).
     void ResetMissionLobbies() override;
     // Reads every mission file to lobby depth and sorts the lobbies into their lists.
@@ -366,6 +367,8 @@ private:
     VokDataTable<VehicleFile> mVehicles{100};
     VokDataTable<WeaponSetFile> mKitRestrictions{20};
     VokDataTable<MissionFile> mMissionLobbies{100};
+    // The mission files that were there but did not read (by name).
+    KQArray<KQString> mDamagedMissions;
     bool mMissionLobbiesLoaded = false;
     KQArray<KQArray<std::uint16_t>> mMissionList;
     std::uint32_t mSinglePlayerMissionList = kNullMissionList;

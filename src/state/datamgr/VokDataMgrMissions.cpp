@@ -118,6 +118,7 @@ bool VokDataMgr::ReadMissionLobbiesFromGlob(KQModSystem& mods) {
     // an empty table.
     KQChannelLine(0, "VokDataMgr::ReloadMissionLobbies: the data glob ", path.CStr(), " could not be read whole");
     mMissionLobbies.Reset();
+    mDamagedMissions.Clear();
     return false;
 }
 
@@ -191,6 +192,7 @@ void VokDataMgr::ResetMissionLobbies() {
     KQMemoryCheck::Checkpoint("VokDataMgr::ResetMissionLobbies: begin");
     if (mMissionLobbies.Count() != 0) {
         mMissionLobbies.Reset();
+        mDamagedMissions.Clear();
         mMissionList.Clear();
         mMissionLobbiesLoaded = false;
     }

@@ -43,8 +43,10 @@ TEST_F(DataMapTest, TheKessaValleyYardLoadsWhole) {
         EXPECT_EQ(room->GetFoliageNodeCount(), 4u);
         auto* planning = dynamic_cast<KQPlanningChunk*>(scene->GetPlanningChunk());
         ASSERT_NE(planning, nullptr);
-        EXPECT_EQ(planning->GetTriangleCount(), 40u) << "the grid's 30 and the low wall's cell in ten";
-        EXPECT_EQ(planning->GetTagCount(), 40u);
+        // The 4 m grid's cells split along the edges of what stands in the yard, less those
+        // under the hut's walls, the crates and the barrels: 292 cells of two triangles.
+        EXPECT_EQ(planning->GetTriangleCount(), 584u);
+        EXPECT_EQ(planning->GetTagCount(), 584u);
         for (std::uint32_t list = 0; list < 3; ++list) EXPECT_EQ(planning->GetCylinders(list).Size(), 4u);
         EXPECT_GE(loader.GetCollisionInstanceCount(), 9u);
         EXPECT_STREQ(loader.GetFileName(0).CStr(), "kessa_valley");

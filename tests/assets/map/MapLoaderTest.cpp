@@ -115,6 +115,28 @@ TEST_F(MapLoaderTest, VersionsBelowEightAreRefusedAndAFailedLoadLeavesNoScene) {
     EXPECT_EQ(Scene::Get(), nullptr);
 }
 
+// A model file the map names that is damaged (cut short) or absent stops the load, and the
+// warning blames that file, not the map.
+TEST_F(MapLoaderTest, AMapWhoseModelFileDoesNotLoadNamesTheModel) {
+    const std::string whole = qob::WriteQOB(BoxModel("shed.qob", 8.3f));
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "cut short" : "absent");
+        if (present) Put("shed.qob", whole.substr(0, whole.size() / 2));
+        mapw::Map description;
+        description.id = qob::GuidOf("fixture");
+        mapw::ModelEntry shed;
+        shed.file = present ? "shed.qob" : "nothere.qob";
+        description.models.push_back(shed);
+        ChannelCapture errors(0);
+        EXPECT_EQ(Read(description), nullptr);
+        EXPECT_EQ(Scene::Get(), nullptr);
+        const std::string said = "MAPLoader: the map maps/fixture.map did not load: its model file " + shed.file +
+                                 " is damaged or missing";
+        EXPECT_NE(errors.Text().find(said), std::string::npos) << errors.Text();
+        EXPECT_EQ(errors.Text().find("Map is not a valid map file"), std::string::npos) << errors.Text();
+    }
+}
+
 TEST_F(MapLoaderTest, ModelsLoadOnceAndInstancesShareOrCopyThemByTheirLightingId) {
     qob::Model lit = BoxModel("lit.qob", 8.3f);
     lit.meshes[0].lightFormat = 3;  // baked vertex colours: the model has static lighting

@@ -31,6 +31,14 @@ std::string DataDir() { return tavrin::test::SourceDir() + "/data"; }
 // The maps of the sample missions.
 const char* const kSampleMaps[] = {"kessa_valley", "orlan_quarry"};
 
+// The yard's map with its checked-in cache read back, as the game reads them.
+testing::AssertionResult LoadTheYard(shtmake::MapWorld& world) {
+    if (!world.LoadMap("kessa_valley.map")) return testing::AssertionFailure() << world.GetError();
+    std::istringstream in(ReadWhole(DataDir() + "/maps/kessa_valley.sht"));
+    if (!world.ReadCache(in)) return testing::AssertionFailure() << "kessa_valley.sht does not read";
+    return testing::AssertionSuccess();
+}
+
 bool IsTexture(const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".kqb"; }
 
 }  // namespace
@@ -107,9 +115,7 @@ TEST(SampleCache, TheGlobsHoldTheTexturesThenTheMapItsCacheAndCompanionsAsInData
 TEST(SampleCache, TheLowWallIsAClamberBetweenWalkableGround) {
     if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
     shtmake::MapWorld world(DataDir());
-    ASSERT_TRUE(world.LoadMap("kessa_valley.map")) << world.GetError();
-    std::istringstream in(ReadWhole(DataDir() + "/maps/kessa_valley.sht"));
-    ASSERT_TRUE(world.ReadCache(in));
+    ASSERT_TRUE(LoadTheYard(world));
     const SimScene& scene = *world.GetScene();
     NavigationMesh& mesh = *scene.GetNavigationMesh();
     float top = 0.0f, beyond = 1.0f;
@@ -138,6 +144,46 @@ TEST(SampleCache, TheLowWallIsAClamberBetweenWalkableGround) {
         to = KQVector3(10.2f, y, 0.0f);
         EXPECT_FALSE(mesh.StaticCollision2D(KQVector3(9.9f, y, 0.0f), to, 0.35f, true, 0, true, true, false, false));
     }
+}
+
+// The yard's navigation mesh has holes where the hut's walls, the crates and the barrels
+// stand: a straight walk through any of them is refused, the hut's floor (tag 1) is one
+// region with the yard, reached through its doorway.
+TEST(SampleCache, TheHutTheCratesAndTheBarrelsAreHolesInTheYardsNavigationMesh) {
+    if (tavrin::test::SourceDir().empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    shtmake::MapWorld world(DataDir());
+    ASSERT_TRUE(LoadTheYard(world));
+    NavigationMesh& mesh = *world.GetScene()->GetNavigationMesh();
+    struct Case {
+        const char* what;
+        KQVector3 from, to;
+        bool walkable;
+    };
+    const Case cases[] = {
+        {"into the hut through its north wall", {6, 5, 0}, {6, 0, 0}, false},
+        {"into the hut through its west wall", {1, 0, 0}, {6, 0, 0}, false},
+        {"into the hut through its east wall", {9.5f, 0, 0}, {6, 0, 0}, false},
+        {"into the hut through its doorway", {6, -6, 0}, {6, 0, 0}, true},
+        {"through the crates", {0, -3.5f, 0}, {5, -3.5f, 0}, false},
+        {"past the crates", {0, -6, 0}, {5, -6, 0}, true},
+        {"through the barrels", {8.8f, -2.6f, 0}, {12, -2.6f, 0}, false},
+        {"along the yard south of everything", {-15, -8, 0}, {15, -8, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool clamber = false;
+        const bool walkable = KQPathFunctions::IsStraightLineWalkable(mesh, c.from, c.to, &clamber) && !clamber;
+        EXPECT_EQ(walkable, c.walkable);
+    }
+    for (const KQVector3 wall : {KQVector3(6, 2, 0), KQVector3(4, 0, 0), KQVector3(8, 0, 0), KQVector3(4.8f, -2, 0),
+                                 KQVector3(2, -3, 0), KQVector3(9.5f, -3, 0)})
+        EXPECT_EQ(mesh.GetMeshIndex(wall), kInvalidArrayIndex16) << wall.x << " " << wall.y;
+    const std::uint16_t floor = mesh.GetMeshIndex(KQVector3(6, 0, 0)), yard = mesh.GetMeshIndex(KQVector3(0, 0, 0));
+    ASSERT_NE(floor, kInvalidArrayIndex16);
+    ASSERT_NE(yard, kInvalidArrayIndex16);
+    EXPECT_EQ(mesh.GetPolygonTag(floor), 1u);
+    EXPECT_EQ(mesh.GetPolygonTag(yard), 0u);
+    EXPECT_EQ(mesh.GetPolygonRegion(floor), mesh.GetPolygonRegion(yard));
 }
 
 // The world takes drive d for the data directory only while it lives: a test that writes to
