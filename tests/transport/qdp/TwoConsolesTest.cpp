@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/KernelNetStack.h"
@@ -81,6 +82,16 @@ std::unique_ptr<QuickConsole> ConsoleAt(const char* host, std::uint16_t gamePort
     return console;
 }
 
+// Consoles on 127.0.0.1 and 127.0.0.2 whose sockets are lossy, their shims seeded afresh.
+std::pair<std::unique_ptr<QuickConsole>, std::unique_ptr<QuickConsole>> LossyConsoles(std::uint16_t gamePort) {
+    LossySocket::made = 0;
+    KQSetDatagramSocketFactory(&LossySocket::Make);
+    std::unique_ptr<QuickConsole> one = ConsoleAt("127.0.0.1", gamePort);
+    std::unique_ptr<QuickConsole> two = ConsoleAt("127.0.0.2", gamePort);
+    KQSetDatagramSocketFactory(nullptr);
+    return {std::move(one), std::move(two)};
+}
+
 KQXboxQDPMultiplexer& MultiplexerOf(QuickConsole& console) {
     return *static_cast<KQXboxQDPMultiplexer*>(console.NetworkMultiplexer());
 }
@@ -88,11 +99,7 @@ KQXboxQDPMultiplexer& MultiplexerOf(QuickConsole& console) {
 TEST(TwoConsoles, ThreadsAndLossySocketsDeliverEverythingOnceAndInOrder) {
     constexpr std::uint16_t kGamePort = 47800;
     AssertRecorder asserts;
-    LossySocket::made = 0;
-    KQSetDatagramSocketFactory(&LossySocket::Make);
-    std::unique_ptr<QuickConsole> one = ConsoleAt("127.0.0.1", kGamePort);
-    std::unique_ptr<QuickConsole> two = ConsoleAt("127.0.0.2", kGamePort);
-    KQSetDatagramSocketFactory(nullptr);
+    auto [one, two] = LossyConsoles(kGamePort);
     ASSERT_TRUE(one->IsInitialized());
     ASSERT_TRUE(two->IsInitialized());
     QDPConsole a(one->NetworkMultiplexer(), 2, kGamePort);
@@ -243,11 +250,7 @@ struct CommPortConsole {
 TEST(TwoConsoles, CommPortsOverThreadsAndLossySocketsDeliverEveryMessageOnce) {
     constexpr std::uint16_t kGamePort = 47820;
     AssertRecorder asserts;
-    LossySocket::made = 0;
-    KQSetDatagramSocketFactory(&LossySocket::Make);
-    std::unique_ptr<QuickConsole> one = ConsoleAt("127.0.0.1", kGamePort);
-    std::unique_ptr<QuickConsole> two = ConsoleAt("127.0.0.2", kGamePort);
-    KQSetDatagramSocketFactory(nullptr);
+    auto [one, two] = LossyConsoles(kGamePort);
     ASSERT_TRUE(one->IsInitialized());
     ASSERT_TRUE(two->IsInitialized());
     {
