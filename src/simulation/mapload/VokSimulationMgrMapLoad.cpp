@@ -12,7 +12,6 @@
 #include "core/files/KQPath.h"
 #include "core/memory/KQMemoryLog.h"
 #include "core/object/KQPrimitives.h"
-#include "data/equipment/SpecialEffectsFile.h"
 #include "data/map/DestructibleObjectFile.h"
 #include "data/map/EnvironmentFile.h"
 #include "data/mission/MissionFile.h"
@@ -25,12 +24,12 @@
 #include "hud/IVokDisplayMgr.h"
 #include "render/texture/KQTextureSurface.h"
 #include "scene/node/KQNode.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sim/VokObjectMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/forces/ISimForceAI.h"
 #include "simulation/forces/SimCreateMessage.h"
-#include "simulation/mapload/ISimMapEffects.h"
 #include "state/IVokDataMgr.h"
 #include "state/VokConstants.h"
 #include "world/scene/KQSimRoom.h"
@@ -205,9 +204,8 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
     const EnvironmentFile* environment = data ? data->GetEnvironmentFile() : nullptr;
     if (environment && IsPlainFileName(environment->GetMapEffectFileName().CStr())) {
         data->LoadSpecialEffectsFile(environment->GetMapEffectFileName());
-        const SpecialEffectsFile* effects = data->GetSpecialEffectsFile();
-        if (ISimMapEffects* taker = ISimMapEffects::Get(); taker && effects) taker->TakeMapEffects(*effects);
     }
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) effects->LoadEnvironmentEffects();
     Checkpoint("VokSimulationMgr::HandleLoadMap.Special effects initialized");
     for (SimCamera* camera : mSimCamera) {
         if (!camera || camera->OnMapLoaded(SimScene::Get())) continue;

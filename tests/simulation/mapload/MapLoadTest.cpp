@@ -10,9 +10,9 @@
 
 #include "GlobWriter.h"
 #include "core/files/KQModSystem.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "simulation/SetupFixture.h"
 #include "hud/IVokDisplayMgr.h"
-#include "simulation/mapload/ISimMapEffects.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "support/TestDrives.h"
 
@@ -103,34 +103,34 @@ TEST_F(MapLoadTest, AGlobOfThreeMembersIsUsed) {
     EXPECT_TRUE(Logged("Map load time: "));
 }
 
-// After the sky and near field the display lights the scene, and the effects manager takes
-// the effect file that the environment names, once the data manager has read it.
-TEST_F(MapLoadTest, TheSceneIsLitAndTheMapsEffectsAreTaken) {
+// After the sky and near field the display lights the scene, the data manager reads the
+// effect file that the environment names, and the effects manager builds the map's effects.
+TEST_F(MapLoadTest, TheSceneIsLitAndTheMapsEffectsAreLoaded) {
     struct LightingDisplay : VokDisplayStandIn {
         void ApplySceneLighting() override { ++mLit; }
         int mLit = 0;
     } display;
-    struct EffectsTaker : ISimMapEffects {
-        void TakeMapEffects(const SpecialEffectsFile& effects) override { mTaken.push_back(&effects); }
-        std::vector<const SpecialEffectsFile*> mTaken;
+    struct EffectsLoader : IVokEffectsMgr {
+        void LoadEnvironmentEffects() override { ++mLoads; }
+        int mLoads = 0;
     } effects;
     IVokDisplayMgr* previousDisplay = IVokDisplayMgr::Set(&display);
-    ISimMapEffects* previousEffects = ISimMapEffects::Set(&effects);
+    IVokEffectsMgr* previousEffects = IVokEffectsMgr::Set(&effects);
     data_.mEnvironment.SetMapEffectFileName("ridge.eft");
     WriteGlob("ridge.glb", {{"ridge.map", "M"}, {"ridge.sht", "S"}, {"ridge.dso", "D"}});
     LoadMap("ridge.map");
     EXPECT_TRUE(sim_->IsMapLoaded());
     EXPECT_EQ(display.mLit, 1);
     EXPECT_EQ(data_.mLoadedEffects, (std::vector<std::string>{"ridge.eft"}));
-    EXPECT_EQ(effects.mTaken, (std::vector<const SpecialEffectsFile*>{&data_.mEffects}));
+    EXPECT_EQ(effects.mLoads, 1);
 
-    // An effect file named with a directory is neither read nor taken.
+    // An effect file named with a directory is not read; the map's effects are built all the same.
     data_.mEnvironment.SetMapEffectFileName("..\\ridge.eft");
     LoadMap("ridge.map");
     EXPECT_EQ(display.mLit, 2);
     EXPECT_EQ(data_.mLoadedEffects.size(), 1u);
-    EXPECT_EQ(effects.mTaken.size(), 1u);
-    ISimMapEffects::Set(previousEffects);
+    EXPECT_EQ(effects.mLoads, 2);
+    IVokEffectsMgr::Set(previousEffects);
     IVokDisplayMgr::Set(previousDisplay);
 }
 
