@@ -44,6 +44,7 @@ class KQGameMessage;
 class KQSimRoom;
 class MissionFile;
 class VehiclePathList;
+class Actor;
 class IActor;
 class KQGameMessage;
 class KQNode;
@@ -129,6 +130,7 @@ public:
     // kMsgID_GameObjectRemoveFromScene: the controller leaves the drawn scene at the next
     // render update.
     void HandleGameObjectRemoveFromScene(KQGameMessage* msg);
+    void HandleSpawnDebrisProjectile(KQGameMessage* msg);
     // kMsgID_DeactivateObserverMode: the view's player takes the camera's target again.
     void HandleDeactivateObserverMode(KQGameMessage* msg);
 
@@ -136,6 +138,9 @@ public:
     // Soldiers spot others within this distance (strictly between 20 and 200 m); with the
     // scale flag, 1.3 times as far.
     float GetSpottingDistance() const override;
+    void SoundPropagationHookA() override;
+    void SoundPropagationHookB() override;
+    void PropagateSound(SoundPropagationParms& sound) override;
     void SetSpottingDistance(float metres) { mSpottingDistance = metres; }
     void SetSpottingScale(bool on) { mSpottingScale = on; }
     KQVector3 GetViewPosition(std::uint32_t view) const override;
@@ -429,9 +434,14 @@ public:
     void RestoreDestructibles();
     void StabilizeDestructibles();
     void SetRoomFlagsFromMission();
-    // A game object for a destructible (kind 2) or rigid-body (kind 3) scene object of the
-    // map; false for any other kind.
+    // A game object for a movable (kind 1, its class named by its node), destructible (kind
+    // 2) or rigid-body (kind 3) scene object of the map; false for any other kind.
     bool CreateMapObject(IActor* actor, KQNode* node, std::int32_t kind, bool flag, void* extra);
+    // The class of a kind-1 object: its node's "class=" line (SimGlass 47, SimTarget 50,
+    // SimSpotlight 55), SimDynamic (41) otherwise.
+    static std::uint16_t MapObjectClassOf(const KQNode& node);
+    // The map loader's object callback while a map loads: each placed object not of kind 0.
+    static void MapActorCallback(Actor* actor, std::int32_t kind);
     // The renderer and scene steps of a map load (the game's unless a test sets its own;
     // null restores the game's).
     void SetMapLoadSteps(ISimMapLoadSteps* steps) { mMapSteps = steps ? steps : &mGameMapSteps; }
@@ -586,6 +596,7 @@ public:
     std::uint8_t GetCameraFlag(std::uint32_t view) const override;
     KQString GetAIBehaviorString(std::uint32_t id) const override;
     VokSimController* FindFirstUnscriptedHuman() const override;
+    Inventory* CreateInventory() const override;
     bool IsControllerAIControlled(std::uint32_t id) const override;
     bool IsControllerPlayerControlled(std::uint32_t id) const override;
     bool IsControllerLocalPlayerControlled(std::uint32_t id) const override;

@@ -25,6 +25,7 @@
 
 #include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
 #include "platform/gfx/PngFile.h"
 #include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
@@ -209,29 +210,8 @@ TEST(Program, ALaunchFileThatIsAFifoNeitherBlocksTheStartNorTheQuit) {
     EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main"));
 }
 
-// The port the program's remote console listens on, as it says on standard error; 0 when
-// it does not say so in ten seconds.
-int RemoteConsolePort(const ProgramRun& run) {
-    const std::string marker = "remote console on 127.0.0.1:";
-    std::string err;
-    for (int i = 0; i < 1000 && (err = run.StandardError()).find(marker) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::size_t at = err.find(marker);
-    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + marker.size());
-}
-
-// Connects the tool to the game; until the game manager has connected the link, "KQCMD" is
-// unknown. The last reply ("200- Connected." once connected).
-std::string ConnectTool(tavrin::test::LoopbackTool& tool) {
-    std::string reply;
-    for (int i = 0; i < 500; ++i) {
-        if (!tool.SendRaw("KQCMD!__connect__\n")) return reply;
-        reply = tool.ReadLine();
-        if (reply == "200- Connected.") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return reply;
-}
+using tavrin::test::ConnectTool;
+using tavrin::test::RemoteConsolePort;
 
 // A command, then its console line that begins with `printed` (without the "KQCMD!"), or,
 // for one that prints nothing, its line `logged` in the log; a command sent while the last
