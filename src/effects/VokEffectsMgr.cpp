@@ -20,6 +20,7 @@
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
+#include "frame/messages/VokStreamReader.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
 #include "scene/camera/KQCamera.h"
@@ -143,8 +144,26 @@ void VokEffectsMgr::Shutdown() {
 }
 
 void VokEffectsMgr::Read(std::istream& in) {
-    std::uint32_t next = 0;
-    if (in.read(reinterpret_cast<char*>(&next), sizeof next)) mNextEffectNodeID = next;
+    if (ReadSaved(in)) ApplySaved();
+}
+
+bool VokEffectsMgr::ReadSaved(std::istream& in) {
+    mHasSavedNextID = false;
+    VokStreamReader r(in, "VokEffectsMgr::Read");
+    const std::uint32_t next = r.Get<std::uint32_t>();
+    if (!r.Ok()) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    mSavedNextEffectNodeID = next;
+    mHasSavedNextID = true;
+    return true;
+}
+
+void VokEffectsMgr::ApplySaved() {
+    if (!mHasSavedNextID) return;
+    mNextEffectNodeID = mSavedNextEffectNodeID;
+    mHasSavedNextID = false;
 }
 
 void VokEffectsMgr::Write(std::ostream& out) const {

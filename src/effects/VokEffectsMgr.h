@@ -44,9 +44,13 @@ public:
     std::uint16_t GetClassID() const override { return kClassID_VokEffectsMgr; }
     // From Action to Shell, Pre-Action or Post-Action: a full reset.
     void OnGameStateRequest(KQGameMessage* msg) override;
-    // The next effect-node id, as a raw 32-bit word.
+    // The next effect-node id, as a raw 32-bit word; a saved game's part reads it into a
+    // scratch copy that ApplySaved takes, like the other managers'.
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
+    bool ReadSaved(std::istream& in) override;
+    void ApplySaved() override;
+    void DropSaved() override { mHasSavedNextID = false; }
 
     // ---- IVokEffectsMgr
     void ResetEffects(bool full) override;
@@ -159,6 +163,8 @@ private:
     EffectManager mEffectManager;
     bool mSpare = false;
     std::uint32_t mNextEffectNodeID = 0;
+    std::uint32_t mSavedNextEffectNodeID = 0;
+    bool mHasSavedNextID = false;
     KQLight* mNightVisionLight = nullptr;
     KQArray<MuzzleFlashes> mMuzzleFlashes{8};
     std::int32_t mWeatherType = 0;

@@ -2,6 +2,8 @@
 // it, the messages it takes and their senders, the node trees and the lighting of a node.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "effects/VokEffectsMgr.h"
 #include "scene/node/KQNode.h"
 
@@ -49,6 +51,29 @@ TEST(VokEffectsMgr, EffectNodeIdsAreHandedOutOnceAndRestartAfterAReset) {
     KQNode other;
     effects->AssignEffectNodeIds(&other);
     EXPECT_EQ(other.GetEffectNodeID(), 0);
+    delete effects;
+}
+
+// Its part of a saved game: the next node id, read whole into a copy that only ApplySaved
+// takes, so the game manager's stream reads on from where this part ends.
+TEST(VokEffectsMgr, ItsSavedPartReadsWhatItWroteAndTakesItOnlyWhenApplied) {
+    VokEffectsMgr* effects = VokEffectsMgr::Create();
+    KQNode root;
+    root.AddChild(new KQNode());
+    effects->AssignEffectNodeIds(&root);
+    std::stringstream saved;
+    effects->Write(saved);
+    saved.put('x');
+    effects->ResetEffects(false);
+    ASSERT_TRUE(effects->ReadSaved(saved));
+    EXPECT_EQ(saved.get(), 'x') << "no byte more or less than written";
+    EXPECT_EQ(effects->GetNextEffectNodeID(), 0u);
+    effects->ApplySaved();
+    EXPECT_EQ(effects->GetNextEffectNodeID(), 2u);
+    std::stringstream cut(std::string("\x05\x00", 2));
+    EXPECT_FALSE(effects->ReadSaved(cut));
+    effects->ApplySaved();
+    EXPECT_EQ(effects->GetNextEffectNodeID(), 2u) << "a part cut short changes nothing";
     delete effects;
 }
 
