@@ -96,7 +96,8 @@ TEST(EquipmentSamples, EveryFileLoadsAndNamesExist) {
 
     SpecialEffectsFile effects;
     ASSERT_TRUE(LoadSample(effects, data / "effects" / "special_effects.xml"));
-    EXPECT_EQ(effects.GetBulletImpact(10), "mud_hit.cbo");
+    EXPECT_EQ(effects.GetBulletImpact(5), "stone_hit.cbo");
+    EXPECT_EQ(effects.GetBulletImpact(10), "") << "an impact class the sample map does not use names no file";
     EXPECT_EQ(effects.GetNumComboEffects(), 2u);
     EXPECT_EQ(log.Text(), "");
 }

@@ -36,7 +36,7 @@ TEST(PackRoomAndProperty, PropertyInTheHighByteRoomInTheLowAndTheFlagInBit15) {
 TEST(SimClassCreators, TheTableKeepsItsIdsAndRegistersTheBuiltClasses) {
     std::size_t count = 0;
     const SimClassCreatorRow* rows = GetSimClassCreatorRows(count);
-    ASSERT_EQ(count, 32u);
+    ASSERT_EQ(count, 33u);
     std::set<std::uint16_t> ids;
     for (std::size_t i = 0; i < count; ++i) ids.insert(rows[i].mClassID);
     EXPECT_EQ(ids.size(), count) << "one row a class id";

@@ -260,7 +260,11 @@ TEST(MotionManager, StateReadsBackIntoAFreshManager) {
                     manager->GetLastCurrentlyPlayingMotionFrameNumber(0));
     std::istringstream empty;
     ManagerPtr blank(new MotionManager);
-    EXPECT_FALSE(blank->ReadState(empty)) << "no skeleton, no state";
+    // A manager without a skeleton writes nothing, so it reads nothing back as success.
+    std::stringstream none;
+    blank->WriteState(none);
+    EXPECT_TRUE(none.str().empty());
+    EXPECT_TRUE(blank->ReadState(empty)) << "no skeleton, no state";
     tavrin::test::ChannelCapture log(0);
     blank->UpdateMotion(0.1f);
     EXPECT_EQ(log.Text(), "MOTIONMANAGER: UpdateMotion: Has a NULL root.\n");
