@@ -41,7 +41,7 @@ TEST(SimClassCreators, TheTableKeepsItsIdsAndRegistersTheBuiltClasses) {
     for (std::size_t i = 0; i < count; ++i) ids.insert(rows[i].mClassID);
     EXPECT_EQ(ids.size(), count) << "one row a class id";
     EXPECT_EQ(rows[0].mClassID, 26);
-    EXPECT_EQ(rows[count - 1].mClassID, 189);
+    EXPECT_EQ(rows[count - 1].mClassID, 187);  // the explosion payload, the last added
 
     KQClassUtils* classes = KQClassUtils::Create();
     RegisterSimClassCreators(*classes);
