@@ -24,6 +24,7 @@ class Platoon;
 class ScriptData;
 class ScriptLocation;
 class SetupFileData;
+class SetupFileZoneEntry;
 struct ScriptObjective;
 class VokStreamReader;
 
@@ -196,6 +197,11 @@ public:
     void FireScoreLimitReachedForGame() override;
     bool IsGameEnded() const override { return mGameEnded; }
     bool LoadCompiledScript(const char* compiled) override;
+    void ChooseInsertionZones(bool random) override;
+    const SetupFileZoneEntry* GetInsertionZone(std::uint32_t company) const override;
+    const SetupFileZoneEntry* GetRespawnZone(std::uint32_t company) const override;
+    std::int32_t GetNextRespawnZoneID(std::uint32_t company, std::int32_t current, bool forward) const override;
+    const SetupFileZoneEntry* FindZone(std::int32_t zoneID) const override;
 
     // ---- the manager and the runnable
     // The frame's update: Step with the main clock's frame time.
@@ -329,6 +335,25 @@ public:
     void PollProximityTriggers();
     void PollExitZoneTriggers();
 
+    // ---- insertion and respawn (VokScriptZones.cpp)
+    // The eight settings the insertion and respawn site responses set (-1: unset).
+    enum Site : std::uint32_t {
+        kSite_InsertionZone, kSite_InsertionZoneB, kSite_InsertionSet, kSite_InsertionSetB,
+        kSite_RespawnZone, kSite_RespawnZoneB, kSite_RespawnSet, kSite_RespawnSetB, kSiteCount
+    };
+    static constexpr std::uint32_t kInsertionSlotsA = 36;
+    void SetSite(Site site, std::int32_t id) { mInsertion[site] = id; }
+    std::int32_t GetSite(Site site) const { return mInsertion[site]; }
+    void SetRespawnSafe(bool sideB, bool safe) { (sideB ? mRespawnSafeB : mRespawnSafe) = safe; }
+    bool AreSidesSwapped() const { return mSidesSwapped; }
+    // Slots 0-35 are side A's, 36 side B's.
+    std::int32_t GetInsertionSlot(std::uint32_t slot) const { return slot <= kInsertionSlotsA ? mInsertionSlots[slot] : -1; }
+    // Side B: the (k = 0, swapped) or (k = 1, not swapped) friendly company; k is the number of
+    // friendly companies before it.
+    bool IsSideB(std::uint32_t company, std::uint32_t* friendlyBefore = nullptr) const;
+    // No live soldier of any side within 20 units of the zone's centre over x and y.
+    static bool IsZoneSafe(const SetupFileZoneEntry& zone);
+
     bool AreEventHandlersOn() const { return mEventHandlersOn; }
     // ---- the event handlers of a host (their triggers' matching comes with the triggers)
     void HandleHumanKilled(KQGameMessage* msg);
@@ -395,11 +420,11 @@ private:
     bool mReserved[3] = {};
 
     // Insertion and respawn settings (their choices come with the zones).
-    std::int32_t mInsertion[8] = {};  // zone, zone B, set, set B, respawn zone, zone B, set, set B
+    std::int32_t mInsertion[kSiteCount] = {};  // by Site
     bool mRespawnSafe = false;
     bool mRespawnSafeB = false;
     bool mSidesSwapped = false;
-    std::int32_t mInsertionSlots[37] = {};  // 36 of side A, then side B's
+    std::int32_t mInsertionSlots[kInsertionSlotsA + 1] = {};  // 36 of side A, then side B's
 
     float mScriptTime = 0.0f;
     KQArray<Timer> mTimers{16};
