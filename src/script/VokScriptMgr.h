@@ -354,6 +354,31 @@ public:
     // No live soldier of any side within 20 units of the zone's centre over x and y.
     static bool IsZoneSafe(const SetupFileZoneEntry& zone);
 
+    // ---- generated platoons and member walks (VokScriptForces.cpp)
+    // Before the pre-action step only: a platoon of the company (script id) of humans split over
+    // team count fire teams, the first teams taking the remainder, made hidden and dead at
+    // (500, 500, 0); the platoon variable is bound to it. False, with a line, creating nothing.
+    bool GeneratePlatoon(std::int32_t platoonVariable, std::int32_t companyScriptID, std::int32_t teamCount,
+                         std::int32_t humanCount, const KQString& modelSet, const KQString& gameSet,
+                         const KQString& weaponSet);
+    // Every member (game object id) of every fire team of the unit, fire teams by index, members in
+    // order; members whose simulated object is gone are skipped.
+    using MemberFunction = void (*)(std::uint32_t objectID);
+    using MemberMethod = void (VokScriptMgr::*)(std::uint32_t objectID);
+    static void ForEachMemberOfCompany(std::uint32_t unitID, MemberFunction function);
+    static void ForEachMemberOfPlatoon(std::uint32_t unitID, MemberFunction function);
+    static void ForEachMemberOfTeam(std::uint32_t unitID, MemberFunction function);
+    static void ForEachMemberOfCompanyWith(std::uint32_t unitID, MemberMethod method, VokScriptMgr& object);
+    static void ForEachMemberOfPlatoonWith(std::uint32_t unitID, MemberMethod method, VokScriptMgr& object);
+    static void ForEachMemberOfTeamWith(std::uint32_t unitID, MemberMethod method, VokScriptMgr& object);
+    // False at the first member whose disabled flag equals state.
+    static bool NoCompanyMemberInState(std::uint32_t unitID, bool state);
+    static bool NoPlatoonMemberInState(std::uint32_t unitID, bool state);
+    static bool NoTeamMemberInState(std::uint32_t unitID, bool state);
+    // One run of the loop block, through TrigLoopActors, with the actor bound.
+    void QueueLoopBlockForActor(std::uint32_t objectID);
+    void SetLoopBlock(Block* block) { mLoopBlock = block; }
+
     bool AreEventHandlersOn() const { return mEventHandlersOn; }
     // ---- the event handlers of a host (their triggers' matching comes with the triggers)
     void HandleHumanKilled(KQGameMessage* msg);
@@ -425,6 +450,7 @@ private:
     bool mRespawnSafeB = false;
     bool mSidesSwapped = false;
     std::int32_t mInsertionSlots[kInsertionSlotsA + 1] = {};  // 36 of side A, then side B's
+    Block* mLoopBlock = nullptr;  // not owned: the block the member loops queue
 
     float mScriptTime = 0.0f;
     KQArray<Timer> mTimers{16};

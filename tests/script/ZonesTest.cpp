@@ -1,6 +1,7 @@
 // Insertion and respawn zones: the sides of the friendly companies, the insertion slots from a zone
 // set, and the respawn choices with and without the safe search, over a seeded generator.
 #include <set>
+#include <vector>
 
 #include "core/math/KQRandom.h"
 #include "script/ScriptWorld.h"
@@ -39,6 +40,7 @@ protected:
         for (std::int32_t zone : zones) AddSoldier(nextSoldier_++, 0, 0, 0, KQVector3(100.0f * static_cast<float>(zone) + 1, 1, 0));
     }
     std::int32_t IdOf(const SetupFileZoneEntry* zone) const { return zone ? zone->mScriptId : -1; }
+    bool Logged(const char* text) const { return log_.Text().find(text) != std::string::npos; }
     std::uint32_t nextSoldier_ = 500;
 };
 
@@ -134,6 +136,50 @@ TEST_F(ScriptZonesTest, SideBRespawnsAtItsZoneOnlyWithASideBInsertionZone) {
     EXPECT_EQ(scripts_->GetNextRespawnZoneID(1, 1, true), 2);
     EXPECT_EQ(IdOf(scripts_->FindZone(3)), 3);
     EXPECT_EQ(scripts_->FindZone(42), nullptr);
+}
+
+
+TEST_F(ScriptZonesTest, SiteResponsesStoreTheirSettings) {
+    scripts_->BindZone(900, 3);  // a zone variable
+    const struct {
+        std::int32_t response;
+        std::vector<std::uint32_t> args;
+        VokScriptMgr::Site site;
+        std::int32_t stored;
+    } cases[] = {
+        {213, {900}, VokScriptMgr::kSite_InsertionZone, 3},
+        {214, {5}, VokScriptMgr::kSite_InsertionZoneB, 5},
+        {215, {900}, VokScriptMgr::kSite_InsertionSet, 900},
+        {216, {8}, VokScriptMgr::kSite_InsertionSetB, 8},
+        {217, {900}, VokScriptMgr::kSite_RespawnZone, 3},
+        {218, {6}, VokScriptMgr::kSite_RespawnZoneB, 6},
+        {219, {7, 1}, VokScriptMgr::kSite_RespawnSet, 7},
+        {220, {9, 0}, VokScriptMgr::kSite_RespawnSetB, 9},
+    };
+    for (const auto& c : cases) {
+        for (std::uint32_t word : c.args) scripts_->Push(word);
+        EXPECT_TRUE(scripts_->PerformResponse(c.response));
+        EXPECT_EQ(scripts_->GetSite(c.site), c.stored) << c.response;
+        EXPECT_EQ(scripts_->GetStackSize(), 0u) << c.response;
+    }
+    EXPECT_FALSE(Logged("attempted after PreAction"));
+
+    // After the pre-action step the insertion site is still stored, and reported.
+    scripts_->FirePreAction();
+    scripts_->Push(4);
+    scripts_->PerformResponse(213);
+    EXPECT_EQ(scripts_->GetSite(VokScriptMgr::kSite_InsertionZone), 4);
+    EXPECT_TRUE(Logged("Scripting Error: Response SitePlayerInsertion attempted after PreAction."));
+    log_.Clear();
+    scripts_->Push(4);
+    scripts_->PerformResponse(217);
+    EXPECT_FALSE(Logged("attempted after PreAction")) << "respawn sites may change during the mission";
+
+    // The generated platoon responses after the pre-action step: refused, every argument popped.
+    for (std::uint32_t word : {1u, 40u, 2u, 4u}) scripts_->Push(word);
+    scripts_->PerformResponse(224);
+    EXPECT_EQ(scripts_->GetStackSize(), 0u);
+    EXPECT_TRUE(Logged("Scripting Error: Response GeneratePlatoonDefault failed"));
 }
 
 }  // namespace
