@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as an effect definition file, as a mod delivers it; the root element
-// decides the kind (tracer, billboard, particle or light effect). The definition is read into
-// a template, copied into a live effect, started and run for a few updates. Nothing may crash
-// or hang; key and surface counts stay in bounds and the worked values stay finite.
+// decides the kind (tracer, billboard, particle or light effect, or a ".cbo" combination).
+// The definition is read into a template, copied into a live effect, started and run for a
+// few updates. Nothing may crash or hang; key and surface counts stay in bounds and the
+// worked values stay finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 #include "effects/kinds/BillboardEffect.h"
+#include "effects/kinds/ComboEffect.h"
 #include "effects/kinds/LightEffect.h"
 #include "effects/kinds/ParticleEffect.h"
 #include "effects/kinds/ProjectileEffect.h"
@@ -88,6 +90,15 @@ void Light(const KQXMLTag& root) {
     for (float t : {0.0f, 16.0f, 150.0f}) light.Update(t);
 }
 
+// A combination's entries: read, each member looked for (none is found, no mod system
+// serves files here) and dropped; what is left is an empty template with a lifetime.
+void Combo(const KQXMLTag& root) {
+    ComboEffect definition;
+    definition.ReadXML(root);
+    Check(definition.GetNumEntries() == 0);
+    Check(!(definition.GetLifetime() < 0.0f));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -109,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const KQXMLTag* root = document.GetRootTag(BillboardEffect::kClassName)) Billboard(*root);
         if (const KQXMLTag* root = document.GetRootTag(ParticleEffect::kClassName)) Particles(*root);
         if (const KQXMLTag* root = document.GetRootTag(LightEffect::kClassName)) Light(*root);
+        if (const KQXMLTag* root = document.GetRootTag(ComboEffect::kClassName)) Combo(*root);
     }
     if (tavrin::fuzz::FatalErrorCount() != 0) std::abort();
     return 0;

@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (gun.GetGunData()) std::abort();
     } else {
         const SimGunState& state = gun.GetCurrentState();
-        if (!std::isfinite(state.mGunHorizAngle) || std::fabs(state.mGunVertAngle) > SimGunState::kAAVertLimit)
+        if (!std::isfinite(state.mGunHorizAngle) || std::fabs(state.mGunVertAngle) > SimGunState::kFreeVertLimit)
             std::abort();
-        if (!state.IsAAGun() && std::fabs(state.mGunHorizAngle) > SimGunState::kHorizLimit) std::abort();
+        if (!state.IsFreeTraverse() && std::fabs(state.mGunHorizAngle) > SimGunState::kHorizLimit) std::abort();
         std::ostringstream out;
         gun.Write(out);
         SimGun again;

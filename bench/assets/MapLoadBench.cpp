@@ -29,16 +29,26 @@ std::string ReadWhole(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// One renderer and one mod file system for the process (the mod system exists once).
-struct MapWorld {
-    MapWorld() {
+// A renderer and the mod file system, for one benchmark's run: the renderer and the mod
+// system exist once in a process, and other benchmarks of the program make their own.
+struct MapSetup {
+    MapSetup() {
         KQFastMath::BuildTables();
         const std::string data = std::string(TAVRIN_SOURCE_DIR) + "/data";
         plat::SetDriveRoot('d', data.c_str());
         mods = std::make_unique<KQModSystem>();
         mods->AddDiscMod();
+    }
+    tavrin::bench::BenchRenderer bench;
+    std::unique_ptr<KQModSystem> mods;
+};
+
+// The map's bytes and its converted form, made once.
+struct MapFiles {
+    MapFiles() {
         bytes = ReadWhole(kMapPath);
-        if (!bench.device) return;
+        MapSetup setup;
+        if (!setup.bench.device) return;
         std::istringstream in(bytes);
         MAPLoader loader;
         if (Scene* scene = loader.LoadMap("kessa_valley.map", in, 0)) {
@@ -46,20 +56,19 @@ struct MapWorld {
             Scene::Destroy();
         }
     }
-    tavrin::bench::BenchRenderer bench;
-    std::unique_ptr<KQModSystem> mods;
     std::string bytes;
     std::string converted;  // the converter's form of the same map
 };
 
-MapWorld& World() {
-    static MapWorld world;
-    return world;
+const MapFiles& Files() {
+    static const MapFiles files;
+    return files;
 }
 
 void BM_LoadSampleMap_FromMemory(benchmark::State& state) {
-    MapWorld& world = World();
-    if (!world.bench.device || world.bytes.empty()) {
+    const MapFiles& world = Files();
+    MapSetup setup;
+    if (!setup.bench.device || world.bytes.empty()) {
         state.SkipWithError("no renderer or no sample map");
         return;
     }
@@ -79,8 +88,9 @@ void BM_LoadSampleMap_FromMemory(benchmark::State& state) {
 BENCHMARK(BM_LoadSampleMap_FromMemory);
 
 void BM_LoadSampleMap_Converted(benchmark::State& state) {
-    MapWorld& world = World();
-    if (!world.bench.device || world.converted.empty()) {
+    const MapFiles& world = Files();
+    MapSetup setup;
+    if (!setup.bench.device || world.converted.empty()) {
         state.SkipWithError("no renderer or no converted sample map");
         return;
     }

@@ -14,6 +14,7 @@
 #include "effects/kinds/BillboardEffect.h"
 #include "effects/kinds/ParticleEffect.h"
 #include "effects/kinds/ProjectileEffect.h"
+#include "effects/EffectBenchCamera.h"
 #include "render/BenchRenderer.h"
 #include "render/KQImmediateDraw.h"
 #include "scene/camera/KQCamera.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr int kTracers = ProjectileEffect::kMaxLive;
 constexpr int kBillboards = BillboardEffect::kMaxLive;
 constexpr int kParticles = ParticleEffect::kMaxLive;
-
-void LookDown(KQCamera& camera) {
-    KQFastMath::BuildTables();
-    camera.SetViewport(KQViewportRect{0, 0, 640, 480});
-    camera.SetPerspectiveFov(1.0f, 640.0f / 480.0f, 0.1f, 200.0f);
-    camera.SetView(KQVector3(0.0f, 0.0f, 50.0f), KQVector3(0.0f, 0.0f, -1.0f), KQVector3(0.0f, 1.0f, 0.0f));
-    camera.UpdateMatrices();
-}
 
 std::uint32_t LiveHeapBlocks() {
     KQXMemTracker* tracker = KQXMemTracker::Instance();
@@ -52,7 +45,7 @@ void RunFrames(benchmark::State& state, std::int64_t count, Place&& place, Frame
     }
     r.AddAllPrograms();
     KQCamera camera;
-    LookDown(camera);
+    tavrin::bench::LookDown(camera);
     Kind::InitPool();
     place();
     float now = 0.0f;

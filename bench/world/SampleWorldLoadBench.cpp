@@ -1,7 +1,7 @@
 // The sample map's static world (data/maps/kessa_valley.map: its collision chunks, physics
 // trees, navigation mesh and cover points) loaded from its collision cache, beside building
 // it from the loaded map as the game does when there is no cache (that build writes a new
-// cache too). The map itself is loaded once; each iteration makes only the static world.
+// cache too). The map is loaded once a run; each iteration makes only the static world.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +19,8 @@ namespace {
 
 const std::string kData = std::string(TAVRIN_SOURCE_DIR) + "/data";
 
+// For one benchmark's run: the map's singletons exist once in a process, and other
+// benchmarks of the program load the map too.
 struct LoadedMap {
     LoadedMap() : world(kData) {
         loaded = world.LoadMap("kessa_valley.map");
@@ -30,13 +32,8 @@ struct LoadedMap {
     std::string cache;
 };
 
-LoadedMap& Map() {
-    static LoadedMap map;
-    return map;
-}
-
 void BM_SampleWorld_FromCache(benchmark::State& state) {
-    LoadedMap& map = Map();
+    LoadedMap map;
     if (!map.loaded || map.cache.empty()) {
         state.SkipWithError("the sample map or its cache does not load");
         return;
@@ -54,7 +51,7 @@ void BM_SampleWorld_FromCache(benchmark::State& state) {
 BENCHMARK(BM_SampleWorld_FromCache)->Unit(benchmark::kMicrosecond);
 
 void BM_SampleWorld_BuildFromMap(benchmark::State& state) {
-    LoadedMap& map = Map();
+    LoadedMap map;
     if (!map.loaded) {
         state.SkipWithError("the sample map does not load");
         return;

@@ -1,37 +1,8 @@
 // Batch, skinned mesh: prelit colours plus ambient and 2 point or spot lights.
 int KQBone(float i) { return clamp(int(i + 0.5), 0, 29); }
 vec3 KQBoneMul(vec4 v, int k) {
-    if (k == 0) return vec3(dot(v, VC(4)), dot(v, VC(5)), dot(v, VC(6)));
-    if (k == 1) return vec3(dot(v, VC(7)), dot(v, VC(8)), dot(v, VC(9)));
-    if (k == 2) return vec3(dot(v, VC(10)), dot(v, VC(11)), dot(v, VC(12)));
-    if (k == 3) return vec3(dot(v, VC(13)), dot(v, VC(14)), dot(v, VC(15)));
-    if (k == 4) return vec3(dot(v, VC(16)), dot(v, VC(17)), dot(v, VC(18)));
-    if (k == 5) return vec3(dot(v, VC(19)), dot(v, VC(20)), dot(v, VC(21)));
-    if (k == 6) return vec3(dot(v, VC(22)), dot(v, VC(23)), dot(v, VC(24)));
-    if (k == 7) return vec3(dot(v, VC(25)), dot(v, VC(26)), dot(v, VC(27)));
-    if (k == 8) return vec3(dot(v, VC(28)), dot(v, VC(29)), dot(v, VC(30)));
-    if (k == 9) return vec3(dot(v, VC(31)), dot(v, VC(32)), dot(v, VC(33)));
-    if (k == 10) return vec3(dot(v, VC(34)), dot(v, VC(35)), dot(v, VC(36)));
-    if (k == 11) return vec3(dot(v, VC(37)), dot(v, VC(38)), dot(v, VC(39)));
-    if (k == 12) return vec3(dot(v, VC(40)), dot(v, VC(41)), dot(v, VC(42)));
-    if (k == 13) return vec3(dot(v, VC(43)), dot(v, VC(44)), dot(v, VC(45)));
-    if (k == 14) return vec3(dot(v, VC(46)), dot(v, VC(47)), dot(v, VC(48)));
-    if (k == 15) return vec3(dot(v, VC(49)), dot(v, VC(50)), dot(v, VC(51)));
-    if (k == 16) return vec3(dot(v, VC(52)), dot(v, VC(53)), dot(v, VC(54)));
-    if (k == 17) return vec3(dot(v, VC(55)), dot(v, VC(56)), dot(v, VC(57)));
-    if (k == 18) return vec3(dot(v, VC(58)), dot(v, VC(59)), dot(v, VC(60)));
-    if (k == 19) return vec3(dot(v, VC(61)), dot(v, VC(62)), dot(v, VC(63)));
-    if (k == 20) return vec3(dot(v, VC(64)), dot(v, VC(65)), dot(v, VC(66)));
-    if (k == 21) return vec3(dot(v, VC(67)), dot(v, VC(68)), dot(v, VC(69)));
-    if (k == 22) return vec3(dot(v, VC(70)), dot(v, VC(71)), dot(v, VC(72)));
-    if (k == 23) return vec3(dot(v, VC(73)), dot(v, VC(74)), dot(v, VC(75)));
-    if (k == 24) return vec3(dot(v, VC(76)), dot(v, VC(77)), dot(v, VC(78)));
-    if (k == 25) return vec3(dot(v, VC(79)), dot(v, VC(80)), dot(v, VC(81)));
-    if (k == 26) return vec3(dot(v, VC(82)), dot(v, VC(83)), dot(v, VC(84)));
-    if (k == 27) return vec3(dot(v, VC(85)), dot(v, VC(86)), dot(v, VC(87)));
-    if (k == 28) return vec3(dot(v, VC(88)), dot(v, VC(89)), dot(v, VC(90)));
-    if (k == 29) return vec3(dot(v, VC(91)), dot(v, VC(92)), dot(v, VC(93)));
-    return vec3(0.0);
+    int r = 4 + 3 * k;
+    return vec3(dot(v, VC(r)), dot(v, VC(r + 1)), dot(v, VC(r + 2)));
 }
 vec3 KQSkin(vec4 v) {
     vec4 w = vec4(iv7.xyz, 1.0 - iv7.x - iv7.y - iv7.z);

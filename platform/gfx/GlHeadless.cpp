@@ -2,8 +2,6 @@
 // display server needed. The device draws into its own framebuffer object.
 #include <epoxy/egl.h>
 
-#include <cstdlib>
-
 #include "platform/gfx/GlContext.h"
 
 namespace plat {
@@ -32,12 +30,9 @@ private:
 
 }  // namespace
 
+// The software rasterizer keeps its own thread count (a worker per core unless the user
+// sets LP_NUM_THREADS); the test suite, which runs many programs at once, asks for none.
 GlContext* CreateHeadlessGlContext() {
-    // The software rasterizer draws on the thread that submits unless told otherwise: our
-    // frames are small, and with a worker per core the hand-offs and wake-ups cost more
-    // processor time than the workers save (and every GL test in a parallel run would start
-    // a worker per core). A value the user set is kept.
-    setenv("LP_NUM_THREADS", "0", 0);
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return nullptr;
     EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY) return nullptr;

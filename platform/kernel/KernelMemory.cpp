@@ -20,7 +20,7 @@ namespace plat {
 namespace {
 std::atomic<MemoryStatusSource> gMemoryStatusSource{nullptr};
 
-bool ReadKernelMemoryStatus(MemoryStatus& status);
+bool ReadKernelMemoryStatus(MemoryStatus& status, bool withHeap);
 }  // namespace
 
 void* HeapAlloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
@@ -129,14 +129,14 @@ void PageFree(void* block, std::size_t size) {
 
 void SetMemoryStatusSource(MemoryStatusSource source) { gMemoryStatusSource.store(source); }
 
-bool GetMemoryStatus(MemoryStatus& status) {
+bool GetMemoryStatus(MemoryStatus& status, bool withHeap) {
     status = MemoryStatus{};
     if (MemoryStatusSource source = gMemoryStatusSource.load()) return source(status);
-    return ReadKernelMemoryStatus(status);
+    return ReadKernelMemoryStatus(status, withHeap);
 }
 
 namespace {
-bool ReadKernelMemoryStatus(MemoryStatus& status) {
+bool ReadKernelMemoryStatus(MemoryStatus& status, bool withHeap) {
     // The resident pages are the second number of /proc/self/statm. The performance
     // counters read it every frame, so the file stays open and is re-read in place, into
     // a stack buffer, with no allocation.
@@ -155,7 +155,7 @@ bool ReadKernelMemoryStatus(MemoryStatus& status) {
     status.totalPhysical = kMemoryBudget;
     status.usedPhysical = pages * pageSize;
     status.availablePhysical = status.usedPhysical < kMemoryBudget ? kMemoryBudget - status.usedPhysical : 0;
-    status.heapInUse = HeapBytesInUse();
+    if (withHeap) status.heapInUse = HeapBytesInUse();
     return true;
 }
 

@@ -62,8 +62,10 @@ struct MemoryStatus {
     std::uint64_t heapInUse = 0;          // of which heap blocks in use (HeapBytesInUse)
 };
 
-// Reads this process's memory figures; false (and zeros) when they cannot be read.
-bool GetMemoryStatus(MemoryStatus& status);
+// Reads this process's memory figures; false (and zeros) when they cannot be read. The
+// heap's figure walks the heap: a caller that reads every frame and needs no heap figure
+// passes withHeap false and gets 0 there.
+bool GetMemoryStatus(MemoryStatus& status, bool withHeap = true);
 
 // Committed read-write pages straight from the virtual memory, outside the heap (and so
 // outside the memory tracker): for big blocks that live as long as one job, such as a

@@ -1,68 +1,168 @@
-// VokEffectsMgr: the effects manager: world, weather and full-screen effects. Created by the game manager, which neither initialises, adds nor deletes it.
-// One instance; Create makes it and installs it behind IVokEffectsMgr::Get (and as the taker
-// of the maps' effect files); making it installs the particles' collision with the world.
+// VokEffectsMgr: the game's visual-effects manager. It owns the effect registry (presets,
+// named combinations, wind, tagged nodes, remap states) and the muzzle-flash record, turns
+// the simulated objects' requests and the game's effect messages (explosions, wounds,
+// script effects, weather, lightning, overlays) into effects, builds a map's placed effects
+// when it loads, and does the effects' work for each player view the display draws.
+// One instance: Create makes it and installs it behind IVokEffectsMgr::Get, the view
+// effects, the simulation's tracers and impacts. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
-#include "effects/IVokEffectsMgr.h"
+#include "effects/registry/EffectManager.h"
 #include "frame/manager/KQManager.h"
-#include "scene/particles/KQGravityForce.h"
-#include "scene/particles/KQWindForce.h"
-#include "sim/effects/ISimMuzzleFlashes.h"
-#include "simulation/mapload/ISimMapEffects.h"
+#include "hud/IVokViewEffects.h"
+#include "sim/effects/IVokEffectsMgr.h"
+#include "simulation/queries/ISimTracers.h"
+#include "simulation/shots/ISimImpactEffects.h"
+
+class KQLight;
 
 inline constexpr std::uint16_t kClassID_VokEffectsMgr = 147;
 
-class VokEffectsMgr : public IVokEffectsMgr, public ISimMapEffects, public ISimMuzzleFlashes, public KQManager {
+class VokEffectsMgr : public IVokEffectsMgr, public IVokViewEffects, public ISimTracers, public ISimImpactEffects,
+                      public KQManager {
 public:
-    // The existing manager, or a new one installed behind IVokEffectsMgr::Get.
+    // Lights a node may take from its room.
+    static constexpr std::int32_t kMaximumNumberOfNodeLights = 4;
+
+    // The existing manager, or a new one installed behind its slots.
     static VokEffectsMgr* Create();
     static VokEffectsMgr* Get() { return IVokEffectsMgr::InstalledAs<VokEffectsMgr>(); }
     ~VokEffectsMgr() override;
 
-    std::int32_t Initialize() override { return KQManager::Initialize(); }
+    // ---- the manager
     VokEffectsMgr* GetManager() override { return this; }
-    std::int32_t RegisterMessageHandlers() override { return 0; }
+    void Update() override {}
+    std::int32_t Initialize() override;
+    void Shutdown() override;
+    // The runnable group's reset: every effect, the weather kept.
+    void Reset() override { ResetEffects(false); }
+    std::int32_t RegisterMessageHandlers() override;
     const char* GetName() const override { return "Effects"; }
     std::uint16_t GetClassID() const override { return kClassID_VokEffectsMgr; }
+    // From Action to Shell, Pre-Action or Post-Action: a full reset.
+    void OnGameStateRequest(KQGameMessage* msg) override;
+    // The next effect-node id, as a raw 32-bit word.
+    void Read(std::istream& in) override;
+    void Write(std::ostream& out) const override;
 
-    // The weather's forces on the effects' particles: their strengths and directions follow
-    // the weather.
-    KQWindForce& GetWindForce() { return mWind; }
-    KQGravityForce& GetGravityForce() { return mGravity; }
-    KQAntiGravityForce& GetAntiGravityForce() { return mAntiGravity; }
+    // ---- IVokEffectsMgr
+    void ResetEffects(bool full) override;
+    void LoadEnvironmentEffects() override;
+    void PrepareCamera(KQCamera*) override {}
+    void AssignEffectNodeIds(KQNode* node) override;
+    void TagEffectNodes(KQNode* node) override;
+    void UntagEffectNodes(KQNode* node) override;
+    void DetachNodeEffects(KQNode* node) override;
+    void ReleaseNodeEffects(KQNode* node) override;
+    void OnObjectEvent1(std::uint32_t, std::uint32_t) override {}
+    void OnObjectEvent2(std::uint32_t, std::uint32_t) override {}
+    void OnObjectEvent3(std::uint32_t, std::uint32_t) override {}
+    void OnObjectEvent4(std::uint32_t, std::uint32_t) override {}
+    void SetWindOverride(bool on) override { mEffectManager.SetWindOverride(on); }
+    bool GetWindOverride() const override { return mEffectManager.GetWindOverride(); }
+    void SetWindStrength(float strength) override { mEffectManager.SetWindStrength(strength); }
+    float GetWindStrength() const override { return mEffectManager.GetWindStrength(); }
+    void SetWindDirection(const KQVector3& direction) override { mEffectManager.SetWindDirection(direction); }
+    void GetWindDirection(KQVector3& direction) const override { direction = mEffectManager.GetWindDirection(); }
+    void SetFoliageDisplacement(const KQVector3& position, float ignored) override;
+    // Until the bullet holes come, the impact effect of the surface's class alone.
+    void AddBullethole(KQVector3 position, KQVector3 normal, std::uint16_t surface, KQNode* owner,
+                       std::uint8_t createHole) override;
+    EffectsBase* CreateExplosionEffect(std::int32_t type, std::int32_t medium, const KQVector3& position,
+                                       const KQVector3& point, KQInstanceObject* object, Room* room, Actor* owner,
+                                       float scale, float delay) override;
+    EffectsBase* CreateComboEffect(std::int32_t preset, const KQVector3& position, const KQVector3& point,
+                                   KQInstanceObject* object, Room* room, Actor* owner, float scale, float delay,
+                                   float duration, float fadeIn, float fadeOut) override;
+    EffectsBase* CreateLinkedComboEffect(std::int32_t preset, const KQVector3& position, const KQVector3& point,
+                                         KQInstanceObject* object, KQInstanceObject* object2, Room* room, Actor* owner,
+                                         float scale, float delay, float duration, float fadeIn,
+                                         float fadeOut) override;
+    EffectsBase* CreateNamedComboEffect(const char* name, const KQVector3& position, const KQVector3& point,
+                                        KQInstanceObject* object, Room* room, Actor* owner, float scale, float delay,
+                                        float duration, float fadeIn, float fadeOut) override;
+    EffectsBase* CreateSpareEffect(std::int32_t, const KQVector3&, const KQVector3&, KQInstanceObject*,
+                                   KQInstanceObject*, Room*, Actor*, float, float, float, float, float) override {
+        return nullptr;
+    }
+    float LightNode(KQNode* node, float shadowFactor) override { return LightNode(node, shadowFactor, kMaximumNumberOfNodeLights); }
+    float LightNode(KQNode* node, float shadowFactor, std::int32_t maxLights);
+    void AddMuzzleFlash(KQNode* node, IActor* actor, float size, float halfPeriod, std::uint32_t count,
+                        const KQVector3& position, const KQQuat& rotation) override;
+    void RemoveMuzzleFlashes(KQNode* node) override;
 
-    // --- ISimMapEffects: the loaded map's effect definitions (the data manager's, kept by
-    // it until the next map); null before the first map.
-    void TakeMapEffects(const SpecialEffectsFile& effects) override { mMapEffects = &effects; }
-    const SpecialEffectsFile* GetMapEffects() const { return mMapEffects; }
+    // ---- IVokViewEffects
+    void UpdateEffects(KQCamera* camera) override;
+    void UpdateNightVisionState() override {}
+    void DrawEffects(KQCamera* camera) override;
+    void DrawLastEffects(KQCamera* camera) override;
+    void DrawViewEnd() override {}
+    void DrawColorRemap(KQCamera*) override {}
+    void DrawScreenEffects(KQCamera*, KQCamera*, bool) override {}
 
-    // --- ISimMuzzleFlashes (VokEffectsMgrMuzzleFlashes.cpp): the running flashes, one entry
-    // a node, which the muzzle effect draws from.
+    // ---- the simulation's slots
+    // A shot's tracer: the tracer preset from the muzzle to the end (its look is its
+    // definition's).
+    void AddTracer(const KQVector3& start, const KQVector3& end, const KQColor& colour, float width,
+                   float parameter) override;
+    // A bullet's impact: no owner, a hole.
+    void CreateImpactEffect(const KQVector3& point, const KQVector3& normal, std::uint16_t impactFlags) override;
+
+    // ---- what the messages left
+    EffectManager& GetEffectManager() { return mEffectManager; }
+    std::uint32_t GetNextEffectNodeID() const { return mNextEffectNodeID; }
+    // The weather asked for: its type (0 none, 1 rain, 2 snow) and level (0 to 2).
+    std::int32_t GetWeatherType() const { return mWeatherType; }
+    std::int32_t GetWeatherLevel() const { return mWeatherLevel; }
+    // The screen overlay asked for (mode 0: none).
+    struct Overlay {
+        std::uint32_t mMode = 0;
+        float mStartTime = 0.0f;
+        float mPhaseDuration = 0.0f;
+        float mHoldTime = 0.0f;
+        float mFadeInTime = 0.0f;
+        bool mBlack = false;
+    };
+    const Overlay& GetOverlay() const { return mOverlay; }
+    KQLight* GetNightVisionLight() const { return mNightVisionLight; }
+
+    // The running muzzle flashes, one entry a node.
     struct MuzzleFlashes {
         KQNode* mNode = nullptr;
         IActor* mActor = nullptr;
-        float mScale = 1.0f;
-        float mInterval = 0.0f;
+        float mSize = 1.0f;
+        float mHalfPeriod = 0.0f;
         std::uint32_t mCount = 0;
         KQVector3 mOffset{0.0f, 0.0f, 0.0f};
         KQQuat mRotation;
     };
-    void StartMuzzleFlashes(KQNode& node, IActor* actor, float scale, float interval, std::uint32_t count,
-                            const KQVector3& offset, const KQQuat& rotation) override;
-    void StopMuzzleFlashes(const KQNode& node) override;
-    // The node's running flashes; null when it has none.
     const MuzzleFlashes* FindMuzzleFlashes(const KQNode& node) const;
     std::uint32_t GetNumMuzzleFlashes() const { return mMuzzleFlashes.Size(); }
 
 private:
     VokEffectsMgr();
 
-    KQWindForce mWind;
-    KQGravityForce mGravity;
-    KQAntiGravityForce mAntiGravity;
-    const SpecialEffectsFile* mMapEffects = nullptr;
+    void HandleDisplaySceneExplosionEffect(KQGameMessage* msg);
+    void HandleHumanWounded(KQGameMessage* msg);
+    void HandleTriggerScriptEffect(KQGameMessage* msg);
+    void HandleSetWeather(KQGameMessage* msg);
+    void HandleTriggerLightning(KQGameMessage* msg);
+    void HandleTriggerOverlay(KQGameMessage* msg);
+    void HandleLaunchBarrageShell(KQGameMessage* msg);
+    void HandleIgnored(KQGameMessage* msg);
+    void OnStateMessage(KQGameMessage* msg);
+    void UnregisterMessageHandlers();
+
+    EffectManager mEffectManager;
+    bool mSpare = false;
+    std::uint32_t mNextEffectNodeID = 0;
+    KQLight* mNightVisionLight = nullptr;
     KQArray<MuzzleFlashes> mMuzzleFlashes{8};
+    std::int32_t mWeatherType = 0;
+    std::int32_t mWeatherLevel = 0;
+    Overlay mOverlay;
+    bool mHandlersRegistered = false;
 };

@@ -11,6 +11,7 @@
 #include "core/text/KQString.h"
 #include "frame/manager/KQServiceSlot.h"
 
+class KQCamera;
 class IVokSimController;
 class Room;
 
@@ -131,6 +132,10 @@ public:
         (void)view;
         (void)room;
     }
+
+    // The camera and the player index of the view being drawn (null and 0 between views).
+    virtual KQCamera* GetCurrentCamera() const { return nullptr; }
+    virtual std::int32_t GetCurrentPlayerIndex() const { return 0; }
 
     static IVokDisplayMgr* Get();
 

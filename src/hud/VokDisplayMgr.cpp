@@ -3,6 +3,7 @@
 #include "core/console/KQConsole.h"
 #include "core/debug/KQDebugger.h"
 #include "frame/startup/VokHostOptions.h"
+#include "hud/IVokViewEffects.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
@@ -155,8 +156,20 @@ void VokDisplayMgr::Update() {
         else AimStartCamera(camera, width, height);
         camera.UpdateMatrices();
         camera.SetScene(scene);
+        mCurrentCamera = &camera;
+        IVokViewEffects* effects = IVokViewEffects::Get();
+        if (effects) effects->UpdateEffects(&camera);
         camera.DetermineVisibility();
+        if (effects) effects->UpdateNightVisionState();
         scene->Draw(&camera);
+        if (effects) {
+            effects->DrawEffects(&camera);
+            effects->DrawLastEffects(&camera);
+            effects->DrawViewEnd();
+            effects->DrawColorRemap(&camera);
+            effects->DrawScreenEffects(&camera, nullptr, false);
+        }
+        mCurrentCamera = nullptr;
     }
     if (views) views->AfterViewsDrawn();
     renderer->Present();

@@ -28,8 +28,8 @@ public:
     // exists, the sample scene. A renderer that cannot start is deleted and the game goes
     // on without pictures.
     std::int32_t Initialize() override;
-    // Begins the frame, draws the scene (when one is loaded) for the player's camera and
-    // presents it.
+    // Begins the frame, draws the scene (when one is loaded) for the player's camera with
+    // the view's effects in their order, and presents it.
     void Update() override;
     // Shuts the renderer down and deletes it.
     void Shutdown() override;
@@ -46,6 +46,10 @@ public:
 
     // Aims the camera at a player's view over a screen of width x height pixels.
     static void AimPlayerCamera(KQCamera& camera, const VokPlayerView& view, float width, float height);
+
+    // The view being drawn: its camera (null between views) and its player (one view: 0).
+    KQCamera* GetCurrentCamera() const override { return mCurrentCamera; }
+    std::int32_t GetCurrentPlayerIndex() const override { return 0; }
 
     // The display argument the game manager was started with.
     std::uint32_t GetDisplayArgument() const { return mDisplayArgument; }
@@ -85,6 +89,7 @@ private:
     void UnloadStartMap();
 
     std::uint32_t mDisplayArgument;
+    KQCamera* mCurrentCamera = nullptr;
     bool mShowFrameCounter = false;
     bool mOwnsPortalRenderer = false;
     bool mHandlersRegistered = false;

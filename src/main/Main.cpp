@@ -88,7 +88,10 @@ int main(int argc, char** argv) {
         KQClockMgr::UseFixedStep(true);
         KQInputImplx::SetSystemClock(&KQClockMgr::ReadTicks);
     }
-    if (options.fixedStep || options.seedGiven) gRandom.Seed(options.seed);
+    if (options.fixedStep || options.seedGiven) {
+        gRandom.Seed(options.seed);
+        gEffectsRandom.Seed(options.seed);
+    }
     if (options.nullGraphics) plat::SetGfxBackend(plat::GfxBackend::Null);
 
     // The files the run writes to are opened now: one that cannot be written ends the run

@@ -26,6 +26,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "main/trace/VokTrace.h"
 #include "objects/guns/GunClasses.h"
+#include "objects/mapobjects/MapObjectClasses.h"
 #include "objects/vehicles/VehicleClasses.h"
 #include "objects/items/ItemClasses.h"
 #include "frame/perf/IKQPerfLabels.h"
@@ -283,8 +284,12 @@ constexpr ManagerRow kManagers[] = {
      .initAt = 7, .check = "UI_MGR::Get()", .present = Exists<UI_MGR>, .name = "UI_MGR",
      .initialize = [](const Args& a) {
          const bool editor = a.title && std::strcmp(a.title, "TavED") == 0;
-         return UI_MGR::Get() ? UI_MGR::Get()->Initialize(a.title, a.instance, a.previousInstance, a.showMode, editor)
-                              : kMissing;
+         if (!UI_MGR::Get()) return kMissing;
+         const std::int32_t status =
+             UI_MGR::Get()->Initialize(a.title, a.instance, a.previousInstance, a.showMode, editor);
+         // The interface manager initialises the effects manager.
+         if (IVokEffectsMgr* effects = IVokEffectsMgr::Get(); status == 0 && effects) return effects->Initialize();
+         return status;
      },
      .destroyAt = 4, .destroy = Delete<VokUIMgr>},
     {.label = "Network manager",
@@ -505,9 +510,11 @@ std::int32_t VokGameMgr::AddChildManagers() {
     add(IVokSimulationMgr::Get() ? IVokSimulationMgr::Get()->GetManager() : nullptr);
     add(VokNetworkMgr::Get());  // the network manager runs twice a frame
     add(VokUIMgr::Get());
-    // The interface manager updates the sound manager as its child.
-    if (VokUIMgr* ui = VokUIMgr::Get())
+    // The interface manager updates the sound and the effects managers as its children.
+    if (VokUIMgr* ui = VokUIMgr::Get()) {
         if (IVokSoundMgr* sound = IVokSoundMgr::Get()) ui->AddChild(sound->GetManager());
+        if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) ui->AddChild(effects->GetManager());
+    }
     add(IVokDataMgr::Get() ? IVokDataMgr::Get()->GetManager() : nullptr);
     add(VokStateMgr::Get());
     add(IVokAIMgr::Get() ? IVokAIMgr::Get()->GetManager() : nullptr);
@@ -600,6 +607,7 @@ std::int32_t VokGameMgr::RegisterClasses() {
         RegisterItemClasses(*classes);
         RegisterGunClasses(*classes);
         RegisterVehicleClasses(*classes);
+        RegisterMapObjectClasses(*classes);
     }
     return KQManager::RegisterClasses();
 }

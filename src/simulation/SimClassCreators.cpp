@@ -3,6 +3,7 @@
 #include <new>
 
 #include "data/character/ActorData.h"
+#include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "sim/payloads/AssignControlAvatarData.h"
 #include "sim/payloads/HumanChangedMagazineData.h"
 #include "sim/payloads/SimHumanInitData.h"
@@ -55,6 +56,8 @@ const SimClassCreatorRow kRows[] = {
     {196, "SimDestructibleState", nullptr, false},
     {kClassID_AssignControlAvatarData, "AssignControlAvatarData", &Make<AssignControlAvatarData>, true},
     {kClassID_HumanChangedMagazineData, "HumanChangedMagazineData", &Make<HumanChangedMagazineData>, true},
+    {kClassID_DisplaySceneExplosionEffectData, "DisplaySceneExplosionEffectData",
+     &Make<DisplaySceneExplosionEffectData>, true},
 };
 
 }  // namespace

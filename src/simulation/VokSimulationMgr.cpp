@@ -52,7 +52,7 @@ constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim)
 // Class ids of the simulated objects the handlers meet.
 constexpr std::uint16_t kClass_SimHuman = 26;
 // Objects that join the list when they are created (besides soldiers).
-constexpr std::uint16_t kListedClasses[] = {30, 39, 40, 46, 52, 54, 182, 195, 212};
+constexpr std::uint16_t kListedClasses[] = {30, 39, 40, 41, 46, 47, 50, 52, 54, 55, 182, 195, 212};
 // Objects that leave the list and the drawn scene when they are deleted or removed.
 constexpr std::uint16_t kRemovableClasses[] = {26, 30, 39, 40, 41, 46, 47, 50, 52, 54, 55, 182, 195, 212};
 
@@ -72,6 +72,7 @@ const OwnMessage kOwnMessages[] = {
     {kMsgID_GameObjectCreated, &VokSimulationMgr::HandleGameObjectCreated},
     {kMsgID_DeleteGameObject, &VokSimulationMgr::HandleDeleteGameObject},
     {kMsgID_GameObjectRemoveFromScene, &VokSimulationMgr::HandleGameObjectRemoveFromScene},
+    {kMsgID_SpawnDebrisProjectile, &VokSimulationMgr::HandleSpawnDebrisProjectile},
     {kMsgID_GameStateRequest, &VokSimulationMgr::OnGameStateRequest},
     {kMsgID_Reset, &VokSimulationMgr::OnReset},
     // Placement and respawn.

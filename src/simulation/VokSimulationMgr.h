@@ -44,6 +44,7 @@ class KQGameMessage;
 class KQSimRoom;
 class MissionFile;
 class VehiclePathList;
+class Actor;
 class IActor;
 class KQGameMessage;
 class KQNode;
@@ -129,6 +130,7 @@ public:
     // kMsgID_GameObjectRemoveFromScene: the controller leaves the drawn scene at the next
     // render update.
     void HandleGameObjectRemoveFromScene(KQGameMessage* msg);
+    void HandleSpawnDebrisProjectile(KQGameMessage* msg);
     // kMsgID_DeactivateObserverMode: the view's player takes the camera's target again.
     void HandleDeactivateObserverMode(KQGameMessage* msg);
 
@@ -429,9 +431,14 @@ public:
     void RestoreDestructibles();
     void StabilizeDestructibles();
     void SetRoomFlagsFromMission();
-    // A game object for a destructible (kind 2) or rigid-body (kind 3) scene object of the
-    // map; false for any other kind.
+    // A game object for a movable (kind 1, its class named by its node), destructible (kind
+    // 2) or rigid-body (kind 3) scene object of the map; false for any other kind.
     bool CreateMapObject(IActor* actor, KQNode* node, std::int32_t kind, bool flag, void* extra);
+    // The class of a kind-1 object: its node's "class=" line (SimGlass 47, SimTarget 50,
+    // SimSpotlight 55), SimDynamic (41) otherwise.
+    static std::uint16_t MapObjectClassOf(const KQNode& node);
+    // The map loader's object callback while a map loads: each placed object not of kind 0.
+    static void MapActorCallback(Actor* actor, std::int32_t kind);
     // The renderer and scene steps of a map load (the game's unless a test sets its own;
     // null restores the game's).
     void SetMapLoadSteps(ISimMapLoadSteps* steps) { mMapSteps = steps ? steps : &mGameMapSteps; }

@@ -74,7 +74,14 @@ public:
     std::vector<Json> Object(const std::string& name) const {
         std::vector<Json> found;
         for (const Json& line : mLines)
-            if (line.contains("obj") && line["name"] == name) found.push_back(line);
+            if (line.contains("obj") && line.contains("name") && line["name"] == name) found.push_back(line);
+        return found;
+    }
+    // The once-a-second lines of the world effects, in order.
+    std::vector<Json> Effects() const {
+        std::vector<Json> found;
+        for (const Json& line : mLines)
+            if (line.contains("obj") && line["obj"] == "effects") found.push_back(line);
         return found;
     }
     // The game-object id of the named soldier or vehicle, from its first once-a-second line;

@@ -65,18 +65,18 @@ TEST(SimPhysicsStepper, StepsWholeStepsAndCarriesTheRest) {
 
 TEST_F(SimulationMgrTest, OnlySimulatedClassesJoinTheList) {
     for (std::uint16_t id : {26, 30, 39, 40, 41, 46, 47, 50, 52, 54, 55, 182, 195, 212}) Make(id, id);
-    EXPECT_EQ(sim_->CountControllers(), 10u) << "41, 47, 50 and 55 are never listed";
+    EXPECT_EQ(sim_->CountControllers(), 14u) << "the movable map objects (41, 47, 50, 55) run too";
     std::vector<std::uint16_t> order;
     for (const VokSimController* c = sim_->GetFirstController(); c != sim_->GetTail(); c = c->GetNext())
         order.push_back(c->GetClassID());
-    EXPECT_EQ(order, (std::vector<std::uint16_t>{26, 30, 39, 40, 46, 52, 54, 182, 195, 212}));
+    EXPECT_EQ(order, (std::vector<std::uint16_t>{26, 30, 39, 40, 41, 46, 47, 50, 52, 54, 55, 182, 195, 212}));
     EXPECT_EQ(sim_->GetControllerListHead()->GetNextController()->GetGameObjectID(), 26u);
-    // A delete of an unlisted class queues it, and its removal leaves the list as it was.
+    // A delete queues the object, and its removal takes it off the list.
     Deliver(IDMessage(kMsgID_DeleteGameObject, 41));
     EXPECT_EQ(sim_->GetPendingRemovalCount(), 1u);
     Frame();
     EXPECT_EQ(sim_->GetPendingRemovalCount(), 0u);
-    EXPECT_EQ(sim_->CountControllers(), 10u);
+    EXPECT_EQ(sim_->CountControllers(), 13u);
 }
 
 TEST_F(SimulationMgrTest, ALocalPlayersSoldierIsHandedToItsPlayer) {

@@ -21,6 +21,9 @@
 //   object <file.pob>                  an object until "end"; embeds models written above
 //     group <name> [x y z]  /  model <name> <file.qob>   a node (a child of the open one), opened
 //     part <file.qob> <set> <x y z>    a breakable part of the open model node
+//     props <line>                     a line of the open node's property text (its
+//                                      settings: "destroycatagory=light"); without any the
+//                                      text is the node's name
 //     close                            closes the open node
 //   end
 // usage: qobmake <description> <output directory> [--obj]   (--obj: the meshes as OBJ too)
@@ -229,6 +232,15 @@ int main(int argc, char** argv) {
                 return Fail(lineNumber, "unknown model statement " + word), 1;
             }
             if (!line && !line.eof()) return Fail(lineNumber, "bad numbers"), 1;
+            continue;
+        }
+        // A line of the open node's property text (what the game reads its settings from).
+        if (word == "props") {
+            if (open.empty()) return Fail(lineNumber, "props wants an open node"), 1;
+            std::string text;
+            std::getline(line >> std::ws, text);
+            if (text.empty()) return Fail(lineNumber, "props wants a line"), 1;
+            open.back()->props += text + "\n";
             continue;
         }
         // An object's nodes.

@@ -219,7 +219,7 @@ void WriteNode(Out& out, const Node& node, const std::vector<Guid>& ids) {
         body.U32(node.set);
         body.Floats(node.matrix, 12);
     } else {
-        body.String(node.name);
+        body.String(node.props.empty() ? node.name : node.props);
         body.Floats(node.matrix, 12);
         if (node.type == 46) {
             body.Guid(id);

@@ -120,6 +120,9 @@ struct Node {
     std::int32_t model = -1;
     Guid id{};  // the model's id when model is -1 (a model of its own file)
     std::uint32_t set = 0;
+    // The node's property text, written in place of its name in the node record (the
+    // chunk keeps the name); empty: the name.
+    std::string props;
     std::vector<Node> children;
 };
 

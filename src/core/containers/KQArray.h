@@ -1,5 +1,5 @@
-// KQArray: the engine's growable array. Add grows in steps of at least 16 bytes' worth
-// of elements; elements move by assignment. Bad indexes assert and touch a scratch element.
+// KQArray: the engine's growable array. Add doubles a full array, in steps of at least 16 bytes'
+// worth of elements; elements move by assignment. Bad indexes assert and touch a scratch element.
 #pragma once
 
 #include <atomic>
@@ -129,27 +129,23 @@ public:
     // Sets the size, growing the storage to a whole number of steps when it is too
     // small; never shrinks it. False (array unchanged) when the storage could not grow.
     bool Resize(std::uint32_t n) {
-        // A 32-bit division (this runs on every Add); the product may pass 32 bits.
+        // A 32-bit division; the product may pass 32 bits.
         std::uint64_t needed = n == 0 ? mAddSize : static_cast<std::uint64_t>((n - 1) / mAddSize + 1) * mAddSize;
         if (needed > 0xFFFFFFFFu) needed = n;  // the last step would not fit a 32-bit capacity
-        if (mCapacity < needed) {
-            std::uint32_t capacity = static_cast<std::uint32_t>(needed);
-            T* newArray = NewStorage(capacity);
-            if (!KQVERIFY(newArray != NULL)) return false;
-            for (std::uint32_t i = 0; i < mSize; ++i) newArray[i] = mArray[i];
-            delete[] mArray;
-            mArray = newArray;
-            mCapacity = capacity;
-        }
+        if (mCapacity < needed && !MoveTo(static_cast<std::uint32_t>(needed))) return false;
         mSize = n;
         return true;
     }
 
     // Appends; returns the new element's index, or kKQInvalidIndex when it could not grow.
+    // A full array doubles (in whole steps), so a run of appends copies each element a
+    // bounded number of times on average, however long the run.
     std::uint32_t Add(const T& value) {
-        std::uint32_t index = mSize;
-        if (index == kKQInvalidIndex || !Resize(mSize + 1)) return kKQInvalidIndex;
+        const std::uint32_t index = mSize;
+        if (index == mCapacity && !Grow()) [[unlikely]]
+            return kKQInvalidIndex;
         mArray[index] = value;
+        mSize = index + 1;
         return index;
     }
 
@@ -256,6 +252,28 @@ public:
 
 private:
     static T* NewStorage(std::uint32_t count) { return count == 0 ? nullptr : new (std::nothrow) T[count]; }
+
+    // New storage of capacity elements (more than now) takes the elements; false, the
+    // array unchanged, when it could not be made.
+    bool MoveTo(std::uint32_t capacity) {
+        T* newArray = NewStorage(capacity);
+        if (!KQVERIFY(newArray != NULL)) return false;
+        for (std::uint32_t i = 0; i < mSize; ++i) newArray[i] = mArray[i];
+        delete[] mArray;
+        mArray = newArray;
+        mCapacity = capacity;
+        return true;
+    }
+
+    // Add's growth of a full array: by its size rounded up to whole steps (one step from
+    // empty), up to the largest count a 32-bit size holds.
+    __attribute__((noinline)) bool Grow() {
+        if (mSize == kKQInvalidIndex) return false;
+        std::uint64_t growth = (static_cast<std::uint64_t>(mSize) + mAddSize - 1) / mAddSize * mAddSize;
+        if (growth == 0) growth = mAddSize;
+        const std::uint64_t capacity = mSize + growth;
+        return MoveTo(capacity > kKQInvalidIndex ? kKQInvalidIndex : static_cast<std::uint32_t>(capacity));
+    }
 
     // Out-of-range writes land here instead of outside the storage.
     static T& Scratch() {

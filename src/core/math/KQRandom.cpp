@@ -4,6 +4,7 @@
 #include "core/math/KQMathhelp.h"
 
 KQRandom gRandom;
+KQRandom gEffectsRandom;
 
 KQRandom::KQRandom() { Seed(KQGetTimeMs()); }
 

@@ -1,5 +1,7 @@
 // Additive lagged-Fibonacci generator (x[n] = x[n-1] + x[n-32] mod 2^30) over a 55-word
-// ring. The whole program draws from the one global gRandom; nothing locks it.
+// ring. The game draws from the global gRandom; what only shows (the visual effects'
+// particles, their forces' jitter and the wind's) draws from gEffectsRandom, so that no view
+// of the game, and no renderer, changes what the game simulates. Nothing locks either.
 #pragma once
 
 #include <cstdint>
@@ -47,3 +49,4 @@ private:
 };
 
 extern KQRandom gRandom;
+extern KQRandom gEffectsRandom;

@@ -33,7 +33,6 @@ public:
         if (mSize > 0) mKeys = static_cast<Key*>(plat::PageAlloc(ArrayBytes()));
         if (mKeys) {
             mValues = reinterpret_cast<T*>(mKeys + mSize);
-            mProbes = reinterpret_cast<std::uint32_t*>(mValues + mSize);
         } else {
             mSize = 0;
         }
@@ -72,62 +71,6 @@ public:
         return InsertInRoom(key, value);
     }
 
-    // Where the table's arrays lie, and its empty key and default value: fixed when the
-    // table is made, so that a caller may read them before it takes the lock that guards
-    // the table's contents, and the lock's wait is not followed by a chain of reads.
-    struct Arrays {
-        Key* keys;
-        T* values;
-        std::uint32_t* probes;
-        Key emptyKey;
-        T defaultValue;
-    };
-    Arrays GetArrays() const { return {mKeys, mValues, mProbes, mEmptyKey, mDefaultValue}; }
-
-    // Whether the next Insert has room without growing the table (and so succeeds for any
-    // key but the empty one).
-    bool HasRoom() const { return mNumUsed < mLimit; }
-
-    // InsertInRoom into the key's home slot only, for a caller whose common case is a free
-    // home: the same slot and marks InsertInRoom leaves there. Answers whether it stored
-    // the pair; false, having changed nothing, when the home is taken or the slots in use
-    // are not a power of two (InsertInRoom then probes on). Needs HasRoom(), a key other
-    // than the empty key and this table's arrays.
-    bool InsertAtHome(const Arrays& arrays, Key key, const T& value) {
-        if (mHomeMask == 0) return false;  // slots not a power of two: InsertInRoom's way
-        const auto home = static_cast<std::uint32_t>(key & mHomeMask);
-        if (arrays.keys[home] != arrays.emptyKey) return false;
-        std::uint32_t& probe = arrays.probes[home];
-        if (probe & kFreedBit) --mNumFreed;
-        const std::uint32_t reach = probe & kReachMask;
-        probe = reach + (reach == 0);  // not freed; its own reach at least 1
-        arrays.keys[home] = key;
-        arrays.values[home] = value;
-        ++mNumUsed;
-        return true;
-    }
-
-    // Insert when HasRoom() and the key is not the empty key: it answers the slot.
-    std::uint32_t InsertInRoom(Key key, const T& value) {
-        std::uint32_t* probes = Probes();
-        const std::uint32_t home = Home(key);
-        std::uint32_t i = home;
-        std::uint32_t distance = 0;
-        while (mKeys[i] != mEmptyKey) {
-            i = i + 1 == mSlots ? 0 : i + 1;
-            ++distance;
-        }
-        if (probes[i] & kFreedBit) {
-            probes[i] &= ~kFreedBit;
-            --mNumFreed;
-        }
-        mKeys[i] = key;
-        mValues[i] = value;
-        if ((probes[home] & kReachMask) <= distance) probes[home] = (probes[home] & kFreedBit) | (distance + 1);
-        ++mNumUsed;
-        return i;
-    }
-
     // The value of the first slot holding key, or the default value.
     T Find(Key key) const {
         if (mSize == 0 || key == mEmptyKey) return mDefaultValue;
@@ -146,45 +89,9 @@ public:
     // Remove that tells whether the key was there; value receives what the slot held.
     bool Remove(Key key, T& value) {
         if (!Take(key, value)) return false;
-        if (WantsRebuild()) Rebuild(mSlots);
+        if (mNumFreed >= kMinFreedForRebuild && mNumFreed > mSlots / 4) Rebuild(mSlots);
         return true;
     }
-
-    // Remove's first step: the slot is freed, but the freed marks are not yet cleared
-    // when they are many; the caller then calls ClearFreedMarks() if WantsRebuild().
-    bool Take(Key key, T& value) {
-        if (mSize == 0 || key == mEmptyKey) return false;
-        const std::uint32_t i = Search(key);
-        if (i == kInvalidArrayIndex) return false;
-        value = mValues[i];
-        mKeys[i] = mEmptyKey;
-        mValues[i] = mDefaultValue;
-        // The slot stays marked, so that searches go on past it to the keys beyond.
-        Probes()[i] |= kFreedBit;
-        ++mNumFreed;
-        --mNumUsed;
-        return true;
-    }
-
-    // Take from the key's home slot only: true, as Take, when the key is there (the first
-    // slot a search looks at); false, having changed nothing, when it is not or the slots
-    // in use are not a power of two (Take may still find it). Needs a key other than the
-    // empty key and this table's arrays.
-    bool TakeAtHome(const Arrays& arrays, Key key, T& value) {
-        if (mHomeMask == 0) return false;  // slots not a power of two (or none): Take's way
-        const auto home = static_cast<std::uint32_t>(key & mHomeMask);
-        if (arrays.keys[home] != key) return false;
-        value = arrays.values[home];
-        arrays.keys[home] = arrays.emptyKey;
-        arrays.values[home] = arrays.defaultValue;
-        arrays.probes[home] |= kFreedBit;
-        ++mNumFreed;
-        --mNumUsed;
-        return true;
-    }
-
-    bool WantsRebuild() const { return mNumFreed >= kMinFreedForRebuild && mNumFreed > mSlots / 4; }
-    __attribute__((noinline)) void ClearFreedMarks() { Rebuild(mSlots); }
 
     // The slots the table may grow to: how many pairs it holds at most.
     std::uint32_t GetSize() const { return mSize; }
@@ -212,9 +119,7 @@ private:
     std::size_t ArrayBytes() const { return std::size_t{mSize} * kBytesPerSlot; }
     static_assert(alignof(T) <= alignof(Key) && alignof(std::uint32_t) <= alignof(T),
                   "each array follows the one before it in the block");
-    // Kept rather than found from the values on each call: every new and delete of the
-    // program searches the probe words, and the sum would lengthen that search's path.
-    std::uint32_t* Probes() const { return mProbes; }
+    std::uint32_t* Probes() const { return reinterpret_cast<std::uint32_t*>(mValues + mSize); }
 
     // Uses the first `slots` slots (a power of two below the size, or the size itself);
     // a table below its size grows at its next insertion once half of them are taken.
@@ -230,6 +135,42 @@ private:
     __attribute__((noinline, cold)) bool Grow() {
         if (mSlots < mSize) Rebuild(mSlots < mSize / 2 ? mSlots * 2 : mSize);
         return mNumUsed < mSlots;
+    }
+
+    // Insert when there is room and the key is not the empty key: it answers the slot.
+    std::uint32_t InsertInRoom(Key key, const T& value) {
+        std::uint32_t* probes = Probes();
+        const std::uint32_t home = Home(key);
+        std::uint32_t i = home;
+        std::uint32_t distance = 0;
+        while (mKeys[i] != mEmptyKey) {
+            i = i + 1 == mSlots ? 0 : i + 1;
+            ++distance;
+        }
+        if (probes[i] & kFreedBit) {
+            probes[i] &= ~kFreedBit;
+            --mNumFreed;
+        }
+        mKeys[i] = key;
+        mValues[i] = value;
+        if ((probes[home] & kReachMask) <= distance) probes[home] = (probes[home] & kFreedBit) | (distance + 1);
+        ++mNumUsed;
+        return i;
+    }
+
+    // Remove's first step: the slot is freed and marked.
+    bool Take(Key key, T& value) {
+        if (mSize == 0 || key == mEmptyKey) return false;
+        const std::uint32_t i = Search(key);
+        if (i == kInvalidArrayIndex) return false;
+        value = mValues[i];
+        mKeys[i] = mEmptyKey;
+        mValues[i] = mDefaultValue;
+        // The slot stays marked, so that searches go on past it to the keys beyond.
+        Probes()[i] |= kFreedBit;
+        ++mNumFreed;
+        --mNumUsed;
+        return true;
     }
 
     // A power-of-two number of slots takes the remainder as a mask: the same slot without
@@ -284,7 +225,6 @@ private:
     std::uint32_t mNumUsed = 0;
     Key* mKeys = nullptr;
     T* mValues = nullptr;
-    std::uint32_t* mProbes = nullptr;
     Key mEmptyKey;
     T mDefaultValue;
     std::uint32_t mHomeMask = 0;  // mSlots - 1 when mSlots is a power of two above 1, else 0

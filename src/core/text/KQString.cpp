@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
+#include <string_view>
 
 #include "core/streams/KQStreamIO.h"
 
@@ -68,20 +69,6 @@ const Char* FindChar(const Char* text, Char c) {
 template <>
 const char* FindChar<char>(const char* text, char c) {
     return std::strchr(text, c);
-}
-
-template <typename Char>
-const Char* FindText(const Char* text, const Char* needle) {
-    for (;; ++text) {
-        std::size_t i = 0;
-        while (needle[i] && text[i] == needle[i]) ++i;  // stops at the text's terminator too
-        if (!needle[i]) return text;
-        if (!*text) return nullptr;
-    }
-}
-template <>
-const char* FindText<char>(const char* text, const char* needle) {
-    return std::strstr(text, needle);
 }
 
 template <typename Char>
@@ -444,25 +431,27 @@ bool KQStringTemplate<Char>::IsLowerCase() const {
     return true;
 }
 
+// The searches go through the library's, over the stored length, as std::string's do.
 template <typename Char>
 std::uint16_t KQStringTemplate<Char>::Find(Char c) const {
-    const Char* found = FindChar(mString->mData, c);
-    return found ? static_cast<std::uint16_t>(found - mString->mData) : kNotFound;
+    return Find(c, 0);
 }
 
 template <typename Char>
 std::uint16_t KQStringTemplate<Char>::Find(Char c, std::uint16_t startIndex) const {
     // A start past the end would search outside the text.
     if (startIndex != 0 && !KQVERIFY(startIndex<=Length())) return kNotFound;
-    const Char* found = FindChar(mString->mData + startIndex, c);
-    return found ? static_cast<std::uint16_t>(found - mString->mData) : kNotFound;
+    if (c == 0) return Length();  // the terminator
+    const std::size_t at = std::basic_string_view<Char>(mString->mData, Length()).find(c, startIndex);
+    return at == std::basic_string_view<Char>::npos ? kNotFound : static_cast<std::uint16_t>(at);
 }
 
 template <typename Char>
 std::uint16_t KQStringTemplate<Char>::Find(const KQStringTemplate& other, std::uint16_t startIndex) const {
     if (startIndex != 0 && !KQVERIFY(startIndex<=Length())) return kNotFound;
-    const Char* found = FindText(mString->mData + startIndex, other.CStr());
-    return found ? static_cast<std::uint16_t>(found - mString->mData) : kNotFound;
+    const std::size_t at = std::basic_string_view<Char>(mString->mData, Length())
+                               .find(std::basic_string_view<Char>(other.CStr(), other.Length()), startIndex);
+    return at == std::basic_string_view<Char>::npos ? kNotFound : static_cast<std::uint16_t>(at);
 }
 
 template <typename Char>

@@ -86,6 +86,13 @@ private:
 
 // The lower-case base name of a path with either separator: "a/b\\Flash.EFT" gives "flash".
 KQString EffectTemplateKey(const char* path);
+// The base name as the path spells it: "a/b\\Flash.EFT" gives "Flash".
+KQString EffectBaseName(const char* path);
+
+// Finds a definition file through the mod file system by its lower-case file name and
+// parses it into the document; false with "<who>: Could not find <path>" or "<parseWho>:
+// <parser text>" on channel 0.
+bool EffectParseFile(const char* path, const char* who, const char* parseWho, KQXMLFile& document);
 
 template <typename T>
 class EffectKind {
@@ -98,6 +105,8 @@ public:
 
     std::int32_t GetMaxLive() const { return mMaxLive; }
     std::int32_t GetLiveCount() const { return mLiveCount; }
+    // The effects taken from the pool since the program started.
+    std::uint32_t GetTakenCount() const { return mTakenCount; }
     std::uint32_t GetNumTemplates() const { return mTemplates.Size(); }
     T* GetFirstLive() const { return mFirst; }
 
@@ -117,52 +126,31 @@ public:
         KQString key = EffectTemplateKey(path);
         if (!key.LengthGreaterThanZero()) return nullptr;
         if (T* found = FindTemplate(key)) return found;
-        KQString fileName = KQGetFileName(KQString(path));
-        const std::uint16_t slash = fileName.ReverseFind('/');
-        if (slash != KQString::kNotFound) {
-            fileName = fileName.Mid(static_cast<std::uint16_t>(slash + 1), fileName.Length());
-        }
-        fileName.ToLower();
-        KQModSystem* mods = KQModSystem::Get();
-        KQString fullPath;
-        if (!mods || !mods->FindFile(fileName, &fullPath)) {
-            KQChannelLine(0, T::kClassName, ": Could not find ", path);
+        KQXMLFile document;
+        if (!EffectParseFile(path, T::kClassName, T::kClassName, document)) return nullptr;
+        const KQXMLTag* root = document.GetRootTag(T::kClassName);
+        if (!root) {
+            KQChannelLine(0, T::kClassName, ": Invalid XML root node");
             return nullptr;
         }
-        KQMMFile file(fullPath.CStr());
-        if (!file.GetStreamPtr()) {
-            KQChannelLine(0, T::kClassName, ": Could not find ", path);
-            return nullptr;
-        }
+        T* made = MakeTemplate(key);
+        if (made) made->ReadXML(*root);
+        return made;
+    }
+
+    // The template of a key (lower-cased) made without a file, or found when there is one.
+    T* MakeTemplate(const KQString& name) {
+        KQString key(name.CStr());
+        if (!key.LengthGreaterThanZero()) return nullptr;
+        if (T* found = FindTemplate(key)) return found;
         auto made = std::make_unique<T>();
         made->PrepareTemplate();
-        if (!ReadDefinition(*file.GetStreamPtr(), path, *made)) {
-            made->DestroyTemplate();
-            return nullptr;
-        }
         made->mTemplateKey = key;
         if (mTemplates.Add(made.get()) == kKQInvalidIndex) {
             made->DestroyTemplate();
             return nullptr;
         }
         return made.release();
-    }
-
-    // Parses a definition and applies it to the effect; false, with a line on channel 0,
-    // when it does not parse or its root is not the kind's.
-    static bool ReadDefinition(std::istream& in, const char* fileName, T& effect) {
-        KQXMLFile document;
-        if (!document.Parse(in, fileName)) {
-            KQChannelLine(0, T::kClassName, ": ", document.GetErrorText());
-            return false;
-        }
-        const KQXMLTag* root = document.GetRootTag(T::kClassName);
-        if (!root) {
-            KQChannelLine(0, T::kClassName, ": Invalid XML root node");
-            return false;
-        }
-        effect.ReadXML(*root);
-        return true;
     }
 
     // A pool item appended to the live list and counted; when the kind is full its oldest
@@ -184,6 +172,7 @@ public:
         else mFirst = effect;
         mLast = effect;
         ++mLiveCount;
+        ++mTakenCount;
         return effect;
     }
 
@@ -247,6 +236,7 @@ private:
     KQMemoryPool<T> mPool;
     std::int32_t mMaxLive;
     std::int32_t mLiveCount = 0;
+    std::uint32_t mTakenCount = 0;
     T* mFirst = nullptr;
     T* mLast = nullptr;
     KQArray<T*> mTemplates{4};

@@ -67,6 +67,8 @@ public:
 
     bool IsStarted() const { return mStarted; }
     float GetSpeed() const { return mSpeed; }
+    const KQVector3& GetStartPoint() const { return mStartPoint; }
+    const KQVector3& GetEndPoint() const { return mEndPoint; }
     bool GetUseSpeed() const { return mUseSpeed; }
     Room* GetRoom() const { return mRoom; }
     Actor* GetOwner() const { return mOwner; }

@@ -8,6 +8,7 @@
 #include "core/text/KQXMLFile.h"
 #include "core/text/KQXMLTag.h"
 #include "effects/kinds/EffectTracks.h"
+#include "scene/model/KQPointModel.h"
 #include "scene/objects/KQInstanceObject.h"
 #include "scene/particles/KQParticleSystem.h"
 #include "scene/particles/KQStaticParticleNode.h"
@@ -363,6 +364,10 @@ void ParticleEffect::Update(float now) {
         return;
     }
     if (!mSystem || !mNode) return;
+    if (KQPointModel* points = mSystem->GetPointModel()) {
+        const KQParticleDefinition& d = mSystem->Definition();
+        points->SetGridTexture(d.gridTexture, d.gridTexture ? d.numFrames : 0);
+    }
 
     if (mObject) {
         mPosition = mObject->GetWorldTransform().TransformPoint(mOffset);

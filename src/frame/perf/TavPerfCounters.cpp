@@ -306,7 +306,7 @@ void TavPerfCounters::UpdateAt(std::uint64_t now) {
 
 void TavPerfCounters::UpdateMemory() {
     plat::MemoryStatus status;
-    plat::GetMemoryStatus(status);
+    plat::GetMemoryStatus(status, false);  // every frame: the resident size only
     mCurrentUsedMemory = status.usedPhysical;
     if (mCurrentUsedMemory > mPeakUsedMemory) mPeakUsedMemory = mCurrentUsedMemory;
 }

@@ -9,7 +9,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
 #include "scene/portal/IActor.h"
-#include "sim/effects/ISimWorldEffects.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "state/IVokDataMgr.h"
 
 namespace {
@@ -55,9 +55,8 @@ void SimHuman::UpdateRainSplash() {
     RainSplashPoint splash;
     if (!motion || !ChooseRainSplashPoint(*motion, pose.mRotation, pose.mPosition, splash)) return;
     mNextSplashTime = now + kSplashInterval;
-    if (ISimWorldEffects* effects = ISimWorldEffects::Get()) {
-        const KQVector4 values(0.0f, 0.0f, 0.0f, 1.0f);
-        effects->StartWorldEffect(ISimWorldEffects::kEffect_RainSplash, splash.position, splash.direction, values,
-                                  values);
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) {
+        effects->CreateComboEffect(IVokEffectsMgr::kPreset_RainSplash, splash.position, splash.direction, nullptr,
+                                   nullptr, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     }
 }

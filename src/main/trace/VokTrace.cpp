@@ -9,6 +9,12 @@
 
 #include "core/object/KQObject.h"
 #include "core/object/KQPrimitives.h"
+#include "effects/kinds/BillboardEffect.h"
+#include "effects/kinds/ColorRemapEffect.h"
+#include "effects/kinds/ComboEffect.h"
+#include "effects/kinds/LightEffect.h"
+#include "effects/kinds/ParticleEffect.h"
+#include "effects/kinds/ProjectileEffect.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -88,6 +94,16 @@ public:
             }
             EndLine();
         }
+        // The world effects of every kind: how many live, and how many were made so far.
+        StartLine();
+        mLine += ",\"obj\":\"effects\"";
+        AppendEffects<ComboEffect>("combos");
+        AppendEffects<BillboardEffect>("billboards");
+        AppendEffects<ParticleEffect>("particles");
+        AppendEffects<LightEffect>("lights");
+        AppendEffects<ProjectileEffect>("tracers");
+        AppendEffects<ColorRemapEffect>("triggers");
+        EndLine();
     }
 
     void Close() {
@@ -99,6 +115,12 @@ public:
     }
 
 private:
+    template <typename Kind>
+    void AppendEffects(const char* name) {
+        Append(",\"%s\":{\"live\":%d,\"made\":%u}", name, static_cast<int>(Kind::Kind().GetLiveCount()),
+               static_cast<unsigned>(Kind::Kind().GetTakenCount()));
+    }
+
     void OnMessage(KQGameMessage* msg) {
         if (!mFile || !msg) return;
         StartLine();

@@ -1,5 +1,6 @@
 // VokTrace: the play harness's trace (--trace FILE): one JSON line for every game message that
-// reaches this console's processors, and once a second one line for each soldier and vehicle.
+// reaches this console's processors, and once a second one line for each soldier and vehicle
+// and one for the world effects.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,9 @@
 // and for a soldier "health" (0 healthy to 3 out of action), "stance", "zoomed" (his sight's
 // target differs from the plain view) and "head", where his head is: near the ground once he
 // has fallen}.
+// An effects line, once a second after the object lines: {"f","t","obj":"effects", and for
+// "combos", "billboards", "particles", "lights", "tracers" and "triggers" {"live":how many
+// now,"made":how many since the start}}.
 
 // Opens (creates or empties) the trace file; false, with the system's error number, when it
 // cannot be written. Called once, at the start, so that a bad path ends the run before it

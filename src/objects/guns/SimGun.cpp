@@ -140,7 +140,7 @@ void SimGun::Initialize(KQObject* initData) {
     MarkTransformDirty();
     ComputeManningPosition();
     ComputeBaseHeading();
-    mCurrentState.SetAAGun(mGunData->IsAAGun());
+    mCurrentState.SetFreeTraverse(mGunData->IsAAGun());
     UpdateGunNode();
     mLastFrameState = mCurrentState;
     mRemoteState = mCurrentState;
@@ -365,7 +365,7 @@ void SimGun::SetHorizontalAngle(float heading) {
     if (a >= kTwoPi) a -= kTwoPi;
     if (a > kPi) a -= kTwoPi;
     const float old = mCurrentState.mGunHorizAngle;
-    mCurrentState.mGunHorizAngle = mCurrentState.ClampHoriz(a);
+    mCurrentState.mGunHorizAngle = mCurrentState.ClampHorizAngle(a);
     UpdateGunNode();
     if (BarrelBlocked()) {
         mCurrentState.mGunHorizAngle = old;
@@ -377,7 +377,7 @@ void SimGun::SetHorizontalAngle(float heading) {
 void SimGun::SetVerticalAngle(float angle) {
     if (!std::isfinite(angle)) return;
     const float old = mCurrentState.mGunVertAngle;
-    mCurrentState.mGunVertAngle = mCurrentState.ClampVert(angle);
+    mCurrentState.mGunVertAngle = mCurrentState.ClampVertAngle(angle);
     UpdateGunNode();
     if (BarrelBlocked()) {
         mCurrentState.mGunVertAngle = old;
@@ -399,7 +399,7 @@ void SimGun::SetGunner(VokSimController* soldier) {
 void SimGun::ClearGunner() {
     if (mGunner) KQChannelLine(0, "SimGun: ", GetActorName().CStr(), " left by ", mGunner->GetActorName().CStr());
     StoppedShooting();
-    if (IsLocalOwner()) mCurrentState.mIsFiring = false;
+    if (IsLocalOwner()) mCurrentState.mIsFiring = 0;
     mGunnerID = -1;
     mGunner = nullptr;
     SetTeam(-1);
@@ -531,13 +531,12 @@ void SimGun::RecordUpdateArrival(float time) {
 
 void SimGun::ComputeAngularRates() {
     if (mUpdateInterval <= 0.0f) {
-        mCurrentState.mGunHorizRate = 0.0f;
-        mCurrentState.mGunVertRate = 0.0f;
+        mCurrentState.ClearAngularSpeeds();
         return;
     }
     KQASSERT(mUpdateInterval > 0.0F && "time > 0.0F");
-    mCurrentState.mGunHorizRate = (mRemoteState.mGunHorizAngle - mCurrentState.mGunHorizAngle) / mUpdateInterval;
-    mCurrentState.mGunVertRate = (mRemoteState.mGunVertAngle - mCurrentState.mGunVertAngle) / mUpdateInterval;
+    mCurrentState.mHorizSpeed = (mRemoteState.mGunHorizAngle - mCurrentState.mGunHorizAngle) / mUpdateInterval;
+    mCurrentState.mVertSpeed = (mRemoteState.mGunVertAngle - mCurrentState.mGunVertAngle) / mUpdateInterval;
 }
 
 void SimGun::Update() {
@@ -547,13 +546,12 @@ void SimGun::Update() {
     const float now = KQClockMgr::GameTime();
     if (now > mNextUpdateTime && !mExtrapolationDone) {
         mExtrapolationDone = true;
-        mCurrentState.mGunHorizRate = 0.0f;
-        mCurrentState.mGunVertRate = 0.0f;
+        mCurrentState.ClearAngularSpeeds();
         mCurrentState.mGunHorizAngle = mRemoteState.mGunHorizAngle;
         mCurrentState.mGunVertAngle = mRemoteState.mGunVertAngle;
     }
-    if (now < mCurrentState.mStateTime) mCurrentState.mStateTime = now;
-    mCurrentState.AdvanceTo(now);
+    if (now < mCurrentState.mTime) mCurrentState.mTime = now;
+    mCurrentState.Extrapolate(now);
     UpdateGunNode();
 }
 
@@ -645,6 +643,11 @@ void SimGun::Read(std::istream& in) {
         if (tail.Ok()) KQChannelLine(0, kWho, " - values out of range or gun \"", name.CStr(), "\" unknown, not read");
         in.setstate(std::ios::failbit);
         return;
+    }
+    // The stream keeps the angles alone: the gun's kind decides their limits.
+    for (SimGunState* read : {&current, &last}) {
+        read->SetFreeTraverse(gun->IsAAGun());
+        read->SetAngles(read->mGunHorizAngle, read->mGunVertAngle);
     }
     mCurrentState = current;
     mLastFrameState = last;

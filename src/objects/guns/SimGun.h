@@ -114,8 +114,8 @@ public:
     KQVector3 GetTargetPoint() const override;
 
     // --- ISimGun
-    bool IsAAGun() const override { return mCurrentState.IsAAGun(); }
-    bool IsFiring() const override { return mCurrentState.mIsFiring; }
+    bool IsAAGun() const override { return mCurrentState.IsFreeTraverse(); }
+    bool IsFiring() const override { return mCurrentState.mIsFiring != 0; }
     VokSimController* GetGunner() const override { return mGunner; }
     KQNode* GetGunModelNode() const override { return mGunNode; }
     float GetAimHeading() const override { return mBaseHeading + mCurrentState.mGunHorizAngle; }

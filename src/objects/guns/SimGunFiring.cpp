@@ -78,10 +78,10 @@ void SimGun::StartFiring() {
     const float now = KQClockMgr::GameTime();
     // A gun without a rate of fire never fires.
     const float interval = GetFireInterval();
-    if (interval <= 0.0f || now - mCurrentState.mLastShotTime < interval) return;
-    mCurrentState.mIsFiring = true;
+    if (interval <= 0.0f || now - mCurrentState.mLastFireTime < interval) return;
+    mCurrentState.mIsFiring = 1;
     mCurrentState.mFireStartTime = now - KQClockMgr::GameFrameTime();
-    mCurrentState.mRoundsFired = 0;
+    mCurrentState.mShotsFired = 0;
     FireDueRounds();
     StartedShooting();
     BroadcastNow();
@@ -99,7 +99,7 @@ void SimGun::FireDueRounds() {
     const float rate = static_cast<float>(RateOfFire(mGunData));
     const float elapsed = now - mCurrentState.mFireStartTime;
     const auto due = static_cast<std::uint16_t>(elapsed > 0.0f ? static_cast<std::uint32_t>(elapsed * rate * (1.0f / 60.0f)) : 0u);
-    const auto n = static_cast<std::uint16_t>(due - mCurrentState.mRoundsFired);
+    const auto n = static_cast<std::uint16_t>(due - mCurrentState.mShotsFired);
     if (!FireWeapon(0)) {
         StopFiring();
         return;
@@ -134,7 +134,7 @@ void SimGun::FireDueRounds() {
             msg->AddPayload(kShotRange);
             msg->AddPayload(hit);
         });
-        mCurrentState.mLastShotTime = now;
+        mCurrentState.mLastFireTime = now;
         if (IsGunnerVibrating()) {
             const ISimHuman* human = mGunner->GetSimHumanInterfaceConst();
             const std::uint8_t player = human ? human->GetPlayerNdx() : 0;
@@ -148,12 +148,12 @@ void SimGun::FireDueRounds() {
                           });
         }
     }
-    mCurrentState.mRoundsFired = static_cast<std::uint16_t>(mCurrentState.mRoundsFired + n);
+    mCurrentState.mShotsFired = static_cast<std::uint16_t>(mCurrentState.mShotsFired + n);
 }
 
 void SimGun::StopFiring() {
-    KQChannelLine(0, "SimGun: ", GetActorName().CStr(), " burst of ", mCurrentState.mRoundsFired, " rounds, heat ", mHeat);
-    mCurrentState.mIsFiring = false;
+    KQChannelLine(0, "SimGun: ", GetActorName().CStr(), " burst of ", mCurrentState.mShotsFired, " rounds, heat ", mHeat);
+    mCurrentState.mIsFiring = 0;
     StoppedShooting();
     const std::uint32_t id = GetGameObjectID();
     KQSendMessage(kMsgID_ControllerStoppedShooting, KQMessageRoute::Send(), [id](KQGameMessage* msg) {
@@ -163,7 +163,7 @@ void SimGun::StopFiring() {
 }
 
 void SimGun::StartedShooting() {
-    if (!IsLocalOwner()) mCurrentState.mIsFiring = true;
+    if (!IsLocalOwner()) mCurrentState.mIsFiring = 1;
     if (mAudioController) {
         const SelectiveOption* option =
             mGunData && mGunData->GetNumSelectiveOptions() > 0 ? &mGunData->GetSelectiveOption(0) : nullptr;
@@ -172,7 +172,7 @@ void SimGun::StartedShooting() {
 }
 
 void SimGun::StoppedShooting() {
-    if (!IsLocalOwner()) mCurrentState.mIsFiring = false;
+    if (!IsLocalOwner()) mCurrentState.mIsFiring = 0;
     if (mAudioController) mAudioController->StopFiring(0);
 }
 

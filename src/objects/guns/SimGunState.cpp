@@ -4,133 +4,130 @@
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
+#include "core/debug/KQDebugger.h"
 #include "core/object/KQPrimitives.h"
+#include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "frame/messages/KQMessageRights.h"
 #include "frame/messages/VokStreamReader.h"
 
 namespace {
-constexpr float kAngleEpsilon = 1e-4f;
+
+float Now() {
+    const KQClockMgr* clock = KQClockMgr::Get();
+    return clock ? clock->GetCurrentTime() : 0.0f;
 }
 
-SimGunState::SimGunState() = default;
+}  // namespace
 
-SimGunState& SimGunState::operator=(const SimGunState& other) {
-    if (this != &other) {
-        KQGameObjectState::operator=(other);
-        CopyFields(other);
-    }
-    return *this;
-}
-
-void SimGunState::CopyFields(const SimGunState& other) {
-    mStateTime = other.mStateTime;
+void SimGunState::CopyFrom(const SimGunState& other) {
+    SetTimeStamp(other.GetTimeStamp());
+    mTime = other.mTime;
     mGunHorizAngle = other.mGunHorizAngle;
     mGunVertAngle = other.mGunVertAngle;
-    mFlags = static_cast<std::uint8_t>((mFlags & ~kFlag_AAGun) | (other.mFlags & kFlag_AAGun));
+    mFlags = static_cast<std::uint8_t>((mFlags & ~kFlag_FreeTraverse) | (other.mFlags & kFlag_FreeTraverse));
     mGunDirection = other.mGunDirection;
-    mGunHorizRate = other.mGunHorizRate;
-    mGunVertRate = other.mGunVertRate;
+    mHorizSpeed = other.mHorizSpeed;
+    mVertSpeed = other.mVertSpeed;
     mFireStartTime = other.mFireStartTime;
-    mRoundsFired = other.mRoundsFired;
-    mLastShotTime = other.mLastShotTime;
+    mShotsFired = other.mShotsFired;
+    mLastFireTime = other.mLastFireTime;
     mIsFiring = other.mIsFiring;
-    mChangeTime = other.mChangeTime;
+    mLastChangeTime = other.mLastChangeTime;
 }
 
-void SimGunState::SetAAGun(bool on) {
-    mFlags = static_cast<std::uint8_t>(on ? (mFlags | kFlag_AAGun) : (mFlags & ~kFlag_AAGun));
+void SimGunState::Clear() {
+    const std::uint8_t flags = mFlags;
+    CopyFrom(SimGunState());
+    mFlags = flags;
 }
 
-float SimGunState::ClampHoriz(float angle) const {
+void SimGunState::SetFreeTraverse(bool on) {
+    mFlags = static_cast<std::uint8_t>(on ? (mFlags | kFlag_FreeTraverse) : (mFlags & ~kFlag_FreeTraverse));
+}
+
+float SimGunState::ClampHorizAngle(float angle) const {
     if (!std::isfinite(angle)) return 0.0f;
-    return IsAAGun() ? angle : std::clamp(angle, -kHorizLimit, kHorizLimit);
+    return IsFreeTraverse() ? angle : std::clamp(angle, -kHorizLimit, kHorizLimit);
 }
 
-float SimGunState::ClampVert(float angle) const {
+float SimGunState::ClampVertAngle(float angle) const {
     if (!std::isfinite(angle)) return 0.0f;
-    const float limit = IsAAGun() ? kAAVertLimit : kVertLimit;
+    const float limit = IsFreeTraverse() ? kFreeVertLimit : kVertLimit;
     return std::clamp(angle, -limit, limit);
 }
 
 void SimGunState::SetAngles(float horiz, float vert) {
-    mGunHorizAngle = ClampHoriz(horiz);
-    mGunVertAngle = ClampVert(vert);
+    mGunHorizAngle = ClampHorizAngle(horiz);
+    mGunVertAngle = ClampVertAngle(vert);
     ComputeDirection();
 }
 
 void SimGunState::ComputeDirection() {
-    const float ch = std::cos(mGunHorizAngle), sh = std::sin(mGunHorizAngle);
-    const float cv = std::cos(mGunVertAngle), sv = std::sin(mGunVertAngle);
-    mGunDirection = KQVector3(ch * cv, sh * cv, -sv);
+    KQASSERT(std::isfinite(mGunHorizAngle) && "::_finite( (double)mGunHorizAngle )");
+    const float s = std::sin(mGunVertAngle);
+    const float c = std::sqrt(std::max(0.0f, 1.0f - s * s));
+    mGunDirection = KQVector3(std::cos(mGunHorizAngle) * c, std::sin(mGunHorizAngle) * c, -s);
 }
 
-void SimGunState::AdvanceTo(float time) {
-    const float seconds = time - mStateTime;
-    KQASSERT(seconds >= 0.0F && "seconds >= 0.0F");
-    if (seconds > 0.0f) SetAngles(mGunHorizAngle + mGunHorizRate * seconds, mGunVertAngle + mGunVertRate * seconds);
-    mStateTime = time;
+void SimGunState::Extrapolate(float time) {
+    const float seconds = time - mTime;
+    KQASSERT_TEXT(seconds >= 0.0f, "seconds >= 0.0F");
+    mTime = time;
+    bool changed = false;
+    if (std::fabs(mHorizSpeed) > 0.0f) {
+        mGunHorizAngle = ClampHorizAngle(mGunHorizAngle + seconds * mHorizSpeed);
+        changed = true;
+    }
+    if (std::fabs(mVertSpeed) > 0.0f) {
+        mGunVertAngle = ClampVertAngle(mGunVertAngle + seconds * mVertSpeed);
+        changed = true;
+    }
+    if (changed) ComputeDirection();
 }
 
-// --- Stream form: state time, the two angles, the flag byte, the direction, the two rates,
-// the burst's start, rounds (u16), last shot and firing byte, and the change time.
+// --- Stream form
 
 void SimGunState::Write(std::ostream& out) const {
-    VokPut<float>(out, mStateTime);
+    VokPut<float>(out, mTime);
     VokPut<float>(out, mGunHorizAngle);
     VokPut<float>(out, mGunVertAngle);
-    VokPut<std::uint8_t>(out, mFlags & kFlag_AAGun);
-    VokPut<float>(out, mGunDirection.x);
-    VokPut<float>(out, mGunDirection.y);
-    VokPut<float>(out, mGunDirection.z);
-    VokPut<float>(out, mGunHorizRate);
-    VokPut<float>(out, mGunVertRate);
     VokPut<float>(out, mFireStartTime);
-    VokPut<std::uint16_t>(out, mRoundsFired);
-    VokPut<float>(out, mLastShotTime);
-    VokPut<std::uint8_t>(out, mIsFiring ? 1 : 0);
-    VokPut<float>(out, mChangeTime);
+    VokPut<std::uint16_t>(out, mShotsFired);
+    VokPut<float>(out, mLastFireTime);
+    VokPut<std::uint8_t>(out, mIsFiring);
 }
 
 void SimGunState::Read(std::istream& in) {
     VokStreamReader r(in, "SimGunState::Read");
-    SimGunState read;
-    // time, horizontal, vertical; direction x, y, z; the two rates; burst start; last shot;
-    // change time.
-    float values[11];
-    values[0] = r.Get<float>();
-    values[1] = r.Get<float>();
-    values[2] = r.Get<float>();
-    read.mFlags = r.Get<std::uint8_t>() & kFlag_AAGun;
-    for (int i = 3; i < 9; ++i) values[i] = r.Get<float>();
-    read.mRoundsFired = r.Get<std::uint16_t>();
-    values[9] = r.Get<float>();
-    read.mIsFiring = r.Get<std::uint8_t>() != 0;
-    values[10] = r.Get<float>();
+    const float time = r.Get<float>();
+    const float horiz = r.Get<float>();
+    const float vert = r.Get<float>();
+    const float fireStart = r.Get<float>();
+    const std::uint16_t shots = r.Get<std::uint16_t>();
+    const float lastFire = r.Get<float>();
+    const std::uint8_t firing = r.Get<std::uint8_t>();
     if (!r.Ok()) {
         in.setstate(std::ios::failbit);
         return;
     }
-    for (int i = 0; i < 11; ++i) {
-        if (!std::isfinite(values[i])) {
-            r.Fail("value", static_cast<std::uint64_t>(i));
+    for (float value : {time, horiz, vert, fireStart, lastFire}) {
+        if (!std::isfinite(value)) {
+            KQChannelLine(0, "SimGunState::Read - a value that is not finite, not read");
             in.setstate(std::ios::failbit);
             return;
         }
     }
-    read.mStateTime = values[0];
-    read.mGunHorizAngle = read.ClampHoriz(values[1]);
-    read.mGunVertAngle = read.ClampVert(values[2]);
-    read.mGunDirection = KQVector3(values[3], values[4], values[5]);
-    read.mGunHorizRate = values[6];
-    read.mGunVertRate = values[7];
-    read.mFireStartTime = values[8];
-    read.mLastShotTime = values[9];
-    read.mChangeTime = values[10];
-    // A direction that is no unit vector is the one the angles give.
-    if (!read.mGunDirection.IsUnit()) read.ComputeDirection();
-    CopyFields(read);
-    mFlags = read.mFlags;
+    mTime = time;
+    mGunHorizAngle = horiz;
+    mGunVertAngle = vert;
+    mFireStartTime = fireStart;
+    mShotsFired = shots;
+    mLastFireTime = lastFire;
+    mIsFiring = firing;
+    ComputeDirection();
 }
 
 // --- The update message
@@ -138,11 +135,21 @@ void SimGunState::Read(std::istream& in) {
 std::uint16_t SimGunState::GetUpdateMessageID() const { return kMsgID_UpdateSimGun; }
 
 bool SimGunState::IsValid(KQGameMessage* msg) const {
-    return msg && msg->GetPayloadChecked(1, kClassID_KQFloat) && msg->GetPayloadChecked(2, kClassID_KQFloat);
+    static constexpr const char* kWho = "SimGunState::IsValid";
+    if (!msg || msg->GetMessageID() != kMsgID_UpdateSimGun) return false;
+    if (!msg->GetPayloadChecked(1, kClassID_KQFloat) || !msg->GetPayloadChecked(2, kClassID_KQFloat)) {
+        KQChannelLine(0, kWho, " - an update without its two angles, ignored");
+        return false;
+    }
+    if (std::isfinite(msg->GetPayloadFloat(1)) && std::isfinite(msg->GetPayloadFloat(2))) return true;
+    KQChannelLine(0, kWho, " - an angle that is not finite, ignored");
+    return false;
 }
 
 void SimGunState::WriteToMessage(KQGameMessage* msg) const {
+    KQASSERT(msg && "msg");
     if (!msg) return;
+    msg->SetMessageID(kMsgID_UpdateSimGun);
     msg->AddPayload(mGunHorizAngle);
     msg->AddPayload(mGunVertAngle);
 }
@@ -150,20 +157,32 @@ void SimGunState::WriteToMessage(KQGameMessage* msg) const {
 void SimGunState::ReadFromMessage(KQGameMessage* msg) {
     if (!IsValid(msg)) return;
     const float time = msg->GetTimestamp();
-    if (time < mStateTime) return;
-    mStateTime = time;
+    if (GetTimeStamp() >= time) return;
     SetTimeStamp(time);
     SetAngles(msg->GetPayloadFloat(1), msg->GetPayloadFloat(2));
 }
 
 bool SimGunState::CopyIfChanged(const KQGameObjectState* current) {
-    const auto* live = dynamic_cast<const SimGunState*>(current);
-    if (!live) return false;
-    const bool changed = std::fabs(live->mGunHorizAngle - mGunHorizAngle) > kAngleEpsilon ||
-                         std::fabs(live->mGunVertAngle - mGunVertAngle) > kAngleEpsilon ||
-                         live->mIsFiring != mIsFiring;
-    if (!changed && GetOnlyIfChanged() != 0) return false;
-    CopyFields(*live);
-    if (changed) mChangeTime = live->mStateTime;
-    return true;
+    const auto* newer = dynamic_cast<const SimGunState*>(current);
+    KQASSERT(newer && "(dynamic_cast< SimGunState* > (state))");
+    if (!newer) return false;
+    const float now = Now();
+    if (GetOnlyIfChanged() == 0) {
+        mLastChangeTime = now;
+        mGunHorizAngle = newer->mGunHorizAngle;
+        mGunVertAngle = newer->mGunVertAngle;
+        return true;
+    }
+    bool taken = false;
+    if (std::fabs(newer->mGunHorizAngle - mGunHorizAngle) > kSignificantAngle && now - mLastChangeTime > kMinChangeInterval) {
+        mGunHorizAngle = newer->mGunHorizAngle;
+        mLastChangeTime = now;
+        taken = true;
+    }
+    if (std::fabs(newer->mGunVertAngle - mGunVertAngle) > kSignificantAngle && now - mLastChangeTime > kMinChangeInterval) {
+        mGunVertAngle = newer->mGunVertAngle;
+        mLastChangeTime = now;
+        taken = true;
+    }
+    return taken;
 }

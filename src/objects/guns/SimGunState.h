@@ -1,6 +1,6 @@
 // SimGunState: the replicated aim and fire state of a mounted gun: the two angles within
-// the gun's aim limits, the barrel direction they give, the turning rates a remote copy
-// extrapolates with, and the burst (start, rounds, last shot, firing).
+// the gun's aim limits, the barrel direction they give, the angular speeds a remote copy
+// extrapolates with, and the burst (start, shots, last shot, firing).
 #pragma once
 
 #include <cstdint>
@@ -14,60 +14,72 @@ inline constexpr std::uint16_t kClassID_SimGunState = 53;
 
 class SimGunState : public KQGameObjectState {
 public:
-    // Ordinary guns: 60 degrees either side and 45 up and down; anti-aircraft guns turn all
-    // the way round and tilt 80 degrees.
+    // Ordinary guns: 60 degrees either side and 45 up and down; a gun of free traverse turns
+    // all the way round and tilts 80 degrees.
     static constexpr float kHorizLimit = 1.0471976f;
     static constexpr float kVertLimit = 0.7853982f;
-    static constexpr float kAAVertLimit = 1.3962634f;
-    static constexpr std::uint8_t kFlag_AAGun = 0x1;
+    static constexpr float kFreeVertLimit = 1.3962634f;
+    static constexpr std::uint8_t kFlag_FreeTraverse = 0x1;
+    // The owner sends an angle again only when it has moved by more than 10 degrees, and
+    // not within 0.3 s of the last change it sent.
+    static constexpr float kSignificantAngle = 0.17453294f;
+    static constexpr float kMinChangeInterval = 0.3f;
+    static constexpr float kNoFireStart = 3.4028235e38f;
 
-    SimGunState();
-    SimGunState(const SimGunState& other) : KQGameObjectState(other) { CopyFields(other); }
-    // Copies every field (of the flag byte only the anti-aircraft bit).
-    SimGunState& operator=(const SimGunState& other);
+    SimGunState() = default;
+    SimGunState(const SimGunState& other) : KQGameObjectState(other) { CopyFrom(other); }
+    SimGunState& operator=(const SimGunState& other) {
+        if (this != &other) CopyFrom(other);
+        return *this;
+    }
 
     std::uint16_t GetClassID() const override { return kClassID_SimGunState; }
-    // The fields in order, raw little-endian. A short form, or one whose values are not
-    // finite, fails the stream and changes nothing; the angles are kept within the limits.
+    // mTime, the two angles, the burst's start, shots (u16), last shot and firing byte, raw
+    // little-endian. A short form, or a value that is not finite, fails the stream and
+    // changes nothing. The angles are taken as written: the gun clamps them by its kind.
     void Read(std::istream& in) override;
     void Write(std::ostream& out) const override;
 
-    // The update message (kMsgID_UpdateSimGun): payloads 1 and 2 the two angles (floats).
+    // The update message (kMsgID_UpdateSimGun): payloads 1 and 2 the two angles (floats);
+    // an update with an angle that is not finite is not valid.
     std::uint16_t GetUpdateMessageID() const override;
     bool IsValid(KQGameMessage* msg) const override;
     void WriteToMessage(KQGameMessage* msg) const override;
-    // The angles within the limits and the message's time; an older message than the state
-    // already holds changes nothing.
+    // The angles within the limits; an update no later than the state's time stamp (stale
+    // or a duplicate) changes nothing.
     void ReadFromMessage(KQGameMessage* msg) override;
-    // Sent when due or when the angles or the burst changed since the last one.
+    // On the snapshot last sent: in update mode 0 both angles are taken; otherwise each only
+    // when it moved by more than 10 degrees and 0.3 s have passed since the last change taken.
     bool CopyIfChanged(const KQGameObjectState* current) override;
 
-    bool IsAAGun() const { return (mFlags & kFlag_AAGun) != 0; }
-    void SetAAGun(bool on);
+    bool IsFreeTraverse() const { return (mFlags & kFlag_FreeTraverse) != 0; }
+    void SetFreeTraverse(bool on);
     // Both angles within the limits of the gun's kind, and the direction recomputed.
     void SetAngles(float horiz, float vert);
-    float ClampHoriz(float angle) const;
-    float ClampVert(float angle) const;
-    // (cos h cos v, sin h cos v, -sin v): a positive vertical angle points the barrel down.
+    float ClampHorizAngle(float angle) const;
+    float ClampVertAngle(float angle) const;
+    void ClearAngularSpeeds() { mHorizSpeed = mVertSpeed = 0.0f; }
+    // (cos h cos v, sin h cos v, -sin v): as the barrel points, a positive vertical angle
+    // points it down.
     void ComputeDirection();
-    // Each angle moves by its rate over the seconds since the state's time (within the
-    // limits); the state's time becomes time.
-    void AdvanceTo(float time);
+    // Each angle whose speed is not 0 moves by it over the seconds since mTime (within the
+    // limits); mTime becomes time.
+    void Extrapolate(float time);
+    // Every field, the time stamp and the free-traverse bit.
+    void CopyFrom(const SimGunState& other);
+    // The constructor's values; the flags byte stays.
+    void Clear();
 
-    float mStateTime = 0.0f;
+    float mTime = -1.0f;
     float mGunHorizAngle = 0.0f;
     float mGunVertAngle = 0.0f;
     std::uint8_t mFlags = 0;
     KQVector3 mGunDirection{1.0f, 0.0f, 0.0f};
-    float mGunHorizRate = 0.0f;
-    float mGunVertRate = 0.0f;
-    float mFireStartTime = 0.0f;
-    std::uint16_t mRoundsFired = 0;
-    float mLastShotTime = -1000.0f;
-    bool mIsFiring = false;
-    // The time the broadcast test last saw a change.
-    float mChangeTime = 0.0f;
-
-private:
-    void CopyFields(const SimGunState& other);
+    float mHorizSpeed = 0.0f;
+    float mVertSpeed = 0.0f;
+    float mFireStartTime = kNoFireStart;
+    std::uint16_t mShotsFired = 0;
+    float mLastFireTime = 0.0f;
+    std::uint8_t mIsFiring = 0;
+    float mLastChangeTime = 0.0f;
 };

@@ -20,7 +20,7 @@
 #include "render/IKQModel.h"
 #include "render/IKQNode.h"
 #include "scene/node/KQNode.h"
-#include "sim/effects/ISimMuzzleFlashes.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sound/controllers/KQAudioController.h"
 
 namespace {
@@ -328,14 +328,14 @@ void SimVehicle::StartWeaponEffects(std::uint8_t item) {
     if (mAudioController) mAudioController->StartFiring(option, GetMuzzlePoint(item), false, mState.mSelectedItem);
     const std::uint16_t rate = option ? option->mRateOfFire : 0;
     const float interval = rate > 0 ? 1.0f / (static_cast<float>(rate) * (1.0f / 60.0f)) : FLT_MAX;
-    ISimMuzzleFlashes* flashes = ISimMuzzleFlashes::Get();
+    IVokEffectsMgr* flashes = IVokEffectsMgr::Get();
     if (!flashes) return;
     const GunFile* data = gun->GetGun();
     const float scale = data ? data->GetMuzzleFlashScale() : 1.0f;
     for (const WeaponFXEmitter& emitter : mWeaponFXEmitters) {
         if (emitter.mItem != item || !emitter.mNode) continue;
-        flashes->StartMuzzleFlashes(*emitter.mNode, GetActor(), scale, interval, kMuzzleFlashCount, emitter.mTranslation,
-                                    emitter.mRotation);
+        flashes->AddMuzzleFlash(emitter.mNode, GetActor(), scale, interval / 2.0f, kMuzzleFlashCount,
+                                emitter.mTranslation, emitter.mRotation);
         break;
     }
 }
@@ -345,9 +345,9 @@ void SimVehicle::StopWeaponEffects(std::uint8_t item) {
     KQASSERT(selected && "selectedItem");
     KQASSERT_TEXT(selected && selected->IsFirearm(), "selectedItem->IsFirearm()");
     if (mAudioController) mAudioController->StopFiring(item);
-    ISimMuzzleFlashes* flashes = ISimMuzzleFlashes::Get();
+    IVokEffectsMgr* flashes = IVokEffectsMgr::Get();
     if (!flashes) return;
     // Only this item's flashes end: another gun of the vehicle may still be firing.
     for (const WeaponFXEmitter& emitter : mWeaponFXEmitters)
-        if (emitter.mItem == item && emitter.mNode) flashes->StopMuzzleFlashes(*emitter.mNode);
+        if (emitter.mItem == item && emitter.mNode) flashes->RemoveMuzzleFlashes(emitter.mNode);
 }

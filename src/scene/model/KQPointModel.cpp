@@ -38,6 +38,22 @@ void KQPointModel::SetAllSizes(float size) {
     for (std::uint32_t i = 0; i < mVertices.Count(); ++i) mVertices[i].size = size;
 }
 
+void KQPointModel::SetGridTexture(bool grid, std::int32_t frames) {
+    mGridFrames = grid && frames > 0 ? frames : 0;
+    mGridSide = 0;
+    while (mGridFrames > 0 && mGridSide * mGridSide < static_cast<std::uint32_t>(mGridFrames)) ++mGridSide;
+}
+
+KQVector2 KQPointModel::GridTexCoord(const KQPointVertex& point, float u, float v) const {
+    if (mGridSide == 0) return KQVector2(u, v);
+    // A NaN or negative frame shows the first, one past the grid the last.
+    const float last = static_cast<float>(mGridFrames - 1);
+    const float f = point.frame > 0.0f ? (point.frame < last ? point.frame : last) : 0.0f;
+    const std::uint32_t frame = static_cast<std::uint32_t>(f);
+    const float cell = 1.0f / static_cast<float>(mGridSide);
+    return KQVector2((static_cast<float>(frame % mGridSide) + u) * cell, (static_cast<float>(frame / mGridSide) + v) * cell);
+}
+
 void KQPointModel::SetRotation(std::uint32_t i, float angle) {
     if (!CheckIndex(i)) return;
     mVertices[i].rotation = angle;
@@ -104,8 +120,10 @@ void KQPointModel::DrawPoints(KQCamera* camera) {
         for (int c = 0; c < 6; ++c) {
             const KQVector2 corner = RotateCorner(point, kCorners[c][0] * h, kCorners[c][1] * h);
             const KQVector3 p = point.position + right * corner.x + up * corner.y;
+            const KQVector2 uv = mGridSide != 0 ? GridTexCoord(point, kCorners[c][2], kCorners[c][3])
+                                                : KQVector2(kCorners[c][2], kCorners[c][3]);
             mSprites[static_cast<std::size_t>(i) * 6 + static_cast<std::size_t>(c)] =
-                SpriteVertex{p.x, p.y, p.z, point.packedColor, kCorners[c][2], kCorners[c][3]};
+                SpriteVertex{p.x, p.y, p.z, point.packedColor, uv.x, uv.y};
         }
     }
     if (plat::GfxDevice* device = KQGetRenderDevice()) {

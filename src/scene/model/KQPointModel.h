@@ -44,6 +44,15 @@ public:
     void SetMaxSize(float size) { mMaxSize = size; }
     float GetMaxSize() const { return mMaxSize; }
     void SetAllSizes(float size);
+    // A grid texture holds `frames` animation frames in a square grid of ceil(sqrt(frames))
+    // cells a side, row by row from the top left; each point shows the cell of its frame.
+    // Off (or no frames): every point shows the whole texture.
+    void SetGridTexture(bool grid, std::int32_t frames);
+    bool IsGridTexture() const { return mGridSide != 0; }
+    std::int32_t GetGridFrames() const { return mGridFrames; }
+    // The texture coordinate of sprite corner (u, v), each 0 or 1, of a point: the cell of
+    // its frame (clamped into the grid) with a grid, else (u, v).
+    KQVector2 GridTexCoord(const KQPointVertex& point, float u, float v) const;
     // Stores the angle (radians) with its cosine and sine.
     void SetRotation(std::uint32_t i, float angle);
     void SetSurface(const KQComPtr<IKQSurface>& surface, std::uint32_t stageMode);
@@ -72,6 +81,8 @@ private:
 
     std::uint32_t mNumberOfPoints = 0;
     float mMaxSize = 0.0f;
+    std::int32_t mGridFrames = 0;
+    std::uint32_t mGridSide = 0;  // cells a side; 0 without a grid
     // The expanded sprites of the last draw; kept so that drawing does not allocate.
     std::vector<SpriteVertex> mSprites;
 };

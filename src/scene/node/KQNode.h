@@ -144,6 +144,10 @@ public:
     // The largest name length a record may give.
     static constexpr std::uint32_t kMaxNameLength = 65534;
 
+    // The number the effects give a node of a tree they start effects on; -1 for none.
+    std::int32_t GetEffectNodeID() const { return mEffectNodeID; }
+    void SetEffectNodeID(std::int32_t id) { mEffectNodeID = id; }
+
 protected:
     // The child as a node, or null when it is another kind of placed object.
     static KQNode* AsNode(KQInstanceObject* child);
@@ -162,4 +166,5 @@ protected:
 
 private:
     static inline std::uint32_t sNodeCount = 0;
+    std::int32_t mEffectNodeID = -1;
 };

@@ -19,7 +19,7 @@ constexpr float kLiftOffSurface = 0.01f;
 // A uniform draw in [0, 1): the generator's 30-bit value over 2^30, kept below 1 where the
 // float rounds up.
 float UnitDraw() {
-    const float value = static_cast<float>(gRandom.Next()) * (1.0f / 1073741824.0f);
+    const float value = static_cast<float>(gEffectsRandom.Next()) * (1.0f / 1073741824.0f);
     return value < 1.0f ? value : 0.99999994f;
 }
 

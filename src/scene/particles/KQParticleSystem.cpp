@@ -338,8 +338,8 @@ struct AnimationLanes {
 };
 #endif
 
-float R() { return gRandom.UnitFloat(__FILE__, __LINE__); }
-float R2() { return gRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
+float R() { return gEffectsRandom.UnitFloat(__FILE__, __LINE__); }
+float R2() { return gEffectsRandom.FloatRange(0.0f, 2.0f, __FILE__, __LINE__); }
 
 }  // namespace
 
@@ -625,6 +625,14 @@ void KQParticleSystem::Advance(float tau, const KQTransform& transform) {
     const bool forces = mDef.gravity || mDef.wind || mDef.accelerate;
     if (forces) Move(points, live, dt, T);
     Animate(points, live, dt, !forces);
+    if (mDef.gridTexture && mDef.numFrames > 0 && mDef.gridTexturePeriod > 0.0f) {
+        // A grid texture's frame runs through the grid once a period of the particle's age.
+        const float period = mDef.gridTexturePeriod;
+        const float frames = static_cast<float>(mDef.numFrames);
+        for (std::uint32_t i = 0; i < live; ++i) {
+            points[i].frame = std::floor(std::fmod(mAge[i], period) / period * frames);
+        }
+    }
 
     mEmitTime += dt;
     std::uint32_t desired = DesiredBirths(T);
@@ -954,15 +962,15 @@ void KQParticleSystem::Birth(std::uint32_t u, float dt, const KQTransform& trans
 
     KQVector3& axis = mSpinAxis[u];
     if (mDef.axisEntered == 0) {
-        axis.x = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
-        axis.y = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
-        axis.z = gRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
+        axis.x = gEffectsRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
+        axis.y = gEffectsRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
+        axis.z = gEffectsRandom.FloatRange(-1.0f, 1.0f, __FILE__, __LINE__);
         axis.Normalize();
     } else {
         axis = mDef.axis;
     }
     float& angle = mSpinAngle[u];
-    angle = gRandom.FloatRange(mDef.spinPhase - mDef.spinPhaseVar, mDef.spinPhase + mDef.spinPhaseVar, __FILE__,
+    angle = gEffectsRandom.FloatRange(mDef.spinPhase - mDef.spinPhaseVar, mDef.spinPhase + mDef.spinPhaseVar, __FILE__,
                                __LINE__);
     const float s = (R() * mDef.spinTimeVar + 1.0f) * mDef.spinTime;
     mSpinRate[u] = (s >= 0.0001f || s <= -0.0001f) ? kTwoPi / s : 0.0f;
@@ -976,6 +984,7 @@ void KQParticleSystem::Birth(std::uint32_t u, float dt, const KQTransform& trans
     const KQVector3 world = transform.TransformPoint(local);
     KQPointVertex& point = mPointModel->GetPoints()[u];
     point.position = world;
+    point.frame = 0.0f;
     mBaseSize[u] = mDef.size + zv;
     point.size = mBaseSize[u] * mDef.sizeKeyValue[0];
     const KQVector3& rgb = mDef.colorKeyValue[0];

@@ -5,7 +5,8 @@
 // moves, spins, sizes and colours the others from key tables and emits new ones at the
 // rate that spreads the whole count over the emitter's interval. Particles live in world
 // space: moving the emitter moves only where new ones are born. Draws come from the shared
-// random generator (gRandom), so a seeded generator gives the same particles every run.
+// random generator of the effects (gEffectsRandom), so a seeded generator gives the same
+// particles every run.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/system/IKQSystemDirectory.h"
+#include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
 
@@ -235,11 +236,13 @@ void SimCamera::HandleToggleNightVision(KQGameMessage* msg) {
 
 void SimCamera::HandleExplosionEffect(KQGameMessage* msg) {
     if (!msg || !KQMaySend(msg, {KQSenderRight::LocalOnly(), kSimMaster}, "SimCamera::HandleExplosionEffect")) return;
-    if (!msg->GetPayloadChecked(0, kClassID_KQFloat3)) {
+    const auto* data = dynamic_cast<const DisplaySceneExplosionEffectData*>(
+        msg->GetPayloadChecked(0, kClassID_DisplaySceneExplosionEffectData));
+    if (!data) {
         KQChannelLine(0, "SimCamera::ProcessMessage - no data for kMsgID_DisplaySceneExplosionEffect");
         return;
     }
-    const KQVector3 offset = msg->GetPayloadFloat3(0) - mPosition;
+    const KQVector3 offset = data->GetPosition() - mPosition;
     const float amplitude = GetExplosionShakeAmplitude(std::sqrt(offset.LengthSquared()));
     if (amplitude > 0.0f) StartShake(amplitude, 1.0f, 0.1f, mVibration);
 }

@@ -333,6 +333,7 @@ public:
     std::uint32_t GetNumberOfCollisionBoxes() const { return mCollisionBoxes.Size(); }
     const CollisionBox& GetCollisionBox(std::uint32_t index) const;
     void AddCollisionBox(const CollisionBox& box) { mCollisionBoxes.Add(box); }
+    void ClearCollisionBoxes() { mCollisionBoxes.Clear(); }
     VokSimController* GetNext() const { return mNextController; }
     // The collision grid's chain through the controllers of one cell.
     VokSimController* GetNextInCell() const { return mNextInCell; }
@@ -348,6 +349,8 @@ public:
     void SetAlertLevel(std::int32_t level) override;
     void SetTeam(std::int32_t team) { mTeam = team; }
     bool IsDisabled() const { return mIsDisabled; }
+    // The disabled flag alone cleared (a subclass's Enable chooses its own room).
+    void ClearDisabled() { mIsDisabled = false; }
     bool IsDetectable() const override { return mIsDetectable; }
     bool IsVulnerable() const { return mIsVulnerable; }
     void SetVulnerable(bool on) { mIsVulnerable = on; }

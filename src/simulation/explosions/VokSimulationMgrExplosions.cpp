@@ -25,6 +25,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "scene/node/KQNode.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "sim/objects/ISimGun.h"
 #include "sim/objects/ISimHuman.h"
 #include "simulation/VokSimulationMgr.h"
@@ -52,9 +53,6 @@ constexpr float kHearingDistanceSquared = 10000.0f;  // 100 m
 constexpr float kDemoPointDistanceSquared = 25.0f;   // 5 m
 constexpr std::uint8_t kNoDemoPoint = 255;
 constexpr std::int32_t kLauncherMotionType = 4;
-// The explosion effect's flags.
-constexpr std::uint8_t kEffect_Airborne = 1;
-constexpr std::uint8_t kEffect_Underwater = 2;
 // How far a thrown or placed item may start from the source's muzzle, and the fastest throw
 // a peer may ask for.
 constexpr float kMaxItemReach = 3.0f;
@@ -143,13 +141,16 @@ void VokSimulationMgr::SendExplosionEffect(const KQVector3& point, const KQVecto
     if (underwater && depth >= kMaxEffectDepth) return;
     KQVector3 unit = direction.IsZero() ? kUp : direction.Normalized();
     KQSendMessage(kMsgID_DisplaySceneExplosionEffect, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), [&](KQGameMessage* out) {
-        out->AddPayload(point);
-        out->AddPayload(unit);
-        out->AddPayload(static_cast<int>(record ? record->GetVisualType() : 0));
-        out->AddPayload(static_cast<int>(surface));
-        out->AddPayload(static_cast<unsigned short>(roomID < 256 ? roomID : 0));
-        out->AddPayload(depth);
-        out->AddPayload(static_cast<unsigned char>((airborne ? kEffect_Airborne : 0) | (underwater ? kEffect_Underwater : 0)));
+        DisplaySceneExplosionEffectData* data = DisplaySceneExplosionEffectData::Create();
+        data->SetPosition(point);
+        data->SetCollisionNormal(unit);
+        data->SetVisualType(record ? record->GetVisualType() : 0);
+        data->SetSurfaceProperty(static_cast<std::uint32_t>(surface));
+        data->SetRoomID(roomID < 256 ? roomID : 0);
+        data->SetInAir(airborne ? 1 : 0);
+        if (underwater) data->SetWaterDistance(depth);
+        out->AddPayload(static_cast<KQObject*>(data));
+        data->Release();
     });
 }
 

@@ -12,7 +12,6 @@
 #include "core/files/KQPath.h"
 #include "core/memory/KQMemoryLog.h"
 #include "core/object/KQPrimitives.h"
-#include "data/equipment/SpecialEffectsFile.h"
 #include "data/map/DestructibleObjectFile.h"
 #include "data/map/EnvironmentFile.h"
 #include "data/mission/MissionFile.h"
@@ -22,17 +21,22 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
+#include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
 #include "render/texture/KQTextureSurface.h"
 #include "scene/node/KQNode.h"
+#include "scene/portal/Actor.h"
+#include "sim/effects/IVokEffectsMgr.h"
+#include "sim/props/KQParseBuffer.h"
 #include "sim/VokObjectMgr.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/forces/ISimForceAI.h"
 #include "simulation/forces/SimCreateMessage.h"
-#include "simulation/mapload/ISimMapEffects.h"
 #include "state/IVokDataMgr.h"
+#include "state/IVokStateMgr.h"
 #include "state/VokConstants.h"
+#include "world/scene/KQSimMAPLoader.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
 
@@ -42,6 +46,17 @@ constexpr KQSenderRight kSimMaster = KQSenderRight::MasterOf(kSystemChannel_Sim)
 constexpr KQMessageRoute kToAll = KQMessageRoute::MasterSendAll(kSystemChannel_Sim);
 constexpr std::uint16_t kClass_SimDestructible = 195;
 constexpr std::uint16_t kClass_SimRigidBody = 182;
+// A scene object of root type 1 is a movable map object: a "class=" line of its node's
+// property text names SimGlass, SimTarget or SimSpotlight, any other (or none) SimDynamic.
+// Root type 0 stays scenery.
+constexpr std::int32_t kMapKind_Scenery = 0;
+constexpr std::int32_t kMapKind_Dynamic = 1;
+constexpr std::uint16_t kClass_SimDynamic = 41;
+constexpr std::uint16_t kClass_SimGlass = 47;
+constexpr std::uint16_t kClass_SimTarget = 50;
+constexpr std::uint16_t kClass_SimSpotlight = 55;
+// A debris piece flies as a projectile of no range limit to speak of.
+constexpr float kDebrisRange = 10000.0f;
 constexpr std::int32_t kNoGlob = -1;
 // A glob is the map's only with its map, its cache and its destructible-object data.
 constexpr std::int32_t kMinGlobMembers = 3;
@@ -187,7 +202,11 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
         Checkpoint("VokSimulationMgr::HandleLoadMap: Close Glob");
     };
     const auto start = std::chrono::steady_clock::now();
-    if (!LoadMapAndSHT(mapPath, glob)) {
+    // The map's placed objects become game objects as the renderer hands them over.
+    KQSimMAPLoader::SetObjectCallback(&VokSimulationMgr::MapActorCallback);
+    const bool loaded = LoadMapAndSHT(mapPath, glob);
+    KQSimMAPLoader::SetObjectCallback(nullptr);
+    if (!loaded) {
         closeGlob();
         return;
     }
@@ -205,9 +224,8 @@ void VokSimulationMgr::HandleLoadMap(KQGameMessage* msg) {
     const EnvironmentFile* environment = data ? data->GetEnvironmentFile() : nullptr;
     if (environment && IsPlainFileName(environment->GetMapEffectFileName().CStr())) {
         data->LoadSpecialEffectsFile(environment->GetMapEffectFileName());
-        const SpecialEffectsFile* effects = data->GetSpecialEffectsFile();
-        if (ISimMapEffects* taker = ISimMapEffects::Get(); taker && effects) taker->TakeMapEffects(*effects);
     }
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) effects->LoadEnvironmentEffects();
     Checkpoint("VokSimulationMgr::HandleLoadMap.Special effects initialized");
     for (SimCamera* camera : mSimCamera) {
         if (!camera || camera->OnMapLoaded(SimScene::Get())) continue;
@@ -378,9 +396,32 @@ void VokSimulationMgr::SetRoomFlagsFromMission() {
     }
 }
 
+std::uint16_t VokSimulationMgr::MapObjectClassOf(const KQNode& node) {
+    static constexpr struct {
+        const char* name;
+        std::uint16_t classID;
+    } kClasses[] = {{"SimGlass", kClass_SimGlass}, {"SimTarget", kClass_SimTarget}, {"SimSpotlight", kClass_SimSpotlight}};
+    const KQString key("class=");
+    KQString line;
+    if (!KQParseBuffer::FindLine(key, node.GetFileName(), line)) return kClass_SimDynamic;
+    const KQString name = KQParseBuffer::GetString(static_cast<std::int32_t>(key.Length()), line);
+    for (const auto& entry : kClasses)
+        if (name == entry.name) return entry.classID;
+    return kClass_SimDynamic;
+}
+
+void VokSimulationMgr::MapActorCallback(Actor* actor, std::int32_t kind) {
+    VokSimulationMgr* sim = VokSimulationMgr::Get();
+    if (!sim || !actor || kind == kMapKind_Scenery) return;
+    if (!sim->CreateMapObject(actor, actor->GetNode(), kind, true, nullptr))
+        KQChannelLine(0, "VokSimulationMgr: the map object ", actor->GetName().CStr(), " of kind ", kind,
+                      " did not become a game object");
+}
+
 bool VokSimulationMgr::CreateMapObject(IActor* actor, KQNode* node, std::int32_t kind, bool flag, void* extra) {
     std::uint16_t classID = 0;
-    if (kind == 2) classID = kClass_SimDestructible;
+    if (kind == kMapKind_Dynamic && node) classID = MapObjectClassOf(*node);
+    else if (kind == 2) classID = kClass_SimDestructible;
     else if (kind == 3) classID = kClass_SimRigidBody;
     else return false;
     if (node) node->SetNodeFlag(1);
@@ -394,4 +435,27 @@ bool VokSimulationMgr::CreateMapObject(IActor* actor, KQNode* node, std::int32_t
         init->AddPayload(flag);
     }, KQMessageRoute::SendScope0(kSystemChannel_Sim));
     return objects->GetGameObject(id) != nullptr;
+}
+
+// 730 from a map object's destruction: it carries a room pointer and so never leaves the
+// console that made it. The master throws each piece as a projectile every system sees;
+// the others leave it to the master's own 730.
+void VokSimulationMgr::HandleSpawnDebrisProjectile(KQGameMessage* msg) {
+    static constexpr const char* kWho = "VokSimulationMgr::HandleSpawnDebrisProjectile";
+    if (!msg || !KQMaySend(msg, KQSenderRight::LocalOnly(), kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQStr, kClassID_KQFloat3, kClassID_KQFloat3, kClassID_KQVoidPtr}, kWho)) return;
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    if (!systems || !systems->IsMaster(kSystemChannel_Sim)) return;
+    const KQVector3 position = msg->GetPayloadFloat3(1);
+    const KQVector3 velocity = msg->GetPayloadFloat3(2);
+    if (!position.IsValid() || !velocity.IsValid()) return;
+    KQString name(msg->GetPayloadString(0));
+    name.ToLower();
+    IVokDataMgr* data = IVokDataMgr::Get();
+    const std::uint16_t index = data ? data->GetProjectileIndex(name) : 0xFFFF;
+    if (!data || !data->GetProjectile(index)) {
+        KQChannelLine(0, kWho, " - no projectile \"", name.CStr(), "\" for the debris");
+        return;
+    }
+    CreateProjectile(index, position, velocity, kInvalidGameObjectID, kDebrisRange, 0);
 }

@@ -2,6 +2,7 @@
 // and the sound entries the simulation and the sound propagation feed in.
 #include "world/awareness/AwarenessMgr.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/containers/KQMemoryPool.h"
@@ -190,26 +191,147 @@ void AwarenessMgr::UpdateLookPoints() {
     }
 }
 
+// The units of this pass in list order, each with its grid cell. A cell is as wide as the
+// farthest any unit sees, notices or hears, plus what separates the points a test measures
+// from (eye and look point) from the units' places; a pair farther apart than a cell's
+// neighbours can only lose sight of each other, which needs no test of the pair.
+void AwarenessMgr::BuildSightGrid() {
+    mSightUnits.clear();
+    float offset = 0.0f;
+    for (IAwarenessUnit* u = mWorld->GetFirstAwarenessUnit(); u; u = u->GetNextAwarenessUnit()) {
+        const KQVector3 at = u->GetWorldPosition();
+        const KQVector3 eye = u->GetViewPosition() - at;
+        const KQVector3 look = u->GetLookPoint() - at;
+        const float reach = std::fmax(std::sqrt(eye.x * eye.x + eye.y * eye.y), std::sqrt(look.x * look.x + look.y * look.y));
+        // A place or a point that is not a number is every unit's neighbour, as it would be tested.
+        const bool wild = !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(reach);
+        if (!wild) offset = std::fmax(offset, reach);
+        mSightUnits.push_back({u, at.x, at.y, 0, 0, wild});
+    }
+    const float range = std::fmax(std::fmax(mWorld->GetSpottingDistance(false), mWorld->GetSpottingDistance(true)),
+                                  std::fmax(kNoticeRange, kProjectileNoticeRadius));
+    const float cell = range + 2.0f * offset + 1.0f;
+    constexpr float kMaxCell = 1.0e6f;  // cells past a million each way hold every unit in one
+    const bool oneCell = !(cell > 0.0f) || !std::isfinite(cell);
+    mSightCells.clear();
+    mSightWild.clear();
+    mSightKeys.clear();
+    for (std::uint32_t i = 0; i < mSightUnits.size(); ++i) {
+        SightUnit& s = mSightUnits[i];
+        if (!oneCell && !s.wild) {
+            s.cx = static_cast<std::int32_t>(std::fmax(-kMaxCell, std::fmin(kMaxCell, std::floor(s.x / cell))));
+            s.cy = static_cast<std::int32_t>(std::fmax(-kMaxCell, std::fmin(kMaxCell, std::floor(s.y / cell))));
+        }
+        if (s.wild) mSightWild.push_back(i);
+        else mSightCells.push_back(i);
+        mSightKeys.push_back({KeyOf(s.unit), i});
+    }
+    std::sort(mSightCells.begin(), mSightCells.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const SightUnit& x = mSightUnits[a];
+        const SightUnit& y = mSightUnits[b];
+        if (x.cx != y.cx) return x.cx < y.cx;
+        if (x.cy != y.cy) return x.cy < y.cy;
+        return a < b;
+    });
+    std::sort(mSightKeys.begin(), mSightKeys.end());
+}
+
+bool AwarenessMgr::AreSightNeighbours(std::uint32_t a, std::uint32_t b) const {
+    const SightUnit& x = mSightUnits[a];
+    const SightUnit& y = mSightUnits[b];
+    if (x.wild || y.wild) return true;
+    const std::int64_t dx = static_cast<std::int64_t>(x.cx) - y.cx;
+    const std::int64_t dy = static_cast<std::int64_t>(x.cy) - y.cy;
+    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+}
+
+// The units after `first` in list order that are neighbours of unit `of`, in list order.
+void AwarenessMgr::GatherSightNeighbours(std::uint32_t of, std::uint32_t first) {
+    mSightNear.clear();
+    const SightUnit& s = mSightUnits[of];
+    if (s.wild) {
+        for (std::uint32_t i = first; i < mSightUnits.size(); ++i) mSightNear.push_back(i);
+        return;
+    }
+    for (std::int64_t cx = static_cast<std::int64_t>(s.cx) - 1; cx <= static_cast<std::int64_t>(s.cx) + 1; ++cx) {
+        for (std::int64_t cy = static_cast<std::int64_t>(s.cy) - 1; cy <= static_cast<std::int64_t>(s.cy) + 1; ++cy) {
+            auto at = std::lower_bound(mSightCells.begin(), mSightCells.end(), std::pair<std::int64_t, std::int64_t>(cx, cy),
+                                       [this](std::uint32_t i, const std::pair<std::int64_t, std::int64_t>& c) {
+                                           const SightUnit& u = mSightUnits[i];
+                                           return u.cx != c.first ? u.cx < c.first : u.cy < c.second;
+                                       });
+            for (; at != mSightCells.end() && mSightUnits[*at].cx == cx && mSightUnits[*at].cy == cy; ++at) {
+                if (*at >= first) mSightNear.push_back(*at);
+            }
+        }
+    }
+    for (std::uint32_t i : mSightWild) {
+        if (i >= first) mSightNear.push_back(i);
+    }
+    std::sort(mSightNear.begin(), mSightNear.end());
+}
+
+bool AwarenessMgr::IsSightTarget(const IAwarenessUnit* t) {
+    return !t->IsOutOfAction() && t->IsDetectable() && (t->IsActive() || t->IsSimProjectile() || t->IsSimExplosive());
+}
+
+// What the tests of the pairs too far apart would do: every observer that knows of such a
+// target, in this pass's direction, loses sight of it. The entries are an observer's own, so
+// the order in which pairs lose sight changes nothing.
+void AwarenessMgr::LoseFarSight() {
+    for (std::uint32_t oi = 0; oi < mSightUnits.size(); ++oi) {
+        IAwarenessUnit* o = mSightUnits[oi].unit;
+        AwarenessImage* image = GetImage(o);
+        if (!image) continue;
+        const bool observes = !mSightPassReversed ? (o->IsSimExplosive() || o->IsAware()) && !o->IsOutOfAction()
+                                                  : o->IsSimExplosive() || (o->IsActive() && !o->IsOutOfAction());
+        if (!observes) continue;
+        mSightFar.clear();
+        for (AwarenessEntry* e = image->mHeads[kALTAll]; e; e = e->GetNext(kALTAll)) {
+            if (e->GetState() <= kAwareState_Remembered) continue;
+            const std::pair<std::int32_t, std::uint32_t> key(e->GetKey(), 0);
+            for (auto at = std::lower_bound(mSightKeys.begin(), mSightKeys.end(), key);
+                 at != mSightKeys.end() && at->first == key.first; ++at) {
+                const std::uint32_t ti = at->second;
+                // Forward, an observer tests the units after it; backward, those before it.
+                if (ti == oi || (ti > oi) == mSightPassReversed || AreSightNeighbours(oi, ti)) continue;
+                IAwarenessUnit* t = mSightUnits[ti].unit;
+                // Backward, a target that is not one is not tested at all; forward, only by
+                // the observers that are not sensors. A sensor loses whatever is out of its
+                // range, an observer only his enemies.
+                if (mSightPassReversed && !IsSightTarget(t)) continue;
+                if (o->IsSimExplosive() || ((mSightPassReversed || IsSightTarget(t)) && !IsSameSide(o, t)))
+                    mSightFar.push_back(t);
+            }
+        }
+        for (IAwarenessUnit* t : mSightFar) LoseSight(o, t);
+    }
+}
+
 void AwarenessMgr::UpdateSight() {
-    for (IAwarenessUnit* outer = mWorld->GetFirstAwarenessUnit(); outer; outer = outer->GetNextAwarenessUnit()) {
+    BuildSightGrid();
+    LoseFarSight();
+    for (std::uint32_t i = 0; i < mSightUnits.size(); ++i) {
+        IAwarenessUnit* outer = mSightUnits[i].unit;
         if (!mSightPassReversed) {
             IAwarenessUnit* o = outer;
             if (!(o->IsSimExplosive() || o->IsAware()) || o->IsOutOfAction()) continue;
-            for (IAwarenessUnit* t = o->GetNextAwarenessUnit(); t; t = t->GetNextAwarenessUnit()) {
+            GatherSightNeighbours(i, i + 1);
+            for (std::uint32_t j : mSightNear) {
+                IAwarenessUnit* t = mSightUnits[j].unit;
                 if (o->IsSimExplosive()) {
                     CheckSensor(o, t);
-                } else if (!t->IsOutOfAction() && t->IsDetectable() &&
-                           (t->IsActive() || t->IsSimProjectile() || t->IsSimExplosive())) {
+                } else if (IsSightTarget(t)) {
                     CheckSight(o, t, false, true);
                 }
                 if (t->IsSimProjectile()) CheckProjectile(o, t);
             }
         } else {
             IAwarenessUnit* t = outer;
-            if (t->IsOutOfAction() || !t->IsDetectable() ||
-                !(t->IsActive() || t->IsSimProjectile() || t->IsSimExplosive()))
-                continue;
-            for (IAwarenessUnit* o = t->GetNextAwarenessUnit(); o; o = o->GetNextAwarenessUnit()) {
+            if (!IsSightTarget(t)) continue;
+            GatherSightNeighbours(i, i + 1);
+            for (std::uint32_t j : mSightNear) {
+                IAwarenessUnit* o = mSightUnits[j].unit;
                 if (o->IsSimExplosive()) {
                     CheckSensor(o, t);
                 } else if (o->IsActive() && !o->IsOutOfAction()) {

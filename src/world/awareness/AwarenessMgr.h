@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "core/containers/KQArray.h"
 #include "world/awareness/AwarenessEntry.h"
@@ -134,6 +136,11 @@ private:
     void ReleaseImage(AwarenessImage* image);
     void UpdateLookPoints();
     void UpdateSight();
+    void BuildSightGrid();
+    bool AreSightNeighbours(std::uint32_t a, std::uint32_t b) const;
+    void GatherSightNeighbours(std::uint32_t of, std::uint32_t first);
+    void LoseFarSight();
+    static bool IsSightTarget(const IAwarenessUnit* t);
     void UpdateTeammates();
     void ExpireSounds();
     void CheckSensor(IAwarenessUnit* sensor, IAwarenessUnit* target);
@@ -174,6 +181,21 @@ private:
     std::uint32_t mUpdateCount = 0;
     std::uint32_t mResetCount = 0;
     std::uint32_t mSightRays = 0;
+
+    // The sight pass's units and grid, kept from pass to pass so that their storage is made
+    // once (see BuildSightGrid).
+    struct SightUnit {
+        IAwarenessUnit* unit;
+        float x, y;
+        std::int32_t cx, cy;
+        bool wild;  // a place that is not a number: every unit's neighbour
+    };
+    std::vector<SightUnit> mSightUnits;
+    std::vector<std::uint32_t> mSightCells;  // the units with a cell, by cell and then list order
+    std::vector<std::uint32_t> mSightWild;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> mSightKeys;  // each unit's key and place, by key
+    std::vector<std::uint32_t> mSightNear;
+    std::vector<IAwarenessUnit*> mSightFar;
 
     static AwarenessMgr* sActive;
     KQArray<SimNotice> mNearMisses{8};

@@ -68,6 +68,26 @@ TEST(KQArray, AddGrowsByStepsAndSetCapacityNeverBelowMinimum) {
     EXPECT_EQ(array.Ptr(), nullptr);
 }
 
+// A run of appends doubles the storage, in whole steps: a long run moves its elements a
+// handful of times, not once a step.
+TEST(KQArray, LongRunsOfAddsDoubleTheStorageInWholeSteps) {
+    for (const std::uint32_t step : {1u, 10u}) {
+        KQArray<std::int32_t> array(step);
+        const std::uint32_t minimum = step > 4u ? step : 4u;
+        std::uint32_t moves = 0;
+        const std::int32_t* storage = nullptr;
+        for (std::int32_t i = 0; i < 5000; ++i) {
+            ASSERT_EQ(array.Add(i), static_cast<std::uint32_t>(i));
+            if (array.Ptr() != storage) ++moves;
+            storage = array.Ptr();
+            EXPECT_EQ(array.Capacity() % minimum, 0u) << "step " << step;
+        }
+        EXPECT_LE(moves, 12u) << "step " << step;
+        EXPECT_LT(array.Capacity(), 2u * 5000u + minimum) << "step " << step;
+        for (std::int32_t i = 0; i < 5000; ++i) ASSERT_EQ(array[static_cast<std::uint32_t>(i)], i);
+    }
+}
+
 TEST(KQArray, ResizeRoundsUpToStepsAndNeverShrinksStorage) {
     KQArray<std::int32_t> array(5);
     array.Resize(0);
@@ -179,7 +199,7 @@ TEST(KQArray, CopiesAndAssignmentCopyElementsByAssignment) {
     EXPECT_EQ(big.Capacity(), 10u);
     big.Add("past the room");
     EXPECT_EQ(big.Size(), 11u);
-    EXPECT_EQ(big.Capacity(), 11u);  // the assigned step of 1
+    EXPECT_EQ(big.Capacity(), 20u);  // a full array doubles, in the assigned steps of 1
 
     KQArray<std::string> empty(1);
     KQArray<std::string> emptyCopy(empty);

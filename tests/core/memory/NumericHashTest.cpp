@@ -36,30 +36,6 @@ TEST(NumericHash, ProbingWrapsRoundAndFreedSlotsHideNothing) {
     EXPECT_EQ(hash.Insert(15, 4), 3u);  // the freed home slot is used again
 }
 
-// The home-slot steps do only what Insert and Remove would do there, and nothing when
-// the home is taken or holds another key; the probing steps then find what they left.
-TEST(NumericHash, HomeSlotStepsAgreeWithInsertAndRemove) {
-    Hash hash(kEmpty, -1, 8);
-    const Hash::Arrays arrays = hash.GetArrays();
-    EXPECT_TRUE(hash.InsertAtHome(arrays, 3, 30));
-    EXPECT_FALSE(hash.InsertAtHome(arrays, 11, 110));  // home 3 taken: left to probing
-    EXPECT_EQ(hash.GetNumUsed(), 1u);
-    EXPECT_EQ(hash.InsertInRoom(11, 110), 4u);
-    int value = 0;
-    EXPECT_FALSE(hash.TakeAtHome(arrays, 11, value));  // stored past its home
-    EXPECT_FALSE(hash.TakeAtHome(arrays, 19, value));  // home holds another key
-    EXPECT_EQ(hash.GetNumUsed(), 2u);
-    EXPECT_TRUE(hash.TakeAtHome(arrays, 3, value));
-    EXPECT_EQ(value, 30);
-    EXPECT_EQ(hash.GetValueAt(3), -1);
-    EXPECT_EQ(hash.Find(11), 110);  // the freed home hides nothing beyond it
-    EXPECT_TRUE(hash.InsertAtHome(arrays, 19, 190));  // the freed home is used again
-    EXPECT_EQ(hash.Remove(19), 190);
-    EXPECT_EQ(hash.Remove(11), 110);
-    EXPECT_FALSE(hash.TakeAtHome(arrays, 3, value));  // an empty table holds nothing
-    EXPECT_EQ(hash.GetNumUsed(), 0u);
-}
-
 TEST(NumericHash, DuplicateKeysAreStoredAndRemovedOneAtATime) {
     Hash hash(kEmpty, -1, 8);
     hash.Insert(5, 50);

@@ -196,7 +196,7 @@ TEST_F(EffectImageTest, TheSmallMuzzleFlashAtItsFullRadius) {
 }
 
 TEST_F(EffectImageTest, TheSmokePuff500MsAfterItStarted) {
-    gRandom.Seed(1234);
+    gEffectsRandom.Seed(1234);
     ASSERT_NE(ParticleEffect::LoadTemplate("effects/smoke_puff.eft"), nullptr);
     ASSERT_NE(ParticleEffect::LoadTemplate("effects/dust_puff.eft"), nullptr);
     // Blown out sideways, as from a muzzle.

@@ -2,10 +2,12 @@
 // system, the start, the fades of size and speed, the carrier, and the particle capacity.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "effects/kinds/EffectKindFixture.h"
 #include "effects/kinds/ParticleEffect.h"
+#include "scene/model/KQPointModel.h"
 #include "scene/node/KQNode.h"
 #include "scene/particles/KQParticleSystem.h"
 #include "scene/particles/KQStaticParticleNode.h"
@@ -217,6 +219,42 @@ TEST_F(ParticleEffectTest, PooledSystemsGrowOnceForALargerDefinitionAndEmitItsCo
     // The system's births round down step by step; far beyond the pool's first 100.
     EXPECT_GT(big->GetSystem()->GetNumberOfUsedParticles(), 290u);
     EXPECT_LE(big->GetSystem()->GetNumberOfUsedParticles(), 300u);
+}
+
+}  // namespace
+
+namespace {
+
+// A grid-texture effect hands its grid to the point model, and each particle's frame runs
+// through the grid once a period of its age.
+TEST_F(ParticleEffectTest, AGridTexturesFramesRunThroughTheGridOverItsPeriod) {
+    ASSERT_NE(Define("grid", "<GridTexture>TRUE</GridTexture><NumFrames>4</NumFrames><GridTexturePeriod>0.4</GridTexturePeriod>"
+                             "<KeyEndTime>2</KeyEndTime><EmitterStart>0</EmitterStart><EmitterStop>0.1</EmitterStop>"
+                             "<AnimStart>0</AnimStart><AnimStop>2</AnimStop><Life>5</Life><NumParticles>10</NumParticles>"),
+              nullptr);
+    ASSERT_NE(Define("plain", "<NumFrames>4</NumFrames><KeyEndTime>2</KeyEndTime>"), nullptr);
+    ParticleEffect* grid = Emit("grid");
+    ASSERT_NE(grid, nullptr);
+    for (float t = 0.0f; t <= 600.0f; t += 20.0f) grid->Update(t);
+    const KQPointModel* points = grid->GetSystem()->GetPointModel();
+    ASSERT_TRUE(points->IsGridTexture());
+    EXPECT_EQ(points->GetGridFrames(), 4);
+    const std::uint32_t live = grid->GetSystem()->GetNumberOfUsedParticles();
+    ASSERT_GT(live, 0u);
+    bool later = false;
+    for (std::uint32_t i = 0; i < live; ++i) {
+        const float age = grid->GetSystem()->GetAge(i);
+        const float expected = std::floor(std::fmod(age, 0.4f) / 0.4f * 4.0f);
+        EXPECT_FLOAT_EQ(points->GetPoints()[i].frame, expected) << age;
+        later |= expected > 0.0f;
+    }
+    EXPECT_TRUE(later) << "some particle is past its first frame";
+    ParticleEffect::Release(grid);
+    ParticleEffect* plain = Emit("plain");
+    ASSERT_NE(plain, nullptr);
+    plain->Update(0.0f);
+    plain->Update(100.0f);
+    EXPECT_FALSE(plain->GetSystem()->GetPointModel()->IsGridTexture()) << "a reused item drops the grid";
 }
 
 }  // namespace

@@ -241,13 +241,13 @@ TEST_F(GunTest, ARemoteCopyFollowsItsOwnersUpdates) {
     EXPECT_FLOAT_EQ(gun.GetRemoteState().mGunHorizAngle, 0.5f);
     // The first arrival fills the 16 times 0.05 s apart, then takes the newest place.
     EXPECT_NEAR(gun.GetUpdateInterval(), 0.7f / 15.0f, 1e-5f);
-    EXPECT_NEAR(gun.GetCurrentState().mGunHorizRate, 0.5f * 15.0f / 0.7f, 1e-2f);
+    EXPECT_NEAR(gun.GetCurrentState().mHorizSpeed, 0.5f * 15.0f / 0.7f, 1e-2f);
     // Past the expected next update the angles snap to the last received.
     Frame(100);
     gun.Update();
     EXPECT_FLOAT_EQ(gun.GetCurrentState().mGunHorizAngle, 0.5f);
     EXPECT_FLOAT_EQ(gun.GetCurrentState().mGunVertAngle, 0.1f);
-    EXPECT_FLOAT_EQ(gun.GetCurrentState().mGunHorizRate, 0.0f);
+    EXPECT_FLOAT_EQ(gun.GetCurrentState().mHorizSpeed, 0.0f);
 }
 
 TEST_F(GunTest, TheStreamFormRoundTripsAndRefusesWhatIsCut) {

@@ -20,7 +20,7 @@
 #include "objects/items/ThrownItem.h"
 #include "objects/vehicles/SimVehicle.h"
 #include "objects/vehicles/StubVehicle.h"
-#include "sim/effects/ISimMuzzleFlashes.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sound/IVokSoundMgr.h"
 #include "sound/controllers/KQAudioController.h"
 #include "support/TestEnvironment.h"
@@ -118,19 +118,19 @@ protected:
 };
 
 // Flashes started and stopped, by node.
-class RecordedFlashes : public ISimMuzzleFlashes {
+class RecordedFlashes : public IVokEffectsMgr {
 public:
-    RecordedFlashes() : mPrevious(ISimMuzzleFlashes::Set(this)) {}
-    ~RecordedFlashes() override { ISimMuzzleFlashes::Set(mPrevious); }
-    void StartMuzzleFlashes(KQNode& node, IActor*, float scale, float interval, std::uint32_t count, const KQVector3& offset,
-                            const KQQuat&) override {
-        mStarts.push_back({&node, scale, interval, count, offset});
+    RecordedFlashes() : mPrevious(IVokEffectsMgr::Set(this)) {}
+    ~RecordedFlashes() override { IVokEffectsMgr::Set(mPrevious); }
+    void AddMuzzleFlash(KQNode* node, IActor*, float scale, float halfPeriod, std::uint32_t count,
+                        const KQVector3& offset, const KQQuat&) override {
+        mStarts.push_back({node, scale, halfPeriod, count, offset});
     }
-    void StopMuzzleFlashes(const KQNode& node) override { mStops.push_back(&node); }
+    void RemoveMuzzleFlashes(KQNode* node) override { mStops.push_back(node); }
 
     struct Start {
         const KQNode* node;
-        float scale, interval;
+        float scale, halfPeriod;
         std::uint32_t count;
         KQVector3 offset;
     };
@@ -138,7 +138,7 @@ public:
     std::vector<const KQNode*> mStops;
 
 private:
-    ISimMuzzleFlashes* mPrevious;
+    IVokEffectsMgr* mPrevious;
 };
 
 // A sound manager whose one controller notes the firing sounds it is asked for.
@@ -595,7 +595,7 @@ TEST_F(VehicleWeaponsTest, ABurstFlashesAndSoundsItsEmitterUntilItStops) {
     ASSERT_EQ(flashes.mStarts.size(), 1u);
     const RecordedFlashes::Start& start = flashes.mStarts[0];
     EXPECT_EQ(start.node, truck.GetWeaponFXEmitter(0).mNode);
-    EXPECT_NEAR(start.interval, 0.1f, 1e-6f) << "600 a minute";
+    EXPECT_NEAR(start.halfPeriod, 0.05f, 1e-6f) << "600 a minute: half of the interval";
     EXPECT_FLOAT_EQ(start.scale, data_.mGuns[0].GetMuzzleFlashScale());
     EXPECT_EQ(start.count, 1000000u);
     EXPECT_NEAR((start.offset - KQVector3(2.0f, 0.0f, 0.0f)).Length(), 0.0f, kTolerance);

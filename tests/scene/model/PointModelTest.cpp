@@ -39,6 +39,33 @@ TEST(PointModelBasicsTest, VerticesAreMadeAnewWhenTheCountDoesNotShrink) {
     EXPECT_NEAR(corner.y, -1.0f, 1e-6f);
 }
 
+TEST(PointModelBasicsTest, AGridTextureShowsEachPointsFrameCell) {
+    KQPointModel model;
+    model.SetNumberOfVertices(1);
+    KQPointVertex& point = model.GetPoints()[0];
+    struct Case {
+        bool grid;
+        std::int32_t frames;
+        float frame, u, v;  // the far corner (1, 1)
+    };
+    const Case cases[] = {
+        {false, 16, 5.0f, 1.0f, 1.0f},    // no grid: the whole texture
+        {true, 0, 5.0f, 1.0f, 1.0f},      // no frames: no grid
+        {true, 16, 0.0f, 0.25f, 0.25f},   // 4 x 4, the top left cell
+        {true, 16, 6.0f, 0.75f, 0.5f},    // row 1, column 2
+        {true, 16, 40.0f, 1.0f, 1.0f},    // past the grid: the last cell
+        {true, 16, -3.0f, 0.25f, 0.25f},  // below it: the first
+        {true, 5, 4.0f, 2.0f / 3.0f, 2.0f / 3.0f},  // five frames in 3 x 3: row 1, column 1
+    };
+    for (const Case& c : cases) {
+        model.SetGridTexture(c.grid, c.frames);
+        point.frame = c.frame;
+        const KQVector2 far = model.GridTexCoord(point, 1.0f, 1.0f);
+        EXPECT_NEAR(far.x, c.u, 1e-6f) << c.frames << " " << c.frame;
+        EXPECT_NEAR(far.y, c.v, 1e-6f) << c.frames << " " << c.frame;
+    }
+}
+
 TEST_F(PointModelTest, DrawsNoMorePointsThanItHolds) {
     KQCamera camera;
     camera.LookAt(KQVector3(0.0f, 0.0f, 0.0f), KQVector3(10.0f, 0.0f, 0.0f), KQVector3(0.0f, 0.0f, 1.0f));

@@ -170,7 +170,7 @@ TEST_F(CollisionForce, WithoutACallbackNothingIsHandled) {
 // A spread bounce keeps the damped speed and leaves within the cone around the mirror
 // direction that the spread opens (tan of the angle at most the spread); draws differ.
 TEST_F(CollisionForce, SpreadTurnsTheBounceWithinItsConeAtTheSameSpeed) {
-    gRandom.Seed(11);
+    gEffectsRandom.Seed(11);
     KQSimCollisionForce force;
     force.SetSpread(0.3f);
     force.SetDamping(0.5f);
@@ -299,7 +299,7 @@ TEST(Force, ParticleSystemsApplyTheSharedGravityWhenAsked) {
     gravity.SetDirection(KQVector3(0.0f, 0.0f, -1.0f));
     float rise[2] = {0.0f, 0.0f};
     for (int withGravity = 0; withGravity < 2; ++withGravity) {
-        gRandom.Seed(3);
+        gEffectsRandom.Seed(3);
         KQParticleSystem system;
         KQParticleDefinition& d = system.Definition();
         d.life = 5.0f;

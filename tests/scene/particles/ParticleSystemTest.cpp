@@ -37,7 +37,7 @@ void Define(KQParticleSystem& system, std::uint32_t count = 10) {
 }
 
 TEST(ParticleSystem, EmissionAndAgeingFollowTheEmitterInterval) {
-    gRandom.Seed(7);
+    gEffectsRandom.Seed(7);
     KQParticleSystem system;
     Define(system);
     const KQTransform at;
@@ -66,7 +66,7 @@ TEST(ParticleSystem, EmissionAndAgeingFollowTheEmitterInterval) {
 TEST(ParticleSystem, ParticlesAgeRiseAndAreTheSameForTheSameSeed) {
     std::vector<KQVector3> first;
     for (int run = 0; run < 2; ++run) {
-        gRandom.Seed(42);
+        gEffectsRandom.Seed(42);
         KQParticleSystem system;
         Define(system);
         system.Definition().speedVar = 0.5f;
@@ -94,7 +94,7 @@ TEST(ParticleSystem, ParticlesAgeRiseAndAreTheSameForTheSameSeed) {
 }
 
 TEST(ParticleSystem, AFullPoolCarriesItsBirthsOver) {
-    gRandom.Seed(3);
+    gEffectsRandom.Seed(3);
     KQParticleSystem system;
     Define(system, 4);
     system.Definition().life = 0.5f;
@@ -141,7 +141,7 @@ TEST(ParticleSystem, KeyTablesGiveSizeColourAndAlphaOverLife) {
             << c.count << " keys at " << c.u;
     }
 
-    gRandom.Seed(11);
+    gEffectsRandom.Seed(11);
     KQParticleSystem system;
     Define(system, 2);
     KQParticleDefinition& d = system.Definition();
@@ -174,7 +174,7 @@ TEST(ParticleSystem, EveryParticleTakesItsKeysAtItsOwnPosition) {
     // More than eight particles (the animation works in blocks of eight): size keys a power of two apart, colour keys
     // that are not; alpha over the colour's key times, then over times of its own.
     for (const bool alphaOwnTimes : {false, true}) {
-        gRandom.Seed(23);
+        gEffectsRandom.Seed(23);
         KQParticleSystem system;
         Define(system, 11);
         KQParticleDefinition& d = system.Definition();
@@ -374,7 +374,7 @@ TEST(ParticleSystem, TheAdvanceGivesTheSameBitsFrameAfterFrame) {
     KQParticleSystem::GetWindForce().SetDirection(KQVector3(1.0f, 0.0f, 0.0f));
     int index = 0;
     for (const Change change : definitions) {
-        gRandom.Seed(31);
+        gEffectsRandom.Seed(31);
         KQParticleSystem system;
         KQParticleDefinition& d = system.Definition();
         d.life = 2.0f;
@@ -469,7 +469,7 @@ TEST(ParticleSystem, DegenerateDefinitionsNeitherDivideByZeroNorEmit) {
         {"key start equals key end", [](KQParticleDefinition& d) { d.keyEndTime = d.keyStartTime = 1.0f; }},
     };
     for (const Case& c : cases) {
-        gRandom.Seed(5);
+        gEffectsRandom.Seed(5);
         KQParticleSystem system;
         Define(system);
         c.change(system.Definition());
@@ -479,7 +479,7 @@ TEST(ParticleSystem, DegenerateDefinitionsNeitherDivideByZeroNorEmit) {
     }
 
     // Zero lifetimes and periods stay on the first key; a tiny spin time gives no spin.
-    gRandom.Seed(5);
+    gEffectsRandom.Seed(5);
     KQParticleSystem system;
     Define(system);
     KQParticleDefinition& d = system.Definition();
@@ -504,7 +504,7 @@ TEST(ParticleSystem, ACopiedDefinitionKeepsThePoolsCapacity) {
     Define(big, 50);
     KQParticleSystem small;
     Define(small, 5);
-    gRandom.Seed(9);
+    gEffectsRandom.Seed(9);
     const KQTransform at;
     small.CopyDefinition(big);
     small.Update(0.5f, at);
@@ -544,7 +544,7 @@ TEST(ParticleSystem, DirectionAxesBlendModesAndBounds) {
 class ParticleDrawTest : public tavrin::test::ShaderTest {};
 
 TEST_F(ParticleDrawTest, BlendedParticlesAreDeferredAndAdditiveOnesDrawnAtOnce) {
-    gRandom.Seed(1);
+    gEffectsRandom.Seed(1);
     KQParticleSystem system;
     Define(system);
     system.ComputeBoundingSphere();

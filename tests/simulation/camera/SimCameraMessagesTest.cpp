@@ -10,6 +10,7 @@
 #include "frame/messages/BusFixture.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "simulation/camera/CameraLeaderFake.h"
 #include "simulation/camera/ISimCameraLeader.h"
 #include "simulation/camera/SimCamera.h"
@@ -305,11 +306,16 @@ TEST_F(SimCameraMessagesTest, TheObserverFollowsAnotherSoldierOfItsOwnPlayer) {
 
 TEST_F(SimCameraMessagesTest, ExplosionsShakeNearbyAndThePhaseEndStopsTheRumble) {
     auto blast = [&](const KQVector3& at) {
-        Deliver(kMsgID_DisplaySceneExplosionEffect, 1, [&](KQGameMessage* msg) { msg->AddPayload(at); });
+        Deliver(kMsgID_DisplaySceneExplosionEffect, 1, [&](KQGameMessage* msg) {
+            DisplaySceneExplosionEffectData* data = DisplaySceneExplosionEffectData::Create();
+            data->SetPosition(at);
+            msg->AddPayload(static_cast<KQObject*>(data));
+            data->Release();
+        });
     };
     blast(KQVector3(30.0f, 0.0f, 0.0f));
     EXPECT_FALSE(camera.IsShaking()) << "30 m away";
-    Deliver(kMsgID_DisplaySceneExplosionEffect, 1, [](KQGameMessage* msg) { msg->AddPayload(1); });
+    Deliver(kMsgID_DisplaySceneExplosionEffect, 1, [](KQGameMessage* msg) { msg->AddPayload(KQVector3(0.0f, 0.0f, 0.0f)); });
     EXPECT_FALSE(camera.IsShaking());
     EXPECT_NE(log_.Text().find("no data for kMsgID_DisplaySceneExplosionEffect"), std::string::npos);
     blast(KQVector3(0.0f, 15.0f, 0.0f));

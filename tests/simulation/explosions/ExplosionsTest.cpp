@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "simulation/CombatFixture.h"
 #include "simulation/forces/ISimForceAI.h"
 
 namespace simulation_test {
 namespace {
+
+// The explosion effect message's payload.
+const DisplaySceneExplosionEffectData* Explosion(const KQGameMessage* msg) {
+    return msg ? dynamic_cast<const DisplaySceneExplosionEffectData*>(msg->GetPayload(0)) : nullptr;
+}
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
@@ -75,9 +81,10 @@ TEST_F(ExplosionsTest, AStillProjectileBlastsStraightDownAndIsDeleted) {
     EXPECT_FLOAT_EQ(wall->mLength, 2.0f) << "half the multiplier";
     EXPECT_EQ(sent_.Count(kMsgID_DisplaySceneExplosionEffect), 1u);
     EXPECT_EQ(sent_.Count(kMsgID_DeleteGameObject), 1u);
-    const KQGameMessage* effect = sent_.Last(kMsgID_DisplaySceneExplosionEffect);
-    EXPECT_EQ(effect->GetPayloadUChar(6), 1) << "nothing below within a metre: airborne";
-    EXPECT_EQ(effect->GetPayloadUShort(4), 12) << "the room's id";
+    const auto* effect = Explosion(sent_.Last(kMsgID_DisplaySceneExplosionEffect));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetFlags(), DisplaySceneExplosionEffectData::kFlag_InAir) << "nothing below within a metre: airborne";
+    EXPECT_EQ(effect->GetRoomID(), 12) << "the room's id";
 }
 
 TEST_F(ExplosionsTest, NoEffectTwoMetresOrDeeperUnderWater) {
@@ -95,10 +102,10 @@ TEST_F(ExplosionsTest, NoEffectTwoMetresOrDeeperUnderWater) {
         if (depth >= 2.0f) {
             EXPECT_EQ(sent_.Count(kMsgID_DisplaySceneExplosionEffect), 0u);
         } else {
-            const KQGameMessage* effect = sent_.Last(kMsgID_DisplaySceneExplosionEffect);
+            const auto* effect = Explosion(sent_.Last(kMsgID_DisplaySceneExplosionEffect));
             ASSERT_NE(effect, nullptr);
-            EXPECT_EQ(effect->GetPayloadUChar(6), 2) << "underwater, not airborne";
-            EXPECT_NEAR(effect->GetPayloadFloat(5), 1.9f, 1e-5f);
+            EXPECT_EQ(effect->GetFlags(), DisplaySceneExplosionEffectData::kFlag_Water) << "underwater, not airborne";
+            EXPECT_NEAR(effect->GetWaterDistance(), 1.9f, 1e-5f);
         }
         EXPECT_EQ(sent_.Count(kMsgID_DeleteGameObject), 1u) << "deep blasts still go off";
     }

@@ -10,9 +10,10 @@
 
 #include "GlobWriter.h"
 #include "core/files/KQModSystem.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "simulation/SetupFixture.h"
 #include "hud/IVokDisplayMgr.h"
-#include "simulation/mapload/ISimMapEffects.h"
+#include "scene/node/KQNode.h"
 #include "simulation/mapload/ISimMapLoadSteps.h"
 #include "support/TestDrives.h"
 
@@ -103,34 +104,34 @@ TEST_F(MapLoadTest, AGlobOfThreeMembersIsUsed) {
     EXPECT_TRUE(Logged("Map load time: "));
 }
 
-// After the sky and near field the display lights the scene, and the effects manager takes
-// the effect file that the environment names, once the data manager has read it.
-TEST_F(MapLoadTest, TheSceneIsLitAndTheMapsEffectsAreTaken) {
+// After the sky and near field the display lights the scene, the data manager reads the
+// effect file that the environment names, and the effects manager builds the map's effects.
+TEST_F(MapLoadTest, TheSceneIsLitAndTheMapsEffectsAreLoaded) {
     struct LightingDisplay : VokDisplayStandIn {
         void ApplySceneLighting() override { ++mLit; }
         int mLit = 0;
     } display;
-    struct EffectsTaker : ISimMapEffects {
-        void TakeMapEffects(const SpecialEffectsFile& effects) override { mTaken.push_back(&effects); }
-        std::vector<const SpecialEffectsFile*> mTaken;
+    struct EffectsLoader : IVokEffectsMgr {
+        void LoadEnvironmentEffects() override { ++mLoads; }
+        int mLoads = 0;
     } effects;
     IVokDisplayMgr* previousDisplay = IVokDisplayMgr::Set(&display);
-    ISimMapEffects* previousEffects = ISimMapEffects::Set(&effects);
+    IVokEffectsMgr* previousEffects = IVokEffectsMgr::Set(&effects);
     data_.mEnvironment.SetMapEffectFileName("ridge.eft");
     WriteGlob("ridge.glb", {{"ridge.map", "M"}, {"ridge.sht", "S"}, {"ridge.dso", "D"}});
     LoadMap("ridge.map");
     EXPECT_TRUE(sim_->IsMapLoaded());
     EXPECT_EQ(display.mLit, 1);
     EXPECT_EQ(data_.mLoadedEffects, (std::vector<std::string>{"ridge.eft"}));
-    EXPECT_EQ(effects.mTaken, (std::vector<const SpecialEffectsFile*>{&data_.mEffects}));
+    EXPECT_EQ(effects.mLoads, 1);
 
-    // An effect file named with a directory is neither read nor taken.
+    // An effect file named with a directory is not read; the map's effects are built all the same.
     data_.mEnvironment.SetMapEffectFileName("..\\ridge.eft");
     LoadMap("ridge.map");
     EXPECT_EQ(display.mLit, 2);
     EXPECT_EQ(data_.mLoadedEffects.size(), 1u);
-    EXPECT_EQ(effects.mTaken.size(), 1u);
-    ISimMapEffects::Set(previousEffects);
+    EXPECT_EQ(effects.mLoads, 2);
+    IVokEffectsMgr::Set(previousEffects);
     IVokDisplayMgr::Set(previousDisplay);
 }
 
@@ -223,9 +224,11 @@ TEST_F(MapLoadTest, TheHostSendsTheEnvironmentStepsToEverySystem) {
     EXPECT_TRUE(tap_.IDs().empty()) << "a name with a directory, or from a client, is refused";
 }
 
-TEST_F(MapLoadTest, OnlyDestructiblesAndRigidBodiesOfTheMapBecomeGameObjects) {
+TEST_F(MapLoadTest, EachKindOfSceneObjectBecomesItsClassAndSceneryStays) {
     tap_.Listen({kMsgID_CreateGameObject});
-    EXPECT_FALSE(sim_->CreateMapObject(nullptr, nullptr, 1, false, nullptr));
+    EXPECT_FALSE(sim_->CreateMapObject(nullptr, nullptr, 0, true, nullptr)) << "scenery";
+    EXPECT_FALSE(sim_->CreateMapObject(nullptr, nullptr, 1, false, nullptr)) << "kind 1 is named by its node";
+    EXPECT_FALSE(sim_->CreateMapObject(nullptr, nullptr, 4, true, nullptr));
     EXPECT_TRUE(tap_.IDs().empty());
     EXPECT_TRUE(sim_->CreateMapObject(nullptr, nullptr, 2, true, nullptr));
     EXPECT_TRUE(sim_->CreateMapObject(nullptr, nullptr, 3, true, nullptr));
@@ -233,6 +236,26 @@ TEST_F(MapLoadTest, OnlyDestructiblesAndRigidBodiesOfTheMapBecomeGameObjects) {
     EXPECT_EQ(tap_.Of(kMsgID_CreateGameObject)[0]->GetPayloadUShort(0), 195);
     EXPECT_EQ(tap_.Of(kMsgID_CreateGameObject)[1]->GetPayloadUShort(0), 182);
     EXPECT_EQ(sim_->CountControllers(), 2u);
+
+    // Kind 1: the class its node's property text names (the classes live above the
+    // simulation, so only the create messages show here).
+    const struct {
+        const char* text;
+        std::uint16_t classID;
+    } named[] = {{"crate_root", 41},       {"class=SimGlass\npenetrationType=safetyGlass\n", 47},
+                 {"class=SimTarget\n", 50}, {"class=SimSpotlight\r\n", 55},
+                 {"class=SimBanana\n", 41}};
+    for (const auto& entry : named) {
+        struct TextNode : KQNode {
+            explicit TextNode(const char* text) { mFileName = text; }
+        } node(entry.text);
+        EXPECT_EQ(VokSimulationMgr::MapObjectClassOf(node), entry.classID) << entry.text;
+        tap_.Release();
+        sim_->CreateMapObject(nullptr, &node, 1, true, nullptr);
+        ASSERT_EQ(tap_.Of(kMsgID_CreateGameObject).size(), 1u);
+        EXPECT_EQ(tap_.Of(kMsgID_CreateGameObject)[0]->GetPayloadUShort(0), entry.classID);
+        EXPECT_EQ(node.GetNodeFlag(), 1u) << "marked as an object's root";
+    }
 }
 
 }  // namespace

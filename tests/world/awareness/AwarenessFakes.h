@@ -99,6 +99,7 @@ public:
         return u;
     }
     FakeAwarenessUnit& Unit(std::size_t i) { return *mUnits[i]; }
+    std::size_t Count() const { return mUnits.size(); }
 
     IAwarenessUnit* GetFirstAwarenessUnit() const override { return mUnits.empty() ? nullptr : mUnits.front().get(); }
     IAwarenessUnit* FindAwarenessUnit(std::int32_t id) const override {

@@ -2,6 +2,7 @@
 // the team-mate pass, sound expiry, sharing, the alert command, indices and the stored form.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -36,6 +37,15 @@ protected:
     }
     bool OnList(const FakeAwarenessUnit& observer, std::int32_t list, std::int32_t key) {
         return mgr.GetImage(&observer)->Find(list, key) != nullptr;
+    }
+    // A sensor explosive of company 1 at the origin.
+    FakeAwarenessUnit& AddSensor() {
+        auto& sensor = world.Add(1, At(0.0f), 1);
+        sensor.human = false;
+        sensor.explosive = true;
+        sensor.sensor = true;
+        sensor.aware = false;
+        return sensor;
     }
 
     FakeAwarenessWorld world;
@@ -123,11 +133,7 @@ TEST_F(AwarenessTest, BlockedLookPointsAreClearedOneByOne) {
 }
 
 TEST_F(AwarenessTest, ASensorNoticesThroughWallsWithinItsRange) {
-    auto& sensor = world.Add(1, At(0.0f), 1);
-    sensor.human = false;
-    sensor.explosive = true;
-    sensor.sensor = true;
-    sensor.aware = false;
+    auto& sensor = AddSensor();
     auto& near = world.Add(2, At(30.0f), 2);
     auto& far = world.Add(3, At(45.0f), 2);
     world.blocker = [](const KQVector3&, const KQVector3&) { return true; };
@@ -141,6 +147,52 @@ TEST_F(AwarenessTest, ASensorNoticesThroughWallsWithinItsRange) {
     // The soldiers, looking the other way, cast their rays; the sensor cast none.
     (void)far;
     EXPECT_EQ(mgr.GetSightRayCount(), world.rays);
+}
+
+// The sight pass tests only units near enough to see, notice or hear one another; one that
+// goes far away is lost as a test of the pair would lose it, whichever of the two comes first
+// in the list and whichever way the pass runs.
+TEST_F(AwarenessTest, WhatGoesFarAwayIsLostWithoutATestOfThePair) {
+    auto& first = world.Add(1, At(0.0f), 1);
+    auto& second = world.Add(2, At(20.0f), 2);
+    first.look = At(1.0f);
+    second.look = At(-1.0f);
+    RunPasses(2);
+    ASSERT_EQ(StateOf(first, second), kAwareState_Seen);
+    ASSERT_EQ(StateOf(second, first), kAwareState_Seen);
+
+    second.position = At(5000.0f);
+    const std::uint32_t rays = world.rays;
+    RunPasses(2);
+    EXPECT_EQ(world.rays, rays);
+    EXPECT_EQ(StateOf(first, second), kAwareState_Remembered);
+    EXPECT_EQ(StateOf(second, first), kAwareState_Remembered);
+    EXPECT_FALSE(OnList(first, kALTSeen, 2));
+    EXPECT_FALSE(OnList(second, kALTSeen, 1));
+
+    // Back within sight, the pair is tested again.
+    second.position = At(20.0f);
+    RunPasses(2);
+    EXPECT_EQ(StateOf(first, second), kAwareState_Seen);
+    EXPECT_GT(world.rays, rays);
+}
+
+// A sensor loses what leaves its range however far it goes; a place that is not a number
+// is tested against every unit, and breaks nothing.
+TEST_F(AwarenessTest, ASensorLosesWhatGoesFarAndAPlaceNotANumberBreaksNothing) {
+    auto& sensor = AddSensor();
+    auto& walker = world.Add(2, At(30.0f), 2);
+    mgr.EnsureInitialized();
+    mgr.OnSensorCreated(&sensor);
+    RunPasses(2);
+    ASSERT_EQ(StateOf(sensor, walker), kAwareState_Noticed);
+    walker.position = At(1.0e7f);
+    RunPasses(2);
+    EXPECT_EQ(StateOf(sensor, walker), kAwareState_Remembered);
+
+    walker.position = At(std::numeric_limits<float>::quiet_NaN());
+    RunPasses(2);  // every distance to it fails its tests: lost, and nothing breaks
+    EXPECT_EQ(StateOf(sensor, walker), kAwareState_Remembered);
 }
 
 TEST_F(AwarenessTest, ALivingSoldierNoticesAFallenTeamMate) {

@@ -1,0 +1,7 @@
+// The class registry's entries of the movable map objects: SimDynamic 41, SimGlass 47,
+// SimTarget 50 and SimSpotlight 55, with their states 42, 48, 51 and 56.
+#pragma once
+
+class IKQClassUtils;
+
+void RegisterMapObjectClasses(IKQClassUtils& classes);

@@ -1,0 +1,76 @@
+// The world effects in the running game, on m01 (the night map): the map's two placed effects
+// run from the load on, the burst of m01_walk_fire.txt draws its tracers, and the grenade of
+// m01_grenade.txt goes off as the ground blast: a flash, its light, smoke and dust.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "play/PlayRun.h"
+
+namespace {
+
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+
+constexpr const char* kMission = "m01_kessa_pumphouse";
+
+#define PLAY_OR_SKIP(run)                                                                   \
+    do {                                                                                    \
+        if (!(run).HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";       \
+    } while (0)
+
+int Made(const Json& line, const char* kind) { return line[kind]["made"].get<int>(); }
+int Live(const Json& line, const char* kind) { return line[kind]["live"].get<int>(); }
+
+// The last effects line at or before the frame.
+const Json* EffectsAt(const std::vector<Json>& lines, int frame) {
+    const Json* found = nullptr;
+    for (const Json& line : lines)
+        if (line["f"].get<int>() <= frame) found = &line;
+    return found;
+}
+
+TEST(PlayEffects, ThePlacedEffectsRunAndTheBurstDrawsTracers) {
+    PlayRun run("effects-burst");
+    PLAY_OR_SKIP(run);
+    ASSERT_EQ(run.Play(kMission, 300, "m01_walk_fire.txt"), 0) << run.Program().StandardError();
+    const std::vector<Json> effects = run.Effects();
+    ASSERT_GE(effects.size(), 4u);
+    const long fired = run.FindMessage("kMsgID_ControllerFiredWeapon");
+    ASSERT_GE(fired, 0) << "he fires";
+    const int firedFrame = run.Lines()[static_cast<std::size_t>(fired)]["f"].get<int>();
+    const Json* before = EffectsAt(effects, firedFrame - 1);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(Made(*before, "tracers"), 0) << before->dump();
+    // The night map's steam and dust: looping, protected, live from the load to the end.
+    EXPECT_GE(Live(*before, "particles"), 2) << before->dump();
+    EXPECT_GE(Live(effects.back(), "particles"), 2) << effects.back().dump();
+    EXPECT_GT(Made(effects.back(), "tracers"), 0) << "the burst's tracers: " << effects.back().dump();
+    EXPECT_GE(Made(effects.back(), "combos"), Made(effects.back(), "tracers")) << "each a tracer preset's";
+}
+
+TEST(PlayEffects, TheGrenadeGoesOffAsTheGroundBlast) {
+    PlayRun run("effects-grenade");
+    PLAY_OR_SKIP(run);
+    ASSERT_EQ(run.Play(kMission, 600, "m01_grenade.txt"), 0) << run.Program().StandardError();
+    const long blast = run.FindMessage("kMsgID_DisplaySceneExplosionEffect");
+    ASSERT_GE(blast, 0);
+    const int blastFrame = run.Lines()[static_cast<std::size_t>(blast)]["f"].get<int>();
+    const std::vector<Json> effects = run.Effects();
+    const Json* before = EffectsAt(effects, blastFrame - 1);
+    const Json* after = EffectsAt(effects, blastFrame + 60);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(before, after);
+    // The blast's combination: a flash billboard, its light, the smoke and the dust, and the
+    // remap trigger of its flash.
+    EXPECT_GE(Made(*after, "combos") - Made(*before, "combos"), 1) << after->dump();
+    EXPECT_GE(Made(*after, "billboards") - Made(*before, "billboards"), 1) << after->dump();
+    EXPECT_GE(Made(*after, "lights") - Made(*before, "lights"), 1) << after->dump();
+    EXPECT_GE(Made(*after, "particles") - Made(*before, "particles"), 2) << after->dump();
+    EXPECT_GE(Made(*after, "triggers") - Made(*before, "triggers"), 1) << after->dump();
+    EXPECT_GE(Live(*after, "particles"), 4) << "its smoke still rising: " << after->dump();
+}
+
+}  // namespace
