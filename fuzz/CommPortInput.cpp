@@ -1,8 +1,9 @@
-// Feeds arbitrary chunks to a stream and to a datagram input buffer, as the multiplexer
+// Feeds arbitrary chunks to a stream and to a datagram comm port's input, as the multiplexer
 // hands a comm port its bytes: each byte of a length list gives the next chunk's size;
-// after each chunk every waiting message is read (type, size, data) and consumed. No read
-// may pass the buffers, the waiting count never passes what arrived, and a failed stream
-// stays failed.
+// after each chunk every waiting message is read (type, size, data) and consumed, by turns
+// through both ReadMessage forms (the byte form first into too small a buffer, which must
+// keep the message), pings through NextMessage. No read may pass the buffers, the waiting
+// count never passes what arrived, and a failed stream stays failed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,39 +11,75 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "transport/ports/KQInputBuffer.h"
+#include "core/streams/KQCommBuffer.h"
+#include "transport/ports/KQDatagramPort.h"
 
 namespace {
 
-void ReadAll(KQInputBuffer& buffer, std::uint32_t arrived) {
+// A comm port of the base kind that owns a pair of buffers and nothing else.
+template <class Base, class Input, class Output>
+class BufferPort final : public Base {
+public:
+    explicit BufferPort(std::uint16_t size) {
+        this->mInputBuffer = new Input(size);
+        this->mOutputBuffer = new Output(size);
+        this->mStatus = kConnectionless;
+        this->Activate();
+    }
+    ~BufferPort() override {
+        delete this->mInputBuffer;
+        this->mInputBuffer = nullptr;
+        delete this->mOutputBuffer;
+        this->mOutputBuffer = nullptr;
+    }
+    void Close() override {}
+    bool MessageSource(KQAddress*) override { return false; }
+    bool PeerAddress(KQAddress*) override { return false; }
+    bool IsReliable() const override { return false; }
+};
+
+void ReadAll(KQCommPort& port, std::uint32_t arrived, std::uint32_t& turn) {
+    KQInputBuffer& buffer = *port.InputBuffer();
     if (buffer.MessagesWaiting() > arrived) std::abort();
     while (buffer.MessageWaiting()) {
-        const std::uint8_t type = buffer.MessageType();
-        if (type == kMessageTypeData && buffer.MessageDataSize() > 0) {
-            std::vector<std::uint8_t> copy(buffer.MessageDataSize());
-            if (!copy.empty()) std::memcpy(copy.data(), buffer.MessageData(), copy.size());
+        if (!port.MessageWaiting()) {
+            buffer.NextMessage();  // a ping or a message of no type
+            continue;
         }
-        buffer.NextMessage();
+        const std::uint16_t size = buffer.MessageDataSize();
+        if (++turn % 2 == 0) {
+            KQCommBuffer message;
+            if (!port.ReadMessage(&message) || message.DataSize() != size) std::abort();
+            continue;
+        }
+        std::vector<std::uint8_t> copy(size + 1u);
+        std::uint16_t received = 0;
+        if (size > 0 && (port.ReadMessage(static_cast<std::uint16_t>(size - 1), &received, copy.data()) ||
+                         port.LastResult() != kPortBufferTooSmall || !port.MessageWaiting()))
+            std::abort();
+        if (!port.ReadMessage(size, &received, copy.data()) || received != size) std::abort();
     }
 }
 
-void Feed(KQInputBuffer& buffer, const std::uint8_t* lengths, std::size_t count, const std::uint8_t* bytes,
+void Feed(KQCommPort& port, const std::uint8_t* lengths, std::size_t count, const std::uint8_t* bytes,
           std::size_t size, bool stream) {
+    KQInputBuffer& buffer = *port.InputBuffer();
     std::size_t at = 0;
+    std::uint32_t turn = 0;
     bool failed = false;
     for (std::size_t i = 0; i < count && at < size; ++i) {
         std::size_t chunk = 1 + lengths[i] * 8u;
         if (chunk > size - at) chunk = size - at;
-        if (chunk > buffer.MaxReceiveSize()) {
+        if (chunk > port.ReceiveSize()) {
             if (!stream) buffer.Reset();
-            if (chunk > buffer.MaxReceiveSize()) return;
+            if (chunk > port.ReceiveSize()) return;
         }
         std::memcpy(buffer.ReceivePointer(), bytes + at, chunk);
-        buffer.DataReceived(static_cast<std::uint16_t>(chunk));
+        port.DataReceived(static_cast<std::uint16_t>(chunk));
         at += chunk;
         if (failed && !buffer.HasFailed()) std::abort();
         failed = buffer.HasFailed();
-        ReadAll(buffer, static_cast<std::uint32_t>(at));
+        ReadAll(port, static_cast<std::uint32_t>(at), turn);
     }
 }
 
@@ -56,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* lengths = data + 1;
     const std::uint8_t* bytes = data + 1 + count;
     const std::size_t byteCount = size - 1 - count;
-    KQStreamInputBuffer stream(512);
+    BufferPort<KQStreamPort, KQStreamInputBuffer, KQStreamOutputBuffer> stream(512);
     Feed(stream, lengths, count, bytes, byteCount, true);
-    KQDatagramInputBuffer datagrams(512);
+    BufferPort<KQDatagramPort, KQDatagramInputBuffer, KQDatagramOutputBuffer> datagrams(512);
     Feed(datagrams, lengths, count, bytes, byteCount, false);
     return 0;
 }

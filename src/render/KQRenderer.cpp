@@ -13,6 +13,7 @@
 #include "render/KQDeviceCheck.h"
 #include "render/KQSolidSurface.h"
 #include "render/post/KQPostProcessingManager.h"
+#include "render/shader/KQShaderDevice.h"
 #include "render/shadow/KQProjectedShadowManager.h"
 #include "render/texture/KQDeviceTexture.h"
 #include "render/texture/KQTextureSurface.h"
@@ -20,6 +21,13 @@
 std::uint32_t gDeviceFailures = 0;
 
 namespace {
+
+// The debug shapes are screen-space vertices for the fixed path: a vertex or pixel program
+// the scene left set would take them for its own vertices and nothing would show.
+void UseFixedPath() {
+    KQSetVertexShaderProgram(nullptr, nullptr, 0);
+    KQSetPixelShaderDefinition(nullptr);
+}
 
 // What the levels of a texture hold: every alpha byte 0xFF (opaque), every byte 0xFF (white).
 struct Texels {
@@ -148,40 +156,49 @@ void KQRenderer::RemoveShadowCaster(IKQNode* node) {
 
 void KQRenderer::DebugDrawBoxCorners(const KQDebugCamera& camera, const KQVector3 corners[8], std::uint32_t color,
                                      const KQTransform& transform) {
+    UseFixedPath();
     KQDebugDraw(camera).DrawBoxCorners(corners, color, transform);
 }
 void KQRenderer::DebugDrawBox(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, std::uint32_t color,
                               const KQTransform& transform) {
+    UseFixedPath();
     KQDebugDraw(camera).DrawBox(a, b, color, transform);
 }
 void KQRenderer::DebugDrawSphere(const KQDebugCamera& camera, const KQVector3& centre, float radius,
                                  std::uint32_t color, const KQTransform& transform) {
+    UseFixedPath();
     KQDebugDraw(camera).DrawSphere(centre, radius, color, transform);
 }
 void KQRenderer::DebugDrawCone(const KQDebugCamera& camera, const KQVector3& base, float endRadius, float baseRadius,
                                float length, std::uint32_t color, const KQTransform& transform) {
+    UseFixedPath();
     KQDebugDraw(camera).DrawCone(base, endRadius, baseRadius, length, color, transform);
 }
 void KQRenderer::DebugDrawCylinder(const KQDebugCamera& camera, const KQVector3& base, float radius, float length,
                                    std::uint32_t color, const KQTransform& transform) {
+    UseFixedPath();
     KQDebugDraw(camera).DrawCylinder(base, radius, length, color, transform);
 }
 void KQRenderer::DebugDrawLine(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b, std::uint32_t color,
                                const KQTransform& transform) {
+    UseFixedPath();
     KQDebugDraw(camera).DrawLine(a, b, color, transform);
 }
 void KQRenderer::DebugDrawTriangle(const KQDebugCamera& camera, const KQVector3& a, const KQVector3& b,
                                    const KQVector3& c, std::uint32_t color, const KQTransform& transform) {
+    UseFixedPath();
     KQDebugDraw(camera).DrawTriangle(a, b, c, color, transform);
 }
 void KQRenderer::DebugDrawIndexed(const KQDebugCamera& camera, std::uint32_t vertexCount, const KQVector3* vertices,
                                   std::uint32_t indexCount, const std::uint16_t* indices, std::uint32_t color,
                                   const KQTransform& transform) {
+    UseFixedPath();
     KQDebugDraw(camera).DrawIndexed(vertexCount, vertices, indexCount, indices, color, transform);
 }
 void KQRenderer::DebugDrawTriangles(const KQDebugCamera& camera, std::uint32_t vertexCount, const KQVector3* vertices,
                                     std::uint32_t indexCount, const std::uint32_t* indices, std::uint32_t color,
                                     const KQTransform& transform) {
+    UseFixedPath();
     KQDebugDraw(camera).DrawTriangles(vertexCount, vertices, indexCount, indices, color, transform);
 }
 void KQRenderer::DrawScreenQuad(const KQDebugCamera& camera, IKQSurface* texture, float x, float y, float width,

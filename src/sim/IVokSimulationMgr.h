@@ -14,9 +14,11 @@
 
 class ExplosionData;
 class ISimHuman;
+class Inventory;
 class IVokSimController;
 class KQManager;
 class KQSimRoom;
+struct SoundPropagationParms;
 class VokSimController;
 
 class IVokSimulationMgr : public KQServiceSlot<IVokSimulationMgr> {
@@ -135,6 +137,11 @@ public:
         return 0;
     }
     virtual float GetSpottingDistance() const { return 100.0f; }
+    // The awareness manager's sound propagation, when there is one: its two hooks, and one
+    // sound's distance, culling, attenuation and reverb for the nearest local player.
+    virtual void SoundPropagationHookA() {}
+    virtual void SoundPropagationHookB() {}
+    virtual void PropagateSound(SoundPropagationParms& sound) { (void)sound; }
 
     // --- The world's geometry
     // The collision scene's box; an empty box without one.
@@ -203,6 +210,8 @@ public:
     }
     // The first listed soldier whose AI does not follow the mission script; null when none.
     virtual VokSimController* FindFirstUnscriptedHuman() const { return nullptr; }
+    // A new empty soldier's inventory, the caller's to delete; null while no maker is known.
+    virtual Inventory* CreateInventory() const { return nullptr; }
     // What the game object of the id is; false for an id without an object.
     virtual bool IsControllerAIControlled(std::uint32_t id) const {
         (void)id;

@@ -24,6 +24,10 @@ void SimDebugShapes::AddLine(const KQVector3& a, const KQVector3& b, std::uint32
     Add({Kind::kLine, a, b, 0.0f, colour});
 }
 
+void SimDebugShapes::AddCylinder(const KQVector3& base, float radius, float height, std::uint32_t colour) {
+    Add({Kind::kCylinder, base, KQVector3(0.0f, 0.0f, height), radius, colour});
+}
+
 void SimDebugShapes::AddCross(const KQVector3& centre, float length, std::uint32_t colour) {
     const float half = length * 0.5f;
     AddLine(centre - KQVector3(half, 0.0f, 0.0f), centre + KQVector3(half, 0.0f, 0.0f), colour);
@@ -39,6 +43,9 @@ void SimDebugShapes::Draw(IKQRenderer& renderer, const KQDebugCamera& camera) co
             case Kind::kSphere: renderer.DebugDrawSphere(camera, shape.mA, shape.mRadius, shape.mColour, identity); break;
             case Kind::kBox: renderer.DebugDrawBox(camera, shape.mA, shape.mB, shape.mColour, identity); break;
             case Kind::kLine: renderer.DebugDrawLine(camera, shape.mA, shape.mB, shape.mColour, identity); break;
+            case Kind::kCylinder:
+                renderer.DebugDrawCylinder(camera, shape.mA, shape.mRadius, shape.mB.z, shape.mColour, identity);
+                break;
         }
     }
 }

@@ -20,6 +20,8 @@ public:
     // The box between two corners.
     void AddBox(const KQVector3& a, const KQVector3& b, std::uint32_t colour);
     void AddLine(const KQVector3& a, const KQVector3& b, std::uint32_t colour);
+    // The upright cylinder standing on the point.
+    void AddCylinder(const KQVector3& base, float radius, float height, std::uint32_t colour);
     // Three lines of the length through the point, along x, y and z.
     void AddCross(const KQVector3& centre, float length, std::uint32_t colour);
 
@@ -29,12 +31,12 @@ public:
     void Clear() { mCount = 0; }
 
 private:
-    enum class Kind : std::uint8_t { kSphere, kBox, kLine };
+    enum class Kind : std::uint8_t { kSphere, kBox, kLine, kCylinder };
     struct Shape {
         Kind mKind;
         KQVector3 mA;
         KQVector3 mB;
-        float mRadius;
+        float mRadius;  // a cylinder's height is mB.z
         std::uint32_t mColour;
     };
     void Add(const Shape& shape);

@@ -138,6 +138,9 @@ public:
     // Soldiers spot others within this distance (strictly between 20 and 200 m); with the
     // scale flag, 1.3 times as far.
     float GetSpottingDistance() const override;
+    void SoundPropagationHookA() override;
+    void SoundPropagationHookB() override;
+    void PropagateSound(SoundPropagationParms& sound) override;
     void SetSpottingDistance(float metres) { mSpottingDistance = metres; }
     void SetSpottingScale(bool on) { mSpottingScale = on; }
     KQVector3 GetViewPosition(std::uint32_t view) const override;
@@ -593,6 +596,7 @@ public:
     std::uint8_t GetCameraFlag(std::uint32_t view) const override;
     KQString GetAIBehaviorString(std::uint32_t id) const override;
     VokSimController* FindFirstUnscriptedHuman() const override;
+    Inventory* CreateInventory() const override;
     bool IsControllerAIControlled(std::uint32_t id) const override;
     bool IsControllerPlayerControlled(std::uint32_t id) const override;
     bool IsControllerLocalPlayerControlled(std::uint32_t id) const override;

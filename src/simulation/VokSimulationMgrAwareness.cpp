@@ -1,6 +1,7 @@
 // The simulation manager as the awareness sees the world: its list of objects, the main
 // clock, the scene's ray cast, the spotting ranges, the debug shadow modes and the local
-// players' soldiers as listeners; and the frame's awareness step and the combat notices.
+// players' soldiers as listeners; the frame's awareness step and the combat notices; and
+// the hooks into the awareness manager's sound propagation.
 #include "core/math/KQLine3.h"
 #include "frame/clock/KQClockMgr.h"
 #include "simulation/VokSimulationMgr.h"
@@ -19,6 +20,16 @@ const VokSimController* AsController(const IAwarenessUnit* unit) {
 }
 
 }  // namespace
+
+void VokSimulationMgr::SoundPropagationHookA() {
+    if (mAwarenessMgr) mAwarenessMgr->GetSoundPropagation().Reset();
+}
+
+void VokSimulationMgr::SoundPropagationHookB() {
+    if (mAwarenessMgr) mAwarenessMgr->GetSoundPropagation().Clear();
+}
+
+void VokSimulationMgr::PropagateSound(SoundPropagationParms& sound) { UpdateSoundPropagation(sound); }
 
 IAwarenessUnit* VokSimulationMgr::FindAwarenessUnit(std::int32_t gameObjectID) const {
     // Only listed objects take part in the awareness.

@@ -25,6 +25,7 @@
 
 #include "support/LoopbackTool.h"
 #include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
 #include "platform/gfx/PngFile.h"
 #include "support/TestDrives.h"
 #include "support/TestEnvironment.h"
@@ -209,29 +210,8 @@ TEST(Program, ALaunchFileThatIsAFifoNeitherBlocksTheStartNorTheQuit) {
     EXPECT_TRUE(Has(run.Log("memory.log"), "Main: Leaving main"));
 }
 
-// The port the program's remote console listens on, as it says on standard error; 0 when
-// it does not say so in ten seconds.
-int RemoteConsolePort(const ProgramRun& run) {
-    const std::string marker = "remote console on 127.0.0.1:";
-    std::string err;
-    for (int i = 0; i < 1000 && (err = run.StandardError()).find(marker) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::size_t at = err.find(marker);
-    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + marker.size());
-}
-
-// Connects the tool to the game; until the game manager has connected the link, "KQCMD" is
-// unknown. The last reply ("200- Connected." once connected).
-std::string ConnectTool(tavrin::test::LoopbackTool& tool) {
-    std::string reply;
-    for (int i = 0; i < 500; ++i) {
-        if (!tool.SendRaw("KQCMD!__connect__\n")) return reply;
-        reply = tool.ReadLine();
-        if (reply == "200- Connected.") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return reply;
-}
+using tavrin::test::ConnectTool;
+using tavrin::test::RemoteConsolePort;
 
 // A command, then its console line that begins with `printed` (without the "KQCMD!"), or,
 // for one that prints nothing, its line `logged` in the log; a command sent while the last
@@ -759,12 +739,26 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     EXPECT_FALSE(Has(run.Log(), "unknown, not read")) << run.Log();
 
     // Flipped bytes through the object part: refused with the mission as it was, or loaded
-    // with every object there.
+    // with every object there. The part's layout follows the mission's state when saved, so
+    // the bytes taken at a stride land on other fields in each run; its head (highest id,
+    // count) and the first entry's id and class id are always where the flips below put them,
+    // and the class id's flip must be refused.
+    std::vector<unsigned> flips;
+    for (unsigned at = 0; at < 14 && at < objectBytes; ++at) flips.push_back(at);
+    for (unsigned at = 14; at < objectBytes; at += std::max(1u, objectBytes / 40)) flips.push_back(at);
+    constexpr unsigned kFirstClassID = 12;
     int refused = 0, loaded = 0;
-    for (unsigned at = 0; at < objectBytes; at += std::max(1u, objectBytes / 40)) {
+    for (const unsigned at : flips) {
         const std::vector<ListedObject> was = ParseObjects(command("objects", "objects"));
         const std::string result = command("loadmission flip " + std::to_string(at), "loadmission: ");
         const std::vector<ListedObject> now = ParseObjects(command("objects", "objects"));
+        // No answer: the program ended (the terminal has its report) or hangs; either way the
+        // commands after it would only time out.
+        EXPECT_FALSE(result.empty()) << "flip at " << at << ": no answer\n" << run.StandardError();
+        if (result.empty()) break;
+        if (at == kFirstClassID) {
+            EXPECT_TRUE(Has(result, "refused")) << "the first object's class id: " << result;
+        }
         if (Has(result, "refused")) {
             ++refused;
             EXPECT_TRUE(same(was, now, 0.25f)) << "flip at " << at << ": " << result;
@@ -777,7 +771,7 @@ TEST(Program, ASavedMissionLoadsWholeOrNotAtAll) {
     EXPECT_GT(refused, 0);
     kill(pid, SIGINT);
     EXPECT_EQ(ProgramRun::Wait(pid), 130);
-    EXPECT_FALSE(Has(run.Log(), "Fatal Error")) << run.Log();
+    EXPECT_FALSE(Has(run.Log(), "VokErrorHandler has received a fatal")) << run.Log();
     std::printf("flips: %d refused, %d loaded\n", refused, loaded);
 }
 

@@ -137,6 +137,11 @@ TEST_F(SimulationAwarenessTest, APositionedSoundIsRatedForTheLocalPlayersSoldier
     parms.mPosition = a->GetViewPosition() + KQVector3(0.0f, 41.0f, 0.0f);
     sim_->UpdateSoundPropagation(parms);
     EXPECT_EQ(parms.mCulled, 1) << "beyond the range's 40 m";
+    // The simulation manager's interface hands a sound record the same way.
+    parms.mPosition = a->GetViewPosition() + KQVector3(0.0f, 6.0f, 0.0f);
+    static_cast<IVokSimulationMgr*>(sim_)->PropagateSound(parms);
+    EXPECT_EQ(parms.mCulled, 0);
+    EXPECT_NEAR(parms.mDistance, 6.0f, 1e-4f);
 }
 
 TEST_F(SimulationAwarenessTest, TheSoundManagersFrameRatesAFiringSoldiersShotsThroughTheSimulation) {

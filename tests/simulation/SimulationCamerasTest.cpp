@@ -16,6 +16,7 @@
 #include "data/campaign/CampaignStateFile.h"
 #include "data/gametype/GameTypeFile.h"
 #include "state/records/VokGameInfo.h"
+#include "support/AssertRecorder.h"
 
 namespace simulation_test {
 namespace {
@@ -121,6 +122,43 @@ TEST_F(SimulationCamerasTest, FirstPersonHidesThePlayersOwnBodyOnlyWhileTheViewD
     EXPECT_FALSE(own->GetNodeFlag());
     EXPECT_TRUE(sim_->GetCameraSoldier(0).IsUpright());
     EXPECT_FALSE(sim_->GetCameraSoldier(0).HoldsAssistedFirearm()) << "an empty hand";
+}
+
+// A player's own view is first person when his soldier says so, whatever the camera's mode;
+// an observer's view when the camera is in first person; a view without a camera never.
+TEST_F(SimulationCamerasTest, AViewIsFirstPersonByItsSoldierOrAnObserversCamera) {
+    CameraSoldier* own = Soldier(1, KQVector3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(own, nullptr);
+    state_.PlayerAt(0).mAvatarID = 1;
+    SimCamera* camera = sim_->GetSimCamera(0);
+    ASSERT_NE(camera, nullptr);
+    struct Case {
+        bool observer, soldierFirstPerson;
+        std::int32_t mode;
+        bool expected;
+    };
+    const Case cases[] = {
+        {false, true, SimCamera::kCameraMode_OverTheShoulder, true},
+        {false, false, SimCamera::kCameraMode_FirstPerson, false},
+        {true, false, SimCamera::kCameraMode_FirstPerson, true},
+        {true, true, SimCamera::kCameraMode_OverTheShoulder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.observer << c.soldierFirstPerson << c.mode);
+        state_.PlayerAt(0).mObserver = c.observer;
+        state_.PlayerAt(0).mFollowedHumanID = 1;
+        own->mFirstPerson = c.soldierFirstPerson;
+        camera->SetView(c.mode);
+        Frame();
+        sim_->CameraDraw();
+        sim_->CameraPostDraw();
+        ASSERT_EQ(camera->GetCameraMode(), c.mode);
+        EXPECT_EQ(sim_->IsViewFirstPerson(0), c.expected);
+    }
+    tavrin::test::AssertRecorder asserts;
+    EXPECT_FALSE(sim_->IsViewFirstPerson(3));
+    EXPECT_FALSE(sim_->IsViewFirstPerson(9));
+    EXPECT_TRUE(asserts.Fired("playerNdx < kMaxSplitScreenViews && mSimCamera[playerNdx]"));
 }
 
 TEST_F(SimulationCamerasTest, TheDisplayDrawsTheViewThePlayersCameraHandsOver) {

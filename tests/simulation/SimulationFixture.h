@@ -111,6 +111,7 @@ public:
         KQGameObject* GetManipulationTarget() const override { return mController.mTarget; }
         void ClearManipulationTarget() override { mController.mTarget = nullptr; }
         void AddReticuleInaccuracy(float amount) override { mController.mReticuleKick += amount; }
+        bool IsFirstPersonView() const override { return mController.mFirstPerson; }
 
     private:
         TestController& mController;
@@ -135,6 +136,8 @@ public:
     KQGameObject* mTarget = nullptr;
     // What reached the soldier's reticule.
     float mReticuleKick = 0.0f;
+    // The soldier looks out of his own eyes.
+    bool mFirstPerson = false;
     HumanPart mHumanPart;
     int mUpdates = 0;
     std::vector<KQVector3> mLocations;

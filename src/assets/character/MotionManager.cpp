@@ -431,7 +431,8 @@ void MotionManager::WriteState(std::ostream& out) const {
     if (mRoot) mRoot->WriteState(out);
 }
 
-bool MotionManager::ReadState(std::istream& in) { return mRoot && mRoot->ReadState(in, mMotionBank); }
+// A manager without a skeleton writes nothing, so it has nothing to read.
+bool MotionManager::ReadState(std::istream& in) { return !mRoot || mRoot->ReadState(in, mMotionBank); }
 
 float MotionManager::GetLastCurrentlyPlayingMotionFrameNumber(std::uint16_t boneIndex) const {
     Bone* bone = GetBone(boneIndex);

@@ -20,9 +20,10 @@
 #include "human/soldier/SimHuman.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
-#include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
+#include "simulation/SimDebugShapes.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/queries/ISimSupplyPoints.h"
 #include "world/cover/KQPathFunctions.h"
@@ -37,6 +38,10 @@ namespace {
 bool gClamberBall = false;
 void ToggleClamberBall(KQConsoleVariable*, std::int32_t, char**) { gClamberBall = !gClamberBall; }
 KQConsoleFunction gClamberBallFunction("clamberball", ToggleClamberBall, 0, false);
+// Its spheres: the probe on the ground ahead, and the clamber point found.
+constexpr float kClamberBallRadius = 0.05f;
+constexpr std::uint32_t kClamberProbeColour = 0xFFFFFFFFu;
+constexpr std::uint32_t kClamberPointColour = 0xFFFFF00Fu;
 
 constexpr std::int32_t kManipulate_None = 0;
 constexpr std::int32_t kManipulate_Clamber = 1;
@@ -160,11 +165,9 @@ void SimHuman::UpdateRiderActionEdges() {
 
 void SimHuman::UpdatePendingStationaryGun() {
     if (mGunToManID == -1) return;
-    const IVokObjectMgr* objects = IVokObjectMgr::Get();
-    KQGameObject* object = objects ? objects->GetGameObject(static_cast<std::uint32_t>(mGunToManID)) : nullptr;
+    VokSimController* controller = sim_lookup::GetVokSimController(static_cast<std::uint32_t>(mGunToManID));
     mGunToManID = -1;
-    if (!object) return;
-    auto* controller = dynamic_cast<VokSimController*>(object);
+    if (!controller) return;
     ISimGun* gun = controller ? controller->GetSimGunInterface() : nullptr;
     KQASSERT(gun && "(dynamic_cast< SimGun* > (obj))");
     if (!gun) return;
@@ -251,7 +254,7 @@ void SimHuman::UpdateManipulationTarget() {
     }
     const float h = ground - L.z;
     p.z = ground;
-    if (gClamberBall) KQChannelLine(0, "clamberball probe ", p.x, " ", p.y, " ", p.z);
+    if (gClamberBall) SimDebugShapes::Get().AddSphere(p, kClamberBallRadius, kClamberProbeColour);
     const float k = ClamberReach(h);
     if (k <= 0.0f) return;
     KQVector3 q = L + o + f * k;
@@ -259,7 +262,7 @@ void SimHuman::UpdateManipulationTarget() {
     KQVector3 free = q;
     if (StaticCollision2D(q, free, ProbeRadius(), true, static_cast<std::int32_t>(mStance), false)) return;
     q.z = ground;
-    if (gClamberBall) KQChannelLine(0, "clamberball point ", q.x, " ", q.y, " ", q.z);
+    if (gClamberBall) SimDebugShapes::Get().AddSphere(q, kClamberBallRadius, kClamberPointColour);
     mFrame.clamberPoint = q;
     mFrame.clamberHeight = h;
     mManipulationType = kManipulate_Clamber;

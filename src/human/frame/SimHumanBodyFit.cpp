@@ -11,8 +11,10 @@
 #include "human/frame/SimHumanFrameShared.h"
 #include "human/motion/HumanMotion.h"
 #include "human/soldier/SimHuman.h"
+#include "human/soldier/SimHumanTuning.h"
 #include "platform/physics/PhysPhantom.h"
 #include "platform/physics/PhysShapes.h"
+#include "simulation/SimDebugShapes.h"
 #include "world/physics/SimScenePhysics.h"
 #include "world/scene/SimScene.h"
 
@@ -28,6 +30,9 @@ constexpr float kTwistShare = 0.7f;
 constexpr float kLedgeDrop = 1.6f;
 constexpr float kNormalLift = 1.2f;
 constexpr float kMinNormalZ = 0.01f;
+// The "drawpronepoints" spheres.
+constexpr float kPronePointRadius = 0.05f;
+constexpr std::uint32_t kPronePointColour = 0xFFFF0000u;
 constexpr float kTiltFollow = 0.2f;
 constexpr float kEyeLift = 0.15f;
 constexpr float kHeadMargin = 0.15f;
@@ -81,6 +86,10 @@ KQQuat ProneTilt(const SimScene& scene, const KQVector3& location, const KQVecto
     const bool foundRoot = ProbeGround(scene, root, h0, retry);
     const bool foundRight = ProbeGround(scene, right, h0, retry);
     const bool foundLeft = ProbeGround(scene, left, h0, retry);
+    if (gSimHumanTuning.mDrawPronePoints) {
+        for (const KQVector3* point : {&root, &right, &left})
+            SimDebugShapes::Get().AddSphere(*point, kPronePointRadius, kPronePointColour);
+    }
     const bool found = foundRoot && foundRight && foundLeft;
     if (!found) return FloorTilt(scene, below);
 

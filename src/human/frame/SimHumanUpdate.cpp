@@ -20,6 +20,7 @@
 #include "human/motion/HumanMotion.h"
 #include "human/motion/RagdollController.h"
 #include "human/soldier/SimHuman.h"
+#include "human/soldier/SimHumanTuning.h"
 #include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
@@ -29,6 +30,7 @@
 #include "data/equipment/CombatModelFile.h"
 #include "data/equipment/GunFile.h"
 #include "state/IVokDataMgr.h"
+#include "simulation/SimDebugShapes.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
 #include "state/IVokStateMgr.h"
@@ -46,6 +48,8 @@ namespace {
 bool gShowCoordinates = false;
 void ToggleCoordinates(KQConsoleVariable*, std::int32_t, char**) { gShowCoordinates = !gShowCoordinates; }
 KQConsoleFunction gCoordinatesFunction("coordinates", ToggleCoordinates, 0, false);
+// The colour of the "collisionCylinderDraw" cylinder.
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 // The debugging tool's record of a soldier's status (a kind and a value) and of its place.
 constexpr std::uint32_t kDruvoType_SoldierStatus = 8;
@@ -151,6 +155,9 @@ void SimHuman::Update() {
     if (mHumanMotion && mHumanMotion->GetMotion()) mHumanMotion->GetMotion()->SetNoBlending(false);
     UpdateAudioController();
     UpdateCameraLookDirection();
+    if (gSimHumanTuning.mCollisionCylinderDraw)
+        SimDebugShapes::Get().AddCylinder(mCurrentState.GetLocation() + GetCollisionOffset(), GetCollisionRadius(),
+                                          GetCollisionHeight(), kWhite);
     UpdateRainSplash();
 }
 

@@ -25,6 +25,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/objects/ISimGun.h"
+#include "simulation/SimObjectLookups.h"
 #include "state/IVokDataMgr.h"
 #include "state/IVokRulesMgr.h"
 #include "state/VokConstants.h"
@@ -211,9 +212,7 @@ void SimHuman::HandleManStationaryGun(KQGameMessage* msg) {
     if (!msg || !KQMaySend(msg, kSimMaster, kWho)) return;
     if (!KQHasPayloads(msg, {IDClass(msg), kClassID_KQUInt}, kWho)) return;
     if (mCurrentState.IsFiringWeapon()) StopFiringOnHit();
-    IVokObjectMgr* objects = IVokObjectMgr::Get();
-    KQGameObject* object = objects ? objects->GetGameObject(PayloadID(msg, 1)) : nullptr;
-    auto* controller = dynamic_cast<VokSimController*>(object);
+    VokSimController* controller = sim_lookup::GetVokSimController(PayloadID(msg, 1));
     ISimGun* gun = controller ? controller->GetSimGunInterface() : nullptr;
     KQASSERT_TEXT(controller, "obj");
     KQASSERT_TEXT(!controller || gun, "(dynamic_cast< SimGun* > (obj))");

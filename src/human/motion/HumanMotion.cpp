@@ -11,6 +11,7 @@
 #include "core/files/KQModSystem.h"
 #include "core/streams/KQStreamIO.h"
 #include "data/character/ActorData.h"
+#include "frame/messages/VokStreamReader.h"
 #include "hud/IVokDisplayMgr.h"
 #include "human/motion/HumanMotionHandUpdater.h"
 #include "human/motion/MotionState.h"
@@ -574,32 +575,59 @@ void HumanMotion::Write(std::ostream& out) const {
 }
 
 void HumanMotion::Read(std::istream& in) {
-    KQReadFloat(in, &mLookHoriz);
-    KQReadFloat(in, &mLookVert);
-    for (MotionState* state : mMotionStates) state->ReadState(in);
-    std::int32_t current = kState_Idle;
-    KQReadInt32(in, &current);
-    if (current < 0 || current >= kNumStates) {
-        KQChannelLine(0, "HumanMotion::Read - motion state ", current, " out of range, Idle taken");
-        current = kState_Idle;
+    // A saved game is a user file: a record that does not read stops the read with the
+    // stream failed (the caller refuses the save), never with a read past the damage.
+    static constexpr const char* kWho = "HumanMotion::Read";
+    {
+        VokStreamReader r(in, kWho);
+        const float horiz = r.Get<float>();
+        const float vert = r.Get<float>();
+        if (!r.Ok()) return in.setstate(std::ios::failbit);
+        mLookHoriz = horiz;
+        mLookVert = vert;
     }
-    mCurrentState = current;
-    KQReadUInt32(in, &mRequestedStates);
-    mRequestedStates &= kStateMask;
-    if (!mMotion->ReadState(in)) KQChannelLine(0, "HumanMotion::Read - the motion manager's record was refused");
+    for (MotionState* state : mMotionStates) {
+        state->ReadState(in);
+        if (!in) return;
+    }
+    {
+        VokStreamReader r(in, kWho);
+        std::int32_t current = r.Get<std::int32_t>();
+        const std::uint32_t requested = r.Get<std::uint32_t>();
+        if (!r.Ok()) return in.setstate(std::ios::failbit);
+        if (current < 0 || current >= kNumStates) {
+            KQChannelLine(0, "HumanMotion::Read - motion state ", current, " out of range, Idle taken");
+            current = kState_Idle;
+        }
+        mCurrentState = current;
+        mRequestedStates = requested & kStateMask;
+    }
+    if (!mMotion->ReadState(in)) {
+        KQChannelLine(0, "HumanMotion::Read - the motion manager's record was refused");
+        return in.setstate(std::ios::failbit);
+    }
     mMotion->ApplyMotionsToBones();
     mMotion->UpdateBoneModelTransforms();
     mMotion->UpdateBoundingBox();
-    KQReadVector3(in, &mCameraPosition);
-    KQReadVector3(in, &mCameraOffset);
-    std::uint8_t byte = 0;
-    KQReadByte(in, &byte);
-    mPeekFlag = (byte & 1u) != 0;
-    KQReadUInt32(in, &mIdleVariantMotion);
-    KQReadByte(in, &byte);
-    mGunOnHip = (byte & 1u) != 0;
-    KQReadUInt32(in, &mReserved3);
-    KQReadFloat(in, &mIdleVariantExpiry);
+    {
+        VokStreamReader r(in, kWho);
+        const float cx = r.Get<float>(), cy = r.Get<float>(), cz = r.Get<float>();
+        const float ox = r.Get<float>(), oy = r.Get<float>(), oz = r.Get<float>();
+        const std::uint8_t peek = r.Get<std::uint8_t>();
+        const std::uint32_t idle = r.Get<std::uint32_t>();
+        const std::uint8_t hip = r.Get<std::uint8_t>();
+        const std::uint32_t reserved = r.Get<std::uint32_t>();
+        const float expiry = r.Get<float>();
+        if (!r.Ok()) return in.setstate(std::ios::failbit);
+        mCameraPosition = KQVector3(cx, cy, cz);
+        mCameraOffset = KQVector3(ox, oy, oz);
+        mPeekFlag = (peek & 1u) != 0;
+        mIdleVariantMotion = idle;
+        mGunOnHip = (hip & 1u) != 0;
+        mReserved3 = reserved;
+        mIdleVariantExpiry = expiry;
+    }
     mCurrentBodyMotion.Read(in);
+    if (!in) return;
     mCurrentArmMotion.Read(in);
 }

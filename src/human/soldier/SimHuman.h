@@ -189,6 +189,7 @@ public:
     KQVector3 GetMuzzlePosition(std::int32_t slot) const override;
     // This console's player watches the soldier through his first-person camera.
     bool IsOwnFirstPersonView() const;
+    bool IsFirstPersonView() const override { return IsOwnFirstPersonView(); }
     static constexpr float kAIThrowHeight = 1.5f;
     const KQUnicodeString& GetUnicodeDisplayName() const override { return mDisplayName; }
     const KQString& GetKitFilename() const override { return mKitFilename; }

@@ -1,7 +1,7 @@
 // SimHumanTuning: the console tuning values every soldier shares (the console commands and
 // variables of soldier/SimHumanTuningCommands.cpp change them): the first-person shot offset,
 // the turn and speed filters' times, the speed filter switch, the control-settings switch,
-// gravity and the gunshot drawing.
+// gravity, the gunshot drawing and the soldier's debug drawings.
 #pragma once
 
 #include "core/math/KQVector.h"
@@ -20,6 +20,9 @@ struct SimHumanTuning {
     // The soldier's fall, metres per second squared.
     float mGravity = 9.8f;
     bool mDrawGunshot = false;
+    // The debug drawings: each soldier's collision cylinder, and the prone soldier's ground probes.
+    bool mCollisionCylinderDraw = false;
+    bool mDrawPronePoints = false;
     // Values the console keeps that nothing reads: a turn filter switch, the model-update
     // triple and the character filter speed.
     bool mTurnFilter = true;

@@ -70,5 +70,8 @@ KQConsoleVariable gCharacterFilterSpeedVariable("gCharacterFilterSpeed", &gSimHu
                                                 0);
 KQConsoleVariable gGravityVariable("gravity", &gSimHumanTuning.mGravity, "float", 0);
 KQConsoleVariable gDrawGunshotVariable("drawgunshot", &gSimHumanTuning.mDrawGunshot, "bool", 0);
+KQConsoleVariable gCollisionCylinderDrawVariable("collisionCylinderDraw", &gSimHumanTuning.mCollisionCylinderDraw, "bool",
+                                                 0);
+KQConsoleVariable gDrawPronePointsVariable("drawpronepoints", &gSimHumanTuning.mDrawPronePoints, "bool", 0);
 
 }  // namespace

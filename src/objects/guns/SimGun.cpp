@@ -27,6 +27,8 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/props/KQParseBuffer.h"
+#include "simulation/SimDebugShapes.h"
+#include "simulation/SimObjectLookups.h"
 #include "sound/IVokSoundMgr.h"
 #include "state/IVokDataMgr.h"
 #include "world/physics/SimScenePhysics.h"
@@ -485,9 +487,8 @@ void SimGun::HandleControllerManipulated(KQGameMessage* msg) {
     if (mGunnerID != -1) return;
     const std::uint32_t soldierID = msg->GetPayloadUInt(1);
     // The gun is taken only by a live soldier that could man it.
-    IVokObjectMgr* objects = IVokObjectMgr::Get();
-    const auto* soldier = dynamic_cast<const VokSimController*>(objects ? objects->GetGameObject(soldierID) : nullptr);
-    if (!soldier || !soldier->IsSimHuman() || soldier->IsDead() || !CanBeMannedBy(*soldier)) {
+    const VokSimController* soldier = sim_lookup::GetSimHuman(soldierID);
+    if (!soldier || soldier->IsDead() || !CanBeMannedBy(*soldier)) {
         KQChannelLine(0, kWho, " - soldier ", soldierID, " cannot man gun ", GetActorName().CStr(), ", ignored");
         return;
     }
@@ -560,9 +561,12 @@ void SimGun::DrawAimingLine() {
     if (!scene) return;
     const KQLine3 ray(mWorldCameraPoint + mMuzzleDirection, mMuzzleDirection);
     SimCastRayResult result;
-    if (scene->CastRay(ray, result, kShotRange, this, kAimingRayFilter, false))
-        KQChannelLine(0, "SimGun ", GetActorName().CStr(), " aims at ", result.mPoint.x, " ", result.mPoint.y, " ",
-                      result.mPoint.z);
+    if (!scene->CastRay(ray, result, kShotRange, this, kAimingRayFilter, false)) return;
+    constexpr float kHitRadius = 0.05f;
+    constexpr std::uint32_t kRed = 0xFFFF0000u;
+    SimDebugShapes& shapes = SimDebugShapes::Get();
+    shapes.AddSphere(result.mPoint, kHitRadius, kRed);
+    shapes.AddLine(mMuzzlePosition, result.mPoint, kRed);
 }
 
 KQObject* SimGun::GetItem(std::int32_t slot) const {

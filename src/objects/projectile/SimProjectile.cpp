@@ -27,6 +27,7 @@
 #include "sim/IVokObjectMgr.h"
 #include "sim/constants/SimConstants.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
+#include "simulation/SimDebugShapes.h"
 #include "state/IVokDataMgr.h"
 #include "state/VokConstants.h"
 #include "world/physics/SimActions.h"
@@ -88,6 +89,10 @@ VokSimController* ControllerOf(plat::phys::RigidBody* body) {
 }
 
 using ProjectileHandler = KQGameObjectMessageHandler<SimProjectile>;
+
+// The "showProjectileOutline" mark at the projectile.
+constexpr float kOutlineRadius = 0.1f;
+constexpr std::uint32_t kOutlineColour = 0xFFFF0000u;
 
 // "showProjectileOutline" and "slowRockets": each flips its switch and says which way.
 void ShowOutlineCommand(KQConsoleVariable*, std::int32_t, char**) {
@@ -341,6 +346,7 @@ void SimProjectile::OnHit(VokSimController* other) {
 
 void SimProjectile::Update() {
     if (!mInWorld) return;
+    if (ShowOutline()) SimDebugShapes::Get().AddSphere(mState.mPosition, kOutlineRadius, kOutlineColour);
     mPreviousState.CopyFrom(mState);
     KQASSERT(mBody && "mHavokRigidBody");
     if (!mBody) return;

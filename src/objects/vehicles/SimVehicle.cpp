@@ -21,6 +21,7 @@
 #include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
+#include "simulation/SimDebugShapes.h"
 #include "simulation/controller/ISimObjectEffects.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
@@ -272,6 +273,20 @@ void SimVehicle::UpdateFirstFirearmIndex() {
 
 // --- The frame
 
+void SimVehicle::DrawDebugMarks() const {
+    if (!sShowBoundingSpheres && !sShowAimAtLocations) return;
+    constexpr std::uint32_t kGreen = 0xFF00FF00u;
+    constexpr std::uint32_t kRed = 0xFFFF0000u;
+    constexpr float kAimAtCross = 6.0f;
+    const KQVector3 torso = GetTorsoPosition();
+    SimDebugShapes& shapes = SimDebugShapes::Get();
+    if (sShowBoundingSpheres) {
+        const KQNode* node = GetNode();
+        if (node) shapes.AddSphere(torso, node->GetBoundingSphere().GetRadius(), kGreen);
+    }
+    if (sShowAimAtLocations) shapes.AddCross(torso, kAimAtCross, kRed);
+}
+
 void SimVehicle::Update() {
     sDoorClock += KQClockMgr::GameFrameTime();
     if (!sDoorOpened && sDoorClock > kDoorOpeningTime) {
@@ -281,6 +296,7 @@ void SimVehicle::Update() {
     if (!mDestructionStarted) {
         if (GetActor()) SetPosition(mState.mPosition);
         UpdateDoorBodies();
+        DrawDebugMarks();
         if (!mFirstUpdateDone) {
             OnFirstUpdate();
             mFirstUpdateDone = true;

@@ -199,6 +199,8 @@ public:
     virtual void UpdateKind() {}
     virtual void OnKindEvent(std::int32_t value) { (void)value; }
     virtual void OnFirstUpdate() {}
+    // The debug marks the console switches turn on: the bounding sphere and the aim-at cross.
+    void DrawDebugMarks() const;
     virtual void TriggerDestruction() = 0;
     virtual void GetWorldSeatPosition(KQVector3& out, std::uint32_t seat) const = 0;
     virtual void GetWorldSeatDirection(KQVector3& out, std::uint32_t seat) const = 0;

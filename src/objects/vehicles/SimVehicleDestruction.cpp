@@ -7,7 +7,7 @@
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysWorld.h"
 #include "scene/node/KQNode.h"
-#include "sim/IVokObjectMgr.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "world/physics/VehicleShape.h"
 #include "world/scene/SimScene.h"
@@ -58,11 +58,9 @@ void SimVehicle::UpdateDestruction() {
         launch.mHelicopter = IsHelicopter();
         launch.mVelocity = mState.mVelocity;
         launch.mFacing = mState.mFacingDirection;
-        const IVokObjectMgr* objects = IVokObjectMgr::Get();
-        KQGameObject* object =
-            objects && mLastAttackerID != kNoAttacker ? objects->GetGameObject(mLastAttackerID) : nullptr;
-        if (const auto* attacker = dynamic_cast<const VokSimController*>(object);
-            attacker && attacker->IsLocalPlayerControlled()) {
+        const VokSimController* attacker =
+            mLastAttackerID != kNoAttacker ? sim_lookup::GetVokSimController(mLastAttackerID) : nullptr;
+        if (attacker && attacker->IsLocalPlayerControlled()) {
             launch.mHasAttacker = true;
             launch.mAttackerPosition = attacker->GetWorldPosition();
             launch.mAttackerFacing = attacker->GetFacingDirection();

@@ -119,6 +119,8 @@ public:
     virtual float GetCurrentFieldOfView() const { return 1.5707964f; }
     virtual float GetTargetFieldOfView() const { return 1.5707964f; }
     virtual bool IsAttachedToVehicle() const { return false; }
+    // His player's view looks out of his own eyes (a first-person camera on him).
+    virtual bool IsFirstPersonView() const { return false; }
     virtual bool IsReticuleSteady() const { return false; }
     virtual float GetReticuleAccuracyFraction() const { return 0.0f; }
     // A kick of the reticule (a manned gun's recoil): its inaccuracy grows by that much.

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include "sim/IVokObjectMgr.h"
 #include "sim/objects/ISimHuman.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/controller/VokSimController.h"
 #include "state/statemgr/VokStateMgr.h"
 
 float SimAvatarView::GetFieldOfView(std::uint32_t target) const {
-    IVokObjectMgr* objects = IVokObjectMgr::Get();
-    const auto* controller = dynamic_cast<const VokSimController*>(objects ? objects->GetGameObject(target) : nullptr);
+    const VokSimController* controller = sim_lookup::GetVokSimController(target);
     const ISimHuman* soldier = controller ? controller->GetSimHumanInterfaceConst() : nullptr;
     if (!soldier) return kDefaultFieldOfView;
     const float view = soldier->GetCurrentFieldOfView();

@@ -19,10 +19,12 @@
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysWorld.h"
 #include "sim/VokObjectMgr.h"
+#include "sim/objects/ISimHuman.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/explosions/ISimObjectCreation.h"
 #include "simulation/forces/ISimForceAI.h"
+#include "simulation/forces/ISimInventoryMaker.h"
 #include "simulation/queries/ISimSupplyPoints.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/shots/SimCombatChecks.h"
@@ -77,8 +79,11 @@ bool VokSimulationMgr::IsViewFirstPerson(std::uint32_t view) const {
     if (!camera) return false;
     const IVokStateMgr* state = IVokStateMgr::Get();
     if (state && state->InObserverMode(view)) return camera->IsFirstPerson();
-    // A soldier's own view is first person while its camera says so.
-    return camera->GetTarget() ? camera->IsFirstPerson() : false;
+    // A player's own view is first person while his soldier looks out of his own eyes.
+    const ISimCameraLeader* leader = camera->GetLeader();
+    const VokSimController* followed = leader ? sim_lookup::GetSimHuman(leader->GetCameraLeaderID()) : nullptr;
+    const ISimHuman* soldier = followed ? followed->GetSimHumanInterfaceConst() : nullptr;
+    return soldier && soldier->IsFirstPersonView();
 }
 
 bool VokSimulationMgr::CanObserveAnyone(std::uint8_t player) const {
@@ -161,6 +166,11 @@ VokSimController* VokSimulationMgr::FindFirstUnscriptedHuman() const {
     for (VokSimController* soldier : mSoldiers)
         if (!ai || !ai->IsHumanAIScriptControlled(soldier->GetGameObjectID())) return soldier;
     return nullptr;
+}
+
+Inventory* VokSimulationMgr::CreateInventory() const {
+    const ISimInventoryMaker* maker = ISimInventoryMaker::Get();
+    return maker ? maker->CreateInventory() : nullptr;
 }
 
 bool VokSimulationMgr::IsControllerAIControlled(std::uint32_t id) const {

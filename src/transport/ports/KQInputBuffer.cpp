@@ -100,8 +100,9 @@ std::uint32_t KQInputBuffer::Scan(std::uint16_t dataSize, bool failOnOversize) {
             mFailed = true;
             return 0;
         }
-        // A message larger than the whole buffer could never complete.
-        if (failOnOversize && known && scan + size > mPacketBufferSize) {
+        // A message larger than the whole buffer could never complete. One that only runs
+        // past the end completes once the messages before it are read and it moves down.
+        if (failOnOversize && known && size > mPacketBufferSize) {
             DiscardPendingPacket();
             mFailed = true;
             return 0;

@@ -397,6 +397,13 @@ bool KQQDPMultiplexer::IsConnecting(std::uint8_t localPort) const {
     return QDPIsReliablePortType(mPorts[localPort].mPortType) && (state == kQDPConnecting || state == kQDPAccepting);
 }
 
+bool KQQDPMultiplexer::IsWindowFull(std::uint8_t localPort) const {
+    if (localPort == kAnyLogicalPort || !QDPIsReliablePortType(mPorts[localPort].mPortType)) return false;
+    const KQQDPAckSet& sent = mPorts[localPort].mTransmissionAckSet;
+    return sent.GetType() == KQQDPAckSet::kTransmissionAckSet &&
+           sent.NumberOfPacketsInFlight() >= kQDPMaxReliablePacketsInFlight;
+}
+
 bool KQQDPMultiplexer::IsValidAddressForPort(std::uint8_t localPort, const KQAddress& destination) const {
     if (localPort == kAnyLogicalPort) return false;
     const std::int32_t type = AddressTypeForPort(mPorts[localPort].mPortType);

@@ -68,6 +68,9 @@ public:
     bool GetPeerAddress(std::uint8_t localPort, KQAddress& peerAddress) const;
     bool IsConnected(std::uint8_t localPort) const;
     bool IsConnecting(std::uint8_t localPort) const;
+    // A reliable port with the most packets in flight: data that SendData could not take
+    // now would flag the port as backed up, and the next timers pass would reset it.
+    bool IsWindowFull(std::uint8_t localPort) const;
     bool IsValidAddressForPort(std::uint8_t localPort, const KQAddress& destination) const;
     // time 0 means now.
     void SetPortState(std::uint8_t localPort, std::int32_t type, std::int32_t state, std::uint32_t time);

@@ -7,6 +7,8 @@
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "platform/kernel/KernelNetStack.h"
+#include "transport/ports/KQQDPCommPorts.h"
+#include "transport/ports/KQQDPHostPort.h"
 #include "transport/qdp/KQXboxQDPMultiplexer.h"
 
 namespace {
@@ -183,16 +185,23 @@ bool KQXboxQDPNetworkInfo::GetServerVoiceAddress(const KQAddress& peer, KQAddres
 }
 
 KQHostPort* KQXboxQDPNetworkInfo::CreateHostPort(const KQAddress& address) {
-    const bool haveMultiplexer = KQVERIFY(mNetworkMultiplexer);
-    const bool valid = KQVERIFY(address.IsValidForNetwork( Type() ));
+    const bool haveMultiplexer = KQVERIFY_TEXT(mNetworkMultiplexer, "mNetworkMultiplexer");
+    const bool valid = KQVERIFY_TEXT(address.IsValidForNetwork(Type()), "address.IsValidForNetwork( Type() )");
     if (!haveMultiplexer || !valid) return nullptr;
-    return nullptr;  // the host port comes with the comm ports
+    return new (std::nothrow) KQQDPHostPort(mNetworkMultiplexer, address);
 }
 
 KQCommPort* KQXboxQDPNetworkInfo::CreateCommPort(const KQAddress& address, std::uint16_t bufferSize) {
-    const bool haveMultiplexer = KQVERIFY(mNetworkMultiplexer);
-    const bool valid = KQVERIFY(address.IsValidForNetwork( Type() ));
+    const bool haveMultiplexer = KQVERIFY_TEXT(mNetworkMultiplexer, "mNetworkMultiplexer");
+    const bool valid = KQVERIFY_TEXT(address.IsValidForNetwork(Type()), "address.IsValidForNetwork( Type() )");
     if (!haveMultiplexer || !valid) return nullptr;
-    (void)bufferSize;  // the voice port's is always kDefaultCommPortBufferSize
-    return nullptr;    // the comm ports come with the sockets
+    switch (address.Type()) {
+        case kQDPOrderedReliable: return new (std::nothrow) KQQDPOrderedReliableCommPort(mNetworkMultiplexer, address, bufferSize);
+        case kQDPUnorderedReliable:
+            return new (std::nothrow) KQQDPUnorderedReliableCommPort(mNetworkMultiplexer, address, bufferSize);
+        case kQDPUnreliable: return new (std::nothrow) KQQDPUnreliableCommPort(mNetworkMultiplexer, address, bufferSize);
+        case kQDPVoice:
+            return new (std::nothrow) KQQDPVoiceCommPort(mNetworkMultiplexer, address, kDefaultCommPortBufferSize);
+        default: return nullptr;
+    }
 }

@@ -47,7 +47,9 @@ public:
     bool GetServerUnreliableAddress(const KQAddress& peer, KQAddress* address) const override;
     bool GetServerVoiceAddress(const KQAddress& peer, KQAddress* address) const override;
 
-    // None until the comm ports exist.
+    // A host port on the multiplexer; a comm port of the address's kind (ordered, unordered,
+    // unreliable, voice: the voice port's buffers always kDefaultCommPortBufferSize); none
+    // for another kind, an address of another network or no multiplexer.
     KQHostPort* CreateHostPort(const KQAddress& address) override;
     KQCommPort* CreateCommPort(const KQAddress& address, std::uint16_t bufferSize) override;
     KQCommPort* CreateCommPort(const KQAddress& address) override {

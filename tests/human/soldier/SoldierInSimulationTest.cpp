@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "frame/classes/IKQClassUtils.h"
@@ -12,6 +13,7 @@
 #include "frame/messages/KQMessageIDs.h"
 #include "human/damage/DamageFixture.h"
 #include "human/frame/GunFixture.h"
+#include "human/inventory/Inventory.h"
 #include "human/soldier/HumanClasses.h"
 #include "human/soldier/SoldierSimulationFixture.h"
 #include "human/soldier/SimHuman.h"
@@ -21,6 +23,7 @@
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/camera/AimTargetFakes.h"
 #include "simulation/camera/SimCamera.h"
+#include "simulation/forces/ISimInventoryMaker.h"
 #include "simulation/forces/SimCreateMessage.h"
 #include "state/IVokStateMgr.h"
 
@@ -59,6 +62,21 @@ TEST_F(SoldierInSimulationTest, TheRegistryMakesListsAndBroadcastsSoldiers) {
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->GetClassID(), kClassID_SimHumanState);
     EXPECT_EQ(static_cast<const SimHumanState*>(sent)->GetLocation(), KQVector3(10.0f, 0.0f, 0.02f));
+}
+
+// With the soldiers' classes registered, the simulation makes a soldier's inventory: empty,
+// a new one each time; with the maker's slot empty, none.
+TEST_F(SoldierInSimulationTest, TheSimulationMakesAnEmptyInventoryOnceTheSoldiersAreRegistered) {
+    const IVokSimulationMgr& queries = *sim_;
+    std::unique_ptr<Inventory> first(queries.CreateInventory());
+    std::unique_ptr<Inventory> second(queries.CreateInventory());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->CountItems(), 0u);
+    ISimInventoryMaker* maker = ISimInventoryMaker::Set(nullptr);
+    EXPECT_EQ(queries.CreateInventory(), nullptr);
+    ISimInventoryMaker::Set(maker);
 }
 
 TEST_F(SoldierInSimulationTest, AShotSoldierIsWoundedOrKilledOnEveryConsoleAsTheCombatModelSays) {

@@ -126,6 +126,22 @@ TEST(CommBuffers, WrongVersionsAndSizesNoBufferCouldHold) {
     KQStreamInputBuffer fits(64);
     EXPECT_EQ(Receive(fits, {0x47, 57, 0x00, 1}), 0u);  // 3 + 57 + 4 = 64: it may still come
     EXPECT_FALSE(fits.HasFailed());
+    // One that only runs past the end completes once the message before it is read.
+    KQStreamInputBuffer late(64);
+    Bytes first{0x47, 33, 0x00};
+    first.resize(3 + 33, 1);
+    first.insert(first.end(), {0, 0, 0, 0});
+    Bytes second{0x47, 23, 0x00};
+    second.resize(3 + 23, 2);
+    second.insert(second.end(), {1, 0, 0, 0});
+    Bytes head(first);
+    head.insert(head.end(), second.begin(), second.begin() + 10);
+    EXPECT_EQ(Receive(late, head), 1u);
+    EXPECT_FALSE(late.HasFailed());
+    late.NextMessage();
+    EXPECT_EQ(Receive(late, Bytes(second.begin() + 10, second.end())), 1u);
+    EXPECT_EQ(late.MessageDataSize(), 23);
+    EXPECT_FALSE(late.HasFailed());
 }
 
 }  // namespace

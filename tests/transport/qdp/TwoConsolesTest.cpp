@@ -4,11 +4,13 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/KernelNetStack.h"
 #include "platform/kernel/KernelTime.h"
 #include "support/AssertRecorder.h"
+#include "transport/ports/KQQDPCommPorts.h"
 #include "transport/qdp/KQDatagramSocket.h"
 #include "transport/qdp/KQXboxQDPMultiplexer.h"
 #include "transport/qdp/QDPConsole.h"
@@ -80,6 +82,16 @@ std::unique_ptr<QuickConsole> ConsoleAt(const char* host, std::uint16_t gamePort
     return console;
 }
 
+// Consoles on 127.0.0.1 and 127.0.0.2 whose sockets are lossy, their shims seeded afresh.
+std::pair<std::unique_ptr<QuickConsole>, std::unique_ptr<QuickConsole>> LossyConsoles(std::uint16_t gamePort) {
+    LossySocket::made = 0;
+    KQSetDatagramSocketFactory(&LossySocket::Make);
+    std::unique_ptr<QuickConsole> one = ConsoleAt("127.0.0.1", gamePort);
+    std::unique_ptr<QuickConsole> two = ConsoleAt("127.0.0.2", gamePort);
+    KQSetDatagramSocketFactory(nullptr);
+    return {std::move(one), std::move(two)};
+}
+
 KQXboxQDPMultiplexer& MultiplexerOf(QuickConsole& console) {
     return *static_cast<KQXboxQDPMultiplexer*>(console.NetworkMultiplexer());
 }
@@ -87,11 +99,7 @@ KQXboxQDPMultiplexer& MultiplexerOf(QuickConsole& console) {
 TEST(TwoConsoles, ThreadsAndLossySocketsDeliverEverythingOnceAndInOrder) {
     constexpr std::uint16_t kGamePort = 47800;
     AssertRecorder asserts;
-    LossySocket::made = 0;
-    KQSetDatagramSocketFactory(&LossySocket::Make);
-    std::unique_ptr<QuickConsole> one = ConsoleAt("127.0.0.1", kGamePort);
-    std::unique_ptr<QuickConsole> two = ConsoleAt("127.0.0.2", kGamePort);
-    KQSetDatagramSocketFactory(nullptr);
+    auto [one, two] = LossyConsoles(kGamePort);
     ASSERT_TRUE(one->IsInitialized());
     ASSERT_TRUE(two->IsInitialized());
     QDPConsole a(one->NetworkMultiplexer(), 2, kGamePort);
@@ -136,6 +144,142 @@ TEST(TwoConsoles, ThreadsAndLossySocketsDeliverEverythingOnceAndInOrder) {
     EXPECT_GT(heard, 0u);
     EXPECT_TRUE(heardFromBroadcast);
     // Deleting the settings stops and joins both threads.
+    one.reset();
+    two.reset();
+    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
+    for (const AssertReport& report : asserts.Reports())
+        ADD_FAILURE() << report.file << ":" << report.line << " " << report.condition;
+}
+
+// One console's comm ports as a connection layer drives them: its host port at 254, an
+// ordered and an unordered client of the peer's host port, the ports it accepted, and an
+// unreliable port at 253; a megabyte of numbered 1,000-byte messages on each client.
+struct CommPortConsole {
+    static constexpr std::uint32_t kMessageSize = 1000;
+    static constexpr std::uint32_t kMessages = (kStreamBytes + kMessageSize - 1) / kMessageSize;
+
+    // The title address is one per process, the second console's by now: each console's
+    // own addresses come from its multiplexer's base address.
+    CommPortConsole(QuickConsole& settings, const KQAddress& peer) {
+        const KQAddress& base = settings.NetworkMultiplexer()->BaseAddress();
+        KQAddress address;
+        EXPECT_TRUE(address.SetWithTypeAndLogicalPort(base, kQDPOrderedReliable, kQDPHostReliablePort));
+        host.reset(settings.CreateHostPort(address));
+        EXPECT_TRUE(settings.GetServerOrderedReliableAddress(peer, &address));
+        ordered.reset(settings.CreateCommPort(address));
+        EXPECT_TRUE(settings.GetServerUnorderedReliableAddress(peer, &address));
+        unordered.reset(settings.CreateCommPort(address));
+        EXPECT_TRUE(address.SetWithTypeAndLogicalPort(base, kQDPUnreliable, kQDPHostUnreliablePort));
+        unreliable.reset(settings.CreateCommPort(address));
+        EXPECT_TRUE(settings.GetServerUnreliableAddress(peer, &peerUnreliable));
+    }
+    bool Ready() const {
+        return host && host->IsInitialized() && ordered && ordered->IsInitialized() && unordered &&
+               unordered->IsInitialized() && unreliable && unreliable->IsInitialized();
+    }
+
+    // The input passes, every waiting message read, new ones sent, the output passes. A
+    // client sends at most kAhead messages more than the other console has read, as a
+    // connection's budget would hold it: the transport's pool is 128 KB.
+    static constexpr std::uint32_t kAhead = 32;
+    void Turn(const CommPortConsole& other) {
+        host->CheckForClient();
+        while (host->ClientPending()) {
+            KQCommPort* port = nullptr;
+            if (!host->ConnectClient(&port, kDefaultCommPortBufferSize)) break;
+            (dynamic_cast<KQQDPOrderedReliableCommPort*>(port) ? acceptedOrdered : acceptedUnordered).reset(port);
+        }
+        for (KQCommPort* port : Ports()) port->ProcessPortInput();
+        std::uint8_t buffer[kMessageSize];
+        std::uint16_t size = 0;
+        if (acceptedOrdered) {
+            while (acceptedOrdered->ReadMessage(sizeof buffer, &size, buffer)) {
+                orderedIntact &= size == kMessageSize && Index(buffer) == orderedReceived && Intact(buffer);
+                ++orderedReceived;
+            }
+        }
+        if (acceptedUnordered) {
+            while (acceptedUnordered->ReadMessage(sizeof buffer, &size, buffer)) {
+                const std::uint32_t index = Index(buffer);
+                unorderedIntact &= size == kMessageSize && index < kMessages && !seen[index] && Intact(buffer);
+                if (index < kMessages) seen[index] = true;
+                ++unorderedReceived;
+            }
+        }
+        while (unreliable->ReadMessage(sizeof buffer, &size, buffer)) ++datagramsReceived;
+        while (orderedSent < kMessages && orderedSent < other.orderedReceived + kAhead &&
+               ordered->Send(kQDPDataFlags, kMessageSize, Fill(buffer, orderedSent)))
+            ++orderedSent;
+        if (unorderedSent < kMessages && unorderedSent < other.unorderedReceived + kAhead &&
+            unordered->Send(kQDPDataFlags, kMessageSize, Fill(buffer, unorderedSent)))
+            ++unorderedSent;
+        if (turn++ % 8 == 0) datagramsSent += unreliable->Send(peerUnreliable, kQDPDataFlags, 40, buffer);
+        for (KQCommPort* port : Ports()) port->ProcessPortIO();
+    }
+    bool Done() const { return orderedReceived == kMessages && unorderedReceived == kMessages && datagramsReceived > 0; }
+
+    std::vector<KQCommPort*> Ports() const {
+        std::vector<KQCommPort*> ports{ordered.get(), unordered.get(), unreliable.get()};
+        for (KQCommPort* accepted : {acceptedOrdered.get(), acceptedUnordered.get()})
+            if (accepted) ports.push_back(accepted);
+        return ports;
+    }
+    static std::uint32_t Index(const std::uint8_t* message) { return message[0] | (message[1] << 8); }
+    static bool Intact(const std::uint8_t* message) {
+        for (std::uint32_t i = 2; i < kMessageSize; ++i)
+            if (message[i] != StreamByte(Index(message) * kMessageSize + i)) return false;
+        return true;
+    }
+    static const std::uint8_t* Fill(std::uint8_t* message, std::uint32_t index) {
+        message[0] = static_cast<std::uint8_t>(index);
+        message[1] = static_cast<std::uint8_t>(index >> 8);
+        for (std::uint32_t i = 2; i < kMessageSize; ++i) message[i] = StreamByte(index * kMessageSize + i);
+        return message;
+    }
+
+    static constexpr std::uint8_t kQDPDataFlags = KQIOBuffer::PacketFlag(kData) | KQIOBuffer::PacketFlag(kSizeField);
+    std::unique_ptr<KQHostPort> host;
+    std::unique_ptr<KQCommPort> ordered, unordered, unreliable, acceptedOrdered, acceptedUnordered;
+    KQAddress peerUnreliable;
+    std::uint32_t orderedSent = 0, unorderedSent = 0, orderedReceived = 0, unorderedReceived = 0;
+    std::uint32_t datagramsSent = 0, datagramsReceived = 0, turn = 0;
+    std::vector<bool> seen = std::vector<bool>(kMessages);
+    bool orderedIntact = true, unorderedIntact = true;
+};
+
+TEST(TwoConsoles, CommPortsOverThreadsAndLossySocketsDeliverEveryMessageOnce) {
+    constexpr std::uint16_t kGamePort = 47820;
+    AssertRecorder asserts;
+    auto [one, two] = LossyConsoles(kGamePort);
+    ASSERT_TRUE(one->IsInitialized());
+    ASSERT_TRUE(two->IsInitialized());
+    {
+        CommPortConsole a(*one, QDPRawAddress(2, kGamePort));
+        CommPortConsole b(*two, QDPRawAddress(1, kGamePort));
+        ASSERT_TRUE(a.Ready());
+        ASSERT_TRUE(b.Ready());
+        ASSERT_TRUE(one->StartThread());
+        ASSERT_TRUE(two->StartThread());
+        // Bounded by count, never by time: each turn sleeps a millisecond.
+        for (int turn = 0; turn < 60000 && !(a.Done() && b.Done()); ++turn) {
+            a.Turn(b);
+            b.Turn(a);
+            plat::SleepMs(1);
+        }
+        for (const CommPortConsole* side : {&a, &b}) {
+            SCOPED_TRACE(side == &a ? "received by the first console" : "received by the second console");
+            EXPECT_EQ(side->orderedReceived, CommPortConsole::kMessages);
+            EXPECT_TRUE(side->orderedIntact);
+            EXPECT_EQ(side->unorderedReceived, CommPortConsole::kMessages);
+            EXPECT_TRUE(side->unorderedIntact);
+            EXPECT_GT(side->datagramsReceived, 0u);
+            for (KQCommPort* port : side->Ports())
+                EXPECT_TRUE(port->Status() == kConnected || port->Status() == kConnectionless) << port->Status();
+        }
+        EXPECT_LE(a.datagramsReceived, 2 * b.datagramsSent);
+        one->StopThread();
+        two->StopThread();
+    }
     one.reset();
     two.reset();
     KQXboxQDPNetworkInfo::ForgetHostLocalAddress();

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/kernel/KernelNetStack.h"
 #include "support/AssertRecorder.h"
 #include "transport/address/KQAddress.h"
+#include "transport/ports/KQQDPCommPorts.h"
+#include "transport/ports/KQQDPHostPort.h"
 #include "transport/settings/KQXboxQDPNetworkInfo.h"
 
 namespace {
@@ -161,6 +164,48 @@ TEST_F(XboxSettings, UnsupportedGettersAndPortsOfAnotherNetwork) {
     ASSERT_TRUE(raw.SetRaw(host));
     EXPECT_EQ(info.CreateCommPort(raw, 100), nullptr);
     EXPECT_TRUE(asserts.Fired("address.IsValidForNetwork( Type() )"));
+}
+
+// Each address kind makes its own comm port; the voice port's buffers are always 4096 bytes.
+TEST(QDPSettings, CommPortsByAddressKind) {
+    ASSERT_TRUE(plat::SetNetBindHost("127.0.0.1"));
+    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
+    KQXboxQDPNetworkInfo info(47950);
+    plat::SetNetBindHost(nullptr);
+    ASSERT_TRUE(info.IsInitialized());
+    KQAddress local;
+    ASSERT_TRUE(info.GetLocalUnreliableAddress(&local));
+    KQAddress peer;
+    ASSERT_TRUE(peer.SetWithTypeAndLogicalPort(local, kQDPOrderedReliable, 254));
+    struct Case {
+        std::int32_t kind;
+        std::uint16_t capacity;
+        bool reliable;
+    } cases[] = {
+        {kQDPOrderedReliable, 100, true},
+        {kQDPUnorderedReliable, 100, true},
+        {kQDPUnreliable, 100, false},
+        {kQDPVoice, 4096, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        KQAddress address;
+        ASSERT_TRUE(address.SetWithTypeAndLogicalPort(peer, c.kind, c.reliable ? 254 : kAnyLogicalPort));
+        std::unique_ptr<KQCommPort> port(info.CreateCommPort(address, 100));
+        ASSERT_NE(port, nullptr);
+        EXPECT_TRUE(port->IsInitialized());
+        EXPECT_EQ(port->IsReliable(), c.reliable);
+        EXPECT_EQ(port->InputBuffer()->MaxReceiveSize(), c.capacity);
+        EXPECT_EQ(port->Status(), c.reliable ? kConnecting : kConnectionless);
+    }
+    KQAddress hostAddress;
+    ASSERT_TRUE(info.GetHostOrderedReliableAddress(&hostAddress));
+    std::unique_ptr<KQHostPort> host(info.CreateHostPort(hostAddress));
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->IsInitialized());
+    EXPECT_EQ(host->LocalAddress().LogicalPort(), 254);
+    host.reset();
+    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The debug displays the console turns on draw in the running game: the sample mission plays
+// headless on the GL device with a pad script, its switches go through the remote console
+// once the mission runs, and the picture afterwards shows each display's flat colour in its
+// lower half, where the lit and textured scene has none of these exact colours.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gfx/PngFile.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using tavrin::test::ProgramRun;
+
+constexpr std::uint32_t kWhite = 0xFFFFFFu;
+constexpr std::uint32_t kRed = 0xFF0000u;
+
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    // The pixels of exactly that colour (0xRRGGBB) in the lower half of the picture.
+    std::uint32_t CountBelowMiddle(std::uint32_t colour) const {
+        std::uint32_t count = 0;
+        for (std::uint32_t y = height / 2; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                if ((static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]) == colour) ++count;
+            }
+        }
+        return count;
+    }
+};
+
+class DisplaysRun {
+public:
+    explicit DisplaysRun(const std::string& name) : mRun("displays-" + name) { mRun.UseSourceData(); }
+    bool HasSourceData() const { return mRun.HasSourceData(); }
+    const ProgramRun& Program() const { return mRun; }
+
+    // Plays m01 with the pad script for the frames; once the mission runs the console lines
+    // go in, one after the other. The exit status; the picture of the frame in `shot`.
+    int Play(const std::string& script, int frames, int frame, const std::vector<std::string>& lines) {
+        const std::filesystem::path shot = mRun.Root() / "shot.png";
+        const std::string scriptPath = tavrin::test::SourceDir() + "/data/input/" + script;
+        const pid_t pid = mRun.Start({"--headless", "--fixed-step", "--gfx", "gl", "--remote-console", "0", "--frames",
+                                      std::to_string(frames), "--input-script", scriptPath, "--screenshot",
+                                      std::to_string(frame) + ":" + shot.string(), "-mission",
+                                      "m01_kessa_pumphouse"});
+        const int port = tavrin::test::RemoteConsolePort(mRun);
+        if (port > 0) SendOnceRunning(static_cast<std::uint16_t>(port), lines);
+        const int status = ProgramRun::Wait(pid, 240);
+        plat::ReadPng(shot.c_str(), mShot.width, mShot.height, mShot.rgba);
+        return status;
+    }
+    const Picture& Shot() const { return mShot; }
+    const std::vector<std::string>& Replies() const { return mReplies; }
+
+private:
+    // The performance counters the console sends once a second ("KQCMD!FRAMESPEED_ ...").
+    static bool IsStatistics(const std::string& reply) {
+        std::size_t i = 6;
+        while (i < reply.size() && reply[i] >= 'A' && reply[i] <= 'Z') ++i;
+        return i > 6 && i < reply.size() && reply[i] == '_';
+    }
+
+    // Each line's first answer (empty for a line that prints nothing); a line refused while
+    // the one before waits goes again.
+    void SendOnceRunning(std::uint16_t port, const std::vector<std::string>& lines) {
+        tavrin::test::LoopbackTool tool(port);
+        if (!tool.Connected() || tavrin::test::ConnectTool(tool) != "200- Connected.") return;
+        for (int i = 0; i < 3000 && mRun.Log().find("Status is Running") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (const std::string& line : lines) {
+            std::string answer;
+            tool.SendRaw("KQCMD!" + line + "\n");
+            for (int read = 0; read < 100; ++read) {
+                const std::string reply = tool.ReadLine(50);
+                if (reply == "400- Cannot execute - previous command still pending") {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    tool.SendRaw("KQCMD!" + line + "\n");
+                } else if (reply.rfind("KQCMD!", 0) == 0 && !IsStatistics(reply)) {
+                    answer = reply.substr(6);
+                    break;
+                }
+            }
+            mReplies.push_back(answer);
+        }
+    }
+
+    ProgramRun mRun;
+    Picture mShot;
+    std::vector<std::string> mReplies;
+};
+
+bool NoHeadlessGL(int status, const ProgramRun& run) {
+    return status != 0 && run.StandardError().find("headless") != std::string::npos;
+}
+
+// m01_roll_peek.txt lays the player down from about frame 240: each soldier's collision
+// cylinder (white) and the prone player's three ground probes (red) are in the picture.
+TEST(PlayDebugDisplays, TheSoldiersCylindersAndTheProneProbesDraw) {
+    DisplaysRun run("soldier");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.Play("m01_roll_peek.txt", 380, 360, {"collisionCylinderDraw true", "drawpronepoints true"});
+    if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
+    EXPECT_GT(run.Shot().CountBelowMiddle(kWhite), 500u) << "the cylinders' outlines";
+    EXPECT_GT(run.Shot().CountBelowMiddle(kRed), 20u) << "the prone probes";
+}
+
+// m01_grenade.txt throws a grenade about frame 300; the projectile's outline, a red sphere,
+// is in the picture while it flies; "showProjectileOutline" says it is on.
+TEST(PlayDebugDisplays, AThrownGrenadeShowsItsOutline) {
+    DisplaysRun run("projectile");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.Play("m01_grenade.txt", 360, 340, {"showProjectileOutline"});
+    if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Replies(), std::vector<std::string>{"Showing outline of projectiles"});
+    ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
+    EXPECT_GT(run.Shot().CountBelowMiddle(kRed), 10u) << "the grenade's outline";
+    EXPECT_EQ(run.Shot().CountBelowMiddle(kWhite), 0u) << "no cylinders without their switch";
+}
+
+}  // namespace
