@@ -24,6 +24,7 @@ class Platoon;
 class ScriptData;
 class ScriptLocation;
 class SetupFileData;
+class SetupFileZoneEntry;
 struct ScriptObjective;
 class VokStreamReader;
 
@@ -196,6 +197,11 @@ public:
     void FireScoreLimitReachedForGame() override;
     bool IsGameEnded() const override { return mGameEnded; }
     bool LoadCompiledScript(const char* compiled) override;
+    void ChooseInsertionZones(bool random) override;
+    const SetupFileZoneEntry* GetInsertionZone(std::uint32_t company) const override;
+    const SetupFileZoneEntry* GetRespawnZone(std::uint32_t company) const override;
+    std::int32_t GetNextRespawnZoneID(std::uint32_t company, std::int32_t current, bool forward) const override;
+    const SetupFileZoneEntry* FindZone(std::int32_t zoneID) const override;
 
     // ---- the manager and the runnable
     // The frame's update: Step with the main clock's frame time.
@@ -329,6 +335,50 @@ public:
     void PollProximityTriggers();
     void PollExitZoneTriggers();
 
+    // ---- insertion and respawn (VokScriptZones.cpp)
+    // The eight settings the insertion and respawn site responses set (-1: unset).
+    enum Site : std::uint32_t {
+        kSite_InsertionZone, kSite_InsertionZoneB, kSite_InsertionSet, kSite_InsertionSetB,
+        kSite_RespawnZone, kSite_RespawnZoneB, kSite_RespawnSet, kSite_RespawnSetB, kSiteCount
+    };
+    static constexpr std::uint32_t kInsertionSlotsA = 36;
+    void SetSite(Site site, std::int32_t id) { mInsertion[site] = id; }
+    std::int32_t GetSite(Site site) const { return mInsertion[site]; }
+    void SetRespawnSafe(bool sideB, bool safe) { (sideB ? mRespawnSafeB : mRespawnSafe) = safe; }
+    bool AreSidesSwapped() const { return mSidesSwapped; }
+    // Slots 0-35 are side A's, 36 side B's.
+    std::int32_t GetInsertionSlot(std::uint32_t slot) const { return slot <= kInsertionSlotsA ? mInsertionSlots[slot] : -1; }
+    // Side B: the (k = 0, swapped) or (k = 1, not swapped) friendly company; k is the number of
+    // friendly companies before it.
+    bool IsSideB(std::uint32_t company, std::uint32_t* friendlyBefore = nullptr) const;
+    // No live soldier of any side within 20 units of the zone's centre over x and y.
+    static bool IsZoneSafe(const SetupFileZoneEntry& zone);
+
+    // ---- generated platoons and member walks (VokScriptForces.cpp)
+    // Before the pre-action step only: a platoon of the company (script id) of humans split over
+    // team count fire teams, the first teams taking the remainder, made hidden and dead at
+    // (500, 500, 0); the platoon variable is bound to it. False, with a line, creating nothing.
+    bool GeneratePlatoon(std::int32_t platoonVariable, std::int32_t companyScriptID, std::int32_t teamCount,
+                         std::int32_t humanCount, const KQString& modelSet, const KQString& gameSet,
+                         const KQString& weaponSet);
+    // Every member (game object id) of every fire team of the unit, fire teams by index, members in
+    // order; members whose simulated object is gone are skipped.
+    using MemberFunction = void (*)(std::uint32_t objectID);
+    using MemberMethod = void (VokScriptMgr::*)(std::uint32_t objectID);
+    static void ForEachMemberOfCompany(std::uint32_t unitID, MemberFunction function);
+    static void ForEachMemberOfPlatoon(std::uint32_t unitID, MemberFunction function);
+    static void ForEachMemberOfTeam(std::uint32_t unitID, MemberFunction function);
+    static void ForEachMemberOfCompanyWith(std::uint32_t unitID, MemberMethod method, VokScriptMgr& object);
+    static void ForEachMemberOfPlatoonWith(std::uint32_t unitID, MemberMethod method, VokScriptMgr& object);
+    static void ForEachMemberOfTeamWith(std::uint32_t unitID, MemberMethod method, VokScriptMgr& object);
+    // False at the first member whose disabled flag equals state.
+    static bool NoCompanyMemberInState(std::uint32_t unitID, bool state);
+    static bool NoPlatoonMemberInState(std::uint32_t unitID, bool state);
+    static bool NoTeamMemberInState(std::uint32_t unitID, bool state);
+    // One run of the loop block, through TrigLoopActors, with the actor bound.
+    void QueueLoopBlockForActor(std::uint32_t objectID);
+    void SetLoopBlock(Block* block) { mLoopBlock = block; }
+
     bool AreEventHandlersOn() const { return mEventHandlersOn; }
     // ---- the event handlers of a host (their triggers' matching comes with the triggers)
     void HandleHumanKilled(KQGameMessage* msg);
@@ -395,11 +445,12 @@ private:
     bool mReserved[3] = {};
 
     // Insertion and respawn settings (their choices come with the zones).
-    std::int32_t mInsertion[8] = {};  // zone, zone B, set, set B, respawn zone, zone B, set, set B
+    std::int32_t mInsertion[kSiteCount] = {};  // by Site
     bool mRespawnSafe = false;
     bool mRespawnSafeB = false;
     bool mSidesSwapped = false;
-    std::int32_t mInsertionSlots[37] = {};  // 36 of side A, then side B's
+    std::int32_t mInsertionSlots[kInsertionSlotsA + 1] = {};  // 36 of side A, then side B's
+    Block* mLoopBlock = nullptr;  // not owned: the block the member loops queue
 
     float mScriptTime = 0.0f;
     KQArray<Timer> mTimers{16};

@@ -423,8 +423,74 @@ struct VokScriptMgr::Responses {
         case 125: return [](VokScriptMgr& s) { return MarkCompany(s, "MarkCompanyLose", "loser", kResultFailed); };
         case 126: return [](VokScriptMgr& s) { return MarkCompany(s, "MarkCompanyDraw", "tied", kResultForAll); };
         case 130: return &EndGameMovieSet;
+        case 213: return [](VokScriptMgr& s) { return InsertionSite(s, kSite_InsertionZone, true, "SitePlayerInsertion"); };
+        case 214: return [](VokScriptMgr& s) { return InsertionSite(s, kSite_InsertionZoneB, true, "SitePlayerInsertionB"); };
+        case 215: return [](VokScriptMgr& s) { return InsertionSite(s, kSite_InsertionSet, false, "SitePlayerInsertionSet"); };
+        case 216: return [](VokScriptMgr& s) { return InsertionSite(s, kSite_InsertionSetB, false, "SitePlayerInsertionSetB"); };
+        case 217: return [](VokScriptMgr& s) { return RespawnSite(s, kSite_RespawnZone); };
+        case 218: return [](VokScriptMgr& s) { return RespawnSite(s, kSite_RespawnZoneB); };
+        case 219: return [](VokScriptMgr& s) { return RespawnSetSite(s, false); };
+        case 220: return [](VokScriptMgr& s) { return RespawnSetSite(s, true); };
+        case 223: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, false); };
+        case 224: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, true); };
         default: return nullptr;
         }
+    }
+
+    // ---- spawning and sites
+
+    static std::int32_t ZoneThroughVariable(VokScriptMgr& s) {
+        std::int32_t zone = s.PopInt();
+        s.mZoneIDs.Lookup(zone, zone);
+        return zone;
+    }
+
+    static bool InsertionSite(VokScriptMgr& s, Site site, bool zone, const char* name) {
+        s.SetSite(site, zone ? ZoneThroughVariable(s) : s.PopInt());
+        if (s.mPreActionFired) KQChannelLine(0, "Scripting Error: Response ", name, " attempted after PreAction.");
+        return true;
+    }
+
+    static bool RespawnSite(VokScriptMgr& s, Site site) {
+        s.SetSite(site, ZoneThroughVariable(s));
+        return true;
+    }
+
+    static bool RespawnSetSite(VokScriptMgr& s, bool sideB) {
+        s.SetRespawnSafe(sideB, s.PopBool());
+        s.SetSite(sideB ? kSite_RespawnSetB : kSite_RespawnSet, s.PopInt());
+        return true;
+    }
+
+    static KQString PopScriptString(VokScriptMgr& s) {
+        KQString text;
+        s.GetScriptString(s.PopInt(), text);
+        return text;
+    }
+
+    static bool GeneratePlatoonResponse(VokScriptMgr& s, bool byDefault) {
+        KQString modelSet("test_enemy.cms");
+        KQString gameSet("test_enemy.cgs");
+        KQString weaponSet("test_enemy.wsf");
+        if (!byDefault) {
+            weaponSet = PopScriptString(s);
+            s.PopInt();  // not used
+            gameSet = PopScriptString(s);
+            modelSet = PopScriptString(s);
+        }
+        const std::int32_t humans = s.PopInt();
+        const std::int32_t teams = s.PopInt();
+        const std::int32_t company = s.PopInt();
+        const std::int32_t platoon = s.PopInt();
+        if (s.GeneratePlatoon(platoon, company, teams, humans, modelSet, gameSet, weaponSet)) {
+            KQChannelLine(0, byDefault ? "Script Trace: Default platoon spawned from script with "
+                                       : "Script Trace: Platoon spawned from script with ",
+                          humans, " human(s)");
+        } else {
+            KQChannelLine(0, "Scripting Error: Response ", byDefault ? "GeneratePlatoonDefault" : "GeneratePlatoon",
+                          " failed");
+        }
+        return true;
     }
 
     // ---- the script's own state

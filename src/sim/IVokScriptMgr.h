@@ -55,29 +55,31 @@ public:
         (void)compiled;
         return false;
     }
-    // Multiplayer games with the random-respawn option order the enemy respawn groups at random.
-    virtual void SetRandomRespawnOrder(bool on) { (void)on; }
+    // After the pre-action step of a mission load: the insertion zones handed to the companies,
+    // in a random order (and sides swapped at random) when random is on (option bit 10).
+    virtual void ChooseInsertionZones(bool random) { (void)random; }
 
     // The zones of the mission that the scripts hand out (null, or kInvalidScriptZone, when
-    // there is none): a company's insertion zone; the respawn zone of an id; a respawn zone
-    // chosen for a company; the next (or previous) respawn zone of a company after a given one.
+    // there is none): a company's insertion zone; a respawn zone chosen for a company; the next
+    // (or, backward, previous) respawn zone of a company after a given one; the first zone of the
+    // mission's setup with a script id.
     static constexpr std::int32_t kInvalidScriptZone = -1;
     virtual const SetupFileZoneEntry* GetInsertionZone(std::uint32_t company) const {
         (void)company;
         return nullptr;
     }
-    virtual const SetupFileZoneEntry* GetRespawnZone(std::int32_t zoneID) const {
-        (void)zoneID;
+    virtual const SetupFileZoneEntry* GetRespawnZone(std::uint32_t company) const {
+        (void)company;
         return nullptr;
     }
-    virtual std::int32_t ChooseRespawnZone(std::uint32_t company) {
+    virtual std::int32_t GetNextRespawnZoneID(std::uint32_t company, std::int32_t current, bool forward) const {
         (void)company;
+        (void)current;
+        (void)forward;
         return kInvalidScriptZone;
     }
-    virtual std::int32_t GetAdjacentRespawnZone(std::uint32_t company, std::int32_t after, bool next) const {
-        (void)company;
-        (void)after;
-        (void)next;
-        return kInvalidScriptZone;
+    virtual const SetupFileZoneEntry* FindZone(std::int32_t zoneID) const {
+        (void)zoneID;
+        return nullptr;
     }
 };

@@ -192,13 +192,13 @@ public:
         const auto it = mInsertion.find(company);
         return it == mInsertion.end() ? nullptr : &it->second;
     }
-    const SetupFileZoneEntry* GetRespawnZone(std::int32_t id) const override {
+    const SetupFileZoneEntry* GetRespawnZone(std::uint32_t) const override { return FindZone(mChosen); }
+    std::int32_t GetNextRespawnZoneID(std::uint32_t, std::int32_t after, bool next) const override {
+        return mRespawn.count(after + (next ? 1 : -1)) ? after + (next ? 1 : -1) : kInvalidScriptZone;
+    }
+    const SetupFileZoneEntry* FindZone(std::int32_t id) const override {
         const auto it = mRespawn.find(id);
         return it == mRespawn.end() ? nullptr : &it->second;
-    }
-    std::int32_t ChooseRespawnZone(std::uint32_t) override { return mChosen; }
-    std::int32_t GetAdjacentRespawnZone(std::uint32_t, std::int32_t after, bool next) const override {
-        return mRespawn.count(after + (next ? 1 : -1)) ? after + (next ? 1 : -1) : kInvalidScriptZone;
     }
     std::map<std::uint32_t, SetupFileZoneEntry> mInsertion;
     std::map<std::int32_t, SetupFileZoneEntry> mRespawn;

@@ -207,7 +207,7 @@ void VokSimulationMgr::HandleLoadMission(KQGameMessage* msg) {
     Progress();
     if (script) {
         const VokGameInfo* info = State() ? State()->GetGameDescription() : nullptr;
-        script->SetRandomRespawnOrder(IsMultiplayer() && info && (info->GetFlags() & (1u << 10)) != 0);
+        script->ChooseInsertionZones(IsMultiplayer() && info && (info->GetFlags() & (1u << 10)) != 0);
     }
 
     const std::int32_t lobby = LobbyConfig();

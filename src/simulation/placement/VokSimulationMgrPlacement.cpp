@@ -252,11 +252,10 @@ void VokSimulationMgr::FindInsertionPoint(std::uint32_t company, KQVector3& posi
 
 void VokSimulationMgr::FindRespawnPoint(std::int32_t zoneID, std::uint32_t company, KQVector3& position,
                                         float& facing) {
-    IVokScriptMgr* scripts = IVokScriptMgr::Get();
+    const IVokScriptMgr* scripts = IVokScriptMgr::Get();
     const SetupFileZoneEntry* zone = nullptr;
     if (scripts) {
-        const std::int32_t id = zoneID == -1 ? scripts->ChooseRespawnZone(company) : zoneID;
-        zone = scripts->GetRespawnZone(id);
+        zone = zoneID == IVokScriptMgr::kInvalidScriptZone ? scripts->GetRespawnZone(company) : scripts->FindZone(zoneID);
     }
     if (zone) {
         facing = zone->mFacing;

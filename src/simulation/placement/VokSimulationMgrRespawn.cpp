@@ -294,9 +294,9 @@ void VokSimulationMgr::HandleRequestViewOfSpawnZone(KQGameMessage* msg) {
     ISimHumanRespawn& state = RespawnState(soldier);
     const IVokScriptMgr* scripts = IVokScriptMgr::Get();
     const std::int32_t zone =
-        scripts ? scripts->GetAdjacentRespawnZone(state.GetUnit().mCompany, state.GetRespawnZoneID(), next)
+        scripts ? scripts->GetNextRespawnZoneID(state.GetUnit().mCompany, state.GetRespawnZoneID(), next)
                 : IVokScriptMgr::kInvalidScriptZone;
-    if (zone == IVokScriptMgr::kInvalidScriptZone || !scripts->GetRespawnZone(zone)) {
+    if (zone == IVokScriptMgr::kInvalidScriptZone || !scripts->FindZone(zone)) {
         KQChannelLine(0, kWho, " - the company has no respawn zone to show");
         return;
     }

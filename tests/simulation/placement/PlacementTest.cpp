@@ -144,6 +144,19 @@ TEST_F(PlacementTest, ZonesGiveMidHeightForInsertionAndTheUpperCornerForExtracti
     sim_->SetPlacementWorld(&world_);
 }
 
+TEST_F(PlacementTest, WithoutAScriptZoneSinglePlayerUsesTheMissionsInsertionZone) {
+    SetupFileZoneEntry marked = BoxZone(KQVector3(20, 20, 0), KQVector3(30, 30, 0), 0.75f);
+    marked.mInsertion = true;
+    data_.Setup().AddZone(BoxZone(KQVector3(0, 0, 0), KQVector3(5, 5, 0), 0.0f));
+    data_.Setup().AddZone(marked);
+    KQVector3 at;
+    float facing = 0.0f;
+    sim_->FindInsertionPoint(0, at, facing);
+    EXPECT_FLOAT_EQ(facing, 0.75f);
+    EXPECT_TRUE(at.x >= 20.0f && at.x <= 30.0f && at.y >= 20.0f && at.y <= 30.0f) << at.x << ", " << at.y;
+    EXPECT_FALSE(Logged("Not enough insertion zones!"));
+}
+
 TEST_F(PlacementTest, WithoutZonesAStartComesFromARandomNavMeshPolygon) {
     // A multiplayer team game (no single-player fall-back to the setup's first zone).
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_MultiplayerServer);
