@@ -11,6 +11,7 @@
 #include <mutex>
 
 #if defined(KQ_ADDRESS_SANITIZER)
+#include <sanitizer/lsan_interface.h>
 // AddressSanitizer keeps its own heap; glibc's figures do not see its blocks.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -70,6 +71,13 @@ std::size_t PageRound(std::size_t size) {
     if (size == 0) return page;
     return size > SIZE_MAX - page ? 0 : (size + page - 1) / page * page;
 }
+
+void UnmapPages(void* block, std::size_t bytes) {
+#if defined(KQ_ADDRESS_SANITIZER)
+    __lsan_unregister_root_region(block, bytes);
+#endif
+    munmap(block, bytes);
+}
 }  // namespace
 
 namespace {
@@ -100,7 +108,13 @@ void* PageAlloc(std::size_t size) {
         }
     }
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return block == MAP_FAILED ? nullptr : block;
+    if (block == MAP_FAILED) return nullptr;
+#if defined(KQ_ADDRESS_SANITIZER)
+    // The leak checker scans the heap, not pages of our own: the pools' slots in them (a
+    // string's record, say) hold the only pointers to heap blocks, which it would call lost.
+    __lsan_register_root_region(block, bytes);
+#endif
+    return block;
 }
 
 void PageFree(void* block, std::size_t size) {
@@ -117,14 +131,14 @@ void PageFree(void* block, std::size_t size) {
             }
         }
         if (slot->block) {
-            munmap(slot->block, slot->bytes);
+            UnmapPages(slot->block, slot->bytes);
             for (std::size_t i = 0; i + 1 < kKeptBlocks; ++i) gKept[i] = gKept[i + 1];
             slot = &gKept[kKeptBlocks - 1];
         }
         *slot = KeptBlock{block, bytes};
         return;
     }
-    munmap(block, bytes);
+    UnmapPages(block, bytes);
 }
 
 void SetMemoryStatusSource(MemoryStatusSource source) { gMemoryStatusSource.store(source); }
