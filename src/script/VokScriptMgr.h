@@ -164,8 +164,8 @@ public:
 
     using PendingList = KQList<Block*>;
     // A query pops its arguments and answers its 32-bit result; a response pops its arguments
-    // and answers false only to stop the run. The query families fill the query table; an
-    // installed response takes the place of the response table's entry.
+    // and answers false only to stop the run. An installed query or response takes the place of
+    // its table's entry.
     using QueryFunction = std::uint32_t (*)(VokScriptMgr& scripts);
     using ResponseFunction = bool (*)(VokScriptMgr& scripts);
     // Fills (or, with null, empties) a table entry; false for an id outside the table.
@@ -413,6 +413,7 @@ private:
     void InitialiseState();
     void RunBlock(Block& block);
     static ResponseFunction InstalledResponse(std::int32_t id);
+    static QueryFunction InstalledQuery(std::int32_t id);
     void FireStartup();
     void FireTimers();
     void RunEndSequence(float frameTime);

@@ -8,8 +8,8 @@
 
 namespace {
 
-// The query families fill the first; an empty entry asserts and pops nothing. The second holds
-// responses installed over the table's (VokScriptResponses.cpp).
+// Queries and responses installed over the tables' entries (VokScriptQueries.cpp,
+// VokScriptResponses.cpp).
 VokScriptMgr::QueryFunction sQueries[kScriptQueryCount] = {};
 VokScriptMgr::ResponseFunction sResponses[kScriptResponseCount] = {};
 
@@ -90,15 +90,8 @@ VokScriptMgr::ResponseFunction VokScriptMgr::InstalledResponse(std::int32_t id) 
     return id >= 0 && id < kScriptResponseCount ? sResponses[id] : nullptr;
 }
 
-const std::uint32_t* VokScriptMgr::EvaluateQuery(std::uint32_t& result, std::int32_t id) {
-    const QueryFunction query = id >= 0 && id < kScriptQueryCount ? sQueries[id] : nullptr;
-    if (!query) {
-        KQASSERT(false);
-        result = 0;
-        return &result;
-    }
-    result = query(*this);
-    return &result;
+VokScriptMgr::QueryFunction VokScriptMgr::InstalledQuery(std::int32_t id) {
+    return id >= 0 && id < kScriptQueryCount ? sQueries[id] : nullptr;
 }
 
 // An empty stack yields 0 and reads nothing.
