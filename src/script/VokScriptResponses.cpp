@@ -12,7 +12,10 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "netgame/IVokNetworkMgr.h"
+#include "script/VokScriptFamilies.h"
+#include "script/VokScriptMembers.h"
 #include "script/VokScriptMgr.h"
+#include "script/VokScriptSend.h"
 #include "script/VokScriptTriggers.h"
 #include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
@@ -306,22 +309,10 @@ constexpr std::int32_t kResultFailed = 2;
 
 bool sEndGateOpen = true;
 
-std::uint32_t CompanyOf(std::uint32_t unit) { return unit >> 24; }
-
-// A message to all systems of the simulation channel, from the host.
-template <typename Fill>
-void SendToAll(std::uint16_t id, Fill&& fill) {
-    KQSendMessage(id, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), fill);
-}
-
-// A message to the systems of the mask.
-template <typename Fill>
-void SendToSystems(std::uint16_t id, KQSystemIDSet systems, Fill&& fill) {
-    KQSendMessage(id, KQMessageRoute::MasterSend(kSystemChannel_Sim), [&](KQGameMessage* msg) {
-        fill(msg);
-        msg->SetDestinationByMask(systems);
-    });
-}
+using vok_script::CompanyOf;
+using vok_script::CompanySystems;
+using vok_script::SendToAll;
+using vok_script::SendToSystems;
 
 void SendNoHumanDamage() {
     SendToAll(kMsgID_SetNoHumanDamage, [](KQGameMessage* msg) { msg->AddPayload(true); });
@@ -329,12 +320,6 @@ void SendNoHumanDamage() {
 
 void SendLocalResult(KQSystemIDSet systems, std::int32_t result) {
     SendToSystems(kMsgID_SetLocalGameResult, systems, [result](KQGameMessage* msg) { msg->AddPayload(static_cast<int>(result)); });
-}
-
-// The company's system mask: the systems of player set 1 of its platoons.
-KQSystemIDSet CompanySystems(std::uint32_t company) {
-    const VokRulesMgr* rules = VokRulesMgr::Get();
-    return rules ? rules->GetCompanyPlayerSystems(company, kSystemChannel_Sim) : kSystemIDSet_Empty;
 }
 
 }  // namespace
@@ -365,6 +350,7 @@ struct VokScriptMgr::Responses {
         }
         if (info->mFamily == F::kNoEffect) return true;
         if (const Function response = Built(id)) return response(s);
+        if (const Function response = vok_script::FindFamilyResponse(info->mFamily, id)) return response(s);
         PopArguments(s, *info);
         if (info->mFamily == F::kAssertOnly) {
             KQASSERT(false);
