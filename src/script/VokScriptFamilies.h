@@ -13,12 +13,15 @@ namespace vok_script {
 VokScriptMgr::ResponseFunction FindObjectiveResponse(std::int32_t id);
 // Loops over organisations, spawn zones and effects, and the spawn-zone sets (VokScriptLoops.cpp).
 VokScriptMgr::ResponseFunction FindLoopResponse(std::int32_t id);
+// Spawning soldiers, fire teams, platoons and companies (VokScriptSpawning.cpp).
+VokScriptMgr::ResponseFunction FindSpawningResponse(std::int32_t id);
 
 // The response of the id in its family's file; null when that family holds none.
 inline VokScriptMgr::ResponseFunction FindFamilyResponse(VokScriptResponseFamily family, std::int32_t id) {
     switch (family) {
     case VokScriptResponseFamily::kObjectives: return FindObjectiveResponse(id);
     case VokScriptResponseFamily::kLoops: return FindLoopResponse(id);
+    case VokScriptResponseFamily::kSpawning: return FindSpawningResponse(id);
     default: return nullptr;
     }
 }

@@ -353,6 +353,9 @@ public:
     bool IsSideB(std::uint32_t company, std::uint32_t* friendlyBefore = nullptr) const;
     // No live soldier of any side within 20 units of the zone's centre over x and y.
     static bool IsZoneSafe(const SetupFileZoneEntry& zone);
+    // A live soldier of the force closer than the distance (squared) to the point, over x and y or,
+    // with vertical, in 3-D.
+    static bool IsLiveSoldierNear(const KQVector3& point, float distanceSquared, bool vertical);
 
     // ---- generated platoons and member walks (VokScriptForces.cpp)
     // Before the pre-action step only: a platoon of the company (script id) of humans split over
