@@ -1,5 +1,6 @@
-// The first sample mission's script in play: the player walks from the insertion zone into the
-// pumphouse zone, the script completes the mission at its next poll and the game moves to the
+// The first sample mission's script in play: it adds its two objectives before the action; the
+// player walks from the insertion zone into the pumphouse zone, the script completes the "pumps"
+// objective (its message, then its box) and the mission at its next poll, and the game moves to the
 // Post-Action phase four seconds later; on the way out of the insertion zone it sets its flag.
 #include <gtest/gtest.h>
 
@@ -38,8 +39,25 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
     }
     ASSERT_GE(entered, 0) << "he reaches the zone: " << player.back().dump();
 
+    // Both objectives were added before the action, and reached the rules manager's handler (the
+    // host's own, inside the send).
+    const std::vector<Json> added = run.Messages("kMsgID_ObjectiveAdd");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0]["p"][0], 1);
+    EXPECT_EQ(added[1]["p"][0], 2);
+    EXPECT_LT(added[1]["f"].get<int>(), entered);
+
+    // "pumps" is complete: its message, then its box, then the closing box of MissionComplete.
+    const long complete = run.FindMessage("kMsgID_ObjectiveComplete");
+    ASSERT_GE(complete, 0);
+    EXPECT_EQ(run.Lines()[static_cast<std::size_t>(complete)]["p"][0], 1);
+    const long objectiveBox = run.FindMessage("kMsgID_DisplayMessageBox", static_cast<std::size_t>(complete));
+    ASSERT_GE(objectiveBox, 0);
+    EXPECT_EQ(run.Lines()[static_cast<std::size_t>(objectiveBox)]["p"][1], "Secure the pumping station");
+    EXPECT_TRUE(run.Messages("kMsgID_ObjectiveFail").empty());
+
     // The closing box of MissionComplete: within a second of his entering (seen once a second).
-    const long box = run.FindMessage("kMsgID_DisplayMessageBox");
+    const long box = run.FindMessage("kMsgID_DisplayMessageBox", static_cast<std::size_t>(objectiveBox) + 1);
     ASSERT_GE(box, 0);
     const Json& closing = run.Lines()[static_cast<std::size_t>(box)];
     EXPECT_EQ(closing["p"][1], "The pumping station is secured");
@@ -67,6 +85,7 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
     const std::size_t flag = log.find("Script Trace: Initializing flag 1 to true\n");
     ASSERT_NE(flag, std::string::npos) << log.substr(0, 4000);
     EXPECT_LT(flag, log.find("Script Trace: Mission complete!\n"));
+    EXPECT_LT(log.find("Script Trace: Complete Objective 1\n"), log.find("Script Trace: Mission complete!\n"));
     EXPECT_EQ(log.find("Mission failed"), std::string::npos);
 }
 
