@@ -167,10 +167,13 @@ bool CompanyScore(VokScriptMgr& s, std::int32_t step, const char* response) {
     return true;
 }
 
-// Decorations go to soldiers of single-player games and of co-operative games without a game type.
+// Decorations go to soldiers of single-player games and of co-operative games without a game type;
+// the lobby configuration tells only in a multiplayer game (a single-player game's description
+// keeps whatever lobby it was made with).
 bool GameAwardsDecorations() {
     const IVokStateMgr* state = IVokStateMgr::Get();
-    const VokGameInfo* game = state ? state->GetGameDescription() : nullptr;
+    if (!state || !state->InMultiplayerMode()) return true;
+    const VokGameInfo* game = state->GetGameDescription();
     const std::int32_t lobby = game ? game->GetLobbyConfig() : 0;
     if (lobby == kLobbySolo || lobby == kLobbyTeam) return false;
     if (lobby != kLobbyCoop) return true;
