@@ -13,6 +13,7 @@
 #include "core/debug/KQDebugger.h"
 #include "core/math/KQRandom.h"
 #include "script/VokScriptMgr.h"
+#include "script/VokScriptTable.h"
 #include "state/IVokStateMgr.h"
 #include "state/records/VokGameInfo.h"
 #include "state/rules/VokRulesMgr.h"
@@ -355,17 +356,9 @@ Query ValueQuery(std::int32_t id) {
 
 }  // namespace
 
-const VokScriptQueryInfo* GetScriptQueryInfo(std::int32_t id) {
-    return static_cast<std::uint32_t>(id) < static_cast<std::uint32_t>(kScriptQueryCount) ? &kQueries[id] : nullptr;
-}
+const VokScriptQueryInfo* GetScriptQueryInfo(std::int32_t id) { return vok_script::TableEntry(kQueries, id); }
 
-std::int32_t FindScriptQuery(const char* name) {
-    if (!name || !*name) return -1;
-    for (std::int32_t id = 0; id < kScriptQueryCount; ++id) {
-        if (std::strcmp(kQueries[id].mName, name) == 0) return id;
-    }
-    return -1;
-}
+std::int32_t FindScriptQuery(const char* name) { return vok_script::TableID(kQueries, name); }
 
 const std::uint32_t* VokScriptMgr::EvaluateQuery(std::uint32_t& result, std::int32_t id) {
     result = 0;

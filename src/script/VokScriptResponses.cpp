@@ -15,6 +15,7 @@
 #include "script/VokScriptFamilies.h"
 #include "script/VokScriptMembers.h"
 #include "script/VokScriptMgr.h"
+#include "script/VokScriptTable.h"
 #include "script/VokScriptSend.h"
 #include "script/VokScriptTriggers.h"
 #include "state/IVokStateMgr.h"
@@ -324,17 +325,9 @@ void SendLocalResult(KQSystemIDSet systems, std::int32_t result) {
 
 }  // namespace
 
-const VokScriptResponseInfo* GetScriptResponseInfo(std::int32_t id) {
-    return static_cast<std::uint32_t>(id) < static_cast<std::uint32_t>(kScriptResponseCount) ? &kResponses[id] : nullptr;
-}
+const VokScriptResponseInfo* GetScriptResponseInfo(std::int32_t id) { return vok_script::TableEntry(kResponses, id); }
 
-std::int32_t FindScriptResponse(const char* name) {
-    if (!name || !*name) return -1;
-    for (std::int32_t id = 0; id < kScriptResponseCount; ++id) {
-        if (std::strcmp(kResponses[id].mName, name) == 0) return id;
-    }
-    return -1;
-}
+std::int32_t FindScriptResponse(const char* name) { return vok_script::TableID(kResponses, name); }
 
 bool VokScriptMgr::IsEndGateOpen() { return sEndGateOpen; }
 void VokScriptMgr::CloseEndGate() { sEndGateOpen = false; }

@@ -25,29 +25,6 @@ enum : std::int32_t {
     kObjectiveClearTarget = 270,
 };
 
-// The messages this console receives, each with all its integer payloads.
-class Payloads {
-public:
-    explicit Payloads(std::initializer_list<std::uint16_t> ids) : mIDs(ids) {
-        for (std::uint16_t id : mIDs) KQGameMessageHandler<Payloads>::Register(this, id, &Payloads::Handle);
-    }
-    ~Payloads() {
-        for (std::uint16_t id : mIDs) IKQGameMessageMgr::Get()->UnregisterProcessor(id, this);
-    }
-    void Handle(KQGameMessage* msg) {
-        std::string line = std::to_string(msg->GetMessageID());
-        for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) {
-            if (msg->GetPayloadChecked(i, kClassID_KQUInt)) line += " " + std::to_string(msg->GetPayloadUInt(i));
-            if (msg->GetPayloadChecked(i, kClassID_KQInt)) line += " " + std::to_string(msg->GetPayloadInt(i));
-        }
-        lines.push_back(line);
-    }
-    std::vector<std::string> lines;
-
-private:
-    std::vector<std::uint16_t> mIDs;
-};
-
 class ObjectivesTest : public ScriptWorldTest {
 protected:
     void SetUp() override {
@@ -74,8 +51,9 @@ protected:
 };
 
 TEST_F(ObjectivesTest, CompleteAndFailSendTheirMessageThenTheSameBox) {
-    Payloads sent({kMsgID_ObjectiveAdd, kMsgID_ObjectiveRemove, kMsgID_ObjectiveComplete, kMsgID_ObjectiveFail,
-                   kMsgID_DisplayMessageBox});
+    Sent sent({kMsgID_ObjectiveAdd, kMsgID_ObjectiveRemove, kMsgID_ObjectiveComplete, kMsgID_ObjectiveFail,
+              kMsgID_DisplayMessageBox},
+             true);
     Respond(kObjectiveAdd, {1});
     Respond(kObjectiveComplete, {1});
     Respond(kObjectiveFailed, {1});
@@ -99,7 +77,7 @@ TEST_F(ObjectivesTest, CompleteAndFailSendTheirMessageThenTheSameBox) {
 }
 
 TEST_F(ObjectivesTest, CompanyObjectivesNeedTheCompany) {
-    Payloads sent({kMsgID_ObjectiveComplete, kMsgID_DisplayMessageBox});
+    Sent sent({kMsgID_ObjectiveComplete, kMsgID_DisplayMessageBox}, true);
     Respond(kObjectiveCompleteForCompany, {1, 31});
     EXPECT_TRUE(LogHas("Scripting response ObjectiveCompleteForCompany could not find company 31"));
     EXPECT_TRUE(sent.lines.empty());
@@ -108,8 +86,9 @@ TEST_F(ObjectivesTest, CompanyObjectivesNeedTheCompany) {
 }
 
 TEST_F(ObjectivesTest, TargetsAndColours) {
-    Payloads sent({kMsgID_ObjectiveSetTargetFromScripting, kMsgID_ObjectiveSetTargetZoneFromScripting,
-                   kMsgID_ObjectiveClearTargetFromScripting, kMsgID_ChangeObjectiveColor});
+    Sent sent({kMsgID_ObjectiveSetTargetFromScripting, kMsgID_ObjectiveSetTargetZoneFromScripting,
+              kMsgID_ObjectiveClearTargetFromScripting, kMsgID_ChangeObjectiveColor},
+             true);
     scripts_->BindObject(7, 500);
     AddZone(12, 0, KQVector3(0, 0, 0), KQVector3(4, 4, 0));
     const std::int32_t editorID = SetupData().GetZone(0).mVeskId;
@@ -138,7 +117,7 @@ TEST_F(ObjectivesTest, ScoreStepsSeeTheScoreTheFirstStepSet) {
 }
 
 TEST_F(ObjectivesTest, DecorationsFollowTheAwardRules) {
-    Payloads sent({kMsgID_AwardDecoration});
+    Sent sent({kMsgID_AwardDecoration}, true);
     DecorationRecord record;
     record.SetCount(7, 1);
     record.SetCount(2, 1);
