@@ -3,9 +3,9 @@
 // the three that edit the spawn-zone sets.
 #include "core/debug/KQDebugger.h"
 #include "data/mission/SetupFileData.h"
-#include "script/VokScriptFamilies.h"
 #include "script/VokScriptMembers.h"
 #include "script/VokScriptMgr.h"
+#include "script/VokScriptResponses.h"
 #include "script/VokScriptTriggers.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "state/rules/VokRulesMgr.h"
@@ -148,7 +148,7 @@ bool ZoneSetEdit(VokScriptMgr& s, bool add) {
 
 }  // namespace
 
-VokScriptMgr::ResponseFunction vok_script::FindLoopResponse(std::int32_t id) {
+VokScriptResponseFn FindLoopResponse(std::int32_t id) {
     switch (id) {
     case 109: return [](VokScriptMgr& s) {
         return ActorLoop(s, "QueueLoopActorsInCompany", "company", &VokScriptMgr::ForEachMemberOfCompanyWith);

@@ -6,9 +6,9 @@
 #include "data/mission/SetupFileZoneEntry.h"
 #include "data/script/ScriptData.h"
 #include "frame/messages/KQMessageIDs.h"
-#include "script/VokScriptFamilies.h"
 #include "script/VokScriptMembers.h"
 #include "script/VokScriptMgr.h"
+#include "script/VokScriptResponses.h"
 #include "script/VokScriptSend.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/DecorationRecord.h"
@@ -20,7 +20,6 @@
 #include "state/rules/VokRulesMgr.h"
 
 using vok_script::CompanyOf;
-using vok_script::CompanySystems;
 using vok_script::SendToAll;
 using vok_script::SendToSystems;
 
@@ -80,7 +79,7 @@ bool ObjectiveForCompany(VokScriptMgr& s, Change change) {
         return true;
     }
     KQChannelLine(0, "Script Trace: ", m.mVerb, " Objective ", objective, " for company ", companyID);
-    const KQSystemIDSet systems = CompanySystems(CompanyOf(unit));
+    const KQSystemIDSet systems = ScriptCompanySystems(CompanyOf(unit));
     SendToSystems(m.mID, systems, [objective](KQGameMessage* msg) { msg->AddPayload(static_cast<int>(objective)); });
     const std::uint64_t mask = systems;
     ShowBox(s, change, objective, &mask);
@@ -231,7 +230,7 @@ bool AwardDecorationPlatoon(VokScriptMgr& s) {
 
 }  // namespace
 
-VokScriptMgr::ResponseFunction vok_script::FindObjectiveResponse(std::int32_t id) {
+VokScriptResponseFn FindObjectiveResponse(std::int32_t id) {
     switch (id) {
     case 54: return [](VokScriptMgr& s) { return Objective(s, Change::kAdd); };
     case 55: return [](VokScriptMgr& s) { return Objective(s, Change::kRemove); };

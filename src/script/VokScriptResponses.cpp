@@ -12,8 +12,6 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "netgame/IVokNetworkMgr.h"
-#include "script/VokScriptFamilies.h"
-#include "script/VokScriptMembers.h"
 #include "script/VokScriptMgr.h"
 #include "script/VokScriptTable.h"
 #include "script/VokScriptSend.h"
@@ -310,8 +308,6 @@ constexpr std::int32_t kResultFailed = 2;
 
 bool sEndGateOpen = true;
 
-using vok_script::CompanyOf;
-using vok_script::CompanySystems;
 using vok_script::SendToAll;
 using vok_script::SendToSystems;
 
@@ -325,6 +321,11 @@ void SendLocalResult(KQSystemIDSet systems, std::int32_t result) {
 
 }  // namespace
 
+KQSystemIDSet ScriptCompanySystems(std::uint32_t company) {
+    const VokRulesMgr* rules = VokRulesMgr::Get();
+    return rules ? rules->GetCompanyPlayerSystems(company, kSystemChannel_Sim) : kSystemIDSet_Empty;
+}
+
 const VokScriptResponseInfo* GetScriptResponseInfo(std::int32_t id) { return vok_script::TableEntry(kResponses, id); }
 
 std::int32_t FindScriptResponse(const char* name) { return vok_script::TableID(kResponses, name); }
@@ -333,7 +334,7 @@ bool VokScriptMgr::IsEndGateOpen() { return sEndGateOpen; }
 void VokScriptMgr::CloseEndGate() { sEndGateOpen = false; }
 
 struct VokScriptMgr::Responses {
-    using Function = bool (*)(VokScriptMgr& s);
+    using Function = VokScriptResponseFn;
 
     static bool Perform(VokScriptMgr& s, std::int32_t id) {
         const VokScriptResponseInfo* info = GetScriptResponseInfo(id);
@@ -343,7 +344,6 @@ struct VokScriptMgr::Responses {
         }
         if (info->mFamily == F::kNoEffect) return true;
         if (const Function response = Built(id)) return response(s);
-        if (const Function response = vok_script::FindFamilyResponse(info->mFamily, id)) return response(s);
         PopArguments(s, *info);
         if (info->mFamily == F::kAssertOnly) {
             KQASSERT(false);
@@ -351,6 +351,17 @@ struct VokScriptMgr::Responses {
             KQChannelLine(0, "Scripting response ", info->mName, " is not available yet: its arguments are dropped");
         }
         return true;
+    }
+
+    // The response of the id in its family's own file.
+    static Function FamilyResponse(std::int32_t id) {
+        switch (kResponses[id].mFamily) {
+        case F::kMessages: return FindMessageResponse(id);
+        case F::kObjectives: return FindObjectiveResponse(id);
+        case F::kLoops: return FindLoopResponse(id);
+        case F::kSpawning: return FindSpawningResponse(id);
+        default: return nullptr;
+        }
     }
 
     static void PopArguments(VokScriptMgr& s, const VokScriptResponseInfo& info) {
@@ -412,7 +423,7 @@ struct VokScriptMgr::Responses {
         case 220: return [](VokScriptMgr& s) { return RespawnSetSite(s, true); };
         case 223: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, false); };
         case 224: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, true); };
-        default: return nullptr;
+        default: return FamilyResponse(id);
         }
     }
 
@@ -600,7 +611,7 @@ struct VokScriptMgr::Responses {
         const VokRulesMgr* rules = VokRulesMgr::Get();
         record = nullptr;
         if (s.mUnitIDs.Lookup(scriptID, unit) && rules) {
-            company = CompanyOf(unit);
+            company = ScriptCompanyOf(unit);
             if (company < rules->GetNumberOfCompanies()) record = rules->GetCompany(company);
         }
         if (!record) KQChannelLine(0, "Scripting response ", response, " was called for an unknown company");
@@ -616,7 +627,7 @@ struct VokScriptMgr::Responses {
         const Company* record = nullptr;
         if (!FindCompany(s, scriptID, "EndGameTeamVictory", company, record)) return true;
         KQChannelLine(0, "Script Trace: Ending game in victory for company ", record->GetName());
-        const KQSystemIDSet winners = CompanySystems(company);
+        const KQSystemIDSet winners = ScriptCompanySystems(company);
         const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
         const KQSystemIDSet all = systems ? systems->GetSystemIDSet(kSystemChannel_Sim, 1) : kSystemIDSet_Empty;
         const KQSystemIDSet losers = all & ~winners;
@@ -639,7 +650,7 @@ struct VokScriptMgr::Responses {
         const VokGameInfo* info = state ? state->GetGameDescription() : nullptr;
         const bool multiplayer = state && IVokStateMgr::IsMultiplayerModeValue(state->GetCurrentGameStateMode());
         if (s.mWinnerCompany != -1 && multiplayer && info && info->GetLobbyConfig() == kSoloLobby) {
-            const KQSystemIDSet mask = CompanySystems(static_cast<std::uint32_t>(s.mWinnerCompany));
+            const KQSystemIDSet mask = ScriptCompanySystems(static_cast<std::uint32_t>(s.mWinnerCompany));
             const IVokNetworkMgr* network = IVokNetworkMgr::Get();
             const std::int32_t highest = network ? network->GetMaxPlayerIndex() : -1;
             for (std::int32_t i = 0; i <= highest && !found; ++i) {
@@ -660,7 +671,7 @@ struct VokScriptMgr::Responses {
         const Company* record = nullptr;
         if (!FindCompany(s, scriptID, response, company, record)) return true;
         KQChannelLine(0, "Script Trace: Marking ", record->GetName(), " as ", word);
-        const KQSystemIDSet systems = CompanySystems(company);
+        const KQSystemIDSet systems = ScriptCompanySystems(company);
         const std::uint64_t mask = systems;
         s.ShowMessageBox(text, &mask);
         SendLocalResult(systems, result);

@@ -1,12 +1,12 @@
 // VokScriptSend: how the script responses send their messages: from the host to all systems of the
-// simulation channel, to a company's systems, or to a set of systems.
+// simulation channel, or to a set of systems (a company's: ScriptCompanySystems).
 #pragma once
 
 #include <cstdint>
 
 #include "frame/messages/KQMessageSend.h"
+#include "frame/system/IKQSystemDirectory.h"  // kSystemChannel_Sim
 #include "frame/system/KQSystemID.h"
-#include "state/rules/VokRulesMgr.h"
 
 namespace vok_script {
 
@@ -23,12 +23,6 @@ void SendToSystems(std::uint16_t id, KQSystemIDSet systems, Fill&& fill) {
         fill(msg);
         msg->SetDestinationByMask(systems);
     });
-}
-
-// The company's system mask: the systems of player set 1 of its platoons.
-inline KQSystemIDSet CompanySystems(std::uint32_t company) {
-    const VokRulesMgr* rules = VokRulesMgr::Get();
-    return rules ? rules->GetCompanyPlayerSystems(company, kSystemChannel_Sim) : kSystemIDSet_Empty;
 }
 
 }  // namespace vok_script

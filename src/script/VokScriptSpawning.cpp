@@ -8,9 +8,9 @@
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupFileUnitEntries.h"
 #include "script/ScriptLocation.h"
-#include "script/VokScriptFamilies.h"
 #include "script/VokScriptMembers.h"
 #include "script/VokScriptMgr.h"
+#include "script/VokScriptResponses.h"
 #include "sim/respawn/EnemyRespawn.h"  // MakeUnitID
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/placement/ISimPlacementWorld.h"
@@ -198,7 +198,7 @@ bool SpawnCompany(VokScriptMgr& s, bool withAllegiance) {
 
 }  // namespace
 
-VokScriptMgr::ResponseFunction vok_script::FindSpawningResponse(std::int32_t id) {
+VokScriptResponseFn FindSpawningResponse(std::int32_t id) {
     switch (id) {
     case 103: return &SpawnActor;
     case 104: return &SpawnTeam;
