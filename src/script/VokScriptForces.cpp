@@ -167,7 +167,7 @@ bool VokScriptMgr::NoTeamMemberInState(std::uint32_t unitID, bool state) {
 
 void VokScriptMgr::QueueLoopBlockForActor(std::uint32_t objectID) {
     KQASSERT(objectID != kGameObjectID_Invalid);
-    if (objectID == kGameObjectID_Invalid || !mLoopBlock) return;
+    if (objectID == kGameObjectID_Invalid || !mLoopBlock || mPendingBlocks.GetCount() >= kMaxScriptPendingRuns) return;
     ++mLoopBlock->pendingCount;
     mPendingBlocks.AddTail(mLoopBlock);
     TrigLoopActors::Get().PushValue(static_cast<std::int32_t>(objectID));

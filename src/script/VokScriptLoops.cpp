@@ -32,6 +32,15 @@ bool ForEachLoopBlock(VokScriptMgr& s, std::int32_t blockID, const VokScriptMgr:
     return found;
 }
 
+// While a runaway script holds the most runs pending, a loop queues no more (said once a program run).
+bool PendingFull(VokScriptMgr& s, const char* response) {
+    static bool told = false;
+    if (s.GetPendingBlocks().GetCount() < kMaxScriptPendingRuns) return false;
+    if (!told) KQChannelLine(0, "Scripting response ", response, " queued no run: ", kMaxScriptPendingRuns, " are pending");
+    told = true;
+    return true;
+}
+
 // One run of the block, handed the value through its trigger's member queue.
 template <typename Trigger>
 void QueueRun(VokScriptMgr& s, Block& block, Trigger& trigger, std::int32_t value) {
@@ -53,6 +62,7 @@ bool ActorLoop(VokScriptMgr& s, const char* response, const char* kind,
         s.SetLoopBlock(&block);
         walk(unit, &VokScriptMgr::QueueLoopBlockForActor, s);
     });
+    PendingFull(s, response);
     s.SetLoopBlock(nullptr);
     return true;
 }
@@ -74,7 +84,7 @@ bool UnitLoop(VokScriptMgr& s, bool byUnit, const char* response, const char* ki
     if (!rules) return true;
     ForEachLoopBlock(s, blockID, trigger, response, [&](Block& block) {
         const std::uint32_t n = count(*rules, unit);
-        for (std::uint32_t i = 0; i < n; ++i) QueueRun(s, block, trigger, member(unit, i));
+        for (std::uint32_t i = 0; i < n && !PendingFull(s, response); ++i) QueueRun(s, block, trigger, member(unit, i));
     });
     return true;
 }
@@ -116,7 +126,8 @@ bool LoopSpawnZones(VokScriptMgr& s) {
     }
     VokScriptMgr::TrigLoopSpawnZones& trigger = VokScriptMgr::TrigLoopSpawnZones::Get();
     ForEachLoopBlock(s, blockID, trigger, "QueueLoopSpawnZonesInSet", [&](Block& block) {
-        for (std::uint32_t i = 0; i < n; ++i) QueueRun(s, block, trigger, respawn.GetZone(set, i));
+        for (std::uint32_t i = 0; i < n && !PendingFull(s, "QueueLoopSpawnZonesInSet"); ++i)
+            QueueRun(s, block, trigger, respawn.GetZone(set, i));
     });
     return true;
 }
@@ -130,7 +141,9 @@ bool LoopEffects(VokScriptMgr& s) {
         const std::uint32_t n = setup ? setup->GetNumEffects() : 0;
         for (std::uint32_t i = 0; i < n; ++i) {
             const SetupFileEffectEntry& effect = setup->GetEffect(i);
-            if (effect.mSet == set) QueueRun(s, block, trigger, effect.mScriptId);
+            if (effect.mSet != set) continue;
+            if (PendingFull(s, "QueueLoopEffectsInSet")) break;
+            QueueRun(s, block, trigger, effect.mScriptId);
         }
     });
     return true;

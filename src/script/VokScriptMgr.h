@@ -47,6 +47,11 @@ inline constexpr std::int32_t kMaxScriptBlockOps = 10000;    // exclusive
 inline constexpr std::int32_t kMaxScriptBlocks = 10000;      // exclusive
 inline constexpr std::int32_t kMaxScriptStateCount = 1000;   // exclusive: enabled ids, timers, flags, counters
 inline constexpr std::uint32_t kMaxCompiledScriptLength = 1000000;  // exclusive
+// What holds a runaway script (a loop or call block that queues itself again): one pass of the
+// pending runs executes at most this many (the rest wait for the next pass), and the loop
+// responses queue no run while this many are pending.
+inline constexpr std::int32_t kMaxScriptRunsPerPass = 100000;
+inline constexpr std::int32_t kMaxScriptPendingRuns = 100000;
 // The string-table ids of the default end messages, sent as they are.
 inline constexpr std::uint32_t kScriptStringTimerExpired = 0xE001C3;
 inline constexpr std::uint32_t kScriptStringAllDead = 0xE001C4;

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
 #include "script/VokScriptMgr.h"
 #include "script/VokScriptTriggers.h"
 
@@ -33,7 +34,13 @@ bool VokScriptMgr::InstallResponse(std::int32_t id, ResponseFunction response) {
 void VokScriptMgr::ExecutePendingBlocks() {
     if (sExecuting) return;
     sExecuting = true;
+    std::int32_t runs = 0;
     while (!mPendingBlocks.IsEmpty()) {
+        if (++runs > kMaxScriptRunsPerPass) {
+            KQChannelLine(0, "Script Error: ", kMaxScriptRunsPerPass, " block runs in one pass; the ",
+                          mPendingBlocks.GetCount(), " left wait for the next");
+            break;
+        }
         Block* block = mPendingBlocks.First()->mValue;
         mPendingBlocks.RemoveHead();
         --block->pendingCount;

@@ -88,6 +88,19 @@ TEST_F(LoopsTest, AOneShotBodyRunsOnceAndItsOtherValuesAreConsumed) {
     EXPECT_EQ(Recorded(), (std::vector<std::int32_t>{1, company(0), 2, company(0), 2, company(1), 2, company(2)}));
 }
 
+// A loop body that queues its own loop again over two companies would double its runs for ever: the
+// pass stops at its limit and the pending runs at theirs.
+TEST_F(LoopsTest, ARunawayLoopIsHeldByThePassAndThePendingLimits) {
+    Team(1, 0, 0);
+    Prepare(ScriptBytes().Block(9, kLoopCompanies_, {kVariable}, {Push(9), Respond(kLoopCompanies), Respond(kRespKeepArmed)}),
+            {Push(9), Respond(kLoopCompanies)});
+    Go();
+    EXPECT_TRUE(LogHas("Script Error: 100000 block runs in one pass; the " +
+                       std::to_string(scripts_->GetPendingBlocks().GetCount()) + " left wait for the next"));
+    EXPECT_EQ(scripts_->GetPendingBlocks().GetCount(), kMaxScriptPendingRuns);
+    scripts_->GetPendingBlocks().RemoveAll();
+}
+
 TEST_F(LoopsTest, ActorLoopsQueueARunPerMemberAndAnEmptyTeamNone) {
     AddSoldier(500, 0, 0, 0, KQVector3(0, 0, 0));
     AddSoldier(501, 0, 0, 0, KQVector3(0, 0, 0));
