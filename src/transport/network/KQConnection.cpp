@@ -342,8 +342,10 @@ void KQConnection::ReceiveMessages() {
             continue;
         }
         KQCommBuffer buffer;
-        const bool ioResult = mCommPort->ReadMessage(&buffer);
-        if (!KQVERIFY_TEXT(ioResult, "ioResult")) {
+        if (!mCommPort->ReadMessage(&buffer)) {
+            // No room in the comm buffers' pool: a reliable message waits in its port.
+            if (mCommPort->IsReliable()) return;
+            DropReceived(1);
             mCommPort->NextMessage();
             continue;
         }

@@ -88,6 +88,8 @@ public:
         }
     }
     KQCommPort* CreateCommPort(const KQAddress& address) override { return CreateCommPort(address, 4096); }
+    bool SupportsMessageBundling() const override { return bundling; }
+    bool bundling = true;
 
 private:
     KQQDPMultiplexer* mMultiplexer;
