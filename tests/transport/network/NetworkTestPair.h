@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/streams/KQCommBuffer.h"
+#include "transport/library/KQTransportClock.h"
 #include "transport/network/KQConnection.h"
 #include "transport/network/KQGameNetwork.h"
 #include "transport/network/WendmarkMessageBundle.h"
@@ -26,6 +27,7 @@ struct TestDelivery {
     std::uint32_t index;
     std::int8_t source;
     bool hadAddress;
+    std::uint32_t ms;  // the transport's clock when it was processed
 };
 inline std::vector<TestDelivery> gTestDeliveries;
 // When set, the next Process clears this pointer (a message that closes its connection).
@@ -46,7 +48,7 @@ public:
     }
     KQMessage* Clone() const override { return new TestMessage(*this); }
     void Process(KQConnection*) override {
-        gTestDeliveries.push_back({mIndex, Source(), SourceAddress() != nullptr});
+        gTestDeliveries.push_back({mIndex, Source(), SourceAddress() != nullptr, KQTransportMs()});
         if (gClearOnProcess) {
             *gClearOnProcess = nullptr;
             gClearOnProcess = nullptr;
