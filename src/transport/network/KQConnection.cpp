@@ -380,28 +380,26 @@ bool KQConnection::ReadMessage(KQRawMessage* inboundMessage) {
 
 void KQConnection::QueueBundledMessages(const KQAddress& source, std::uint16_t count, KQCommBuffer& data) {
     KQASSERT(mPortID == kUnknownNetworkID);
+    QueueBundled(&source, kUnknownNetworkID, count, data);
+}
+
+void KQConnection::QueueBundledMessages(std::int8_t source, std::uint16_t count, KQCommBuffer& data) {
+    KQASSERT(mPortID != kUnknownNetworkID);
+    QueueBundled(nullptr, source, count, data);
+}
+
+void KQConnection::QueueBundled(const KQAddress* address, std::int8_t id, std::uint16_t count, KQCommBuffer& data) {
     data.ResetDecode();
     for (std::uint32_t i = 0; i < count; ++i) {
         KQCommBuffer nested;
         // The count comes from the wire: the bytes end the loop as soon as they run out.
         if (!data.Decode(&nested)) return;
         KQRawMessage message;
-        message.Set(source, nested);
-        if (!QueueReceived(message)) {
-            DropReceived(count - i);
-            return;
+        if (address) {
+            message.Set(*address, nested);
+        } else {
+            message.Set(id, nested);
         }
-    }
-}
-
-void KQConnection::QueueBundledMessages(std::int8_t source, std::uint16_t count, KQCommBuffer& data) {
-    KQASSERT(mPortID != kUnknownNetworkID);
-    data.ResetDecode();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        KQCommBuffer nested;
-        if (!data.Decode(&nested)) return;
-        KQRawMessage message;
-        message.Set(source, nested);
         if (!QueueReceived(message)) {
             DropReceived(count - i);
             return;

@@ -109,6 +109,8 @@ private:
     bool BundleUnreliableMessages(const KQRawMessage& head);
     void SendBuffer(const KQRawMessage& message, KQCommBuffer& buffer);
     void ReceiveMessages();
+    // A bundle's messages from the address, or else from the id.
+    void QueueBundled(const KQAddress* address, std::int8_t id, std::uint16_t count, KQCommBuffer& data);
     // A received message into the queue; false (nothing queued) when it is full.
     bool QueueReceived(const KQRawMessage& message);
     void DropReceived(std::uint32_t count);

@@ -123,11 +123,7 @@ TEST(TwoConsoleNetworks, LagIsHonouredBothWaysAndFailureOddsSpareReliableMessage
         one->StopThread();
         two->StopThread();
     }
-    one.reset();
-    two.reset();
-    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
-    for (const AssertReport& report : asserts.Reports())
-        ADD_FAILURE() << report.file << ":" << report.line << " " << report.condition;
+    EndConsoles(one, two, asserts);
 }
 
 TEST(TwoConsoleNetworks, SmallDatagramsAreBundledAndAFilterDropsOtherMachines) {
@@ -178,11 +174,7 @@ TEST(TwoConsoleNetworks, SmallDatagramsAreBundledAndAFilterDropsOtherMachines) {
         one->StopThread();
         two->StopThread();
     }
-    one.reset();
-    two.reset();
-    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
-    for (const AssertReport& report : asserts.Reports())
-        ADD_FAILURE() << report.file << ":" << report.line << " " << report.condition;
+    EndConsoles(one, two, asserts);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/KernelNetStack.h"
+#include "support/AssertRecorder.h"
 #include "transport/qdp/KQDatagramSocket.h"
 #include "transport/settings/KQXboxQDPNetworkInfo.h"
 
@@ -86,6 +87,17 @@ inline std::pair<std::unique_ptr<QuickConsole>, std::unique_ptr<QuickConsole>> L
     std::unique_ptr<QuickConsole> two = ConsoleAt("127.0.0.2", gamePort);
     KQSetDatagramSocketFactory(nullptr);
     return {std::move(one), std::move(two)};
+}
+
+// Deletes both consoles (which stops and joins their threads) and fails the test for any
+// assertion the run raised.
+inline void EndConsoles(std::unique_ptr<QuickConsole>& one, std::unique_ptr<QuickConsole>& two,
+                        const AssertRecorder& asserts) {
+    one.reset();
+    two.reset();
+    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
+    for (const AssertReport& report : asserts.Reports())
+        ADD_FAILURE() << report.file << ":" << report.line << " " << report.condition;
 }
 
 }  // namespace tavrin::test

@@ -73,11 +73,7 @@ TEST(TwoConsoles, ThreadsAndLossySocketsDeliverEverythingOnceAndInOrder) {
     EXPECT_GT(heard, 0u);
     EXPECT_TRUE(heardFromBroadcast);
     // Deleting the settings stops and joins both threads.
-    one.reset();
-    two.reset();
-    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
-    for (const AssertReport& report : asserts.Reports())
-        ADD_FAILURE() << report.file << ":" << report.line << " " << report.condition;
+    EndConsoles(one, two, asserts);
 }
 
 // One console's comm ports as a connection layer drives them: its host port at 254, an
@@ -209,11 +205,7 @@ TEST(TwoConsoles, CommPortsOverThreadsAndLossySocketsDeliverEveryMessageOnce) {
         one->StopThread();
         two->StopThread();
     }
-    one.reset();
-    two.reset();
-    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
-    for (const AssertReport& report : asserts.Reports())
-        ADD_FAILURE() << report.file << ":" << report.line << " " << report.condition;
+    EndConsoles(one, two, asserts);
 }
 
 TEST(ConsoleKeys, RegistrationsReplaceTheirPredecessors) {
