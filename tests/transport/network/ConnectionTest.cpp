@@ -165,6 +165,13 @@ TEST_F(Connection, OutputOnlyAndFilteredConnectionsDropWhatTheyMayNotTake) {
     send(from, 1);
     EXPECT_EQ(to->WaitingMessageCount(), 0u);
     EXPECT_FALSE(to->CommPort()->MessageWaiting());
+    // It still sends.
+    TestMessage answer(5, 400);
+    EXPECT_TRUE(to->Send(QDPAddress(1, kQDPUnreliable, 9), &answer));
+    Pump(2);
+    Dispatch(*netA, from);
+    EXPECT_EQ(Indices(), std::vector<std::uint32_t>{5});
+    gTestDeliveries.clear();
 
     to->AllowInputAndOutput();
     to->SetFilter(QDPRawAddress(3));
