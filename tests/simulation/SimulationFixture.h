@@ -79,6 +79,7 @@ public:
     }
     bool IsAIControlled() const override { return mAI; }
     void Update() override { ++mUpdates; }
+    void ResetDamageState() override { ++mResets; }
     bool IsSimHuman() const override { return mHuman; }
     bool ReceivesShadows() const override { return mShadows; }
     bool CanUseWeapons() const override { return mShadows; }
@@ -140,6 +141,7 @@ public:
     bool mFirstPerson = false;
     HumanPart mHumanPart;
     int mUpdates = 0;
+    int mResets = 0;
     std::vector<KQVector3> mLocations;
     std::vector<Blast> mBlasts;
 };
