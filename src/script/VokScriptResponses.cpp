@@ -433,7 +433,11 @@ struct VokScriptMgr::Responses {
         case 220: return [](VokScriptMgr& s) { return RespawnSetSite(s, true); };
         case 223: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, false); };
         case 224: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, true); };
-        default: return nullptr;
+        case 225: return [](VokScriptMgr& s) {
+            KQChannelLine(0, "Script Debug Output: ", PopScriptString(s).CStr());
+            return true;
+        };
+        default: return WorldResponse(id);
         }
     }
 

@@ -81,6 +81,7 @@ public:
     void Update() override { ++mUpdates; }
     void ResetDamageState() override { ++mResets; }
     bool IsSimHuman() const override { return mHuman; }
+    bool IsSimTarget() const override { return mRangeTarget; }
     bool ReceivesShadows() const override { return mShadows; }
     bool CanUseWeapons() const override { return mShadows; }
     bool IsDead() const override { return mDead; }
@@ -142,6 +143,7 @@ public:
     HumanPart mHumanPart;
     int mUpdates = 0;
     int mResets = 0;
+    bool mRangeTarget = false;
     std::vector<KQVector3> mLocations;
     std::vector<Blast> mBlasts;
 };
