@@ -46,9 +46,10 @@ TEST_F(ScriptTest, TheSampleMissionsScriptRoundTripsThroughTheCompiler) {
     const std::string mission = ReadSource(dir + "/data/m01_kessa_pumphouse.mis");
     EXPECT_NE(mission.find("<ScriptCompiled>" + std::string(data.GetScriptCompiled().CStr()) + "</ScriptCompiled>"),
               std::string::npos);
-    // And the manager loads it: PreAction and Startup, the two ends, the counter and the flag.
+    // And the manager loads it: PreAction and Startup, the two ends, the counter and the flag,
+    // and the range target's three (raised at the start, down, raised again).
     ASSERT_TRUE(scripts_->LoadCompiledScript(data.GetScriptCompiled().CStr()));
-    ASSERT_EQ(BlockCount(), 6);
+    ASSERT_EQ(BlockCount(), 9);
     EXPECT_EQ(scripts_->GetBlocks().First()->mValue->triggerType, kPreAction);
 }
 
