@@ -397,9 +397,6 @@ private:
     struct SavedState;
     // The response table and the responses of the families built (VokScriptResponses.cpp).
     struct Responses;
-    // The responses on the world's objects (VokScriptWorld.cpp): the entry of an id, or null.
-    struct WorldResponses;
-    static ResponseFunction WorldResponse(std::int32_t id);
 
     VokScriptMgr();
     // Inserts the entry or overwrites the one there.
