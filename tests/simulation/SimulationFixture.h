@@ -79,7 +79,7 @@ public:
     }
     bool IsAIControlled() const override { return mAI; }
     void Update() override { ++mUpdates; }
-    void ResetDamageState() override { ++mResets; }
+    void ResetDamageState() override { ++mDamageResets; }
     bool IsSimHuman() const override { return mHuman; }
     bool IsSimTarget() const override { return mRangeTarget; }
     bool ReceivesShadows() const override { return mShadows; }
@@ -142,7 +142,7 @@ public:
     bool mFirstPerson = false;
     HumanPart mHumanPart;
     int mUpdates = 0;
-    int mResets = 0;
+    int mDamageResets = 0;
     bool mRangeTarget = false;
     std::vector<KQVector3> mLocations;
     std::vector<Blast> mBlasts;

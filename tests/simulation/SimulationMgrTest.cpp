@@ -257,7 +257,7 @@ TEST_F(SimulationMgrTest, CamerasAreNumberedInTheOrderOfTheirPlayers) {
     crate->AddRef();
     tavrin::test::AssertRecorder asserts;
     sim_->ResetMission();
-    EXPECT_EQ(crate->mResets, 1) << "every object's damage state is reset before the objects go";
+    EXPECT_EQ(crate->mDamageResets, 1) << "every object's damage state is reset before the objects go";
     crate->Release();
     EXPECT_TRUE(asserts.Fired("simCameraCreated"));
     EXPECT_NE(log_.Text().find("End of VokSimulationMgr::ResetMission - Startup() failed. Likely, no cameras are available"),
