@@ -4,11 +4,9 @@
 // lower half, where the lit and textured scene has none of these exact colours.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/gfx/PngFile.h"
@@ -66,35 +64,12 @@ public:
     const std::vector<std::string>& Replies() const { return mReplies; }
 
 private:
-    // The performance counters the console sends once a second ("KQCMD!FRAMESPEED_ ...").
-    static bool IsStatistics(const std::string& reply) {
-        std::size_t i = 6;
-        while (i < reply.size() && reply[i] >= 'A' && reply[i] <= 'Z') ++i;
-        return i > 6 && i < reply.size() && reply[i] == '_';
-    }
-
-    // Each line's first answer (empty for a line that prints nothing); a line refused while
-    // the one before waits goes again.
+    // Each line's first answer (empty for a line that prints nothing).
     void SendOnceRunning(std::uint16_t port, const std::vector<std::string>& lines) {
         tavrin::test::LoopbackTool tool(port);
         if (!tool.Connected() || tavrin::test::ConnectTool(tool) != "200- Connected.") return;
-        for (int i = 0; i < 3000 && mRun.Log().find("Status is Running") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        for (const std::string& line : lines) {
-            std::string answer;
-            tool.SendRaw("KQCMD!" + line + "\n");
-            for (int read = 0; read < 100; ++read) {
-                const std::string reply = tool.ReadLine(50);
-                if (reply == "400- Cannot execute - previous command still pending") {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    tool.SendRaw("KQCMD!" + line + "\n");
-                } else if (reply.rfind("KQCMD!", 0) == 0 && !IsStatistics(reply)) {
-                    answer = reply.substr(6);
-                    break;
-                }
-            }
-            mReplies.push_back(answer);
-        }
+        tavrin::test::WaitForLog(mRun, "Status is Running");
+        for (const std::string& line : lines) mReplies.push_back(tavrin::test::SendConsoleLine(tool, line));
     }
 
     ProgramRun mRun;
