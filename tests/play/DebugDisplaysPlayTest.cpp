@@ -21,6 +21,7 @@ using tavrin::test::ProgramRun;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFu;
 constexpr std::uint32_t kRed = 0xFF0000u;
+constexpr std::uint32_t kGreen = 0x00FF00u;
 
 struct Picture {
     std::uint32_t width = 0, height = 0;
@@ -107,6 +108,33 @@ TEST(PlayDebugDisplays, AThrownGrenadeShowsItsOutline) {
     ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
     EXPECT_GT(run.Shot().CountBelowMiddle(kRed), 10u) << "the grenade's outline";
     EXPECT_EQ(run.Shot().CountBelowMiddle(kWhite), 0u) << "no cylinders without their switch";
+}
+
+// m01_gunner.txt mans the pump's mounted gun from about frame 200 and aims it east, over the
+// yard's edge: its aiming ray hits nothing and its red line runs from the muzzle to where the
+// ray leaves the world (a ray that hits nothing drew no line before).
+TEST(PlayDebugDisplays, AMountedGunsAimingLineEndsWhereItLeavesTheWorld) {
+    DisplaysRun run("gun");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.Play("m01_gunner.txt", 320, 300, {"showFixedGunAiming"});
+    if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Replies(), std::vector<std::string>{"Showing fixed gun aiming lines"});
+    ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
+    EXPECT_GT(run.Shot().CountBelowMiddle(kRed), 60u) << "the aiming line below the horizon";
+}
+
+// m01_look_truck.txt turns the player to face the pump truck: its bounding sphere, a green
+// wire sphere, is in the picture.
+TEST(PlayDebugDisplays, TheTrucksBoundingSphereDraws) {
+    DisplaysRun run("truck");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.Play("m01_look_truck.txt", 260, 240, {"showVehicleBoundingSpheres"});
+    if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Replies(), std::vector<std::string>{"Showing vehicle bounding spheres"});
+    ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
+    EXPECT_GT(run.Shot().CountBelowMiddle(kGreen), 300u) << "the sphere's wires";
 }
 
 }  // namespace
