@@ -32,4 +32,10 @@ public:
     }
     // The object's controller is released; the object keeps no pointer to it after.
     virtual void DetachAudioController(IVokSimController* object) { (void)object; }
+    // Plays the named speech for the object (0xFFFFFFFF: no object) through the speech
+    // manager; without one nothing is played.
+    virtual void Speak(std::uint32_t objectID, const char* speechName) {
+        (void)objectID;
+        (void)speechName;
+    }
 };
