@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,31 +111,44 @@ TEST(PlayDebugDisplays, AThrownGrenadeShowsItsOutline) {
     EXPECT_EQ(run.Shot().CountBelowMiddle(kWhite), 0u) << "no cylinders without their switch";
 }
 
-// m01_gunner.txt mans the pump's mounted gun from about frame 200 and aims it east, over the
-// yard's edge: its aiming ray hits nothing and its red line runs from the muzzle to where the
-// ray leaves the world (a ray that hits nothing drew no line before).
-TEST(PlayDebugDisplays, AMountedGunsAimingLineEndsWhereItLeavesTheWorld) {
-    DisplaysRun run("gun");
+// A display's switch, turned on once the mission runs, and its flat colour in the picture:
+// the pad script's view, the frame and how many pixels of the colour it must show at least.
+struct ShownDisplay {
+    const char* name;
+    const char* script;
+    int frame;
+    const char* line;
+    const char* reply;
+    std::uint32_t colour;
+    std::uint32_t minimum;
+};
+
+void PrintTo(const ShownDisplay& shown, std::ostream* out) { *out << shown.name; }
+
+class PlayDebugDisplay : public testing::TestWithParam<ShownDisplay> {};
+
+TEST_P(PlayDebugDisplay, DrawsInThePicture) {
+    const ShownDisplay& shown = GetParam();
+    DisplaysRun run(shown.name);
     if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const int status = run.Play("m01_gunner.txt", 320, 300, {"showFixedGunAiming"});
+    const int status = run.Play(shown.script, shown.frame + 20, shown.frame, {shown.line});
     if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
     ASSERT_EQ(status, 0) << run.Program().StandardError();
-    ASSERT_EQ(run.Replies(), std::vector<std::string>{"Showing fixed gun aiming lines"});
+    ASSERT_EQ(run.Replies(), std::vector<std::string>{shown.reply});
     ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
-    EXPECT_GT(run.Shot().CountBelowMiddle(kRed), 60u) << "the aiming line below the horizon";
+    EXPECT_GT(run.Shot().CountBelowMiddle(shown.colour), shown.minimum);
 }
 
-// m01_look_truck.txt turns the player to face the pump truck: its bounding sphere, a green
-// wire sphere, is in the picture.
-TEST(PlayDebugDisplays, TheTrucksBoundingSphereDraws) {
-    DisplaysRun run("truck");
-    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
-    const int status = run.Play("m01_look_truck.txt", 260, 240, {"showVehicleBoundingSpheres"});
-    if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
-    ASSERT_EQ(status, 0) << run.Program().StandardError();
-    ASSERT_EQ(run.Replies(), std::vector<std::string>{"Showing vehicle bounding spheres"});
-    ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
-    EXPECT_GT(run.Shot().CountBelowMiddle(kGreen), 300u) << "the sphere's wires";
-}
+// m01_gunner.txt mans the pump's mounted gun from about frame 200 and aims it east, over the
+// yard's edge: its aiming ray hits nothing and its red line runs from the muzzle to where the
+// ray leaves the world (a ray that hits nothing drew no line before). m01_look_truck.txt turns
+// the player to face the pump truck: its bounding sphere is a green wire sphere.
+INSTANTIATE_TEST_SUITE_P(
+    SampleMission, PlayDebugDisplay,
+    testing::Values(ShownDisplay{"gun", "m01_gunner.txt", 300, "showFixedGunAiming", "Showing fixed gun aiming lines",
+                                 kRed, 60u},
+                    ShownDisplay{"truck", "m01_look_truck.txt", 240, "showVehicleBoundingSpheres",
+                                 "Showing vehicle bounding spheres", kGreen, 300u}),
+    [](const testing::TestParamInfo<ShownDisplay>& info) { return std::string(info.param.name); });
 
 }  // namespace
