@@ -43,6 +43,10 @@ std::size_t CountOf(const std::string& text, const std::string& what) {
 class OneMapRun {
 public:
     OneMapRun() : mRun("one-map") { mRun.UseSourceData(); }
+    // The program runs until stopped: a test that ends early stops it too.
+    ~OneMapRun() {
+        if (mPid > 0) Stop();
+    }
     bool HasSourceData() const { return mRun.HasSourceData(); }
     const ProgramRun& Program() const { return mRun; }
 
@@ -114,7 +118,9 @@ public:
 
     int Stop() {
         kill(mPid, SIGINT);
-        return ProgramRun::Wait(mPid, 60);
+        const int status = ProgramRun::Wait(mPid, 60);
+        mPid = -1;
+        return status;
     }
 
 private:
