@@ -10,7 +10,8 @@
 class CaptiveBehavior : public PooledBehavior<CaptiveBehavior> {
 public:
     static constexpr const char* kPoolName = "CaptiveBehavior";
-    std::int32_t GetType() const override { return kType_Captive; }
+    static constexpr std::int32_t kType = kType_Captive;
+    std::int32_t GetType() const override { return kType; }
     // The soldier that holds the captive; -1 for none.
     std::int32_t GetCapturerID() const { return mCapturerID; }
 
@@ -21,7 +22,8 @@ private:
 class HostageBehavior : public PooledBehavior<HostageBehavior> {
 public:
     static constexpr const char* kPoolName = "HostageBehavior";
-    std::int32_t GetType() const override { return kType_Hostage; }
+    static constexpr std::int32_t kType = kType_Hostage;
+    std::int32_t GetType() const override { return kType; }
     // The soldier whom the hostage follows; -1 for none.
     std::int32_t GetLeaderID() const { return mLeaderID; }
 

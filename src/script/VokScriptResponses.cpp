@@ -4,6 +4,7 @@
 #include "script/VokScriptResponses.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
@@ -430,7 +431,12 @@ struct VokScriptMgr::Responses {
         case 220: return [](VokScriptMgr& s) { return RespawnSetSite(s, true); };
         case 223: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, false); };
         case 224: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, true); };
-        default: return FindMessageResponse(id);
+        default: {
+            for (VokScriptResponseFn (*find)(std::int32_t) :
+                 {&FindMessageResponse, &FindPlanResponse, &FindAIControlResponse, &FindVehicleAIResponse})
+                if (const Function found = find(id)) return found;
+            return nullptr;
+        }
         }
     }
 

@@ -42,6 +42,11 @@ std::int32_t FindScriptResponse(const char* name);
 using VokScriptResponseFn = bool (*)(VokScriptMgr& s);
 // The message, speech, console and debug responses (VokScriptMessages.cpp); null for any other id.
 VokScriptResponseFn FindMessageResponse(std::int32_t id);
+// The plan, platoon-order and platoon-respawn responses (VokScriptPlans.cpp), the AI-control
+// responses (VokScriptAIControl.cpp) and the vehicle-AI responses (VokScriptVehicleAI.cpp).
+VokScriptResponseFn FindPlanResponse(std::int32_t id);
+VokScriptResponseFn FindAIControlResponse(std::int32_t id);
+VokScriptResponseFn FindVehicleAIResponse(std::int32_t id);
 
 // The company index of a unit id.
 inline std::uint32_t ScriptCompanyOf(std::uint32_t unit) { return unit >> 24; }
