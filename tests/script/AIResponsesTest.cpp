@@ -15,6 +15,7 @@
 #include "behaviors/PlatoonBehaviors.h"
 #include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
+#include "objects/vehicles/StubVehicle.h"
 #include "script/ScriptWorld.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/SetupFixture.h"
@@ -235,6 +236,47 @@ TEST_F(AIResponsesTest, LoadingSendsEveryMemberInOrderDeadOnesIncluded) {
     EXPECT_TRUE(sent.lines.empty());
     EXPECT_TRUE(Logged("Scripting Error: Vehicle 99 not found for response VehicleLoadPlatoon."));
     EXPECT_TRUE(Logged("Scripting Error: Response VehicleLoadPlatoon could not find platoon 99"));
+}
+
+// A vehicle with the seats the test fills.
+class Bus : public objects_test::StubVehicle {
+public:
+    void Seat(std::uint32_t riderID, VokSimController* rider) {
+        SimVehicleSeat seat;
+        seat.mOccupied = riderID != 0;
+        seat.mRiderID = riderID;
+        seat.mHuman = rider;
+        mSeats.Add(seat);
+    }
+};
+
+TEST_F(AIResponsesTest, UnloadingTakesOffTheLivingRidersAndEmptiesTheirScripts) {
+    Bus bus;
+    bus.SetGameObjectID(91);
+    objects_.Objects()[91] = &bus;
+    scripts_->BindObject(30, 91);
+    Payloads sent{kMsgID_ExitVehicle};
+    Perform(142, {30});
+    EXPECT_TRUE(sent.lines.empty()) << "no riders";
+
+    ASSERT_TRUE(soldiers_[2]->mDead);
+    bus.Seat(0, nullptr);                 // empty
+    bus.Seat(10, nullptr);                // found by the rider's id
+    bus.Seat(12, soldiers_[2].get());     // dead
+    bus.Seat(13, soldiers_[3].get());
+    Human(10)->PushFront(CaptiveBehavior::Allocate());
+    Perform(142, {30});
+    EXPECT_EQ(sent.lines, (std::vector<std::string>{"873 91 10", "873 91 13"}));
+    EXPECT_TRUE(Human(10)->IsScriptEmpty());
+    EXPECT_EQ(Behavior::mInUse, inUse_);
+    Perform(142, {99});
+    EXPECT_TRUE(Logged("Scripting Error: Vehicle 99 not found for response VehicleUnload."));
+
+    // Its turret switch refuses an index past the last turret (it has none).
+    asserts_.Clear();
+    Perform(267, {30, 0, 0});
+    EXPECT_TRUE(Asserted("false && \"The turret at the given index doesn't exist.\""));
+    objects_.Objects().erase(91);
 }
 
 TEST_F(AIResponsesTest, RespawnRecordsAreMadeChangedWithinTheirBoundsAndRemoved) {
