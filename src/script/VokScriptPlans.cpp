@@ -61,14 +61,18 @@ AI* CompanyVehicleAI(std::uint32_t objectID) {
     return nullptr;
 }
 
+// The unit or object of a script id; false after "Scripting response <name> was called for an
+// unknown <kind>".
+bool Known(bool found, const char* response, const char* kind) {
+    if (!found) KQChannelLine(0, "Scripting response ", response, " was called for an unknown ", kind);
+    return found;
+}
+
 bool ExecutePlanTeam(VokScriptMgr& s) {
     const std::int32_t team = s.PopInt();
     const std::int32_t plan = s.PopInt();
     std::uint32_t unit = 0;
-    if (!s.LookupUnit(team, unit)) {
-        KQChannelLine(0, "Scripting response ExecutePlanTeam was called for an unknown team");
-        return true;
-    }
+    if (!Known(s.LookupUnit(team, unit), "ExecutePlanTeam", "team")) return true;
     FireTeamAI* ai = FireTeamAIOf(unit);
     KQASSERT_TEXT(ai, "ai");
     const SetupFileData* setup = nullptr;
@@ -83,10 +87,7 @@ bool ExecutePlanVehicle(VokScriptMgr& s) {
     const std::int32_t vehicle = s.PopInt();
     const std::int32_t plan = s.PopInt();
     std::uint32_t object = 0;
-    if (!s.LookupObject(vehicle, object)) {
-        KQChannelLine(0, "Scripting response ExecutePlanVehicle was called for an unknown vehicle");
-        return true;
-    }
+    if (!Known(s.LookupObject(vehicle, object), "ExecutePlanVehicle", "vehicle")) return true;
     AI* ai = CompanyVehicleAI(object);
     const SetupFileData* setup = nullptr;
     std::int32_t veskID = 0;
@@ -100,10 +101,7 @@ bool ExecutePlanPlatoon(VokScriptMgr& s) {
     const std::int32_t platoon = s.PopInt();
     const std::int32_t plan = s.PopInt();
     std::uint32_t unit = 0;
-    if (!s.LookupUnit(platoon, unit)) {
-        KQChannelLine(0, "Scripting response ExecutePlanPlatoon was called for an unknown platoon");
-        return true;
-    }
+    if (!Known(s.LookupUnit(platoon, unit), "ExecutePlanPlatoon", "platoon")) return true;
     const PlatoonAI* ai = PlatoonAIOf(unit);
     KQASSERT_TEXT(ai, "ai");
     const SetupFileData* setup = nullptr;
@@ -119,10 +117,7 @@ bool ExecutePlanPlatoon(VokScriptMgr& s) {
 
 bool AbortPlanTeam(VokScriptMgr& s) {
     std::uint32_t unit = 0;
-    if (!s.LookupUnit(s.PopInt(), unit)) {
-        KQChannelLine(0, "Scripting response AbortPlanTeam was called for an unknown team");
-        return true;
-    }
+    if (!Known(s.LookupUnit(s.PopInt(), unit), "AbortPlanTeam", "team")) return true;
     FireTeamAI* ai = FireTeamAIOf(unit);
     KQASSERT_TEXT(ai, "ai");
     if (ai) ai->Clear();
@@ -131,20 +126,14 @@ bool AbortPlanTeam(VokScriptMgr& s) {
 
 bool AbortPlanVehicle(VokScriptMgr& s) {
     std::uint32_t object = 0;
-    if (!s.LookupObject(s.PopInt(), object)) {
-        KQChannelLine(0, "Scripting response AbortPlanVehicle was called for an unknown vehicle");
-        return true;
-    }
+    if (!Known(s.LookupObject(s.PopInt(), object), "AbortPlanVehicle", "vehicle")) return true;
     if (AI* ai = CompanyVehicleAI(object)) ai->Clear();
     return true;
 }
 
 bool AbortPlanPlatoon(VokScriptMgr& s) {
     std::uint32_t unit = 0;
-    if (!s.LookupUnit(s.PopInt(), unit)) {
-        KQChannelLine(0, "Scripting response AbortPlanPlatoon was called for an unknown platoon");
-        return true;
-    }
+    if (!Known(s.LookupUnit(s.PopInt(), unit), "AbortPlanPlatoon", "platoon")) return true;
     const PlatoonAI* ai = PlatoonAIOf(unit);
     KQASSERT_TEXT(ai, "ai");
     for (std::uint32_t i = 0; ai && i < ai->GetNumberOfFireTeams(); ++i)
@@ -268,14 +257,17 @@ bool OrderCancel(VokScriptMgr& s) {
 
 // ---- vehicles
 
+bool VehicleOf(const VokScriptMgr& s, std::int32_t vehicle, const char* response, std::uint32_t& object) {
+    if (s.LookupObject(vehicle, object)) return true;
+    KQChannelLine(0, "Scripting Error: Vehicle ", vehicle, " not found for response ", response, ".");
+    return false;
+}
+
 bool VehicleLoadPlatoon(VokScriptMgr& s) {
     const std::int32_t platoon = s.PopInt();
     const std::int32_t vehicle = s.PopInt();
     std::uint32_t object = 0;
-    if (!s.LookupObject(vehicle, object)) {
-        KQChannelLine(0, "Scripting Error: Vehicle ", vehicle, " not found for response VehicleLoadPlatoon.");
-        return true;
-    }
+    if (!VehicleOf(s, vehicle, "VehicleLoadPlatoon", object)) return true;
     KQASSERT_TEXT(SimVehicleOf(object), "v");
     std::uint32_t unit = 0;
     if (!s.LookupUnit(platoon, unit)) {
@@ -302,10 +294,7 @@ bool VehicleLoadPlatoon(VokScriptMgr& s) {
 bool VehicleUnload(VokScriptMgr& s) {
     const std::int32_t vehicle = s.PopInt();
     std::uint32_t object = 0;
-    if (!s.LookupObject(vehicle, object)) {
-        KQChannelLine(0, "Scripting Error: Vehicle ", vehicle, " not found for response VehicleUnload.");
-        return true;
-    }
+    if (!VehicleOf(s, vehicle, "VehicleUnload", object)) return true;
     const SimVehicle* simVehicle = SimVehicleOf(object);
     KQASSERT_TEXT(simVehicle, "v");
     for (std::uint32_t i = 0; simVehicle && i < simVehicle->GetNumSeats(); ++i) {

@@ -24,14 +24,17 @@ VehicleAI* AIOfVehicle(std::uint32_t object) {
     return ai;
 }
 
-// The vehicle's AI of a vehicle script id, or null after "<prefix><id> not found for response <name>.".
-VehicleAI* Vehicle(const VokScriptMgr& s, std::int32_t vehicle, const char* response, const char* prefix = "Script Error: Vehicle ") {
+// The object of a script id; false after "<prefix><id> not found for response <name>.".
+bool Found(const VokScriptMgr& s, std::int32_t scriptID, const char* prefix, const char* response, std::uint32_t& object) {
+    if (s.LookupObject(scriptID, object)) return true;
+    KQChannelLine(0, prefix, scriptID, " not found for response ", response, ".");
+    return false;
+}
+
+// The vehicle's AI of a vehicle script id, or null after the vehicle's line.
+VehicleAI* Vehicle(const VokScriptMgr& s, std::int32_t vehicle, const char* response) {
     std::uint32_t object = 0;
-    if (!s.LookupObject(vehicle, object)) {
-        KQChannelLine(0, prefix, vehicle, " not found for response ", response, ".");
-        return nullptr;
-    }
-    return AIOfVehicle(object);
+    return Found(s, vehicle, "Script Error: Vehicle ", response, object) ? AIOfVehicle(object) : nullptr;
 }
 
 // The setters: the value popped, then the vehicle; the setter called with the value.
@@ -49,14 +52,8 @@ bool TargetObject(VokScriptMgr& s, const char* vehiclePrefix, const char* target
     const std::int32_t vehicle = s.PopInt();
     std::uint32_t object = 0;
     std::uint32_t targetObject = 0;
-    if (!s.LookupObject(vehicle, object)) {
-        KQChannelLine(0, vehiclePrefix, vehicle, " not found for response ", response, ".");
+    if (!Found(s, vehicle, vehiclePrefix, response, object) || !Found(s, target, targetPrefix, response, targetObject))
         return true;
-    }
-    if (!s.LookupObject(target, targetObject)) {
-        KQChannelLine(0, targetPrefix, target, " not found for response ", response, ".");
-        return true;
-    }
     if (VehicleAI* ai = AIOfVehicle(object)) ai->SetTargetObject(static_cast<std::int32_t>(targetObject));
     return true;
 }
@@ -64,10 +61,7 @@ bool TargetObject(VokScriptMgr& s, const char* vehiclePrefix, const char* target
 bool TargetPlayer(VokScriptMgr& s) {
     const std::int32_t vehicle = s.PopInt();
     std::uint32_t object = 0;
-    if (!s.LookupObject(vehicle, object)) {
-        KQChannelLine(0, "Script Error: Actor ", vehicle, " not found for response srVehicleTargetPlayer.");
-        return true;
-    }
+    if (!Found(s, vehicle, "Script Error: Actor ", "srVehicleTargetPlayer", object)) return true;
     const IVokStateMgr* state = IVokStateMgr::Get();
     const std::uint32_t avatar = state ? state->GetAvatarID(0) : kInvalidGameObjectID;
     KQASSERT_TEXT(avatar != kInvalidGameObjectID, "No player exists yet in script response VehicleSetTarget!");
@@ -132,10 +126,7 @@ bool EnableItem(VokScriptMgr& s) {
     const std::int32_t index = s.PopInt();
     const std::int32_t vehicle = s.PopInt();
     std::uint32_t object = 0;
-    if (!s.LookupObject(vehicle, object)) {
-        KQChannelLine(0, "Scripting Error: Vehicle ", vehicle, " not found for response VehicleEnableItem.");
-        return true;
-    }
+    if (!Found(s, vehicle, "Scripting Error: Vehicle ", "VehicleEnableItem", object)) return true;
     const IVokObjectMgr* objects = IVokObjectMgr::Get();
     auto* simVehicle = objects ? dynamic_cast<SimVehicle*>(objects->GetGameObject(object)) : nullptr;
     KQASSERT_TEXT(simVehicle, "v");
@@ -148,10 +139,7 @@ bool Respawn(VokScriptMgr& s) {
     const std::int32_t location = s.PopInt();
     const std::int32_t vehicle = s.PopInt();
     std::uint32_t object = 0;
-    if (!s.LookupObject(vehicle, object)) {
-        KQChannelLine(0, "Script Error: Vehicle ", vehicle, " not found for response RespawnVehicle.");
-        return true;
-    }
+    if (!Found(s, vehicle, "Script Error: Vehicle ", "RespawnVehicle", object)) return true;
     ScriptLocation where;
     if (!s.GetLocation(location, where)) {
         KQChannelLine(0, "Script Error: Location ", location, " not found for response RespawnVehicle.");
