@@ -40,10 +40,16 @@ std::int32_t FindScriptResponse(const char* name);
 
 // A built response: pops its arguments; false ends the block run.
 using VokScriptResponseFn = bool (*)(VokScriptMgr& s);
-// The message, speech, console and debug responses (VokScriptMessages.cpp); null for any other id.
+// The responses of the families in files of their own, each null for an id it does not hold: the
+// message, speech, console and debug responses (VokScriptMessages.cpp); objectives, scores and
+// decorations (VokScriptObjectives.cpp); the loops over units, spawn-zone sets and effects
+// (VokScriptLoops.cpp); spawning soldiers and units (VokScriptSpawning.cpp); plans, platoon orders
+// and platoon respawns (VokScriptPlans.cpp); AI control (VokScriptAIControl.cpp); the vehicle AI
+// (VokScriptVehicleAI.cpp).
 VokScriptResponseFn FindMessageResponse(std::int32_t id);
-// The plan, platoon-order and platoon-respawn responses (VokScriptPlans.cpp), the AI-control
-// responses (VokScriptAIControl.cpp) and the vehicle-AI responses (VokScriptVehicleAI.cpp).
+VokScriptResponseFn FindObjectiveResponse(std::int32_t id);
+VokScriptResponseFn FindLoopResponse(std::int32_t id);
+VokScriptResponseFn FindSpawningResponse(std::int32_t id);
 VokScriptResponseFn FindPlanResponse(std::int32_t id);
 VokScriptResponseFn FindAIControlResponse(std::int32_t id);
 VokScriptResponseFn FindVehicleAIResponse(std::int32_t id);
