@@ -13,7 +13,6 @@
 #include "ai/VokAIMgr.h"
 #include "behaviors/CaptiveBehaviors.h"
 #include "behaviors/PlatoonBehaviors.h"
-#include "frame/messages/KQGameMessageHandler.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "script/ScriptWorld.h"
@@ -30,30 +29,6 @@ std::int32_t FloatBits(float value) {
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
-
-// Every message of the ids, each as its id and its payloads ("872 90 1 false").
-class Payloads {
-public:
-    explicit Payloads(std::initializer_list<std::uint16_t> ids) : mIDs(ids) {
-        for (std::uint16_t id : mIDs) KQGameMessageHandler<Payloads>::Register(this, id, &Payloads::Handle);
-    }
-    ~Payloads() {
-        for (std::uint16_t id : mIDs) IKQGameMessageMgr::Get()->UnregisterProcessor(id, this);
-    }
-    void Handle(KQGameMessage* msg) {
-        std::string line = std::to_string(msg->GetMessageID());
-        for (std::uint32_t i = 0; i < msg->GetPayloadCount(); ++i) {
-            if (msg->GetPayloadChecked(i, kClassID_KQUInt)) line += " " + std::to_string(msg->GetPayloadUInt(i));
-            else if (msg->GetPayloadChecked(i, kClassID_KQBool)) line += msg->GetPayloadBool(i) ? " true" : " false";
-            else line += " ?";
-        }
-        lines.push_back(line);
-    }
-    std::vector<std::string> lines;
-
-private:
-    std::vector<std::uint16_t> mIDs;
-};
 
 // Script ids of the tests' units and objects.
 enum : std::int32_t {
@@ -226,7 +201,7 @@ TEST_F(AIResponsesTest, AnOrderReplacesTheLastAndEveryBehaviourGoesBackToItsPool
 }
 
 TEST_F(AIResponsesTest, LoadingSendsEveryMemberInOrderDeadOnesIncluded) {
-    Payloads sent{kMsgID_EnterVehicle};
+    Sent sent({kMsgID_EnterVehicle}, true, true);
     Perform(141, {kVehicleID, kPlatoonID});
     EXPECT_EQ(sent.lines, (std::vector<std::string>{"872 90 10 false", "872 90 11 false", "872 90 12 false",
                                                    "872 90 13 false"}));
@@ -255,7 +230,7 @@ TEST_F(AIResponsesTest, UnloadingTakesOffTheLivingRidersAndEmptiesTheirScripts) 
     bus.SetGameObjectID(91);
     objects_.Objects()[91] = &bus;
     scripts_->BindObject(30, 91);
-    Payloads sent{kMsgID_ExitVehicle};
+    Sent sent({kMsgID_ExitVehicle}, true, true);
     Perform(142, {30});
     EXPECT_TRUE(sent.lines.empty()) << "no riders";
 
@@ -404,7 +379,7 @@ TEST_F(AIResponsesTest, CaptivesHostagesAndEscortsTakeTheAvailableMembers) {
 }
 
 TEST_F(AIResponsesTest, TheStateMessagesCarryTheirPayloads) {
-    Payloads sent{kMsgID_TorchActorHead, kMsgID_TrackThreat};
+    Sent sent({kMsgID_TorchActorHead, kMsgID_TrackThreat}, true, true);
     Perform(148, {kActorA});
     Perform(149, {kActorB});
     Perform(152, {kActorA});

@@ -20,7 +20,7 @@
 #include "simulation/VokSimulationMgr.h"
 #include "state/records/VokForce.h"
 #include "simulation/explosions/ISimObjectCreation.h"
-#include "simulation/forces/ISimForceAI.h"
+#include "simulation/forces/AcceptingForceAI.h"
 #include "state/rules/VokRulesMgr.h"
 
 namespace simulation_test {
@@ -143,21 +143,11 @@ TEST_F(RespawnHostTest, TheForceSetUpAndTheSoldiersAnswerTheQueries) {
 }
 
 // With an AI installed, the units' AI and its steps are the AI's.
-class UnitsAI : public ISimForceAI {
+class UnitsAI : public AcceptingForceAI {
 public:
-    bool CreateCompanyAI(std::uint32_t, const char*) override { return true; }
-    bool CreatePlatoonAI(std::uint32_t, std::uint32_t, const char*) override { return true; }
-    void AddStation(std::uint32_t, std::uint32_t, std::int32_t, const KQVector3&, const KQVector3&, float, std::int32_t,
-                    std::uint8_t) override {}
-    bool CreateFireTeamAI(std::uint32_t, std::uint32_t, std::uint32_t, const char*, bool) override { return true; }
     void AssignFireTeamPlan(std::uint32_t c, std::uint32_t p, std::uint32_t t, const SetupFileData&, std::int32_t plan) override {
         Note("plan", c, p, t, plan);
     }
-    bool CreateHumanAI(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const char*, std::uint32_t) override { return true; }
-    bool CreateVehicleAI(VehicleKind, std::uint32_t, std::uint32_t, const char*, std::uint32_t) override { return true; }
-    void AssignVehiclePlan(std::uint32_t, const SetupFileData&, std::int32_t) override {}
-    bool ResetHumanAI(std::uint32_t) override { return true; }
-    bool RestartVehicleAI(std::uint32_t) override { return true; }
     bool HasPlatoonAI(std::uint32_t c, std::uint32_t p) const override { return c == 0 && p == 1; }
     bool HasFireTeamAI(std::uint32_t, std::uint32_t, std::uint32_t t) const override { return t == 2; }
     void ResetFireTeamAI(std::uint32_t c, std::uint32_t p, std::uint32_t t) override { Note("reset", c, p, t, 0); }
