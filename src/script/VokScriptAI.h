@@ -1,5 +1,5 @@
 // VokScriptAI: how the plan, AI-control and vehicle-AI responses reach the AI behind a script's
-// unit id or game object id, and the messages they send to every system of the simulation.
+// unit id or game object id.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 #include "ai/FireTeamAI.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
-#include "frame/messages/KQGameMessage.h"
-#include "frame/messages/KQMessageSend.h"
 #include "script/VokScriptMembers.h"
 #include "unitai/HumanAI.h"
 #include "unitai/VehicleAI.h"
@@ -36,12 +34,6 @@ inline HumanAI* HumanAIOf(std::uint32_t objectID) {
 inline VehicleAI* VehicleAIOf(std::uint32_t objectID) {
     const VokAIMgr* mgr = VokAIMgr::Get();
     return mgr ? VehicleAI::Of(mgr->GetVehicleAIByID(objectID)) : nullptr;
-}
-
-// A message from the host to every system of the simulation channel.
-template <typename Fill>
-void SendToAllSystems(std::uint16_t id, Fill&& fill) {
-    KQSendMessage(id, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), fill);
 }
 
 }  // namespace vok_script

@@ -5,11 +5,13 @@
 #include "behaviors/TeamStateChange.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "script/ScriptLocation.h"
 #include "script/VokScriptAI.h"
 #include "script/VokScriptMgr.h"
 #include "script/VokScriptResponses.h"
+#include "script/VokScriptSend.h"
 #include "sim/IVokSimulationMgr.h"
 
 namespace {
@@ -230,7 +232,7 @@ bool Torch(VokScriptMgr& s, bool on) {
         return true;
     }
     KQChannelLine(0, on ? "Script Trace: Torching actor " : "Script Trace: Not torching actor ", object);
-    SendToAllSystems(kMsgID_TorchActorHead, [&](KQGameMessage* msg) {
+    SendToAll(kMsgID_TorchActorHead, [&](KQGameMessage* msg) {
         msg->AddPayload(static_cast<unsigned int>(object));
         msg->AddPayload(on);
     });
@@ -244,7 +246,7 @@ bool SingleThreatModeOn(VokScriptMgr& s) {
         return true;
     }
     KQChannelLine(0, "Script Trace: SingleTreatModeOn tracking ", object);
-    SendToAllSystems(kMsgID_TrackThreat, [&](KQGameMessage* msg) {
+    SendToAll(kMsgID_TrackThreat, [&](KQGameMessage* msg) {
         msg->AddPayload(true);
         msg->AddPayload(static_cast<unsigned int>(object));
     });
@@ -253,7 +255,7 @@ bool SingleThreatModeOn(VokScriptMgr& s) {
 
 bool SingleThreatModeOff(VokScriptMgr&) {
     KQChannelLine(0, "Script Trace: SingleTreatModeOff");
-    SendToAllSystems(kMsgID_TrackThreat, [](KQGameMessage* msg) { msg->AddPayload(false); });
+    SendToAll(kMsgID_TrackThreat, [](KQGameMessage* msg) { msg->AddPayload(false); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "data/mission/SetupFileData.h"
+#include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "human/soldier/SimHuman.h"
 #include "objects/vehicles/SimVehicle.h"
@@ -12,6 +13,7 @@
 #include "script/VokScriptAI.h"
 #include "script/VokScriptMgr.h"
 #include "script/VokScriptResponses.h"
+#include "script/VokScriptSend.h"
 #include "sim/IVokObjectMgr.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/respawn/EnemyRespawn.h"
@@ -281,7 +283,7 @@ bool VehicleLoadPlatoon(VokScriptMgr& s) {
         const FireTeam* team = record->GetFireTeam(t);
         for (std::uint32_t m = 0; team && m < team->GetNumberOfMembers(); ++m) {
             const auto member = static_cast<std::uint32_t>(team->GetMemberID(m));
-            SendToAllSystems(kMsgID_EnterVehicle, [&](KQGameMessage* msg) {
+            SendToAll(kMsgID_EnterVehicle, [&](KQGameMessage* msg) {
                 msg->AddPayload(static_cast<unsigned int>(object));
                 msg->AddPayload(static_cast<unsigned int>(member));
                 msg->AddPayload(false);
@@ -303,7 +305,7 @@ bool VehicleUnload(VokScriptMgr& s) {
         IVokSimController* rider = seat.mHuman ? seat.mHuman : ControllerOf(seat.mRiderID);
         if (!rider || rider->IsDead()) continue;
         const std::uint32_t id = rider->GetGameObjectID();
-        SendToAllSystems(kMsgID_ExitVehicle, [&](KQGameMessage* msg) {
+        SendToAll(kMsgID_ExitVehicle, [&](KQGameMessage* msg) {
             msg->AddPayload(static_cast<unsigned int>(object));
             msg->AddPayload(static_cast<unsigned int>(id));
         });
