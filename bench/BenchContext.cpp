@@ -8,9 +8,10 @@ namespace {
 [[maybe_unused]] const bool kNotesAdded = [] {
     benchmark::AddCustomContext(
         "allocation",
-        "every operator new of the program goes through the memory tracker, in the standard-library "
-        "counterparts too (std::map, std::function, std::string ...); heap-free ones (pugixml's pages, "
-        "malloc) do not pay it");
+        "every operator new of the program goes through the memory tracker; the core containers' "
+        "standard-library counterparts (std::vector, std::map, std::string) allocate from the C library's "
+        "heap as in a program without it (bench/SystemAllocator.h), the others (std::function ...) still "
+        "pay it; heap-free ones (pugixml's pages, malloc) do not");
     benchmark::AddCustomContext(
         "heap",
         "counterparts that give whole pages back to the C library each run (pugixml) also pay for the "

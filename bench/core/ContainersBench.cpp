@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "SystemAllocator.h"
 #include "core/containers/KQArray.h"
 #include "core/containers/KQMemoryPool.h"
 
@@ -36,11 +37,11 @@ void AllocateFromHeap(benchmark::State& state) {
     std::vector<Record*> held(count);
     for (auto _ : state) {
         for (std::size_t i = 0; i < count; ++i) {
-            held[i] = new Record;
+            held[i] = bench::SystemNew<Record>();
             held[i]->id = static_cast<std::int32_t>(i);
         }
         benchmark::DoNotOptimize(held.data());
-        for (std::size_t i = 0; i < count; ++i) delete held[i];
+        for (std::size_t i = 0; i < count; ++i) bench::SystemDelete(held[i]);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
@@ -61,7 +62,7 @@ void AppendKQArray(benchmark::State& state) {
 void AppendVector(benchmark::State& state) {
     const auto count = static_cast<std::uint32_t>(state.range(0));
     for (auto _ : state) {
-        std::vector<std::int32_t> vector;
+        bench::SystemVector<std::int32_t> vector;
         for (std::uint32_t i = 0; i < count; ++i) vector.push_back(static_cast<std::int32_t>(i));
         benchmark::DoNotOptimize(vector.data());
     }

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "SystemAllocator.h"
 #include "core/containers/KQMap.h"
 #include "core/text/KQString.h"
 
@@ -34,7 +35,7 @@ void BM_KQMapInsertInt(benchmark::State& state) {
 void BM_StdMapInsertInt(benchmark::State& state) {
     const auto keys = ShuffledKeys(state.range(0));
     for (auto _ : state) {
-        std::map<std::int32_t, std::int32_t> map;
+        bench::SystemMap<std::int32_t, std::int32_t> map;
         for (std::int32_t key : keys) map.emplace(key, key);
         benchmark::DoNotOptimize(map.size());
     }
@@ -55,7 +56,7 @@ void BM_KQMapFindInt(benchmark::State& state) {
 
 void BM_StdMapFindInt(benchmark::State& state) {
     const auto keys = ShuffledKeys(state.range(0));
-    std::map<std::int32_t, std::int32_t> map;
+    bench::SystemMap<std::int32_t, std::int32_t> map;
     for (std::int32_t key : keys) map.emplace(key, key);
     for (auto _ : state) {
         std::int64_t sum = 0;
@@ -90,7 +91,7 @@ void BM_KQMapInsertString(benchmark::State& state) {
 void BM_StdMapInsertString(benchmark::State& state) {
     const auto keys = NamedKeys(state.range(0));
     for (auto _ : state) {
-        std::map<KQString, std::int32_t> map;
+        bench::SystemMap<KQString, std::int32_t> map;
         for (const KQString& key : keys) map.emplace(key, 1);
         benchmark::DoNotOptimize(map.size());
     }
@@ -111,7 +112,7 @@ void BM_KQMapFindString(benchmark::State& state) {
 
 void BM_StdMapFindString(benchmark::State& state) {
     const auto keys = NamedKeys(state.range(0));
-    std::map<KQString, std::int32_t> map;
+    bench::SystemMap<KQString, std::int32_t> map;
     for (const KQString& key : keys) map.emplace(key, 1);
     for (auto _ : state) {
         std::int64_t sum = 0;

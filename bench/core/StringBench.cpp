@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "SystemAllocator.h"
 #include "core/text/KQString.h"
 
 namespace {
@@ -23,9 +24,9 @@ void CopyKQString(benchmark::State& state) {
     }
 }
 void CopyStdString(benchmark::State& state) {
-    const std::string source = MakeText(static_cast<std::size_t>(state.range(0)));
+    const bench::SystemString source(MakeText(static_cast<std::size_t>(state.range(0))).c_str());
     for (auto _ : state) {
-        std::string copy(source);
+        bench::SystemString copy(source);
         benchmark::DoNotOptimize(copy.data());
     }
 }
@@ -44,7 +45,7 @@ void AppendKQString(benchmark::State& state) {
 void AppendStdString(benchmark::State& state) {
     const std::size_t chunks = static_cast<std::size_t>(state.range(0)) / 8;
     for (auto _ : state) {
-        std::string text;
+        bench::SystemString text;
         for (std::size_t i = 0; i < chunks; ++i) text += "abcdefgh";
         benchmark::DoNotOptimize(text.data());
     }

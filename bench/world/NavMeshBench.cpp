@@ -1,7 +1,8 @@
 // The navigation mesh's hot paths: the polygon under a point (with its height) on the sample
 // map's yard (data/maps/kessa_yard_ht.dat, 260 triangles) and on a rolling 180 x 180 m terrain
 // of 7200 planning triangles, each beside Detour's nearest-polygon query over the same
-// triangles; and one static 2D collision call of a soldier's step on the terrain.
+// triangles; one static 2D collision call of a soldier's step on the terrain; and the load's
+// collapse of an N x N terrain's triangles into polygons, whose cost must grow with N squared.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -147,6 +148,26 @@ void BM_NavMesh_StaticCollision2D(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NavMesh_StaticCollision2D);
+
+// The whole build of an N x N quad terrain (2 N^2 triangles): triangles, merge, regions, grid.
+void BM_NavMesh_Collapse(benchmark::State& state) {
+    Terrain t;
+    t.across = t.down = static_cast<int>(state.range(0));
+    t.size = 3.0f;
+    for (int j = 0; j <= t.down; ++j) {
+        for (int i = 0; i <= t.across; ++i) t.heights.push_back(Rolling(i * t.size, j * t.size));
+    }
+    t.Build();
+    std::uint32_t polygons = 0;
+    for (auto _ : state) {
+        NavigationMesh* mesh = BuildMesh(t);
+        polygons = mesh->GetNumPolygons();
+        delete mesh;
+    }
+    state.counters["triangles"] = static_cast<double>(t.triangles.size() / 3);
+    state.counters["polygons"] = polygons;
+}
+BENCHMARK(BM_NavMesh_Collapse)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
 
 #if defined(TAVRIN_HAVE_DETOUR)
 // Detour over the same triangles, one polygon each (Detour's y is up).

@@ -707,6 +707,13 @@ void VokGameMgr::StartLaunchMission(const KQString& mission, const KQString& toe
                   [&](KQGameMessage* msg) { msg->AddPayload(mission); });
 }
 
+bool VokGameMgr::PlayMission(const KQString& name) {
+    const KQString mission = FindLaunchMission(name);
+    if (mission.IsEmpty()) return false;
+    StartLaunchMission(mission, KQString());
+    return true;
+}
+
 void VokGameMgr::SetUpHostedGame(bool autoServe) {
     VokStateMgr* state = VokStateMgr::Get();
     if (!state) return;

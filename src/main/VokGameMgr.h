@@ -67,6 +67,10 @@ public:
     void Suspend() override { KQManager::Suspend(); }
     void Unsuspend() override { KQManager::Unsuspend(); }
     void ReturnToMainMenu() override;
+    // The development console's mission start from outside the Action phase: the mission is
+    // started as from the launch line (the default squad). False, with a line, when the game
+    // data has no such mission.
+    bool PlayMission(const KQString& name);
     void ReportFrameTimes() override;
     VokGameMgr* GetManager() override { return this; }
 

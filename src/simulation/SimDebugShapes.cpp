@@ -1,7 +1,66 @@
 #include "simulation/SimDebugShapes.h"
 
+#include <cmath>
+
+#include "core/math/KQMatrix.h"
 #include "core/math/KQTransform.h"
 #include "render/IKQRenderer.h"
+#include "render/debug/KQDebugDraw.h"
+
+namespace {
+
+// The six planes of a camera's view volume (depth 0 to 1 after the divide), each with its
+// normal pointing inwards and of unit length: a point p is inside a plane when
+// n.p + d >= 0.
+struct ViewPlanes {
+    float mPlanes[6][4];
+
+    explicit ViewPlanes(const KQDebugCamera& camera) {
+        const KQMatrix m = camera.view * camera.projection;
+        const auto column = [&m](int c, int r) { return m(r, c); };
+        for (int r = 0; r < 4; ++r) {
+            mPlanes[0][r] = column(3, r) + column(0, r);
+            mPlanes[1][r] = column(3, r) - column(0, r);
+            mPlanes[2][r] = column(3, r) + column(1, r);
+            mPlanes[3][r] = column(3, r) - column(1, r);
+            mPlanes[4][r] = column(2, r);
+            mPlanes[5][r] = column(3, r) - column(2, r);
+        }
+        for (float (&plane)[4] : mPlanes) {
+            const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+            if (length > 0.0f)
+                for (float& value : plane) value /= length;
+        }
+    }
+
+    // False when the sphere lies wholly outside one of the planes.
+    bool MaySee(const KQVector3& centre, float radius) const {
+        for (const float (&plane)[4] : mPlanes)
+            if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] < -radius) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+KQVector3 SimDebugShapes::Centre(const Shape& shape) {
+    switch (shape.mKind) {
+        case Kind::kSphere: return shape.mA;
+        case Kind::kCylinder: return shape.mA + KQVector3(0.0f, 0.0f, shape.mB.z * 0.5f);
+        default: return (shape.mA + shape.mB) * 0.5f;
+    }
+}
+
+float SimDebugShapes::Reach(const Shape& shape) {
+    switch (shape.mKind) {
+        case Kind::kSphere: return shape.mRadius;
+        case Kind::kCylinder: {
+            const float half = shape.mB.z * 0.5f;
+            return std::sqrt(shape.mRadius * shape.mRadius + half * half);
+        }
+        default: return (shape.mB - shape.mA).Length() * 0.5f;
+    }
+}
 
 SimDebugShapes& SimDebugShapes::Get() {
     static SimDebugShapes shapes;
@@ -37,8 +96,12 @@ void SimDebugShapes::AddCross(const KQVector3& centre, float length, std::uint32
 
 void SimDebugShapes::Draw(IKQRenderer& renderer, const KQDebugCamera& camera) const {
     const KQTransform identity;
+    const ViewPlanes view(camera);
     for (std::uint32_t i = 0; i < mCount; ++i) {
         const Shape& shape = mShapes[i];
+        // What the view cannot show is not drawn (a prone soldier's ground probes below and
+        // behind his camera, say).
+        if (!view.MaySee(Centre(shape), Reach(shape))) continue;
         switch (shape.mKind) {
             case Kind::kSphere: renderer.DebugDrawSphere(camera, shape.mA, shape.mRadius, shape.mColour, identity); break;
             case Kind::kBox: renderer.DebugDrawBox(camera, shape.mA, shape.mB, shape.mColour, identity); break;

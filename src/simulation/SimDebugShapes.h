@@ -1,6 +1,7 @@
 // SimDebugShapes: the development displays' shapes of one frame (spheres, boxes and lines in
 // the world), gathered by the simulation and its objects while they update and drawn through
-// every view after the scene. A fixed pool: a frame with more shapes drops the rest.
+// every view after the scene, each view drawing only the shapes its view volume may show. A
+// fixed pool: a frame with more shapes drops the rest.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,9 @@ private:
         std::uint32_t mColour;
     };
     void Add(const Shape& shape);
+    // The sphere round the shape: its centre and radius.
+    static KQVector3 Centre(const Shape& shape);
+    static float Reach(const Shape& shape);
 
     Shape mShapes[kMaxShapes];
     std::uint32_t mCount = 0;

@@ -4,11 +4,10 @@
 // lower half, where the lit and textured scene has none of these exact colours.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/gfx/PngFile.h"
@@ -23,6 +22,7 @@ using tavrin::test::ProgramRun;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFu;
 constexpr std::uint32_t kRed = 0xFF0000u;
+constexpr std::uint32_t kGreen = 0x00FF00u;
 
 struct Picture {
     std::uint32_t width = 0, height = 0;
@@ -66,35 +66,12 @@ public:
     const std::vector<std::string>& Replies() const { return mReplies; }
 
 private:
-    // The performance counters the console sends once a second ("KQCMD!FRAMESPEED_ ...").
-    static bool IsStatistics(const std::string& reply) {
-        std::size_t i = 6;
-        while (i < reply.size() && reply[i] >= 'A' && reply[i] <= 'Z') ++i;
-        return i > 6 && i < reply.size() && reply[i] == '_';
-    }
-
-    // Each line's first answer (empty for a line that prints nothing); a line refused while
-    // the one before waits goes again.
+    // Each line's first answer (empty for a line that prints nothing).
     void SendOnceRunning(std::uint16_t port, const std::vector<std::string>& lines) {
         tavrin::test::LoopbackTool tool(port);
         if (!tool.Connected() || tavrin::test::ConnectTool(tool) != "200- Connected.") return;
-        for (int i = 0; i < 3000 && mRun.Log().find("Status is Running") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        for (const std::string& line : lines) {
-            std::string answer;
-            tool.SendRaw("KQCMD!" + line + "\n");
-            for (int read = 0; read < 100; ++read) {
-                const std::string reply = tool.ReadLine(50);
-                if (reply == "400- Cannot execute - previous command still pending") {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    tool.SendRaw("KQCMD!" + line + "\n");
-                } else if (reply.rfind("KQCMD!", 0) == 0 && !IsStatistics(reply)) {
-                    answer = reply.substr(6);
-                    break;
-                }
-            }
-            mReplies.push_back(answer);
-        }
+        tavrin::test::WaitForLog(mRun, "Status is Running");
+        for (const std::string& line : lines) mReplies.push_back(tavrin::test::SendConsoleLine(tool, line));
     }
 
     ProgramRun mRun;
@@ -133,5 +110,45 @@ TEST(PlayDebugDisplays, AThrownGrenadeShowsItsOutline) {
     EXPECT_GT(run.Shot().CountBelowMiddle(kRed), 10u) << "the grenade's outline";
     EXPECT_EQ(run.Shot().CountBelowMiddle(kWhite), 0u) << "no cylinders without their switch";
 }
+
+// A display's switch, turned on once the mission runs, and its flat colour in the picture:
+// the pad script's view, the frame and how many pixels of the colour it must show at least.
+struct ShownDisplay {
+    const char* name;
+    const char* script;
+    int frame;
+    const char* line;
+    const char* reply;
+    std::uint32_t colour;
+    std::uint32_t minimum;
+};
+
+void PrintTo(const ShownDisplay& shown, std::ostream* out) { *out << shown.name; }
+
+class PlayDebugDisplay : public testing::TestWithParam<ShownDisplay> {};
+
+TEST_P(PlayDebugDisplay, DrawsInThePicture) {
+    const ShownDisplay& shown = GetParam();
+    DisplaysRun run(shown.name);
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    const int status = run.Play(shown.script, shown.frame + 20, shown.frame, {shown.line});
+    if (NoHeadlessGL(status, run.Program())) GTEST_SKIP() << "no headless GL: " << run.Program().StandardError();
+    ASSERT_EQ(status, 0) << run.Program().StandardError();
+    ASSERT_EQ(run.Replies(), std::vector<std::string>{shown.reply});
+    ASSERT_GT(run.Shot().width, 0u) << "the frame's picture";
+    EXPECT_GT(run.Shot().CountBelowMiddle(shown.colour), shown.minimum);
+}
+
+// m01_gunner.txt mans the pump's mounted gun from about frame 200 and aims it east, over the
+// yard's edge: its aiming ray hits nothing and its red line runs from the muzzle to where the
+// ray leaves the world (a ray that hits nothing drew no line before). m01_look_truck.txt turns
+// the player to face the pump truck: its bounding sphere is a green wire sphere.
+INSTANTIATE_TEST_SUITE_P(
+    SampleMission, PlayDebugDisplay,
+    testing::Values(ShownDisplay{"gun", "m01_gunner.txt", 300, "showFixedGunAiming", "Showing fixed gun aiming lines",
+                                 kRed, 60u},
+                    ShownDisplay{"truck", "m01_look_truck.txt", 240, "showVehicleBoundingSpheres",
+                                 "Showing vehicle bounding spheres", kGreen, 300u}),
+    [](const testing::TestParamInfo<ShownDisplay>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -36,4 +36,39 @@ inline std::string ConnectTool(LoopbackTool& tool) {
     return reply;
 }
 
+// The performance counters the console sends once a second ("KQCMD!FRAMESPEED_ ...").
+inline bool IsStatisticsReply(const std::string& reply) {
+    std::size_t i = 6;
+    while (i < reply.size() && reply[i] >= 'A' && reply[i] <= 'Z') ++i;
+    return i > 6 && i < reply.size() && reply[i] == '_';
+}
+
+// Runs one console line in the game: its first answer, without "KQCMD!" (empty for a line
+// that prints nothing); a line refused while the one before waits goes again. The rest of
+// an earlier line's answer, still waiting, is read first and dropped.
+inline std::string SendConsoleLine(LoopbackTool& tool, const std::string& line) {
+    for (int i = 0; i < 1000 && !tool.ReadLine(30).empty(); ++i) {
+    }
+    tool.SendRaw("KQCMD!" + line + "\n");
+    for (int read = 0; read < 100; ++read) {
+        const std::string reply = tool.ReadLine(50);
+        if (reply == "400- Cannot execute - previous command still pending") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            tool.SendRaw("KQCMD!" + line + "\n");
+        } else if (reply.rfind("KQCMD!", 0) == 0 && !IsStatisticsReply(reply)) {
+            return reply.substr(6);
+        }
+    }
+    return std::string();
+}
+
+// Waits up to the seconds given for the text to appear in the run's log; true when it does.
+inline bool WaitForLog(const ProgramRun& run, const std::string& text, int seconds = 30) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (run.Log().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 }  // namespace tavrin::test

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <type_traits>
 
+#include "core/math/KQVector.h"
 #include "core/text/KQString.h"
 #include "frame/system/KQPlayerIDSet.h"
 
@@ -45,6 +46,13 @@ public:
         if (mOk && (count > most || std::uint64_t{count} * recordBytes > mLeft)) Fail(what, count);
         return mOk ? count : 0;
     }
+    // Three floats: x, y, z.
+    KQVector3 Vector() {
+        const float x = Get<float>();
+        const float y = Get<float>();
+        const float z = Get<float>();
+        return KQVector3(x, y, z);
+    }
     // A string in the KQString binary form (32-bit length, the characters), at most
     // maxLength characters long.
     KQString Text(std::uint32_t maxLength = 65534);
@@ -70,6 +78,13 @@ private:
 template <typename T>
 void VokPut(std::ostream& out, T value) {
     out.write(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+// The matching three floats of a vector.
+inline void VokPutVector(std::ostream& out, const KQVector3& v) {
+    VokPut<float>(out, v.x);
+    VokPut<float>(out, v.y);
+    VokPut<float>(out, v.z);
 }
 
 // The compact form of a 32-bit value (see VokStreamReader::CompactInt).

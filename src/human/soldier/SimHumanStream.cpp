@@ -26,22 +26,8 @@ namespace {
 constexpr const char* kWho = "SimHuman::Read";
 constexpr std::uint32_t kNoGun = 0xFFFFFFFFu;
 
-void PutVector(std::ostream& out, const KQVector3& v) {
-    VokPut(out, v.x);
-    VokPut(out, v.y);
-    VokPut(out, v.z);
-}
-
 void PutQuat(std::ostream& out, const KQQuat& q) {
     for (int i = 0; i < 4; ++i) VokPut(out, q[i]);
-}
-
-KQVector3 GetVector(VokStreamReader& r) {
-    KQVector3 v;
-    v.x = r.Get<float>();
-    v.y = r.Get<float>();
-    v.z = r.Get<float>();
-    return v;
 }
 
 // A record that does not fit fails the stream, so the saved-game reader stops there.
@@ -113,11 +99,11 @@ void SimHuman::Write(std::ostream& out) const {
     mCurrentState.Write(out);
     mLastState.Write(out);
     PutQuat(out, GetWorldPose().mRotation);
-    PutVector(out, GetPreviousPosition());
-    PutVector(out, GetLastPosition());
+    VokPutVector(out, GetPreviousPosition());
+    VokPutVector(out, GetLastPosition());
     VokPut<std::uint8_t>(out, mIsAttachedToVehicle ? 1 : 0);
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mVehicleID));
-    PutVector(out, mFallVelocity);
+    VokPutVector(out, mFallVelocity);
     VokPut(out, mFallSpeed);
     VokPut(out, mFallStartHeight);
     VokPut<std::uint8_t>(out, mHardLanding ? 1 : 0);
@@ -128,7 +114,7 @@ void SimHuman::Write(std::ostream& out) const {
     mReticule.Write(out);
     WriteInventory(out, mInventory);
     WriteInventory(out, mDroppedInventory);
-    PutVector(out, mRootLocation);
+    VokPutVector(out, mRootLocation);
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mPlatoonID));
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mFireTeamID));
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mMemberIndex));
@@ -141,7 +127,7 @@ void SimHuman::Write(std::ostream& out) const {
     VokPut<std::uint8_t>(out, mRespawnPending ? 1 : 0);
     VokPut<std::uint8_t>(out, mIsObserver ? 1 : 0);
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mLastHitBone));
-    PutVector(out, mEyePoint);
+    VokPutVector(out, mEyePoint);
     const std::uint32_t kitLength = mKitFilename.Length();
     VokPut(out, kitLength);
     out.write(mKitFilename.CStr(), kitLength);
@@ -156,10 +142,10 @@ void SimHuman::Write(std::ostream& out) const {
     VokPut(out, mIncapacitatedTimeBeforeTreatment);
     VokPut(out, mIncapacitationStartTime);
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(mIncapacitatedByID));
-    PutVector(out, mCachePosition);
+    VokPutVector(out, mCachePosition);
     VokPut<std::uint8_t>(out, mControlFlags);
     VokPut<std::uint8_t>(out, mIsLazing ? 1 : 0);
-    PutVector(out, mLazePoint);
+    VokPutVector(out, mLazePoint);
 }
 
 void SimHuman::Read(std::istream& in) {
@@ -188,11 +174,11 @@ void SimHuman::Read(std::istream& in) {
         VokStreamReader r(in, kWho);
         KQQuat rotation;
         for (int i = 0; i < 4; ++i) rotation[i] = r.Get<float>();
-        const KQVector3 previous = GetVector(r);
-        const KQVector3 last = GetVector(r);
+        const KQVector3 previous = r.Vector();
+        const KQVector3 last = r.Vector();
         const bool attached = r.Get<std::uint8_t>() != 0;
         const auto vehicle = static_cast<std::int32_t>(r.Get<std::uint32_t>());
-        const KQVector3 fallVelocity = GetVector(r);
+        const KQVector3 fallVelocity = r.Vector();
         const float fallSpeed = r.Get<float>();
         const float fallStart = r.Get<float>();
         const bool hard = r.Get<std::uint8_t>() != 0;
@@ -235,7 +221,7 @@ void SimHuman::Read(std::istream& in) {
     std::int32_t gunID = -1;
     {
         VokStreamReader r(in, kWho);
-        const KQVector3 root = GetVector(r);
+        const KQVector3 root = r.Vector();
         if (!r.Ok()) return Refuse(in);
         if (!Finite(root)) {
             r.Fail("root position", 0);
@@ -273,7 +259,7 @@ void SimHuman::Read(std::istream& in) {
         mIsObserver = r.Get<std::uint8_t>() != 0;
         const auto lastHit = r.Get<std::uint32_t>();
         mLastHitBone = lastHit <= kNumBoneTypes + 1 ? static_cast<std::int32_t>(lastHit) : 27;
-        const KQVector3 eye = GetVector(r);
+        const KQVector3 eye = r.Vector();
         if (Finite(eye)) mEyePoint = eye;
         const KQString kit = r.Text(kMaxKitFilenameLength);
         if (!r.Ok()) return Refuse(in);
@@ -288,10 +274,10 @@ void SimHuman::Read(std::istream& in) {
         const float beforeTreatment = r.Get<float>();
         const float start = r.Get<float>();
         mIncapacitatedByID = static_cast<std::int32_t>(r.Get<std::uint32_t>());
-        const KQVector3 cache = GetVector(r);
+        const KQVector3 cache = r.Vector();
         mControlFlags = r.Get<std::uint8_t>();
         mIsLazing = r.Get<std::uint8_t>() != 0;
-        const KQVector3 laze = GetVector(r);
+        const KQVector3 laze = r.Vector();
         if (!r.Ok()) return Refuse(in);
         mIncapacitatedTimeBeforeTreatment = std::isfinite(beforeTreatment) ? beforeTreatment : 0.0f;
         mIncapacitationStartTime = std::isfinite(start) ? start : -1.0f;

@@ -556,17 +556,45 @@ void SimGun::Update() {
     UpdateGunNode();
 }
 
+namespace {
+
+// How far along the ray (a unit direction) it runs inside the box before it leaves it, at
+// most the range; the range for an origin outside the box.
+float DistanceInside(const KQBoundbox& box, const KQVector3& origin, const KQVector3& direction, float range) {
+    const KQVector3 &min = box.GetMin(), &max = box.GetMax();
+    const float origins[3] = {origin.x, origin.y, origin.z}, directions[3] = {direction.x, direction.y, direction.z};
+    const float lows[3] = {min.x, min.y, min.z}, highs[3] = {max.x, max.y, max.z};
+    float leave = range;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float o = origins[axis], d = directions[axis];
+        const float low = lows[axis], high = highs[axis];
+        if (o < low || o > high) return range;
+        if (d > 0.0f) leave = std::fmin(leave, (high - o) / d);
+        if (d < 0.0f) leave = std::fmin(leave, (low - o) / d);
+    }
+    return leave;
+}
+
+}  // namespace
+
 void SimGun::DrawAimingLine() {
     const SimScene* scene = SimScene::Get();
     if (!scene) return;
     const KQLine3 ray(mWorldCameraPoint + mMuzzleDirection, mMuzzleDirection);
     SimCastRayResult result;
-    if (!scene->CastRay(ray, result, kShotRange, this, kAimingRayFilter, false)) return;
     constexpr float kHitRadius = 0.05f;
     constexpr std::uint32_t kRed = 0xFFFF0000u;
     SimDebugShapes& shapes = SimDebugShapes::Get();
-    shapes.AddSphere(result.mPoint, kHitRadius, kRed);
-    shapes.AddLine(mMuzzlePosition, result.mPoint, kRed);
+    if (scene->CastRay(ray, result, kShotRange, this, kAimingRayFilter, false)) {
+        shapes.AddSphere(result.mPoint, kHitRadius, kRed);
+        shapes.AddLine(mMuzzlePosition, result.mPoint, kRed);
+        return;
+    }
+    // A ray that hits nothing ends where it leaves the world.
+    const KQVector3 direction = mMuzzleDirection.Normalized();
+    shapes.AddLine(mMuzzlePosition,
+                   mMuzzlePosition + direction * DistanceInside(scene->GetBounds(), mMuzzlePosition, direction, kShotRange),
+                   kRed);
 }
 
 KQObject* SimGun::GetItem(std::int32_t slot) const {

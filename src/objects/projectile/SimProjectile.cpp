@@ -71,18 +71,6 @@ KQQuat RotationOnto(const KQVector3& from, const KQVector3& to) {
 
 bool Finite(const KQVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void PutVector(std::ostream& out, const KQVector3& v) {
-    for (float f : {v.x, v.y, v.z}) VokPut<float>(out, f);
-}
-
-KQVector3 GetVector(VokStreamReader& r) {
-    KQVector3 v;
-    v.x = r.Get<float>();
-    v.y = r.Get<float>();
-    v.z = r.Get<float>();
-    return v;
-}
-
 VokSimController* ControllerOf(plat::phys::RigidBody* body) {
     auto* owner = body ? static_cast<ISimBodyOwner*>(body->GetOwner()) : nullptr;
     return owner ? owner->GetVokSimController() : nullptr;
@@ -426,9 +414,9 @@ void SimProjectile::Write(std::ostream& out) const {
     VokPut<float>(out, mLaunchTime);
     VokPut<std::uint32_t>(out, mShooterID);
     VokPut<float>(out, mMaxRangeForDetonation);
-    PutVector(out, mDirection);
-    PutVector(out, mLaunchPosition);
-    PutVector(out, mLaunchVelocity);
+    VokPutVector(out, mDirection);
+    VokPutVector(out, mLaunchPosition);
+    VokPutVector(out, mLaunchVelocity);
     for (float f : {mLaunchRotation.x, mLaunchRotation.y, mLaunchRotation.z, mLaunchRotation.w}) VokPut<float>(out, f);
     VokPut<std::uint8_t>(out, mInWorld ? 1 : 0);
 }
@@ -446,9 +434,9 @@ void SimProjectile::Read(std::istream& in) {
     const float launchTime = r.Get<float>();
     const std::uint32_t shooter = r.Get<std::uint32_t>();
     const float range = r.Get<float>();
-    const KQVector3 direction = GetVector(r);
-    const KQVector3 launchPosition = GetVector(r);
-    const KQVector3 launchVelocity = GetVector(r);
+    const KQVector3 direction = r.Vector();
+    const KQVector3 launchPosition = r.Vector();
+    const KQVector3 launchVelocity = r.Vector();
     KQQuat launchRotation;
     launchRotation.x = r.Get<float>();
     launchRotation.y = r.Get<float>();

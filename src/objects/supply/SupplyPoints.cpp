@@ -45,19 +45,6 @@ KQNode* Child(KQNode* node, const char* name) {
     return child ? child->GetNode() : nullptr;
 }
 
-void PutVector(std::ostream& out, const KQVector3& v) {
-    VokPut<float>(out, v.x);
-    VokPut<float>(out, v.y);
-    VokPut<float>(out, v.z);
-}
-
-KQVector3 TakeVector(VokStreamReader& r) {
-    const float x = r.Get<float>();
-    const float y = r.Get<float>();
-    const float z = r.Get<float>();
-    return KQVector3(x, y, z);
-}
-
 KQQuat FromXAxis(const KQVector3& facing) {
     KQQuat q;
     const float length = facing.Length();
@@ -237,8 +224,8 @@ void SupplyPoints::Write(std::ostream& out) const {
     VokPut<std::uint16_t>(out, mPoints.Size());
     for (const Point& point : mPoints) {
         KQString::WriteBinary(out, point.mName);
-        PutVector(out, point.mLocation);
-        PutVector(out, point.mFacing);
+        VokPutVector(out, point.mLocation);
+        VokPutVector(out, point.mFacing);
         VokPut<std::uint16_t>(out, point.mRefills);
         KQString::WriteBinary(out, point.mModelFile);
         VokPut<std::uint8_t>(out, point.mHidden ? 1 : 0);
@@ -263,8 +250,8 @@ bool SupplyPoints::CreateFromSetupData(std::istream& in) {
     for (std::uint32_t i = 0; i < count && r.Ok(); ++i) {
         Record& record = records[static_cast<std::uint16_t>(i)];
         record.name = r.Text(kMostNameLength);
-        record.location = TakeVector(r);
-        record.facing = TakeVector(r);
+        record.location = r.Vector();
+        record.facing = r.Vector();
         record.refills = r.Get<std::uint16_t>();
         record.model = r.Text(kMostNameLength);
         record.hidden = r.Get<std::uint8_t>() != 0;

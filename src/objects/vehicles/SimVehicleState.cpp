@@ -32,19 +32,6 @@ KQVector3 GetVector(const KQGameMessage* msg, std::uint32_t first, float scale) 
                      static_cast<float>(msg->GetPayloadShort(first + 2)) / scale);
 }
 
-void PutVector(std::ostream& out, const KQVector3& v) {
-    VokPut<float>(out, v.x);
-    VokPut<float>(out, v.y);
-    VokPut<float>(out, v.z);
-}
-
-KQVector3 GetVector(VokStreamReader& r) {
-    const float x = r.Get<float>();
-    const float y = r.Get<float>();
-    const float z = r.Get<float>();
-    return KQVector3(x, y, z);
-}
-
 bool IsFinite(const KQVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
@@ -227,11 +214,11 @@ bool SimVehicleState::CopyIfChanged(const KQGameObjectState* current) {
 
 void SimVehicleState::Write(std::ostream& out) const {
     VokPut<float>(out, mAdvanceTime);
-    PutVector(out, mPosition);
-    PutVector(out, mVelocity);
+    VokPutVector(out, mPosition);
+    VokPutVector(out, mVelocity);
     VokPut<float>(out, mFacingAngle);
     VokPut<float>(out, mTurretAngle);
-    PutVector(out, mAimLocation);
+    VokPutVector(out, mAimLocation);
     VokPut<float>(out, mTimeOfDeath);
     VokPut<std::uint8_t>(out, mSelectedItem);
     for (std::uint32_t i = 0; i < kNumItems; ++i) {
@@ -244,19 +231,19 @@ void SimVehicleState::Write(std::ostream& out) const {
     VokPut<float>(out, mSpeed);
     VokPut<std::uint16_t>(out, mAIMode);
     VokPut<std::uint16_t>(out, mControl);
-    PutVector(out, mAcceleration);
-    PutVector(out, mAuxVector);
+    VokPutVector(out, mAcceleration);
+    VokPutVector(out, mAuxVector);
 }
 
 void SimVehicleState::Read(std::istream& in) {
     VokStreamReader r(in, "SimVehicleState::Read");
     SimVehicleState read(*this);
     read.mAdvanceTime = r.Get<float>();
-    read.mPosition = GetVector(r);
-    read.mVelocity = GetVector(r);
+    read.mPosition = r.Vector();
+    read.mVelocity = r.Vector();
     read.mFacingAngle = r.Get<float>();
     read.mTurretAngle = r.Get<float>();
-    read.mAimLocation = GetVector(r);
+    read.mAimLocation = r.Vector();
     read.mTimeOfDeath = r.Get<float>();
     read.mSelectedItem = r.Get<std::uint8_t>();
     bool finite = true;
@@ -271,8 +258,8 @@ void SimVehicleState::Read(std::istream& in) {
     read.mSpeed = r.Get<float>();
     read.mAIMode = r.Get<std::uint16_t>();
     read.mControl = r.Get<std::uint16_t>();
-    read.mAcceleration = GetVector(r);
-    read.mAuxVector = GetVector(r);
+    read.mAcceleration = r.Vector();
+    read.mAuxVector = r.Vector();
     if (!r.Ok()) {
         in.setstate(std::ios::failbit);
         return;

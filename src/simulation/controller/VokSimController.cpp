@@ -18,6 +18,7 @@
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "simulation/controller/ISimObjectEffects.h"
 #include "simulation/druvo/DruvoAccess.h"
@@ -130,6 +131,20 @@ bool CylinderAgainstPlacedBox(KQVector3& c, const KQVector3& q, float r, float h
         c.y = point.y;
     }
     return hit;
+}
+
+// The lighting of an object's actor at its shadow level, as its visibility factor in [0, 1]:
+// an object-effects filler's own when there is one; else the effects manager gives the actor's
+// node the lights of the scene that reach it and answers the brightness the node then has;
+// without the effects manager (or a node), the sun alone: lit fully at level 0, half as
+// visible in full shadow.
+float LightActor(IActor& actor, float shadowLevel) {
+    if (ISimObjectEffects* effects = ISimObjectEffects::Get()) return effects->LightActor(&actor, shadowLevel);
+    IVokEffectsMgr* effects = IVokEffectsMgr::Get();
+    KQNode* node = actor.GetNode();
+    if (!effects || !node) return 1.0f - 0.5f * shadowLevel;
+    const float lit = effects->LightNode(node, shadowLevel);
+    return lit < 0.0f ? 0.0f : (lit > 1.0f ? 1.0f : lit);
 }
 
 }  // namespace
@@ -577,9 +592,7 @@ void VokSimController::UpdateShadowing() {
     if (CanUseWeapons() && mActor) {
         if (!fast && now - mShadowVisibilityTime < 1.0f) return;
         mShadowVisibilityTime = now;
-        // Without the effects' lighting: lit fully at level 0, half as visible in full shadow.
-        ISimObjectEffects* effects = ISimObjectEffects::Get();
-        mShadowVisibility = effects ? effects->LightActor(mActor, mShadowLevel) : 1.0f - 0.5f * mShadowLevel;
+        mShadowVisibility = LightActor(*mActor, mShadowLevel);
     }
 }
 

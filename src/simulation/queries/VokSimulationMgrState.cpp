@@ -53,28 +53,15 @@ std::string TakeSection(VokStreamReader& r, const char* what) {
     return r.Ok() ? bytes : std::string();
 }
 
-void PutVector(std::ostream& out, const KQVector3& v) {
-    VokPut<float>(out, v.x);
-    VokPut<float>(out, v.y);
-    VokPut<float>(out, v.z);
-}
-
-KQVector3 TakeVector(VokStreamReader& r) {
-    const float x = r.Get<float>();
-    const float y = r.Get<float>();
-    const float z = r.Get<float>();
-    return KQVector3(x, y, z);
-}
-
 void PutPoints(std::ostream& out, const KQArray<KQVector3>& points) {
     VokPut<std::uint32_t>(out, points.Size());
-    for (const KQVector3& point : points) PutVector(out, point);
+    for (const KQVector3& point : points) VokPutVector(out, point);
 }
 
 void TakePoints(VokStreamReader& r, KQArray<KQVector3>& points, const char* what) {
     const std::uint32_t count = r.Count<std::uint32_t>(kPointBytes, kMaxSavedPoints, what);
     points.RemoveAll();
-    for (std::uint32_t i = 0; i < count && r.Ok(); ++i) points.Add(TakeVector(r));
+    for (std::uint32_t i = 0; i < count && r.Ok(); ++i) points.Add(r.Vector());
 }
 
 // An unsigned 32-bit payload of either 32-bit unsigned class.
@@ -151,7 +138,7 @@ void VokSimulationMgr::WriteState(std::ostream& out) const {
     VokPut<std::uint32_t>(out, mGeneralExplosions.Size());
     for (const GeneralExplosion& entry : mGeneralExplosions) {
         VokPut<std::int32_t>(out, entry.mIndex);
-        PutVector(out, entry.mPosition);
+        VokPutVector(out, entry.mPosition);
         VokPut<std::uint16_t>(out, entry.mRoom ? entry.mRoom->GetID() : kNoRoom);
     }
     PutPoints(out, mDemoPoints);
@@ -175,7 +162,7 @@ bool VokSimulationMgr::ReadState(std::istream& in, SavedState& saved) const {
     for (std::uint32_t i = 0; i < explosions && r.Ok(); ++i) {
         SavedState::Explosion entry;
         entry.mIndex = r.Get<std::int32_t>();
-        entry.mPosition = TakeVector(r);
+        entry.mPosition = r.Vector();
         entry.mRoomID = r.Get<std::uint16_t>();
         saved.mExplosions.Add(entry);
     }

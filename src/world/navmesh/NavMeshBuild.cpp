@@ -15,6 +15,7 @@
 
 void NavigationMesh::Clear() {
     mReservedPoints.clear();
+    mEdgesFromVertex.clear();
     mTriangleToPolygon.SetCapacity(0);
     mVertices.SetCapacity(0);
     mPolygons.SetCapacity(0);
@@ -47,6 +48,7 @@ void NavigationMesh::SetNumBaseTriangles(std::uint16_t count) {
     mEdges.SetCapacity(static_cast<std::uint16_t>(count * 3));
     mTriangleToPolygon.SetCapacity(0);
     mTriangleToPolygon.SetCapacity(count);
+    mEdgesFromVertex.clear();
 }
 
 void NavigationMesh::AddBaseTriangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
@@ -59,6 +61,7 @@ void NavigationMesh::AddBaseTriangle(std::uint16_t a, std::uint16_t b, std::uint
     const std::uint16_t triangle = static_cast<std::uint16_t>(mTriangleToPolygon.Size() - 1);
     if (a == b || b == c || a == c) return;
     if (a >= mVertices.Size() || b >= mVertices.Size() || c >= mVertices.Size()) return;
+    if (mEdgesFromVertex.size() != mVertices.Size()) mEdgesFromVertex.resize(mVertices.Size());
     const KQVector3 e1 = mVertices[b] - mVertices[a];
     const KQVector3 e2 = mVertices[c] - mVertices[a];
     const KQVector3 e3 = mVertices[c] - mVertices[b];
@@ -79,9 +82,10 @@ void NavigationMesh::AddBaseTriangle(std::uint16_t a, std::uint16_t b, std::uint
     polygon.mMax = box.GetMax();
     for (int k = 0; k < 3; ++k) {
         const std::uint16_t v = corners[k], w = corners[(k + 1) % 3];
+        // The first edge, in index order, that runs from w to v.
         std::uint16_t found = kInvalidArrayIndex16;
-        for (std::uint16_t e = 0; e < mEdges.Size(); ++e) {
-            if (mEdges[e].mVertexA == w && mEdges[e].mVertexB == v) {
+        for (std::uint16_t e : mEdgesFromVertex[w]) {
+            if (mEdges[e].mVertexB == v) {
                 found = e;
                 break;
             }
@@ -99,6 +103,7 @@ void NavigationMesh::AddBaseTriangle(std::uint16_t a, std::uint16_t b, std::uint
                 edge.mPoly1Index = n;
                 if (!NavAppend(mEdges, edge)) return;
                 found = static_cast<std::uint16_t>(mEdges.Size() - 1);
+                mEdgesFromVertex[v].push_back(found);
             } else {
                 mEdges[found].mPoly2Index = n;
             }
@@ -109,6 +114,7 @@ void NavigationMesh::AddBaseTriangle(std::uint16_t a, std::uint16_t b, std::uint
             edge.mPoly1Index = n;
             if (!NavAppend(mEdges, edge)) return;
             found = static_cast<std::uint16_t>(mEdges.Size() - 1);
+            mEdgesFromVertex[v].push_back(found);
         }
         NavAppend(polygon.mEdgeIndices, found);
     }
@@ -276,29 +282,57 @@ void NavigationMesh::MergeAcross(std::uint16_t edgeIndex, const std::uint16_t* o
     }
     merged.mTag = p1.mTag;
     merged.mRegion = p1.mRegion;
-    mPolygons[p1Index] = std::move(merged);
-    NavErase(mPolygons, p2Index);
-    for (std::uint16_t testEdgeIndex = 0; testEdgeIndex < mEdges.Size(); ++testEdgeIndex) {
-        if (testEdgeIndex == edgeIndex) continue;
+    // p2's edges (the shared one aside) now bound p1. Every edge that names p2 is one p2
+    // lists, so only those change; p2 and the shared edge stay in place, emptied, until the
+    // merging ends and CompactMerged numbers what is left, in the same order.
+    for (std::uint16_t testEdgeIndex : p2.mEdgeIndices) {
+        if (testEdgeIndex == edgeIndex || !ValidEdge(testEdgeIndex)) continue;
         NavMeshEdge& edge = mEdges[testEdgeIndex];
-        for (std::uint16_t* side : {&edge.mPoly1Index, &edge.mPoly2Index}) {
-            if (*side == kInvalidArrayIndex16) continue;
-            if (*side == p2Index) {
-                *side = p1Index;
-            }
-            if (*side > p2Index) --*side;
-        }
-        KQASSERT(mEdges[testEdgeIndex].mPoly1Index != mEdges[testEdgeIndex].mPoly2Index);
+        if (edge.mPoly1Index == p2Index) edge.mPoly1Index = p1Index;
+        if (edge.mPoly2Index == p2Index) edge.mPoly2Index = p1Index;
+        KQASSERT(edge.mPoly1Index != edge.mPoly2Index);
     }
-    // p1 may itself have moved down when it lay above p2.
-    NavErase(mEdges, edgeIndex);
-    for (std::uint16_t p1Index = 0; p1Index < mPolygons.Size(); ++p1Index) {
-        for (std::uint16_t polyEdgeIndex = 0; polyEdgeIndex < mPolygons[p1Index].mEdgeIndices.Size(); ++polyEdgeIndex) {
-            std::uint16_t& polyEdge = mPolygons[p1Index].mEdgeIndices[polyEdgeIndex];
-            KQASSERT(mPolygons[p1Index].mEdgeIndices[polyEdgeIndex] != edgeIndex);
-            if (polyEdge > edgeIndex && polyEdge != kInvalidArrayIndex16) --polyEdge;
+    mPolygons[p1Index] = std::move(merged);
+    mPolygons[p2Index] = NavMeshPolygon();
+    mMergedAway[p2Index] = true;
+    NavMeshEdge& shared = mEdges[edgeIndex];
+    shared.mPoly1Index = shared.mPoly2Index = kInvalidArrayIndex16;
+    mEdgeMergedAway[edgeIndex] = true;
+}
+
+void NavigationMesh::CompactMerged() {
+    std::vector<std::uint16_t> polygonTo(mPolygons.Size(), kInvalidArrayIndex16);
+    std::vector<std::uint16_t> edgeTo(mEdges.Size(), kInvalidArrayIndex16);
+    std::uint16_t polygons = 0, edges = 0;
+    for (std::uint16_t p = 0; p < mPolygons.Size(); ++p) {
+        if (mMergedAway[p]) continue;
+        polygonTo[p] = polygons;
+        if (polygons != p) mPolygons[polygons] = std::move(mPolygons[p]);
+        ++polygons;
+    }
+    for (std::uint16_t e = 0; e < mEdges.Size(); ++e) {
+        if (mEdgeMergedAway[e]) continue;
+        edgeTo[e] = edges;
+        if (edges != e) mEdges[edges] = mEdges[e];
+        ++edges;
+    }
+    mPolygons.SetSize(polygons);
+    mEdges.SetSize(edges);
+    const auto renumber = [](std::uint16_t& index, const std::vector<std::uint16_t>& to) {
+        if (index != kInvalidArrayIndex16 && index < to.size()) index = to[index];
+    };
+    for (NavMeshEdge& edge : mEdges) {
+        renumber(edge.mPoly1Index, polygonTo);
+        renumber(edge.mPoly2Index, polygonTo);
+    }
+    for (NavMeshPolygon& polygon : mPolygons) {
+        for (std::uint16_t& edge : polygon.mEdgeIndices) {
+            KQASSERT(edge == kInvalidArrayIndex16 || edge >= edgeTo.size() || edgeTo[edge] != kInvalidArrayIndex16);
+            renumber(edge, edgeTo);
         }
     }
+    mMergedAway.clear();
+    mEdgeMergedAway.clear();
 }
 
 bool NavigationMesh::MergeOnce() {
@@ -348,10 +382,11 @@ bool NavigationMesh::MergeOnce() {
         return outline.count >= 3 && IsConvex(outline.vertices, outline.count);
     };
     const auto merge = [&](std::uint16_t e) {
-        const std::uint16_t p1 = mEdges[e].mPoly1Index, p2 = mEdges[e].mPoly2Index;
+        const std::uint16_t p1 = mEdges[e].mPoly1Index;
         MergeAcross(e, outline.vertices, outline.edges, outline.count);
+        // The shared edge stays in place, emptied: the scan goes on after it.
         mMergeScanFrom = e;
-        mMergedPolygon = p1 > p2 ? static_cast<std::uint16_t>(p1 - 1) : p1;
+        mMergedPolygon = p1;
     };
     if (mMergedPolygon != kInvalidArrayIndex16 && ValidPolygon(mMergedPolygon)) {
         // Walk the merged polygon's earlier edges in index order.
@@ -424,27 +459,49 @@ void NavigationMesh::BuildGrid() {
                       " cells, more than 65535; no grid is built");
         return;
     }
+    // Each polygon goes to the cells its box reaches (one more on each side, for a box that
+    // ends on a cell's edge), in polygon order, so each cell lists its polygons in order.
+    const auto cellOf = [](float at, float origin, std::uint64_t cells) {
+        const float f = (at - origin) / kNavMeshCellSize;
+        if (!(f > 0.0f)) return std::uint64_t{0};
+        const auto cell = static_cast<std::uint64_t>(f);
+        return cell < cells ? cell : cells - 1;
+    };
+    std::vector<std::vector<std::uint16_t>> cells(across * down);
+    for (std::uint16_t p = 0; p < mPolygons.Size(); ++p) {
+        const NavMeshPolygon& polygon = mPolygons[p];
+        const std::uint64_t x0 = cellOf(polygon.mMin.x, mGridMinX, across), x1 = cellOf(polygon.mMax.x, mGridMinX, across);
+        const std::uint64_t y0 = cellOf(polygon.mMin.y, mGridMinY, down), y1 = cellOf(polygon.mMax.y, mGridMinY, down);
+        for (std::uint64_t cy = y0 > 0 ? y0 - 1 : 0; cy <= y1 + 1 && cy < down; ++cy) {
+            for (std::uint64_t cx = x0 > 0 ? x0 - 1 : 0; cx <= x1 + 1 && cx < across; ++cx) {
+                const KQVector2 min(mGridMinX + kNavMeshCellSize * static_cast<float>(cx),
+                                    mGridMinY + kNavMeshCellSize * static_cast<float>(cy));
+                const KQVector2 max = min + KQVector2(kNavMeshCellSize, kNavMeshCellSize);
+                if (polygon.mMin.x > max.x || polygon.mMax.x < min.x || polygon.mMin.y > max.y ||
+                    polygon.mMax.y < min.y) {
+                    continue;
+                }
+                if (PolygonOverlapsBox(min, max, p)) cells[cx + cy * across].push_back(p);
+            }
+        }
+    }
     std::vector<std::uint16_t> starts, entries;
     starts.reserve(across * down);
     for (std::uint32_t cy = 0; cy < down; ++cy) {
         for (std::uint32_t cx = 0; cx < across; ++cx) {
-            const KQVector2 min(mGridMinX + kNavMeshCellSize * cx, mGridMinY + kNavMeshCellSize * cy);
-            const KQVector2 max = min + KQVector2(kNavMeshCellSize, kNavMeshCellSize);
+            const std::vector<std::uint16_t>& cell = cells[cx + cy * across];
             const std::size_t first = entries.size();
-            for (std::uint16_t p = 0; p < mPolygons.Size(); ++p) {
-                if (mPolygons[p].mMin.x > max.x || mPolygons[p].mMax.x < min.x || mPolygons[p].mMin.y > max.y ||
-                    mPolygons[p].mMax.y < min.y) {
-                    continue;
-                }
-                if (PolygonOverlapsBox(min, max, p)) entries.push_back(p);
-            }
+            entries.insert(entries.end(), cell.begin(), cell.end());
             starts.push_back(static_cast<std::uint16_t>(first));
-            if (entries.size() == first + 1 && BoxInsidePolygon(min, max, entries[first])) {
-                entries[first] = static_cast<std::uint16_t>(entries[first] + kCoveredCellMark);
-            }
             if (entries.size() > 0xFFFF) {
                 KQChannelLine(0, "NavigationMesh::Collapse: more than 65535 grid entries; no grid is built");
                 return;
+            }
+            const KQVector2 min(mGridMinX + kNavMeshCellSize * static_cast<float>(cx),
+                                mGridMinY + kNavMeshCellSize * static_cast<float>(cy));
+            const KQVector2 max = min + KQVector2(kNavMeshCellSize, kNavMeshCellSize);
+            if (cell.size() == 1 && BoxInsidePolygon(min, max, entries[first])) {
+                entries[first] = static_cast<std::uint16_t>(entries[first] + kCoveredCellMark);
             }
         }
     }
@@ -462,12 +519,16 @@ void NavigationMesh::Collapse(const ISimScene* scene) {
     KQChannelLine(0, "NavigationMesh::Collapse: Starting with ", mEdges.Size(), " edges and ", mPolygons.Size(),
                   " polys.");
     mTriangleToPolygon.SetCapacity(0);
+    mEdgesFromVertex.clear();
+    mEdgesFromVertex.shrink_to_fit();
     CheckTopology();
     if (scene) MarkClamberEdges(*scene);
     mMergeScanFrom = 0;
     mMergedPolygon = kInvalidArrayIndex16;
-    // A merge changes only the merged polygon and the edges it lists (the rest is renumbered
-    // alike), so each merge re-checks those; the whole mesh is checked before and after.
+    mMergedAway.assign(mPolygons.Size(), false);
+    mEdgeMergedAway.assign(mEdges.Size(), false);
+    // A merge changes only the merged polygon and the edges it lists, so each merge re-checks
+    // those; the whole mesh is checked before and after.
     while (MergeOnce()) {
         if (!ValidPolygon(mMergedPolygon)) continue;
         CheckPolygonTopology(mMergedPolygon);
@@ -475,6 +536,7 @@ void NavigationMesh::Collapse(const ISimScene* scene) {
             if (ValidEdge(edge)) CheckEdgeTopology(edge);
         }
     }
+    CompactMerged();
     CheckTopology();
     KQChannelLine(0, "NavigationMesh::Collapse: Ended with ", mEdges.Size(), " edges and ", mPolygons.Size(),
                   " polys.");

@@ -145,6 +145,8 @@ private:
     bool IsConvex(const std::uint16_t* outline, std::uint16_t count) const;
     void MergeAcross(std::uint16_t edge, const std::uint16_t* outline, const std::uint16_t* outlineEdges,
                      std::uint16_t count);
+    // Drops the polygons and edges the merges emptied and numbers the rest in their order.
+    void CompactMerged();
     void AssignRegions();
     void BuildGrid();
     bool ReadBody(std::istream& in, float cacheVersion);
@@ -167,4 +169,9 @@ private:
     // The merge scan: where the last merge was made, and the polygon it made.
     std::uint16_t mMergeScanFrom = 0;
     std::uint16_t mMergedPolygon = kInvalidArrayIndex16;
+    // While the triangles are added: the edges that start at each vertex, in index order.
+    std::vector<std::vector<std::uint16_t>> mEdgesFromVertex;
+    // While merging: the polygons and edges a merge emptied, dropped once it ends.
+    std::vector<bool> mMergedAway;
+    std::vector<bool> mEdgeMergedAway;
 };

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/math/KQMatrix.h"
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQDirect3DRenderer.h"
 #include "simulation/SetupFixture.h"
 #include "simulation/SimDebugShapes.h"
+#include "simulation/camera/SimCamera.h"
 #include "simulation/console/SimConsoleFlags.h"
 
 namespace simulation_test {
@@ -70,7 +73,7 @@ TEST_F(DebugDisplaysTest, TheFramesShapesDrawThroughTheViewInTheirColoursAndThen
     EXPECT_TRUE(DrawFrame().empty()) << "nothing switched on";
 
     // A fake grenade in flight shows as its sphere while "ShowFakeGrenades" is on.
-    sim_->CreateFakeProjectile(KQVector3(1.0f, 2.0f, 3.0f), KQVector3(0.0f, 0.0f, 0.0f), 7);
+    sim_->CreateFakeProjectile(KQVector3(5.0f, 0.0f, 1.0f), KQVector3(0.0f, 0.0f, 0.0f), 7);
     SimConsole().mShowFakeGrenades = true;
     const std::vector<std::uint32_t> grenade = DrawFrame();
     ASSERT_FALSE(grenade.empty());
@@ -115,6 +118,41 @@ TEST_F(DebugDisplaysTest, TheFramesShapesDrawThroughTheViewInTheirColoursAndThen
     for (std::uint32_t i = 0; i < SimDebugShapes::kMaxShapes + 5; ++i)
         SimDebugShapes::Get().AddLine(KQVector3(0.0f, 0.0f, 0.0f), KQVector3(1.0f, 0.0f, 0.0f), 0xFFFFFFFFu);
     EXPECT_EQ(SimDebugShapes::Get().GetCount(), SimDebugShapes::kMaxShapes);
+}
+
+// A view draws only the shapes its volume may show: of small spheres five metres before the
+// camera, behind it (as a prone soldier's ground probes under and behind his camera) and far
+// to its side, only the one before it is drawn.
+TEST_F(DebugDisplaysTest, AViewDrawsOnlyTheShapesItMaySee) {
+    const SimCamera* camera = sim_->GetSimCamera(0);
+    ASSERT_NE(camera, nullptr);
+    Frame();
+    sim_->CameraDraw();
+    const KQDebugCamera view = camera->GetDebugCamera();
+    const KQMatrix toWorld = Inverse(view.view);
+    const KQMatrix toClip = view.view * view.projection;
+    KQVector3 front = KQVector3(0.0f, 0.0f, 5.0f) * toWorld, back = KQVector3(0.0f, 0.0f, -5.0f) * toWorld;
+    const KQVector3 side = KQVector3(50.0f, 0.0f, 5.0f) * toWorld;
+    if ((KQVector4(front.x, front.y, front.z, 1.0f) * toClip).w < 0.0f) std::swap(front, back);
+    ASSERT_GT((KQVector4(front.x, front.y, front.z, 1.0f) * toClip).w, 0.0f);
+    struct Case {
+        const char* name;
+        KQVector3 centre;
+        float radius;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"before", front, 0.05f, true}, Case{"behind", back, 0.05f, false},
+                          Case{"far to the side", side, 0.05f, false}}) {
+        SCOPED_TRACE(c.name);
+        Frame();
+        SimDebugShapes::Get().AddSphere(c.centre, c.radius, 0xFFFF0000u);
+        sim_->CameraDraw();
+        device_->Forget();
+        sim_->CameraPostDraw();
+        std::uint32_t draws = 0;
+        for (const plat::GfxCall& call : device_->GetCalls()) draws += call.op == plat::GfxOp::DrawPrimitiveUP;
+        EXPECT_EQ(draws > 0, c.drawn);
+    }
 }
 
 TEST_F(DebugDisplaysTest, ShowHumanCountsSendsTheActiveAndTheVisibleSoldiersEachFrame) {

@@ -16,6 +16,7 @@
 #include "render/KQDirect3DRenderer.h"
 #include "render/shadow/KQProjectedShadowManager.h"
 #include "simulation/SimulationFixture.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "simulation/controller/ISimObjectEffects.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "support/AssertRecorder.h"
@@ -239,6 +240,51 @@ TEST_F(VokSimControllerTest, AShadowedObjectsNodeIsInTheRenderersTableWhileInARo
     EXPECT_TRUE(casters.empty()) << "an object that goes takes its node out first";
     delete renderer;
     plat::SetGfxSystemOverride(nullptr);
+}
+
+// The effects manager's node lighting, as it would answer for a lit node.
+class NodeLightingEffects : public IVokEffectsMgr {
+public:
+    explicit NodeLightingEffects(float answer) : mAnswer(answer) {}
+    float LightNode(KQNode* node, float shadowFactor) override {
+        mLit = node;
+        mShadowFactor = shadowFactor;
+        return mAnswer;
+    }
+    float mAnswer;
+    KQNode* mLit = nullptr;
+    float mShadowFactor = -1.0f;
+};
+
+// Without an object-effects filler the actor's lighting is the effects manager's lighting of
+// the actor's node at the object's shadow level, held to [0, 1]; with no effects manager, the
+// sun alone (half as visible in full shadow).
+TEST_F(VokSimControllerTest, TheActorsNodeIsLitByTheEffectsManager) {
+    TestController shadowed("a");
+    shadowed.mShadows = true;
+    shadowed.SetRoom(room_);
+    scene_.mRoof = true;
+    Run(100);
+    struct Case {
+        float answer;
+        float visibility;
+    };
+    for (const Case& c : {Case{0.4f, 0.4f}, Case{1.7f, 1.0f}, Case{-0.2f, 0.0f}}) {
+        NodeLightingEffects effects(c.answer);
+        IVokEffectsMgr* before = IVokEffectsMgr::Set(&effects);
+        Run(100);
+        shadowed.UpdateShadowing();
+        IVokEffectsMgr::Set(before);
+        EXPECT_EQ(effects.mLit, shadowed.GetNode()) << c.answer;
+        EXPECT_NEAR(effects.mShadowFactor, shadowed.GetShadowLevel(), 1e-6f);
+        EXPECT_NEAR(shadowed.GetShadowVisibility(), c.visibility, 1e-6f) << c.answer;
+    }
+    IVokEffectsMgr* before = IVokEffectsMgr::Set(nullptr);
+    Run(100);
+    shadowed.UpdateShadowing();
+    IVokEffectsMgr::Set(before);
+    EXPECT_NEAR(shadowed.GetShadowVisibility(), 1.0f - 0.5f * shadowed.GetShadowLevel(), 1e-6f);
+    shadowed.SetRoom(nullptr);
 }
 
 // --- Controller collision
