@@ -1,6 +1,7 @@
 #include "ai/FireTeamAI.h"
 
 #include "ai/IHumanAI.h"
+#include "simulation/controller/VokSimController.h"
 
 FireTeamAI::FireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team)
     : mCompany(company), mPlatoon(platoon), mTeam(team) {}
@@ -26,7 +27,30 @@ bool FireTeamAI::DeleteMember(IHumanAI* member) {
     return false;
 }
 
+namespace {
+
+bool IsActive(const IHumanAI& member) {
+    const VokSimController* body = member.GetBody();
+    return body && !body->IsOutOfAction();
+}
+
+}  // namespace
+
+std::uint32_t FireTeamAI::GetNumActiveMembers() const {
+    std::uint32_t count = 0;
+    for (const IHumanAI* member : mMembers)
+        if (IsActive(*member)) ++count;
+    return count;
+}
+
+IHumanAI* FireTeamAI::GetFormationLeader() const {
+    for (IHumanAI* member : mMembers)
+        if (IsActive(*member)) return member;
+    return nullptr;
+}
+
 void FireTeamAI::Update() {
+    if (IsAIOff()) return;
     for (IHumanAI* member : mMembers) member->Update();
 }
 

@@ -4,16 +4,15 @@
 
 #include <cstdint>
 
+#include "ai/AI.h"
 #include "core/containers/KQArray.h"
 
 class IHumanAI;
 
-class FireTeamAI {
+class FireTeamAI : public AI {
 public:
     FireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team);
-    ~FireTeamAI();
-    FireTeamAI(const FireTeamAI&) = delete;
-    FireTeamAI& operator=(const FireTeamAI&) = delete;
+    ~FireTeamAI() override;
 
     std::int32_t GetCompanyIndex() const { return mCompany; }
     std::int32_t GetPlatoonIndex() const { return mPlatoon; }
@@ -27,9 +26,13 @@ public:
     // Deletes the member if it is one of this team's; false when it is not.
     bool DeleteMember(IHumanAI* member);
     std::uint32_t GetNumMembers() const { return mMembers.Size(); }
-    IHumanAI* GetMember(std::uint32_t index) const { return index < mMembers.Size() ? mMembers[index] : nullptr; }
+    IHumanAI* GetHumanAI(std::uint32_t index) const { return index < mMembers.Size() ? mMembers[index] : nullptr; }
+    // Members whose soldier is there and not out of action.
+    std::uint32_t GetNumActiveMembers() const;
+    // The first active member, on whom the others form up; null when none is active.
+    IHumanAI* GetFormationLeader() const;
 
-    // Steps every member in member order.
+    // Steps every member in member order (nothing while the team's AI is off).
     void Update();
     // The level on every available member.
     void SetMemberAlertLevels(std::int32_t level);
@@ -37,11 +40,19 @@ public:
     // Clear when the team is made; the team's path and zone-patrol orders set it.
     bool MayAdvance() const { return mMayAdvance; }
     void SetMayAdvance(bool on) { mMayAdvance = on; }
+    // A team the mission script leads (set when made).
+    bool IsScriptControlled() const { return mScriptControlled; }
+    void SetScriptControlled(bool on) { mScriptControlled = on; }
+    // The editor id of the plan last given to the team; -1 none.
+    std::int32_t GetPlanID() const { return mPlanID; }
+    void SetPlanID(std::int32_t veskID) { mPlanID = veskID; }
 
 private:
     std::int32_t mCompany;
     std::int32_t mPlatoon;
     std::int32_t mTeam;
     bool mMayAdvance = false;
+    bool mScriptControlled = false;
+    std::int32_t mPlanID = -1;
     KQArray<IHumanAI*> mMembers{4};
 };

@@ -1,11 +1,12 @@
 // IHumanAI: one soldier's AI as its fire team and the AI manager step it and set its alert
-// level; IHumanAIFactory makes one for a soldier (the soldier AI's own layer installs it).
+// level; IHumanAIFactory makes the soldiers' and vehicles' AIs (the unit AI's layer installs it).
 #pragma once
 
 #include <cstdint>
 
 #include "frame/manager/KQServiceSlot.h"
 
+class AI;
 class FireTeamAI;
 class VokSimController;
 
@@ -26,6 +27,10 @@ public:
     virtual bool IsAvailable() const = 0;
     // Sets the body's alert level unless the level is locked.
     virtual void SetAlertLevel(std::int32_t level) = 0;
+    // The soldier AI's script, name and AI-off switch.
+    virtual AI& GetAI() = 0;
+    // A new life of the soldier (a respawn): the script emptied, the reactions drawn again.
+    virtual void ResetForNewLife() = 0;
 };
 
 class IHumanAIFactory : public KQServiceSlot<IHumanAIFactory> {
@@ -33,4 +38,10 @@ public:
     virtual ~IHumanAIFactory() = default;
     // A new AI for the soldier of that id, owned by the caller.
     virtual IHumanAI* CreateHumanAI(std::uint32_t gameObjectID) = 0;
+    // A new AI for the vehicle of that id and kind (0 ground, 1 helicopter, 2 jet), owned by
+    // the caller; null when the factory makes none.
+    virtual AI* CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) {
+        (void)gameObjectID, (void)kind;
+        return nullptr;
+    }
 };

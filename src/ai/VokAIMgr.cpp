@@ -2,25 +2,34 @@
 
 #include <cmath>
 
+#include "ai/CompanyAI.h"
 #include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
+#include "core/debug/KQAssert.h"
+#include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
+#include "data/mission/SetupFileData.h"
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/perf/IKQPerfLabels.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "sim/objects/ISimHuman.h"
+#include "sim/objects/IVokSimController.h"
+#include "simulation/SimObjectLookups.h"
 #include "simulation/VokSimulationMgr.h"
 #include "simulation/controller/VokSimController.h"
 #include "state/IVokStateMgr.h"
 
 VokAIMgr* VokAIMgr::Create() {
-    return IVokAIMgr::Fill<VokAIMgr>([] { return new VokAIMgr(); });
+    VokAIMgr* made = IVokAIMgr::Fill<VokAIMgr>([] { return new VokAIMgr(); });
+    if (!ISimForceAI::Get()) ISimForceAI::Set(made);
+    return made;
 }
 
 VokAIMgr::~VokAIMgr() {
     DeleteAIs();
+    ISimForceAI::Vacate(this);
     IVokAIMgr::Vacate(this);
 }
 
@@ -28,6 +37,10 @@ void VokAIMgr::DeleteAIs() {
     mHumanAIs.RemoveAll();
     for (FireTeamAI* team : mFireTeams) delete team;
     mFireTeams.RemoveAll();
+    for (AI* vehicle : mVehicleAIs) delete vehicle;
+    mVehicleAIs.RemoveAll();
+    for (CompanyAI* company : mCompanies) delete company;
+    mCompanies.RemoveAll();
 }
 
 void VokAIMgr::Reset() {
@@ -45,23 +58,168 @@ void VokAIMgr::Update() {
     if (!state || state->GetGameStatePhase() != kGameStatePhase_Action) return;
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
     if (!sim || !sim->AreObjectUpdatesActive()) return;
-    FollowSoldiers(*sim);
-    for (FireTeamAI* team : mFireTeams) team->Update();
+    FollowBodies();
+    for (CompanyAI* company : mCompanies)
+        if (company) company->Update();
     const IKQSystemDirectory* rules = IKQSystemDirectory::Get();
     if (rules->IsMaster(kSystemChannel_Sim) && !rules->GetPlayerIDSet(kSystemChannel_Sim, kSystemScope_Slaves).IsEmpty())
         SendAlertLevelUpdates(*sim);
 }
 
-// --- Fire teams and soldier AIs
+// --- Making the AIs
 
-FireTeamAI* VokAIMgr::CreateFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) {
-    if (GetFireTeamAI(company, platoon, team)) {
-        KQChannelLine(0, "VokAIMgr::CreateFireTeamAI() Cannot create fire team ", company, ".", platoon, ".", team);
-        return nullptr;
+namespace {
+
+std::int32_t Index(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+}  // namespace
+
+bool VokAIMgr::CreateCompanyAI(std::uint32_t company, const char* name) {
+    if (company > 0xFF || GetCompanyAI(Index(company))) {
+        KQChannelLine(0, "VokAIMgr::CreateCompanyAI() Cannot create company ", name ? name : "");
+        return false;
     }
-    auto* made = new FireTeamAI(company, platoon, team);
+    while (mCompanies.Size() <= company) mCompanies.Add(nullptr);
+    auto* made = new CompanyAI(Index(company));
+    made->SetName(name);
+    mCompanies[company] = made;
+    return true;
+}
+
+bool VokAIMgr::CreatePlatoonAI(std::uint32_t company, std::uint32_t platoon, const char* name) {
+    CompanyAI* parent = GetCompanyAI(Index(company));
+    if (!parent || GetPlatoonAI(Index(company), Index(platoon)) || platoon != parent->GetNumPlatoonAIs()) {
+        KQChannelLine(0, "VokAIMgr::CreatePlatoonAI() Cannot create platoon ", name ? name : "");
+        return false;
+    }
+    auto* made = new PlatoonAI(Index(company), Index(platoon));
+    made->SetName(name);
+    parent->AddPlatoonAI(made);
+    return true;
+}
+
+bool VokAIMgr::CreateFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, const char* name,
+                                bool scriptControlled) {
+    PlatoonAI* parent = GetPlatoonAI(Index(company), Index(platoon));
+    if (!parent || GetFireTeamAI(Index(company), Index(platoon), Index(team))) {
+        KQChannelLine(0, "VokAIMgr::CreateFireTeamAI() Cannot create fire team ", company, ".", platoon, ".", team);
+        return false;
+    }
+    auto* made = new FireTeamAI(Index(company), Index(platoon), Index(team));
+    made->SetName(name);
+    made->SetScriptControlled(scriptControlled);
     mFireTeams.Add(made);
-    return made;
+    parent->AddFireTeamAI(made);
+    return true;
+}
+
+void VokAIMgr::AssignFireTeamPlan(std::uint32_t company, std::uint32_t platoon, std::uint32_t team,
+                                  const SetupFileData& setup, std::int32_t planID) {
+    FireTeamAI* ai = GetFireTeamAI(Index(company), Index(platoon), Index(team));
+    KQASSERT(ai);
+    if (ai) ::AssignFireTeamPlan(*ai, setup, planID);
+}
+
+bool VokAIMgr::CreateHumanAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team, std::uint32_t,
+                             const char* name, std::uint32_t gameObjectID) {
+    FireTeamAI* parent = GetFireTeamAI(Index(company), Index(platoon), Index(team));
+    IHumanAIFactory* factory = IHumanAIFactory::Get();
+    if (!parent || !factory || GetHumanAIByID(gameObjectID)) {
+        KQChannelLine(0, "VokAIMgr::CreateHumanAI() Could not create human ", name ? name : "");
+        return false;
+    }
+    IHumanAI* made = factory->CreateHumanAI(gameObjectID);
+    if (!made) return false;
+    made->GetAI().SetName(name);
+    made->BindBody(sim_lookup::GetVokSimController(gameObjectID));
+    parent->AddMember(made);
+    mHumanAIs.InsertAt(LowerBound(gameObjectID), made);
+    return true;
+}
+
+bool VokAIMgr::CreateVehicleAI(VehicleKind kind, std::uint32_t company, std::uint32_t, const char* name,
+                               std::uint32_t gameObjectID) {
+    CompanyAI* parent = GetCompanyAI(Index(company));
+    IHumanAIFactory* factory = IHumanAIFactory::Get();
+    AI* made = parent && factory && !GetVehicleAIByID(gameObjectID)
+                   ? factory->CreateVehicleAI(gameObjectID, static_cast<std::uint8_t>(kind))
+                   : nullptr;
+    if (!made) {
+        KQChannelLine(0, "VokAIMgr::CreateVehicleAI() Could not create vehicle ", name ? name : "");
+        return false;
+    }
+    made->SetName(name);
+    mVehicleAIs.Add(made);
+    parent->AddVehicleAI(made);
+    return true;
+}
+
+void VokAIMgr::AssignVehiclePlan(std::uint32_t gameObjectID, const SetupFileData& setup, std::int32_t planID) {
+    AI* ai = GetVehicleAIByID(gameObjectID);
+    KQASSERT(ai);
+    if (ai) ::AssignVehiclePlan(*ai, setup, planID);
+}
+
+bool VokAIMgr::ResetHumanAI(std::uint32_t gameObjectID) {
+    IHumanAI* ai = GetHumanAIByID(gameObjectID);
+    if (!ai) return false;
+    ai->BindBody(sim_lookup::GetVokSimController(gameObjectID));
+    ai->ResetForNewLife();
+    return true;
+}
+
+bool VokAIMgr::RestartVehicleAI(std::uint32_t gameObjectID) {
+    AI* ai = GetVehicleAIByID(gameObjectID);
+    if (!ai) return false;
+    ai->Clear();
+    return true;
+}
+
+bool VokAIMgr::HasPlatoonAI(std::uint32_t company, std::uint32_t platoon) const {
+    return GetPlatoonAI(Index(company), Index(platoon)) != nullptr;
+}
+
+bool VokAIMgr::HasFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) const {
+    return GetFireTeamAI(Index(company), Index(platoon), Index(team)) != nullptr;
+}
+
+void VokAIMgr::ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) {
+    if (FireTeamAI* ai = GetFireTeamAI(Index(company), Index(platoon), Index(team))) ai->Clear();
+}
+
+// --- Plans
+
+bool AssignFireTeamPlan(FireTeamAI& team, const SetupFileData& setup, std::int32_t veskID) {
+    const std::int32_t plan = setup.FindPlanIndex(veskID);
+    KQASSERT_TEXT(plan >= 0, "planentry");
+    if (plan < 0) return false;
+    const VokAIMgr* mgr = VokAIMgr::Get();
+    const PlatoonAI* platoon = mgr ? mgr->GetPlatoonAI(team.GetCompanyIndex(), team.GetPlatoonIndex()) : nullptr;
+    KQASSERT(!platoon || platoon->IsScriptEmpty());
+    // The plan's steps become behaviours with the fire team's own AI; until then the team
+    // keeps the plan's id and an empty script.
+    team.Clear();
+    team.SetPlanID(veskID);
+    return true;
+}
+
+bool AssignVehiclePlan(AI& vehicle, const SetupFileData& setup, std::int32_t veskID) {
+    const std::int32_t plan = setup.FindPlanIndex(veskID);
+    KQASSERT_TEXT(plan >= 0, "planentry");
+    if (plan < 0) return false;
+    vehicle.Clear();
+    return true;
+}
+
+// --- Lookups
+
+CompanyAI* VokAIMgr::GetCompanyAI(std::int32_t company) const {
+    return company >= 0 && static_cast<std::uint32_t>(company) < mCompanies.Size() ? mCompanies[company] : nullptr;
+}
+
+PlatoonAI* VokAIMgr::GetPlatoonAI(std::int32_t company, std::int32_t platoon) const {
+    const CompanyAI* parent = GetCompanyAI(company);
+    return parent && platoon >= 0 ? parent->GetPlatoonAI(static_cast<std::uint32_t>(platoon)) : nullptr;
 }
 
 FireTeamAI* VokAIMgr::GetFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) const {
@@ -86,42 +244,30 @@ IHumanAI* VokAIMgr::GetHumanAIByID(std::uint32_t gameObjectID) const {
     return at < mHumanAIs.Size() && mHumanAIs[at]->GetControllerID() == gameObjectID ? mHumanAIs[at] : nullptr;
 }
 
-IHumanAI* VokAIMgr::CreateHumanAI(std::int32_t company, std::int32_t platoon, std::int32_t team, const char* name,
-                                  std::uint32_t gameObjectID) {
-    FireTeamAI* parent = GetFireTeamAI(company, platoon, team);
-    if (!parent) {
-        KQChannelLine(0, "VokAIMgr::CreateHumanAI() Could not create human ", name ? name : "");
-        return nullptr;
-    }
-    IHumanAIFactory* factory = IHumanAIFactory::Get();
-    if (!factory || GetHumanAIByID(gameObjectID)) return nullptr;
-    IHumanAI* made = factory->CreateHumanAI(gameObjectID);
-    if (!made) return nullptr;
-    parent->AddMember(made);
-    mHumanAIs.InsertAt(LowerBound(gameObjectID), made);
-    return made;
+IHumanAI* VokAIMgr::GetHumanAI(const IVokSimController* soldier) const {
+    return soldier ? GetHumanAIByID(soldier->GetGameObjectID()) : nullptr;
 }
 
-void VokAIMgr::FollowSoldiers(const VokSimulationMgr& sim) {
-    for (IHumanAI* ai : mHumanAIs) ai->BindBody(nullptr);
-    // The master's simulation decides for every soldier; the other systems run no AI.
-    const bool master = IKQSystemDirectory::Get()->IsServer();
-    for (VokSimController* soldier : sim.GetSoldiers()) {
-        if (!soldier || !soldier->IsSimHuman()) continue;
-        IHumanAI* ai = GetHumanAIByID(soldier->GetGameObjectID());
-        if (!ai && master && soldier->IsAIControlled()) {
-            const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
-            if (!human) continue;
-            const std::int32_t company = soldier->GetTeam();
-            const std::int32_t platoon = human->GetPlatoonID();
-            const std::int32_t team = human->GetFireTeamID();
-            if (!GetFireTeamAI(company, platoon, team)) CreateFireTeamAI(company, platoon, team);
-            ai = CreateHumanAI(company, platoon, team, soldier->GetActorName().CStr(), soldier->GetGameObjectID());
-        }
-        if (ai) ai->BindBody(soldier);
-    }
+AI* VokAIMgr::GetVehicleAIByID(std::uint32_t gameObjectID) const {
+    for (AI* ai : mVehicleAIs)
+        if (ai->GetControllerID() == gameObjectID) return ai;
+    return nullptr;
+}
+
+AI* VokAIMgr::GetVehicleAI(const IVokSimController* vehicle) const {
+    return vehicle ? GetVehicleAIByID(vehicle->GetGameObjectID()) : nullptr;
+}
+
+const VehiclePathList* VokAIMgr::GetPathList() const {
+    const VokSimulationMgr* sim = VokSimulationMgr::Get();
+    return sim ? &sim->GetVehiclePaths() : nullptr;
+}
+
+void VokAIMgr::FollowBodies() {
     for (std::uint32_t i = mHumanAIs.Size(); i-- > 0;) {
         IHumanAI* ai = mHumanAIs[i];
+        VokSimController* body = sim_lookup::GetVokSimController(ai->GetControllerID());
+        ai->BindBody(body && body->IsSimHuman() ? body : nullptr);
         if (ai->GetBody()) continue;
         mHumanAIs.RemoveAt(i);
         FireTeamAI* team = ai->GetFireTeam();

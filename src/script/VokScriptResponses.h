@@ -44,12 +44,16 @@ using VokScriptResponseFn = bool (*)(VokScriptMgr& s);
 // message, speech, console and debug responses (VokScriptMessages.cpp); objectives, scores and
 // decorations (VokScriptObjectives.cpp); the loops over units, spawn-zone sets and effects
 // (VokScriptLoops.cpp); spawning soldiers and units (VokScriptSpawning.cpp); the world's objects
-// (VokScriptWorld.cpp).
+// (VokScriptWorld.cpp); plans, platoon orders and platoon respawns (VokScriptPlans.cpp); AI control
+// (VokScriptAIControl.cpp); the vehicle AI (VokScriptVehicleAI.cpp).
 VokScriptResponseFn FindMessageResponse(std::int32_t id);
 VokScriptResponseFn FindObjectiveResponse(std::int32_t id);
 VokScriptResponseFn FindLoopResponse(std::int32_t id);
 VokScriptResponseFn FindSpawningResponse(std::int32_t id);
 VokScriptResponseFn FindWorldResponse(std::int32_t id);
+VokScriptResponseFn FindPlanResponse(std::int32_t id);
+VokScriptResponseFn FindAIControlResponse(std::int32_t id);
+VokScriptResponseFn FindVehicleAIResponse(std::int32_t id);
 
 // The company index of a unit id.
 inline std::uint32_t ScriptCompanyOf(std::uint32_t unit) { return unit >> 24; }

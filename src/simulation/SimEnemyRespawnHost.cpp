@@ -10,6 +10,7 @@
 #include "sim/IVokSimulationMgr.h"
 #include "simulation/SimObjectLookups.h"
 #include "simulation/controller/VokSimController.h"
+#include "simulation/forces/ISimForceAI.h"
 #include "state/IVokDataMgr.h"
 #include "state/records/VokForce.h"
 #include "state/rules/VokRulesMgr.h"
@@ -74,12 +75,47 @@ std::int32_t SimEnemyRespawnHost::GetAllegiance(std::int32_t company) {
     return set ? set->GetAllegiance() : 0;
 }
 
+namespace {
+
+// The AI of a unit of those indices, none for a negative index.
+ISimForceAI* UnitAI(std::int32_t company, std::int32_t platoon, std::int32_t team = 0) {
+    return company < 0 || platoon < 0 || team < 0 ? nullptr : ISimForceAI::Get();
+}
+
+}  // namespace
+
 bool SimEnemyRespawnHost::HasPlatoonAI(std::int32_t company, std::int32_t platoon) {
-    return PlatoonOf(company, platoon) != nullptr;
+    if (!ISimForceAI::Get()) return PlatoonOf(company, platoon) != nullptr;
+    const ISimForceAI* ai = UnitAI(company, platoon);
+    return ai && ai->HasPlatoonAI(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon));
 }
 
 bool SimEnemyRespawnHost::HasFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) {
-    return TeamOf(company, platoon, team) != nullptr;
+    if (!ISimForceAI::Get()) return TeamOf(company, platoon, team) != nullptr;
+    const ISimForceAI* ai = UnitAI(company, platoon, team);
+    return ai && ai->HasFireTeamAI(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon),
+                                   static_cast<std::uint32_t>(team));
+}
+
+void SimEnemyRespawnHost::ResetFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) {
+    if (ISimForceAI* ai = UnitAI(company, platoon, team))
+        ai->ResetFireTeamAI(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon),
+                            static_cast<std::uint32_t>(team));
+}
+
+void SimEnemyRespawnHost::AssignFireTeamPlan(std::int32_t company, std::int32_t platoon, std::int32_t team,
+                                             std::int32_t planVeskID) {
+    ISimForceAI* ai = UnitAI(company, platoon, team);
+    const SetupFileData* setup = GetSetupData();
+    if (ai && setup)
+        ai->AssignFireTeamPlan(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon),
+                               static_cast<std::uint32_t>(team), *setup, planVeskID);
+}
+
+void SimEnemyRespawnHost::OnFireTeamRespawned(std::int32_t company, std::int32_t platoon, std::int32_t team) {
+    if (ISimForceAI* ai = UnitAI(company, platoon, team))
+        ai->OnFireTeamRespawned(static_cast<std::uint32_t>(company), static_cast<std::uint32_t>(platoon),
+                                static_cast<std::uint32_t>(team));
 }
 
 std::int32_t SimEnemyRespawnHost::GetPlatoonActiveMembers(std::int32_t company, std::int32_t platoon) {

@@ -28,8 +28,8 @@ public:
     std::int32_t GetNumMembers(std::int32_t company, std::int32_t platoon, std::int32_t team) override;
     std::int32_t GetMemberID(std::int32_t company, std::int32_t platoon, std::int32_t team, std::int32_t k) override;
     std::int32_t GetAllegiance(std::int32_t company) override;
-    // The units' AI comes with the AI manager: until then a unit whose set-up exists is
-    // taken to have one, and the AI's own steps (reset, plan, head behaviour) do nothing.
+    // The units' AI, through the AI manager's ISimForceAI; without one a unit whose set-up
+    // exists is taken to have one, and the AI's own steps (reset, plan, respawned) do nothing.
     bool HasPlatoonAI(std::int32_t company, std::int32_t platoon) override;
     bool HasFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) override;
     // Members whose soldier exists and is not out of action.
@@ -37,15 +37,15 @@ public:
     std::int32_t GetFireTeamActiveMembers(std::int32_t company, std::int32_t platoon, std::int32_t team) override;
     // No soldier behind the id; down when disabled and out of action.
     EnemyRespawnMember GetMemberState(std::int32_t objectID) override;
-    void ResetFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) override {}
+    void ResetFireTeamAI(std::int32_t company, std::int32_t platoon, std::int32_t team) override;
     // Up to kZoneTries random points in the zone's bounds, the first the zone contains, at
     // the height of the zone's first corner.
     bool FindPointInZone(const SetupFileZoneEntry& zone, KQVector3& point) override;
     bool RespawnHuman(const EnemyRespawnSoldier& soldier) override;
     const char* GetTypeName(std::int32_t objectID) override;
     void AssignFireTeamPlan(std::int32_t company, std::int32_t platoon, std::int32_t team,
-                            std::int32_t planVeskID) override {}
-    void OnFireTeamRespawned(std::int32_t company, std::int32_t platoon, std::int32_t team) override {}
+                            std::int32_t planVeskID) override;
+    void OnFireTeamRespawned(std::int32_t company, std::int32_t platoon, std::int32_t team) override;
     bool AreObjectUpdatesActive() override;
     std::int32_t RandomIntRange(std::int32_t a, std::int32_t b) override;
 

@@ -16,6 +16,8 @@ inline constexpr float kReactionMin[5] = {1.0f, 0.75f, 0.25f, 0.1f, 1.0f};
 inline constexpr float kReactionMax[5] = {2.5f, 1.25f, 0.75f, 0.25f, 2.5f};
 // The reaction delay of the player's squad.
 inline constexpr float kFriendlyReactionTime = 0.0f;
+// Metres from its target within which a charging platoon engages, unless the order says.
+inline constexpr float kPlatoonChargeEngageRange = 15.0f;
 // Metres within which a fallen friend in sight alarms a soldier.
 inline constexpr float kDeadFriendCheckRange = 5.0f;
 

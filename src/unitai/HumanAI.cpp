@@ -4,12 +4,20 @@
 #include "core/debug/KQDebugger.h"
 #include "frame/clock/KQClockMgr.h"
 #include "sim/objects/ISimHuman.h"
+#include "unitai/VehicleAI.h"
 #include "simulation/controller/VokSimController.h"
 #include "world/awareness/AwarenessMgr.h"
 
 void HumanAIFactory::Install() {
     static HumanAIFactory factory;
     IHumanAIFactory::Set(&factory);
+}
+
+AI* HumanAIFactory::CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t) { return new VehicleAI(gameObjectID); }
+
+void HumanAI::ResetForNewLife() {
+    Clear();
+    mAwareness.Reset();
 }
 
 std::int32_t HumanAI::GetAlertLevel() const { return mBody ? mBody->GetAlertLevel() : 2; }
@@ -26,7 +34,7 @@ void HumanAI::SetAlertLevel(std::int32_t level) {
 }
 
 void HumanAI::Update() {
-    if (!mBody || !mFireTeam) return;
+    if (!mBody || !mFireTeam || IsAIOff()) return;
     if (const VokAIMgr* mgr = VokAIMgr::Get(); mgr && !mgr->IsAIEnabled()) return;
     if (mBody->IsDisabled() || mBody->IsOutOfAction()) return;
     const ISimHuman* human = mBody->GetSimHumanInterfaceConst();

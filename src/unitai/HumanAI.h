@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "ai/AI.h"
 #include "ai/IHumanAI.h"
+#include "unitai/AimState.h"
 #include "unitai/HumanAIAwareness.h"
 
-class HumanAI : public IHumanAI {
+class HumanAI : public IHumanAI, public AI {
 public:
     explicit HumanAI(std::uint32_t gameObjectID) : mControllerID(gameObjectID), mAwareness(*this) {}
 
@@ -17,7 +19,13 @@ public:
     void SetFireTeam(FireTeamAI* team) override { mFireTeam = team; }
     FireTeamAI* GetFireTeam() const override { return mFireTeam; }
 
-    // Nothing while the AI is switched off, without a fire team or a body, or while the body
+    AI& GetAI() override { return *this; }
+    // The script emptied, the reaction delay drawn again.
+    void ResetForNewLife() override;
+    // The soldier AI of an AI the manager holds; null for another kind.
+    static HumanAI* Of(IHumanAI* ai) { return dynamic_cast<HumanAI*>(ai); }
+
+    // Nothing while the AI is switched off (the manager's or its own), without a fire team or a body, or while the body
     // is disabled, out of action or a player's; else the awareness reactions (unless frozen).
     void Update() override;
     bool IsAvailable() const override;
@@ -32,6 +40,13 @@ public:
     bool IsAlertLocked() const { return mAlertLocked; }
     void SetAwarenessFrozen(bool on) { mAwarenessFrozen = on; }
     HumanAIAwareness& GetAwareness() { return mAwareness; }
+    AimState& GetAimState() { return mAim; }
+
+    // Set once a rescued or recruited soldier has been moved into the player's squad.
+    bool HasJoinedKorrinTeam() const { return mJoinedKorrinTeam; }
+    void SetJoinedKorrinTeam(bool on) { mJoinedKorrinTeam = on; }
+    bool IsWaitingForEscort() const { return mWaitingForEscort; }
+    void SetWaitingForEscort(bool on) { mWaitingForEscort = on; }
 
 private:
     std::uint32_t mControllerID;
@@ -39,12 +54,16 @@ private:
     FireTeamAI* mFireTeam = nullptr;
     bool mAlertLocked = false;
     bool mAwarenessFrozen = false;
+    bool mJoinedKorrinTeam = false;
+    bool mWaitingForEscort = false;
     HumanAIAwareness mAwareness;
+    AimState mAim;
 };
 
-// Makes the soldiers' AIs for the AI manager; Install puts the one factory in its slot.
+// Makes the soldiers' and vehicles' AIs for the AI manager; Install puts the one factory in its slot.
 class HumanAIFactory : public IHumanAIFactory {
 public:
     IHumanAI* CreateHumanAI(std::uint32_t gameObjectID) override { return new HumanAI(gameObjectID); }
+    AI* CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) override;
     static void Install();
 };

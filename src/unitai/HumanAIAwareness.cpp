@@ -2,6 +2,7 @@
 
 #include "ai/FireTeamAI.h"
 #include "core/math/KQRandom.h"
+#include "sim/respawn/EnemyRespawn.h"
 #include "simulation/controller/VokSimController.h"
 #include "simulation/shots/SimCombatChecks.h"
 #include "unitai/AIParams.h"
@@ -23,6 +24,13 @@ bool IsHostileContact(const VokSimController& target, const VokSimController& bo
 }
 
 }  // namespace
+
+float HumanAIAwareness::GetThreatPriorityScore(std::int32_t gameObjectID, std::int32_t unitID) const {
+    if ((mAvoidedObject != -1 && gameObjectID == mAvoidedObject) || UnitIDMatches(mAvoidedUnit, unitID)) return -1000000.0f;
+    if ((mPreferredObject != -1 && gameObjectID == mPreferredObject) || UnitIDMatches(mPreferredUnit, unitID))
+        return 1000000.0f;
+    return 0.0f;
+}
 
 void HumanAIAwareness::Reset() {
     mSeen = false;

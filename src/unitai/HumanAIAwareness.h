@@ -23,6 +23,21 @@ public:
     // An enemy was seen, or heard near enough to count as seen, in the last update.
     bool SawEnemy() const { return mSeen; }
 
+    // The threat priorities the mission script sets: a unit id or a game object id each,
+    // -1 for none.
+    void SetPreferredUnit(std::int32_t unitID) { mPreferredUnit = unitID; }
+    void SetAvoidedUnit(std::int32_t unitID) { mAvoidedUnit = unitID; }
+    void SetPreferredObject(std::int32_t gameObjectID) { mPreferredObject = gameObjectID; }
+    void SetAvoidedObject(std::int32_t gameObjectID) { mAvoidedObject = gameObjectID; }
+    std::int32_t GetPreferredUnit() const { return mPreferredUnit; }
+    std::int32_t GetAvoidedUnit() const { return mAvoidedUnit; }
+    std::int32_t GetPreferredObject() const { return mPreferredObject; }
+    std::int32_t GetAvoidedObject() const { return mAvoidedObject; }
+    void ClearThreatPriorities() { mPreferredUnit = mAvoidedUnit = mPreferredObject = mAvoidedObject = -1; }
+    // What the priorities add to a candidate threat's score: -1000000 for an avoided object or
+    // unit, else +1000000 for a preferred one, else 0.
+    float GetThreatPriorityScore(std::int32_t gameObjectID, std::int32_t unitID) const;
+
 private:
     // Draws the delay again when the alert level changed since the last draw.
     void UpdateReactionDelay(std::int32_t alert);
@@ -38,4 +53,8 @@ private:
     bool mSeen = false;
     float mReactionDelay = -1.0f;
     std::int32_t mAlertUsed = -1;
+    std::int32_t mPreferredUnit = -1;
+    std::int32_t mAvoidedUnit = -1;
+    std::int32_t mPreferredObject = -1;
+    std::int32_t mAvoidedObject = -1;
 };

@@ -1,11 +1,13 @@
-// The AI manager over the simulation manager's soldiers: it makes an AI for each AI soldier on
-// the master and drops it with its soldier, and the master sends the changed alert levels
-// to the slaves in one message a frame.
+// The AI manager over the simulation manager's soldiers: the forces' creation makes its AIs
+// through ISimForceAI, a soldier's AI goes with its soldier, and the master sends the changed
+// alert levels to the slaves in one message a frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "ai/AI.h"
+#include "ai/CompanyAI.h"
 #include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
 #include "ai/VokAIMgr.h"
@@ -47,7 +49,7 @@ public:
 };
 
 // A soldier AI that counts its frames and sets the level it is told.
-class CountingAI : public IHumanAI {
+class CountingAI : public IHumanAI, public AI {
 public:
     explicit CountingAI(std::uint32_t id) : mID(id) {}
     std::uint32_t GetControllerID() const override { return mID; }
@@ -56,6 +58,8 @@ public:
     void SetFireTeam(FireTeamAI* team) override { mTeam = team; }
     FireTeamAI* GetFireTeam() const override { return mTeam; }
     void Update() override { ++mUpdates; }
+    AI& GetAI() override { return *this; }
+    void ResetForNewLife() override { ++mResets; }
     bool IsAvailable() const override { return mBody && !mBody->IsOutOfAction(); }
     void SetAlertLevel(std::int32_t level) override {
         if (mBody) mBody->SetAlertLevel(level);
@@ -64,6 +68,14 @@ public:
     VokSimController* mBody = nullptr;
     FireTeamAI* mTeam = nullptr;
     int mUpdates = 0;
+    int mResets = 0;
+};
+
+class VehicleStandIn : public AI {
+public:
+    explicit VehicleStandIn(std::uint32_t id) : mID(id) {}
+    std::uint32_t GetControllerID() const override { return mID; }
+    std::uint32_t mID;
 };
 
 class CountingFactory : public IHumanAIFactory {
@@ -72,6 +84,7 @@ public:
         ++mMade;
         return new CountingAI(id);
     }
+    AI* CreateVehicleAI(std::uint32_t id, std::uint8_t) override { return new VehicleStandIn(id); }
     int mMade = 0;
 };
 
@@ -155,61 +168,121 @@ TEST_F(VokAIMgrTest, NoLevelIsSentWithoutSlavesOrFromAClient) {
     EXPECT_TRUE(Alerts().empty()) << "a client never sends alert levels";
 }
 
-TEST_F(VokAIMgrTest, EachAISoldierOfTheMasterGetsAnAIInItsFireTeamUntilItGoes) {
-    TestController* a = Make(1, kClass_Soldier, "a");
-    TestController* player = Make(2, kClass_Soldier, "player", 0);
-    TestController* b = Make(3, kClass_Soldier, "b");
-    Make(4, 40, "gun");
-    ASSERT_TRUE(a && player && b);
-    b->SetTeam(2);
-    Step();
-    EXPECT_EQ(factory_.mMade, 2) << "no AI for the player's soldier or for the gun";
-    ASSERT_NE(ai_->GetHumanAIByID(1), nullptr);
-    EXPECT_EQ(ai_->GetHumanAIByID(2), nullptr);
-    ASSERT_NE(ai_->GetHumanAIByID(3), nullptr);
-    EXPECT_EQ(ai_->GetHumanAIByID(1)->GetBody(), a);
-    EXPECT_EQ(ai_->GetNumFireTeams(), 2u) << "one fire team per company, platoon and team";
-    Step();
-    EXPECT_EQ(factory_.mMade, 2) << "an AI is made once";
-    EXPECT_EQ(static_cast<CountingAI*>(ai_->GetHumanAIByID(1))->mUpdates, 2);
+// Company 0 with platoon 0 of fire teams 0 and 1, soldiers 1 and 2 in team 0, 3 in team 1.
+void MakeForce(VokAIMgr& ai) {
+    ASSERT_TRUE(ai.CreateCompanyAI(0, "Valley Guard"));
+    ASSERT_TRUE(ai.CreatePlatoonAI(0, 0, "Squad"));
+    ASSERT_TRUE(ai.CreateFireTeamAI(0, 0, 0, "_Alpha", false));
+    ASSERT_TRUE(ai.CreateFireTeamAI(0, 0, 1, "_Bravo", false));
+    ASSERT_TRUE(ai.CreateHumanAI(0, 0, 0, 0, "a", 1));
+    ASSERT_TRUE(ai.CreateHumanAI(0, 0, 0, 1, "b", 2));
+    ASSERT_TRUE(ai.CreateHumanAI(0, 0, 1, 0, "c", 3));
+}
 
-    // The fire team sets its members' levels; the soldier's removal drops its AI.
-    ai_->GetHumanAIByID(3)->GetFireTeam()->SetMemberAlertLevels(0);
-    EXPECT_EQ(b->GetAlertLevel(), 0);
-    EXPECT_EQ(a->GetAlertLevel(), 2) << "another fire team";
+TEST_F(VokAIMgrTest, TheForcesCreationMakesEachAIOnceUnderItsUnit) {
+    EXPECT_EQ(ISimForceAI::Get(), static_cast<ISimForceAI*>(ai_)) << "the manager fills the forces' AI slot";
+    TestController* a = Make(1, kClass_Soldier, "a");
+    Make(2, kClass_Soldier, "b");
+    Make(3, kClass_Soldier, "c");
+    Make(9, 40, "truck");
+    MakeForce(*ai_);
+    ASSERT_TRUE(ai_->CreateVehicleAI(ISimForceAI::VehicleKind::kGround, 0, 0, "truck", 9));
+    log_.Clear();
+    EXPECT_FALSE(ai_->CreateCompanyAI(0, "again")) << "made once";
+    EXPECT_FALSE(ai_->CreatePlatoonAI(3, 0, "orphan")) << "no company 3";
+    EXPECT_FALSE(ai_->CreateFireTeamAI(0, 1, 0, "orphan", false)) << "no platoon 1";
+    EXPECT_FALSE(ai_->CreateHumanAI(0, 0, 2, 0, "orphan", 7)) << "no fire team 2";
+    EXPECT_FALSE(ai_->CreateHumanAI(0, 0, 0, 2, "twice", 1)) << "soldier 1 has his AI";
+    EXPECT_NE(log_.Text().find("VokAIMgr::CreateHumanAI() Could not create human orphan"), std::string::npos);
+
+    ASSERT_NE(ai_->GetCompanyAI(0), nullptr);
+    EXPECT_EQ(ai_->GetCompanyAI(0)->GetName(), "Valley Guard");
+    EXPECT_EQ(ai_->GetCompanyAI(1), nullptr);
+    PlatoonAI* platoon = ai_->GetPlatoonAI(0, 0);
+    ASSERT_NE(platoon, nullptr);
+    ASSERT_EQ(platoon->GetNumberOfFireTeams(), 2u);
+    EXPECT_EQ(platoon->GetFireTeamAI(1)->GetName(), "_Bravo");
+    FireTeamAI* alpha = ai_->GetFireTeamAI(0, 0, 0);
+    ASSERT_EQ(alpha->GetNumMembers(), 2u);
+    EXPECT_EQ(alpha->GetHumanAI(1), ai_->GetHumanAIByID(2));
+    EXPECT_EQ(ai_->GetHumanAIByID(1)->GetBody(), a) << "bound to its soldier when made";
+    EXPECT_EQ(ai_->GetHumanAIByID(1)->GetAI().GetName(), "a");
+    ASSERT_EQ(ai_->GetCompanyAI(0)->GetNumVehicleAIs(), 1u);
+    EXPECT_EQ(ai_->GetCompanyAI(0)->GetVehicleAI(0)->GetControllerID(), 9u);
+    EXPECT_EQ(ai_->GetVehicleAI(Make(10, 40, "other")), nullptr);
+
+    // Respawn: the soldier's AI is reset; a soldier without one answers false.
+    EXPECT_TRUE(ai_->ResetHumanAI(2));
+    EXPECT_EQ(static_cast<CountingAI*>(ai_->GetHumanAIByID(2))->mResets, 1);
+    EXPECT_FALSE(ai_->ResetHumanAI(44));
+    EXPECT_TRUE(ai_->RestartVehicleAI(9));
+    EXPECT_FALSE(ai_->RestartVehicleAI(1));
+    EXPECT_TRUE(ai_->HasPlatoonAI(0, 0));
+    EXPECT_FALSE(ai_->HasFireTeamAI(0, 0, 2));
+}
+
+TEST_F(VokAIMgrTest, UnitsStepTheirMembersUntilSwitchedOffAndAGoneSoldierLosesHisAI) {
+    TestController* a = Make(1, kClass_Soldier, "a");
+    Make(2, kClass_Soldier, "b");
+    TestController* c = Make(3, kClass_Soldier, "c");
+    MakeForce(*ai_);
+    Step();
+    Step();
+    auto updates = [&](std::uint32_t id) { return static_cast<CountingAI*>(ai_->GetHumanAIByID(id))->mUpdates; };
+    EXPECT_EQ(updates(1), 2);
+    ai_->GetPlatoonAI(0, 0)->DisableAI();
+    Step();
+    EXPECT_EQ(updates(1), 2) << "a disabled platoon steps no fire team";
+    ai_->GetPlatoonAI(0, 0)->EnableAI();
+    ai_->GetFireTeamAI(0, 0, 1)->SetAIOff(true);
+    Step();
+    EXPECT_EQ(updates(1), 3);
+    EXPECT_EQ(updates(3), 2) << "a fire team whose AI is off steps no member";
+
+    // Active members and the formation leader follow the bodies.
+    FireTeamAI* alpha = ai_->GetFireTeamAI(0, 0, 0);
+    EXPECT_EQ(alpha->GetNumActiveMembers(), 2u);
+    a->mDead = true;
+    EXPECT_EQ(alpha->GetNumActiveMembers(), 1u);
+    EXPECT_EQ(alpha->GetFormationLeader(), ai_->GetHumanAIByID(2));
+
+    // The fire team sets its members' levels; the soldier's removal drops his AI.
+    ai_->GetFireTeamAI(0, 0, 1)->SetMemberAlertLevels(0);
+    EXPECT_EQ(c->GetAlertLevel(), 0);
     Deliver(IDMessage(kMsgID_DeleteGameObject, 3));
     Step();
     Step();
     EXPECT_EQ(ai_->GetHumanAIByID(3), nullptr);
-    EXPECT_EQ(ai_->GetNumHumanAIs(), 1u);
+    EXPECT_EQ(ai_->GetNumHumanAIs(), 2u);
+    EXPECT_EQ(ai_->GetFireTeamAI(0, 0, 1)->GetNumMembers(), 0u);
 }
 
-TEST_F(VokAIMgrTest, NothingRunsPausedOnAClientOrOutsideTheAction) {
+TEST_F(VokAIMgrTest, NothingRunsPausedOrOutsideTheActionAndResetDropsTheAIs) {
     Make(1, kClass_Soldier, "a");
+    Make(2, kClass_Soldier, "b");
+    Make(3, kClass_Soldier, "c");
+    MakeForce(*ai_);
+    auto updates = [&] { return static_cast<CountingAI*>(ai_->GetHumanAIByID(1))->mUpdates; };
     clock_->Suspend();
     Step();
-    EXPECT_EQ(factory_.mMade, 0) << "paused";
+    EXPECT_EQ(updates(), 0) << "paused";
     clock_->Unsuspend();
     state_.SetGameState(kGameStatePhase_PostAction, kGameStateMode_SinglePlayer);
     Step();
-    EXPECT_EQ(factory_.mMade, 0) << "after the action";
+    EXPECT_EQ(updates(), 0) << "after the action";
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
-    rules_.SetMaster(kSystemChannel_Sim, false);
     Step();
-    EXPECT_EQ(factory_.mMade, 0) << "a client runs no soldier AI";
-    rules_.SetMaster(kSystemChannel_Sim, true);
-    Step();
-    EXPECT_EQ(factory_.mMade, 1);
+    EXPECT_EQ(updates(), 1);
 
-    // Reset for a new mission: AI back on, the AIs made again from the soldiers.
+    // Reset for a new mission: AI back on, no AIs until the forces are made again.
     ai_->ToggleAI();
     ai_->ToggleAIInfoDisplay();
     ai_->Reset();
     EXPECT_TRUE(ai_->IsAIEnabled());
     EXPECT_FALSE(ai_->IsAIInfoDisplayed());
     EXPECT_EQ(ai_->GetNumHumanAIs(), 0u);
-    Step();
-    EXPECT_EQ(factory_.mMade, 2);
+    EXPECT_EQ(ai_->GetNumCompanyAIs(), 0u);
+    EXPECT_EQ(ai_->GetNumFireTeams(), 0u);
 }
 
 TEST_F(VokAIMgrTest, TheConsoleSwitchesTheAIAndItsLabels) {

@@ -42,7 +42,8 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
     ASSERT_GE(entered, 0) << "he reaches the zone: " << player.back().dump();
 
     // Before the players' platoon, the script generated the militia's reserve platoon: four soldiers
-    // in two fire teams, hidden and dead out of the map, for a platoon respawn to bring in.
+    // in two fire teams, hidden and dead out of the map, for a platoon respawn to bring in (which it
+    // does at the first update, into the militia's respawn zone: tests/play/AIPlayTest.cpp).
     const std::vector<Json> platoons = run.Messages("kMsgID_AddPlatoon");
     ASSERT_EQ(platoons.size(), 3u);
     EXPECT_EQ(platoons[0]["p"][0], "Pump Watch");
@@ -52,8 +53,6 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
                              "_Generated Human 1-1-1-1"}) {
         const std::vector<Json> reserve = run.Object(name);
         ASSERT_FALSE(reserve.empty()) << name;
-        EXPECT_EQ(reserve.front()["pos"][0], 500) << name;
-        EXPECT_EQ(reserve.front()["pos"][1], 500) << name;
         EXPECT_TRUE(reserve.back()["dead"].get<bool>()) << name;
         const std::uint32_t id = run.ObjectID(name);
         bool hidden = false;

@@ -33,7 +33,10 @@ TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
     EXPECT_EQ(started[0]["p"][1], 0) << "supply point 0";
     const int start = started[0]["f"].get<int>();
 
-    const std::vector<Json> refilled = run.Messages("kMsgID_ReplenishInventory");
+    // The reserve's respawns refill their own soldiers: the user's refills are counted.
+    std::vector<Json> refilled;
+    for (const Json& msg : run.Messages("kMsgID_ReplenishInventory"))
+        if (msg["p"][0] == started[0]["p"][0]) refilled.push_back(msg);
     const std::vector<Json> used = run.Messages("kMsgID_SupplyPointUsed");
     ASSERT_EQ(refilled.size(), 1u);
     ASSERT_EQ(used.size(), 1u);

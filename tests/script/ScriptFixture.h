@@ -78,7 +78,10 @@ private:
 // (or, with allIntegers, every Int and UInt payload).
 class Sent {
 public:
-    explicit Sent(std::initializer_list<std::uint16_t> ids, bool allIntegers = false) : mIDs(ids), mAllIntegers(allIntegers) {
+    // By default a line holds the first payload's integer; allIntegers takes every integer
+    // payload, and withBools every Bool payload too ("true" or "false"), each in its place.
+    explicit Sent(std::initializer_list<std::uint16_t> ids, bool allIntegers = false, bool withBools = false)
+        : mIDs(ids), mAllIntegers(allIntegers), mWithBools(withBools) {
         for (std::uint16_t id : mIDs) KQGameMessageHandler<Sent>::Register(this, id, &Sent::Handle);
     }
     ~Sent() {
@@ -90,6 +93,7 @@ public:
         for (std::uint32_t i = 0; i < count; ++i) {
             if (msg->GetPayloadChecked(i, kClassID_KQUInt)) line += " " + std::to_string(msg->GetPayloadUInt(i));
             if (msg->GetPayloadChecked(i, kClassID_KQInt)) line += " " + std::to_string(msg->GetPayloadInt(i));
+            if (mWithBools && msg->GetPayloadChecked(i, kClassID_KQBool)) line += msg->GetPayloadBool(i) ? " true" : " false";
         }
         if (msg->GetPayloadChecked(0, kClassID_KQULong)) line += " phase " + std::to_string(msg->GetPayloadULong(0) >> 24);
         lines.push_back(line);
@@ -100,6 +104,7 @@ public:
 private:
     std::vector<std::uint16_t> mIDs;
     bool mAllIntegers;
+    bool mWithBools;
 };
 
 // The test entries of the tables.

@@ -20,6 +20,7 @@
 #include "simulation/VokSimulationMgr.h"
 #include "state/records/VokForce.h"
 #include "simulation/explosions/ISimObjectCreation.h"
+#include "simulation/forces/AcceptingForceAI.h"
 #include "state/rules/VokRulesMgr.h"
 
 namespace simulation_test {
@@ -139,6 +140,39 @@ TEST_F(RespawnHostTest, TheForceSetUpAndTheSoldiersAnswerTheQueries) {
     soldiers_[0]->Disable();
     EXPECT_EQ(host_.GetMemberState(300), EnemyRespawnMember::Down);
     EXPECT_STREQ(host_.GetTypeName(999), "(no object)");
+}
+
+// With an AI installed, the units' AI and its steps are the AI's.
+class UnitsAI : public AcceptingForceAI {
+public:
+    void AssignFireTeamPlan(std::uint32_t c, std::uint32_t p, std::uint32_t t, const SetupFileData&, std::int32_t plan) override {
+        Note("plan", c, p, t, plan);
+    }
+    bool HasPlatoonAI(std::uint32_t c, std::uint32_t p) const override { return c == 0 && p == 1; }
+    bool HasFireTeamAI(std::uint32_t, std::uint32_t, std::uint32_t t) const override { return t == 2; }
+    void ResetFireTeamAI(std::uint32_t c, std::uint32_t p, std::uint32_t t) override { Note("reset", c, p, t, 0); }
+    void OnFireTeamRespawned(std::uint32_t c, std::uint32_t p, std::uint32_t t) override { Note("back", c, p, t, 0); }
+    void Note(const char* what, std::uint32_t c, std::uint32_t p, std::uint32_t t, std::int32_t plan) {
+        mCalls.push_back(std::string(what) + " " + std::to_string(c) + "." + std::to_string(p) + "." + std::to_string(t) +
+                         (plan ? " " + std::to_string(plan) : ""));
+    }
+    std::vector<std::string> mCalls;
+};
+
+TEST_F(RespawnHostTest, TheUnitsAIAnswersThroughTheForcesAI) {
+    UnitsAI ai;
+    ISimForceAI* previous = ISimForceAI::Set(&ai);
+    EXPECT_FALSE(host_.HasPlatoonAI(0, 0)) << "the AI's answer, not the set-up's";
+    EXPECT_TRUE(host_.HasPlatoonAI(0, 1));
+    EXPECT_FALSE(host_.HasFireTeamAI(0, 0, 0));
+    EXPECT_TRUE(host_.HasFireTeamAI(0, 1, 2));
+    EXPECT_FALSE(host_.HasFireTeamAI(-1, 1, 2));
+    host_.ResetFireTeamAI(0, 1, 2);
+    host_.AssignFireTeamPlan(0, 1, 2, 20);
+    host_.OnFireTeamRespawned(0, 1, 2);
+    ISimForceAI::Set(previous);
+    // No mission: no set-up to take the plan from.
+    EXPECT_EQ(ai.mCalls, (std::vector<std::string>{"reset 0.1.2", "back 0.1.2"}));
 }
 
 TEST_F(RespawnHostTest, ThePointSearchStaysInsideTheZone) {

@@ -1,15 +1,18 @@
 // The soldier AI over the simulation's awareness: what a soldier's image holds (an enemy seen,
 // one heard near enough, a gunshot, a fallen friend) raises its alert level as its level and
 // its fire team allow, after its reaction delay, and each change is logged.
+#include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
+#include "ai/CompanyAI.h"
 #include "ai/FireTeamAI.h"
 #include "ai/VokAIMgr.h"
 #include "core/math/KQRandom.h"
+#include "sim/objects/ISimHuman.h"
 #include "simulation/AwarenessFixture.h"
 #include "unitai/HumanAI.h"
 
@@ -34,10 +37,27 @@ protected:
         IHumanAIFactory::Set(previousFactory_);
         AwarenessWorldTest::TearDown();
     }
+    // What the forces' creation would have made: an AI for each computer-controlled soldier,
+    // under his company, platoon and fire team.
+    void Enlist() {
+        for (VokSimController* soldier : sim_->GetSoldiers()) {
+            if (!soldier || !soldier->IsAIControlled() || ai_->GetHumanAIByID(soldier->GetGameObjectID())) continue;
+            const ISimHuman* human = soldier->GetSimHumanInterfaceConst();
+            const auto company = static_cast<std::uint32_t>(soldier->GetTeam());
+            // The tests' soldiers name no platoon or team: the first of each.
+            const auto platoon = static_cast<std::uint32_t>(std::max(human->GetPlatoonID(), 0));
+            const auto team = static_cast<std::uint32_t>(std::max(human->GetFireTeamID(), 0));
+            if (!ai_->GetCompanyAI(soldier->GetTeam())) ai_->CreateCompanyAI(company, "company");
+            if (!ai_->HasPlatoonAI(company, platoon)) ai_->CreatePlatoonAI(company, platoon, "platoon");
+            if (!ai_->HasFireTeamAI(company, platoon, team)) ai_->CreateFireTeamAI(company, platoon, team, "team", true);
+            ai_->CreateHumanAI(company, platoon, team, 0, "soldier", soldier->GetGameObjectID());
+        }
+    }
     // Frames of 50 ms, each the simulation's and then the AI's.
     void Think(float seconds) {
         for (float t = 0.0f; t < seconds; t += 0.05f) {
             Frame(50);
+            Enlist();
             ai_->Update();
         }
     }

@@ -17,6 +17,7 @@
 #include "human/state/SimHumanState.h"
 #include "sim/objects/ISimHuman.h"
 #include "sim/objects/ISimHumanControl.h"
+#include "sim/objects/ISimHumanRespawn.h"
 #include "sim/objects/ISimVehicleRider.h"
 #include "simulation/controller/VokSimController.h"
 
@@ -49,6 +50,7 @@ class SimHuman : public VokSimController,
                  public ISimHuman,
                  public IReticuleOwner,
                  public ISimHumanControl,
+                 public ISimHumanRespawn,
                  public ISimVehicleRider {
 public:
     // Stances (mStance).
@@ -304,6 +306,26 @@ public:
     void SetHeadOnFire(bool on) override { mHeadTorched = on; }
     void Teleport(const KQVector3& position) override;
     void FindActorData() override;
+
+    // --- ISimHumanRespawn: what the simulation's respawn reads and writes (its own respawn
+    // count and inventory slot are above). The leader of a platoon is not kept on the soldier.
+    Unit GetUnit() const override {
+        return {static_cast<std::uint32_t>(GetTeam()), static_cast<std::uint32_t>(mPlatoonID),
+                static_cast<std::uint32_t>(mFireTeamID), static_cast<std::uint32_t>(mMemberIndex)};
+    }
+    bool IsPlatoonLeader() const override { return false; }
+    std::int32_t GetRespawnZoneID() const override { return mRespawnZoneID; }
+    void SetRespawnZoneID(std::int32_t zoneID) override { mRespawnZoneID = zoneID; }
+    bool IsRespawning() const override { return mRespawning; }
+    void SetRespawning(bool on) override { mRespawning = on; }
+    void SetRespawnCountdown(std::uint8_t minimum, std::uint8_t maximum) override {
+        mRespawnCountdown[0] = minimum;
+        mRespawnCountdown[1] = maximum;
+    }
+    std::uint8_t GetProtectionTimer() const override { return mInvulnerabilityCountdown; }
+    void SetProtectionTimer(std::uint8_t timer) override { SetInvulnerabilityCountdown(timer); }
+    // The state a dead soldier respawns from began at his death.
+    float GetStateTimeStamp() const override { return mCurrentState.GetTimeOfDeath(); }
     // The new avatar's reset: at rest, no action flag or button, no run; with the flag the
     // default field of view.
     void ResetControlState(bool defaultFieldOfView) override;
@@ -931,7 +953,7 @@ public:
     Inventory* GetDroppedInventory() { return &mDroppedInventory; }
     const KQVector3& GetCachePosition() const { return mCachePosition; }
     // The slot asked for (0-5); the change-inventory motion puts it in the hand later.
-    void SelectInventorySlot(std::int32_t slot);
+    void SelectInventorySlot(std::int32_t slot) override;
     void DeselectItem() { SelectItem(255); }
     std::uint16_t GetSlot0ItemType() const { return mSlot0ItemType; }
     static constexpr std::uint16_t kClassID_Firearm = 34;
@@ -1132,6 +1154,9 @@ private:
     std::uint8_t mInvulnerabilityCountdown = 0;
     std::uint32_t mRespawnCount = 0;
     bool mRespawnPending = false;
+    std::int32_t mRespawnZoneID = kNoRespawnZone;
+    bool mRespawning = false;
+    std::uint8_t mRespawnCountdown[2] = {0, 0};
     float mNextSlopeSampleTime = 0.0f;
     std::int32_t mSlopeSampleIndex = 0;
     float mSlopeSamples[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};

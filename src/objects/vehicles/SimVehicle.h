@@ -389,6 +389,9 @@ public:
     void SetTurretTolerance(float radians, std::uint32_t turret);
     void SetTurretTarget(const KQVector3& point, std::uint32_t turret);
     void LockTurret(std::uint32_t turret, bool locked);
+    // The mission script switches a turret off or on (a disabled turret stays locked); an
+    // index past the last turret is asserted and changes nothing.
+    void EnableTurret(std::uint32_t turret, bool enable);
     // The hand points of the rider manning a gun seat: the "LeftHandPoint" and
     // "RightHandPoint" of the turret's base node, placed by its gun node; false (nothing
     // written) for a rider of no gun seat.

@@ -53,6 +53,14 @@ void SimVehicle::EnableTurrets() {
     for (SimTurret* turret : mTurret) turret->Update(!dead, frameTime);
 }
 
+void SimVehicle::EnableTurret(std::uint32_t turret, bool enable) {
+    if (turret >= mTurret.Size()) {
+        KQASSERT_TEXT(false, "false && \"The turret at the given index doesn't exist.\"");
+        return;
+    }
+    mTurret[turret]->SetLocked(!enable);
+}
+
 bool SimVehicle::IsTurretLocked(std::uint32_t turret) const { return turret < mTurret.Size() && mTurret[turret]->IsLocked(); }
 
 bool SimVehicle::IsTurretOnTarget(std::uint32_t turret) const {

@@ -35,6 +35,14 @@ inline constexpr std::int32_t MakeUnitID(std::int32_t company, std::int32_t plat
 inline constexpr std::int32_t GetUnitIDCompany(std::int32_t id) { return static_cast<std::uint32_t>(id) >> 24; }
 inline constexpr std::int32_t GetUnitIDPlatoon(std::int32_t id) { return (static_cast<std::uint32_t>(id) >> 16) & 0xFF; }
 inline constexpr std::int32_t GetUnitIDTeam(std::int32_t id) { return (static_cast<std::uint32_t>(id) >> 8) & 0xFF; }
+// Whether a stored unit id (-1: none) takes in another: the same company, and a platoon and
+// team each equal to the other's or 255 (the whole level).
+inline constexpr bool UnitIDMatches(std::int32_t stored, std::int32_t other) {
+    if (stored == -1) return false;
+    const auto part = [](std::int32_t a, std::int32_t b) { return a == 0xFF || a == b; };
+    return GetUnitIDCompany(stored) == GetUnitIDCompany(other) && part(GetUnitIDPlatoon(stored), GetUnitIDPlatoon(other)) &&
+           part(GetUnitIDTeam(stored), GetUnitIDTeam(other));
+}
 
 inline constexpr float kEnemyRespawnCheckInterval = 5.0f;
 

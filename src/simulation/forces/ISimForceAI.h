@@ -1,6 +1,6 @@
 // ISimForceAI: what force creation, respawn and the shot handlers ask of the AI manager: the
 // AI of each new company, platoon, fire team, soldier and vehicle, their stations and plans,
-// the reset of a soldier's or vehicle's AI for a new life, what a player's fire team hears of
+// the reset of a soldier's or vehicle's AI for a new life, a respawned fire team's AI, what a player's fire team hears of
 // the player, a soldier's script control and behavior text, and a vehicle's damage. The AI
 // manager implements it; while none is installed the forces are made without AI.
 #pragma once
@@ -40,6 +40,22 @@ public:
     // it has none.
     virtual bool ResetHumanAI(std::uint32_t gameObjectID) = 0;
     virtual bool RestartVehicleAI(std::uint32_t gameObjectID) = 0;
+    // What enemy respawn asks of a managed platoon's AIs: whether they exist, a fire team's
+    // AI emptied before its members come back, and told when they have.
+    virtual bool HasPlatoonAI(std::uint32_t company, std::uint32_t platoon) const {
+        (void)company, (void)platoon;
+        return false;
+    }
+    virtual bool HasFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) const {
+        (void)company, (void)platoon, (void)team;
+        return false;
+    }
+    virtual void ResetFireTeamAI(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) {
+        (void)company, (void)platoon, (void)team;
+    }
+    virtual void OnFireTeamRespawned(std::uint32_t company, std::uint32_t platoon, std::uint32_t team) {
+        (void)company, (void)platoon, (void)team;
+    }
     // The path finder of the loaded map.
     virtual void InitPathFinding() {}
     // The behavior script of the fire team of a player's soldier hears that the player

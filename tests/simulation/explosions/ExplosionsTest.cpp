@@ -9,7 +9,7 @@
 
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "simulation/CombatFixture.h"
-#include "simulation/forces/ISimForceAI.h"
+#include "simulation/forces/AcceptingForceAI.h"
 
 namespace simulation_test {
 namespace {
@@ -281,21 +281,8 @@ namespace simulation_test {
 namespace {
 
 // What a player's fire team hears of its player.
-class FireTeamEars : public ISimForceAI {
+class FireTeamEars : public AcceptingForceAI {
 public:
-    bool CreateCompanyAI(std::uint32_t, const char*) override { return true; }
-    bool CreatePlatoonAI(std::uint32_t, std::uint32_t, const char*) override { return true; }
-    void AddStation(std::uint32_t, std::uint32_t, std::int32_t, const KQVector3&, const KQVector3&, float, std::int32_t,
-                    std::uint8_t) override {}
-    bool CreateFireTeamAI(std::uint32_t, std::uint32_t, std::uint32_t, const char*, bool) override { return true; }
-    void AssignFireTeamPlan(std::uint32_t, std::uint32_t, std::uint32_t, const SetupFileData&, std::int32_t) override {}
-    bool CreateHumanAI(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const char*, std::uint32_t) override {
-        return true;
-    }
-    bool CreateVehicleAI(VehicleKind, std::uint32_t, std::uint32_t, const char*, std::uint32_t) override { return true; }
-    void AssignVehiclePlan(std::uint32_t, const SetupFileData&, std::int32_t) override {}
-    bool ResetHumanAI(std::uint32_t) override { return true; }
-    bool RestartVehicleAI(std::uint32_t) override { return true; }
     bool NotifyPlayerStartedShooting(std::uint32_t id) override { return Heard("shooting ", id); }
     bool NotifyPlayerThrewItem(std::uint32_t id) override { return Heard("threw ", id); }
 

@@ -1,0 +1,43 @@
+// PlatoonAI: a platoon's AI: its fire teams (the manager owns them), its order (the head of
+// its behaviour script) and its AI-enabled switch; stepped by its company each frame.
+#pragma once
+
+#include <cstdint>
+
+#include "ai/AI.h"
+#include "core/containers/KQArray.h"
+
+class FireTeamAI;
+
+class PlatoonAI : public AI {
+public:
+    PlatoonAI(std::int32_t company, std::int32_t platoon) : mCompany(company), mPlatoon(platoon) {}
+
+    std::int32_t GetCompanyIndex() const { return mCompany; }
+    std::int32_t GetPlatoonIndex() const { return mPlatoon; }
+
+    void AddFireTeamAI(FireTeamAI* team) { mFireTeams.Add(team); }
+    std::uint32_t GetNumberOfFireTeams() const { return mFireTeams.Size(); }
+    FireTeamAI* GetFireTeamAI(std::uint32_t index) const { return index < mFireTeams.Size() ? mFireTeams[index] : nullptr; }
+
+    // The platoon's script emptied and its order records zeroed.
+    void CancelOrder();
+    // The current order cancelled, then the behaviour at the head of the script.
+    void GiveOrder(Behavior* behavior);
+
+    void EnableAI() { mAIEnabled = true; }
+    void DisableAI() { mAIEnabled = false; }
+    bool IsAIEnabled() const { return mAIEnabled; }
+
+    // Nothing while the manager's AI is off or this platoon's is disabled; else its fire
+    // teams step in index order.
+    void Update();
+
+private:
+    std::int32_t mCompany;
+    std::int32_t mPlatoon;
+    bool mAIEnabled = true;
+    // What the order asked of the platoon and how far it got (zeroed with the order).
+    std::int32_t mOrderRecords[2] = {};
+    KQArray<FireTeamAI*> mFireTeams{2};
+};

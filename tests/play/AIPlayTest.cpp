@@ -1,0 +1,65 @@
+// The computer's forces of the first sample mission in play: the AI of every unit is made with
+// the forces (the gate team takes its plan again from the script, the truck has its AI), and no
+// AI is missing or failed on the way; the militia's reserve platoon, under platoon respawn, comes
+// into its respawn zone east of the pumphouse two soldiers a fire team, each with his AI reset.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+
+namespace {
+
+using namespace tavrin::test::m01;
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+
+TEST(PlayAI, TheForcesComeWithTheirAIAndTheGateTakesItsPlan) {
+    PlayRun run("ai-forces");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 180), 0) << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    const std::string log = run.Program().Log();
+    // The plan response finds the gate team's AI.
+    EXPECT_NE(log.find("Script Trace: Assigning trigger plan 11 to team 6\n"), std::string::npos) << log.substr(0, 4000);
+    for (const char* failure : {"Cannot create", "Could not create", "No AI for"})
+        EXPECT_EQ(log.find(failure), std::string::npos) << failure;
+    EXPECT_EQ(run.Program().StandardError().find("Assertion Failed"), std::string::npos) << run.Program().StandardError();
+    // A vehicle whose AI could not be made is not made either.
+    EXPECT_FALSE(run.Object("Pump Truck").empty());
+    EXPECT_FALSE(run.Object(kSentry).empty());
+}
+
+bool InRespawnZone(const Json& line) {
+    const float x = line["pos"][0].get<float>(), y = line["pos"][1].get<float>();
+    return x >= 19.0f && x <= 23.0f && y >= 9.0f && y <= 13.0f;
+}
+
+TEST(PlayAI, TheReserveComesIntoItsRespawnZoneWithItsAIReset) {
+    PlayRun run("ai-reserve");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 600), 0) << run.Program().StandardError();
+    const std::vector<Json> respawns = run.Messages("kMsgID_RespawnHuman");
+    ASSERT_GE(respawns.size(), 4u) << "both fire teams of the reserve, two soldiers each";
+    EXPECT_LE(respawns[0]["f"].get<int>(), 5 * 60) << "within the first check";
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint32_t id = respawns[i]["p"][0].get<std::uint32_t>();
+        const int frame = respawns[i]["f"].get<int>();
+        bool seen = false;
+        for (const Json& line : run.Lines()) {
+            if (!line.contains("obj") || !line.contains("id") || !line.contains("pos")) continue;
+            if (line["id"].get<std::uint32_t>() != id || line["f"].get<int>() <= frame) continue;
+            EXPECT_TRUE(InRespawnZone(line)) << line.dump();
+            seen = true;
+        }
+        EXPECT_TRUE(seen) << "soldier " << id << " after his respawn";
+    }
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("Respawning 2 members of team\n"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_EQ(log.find("No AI for SimHuman"), std::string::npos);
+    EXPECT_EQ(log.find("No SimHuman passed in"), std::string::npos);
+}
+
+}  // namespace
