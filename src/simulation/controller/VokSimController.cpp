@@ -18,8 +18,8 @@
 #include "scene/node/KQNode.h"
 #include "scene/portal/IActor.h"
 #include "sim/constants/SimConstants.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
-#include "simulation/controller/ISimObjectEffects.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -577,9 +577,10 @@ void VokSimController::UpdateShadowing() {
     if (CanUseWeapons() && mActor) {
         if (!fast && now - mShadowVisibilityTime < 1.0f) return;
         mShadowVisibilityTime = now;
-        // Without the effects' lighting: lit fully at level 0, half as visible in full shadow.
-        ISimObjectEffects* effects = ISimObjectEffects::Get();
-        mShadowVisibility = effects ? effects->LightActor(mActor, mShadowLevel) : 1.0f - 0.5f * mShadowLevel;
+        // The effects light the node from the lights that reach it; without them it is lit
+        // fully at level 0 and half as visible in full shadow.
+        IVokEffectsMgr* effects = IVokEffectsMgr::Get();
+        mShadowVisibility = effects ? effects->LightNode(mNode, mShadowLevel) : 1.0f - 0.5f * mShadowLevel;
     }
 }
 
