@@ -35,6 +35,7 @@
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/objects/KQGameObject.h"
+#include "sound/IVokSoundMgr.h"
 #include "simulation/SimParticleCollision.h"
 #include "simulation/controller/VokSimController.h"
 #include "state/IVokDataMgr.h"
@@ -54,6 +55,9 @@ bool FromSimOrLocal(const KQGameMessage* msg, const char* who) {
 constexpr std::int32_t kMemoryTag_Effects = 18;
 constexpr std::int32_t kWoundedRemapPreset = 2;
 constexpr std::int32_t kPlayers = 4;
+// The visual effect types of the barrage shells that have sounds.
+constexpr std::int32_t kFirstBarrageSoundType = 6;
+constexpr std::int32_t kLastBarrageSoundType = 12;
 
 void Checkpoint(const char* label) {
     if (KQIsMemoryLogOn()) KQWriteMemoryLogLine(label);
@@ -571,7 +575,20 @@ void VokEffectsMgr::HandleTriggerOverlay(KQGameMessage* msg) {
 
 void VokEffectsMgr::HandleLaunchBarrageShell(KQGameMessage* msg) {
     // The barrage's launch and incoming sounds are the sound manager's; no visual effect.
-    (void)FromSimOrLocal(msg, "VokEffectsMgr::HandleLaunchBarrageShell");
+    static constexpr const char* kWho = "VokEffectsMgr::HandleLaunchBarrageShell";
+    if (!FromSimOrLocal(msg, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQFloat3, kClassID_KQInt, kClassID_KQBool}, kWho)) return;
+    const std::int32_t type = msg->GetPayloadInt(1);
+    IVokSoundMgr* sound = IVokSoundMgr::Get();
+    if (type < kFirstBarrageSoundType || type > kLastBarrageSoundType || !sound) return;
+    sound->PlayBarrageLaunchSound(type, msg->GetPayloadFloat3(0));
+    if (!msg->GetPayloadBool(2)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQFloat3, kClassID_KQInt, kClassID_KQBool, kClassID_KQFloat3, kClassID_KQFloat3},
+                       kWho)) {
+        return;
+    }
+    const float endTime = msg->GetPayloadChecked(5, kClassID_KQFloat) ? msg->GetPayloadFloat(5) : 0.0f;
+    sound->StartIncomingShellSound(type, msg->GetPayloadFloat3(3), msg->GetPayloadFloat3(4), endTime);
 }
 
 void VokEffectsMgr::HandleIgnored(KQGameMessage*) {}
