@@ -1,6 +1,7 @@
 #include "effects/VokEffectsMgr.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "core/debug/KQAssertText.h"
@@ -565,11 +566,16 @@ void VokEffectsMgr::HandleTriggerOverlay(KQGameMessage* msg) {
                        kWho)) {
         return;
     }
+    // A time that is not finite or below 0 (a peer may send any) is a phase of no length.
+    const auto time = [msg](std::uint32_t index) {
+        const float t = msg->GetPayloadFloat(index);
+        return std::isfinite(t) && t >= 0.0f ? t : 0.0f;
+    };
     mOverlay.mMode = msg->GetPayloadUInt(0);
     mOverlay.mStartTime = KQClockMgr::GameTime();
-    mOverlay.mPhaseDuration = msg->GetPayloadFloat(1);
-    mOverlay.mHoldTime = msg->GetPayloadFloat(2);
-    mOverlay.mFadeInTime = msg->GetPayloadFloat(3);
+    mOverlay.mPhaseDuration = time(1);
+    mOverlay.mHoldTime = time(2);
+    mOverlay.mFadeInTime = time(3);
     mOverlay.mBlack = msg->GetPayloadBool(4);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -338,6 +339,18 @@ TEST_F(VokEffectsMgrMessagesTest, AnOverlayIsTakenWholeFromTheMasterOrHere) {
         for (int i = 0; i < 4; ++i) m.AddPayload(1.0f);
     });
     EXPECT_EQ(effects->GetOverlay().mMode, 1u);
+    // Times that are not finite or below 0 are phases of no length.
+    Deliver(kMsgID_TriggerOverlay, kMaster, [](KQGameMessage& m) {
+        m.AddPayload(4u);
+        m.AddPayload(std::numeric_limits<float>::quiet_NaN());
+        m.AddPayload(-1.0f);
+        m.AddPayload(std::numeric_limits<float>::infinity());
+        m.AddPayload(false);
+    });
+    EXPECT_EQ(effects->GetOverlay().mMode, 4u);
+    EXPECT_EQ(effects->GetOverlay().mPhaseDuration, 0.0f);
+    EXPECT_EQ(effects->GetOverlay().mHoldTime, 0.0f);
+    EXPECT_EQ(effects->GetOverlay().mFadeInTime, 0.0f);
 }
 
 // The barrage's sounds, as the sound manager is asked for them.
