@@ -7,12 +7,12 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "ScriptWorld.h"
+#include "support/ScriptConsoleWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     tavrin::fuzz::FatalErrorCount() = 0;
-    static tavrin::fuzz::ScriptWorld world;
+    static tavrin::test::ScriptConsoleWorld world;
     const std::string text(reinterpret_cast<const char*>(data), size);
     world.scripts->LoadCompiledScript(text.c_str());
     // What loaded arms and runs: every block id enabled, the events and a few updates.

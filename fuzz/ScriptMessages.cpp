@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "MessageDecoder.h"
-#include "ScriptWorld.h"
+#include "support/ScriptConsoleWorld.h"
 #include "TwoSystems.h"
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
@@ -61,7 +61,7 @@ std::string ArmedScript() {
 }
 
 struct World {
-    tavrin::fuzz::ScriptWorld base;
+    tavrin::test::ScriptConsoleWorld base;
     VokObjectMgrStandIn objects;
     VokRulesMgr* rules = nullptr;
     FuzzObject vehicle{true};

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "ScriptWorld.h"
+#include "support/ScriptConsoleWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tavrin::fuzz::IgnoreAssertsAndFatalErrors();
     tavrin::fuzz::FatalErrorCount() = 0;
-    static tavrin::fuzz::ScriptWorld world;
+    static tavrin::test::ScriptConsoleWorld world;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (world.scripts->ReadSaved(in)) {
         world.scripts->ApplySaved();

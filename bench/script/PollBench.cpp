@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptBenchWorld.h"
+#include "support/ScriptConsoleWorld.h"
 #include "core/math/KQFastMath.h"
 #include "data/mission/MissionFile.h"
 #include "data/mission/SetupFileData.h"
@@ -60,7 +60,7 @@ struct Case {
 
 void Put(std::string& out, std::int32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
 
-struct World : ScriptBenchWorld {
+struct World : tavrin::test::ScriptConsoleWorld {
     VokObjectMgrStandIn objects;
     Mission mission;
     VokRulesMgr* rules = nullptr;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptBenchWorld.h"
+#include "support/ScriptConsoleWorld.h"
 #include "core/memory/KQXMemTracker.h"
 #include "script/VokScriptMgr.h"
 
@@ -51,7 +51,7 @@ std::vector<VokScriptMgr::Op> Operations() {
     return ops;
 }
 
-struct World : ScriptBenchWorld {
+struct World : tavrin::test::ScriptConsoleWorld {
     World() {
         VokScriptMgr::InstallQuery(kQuerySum, SumQuery);
         VokScriptMgr::InstallResponse(kResponseTake, TakeResponse);

@@ -306,8 +306,6 @@ constexpr std::int32_t kResultFailed = 2;
 
 bool sEndGateOpen = true;
 
-std::uint32_t CompanyOf(std::uint32_t unit) { return unit >> 24; }
-
 // A message to all systems of the simulation channel, from the host.
 template <typename Fill>
 void SendToAll(std::uint16_t id, Fill&& fill) {
@@ -331,13 +329,12 @@ void SendLocalResult(KQSystemIDSet systems, std::int32_t result) {
     SendToSystems(kMsgID_SetLocalGameResult, systems, [result](KQGameMessage* msg) { msg->AddPayload(static_cast<int>(result)); });
 }
 
-// The company's system mask: the systems of player set 1 of its platoons.
-KQSystemIDSet CompanySystems(std::uint32_t company) {
+}  // namespace
+
+KQSystemIDSet ScriptCompanySystems(std::uint32_t company) {
     const VokRulesMgr* rules = VokRulesMgr::Get();
     return rules ? rules->GetCompanyPlayerSystems(company, kSystemChannel_Sim) : kSystemIDSet_Empty;
 }
-
-}  // namespace
 
 const VokScriptResponseInfo* GetScriptResponseInfo(std::int32_t id) {
     return static_cast<std::uint32_t>(id) < static_cast<std::uint32_t>(kScriptResponseCount) ? &kResponses[id] : nullptr;
@@ -355,7 +352,7 @@ bool VokScriptMgr::IsEndGateOpen() { return sEndGateOpen; }
 void VokScriptMgr::CloseEndGate() { sEndGateOpen = false; }
 
 struct VokScriptMgr::Responses {
-    using Function = bool (*)(VokScriptMgr& s);
+    using Function = VokScriptResponseFn;
 
     static bool Perform(VokScriptMgr& s, std::int32_t id) {
         const VokScriptResponseInfo* info = GetScriptResponseInfo(id);
@@ -433,7 +430,7 @@ struct VokScriptMgr::Responses {
         case 220: return [](VokScriptMgr& s) { return RespawnSetSite(s, true); };
         case 223: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, false); };
         case 224: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, true); };
-        default: return nullptr;
+        default: return FindMessageResponse(id);
         }
     }
 
@@ -621,7 +618,7 @@ struct VokScriptMgr::Responses {
         const VokRulesMgr* rules = VokRulesMgr::Get();
         record = nullptr;
         if (s.mUnitIDs.Lookup(scriptID, unit) && rules) {
-            company = CompanyOf(unit);
+            company = ScriptCompanyOf(unit);
             if (company < rules->GetNumberOfCompanies()) record = rules->GetCompany(company);
         }
         if (!record) KQChannelLine(0, "Scripting response ", response, " was called for an unknown company");
@@ -637,7 +634,7 @@ struct VokScriptMgr::Responses {
         const Company* record = nullptr;
         if (!FindCompany(s, scriptID, "EndGameTeamVictory", company, record)) return true;
         KQChannelLine(0, "Script Trace: Ending game in victory for company ", record->GetName());
-        const KQSystemIDSet winners = CompanySystems(company);
+        const KQSystemIDSet winners = ScriptCompanySystems(company);
         const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
         const KQSystemIDSet all = systems ? systems->GetSystemIDSet(kSystemChannel_Sim, 1) : kSystemIDSet_Empty;
         const KQSystemIDSet losers = all & ~winners;
@@ -660,7 +657,7 @@ struct VokScriptMgr::Responses {
         const VokGameInfo* info = state ? state->GetGameDescription() : nullptr;
         const bool multiplayer = state && IVokStateMgr::IsMultiplayerModeValue(state->GetCurrentGameStateMode());
         if (s.mWinnerCompany != -1 && multiplayer && info && info->GetLobbyConfig() == kSoloLobby) {
-            const KQSystemIDSet mask = CompanySystems(static_cast<std::uint32_t>(s.mWinnerCompany));
+            const KQSystemIDSet mask = ScriptCompanySystems(static_cast<std::uint32_t>(s.mWinnerCompany));
             const IVokNetworkMgr* network = IVokNetworkMgr::Get();
             const std::int32_t highest = network ? network->GetMaxPlayerIndex() : -1;
             for (std::int32_t i = 0; i <= highest && !found; ++i) {
@@ -681,7 +678,7 @@ struct VokScriptMgr::Responses {
         const Company* record = nullptr;
         if (!FindCompany(s, scriptID, response, company, record)) return true;
         KQChannelLine(0, "Script Trace: Marking ", record->GetName(), " as ", word);
-        const KQSystemIDSet systems = CompanySystems(company);
+        const KQSystemIDSet systems = ScriptCompanySystems(company);
         const std::uint64_t mask = systems;
         s.ShowMessageBox(text, &mask);
         SendLocalResult(systems, result);

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "frame/system/KQSystemID.h"
+
+class VokScriptMgr;
+
 enum class VokScriptResponseFamily : std::uint8_t {
     kNone,        // no response: asserts, pops nothing
     kAssertOnly,  // asserts, pops its arguments
@@ -33,3 +37,13 @@ struct VokScriptResponseInfo {
 const VokScriptResponseInfo* GetScriptResponseInfo(std::int32_t id);
 // The id of a response's name; -1 when no response has it.
 std::int32_t FindScriptResponse(const char* name);
+
+// A built response: pops its arguments; false ends the block run.
+using VokScriptResponseFn = bool (*)(VokScriptMgr& s);
+// The message, speech, console and debug responses (VokScriptMessages.cpp); null for any other id.
+VokScriptResponseFn FindMessageResponse(std::int32_t id);
+
+// The company index of a unit id.
+inline std::uint32_t ScriptCompanyOf(std::uint32_t unit) { return unit >> 24; }
+// The company's system mask: the systems of player set 1 of its platoons.
+KQSystemIDSet ScriptCompanySystems(std::uint32_t company);

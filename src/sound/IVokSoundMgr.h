@@ -48,4 +48,10 @@ public:
         (void)velocity;
         (void)endTime;
     }
+    // Plays the named speech for the object (0xFFFFFFFF: no object) through the speech
+    // manager; without one nothing is played.
+    virtual void Speak(std::uint32_t objectID, const char* speechName) {
+        (void)objectID;
+        (void)speechName;
+    }
 };

@@ -70,4 +70,18 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
     EXPECT_EQ(log.find("Mission failed"), std::string::npos);
 }
 
+// At the first update of the action the script gives the player's company its orders (a message
+// line to the company's players) and writes its debug line.
+TEST(PlayScript, TheStartupOrdersReachThePlayersCompany) {
+    PlayRun run("orders");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 120), 0) << run.Program().StandardError();
+    const std::string log = run.Program().Log();
+    EXPECT_NE(log.find("Script Trace: Displaying message to company Valley Guard\n"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find("Script Debug Output: m01 action begins\n"), std::string::npos);
+    const std::vector<Json> orders = run.Messages("kMsgID_DisplayMessage");
+    ASSERT_EQ(orders.size(), 1u) << "the player is of the company";
+    EXPECT_EQ(orders[0]["p"][1], "Valley Guard, the militia holds the pumping station: take it back");
+}
+
 }  // namespace

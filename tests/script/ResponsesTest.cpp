@@ -66,8 +66,8 @@ TEST_F(ScriptTest, ResponsesWithoutAnEntryOrEffectAssertOrDoNothing) {
     }
     log_.Clear();
     scripts_->Push(1);
-    scripts_->PerformResponse(17);
-    EXPECT_NE(log_.Text().find("Scripting response DisplayMessage is not available yet"), std::string::npos);
+    scripts_->PerformResponse(60);
+    EXPECT_NE(log_.Text().find("Scripting response TeamAIOn is not available yet"), std::string::npos);
 }
 
 TEST_F(ScriptTest, TwoTimersOfOneIdStopTogether) {

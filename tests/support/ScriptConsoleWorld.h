@@ -1,5 +1,5 @@
 // The script manager on a message bus of one console in the Action phase of a single-player game,
-// as the script fuzz targets drive it.
+// as the script benchmarks and fuzz targets drive it.
 #pragma once
 
 #include "frame/classes/KQClassUtils.h"
@@ -9,14 +9,14 @@
 #include "script/VokScriptMgr.h"
 #include "state/IVokStateMgr.h"
 
-namespace tavrin::fuzz {
+namespace tavrin::test {
 
-struct ScriptWorld {
+struct ScriptConsoleWorld {
     KQSystemDirectoryStandIn systems;
     VokStateStandIn state;
     VokScriptMgr* scripts = nullptr;
 
-    ScriptWorld() {
+    ScriptConsoleWorld() {
         KQClassUtils::Create()->Initialize();
         KQClockMgr::Create()->Initialize();
         IKQSystemDirectory::Set(&systems);
@@ -28,4 +28,4 @@ struct ScriptWorld {
     }
 };
 
-}  // namespace tavrin::fuzz
+}  // namespace tavrin::test
