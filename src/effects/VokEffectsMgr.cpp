@@ -130,6 +130,8 @@ std::int32_t VokEffectsMgr::Initialize() {
     MemoryTagScope tag(kMemoryTag_Effects);
     if (const std::int32_t status = KQManager::Initialize(); status != 0) return status;
     mEffectManager.Initialize();
+    mMuzzleFlashes.Initialize();
+    Checkpoint("VokEffectsMgr::Initialize: MuzzleFlashPool created");
     delete mNightVisionLight;
     mNightVisionLight = new KQLight();
     mNightVisionLight->SetType(0);
@@ -141,6 +143,7 @@ std::int32_t VokEffectsMgr::Initialize() {
 
 void VokEffectsMgr::Shutdown() {
     ResetEffects(true);
+    mMuzzleFlashes.Shutdown();
     mEffectManager.Shutdown();
     delete mNightVisionLight;
     mNightVisionLight = nullptr;
@@ -232,7 +235,7 @@ void VokEffectsMgr::ResetEffects(bool full) {
     if (full) mSpare = false;
     mNextEffectNodeID = 0;
     mEffectManager.Reset();
-    mMuzzleFlashes.Resize(0);
+    mMuzzleFlashes.Reset();
     mOverlay = Overlay{};
     if (full) {
         mWeatherType = 0;
@@ -437,39 +440,10 @@ void VokEffectsMgr::CreateImpactEffect(const KQVector3& point, const KQVector3& 
 
 void VokEffectsMgr::AddMuzzleFlash(KQNode* node, IActor* actor, float size, float halfPeriod, std::uint32_t count,
                                    const KQVector3& position, const KQQuat& rotation) {
-    if (!node) return;
-    MuzzleFlashes flashes;
-    flashes.mNode = node;
-    flashes.mActor = actor;
-    flashes.mSize = std::isfinite(size) ? size : 1.0f;
-    flashes.mHalfPeriod = halfPeriod;
-    flashes.mCount = count;
-    flashes.mOffset = position;
-    flashes.mRotation = rotation;
-    for (MuzzleFlashes& running : mMuzzleFlashes) {
-        if (running.mNode == node) {
-            running = flashes;
-            return;
-        }
-    }
-    mMuzzleFlashes.Add(flashes);
+    mMuzzleFlashes.AddMuzzleFlash(mEffectManager, node, actor, size, halfPeriod, count, position, rotation);
 }
 
-void VokEffectsMgr::RemoveMuzzleFlashes(KQNode* node) {
-    for (std::uint32_t i = 0; i < mMuzzleFlashes.Size(); ++i) {
-        if (mMuzzleFlashes[i].mNode == node) {
-            mMuzzleFlashes.RemoveAt(i);
-            return;
-        }
-    }
-}
-
-const VokEffectsMgr::MuzzleFlashes* VokEffectsMgr::FindMuzzleFlashes(const KQNode& node) const {
-    for (const MuzzleFlashes& running : mMuzzleFlashes) {
-        if (running.mNode == &node) return &running;
-    }
-    return nullptr;
-}
+void VokEffectsMgr::RemoveMuzzleFlashes(KQNode* node) { mMuzzleFlashes.RemoveMuzzleFlash(node); }
 
 // ---- the views
 
@@ -479,11 +453,13 @@ void VokEffectsMgr::UpdateEffects(KQCamera* camera) {
     const std::int32_t player = display ? display->GetCurrentPlayerIndex() : 0;
     const PlayerViewers viewers;
     mEffectManager.Update(now * 1000.0f, camera, player, &viewers);
+    mMuzzleFlashes.Update(mEffectManager, KQClockMgr::GameFrameTime());
 }
 
 void VokEffectsMgr::DrawEffects(KQCamera* camera) {
     if (!camera) return;
     mEffectManager.Draw(camera);
+    mMuzzleFlashes.Draw(camera);
     camera->EndAccumulating();
 }
 

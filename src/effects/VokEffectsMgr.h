@@ -1,5 +1,5 @@
 // VokEffectsMgr: the game's visual-effects manager. It owns the effect registry (presets,
-// named combinations, wind, tagged nodes, remap states) and the muzzle-flash record, turns
+// named combinations, wind, tagged nodes, remap states) and the muzzle flashes, turns
 // the simulated objects' requests and the game's effect messages (explosions, wounds,
 // script effects, weather, lightning, overlays) into effects, builds a map's placed effects
 // when it loads, and does the effects' work for each player view the display draws.
@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "effects/MuzzleFlashEffect.h"
 #include "effects/registry/EffectManager.h"
 #include "frame/manager/KQManager.h"
 #include "hud/IVokViewEffects.h"
@@ -133,18 +134,7 @@ public:
     const Overlay& GetOverlay() const { return mOverlay; }
     KQLight* GetNightVisionLight() const { return mNightVisionLight; }
 
-    // The running muzzle flashes, one entry a node.
-    struct MuzzleFlashes {
-        KQNode* mNode = nullptr;
-        IActor* mActor = nullptr;
-        float mSize = 1.0f;
-        float mHalfPeriod = 0.0f;
-        std::uint32_t mCount = 0;
-        KQVector3 mOffset{0.0f, 0.0f, 0.0f};
-        KQQuat mRotation;
-    };
-    const MuzzleFlashes* FindMuzzleFlashes(const KQNode& node) const;
-    std::uint32_t GetNumMuzzleFlashes() const { return mMuzzleFlashes.Size(); }
+    const MuzzleFlashEffect& GetMuzzleFlashes() const { return mMuzzleFlashes; }
 
 private:
     VokEffectsMgr();
@@ -166,7 +156,7 @@ private:
     std::uint32_t mSavedNextEffectNodeID = 0;
     bool mHasSavedNextID = false;
     KQLight* mNightVisionLight = nullptr;
-    KQArray<MuzzleFlashes> mMuzzleFlashes{8};
+    MuzzleFlashEffect mMuzzleFlashes;
     std::int32_t mWeatherType = 0;
     std::int32_t mWeatherLevel = 0;
     Overlay mOverlay;
