@@ -11,6 +11,7 @@
 #include "effects/registry/EffectRemapState.h"
 #include "effects/registry/RemapPreset.h"
 #include "support/TestDrives.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -176,6 +177,24 @@ TEST_F(RemapStateTest, TheParametersBlendBaseAndActiveUnlessTheWeightIsZeroOrOne
         EXPECT_EQ(p.mRemapOn, 1);
         EXPECT_FLOAT_EQ(p.mCombine[0], 0.5f);
     }
+}
+
+// The sample data's presets load as the base rows and the explosion flash's trigger row.
+TEST_F(RemapStateTest, TheSampleDataPresetsLoadWithoutComplaint) {
+    const std::string source = tavrin::test::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    for (const char* name : {"default.remap", "nightvision.remap", "wounded.remap", "explosion_flash.remap"}) {
+        ASSERT_TRUE(tavrin::test::CopyHostFile('d', source + "/data/effects/" + name, std::string("effects/") + name));
+    }
+    Write("unused.txt", "");
+    tavrin::test::ChannelCapture artists(2);
+    table.GetRow(0).mName = "";
+    table.LoadBaseRows();
+    EXPECT_EQ(table.GetRow(RemapPresetTable::kNightVision).mRemapSelector, 1) << "the grade's night-vision row";
+    EXPECT_FLOAT_EQ(table.GetRow(RemapPresetTable::kWounded).mDuration, 1.5f);
+    EXPECT_EQ(table.AddRow("explosion_flash.remap"), 3);
+    EXPECT_EQ(table.GetRow(3).mBloomOn, 1);
+    EXPECT_EQ(artists.Text(), "");
 }
 
 }  // namespace
