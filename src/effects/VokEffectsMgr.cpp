@@ -237,6 +237,7 @@ void VokEffectsMgr::ResetEffects(bool full) {
     mEffectManager.Reset();
     mMuzzleFlashes.Reset();
     mOverlay = Overlay{};
+    for (NightVision& record : mNightVision) record = NightVision{};
     if (full) {
         mWeatherType = 0;
         mWeatherLevel = 0;
