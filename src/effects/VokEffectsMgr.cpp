@@ -24,6 +24,7 @@
 #include "frame/messages/VokStreamReader.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
+#include "render/KQRenderer.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/decal/DecalEffect.h"
 #include "scene/env/SceneEnvFile.h"
@@ -281,6 +282,13 @@ void VokEffectsMgr::LoadEnvironmentEffects() {
     mEffectManager.LoadBaseRemap(1, environment.GetRemapNightVision());
     mEffectManager.LoadBaseRemap(2, environment.GetRemapWounded());
     mEffectManager.SetRemapBitmap(environment.GetRemapBitmap());
+    // The colour grades the remap pass looks its rows up in.
+    KQRenderer* renderer = KQRenderer::Get();
+    KQPostProcessingManager* post = renderer ? renderer->GetPostProcessingManager() : nullptr;
+    if (post && environment.GetRemapBitmap().LengthGreaterThanZero()) {
+        KQComPtr<IKQSurface> surface = renderer->GetSurface(environment.GetRemapBitmap().CStr(), kMemoryBlock_Effects);
+        if (surface.Get()) post->SetRemapTexture(surface);
+    }
 }
 
 // ---- node trees
