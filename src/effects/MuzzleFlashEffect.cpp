@@ -27,8 +27,16 @@ void MuzzleFlashEffect::Initialize() {
     if (mPool) return;
     mPool = new KQMemoryPool<MuzzleFlash>(kPoolBlockSize, kPoolBlocks, kPoolGrowBlocks, "MuzzleFlashPool");
     mModelNode = new KQModelNode();
+    mModelLoaded = false;
+    LoadModel();
+}
+
+void MuzzleFlashEffect::LoadModel() {
     KQRenderer* renderer = KQRenderer::Get();
-    if (auto* model = dynamic_cast<KQModel*>(renderer ? renderer->GetModel(kModelFile, kModelBlock) : nullptr)) {
+    if (mModelLoaded || !mModelNode || !renderer) return;
+    // Asked once: a missing file is the loader's line, not one a frame.
+    mModelLoaded = true;
+    if (auto* model = dynamic_cast<KQModel*>(renderer->GetModel(kModelFile, kModelBlock))) {
         mModelNode->SetModel(model);  // the node keeps the reference
     }
 }
@@ -72,6 +80,7 @@ void MuzzleFlashEffect::AddMuzzleFlash(EffectManager& registry, KQNode* node, IA
     flash->mFlashCount = count;
     if (count == 1 && flash->mPeriod > kLongestSingleShot) flash->mPeriod = kLongestSingleShot;
     mActive.Add(flash);
+    ++mAddedCount;
     StartCompanion(registry, *flash);
 }
 
@@ -104,6 +113,7 @@ void MuzzleFlashEffect::Update(EffectManager& registry, float frameTime) {
 
 void MuzzleFlashEffect::Draw(KQCamera* camera) {
     if (!camera || !mModelNode) return;
+    if (mActive.Size() != 0) LoadModel();
     for (MuzzleFlash* flash : mActive) {
         if (!flash->mNode) continue;
         const IKQNode* actorNode = flash->mActor ? flash->mActor->GetNodeInterface() : nullptr;

@@ -67,16 +67,21 @@ public:
 
     std::uint32_t GetNumActive() const { return mActive.Size(); }
     const MuzzleFlash* Find(const KQNode& node) const;
-    // The flashes drawn since the program started (for tests).
+    // The flashes added and drawn since the program started (the trace's and the tests').
+    std::uint32_t GetAddedCount() const { return mAddedCount; }
     std::uint32_t GetDrawnCount() const { return mDrawnCount; }
 
 private:
     void StartCompanion(EffectManager& registry, MuzzleFlash& flash);
     static void PlaceInWorld(MuzzleFlash& flash);
     void End(std::uint32_t index);
+    // The shared model from the renderer, once there is one.
+    void LoadModel();
 
     KQMemoryPool<MuzzleFlash>* mPool = nullptr;
     KQModelNode* mModelNode = nullptr;
     KQArray<MuzzleFlash*> mActive{16};
+    bool mModelLoaded = false;
+    std::uint32_t mAddedCount = 0;
     std::uint32_t mDrawnCount = 0;
 };
