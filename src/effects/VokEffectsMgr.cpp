@@ -402,10 +402,16 @@ float VokEffectsMgr::LightNode(KQNode* node, float shadowFactor, std::int32_t ma
 
 void VokEffectsMgr::AddBullethole(KQVector3 position, KQVector3 normal, std::uint16_t surface, KQNode*,
                                   std::uint8_t) {
-    // The impact class is the surface property's; until the surface-property table comes,
-    // every property is of class 0.
-    (void)surface;
-    mEffectManager.CreateBulletImpact(0, position, normal, nullptr, nullptr, nullptr, 1.0f, 0.0f);
+    // Nothing for an impact the view being drawn cannot see.
+    IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    KQCamera* camera = display ? display->GetCurrentCamera() : nullptr;
+    if (camera && camera->TestSphere(KQBoundingSphere(position, 1.0f)) == kCull_Outside) return;
+    // The surface word carries the property id in bits 8 to 14; its impact class picks the
+    // effect (a class beyond the table's starts none).
+    const std::uint32_t property = (surface & 0x7F00u) >> 8;
+    const std::int32_t impact = display ? display->GetSurfacePropertyValue(property) : 0;
+    if (impact < 0 || impact >= EffectManager::kNumImpactClasses) return;
+    mEffectManager.CreateBulletImpact(impact, position, normal, nullptr, nullptr, nullptr, 1.0f, 0.0f);
 }
 
 EffectsBase* VokEffectsMgr::CreateExplosionEffect(std::int32_t type, std::int32_t medium, const KQVector3& position,
