@@ -28,6 +28,10 @@ bool CriticalSection::TryEnter() { return pthread_mutex_trylock(AsMutex(mStorage
 
 void CriticalSection::Leave() { pthread_mutex_unlock(AsMutex(mStorage)); }
 
-std::uint64_t CurrentThreadId() { return static_cast<std::uint64_t>(syscall(SYS_gettid)); }
+std::uint64_t CurrentThreadId() {
+    // Asked on every lock of the transport: the kernel is asked once per thread.
+    thread_local const std::uint64_t id = static_cast<std::uint64_t>(syscall(SYS_gettid));
+    return id;
+}
 
 }  // namespace plat

@@ -27,6 +27,7 @@
 #include "main/trace/VokTrace.h"
 #include "objects/guns/GunClasses.h"
 #include "objects/mapobjects/MapObjectClasses.h"
+#include "objects/supply/SupplyPoints.h"
 #include "objects/vehicles/VehicleClasses.h"
 #include "objects/items/ItemClasses.h"
 #include "frame/perf/IKQPerfLabels.h"
@@ -263,9 +264,16 @@ constexpr ManagerRow kManagers[] = {
      .create = [](const Args&) { VokSimulationMgr::Create(); },
      .initAt = 11, .check = "SIM_MGR::Get()", .present = Exists<SIM_MGR>, .name = "SIM_MGR",
      .initialize = InitializeAlone<SIM_MGR>,
-     // The soldier and its state live above the simulation manager: registered beside its classes.
-     .afterInitialize = [] { if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterHumanClasses(*classes); },
-     .destroyAt = 2, .destroy = Delete<VokSimulationMgr>},
+     // The soldier and its state, and the supply points, live above the simulation manager: made
+     // beside it.
+     .afterInitialize = [] {
+         if (IKQClassUtils* classes = IKQClassUtils::Get()) RegisterHumanClasses(*classes);
+         SupplyPoints::Create();
+     },
+     .destroyAt = 2, .destroy = [] {
+         SupplyPoints::Destroy();
+         Delete<VokSimulationMgr>();
+     }},
     {.label = "Script manager",
      .create = [](const Args&) { VokScriptMgr::Create(); },
      .initAt = 12, .check = "SCRIPT_MGR::Get()", .present = Exists<SCRIPT_MGR>, .name = "SCRIPT_MGR",

@@ -86,11 +86,15 @@ IKQNode* KQRenderer::LoadPOB(const char* name, std::uint32_t memoryBlock, bool f
     KQModSystem* mods = KQModSystem::Get();
     KQString found;
     bool isConverted = mods && mods->FindFile(converted, &found);
+    // The text file is read by its name with the extension, which a bare name ("supply_crate",
+    // as a mission names a model) lacks.
+    KQString textName = given;
     if (!isConverted) {
         KQString text = converted;
         KQChangeFileExtension(text, kTextSceneExtension);
         if (mods && mods->FindFile(text, &found)) {
             isConverted = KQGetFileExtension(found) == kConvertedSceneExtension;
+            if (KQGetFileExtension(given).IsEmpty()) textName = text;
         } else {
             KQChannelText(2, "ARTIST_OUT: ", "POBLoader: Could not find ", given.CStr(), "\n");
         }
@@ -102,7 +106,7 @@ IKQNode* KQRenderer::LoadPOB(const char* name, std::uint32_t memoryBlock, bool f
         mods->CloseForRead(stream);
         return node;
     }
-    IKQNode* node = loader ? loader->LoadText(given.CStr(), memoryBlock, flag) : nullptr;
+    IKQNode* node = loader ? loader->LoadText(textName.CStr(), memoryBlock, flag) : nullptr;
     KQASSERT(node);
     return node;
 }

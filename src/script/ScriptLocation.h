@@ -38,6 +38,8 @@ public:
 
     Kind GetKind() const { return mKind; }
     float GetRadius() const { return mRadius; }
+    // A box's corners.
+    const KQBoundbox& GetBox() const { return mBox; }
     std::int32_t GetLevel() const { return mLevel; }
 
 private:

@@ -47,6 +47,11 @@ inline constexpr std::int32_t kMaxScriptBlockOps = 10000;    // exclusive
 inline constexpr std::int32_t kMaxScriptBlocks = 10000;      // exclusive
 inline constexpr std::int32_t kMaxScriptStateCount = 1000;   // exclusive: enabled ids, timers, flags, counters
 inline constexpr std::uint32_t kMaxCompiledScriptLength = 1000000;  // exclusive
+// What holds a runaway script (a loop or call block that queues itself again): one pass of the
+// pending runs executes at most this many (the rest wait for the next pass), and the loop
+// responses queue no run while this many are pending.
+inline constexpr std::int32_t kMaxScriptRunsPerPass = 100000;
+inline constexpr std::int32_t kMaxScriptPendingRuns = 100000;
 // The string-table ids of the default end messages, sent as they are.
 inline constexpr std::uint32_t kScriptStringTimerExpired = 0xE001C3;
 inline constexpr std::uint32_t kScriptStringAllDead = 0xE001C4;
@@ -164,8 +169,8 @@ public:
 
     using PendingList = KQList<Block*>;
     // A query pops its arguments and answers its 32-bit result; a response pops its arguments
-    // and answers false only to stop the run. The query families fill the query table; an
-    // installed response takes the place of the response table's entry.
+    // and answers false only to stop the run. An installed query or response takes the place of
+    // its table's entry.
     using QueryFunction = std::uint32_t (*)(VokScriptMgr& scripts);
     using ResponseFunction = bool (*)(VokScriptMgr& scripts);
     // Fills (or, with null, empties) a table entry; false for an id outside the table.
@@ -353,6 +358,9 @@ public:
     bool IsSideB(std::uint32_t company, std::uint32_t* friendlyBefore = nullptr) const;
     // No live soldier of any side within 20 units of the zone's centre over x and y.
     static bool IsZoneSafe(const SetupFileZoneEntry& zone);
+    // A live soldier of the force closer than the distance (squared) to the point, over x and y or,
+    // with vertical, in 3-D.
+    static bool IsLiveSoldierNear(const KQVector3& point, float distanceSquared, bool vertical);
 
     // ---- generated platoons and member walks (VokScriptForces.cpp)
     // Before the pre-action step only: a platoon of the company (script id) of humans split over
@@ -413,6 +421,7 @@ private:
     void InitialiseState();
     void RunBlock(Block& block);
     static ResponseFunction InstalledResponse(std::int32_t id);
+    static QueryFunction InstalledQuery(std::int32_t id);
     void FireStartup();
     void FireTimers();
     void RunEndSequence(float frameTime);

@@ -13,6 +13,8 @@
 #include "frame/system/IKQSystemDirectory.h"
 #include "netgame/IVokNetworkMgr.h"
 #include "script/VokScriptMgr.h"
+#include "script/VokScriptTable.h"
+#include "script/VokScriptSend.h"
 #include "script/VokScriptTriggers.h"
 #include "state/IVokStateMgr.h"
 #include "state/player/VokPlayerInfo.h"
@@ -306,20 +308,8 @@ constexpr std::int32_t kResultFailed = 2;
 
 bool sEndGateOpen = true;
 
-// A message to all systems of the simulation channel, from the host.
-template <typename Fill>
-void SendToAll(std::uint16_t id, Fill&& fill) {
-    KQSendMessage(id, KQMessageRoute::MasterSendAll(kSystemChannel_Sim), fill);
-}
-
-// A message to the systems of the mask.
-template <typename Fill>
-void SendToSystems(std::uint16_t id, KQSystemIDSet systems, Fill&& fill) {
-    KQSendMessage(id, KQMessageRoute::MasterSend(kSystemChannel_Sim), [&](KQGameMessage* msg) {
-        fill(msg);
-        msg->SetDestinationByMask(systems);
-    });
-}
+using vok_script::SendToAll;
+using vok_script::SendToSystems;
 
 void SendNoHumanDamage() {
     SendToAll(kMsgID_SetNoHumanDamage, [](KQGameMessage* msg) { msg->AddPayload(true); });
@@ -336,17 +326,9 @@ KQSystemIDSet ScriptCompanySystems(std::uint32_t company) {
     return rules ? rules->GetCompanyPlayerSystems(company, kSystemChannel_Sim) : kSystemIDSet_Empty;
 }
 
-const VokScriptResponseInfo* GetScriptResponseInfo(std::int32_t id) {
-    return static_cast<std::uint32_t>(id) < static_cast<std::uint32_t>(kScriptResponseCount) ? &kResponses[id] : nullptr;
-}
+const VokScriptResponseInfo* GetScriptResponseInfo(std::int32_t id) { return vok_script::TableEntry(kResponses, id); }
 
-std::int32_t FindScriptResponse(const char* name) {
-    if (!name || !*name) return -1;
-    for (std::int32_t id = 0; id < kScriptResponseCount; ++id) {
-        if (std::strcmp(kResponses[id].mName, name) == 0) return id;
-    }
-    return -1;
-}
+std::int32_t FindScriptResponse(const char* name) { return vok_script::TableID(kResponses, name); }
 
 bool VokScriptMgr::IsEndGateOpen() { return sEndGateOpen; }
 void VokScriptMgr::CloseEndGate() { sEndGateOpen = false; }
@@ -369,6 +351,17 @@ struct VokScriptMgr::Responses {
             KQChannelLine(0, "Scripting response ", info->mName, " is not available yet: its arguments are dropped");
         }
         return true;
+    }
+
+    // The response of the id in its family's own file.
+    static Function FamilyResponse(std::int32_t id) {
+        switch (kResponses[id].mFamily) {
+        case F::kMessages: return FindMessageResponse(id);
+        case F::kObjectives: return FindObjectiveResponse(id);
+        case F::kLoops: return FindLoopResponse(id);
+        case F::kSpawning: return FindSpawningResponse(id);
+        default: return nullptr;
+        }
     }
 
     static void PopArguments(VokScriptMgr& s, const VokScriptResponseInfo& info) {
@@ -430,7 +423,7 @@ struct VokScriptMgr::Responses {
         case 220: return [](VokScriptMgr& s) { return RespawnSetSite(s, true); };
         case 223: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, false); };
         case 224: return [](VokScriptMgr& s) { return GeneratePlatoonResponse(s, true); };
-        default: return FindMessageResponse(id);
+        default: return FamilyResponse(id);
         }
     }
 

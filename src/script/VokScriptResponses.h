@@ -40,8 +40,14 @@ std::int32_t FindScriptResponse(const char* name);
 
 // A built response: pops its arguments; false ends the block run.
 using VokScriptResponseFn = bool (*)(VokScriptMgr& s);
-// The message, speech, console and debug responses (VokScriptMessages.cpp); null for any other id.
+// The responses of the families in files of their own, each null for an id it does not hold: the
+// message, speech, console and debug responses (VokScriptMessages.cpp); objectives, scores and
+// decorations (VokScriptObjectives.cpp); the loops over units, spawn-zone sets and effects
+// (VokScriptLoops.cpp); spawning soldiers and units (VokScriptSpawning.cpp).
 VokScriptResponseFn FindMessageResponse(std::int32_t id);
+VokScriptResponseFn FindObjectiveResponse(std::int32_t id);
+VokScriptResponseFn FindLoopResponse(std::int32_t id);
+VokScriptResponseFn FindSpawningResponse(std::int32_t id);
 
 // The company index of a unit id.
 inline std::uint32_t ScriptCompanyOf(std::uint32_t unit) { return unit >> 24; }

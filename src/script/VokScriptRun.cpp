@@ -3,13 +3,14 @@
 #include <bit>
 
 #include "core/debug/KQAssert.h"
+#include "core/debug/KQDebugger.h"
 #include "script/VokScriptMgr.h"
 #include "script/VokScriptTriggers.h"
 
 namespace {
 
-// The query families fill the first; an empty entry asserts and pops nothing. The second holds
-// responses installed over the table's (VokScriptResponses.cpp).
+// Queries and responses installed over the tables' entries (VokScriptQueries.cpp,
+// VokScriptResponses.cpp).
 VokScriptMgr::QueryFunction sQueries[kScriptQueryCount] = {};
 VokScriptMgr::ResponseFunction sResponses[kScriptResponseCount] = {};
 
@@ -33,7 +34,13 @@ bool VokScriptMgr::InstallResponse(std::int32_t id, ResponseFunction response) {
 void VokScriptMgr::ExecutePendingBlocks() {
     if (sExecuting) return;
     sExecuting = true;
+    std::int32_t runs = 0;
     while (!mPendingBlocks.IsEmpty()) {
+        if (++runs > kMaxScriptRunsPerPass) {
+            KQChannelLine(0, "Script Error: ", kMaxScriptRunsPerPass, " block runs in one pass; the ",
+                          mPendingBlocks.GetCount(), " left wait for the next");
+            break;
+        }
         Block* block = mPendingBlocks.First()->mValue;
         mPendingBlocks.RemoveHead();
         --block->pendingCount;
@@ -90,15 +97,8 @@ VokScriptMgr::ResponseFunction VokScriptMgr::InstalledResponse(std::int32_t id) 
     return id >= 0 && id < kScriptResponseCount ? sResponses[id] : nullptr;
 }
 
-const std::uint32_t* VokScriptMgr::EvaluateQuery(std::uint32_t& result, std::int32_t id) {
-    const QueryFunction query = id >= 0 && id < kScriptQueryCount ? sQueries[id] : nullptr;
-    if (!query) {
-        KQASSERT(false);
-        result = 0;
-        return &result;
-    }
-    result = query(*this);
-    return &result;
+VokScriptMgr::QueryFunction VokScriptMgr::InstalledQuery(std::int32_t id) {
+    return id >= 0 && id < kScriptQueryCount ? sQueries[id] : nullptr;
 }
 
 // An empty stack yields 0 and reads nothing.

@@ -60,18 +60,22 @@ bool VokScriptMgr::IsSideB(std::uint32_t company, std::uint32_t* friendlyBefore)
 }
 
 bool VokScriptMgr::IsZoneSafe(const SetupFileZoneEntry& zone) {
-    const KQVector3 centre = zone.GetCenter();
+    return !IsLiveSoldierNear(zone.GetCenter(), kUnsafeDistanceSquared, false);
+}
+
+bool VokScriptMgr::IsLiveSoldierNear(const KQVector3& point, float distanceSquared, bool vertical) {
     const IVokObjectMgr* objects = IVokObjectMgr::Get();
-    bool safe = true;
+    bool near = false;
     ForEachForceMember([&](std::int32_t id) {
         const IVokSimController* soldier = objects && id >= 0 ? objects->GetVokSimController(static_cast<std::uint32_t>(id)) : nullptr;
-        if (!safe || !soldier || soldier->IsDead()) return;
+        if (near || !soldier || soldier->IsDead()) return;
         const KQVector3 at = soldier->GetWorldPosition();
-        const float dx = at.x - centre.x;
-        const float dy = at.y - centre.y;
-        if (dx * dx + dy * dy < kUnsafeDistanceSquared) safe = false;
+        const float dx = at.x - point.x;
+        const float dy = at.y - point.y;
+        const float dz = vertical ? at.z - point.z : 0.0f;
+        if (dx * dx + dy * dy + dz * dz < distanceSquared) near = true;
     });
-    return safe;
+    return near;
 }
 
 void VokScriptMgr::ChooseInsertionZones(bool random) {

@@ -1,4 +1,5 @@
 #include "simulation/VokSimulationMgr.h"
+#include "simulation/queries/ISimSupplyPoints.h"
 
 #include <cmath>
 #include <cstdio>
@@ -285,6 +286,8 @@ void VokSimulationMgr::Shutdown() {
     IVokDisplayMgr::Get()->ClearPlayerViews();
     if (mAwarenessMgr) mAwarenessMgr->Reset();
     if (mBarrageManager) mBarrageManager->ClearBarrages();
+    // The crates' actors go while the scene that holds them is still there.
+    if (ISimSupplyPoints* points = ISimSupplyPoints::Get()) points->Clear();
     KQManager::Shutdown();
     // Objects still waiting to leave may hold the last reference; they leave their rooms
     // as they go, so before the rooms go with the scene.
@@ -463,6 +466,7 @@ void VokSimulationMgr::Update() {
     }
     UpdateShellCasings();
     UpdateTrainCars();
+    if (ISimSupplyPoints* points = ISimSupplyPoints::Get()) points->Update();
     DrawFakeProjectiles();
     // The game-object manager (a child) carries out its deletions and broadcasts.
     KQManager::Update();

@@ -1,8 +1,11 @@
-// The first sample mission's script in play: the player walks from the insertion zone into the
-// pumphouse zone, the script completes the mission at its next poll and the game moves to the
-// Post-Action phase four seconds later; on the way out of the insertion zone it sets its flag.
+// The first sample mission's script in play: it adds its two objectives and generates the militia's
+// reserve platoon before the action; the player walks from the insertion zone into the pumphouse
+// zone, the script completes the "pumps" objective (its message, then its box) and the mission at
+// its next poll, and the game moves to the Post-Action phase four seconds later, the fire team's
+// members decorated for the quick work; on the way out of the insertion zone it sets its flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,8 +41,61 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
     }
     ASSERT_GE(entered, 0) << "he reaches the zone: " << player.back().dump();
 
+    // Before the players' platoon, the script generated the militia's reserve platoon: four soldiers
+    // in two fire teams, hidden and dead out of the map, for a platoon respawn to bring in.
+    const std::vector<Json> platoons = run.Messages("kMsgID_AddPlatoon");
+    ASSERT_EQ(platoons.size(), 3u);
+    EXPECT_EQ(platoons[0]["p"][0], "Pump Watch");
+    EXPECT_EQ(platoons[1]["p"][0], "_Generated Platoon 1-1");
+    EXPECT_EQ(platoons[2]["p"][0], "_Platoon");
+    for (const char* name : {"_Generated Human 1-1-0-0", "_Generated Human 1-1-0-1", "_Generated Human 1-1-1-0",
+                             "_Generated Human 1-1-1-1"}) {
+        const std::vector<Json> reserve = run.Object(name);
+        ASSERT_FALSE(reserve.empty()) << name;
+        EXPECT_EQ(reserve.front()["pos"][0], 500) << name;
+        EXPECT_EQ(reserve.front()["pos"][1], 500) << name;
+        EXPECT_TRUE(reserve.back()["dead"].get<bool>()) << name;
+        const std::uint32_t id = run.ObjectID(name);
+        bool hidden = false;
+        for (const Json& msg : run.Messages("kMsgID_DisableController")) hidden = hidden || msg["p"][0] == id;
+        EXPECT_TRUE(hidden) << name;
+    }
+    EXPECT_EQ(run.Object("_Generated Human 1-1-1-2").size(), 0u);
+    // And a third, empty fire team for it.
+    const std::vector<Json> teams = run.Messages("kMsgID_AddFireTeam");
+    const auto spawned = std::find_if(teams.begin(), teams.end(), [](const Json& t) { return t["p"][0] == "_Spawned Team"; });
+    ASSERT_NE(spawned, teams.end());
+    EXPECT_EQ((*spawned)["p"], Json::array({"_Spawned Team", 1, 1, 2}));
+
+    // Both objectives were added before the action, and reached the rules manager's handler (the
+    // host's own, inside the send).
+    const std::vector<Json> added = run.Messages("kMsgID_ObjectiveAdd");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0]["p"][0], 1);
+    EXPECT_EQ(added[1]["p"][0], 2);
+    EXPECT_LT(added[1]["f"].get<int>(), entered);
+
+    // "pumps" is complete: its message, then its box, then the closing box of MissionComplete.
+    const long complete = run.FindMessage("kMsgID_ObjectiveComplete");
+    ASSERT_GE(complete, 0);
+    EXPECT_EQ(run.Lines()[static_cast<std::size_t>(complete)]["p"][0], 1);
+    const long objectiveBox = run.FindMessage("kMsgID_DisplayMessageBox", static_cast<std::size_t>(complete));
+    ASSERT_GE(objectiveBox, 0);
+    EXPECT_EQ(run.Lines()[static_cast<std::size_t>(objectiveBox)]["p"][1], "Secure the pumping station");
+    EXPECT_TRUE(run.Messages("kMsgID_ObjectiveFail").empty());
+
+    // Taken within two minutes: a loop over his fire team gives each of its three members
+    // decoration 4, in member order, he first.
+    std::vector<std::uint32_t> decorated;
+    for (const Json& award : run.Messages("kMsgID_AwardDecoration")) {
+        if (award["p"][1] == 4 && award["f"].get<int>() >= run.Lines()[static_cast<std::size_t>(complete)]["f"].get<int>())
+            decorated.push_back(award["p"][0].get<std::uint32_t>());
+    }
+    ASSERT_EQ(decorated.size(), 3u);
+    EXPECT_EQ(decorated[0], run.ObjectID(kPlayer));
+
     // The closing box of MissionComplete: within a second of his entering (seen once a second).
-    const long box = run.FindMessage("kMsgID_DisplayMessageBox");
+    const long box = run.FindMessage("kMsgID_DisplayMessageBox", static_cast<std::size_t>(objectiveBox) + 1);
     ASSERT_GE(box, 0);
     const Json& closing = run.Lines()[static_cast<std::size_t>(box)];
     EXPECT_EQ(closing["p"][1], "The pumping station is secured");
@@ -67,6 +123,8 @@ TEST(PlayScript, ReachingThePumphouseCompletesTheMissionAndEndsTheAction) {
     const std::size_t flag = log.find("Script Trace: Initializing flag 1 to true\n");
     ASSERT_NE(flag, std::string::npos) << log.substr(0, 4000);
     EXPECT_LT(flag, log.find("Script Trace: Mission complete!\n"));
+    EXPECT_LT(log.find("Script Trace: Complete Objective 1\n"), log.find("Script Trace: Mission complete!\n"));
+    EXPECT_NE(log.find("Script Trace: Default platoon spawned from script with 4 human(s)\n"), std::string::npos);
     EXPECT_EQ(log.find("Mission failed"), std::string::npos);
 }
 

@@ -131,6 +131,12 @@ TEST_F(RendererServicesTest, ATextFileOnlyGoesToTheTextLoaderUnderTheNameGiven) 
     EXPECT_EQ(artist.Text(), "") << "a text file is no missing file";
 }
 
+TEST_F(RendererServicesTest, ABareNameGoesToTheTextLoaderWithItsExtension) {
+    // Missions name models without an extension ("supply_crate").
+    EXPECT_EQ(renderer->LoadPOB("barrel", 0, false), FakeNode(200));
+    EXPECT_EQ(loader.calls, (std::vector<std::string>{"preloaded barrel.xpob", "text barrel.pob"}));
+}
+
 TEST_F(RendererServicesTest, ASceneFileFoundNowhereIsReportedAndFails) {
     loader.text = nullptr;
     ChannelCapture artist(2);

@@ -67,7 +67,7 @@ TEST_F(ScriptTest, AFalseResponseEndsTheRunAndTheBlockIsStillKeptOrRetired) {
 }
 
 TEST_F(ScriptTest, InvalidOpcodesAndMissingEntriesAreSkippedAndPopNothing) {
-    Arm(ScriptBytes().Block(-1, kBlack, {}, {Push(7), {5, 0}, {8, 0}, {-1, 0}, Respond(48), Query(120), Respond(kRespRecord),
+    Arm(ScriptBytes().Block(-1, kBlack, {}, {Push(7), {5, 0}, {8, 0}, {-1, 0}, Respond(48), Query(20), Respond(kRespRecord),
                                              Respond(kRespRecord)}));
     scripts_->FireBlack();
     scripts_->ExecutePendingBlocks();

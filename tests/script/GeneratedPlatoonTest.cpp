@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/math/KQRandom.h"
 #include "script/VokScriptMgr.h"
 #include "simulation/SetupFixture.h"
 #include "state/rules/VokRulesMgr.h"
@@ -56,6 +57,21 @@ TEST_F(GeneratedPlatoonTest, SevenSoldiersOverThreeTeamsAreThreeTwoAndTwo) {
     std::uint32_t unit = 0;
     ASSERT_TRUE(scripts_->LookupUnit(77, unit));
     EXPECT_EQ(unit, 1u << 24 | 0u << 16 | 0xFFu << 8);
+}
+
+// The soldiers' kits and looks come from the platoon's own draws: the game's generator goes on as
+// if nothing had been generated (the players, inserted later, stand where they would), and a seed
+// gives the same soldiers every run.
+TEST_F(GeneratedPlatoonTest, GenerationLeavesTheGamesDrawsAsTheyWere) {
+    data_.mWeaponSets["test_enemy.wsf"].AddItem(0, KQString("m5.gun"), 6, 100);
+    data_.mItems = {{"m4.gun", 3}, {"m5.gun", 4}};
+    gRandom.Seed(24301);
+    KQRandom expected = gRandom;
+    gRandom.Next();
+    expected.Next();
+    ASSERT_TRUE(Generate(2, 6));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(gRandom.Next(), expected.Next()) << "draw " << i;
+    EXPECT_EQ(gRandom.GetSeed(), 24301u);
 }
 
 TEST_F(GeneratedPlatoonTest, RefusalsCreateNothing) {

@@ -46,9 +46,10 @@ TEST_F(ScriptTest, TheSampleMissionsScriptRoundTripsThroughTheCompiler) {
     const std::string mission = ReadSource(dir + "/data/m01_kessa_pumphouse.mis");
     EXPECT_NE(mission.find("<ScriptCompiled>" + std::string(data.GetScriptCompiled().CStr()) + "</ScriptCompiled>"),
               std::string::npos);
-    // And the manager loads it: PreAction and Startup, the two ends, the counter and the flag.
+    // And the manager loads it: PreAction and Startup, the two ends, the decorations' loop, the
+    // counter and the flag.
     ASSERT_TRUE(scripts_->LoadCompiledScript(data.GetScriptCompiled().CStr()));
-    ASSERT_EQ(BlockCount(), 6);
+    ASSERT_EQ(BlockCount(), 7);
     EXPECT_EQ(scripts_->GetBlocks().First()->mValue->triggerType, kPreAction);
 }
 
@@ -58,13 +59,13 @@ TEST(ScriptCompiler, EveryKindOfOperandAndParameterComesBack) {
         "string 3 LThe pumps\n"
         "\n"
         "block 4 TimeElapsed 2.5\n"
-        "int -7\nfloat 0.25\nbool true\nstring 3\nquery 12\nresponse 270\nresponse MissionComplete\nresponse 48\nnop\n"
-        "\n"
+        "int -7\nfloat 0.25\nbool true\nstring 3\nquery 12\nquery GetCounter\nquery 2\nresponse 270\nresponse MissionComplete\n"
+        "response 48\nnop\n\n"
         "block -1 80 5\n"
         "int 1\n";
     EXPECT_EQ(Normalised(source),
               "depend Zone 9 insertion zone\nstring 3 LThe pumps\n\nblock 4 TimeElapsed 2.5\nint -7\nfloat 0.25\n"
-              "bool true\nstring 3\nquery 12\nresponse ObjectiveClearTarget\nresponse MissionComplete\nresponse 48\nnop\n\n"
+              "bool true\nstring 3\nquery CompareIntegers\nquery GetCounter\nquery 2\nresponse ObjectiveClearTarget\nresponse MissionComplete\nresponse 48\nnop\n\n"
               "block -1 IncapacitatedPlatoon 5\nint 1\n");
 }
 

@@ -74,10 +74,11 @@ private:
     std::int32_t blockCount_ = 0;
 };
 
-// The ids of the messages the manager sends this console, with their first payload where it is a number.
+// The ids of the messages the manager sends this console, with their first payload where it is a number
+// (or, with allIntegers, every Int and UInt payload).
 class Sent {
 public:
-    explicit Sent(std::initializer_list<std::uint16_t> ids) : mIDs(ids) {
+    explicit Sent(std::initializer_list<std::uint16_t> ids, bool allIntegers = false) : mIDs(ids), mAllIntegers(allIntegers) {
         for (std::uint16_t id : mIDs) KQGameMessageHandler<Sent>::Register(this, id, &Sent::Handle);
     }
     ~Sent() {
@@ -85,8 +86,11 @@ public:
     }
     void Handle(KQGameMessage* msg) {
         std::string line = std::to_string(msg->GetMessageID());
-        if (msg->GetPayloadChecked(0, kClassID_KQUInt)) line += " " + std::to_string(msg->GetPayloadUInt(0));
-        if (msg->GetPayloadChecked(0, kClassID_KQInt)) line += " " + std::to_string(msg->GetPayloadInt(0));
+        const std::uint32_t count = mAllIntegers ? msg->GetPayloadCount() : 1;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (msg->GetPayloadChecked(i, kClassID_KQUInt)) line += " " + std::to_string(msg->GetPayloadUInt(i));
+            if (msg->GetPayloadChecked(i, kClassID_KQInt)) line += " " + std::to_string(msg->GetPayloadInt(i));
+        }
         if (msg->GetPayloadChecked(0, kClassID_KQULong)) line += " phase " + std::to_string(msg->GetPayloadULong(0) >> 24);
         lines.push_back(line);
     }
@@ -95,6 +99,7 @@ public:
 
 private:
     std::vector<std::uint16_t> mIDs;
+    bool mAllIntegers;
 };
 
 // The test entries of the tables.

@@ -13,6 +13,7 @@
 #include "data/mission/SetupFileZoneEntry.h"
 #include "script/ScriptFixture.h"
 #include "script/ScriptLocation.h"
+#include "sim/objects/DecorationRecord.h"
 #include "sim/objects/GameObjectFixture.h"
 #include "simulation/SimulationFixture.h"
 #include "state/IVokDataMgr.h"
@@ -37,6 +38,7 @@ public:
         std::int32_t GetPlatoonID() const override { return mSoldier.mPlatoon; }
         std::int32_t GetFireTeamID() const override { return mSoldier.mFireTeam; }
         bool IsWoundedAt(std::uint32_t bone) const override { return mSoldier.mHeadShot && bone == 17; }
+        const DecorationRecord* GetDecorationRecord() const override { return mSoldier.mDecorations; }
 
     private:
         Soldier& mSoldier;
@@ -48,6 +50,7 @@ public:
     bool mWounded = false;
     bool mHeadShot = false;
     bool mVehicle = false;
+    const DecorationRecord* mDecorations = nullptr;  // his persistent record's, when he has one
 };
 
 class MissionOnly : public IVokDataMgr {

@@ -10,6 +10,7 @@
 #include "core/streams/KQMemoryStream.h"
 #include "data/script/ScriptData.h"
 #include "script/VokScriptMgr.h"
+#include "script/VokScriptQueries.h"
 #include "script/VokScriptResponses.h"
 
 namespace scriptc {
@@ -170,6 +171,8 @@ bool Compile(const std::string& source, ScriptData& data, std::string& error) {
                 operand = word == "true";
             } else if (op->opcode == VokScriptMgr::kOp_Response && FindScriptResponse(word.c_str()) >= 0) {
                 operand = FindScriptResponse(word.c_str());
+            } else if (op->opcode == VokScriptMgr::kOp_Query && FindScriptQuery(word.c_str()) >= 0) {
+                operand = FindScriptQuery(word.c_str());
             } else if (!(op->opcode == VokScriptMgr::kOp_PushFloat ? ParseFloat(word, operand) : ParseInt(word, operand))) {
                 return fail("not a value: " + word);
             }
@@ -267,6 +270,9 @@ bool Decompile(const ScriptData& data, std::string& source, std::string& error) 
             } else if (const VokScriptResponseInfo* response = GetScriptResponseInfo(op.operand);
                        op.opcode == VokScriptMgr::kOp_Response && response && *response->mName) {
                 out << "response " << response->mName << '\n';
+            } else if (const VokScriptQueryInfo* query = GetScriptQueryInfo(op.operand);
+                       op.opcode == VokScriptMgr::kOp_Query && query && *query->mName && !std::strchr(query->mName, ' ')) {
+                out << "query " << query->mName << '\n';
             } else {
                 out << word->name << ' ' << op.operand << '\n';
             }

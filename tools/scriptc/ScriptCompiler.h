@@ -10,7 +10,8 @@
 //   block <id> <trigger> [param ...]      a block: trigger by name (TimeElapsed) or number; an
 //                                          integer parameter, or a float written with a point
 //   then one operation a line:            nop | int N | float F | bool true|false | string N
-//                                          | query N | response N   (queries and responses by id)
+//                                          | query N | response N   (queries and responses by id,
+//                                          or by a name without spaces)
 #pragma once
 
 #include <string>

@@ -52,10 +52,14 @@ void KQDataPool::Destroy() {
     mDataBufferBlockUsedTable = nullptr;
     mNumberOfControlBuffers = 0;
     mDataBufferNumberOfBlocks = 0;
+    mUsedBlocks = 0;
+    mUsedBuffers = 0;
 }
 
 void KQDataPool::MarkBlocks(std::uint16_t start, std::uint16_t count, std::uint8_t used) {
     for (std::uint32_t b = start; b < static_cast<std::uint32_t>(start) + count && b < mDataBufferNumberOfBlocks; ++b) {
+        if (used && !mDataBufferBlockUsedTable[b]) ++mUsedBlocks;
+        if (!used && mDataBufferBlockUsedTable[b]) --mUsedBlocks;
         mDataBufferBlockUsedTable[b] = used;
     }
 }
@@ -65,6 +69,7 @@ KQDataPoolBuffer* KQDataPool::Allocate(KQDataPool* poolControlBlock) {
     for (std::uint16_t i = 0; i < poolControlBlock->mNumberOfControlBuffers; ++i) {
         if (poolControlBlock->mControlBufferUsedTable[i]) continue;
         poolControlBlock->mControlBufferUsedTable[i] = 1;
+        ++poolControlBlock->mUsedBuffers;
         KQDataPoolBuffer* poolObject = &poolControlBlock->mControlBuffers[i];
         poolObject->mReferenceCount = 1;
         KQASSERT(poolObject->mReferenceCount == 1);
@@ -99,6 +104,7 @@ void KQDataPool::Release(KQDataPoolBuffer* source) {
     const std::uint32_t blocks = pool->BlocksIn(source->mBufferSize);
     KQASSERT(blocks * pool->mDataBufferBlockSize == source->mBufferSize);
     pool->mControlBufferUsedTable[source - pool->mControlBuffers] = 0;
+    --pool->mUsedBuffers;
     pool->MarkBlocks(source->mStartBlock, static_cast<std::uint16_t>(blocks), 0);
     source->mLocked = false;
     source->mStartBlock = 0;

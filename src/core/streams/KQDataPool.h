@@ -66,6 +66,9 @@ public:
     std::uint16_t GetNumberOfBuffers() const { return mNumberOfControlBuffers; }
     std::uint16_t GetBlockSize() const { return mDataBufferBlockSize; }
     std::uint16_t GetNumberOfBlocks() const { return mDataBufferNumberOfBlocks; }
+    // What is free now (a run of free blocks may still be too short for a request).
+    std::uint32_t FreeBlockCount() const { return mDataBufferNumberOfBlocks - mUsedBlocks; }
+    std::uint32_t FreeBufferCount() const { return mNumberOfControlBuffers - mUsedBuffers; }
     bool IsBlockUsed(std::uint16_t block) const {
         return block < mDataBufferNumberOfBlocks && mDataBufferBlockUsedTable[block] != 0;
     }
@@ -92,6 +95,8 @@ private:
     std::uint16_t mNumberOfControlBuffers = 0;
     std::uint8_t* mControlBufferUsedTable = nullptr;
     std::uint8_t mBlockShift = kNoBlockShift;  // log2 of the block size when it is a power of two
+    std::uint32_t mUsedBlocks = 0;
+    std::uint32_t mUsedBuffers = 0;
 };
 
 inline std::uint8_t* KQDataPoolBuffer::Buffer() const {

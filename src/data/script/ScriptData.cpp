@@ -123,6 +123,10 @@ ScriptObjective* ScriptData::FindObjective(std::int32_t scriptId) {
     return nullptr;
 }
 
+const ScriptObjective* ScriptData::FindObjective(std::int32_t scriptId) const {
+    return const_cast<ScriptData*>(this)->FindObjective(scriptId);
+}
+
 void ScriptData::AddObjective(std::int32_t scriptId, const KQString& text, bool addPregame, bool secondary,
                               std::int32_t targetScriptId, std::int32_t score, const KQString& name) {
     ScriptObjective objective;

@@ -129,6 +129,7 @@ public:
     const ScriptObjective* GetObjective(std::uint32_t index) const;
     // The first objective with that ScriptId; none asserts and answers null.
     ScriptObjective* FindObjective(std::int32_t scriptId);
+    const ScriptObjective* FindObjective(std::int32_t scriptId) const;
     void AddObjective(std::int32_t scriptId, const KQString& text, bool addPregame, bool secondary,
                       std::int32_t targetScriptId, std::int32_t score, const KQString& name = KQString());
     void RemoveObjective(std::uint32_t index);

@@ -318,9 +318,10 @@ void SimHuman::PerformAction() {
         if (!IsLocalOwner() || IsBusy() || mPotentialSupplyPointIndex == kNoSupplyPoint) return;
         const std::uint32_t id = GetGameObjectID();
         const std::uint8_t index = mPotentialSupplyPointIndex;
+        // The id as a 32-bit unsigned int, the form the simulation master reads.
         KQSendMessage(kMsgID_RequestSupplyPointUsage, KQMessageRoute::SendAll(kSystemChannel_Sim),
                       [id, index](KQGameMessage* msg) {
-                          msg->AddPayloadULong(id);
+                          msg->AddPayload(static_cast<unsigned int>(id));
                           msg->AddPayload(static_cast<unsigned char>(index));
                       });
     }

@@ -16,6 +16,7 @@ class ISimGun;
 class Inventory;
 class KQGameObject;
 class KQObject;
+class DecorationRecord;
 class PersistentActor;
 
 class ISimHuman : public IVokSimController {
@@ -127,6 +128,9 @@ public:
     virtual void AddReticuleInaccuracy(float amount) { (void)amount; }
     // The mounted gun the soldier mans (its reticule is the one his HUD shows), or null.
     virtual ISimGun* GetMannedGun() const { return nullptr; }
+
+    // The decorations the soldier's persistent record counts; null for a soldier without one.
+    virtual const DecorationRecord* GetDecorationRecord() const { return nullptr; }
 
     // The object the soldier handles (a gun, a door), or null.
     virtual KQGameObject* GetManipulationTarget() const = 0;

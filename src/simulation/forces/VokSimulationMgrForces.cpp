@@ -16,6 +16,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/KQPlayerID.h"
 #include "sim/VokObjectMgr.h"
+#include "sim/objects/ISimHumanControl.h"
 #include "sim/objects/ISimHumanRespawn.h"
 #include "sim/payloads/SimHumanInitData.h"
 #include "sim/payloads/TeamMemberInfo.h"
@@ -352,8 +353,13 @@ bool VokSimulationMgr::CreateHuman(const SetupFileActorEntry& actor, std::uint32
     }
     if (actor.mDead) {
         VokObjectMgr* objects = VokObjectMgr::Get();
-        if (auto* soldier = dynamic_cast<ISimHumanRespawn*>(objects ? objects->GetGameObject(id) : nullptr))
+        KQGameObject* object = objects ? objects->GetGameObject(id) : nullptr;
+        // The soldier class kills through its control interface (it has no respawn state yet).
+        if (auto* soldier = dynamic_cast<ISimHumanRespawn*>(object)) {
             soldier->Kill();
+        } else if (auto* control = dynamic_cast<ISimHumanControl*>(object)) {
+            control->Kill();
+        }
     }
     if (actor.mHidden) DisableController(id);
     return true;

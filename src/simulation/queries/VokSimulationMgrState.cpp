@@ -22,6 +22,7 @@
 #include "simulation/barrage/BarrageManager.h"
 #include "simulation/camera/SimCamera.h"
 #include "simulation/druvo/DruvoAccess.h"
+#include "simulation/queries/ISimSupplyPoints.h"
 #include "state/IVokStateMgr.h"
 #include "world/awareness/AwarenessMgr.h"
 #include "world/scene/KQSimRoom.h"
@@ -154,10 +155,12 @@ void VokSimulationMgr::WriteState(std::ostream& out) const {
         VokPut<std::uint16_t>(out, entry.mRoom ? entry.mRoom->GetID() : kNoRoom);
     }
     PutPoints(out, mDemoPoints);
-    // The barrages and the supply points keep no saved form yet: empty parts.
+    // The barrages keep no saved form yet: an empty part.
     PutSection(out, std::string());
     PutPoints(out, mLazePoints);
-    PutSection(out, std::string());
+    std::ostringstream supplyPoints;
+    if (const ISimSupplyPoints* points = ISimSupplyPoints::Get()) points->Write(supplyPoints);
+    PutSection(out, supplyPoints.str());
 }
 
 bool VokSimulationMgr::ReadState(std::istream& in, SavedState& saved) const {
@@ -252,6 +255,15 @@ void VokSimulationMgr::ApplySaved() {
     }
     mDemoPoints = saved.mDemoPoints;
     mLazePoints = saved.mLazePoints;
+    // The master makes the saved supply points again on every system, in place of the mission's.
+    ISimSupplyPoints* points = ISimSupplyPoints::Get();
+    const IKQSystemDirectory* systems = IKQSystemDirectory::Get();
+    if (points && !saved.mSupplyPoints.empty() && systems && systems->IsMaster(kSystemChannel_Sim)) {
+        points->Clear();
+        std::istringstream supplyPoints(saved.mSupplyPoints);
+        if (!points->CreateFromSetupData(supplyPoints))
+            KQChannelLine(0, kReader, " - the supply point part could not be read");
+    }
     DropSaved();
 }
 
@@ -292,6 +304,7 @@ void VokSimulationMgr::OnGameStateChanged(KQGameMessage* msg) {
         }
         if (mAwarenessMgr) mAwarenessMgr->Reset();
         if (mBarrageManager) mBarrageManager->ClearBarrages();
+        if (ISimSupplyPoints* points = ISimSupplyPoints::Get()) points->Clear();
         ReportMemory();
         return;
     }

@@ -117,7 +117,11 @@ bool KQCommPort::ReadMessage(KQCommBuffer* buffer) {
     if (!KQVERIFY(buffer)) return false;
     const std::uint16_t size = mInputBuffer->MessageDataSize();
     buffer->Set(size > 0 ? mInputBuffer->MessageData() : nullptr, size, mInputBuffer->MessageHasTypeInformation());
-    KQASSERT(buffer->DataSize() == size);
+    // The comm buffers' pool is full: the message stays for a later read.
+    if (buffer->DataSize() != size) {
+        mResult = kPortBufferTooSmall;
+        return false;
+    }
     NextMessage();
     mResult = kPortSuccess;
     return true;

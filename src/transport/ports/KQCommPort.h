@@ -53,7 +53,8 @@ public:
     // The buffer's bytes as one data message.
     bool Send(KQCommBuffer& buffer);
     bool Send(const KQAddress& destination, KQCommBuffer& buffer);
-    // The waiting message, then consumed; one too large for the caller's bytes stays (5).
+    // The waiting message, then consumed; one too large for the caller's bytes, or for the
+    // comm buffers' pool, stays (5).
     bool ReadMessage(KQCommBuffer* buffer);
     bool ReadMessage(std::uint16_t bufferSize, std::uint16_t* sizeReceived, void* buffer);
 

@@ -5,16 +5,15 @@
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "transport/qdp/KQQDPMultiplexer.h"
-#include "transport/qdp/KQQDPPacketTOC.h"
 #include "transport/settings/KQQDPNetworkInfo.h"
 
 namespace {
 
-// The framed message one element carries: the packet less its table of contents and the
-// element's header (3 bytes for the datagram kinds, 5 for unordered reliable data).
-std::uint32_t LargestFramedMessage(const KQQDPMultiplexer* multiplexer, std::uint32_t elementHeader) {
+// The framed message one element carries, as the channel takes it.
+std::uint32_t LargestFramedMessage(const KQQDPMultiplexer* multiplexer, bool unorderedReliable) {
     const KQQDPNetworkInfo* settings = multiplexer->NetworkInfo();
-    return settings ? settings->MaximumPacketPayloadSize() - kQDPPacketTOCSize - elementHeader : 0;
+    if (!settings) return 0;
+    return unorderedReliable ? KQQDPLargestUnorderedPayload(*settings) : KQQDPLargestDatagramPayload(*settings);
 }
 
 // The multiplexer's lock for one scope.
@@ -48,7 +47,7 @@ KQQDPUnreliableCommPort::KQQDPUnreliableCommPort(KQQDPMultiplexer* multiplexer, 
         mInitialized = false;
         return;
     }
-    mLargestFramedMessage = LargestFramedMessage(multiplexer, 3);
+    mLargestFramedMessage = LargestFramedMessage(multiplexer, false);
     MultiplexerLock lock(multiplexer);
     const std::uint8_t port = multiplexer->OpenPort(portType, address.LogicalPort());
     if (port == kAnyLogicalPort || !mLocalAddress.SetWithLogicalPort(multiplexer->BaseAddress(), port)) {
@@ -202,7 +201,7 @@ void KQQDPReliableCommPort<Base>::ConnectClient(KQQDPMultiplexer* multiplexer, c
         this->mInitialized = false;
         return;
     }
-    if (!mOrdered) this->mLargestFramedMessage = LargestFramedMessage(multiplexer, 5);
+    if (!mOrdered) this->mLargestFramedMessage = LargestFramedMessage(multiplexer, true);
     MultiplexerLock lock(multiplexer);
     const std::uint8_t port = multiplexer->OpenPort(PortType(), kAnyLogicalPort);
     if (port == kAnyLogicalPort) {
@@ -227,7 +226,7 @@ void KQQDPReliableCommPort<Base>::AttachServer(KQQDPMultiplexer* multiplexer, st
         this->mInitialized = false;
         return;
     }
-    if (!mOrdered) this->mLargestFramedMessage = LargestFramedMessage(multiplexer, 5);
+    if (!mOrdered) this->mLargestFramedMessage = LargestFramedMessage(multiplexer, true);
     MultiplexerLock lock(multiplexer);
     if (!CreateBuffers(bufferSize) || !this->mLocalAddress.SetWithLogicalPort(multiplexer->BaseAddress(), localPort)) {
         multiplexer->ClosePort(localPort);

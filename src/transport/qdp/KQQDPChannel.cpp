@@ -11,8 +11,12 @@
 #include "transport/qdp/KQQDPPacket.h"
 #include "transport/settings/KQQDPNetworkInfo.h"
 
-KQDataPoolBuffer* KQQDPCopyToPool(KQDataPool* pool, const std::uint8_t* bytes, std::uint16_t size) {
+KQDataPoolBuffer* KQQDPCopyToPoolForSending(KQDataPool* pool, const std::uint8_t* bytes, std::uint16_t size) {
     if (!pool || size == 0) return nullptr;
+    const std::uint32_t blocks = (size + pool->GetBlockSize() - 1u) / pool->GetBlockSize();
+    if (pool->FreeBufferCount() <= pool->GetNumberOfBuffers() / 4u ||
+        pool->FreeBlockCount() < pool->GetNumberOfBlocks() / 4u + blocks)
+        return nullptr;
     KQDataPoolBuffer* buffer = KQDataPool::Allocate(pool);
     if (!buffer) return nullptr;
     if (!KQDataPool::Resize(buffer, size) || buffer->BufferSize() < size) {
@@ -24,6 +28,14 @@ KQDataPoolBuffer* KQQDPCopyToPool(KQDataPool* pool, const std::uint8_t* bytes, s
     buffer->SetUsedSize(size);
     KQDataPool::Unlock(buffer);
     return buffer;
+}
+
+std::uint32_t KQQDPLargestDatagramPayload(const KQQDPNetworkInfo& settings) {
+    return settings.MaximumPacketPayloadSize() - kQDPPacketTOCSize - 3u;
+}
+
+std::uint32_t KQQDPLargestUnorderedPayload(const KQQDPNetworkInfo& settings) {
+    return settings.MaximumPacketPayloadSize() - kQDPPacketTOCSize - 5u - KQQDPAckPacketElement::OverheadPackedSize();
 }
 
 namespace {
@@ -129,6 +141,7 @@ void KQQDPChannel::Clear() {
     mLastActivityTime = 0;
     mLastReceiveTime = 0;
     mPingReplyPending = false;
+    mSendsRefused = false;
     mPingReplyTimeStamp = 0;
     mProbeOutstanding = false;
     mProbeTimeStamp = 0;
@@ -558,6 +571,18 @@ void KQQDPChannel::OnDatagram(KQQDPPacketElement& element) {
 
 // ---- sending and reading
 
+KQDataPoolBuffer* KQQDPChannel::CopyForSending(const std::uint8_t* bytes, std::uint16_t size) {
+    KQDataPoolBuffer* payload = KQQDPCopyToPoolForSending(mOwner->DataPool(), bytes, size);
+    if (payload) {
+        mSendsRefused = false;
+    } else if (!mSendsRefused) {
+        // Once until a send is taken again: the callers keep what was refused and offer it again.
+        mSendsRefused = true;
+        LogLine(": Data pool low, data to send waits until it drains\n");
+    }
+    return payload;
+}
+
 std::uint16_t KQQDPChannel::SendUnorderedReliableData(std::uint8_t localPort, const std::uint8_t* buffer,
                                                       std::uint16_t bufferSize) {
     KQASSERT(IsInitialized());
@@ -565,9 +590,9 @@ std::uint16_t KQQDPChannel::SendUnorderedReliableData(std::uint8_t localPort, co
     const KQQDPPortRecord& port = mOwner->GetPort(localPort);
     if (port.mPortType != kQDPUnorderedReliablePort || port.mPortState != kQDPActive) return bufferSize;
     // A message larger than any packet can carry would wait for ever.
-    const std::uint32_t largest = mOwner->NetworkInfo()->MaximumPacketPayloadSize() - kQDPPacketTOCSize - 5u;
+    const std::uint32_t largest = KQQDPLargestUnorderedPayload(*mOwner->NetworkInfo());
     if (bufferSize > largest) return 0;
-    KQDataPoolBuffer* payload = KQQDPCopyToPool(mOwner->DataPool(), buffer, bufferSize);
+    KQDataPoolBuffer* payload = CopyForSending(buffer, bufferSize);
     if (!payload) return 0;
     KQQDPDataRecord record{0, localPort, RemotePortOf(port), 0xFFFF, payload};
     if (!mPendingUnorderedData.AddTail(record)) {
@@ -584,9 +609,9 @@ std::uint16_t KQQDPChannel::SendDatagram(std::uint8_t localPort, std::uint8_t de
     const KQQDPPortRecord& port = mOwner->GetPort(localPort);
     const bool voice = port.mPortType == kQDPVoicePort;
     if ((!voice && port.mPortType != kQDPUnreliablePort) || port.mPortState != kQDPActive) return bufferSize;
-    const std::uint32_t largest = mOwner->NetworkInfo()->MaximumPacketPayloadSize() - kQDPPacketTOCSize - 3u;
+    const std::uint32_t largest = KQQDPLargestDatagramPayload(*mOwner->NetworkInfo());
     if (bufferSize > largest) return 0;
-    KQDataPoolBuffer* payload = KQQDPCopyToPool(mOwner->DataPool(), buffer, bufferSize);
+    KQDataPoolBuffer* payload = CopyForSending(buffer, bufferSize);
     if (!payload) return 0;
     KQQDPDataRecord record{0, localPort, destinationPort, 0xFFFF, payload};
     if (!(voice ? mPendingVoiceData : mPendingUnreliableData).AddTail(record)) {

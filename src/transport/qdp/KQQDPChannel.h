@@ -11,8 +11,15 @@
 #include "transport/qdp/KQQDPPortRecord.h"
 
 class KQQDPMultiplexer;
+class KQQDPNetworkInfo;
 class KQQDPPacketElement;
 class KQQDPPacketWriter;
+
+// The largest payloads a packet of the settings carries: a datagram (unreliable or voice)
+// beside the table of contents, and unordered reliable data, which must also leave room
+// for the one Ack that every packet holds back while its port's Ack is due.
+std::uint32_t KQQDPLargestDatagramPayload(const KQQDPNetworkInfo& settings);
+std::uint32_t KQQDPLargestUnorderedPayload(const KQQDPNetworkInfo& settings);
 
 // The traffic counters and means that DumpStatistics reports.
 struct KQQDPChannelStatistics {
@@ -132,9 +139,11 @@ private:
     void WriteUnreliableData(KQQDPPacketWriter& writer);
     std::uint32_t WriteAcksAndProbe(KQQDPPacketWriter& writer, std::uint32_t timeInSeconds, std::uint32_t timeMs);
     std::uint32_t WriteControlElements(KQQDPPacketWriter& writer);
-    // Holds back room for the Acks due and the waiting control elements.
-    void ReserveForControl(KQQDPPacketWriter& writer, std::uint32_t timeMs) const;
+    // Holds back room for the Acks that arriving data made due and the waiting control elements.
+    void ReserveForControl(KQQDPPacketWriter& writer) const;
     void WriteVoice(KQQDPPacketWriter& writer);
+    // A pool copy of data to send, or null with one log line until a copy succeeds again.
+    KQDataPoolBuffer* CopyForSending(const std::uint8_t* bytes, std::uint16_t size);
     void LogLine(const char* text) const;
     void LogVerbose(const char* text) const;
     // The running mean and maximum of one delayed amount.
@@ -152,6 +161,8 @@ private:
     // The last probe written, whose reply alone is taken, once.
     bool mProbeOutstanding = false;
     std::uint16_t mProbeTimeStamp = 0;
+    // A send was refused for the data pool's reserve since the last one taken.
+    bool mSendsRefused = false;
     KQSet<std::uint8_t> mConnectedPorts;
     KQSet<std::uint8_t> mResetSentPorts;
     KQQDPDataQueue mPendingUnorderedData{16};

@@ -95,7 +95,7 @@ std::uint32_t KQQDPChannel::WriteNewOrderedData(KQQDPPacketWriter& writer, std::
         if (n > 5) {
             const auto chunk = static_cast<std::uint16_t>(n - 5);
             if (port.mTransmissionAckSet.NumberOfPacketsInFlight() < kQDPMaxReliablePacketsInFlight && writer.CanAdd(n)) {
-                KQDataPoolBuffer* payload = KQQDPCopyToPool(mOwner->DataPool(), port.mReliableFramingBuffer, chunk);
+                KQDataPoolBuffer* payload = CopyForSending(port.mReliableFramingBuffer, chunk);
                 if (payload) {
                     std::memmove(port.mReliableFramingBuffer, port.mReliableFramingBuffer + chunk, waiting - chunk);
                     port.mReliableFramingBufferUsed = static_cast<std::uint16_t>(waiting - chunk);
@@ -201,7 +201,7 @@ std::uint32_t KQQDPChannel::WriteAcksAndProbe(KQQDPPacketWriter& writer, std::ui
     return delayed;
 }
 
-void KQQDPChannel::ReserveForControl(KQQDPPacketWriter& writer, std::uint32_t timeMs) const {
+void KQQDPChannel::ReserveForControl(KQQDPPacketWriter& writer) const {
     // At most half the table and a fifth of the packet are held back.
     constexpr std::uint32_t kMostEntries = kQDPMaximumNumberOfElements / 2;
     const std::uint32_t mostBytes = mOwner->NetworkInfo()->MaximumPacketPayloadSize() / 5u;
@@ -215,8 +215,10 @@ void KQQDPChannel::ReserveForControl(KQQDPPacketWriter& writer, std::uint32_t ti
     };
     for (auto it = mConnectedPorts.Begin(); it != mConnectedPorts.End(); ++it) {
         const KQQDPPortRecord& port = mOwner->GetPort(*it);
-        if (port.mPortState != kQDPActive) continue;
-        if (!port.mAckRequired && !KQTransportMsElapsed(port.mLastAckTime, RoundTripTime(), timeMs)) continue;
+        // Only an Ack that data arriving made due: one that merely repeats the last
+        // state goes where there is room, and holding it back from every packet would
+        // keep the largest unordered messages of an idle connection waiting for ever.
+        if (port.mPortState != kQDPActive || !port.mAckRequired) continue;
         if (!hold(KQQDPAckPacketElement::OverheadPackedSize() + 2u * static_cast<std::uint32_t>(port.mReceptionAckSet.MissingCount())))
             break;
     }
@@ -277,7 +279,7 @@ bool KQQDPChannel::BuildPacket(std::uint8_t* packetBuffer, std::uint16_t* packet
     }
     // Room for the Acks and handshake elements due, so that two full streams in opposite
     // directions cannot crowd out each other's acknowledgements.
-    ReserveForControl(writer, timeMs);
+    ReserveForControl(writer);
     WriteRetransmissions(writer, mSentOrderedData, true, delay, timeMs);
     const std::uint32_t orderedDelayed = WriteNewOrderedData(writer, timeMs);
     Delayed(mStatistics.mAverageOrderedDelayed, mStatistics.mMaxOrderedDelayed, orderedDelayed);

@@ -59,7 +59,10 @@ inline bool KQQueueMatches(const KQQDPDataRecord& record, const KQQDPAcknowledge
     return record.mSenderPort == key.port && key.transmissionSet->WasPacketReceived(record.mSequenceNumber);
 }
 
-// A buffer of pool holding a copy of the bytes; null when the pool has none (or size is 0).
-KQDataPoolBuffer* KQQDPCopyToPool(KQDataPool* pool, const std::uint8_t* bytes, std::uint16_t size);
+// A buffer of pool holding a copy of bytes to send; null when the pool has none (or size
+// is 0). Data to send may not take the last quarter of the pool's records or blocks: that
+// room is kept for data arriving, so that two consoles whose pools are full of data for
+// each other still receive, acknowledge and so free what they sent.
+KQDataPoolBuffer* KQQDPCopyToPoolForSending(KQDataPool* pool, const std::uint8_t* bytes, std::uint16_t size);
 
 using KQQDPDataQueue = KQIndexedQueue<KQQDPDataRecord>;

@@ -58,6 +58,7 @@ TEST(KQDataPool, ResizeGrowsInPlaceOrMovesKeepingTheBytes) {
     ASSERT_TRUE(KQDataPool::Resize(a, 90));
     EXPECT_EQ(a->GetStartBlock(), 0u);
     EXPECT_EQ(a->BufferSize(), 96u);
+    EXPECT_EQ(pool.FreeBlockCount(), 16u - 3u);
     EXPECT_TRUE(Holds(a, 40, 1));
     EXPECT_TRUE(KQDataPool::Resize(a, 10)) << "buffers never shrink";
     EXPECT_EQ(a->BufferSize(), 96u);
@@ -70,6 +71,8 @@ TEST(KQDataPool, ResizeGrowsInPlaceOrMovesKeepingTheBytes) {
     KQDataPool::Lock(a);
     ASSERT_TRUE(KQDataPool::Resize(a, 128));
     EXPECT_EQ(a->GetStartBlock(), 4u) << "four blocks go to the first start that is a multiple of four";
+    EXPECT_EQ(pool.FreeBlockCount(), 16u - 5u);
+    EXPECT_EQ(pool.FreeBufferCount(), 8u - 2u);
     EXPECT_TRUE(Holds(a, 40, 1));
     EXPECT_EQ(a->UsedSize(), 40u);
     for (std::uint16_t blk = 0; blk < 3; ++blk) EXPECT_FALSE(pool.IsBlockUsed(blk));
@@ -77,6 +80,8 @@ TEST(KQDataPool, ResizeGrowsInPlaceOrMovesKeepingTheBytes) {
     KQDataPool::Unlock(a);
     KQDataPool::Release(a);
     KQDataPool::Release(b);
+    EXPECT_EQ(pool.FreeBlockCount(), 16u);
+    EXPECT_EQ(pool.FreeBufferCount(), 8u);
 }
 
 TEST(KQDataPool, RunsFallBackToUnalignedStarts) {

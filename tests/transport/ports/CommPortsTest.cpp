@@ -206,11 +206,12 @@ TEST_F(CommPorts, MessagesLargerThanAnElementAreRefused) {
     auto [client, server] = Connected(kQDPUnorderedReliable);
     auto [stream, streamServer] = Connected(kQDPOrderedReliable);
     const KQAddress to = QDPAddress(2, kQDPUnreliable, 253);
-    // 1300 bytes a packet, less 12 for its contents, less the element's header, less 3 of framing.
+    // 1300 bytes a packet, less 12 for its contents, less the element's header, less 3 of
+    // framing; unordered data also less the 5 bytes of the Ack its packet may hold back.
     struct Case {
         KQCommPort* port;
         std::uint16_t largest;
-    } cases[] = {{&unreliable, 1300 - 12 - 3 - 3}, {client.get(), 1300 - 12 - 5 - 3}, {stream.get(), 2000}};
+    } cases[] = {{&unreliable, 1300 - 12 - 3 - 3}, {client.get(), 1300 - 12 - 5 - 5 - 3}, {stream.get(), 2000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.largest);
         const Bytes fits(c.largest, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "support/TestDrives.h"
@@ -339,9 +340,59 @@ TEST_F(QDPBuildPacket, PayloadsNoPacketCouldCarryAreRefused) {
     const std::uint8_t bytes[1300] = {};
     EXPECT_EQ(a->SendDatagram(unreliable, QDPAddress(2, kQDPUnreliable, 9), bytes, 1286), 0);
     EXPECT_EQ(a->SendDatagram(unreliable, QDPAddress(2, kQDPUnreliable, 9), bytes, 1285), 1285);
-    EXPECT_EQ(a->SendData(port, bytes, 1284), 0);
-    EXPECT_EQ(a->SendData(port, bytes, 1283), 1283);
+    // Unordered data leaves room for the Ack its packet holds back.
+    EXPECT_EQ(a->SendData(port, bytes, 1279), 0);
+    EXPECT_EQ(a->SendData(port, bytes, 1278), 1278);
     (void)accepted;
+}
+
+TEST_F(QDPChannel, TheLargestUnorderedMessageLeavesBesideTheHeldBackAcks) {
+    const auto [port, accepted] = Connect(false);
+    const auto [idle, acceptedIdle] = Connect(false);
+    std::uint8_t bytes[1278];
+    for (std::uint32_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(a->SendData(port, bytes, sizeof bytes), sizeof bytes);
+        QDPTestClock::Advance(500);  // every port's Ack due again
+        Exchange(2);
+        std::uint8_t received[1300] = {};
+        ASSERT_EQ(b->ReceiveData(accepted, received, sizeof received), sizeof bytes) << "round " << round;
+        EXPECT_EQ(std::memcmp(received, bytes, sizeof bytes), 0);
+    }
+    (void)idle;
+    (void)acceptedIdle;
+}
+
+TEST_F(QDPChannel, PoolsFullOfDataForEachOtherStillDrain) {
+    // Each console offers messages until its pool refuses them: the last quarter stays for
+    // what arrives, so both still receive, acknowledge and free what they sent.
+    const auto [aPort, bAccepted] = Connect(false);
+    const std::uint8_t aHost = a->OpenPort(kQDPHostPort, kAnyLogicalPort);
+    const std::uint8_t bPort = b->OpenPort(kQDPUnorderedReliablePort, kAnyLogicalPort);
+    ASSERT_TRUE(b->ConnectTo(bPort, QDPAddress(1, kQDPUnorderedReliable, aHost)));
+    Exchange(2);
+    const std::uint8_t aAccepted = a->AcceptConnection(aHost);
+    ASSERT_TRUE(b->IsConnected(bPort));
+    std::uint8_t message[1000] = {};
+    std::uint32_t sentByA = 0;
+    std::uint32_t sentByB = 0;
+    while (a->SendData(aPort, message, sizeof message) == sizeof message) ++sentByA;
+    while (b->SendData(bPort, message, sizeof message) == sizeof message) ++sentByB;
+    EXPECT_GT(sentByA, 64u);
+    EXPECT_EQ(sentByA, sentByB);
+    std::uint32_t receivedByA = 0;
+    std::uint32_t receivedByB = 0;
+    std::uint8_t buffer[1300];
+    for (int pass = 0; pass < 400 && (receivedByA < sentByB || receivedByB < sentByA); ++pass) {
+        Exchange();
+        while (b->ReceiveData(bAccepted, buffer, sizeof buffer) == sizeof message) ++receivedByB;
+        while (a->ReceiveData(aAccepted, buffer, sizeof buffer) == sizeof message) ++receivedByA;
+    }
+    EXPECT_EQ(receivedByB, sentByA);
+    EXPECT_EQ(receivedByA, sentByB);
+    EXPECT_EQ(a->SendData(aPort, message, sizeof message), sizeof message);
+    EXPECT_TRUE(a->IsConnected(aPort));
+    EXPECT_TRUE(b->IsConnected(bPort));
 }
 
 TEST_F(QDPChannel, AHostilePeerIsHeldToItsLimits) {

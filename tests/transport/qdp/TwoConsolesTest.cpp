@@ -13,84 +13,13 @@
 #include "transport/ports/KQQDPCommPorts.h"
 #include "transport/qdp/KQDatagramSocket.h"
 #include "transport/qdp/KQXboxQDPMultiplexer.h"
+#include "transport/qdp/LoopbackConsoles.h"
 #include "transport/qdp/QDPConsole.h"
 #include "transport/settings/KQXboxQDPNetworkInfo.h"
 
 namespace {
 
 using namespace tavrin::test;
-
-// A platform socket whose sends are dropped (10 %), doubled (5 %) or held back behind up
-// to three later ones, drawn from a generator seeded by the socket's number.
-class LossySocket final : public KQDatagramSocket {
-public:
-    static inline std::uint32_t made = 0;
-    static KQDatagramSocket* Make() { return new LossySocket(made++); }
-
-    explicit LossySocket(std::uint32_t seed) : mInner(KQCreatePlatformDatagramSocket()), mRandom(seed * 7919 + 1) {}
-    ~LossySocket() override { delete mInner; }
-    int Create() override { return mInner->Create(); }
-    int SetNonBlocking() override { return mInner->SetNonBlocking(); }
-    int SetBroadcast() override { return mInner->SetBroadcast(); }
-    int Bind(const plat::Ipv4Address& host, std::uint16_t port) override { return mInner->Bind(host, port); }
-    int SendTo(const void* data, std::size_t size, const plat::Ipv4Endpoint& destination) override {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        const std::uint32_t roll = mRandom() % 100;
-        if (roll >= 10) {
-            mHeld.push_back({std::vector<std::uint8_t>(bytes, bytes + size), destination});
-            if (roll < 15) mHeld.push_back(mHeld.back());
-        }
-        // Each held datagram goes out once up to three later ones have been offered.
-        while (!mHeld.empty() && (mHeld.size() > 3 || mRandom() % 2 == 0)) Release(mRandom() % mHeld.size());
-        return 0;
-    }
-    // The socket's thread reads every cycle: a held datagram also leaves then, so that a
-    // console with nothing more to send does not keep its last ones for ever.
-    plat::DatagramResult Receive(void* buffer, std::size_t capacity) override {
-        if (!mHeld.empty() && mRandom() % 2 == 0) Release(mRandom() % mHeld.size());
-        return mInner->Receive(buffer, capacity);
-    }
-    void Close() override { mInner->Close(); }
-    bool IsOpen() const override { return mInner->IsOpen(); }
-
-private:
-    void Release(std::size_t pick) {
-        mInner->SendTo(mHeld[pick].bytes.data(), mHeld[pick].bytes.size(), mHeld[pick].to);
-        mHeld.erase(mHeld.begin() + static_cast<std::ptrdiff_t>(pick));
-    }
-    struct Held {
-        std::vector<std::uint8_t> bytes;
-        plat::Ipv4Endpoint to;
-    };
-    KQDatagramSocket* mInner;
-    std::mt19937 mRandom;
-    std::vector<Held> mHeld;
-};
-
-// The console's settings with a thread that sleeps 1 ms between its cycles.
-class QuickConsole : public KQXboxQDPNetworkInfo {
-public:
-    explicit QuickConsole(std::uint16_t gamePort) : KQXboxQDPNetworkInfo(gamePort) {}
-    std::uint32_t ThreadSleepTime() const override { return 1; }
-};
-
-std::unique_ptr<QuickConsole> ConsoleAt(const char* host, std::uint16_t gamePort) {
-    EXPECT_TRUE(plat::SetNetBindHost(host));
-    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
-    auto console = std::make_unique<QuickConsole>(gamePort);
-    plat::SetNetBindHost(nullptr);
-    return console;
-}
-
-// Consoles on 127.0.0.1 and 127.0.0.2 whose sockets are lossy, their shims seeded afresh.
-std::pair<std::unique_ptr<QuickConsole>, std::unique_ptr<QuickConsole>> LossyConsoles(std::uint16_t gamePort) {
-    LossySocket::made = 0;
-    KQSetDatagramSocketFactory(&LossySocket::Make);
-    std::unique_ptr<QuickConsole> one = ConsoleAt("127.0.0.1", gamePort);
-    std::unique_ptr<QuickConsole> two = ConsoleAt("127.0.0.2", gamePort);
-    KQSetDatagramSocketFactory(nullptr);
-    return {std::move(one), std::move(two)};
-}
 
 KQXboxQDPMultiplexer& MultiplexerOf(QuickConsole& console) {
     return *static_cast<KQXboxQDPMultiplexer*>(console.NetworkMultiplexer());
@@ -144,11 +73,7 @@ TEST(TwoConsoles, ThreadsAndLossySocketsDeliverEverythingOnceAndInOrder) {
     EXPECT_GT(heard, 0u);
     EXPECT_TRUE(heardFromBroadcast);
     // Deleting the settings stops and joins both threads.
-    one.reset();
-    two.reset();
-    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
-    for (const AssertReport& report : asserts.Reports())
-        ADD_FAILURE() << report.file << ":" << report.line << " " << report.condition;
+    EndConsoles(one, two, asserts);
 }
 
 // One console's comm ports as a connection layer drives them: its host port at 254, an
@@ -280,11 +205,7 @@ TEST(TwoConsoles, CommPortsOverThreadsAndLossySocketsDeliverEveryMessageOnce) {
         one->StopThread();
         two->StopThread();
     }
-    one.reset();
-    two.reset();
-    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
-    for (const AssertReport& report : asserts.Reports())
-        ADD_FAILURE() << report.file << ":" << report.line << " " << report.condition;
+    EndConsoles(one, two, asserts);
 }
 
 TEST(ConsoleKeys, RegistrationsReplaceTheirPredecessors) {

@@ -1,0 +1,46 @@
+// The first sample mission's supply crate in play: the player walks to it and holds the action
+// button; ten seconds later the master refills his magazines and uses up the crate's one
+// refill, after which the empty crate offers nothing more.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+
+namespace {
+
+using namespace tavrin::test::m01;
+using tavrin::test::Json;
+using tavrin::test::PlayRun;
+
+constexpr int kFramesPerSecond = 60;
+
+TEST(PlaySupplyPoints, HoldingTheActionAtTheCrateRefillsAndEmptiesIt) {
+    PlayRun run("supply");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 1200, "m01_supply.txt"), 0) << run.Program().StandardError();
+
+    const std::vector<Json> created = run.Messages("kMsgID_CreateSupplyPoint");
+    ASSERT_EQ(created.size(), 1u) << "the mission's one crate";
+    EXPECT_EQ(created[0]["p"][0], "Yard Cache");
+    EXPECT_EQ(created[0]["p"][3], 1) << "one refill";
+
+    // The request reaches the master, which starts the use on every system.
+    const std::vector<Json> started = run.Messages("kMsgID_StartUsingSupplyPoint");
+    ASSERT_EQ(started.size(), 1u) << "an empty crate is not offered again";
+    EXPECT_EQ(started[0]["p"][1], 0) << "supply point 0";
+    const int start = started[0]["f"].get<int>();
+
+    const std::vector<Json> refilled = run.Messages("kMsgID_ReplenishInventory");
+    const std::vector<Json> used = run.Messages("kMsgID_SupplyPointUsed");
+    ASSERT_EQ(refilled.size(), 1u);
+    ASSERT_EQ(used.size(), 1u);
+    EXPECT_NEAR(used[0]["f"].get<int>() - start, 10 * kFramesPerSecond, 2) << "ten seconds of holding the button";
+    EXPECT_EQ(used[0]["p"][0], 0);
+    EXPECT_EQ(refilled[0]["p"][0], started[0]["p"][0]) << "the soldier who used it";
+    EXPECT_EQ(run.Program().Log().find("supply point, point index"), std::string::npos);
+}
+
+}  // namespace
