@@ -360,6 +360,7 @@ struct VokScriptMgr::Responses {
         case F::kObjectives: return FindObjectiveResponse(id);
         case F::kLoops: return FindLoopResponse(id);
         case F::kSpawning: return FindSpawningResponse(id);
+        case F::kWorld: return FindWorldResponse(id);
         default: return nullptr;
         }
     }

@@ -43,11 +43,13 @@ using VokScriptResponseFn = bool (*)(VokScriptMgr& s);
 // The responses of the families in files of their own, each null for an id it does not hold: the
 // message, speech, console and debug responses (VokScriptMessages.cpp); objectives, scores and
 // decorations (VokScriptObjectives.cpp); the loops over units, spawn-zone sets and effects
-// (VokScriptLoops.cpp); spawning soldiers and units (VokScriptSpawning.cpp).
+// (VokScriptLoops.cpp); spawning soldiers and units (VokScriptSpawning.cpp); the world's objects
+// (VokScriptWorld.cpp).
 VokScriptResponseFn FindMessageResponse(std::int32_t id);
 VokScriptResponseFn FindObjectiveResponse(std::int32_t id);
 VokScriptResponseFn FindLoopResponse(std::int32_t id);
 VokScriptResponseFn FindSpawningResponse(std::int32_t id);
+VokScriptResponseFn FindWorldResponse(std::int32_t id);
 
 // The company index of a unit id.
 inline std::uint32_t ScriptCompanyOf(std::uint32_t unit) { return unit >> 24; }

@@ -253,6 +253,9 @@ void VokSimulationMgr::ResetMission() {
     Checkpoint("VokSimulationMgr::ResetMission: Started initializing");
     mViewModeLock = false;
     mVehicleView = false;
+    // The map's objects back to their start: damage, then the destructibles' physics.
+    for (VokSimController* c = mHead.GetNext(); c && c != &mTail; c = c->GetNext()) c->ResetDamageState();
+    RestoreDestructibles();
     if (mGameObjectMgr) mGameObjectMgr->Shutdown();
     mSimulationRunning = false;
     mRunSpeedMultiplier = 1.0f;

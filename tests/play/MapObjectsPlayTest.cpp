@@ -1,7 +1,9 @@
 // The sample map's movable objects in the first sample mission: each class is made from the
-// map as it loads (the searchlight logs its lamp's base angle); m01_glass.txt shoots the window pane on the hut's north wall, which
-// shatters and leaves the scene, then the breakable crate on the stack west of the hut,
-// which breaks into five pieces of debris thrown as projectiles.
+// map as it loads (the searchlight logs its lamp's base angle); m01_glass.txt shoots the
+// window pane on the hut's north wall, which shatters and leaves the scene, then the
+// breakable crate on the stack west of the hut, which breaks into five pieces of debris
+// thrown as projectiles; m01_target.txt shoots the range target north of the hut down twice,
+// the mission's script raising it at the start and three seconds after each fall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +75,37 @@ TEST(PlayMapObjects, TheShotPaneShattersAndTheShotCrateBreaksIntoDebris) {
     EXPECT_EQ(log.find("did not become a game object"), std::string::npos);
     EXPECT_NE(log.find("Spotlight searchlight base vertical angle 0"), std::string::npos);
     EXPECT_EQ(log.find("Spotlight vertical angle is out-of-range"), std::string::npos);
+}
+
+TEST(PlayMapObjects, TheRangeTargetGoesDownWhenShotAndTheScriptRaisesItAgain) {
+    PlayRun run("map-target");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(kMission, 560, "m01_target.txt"), 0) << run.Program().StandardError();
+    const auto made = MadeByClass(run);
+    ASSERT_EQ(made.count(kSimTarget), 1u);
+    const std::uint32_t target = made.at(kSimTarget)[0];
+
+    const std::vector<Json> raised = run.Messages("kMsgID_ResetSimTarget");
+    const std::vector<Json> damaged = run.Messages("kMsgID_ControllerDamaged");
+    ASSERT_EQ(raised.size(), 2u) << "at the start, and three seconds after the first fall";
+    ASSERT_EQ(damaged.size(), 2u) << "one for each shot";
+    for (const Json& line : raised) EXPECT_EQ(line["p"][0].get<std::uint32_t>(), target);
+    for (const Json& line : damaged) {
+        EXPECT_EQ(line["p"][0].get<std::uint32_t>(), target);
+        EXPECT_EQ(line["p"][2].get<int>(), 3) << "a gunshot that knocks it down";
+    }
+    // Raised, down, raised again three seconds (180 frames) later, down again.
+    EXPECT_LT(raised[0]["f"].get<int>(), damaged[0]["f"].get<int>());
+    EXPECT_GE(raised[1]["f"].get<int>() - damaged[0]["f"].get<int>(), 180);
+    EXPECT_LT(raised[1]["f"].get<int>(), damaged[1]["f"].get<int>());
+    EXPECT_EQ(run.Messages("kMsgID_GameObjectRemoveFromScene").size(), 0u) << "a target is never destroyed";
+
+    // The script's MapObjectDestroyed block on the target's name, once for each fall.
+    const std::string log = run.Program().Log();
+    const std::string line = "Script Debug Output: target down";
+    const std::size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(log.find(line, first + 1), std::string::npos);
 }
 
 }  // namespace

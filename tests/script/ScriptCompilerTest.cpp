@@ -47,9 +47,9 @@ TEST_F(ScriptTest, TheSampleMissionsScriptRoundTripsThroughTheCompiler) {
     EXPECT_NE(mission.find("<ScriptCompiled>" + std::string(data.GetScriptCompiled().CStr()) + "</ScriptCompiled>"),
               std::string::npos);
     // And the manager loads it: PreAction and Startup, the two ends, the decorations' loop, the
-    // counter and the flag.
+    // counter and the flag, and the range target's three (raised at the start, down, raised again).
     ASSERT_TRUE(scripts_->LoadCompiledScript(data.GetScriptCompiled().CStr()));
-    ASSERT_EQ(BlockCount(), 7);
+    ASSERT_EQ(BlockCount(), 10);
     EXPECT_EQ(scripts_->GetBlocks().First()->mValue->triggerType, kPreAction);
 }
 

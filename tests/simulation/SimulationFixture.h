@@ -79,7 +79,9 @@ public:
     }
     bool IsAIControlled() const override { return mAI; }
     void Update() override { ++mUpdates; }
+    void ResetDamageState() override { ++mDamageResets; }
     bool IsSimHuman() const override { return mHuman; }
+    bool IsSimTarget() const override { return mRangeTarget; }
     bool ReceivesShadows() const override { return mShadows; }
     bool CanUseWeapons() const override { return mShadows; }
     bool IsDead() const override { return mDead; }
@@ -140,6 +142,8 @@ public:
     bool mFirstPerson = false;
     HumanPart mHumanPart;
     int mUpdates = 0;
+    int mDamageResets = 0;
+    bool mRangeTarget = false;
     std::vector<KQVector3> mLocations;
     std::vector<Blast> mBlasts;
 };

@@ -253,8 +253,12 @@ TEST_F(SimulationMgrTest, CamerasAreNumberedInTheOrderOfTheirPlayers) {
     // Without a player there is no camera: a restart says so and draws nothing.
     state_.PlayerAt(0).mActive = false;
     state_.PlayerAt(2).mActive = false;
+    TestController* crate = Make(5, kClass_Soldier);
+    crate->AddRef();
     tavrin::test::AssertRecorder asserts;
     sim_->ResetMission();
+    EXPECT_EQ(crate->mDamageResets, 1) << "every object's damage state is reset before the objects go";
+    crate->Release();
     EXPECT_TRUE(asserts.Fired("simCameraCreated"));
     EXPECT_NE(log_.Text().find("End of VokSimulationMgr::ResetMission - Startup() failed. Likely, no cameras are available"),
               std::string::npos);

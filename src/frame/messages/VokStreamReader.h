@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <type_traits>
 
 #include "core/text/KQString.h"
 #include "frame/system/KQPlayerIDSet.h"
@@ -19,11 +20,16 @@ public:
     bool Ok() const { return mOk; }
     std::uint64_t Left() const { return mLeft; }
 
+    // A bool is its byte tested against 0: a stored byte other than 0 or 1 is no bool.
     template <typename T>
     T Get() {
-        T value{};
-        Bytes(&value, sizeof(T));
-        return value;
+        if constexpr (std::is_same_v<T, bool>) {
+            return Get<std::uint8_t>() != 0;
+        } else {
+            T value{};
+            Bytes(&value, sizeof(T));
+            return value;
+        }
     }
     // n raw bytes into out; zeros when they do not fit.
     void Bytes(void* out, std::uint64_t n);

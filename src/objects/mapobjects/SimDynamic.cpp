@@ -13,7 +13,6 @@
 #include "frame/messages/KQMessageRights.h"
 #include "frame/messages/KQMessageSend.h"
 #include "frame/messages/VokStreamReader.h"
-#include "objects/mapobjects/IMapObjectEffects.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
@@ -22,6 +21,7 @@
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 #include "sim/IVokObjectMgr.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
 #include "sim/props/KQParseBuffer.h"
 #include "world/physics/SimScenePhysics.h"
@@ -94,14 +94,16 @@ SimDynamic::~SimDynamic() {
     DestroyBody();
     SetRoom(nullptr);
     if (!(GetParent() && mBelongsToMap)) {
-        if (IMapObjectEffects* effects = IMapObjectEffects::Get()) {
-            if (GetNode()) effects->DeactivateNodeEffects(GetNode());
-            if (mIntactNode) effects->ClearNodeEffects(mIntactNode);
-            if (mDestroyedNode) effects->ClearNodeEffects(mDestroyedNode);
+        if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) {
+            if (GetNode()) effects->UntagEffectNodes(GetNode());
+            if (mIntactNode) effects->ReleaseNodeEffects(mIntactNode);
+            if (mDestroyedNode) effects->ReleaseNodeEffects(mDestroyedNode);
         }
     }
-    // The destroyed model is ours; the intact node belongs to the map's actor.
-    if (mDestroyedNode && mDestroyedNode != GetNode()) delete mDestroyedNode;
+    // Of the two models the actor deletes the one it holds (the intact one, unless the
+    // destroyed one took its place); the other is ours.
+    const bool actorHoldsDestroyed = !GetParent() && mDestroyedNode == GetNode();
+    if (mDestroyedNode) delete (actorHoldsDestroyed ? mIntactNode : mDestroyedNode);
     delete mState;
     delete mLastState;
 }
@@ -192,7 +194,7 @@ bool SimDynamic::ParseProperties() {
                 destroyed->SetNodeFlag(1);
                 destroyed->SetLocalTransform(node->GetLocalTransformConst());
                 destroyed->Update();
-                if (IMapObjectEffects* effects = IMapObjectEffects::Get()) effects->RegisterNodeEffects(destroyed);
+                if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) effects->AssignEffectNodeIds(destroyed);
             }
         } else {
             KQASSERT(value.EndsWith(KQString("anm")) && "string.EndsWith( \"anm\" )");
@@ -402,9 +404,9 @@ void SimDynamic::UpdateAnimation(float time) {
 }
 
 void SimDynamic::FirstUpdate() {
-    if (IMapObjectEffects* effects = IMapObjectEffects::Get(); effects && GetNode()) {
-        effects->RegisterNodeEffects(GetNode());
-        effects->ActivateNodeEffects(GetNode());
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get(); effects && GetNode()) {
+        effects->AssignEffectNodeIds(GetNode());
+        effects->TagEffectNodes(GetNode());
     }
     mNeedsFirstUpdate = 0;
 }
@@ -418,7 +420,7 @@ void SimDynamic::Update() {
 }
 
 void SimDynamic::ClearEffects(KQNode* node) const {
-    if (IMapObjectEffects* effects = IMapObjectEffects::Get(); effects && node) effects->ClearNodeEffects(node);
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get(); effects && node) effects->ReleaseNodeEffects(node);
 }
 
 void SimDynamic::ResetDamageState() {
@@ -432,12 +434,12 @@ void SimDynamic::ResetDamageState() {
     }
     if (KQNode* node = GetNode()) node->SetStateFlag(false);
     if (mDestroyedNode) mDestroyedNode->SetStateFlag(false);
-    if (IMapObjectEffects* effects = IMapObjectEffects::Get()) {
-        if (GetNode()) effects->DeactivateNodeEffects(GetNode());
-        if (mIntactNode) effects->ClearNodeEffects(mIntactNode);
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) {
+        if (GetNode()) effects->UntagEffectNodes(GetNode());
+        if (mIntactNode) effects->ReleaseNodeEffects(mIntactNode);
         if (mDestroyedNode) {
-            effects->DeactivateNodeEffects(mDestroyedNode);
-            effects->ClearNodeEffects(mDestroyedNode);
+            effects->UntagEffectNodes(mDestroyedNode);
+            effects->ReleaseNodeEffects(mDestroyedNode);
         }
     }
     ClearDisabled();
@@ -497,6 +499,8 @@ void SimDynamic::Write(std::ostream& out) const {
     }
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(Get2DCollisionType()));
     VokPut<std::uint32_t>(out, static_cast<std::uint32_t>(GetCollisionType()));
+    const IVokEffectsMgr* effects = IVokEffectsMgr::Get();
+    if (effects && !GetParent()) effects->WriteNodeEffects(out, GetNode());
 }
 
 void SimDynamic::Read(std::istream& in) {
@@ -554,7 +558,9 @@ void SimDynamic::Read(std::istream& in) {
     Set2DCollisionType(static_cast<CollisionType>(type2D));
     SetCollisionType(static_cast<CollisionType>(type3D));
     SetupCollision();
-    if (IMapObjectEffects* effects = IMapObjectEffects::Get(); effects && GetNode())
-        effects->ActivateNodeEffects(GetNode());
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get(); effects && GetNode()) {
+        if (!GetParent()) effects->ReadNodeEffects(in, GetNode());
+        effects->TagEffectNodes(GetNode());
+    }
     MarkPoseDirty();
 }

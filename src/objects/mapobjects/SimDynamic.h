@@ -96,7 +96,7 @@ public:
     void ApplyControllerDamage(std::uint32_t hitPart, std::uint8_t flags, const KQVector3& a, const KQVector3& b,
                                const KQVector3& c) override;
     // Back to the start condition for a mission reset (objects of the map only).
-    virtual void ResetDamageState();
+    void ResetDamageState() override;
     // Into the outdoor room, enabled; starts the animation when it starts animating.
     void Enable() override;
 

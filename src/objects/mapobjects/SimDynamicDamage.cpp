@@ -13,10 +13,10 @@
 #include "frame/messages/KQGameMessage.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "frame/messages/KQMessageSend.h"
-#include "objects/mapobjects/IMapObjectEffects.h"
 #include "objects/mapobjects/SimDynamic.h"
 #include "scene/node/KQNode.h"
 #include "sim/IVokScriptMgr.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sim/VokObjectMgr.h"
 #include "state/IVokDataMgr.h"
 #include "world/scene/KQSimRoom.h"
@@ -114,10 +114,10 @@ void SimDynamic::ApplyImpact(float energy, const KQVector3& point, const KQVecto
 
 void SimDynamic::AddBulletHole(std::uint32_t hitPart, const KQVector3& point, const KQVector3& normal) {
     if (GetCollisionType() != kPolygonCollisionType) return;
-    IMapObjectEffects* effects = IMapObjectEffects::Get();
+    IVokEffectsMgr* effects = IVokEffectsMgr::Get();
     if (!effects) return;
     const auto surface = static_cast<std::uint16_t>((UnpackPropIndex(hitPart) << 8) | (GetRoomID() & 0xFFu));
-    effects->AddBulletHole(point, normal, surface, GetNode(), true);
+    effects->AddBullethole(point, normal, surface, GetNode(), 1);
 }
 
 void SimDynamic::ApplyControllerDamage(std::uint32_t hitPart, std::uint8_t flags, const KQVector3& a,
@@ -152,9 +152,9 @@ void SimDynamic::Destroy(std::uint8_t flags, const KQVector3& position, const KQ
     if (mDestroyedNode) {
         SwitchToDestroyedModel();
         mAnimationLength = 0.0f;
-        if (IMapObjectEffects* effects = IMapObjectEffects::Get()) {
-            effects->RegisterNodeEffects(mDestroyedNode);
-            effects->ActivateNodeEffects(GetNode());
+        if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) {
+            effects->AssignEffectNodeIds(mDestroyedNode);
+            effects->TagEffectNodes(GetNode());
         }
         return;
     }

@@ -111,8 +111,11 @@ void SimSpotlight::ClampAngles(bool& clamped) {
 void SimSpotlight::ApplyLampRotation() {
     // A lamp of its own turns in the object's frame; a model without one keeps its placement.
     if (!mBeamNode || mBeamNode == GetNode()) return;
-    const KQQuat turn = KQQuat(KQVector3(0.0f, 0.0f, 1.0f), mHorizAngle) * KQQuat(KQVector3(0.0f, -1.0f, 0.0f), mVertAngle);
-    mBeamNode->GetLocalTransform().SetRotation(KQMatrix33(turn));
+    // Turned by h about z, then raised by v: the rows are the lamp's forward, left and up.
+    const float ch = std::cos(mHorizAngle), sh = std::sin(mHorizAngle);
+    const float cv = std::cos(mVertAngle), sv = std::sin(mVertAngle);
+    mBeamNode->GetLocalTransform().SetRotation(
+        KQMatrix33(cv * ch, cv * sh, sv, -sh, ch, 0.0f, -sv * ch, -sv * sh, cv));
     if (KQNode* node = GetNode()) node->Update();
     MarkPoseDirty();
 }
@@ -170,6 +173,10 @@ bool SimSpotlight::CanSee(const SimHuman* target, float radius) const {
     if (!target || target->IsDead()) return false;
     KQVector3 p;
     target->GetBoneWorldPosition(p, kTargetBone);
+    return SeesPoint(p, radius);
+}
+
+bool SimSpotlight::SeesPoint(const KQVector3& p, float radius) const {
     const KQVector3 start = GetLampPosition();
     const KQVector3 forward = GetLampForward();
     const float along = std::clamp((p - start).Dot(forward), 0.0f, mBeamLength);
@@ -197,17 +204,17 @@ void SimSpotlight::Update() {
     const std::uint8_t last = static_cast<std::uint8_t>(mLastState->mFlags & kBeamBits);
     const bool due = now - mLastScanTime >= kVisibilityInterval;
     SimHuman* target = Target();
+    // The soldier's bone 10, where the lamp aims and what its beam must see.
+    KQVector3 aim;
+    if (target) target->GetBoneWorldPosition(aim, kTargetBone);
+    const bool living = target && !target->IsDead();
     switch (GetBeamState()) {
         case kBeam_Tracking: {
             if (last != kBeam_Tracking) mTrackStartTime = now;
             bool reachable = true;
-            if (target) {
-                KQVector3 aim;
-                target->GetBoneWorldPosition(aim, kTargetBone);
-                TurnTowards(aim, reachable);
-            }
+            if (target) TurnTowards(aim, reachable);
             // A soldier who is gone is lost at once.
-            if (!target || (local && !reachable) || (due && !CanSee(target, mBeamRadius + kSeeMargin))) {
+            if (!target || (local && !reachable) || (due && !(living && SeesPoint(aim, mBeamRadius + kSeeMargin)))) {
                 SetBeamState(kBeam_Lost);
                 mLostTime = now;
                 BroadcastNow();
@@ -217,7 +224,7 @@ void SimSpotlight::Update() {
         case kBeam_Lost:
             if (last != kBeam_Lost) mLostTime = now;
             if (!local) break;
-            if (due && CanSee(target, mBeamRadius + kSeeMargin)) {
+            if (due && living && SeesPoint(aim, mBeamRadius + kSeeMargin)) {
                 SetBeamState(kBeam_Tracking);
                 BroadcastNow();
             } else if (now - mLostTime >= kSearchTime) {

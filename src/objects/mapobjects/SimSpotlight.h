@@ -81,6 +81,8 @@ private:
     // The direction's angles in the object's frame.
     void AnglesOf(const KQVector3& worldDirection, float& horiz, float& vert) const;
     void ClampAngles(bool& clamped);
+    // CanSee for a point already known.
+    bool SeesPoint(const KQVector3& point, float radius) const;
     void ApplyLampRotation();
     void ForgetTarget();
 

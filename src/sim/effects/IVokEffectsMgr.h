@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "core/math/KQQuat.h"
 #include "core/math/KQVector.h"
@@ -52,6 +53,9 @@ public:
     // Every attached effect let go of the tree (each keeps running where it was) or released.
     virtual void DetachNodeEffects(KQNode* node) {}
     virtual void ReleaseNodeEffects(KQNode* node) {}
+    // A saved game's record of the effects of a model's node: nothing is written or read.
+    virtual void WriteNodeEffects(std::ostream& out, KQNode* node) const {}
+    virtual void ReadNodeEffects(std::istream& in, KQNode* node) {}
     virtual void OnObjectEvent1(std::uint32_t, std::uint32_t) {}
     virtual void OnObjectEvent2(std::uint32_t, std::uint32_t) {}
     virtual void OnObjectEvent3(std::uint32_t, std::uint32_t) {}

@@ -143,6 +143,8 @@ public:
 
     // --- Operations of the simulated objects
     virtual void ResetShadowing();
+    // Back to the start condition for a mission reset (what is left alone is the object's say).
+    virtual void ResetDamageState() {}
     virtual void ReleaseAttachments() {}
     void PackModelIndex(std::uint32_t modelIndex, std::uint32_t& location) const override;
     void PackPropIndex(std::uint32_t propIndex, std::uint32_t& location) const override;

@@ -46,9 +46,10 @@ TEST_F(DataMapTest, TheKessaValleyYardLoadsWhole) {
         auto* planning = dynamic_cast<KQPlanningChunk*>(scene->GetPlanningChunk());
         ASSERT_NE(planning, nullptr);
         // The 4 m grid's cells split along the edges of what stands in the yard, less those
-        // under the hut's walls, the crates and the barrels: 292 cells of two triangles.
-        EXPECT_EQ(planning->GetTriangleCount(), 584u);
-        EXPECT_EQ(planning->GetTagCount(), 584u);
+        // under the hut's walls, the crates, the barrels, the range target and the
+        // searchlight: 438 cells of two triangles.
+        EXPECT_EQ(planning->GetTriangleCount(), 876u);
+        EXPECT_EQ(planning->GetTagCount(), 876u);
         for (std::uint32_t list = 0; list < 3; ++list) EXPECT_EQ(planning->GetCylinders(list).Size(), 4u);
         EXPECT_GE(loader.GetCollisionInstanceCount(), 9u);
         EXPECT_STREQ(loader.GetFileName(0).CStr(), "kessa_valley");

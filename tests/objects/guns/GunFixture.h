@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/character/ActorData.h"
 #include "data/equipment/GunFile.h"
 #include "objects/guns/SimGun.h"
 #include "render/model/FakeModelOf.h"
@@ -90,6 +91,9 @@ public:
     const IVokDataTable* GetTable(VokTable table) const override {
         return table == VokTable::Guns ? &mGuns : nullptr;
     }
+    // Actor records made and given back as the data manager does (a soldier's own).
+    ActorData* CreateActorData() override { return new ActorData(); }
+    void DestroyActorData(ActorData* actor) override { delete actor; }
 
     GunFile mOrdinary, mAA;
     tavrin::test::FakeDataTable<GunFile> mGuns;

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <vector>
 
-#include "objects/mapobjects/IMapObjectEffects.h"
 #include "objects/mapobjects/SimDynamic.h"
 #include "render/model/FakeModelOf.h"
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 #include "sim/IVokScriptMgr.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "simulation/CombatFixture.h"
 #include "objects/guns/GunFixture.h"
 
@@ -39,13 +39,13 @@ private:
     tavrin::test::FakeRenderModel* mModel;
 };
 
-class CountingEffects : public IMapObjectEffects {
+class CountingEffects : public IVokEffectsMgr {
 public:
-    void RegisterNodeEffects(IKQNode*) override { ++registered; }
-    void ActivateNodeEffects(IKQNode*) override { ++activated; }
-    void DeactivateNodeEffects(IKQNode*) override { ++deactivated; }
-    void ClearNodeEffects(IKQNode*) override { ++cleared; }
-    void AddBulletHole(const KQVector3& point, const KQVector3&, std::uint16_t, IKQNode*, bool) override {
+    void AssignEffectNodeIds(KQNode*) override { ++registered; }
+    void TagEffectNodes(KQNode*) override { ++activated; }
+    void UntagEffectNodes(KQNode*) override { ++deactivated; }
+    void ReleaseNodeEffects(KQNode*) override { ++cleared; }
+    void AddBullethole(KQVector3 point, KQVector3, std::uint16_t, KQNode*, std::uint8_t) override {
         holes.push_back(point);
     }
     int registered = 0, activated = 0, deactivated = 0, cleared = 0;
@@ -68,7 +68,7 @@ protected:
         GunTest::SetUp();
         sceneRoom_.SetName(KQString("3rd floor"));
         scene_.EnterRoomName(KQString("3rd floor"), room_);
-        previousEffects_ = IMapObjectEffects::Set(&effects_);
+        previousEffects_ = IVokEffectsMgr::Set(&effects_);
         previousScripts_ = IVokScriptMgr::Set(&scripts_);
         sent_.Listen({kMsgID_ControllerDamaged, kMsgID_SpawnDebrisProjectile, kMsgID_GameObjectRemoveFromScene,
                       kMsgID_DeleteGameObject, kMsgID_TriggerLightning});
@@ -77,7 +77,7 @@ protected:
         objects_made_.clear();
         actors_.clear();
         IVokScriptMgr::Set(previousScripts_);
-        IMapObjectEffects::Set(previousEffects_);
+        IVokEffectsMgr::Set(previousEffects_);
         GunTest::TearDown();
     }
 
@@ -147,7 +147,7 @@ protected:
     std::vector<std::unique_ptr<Actor>> actors_;
 
 private:
-    IMapObjectEffects* previousEffects_ = nullptr;
+    IVokEffectsMgr* previousEffects_ = nullptr;
     IVokScriptMgr* previousScripts_ = nullptr;
 };
 

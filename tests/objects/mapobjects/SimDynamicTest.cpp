@@ -323,6 +323,45 @@ TEST_F(MapObjectTest, ResetRestoresMapObjectsOnly) {
     EXPECT_EQ(sent_.Count(kMsgID_DeleteGameObject), 0u) << "no object manager agrees to delete it here";
 }
 
+// A map object whose destroyed model the test gives it (as "specialfx=" with a ".pob" does).
+class ModelSwapDynamic : public SimDynamic {
+public:
+    void GiveDestroyedModel(KQNode* node) { mDestroyedNode = node; }
+};
+
+KQNode* DestroyedModel() {
+    return new PropertyNode("collision3d=box\n", KQBoundbox(KQVector3(-0.5f, -0.5f, 0.0f), KQVector3(0.5f, 0.5f, 0.3f)));
+}
+
+// The destroyed model takes the intact one's place in the actor, comes back from a saved
+// game, and gives it back on a reset; at the end the actor deletes the node it holds and the
+// object the other (the run's leak check sees a node left over either way).
+TEST_F(MapObjectTest, TheDestroyedModelSwapsInReadsBackAndResetsWithNoNodeLeft) {
+    auto& object = Make<ModelSwapDynamic>("collision3d=box\n");
+    KQNode* intact = object.GetNode();
+    KQNode* destroyed = DestroyedModel();
+    object.GiveDestroyedModel(destroyed);
+    object.Destroy(0, KQVector3(), KQVector3(), KQVector3());
+    EXPECT_EQ(object.GetNode(), destroyed);
+    EXPECT_EQ(actors_.back()->GetNode(), destroyed);
+    EXPECT_EQ(sent_.Count(kMsgID_GameObjectRemoveFromScene), 0u) << "the destroyed model stays in the scene";
+
+    std::stringstream stream;
+    object.Write(stream);
+    auto& copy = Make<ModelSwapDynamic>("collision3d=box\n", KQVector3(2.0f, 0.0f, 0.0f), true, 101);
+    copy.GiveDestroyedModel(DestroyedModel());
+    copy.Read(stream);
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(copy.IsDestroyed());
+    EXPECT_EQ(copy.GetNode(), copy.GetDestroyedNode()) << "read back showing its destroyed model";
+    EXPECT_FALSE(copy.GetNode()->GetStateFlag());
+
+    object.ResetDamageState();
+    EXPECT_EQ(object.GetNode(), intact);
+    EXPECT_EQ(actors_[actors_.size() - 2]->GetNode(), intact);
+    EXPECT_FALSE(object.IsDestroyed());
+}
+
 TEST_F(MapObjectTest, ADestroyedObjectReadsBackHidden) {
     SimDynamic& object = Make("collision3d=box\ndestroycatagory=heavy\n");
     object.SetHitPoints(12.0f);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "objects/mapobjects/MapObjectFixture.h"
+#include "human/soldier/SimHuman.h"
 #include "objects/mapobjects/SimSpotlight.h"
+#include "sim/payloads/SimHumanInitData.h"
 
 namespace objects_test {
 namespace {
@@ -27,6 +29,46 @@ protected:
         root->AddChild(lamp);
         return MakeOn<SimSpotlight>(root, KQVector3(0.0f, 0.0f, 0.0f), true, id);
     }
+
+    // A soldier of the game standing at the point, known to the object manager.
+    SimHuman& Soldier(std::uint32_t id, const KQVector3& at) {
+        auto* soldier = new SimHuman();
+        soldier->SetGameObjectID(id);
+        soldier->SetOwner(0);
+        SimHumanInitData init;
+        init.SetStartPosition(at);
+        soldier->Initialize(&init);
+        soldiers_.emplace_back(soldier, [](SimHuman* s) { s->Release(); });
+        objects_.mObjects[id] = soldier;
+        Walk(*soldier, at);
+        return *soldier;
+    }
+    static void Walk(SimHuman& soldier, const KQVector3& to) {
+        soldier.SetCurrentLocation(to);
+        soldier.SetPosition(to);
+    }
+    // 875 as the master sends it.
+    static void Track(SimSpotlight& light, std::uint32_t soldierID) {
+        bus_test::MessageRef track(kMsgID_SpotlightTrackTarget);
+        track->AddPayload(static_cast<unsigned int>(light.GetGameObjectID()));
+        track->AddPayload(static_cast<unsigned int>(soldierID));
+        light.HandleMessage(track.get());
+    }
+    // Frames of 0.1 s, the lamp run in each.
+    void Frames(SimSpotlight& light, int count) {
+        for (int i = 0; i < count; ++i) {
+            Run(100);
+            light.Update();
+        }
+    }
+    void TearDown() override {
+        for (const auto& soldier : soldiers_) objects_.mObjects.erase(soldier->GetGameObjectID());
+        objects_made_.clear();
+        soldiers_.clear();
+        MapObjectTest::TearDown();
+    }
+
+    std::vector<std::unique_ptr<SimHuman, void (*)(SimHuman*)>> soldiers_;
 };
 
 TEST_F(SpotlightTest, TheBaseDirectionsNameCarriesTheLimits) {
@@ -118,6 +160,43 @@ TEST_F(SpotlightTest, ALostTargetIsSearchedForTenSecondsThenTheLampReturns) {
     track->AddPayload(static_cast<unsigned int>(kSoldierID));
     copy.HandleMessage(track.get());
     EXPECT_FALSE(copy.HasTarget()) << "the fixture's soldier is no SimHuman";
+}
+
+// A soldier of the game in the beam: 875 sets the lamp after him and it follows him as he
+// walks; behind the test scene's wall (x = 10) he is lost and the lamp searches; one who
+// walks out of its limits is lost at once.
+TEST_F(SpotlightTest, ASoldierInTheBeamIsFollowedUntilAWallHidesHim) {
+    SimSpotlight& light = Searchlight("");
+    SimHuman& soldier = Soldier(300, KQVector3(8.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(light.CanSee(&soldier, 3.7f)) << "within 3.7 of the beam, nothing between";
+    EXPECT_FALSE(light.CanSee(&soldier, 2.0f));
+    Track(light, 300);
+    ASSERT_EQ(light.GetBeamState(), SimSpotlight::kBeam_Tracking);
+    // He walks across the beam, 0.1 m a frame, slower than the lamp turns.
+    for (int i = 0; i < 30; ++i) {
+        Walk(soldier, KQVector3(8.0f, 1.0f + 0.1f * static_cast<float>(i), 0.0f));
+        Frames(light, 1);
+    }
+    EXPECT_EQ(light.GetBeamState(), SimSpotlight::kBeam_Tracking);
+    EXPECT_NEAR(light.GetHorizAngle(), std::atan2(3.9f, 8.0f), 0.05f) << "the lamp follows him";
+    EXPECT_TRUE(light.HasTarget());
+
+    // On behind the wall.
+    Walk(soldier, KQVector3(11.0f, 3.9f, 0.0f));
+    Frames(light, 2);
+    EXPECT_EQ(light.GetBeamState(), SimSpotlight::kBeam_Lost) << "behind the wall";
+    Frames(light, 101);
+    EXPECT_NE(light.GetBeamState(), SimSpotlight::kBeam_Lost) << "searched for ten seconds";
+    Frames(light, 60);
+    EXPECT_EQ(light.GetBeamState(), 0) << "back at rest";
+    EXPECT_FALSE(light.HasTarget());
+
+    // Out of the lamp's limits (45 degrees across): lost at once.
+    SimSpotlight& other = Searchlight("", 101);
+    Soldier(301, KQVector3(1.0f, 8.0f, 0.0f));
+    Track(other, 301);
+    Frames(other, 1);
+    EXPECT_EQ(other.GetBeamState(), SimSpotlight::kBeam_Lost);
 }
 
 }  // namespace
