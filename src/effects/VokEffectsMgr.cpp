@@ -1,6 +1,7 @@
 #include "effects/VokEffectsMgr.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "core/debug/KQAssertText.h"
@@ -23,6 +24,7 @@
 #include "frame/messages/VokStreamReader.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "hud/IVokDisplayMgr.h"
+#include "render/KQRenderer.h"
 #include "scene/camera/KQCamera.h"
 #include "scene/decal/DecalEffect.h"
 #include "scene/env/SceneEnvFile.h"
@@ -35,6 +37,7 @@
 #include "sim/effects/DisplaySceneExplosionEffectData.h"
 #include "sim/objects/IVokSimController.h"
 #include "sim/objects/KQGameObject.h"
+#include "sound/IVokSoundMgr.h"
 #include "simulation/SimParticleCollision.h"
 #include "simulation/controller/VokSimController.h"
 #include "state/IVokDataMgr.h"
@@ -54,6 +57,9 @@ bool FromSimOrLocal(const KQGameMessage* msg, const char* who) {
 constexpr std::int32_t kMemoryTag_Effects = 18;
 constexpr std::int32_t kWoundedRemapPreset = 2;
 constexpr std::int32_t kPlayers = 4;
+// The visual effect types of the barrage shells that have sounds.
+constexpr std::int32_t kFirstBarrageSoundType = 6;
+constexpr std::int32_t kLastBarrageSoundType = 12;
 
 void Checkpoint(const char* label) {
     if (KQIsMemoryLogOn()) KQWriteMemoryLogLine(label);
@@ -125,6 +131,8 @@ std::int32_t VokEffectsMgr::Initialize() {
     MemoryTagScope tag(kMemoryTag_Effects);
     if (const std::int32_t status = KQManager::Initialize(); status != 0) return status;
     mEffectManager.Initialize();
+    mMuzzleFlashes.Initialize();
+    Checkpoint("VokEffectsMgr::Initialize: MuzzleFlashPool created");
     delete mNightVisionLight;
     mNightVisionLight = new KQLight();
     mNightVisionLight->SetType(0);
@@ -136,6 +144,7 @@ std::int32_t VokEffectsMgr::Initialize() {
 
 void VokEffectsMgr::Shutdown() {
     ResetEffects(true);
+    mMuzzleFlashes.Shutdown();
     mEffectManager.Shutdown();
     delete mNightVisionLight;
     mNightVisionLight = nullptr;
@@ -227,8 +236,9 @@ void VokEffectsMgr::ResetEffects(bool full) {
     if (full) mSpare = false;
     mNextEffectNodeID = 0;
     mEffectManager.Reset();
-    mMuzzleFlashes.Resize(0);
+    mMuzzleFlashes.Reset();
     mOverlay = Overlay{};
+    for (NightVision& record : mNightVision) record = NightVision{};
     if (full) {
         mWeatherType = 0;
         mWeatherLevel = 0;
@@ -272,6 +282,13 @@ void VokEffectsMgr::LoadEnvironmentEffects() {
     mEffectManager.LoadBaseRemap(1, environment.GetRemapNightVision());
     mEffectManager.LoadBaseRemap(2, environment.GetRemapWounded());
     mEffectManager.SetRemapBitmap(environment.GetRemapBitmap());
+    // The colour grades the remap pass looks its rows up in.
+    KQRenderer* renderer = KQRenderer::Get();
+    KQPostProcessingManager* post = renderer ? renderer->GetPostProcessingManager() : nullptr;
+    if (post && environment.GetRemapBitmap().LengthGreaterThanZero()) {
+        KQComPtr<IKQSurface> surface = renderer->GetSurface(environment.GetRemapBitmap().CStr(), kMemoryBlock_Effects);
+        if (surface.Get()) post->SetRemapTexture(surface);
+    }
 }
 
 // ---- node trees
@@ -385,10 +402,16 @@ float VokEffectsMgr::LightNode(KQNode* node, float shadowFactor, std::int32_t ma
 
 void VokEffectsMgr::AddBullethole(KQVector3 position, KQVector3 normal, std::uint16_t surface, KQNode*,
                                   std::uint8_t) {
-    // The impact class is the surface property's; until the surface-property table comes,
-    // every property is of class 0.
-    (void)surface;
-    mEffectManager.CreateBulletImpact(0, position, normal, nullptr, nullptr, nullptr, 1.0f, 0.0f);
+    // Nothing for an impact the view being drawn cannot see.
+    IVokDisplayMgr* display = IVokDisplayMgr::Get();
+    KQCamera* camera = display ? display->GetCurrentCamera() : nullptr;
+    if (camera && camera->TestSphere(KQBoundingSphere(position, 1.0f)) == kCull_Outside) return;
+    // The surface word carries the property id in bits 8 to 14; its impact class picks the
+    // effect (a class beyond the table's starts none).
+    const std::uint32_t property = (surface & 0x7F00u) >> 8;
+    const std::int32_t impact = display ? display->GetSurfacePropertyValue(property) : 0;
+    if (impact < 0 || impact >= EffectManager::kNumImpactClasses) return;
+    mEffectManager.CreateBulletImpact(impact, position, normal, nullptr, nullptr, nullptr, 1.0f, 0.0f);
 }
 
 EffectsBase* VokEffectsMgr::CreateExplosionEffect(std::int32_t type, std::int32_t medium, const KQVector3& position,
@@ -432,39 +455,10 @@ void VokEffectsMgr::CreateImpactEffect(const KQVector3& point, const KQVector3& 
 
 void VokEffectsMgr::AddMuzzleFlash(KQNode* node, IActor* actor, float size, float halfPeriod, std::uint32_t count,
                                    const KQVector3& position, const KQQuat& rotation) {
-    if (!node) return;
-    MuzzleFlashes flashes;
-    flashes.mNode = node;
-    flashes.mActor = actor;
-    flashes.mSize = std::isfinite(size) ? size : 1.0f;
-    flashes.mHalfPeriod = halfPeriod;
-    flashes.mCount = count;
-    flashes.mOffset = position;
-    flashes.mRotation = rotation;
-    for (MuzzleFlashes& running : mMuzzleFlashes) {
-        if (running.mNode == node) {
-            running = flashes;
-            return;
-        }
-    }
-    mMuzzleFlashes.Add(flashes);
+    mMuzzleFlashes.AddMuzzleFlash(mEffectManager, node, actor, size, halfPeriod, count, position, rotation);
 }
 
-void VokEffectsMgr::RemoveMuzzleFlashes(KQNode* node) {
-    for (std::uint32_t i = 0; i < mMuzzleFlashes.Size(); ++i) {
-        if (mMuzzleFlashes[i].mNode == node) {
-            mMuzzleFlashes.RemoveAt(i);
-            return;
-        }
-    }
-}
-
-const VokEffectsMgr::MuzzleFlashes* VokEffectsMgr::FindMuzzleFlashes(const KQNode& node) const {
-    for (const MuzzleFlashes& running : mMuzzleFlashes) {
-        if (running.mNode == &node) return &running;
-    }
-    return nullptr;
-}
+void VokEffectsMgr::RemoveMuzzleFlashes(KQNode* node) { mMuzzleFlashes.RemoveMuzzleFlash(node); }
 
 // ---- the views
 
@@ -474,11 +468,13 @@ void VokEffectsMgr::UpdateEffects(KQCamera* camera) {
     const std::int32_t player = display ? display->GetCurrentPlayerIndex() : 0;
     const PlayerViewers viewers;
     mEffectManager.Update(now * 1000.0f, camera, player, &viewers);
+    mMuzzleFlashes.Update(mEffectManager, KQClockMgr::GameFrameTime());
 }
 
 void VokEffectsMgr::DrawEffects(KQCamera* camera) {
     if (!camera) return;
     mEffectManager.Draw(camera);
+    mMuzzleFlashes.Draw(camera);
     camera->EndAccumulating();
 }
 
@@ -561,17 +557,35 @@ void VokEffectsMgr::HandleTriggerOverlay(KQGameMessage* msg) {
                        kWho)) {
         return;
     }
+    // A time that is not finite or below 0 (a peer may send any) is a phase of no length.
+    const auto time = [msg](std::uint32_t index) {
+        const float t = msg->GetPayloadFloat(index);
+        return std::isfinite(t) && t >= 0.0f ? t : 0.0f;
+    };
     mOverlay.mMode = msg->GetPayloadUInt(0);
     mOverlay.mStartTime = KQClockMgr::GameTime();
-    mOverlay.mPhaseDuration = msg->GetPayloadFloat(1);
-    mOverlay.mHoldTime = msg->GetPayloadFloat(2);
-    mOverlay.mFadeInTime = msg->GetPayloadFloat(3);
+    mOverlay.mPhaseDuration = time(1);
+    mOverlay.mHoldTime = time(2);
+    mOverlay.mFadeInTime = time(3);
     mOverlay.mBlack = msg->GetPayloadBool(4);
 }
 
 void VokEffectsMgr::HandleLaunchBarrageShell(KQGameMessage* msg) {
     // The barrage's launch and incoming sounds are the sound manager's; no visual effect.
-    (void)FromSimOrLocal(msg, "VokEffectsMgr::HandleLaunchBarrageShell");
+    static constexpr const char* kWho = "VokEffectsMgr::HandleLaunchBarrageShell";
+    if (!FromSimOrLocal(msg, kWho)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQFloat3, kClassID_KQInt, kClassID_KQBool}, kWho)) return;
+    const std::int32_t type = msg->GetPayloadInt(1);
+    IVokSoundMgr* sound = IVokSoundMgr::Get();
+    if (type < kFirstBarrageSoundType || type > kLastBarrageSoundType || !sound) return;
+    sound->PlayBarrageLaunchSound(type, msg->GetPayloadFloat3(0));
+    if (!msg->GetPayloadBool(2)) return;
+    if (!KQHasPayloads(msg, {kClassID_KQFloat3, kClassID_KQInt, kClassID_KQBool, kClassID_KQFloat3, kClassID_KQFloat3},
+                       kWho)) {
+        return;
+    }
+    const float endTime = msg->GetPayloadChecked(5, kClassID_KQFloat) ? msg->GetPayloadFloat(5) : 0.0f;
+    sound->StartIncomingShellSound(type, msg->GetPayloadFloat3(3), msg->GetPayloadFloat3(4), endTime);
 }
 
 void VokEffectsMgr::HandleIgnored(KQGameMessage*) {}

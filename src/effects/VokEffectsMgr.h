@@ -1,5 +1,5 @@
 // VokEffectsMgr: the game's visual-effects manager. It owns the effect registry (presets,
-// named combinations, wind, tagged nodes, remap states) and the muzzle-flash record, turns
+// named combinations, wind, tagged nodes, remap states) and the muzzle flashes, turns
 // the simulated objects' requests and the game's effect messages (explosions, wounds,
 // script effects, weather, lightning, overlays) into effects, builds a map's placed effects
 // when it loads, and does the effects' work for each player view the display draws.
@@ -10,9 +10,11 @@
 #include <cstdint>
 
 #include "core/containers/KQArray.h"
+#include "effects/MuzzleFlashEffect.h"
 #include "effects/registry/EffectManager.h"
 #include "frame/manager/KQManager.h"
 #include "hud/IVokViewEffects.h"
+#include "render/post/KQPostProcessingManager.h"
 #include "sim/effects/IVokEffectsMgr.h"
 #include "simulation/queries/ISimTracers.h"
 #include "simulation/shots/ISimImpactEffects.h"
@@ -100,12 +102,15 @@ public:
 
     // ---- IVokViewEffects
     void UpdateEffects(KQCamera* camera) override;
-    void UpdateNightVisionState() override {}
+    // The current view's player: night vision switched as his soldier has it.
+    void UpdateNightVisionState() override;
     void DrawEffects(KQCamera* camera) override;
     void DrawLastEffects(KQCamera* camera) override;
     void DrawViewEnd() override {}
-    void DrawColorRemap(KQCamera*) override {}
-    void DrawScreenEffects(KQCamera*, KQCamera*, bool) override {}
+    // The current view's colour remap with its night-vision and overlay fades.
+    void DrawColorRemap(KQCamera* camera) override;
+    // The zoom blur when scoped (or "sniperZoomAlways") and night vision is not shown.
+    void DrawScreenEffects(KQCamera* sceneCamera, KQCamera* screenCamera, bool scoped) override;
 
     // ---- the simulation's slots
     // A shot's tracer: the tracer preset from the muzzle to the end (its look is its
@@ -131,20 +136,26 @@ public:
         bool mBlack = false;
     };
     const Overlay& GetOverlay() const { return mOverlay; }
+
+    // A local player's night-vision switch: a fade to black, the base remap changed, a fade
+    // back (seconds of the main clock).
+    struct NightVision {
+        bool mActive = false;
+        bool mSwitched = false;
+        bool mTurningOff = false;
+        float mStart = 0.0f;
+    };
+    const NightVision& GetNightVision(std::int32_t player) const;
+    // The switch asked for when on differs from what the record shows (at now, seconds).
+    void UpdateNightVisionState(std::int32_t player, bool on, float now);
+    // What the player's colour-remap pass takes at now: the remap state's record with the
+    // night-vision and overlay fades towards black or white laid over it. Advances both.
+    KQColorRemapValues GetColorRemapValues(std::int32_t player, float now);
+    // The zoom blur's strength for a zoom factor: 0 at 1, 1 from 2.5.
+    static float ZoomBlurStrength(float zoom);
     KQLight* GetNightVisionLight() const { return mNightVisionLight; }
 
-    // The running muzzle flashes, one entry a node.
-    struct MuzzleFlashes {
-        KQNode* mNode = nullptr;
-        IActor* mActor = nullptr;
-        float mSize = 1.0f;
-        float mHalfPeriod = 0.0f;
-        std::uint32_t mCount = 0;
-        KQVector3 mOffset{0.0f, 0.0f, 0.0f};
-        KQQuat mRotation;
-    };
-    const MuzzleFlashes* FindMuzzleFlashes(const KQNode& node) const;
-    std::uint32_t GetNumMuzzleFlashes() const { return mMuzzleFlashes.Size(); }
+    const MuzzleFlashEffect& GetMuzzleFlashes() const { return mMuzzleFlashes; }
 
 private:
     VokEffectsMgr();
@@ -166,9 +177,10 @@ private:
     std::uint32_t mSavedNextEffectNodeID = 0;
     bool mHasSavedNextID = false;
     KQLight* mNightVisionLight = nullptr;
-    KQArray<MuzzleFlashes> mMuzzleFlashes{8};
+    MuzzleFlashEffect mMuzzleFlashes;
     std::int32_t mWeatherType = 0;
     std::int32_t mWeatherLevel = 0;
     Overlay mOverlay;
+    NightVision mNightVision[4];
     bool mHandlersRegistered = false;
 };

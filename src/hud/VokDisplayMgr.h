@@ -50,6 +50,9 @@ public:
     // The view being drawn: its camera (null between views) and its player (one view: 0).
     KQCamera* GetCurrentCamera() const override { return mCurrentCamera; }
     std::int32_t GetCurrentPlayerIndex() const override { return 0; }
+    // The impact class of a surface property id (metal 3, foliage 2, rock 5, wood 4 ...);
+    // 0 for an id outside 0 to 107.
+    std::int32_t GetSurfacePropertyValue(std::uint32_t surfaceID) const override;
 
     // The display argument the game manager was started with.
     std::uint32_t GetDisplayArgument() const { return mDisplayArgument; }

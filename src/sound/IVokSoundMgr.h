@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/math/KQVector.h"
 #include "frame/manager/KQServiceSlot.h"
 
 class IVokSimController;
@@ -32,6 +33,21 @@ public:
     }
     // The object's controller is released; the object keeps no pointer to it after.
     virtual void DetachAudioController(IVokSimController* object) { (void)object; }
+    // A barrage shell of the visual effect type (6 to 12) leaves its gun at the position:
+    // its launch sound, scaled by the distance to the listener.
+    virtual void PlayBarrageLaunchSound(std::int32_t type, const KQVector3& position) {
+        (void)type;
+        (void)position;
+    }
+    // The shell of that type flies from the position at the velocity: an incoming-shell
+    // sound timed to end at the end time (seconds of game time).
+    virtual void StartIncomingShellSound(std::int32_t type, const KQVector3& position, const KQVector3& velocity,
+                                         float endTime) {
+        (void)type;
+        (void)position;
+        (void)velocity;
+        (void)endTime;
+    }
     // Plays the named speech for the object (0xFFFFFFFF: no object) through the speech
     // manager; without one nothing is played.
     virtual void Speak(std::uint32_t objectID, const char* speechName) {

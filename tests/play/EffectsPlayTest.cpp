@@ -48,6 +48,11 @@ TEST(PlayEffects, ThePlacedEffectsRunAndTheBurstDrawsTracers) {
     EXPECT_GE(Live(effects.back(), "particles"), 2) << effects.back().dump();
     EXPECT_GT(Made(effects.back(), "tracers"), 0) << "the burst's tracers: " << effects.back().dump();
     EXPECT_GE(Made(effects.back(), "combos"), Made(effects.back(), "tracers")) << "each a tracer preset's";
+    // The shot's flash at the muzzle: none before, drawn after, over by the end.
+    EXPECT_EQ(before->at("flashes")["made"].get<int>(), 0) << before->dump();
+    EXPECT_GT(effects.back().at("flashes")["made"].get<int>(), 0) << effects.back().dump();
+    EXPECT_GT(effects.back().at("flashes")["drawn"].get<int>(), 0) << effects.back().dump();
+    EXPECT_EQ(effects.back().at("flashes")["live"].get<int>(), 0) << effects.back().dump();
 }
 
 TEST(PlayEffects, TheGrenadeGoesOffAsTheGroundBlast) {

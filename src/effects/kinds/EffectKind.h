@@ -100,6 +100,8 @@ public:
     // A pool of blockSize x blocks effects, which is also the most that live at once.
     EffectKind(std::int32_t blockSize, std::int32_t blocks)
         : mPool(blockSize, blocks, 0, T::kClassName), mMaxLive(blockSize * blocks) {}
+    // The templates go with the kind, at exit when no shutdown released them.
+    ~EffectKind() { DeleteTemplates(); }
     EffectKind(const EffectKind&) = delete;
     EffectKind& operator=(const EffectKind&) = delete;
 
@@ -222,6 +224,13 @@ public:
             T::Release(first);
             if (mFirst == first) Return(first);
         }
+        DeleteTemplates();
+    }
+
+    const KQArray<T*>& GetTemplates() const { return mTemplates; }
+
+private:
+    void DeleteTemplates() {
         for (T* t : mTemplates) {
             if (!t) continue;
             t->DestroyTemplate();
@@ -230,9 +239,6 @@ public:
         mTemplates.Clear();
     }
 
-    const KQArray<T*>& GetTemplates() const { return mTemplates; }
-
-private:
     KQMemoryPool<T> mPool;
     std::int32_t mMaxLive;
     std::int32_t mLiveCount = 0;

@@ -13,6 +13,8 @@
 #include "effects/kinds/LightEffect.h"
 #include "effects/kinds/ParticleEffect.h"
 #include "effects/kinds/ProjectileEffect.h"
+#include "effects/registry/RemapPreset.h"
+#include "frame/clock/KQClockMgr.h"
 #include "scene/decal/DecalEffect.h"
 #include "scene/effect/AnimatedTextureEffect.h"
 #include "scene/node/KQNode.h"
@@ -109,6 +111,7 @@ bool EffectManager::Initialize() {
     GetAntiGravityForce().SetStrength(gravity / 2.0f);
     mTaggedNodes.Resize(0);
     for (EffectRemapState& state : mRemapStates) state.Reset();
+    RemapPresetTable::Get().LoadBaseRows();
     mRemapStatesMade = true;
     return true;
 }
@@ -142,6 +145,7 @@ bool EffectManager::Reset() {
         gusts.direction[i] = KQVector3(0.0f, 0.0f, 0.0f);
     }
     for (EffectRemapState& state : mRemapStates) state.Reset();
+    RemapPresetTable::Get().CutToBase();
     mRemapBitmap = "";
     return true;
 }
@@ -267,10 +271,13 @@ bool EffectManager::LoadPresets(const SpecialEffectsFile& file) {
     for (std::uint32_t i = 0; i < file.GetNumComboEffects(); ++i) {
         if (ComboEffect* combo = LoadSlot(file.GetComboEffect(i))) mNamedCombos.Add(combo);
     }
-    // The remap presets of the triggers come with the full-screen effects; until then every
-    // trigger starts the default one.
+    // Each trigger's remap preset: the file of its name with the extension "remap", in a
+    // row of its own; one that does not load starts the default preset.
     for (ColorRemapEffect* trigger : ColorRemapEffect::Kind().GetTemplates()) {
-        if (KQVERIFY_TEXT(trigger, "colorRemapEffect")) trigger->SetRemapType(0);
+        if (!KQVERIFY_TEXT(trigger, "colorRemapEffect")) continue;
+        KQString path = trigger->GetName();
+        path += ".remap";
+        trigger->SetRemapType(RemapPresetTable::Get().AddRow(path.CStr()));
     }
     return true;
 }
@@ -348,7 +355,7 @@ void EffectManager::UpdateGusts(float now) {
     }
 }
 
-void EffectManager::ApplyTriggers(const IEffectViewers* viewers) {
+void EffectManager::ApplyTriggers(const IEffectViewers* viewers, float now) {
     const float start = gRemapExplosionFadeStart;
     const float end = gRemapExplosionFadeEnd;
     for (ColorRemapEffect* trigger = ColorRemapEffect::GetFirstLive(); trigger;
@@ -360,7 +367,7 @@ void EffectManager::ApplyTriggers(const IEffectViewers* viewers) {
             const float d = (trigger->GetPosition() - position).Length();
             if (!(d < end) || !viewers->CanSee(trigger->GetPosition())) continue;
             const float weight = start != end ? Clamp((d - end) / (start - end), 0.0f, 1.0f) : 1.0f;
-            mRemapStates[player].Trigger(trigger->GetRemapType(), weight);
+            mRemapStates[player].Trigger(trigger->GetRemapType(), weight, now / 1000.0f);
         }
         trigger->SetApplied(true);
     }
@@ -374,11 +381,11 @@ void EffectManager::Update(float now, KQCamera* camera, std::int32_t player, con
     ComboEffect::UpdateAll(now);
     DecalEffect::UpdateAll(now);
     ColorRemapEffect::UpdateAll(now);
-    ApplyTriggers(viewers);
+    ApplyTriggers(viewers, now);
     LightEffect::UpdateAll(now);
     ParticleEffect::UpdateAll(now);
     ProjectileEffect::UpdateAll(now, camera);
-    if (player >= 0 && player < kNumPlayers) mRemapStates[player].Update(now);
+    if (player >= 0 && player < kNumPlayers) mRemapStates[player].Update(now, RemapPresetTable::Get());
 }
 
 void EffectManager::Draw(KQCamera* camera) {
@@ -420,15 +427,24 @@ void EffectManager::SetBaseRemap(std::int32_t preset, std::int32_t player) {
 }
 
 void EffectManager::TriggerRemap(std::int32_t preset, std::int32_t player, float value) {
-    if (player >= 0 && player < kNumPlayers) mRemapStates[player].Trigger(preset, value);
+    if (player >= 0 && player < kNumPlayers) mRemapStates[player].Trigger(preset, value, KQClockMgr::GameTime());
 }
 
-const EffectRemapParameters* EffectManager::GetRemapParameters(std::int32_t player) const {
-    return player >= 0 && player < kNumPlayers ? &mRemapStates[player].GetParameters() : nullptr;
+EffectRemapParameters EffectManager::GetRemapParameters(std::int32_t player) const {
+    if (player < 0 || player >= kNumPlayers) player = 0;
+    return mRemapStates[player].GetParameters(RemapPresetTable::Get());
+}
+
+const EffectRemapState& EffectManager::GetRemapState(std::int32_t player) const {
+    return mRemapStates[player < 0 || player >= kNumPlayers ? 0 : player];
 }
 
 void EffectManager::LoadBaseRemap(std::int32_t slot, const KQString& fileName) {
-    if (slot >= 0 && slot < 3) mBaseRemaps[slot] = fileName;
+    if (slot < 0 || slot >= 3) return;
+    mBaseRemaps[slot] = fileName;
+    RemapPresetTable::Get().LoadBaseRow(slot, fileName.CStr());
 }
+
+void EffectManager::ReloadRemapPresets() { RemapPresetTable::Get().ReloadAll(); }
 
 void EffectManager::SetRemapBitmap(const KQString& fileName) { mRemapBitmap = fileName; }

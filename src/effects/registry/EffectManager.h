@@ -146,8 +146,13 @@ public:
     // The remap states' requests.
     void SetBaseRemap(std::int32_t preset, std::int32_t player);
     void TriggerRemap(std::int32_t preset, std::int32_t player, float value);
-    const EffectRemapParameters* GetRemapParameters(std::int32_t player) const;
+    // The player's parameter record for the colour-remap pass (player 0's for another index).
+    EffectRemapParameters GetRemapParameters(std::int32_t player) const;
+    const EffectRemapState& GetRemapState(std::int32_t player) const;
+    // A base preset row (0 default, 1 night vision, 2 wounded) from the file.
     void LoadBaseRemap(std::int32_t slot, const KQString& fileName);
+    // Every remap preset row again from its file.
+    void ReloadRemapPresets();
     void SetRemapBitmap(const KQString& fileName);
     const KQString& GetBaseRemap(std::int32_t slot) const { return mBaseRemaps[slot < 0 || slot > 2 ? 0 : slot]; }
     const KQString& GetRemapBitmap() const { return mRemapBitmap; }
@@ -155,7 +160,7 @@ public:
 private:
     void UpdateWind();
     void UpdateGusts(float now);
-    void ApplyTriggers(const IEffectViewers* viewers);
+    void ApplyTriggers(const IEffectViewers* viewers, float now);
     static ComboEffect* LoadSlot(const KQString& name);
 
     std::uint8_t mWindOverride = 0;

@@ -9,6 +9,7 @@
 
 #include "core/object/KQObject.h"
 #include "core/object/KQPrimitives.h"
+#include "effects/VokEffectsMgr.h"
 #include "effects/kinds/BillboardEffect.h"
 #include "effects/kinds/ColorRemapEffect.h"
 #include "effects/kinds/ComboEffect.h"
@@ -103,6 +104,11 @@ public:
         AppendEffects<LightEffect>("lights");
         AppendEffects<ProjectileEffect>("tracers");
         AppendEffects<ColorRemapEffect>("triggers");
+        if (const VokEffectsMgr* manager = VokEffectsMgr::Get()) {
+            const MuzzleFlashEffect& flashes = manager->GetMuzzleFlashes();
+            Append(",\"flashes\":{\"live\":%u,\"made\":%u,\"drawn\":%u}", flashes.GetNumActive(),
+                   flashes.GetAddedCount(), flashes.GetDrawnCount());
+        }
         EndLine();
     }
 

@@ -44,6 +44,11 @@ const GunFile* Firearm::GetGun() const {
     return data ? data->GetGun(mDataIndex) : nullptr;
 }
 
+float Firearm::GetMuzzleFlashScale() const {
+    const GunFile* gun = GetGun();
+    return gun ? gun->GetMuzzleFlashScale() : 1.0f;
+}
+
 void Firearm::SetDataIndex(std::uint16_t index) {
     mDataIndex = index;
     const GunFile* gun = GetGun();

@@ -103,6 +103,7 @@ public:
     std::uint32_t GetSelectiveCount() const;
     // The fire mode at the current position / at an index (null beyond the options).
     const SelectiveOption* GetSelectiveOption() const override { return GetSelectiveOptionAt(mSelectivePosition); }
+    float GetMuzzleFlashScale() const override;
     const SelectiveOption* GetSelectiveOptionAt(std::uint32_t index) const;
     std::uint16_t GetMagazineCapacity() const;
     bool HasGunCamera() const;

@@ -16,12 +16,12 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/VokStreamReader.h"
 #include "frame/perf/IKQPerfLabels.h"
-#include "objects/vehicles/IVehicleDamageEvents.h"
 #include "render/IKQModel.h"
 #include "render/IKQNode.h"
 #include "render/KQRenderer.h"
 #include "scene/node/KQCharacterNode.h"
 #include "scene/node/KQNode.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sound/controllers/KQAudioController.h"
 #include "simulation/VokSimulationMgr.h"
@@ -454,9 +454,9 @@ void SimGroundVehicle::HandleFiredWeapon(std::int32_t slot, const KQVector3& dir
     // A launcher or main gun: its muzzle effect along the shot (the weapon's own effect
     // direction once the vehicle's weapons give one), and the cameras of local players near
     // its muzzle shake.
-    if (IVehicleDamageEvents* effects = IVehicleDamageEvents::Get()) {
-        const float values[IVehicleDamageEvents::kNumEffectValues] = {};
-        effects->StartEffect(kLauncherMuzzleEffect, muzzle, direction, nullptr, values);
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) {
+        effects->CreateComboEffect(kLauncherMuzzleEffect, muzzle, direction, nullptr, nullptr, nullptr, 1.0f, 0.0f,
+                                   0.0f, 0.0f, 1.0f);
     }
     if (!sim) return;
     for (std::uint32_t view = 0; view < kMaxSplitScreenViews; ++view) {

@@ -22,6 +22,7 @@
 #include "objects/vehicles/SimGroundVehicle.h"
 #include "render/IKQNode.h"
 #include "scene/node/KQNode.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sim/objects/ISimHumanControl.h"
 #include "sound/controllers/KQAudioController.h"
 #include "simulation/SimObjectLookups.h"
@@ -45,10 +46,9 @@ constexpr std::uint32_t kStatus_BlastDestroyed = 9;
 constexpr std::uint32_t kStatus_Blast = 6;
 // The explosion kind that destroys any vehicle it strikes hard enough (an anti-tank missile).
 constexpr std::int32_t kAntiTankExplosion = 2;
-// Where the burning wreck's fire stands on the body, and its further values.
+// Where the burning wreck's fire stands on the body, and how long it burns (milliseconds).
 const KQVector3 kBurningOffset(2.5f, 0.0f, 2.0f);
-constexpr float kBurningValues[IVehicleDamageEvents::kNumEffectValues] = {0.0f, 0.0f, 1.0f, 0.0f,
-                                                                          100000.0f, 0.0f, 1.0f};
+constexpr float kBurningDuration = 100000.0f;
 constexpr float kDirectHitEffectOffset = 0.2f;
 
 const CombatModelFile* CombatModel() {
@@ -129,17 +129,17 @@ void SimGroundVehicle::ApplyGunshot(const GunshotHit& hit, float& scale) {
     }
 
     // The bullet hole moves with the part struck; the treads take none that shows.
-    IKQNode* node = GetNode();
-    if (location == kLocationChassis) node = mBody;
+    KQNode* node = GetNode();
+    if (location == kLocationChassis) node = dynamic_cast<KQNode*>(mBody);
     if (location == kLocationTurret || location == kLocationBarrel) {
         const SimTurret* turret = GetTurret(0);
         const std::uint32_t component = location == kLocationTurret ? 0 : 1;
         node = turret && component < turret->GetNumComponents() ? turret->GetComponentNode(component) : nullptr;
     }
     if (location == kLocationTreads) node = nullptr;
-    if (IVehicleDamageEvents* events = IVehicleDamageEvents::Get()) {
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) {
         const auto surface = static_cast<std::uint16_t>((UnpackPropIndex(hit.mLocation) << 8) | (GetRoomID() & 0xFFu));
-        events->AddBulletHole(hit.mPoint, hit.mNormal, surface, node, location != kLocationTreads);
+        effects->AddBullethole(hit.mPoint, hit.mNormal, surface, node, location != kLocationTreads ? 1 : 0);
     }
 
     if (effective) {
@@ -377,9 +377,10 @@ void SimGroundVehicle::ShowDestruction(std::uint16_t flags, const KQVector3& poi
     if (KQAudioController* audio = GetAudioController()) audio->PlayDestroyedSounds();
     if (!IsDestructionStarted()) {
         // The hull stays where it is, burning.
-        if (IVehicleDamageEvents* events = IVehicleDamageEvents::Get())
-            events->StartEffect(IVehicleDamageEvents::kEffect_BurningWreck, kBurningOffset, KQVector3(0.0f, 0.0f, 1.0f),
-                                mBody, kBurningValues);
+        if (IVokEffectsMgr* effects = IVokEffectsMgr::Get())
+            effects->CreateComboEffect(IVokEffectsMgr::kPreset_Smoke, kBurningOffset, KQVector3(0.0f, 0.0f, 1.0f),
+                                       dynamic_cast<KQNode*>(mBody), nullptr, nullptr, 1.0f, 0.0f, kBurningDuration,
+                                       0.0f, 1.0f);
         return;
     }
     // The vehicle breaks apart: its own bodies leave the world to its pieces.

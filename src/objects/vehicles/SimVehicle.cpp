@@ -22,9 +22,9 @@
 #include "scene/node/KQNode.h"
 #include "scene/portal/Actor.h"
 #include "simulation/SimDebugShapes.h"
-#include "simulation/controller/ISimObjectEffects.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "simulation/druvo/DruvoRecords.h"
+#include "sim/effects/IVokEffectsMgr.h"
 #include "sim/objects/IInventoryItem.h"
 #include "state/IVokDataMgr.h"
 #include "world/scene/SimScene.h"
@@ -425,10 +425,10 @@ void SimVehicle::Enable() {
 
 void SimVehicle::ResetShadowing() {
     // The effects it started end with it: its muzzle flashes and, in a room, its node's.
-    if (ISimObjectEffects* effects = ISimObjectEffects::Get()) {
+    if (IVokEffectsMgr* effects = IVokEffectsMgr::Get()) {
         for (const WeaponFXEmitter& emitter : mWeaponFXEmitters)
-            if (emitter.mNode) effects->StopMuzzleFlashes(emitter.mNode);
-        if (GetRoom() && GetNode()) effects->RemoveNodeTreeEffects(GetNode());
+            if (emitter.mNode) effects->RemoveMuzzleFlashes(emitter.mNode);
+        if (GetRoom() && GetNode()) effects->ReleaseNodeEffects(GetNode());
     }
     DetachAudioController();
 }

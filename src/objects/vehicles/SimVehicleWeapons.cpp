@@ -330,8 +330,7 @@ void SimVehicle::StartWeaponEffects(std::uint8_t item) {
     const float interval = rate > 0 ? 1.0f / (static_cast<float>(rate) * (1.0f / 60.0f)) : FLT_MAX;
     IVokEffectsMgr* flashes = IVokEffectsMgr::Get();
     if (!flashes) return;
-    const GunFile* data = gun->GetGun();
-    const float scale = data ? data->GetMuzzleFlashScale() : 1.0f;
+    const float scale = gun->GetMuzzleFlashScale();
     for (const WeaponFXEmitter& emitter : mWeaponFXEmitters) {
         if (emitter.mItem != item || !emitter.mNode) continue;
         flashes->AddMuzzleFlash(emitter.mNode, GetActor(), scale, interval / 2.0f, kMuzzleFlashCount,

@@ -81,6 +81,8 @@ public:
     virtual bool IsTracerRound() const = 0;
     // The fire mode the selector is on (rate, burst length, automatic); null without one.
     virtual const SelectiveOption* GetSelectiveOption() const { return nullptr; }
+    // The size of its muzzle flash (1 the flash model's own).
+    virtual float GetMuzzleFlashScale() const { return 1.0f; }
     // How the gun is reloaded (0 magazine, 1 single bullets, 2 and 3 drum) and the chance
     // (0-1) that an enemy soldier fumbles its reload.
     virtual std::int32_t GetReloadMotionType() const { return 0; }

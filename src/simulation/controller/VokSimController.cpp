@@ -20,7 +20,6 @@
 #include "sim/constants/SimConstants.h"
 #include "sim/effects/IVokEffectsMgr.h"
 #include "sim/objects/KQGameObjectMessageHandler.h"
-#include "simulation/controller/ISimObjectEffects.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "world/scene/KQSimRoom.h"
 #include "world/scene/SimScene.h"
@@ -134,12 +133,10 @@ bool CylinderAgainstPlacedBox(KQVector3& c, const KQVector3& q, float r, float h
 }
 
 // The lighting of an object's actor at its shadow level, as its visibility factor in [0, 1]:
-// an object-effects filler's own when there is one; else the effects manager gives the actor's
-// node the lights of the scene that reach it and answers the brightness the node then has;
-// without the effects manager (or a node), the sun alone: lit fully at level 0, half as
-// visible in full shadow.
+// the effects manager gives the actor's node the lights of the scene that reach it and answers
+// the brightness the node then has; without the effects manager (or a node), the sun alone: lit
+// fully at level 0, half as visible in full shadow.
 float LightActor(IActor& actor, float shadowLevel) {
-    if (ISimObjectEffects* effects = ISimObjectEffects::Get()) return effects->LightActor(&actor, shadowLevel);
     IVokEffectsMgr* effects = IVokEffectsMgr::Get();
     KQNode* node = actor.GetNode();
     if (!effects || !node) return 1.0f - 0.5f * shadowLevel;

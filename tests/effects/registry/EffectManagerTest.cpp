@@ -13,6 +13,7 @@
 #include "effects/kinds/ComboEffect.h"
 #include "effects/kinds/EffectKindFixture.h"
 #include "effects/registry/EffectManager.h"
+#include "effects/registry/RemapPreset.h"
 #include "scene/node/KQNode.h"
 #include "scene/particles/KQParticleSystem.h"
 #include "scene/particles/KQWindForce.h"
@@ -146,6 +147,8 @@ TEST_F(EffectManagerTest, ATriggerWeighsByDistanceAndIsAppliedOnceSeenOrNot) {
     };
     for (const Case& c : {Case{20.0f, true, 0.5f}, Case{5.0f, true, 1.0f}, Case{35.0f, false, 0.0f}}) {
         registry.Reset();
+        // The wounded row lasts long enough to be seen showing.
+        RemapPresetTable::Get().GetRow(2).mDuration = 10.0f;
         ColorRemapEffect::LoadTemplate("flash.preset")->SetRemapType(2);
         ColorRemapEffect* trigger =
             ColorRemapEffect::Create(KQString("flash"), KQVector3(c.distance, 0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 1.0f);
@@ -154,12 +157,13 @@ TEST_F(EffectManagerTest, ATriggerWeighsByDistanceAndIsAppliedOnceSeenOrNot) {
         EXPECT_FALSE(trigger->IsApplied()) << "not started at its first update";
         registry.Update(16.0f, nullptr, 1, &viewers);
         EXPECT_TRUE(trigger->IsApplied()) << c.distance;
-        const EffectRemapParameters* seen = registry.GetRemapParameters(1);
-        ASSERT_NE(seen, nullptr);
-        EXPECT_EQ(seen->mTriggeredPreset, c.seen ? 2 : -1) << c.distance;
-        EXPECT_FLOAT_EQ(seen->mWeight, c.weight) << c.distance;
-        EXPECT_EQ(registry.GetRemapParameters(0)->mTriggeredPreset, -1) << "player 0 controls nothing";
+        const EffectRemapState& seen = registry.GetRemapState(1);
+        EXPECT_EQ(seen.GetActive().mPreset, c.seen ? 2 : 0) << c.distance;
+        EXPECT_FLOAT_EQ(seen.GetActive().mValue, c.seen ? c.weight : 1.0f) << c.distance;
+        EXPECT_EQ(registry.GetRemapState(0).GetActive().mPreset, 0) << "player 0 controls nothing";
+        EXPECT_EQ(registry.GetRemapState(0).GetNumPending(), 0u);
     }
+    RemapPresetTable::Get().GetRow(2) = RemapPreset{};
 }
 
 TEST_F(EffectManagerTest, TaggedNodes) {

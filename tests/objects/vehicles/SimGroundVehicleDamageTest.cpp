@@ -11,6 +11,7 @@
 #include "data/equipment/GunFile.h"
 #include "objects/vehicles/GroundVehicleFixture.h"
 #include "objects/vehicles/IVehicleDamageEvents.h"
+#include "objects/vehicles/RecordedVehicleEffects.h"
 #include "platform/physics/PhysVehicle.h"
 #include "sim/objects/ISimHumanControl.h"
 
@@ -42,30 +43,11 @@ public:
 
 class RecordingEvents : public IVehicleDamageEvents {
 public:
-    struct Hole {
-        IKQNode* mNode;
-        bool mDecal;
-        std::uint16_t mSurface;
-    };
-    struct Effect {
-        std::int32_t mEffect;
-        KQVector3 mOffset;
-        IKQNode* mNode;
-    };
     RecordingEvents() : mPrevious(IVehicleDamageEvents::Set(this)) {}
     ~RecordingEvents() override { IVehicleDamageEvents::Set(mPrevious); }
-    void AddBulletHole(const KQVector3&, const KQVector3&, std::uint16_t surface, IKQNode* node, bool decal) override {
-        mHoles.push_back({node, decal, surface});
-    }
-    void StartEffect(std::int32_t effect, const KQVector3& offset, const KQVector3&, IKQNode* node,
-                     const float (&)[kNumEffectValues]) override {
-        mEffects.push_back({effect, offset, node});
-    }
     void NotifyVehicleDestroyed(std::uint32_t soldier, std::uint32_t vehicle) override {
         mDestroyed.push_back({soldier, vehicle});
     }
-    std::vector<Hole> mHoles;
-    std::vector<Effect> mEffects;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> mDestroyed;
 
 private:
@@ -168,6 +150,7 @@ protected:
 
     DamageData damageData_;
     RecordingEvents events_;
+    RecordedVehicleEffects effects_;
     FindingObjects objects_;
     simulation_test::TestController shooter_{"Shooter"};
     simulation_test::MessageRecorder sent_;
@@ -270,27 +253,27 @@ TEST_F(GroundVehicleDamageTest, BulletHolesFollowThePartStruckAndTreadsTakeNoDec
     ASSERT_NE(turret, nullptr);
     struct Case {
         std::uint32_t location;
-        IKQNode* node;
+        const IKQNode* node;
         bool decal;
     };
     for (const Case& c : {Case{0, truck.GetBody(), true}, Case{3, truck.GetNode(), true},
                           Case{36, turret->GetComponentNode(0), true}, Case{37, turret->GetComponentNode(1), true},
                           Case{35, nullptr, false}}) {
-        events_.mHoles.clear();
+        effects_.mHoles.clear();
         Shoot(truck, 100.0f, c.location, 5);
-        ASSERT_EQ(events_.mHoles.size(), 1u) << c.location;
-        EXPECT_EQ(events_.mHoles[0].mNode, c.node) << c.location;
-        EXPECT_EQ(events_.mHoles[0].mDecal, c.decal) << c.location;
-        EXPECT_EQ(events_.mHoles[0].mSurface >> 8, 5) << "the prop index";
+        ASSERT_EQ(effects_.mHoles.size(), 1u) << c.location;
+        EXPECT_EQ(static_cast<const IKQNode*>(effects_.mHoles[0].mNode), c.node) << c.location;
+        EXPECT_EQ(effects_.mHoles[0].mDecal, c.decal) << c.location;
+        EXPECT_EQ(effects_.mHoles[0].mSurface >> 8, 5) << "the prop index";
     }
 
-    events_.mHoles.clear();
+    effects_.mHoles.clear();
     truck.SetVulnerable(false);
     Shoot(truck, 100.0f, 0);
     truck.SetVulnerable(true);
     truck.Disable();
     Shoot(truck, 100.0f, 0);
-    EXPECT_TRUE(events_.mHoles.empty()) << "an invulnerable or disabled vehicle takes nothing";
+    EXPECT_TRUE(effects_.mHoles.empty()) << "an invulnerable or disabled vehicle takes nothing";
 }
 
 // A blast that is not lethal takes 30 when a draw is at most 1 - armour / energy: never at
@@ -396,12 +379,13 @@ TEST_F(GroundVehicleDamageTest, ADestroyedHullBurnsOnceOrBreaksApart) {
     burning.ApplyVehicleDamage(0, 0x03, KQVector3(), KQVector3(1, 0, 0));
     EXPECT_TRUE(burning.IsDead());
     EXPECT_TRUE(burning.IsGroundVehicleFlagSet()) << "a truck marks its damage in the base";
-    ASSERT_EQ(events_.mEffects.size(), 1u);
-    EXPECT_EQ(events_.mEffects[0].mEffect, IVehicleDamageEvents::kEffect_BurningWreck);
-    EXPECT_EQ(events_.mEffects[0].mNode, burning.GetBody());
-    EXPECT_EQ(events_.mEffects[0].mOffset, KQVector3(2.5f, 0.0f, 2.0f));
+    ASSERT_EQ(effects_.mEffects.size(), 1u);
+    EXPECT_EQ(effects_.mEffects[0].mPreset, IVokEffectsMgr::kPreset_Smoke);
+    EXPECT_EQ(effects_.mEffects[0].mObject, dynamic_cast<const KQNode*>(burning.GetBody()));
+    EXPECT_EQ(effects_.mEffects[0].mAt, KQVector3(2.5f, 0.0f, 2.0f));
+    EXPECT_EQ(effects_.mEffects[0].mDuration, 100000.0f) << "the wreck burns on";
     burning.ApplyVehicleDamage(0, 0x03, KQVector3(), KQVector3(1, 0, 0));
-    EXPECT_EQ(events_.mEffects.size(), 1u) << "the death shows once";
+    EXPECT_EQ(effects_.mEffects.size(), 1u) << "the death shows once";
     EXPECT_EQ(sent_.Count(kMsgID_DisplayVehcileExplosionEffect), 0u);
 
     DamagedVehicle broken;
@@ -413,7 +397,7 @@ TEST_F(GroundVehicleDamageTest, ADestroyedHullBurnsOnceOrBreaksApart) {
     broken.ApplyVehicleDamage(hit, 0x0D, KQVector3(1, 0, 1), KQVector3(0, 0, 1));
     EXPECT_FALSE(broken.GetChassisBody()->IsInWorld());
     for (std::uint32_t i = 0; i < broken.GetNumWheelBodies(); ++i) EXPECT_FALSE(broken.GetWheelBody(i)->IsInWorld());
-    EXPECT_EQ(events_.mEffects.size(), 1u) << "no fire on a vehicle that breaks apart";
+    EXPECT_EQ(effects_.mEffects.size(), 1u) << "no fire on a vehicle that breaks apart";
     const KQGameMessage* effect = sent_.Last(kMsgID_DisplayVehcileExplosionEffect);
     ASSERT_NE(effect, nullptr);
     EXPECT_NEAR(effect->GetPayloadFloat3(0).z, 1.2f, 1e-5f) << "a direct hit's effect 0.2 along its direction";

@@ -8,7 +8,7 @@
 
 #include "core/debug/KQAssert.h"
 #include "objects/vehicles/GroundVehicleFixture.h"
-#include "objects/vehicles/IVehicleDamageEvents.h"
+#include "objects/vehicles/RecordedVehicleEffects.h"
 #include "platform/physics/PhysVehicle.h"
 #include "sound/SoundMgrScope.h"
 #include "sound/controllers/SimVehicleAudioController.h"
@@ -204,40 +204,19 @@ TEST_F(GroundVehicleTest, EachFrameFeedsTheEngineSoundAndADeadVehicleLosesItsAIV
     EXPECT_FLOAT_EQ(truck.GetVehicleState().mAIValue, 0.0f);
 }
 
-// The effects a launcher's shot starts, recorded.
-class RecordedEffects : public IVehicleDamageEvents {
-public:
-    RecordedEffects() : mPrevious(IVehicleDamageEvents::Set(this)) {}
-    ~RecordedEffects() override { IVehicleDamageEvents::Set(mPrevious); }
-    void AddBulletHole(const KQVector3&, const KQVector3&, std::uint16_t, IKQNode*, bool) override {}
-    void StartEffect(std::int32_t effect, const KQVector3& offset, const KQVector3& direction, IKQNode* node,
-                     const float (&)[kNumEffectValues]) override {
-        mEffects.push_back({effect, offset, direction, node});
-    }
-    void NotifyVehicleDestroyed(std::uint32_t, std::uint32_t) override {}
-    struct Effect {
-        std::int32_t effect;
-        KQVector3 at, direction;
-        IKQNode* node;
-    };
-    std::vector<Effect> mEffects;
-
-private:
-    IVehicleDamageEvents* mPrevious;
-};
-
 TEST_F(GroundVehicleTest, ALauncherShotStartsTheMuzzleEffectAlongTheShot) {
-    RecordedEffects effects;
+    RecordedVehicleEffects effects;
     TestGroundVehicle truck;
     truck.FourWheels();
     Place(truck, 1, KQVector3(3.0f, 4.0f, 0.0f));
     // Slot 0 holds no firearm: the shot is a launcher's.
     truck.HandleFiredWeapon(0, KQVector3(0.0f, 1.0f, 0.0f));
     ASSERT_EQ(effects.mEffects.size(), 1u);
-    EXPECT_EQ(effects.mEffects[0].effect, 2);
-    EXPECT_EQ(effects.mEffects[0].node, nullptr);
-    EXPECT_NEAR(effects.mEffects[0].at.x, truck.GetMuzzlePoint(0).x, 1e-5f);
-    EXPECT_FLOAT_EQ(effects.mEffects[0].direction.y, 1.0f);
+    EXPECT_EQ(effects.mEffects[0].mPreset, 2);
+    EXPECT_EQ(effects.mEffects[0].mObject, nullptr);
+    EXPECT_NEAR(effects.mEffects[0].mAt.x, truck.GetMuzzlePoint(0).x, 1e-5f);
+    EXPECT_FLOAT_EQ(effects.mEffects[0].mDirection.y, 1.0f);
+    EXPECT_EQ(effects.mEffects[0].mScale, 1.0f) << "at its own size";
 }
 
 TEST(GroundVehicleShakeAmplitude, FallsFromTheMuzzleToNothingAtThirtyMetres) {

@@ -15,9 +15,8 @@
 #include "platform/gfx/RecordingGfx.h"
 #include "render/KQDirect3DRenderer.h"
 #include "render/shadow/KQProjectedShadowManager.h"
-#include "simulation/SimulationFixture.h"
 #include "sim/effects/IVokEffectsMgr.h"
-#include "simulation/controller/ISimObjectEffects.h"
+#include "simulation/SimulationFixture.h"
 #include "simulation/druvo/DruvoAccess.h"
 #include "support/AssertRecorder.h"
 
@@ -194,16 +193,16 @@ TEST_F(VokSimControllerTest, ShadowLevelsFadeTowardTheLastSample) {
     EXPECT_EQ(a.GetShadowLevel(), 0.0f);
 }
 
-// The effects' lighting of an actor, as the effects manager would give it.
-class LightingEffects : public ISimObjectEffects {
+// The effects' lighting of a node, as the effects manager would give it.
+class LightingEffects : public IVokEffectsMgr {
 public:
-    float LightActor(IActor* actor, float shadowLevel) override {
-        mLit = actor;
-        return 0.25f + 0.0f * shadowLevel;
+    float LightNode(KQNode* node, float shadowFactor) override {
+        mLit = node;
+        mShadow = shadowFactor;
+        return 0.25f;
     }
-    void StopMuzzleFlashes(IKQNode*) override {}
-    void RemoveNodeTreeEffects(IKQNode*) override {}
-    IActor* mLit = nullptr;
+    KQNode* mLit = nullptr;
+    float mShadow = -1.0f;
 };
 
 // The renderer's shadow table holds a shadowed object's node while it is in a room, with its
@@ -225,12 +224,13 @@ TEST_F(VokSimControllerTest, AShadowedObjectsNodeIsInTheRenderersTableWhileInARo
         scene_.mRoof = true;
         Run(100);
         LightingEffects effects;
-        ISimObjectEffects* before = ISimObjectEffects::Set(&effects);
+        IVokEffectsMgr* before = IVokEffectsMgr::Set(&effects);
         shadowed.UpdateShadowing();
-        ISimObjectEffects::Set(before);
+        IVokEffectsMgr::Set(before);
         EXPECT_NEAR(casters.begin()->second, shadowed.GetShadowLevel(), 1e-6f);
         EXPECT_GT(shadowed.GetShadowLevel(), 0.0f);
-        EXPECT_EQ(effects.mLit, shadowed.GetActor());
+        EXPECT_EQ(effects.mLit, shadowed.GetNode());
+        EXPECT_EQ(effects.mShadow, shadowed.GetShadowLevel());
         EXPECT_EQ(shadowed.GetShadowVisibility(), 0.25f);
         shadowed.SetRoom(nullptr);
         EXPECT_TRUE(casters.empty()) << "out of its room the node leaves the table";
