@@ -1,6 +1,5 @@
-// Consoles on 127.0.0.host in one test process whose own addresses come from their own
-// multiplexers (the settings' title address is one per process), a test answer class
-// of the discovery, and builders of it for two games.
+// A test answer class of the discovery, which hands itself to the discovery client, and
+// its builders for the test games.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,37 +9,12 @@
 #include <new>
 #include <vector>
 
-#include "platform/kernel/KernelTime.h"
 #include "transport/discovery/GameInfoMessage.h"
 #include "transport/discovery/KQXbLinkGameInfoFinder.h"
 #include "transport/network/KQConnection.h"
-#include "transport/qdp/KQQDPMultiplexer.h"
 #include "transport/qdp/LoopbackConsoles.h"
 
 namespace tavrin::test {
-
-class OwnAddressConsole : public QuickConsole {
-public:
-    using QuickConsole::QuickConsole;
-    bool GetGameInfoAddress(KQAddress* a) const override { return Own(a, kQDPUnreliable, kQDPGameInfoPort); }
-    bool GetHostOrderedReliableAddress(KQAddress* a) const override { return Own(a, kQDPOrderedReliable, kQDPHostReliablePort); }
-    bool GetHostUnreliableAddress(KQAddress* a) const override { return Own(a, kQDPUnreliable, kQDPHostUnreliablePort); }
-    bool GetLocalUnreliableAddress(KQAddress* a) const override { return Own(a, kQDPUnreliable, kAnyLogicalPort); }
-    bool GetLocalOrderedReliableAddress(KQAddress* a) const override { return Own(a, kQDPOrderedReliable, kAnyLogicalPort); }
-
-private:
-    bool Own(KQAddress* address, std::int32_t type, std::uint8_t port) const {
-        return address->SetWithTypeAndLogicalPort(NetworkMultiplexer()->BaseAddress(), type, port);
-    }
-};
-
-inline std::unique_ptr<OwnAddressConsole> OwnAddressConsoleAt(const char* host, std::uint16_t gamePort) {
-    EXPECT_TRUE(plat::SetNetBindHost(host));
-    KQXboxQDPNetworkInfo::ForgetHostLocalAddress();
-    auto console = std::make_unique<OwnAddressConsole>(gamePort);
-    plat::SetNetBindHost(nullptr);
-    return console;
-}
 
 // What the answers' Process saw: the game and the server, and whether the client took it.
 struct SeenAnswer {

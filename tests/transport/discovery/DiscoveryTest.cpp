@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "support/AssertRecorder.h"
+#include "platform/kernel/KernelTime.h"
 #include "support/TestDrives.h"
 #include "transport/discovery/DiscoveryConsoles.h"
 #include "transport/network/KQConnection.h"
+#include "transport/qdp/KQQDPMultiplexer.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ protected:
         gSeenAnswers.clear();
         for (int i = 0; i < 3; ++i) {
             const char* hosts[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
-            consoles[i] = OwnAddressConsoleAt(hosts[i], kGamePort);
+            consoles[i] = ConsoleAt(hosts[i], kGamePort);
             ASSERT_TRUE(consoles[i]->IsInitialized());
             consoles[i]->CreateHostSession();
             ASSERT_TRUE(consoles[i]->StartThread());
@@ -56,10 +58,10 @@ protected:
             plat::SleepMs(1);
         }
     }
-    static const XNADDR& ConsoleAddress(const OwnAddressConsole& console) {
+    static const XNADDR& ConsoleAddress(const QuickConsole& console) {
         return console.NetworkMultiplexer()->BaseAddress().XboxAddress();
     }
-    int AnswersFrom(const OwnAddressConsole& console) const {
+    int AnswersFrom(const QuickConsole& console) const {
         int count = 0;
         for (const SeenAnswer& seen : gSeenAnswers)
             count += std::memcmp(&seen.server.XboxAddress(), &ConsoleAddress(console), sizeof(XNADDR)) == 0;
@@ -67,7 +69,7 @@ protected:
     }
 
     AssertRecorder asserts;
-    std::unique_ptr<OwnAddressConsole> consoles[3];
+    std::unique_ptr<QuickConsole> consoles[3];
     std::unique_ptr<KQXbLinkGameInfoServer> seven, nine;
     std::unique_ptr<KQXbLinkGameInfoClient> client;
 };
