@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/memory/KQXMemTracker.h"
 #include "platform/kernel/KernelNetStack.h"
@@ -94,6 +97,32 @@ private:
     bool mClientUp = false;
 };
 
+// The throughput of messages of the size sent reliably from the first host to the second,
+// at most ahead beyond what the second received.
+inline void RunENetThroughput(benchmark::State& state, std::uint16_t port, std::uint16_t messageSize,
+                              std::uint32_t ahead) {
+    ENetPair pair(port);
+    if (!pair.Ready()) {
+        state.SkipWithError("the ENet hosts did not connect over loopback");
+        return;
+    }
+    std::vector<std::uint8_t> message(messageSize);
+    std::uint64_t sent = 0;
+    std::uint64_t delivered = 0;
+    for (auto _ : state) {
+        const std::uint64_t target = delivered + 1;
+        for (std::uint32_t loop = 0; loop < kMostLoops && delivered < target; ++loop) {
+            while (sent < delivered + ahead) {
+                ENetPacket* packet = enet_packet_create(message.data(), messageSize, ENET_PACKET_FLAG_RELIABLE);
+                if (!packet || enet_peer_send(pair.Client(), 0, packet) != 0) break;
+                ++sent;
+            }
+            pair.Pass([](ENetPacket*) {}, [&](ENetPacket* packet) { delivered += packet->dataLength == messageSize; });
+        }
+        if (delivered < target) state.SkipWithError("a message did not arrive");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(delivered * messageSize));
+}
 #endif
 
 }  // namespace tavrin::bench

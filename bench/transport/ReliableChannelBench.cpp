@@ -153,29 +153,7 @@ BENCHMARK(QDPRoundTrip)->Name("ReliableOrdered/RoundTrip32/QDP")->Unit(benchmark
 
 #if TAVRIN_HAVE_ENET
 
-void ENetThroughput(benchmark::State& state) {
-    ENetPair pair(47980);
-    if (!pair.Ready()) {
-        state.SkipWithError("the ENet hosts did not connect over loopback");
-        return;
-    }
-    std::uint8_t message[kMessageSize] = {};
-    std::uint64_t sent = 0;
-    std::uint64_t delivered = 0;
-    for (auto _ : state) {
-        const std::uint64_t target = delivered + 1;
-        for (std::uint32_t loop = 0; loop < kMostLoops && delivered < target; ++loop) {
-            while (sent < delivered + kAhead) {
-                ENetPacket* packet = enet_packet_create(message, kMessageSize, ENET_PACKET_FLAG_RELIABLE);
-                if (!packet || enet_peer_send(pair.Client(), 0, packet) != 0) break;
-                ++sent;
-            }
-            pair.Pass([](ENetPacket*) {}, [&](ENetPacket* packet) { delivered += packet->dataLength == kMessageSize; });
-        }
-        if (delivered < target) state.SkipWithError("a message did not arrive");
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(delivered * kMessageSize));
-}
+void ENetThroughput(benchmark::State& state) { RunENetThroughput(state, 47980, kMessageSize, kAhead); }
 BENCHMARK(ENetThroughput)->Name("ReliableOrdered/Throughput/ENet")->Unit(benchmark::kMicrosecond);
 
 void ENetRoundTrip(benchmark::State& state) {

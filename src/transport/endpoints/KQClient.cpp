@@ -227,25 +227,14 @@ void KQClient::ProcessOutgoing() {
 
 // ---- throttling
 
-void KQClient::ApplyBudgets(KQConnection* connection) {
-    if (!connection || !connection->HasCommPort()) return;
-    if (IsThrottlingIO()) {
-        connection->SetDataBudgets(ReceiveBudget(), TransmitBudget());
-    } else {
-        connection->SetDataBudgets(nullptr, nullptr);
-    }
-}
-
 void KQClient::SetDataThrottle(std::uint16_t rate) {
     KQGameNetwork::SetDataThrottle(rate);
-    ApplyBudgets(mConnection);
-    ApplyBudgets(mUnreliableConnection);
+    for (KQConnection* connection : {mConnection, mUnreliableConnection}) ApplyDataBudgets(connection);
 }
 
 void KQClient::ClearDataThrottle() {
     KQGameNetwork::ClearDataThrottle();
-    ApplyBudgets(mConnection);
-    ApplyBudgets(mUnreliableConnection);
+    for (KQConnection* connection : {mConnection, mUnreliableConnection}) ApplyDataBudgets(connection);
 }
 
 // ---- shutting down and handing over
@@ -277,10 +266,8 @@ KQGameNetwork* KQClient::TakeOver(KQGameNetwork* otherNetwork) {
     other->mRegistrationCounter = mRegistrationCounter;
     other->mServerUnreliableAddress = mServerUnreliableAddress;
     other->mServerVoiceAddress = mServerVoiceAddress;
-    if (other->IsThrottlingIO()) {
-        other->ApplyBudgets(other->mConnection);
-        other->ApplyBudgets(other->mUnreliableConnection);
-    }
+    if (other->IsThrottlingIO())
+        for (KQConnection* connection : {other->mConnection, other->mUnreliableConnection}) other->ApplyDataBudgets(connection);
     mConnection = nullptr;
     mUnreliableConnection = nullptr;
     mVoiceConnection = nullptr;

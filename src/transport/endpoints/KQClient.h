@@ -60,7 +60,6 @@ private:
     // machine; none (and the line) when it cannot open.
     KQConnection* OpenServerDatagram(const KQAddress& local, bool (KQNetworkInfo::*serverAddress)(const KQAddress&, KQAddress*) const,
                                      KQAddress* serverEnd, const char* failure);
-    void ApplyBudgets(KQConnection* connection);
     void CloseConnections();
     void ResetState();
 

@@ -189,7 +189,7 @@ void KQServer::ConnectClient() {
     slot.mUnreliableAddress.Reset();
     slot.mUnreliableRegistered = false;
     slot.mActive = true;
-    if (IsThrottlingIO()) ApplyBudgets(connection);
+    if (IsThrottlingIO()) ApplyDataBudgets(connection);
     RegisterNetworkSettingsMessage settings(clientID, SupportsUnreliableData());
     connection->Send(&settings);
     ++mNumClients;
@@ -416,28 +416,20 @@ void KQServer::SetServerCapabilities(bool multicastEnabled, bool unreliableEnabl
     }
 }
 
-void KQServer::ApplyBudgets(KQConnection* connection) const {
-    if (!connection || !connection->HasCommPort()) return;
-    auto* self = const_cast<KQServer*>(this);
-    if (IsThrottlingIO()) {
-        connection->SetDataBudgets(self->ReceiveBudget(), self->TransmitBudget());
-    } else {
-        connection->SetDataBudgets(nullptr, nullptr);
-    }
+void KQServer::ApplyBudgetsToAll() {
+    for (KQConnection* shared : {mMulticastConnection, mUnreliableConnection, mVoiceConnection}) ApplyDataBudgets(shared);
+    for (KQServerClient& slot : mServerClients)
+        if (slot.mActive) ApplyDataBudgets(slot.mConnection);
 }
 
 void KQServer::SetDataThrottle(std::uint16_t rate) {
     KQGameNetwork::SetDataThrottle(rate);
-    for (KQConnection* shared : {mMulticastConnection, mUnreliableConnection, mVoiceConnection}) ApplyBudgets(shared);
-    for (KQServerClient& slot : mServerClients)
-        if (slot.mActive) ApplyBudgets(slot.mConnection);
+    ApplyBudgetsToAll();
 }
 
 void KQServer::ClearDataThrottle() {
     KQGameNetwork::ClearDataThrottle();
-    for (KQConnection* shared : {mMulticastConnection, mUnreliableConnection, mVoiceConnection}) ApplyBudgets(shared);
-    for (KQServerClient& slot : mServerClients)
-        if (slot.mActive) ApplyBudgets(slot.mConnection);
+    ApplyBudgetsToAll();
 }
 
 // ---- shutting down and handing over
@@ -481,7 +473,7 @@ KQGameNetwork* KQServer::TakeOver(KQGameNetwork* otherNetwork) {
         *mine[i] = nullptr;
         if (*theirs[i]) {
             (*theirs[i])->SetOwner(other);
-            if (other->IsThrottlingIO()) other->ApplyBudgets(*theirs[i]);
+            if (other->IsThrottlingIO()) other->ApplyDataBudgets(*theirs[i]);
         }
     }
     other->mMulticastEnabled = mMulticastEnabled;
@@ -514,7 +506,7 @@ KQGameNetwork* KQServer::TakeOver(KQGameNetwork* otherNetwork) {
         to.mUnreliableRegistered = from.mUnreliableRegistered;
         if (to.mConnection) {
             to.mConnection->SetOwner(other);
-            if (other->IsThrottlingIO()) other->ApplyBudgets(to.mConnection);
+            if (other->IsThrottlingIO()) other->ApplyDataBudgets(to.mConnection);
         }
         from.mConnection = nullptr;
         ClearClient(ClientNetworkID(index));

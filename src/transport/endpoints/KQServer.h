@@ -99,9 +99,9 @@ private:
     void ClearClient(std::int8_t clientID);
     // A client whose link ended: HandleDisconnection, the count and the slot.
     void EndClient(std::uint16_t index);
-    // The budgets of the throttle, or none, on a connection with a port.
-    void ApplyBudgets(KQConnection* connection) const;
     KQServerClient* Slot(std::int8_t clientID);
+    // Every owned connection but the diagnostics one: the throttle's budgets, or none.
+    void ApplyBudgetsToAll();
     void CloseAllClients();
 
     KQHostPort* mHostPort = nullptr;
