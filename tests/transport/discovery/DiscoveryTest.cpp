@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "support/AssertRecorder.h"
 #include "platform/kernel/KernelTime.h"
@@ -14,16 +15,28 @@ namespace {
 
 using namespace tavrin::test;
 
-constexpr std::uint16_t kGamePort = 48310;
+// Each test its own game port (and the broadcast port above it): ctest runs them at once.
+std::uint16_t GamePortOfThisTest() {
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const char* tests[] = {"AnyGameIsAnsweredByEveryHostAndOneGameOnlyByItsHost",
+                           "OnlyAnswersToTheLastRequestForTheGameAreTaken", "TheTableHoldsSixtyFourGames",
+                           "AShutdownThatCannotBroadcastSaysSoAndStillCloses",
+                           "AServerForAnyGameIsUninitialisedAndRegistersNothing"};
+    for (std::uint16_t i = 0; i < 5; ++i)
+        if (name == tests[i]) return static_cast<std::uint16_t>(48340 + 2 * i);
+    ADD_FAILURE() << "no game port for " << name;
+    return 48360;
+}
 
 // Three consoles with host sessions: the searcher on 127.0.0.1, hosts of games 7 and 9.
 class Discovery : public testing::Test {
 protected:
     void SetUp() override {
         gSeenAnswers.clear();
+        gamePort = GamePortOfThisTest();
         for (int i = 0; i < 3; ++i) {
             const char* hosts[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
-            consoles[i] = ConsoleAt(hosts[i], kGamePort);
+            consoles[i] = ConsoleAt(hosts[i], gamePort);
             ASSERT_TRUE(consoles[i]->IsInitialized());
             consoles[i]->CreateHostSession();
             ASSERT_TRUE(consoles[i]->StartThread());
@@ -69,6 +82,7 @@ protected:
     }
 
     AssertRecorder asserts;
+    std::uint16_t gamePort = 0;
     std::unique_ptr<QuickConsole> consoles[3];
     std::unique_ptr<KQXbLinkGameInfoServer> seven, nine;
     std::unique_ptr<KQXbLinkGameInfoClient> client;
@@ -148,7 +162,7 @@ TEST_F(Discovery, TheTableHoldsSixtyFourGames) {
     for (int i = 0; i < 65; ++i) {
         XNADDR address = server.XboxAddress();
         address.bytes[20] = static_cast<std::uint8_t>(i);
-        KQAddress other(kQDPOrderedReliable, kGamePort, kQDPHostReliablePort, address, XNKID{});
+        KQAddress other(kQDPOrderedReliable, gamePort, kQDPHostReliablePort, address, XNKID{});
         client->AddOrUpdateGame(7, other, XNKEY{}, XNKID{});
     }
     EXPECT_EQ(client->GetGames().GetCount(), KQXbLinkGameInfoClient::kMaxGames);

@@ -111,6 +111,12 @@ TEST_F(Diagnostics, TheToolsOrdersTakeEffectAndAClientsDoNot) {
     EXPECT_TRUE(report.ConnectionData()[1].throttled);
     EXPECT_EQ(report.ConnectionData()[1].throttleRate, 2000);
 
+    // A lag from the wire is bounded by what a connection holds.
+    SetLagMessage huge(1, 4000000000u);
+    EXPECT_TRUE(tool->Send(&huge));
+    ToolTurn(4);
+    EXPECT_EQ(server->ClientData(1)->mConnection->Lag(), KQConnection::kMaxLag);
+
     DisconnectClientMessage disconnect(1);
     EXPECT_TRUE(tool->Send(&disconnect));
     ToolTurn(4);
