@@ -124,6 +124,32 @@ TEST_F(Diagnostics, TheToolsOrdersTakeEffectAndAClientsDoNot) {
     EXPECT_EQ(server->hooks.Joined(), "+1 -1");
 }
 
+TEST_F(Diagnostics, CapabilitiesTheSettingsLackStayOffAndTheToolTurnsThemOff) {
+    server->AcceptConnections();
+    server->ActivateDiagnosticsPort();
+    Join();
+    KQConnection* tool = Tool();
+    ToolTurn(6);
+    SetServerCapabilitiesMessage on(true, true, true, 900);
+    EXPECT_TRUE(tool->Send(&on));
+    ToolTurn(3);
+    EXPECT_FALSE(server->IsMulticastEnabled());  // these settings cannot multicast
+    EXPECT_TRUE(server->IsUnreliableEnabled());
+    EXPECT_TRUE(server->IsThrottlingIO());
+    EXPECT_EQ(server->ThrottleRate(), 900);
+    SetServerCapabilitiesMessage off(false, false, false, 0);
+    EXPECT_TRUE(tool->Send(&off));
+    ToolTurn(3);
+    EXPECT_FALSE(server->IsThrottlingIO());
+    EXPECT_FALSE(server->IsUnreliableEnabled());
+    // Unreliable data off: a registered client's unreliable message takes its reliable link.
+    ASSERT_TRUE(server->ClientData(1)->mUnreliableRegistered);
+    TestMessage message(3);
+    EXPECT_TRUE(server->SendUnreliable(&message, 1));
+    EXPECT_EQ(server->UnreliableConnection()->QueuedOutputCount(), 0u);
+    EXPECT_EQ(server->ClientData(1)->mConnection->QueuedOutputCount(), 1u);
+}
+
 TEST_F(Diagnostics, SettingsWithoutADiagnosticsPortNeverListen) {
     serverSettings->diagnostics = false;
     server->ActivateDiagnosticsPort();

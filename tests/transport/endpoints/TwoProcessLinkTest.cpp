@@ -211,10 +211,15 @@ int RunConsoleB() {
     B_CHECK(client.ConnectTo(host.serverAddress), 13);
     std::uint32_t reliable = 0, unreliable = 0;
     bool doneSent = false, removedSent = false;
+    bool idChecked = false;
     while (!client.disconnected && !client.failed && Seconds(start) < 60) {
         finder->ProcessIncoming();
         finder->ProcessOutgoing();
         client.ProcessIncoming();
+        if (client.IsConnected() && !idChecked) {
+            B_CHECK(client.MachineNetworkID() == 1, 20);
+            idChecked = true;
+        }
         if (client.IsConnected() && gVersionReceived && client.UnreliableConnection())
             SendSome(client, kServerNetworkID, client.Connection(), client.UnreliableConnection(), reliable, unreliable);
         if (!doneSent && reliable == kCount && unreliable == kCount && WholeStream(0)) {
@@ -228,7 +233,7 @@ int RunConsoleB() {
         client.ProcessOutgoing();
         plat::SleepMs(1);
     }
-    B_CHECK(client.disconnected, 14);
+    B_CHECK(client.disconnected && idChecked, 14);
     B_CHECK(gVersionReceived, 15);
     B_CHECK(doneSent && removedSent, 16);
     B_CHECK(WholeStream(0) && gReliable.size() == kCount, 17);
