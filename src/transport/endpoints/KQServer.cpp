@@ -203,7 +203,9 @@ void KQServer::ProcessIncoming() {
     if (!IsActive()) return;
     if (IsAcceptingConnections()) {
         mHostPort->CheckForClient();
-        while (mHostPort && mHostPort->ClientPending()) ConnectClient();
+        // A port that cannot be made leaves its client pending: a bounded number of tries.
+        for (std::uint16_t tries = 0; tries <= kMaxServerClients && mHostPort && mHostPort->ClientPending(); ++tries)
+            ConnectClient();
     }
     const std::uint16_t start = mNextClientIndex;
     std::uint16_t lastSeen = start;
@@ -587,7 +589,9 @@ void KQServer::ConnectDiagnostics() {
 void KQServer::UpdateDiagnostics() {
     if (!IsActive() || !mDiagnosticsEnabled || !mDiagnosticHostPort) return;
     mDiagnosticHostPort->CheckForClient();
-    while (mDiagnosticHostPort && mDiagnosticHostPort->ClientPending()) ConnectDiagnostics();
+    for (std::uint16_t tries = 0; tries <= kMaxServerClients && mDiagnosticHostPort && mDiagnosticHostPort->ClientPending();
+         ++tries)
+        ConnectDiagnostics();
     if (!mDiagnosticConnection || !mDiagnosticConnection->IsActive()) return;
     ProcessConnection(&mDiagnosticConnection);
     if (!mDiagnosticConnection) return;
