@@ -10,6 +10,8 @@
 #include "ai/CompanyAI.h"
 #include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
+#include "ai/PlatoonAI.h"
+#include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
 #include "core/console/ConsoleTestSupport.h"
 #include "core/console/KQConsole.h"
@@ -71,11 +73,15 @@ public:
     int mResets = 0;
 };
 
-class VehicleStandIn : public AI {
+class VehicleStandIn : public VehicleAIBase {
 public:
-    explicit VehicleStandIn(std::uint32_t id) : mID(id) {}
-    std::uint32_t GetControllerID() const override { return mID; }
-    std::uint32_t mID;
+    explicit VehicleStandIn(std::uint32_t id, std::uint8_t kind) : mKind(static_cast<Kind>(kind)) { SetControllerID(id); }
+    Kind GetKind() const override { return mKind; }
+    void Update() override { ++mUpdates; }
+    void WarnHumansInPath() override { ++mWarnings; }
+    Kind mKind;
+    int mUpdates = 0;
+    int mWarnings = 0;
 };
 
 class CountingFactory : public IHumanAIFactory {
@@ -84,7 +90,7 @@ public:
         ++mMade;
         return new CountingAI(id);
     }
-    AI* CreateVehicleAI(std::uint32_t id, std::uint8_t) override { return new VehicleStandIn(id); }
+    VehicleAIBase* CreateVehicleAI(std::uint32_t id, std::uint8_t kind) override { return new VehicleStandIn(id, kind); }
     int mMade = 0;
 };
 
