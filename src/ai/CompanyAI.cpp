@@ -138,6 +138,7 @@ bool CompanyAI::Read(VokStreamReader& in) {
             delete vehicle;
             break;
         }
+        vehicle->SetCompanyIndex(static_cast<std::int32_t>(mCompanyIndex));
         mVehicleAIs.Add(vehicle);
     }
     return in.Ok();

@@ -72,10 +72,11 @@ bool FireTeamAI::Read(VokStreamReader& in) {
     const std::int32_t company = mCompany;
     const std::int32_t platoon = mPlatoon;
     if (!AI::Read(in)) return false;
-    mCompany = in.Get<std::int32_t>();
-    mPlatoon = in.Get<std::int32_t>();
-    // A fire team belongs to the platoon it is read into.
-    if (in.Ok() && (mCompany != company || mPlatoon != platoon)) in.Fail("fire team platoon", static_cast<std::uint32_t>(mPlatoon));
+    // A fire team belongs to the platoon it is read into: the saved indices are passed over.
+    in.Get<std::int32_t>();
+    in.Get<std::int32_t>();
+    mCompany = company;
+    mPlatoon = platoon;
     const std::uint32_t count = in.Count<std::uint8_t>(kMinMemberBytes, kMaxMembers, "fire team member count");
     IHumanAIFactory* factory = IHumanAIFactory::Get();
     if (in.Ok() && count > 0 && !factory) in.Fail("fire team members without a soldier AI", count);

@@ -46,12 +46,12 @@ void PlatoonAI::Update() {
 
 bool PlatoonAI::Read(VokStreamReader& in) {
     if (!AI::Read(in)) return false;
-    const std::int32_t company = in.Get<std::int32_t>();
+    // The platoon takes the company it is read into; the saved index is passed over.
+    in.Get<std::int32_t>();
     const std::uint32_t count = in.Count<std::uint32_t>(kMinFireTeamBytes, kMaxFireTeams, "fire team count");
     if (!in.Ok()) return false;
-    mCompany = company;
     for (std::uint32_t i = 0; i < count; ++i) {
-        auto* team = new FireTeamAI(company, mPlatoon, 0);
+        auto* team = new FireTeamAI(mCompany, mPlatoon, 0);
         if (!team->Read(in)) {
             delete team;
             return false;

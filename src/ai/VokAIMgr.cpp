@@ -384,6 +384,7 @@ VehicleAIBase* VokAIMgr::GetVehicleAI(const IVokSimController* vehicle) const {
 }
 
 const VehiclePathList* VokAIMgr::GetPathList() const {
+    if (mPathList) return mPathList;
     const VokSimulationMgr* sim = VokSimulationMgr::Get();
     return sim ? &sim->GetVehiclePaths() : nullptr;
 }

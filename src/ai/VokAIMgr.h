@@ -126,6 +126,8 @@ public:
     // The vehicle grids of the loaded mission (the simulation builds them from the mission's
     // vehicle grid file); null without a simulation.
     const VehiclePathList* GetPathList() const;
+    // Another list in place of the simulation's (a test's, a tool's); null goes back to it.
+    void SetPathList(const VehiclePathList* list) { mPathList = list; }
     std::uint32_t GetNumCompanyAIs() const { return mCompanies.Size(); }
     std::uint32_t GetNumFireTeams() const;
     std::uint32_t GetNumHumanAIs() const { return mHumanAIs.Size(); }
@@ -180,6 +182,7 @@ private:
     bool mAIEnabled = true;
     std::int32_t mDebugDisplayMode = 0;
     IPathFinder* mPathFinder = nullptr;
+    const VehiclePathList* mPathList = nullptr;
     // Owned: the companies by index (each owning its platoons and vehicles).
     KQArray<CompanyAI*> mCompanies{4};
     // The companies of a saved game read by ReadSaved, waiting for ApplySaved.
