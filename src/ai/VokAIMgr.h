@@ -82,6 +82,12 @@ public:
     void ToggleAIInfoDisplay() { mDebugDisplayMode = mDebugDisplayMode == 1 ? 0 : 1; }
     void ToggleROEDisplay() { mDebugDisplayMode = mDebugDisplayMode == 2 ? 0 : 2; }
 
+    // "report": per company its name and ": ", per platoon the same, then each fire team's and
+    // each of its members' behaviours (AI::DumpBehaviors), on channel 0.
+    void Report() const;
+    // "aimem": "Behaviors in use = <n>" on channel 0.
+    void PrintBehaviorsInUse() const;
+
     // The name of a behaviour type (0-57), as its pool recorded it; null outside the table.
     static void SetBehaviorName(std::int32_t type, const char* name);
     static const char* GetBehaviorName(std::int32_t type);

@@ -5,6 +5,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/VokStreamReader.h"
 #include "sim/objects/ISimHuman.h"
+#include "unitai/PathFinder.h"
 #include "unitai/VehicleAI.h"
 #include "simulation/controller/VokSimController.h"
 #include "world/awareness/AwarenessMgr.h"
@@ -21,6 +22,8 @@ VehicleAIBase* HumanAIFactory::CreateVehicleAI(std::uint32_t gameObjectID, std::
     default: return new JetAI(gameObjectID);
     }
 }
+
+IPathFinder* HumanAIFactory::CreatePathFinder() { return new PathFinder(); }
 
 const KQVector3& HumanAI::GetRoutePoint(std::uint32_t) const {
     static const KQVector3 kZero(0.0f, 0.0f, 0.0f);

@@ -73,5 +73,6 @@ class HumanAIFactory : public IHumanAIFactory {
 public:
     IHumanAI* CreateHumanAI(std::uint32_t gameObjectID) override { return new HumanAI(gameObjectID); }
     VehicleAIBase* CreateVehicleAI(std::uint32_t gameObjectID, std::uint8_t kind) override;
+    IPathFinder* CreatePathFinder() override;
     static void Install();
 };

@@ -12,6 +12,7 @@
 #include "ai/CompanyAI.h"
 #include "ai/FireTeamAI.h"
 #include "ai/IHumanAI.h"
+#include "ai/IPathFinder.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
@@ -101,8 +102,17 @@ public:
     int mWarnings = 0;
 };
 
+class CountingPathFinder : public IPathFinder {
+public:
+    explicit CountingPathFinder(int& frees) : mFrees(frees) {}
+    void FreeBuffers() override { ++mFrees; }
+    int& mFrees;
+};
+
 class CountingFactory : public IHumanAIFactory {
 public:
+    IPathFinder* CreatePathFinder() override { return new CountingPathFinder(mFrees); }
+    int mFrees = 0;
     IHumanAI* CreateHumanAI(std::uint32_t id) override {
         ++mMade;
         return new CountingAI(id);
@@ -300,7 +310,9 @@ TEST_F(VokAIMgrTest, NothingRunsPausedOrOutsideTheActionAndResetDropsTheAIs) {
     // Reset for a new mission: AI back on, no AIs until the forces are made again.
     ai_->ToggleAI();
     ai_->ToggleAIInfoDisplay();
+    ASSERT_NE(ai_->GetPathFinder(), nullptr) << "made by the soldier AI's factory";
     ai_->Reset();
+    EXPECT_EQ(factory_.mFrees, 1) << "the path finder's buffers go";
     EXPECT_TRUE(ai_->IsAIEnabled());
     EXPECT_FALSE(ai_->IsAIInfoDisplayed());
     EXPECT_EQ(ai_->GetNumHumanAIs(), 0u);

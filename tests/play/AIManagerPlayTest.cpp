@@ -1,0 +1,140 @@
+// The AI manager in the running game on the first sample mission: it starts on the built-in
+// tuning values (the data has no "aiparams.xml"), builds its behaviour pools once (the memory
+// log shows each pool's blocks), is torn down at the end with every behaviour back and no pool
+// grown, and a saved game of the mission loaded back carries the mission's AI hierarchy.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "play/M01Names.h"
+#include "play/PlayRun.h"
+#include "support/LoopbackTool.h"
+#include "support/ProgramRun.h"
+#include "support/RemoteConsoleLink.h"
+
+namespace {
+
+using tavrin::test::PlayRun;
+using tavrin::test::ProgramRun;
+
+std::size_t CountOf(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(PlayAIManager, ItStartsOnTheDefaultsAndEndsWithEveryBehaviourBack) {
+    PlayRun run("ai-manager");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 240, "", {"memdump"}), 0) << run.Program().StandardError();
+    ASSERT_TRUE(run.ReachedRunningAction());
+    const std::string log = run.Program().Log();
+    EXPECT_EQ(CountOf(log, "Warning: aiparams.xml not found - using hardcoded defaults...\n"), 1u) << log.substr(0, 3000);
+    EXPECT_EQ(log.find(" grew from "), std::string::npos) << "no pool had to grow";
+    const std::string err = run.Program().StandardError();
+    EXPECT_EQ(err.find("Behavior::mInUse == 0"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Assertion Failed"), std::string::npos) << err;
+    // Each pool's blocks are made once, at the start, whatever the mission then takes.
+    const std::string memory = ReadFile(run.Program().RunDir() / "memory.log");
+    EXPECT_EQ(CountOf(memory, "KQMemoryPool::ExtendPool LocationBehavior to 32 at "), 1u) << memory.substr(0, 3000);
+    EXPECT_EQ(CountOf(memory, "KQMemoryPool::ExtendPool TeamStateChange to 4 at "), 1u);
+    EXPECT_EQ(CountOf(memory, "KQMemoryPool::ExtendPool PlatoonSeekBehavior to 1 at "), 1u);
+}
+
+// The remote console of a running sample mission: "report" lists the AI hierarchy, "aimem"
+// ends the listing; a saved game of the mission loads back with the same hierarchy.
+class ConsoleRun {
+public:
+    ConsoleRun() : mRun("play-ai-saved") { mRun.UseSourceData(); }
+    ~ConsoleRun() {
+        if (mPid > 0) Stop();
+    }
+    bool HasSourceData() const { return mRun.HasSourceData(); }
+    const ProgramRun& Program() const { return mRun; }
+
+    bool Start() {
+        mPid = mRun.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "-mission",
+                           tavrin::test::m01::kMission});
+        const int port = tavrin::test::RemoteConsolePort(mRun);
+        if (port <= 0) return false;
+        for (int i = 0; i < 6000 && CountOf(mRun.Log(), "Status is Running") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mTool = std::make_unique<tavrin::test::LoopbackTool>(static_cast<std::uint16_t>(port));
+        return mTool->Connected() && tavrin::test::ConnectTool(*mTool) == "200- Connected.";
+    }
+    std::string Send(const std::string& line) { return tavrin::test::SendConsoleLine(*mTool, line); }
+
+    // What "report" writes to the log: its lines (a unit's name and ": ", or an AI's name and
+    // ": dumping behaviors..."), between the "aimem" lines sent before and after it.
+    std::string Report() {
+        const std::string end = "Behaviors in use = ";
+        const std::size_t seen = CountOf(mRun.Log(), end);
+        Send("aimem");
+        Send("report");
+        Send("aimem");
+        for (int i = 0; i < 500; ++i) {
+            const std::string log = mRun.Log();
+            if (CountOf(log, end) >= seen + 2) {
+                std::size_t at = 0;
+                for (std::size_t k = 0; k <= seen; ++k) at = log.find(end, at) + 1;
+                const std::size_t stop = log.find(end, at);
+                std::istringstream lines(log.substr(at, stop - at));
+                std::string line, report;
+                std::getline(lines, line);  // the rest of the first "aimem" line
+                while (std::getline(lines, line)) {
+                    const bool unit = line.size() >= 2 && line.compare(line.size() - 2, 2, ": ") == 0;
+                    if (unit || line.find(": dumping behaviors...") != std::string::npos) report += line + "\n";
+                }
+                return report;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::string();
+    }
+
+    int Stop() {
+        kill(mPid, SIGINT);
+        const int status = ProgramRun::Wait(mPid, 60);
+        mPid = -1;
+        return status;
+    }
+
+private:
+    ProgramRun mRun;
+    pid_t mPid = -1;
+    std::unique_ptr<tavrin::test::LoopbackTool> mTool;
+};
+
+TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
+    ConsoleRun run;
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_TRUE(run.Start()) << run.Program().StandardError();
+    const std::string before = run.Report();
+    ASSERT_NE(before.find("Valley Guard: \n"), std::string::npos) << before << run.Program().Log();
+    EXPECT_NE(before.find("Gate: dumping behaviors...\n"), std::string::npos) << before;
+
+    const std::string saved = run.Send("savemission");
+    ASSERT_EQ(saved.rfind("savemission: ", 0), 0u) << saved;
+    const std::string loaded = run.Send("loadmission");
+    EXPECT_EQ(loaded.rfind("loadmission: loaded", 0), 0u) << loaded << run.Program().Log();
+    const std::string after = run.Report();
+    EXPECT_EQ(after, before) << "the same companies, platoons, fire teams and soldiers, in order";
+    EXPECT_EQ(run.Program().Log().find("VokAIMgr::Read"), std::string::npos) << "the AI part was read whole";
+
+    EXPECT_EQ(run.Stop(), 130);
+    EXPECT_EQ(run.Program().StandardError().find("Behavior::mInUse == 0"), std::string::npos);
+}
+
+}  // namespace
