@@ -19,6 +19,15 @@ constexpr std::uint32_t kMaxChainWalk = 9999;
 
 }  // namespace
 
+void KQScript::ReleaseChain(Behavior* b) {
+    while (b) {
+        Behavior* next = b->mNext;
+        b->mNext = nullptr;
+        b->Release();
+        b = next;
+    }
+}
+
 KQScript::KQScript() : mSerialNumber(gNextScriptSerial++) {}
 
 KQScript::~KQScript() {
@@ -44,12 +53,7 @@ void KQScript::Clear() {
     Behavior* b = mTopBehavior;
     mTopBehavior = nullptr;
     mEndElement = nullptr;
-    while (b) {
-        Behavior* next = b->mNext;
-        b->mNext = nullptr;
-        b->Release();
-        b = next;
-    }
+    ReleaseChain(b);
 }
 
 void KQScript::PushFront(Behavior* behavior) {
@@ -177,12 +181,7 @@ void Behavior::Reset() {
 void Behavior::ReleaseChainAfter() {
     Behavior* b = mNext;
     mNext = nullptr;
-    while (b) {
-        Behavior* next = b->mNext;
-        b->mNext = nullptr;
-        b->Release();
-        b = next;
-    }
+    ReleaseChain(b);
 }
 
 void Behavior::Dump() const {

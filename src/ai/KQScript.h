@@ -60,6 +60,8 @@ private:
     // One behaviour object of the stream (class id, then its data); null for id 0.
     static bool ReadBehaviorObject(VokStreamReader& in, Behavior*& out);
     static void WriteBehaviorObject(const Behavior* behavior, std::ostream& out);
+    // Releases the behaviour and every one linked behind it, unlinking each.
+    static void ReleaseChain(Behavior* first);
 
     Behavior* mTopBehavior = nullptr;
     Behavior* mEndElement = nullptr;

@@ -15,6 +15,7 @@
 #include "ai/PlatoonAI.h"
 #include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
+#include "ai/AITestSupport.h"
 #include "core/debug/KQAssert.h"
 #include "frame/messages/VokStreamReader.h"
 #include "support/TestDrives.h"
@@ -26,24 +27,13 @@ public:
     void Update() override {}
 };
 
-class CountingVehicle : public VehicleAIBase {
-public:
-    explicit CountingVehicle(Kind kind) : mKind(kind) {}
-    Kind GetKind() const override { return mKind; }
-    void Update() override { ++mUpdates; }
-    void WarnHumansInPath() override { ++mWarnings; }
-    Kind mKind;
-    int mUpdates = 0;
-    int mWarnings = 0;
-};
+using ai_test::CountingVehicle;
 
 class VehicleFactory : public IHumanAIFactory {
 public:
     IHumanAI* CreateHumanAI(std::uint32_t) override { return nullptr; }
     VehicleAIBase* CreateVehicleAI(std::uint32_t id, std::uint8_t kind) override {
-        auto* made = new CountingVehicle(static_cast<VehicleAIBase::Kind>(kind));
-        made->SetControllerID(id);
-        return made;
+        return new CountingVehicle(id, kind);
     }
 };
 

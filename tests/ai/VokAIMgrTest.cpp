@@ -16,6 +16,7 @@
 #include "ai/PlatoonAI.h"
 #include "ai/VehicleAIBase.h"
 #include "ai/VokAIMgr.h"
+#include "ai/AITestSupport.h"
 #include "core/console/ConsoleTestSupport.h"
 #include "core/console/KQConsole.h"
 #include "frame/messages/IKQRemoteSender.h"
@@ -91,17 +92,6 @@ public:
     int mResets = 0;
 };
 
-class VehicleStandIn : public VehicleAIBase {
-public:
-    explicit VehicleStandIn(std::uint32_t id, std::uint8_t kind) : mKind(static_cast<Kind>(kind)) { SetControllerID(id); }
-    Kind GetKind() const override { return mKind; }
-    void Update() override { ++mUpdates; }
-    void WarnHumansInPath() override { ++mWarnings; }
-    Kind mKind;
-    int mUpdates = 0;
-    int mWarnings = 0;
-};
-
 class CountingPathFinder : public IPathFinder {
 public:
     explicit CountingPathFinder(int& frees) : mFrees(frees) {}
@@ -117,7 +107,7 @@ public:
         ++mMade;
         return new CountingAI(id);
     }
-    VehicleAIBase* CreateVehicleAI(std::uint32_t id, std::uint8_t kind) override { return new VehicleStandIn(id, kind); }
+    VehicleAIBase* CreateVehicleAI(std::uint32_t id, std::uint8_t kind) override { return new ai_test::CountingVehicle(id, kind); }
     int mMade = 0;
 };
 
@@ -141,6 +131,10 @@ protected:
         ai_->Update();
     }
     std::vector<PayloadNetwork::Sent> Alerts() const { return network_.Of(kMsgID_UpdateAlertness); }
+    // Soldiers 1, 2 and 3 and the force of MakeForce.
+    void MakeSoldiersAndForce();
+    // The frames soldier 1's AI has run.
+    int Updates() const { return static_cast<CountingAI*>(ai_->GetHumanAIByID(1))->mUpdates; }
 
     PayloadNetwork network_;
     CountingFactory factory_;
@@ -290,22 +284,25 @@ TEST_F(VokAIMgrTest, UnitsStepTheirMembersUntilSwitchedOffAndAGoneSoldierLosesHi
     EXPECT_EQ(ai_->GetFireTeamAI(0, 0, 1)->GetNumMembers(), 0u);
 }
 
-TEST_F(VokAIMgrTest, NothingRunsPausedOrOutsideTheActionAndResetDropsTheAIs) {
+void VokAIMgrTest::MakeSoldiersAndForce() {
     Make(1, kClass_Soldier, "a");
     Make(2, kClass_Soldier, "b");
     Make(3, kClass_Soldier, "c");
     MakeForce(*ai_);
-    auto updates = [&] { return static_cast<CountingAI*>(ai_->GetHumanAIByID(1))->mUpdates; };
+}
+
+TEST_F(VokAIMgrTest, NothingRunsPausedOrOutsideTheActionAndResetDropsTheAIs) {
+    MakeSoldiersAndForce();
     clock_->Suspend();
     Step();
-    EXPECT_EQ(updates(), 0) << "paused";
+    EXPECT_EQ(Updates(), 0) << "paused";
     clock_->Unsuspend();
     state_.SetGameState(kGameStatePhase_PostAction, kGameStateMode_SinglePlayer);
     Step();
-    EXPECT_EQ(updates(), 0) << "after the action";
+    EXPECT_EQ(Updates(), 0) << "after the action";
     state_.SetGameState(kGameStatePhase_Action, kGameStateMode_SinglePlayer);
     Step();
-    EXPECT_EQ(updates(), 1);
+    EXPECT_EQ(Updates(), 1);
 
     // Reset for a new mission: AI back on, no AIs until the forces are made again.
     ai_->ToggleAI();
@@ -376,11 +373,7 @@ protected:
 };
 
 TEST_F(VokAIMgrGridTest, TheGridIsDrawnInAnyPhaseButNotWhileTheClockStands) {
-    Make(1, kClass_Soldier, "a");
-    Make(2, kClass_Soldier, "b");
-    Make(3, kClass_Soldier, "c");
-    MakeForce(*ai_);
-    auto updates = [&] { return static_cast<CountingAI*>(ai_->GetHumanAIByID(1))->mUpdates; };
+    MakeSoldiersAndForce();
     clock_->Suspend();
     Step();
     EXPECT_EQ(Drawn(), 0u) << "paused: nothing, not even the grid";
@@ -388,11 +381,11 @@ TEST_F(VokAIMgrGridTest, TheGridIsDrawnInAnyPhaseButNotWhileTheClockStands) {
     Frame(0);
     ai_->Update();
     EXPECT_EQ(Drawn(), 0u) << "a frame of no time";
-    EXPECT_EQ(updates(), 0);
+    EXPECT_EQ(Updates(), 0);
     state_.SetGameState(kGameStatePhase_PostAction, kGameStateMode_SinglePlayer);
     Step();
     EXPECT_EQ(Drawn(), 4u + 2u) << "four nodes and two links, outside the action too";
-    EXPECT_EQ(updates(), 0) << "but no company is stepped";
+    EXPECT_EQ(Updates(), 0) << "but no company is stepped";
     gNavSetDisplay = false;
     Step();
     EXPECT_EQ(Drawn(), 0u);

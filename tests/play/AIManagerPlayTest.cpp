@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "play/ConsolePlayRun.h"
 #include "play/M01Names.h"
 #include "play/PlayRun.h"
 #include "support/LoopbackTool.h"
@@ -20,7 +21,6 @@
 namespace {
 
 using tavrin::test::PlayRun;
-using tavrin::test::ProgramRun;
 
 std::size_t CountOf(const std::string& text, const std::string& what) {
     std::size_t count = 0;
@@ -55,37 +55,28 @@ TEST(PlayAIManager, ItStartsOnTheDefaultsAndEndsWithEveryBehaviourBack) {
 
 // The remote console of a running sample mission: "report" lists the AI hierarchy, "aimem"
 // ends the listing; a saved game of the mission loads back with the same hierarchy.
-class ConsoleRun {
+class ConsoleRun : public tavrin::test::ConsolePlayRun {
 public:
-    ConsoleRun() : mRun("play-ai-saved") { mRun.UseSourceData(); }
-    ~ConsoleRun() {
-        if (mPid > 0) Stop();
-    }
-    bool HasSourceData() const { return mRun.HasSourceData(); }
-    const ProgramRun& Program() const { return mRun; }
+    ConsoleRun() : ConsolePlayRun("play-ai-saved") {}
 
+    // Started on the sample mission, once it runs.
     bool Start() {
-        mPid = mRun.Start({"--headless", "--fixed-step", "--gfx", "null", "--remote-console", "0", "-mission",
-                           tavrin::test::m01::kMission});
-        const int port = tavrin::test::RemoteConsolePort(mRun);
-        if (port <= 0) return false;
-        for (int i = 0; i < 6000 && CountOf(mRun.Log(), "Status is Running") == 0; ++i)
+        if (!ConsolePlayRun::Start({"-mission", tavrin::test::m01::kMission})) return false;
+        for (int i = 0; i < 6000 && CountOf(Program().Log(), "Status is Running") == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        mTool = std::make_unique<tavrin::test::LoopbackTool>(static_cast<std::uint16_t>(port));
-        return mTool->Connected() && tavrin::test::ConnectTool(*mTool) == "200- Connected.";
+        return CountOf(Program().Log(), "Status is Running") > 0;
     }
-    std::string Send(const std::string& line) { return tavrin::test::SendConsoleLine(*mTool, line); }
 
     // What "report" writes to the log: its lines (a unit's name and ": ", or an AI's name and
     // ": dumping behaviors..."), between the "aimem" lines sent before and after it.
     std::string Report() {
         const std::string end = "Behaviors in use = ";
-        const std::size_t seen = CountOf(mRun.Log(), end);
+        const std::size_t seen = CountOf(Program().Log(), end);
         Send("aimem");
         Send("report");
         Send("aimem");
         for (int i = 0; i < 500; ++i) {
-            const std::string log = mRun.Log();
+            const std::string log = Program().Log();
             if (CountOf(log, end) >= seen + 2) {
                 std::size_t at = 0;
                 for (std::size_t k = 0; k <= seen; ++k) at = log.find(end, at) + 1;
@@ -103,18 +94,6 @@ public:
         }
         return std::string();
     }
-
-    int Stop() {
-        kill(mPid, SIGINT);
-        const int status = ProgramRun::Wait(mPid, 60);
-        mPid = -1;
-        return status;
-    }
-
-private:
-    ProgramRun mRun;
-    pid_t mPid = -1;
-    std::unique_ptr<tavrin::test::LoopbackTool> mTool;
 };
 
 TEST(PlayAIManager, ASavedGameCarriesTheMissionsAIHierarchy) {
