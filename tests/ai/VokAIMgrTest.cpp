@@ -25,6 +25,7 @@
 #include "frame/messages/VokStreamReader.h"
 #include "data/map/VehicleGridFileReader.h"
 #include "simulation/SimDebugShapes.h"
+#include "world/awareness/AwarenessMgr.h"
 #include "simulation/mission/VehiclePathList.h"
 #include "data/mission/SetupFileData.h"
 #include "data/mission/SetupFileMapEntries.h"
@@ -315,6 +316,17 @@ TEST_F(VokAIMgrTest, NothingRunsPausedOrOutsideTheActionAndResetDropsTheAIs) {
     EXPECT_EQ(ai_->GetNumHumanAIs(), 0u);
     EXPECT_EQ(ai_->GetNumCompanyAIs(), 0u);
     EXPECT_EQ(ai_->GetNumFireTeams(), 0u);
+}
+
+TEST_F(VokAIMgrTest, AwarenessIsBroughtUpToDateOnceAFrame) {
+    MakeSoldiersAndForce();
+    const AwarenessMgr* awareness = sim_->GetAwarenessMgr();
+    ASSERT_NE(awareness, nullptr);
+    const std::uint32_t before = awareness->GetUpdateCount();
+    Step();
+    Step();
+    EXPECT_EQ(awareness->GetUpdateCount() - before, 2u) << "by the simulation's frame, not again by the AI's";
+    EXPECT_EQ(Updates(), 2);
 }
 
 TEST_F(VokAIMgrTest, TheConsoleSwitchesTheAIAndItsLabels) {
