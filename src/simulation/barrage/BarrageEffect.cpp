@@ -146,21 +146,26 @@ void BarrageEffect::Deactivate(bool immediately) {
     }
 }
 
-void BarrageEffect::Update(float dt) {
-    if (!mActive) return;
-    if (HasTimeLimit()) {
-        mActivationLeft -= dt;
-        if (!(mActivationLeft > 0.0f)) {
-            Deactivate(false);
-            return;
-        }
-    }
-    if (IsWalking()) AdvanceWalk(dt);
+bool BarrageEffect::CountTimeLimit(float dt) {
+    if (!HasTimeLimit()) return true;
+    mActivationLeft -= dt;
+    if (mActivationLeft > 0.0f) return true;
+    Deactivate(false);
+    return false;
+}
+
+void BarrageEffect::UpdateTubesUntilLanded(float dt) {
     const bool busy = UpdateTubes(dt);
     if (mStopping && !busy) {
         mStopping = false;
         mActive = false;
     }
+}
+
+void BarrageEffect::Update(float dt) {
+    if (!mActive || !CountTimeLimit(dt)) return;
+    if (IsWalking()) AdvanceWalk(dt);
+    UpdateTubesUntilLanded(dt);
 }
 
 void BarrageEffect::Walk(float duration) {

@@ -99,6 +99,11 @@ protected:
     void StopTubes(bool immediately);
     // Updates every used tube; true while any still fires or has rounds in flight.
     bool UpdateTubes(float dt);
+    // Counts the time limit down; false once it is used up (deactivated, letting the rounds
+    // in flight land).
+    bool CountTimeLimit(float dt);
+    // Updates the tubes; a stopping barrage ends once nothing is left in flight.
+    void UpdateTubesUntilLanded(float dt);
     void AdvanceWalk(float dt);
     // Moves the working zone's points (or its two corners) by delta.
     void MoveZone(const KQVector3& delta, bool placeOnGround);

@@ -54,8 +54,9 @@ void BarrageManager::UnregisterMessageHandlers() {
         for (const OwnMessage& own : kBarrageMessages) messages->UnregisterProcessor(own.mID, this);
 }
 
-void BarrageManager::OnEndGameAll(KQGameMessage*) {
-    if (mIsMaster) ClearBarrages();
+void BarrageManager::OnEndGameAll(KQGameMessage* msg) {
+    // The master's own end of the game; another console's may not clear its barrages.
+    if (mIsMaster && KQMaySend(msg, KQSenderRight::LocalOnly(), "BarrageManager::OnEndGameAll")) ClearBarrages();
 }
 
 BarrageEffect* BarrageManager::FindMessageBarrage(KQGameMessage* msg, std::uint16_t argumentClass, const char* who,

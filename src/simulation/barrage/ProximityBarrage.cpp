@@ -44,21 +44,9 @@ void ProximityBarrage::Deactivate(bool) {
 }
 
 void ProximityBarrage::Update(float dt) {
-    if (!mActive) return;
-    if (HasTimeLimit()) {
-        mActivationLeft -= dt;
-        if (!(mActivationLeft > 0.0f)) {
-            Deactivate(false);
-            return;
-        }
-    }
+    if (!mActive || !CountTimeLimit(dt)) return;
     mUtility.Update(dt);
-    if (!mWalking && !mHolding && !mStopping) return;
-    const bool busy = UpdateTubes(dt);
-    if (mStopping && !busy) {
-        mStopping = false;
-        mActive = false;
-    }
+    if (mWalking || mHolding || mStopping) UpdateTubesUntilLanded(dt);
 }
 
 void ProximityBarrage::MoveTo(const KQVector3&) { KQASSERT_TEXT(false, "false"); }
