@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the barrage manager's part of a saved game, against a small mission
-// setup of a plain, a polygon and a proximity barrage. A form that reads must write back and read
-// again to the same bytes; any other is refused and changes nothing. Nothing may read out of
-// bounds, hang or raise a fatal error.
+// setup of a box, a circle and a proximity barrage. A form that reads must write back and read
+// again to the same bytes, and then runs; any other is refused and changes nothing. Nothing may
+// read out of bounds, hang or raise a fatal error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again.LoadMission(&setup, true);
         std::istringstream back(once);
         if (!again.Read(back, &setup) || Written(again) != once) std::abort();
+        // What was read also runs.
+        for (int frame = 0; frame < 4; ++frame) manager.Update(0.5f);
     } else if (Written(manager) != before) {
         std::abort();
     }
