@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kWho = "VokNetworkMgr";
 // The highest system id a game message is sent to.
 constexpr KQSystemIDValue kLastGameSystem = 17;
-constexpr std::int32_t kPlayerCount = 64;
 
 struct SpecialClass {
     std::uint16_t messageID;

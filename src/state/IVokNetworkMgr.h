@@ -14,7 +14,6 @@
 class KQGameMessage;
 class KQManager;
 class KQObject;
-class KQXbOnlineUserInfo;
 class VokPlayerInfo;
 class VokStreamReader;
 

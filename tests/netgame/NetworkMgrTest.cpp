@@ -85,14 +85,6 @@ protected:
         RequestMode(mode);
         return RecordingSet::Last();
     }
-    // This console in a game of systems 0 to 5, master of every channel or none.
-    void PlaySixSystems(KQSystemIDValue local, bool master) {
-        KQPlayerIDSet all;
-        for (KQSystemIDValue s = 0; s < 6; ++s) all.SetSystemPlayers(s, 0x1);
-        rules_.SetAllPlayerIDSets(all);
-        rules_.SetLocalSystemID(local);
-        for (std::uint8_t c = 0; c < kSystemChannelCount; ++c) rules_.SetMaster(c, master);
-    }
     // A message of the id to the systems with the flags.
     void Send(std::uint16_t id, std::initializer_list<std::pair<KQSystemIDValue, std::uint8_t>> to, bool flush) {
         KQGameMessage* msg = KQGameMessage::Create(id);
@@ -144,7 +136,7 @@ TEST_F(NetworkMgrTest, StartsWithTheRulesValuesAndTheClassTable) {
 }
 
 TEST_F(NetworkMgrTest, AClientSendsBeyondTheHostAsClientToClient) {
-    PlaySixSystems(2, false);
+    PlaySystems(6, 2, false);
     struct Case {
         std::uint16_t id;
         KQSystemIDSet to;
@@ -194,7 +186,7 @@ TEST_F(NetworkMgrTest, TheHostSendsEachDestinationItsOwnCopyInAscendingOrder) {
 }
 
 TEST_F(NetworkMgrTest, AClientSendsEverythingToTheHostReliably) {
-    PlaySixSystems(2, false);
+    PlaySystems(6, 2, false);
     RecordingSet* set = EnterMultiplayer(3);
     ASSERT_NE(set, nullptr);
     manager_->SetMessageClass(kMsgID_UpdateSimHuman, kClassID_Unreliable);
@@ -207,7 +199,7 @@ TEST_F(NetworkMgrTest, AClientSendsEverythingToTheHostReliably) {
 
     // The host decodes both client-to-client copies: the one naming it is delivered once,
     // with the client as sender; the one naming system 3 is dropped with its line.
-    PlaySixSystems(0, true);
+    PlaySystems(6, 0, true);
     std::vector<KQSystemIDValue> senders;
     struct Counter {
         std::vector<KQSystemIDValue>* senders;
