@@ -57,14 +57,6 @@ float AngleOf(Range range, float value, float scale) {
     return value * form.span / scale - form.offset;
 }
 
-// trunc(component x factor), held to the 16-bit form; NaN is 0.
-std::int16_t Fixed(float component, float factor) {
-    const float scaled = std::trunc(component * factor);
-    if (!(scaled > -32768.0f)) return scaled < 0.0f ? -32768 : 0;
-    if (scaled > 32767.0f) return 32767;
-    return static_cast<std::int16_t>(scaled);
-}
-
 // z from what x and y leave of the unit square, signed; 0 when nothing (or less) is left.
 float RemainingZ(float x, float y, float sign) {
     const float left = 1.0f - x * x - y * y;
@@ -131,10 +123,6 @@ std::uint16_t VokPayloadUtils::AngleToWord(AngleRange range, float angle) {
 float VokPayloadUtils::WordToAngle(AngleRange range, std::uint16_t value) {
     return AngleOf(range, static_cast<float>(value), kWordScale);
 }
-
-std::int16_t VokPayloadUtils::LocationToFixed(float component) { return Fixed(component, kLocationFactor); }
-
-std::int16_t VokPayloadUtils::VelocityToFixed(float component) { return Fixed(component, kVelocityFactor); }
 
 KQVector2 VokPayloadUtils::CompressUnitVector(const KQVector3& unit) {
     KQASSERT_TEXT(unit.IsUnit(), "unitVec->mValue.IsUnit()");

@@ -42,8 +42,8 @@ public:
     static std::uint16_t AngleToWord(AngleRange range, float angle);
     static float WordToAngle(AngleRange range, std::uint16_t value);
     // trunc(component x factor), its low 16 bits; beyond the form, the nearest value it holds.
-    static std::int16_t LocationToFixed(float component);
-    static std::int16_t VelocityToFixed(float component);
+    static std::int16_t LocationToFixed(float component) { return SimQuantise(component, kLocationFactor); }
+    static std::int16_t VelocityToFixed(float component) { return SimQuantise(component, kVelocityFactor); }
     static float FixedToLocation(std::int16_t value) { return value / kLocationFactor; }
     static float FixedToVelocity(std::int16_t value) { return value / kVelocityFactor; }
     // (x, y) with 10 added to x when z >= 0, else to y; and back.

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         BusTestWith::SetUp();
         manager_ = VokNetworkMgr::Create();
-        manager_->SetGamePort(47961);
+        manager_->SetGamePort(0);  // any free port: the tests run side by side
         ASSERT_EQ(manager_->Initialize(), 0);
         manager_->AddTransition(2, &RecordingSet::Make);
         manager_->AddTransition(3, &RecordingSet::Make);

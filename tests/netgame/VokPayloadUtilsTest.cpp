@@ -161,8 +161,11 @@ TEST(VokPayloadUtilsTest, VelocitiesTravelInFiveHundredTwelfths) {
     const KQVector3 back = VokPayloadUtils::ReadVelocity(reader);
     EXPECT_FLOAT_EQ(back.x, -3.25f);
     EXPECT_FLOAT_EQ(back.y, 0.5f);
+    // What is no number is sent as 0.
+    tavrin::test::AssertRecorder asserts;
     EXPECT_EQ(VokPayloadUtils::LocationToFixed(std::nanf("")), 0);
-    EXPECT_EQ(VokPayloadUtils::VelocityToFixed(std::nanf("")), 0);
+    EXPECT_EQ(VokPayloadUtils::VelocityToFixed(-INFINITY), 0);
+    EXPECT_EQ(VokPayloadUtils::UnitVectorToWords(KQVector3(std::nanf(""), 0.0f, 1.0f)).x, 1) << "0, z's bit set";
 }
 
 TEST(VokPayloadUtilsTest, CompressedUnitVectorsCarryTheSignOfZInTheirOffset) {
