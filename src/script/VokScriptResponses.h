@@ -45,7 +45,8 @@ using VokScriptResponseFn = bool (*)(VokScriptMgr& s);
 // decorations (VokScriptObjectives.cpp); the loops over units, spawn-zone sets and effects
 // (VokScriptLoops.cpp); spawning soldiers and units (VokScriptSpawning.cpp); the world's objects
 // (VokScriptWorld.cpp); plans, platoon orders and platoon respawns (VokScriptPlans.cpp); AI control
-// (VokScriptAIControl.cpp); the vehicle AI (VokScriptVehicleAI.cpp).
+// (VokScriptAIControl.cpp); the vehicle AI (VokScriptVehicleAI.cpp); the state of units: damage,
+// detection, teleports, wounds and kit (VokScriptUnits.cpp).
 VokScriptResponseFn FindMessageResponse(std::int32_t id);
 VokScriptResponseFn FindObjectiveResponse(std::int32_t id);
 VokScriptResponseFn FindLoopResponse(std::int32_t id);
@@ -54,6 +55,7 @@ VokScriptResponseFn FindWorldResponse(std::int32_t id);
 VokScriptResponseFn FindPlanResponse(std::int32_t id);
 VokScriptResponseFn FindAIControlResponse(std::int32_t id);
 VokScriptResponseFn FindVehicleAIResponse(std::int32_t id);
+VokScriptResponseFn FindUnitResponse(std::int32_t id);
 
 // The company index of a unit id.
 inline std::uint32_t ScriptCompanyOf(std::uint32_t unit) { return unit >> 24; }
