@@ -20,7 +20,6 @@ using namespace vok_script;
 
 constexpr std::uint32_t kFailed = 0xFFFFFFFFu;  // -1
 constexpr std::int32_t kBaseCount = 4;
-constexpr std::int32_t kCircleZone = 1;
 
 // ---- hidden and shown
 
@@ -127,11 +126,11 @@ std::uint32_t Base(VokScriptMgr& s) {
     return FirstZone(s, [](const SetupFileZoneEntry& zone, std::int32_t b) { return zone.mBase == b; }, base, "GetBase");
 }
 
-// The x-y distance between the zone's two points; 0 when no zone has the id.
+// The x-y distance between the zone's two points, of a circle zone its radius (a box zone gives
+// the distance of its corners); 0 when no zone has the id.
 float ZoneRadius(VokScriptMgr& s) {
     const SetupFileZoneEntry* zone = FindSetupZone(s, s.PopInt());
     if (!zone) return 0.0f;
-    KQASSERT_TEXT(zone->mType == kCircleZone, "mType == ztRadius");
     const float dx = zone->mCorner1.x - zone->mCorner0.x;
     const float dy = zone->mCorner1.y - zone->mCorner0.y;
     return std::sqrt(dx * dx + dy * dy);
