@@ -336,12 +336,14 @@ std::uint32_t EscortCompany(VokScriptMgr& s) {
 using ItemAmount = std::int64_t (*)(IInventoryItem& item);
 
 std::int64_t DemoCharges(IInventoryItem& item) {
-    return item.IsHandHeldItem() && item.GetItemType() == kDemoChargeType ? item.GetCount() : -1;
+    if (!item.IsHandHeldItem() || item.GetItemType() != kDemoChargeType) return -1;
+    return item.GetCount();
 }
 
 std::int64_t Rockets(IInventoryItem& item) {
     const IFirearm* gun = item.IsFirearm() ? item.GetFirearmConst() : nullptr;
-    return gun && gun->IsAT4() ? gun->TotalRounds() : -1;
+    if (!gun || !gun->IsAT4()) return -1;
+    return gun->TotalRounds();
 }
 
 std::uint32_t PlatoonEquipment(VokScriptMgr& s, const char* query, ItemAmount amount) {
