@@ -302,25 +302,29 @@ const Behavior* EscortBehavior(const FireTeamAI& ai) {
     return top->IsScriptEmpty() ? nullptr : top;
 }
 
-const FireTeamAI* EscortedTeam(VokScriptMgr& s, const char* query) {
+// The unit of a popped id; false, with the line (its head, the id, its tail), when it is unbound.
+bool PopUnitOrSay(VokScriptMgr& s, std::uint32_t& unit, const char* head, const char* tail) {
     const std::int32_t id = s.PopInt();
+    if (s.LookupUnit(id, unit)) return true;
+    KQChannelLine(0, head, id, tail);
+    return false;
+}
+
+const FireTeamAI* EscortedTeam(VokScriptMgr& s, const char* missing) {
     std::uint32_t unit = 0;
-    if (!s.LookupUnit(id, unit)) {
-        KQChannelLine(0, "Scripting query ", query, " could not find team ", id);
-        return nullptr;
-    }
+    if (!PopUnitOrSay(s, unit, missing, "")) return nullptr;
     const FireTeamAI* ai = FireTeamAIOf(unit);
     KQASSERT_TEXT(ai, "ai");
     return ai;
 }
 
 std::uint32_t BeingEscorted(VokScriptMgr& s) {
-    const FireTeamAI* ai = EscortedTeam(s, "IsBeingEscorted");
+    const FireTeamAI* ai = EscortedTeam(s, "Scripting query IsBeingEscorted could not find team ");
     return Word(ai && EscortBehavior(*ai));
 }
 
 std::uint32_t EscortCompany(VokScriptMgr& s) {
-    const FireTeamAI* ai = EscortedTeam(s, "GetEscortCompany");
+    const FireTeamAI* ai = EscortedTeam(s, "Scripting query GetEscortCompany could not find team ");
     const Behavior* escort = ai ? EscortBehavior(*ai) : nullptr;
     if (!escort) return kFailed;
     const std::int32_t escortID = escort->GetType() == Behavior::kType_Hostage
@@ -374,34 +378,25 @@ std::uint32_t PlatoonEquipment(VokScriptMgr& s, const char* query, ItemAmount am
     return counter;
 }
 
-const PlatoonAI* PlatoonOrders(VokScriptMgr& s, const char* query) {
-    const std::int32_t id = s.PopInt();
+const PlatoonAI* PlatoonOrders(VokScriptMgr& s, const char* missing) {
     std::uint32_t unit = 0;
-    if (!s.LookupUnit(id, unit)) {
-        KQChannelLine(0, "Script Error: Platoon ", id, " not found for query ", query);
-        return nullptr;
-    }
-    return PlatoonAIOf(unit);
+    return PopUnitOrSay(s, unit, "Script Error: Platoon ", missing) ? PlatoonAIOf(unit) : nullptr;
 }
 
 std::uint32_t PlatoonHasOrder(VokScriptMgr& s) {
-    const PlatoonAI* ai = PlatoonOrders(s, "PlatoonHasOrder");
+    const PlatoonAI* ai = PlatoonOrders(s, " not found for query PlatoonHasOrder");
     return Word(ai && !ai->IsScriptEmpty());
 }
 
 std::uint32_t PlatoonOrderCompleted(VokScriptMgr& s) {
-    const PlatoonAI* ai = PlatoonOrders(s, "PlatoonOrderCompleted");
+    const PlatoonAI* ai = PlatoonOrders(s, " not found for query PlatoonOrderCompleted");
     const Behavior* current = ai ? ai->GetCurrentBehavior() : nullptr;
     return Word(current && current->IsOrderCompleted());
 }
 
 std::uint32_t PlatoonRespawnsUsed(VokScriptMgr& s) {
-    const std::int32_t id = s.PopInt();
     std::uint32_t unit = 0;
-    if (!s.LookupUnit(id, unit)) {
-        KQChannelLine(0, "Script Error: Platoon ", id, " not found for query PlatoonRespawnsUsed");
-        return 0;
-    }
+    if (!PopUnitOrSay(s, unit, "Script Error: Platoon ", " not found for query PlatoonRespawnsUsed")) return 0;
     const auto platoon = static_cast<std::int32_t>(unit);
     return EnemyRespawn::Get().FindPlatoon(platoon) ? Word(EnemyRespawn::Get().GetRespawnsUsed(platoon)) : 0;
 }

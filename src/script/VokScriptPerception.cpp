@@ -96,26 +96,25 @@ std::uint32_t Perceived(VokScriptMgr& s, const Perception& form) {
 
 // ---- ranges and locations
 
+// The location of the script id; false, with the query's line, when none resolves.
+bool ResolveLocation(const VokScriptMgr& s, std::int32_t id, ScriptLocation& location, const char* query) {
+    if (s.GetLocation(id, location)) return true;
+    KQChannelLine(0, "Script Error: Location ", id, " not found for query ", query, ".");
+    return false;
+}
+
 std::uint32_t Range(VokScriptMgr& s) {
     const std::int32_t second = s.PopInt();
     const std::int32_t first = s.PopInt();
     ScriptLocation a;
     ScriptLocation b;
-    for (const auto& [id, location] : {std::pair{first, &a}, std::pair{second, &b}}) {
-        if (s.GetLocation(id, *location)) continue;
-        KQChannelLine(0, "Script Error: Location ", id, " not found for query GetRange.");
-        return Word(kFarApart);
-    }
+    if (!ResolveLocation(s, first, a, "GetRange") || !ResolveLocation(s, second, b, "GetRange")) return Word(kFarApart);
     return Word(a.GetCenter().Distance(b.GetCenter()));
 }
 
 std::uint32_t NearestActor(VokScriptMgr& s) {
-    const std::int32_t id = s.PopInt();
     ScriptLocation location;
-    if (!s.GetLocation(id, location)) {
-        KQChannelLine(0, "Script Error: Location ", id, " not found for query GetNearestActor.");
-        return kFailed;
-    }
+    if (!ResolveLocation(s, s.PopInt(), location, "GetNearestActor")) return kFailed;
     const KQVector3 point = location.GetCenter();
     float best = kFarApart;
     const VokSimController* nearest = nullptr;
@@ -132,12 +131,8 @@ std::uint32_t NearestActor(VokScriptMgr& s) {
 }
 
 std::uint32_t RoomOf(VokScriptMgr& s) {
-    const std::int32_t id = s.PopInt();
     ScriptLocation location;
-    if (!s.GetLocation(id, location)) {
-        KQChannelLine(0, "Script Error: Location ", id, " not found for query GetRoom.");
-        return kFailed;
-    }
+    if (!ResolveLocation(s, s.PopInt(), location, "GetRoom")) return kFailed;
     const SimScene* scene = SimScene::Get();
     const KQSimRoom* room = scene ? scene->GetOutdoorRoom() : nullptr;
     if (!room) {

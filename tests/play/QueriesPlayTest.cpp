@@ -1,7 +1,8 @@
 // Scripts that ask the world and change a unit's state, in play: the test mission on m01's map
 // kills the militia's two soldiers five seconds apart (KillActor) and completes once its platoon
 // has no member left in play (GetCurrentPlatoonSize), the end following four seconds later; m01's
-// first update writes the queries' answers (a range, a zone's size, a perception) as one joined text.
+// first update writes the queries' answers (a range, a zone's size, a perception, spotlights) as
+// joined texts, and a knocked-down range target counts as destroyed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,13 +46,7 @@ TEST(PlayQueries, TheTestPlatoonDiesAndTheMissionEndsFourSecondsLater) {
     const Json& endAll = run.Lines()[static_cast<std::size_t>(end)];
     EXPECT_EQ(endAll["p"][0], 1) << "mission complete";
     EXPECT_NEAR(endAll["f"].get<int>() - second, 4 * kFramesPerSecond, 2);
-    bool postAction = false;
-    for (std::size_t i = static_cast<std::size_t>(end); i < run.Lines().size(); ++i) {
-        const Json& line = run.Lines()[i];
-        if (line.contains("msg") && line["msg"] == "kMsgID_GameStateChanged")
-            postAction = postAction || line["p"][0].get<std::uint32_t>() >> 24 == kPhasePostAction;
-    }
-    EXPECT_TRUE(postAction);
+    EXPECT_TRUE(run.ReachesPhaseAfter(static_cast<std::size_t>(end), kPhasePostAction));
 }
 
 // The range from the player to the soldier nearest the pumphouse, the pumphouse zone's size (its
@@ -70,6 +65,23 @@ TEST(PlayQueries, M01WritesTheAnswersOfItsQueries) {
     EXPECT_GT(range, 1.0f) << line;
     EXPECT_LT(range, 30.0f) << line;
     EXPECT_NE(line.find(" radius=8.49 radio seen=0"), std::string::npos) << line;
+    // The searchlight sweeps with no one in its beam; the truck is no spotlight at all.
+    EXPECT_NE(log.find("Script Debug Output: light target=-1 truck=0\n"), std::string::npos);
+    EXPECT_NE(log.find("Scripting query SpotlightGetTarget refers to incompatible object Pump Truck\n"), std::string::npos);
+}
+
+// m01_target.txt shoots the range target down twice: each time the script finds it destroyed
+// (knocked down) as its fall fires the trigger.
+TEST(PlayQueries, AKnockedDownTargetCountsAsDestroyed) {
+    PlayRun run("target-destroyed");
+    if (!run.HasSourceData()) GTEST_SKIP() << "TAVRIN_SOURCE_DIR is not set";
+    ASSERT_EQ(run.Play(tavrin::test::m01::kMission, 560, "m01_target.txt"), 0) << run.Program().StandardError();
+    const std::string log = run.Program().Log();
+    const std::string line = "Script Debug Output: target down\nScript Debug Output: target destroyed=1\n";
+    const std::size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find(line, first + line.size()), std::string::npos) << "the second fall too";
+    EXPECT_EQ(log.find("target destroyed=0"), std::string::npos);
 }
 
 }  // namespace
