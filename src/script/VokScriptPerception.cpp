@@ -27,16 +27,6 @@ constexpr float kNearZero = 1e-6f;
 // Awareness entries of this kind have a soldier as target.
 constexpr std::uint32_t kSoldierKind = 1;
 
-enum class Kind { kActor, kTeam, kPlatoon, kCompany };
-const char* WordOf(Kind kind) {
-    switch (kind) {
-    case Kind::kActor: return "Actor ";
-    case Kind::kTeam: return "Team ";
-    case Kind::kPlatoon: return "Platoon ";
-    default: return "Company ";
-    }
-}
-
 // One perception query: what it looks for, who observes, and which list it reads.
 struct Perception {
     const char* name;
