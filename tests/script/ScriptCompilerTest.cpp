@@ -48,9 +48,9 @@ TEST_F(ScriptTest, TheSampleMissionsScriptRoundTripsThroughTheCompiler) {
               std::string::npos);
     // And the manager loads it: PreAction and Startup, the two ends, the decorations' loop, the
     // counter and the flag, the range target's three (raised at the start, down, raised again)
-    // and the queries' two lines.
+    // and the queries' three lines.
     ASSERT_TRUE(scripts_->LoadCompiledScript(data.GetScriptCompiled().CStr()));
-    ASSERT_EQ(BlockCount(), 12);
+    ASSERT_EQ(BlockCount(), 13);
     EXPECT_EQ(scripts_->GetBlocks().First()->mValue->triggerType, kPreAction);
 }
 
