@@ -99,7 +99,7 @@ TEST_F(UnitResponsesTest, TeleportsRefuseWhatTheyCannotMove) {
     EXPECT_TRUE(Logged("Scripting response TeleportPlatoonToZone could not find zone 31"));
 }
 
-TEST_F(UnitResponsesTest, AScriptedWoundAndAKit) {
+TEST_F(UnitResponsesTest, ASoldiersWoundTeleportAndKit) {
     auto* soldier = new SimHuman();
     soldier->SetGameObjectID(20);
     objects_.Objects()[20] = soldier;
@@ -111,6 +111,11 @@ TEST_F(UnitResponsesTest, AScriptedWoundAndAKit) {
     EXPECT_EQ(wounds.lines, (std::vector<std::string>{"20 17 2", "20 2 2"}));
     Do(170, {40, 1});
     EXPECT_TRUE(Logged("Script Error: Actor 40 not found for response InjureActor."));
+    // A soldier's teleport moves only his state's position, to the location's centre.
+    Do(39, {8, 30});
+    EXPECT_EQ(soldier->GetLocation(), KQVector3(0.0f, 0.0f, 0.0f));
+    Do(39, {8, 4});
+    EXPECT_EQ(soldier->GetLocation(), KQVector3(1.0f, 0.0f, 0.0f));
     Do(211, {8});
     Do(212, {40});
     EXPECT_TRUE(Logged("Script Error: Target id 40 not found for response PlayerDamageOnlyOff"));
