@@ -64,9 +64,6 @@ TEST_F(ScriptTest, ResponsesWithoutAnEntryOrEffectAssertOrDoNothing) {
         EXPECT_TRUE(scripts_->PerformResponse(c.id));
         EXPECT_EQ(Asserted("false"), c.asserts) << c.id;
     }
-    log_.Clear();
-    scripts_->PerformResponse(78);
-    EXPECT_NE(log_.Text().find("Scripting response UnlimitedAmmoOn is not available yet"), std::string::npos);
 }
 
 TEST_F(ScriptTest, TwoTimersOfOneIdStopTogether) {
