@@ -298,7 +298,7 @@ const Behavior* EscortBehavior(const FireTeamAI& ai) {
     const HumanAI* leader = HumanAI::Of(ai.GetFormationLeader());
     if (!leader || leader->IsScriptEmpty()) return nullptr;
     const Behavior* top = leader->TopBehavior();
-    if (!leader->IsTopBehavior(Behavior::kType_Hostage) && !leader->IsTopBehavior(Behavior::kType_Captive)) return nullptr;
+    if (!leader->IsTopBehavior(kHostageBehaviorType) && !leader->IsTopBehavior(kCaptiveBehaviorType)) return nullptr;
     return top->IsScriptEmpty() ? nullptr : top;
 }
 
@@ -327,7 +327,7 @@ std::uint32_t EscortCompany(VokScriptMgr& s) {
     const FireTeamAI* ai = EscortedTeam(s, "Scripting query GetEscortCompany could not find team ");
     const Behavior* escort = ai ? EscortBehavior(*ai) : nullptr;
     if (!escort) return kFailed;
-    const std::int32_t escortID = escort->GetType() == Behavior::kType_Hostage
+    const std::int32_t escortID = escort->GetType() == kHostageBehaviorType
                                       ? static_cast<const HostageBehavior*>(escort)->GetLeaderID()
                                       : static_cast<const CaptiveBehavior*>(escort)->GetCapturerID();
     const VokSimController* escorter = escortID == -1 ? nullptr : ControllerOf(static_cast<std::uint32_t>(escortID));
