@@ -318,9 +318,9 @@ public:
     bool AnyPlayersLeftToContinue() const;
     bool CanRespawn(std::int32_t soldier) const;
     std::int32_t DetermineInitialObservee() const override;
-    std::uint32_t CountCompaniesWithAvailableMembers() const;
-    std::uint32_t CountCompanyAvailableMembers(std::uint32_t company) const;
-    std::uint32_t CountAvailableMembers() const;
+    std::uint32_t CountCompaniesInPlay() const;
+    std::uint32_t CountCompanyMembersInPlay(std::uint32_t company) const;
+    std::uint32_t CountMembersInPlay() const;
     // End of game.
     const KQString& GetEndGameText() const { return mEndGameText; }
     std::int32_t GetObjectiveState(std::uint32_t index) const {
