@@ -152,7 +152,8 @@ void VokDisplayMgr::Update() {
         static SceneCamera camera;
         const float width = static_cast<float>(renderer->GetScreenWidth());
         const float height = static_cast<float>(renderer->GetScreenHeight());
-        if (const VokPlayerView* view = GetPlayerView()) AimPlayerCamera(camera, *view, width, height);
+        const VokPlayerView* view = GetPlayerView();
+        if (view) AimPlayerCamera(camera, *view, width, height);
         else AimStartCamera(camera, width, height);
         camera.UpdateMatrices();
         camera.SetScene(scene);
@@ -167,7 +168,7 @@ void VokDisplayMgr::Update() {
             effects->DrawLastEffects(&camera);
             effects->DrawViewEnd();
             effects->DrawColorRemap(&camera);
-            effects->DrawScreenEffects(&camera, nullptr, false);
+            effects->DrawScreenEffects(&camera, nullptr, view && view->mSightView);
         }
         mCurrentCamera = nullptr;
     }
