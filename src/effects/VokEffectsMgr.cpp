@@ -10,6 +10,7 @@
 #include "core/memory/KQXMemTracker.h"
 #include "core/object/KQPrimitives.h"
 #include "data/equipment/SpecialEffectsFile.h"
+#include "effects/CommandMapView.h"
 #include "effects/kinds/BillboardEffect.h"
 #include "effects/kinds/ComboEffect.h"
 #include "effects/kinds/LightEffect.h"
@@ -112,6 +113,7 @@ VokEffectsMgr* VokEffectsMgr::Create() {
     if (!IVokViewEffects::Get()) IVokViewEffects::Set(manager);
     if (!ISimTracers::Get()) ISimTracers::Set(manager);
     if (!ISimImpactEffects::Get()) ISimImpactEffects::Set(manager);
+    ICommandMapView::SetMaker([]() -> ICommandMapView* { return new CommandMapView(); });
     return manager;
 }
 

@@ -178,6 +178,8 @@ void VokDisplayMgr::Update() {
 
 void VokDisplayMgr::Shutdown() {
     UnregisterMessageHandlers();
+    delete mCommandMapView;
+    mCommandMapView = nullptr;
     UnloadStartMap();
     // The surfaces go back before the renderer that keeps them.
     ReleaseGlobTextures();
