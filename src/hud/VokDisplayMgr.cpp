@@ -4,6 +4,7 @@
 #include "core/debug/KQDebugger.h"
 #include "frame/startup/VokHostOptions.h"
 #include "hud/IVokViewEffects.h"
+#include "hud/SurfaceImpactClass.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/PngFile.h"
 #include "render/KQDirect3DRenderer.h"
@@ -136,6 +137,7 @@ void VokDisplayMgr::AimPlayerCamera(KQCamera& camera, const VokPlayerView& view,
 
 void VokDisplayMgr::Update() {
     KQManager::Update();
+    UpdateMixedRubble();
     KQRenderer* renderer = KQRenderer::Get();
     if (!renderer || !renderer->IsInitialized()) return;
     renderer->SetShowStatistics(mShowFrameCounter);
