@@ -78,6 +78,8 @@ void BulletholeEffect::Initialize() {
             const int grey = i % 2 == 0 ? 127 : 128;
             for (std::uint32_t c = 0; c < 4; ++c) {
                 hole.mColors[c] = KQColor(grey, grey, grey, 255);
+                // The colours never change: the draw sends them packed once here.
+                hole.mVertices[c].color = hole.mColors[c].ToARGB();
                 hole.mVertices[c].position = kCorners[c];
             }
         }
@@ -162,14 +164,22 @@ void BulletholeEffect::Draw(KQCamera* camera) {
     for (const BulletholeRing* ring : mRingPointers) {
         for (std::uint32_t i = 0; i < ring->mCount; ++i) {
             const Bullethole& hole = ring->Live(i);
-            const KQTransform world = WorldTransform(hole);
-            const KQBoundingSphere sphere(world.TransformPoint(kHoleSphere.GetCenter()),
-                                          kHoleSphere.GetRadius() * world.GetScale());
-            if (camera->TestSphere(sphere) == kCull_Outside) continue;
-            for (std::uint32_t c = 0; c < 4; ++c) {
-                const Vertex& vertex = hole.mVertices[c];
-                const KQVector3 p = world.TransformPoint(vertex.position);
-                KQImmediateDraw::Color(hole.mColors[c].ToARGB());
+            KQTransform combined;
+            const KQTransform* world = &hole.mTransform;
+            if (hole.mOwner) {
+                combined = WorldTransform(hole);
+                world = &combined;
+            }
+            // The hole's bound is centred on its origin: its world centre is the position.
+            const KQVector3& at = world->GetPosition();
+            const float s = world->GetScale();
+            if (camera->TestSphere(KQBoundingSphere(at, kHoleSphere.GetRadius() * s)) == kCull_Outside) continue;
+            // The corners lie in the hole's x-y plane: two rows of the rotation place them.
+            const float* r = world->GetRotation().m;
+            const KQVector3 ax(r[0] * s, r[1] * s, r[2] * s), ay(r[3] * s, r[4] * s, r[5] * s);
+            for (const Vertex& vertex : hole.mVertices) {
+                const KQVector3 p = at + ax * vertex.position.x + ay * vertex.position.y;
+                KQImmediateDraw::Color(vertex.color);
                 KQImmediateDraw::TexCoord0(vertex.u, vertex.v);
                 KQImmediateDraw::Position(p.x, p.y, p.z, 1.0f);
             }
@@ -201,9 +211,16 @@ void BulletholeEffect::DetachNode(const KQNode* node) {
                 // The greys stay with the slot: they alternate by index.
                 Bullethole& slot = ring->mBulletholes[to];
                 KQColor greys[4];
-                for (std::uint32_t c = 0; c < 4; ++c) greys[c] = slot.mColors[c];
+                std::uint32_t packed[4];
+                for (std::uint32_t c = 0; c < 4; ++c) {
+                    greys[c] = slot.mColors[c];
+                    packed[c] = slot.mVertices[c].color;
+                }
                 slot = ring->mBulletholes[from];
-                for (std::uint32_t c = 0; c < 4; ++c) slot.mColors[c] = greys[c];
+                for (std::uint32_t c = 0; c < 4; ++c) {
+                    slot.mColors[c] = greys[c];
+                    slot.mVertices[c].color = packed[c];
+                }
             }
             ++kept;
         }

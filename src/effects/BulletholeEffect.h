@@ -26,6 +26,7 @@ public:
 
     struct Vertex {
         KQVector3 position{0.0f, 0.0f, 0.0f};
+        // Its colour of mColors, packed as the draw sends it.
         std::uint32_t color = 0xFFFFFFFFu;
         float u = 0.0f, v = 0.0f;
     };

@@ -76,6 +76,16 @@ KQVector3 FlatUnit(const KQVector3& v) {
     return length > 1e-6f ? KQVector3(v.x / length, v.y / length, 0.0f) : KQVector3(0.0f, 0.0f, 0.0f);
 }
 
+// A quad's four vertices at the corners moved by the cell's offset, each with its texture word.
+inline void WriteQuad(std::uint32_t* out, const KQVector3 corners[4], const KQVector3& cell) {
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        const float xyz[3] = {corners[k].x + cell.x, corners[k].y + cell.y, corners[k].z + cell.z};
+        std::memcpy(out, xyz, sizeof xyz);
+        out[3] = VokWeatherEffect::kCornerWords[k];
+        out += VokWeatherEffect::kDwordsPerVertex;
+    }
+}
+
 }  // namespace
 
 const plat::GfxVertexAttributeFormat& VokWeatherEffect::GetVertexFormat() {
@@ -93,23 +103,6 @@ void VokWeatherEffect::OpenBatch() {
     mQuadsInBatch = 0;
     mOpen = true;
     mPush = mBuffer ? reinterpret_cast<std::uint32_t*>(mBuffer->Lock(kDwordsPerPush * 4, &mPushOffset)) : nullptr;
-}
-
-void VokWeatherEffect::AddQuad(const KQVector3 corners[4]) {
-    if (mQuadsInBatch == kQuadsPerBatch) {
-        CloseBatch();
-        OpenBatch();
-    }
-    if (mPush) {
-        std::uint32_t* out = mPush + mQuadsInBatch * 4 * kDwordsPerVertex;
-        for (std::uint32_t k = 0; k < 4; ++k) {
-            std::memcpy(out, &corners[k], 12);
-            out[3] = kCornerWords[k];
-            out += kDwordsPerVertex;
-        }
-    }
-    ++mQuadsInBatch;
-    ++mQuads;
 }
 
 void VokWeatherEffect::CloseBatch() {
@@ -193,10 +186,16 @@ void VokWeatherEffect::DrawParticles(KQCamera& camera, const Tuning& tuning, flo
         }
         bottom += wind * phase;
         top += wind * (leanFactor + phase);
+        const KQVector3 corners[4] = {bottom - side, bottom + side, top + side, top - side};
         for (const KQVector3& c : cells) {
-            const KQVector3 corners[4] = {bottom + c - side, bottom + c + side, top + c + side, top + c - side};
-            AddQuad(corners);
+            if (mQuadsInBatch == kQuadsPerBatch) {
+                CloseBatch();
+                OpenBatch();
+            }
+            if (mPush) WriteQuad(mPush + mQuadsInBatch * 4 * kDwordsPerVertex, corners, c);
+            ++mQuadsInBatch;
         }
+        mQuads += 9;
     }
     CloseBatch();
     mAnimationTime = a;

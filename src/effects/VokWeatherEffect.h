@@ -63,7 +63,6 @@ protected:
 
 private:
     void OpenBatch();
-    void AddQuad(const KQVector3 corners[4]);
     void CloseBatch();
     void SetUpDraw(KQCamera& camera);
 
