@@ -22,15 +22,22 @@ namespace {
 constexpr std::uint32_t kStreaks = 1800;
 constexpr std::uint32_t kHoles = BulletholeEffect::kNumBulletholeRings * BulletholeEffect::kMaxBulletholes;
 
-void BM_DrawRain_Effects(benchmark::State& state) {
-    tavrin::bench::BenchRenderer r;
+// The recording renderer with every program and the camera looking down; false (the
+// benchmark skipped) when the renderer does not start.
+bool Ready(benchmark::State& state, tavrin::bench::BenchRenderer& r, KQCamera& camera) {
     if (!r.device) {
         state.SkipWithError("the renderer did not start");
-        return;
+        return false;
     }
     r.AddAllPrograms();
-    KQCamera camera;
     tavrin::bench::LookDown(camera);
+    return true;
+}
+
+void BM_DrawRain_Effects(benchmark::State& state) {
+    tavrin::bench::BenchRenderer r;
+    KQCamera camera;
+    if (!Ready(state, r, camera)) return;
     VokRainEffect rain;
     if (VokRainEffect::CurrentTuning().count * 9 != static_cast<std::int32_t>(kStreaks)) {
         state.SkipWithError("the rain's drops are not the default");
@@ -92,13 +99,8 @@ void AddHoles(BulletholeEffect& holes, EffectManager& registry) {
 
 void BM_DrawBulletholes_Effects(benchmark::State& state) {
     tavrin::bench::BenchRenderer r;
-    if (!r.device) {
-        state.SkipWithError("the renderer did not start");
-        return;
-    }
-    r.AddAllPrograms();
     KQCamera camera;
-    tavrin::bench::LookDown(camera);
+    if (!Ready(state, r, camera)) return;
     ClassPerProperty display;
     EffectManager registry;
     BulletholeEffect holes;
