@@ -11,6 +11,7 @@
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
 #include "core/files/KQModSystem.h"
+#include "core/files/KQPath.h"
 #include "core/memory/KQMemoryLog.h"
 #include "frame/messages/IKQGameMessageMgr.h"
 #include "frame/messages/KQGameMessage.h"
@@ -80,6 +81,14 @@ static_assert(kMotionTable[VokUIDataMgr::kNumMotionRows].id == kMotionNameCheck_
 bool Exists(const char* name) {
     const KQModSystem* mods = KQModSystem::Get();
     return mods && mods->FindFile(KQString(name), nullptr);
+}
+
+// Whether the motion's file is there, as the loader looks for it.
+bool HasMotionFile(const char* name) {
+    KQString path(name);
+    path.ToLower();
+    KQChangeFileExtension(path, "smt");
+    return Exists(path.CStr());
 }
 
 using Handler = KQGameMessageHandler<VokUIDataMgr>;
@@ -208,7 +217,9 @@ bool VokUIDataMgr::LoadMotion(MotionLoader& loader, std::uint16_t id, std::uint3
     // A bare four-character motion number is a motion without a file.
     if (!result && std::strlen(name) != 4) KQChannelLine(2, "ARTIST_OUT: ", "****** Could not load motion ", name);
     mAnimationMemory += slot->GetMemorySize();
-    KQASSERT_TEXT(result || std::strlen(name) == 4, "result == true");
+    // A motion whose file is there but does not read is a broken file; one without a file
+    // (a data set without these motions) has had its artists' line.
+    KQASSERT_TEXT(result || !HasMotionFile(name), "result == true");
     return result;
 }
 

@@ -102,7 +102,9 @@ TEST_F(VokUIDataMgrTest, WithTheMotionBankReadOnlyTheMissingTreadsBankIsWritten)
 TEST_F(VokUIDataMgrTest, WithoutEitherBankEveryMotionIsLoadedAndBothBanksAreWritten) {
     tavrin::test::ChannelCapture artists(2);
     tavrin::test::ChannelCapture log(0);
-    tavrin::test::AssertRecorder asserts;  // no motion file loads on this drive
+    tavrin::test::AssertRecorder asserts;
+    // The one motion file on the drive is broken.
+    ASSERT_TRUE(tavrin::test::WriteHostFile('d', "motion/5000_us_cas_a.smt", "not a motion"));
     Start();
     EXPECT_FALSE(manager->WasMotionBankRead());
     EXPECT_TRUE(Written("motion.dat"));
@@ -111,6 +113,7 @@ TEST_F(VokUIDataMgrTest, WithoutEitherBankEveryMotionIsLoadedAndBothBanksAreWrit
     EXPECT_NE(log.Text().find("mAnimationMemory : "), std::string::npos);
     EXPECT_NE(artists.Text().find("ARTIST_OUT: ****** Could not load motion t_pose"), std::string::npos);
     EXPECT_EQ(artists.Text().find("Could not load motion 5030\n"), std::string::npos) << "a bare number is silent";
+    EXPECT_EQ(asserts.Count(), 1u) << "only the broken file asserts";
     EXPECT_TRUE(asserts.Fired("result == true"));
 }
 
