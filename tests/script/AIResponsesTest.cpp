@@ -11,12 +11,15 @@
 #include "ai/FireTeamAI.h"
 #include "ai/PlatoonAI.h"
 #include "ai/VokAIMgr.h"
+#include "behaviors/BehaviorTable.h"
 #include "behaviors/CaptiveBehaviors.h"
 #include "behaviors/PlatoonBehaviors.h"
+#include "data/map/VehicleGridFileReader.h"
 #include "frame/messages/KQMessageIDs.h"
 #include "objects/vehicles/StubVehicle.h"
 #include "script/ScriptWorld.h"
 #include "sim/respawn/EnemyRespawn.h"
+#include "simulation/mission/VehiclePathList.h"
 #include "simulation/SetupFixture.h"
 #include "unitai/HumanAI.h"
 #include "unitai/VehicleAI.h"
@@ -52,6 +55,7 @@ protected:
         InstallTestEntries(false);
         previousFactory_ = IHumanAIFactory::Set(&factory_);
         ai_ = VokAIMgr::Create();
+        BehaviorTable::Install();
         ASSERT_EQ(ai_->Initialize(), 0);
         simulation_test::ReadSetup(SetupData(), "<Engine><PlanList><Plan VeskId=\"20\" ScriptId=\"11\" Name=\"gate watch\"/>"
                                                 "<Plan VeskId=\"11\" ScriptId=\"30\" Name=\"other\"/></PlanList></Engine>");
@@ -159,7 +163,7 @@ TEST_F(AIResponsesTest, AnOrderReplacesTheLastAndEveryBehaviourGoesBackToItsPool
     Perform(175, {kPlatoonID, kZoneID, 0, FloatBits(2.0f)});
     Perform(176, {kPlatoonID, kZoneID});
     ASSERT_EQ(Platoon()->GetNumBehaviors(), 1u);
-    ASSERT_TRUE(Platoon()->IsTopBehavior(Behavior::kType_PlatoonDefend));
+    ASSERT_TRUE(Platoon()->IsTopBehavior(kPlatoonDefendBehaviorType));
     const auto* defend = static_cast<const PlatoonDefendBehavior*>(Platoon()->TopBehavior());
     EXPECT_FLOAT_EQ(defend->GetLocation().x, 12.0f) << "the zone's centre";
     EXPECT_FLOAT_EQ(defend->GetLocation().y, 22.0f);
@@ -167,16 +171,16 @@ TEST_F(AIResponsesTest, AnOrderReplacesTheLastAndEveryBehaviourGoesBackToItsPool
 
     Perform(257, {kPlatoonID, kZoneID, FloatBits(40.0f)});
     const auto* charge = static_cast<const PlatoonChargeBehavior*>(Platoon()->TopBehavior());
-    ASSERT_TRUE(Platoon()->IsTopBehavior(Behavior::kType_PlatoonCharge));
+    ASSERT_TRUE(Platoon()->IsTopBehavior(kPlatoonChargeBehaviorType));
     EXPECT_FLOAT_EQ(charge->GetEngageRange(), 40.0f);
     Perform(205, {kPlatoonID, kActorA});
-    ASSERT_TRUE(Platoon()->IsTopBehavior(Behavior::kType_PlatoonSeek));
+    ASSERT_TRUE(Platoon()->IsTopBehavior(kPlatoonSeekBehaviorType));
     EXPECT_EQ(static_cast<const PlatoonSeekBehavior*>(Platoon()->TopBehavior())->GetTarget()->GetGameObjectID(), 20u);
 
     // Patrol takes the zone through its variable.
     scripts_->BindZone(300, 44);
     Perform(204, {kPlatoonID, 300});
-    ASSERT_TRUE(Platoon()->IsTopBehavior(Behavior::kType_PlatoonPatrol));
+    ASSERT_TRUE(Platoon()->IsTopBehavior(kPlatoonPatrolBehaviorType));
     EXPECT_EQ(static_cast<const PlatoonPatrolBehavior*>(Platoon()->TopBehavior())->GetZone(), 44);
     EXPECT_EQ(Behavior::mInUse, inUse_ + 1);
 
@@ -349,7 +353,7 @@ TEST_F(AIResponsesTest, CaptivesHostagesAndEscortsTakeTheAvailableMembers) {
     Perform(85, {kTeamID});
     for (const std::uint32_t id : {10u, 11u}) {
         EXPECT_EQ(Human(id)->GetNumBehaviors(), 1u) << id;
-        EXPECT_TRUE(Human(id)->IsTopBehavior(Behavior::kType_Captive));
+        EXPECT_TRUE(Human(id)->IsTopBehavior(kCaptiveBehaviorType));
     }
     EXPECT_EQ(Behavior::mInUse, inUse_ + 2);
     Perform(85, {kDeadTeamID});
@@ -359,9 +363,9 @@ TEST_F(AIResponsesTest, CaptivesHostagesAndEscortsTakeTheAvailableMembers) {
     Human(11)->PushFront(HostageBehavior::Allocate());
     Perform(86, {kTeamID});
     EXPECT_TRUE(Human(10)->IsScriptEmpty());
-    EXPECT_TRUE(Human(11)->IsTopBehavior(Behavior::kType_Hostage));
+    EXPECT_TRUE(Human(11)->IsTopBehavior(kHostageBehaviorType));
     Perform(90, {kTeamID});
-    EXPECT_TRUE(Human(11)->IsTopBehavior(Behavior::kType_Captive)) << "the behaviour under it resumes";
+    EXPECT_TRUE(Human(11)->IsTopBehavior(kCaptiveBehaviorType)) << "the behaviour under it resumes";
     EXPECT_TRUE(Logged("Script Trace: Made all members of Gate non-hostages"));
     Human(11)->Clear();
     EXPECT_EQ(Behavior::mInUse, inUse_);
@@ -461,6 +465,27 @@ TEST_F(AIResponsesTest, TheVehicleTargetsTestTheirIdsInOrder) {
     Perform(258, {kVehicleID, -1});
     EXPECT_TRUE(Logged("Script Error: NavSet 0 not found for response VehicleSetNavigationSet."));
     EXPECT_TRUE(Logged("Script Error: NavSet -1 not found for response VehicleSetNavigationSet."));
+    // With two navigation sets the second is the last valid one: the count is refused.
+    VehicleGridFileReader grid;
+    for (std::int32_t set = 0; set < 2; ++set) {
+        SetupFileHeliGridPointEntry point;
+        point.mPosition = KQVector3(static_cast<float>(set * 10), 0.0f, 0.0f);
+        point.mNavSet = set;
+        grid.GetSetupData().AddHeliGridPoint(point);
+    }
+    VehiclePathList paths;
+    paths.Build(grid);
+    ASSERT_EQ(paths.GetNumPaths(), 2u);
+    ai_->SetPathList(&paths);
+    log_.Clear();
+    Perform(258, {kVehicleID, 1});
+    EXPECT_EQ(Truck()->GetNavigationSet(), 1);
+    Perform(258, {kVehicleID, 2});
+    EXPECT_TRUE(Logged("Script Error: NavSet 2 not found for response VehicleSetNavigationSet."));
+    EXPECT_EQ(Truck()->GetNavigationSet(), 1);
+    EXPECT_FALSE(Logged("Script Error: NavSet 1 not found for response VehicleSetNavigationSet."));
+    ai_->SetPathList(nullptr);
+
     Perform(241, {kVehicleID, 77, kZoneID});
     Perform(241, {kVehicleID, kZoneID, 76});
     EXPECT_TRUE(Logged("Script Error: Location 77 not found for response RespawnVehicle."));
