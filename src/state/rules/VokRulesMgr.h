@@ -207,6 +207,7 @@ public:
     bool IsGameInfoPlayable(const VokGameInfo& info) const;
     // The game type file of the locked mission: its path ("" for none).
     bool HasGameTypeFile() const { return !mGameTypeFile.IsEmpty(); }
+    bool HasGameType() const override { return HasGameTypeFile(); }
     const KQString& GetGameTypeFilePath() const {
         KQASSERT(IsServer());
         return mGameTypeFile;
