@@ -253,7 +253,9 @@ void SimVehicle::CreateDefaultTurrets() {
         turret->AddComponent(gunNode->GetNode(), KQVector3(0.0f, -1.0f, 0.0f));
         turret->SetComponentSpeed(1, kMainGunSpeed);
         turret->SetComponentLimits(1, kMainGunMinAngle, kMainGunMaxAngle);
-        turret->ComputeRestPose();
+        // The muzzle points are found in the world the model stands in now.
+        root->Update();
+        turret->InitializeComponents();
         mTurret.Add(turret);
         Checkpoint("SimVehicle::InitializeModels() turret");
     }

@@ -389,7 +389,7 @@ public:
     void SetTurretTolerance(float radians, std::uint32_t turret);
     void SetTurretTarget(const KQVector3& point, std::uint32_t turret);
     void LockTurret(std::uint32_t turret, bool locked);
-    // The mission script switches a turret off or on (a disabled turret stays locked); an
+    // The mission script switches a turret off or on (a disabled turret does not aim); an
     // index past the last turret is asserted and changes nothing.
     void EnableTurret(std::uint32_t turret, bool enable);
     // The hand points of the rider manning a gun seat: the "LeftHandPoint" and

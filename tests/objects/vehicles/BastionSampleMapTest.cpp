@@ -154,8 +154,10 @@ TEST_F(SampleMapBastion, ItsModelGivesTheTurretTheGunsAndTheirMuzzles) {
     ASSERT_EQ(bastion_->GetNumWeaponFXEmitters(), 2u);
     const KQVector3 gunEnd = bastion_->GetMuzzlePoint(0) - bastion_->GetTurretMuzzlePosition(0);
     EXPECT_NEAR(gunEnd.Length(), 2.6f, 1e-3f) << "WeaponFX0 at the end of the main gun";
+    // The coaxial turret's muzzle is its gun's "WeaponFX1"; the main gun has none, so its
+    // turret's muzzle is the gun's node.
     const KQVector3 coaxEnd = bastion_->GetMuzzlePoint(1) - bastion_->GetTurretMuzzlePosition(1);
-    EXPECT_NEAR(coaxEnd.Length(), 0.65f, 1e-3f) << "WeaponFX1 at the end of the coaxial gun";
+    EXPECT_NEAR(coaxEnd.Length(), 0.0f, 1e-3f) << "WeaponFX1 at the end of the coaxial gun";
     // A driver's seat in the hull, the gunner's in the turret; the carrier's treads.
     ASSERT_EQ(bastion_->GetNumSeats(), 2u);
     EXPECT_TRUE(bastion_->HasTreads());
@@ -180,14 +182,14 @@ TEST_F(SampleMapBastion, TheGunnersTriggerFiresRoundsFromTheCoaxialGunsMuzzle) {
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->GetPayloadUInt(0), kID);
     EXPECT_EQ(shot->GetPayloadChar(1), 1);
-    // From the coaxial gun's node on the turret, above the hull, along the gun.
+    // From the coaxial gun's muzzle, 0.65 m along it from its node on the turret, above the hull.
     const KQVector3 muzzle = shot->GetPayloadFloat3(2);
     const KQVector3 coax = bastion_->GetTurret(1)->GetComponentNode(1)->GetWorldTransform().GetPosition();
-    EXPECT_NEAR((muzzle - coax).Length(), 0.0f, 0.05f);
+    EXPECT_NEAR((muzzle - coax).Length(), 0.65f, 0.05f);
     const KQVector3 at = bastion_->GetVehicleState().mPosition;
     EXPECT_GT(muzzle.z - at.z, 1.5f) << "the turret stands on the hull";
     const KQVector3 direction = shot->GetPayloadFloat3(3);
-    EXPECT_NEAR(direction.Dot(bastion_->GetTurret(1)->GetDirection()), 1.0f, 1e-3f);
+    EXPECT_NEAR(direction.Dot(bastion_->GetTurret(1)->GetMuzzleDirection()), 1.0f, 1e-3f);
     EXPECT_GT(direction.Dot(bastion_->GetFacingDirection()), 0.9f) << "the turret at rest looks ahead";
 
     // Released, the fully automatic gun stops at once.
@@ -206,7 +208,7 @@ TEST_F(SampleMapBastion, TheMainGunFiresOneShellAPressFromItsMuzzle) {
     EXPECT_EQ(shell->GetPayloadChar(1), 0);
     const KQVector3 gun = bastion_->GetTurret(0)->GetComponentNode(1)->GetWorldTransform().GetPosition();
     EXPECT_NEAR((shell->GetPayloadFloat3(2) - gun).Length(), 0.0f, 0.05f) << "from the main gun's node";
-    EXPECT_NEAR(shell->GetPayloadFloat3(3).Dot(bastion_->GetTurret(0)->GetDirection()), 1.0f, 1e-3f);
+    EXPECT_NEAR(shell->GetPayloadFloat3(3).Dot(bastion_->GetTurret(0)->GetMuzzleDirection()), 1.0f, 1e-3f);
     Frames(19, true, 0);
     EXPECT_EQ(sent_.Count(kMsgID_ControllerThrewItem), 1u) << "held, no more";
     Frames(5, false, 0);
