@@ -111,6 +111,13 @@ bool IsFatal(const SimVehicle& vehicle, const ExplosionData& explosion, bool sha
     return direct || (std::isfinite(energy) && file && energy > file->GetMinKillEnergyToDamage());
 }
 
+// A blast is taken at all only by a vulnerable vehicle that is not disabled, and with its data.
+bool TakesBlast(const SimVehicle& vehicle, const ExplosionData* explosion, bool first) {
+    if (!vehicle.IsVulnerable() || vehicle.IsDisabled()) return false;
+    KQASSERT(first && "firstDamage");
+    return explosion != nullptr;
+}
+
 }  // namespace air_damage
 
 using namespace air_damage;
@@ -146,10 +153,10 @@ void SimHelicopter::RunBurn(float dt) {
     const KQVector3 at = GetWorldPosition();
     SendVehicleDamaged(GetGameObjectID(), 0, kDestroyed | kGunshot, at, KQVector3(1.0f, 0.0f, 0.0f));
     NotifyVehicleAI(GetGameObjectID());
-    if (!mDestroyed) Destroy(at);
+    if (!mDestroyed) BlowUp(at);
 }
 
-void SimHelicopter::Destroy(const KQVector3& position) {
+void SimHelicopter::BlowUp(const KQVector3& position) {
     mDestroyed = true;
     if (mHavokRigidBody && mHavokRigidBody->IsInWorld()) {
         SimScene* scene = SimScene::Get();
@@ -165,15 +172,13 @@ void SimHelicopter::ApplyExplosion(VokSimController* source, const ExplosionData
                                    bool forced, bool shaped, bool inFront, bool inCone, const KQPlane* conePlanes,
                                    float distance, const KQVector3& centre, const KQVector3& direction, bool first) {
     (void)conePlanes;
-    if (!IsVulnerable() || IsDisabled()) return;
-    KQASSERT(first && "firstDamage");
-    if (!explosion) return;
+    if (!TakesBlast(*this, explosion, first)) return;
     const bool wasDead = IsDead();
     const bool fatal = IsFatal(*this, *explosion, shaped, inFront, inCone, forced, distance);
     const std::int32_t kind = explosion->GetVisualType();
     if (fatal && (kind == kHeavyExplosion || kind == kAntiTankExplosion || (source && source->IsSimVehicle()))) {
         SetDamageEnergy(0.0f);
-        if (!mDestroyed) Destroy(GetWorldPosition());
+        if (!mDestroyed) BlowUp(GetWorldPosition());
         BlastPassengers(source, explosion, centre);
     }
     ReportExplosion(*this, source, explosion, location, fatal, wasDead, centre, direction);
@@ -258,9 +263,7 @@ void SimJet::ApplyExplosion(VokSimController* source, const ExplosionData* explo
                             bool forced, bool shaped, bool inFront, bool inCone, const KQPlane* conePlanes,
                             float distance, const KQVector3& centre, const KQVector3& direction, bool first) {
     (void)conePlanes;
-    if (!IsVulnerable() || IsDisabled()) return;
-    KQASSERT(first && "firstDamage");
-    if (!explosion) return;
+    if (!TakesBlast(*this, explosion, first)) return;
     const bool wasDead = IsDead();
     const bool fatal = IsFatal(*this, *explosion, shaped, inFront, inCone, forced, distance);
     // A heavy blast (kind 1) does not bring a jet down.

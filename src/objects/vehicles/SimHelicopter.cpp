@@ -9,6 +9,7 @@
 #include "frame/clock/KQClockMgr.h"
 #include "frame/messages/VokStreamReader.h"
 #include "objects/vehicles/SimGroundVehicle.h"
+#include "objects/vehicles/VehicleBodyArrays.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysShapes.h"
 #include "render/IKQNode.h"
@@ -33,20 +34,11 @@ constexpr float kStrobeTable[SimHelicopter::kNumStrobeSteps] = {
     -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f,
     -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f, -0.185f};
 
-SimScenePhysics* Physics() {
-    SimScene* scene = SimScene::Get();
-    return scene ? scene->GetPhysics() : nullptr;
-}
-
-void ToArray(const KQVector3& v, float out[3]) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
-bool Finite(const KQVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-KQVector3 FromArray(const float in[3]) { return KQVector3(in[0], in[1], in[2]); }
+using vehicle_body::FacingRotation;
+using vehicle_body::Finite;
+using vehicle_body::FromArray;
+using vehicle_body::Physics;
+using vehicle_body::ToArray;
 
 KQNode* FindChild(KQNode* root, const char* name) {
     IKQNode* found = root ? root->FindNode(KQString(name)) : nullptr;
@@ -60,13 +52,6 @@ float Wrap(float angle) {
 
 void Show(KQNode* node, bool shown) {
     if (node) node->SetStateFlag(!shown);
-}
-
-// The rotation that turns x to the facing.
-KQQuat FacingRotation(const KQVector3& facing) {
-    KQQuat q;
-    q.FromTwoVectors(kXAxis, facing);
-    return q.IsValid() ? q : KQQuat();
 }
 
 }  // namespace
@@ -181,28 +166,11 @@ void SimHelicopter::PlaceVehicle() { InitializePhysics(); }
 
 void SimHelicopter::PlaceAt(const KQVector3& position, const KQVector3& facing, float speed) {
     if (!Finite(position) || !std::isfinite(speed)) return;
-    KQVector3 direction = facing;
-    if (!Finite(direction) || direction.LengthSquared() < 1e-12f) direction = mState.mFacingDirection;
-    if (direction.LengthSquared() < 1e-12f) direction = kXAxis;
-    direction.Normalize();
+    const KQVector3 direction = PlacementFacing(facing);
     float ground = 0.0f;
     mLanded = FindGround(position, ground) && std::fabs(ground - position.z) < kLandingTolerance;
-    mState.mPosition = position;
-    mState.mFacingDirection = direction;
-    mState.ComputeFacingAngle();
-    const KQQuat rotation = FacingRotation(direction);
-    if (GetNode()) {
-        SetPosition(position);
-        SetOrientation(rotation);
-    }
-    mState.mVelocity = direction * speed;
-    mState.mSpeed = speed;
+    const KQQuat rotation = PlaceState(position, direction, speed);
     mState.mAcceleration = KQVector3(0.0f, 0.0f, 0.0f);
-    mLastFrameState.mPosition = mState.mPosition;
-    mLastFrameState.mFacingDirection = mState.mFacingDirection;
-    mLastFrameState.mFacingAngle = mState.mFacingAngle;
-    mLastFrameState.mSpeed = mState.mSpeed;
-    mLastFrameState.mVelocity = mState.mVelocity;
     mLastFrameState.mAcceleration = mState.mAcceleration;
     if (mHavokRigidBody) {
         float p[3];

@@ -136,7 +136,7 @@ public:
     bool IsBurning() const { return IsDying(); }
     float GetBurnTimer() const { return GetDyingTimer(); }
     // The body left the physics world (the vehicle base's destroyed flag).
-    bool IsDestroyed() const { return mDestroyed; }
+    bool IsBodyRemoved() const { return mDestroyed; }
     void Explode();
 
 protected:
@@ -154,7 +154,7 @@ private:
     void TurnRotors(float topStep, float dt);
     void RunBurn(float dt);
     // The body out of the world, the audio stopped and the fireball (the destroyed flag).
-    void Destroy(const KQVector3& position);
+    void BlowUp(const KQVector3& position);
     void RunDestructionSequence();
     void BlastPassengers(VokSimController* source, const ExplosionData* explosion, const KQVector3& centre);
 

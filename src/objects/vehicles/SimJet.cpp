@@ -1,5 +1,7 @@
 #include "objects/vehicles/SimJet.h"
 
+#include "objects/vehicles/VehicleBodyArrays.h"
+
 #include <cmath>
 
 #include "core/debug/KQAssert.h"
@@ -15,13 +17,8 @@ namespace {
 constexpr const char* kWho = "SimJet::Read";
 const KQVector3 kXAxis(1.0f, 0.0f, 0.0f);
 
-bool Finite(const KQVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-KQQuat FacingRotation(const KQVector3& facing) {
-    KQQuat q;
-    q.FromTwoVectors(kXAxis, facing);
-    return q.IsValid() ? q : KQQuat();
-}
+using vehicle_body::FacingRotation;
+using vehicle_body::Finite;
 
 }  // namespace
 
@@ -56,25 +53,10 @@ void SimJet::PlaceVehicle() {
 
 void SimJet::PlaceAt(const KQVector3& position, const KQVector3& facing, float speed) {
     if (!Finite(position) || !std::isfinite(speed)) return;
-    KQVector3 direction = facing;
-    if (!Finite(direction) || direction.LengthSquared() < 1e-12f) direction = mState.mFacingDirection;
-    if (direction.LengthSquared() < 1e-12f) direction = kXAxis;
-    direction.Normalize();
-    mState.mPosition = position;
-    mState.mFacingDirection = direction;
-    mState.ComputeFacingAngle();
-    const KQQuat rotation = FacingRotation(direction);
-    if (GetNode()) {
-        SetPosition(position);
-        SetOrientation(rotation);
-    }
+    const KQVector3 direction = PlacementFacing(facing);
+    const KQQuat rotation = PlaceState(position, direction, std::fabs(speed));
     mState.mVelocity = direction * speed;
     mState.mAuxVector = KQVector3(0.0f, 0.0f, 0.0f);
-    mState.mSpeed = mState.mVelocity.Length();
-    mLastFrameState.mPosition = mState.mPosition;
-    mLastFrameState.mFacingDirection = mState.mFacingDirection;
-    mLastFrameState.mFacingAngle = mState.mFacingAngle;
-    mLastFrameState.mSpeed = mState.mSpeed;
     mLastFrameState.mVelocity = mState.mVelocity;
     mLastFrameState.mAuxVector = mState.mAuxVector;
     const KQMatrix33 orientation(rotation);

@@ -17,6 +17,7 @@
 #include "frame/messages/KQMessageSend.h"
 #include "frame/system/IKQSystemDirectory.h"
 #include "objects/items/Firearm.h"
+#include "objects/vehicles/VehicleBodyArrays.h"
 #include "render/IKQNode.h"
 #include "render/KQRenderer.h"
 #include "scene/node/KQNode.h"
@@ -234,6 +235,33 @@ bool SimVehicle::InitializeModels() {
     MarkTransformDirty();
     Checkpoint("SimVehicle::InitializeModels() end");
     return true;
+}
+
+KQVector3 SimVehicle::PlacementFacing(const KQVector3& facing) const {
+    KQVector3 direction = facing;
+    if (!vehicle_body::Finite(direction) || direction.LengthSquared() < 1e-12f) direction = mState.mFacingDirection;
+    if (direction.LengthSquared() < 1e-12f) direction = KQVector3(1.0f, 0.0f, 0.0f);
+    direction.Normalize();
+    return direction;
+}
+
+KQQuat SimVehicle::PlaceState(const KQVector3& position, const KQVector3& facing, float speed) {
+    mState.mPosition = position;
+    mState.mFacingDirection = facing;
+    mState.ComputeFacingAngle();
+    const KQQuat rotation = vehicle_body::FacingRotation(facing);
+    if (GetNode()) {
+        SetPosition(position);
+        SetOrientation(rotation);
+    }
+    mState.mVelocity = facing * speed;
+    mState.mSpeed = speed;
+    mLastFrameState.mPosition = mState.mPosition;
+    mLastFrameState.mFacingDirection = mState.mFacingDirection;
+    mLastFrameState.mFacingAngle = mState.mFacingAngle;
+    mLastFrameState.mSpeed = mState.mSpeed;
+    mLastFrameState.mVelocity = mState.mVelocity;
+    return rotation;
 }
 
 void SimVehicle::CreateDefaultTurrets() {

@@ -396,7 +396,7 @@ TEST_F(AirVehicleTest, AFatalGunshotBurnsAHelicopterFourSecondsAndARehitStartsTh
     EXPECT_TRUE(DamageFlags().empty()) << "4.0 s after the re-hit, not 1.0 s";
     Frames(heli, 2);
     EXPECT_EQ(DamageFlags(), (std::vector<std::uint16_t>{3}));
-    EXPECT_TRUE(heli.IsDestroyed());
+    EXPECT_TRUE(heli.IsBodyRemoved());
     ASSERT_EQ(effects_.mNamed.size(), 1u);
     EXPECT_EQ(effects_.mNamed[0], "propane_tank_explosion");
     EXPECT_FLOAT_EQ(effects_.mEffects.back().mScale, 1.0f);
@@ -430,7 +430,7 @@ TEST_F(AirVehicleTest, ExplosionsByKindAndWhatIsIgnored) {
     Blast(heli, 1, true);
     EXPECT_FLOAT_EQ(heli.GetDamageEnergy(), 0.0f) << "kind 1 brings a helicopter down";
     EXPECT_EQ(DamageFlags().back(), 4 | 8 | 1);
-    EXPECT_TRUE(heli.IsDestroyed());
+    EXPECT_TRUE(heli.IsBodyRemoved());
 
     TestJet jet;
     PlaceAir(jet, 6, KQVector3(0, 0, 50));

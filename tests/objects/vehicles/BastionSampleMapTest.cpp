@@ -1,6 +1,7 @@
 // The sample bastion (data/actor/bastion.vcl over data/models/bastion.pob) on the sample map's
 // static world: its model gives it a driver's and a gunner's seat, the turret with its main
-// gun and the coaxial gun on it, and their muzzle points; with a gunner aboard, the coaxial
+// gun and the coaxial gun on it, and their muzzle points; the turret traverses onto a target
+// at its speed; with a gunner aboard, the coaxial
 // gun's trigger gives rounds from the coaxial gun's muzzle on the turret, along the gun, and
 // each press of the main gun's throws a shell from the main gun.
 #include <gtest/gtest.h>
@@ -163,6 +164,28 @@ TEST_F(SampleMapBastion, ItsModelGivesTheTurretTheGunsAndTheirMuzzles) {
     EXPECT_TRUE(bastion_->HasTreads());
     ASSERT_NE(bastion_->GetTreadsNode(), nullptr);
     EXPECT_EQ(bastion_->GetSetupInfo().mWheelCenterPoint.Size(), 12u);
+}
+
+TEST_F(SampleMapBastion, ItsTurretTraversesOntoATargetAtItsSpeed) {
+    Frames(10, false);
+    const SimTurret* turret = bastion_->GetTurret(0);
+    ASSERT_NE(turret, nullptr);
+    // A point 30 m away, 30 degrees to the left of the gun and level with it.
+    const KQVector3 ahead = turret->GetMuzzleDirection();
+    const float turn = 0.5235988f;
+    const KQVector3 towards(ahead.x * std::cos(turn) - ahead.y * std::sin(turn),
+                            ahead.x * std::sin(turn) + ahead.y * std::cos(turn), 0.0f);
+    const KQVector3 target = turret->GetMuzzlePosition() + towards * 30.0f;
+    bastion_->SetTurretTarget(target, 0);
+    Frames(60, false);
+    EXPECT_FALSE(bastion_->IsTurretOnTarget(0)) << "0.13 rad a second: a second is not enough";
+    // 0.52 rad at 0.13 rad a second: four seconds.
+    Frames(200, false);
+    EXPECT_TRUE(bastion_->IsTurretOnTarget(0));
+    EXPECT_TRUE(bastion_->IsTurretTargetInLimits(0));
+    KQVector3 now = turret->GetMuzzleDirection();
+    now.z = 0.0f;
+    EXPECT_GT(now.Normalized().Dot(towards.Normalized()), 0.995f) << "the gun points at it";
 }
 
 TEST_F(SampleMapBastion, TheGunnersTriggerFiresRoundsFromTheCoaxialGunsMuzzle) {
