@@ -291,12 +291,14 @@ void Inventory::Write(std::ostream& out) const {
 
 void Inventory::Read(std::istream& in) {
     Reset(0);
-    VokStreamReader r(in, kWho);
-    const auto count = r.Get<std::uint8_t>();
+    VokStreamReader head(in, kWho);
+    const auto count = head.Get<std::uint8_t>();
     KQArray16<KQObject*> items(count, count);
     for (KQObject*& item : items) item = nullptr;
-    bool whole = r.Ok();
+    bool whole = head.Ok();
     for (std::uint16_t i = 0; whole && i < count; ++i) {
+        // A reader of its own for each slot: the item before it read from the stream itself.
+        VokStreamReader r(in, kWho);
         const auto id = r.Get<std::uint16_t>();
         if (!r.Ok()) {
             whole = false;
