@@ -8,12 +8,12 @@
 #include "behaviors/CaptiveBehaviors.h"
 #include "core/debug/KQAssertText.h"
 #include "core/debug/KQDebugger.h"
-#include "human/inventory/Inventory.h"
 #include "script/VokScriptAI.h"
 #include "script/VokScriptMgr.h"
 #include "script/VokScriptQueries.h"
 #include "script/VokScriptResponses.h"
 #include "script/VokScriptThings.h"
+#include "sim/objects/IInventory.h"
 #include "sim/objects/IInventoryItem.h"
 #include "sim/respawn/EnemyRespawn.h"
 #include "simulation/VokSimulationMgr.h"
@@ -361,10 +361,11 @@ std::uint32_t PlatoonEquipment(VokScriptMgr& s, const char* query, ItemAmount am
         if (!human || !object) return false;
         const bool respawns = rules && rules->CanRespawn(static_cast<std::int32_t>(objectID));
         if (object->IsDead() && !respawns) return false;
-        const Inventory* inventory = human->GetInventory();
+        const IInventory* inventory = human->GetInventory();
         KQASSERT_TEXT(inventory, "inventory");
-        for (std::uint32_t slot = 0; inventory && slot < Inventory::kNumSlots; ++slot) {
-            auto* item = dynamic_cast<IInventoryItem*>(inventory->GetItem(slot));
+        const std::uint32_t slots = inventory ? inventory->GetItemCount() : 0;
+        for (std::uint32_t slot = 0; slot < slots; ++slot) {
+            auto* item = dynamic_cast<IInventoryItem*>(inventory->GetItem(static_cast<std::int32_t>(slot)));
             const std::int64_t added = item ? amount(*item) : -1;
             if (added < 0) continue;
             if (respawns) {

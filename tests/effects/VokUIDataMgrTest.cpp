@@ -101,7 +101,7 @@ TEST_F(VokUIDataMgrTest, WithTheMotionBankReadOnlyTheMissingTreadsBankIsWritten)
 
 TEST_F(VokUIDataMgrTest, WithoutEitherBankEveryMotionIsLoadedAndBothBanksAreWritten) {
     tavrin::test::ChannelCapture artists(2);
-    tavrin::test::ChannelCapture log(0);
+    const tavrin::test::ChannelCapture& log = log_;  // the bus fixture's capture of channel 0
     tavrin::test::AssertRecorder asserts;
     // The one motion file on the drive is broken.
     ASSERT_TRUE(tavrin::test::WriteHostFile('d', "motion/5000_us_cas_a.smt", "not a motion"));

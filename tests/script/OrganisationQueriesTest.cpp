@@ -48,7 +48,7 @@ protected:
     // Hand-held items of the type and count in the soldier's slot.
     void Give(std::uint32_t id, std::uint32_t slot, std::int32_t type, std::uint32_t count) {
         auto* item = new Charges(type, count);
-        At(id).mInventory.SetItem(slot, item, true);
+        At(id).mInventory.SetItem(static_cast<std::int32_t>(slot), item);
         item->Release();
     }
 };

@@ -82,7 +82,7 @@ TEST_P(SampleData, InitializeFillsEveryTable) {
     // the ten rounds of the barrages.
     EXPECT_EQ(data.GetNumProjectiles(), 15u);
     EXPECT_EQ(data.GetNumHandHeldItems(), 2u);
-    EXPECT_EQ(data.GetNumVehicles(), 3u);  // bastion, the crawler and the truck
+    EXPECT_EQ(data.GetNumVehicles(), 5u);  // bastion, the crawler, the truck, the kite and the lance
     EXPECT_EQ(data.GetNumKitRestrictions(), 1u);  // npc_rifleman.wsf is no kit restriction
     EXPECT_EQ(data.GetNumWeaponSets(), 0u);       // weapon sets load on first use
     EXPECT_EQ(data.GetNumMissionLobbies(), 8u);
