@@ -146,6 +146,10 @@ RigidBody::~RigidBody() {
     if (mShape) mShape->RemoveReference();
 }
 
+float RigidBody::GetFriction() const { return mImpl->body->getFriction(); }
+
+float RigidBody::GetRestitution() const { return mImpl->body->getRestitution(); }
+
 float RigidBody::GetLinearDamping() const { return mImpl->body->getLinearDamping(); }
 
 float RigidBody::GetAngularDamping() const { return mImpl->body->getAngularDamping(); }

@@ -155,6 +155,8 @@ public:
     bool GetVetContactPoints() const { return mVetPoints; }
     void NotifyContactPoint(ContactPointEvent& event);
     float GetMass() const;
+    float GetFriction() const;
+    float GetRestitution() const;
     float GetLinearDamping() const;
     float GetAngularDamping() const;
     // The diagonal of the body's inertia tensor in its own frame; a body of motion type

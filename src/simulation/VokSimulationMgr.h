@@ -9,6 +9,7 @@
 
 #include "core/containers/KQArray.h"
 #include "core/math/KQVector.h"
+#include "data/map/DestructibleObjectFile.h"
 #include "frame/manager/KQManager.h"
 #include "frame/system/KQPlayerID.h"
 #include "frame/system/KQSystemID.h"
@@ -702,6 +703,9 @@ private:
     VokObjectMgr* mGameObjectMgr = nullptr;
     bool mOwnsGameObjectMgr = false;
     bool mMapLoaded = false;
+    // The loaded map's destructible-object data: the mission reset and the console's
+    // "reconstruct" and "stabilize" go by it.
+    DestructibleObjectFile mDestructibles;
     std::uint16_t mAwareControllerCount = 0;
     bool mAvatarMessages = true;
     BarrageManager* mBarrageManager = nullptr;
