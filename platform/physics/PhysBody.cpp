@@ -141,6 +141,8 @@ void RigidBody::GetCentreOfMass(float out[3]) const {
 }
 
 RigidBody::~RigidBody() {
+    // The listeners still registered hear that the body goes (as when it leaves its world).
+    NotifyRemoved();
     mImpl->body.reset();
     delete mImpl;
     if (mShape) mShape->RemoveReference();

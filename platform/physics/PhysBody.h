@@ -44,7 +44,8 @@ struct ContactPointEvent {
 };
 
 // Told of a body's new contacts (the first point between two bodies) and of the body
-// leaving its world. Not owned by the body; a listener may remove itself in either call.
+// leaving its world, or being deleted with the listener still registered. Not owned by the
+// body; a listener may remove (and delete) itself in either call.
 // Bodies that report their contact points (SetReportContactPoints) also tell each point
 // added, with its detail.
 class ContactListener {
