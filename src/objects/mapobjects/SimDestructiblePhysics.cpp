@@ -2,11 +2,13 @@
 // entry: each section's list shape and fixed body, each piece's shape, body and rest frame,
 // and the springs between pieces; and the mission reset that puts it back together.
 #include <cmath>
+#include <string>
 
 #include "core/debug/KQAssert.h"
 #include "core/debug/KQDebugger.h"
 #include "core/math/KQQuat.h"
 #include "data/map/DestructibleObjectFile.h"
+#include "objects/mapobjects/MapObjectPhysics.h"
 #include "objects/mapobjects/SimDestructible.h"
 #include "platform/physics/PhysBody.h"
 #include "platform/physics/PhysConstraint.h"
@@ -14,8 +16,6 @@
 #include "platform/physics/PhysShapes.h"
 #include "platform/physics/PhysWorld.h"
 #include "render/IKQNode.h"
-#include "render/resources/KQPhysicsChunk.h"
-#include "scene/model/KQModel.h"
 #include "scene/node/KQNode.h"
 #include "sim/effects/IVokEffectsMgr.h"
 #include "world/physics/DynamicObjectShape.h"
@@ -23,18 +23,21 @@
 
 namespace {
 
-const char* ModelNameOf(const IKQDestructNode* piece) {
+// The name a piece goes by in the destructible-object file: its model's name without a
+// directory or a file type ("shed_roof" for "models/shed_roof.qob").
+KQString ModelNameOf(const IKQDestructNode* piece) {
     const IKQModel* model = piece ? piece->GetModelInterface() : nullptr;
-    return model && model->GetName() ? model->GetName() : "";
+    std::string name = model && model->GetName() ? model->GetName() : "";
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return KQString(name.c_str());
 }
 
-bool HasMesh(const SimPhysicsData* data) {
-    return data && !data->mMeshVertices.empty() && !data->mIndexGroups.empty();
-}
+bool HasMesh(const SimPhysicsData* data) { return HasPhysicsMesh(data); }
 
-bool HasPrimitives(const SimPhysicsData* data) {
-    return data && (!data->mConvexPoints.empty() || !data->mSpheres.empty() || !data->mBoxes.empty());
-}
+bool HasPrimitives(const SimPhysicsData* data) { return HasPhysicsPrimitives(data); }
 
 // The list shape over the shapes, which it takes its own references to.
 DynamicObjectShape* ListOver(std::vector<plat::phys::Shape*>& shapes) {
@@ -103,39 +106,8 @@ std::int32_t SimDestructible::LayerMotionType(std::int32_t fileMotionType) {
 }
 
 const SimPhysicsData* SimDestructible::PhysicsDataOf(const IKQModel* model) {
-    const auto* kqModel = dynamic_cast<const KQModel*>(model);
-    const KQPhysicsChunk* chunk = kqModel ? kqModel->GetPhysicsChunk() : nullptr;
-    if (!chunk) return nullptr;
-    auto data = std::make_unique<SimPhysicsData>();
-    data->mName = KQString(model->GetName() ? model->GetName() : "");
-    for (std::uint16_t i = 0; i < chunk->GetNumBoxes(); ++i) {
-        const KQBoundbox& box = chunk->GetBox(i);
-        const KQVector3& lo = box.GetMin();
-        const KQVector3& hi = box.GetMax();
-        if (lo.x < hi.x && lo.y < hi.y && lo.z < hi.z) data->mBoxes.push_back(box);
-    }
-    for (std::uint16_t i = 0; i < chunk->GetNumSpheres(); ++i) {
-        const KQBoundingSphere& sphere = chunk->GetSphere(i);
-        if (sphere.GetRadius() > 0.0f) data->mSpheres.push_back({sphere.GetCenter(), sphere.GetRadius()});
-    }
-    const KQCollisionChunk& mesh = chunk->GetCollisionChunk();
-    for (std::uint32_t i = 0; i < mesh.GetNumVertices(); ++i) data->mMeshVertices.push_back(mesh.GetVertices()[i]);
-    for (std::uint32_t g = 0; g < mesh.GetNumGroups(); ++g) {
-        const KQCollisionGroup& group = mesh.GetGroup(g);
-        SimPhysicsData::IndexGroup indices;
-        indices.mUses16Bit = false;
-        indices.mSurfaceProperty = group.surfacePropertyId;
-        for (std::uint32_t i = 0; i < group.GetNumIndices(); ++i) {
-            const std::uint32_t index = group.GetIndex(i);
-            // A triangle naming a vertex past the mesh leaves the group.
-            if (index >= mesh.GetNumVertices()) {
-                indices.mIndices32.clear();
-                break;
-            }
-            indices.mIndices32.push_back(index);
-        }
-        if (!indices.mIndices32.empty() && indices.mIndices32.size() % 3 == 0) data->mIndexGroups.push_back(std::move(indices));
-    }
+    std::unique_ptr<SimPhysicsData> data = ReadModelPhysics(model);
+    if (!data) return nullptr;
     mPhysicsData.push_back(std::move(data));
     return mPhysicsData.back().get();
 }
@@ -179,7 +151,7 @@ plat::phys::RigidBody* SimDestructible::CreateBody(float mass, DynamicObjectShap
 SimDestructible::PieceSettings SimDestructible::SettingsFor(const DestructibleObject& entry, const Piece& piece,
                                                            bool report) const {
     PieceSettings settings;
-    const char* name = ModelNameOf(piece.mNode);
+    const KQString name = ModelNameOf(piece.mNode);
     KQBoundbox box;
     if (const IKQModel* model = piece.mNode ? piece.mNode->GetModelInterface() : nullptr) model->GetBoundingBox(box);
     const KQVector3 extent = box.GetMax() - box.GetMin();
@@ -196,7 +168,7 @@ SimDestructible::PieceSettings SimDestructible::SettingsFor(const DestructibleOb
     if (!found) {
         if (report) {
             KQChannelLine(2, "ARTIST_OUT: ", "SimDestructible::BuildHavokData: Could not find entry for destructible section ",
-                          name, " in object ", entry.mName.CStr());
+                          name.CStr(), " in object ", entry.mName.CStr());
         }
         return settings;
     }
@@ -205,7 +177,7 @@ SimDestructible::PieceSettings SimDestructible::SettingsFor(const DestructibleOb
         if (Finite(value) && (!nonNegative || value >= 0.0f)) {
             out = value;
         } else if (report) {
-            KQChannelLine(2, "ARTIST_OUT: ", "SimDestructible::BuildHavokData: section ", name, " of object ",
+            KQChannelLine(2, "ARTIST_OUT: ", "SimDestructible::BuildHavokData: section ", name.CStr(), " of object ",
                           entry.mName.CStr(), " has a bad ", field, "; the default is used");
         }
     };
