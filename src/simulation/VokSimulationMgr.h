@@ -162,6 +162,13 @@ public:
     IVokSimController* GetObservedHuman(std::uint32_t view) const override;
     void SetViewModeLock(bool on);
     bool GetViewModeLock() const { return mViewModeLock; }
+    // The scripts' switches: whether players may take control of another soldier (on at
+    // start), and the camera override the player cameras read (off at start; switching it on
+    // resets each split-screen camera there is).
+    void SetAvatarSwitchEnabled(bool on) { mAvatarSwitchEnabled = on; }
+    bool IsAvatarSwitchEnabled() const { return mAvatarSwitchEnabled; }
+    void SetCameraOverride(bool on);
+    bool GetCameraOverride() const { return mCameraOverride; }
     // The mission's vehicle view: a riding soldier sees from his vehicle's camera point and
     // its last turret follows his look; a mission reset switches it off.
     void SetVehicleView(bool on) { mVehicleView = on; }
@@ -713,6 +720,8 @@ private:
     std::uint32_t mExplosionCount = 0;
     float mRunSpeedMultiplier = 1.0f;
     bool mViewModeLock = false;
+    bool mAvatarSwitchEnabled = true;
+    bool mCameraOverride = false;
     bool mVehicleView = false;
     Counts mCounts;
 

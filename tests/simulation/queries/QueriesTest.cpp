@@ -162,6 +162,12 @@ TEST_F(QueriesTest, AlertnessReachesSoldiersOnlyAndPhysicsOnlySoldiers) {
     physics->AddPayload(static_cast<unsigned int>(8));
     Deliver(physics);
     EXPECT_TRUE(Logged("controller 8 does not exist"));
+    // A destructible object wakes its pieces.
+    CombatController* wall = Make(3, 195, KQVector3(0.0f, 0.0f, 0.0f));
+    physics = KQGameMessage::Create(kMsgID_ActivatePhysics);
+    physics->AddPayload(static_cast<unsigned int>(3));
+    Deliver(physics);
+    EXPECT_EQ(wall->mActivatedPieces, 1);
 }
 
 TEST_F(QueriesTest, NavMeshSectionsComeFromTheMasterWithinOneToTen) {
